@@ -1,0 +1,31 @@
+#include "QxmTestHost.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+namespace qxmtest {
+
+std::string programFolder() {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0)
+        return "./";
+    std::string p(path, static_cast<size_t>(n));
+    return p.substr(0, p.find_last_of('/') + 1);
+}
+
+PluginLibrary::PluginLibrary(const std::string& fileName) : libraryPath(programFolder() + fileName + ".so") {
+    handle = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+PluginLibrary::~PluginLibrary() {
+    if (handle)
+        dlclose(handle);
+}
+
+void* PluginLibrary::symbol(const char* name) const {
+    return handle ? dlsym(handle, name) : nullptr;
+}
+
+} // namespace qxmtest
