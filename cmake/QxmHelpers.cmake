@@ -98,12 +98,12 @@ function(qxm_program name)
   endif()
 endfunction()
 
-# qxm_test(name SOURCES ... LIBS ... [DEPENDS targets] [C_SOURCES ...])
+# qxm_test(name SOURCES ... LIBS ... [DEPENDS targets] [WIN32_RUN] [TIMEOUT s])
 # One test program per library, registered with CTest as one test (no per-case
 # discovery: Windows tests run under Wine). Plug-ins listed in DEPENDS are built first
 # and lie beside the test program in bin/.
 function(qxm_test name)
-  cmake_parse_arguments(A "NO_SANITIZE" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "WIN32_RUN" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   qxm_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${A_LIBS} gmock gtest_main)
@@ -115,12 +115,20 @@ function(qxm_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   set(timeout 300)
+  if(QXM_BUILD STREQUAL "win32")
+    set(timeout 1200)
+  endif()
   if(A_TIMEOUT)
     set(timeout ${A_TIMEOUT})
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout})
   if(A_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
+  endif()
+  # 32-bit Windows programs run under emulation on this machine: each start costs about
+  # a minute, so the win32 build runs only the tests marked WIN32_RUN; it builds them all.
+  if(QXM_BUILD STREQUAL "win32" AND NOT A_WIN32_RUN AND NOT QXM_WIN32_RUN_ALL)
+    set_tests_properties(${name} PROPERTIES DISABLED TRUE)
   endif()
 endfunction()
 
