@@ -1,0 +1,56 @@
+#include "DelayRing.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+DelayRing::~DelayRing()
+{
+    delete[] storage;
+}
+
+bool DelayRing::resizeKeeping(unsigned n)
+{
+    return n == count || replace(n, true);
+}
+
+bool DelayRing::resizeClearing(unsigned n)
+{
+    return n == count || replace(n, false);
+}
+
+void DelayRing::fill()
+{
+    for (unsigned i = 0; i < count; ++i)
+        slots[i] = fillValue;
+    position = 0;
+}
+
+bool DelayRing::replace(unsigned n, bool keep)
+{
+    double* newStorage = nullptr;
+    double* newSlots = nullptr;
+    if (n > 0) {
+        newStorage = new (std::nothrow) double[static_cast<std::size_t>(n) + 2];
+        if (!newStorage)
+            return false;
+        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(newStorage);
+        newSlots = newStorage + ((address & 15u) ? 1 : 0); // new[] gives at least 8-byte alignment
+        for (unsigned i = 0; i < n; ++i) {
+            if (keep && i < count) {
+                unsigned from = position + i;
+                if (from >= count)
+                    from -= count;
+                newSlots[i] = slots[from];
+            } else {
+                newSlots[i] = fillValue;
+            }
+        }
+    }
+    delete[] storage;
+    storage = newStorage;
+    slots = newSlots;
+    count = n;
+    position = 0;
+    return true;
+}

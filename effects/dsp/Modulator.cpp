@@ -1,0 +1,42 @@
+#include "Modulator.h"
+
+#include "RubberDelay.h"
+
+#include <cmath>
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+// Longest cycle kept, in samples; slower speeds (including 0) use it.
+constexpr double kMaxPeriod = 4294967295.0;
+}
+
+Modulator::Modulator()
+{
+    smoother.setCoefficients(LPBessel2(0.1));
+}
+
+void Modulator::setModulation(int newShape, double speed)
+{
+    shape = newShape;
+    const double period = std::floor(1.0 / speed + 0.5);
+    P = period >= 0.0 && period < kMaxPeriod ? static_cast<unsigned>(period) : static_cast<unsigned>(kMaxPeriod);
+    smoother.setCoefficients(LPBessel2(10.0 * speed));
+}
+
+void Modulator::reset()
+{
+    count = 0;
+    smoother.reset(false);
+}
+
+double Modulator::rawValue(double phase) const
+{
+    const unsigned half = P / 2;
+    switch (shape) {
+    case Sine: return RubberDelay::fast_sin(2.0 * kPi * phase);
+    case Triangle: return count < half ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
+    case Sawtooth: return 2.0 * phase - 1.0;
+    case Square: return count < half ? -1.0 : 1.0;
+    default: return 0.0;
+    }
+}

@@ -1,0 +1,59 @@
+#include "SplitLimiterChannel.h"
+
+#include "LimiterDesign.h"
+#include "SignalGuard.h"
+
+namespace {
+constexpr double kQuarterPi = 0.7853981633974483; // the corner fs/4
+}
+
+SplitLimiterChannel::SplitLimiterChannel()
+{
+    limiterdesign::designLowPass1(lowSplit, kQuarterPi);
+    limiterdesign::designHighPass1(highSplit, kQuarterPi);
+}
+
+void SplitLimiterChannel::setThreshold(double t)
+{
+    threshold = t;
+    computer.knee.setCeiling(hf ? t * kHfOffset : t);
+}
+
+void SplitLimiterChannel::setHf(bool on)
+{
+    if (on == hf)
+        return;
+    hf = on;
+    setThreshold(threshold);
+}
+
+void SplitLimiterChannel::setSampleRate(double fs)
+{
+    computer.setSampleRate(fs);
+    lowDelay.resizeClearing(computer.latency());
+    const double t = limiterdesign::firstOrderT(kCrossoverHz, fs);
+    limiterdesign::designLowPass1(lowSplit, t);
+    limiterdesign::designHighPass1(highSplit, t);
+}
+
+void SplitLimiterChannel::setReleaseMode(int mode, double fs)
+{
+    computer.setReleaseMode(mode, fs);
+    lowDelay.resizeClearing(computer.latency());
+}
+
+void SplitLimiterChannel::reset()
+{
+    computer.reset();
+    lowDelay.fill();
+    lowSplit.reset(false);
+    highSplit.reset(false);
+}
+
+bool SplitLimiterChannel::settle()
+{
+    const bool c = computer.settle();
+    const bool l = signalguard::settle(lowSplit);
+    const bool h = signalguard::settle(highSplit);
+    return c && l && h;
+}

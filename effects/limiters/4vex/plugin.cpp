@@ -1,0 +1,212 @@
+#include "plugin.h"
+
+#include "LimiterDesign.h"
+#include "HostValues.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+const char* kReleaseTexts[] = {"A", "B", "C"};
+const char* kModeTexts[] = {"Norm.", "Loose", "M/S", "HF"};
+const char* kMakeupTexts[] = {"Off", "On"};
+
+// Knee ratios of "A", "B" and "C": -6 dB, -3 dB and a knee from 0 to twice the ceiling.
+const double kRatioForRelease[3] = {0.5011872336272722, 0.7079457843841379, 0.0};
+
+constexpr double kLinkCornerHz = 100.0; // divided by fs once more: the link is very slow
+constexpr double kLooseCornerHz = 1000.0;
+constexpr double kNormalCornerHz = 8125.0;
+
+void copyText(char* dst, const char* src, size_t limit)
+{
+    std::strncpy(dst, src, limit);
+    dst[limit] = 0;
+}
+
+int clampIndex(int32 v, int32 last)
+{
+    return v < 0 ? 0 : (v > last ? last : v);
+}
+} // namespace
+
+AudioEffect* createEffectInstance(HostCallback callback)
+{
+    return new plugin(callback);
+}
+
+plugin::plugin(HostCallback callback) : AudioEffectX(callback, 1, kNumParams)
+{
+    setNumInputs(2);
+    setNumOutputs(2);
+    canMono();
+    canProcessReplacing();
+    canDoubleReplacing();
+    setUniqueID(QXM_FOURCC('4', 'V', 'E', 'X'));
+
+    params[kGain] = new QxmParam("Gain", "dB", 0.0, 20.0, 0.0, QxmParam::Decibel, 2, nullptr);
+    params[kRelease] = new QxmParam("Release", "", 0.0, 2.0, 2.0, QxmParam::Linear, 0, kReleaseTexts);
+    params[kMode] = new QxmParam("Mode", "", 0.0, 3.0, 0.0, QxmParam::Linear, 0, kModeTexts);
+    params[kMakeup] = new QxmParam("Makeup", "", 0.0, 1.0, 0.0, QxmParam::Linear, 0, kMakeupTexts);
+
+    // Sized for the default rate, so a host that processes before setting a rate finds
+    // every ring with its slots, and the reported delay is the actual one.
+    configureRate();
+    for (int32 i = 0; i < kNumParams; ++i)
+        setParameter(i, params[i]->getValue());
+    setInitialDelay(static_cast<int32>(engine.channel[0].latency()));
+    reportLatency = true;
+}
+
+plugin::~plugin()
+{
+    for (QxmParam* p : params)
+        delete p;
+}
+
+void plugin::configureRate()
+{
+    for (SplitLimiterChannel& c : engine.channel)
+        c.setSampleRate(rate);
+    // New coefficients only: the link smoothers hold gains and rest at 1.
+    limiterdesign::redesignSmoother(engine.linkLeft, kLinkCornerHz / rate / rate);
+    limiterdesign::redesignSmoother(engine.linkRight, kLinkCornerHz / rate / rate);
+}
+
+void plugin::setParameter(int32 index, float value)
+{
+    if (index < 0 || index >= kNumParams)
+        return;
+    QxmParam* p = params[index];
+    p->setValue(hostvalues::clampNormalised(value));
+    int32 latency = -1;
+    {
+        EngineLock::Scope scope(lock);
+        switch (index) {
+        case kGain: engine.setGain(p->getParam()); break;
+        case kRelease: {
+            const int r = clampIndex(p->getParamInt(), 2);
+            for (SplitLimiterChannel& c : engine.channel) {
+                c.setReleaseMode(r, rate);
+                c.setKneeRatio(kRatioForRelease[r]);
+            }
+            latency = static_cast<int32>(engine.channel[0].latency());
+            break;
+        }
+        case kMode: {
+            const int m = clampIndex(p->getParamInt(), 3);
+            const bool ms = m >= 2;
+            if (ms != engine.msMode)
+                engine.reset();
+            engine.msMode = ms;
+            for (SplitLimiterChannel& c : engine.channel)
+                c.setHf(m == 3);
+            const double corner = m == 1 ? kLooseCornerHz : kNormalCornerHz;
+            limiterdesign::designSmoother(engine.outLeft, corner / rate);
+            limiterdesign::designSmoother(engine.outRight, corner / rate);
+            break;
+        }
+        case kMakeup: engine.makeup = p->getParamInt() != 0; break;
+        default: break;
+        }
+    }
+    // Outside the lock: the host may call back into the effect.
+    if (reportLatency && latency >= 0 && latency != record.initialDelay) {
+        setInitialDelay(latency);
+        ioChanged();
+    }
+}
+
+float plugin::getParameter(int32 index)
+{
+    if (index < 0 || index >= kNumParams)
+        return 0.0f;
+    return params[index]->getValue();
+}
+
+void plugin::getParameterName(int32 index, char* text)
+{
+    if (index >= 0 && index < kNumParams)
+        params[index]->getName(text);
+}
+
+void plugin::getParameterLabel(int32 index, char* text)
+{
+    if (index >= 0 && index < kNumParams)
+        params[index]->getLabel(text);
+}
+
+void plugin::getParameterDisplay(int32 index, char* text)
+{
+    if (index >= 0 && index < kNumParams)
+        params[index]->getDisplay(text);
+}
+
+void plugin::setSampleRate(float newRate)
+{
+    if (!hostvalues::acceptRate(newRate, rate))
+        return;
+    const bool report = reportLatency;
+    reportLatency = false;
+    setParameter(kRelease, params[kRelease]->getValue());
+    setParameter(kMode, params[kMode]->getValue());
+    configureRate();
+    setInitialDelay(static_cast<int32>(engine.channel[0].latency()));
+    reportLatency = report;
+}
+
+void plugin::resume()
+{
+    {
+        EngineLock::Scope scope(lock);
+        engine.reset();
+    }
+    AudioEffectX::resume();
+}
+
+template <typename Sample>
+void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames)
+{
+    if (sampleFrames <= 0 || !inputs || !outputs)
+        return;
+    EngineLock::Scope scope(lock);
+    const Sample* inL = inputs[0];
+    const Sample* inR = inputs[1];
+    Sample* outL = outputs[0];
+    Sample* outR = outputs[1];
+    for (int32 n = 0; n < sampleFrames; ++n) {
+        double l, r;
+        engine.processSample(static_cast<double>(inL[n]), static_cast<double>(inR[n]), l, r);
+        outL[n] = static_cast<Sample>(l);
+        outR[n] = static_cast<Sample>(r);
+    }
+    engine.settle();
+}
+
+void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames)
+{
+    processBlock(inputs, outputs, sampleFrames);
+}
+
+void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames)
+{
+    processBlock(inputs, outputs, sampleFrames);
+}
+
+bool plugin::getEffectName(char* name)
+{
+    copyText(name, "4vex", 32);
+    return true;
+}
+
+bool plugin::getProductString(char* text)
+{
+    copyText(text, "4vex", 64);
+    return true;
+}
+
+bool plugin::getVendorString(char* text)
+{
+    copyText(text, "quorv", 64);
+    return true;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "DelayRing.h"
+#include "Filter1.h"
+#include "GainComputer.h"
+
+// One band-split channel of the high-frequency limiter: a first-order complementary
+// crossover, a gain computer on the high band and a delay on the low band that matches
+// the computer's latency. processLimited answers (low / g + high) so that the engine's
+// multiplication by g scales the high band only; processUnlimited passes the input (or,
+// with listen on, its high band) with the same delay. Processing never allocates.
+// Not thread-safe: the owner serialises.
+class HfBandChannel
+{
+public:
+    HfBandChannel();
+
+    // Computer sized and designed for fs, splitters designed at the crossover for fs, the
+    // low delay matched to the latency; nothing is cleared.
+    void setSampleRate(double fs, int releaseMode);
+    void setCrossover(double hz, double fs);
+    void setReleaseMode(int mode, double fs);
+    // Computer reset, low delay filled, splitter states zeroed.
+    void reset();
+    // Between blocks: flushes tiny states, resets the channel if a state went bad.
+    void settle();
+
+    unsigned latency() const { return computer.latency(); }
+    double getCrossover() const { return crossover; }
+
+    inline double processLimited(double x, double& gain)
+    {
+        const double h = highSplit.processSample(x);
+        double g = 1.0;
+        const double dh = computer.processSample(h, g);
+        const double l = lowSplit.processSample(x);
+        const double dl = lowDelay.push(l);
+        gain = g;
+        if (listen)
+            return dh;
+        return g != 0 ? dl / g + dh : 0.0;
+    }
+
+    inline double processUnlimited(double x)
+    {
+        const double h = highSplit.processSample(x);
+        lowSplit.processSample(x);
+        computer.idleSample();
+        return lowDelay.push(listen ? h : x);
+    }
+
+    GainComputer computer{GainComputer::HighFrequency};
+    bool listen = false;
+
+private:
+    DelayRing lowDelay{false};
+    Filter1 lowSplit;
+    Filter1 highSplit;
+    double crossover = 11025.0;
+};

@@ -1,0 +1,160 @@
+// Helpers shared by the limiter plug-in tests: loading a plug-in through the test host,
+// signals, and measurements on planar stereo buffers.
+#pragma once
+
+#include "QxmTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace limitertest {
+
+constexpr double kPi = 3.141592653589793;
+
+using Stereo = std::vector<std::vector<double>>;
+using StereoF = std::vector<std::vector<float>>;
+
+// One loaded plug-in with its host.
+struct Loaded {
+    explicit Loaded(const char* name) : library(name)
+    {
+        if (library.isLoaded())
+            host.instantiate(library);
+    }
+    bool ok() const { return host.effect() != nullptr; }
+    AEffect* fx() const { return host.effect(); }
+    intptr dispatch(int32_t op, int32_t index = 0, intptr value = 0, void* ptr = nullptr, float opt = 0.0f)
+    {
+        return host.dispatch(op, index, value, ptr, opt);
+    }
+    Stereo run(const Stereo& in, int32_t block = 512)
+    {
+        Stereo out;
+        host.process(in, out, block);
+        return out;
+    }
+    StereoF run(const StereoF& in, int32_t block = 512)
+    {
+        StereoF out;
+        host.process(in, out, block);
+        return out;
+    }
+
+    qxmtest::PluginLibrary library;
+    qxmtest::TestHost host;
+};
+
+inline std::unique_ptr<Loaded> load(const char* name, float rate = 44100.0f, int32_t block = 512)
+{
+    auto p = std::make_unique<Loaded>(name);
+    if (p->ok() && rate > 0)
+        p->host.start(rate, block);
+    return p;
+}
+
+inline Stereo sine(size_t frames, double amplitude, double hz, double fs, double rightAmplitude)
+{
+    Stereo s(2, std::vector<double>(frames));
+    for (size_t n = 0; n < frames; ++n) {
+        const double v = std::sin(2.0 * kPi * hz * static_cast<double>(n) / fs);
+        s[0][n] = amplitude * v;
+        s[1][n] = rightAmplitude * v;
+    }
+    return s;
+}
+
+inline Stereo constant(size_t frames, double left, double right)
+{
+    return Stereo{std::vector<double>(frames, left), std::vector<double>(frames, right)};
+}
+
+inline Stereo impulse(size_t frames, size_t at, double value)
+{
+    Stereo s = constant(frames, 0.0, 0.0);
+    s[0][at] = value;
+    s[1][at] = value;
+    return s;
+}
+
+// Deterministic white noise in -amplitude..amplitude, independent channels.
+inline Stereo noise(size_t frames, double amplitude, uint32_t seed = 1)
+{
+    Stereo s(2, std::vector<double>(frames));
+    uint32_t state = seed;
+    for (auto& ch : s)
+        for (double& v : ch) {
+            state = state * 1664525u + 1013904223u;
+            v = amplitude * (static_cast<double>(state >> 8) / 8388608.0 - 1.0);
+        }
+    return s;
+}
+
+inline Stereo square(size_t frames, double amplitude, double hz, double fs)
+{
+    Stereo s(2, std::vector<double>(frames));
+    for (size_t n = 0; n < frames; ++n) {
+        const double phase = std::fmod(hz * static_cast<double>(n) / fs, 1.0);
+        s[0][n] = phase < 0.5 ? amplitude : -amplitude;
+        s[1][n] = -s[0][n];
+    }
+    return s;
+}
+
+// Exponential sweep from 20 Hz to just under Nyquist.
+inline Stereo sweep(size_t frames, double amplitude, double fs)
+{
+    Stereo s(2, std::vector<double>(frames));
+    const double f0 = 20.0, f1 = 0.45 * fs;
+    const double k = std::log(f1 / f0);
+    const double duration = static_cast<double>(frames) / fs;
+    for (size_t n = 0; n < frames; ++n) {
+        const double t = static_cast<double>(n) / fs;
+        const double phase = 2.0 * kPi * f0 * duration / k * (std::exp(t / duration * k) - 1.0);
+        s[0][n] = amplitude * std::sin(phase);
+        s[1][n] = amplitude * std::cos(phase);
+    }
+    return s;
+}
+
+inline StereoF toFloat(const Stereo& s)
+{
+    StereoF f(s.size());
+    for (size_t c = 0; c < s.size(); ++c)
+        f[c].assign(s[c].begin(), s[c].end());
+    return f;
+}
+
+inline double peak(const std::vector<double>& v, size_t from = 0, size_t to = SIZE_MAX)
+{
+    double m = 0;
+    for (size_t n = from; n < v.size() && n < to; ++n)
+        m = std::max(m, std::fabs(v[n]));
+    return m;
+}
+
+inline double rms(const std::vector<double>& v, size_t from, size_t to)
+{
+    double sum = 0;
+    for (size_t n = from; n < to; ++n)
+        sum += v[n] * v[n];
+    return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+template <typename T>
+bool allFinite(const std::vector<std::vector<T>>& s)
+{
+    for (const auto& ch : s)
+        for (T v : ch)
+            if (!std::isfinite(v))
+                return false;
+    return true;
+}
+
+inline intptr vendorVersion(Loaded& p) { return p.dispatch(qxmOpGetVendorVersion); }
+
+} // namespace limitertest

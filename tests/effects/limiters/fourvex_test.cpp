@@ -1,0 +1,220 @@
+// 4vex linked limiter through the test host.
+#include "LimiterTestSupport.h"
+
+using namespace limitertest;
+
+namespace {
+
+const char* kName = "4vex";
+const double kCeiling = std::pow(10.0, -0.015); // -0.3 dB
+
+double decibels(double ratio)
+{
+    return 20.0 * std::log10(ratio);
+}
+
+// A level reached by a slow ramp and then held: the smoothed level follows without
+// overshoot, so the hold mode (which ignores rises below 0.01) settles on the knee gain.
+Stereo rampThenHold(size_t frames, double level)
+{
+    Stereo s = constant(frames, level, level);
+    for (size_t n = 0; n < 3000 && n < frames; ++n)
+        s[0][n] = s[1][n] = level * static_cast<double>(n) / 3000.0;
+    return s;
+}
+
+TEST(FourVex, Identity)
+{
+    auto p = load(kName, 0);
+    ASSERT_TRUE(p->ok());
+    EXPECT_EQ(p->host.effectName(), "4vex");
+    EXPECT_EQ(p->host.productString(), "4vex");
+    EXPECT_EQ(p->host.vendorString(), "quorv");
+    EXPECT_EQ(vendorVersion(*p), 100);
+    EXPECT_EQ(p->fx()->uniqueID, QXM_FOURCC('4', 'V', 'E', 'X'));
+    EXPECT_EQ(p->fx()->numPrograms, 1);
+    EXPECT_EQ(p->fx()->numParams, 4);
+    EXPECT_EQ(p->fx()->numInputs, 2);
+    EXPECT_EQ(p->fx()->numOutputs, 2);
+    EXPECT_EQ(p->fx()->flags & 0x1018, 0x1018);
+    EXPECT_EQ(p->fx()->initialDelay, 6 + 89); // sized for 44.1 kHz with "C"
+}
+
+TEST(FourVex, ParameterTexts)
+{
+    struct Case {
+        const char* name;
+        int32_t index;
+        float normalised;
+        const char* paramName;
+        const char* label;
+        const char* display;
+    };
+    const Case cases[] = {
+        {"gain default", 0, -1, "Gain", "dB", "0.00"},
+        {"gain 12", 0, 0.6f, "Gain", "dB", "12.00"},
+        {"release default", 1, -1, "Release", "", "C"},
+        {"release 1.5 is B", 1, 0.75f, "Release", "", "B"},
+        {"release A", 1, 0.0f, "Release", "", "A"},
+        {"mode default", 2, -1, "Mode", "", "Norm."},
+        {"mode loose", 2, 1.0f / 3.0f, "Mode", "", "Loose"},
+        {"mode M/S", 2, 0.7f, "Mode", "", "M/S"},
+        {"mode HF", 2, 1.0f, "Mode", "", "HF"},
+        {"makeup default", 3, -1, "Makeup", "", "Off"},
+        {"makeup on", 3, 1.0f, "Makeup", "", "On"},
+        {"out of range", 4, -1, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = load(kName);
+        if (c.normalised >= 0)
+            p->host.setParameter(c.index, c.normalised);
+        EXPECT_EQ(p->host.parameterName(c.index), c.paramName);
+        EXPECT_EQ(p->host.parameterLabel(c.index), c.label);
+        EXPECT_EQ(p->host.parameterDisplay(c.index), c.display);
+    }
+}
+
+TEST(FourVex, LatencyByRateAndRelease)
+{
+    struct Case {
+        const char* name;
+        float rate;
+        float release;
+        int32_t latency;
+    };
+    const Case cases[] = {
+        {"44.1 kHz C", 44100, 1.0f, 6 + 89}, {"48 kHz C", 48000, 1.0f, 7 + 96},
+        {"48 kHz A", 48000, 0.0f, 7},        {"48 kHz B", 48000, 0.5f, 7},
+        {"96 kHz C", 96000, 1.0f, 13 + 192},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = load(kName, c.rate);
+        p->host.setParameter(1, c.release);
+        EXPECT_EQ(p->fx()->initialDelay, c.latency);
+        p->host.resume();
+        const Stereo out = p->run(impulse(400, 20, 0.01));
+        EXPECT_GT(out[0][20 + c.latency], 0.009); // the actual delay is the reported one
+        EXPECT_NEAR(out[0][20 + c.latency - 1], 0.0, 1e-12);
+    }
+}
+
+// Regression: a "Release" change altered the delay without telling the host.
+TEST(FourVex, ReleaseChangeReportsTheNewLatency)
+{
+    auto p = load(kName, 48000.0f);
+    const size_t before = p->host.countCalls(qxmHostIoChanged);
+    p->host.setParameter(1, 0.0f); // A: 7
+    EXPECT_EQ(p->fx()->initialDelay, 7);
+    EXPECT_EQ(p->host.countCalls(qxmHostIoChanged), before + 1);
+    p->host.setParameter(1, 0.5f); // B: still 7
+    EXPECT_EQ(p->host.countCalls(qxmHostIoChanged), before + 1);
+    p->host.setParameter(1, 1.0f); // C: 103
+    EXPECT_EQ(p->fx()->initialDelay, 103);
+    EXPECT_EQ(p->host.countCalls(qxmHostIoChanged), before + 2);
+}
+
+// Regression: processing before the first sample rate read rings without slots.
+TEST(FourVex, ProcessesBeforeASampleRateIsSet)
+{
+    auto p = load(kName, 0);
+    p->host.open();
+    const Stereo out = p->run(impulse(400, 20, 0.01));
+    EXPECT_TRUE(allFinite(out));
+    EXPECT_GT(out[0][20 + 95], 0.009);
+}
+
+TEST(FourVex, DefaultKneeLowersLevelsByThePrintedAmounts)
+{
+    struct Case {
+        const char* name;
+        double level;
+        double expectedDb;
+        double tolerance;
+    };
+    const Case cases[] = {
+        {"0.2", 0.2, -0.003, 0.0005},
+        {"0.5", 0.5, -0.1, 0.01},
+        {"silence-near", 0.001, 0.0, 1e-6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = load(kName);
+        const Stereo out = p->run(rampThenHold(6000, c.level));
+        EXPECT_NEAR(decibels(out[0].back() / c.level), c.expectedDb, c.tolerance);
+        EXPECT_NEAR(decibels(out[1].back() / c.level), c.expectedDb, c.tolerance);
+    }
+}
+
+TEST(FourVex, SilenceStaysSilentAndFinite)
+{
+    auto p = load(kName);
+    const Stereo out = p->run(constant(5000, 0.0, 0.0));
+    EXPECT_TRUE(allFinite(out));
+    EXPECT_EQ(peak(out[0]), 0.0);
+}
+
+TEST(FourVex, MakeupDecidesWhetherTheInputGainStays)
+{
+    struct Case {
+        const char* name;
+        float makeup;
+        float mode;
+        double level;
+        double expected;
+        double tolerance;
+    };
+    const double g = std::pow(10.0, 12.0 / 20.0);
+    const Case cases[] = {
+        {"off, quiet: level restored", 0.0f, 0.0f, 0.01, 0.01, 1e-5},
+        {"off, loud: ceiling over gain", 0.0f, 0.0f, 0.5, kCeiling / g, 2e-3},
+        {"on, loud: at the ceiling", 1.0f, 0.0f, 0.5, kCeiling, 2e-3},
+        {"on, mid/side quiet: 3 dB down", 1.0f, 0.7f, 0.01, 0.01 * g * std::pow(10.0, -0.15), 1e-4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = load(kName);
+        p->host.setParameter(0, 0.6f); // 12 dB
+        p->host.setParameter(2, c.mode);
+        p->host.setParameter(3, c.makeup);
+        p->host.resume();
+        const Stereo out = p->run(rampThenHold(8000, c.level));
+        EXPECT_NEAR(out[0].back(), c.expected, c.tolerance);
+    }
+}
+
+TEST(FourVex, HfModeLimitsOnlyTheHighBand)
+{
+    auto p = load(kName);
+    p->host.setParameter(2, 1.0f); // HF
+    p->host.resume();
+    const int32_t delay = p->fx()->initialDelay;
+    const Stereo low = sine(20000, 0.9, 100.0, 44100.0, 0.9);
+    const Stereo outLow = p->run(low);
+    // 100 Hz leaves the high band far below the ceiling of 0.061: it passes, delayed.
+    for (size_t n = 10000; n < 20000; ++n)
+        ASSERT_NEAR(outLow[0][n], low[0][n - delay], 2e-3);
+    p->host.resume();
+    const Stereo outHigh = p->run(sine(20000, 0.9, 16000.0, 44100.0, 0.9));
+    // The 16 kHz part above the crossover (0.84) is held near 0.061; what is left is the
+    // unlimited low band of the tone (0.32).
+    EXPECT_LT(peak(outHigh[0], 10000), 0.42);
+    EXPECT_GT(peak(outHigh[0], 10000), 0.3);
+}
+
+TEST(FourVex, ModeSwitchToMidSideResetsLooseOnlyRedesigns)
+{
+    auto run = [](float mode) {
+        auto p = load(kName);
+        Stereo first = p->run(constant(300, 0.3, 0.3));
+        p->host.setParameter(2, mode);
+        return p->run(constant(300, 0.3, 0.3));
+    };
+    const Stereo ms = run(0.7f);
+    const Stereo loose = run(1.0f / 3.0f);
+    EXPECT_EQ(ms[0][50], 0.0);     // delays emptied by the reset
+    EXPECT_GT(loose[0][50], 0.25); // audio kept, output smoother risen again
+}
+
+} // namespace
