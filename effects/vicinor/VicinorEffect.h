@@ -1,0 +1,88 @@
+#pragma once
+
+#include "AirAbsorption1.h"
+#include "AirAbsorption2.h"
+#include "EarlyReflections1.h"
+#include "EarlyReflections2.h"
+#include "Filter1.h"
+#include "Modulator.h"
+#include "RubberDelay.h"
+#include "StereoWidth1.h"
+#include "VicinorModel1.h"
+#include "VicinorModel2.h"
+
+// The distance engine: places a stereo source at distance D (metres) from the listener,
+// relative to the reference distance R it was recorded at. From the (optionally
+// modulated, always smoothed) distance it derives a propagation delay with pitch glide,
+// the inverse-distance gain, air absorption, stereo width, the closeness bass change and
+// early reflections, each chosen by a model number (0 off, 1, 2). Not thread-safe and
+// takes no lock: the owner calls it from one thread at a time. setSampleRate must be
+// called before processing. Only the delays and the reflection histories allocate, when a
+// longer length than ever before is reached.
+class VicinorEffect
+{
+public:
+    static constexpr double kBaseDistance = 0.35; // metres carried by both channels
+    static constexpr double kMinDistance = 0.001;
+
+    VicinorEffect();
+
+    void setSampleRate(double rate);
+    // gain is linear (a louder source is nearer): D = reference / gain + fineTune.
+    void setDistance(double gain, double reference, double fineTune);
+    void setMonoMode(int mode);
+    void setModel(int newDelayMode, bool newGainFlag, int newAir, int newWidth, int newCloseness,
+                  int newReflections);
+    void setModulation(int newShape, double newSpeed, double newDepth);
+    void refreshModel(double x);
+    void refreshModel();
+
+    void processSample(double xL, double xR, double& outL, double& outR);
+    void reset();
+
+    unsigned getLatency() const { return static_cast<unsigned>(baseDelay) + 64u; }
+    double getZeroDistance() const { return singleL.getZeroDistance(); }
+
+    double getTargetDistance() const { return D; }
+    double getReference() const { return R; }
+    double getLastDistance() const { return lastDistance; }
+    double getBaseDelay() const { return baseDelay; }
+    double getDelayTarget(int channel) const { return channel == 0 ? delayL.getTarget() : delayR.getTarget(); }
+
+    // False while the wanted delay would be negative and is held at 0; read by the editor.
+    bool delayValid = true;
+
+private:
+    int monoMode = 2;
+    double fs = 44100.0;
+    double D = 1.0;
+    double R = 1.0;
+    Filter1 distanceSmoother;
+    RubberDelay delayL;
+    RubberDelay delayR;
+    double baseDelay = 0.0;
+    Filter1 gainSmoother;
+    AirAbsorption2 shelfL;
+    AirAbsorption2 shelfR;
+    AirAbsorption1 rcL;
+    AirAbsorption1 rcR;
+    double kS = 1.0;
+    StereoWidth1 stereoWidth;
+    VicinorModel2 pairL;
+    VicinorModel2 pairR;
+    VicinorModel1 singleL;
+    VicinorModel1 singleR;
+    EarlyReflections2 floorBounce;
+    EarlyReflections1 reflections;
+    int delayMode = 0;
+    bool gainFlag = false;
+    int air = 0;
+    int width = 0;
+    int closeness = 0;
+    int reflectionsModel = 0;
+    double depth = 0.0;
+    double speed = 0.1;
+    int shape = 0;
+    Modulator lfo;
+    double lastDistance = 0.0;
+};
