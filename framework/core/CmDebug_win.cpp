@@ -1,0 +1,6 @@
+#include "CmDebug.h"
+#include <windows.h>
+
+void CmDebugOutput(const char* text) {
+  if (text) OutputDebugStringA(text);
+}

@@ -1,0 +1,44 @@
+#include "CmDelegatingUnknown.h"
+#include "FClass.h"
+#include <new>
+
+namespace {
+CmObject* newDelegatingUnknown() { return new (std::nothrow) CmDelegatingUnknown; }
+} // namespace
+
+CM_DEFINE_CLASS(CmDelegatingUnknown, CmObject, newDelegatingUnknown, 0)
+
+CmDelegatingUnknown::CmDelegatingUnknown(FUnknown* inner, CmDelegatingOwner* owner) : inner_(inner), owner_(owner) {
+  if (owner_) owner_->delegateMade(this);
+}
+
+CmDelegatingUnknown::CmDelegatingUnknown(const CmDelegatingUnknown& other) : CmObject(other), inner_(other.inner_) {
+  if (inner_) inner_->addRef();
+}
+
+CmDelegatingUnknown::~CmDelegatingUnknown() {
+  if (inner_) inner_->release();
+  if (owner_) owner_->delegateEnded(this);
+}
+
+CmObject* CmDelegatingUnknown::clone() const { return new (std::nothrow) CmDelegatingUnknown(*this); }
+
+tresult CmDelegatingUnknown::queryInterface(const TUID iid, void** obj) {
+  if (!obj) return kInvalidArgument;
+  if (!inner_) {
+    *obj = nullptr;
+    return kNoInterface;
+  }
+  return inner_->queryInterface(iid, obj);
+}
+
+bool CmDelegatingUnknown::isEqual(const CmObject* other) const {
+  if (other && other->isA("CmDelegatingUnknown"))
+    return static_cast<const CmDelegatingUnknown*>(other)->owner_ == owner_;
+  return other == this;
+}
+
+bool CmDelegatingUnknown::readFrom(FArchive&) { return false; }
+bool CmDelegatingUnknown::writeTo(FArchive&) const { return false; }
+bool CmDelegatingUnknown::storeAttributes(FAttributes&) const { return false; }
+bool CmDelegatingUnknown::loadAttributes(FAttributes&) { return false; }

@@ -1,0 +1,44 @@
+// The global list behind each kind of start-up hook: created by the first hook, deleted by
+// its run or release. It lists the hooks without owning them; a hook that ends while still
+// listed takes itself out, so a list never holds an ended hook.
+#pragma once
+#include <algorithm>
+#include <new>
+#include <vector>
+
+template <class Hook>
+class FHookList {
+public:
+  static std::vector<Hook*>*& list() {
+    static std::vector<Hook*>* theList = nullptr;
+    return theList;
+  }
+
+  static bool append(Hook* hook) { return insertAt(hook, -1); }
+
+  // Inserts at the index (-1 = at the end); false when memory runs out.
+  static bool insertAt(Hook* hook, long index) {
+    std::vector<Hook*>*& l = list();
+    if (!l) l = new (std::nothrow) std::vector<Hook*>;
+    if (!l) return false;
+    try {
+      if (index < 0 || static_cast<size_t>(index) >= l->size())
+        l->push_back(hook);
+      else
+        l->insert(l->begin() + index, hook);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+
+  static void remove(Hook* hook) {
+    std::vector<Hook*>* l = list();
+    if (l) l->erase(std::remove(l->begin(), l->end(), hook), l->end());
+  }
+
+  static void destroy() {
+    delete list();
+    list() = nullptr;
+  }
+};

@@ -1,0 +1,72 @@
+#include "FHostClassEntry.h"
+#include <new>
+#include <vector>
+
+namespace {
+std::vector<FHostClassInit::Function>* gPending = nullptr;
+std::vector<FHostClassEntry*>* gEntries = nullptr;
+} // namespace
+
+bool FHostClassEntry::isA(const char* className) const { return CmSameClassName(className, "FHostClassEntry"); }
+
+bool FHostClassEntry::isTypeOf(const char* className) const {
+  return CmSameClassName(className, "FHostClassEntry") || CmObject::isTypeOf(className);
+}
+
+CmObject* FHostClassEntry::clone() const { return new (std::nothrow) FHostClassEntry(*this); }
+
+bool FHostClassEntry::isEqual(const CmObject* other) const {
+  if (other && other->isA("FHostClassEntry"))
+    return static_cast<const FHostClassEntry*>(other)->classId_ == classId_;
+  return other == this;
+}
+
+FHostClassInit::FHostClassInit(Function function) {
+  if (!gPending) gPending = new (std::nothrow) std::vector<Function>;
+  if (!gPending) return;
+  try {
+    gPending->push_back(function);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+void FHostClassInit::runPending() {
+  std::vector<Function>* pending = gPending;
+  gPending = nullptr;
+  if (!pending) return;
+  for (Function f : *pending)
+    if (f) f();
+  delete pending;
+}
+
+bool FHostClasses::registerHostClass(const FUID& classId, FHostClassFactory factory) {
+  if (!gEntries) gEntries = new (std::nothrow) std::vector<FHostClassEntry*>;
+  FHostClassEntry* entry = new (std::nothrow) FHostClassEntry(classId, factory);
+  if (!gEntries || !entry) {
+    if (entry) entry->release();
+    return false;
+  }
+  try {
+    gEntries->push_back(entry);
+  } catch (const std::bad_alloc&) {
+    entry->release();
+    return false;
+  }
+  return true;
+}
+
+FUnknown* FHostClasses::createObject(const FUID& classId) {
+  if (!gEntries) return nullptr;
+  for (FHostClassEntry* e : *gEntries)
+    if (e->getClassId() == classId) return e->getFactory() ? e->getFactory()() : nullptr;
+  return nullptr;
+}
+
+void FHostClasses::releaseAll() {
+  if (!gEntries) return;
+  for (FHostClassEntry* e : *gEntries) e->release();
+  delete gEntries;
+  gEntries = nullptr;
+}
+
+int32 FHostClasses::count() { return gEntries ? static_cast<int32>(gEntries->size()) : 0; }

@@ -1,0 +1,28 @@
+// A start-up hook run before the initializers, in ascending order number (registration
+// order within one number). Hooks are static objects that add themselves to one global
+// list, created by the first hook; runAll runs and then deletes the list. Main thread only.
+#pragma once
+#include "CmObject.h"
+
+using FHookFunction = bool (*)();
+
+class FPreInitializer : public CmObject {
+public:
+  FPreInitializer(FHookFunction function, const char* name, int32 order);
+  FPreInitializer(const FPreInitializer& other);
+  ~FPreInitializer() override;
+  CmObject* clone() const override;
+  int32 compare(const CmObject* other) const override;
+
+  static bool runAll();
+  static void releaseAll();
+
+  const char* getName() const { return name_; }
+  int32 getOrder() const { return order_; }
+
+private:
+  FHookFunction function_ = nullptr;
+  const char* name_ = nullptr;
+  int32 order_ = 0;
+  bool listed_ = false;
+};

@@ -1,0 +1,50 @@
+// The one byte-stream abstraction of the framework: a reference-counted object, a typed
+// reader and writer (FStreamer) and the binary stream interface (IBStream) in one. Streams
+// take no locks; one stream belongs to one thread at a time.
+#pragma once
+#include "CmObject.h"
+#include "FStreamer.h"
+#include "IBStream.h"
+
+class FStream : public CmObject, public FStreamer, public virtual IBStream {
+public:
+  FStream() = default;
+  FStream(const FStream& other) : CmObject(other), FStreamer(other) {}
+  ~FStream() override = default;
+  CmObject* clone() const override = 0;
+  CM_DECLARE_CLASS
+
+  // One reference count for all three faces.
+  tresult queryInterface(const TUID iid, void** obj) override;
+  int32 addRef() override { return addReference(); }
+  int32 release() override { return dropReference(); }
+
+  // The binary stream interface, forwarding to the typed reader's operations.
+  tresult read(void* buffer, int32 count, int32* bytesRead) override;
+  tresult write(const void* buffer, int32 count, int32* bytesWritten) override;
+  tresult seek(int64 position, int32 mode, int64* result) override;
+  tresult tell(int64* position) override;
+  using FStreamer::read;
+  using FStreamer::seek;
+  using FStreamer::tell;
+  using FStreamer::write;
+
+  virtual void rewind() = 0;
+  virtual void flush() {}
+  virtual bool isValid() const { return true; }
+  virtual bool transferTo(FStream& destination);
+  // Reads one line into buffer (at most size - 1 bytes); answers its length.
+  virtual int64 readLine(char* buffer, int64 size);
+  virtual int64 writeString(const char* text, bool withTerminator);
+
+  bool copyFrom(FStream& source, int64 count);
+  bool copyTo(FStream& destination, int64 count);
+  bool transferFrom(FStream& source);
+  bool writeCountedString(const char* text);
+  // A new block with a counted string (the caller frees it with free); null when the
+  // length is not positive, above kMaxCountedStringSize, or the bytes are not all there.
+  char* readCountedString();
+  static int64 countedStringSize(const char* text);
+
+  static constexpr int32 kMaxCountedStringSize = 16 * 1024 * 1024;
+};

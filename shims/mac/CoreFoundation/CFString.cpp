@@ -1,0 +1,178 @@
+#include "CFInternal.h"
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+
+namespace qxmcf {
+namespace {
+const char* iconvName(CFStringEncoding encoding) {
+  switch (encoding) {
+  case kCFStringEncodingMacRoman: return "MACINTOSH";
+  case kCFStringEncodingWindowsLatin1: return "CP1252";
+  case kCFStringEncodingASCII: return "ASCII";
+  case kCFStringEncodingUnicode: return "UTF-16LE";
+  case kCFStringEncodingUTF8: return "UTF-8";
+  case kCFStringEncodingShiftJIS_X0213_00: return "SHIFT_JISX0213";
+  default: return nullptr;
+  }
+}
+
+bool convert(const char* from, const char* to, const char* in, size_t inSize, std::string& out) {
+  out.clear();
+  if (!from || !to) return false;
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  char* src = const_cast<char*>(in);
+  size_t left = inSize;
+  bool ok = true;
+  char chunk[512];
+  while (left > 0) {
+    char* dst = chunk;
+    size_t room = sizeof(chunk);
+    size_t r = iconv(cd, &src, &left, &dst, &room);
+    out.append(chunk, sizeof(chunk) - room);
+    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+      ok = false;
+      break;
+    }
+    if (r != static_cast<size_t>(-1) && r > 0) {
+      ok = false; // iconv replaced something irreversibly
+      break;
+    }
+  }
+  if (ok) {
+    char* dst = chunk;
+    size_t room = sizeof(chunk);
+    iconv(cd, nullptr, nullptr, &dst, &room);
+    out.append(chunk, sizeof(chunk) - room);
+  }
+  iconv_close(cd);
+  return ok;
+}
+} // namespace
+
+bool decode(const char* bytes, size_t size, CFStringEncoding encoding, std::u16string& out) {
+  out.clear();
+  std::string raw;
+  if (!convert(iconvName(encoding), "UTF-16LE", bytes, size, raw)) return false;
+  out.resize(raw.size() / 2);
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i]) |
+                                   (static_cast<unsigned char>(raw[2 * i + 1]) << 8));
+  return true;
+}
+
+bool encode(const std::u16string& text, CFStringEncoding encoding, std::string& out) {
+  std::string raw(text.size() * 2, '\0');
+  for (size_t i = 0; i < text.size(); ++i) {
+    raw[2 * i] = static_cast<char>(text[i] & 0xFF);
+    raw[2 * i + 1] = static_cast<char>(text[i] >> 8);
+  }
+  return convert("UTF-16LE", iconvName(encoding), raw.data(), raw.size(), out);
+}
+
+bool encodeOne(const std::u16string& text, CFStringEncoding encoding, std::string& out) {
+  return encode(text, encoding, out);
+}
+} // namespace qxmcf
+
+CFTypeID CFStringGetTypeID(void) { return qxmcf::kString; }
+
+CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* bytes, CFIndex numBytes,
+                                    CFStringEncoding encoding, Boolean) {
+  if (numBytes < 0 || (!bytes && numBytes > 0)) return nullptr;
+  auto* s = new QxmCFString;
+  if (numBytes > 0 &&
+      !qxmcf::decode(reinterpret_cast<const char*>(bytes), static_cast<size_t>(numBytes), encoding, s->chars)) {
+    delete s;
+    return nullptr;
+  }
+  return s;
+}
+
+CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* text, CFStringEncoding encoding) {
+  if (!text) return nullptr;
+  return CFStringCreateWithBytes(alloc, reinterpret_cast<const UInt8*>(text),
+                                 static_cast<CFIndex>(std::strlen(text)), encoding, false);
+}
+
+CFIndex CFStringGetLength(CFStringRef string) {
+  return string ? static_cast<CFIndex>(string->chars.size()) : 0;
+}
+
+UniChar CFStringGetCharacterAtIndex(CFStringRef string, CFIndex index) {
+  if (!string || index < 0 || static_cast<size_t>(index) >= string->chars.size()) return 0;
+  return string->chars[static_cast<size_t>(index)];
+}
+
+Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex bufferSize, CFStringEncoding encoding) {
+  if (!string || !buffer || bufferSize <= 0) return false;
+  std::string out;
+  if (!qxmcf::encode(string->chars, encoding, out)) return false;
+  if (static_cast<CFIndex>(out.size()) + 1 > bufferSize) return false;
+  std::memcpy(buffer, out.data(), out.size());
+  buffer[out.size()] = '\0';
+  return true;
+}
+
+CFIndex CFStringGetBytes(CFStringRef string, CFRange range, CFStringEncoding encoding, UInt8 lossByte,
+                         Boolean, UInt8* buffer, CFIndex maxBufLen, CFIndex* usedBufLen) {
+  CFIndex converted = 0;
+  CFIndex used = 0;
+  if (string && range.location >= 0 && range.length >= 0 &&
+      static_cast<size_t>(range.location + range.length) <= string->chars.size()) {
+    CFIndex i = range.location;
+    const CFIndex end = range.location + range.length;
+    while (i < end) {
+      CFIndex units = 1;
+      char16_t c = string->chars[static_cast<size_t>(i)];
+      if (c >= 0xD800 && c < 0xDC00 && i + 1 < end) units = 2;
+      std::u16string one = string->chars.substr(static_cast<size_t>(i), static_cast<size_t>(units));
+      std::string bytes;
+      if (encoding == kCFStringEncodingUnicode) {
+        for (char16_t u : one) {
+          bytes.push_back(static_cast<char>(u & 0xFF));
+          bytes.push_back(static_cast<char>(u >> 8));
+        }
+      } else if (!qxmcf::encodeOne(one, encoding, bytes)) {
+        if (lossByte == 0) break;
+        bytes.assign(1, static_cast<char>(lossByte));
+      }
+      if (buffer) {
+        if (used + static_cast<CFIndex>(bytes.size()) > maxBufLen) break;
+        std::memcpy(buffer + used, bytes.data(), bytes.size());
+      }
+      used += static_cast<CFIndex>(bytes.size());
+      converted += units;
+      i += units;
+    }
+  }
+  if (usedBufLen) *usedBufLen = used;
+  return converted;
+}
+
+CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding) {
+  switch (encoding) {
+  case kCFStringEncodingUTF8: return length * 3;
+  case kCFStringEncodingUnicode:
+  case kCFStringEncodingShiftJIS_X0213_00: return length * 2;
+  default: return length;
+  }
+}
+
+static char16_t foldCase(char16_t c) { return (c >= 'a' && c <= 'z') ? static_cast<char16_t>(c - 32) : c; }
+
+CFComparisonResult CFStringCompare(CFStringRef a, CFStringRef b, CFOptionFlags options) {
+  const std::u16string empty;
+  const std::u16string& x = a ? a->chars : empty;
+  const std::u16string& y = b ? b->chars : empty;
+  const bool fold = (options & kCFCompareCaseInsensitive) != 0;
+  size_t n = x.size() < y.size() ? x.size() : y.size();
+  for (size_t i = 0; i < n; ++i) {
+    char16_t p = fold ? foldCase(x[i]) : x[i];
+    char16_t q = fold ? foldCase(y[i]) : y[i];
+    if (p != q) return p < q ? kCFCompareLessThan : kCFCompareGreaterThan;
+  }
+  if (x.size() == y.size()) return kCFCompareEqualTo;
+  return x.size() < y.size() ? kCFCompareLessThan : kCFCompareGreaterThan;
+}

@@ -1,0 +1,104 @@
+#include "CmDelegatingUnknown.h"
+#include "CmUID.h"
+#include "FClassRegistry.h"
+#include "FHostClassEntry.h"
+#include "StringResult.h"
+#include <gtest/gtest.h>
+#include <vector>
+
+TEST(StringResult, CarriesATextAndCountsPlainly) {
+  FTypes::StringResult* r = new FTypes::StringResult;
+  IStringResult* asked = nullptr;
+  ASSERT_EQ(r->queryInterface(IID_IStringResult.data(), reinterpret_cast<void**>(&asked)), kResultOk);
+  EXPECT_EQ(asked, static_cast<IStringResult*>(r));
+  FUnknown* root = nullptr;
+  ASSERT_EQ(r->queryInterface(IID_FUnknown.data(), reinterpret_cast<void**>(&root)), kResultOk);
+  void* none = reinterpret_cast<void*>(1);
+  EXPECT_EQ(r->queryInterface(IID_CmObject.data(), &none), kNoInterface);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(asked->setText("answer"), kResultOk);
+  EXPECT_STREQ(r->getText().text(), "answer");
+  EXPECT_EQ(root->release(), 2);
+  EXPECT_EQ(asked->release(), 1);
+  EXPECT_EQ(r->release(), 0);
+}
+
+namespace {
+int gMade = 0;
+FUnknown* makeObject() {
+  ++gMade;
+  return new CmObject;
+}
+std::vector<int> gOrder;
+void registerFirst() {
+  gOrder.push_back(1);
+  FHostClasses::registerHostClass(FUID(0xA, 0xB, 0xC, 0xD), makeObject);
+}
+void registerSecond() {
+  gOrder.push_back(2);
+  FHostClasses::registerHostClass(FUID(0xA, 0xB, 0xC, 0xD), nullptr); // a later entry with the same id
+}
+FHostClassInit gFirst(registerFirst);
+FHostClassInit gSecond(registerSecond);
+} // namespace
+
+TEST(FHostClasses, PendingRegistrationsRunOnceInOrderAndTheFirstEntryWins) {
+  FHostClassInit::runPending();
+  FHostClassInit::runPending();
+  EXPECT_EQ(gOrder, (std::vector<int>{1, 2}));
+  EXPECT_EQ(FHostClasses::count(), 2);
+  FUnknown* o = FHostClasses::createObject(FUID(0xA, 0xB, 0xC, 0xD));
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(gMade, 1);
+  o->release();
+  EXPECT_EQ(FHostClasses::createObject(FUID(1, 1, 1, 1)), nullptr);
+
+  FHostClassEntry a(FUID(1, 2, 3, 4), nullptr), b(FUID(1, 2, 3, 4), makeObject), c(FUID(4, 3, 2, 1), nullptr);
+  EXPECT_TRUE(a.isEqual(&b));
+  EXPECT_FALSE(a.isEqual(&c));
+  EXPECT_TRUE(a.isTypeOf("CmObject"));
+  EXPECT_STREQ(a.getClassName(), "FHostClassEntry");
+  EXPECT_EQ(a.getClass(), &CmObject::classRecord); // not a registered class
+  FHostClasses::releaseAll();
+  EXPECT_EQ(FHostClasses::count(), 0);
+}
+
+namespace {
+class Owner : public CmDelegatingOwner {
+public:
+  void delegateMade(CmDelegatingUnknown*) override { ++made; }
+  void delegateEnded(CmDelegatingUnknown*) override { ++ended; }
+  int made = 0, ended = 0;
+};
+} // namespace
+
+TEST(CmDelegatingUnknown, PassesEveryQueryToItsInnerObject) {
+  CmUID* inner = new CmUID(1, 2, 3, 4);
+  Owner owner;
+  CmDelegatingUnknown* d = new CmDelegatingUnknown(inner, &owner);
+  EXPECT_EQ(owner.made, 1);
+  void* out = nullptr;
+  ASSERT_EQ(d->queryInterface(IID_CmObject.data(), &out), kResultOk);
+  EXPECT_EQ(out, static_cast<CmObject*>(inner)); // the inner object, not the delegate
+  ASSERT_EQ(d->queryInterface(IID_FUnknown.data(), &out), kResultOk);
+  EXPECT_EQ(inner->getRefCount(), 2);
+  inner->release();
+
+  CmObject* copy = d->clone();
+  EXPECT_EQ(inner->getRefCount(), 2); // the copy shares the inner object
+  copy->release();
+  EXPECT_EQ(inner->getRefCount(), 1);
+  d->release();
+  EXPECT_EQ(owner.ended, 1);
+
+  CmDelegatingUnknown empty;
+  out = reinterpret_cast<void*>(1);
+  EXPECT_EQ(empty.queryInterface(IID_FUnknown.data(), &out), kNoInterface);
+  EXPECT_EQ(out, nullptr);
+  CmDelegatingUnknown other;
+  EXPECT_TRUE(empty.isEqual(&other)); // two without an owner
+  CmObject* made = FClassRegistry::instance()->createObject("CmDelegatingUnknown");
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->isTypeOf("CmObject"));
+  made->release();
+}

@@ -1,0 +1,199 @@
+#include "CmUID.h"
+#include "FArchive.h"
+#include "FException.h"
+#include "FMemoryStream.h"
+#include "FTaggedValue.h"
+#include "FUID.h"
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+std::string text(const FUID& id) {
+  char buffer[40];
+  id.toString(buffer);
+  return buffer;
+}
+} // namespace
+
+TEST(FUID, WordsRoundTripAndValidity) {
+  FUID id(1, 2, 3, 4);
+  EXPECT_EQ(id.getLong1(), 1u);
+  EXPECT_EQ(id.getLong2(), 2u);
+  EXPECT_EQ(id.getLong3(), 3u);
+  EXPECT_EQ(id.getLong4(), 4u);
+  EXPECT_FALSE(FUID().isValid());
+  FUID g;
+  EXPECT_TRUE(g.generate());
+  EXPECT_TRUE(g.isValid());
+  FUID h;
+  EXPECT_TRUE(h.generate());
+  EXPECT_NE(g, h);
+}
+
+TEST(FUID, UnknownIdTextIsTheSameInEveryBuild) {
+  EXPECT_EQ(text(IID_FUnknown), "0000000000000000C000000000000046");
+  const uint8 expected[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
+  EXPECT_EQ(std::memcmp(IID_FUnknown.data(), expected, 16), 0);
+}
+
+TEST(FUID, FromStringRoundTripAndLengthChecks) {
+  FUID id(0xC3BF6EA2, 0x30994752, 0x9B6BF990, 0x1EE33E9B);
+  FUID back;
+  ASSERT_TRUE(back.fromString(text(id).c_str()));
+  EXPECT_EQ(back, id);
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  const Case bad[] = {{"31 characters", "0000000100000002000000030000000"},
+                      {"33 characters", "000000010000000200000003000000040"},
+                      {"null", nullptr},
+                      {"empty", ""}};
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.name);
+    FUID unchanged(id);
+    EXPECT_FALSE(unchanged.fromString(c.text));
+    EXPECT_EQ(unchanged, id);
+  }
+}
+
+TEST(FUID, RegistryFormRoundTrip) {
+  FUID id(0xBA1A4637, 0x3C9F46D0, 0xA65DBA0E, 0xB85DA829);
+  char buffer[40];
+  id.toRegistryString(buffer);
+  EXPECT_EQ(std::strlen(buffer), 38u);
+  EXPECT_EQ(buffer[0], '{');
+  EXPECT_EQ(buffer[37], '}');
+  FUID back;
+  ASSERT_TRUE(back.fromRegistryString(buffer));
+  EXPECT_EQ(back, id);
+  EXPECT_FALSE(back.fromRegistryString("{0000}"));
+}
+
+TEST(FUID, PrintForms) {
+  FUID id(1, 2, 3, 4);
+  struct Case {
+    int32 form;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, "INLINE_UID (0x00000001, 0x00000002, 0x00000003, 0x00000004)"},
+      {1, "DECLARE_UID (0x00000001, 0x00000002, 0x00000003, 0x00000004)"},
+      {2, "FUID (0x00000001, 0x00000002, 0x00000003, 0x00000004)"},
+      {9, "DECLARE_CLASS_IID (Interface, 0x00000001, 0x00000002, 0x00000003, 0x00000004)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    char buffer[128];
+    id.print(buffer, c.form);
+    EXPECT_STREQ(buffer, c.expected);
+  }
+  EXPECT_EQ(MakeFourCC("NoEf"), 0x4E6F4566u);
+}
+
+TEST(CmUID, HexForms) {
+  struct Case {
+    const char* name;
+    const char* text;
+    uint8 byte0;
+  };
+  const Case cases[] = {
+      {"zero then lower-case a", "0a", 0x0A}, {"zero then upper-case A", "0A", 0x0A},
+      {"lower-case a then zero", "a0", 0xA0}, {"upper-case A then zero", "A0", 0xA0},
+      {"other characters count as 0", "zz", 0x00},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CmUID u(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
+    EXPECT_TRUE(u.fromHex(c.text));
+    EXPECT_EQ(u.getUID().data()[0], c.byte0);
+    EXPECT_EQ(u.getUID().data()[1], 0xFF); // bytes beyond the pairs read keep their value
+  }
+  const uint8 bytes[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0, 1, 2, 3, 4, 5, 6, 0xFF};
+  CmUID u(bytes);
+  EXPECT_STREQ(u.toHex().text(), "0123456789ABCDEF00010203040506FF");
+}
+
+TEST(CmUID, ShortText) {
+  CmUID zero;
+  EXPECT_STREQ(zero.toShortText().text(), "00000000000000000000000000");
+  // The first byte's five lowest bits make the first character, least significant first.
+  uint8 bytes[16] = {0x1F};
+  EXPECT_EQ(CmUID(bytes).toShortText().text()[0], 'V');
+  bytes[0] = 0x20;
+  FString t = CmUID(bytes).toShortText();
+  EXPECT_EQ(t.text()[0], '0');
+  EXPECT_EQ(t.text()[1], '1');
+  // The 26th character holds the last three bits.
+  uint8 last[16] = {};
+  last[15] = 0xE0;
+  EXPECT_EQ(CmUID(last).toShortText().text()[25], '7');
+
+  FUID g;
+  ASSERT_TRUE(g.generate());
+  TUID raw;
+  g.toTUID(raw);
+  CmUID original(raw), back;
+  EXPECT_TRUE(back.fromShortText(original.toShortText().text()));
+  EXPECT_TRUE(back.isEqual(&original));
+}
+
+TEST(CmUID, StreamRoundTrip) {
+  FUID g;
+  ASSERT_TRUE(g.generate());
+  TUID raw;
+  g.toTUID(raw);
+  CmUID original(raw), back;
+  FMemoryStream stream;
+  FArchive archive(&stream);
+  ASSERT_TRUE(original.writeTo(archive));
+  EXPECT_EQ(stream.getSize(), 4 + 33); // a counted string of 32 digits
+  stream.rewind();
+  ASSERT_TRUE(back.readFrom(archive));
+  EXPECT_TRUE(back.isEqual(&original));
+  CmObject* copy = original.clone();
+  EXPECT_TRUE(copy->isEqual(&original));
+  copy->release();
+  EXPECT_FALSE(original.isEqual(nullptr));
+}
+
+TEST(FException, MessageIsCutTo254Characters) {
+  std::string big(300, 'm');
+  FException e(7, big.c_str());
+  EXPECT_EQ(e.getCode(), 7);
+  EXPECT_EQ(std::strlen(e.getMessage()), 254u);
+  FException none(1, nullptr);
+  EXPECT_STREQ(none.getMessage(), "");
+}
+
+TEST(FTaggedValue, CopiesOwnTheirTextAndReferences) {
+  static_assert(sizeof(FTaggedValue) == 16, "the typed value is 16 bytes");
+  char text[] = "hello";
+  FTaggedValue a;
+  a.setText(text);
+  FTaggedValue b(a);
+  EXPECT_EQ(b.getType(), FTaggedValue::kText | FTaggedValue::kOwned);
+  EXPECT_NE(b.getText(), text);
+  FTaggedValue c(b);
+  b.clear();
+  EXPECT_EQ(b.getType(), 0);
+  EXPECT_STREQ(c.getText(), "hello");
+
+  CmObject* o = new CmObject;
+  FTaggedValue i;
+  i.setInterface(o);
+  {
+    FTaggedValue j;
+    j = i;
+    EXPECT_EQ(o->getRefCount(), 2);
+  }
+  EXPECT_EQ(o->getRefCount(), 1);
+  o->release();
+
+  FTaggedValue n;
+  n.setInt(-5);
+  FTaggedValue m(n);
+  EXPECT_EQ(m.getInt(), -5);
+  EXPECT_EQ(m.getType(), FTaggedValue::kInteger);
+}

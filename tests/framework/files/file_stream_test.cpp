@@ -1,0 +1,234 @@
+#include "FFileStream.h"
+#include "FString.h"
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+// A fresh folder per test, removed at its end.
+class TempFolder {
+public:
+  TempFolder() {
+    static std::atomic<int> counter{0};
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ = fs::temp_directory_path() /
+            ("qxm_fs_" + std::string(info->name()) + "_" + std::to_string(counter++) + "_" +
+             std::to_string(reinterpret_cast<uintptr_t>(this) & 0xFFFF));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  std::string file(const char* name) const { return (path_ / name).string(); }
+
+private:
+  fs::path path_;
+};
+
+FFileStream* openStream(const std::string& path, int32 mode, bool create) {
+  FFileStream* s = new FFileStream(mode);
+  if (!s->openNative(path.c_str(), create)) {
+    s->release();
+    return nullptr;
+  }
+  return s;
+}
+} // namespace
+
+TEST(FFileStream, WriteThenReadBack) {
+  struct Case {
+    const char* name;
+    int32 mode;
+  };
+  const Case cases[] = {{"buffered", FFileStream::kRead | FFileStream::kWrite},
+                        {"unbuffered", FFileStream::kRead | FFileStream::kWrite | FFileStream::kUnbuffered}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string path = folder.file("data.bin");
+    FFileStream* w = openStream(path, c.mode, true);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isOpen());
+    EXPECT_TRUE(w->writeInt32(0x11223344));
+    EXPECT_EQ(w->write("hello", 5), 5);
+    EXPECT_EQ(w->tell(), 9);
+    EXPECT_EQ(w->getSize(), 9);
+    EXPECT_EQ(w->tell(), 9); // measuring the size keeps the position
+    w->release();
+
+    FFileStream* r = openStream(path, FFileStream::kRead, false);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->getSize(), 9);
+    uint8 first[4];
+    EXPECT_EQ(r->read(first, 4), 4);
+    EXPECT_EQ(first[0], 0x44); // little-endian on every build here
+    char rest[8] = {};
+    EXPECT_EQ(r->read(rest, 8), 5);
+    EXPECT_STREQ(rest, "hello");
+    EXPECT_TRUE(r->isAtEnd());
+    r->rewind();
+    EXPECT_EQ(r->tell(), 0);
+    EXPECT_EQ(r->seek(-2, 2), 7);
+    r->release();
+  }
+}
+
+TEST(FFileStream, ReadLinesFromAFile) {
+  TempFolder folder;
+  const std::string path = folder.file("lines.txt");
+  FFileStream* w = openStream(path, FFileStream::kWrite, true);
+  ASSERT_NE(w, nullptr);
+  w->writeString("first\r\nsecond\nlast", false);
+  w->release();
+  FFileStream* r = openStream(path, FFileStream::kRead, false);
+  ASSERT_NE(r, nullptr);
+  char line[32];
+  EXPECT_EQ(r->readLine(line, sizeof(line)), 5);
+  EXPECT_STREQ(line, "first");
+  EXPECT_EQ(r->readLine(line, sizeof(line)), 7);
+  EXPECT_STREQ(line, "second\n");
+  EXPECT_EQ(r->readLine(line, sizeof(line)), 4);
+  EXPECT_STREQ(line, "last");
+  EXPECT_EQ(r->readLine(line, sizeof(line)), 0);
+  r->release();
+}
+
+TEST(FFileStream, MissingFileFailsWithTheNotFoundCode) {
+  TempFolder folder;
+  FFileStream* s = new FFileStream(FFileStream::kRead);
+  EXPECT_FALSE(s->openNative(folder.file("missing.bin").c_str(), false));
+  EXPECT_FALSE(s->isOpen());
+  EXPECT_TRUE(s->hasError());
+  EXPECT_EQ(s->getError(false), -2002);
+  EXPECT_EQ(s->read(nullptr, 0), 0);
+  EXPECT_EQ(s->tell(), -1);
+  s->clearError();
+  EXPECT_FALSE(s->hasError());
+  FString text;
+  s->getErrorText(text);
+  EXPECT_STREQ(text.text(), "No error occurred.");
+  s->release();
+}
+
+TEST(FFileStream, FirstErrorIsKept) {
+  FFileStream s(0);
+  s.setError(0);
+  EXPECT_FALSE(s.hasError());
+  s.setError(5);
+  s.setError(2);
+  EXPECT_EQ(s.getError(true), 5);
+}
+
+TEST(FFileStream, ErrorCodesOfThisPlatform) {
+  struct Case {
+    const char* name;
+    int32 system;
+    int32 file;
+  };
+#ifdef _WIN32
+  const Case cases[] = {{"none", 0, 0},          {"not found", 2, -2002}, {"access denied", 5, -2006},
+                        {"write fault", 29, -2001}, {"read fault", 30, -2001}, {"device failure", 31, -2001},
+                        {"disk full", 112, -2004}, {"invalid name", 123, -2003}, {"read-only", 6009, -2005},
+                        {"other", 87, -2000}};
+#else
+  const Case cases[] = {{"none", 0, 0},           {"not found", ENOENT, -2002}, {"access denied", EACCES, -2006},
+                        {"not permitted", EPERM, -2006}, {"input/output", EIO, -2001}, {"disk full", ENOSPC, -2004},
+                        {"name too long", ENAMETOOLONG, -2003}, {"read-only", EROFS, -2005}, {"other", EBUSY, -2000}};
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FFileStream s(0);
+    s.setError(c.system);
+    EXPECT_EQ(s.getError(false), c.file);
+  }
+}
+
+TEST(FFileStream, WriteThenReadWithoutSeekContinuesAfterTheWrite) {
+  TempFolder folder;
+  const std::string path = folder.file("rw.bin");
+  FFileStream* s = openStream(path, FFileStream::kRead | FFileStream::kWrite, true);
+  ASSERT_NE(s, nullptr);
+  s->write("abcdef", 6);
+  s->seek(0, 0);
+  s->write("XY", 2);
+  char c = 0;
+  EXPECT_EQ(s->read(&c, 1), 1);
+  EXPECT_EQ(c, 'c');
+  s->release();
+}
+
+TEST(FFileStream, SetEndOfFileCutsAndKeepsThePosition) {
+  TempFolder folder;
+  const std::string path = folder.file("cut.bin");
+  FFileStream* s = openStream(path, FFileStream::kRead | FFileStream::kWrite, true);
+  ASSERT_NE(s, nullptr);
+  s->write("0123456789", 10);
+  s->seek(2, 0);
+  EXPECT_TRUE(s->setEndOfFile(4));
+  EXPECT_EQ(s->tell(), 2);
+  EXPECT_EQ(s->getSize(), 4);
+  s->release();
+}
+
+TEST(FFileStream, CloneClosesOnlyItsOwnHandle) {
+  TempFolder folder;
+  const std::string path = folder.file("clone.bin");
+  FFileStream* s = openStream(path, FFileStream::kRead | FFileStream::kWrite, true);
+  ASSERT_NE(s, nullptr);
+  s->write("abc", 3);
+  s->flush();
+  CmObject* copy = s->clone();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(copy->getClassName(), "FFileStream");
+  EXPECT_TRUE(static_cast<FFileStream*>(copy)->isOpen());
+  copy->release();
+  EXPECT_TRUE(s->isOpen());
+  EXPECT_EQ(s->write("d", 1), 1);
+  EXPECT_EQ(s->getSize(), 4);
+  s->release();
+}
+
+namespace {
+class Counter : public FStreamPositionCounter {
+public:
+  void setPosition(int32 p) override { position = p; }
+  int32 getPosition() const override { return position; }
+  int32 position = 0;
+};
+} // namespace
+
+TEST(FFileStream, ProgressCounterFollowsTheTransfers) {
+  TempFolder folder;
+  FFileStream* s = openStream(folder.file("count.bin"), FFileStream::kRead | FFileStream::kWrite, true);
+  ASSERT_NE(s, nullptr);
+  Counter counter;
+  s->setCounter(&counter);
+  s->write("abcdef", 6);
+  EXPECT_EQ(counter.position, 6);
+  s->seek(2, 0);
+  EXPECT_EQ(counter.position, 2);
+  s->seek(1, 1);
+  EXPECT_EQ(counter.position, 3);
+  s->read(nullptr, 0);
+  EXPECT_EQ(counter.position, 3); // a read of 0 bytes leaves it
+  s->rewind();
+  EXPECT_EQ(counter.position, 0);
+  s->release();
+}
+
+TEST(FFileStream, PathReferenceIsHeldAndDropped) {
+  CmObject* path = new CmObject;
+  FFileStream* s = new FFileStream(0);
+  s->setPath(path);
+  EXPECT_EQ(path->getRefCount(), 2);
+  s->release();
+  EXPECT_EQ(path->getRefCount(), 1);
+  path->release();
+}
