@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ClipChannel.h"
+
+// The two channels of the gain-window clipper and the stereo mode that routes left/right
+// or mid/side through them: 0 "M", 1 "S", 2 "M/S" (linked), 3 "Mono", 4 "2Mono",
+// 5 "Stereo" (linked). Linked modes let channel 1 use channel 0's gain curve. Keeps the
+// last gain and threshold set, to redistribute them when the mode changes.
+// One processing thread; the owner serialises parameter changes with processing.
+class ClipStereoPair {
+public:
+    enum Mode { kMid, kSide, kMidSide, kMono, kDualMono, kStereo };
+
+    ClipStereoPair();
+
+    void process(double left, double right, double& outLeft, double& outRight);
+    void reset();
+
+    void setGain(double g);
+    void setThreshold(double t);
+    void setMode(int m);
+    void setShape(int shape);
+    void setOversampling(bool on);
+    int getMode() const { return mode; }
+    const ClipChannel& channel(int i) const { return channels[i]; }
+
+private:
+    void distribute();
+    static bool inMidSideGroup(int m) { return m <= kMidSide; }
+
+    ClipChannel channels[2];
+    int mode = kStereo;
+    double gain = 1.0;
+    double threshold = 1.0;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "DitherNoise.h"
+#include "FirFilter.h"
+
+#include <cstddef>
+
+// The gain-window clipper's decimating low-pass: a single-precision FIR with its own
+// history; the owner pushes the four gained sub-samples of one period, reads the output
+// after the first push and adds the noise at the output. One processing thread.
+class Decimator4 {
+public:
+    Decimator4(const double* prototype, size_t count) : filter(prototype, count, true) {}
+
+    inline void push(double v) { filter.pushSample(v); }
+    inline double output() const { return filter.output(); }
+    inline double noiseSample() { return noise.next(); }
+    void reset() { filter.resetHistory(0.0f); }
+    size_t getTapCount() const { return filter.getTapCount(); }
+
+private:
+    FirFilter filter;
+    DitherNoise noise;
+};

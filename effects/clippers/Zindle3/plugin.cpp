@@ -1,0 +1,177 @@
+#include "plugin.h"
+
+#include "PluginText.h"
+
+#include <cmath>
+
+namespace {
+constexpr int32 kNumPrograms = 1;
+const char* kShapeTexts[] = {"A", "B", "C"};
+const char* kHardclipTexts[] = {"Off", "Thresh+", "-0dbFS"};
+const char* kModeTexts[] = {"Signal", "GR"};
+
+// Knee ratios of "Shape" A, B, C: the knee starts 6, 3 or 1.5 dB under the ceiling.
+const double kKneeRatios[3] = {std::pow(10.0, -0.3), std::pow(10.0, -0.15), std::pow(10.0, -0.075)};
+// Hard clip levels of "Off", "Thresh+" (its cap) and "-0dbFS"; "Thresh+" sits 0.2 dB
+// above the threshold.
+const double kClipLevels[3] = {10.0, std::pow(10.0, 0.01), std::pow(10.0, -0.0075)};
+const double kFullScaleClip = std::pow(10.0, -0.0075);
+
+int clampIndex(int i, int last)
+{
+    return i < 0 ? 0 : (i > last ? last : i);
+}
+} // namespace
+
+AudioEffect* createEffectInstance(HostCallback callback)
+{
+    return new plugin(callback);
+}
+
+plugin::plugin(HostCallback callback) : AudioEffectX(callback, kNumPrograms, kNumParams)
+{
+    canProcessReplacing();
+    canDoubleReplacing();
+    canMono();
+    setNumInputs(2);
+    setNumOutputs(2);
+    setUniqueID(QXM_FOURCC('A', 'C', 'L', '0'));
+    params[kGain] = new QxmParam("Gain", "dB", 0.0, 12.0, 0.0, QxmParam::Decibel, 2, nullptr);
+    params[kThreshold] = new QxmParam("Thresh.", "dB", -12.3, -0.3, -0.3, QxmParam::Decibel, 2, nullptr);
+    params[kShape] = new QxmParam("Shape", "", 0.0, 2.0, 0.0, QxmParam::Linear, 0, kShapeTexts);
+    params[kHardclip] = new QxmParam("Hardclip", "", 0.0, 2.0, 2.0, QxmParam::Linear, 0, kHardclipTexts);
+    params[kOversamplingMode] = new QxmParam("Ovr.mode", "", 0.0, 1.0, 1.0, QxmParam::Linear, 0, kModeTexts);
+    setInitialDelay(OversamplingClipChannel::latencyOf(engine.channels[0].getMode()));
+    for (int32 i = 0; i < kNumParams; ++i)
+        setParameter(i, params[i]->getValue());
+}
+
+plugin::~plugin()
+{
+    for (QxmParam* p : params)
+        delete p;
+}
+
+void plugin::updateLevels()
+{
+    const double thr = params[kThreshold]->getParam();
+    for (OversamplingClipChannel& c : engine.channels)
+        c.setCeiling(thr);
+    const int h = clampIndex(params[kHardclip]->getParamInt(), 2);
+    if (h == 1)
+        engine.clipLevel = std::fmin(thr * kClipLevels[1], kFullScaleClip);
+    else
+        engine.clipLevel = kClipLevels[h];
+}
+
+void plugin::setParameter(int32 index, float value)
+{
+    if (index < 0 || index >= kNumParams || !cliptext::sanitiseNormalised(value))
+        return;
+    params[index]->setValue(value);
+    bool delayChanged = false;
+    {
+        PluginLockGuard guard(lock);
+        switch (index) {
+        case kGain:
+            for (OversamplingClipChannel& c : engine.channels)
+                c.setGain(params[kGain]->getParam());
+            break;
+        case kThreshold:
+        case kHardclip: updateLevels(); break;
+        case kShape:
+            for (OversamplingClipChannel& c : engine.channels)
+                c.setRatio(kKneeRatios[clampIndex(params[kShape]->getParamInt(), 2)]);
+            break;
+        case kOversamplingMode: {
+            const int m = clampIndex(params[kOversamplingMode]->getParamInt(), 1);
+            for (OversamplingClipChannel& c : engine.channels)
+                c.setMode(m);
+            // Report the delay the mode really applies.
+            const int32 latency = OversamplingClipChannel::latencyOf(engine.channels[0].getMode());
+            if (latency != record.initialDelay) {
+                setInitialDelay(latency);
+                delayChanged = true;
+            }
+            break;
+        }
+        }
+    }
+    if (delayChanged)
+        ioChanged();
+}
+
+float plugin::getParameter(int32 index)
+{
+    return index >= 0 && index < kNumParams ? params[index]->getValue() : 0.0f;
+}
+
+void plugin::getParameterName(int32 index, char* text)
+{
+    if (index >= 0 && index < kNumParams)
+        params[index]->getName(text);
+    else
+        text[0] = 0;
+}
+
+void plugin::getParameterLabel(int32 index, char* text)
+{
+    if (index >= 0 && index < kNumParams)
+        params[index]->getLabel(text);
+    else
+        text[0] = 0;
+}
+
+void plugin::getParameterDisplay(int32 index, char* text)
+{
+    if (index >= 0 && index < kNumParams)
+        params[index]->getDisplay(text);
+    else
+        text[0] = 0;
+}
+
+void plugin::setSampleRate(float rate)
+{
+    hostSampleRate = rate; // the base's field keeps its value: nothing here depends on the rate
+}
+
+void plugin::resume()
+{
+    engine.channels[0].reset();
+    engine.channels[1].reset();
+    AudioEffectX::resume();
+}
+
+void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames)
+{
+    PluginLockGuard guard(lock);
+    for (int32 i = 0; i < sampleFrames; ++i) {
+        outputs[0][i] = static_cast<float>(engine.clip(engine.channels[0].processSample(static_cast<double>(inputs[0][i]))));
+        outputs[1][i] = static_cast<float>(engine.clip(engine.channels[1].processSample(static_cast<double>(inputs[1][i]))));
+    }
+}
+
+void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames)
+{
+    PluginLockGuard guard(lock);
+    for (int32 i = 0; i < sampleFrames; ++i) {
+        // Single-precision results in both forms.
+        outputs[0][i] = static_cast<double>(static_cast<float>(engine.clip(engine.channels[0].processSample(inputs[0][i]))));
+        outputs[1][i] = static_cast<double>(static_cast<float>(engine.clip(engine.channels[1].processSample(inputs[1][i]))));
+    }
+}
+
+bool plugin::getEffectName(char* name)
+{
+    return cliptext::copyLimited(name, "Zindle3", 32);
+}
+
+bool plugin::getProductString(char* text)
+{
+    return cliptext::copyLimited(text, "Zindle3 the Clipper", 64);
+}
+
+bool plugin::getVendorString(char* text)
+{
+    return cliptext::copyLimited(text, "quorv", 64);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "AudioEffectX.h"
+#include "IspMeter.h"
+
+// j5meter: a stereo inter-sample peak meter. Passes the signal through unchanged and
+// holds, per channel, the highest peak of the four-times oversampled signal. No
+// parameters; `setParameter` (any index) is the editor's reset request. No lock: a reset
+// asked for while the effect runs is carried out by the processing thread at the start
+// of its next block. The editor (added later) reads the held peaks through
+// `getUpsampler`; until then the effect has no editor attached.
+class plugin : public AudioEffectX {
+public:
+    explicit plugin(HostCallback callback);
+    ~plugin() override;
+
+    void setParameter(int32 index, float value) override;
+    void suspend() override;
+    void resume() override;
+    void processReplacing(float** inputs, float** outputs, int32 sampleFrames) override;
+    void processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) override;
+
+    bool getEffectName(char* name) override;
+    bool getProductString(char* text) override;
+    bool getVendorString(char* text) override;
+    int32 getVendorVersion() override { return 1000; }
+    QxmPlugCategory getPlugCategory() override { return kPlugCategEffect; }
+
+    // The meter of channel 0 (left) or 1 (right), for the editor.
+    const IspUpsampler& getUpsampler(int channel) const { return meter.getUpsampler(channel); }
+
+private:
+    IspMeter meter;
+};
