@@ -1,17 +1,10 @@
 #include "plugin.h"
 
-#include <cstring>
+#include "PluginText.h"
 
 namespace {
 constexpr int32 kNumPrograms = 1;
 constexpr int32 kNumParams = 0;
-
-bool copyText(char* text, const char* source, size_t limit)
-{
-    std::strncpy(text, source, limit);
-    text[limit] = 0;
-    return true;
-}
 } // namespace
 
 AudioEffect* createEffectInstance(HostCallback callback)
@@ -59,15 +52,15 @@ void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sam
 
 bool plugin::getEffectName(char* name)
 {
-    return copyText(name, "Yx4 ISP Meter", 32);
+    return plugintext::copyLimited(name, "Yx4 ISP Meter", 32);
 }
 
 bool plugin::getProductString(char* text)
 {
-    return copyText(text, "Yx4 ISP Meter", 64);
+    return plugintext::copyLimited(text, "Yx4 ISP Meter", 64);
 }
 
 bool plugin::getVendorString(char* text)
 {
-    return copyText(text, "Quorvane", 64);
+    return plugintext::copyLimited(text, "Quorvane", 64);
 }

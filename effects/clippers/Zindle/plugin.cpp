@@ -1,6 +1,9 @@
 #include "plugin.h"
 
+#include "ClipValues.h"
+#include "ParamForwarding.h"
 #include "PluginText.h"
+#include "SinglePrecision.h"
 
 #include <cmath>
 
@@ -9,19 +12,6 @@ constexpr int32 kNumPrograms = 1;
 const char* kModeTexts[] = {"A", "B"};
 const double kInnerOffset = std::pow(10.0, -0.005); // engine B's inner clip, 0.1 dB lower
 const double kUnityClip = std::pow(10.0, -0.0005); // a 0 dB clip sits at -0.01 dB
-
-template <typename Sample>
-Sample narrow(double v);
-template <>
-float narrow<float>(double v)
-{
-    return static_cast<float>(v);
-}
-template <>
-double narrow<double>(double v)
-{
-    return static_cast<double>(static_cast<float>(v)); // single-precision results in both forms
-}
 } // namespace
 
 AudioEffect* createEffectInstance(HostCallback callback)
@@ -62,7 +52,7 @@ void plugin::setClipThreshold(double t)
 
 void plugin::setParameter(int32 index, float value)
 {
-    if (index < 0 || index >= kNumParams || !cliptext::sanitiseNormalised(value))
+    if (index < 0 || index >= kNumParams || !clipvalues::sanitiseNormalised(value))
         return;
     params[index]->setValue(value);
     bool delayChanged = false;
@@ -101,31 +91,22 @@ void plugin::setParameter(int32 index, float value)
 
 float plugin::getParameter(int32 index)
 {
-    return index >= 0 && index < kNumParams ? params[index]->getValue() : 0.0f;
+    return paramforwarding::value(params, index);
 }
 
 void plugin::getParameterName(int32 index, char* text)
 {
-    if (index >= 0 && index < kNumParams)
-        params[index]->getName(text);
-    else
-        text[0] = 0;
+    paramforwarding::name(params, index, text, paramforwarding::OutOfRange::ClearText);
 }
 
 void plugin::getParameterLabel(int32 index, char* text)
 {
-    if (index >= 0 && index < kNumParams)
-        params[index]->getLabel(text);
-    else
-        text[0] = 0;
+    paramforwarding::label(params, index, text, paramforwarding::OutOfRange::ClearText);
 }
 
 void plugin::getParameterDisplay(int32 index, char* text)
 {
-    if (index >= 0 && index < kNumParams)
-        params[index]->getDisplay(text);
-    else
-        text[0] = 0;
+    paramforwarding::display(params, index, text, paramforwarding::OutOfRange::ClearText);
 }
 
 void plugin::setSampleRate(float rate)
@@ -187,39 +168,40 @@ void plugin::stereoStep(double left, double right, double& outLeft, double& outR
         outRight = std::copysign(t, outRight);
 }
 
-void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames)
+// Single-precision results in both forms.
+template <typename Sample>
+void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames)
 {
     PluginLockGuard guard(lock);
     for (int32 i = 0; i < sampleFrames; ++i) {
         double l, r;
         stereoStep(static_cast<double>(inputs[0][i]), static_cast<double>(inputs[1][i]), l, r);
-        outputs[0][i] = narrow<float>(l);
-        outputs[1][i] = narrow<float>(r);
+        outputs[0][i] = singlePrecision<Sample>(l);
+        outputs[1][i] = singlePrecision<Sample>(r);
     }
+}
+
+void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames)
+{
+    processBlock(inputs, outputs, sampleFrames);
 }
 
 void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames)
 {
-    PluginLockGuard guard(lock);
-    for (int32 i = 0; i < sampleFrames; ++i) {
-        double l, r;
-        stereoStep(inputs[0][i], inputs[1][i], l, r);
-        outputs[0][i] = narrow<double>(l);
-        outputs[1][i] = narrow<double>(r);
-    }
+    processBlock(inputs, outputs, sampleFrames);
 }
 
 bool plugin::getEffectName(char* name)
 {
-    return cliptext::copyLimited(name, "Zindle", 32);
+    return plugintext::copyLimited(name, "Zindle", 32);
 }
 
 bool plugin::getProductString(char* text)
 {
-    return cliptext::copyLimited(text, "Zindle the Clipper", 64);
+    return plugintext::copyLimited(text, "Zindle the Clipper", 64);
 }
 
 bool plugin::getVendorString(char* text)
 {
-    return cliptext::copyLimited(text, "quorv", 64);
+    return plugintext::copyLimited(text, "quorv", 64);
 }

@@ -35,6 +35,8 @@ public:
 private:
     void stereoStep(double left, double right, double& outLeft, double& outRight);
     void setClipThreshold(double t);
+    template <typename Sample>
+    void processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames);
 
     PolyClipper polyMid;
     PolyClipper polySide;

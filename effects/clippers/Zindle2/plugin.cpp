@@ -1,6 +1,9 @@
 #include "plugin.h"
 
+#include "ClipValues.h"
+#include "ParamForwarding.h"
 #include "PluginText.h"
+#include "SinglePrecision.h"
 
 #include <cmath>
 
@@ -44,7 +47,7 @@ plugin::~plugin()
 
 void plugin::setParameter(int32 index, float value)
 {
-    if (index < 0 || index >= kNumParams || !cliptext::sanitiseNormalised(value))
+    if (index < 0 || index >= kNumParams || !clipvalues::sanitiseNormalised(value))
         return;
     params[index]->setValue(value);
     bool delayChanged = false;
@@ -71,31 +74,22 @@ void plugin::setParameter(int32 index, float value)
 
 float plugin::getParameter(int32 index)
 {
-    return index >= 0 && index < kNumParams ? params[index]->getValue() : 0.0f;
+    return paramforwarding::value(params, index);
 }
 
 void plugin::getParameterName(int32 index, char* text)
 {
-    if (index >= 0 && index < kNumParams)
-        params[index]->getName(text);
-    else
-        text[0] = 0;
+    paramforwarding::name(params, index, text, paramforwarding::OutOfRange::ClearText);
 }
 
 void plugin::getParameterLabel(int32 index, char* text)
 {
-    if (index >= 0 && index < kNumParams)
-        params[index]->getLabel(text);
-    else
-        text[0] = 0;
+    paramforwarding::label(params, index, text, paramforwarding::OutOfRange::ClearText);
 }
 
 void plugin::getParameterDisplay(int32 index, char* text)
 {
-    if (index >= 0 && index < kNumParams)
-        params[index]->getDisplay(text);
-    else
-        text[0] = 0;
+    paramforwarding::display(params, index, text, paramforwarding::OutOfRange::ClearText);
 }
 
 void plugin::setSampleRate(float rate)
@@ -110,40 +104,40 @@ void plugin::resume()
     AudioEffectX::resume();
 }
 
-void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames)
+// Single-precision results in both forms.
+template <typename Sample>
+void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames)
 {
     PluginLockGuard guard(lock);
     for (int32 i = 0; i < sampleFrames; ++i) {
         double l, r;
         pair.process(static_cast<double>(inputs[0][i]), static_cast<double>(inputs[1][i]), l, r);
-        outputs[0][i] = static_cast<float>(l);
-        outputs[1][i] = static_cast<float>(r);
+        outputs[0][i] = singlePrecision<Sample>(l);
+        outputs[1][i] = singlePrecision<Sample>(r);
     }
+}
+
+void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames)
+{
+    processBlock(inputs, outputs, sampleFrames);
 }
 
 void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames)
 {
-    PluginLockGuard guard(lock);
-    for (int32 i = 0; i < sampleFrames; ++i) {
-        double l, r;
-        pair.process(inputs[0][i], inputs[1][i], l, r);
-        // Single-precision results in both forms.
-        outputs[0][i] = static_cast<double>(static_cast<float>(l));
-        outputs[1][i] = static_cast<double>(static_cast<float>(r));
-    }
+    processBlock(inputs, outputs, sampleFrames);
 }
 
 bool plugin::getEffectName(char* name)
 {
-    return cliptext::copyLimited(name, "Zindle2", 32);
+    return plugintext::copyLimited(name, "Zindle2", 32);
 }
 
 bool plugin::getProductString(char* text)
 {
-    return cliptext::copyLimited(text, "Zindle2 the Clipper", 64);
+    return plugintext::copyLimited(text, "Zindle2 the Clipper", 64);
 }
 
 bool plugin::getVendorString(char* text)
 {
-    return cliptext::copyLimited(text, "quorv", 64);
+    return plugintext::copyLimited(text, "quorv", 64);
 }

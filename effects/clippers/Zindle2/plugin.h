@@ -33,6 +33,9 @@ public:
     enum { kGain, kClip, kOversample, kShape, kStereoMode, kNumParams };
 
 private:
+    template <typename Sample>
+    void processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames);
+
     ClipStereoPair pair;
     QxmParam* params[kNumParams] = {};
     PluginLock lock;

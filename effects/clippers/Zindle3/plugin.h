@@ -37,6 +37,8 @@ public:
 
 private:
     void updateLevels();
+    template <typename Sample>
+    void processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames);
 
     OversamplingClipEngine engine;
     QxmParam* params[kNumParams] = {};

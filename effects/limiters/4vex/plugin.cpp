@@ -2,9 +2,11 @@
 
 #include "LimiterDesign.h"
 #include "HostValues.h"
+#include "ParamForwarding.h"
+#include "PluginText.h"
+#include "StereoEngineBlock.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 const char* kReleaseTexts[] = {"A", "B", "C"};
@@ -17,12 +19,6 @@ const double kRatioForRelease[3] = {0.5011872336272722, 0.7079457843841379, 0.0}
 constexpr double kLinkCornerHz = 100.0; // divided by fs once more: the link is very slow
 constexpr double kLooseCornerHz = 1000.0;
 constexpr double kNormalCornerHz = 8125.0;
-
-void copyText(char* dst, const char* src, size_t limit)
-{
-    std::strncpy(dst, src, limit);
-    dst[limit] = 0;
-}
 
 int clampIndex(int32 v, int32 last)
 {
@@ -81,7 +77,7 @@ void plugin::setParameter(int32 index, float value)
     p->setValue(hostvalues::clampNormalised(value));
     int32 latency = -1;
     {
-        EngineLock::Scope scope(lock);
+        PluginLockGuard guard(lock);
         switch (index) {
         case kGain: engine.setGain(p->getParam()); break;
         case kRelease: {
@@ -119,27 +115,22 @@ void plugin::setParameter(int32 index, float value)
 
 float plugin::getParameter(int32 index)
 {
-    if (index < 0 || index >= kNumParams)
-        return 0.0f;
-    return params[index]->getValue();
+    return paramforwarding::value(params, index);
 }
 
 void plugin::getParameterName(int32 index, char* text)
 {
-    if (index >= 0 && index < kNumParams)
-        params[index]->getName(text);
+    paramforwarding::name(params, index, text, paramforwarding::OutOfRange::KeepText);
 }
 
 void plugin::getParameterLabel(int32 index, char* text)
 {
-    if (index >= 0 && index < kNumParams)
-        params[index]->getLabel(text);
+    paramforwarding::label(params, index, text, paramforwarding::OutOfRange::KeepText);
 }
 
 void plugin::getParameterDisplay(int32 index, char* text)
 {
-    if (index >= 0 && index < kNumParams)
-        params[index]->getDisplay(text);
+    paramforwarding::display(params, index, text, paramforwarding::OutOfRange::KeepText);
 }
 
 void plugin::setSampleRate(float newRate)
@@ -158,7 +149,7 @@ void plugin::setSampleRate(float newRate)
 void plugin::resume()
 {
     {
-        EngineLock::Scope scope(lock);
+        PluginLockGuard guard(lock);
         engine.reset();
     }
     AudioEffectX::resume();
@@ -169,18 +160,8 @@ void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames)
 {
     if (sampleFrames <= 0 || !inputs || !outputs)
         return;
-    EngineLock::Scope scope(lock);
-    const Sample* inL = inputs[0];
-    const Sample* inR = inputs[1];
-    Sample* outL = outputs[0];
-    Sample* outR = outputs[1];
-    for (int32 n = 0; n < sampleFrames; ++n) {
-        double l, r;
-        engine.processSample(static_cast<double>(inL[n]), static_cast<double>(inR[n]), l, r);
-        outL[n] = static_cast<Sample>(l);
-        outR[n] = static_cast<Sample>(r);
-    }
-    engine.settle();
+    PluginLockGuard guard(lock);
+    stereoengineblock::run(engine, inputs, outputs, sampleFrames);
 }
 
 void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames)
@@ -195,18 +176,15 @@ void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sam
 
 bool plugin::getEffectName(char* name)
 {
-    copyText(name, "4vex", 32);
-    return true;
+    return plugintext::copyLimited(name, "4vex", 32);
 }
 
 bool plugin::getProductString(char* text)
 {
-    copyText(text, "4vex", 64);
-    return true;
+    return plugintext::copyLimited(text, "4vex", 64);
 }
 
 bool plugin::getVendorString(char* text)
 {
-    copyText(text, "quorv", 64);
-    return true;
+    return plugintext::copyLimited(text, "quorv", 64);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AudioEffectX.h"
-#include "EngineLock.h"
 #include "LinkedLimiterEngine.h"
+#include "PluginLock.h"
 #include "QxmParam.h"
 
 // The 4vex linked limiter: stereo, towards -0.3 dBFS, parameters "Gain", "Release",
@@ -42,7 +42,7 @@ private:
 
     QxmParam* params[kNumParams] = {};
     LinkedLimiterEngine engine;
-    EngineLock lock;
+    PluginLock lock;
     double rate = 44100.0;
     // Latency changes are reported only outside construction and rate changes.
     bool reportLatency = false;

@@ -2,19 +2,15 @@
 
 #include "HostValues.h"
 #include "LimiterDesign.h"
+#include "ParamForwarding.h"
+#include "PluginText.h"
+#include "StereoEngineBlock.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 const char* kLookaheadTexts[] = {"Off", "On"};
 constexpr double kReleaseOffSeconds = 0.05; // the minimum of "Release"
-
-void copyText(char* dst, const char* src, size_t limit)
-{
-    std::strncpy(dst, src, limit);
-    dst[limit] = 0;
-}
 } // namespace
 
 AudioEffect* createEffectInstance(HostCallback callback)
@@ -63,7 +59,7 @@ void plugin::setParameter(int32 index, float value)
     p->setValue(hostvalues::clampNormalised(value));
     bool delayMayChange = false;
     {
-        EngineLock::Scope scope(lock);
+        PluginLockGuard guard(lock);
         switch (index) {
         case kGain: engine.setGain(p->getParam()); break;
         case kThreshold:
@@ -113,21 +109,17 @@ void plugin::setParameter(int32 index, float value)
 
 float plugin::getParameter(int32 index)
 {
-    if (index < 0 || index >= kNumParams)
-        return 0.0f;
-    return params[index]->getValue();
+    return paramforwarding::value(params, index);
 }
 
 void plugin::getParameterName(int32 index, char* text)
 {
-    if (index >= 0 && index < kNumParams)
-        params[index]->getName(text);
+    paramforwarding::name(params, index, text, paramforwarding::OutOfRange::KeepText);
 }
 
 void plugin::getParameterLabel(int32 index, char* text)
 {
-    if (index >= 0 && index < kNumParams)
-        params[index]->getLabel(text);
+    paramforwarding::label(params, index, text, paramforwarding::OutOfRange::KeepText);
 }
 
 void plugin::getParameterDisplay(int32 index, char* text)
@@ -135,7 +127,7 @@ void plugin::getParameterDisplay(int32 index, char* text)
     if (index < 0 || index >= kNumParams)
         return;
     if (index == kRelease && params[kRelease]->isMin())
-        copyText(text, "Off", 8);
+        plugintext::copyLimited(text, "Off", 8);
     else
         params[index]->getDisplay(text);
 }
@@ -154,7 +146,7 @@ void plugin::setSampleRate(float newRate)
 void plugin::resume()
 {
     {
-        EngineLock::Scope scope(lock);
+        PluginLockGuard guard(lock);
         engine.reset();
     }
     AudioEffectX::resume();
@@ -165,18 +157,8 @@ void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames)
 {
     if (sampleFrames <= 0 || !inputs || !outputs)
         return;
-    EngineLock::Scope scope(lock);
-    const Sample* inL = inputs[0];
-    const Sample* inR = inputs[1];
-    Sample* outL = outputs[0];
-    Sample* outR = outputs[1];
-    for (int32 n = 0; n < sampleFrames; ++n) {
-        double l, r;
-        engine.processSample(static_cast<double>(inL[n]), static_cast<double>(inR[n]), l, r);
-        outL[n] = static_cast<Sample>(l);
-        outR[n] = static_cast<Sample>(r);
-    }
-    engine.settle();
+    PluginLockGuard guard(lock);
+    stereoengineblock::run(engine, inputs, outputs, sampleFrames);
 }
 
 void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames)
@@ -191,18 +173,15 @@ void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sam
 
 bool plugin::getEffectName(char* name)
 {
-    copyText(name, "5vex", 32);
-    return true;
+    return plugintext::copyLimited(name, "5vex", 32);
 }
 
 bool plugin::getProductString(char* text)
 {
-    copyText(text, "5vex", 64);
-    return true;
+    return plugintext::copyLimited(text, "5vex", 64);
 }
 
 bool plugin::getVendorString(char* text)
 {
-    copyText(text, "quorv", 64);
-    return true;
+    return plugintext::copyLimited(text, "quorv", 64);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AudioEffectX.h"
-#include "EngineLock.h"
+#include "PluginLock.h"
 #include "QxmParam.h"
 #include "RmsLimiterEngine.h"
 
@@ -41,7 +41,7 @@ private:
 
     QxmParam* params[kNumParams] = {};
     RmsLimiterEngine engine;
-    EngineLock lock;
+    PluginLock lock;
     double rate = 44100.0;
     // Latency changes are reported only outside construction and rate changes.
     bool reportLatency = false;

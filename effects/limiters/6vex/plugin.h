@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AudioEffectX.h"
-#include "EngineLock.h"
 #include "PeakLimiterEngine.h"
+#include "PluginLock.h"
 #include "QxmParam.h"
 
 // The 6vex peak limiter: stereo, no latency, parameters "Gain", "Threshold" and
@@ -39,6 +39,6 @@ private:
 
     QxmParam* params[kNumParams] = {};
     PeakLimiterEngine engine;
-    EngineLock lock;
+    PluginLock lock;
     double rate = 44100.0;
 };

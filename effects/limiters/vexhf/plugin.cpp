@@ -1,21 +1,16 @@
 #include "plugin.h"
 
 #include "HostValues.h"
+#include "PluginText.h"
+#include "StereoEngineBlock.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 const char* kModeTexts[] = {"Bypass", "Stereo", "M", "S", "M/S"};
 const char* kListenTexts[] = {"Off", "On"};
 const char* kReleaseTexts[] = {"A", "B"};
 constexpr size_t kTextSize = 9; // 8 characters and the terminating zero
-
-void copyText(char* dst, const char* src, size_t limit)
-{
-    std::strncpy(dst, src, limit);
-    dst[limit] = 0;
-}
 } // namespace
 
 AudioEffect* createEffectInstance(HostCallback callback)
@@ -161,17 +156,7 @@ void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames)
     applyParameters();
     if (sampleFrames <= 0 || !inputs || !outputs)
         return;
-    const Sample* inL = inputs[0];
-    const Sample* inR = inputs[1];
-    Sample* outL = outputs[0];
-    Sample* outR = outputs[1];
-    for (int32 n = 0; n < sampleFrames; ++n) {
-        double l, r;
-        engine.processSample(static_cast<double>(inL[n]), static_cast<double>(inR[n]), l, r);
-        outL[n] = static_cast<Sample>(l);
-        outR[n] = static_cast<Sample>(r);
-    }
-    engine.settle();
+    stereoengineblock::run(engine, inputs, outputs, sampleFrames);
 }
 
 void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames)
@@ -186,18 +171,15 @@ void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sam
 
 bool plugin::getEffectName(char* name)
 {
-    copyText(name, "Yx4_HF", 32);
-    return true;
+    return plugintext::copyLimited(name, "Yx4_HF", 32);
 }
 
 bool plugin::getProductString(char* text)
 {
-    copyText(text, "Yx4_HF", 64);
-    return true;
+    return plugintext::copyLimited(text, "Yx4_HF", 64);
 }
 
 bool plugin::getVendorString(char* text)
 {
-    copyText(text, "Quorvane", 64);
-    return true;
+    return plugintext::copyLimited(text, "Quorvane", 64);
 }

@@ -1,10 +1,11 @@
 #include "plugin.h"
 
+#include "GuardedStereoBlock.h"
+#include "ParamForwarding.h"
+#include "PluginText.h"
 #include "Random.h"
-#include "SampleGuard.h"
 
 #include <cmath>
-#include <cstring>
 #include <ctime>
 #include <mutex>
 
@@ -21,12 +22,6 @@ const bool randomSeeded = (seedSharedRandom(static_cast<int32_t>(std::time(nullp
 bool normalisedOk(float value)
 {
     return value >= 0.0f && value <= 1.0f;
-}
-
-void copyLimited(char* text, const char* source, size_t limit)
-{
-    std::strncpy(text, source, limit);
-    text[limit] = 0;
 }
 
 } // namespace
@@ -73,27 +68,22 @@ void plugin::setParameter(int32 index, float value)
 
 float plugin::getParameter(int32 index)
 {
-    if (index < 0 || index >= kNumParams)
-        return 0.0f;
-    return params[index]->getValue();
+    return paramforwarding::value(params, index);
 }
 
 void plugin::getParameterName(int32 index, char* text)
 {
-    if (index >= 0 && index < kNumParams && text)
-        params[index]->getName(text, kParamTextSize);
+    paramforwarding::name(params, index, text, kParamTextSize);
 }
 
 void plugin::getParameterLabel(int32 index, char* text)
 {
-    if (index >= 0 && index < kNumParams && text)
-        params[index]->getLabel(text, kParamTextSize);
+    paramforwarding::label(params, index, text, kParamTextSize);
 }
 
 void plugin::getParameterDisplay(int32 index, char* text)
 {
-    if (index >= 0 && index < kNumParams && text)
-        params[index]->getStrValue(text, kParamTextSize);
+    paramforwarding::display(params, index, text, kParamTextSize);
 }
 
 void plugin::setSampleRate(float newRate)
@@ -108,20 +98,17 @@ void plugin::setSampleRate(float newRate)
 
 bool plugin::getEffectName(char* name)
 {
-    copyLimited(name, kEffectName, 32);
-    return true;
+    return plugintext::copyLimited(name, kEffectName, 32);
 }
 
 bool plugin::getProductString(char* text)
 {
-    copyLimited(text, kEffectName, 64);
-    return true;
+    return plugintext::copyLimited(text, kEffectName, 64);
 }
 
 bool plugin::getVendorString(char* text)
 {
-    copyLimited(text, kVendor, 64);
-    return true;
+    return plugintext::copyLimited(text, kVendor, 64);
 }
 
 void plugin::resume()
@@ -136,34 +123,13 @@ void plugin::resume()
 void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames)
 {
     std::lock_guard<InstanceLock> guard(instanceLock);
-    const float* in0 = inputs[0];
-    const float* in1 = inputs[1];
-    float* out0 = outputs[0];
-    float* out1 = outputs[1];
-    for (int32 i = 0; i < sampleFrames; ++i) {
-        double l = 0.0;
-        double r = 0.0;
-        engine.processSampleStereo(guardedSample(static_cast<double>(in0[i])), guardedSample(static_cast<double>(in1[i])),
-                                   &l, &r);
-        out0[i] = static_cast<float>(l);
-        out1[i] = static_cast<float>(r);
-    }
+    guardedstereoblock::run(engine, inputs, outputs, sampleFrames);
 }
 
 void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames)
 {
     std::lock_guard<InstanceLock> guard(instanceLock);
-    const double* in0 = inputs[0];
-    const double* in1 = inputs[1];
-    double* out0 = outputs[0];
-    double* out1 = outputs[1];
-    for (int32 i = 0; i < sampleFrames; ++i) {
-        double l = 0.0;
-        double r = 0.0;
-        engine.processSampleStereo(guardedSample(in0[i]), guardedSample(in1[i]), &l, &r);
-        out0[i] = l;
-        out1[i] = r;
-    }
+    guardedstereoblock::run(engine, inputs, outputs, sampleFrames);
 }
 
 void lock_effect(plugin* effect)

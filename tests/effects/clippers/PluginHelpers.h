@@ -2,6 +2,8 @@
 
 #include "QxmTestHost.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -25,6 +27,14 @@ inline Signal makeSignal(size_t frames, const std::function<double(size_t)>& lef
 inline double sine(double amplitude, double frequency, double rate, size_t i)
 {
     return amplitude * std::sin(2.0 * std::acos(-1.0) * frequency * static_cast<double>(i) / rate);
+}
+
+// Two unrelated tones at 44.1 kHz: 0.9 at 440 Hz on the left, 0.7 at 1234.5 Hz on the right.
+inline Signal twoTones(size_t frames)
+{
+    return makeSignal(
+        frames, [](size_t i) { return sine(0.9, 440.0, 44100.0, i); },
+        [](size_t i) { return sine(0.7, 1234.5, 44100.0, i); });
 }
 
 inline std::vector<std::vector<float>> toFloat(const Signal& s)
@@ -68,5 +78,30 @@ struct Running {
     qxmtest::TestHost host;
     AEffect* fx = nullptr;
 };
+
+// One row of a parameter-text table: the normalised value set first (negative: left at
+// the default), then the name, label and display the host reads back.
+struct ParameterTextCase {
+    const char* name;
+    int index;
+    float value;
+    const char* paramName;
+    const char* label;
+    const char* display;
+};
+
+// Checks the rows in order on one running instance (a row's value stays set for the next).
+template <size_t N>
+void expectParameterTexts(Running& z, const ParameterTextCase (&cases)[N])
+{
+    for (const ParameterTextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.value >= 0)
+            z.host.setParameter(c.index, c.value);
+        EXPECT_EQ(z.host.parameterName(c.index), c.paramName);
+        EXPECT_EQ(z.host.parameterLabel(c.index), c.label);
+        EXPECT_EQ(z.host.parameterDisplay(c.index), c.display);
+    }
+}
 
 } // namespace cliptest

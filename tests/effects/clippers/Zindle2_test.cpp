@@ -229,8 +229,7 @@ TEST(Zindle2, SixtyFourBitOutputsAreSinglePrecisionValues)
         ASSERT_NE(z.fx, nullptr);
         z.host.setParameter(kOversample, oversample);
         z.host.setParameter(kGain, 0.5f);
-        const Signal in = makeSignal(
-            2000, [](size_t i) { return sine(0.9, 440.0, 44100.0, i); }, [](size_t i) { return sine(0.7, 1234.5, 44100.0, i); });
+        const Signal in = twoTones(2000);
         Signal out;
         z.host.process(in, out, 512);
         for (size_t ch = 0; ch < 2; ++ch)

@@ -33,15 +33,7 @@ TEST(Zindle3, ParameterTexts)
 {
     Running z("Zindle3");
     ASSERT_NE(z.fx, nullptr);
-    struct Case {
-        const char* name;
-        int index;
-        float value; // negative: the default
-        const char* paramName;
-        const char* label;
-        const char* display;
-    };
-    const Case cases[] = {
+    const ParameterTextCase cases[] = {
         {"gain default", kGain, -1, "Gain", "dB", "0.00"},
         {"threshold default", kThreshold, -1, "Thresh.", "dB", "-0.30"},
         {"shape default", kShape, -1, "Shape", "", "A"},
@@ -53,14 +45,7 @@ TEST(Zindle3, ParameterTexts)
         {"mode signal", kMode, 0.0f, "Ovr.mode", "", "Signal"},
         {"threshold bottom", kThreshold, 0.0f, "Thresh.", "dB", "-12.30"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.value >= 0)
-            z.host.setParameter(c.index, c.value);
-        EXPECT_EQ(z.host.parameterName(c.index), c.paramName);
-        EXPECT_EQ(z.host.parameterLabel(c.index), c.label);
-        EXPECT_EQ(z.host.parameterDisplay(c.index), c.display);
-    }
+    expectParameterTexts(z, cases);
 }
 
 // Regression: "Signal" mode delays by 228 samples but 256 was reported.
@@ -221,8 +206,7 @@ TEST(Zindle3, SixtyFourBitOutputsAreSinglePrecisionValues)
         ASSERT_NE(z.fx, nullptr);
         z.host.setParameter(kMode, mode);
         z.host.setParameter(kGain, 0.5f);
-        const Signal in = makeSignal(
-            2000, [](size_t i) { return sine(0.9, 440.0, 44100.0, i); }, [](size_t i) { return sine(0.7, 1234.5, 44100.0, i); });
+        const Signal in = twoTones(2000);
         Signal out;
         z.host.process(in, out, 512);
         for (size_t ch = 0; ch < 2; ++ch)

@@ -33,15 +33,7 @@ TEST(Zindle, ParameterTexts)
 {
     Running z("Zindle");
     ASSERT_NE(z.fx, nullptr);
-    struct Case {
-        const char* name;
-        int index;
-        float value; // negative: the default
-        const char* paramName;
-        const char* label;
-        const char* display;
-    };
-    const Case cases[] = {
+    const ParameterTextCase cases[] = {
         {"gain default", kGain, -1, "Gain", "dB", "0.00"},
         {"clip default", kClip, -1, "Clip", "dB", "-0.30"},
         {"mode default", kMode, -1, "Mode", "", "A"},
@@ -50,14 +42,7 @@ TEST(Zindle, ParameterTexts)
         {"mode 0.99 stays A", kMode, 0.99f, "Mode", "", "A"},
         {"mode 1 is B", kMode, 1.0f, "Mode", "", "B"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.value >= 0)
-            z.host.setParameter(c.index, c.value);
-        EXPECT_EQ(z.host.parameterName(c.index), c.paramName);
-        EXPECT_EQ(z.host.parameterLabel(c.index), c.label);
-        EXPECT_EQ(z.host.parameterDisplay(c.index), c.display);
-    }
+    expectParameterTexts(z, cases);
     EXPECT_NEAR(z.host.getParameter(kClip), 0.0f, 1e-7);
 }
 
@@ -163,8 +148,7 @@ TEST(Zindle, SixtyFourBitOutputsAreSinglePrecisionValues)
         ASSERT_NE(z.fx, nullptr);
         z.host.setParameter(kMode, mode);
         z.host.setParameter(kGain, 0.5f);
-        const Signal in = makeSignal(
-            3000, [](size_t i) { return sine(0.9, 440.0, 44100.0, i); }, [](size_t i) { return sine(0.7, 1234.5, 44100.0, i); });
+        const Signal in = twoTones(3000);
         Signal out;
         z.host.process(in, out, 512);
         for (size_t c = 0; c < 2; ++c)

@@ -157,4 +157,30 @@ bool allFinite(const std::vector<std::vector<T>>& s)
 
 inline intptr vendorVersion(Loaded& p) { return p.dispatch(qxmOpGetVendorVersion); }
 
+// One row of a parameter-text table: the normalised value set first (negative: left at
+// the default), then the name, label and display the host reads back.
+struct ParameterTextCase {
+    const char* name;
+    int32_t index;
+    float normalised;
+    const char* paramName;
+    const char* label;
+    const char* display;
+};
+
+// Checks each row on a freshly loaded plug-in.
+template <size_t N>
+void expectParameterTexts(const char* plugin, const ParameterTextCase (&cases)[N])
+{
+    for (const ParameterTextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = load(plugin);
+        if (c.normalised >= 0)
+            p->host.setParameter(c.index, c.normalised);
+        EXPECT_EQ(p->host.parameterName(c.index), c.paramName);
+        EXPECT_EQ(p->host.parameterLabel(c.index), c.label);
+        EXPECT_EQ(p->host.parameterDisplay(c.index), c.display);
+    }
+}
+
 } // namespace limitertest

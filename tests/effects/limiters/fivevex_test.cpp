@@ -27,15 +27,7 @@ TEST(FiveVex, Identity)
 
 TEST(FiveVex, ParameterTexts)
 {
-    struct Case {
-        const char* name;
-        int32_t index;
-        float normalised;
-        const char* paramName;
-        const char* label;
-        const char* display;
-    };
-    const Case cases[] = {
+    const ParameterTextCase cases[] = {
         {"gain default", 0, -1, "Gain", "dB", "0.00"},
         {"threshold default", 1, -1, "Thresh.", "dB", "-20.00"},
         {"threshold minimum", 1, 0.0f, "Thresh.", "dB", "-30.00"},
@@ -49,15 +41,7 @@ TEST(FiveVex, ParameterTexts)
         {"lookahead just under 1", 6, 0.99f, "Lookahd.", "", "Off"},
         {"out of range", 7, -1, "", "", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto p = load(kName);
-        if (c.normalised >= 0)
-            p->host.setParameter(c.index, c.normalised);
-        EXPECT_EQ(p->host.parameterName(c.index), c.paramName);
-        EXPECT_EQ(p->host.parameterLabel(c.index), c.label);
-        EXPECT_EQ(p->host.parameterDisplay(c.index), c.display);
-    }
+    expectParameterTexts(kName, cases);
 }
 
 TEST(FiveVex, LookaheadDelay)

@@ -42,15 +42,7 @@ TEST(FourVex, Identity)
 
 TEST(FourVex, ParameterTexts)
 {
-    struct Case {
-        const char* name;
-        int32_t index;
-        float normalised;
-        const char* paramName;
-        const char* label;
-        const char* display;
-    };
-    const Case cases[] = {
+    const ParameterTextCase cases[] = {
         {"gain default", 0, -1, "Gain", "dB", "0.00"},
         {"gain 12", 0, 0.6f, "Gain", "dB", "12.00"},
         {"release default", 1, -1, "Release", "", "C"},
@@ -64,15 +56,7 @@ TEST(FourVex, ParameterTexts)
         {"makeup on", 3, 1.0f, "Makeup", "", "On"},
         {"out of range", 4, -1, "", "", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto p = load(kName);
-        if (c.normalised >= 0)
-            p->host.setParameter(c.index, c.normalised);
-        EXPECT_EQ(p->host.parameterName(c.index), c.paramName);
-        EXPECT_EQ(p->host.parameterLabel(c.index), c.label);
-        EXPECT_EQ(p->host.parameterDisplay(c.index), c.display);
-    }
+    expectParameterTexts(kName, cases);
 }
 
 TEST(FourVex, LatencyByRateAndRelease)

@@ -67,15 +67,7 @@ TEST(VexHf, UnchangedLatencyIsNotReported)
 
 TEST(VexHf, ParameterTexts)
 {
-    struct Case {
-        const char* name;
-        int32_t index;
-        float normalised;
-        const char* paramName;
-        const char* label;
-        const char* display;
-    };
-    const Case cases[] = {
+    const ParameterTextCase cases[] = {
         {"threshold default", 0, -1, "Thresh.", "dB", "0.0"},
         {"threshold -12", 0, 0.5f, "Thresh.", "dB", "-12.0"},
         {"mode default", 1, -1, "Mode", "", "M/S"},
@@ -89,15 +81,7 @@ TEST(VexHf, ParameterTexts)
         {"release B", 4, 1.0f, "Release", "", "B"},
         {"out of range", 5, -1, "", "", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto p = load(kName);
-        if (c.normalised >= 0)
-            p->host.setParameter(c.index, c.normalised);
-        EXPECT_EQ(p->host.parameterName(c.index), c.paramName);
-        EXPECT_EQ(p->host.parameterLabel(c.index), c.label);
-        EXPECT_EQ(p->host.parameterDisplay(c.index), c.display);
-    }
+    expectParameterTexts(kName, cases);
 }
 
 TEST(VexHf, LowToneAtFullScalePassesDelayed)

@@ -78,16 +78,10 @@ TEST(Ambrel1, Identity)
     EXPECT_EQ(host->dispatch(qxmOpGetVendorVersion), 100);
     EXPECT_EQ(host->dispatch(qxmOpGetPlugCategory), 1);
     EXPECT_EQ(host->dispatch(qxmOpSetProcessPrecision, 0, 1), 1);
-    struct Case { const char* name; int32_t opcode; const char* text; size_t limit; };
-    const Case cases[] = {{"effect name", qxmOpGetEffectName, "Brimwold Ambrel 1", 33},
-                          {"product", qxmOpGetProductString, "Brimwold Ambrel 1", 65},
-                          {"vendor", qxmOpGetVendorString, "quorv", 65}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const TextProbe p = probeText(*host, c.opcode, 0);
-        EXPECT_EQ(p.text, c.text);
-        EXPECT_LE(p.bytesWritten, c.limit);
-    }
+    const EffectTextCase cases[] = {{"effect name", qxmOpGetEffectName, "Brimwold Ambrel 1", 33},
+                                    {"product", qxmOpGetProductString, "Brimwold Ambrel 1", 65},
+                                    {"vendor", qxmOpGetVendorString, "quorv", 65}};
+    expectEffectTexts(*host, cases);
 }
 
 TEST(Ambrel1, Parameters)

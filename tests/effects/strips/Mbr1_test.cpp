@@ -45,16 +45,10 @@ TEST_F(Mbr1, Identity)
     EXPECT_EQ(host->dispatch(qxmOpSetProcessPrecision, 0, 1), 1);
     EXPECT_EQ(host->dispatch(qxmOpEditOpen), 0); // no editor
 
-    struct Case { const char* name; int32_t opcode; const char* text; size_t limit; };
-    const Case cases[] = {{"effect name", qxmOpGetEffectName, "T Ambrel", 33},
-                          {"product", qxmOpGetProductString, "T Ambrel", 65},
-                          {"vendor", qxmOpGetVendorString, "quorv", 65}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const TextProbe p = probeText(*host, c.opcode, 0);
-        EXPECT_EQ(p.text, c.text);
-        EXPECT_LE(p.bytesWritten, c.limit);
-    }
+    const EffectTextCase cases[] = {{"effect name", qxmOpGetEffectName, "T Ambrel", 33},
+                                    {"product", qxmOpGetProductString, "T Ambrel", 65},
+                                    {"vendor", qxmOpGetVendorString, "quorv", 65}};
+    expectEffectTexts(*host, cases);
 }
 
 TEST_F(Mbr1, TheWindowsBuildIsTheSamePlugin)

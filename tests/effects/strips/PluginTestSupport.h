@@ -4,6 +4,8 @@
 #include "QxmTestHost.h"
 #include "StripsTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -66,6 +68,28 @@ inline TextProbe probeText(qxmtest::TestHost& host, int32_t opcode, int32_t inde
     p.text.assign(reinterpret_cast<const char*>(buffer), strnlen(reinterpret_cast<const char*>(buffer), last));
     p.bytesWritten = last;
     return p;
+}
+
+// One of the effect's own texts (name, product, vendor): the answer expected and the
+// most bytes the effect may write for it.
+struct EffectTextCase
+{
+    const char* name;
+    int32_t opcode;
+    const char* text;
+    size_t limit;
+};
+
+// Probes each text and checks the answer and how far the effect wrote.
+template <size_t N>
+void expectEffectTexts(qxmtest::TestHost& host, const EffectTextCase (&cases)[N])
+{
+    for (const EffectTextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextProbe p = probeText(host, c.opcode, 0);
+        EXPECT_EQ(p.text, c.text);
+        EXPECT_LE(p.bytesWritten, c.limit);
+    }
 }
 
 } // namespace stripstest

@@ -4,7 +4,8 @@
 
 // One lock per plug-in instance that serialises the engine part of parameter changes
 // with block processing: a critical section on Windows, a mutex elsewhere. Not
-// recursive. Created and destroyed with its plug-in; any thread may lock it.
+// recursive. Created and destroyed with its plug-in (creation allocates; lock and unlock
+// do not); any thread may lock it.
 class PluginLock {
 public:
     PluginLock();
