@@ -1,0 +1,73 @@
+// An indexed array of objects in insertion order, kept in one block of pointers. The
+// container's size is the capacity; the block grows by `delta` slots when full (a delta
+// of 0 never grows). Removal shifts the following elements down; the block never shrinks
+// except through resize.
+#pragma once
+#include "CmContainer.h"
+#include "CmPointerBlock.h"
+
+class CmArray : public CmContainer {
+  CM_DECLARE_CLASS
+public:
+  CmArray() : CmArray(0, 10) {}
+  CmArray(int32 capacity, int32 delta);
+  CmArray(const CmArray& other);
+  explicit CmArray(const CmContainer& other);
+  CmArray& operator=(const CmArray& other);
+  ~CmArray() override;
+  CmObject* clone() const override;
+
+  int32 count() const override { return used_; }
+  bool isEmpty() const override { return used_ == 0; }
+  bool add(CmObject* element) override;
+  bool removeAtIterator(CmIterator& iterator) override;
+  bool remove(CmObject* element) override;
+  bool removeAt(int32 index) override;
+  void removeAll() override;
+  CmObject* at(int32 index) const override;
+  CmObject* find(const CmObject* probe) const override;
+  bool contains(const CmObject* probe) const override { return indexOfEqual(probe) != -1; }
+  bool containsObject(const CmObject* object) const override { return indexOfObject(object) != -1; }
+  int32 countEqual(const CmObject* probe) const override;
+  CmIterator* newIterator() const override;
+
+  bool resize(int32 capacity);
+  bool insertAt(int32 index, CmObject* element);
+  bool insertSorted(CmObject* element);
+  bool replaceAt(int32 index, CmObject* element);
+  int32 indexOfEqual(const CmObject* probe) const;
+  int32 indexOfObject(const CmObject* object) const;
+  int32 indexOfIterator(const CmIterator& iterator) const;
+  void sort();
+  bool swap(int32 index, int32 otherIndex);
+
+  int32 getDelta() const { return delta_; }
+  void setDelta(int32 delta) { delta_ = delta < 0 ? 0 : delta; }
+  int32 getUsed() const { return used_; }
+  CmObject* const* getItems() const { return block_.items(); }
+
+private:
+  bool makeRoom();
+
+  int32 delta_ = 10;
+  int32 used_ = 0;
+  CmPointerBlock block_;
+};
+
+// The cursor of both arrays: an index into the block.
+class CmArrayIterator : public CmIterator {
+public:
+  CmArrayIterator(const CmContainer& array, const CmPointerBlock& block) : array_(array), block_(block) {}
+  bool done() const override { return index_ < 0 || index_ >= array_.count(); }
+  CmObject* next() override;
+  CmObject* previous() override;
+  CmObject* current() const override { return done() ? nullptr : block_.items()[index_]; }
+  void first() override { index_ = 0; }
+  void last() override { index_ = array_.count() - 1; }
+  int32 getIndex() const { return index_; }
+
+private:
+  const CmContainer& array_;
+  const CmPointerBlock& block_;
+  int32 index_ = 0;
+};

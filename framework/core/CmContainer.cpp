@@ -1,0 +1,229 @@
+#include "CmContainer.h"
+#include "CmLinkedList.h"
+#include "FClass.h"
+#include <new>
+
+CM_DEFINE_CLASS(CmContainer, CmObject, nullptr, 0)
+
+CmObject* CmContainer::at(int32 index) const {
+  if (index < 0 || index >= count()) return nullptr;
+  CmIterator* it = newIterator();
+  if (!it) return nullptr;
+  CmObject* result = nullptr;
+  for (int32 i = 0; !it->done(); ++i) {
+    CmObject* element = it->next();
+    if (i == index) {
+      result = element;
+      break;
+    }
+  }
+  delete it;
+  return result;
+}
+
+CmObject* CmContainer::find(const CmObject* probe) const {
+  if (!probe) return nullptr;
+  CmIterator* it = newIterator();
+  if (!it) return nullptr;
+  CmObject* result = nullptr;
+  while (!it->done()) {
+    CmObject* element = it->next();
+    if (probe->isEqual(element)) {
+      result = element;
+      break;
+    }
+  }
+  delete it;
+  return result;
+}
+
+bool CmContainer::contains(const CmObject* probe) const { return find(probe) != nullptr; }
+
+bool CmContainer::containsObject(const CmObject* object) const {
+  if (!object) return false;
+  CmIterator* it = newIterator();
+  if (!it) return false;
+  bool found = false;
+  while (!it->done() && !found) found = it->next() == object;
+  delete it;
+  return found;
+}
+
+int32 CmContainer::countEqual(const CmObject* probe) const {
+  if (!probe) return 0;
+  CmIterator* it = newIterator();
+  if (!it) return 0;
+  int32 n = 0;
+  while (!it->done())
+    if (probe->isEqual(it->next())) ++n;
+  delete it;
+  return n;
+}
+
+int32 CmContainer::indexOf(const CmObject* probe) const {
+  if (!probe) return -1;
+  CmIterator* it = newIterator();
+  if (!it) return -1;
+  int32 result = -1;
+  for (int32 i = 0; !it->done(); ++i) {
+    if (probe->isEqual(it->next())) {
+      result = i;
+      break;
+    }
+  }
+  delete it;
+  return result;
+}
+
+CmObject* CmContainer::copyElement(CmObject* element) const {
+  return ownership_ == kOwning ? element->clone() : element;
+}
+
+void CmContainer::copyFrom(const CmContainer& other) {
+  if (&other == this) return;
+  ownership_ = other.ownership_;
+  CmIterator* it = other.newIterator();
+  if (!it) return;
+  while (!it->done()) {
+    CmObject* element = it->next();
+    if (!element) continue;
+    CmObject* copy = copyElement(element);
+    // A clone that was not taken must not leak.
+    if (copy && !add(copy) && copy != element) copy->dropReference();
+  }
+  delete it;
+}
+
+void CmContainer::assignFrom(const CmContainer& other) {
+  if (&other == this) return;
+  removeAll();
+  copyFrom(other);
+}
+
+bool CmContainer::addAll(const CmContainer& other) {
+  if (&other == this) return true;
+  CmIterator* it = other.newIterator();
+  if (!it) return true;
+  while (!it->done()) {
+    CmObject* element = it->next();
+    if (!element) continue;
+    CmObject* copy = copyElement(element);
+    if (copy && !add(copy) && copy != element) copy->dropReference();
+  }
+  delete it;
+  return true;
+}
+
+bool CmContainer::removeAllOf(const CmContainer& other) {
+  CmIterator* it = other.newIterator();
+  if (!it) return true;
+  // Removing from this container while walking the other one: collect first when both
+  // are the same container, so the walk never sees a removed element.
+  if (&other == this) {
+    delete it;
+    removeAll();
+    return true;
+  }
+  while (!it->done()) remove(it->next());
+  delete it;
+  return true;
+}
+
+void CmContainer::forEach(ElementFunction function, void* userData) const {
+  if (!function) return;
+  CmIterator* it = newIterator();
+  if (!it) return;
+  while (!it->done())
+    if (!function(it->next(), userData)) break;
+  delete it;
+}
+
+void CmContainer::forEachMember(MemberFunction function, void* userData) const {
+  if (!function) return;
+  CmIterator* it = newIterator();
+  if (!it) return;
+  while (!it->done())
+    if (!(it->next()->*function)(userData)) break;
+  delete it;
+}
+
+namespace {
+template <typename Test>
+CmObject* searchForward(const CmContainer& container, Test test) {
+  CmIterator* it = container.newIterator();
+  if (!it) return nullptr;
+  CmObject* result = nullptr;
+  while (!it->done()) {
+    CmObject* element = it->next();
+    if (test(element)) {
+      result = element;
+      break;
+    }
+  }
+  delete it;
+  return result;
+}
+
+template <typename Test>
+CmObject* searchBackward(const CmContainer& container, Test test) {
+  CmIterator* it = container.newIterator();
+  if (!it) return nullptr;
+  it->last();
+  CmObject* result = nullptr;
+  while (!it->done()) {
+    CmObject* element = it->previous();
+    if (test(element)) {
+      result = element;
+      break;
+    }
+  }
+  delete it;
+  return result;
+}
+
+template <typename Test>
+CmLinkedList* selectWhere(const CmContainer& container, Test test) {
+  CmLinkedList* list = new (std::nothrow) CmLinkedList;
+  if (!list) return nullptr;
+  CmIterator* it = container.newIterator();
+  if (!it) return list;
+  while (!it->done()) {
+    CmObject* element = it->next();
+    if (test(element)) list->append(element);
+  }
+  delete it;
+  return list;
+}
+} // namespace
+
+CmObject* CmContainer::findFirst(ElementFunction function, void* userData) const {
+  if (!function) return nullptr;
+  return searchForward(*this, [&](CmObject* e) { return function(e, userData); });
+}
+
+CmObject* CmContainer::findFirstMember(MemberFunction function, void* userData) const {
+  if (!function) return nullptr;
+  return searchForward(*this, [&](CmObject* e) { return (e->*function)(userData); });
+}
+
+CmObject* CmContainer::findLast(ElementFunction function, void* userData) const {
+  if (!function) return nullptr;
+  return searchBackward(*this, [&](CmObject* e) { return function(e, userData); });
+}
+
+CmObject* CmContainer::findLastMember(MemberFunction function, void* userData) const {
+  if (!function) return nullptr;
+  return searchBackward(*this, [&](CmObject* e) { return (e->*function)(userData); });
+}
+
+CmLinkedList* CmContainer::select(ElementFunction function, void* userData) const {
+  return selectWhere(*this, [&](CmObject* e) { return function && function(e, userData); });
+}
+
+CmLinkedList* CmContainer::selectMember(MemberFunction function, void* userData) const {
+  return selectWhere(*this, [&](CmObject* e) { return function && (e->*function)(userData); });
+}
+
+CmLinkedList* CmContainer::selectEqual(const CmObject* probe) const {
+  return selectWhere(*this, [&](CmObject* e) { return probe && probe->isEqual(e); });
+}

@@ -1,0 +1,72 @@
+// The abstract base of the containers of objects. The ownership mode decides what a
+// container does with the references of its elements: 0 only lists them, 1 owns them
+// (takes over the inserter's reference, drops one on removal, clones on copy), 2 shares
+// them (adds a reference on insertion, drops one on removal). Every walk creates an
+// iterator, takes next until done and deletes the iterator.
+#pragma once
+#include "CmIterator.h"
+#include "CmObject.h"
+
+class CmLinkedList;
+
+class CmContainer : public CmObject {
+  CM_DECLARE_CLASS
+public:
+  enum Ownership : int16 { kListOnly = 0, kOwning = 1, kSharing = 2 };
+
+  CmContainer() = default;
+  CmContainer(const CmContainer& other) : CmObject(other) {}
+  ~CmContainer() override = default;
+
+  virtual int32 size() const { return count_; }
+  virtual int32 count() const { return count_; }
+  virtual bool isEmpty() const { return count_ == 0; }
+  virtual bool add(CmObject* element) = 0;
+  virtual bool removeAtIterator(CmIterator& iterator) = 0;
+  virtual bool remove(CmObject* element) = 0;
+  virtual bool removeAt(int32 index) = 0;
+  virtual void removeAll() = 0;
+  virtual CmObject* at(int32 index) const;
+  virtual CmObject* find(const CmObject* probe) const;
+  virtual bool contains(const CmObject* probe) const;
+  virtual bool containsObject(const CmObject* object) const;
+  virtual int32 countEqual(const CmObject* probe) const;
+  virtual int32 indexOf(const CmObject* probe) const;
+  virtual CmIterator* newIterator() const = 0;
+  virtual void copyFrom(const CmContainer& other);
+
+  int16 getOwnership() const { return ownership_; }
+  void setOwnership(int16 mode) { ownership_ = mode; }
+
+  using ElementFunction = bool (*)(CmObject* element, void* userData);
+  using MemberFunction = bool (CmObject::*)(void* userData);
+
+  bool addAll(const CmContainer& other);
+  bool removeAllOf(const CmContainer& other);
+  void forEach(ElementFunction function, void* userData) const;
+  void forEachMember(MemberFunction function, void* userData) const;
+  CmObject* findFirst(ElementFunction function, void* userData) const;
+  CmObject* findFirstMember(MemberFunction function, void* userData) const;
+  CmObject* findLast(ElementFunction function, void* userData) const;
+  CmObject* findLastMember(MemberFunction function, void* userData) const;
+  // Both return a new mode-0 list owned by the caller (one reference).
+  CmLinkedList* select(ElementFunction function, void* userData) const;
+  CmLinkedList* selectMember(MemberFunction function, void* userData) const;
+  CmLinkedList* selectEqual(const CmObject* probe) const;
+
+protected:
+  // The two shared ownership steps of every concrete container.
+  void retainInserted(CmObject* element) const {
+    if (ownership_ == kSharing) element->addReference();
+  }
+  void releaseRemoved(CmObject* element) const {
+    if (ownership_ == kOwning || ownership_ == kSharing) element->dropReference();
+  }
+  // What copyFrom adds for a source element: a clone in mode 1, else the element itself.
+  CmObject* copyElement(CmObject* element) const;
+  // Copying assignment of the base: removeAll, then copyFrom.
+  void assignFrom(const CmContainer& other);
+
+  int32 count_ = 0;
+  int16 ownership_ = kListOnly;
+};
