@@ -1,0 +1,105 @@
+// The nodes of a parsed expression over values of type V: operation nodes with an
+// operator kind and two operands, and data nodes with a constant value. Every node owns
+// its operands; the owner of the root deletes the tree. The context passed to evaluate is
+// whatever the concrete nodes need (the parameter-structure model for id expressions).
+#pragma once
+#include "FString.h"
+
+template <class V> class FOperationNode;
+template <class V> class FDataNode;
+
+template <class V> class FExpressionVisitor {
+public:
+  virtual void visitOperation(FOperationNode<V>& node) = 0;
+  virtual void visitData(FDataNode<V>& node) = 0;
+
+protected:
+  ~FExpressionVisitor() = default;
+};
+
+template <class V> class FExpressionNode {
+public:
+  FExpressionNode() = default;
+  FExpressionNode(const FExpressionNode&) = delete;
+  FExpressionNode& operator=(const FExpressionNode&) = delete;
+  virtual ~FExpressionNode() = default;
+  virtual V& evaluate(V& result, void* context) = 0;
+  virtual void toString(FString& out) const = 0;
+  virtual FExpressionNode* clone() const = 0;
+  virtual void accept(FExpressionVisitor<V>& visitor) = 0;
+  virtual FExpressionNode* getLeft() const { return nullptr; }
+  virtual FExpressionNode* getRight() const { return nullptr; }
+};
+
+template <class V> class FOperationNode : public FExpressionNode<V> {
+public:
+  explicit FOperationNode(int32 kind) : kind_(kind) {}
+  ~FOperationNode() override {
+    delete left_;
+    delete right_;
+  }
+
+  // Without a kind or an operand the result is the empty value; the right operand is
+  // evaluated before the left.
+  V& evaluate(V& result, void* context) override {
+    result = V();
+    if (kind_ == 0 || !left_ || !right_) return result;
+    V right, left;
+    right_->evaluate(right, context);
+    left_->evaluate(left, context);
+    result = V::apply(kind_, left, right);
+    return result;
+  }
+  void toString(FString& out) const override {
+    static const char* const kTexts[] = {"", "+", "-", "*", "/", ">", "<", "==", "!=", "&&", "||"};
+    out = (kind_ >= 1 && kind_ <= 10) ? kTexts[kind_] : "";
+  }
+  FExpressionNode<V>* clone() const override {
+    auto* copy = newCopy();
+    if (copy) {
+      copy->setLeft(left_ ? left_->clone() : nullptr);
+      copy->setRight(right_ ? right_->clone() : nullptr);
+    }
+    return copy;
+  }
+  void accept(FExpressionVisitor<V>& visitor) override { visitor.visitOperation(*this); }
+  FExpressionNode<V>* getLeft() const override { return left_; }
+  FExpressionNode<V>* getRight() const override { return right_; }
+
+  int32 getKind() const { return kind_; }
+  // Replacing an operand deletes the old one; the node takes the new one.
+  void setLeft(FExpressionNode<V>* node) {
+    if (node != left_) delete left_;
+    left_ = node;
+  }
+  void setRight(FExpressionNode<V>* node) {
+    if (node != right_) delete right_;
+    right_ = node;
+  }
+
+protected:
+  virtual FOperationNode* newCopy() const { return new FOperationNode(kind_); }
+
+private:
+  int32 kind_ = 0;
+  FExpressionNode<V>* left_ = nullptr;
+  FExpressionNode<V>* right_ = nullptr;
+};
+
+template <class V> class FDataNode : public FExpressionNode<V> {
+public:
+  explicit FDataNode(const V& value) : value_(value) {}
+  V& evaluate(V& result, void*) override {
+    result = value_;
+    return result;
+  }
+  void toString(FString& out) const override {
+    out = value_.getType() == V::kString ? value_.getString() : FString();
+  }
+  FExpressionNode<V>* clone() const override { return new FDataNode(value_); }
+  void accept(FExpressionVisitor<V>& visitor) override { visitor.visitData(*this); }
+  const V& getValue() const { return value_; }
+
+private:
+  V value_;
+};

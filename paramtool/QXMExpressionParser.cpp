@@ -1,0 +1,178 @@
+#include "QXMExpressionParser.h"
+#include "QXMParamStructure.h"
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace QXMXmlNodes {
+
+namespace {
+enum CharClass { kBlank, kOpening, kClosing, kOperator, kOperand };
+
+CharClass classify(char c) {
+  switch (c) {
+  case ' ': case '\t': case '\n': case '\v': case '\f': case '\r': return kBlank;
+  case '(': case '[': case '{': return kOpening;
+  case ')': case ']': case '}': return kClosing;
+  case 0: return kOperator; // the end of the text
+  default: return std::strchr("+-*/&|=<>!~", c) ? kOperator : kOperand;
+  }
+}
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Keeps one level of evaluation depth in the model for the lifetime of the guard.
+class DepthGuard {
+public:
+  explicit DepthGuard(void* context) : model_(static_cast<QXMParamStructure*>(context)) {
+    entered_ = !model_ || model_->enterEvaluation();
+  }
+  ~DepthGuard() {
+    if (model_ && entered_) model_->leaveEvaluation();
+  }
+  bool entered() const { return entered_; }
+
+private:
+  QXMParamStructure* model_;
+  bool entered_ = false;
+};
+} // namespace
+
+Value& ValueOperation::evaluate(Value& result, void* context) {
+  result = Value();
+  DepthGuard guard(context);
+  if (!guard.entered()) return result;
+  const int32 kind = getKind();
+  if (kind != 11 && kind != 12) return FOperationNode<Value>::evaluate(result, context);
+  if (!getLeft() || !getRight()) return result;
+  Value right, left;
+  getRight()->evaluate(right, context);
+  getLeft()->evaluate(left, context);
+  if (kind == 11) {
+    const char* pattern = right.getType() == Value::kString ? right.getString().text() : "";
+    const char* text = left.getType() == Value::kString ? left.getString().text() : "";
+    result = Value::fromInteger(MatchesPattern(pattern, text, false) ? 1 : 0);
+  } else {
+    FString joined = left.toString();
+    joined += right.toString();
+    result = Value::fromString(joined.text());
+  }
+  return result;
+}
+
+Value& ExpressionParser::VariableNode::evaluate(Value& result, void* context) {
+  result = Value::fromInteger(0);
+  auto* model = static_cast<QXMParamStructure*>(context);
+  if (!model) return result;
+  DepthGuard guard(context);
+  if (!guard.entered()) return result;
+  Variable* variable = model->findVariable(getValue().getString().text());
+  if (!variable) return result;
+  if (variable->evaluating) {
+    FString text;
+    text.printf("Warning: Recursive definition of Variable '%s'!", variable->name.text());
+    model->warn(text.text());
+    return result;
+  }
+  if (variable->cacheStamp == model->getEvaluationStamp()) {
+    result = variable->cachedValue;
+    return result;
+  }
+  variable->evaluating = true;
+  ExpressionParser parser;
+  const char* cursor = variable->value.getString().text();
+  std::unique_ptr<ExpressionNode> tree(parser.parse(cursor));
+  if (tree)
+    tree->evaluate(result, context);
+  else
+    result = variable->value;
+  variable->evaluating = false;
+  variable->cachedValue = result;
+  variable->cacheStamp = model->getEvaluationStamp();
+  return result;
+}
+
+ExpressionNode* ExpressionParser::parse(const char*& cursor) { return parseLevel(cursor, 0); }
+
+int32 ExpressionParser::operatorKind(const char* text) const {
+  static const char* const kOperators[] = {"+", "-", "*", "/", ">", "<", "==", "!=", "&&", "||", "=~", "."};
+  if (!text) return 0;
+  for (int32 i = 0; i < 12; ++i) {
+    if (std::strcmp(text, kOperators[i]) == 0) return i + 1;
+  }
+  return 0;
+}
+
+ExpressionNode* ExpressionParser::createOperand(const char* text) {
+  if (text && isAsciiLetter(text[0])) return new VariableNode(text);
+  return new DataNode(Value::fromString(text));
+}
+
+FOperationNode<Value>* ExpressionParser::newOperation(int32 kind) { return new ValueOperation(kind); }
+
+ExpressionNode* ExpressionParser::parseLevel(const char*& cursor, int32 depth) {
+  if (!cursor) return nullptr;
+  ExpressionNode* tree = nullptr;       // owned unless pending holds it
+  FOperationNode<Value>* pending = nullptr; // owns tree while set
+  std::string token;
+  CharClass previousClass = kBlank;
+  char previous = 0;
+  bool inQuotes = false;
+
+  auto completeToken = [&]() {
+    if (token.empty()) return;
+    if (!tree) {
+      tree = createOperand(token.c_str());
+    } else if (pending) {
+      pending->setRight(createOperand(token.c_str()));
+      tree = pending;
+      pending = nullptr;
+    } else {
+      pending = newOperation(operatorKind(token.c_str()));
+      pending->setLeft(tree);
+    }
+    token.clear();
+  };
+
+  for (;;) {
+    const char c = *cursor;
+    if (c) ++cursor; // the end of the text is never passed
+    const CharClass cls = inQuotes && c ? kOperand : classify(c);
+    if (cls == kOpening) {
+      completeToken();
+      ExpressionNode* sub = nullptr;
+      if (depth + 1 >= kMaxBracketDepth)
+        cursor += std::strlen(cursor);
+      else
+        sub = parseLevel(cursor, depth + 1);
+      if (sub) {
+        if (!tree) {
+          tree = sub;
+        } else if (pending) {
+          pending->setRight(sub);
+          tree = pending;
+          pending = nullptr;
+        } else {
+          delete sub;
+        }
+      }
+      previousClass = kBlank;
+      previous = c;
+      continue;
+    }
+    if (cls != previousClass) completeToken();
+    if (c == 0 || cls == kClosing) break;
+    if (cls != kBlank) {
+      if (c == '"' && previous != '\\')
+        inQuotes = !inQuotes;
+      else
+        token.push_back(c);
+    }
+    previousClass = cls;
+    previous = c;
+  }
+  if (pending) return pending;
+  return tree;
+}
+
+} // namespace QXMXmlNodes

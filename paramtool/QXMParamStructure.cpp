@@ -1,0 +1,221 @@
+#include "QXMParamStructure.h"
+#include "FFileStream.h"
+#include "QXMExpressionParser.h"
+#include "QXMXmlParser.h"
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+using namespace QXMXmlNodes;
+
+QXMParamStructure::QXMParamStructure(const QXMParamStructure& other)
+    : CmObject(other), root_(other.root_), variables_(other.variables_), errorText_(other.errorText_),
+      builder_(other.builder_), found_(other.found_) {
+  if (root_) root_->addReference();
+}
+
+QXMParamStructure::~QXMParamStructure() {
+  if (root_) root_->dropReference();
+}
+
+bool QXMParamStructure::isA(const char* className) const { return CmSameClassName(className, "QXMParamStructure"); }
+
+bool QXMParamStructure::isTypeOf(const char* className) const {
+  return CmSameClassName(className, "QXMParamStructure") || CmObject::isTypeOf(className);
+}
+
+CmObject* QXMParamStructure::clone() const { return new (std::nothrow) QXMParamStructure(*this); }
+
+bool QXMParamStructure::load(const char* path) {
+  auto* stream = new (std::nothrow) FFileStream(FFileStream::kRead);
+  if (!stream) return false;
+  if (!path || !stream->openNative(path, false)) {
+    stream->dropReference();
+    return false;
+  }
+  bool result = parse(stream);
+  stream->close();
+  stream->dropReference();
+  return result;
+}
+
+bool QXMParamStructure::parse(FStream* stream) {
+  if (root_) root_->dropReference();
+  root_ = nullptr;
+  errorText_ = "";
+  Parser parser(stream);
+  if (parser.parse(nullptr)) root_ = parser.takeRoot();
+  if (!root_) {
+    errorText_.printf("Failed to parse QXM Parameters Structure:\n\n%s\nContext: %s", parser.getErrorText().text(),
+                      parser.formatErrorLine().text());
+  }
+  return root_ != nullptr;
+}
+
+Node* QXMParamStructure::findNode(const char* name, int32 kind) const {
+  if (!root_) return nullptr;
+  // Explicit stack of (node, next child index): document order, children before siblings.
+  std::vector<std::pair<const Node*, int32>> stack;
+  stack.emplace_back(root_, 0);
+  while (!stack.empty()) {
+    auto& top = stack.back();
+    if (top.second >= top.first->countChildren()) {
+      stack.pop_back();
+      continue;
+    }
+    Node* child = top.first->childAt(top.second++);
+    if (child->isKind(kind) && (!name || child->name.compare(name, 0) == 0)) return child;
+    if (child->countChildren() > 0) stack.emplace_back(child, 0);
+  }
+  return nullptr;
+}
+
+Variable* QXMParamStructure::findVariable(const char* name) const {
+  if (!name) return nullptr;
+  for (Variable* variable : variables_) {
+    if (variable->name.compare(name, 0) == 0) return variable;
+  }
+  return nullptr;
+}
+
+bool QXMParamStructure::build(IQXMParamBuilder* builder, void* parentEntry) {
+  found_ = false;
+  builder_ = builder;
+  walkError_ = "";
+  walkStopped_ = false;
+  instances_ = 0;
+  depthWarned_ = false;
+  evaluationDepth_ = 0;
+  variables_.clear();
+  walkLookups_.clear();
+  if (!root_) {
+    builder_ = nullptr;
+    return false;
+  }
+  walkNode(root_, builder, parentEntry);
+  builder_ = nullptr;
+  variables_.clear();
+  walkLookups_.clear();
+  return walkError_.isEmpty();
+}
+
+bool QXMParamStructure::walkNode(Node* node, IQXMParamBuilder* builder, void* parentEntry) {
+  IQXMParamBuilder* outer = builder_;
+  builder_ = builder;
+  walkChildren(node, parentEntry, 0);
+  builder_ = outer;
+  return true;
+}
+
+void QXMParamStructure::stopWalk(const char* text) {
+  if (walkStopped_) return;
+  walkStopped_ = true;
+  walkError_ = text;
+  if (builder_) builder_->warning(text);
+}
+
+void QXMParamStructure::walkChildren(Node* node, void* parentEntry, int32 groupDepth) {
+  if (!node) return;
+  for (int32 i = 0; i < node->countChildren() && !walkStopped_; ++i) {
+    Node* child = node->childAt(i);
+    switch (child->getKind()) {
+    case kParametersStructure:
+      // Its children take the place of the rest of this node's children.
+      found_ = true;
+      node = child;
+      i = -1;
+      break;
+    case kParam: {
+      if (++instances_ > kMaxInstances) {
+        stopWalk("Error: Too many parameter instances!");
+        return;
+      }
+      auto* param = static_cast<Param*>(child);
+      int32 id = evaluateId(param);
+      Node* valueType = findDuringWalk(param->type, kValueType);
+      if (builder_) builder_->addParam(param, id, valueType, parentEntry);
+      found_ = true;
+      break;
+    }
+    case kGroup: {
+      if (groupDepth >= kMaxGroupDepth) {
+        stopWalk("Error: Groups nested too deeply (a template that instantiates itself?)!");
+        return;
+      }
+      if (++instances_ > kMaxInstances) {
+        stopWalk("Error: Too many parameter instances!");
+        return;
+      }
+      auto* group = static_cast<Group*>(child);
+      Node* templateNode = findDuringWalk(group->templateName, kTemplate);
+      void* entry = builder_ ? builder_->addGroup(group, templateNode, parentEntry) : nullptr;
+      pushVariables(group);
+      if (templateNode) walkChildren(templateNode, entry, groupDepth + 1);
+      walkChildren(group, entry, groupDepth + 1);
+      popVariables(group);
+      break;
+    }
+    default: break;
+    }
+  }
+}
+
+Node* QXMParamStructure::findDuringWalk(const FString& name, int32 kind) {
+  std::pair<int32, std::string> key(kind, std::string(name.text(), static_cast<size_t>(name.length())));
+  auto it = walkLookups_.find(key);
+  if (it != walkLookups_.end()) return it->second;
+  Node* node = findNode(name.text(), kind);
+  try {
+    walkLookups_.emplace(std::move(key), node);
+  } catch (const std::bad_alloc&) {
+  }
+  return node;
+}
+
+int32 QXMParamStructure::evaluateId(Param* param) {
+  if (!param) return -1;
+  newEvaluation();
+  ExpressionParser parser;
+  const char* cursor = param->id.text();
+  std::unique_ptr<ExpressionNode> tree(parser.parse(cursor));
+  if (tree) {
+    Value value;
+    tree->evaluate(value, this);
+    return static_cast<int32>(static_cast<uint32>(static_cast<uint64>(value.toInt64())));
+  }
+  int value = 0;
+  return std::sscanf(param->id.text(), "%d", &value) == 1 ? static_cast<int32>(value) : -1;
+}
+
+void QXMParamStructure::pushVariables(Group* group) {
+  if (!group) return;
+  variables_.insert(variables_.end(), group->variables.begin(), group->variables.end());
+  newEvaluation();
+}
+
+void QXMParamStructure::popVariables(Group* group) {
+  if (!group) return;
+  for (Variable* variable : group->variables) {
+    auto it = std::find(variables_.begin(), variables_.end(), variable);
+    if (it != variables_.end()) variables_.erase(it);
+  }
+  newEvaluation();
+}
+
+bool QXMParamStructure::enterEvaluation() {
+  if (evaluationDepth_ >= kMaxEvaluationDepth) {
+    if (!depthWarned_) {
+      depthWarned_ = true;
+      walkError_ = "Error: Expression nested too deeply!";
+      warn(walkError_.text());
+    }
+    return false;
+  }
+  ++evaluationDepth_;
+  return true;
+}
+
+void QXMParamStructure::warn(const char* text) {
+  if (builder_ && text) builder_->warning(text);
+}

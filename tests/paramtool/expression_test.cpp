@@ -1,0 +1,184 @@
+#include "QXMExpressionParser.h"
+#include "QXMParamStructure.h"
+#include "model_test_support.h"
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+using namespace QXMXmlNodes;
+
+namespace {
+// Evaluates text with the variables of one group ("x=1,y=2") on the stack.
+Value evaluateWith(const char* variables, const char* text, RecordingBuilder* builder = nullptr) {
+  QXMParamStructure model;
+  Group group;
+  group.readVariables(variables);
+  model.pushVariables(&group);
+  model.setBuilder(builder);
+  ExpressionParser parser;
+  const char* cursor = text;
+  std::unique_ptr<ExpressionNode> tree(parser.parse(cursor));
+  Value result;
+  if (tree) tree->evaluate(result, &model);
+  model.popVariables(&group);
+  return result;
+}
+} // namespace
+
+TEST(ExpressionParser, EvaluatesLeftToRightWithBrackets) {
+  struct Case {
+    const char* name;
+    const char* variables;
+    const char* text;
+    Value::Type type;
+    double value;
+  };
+  const Case cases[] = {
+      {"no precedence", "x=1,y=2,z=3", "x+y*z", Value::kFloat, 9},
+      {"brackets", "x=1,y=2,z=3", "x+(y*z)", Value::kFloat, 7},
+      {"literal bracket", "", "2*(3+4)", Value::kFloat, 14},
+      {"blanks around", "", "2 * ( 3 + 4 )", Value::kFloat, 14},
+      {"subtraction is a float", "i=4", "i-1", Value::kFloat, 3},
+      {"literals compare as text", "", "10>9", Value::kInteger, 0},
+      {"arithmetic makes numbers", "", "10+0>9", Value::kInteger, 1},
+      {"less than", "", "1<2", Value::kInteger, 1},
+      {"equal as text", "", "1==1.0", Value::kInteger, 0},
+      {"equal across types", "", "1+0==1.0", Value::kInteger, 1},
+      {"not equal", "", "1!=2", Value::kInteger, 1},
+      {"and", "", "1&&0", Value::kInteger, 0},
+      {"or", "", "1||0", Value::kInteger, 1},
+      {"division by zero", "", "5/0", Value::kFloat, 0},
+      {"division", "", "6/4", Value::kFloat, 1.5},
+      {"unknown operator", "", "1+-2", Value::kEmpty, 0},
+      {"operator missing its right operand", "", "1+", Value::kString, 1},
+      {"word as operator", "x=1,z=2", "x y z", Value::kEmpty, 0},
+      {"unknown variable is 0", "", "nothing+1", Value::kFloat, 1},
+      {"variable defined by an expression", "a=2,b=a*3", "b+1", Value::kFloat, 7},
+      {"bracket without its closing bracket", "", "2*(3+4", Value::kFloat, 14},
+      {"nested brackets", "", "((1+2)*(3+4))", Value::kFloat, 21},
+      {"quoted blanks join the operand", "", "\"1 \"+2", Value::kFloat, 3},
+      {"pattern match ignores case", "", "1abc=~\"1A*\"", Value::kInteger, 1},
+      {"pattern mismatch", "", "1abc=~\"2*\"", Value::kInteger, 0},
+      {"question mark takes zero or one", "", "1ac=~1?c", Value::kInteger, 1},
+      {"quoted operand starting with a letter is a variable", "", "1abc=~\"b*\"", Value::kInteger, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value v = evaluateWith(c.variables, c.text);
+    EXPECT_EQ(v.getType(), c.type);
+    EXPECT_DOUBLE_EQ(v.toFloat(), c.value);
+  }
+}
+
+TEST(ExpressionParser, TextsWithoutOperandGiveNoTree) {
+  struct Case {
+    const char* name;
+    const char* text;
+  };
+  const Case cases[] = {{"empty", ""}, {"blanks only", "  \t\r\n "}, {"empty brackets", "()"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpressionParser parser;
+    const char* cursor = c.text;
+    std::unique_ptr<ExpressionNode> tree(parser.parse(cursor));
+    EXPECT_EQ(tree, nullptr);
+    EXPECT_EQ(*cursor, 0); // read to the end, not past it
+  }
+}
+
+TEST(ExpressionParser, OperatorKinds) {
+  ExpressionParser parser;
+  const char* texts[] = {"+", "-", "*", "/", ">", "<", "==", "!=", "&&", "||", "=~", "."};
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(texts[i]);
+    EXPECT_EQ(parser.operatorKind(texts[i]), i + 1);
+  }
+  EXPECT_EQ(parser.operatorKind("+-"), 0);
+  EXPECT_EQ(parser.operatorKind("="), 0);
+}
+
+TEST(ExpressionParser, RecursiveDefinitionWarnsAndGivesZero) {
+  struct Case {
+    const char* name;
+    const char* variables;
+    const char* text;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"defined as itself", "x=x", "x", "Warning: Recursive definition of Variable 'x'!"},
+      {"through another", "a=b+1,b=a+1", "a", "Warning: Recursive definition of Variable 'a'!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingBuilder builder;
+    Value v = evaluateWith(c.variables, c.text, &builder);
+    ASSERT_EQ(builder.warnings.size(), 1u);
+    EXPECT_EQ(builder.warnings[0], c.warning);
+    EXPECT_EQ(v.toInt64(), c.variables[2] == 'x' ? 0 : 2);
+  }
+}
+
+TEST(ExpressionParser, CloneCopiesTheTree) {
+  ExpressionParser parser;
+  const char* cursor = "x+(2*3)";
+  std::unique_ptr<ExpressionNode> tree(parser.parse(cursor));
+  ASSERT_NE(tree, nullptr);
+  std::unique_ptr<ExpressionNode> copy(tree->clone());
+  Value a, b;
+  tree->evaluate(a, nullptr);
+  copy->evaluate(b, nullptr);
+  EXPECT_DOUBLE_EQ(a.toFloat(), 6.0);
+  EXPECT_DOUBLE_EQ(b.toFloat(), 6.0);
+  FString op;
+  copy->toString(op);
+  EXPECT_STREQ(op.text(), "+");
+}
+
+// A chain of variables that each refer to the next one twice once took 2^n evaluations.
+TEST(ExpressionParser, RepeatedReferencesAreEvaluatedOnce) {
+  std::string values;
+  const int n = 60;
+  for (int i = 0; i < n; ++i) values += "v" + std::to_string(i) + "=v" + std::to_string(i + 1) + "+v" + std::to_string(i + 1) + ",";
+  values += "v" + std::to_string(n) + "=1";
+  Value v = evaluateWith(values.c_str(), "v0");
+  EXPECT_DOUBLE_EQ(v.toFloat(), std::ldexp(1.0, n));
+}
+
+// A definition chain deeper than the stack allows once overflowed it.
+TEST(ExpressionParser, DeepDefinitionChainsStopWithAnError) {
+  std::string values;
+  const int n = 5000;
+  for (int i = 0; i < n; ++i) values += "v" + std::to_string(i) + "=v" + std::to_string(i + 1) + "+1,";
+  values += "v" + std::to_string(n) + "=0";
+  RecordingBuilder builder;
+  Value v = evaluateWith(values.c_str(), "v0", &builder);
+  ASSERT_FALSE(builder.warnings.empty());
+  EXPECT_EQ(builder.warnings[0], "Error: Expression nested too deeply!");
+  std::string deep(100000, '(');
+  deep += "1";
+  ExpressionParser parser;
+  const char* cursor = deep.c_str();
+  std::unique_ptr<ExpressionNode> tree(parser.parse(cursor));
+  EXPECT_EQ(*cursor, 0);
+}
+
+TEST(MatchesPattern, WildcardRules) {
+  struct Case {
+    const char* pattern;
+    const char* text;
+    bool exact;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"a*", "a", false, true},      {"a*", "abc", false, true},    {"*a", "", false, false},
+      {"a?c", "ac", false, true},    {"a?c", "abc", false, true},   {"a?c", "abbc", false, false},
+      {"a\\*", "a*", false, true},   {"a\\*", "ab", false, false},  {"AB*", "abc", false, true},
+      {"AB*", "abc", true, false},   {"a**b", "a**b", false, true}, {"a**b", "A**B", false, true},
+      {"a**b", "axxb", false, false}, {"abc", "ABC", false, true},  {"*b*", "abc", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " / " + c.text);
+    EXPECT_EQ(MatchesPattern(c.pattern, c.text, c.exact), c.matches);
+  }
+}
