@@ -8,6 +8,11 @@
 const FUID IID_IXmlParser(0x1E918FA1, 0x96E911D5, 0xBECC00A0, 0xC9A636BC);
 const FUID IID_IXmlParser2(0x2537E8B9, 0xF40C4885, 0x8FFD8E5D, 0x5FE6C312);
 
+// Queues the parser's two host-class entries for the application's construction.
+namespace {
+FHostClassInit gXmlParserHostClasses(&FPlugXmlParser::registerHostClasses);
+} // namespace
+
 void FPlugXmlParser::registerHostClasses() {
   FHostClasses::registerHostClass(IID_IXmlParser, &FPlugXmlParser::create);
   FHostClasses::registerHostClass(IID_IXmlParser2, &FPlugXmlParser::create);

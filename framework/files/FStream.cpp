@@ -1,4 +1,5 @@
 #include "FStream.h"
+#include "CmBuffer.h"
 #include "FClass.h"
 #include <cstdlib>
 #include <cstring>
@@ -114,3 +115,62 @@ char* FStream::readCountedString() {
 }
 
 int64 FStream::countedStringSize(const char* text) { return (text ? static_cast<int64>(std::strlen(text)) : 0) + 5; }
+
+bool FStream::readTextLine(CmBuffer& buffer, int32 trimMode) {
+  const int64 start = tell();
+  if (start < 0) return false;
+  char c = 0;
+  if (read(&c, 1) != 1) return false;
+  // Offsets from the start: first and last content byte, and where the line ends.
+  int64 offset = 0, first = -1, last = -1;
+  bool ended = false;
+  for (;;) {
+    if (c == '\r' || c == '\n') {
+      ended = true;
+      break;
+    }
+    if (offset >= kMaxTextLineSize) {
+      seek(start, 0);
+      return false;
+    }
+    const bool content = trimMode == kKeepBlanks || (trimMode == kTrimBlanks && c != ' ' && c != '\t');
+    if (content) {
+      if (first < 0) first = offset;
+      last = offset;
+    }
+    ++offset;
+    if (read(&c, 1) != 1) break;
+  }
+  int64 after = start + offset;
+  if (ended) {
+    // Consume the whole run of CR and LF bytes; the byte past it is given back by the seek.
+    ++after;
+    while (read(&c, 1) == 1 && (c == '\r' || c == '\n')) ++after;
+  }
+  if (first < 0) {
+    buffer.grow(1);
+    if (buffer.getSize() < 1 || seek(after, 0) != after) return false;
+    buffer.data()[0] = '\0';
+    buffer.setFillSize(0);
+    return true;
+  }
+  const int64 count = last - first + 1;
+  char* text = static_cast<char*>(std::malloc(static_cast<size_t>(count) + 1));
+  if (!text) return false;
+  const bool got = seek(start + first, 0) == start + first && read(text, count) == count;
+  if (!got || seek(after, 0) != after) {
+    std::free(text);
+    seek(start, 0);
+    return false;
+  }
+  text[count] = '\0';
+  buffer.grow(static_cast<uint32>(count) + 1);
+  const bool fits = buffer.getSize() >= count + 1;
+  if (fits) {
+    std::memcpy(buffer.data(), text, static_cast<size_t>(count) + 1);
+    buffer.setFillSize(static_cast<uint32>(count));
+  }
+  std::free(text);
+  if (!fits) seek(start, 0);
+  return fits;
+}

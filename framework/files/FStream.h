@@ -6,6 +6,8 @@
 #include "FStreamer.h"
 #include "IBStream.h"
 
+class CmBuffer;
+
 class FStream : public CmObject, public FStreamer, public virtual IBStream {
 public:
   FStream() = default;
@@ -46,5 +48,16 @@ public:
   char* readCountedString();
   static int64 countedStringSize(const char* text);
 
+  // Trim modes of readTextLine: keep every byte, or drop leading and trailing spaces and tabs.
+  static constexpr int32 kKeepBlanks = 0;
+  static constexpr int32 kTrimBlanks = 1;
+  // Reads one line into buffer as a terminated text whose used size is its length, and
+  // leaves the stream after the CR and LF bytes that end it (empty lines between are
+  // skipped). False, with the buffer unchanged, when not even one byte could be read, the
+  // line is longer than kMaxTextLineSize, the stream cannot move back or a read comes up
+  // short; past the first byte a failure moves the stream back to the line's start.
+  bool readTextLine(CmBuffer& buffer, int32 trimMode);
+
   static constexpr int32 kMaxCountedStringSize = 16 * 1024 * 1024;
+  static constexpr int32 kMaxTextLineSize = 1024 * 1024;
 };

@@ -8,6 +8,11 @@
 
 const FUID IID_IXmlWriter(0xB17ED555, 0xCA824F33, 0xAF3AE93C, 0x6B7260B7);
 
+// Queues the writer's host-class entry for the application's construction.
+namespace {
+FHostClassInit gXmlWriterHostClass(&FXmlWriter::registerHostClass);
+} // namespace
+
 void FXmlWriter::registerHostClass() { FHostClasses::registerHostClass(IID_IXmlWriter, &FXmlWriter::create); }
 
 FUnknown* FXmlWriter::create() {

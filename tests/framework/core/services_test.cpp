@@ -2,6 +2,8 @@
 #include "CmUID.h"
 #include "FClassRegistry.h"
 #include "FHostClassEntry.h"
+#include "IXmlParser.h"
+#include "IXmlWriter.h"
 #include "StringResult.h"
 #include <gtest/gtest.h>
 #include <vector>
@@ -43,10 +45,29 @@ FHostClassInit gSecond(registerSecond);
 } // namespace
 
 TEST(FHostClasses, PendingRegistrationsRunOnceInOrderAndTheFirstEntryWins) {
+  // The host classes the linked framework libraries register themselves, in their order.
+  struct FrameworkEntry {
+    const char* name;
+    const FUID* classId;
+  };
+  const FrameworkEntry framework[] = {
+      {"XML parser", &IID_IXmlParser}, {"XML parser 2", &IID_IXmlParser2}, {"XML writer", &IID_IXmlWriter}};
+  const int32 frameworkCount = static_cast<int32>(sizeof(framework) / sizeof(framework[0]));
+
   FHostClassInit::runPending();
   FHostClassInit::runPending();
   EXPECT_EQ(gOrder, (std::vector<int>{1, 2}));
-  EXPECT_EQ(FHostClasses::count(), 2);
+  EXPECT_EQ(FHostClasses::count(), frameworkCount + 2);
+  for (const FrameworkEntry& e : framework) {
+    SCOPED_TRACE(e.name);
+    FUnknown* made = FHostClasses::createObject(*e.classId);
+    ASSERT_NE(made, nullptr);
+    FUnknown* second = FHostClasses::createObject(*e.classId);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, made); // a class entry makes a new object each time
+    EXPECT_EQ(second->release(), 0);
+    EXPECT_EQ(made->release(), 0);
+  }
   FUnknown* o = FHostClasses::createObject(FUID(0xA, 0xB, 0xC, 0xD));
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(gMade, 1);

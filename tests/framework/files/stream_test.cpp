@@ -1,3 +1,4 @@
+#include "CmBuffer.h"
 #include "FMemoryStream.h"
 #include "FString.h"
 #include <cstdlib>
@@ -175,5 +176,91 @@ TEST(StringStreamForm, ReadCases) {
     if (c.text) EXPECT_STREQ(t.text(), c.text);
     else EXPECT_EQ(t.length(), 49999);
     EXPECT_EQ(s.tell(), c.positionAfter);
+  }
+}
+
+TEST(FStream, ReadTextLine) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int32 trimMode;
+    bool result;
+    std::string text;
+    int64 positionAfter;
+  };
+  const Case cases[] = {
+      {"trim mode 1 drops blanks and skips empty lines", "  a b \t\r\n\r\nn", FStream::kTrimBlanks, true, "a b", 11},
+      {"trim mode 0 keeps the blanks", "  a b \t\r\n\r\nn", FStream::kKeepBlanks, true, "  a b \t", 11},
+      {"a lone LF ends the line", "ab\ncd", FStream::kTrimBlanks, true, "ab", 3},
+      {"a lone CR ends the line", "ab\rcd", FStream::kKeepBlanks, true, "ab", 3},
+      {"no line end: the position stays at the end", "xyz", FStream::kKeepBlanks, true, "xyz", 3},
+      {"a blank line gives an empty text", " \t\nq", FStream::kTrimBlanks, true, "", 3},
+      {"a line end first gives an empty text", "\r\n\nz", FStream::kKeepBlanks, true, "", 3},
+      {"another trim mode counts no content", "abc\nd", 2, true, "", 4},
+      {"a NUL byte is content", std::string("a\0b\n", 4), FStream::kKeepBlanks, true, std::string("a\0b", 3), 4},
+      {"error: no byte at all", "", FStream::kKeepBlanks, false, "old", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FMemoryStream* s = streamOf(c.bytes);
+    CmBuffer out("old", 4);
+    out.setFillSize(3);
+    EXPECT_EQ(s->readTextLine(out, c.trimMode), c.result);
+    ASSERT_GE(out.getSize(), c.text.size() + 1);
+    EXPECT_EQ(out.getFillSize(), c.text.size());
+    EXPECT_EQ(std::string(out.data(), c.text.size()), c.text);
+    EXPECT_EQ(out.data()[c.text.size()], '\0');
+    EXPECT_EQ(s->tell(), c.positionAfter);
+    s->release();
+  }
+}
+
+TEST(FStream, ReadTextLineReadsLineAfterLine) {
+  FMemoryStream* s = streamOf("one\r\n  two  \n\nthree");
+  CmBuffer out;
+  const char* expected[] = {"one", "two", "three"};
+  for (const char* e : expected) {
+    SCOPED_TRACE(e);
+    ASSERT_TRUE(s->readTextLine(out, FStream::kTrimBlanks));
+    EXPECT_STREQ(out.data(), e);
+  }
+  EXPECT_FALSE(s->readTextLine(out, FStream::kTrimBlanks));
+  s->release();
+}
+
+namespace {
+// Reads forward only: every seek fails, as on a pipe.
+class ForwardOnlyStream : public FMemoryStream {
+public:
+  int64 seek(int64, int32) override { return -1; }
+  using FMemoryStream::seek;
+};
+} // namespace
+
+// An unbounded line once grew the text without limit; a failed seek once gave a wrong text.
+TEST(FStream, ReadTextLineFailures) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool forwardOnly;
+  };
+  const Case cases[] = {
+      {"a line longer than the limit", std::string(static_cast<size_t>(FStream::kMaxTextLineSize) + 1, 'x'), false},
+      {"a stream that cannot move back", "ab\ncd", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FMemoryStream* s = c.forwardOnly ? new ForwardOnlyStream : new FMemoryStream;
+    s->write(c.bytes.data(), static_cast<int64>(c.bytes.size()));
+    s->rewind();
+    CmBuffer out("old", 4);
+    out.setFillSize(3);
+    EXPECT_FALSE(s->readTextLine(out, FStream::kKeepBlanks));
+    EXPECT_EQ(out.getFillSize(), 3u);
+    EXPECT_STREQ(out.data(), "old");
+    if (!c.forwardOnly) {
+      EXPECT_EQ(s->tell(), 0);
+    }
+    s->release();
   }
 }
