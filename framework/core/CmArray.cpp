@@ -1,4 +1,5 @@
 #include "CmArray.h"
+#include "FArchive.h"
 #include "FClass.h"
 #include <cstdint>
 #include <new>
@@ -48,28 +49,15 @@ void quickSort(CmObject** items, int32 low, int32 high) {
 
 CM_DEFINE_CLASS(CmArray, CmContainer, newArray, 0)
 
-CmArray::CmArray(int32 capacity, int32 delta) : delta_(delta < 0 ? 0 : delta) {
-  if (capacity > 0 && block_.grow(0, capacity)) count_ = capacity;
-}
+CmArray::CmArray(int32 capacity, int32 delta) : CmPointerArray(capacity, delta) {}
 
-CmArray::CmArray(const CmArray& other) : CmContainer(other), delta_(other.delta_) {
-  if (other.count_ > 0 && block_.grow(0, other.count_)) count_ = other.count_;
-  copyFrom(other);
-}
+CmArray::CmArray(const CmArray& other) : CmPointerArray(other) { copyFrom(other); }
 
-CmArray::CmArray(const CmContainer& other) : delta_(0) {
-  int32 n = other.count();
-  if (n > 0 && block_.grow(0, n)) count_ = n;
-  copyFrom(other);
-}
+CmArray::CmArray(const CmContainer& other) : CmPointerArray(other.count(), 0) { copyFrom(other); }
 
 CmArray& CmArray::operator=(const CmArray& other) {
   if (&other == this) return *this;
-  removeAll();
-  block_.free();
-  count_ = 0;
-  delta_ = other.delta_;
-  if (other.count_ > 0 && block_.grow(0, other.count_)) count_ = other.count_;
+  takeShapeOf(other);
   copyFrom(other);
   return *this;
 }
@@ -77,37 +65,6 @@ CmArray& CmArray::operator=(const CmArray& other) {
 CmArray::~CmArray() { removeAll(); }
 
 CmObject* CmArray::clone() const { return new (std::nothrow) CmArray(*this); }
-
-bool CmArray::resize(int32 capacity) {
-  if (capacity <= 0) {
-    removeAll();
-    block_.free();
-    count_ = 0;
-    return true;
-  }
-  if (capacity > count_) {
-    if (!block_.grow(count_, capacity)) return false;
-    count_ = capacity;
-    return true;
-  }
-  // Shrinking: release what no longer fits only once the new block exists.
-  CmPointerBlock fresh;
-  if (!fresh.allocate(capacity)) return false;
-  int32 keep = used_ < capacity ? used_ : capacity;
-  for (int32 i = 0; i < keep; ++i) fresh.items()[i] = block_.items()[i];
-  int32 oldUsed = used_;
-  block_.swapWith(fresh);
-  used_ = keep;
-  count_ = capacity;
-  for (int32 i = keep; i < oldUsed; ++i) releaseRemoved(fresh.items()[i]);
-  return true;
-}
-
-bool CmArray::makeRoom() {
-  if (used_ < count_) return true;
-  if (delta_ == 0 || count_ > INT32_MAX - delta_) return false;
-  return resize(count_ + delta_);
-}
 
 bool CmArray::add(CmObject* element) {
   if (!element || !makeRoom()) return false;
@@ -212,6 +169,32 @@ bool CmArray::swap(int32 index, int32 otherIndex) {
   items[index] = items[otherIndex];
   items[otherIndex] = t;
   return true;
+}
+
+bool CmArray::writeTo(FArchive& archive) const {
+  FStream* stream = archive.getStream();
+  return stream && stream->writeInt32(delta_) && CmContainer::writeTo(archive);
+}
+
+bool CmArray::readFrom(FArchive& archive) {
+  FStream* stream = archive.getStream();
+  int32 delta = 0;
+  if (!stream || !stream->readInt32(delta)) return false;
+  // An array that never grows (delta 0) was written full: it grows by its element count
+  // while it is read, then takes its own delta.
+  int32 growth = delta;
+  if (delta <= 0) {
+    const int64 here = stream->tell();
+    int16 mode = 0;
+    int32 n = 0;
+    const bool peeked = here >= 0 && stream->readInt16(mode) && stream->readInt32(n);
+    if (here >= 0) stream->seek(here, 0);
+    growth = peeked && n > 0 ? n : 1;
+  }
+  delta_ = growth;
+  const bool ok = CmContainer::readFrom(archive);
+  setDelta(delta);
+  return ok;
 }
 
 CmIterator* CmArray::newIterator() const { return new (std::nothrow) CmArrayIterator(*this, block_); }

@@ -3,10 +3,9 @@
 // of 0 never grows). Removal shifts the following elements down; the block never shrinks
 // except through resize.
 #pragma once
-#include "CmContainer.h"
-#include "CmPointerBlock.h"
+#include "CmPointerArray.h"
 
-class CmArray : public CmContainer {
+class CmArray : public CmPointerArray {
   CM_DECLARE_CLASS
 public:
   CmArray() : CmArray(0, 10) {}
@@ -30,8 +29,10 @@ public:
   bool containsObject(const CmObject* object) const override { return indexOfObject(object) != -1; }
   int32 countEqual(const CmObject* probe) const override;
   CmIterator* newIterator() const override;
+  // The int32 delta in front of the container's stream form.
+  bool readFrom(FArchive& archive) override;
+  bool writeTo(FArchive& archive) const override;
 
-  bool resize(int32 capacity);
   bool insertAt(int32 index, CmObject* element);
   bool insertSorted(CmObject* element);
   bool replaceAt(int32 index, CmObject* element);
@@ -46,12 +47,6 @@ public:
   int32 getUsed() const { return used_; }
   CmObject* const* getItems() const { return block_.items(); }
 
-private:
-  bool makeRoom();
-
-  int32 delta_ = 10;
-  int32 used_ = 0;
-  CmPointerBlock block_;
 };
 
 // The cursor of both arrays: an index into the block.

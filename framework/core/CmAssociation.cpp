@@ -1,4 +1,5 @@
 #include "CmAssociation.h"
+#include "FArchive.h"
 #include "FClass.h"
 #include <new>
 
@@ -31,3 +32,22 @@ int32 CmAssociation::compare(const CmObject* other) const {
 }
 
 int32 CmAssociation::hash(int32 size) const { return key_ ? key_->hash(size) : CmObject::hash(size); }
+
+bool CmAssociation::writeTo(FArchive& archive) const {
+  return archive.writeObject(key_, true) && archive.writeObject(value_, true);
+}
+
+bool CmAssociation::readFrom(FArchive& archive) {
+  CmObject* key = archive.readObject("CmObject", true);
+  CmObject* value = key ? archive.readObject("CmObject", true) : nullptr;
+  if (!key || !value) {
+    // Nobody would release half a pair.
+    if (key) key->dropReference();
+    key_ = nullptr;
+    value_ = nullptr;
+    return false;
+  }
+  key_ = key;
+  value_ = value;
+  return true;
+}

@@ -18,6 +18,10 @@ public:
   bool isEqual(const CmObject* other) const override;
   int32 compare(const CmObject* other) const override;
   int32 hash(int32 size) const override;
+  // Key, then value, as archived objects (references allowed). Reading needs both; after a
+  // failed read the association holds neither.
+  bool readFrom(FArchive& archive) override;
+  bool writeTo(FArchive& archive) const override;
 
   CmObject* getKey() const { return key_; }
   CmObject* getValue() const { return value_; }

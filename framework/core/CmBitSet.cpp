@@ -1,4 +1,6 @@
 #include "CmBitSet.h"
+#include "CmBuffer.h"
+#include "FAttributes.h"
 #include "FArchive.h"
 #include "FClass.h"
 #include "FStream.h"
@@ -181,4 +183,33 @@ bool CmBitSet::readFrom(FArchive& archive) {
   incoming.clearTail();
   *this = incoming;
   return size_ == n;
+}
+
+bool CmBitSet::storeAttributes(FAttributes& attributes) const {
+  if (size_ <= 0) return true;
+  attributes.setInt("Bitsize", size_);
+  CmBuffer bytes(wordCount_ * 4);
+  if (bytes.getSize() != static_cast<uint32>(wordCount_) * 4) return false;
+  uint8* out = reinterpret_cast<uint8*>(bytes.data());
+  for (int32 w = 0; w < wordCount_; ++w)
+    for (int32 b = 0; b < 4; ++b) out[4 * w + b] = static_cast<uint8>(words_[w] >> (8 * b));
+  return attributes.setBinary("Bits", bytes.data(), wordCount_ * 4, true);
+}
+
+bool CmBitSet::loadAttributes(FAttributes& attributes) {
+  int64 bits = 0;
+  attributes.getInt64("Bitsize", bits);
+  if (bits < 0 || bits > 0x7FFFFFFF) return false;
+  const int32 stored = attributes.binarySize("Bits");
+  setSize(static_cast<int32>(bits));
+  clearAll();
+  if (bits == 0 || stored <= 0) return true;
+  CmBuffer bytes(stored);
+  if (bytes.getSize() != static_cast<uint32>(stored)) return false;
+  if (!attributes.getBinary("Bits", bytes.data(), stored)) return false;
+  const int32 n = stored < wordCount_ * 4 ? stored : wordCount_ * 4;
+  const uint8* in = reinterpret_cast<const uint8*>(bytes.data());
+  for (int32 i = 0; i < n; ++i) words_[i / 4] |= static_cast<uint32>(in[i]) << (8 * (i % 4));
+  clearTail();
+  return true;
 }

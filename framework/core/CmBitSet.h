@@ -20,6 +20,11 @@ public:
   // fewer words than the size needs.
   bool readFrom(FArchive& archive) override;
   bool writeTo(FArchive& archive) const override;
+  // Attribute form: "Bitsize" and the words as the block "Bits" (four bytes each, lowest
+  // first); an empty set stores nothing. Loading fails on a negative size and when the
+  // block cannot be read; bits the block does not reach stay clear.
+  bool storeAttributes(FAttributes& attributes) const override;
+  bool loadAttributes(FAttributes& attributes) override;
 
   // Without memory for the words the set becomes empty (size 0).
   void setSize(int32 n);

@@ -1,5 +1,7 @@
 #include "CmContainer.h"
 #include "CmLinkedList.h"
+#include "FArchive.h"
+#include "FAttributes.h"
 #include "FClass.h"
 #include <new>
 
@@ -92,6 +94,79 @@ void CmContainer::copyFrom(const CmContainer& other) {
     if (copy && !add(copy) && copy != element) copy->dropReference();
   }
   delete it;
+}
+
+bool CmContainer::writeTo(FArchive& archive) const {
+  FStream* stream = archive.getStream();
+  if (!stream || !stream->writeInt16(ownership_) || !stream->writeInt32(count())) return false;
+  CmIterator* it = newIterator();
+  if (!it) return count() == 0;
+  bool ok = true;
+  while (ok && !it->done()) ok = archive.writeObject(it->next(), true);
+  delete it;
+  return ok;
+}
+
+bool CmContainer::readFrom(FArchive& archive) { return readContainerForm(archive, nullptr); }
+
+bool CmContainer::readContainerForm(FArchive& archive, ReadFilter filter) {
+  FStream* stream = archive.getStream();
+  if (!stream) return false;
+  ownership_ = kListOnly;
+  int16 mode = kListOnly;
+  int32 n = 0;
+  if (!stream->readInt16(mode) || !stream->readInt32(n)) return false;
+  if (mode != kListOnly && mode != kOwning && mode != kSharing) return false;
+  // Every element takes at least its 4-byte marker.
+  const int64 left = archive.remainingBytes();
+  const bool wasEmpty = count() == 0;
+  bool ok = left < 0 || n <= left / 4;
+  for (int32 i = 0; ok && i < n; ++i) {
+    CmObject* element = archive.readObject("CmObject", true);
+    if (!element) ok = false;
+    else if ((filter && !filter(*this, element)) || !add(element)) {
+      // An element the container refuses (wrong kind, duplicate key) is not kept.
+      element->dropReference();
+      ok = false;
+    }
+  }
+  if (!ok && mode == kListOnly && wasEmpty) {
+    // A mode-0 container would never release what a failed read left in it.
+    ownership_ = kSharing;
+    removeAll();
+  }
+  ownership_ = mode;
+  return ok;
+}
+
+bool CmContainer::storeAttributes(FAttributes& attributes) const {
+  if (ownership_ != kListOnly) attributes.getList().setInt("ownership", ownership_);
+  CmIterator* it = newIterator();
+  if (!it) return count() == 0;
+  bool ok = true;
+  while (ok && !it->done()) {
+    CmObject* element = it->next();
+    if (element) ok = attributes.appendToObjectList("obj", element, false);
+  }
+  delete it;
+  return ok;
+}
+
+bool CmContainer::loadAttributes(FAttributes& attributes) {
+  ownership_ = kListOnly;
+  int64 mode = kListOnly;
+  attributes.getList().getInt("ownership", mode);
+  if (mode != kListOnly && mode != kOwning && mode != kSharing) return false;
+  attributes.rewindList("obj");
+  const int32 n = attributes.getListCount("obj");
+  for (int32 i = 0; i < n; ++i) {
+    CmObject* element = attributes.getObjectFromList("obj");
+    if (!element) break;
+    // An element the container refuses is not kept.
+    if (!add(element)) element->dropReference();
+  }
+  ownership_ = static_cast<int16>(mode);
+  return true;
 }
 
 void CmContainer::assignFrom(const CmContainer& other) {

@@ -34,6 +34,19 @@ public:
   virtual int32 indexOf(const CmObject* probe) const;
   virtual CmIterator* newIterator() const = 0;
   virtual void copyFrom(const CmContainer& other);
+  // Stream form: int16 mode, int32 element count, then the elements as archived objects
+  // (references allowed). Reading adds each object read with add in mode 0, keeping the
+  // reference it came with, and sets the mode read at the end; a container read in mode 0
+  // therefore holds references its reader has to release. A failed read of an empty
+  // mode-0 container leaves it empty.
+  bool readFrom(FArchive& archive) override;
+  bool writeTo(FArchive& archive) const override;
+  // Attribute form: "ownership" (when not 0) and the elements, in order, in the object
+  // list "obj" (a list that adds its own reference). Loading adds each object with the
+  // reference the list hands out, which the container keeps (in mode 0 the loader's to
+  // give back), then sets the mode read.
+  bool storeAttributes(FAttributes& attributes) const override;
+  bool loadAttributes(FAttributes& attributes) override;
 
   int16 getOwnership() const { return ownership_; }
   void setOwnership(int16 mode) { ownership_ = mode; }
@@ -66,6 +79,10 @@ protected:
   CmObject* copyElement(CmObject* element) const;
   // Copying assignment of the base: removeAll, then copyFrom.
   void assignFrom(const CmContainer& other);
+  // The reading of the stream form, with a test each element read must pass before add
+  // (null: none); a refused element fails the read.
+  using ReadFilter = bool (*)(const CmContainer& container, const CmObject* element);
+  bool readContainerForm(FArchive& archive, ReadFilter filter);
 
   int32 count_ = 0;
   int16 ownership_ = kListOnly;

@@ -1,8 +1,9 @@
 // An object that stands for an interface object (the inner object, one reference held)
 // and passes every interface query to it, the root ids included. An optional owner is
 // told when the object is made and when it ends.
-// Its stored forms (by the inner object's class id, through the attribute sets and the
-// component registry) join when those services exist; until then they answer false.
+// Storing as attributes asks the inner object for its persistent interface ("GUID" and the
+// set "ObjData"); the other stored forms need the component registry and answer false
+// until it exists.
 #pragma once
 #include "CmObject.h"
 

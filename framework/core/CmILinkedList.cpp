@@ -36,6 +36,15 @@ void CmILinkedList::copyFrom(const CmContainer& other) {
   delete it;
 }
 
+bool CmILinkedList::readFrom(FArchive& archive) {
+  return readContainerForm(archive, [](const CmContainer& container, const CmObject* element) {
+    const auto& list = static_cast<const CmILinkedList&>(container);
+    const CmILink* link = asLink(const_cast<CmObject*>(element));
+    // A link in a list has a successor or is the list's tail.
+    return link && !link->next && link != list.tail_;
+  });
+}
+
 bool CmILinkedList::linkAfter(CmILink* before, CmILink* link) {
   // A link that is this list's head or tail is in the list already: linking it again
   // would make a cycle.

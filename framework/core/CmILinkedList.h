@@ -26,6 +26,8 @@ public:
   int32 countEqual(const CmObject* probe) const override;
   CmIterator* newIterator() const override;
   void copyFrom(const CmContainer& other) override;
+  // The container's stream form; a link the stream names twice is refused, not relinked.
+  bool readFrom(FArchive& archive) override;
 
   bool append(CmILink* link);
   bool prepend(CmILink* link);

@@ -1,4 +1,5 @@
 #include "CmObject.h"
+#include "FAtomic.h"
 #include "FClass.h"
 #include "FUID.h"
 #include <cstring>
@@ -44,10 +45,10 @@ int32 CmObject::hash(int32 tableSize) const {
   return static_cast<int32>((reinterpret_cast<uintptr_t>(this) >> 4) % static_cast<uintptr_t>(tableSize));
 }
 
-int32 CmObject::addReference() { return refCount_.fetch_add(1) + 1; }
+int32 CmObject::addReference() { return AtomicIncrement(&refCount_) + 1; }
 
 int32 CmObject::dropReference() {
-  int32 before = refCount_.fetch_sub(1);
+  int32 before = AtomicDecrement(&refCount_);
   if (before == 1) {
     delete this;
     return 0;

@@ -61,12 +61,13 @@ public:
   virtual bool loadAttributes(FAttributes& attributes);
   virtual int32 handleMessage(FMessage& message);
 
-  int32 getRefCount() const { return refCount_.load(std::memory_order_relaxed); }
+  int32 getRefCount() const { return refCount_; }
 
   static FClass classRecord;
 
 private:
-  std::atomic<int32> refCount_{1};
+  // Changed only through AtomicIncrement and AtomicDecrement.
+  volatile int32 refCount_ = 1;
 };
 
 // Both give the object without adding a reference, or null when it is not of the class.

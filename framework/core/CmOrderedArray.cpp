@@ -9,28 +9,15 @@ CmObject* newOrderedArray() { return new (std::nothrow) CmOrderedArray; }
 
 CM_DEFINE_CLASS(CmOrderedArray, CmContainer, newOrderedArray, 0)
 
-CmOrderedArray::CmOrderedArray(int32 capacity, int32 delta) : delta_(delta < 0 ? 0 : delta) {
-  if (capacity > 0 && block_.grow(0, capacity)) count_ = capacity;
-}
+CmOrderedArray::CmOrderedArray(int32 capacity, int32 delta) : CmPointerArray(capacity, delta) {}
 
-CmOrderedArray::CmOrderedArray(const CmOrderedArray& other) : CmContainer(other), delta_(other.delta_) {
-  if (other.count_ > 0 && block_.grow(0, other.count_)) count_ = other.count_;
-  copyFrom(other);
-}
+CmOrderedArray::CmOrderedArray(const CmOrderedArray& other) : CmPointerArray(other) { copyFrom(other); }
 
-CmOrderedArray::CmOrderedArray(const CmContainer& other) : delta_(0) {
-  int32 n = other.count();
-  if (n > 0 && block_.grow(0, n)) count_ = n;
-  copyFrom(other);
-}
+CmOrderedArray::CmOrderedArray(const CmContainer& other) : CmPointerArray(other.count(), 0) { copyFrom(other); }
 
 CmOrderedArray& CmOrderedArray::operator=(const CmOrderedArray& other) {
   if (&other == this) return *this;
-  removeAll();
-  block_.free();
-  count_ = 0;
-  delta_ = other.delta_;
-  if (other.count_ > 0 && block_.grow(0, other.count_)) count_ = other.count_;
+  takeShapeOf(other);
   copyFrom(other);
   return *this;
 }
@@ -38,37 +25,6 @@ CmOrderedArray& CmOrderedArray::operator=(const CmOrderedArray& other) {
 CmOrderedArray::~CmOrderedArray() { removeAll(); }
 
 CmObject* CmOrderedArray::clone() const { return new (std::nothrow) CmOrderedArray(*this); }
-
-bool CmOrderedArray::resize(int32 capacity) {
-  if (capacity <= 0) {
-    removeAll();
-    block_.free();
-    count_ = 0;
-    return true;
-  }
-  if (capacity > count_) {
-    if (!block_.grow(count_, capacity)) return false;
-    count_ = capacity;
-    return true;
-  }
-  // Shrinking: release what no longer fits only once the new block exists.
-  CmPointerBlock fresh;
-  if (!fresh.allocate(capacity)) return false;
-  int32 keep = used_ < capacity ? used_ : capacity;
-  for (int32 i = 0; i < keep; ++i) fresh.items()[i] = block_.items()[i];
-  int32 oldUsed = used_;
-  block_.swapWith(fresh);
-  used_ = keep;
-  count_ = capacity;
-  for (int32 i = keep; i < oldUsed; ++i) releaseRemoved(fresh.items()[i]);
-  return true;
-}
-
-bool CmOrderedArray::makeRoom() {
-  if (used_ < count_) return true;
-  if (delta_ == 0 || count_ > INT32_MAX - delta_) return false;
-  return resize(count_ + delta_);
-}
 
 int32 CmOrderedArray::findIndex(const CmObject* probe) const {
   if (!probe || used_ == 0) return -1;

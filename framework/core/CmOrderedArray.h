@@ -3,7 +3,7 @@
 #pragma once
 #include "CmArray.h"
 
-class CmOrderedArray : public CmContainer {
+class CmOrderedArray : public CmPointerArray {
   CM_DECLARE_CLASS
 public:
   CmOrderedArray() : CmOrderedArray(0, 10) {}
@@ -27,7 +27,6 @@ public:
   int32 countEqual(const CmObject* probe) const override;
   CmIterator* newIterator() const override;
 
-  bool resize(int32 capacity);
   int32 findIndex(const CmObject* probe) const;
   int32 indexOfIterator(const CmIterator& iterator) const;
   bool removeObject(CmObject* object);
@@ -36,12 +35,7 @@ public:
   int32 getUsed() const { return used_; }
 
 private:
-  bool makeRoom();
   int32 insertionIndex(const CmObject* element) const;
-
-  int32 delta_ = 10;
-  int32 used_ = 0;
-  CmPointerBlock block_;
 };
 
 class CmOrderedArrayIterator : public CmArrayIterator {

@@ -1,4 +1,5 @@
 #include "CmString.h"
+#include "FAttributes.h"
 #include "CmContainer.h"
 #include "FArchive.h"
 #include "FClass.h"
@@ -57,4 +58,15 @@ int32 SplitString(const char* text, CmContainer& container, char separator, bool
     if (piece && !container.add(piece)) piece->dropReference();
   }
   return container.count();
+}
+
+bool CmString::storeAttributes(FAttributes& attributes) const { return attributes.setString("s", text(), true); }
+
+bool CmString::loadAttributes(FAttributes& attributes) {
+  const char* stored = attributes.getCString("s");
+  if (!stored) return false;
+  // The attribute may be this very string's text (a set that shares it).
+  FString copy(stored);
+  assign(copy);
+  return true;
 }

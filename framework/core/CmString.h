@@ -35,6 +35,9 @@ public:
   // The string stream form on the archive's stream.
   bool readFrom(FArchive& archive) override;
   bool writeTo(FArchive& archive) const override;
+  // The text as the string attribute "s"; loading fails when it is missing.
+  bool storeAttributes(FAttributes& attributes) const override;
+  bool loadAttributes(FAttributes& attributes) override;
 
   using FString::isEqual;
   using FTypes::String::compare;

@@ -1,4 +1,5 @@
 #include "CmUID.h"
+#include "FAttributes.h"
 #include "FArchive.h"
 #include "FClass.h"
 #include "FStream.h"
@@ -99,4 +100,15 @@ bool CmUID::readFrom(FArchive& archive) {
   FString text;
   if (!stream || !text.readFrom(*stream)) return false;
   return fromHex(text.text());
+}
+
+bool CmUID::storeAttributes(FAttributes& attributes) const {
+  char text[40] = {};
+  uid_.toString(text);
+  return attributes.setString("GUID", text, true);
+}
+
+bool CmUID::loadAttributes(FAttributes& attributes) {
+  const char* text = attributes.getCString("GUID");
+  return text && uid_.fromString(text);
 }

@@ -16,6 +16,9 @@ public:
   bool isEqual(const CmObject* other) const override;
   bool readFrom(FArchive& archive) override;
   bool writeTo(FArchive& archive) const override;
+  // The id's text form as the attribute "GUID"; loading answers the text parser's result.
+  bool storeAttributes(FAttributes& attributes) const override;
+  bool loadAttributes(FAttributes& attributes) override;
   CM_DECLARE_CLASS
 
   const FUID& getUID() const { return uid_; }

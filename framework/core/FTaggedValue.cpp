@@ -101,3 +101,15 @@ const char* FTaggedValue::getText() const { return (type_ & kText) ? static_cast
 FUnknown* FTaggedValue::getInterface() const {
   return (type_ & kInterface) ? static_cast<FUnknown*>(pointer()) : nullptr;
 }
+
+bool FTaggedValue::setOwnedText(const char* text) {
+  clear();
+  if (!text) return false;
+  size_t n = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(std::malloc(n));
+  if (!copy) return false;
+  std::memcpy(copy, text, n);
+  setPointer(copy);
+  type_ = static_cast<uint16>(kText | kOwned);
+  return true;
+}

@@ -22,6 +22,13 @@ public:
   void setFloat(double value);
   void setText(const char* text);
   void setInterface(FUnknown* unknown);
+  void setUnknown(FUnknown* unknown) { setInterface(unknown); }
+  // An owned copy of the text (freed by clear); false without memory.
+  bool setOwnedText(const char* text);
+  // The owned bit: set when the record has come to hold a reference (or text block) of
+  // its own, cleared when that has moved elsewhere.
+  void own() { type_ = static_cast<uint16>(type_ | kOwned); }
+  void disown() { type_ = static_cast<uint16>(type_ & ~kOwned); }
 
   uint16 getType() const { return type_; }
   int64 getInt() const;

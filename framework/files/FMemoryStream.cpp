@@ -1,4 +1,5 @@
 #include "FMemoryStream.h"
+#include "FAttributes.h"
 #include "FArchive.h"
 #include "FClass.h"
 #include <cstdint>
@@ -215,4 +216,26 @@ bool FMemoryStream::readFrom(FArchive& archive) {
   }
   rewind();
   return true;
+}
+
+bool FMemoryStream::storeAttributes(FAttributes& attributes) const {
+  return attributes.setBinary("Data", data_, data_ ? size_ : 0, true);
+}
+
+bool FMemoryStream::loadAttributes(FAttributes& attributes) {
+  CmObject* object = attributes.getObject("Data", "FMemoryStream");
+  auto* stored = static_cast<FMemoryStream*>(object);
+  if (stored && stored != this && stored->ownsBlock_ && !stored->allocationFailed_) {
+    *this = static_cast<FMemoryStream&&>(*stored);
+    position_ = 0;
+    stored->dropReference();
+    return true;
+  }
+  if (object) object->dropReference();
+  const int32 size = attributes.binarySize("Data");
+  if (size <= 0) return false;
+  becomeEmptyOwner();
+  if (!setSize(size)) return false;
+  rewind();
+  return attributes.getBinary("Data", data_, size);
 }

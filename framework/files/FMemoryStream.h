@@ -19,6 +19,10 @@ public:
 
   bool readFrom(FArchive& archive) override;
   bool writeTo(FArchive& archive) const override;
+  // Attribute form: the content as the binary attribute "Data". Loading takes over the
+  // block of a stored memory stream that owns one, else copies the bytes.
+  bool storeAttributes(FAttributes& attributes) const override;
+  bool loadAttributes(FAttributes& attributes) override;
 
   int64 read(void* buffer, int64 size) override;
   int64 write(const void* buffer, int64 size) override;

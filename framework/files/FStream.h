@@ -3,6 +3,7 @@
 // take no locks; one stream belongs to one thread at a time.
 #pragma once
 #include "CmObject.h"
+#include "FFileType.h"
 #include "FStreamer.h"
 #include "IBStream.h"
 
@@ -11,7 +12,7 @@ class CmBuffer;
 class FStream : public CmObject, public FStreamer, public virtual IBStream {
 public:
   FStream() = default;
-  FStream(const FStream& other) : CmObject(other), FStreamer(other) {}
+  FStream(const FStream& other) : CmObject(other), FStreamer(other), fileType_(other.fileType_) {}
   ~FStream() override = default;
   CmObject* clone() const override = 0;
   CM_DECLARE_CLASS
@@ -60,4 +61,11 @@ public:
 
   static constexpr int32 kMaxCountedStringSize = 16 * 1024 * 1024;
   static constexpr int32 kMaxTextLineSize = 1024 * 1024;
+
+  // The type of the data in the stream, copied in by whoever opens it; empty by default.
+  const FFileType& getFileType() const { return fileType_; }
+  void setFileType(const FFileType& type) { fileType_.assign(type); }
+
+private:
+  FFileType fileType_;
 };

@@ -1,7 +1,14 @@
 #include "CmDelegatingUnknown.h"
+#include "CmTime.h"
 #include "CmUID.h"
 #include "FClassRegistry.h"
 #include "FHostClassEntry.h"
+#include "IDynamicLibrary.h"
+#include "IFileSystem.h"
+#include "IMemoryAllocator.h"
+#include "IPath.h"
+#include "IAttributeList.h"
+#include "IAttributes.h"
 #include "IXmlParser.h"
 #include "IXmlWriter.h"
 #include "StringResult.h"
@@ -45,13 +52,30 @@ FHostClassInit gSecond(registerSecond);
 } // namespace
 
 TEST(FHostClasses, PendingRegistrationsRunOnceInOrderAndTheFirstEntryWins) {
-  // The host classes the linked framework libraries register themselves, in their order.
+  // The host classes the linked framework libraries register themselves. Most make a new
+  // object per request; the file system and the memory allocator hand out one process-wide
+  // object that is not reference counted (release answers 1).
   struct FrameworkEntry {
     const char* name;
     const FUID* classId;
+    bool shared;
   };
   const FrameworkEntry framework[] = {
-      {"XML parser", &IID_IXmlParser}, {"XML parser 2", &IID_IXmlParser2}, {"XML writer", &IID_IXmlWriter}};
+      {"XML parser", &IID_IXmlParser, false},
+      {"XML parser 2", &IID_IXmlParser2, false},
+      {"XML writer", &IID_IXmlWriter, false},
+      {"date", &IID_IDate, false},
+      {"time", &IID_ITime, false},
+      {"attribute list", &IID_IAttributeList, false},
+      {"attribute list 2", &IID_IAttributeList2, false},
+      {"attributes", &IID_IAttributes, false},
+      {"path", &IID_IPath, false},
+      {"path 2", &IID_IPath2, false},
+      {"file iterator", &IID_IFileIterator, false},
+      {"dynamic library", &IID_IDynamicLibrary, false},
+      {"file system", &IID_IFileSystem, true},
+      {"memory allocator", &IID_IMemoryAllocator, true},
+  };
   const int32 frameworkCount = static_cast<int32>(sizeof(framework) / sizeof(framework[0]));
 
   FHostClassInit::runPending();
@@ -64,9 +88,15 @@ TEST(FHostClasses, PendingRegistrationsRunOnceInOrderAndTheFirstEntryWins) {
     ASSERT_NE(made, nullptr);
     FUnknown* second = FHostClasses::createObject(*e.classId);
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, made); // a class entry makes a new object each time
-    EXPECT_EQ(second->release(), 0);
-    EXPECT_EQ(made->release(), 0);
+    if (e.shared) {
+      EXPECT_EQ(second, made);
+      EXPECT_EQ(second->release(), 1);
+      EXPECT_EQ(made->release(), 1);
+    } else {
+      EXPECT_NE(second, made); // a class entry makes a new object each time
+      EXPECT_EQ(second->release(), 0);
+      EXPECT_EQ(made->release(), 0);
+    }
   }
   FUnknown* o = FHostClasses::createObject(FUID(0xA, 0xB, 0xC, 0xD));
   ASSERT_NE(o, nullptr);

@@ -1,0 +1,35 @@
+// The storage both arrays share: a growth step, the number of elements and the block of
+// element pointers, with the constructors' allocation, resize and the growth rule. The
+// container's count field holds the capacity. Not a class of its own: CmArray and
+// CmOrderedArray register as direct containers.
+#pragma once
+#include "CmContainer.h"
+#include "CmPointerBlock.h"
+
+class CmPointerArray : public CmContainer {
+public:
+  // capacity 0 empties the array and frees the block; a smaller capacity releases the
+  // elements that no longer fit by the mode. False, with nothing changed, without memory.
+  bool resize(int32 capacity);
+
+protected:
+  // A block of `capacity` slots when capacity > 0; a negative delta becomes 0. Without
+  // memory the capacity stays 0.
+  CmPointerArray(int32 capacity, int32 delta);
+  // The other's delta and capacity; the copying class adds the elements with copyFrom.
+  CmPointerArray(const CmPointerArray& other);
+  ~CmPointerArray() override = default;
+  // Assignment before copyFrom: removeAll, free the block, take the other's delta and capacity.
+  void takeShapeOf(const CmPointerArray& other);
+  // Growth rule of every insertion: room for one more, growing by delta when full.
+  bool makeRoom();
+
+  int32 delta_ = 10;
+  int32 used_ = 0;
+  CmPointerBlock block_;
+
+private:
+  void allocate(int32 capacity) {
+    if (capacity > 0 && block_.grow(0, capacity)) count_ = capacity;
+  }
+};

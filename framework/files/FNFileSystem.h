@@ -1,0 +1,133 @@
+// The native file system: the one process-wide service (FNFileSystem::global(), also
+// gFileSystem) through which every file is opened, created, closed, deleted, renamed,
+// moved, copied and listed. It works only on native paths (FNPath) and refuses any other
+// path object with its failure value. Streams it hands out are FFileStream objects holding
+// a reference to their path; give them back with closeStream. The instance is never counted
+// (addRef and release answer 1). Main thread only; no locks.
+#pragma once
+#include "FFileSystem.h"
+#include "IFileSystem.h"
+
+class CmContainer;
+class FFileStream;
+class FNPath;
+class FFileType;
+class CmTime;
+
+class FNFileSystem : public FFileSystem {
+public:
+  // Drive kinds.
+  static constexpr int32 kHarddisk = 2;
+  static constexpr int32 kRemovable = 4;
+  static constexpr int32 kCompactDisc = 8;
+  static constexpr int32 kRamDisk = 16;
+  static constexpr int32 kNetwork = 32;
+  static constexpr int32 kAllDrives = 62;
+
+  FNFileSystem();
+  FNFileSystem(const FNFileSystem& other);
+  ~FNFileSystem() override;
+  CmObject* clone() const override;
+  CM_DECLARE_CLASS
+
+  int32 addReference() override { return 1; }
+  int32 dropReference() override { return 1; }
+  tresult queryInterface(const TUID iid, void** obj) override;
+  // The component face (no reference counting: the instance lives for the whole run).
+  IFileSystem* getInterface() { return &interface_; }
+
+  static FNFileSystem& global();
+
+  FStream* createStream(FPath* path, int32 mode, int32* error) override;
+  FStream* openStream(FPath* path, int32 mode, int32* error) override;
+  bool closeStream(FStream* stream) override;
+  bool deleteFile(FPath* path) override;
+  bool exists(FPath* path) override;
+  bool rename(FPath* path, const char* newName) override;
+  bool move(FPath* source, FPath* destination, bool update) override;
+  // The target path: the destination itself, or (for a destination folder) a new path
+  // inside it that carries one reference for the caller; null on failure.
+  FPath* copyFile(FPath* source, FPath* destination, IProgress* progress, int32* error) override;
+  bool makeFolder(FPath* path) override;
+  bool setCurrentFolder(FPath* path) override;
+  bool getVolumeName(FPath* path, FString& name) override;
+  bool deleteFolder(FPath* path, bool recursive) override;
+  // The local modification and creation times (the native build's creation time is the
+  // time of the last status change); false when the file cannot be queried.
+  bool getFileTimes(FPath* path, CmTime& modified, CmTime& created) override;
+  int64 getStreamSize(FStream* stream) override;
+  int64 getFileSize(FPath* path) override;
+  bool makeValidName(FString& name, char replacement) override;
+  FFileIterator* newIterator(FPath* folder) override;
+
+  virtual bool copyFolderStructure(FPath* source, FPath* destination);
+  virtual void copyFolderContents(FPath* source, FPath* destination, int32 depth);
+  virtual bool removeEmptyFolders(FPath* folder);
+  virtual bool isEmptyFolder(FPath* folder);
+  virtual bool moveToRecycleBin(FPath* path);
+  virtual bool changeFileType(FPath* path, const FFileType& type);
+  virtual bool isFolder(FPath* path);
+  // Adds a copy of every entry called name below folder to the list (which should own them).
+  virtual bool findFiles(const char* name, FPath* folder, CmContainer& result);
+  virtual bool formatSize(FPath* path, FString& text, int32 largestLevel);
+  virtual bool enumerateDrives(CmContainer& result, int32 kindMask);
+  virtual int32 driveKindOf(FPath* path);
+  virtual const char* driveKindName(int32 kind);
+  // A new path (one reference for the caller) of the root of the path's volume.
+  virtual FNPath* getRoot(FPath* path);
+  virtual bool getFreeSpace(FPath* path, int64& freeBytes, int64* totalBytes);
+  virtual bool isWritableVolume(FPath* path);
+  virtual bool setWritable(FPath* path, bool writable);
+  virtual bool isHidden(FPath* path);
+
+  // A shortcut file (".lnk") becomes the path of its target; false (path unchanged) for
+  // anything else or when the shortcut cannot be resolved.
+  bool resolveLink(FPath* path);
+  // The serial number of the path's volume, 0 when it cannot be read.
+  uint32 getVolumeSerial(FPath* path);
+
+  // Cleans a file name in place: longer than 260 is cut, and \ * ? / : < > | " become the
+  // replacement ('_' for 0). True when anything changed.
+  static bool cleanName(FString& name, char replacement);
+  // Cleans a folder text (separators stay): see the .cpp. Always true.
+  static bool makeValidFolderText(FString& folder, char replacement);
+
+private:
+  static FNPath* asNative(FPath* path);
+  FFileStream* openFileStream(FNPath* path, int32 mode, bool create, int32* error);
+  // Platform primitives on native texts.
+  static bool removeFile(const char* native);
+  static bool moveRaw(const char* from, const char* to, bool* otherVolume);
+  static bool createDirectory(const char* native);
+  static bool removeDirectory(const char* native);
+  static bool changeDirectory(const char* native);
+
+  class Interface : public IFileSystem {
+  public:
+    explicit Interface(FNFileSystem* owner) : owner_(owner) {}
+    tresult queryInterface(const TUID iid, void** obj) override;
+    int32 addRef() override { return 1; }
+    int32 release() override { return 1; }
+    tresult createStream(IPath* path, int32 mode, IBStream** stream) override;
+    tresult openStream(IPath* path, int32 mode, IBStream** stream) override;
+    tresult closeStream(IBStream* stream) override;
+    tresult remove(IPath* path) override;
+    tresult exists(IPath* path, bool* answer) override;
+    tresult rename(IPath* path, const char* newName) override;
+    tresult move(IPath* source, IPath* destination, bool update) override;
+    tresult makeValidName(char* text) override;
+    tresult pathFromUrl(const char* text, IPath** path) override;
+    tresult selectFile(bool save, const char* title, const FileTypeRecord* type, IPath2** path) override;
+    tresult isFolder(IPath* path) override;
+    tresult makeFolder(IPath* path) override;
+    tresult getVolumeSerial(IPath* path, int32* serial) override;
+    tresult selectFolder(bool create, const char* title, IPath* start, IPath2** path) override;
+    tresult getFileTime(IPath* path, int32 which, FUnknown* time) override;
+
+  private:
+    FNFileSystem* owner_;
+  };
+
+  FNPath* defaultFolder_ = nullptr;
+  Interface interface_{this};
+};

@@ -1,0 +1,133 @@
+#include "FNFileSystem.h"
+#include "FNPath.h"
+#include "MultiByteText.h"
+#include <CoreServices/Files.h>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+constexpr size_t kNativeLimit = 1023; // UTF-8 bytes of a native path, without the terminator
+
+void ensureSlash(FString& text) {
+  if (!text.isEmpty() && text.text()[text.length() - 1] != '/') text += '/';
+}
+
+// A special folder of the user as native text with a trailing '/'.
+bool specialFolder(OSType type, FString& out) {
+  FSRef ref;
+  UInt8 path[FNPath::kNativeBufferSize];
+  if (FSFindFolder(kUserDomain, type, false, &ref) != noErr || FSRefMakePath(&ref, path, sizeof(path)) != noErr)
+    return false;
+  out = reinterpret_cast<const char*>(path);
+  ensureSlash(out);
+  return true;
+}
+
+bool fromEnvironment(const char* name, FString& out) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return false;
+  out = value;
+  ensureSlash(out);
+  return true;
+}
+} // namespace
+
+char FNPath::nativeSeparator() { return '/'; }
+
+bool FNPath::isRootText(const char* text) const { return text && text[0] == '/' && text[1] == 0; }
+
+bool FNPath::isAbsolute() const { return folder().text()[0] == '/'; }
+
+// The full path as UTF-8; empty when it would not fit, so that every following system call
+// fails instead of reaching another file.
+void FNPath::getNativePath(char* buffer) const {
+  if (!buffer) return;
+  buffer[0] = 0;
+  FString text = getFullPath();
+  if (!text.toUTF8()) return;
+  if (static_cast<size_t>(text.length()) > kNativeLimit) return;
+  std::memcpy(buffer, text.text(), static_cast<size_t>(text.length()) + 1);
+}
+
+// A text the framework's encoding cannot hold changes nothing: a lossy name would name
+// another file.
+void FNPath::setNativePath(const char* text) {
+  if (!text) return;
+  if (std::strlen(text) > kNativeLimit) return;
+  FString converted(text);
+  if (!converted.fromUTF8()) return;
+  if (converted == "/") {
+    folderRef() = "/";
+    nameRef() = "";
+    setKind(kFolder);
+    return;
+  }
+  std::vector<char> copy(converted.text(), converted.text() + converted.length() + 1);
+  const size_t n = std::strlen(copy.data());
+  if (n > 0) {
+    const char* lastSlash = MultiByteFindLastCharInLanguage(copy.data(), '/');
+    if (lastSlash && lastSlash == copy.data() + n - 1) copy[n - 1] = 0;
+  }
+  const char* all = copy.data();
+  const char* last = MultiByteFindLastCharInLanguage(all, '/');
+  if (last) {
+    folderRef().assign(all, static_cast<int32>(last - all) + 1);
+    nameRef() = last + 1;
+  } else {
+    nameRef() = all;
+  }
+}
+
+bool FNPath::systemLocation(int32 location, FString& nativeText) {
+  switch (location) {
+  case kUserDataFolder: {
+    FString text;
+    if (fromEnvironment("QXM_USER_DATA_FOLDER", nativeText)) return true;
+    // The folder may not exist yet: then its name comes from the environment directly.
+    if (!specialFolder(kApplicationSupportFolderType, text) && !fromEnvironment("XDG_DATA_HOME", text)) {
+      if (!fromEnvironment("HOME", text)) return systemLocation(kProgramFolder, nativeText);
+      text += ".local/share/";
+    }
+    FString company = getCompanyName(), application = getApplicationName();
+    if (application.isEmpty()) {
+      // The program file's name.
+      char self[PATH_MAX + 1] = {};
+      if (readlink("/proc/self/exe", self, PATH_MAX) > 0) {
+        const char* slash = std::strrchr(self, '/');
+        FString utf8(slash ? slash + 1 : self);
+        if (utf8.fromUTF8()) application = utf8;
+      }
+    }
+    FNFileSystem::cleanName(company, 0);
+    FNFileSystem::cleanName(application, 0);
+    if (!company.isEmpty()) {
+      text += company;
+      text += '/';
+    }
+    if (!application.isEmpty()) {
+      text += application;
+      text += '/';
+    }
+    nativeText = text;
+    return true;
+  }
+  case kTempFolder:
+    if (specialFolder(kTemporaryFolderType, nativeText)) return true;
+    nativeText = "/tmp/";
+    return true;
+  case kProgramFolder: {
+    char self[PATH_MAX + 1] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, PATH_MAX);
+    if (n <= 0) return false;
+    const char* slash = std::strrchr(self, '/');
+    if (!slash) return false;
+    nativeText.assign(self, static_cast<int32>(slash - self) + 1);
+    return true;
+  }
+  case kSystemFolder: nativeText = "/usr/lib/"; return true;
+  default: return false;
+  }
+}

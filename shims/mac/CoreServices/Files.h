@@ -1,0 +1,49 @@
+// Stand-in for the small part of the Carbon File Manager and Folder Manager that the
+// framework's Mac bodies call: file references, the user's special folders and moving an
+// item into a folder. Written from what those callers expect; bodies use POSIX. An FSRef
+// here holds the item's resolved POSIX path (UTF-8); the item must exist when it is made.
+// The special folders follow the XDG variables of the environment, so tests can move them.
+#pragma once
+#include <CoreFoundation/CoreFoundation.h>
+#include <cstdint>
+
+extern "C" {
+
+typedef int16_t OSErr;
+typedef int32_t OSStatus;
+typedef uint32_t OSType;
+typedef uint32_t UInt32;
+
+enum {
+  noErr = 0,
+  dirFulErr = -33,
+  ioErr = -36,
+  fnfErr = -43,
+  dupFNErr = -48,
+  paramErr = -50,
+  dirNFErr = -120
+};
+
+// Domains and folder types of FSFindFolder.
+enum { kUserDomain = -32763, kLocalDomain = -32765 };
+enum {
+  kApplicationSupportFolderType = 0x61737570, // 'asup'
+  kPreferencesFolderType = 0x70726566,        // 'pref'
+  kTemporaryFolderType = 0x74656d70,          // 'temp'
+  kTrashFolderType = 0x74727368               // 'trsh'
+};
+
+struct FSRef {
+  char path[1024];
+};
+
+// The reference of an existing item; fnfErr when there is none.
+OSStatus FSPathMakeRef(const UInt8* path, FSRef* ref, Boolean* isDirectory);
+// The item's POSIX path; paramErr when it does not fit.
+OSStatus FSRefMakePath(const FSRef* ref, UInt8* path, UInt32 maxPathSize);
+// A special folder of the user (made when missing and asked for).
+OSErr FSFindFolder(int16_t domain, OSType folderType, Boolean createFolder, FSRef* foundRef);
+// Moves the item into the folder under its own name; dupFNErr when that name is taken.
+OSErr FSMoveObject(const FSRef* ref, const FSRef* destinationFolder, FSRef* newRef);
+
+} // extern "C"

@@ -1,0 +1,33 @@
+// Helpers of the thread tests: platform facts the tests check, faults to raise inside a
+// guarded thread, and a fresh temporary folder.
+#pragma once
+#include "FThread.h"
+#include <string>
+
+// The priority the platform reports for a started thread, in the Windows numbering of
+// the priority table (the Mac reports its (policy, priority) pair mapped back to a level
+// and that level's entry in the normal row).
+int nativePriorityOf(const FThread& thread);
+// What nativePriorityOf answers for a level under a process class (the Mac's pairs do not
+// depend on the class).
+int expectedNativePriority(int processClass, int level);
+// The processor mask a started thread is bound to, or 0 where the platform has none.
+unsigned long long affinityMaskOf(FThread& thread);
+// True when the platform tells that the process priority boost is disabled; false when
+// it cannot tell (skipped = true).
+bool priorityBoostDisabled(bool& cannotTell);
+
+void causeAccessViolation();
+void causeBreakpoint();
+
+// A library every program of the platform can load, and one of its symbols.
+const char* systemLibraryName();
+const char* systemLibrarySymbol();
+
+// True where FThread::waitForEnd has a time-out (so a stuck worker is killed by stop).
+bool waitForEndHasTimeOut();
+
+// A new empty folder for one test, with a trailing separator.
+std::string makeTempFolder(const char* name);
+void removeFile(const std::string& path);
+std::string readFile(const std::string& path);

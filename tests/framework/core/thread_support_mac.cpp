@@ -1,0 +1,58 @@
+#include "ThreadTestSupport.h"
+#include <cstdint>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mach/mach.h>
+#include <sstream>
+#include <unistd.h>
+
+int nativePriorityOf(const FThread& thread) {
+  pthread_t t{};
+  void* h = thread.getHandle();
+  std::memcpy(&t, &h, sizeof(t));
+  int policy = 0, priority = 0;
+  qxm_mac_pthread_getschedparam(t, &policy, &priority);
+  static const int kPairs[6][2] = {{1, 15}, {1, 27}, {1, 31}, {2, 35}, {2, 39}, {2, 48}};
+  for (int level = 0; level < 6; ++level)
+    if (kPairs[level][0] == policy && kPairs[level][1] == priority) return FThread::priorityFor(2, level);
+  return -99;
+}
+
+int expectedNativePriority(int, int level) { return FThread::priorityFor(2, level); }
+
+unsigned long long affinityMaskOf(FThread&) { return 0; }
+
+bool priorityBoostDisabled(bool& cannotTell) {
+  cannotTell = true;
+  return false;
+}
+
+void causeAccessViolation() {
+  volatile uintptr_t address = 16; // a page no program maps
+  *reinterpret_cast<volatile int*>(address) = 1;
+}
+void causeBreakpoint() { raise(SIGTRAP); }
+
+const char* systemLibraryName() { return "libc.so.6"; }
+const char* systemLibrarySymbol() { return "strlen"; }
+
+bool waitForEndHasTimeOut() { return false; }
+
+std::string makeTempFolder(const char* name) {
+  std::string pattern = std::string("/tmp/qxm-") + name + "-XXXXXX";
+  std::string buffer = pattern;
+  char* made = mkdtemp(&buffer[0]);
+  return made ? std::string(made) + "/" : std::string();
+}
+
+void removeFile(const std::string& path) { std::remove(path.c_str()); }
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
