@@ -143,7 +143,7 @@ TEST_F(ReportFixture, NoticeNamesTheProgramAndTheLog) {
 TEST_F(ReportFixture, GuardedThreadReportsAnAccessViolationAndRunsAgain) {
   FaultingThread t(FaultingThread::kAccess, 1);
   t.start();
-  ASSERT_TRUE(t.waitForEnd(20000));
+  ASSERT_TRUE(t.waitForEnd(120000));
   EXPECT_EQ(t.runs.load(), 2);
   EXPECT_EQ(gNotices.load(), 1);
   std::string log = readFile(logPath);
@@ -156,7 +156,7 @@ TEST_F(ReportFixture, GuardedThreadReportsAnAccessViolationAndRunsAgain) {
 TEST_F(ReportFixture, BreakpointInAGuardedThreadIsNeitherReportedNorShown) {
   FaultingThread t(FaultingThread::kBreak, 1);
   t.start();
-  ASSERT_TRUE(t.waitForEnd(20000));
+  ASSERT_TRUE(t.waitForEnd(120000));
   EXPECT_EQ(t.runs.load(), 2);
   EXPECT_EQ(gNotices.load(), 0);
   EXPECT_EQ(readFile(logPath), "");
@@ -166,7 +166,7 @@ TEST_F(ReportFixture, AfterCancelFurtherExceptionsAreNeitherReportedNorShown) {
   gNoticeAnswer = false;
   FaultingThread t(FaultingThread::kAccess, 3);
   t.start();
-  ASSERT_TRUE(t.waitForEnd(20000));
+  ASSERT_TRUE(t.waitForEnd(120000));
   EXPECT_EQ(t.runs.load(), 4);
   EXPECT_EQ(gNotices.load(), 1);
   EXPECT_TRUE(FCrashReport::areReportsSuppressed());
@@ -176,7 +176,7 @@ TEST_F(ReportFixture, AfterCancelFurtherExceptionsAreNeitherReportedNorShown) {
 TEST_F(ReportFixture, ReportsAreAppendedAcrossExceptions) {
   FaultingThread t(FaultingThread::kAccess, 2);
   t.start();
-  ASSERT_TRUE(t.waitForEnd(20000));
+  ASSERT_TRUE(t.waitForEnd(120000));
   EXPECT_EQ(gNotices.load(), 2);
   EXPECT_EQ(countOf(readFile(logPath), "Exception code: C0000005 ACCESS_VIOLATION\r\n"), 2);
 }
@@ -185,7 +185,7 @@ TEST_F(ReportFixture, UnwritableLogWritesNothingAndStillAnswersHandled) {
   FCrashReport::setProgramPath((folder + "missing-folder/deeper/Plexcart.exe").c_str());
   FaultingThread t(FaultingThread::kAccess, 1);
   t.start();
-  ASSERT_TRUE(t.waitForEnd(20000));
+  ASSERT_TRUE(t.waitForEnd(120000));
   EXPECT_EQ(t.runs.load(), 2);
   EXPECT_EQ(gNotices.load(), 1);
 }

@@ -7,11 +7,13 @@
 #include "IFileSystem.h"
 #include "IMemoryAllocator.h"
 #include "IPath.h"
+#include "IUpdateHandler.h"
 #include "IAttributeList.h"
 #include "IAttributes.h"
 #include "IXmlParser.h"
 #include "IXmlWriter.h"
 #include "StringResult.h"
+#include "UTranslator.h"
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -75,6 +77,9 @@ TEST(FHostClasses, PendingRegistrationsRunOnceInOrderAndTheFirstEntryWins) {
       {"dynamic library", &IID_IDynamicLibrary, false},
       {"file system", &IID_IFileSystem, true},
       {"memory allocator", &IID_IMemoryAllocator, true},
+      {"update handler", &IID_IUpdateHandler, true},
+      {"translator", &IID_ITranslator, true},
+      {"translator 2", &IID_ITranslator2, true},
   };
   const int32 frameworkCount = static_cast<int32>(sizeof(framework) / sizeof(framework[0]));
 
