@@ -1,4 +1,5 @@
 #include "CmDLinkedList.h"
+#include "CmNodeWalk.h"
 #include "FClass.h"
 #include <new>
 
@@ -159,37 +160,13 @@ CmObject* CmDLinkedList::at(int32 index) const {
   return n ? n->element : nullptr;
 }
 
-CmObject* CmDLinkedList::find(const CmObject* probe) const {
-  if (!probe) return nullptr;
-  for (Node* n = head_; n; n = n->next)
-    if (n->element->isEqual(probe)) return n->element;
-  return nullptr;
-}
+CmObject* CmDLinkedList::find(const CmObject* probe) const { return CmNodeWalk::find(head_, probe); }
 
-int32 CmDLinkedList::countEqual(const CmObject* probe) const {
-  if (!probe) return 0;
-  int32 c = 0;
-  for (Node* n = head_; n; n = n->next)
-    if (n->element->isEqual(probe)) ++c;
-  return c;
-}
+int32 CmDLinkedList::countEqual(const CmObject* probe) const { return CmNodeWalk::countEqual(head_, probe); }
 
-int32 CmDLinkedList::indexOfEqual(const CmObject* probe) const {
-  if (!probe) return -1;
-  int32 i = 0;
-  for (Node* n = head_; n; n = n->next, ++i)
-    if (n->element->isEqual(probe)) return i;
-  return -1;
-}
+int32 CmDLinkedList::indexOfEqual(const CmObject* probe) const { return CmNodeWalk::indexOfEqual(head_, probe); }
 
-int32 CmDLinkedList::indexOfIterator(const CmIterator& iterator) const {
-  CmObject* current = iterator.current();
-  if (!current) return -1;
-  int32 i = 0;
-  for (Node* n = head_; n; n = n->next, ++i)
-    if (n->element == current) return i;
-  return -1;
-}
+int32 CmDLinkedList::indexOfIterator(const CmIterator& iterator) const { return CmNodeWalk::indexOfIterator(head_, iterator); }
 
 bool CmDLinkedList::addAllFrom(const CmContainer& other) {
   if (&other == this) return true;

@@ -1,4 +1,5 @@
 #include "CmIDLinkedList.h"
+#include "CmNodeWalk.h"
 #include "FClass.h"
 #include <new>
 
@@ -213,36 +214,12 @@ CmObject* CmIDLinkedList::at(int32 index) const {
   return l;
 }
 
-CmObject* CmIDLinkedList::find(const CmObject* probe) const {
-  if (!probe) return nullptr;
-  for (CmIDLink* l = head_; l; l = l->next)
-    if (l->isEqual(probe)) return l;
-  return nullptr;
-}
+CmObject* CmIDLinkedList::find(const CmObject* probe) const { return CmNodeWalk::find(head_, probe); }
 
-int32 CmIDLinkedList::countEqual(const CmObject* probe) const {
-  if (!probe) return 0;
-  int32 n = 0;
-  for (CmIDLink* l = head_; l; l = l->next)
-    if (l->isEqual(probe)) ++n;
-  return n;
-}
+int32 CmIDLinkedList::countEqual(const CmObject* probe) const { return CmNodeWalk::countEqual(head_, probe); }
 
-int32 CmIDLinkedList::indexOfEqual(const CmObject* probe) const {
-  if (!probe) return -1;
-  int32 i = 0;
-  for (CmIDLink* l = head_; l; l = l->next, ++i)
-    if (l->isEqual(probe)) return i;
-  return -1;
-}
+int32 CmIDLinkedList::indexOfEqual(const CmObject* probe) const { return CmNodeWalk::indexOfEqual(head_, probe); }
 
-int32 CmIDLinkedList::indexOfIterator(const CmIterator& iterator) const {
-  CmObject* current = iterator.current();
-  if (!current) return -1;
-  int32 i = 0;
-  for (CmIDLink* l = head_; l; l = l->next, ++i)
-    if (l == current) return i;
-  return -1;
-}
+int32 CmIDLinkedList::indexOfIterator(const CmIterator& iterator) const { return CmNodeWalk::indexOfIterator(head_, iterator); }
 
 CmIterator* CmIDLinkedList::newIterator() const { return new (std::nothrow) CmIDLinkedListIterator(*this); }

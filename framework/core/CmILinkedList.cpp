@@ -1,4 +1,5 @@
 #include "CmILinkedList.h"
+#include "CmNodeWalk.h"
 #include "FClass.h"
 #include <new>
 
@@ -194,37 +195,13 @@ CmObject* CmILinkedList::at(int32 index) const {
   return l;
 }
 
-CmObject* CmILinkedList::find(const CmObject* probe) const {
-  if (!probe) return nullptr;
-  for (CmILink* l = head_; l; l = l->next)
-    if (l->isEqual(probe)) return l;
-  return nullptr;
-}
+CmObject* CmILinkedList::find(const CmObject* probe) const { return CmNodeWalk::find(head_, probe); }
 
-int32 CmILinkedList::countEqual(const CmObject* probe) const {
-  if (!probe) return 0;
-  int32 n = 0;
-  for (CmILink* l = head_; l; l = l->next)
-    if (l->isEqual(probe)) ++n;
-  return n;
-}
+int32 CmILinkedList::countEqual(const CmObject* probe) const { return CmNodeWalk::countEqual(head_, probe); }
 
-int32 CmILinkedList::indexOfEqual(const CmObject* probe) const {
-  if (!probe) return -1;
-  int32 i = 0;
-  for (CmILink* l = head_; l; l = l->next, ++i)
-    if (l->isEqual(probe)) return i;
-  return -1;
-}
+int32 CmILinkedList::indexOfEqual(const CmObject* probe) const { return CmNodeWalk::indexOfEqual(head_, probe); }
 
-int32 CmILinkedList::indexOfIterator(const CmIterator& iterator) const {
-  CmObject* current = iterator.current();
-  if (!current) return -1;
-  int32 i = 0;
-  for (CmILink* l = head_; l; l = l->next, ++i)
-    if (l == current) return i;
-  return -1;
-}
+int32 CmILinkedList::indexOfIterator(const CmIterator& iterator) const { return CmNodeWalk::indexOfIterator(head_, iterator); }
 
 CmIterator* CmILinkedList::newIterator() const { return new (std::nothrow) CmILinkedListIterator(*this); }
 

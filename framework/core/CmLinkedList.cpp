@@ -1,4 +1,5 @@
 #include "CmLinkedList.h"
+#include "CmNodeWalk.h"
 #include "FClass.h"
 #include <new>
 
@@ -185,39 +186,15 @@ CmObject* CmLinkedList::at(int32 index) const {
   return n ? n->element : nullptr;
 }
 
-CmObject* CmLinkedList::find(const CmObject* probe) const {
-  if (!probe) return nullptr;
-  for (Node* n = head_; n; n = n->next)
-    if (n->element->isEqual(probe)) return n->element;
-  return nullptr;
-}
+CmObject* CmLinkedList::find(const CmObject* probe) const { return CmNodeWalk::find(head_, probe); }
 
 bool CmLinkedList::containsObject(const CmObject* object) const { return object && nodeOf(object, nullptr); }
 
-int32 CmLinkedList::countEqual(const CmObject* probe) const {
-  if (!probe) return 0;
-  int32 n = 0;
-  for (Node* node = head_; node; node = node->next)
-    if (node->element->isEqual(probe)) ++n;
-  return n;
-}
+int32 CmLinkedList::countEqual(const CmObject* probe) const { return CmNodeWalk::countEqual(head_, probe); }
 
-int32 CmLinkedList::indexOfEqual(const CmObject* probe) const {
-  if (!probe) return -1;
-  int32 i = 0;
-  for (Node* n = head_; n; n = n->next, ++i)
-    if (n->element->isEqual(probe)) return i;
-  return -1;
-}
+int32 CmLinkedList::indexOfEqual(const CmObject* probe) const { return CmNodeWalk::indexOfEqual(head_, probe); }
 
-int32 CmLinkedList::indexOfIterator(const CmIterator& iterator) const {
-  CmObject* current = iterator.current();
-  if (!current) return -1;
-  int32 i = 0;
-  for (Node* n = head_; n; n = n->next, ++i)
-    if (n->element == current) return i;
-  return -1;
-}
+int32 CmLinkedList::indexOfIterator(const CmIterator& iterator) const { return CmNodeWalk::indexOfIterator(head_, iterator); }
 
 bool CmLinkedList::addAllFrom(const CmContainer& other) {
   if (&other == this) return true;
