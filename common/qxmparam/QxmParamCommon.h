@@ -56,8 +56,13 @@ inline void formatNumber(char* text, size_t len, double v, int precision) {
 }
 
 // Reads one double; true when a number was read.
+// Reads a number from the start of a display text; "nan" is no number.
 inline bool readNumber(const char* text, double* out) {
-    return text && std::sscanf(text, "%lf", out) == 1;
+    double v = 0.0;
+    if (!text || std::sscanf(text, "%lf", &v) != 1 || std::isnan(v))
+        return false;
+    *out = v;
+    return true;
 }
 
 // The normalised step for one click or wheel notch of an editor control.

@@ -48,4 +48,25 @@ TEST(QxmParamNewer, PercentIsTestedBeforeTheEnds) {
     EXPECT_FLOAT_EQ(n, 0.4f);
 }
 
+// "nan" once read as a number, skipped the clamp and answered true with NaN.
+TEST(QxmParamNewer, TextsThatAreNoNumberAreRefused) {
+    QxmParam p("Gain", "dB", -20, 20, 5, QxmParam::Linear, nullptr, nullptr, 1, nullptr);
+    const float current = p.getValue();
+    struct Case { const char* name; const char* text; bool read; float expected; };
+    const Case cases[] = {
+        {"nan", "nan", false, current},    {"-NaN", "-NaN", false, current}, {"nan(123)", "nan(123)", false, current},
+        {"empty", "", false, current},     {"word", "loud", false, current}, {"inf clamps", "inf", true, 1.0f},
+        {"-inf clamps", "-inf", true, 0.0f}, {"number", "0", true, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float n = -1.0f;
+        EXPECT_EQ(p.textToValue(c.text, &n), c.read);
+        EXPECT_FALSE(std::isnan(n));
+        EXPECT_FLOAT_EQ(n, c.expected);
+    }
+    float n = -1.0f;
+    EXPECT_FALSE(p.textToValue(nullptr, &n));
+}
+
 } // namespace

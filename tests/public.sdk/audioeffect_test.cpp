@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -168,6 +172,14 @@ TEST_F(EffectBase, KeyDownBuildsTheKeyRecord) {
     EXPECT_EQ(dispatch(effect.getAeffect(), qxmOpEditKeyDown, 1, 0x1FF, nullptr, 258.0f), 1);
     EXPECT_EQ(editor->last.virtualKey, 0xFF);
     EXPECT_EQ(editor->last.modifiers, 2); // 258 truncated to 8 bits
+    // A modifier float that is no int32 (NaN, infinite, huge) used to be an undefined
+    // conversion: it gives no modifiers.
+    for (float opt : {std::nanf(""), INFINITY, -INFINITY, 3e9f, -3e9f}) {
+        SCOPED_TRACE(opt);
+        editor->last.modifiers = 0x55;
+        EXPECT_EQ(dispatch(effect.getAeffect(), qxmOpEditKeyDown, 1, 0, nullptr, opt), 1);
+        EXPECT_EQ(editor->last.modifiers, 0);
+    }
 }
 
 // Opcodes the Windows builds answer with 0 and the Mac builds handle.
@@ -317,6 +329,25 @@ TEST_F(EffectBase, SpeakerArrangements) {
     effect.deallocateArrangement(&two);
     EXPECT_FALSE(effect.allocateArrangement(&two, -1));
     EXPECT_EQ(two, nullptr);
+    EXPECT_FALSE(effect.allocateArrangement(nullptr, 2));
+}
+
+// Counts whose block of 8 + 112 n bytes does not fit a size_t are refused; in a 32-bit
+// build 38,347,923 channels once wrapped to an 88-byte block.
+TEST_F(EffectBase, ArrangementSizesThatDoNotFitAreRefused) {
+    Effect effect;
+    QxmSpeakerArrangement* slot = nullptr;
+    const int32_t largest = static_cast<int32_t>(std::min<uint64_t>((SIZE_MAX - 8) / 112, INT32_MAX));
+    for (int32_t n : {38347923, INT32_MAX}) {
+        SCOPED_TRACE(n);
+        if (static_cast<uint64_t>(n) <= static_cast<uint64_t>(largest))
+            continue; // fits this build's address space; not allocated here
+        EXPECT_FALSE(effect.allocateArrangement(&slot, n));
+        EXPECT_EQ(slot, nullptr);
+    }
+    if (sizeof(size_t) == 4) {
+        EXPECT_EQ(largest, 38347922);
+    }
 }
 
 TEST_F(EffectBase, ExtendedDefaults) {

@@ -2,8 +2,19 @@
 
 #include "AEffEditor.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+// A host's float as an integer: NaN and values outside the int32 range give 0.
+int32 floatToInt32OrZero(float v) {
+    if (!(std::fabs(v) < 2147483648.0f))
+        return 0;
+    return static_cast<int32>(v);
+}
+} // namespace
 
 AudioEffectX::AudioEffectX(HostCallback callback, int32 programs, int32 params)
     : AudioEffect(callback, programs, params) {}
@@ -68,7 +79,7 @@ intptr AudioEffectX::dispatcher(int32 opcode, int32 index, intptr value, void* p
         std::memset(&key, 0, sizeof(key));
         key.character = index;
         key.virtualKey = static_cast<uint8_t>(value);
-        key.modifiers = static_cast<uint8_t>(static_cast<int32>(opt));
+        key.modifiers = static_cast<uint8_t>(floatToInt32OrZero(opt));
         bool handled = opcode == qxmOpEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key);
         return handled ? 1 : 0;
     }
@@ -299,11 +310,14 @@ bool AudioEffectX::sendQxmEventsToHost(QxmEvents* events) {
 // Speaker arrangements: one zero-filled block of 8 + 112 x n bytes.
 
 bool AudioEffectX::allocateArrangement(QxmSpeakerArrangement** arrangement, int32 nbChannels) {
+    if (!arrangement)
+        return false;
     if (*arrangement) {
         std::free(*arrangement);
         *arrangement = nullptr;
     }
-    if (nbChannels < 0)
+    // A count whose block size does not fit a size_t (32-bit builds) is refused.
+    if (nbChannels < 0 || static_cast<size_t>(nbChannels) > (SIZE_MAX - 8) / 112)
         return false;
     size_t size = QXM_SPEAKER_ARRANGEMENT_SIZE(static_cast<size_t>(nbChannels));
     void* block = std::calloc(1, size);
