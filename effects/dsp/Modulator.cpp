@@ -20,7 +20,15 @@ void Modulator::setModulation(int newShape, double speed)
     shape = newShape;
     const double period = std::floor(1.0 / speed + 0.5);
     P = period >= 0.0 && period < kMaxPeriod ? static_cast<unsigned>(period) : static_cast<unsigned>(kMaxPeriod);
-    smoother.setCoefficients(LPBessel2(10.0 * speed));
+    const Filter2 design = LPBessel2(10.0 * speed);
+    if (design.b0 != smoother.b0 || design.b1 != smoother.b1 || design.b2 != smoother.b2 || design.c1 != smoother.c1 ||
+        design.c2 != smoother.c2) {
+        // A new speed: the smoother goes on from where its output is, at rest. The slope
+        // of a fast design taken into a slow one would swing its output far outside -1..1.
+        const double y = smoother.y1;
+        smoother.x1 = smoother.x2 = smoother.y1 = smoother.y2 = y;
+    }
+    smoother.setCoefficients(design);
 }
 
 void Modulator::reset()

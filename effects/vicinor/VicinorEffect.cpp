@@ -15,6 +15,7 @@ void VicinorEffect::setSampleRate(double rate)
     fs = rate;
     gainSmoother.setCoefficients(ButLPFilter1(vicinor::normalisedCorner(10.0, fs)));
     distanceSmoother.setCoefficients(ButLPFilter1(vicinor::normalisedCorner(40.0, fs)));
+    referenceSmoother.setCoefficients(distanceSmoother);
     shelfL.setSampleRate(fs);
     rcL.setSampleRate(fs);
     pairL.setSampleRate(fs);
@@ -27,29 +28,34 @@ void VicinorEffect::setSampleRate(double rate)
     floorBounce.setSampleRate(fs);
     reflections.setSampleRate(fs);
     baseDelay = std::floor(kBaseDistance * fs * vicinor::kInvSpeedOfSound + 0.5);
-    if (shape == 0)
-        refreshModel(D);
+    refreshOrDefer();
 }
 
 void VicinorEffect::setDistance(double gain, double reference, double fineTune)
 {
     R = reference;
     D = reference / gain + fineTune;
-    if (shape == 0)
-        refreshModel(D);
+    refreshOrDefer();
 }
 
 void VicinorEffect::setMonoMode(int mode)
 {
     monoMode = mode;
-    if (shape == 0)
-        refreshModel(D);
+    refreshOrDefer();
 }
 
 void VicinorEffect::setModel(int newDelayMode, bool newGainFlag, int newAir, int newWidth, int newCloseness,
                              int newReflections)
 {
     delayMode = newDelayMode;
+    if (newGainFlag != gainFlag) {
+        // The distance gain moves from the direct sound to the reflections or back. At the
+        // switch both settings give gain 1 (the direct sound without the flag, the
+        // reflections with it), so the smoothed gain restarts there and glides to the
+        // distance gain; otherwise the gain of the old distance would be applied at once.
+        gainSmoother.x1 = 1.0;
+        gainSmoother.y1 = 1.0;
+    }
     gainFlag = newGainFlag;
     air = newAir;
     width = newWidth;
@@ -57,8 +63,7 @@ void VicinorEffect::setModel(int newDelayMode, bool newGainFlag, int newAir, int
     reflectionsModel = newReflections;
     floorBounce.setModel(air, width, closeness);
     reflections.setModel(air, width, closeness);
-    if (shape == 0)
-        refreshModel(D);
+    refreshOrDefer();
 }
 
 void VicinorEffect::setModulation(int newShape, double newSpeed, double newDepth)
@@ -67,8 +72,7 @@ void VicinorEffect::setModulation(int newShape, double newSpeed, double newDepth
     speed = newSpeed;
     depth = newDepth;
     lfo.setModulation(shape, speed);
-    if (shape == 0)
-        refreshModel(D);
+    refreshOrDefer();
 }
 
 void VicinorEffect::refreshModel()
@@ -77,12 +81,27 @@ void VicinorEffect::refreshModel()
         refreshModel(D);
 }
 
+void VicinorEffect::refreshOrDefer()
+{
+    // While the distance is modulated the models follow the modulated distance: the next
+    // processed sample recomputes them, whether or not the distance moved far enough.
+    if (shape == 0)
+        refreshModel(D);
+    else
+        refreshPending = true;
+}
+
 void VicinorEffect::refreshModel(double x)
+{
+    refreshModelAt(x, R);
+}
+
+void VicinorEffect::refreshModelAt(double x, double ref)
 {
     // The models are only defined for positive distances; processing never goes below this.
     if (!(x >= kMinDistance))
         x = kMinDistance;
-    const double diff = x - R;
+    const double diff = x - ref;
 
     if (delayMode != 0) {
         double a = diff * fs * vicinor::kInvSpeedOfSound + baseDelay;
@@ -119,26 +138,42 @@ void VicinorEffect::refreshModel(double x)
     }
 
     if (width == 1)
-        kS = R / x;
+        kS = ref / x;
     else if (width == 2)
-        stereoWidth.setDistance(x, R);
+        stereoWidth.setDistance(x, ref);
 
     if (closeness == 1) {
-        pairL.setDistance(x, R);
-        pairR.setDistance(x, R);
+        pairL.setDistance(x, ref);
+        pairR.setDistance(x, ref);
     } else if (closeness == 2) {
         for (VicinorModel1* model : {&singleL, &singleR}) {
-            model->setRefDistance(R);
+            model->setRefDistance(ref);
             model->setDistance(x);
         }
     }
 
     if (reflectionsModel == 1)
-        floorBounce.setDistance(x, R);
+        floorBounce.setDistance(x, ref);
     else if (reflectionsModel == 2)
-        reflections.setDistance(x, R);
+        reflections.setDistance(x, ref);
 
     lastDistance = x;
+    lastReference = ref;
+    refreshPending = false;
+}
+
+double VicinorEffect::nextReference()
+{
+    if (modelReference == R)
+        return R;
+    double r = referenceSmoother.processSample(R);
+    // Close enough: the glide ends on R itself, so a settled engine computes at R exactly.
+    if (!(std::fabs(r - R) > 1e-9 * R)) {
+        r = R;
+        referenceSmoother.x1 = referenceSmoother.y1 = R;
+    }
+    modelReference = r;
+    return r;
 }
 
 void VicinorEffect::processSample(double xL, double xR, double& outL, double& outR)
@@ -148,12 +183,13 @@ void VicinorEffect::processSample(double xL, double xR, double& outL, double& ou
     if (!(l >= kMinDistance))
         l = kMinDistance;
     const double m = distanceSmoother.processSample(l);
-    if (std::fabs(m - lastDistance) > 0.0001)
-        refreshModel(m);
+    const double ref = nextReference();
+    if (refreshPending || std::fabs(m - lastDistance) > 0.0001 || ref != lastReference)
+        refreshModelAt(m, ref);
 
     double dL = delayL.processSample(xL);
     double dR = delayR.processSample(xR);
-    const double u = gainSmoother.processSample(R / m);
+    const double u = gainSmoother.processSample(ref / m);
 
     if (monoMode == 2) {
         double eL = 0.0;
@@ -241,5 +277,8 @@ void VicinorEffect::reset()
     reflections.reset();
     gainSmoother.reset(false);
     distanceSmoother.reset(true);
+    // The reference does not glide after a reset: only the distance does, from 1 m.
+    modelReference = R;
+    referenceSmoother.x1 = referenceSmoother.y1 = R;
     lfo.reset();
 }

@@ -45,6 +45,8 @@ public:
 
     double getTargetDistance() const { return D; }
     double getReference() const { return R; }
+    // The reference the models were last computed for: R once a change of R has glided in.
+    double getModelReference() const { return modelReference; }
     double getLastDistance() const { return lastDistance; }
     double getBaseDelay() const { return baseDelay; }
     double getDelayTarget(int channel) const { return channel == 0 ? delayL.getTarget() : delayR.getTarget(); }
@@ -58,6 +60,12 @@ private:
     double D = 1.0;
     double R = 1.0;
     Filter1 distanceSmoother;
+    // A new reference glides in over the distance smoother's 40 Hz, so the ratios of the
+    // reference to the (smoothed) distance that drive the gain, width, closeness and
+    // reflections never jump to values neither the old nor the new setting gives.
+    Filter1 referenceSmoother;
+    double modelReference = 1.0;
+    double lastReference = 1.0;
     RubberDelay delayL;
     RubberDelay delayR;
     double baseDelay = 0.0;
@@ -85,4 +93,12 @@ private:
     int shape = 0;
     Modulator lfo;
     double lastDistance = 0.0;
+
+    bool refreshPending = false;
+
+    double nextReference();
+    // Recomputes the models now (distance not modulated) or at the next sample.
+    void refreshOrDefer();
+    // Recomputes every distance-dependent block for distance x and reference ref.
+    void refreshModelAt(double x, double ref);
 };

@@ -21,12 +21,17 @@ namespace {
 struct PluginCase {
     const char* name;
     const char* library; // file name below the test program's folder, no extension
+    // A moving delay reads between samples, where white noise peaks up to twice as high
+    // as at its samples: such a plug-in is fed noise band-limited to an eighth of the rate,
+    // whose peaks between samples are its sample peaks.
+    bool readsBetweenSamples;
 };
 
 const PluginCase kPlugins[] = {
-    {"Zindle", "Zindle"}, {"Zindle2", "Zindle2"}, {"Zindle3", "Zindle3"}, {"vexhf", "vexhf"},
-    {"4vex", "4vex"},     {"5vex", "5vex"},       {"6vex", "6vex"},       {"j5meter", "j5meter"},
-    {"mbr1", "mbr1"},     {"ambrel1", "ambrel1"}, {"Vicinor", "Vicinor"},
+    {"Zindle", "Zindle", false},   {"Zindle2", "Zindle2", false}, {"Zindle3", "Zindle3", false},
+    {"vexhf", "vexhf", false},     {"4vex", "4vex", false},       {"5vex", "5vex", false},
+    {"6vex", "6vex", false},       {"j5meter", "j5meter", false}, {"mbr1", "mbr1", false},
+    {"ambrel1", "ambrel1", false}, {"Vicinor", "Vicinor", true},
 };
 
 using Config = std::vector<float>;
@@ -42,6 +47,41 @@ std::vector<std::vector<double>> noise(int channels, size_t frames, double ampli
             v = amplitude * (static_cast<double>(state >> 8) / 8388608.0 - 1.0);
         }
     return s;
+}
+
+// The same noise through a 63-tap Hann-windowed sinc low-pass at an eighth of the rate,
+// scaled back to the same sample peak.
+std::vector<std::vector<double>> bandLimited(const std::vector<std::vector<double>>& in, double amplitude)
+{
+    constexpr int kTaps = 63;
+    constexpr double kPi = 3.141592653589793;
+    double h[kTaps];
+    for (int k = 0; k < kTaps; ++k) {
+        const double t = k - (kTaps - 1) / 2.0;
+        const double sinc = t == 0.0 ? 0.25 : std::sin(0.25 * kPi * t) / (kPi * t);
+        h[k] = sinc * (0.5 - 0.5 * std::cos(2.0 * kPi * k / (kTaps - 1)));
+    }
+    auto out = in;
+    double p = 0.0;
+    for (size_t c = 0; c < in.size(); ++c)
+        for (size_t n = 0; n < in[c].size(); ++n) {
+            double acc = 0.0;
+            for (int k = 0; k < kTaps && static_cast<size_t>(k) <= n; ++k)
+                acc += h[k] * in[c][n - static_cast<size_t>(k)];
+            out[c][n] = acc;
+            p = std::max(p, std::fabs(acc));
+        }
+    for (auto& ch : out)
+        for (double& v : ch)
+            v *= amplitude / p;
+    return out;
+}
+
+// The test signal a plug-in is fed.
+std::vector<std::vector<double>> signalFor(const PluginCase& plugin, size_t frames, double amplitude, uint32_t seed)
+{
+    auto s = noise(2, frames, amplitude, seed);
+    return plugin.readsBetweenSamples ? bandLimited(s, amplitude) : s;
 }
 
 // One effect instance driven block by block, with either precision.
@@ -167,7 +207,7 @@ void automate(const PluginCase& plugin, const AutomationRun& runCase, uint32_t s
     std::mt19937 rng(seed);
     const size_t segments = 10;
     const size_t frames = 60000;
-    const auto in = noise(2, frames, runCase.amplitude, seed);
+    const auto in = signalFor(plugin, frames, runCase.amplitude, seed);
 
     Config current(static_cast<size_t>(numParams));
     for (int32_t i = 0; i < numParams; ++i)
@@ -217,7 +257,9 @@ class Automation : public ::testing::TestWithParam<PluginCase> {};
 
 TEST_P(Automation, RandomAndExtremeChangesStayWithinTheSettledOutput)
 {
-    uint32_t seed = 1;
+    // QXM_AUTOMATION_SEED moves the whole run to other seeds, to explore beyond CI's.
+    const char* firstSeed = std::getenv("QXM_AUTOMATION_SEED");
+    uint32_t seed = firstSeed ? static_cast<uint32_t>(std::strtoul(firstSeed, nullptr, 10)) : 1u;
     for (const AutomationRun& r : kRuns) {
         SCOPED_TRACE(std::string(r.name) + ", float, seed " + std::to_string(seed));
         automate<float>(GetParam(), r, seed++);
@@ -240,7 +282,7 @@ TEST_P(Automation, RecoversFromNonFiniteBlocksWithinLatencyPlusOneBlock)
     const size_t block = 512;
     for (float rate : {44100.0f, 48000.0f}) {
         const size_t frames = static_cast<size_t>(rate) * 2;
-        const auto clean = noise(2, frames, 0.7, 9);
+        const auto clean = signalFor(GetParam(), frames, 0.7, 9);
         const double bound = settledPeak<double>(GetParam(), rate, {}, clean);
         for (const Bad& bad : bads) {
             SCOPED_TRACE(std::string(bad.name) + " at " + std::to_string(static_cast<int>(rate)));

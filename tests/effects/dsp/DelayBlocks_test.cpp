@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -254,6 +255,33 @@ TEST(Modulator, GetY1MapsToTheUnitRange)
     b.setModulation(Modulator::Sine, 0.02);
     for (int n = 0; n < 200; ++n)
         EXPECT_NEAR(a.getY1(), (b.getY() + 1.0) / 2.0, 1e-15);
+}
+
+// A slower speed once took the fast design's slope into the slow smoother, whose output
+// then swung far outside -1..1 (and the engine's distance with it).
+TEST(Modulator, NewSpeedContinuesFromTheOutputWithinTheShape)
+{
+    struct Case { const char* name; int shape; double fromSpeed; double toSpeed; int runBefore; };
+    const Case cases[] = {
+        {"square 10 Hz to 0.1 Hz just after an edge", Modulator::Square, 10.0 / 44100, 0.1 / 44100, 2205 + 12},
+        {"sawtooth 10 Hz to 0.1 Hz after the drop", Modulator::Sawtooth, 10.0 / 44100, 0.1 / 44100, 4411 + 5},
+        {"square 0.1 Hz to 10 Hz", Modulator::Square, 0.1 / 44100, 10.0 / 44100, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Modulator m;
+        m.setModulation(c.shape, c.fromSpeed);
+        double last = 0.0;
+        for (int n = 0; n < c.runBefore; ++n)
+            last = m.getY();
+        m.setModulation(c.shape, c.toSpeed);
+        double first = m.getY();
+        EXPECT_NEAR(first, last, 0.05); // no jump at the change
+        double extreme = std::fabs(first);
+        for (int n = 0; n < 100000; ++n)
+            extreme = std::max(extreme, std::fabs(m.getY()));
+        EXPECT_LE(extreme, 1.01); // the Bessel smoother overshoots a step by well under 1 %
+    }
 }
 
 } // namespace
