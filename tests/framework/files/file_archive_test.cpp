@@ -266,7 +266,9 @@ TEST(FEncryptionKey, HexForms) {
     FEncryptionKey read;
     EXPECT_EQ(read.fromHex(c.text, -1), c.ok);
     EXPECT_EQ(read.getLength(), c.length);
-    if (c.length == 4) EXPECT_TRUE(read.isEqual(&key));
+    if (c.length == 4) {
+      EXPECT_TRUE(read.isEqual(&key));
+    }
   }
   FEncryptionKey junk;
   ASSERT_TRUE(junk.fromHex("zz01", 4));
