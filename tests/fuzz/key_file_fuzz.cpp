@@ -12,6 +12,20 @@
 #include <string>
 #include <unistd.h>
 
+namespace {
+// One folder per run, removed when the run ends.
+struct KeyFolder {
+  KeyFolder() : path(std::filesystem::temp_directory_path() / ("qxm_key_fuzz_" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(path);
+  }
+  ~KeyFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::filesystem::path path;
+};
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   FEncryptionKey key;
@@ -26,9 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  static const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("qxm_key_fuzz_" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
+  static KeyFolder keys;
+  const std::filesystem::path& folder = keys.path;
   {
     std::ofstream out(folder / "fuzz.key", std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(size));

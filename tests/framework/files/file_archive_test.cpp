@@ -1,3 +1,4 @@
+#include "FConsole.h"
 #include "FEncryptionKey.h"
 #include "FFileArchive.h"
 #include "FFileStream.h"
@@ -129,6 +130,44 @@ TEST_F(ArchiveFixture, WritingGoesThroughThePrivateCache) {
   archive_->release();
   archive_ = new FResourceArchive(static_cast<FPath*>(nullptr));
   EXPECT_FALSE(fs::exists(cacheText));
+}
+
+namespace {
+class TextConsole : public FConsole {
+public:
+  using FConsole::write;
+  int32 write(const FTypes::String& text) override {
+    all += text.text();
+    return text.length();
+  }
+  char readChar() override { return 0; }
+  CmObject* clone() const override { return nullptr; }
+  std::string all;
+};
+} // namespace
+
+TEST_F(ArchiveFixture, DumpAndOwnHandles) {
+  auto* console = new TextConsole;
+  FPath b("\\Sub\\b.txt", FPath::kFile);
+  const int64 offset = archive_->findNode(&b)->getOffset();
+  archive_->dump(console);
+  EXPECT_EQ(console->all.find("<root>\n"), 0u);
+  EXPECT_NE(console->all.find("\t<Sub>\n"), std::string::npos);
+  EXPECT_NE(console->all.find("\t\t\"b.txt\" size = 5 Bytes, offset = " + std::to_string(offset) + "\n"),
+            std::string::npos);
+  console->release();
+  // With a handle per entry stream, each window reads through its own handle.
+  archive_->setFlags(FFileArchive::kOwnHandlePerEntry);
+  FStream* one = archive_->openStream(&b, FFileSystem::kRead, nullptr);
+  ASSERT_NE(one, nullptr);
+  EXPECT_TRUE(one->isTypeOf("FFileArchiveSubStream"));
+  EXPECT_EQ(archive_->getOpenStreams(), 1);
+  EXPECT_EQ(archive_->getStreamSize(one), 5);
+  char text[8] = {};
+  EXPECT_EQ(one->read(text, 8), 5);
+  EXPECT_STREQ(text, "bravo");
+  EXPECT_TRUE(archive_->closeStream(one));
+  EXPECT_EQ(archive_->getOpenStreams(), 0);
 }
 
 TEST_F(ArchiveFixture, ReplacedFileReadsItsReplacement) {

@@ -417,3 +417,31 @@ TEST(FResourceArchive, ExtractionStaysInsideTheTarget) {
   FPath up("\\sub\\..\\..\\top.txt", FPath::kFile);
   EXPECT_EQ(archive.findNode(&up), nullptr);
 }
+
+TEST(FResourceArchive, DataThatDoesNotShrinkIsStoredAsItIs) {
+  TempFolder tmp("mrf");
+  std::string noise(20000, '\0');
+  uint32_t seed = 7;
+  for (char& c : noise) {
+    seed = seed * 1664525u + 1013904223u;
+    c = static_cast<char>(seed >> 24);
+  }
+  writeFile(tmp.at("in/noise.bin"), noise);
+  writeFile(tmp.at("in/text.txt"), std::string(20000, 'a'));
+  FNPath target = tmp.file("x.mrf");
+  FNPath source = tmp.folder("in");
+  FResourceArchive archive(&target);
+  ASSERT_TRUE(archive.createFromFolder(&source, FResourceArchive::kCompress, nullptr));
+  FPath noisePath("\\noise.bin", FPath::kFile), textPath("\\text.txt", FPath::kFile);
+  auto* plain = static_cast<FResourceEntry*>(archive.findNode(&noisePath));
+  auto* packed = static_cast<FResourceEntry*>(archive.findNode(&textPath));
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(packed, nullptr);
+  EXPECT_EQ(plain->getKind(), FResourceEntry::kFile);
+  EXPECT_EQ(plain->getUnpackedSize(), plain->getSize());
+  EXPECT_EQ(packed->getKind(), FResourceEntry::kFile | FResourceEntry::kEncoded);
+  EXPECT_EQ(packed->getUnpackedSize(), 20000);
+  EXPECT_LT(packed->getSize(), 20000);
+  EXPECT_TRUE(readWhole(archive, "\\noise.bin") == noise);
+  EXPECT_TRUE(readWhole(archive, "\\text.txt") == std::string(20000, 'a'));
+}
