@@ -551,20 +551,26 @@ bool FFileArchive::extractFolder(FPath* path, FPath* folder, IProgress* progress
     if (!FNFileSystem::global().makeFolder(&into)) return false;
   }
   bool cancel = false;
-  if (progress) {
-    progress->setCancelFlag(&cancel);
-    progress->setText("");
-    progress->setMinimum(0);
-    progress->setMaximum(node->countFiles(false, true));
-    progress->setValue(0);
-    progress->begin();
-  }
+  beginProgress(progress, &cancel, node->countFiles(false, true));
   const bool ok = extractNode(node, &into, progress, cancel);
-  if (progress) {
-    progress->end();
-    progress->setCancelFlag(nullptr);
-  }
+  endProgress(progress);
   return ok;
+}
+
+void FFileArchive::beginProgress(IProgress* progress, bool* cancel, int32 maximum) {
+  if (!progress) return;
+  progress->setCancelFlag(cancel);
+  progress->setText("");
+  progress->setMinimum(0);
+  progress->setMaximum(maximum);
+  progress->setValue(0);
+  progress->begin();
+}
+
+void FFileArchive::endProgress(IProgress* progress) {
+  if (!progress) return;
+  progress->end();
+  progress->setCancelFlag(nullptr);
 }
 
 bool FFileArchive::extractAll(FPath* folder, IProgress* progress) {

@@ -151,6 +151,10 @@ public:
   int64 getStreamSize(FStream* stream) override;
   FFileIterator* newIterator(FPath* folder) override;
 
+  // The progress steps of every long archive operation (null progress: nothing).
+  static void beginProgress(IProgress* progress, bool* cancel, int32 maximum);
+  static void endProgress(IProgress* progress);
+
 protected:
   // Splits an archive path into trimmed non-empty parts; false when a part is unsafe.
   static bool splitPath(const FPath& path, bool withName, std::vector<FString>& parts);

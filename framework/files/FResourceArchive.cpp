@@ -552,22 +552,13 @@ bool FResourceArchive::createFromFolder(FPath* folder, int32 flags, IProgress* p
   writer.setObserver(observer_);
   bool ok = writer.createEmpty(withEngine ? kCompress : 0, withEngine ? &id : nullptr);
   bool cancel = false;
-  if (ok && progress) {
-    progress->setCancelFlag(&cancel);
-    progress->setText("");
-    progress->setMinimum(0);
-    progress->setMaximum(FNFileSystem::global().countEntries(source, false, (flags & kRecursive) != 0));
-    progress->setValue(0);
-    progress->begin();
-  }
+  if (ok && progress)
+    beginProgress(progress, &cancel, FNFileSystem::global().countEntries(source, false, (flags & kRecursive) != 0));
   if (ok) ok = writer.addFolder(writer.root_, source, flags, progress, cancel, 0) && writer.writeDirectory(writer.root_);
   if (ok) writer.stream_->flush();
   const bool written = ok && writer.stream_ && !static_cast<FFileStream*>(writer.stream_)->hasError();
   writer.close();
-  if (progress) {
-    progress->end();
-    progress->setCancelFlag(nullptr);
-  }
+  endProgress(progress);
   FNFileSystem& native = FNFileSystem::global();
   ok = written && ReplaceFileWith(temp->getNativePath().text(), path_->getNativePath().text());
   if (!ok) native.deleteFile(temp);
@@ -614,14 +605,7 @@ bool FResourceArchive::save(int32 flags, FPath* target, IProgress* progress) {
   if ((flags & kCompress) && !engine_) setCompressionEngine(nullptr);
   FNPath* destination = target && target->isTypeOf("FNPath") ? static_cast<FNPath*>(target) : path_;
   bool cancel = false;
-  if (progress) {
-    progress->setCancelFlag(&cancel);
-    progress->setText("");
-    progress->setMinimum(0);
-    progress->setMaximum(root_->countFiles(false, true));
-    progress->setValue(0);
-    progress->begin();
-  }
+  beginProgress(progress, &cancel, root_->countFiles(false, true));
   FNPath* temp = temporaryBeside(*destination);
   bool ok = temp != nullptr;
   FResourceArchive* copy = ok ? new (std::nothrow) FResourceArchive(temp) : nullptr;
@@ -651,10 +635,7 @@ bool FResourceArchive::save(int32 flags, FPath* target, IProgress* progress) {
   if (ok) ok = ReplaceFileWith(temp->getNativePath().text(), destination->getNativePath().text());
   if (!ok && temp) FNFileSystem::global().deleteFile(temp);
   if (temp) temp->release();
-  if (progress) {
-    progress->end();
-    progress->setCancelFlag(nullptr);
-  }
+  endProgress(progress);
   const bool reopened = open();
   return ok && reopened;
 }

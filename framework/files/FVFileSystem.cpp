@@ -35,6 +35,15 @@ private:
   FPath* path_;
 };
 
+// A file stream's path gets one more reference, so that the mapped path lives as long as
+// the stream; closeStream releases it.
+FStream* holdStreamPath(FStream* stream) {
+  if (stream && stream->isTypeOf("FFileStream")) {
+    if (CmObject* own = static_cast<FFileStream*>(stream)->getPath()) own->addReference();
+  }
+  return stream;
+}
+
 bool sameCharacter(char a, char b, bool exact) {
   if (exact) return a == b;
   if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
@@ -160,22 +169,14 @@ FStream* FVFileSystem::createStream(FPath* path, int32 mode, int32* error) {
   if (!canWrite()) return nullptr;
   Mapped mapped(*this, path);
   if (!mapped) return nullptr;
-  FStream* stream = target_->createStream(mapped.get(), mode, error);
-  if (stream && stream->isTypeOf("FFileStream")) {
-    if (CmObject* own = static_cast<FFileStream*>(stream)->getPath()) own->addReference();
-  }
-  return stream;
+  return holdStreamPath(target_->createStream(mapped.get(), mode, error));
 }
 
 FStream* FVFileSystem::openStream(FPath* path, int32 mode, int32* error) {
   if (!target_) return nullptr;
   Mapped mapped(*this, path);
   if (!mapped) return nullptr;
-  FStream* stream = target_->openStream(mapped.get(), mode, error);
-  if (stream && stream->isTypeOf("FFileStream")) {
-    if (CmObject* own = static_cast<FFileStream*>(stream)->getPath()) own->addReference();
-  }
-  return stream;
+  return holdStreamPath(target_->openStream(mapped.get(), mode, error));
 }
 
 bool FVFileSystem::closeStream(FStream* stream) {

@@ -7,7 +7,7 @@
 #include "CmBuffer.h"
 #include "FNPath.h"
 #include "QXMEmbeddedStructure.h"
-#include "QxmTestHost.h"
+#include "plugin_run.h"
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -20,16 +20,7 @@ bool runPlugIn(const std::string& library) {
   const std::string folder = slash == std::string::npos ? "" : library.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? library : library.substr(slash + 1);
   if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dll") == 0) name.resize(name.size() - 4);
-  qxmtest::PluginLibrary plugin(folder, name);
-  if (!plugin.isLoaded()) return false;
-  qxmtest::TestHost host;
-  AEffect* effect = host.instantiate(plugin);
-  if (!effect || effect->magic != kQxmEffectMagic) return false;
-  host.start(44100.0f, 64);
-  std::vector<std::vector<float>> in(2, std::vector<float>(64, 0.25f)), out;
-  host.process(in, out, 64);
-  host.close();
-  return out.size() == 2 && out[0].size() == 64;
+  return qxmtest::RunsOneBlock(folder, name);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "FNPath.h"
 #include "QXMEmbeddedStructure.h"
 #include "QxmTestHost.h"
+#include "plugin_run.h"
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -94,18 +95,7 @@ struct LibraryCopy {
   FNPath path;
 };
 
-bool pluginRuns(const TempFolder& tmp, const char* name) {
-  qxmtest::PluginLibrary library(tmp.folderText(), name);
-  if (!library.isLoaded()) return false;
-  qxmtest::TestHost host;
-  AEffect* effect = host.instantiate(library);
-  if (!effect || effect->magic != kQxmEffectMagic) return false;
-  host.start(44100.0f, 64);
-  std::vector<std::vector<float>> in(2, std::vector<float>(64, 0.25f)), out;
-  host.process(in, out, 64);
-  host.close();
-  return out.size() == 2 && out[0].size() == 64;
-}
+bool pluginRuns(const TempFolder& tmp, const char* name) { return qxmtest::RunsOneBlock(tmp.folderText(), name); }
 
 bool onlyTheLibraryIn(const TempFolder& tmp, int expected) {
   int files = 0;

@@ -18,17 +18,6 @@
 using namespace archive_test;
 
 namespace {
-std::string readAll(FFileSystem& system, FPath* path) {
-  FStream* s = system.openStream(path, FFileSystem::kRead, nullptr);
-  if (!s) return "<none>";
-  std::string out;
-  char buffer[4096];
-  int64 n;
-  while ((n = s->read(buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
-  system.closeStream(s);
-  return out;
-}
-
 bool writeAll(FFileSystem& system, FPath* path, const std::string& text, bool create) {
   FStream* s = create ? system.createStream(path, FFileSystem::kWrite, nullptr)
                       : system.openStream(path, FFileSystem::kRead | FFileSystem::kWrite, nullptr);

@@ -82,33 +82,11 @@ struct MemoryArchive {
     archive->release();
     stream->release();
   }
-  std::string read(const char* path) {
-    FPath p(path, FPath::kFile);
-    FStream* s = archive->openStream(&p, FFileSystem::kRead, nullptr);
-    if (!s) return "<none>";
-    std::string out;
-    char buffer[256];
-    int64 n;
-    while ((n = s->read(buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
-    archive->closeStream(s);
-    return out;
-  }
+  std::string read(const char* path) { return readAll(*archive, path); }
   std::string copy;
   FMemoryStream* stream;
   FResourceArchive* archive;
 };
-
-std::string readWhole(FFileSystem& system, const char* path) {
-  FPath p(path, FPath::kFile);
-  FStream* s = system.openStream(&p, FFileSystem::kRead, nullptr);
-  if (!s) return "<none>";
-  std::string out;
-  char buffer[4096];
-  int64 n;
-  while ((n = s->read(buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
-  system.closeStream(s);
-  return out;
-}
 
 // Keeps the framework's engine out of the engine list for one test.
 struct WithoutEngines {
@@ -174,12 +152,12 @@ TEST(FResourceArchive, RoundTripsTreeAndContentWithAndWithoutEngine) {
     FResourceArchive archive(&target);
     ASSERT_TRUE(archive.open());
     EXPECT_EQ(archive.getEngine() != nullptr, compress);
-    EXPECT_EQ(readWhole(archive, "\\skin.xml"), "<skin/>");
-    EXPECT_TRUE(readWhole(archive, "\\BITMAPS\\knob.bmp") == big);
+    EXPECT_EQ(readAll(archive, "\\skin.xml"), "<skin/>");
+    EXPECT_TRUE(readAll(archive, "\\BITMAPS\\knob.bmp") == big);
     // Empty files are kept and read back empty.
     FPath empty("\\bitmaps\\empty.bmp", FPath::kFile);
     EXPECT_TRUE(archive.exists(&empty));
-    EXPECT_EQ(readWhole(archive, "\\bitmaps\\empty.bmp"), "");
+    EXPECT_EQ(readAll(archive, "\\bitmaps\\empty.bmp"), "");
 
     const std::string bytes = readFile(tmp.at("skin.mrf"));
     if (compress) {
@@ -363,7 +341,7 @@ TEST(FResourceArchive, SaveReplacesTheFileOnlyWhenComplete) {
   ASSERT_TRUE(archive.replaceFile(&a, &replacement));
   ASSERT_TRUE(archive.deleteFile(&b));
   ASSERT_TRUE(archive.save(0, nullptr, nullptr));
-  EXPECT_EQ(readWhole(archive, "\\a.txt"), "new a");
+  EXPECT_EQ(readAll(archive, "\\a.txt"), "new a");
   EXPECT_FALSE(archive.exists(&b));
   // The replacement file belongs to its owner and stays.
   EXPECT_EQ(readFile(tmp.at("new.txt")), "new a");
@@ -389,7 +367,7 @@ TEST(FResourceArchive, SaveReplacesTheFileOnlyWhenComplete) {
     for (const auto& e : fs::directory_iterator(tmp.at(""))) files += e.is_regular_file();
     EXPECT_EQ(files, 2); // x.mrf and new.txt
     // The failed save reopened the old archive.
-    EXPECT_EQ(readWhole(archive, "\\a.txt"), "new a");
+    EXPECT_EQ(readAll(archive, "\\a.txt"), "new a");
   }
 }
 
@@ -442,6 +420,6 @@ TEST(FResourceArchive, DataThatDoesNotShrinkIsStoredAsItIs) {
   EXPECT_EQ(packed->getKind(), FResourceEntry::kFile | FResourceEntry::kEncoded);
   EXPECT_EQ(packed->getUnpackedSize(), 20000);
   EXPECT_LT(packed->getSize(), 20000);
-  EXPECT_TRUE(readWhole(archive, "\\noise.bin") == noise);
-  EXPECT_TRUE(readWhole(archive, "\\text.txt") == std::string(20000, 'a'));
+  EXPECT_TRUE(readAll(archive, "\\noise.bin") == noise);
+  EXPECT_TRUE(readAll(archive, "\\text.txt") == std::string(20000, 'a'));
 }
