@@ -3,6 +3,7 @@
 #include "FFileArchive.h"
 #include "FFileStream.h"
 #include "FNFileSystem.h"
+#include "FRegistry.h"
 #include "FResourceArchive.h"
 #include "FVFileSystem.h"
 #include "archive_test_support.h"
@@ -157,6 +158,34 @@ TEST_F(ArchiveFixture, DumpAndOwnHandles) {
   EXPECT_STREQ(text, "bravo");
   EXPECT_TRUE(archive_->closeStream(one));
   EXPECT_EQ(archive_->getOpenStreams(), 0);
+}
+
+TEST_F(ArchiveFixture, PersistentCacheKeepsItsName) {
+  FNPath::setLocationOverride(FNPath::kTempFolder, tmp_.text().c_str());
+  FNPath target = tmp_.file("x.mrf");
+  std::string first;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    auto* archive = new FResourceArchive(&target);
+    archive->setFlags(FFileArchive::kPersistentCache);
+    ASSERT_TRUE(archive->open());
+    FPath a("\\a.txt", FPath::kFile);
+    ASSERT_TRUE(writeAll(*archive, &a, "kept", true));
+    FNPath* cache = archive->getCacheFolder();
+    ASSERT_NE(cache, nullptr);
+    const std::string text = cache->getNativePath().text();
+    const std::string name = fs::path(text).filename().string();
+    ASSERT_EQ(name.size(), 6u + 5u);
+    EXPECT_EQ(name[0], '(');
+    EXPECT_EQ(name.substr(5), ")x.mrf");
+    EXPECT_EQ(name.substr(1, 4).find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    EXPECT_EQ(fs::path(text).parent_path().filename().string(), "File Archive");
+    if (run == 0) first = text;
+    EXPECT_EQ(text, first);
+    archive->release();
+    EXPECT_TRUE(fs::exists(fs::path(text) / "a.txt"));
+  }
+  FNPath::setLocationOverride(FNPath::kTempFolder, nullptr);
 }
 
 TEST_F(ArchiveFixture, ReplacedFileReadsItsReplacement) {
@@ -338,4 +367,30 @@ TEST(FEncryptionKeyList, LoadsKeyFilesOfTheirSize) {
   EXPECT_EQ(list.loadFolder(&folder), 2);
   FEncryptionKey later("later", -1);
   EXPECT_TRUE(list.find("whole")->isEqual(&later));
+}
+
+TEST(FEncryptionKeyList, LoadsBinaryRegistryValues) {
+  TempFolder tmp("keys");
+  // The native store lives in the user's data folder: a fresh one for this test.
+  FNPath::setLocationOverride(FNPath::kUserDataFolder, tmp.text().c_str());
+  const std::string name = "QxmKeyListTest" + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+  const std::string key = std::string("Software\\") + FNPath::getCompanyName().text() + "\\" + name;
+  auto value = [&](const char* valueName) { return FPath((key + "\\" + valueName).c_str(), FPath::kFile); };
+  const std::string big(4097, 'b');
+  ASSERT_GT(gRegistry.writeBinary2(FRegistry::kLocalMachine, value("alpha"), "\x01\x02\x03", 3), 0);
+  ASSERT_GT(gRegistry.writeBinary2(FRegistry::kLocalMachine, value("whole"), std::string(4096, 'w').data(), 4096), 0);
+  gRegistry.writeBinary2(FRegistry::kLocalMachine, value("toolarge"), big.data(), 4097);
+  ASSERT_TRUE(gRegistry.writeString(FRegistry::kLocalMachine, value("text"), "not binary"));
+  FEncryptionKeyList list(name.c_str());
+  EXPECT_EQ(list.loadRegistry(), 2);
+  const uint8 alpha[] = {1, 2, 3};
+  FEncryptionKey expected(alpha, 3);
+  ASSERT_NE(list.find("alpha"), nullptr);
+  EXPECT_TRUE(list.find("alpha")->isEqual(&expected));
+  ASSERT_NE(list.find("whole"), nullptr);
+  EXPECT_EQ(list.find("whole")->getLength(), 4096);
+  EXPECT_EQ(list.find("text"), nullptr);
+  EXPECT_EQ(list.find("toolarge"), nullptr);
+  gRegistry.deleteKey(FRegistry::kLocalMachine, FPath(key.c_str(), FPath::kFolder));
+  FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
 }
