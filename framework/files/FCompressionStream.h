@@ -42,6 +42,7 @@ public:
   bool isValid() const override;
 
   FCompressionEngine* getEngine() const { return engine_; }
+  FStream* getInner() const { return inner_; }
   int64 getExpectedSize() const { return expectedSize_; }
 
   // The first engine of the list whose flags are exactly 1 (one reference for the

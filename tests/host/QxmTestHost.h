@@ -28,6 +28,8 @@ class PluginLibrary {
 public:
     // fileName without folder and without extension (".dll" or ".so" is added).
     explicit PluginLibrary(const std::string& fileName);
+    // The library fileName (without extension) in another folder (a path ending in a separator).
+    PluginLibrary(const std::string& folder, const std::string& fileName);
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;

@@ -8,6 +8,7 @@
 #include "FNPath.h"
 #include "FStreamPtr.h"
 #include "IProgress.h"
+#include "archive_test_support.h"
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -46,46 +47,9 @@ bool runningAsRoot() {
 #endif
 }
 
-// A fresh folder per test, removed at its end.
-class TempFolder {
-public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() / ("qxm_paths_" + std::string(info->name()) + "_" +
-                                         std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-  }
-  std::string text(const std::string& relative = "") const {
-    std::string s = path_.string();
-    if (!relative.empty()) {
-      s += FNPath::nativeSeparator();
-      for (char c : relative) s += c == '/' ? FNPath::nativeSeparator() : c;
-    }
-    return s;
-  }
-  const fs::path& path() const { return path_; }
-
-private:
-  fs::path path_;
-};
-
-void writeFile(const fs::path& p, const std::string& content) {
-  fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary);
-  out << content;
-}
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using archive_test::readFile;
+using archive_test::TempFolder;
+using archive_test::writeFile;
 
 FNFileSystem& fsys() { return FNFileSystem::global(); }
 

@@ -1,0 +1,74 @@
+// A fresh folder per test and small file helpers for the path, file-system and archive tests.
+#pragma once
+#include "FFileSystem.h"
+#include "FNPath.h"
+#include "FStream.h"
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace archive_test {
+namespace fs = std::filesystem;
+
+class TempFolder {
+public:
+  explicit TempFolder(const char* tag = "paths") {
+    static std::atomic<int> counter{0};
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ = fs::temp_directory_path() /
+            (std::string("qxm_") + tag + "_" + info->name() + "_" + std::to_string(counter++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+  // The native text of a path below the folder ('/' separates in relative).
+  std::string text(const std::string& relative = "") const {
+    std::string s = path_.string();
+    if (!relative.empty()) {
+      s += FNPath::nativeSeparator();
+      for (char c : relative) s += c == '/' ? FNPath::nativeSeparator() : c;
+    }
+    return s;
+  }
+  fs::path at(const std::string& relative) const { return fs::path(text(relative)); }
+  FNPath file(const std::string& relative) const { return FNPath(text(relative).c_str(), FPath::kFile); }
+  FNPath folder(const std::string& relative = "") const { return FNPath(text(relative).c_str(), FPath::kFolder); }
+
+private:
+  fs::path path_;
+};
+
+inline void writeFile(const fs::path& p, const std::string& content) {
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  out << content;
+}
+
+inline std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+// The whole content of a file of a file system, "<none>" when it does not open.
+inline std::string readAll(FFileSystem& system, FPath* path) {
+  FStream* s = system.openStream(path, FFileSystem::kRead, nullptr);
+  if (!s) return "<none>";
+  std::string out;
+  char buffer[4096];
+  int64 n;
+  while ((n = s->read(buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
+  system.closeStream(s);
+  return out;
+}
+
+inline std::string readAll(FFileSystem& system, const char* path) {
+  FPath p(path, FPath::kFile);
+  return readAll(system, &p);
+}
+} // namespace archive_test
