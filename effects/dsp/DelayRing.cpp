@@ -26,6 +26,12 @@ void DelayRing::fill()
     position = 0;
 }
 
+void DelayRing::scale(double factor)
+{
+    for (unsigned i = 0; i < count; ++i)
+        slots[i] *= factor;
+}
+
 bool DelayRing::replace(unsigned n, bool keep)
 {
     double* newStorage = nullptr;

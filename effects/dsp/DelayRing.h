@@ -22,6 +22,8 @@ public:
     bool resizeClearing(unsigned n);
     // Every slot the fill value; position 0.
     void fill();
+    // Every slot multiplied by factor; the position stays.
+    void scale(double factor);
 
     inline double push(double v)
     {

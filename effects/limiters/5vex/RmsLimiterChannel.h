@@ -29,6 +29,9 @@ public:
     bool settle();
 
     unsigned delaySize() const { return delay.size(); }
+    // The input gain changed by factor: the delayed audio is brought to the new gain too,
+    // so the gain computed for the new level never meets audio at the old one.
+    void rescaleDelay(double factor) { delay.scale(factor); }
 
     inline double processSample(double x, double& gain)
     {

@@ -16,6 +16,9 @@ public:
 
     void setGain(double g)
     {
+        if (g != gain)
+            for (RmsLimiterChannel& c : channel)
+                c.rescaleDelay(g / gain);
         gain = g;
         inverseGain = 1.0 / g;
     }

@@ -172,6 +172,30 @@ TEST(FiveVex, FullDryMixIsTheDelayedInput)
             ASSERT_NEAR(out[c][n], in[c][n - 441], 1e-12) << n;
 }
 
+// Regression: the lookahead delay kept 10 ms of audio at the old input gain, which the
+// new gain's inverse then brought out up to 20 dB too loud after a gain change.
+TEST(FiveVex, GainChangesKeepTheFullDryMixTheDelayedInput)
+{
+    const float gains[] = {1.0f, 0.0f, 0.37f, 1.0f, 0.5f, 0.0f};
+    auto p = load(kName);
+    p->host.setParameter(5, 1.0f); // 100 % dry
+    p->host.resume();
+    const Stereo in = noise(6 * 2000, 0.9);
+    Stereo out(2);
+    for (size_t part = 0; part < std::size(gains); ++part) {
+        p->host.setParameter(0, gains[part]);
+        Stereo piece(2);
+        for (int c = 0; c < 2; ++c)
+            piece[c].assign(in[c].begin() + static_cast<long>(part * 2000), in[c].begin() + static_cast<long>((part + 1) * 2000));
+        const Stereo o = p->run(piece, 333);
+        for (int c = 0; c < 2; ++c)
+            out[c].insert(out[c].end(), o[c].begin(), o[c].end());
+    }
+    for (int c = 0; c < 2; ++c)
+        for (size_t n = 441; n < in[c].size(); ++n)
+            ASSERT_NEAR(out[c][n], in[c][n - 441], 1e-12) << n;
+}
+
 // Regression: the reset zeroed the release filter while the smoothed gain stayed at 1,
 // so every resume faded the output in over seconds.
 TEST(FiveVex, NoFadeInAfterResume)
