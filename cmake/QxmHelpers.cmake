@@ -98,12 +98,14 @@ function(qxm_program name)
   endif()
 endfunction()
 
-# qxm_test(name SOURCES ... LIBS ... [DEPENDS targets] [WIN32_RUN] [TIMEOUT s])
+# qxm_test(name SOURCES ... LIBS ... [DEPENDS targets] [WIN32_RUN] [TIMEOUT s]
+#          [SHARDS suffix=filter ...])
 # One test program per library, registered with CTest as one test (no per-case
 # discovery: Windows tests run under Wine). Plug-ins listed in DEPENDS are built first
-# and lie beside the test program in bin/.
+# and lie beside the test program in bin/. SHARDS splits a long program into CTest tests
+# that run in parallel: <name>_<suffix> runs the cases the gtest filter names, <name> the rest.
 function(qxm_test name)
-  cmake_parse_arguments(A "WIN32_RUN" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "WIN32_RUN" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS;SHARDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   qxm_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${A_LIBS} gmock gtest_main)
@@ -113,7 +115,6 @@ function(qxm_test name)
   if(A_DEPENDS)
     add_dependencies(${name} ${A_DEPENDS})
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   set(timeout 300)
   if(QXM_BUILD STREQUAL "win32")
     set(timeout 1200)
@@ -121,14 +122,34 @@ function(qxm_test name)
   if(A_TIMEOUT)
     set(timeout ${A_TIMEOUT})
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout})
-  if(A_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}")
+  set(rest "")
+  foreach(shard ${A_SHARDS})
+    string(REPLACE "=" ";" parts ${shard})
+    list(GET parts 0 suffix)
+    list(GET parts 1 filter)
+    qxm_register_test(${name}_${suffix} ${name} "${timeout}" "${A_WIN32_RUN}" "${A_LABELS}" --gtest_filter=${filter})
+    list(APPEND rest ${filter})
+  endforeach()
+  set(args "")
+  if(rest)
+    list(JOIN rest ":" excluded)
+    set(args --gtest_filter=-${excluded})
   endif()
-  # 32-bit Windows programs run under emulation on this machine: each start costs about
-  # a minute, so the win32 build runs only the tests marked WIN32_RUN; it builds them all.
-  if(QXM_BUILD STREQUAL "win32" AND NOT A_WIN32_RUN AND NOT QXM_WIN32_RUN_ALL)
-    set_tests_properties(${name} PROPERTIES DISABLED TRUE)
+  qxm_register_test(${name} ${name} "${timeout}" "${A_WIN32_RUN}" "${A_LABELS}" ${args})
+endfunction()
+
+# One CTest test running a test program with extra arguments, with the project's
+# timeout, labels and win32 rule.
+function(qxm_register_test test program timeout win32Run labels)
+  add_test(NAME ${test} COMMAND ${program} --gtest_brief=1 ${ARGN} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout})
+  if(labels)
+    set_tests_properties(${test} PROPERTIES LABELS "${labels}")
+  endif()
+  # 32-bit Windows programs run under emulation on some machines: each start costs about
+  # a minute there, so the win32 build runs only the tests marked WIN32_RUN; it builds them all.
+  if(QXM_BUILD STREQUAL "win32" AND NOT win32Run AND NOT QXM_WIN32_RUN_ALL)
+    set_tests_properties(${test} PROPERTIES DISABLED TRUE)
   endif()
 endfunction()
 
