@@ -19,6 +19,8 @@ void UOffscreen::openOnBitmap() {
   if (!c) return;
   CGContextTranslateCTM(c, 0, target_->getHeight());
   CGContextScaleCTM(c, 1, -1);
+  // The saved state to which the clip returns must match the fresh record (antialias off).
+  CGContextSetShouldAntialias(c, false);
   CGContextSaveGState(c);
   setContext(c);
 }

@@ -3,6 +3,7 @@
 #include "FAttributes.h"
 #include "FClass.h"
 #include "FStream.h"
+#include "UNativeDevice_mac.h"
 
 namespace {
 CmObject* newShadow() { return new UShadow; }
@@ -36,8 +37,8 @@ void UShadow::createColor(const UColor& c) {
   if (quartzColor) CGColorRelease(quartzColor);
   RGBColor rgb;
   c.getColorRef(rgb);
-  const CGFloat k = 1.52587890625e-05;
-  const CGFloat components[4] = {rgb.red * k, rgb.green * k, rgb.blue * k, alpha};
+  const CGFloat components[4] = {quartzComponent(rgb.red), quartzComponent(rgb.green), quartzComponent(rgb.blue),
+                                 alpha};
   CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
   quartzColor = CGColorCreate(space, components);
   CGColorSpaceRelease(space);
