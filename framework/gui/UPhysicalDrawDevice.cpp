@@ -1,5 +1,8 @@
 #include "UPhysicalDrawDevice.h"
 #include "FClass.h"
+#include "FInitializer.h"
+#include "FTerminator.h"
+#include "UOffscreen.h"
 #include "UBitmap.h"
 #include "UDIBitmap.h"
 #include <algorithm>
@@ -79,3 +82,44 @@ int32 UPhysicalDrawDevice::getMinCoordinate() const { return std::min(clip.left,
 int32 UPhysicalDrawDevice::getMaxCoordinate() const {
   return std::max(clip.right, clip.bottom) + 10;
 }
+
+// ---- The shared measuring offscreen of the fonts' static measuring functions
+
+namespace {
+UBitmap* gMeasuringBitmap = nullptr;
+UOffscreen* gMeasuringDevice = nullptr;
+
+bool makeMeasuringDevice() {
+  if (!gMeasuringDevice) {
+    gMeasuringBitmap = new UBitmap(500, 100);
+    gMeasuringDevice = new UOffscreen(gMeasuringBitmap);
+  }
+  return true;
+}
+
+bool releaseDrawingUnit() {
+  if (gMeasuringDevice) gMeasuringDevice->dropReference();
+  if (gMeasuringBitmap) gMeasuringBitmap->dropReference();
+  gMeasuringDevice = nullptr;
+  gMeasuringBitmap = nullptr;
+  UPhysicalDrawDevice::releasePlatformDrawing();
+  return true;
+}
+
+FInitializer gDrawDeviceInitializer(makeMeasuringDevice, "UDrawDevice", nullptr);
+FTerminator gDrawDeviceTerminator(releaseDrawingUnit, "UDrawDevice");
+
+UPhysicalDrawDevice& measuring(const UFont& font) {
+  makeMeasuringDevice();
+  gMeasuringDevice->setFont(font);
+  return *gMeasuringDevice;
+}
+}  // namespace
+
+void UFont::measureText(const UFont& font, const char* text, URect& out) {
+  measuring(font).getStringBounds(text, out);
+}
+
+int32 UFont::getStringWidth(const UFont& font, const char* text) { return measuring(font).getStringWidth(text); }
+
+void UFont::getFontMetrics(const UFont& font, Metrics& out) { measuring(font).getFontMetrics(out); }

@@ -88,6 +88,9 @@ public:
   virtual void saveState();
   virtual void restoreState();
 
+  // Releases what the platform's text drawing keeps (the drawing unit's terminator).
+  static void releasePlatformDrawing();
+
   void* getOwner() const { return owner; }
   void setOwner(void* o) { owner = o; }
   const UPoint& getPenPosition() const { return penPosition; }

@@ -559,3 +559,4 @@ bool UPhysicalDrawDevice::clipToPath(UDrawPath* path) {
   DeleteObject(region);
   return true;
 }
+void UPhysicalDrawDevice::releasePlatformDrawing() {}

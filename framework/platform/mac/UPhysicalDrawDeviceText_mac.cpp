@@ -104,3 +104,4 @@ bool UPhysicalDrawDevice::drawStringInRect(const char* text, const URect& r, int
   }
   return drawString(text, UPoint(x, y));
 }
+void UPhysicalDrawDevice::releasePlatformDrawing() { releaseMacTextConversion(); }

@@ -40,10 +40,25 @@ struct Classic {
 constexpr Classic kClassic[] = {{0, "sans-serif"}, {2, "New York"}, {3, "Geneva"},     {4, "Monaco"},
                                 {20, "Times"},     {21, "Helvetica"}, {22, "Courier"}, {23, "Symbol"}};
 
+// Lives until the process ends; its destructor gives everything back to cairo and
+// fontconfig so that leak checkers see a clean exit.
 struct FontList {
   std::vector<Font> listed;
   std::vector<Font> classic;
   bool ready = false;
+  ~FontList() {
+    for (std::vector<Font>* fonts : {&listed, &classic}) {
+      for (Font& f : *fonts) {
+        if (f.face) cairo_font_face_destroy(f.face);
+        if (f.pattern) FcPatternDestroy(f.pattern);
+      }
+      fonts->clear();
+    }
+    if (ready) {
+      cairo_debug_reset_static_data();
+      FcFini();
+    }
+  }
 };
 FontList gFonts;
 

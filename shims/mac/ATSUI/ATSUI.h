@@ -57,7 +57,7 @@ enum : ATSUAttributeTag {
   kATSUCGContextTag = 32767
 };
 
-inline Fixed Long2Fix(long x) { return static_cast<Fixed>(x << 16); }
+inline Fixed Long2Fix(long x) { return static_cast<Fixed>(static_cast<uint32_t>(x) << 16); }
 inline long FixRound(Fixed x) { return (x + 0x8000) >> 16; }
 inline Fixed X2Fix(double x) { return static_cast<Fixed>(x * 65536.0); }
 
