@@ -40,6 +40,14 @@ void UPhysicalDrawDevice::setFont(const UFont& f) {
   fontChanged();
 }
 
+void UPhysicalDrawDevice::resetStyles() {
+  brush = UBrush(1);
+  brush.mode = 0;
+  brush.pattern = 0;
+  pen = UPen(0);
+  clip.set(-kDefaultClip, -kDefaultClip, kDefaultClip, kDefaultClip);
+}
+
 void UPhysicalDrawDevice::setClipRect(const URect& r) {
   clip = r;
   if (clip.right < clip.left) clip.left = clip.right;

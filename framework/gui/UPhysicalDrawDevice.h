@@ -100,6 +100,8 @@ protected:
   // Puts the context's initial objects back and deletes the created ones (the concrete
   // devices call it before they let their context go).
   void releaseRealized();
+  // White brush (mode 0, pattern 0, no pattern object), black one-pixel pen, default clip.
+  void resetStyles();
   // Attaches a context; the selected record starts reset.
   void setContext(void* c);
 

@@ -170,39 +170,35 @@ bool UPhysicalDrawDevice::selectFont() {
   return applyClip();
 }
 
+namespace {
+// A solid brush of the brush colour, made and selected when the colour changed.
+void realizeSolidBrush(HDC dc, UNativeDevice& n, const UBrush& brush) {
+  const uint32 color = brush.color.getColorRef();
+  if (n.brushColor == color && n.createdBrush) return;
+  LOGBRUSH lb = {BS_SOLID, color, 0};
+  HBRUSH created = CreateBrushIndirect(&lb);
+  if (!created) return;
+  selectCreated(dc, created, n.initialBrush, n.createdBrush);
+  n.brushColor = color;
+}
+}  // namespace
+
 bool UPhysicalDrawDevice::selectBrush() {
   HDC dc = dcOf(*this);
   if (!dc) return false;
-  UNativeDevice& n = *native;
-  const uint32 color = brush.color.getColorRef();
-  if (n.brushColor != color || !n.createdBrush) {
-    LOGBRUSH lb = {BS_SOLID, color, 0};
-    HBRUSH created = CreateBrushIndirect(&lb);
-    if (created) {
-      selectCreated(dc, created, n.initialBrush, n.createdBrush);
-      n.brushColor = color;
-    }
-  }
+  realizeSolidBrush(dc, *native, brush);
   CmObject* pattern = brush.getPattern();
-  n.pattern = pattern && pattern->isTypeOf("UBitmap") ? static_cast<UBitmap*>(pattern)->getHandle() : nullptr;
-  selectPalette(*this, n);
+  native->pattern =
+      pattern && pattern->isTypeOf("UBitmap") ? static_cast<UBitmap*>(pattern)->getHandle() : nullptr;
+  selectPalette(*this, *native);
   return applyClip();
 }
 
 bool UPhysicalDrawDevice::selectBackgroundBrush() {
   HDC dc = dcOf(*this);
   if (!dc) return false;
-  UNativeDevice& n = *native;
-  const uint32 color = brush.color.getColorRef();
-  if (n.brushColor != color || !n.createdBrush) {
-    LOGBRUSH lb = {BS_SOLID, color, 0};
-    HBRUSH created = CreateBrushIndirect(&lb);
-    if (created) {
-      selectCreated(dc, created, n.initialBrush, n.createdBrush);
-      n.brushColor = color;
-    }
-  }
-  selectPalette(*this, n);
+  realizeSolidBrush(dc, *native, brush);
+  selectPalette(*this, *native);
   return applyClip();
 }
 
@@ -240,11 +236,7 @@ bool UPhysicalDrawDevice::selectPen() {
 }
 
 void UPhysicalDrawDevice::resetState() {
-  brush = UBrush(1);
-  brush.mode = 0;
-  brush.pattern = 0;
-  pen = UPen(0);
-  clip.set(-kDefaultClip, -kDefaultClip, kDefaultClip, kDefaultClip);
+  resetStyles();
   font.setFamily(0);
   native->reset();
 }

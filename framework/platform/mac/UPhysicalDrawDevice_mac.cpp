@@ -213,11 +213,7 @@ bool UPhysicalDrawDevice::selectBackgroundBrush() {
 }
 
 void UPhysicalDrawDevice::resetState() {
-  brush = UBrush(1);
-  brush.mode = 0;
-  brush.pattern = 0;
-  pen = UPen(0);
-  clip.set(-kDefaultClip, -kDefaultClip, kDefaultClip, kDefaultClip);
+  resetStyles();
   font.fontId = 0;
   font.releaseMetrics();
   fontChanged();
