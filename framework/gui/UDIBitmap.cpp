@@ -215,10 +215,11 @@ bool UDIBitmap::draw(UPhysicalDrawDevice& device, const URect& source, const URe
 bool UDIBitmap::drawToDevice(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
                              int32 alpha, int32) {
   if (alpha <= 0 || !bits_ || (depth_ != 24 && depth_ != 32)) return false;
+  alpha = std::min(alpha, 255);
+  if (drawBlendedNative(device, source, destination, alpha)) return true;
   if (!device.isTypeOf("UOffscreen")) return false;
   UBitmap* target = static_cast<UOffscreen&>(device).getTarget();
   if (!target || !target->getPixels() || destination.isEmpty()) return false;
-  alpha = std::min(alpha, 255);
   URect clip;
   device.getClipRect(clip);
   URect area(destination);

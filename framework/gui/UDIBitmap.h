@@ -49,8 +49,9 @@ public:
   // Fills target pixels from the source rotated about both centres (1, 3 or 4 bytes a
   // pixel, the same depth in both); pixels that map outside the source stay as they were.
   static bool rotate(UDIBitmap& target, const UDIBitmap& source, double angle);
-  // Draws with constant alpha (0: nothing) onto the device: blended into the pixels of an
-  // offscreen's bitmap (per-pixel alpha at 32 bits).
+  // Draws with constant alpha (0: nothing) onto the device, per-pixel alpha at 32 bits:
+  // with the system's blending function where it is bound ("MSIMG32" on Windows), else
+  // blended into the pixels of an offscreen's bitmap in software.
   bool drawToDevice(UPhysicalDrawDevice& device, const URect& source, const URect& destination, int32 alpha,
                     int32 flags);
 
@@ -58,6 +59,8 @@ private:
   // The platform's pixel memory for the header (a DIB section on Windows).
   bool createNative();
   void freeNativeSection();
+  // The system's blending function, when the platform has one bound (false: not drawn).
+  bool drawBlendedNative(UPhysicalDrawDevice& device, const URect& source, const URect& destination, int32 alpha);
   // Around direct writes into an offscreen's pixels: the device's pending drawing is
   // finished first, and the device is told afterwards that its pixels changed.
   static void beginPixelAccess(UPhysicalDrawDevice& device);

@@ -1,5 +1,8 @@
 // Windows pixel memory of device-independent bitmaps: a DIB section made from the header.
 #include "UDIBitmap.h"
+#include "FInitializer.h"
+#include "FTerminator.h"
+#include "UPhysicalDrawDevice.h"
 #include <windows.h>
 
 bool UDIBitmap::createNative() {
@@ -20,3 +23,42 @@ void UDIBitmap::freeNativeSection() {
 
 void UDIBitmap::beginPixelAccess(UPhysicalDrawDevice&) { GdiFlush(); }
 void UDIBitmap::endPixelAccess(UPhysicalDrawDevice&) {}
+
+// ---- The system imaging library, bound at start-up by the pre-initializer "UBitmap" (or on
+// first use); without it blending falls back to software.
+
+namespace {
+using AlphaBlendFunction = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
+HMODULE gImaging = nullptr;
+AlphaBlendFunction gAlphaBlend = nullptr;
+
+bool bindImagingLibrary() {
+  if (!gImaging) gImaging = LoadLibraryA("MSIMG32");
+  if (gImaging)
+    gAlphaBlend = reinterpret_cast<AlphaBlendFunction>(reinterpret_cast<void*>(GetProcAddress(gImaging, "AlphaBlend")));
+  return true;
+}
+bool releaseImagingLibrary() {
+  gAlphaBlend = nullptr;
+  if (gImaging) FreeLibrary(gImaging);
+  gImaging = nullptr;
+  return true;
+}
+FInitializer gImagingInitializer(bindImagingLibrary, "UBitmap", nullptr);
+FTerminator gImagingTerminator(releaseImagingLibrary, "UBitmap");
+}  // namespace
+
+bool UDIBitmap::drawBlendedNative(UPhysicalDrawDevice& device, const URect& s, const URect& d, int32 alpha) {
+  HDC target = static_cast<HDC>(device.getContext());
+  if (!gImaging) bindImagingLibrary();
+  if (!gAlphaBlend || !target || !section_ || !device.prepareImage()) return false;
+  HDC source = CreateCompatibleDC(target);
+  if (!source) return false;
+  HGDIOBJ previous = SelectObject(source, static_cast<HBITMAP>(section_));
+  BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(alpha), static_cast<BYTE>(depth_ == 32 ? AC_SRC_ALPHA : 0)};
+  const BOOL ok = gAlphaBlend(target, d.left, d.top, d.getWidth(), d.getHeight(), source, s.left, s.top,
+                              s.getWidth(), s.getHeight(), blend);
+  SelectObject(source, previous);
+  DeleteDC(source);
+  return ok != 0;
+}

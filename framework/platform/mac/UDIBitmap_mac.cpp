@@ -24,3 +24,6 @@ void UDIBitmap::beginPixelAccess(UPhysicalDrawDevice& device) {
 void UDIBitmap::endPixelAccess(UPhysicalDrawDevice& device) {
   CGShimPixelsChanged(static_cast<CGContextRef>(device.getContext()));
 }
+
+// The Mac blends in software here; the Quartz image path belongs to the Mac bitmaps.
+bool UDIBitmap::drawBlendedNative(UPhysicalDrawDevice&, const URect&, const URect&, int32) { return false; }
