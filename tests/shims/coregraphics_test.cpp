@@ -168,8 +168,40 @@ TEST(AtsuiTest, FontsNamesWidthsAndConversion) {
     return FixRound(after);
   };
   const UniChar ww[2] = {'W', 'W'}, ii[2] = {'i', 'i'};
-  EXPECT_GT(width(ww, 2), width(ii, 2) * 2);
+  const long plain = width(ww, 2);
+  EXPECT_GT(plain, width(ii, 2) * 2);
   EXPECT_EQ(width(ww, 0), 0);
+  // A bold style is its own font: drawing it does not change the plain one.
+  const uint8_t on = 1;
+  const ATSUAttributeTag boldTag[1] = {kATSUQDBoldfaceTag};
+  const ByteCount boldSize[1] = {1};
+  const ATSUAttributeValuePtr boldValue[1] = {const_cast<uint8_t*>(&on)};
+  auto ink = [&]() {
+    std::vector<uint8_t> pixels(64 * 32 * 4, 0);
+    CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+    CGContextRef c = CGBitmapContextCreate(pixels.data(), 64, 32, 8, 256, space,
+                                           kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little);
+    CGColorSpaceRelease(space);
+    const ATSUAttributeTag controlTag[1] = {kATSUCGContextTag};
+    const ByteCount controlSize[1] = {sizeof(CGContextRef)};
+    const ATSUAttributeValuePtr controlValue[1] = {&c};
+    ATSUSetLayoutControls(layout, 1, controlTag, controlSize, controlValue);
+    ATSUSetTextPointerLocation(layout, ww, 0, 2, 2);
+    ATSUDrawText(layout, 0, 2, Long2Fix(2), Long2Fix(8));
+    CGContextRelease(c);
+    int painted = 0;
+    for (size_t i = 3; i < pixels.size(); i += 4) painted += pixels[i] > 128 ? 1 : 0;
+    return painted;
+  };
+  const int plainInk = ink();
+  EXPECT_GT(plainInk, 20);
+  ASSERT_EQ(ATSUSetAttributes(style, 1, boldTag, boldSize, boldValue), noErr);
+  EXPECT_GT(ink(), plainInk);
+  const uint8_t off = 0;
+  const ATSUAttributeValuePtr plainValue[1] = {const_cast<uint8_t*>(&off)};
+  ATSUSetAttributes(style, 1, boldTag, boldSize, plainValue);
+  EXPECT_EQ(ink(), plainInk);
+  EXPECT_EQ(width(ww, 2), plain);
   ATSUDisposeTextLayout(layout);
   ATSUDisposeStyle(style);
 

@@ -28,7 +28,11 @@ struct Font {
   std::string fullName;
   std::string family;
   FcPattern* pattern = nullptr;  // owned
-  cairo_font_face_t* face = nullptr;
+  // One face per style (bit 0 bold, bit 1 italic): the plain face, and for the others the
+  // font fontconfig matches for the family with that weight and slant (emboldened or
+  // slanted when the family has no such face).
+  cairo_font_face_t* faces[4] = {};
+  FcPattern* styled[4] = {};  // owned
 };
 
 constexpr ATSUFontID kFirstListedId = 1000;
@@ -49,7 +53,10 @@ struct FontList {
   ~FontList() {
     for (std::vector<Font>* fonts : {&listed, &classic}) {
       for (Font& f : *fonts) {
-        if (f.face) cairo_font_face_destroy(f.face);
+        for (cairo_font_face_t* face : f.faces)
+          if (face) cairo_font_face_destroy(face);
+        for (FcPattern* p : f.styled)
+          if (p) FcPatternDestroy(p);
         if (f.pattern) FcPatternDestroy(f.pattern);
       }
       fonts->clear();
@@ -109,15 +116,32 @@ Font* fontOf(ATSUFontID id) {
   return nullptr;
 }
 
-cairo_font_face_t* faceOf(Font& f) {
-  if (!f.face && f.pattern) f.face = cairo_ft_font_face_create_for_pattern(f.pattern);
-  return f.face;
+cairo_font_face_t* faceOf(Font& f, bool bold, bool italic) {
+  const int k = (bold ? 1 : 0) | (italic ? 2 : 0);
+  if (f.faces[k] || !f.pattern) return f.faces[k];
+  if (k == 0) {
+    f.faces[0] = cairo_ft_font_face_create_for_pattern(f.pattern);
+    return f.faces[0];
+  }
+  FcPattern* wanted = FcPatternCreate();
+  FcChar8* family = nullptr;
+  if (FcPatternGetString(f.pattern, FC_FAMILY, 0, &family) == FcResultMatch) FcPatternAddString(wanted, FC_FAMILY, family);
+  FcPatternAddInteger(wanted, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(wanted, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+  FcDefaultSubstitute(wanted);
+  FcResult result;
+  f.styled[k] = FcFontMatch(nullptr, wanted, &result);
+  FcPatternDestroy(wanted);
+  if (f.styled[k]) f.faces[k] = cairo_ft_font_face_create_for_pattern(f.styled[k]);
+  return f.faces[k];
 }
 
 // A scaled font of the style at its size, in a space with y up (flipped glyphs).
 cairo_scaled_font_t* scaledFontOf(const OpaqueATSUStyle& s, bool yUp) {
   Font* f = fontOf(s.font);
-  if (!f || !faceOf(*f)) return nullptr;
+  cairo_font_face_t* face = f ? faceOf(*f, s.bold, s.italic) : nullptr;
+  if (!face) return nullptr;
   const double size = s.size / 65536.0;
   cairo_matrix_t fontMatrix, ctm;
   cairo_matrix_init_scale(&fontMatrix, size, yUp ? -size : size);
@@ -125,11 +149,7 @@ cairo_scaled_font_t* scaledFontOf(const OpaqueATSUStyle& s, bool yUp) {
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_face_t* face = faceOf(*f);
-  cairo_ft_font_face_set_synthesize(face, (s.bold ? CAIRO_FT_SYNTHESIZE_BOLD : 0) |
-                                              (s.italic ? CAIRO_FT_SYNTHESIZE_OBLIQUE : 0));
   cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &fontMatrix, &ctm, options);
-  cairo_ft_font_face_unset_synthesize(face, CAIRO_FT_SYNTHESIZE_BOLD | CAIRO_FT_SYNTHESIZE_OBLIQUE);
   cairo_font_options_destroy(options);
   if (cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) {
     cairo_scaled_font_destroy(scaled);

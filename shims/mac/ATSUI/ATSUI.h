@@ -3,7 +3,9 @@
 // fontconfig lists (ids from 1000 on, in fontconfig's order); the classic Mac font ids
 // 2 to 23 ("New York", "Geneva", "Monaco", "Times", "Helvetica", "Courier", "Symbol") and 0
 // stand for the fontconfig match of that family name. A style carries font, size, the
-// style switches and the colour; a layout holds a pointer to the caller's UTF-16 text and
+// style switches and the colour: bold and italic draw fontconfig's match of the font's
+// family with that weight and slant, underline a rule under the text, condensed, extended
+// and vertical text are not drawn differently. A layout holds a pointer to the caller's UTF-16 text and
 // one run style, and draws on the Quartz context set as its layout control. Text is drawn
 // with its baseline origin at the given point in the context's current (y-up) space.
 // Each font has two full-name records (code 4): Macintosh platform (1, script 0, language
