@@ -217,3 +217,63 @@ TEST(DeviceTest, BlendedDIBLeavesTransparentPixelsExactly) {
   EXPECT_EQ(canvas.pixel(5, 5), 0xFF0000u);
 }
 }  // namespace
+
+namespace {
+// One picture drawn with the operations whose pixels both builds' Parts state alike:
+// fills, framed rectangles, clipping and an opaque bitmap copy. Both builds compare it
+// with the same expected picture.
+TEST(DeviceTest, SamePictureInBothBuilds) {
+  TestCanvas canvas(24, 16, "same picture");
+  UOffscreen& d = canvas.device();
+  d.setBrush(UBrush(0));
+  d.fillRect(URect(2, 2, 10, 8));
+  d.setPen(UPen(12));
+  d.frameRect(URect(12, 2, 22, 8));
+  d.setClipRect(URect(0, 9, 24, 16));
+  d.setBrush(UBrush(18));
+  d.fillRect(URect(0, 6, 6, 14));
+  d.setClipRect(URect(-30000, -30000, 30000, 30000));
+  UBitmap* green = new UBitmap(4, 3, 24);
+  {
+    UOffscreen* paint = new UOffscreen(green);
+    paint->setBrush(UBrush(15));
+    paint->fillRect(URect(4, 3));
+    paint->dropReference();
+  }
+  EXPECT_TRUE(d.drawBitmapAt(green, UPoint(14, 11), UBitmap::kModeNormal));
+  green->dropReference();
+  canvas.finish();
+  const char* expected[16] = {
+      "........................",  //
+      "........................",  //
+      "..KKKKKKKK..RRRRRRRRRR..",  //
+      "..KKKKKKKK..R........R..",  //
+      "..KKKKKKKK..R........R..",  //
+      "..KKKKKKKK..R........R..",  //
+      "..KKKKKKKK..R........R..",  //
+      "..KKKKKKKK..RRRRRRRRRR..",  //
+      "........................",  //
+      "BBBBBB..................",  //
+      "BBBBBB..................",  //
+      "BBBBBB........GGGG......",  //
+      "BBBBBB........GGGG......",  //
+      "BBBBBB........GGGG......",  //
+      "........................",  //
+      "........................",  //
+  };
+  for (int32 y = 0; y < 16; ++y) {
+    std::string row;
+    for (int32 x = 0; x < 24; ++x) {
+      switch (canvas.pixel(x, y)) {
+        case 0xFFFFFF: row += '.'; break;
+        case 0x000000: row += 'K'; break;
+        case 0xFF0000: row += 'R'; break;
+        case 0x0000FF: row += 'B'; break;
+        case 0x00FF00: row += 'G'; break;
+        default: row += '?'; break;
+      }
+    }
+    EXPECT_EQ(row, expected[y]) << "row " << y;
+  }
+}
+}  // namespace
