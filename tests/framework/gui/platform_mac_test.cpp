@@ -118,5 +118,10 @@ TEST(MacTextTest, LayoutsAreSharedByEqualFonts) {
   six.setFamily(-1);
   EXPECT_STREQ(six.getFaceName(), "Chicago");
   EXPECT_STREQ(UFont::getFamilyFace(2), "Helvetica");
+  // With only DejaVu installed neither "Geneva" nor the theme's system font is listed: the
+  // families keep their preset ids.
+  UFont::resolveFamilies();
+  EXPECT_EQ(UFont(1, 12, 0, 0).fontId, 3);
+  EXPECT_EQ(UFont(0, 12, 0, 0).fontId, 0);
 }
 }  // namespace
