@@ -203,20 +203,31 @@ bool UDIBitmap::rotate(UDIBitmap& target, const UDIBitmap& source, double angle)
   return true;
 }
 
+// Opacity 0..255 blends; otherwise a bitmap without key colour copies its pixels (mode 3,
+// the transparent mode, and key colours blend at full opacity).
 bool UDIBitmap::draw(UPhysicalDrawDevice& device, const URect& source, const URect& destination, int16 mode) {
   if (opacity_ >= 0 && opacity_ <= 255) return drawToDevice(device, source, destination, opacity_, 6);
-  (void)mode;
+  if (bits_ && !hasTransparent_ && mode != kModeTransparent) {
+    if (!device.prepareImage()) return false;
+    return drawPlainNative(device, source, destination) || drawSoftware(device, source, destination, 255, true);
+  }
   return drawToDevice(device, source, destination, 255, 0);
 }
 
-// The software blend: destination pixels of the offscreen's bitmap combined with the
-// source pixels of the same place (no stretching). A fully transparent premultiplied
-// pixel leaves the destination exactly as it was.
 bool UDIBitmap::drawToDevice(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
                              int32 alpha, int32) {
   if (alpha <= 0 || !bits_ || (depth_ != 24 && depth_ != 32)) return false;
   alpha = std::min(alpha, 255);
-  if (drawBlendedNative(device, source, destination, alpha)) return true;
+  return drawBlendedNative(device, source, destination, alpha) ||
+         drawSoftware(device, source, destination, alpha, false);
+}
+
+// Into the pixels of an offscreen's bitmap, without stretching: a copy of the colour
+// bytes, or a blend of them with the destination. A fully transparent premultiplied source
+// pixel leaves the destination exactly as it was.
+bool UDIBitmap::drawSoftware(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
+                             int32 alpha, bool copy) {
+  if (!bits_ || (depth_ != 24 && depth_ != 32)) return false;
   if (!device.isTypeOf("UOffscreen")) return false;
   UBitmap* target = static_cast<UOffscreen&>(device).getTarget();
   if (!target || !target->getPixels() || destination.isEmpty()) return false;
@@ -237,7 +248,9 @@ bool UDIBitmap::drawToDevice(UPhysicalDrawDevice& device, const URect& source, c
       if (sx < 0 || sx >= width_) continue;
       const uint8* s = in + sx * step;
       uint8* d = out + 4 * x;
-      if (step == 3) {
+      if (copy) {
+        d[0] = s[0], d[1] = s[1], d[2] = s[2];
+      } else if (step == 3) {
         for (int32 k = 0; k < 3; ++k)
           d[k] = alpha == 255 ? s[k] : static_cast<uint8>((alpha * s[k] + (255 - alpha) * d[k]) >> 8);
       } else {

@@ -59,6 +59,10 @@ private:
   // The platform's pixel memory for the header (a DIB section on Windows).
   bool createNative();
   void freeNativeSection();
+  bool drawSoftware(UPhysicalDrawDevice& device, const URect& source, const URect& destination, int32 alpha,
+                    bool copy);
+  // The platform's plain copy (StretchDIBits on Windows; false: not drawn).
+  bool drawPlainNative(UPhysicalDrawDevice& device, const URect& source, const URect& destination);
   // The system's blending function, when the platform has one bound (false: not drawn).
   bool drawBlendedNative(UPhysicalDrawDevice& device, const URect& source, const URect& destination, int32 alpha);
   // Around direct writes into an offscreen's pixels: the device's pending drawing is

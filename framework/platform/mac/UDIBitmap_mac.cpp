@@ -27,3 +27,5 @@ void UDIBitmap::endPixelAccess(UPhysicalDrawDevice& device) {
 
 // The Mac blends in software here; the Quartz image path belongs to the Mac bitmaps.
 bool UDIBitmap::drawBlendedNative(UPhysicalDrawDevice&, const URect&, const URect&, int32) { return false; }
+
+bool UDIBitmap::drawPlainNative(UPhysicalDrawDevice&, const URect&, const URect&) { return false; }

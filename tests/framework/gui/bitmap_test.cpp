@@ -189,3 +189,23 @@ TEST(ColorSpaceTest, CountsAndPaletteConversion) {
   EXPECT_EQ(UColorSpace::get(), nullptr);
 }
 }  // namespace
+
+namespace {
+// A bitmap read from a file has no opacity (-1): it copies its pixels, alpha and all.
+TEST(DIBitmapTest, WithoutOpacityPixelsAreCopied) {
+  TestCanvas canvas(8, 8, "plain dib");
+  UDIBitmap* dib = new UDIBitmap(UPoint(4, 2), 32, nullptr);
+  dib->setOpacity(-1);
+  dib->fill(0x0000FF);
+  std::memset(dib->rowFromTop(1), 0, 16);  // a transparent bottom row is copied as black
+  dib->rowFromTop(0)[2] = 0x80;             // top-left pixel red 0x80, blue 0xFF
+  EXPECT_TRUE(canvas.device().drawImage(dib, URect(4, 2), URect(1, 1, 5, 3), UBitmap::kModeNormal));
+  dib->dropReference();
+  canvas.finish();
+  EXPECT_EQ(canvas.pixel(1, 1), 0x8000FFu);
+  EXPECT_EQ(canvas.pixel(4, 1), 0x0000FFu);
+  EXPECT_EQ(canvas.pixel(2, 2), 0x000000u);
+  EXPECT_EQ(canvas.pixel(5, 1), 0xFFFFFFu);
+  EXPECT_EQ(canvas.pixel(1, 3), 0xFFFFFFu);
+}
+}  // namespace
