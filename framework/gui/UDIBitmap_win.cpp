@@ -1,6 +1,6 @@
 // Windows pixel memory of device-independent bitmaps: a DIB section made from the header.
 #include "UDIBitmap.h"
-#include "FInitializer.h"
+#include "FPreInitializer.h"
 #include "FTerminator.h"
 #include "UPhysicalDrawDevice.h"
 #include <windows.h>
@@ -44,7 +44,7 @@ bool releaseImagingLibrary() {
   gImaging = nullptr;
   return true;
 }
-FInitializer gImagingInitializer(bindImagingLibrary, "UBitmap", nullptr);
+FPreInitializer gImagingPreInitializer(bindImagingLibrary, "UBitmap", 0);
 FTerminator gImagingTerminator(releaseImagingLibrary, "UBitmap");
 }  // namespace
 
