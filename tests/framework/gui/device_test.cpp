@@ -117,22 +117,27 @@ TEST(DeviceTest, PenModes) {
 TEST(DeviceTest, DottedPensSetEverySecondPixel) {
   struct Case {
     const char* name;
-    int32 startH;
+    bool vertical;
+    int32 start;
     int32 firstSet;
   };
-  const Case cases[] = {{"from 2", 2, 2}, {"from -3 starts at the odd column", -3, 1}, {"from -4", -4, 0}};
+  const Case cases[] = {{"from 2", false, 2, 2},
+                        {"from -3 starts at the odd column", false, -3, 1},
+                        {"from -4", false, -4, 0},
+                        {"vertical from -3", true, -3, 1},
+                        {"vertical from 4", true, 4, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TestCanvas canvas(24, 8, c.name);
+    TestCanvas canvas(24, 24, c.name);
     UPen dotted(0);
     dotted.dotted = 1;
     canvas.device().setPen(dotted);
-    canvas.device().moveTo(UPoint(c.startH, 3));
-    canvas.device().lineTo(UPoint(15, 3));
+    canvas.device().moveTo(c.vertical ? UPoint(3, c.start) : UPoint(c.start, 3));
+    canvas.device().lineTo(c.vertical ? UPoint(3, 15) : UPoint(15, 3));
     canvas.finish();
-    for (int32 x = 0; x < 15; ++x) {
-      SCOPED_TRACE(x);
-      EXPECT_EQ(canvas.isSet(x, 3), x >= c.firstSet && (x - c.firstSet) % 2 == 0);
+    for (int32 i = 0; i < 15; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(c.vertical ? canvas.isSet(3, i) : canvas.isSet(i, 3), i >= c.firstSet && (i - c.firstSet) % 2 == 0);
     }
   }
 }

@@ -67,6 +67,28 @@ TEST(WinDeviceTest, NativeObjectsAreMadeOnlyForNewState) {
   EXPECT_NE(GetCurrentObject(dc, OBJ_BRUSH), first);
 }
 
+TEST(WinDeviceTest, FilledEllipsesOutlineWithThePenOnlyWhenAsked) {
+  struct Case {
+    const char* name;
+    bool usesPen;
+  };
+  for (const Case& c : {Case{"brush outline", false}, Case{"pen outline", true}}) {
+    SCOPED_TRACE(c.name);
+    TestCanvas canvas(24, 24, c.name);
+    canvas.device().setBrush(UBrush(18));
+    canvas.device().setPen(UPen(12));
+    UPhysicalDrawDevice::fillEllipseUsesPen = c.usesPen;
+    canvas.device().fillEllipse(URect(2, 2, 22, 22));
+    UPhysicalDrawDevice::fillEllipseUsesPen = false;
+    canvas.finish();
+    int32 red = 0;
+    for (int32 y = 0; y < 24; ++y)
+      for (int32 x = 0; x < 24; ++x) red += canvas.pixel(x, y) == 0xFF0000u ? 1 : 0;
+    EXPECT_EQ(red > 0, c.usesPen);
+    EXPECT_EQ(canvas.pixel(12, 12), 0x0000FFu);
+  }
+}
+
 TEST(WinDeviceTest, OffscreenCopyModes) {
   struct Case {
     const char* name;
