@@ -51,7 +51,8 @@ FTerminator gImagingTerminator(releaseImagingLibrary, "UBitmap");
 bool UDIBitmap::drawBlendedNative(UPhysicalDrawDevice& device, const URect& s, const URect& d, int32 alpha) {
   HDC target = static_cast<HDC>(device.getContext());
   if (!gImaging) bindImagingLibrary();
-  if (!gAlphaBlend || !target || !section_ || !device.prepareImage()) return false;
+  if (!target || !section_ || !device.prepareImage()) return false;
+  if (!gAlphaBlend) return UPhysicalDrawDevice::drawBlended(device, d, this, s, alpha);
   HDC source = CreateCompatibleDC(target);
   if (!source) return false;
   HGDIOBJ previous = SelectObject(source, static_cast<HBITMAP>(section_));

@@ -10,6 +10,7 @@
 // The platform's realised state and native objects (defined by each platform's bodies).
 struct UNativeDevice;
 class UShadow;
+class UBitmap;
 
 class UPhysicalDrawDevice : public UDrawDevice {
 public:
@@ -88,6 +89,12 @@ public:
   virtual void saveState();
   virtual void restoreState();
 
+  // Blends the source part onto the device's destination with a constant alpha in software
+  // (when the system's blending function is missing): the device's pixels are read into a
+  // work buffer, combined with the source and drawn back. 32-bit sources blend with their
+  // own (premultiplied) alpha too. False for an empty destination or without pixels.
+  static bool drawBlended(UPhysicalDrawDevice& device, const URect& destination, UBitmap* source,
+                          const URect& sourceRect, int32 alpha);
   // Releases what the platform's text drawing keeps (the drawing unit's terminator).
   static void releasePlatformDrawing();
 

@@ -209,3 +209,38 @@ TEST(DIBitmapTest, WithoutOpacityPixelsAreCopied) {
   EXPECT_EQ(canvas.pixel(1, 3), 0xFFFFFFu);
 }
 }  // namespace
+
+namespace {
+// The software blend of any device (the path without the system's blending function),
+// with the figures of its formulas.
+TEST(BlendTest, SoftwareBlendFollowsItsFormulas) {
+  TestCanvas canvas(16, 8, "software blend");
+  UOffscreen& d = canvas.device();
+  d.setBrush(UBrush(UColor(0x204060)));
+  d.fillRect(URect(16, 8));
+  UDIBitmap* rgb = new UDIBitmap(UPoint(4, 4), 24, nullptr);
+  rgb->fill(0xF0A000);
+  UDIBitmap* argb = new UDIBitmap(UPoint(4, 4), 32, nullptr);
+  argb->fill(0x800000);
+  argb->setAlpha(128);  // premultiplied red 0x80 at alpha 128
+  std::memset(argb->rowFromTop(3), 0, 16);
+  EXPECT_TRUE(UPhysicalDrawDevice::drawBlended(d, URect(0, 0, 4, 4), rgb, URect(4, 4), 128));
+  EXPECT_TRUE(UPhysicalDrawDevice::drawBlended(d, URect(8, 0, 12, 4), argb, URect(4, 4), 255));
+  EXPECT_TRUE(UPhysicalDrawDevice::drawBlended(d, URect(12, 0, 16, 4), argb, URect(4, 4), 255));
+  EXPECT_FALSE(UPhysicalDrawDevice::drawBlended(d, URect(5, 5, 5, 8), rgb, URect(4, 4), 255));
+  rgb->dropReference();
+  argb->dropReference();
+  canvas.finish();
+  auto channel = [](uint32 p, int32 shift) { return static_cast<int32>((p >> shift) & 0xFF); };
+  // 24 bits: (alpha x source + (255 - alpha) x work) >> 8.
+  EXPECT_EQ(channel(canvas.pixel(1, 1), 16), (128 * 0xF0 + 127 * 0x20) >> 8);
+  EXPECT_EQ(channel(canvas.pixel(1, 1), 8), (128 * 0xA0 + 127 * 0x40) >> 8);
+  EXPECT_EQ(channel(canvas.pixel(1, 1), 0), (128 * 0x00 + 127 * 0x60) >> 8);
+  // 32 bits at alpha 255: (work x (255 - A) >> 8) + source, the background exact where A = 0.
+  EXPECT_EQ(channel(canvas.pixel(9, 1), 16), (0x20 * 127 >> 8) + 0x80);
+  EXPECT_EQ(channel(canvas.pixel(9, 1), 0), 0x60 * 127 >> 8);
+  EXPECT_EQ(canvas.pixel(9, 3), 0x204060u);
+  EXPECT_EQ(canvas.pixel(13, 3), 0x204060u);
+  EXPECT_EQ(canvas.pixel(1, 5), 0x204060u);
+}
+}  // namespace
