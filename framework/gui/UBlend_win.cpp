@@ -1,6 +1,7 @@
 // Software alpha blending on Windows devices: the two process-wide 32-bit blending buffers
 // (work and source) grow on demand and live until the terminator "UAlphaBlend".
 #include "FTerminator.h"
+#include "UBlend.h"
 #include "UDIBitmap.h"
 #include "UOffscreen.h"
 #include "UPhysicalDrawDevice.h"
@@ -73,22 +74,7 @@ bool UPhysicalDrawDevice::drawBlended(UPhysicalDrawDevice& device, const URect& 
   for (int32 y = 0; y < h; ++y) {
     uint8* out = work->rowFromTop(y);
     const uint8* in = pixels->rowFromTop(sy0 + y) + sx0 * step;
-    for (int32 x = 0; x < w; ++x, out += 4, in += step) {
-      if (step == 3) {
-        for (int32 k = 0; k < 3; ++k)
-          out[k] = alpha == 255 ? in[k] : static_cast<uint8>((alpha * in[k] + (255 - alpha) * out[k]) >> 8);
-        continue;
-      }
-      const uint32 a = in[3];
-      // A fully transparent premultiplied pixel leaves the device's pixel as it was.
-      if (a == 0 && in[0] == 0 && in[1] == 0 && in[2] == 0) continue;
-      if (alpha == 255) {
-        for (int32 k = 0; k < 3; ++k) out[k] = static_cast<uint8>(std::min<uint32>((out[k] * (255 - a) >> 8) + in[k], 255));
-      } else {
-        const uint32 kw = (65025 - a * alpha) >> 8;
-        for (int32 k = 0; k < 3; ++k) out[k] = static_cast<uint8>(std::min<uint32>((in[k] * alpha + out[k] * kw) >> 8, 255));
-      }
-    }
+    for (int32 x = 0; x < w; ++x, out += 4, in += step) blendPixel(out, in, step, static_cast<uint32>(alpha));
   }
   return transfer(dc, d, *work, false);
 }

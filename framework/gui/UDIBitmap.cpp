@@ -1,5 +1,6 @@
 #include "UDIBitmap.h"
 #include "FClass.h"
+#include "UBlend.h"
 #include "UOffscreen.h"
 #include "UPalette.h"
 #include <algorithm>
@@ -223,8 +224,7 @@ bool UDIBitmap::drawToDevice(UPhysicalDrawDevice& device, const URect& source, c
 }
 
 // Into the pixels of an offscreen's bitmap, without stretching: a copy of the colour
-// bytes, or a blend of them with the destination. A fully transparent premultiplied source
-// pixel leaves the destination exactly as it was.
+// bytes, or a blend of them with the destination.
 bool UDIBitmap::drawSoftware(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
                              int32 alpha, bool copy) {
   if (!bits_ || (depth_ != 24 && depth_ != 32)) return false;
@@ -248,21 +248,10 @@ bool UDIBitmap::drawSoftware(UPhysicalDrawDevice& device, const URect& source, c
       if (sx < 0 || sx >= width_) continue;
       const uint8* s = in + sx * step;
       uint8* d = out + 4 * x;
-      if (copy) {
+      if (copy)
         d[0] = s[0], d[1] = s[1], d[2] = s[2];
-      } else if (step == 3) {
-        for (int32 k = 0; k < 3; ++k)
-          d[k] = alpha == 255 ? s[k] : static_cast<uint8>((alpha * s[k] + (255 - alpha) * d[k]) >> 8);
-      } else {
-        const uint32 a = s[3];
-        if (a == 0 && s[0] == 0 && s[1] == 0 && s[2] == 0) continue;
-        if (alpha == 255) {
-          for (int32 k = 0; k < 3; ++k) d[k] = static_cast<uint8>(std::min<uint32>((d[k] * (255 - a) >> 8) + s[k], 255));
-        } else {
-          const uint32 kw = (65025 - a * alpha) >> 8;
-          for (int32 k = 0; k < 3; ++k) d[k] = static_cast<uint8>(std::min<uint32>((s[k] * alpha + d[k] * kw) >> 8, 255));
-        }
-      }
+      else
+        blendPixel(d, s, step, static_cast<uint32>(alpha));
     }
   }
   endPixelAccess(device);
