@@ -114,6 +114,29 @@ TEST(DeviceTest, PenModes) {
   }
 }
 
+TEST(DeviceTest, InvertingAndScrolling) {
+  TestCanvas canvas(16, 8, "invert and scroll");
+  UOffscreen& d = canvas.device();
+  d.setBrush(UBrush(UColor(0x0000FF)));
+  d.fillRect(URect(0, 0, 4, 8));
+  const bool inverted = d.invertRect(URect(0, 0, 2, 8));
+  const bool scrolled = d.scrollRect(URect(0, 0, 16, 8), UPoint(8, 0));
+  canvas.finish();
+  if (kWindowsDevice) {
+    // DSTINVERT, then ScrollDC moves the pixels 8 to the right.
+    EXPECT_TRUE(inverted);
+    EXPECT_TRUE(scrolled);
+    EXPECT_EQ(canvas.pixel(8, 3), 0xFFFF00u);
+    EXPECT_EQ(canvas.pixel(11, 3), 0x0000FFu);
+  } else {
+    // Quartz cannot invert, and a device without a window has nothing to scroll.
+    EXPECT_FALSE(inverted);
+    EXPECT_FALSE(scrolled);
+    EXPECT_EQ(canvas.pixel(0, 3), 0x0000FFu);
+    EXPECT_EQ(canvas.pixel(8, 3), 0xFFFFFFu);
+  }
+}
+
 TEST(DeviceTest, DottedPensSetEverySecondPixel) {
   struct Case {
     const char* name;

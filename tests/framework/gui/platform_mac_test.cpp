@@ -2,6 +2,7 @@
 // coordinate limits, the shadow record and the text conversion.
 #include "CoreGraphics/CoreGraphics.h"
 #include "DrawTestSupport.h"
+#include "GuiTestSupport.h"
 #include "UFontMetrics_mac.h"
 #include "UNativeDevice_mac.h"
 #include "UShadow.h"
@@ -70,6 +71,20 @@ TEST(MacDeviceTest, QuartzComponentsAndShadows) {
   ASSERT_NE(shadow.quartzColor, nullptr);
   UShadow copy(shadow);
   EXPECT_TRUE(copy == shadow);
+  // Stream form: offset h, v, the colour (red, blue, green), alpha and blur as floats.
+  UShadow stored(UPoint(2, -3), UColor(0x102030), 1.5f, 0.5f);
+  std::vector<uint8> expected;
+  putU32(expected, 2);
+  putU32(expected, static_cast<uint32>(-3));
+  putU16(expected, 0x1000);
+  putU16(expected, 0x3000);
+  putU16(expected, 0x2000);
+  putFloat(expected, 0.5f);
+  putFloat(expected, 1.5f);
+  EXPECT_EQ(bytesOf(stored), expected);
+  UShadow back;
+  EXPECT_TRUE(readBytes(back, expected));
+  EXPECT_TRUE(back == stored);
 
   // A shadow drawn by the device lies one unit right of and one unit below the shape.
   TestCanvas canvas(20, 20, "shadow");
