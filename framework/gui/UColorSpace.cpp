@@ -1,0 +1,88 @@
+#include "UColorSpace.h"
+#include "FClass.h"
+#include "UColor.h"
+#include "UPalette.h"
+#include <cstring>
+
+namespace {
+UColorSpace* gColorSpace = nullptr;
+CmObject* newColorSpace() { return gColorSpace ? nullptr : new UColorSpace; }
+
+uint32 readU32(const uint8* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32>(p[3]) << 24; }
+uint16 readU16(const uint8* p) { return static_cast<uint16>(p[0] | p[1] << 8); }
+}  // namespace
+
+CM_DEFINE_CLASS(UColorSpace, CmObject, newColorSpace, 0)
+
+UColorSpace::UColorSpace() {
+  gColorSpace = this;
+  probeDisplay();
+}
+
+UColorSpace::~UColorSpace() {
+  if (palette_) {
+    palette_->dropReference();
+    UColor::resetStandardColors();
+  }
+  if (gColorSpace == this) gColorSpace = nullptr;
+}
+
+UColorSpace* UColorSpace::get() { return gColorSpace; }
+
+int32 UColorSpace::colorCountOf(bool hasPalette, int32 paletteSize, int32 bits) {
+  if (hasPalette) return paletteSize;
+  return bits < 32 ? (1 << bits) : -1;
+}
+
+int32 UColorSpace::nearestIndex(uint32 rgb) const {
+  return palette_ ? palette_->nearestIndex(rgb) : -1;
+}
+
+// The pixel count and table size come from the header: both are checked against the
+// input's length before any byte is read or written.
+uint8* UColorSpace::convertDIB(const uint8* packed, int64 size, int64* outSize) const {
+  if (!packed || size < 40 || !palette_ || colorCount_ <= 0 || colorCount_ > 256) return nullptr;
+  const uint32 headerSize = readU32(packed);
+  const int32 width = static_cast<int32>(readU32(packed + 4));
+  const int32 height = static_cast<int32>(readU32(packed + 8));
+  const uint16 bits = readU16(packed + 14);
+  uint32 used = readU32(packed + 32);
+  if (headerSize < 40 || bits != 8 || width <= 0 || height == 0 || used > 256) return nullptr;
+  const int64 rows = height < 0 ? -static_cast<int64>(height) : height;
+  const int64 rowBytes = (static_cast<int64>(width) + 3) / 4 * 4;
+  const uint32 n = used ? used : 256;
+  const int64 tableOffset = headerSize;
+  const int64 pixelOffset = tableOffset + static_cast<int64>(n) * 4;
+  if (pixelOffset + rowBytes * rows > size) return nullptr;
+
+  bool occurs[256] = {};
+  const uint8* pixels = packed + pixelOffset;
+  for (int64 i = 0; i < rowBytes * rows; ++i) occurs[pixels[i]] = true;
+  uint16 mapped[256] = {};
+  for (uint32 i = 0; i < n; ++i) {
+    if (!occurs[i]) continue;
+    const uint8* entry = packed + tableOffset + 4 * i;
+    const uint32 rgb = static_cast<uint32>(entry[2]) << 16 | entry[1] << 8 | entry[0];
+    int32 index = palette_->findEntry(rgb);
+    if (index >= 0)
+      palette_->addUse(index);
+    else
+      index = palette_->nearestIndex(rgb);
+    mapped[i] = static_cast<uint16>(index < 0 ? 0 : index);
+  }
+  const int64 outTable = static_cast<int64>(colorCount_) * 4;
+  const int64 total = headerSize + outTable + rowBytes * rows;
+  uint8* out = new uint8[static_cast<size_t>(total)];
+  std::memcpy(out, packed, headerSize);
+  const uint32 count = static_cast<uint32>(colorCount_);
+  std::memcpy(out + 32, &count, 4);
+  std::memset(out + headerSize, 0, static_cast<size_t>(outTable));
+  for (int32 i = 0; i < colorCount_; ++i) {
+    out[headerSize + 2 * i] = static_cast<uint8>(i);
+    out[headerSize + 2 * i + 1] = static_cast<uint8>(i >> 8);
+  }
+  uint8* outPixels = out + headerSize + outTable;
+  for (int64 i = 0; i < rowBytes * rows; ++i) outPixels[i] = static_cast<uint8>(mapped[pixels[i]]);
+  if (outSize) *outSize = total;
+  return out;
+}

@@ -1,0 +1,260 @@
+#include "UDIBitmap.h"
+#include "FClass.h"
+#include "UBlend.h"
+#include "UOffscreen.h"
+#include "UPalette.h"
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+CmObject* newDIBitmap() { return new UDIBitmap; }
+
+void put32(uint8* p, uint32 v) { std::memcpy(p, &v, 4); }
+void put16(uint8* p, uint16 v) { std::memcpy(p, &v, 2); }
+
+bool validDepth(int32 d) { return d == 1 || d == 4 || d == 8 || d == 16 || d == 24 || d == 32; }
+
+// Row length of a depth and width, rounded up to 4 bytes; -1 when it does not fit.
+int64 rowBytesOf(int32 depth, int32 width) {
+  int64 bytes;
+  if (depth == 1)
+    bytes = (static_cast<int64>(width) + 7) / 8;
+  else if (depth == 4)
+    bytes = (static_cast<int64>(width) + 1) / 2;
+  else
+    bytes = static_cast<int64>(depth) / 8 * width;
+  return (bytes + 3) / 4 * 4;
+}
+}  // namespace
+
+CM_DEFINE_CLASS(UDIBitmap, UBitmap, newDIBitmap, 0)
+
+UDIBitmap::UDIBitmap() {
+  width_ = 1;
+  height_ = 1;
+}
+
+UDIBitmap::UDIBitmap(const UPoint& size, int32 depth, const UDibPalette* palette) {
+  width_ = size.h;
+  height_ = size.v;
+  opacity_ = 255;
+  create(depth, palette);
+}
+
+UDIBitmap::~UDIBitmap() {
+  freeNativeSection();
+  delete[] header_;
+}
+
+int32 UDIBitmap::getRowBytes() const { return static_cast<int32>(rowBytesOf(depth_, width_)); }
+
+bool UDIBitmap::create(int32 depth, const UDibPalette* palette) {
+  freeNativeSection();
+  delete[] header_;
+  header_ = nullptr;
+  colorCount_ = 0;
+  if (!validDepth(depth) || width_ <= 0 || height_ <= 0 || width_ > kMaxSide || height_ > kMaxSide) return false;
+  if (depth < 16 && (!palette || palette->getCount() <= 0)) return false;
+  depth_ = depth;
+  colorCount_ = depth < 16 ? std::min(palette->getCount(), 1 << depth) : 0;
+  header_ = new (std::nothrow) uint8[40 + 4 * colorCount_]();
+  if (!header_) return false;
+  put32(header_, 40);
+  put32(header_ + 4, static_cast<uint32>(width_));
+  put32(header_ + 8, static_cast<uint32>(height_));
+  put16(header_ + 12, 1);
+  put16(header_ + 14, static_cast<uint16>(depth));
+  put32(header_ + 32, static_cast<uint32>(colorCount_));
+  for (int32 i = 0; i < colorCount_; ++i) {
+    const uint32 rgb = palette->getEntry(i);
+    uint8* e = header_ + 40 + 4 * i;
+    e[0] = static_cast<uint8>(rgb), e[1] = static_cast<uint8>(rgb >> 8), e[2] = static_cast<uint8>(rgb >> 16);
+  }
+  if (!createNative()) return false;
+  std::memset(bits_, 0, static_cast<size_t>(getRowBytes()) * height_);
+  return bits_ != nullptr;
+}
+
+UDibPalette* UDIBitmap::getPalette() const {
+  if (!header_ || colorCount_ <= 0) return nullptr;
+  UDibPalette* p = new UDibPalette(colorCount_);
+  for (int32 i = 0; i < colorCount_; ++i) {
+    const uint8* e = header_ + 40 + 4 * i;
+    p->setEntry(i, static_cast<uint32>(e[2]) << 16 | e[1] << 8 | e[0]);
+  }
+  return p;
+}
+
+void UDIBitmap::premultiply() {
+  if (!bits_ || depth_ != 32) return;
+  for (int32 y = 0; y < height_; ++y) {
+    uint8* p = rowFromTop(y);
+    for (int32 x = 0; x < width_; ++x, p += 4) {
+      const uint32 a = p[3];
+      if (a == 0) {
+        p[0] = p[1] = p[2] = 0;
+      } else if (a != 255) {
+        for (int32 k = 0; k < 3; ++k) p[k] = static_cast<uint8>(p[k] * a >> 8);
+      }
+    }
+  }
+  contentChanged();
+}
+
+// 256 x channel / alpha overflows 8 bits for bright opaque pixels (white would become 0):
+// the result is clamped to 255.
+void UDIBitmap::unpremultiply() {
+  if (!bits_ || depth_ != 32) return;
+  for (int32 y = 0; y < height_; ++y) {
+    uint8* p = rowFromTop(y);
+    for (int32 x = 0; x < width_; ++x, p += 4) {
+      const uint32 a = p[3];
+      if (a == 0) continue;
+      for (int32 k = 0; k < 3; ++k) p[k] = static_cast<uint8>(std::min<uint32>(p[k] * 256u / a, 255u));
+    }
+  }
+  contentChanged();
+}
+
+void UDIBitmap::setAlpha(uint8 value) {
+  if (bits_ && depth_ == 32) {
+    for (int32 y = 0; y < height_; ++y) {
+      uint8* p = rowFromTop(y);
+      for (int32 x = 0; x < width_; ++x) p[4 * x + 3] = value;
+    }
+  }
+  contentChanged();
+}
+
+void UDIBitmap::fill(uint32 rgb) {
+  if (!bits_) return;
+  const uint8 b = static_cast<uint8>(rgb), g = static_cast<uint8>(rgb >> 8), r = static_cast<uint8>(rgb >> 16);
+  if (depth_ == 32 || depth_ == 24) {
+    const int32 step = depth_ / 8;
+    for (int32 y = 0; y < height_; ++y) {
+      uint8* p = rowFromTop(y);
+      for (int32 x = 0; x < width_; ++x, p += step) {
+        p[0] = b, p[1] = g, p[2] = r;
+        if (step == 4) p[3] = 255;
+      }
+    }
+  }
+  contentChanged();
+}
+
+void UDIBitmap::setTransparentColor(uint32 rgb) {
+  hasTransparent_ = true;
+  transparent_ = rgb;
+  if (!bits_ || depth_ != 32 || opacity_ < 0 || opacity_ > 255) return;
+  const uint8 b = static_cast<uint8>(rgb), g = static_cast<uint8>(rgb >> 8), r = static_cast<uint8>(rgb >> 16);
+  for (int32 y = 0; y < height_; ++y) {
+    uint8* p = rowFromTop(y);
+    for (int32 x = 0; x < width_; ++x, p += 4) p[3] = (p[0] == b && p[1] == g && p[2] == r) ? 0 : 255;
+  }
+  premultiply();
+}
+
+void UDIBitmap::unload() {
+  hasTransparent_ = false;
+  if (depth_ == 32) setAlpha(255);
+}
+
+UDIBitmap* UDIBitmap::createSubBitmap(const URect& r) const {
+  URect part(r);
+  if (!bits_ || depth_ < 8 || !part.intersect(URect(width_, height_))) return nullptr;
+  UDIBitmap* sub = new UDIBitmap;
+  sub->width_ = part.getWidth();
+  sub->height_ = part.getHeight();
+  UDibPalette* palette = depth_ < 16 ? getPalette() : nullptr;
+  const bool ok = sub->create(depth_, palette);
+  if (palette) palette->dropReference();
+  if (!ok) {
+    sub->dropReference();
+    return nullptr;
+  }
+  const int32 bytes = part.getWidth() * depth_ / 8;
+  for (int32 i = 0; i < sub->height_; ++i)
+    std::memcpy(sub->rowFromTop(i), rowFromTop(part.top + i) + part.left * depth_ / 8, static_cast<size_t>(bytes));
+  sub->opacity_ = opacity_;
+  sub->hasTransparent_ = hasTransparent_;
+  sub->transparent_ = transparent_;
+  return sub;
+}
+
+bool UDIBitmap::rotate(UDIBitmap& target, const UDIBitmap& source, double angle) {
+  const int32 bpp = target.depth_ / 8;
+  if (!target.bits_ || !source.bits_ || target.depth_ != source.depth_ || (bpp != 1 && bpp != 3 && bpp != 4))
+    return false;
+  const int32 tcx = target.width_ / 2, tcy = target.height_ / 2;
+  const int32 scx = source.width_ / 2, scy = source.height_ / 2;
+  const double c = std::cos(angle), s = std::sin(angle);
+  for (int32 y = 0; y < target.height_; ++y) {
+    uint8* out = target.rowFromTop(y);
+    for (int32 x = 0; x < target.width_; ++x) {
+      const int32 dx = x - tcx, dy = y - tcy;
+      const int32 sx = static_cast<int32>(c * dx + s * dy + scx + 0.5);
+      const int32 sy = static_cast<int32>(c * dy - s * dx + scy + 0.5);
+      if (sx < 0 || sx >= source.width_ || sy < 0 || sy >= source.height_) continue;
+      std::memcpy(out + x * bpp, source.rowFromTop(sy) + sx * bpp, static_cast<size_t>(bpp));
+    }
+  }
+  target.contentChanged();
+  return true;
+}
+
+// Opacity 0..255 blends; otherwise a bitmap without key colour copies its pixels (mode 3,
+// the transparent mode, and key colours blend at full opacity).
+bool UDIBitmap::draw(UPhysicalDrawDevice& device, const URect& source, const URect& destination, int16 mode) {
+  if (opacity_ >= 0 && opacity_ <= 255) return drawToDevice(device, source, destination, opacity_, 6);
+  if (bits_ && !hasTransparent_ && mode != kModeTransparent) {
+    if (!device.prepareImage()) return false;
+    return drawPlainNative(device, source, destination) || drawSoftware(device, source, destination, 255, true);
+  }
+  return drawToDevice(device, source, destination, 255, 0);
+}
+
+bool UDIBitmap::drawToDevice(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
+                             int32 alpha, int32) {
+  if (alpha <= 0 || !bits_ || (depth_ != 24 && depth_ != 32)) return false;
+  alpha = std::min(alpha, 255);
+  return drawBlendedNative(device, source, destination, alpha) ||
+         drawSoftware(device, source, destination, alpha, false);
+}
+
+// Into the pixels of an offscreen's bitmap, without stretching: a copy of the colour
+// bytes, or a blend of them with the destination.
+bool UDIBitmap::drawSoftware(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
+                             int32 alpha, bool copy) {
+  if (!bits_ || (depth_ != 24 && depth_ != 32)) return false;
+  if (!device.isTypeOf("UOffscreen")) return false;
+  UBitmap* target = static_cast<UOffscreen&>(device).getTarget();
+  if (!target || !target->getPixels() || destination.isEmpty()) return false;
+  URect clip;
+  device.getClipRect(clip);
+  URect area(destination);
+  area.intersect(URect(target->getWidth(), target->getHeight()));
+  area.intersect(clip);
+  const int32 step = depth_ / 8;
+  beginPixelAccess(device);
+  for (int32 y = area.top; y < area.bottom; ++y) {
+    const int32 sy = source.top + (y - destination.top);
+    if (sy < 0 || sy >= height_) continue;
+    uint8* out = target->getPixels() + static_cast<size_t>(y) * target->getRowBytes();
+    const uint8* in = rowFromTop(sy);
+    for (int32 x = area.left; x < area.right; ++x) {
+      const int32 sx = source.left + (x - destination.left);
+      if (sx < 0 || sx >= width_) continue;
+      const uint8* s = in + sx * step;
+      uint8* d = out + 4 * x;
+      if (copy)
+        d[0] = s[0], d[1] = s[1], d[2] = s[2];
+      else
+        blendPixel(d, s, step, static_cast<uint32>(alpha));
+    }
+  }
+  endPixelAccess(device);
+  target->contentChanged();
+  return true;
+}

@@ -1,0 +1,80 @@
+// A bitmap whose pixels live in memory in the layout of a device-independent bitmap: a
+// 40-byte info header, a colour table for depths below 16 bits and rows stored bottom-up
+// (the first row in memory is the bottom row of the image), each rounded up to 4 bytes.
+// 8 bits: one palette index; 24 bits: blue, green, red; 32 bits: blue, green, red, alpha
+// with the colours premultiplied by alpha. Opacity -1 draws a plain copy, 0..255 blends
+// with that constant opacity (per-pixel alpha at 32 bits). Sizes and depths are checked
+// before memory is touched. Reading from files, streams and resources belongs to the
+// graphic file handlers. Main thread only.
+#pragma once
+#include "UBitmap.h"
+
+class UDibPalette;
+
+class UDIBitmap : public UBitmap {
+public:
+  UDIBitmap();
+  // create at once (a palette is required below 16 bits); opacity 255.
+  UDIBitmap(const UPoint& size, int32 depth, const UDibPalette* palette);
+  UDIBitmap(const UDIBitmap&) = delete;
+  ~UDIBitmap() override;
+  CM_DECLARE_CLASS
+
+  void* getHandle() const override { return section_; }
+  int32 getDepth() const override { return depth_; }
+  bool draw(UPhysicalDrawDevice& device, const URect& source, const URect& destination, int16 mode) override;
+
+  // Depths 1, 4, 8, 16, 24, 32; false (no pixels) for any other depth, a missing palette
+  // below 16 bits, or a size whose pixels do not fit in memory.
+  bool create(int32 depth, const UDibPalette* palette);
+  int32 getRowBytes() const;
+  int32 getColorCount() const { return colorCount_; }
+  UDibPalette* getPalette() const;
+  uint8* getBits() const { return bits_; }
+  const uint8* getHeader() const { return header_; }
+  int16 getOpacity() const { return opacity_; }
+  void setOpacity(int16 o) { opacity_ = o; }
+  // The first byte of row y counted from the top.
+  uint8* rowFromTop(int32 y) const { return bits_ + static_cast<size_t>(height_ - 1 - y) * getRowBytes(); }
+
+  void premultiply();
+  void unpremultiply();
+  void setAlpha(uint8 value);
+  void fill(uint32 rgb);
+  void setTransparentColor(uint32 rgb);
+  bool hasTransparentColor() const { return hasTransparent_ || depth_ == 32; }
+  void unload();
+  // A new bitmap of the part inside the bounds (null when empty or without pixels).
+  UDIBitmap* createSubBitmap(const URect& r) const;
+  // Fills target pixels from the source rotated about both centres (1, 3 or 4 bytes a
+  // pixel, the same depth in both); pixels that map outside the source stay as they were.
+  static bool rotate(UDIBitmap& target, const UDIBitmap& source, double angle);
+  // Draws with constant alpha (0: nothing) onto the device, per-pixel alpha at 32 bits:
+  // with the system's blending function where it is bound ("MSIMG32" on Windows), else
+  // blended into the pixels of an offscreen's bitmap in software.
+  bool drawToDevice(UPhysicalDrawDevice& device, const URect& source, const URect& destination, int32 alpha,
+                    int32 flags);
+
+private:
+  // The platform's pixel memory for the header (a DIB section on Windows).
+  bool createNative();
+  void freeNativeSection();
+  bool drawSoftware(UPhysicalDrawDevice& device, const URect& source, const URect& destination, int32 alpha,
+                    bool copy);
+  // The platform's plain copy (StretchDIBits on Windows; false: not drawn).
+  bool drawPlainNative(UPhysicalDrawDevice& device, const URect& source, const URect& destination);
+  // The system's blending function, when the platform has one bound (false: not drawn).
+  bool drawBlendedNative(UPhysicalDrawDevice& device, const URect& source, const URect& destination, int32 alpha);
+  // Around direct writes into an offscreen's pixels: the device's pending drawing is
+  // finished first, and the device is told afterwards that its pixels changed.
+  static void beginPixelAccess(UPhysicalDrawDevice& device);
+  static void endPixelAccess(UPhysicalDrawDevice& device);
+
+  uint8* header_ = nullptr;
+  uint8* bits_ = nullptr;
+  void* section_ = nullptr;
+  int32 colorCount_ = 0;
+  int16 opacity_ = -1;
+  bool hasTransparent_ = false;
+  uint32 transparent_ = 0;
+};

@@ -1,0 +1,16 @@
+// The Mac colour space describes the deepest active screen.
+#include "QuickDraw/QuickDraw.h"
+#include "UColorSpace.h"
+#include "UPalette.h"
+
+void UColorSpace::probeDisplay() {
+  int32 depth = 8;
+  for (GDHandle device = GetDeviceList(); device; device = GetNextDevice(device)) {
+    if (!TestDeviceAttribute(device, screenDevice) || !TestDeviceAttribute(device, screenActive)) continue;
+    const PixMap& map = **(*device)->gdPMap;
+    if (map.pixelSize > depth) depth = map.pixelSize;
+  }
+  depth_ = depth;
+  colorCount_ = colorCountOf(false, 0, depth);
+  palette_ = new UPalette(256);
+}

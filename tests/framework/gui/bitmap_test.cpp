@@ -1,0 +1,246 @@
+#include "DrawTestSupport.h"
+#include "UBitmapFont.h"
+#include "UColorSpace.h"
+#include "UDIBitmap.h"
+#include "UPalette.h"
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+// A strip of twelve 10 x 10 cells, cell k filled with the colour k x 20 red.
+UBitmap* makeDigitStrip() {
+  UBitmap* strip = new UBitmap(10, 120);
+  UOffscreen* off = new UOffscreen(strip);
+  for (int32 k = 0; k < 12; ++k) {
+    off->setBrush(UBrush(UColor(k * 20 << 16 | 0x0000FF)));
+    off->fillRect(URect(0, k * 10, 10, k * 10 + 10));
+  }
+  off->dropReference();
+  return strip;
+}
+uint32 cellColor(int32 k) { return static_cast<uint32>(k * 20 << 16 | 0x0000FF); }
+
+TEST(BitmapFontTest, CellsWidthsAndStretching) {
+  UBitmap* strip = makeDigitStrip();
+  UBitmapFont font(strip, "0123456789.-");
+  strip->dropReference();
+  EXPECT_EQ(font.getCellWidth(), 10);
+  EXPECT_EQ(font.getCellHeight(), 10);
+  EXPECT_EQ(font.getStringWidth("12"), 20);
+  EXPECT_EQ(font.getCellOf('x'), -1);
+
+  TestCanvas canvas(64, 64, "bitmap font");
+  font.drawString("1x2", canvas.device(), UPoint(0, 0), UBitmap::kModeNormal);
+  UBitmapFont tall(font);
+  tall.setHeight(20);
+  EXPECT_EQ(tall.getStringWidth("12"), 40);
+  tall.drawString("12", canvas.device(), UPoint(0, 30), UBitmap::kModeNormal);
+  canvas.finish();
+  EXPECT_EQ(canvas.pixel(5, 5), cellColor(1));
+  EXPECT_EQ(canvas.pixel(15, 5), 0xFFFFFFu);  // the missing character leaves a gap
+  EXPECT_EQ(canvas.pixel(25, 5), cellColor(2));
+  EXPECT_EQ(canvas.pixel(0, 30), cellColor(1));
+  EXPECT_EQ(canvas.pixel(19, 49), cellColor(1));  // stretched to 20 x 20
+  EXPECT_EQ(canvas.pixel(20, 30), cellColor(2));
+  EXPECT_EQ(canvas.pixel(39, 49), cellColor(2));
+  EXPECT_EQ(canvas.pixel(40, 40), 0xFFFFFFu);
+  EXPECT_EQ(canvas.pixel(5, 50), 0xFFFFFFu);
+
+  UBitmapFont narrow(font);
+  narrow.setCharWidth('1', 4);
+  EXPECT_EQ(narrow.getStringWidth("11"), 8);
+  narrow.setCharWidthScaled('2', 0.55f);
+  EXPECT_EQ(narrow.getStringWidth("2"), 5);
+}
+
+TEST(BitmapFontTest, RightAlignmentHasNoExtraPixel) {
+  UBitmap* strip = makeDigitStrip();
+  UBitmapFont font(strip, "0123456789.-");
+  strip->dropReference();
+  TestCanvas canvas(64, 32, "bitmap font right");
+  font.drawStringInRect("12", canvas.device(), URect(0, 0, 60, 30), 2, 5, UBitmap::kModeNormal);
+  canvas.finish();
+  EXPECT_EQ(canvas.pixel(54, 10), cellColor(2));
+  EXPECT_EQ(canvas.pixel(55, 10), 0xFFFFFFu);
+  EXPECT_EQ(canvas.pixel(35, 10), cellColor(1));
+  EXPECT_EQ(canvas.pixel(34, 10), 0xFFFFFFu);
+  EXPECT_EQ(canvas.pixel(40, 9), 0xFFFFFFu);  // centred vertically: rows 10 to 19
+  EXPECT_EQ(canvas.pixel(40, 19), cellColor(1));
+}
+
+TEST(DIBitmapTest, RowLengthsAndHeader) {
+  struct Case {
+    const char* name;
+    int32 depth, width, rowBytes;
+  };
+  const Case cases[] = {{"1 x 33", 1, 33, 8}, {"1 x 8", 1, 8, 4},   {"4 x 3", 4, 3, 4},
+                        {"24 x 5", 24, 5, 16}, {"32 x 3", 32, 3, 12}, {"8 x 5", 8, 5, 8}};
+  UDibPalette palette(2);
+  palette.setEntry(0, 0x000000u);
+  palette.setEntry(1, 0xFF8000u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UDIBitmap* dib = new UDIBitmap(UPoint(c.width, 2), c.depth, c.depth < 16 ? &palette : nullptr);
+    ASSERT_NE(dib->getBits(), nullptr);
+    EXPECT_EQ(dib->getRowBytes(), c.rowBytes);
+    const uint8* h = dib->getHeader();
+    uint32 v;
+    std::memcpy(&v, h, 4);
+    EXPECT_EQ(v, 40u);
+    std::memcpy(&v, h + 4, 4);
+    EXPECT_EQ(v, static_cast<uint32>(c.width));
+    EXPECT_EQ(h[14], c.depth);
+    std::memcpy(&v, h + 32, 4);
+    EXPECT_EQ(v, c.depth < 16 ? 2u : 0u);
+    if (c.depth < 16) {
+      EXPECT_EQ(h[40 + 4], 0x00);  // blue, green, red, 0 of 0xFF8000
+      EXPECT_EQ(h[40 + 5], 0x80);
+      EXPECT_EQ(h[40 + 6], 0xFF);
+    }
+    EXPECT_EQ(dib->getOpacity(), 255);
+    dib->dropReference();
+  }
+  struct Bad {
+    const char* name;
+    UPoint size;
+    int32 depth;
+  };
+  for (const Bad& b : {Bad{"depth 7", {4, 4}, 7}, Bad{"no palette", {4, 4}, 8}, Bad{"negative", {-4, 4}, 32},
+                       Bad{"huge", {100000, 100000}, 32}}) {
+    SCOPED_TRACE(b.name);
+    UDIBitmap* dib = new UDIBitmap(b.size, b.depth, nullptr);
+    EXPECT_EQ(dib->getBits(), nullptr);
+    dib->dropReference();
+  }
+}
+
+TEST(DIBitmapTest, AlphaOperations) {
+  UDIBitmap* dib = new UDIBitmap(UPoint(3, 1), 32, nullptr);
+  uint8* p = dib->rowFromTop(0);
+  const uint8 pixels[12] = {10, 20, 30, 0, 50, 100, 200, 128, 255, 255, 255, 255};
+  std::memcpy(p, pixels, 12);
+  dib->premultiply();
+  const uint8 premultiplied[12] = {0, 0, 0, 0, 25, 50, 100, 128, 255, 255, 255, 255};
+  EXPECT_EQ(std::memcmp(p, premultiplied, 12), 0);
+  dib->unpremultiply();
+  // Opaque white stays white (256 x 255 / 255 would not fit in 8 bits).
+  const uint8 restored[12] = {0, 0, 0, 0, 50, 100, 200, 128, 255, 255, 255, 255};
+  EXPECT_EQ(std::memcmp(p, restored, 12), 0);
+  dib->setAlpha(7);
+  EXPECT_EQ(p[3], 7);
+  EXPECT_EQ(p[11], 7);
+  dib->fill(0x102030);
+  EXPECT_EQ(p[0], 0x30);
+  EXPECT_EQ(p[2], 0x10);
+  EXPECT_EQ(p[3], 255);
+  p[4] = 1;  // one pixel different from the key colour
+  dib->setTransparentColor(0x102030);
+  EXPECT_EQ(p[3], 0);
+  EXPECT_EQ(p[0], 0);  // premultiplied away
+  EXPECT_EQ(p[7], 255);
+  EXPECT_TRUE(dib->hasTransparentColor());
+  dib->dropReference();
+}
+
+TEST(DIBitmapTest, SubBitmapsAndRotation) {
+  UDIBitmap* dib = new UDIBitmap(UPoint(4, 4), 24, nullptr);
+  for (int32 y = 0; y < 4; ++y)
+    for (int32 x = 0; x < 4; ++x) dib->rowFromTop(y)[3 * x] = static_cast<uint8>(y * 4 + x);
+  UDIBitmap* part = dib->createSubBitmap(URect(2, 1, 10, 3));
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->getWidth(), 2);
+  EXPECT_EQ(part->getHeight(), 2);
+  EXPECT_EQ(part->rowFromTop(0)[0], 6);
+  EXPECT_EQ(part->rowFromTop(1)[3], 11);
+  part->dropReference();
+  EXPECT_EQ(dib->createSubBitmap(URect(10, 10, 20, 20)), nullptr);
+
+  UDIBitmap* same = new UDIBitmap(UPoint(4, 4), 24, nullptr);
+  EXPECT_TRUE(UDIBitmap::rotate(*same, *dib, 0.0));
+  EXPECT_EQ(same->rowFromTop(2)[3 * 1], 9);
+  UDIBitmap* turned = new UDIBitmap(UPoint(4, 4), 24, nullptr);
+  EXPECT_TRUE(UDIBitmap::rotate(*turned, *dib, std::acos(0.0)));
+  // A quarter turn about (2, 2): target (x, y) takes source (2 + (y - 2), 2 - (x - 2)).
+  EXPECT_EQ(turned->rowFromTop(1)[3 * 3], dib->rowFromTop(1)[3 * 1]);
+  EXPECT_EQ(turned->rowFromTop(3)[3 * 2], dib->rowFromTop(2)[3 * 3]);
+  UDIBitmap* deep = new UDIBitmap(UPoint(4, 4), 32, nullptr);
+  EXPECT_FALSE(UDIBitmap::rotate(*deep, *dib, 0.0));  // depths differ
+  deep->dropReference();
+  turned->dropReference();
+  same->dropReference();
+  dib->dropReference();
+}
+
+TEST(ColorSpaceTest, CountsAndPaletteConversion) {
+  EXPECT_EQ(UColorSpace::colorCountOf(false, 0, 16), 65536);
+  EXPECT_EQ(UColorSpace::colorCountOf(false, 0, 32), -1);
+  EXPECT_EQ(UColorSpace::colorCountOf(true, 256, 8), 256);
+  UColorSpace* space = new UColorSpace;
+  EXPECT_EQ(UColorSpace::get(), space);
+  EXPECT_EQ(space->getColorCount(), -1);  // the test displays are true-colour
+  char text[16];
+  UColor::toText(UColor(0xFFFFFF), text);
+  EXPECT_STREQ(text, "white");
+  // Without a palette display nothing is converted.
+  const uint8 tiny[48] = {40};
+  EXPECT_EQ(space->convertDIB(tiny, sizeof tiny), nullptr);
+  space->dropReference();
+  EXPECT_EQ(UColorSpace::get(), nullptr);
+}
+}  // namespace
+
+namespace {
+// A bitmap read from a file has no opacity (-1): it copies its pixels, alpha and all.
+TEST(DIBitmapTest, WithoutOpacityPixelsAreCopied) {
+  TestCanvas canvas(8, 8, "plain dib");
+  UDIBitmap* dib = new UDIBitmap(UPoint(4, 2), 32, nullptr);
+  dib->setOpacity(-1);
+  dib->fill(0x0000FF);
+  std::memset(dib->rowFromTop(1), 0, 16);  // a transparent bottom row is copied as black
+  dib->rowFromTop(0)[2] = 0x80;             // top-left pixel red 0x80, blue 0xFF
+  EXPECT_TRUE(canvas.device().drawImage(dib, URect(4, 2), URect(1, 1, 5, 3), UBitmap::kModeNormal));
+  dib->dropReference();
+  canvas.finish();
+  EXPECT_EQ(canvas.pixel(1, 1), 0x8000FFu);
+  EXPECT_EQ(canvas.pixel(4, 1), 0x0000FFu);
+  EXPECT_EQ(canvas.pixel(2, 2), 0x000000u);
+  EXPECT_EQ(canvas.pixel(5, 1), 0xFFFFFFu);
+  EXPECT_EQ(canvas.pixel(1, 3), 0xFFFFFFu);
+}
+}  // namespace
+
+namespace {
+// The software blend of any device (the path without the system's blending function),
+// with the figures of its formulas.
+TEST(BlendTest, SoftwareBlendFollowsItsFormulas) {
+  TestCanvas canvas(16, 8, "software blend");
+  UOffscreen& d = canvas.device();
+  d.setBrush(UBrush(UColor(0x204060)));
+  d.fillRect(URect(16, 8));
+  UDIBitmap* rgb = new UDIBitmap(UPoint(4, 4), 24, nullptr);
+  rgb->fill(0xF0A000);
+  UDIBitmap* argb = new UDIBitmap(UPoint(4, 4), 32, nullptr);
+  argb->fill(0x800000);
+  argb->setAlpha(128);  // premultiplied red 0x80 at alpha 128
+  std::memset(argb->rowFromTop(3), 0, 16);
+  EXPECT_TRUE(UPhysicalDrawDevice::drawBlended(d, URect(0, 0, 4, 4), rgb, URect(4, 4), 128));
+  EXPECT_TRUE(UPhysicalDrawDevice::drawBlended(d, URect(8, 0, 12, 4), argb, URect(4, 4), 255));
+  EXPECT_TRUE(UPhysicalDrawDevice::drawBlended(d, URect(12, 0, 16, 4), argb, URect(4, 4), 255));
+  EXPECT_FALSE(UPhysicalDrawDevice::drawBlended(d, URect(5, 5, 5, 8), rgb, URect(4, 4), 255));
+  rgb->dropReference();
+  argb->dropReference();
+  canvas.finish();
+  auto channel = [](uint32 p, int32 shift) { return static_cast<int32>((p >> shift) & 0xFF); };
+  // 24 bits: (alpha x source + (255 - alpha) x work) >> 8.
+  EXPECT_EQ(channel(canvas.pixel(1, 1), 16), (128 * 0xF0 + 127 * 0x20) >> 8);
+  EXPECT_EQ(channel(canvas.pixel(1, 1), 8), (128 * 0xA0 + 127 * 0x40) >> 8);
+  EXPECT_EQ(channel(canvas.pixel(1, 1), 0), (128 * 0x00 + 127 * 0x60) >> 8);
+  // 32 bits at alpha 255: (work x (255 - A) >> 8) + source, the background exact where A = 0.
+  EXPECT_EQ(channel(canvas.pixel(9, 1), 16), (0x20 * 127 >> 8) + 0x80);
+  EXPECT_EQ(channel(canvas.pixel(9, 1), 0), 0x60 * 127 >> 8);
+  EXPECT_EQ(canvas.pixel(9, 3), 0x204060u);
+  EXPECT_EQ(canvas.pixel(13, 3), 0x204060u);
+  EXPECT_EQ(canvas.pixel(1, 5), 0x204060u);
+}
+}  // namespace

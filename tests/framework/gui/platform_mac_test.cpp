@@ -1,0 +1,142 @@
+// What only the Mac device promises: Quartz state calls only when the state changes, the
+// coordinate limits, the shadow record and the text conversion.
+#include "CoreGraphics/CoreGraphics.h"
+#include "DrawTestSupport.h"
+#include "GuiTestSupport.h"
+#include "UFontMetrics_mac.h"
+#include "UNativeDevice_mac.h"
+#include "UShadow.h"
+#include <gtest/gtest.h>
+
+namespace {
+TEST(MacDeviceTest, UnchangedStateMakesNoQuartzStateCall) {
+  TestCanvas canvas(64, 64, "state calls");
+  UOffscreen& d = canvas.device();
+  d.setBrush(UBrush(12));
+  d.fillRect(URect(0, 0, 10, 10));
+  CGShimResetStateCallCount();
+  for (int32 i = 0; i < 10; ++i) d.fillRect(URect(i, i, i + 10, i + 10));
+  EXPECT_EQ(CGShimStateCallCount(), 0u);
+  d.setBrush(UBrush(18));
+  d.fillRect(URect(0, 0, 5, 5));
+  EXPECT_EQ(CGShimStateCallCount(), 1u);  // the fill colour only
+  d.setPen(UPen(0));
+  d.frameRect(URect(0, 0, 20, 20));
+  CGShimResetStateCallCount();
+  d.frameRect(URect(1, 1, 21, 21));
+  d.setFont(UFont(1, 12, 0, 0));
+  d.getStringWidth("abc");
+  const uint64_t textCalls = CGShimStateCallCount();
+  CGShimResetStateCallCount();
+  d.getStringWidth("abc");
+  EXPECT_EQ(CGShimStateCallCount(), textCalls);  // measuring sets only its own antialias switch
+  d.setClipRect(URect(0, 0, 30, 30));
+  CGShimResetStateCallCount();
+  d.fillRect(URect(0, 0, 5, 5));
+  EXPECT_GE(CGShimStateCallCount(), 2u);  // a new clip resets the record: clip and colour again
+}
+
+TEST(MacDeviceTest, CoordinateLimitsAndEmptyShapes) {
+  UOffscreen empty;
+  empty.setClipRect(URect(-30000, -30000, 30000, 30000));
+  EXPECT_EQ(empty.UPhysicalDrawDevice::getMinCoordinate(), -30005);
+  EXPECT_EQ(empty.UPhysicalDrawDevice::getMaxCoordinate(), 30010);
+  TestCanvas canvas(40, 40, "mac shapes");
+  UOffscreen& d = canvas.device();
+  d.setPen(UPen(0));
+  d.moveTo(UPoint(-50, 3));
+  EXPECT_FALSE(d.lineTo(UPoint(-50, 30)));  // outside the limits: nothing, but the pen moves
+  EXPECT_EQ(d.getPenPosition(), UPoint(-50, 30));
+  d.setBrush(UBrush(0));
+  EXPECT_FALSE(d.fillRoundRect(URect(10, 10, 10, 20), 4));
+  EXPECT_TRUE(d.fillRoundRect(URect(10, 10, 20, 20), 0));
+  const UBrush before(d.getBrush());
+  EXPECT_FALSE(d.invertRect(URect(0, 0, 40, 40)));
+  EXPECT_TRUE(d.getBrush() == before);
+  canvas.finish();
+  // Corner size 0 is a plain rectangle of width - 1 and height - 0.5, shifted by half a
+  // pixel: columns 10 to 18 and rows 10 to 19 are covered.
+  EXPECT_EQ(canvas.row(15, 9, 20), ".#########..");
+  EXPECT_EQ(canvas.column(15, 9, 20), ".##########.");
+}
+
+TEST(MacDeviceTest, QuartzComponentsAndShadows) {
+  EXPECT_DOUBLE_EQ(quartzComponent(0xFF00), 1.0);
+  EXPECT_DOUBLE_EQ(quartzComponent(0x8000), 0x8000 / 65280.0);
+  EXPECT_DOUBLE_EQ(quartzComponent(0xFFFF), 1.0);
+  UShadow shadow;
+  EXPECT_EQ(shadow.offset, UPoint(1, 1));
+  EXPECT_FLOAT_EQ(shadow.alpha, 0.333f);
+  EXPECT_FLOAT_EQ(shadow.blurFactor, 0.0f);
+  ASSERT_NE(shadow.quartzColor, nullptr);
+  UShadow copy(shadow);
+  EXPECT_TRUE(copy == shadow);
+  // Stream form: offset h, v, the colour (red, blue, green), alpha and blur as floats.
+  UShadow stored(UPoint(2, -3), UColor(0x102030), 1.5f, 0.5f);
+  std::vector<uint8> expected;
+  putU32(expected, 2);
+  putU32(expected, static_cast<uint32>(-3));
+  putU16(expected, 0x1000);
+  putU16(expected, 0x3000);
+  putU16(expected, 0x2000);
+  putFloat(expected, 0.5f);
+  putFloat(expected, 1.5f);
+  EXPECT_EQ(bytesOf(stored), expected);
+  UShadow back;
+  EXPECT_TRUE(readBytes(back, expected));
+  EXPECT_TRUE(back == stored);
+
+  // A shadow drawn by the device lies one unit right of and one unit below the shape.
+  TestCanvas canvas(20, 20, "shadow");
+  UOffscreen& d = canvas.device();
+  UShadow red(UPoint(1, 1), UColor(0xFF0000), 0.0f, 1.0f);
+  d.setShadow(&red);
+  d.setBrush(UBrush(0));
+  d.fillRect(URect(5, 5, 10, 10));
+  d.setShadow(nullptr);
+  canvas.finish();
+  EXPECT_EQ(canvas.pixel(7, 7), 0x000000u);
+  EXPECT_EQ(canvas.pixel(10, 10), 0xFF0000u);
+  EXPECT_EQ(canvas.pixel(4, 4), 0xFFFFFFu);
+}
+
+TEST(MacTextTest, ConversionOfEightBitText) {
+  UFont plain(1, 12, 0, 0);
+  const UniChar* units = nullptr;
+  UniCharCount count = 0;
+  ASSERT_TRUE(convertMacText(plain, "A\x8A\xA5", units, count));
+  ASSERT_EQ(count, 3u);
+  EXPECT_EQ(units[0], 0x41);
+  EXPECT_EQ(units[1], 0xE4);    // Mac Roman a with diaeresis
+  EXPECT_EQ(units[2], 0x2022);  // Mac Roman bullet
+  UFont symbol(5, 12, 0, 0);
+  symbol.flags |= UFont::kSymbolFont;
+  ASSERT_TRUE(convertMacText(symbol, "a\xF0", units, count));
+  EXPECT_EQ(units[0], 0xF061);
+  EXPECT_EQ(units[1], 0xF0F0);
+  ASSERT_TRUE(convertMacText(plain, "", units, count));
+  EXPECT_EQ(count, 0u);
+}
+
+TEST(MacTextTest, LayoutsAreSharedByEqualFonts) {
+  UFont a(1, 13, 0, 0);
+  UFont b(a);
+  b.setMode(UFont::kModeOpaque);  // the mode does not make a layout of its own
+  b.fontId = a.fontId + 1000;
+  EXPECT_EQ(a.getLayout(), b.getLayout());
+  UFont bold(a);
+  bold.addStyle(UFont::kBold);
+  EXPECT_NE(a.getLayout(), bold.getLayout());
+  UFont six;
+  six.setFamily(6);
+  EXPECT_STREQ(six.getFaceName(), "Chicago");
+  six.setFamily(-1);
+  EXPECT_STREQ(six.getFaceName(), "Chicago");
+  EXPECT_STREQ(UFont::getFamilyFace(2), "Helvetica");
+  // With only DejaVu installed neither "Geneva" nor the theme's system font is listed: the
+  // families keep their preset ids.
+  UFont::resolveFamilies();
+  EXPECT_EQ(UFont(1, 12, 0, 0).fontId, 3);
+  EXPECT_EQ(UFont(0, 12, 0, 0).fontId, 0);
+}
+}  // namespace

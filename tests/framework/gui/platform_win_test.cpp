@@ -1,0 +1,115 @@
+// What only the Windows device promises: the native font description, native objects made
+// only when the wanted state changes, and the exclusive-nor copy of an offscreen.
+#include "DrawTestSupport.h"
+#include "UFont.h"
+#include <windows.h>
+#include <gtest/gtest.h>
+
+namespace {
+TEST(WinFontTest, NativeDescription) {
+  struct Case {
+    const char* name;
+    int32 family;
+    int16 style;
+    LONG weight;
+    BYTE italic, underline, strikeOut, charset, quality;
+  };
+  const Case cases[] = {
+      {"all styles", 1, 0x0F, 700, 1, 1, 1, 0, ANTIALIASED_QUALITY},
+      {"plain", 4, 0, 400, 0, 0, 0, 0, ANTIALIASED_QUALITY},
+      {"symbol", 5, 0, 400, 0, 0, 0, SYMBOL_CHARSET, NONANTIALIASED_QUALITY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UFont font(c.family, 17, c.style, 0);
+    LOGFONTA lf;
+    font.toLogFont(lf);
+    EXPECT_EQ(lf.lfHeight, -17);
+    EXPECT_EQ(lf.lfWeight, c.weight);
+    EXPECT_EQ(lf.lfItalic, c.italic);
+    EXPECT_EQ(lf.lfUnderline, c.underline);
+    EXPECT_EQ(lf.lfStrikeOut, c.strikeOut);
+    EXPECT_EQ(lf.lfCharSet, c.charset);
+    EXPECT_EQ(lf.lfQuality, c.quality);
+    EXPECT_EQ(lf.lfOutPrecision, OUT_STRING_PRECIS);
+    EXPECT_EQ(lf.lfClipPrecision, CLIP_STROKE_PRECIS);
+    EXPECT_EQ(lf.lfPitchAndFamily, font.getFamily() & 0xFF);
+    EXPECT_STREQ(lf.lfFaceName, font.getFaceName());
+  }
+  LOGFONTA semi = {};
+  semi.lfHeight = -20;
+  semi.lfWeight = 600;
+  semi.lfItalic = 1;
+  UFont back;
+  back.fromLogFont(semi);
+  EXPECT_EQ(back.getStyle(), UFont::kItalic);  // weight 600 is not bold
+  EXPECT_EQ(back.getSize(), 20);
+}
+
+TEST(WinDeviceTest, NativeObjectsAreMadeOnlyForNewState) {
+  TestCanvas canvas(40, 40, "gdi objects");
+  UOffscreen& d = canvas.device();
+  HDC dc = static_cast<HDC>(d.getContext());
+  d.setBrush(UBrush(12));
+  d.fillRect(URect(0, 0, 5, 5));
+  HGDIOBJ first = GetCurrentObject(dc, OBJ_BRUSH);
+  d.fillRect(URect(5, 5, 10, 10));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), first);
+  UBrush patterned(12);
+  UBitmap* tile = new UBitmap(2, 2);
+  patterned.setPattern(tile);
+  tile->dropReference();
+  d.setBrush(patterned);
+  d.fillRect(URect(10, 10, 12, 12));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), first);  // only the pattern changed
+  d.setBrush(UBrush(18));
+  d.fillRect(URect(20, 20, 25, 25));
+  EXPECT_NE(GetCurrentObject(dc, OBJ_BRUSH), first);
+}
+
+TEST(WinDeviceTest, FilledEllipsesOutlineWithThePenOnlyWhenAsked) {
+  struct Case {
+    const char* name;
+    bool usesPen;
+  };
+  for (const Case& c : {Case{"brush outline", false}, Case{"pen outline", true}}) {
+    SCOPED_TRACE(c.name);
+    TestCanvas canvas(24, 24, c.name);
+    canvas.device().setBrush(UBrush(18));
+    canvas.device().setPen(UPen(12));
+    UPhysicalDrawDevice::fillEllipseUsesPen = c.usesPen;
+    canvas.device().fillEllipse(URect(2, 2, 22, 22));
+    UPhysicalDrawDevice::fillEllipseUsesPen = false;
+    canvas.finish();
+    int32 red = 0;
+    for (int32 y = 0; y < 24; ++y)
+      for (int32 x = 0; x < 24; ++x) red += canvas.pixel(x, y) == 0xFF0000u ? 1 : 0;
+    EXPECT_EQ(red > 0, c.usesPen);
+    EXPECT_EQ(canvas.pixel(12, 12), 0x0000FFu);
+  }
+}
+
+TEST(WinDeviceTest, OffscreenCopyModes) {
+  struct Case {
+    const char* name;
+    int32 mode;
+    uint32 expected;
+  };
+  for (const Case& c : {Case{"copy", 0, 0x00FF00u}, Case{"exclusive-nor", 2, 0x0000FFu}}) {
+    SCOPED_TRACE(c.name);
+    UBitmap* sourceBitmap = new UBitmap(8, 8);
+    UOffscreen* source = new UOffscreen(sourceBitmap);
+    source->setBrush(UBrush(UColor(0x00FF00)));
+    source->fillRect(URect(8, 8));
+    TestCanvas canvas(8, 8, c.name);
+    canvas.device().setBrush(UBrush(UColor(0xFF0000)));
+    canvas.device().fillRect(URect(8, 8));
+    EXPECT_TRUE(source->draw(&canvas.device(), nullptr, c.mode));
+    source->dropReference();
+    sourceBitmap->dropReference();
+    canvas.finish();
+    // Green over red: NOT (green XOR red) is blue.
+    EXPECT_EQ(canvas.pixel(3, 3), c.expected);
+  }
+}
+}  // namespace

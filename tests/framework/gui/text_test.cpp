@@ -1,0 +1,200 @@
+#include "DrawTestSupport.h"
+#include "GuiTestSupport.h"
+#include "UFontTable.h"
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+// The bounding box of the pixels that differ from white.
+URect inkBox(const TestCanvas& canvas, const URect& area) {
+  URect box(area.right, area.bottom, area.left, area.top);
+  for (int32 y = area.top; y < area.bottom; ++y)
+    for (int32 x = area.left; x < area.right; ++x)
+      if (canvas.isSet(x, y)) {
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x + 1);
+        box.bottom = std::max(box.bottom, y + 1);
+      }
+  return box;
+}
+
+UFont testFont(int32 size) { return UFont(1, size, 0, 0); }
+
+TEST(TextTest, MetricsAndWidthsAreConsistent) {
+  TestCanvas canvas(200, 60, "metrics");
+  UOffscreen& d = canvas.device();
+  d.setFont(testFont(20));
+  UDrawDevice::FontMetrics m;
+  d.getFontMetrics(m);
+  EXPECT_GT(m.ascent, 10);
+  EXPECT_GT(m.descent, 0);
+  EXPECT_GE(m.height, m.ascent + m.descent);
+  EXPECT_LE(m.height, 30);
+  EXPECT_EQ(d.getStringWidth(""), 0);
+  const int32 narrow = d.getStringWidth("iiii");
+  const int32 wide = d.getStringWidth("WWWW");
+  EXPECT_GT(narrow, 0);
+  EXPECT_GT(wide, narrow * 2);
+  EXPECT_NEAR(d.getStringWidth("WWWWiiii"), wide + narrow, 2);
+  URect bounds;
+  d.getStringBounds("WWWW", bounds);
+  EXPECT_EQ(bounds, URect(0, 0, wide, m.height));
+  // The static helpers measure on the shared measuring offscreen with the same results.
+  EXPECT_EQ(UFont::getStringWidth(testFont(20), "WWWW"), wide);
+  UFont::Metrics shared;
+  UFont::getFontMetrics(testFont(20), shared);
+  EXPECT_EQ(shared.ascent, m.ascent);
+  // A larger font is wider.
+  d.setFont(testFont(40));
+  EXPECT_GT(d.getStringWidth("WWWW"), wide * 3 / 2);
+}
+
+TEST(TextTest, AlignedTextLiesInsideItsRectangle) {
+  struct Case {
+    const char* name;
+    int32 alignment;
+  };
+  const Case cases[] = {{"left top", 0x11}, {"right bottom", 0x22}, {"centred", 0x00}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestCanvas canvas(240, 80, c.name);
+    UOffscreen& d = canvas.device();
+    d.setFont(testFont(16));
+    const URect r(20, 10, 220, 70);
+    const int32 margin = 4;
+    const int32 w = d.getStringWidth("Hxg");
+    UDrawDevice::FontMetrics m;
+    d.getFontMetrics(m);
+    EXPECT_TRUE(d.drawStringInRect("Hxg", r, c.alignment, margin));
+    canvas.finish();
+    const URect ink = inkBox(canvas, URect(240, 80));
+    ASSERT_FALSE(ink.isEmpty());
+    // The top placement lifts the baseline by the descent and the bottom one puts it on the
+    // edge, so glyphs may reach one descent beyond the rectangle vertically.
+    URect allowed(r);
+    allowed.insetBy(0, -(m.descent + 1));
+    EXPECT_TRUE(allowed.containsRect(ink)) << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom;
+    const int32 slack = 2;
+    switch (c.alignment & 0x0F) {
+      case 1: EXPECT_NEAR(ink.left, r.left + margin, slack); break;
+      case 2: EXPECT_NEAR(ink.right, r.right - margin - (kWindowsDevice ? 1 : 0), slack); break;
+      default: EXPECT_NEAR((ink.left + ink.right) / 2, (r.left + r.right) / 2, slack + 1); break;
+    }
+    EXPECT_NEAR(ink.getWidth(), w, 3);
+    if ((c.alignment & 0xF0) == 0x20) {
+      EXPECT_NEAR(ink.bottom, r.bottom + m.descent, 2);
+    }
+  }
+}
+
+TEST(TextTest, WrappedTextStaysInItsColumn) {
+  const char* words[] = {"The", "quick", "brown", "fox", "jumps", "over", "the", "lazy", "dog", "again"};
+  TestCanvas canvas(200, 200, "wrapped");
+  UOffscreen& d = canvas.device();
+  d.setFont(testFont(14));
+  const URect column(10, 10, 110, 190);
+  UDrawDevice::FontMetrics m;
+  d.getFontMetrics(m);
+  std::vector<std::string> lines(1);
+  for (const char* word : words) {
+    const std::string tried = lines.back().empty() ? word : lines.back() + " " + word;
+    if (d.getStringWidth(tried.c_str()) > column.getWidth() && !lines.back().empty())
+      lines.push_back(word);
+    else
+      lines.back() = tried;
+  }
+  ASSERT_GE(lines.size(), 2u);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const URect line(column.left, column.top + static_cast<int32>(i) * m.height, column.right,
+                     column.top + static_cast<int32>(i + 1) * m.height);
+    EXPECT_LE(d.getStringWidth(lines[i].c_str()), column.getWidth());
+    d.drawStringInRect(lines[i].c_str(), line, 0x01, 0);
+  }
+  canvas.finish();
+  const URect ink = inkBox(canvas, URect(200, 200));
+  // A glyph such as "j" may reach a pixel or two left of its origin.
+  URect allowed(column);
+  allowed.insetBy(-2, 0);
+  EXPECT_TRUE(allowed.containsRect(ink)) << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom;
+  EXPECT_GT(ink.getHeight(), m.height);  // more than one line was drawn
+}
+
+TEST(TextTest, OpaqueTextPaintsTheBrushBehindIt) {
+  TestCanvas canvas(120, 40, "opaque text");
+  UOffscreen& d = canvas.device();
+  UFont font = testFont(16);
+  font.setMode(UFont::kModeOpaque);
+  d.setFont(font);
+  d.setBrush(UBrush(UColor(0x00FF00)));
+  EXPECT_TRUE(d.drawString("ii", UPoint(10, 25)));
+  canvas.finish();
+  const URect ink = inkBox(canvas, URect(120, 40));
+  EXPECT_LE(ink.left, 10);
+  EXPECT_GE(ink.bottom, 25);
+  int32 green = 0;
+  for (int32 y = 0; y < 40; ++y)
+    for (int32 x = 0; x < 120; ++x) green += canvas.pixel(x, y) == 0x00FF00u ? 1 : 0;
+  EXPECT_GT(green, 20);
+}
+
+TEST(FontTest, FamiliesAndFontTable) {
+  UFont f;
+  f.setFamily(7);
+  EXPECT_STREQ(f.getFaceName(), UFont::getFamilyFace(0));
+  UFont arial(1, 12, UFont::kBold, 0);
+  EXPECT_STREQ(arial.getFaceName(), UFont::getFamilyFace(1));
+  UFontTable& table = UFontTable::get();
+  ASSERT_GT(table.getCount(), 0);
+  // Windows takes "Arial" as the default when it is installed; the Mac falls back to the
+  // first listed font.
+  if (!kWindowsDevice || table.indexOf("Arial") >= 0) {
+    ASSERT_NE(table.getDefaultFont(), nullptr);
+  }
+  for (int32 i = 1; i < table.getCount(); ++i)
+    EXPECT_LE(std::strcmp(table.getAt(i - 1)->getFaceName(), table.getAt(i)->getFaceName()), 0);
+  const UFontDesc* first = table.getAt(0);
+  FString shouted(first->getFaceName());
+  shouted.toUpper();
+  EXPECT_EQ(table.findFont(shouted.text()), first);
+  FString styled(first->getFaceName());
+  styled += " Nonexistent";
+  EXPECT_NE(table.findFont(styled.text()), nullptr);
+  EXPECT_EQ(table.findFont("no such face anywhere"), nullptr);
+  EXPECT_EQ(table.fontForSetting("Text Font", first->getFaceName()), first);
+  EXPECT_EQ(table.fontForSetting("Other", first->getFaceName()), nullptr);
+  table.clearUsed();
+  EXPECT_EQ(table.useFont(first->getFaceName()), 0);
+  EXPECT_EQ(table.useFont(*first), 0);
+  EXPECT_EQ(table.getUsedAt(0), first);
+  EXPECT_EQ(table.getUsedAt(1), nullptr);
+  table.clearUsed();
+}
+
+TEST(FontTest, DescriptionStreamForm) {
+  UFontDesc desc(static_cast<int16>(0x0022), "Arial");
+  std::vector<uint8> expected;
+  putU32(expected, 0x22);
+  putU32(expected, 6);
+  for (char ch : std::string("Arial")) expected.push_back(static_cast<uint8>(ch));
+  expected.push_back(0);
+  EXPECT_EQ(bytesOf(desc), expected);
+  UFontDesc back;
+  EXPECT_TRUE(readBytes(back, expected));
+  EXPECT_STREQ(back.getFaceName(), "Arial");
+  EXPECT_EQ(back.getFamily(), 0x22);
+  EXPECT_TRUE(back.isEqual(&desc));
+
+  std::vector<uint8> notation;
+  putU32(notation, static_cast<uint32>(-1));
+  putU32(notation, 19);
+  for (char ch : std::string("Marnovask Notation")) notation.push_back(static_cast<uint8>(ch));
+  notation.push_back(0);
+  UFontDesc renamed;
+  EXPECT_TRUE(readBytes(renamed, notation));
+  EXPECT_STREQ(renamed.getFaceName(), "Nv8Notat");
+  EXPECT_EQ(renamed.getFamily(), -1);
+  EXPECT_TRUE(bytesOf(UFont()).empty());
+}
+}  // namespace

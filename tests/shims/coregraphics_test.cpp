@@ -1,0 +1,220 @@
+// The Quartz, ATSUI and QuickDraw stand-ins' own tricky spots: the y-up base space, the
+// callers' byte orders, clip and state stack, dashes, colour components, images and fonts.
+#include "ATSUI/ATSUI.h"
+#include "CoreGraphics/CoreGraphics.h"
+#include "QuickDraw/QuickDraw.h"
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+struct FontConfiguration {
+  FontConfiguration() { setenv("FONTCONFIG_FILE", QXM_TEST_FONTCONFIG, 1); }
+} gFontConfiguration;
+
+// A 16 x 8 bitmap context in the given byte order (premultiplied alpha first).
+struct Bitmap {
+  explicit Bitmap(CGBitmapInfo byteOrder, uint32_t alpha = kCGImageAlphaPremultipliedFirst)
+      : pixels(16 * 8 * 4, 0), order(byteOrder) {
+    CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+    context = CGBitmapContextCreate(pixels.data(), 16, 8, 8, 64, space, alpha | byteOrder);
+    CGColorSpaceRelease(space);
+  }
+  ~Bitmap() { CGContextRelease(context); }
+  const uint8_t* at(int x, int y) const { return &pixels[static_cast<size_t>(y) * 64 + x * 4]; }
+  bool painted(int x, int y) const { return at(x, y)[order == kCGBitmapByteOrder32Little ? 3 : 0] != 0; }
+  std::vector<uint8_t> pixels;
+  CGBitmapInfo order;
+  CGContextRef context = nullptr;
+};
+
+TEST(CoreGraphicsTest, BaseSpaceIsYUpAndBothByteOrdersHoldTheirBytes) {
+  struct Case {
+    const char* name;
+    CGBitmapInfo order;
+    uint8_t bytes[4];
+  };
+  const Case cases[] = {{"little-endian words", kCGBitmapByteOrder32Little, {0x00, 0x00, 0xFF, 0xFF}},
+                        {"default order: alpha, red, green, blue", 0, {0xFF, 0xFF, 0x00, 0x00}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bitmap b(c.order);
+    ASSERT_NE(b.context, nullptr);
+    CGContextSetShouldAntialias(b.context, false);
+    CGContextSetRGBFillColor(b.context, 1, 0, 0, 1);
+    CGContextFillRect(b.context, CGRectMake(0, 0, 1, 1));
+    CGContextSynchronize(b.context);
+    EXPECT_EQ(std::memcmp(b.at(0, 7), c.bytes, 4), 0);  // the bottom row in memory
+    const uint8_t clear[4] = {0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(b.at(0, 0), clear, 4), 0);
+  }
+}
+
+TEST(CoreGraphicsTest, UnsupportedLayoutsGiveNoContext) {
+  std::vector<uint8_t> pixels(16 * 8 * 4);
+  CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+  EXPECT_EQ(CGBitmapContextCreate(pixels.data(), 16, 8, 8, 48, space, kCGImageAlphaNone), nullptr);
+  EXPECT_EQ(CGBitmapContextCreate(pixels.data(), 16, 8, 16, 128, space, kCGImageAlphaPremultipliedFirst), nullptr);
+  EXPECT_EQ(CGBitmapContextCreate(pixels.data(), 16, 8, 8, 32, space, kCGImageAlphaPremultipliedFirst), nullptr);
+  EXPECT_EQ(CGBitmapContextCreate(nullptr, 16, 8, 8, 64, space, kCGImageAlphaPremultipliedFirst), nullptr);
+  CGColorSpaceRelease(space);
+}
+
+TEST(CoreGraphicsTest, ClipStateStackDashesAndComponents) {
+  Bitmap b(kCGBitmapByteOrder32Little);
+  CGContextRef c = b.context;
+  CGContextTranslateCTM(c, 0, 8);
+  CGContextScaleCTM(c, 1, -1);  // top-left origin, as the devices set it up
+  CGContextSetShouldAntialias(c, false);
+  CGContextSaveGState(c);
+  CGContextClipToRect(c, CGRectMake(2, 0, 3, 8));
+  CGContextSetRGBFillColor(c, 0, 0, 0.5, 1);
+  CGContextFillRect(c, CGRectMake(0, 0, 16, 1));
+  CGContextRestoreGState(c);
+  // The restored state has neither the clip nor the colour.
+  CGContextFillRect(c, CGRectMake(0, 2, 16, 1));
+  const CGFloat dash[2] = {2, 2};
+  CGContextSetLineDash(c, 0, dash, 2);
+  CGContextSetRGBStrokeColor(c, 0, 1, 0, 1);
+  CGContextBeginPath(c);
+  CGContextMoveToPoint(c, 0, 4.5);
+  CGContextAddLineToPoint(c, 16, 4.5);
+  CGContextStrokePath(c);
+  CGContextSynchronize(c);
+  for (int x = 0; x < 16; ++x) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(b.painted(x, 0), x >= 2 && x < 5);
+    EXPECT_TRUE(b.painted(x, 2));
+    EXPECT_EQ(b.painted(x, 4), x % 4 < 2);
+  }
+  EXPECT_EQ(b.at(2, 0)[0], 128);   // blue 0.5
+  EXPECT_EQ(b.at(0, 2)[0], 0);     // default fill: black
+  EXPECT_EQ(b.at(0, 4)[1], 255);   // green stroke
+}
+
+TEST(CoreGraphicsTest, ImagesDrawUprightAndStateCallsAreCounted) {
+  Bitmap source(kCGBitmapByteOrder32Little);
+  CGContextSetRGBFillColor(source.context, 1, 0, 0, 1);
+  CGContextFillRect(source.context, CGRectMake(0, 7, 16, 1));  // the top row in y-up space
+  CGImageRef image = CGBitmapContextCreateImage(source.context);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(CGImageGetWidth(image), 16u);
+  Bitmap target(kCGBitmapByteOrder32Little);
+  CGShimResetStateCallCount();
+  CGContextDrawImage(target.context, CGRectMake(0, 0, 16, 8), image);
+  EXPECT_EQ(CGShimStateCallCount(), 0u);
+  CGContextSetLineWidth(target.context, 2);
+  CGContextSetShadowWithColor(target.context, CGSizeMake(0, 0), 0, nullptr);
+  EXPECT_EQ(CGShimStateCallCount(), 2u);
+  CGImageRelease(image);
+  CGContextSynchronize(target.context);
+  EXPECT_EQ(target.at(3, 0)[2], 255);  // the image's first row lands on top
+  EXPECT_EQ(target.at(3, 1)[2], 0);
+}
+
+TEST(QuickDrawTest, PaletteColoursAndDevices) {
+  RGBColor c;
+  Index2Color(0, &c);
+  EXPECT_EQ(c.red, 0xFFFF);
+  Index2Color(255, &c);
+  EXPECT_EQ(c.red, 0);
+  EXPECT_EQ(c.blue, 0);
+  Index2Color(5, &c);  // white, white, then blue 0
+  EXPECT_EQ(c.red, 0xFFFF);
+  EXPECT_EQ(c.blue, 0);
+  GDHandle device = GetDeviceList();
+  ASSERT_NE(device, nullptr);
+  EXPECT_TRUE(TestDeviceAttribute(device, screenDevice));
+  EXPECT_TRUE(TestDeviceAttribute(device, screenActive));
+  EXPECT_EQ((**(*device)->gdPMap).pixelSize, 32);
+  EXPECT_EQ(GetNextDevice(device), nullptr);
+}
+
+TEST(AtsuiTest, FontsNamesWidthsAndConversion) {
+  ItemCount count = 0;
+  ASSERT_EQ(ATSUFontCount(&count), noErr);
+  ASSERT_GT(count, 0u);
+  std::vector<ATSUFontID> ids(count);
+  ASSERT_EQ(ATSUGetFontIDs(ids.data(), count, &count), noErr);
+  char name[256] = {};
+  ByteCount length = 0;
+  ItemCount index = 0;
+  ASSERT_EQ(ATSUFindFontName(ids[0], 4, 1, 0, 0, sizeof name - 1, name, &length, &index), noErr);
+  EXPECT_EQ(std::strncmp(name, "DejaVu", 6), 0);  // the test configuration lists only DejaVu
+  EXPECT_EQ(ATSUFindFontName(ids[0], 99, kFontNoPlatformCode, kFontNoScriptCode, kFontNoLanguageCode, 0, nullptr,
+                             nullptr, nullptr),
+            kATSUNoFontNameErr);
+  ATSFontMetrics geneva;
+  ASSERT_EQ(ATSFontGetHorizontalMetrics(3, 0, &geneva), noErr);  // a classic id: fontconfig's match
+  EXPECT_GT(geneva.ascent, 0.5f);
+  EXPECT_LT(geneva.descent, 0.0f);
+  EXPECT_NE(ATSFontGetHorizontalMetrics(999, 0, &geneva), noErr);
+
+  ATSUStyle style = nullptr;
+  ASSERT_EQ(ATSUCreateStyle(&style), noErr);
+  const ATSUFontID font = ids[0];
+  const Fixed size = Long2Fix(20);
+  const ATSUAttributeTag tags[2] = {kATSUFontTag, kATSUSizeTag};
+  const ByteCount sizes[2] = {4, 4};
+  const ATSUAttributeValuePtr values[2] = {const_cast<ATSUFontID*>(&font), const_cast<Fixed*>(&size)};
+  ASSERT_EQ(ATSUSetAttributes(style, 2, tags, sizes, values), noErr);
+  ATSUTextLayout layout = nullptr;
+  ASSERT_EQ(ATSUCreateTextLayoutWithTextPtr(nullptr, 0, 0, 0, 1, nullptr, &style, &layout), noErr);
+  auto width = [&](const UniChar* text, UniCharCount n) {
+    ATSUSetTextPointerLocation(layout, text, 0, n, n);
+    Fixed before, after, ascent, descent;
+    ATSUGetUnjustifiedBounds(layout, 0, kATSUToTextEnd, &before, &after, &ascent, &descent);
+    return FixRound(after);
+  };
+  const UniChar ww[2] = {'W', 'W'}, ii[2] = {'i', 'i'};
+  const long plain = width(ww, 2);
+  EXPECT_GT(plain, width(ii, 2) * 2);
+  EXPECT_EQ(width(ww, 0), 0);
+  // A bold style is its own font: drawing it does not change the plain one.
+  const uint8_t on = 1;
+  const ATSUAttributeTag boldTag[1] = {kATSUQDBoldfaceTag};
+  const ByteCount boldSize[1] = {1};
+  const ATSUAttributeValuePtr boldValue[1] = {const_cast<uint8_t*>(&on)};
+  auto ink = [&]() {
+    std::vector<uint8_t> pixels(64 * 32 * 4, 0);
+    CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+    CGContextRef c = CGBitmapContextCreate(pixels.data(), 64, 32, 8, 256, space,
+                                           kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little);
+    CGColorSpaceRelease(space);
+    const ATSUAttributeTag controlTag[1] = {kATSUCGContextTag};
+    const ByteCount controlSize[1] = {sizeof(CGContextRef)};
+    const ATSUAttributeValuePtr controlValue[1] = {&c};
+    ATSUSetLayoutControls(layout, 1, controlTag, controlSize, controlValue);
+    ATSUSetTextPointerLocation(layout, ww, 0, 2, 2);
+    ATSUDrawText(layout, 0, 2, Long2Fix(2), Long2Fix(8));
+    CGContextRelease(c);
+    int painted = 0;
+    for (size_t i = 3; i < pixels.size(); i += 4) painted += pixels[i] > 128 ? 1 : 0;
+    return painted;
+  };
+  const int plainInk = ink();
+  EXPECT_GT(plainInk, 20);
+  ASSERT_EQ(ATSUSetAttributes(style, 1, boldTag, boldSize, boldValue), noErr);
+  EXPECT_GT(ink(), plainInk);
+  const uint8_t off = 0;
+  const ATSUAttributeValuePtr plainValue[1] = {const_cast<uint8_t*>(&off)};
+  ATSUSetAttributes(style, 1, boldTag, boldSize, plainValue);
+  EXPECT_EQ(ink(), plainInk);
+  EXPECT_EQ(width(ww, 2), plain);
+  ATSUDisposeTextLayout(layout);
+  ATSUDisposeStyle(style);
+
+  TECObjectRef converter = nullptr;
+  ASSERT_EQ(TECCreateConverter(&converter, 0, 0x100), noErr);
+  const uint8_t roman[3] = {'A', 0x8A, 0xD0};
+  uint8_t out[16];
+  ByteCount read = 0, written = 0;
+  ASSERT_EQ(TECConvertText(converter, roman, 3, &read, out, sizeof out, &written), noErr);
+  EXPECT_EQ(written, 6u);
+  EXPECT_EQ(out[2] | out[3] << 8, 0xE4);    // a with diaeresis
+  EXPECT_EQ(out[4] | out[5] << 8, 0x2013);  // en dash
+  TECDisposeConverter(converter);
+  EXPECT_NE(TECCreateConverter(&converter, 0x7777, 0x100), noErr);
+}
+}  // namespace
