@@ -22,6 +22,12 @@ public:
     bool resizeClearing(unsigned n);
     // Every slot the fill value; position 0.
     void fill();
+    // Every slot times k.
+    void scale(double k);
+    // Two rings of one size and position, pushed in step, hold two signals u and v; they
+    // then hold (p u + q v) and (r u + s v). False (rings unchanged) when the sizes or
+    // positions differ.
+    static bool mix(DelayRing& a, DelayRing& b, double p, double q, double r, double s);
 
     inline double push(double v)
     {

@@ -25,6 +25,23 @@ void ExtremeWindow::reset()
     valid = true;
 }
 
+void ExtremeWindow::scale(double k)
+{
+    ring.scale(k);
+    current *= k;
+}
+
+bool ExtremeWindow::mix(ExtremeWindow& a, ExtremeWindow& b, double p, double q, double r, double s)
+{
+    if (!DelayRing::mix(a.ring, b.ring, p, q, r, s))
+        return false;
+    a.valid = false;
+    b.valid = false;
+    a.maximum();
+    b.maximum();
+    return true;
+}
+
 // Four pairs per step, then pairs, then a last odd slot; the slots are 16-byte aligned.
 double ExtremeWindow::scanMax() const
 {

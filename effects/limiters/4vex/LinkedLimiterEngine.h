@@ -55,8 +55,14 @@ public:
         outR = right;
     }
 
+    // The delayed audio was scaled by the old gain: it is rescaled to the new one, so
+    // the output gain that takes the input gain out again matches what it meets.
     void setGain(double g)
     {
+        if (g > 0 && gain > 0 && g != gain) {
+            channel[0].scaleSignal(g / gain);
+            channel[1].scaleSignal(g / gain);
+        }
         gain = g;
         inverseGain = 1.0 / g;
     }

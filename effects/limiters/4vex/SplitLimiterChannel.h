@@ -21,7 +21,9 @@ public:
     void setHf(bool on);
     void setSampleRate(double fs);
     void setReleaseMode(int mode, double fs);
-    void setKneeRatio(double ratio) { computer.knee.setRatio(ratio); }
+    void setKneeRatio(double ratio) { computer.setRatio(ratio); }
+    // The input is k times louder from now on: everything delayed or detected follows.
+    void scaleSignal(double k);
     void reset();
     bool settle();
 
