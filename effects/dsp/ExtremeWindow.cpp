@@ -25,12 +25,6 @@ void ExtremeWindow::reset()
     valid = true;
 }
 
-void ExtremeWindow::scale(double k)
-{
-    ring.scale(k);
-    current *= k;
-}
-
 bool ExtremeWindow::mix(ExtremeWindow& a, ExtremeWindow& b, double p, double q, double r, double s)
 {
     if (!DelayRing::mix(a.ring, b.ring, p, q, r, s))

@@ -77,8 +77,6 @@ public:
 
     // Slots filled (1.0 for a minimum window, else 0.0), position 0, extreme reset.
     void reset();
-    // Every slot times k (k >= 0, so the extreme stays where it is).
-    void scale(double k);
     // Two maximum windows of one size and position over magnitudes u and v take the
     // bounds p u + q v and r u + s v (p, q, r, s >= 0); false (unchanged) otherwise.
     static bool mix(ExtremeWindow& a, ExtremeWindow& b, double p, double q, double r, double s);

@@ -80,12 +80,4 @@ public:
         y2 = v;
     }
 
-    // Every history times k (the state the section would have had on k times its input).
-    void scaleState(double k)
-    {
-        x1 *= k;
-        x2 *= k;
-        y1 *= k;
-        y2 *= k;
-    }
 };

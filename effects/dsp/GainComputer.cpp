@@ -85,15 +85,10 @@ void GainComputer::setRatio(double ratio)
     restAfterJumps();
 }
 
-void GainComputer::scaleSignal(double k)
+void GainComputer::scaleAudio(double k)
 {
-    if (!(k > 0) || k == 1.0)
-        return;
     audioDelay.scale(k);
     holdDelay.scale(k);
-    peakWindow.scale(k);
-    levelSmoother.scaleState(k);
-    restAfterJumps();
 }
 
 void GainComputer::restartGain()

@@ -47,10 +47,9 @@ public:
     // as a slope.
     void setCeiling(double ceiling);
     void setRatio(double ratio);
-    // The input signal scaled by k > 0 from now on (an input gain change): the delayed
-    // audio and the level detector are scaled with it, so the gain and the audio that
-    // leave the computer stay matched.
-    void scaleSignal(double k);
+    // The delayed audio times k (the owner changed the gain of its input and takes the
+    // new gain out again at the output).
+    void scaleAudio(double k);
     // Back from idling (the owner used the input unlimited, a gain of 1): the level
     // detector starts from silence and the gain from 1.
     void restartGain();

@@ -34,11 +34,9 @@ void SplitLimiterChannel::setHf(bool on)
     setThreshold(threshold);
 }
 
-void SplitLimiterChannel::scaleSignal(double k)
+void SplitLimiterChannel::scaleAudio(double k)
 {
-    if (!(k > 0) || k == 1.0)
-        return;
-    computer.scaleSignal(k);
+    computer.scaleAudio(k);
     lowDelay.scale(k);
     lowSplit.x1 *= k;
     lowSplit.y1 *= k;

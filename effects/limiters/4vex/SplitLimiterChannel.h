@@ -22,8 +22,9 @@ public:
     void setSampleRate(double fs);
     void setReleaseMode(int mode, double fs);
     void setKneeRatio(double ratio) { computer.setRatio(ratio); }
-    // The input is k times louder from now on: everything delayed or detected follows.
-    void scaleSignal(double k);
+    // The delayed audio and the splitter states times k (an input gain change that the
+    // output takes out again).
+    void scaleAudio(double k);
     void reset();
     bool settle();
 

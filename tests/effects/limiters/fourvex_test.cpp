@@ -201,4 +201,19 @@ TEST(FourVex, ModeSwitchToMidSideResetsLooseOnlyRedesigns)
     EXPECT_GT(loose[0][50], 0.25); // audio kept, output smoother risen again
 }
 
+// Regression: an input gain change met audio still delayed at the old gain (the output
+// took the new gain out again) and hit the detector as a step; entering "HF" replayed a
+// low-band delay that had not been played.
+TEST(FourVex, SwitchingWhileProcessingStaysWithinTheSettledOutput)
+{
+    const float hf = 1.0f, releaseA = 0.0f, releaseB = 0.5f;
+    const SwitchCase cases[] = {
+        {"Gain 0/20 dB in HF", {{2, hf}, {1, releaseA}}, 0, 0.0f, 1.0f, 1},
+        {"Gain 0/20 dB in Norm.", {{1, releaseB}}, 0, 0.0f, 1.0f, 1},
+        {"Mode M/S / HF", {{1, releaseB}}, 2, 0.7f, hf, 2},
+    };
+    for (const SwitchCase& c : cases)
+        expectSwitchingStaysWithinSettled(kName, 44100.0f, c, 0.7, 1.1);
+}
+
 } // namespace
