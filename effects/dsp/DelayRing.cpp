@@ -21,8 +21,13 @@ bool DelayRing::resizeClearing(unsigned n)
 
 void DelayRing::fill()
 {
+    fill(fillValue);
+}
+
+void DelayRing::fill(double v)
+{
     for (unsigned i = 0; i < count; ++i)
-        slots[i] = fillValue;
+        slots[i] = v;
     position = 0;
 }
 

@@ -22,6 +22,8 @@ public:
     bool resizeClearing(unsigned n);
     // Every slot the fill value; position 0.
     void fill();
+    // Every slot v; position 0.
+    void fill(double v);
     // Every slot times k.
     void scale(double k);
     // Two rings of one size and position, pushed in step, hold two signals u and v; they

@@ -24,3 +24,13 @@ void RmsLimiterEngine::settle()
     if (!ok)
         reset();
 }
+
+void RmsLimiterEngine::matchDelay()
+{
+    const unsigned n = channel[0].delaySize();
+    if (n == enteredInverse.size())
+        return;
+    // The delays were cleared with the new size; the record starts at the current gain.
+    if (enteredInverse.resizeClearing(n))
+        enteredInverse.fill(inverseGain);
+}

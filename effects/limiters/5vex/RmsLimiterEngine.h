@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DelayRing.h"
 #include "Filter2.h"
 #include "RmsLimiterChannel.h"
 #include "SignalGuard.h"
@@ -21,6 +22,8 @@ public:
     }
     void reset();
     void settle();
+    // After the channels' delays were sized: the record of input gains takes their size.
+    void matchDelay();
 
     inline void processSample(double inL, double inR, double& outL, double& outR)
     {
@@ -28,7 +31,10 @@ public:
         const double sL = channel[0].processSample(signalguard::clean(gain * inL), gL);
         const double sR = channel[1].processSample(signalguard::clean(gain * inR), gR);
         const double linked = link.processSample((gL + gR) * 0.5);
-        const double factor = dry * inverseGain + wet * linked;
+        // The delayed audio carries the input gain it came in with; the dry part takes
+        // out that one (the current one when the audio is not delayed).
+        const double entered = enteredInverse.push(inverseGain);
+        const double factor = dry * (channel[0].lookahead ? entered : inverseGain) + wet * linked;
         outL = factor * sL;
         outR = factor * sR;
     }
@@ -41,4 +47,6 @@ public:
 private:
     double gain = 1.0;
     double inverseGain = 1.0;
+    // 1 / input gain of each sample in the channels' delays, in step with them.
+    DelayRing enteredInverse{true};
 };

@@ -73,6 +73,7 @@ void plugin::setParameter(int32 index, float value)
             const bool releaseOff = releaseSeconds <= kReleaseOffSeconds;
             for (RmsLimiterChannel& c : engine.channel)
                 c.setTimes(attackSeconds, releaseSeconds, releaseOff, rate);
+            engine.matchDelay();
             // New coefficients only: the link holds the gain and must not drop to 0.
             limiterdesign::redesignSmoother(engine.link, RmsLimiterEngine::kLinkCornerHz / rate);
             delayMayChange = true;
