@@ -16,7 +16,10 @@
 // hold rings only when the rate changes and does not follow gain rises below 0.01 in the
 // hold mode. Both fill the hold rings when the hold mode is entered.
 // Sizes follow ceil(fs x duration); the rings have no slots until setSampleRate and
-// setReleaseMode. Processing never allocates. Not thread-safe: the owner serialises.
+// setReleaseMode. Changes while running (release mode, knee, the owner's input gain or
+// stereo matrix) keep the delayed audio matched to its gain and leave no stale state or
+// slope in the release smoother. Processing never allocates. Not thread-safe: the owner
+// serialises.
 class GainComputer
 {
 public:
