@@ -21,15 +21,33 @@ bool DelayRing::resizeClearing(unsigned n)
 
 void DelayRing::fill()
 {
+    fill(fillValue);
+}
+
+void DelayRing::fill(double v)
+{
     for (unsigned i = 0; i < count; ++i)
-        slots[i] = fillValue;
+        slots[i] = v;
     position = 0;
 }
 
-void DelayRing::scale(double factor)
+void DelayRing::scale(double k)
 {
     for (unsigned i = 0; i < count; ++i)
-        slots[i] *= factor;
+        slots[i] *= k;
+}
+
+bool DelayRing::mix(DelayRing& a, DelayRing& b, double p, double q, double r, double s)
+{
+    if (a.count != b.count || a.position != b.position)
+        return false;
+    for (unsigned i = 0; i < a.count; ++i) {
+        const double u = a.slots[i];
+        const double v = b.slots[i];
+        a.slots[i] = p * u + q * v;
+        b.slots[i] = r * u + s * v;
+    }
+    return true;
 }
 
 bool DelayRing::replace(unsigned n, bool keep)

@@ -22,8 +22,14 @@ public:
     bool resizeClearing(unsigned n);
     // Every slot the fill value; position 0.
     void fill();
-    // Every slot multiplied by factor; the position stays.
-    void scale(double factor);
+    // Every slot v; position 0.
+    void fill(double v);
+    // Every slot times k.
+    void scale(double k);
+    // Two rings of one size and position, pushed in step, hold two signals u and v; they
+    // then hold (p u + q v) and (r u + s v). False (rings unchanged) when the sizes or
+    // positions differ.
+    static bool mix(DelayRing& a, DelayRing& b, double p, double q, double r, double s);
 
     inline double push(double v)
     {

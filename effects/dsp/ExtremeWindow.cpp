@@ -25,6 +25,17 @@ void ExtremeWindow::reset()
     valid = true;
 }
 
+bool ExtremeWindow::mix(ExtremeWindow& a, ExtremeWindow& b, double p, double q, double r, double s)
+{
+    if (!DelayRing::mix(a.ring, b.ring, p, q, r, s))
+        return false;
+    a.valid = false;
+    b.valid = false;
+    a.maximum();
+    b.maximum();
+    return true;
+}
+
 // Four pairs per step, then pairs, then a last odd slot; the slots are 16-byte aligned.
 double ExtremeWindow::scanMax() const
 {

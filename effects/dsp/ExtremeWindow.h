@@ -77,6 +77,9 @@ public:
 
     // Slots filled (1.0 for a minimum window, else 0.0), position 0, extreme reset.
     void reset();
+    // Two maximum windows of one size and position over magnitudes u and v take the
+    // bounds p u + q v and r u + s v (p, q, r, s >= 0); false (unchanged) otherwise.
+    static bool mix(ExtremeWindow& a, ExtremeWindow& b, double p, double q, double r, double s);
 
     unsigned size() const { return ring.size(); }
     const DelayRing& slots() const { return ring; }

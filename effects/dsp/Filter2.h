@@ -68,12 +68,16 @@ public:
             data[n] = processSample(data[n]);
     }
 
-    void reset(bool toOne = false)
+    void reset(bool toOne = false) { rest(toOne ? 1.0 : 0.0); }
+
+    // At rest on v: every history is v, so a constant input v keeps giving v and no
+    // slope is left over from earlier values.
+    void rest(double v)
     {
-        const double v = toOne ? 1.0 : 0.0;
         x1 = v;
         x2 = v;
         y1 = v;
         y2 = v;
     }
+
 };

@@ -55,7 +55,80 @@ void GainComputer::setReleaseMode(int mode, double fs)
         holdDelay.fill();
         gainWindow.reset();
     }
+    // The instant mode does not run the release smoother, and the other modes leave a
+    // slope in it: a new mode starts it at rest on the gain handed out last.
+    const bool changed = mode != releaseMode;
     releaseMode = mode;
+    if (changed)
+        restAfterJumps();
+}
+
+void GainComputer::restAfterJumps()
+{
+    releaseSmoother.rest(lastGain);
+    restingPasses = releaseMode == Hold ? holdDelay.size() + 1 : 1;
+}
+
+void GainComputer::setCeiling(double ceiling)
+{
+    if (ceiling == knee.getCeiling())
+        return;
+    knee.setCeiling(ceiling);
+    restAfterJumps();
+}
+
+void GainComputer::setRatio(double ratio)
+{
+    if (ratio == knee.getRatio())
+        return;
+    knee.setRatio(ratio);
+    restAfterJumps();
+}
+
+void GainComputer::scaleAudio(double k)
+{
+    audioDelay.scale(k);
+    holdDelay.scale(k);
+}
+
+void GainComputer::restartGain()
+{
+    levelSmoother.reset(false);
+    lastGain = 1.0;
+    restAfterJumps();
+}
+
+bool GainComputer::handOverAudio(DelayRing& into, double keep)
+{
+    if (releaseMode == Hold)
+        return false;
+    return DelayRing::mix(into, audioDelay, keep, lastGain, 0.0, 0.0);
+}
+
+bool GainComputer::remix(GainComputer& a, GainComputer& b, double p, double q, double r, double s)
+{
+    if (a.releaseMode != b.releaseMode || a.holdDelay.size() != b.holdDelay.size())
+        return false;
+    if (!DelayRing::mix(a.audioDelay, b.audioDelay, p, q, r, s))
+        return false;
+    DelayRing::mix(a.holdDelay, b.holdDelay, p, q, r, s);
+    const double ap = std::fabs(p), aq = std::fabs(q), ar = std::fabs(r), as = std::fabs(s);
+    ExtremeWindow::mix(a.peakWindow, b.peakWindow, ap, aq, ar, as);
+    Filter2& la = a.levelSmoother;
+    Filter2& lb = b.levelSmoother;
+    double* const va[] = {&la.x1, &la.x2, &la.y1, &la.y2};
+    double* const vb[] = {&lb.x1, &lb.x2, &lb.y1, &lb.y2};
+    for (int i = 0; i < 4; ++i) {
+        const double u = *va[i], v = *vb[i];
+        *va[i] = ap * u + aq * v;
+        *vb[i] = ar * u + as * v;
+    }
+    const double least = a.lastGain < b.lastGain ? a.lastGain : b.lastGain;
+    a.lastGain = least;
+    b.lastGain = least;
+    a.restAfterJumps();
+    b.restAfterJumps();
+    return true;
 }
 
 unsigned GainComputer::latency() const
@@ -72,6 +145,7 @@ void GainComputer::reset()
     levelSmoother.reset(false);
     releaseSmoother.reset(true);
     lastGain = 1.0;
+    restingPasses = 0;
 }
 
 void GainComputer::idleSample()

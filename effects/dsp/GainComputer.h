@@ -16,7 +16,10 @@
 // hold rings only when the rate changes and does not follow gain rises below 0.01 in the
 // hold mode. Both fill the hold rings when the hold mode is entered.
 // Sizes follow ceil(fs x duration); the rings have no slots until setSampleRate and
-// setReleaseMode. Processing never allocates. Not thread-safe: the owner serialises.
+// setReleaseMode. Changes while running (release mode, knee, the owner's input gain or
+// stereo matrix) keep the delayed audio matched to its gain and leave no stale state or
+// slope in the release smoother. Processing never allocates. Not thread-safe: the owner
+// serialises.
 class GainComputer
 {
 public:
@@ -42,6 +45,28 @@ public:
 
     SoftKnee knee;
 
+    // Knee changes while running. The gain may then jump in one sample; the release
+    // smoother takes such a jump at rest (see restAfterJumps) instead of carrying it on
+    // as a slope.
+    void setCeiling(double ceiling);
+    void setRatio(double ratio);
+    // The delayed audio times k (the owner changed the gain of its input and takes the
+    // new gain out again at the output).
+    void scaleAudio(double k);
+    // Back from idling (the owner used the input unlimited, a gain of 1): the level
+    // detector starts from silence and the gain from 1.
+    void restartGain();
+    // The two channels' computers of a stereo pair change the signals they see from
+    // (u, v) to (p u + q v, r u + s v): the delayed audio is mixed the same way, the
+    // detectors take the bounds |p| u + |q| v and |r| u + |s| v and both gains start
+    // from the smaller one. False (nothing changed) when the two are not in step.
+    static bool remix(GainComputer& a, GainComputer& b, double p, double q, double r, double s);
+    // Hands the delayed audio over to a ring of the owner that runs in step with the audio
+    // delay: into = keep x into + lastGain x audio, and the audio delay holds silence.
+    // The owner then plays that ring instead (it stops limiting). False in the hold mode,
+    // where the audio is not in one ring.
+    bool handOverAudio(DelayRing& into, double keep);
+
     int getReleaseMode() const { return releaseMode; }
     double getLastGain() const { return lastGain; }
     // Flushes tiny filter states; false when a state is no longer finite.
@@ -53,6 +78,17 @@ public:
 private:
     bool resize(DelayRing& ring, unsigned n);
     bool resize(ExtremeWindow& window, unsigned n);
+    // The release smoother rests at lastGain, and a fall it is told to follow in the next
+    // sample (in the hold mode: the next holdDelay + 1 samples, as a jump reaches the
+    // smoother only when its gain leaves the gain window) rests it on the new gain.
+    void restAfterJumps();
+    inline void passRelease(double v)
+    {
+        if (restingPasses > 0)
+            releaseSmoother.rest(v);
+        else
+            releaseSmoother.passSample(v);
+    }
 
     Variant variant = HighFrequency;
     Filter2 levelSmoother;
@@ -64,6 +100,7 @@ private:
     DelayRing holdDelay{false};
     ExtremeWindow gainWindow{ExtremeWindow::Minimum};
     double holdRate = 0.0;
+    unsigned restingPasses = 0;
 };
 
 inline double GainComputer::processSample(double x, double& gain)
@@ -77,14 +114,14 @@ inline double GainComputer::processSample(double x, double& gain)
     double result = d;
     if (releaseMode == Smoothed) {
         if (lastGain > g)
-            releaseSmoother.passSample(g);
+            passRelease(g);
         else
             out = releaseSmoother.processSample(g);
     } else if (releaseMode == Hold) {
         const double old = gainWindow.pushMin(g);
         result = holdDelay.push(d);
         if (old - lastGain <= 0) {
-            releaseSmoother.passSample(old);
+            passRelease(old);
             out = old;
         } else {
             double t = old;
@@ -94,6 +131,8 @@ inline double GainComputer::processSample(double x, double& gain)
             out = releaseSmoother.processSample(least < t ? least : t);
         }
     }
+    if (restingPasses > 0)
+        --restingPasses;
     lastGain = out;
     gain = out;
     return result;

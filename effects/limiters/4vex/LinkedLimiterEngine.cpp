@@ -15,8 +15,23 @@ LinkedLimiterEngine::LinkedLimiterEngine()
     channel[1].setThreshold(kThreshold);
 }
 
+void LinkedLimiterEngine::stepGain()
+{
+    --rampLeft;
+    const double next = rampLeft > 0 ? gain * rampFactor : target;
+    if (!makeup) {
+        channel[0].scaleAudio(next / gain);
+        channel[1].scaleAudio(next / gain);
+    }
+    gain = next;
+    inverseGain = 1.0 / gain;
+}
+
 void LinkedLimiterEngine::reset()
 {
+    gain = target;
+    inverseGain = 1.0 / gain;
+    rampLeft = 0;
     channel[0].reset();
     channel[1].reset();
     linkLeft.reset(true);

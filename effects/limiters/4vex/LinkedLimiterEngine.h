@@ -4,6 +4,8 @@
 #include "SignalGuard.h"
 #include "SplitLimiterChannel.h"
 
+#include <cmath>
+
 // The linked stereo limiter: input gain, two limiter channels on left/right (each
 // channel's gain capped by the other's long-term average through the link smoothers) or
 // on mid/side, output gain smoothers, and the makeup choice (off: the input gain is
@@ -24,6 +26,8 @@ public:
 
     inline void processSample(double inL, double inR, double& outL, double& outR)
     {
+        if (rampLeft > 0)
+            stepGain();
         const double a = signalguard::clean(gain * inL);
         const double b = signalguard::clean(gain * inR);
         double left, right;
@@ -55,11 +59,19 @@ public:
         outR = right;
     }
 
+    // A new input gain, reached in rampLength samples on a geometric path (at once when
+    // reset): a step would hit the detectors like a sudden onset. Without makeup the
+    // output takes the input gain out again, also from the audio still delayed at an
+    // earlier gain: that audio is rescaled at every step, so it leaves as the settings it
+    // came in with let it. (With makeup nothing after the input depends on the gain.)
     void setGain(double g)
     {
-        gain = g;
-        inverseGain = 1.0 / g;
+        target = g;
+        rampLeft = g == gain ? 0u : rampLength;
+        if (rampLeft > 0)
+            rampFactor = std::pow(target / gain, 1.0 / static_cast<double>(rampLength));
     }
+    void setRampLength(unsigned samples) { rampLength = samples > 0 ? samples : 1u; }
 
     SplitLimiterChannel channel[2];
     Filter2 linkLeft;
@@ -70,6 +82,12 @@ public:
     bool makeup = false;
 
 private:
+    void stepGain();
+
     double gain = 1.0;
     double inverseGain = 1.0;
+    double target = 1.0;
+    double rampFactor = 1.0;
+    unsigned rampLength = 221; // 5 ms at 44.1 kHz
+    unsigned rampLeft = 0;
 };

@@ -16,7 +16,7 @@ SplitLimiterChannel::SplitLimiterChannel()
 void SplitLimiterChannel::setThreshold(double t)
 {
     threshold = t;
-    computer.knee.setCeiling(hf ? t * kHfOffset : t);
+    computer.setCeiling(hf ? t * kHfOffset : t);
 }
 
 void SplitLimiterChannel::setHf(bool on)
@@ -24,7 +24,24 @@ void SplitLimiterChannel::setHf(bool on)
     if (on == hf)
         return;
     hf = on;
+    if (hf) {
+        // The low delay was not played (or holds an earlier period's audio): the split
+        // starts from silence, the delayed audio goes on as high band.
+        lowDelay.fill();
+        lowSplit.reset(false);
+        highSplit.reset(false);
+    }
     setThreshold(threshold);
+}
+
+void SplitLimiterChannel::scaleAudio(double k)
+{
+    computer.scaleAudio(k);
+    lowDelay.scale(k);
+    lowSplit.x1 *= k;
+    lowSplit.y1 *= k;
+    highSplit.x1 *= k;
+    highSplit.y1 *= k;
 }
 
 void SplitLimiterChannel::setSampleRate(double fs)

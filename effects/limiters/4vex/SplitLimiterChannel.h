@@ -21,7 +21,10 @@ public:
     void setHf(bool on);
     void setSampleRate(double fs);
     void setReleaseMode(int mode, double fs);
-    void setKneeRatio(double ratio) { computer.knee.setRatio(ratio); }
+    void setKneeRatio(double ratio) { computer.setRatio(ratio); }
+    // The delayed audio and the splitter states times k (an input gain change that the
+    // output takes out again).
+    void scaleAudio(double k);
     void reset();
     bool settle();
 

@@ -19,6 +19,7 @@ const double kRatioForRelease[3] = {0.5011872336272722, 0.7079457843841379, 0.0}
 constexpr double kLinkCornerHz = 100.0; // divided by fs once more: the link is very slow
 constexpr double kLooseCornerHz = 1000.0;
 constexpr double kNormalCornerHz = 8125.0;
+constexpr double kGainRampSeconds = 0.005;
 
 int clampIndex(int32 v, int32 last)
 {
@@ -64,6 +65,7 @@ void plugin::configureRate()
 {
     for (SplitLimiterChannel& c : engine.channel)
         c.setSampleRate(rate);
+    engine.setRampLength(GainComputer::slotsFor(rate, kGainRampSeconds));
     // New coefficients only: the link smoothers hold gains and rest at 1.
     limiterdesign::redesignSmoother(engine.linkLeft, kLinkCornerHz / rate / rate);
     limiterdesign::redesignSmoother(engine.linkRight, kLinkCornerHz / rate / rate);

@@ -25,6 +25,15 @@ public:
     // Between blocks: flushes tiny states, resets the channel if a state went bad.
     void settle();
 
+    // Stereo mode changes keep the delayed audio whole. stopLimiting moves the delayed
+    // high band, with the gain it was to get, into the low delay, which then holds just
+    // what the channel is to play (as when unlimited). startLimiting starts the gain from
+    // 1 and the detector from silence. remix changes two channels, both holding what they
+    // are to play, from inputs (u, v) to (p u + q v, r u + s v).
+    void stopLimiting();
+    void startLimiting();
+    static void remix(HfBandChannel& a, HfBandChannel& b, double p, double q, double r, double s);
+
     unsigned latency() const { return computer.latency(); }
     double getCrossover() const { return crossover; }
 

@@ -50,6 +50,39 @@ public:
         outR = m - s;
     }
 
+    // A new stereo mode between blocks. The delayed audio of both channels is carried
+    // into the new mode (converted between left/right and mid/side when that changes),
+    // so the switch adds nothing the old or the new mode would not give.
+    void setStereoMode(int mode)
+    {
+        if (mode == stereoMode)
+            return;
+        const bool midSideBefore = isMidSide(stereoMode);
+        const bool midSide = isMidSide(mode);
+        for (int i = 0; i < 2; ++i) {
+            if (limits(stereoMode, i) && (!limits(mode, i) || midSide != midSideBefore))
+                channel[i].stopLimiting();
+            if (limits(mode, i) && !limits(stereoMode, i))
+                channel[i].startLimiting();
+        }
+        if (midSide != midSideBefore) {
+            if (midSide)
+                HfBandChannel::remix(channel[0], channel[1], 0.5, 0.5, 0.5, -0.5);
+            else
+                HfBandChannel::remix(channel[0], channel[1], 1.0, 1.0, 1.0, -1.0);
+        }
+        stereoMode = mode;
+    }
+
+    static bool isMidSide(int mode) { return mode >= Mid && mode <= MidSide; }
+    // Whether channel i is limited in a mode.
+    static bool limits(int mode, int i)
+    {
+        if (mode == Stereo || mode == MidSide)
+            return true;
+        return (mode == Mid && i == 0) || (mode == Side && i == 1);
+    }
+
     void settle()
     {
         channel[0].settle();

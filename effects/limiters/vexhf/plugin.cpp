@@ -76,9 +76,9 @@ void plugin::applyParameter(int32 index)
     switch (index) {
     case kThreshold:
         for (HfBandChannel& c : engine.channel)
-            c.computer.knee.setCeiling(p->getParam() * kBandOffset);
+            c.computer.setCeiling(p->getParam() * kBandOffset);
         break;
-    case kMode: engine.stereoMode = p->getParamInt(); break;
+    case kMode: engine.setStereoMode(p->getParamInt()); break;
     case kCrossover:
         for (HfBandChannel& c : engine.channel)
             c.setCrossover(p->getParam(), rate);

@@ -629,4 +629,49 @@ TEST(LimiterGainComputer, LinkedHoldIgnoresSmallRises)
     EXPECT_LT(gl, gh);
 }
 
+// Regression: a mode change left the release smoother as the instant mode had found it,
+// and a fall of the gain in one sample (a lower ceiling) stayed in it as a slope; the
+// gain then rose towards 1 or swung far below 0. On a steady level every mode settles on
+// the knee gain, so after a change the gain may fall below the instant gain of the same
+// knee but never rise above it.
+TEST(LimiterGainComputer, ChangesWhileRunningStayUnderTheInstantGain)
+{
+    struct Case {
+        const char* name;
+        int firstMode;  // samples 0 .. 299, quiet
+        int middleMode; // 300 .. 499, loud
+        int lastMode;   // from 500, loud, with the last ceiling
+        double lastCeiling;
+    };
+    const Case cases[] = {
+        {"smoothed again after an instant period", 1, 0, 1, 1.0},
+        {"lower ceiling in the smoothed mode", 1, 1, 1, 0.06},
+        {"instant to smoothed with a lower ceiling", 0, 0, 1, 0.06},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (GainComputer::Variant v : {GainComputer::HighFrequency, GainComputer::Linked}) {
+            Computer k(v, 44100, c.firstMode);
+            Computer instant(v, 44100, 0);
+            for (int n = 0; n < 3000; ++n) {
+                if (n == 300)
+                    k.gc.setReleaseMode(c.middleMode, 44100);
+                if (n == 500) {
+                    k.gc.setCeiling(c.lastCeiling);
+                    k.gc.setReleaseMode(c.lastMode, 44100);
+                    instant.gc.setCeiling(c.lastCeiling);
+                }
+                const double x = n < 300 ? 0.1 : 2.0;
+                double g, reference;
+                k.gc.processSample(x, g);
+                instant.gc.processSample(x, reference);
+                ASSERT_GE(g, 0.0) << n;
+                if (n >= 350) { // the level has settled on the loud part
+                    ASSERT_LE(g, reference * 1.001) << n;
+                }
+            }
+        }
+    }
+}
+
 } // namespace

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace limitertest {
@@ -42,6 +45,26 @@ struct Loaded {
     {
         StereoF out;
         host.process(in, out, block);
+        return out;
+    }
+
+    // Runs in blocks of `block` frames and calls between(b) before block b (parameter
+    // changes from the host between blocks).
+    template <typename Between>
+    Stereo runChanging(const Stereo& in, size_t block, Between between)
+    {
+        Stereo out(in.size());
+        for (size_t at = 0, b = 0; at < in[0].size(); at += block, ++b) {
+            between(b);
+            const size_t n = std::min(block, in[0].size() - at);
+            Stereo part(in.size()), partOut;
+            for (size_t c = 0; c < in.size(); ++c)
+                part[c].assign(in[c].begin() + static_cast<std::ptrdiff_t>(at),
+                               in[c].begin() + static_cast<std::ptrdiff_t>(at + n));
+            host.process(part, partOut, static_cast<int32_t>(n));
+            for (size_t c = 0; c < out.size(); ++c)
+                out[c].insert(out[c].end(), partOut[c].begin(), partOut[c].end());
+        }
         return out;
     }
 
@@ -181,6 +204,44 @@ void expectParameterTexts(const char* plugin, const ParameterTextCase (&cases)[N
         EXPECT_EQ(p->host.parameterLabel(c.index), c.label);
         EXPECT_EQ(p->host.parameterDisplay(c.index), c.display);
     }
+}
+
+// One parameter switched by the host between two values while noise runs, on top of
+// fixed base settings: the output may not go beyond what either value gives held still.
+struct SwitchCase {
+    const char* name;
+    std::vector<std::pair<int32_t, float>> base;
+    int32_t index;
+    float first;
+    float second;
+    size_t periodBlocks; // blocks between switches
+};
+
+inline void expectSwitchingStaysWithinSettled(const char* plugin, float rate, const SwitchCase& c, double amplitude,
+                                              double headroom)
+{
+    SCOPED_TRACE(c.name);
+    const size_t block = 64;
+    const Stereo in = noise(static_cast<size_t>(rate), amplitude, 7);
+    auto settled = [&](float value) {
+        auto p = load(plugin, rate);
+        for (const auto& b : c.base)
+            p->host.setParameter(b.first, b.second);
+        p->host.setParameter(c.index, value);
+        p->host.resume();
+        const Stereo out = p->run(in, static_cast<int32_t>(block));
+        return std::max(peak(out[0]), peak(out[1]));
+    };
+    const double bound = std::max(settled(c.first), settled(c.second));
+    auto p = load(plugin, rate);
+    for (const auto& b : c.base)
+        p->host.setParameter(b.first, b.second);
+    p->host.resume();
+    const Stereo out = p->runChanging(in, block, [&](size_t b) {
+        p->host.setParameter(c.index, (b / c.periodBlocks) % 2 ? c.second : c.first);
+    });
+    EXPECT_TRUE(allFinite(out));
+    EXPECT_LE(std::max(peak(out[0]), peak(out[1])), bound * headroom) << "settled peak " << bound;
 }
 
 } // namespace limitertest

@@ -233,4 +233,16 @@ TEST(FiveVex, AttackChangeDoesNotDropOut)
     EXPECT_NEAR(out[0][0], 0.01, 1e-9);
 }
 
+// Regression: the dry part took the current input gain out of audio that was still
+// delayed at an earlier gain, so a gain change with "DryMix" up gave the delayed audio up
+// to 20 dB too loud.
+TEST(FiveVex, GainSwitchingWithTheDryMixStaysWithinTheSettledOutput)
+{
+    const SwitchCase cases[] = {
+        {"Gain 0/20 dB, DryMix 100 %", {{5, 1.0f}}, 0, 0.0f, 1.0f, 3},
+    };
+    for (const SwitchCase& c : cases)
+        expectSwitchingStaysWithinSettled(kName, 44100.0f, c, 0.7, 1.1);
+}
+
 } // namespace

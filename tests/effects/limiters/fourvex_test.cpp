@@ -133,10 +133,19 @@ TEST(FourVex, DefaultKneeLowersLevelsByThePrintedAmounts)
 
 TEST(FourVex, SilenceStaysSilentAndFinite)
 {
+    // Silence in "C" (knee from 0) has gain 1: a quiet signal right after it passes at
+    // its own level from its first sample (a knee gain of 0.01 is 1 - 2e-9).
     auto p = load(kName);
-    const Stereo out = p->run(constant(5000, 0.0, 0.0));
+    const int32_t delay = p->fx()->initialDelay;
+    Stereo in = constant(5000, 0.0, 0.0);
+    for (size_t n = 4000; n < in[0].size(); ++n)
+        in[0][n] = in[1][n] = 0.01;
+    const Stereo out = p->run(in);
     EXPECT_TRUE(allFinite(out));
-    EXPECT_EQ(peak(out[0]), 0.0);
+    EXPECT_EQ(peak(out[0], 0, 4000 + delay), 0.0);
+    for (int c = 0; c < 2; ++c)
+        for (size_t n = 4000 + delay; n < in[c].size(); ++n)
+            ASSERT_NEAR(out[c][n], 0.01, 1e-10) << n;
 }
 
 TEST(FourVex, MakeupDecidesWhetherTheInputGainStays)
@@ -199,6 +208,87 @@ TEST(FourVex, ModeSwitchToMidSideResetsLooseOnlyRedesigns)
     const Stereo loose = run(1.0f / 3.0f);
     EXPECT_EQ(ms[0][50], 0.0);     // delays emptied by the reset
     EXPECT_GT(loose[0][50], 0.25); // audio kept, output smoother risen again
+}
+
+// Regression: an input gain change met audio still delayed at the old gain (the output
+// took the new gain out again) and hit the detector as a step; entering "HF" replayed a
+// low-band delay that had not been played.
+TEST(FourVex, SwitchingWhileProcessingStaysWithinTheSettledOutput)
+{
+    const float hf = 1.0f, releaseA = 0.0f, releaseB = 0.5f;
+    const SwitchCase cases[] = {
+        {"Gain 0/20 dB in HF", {{2, hf}, {1, releaseA}}, 0, 0.0f, 1.0f, 1},
+        {"Gain 0/20 dB in Norm.", {{1, releaseB}}, 0, 0.0f, 1.0f, 1},
+        {"Mode M/S / HF", {{1, releaseB}}, 2, 0.7f, hf, 2},
+    };
+    for (const SwitchCase& c : cases)
+        expectSwitchingStaysWithinSettled(kName, 44100.0f, c, 0.7, 1.1);
+}
+
+// The smoothing low-pass of the limiter blocks at the normalised frequency x, from its
+// printed design, stepped from rest at `from` towards a constant input `to`.
+double besselStep(double x, double from, double to, size_t steps)
+{
+    const double w = 2.0 * kPi * x;
+    const double cs = std::cos(w), sn = std::sin(w);
+    const double oneMinusCos = 2.0 * std::sin(0.5 * w) * std::sin(0.5 * w);
+    const double d = 4.0 - 2.0 * cs + 3.0 * sn;
+    const double b0 = 3.0 * oneMinusCos / d, c1 = -(4.0 - 8.0 * cs) / d, c2 = -(4.0 - 2.0 * cs - 3.0 * sn) / d;
+    double x1 = from, x2 = from, y1 = from, y2 = from;
+    for (size_t n = 0; n < steps; ++n) {
+        const double y = b0 * to + 2.0 * b0 * x1 + b0 * x2 + c1 * y1 + c2 * y2;
+        x2 = x1;
+        x1 = to;
+        y2 = y1;
+        y1 = y;
+    }
+    return y1;
+}
+
+// The link: each channel's gain is capped by the other channel's long-term average gain.
+// A loud left channel (gain ceiling/2) slowly pulls the quiet right channel down, while
+// the left is limited by its own gain; swapped links would leave the right untouched.
+TEST(FourVex, LoudChannelSlowlyPullsTheQuietOneDown)
+{
+    const double fs = 11025.0;
+    auto p = load(kName, static_cast<float>(fs));
+    p->host.setParameter(1, 0.0f); // "A": instant, knee end 1.448 x 0.966 below the level 2
+    p->host.resume();
+    const size_t frames = static_cast<size_t>(3.0 * fs);
+    Stereo in = constant(frames, 2.0, 0.1);
+    const Stereo out = p->run(in);
+    const double loudGain = kCeiling / 2.0;
+    const double expected = 0.1 * besselStep(100.0 / (fs * fs), 1.0, loudGain, frames);
+    ASSERT_LT(expected, 0.1 * 0.985); // the check below can see the link
+    EXPECT_NEAR(out[1].back(), expected, 0.1 * 2e-4);
+    EXPECT_NEAR(out[0].back(), kCeiling, 1e-3); // the loud channel: its own gain
+}
+
+// "B" is the smoothed release with the -3 dB knee (start 0.708 x 0.966 = 0.684); a
+// normalised 0.75 (value 1.5) runs it as 0.5 does: a level of 0.6 passes untouched ("A"
+// and "C" lower it) and after a loud burst the gain comes back slowly ("A" is back at
+// once).
+TEST(FourVex, ReleaseBIsTheSmoothedReleaseWithTheMinusThreeDecibelKnee)
+{
+    for (float normalised : {0.5f, 0.75f}) {
+        SCOPED_TRACE(normalised);
+        auto p = load(kName);
+        p->host.setParameter(1, normalised);
+        p->host.resume();
+        EXPECT_EQ(p->host.parameterDisplay(1), "B");
+        const Stereo held = p->run(rampThenHold(6000, 0.6));
+        EXPECT_NEAR(held[0].back(), 0.6, 1e-7); // "A" gives 1e-4 less, "C" 0.2 dB less
+
+        p->host.resume();
+        Stereo burst = constant(6000, 0.1, 0.1);
+        for (size_t n = 2000; n < 3000; ++n)
+            burst[0][n] = burst[1][n] = 2.0;
+        const Stereo out = p->run(burst);
+        const size_t after = 3000 + 6 + 100;
+        EXPECT_LT(out[0][after] / 0.1, 0.9);
+        EXPECT_GT(out[0][after] / 0.1, 0.3);
+        EXPECT_NEAR(out[0].back(), 0.1, 1e-6);
+    }
 }
 
 } // namespace

@@ -175,4 +175,22 @@ TEST(VexHf, ReleaseBKeepsWorkingAfterARateChange)
     EXPECT_NEAR(rms(b[0], 30000, 40000), rms(a[0], 30000, 40000), 1e-6);
 }
 
+// Regression: switching "Release" at every block left the release smoother with a stale
+// state and a slope, and the gain swung far beyond 1 (peaks above 100 on 0.7 noise);
+// threshold jumps in "B" did the same, and mode changes mixed left/right audio still in
+// the delays into mid/side.
+TEST(VexHf, SwitchingWhileProcessingStaysWithinTheSettledOutput)
+{
+    const float releaseB = 1.0f, stereo = 0.25f, midSide = 1.0f;
+    const SwitchCase cases[] = {
+        {"Release A/B every block", {}, 4, 0.0f, releaseB, 1},
+        {"Release A/B every half second", {}, 4, 0.0f, releaseB, 344},
+        {"Release A/B every block, Stereo, -12 dB", {{1, stereo}, {0, 0.5f}}, 4, 0.0f, releaseB, 1},
+        {"Thresh. 0/-24 dB in B", {{4, releaseB}}, 0, 1.0f, 0.0f, 1},
+        {"Mode Stereo/M/S in B", {{4, releaseB}, {0, 0.5f}}, 1, stereo, midSide, 1},
+    };
+    for (const SwitchCase& c : cases)
+        expectSwitchingStaysWithinSettled(kName, 44100.0f, c, 0.7, 1.1);
+}
+
 } // namespace
