@@ -257,6 +257,8 @@ const SwitchCase kSwitches[] = {
     {"Zindle engines A and B", 0, {1.0f, 0.61f, 0.0f}, {1.0f, 0.61f, 1.0f}, 1},
     // Zindle3: Gain, Thresh., Shape, Hardclip, Ovr.mode (Signal 0, GR 1).
     {"Zindle3 Signal and GR, hard clip off", 2, {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f, 1.0f}, 16},
+    {"Zindle3 GR, gain 0 dB and +12 dB, hard clip off", 2, {0.0f, 1.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f, 0.0f, 1.0f}, 4},
+    {"Zindle3 Signal, gain 0 dB and +12 dB, hard clip off", 2, {0.0f, 1.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f, 0.0f}, 4},
 };
 
 TEST(AutomationSwitch, SwappingTwoSettingsStaysWithinEitherSettledOutput)
