@@ -232,7 +232,7 @@ TEST_P(Automation, RandomAndExtremeChangesStayWithinTheSettledOutput)
 // one mode, the reduction windows, the oversampled path).
 struct SwitchCase {
     const char* name;
-    size_t plugin; // index in kPlugins
+    const char* plugin; // name in kPlugins
     Config from;
     Config to;
     size_t hold; // blocks between swaps: changes that reset need longer to be heard
@@ -241,34 +241,36 @@ struct SwitchCase {
 // Zindle2: Gain, Clip, Oversample, GR.Shape, St.Mode (M 0, S 0.2, M/S 0.4, Mono 0.6,
 // 2Mono 0.8, Stereo 1); Gain +20 dB, Clip -7.8 dB unless named.
 const SwitchCase kSwitches[] = {
-    {"Zindle2 Stereo and 2Mono", 1, {1.0f, 0.61f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.8f}, 1},
-    {"Zindle2 Stereo and 2Mono, oversampled", 1, {1.0f, 0.61f, 1.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 1.0f, 0.0f, 0.8f}, 1},
-    {"Zindle2 Stereo and Mono", 1, {1.0f, 0.61f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.6f}, 1},
-    {"Zindle2 2Mono and Mono", 1, {1.0f, 0.61f, 0.0f, 0.0f, 0.8f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.6f}, 1},
-    {"Zindle2 M/S and M", 1, {1.0f, 0.61f, 0.0f, 0.0f, 0.4f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.0f}, 1},
-    {"Zindle2 M/S and S", 1, {1.0f, 0.61f, 0.0f, 0.0f, 0.4f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.2f}, 1},
-    {"Zindle2 M and S", 1, {1.0f, 0.61f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.2f}, 1},
-    {"Zindle2 Stereo and M/S", 1, {1.0f, 0.61f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.4f}, 16},
-    {"Zindle2 shapes A and C", 1, {1.0f, 0.61f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 0.0f, 1.0f, 1.0f}, 1},
-    {"Zindle2 oversampling off and on", 1, {1.0f, 0.61f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 1.0f, 0.0f, 1.0f}, 16},
-    {"Zindle2 clip -20 dB and 0 dB", 1, {1.0f, 0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f, 0.0f, 1.0f}, 1},
-    {"Zindle2 gain 0 dB and +20 dB", 1, {0.0f, 0.61f, 1.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 1.0f, 0.0f, 1.0f}, 1},
+    {"Zindle2 Stereo and 2Mono", "Zindle2", {1.0f, 0.61f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.8f}, 1},
+    {"Zindle2 Stereo and 2Mono, oversampling", "Zindle2", {1.0f, 0.61f, 1.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 1.0f, 0.0f, 0.8f}, 1},
+    {"Zindle2 Stereo and Mono", "Zindle2", {1.0f, 0.61f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.6f}, 1},
+    {"Zindle2 2Mono and Mono", "Zindle2", {1.0f, 0.61f, 0.0f, 0.0f, 0.8f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.6f}, 1},
+    {"Zindle2 M/S and M", "Zindle2", {1.0f, 0.61f, 0.0f, 0.0f, 0.4f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.0f}, 1},
+    {"Zindle2 M/S and S", "Zindle2", {1.0f, 0.61f, 0.0f, 0.0f, 0.4f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.2f}, 1},
+    {"Zindle2 M and S", "Zindle2", {1.0f, 0.61f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.2f}, 1},
+    {"Zindle2 Stereo and M/S", "Zindle2", {1.0f, 0.61f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.4f}, 16},
+    {"Zindle2 shapes A and C", "Zindle2", {1.0f, 0.61f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 0.0f, 1.0f, 1.0f}, 1},
+    {"Zindle2 oversampling off and on", "Zindle2", {1.0f, 0.61f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 1.0f, 0.0f, 1.0f}, 16},
+    {"Zindle2 clip -20 dB and 0 dB", "Zindle2", {1.0f, 0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f, 0.0f, 1.0f}, 1},
+    {"Zindle2 gain 0 dB and +20 dB", "Zindle2", {0.0f, 0.61f, 1.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 1.0f, 0.0f, 1.0f}, 1},
     // Zindle: Gain, Clip, Mode (A 0, B 1).
-    {"Zindle engines A and B", 0, {1.0f, 0.61f, 0.0f}, {1.0f, 0.61f, 1.0f}, 1},
-    // Zindle3: Gain, Thresh., Shape, Hardclip, Ovr.mode (Signal 0, GR 1).
-    {"Zindle3 Signal and GR, hard clip off", 2, {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f, 1.0f}, 16},
-    {"Zindle3 GR, gain 0 dB and +12 dB, hard clip off", 2, {0.0f, 1.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f, 0.0f, 1.0f}, 4},
-    {"Zindle3 Signal, gain 0 dB and +12 dB, hard clip off", 2, {0.0f, 1.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f, 0.0f}, 4},
+    {"Zindle engines A and B", "Zindle", {1.0f, 0.61f, 0.0f}, {1.0f, 0.61f, 1.0f}, 1},
+    // Zindle3: Gain, Thresh., Shape, Hardclip (Off here), Ovr.mode (Signal 0, GR 1).
+    {"Zindle3 Signal and GR", "Zindle3", {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f, 1.0f}, 16},
+    {"Zindle3 GR, gain 0 and +12 dB", "Zindle3", {0.0f, 1.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f, 0.0f, 1.0f}, 4},
+    {"Zindle3 Signal, gain 0 and +12 dB", "Zindle3", {0.0f, 1.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f, 0.0f}, 4},
 };
 
-TEST(AutomationSwitch, SwappingTwoSettingsStaysWithinEitherSettledOutput)
+TEST_P(Automation, SwappingTwoSettingsStaysWithinEitherSettledOutput)
 {
     const float rate = 44100.0f;
     const size_t frames = 8192, block = 64;
     const auto in = noise(2, frames, 2.5, 77);
+    const PluginCase& plugin = GetParam();
     for (const SwitchCase& c : kSwitches) {
+        if (std::string(c.plugin) != plugin.name)
+            continue;
         SCOPED_TRACE(c.name);
-        const PluginCase& plugin = kPlugins[c.plugin];
         Instance fx(plugin, rate);
         ASSERT_TRUE(fx.ok()) << plugin.library;
         std::vector<std::vector<double>> out;
