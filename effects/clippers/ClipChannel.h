@@ -36,6 +36,13 @@ public:
     // Use the curve of another channel (linked), or this channel's own (null).
     void useCurveOf(ClipChannel* owner) { curve = owner ? &owner->ownCurve : &ownCurve; }
     bool ownsCurve() const { return curve == &ownCurve; }
+    // Mode changes that link or unlink the curves carry the reductions still waiting in
+    // the look-ahead over: the own curve takes a copy of the curve in use (before it is
+    // unlinked from it), or lowers itself to another channel's own curve (before that
+    // channel links to it). Without this, peaks already in the delay would leave through
+    // a curve that never saw them.
+    void copyCurveInUse() { ownCurve = *curve; }
+    void lowerCurveTo(const ClipChannel& other) { ownCurve.lowerTo(other.ownCurve); }
 
     // The four oldest gains of the curve in use.
     void readGains(double g[4]) const;

@@ -26,10 +26,6 @@ void ClipStereoPair::distribute()
         channels[0].setThreshold(1.0);
         channels[1].setThreshold(threshold);
         break;
-    case kMono:
-        channels[0].setGain(gain);
-        channels[0].setThreshold(threshold);
-        break;
     default:
         for (ClipChannel& c : channels) {
             c.setGain(gain);
@@ -55,11 +51,16 @@ void ClipStereoPair::setMode(int m)
 {
     m = m < kMid ? kMid : (m > kStereo ? kStereo : m);
     const bool regroup = inMidSideGroup(m) != inMidSideGroup(mode);
+    const bool wasLinked = isLinked(mode);
     mode = m;
     if (regroup)
         reset();
+    else if (wasLinked && !isLinked(mode))
+        channels[1].copyCurveInUse();
+    else if (!wasLinked && isLinked(mode))
+        channels[0].lowerCurveTo(channels[1]);
     channels[0].useCurveOf(nullptr);
-    channels[1].useCurveOf(mode == kMidSide || mode == kStereo ? &channels[0] : nullptr);
+    channels[1].useCurveOf(isLinked(mode) ? &channels[0] : nullptr);
     distribute();
 }
 
@@ -107,6 +108,12 @@ void ClipStereoPair::process(double left, double right, double& outLeft, double&
         channels[0].readGains(g0);
         const double m = channels[0].run(mid, g0, u0);
         channels[0].detect(u0);
+        // Unheard here, channel 1 keeps following the right input as in "2Mono", so that
+        // a switch to "2Mono" or "Stereo" continues from a live history and its own
+        // reductions instead of replaying whatever it held before.
+        channels[1].readGains(g1);
+        channels[1].run(right, g1, u1);
+        channels[1].detect(u1);
         outLeft = m;
         outRight = m;
         break;

@@ -5,7 +5,10 @@
 // The two channels of the gain-window clipper and the stereo mode that routes left/right
 // or mid/side through them: 0 "M", 1 "S", 2 "M/S" (linked), 3 "Mono", 4 "2Mono",
 // 5 "Stereo" (linked). Linked modes let channel 1 use channel 0's gain curve. Keeps the
-// last gain and threshold set, to redistribute them when the mode changes.
+// last gain and threshold set, to redistribute them when the mode changes. In "Mono"
+// channel 1 runs the right input unheard, with the gain and threshold of both channels.
+// A mode change inside a group keeps the histories and carries the pending reductions
+// over to the curves now in use; a change of group resets both channels.
 // One processing thread; the owner serialises parameter changes with processing.
 class ClipStereoPair {
 public:
@@ -27,6 +30,7 @@ public:
 private:
     void distribute();
     static bool inMidSideGroup(int m) { return m <= kMidSide; }
+    static bool isLinked(int m) { return m == kMidSide || m == kStereo; }
 
     ClipChannel channels[2];
     int mode = kStereo;

@@ -28,6 +28,16 @@ public:
         }
         slots[write++] = v;
     }
+    // Each value of the window becomes the smaller of it and the same-aged value of other
+    // (same length).
+    void lowerTo(const ForwardWindow& other)
+    {
+        double* mine = oldest();
+        const double* theirs = other.oldest();
+        for (size_t i = 0; i < length; ++i)
+            if (theirs[i] < mine[i])
+                mine[i] = theirs[i];
+    }
     inline double* oldest() { return slots.data() + (write - length); }
     inline const double* oldest() const { return slots.data() + (write - length); }
     size_t getLength() const { return length; }

@@ -72,6 +72,8 @@ double OversamplingClipChannel::processSample(double x)
         belowKneeCount = taps + 1; // stays bypassed; held so the count cannot wrap around
     else
         reduction = gainDown.process(g);
-    const double delayed = delay.push(x);
-    return delayed * gain * reduction;
+    // The gain goes into the delay with the sample, so that each sample leaves with the
+    // gain its reduction was measured at, also while "Gain" moves.
+    const double delayed = delay.push(x * gain);
+    return delayed * reduction;
 }

@@ -7,8 +7,8 @@
 
 // One channel of the four-times soft clipper. "Signal" mode (0) bends every oversampled
 // sample through the knee and decimates the result; "GR" mode (1) oversamples only to
-// measure: the knee's gain at the four points is decimated and applied to the input
-// delayed by the same 256 samples. Only the filters of the current mode run and are
+// measure: the knee's gain at the four points is decimated and applied to the gained
+// input delayed by the same 256 samples. Only the filters of the current mode run and are
 // reset. Built once; processing allocates nothing. One processing thread.
 class OversamplingClipChannel {
 public:

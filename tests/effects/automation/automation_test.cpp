@@ -268,6 +268,67 @@ TEST_P(Automation, RandomAndExtremeChangesStayWithinTheSettledOutput)
     }
 }
 
+// Two settings swapped every few blocks of 64 frames on hot noise: the output stays within
+// what either setting gives when settled. Each case names a change that moves state from one
+// path of the plug-in to another (linked and unlinked gain curves, a channel that idles in
+// one mode, the reduction windows, the oversampled path).
+struct SwitchCase {
+    const char* name;
+    const char* plugin; // name in kPlugins
+    Config from;
+    Config to;
+    size_t hold; // blocks between swaps: changes that reset need longer to be heard
+};
+
+// Zindle2: Gain, Clip, Oversample, GR.Shape, St.Mode (M 0, S 0.2, M/S 0.4, Mono 0.6,
+// 2Mono 0.8, Stereo 1); Gain +20 dB, Clip -7.8 dB unless named.
+const SwitchCase kSwitches[] = {
+    {"Zindle2 Stereo and 2Mono", "Zindle2", {1.0f, 0.61f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.8f}, 1},
+    {"Zindle2 Stereo and 2Mono, oversampling", "Zindle2", {1.0f, 0.61f, 1.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 1.0f, 0.0f, 0.8f}, 1},
+    {"Zindle2 Stereo and Mono", "Zindle2", {1.0f, 0.61f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.6f}, 1},
+    {"Zindle2 2Mono and Mono", "Zindle2", {1.0f, 0.61f, 0.0f, 0.0f, 0.8f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.6f}, 1},
+    {"Zindle2 M/S and M", "Zindle2", {1.0f, 0.61f, 0.0f, 0.0f, 0.4f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.0f}, 1},
+    {"Zindle2 M/S and S", "Zindle2", {1.0f, 0.61f, 0.0f, 0.0f, 0.4f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.2f}, 1},
+    {"Zindle2 M and S", "Zindle2", {1.0f, 0.61f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.2f}, 1},
+    {"Zindle2 Stereo and M/S", "Zindle2", {1.0f, 0.61f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 0.0f, 0.0f, 0.4f}, 16},
+    {"Zindle2 shapes A and C", "Zindle2", {1.0f, 0.61f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 0.0f, 1.0f, 1.0f}, 1},
+    {"Zindle2 oversampling off and on", "Zindle2", {1.0f, 0.61f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 1.0f, 0.0f, 1.0f}, 16},
+    {"Zindle2 clip -20 dB and 0 dB", "Zindle2", {1.0f, 0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f, 0.0f, 1.0f}, 1},
+    {"Zindle2 gain 0 dB and +20 dB", "Zindle2", {0.0f, 0.61f, 1.0f, 0.0f, 1.0f}, {1.0f, 0.61f, 1.0f, 0.0f, 1.0f}, 1},
+    // Zindle: Gain, Clip, Mode (A 0, B 1).
+    {"Zindle engines A and B", "Zindle", {1.0f, 0.61f, 0.0f}, {1.0f, 0.61f, 1.0f}, 1},
+    // Zindle3: Gain, Thresh., Shape, Hardclip (Off here), Ovr.mode (Signal 0, GR 1).
+    {"Zindle3 Signal and GR", "Zindle3", {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f, 1.0f}, 16},
+    {"Zindle3 GR, gain 0 and +12 dB", "Zindle3", {0.0f, 1.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f, 0.0f, 1.0f}, 4},
+    {"Zindle3 Signal, gain 0 and +12 dB", "Zindle3", {0.0f, 1.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f, 0.0f}, 4},
+};
+
+TEST_P(Automation, SwappingTwoSettingsStaysWithinEitherSettledOutput)
+{
+    const float rate = 44100.0f;
+    const size_t frames = 8192, block = 64;
+    const auto in = noise(2, frames, 2.5, 77);
+    const PluginCase& plugin = GetParam();
+    for (const SwitchCase& c : kSwitches) {
+        if (std::string(c.plugin) != plugin.name)
+            continue;
+        SCOPED_TRACE(c.name);
+        Instance fx(plugin, rate);
+        ASSERT_TRUE(fx.ok()) << plugin.library;
+        std::vector<std::vector<double>> out;
+        for (size_t at = 0, n = 0; at < frames; at += block, ++n) {
+            fx.apply((n / c.hold) % 2 ? c.to : c.from);
+            fx.block<float>(in, out, at, block);
+        }
+        const double bound =
+            std::max(settledPeak<float>(plugin, rate, c.from, in), settledPeak<float>(plugin, rate, c.to, in));
+        const double automated = peakOf(out);
+        EXPECT_LE(automated, bound * kHeadroom) << "settled peak " << bound << ", automated peak " << automated;
+        if (std::getenv("QXM_AUTOMATION_REPORT"))
+            std::printf("switch %-44s automated %.4g settled %.4g\n", c.name, automated, bound);
+    }
+}
+
 // After a block of non-finite samples the plug-in returns to its normal output within
 // its latency plus one block.
 TEST_P(Automation, RecoversFromNonFiniteBlocksWithinLatencyPlusOneBlock)

@@ -103,45 +103,52 @@ TEST(Zindle3, GainReductionModeOnQuietInputIsAnExactDelay)
         }
 }
 
-TEST(Zindle3, DefaultKneeAndCeilingInGainReductionMode)
+// The knee of each "Shape" in "GR" mode, seen in the output for constant levels: the
+// ceiling is 10^-0.015 (0.96605); the knee starts at ratio x ceiling with the ratios
+// 10^-0.3, 10^-0.15 and 10^-0.075 (A 0.48417, B 0.68391, C 0.81283) and ends at
+// (2 - ratio) x ceiling (A 1.44793); D P(D) peaks at 1.00488 near D = 1.54, so the level
+// start + 1.54 width comes out 0.488 % of the width above the ceiling. Each shape's levels
+// fall on a different branch of the other shapes' knees.
+TEST(Zindle3, KneeOfEachShapeInGainReductionMode)
 {
-    // Defaults: ceiling 10^-0.015 (0.96605), knee "A" from 0.48417 to 1.44793.
-    const double ceiling = std::pow(10.0, -0.015);
-    const double ratio = std::pow(10.0, -0.3);
-    const double start = ratio * ceiling;
-    const double width = (1.0 - ratio) * ceiling;
-    EXPECT_NEAR(ceiling, 0.96605, 1e-5);
-    EXPECT_NEAR(start, 0.48417, 1e-5);
-    EXPECT_NEAR((2.0 - ratio) * ceiling, 1.44793, 1e-5);
-    // The knee curve written out: q + w D P(D), P(D) = 1 - 89/512 D^4 + 145/2048 D^6 - ...
-    auto bent = [&](double x) {
-        const double d = (x - start) / width;
-        const double p = 1.0 - 89.0 / 512 * std::pow(d, 4) + 145.0 / 2048 * std::pow(d, 6) -
-                         95.0 / 8192 * std::pow(d, 8) + 23.0 / 32768 * std::pow(d, 10);
-        return start + width * d * p;
-    };
+    const double ceiling = 0.96605;
     struct Case {
         const char* name;
-        double level;
-        double expected;
+        float shape;
+        double ratio;
+        double level; // negative: start + 1.54 width of this shape's knee
+        double expected; // negative: the level itself, exactly (below the knee)
         double tolerance;
     };
     const Case cases[] = {
-        {"under the knee start passes exactly", 0.48, 0.48, 0.0},
-        {"inside the knee is bent", 0.7, bent(0.7), 5e-5},
-        {"above the knee end sits on the ceiling", 3.0, ceiling, 1e-3},
+        {"A: under the knee start passes exactly", 0.0f, 0.501187, 0.48, -1, 0.0},
+        {"A: the knee's highest point", 0.0f, 0.501187, -1, -1, 1e-5},
+        {"A: above the knee end sits on the ceiling", 0.0f, 0.501187, 1.46, ceiling, 1e-5},
+        {"B: under its knee start passes exactly", 0.5f, 0.707946, 0.67, -1, 0.0},
+        {"B: the knee's highest point", 0.5f, 0.707946, -1, -1, 1e-5},
+        {"B: above the knee end sits on the ceiling", 0.5f, 0.707946, 1.26, ceiling, 1e-5},
+        {"C: under its knee start passes exactly", 1.0f, 0.841395, 0.80, -1, 0.0},
+        {"C: the knee's highest point", 1.0f, 0.841395, -1, -1, 1e-5},
+        {"C: above the knee end sits on the ceiling", 1.0f, 0.841395, 1.13, ceiling, 1e-5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const double start = c.ratio * ceiling, width = (1.0 - c.ratio) * ceiling;
+        const double level = c.level > 0 ? c.level : start + 1.54 * width;
+        double expected = c.expected > 0 ? c.expected : level;
+        if (c.level < 0)
+            expected = ceiling + 0.00488 * width;
         Running z("Zindle3");
         ASSERT_NE(z.fx, nullptr);
-        const Signal in = makeSignal(3000, [&](size_t) { return c.level; }, [&](size_t) { return c.level; });
+        z.host.setParameter(kShape, c.shape);
+        z.host.setParameter(kHardclip, 0.0f);
+        const Signal in = makeSignal(3000, [&](size_t) { return level; }, [&](size_t) { return level; });
         Signal out;
         z.host.process(in, out, 512);
         if (c.tolerance == 0.0)
-            EXPECT_EQ(out[0][2999], static_cast<double>(static_cast<float>(c.expected)));
+            EXPECT_EQ(out[0][2999], static_cast<double>(static_cast<float>(expected)));
         else
-            EXPECT_NEAR(out[0][2999], c.expected, c.tolerance);
+            EXPECT_NEAR(out[0][2999], expected, c.tolerance);
     }
 }
 
