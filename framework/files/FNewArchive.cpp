@@ -320,9 +320,11 @@ CmObject* FNewArchive::readObject(const char* className, bool sharing) {
   if (sharing) enterObject(sizeOffset, object);
   const int16 outerVersion = getVersion();
   setVersion(header.version);
+  beginReading(object);
   ++depth_;
   const bool ok = object->readFrom(*this);
   --depth_;
+  endReading();
   setVersion(outerVersion);
   stream->seek(end, 0);
   if (!ok) {

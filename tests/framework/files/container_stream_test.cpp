@@ -95,17 +95,14 @@ TEST(ContainerStreamForm, RoundTripsEveryContainerInEveryMode) {
         if (c.anyOrder) std::sort(values.begin(), values.end());
         const std::vector<int32> expected = c.sorted || c.anyOrder ? std::vector<int32>{1, 2, 3} : std::vector<int32>{3, 1, 2};
         EXPECT_EQ(values, expected);
-        // Each element arrived with one reference, which the container keeps.
+        // Each element arrived with one reference, which the container keeps and, in
+        // every mode, drops when it goes.
         std::vector<CmObject*> elements;
         CmIterator* it = container->newIterator();
         while (!it->done()) elements.push_back(it->next());
         delete it;
         for (CmObject* e : elements) EXPECT_EQ(e->getRefCount(), 1);
         read->dropReference();
-        if (mode == 0) {
-          EXPECT_EQ(ArcItem::live(), 3);
-          for (CmObject* e : elements) e->dropReference();
-        }
         EXPECT_EQ(ArcItem::live(), 0);
       }
     }
@@ -273,9 +270,9 @@ TEST(ContainerStreamForm, AnAssociationNeedsBothHalves) {
   ASSERT_NE(read->getKey(), nullptr);
   EXPECT_STREQ(static_cast<CmString*>(read->getKey())->text(), "k");
   ASSERT_NE(read->getValue(), nullptr);
-  read->getKey()->dropReference();
-  read->getValue()->dropReference();
-  read->dropReference();
+  EXPECT_EQ(ArcItem::live(), 1);
+  read->dropReference(); // an association read owns what it read
+  EXPECT_EQ(ArcItem::live(), 0);
 
   // Key present, value null: the read fails and the key is not lost.
   auto* half = new CmAssociation(new CmString("k"), nullptr);
