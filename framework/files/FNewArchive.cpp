@@ -2,6 +2,7 @@
 #include "FClassRegistry.h"
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 namespace {
 constexpr int64 kMaxOffset = 0x7FFFFFFF;
@@ -187,6 +188,10 @@ bool FNewArchive::readDefinition(int32 offset, ClassEntry& entry) {
   entry.offset = offset;
   entry.classRecord = haveVersion ? findClassNamed(name) : nullptr;
   entry.version = entry.classRecord ? version : int16(-1);
+  try {
+    entry.name = name;
+  } catch (const std::bad_alloc&) {
+  }
   std::free(name);
   if (!haveVersion) return false;
   enterClass(entry);
@@ -347,8 +352,10 @@ FClass* FNewArchive::readClass() {
 }
 
 int16 FNewArchive::getClassVersion(const char* className) const {
+  // A class the program does not know was entered with version -1.
+  if (!className) return 0;
   for (const ClassEntry& entry : classesRead_)
-    if (entry.classRecord && CmSameClassName(entry.classRecord->getName(), className)) return entry.version;
+    if (entry.name == className) return entry.version;
   return 0;
 }
 

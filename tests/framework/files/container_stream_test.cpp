@@ -219,8 +219,11 @@ TEST(ContainerStreamForm, DictionariesRoundTripWithTheirKeysAndValues) {
     const char* name;
     int16 mode;
   };
-  const Case cases[] = {{"CmDictionary", 1},      {"CmBTreeDictionary", 1}, {"CmHashDictionary", 1},
-                        {"CmDictionary", 2},      {"CmBTreeDictionary", 2}, {"CmHashDictionary", 2}};
+  // In mode 0 the keys and values read belong to their associations, so the dictionary
+  // still frees them all.
+  const Case cases[] = {{"CmDictionary", 0}, {"CmBTreeDictionary", 0}, {"CmHashDictionary", 0},
+                        {"CmDictionary", 1}, {"CmBTreeDictionary", 1}, {"CmHashDictionary", 1},
+                        {"CmDictionary", 2}, {"CmBTreeDictionary", 2}, {"CmHashDictionary", 2}};
   for (bool simple : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (simple ? " simple" : " binary") + " mode " + std::to_string(c.mode));
@@ -228,13 +231,20 @@ TEST(ContainerStreamForm, DictionariesRoundTripWithTheirKeysAndValues) {
       ASSERT_NE(d, nullptr);
       d->setOwnership(c.mode);
       const char* keys[] = {"b", "a", "c"};
-      for (int i = 0; i < 3; ++i) ASSERT_TRUE(d->add(new CmAssociation(new CmString(keys[i]), new ArcItem(i + 1))));
+      std::vector<CmObject*> listed; // the mode-0 source's keys and values, the test's own
+      for (int i = 0; i < 3; ++i) {
+        CmObject* key = new CmString(keys[i]);
+        CmObject* value = new ArcItem(i + 1);
+        ASSERT_TRUE(d->add(new CmAssociation(key, value)));
+        if (c.mode == 0) listed.insert(listed.end(), {key, value});
+      }
       FMemoryStream stream;
       {
         auto archive = makeArchive(simple, &stream, true);
         EXPECT_TRUE(archive->writeObject(d));
       }
       d->dropReference();
+      for (CmObject* o : listed) o->dropReference();
       ASSERT_EQ(ArcItem::live(), 0);
       CmObject* read = readBack(stream, simple);
       ASSERT_NE(read, nullptr);
@@ -462,4 +472,91 @@ TEST(ContainerStreamForm, AnIntrusiveListRefusesALinkNamedTwice) {
       EXPECT_EQ(archive.getStatus(), FArchive::kObjectReadFailed);
     }
   }
+}
+
+// A stored list may hold itself (the stream form lets a payload refer back to its object). A
+// list-only container lists itself without a reference; one that would own itself fails,
+// so neither is a loop that is never freed (LeakSanitizer watches the native build).
+TEST(ContainerStreamForm, AContainerHoldingItself) {
+  struct Case {
+    const char* name;
+    int16 mode;
+    bool readable;
+  };
+  const Case cases[] = {{"list only", 0, true}, {"owning", 1, false}, {"sharing", 2, false}};
+  for (bool simple : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (simple ? " simple" : " binary"));
+      // Written from a mode-0 list holding an item and itself; the mode field is patched.
+      auto* list = new CmLinkedList;
+      auto* item = new ArcItem(4);
+      list->add(item);
+      list->add(list);
+      FMemoryStream stream;
+      {
+        auto archive = makeArchive(simple, &stream, true);
+        EXPECT_TRUE(archive->writeObject(list));
+      }
+      list->dropReference();
+      item->dropReference();
+      ASSERT_EQ(ArcItem::live(), 0);
+      std::vector<uint8> bytes = bytesOf(stream);
+      // The mode is the 16-bit field after the list's class header (and, in the binary
+      // archive, its size field): find it as the first 0 before the count 2.
+      size_t at = 0;
+      for (size_t i = 0; i + 6 <= bytes.size(); ++i)
+        if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 2 && bytes[i + 3] == 0 && bytes[i + 4] == 0 &&
+            bytes[i + 5] == 0) {
+          at = i;
+          break;
+        }
+      ASSERT_NE(at, 0u);
+      bytes[at] = static_cast<uint8>(c.mode);
+      FMemoryStream patched(bytes.data(), static_cast<int64>(bytes.size()));
+      auto archive = makeArchive(simple, &patched, false);
+      CmObject* read = archive->readObject(nullptr);
+      if (!c.readable) {
+        EXPECT_EQ(read, nullptr);
+        EXPECT_NE(archive->getStatus(), 0);
+        continue;
+      }
+      ASSERT_NE(read, nullptr);
+      auto* back = static_cast<CmLinkedList*>(read);
+      ASSERT_EQ(back->count(), 2);
+      EXPECT_EQ(back->at(1), read);
+      archive.reset();
+      EXPECT_EQ(read->getRefCount(), 1);
+      EXPECT_EQ(ArcItem::live(), 1);
+      read->dropReference();
+      EXPECT_EQ(ArcItem::live(), 0);
+    }
+  }
+}
+
+// A mode-0 list read from a file that is then made to share its elements hands the
+// references it kept to the mode: emptying it frees them, once.
+TEST(ContainerStreamForm, ReadReferencesPassToALaterMode) {
+  auto* list = new CmLinkedList;
+  auto* a = new ArcItem(1);
+  auto* b = new ArcItem(2);
+  list->add(a);
+  list->add(b);
+  FMemoryStream stream;
+  {
+    FNewArchive archive(&stream, true);
+    EXPECT_TRUE(archive.writeObject(list));
+  }
+  list->dropReference();
+  a->dropReference();
+  b->dropReference();
+  auto* read = static_cast<CmContainer*>(readBack(stream, false));
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->count(), 2);
+  read->removeAt(0); // taken out in mode 0: kept alive until the list goes
+  EXPECT_EQ(ArcItem::live(), 2);
+  read->setOwnership(CmContainer::kSharing);
+  read->removeAll();
+  EXPECT_EQ(ArcItem::live(), 1);
+  read->dropReference();
+  EXPECT_EQ(ArcItem::live(), 0);
 }
