@@ -189,9 +189,14 @@ TEST(ContainerStreamForm, ArraysCarryTheirDeltaAndOrderedArraysDoNot) {
   auto* fixed = new CmArray(*items);
   auto* growing = new CmArray(0, 2);
   growing->copyFrom(*items);
+  // A stored delta far beyond the elements once made one block of that many slots.
+  auto* huge = new CmArray(0, 0x100000);
+  huge->copyFrom(*items);
   auto* ordered = new CmOrderedArray(0, 4);
   ordered->copyFrom(*items);
-  const Case cases[] = {{"array with delta 0", fixed, 0, 3}, {"array with delta 2", growing, 2, 4},
+  const Case cases[] = {{"array with delta 0", fixed, 0, 3},
+                        {"array with delta 2", growing, 2, 4},
+                        {"array with a huge delta grows by its elements while read", huge, 0x100000, 3},
                         {"ordered array keeps the factory's delta", ordered, 10, 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
