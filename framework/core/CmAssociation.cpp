@@ -20,21 +20,20 @@ void CmAssociation::dropOwned() {
   if (value) value->dropReference();
 }
 
-void CmAssociation::setKey(CmObject* key) {
-  if (key == key_) return;
-  CmObject* old = ownsKey_ ? key_ : nullptr;
-  ownsKey_ = false;
-  key_ = key;
+namespace {
+// Stores the next object in the slot; the one it replaces is dropped when it was owned.
+void replaceHalf(CmObject*& slot, bool& owned, CmObject* next) {
+  if (next == slot) return;
+  CmObject* old = owned ? slot : nullptr;
+  owned = false;
+  slot = next;
   if (old) old->dropReference();
 }
+} // namespace
 
-void CmAssociation::setValue(CmObject* value) {
-  if (value == value_) return;
-  CmObject* old = ownsValue_ ? value_ : nullptr;
-  ownsValue_ = false;
-  value_ = value;
-  if (old) old->dropReference();
-}
+void CmAssociation::setKey(CmObject* key) { replaceHalf(key_, ownsKey_, key); }
+
+void CmAssociation::setValue(CmObject* value) { replaceHalf(value_, ownsValue_, value); }
 
 CmAssociation& CmAssociation::operator=(const CmAssociation& other) {
   if (&other == this) return *this;
