@@ -54,6 +54,21 @@ void CmContainer::passReadReferencesToMode() {
   readReferences_->swap(remaining);
 }
 
+void CmContainer::adoptReadReferences(CmContainer& other) {
+  if (&other == this || !other.readReferences_ || other.readReferences_->empty()) return;
+  if (!readReferences_) {
+    readReferences_ = std::move(other.readReferences_);
+  } else {
+    try {
+      readReferences_->insert(readReferences_->end(), other.readReferences_->begin(), other.readReferences_->end());
+    } catch (const std::bad_alloc&) {
+      return; // they stay with the other container: released later, never lost
+    }
+    other.readReferences_->clear();
+  }
+  if (ownership_ == kOwning || ownership_ == kSharing) passReadReferencesToMode();
+}
+
 void CmContainer::keepReadElements(std::vector<CmObject*>& read) {
   if (read.empty()) return;
   if (ownership_ != kListOnly) {

@@ -94,6 +94,11 @@ protected:
   // Set by the dictionaries, which hold one reference to each association in every mode
   // and release keys and values by the mode.
   void setKeyed() { keyed_ = true; }
+  // For operations that move elements from another container into this one: the
+  // references the other kept from reading come along (and pass to this container's mode
+  // when it is not 0), or are exchanged when the two swap their contents.
+  void adoptReadReferences(CmContainer& other);
+  void swapReadReferences(CmContainer& other) { readReferences_.swap(other.readReferences_); }
 
   int32 count_ = 0;
   int16 ownership_ = kListOnly;

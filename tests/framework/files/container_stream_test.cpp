@@ -3,6 +3,8 @@
 #include "CmBTreeDictionary.h"
 #include "CmDictionary.h"
 #include "CmHashDictionary.h"
+#include "CmIDLink.h"
+#include "CmIDLinkedList.h"
 #include "CmILinkedList.h"
 #include "CmLinkedList.h"
 #include "CmOrderedArray.h"
@@ -564,4 +566,52 @@ TEST(ContainerStreamForm, ReadReferencesPassToALaterMode) {
   EXPECT_EQ(ArcItem::live(), 1);
   read->dropReference();
   EXPECT_EQ(ArcItem::live(), 0);
+}
+
+// Links moved out of a mode-0 list read from a file take the references it kept along, so
+// they live as long as the list that now holds them (AddressSanitizer and LeakSanitizer
+// watch).
+TEST(ContainerStreamForm, MovedLinksTakeTheirReadReferencesAlong) {
+  struct Case {
+    const char* name;
+    bool (*move)(CmIDLinkedList& into, CmIDLinkedList& from);
+  };
+  const Case cases[] = {
+      {"take over", [](CmIDLinkedList& into, CmIDLinkedList& from) { return into.takeOver(from); }},
+      {"swap", [](CmIDLinkedList& into, CmIDLinkedList& from) { return into.swap(from); }},
+      {"append", [](CmIDLinkedList& into, CmIDLinkedList& from) { return into.appendList(from); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* list = new CmIDLinkedList;
+    CmIDLink* a = new CmIDLink;
+    CmIDLink* b = new CmIDLink;
+    list->add(a);
+    list->add(b);
+    FMemoryStream stream;
+    {
+      FNewArchive archive(&stream, true);
+      EXPECT_TRUE(archive.writeObject(list));
+    }
+    list->dropReference();
+    a->dropReference();
+    b->dropReference();
+    auto* read = static_cast<CmIDLinkedList*>(readBack(stream, false));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->count(), 2);
+    auto* holder = new CmIDLinkedList;
+    CmIDLink* kept = new CmIDLink; // the holder's own link, listed only
+    holder->add(kept);
+    ASSERT_TRUE(c.move(*holder, *read));
+    read->dropReference();
+    EXPECT_GE(holder->count(), 2);
+    CmIterator* it = holder->newIterator();
+    while (!it->done()) {
+      CmObject* link = it->next();
+      if (link != kept) EXPECT_EQ(link->getRefCount(), 1);
+    }
+    delete it;
+    holder->dropReference();
+    kept->dropReference();
+  }
 }
