@@ -4,7 +4,6 @@
 #include "FArchive.h"
 #include "FAttributes.h"
 #include "FClass.h"
-#include <algorithm>
 #include <new>
 #include <unordered_map>
 
