@@ -540,12 +540,10 @@ TEST(ContainerStreamForm, AContainerHoldingItself) {
   }
 }
 
-// A mode-0 list read from a file that is then made to share its elements hands the
-// references it kept to the mode: emptying it frees them, once.
-TEST(ContainerStreamForm, ReadReferencesPassToALaterMode) {
-  auto* list = new CmLinkedList;
-  auto* a = new ArcItem(1);
-  auto* b = new ArcItem(2);
+namespace {
+// Writes a new mode-0 list of the two elements, drops every reference of the test's, and
+// reads the list back (binary archive).
+CmContainer* writtenAndReadBack(CmContainer* list, CmObject* a, CmObject* b) {
   list->add(a);
   list->add(b);
   FMemoryStream stream;
@@ -556,7 +554,14 @@ TEST(ContainerStreamForm, ReadReferencesPassToALaterMode) {
   list->dropReference();
   a->dropReference();
   b->dropReference();
-  auto* read = static_cast<CmContainer*>(readBack(stream, false));
+  return static_cast<CmContainer*>(readBack(stream, false));
+}
+} // namespace
+
+// A mode-0 list read from a file that is then made to share its elements hands the
+// references it kept to the mode: emptying it frees them, once.
+TEST(ContainerStreamForm, ReadReferencesPassToALaterMode) {
+  CmContainer* read = writtenAndReadBack(new CmLinkedList, new ArcItem(1), new ArcItem(2));
   ASSERT_NE(read, nullptr);
   ASSERT_EQ(read->count(), 2);
   read->removeAt(0); // taken out in mode 0: kept alive until the list goes
@@ -583,20 +588,7 @@ TEST(ContainerStreamForm, MovedLinksTakeTheirReadReferencesAlong) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto* list = new CmIDLinkedList;
-    CmIDLink* a = new CmIDLink;
-    CmIDLink* b = new CmIDLink;
-    list->add(a);
-    list->add(b);
-    FMemoryStream stream;
-    {
-      FNewArchive archive(&stream, true);
-      EXPECT_TRUE(archive.writeObject(list));
-    }
-    list->dropReference();
-    a->dropReference();
-    b->dropReference();
-    auto* read = static_cast<CmIDLinkedList*>(readBack(stream, false));
+    auto* read = static_cast<CmIDLinkedList*>(writtenAndReadBack(new CmIDLinkedList, new CmIDLink, new CmIDLink));
     ASSERT_NE(read, nullptr);
     ASSERT_EQ(read->count(), 2);
     auto* holder = new CmIDLinkedList;
