@@ -19,6 +19,10 @@ CharClass classify(char c) {
   }
 }
 
+// Recursive definitions cut off so far on this thread: a value computed while one was cut
+// off depends on where the evaluation entered the loop, so it is not kept.
+thread_local uint32 recursionCutOffs = 0;
+
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Keeps one level of evaluation depth in the model for the lifetime of the guard.
@@ -72,12 +76,14 @@ Value& ExpressionParser::VariableNode::evaluate(Value& result, void* context) {
     FString text;
     text.printf("Warning: Recursive definition of Variable '%s'!", variable->name.text());
     model->warn(text.text());
+    ++recursionCutOffs;
     return result;
   }
   if (variable->cacheStamp == model->getEvaluationStamp()) {
     result = variable->cachedValue;
     return result;
   }
+  const uint32 cutOffsBefore = recursionCutOffs;
   variable->evaluating = true;
   ExpressionParser parser;
   const char* cursor = variable->value.getString().text();
@@ -87,8 +93,11 @@ Value& ExpressionParser::VariableNode::evaluate(Value& result, void* context) {
   else
     result = variable->value;
   variable->evaluating = false;
-  variable->cachedValue = result;
-  variable->cacheStamp = model->getEvaluationStamp();
+  // Only finished values are kept (so every reference into a loop warns again).
+  if (recursionCutOffs == cutOffsBefore) {
+    variable->cachedValue = result;
+    variable->cacheStamp = model->getEvaluationStamp();
+  }
   return result;
 }
 

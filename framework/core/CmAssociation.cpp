@@ -10,8 +10,34 @@ CmObject* CmAssociation::create() { return new (std::nothrow) CmAssociation; }
 CmAssociation::CmAssociation(const CmAssociation& other) :
     CmObject(other), key_(other.key_ ? other.key_->clone() : nullptr), value_(other.value_ ? other.value_->clone() : nullptr) {}
 
+CmAssociation::~CmAssociation() { dropOwned(); }
+
+void CmAssociation::dropOwned() {
+  CmObject* key = ownsKey_ ? key_ : nullptr;
+  CmObject* value = ownsValue_ ? value_ : nullptr;
+  ownsKey_ = ownsValue_ = false;
+  if (key) key->dropReference();
+  if (value) value->dropReference();
+}
+
+namespace {
+// Stores the next object in the slot; the one it replaces is dropped when it was owned.
+void replaceHalf(CmObject*& slot, bool& owned, CmObject* next) {
+  if (next == slot) return;
+  CmObject* old = owned ? slot : nullptr;
+  owned = false;
+  slot = next;
+  if (old) old->dropReference();
+}
+} // namespace
+
+void CmAssociation::setKey(CmObject* key) { replaceHalf(key_, ownsKey_, key); }
+
+void CmAssociation::setValue(CmObject* value) { replaceHalf(value_, ownsValue_, value); }
+
 CmAssociation& CmAssociation::operator=(const CmAssociation& other) {
   if (&other == this) return *this;
+  dropOwned();
   key_ = other.key_ ? other.key_->clone() : nullptr;
   value_ = other.value_ ? other.value_->clone() : nullptr;
   return *this;
@@ -38,8 +64,9 @@ bool CmAssociation::writeTo(FArchive& archive) const {
 }
 
 bool CmAssociation::readFrom(FArchive& archive) {
-  CmObject* key = archive.readObject("CmObject", true);
-  CmObject* value = key ? archive.readObject("CmObject", true) : nullptr;
+  dropOwned();
+  CmObject* key = archive.readObjectToKeep("CmObject");
+  CmObject* value = key ? archive.readObjectToKeep("CmObject") : nullptr;
   if (!key || !value) {
     // Nobody would release half a pair.
     if (key) key->dropReference();
@@ -49,5 +76,6 @@ bool CmAssociation::readFrom(FArchive& archive) {
   }
   key_ = key;
   value_ = value;
+  ownsKey_ = ownsValue_ = true;
   return true;
 }

@@ -1,6 +1,10 @@
 // A key and a value object. Equal to, ordered with and hashed like its key; an
-// association without a key is equal to nothing and orders before everything. It never
-// takes references to key or value: whoever holds it decides what they own.
+// association without a key is equal to nothing and orders before everything. It takes no
+// references to key or value: whoever holds it decides what they own. The one exception
+// is what it reads from an archive: it owns the key and the value read (each came with a
+// reference) until a holder takes them over with disownContents, as a dictionary that
+// releases keys and values by its mode does; setting another key or value drops the one
+// it owned.
 #pragma once
 #include "CmObject.h"
 
@@ -11,7 +15,7 @@ public:
   // Copies hold clones of the key and the value.
   CmAssociation(const CmAssociation& other);
   CmAssociation& operator=(const CmAssociation& other);
-  ~CmAssociation() override = default;
+  ~CmAssociation() override;
   CmObject* clone() const override;
   static CmObject* create();
 
@@ -25,10 +29,16 @@ public:
 
   CmObject* getKey() const { return key_; }
   CmObject* getValue() const { return value_; }
-  void setKey(CmObject* key) { key_ = key; }
-  void setValue(CmObject* value) { value_ = value; }
+  void setKey(CmObject* key);
+  void setValue(CmObject* value);
+  // The references of a key and value read pass to the caller.
+  void disownContents() { ownsKey_ = ownsValue_ = false; }
 
 private:
+  void dropOwned();
+
   CmObject* key_ = nullptr;
   CmObject* value_ = nullptr;
+  bool ownsKey_ = false;
+  bool ownsValue_ = false;
 };

@@ -1,11 +1,99 @@
 #include "CmContainer.h"
+#include "CmAssociation.h"
 #include "CmLinkedList.h"
 #include "FArchive.h"
 #include "FAttributes.h"
 #include "FClass.h"
 #include <new>
+#include <unordered_map>
 
 CM_DEFINE_CLASS(CmContainer, CmObject, nullptr, 0)
+
+CmContainer::~CmContainer() {
+  // Detached first: an element destroyed here may look at this container.
+  std::unique_ptr<std::vector<CmObject*>> kept = std::move(readReferences_);
+  if (kept)
+    for (CmObject* element : *kept) element->dropReference();
+}
+
+void CmContainer::setOwnership(int16 mode) {
+  if (ownership_ == kListOnly && (mode == kOwning || mode == kSharing)) {
+    ownership_ = mode;
+    passReadReferencesToMode();
+  }
+  ownership_ = mode;
+}
+
+void CmContainer::passReadReferencesToMode() {
+  CmIterator* it = newIterator();
+  if (!it) return;
+  if (keyed_) {
+    while (!it->done()) {
+      CmObject* element = it->next();
+      if (element && element->isTypeOf("CmAssociation")) static_cast<CmAssociation*>(element)->disownContents();
+    }
+    delete it;
+    return;
+  }
+  if (!readReferences_ || readReferences_->empty()) {
+    delete it;
+    return;
+  }
+  // One kept reference per occurrence still in the container now belongs to the mode.
+  std::unordered_map<CmObject*, int32> kept;
+  for (CmObject* element : *readReferences_) ++kept[element];
+  std::vector<CmObject*> remaining;
+  while (!it->done()) {
+    auto found = kept.find(it->next());
+    if (found != kept.end() && found->second > 0) --found->second;
+  }
+  delete it;
+  for (auto& entry : kept)
+    for (int32 i = 0; i < entry.second; ++i) remaining.push_back(entry.first);
+  readReferences_->swap(remaining);
+}
+
+void CmContainer::adoptReadReferences(CmContainer& other) {
+  if (&other == this || !other.readReferences_ || other.readReferences_->empty()) return;
+  if (!readReferences_) {
+    readReferences_ = std::move(other.readReferences_);
+  } else {
+    try {
+      readReferences_->insert(readReferences_->end(), other.readReferences_->begin(), other.readReferences_->end());
+    } catch (const std::bad_alloc&) {
+      return; // they stay with the other container: released later, never lost
+    }
+    other.readReferences_->clear();
+  }
+  if (ownership_ == kOwning || ownership_ == kSharing) passReadReferencesToMode();
+}
+
+void CmContainer::keepReadElements(std::vector<CmObject*>& read) {
+  if (read.empty()) return;
+  if (ownership_ != kListOnly) {
+    if (keyed_) passReadReferencesToMode();
+    return;
+  }
+  if (keyed_) return; // the associations hold what they read
+  // Without memory to note them the references stay unreleased: a leak, never a
+  // dangling element.
+  if (!readReferences_) readReferences_.reset(new (std::nothrow) std::vector<CmObject*>);
+  if (!readReferences_) return;
+  try {
+    readReferences_->insert(readReferences_->end(), read.begin(), read.end());
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+namespace {
+// Notes an element read and kept (see keepReadElements).
+void noteRead(std::vector<CmObject*>& read, CmObject* element) {
+  try {
+    read.push_back(element);
+  } catch (const std::bad_alloc&) {
+  }
+}
+} // namespace
 
 CmObject* CmContainer::at(int32 index) const {
   if (index < 0 || index >= count()) return nullptr;
@@ -83,7 +171,7 @@ CmObject* CmContainer::copyElement(CmObject* element) const {
 
 void CmContainer::copyFrom(const CmContainer& other) {
   if (&other == this) return;
-  ownership_ = other.ownership_;
+  setOwnership(other.ownership_);
   CmIterator* it = other.newIterator();
   if (!it) return;
   while (!it->done()) {
@@ -119,23 +207,34 @@ bool CmContainer::readContainerForm(FArchive& archive, ReadFilter filter) {
   if (mode != kListOnly && mode != kOwning && mode != kSharing) return false;
   // Every element takes at least its 4-byte marker.
   const int64 left = archive.remainingBytes();
-  const bool wasEmpty = count() == 0;
   bool ok = left < 0 || n <= left / 4;
+  std::vector<CmObject*> read;
   for (int32 i = 0; ok && i < n; ++i) {
     CmObject* element = archive.readObject("CmObject", true);
-    if (!element) ok = false;
-    else if ((filter && !filter(*this, element)) || !add(element)) {
+    if (!element) {
+      ok = false;
+      break;
+    }
+    // An element that is still being read contains this container: listed only, as mode 0
+    // means, it is kept without a reference; a container that would own it fails instead.
+    const bool loop = archive.isBeingRead(element);
+    if (loop && mode != kListOnly) {
+      element->dropReference();
+      archive.setStatus(FArchive::kStreamError);
+      ok = false;
+      break;
+    }
+    if ((!filter || filter(*this, element)) && add(element)) {
+      if (loop) element->dropReference();
+      else noteRead(read, element);
+    } else {
       // An element the container refuses (wrong kind, duplicate key) is not kept.
       element->dropReference();
       ok = false;
     }
   }
-  if (!ok && mode == kListOnly && wasEmpty) {
-    // A mode-0 container would never release what a failed read left in it.
-    ownership_ = kSharing;
-    removeAll();
-  }
   ownership_ = mode;
+  keepReadElements(read);
   return ok;
 }
 
@@ -159,13 +258,16 @@ bool CmContainer::loadAttributes(FAttributes& attributes) {
   if (mode != kListOnly && mode != kOwning && mode != kSharing) return false;
   attributes.rewindList("obj");
   const int32 n = attributes.getListCount("obj");
+  std::vector<CmObject*> read;
   for (int32 i = 0; i < n; ++i) {
     CmObject* element = attributes.getObjectFromList("obj");
     if (!element) break;
     // An element the container refuses is not kept.
-    if (!add(element)) element->dropReference();
+    if (add(element)) noteRead(read, element);
+    else element->dropReference();
   }
   ownership_ = static_cast<int16>(mode);
+  keepReadElements(read);
   return true;
 }
 

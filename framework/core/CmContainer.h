@@ -6,6 +6,8 @@
 #pragma once
 #include "CmIterator.h"
 #include "CmObject.h"
+#include <memory>
+#include <vector>
 
 class CmLinkedList;
 
@@ -16,7 +18,9 @@ public:
 
   CmContainer() = default;
   CmContainer(const CmContainer& other) : CmObject(other) {}
-  ~CmContainer() override = default;
+  CmContainer& operator=(const CmContainer&) { return *this; }
+  // Drops the references kept from reading in mode 0 (the subclass has emptied it).
+  ~CmContainer() override;
 
   virtual int32 size() const { return count_; }
   virtual int32 count() const { return count_; }
@@ -36,20 +40,24 @@ public:
   virtual void copyFrom(const CmContainer& other);
   // Stream form: int16 mode, int32 element count, then the elements as archived objects
   // (references allowed). Reading adds each object read with add in mode 0, keeping the
-  // reference it came with, and sets the mode read at the end; a container read in mode 0
-  // therefore holds references its reader has to release. A failed read of an empty
-  // mode-0 container leaves it empty.
+  // reference it came with, and sets the mode read at the end. What a container reads it
+  // owns: in modes 1 and 2 the mode releases those references; in mode 0, where the mode
+  // releases nothing, the container keeps them apart and drops them when it is destroyed
+  // (an element taken out earlier stays alive until then). The elements read before a
+  // failure stay.
   bool readFrom(FArchive& archive) override;
   bool writeTo(FArchive& archive) const override;
   // Attribute form: "ownership" (when not 0) and the elements, in order, in the object
   // list "obj" (a list that adds its own reference). Loading adds each object with the
-  // reference the list hands out, which the container keeps (in mode 0 the loader's to
-  // give back), then sets the mode read.
+  // reference the list hands out, which the container keeps as reading does, then sets the
+  // mode read.
   bool storeAttributes(FAttributes& attributes) const override;
   bool loadAttributes(FAttributes& attributes) override;
 
   int16 getOwnership() const { return ownership_; }
-  void setOwnership(int16 mode) { ownership_ = mode; }
+  // Leaving mode 0, the references kept from reading for elements still in the container
+  // pass to the new mode (a dictionary's associations give it their keys and values).
+  void setOwnership(int16 mode);
 
   using ElementFunction = bool (*)(CmObject* element, void* userData);
   using MemberFunction = bool (CmObject::*)(void* userData);
@@ -83,7 +91,25 @@ protected:
   // (null: none); a refused element fails the read.
   using ReadFilter = bool (*)(const CmContainer& container, const CmObject* element);
   bool readContainerForm(FArchive& archive, ReadFilter filter);
+  // Set by the dictionaries, which hold one reference to each association in every mode
+  // and release keys and values by the mode.
+  void setKeyed() { keyed_ = true; }
+  // For operations that move elements from another container into this one: the
+  // references the other kept from reading come along (and pass to this container's mode
+  // when it is not 0), or are exchanged when the two swap their contents.
+  void adoptReadReferences(CmContainer& other);
+  void swapReadReferences(CmContainer& other) { readReferences_.swap(other.readReferences_); }
 
   int32 count_ = 0;
   int16 ownership_ = kListOnly;
+
+private:
+  // After a read: in mode 0 the references of the elements read are kept apart; in the
+  // other modes a dictionary takes over the keys and values its associations read.
+  void keepReadElements(std::vector<CmObject*>& read);
+  void passReadReferencesToMode();
+
+  bool keyed_ = false;
+  // The references taken over from reading in mode 0, one entry per reference.
+  std::unique_ptr<std::vector<CmObject*>> readReferences_;
 };

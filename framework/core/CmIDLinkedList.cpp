@@ -161,6 +161,7 @@ bool CmIDLinkedList::takeOver(CmIDLinkedList& other) {
   count_ = other.count_;
   other.head_ = other.tail_ = nullptr;
   other.count_ = 0;
+  adoptReadReferences(other);
   return true;
 }
 
@@ -178,6 +179,7 @@ bool CmIDLinkedList::swap(CmIDLinkedList& other) {
   other.tail_ = t;
   other.count_ = c;
   other.ownership_ = m;
+  swapReadReferences(other);
   return true;
 }
 
@@ -191,6 +193,7 @@ bool CmIDLinkedList::appendList(CmIDLinkedList& other) {
   count_ += other.count_;
   other.head_ = other.tail_ = nullptr;
   other.count_ = 0;
+  adoptReadReferences(other);
   return true;
 }
 
@@ -204,6 +207,7 @@ bool CmIDLinkedList::prependList(CmIDLinkedList& other) {
   count_ += other.count_;
   other.head_ = other.tail_ = nullptr;
   other.count_ = 0;
+  adoptReadReferences(other);
   return true;
 }
 

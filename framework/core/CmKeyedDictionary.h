@@ -10,9 +10,9 @@
 template <typename Structure>
 class CmKeyedDictionary : public Structure {
 public:
-  CmKeyedDictionary() = default;
+  CmKeyedDictionary() { this->setKeyed(); }
   // The structure's order or bucket count.
-  CmKeyedDictionary(int32 size, bool) : Structure(size) {}
+  CmKeyedDictionary(int32 size, bool) : Structure(size) { this->setKeyed(); }
   CmKeyedDictionary(const CmKeyedDictionary&) = delete;
   CmKeyedDictionary& operator=(const CmKeyedDictionary&) = delete;
   ~CmKeyedDictionary() override { removeAll(); }
@@ -22,7 +22,11 @@ public:
     if (!element || !element->isTypeOf("CmAssociation")) return false;
     auto* association = static_cast<CmAssociation*>(element);
     if (association->getKey() && findAssociation(association->getKey())) return false;
-    return insertHeld(association);
+    if (!insertHeld(association)) return false;
+    // The caller's references to key and value pass to a dictionary that releases them.
+    if (this->ownership_ == CmContainer::kOwning || this->ownership_ == CmContainer::kSharing)
+      association->disownContents();
+    return true;
   }
   bool addAssociation(CmObject* key, CmObject* value) {
     if (!key || findAssociation(key)) return false;
@@ -130,6 +134,7 @@ protected:
   }
   void releaseContents(CmAssociation* a) const {
     if (this->ownership_ != CmContainer::kOwning && this->ownership_ != CmContainer::kSharing) return;
+    a->disownContents();
     CmObject* key = a->getKey();
     CmObject* value = a->getValue();
     a->setKey(nullptr);

@@ -233,7 +233,7 @@ bool FAttributeValue::readFrom(FArchive& archive) {
   // Mixed kinds would make the cell release one kind's pointer as another's.
   if (!isSingleKind(stored)) return false;
   if (stored & kObject) {
-    CmObject* object = archive.readObject("CmObject", true);
+    CmObject* object = archive.readObjectToKeep("CmObject");
     // The object comes with a reference the cell must give back, so a plain cell
     // becomes an owning one.
     if (object && !(stored & (kShared | kOwned))) stored = static_cast<uint16>(stored | kOwned);
@@ -252,7 +252,7 @@ bool FAttributeValue::readFrom(FArchive& archive) {
     return true;
   }
   if (stored & kText) {
-    CmObject* object = archive.readObject("CmString", true);
+    CmObject* object = archive.readObjectToKeep("CmString");
     if (object && !object->isTypeOf("CmString")) {
       object->dropReference();
       object = nullptr;

@@ -12,6 +12,8 @@
 #pragma once
 #include "CmTypes.h"
 #include "FStream.h"
+#include <algorithm>
+#include <vector>
 
 class CmObject;
 class FClass;
@@ -69,6 +71,24 @@ public:
   }
   virtual FClass* readClass() { return nullptr; }
 
+  // True while the object's own readFrom runs in this archive. The stream form lets a
+  // payload refer back to the object it belongs to; a holder that would own such an object
+  // would own itself, a loop never freed, so the framework's own readers ask first.
+  bool isBeingRead(const CmObject* object) const {
+    return object && std::find(beingRead_.begin(), beingRead_.end(), object) != beingRead_.end();
+  }
+  // readObject with sharing, for a holder that will own the object: one still being read
+  // is refused (its reference dropped, status kStreamError, null).
+  CmObject* readObjectToKeep(const char* className) {
+    CmObject* object = readObject(className, true);
+    if (object && isBeingRead(object)) {
+      object->dropReference();
+      setStatus(kStreamError);
+      return nullptr;
+    }
+    return object;
+  }
+
   FStream* getStream() const { return stream_; }
   void setStream(FStream* stream) { stream_ = stream; }
   bool isWriting() const { return writing_; }
@@ -92,10 +112,16 @@ public:
 
 protected:
   void setVersion(int16 version) { currentVersion_ = version; }
+  // Around an object's readFrom.
+  void beginReading(const CmObject* object) { beingRead_.push_back(object); }
+  void endReading() {
+    if (!beingRead_.empty()) beingRead_.pop_back();
+  }
 
 private:
   FStream* stream_ = nullptr;
   bool writing_ = false;
   mutable int32 status_ = kNoError;
   int16 currentVersion_ = 0;
+  std::vector<const CmObject*> beingRead_;
 };

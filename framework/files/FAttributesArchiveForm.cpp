@@ -302,7 +302,7 @@ bool FAttributes::readObjectEntry(FArchive& archive, const FString& name, int32 
     FObjectList* list = new (std::nothrow) FObjectList(true);
     if (!list) return false;
     for (int32 i = 0; i < count; ++i) {
-      CmObject* object = archive.readObject(nullptr, true);
+      CmObject* object = archive.readObjectToKeep(nullptr);
       if (object) {
         if (!list->add(object)) object->dropReference();
         continue;
@@ -401,7 +401,7 @@ bool FAttributes::readObjectEntry(FArchive& archive, const FString& name, int32 
     return setObject(name.text(), block, true);
   }
   case kOldObject: {
-    CmObject* object = archive.readObject(nullptr, true);
+    CmObject* object = archive.readObjectToKeep(nullptr);
     if (object) return setObject(name.text(), object, true);
     const int32 status = archive.getStatus();
     if (status == FArchive::kObjectReadFailed || status == FArchive::kStreamError)

@@ -2,6 +2,7 @@
 #include "FClassRegistry.h"
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 namespace {
 constexpr int64 kMaxOffset = 0x7FFFFFFF;
@@ -187,6 +188,10 @@ bool FNewArchive::readDefinition(int32 offset, ClassEntry& entry) {
   entry.offset = offset;
   entry.classRecord = haveVersion ? findClassNamed(name) : nullptr;
   entry.version = entry.classRecord ? version : int16(-1);
+  try {
+    entry.name = name;
+  } catch (const std::bad_alloc&) {
+  }
   std::free(name);
   if (!haveVersion) return false;
   enterClass(entry);
@@ -320,9 +325,11 @@ CmObject* FNewArchive::readObject(const char* className, bool sharing) {
   if (sharing) enterObject(sizeOffset, object);
   const int16 outerVersion = getVersion();
   setVersion(header.version);
+  beginReading(object);
   ++depth_;
   const bool ok = object->readFrom(*this);
   --depth_;
+  endReading();
   setVersion(outerVersion);
   stream->seek(end, 0);
   if (!ok) {
@@ -345,8 +352,10 @@ FClass* FNewArchive::readClass() {
 }
 
 int16 FNewArchive::getClassVersion(const char* className) const {
+  // A class the program does not know was entered with version -1.
+  if (!className) return 0;
   for (const ClassEntry& entry : classesRead_)
-    if (entry.classRecord && CmSameClassName(entry.classRecord->getName(), className)) return entry.version;
+    if (entry.name == className) return entry.version;
   return 0;
 }
 

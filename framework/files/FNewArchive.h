@@ -16,6 +16,7 @@
 // reference in the stream never reaches an object its first reader has already released.
 #pragma once
 #include "FArchive.h"
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +53,8 @@ private:
     int32 offset = 0;
     FClass* classRecord = nullptr;
     int16 version = 0;
+    // As stored, so that a class this program does not know is found by name too.
+    std::string name;
   };
   // What a class header read: a class (with its version and payload size), a null object,
   // a reference to an object, an object to skip, or a failure (status set).

@@ -1,6 +1,7 @@
 #include "FPath.h"
 #include "FClass.h"
 #include "MultiByteText.h"
+#include "UTranslator.h"
 #include <cstring>
 #include <new>
 
@@ -245,7 +246,7 @@ void FPath::assign(const FPath& other) {
 
 const FFileType& FPath::getFileType() {
   if (isFolder()) {
-    if (fileType_.getName().isEmpty()) fileType_.setName("Directory");
+    if (fileType_.getName().isEmpty()) fileType_.setName(UTranslator::global().translate("Directory"));
   } else if (!fileType_.isValid()) {
     determineFileType(true);
   }

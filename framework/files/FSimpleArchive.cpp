@@ -143,9 +143,11 @@ CmObject* FSimpleArchive::readObject(const char* className, bool sharing) {
     }
     const int16 outerVersion = getVersion();
     setVersion(header.version);
+    beginReading(object);
     ++depth_;
     const bool ok = object->readFrom(*this);
     --depth_;
+    endReading();
     setVersion(outerVersion);
     if (!ok) {
       if (sharing && loaded_[number].object == object) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 namespace {
 // The value of the last attribute of that name (default case mode), or null.
@@ -57,12 +58,33 @@ bool FXmlArchiveParser::readDocument(const char* name) {
   Context context;
   context.kind = kDocument;
   if (!parse(&context)) return false;
-  for (FXmlReference* r : pending_) {
-    auto found = instances_.find(r->getID());
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    auto found = instances_.find(pending_[i]->getID());
     if (found == instances_.end()) return false;
-    r->setTarget(found->second);
+    // A reference from inside an object back to it (directly or through others) would make
+    // a loop of references that is never freed: it is left without a target and gives no
+    // object, as the object still being built would give while it loads.
+    FAttributes* owner = pendingOwners_[i];
+    FAttributes* target = found->second->getAttributes();
+    if (owner && target && reaches(target, owner)) continue;
+    pending_[i]->setTarget(found->second);
+    if (owner && target) holds_[owner].push_back(target);
   }
   return true;
+}
+
+bool FXmlArchiveParser::reaches(FAttributes* from, FAttributes* to) const {
+  std::vector<FAttributes*> todo{from};
+  std::unordered_set<FAttributes*> seen;
+  while (!todo.empty()) {
+    FAttributes* set = todo.back();
+    todo.pop_back();
+    if (set == to) return true;
+    if (!seen.insert(set).second) continue;
+    auto held = holds_.find(set);
+    if (held != holds_.end()) todo.insert(todo.end(), held->second.begin(), held->second.end());
+  }
+  return false;
 }
 
 FAttributes* FXmlArchiveParser::targetOf(const Context& context) const {
@@ -90,7 +112,15 @@ FXmlReference* FXmlArchiveParser::newReference(int64 id) {
   FXmlReference* r = new (std::nothrow) FXmlReference(id);
   if (!r) return nullptr;
   r->addReference(); // the pending list's own
-  pending_.push_back(r);
+  try {
+    pendingOwners_.push_back(openObjects_.empty() ? nullptr : openObjects_.back());
+    pending_.push_back(r);
+  } catch (const std::bad_alloc&) {
+    if (pendingOwners_.size() > pending_.size()) pendingOwners_.pop_back();
+    r->dropReference();
+    r->dropReference();
+    return nullptr;
+  }
   return r;
 }
 
@@ -225,7 +255,15 @@ bool FXmlArchiveParser::readObject(FXmlAttributeList& attributes, bool isEmpty, 
     FString klass(className);
     FAttributes* set = new (std::nothrow) FAttributes;
     if (!set) return false;
-    bool ok = readContent(isEmpty, kObject, set);
+    FAttributes* enclosing = openObjects_.empty() ? nullptr : openObjects_.back();
+    bool ok = false;
+    try {
+      openObjects_.push_back(set);
+      if (enclosing) holds_[enclosing].push_back(set);
+      ok = readContent(isEmpty, kObject, set);
+    } catch (const std::bad_alloc&) {
+    }
+    if (!openObjects_.empty() && openObjects_.back() == set) openObjects_.pop_back();
     FXmlInstance* instance = new (std::nothrow) FXmlInstance(id, klass.text(), set);
     if (!instance) {
       set->dropReference();

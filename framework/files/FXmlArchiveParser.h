@@ -51,6 +51,9 @@ private:
   bool readItem(FXmlAttributeList& attributes, bool isEmpty, Context& context);
   bool readRoot(FXmlAttributeList& attributes, bool isEmpty);
   FXmlReference* newReference(int64 id);
+  // Whether the sets reached from one set (through nested objects and the references
+  // resolved so far) include the other.
+  bool reaches(FAttributes* from, FAttributes* to) const;
 
   FAttributes* target_ = nullptr;
   FAttributeList* referenceRoots_ = nullptr;
@@ -58,5 +61,11 @@ private:
   const char* documentName_ = nullptr;
   std::unordered_map<int64, FXmlInstance*> instances_; // one reference each
   std::vector<FXmlReference*> pending_;                // one reference each
+  // For each pending reference, the set of the innermost object it lies in (or null).
+  std::vector<FAttributes*> pendingOwners_;
+  // The sets of the objects whose elements are open, innermost last.
+  std::vector<FAttributes*> openObjects_;
+  // Set of an object -> the sets of the objects it holds (nested, or by reference).
+  std::unordered_map<FAttributes*, std::vector<FAttributes*>> holds_;
   int pendingDigit_ = -1;
 };

@@ -45,13 +45,17 @@ bool FXmlInstance::isTypeOf(const char* className) const {
 }
 
 CmObject* FXmlInstance::getObject() {
-  if (object_ || !attributes_) return object_;
+  // Asked again while its attributes load: the object would contain itself, directly or
+  // through others, and a loop of references is never freed. It gives no object there.
+  if (object_ || !attributes_ || loading_) return object_;
+  loading_ = true;
   FClassRegistry* registry = FClassRegistry::instance();
   CmObject* made = registry ? registry->createObject(className_.text()) : nullptr;
   if (made && !made->loadAttributes(*attributes_)) {
     made->dropReference();
     made = nullptr;
   }
+  loading_ = false;
   object_ = made;
   attributes_->dropReference();
   attributes_ = nullptr;

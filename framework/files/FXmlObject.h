@@ -51,6 +51,7 @@ private:
   CmObject* object_ = nullptr;
   FAttributes* attributes_ = nullptr;
   FString className_;
+  bool loading_ = false;
 };
 
 class FXmlReference : public FXmlObject {

@@ -475,7 +475,9 @@ void FXmlParser::readComment(bool deliver) {
           int f = next();
           if (f == '-') {
             if (split) {
-              if (!text.empty()) comment(text.c_str(), userData_, true);
+              // The text so far is a whole comment, even when empty (it also closes a run
+              // of pieces delivered with isLast false).
+              comment(text.c_str(), userData_, true);
               text.clear();
             } else {
               ++depth;
@@ -551,8 +553,6 @@ bool FXmlParser::parse(void* userData) {
       break;
     case kStartTagToken:
       handleStartTag();
-      // An empty root element is a whole document too.
-      if ((options_ & kStopAfterRoot) && openElements_.empty()) done = true;
       break;
     case kEndTagToken:
       handleEndTag();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace QXMXmlNodes;
 
@@ -51,7 +52,9 @@ TEST(ExpressionParser, EvaluatesLeftToRightWithBrackets) {
       {"division by zero", "", "5/0", Value::kFloat, 0},
       {"division", "", "6/4", Value::kFloat, 1.5},
       {"unknown operator", "", "1+-2", Value::kEmpty, 0},
-      {"operator missing its right operand", "", "1+", Value::kString, 1},
+      {"operator missing its right operand", "", "1+ ", Value::kEmpty, 0},
+      // The end of the text is of the operator class: "+" never completes, so "1" is all.
+      {"operator running into the end of the text", "", "1+", Value::kString, 1},
       {"word as operator", "x=1,z=2", "x y z", Value::kEmpty, 0},
       {"unknown variable is 0", "", "nothing+1", Value::kFloat, 1},
       {"variable defined by an expression", "a=2,b=a*3", "b+1", Value::kFloat, 7},
@@ -116,6 +119,43 @@ TEST(ExpressionParser, RecursiveDefinitionWarnsAndGivesZero) {
     ASSERT_EQ(builder.warnings.size(), 1u);
     EXPECT_EQ(builder.warnings[0], c.warning);
     EXPECT_EQ(v.toInt64(), c.variables[2] == 'x' ? 0 : 2);
+  }
+}
+
+// Values computed while a loop was cut off are not kept: the result does not depend on
+// which variable of the loop was asked first, and every reference into it warns.
+TEST(ExpressionParser, LoopsGiveTheSameValuesInAnyOrderAndWarnEveryTime) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> texts; // evaluated one after the other in one model
+    std::vector<double> values;
+    size_t warnings;
+  };
+  const Case cases[] = {
+      {"a then b", {"a", "b"}, {2, 2}, 2},
+      {"b then a", {"b", "a"}, {2, 2}, 2},
+      {"a twice in one text", {"a+a"}, {4}, 2},
+      {"b alone, as a fresh model gives it", {"b"}, {2}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QXMParamStructure model;
+    Group group;
+    group.readVariables("a=b+1,b=a+1");
+    model.pushVariables(&group);
+    RecordingBuilder builder;
+    model.setBuilder(&builder);
+    for (size_t i = 0; i < c.texts.size(); ++i) {
+      ExpressionParser parser;
+      const char* cursor = c.texts[i];
+      std::unique_ptr<ExpressionNode> tree(parser.parse(cursor));
+      ASSERT_NE(tree, nullptr);
+      Value v;
+      tree->evaluate(v, &model);
+      EXPECT_DOUBLE_EQ(v.toFloat(), c.values[i]);
+    }
+    EXPECT_EQ(builder.warnings.size(), c.warnings);
+    model.popVariables(&group);
   }
 }
 

@@ -50,9 +50,17 @@ bool passesUnchanged(TestHost& host)
 
 } // namespace
 
-// Runs first in this program: the shared switches are still as the library was loaded.
-TEST(Ambrel1, SlaveWithoutAnyMasterTurnsEverythingOff)
+// The shared switches are the library's, left by whichever Master came last; a Master
+// with every stage off puts them back as the library was loaded (all off).
+TEST(Ambrel1, SlaveOfSharedSwitchesAllOffTurnsEverythingOff)
 {
+    {
+        auto master = makeInstance();
+        ASSERT_TRUE(master);
+        setSwitches(*master, false, false, false, false);
+        master->setParameter(kMode, kMaster);
+        master->setParameter(kMode, kNormal);
+    }
     auto b = makeInstance();
     ASSERT_TRUE(b);
     EXPECT_FALSE(passesUnchanged(*b)); // Normal, all four stages on

@@ -2,6 +2,7 @@
 #include "CmHashTable.h"
 #include "CmLinkedList.h"
 #include "ContainerTestItem.h"
+#include "failing_allocation.h"
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
@@ -171,6 +172,46 @@ TEST(BTree, DuplicatesAreKeptAndRemovableByIdentity) {
   EXPECT_EQ(tree.countEqual(&five), 0);
   EXPECT_EQ(tree.count(), 12);
   tree.setOwnership(1);
+}
+
+// Every node an insertion needs is made before the tree changes: whichever of those
+// allocations fails, add returns false and the tree is as it was.
+TEST(BTree, AFailedAllocationLeavesTheTreeAsItWas) {
+  struct Case {
+    const char* name;
+    int32 before; // elements 1..before in the order-3 tree when before + 1 is added
+    int nodes;    // nodes the insertion makes (each of three allocations)
+  };
+  const Case cases[] = {{"first node of an empty tree", 0, 1},
+                        {"leaf with room", 1, 0},
+                        {"full root leaf: split and new root", 2, 2},
+                        {"full leaf under a root with room", 4, 1},
+                        {"splits up to a new root", 6, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int failures = 0;
+    for (long n = 1;; ++n) {
+      CmBTree tree(3);
+      tree.setOwnership(CmContainer::kOwning);
+      for (int32 v = 1; v <= c.before; ++v) ASSERT_TRUE(tree.add(new ContainerTestItem(v)));
+      const std::vector<int> was = walk(tree);
+      auto* added = new ContainerTestItem(c.before + 1);
+      failing_allocation::failNth(n);
+      const bool ok = tree.add(added);
+      const bool failed = failing_allocation::hasFailed();
+      failing_allocation::failNth(0);
+      ASSERT_EQ(ok, !failed) << "allocation " << n;
+      ASSERT_EQ(checkTree(tree), "");
+      if (ok) break; // the n-th allocation was not needed: every earlier one was tried
+      ++failures;
+      EXPECT_EQ(tree.count(), c.before);
+      EXPECT_EQ(walk(tree), was);
+      EXPECT_FALSE(tree.containsObject(added));
+      ASSERT_TRUE(tree.add(added)); // and with memory it goes in
+      EXPECT_EQ(checkTree(tree), "");
+    }
+    EXPECT_EQ(failures, 3 * c.nodes);
+  }
 }
 
 TEST(BTree, OwningTreeDropsOnlyItsReference) {

@@ -5,6 +5,7 @@
 #include "FInitializer.h"
 #include "FPreInitializer.h"
 #include "FTerminator.h"
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -155,15 +156,23 @@ TEST(Hooks, FailingPreInitializerStopsTheRest) {
   EXPECT_EQ(gRun, (std::vector<std::string>{"p0", "fail"}));
 }
 
-// Terminators wait for the initializers; then initializers run after their prerequisites.
+// Before the initializers have run (a state of the whole program, so watched in a program
+// of its own) the terminators wait.
+TEST(Hooks, TerminatorsWaitForTheInitializers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        gRun.clear();
+        FTerminator early(recordT2, "early");
+        const bool waited = !FInitializer::isInitialized() && !FTerminator::runAll() && gRun.empty();
+        std::exit(waited ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Initializers run after their prerequisites; then the terminators run.
 TEST(Hooks, TerminatorsAndInitializers) {
   gRun.clear();
-  {
-    FTerminator early(recordT2, "early");
-    ASSERT_FALSE(FInitializer::isInitialized());
-    EXPECT_FALSE(FTerminator::runAll());
-    EXPECT_TRUE(gRun.empty());
-  }
   FInitializer x(recordX, "X", "Y"), y(recordY, "Y", nullptr), z(recordZ, "Z", "W");
   EXPECT_TRUE(FInitializer::runAll());
   EXPECT_EQ(gRun, (std::vector<std::string>{"Y", "X", "Z"}));

@@ -14,6 +14,7 @@
 #include "IXmlWriter.h"
 #include "StringResult.h"
 #include "UTranslator.h"
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -103,9 +104,10 @@ TEST(FHostClasses, PendingRegistrationsRunOnceInOrderAndTheFirstEntryWins) {
       EXPECT_EQ(made->release(), 0);
     }
   }
+  const int madeBefore = gMade;
   FUnknown* o = FHostClasses::createObject(FUID(0xA, 0xB, 0xC, 0xD));
   ASSERT_NE(o, nullptr);
-  EXPECT_EQ(gMade, 1);
+  EXPECT_EQ(gMade, madeBefore + 1);
   o->release();
   EXPECT_EQ(FHostClasses::createObject(FUID(1, 1, 1, 1)), nullptr);
 
@@ -115,8 +117,23 @@ TEST(FHostClasses, PendingRegistrationsRunOnceInOrderAndTheFirstEntryWins) {
   EXPECT_TRUE(a.isTypeOf("CmObject"));
   EXPECT_STREQ(a.getClassName(), "FHostClassEntry");
   EXPECT_EQ(a.getClass(), &CmObject::classRecord); // not a registered class
-  FHostClasses::releaseAll();
-  EXPECT_EQ(FHostClasses::count(), 0);
+}
+
+// The entries are the program's until shut-down: releasing them is watched in a program of
+// its own, so the other tests keep theirs.
+TEST(FHostClasses, ReleaseAllDeletesTheEntries) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        FHostClassInit::runPending();
+        const bool registered = FHostClasses::count() > 0;
+        FHostClasses::releaseAll();
+        std::exit(registered && FHostClasses::count() == 0 &&
+                          FHostClasses::createObject(IID_IXmlParser) == nullptr
+                      ? 0
+                      : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 namespace {

@@ -106,15 +106,8 @@ void releaseGraph(CmObject* root) {
       delete it;
     }
   }
-  for (CmObject* o : nodes) {
-    if (o->isTypeOf("ArcItem")) {
-      static_cast<ArcItem*>(o)->setChild(nullptr);
-    } else if (o->isTypeOf("CmContainer")) {
-      auto* c = static_cast<CmContainer*>(o);
-      if (c->getOwnership() == CmContainer::kListOnly) c->setOwnership(CmContainer::kSharing);
-      c->removeAll();
-    }
-  }
+  for (CmObject* o : nodes)
+    if (o->isTypeOf("ArcItem")) static_cast<ArcItem*>(o)->setChild(nullptr);
   for (CmObject* o : nodes) o->dropReference();
   root->dropReference();
 }

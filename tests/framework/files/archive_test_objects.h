@@ -99,8 +99,8 @@ private:
 };
 
 // Drops the caller's reference of an object read from an archive after breaking every
-// cycle below it: children of items are cleared and containers emptied (those of mode 0
-// release what they hold, as a reader of such a container has to).
+// cycle below it. Only items can close one (containers never own an object that holds
+// them), so clearing the children of items is enough.
 void releaseGraph(CmObject* root);
 
 // Hex dump for failure messages.

@@ -77,12 +77,8 @@ TEST(ContainerAttributeForm, EveryModeRoundTripsWithExactReferences) {
       ASSERT_EQ(loaded.count(), 2);
       EXPECT_EQ(loaded.at(0), a);
       EXPECT_EQ(loaded.at(1), b);
+      // In every mode the loaded list owns the reference the load handed out.
       EXPECT_EQ(a->getRefCount(), c.mode == CmContainer::kSharing ? 4 : 3);
-      if (c.mode == CmContainer::kListOnly) {
-        // A listing container keeps what the load handed out; its user gives it back.
-        a->dropReference();
-        b->dropReference();
-      }
       if (c.mode == CmContainer::kOwning) {
         // The owning source took the creation references; the loaded list owns one more each.
       } else if (c.mode == CmContainer::kSharing) {

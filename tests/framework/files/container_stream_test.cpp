@@ -3,6 +3,8 @@
 #include "CmBTreeDictionary.h"
 #include "CmDictionary.h"
 #include "CmHashDictionary.h"
+#include "CmIDLink.h"
+#include "CmIDLinkedList.h"
 #include "CmILinkedList.h"
 #include "CmLinkedList.h"
 #include "CmOrderedArray.h"
@@ -95,17 +97,14 @@ TEST(ContainerStreamForm, RoundTripsEveryContainerInEveryMode) {
         if (c.anyOrder) std::sort(values.begin(), values.end());
         const std::vector<int32> expected = c.sorted || c.anyOrder ? std::vector<int32>{1, 2, 3} : std::vector<int32>{3, 1, 2};
         EXPECT_EQ(values, expected);
-        // Each element arrived with one reference, which the container keeps.
+        // Each element arrived with one reference, which the container keeps and, in
+        // every mode, drops when it goes.
         std::vector<CmObject*> elements;
         CmIterator* it = container->newIterator();
         while (!it->done()) elements.push_back(it->next());
         delete it;
         for (CmObject* e : elements) EXPECT_EQ(e->getRefCount(), 1);
         read->dropReference();
-        if (mode == 0) {
-          EXPECT_EQ(ArcItem::live(), 3);
-          for (CmObject* e : elements) e->dropReference();
-        }
         EXPECT_EQ(ArcItem::live(), 0);
       }
     }
@@ -192,9 +191,14 @@ TEST(ContainerStreamForm, ArraysCarryTheirDeltaAndOrderedArraysDoNot) {
   auto* fixed = new CmArray(*items);
   auto* growing = new CmArray(0, 2);
   growing->copyFrom(*items);
+  // A stored delta far beyond the elements once made one block of that many slots.
+  auto* huge = new CmArray(0, 0x100000);
+  huge->copyFrom(*items);
   auto* ordered = new CmOrderedArray(0, 4);
   ordered->copyFrom(*items);
-  const Case cases[] = {{"array with delta 0", fixed, 0, 3}, {"array with delta 2", growing, 2, 4},
+  const Case cases[] = {{"array with delta 0", fixed, 0, 3},
+                        {"array with delta 2", growing, 2, 4},
+                        {"array with a huge delta grows by its elements while read", huge, 0x100000, 3},
                         {"ordered array keeps the factory's delta", ordered, 10, 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,8 +226,11 @@ TEST(ContainerStreamForm, DictionariesRoundTripWithTheirKeysAndValues) {
     const char* name;
     int16 mode;
   };
-  const Case cases[] = {{"CmDictionary", 1},      {"CmBTreeDictionary", 1}, {"CmHashDictionary", 1},
-                        {"CmDictionary", 2},      {"CmBTreeDictionary", 2}, {"CmHashDictionary", 2}};
+  // In mode 0 the keys and values read belong to their associations, so the dictionary
+  // still frees them all.
+  const Case cases[] = {{"CmDictionary", 0}, {"CmBTreeDictionary", 0}, {"CmHashDictionary", 0},
+                        {"CmDictionary", 1}, {"CmBTreeDictionary", 1}, {"CmHashDictionary", 1},
+                        {"CmDictionary", 2}, {"CmBTreeDictionary", 2}, {"CmHashDictionary", 2}};
   for (bool simple : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (simple ? " simple" : " binary") + " mode " + std::to_string(c.mode));
@@ -231,13 +238,20 @@ TEST(ContainerStreamForm, DictionariesRoundTripWithTheirKeysAndValues) {
       ASSERT_NE(d, nullptr);
       d->setOwnership(c.mode);
       const char* keys[] = {"b", "a", "c"};
-      for (int i = 0; i < 3; ++i) ASSERT_TRUE(d->add(new CmAssociation(new CmString(keys[i]), new ArcItem(i + 1))));
+      std::vector<CmObject*> listed; // the mode-0 source's keys and values, the test's own
+      for (int i = 0; i < 3; ++i) {
+        CmObject* key = new CmString(keys[i]);
+        CmObject* value = new ArcItem(i + 1);
+        ASSERT_TRUE(d->add(new CmAssociation(key, value)));
+        if (c.mode == 0) listed.insert(listed.end(), {key, value});
+      }
       FMemoryStream stream;
       {
         auto archive = makeArchive(simple, &stream, true);
         EXPECT_TRUE(archive->writeObject(d));
       }
       d->dropReference();
+      for (CmObject* o : listed) o->dropReference();
       ASSERT_EQ(ArcItem::live(), 0);
       CmObject* read = readBack(stream, simple);
       ASSERT_NE(read, nullptr);
@@ -273,9 +287,9 @@ TEST(ContainerStreamForm, AnAssociationNeedsBothHalves) {
   ASSERT_NE(read->getKey(), nullptr);
   EXPECT_STREQ(static_cast<CmString*>(read->getKey())->text(), "k");
   ASSERT_NE(read->getValue(), nullptr);
-  read->getKey()->dropReference();
-  read->getValue()->dropReference();
-  read->dropReference();
+  EXPECT_EQ(ArcItem::live(), 1);
+  read->dropReference(); // an association read owns what it read
+  EXPECT_EQ(ArcItem::live(), 0);
 
   // Key present, value null: the read fails and the key is not lost.
   auto* half = new CmAssociation(new CmString("k"), nullptr);
@@ -464,5 +478,132 @@ TEST(ContainerStreamForm, AnIntrusiveListRefusesALinkNamedTwice) {
     } else {
       EXPECT_EQ(archive.getStatus(), FArchive::kObjectReadFailed);
     }
+  }
+}
+
+// A stored list may hold itself (the stream form lets a payload refer back to its object). A
+// list-only container lists itself without a reference; one that would own itself fails,
+// so neither is a loop that is never freed (LeakSanitizer watches the native build).
+TEST(ContainerStreamForm, AContainerHoldingItself) {
+  struct Case {
+    const char* name;
+    int16 mode;
+    bool readable;
+  };
+  const Case cases[] = {{"list only", 0, true}, {"owning", 1, false}, {"sharing", 2, false}};
+  for (bool simple : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (simple ? " simple" : " binary"));
+      // Written from a mode-0 list holding an item and itself; the mode field is patched.
+      auto* list = new CmLinkedList;
+      auto* item = new ArcItem(4);
+      list->add(item);
+      list->add(list);
+      FMemoryStream stream;
+      {
+        auto archive = makeArchive(simple, &stream, true);
+        EXPECT_TRUE(archive->writeObject(list));
+      }
+      list->dropReference();
+      item->dropReference();
+      ASSERT_EQ(ArcItem::live(), 0);
+      std::vector<uint8> bytes = bytesOf(stream);
+      // The mode is the 16-bit field after the list's class header (and, in the binary
+      // archive, its size field): find it as the first 0 before the count 2.
+      size_t at = 0;
+      for (size_t i = 0; i + 6 <= bytes.size(); ++i)
+        if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 2 && bytes[i + 3] == 0 && bytes[i + 4] == 0 &&
+            bytes[i + 5] == 0) {
+          at = i;
+          break;
+        }
+      ASSERT_NE(at, 0u);
+      bytes[at] = static_cast<uint8>(c.mode);
+      FMemoryStream patched(bytes.data(), static_cast<int64>(bytes.size()));
+      auto archive = makeArchive(simple, &patched, false);
+      CmObject* read = archive->readObject(nullptr);
+      if (!c.readable) {
+        EXPECT_EQ(read, nullptr);
+        EXPECT_NE(archive->getStatus(), 0);
+        continue;
+      }
+      ASSERT_NE(read, nullptr);
+      auto* back = static_cast<CmLinkedList*>(read);
+      ASSERT_EQ(back->count(), 2);
+      EXPECT_EQ(back->at(1), read);
+      archive.reset();
+      EXPECT_EQ(read->getRefCount(), 1);
+      EXPECT_EQ(ArcItem::live(), 1);
+      read->dropReference();
+      EXPECT_EQ(ArcItem::live(), 0);
+    }
+  }
+}
+
+namespace {
+// Writes a new mode-0 list of the two elements, drops every reference of the test's, and
+// reads the list back (binary archive).
+CmContainer* writtenAndReadBack(CmContainer* list, CmObject* a, CmObject* b) {
+  list->add(a);
+  list->add(b);
+  FMemoryStream stream;
+  {
+    FNewArchive archive(&stream, true);
+    EXPECT_TRUE(archive.writeObject(list));
+  }
+  list->dropReference();
+  a->dropReference();
+  b->dropReference();
+  return static_cast<CmContainer*>(readBack(stream, false));
+}
+} // namespace
+
+// A mode-0 list read from a file that is then made to share its elements hands the
+// references it kept to the mode: emptying it frees them, once.
+TEST(ContainerStreamForm, ReadReferencesPassToALaterMode) {
+  CmContainer* read = writtenAndReadBack(new CmLinkedList, new ArcItem(1), new ArcItem(2));
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->count(), 2);
+  read->removeAt(0); // taken out in mode 0: kept alive until the list goes
+  EXPECT_EQ(ArcItem::live(), 2);
+  read->setOwnership(CmContainer::kSharing);
+  read->removeAll();
+  EXPECT_EQ(ArcItem::live(), 1);
+  read->dropReference();
+  EXPECT_EQ(ArcItem::live(), 0);
+}
+
+// Links moved out of a mode-0 list read from a file take the references it kept along, so
+// they live as long as the list that now holds them (AddressSanitizer and LeakSanitizer
+// watch).
+TEST(ContainerStreamForm, MovedLinksTakeTheirReadReferencesAlong) {
+  struct Case {
+    const char* name;
+    bool (*move)(CmIDLinkedList& into, CmIDLinkedList& from);
+  };
+  const Case cases[] = {
+      {"take over", [](CmIDLinkedList& into, CmIDLinkedList& from) { return into.takeOver(from); }},
+      {"swap", [](CmIDLinkedList& into, CmIDLinkedList& from) { return into.swap(from); }},
+      {"append", [](CmIDLinkedList& into, CmIDLinkedList& from) { return into.appendList(from); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* read = static_cast<CmIDLinkedList*>(writtenAndReadBack(new CmIDLinkedList, new CmIDLink, new CmIDLink));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->count(), 2);
+    auto* holder = new CmIDLinkedList;
+    CmIDLink* kept = new CmIDLink; // the holder's own link, listed only
+    holder->add(kept);
+    ASSERT_TRUE(c.move(*holder, *read));
+    read->dropReference();
+    EXPECT_GE(holder->count(), 2);
+    CmIterator* it = holder->newIterator();
+    while (!it->done()) {
+      CmObject* link = it->next();
+      if (link != kept) EXPECT_EQ(link->getRefCount(), 1);
+    }
+    delete it;
+    holder->dropReference();
+    kept->dropReference();
   }
 }

@@ -94,29 +94,30 @@ const FFileType* detectA(const uint8* bytes, int32 length) {
 } // namespace
 
 TEST(FFileType, RegistryLookupsAndGrowth) {
-  EXPECT_EQ(FFileType::fromExtension("tsta"), nullptr); // not registered yet
+  // The registry is the program's and keeps every type it was given, so the test types are
+  // registered by whichever run of this test comes first.
+  static bool registered = false;
   const int32 before = FFileType::registeredCount();
-  ASSERT_TRUE(RegisterFileType(&gTestTypeA));
-  ASSERT_TRUE(RegisterFileType(&gTestTypeB));
+  if (!registered) {
+    EXPECT_EQ(FFileType::fromExtension("tsta"), nullptr); // not registered yet
+    ASSERT_TRUE(RegisterFileType(&gTestTypeA));
+    ASSERT_TRUE(RegisterFileType(&gTestTypeB));
+    registered = true;
+  }
   EXPECT_EQ(FFileType::fromExtension("TSTA"), &gTestTypeA);
   EXPECT_EQ(FFileType::fromExtension("application/tstb"), &gTestTypeB);
   EXPECT_EQ(FFileType::fromExtension("none-such"), nullptr);
   EXPECT_EQ(FFileType::fromExtension(""), nullptr);
 
-  // The array grows in steps of 10 entries.
-  std::vector<FFileType*> extra;
-  while (FFileType::registeredCount() % 10 != 0) {
-    extra.push_back(new FFileType("filler", nullptr, "fill", nullptr, nullptr));
-    ASSERT_TRUE(RegisterFileType(extra.back()));
-  }
+  // The array grows in steps of 10 entries. The fillers stay registered for the whole run,
+  // like global types.
+  auto filler = [] { return new FFileType("filler", nullptr, "fill", nullptr, nullptr); };
+  while (FFileType::registeredCount() % 10 != 0) ASSERT_TRUE(RegisterFileType(filler()));
   const int32 full = FFileType::registeredCount();
   EXPECT_EQ(FFileType::registeredCapacity(), full);
-  static FFileType eleventh("eleventh", nullptr, "elev", nullptr, nullptr);
-  ASSERT_TRUE(RegisterFileType(&eleventh));
+  ASSERT_TRUE(RegisterFileType(filler()));
   EXPECT_EQ(FFileType::registeredCapacity(), full + 10);
   EXPECT_GT(FFileType::registeredCount(), before);
-  // The fillers stay registered for the whole run, like global types.
-  (void)extra;
 }
 
 TEST(FFileType, DetectReadsOnceAndKeepsOrder) {

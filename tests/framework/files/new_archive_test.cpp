@@ -234,6 +234,9 @@ TEST(FNewArchive, SkipsObjectsOfUnknownClassesAndFetchesDefinitionsFromInsideThe
   EXPECT_EQ(static_cast<ArcItem*>(l)->versionSeen(), 3);
   EXPECT_TRUE(i->isA("ArcItem"));
   EXPECT_EQ(static_cast<ArcItem*>(i)->value(), 3);
+  // A class the program does not know is stored with version -1.
+  EXPECT_EQ(archive.getClassVersion("ArcGhost"), -1);
+  EXPECT_EQ(archive.getClassVersion("ArcLeaf"), 3);
   // The second ghost is a reference to an object that was never read.
   EXPECT_EQ(archive.readObject(nullptr), nullptr);
   EXPECT_EQ(archive.getStatus(), FArchive::kStreamError);

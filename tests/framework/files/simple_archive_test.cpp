@@ -1,3 +1,4 @@
+#include "FAttributes.h"
 #include "FClassRegistry.h"
 #include "FIndex.h"
 #include "FMemoryStream.h"
@@ -319,4 +320,27 @@ TEST(FPointer, ComparesAddressesAndRegisters) {
     else EXPECT_EQ(static_cast<FIndex*>(made)->getIndex(), 0);
     made->dropReference();
   }
+}
+
+// An attribute set whose stored objects refer back to the set itself: a set that kept them
+// would own itself and never be freed, so they are skipped like objects that failed to
+// read (LeakSanitizer watches the rest).
+TEST(FSimpleArchive, AnAttributeSetDoesNotKeepItself) {
+  Bytes b;
+  b.i32(-1).str("FAttributes").i16(0); // class 1; the set is object 2
+  b.i32(3);
+  b.str("list").i16(2).i16(1).i32(1).i32(2); // old object list holding the set
+  b.str("one").i16(2).i16(8).i32(2);         // old single object: the set
+  b.str("n").i16(1).i32(7).i32(0);           // an integer after them
+  std::vector<uint8> data = b.data();
+  FMemoryStream stream(data.data(), static_cast<int64>(data.size()));
+  FSimpleArchive archive(&stream, false);
+  CmObject* read = archive.readObject("FAttributes");
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(archive.getStatus(), 0);
+  auto* set = static_cast<FAttributes*>(read);
+  EXPECT_EQ(set->getListCount("list"), 0);
+  EXPECT_FALSE(set->contains("one"));
+  EXPECT_EQ(set->getInt64Value("n"), 7);
+  read->dropReference();
 }

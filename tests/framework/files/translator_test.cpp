@@ -193,6 +193,21 @@ TEST(UTranslator, TranslatableStringIsTranslatedOnce) {
   global.setCurrentLanguage(nullptr);
 }
 
+// A folder's file type is named by the translated "Directory".
+TEST(UTranslator, FolderTypesAreNamedInTheCurrentLanguage) {
+  UTranslator& global = UTranslator::global();
+  global.reset();
+  struct Reset {
+    ~Reset() { UTranslator::global().reset(); }
+  } resetAfter;
+  global.setCurrentLanguage("de");
+  const char dictionary[] = "<LanguageTable><language key=\"de\">Deutsch</language></LanguageTable>\n"
+                            "<StringTable><String Key=\"Directory\"><de>Ordner</de></String></StringTable>\n";
+  ASSERT_TRUE(global.parseDictionary(dictionary, static_cast<int32>(std::strlen(dictionary)), true));
+  FPath folder("A", "X:\\", FPath::kFolder);
+  EXPECT_STREQ(folder.getFileType().getName().text(), "Ordner");
+}
+
 TEST(DictionnaryParser, ErrorsStopTheParseWithTheirMessage) {
   struct Case {
     const char* name;

@@ -293,3 +293,46 @@ TEST(FXmlArchive, TextsTheReaderCannotTakeFailTheWrite) {
     }
   }
 }
+
+// References that lead back into the object they lie in would make loops that are never
+// freed: in document order, the first reference of a loop is kept and the one closing it
+// gives no object. LeakSanitizer watches that the rest is freed.
+TEST(FXmlArchive, ReferencesThatCloseALoopGiveNoObject) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int32 countA;  // elements of the list "a"
+    int32 countB;  // elements of the list "b" (-1: no such entry)
+  };
+  const Case cases[] = {
+      {"an object naming itself",
+       "<D>\r\n<obj class=\"CmArray\" name=\"a\" ID=\"1\">\r\n<list name=\"obj\" type=\"obj\"><item value=\"1\"/></list>\r\n"
+       "</obj>\r\n</D>\r\n",
+       0, -1},
+      {"two objects naming each other",
+       "<D>\r\n<obj class=\"CmArray\" name=\"a\" ID=\"1\">\r\n<list name=\"obj\" type=\"obj\"><item value=\"2\"/></list>\r\n"
+       "</obj>\r\n<obj class=\"CmArray\" name=\"b\" ID=\"2\">\r\n<list name=\"obj\" type=\"obj\"><item value=\"1\"/>"
+       "</list>\r\n</obj>\r\n</D>\r\n",
+       1, 0},
+      {"a nested object naming its holder",
+       "<D>\r\n<obj class=\"CmArray\" name=\"a\" ID=\"1\">\r\n<list name=\"obj\" type=\"obj\"><obj class=\"CmArray\" "
+       "ID=\"2\"><list name=\"obj\" type=\"obj\"><item value=\"1\"/></list></obj></list>\r\n</obj>\r\n</D>\r\n",
+       1, -1},
+      {"a reference that closes no loop is kept",
+       "<D>\r\n<obj class=\"CmArray\" name=\"a\" ID=\"1\">\r\n<list name=\"obj\" type=\"obj\"><item value=\"2\"/></list>\r\n"
+       "</obj>\r\n<obj class=\"CmArray\" name=\"b\" ID=\"2\">\r\n</obj>\r\n</D>\r\n",
+       1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FAttributes set;
+    ASSERT_TRUE(readText(c.text, "D", set));
+    CmObject* a = set.getObject("a", "CmArray");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(static_cast<CmArray*>(a)->count(), c.countA);
+    a->dropReference();
+    CmObject* b = set.getObject("b", "CmArray");
+    EXPECT_EQ(b ? static_cast<CmArray*>(b)->count() : -1, c.countB);
+    if (b) b->dropReference();
+  }
+}

@@ -34,7 +34,10 @@ TEST(FXmlParser, DeliversEventsInDocumentOrder) {
       {"comment with hyphens and less-than", "<a><!--x-y<z--></a>", 0x01, {"<a>", "C:x-y<z", "</a>"}},
       {"nested comment", "<a><!--x<!--y-->z--></a>", 0x01, {"<a>", "C:xyz", "</a>"}},
       {"nested comment split", "<a><!--x<!--y-->z--></a>", 0x05, {"<a>", "C:x", "C:y", "T:z-->", "</a>"}},
+      {"split comment with nothing before the inner start", "<a><!--<!--y--></a>", 0x05, {"<a>", "C:", "C:y", "</a>"}},
       {"stop after root", "<a></a><b/>", 0x10, {"<a>", "</a>"}},
+      // Only an end tag ends the document: an empty root element is followed by the rest.
+      {"empty root does not stop", "<a/><b></b><c/>", 0x10, {"<a/>", "<b>", "</b>"}},
       {"no stop after root", "<a></a><b/>", 0, {"<a>", "</a>", "<b/>"}},
       {"trailing text after root is dropped", "<a></a>tail", 0, {"<a>", "</a>"}},
       {"backslash quote option", "<a x=\"p\\\"q\"/>", 0x02, {"<a x=[p\\\"q]/>"}},
