@@ -108,7 +108,11 @@ public:
 class TestEditor : public QXMGUIEditorInterface {
 public:
     void beginEdit(int32_t index) override { edits.push_back("begin " + std::to_string(index)); depth++; }
-    void endEdit(int32_t index) override { edits.push_back("end " + std::to_string(index)); depth--; }
+    void endEdit(int32_t index) override {
+        edits.push_back("end " + std::to_string(index));
+        depth--;
+        minDepth = std::min(minDepth, depth);
+    }
     int32_t getKnobMode() const override { return knobMode; }
     bool beforeSizeChange(const CRect& n, const CRect&) override {
         sizeRequests.push_back(n);
@@ -118,6 +122,7 @@ public:
     std::vector<std::string> edits;
     std::vector<CRect> sizeRequests;
     int depth = 0;
+    int minDepth = 0;
     int32_t knobMode = 0;
     bool allowSize = true;
     int idleStuff = 0;
