@@ -4,6 +4,7 @@
 #include "CDropSource.h"
 #include "CTooltipSupport.h"
 #include "QXMGUIEditorInterface.h"
+#include "animation/Animator.h"
 
 #include "qxmeffectx.h"
 
@@ -33,6 +34,10 @@ CFrame::~CFrame() {
     if (tooltips) {
         tooltips->forget();
         tooltips = nullptr;
+    }
+    if (pAnimator) {
+        pAnimator->forget();
+        pAnimator = nullptr;
     }
     delete pMouseObservers;
     pMouseObservers = nullptr;
@@ -90,6 +95,13 @@ void CFrame::enableTooltips(bool state) {
     } else if (tooltips == nullptr) {
         tooltips = new CTooltipSupport(this, 1000);
     }
+}
+
+Animation::Animator* CFrame::getAnimator() {
+    if (pAnimator == nullptr) {
+        pAnimator = new Animation::Animator();
+    }
+    return pAnimator;
 }
 
 void CFrame::registerMouseObserver(IMouseObserver* observer) {
@@ -310,6 +322,9 @@ void CFrame::onViewRemoved(CView* pView) {
     }
     if (pViewAddedRemovedObserver) {
         pViewAddedRemovedObserver->onViewRemoved(this, pView);
+    }
+    if (pAnimator) {
+        pAnimator->removeAnimations(pView);
     }
 }
 

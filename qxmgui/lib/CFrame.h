@@ -16,6 +16,9 @@
 namespace qxmgui {
 
 class CTooltipSupport;
+namespace Animation {
+class Animator;
+}
 class QXMGUIEditorInterface;
 class CFrame;
 
@@ -58,6 +61,8 @@ public:
     CDrawContext* createDrawContext();
     void scrollRect(const CRect& src, const CPoint& distance);
     void enableTooltips(bool state);
+    // The frame's animator, made on first use.
+    Animation::Animator* getAnimator();
     void registerMouseObserver(IMouseObserver* observer);
     void unregisterMouseObserver(IMouseObserver* observer);
     IPlatformFrame* getPlatformFrame() const { return platformFrame; }
@@ -159,6 +164,7 @@ private:
     IKeyboardHook* pKeyboardHook = nullptr;
     IViewAddedRemovedObserver* pViewAddedRemovedObserver = nullptr;
     CTooltipSupport* tooltips = nullptr;
+    Animation::Animator* pAnimator = nullptr;
     CView* pModalView = nullptr;
     CView* pFocusView = nullptr;
     CView* pActiveFocusView = nullptr;

@@ -5,6 +5,7 @@
 #include "CDropSource.h"
 #include "CFrame.h"
 #include "CQXMGUITimer.h"
+#include "animation/Animator.h"
 
 #include <cstring>
 
@@ -242,6 +243,33 @@ bool CView::removed(CView*) {
 
 QXMGUIEditorInterface* CView::getEditor() const {
     return pParentFrame ? pParentFrame->getEditor() : nullptr;
+}
+
+void CView::addAnimation(const char* name, Animation::IAnimationTarget* target,
+                         Animation::ITimingFunction* timingFunction, CBaseObject* notificationObject) {
+    if (pParentFrame) {
+        pParentFrame->getAnimator()->addAnimation(this, name, target, timingFunction, notificationObject);
+        return;
+    }
+    // Not attached: the animation never starts, and its pieces are not leaked.
+    if (auto* base = dynamic_cast<CBaseObject*>(target)) {
+        base->forget();
+    } else {
+        delete target;
+    }
+    delete timingFunction;
+}
+
+void CView::removeAnimation(const char* name) {
+    if (pParentFrame) {
+        pParentFrame->getAnimator()->removeAnimation(this, name);
+    }
+}
+
+void CView::removeAllAnimations() {
+    if (pParentFrame) {
+        pParentFrame->getAnimator()->removeAnimations(this);
+    }
 }
 
 void CView::setWantsIdle(bool state) {

@@ -24,6 +24,10 @@ class CDrawContext;
 class CDropSource;
 class CFrame;
 class QXMGUIEditorInterface;
+namespace Animation {
+class IAnimationTarget;
+class ITimingFunction;
+}
 
 enum CMouseResult : int32_t {
     kMouseNotImplemented = 0,
@@ -135,6 +139,12 @@ public:
     bool getAttribute(const CViewAttributeID id, const int32_t inSize, void* outData,
                       int32_t& outSize) const;
     bool removeAttribute(const CViewAttributeID id);
+
+    // Animations through the frame's animator; nothing happens while not attached.
+    void addAnimation(const char* name, Animation::IAnimationTarget* target,
+                      Animation::ITimingFunction* timingFunction, CBaseObject* notificationObject = nullptr);
+    void removeAnimation(const char* name);
+    void removeAllAnimations();
 
     void setWantsIdle(bool state);
     bool wantsIdle() const { return hasViewFlag(kWantsIdle); }
