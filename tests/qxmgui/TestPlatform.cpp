@@ -355,6 +355,26 @@ CDrawContext* TestPlatformFrame::createDrawContext() {
     return new RecordingDrawContext(CRect(0, 0, size.getWidth(), size.getHeight()));
 }
 
+namespace {
+
+class ScriptedOptionMenu : public IPlatformOptionMenu {
+public:
+    explicit ScriptedOptionMenu(TestPlatformFrame* f) : frame(f) {}
+    PlatformOptionMenuResult popup(COptionMenu*) override {
+        frame->menusShown++;
+        return frame->menuAnswer;
+    }
+
+private:
+    TestPlatformFrame* frame;
+};
+
+}  // namespace
+
+IPlatformOptionMenu* TestPlatformFrame::createPlatformOptionMenu() {
+    return offersMenu ? new ScriptedOptionMenu(this) : nullptr;
+}
+
 int32_t TestPlatformFrame::doDrag(CDropSource*, const CPoint&, CBitmap*) { return dragResult; }
 
 RecordingDrawContext* TestPlatformFrame::paint() {

@@ -12,6 +12,7 @@
 #include "platform/IPlatformFactory.h"
 #include "platform/IPlatformFont.h"
 #include "platform/IPlatformFrame.h"
+#include "platform/IPlatformOptionMenu.h"
 #include "platform/IPlatformTimer.h"
 
 #include <cstdint>
@@ -162,7 +163,7 @@ public:
     bool hideTooltip() override { hideCount++; return true; }
     void* getPlatformRepresentation() const override { return nullptr; }
     IPlatformTextEdit* createPlatformTextEdit(IPlatformTextEditCallback*) override { return nullptr; }
-    IPlatformOptionMenu* createPlatformOptionMenu() override { return nullptr; }
+    IPlatformOptionMenu* createPlatformOptionMenu() override;
     COffscreenContext* createOffscreenContext(CCoord width, CCoord height) override;
     CDrawContext* createDrawContext() override;
     int32_t doDrag(CDropSource* source, const CPoint& offset, CBitmap* dragBitmap) override;
@@ -182,6 +183,10 @@ public:
     std::vector<std::pair<CRect, std::string>> tooltipsShown;
     int hideCount = 0;
     int32_t dragResult = kDragCopied;
+    // What the next pop-up menu answers; without a menu, the platform offers none.
+    bool offersMenu = true;
+    PlatformOptionMenuResult menuAnswer;
+    int menusShown = 0;
     static int liveCount;
     TestPlatformFrame* self() { return this; }
     ~TestPlatformFrame() override;
