@@ -371,6 +371,30 @@ private:
 
 }  // namespace
 
+TestTextField* TestTextField::current = nullptr;
+
+TestTextField::TestTextField(IPlatformTextEditCallback* cb) : IPlatformTextEdit(cb) {
+    text = cb->platformGetText() ? cb->platformGetText() : "";
+    current = this;
+}
+
+TestTextField::~TestTextField() {
+    if (current == this) {
+        current = nullptr;
+    }
+}
+
+void TestTextField::type(const std::string& characters) {
+    for (char c : characters) {
+        text += c;
+        textEdit->platformTextDidChange();
+    }
+}
+
+IPlatformTextEdit* TestPlatformFrame::createPlatformTextEdit(IPlatformTextEditCallback* textEdit) {
+    return new TestTextField(textEdit);
+}
+
 IPlatformOptionMenu* TestPlatformFrame::createPlatformOptionMenu() {
     return offersMenu ? new ScriptedOptionMenu(this) : nullptr;
 }

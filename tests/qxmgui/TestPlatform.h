@@ -13,6 +13,7 @@
 #include "platform/IPlatformFont.h"
 #include "platform/IPlatformFrame.h"
 #include "platform/IPlatformOptionMenu.h"
+#include "platform/IPlatformTextEdit.h"
 #include "platform/IPlatformTimer.h"
 
 #include <cstdint>
@@ -147,6 +148,26 @@ private:
     DrawCall record(const std::string& op);
 };
 
+// A text field whose text the test types; it tells its callback of each change.
+class TestTextField : public IPlatformTextEdit {
+public:
+    explicit TestTextField(IPlatformTextEditCallback* cb);
+    ~TestTextField() override;
+    const char* getText() override { return text.c_str(); }
+    bool setText(const char* t) override {
+        text = t ? t : "";
+        return true;
+    }
+    bool updateSize() override {
+        sizeUpdates++;
+        return true;
+    }
+    void type(const std::string& characters);
+    std::string text;
+    int sizeUpdates = 0;
+    static TestTextField* current;
+};
+
 class TestPlatformFrame : public IPlatformFrame {
 public:
     TestPlatformFrame(IPlatformFrameCallback* cb, const CRect& s) : callback(cb), size(s) {}
@@ -162,7 +183,7 @@ public:
     bool showTooltip(const CRect& rect, const char* utf8Text) override;
     bool hideTooltip() override { hideCount++; return true; }
     void* getPlatformRepresentation() const override { return nullptr; }
-    IPlatformTextEdit* createPlatformTextEdit(IPlatformTextEditCallback*) override { return nullptr; }
+    IPlatformTextEdit* createPlatformTextEdit(IPlatformTextEditCallback* callback) override;
     IPlatformOptionMenu* createPlatformOptionMenu() override;
     COffscreenContext* createOffscreenContext(CCoord width, CCoord height) override;
     CDrawContext* createDrawContext() override;
