@@ -49,6 +49,7 @@ public:
     virtual void setBackgroundColor(const CColor& color) { backgroundColor = color; }
 
     CRect getScrollerRect() const;
+    const CRect& getScrollSize() const { return scrollSize; }
     CCoord getScrollerLength() const { return scrollerLength; }
     const CRect& getScrollerArea() const { return scrollerArea; }
     float getStep() const { return step; }

@@ -3,7 +3,6 @@
 #include "CBitmap.h"
 #include "CString.h"
 
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -447,18 +446,5 @@ void* testParent() {
     static int parent;
     return &parent;
 }
-
-namespace {
-
-class TestPlatformEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { setPlatformFactory(&factory()); }
-    void TearDown() override { setPlatformFactory(nullptr); }
-};
-
-const ::testing::Environment* const gEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TestPlatformEnvironment);
-
-}  // namespace
 
 }  // namespace qxmtest
