@@ -59,6 +59,17 @@ CCoord CDataBrowser::getRowHeight() {
     return h;
 }
 
+CCoord CDataBrowser::getColumnStep(int32_t column) {
+    CCoord lineWidth = 0;
+    CColor color;
+    getLineWidthAndColor(lineWidth, color);
+    CCoord w = db->dbGetCurrentColumnWidth(column, this);
+    if (style & kDrawColumnLines) {
+        w += lineWidth;
+    }
+    return w;
+}
+
 void CDataBrowser::recalculateLayout(bool rememberSelection) {
     CCoord lineWidth = 0;
     CColor lineColor(255, 255, 255, 255);
@@ -154,16 +165,10 @@ bool CDataBrowser::removed(CView* parent) {
 }
 
 CRect CDataBrowser::getCellBounds(int32_t row, int32_t column) {
-    CCoord lineWidth = 0;
-    CColor color;
-    getLineWidthAndColor(lineWidth, color);
     const CCoord rowHeight = getRowHeight();
     CRect r(0, row * rowHeight, 0, (row + 1) * rowHeight);
     for (int32_t c = 0; c < column; c++) {
-        r.left += db->dbGetCurrentColumnWidth(c, this);
-        if (style & kDrawColumnLines) {
-            r.left += lineWidth;
-        }
+        r.left += getColumnStep(c);
     }
     r.right = r.left + db->dbGetCurrentColumnWidth(column, this);
     if (dbView) {
@@ -371,17 +376,11 @@ void CDataBrowserView::invalidateRow(int32_t row) {
 
 bool CDataBrowserView::getCell(const CPoint& where, int32_t& row, int32_t& column) {
     const CPoint p(where.x - size.left, where.y - size.top);
-    CCoord lineWidth = 0;
-    CColor lineColor;
-    browser->getLineWidthAndColor(lineWidth, lineColor);
     const int32_t columns = db->dbGetNumColumns(browser);
     CCoord right = 0;
     column = -1;
     for (int32_t c = 0; c < columns; c++) {
-        right += db->dbGetCurrentColumnWidth(c, browser);
-        if (browser->getStyle() & CDataBrowser::kDrawColumnLines) {
-            right += lineWidth;
-        }
+        right += browser->getColumnStep(c);
         if (right > p.x) {
             column = c;
             break;
@@ -473,17 +472,11 @@ CDataBrowserHeader::CDataBrowserHeader(const CRect& s, IDataBrowser* delegate, C
 void CDataBrowserHeader::draw(CDrawContext* context) { drawRect(context, size); }
 
 void CDataBrowserHeader::drawRect(CDrawContext* context, const CRect& updateRect) {
-    CCoord lineWidth = 0;
-    CColor lineColor;
-    browser->getLineWidthAndColor(lineWidth, lineColor);
     const CCoord rowHeight = browser->getRowHeight();
     const int32_t columns = db->dbGetNumColumns(browser);
     CCoord x = size.left;
     for (int32_t c = 0; c < columns; c++) {
-        CCoord w = db->dbGetCurrentColumnWidth(c, browser);
-        if (browser->getStyle() & CDataBrowser::kDrawColumnLines) {
-            w += lineWidth;
-        }
+        const CCoord w = browser->getColumnStep(c);
         const CRect cell(x, size.top, x + w, size.top + rowHeight);
         if (intersects(cell, updateRect)) {
             db->dbDrawHeader(context, cell, c, 0, browser);
@@ -494,16 +487,10 @@ void CDataBrowserHeader::drawRect(CDrawContext* context, const CRect& updateRect
 }
 
 int32_t CDataBrowserHeader::getColumnAtPoint(CPoint& where) {
-    CCoord lineWidth = 0;
-    CColor lineColor;
-    browser->getLineWidthAndColor(lineWidth, lineColor);
     const int32_t columns = db->dbGetNumColumns(browser);
     CCoord x = size.left;
     for (int32_t c = 0; c < columns; c++) {
-        CCoord w = db->dbGetCurrentColumnWidth(c, browser);
-        if (browser->getStyle() & CDataBrowser::kDrawColumnLines) {
-            w += lineWidth;
-        }
+        const CCoord w = browser->getColumnStep(c);
         const CRect r(x, size.top, x + w, size.bottom);
         if (r.pointInside(where)) {
             return r.right - where.x < 5 ? c : -1;

@@ -89,6 +89,8 @@ public:
     void getLineWidthAndColor(CCoord& width, CColor& color);
     // Row height including the row line.
     CCoord getRowHeight();
+    // A column's width plus its column line.
+    CCoord getColumnStep(int32_t column);
 
 private:
     IDataBrowser* db;

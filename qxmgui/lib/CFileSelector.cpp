@@ -1,4 +1,5 @@
 #include "CFileSelector.h"
+#include "TextCopy.h"
 
 #include "platform/IPlatformFactory.h"
 
@@ -7,15 +8,6 @@
 namespace qxmgui {
 
 namespace {
-
-char* copyText(const char* text) {
-    if (text == nullptr) {
-        return nullptr;
-    }
-    char* copy = new char[std::strlen(text) + 1];
-    std::strcpy(copy, text);
-    return copy;
-}
 
 bool sameText(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 

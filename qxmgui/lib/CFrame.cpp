@@ -664,17 +664,9 @@ bool CFrame::removeAll(const bool& withForget) {
     return CViewContainer::removeAll(withForget);
 }
 
-namespace {
-
-bool insideSize(const CRect& r, const CPoint& p) {
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
-
-}  // namespace
-
 CView* CFrame::getViewAt(const CPoint& where, bool deep) const {
     if (pModalView) {
-        if (!insideSize(pModalView->getViewSize(), where)) {
+        if (!pointInsideEdges(pModalView->getViewSize(), where)) {
             return nullptr;
         }
         if (deep) {
@@ -690,7 +682,7 @@ CView* CFrame::getViewAt(const CPoint& where, bool deep) const {
 CViewContainer* CFrame::getContainerAt(const CPoint& where, bool deep) const {
     if (pModalView) {
         auto* container = dynamic_cast<CViewContainer*>(pModalView);
-        if (container == nullptr || !insideSize(pModalView->getViewSize(), where)) {
+        if (container == nullptr || !pointInsideEdges(pModalView->getViewSize(), where)) {
             return nullptr;
         }
         return deep ? container->getContainerAt(where, true) : container;

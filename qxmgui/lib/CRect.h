@@ -72,4 +72,9 @@ struct CRect {
     bool operator!=(const CRect& o) const { return !(*this == o); }
 };
 
+// The hit-test rule: all four edges count as inside, unlike CRect::pointInside.
+inline bool pointInsideEdges(const CRect& r, const CPoint& p) {
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+}
+
 }  // namespace qxmgui

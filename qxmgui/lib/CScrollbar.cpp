@@ -9,10 +9,6 @@ namespace qxmgui {
 
 namespace {
 
-bool insideEdges(const CRect& r, const CPoint& p) {
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
-
 float clamp01(float v) { return std::min(std::max(v, 0.f), 1.f); }
 
 }  // namespace
@@ -123,7 +119,7 @@ void CScrollbar::changeValue(float newValue) {
 
 void CScrollbar::doStepping() {
     const CRect thumb = getScrollerRect();
-    if (timer && (!insideEdges(size, startPoint) || insideEdges(thumb, startPoint))) {
+    if (timer && (!pointInsideEdges(size, startPoint) || pointInsideEdges(thumb, startPoint))) {
         return;
     }
     const CCoord areaLength = isHorizontal() ? scrollerArea.getWidth() : scrollerArea.getHeight();
@@ -149,11 +145,11 @@ CMouseResult CScrollbar::onMouseDown(CPoint& where, const CButtonState& buttons)
     }
     startPoint = where;
     scrollerRect = getScrollerRect();
-    scrolling = insideEdges(scrollerRect, where);
+    scrolling = pointInsideEdges(scrollerRect, where);
     if (scrolling) {
         return kMouseHandled;
     }
-    if (!insideEdges(scrollerArea, where)) {
+    if (!pointInsideEdges(scrollerArea, where)) {
         return kMouseHandledNoMoreEvents;
     }
     doStepping();
@@ -192,7 +188,7 @@ CMouseResult CScrollbar::onMouseMoved(CPoint& where, const CButtonState& buttons
     }
     const CPoint previous = startPoint;
     startPoint = where;
-    if (insideEdges(size, where) && insideEdges(getScrollerRect(), previous) && !insideEdges(scrollerRect, where)) {
+    if (pointInsideEdges(size, where) && pointInsideEdges(getScrollerRect(), previous) && !pointInsideEdges(scrollerRect, where)) {
         doStepping();
     }
     return kMouseHandled;

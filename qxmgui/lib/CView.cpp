@@ -114,8 +114,7 @@ CMouseResult CView::onMouseEntered(CPoint&, const CButtonState&) { return kMouse
 CMouseResult CView::onMouseExited(CPoint&, const CButtonState&) { return kMouseNotImplemented; }
 
 bool CView::hitTest(const CPoint& where, const CButtonState&) {
-    return where.x >= mouseableArea.left && where.x <= mouseableArea.right &&
-           where.y >= mouseableArea.top && where.y <= mouseableArea.bottom;
+    return pointInsideEdges(mouseableArea, where);
 }
 
 bool CView::onWheel(const CPoint&, const float&, const CButtonState&) { return false; }

@@ -252,10 +252,6 @@ bool CViewContainer::changeViewZOrder(CView* view, int32_t newIndex) {
 
 namespace {
 
-bool insideArea(const CRect& r, const CPoint& p) {
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
-
 CPoint toLocal(const CRect& size, const CPoint& where) {
     return CPoint(where.x - size.left, where.y - size.top);
 }
@@ -266,7 +262,7 @@ CView* CViewContainer::getViewAt(const CPoint& where, bool deep) const {
     const CPoint local = toLocal(size, where);
     for (CCView* node = pLastView; node; node = node->pPrevious) {
         CView* v = node->pView;
-        if (v && v->isShown() && insideArea(v->getMouseableArea(), local)) {
+        if (v && v->isShown() && pointInsideEdges(v->getMouseableArea(), local)) {
             if (deep) {
                 if (auto* container = dynamic_cast<CViewContainer*>(v)) {
                     return container->getViewAt(local, true);
@@ -282,7 +278,7 @@ CViewContainer* CViewContainer::getContainerAt(const CPoint& where, bool deep) c
     const CPoint local = toLocal(size, where);
     for (CCView* node = pLastView; node; node = node->pPrevious) {
         CView* v = node->pView;
-        if (v && v->isShown() && insideArea(v->getMouseableArea(), local)) {
+        if (v && v->isShown() && pointInsideEdges(v->getMouseableArea(), local)) {
             if (deep) {
                 if (auto* container = dynamic_cast<CViewContainer*>(v)) {
                     return container->getContainerAt(local, true);
@@ -299,7 +295,7 @@ bool CViewContainer::getViewsAt(const CPoint& where, std::list<CView*>& views, b
     const CPoint local = toLocal(size, where);
     for (CCView* node = pLastView; node; node = node->pPrevious) {
         CView* v = node->pView;
-        if (v && v->isShown() && insideArea(v->getMouseableArea(), local)) {
+        if (v && v->isShown() && pointInsideEdges(v->getMouseableArea(), local)) {
             if (deep) {
                 if (auto* container = dynamic_cast<CViewContainer*>(v)) {
                     container->getViewsAt(local, views, true);
@@ -673,7 +669,7 @@ bool CViewContainer::onWheel(const CPoint& where, const CMouseWheelAxis& axis, c
     const CPoint local = toLocal(size, where);
     for (CCView* node = pLastView; node; node = node->pPrevious) {
         CView* child = node->pView;
-        if (child && child->isShown() && insideArea(child->getMouseableArea(), local)) {
+        if (child && child->isShown() && pointInsideEdges(child->getMouseableArea(), local)) {
             if (child->onWheel(local, axis, distance, buttons)) {
                 return true;
             }

@@ -1,4 +1,5 @@
 #include "CButtons.h"
+#include "../TextCopy.h"
 
 #include "../CBitmap.h"
 #include "../CDrawContext.h"
@@ -20,20 +21,7 @@ namespace {
 constexpr uint8_t kVirtualKeyReturn = 4;
 constexpr uint8_t kVirtualKeyEnter = 19;
 
-bool insideEdges(const CRect& r, const CPoint& p) {
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
-
 bool isPlainReturn(const QxmKeyCode& key) { return key.virtualKey == kVirtualKeyReturn && key.modifiers == 0; }
-
-char* copyText(const char* text) {
-    if (text == nullptr) {
-        return nullptr;
-    }
-    char* copy = new char[std::strlen(text) + 1];
-    std::strcpy(copy, text);
-    return copy;
-}
 
 }  // namespace
 
@@ -86,12 +74,7 @@ bool COnOffButton::sizeToFit() {
     if (pBackground == nullptr) {
         return false;
     }
-    CRect r(size);
-    r.setWidth(pBackground->getWidth());
-    r.setHeight(pBackground->getHeight() / 2.);
-    setViewSize(r, true);
-    setMouseableArea(r);
-    return true;
+    return resizeKeepingTopLeft(pBackground->getWidth(), pBackground->getHeight() / 2.);
 }
 
 // Kick button
@@ -134,7 +117,7 @@ CMouseResult CKickButton::onMouseDown(CPoint& where, const CButtonState& buttons
 
 CMouseResult CKickButton::onMouseMoved(CPoint& where, const CButtonState& buttons) {
     if (buttons & kLButton) {
-        value = insideEdges(size, where) ? getMax() : getMin();
+        value = pointInsideEdges(size, where) ? getMax() : getMin();
         if (isDirty()) {
             invalid();
         }
@@ -207,12 +190,7 @@ bool CKickButton::sizeToFit() {
     if (pBackground == nullptr) {
         return false;
     }
-    CRect r(size);
-    r.setHeight(heightOfOneImage);
-    r.setWidth(pBackground->getWidth());
-    setViewSize(r, true);
-    setMouseableArea(r);
-    return true;
+    return resizeKeepingTopLeft(pBackground->getWidth(), heightOfOneImage);
 }
 
 // Check box
@@ -413,7 +391,7 @@ CMouseResult CCheckBox::onMouseMoved(CPoint& where, const CButtonState& buttons)
     if ((buttons & kAllButtons) != kLButton) {
         return kMouseNotHandled;
     }
-    const bool inside = insideEdges(size, where);
+    const bool inside = pointInsideEdges(size, where);
     if (inside != hilight) {
         hilight = inside;
         invalid();
@@ -423,7 +401,7 @@ CMouseResult CCheckBox::onMouseMoved(CPoint& where, const CButtonState& buttons)
 
 CMouseResult CCheckBox::onMouseUp(CPoint& where, const CButtonState&) {
     hilight = false;
-    if (insideEdges(size, where)) {
+    if (pointInsideEdges(size, where)) {
         value = previousState >= getMax() ? getMin() : getMax();
     } else {
         value = previousState;

@@ -181,6 +181,15 @@ int32_t CControl::mapQxmKeyModifier(int32_t keyModifier) {
     return result;
 }
 
+bool CControl::resizeKeepingTopLeft(CCoord width, CCoord height) {
+    CRect r(size);
+    r.setWidth(width);
+    r.setHeight(height);
+    setViewSize(r, true);
+    setMouseableArea(r);
+    return true;
+}
+
 void IMultiBitmapControl::autoComputeHeightOfOneImage() {
     if (auto* view = dynamic_cast<CView*>(this)) {
         heightOfOneImage = view->getViewSize().getHeight();

@@ -83,6 +83,12 @@ public:
     static int32_t mapQxmKeyModifier(int32_t keyModifier);
 
 protected:
+    // Keeps the top-left corner, takes the given size as view size and mouseable area;
+    // answers true. The bitmap-sized controls' sizeToFit.
+    bool resizeKeepingTopLeft(CCoord width, CCoord height);
+public:
+
+protected:
     CControlListener* listener;
     int32_t tag;
     float oldValue = 1.f;

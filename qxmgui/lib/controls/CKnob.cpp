@@ -308,12 +308,7 @@ bool CKnob::sizeToFit() {
     if (pBackground == nullptr) {
         return false;
     }
-    CRect r(size);
-    r.setWidth(pBackground->getWidth());
-    r.setHeight(pBackground->getHeight());
-    setViewSize(r, true);
-    setMouseableArea(r);
-    return true;
+    return resizeKeepingTopLeft(pBackground->getWidth(), pBackground->getHeight());
 }
 
 void CKnob::draw(CDrawContext* context) {
@@ -452,12 +447,7 @@ bool CAnimKnob::sizeToFit() {
     if (pBackground == nullptr) {
         return false;
     }
-    CRect r(size);
-    r.setWidth(pBackground->getWidth());
-    r.setHeight(heightOfOneImage);
-    setViewSize(r, true);
-    setMouseableArea(r);
-    return true;
+    return resizeKeepingTopLeft(pBackground->getWidth(), heightOfOneImage);
 }
 
 void CAnimKnob::draw(CDrawContext* context) {

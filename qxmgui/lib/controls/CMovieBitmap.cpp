@@ -8,26 +8,9 @@ namespace qxmgui {
 
 namespace {
 
-bool insideEdges(const CRect& r, const CPoint& p) {
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
-
 int32_t stripCount(CBitmap* background, CCoord heightOfOneImage) {
     return (background && heightOfOneImage != 0) ? static_cast<int32_t>(background->getHeight() / heightOfOneImage)
                                                  : 0;
-}
-
-// The film strips' shared sizing: bitmap width by one image.
-bool fitStrip(CControl* control, CBitmap* background, CCoord heightOfOneImage) {
-    if (background == nullptr) {
-        return false;
-    }
-    CRect r(control->getViewSize());
-    r.setWidth(background->getWidth());
-    r.setHeight(heightOfOneImage);
-    control->setViewSize(r, true);
-    control->setMouseableArea(r);
-    return true;
 }
 
 }  // namespace
@@ -67,7 +50,9 @@ void CMovieBitmap::draw(CDrawContext* context) {
     setDirty(false);
 }
 
-bool CMovieBitmap::sizeToFit() { return fitStrip(this, pBackground, heightOfOneImage); }
+bool CMovieBitmap::sizeToFit() {
+    return pBackground && resizeKeepingTopLeft(pBackground->getWidth(), heightOfOneImage);
+}
 
 CMovieButton::CMovieButton(const CRect& s, CControlListener* l, int32_t t, CCoord h, CBitmap* background,
                            const CPoint& o)
@@ -118,7 +103,7 @@ CMouseResult CMovieButton::onMouseMoved(CPoint& where, const CButtonState& butto
     if (!(buttons & kLButton)) {
         return kMouseHandled;
     }
-    if (insideEdges(size, where)) {
+    if (pointInsideEdges(size, where)) {
         value = fEntryState == getMax() ? getMin() : getMax();
     } else {
         value = fEntryState;
@@ -152,7 +137,9 @@ int32_t CMovieButton::onKeyDown(QxmKeyCode& keyCode) {
     return 1;
 }
 
-bool CMovieButton::sizeToFit() { return fitStrip(this, pBackground, heightOfOneImage); }
+bool CMovieButton::sizeToFit() {
+    return pBackground && resizeKeepingTopLeft(pBackground->getWidth(), heightOfOneImage);
+}
 
 CAutoAnimation::CAutoAnimation(const CRect& s, CControlListener* l, int32_t t, int32_t n, CCoord h,
                                CBitmap* background, const CPoint& o)
@@ -221,6 +208,8 @@ CMouseResult CAutoAnimation::onMouseDown(CPoint&, const CButtonState& buttons) {
     return kMouseHandledNoMoreEvents;
 }
 
-bool CAutoAnimation::sizeToFit() { return fitStrip(this, pBackground, heightOfOneImage); }
+bool CAutoAnimation::sizeToFit() {
+    return pBackground && resizeKeepingTopLeft(pBackground->getWidth(), heightOfOneImage);
+}
 
 }  // namespace qxmgui

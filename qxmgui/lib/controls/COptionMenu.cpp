@@ -1,4 +1,5 @@
 #include "COptionMenu.h"
+#include "../TextCopy.h"
 
 #include "../CBitmap.h"
 #include "../CFrame.h"
@@ -11,19 +12,6 @@
 #include <cstring>
 
 namespace qxmgui {
-
-namespace {
-
-char* copyText(const char* text) {
-    if (text == nullptr) {
-        return nullptr;
-    }
-    char* copy = new char[std::strlen(text) + 1];
-    std::strcpy(copy, text);
-    return copy;
-}
-
-}  // namespace
 
 CMenuItem::CMenuItem(const char* t, int32_t tg) : title(copyText(t)), tag(tg) {}
 

@@ -149,12 +149,7 @@ bool CSlider::sizeToFit() {
     if (pBackground == nullptr) {
         return false;
     }
-    CRect r(size);
-    r.setWidth(pBackground->getWidth());
-    r.setHeight(pBackground->getHeight());
-    setViewSize(r, true);
-    setMouseableArea(r);
-    return true;
+    return resizeKeepingTopLeft(pBackground->getWidth(), pBackground->getHeight());
 }
 
 CRect CSlider::getHandleRect() const {

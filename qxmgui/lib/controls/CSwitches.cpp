@@ -11,10 +11,6 @@ namespace qxmgui {
 
 namespace {
 
-bool insideEdges(const CRect& r, const CPoint& p) {
-    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
-}
-
 constexpr uint8_t kLeftKey = 11, kUpKey = 12, kRightKey = 13, kDownKey = 14;
 
 }  // namespace
@@ -142,12 +138,7 @@ bool CSwitchBase::sizeToFit() {
     if (pBackground == nullptr) {
         return false;
     }
-    CRect r(size);
-    r.setWidth(pBackground->getWidth());
-    r.setHeight(heightOfOneImage);
-    setViewSize(r, true);
-    setMouseableArea(r);
-    return true;
+    return resizeKeepingTopLeft(pBackground->getWidth(), heightOfOneImage);
 }
 
 CHorizontalSwitch::CHorizontalSwitch(const CRect& s, CControlListener* l, int32_t t, int32_t n, CCoord h, int32_t,
@@ -246,7 +237,7 @@ CMouseResult CRockerSwitch::onMouseMoved(CPoint& where, const CButtonState& butt
     if (!(buttons & kLButton)) {
         return kMouseHandled;
     }
-    if (insideEdges(size, where)) {
+    if (pointInsideEdges(size, where)) {
         if (style & kHorizontal) {
             value = where.x <= size.left + size.getWidth() / 2. ? getMin() : getMax();
         } else {
@@ -365,12 +356,7 @@ bool CRockerSwitch::sizeToFit() {
     if (pBackground == nullptr) {
         return false;
     }
-    CRect r(size);
-    r.setWidth(pBackground->getWidth());
-    r.setHeight(heightOfOneImage);
-    setViewSize(r, true);
-    setMouseableArea(r);
-    return true;
+    return resizeKeepingTopLeft(pBackground->getWidth(), heightOfOneImage);
 }
 
 }  // namespace qxmgui

@@ -77,12 +77,7 @@ bool CVuMeter::sizeToFit() {
     if (pBackground == nullptr) {
         return false;
     }
-    CRect r(size);
-    r.setWidth(pBackground->getWidth());
-    r.setHeight(pBackground->getHeight());
-    setViewSize(r, true);
-    setMouseableArea(r);
-    return true;
+    return resizeKeepingTopLeft(pBackground->getWidth(), pBackground->getHeight());
 }
 
 void CVuMeter::onIdle() {
