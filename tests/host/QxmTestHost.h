@@ -28,6 +28,8 @@ class PluginLibrary {
 public:
     // fileName without folder and without extension (".dll" or ".so" is added).
     explicit PluginLibrary(const std::string& fileName);
+    // The library in another folder (given with its trailing separator).
+    PluginLibrary(const std::string& folder, const std::string& fileName);
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;
@@ -99,5 +101,7 @@ private:
 
 // Folder of the running test program, with a trailing separator.
 std::string programFolder();
+// ".dll" or ".so".
+const char* pluginExtension();
 
 } // namespace qxmtest

@@ -19,6 +19,15 @@ PluginLibrary::PluginLibrary(const std::string& fileName) : libraryPath(programF
     handle = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
+PluginLibrary::PluginLibrary(const std::string& folder, const std::string& fileName)
+    : libraryPath(folder + fileName + ".so") {
+    handle = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+const char* pluginExtension() {
+    return ".so";
+}
+
 PluginLibrary::~PluginLibrary() {
     if (handle)
         dlclose(handle);

@@ -16,6 +16,15 @@ PluginLibrary::PluginLibrary(const std::string& fileName) : libraryPath(programF
     handle = LoadLibraryA(libraryPath.c_str());
 }
 
+PluginLibrary::PluginLibrary(const std::string& folder, const std::string& fileName)
+    : libraryPath(folder + fileName + ".dll") {
+    handle = LoadLibraryA(libraryPath.c_str());
+}
+
+const char* pluginExtension() {
+    return ".dll";
+}
+
 PluginLibrary::~PluginLibrary() {
     if (handle)
         FreeLibrary(static_cast<HMODULE>(handle));
