@@ -5,7 +5,9 @@
 
 namespace {
 
+using monitortest::kConstructionEntries;
 using monitortest::LoadedMonitor;
+using monitortest::numbered;
 using monitortest::readAll;
 using monitortest::TempFolder;
 using monitortest::writeAll;
@@ -19,6 +21,20 @@ std::vector<unsigned char> records(const std::vector<std::string>& lines) {
         bytes.push_back(0);
     }
     return bytes;
+}
+
+// The lines every new log starts with, direction shown.
+std::vector<std::string> constructionLines() {
+    std::vector<std::string> lines{"0 :     Host to Plug, ***************CONSTRUCTOR***************"};
+#ifdef _WIN32
+    lines.push_back("1 :     Internal,     EDITOR-> ********CONSTRUCTOR********");
+#endif
+    return lines;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 // A host whose file selector answers with `file` (empty: the user cancels).
@@ -56,16 +72,20 @@ TEST(LisquantExport, RecordsByteForByte) {
     ASSERT_TRUE(m.monitor().exportLog(m.monitor().getOptions()));
     // The default options: arguments and results, filtering on, setParameter hidden; the
     // export adds the direction. The selector's questions and the host's selector come first.
-    EXPECT_EQ(readAll(file), records({"0 :     Host to Plug, ***************CONSTRUCTOR***************",
-                                      "2 :     Host to Plug, canDo ( 100% )   returned : 0 ",
-                                      "3 :     Plug to Host, canHostDo ( openFileSelector )   returned : 1 ",
-                                      "4 :     Plug to Host, canHostDo ( closeFileSelector )   returned : 1 ",
-                                      "5 :     Plug to Host, openFileSelector  returned : true "}));
+    const int k = kConstructionEntries;
+    EXPECT_EQ(readAll(file),
+              records(constructionLines() +
+                      std::vector<std::string>{numbered(k + 1, "Host to Plug, canDo ( 100% )   returned : 0 "),
+                                               numbered(k + 2, "Plug to Host, canHostDo ( openFileSelector )   returned : 1 "),
+                                               numbered(k + 3, "Plug to Host, canHostDo ( closeFileSelector )   returned : 1 "),
+                                               numbered(k + 4, "Plug to Host, openFileSelector  returned : true ")}));
     // Filtering off shows setParameter too.
     ASSERT_TRUE(m.monitor().exportLog(0x3));
     std::vector<unsigned char> bytes = readAll(file);
     std::string text(bytes.begin(), bytes.end());
-    EXPECT_NE(text.find(std::string("1 :     Host to Plug, setParameter ( 0 , 0.250000 ) \r\n\0", 55)), std::string::npos);
+    std::string record = numbered(k, "Host to Plug, setParameter ( 0 , 0.250000 ) ");
+    record += std::string("\r\n\0", 3);
+    EXPECT_NE(text.find(record), std::string::npos);
 }
 
 TEST(LisquantExport, ALongerOlderFileLosesItsTail) {
@@ -76,11 +96,12 @@ TEST(LisquantExport, ALongerOlderFileLosesItsTail) {
     offerSelector(m, file);
     ASSERT_TRUE(m.monitor().exportLog(0x3));
     std::vector<unsigned char> bytes = readAll(file);
-    EXPECT_EQ(bytes.size(), records({"0 :     Host to Plug, ***************CONSTRUCTOR***************",
-                                     "1 :     Plug to Host, canHostDo ( openFileSelector )   returned : 1 ",
-                                     "2 :     Plug to Host, canHostDo ( closeFileSelector )   returned : 1 ",
-                                     "3 :     Plug to Host, openFileSelector  returned : true "})
-                                .size());
+    const int k = kConstructionEntries;
+    EXPECT_EQ(bytes, records(constructionLines() +
+                             std::vector<std::string>{
+                                 numbered(k, "Plug to Host, canHostDo ( openFileSelector )   returned : 1 "),
+                                 numbered(k + 1, "Plug to Host, canHostDo ( closeFileSelector )   returned : 1 "),
+                                 numbered(k + 2, "Plug to Host, openFileSelector  returned : true ")}));
     EXPECT_EQ(bytes.back(), 0);
 }
 
@@ -177,7 +198,7 @@ TEST(LisquantInternalData, LoadedEntriesStartTheLog) {
     {
         LoadedMonitor m(folder);
         std::vector<std::string> all = m.lines(0x7);
-        ASSERT_EQ(all.size(), 3u);
+        ASSERT_EQ(all.size(), static_cast<size_t>(2 + kConstructionEntries));
         EXPECT_EQ(all[0], "4 :     Plug to Host, stored ( 5 , 0.500000 , 2.250000 )   returned : true , ok ");
         EXPECT_EQ(all[1], "9 :     Plug to Host, " + std::string(63, 'n') +
                               " ( 5 , 0.500000 , 2.250000 )   returned : true , ok ");
@@ -240,7 +261,7 @@ TEST(LisquantInternalData, DamagedFilesKeepWhatWasWhole) {
         writeAll(folder.file("LisquantInternalData"), data);
         LoadedMonitor m(folder);
         ASSERT_NE(m.fx, nullptr);
-        EXPECT_EQ(m.entryCount(), c.loaded + 1); // and the constructor's entry
+        EXPECT_EQ(m.entryCount(), c.loaded + kConstructionEntries);
     }
 }
 

@@ -11,6 +11,8 @@
 namespace {
 
 using monitortest::kAll;
+using monitortest::kConstructionEntries;
+using monitortest::numbered;
 using monitortest::LoadedMonitor;
 using monitortest::TempFolder;
 
@@ -38,10 +40,13 @@ TEST(Lisquant, Identity) {
 TEST(Lisquant, ConstructorEntryThenEffectName) {
     TempFolder folder;
     LoadedMonitor m(folder);
-    ASSERT_EQ(m.entryCount(), 1u);
+    ASSERT_EQ(m.entryCount(), static_cast<size_t>(kConstructionEntries));
     EXPECT_EQ(m.lines(kAll)[0], "0 :     Host to Plug, ***************CONSTRUCTOR***************");
+#ifdef _WIN32
+    EXPECT_EQ(m.lines(kAll)[1], "1 :     Internal,     EDITOR-> ********CONSTRUCTOR********");
+#endif
     EXPECT_EQ(m.host.effectName(), "Lisquant");
-    EXPECT_EQ(m.lastLine(0x3), "1 :     getEffectName ( ptr to char )   returned : true , Lisquant ");
+    EXPECT_EQ(m.lastLine(0x3), numbered(kConstructionEntries, "getEffectName ( ptr to char )   returned : true , Lisquant "));
 }
 
 // Host-to-plug-in calls: the line each one leaves, arguments, results and direction shown.
@@ -190,32 +195,34 @@ TEST(Lisquant, TestCallsAskTheHostAndLogItsAnswers) {
 TEST(Lisquant, SetProgramLogsItsThreeParameterCalls) {
     TempFolder folder;
     LoadedMonitor m(folder);
+    m.freshLog();
     m.host.dispatch(qxmOpSetProgram, 0, 1);
     std::vector<std::string> all = m.lines(kAll);
-    ASSERT_EQ(all.size(), 5u);
-    EXPECT_EQ(all[1], "1 :     Host to Plug, setProgram ( 1 ) ");
-    EXPECT_EQ(all[2], "2 :     Host to Plug, setParameter ( 0 , 0.500000 ) ");
-    EXPECT_EQ(all[4], "4 :     Host to Plug, setParameter ( 2 , 0.750000 ) ");
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[0], "0 :     Host to Plug, setProgram ( 1 ) ");
+    EXPECT_EQ(all[1], "1 :     Host to Plug, setParameter ( 0 , 0.500000 ) ");
+    EXPECT_EQ(all[3], "3 :     Host to Plug, setParameter ( 2 , 0.750000 ) ");
     // The default options hide the three setParameter entries.
     std::vector<std::string> shown = m.lines(Lisquant::kDefaultOptions);
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1], "1 :     setProgram ( 1 ) ");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "0 :     setProgram ( 1 ) ");
     EXPECT_EQ(m.host.programName(), "Init 2");
 }
 
 TEST(Lisquant, OnlyTheFirstBlockIsLoggedUntilSuspend) {
     TempFolder folder;
     LoadedMonitor m(folder);
+    m.freshLog();
     std::vector<std::vector<float>> in(1, std::vector<float>(64, 0.5f)), out;
     for (int i = 0; i < 200; i++)
         m.host.process(in, out);
     m.host.suspend();
     m.host.process(in, out);
     std::vector<std::string> all = m.lines(kAll);
-    ASSERT_EQ(all.size(), 4u);
-    EXPECT_EQ(all[1], "1 :     Host to Plug, processReplacing ( 64 ) ");
-    EXPECT_EQ(all[2], "2 :     Host to Plug, suspend");
-    EXPECT_EQ(all[3], "3 :     Host to Plug, processReplacing ( 64 ) ");
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0], "0 :     Host to Plug, processReplacing ( 64 ) ");
+    EXPECT_EQ(all[1], "1 :     Host to Plug, suspend");
+    EXPECT_EQ(all[2], "2 :     Host to Plug, processReplacing ( 64 ) ");
     EXPECT_TRUE(m.monitor().processReplacingCalled());
     EXPECT_FALSE(m.monitor().processCalled());
 }
@@ -304,6 +311,7 @@ TEST(Lisquant, HostBuffersAreReadWithinBounds) {
 TEST(Lisquant, EditorRequestsChangeTheOptions) {
     TempFolder folder;
     LoadedMonitor m(folder);
+    m.freshLog();
     Lisquant& q = m.monitor();
     EXPECT_EQ(q.getOptions(), 0x7bu);
     m.host.dispatch(qxmOpVendorSpecific, kPPar, 50005, nullptr, 0.0f);
@@ -326,7 +334,7 @@ TEST(Lisquant, EditorRequestsChangeTheOptions) {
     EXPECT_EQ(q.getOptions() & 0x800u, 0u);
     // Requests are not logged; only the calls they make are.
     std::vector<std::string> all = m.lines(kAll);
-    ASSERT_EQ(all.size(), 2u);
+    ASSERT_EQ(all.size(), 1u);
     // Clearing starts the numbers again at 0.
     m.host.dispatch(qxmOpVendorSpecific, kPPar, 50006, nullptr, 1.0f);
     EXPECT_EQ(m.entryCount(), 0u);
@@ -349,11 +357,12 @@ TEST(Lisquant, BeginEditBeyondTheParametersIsNeitherAskedNorLogged) {
 TEST(Lisquant, AutomationLogsBothDirections) {
     TempFolder folder;
     LoadedMonitor m(folder);
+    m.freshLog();
     m.monitor().setParameterAutomated(1, 0.5f);
     std::vector<std::string> all = m.lines(kAll);
-    ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[1], "1 :     Plug to Host, setParameterAutomated ( 1 , 0.500000 ) ");
-    EXPECT_EQ(all[2], "2 :     Host to Plug, setParameter ( 1 , 0.500000 ) ");
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0], "0 :     Plug to Host, setParameterAutomated ( 1 , 0.500000 ) ");
+    EXPECT_EQ(all[1], "1 :     Host to Plug, setParameter ( 1 , 0.500000 ) ");
     ASSERT_EQ(m.host.countCalls(qxmHostAutomate), 1u);
 }
 

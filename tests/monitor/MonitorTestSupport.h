@@ -69,6 +69,8 @@ public:
             instantiate();
     }
     void instantiate() { fx = host.instantiate(*library); }
+    // Empties the log as the editor's Reset button does: the next entry is number 0.
+    void freshLog() { host.dispatch(qxmOpVendorSpecific, QXM_FOURCC('p', 'P', 'a', 'r'), 50006, nullptr, 1.0f); }
 
     // The monitor object behind the record (the same class, compiled into the test too).
     Lisquant& monitor() const { return *static_cast<Lisquant*>(static_cast<AudioEffect*>(fx->object)); }
@@ -103,6 +105,16 @@ public:
     qxmtest::TestHost host;
     AEffect* fx = nullptr;
 };
+
+// Entries a new monitor's log holds: its constructor's, and the editor's in the Windows builds.
+#ifdef _WIN32
+constexpr int kConstructionEntries = 2;
+#else
+constexpr int kConstructionEntries = 1;
+#endif
+inline std::string numbered(int number, const std::string& rest) {
+    return std::to_string(number) + " :     " + rest;
+}
 
 // Options that show everything: arguments, results and the direction, no filtering.
 constexpr uint32_t kAll = 0x7;
