@@ -174,35 +174,31 @@ void Lisquant::getProgramName(char* name) {
     log->setResult(n, V::kText, written);
 }
 
+void Lisquant::logParameterText(const char* name, int32 index, char* text,
+                                void (*fill)(Lisquant*, int32, char*)) {
+    int32 n = log->append(name, kHostToPlug, V::kInt, &index, V::kBuffer, nullptr);
+    if (text)
+        text[0] = 0;
+    fill(this, index, text);
+    char written[V::kTextSize];
+    boundedText(written, 8, text);
+    log->setResult(n, V::kText, written);
+}
+
 void Lisquant::getParameterLabel(int32 index, char* label) {
     // The call's logged name is spelt as the system has always logged it.
-    int32 n = log->append("gatParameterLabel", kHostToPlug, V::kInt, &index, V::kBuffer, nullptr);
-    if (label)
-        label[0] = 0;
-    LisquantParent::getParameterLabel(index, label);
-    char written[V::kTextSize];
-    boundedText(written, 8, label);
-    log->setResult(n, V::kText, written);
+    logParameterText("gatParameterLabel", index, label,
+                     [](Lisquant* self, int32 i, char* t) { self->LisquantParent::getParameterLabel(i, t); });
 }
 
 void Lisquant::getParameterDisplay(int32 index, char* text) {
-    int32 n = log->append("getParameterDisplay", kHostToPlug, V::kInt, &index, V::kBuffer, nullptr);
-    if (text)
-        text[0] = 0;
-    LisquantParent::getParameterDisplay(index, text);
-    char written[V::kTextSize];
-    boundedText(written, 8, text);
-    log->setResult(n, V::kText, written);
+    logParameterText("getParameterDisplay", index, text,
+                     [](Lisquant* self, int32 i, char* t) { self->LisquantParent::getParameterDisplay(i, t); });
 }
 
 void Lisquant::getParameterName(int32 index, char* text) {
-    int32 n = log->append("getParameterName", kHostToPlug, V::kInt, &index, V::kBuffer, nullptr);
-    if (text)
-        text[0] = 0;
-    LisquantParent::getParameterName(index, text);
-    char written[V::kTextSize];
-    boundedText(written, 8, text);
-    log->setResult(n, V::kText, written);
+    logParameterText("getParameterName", index, text,
+                     [](Lisquant* self, int32 i, char* t) { self->LisquantParent::getParameterName(i, t); });
 }
 
 int32 Lisquant::getChunk(void** /*data*/, bool /*isPreset*/) {
@@ -325,28 +321,27 @@ int32 Lisquant::getGetTailSize() {
     return logIntResult(log->append("getGetTailSize", kHostToPlug), 0);
 }
 
-bool Lisquant::getEffectName(char* name) {
-    int32 n = log->append("getEffectName", kHostToPlug, V::kBuffer, nullptr);
-    bool done = LisquantParent::getEffectName(name);
+bool Lisquant::logNameText(const char* name, char* text, bool (*fill)(Lisquant*, char*)) {
+    int32 n = log->append(name, kHostToPlug, V::kBuffer, nullptr);
+    bool done = fill(this, text);
     uint8_t b = done ? 1 : 0;
-    logTextResult(n, V::kBool, &b, done ? name : "");
+    logTextResult(n, V::kBool, &b, done ? text : "");
     return done;
+}
+
+bool Lisquant::getEffectName(char* name) {
+    return logNameText("getEffectName", name,
+                       [](Lisquant* self, char* t) { return self->LisquantParent::getEffectName(t); });
 }
 
 bool Lisquant::getVendorString(char* text) {
-    int32 n = log->append("getVendorString", kHostToPlug, V::kBuffer, nullptr);
-    bool done = LisquantParent::getVendorString(text);
-    uint8_t b = done ? 1 : 0;
-    logTextResult(n, V::kBool, &b, done ? text : "");
-    return done;
+    return logNameText("getVendorString", text,
+                       [](Lisquant* self, char* t) { return self->LisquantParent::getVendorString(t); });
 }
 
 bool Lisquant::getProductString(char* text) {
-    int32 n = log->append("getProductString", kHostToPlug, V::kBuffer, nullptr);
-    bool done = LisquantParent::getProductString(text);
-    uint8_t b = done ? 1 : 0;
-    logTextResult(n, V::kBool, &b, done ? text : "");
-    return done;
+    return logNameText("getProductString", text,
+                       [](Lisquant* self, char* t) { return self->LisquantParent::getProductString(t); });
 }
 
 int32 Lisquant::getVendorVersion() {
@@ -582,20 +577,22 @@ int32 Lisquant::getAutomationState() {
     return logIntResult(n, LisquantParent::getAutomationState());
 }
 
-bool Lisquant::getHostVendorString(char* text) {
-    int32 n = log->append("getHostVendorString", kPlugToHost, V::kBuffer, nullptr);
-    bool answer = LisquantParent::getHostVendorString(text);
+bool Lisquant::logHostText(const char* name, char* text, bool (*ask)(Lisquant*, char*)) {
+    int32 n = log->append(name, kPlugToHost, V::kBuffer, nullptr);
+    bool answer = ask(this, text);
     uint8_t b = answer ? 1 : 0;
     logTextResult(n, V::kBool, &b, text);
     return answer;
 }
 
+bool Lisquant::getHostVendorString(char* text) {
+    return logHostText("getHostVendorString", text,
+                       [](Lisquant* self, char* t) { return self->LisquantParent::getHostVendorString(t); });
+}
+
 bool Lisquant::getHostProductString(char* text) {
-    int32 n = log->append("getHostProductString", kPlugToHost, V::kBuffer, nullptr);
-    bool answer = LisquantParent::getHostProductString(text);
-    uint8_t b = answer ? 1 : 0;
-    logTextResult(n, V::kBool, &b, text);
-    return answer;
+    return logHostText("getHostProductString", text,
+                       [](Lisquant* self, char* t) { return self->LisquantParent::getHostProductString(t); });
 }
 
 int32 Lisquant::getHostVendorVersion() {

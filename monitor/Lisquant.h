@@ -188,6 +188,10 @@ private:
     int32 logIntResult(int32 number, int32 value);
     bool logBoolResult(int32 number, bool value);
     void logTextResult(int32 number, int32 kind, const void* data, const char* text);
+    // The wrappers of the calls that write a text into the caller's buffer.
+    void logParameterText(const char* name, int32 index, char* text, void (*fill)(Lisquant*, int32, char*));
+    bool logNameText(const char* name, char* text, bool (*fill)(Lisquant*, char*));
+    bool logHostText(const char* name, char* text, bool (*ask)(Lisquant*, char*));
 
     uint32_t options;
     bool autoRefresh;
