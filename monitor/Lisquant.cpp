@@ -1,5 +1,6 @@
 #include "Lisquant.h"
 
+#include "BoundedText.h"
 #include "CFileSelector.h"
 #include "QxmFileStream.h"
 
@@ -22,17 +23,6 @@ int32 clampToInt32(intptr value) {
     if (value < static_cast<intptr>(INT32_MIN))
         return INT32_MIN;
     return static_cast<int32>(value);
-}
-
-// A copy of a text of unknown length: at most `limit` characters, always terminated.
-void boundedText(char* to, std::size_t limit, const char* from) {
-    std::size_t n = 0;
-    if (from)
-        while (n < limit && from[n])
-            n++;
-    if (n)
-        std::memcpy(to, from, n);
-    to[n] = 0;
 }
 
 } // namespace
@@ -69,7 +59,7 @@ bool Lisquant::logBoolResult(int32 number, bool value) {
 
 void Lisquant::logTextResult(int32 number, int32 kind, const void* data, const char* text) {
     char copy[V::kTextSize];
-    boundedText(copy, sizeof(copy) - 1, text);
+    copyBounded(copy, sizeof(copy), text);
     log->setResult(number, kind, data, V::kText, copy);
 }
 
@@ -170,7 +160,7 @@ void Lisquant::getProgramName(char* name) {
     int32 n = log->append("getProgramName", kHostToPlug, V::kBuffer, nullptr);
     LisquantParent::getProgramName(name);
     char written[V::kTextSize];
-    boundedText(written, LisquantProgram::kNameSize - 1, name);
+    copyBounded(written, LisquantProgram::kNameSize, name);
     log->setResult(n, V::kText, written);
 }
 
@@ -181,7 +171,7 @@ void Lisquant::logParameterText(const char* name, int32 index, char* text,
         text[0] = 0;
     fill(this, index, text);
     char written[V::kTextSize];
-    boundedText(written, 8, text);
+    copyBounded(written, 8 + 1, text);
     log->setResult(n, V::kText, written);
 }
 
@@ -233,7 +223,7 @@ bool Lisquant::getProgramNameIndexed(int32 category, int32 index, char* text) {
                           nullptr);
     uint8_t no = 0;
     char seen[kUnwrittenBufferRead + 1];
-    boundedText(seen, kUnwrittenBufferRead, text);
+    copyBounded(seen, kUnwrittenBufferRead + 1, text);
     log->setResult(n, V::kBool, &no, V::kText, seen);
     return false;
 }
@@ -387,7 +377,7 @@ int32 Lisquant::getNextShellPlugin(char* name) {
     int32 n = log->append("getNextShellPlugin", kHostToPlug, V::kBuffer, nullptr);
     int32 zero = 0;
     char seen[kUnwrittenBufferRead + 1];
-    boundedText(seen, kUnwrittenBufferRead, name);
+    copyBounded(seen, kUnwrittenBufferRead + 1, name);
     log->setResult(n, V::kInt, &zero, V::kText, seen);
     return 0;
 }
@@ -449,7 +439,7 @@ bool Lisquant::getErrorText(char* text) {
     int32 n = log->append("getErrorText", kHostToPlug, V::kBuffer, nullptr);
     uint8_t no = 0;
     char seen[kUnwrittenBufferRead + 1];
-    boundedText(seen, kUnwrittenBufferRead, text);
+    copyBounded(seen, kUnwrittenBufferRead + 1, text);
     log->setResult(n, V::kBool, &no, V::kText, seen);
     return false;
 }
@@ -637,7 +627,7 @@ void* Lisquant::getDirectory() {
     void* directory = LisquantParent::getDirectory();
     if (directory) {
         char copy[V::kTextSize];
-        boundedText(copy, sizeof(copy) - 1, static_cast<const char*>(directory));
+        copyBounded(copy, sizeof(copy), static_cast<const char*>(directory));
         log->setResult(n, V::kText, copy);
     } else {
         log->markComplete(n);

@@ -1,5 +1,7 @@
 #include "LisquantLog.h"
 
+#include "BoundedText.h"
+
 #include "QxmFileStream.h"
 #include "QxmNative.h"
 #include "qxmeffectx.h"
@@ -16,17 +18,6 @@ const char* const kHiddenNames[LisquantLog::kHideableNames] = {
     "getQxmVersion", "vendorSpecific", "needIdle", "EDITOR-> mouse"};
 
 const char* const kCategoryNames[] = QXM_PLUG_CATEGORY_NAMES;
-
-// Copies at most size - 1 characters of a text that may lack its terminator.
-void copyBounded(char* to, std::size_t size, const char* from) {
-    std::size_t n = 0;
-    if (from)
-        while (n + 1 < size && from[n])
-            n++;
-    if (n)
-        std::memcpy(to, from, n);
-    to[n] = 0;
-}
 
 // Appends to a line of kLineSize bytes; what does not fit is cut.
 void appendText(char* line, std::size_t& length, const char* text) {

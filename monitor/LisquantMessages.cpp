@@ -1,5 +1,6 @@
 // The monitor's side of its editor's requests: display options, name filters, refresh,
 // clearing, the export and the test calls of the trigger menu.
+#include "BoundedText.h"
 #include "CFileSelector.h"
 #include "Lisquant.h"
 #include "QxmFileStream.h"
@@ -85,13 +86,8 @@ intptr Lisquant::vendorSpecific(int32 lArg, intptr lArg2, void* ptrArg, float fl
     if (lArg == kFilterMessage) {
         char name[LisquantLogEntry::kNameSize];
         const char* given = static_cast<const char*>(ptrArg);
-        if (given) {
-            std::size_t n = 0;
-            while (n + 1 < sizeof(name) && given[n])
-                n++;
-            std::memcpy(name, given, n);
-            name[n] = 0;
-        }
+        if (given)
+            copyBounded(name, sizeof(name), given);
         bool inRange = lArg2 >= static_cast<intptr>(INT32_MIN) && lArg2 <= static_cast<intptr>(INT32_MAX);
         if (given || inRange)
             setFilter(given ? name : nullptr, inRange ? static_cast<int32>(lArg2) : 0, floatArg > 0.0f);
