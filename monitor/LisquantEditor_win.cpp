@@ -1,5 +1,6 @@
 #include "LisquantEditor_win.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -163,8 +164,13 @@ CControl* LisquantEditor::getControl(int32_t tag) const {
 }
 
 void LisquantEditor::addFilterName(const char* name) {
-    if (filterMenu)
-        filterMenu->addEntry(name, -1);
+    if (!filterMenu || !name)
+        return;
+    // A name hidden twice (several rows of one call) is listed once.
+    for (int32_t i = 0; i < filterMenu->getNbEntries(); i++)
+        if (std::strcmp(filterMenu->getEntry(i), name) == 0)
+            return;
+    filterMenu->addEntry(name, -1);
 }
 
 void LisquantEditor::send(int32_t code, intptr index, const char* text, float value) {
@@ -192,14 +198,19 @@ void LisquantEditor::valueChanged(CDrawContext* context, CControl* control) {
         triggerMenu->setDirty(true);
         break;
     }
-    case 50009:
-        // Only the list's own notifications: its double click (10000) and scroll bar (9999) are ignored.
+    case 50009: {
+        // Only the list's own notifications: its double click (10000) and scroll bar (9999)
+        // are ignored. The numbers are taken first: each request refills the list.
+        std::vector<int32_t> numbers;
         for (int32_t i = 0; i < logListView->getCount(); i++) {
             const CListViewEx::Entry* e = logListView->entryAt(i);
             if (e && e->filterRequest)
-                send(kFilterMessage, e->value, nullptr, 1.0f);
+                numbers.push_back(e->value);
         }
+        for (int32_t number : numbers)
+            send(kFilterMessage, number, nullptr, 1.0f);
         break;
+    }
     case 50001:
     case 50002:
     case 50003:

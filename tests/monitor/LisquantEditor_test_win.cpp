@@ -91,8 +91,9 @@ protected:
         return 0;
     }
 
-    // Moves the system's mouse to a point of the editor and presses a button there.
-    void press(int x, int y, DWORD down, DWORD up) {
+    // Moves the system's mouse to a point of the editor and presses a button there. The
+    // move comes first and on its own: the display's pointer events also set the modifiers.
+    void moveTo(int x, int y) {
         POINT p = {x, y};
         ClientToScreen(frameWindow, &p);
         SetCursorPos(p.x, p.y);
@@ -101,20 +102,38 @@ protected:
         in.type = INPUT_MOUSE;
         in.mi.dx = p.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
         in.mi.dy = p.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | down;
+        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        SendInput(1, &in, sizeof(in));
+        pump();
+    }
+    void press(int x, int y, DWORD down, DWORD up, WORD heldKey = 0) {
+        moveTo(x, y);
+        if (heldKey)
+            key(heldKey, 0);
+        INPUT in;
+        std::memset(&in, 0, sizeof(in));
+        in.type = INPUT_MOUSE;
+        in.mi.dwFlags = down;
         SendInput(1, &in, sizeof(in));
         pendingRelease = up;
         pump();
-    }
-    void click(int x, int y) {
-        press(x, y, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
         releaseButton();
+        if (heldKey)
+            key(heldKey, KEYEVENTF_KEYUP);
         pump();
     }
-    void rightClick(int x, int y) {
-        press(x, y, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-        releaseButton();
+    void key(WORD virtualKey, DWORD flags) {
+        INPUT in;
+        std::memset(&in, 0, sizeof(in));
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = virtualKey;
+        in.ki.dwFlags = flags;
+        SendInput(1, &in, sizeof(in));
         pump();
+    }
+    void click(int x, int y) { press(x, y, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP); }
+    void rightClick(int x, int y, WORD heldKey = 0) {
+        press(x, y, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, heldKey);
     }
     void releaseButton() {
         if (!pendingRelease)
@@ -225,6 +244,26 @@ TEST_F(EditorTest, RightClickHidesACallAndTheFilterMenuShowsIt) {
     EXPECT_EQ(list().getCount(), 5);
 }
 
+// A shift-right-click marks the rows from the current one: every marked call is hidden,
+// not only the first (each request refills the list).
+TEST_F(EditorTest, ShiftRightClickHidesEveryMarkedCall) {
+    char buffer[64] = "";
+    monitor->host.dispatch(qxmOpGetProgramNameIndexed, 0, 0, buffer);
+    monitor->host.dispatch(qxmOpGetQxmVersion);
+    click(30, 50);
+    ASSERT_EQ(list().getCount(), 6);
+    // The current row by key (a click so soon before the next would make a double click).
+    EXPECT_EQ(monitor->host.dispatch(qxmOpEditKeyDown, 0, 12, nullptr, 0.0f), 1);
+    ASSERT_EQ(list().getCurrentIndex(), 4);
+    rightClick(60, 70 + 16 + 5 * 13 + 6, VK_SHIFT);
+    EXPECT_EQ(q().getOptions() & 0x1808u, 0x1808u);
+    ASSERT_EQ(editor->getFilterMenu()->getNbEntries(), 5);
+    EXPECT_STREQ(editor->getFilterMenu()->getEntry(3), "getProgramNameIndexed");
+    EXPECT_STREQ(editor->getFilterMenu()->getEntry(4), "getQxmVersion");
+    // Six rows less the two hidden, and the key call's own entry.
+    EXPECT_EQ(list().getCount(), 5);
+}
+
 TEST_F(EditorTest, ExportButtonWritesTheFile) {
     exportFile = folder.file("export.txt");
     click(130, 50); // Export: 1 on the press (exports), 0 on the release
@@ -259,10 +298,7 @@ TEST_F(EditorTest, KeysAndWheelMoveTheCurrentRow) {
     EXPECT_EQ(list().getCurrentIndex(), 1);
     EXPECT_EQ(monitor->host.dispatch(qxmOpEditKeyDown, 'q', 0, nullptr, 0.0f), 0);
     // The host's wheel message over the list: up one row.
-    POINT p = {100, 120};
-    ClientToScreen(frameWindow, &p);
-    SetCursorPos(p.x, p.y);
-    pump();
+    moveTo(100, 120);
     EXPECT_EQ(monitor->host.dispatch(qxmOpVendorSpecific, QXM_FOURCC('s', 't', 'C', 'A'), QXM_FOURCC('W', 'h', 'e', 'e'),
                                      nullptr, 1.0f),
               1);
