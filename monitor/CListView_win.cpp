@@ -112,8 +112,8 @@ void CVerticalScrollbar::draw(CDrawContext* context) {
         int32_t left = box.left + (box.width() - 2 * n - 1) / 2 + 1;
         context->setFrameColor(makeColor(0, 0, 0));
         for (int32_t line = 0; line < n; line++) {
-            // The widest line lies at the triangle's base.
-            int32_t y = i == 0 ? box.top + box.height() / 3 + line : box.bottom - box.height() / 3 - line - 1;
+            // The widest line lies at the triangle's base: below for the up arrow, above for the down one.
+            int32_t y = box.top + box.height() / 3 + (i == 0 ? n - 1 - line : line);
             context->moveTo(CPoint{left + line, y});
             context->lineTo(CPoint{left + 2 * n - line, y});
         }

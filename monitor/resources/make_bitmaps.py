@@ -90,7 +90,7 @@ def panel(faded=False):
     im.text(350, 203, "in process")
     im.text(350, 213, "in processReplacing")
     im.text(350, 224, "in processEvents")
-    im.text(222, 224, "in fxIdle")
+    im.text(281, 224, "in fxIdle")
     if faded:
         for y in range(im.h):
             for x in range(im.w):
