@@ -56,7 +56,10 @@ TEST(Deliverables, EachLoadsProcessesAndCloses) {
             for (size_t i = 0; i < 1024; i++)
                 inf[c][i] = static_cast<float>(in[c][i]);
         host.process(inf, outf, 512);
-        for (size_t c = 0; c < 2; c++)
+        // One channel per output of the plug-in.
+        ASSERT_EQ(out.size(), static_cast<size_t>(fx->numOutputs));
+        ASSERT_EQ(outf.size(), static_cast<size_t>(fx->numOutputs));
+        for (size_t c = 0; c < outf.size(); c++)
             for (size_t i = 0; i < 1024; i++) {
                 ASSERT_TRUE(std::isfinite(out[c][i])) << c << ":" << i;
                 ASSERT_TRUE(std::isfinite(outf[c][i])) << c << ":" << i;
