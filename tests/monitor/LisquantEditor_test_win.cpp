@@ -106,7 +106,7 @@ protected:
         SendInput(1, &in, sizeof(in));
         pump();
     }
-    void press(int x, int y, DWORD down, DWORD up, WORD heldKey = 0) {
+    void press(int x, int y, DWORD down, DWORD up, WORD heldKey = 0, TIMERPROC afterPress = nullptr) {
         moveTo(x, y);
         if (heldKey)
             key(heldKey, 0);
@@ -115,6 +115,10 @@ protected:
         in.type = INPUT_MOUSE;
         in.mi.dwFlags = down;
         SendInput(1, &in, sizeof(in));
+        // A timer comes after every input in the queue: it runs once the press was handled
+        // or, for a pop-up menu, inside the menu's own loop.
+        if (afterPress)
+            SetTimer(host, 1, 0, afterPress);
         pendingRelease = up;
         pump();
         releaseButton();
@@ -315,6 +319,49 @@ TEST_F(EditorTest, LightsShowActivityAndFadeAfterSixtyOneIdles) {
     EXPECT_EQ(editor->getControl(50010)->getValue(), 0.0f);
     idle(61);
     EXPECT_EQ(processReplacingLight->getValue(), 0.0f);
+}
+
+// The keys that choose in an open pop-up menu, sent from a timer that the menu's own
+// message loop runs.
+int menuDowns = 0;
+void CALLBACK chooseInMenu(HWND window, UINT, UINT_PTR id, DWORD) {
+    KillTimer(window, id);
+    // Not up yet: look again (the keys must reach the menu, not the window).
+    if (!FindWindowA("#32768", nullptr)) {
+        SetTimer(window, id, 10, chooseInMenu);
+        return;
+    }
+    std::vector<INPUT> keys;
+    auto add = [&keys](WORD vk) {
+        INPUT in;
+        std::memset(&in, 0, sizeof(in));
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = vk;
+        keys.push_back(in);
+        in.ki.dwFlags = KEYEVENTF_KEYUP;
+        keys.push_back(in);
+    };
+    for (int i = 0; i < menuDowns; i++)
+        add(VK_DOWN);
+    add(VK_RETURN);
+    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+}
+
+TEST_F(EditorTest, TriggerMenuPopsUpAndMakesTheChosenCall) {
+    menuDowns = 6; // the heading, then five calls: "getSampleRate" is entry 5
+    press(180, 50, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 0, chooseInMenu);
+    EXPECT_EQ(editor->getTriggerMenu()->getValue(), 5.0f);
+    EXPECT_EQ(monitor->lastLine(kAll), std::to_string(q().getLog().counter() - 1) +
+                                           " :     Plug to Host, getSampleRate  returned : 44100.000000 ");
+}
+
+TEST_F(EditorTest, FilterMenuChoiceShowsTheCallsAgain) {
+    menuDowns = 2; // the second of setParameter, getParameter, setParameterAutomated
+    press(25, 205, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 0, chooseInMenu);
+    EXPECT_EQ(q().getOptions() & 0x70u, 0x50u);
+    ASSERT_EQ(editor->getFilterMenu()->getNbEntries(), 2);
+    EXPECT_STREQ(editor->getFilterMenu()->getEntry(0), "setParameter");
+    EXPECT_STREQ(editor->getFilterMenu()->getEntry(1), "setParameterAutomated");
 }
 
 TEST_F(EditorTest, TriggerMenuChoiceMakesTheHostCall) {
