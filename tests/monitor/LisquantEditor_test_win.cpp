@@ -372,6 +372,22 @@ TEST_F(EditorTest, TriggerMenuChoiceMakesTheHostCall) {
                                            " :     Plug to Host, sizeWindow ( 200 , 200 )   returned : false ");
 }
 
+// The help page covers the panel while it shows; a click on it hides it again and reaches
+// no control below.
+TEST_F(EditorTest, HelpPageShowsAndHides) {
+    click(150, 20);
+    CControl* help = editor->getControl(50014);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->getValue(), 1.0f);
+    EXPECT_EQ(editor->getFrame()->getModalView(), help);
+    click(30, 50); // where the Display button lies under the page
+    EXPECT_EQ(help->getValue(), 0.0f);
+    EXPECT_EQ(editor->getFrame()->getModalView(), nullptr);
+    EXPECT_EQ(list().getCount(), 0);
+    click(30, 50);
+    EXPECT_GT(list().getCount(), 0);
+}
+
 TEST_F(EditorTest, CloseAndReopen) {
     monitor->host.dispatch(qxmOpEditClose);
     EXPECT_EQ(editor->getFrame(), nullptr);
