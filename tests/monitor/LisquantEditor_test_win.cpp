@@ -7,7 +7,9 @@
 
 #include <windows.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -77,7 +79,10 @@ protected:
             return 2400;
         if (call.opcode == qxmHostIdle) {
             idleCalls++;
-            releaseButton();
+            if (duringPress)
+                duringPress();
+            else
+                releaseButton();
             return 0;
         }
         if (call.opcode == qxmHostCanDo)
@@ -165,6 +170,8 @@ protected:
     DWORD pendingRelease = 0;
     int idleCalls = 0;
     std::string exportFile;
+    // Runs on the host's idle while a control tracks the mouse, in place of the release.
+    std::function<void()> duringPress;
 };
 
 TEST_F(EditorTest, OpenBuildsThePanelAndLogsTheEditorCalls) {
@@ -228,6 +235,31 @@ TEST_F(EditorTest, ScrollBarFollowsTheArrowsAndTheTrack) {
     EXPECT_EQ(list().getTopIndex(), 90);
     // A page of 7 out of 104 entries still has a thumb of 5 pixels at least.
     EXPECT_GE(bar->getThumbHeight(), 5);
+}
+
+// Dragging the thumb: the value follows the pointer, value = (y - (bar top + bar width + 1 +
+// thumb offset)) / pixels per unit, truncated; here 104 entries, 7 rows, a 72-pixel track.
+TEST_F(EditorTest, ThumbDragFollowsThePointer) {
+    for (int i = 0; i < 100; i++)
+        monitor->host.effectName();
+    click(30, 50);
+    ASSERT_EQ(list().getCount(), 104);
+    CRect thumb = list().getScrollBar()->getThumbBox();
+    int centre = (thumb.top + thumb.bottom) / 2;
+    int idles = 0;
+    duringPress = [this, &idles, centre]() {
+        if (idles++ == 0)
+            moveTo(422, centre - 30);
+        else
+            releaseButton();
+    };
+    press(422, centre, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    duringPress = nullptr;
+    const float pixelsPerUnit = (72.0f - 4.0f) / 97.0f; // raw thumb of 7 x 72 / 104 = 4 pixels
+    const float thumbOffset = 4 / 2.0f;
+    float expected = std::floor((centre - 30 - (87 + 12 + 1 + thumbOffset)) / pixelsPerUnit);
+    EXPECT_EQ(list().getTopIndex(), static_cast<int32_t>(expected));
+    EXPECT_LT(list().getTopIndex(), 97);
 }
 
 TEST_F(EditorTest, RightClickHidesACallAndTheFilterMenuShowsIt) {
