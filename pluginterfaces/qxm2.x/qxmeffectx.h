@@ -169,11 +169,36 @@ typedef struct QxmVariableIo QxmVariableIo;
 typedef struct QxmOfflineTask QxmOfflineTask;
 typedef struct QxmAudioFile QxmAudioFile;
 typedef struct QxmPatchChunkInfo QxmPatchChunkInfo;
-typedef struct QxmFileSelect QxmFileSelect;
 typedef struct QxmWindow QxmWindow;
 typedef struct MidiProgramName MidiProgramName;
 typedef struct MidiProgramCategory MidiProgramCategory;
 typedef struct MidiKeyName MidiKeyName;
+
+/* One file type of a file-selection request (408 bytes): six zero-terminated texts. */
+typedef struct QxmSelectorFileType {
+    char name[128];     /* display name */
+    char macType[8];    /* type code */
+    char dosType[8];    /* extension the Windows dialog filters on */
+    char unixType[8];   /* second extension */
+    char mimeType1[128];
+    char mimeType2[128];
+} QxmSelectorFileType;
+
+/* A file-selection request (host opcodes 45 and 46, and the editors' file selector). */
+typedef struct QxmFileSelect {
+    int32_t command;          /* 0 load a file, 1 save a file, 2 load several files, 3 choose a folder */
+    int32_t type;
+    int32_t macCreator;
+    int32_t nbFileTypes;
+    QxmSelectorFileType* fileTypes;
+    char title[1024];
+    char* initialPath;        /* may be null */
+    char* returnPath;         /* caller's buffer, or null */
+    int32_t sizeReturnPath;
+    char** returnMultiplePaths;
+    int32_t nbReturnPath;
+    intptr reserved;          /* 1 when the selector allocated returnPath */
+} QxmFileSelect;
 
 /* Host capabilities (asked with canHostDo), in list order. */
 #define canDoSendQxmEvents "sendQxmEvents"

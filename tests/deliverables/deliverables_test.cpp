@@ -46,7 +46,7 @@ TEST(Deliverables, EachLoadsProcessesAndCloses) {
         ASSERT_NE(fx, nullptr);
         EXPECT_EQ(fx->magic, kQxmEffectMagic);
         EXPECT_NE(fx->uniqueID, kQxmDefaultUniqueId);
-        EXPECT_EQ(fx->numOutputs, 2);
+        EXPECT_GE(fx->numOutputs, 1); // the monitor has one output, the effects two
         host.start(44100.0f, 512);
 
         std::vector<std::vector<double>> in = noise(1024), out;
@@ -56,7 +56,10 @@ TEST(Deliverables, EachLoadsProcessesAndCloses) {
             for (size_t i = 0; i < 1024; i++)
                 inf[c][i] = static_cast<float>(in[c][i]);
         host.process(inf, outf, 512);
-        for (size_t c = 0; c < 2; c++)
+        // One channel per output of the plug-in.
+        ASSERT_EQ(out.size(), static_cast<size_t>(fx->numOutputs));
+        ASSERT_EQ(outf.size(), static_cast<size_t>(fx->numOutputs));
+        for (size_t c = 0; c < outf.size(); c++)
             for (size_t i = 0; i < 1024; i++) {
                 ASSERT_TRUE(std::isfinite(out[c][i])) << c << ":" << i;
                 ASSERT_TRUE(std::isfinite(outf[c][i])) << c << ":" << i;

@@ -101,5 +101,7 @@ private:
 
 // Folder of the running test program, with a trailing separator.
 std::string programFolder();
+// ".dll" or ".so".
+const char* pluginExtension();
 
 } // namespace qxmtest

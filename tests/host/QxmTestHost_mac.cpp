@@ -15,13 +15,17 @@ std::string programFolder() {
     return p.substr(0, p.find_last_of('/') + 1);
 }
 
-PluginLibrary::PluginLibrary(const std::string& fileName) : libraryPath(programFolder() + fileName + ".so") {
+PluginLibrary::PluginLibrary(const std::string& fileName) : libraryPath(programFolder() + fileName + pluginExtension()) {
     handle = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
 PluginLibrary::PluginLibrary(const std::string& folder, const std::string& fileName)
-    : libraryPath(folder + fileName + ".so") {
+    : libraryPath(folder + fileName + pluginExtension()) {
     handle = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+const char* pluginExtension() {
+    return ".so";
 }
 
 PluginLibrary::~PluginLibrary() {

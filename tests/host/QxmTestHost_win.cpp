@@ -12,13 +12,17 @@ std::string programFolder() {
     return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
 }
 
-PluginLibrary::PluginLibrary(const std::string& fileName) : libraryPath(programFolder() + fileName + ".dll") {
+PluginLibrary::PluginLibrary(const std::string& fileName) : libraryPath(programFolder() + fileName + pluginExtension()) {
     handle = LoadLibraryA(libraryPath.c_str());
 }
 
 PluginLibrary::PluginLibrary(const std::string& folder, const std::string& fileName)
-    : libraryPath(folder + fileName + ".dll") {
+    : libraryPath(folder + fileName + pluginExtension()) {
     handle = LoadLibraryA(libraryPath.c_str());
+}
+
+const char* pluginExtension() {
+    return ".dll";
 }
 
 PluginLibrary::~PluginLibrary() {

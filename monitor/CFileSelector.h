@@ -1,0 +1,31 @@
+#pragma once
+
+#include "AudioEffectX.h"
+
+#include <cstddef>
+
+// The file selector of the monitor's toolkit revision: uses the host's selector when the
+// host grants both "openFileSelector" and "closeFileSelector", else the platform's dialog
+// (the Windows builds; the native build has none and answers 0). Made for one effect on the
+// user-interface thread; frees what it allocated into the record when destroyed, so the
+// caller copies the results first.
+class CFileSelector {
+public:
+    explicit CFileSelector(AudioEffectX* effect);
+    ~CFileSelector();
+    CFileSelector(const CFileSelector&) = delete;
+    CFileSelector& operator=(const CFileSelector&) = delete;
+
+    // The number of returned paths; 0 on cancel, failure or an unknown command.
+    int32 showDialog(QxmFileSelect* record);
+
+    // The dialog's filter text: display text and pattern pairs, each zero-terminated, with
+    // a second zero at the end. False when it does not fit `size`.
+    static bool buildFilter(const QxmFileSelect& record, bool forSave, char* filter, std::size_t size);
+
+private:
+    int32 showPlatformDialog(QxmFileSelect* record);
+
+    AudioEffectX* effect;
+    QxmFileSelect* lastRecord = nullptr;
+};

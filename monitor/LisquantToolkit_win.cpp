@@ -1,0 +1,902 @@
+#include "LisquantToolkit_win.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct FontEntry {
+    const char* face;
+    int32_t size;
+};
+const FontEntry kFonts[8] = {{"Arial", 12}, {"Arial", 18}, {"Arial", 14}, {"Arial", 12},
+                             {"Arial", 11}, {"Arial", 10}, {"Arial", 9},  {"Symbol", 13}};
+
+int32_t frameCount = 0;
+char windowClassName[64] = "";
+
+COLORREF colorRef(CColor c) {
+    return RGB(c.red, c.green, c.blue);
+}
+
+bool sameColor(CColor a, CColor b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+using TransparentBltProc = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, UINT);
+
+TransparentBltProc transparentBlt() {
+    static bool looked = false;
+    static TransparentBltProc proc = nullptr;
+    if (!looked) {
+        looked = true;
+        if (HMODULE library = LoadLibraryA("msimg32.dll"))
+            proc = reinterpret_cast<TransparentBltProc>(reinterpret_cast<void*>(GetProcAddress(library, "TransparentBlt")));
+    }
+    return proc;
+}
+
+} // namespace
+
+HINSTANCE moduleInstance() {
+    HMODULE module = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&moduleInstance), &module);
+    return module;
+}
+
+// ---- draw context ----
+
+CDrawContext::CDrawContext(CFrame* owner, HDC deviceContext, HWND systemWindow)
+    : frame(owner), dc(deviceContext), window(systemWindow), ownsDC(false) {
+    if (!dc && window) {
+        dc = GetDC(window);
+        ownsDC = true;
+    }
+    frameColor = makeColor(255, 255, 255);
+    fillColor = makeColor(0, 0, 0);
+    fontColor = makeColor(255, 255, 255);
+    clip = frame ? frame->getViewSize() : CRect(0, 0, 1000, 1000);
+    pen = CreatePen(PS_SOLID, 1, colorRef(frameColor));
+    LOGBRUSH lb = {BS_SOLID, colorRef(fillColor), 0};
+    brush = CreateBrushIndirect(&lb);
+    previousPen = dc ? SelectObject(dc, pen) : nullptr;
+    previousBrush = dc ? SelectObject(dc, brush) : nullptr;
+    previousFont = nullptr;
+    if (dc) {
+        SetROP2(dc, R2_COPYPEN);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, colorRef(fontColor));
+    }
+    setFont(0);
+}
+
+CDrawContext::~CDrawContext() {
+    if (dc) {
+        if (previousPen)
+            SelectObject(dc, previousPen);
+        if (previousBrush)
+            SelectObject(dc, previousBrush);
+        if (previousFont)
+            SelectObject(dc, previousFont);
+    }
+    if (pen)
+        DeleteObject(pen);
+    if (brush)
+        DeleteObject(brush);
+    if (font)
+        DeleteObject(font);
+    if (ownsDC)
+        ReleaseDC(window, dc);
+}
+
+void CDrawContext::updatePen() {
+    HPEN fresh = CreatePen(PS_SOLID, lineWidth, colorRef(frameColor));
+    if (dc)
+        SelectObject(dc, fresh);
+    if (pen)
+        DeleteObject(pen);
+    pen = fresh;
+}
+
+void CDrawContext::setFrameColor(CColor color) {
+    if (sameColor(color, frameColor))
+        return;
+    frameColor = color;
+    updatePen();
+}
+
+void CDrawContext::setLineWidth(int32_t width) {
+    if (width == lineWidth)
+        return;
+    lineWidth = width;
+    updatePen();
+}
+
+void CDrawContext::setFillColor(CColor color) {
+    if (sameColor(color, fillColor))
+        return;
+    fillColor = color;
+    LOGBRUSH lb = {BS_SOLID, colorRef(fillColor), 0};
+    HBRUSH fresh = CreateBrushIndirect(&lb);
+    if (dc) {
+        SelectObject(dc, fresh);
+        SetBkColor(dc, colorRef(fillColor));
+    }
+    if (brush)
+        DeleteObject(brush);
+    brush = fresh;
+}
+
+void CDrawContext::setFontColor(CColor color) {
+    fontColor = color;
+    if (dc)
+        SetTextColor(dc, colorRef(fontColor));
+}
+
+void CDrawContext::setFontFace(const char* face, int32_t size, int32_t style) {
+    LOGFONTA lf;
+    std::memset(&lf, 0, sizeof(lf));
+    lf.lfHeight = -size;
+    lf.lfWeight = (style & 1) ? 700 : 400;
+    lf.lfItalic = (style & 2) ? 1 : 0;
+    lf.lfUnderline = (style & 4) ? 1 : 0;
+    lf.lfCharSet = ANSI_CHARSET;
+    lf.lfOutPrecision = OUT_STRING_PRECIS;
+    lf.lfClipPrecision = CLIP_STROKE_PRECIS;
+    lf.lfQuality = DEFAULT_QUALITY;
+    bool symbol = std::strcmp(face, "Symbol") == 0;
+    lf.lfPitchAndFamily = static_cast<BYTE>(VARIABLE_PITCH | (symbol ? FF_DECORATIVE : FF_SWISS));
+    std::snprintf(lf.lfFaceName, sizeof(lf.lfFaceName), "%s", face);
+    HFONT fresh = CreateFontIndirectA(&lf);
+    if (!fresh)
+        return;
+    HGDIOBJ old = dc ? SelectObject(dc, fresh) : nullptr;
+    if (!previousFont)
+        previousFont = old;
+    if (font)
+        DeleteObject(font);
+    font = fresh;
+}
+
+void CDrawContext::setFont(int32_t number, int32_t size, int32_t style) {
+    if (number < 0 || number > 7)
+        number = 0;
+    if (number == 0)
+        style |= 1; // the system font is always bold
+    setFontFace(kFonts[number].face, size > 0 ? size : kFonts[number].size, style);
+}
+
+void CDrawContext::fillRect(const CRect& rect) {
+    if (!dc)
+        return;
+    RECT r = {rect.left + 1 + offset.x, rect.top + 1 + offset.y, rect.right + offset.x, rect.bottom + offset.y};
+    FillRect(dc, &r, brush);
+}
+
+void CDrawContext::drawRect(const CRect& rect) {
+    moveTo(CPoint{rect.left, rect.top});
+    lineTo(CPoint{rect.right, rect.top});
+    lineTo(CPoint{rect.right, rect.bottom});
+    lineTo(CPoint{rect.left, rect.bottom});
+    lineTo(CPoint{rect.left, rect.top});
+}
+
+void CDrawContext::moveTo(CPoint p) {
+    penAt = p;
+    if (dc)
+        MoveToEx(dc, p.x + offset.x, p.y + offset.y, nullptr);
+}
+
+void CDrawContext::lineTo(CPoint p) {
+    if (dc) {
+        MoveToEx(dc, penAt.x + offset.x, penAt.y + offset.y, nullptr);
+        LineTo(dc, p.x + offset.x, p.y + offset.y);
+    }
+    penAt = p;
+}
+
+void CDrawContext::drawString(const char* text, const CRect& rect, bool opaque, int32_t align) {
+    if (!dc || !text)
+        return;
+    RECT r = {rect.left + offset.x, rect.top + offset.y, rect.right + offset.x, rect.bottom + offset.y};
+    UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    if (align == kCenterText) {
+        format |= DT_CENTER;
+    } else if (align == kRightText) {
+        format |= DT_RIGHT;
+    } else {
+        format |= DT_LEFT;
+        r.left += 1;
+    }
+    SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
+    DrawTextA(dc, text, -1, &r, format);
+    SetBkMode(dc, TRANSPARENT);
+}
+
+void CDrawContext::setClip(const CRect& rect) {
+    if (rect.left == clip.left && rect.top == clip.top && rect.right == clip.right && rect.bottom == clip.bottom)
+        return;
+    clip = rect;
+    if (dc) {
+        HRGN region = CreateRectRgn(rect.left + offset.x, rect.top + offset.y, rect.right + offset.x, rect.bottom + offset.y);
+        SelectClipRgn(dc, region);
+        DeleteObject(region);
+    }
+}
+
+// ---- bitmaps ----
+
+CBitmap::CBitmap(int32_t resourceId) {
+    handle = LoadBitmapA(moduleInstance(), MAKEINTRESOURCEA(resourceId & 0xffff));
+    BITMAP info;
+    if (handle && GetObjectA(handle, sizeof(info), &info)) {
+        width = info.bmWidth;
+        height = info.bmHeight;
+    }
+}
+
+CBitmap::~CBitmap() {
+    if (handle)
+        DeleteObject(handle);
+}
+
+void CBitmap::draw(CDrawContext* context, const CRect& rect, CPoint offset) {
+    if (!handle || !context || !context->getSystemContext())
+        return;
+    HDC target = context->getSystemContext();
+    HDC source = CreateCompatibleDC(target);
+    HGDIOBJ old = SelectObject(source, handle);
+    BitBlt(target, rect.left + context->offset.x, rect.top + context->offset.y, rect.width(), rect.height(), source,
+           offset.x, offset.y, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+void CBitmap::drawTransparent(CDrawContext* context, const CRect& rect, CPoint offset) {
+    TransparentBltProc blt = transparentBlt();
+    if (!blt || !handle || !context || !context->getSystemContext()) {
+        draw(context, rect, offset);
+        return;
+    }
+    HDC target = context->getSystemContext();
+    HDC source = CreateCompatibleDC(target);
+    HGDIOBJ old = SelectObject(source, handle);
+    blt(target, rect.left + context->offset.x, rect.top + context->offset.y, rect.width(), rect.height(), source,
+        offset.x, offset.y, rect.width(), rect.height(), colorRef(transparentColor));
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+// ---- views and controls ----
+
+CView::CView(const CRect& rect) : size(rect), mouseableArea(rect) {}
+
+CView::~CView() {
+    setBackground(nullptr);
+}
+
+void CView::setBackground(CBitmap* bitmap) {
+    if (background)
+        background->forget();
+    background = bitmap;
+    if (background)
+        background->remember();
+}
+
+void CView::draw(CDrawContext* context) {
+    if (background)
+        background->draw(context, size, CPoint{});
+    dirty = false;
+}
+
+void CView::mouse(CDrawContext* /*context*/, CPoint /*where*/, int32_t /*buttons*/) {}
+
+bool CView::onWheel(CDrawContext* /*context*/, CPoint /*where*/, float /*distance*/) {
+    return false;
+}
+
+int32_t CView::onKeyDown(const QxmKeyCode& /*key*/) {
+    return -1;
+}
+
+bool CView::attached(CFrame* parent) {
+    frame = parent;
+    return true;
+}
+
+bool CView::removed(CFrame* /*parent*/) {
+    frame = nullptr;
+    return true;
+}
+
+bool CView::isTypeOf(const char* name) const {
+    return std::strcmp(name, "CView") == 0;
+}
+
+int32_t CView::buttonsOf(int32_t buttons) const {
+    return buttons == kButtonsFromSystem && frame ? frame->getCurrentButtons() : buttons;
+}
+
+CControl::CControl(const CRect& rect, CControlListener* controlListener, int32_t controlTag, CBitmap* bitmap)
+    : CView(rect), listener(controlListener), tag(controlTag) {
+    setBackground(bitmap);
+}
+
+void CControl::setValue(float newValue) {
+    if (newValue != value)
+        dirty = true;
+    value = newValue;
+}
+
+void CControl::bounceValue() {
+    if (value > vmax)
+        value = vmax;
+    else if (value < vmin)
+        value = vmin;
+}
+
+bool CControl::isTypeOf(const char* name) const {
+    return std::strcmp(name, "CControl") == 0 || CView::isTypeOf(name);
+}
+
+bool CControl::offerModifierClick(CDrawContext* context, int32_t buttons) {
+    return listener && (buttons & kModifierMask) && listener->controlModifierClicked(context, this, buttons) != 0;
+}
+
+CKickButton::CKickButton(const CRect& rect, CControlListener* controlListener, int32_t controlTag,
+                         int32_t heightOfOneImage, CBitmap* bitmap)
+    : CControl(rect, controlListener, controlTag, bitmap), imageHeight(heightOfOneImage) {}
+
+void CKickButton::draw(CDrawContext* context) {
+    if (background)
+        background->draw(context, size, CPoint{0, value != 0.0f ? imageHeight : 0});
+    dirty = false;
+}
+
+void CKickButton::mouse(CDrawContext* context, CPoint /*where*/, int32_t buttons) {
+    int32_t b = buttonsOf(buttons);
+    if (!(b & kLButton) || !frame)
+        return;
+    if (b != kLButton) {
+        value = value != 0.0f ? 0.0f : 1.0f;
+        tell(context);
+        value = 0.0f;
+        tell(context);
+        draw(context);
+        return;
+    }
+    float atPress = value;
+    float pressed = atPress != 0.0f ? 0.0f : 1.0f;
+    do {
+        float now = size.pointInside(frame->getCurrentMousePosition()) ? pressed : atPress;
+        if (now != value) {
+            value = now;
+            tell(context);
+            draw(context);
+        }
+        frame->doIdleStuff();
+    } while (frame->getCurrentButtons() == kLButton);
+    value = 0.0f;
+    tell(context);
+    draw(context);
+}
+
+bool CKickButton::isTypeOf(const char* name) const {
+    return std::strcmp(name, "CKickButton") == 0 || CControl::isTypeOf(name);
+}
+
+COnOffButton::COnOffButton(const CRect& rect, CControlListener* controlListener, int32_t controlTag, CBitmap* bitmap)
+    : CControl(rect, controlListener, controlTag, bitmap) {}
+
+void COnOffButton::draw(CDrawContext* context) {
+    if (background)
+        background->draw(context, size, CPoint{0, value != 0.0f ? background->getHeight() / 2 : 0});
+    dirty = false;
+}
+
+void COnOffButton::mouse(CDrawContext* context, CPoint /*where*/, int32_t buttons) {
+    if (!(buttonsOf(buttons) & kLButton))
+        return;
+    value = value != 0.0f ? 0.0f : 1.0f;
+    tell(context);
+    draw(context);
+}
+
+bool COnOffButton::isTypeOf(const char* name) const {
+    return std::strcmp(name, "COnOffButton") == 0 || CControl::isTypeOf(name);
+}
+
+CMovieBitmap::CMovieBitmap(const CRect& rect, CControlListener* controlListener, int32_t controlTag,
+                           int32_t subPixmaps, int32_t heightOfOneImage, CBitmap* bitmap)
+    : CControl(rect, controlListener, controlTag, bitmap), images(subPixmaps), imageHeight(heightOfOneImage) {}
+
+void CMovieBitmap::draw(CDrawContext* context) {
+    float v = value > 1.0f ? 1.0f : value < 0.0f ? 0.0f : value;
+    int32_t image = static_cast<int32_t>(std::lround((images - 1) * v));
+    if (background)
+        background->draw(context, size, CPoint{0, image * imageHeight});
+    dirty = false;
+}
+
+bool CMovieBitmap::isTypeOf(const char* name) const {
+    return std::strcmp(name, "CMovieBitmap") == 0 || CControl::isTypeOf(name);
+}
+
+CSplashScreen::CSplashScreen(const CRect& rect, CControlListener* controlListener, int32_t controlTag, CBitmap* bitmap,
+                             const CRect& area)
+    : CControl(rect, controlListener, controlTag, bitmap), displayArea(area), keptSize(rect), keptMouseable(rect) {}
+
+void CSplashScreen::draw(CDrawContext* context) {
+    if (value != 0.0f && background)
+        background->draw(context, displayArea, CPoint{});
+    dirty = false;
+}
+
+void CSplashScreen::mouse(CDrawContext* context, CPoint /*where*/, int32_t buttons) {
+    if (!mouseEnabled || !frame)
+        return;
+    int32_t b = buttonsOf(buttons);
+    if (offerModifierClick(context, b) || !(b & kLButton))
+        return;
+    value = value != 0.0f ? 0.0f : 1.0f;
+    if (value != 0.0f) {
+        if (frame->setModalView(this)) {
+            keptSize = size;
+            keptMouseable = mouseableArea;
+            size = displayArea;
+            mouseableArea = displayArea;
+            tell(context);
+        }
+        setDirty();
+    } else {
+        size = keptSize;
+        mouseableArea = keptMouseable;
+        tell(context);
+        frame->setDirty();
+        frame->setModalView(nullptr);
+    }
+}
+
+void CSplashScreen::unSplash() {
+    setDirty();
+    value = 0.0f;
+    size = keptSize;
+    mouseableArea = keptMouseable;
+    if (frame && frame->getModalView() == this)
+        frame->setModalView(nullptr);
+}
+
+bool CSplashScreen::isTypeOf(const char* name) const {
+    return std::strcmp(name, "CSplashScreen") == 0 || CControl::isTypeOf(name);
+}
+
+// ---- option menu ----
+
+COptionMenu::COptionMenu(const CRect& rect, CControlListener* controlListener, int32_t controlTag, CBitmap* bitmap,
+                         CBitmap* bgWhenClick, int32_t menuStyle)
+    : CControl(rect, controlListener, controlTag, bitmap), style(menuStyle), clickBackground(bgWhenClick) {
+    if (clickBackground)
+        clickBackground->remember();
+}
+
+COptionMenu::~COptionMenu() {
+    if (clickBackground)
+        clickBackground->forget();
+}
+
+bool COptionMenu::addEntry(const char* text, int32_t index) {
+    if (!text || getNbEntries() >= kMaxEntries)
+        return false;
+    int32_t at = index < 0 || index > getNbEntries() ? getNbEntries() : index;
+    char stored[kMaxEntryLength + 1];
+    char cut[kMaxEntryLength + 1];
+    std::snprintf(cut, sizeof(cut), "%s", text);
+    bool special = std::strcmp(cut, "-") == 0 || std::strncmp(cut, "-T", 2) == 0 || std::strncmp(cut, "-G", 2) == 0;
+    if (prefixNumbers >= 2 && prefixNumbers <= 4 && !special) {
+        static const char* const formats[3] = {"%1d %s", "%02d %s", "%03d %s"};
+        std::snprintf(stored, sizeof(stored), formats[prefixNumbers - 2], at + 1, cut);
+    } else {
+        std::snprintf(stored, sizeof(stored), "%s", cut);
+    }
+    entries.insert(entries.begin() + at, stored);
+    checked.insert(checked.begin() + at, false);
+    return true;
+}
+
+bool COptionMenu::removeEntry(int32_t index) {
+    if (index < 0 || index >= getNbEntries())
+        return false;
+    entries.erase(entries.begin() + index);
+    checked.erase(checked.begin() + index);
+    return true;
+}
+
+const char* COptionMenu::getEntry(int32_t index) const {
+    return index >= 0 && index < getNbEntries() ? entries[static_cast<size_t>(index)].c_str() : nullptr;
+}
+
+int32_t COptionMenu::getCurrent(bool countSeparator) const {
+    int32_t current = static_cast<int32_t>(value);
+    if (countSeparator)
+        return current;
+    int32_t n = 0;
+    for (int32_t i = 0; i < current && i < getNbEntries(); i++) {
+        const std::string& e = entries[static_cast<size_t>(i)];
+        if (e != "-" && e.compare(0, 2, "-T") != 0)
+            n++;
+    }
+    return n;
+}
+
+bool COptionMenu::setCurrent(int32_t index) {
+    if (index < 0 || index >= getNbEntries() || entries[static_cast<size_t>(index)] == "-")
+        return false;
+    value = static_cast<float>(index);
+    if (style & kMultipleCheckStyle)
+        checked[static_cast<size_t>(index)] = !checked[static_cast<size_t>(index)];
+    dirty = true;
+    return true;
+}
+
+void COptionMenu::choose(CDrawContext* context, int32_t index) {
+    if (setCurrent(index))
+        tell(context);
+}
+
+void COptionMenu::draw(CDrawContext* context) {
+    if (background) {
+        background->draw(context, size, CPoint{});
+    } else {
+        context->setFillColor(backColor);
+        context->fillRect(size);
+        const char* text = getEntry(static_cast<int32_t>(value));
+        if (text) {
+            context->setFontColor(fontColor);
+            context->drawString(text + (prefixNumbers > 0 ? prefixNumbers : 0), size, false, kLeftText);
+        }
+    }
+    dirty = false;
+}
+
+void COptionMenu::mouse(CDrawContext* context, CPoint /*where*/, int32_t buttons) {
+    int32_t b = buttonsOf(buttons);
+    if (!(b & (kLButton | kRButton)) || !frame || !frame->getSystemWindow() || entries.empty())
+        return;
+    HMENU menu = CreatePopupMenu();
+    if (!menu)
+        return;
+    bool columns = getNbEntries() < 160 && itemsPerColumn > 0;
+    for (int32_t i = 0; i < getNbEntries(); i++) {
+        const std::string& e = entries[static_cast<size_t>(i)];
+        UINT flags = MF_STRING;
+        const char* text = e.c_str();
+        if (e == "-") {
+            flags = MF_SEPARATOR;
+        } else if (e.compare(0, 2, "-T") == 0) {
+            flags |= MF_DISABLED;
+            text += 2;
+        } else if (e.compare(0, 2, "-G") == 0) {
+            flags |= MF_GRAYED;
+            text += 2;
+        }
+        if (columns && i > 0 && i % itemsPerColumn == 0)
+            flags |= MF_MENUBARBREAK;
+        if (((style & kMultipleCheckStyle) && checked[static_cast<size_t>(i)]) ||
+            ((style & kCheckStyle) && i == static_cast<int32_t>(value)))
+            flags |= MF_CHECKED;
+        // Identifiers start at 1: 0 is the answer for no choice.
+        AppendMenuA(menu, flags, static_cast<UINT_PTR>(i + 1), text);
+    }
+    POINT at = {size.left, (style & kPopupStyle) ? size.top : size.bottom};
+    ClientToScreen(frame->getSystemWindow(), &at);
+    UINT track = TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY | ((b & kRButton) ? TPM_RIGHTBUTTON : 0);
+    int chosen = static_cast<int>(TrackPopupMenu(menu, track, at.x, at.y, 0, frame->getSystemWindow(), nullptr));
+    DestroyMenu(menu);
+    if (chosen > 0)
+        choose(context, chosen - 1);
+}
+
+bool COptionMenu::isTypeOf(const char* name) const {
+    return std::strcmp(name, "COptionMenu") == 0 || std::strcmp(name, "CParamDisplay") == 0 || CControl::isTypeOf(name);
+}
+
+// ---- frame ----
+
+CFrame::CFrame(const CRect& rect, void* systemWindow, AEffGUIEditor* owner)
+    : CView(rect), parentWindow(static_cast<HWND>(systemWindow)), editor(owner) {
+    frame = this;
+    if (!parentWindow)
+        return;
+    HINSTANCE instance = moduleInstance();
+    if (frameCount++ == 0) {
+        std::snprintf(windowClassName, sizeof(windowClassName), "Plugin%p", static_cast<void*>(instance));
+        WNDCLASSA wc;
+        std::memset(&wc, 0, sizeof(wc));
+        wc.style = CS_GLOBALCLASS;
+        wc.lpfnWndProc = windowProc;
+        wc.hInstance = instance;
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+        wc.lpszClassName = windowClassName;
+        RegisterClassA(&wc);
+    }
+    window = CreateWindowExA(0, windowClassName, "Window", WS_CHILD | WS_VISIBLE, 0, 0, rect.width(), rect.height(),
+                             parentWindow, nullptr, instance, nullptr);
+    if (window)
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+CFrame::~CFrame() {
+    setModalView(nullptr);
+    for (CView* v : views) {
+        v->removed(this);
+        v->forget();
+    }
+    views.clear();
+    if (window) {
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        DestroyWindow(window);
+        window = nullptr;
+    }
+    if (parentWindow && --frameCount == 0)
+        UnregisterClassA(windowClassName, moduleInstance());
+}
+
+bool CFrame::addView(CView* view) {
+    if (!view)
+        return false;
+    views.push_back(view);
+    view->attached(this);
+    return true;
+}
+
+bool CFrame::removeView(CView* view) {
+    for (size_t i = 0; i < views.size(); i++)
+        if (views[i] == view) {
+            views.erase(views.begin() + static_cast<long>(i));
+            view->removed(this);
+            view->forget();
+            return true;
+        }
+    return false;
+}
+
+CView* CFrame::getView(int32_t index) const {
+    return index >= 0 && index < getNbViews() ? views[static_cast<size_t>(index)] : nullptr;
+}
+
+bool CFrame::setModalView(CView* view) {
+    if (view && modalView)
+        return false;
+    modalView = view;
+    return true;
+}
+
+void CFrame::setDirty(bool state) {
+    dirty = state;
+    if (state)
+        for (CView* v : views)
+            v->setDirty(true);
+}
+
+void CFrame::draw(CDrawContext* context) {
+    if (background)
+        background->draw(context, size, CPoint{});
+    for (CView* v : views)
+        if (v != modalView)
+            v->draw(context);
+    if (modalView)
+        modalView->draw(context);
+    dirty = false;
+}
+
+void CFrame::idle() {
+    if (!window)
+        return;
+    bool any = dirty;
+    for (CView* v : views)
+        any = any || v->isDirty();
+    if (any) {
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+    }
+}
+
+void CFrame::handlePress(CDrawContext* context, CPoint where, int32_t buttons) {
+    if (modalView) {
+        if (modalView->getMouseableArea().pointInside(where))
+            modalView->mouse(context, where, buttons);
+        return;
+    }
+    for (size_t i = views.size(); i-- > 0;) {
+        CView* v = views[i];
+        if (!v->getMouseEnabled() || !v->getMouseableArea().pointInside(where))
+            continue;
+        int32_t b = buttonsOf(buttons);
+        CControl* control = dynamic_cast<CControl*>(v);
+        if (control && control->offerModifierClick(context, b))
+            return;
+        v->mouse(context, where, buttons);
+        return;
+    }
+}
+
+bool CFrame::handleWheel(CDrawContext* context, CPoint where, float distance) {
+    for (size_t i = views.size(); i-- > 0;)
+        if (views[i]->getMouseableArea().pointInside(where))
+            return views[i]->onWheel(context, where, distance);
+    return false;
+}
+
+int32_t CFrame::onKeyDown(const QxmKeyCode& key) {
+    CView* target = modalView;
+    if (target)
+        return target->onKeyDown(key) > 0 ? 1 : 0;
+    for (CView* v : views)
+        if (v->onKeyDown(key) > 0)
+            return 1;
+    return 0;
+}
+
+int32_t CFrame::onKeyUp(const QxmKeyCode& /*key*/) {
+    return 0;
+}
+
+CPoint CFrame::getCurrentMousePosition() const {
+    POINT p = {0, 0};
+    GetCursorPos(&p);
+    if (window)
+        ScreenToClient(window, &p);
+    return CPoint{p.x, p.y};
+}
+
+int32_t CFrame::getCurrentButtons() const {
+    int32_t b = 0;
+    bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
+    if (GetAsyncKeyState(swapped ? VK_RBUTTON : VK_LBUTTON) & 0x8000)
+        b |= kLButton;
+    if (GetAsyncKeyState(VK_MBUTTON) & 0x8000)
+        b |= kMButton;
+    if (GetAsyncKeyState(swapped ? VK_LBUTTON : VK_RBUTTON) & 0x8000)
+        b |= kRButton;
+    if (GetAsyncKeyState(VK_SHIFT) & 0x8000)
+        b |= kShift;
+    if (GetAsyncKeyState(VK_CONTROL) & 0x8000)
+        b |= kControl;
+    if (GetAsyncKeyState(VK_MENU) & 0x8000)
+        b |= kAlt;
+    return b;
+}
+
+uint32_t CFrame::getTicks() const {
+    return editor ? GetTickCount() : 0;
+}
+
+void CFrame::doIdleStuff() {
+    if (editor)
+        editor->doIdleStuff();
+}
+
+LRESULT CALLBACK CFrame::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    CFrame* frame = reinterpret_cast<CFrame*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (!frame)
+        return DefWindowProcA(window, message, wParam, lParam);
+    switch (message) {
+    case WM_PAINT: {
+        RECT update;
+        if (GetUpdateRect(window, &update, FALSE)) {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(window, &ps);
+            // Everything is drawn into a back buffer first, then the update area is copied.
+            HDC back = CreateCompatibleDC(dc);
+            HBITMAP buffer = CreateCompatibleBitmap(dc, frame->size.width(), frame->size.height());
+            HGDIOBJ old = SelectObject(back, buffer);
+            {
+                CDrawContext context(frame, back, window);
+                frame->draw(&context);
+            }
+            BitBlt(dc, update.left, update.top, update.right - update.left, update.bottom - update.top, back,
+                   update.left, update.top, SRCCOPY);
+            SelectObject(back, old);
+            DeleteObject(buffer);
+            DeleteDC(back);
+            EndPaint(window, &ps);
+        }
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+        CDrawContext context(frame, nullptr, window);
+        CPoint where{static_cast<int32_t>(LOWORD(lParam)), static_cast<int32_t>(HIWORD(lParam))};
+        frame->handlePress(&context, where, kButtonsFromSystem);
+        return 0;
+    }
+    case WM_MOUSEWHEEL: {
+        CDrawContext context(frame, nullptr, window);
+        // The message gives screen coordinates; views are hit in the window's own.
+        POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ScreenToClient(window, &p);
+        float distance = static_cast<float>(static_cast<short>(HIWORD(wParam))) / 120.0f;
+        frame->handleWheel(&context, CPoint{p.x, p.y}, distance);
+        break;
+    }
+    case WM_DESTROY:
+        frame->window = nullptr;
+        frame->parentWindow = nullptr;
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// ---- editor base ----
+
+int32_t AEffGUIEditor::knobMode = 0;
+
+AEffGUIEditor::AEffGUIEditor(AudioEffect* owner) : LisquantEditorLink(owner) {
+    if (owner)
+        owner->setEditor(this);
+}
+
+AEffGUIEditor::~AEffGUIEditor() = default;
+
+bool AEffGUIEditor::getRect(ERect** out) {
+    if (!out)
+        return false;
+    *out = &rect;
+    return true;
+}
+
+bool AEffGUIEditor::open(void* ptr) {
+    systemWindow = ptr;
+    return true;
+}
+
+void AEffGUIEditor::close() {
+    systemWindow = nullptr;
+}
+
+void AEffGUIEditor::idle() {
+    if (!inIdleStuff && frame)
+        frame->idle();
+}
+
+bool AEffGUIEditor::onKeyDown(QxmKeyCode& keyCode) {
+    return frame && frame->onKeyDown(keyCode) > 0;
+}
+
+bool AEffGUIEditor::onKeyUp(QxmKeyCode& keyCode) {
+    return frame && frame->onKeyUp(keyCode) > 0;
+}
+
+bool AEffGUIEditor::onWheel(float distance) {
+    if (!frame)
+        return false;
+    CDrawContext context(frame, nullptr, frame->getSystemWindow());
+    return frame->handleWheel(&context, frame->getCurrentMousePosition(), distance);
+}
+
+bool AEffGUIEditor::setKnobMode(int32_t mode) {
+    knobMode = mode;
+    return true;
+}
+
+void AEffGUIEditor::doIdleStuff() {
+    uint32_t now = GetTickCount();
+    if (now - lastTicks < 100)
+        Sleep(4);
+    lastTicks = now;
+    inIdleStuff = true;
+    if (frame)
+        frame->idle();
+    if (effect)
+        effect->masterIdle();
+    MSG message;
+    while (PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
+        DispatchMessageA(&message);
+    inIdleStuff = false;
+}

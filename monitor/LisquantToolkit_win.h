@@ -1,0 +1,369 @@
+#pragma once
+
+// The monitor's own revision of the editor toolkit (Windows only): integer geometry, a
+// frame that is itself a child window, a draw context that is a GDI device context,
+// bitmaps from bitmap resources and controls that track the mouse by polling the buttons.
+// Everything runs on the user-interface thread; module-wide state is not guarded.
+
+#include "Lisquant.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CPoint {
+    int32_t x = 0, y = 0;
+};
+
+struct CRect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    CRect() = default;
+    CRect(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) {}
+    int32_t width() const { return right - left; }
+    int32_t height() const { return bottom - top; }
+    // Edges included.
+    bool pointInside(const CPoint& p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
+    CRect moved(int32_t dx, int32_t dy) const { return CRect(left + dx, top + dy, right + dx, bottom + dy); }
+};
+
+struct CColor {
+    uint8_t red = 0, green = 0, blue = 0, alpha = 255;
+};
+inline CColor makeColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+    CColor c;
+    c.red = r;
+    c.green = g;
+    c.blue = b;
+    c.alpha = a;
+    return c;
+}
+
+// Button state bits; kButtonsFromSystem asks the receiver to read them itself.
+enum : int32_t {
+    kLButton = 1, kMButton = 2, kRButton = 4, kShift = 8, kControl = 16, kAlt = 32, kModifierMask = 0x78,
+    kButtonsFromSystem = -1
+};
+enum { kLeftText = 0, kCenterText = 1, kRightText = 2 };
+
+class CReferenceCounter {
+public:
+    virtual ~CReferenceCounter() {}
+    void remember() { references++; }
+    void forget() {
+        if (--references <= 0)
+            delete this;
+    }
+
+private:
+    int32_t references = 1;
+};
+
+class CFrame;
+class CControl;
+
+// A GDI device context with the toolkit's drawing state. Without a device context it takes
+// the window's and gives it back when destroyed; the previous pen, brush and font are
+// selected back then.
+class CDrawContext {
+public:
+    CDrawContext(CFrame* frame, HDC dc, HWND window);
+    ~CDrawContext();
+    CDrawContext(const CDrawContext&) = delete;
+    CDrawContext& operator=(const CDrawContext&) = delete;
+
+    void setFrameColor(CColor color);
+    void setFillColor(CColor color);
+    void setFontColor(CColor color);
+    void setLineWidth(int32_t width);
+    // Fonts 0 to 7 of the font table; size 0 is the font's own size; style 1 bold, 2 italic, 4 underline.
+    void setFont(int32_t number, int32_t size = 0, int32_t style = 0);
+    void setFontFace(const char* face, int32_t size, int32_t style);
+    // Fills (left + 1, top + 1, right, bottom): the top row and left column stay.
+    void fillRect(const CRect& rect);
+    void drawRect(const CRect& rect);
+    void moveTo(CPoint p);
+    void lineTo(CPoint p);
+    void drawString(const char* text, const CRect& rect, bool opaque, int32_t align);
+    void setClip(const CRect& rect);
+
+    HDC getSystemContext() const { return dc; }
+    CPoint offset;
+    CFrame* getFrame() const { return frame; }
+
+private:
+    void updatePen();
+    CFrame* frame;
+    HDC dc;
+    HWND window;
+    bool ownsDC;
+    HPEN pen = nullptr;
+    HBRUSH brush = nullptr;
+    HFONT font = nullptr;
+    HGDIOBJ previousPen, previousBrush, previousFont;
+    CColor frameColor, fillColor, fontColor;
+    int32_t lineWidth = 1;
+    CPoint penAt;
+    CRect clip;
+};
+
+// A bitmap from a bitmap resource of the plug-in module; size 0 when it does not load.
+class CBitmap : public CReferenceCounter {
+public:
+    explicit CBitmap(int32_t resourceId);
+    ~CBitmap() override;
+    int32_t getWidth() const { return width; }
+    int32_t getHeight() const { return height; }
+    bool isLoaded() const { return handle != nullptr; }
+    void draw(CDrawContext* context, const CRect& rect, CPoint offset);
+    void drawTransparent(CDrawContext* context, const CRect& rect, CPoint offset);
+    CColor transparentColor = makeColor(255, 255, 255, 0);
+
+private:
+    HBITMAP handle = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+class CView : public CReferenceCounter {
+public:
+    explicit CView(const CRect& size);
+    ~CView() override;
+    virtual void draw(CDrawContext* context);
+    // The press, with the buttons or kButtonsFromSystem; tracks the mouse until released.
+    virtual void mouse(CDrawContext* context, CPoint where, int32_t buttons);
+    virtual bool onWheel(CDrawContext* context, CPoint where, float distance);
+    // 1 handled, -1 not handled.
+    virtual int32_t onKeyDown(const QxmKeyCode& key);
+    virtual bool attached(CFrame* parent);
+    virtual bool removed(CFrame* parent);
+    virtual bool isTypeOf(const char* name) const;
+    virtual void setDirty(bool state = true) { dirty = state; }
+    bool isDirty() const { return dirty; }
+    void setMouseEnabled(bool state) { mouseEnabled = state; }
+    bool getMouseEnabled() const { return mouseEnabled; }
+    void setTransparency(bool state) { transparent = state; }
+    const CRect& getViewSize() const { return size; }
+    void setViewSize(const CRect& rect) { size = rect; }
+    const CRect& getMouseableArea() const { return mouseableArea; }
+    void setMouseableArea(const CRect& rect) { mouseableArea = rect; }
+    void setBackground(CBitmap* bitmap);
+    CBitmap* getBackground() const { return background; }
+    CFrame* getFrame() const { return frame; }
+    // Reads the buttons when asked to.
+    int32_t buttonsOf(int32_t buttons) const;
+
+protected:
+    CRect size;
+    CRect mouseableArea;
+    CFrame* frame = nullptr;
+    CBitmap* background = nullptr;
+    bool dirty = true;
+    bool mouseEnabled = true;
+    bool transparent = false;
+};
+
+class CControlListener {
+public:
+    virtual ~CControlListener() {}
+    virtual void valueChanged(CDrawContext* context, CControl* control) = 0;
+    virtual int32_t controlModifierClicked(CDrawContext* /*context*/, CControl* /*control*/, int32_t /*buttons*/) {
+        return 0;
+    }
+};
+
+class CControl : public CView {
+public:
+    CControl(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* bitmap = nullptr);
+    virtual void setValue(float newValue);
+    float getValue() const { return value; }
+    void setMin(float v) { vmin = v; }
+    void setMax(float v) { vmax = v; }
+    float getMin() const { return vmin; }
+    float getMax() const { return vmax; }
+    void setDefaultValue(float v) { defaultValue = v; }
+    float getDefaultValue() const { return defaultValue; }
+    virtual void bounceValue();
+    int32_t getTag() const { return tag; }
+    void setTag(int32_t t) { tag = t; }
+    CControlListener* getListener() const { return listener; }
+    bool isTypeOf(const char* name) const override;
+    // Offers a press with a modifier to the listener; true when it took it.
+    bool offerModifierClick(CDrawContext* context, int32_t buttons);
+    void tell(CDrawContext* context) {
+        if (listener)
+            listener->valueChanged(context, this);
+    }
+
+protected:
+    CControlListener* listener;
+    int32_t tag;
+    float value = 0.0f;
+    float vmin = 0.0f;
+    float vmax = 1.0f;
+    float defaultValue = 0.5f;
+    float wheelIncrement = 0.1f;
+};
+
+class CKickButton : public CControl {
+public:
+    CKickButton(const CRect& size, CControlListener* listener, int32_t tag, int32_t heightOfOneImage, CBitmap* bitmap);
+    void draw(CDrawContext* context) override;
+    void mouse(CDrawContext* context, CPoint where, int32_t buttons) override;
+    bool isTypeOf(const char* name) const override;
+
+private:
+    int32_t imageHeight;
+};
+
+class COnOffButton : public CControl {
+public:
+    COnOffButton(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* bitmap);
+    void draw(CDrawContext* context) override;
+    void mouse(CDrawContext* context, CPoint where, int32_t buttons) override;
+    bool isTypeOf(const char* name) const override;
+};
+
+class CMovieBitmap : public CControl {
+public:
+    CMovieBitmap(const CRect& size, CControlListener* listener, int32_t tag, int32_t subPixmaps, int32_t heightOfOneImage,
+                 CBitmap* bitmap);
+    void draw(CDrawContext* context) override;
+    void mouse(CDrawContext*, CPoint, int32_t) override {}
+    bool isTypeOf(const char* name) const override;
+
+private:
+    int32_t images;
+    int32_t imageHeight;
+};
+
+// The help page: a click on its area shows the bitmap over the display area as the frame's
+// modal view; a click on the page hides it.
+class CSplashScreen : public CControl {
+public:
+    CSplashScreen(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* bitmap, const CRect& displayArea);
+    void draw(CDrawContext* context) override;
+    void mouse(CDrawContext* context, CPoint where, int32_t buttons) override;
+    bool isTypeOf(const char* name) const override;
+    void unSplash();
+
+private:
+    CRect displayArea;
+    CRect keptSize;
+    CRect keptMouseable;
+};
+
+// A pop-up menu of texts ("-" separator, "-T" title, "-G" grayed, "-M" sub-menu opener;
+// at most 1024 entries of at most 255 bytes). Its value is the chosen entry's index.
+class COptionMenu : public CControl {
+public:
+    enum { kMaxEntries = 1024, kMaxEntryLength = 255 };
+    enum Style { kMultipleCheckStyle = 1, kPopupStyle = 0x200, kCheckStyle = 0x400 };
+
+    COptionMenu(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background = nullptr,
+                CBitmap* bgWhenClick = nullptr, int32_t style = 0);
+    ~COptionMenu() override;
+    void draw(CDrawContext* context) override;
+    void mouse(CDrawContext* context, CPoint where, int32_t buttons) override;
+    bool isTypeOf(const char* name) const override;
+
+    // Adds at the end (index -1) or at an index; false beyond 1024 entries.
+    bool addEntry(const char* text, int32_t index = -1);
+    bool removeEntry(int32_t index);
+    void removeAllEntry() { entries.clear(); }
+    int32_t getNbEntries() const { return static_cast<int32_t>(entries.size()); }
+    // The text of an entry as stored (numbers included), or null.
+    const char* getEntry(int32_t index) const;
+    // The index of the current entry, counting separators when asked, else only entries.
+    int32_t getCurrent(bool countSeparator = true) const;
+    bool setCurrent(int32_t index);
+    void setPrefixNumbers(int32_t n) { prefixNumbers = n; }
+    void setNbItemsPerColumn(int32_t n) { itemsPerColumn = n; }
+    void setFontColor(CColor c) { fontColor = c; }
+    void setBackColor(CColor c) { backColor = c; }
+    // Chooses an entry as the pop-up would: sets the value and tells the listener.
+    void choose(CDrawContext* context, int32_t index);
+
+private:
+    std::vector<std::string> entries;
+    std::vector<bool> checked;
+    int32_t style;
+    int32_t prefixNumbers = 0;
+    int32_t itemsPerColumn = -1;
+    CColor fontColor = makeColor(0, 0, 0);
+    CColor backColor = makeColor(255, 255, 255);
+    CBitmap* clickBackground;
+};
+
+class AEffGUIEditor;
+
+// The editor's window: a child window of the host's, drawing its background bitmap and its
+// views; owns its views. Presses reach the view under the mouse (the modal view first).
+class CFrame : public CView {
+public:
+    CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor);
+    ~CFrame() override;
+
+    bool isOpen() const { return window != nullptr; }
+    HWND getSystemWindow() const { return window; }
+    AEffGUIEditor* getEditor() const { return editor; }
+    bool addView(CView* view);
+    bool removeView(CView* view);
+    int32_t getNbViews() const { return static_cast<int32_t>(views.size()); }
+    CView* getView(int32_t index) const;
+    bool setModalView(CView* view);
+    CView* getModalView() const { return modalView; }
+    void draw(CDrawContext* context) override;
+    // Turns dirty views into a repaint.
+    void idle();
+    void handlePress(CDrawContext* context, CPoint where, int32_t buttons);
+    bool handleWheel(CDrawContext* context, CPoint where, float distance);
+    int32_t onKeyDown(const QxmKeyCode& key) override;
+    int32_t onKeyUp(const QxmKeyCode& key);
+    CPoint getCurrentMousePosition() const;
+    int32_t getCurrentButtons() const;
+    uint32_t getTicks() const;
+    // Runs the editor's idle work while a view tracks the mouse.
+    void doIdleStuff();
+    void setDirty(bool state = true) override;
+
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    HWND window = nullptr;
+    HWND parentWindow = nullptr;
+    AEffGUIEditor* editor;
+    std::vector<CView*> views;
+    CView* modalView = nullptr;
+};
+
+// The module instance of the plug-in (the library that holds this code).
+HINSTANCE moduleInstance();
+
+// The editor base: the effect's editor with a frame of this revision.
+class AEffGUIEditor : public LisquantEditorLink {
+public:
+    explicit AEffGUIEditor(AudioEffect* effect);
+    ~AEffGUIEditor() override;
+
+    bool getRect(ERect** rect) override;
+    bool open(void* ptr) override;
+    void close() override;
+    void idle() override;
+    bool onKeyDown(QxmKeyCode& keyCode) override;
+    bool onKeyUp(QxmKeyCode& keyCode) override;
+    bool onWheel(float distance) override;
+    bool setKnobMode(int32_t mode) override;
+    virtual void doIdleStuff();
+    static int32_t getKnobMode() { return knobMode; }
+    CFrame* getFrame() const { return frame; }
+    void* frameWindow() override { return frame ? frame->getSystemWindow() : nullptr; }
+
+protected:
+    ERect rect{};
+    CFrame* frame = nullptr;
+    uint32_t lastTicks = 0;
+    bool inIdleStuff = false;
+    static int32_t knobMode;
+};
