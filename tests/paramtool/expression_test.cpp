@@ -47,6 +47,9 @@ TEST(ExpressionParser, EvaluatesLeftToRightWithBrackets) {
       {"less than", "", "1<2", CmVariant::kInteger, 1},
       {"equal as text", "", "1==1.0", CmVariant::kInteger, 0},
       {"equal across types", "", "1+0==1.0", CmVariant::kInteger, 1},
+      // The unknown operator's empty value equals only an empty value, not the text 0.
+      {"empty value is no number", "", "(1+-2)==0", CmVariant::kInteger, 0},
+      {"empty value equals empty", "", "(1+-2)==(1+-2)", CmVariant::kInteger, 1},
       {"not equal", "", "1!=2", CmVariant::kInteger, 1},
       {"and", "", "1&&0", CmVariant::kInteger, 0},
       {"or", "", "1||0", CmVariant::kInteger, 1},
