@@ -42,35 +42,32 @@ private:
 };
 } // namespace
 
-Value& ValueOperation::evaluate(Value& result, void* context) {
-  result = Value();
-  DepthGuard guard(context);
-  if (!guard.entered()) return result;
-  const int32 kind = getKind();
-  if (kind != 11 && kind != 12) return FOperationNode<Value>::evaluate(result, context);
-  if (!getLeft() || !getRight()) return result;
-  Value right, left;
-  getRight()->evaluate(right, context);
-  getLeft()->evaluate(left, context);
-  if (kind == 11) {
-    const char* pattern = right.getType() == Value::kString ? right.getString().text() : "";
-    const char* text = left.getType() == Value::kString ? left.getString().text() : "";
-    result = Value::fromInteger(MatchesPattern(pattern, text, false) ? 1 : 0);
-  } else {
-    FString joined = left.toString();
-    joined += right.toString();
-    result = Value::fromString(joined.text());
+namespace {
+// The parser's operation node: the variant operators, within the model's depth limit.
+class ModelOperation : public CmVariantOperation {
+public:
+  explicit ModelOperation(int32 kind) : CmVariantOperation(kind) {}
+  CmVariant& evaluate(CmVariant& result, void* context) override {
+    DepthGuard guard(context);
+    if (!guard.entered()) {
+      result = CmVariant();
+      return result;
+    }
+    return CmVariantOperation::evaluate(result, context);
   }
-  return result;
-}
 
-Value& ExpressionParser::VariableNode::evaluate(Value& result, void* context) {
-  result = Value::fromInteger(0);
+protected:
+  FOperationNode<CmVariant>* newCopy() const override { return new ModelOperation(getKind()); }
+};
+} // namespace
+
+CmVariant& ExpressionParser::VariableNode::evaluate(CmVariant& result, void* context) {
+  result = CmVariant(int64(0));
   auto* model = static_cast<QXMParamStructure*>(context);
   if (!model) return result;
   DepthGuard guard(context);
   if (!guard.entered()) return result;
-  Variable* variable = model->findVariable(getValue().getString().text());
+  Variable* variable = model->findVariable(getValue().getString());
   if (!variable) return result;
   if (variable->evaluating) {
     FString text;
@@ -86,7 +83,7 @@ Value& ExpressionParser::VariableNode::evaluate(Value& result, void* context) {
   const uint32 cutOffsBefore = recursionCutOffs;
   variable->evaluating = true;
   ExpressionParser parser;
-  const char* cursor = variable->value.getString().text();
+  const char* cursor = variable->value.getString();
   std::unique_ptr<ExpressionNode> tree(parser.parse(cursor));
   if (tree)
     tree->evaluate(result, context);
@@ -114,15 +111,15 @@ int32 ExpressionParser::operatorKind(const char* text) const {
 
 ExpressionNode* ExpressionParser::createOperand(const char* text) {
   if (text && isAsciiLetter(text[0])) return new VariableNode(text);
-  return new DataNode(Value::fromString(text));
+  return new DataNode(CmVariant(text ? text : ""));
 }
 
-FOperationNode<Value>* ExpressionParser::newOperation(int32 kind) { return new ValueOperation(kind); }
+CmVariantOperation* ExpressionParser::newOperation(int32 kind) { return new ModelOperation(kind); }
 
 ExpressionNode* ExpressionParser::parseLevel(const char*& cursor, int32 depth) {
   if (!cursor) return nullptr;
   ExpressionNode* tree = nullptr;       // owned unless pending holds it
-  FOperationNode<Value>* pending = nullptr; // owns tree while set
+  FOperationNode<CmVariant>* pending = nullptr; // owns tree while set
   std::string token;
   CharClass previousClass = kBlank;
   char previous = 0;

@@ -5,26 +5,16 @@
 // groups, looked up in the model at evaluation; other operands are kept as text. One
 // parser is made per parse; it has no state of its own. The caller owns the tree.
 #pragma once
+#include "CmVariant.h"
+#include "CmVariantOperation.h"
 #include "FExpressionNode.h"
-#include "QXMValue.h"
 
 class QXMParamStructure;
 
 namespace QXMXmlNodes {
 
-using ExpressionNode = FExpressionNode<Value>;
-using DataNode = FDataNode<Value>;
-
-// The operation node the parser makes: adds the pattern match (11) and the concatenation
-// (12) to the operators, and keeps evaluation within the model's depth limit.
-class ValueOperation : public FOperationNode<Value> {
-public:
-  explicit ValueOperation(int32 kind) : FOperationNode<Value>(kind) {}
-  Value& evaluate(Value& result, void* context) override;
-
-protected:
-  FOperationNode<Value>* newCopy() const override { return new ValueOperation(getKind()); }
-};
+using ExpressionNode = FExpressionNode<CmVariant>;
+using DataNode = FDataNode<CmVariant>;
 
 class ExpressionParser {
 public:
@@ -36,15 +26,16 @@ public:
   virtual ExpressionNode* parse(const char*& cursor);
   virtual int32 operatorKind(const char* text) const;
   virtual ExpressionNode* createOperand(const char* text);
-  virtual FOperationNode<Value>* newOperation(int32 kind);
+  // A variant operation that also keeps evaluation within the model's depth limit.
+  virtual CmVariantOperation* newOperation(int32 kind);
 
   // Brackets nested deeper than this end the parse as if the text ended there.
   static constexpr int32 kMaxBracketDepth = 256;
 
   class VariableNode : public DataNode {
   public:
-    explicit VariableNode(const char* variableName) : DataNode(Value::fromString(variableName)) {}
-    Value& evaluate(Value& result, void* context) override;
+    explicit VariableNode(const char* variableName) : DataNode(CmVariant(variableName)) {}
+    CmVariant& evaluate(CmVariant& result, void* context) override;
   };
 
 private:

@@ -1,5 +1,6 @@
 #include "QXMParamStructure.h"
 #include "FFileStream.h"
+#include "FFileType.h"
 #include "QXMExpressionParser.h"
 #include "QXMXmlParser.h"
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <new>
 
 using namespace QXMXmlNodes;
+
+const FFileType& GetParamXmlFileType() { return gFileTypeQxmParameterXml; }
 
 QXMParamStructure::QXMParamStructure(const QXMParamStructure& other)
     : CmObject(other), root_(other.root_), variables_(other.variables_), errorText_(other.errorText_),
@@ -73,7 +76,8 @@ Node* QXMParamStructure::findNode(const char* name, int32 kind) const {
 
 Variable* QXMParamStructure::findVariable(const char* name) const {
   if (!name) return nullptr;
-  for (Variable* variable : variables_) {
+  for (int32 i = 0; i < variables_.count(); ++i) {
+    auto* variable = static_cast<Variable*>(variables_.at(i));
     if (variable->name.compare(name, 0) == 0) return variable;
   }
   return nullptr;
@@ -87,7 +91,7 @@ bool QXMParamStructure::build(IQXMParamBuilder* builder, void* parentEntry) {
   instances_ = 0;
   depthWarned_ = false;
   evaluationDepth_ = 0;
-  variables_.clear();
+  variables_.removeAll();
   walkLookups_.clear();
   if (!root_) {
     builder_ = nullptr;
@@ -95,7 +99,7 @@ bool QXMParamStructure::build(IQXMParamBuilder* builder, void* parentEntry) {
   }
   walkNode(root_, builder, parentEntry);
   builder_ = nullptr;
-  variables_.clear();
+  variables_.removeAll();
   walkLookups_.clear();
   return walkError_.isEmpty();
 }
@@ -180,9 +184,9 @@ int32 QXMParamStructure::evaluateId(Param* param) {
   const char* cursor = param->id.text();
   std::unique_ptr<ExpressionNode> tree(parser.parse(cursor));
   if (tree) {
-    Value value;
+    CmVariant value;
     tree->evaluate(value, this);
-    return static_cast<int32>(static_cast<uint32>(static_cast<uint64>(value.toInt64())));
+    return static_cast<int32>(static_cast<uint32>(static_cast<uint64>(value.getInt64())));
   }
   int value = 0;
   return std::sscanf(param->id.text(), "%d", &value) == 1 ? static_cast<int32>(value) : -1;
@@ -190,16 +194,13 @@ int32 QXMParamStructure::evaluateId(Param* param) {
 
 void QXMParamStructure::pushVariables(Group* group) {
   if (!group) return;
-  variables_.insert(variables_.end(), group->variables.begin(), group->variables.end());
+  for (int32 i = 0; i < group->variables.count(); ++i) variables_.add(group->variables.at(i));
   newEvaluation();
 }
 
 void QXMParamStructure::popVariables(Group* group) {
   if (!group) return;
-  for (Variable* variable : group->variables) {
-    auto it = std::find(variables_.begin(), variables_.end(), variable);
-    if (it != variables_.end()) variables_.erase(it);
-  }
+  for (int32 i = 0; i < group->variables.count(); ++i) variables_.remove(group->variables.at(i));
   newEvaluation();
 }
 

@@ -4,6 +4,7 @@
 // ids are evaluated against the variables of the enclosing groups). The variable stack and
 // the builder exist only during a walk. One thread (the user-interface thread).
 #pragma once
+#include "CmArray.h"
 #include "CmObject.h"
 #include "FString.h"
 #include "IQXMParamBuilder.h"
@@ -12,7 +13,11 @@
 #include <string>
 #include <vector>
 
+class FFileType;
 class FStream;
+
+// The file type of parameter-structure documents ("QXM Parameter XML", extension "qxmxml").
+const FFileType& GetParamXmlFileType();
 
 class QXMParamStructure : public CmObject {
 public:
@@ -76,7 +81,8 @@ private:
   QXMXmlNodes::Node* findDuringWalk(const FString& name, int32 kind);
 
   QXMXmlNodes::Node* root_ = nullptr;
-  std::vector<QXMXmlNodes::Variable*> variables_;
+  // The variables of the enclosing groups, outer first; not owned (the groups own them).
+  CmArray variables_{0, 10};
   FString errorText_;
   IQXMParamBuilder* builder_ = nullptr;
   bool found_ = false;

@@ -3,26 +3,16 @@
 
 CmObject* QXMValueRange::clone() const { return new (std::nothrow) QXMValueRange(*this); }
 
-QXMValueType::QXMValueType(const QXMValueType& other) : CmObject(other), name(other.name) {
-  for (const QXMValueRange* range : other.ranges_) addRange(*range);
-}
-
-QXMValueType::~QXMValueType() {
-  for (QXMValueRange* range : ranges_) range->dropReference();
+QXMValueType::QXMValueType(const QXMValueType& other) : QXMValueType() {
+  name = other.name;
+  for (int32 i = 0; i < other.countRanges(); ++i) addRange(*other.rangeAt(i));
 }
 
 CmObject* QXMValueType::clone() const { return new (std::nothrow) QXMValueType(*this); }
 
 void QXMValueType::addRange(const QXMValueRange& range) {
   auto* copy = new (std::nothrow) QXMValueRange(range);
-  if (!copy) return;
-  try {
-    ranges_.push_back(copy);
-  } catch (const std::bad_alloc&) {
-    copy->dropReference();
-  }
+  if (copy && !ranges_.add(copy)) copy->dropReference();
 }
 
-QXMValueRange* QXMValueType::rangeAt(int32 index) const {
-  return index >= 0 && index < countRanges() ? ranges_[static_cast<size_t>(index)] : nullptr;
-}
+QXMValueRange* QXMValueType::rangeAt(int32 index) const { return static_cast<QXMValueRange*>(ranges_.at(index)); }

@@ -2,9 +2,9 @@
 // 0 to 1. A range runs from "from" to "to" and includes "to" when closed. The value type
 // owns its ranges.
 #pragma once
+#include "CmArray.h"
 #include "CmObject.h"
 #include "FString.h"
-#include <vector>
 
 class QXMValueRange : public CmObject {
 public:
@@ -29,21 +29,21 @@ public:
 
 class QXMValueType : public CmObject {
 public:
-  QXMValueType() = default;
-  explicit QXMValueType(const char* typeName) : name(typeName) {}
+  QXMValueType() { ranges_.setOwnership(CmContainer::kOwning); }
+  explicit QXMValueType(const char* typeName) : QXMValueType() { name = typeName; }
   QXMValueType(const QXMValueType& other);
   QXMValueType& operator=(const QXMValueType&) = delete;
-  ~QXMValueType() override;
   const char* getClassName() const override { return "QXMValueType"; }
   CmObject* clone() const override;
 
   // Appends a copy of the range.
   void addRange(const QXMValueRange& range);
-  int32 countRanges() const { return static_cast<int32>(ranges_.size()); }
+  int32 countRanges() const { return ranges_.count(); }
   QXMValueRange* rangeAt(int32 index) const;
 
   FString name;
 
 private:
-  std::vector<QXMValueRange*> ranges_;
+  // Owning, of QXMValueRange.
+  CmArray ranges_{0, 10};
 };

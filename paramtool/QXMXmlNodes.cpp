@@ -52,7 +52,7 @@ const char* getAttribute(const FXmlAttributeList& attributes, const char* name) 
 }
 
 Node::~Node() {
-  for (Node* child : children_) child->dropReference();
+  if (children_) children_->dropReference();
 }
 
 bool Node::readAttributes(const FXmlAttributeList& attributes) {
@@ -62,16 +62,26 @@ bool Node::readAttributes(const FXmlAttributeList& attributes) {
 
 void Node::addChild(Node* child) {
   if (!child) return;
-  child->parent_ = this;
-  try {
-    children_.push_back(child);
-  } catch (const std::bad_alloc&) {
-    child->dropReference();
+  if (!children_) {
+    children_ = new (std::nothrow) CmArray(0, 10);
+    if (!children_) {
+      child->dropReference();
+      return;
+    }
+    children_->setOwnership(CmContainer::kOwning);
   }
+  child->parent_ = this;
+  if (!children_->add(child)) child->dropReference();
 }
 
-Node* Node::childAt(int32 index) const {
-  return index >= 0 && index < countChildren() ? children_[static_cast<size_t>(index)] : nullptr;
+Node* Node::childAt(int32 index) const { return children_ ? static_cast<Node*>(children_->at(index)) : nullptr; }
+
+CmObject* SortedString::clone() const { return new (std::nothrow) CmString(*this); }
+
+int32 SortedString::compare(const CmObject* other) const {
+  if (!other || !other->isTypeOf("CmString")) return CmObject::compare(other);
+  const int32 a = length(), b = static_cast<const CmString*>(other)->length();
+  return a < b ? -1 : (a > b ? 1 : 0);
 }
 
 bool Param::readAttributes(const FXmlAttributeList& attributes) {
@@ -103,23 +113,20 @@ bool Param::readAttributes(const FXmlAttributeList& attributes) {
 }
 
 const FString& Param::getShortName(int32 index) const {
-  return index >= 0 && index < countShortNames() ? shortNames[static_cast<size_t>(index)] : name;
+  const auto* shortName = static_cast<const SortedString*>(shortNames.at(index));
+  return shortName ? *shortName : name;
 }
 
 void Param::addShortName(const FString& shortName) {
-  size_t at = shortNames.size();
-  while (at > 0 && shortNames[at - 1].length() > shortName.length()) --at;
-  shortNames.insert(shortNames.begin() + static_cast<std::ptrdiff_t>(at), shortName);
+  auto* entry = new (std::nothrow) SortedString(shortName.text());
+  if (!entry) return;
+  // After every name that is not longer, so equal lengths stay in document order.
+  int32 at = shortNames.count();
+  while (at > 0 && entry->compare(shortNames.at(at - 1)) < 0) --at;
+  if (!shortNames.insertAt(at, entry)) entry->dropReference();
 }
 
-CmObject* Variable::clone() const {
-  auto* copy = new (std::nothrow) Variable(name.text(), value.getString().text());
-  return copy;
-}
-
-Group::~Group() {
-  for (Variable* variable : variables) variable->dropReference();
-}
+CmObject* Variable::clone() const { return new (std::nothrow) Variable(name.text(), value.getString()); }
 
 bool Group::readAttributes(const FXmlAttributeList& attributes) {
   templateName = attributeOrEmpty(attributes, "template");
@@ -134,13 +141,7 @@ void Group::readVariables(const char* text) {
   forEachToken(text, ",;=", [&](const FString& token, char delimiter) {
     if (!token.isEmpty() && !previous.isEmpty() && previousDelimiter == '=') {
       auto* variable = new (std::nothrow) Variable(previous.text(), token.text());
-      if (variable) {
-        try {
-          variables.push_back(variable);
-        } catch (const std::bad_alloc&) {
-          variable->dropReference();
-        }
-      }
+      if (variable && !variables.add(variable)) variable->dropReference();
     }
     previous = token;
     previousDelimiter = delimiter;

@@ -3,12 +3,13 @@
 // only the root by its element name. The kinds below are the typed elements of the schema;
 // everything else is a plain node (kind 0). Nodes belong to the model's thread.
 #pragma once
+#include "CmArray.h"
 #include "CmObject.h"
+#include "CmString.h"
+#include "CmVariant.h"
 #include "FString.h"
 #include "FXmlAttribute.h"
-#include "QXMValue.h"
 #include "QXMValueType.h"
-#include <vector>
 
 namespace QXMXmlNodes {
 
@@ -42,7 +43,7 @@ public:
 
   // The node takes the child's reference and becomes its parent.
   void addChild(Node* child);
-  int32 countChildren() const { return static_cast<int32>(children_.size()); }
+  int32 countChildren() const { return children_ ? children_->count() : 0; }
   Node* childAt(int32 index) const;
   Node* getParent() const { return parent_; }
 
@@ -50,7 +51,18 @@ public:
 
 private:
   Node* parent_ = nullptr;
-  std::vector<Node*> children_;
+  // Made when the first child is added; owns the children.
+  CmArray* children_ = nullptr;
+};
+
+// A short name: ordered by text length only (shorter first, equal lengths compare equal).
+// It passes for a plain string: its class name is "CmString" and its clone a CmString.
+class SortedString : public CmString {
+public:
+  explicit SortedString(const char* text) : CmString(text) {}
+  const char* getClassName() const override { return "CmString"; }
+  CmObject* clone() const override;
+  int32 compare(const CmObject* other) const override;
 };
 
 class ParametersStructure : public Node {
@@ -66,18 +78,20 @@ public:
 class Param : public Node {
 public:
   enum TypeKind : int32 { kNoType = -1, kSwitch = 0, kNamedType = 1 };
+  Param() { shortNames.setOwnership(CmContainer::kOwning); }
   int32 getKind() const override { return kParam; }
   bool readAttributes(const FXmlAttributeList& attributes) override;
 
   // The index-th short name in length order, or the parameter's name past the last.
   const FString& getShortName(int32 index) const;
-  int32 countShortNames() const { return static_cast<int32>(shortNames.size()); }
+  int32 countShortNames() const { return shortNames.count(); }
   // Inserts by length: after every shorter and every equally long name.
   void addShortName(const FString& shortName);
 
   FString id;
   FString label;
-  std::vector<FString> shortNames;
+  // Owning, of SortedString.
+  CmArray shortNames{0, 10};
   FString type;
   int32 typeKind = kNoType;
   int32 numberOfStates = 0;
@@ -89,28 +103,33 @@ public:
 class Variable : public CmObject {
 public:
   Variable(const char* variableName, const char* definition)
-      : name(variableName), value(Value::fromString(definition)) {}
+      : name(variableName) {
+    value.setString(definition ? definition : "", true);
+  }
   const char* getClassName() const override { return "QXMXmlNodes::Variable"; }
   CmObject* clone() const override;
 
   FString name;
-  Value value;
+  // The definition text.
+  CmVariant value;
   bool evaluating = false;
   // The value of the evaluation with this stamp, so that repeated references cost once.
   uint32 cacheStamp = 0;
-  Value cachedValue;
+  CmVariant cachedValue;
 };
 
 class Group : public Node {
 public:
-  ~Group() override;
+  Group() { variables.setOwnership(CmContainer::kOwning); }
   int32 getKind() const override { return kGroup; }
   bool readAttributes(const FXmlAttributeList& attributes) override;
   // Parses a "values" text: "a=1, b = 2;z=i+1".
   void readVariables(const char* text);
 
   FString templateName;
-  std::vector<Variable*> variables;
+  // Owning, of Variable, in document order.
+  CmArray variables{0, 10};
+  Variable* variableAt(int32 index) const { return static_cast<Variable*>(variables.at(index)); }
 };
 
 class ValueType : public Node {

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* cursor = expression.c_str();
   std::unique_ptr<QXMXmlNodes::ExpressionNode> tree(parser.parse(cursor));
   if (tree) {
-    QXMXmlNodes::Value first, second;
+    CmVariant first, second;
     tree->evaluate(first, &model);
     std::unique_ptr<QXMXmlNodes::ExpressionNode> copy(tree->clone());
     if (copy) copy->evaluate(second, &model);

@@ -1,3 +1,4 @@
+#include "CmRegularExpression.h"
 #include "QXMExpressionParser.h"
 #include "QXMParamStructure.h"
 #include "model_test_support.h"
@@ -11,7 +12,7 @@ using namespace QXMXmlNodes;
 
 namespace {
 // Evaluates text with the variables of one group ("x=1,y=2") on the stack.
-Value evaluateWith(const char* variables, const char* text, RecordingBuilder* builder = nullptr) {
+CmVariant evaluateWith(const char* variables, const char* text, RecordingBuilder* builder = nullptr) {
   QXMParamStructure model;
   Group group;
   group.readVariables(variables);
@@ -20,7 +21,7 @@ Value evaluateWith(const char* variables, const char* text, RecordingBuilder* bu
   ExpressionParser parser;
   const char* cursor = text;
   std::unique_ptr<ExpressionNode> tree(parser.parse(cursor));
-  Value result;
+  CmVariant result;
   if (tree) tree->evaluate(result, &model);
   model.popVariables(&group);
   return result;
@@ -32,45 +33,48 @@ TEST(ExpressionParser, EvaluatesLeftToRightWithBrackets) {
     const char* name;
     const char* variables;
     const char* text;
-    Value::Type type;
+    uint16 type;
     double value;
   };
   const Case cases[] = {
-      {"no precedence", "x=1,y=2,z=3", "x+y*z", Value::kFloat, 9},
-      {"brackets", "x=1,y=2,z=3", "x+(y*z)", Value::kFloat, 7},
-      {"literal bracket", "", "2*(3+4)", Value::kFloat, 14},
-      {"blanks around", "", "2 * ( 3 + 4 )", Value::kFloat, 14},
-      {"subtraction is a float", "i=4", "i-1", Value::kFloat, 3},
-      {"literals compare as text", "", "10>9", Value::kInteger, 0},
-      {"arithmetic makes numbers", "", "10+0>9", Value::kInteger, 1},
-      {"less than", "", "1<2", Value::kInteger, 1},
-      {"equal as text", "", "1==1.0", Value::kInteger, 0},
-      {"equal across types", "", "1+0==1.0", Value::kInteger, 1},
-      {"not equal", "", "1!=2", Value::kInteger, 1},
-      {"and", "", "1&&0", Value::kInteger, 0},
-      {"or", "", "1||0", Value::kInteger, 1},
-      {"division by zero", "", "5/0", Value::kFloat, 0},
-      {"division", "", "6/4", Value::kFloat, 1.5},
-      {"unknown operator", "", "1+-2", Value::kEmpty, 0},
-      {"operator missing its right operand", "", "1+ ", Value::kEmpty, 0},
+      {"no precedence", "x=1,y=2,z=3", "x+y*z", CmVariant::kFloat, 9},
+      {"brackets", "x=1,y=2,z=3", "x+(y*z)", CmVariant::kFloat, 7},
+      {"literal bracket", "", "2*(3+4)", CmVariant::kFloat, 14},
+      {"blanks around", "", "2 * ( 3 + 4 )", CmVariant::kFloat, 14},
+      {"subtraction is a float", "i=4", "i-1", CmVariant::kFloat, 3},
+      {"literals compare as text", "", "10>9", CmVariant::kInteger, 0},
+      {"arithmetic makes numbers", "", "10+0>9", CmVariant::kInteger, 1},
+      {"less than", "", "1<2", CmVariant::kInteger, 1},
+      {"equal as text", "", "1==1.0", CmVariant::kInteger, 0},
+      {"equal across types", "", "1+0==1.0", CmVariant::kInteger, 1},
+      // The unknown operator's empty value equals only an empty value, not the text 0.
+      {"empty value is no number", "", "(1+-2)==0", CmVariant::kInteger, 0},
+      {"empty value equals empty", "", "(1+-2)==(1+-2)", CmVariant::kInteger, 1},
+      {"not equal", "", "1!=2", CmVariant::kInteger, 1},
+      {"and", "", "1&&0", CmVariant::kInteger, 0},
+      {"or", "", "1||0", CmVariant::kInteger, 1},
+      {"division by zero", "", "5/0", CmVariant::kFloat, 0},
+      {"division", "", "6/4", CmVariant::kFloat, 1.5},
+      {"unknown operator", "", "1+-2", CmVariant::kEmpty, 0},
+      {"operator missing its right operand", "", "1+ ", CmVariant::kEmpty, 0},
       // The end of the text is of the operator class: "+" never completes, so "1" is all.
-      {"operator running into the end of the text", "", "1+", Value::kString, 1},
-      {"word as operator", "x=1,z=2", "x y z", Value::kEmpty, 0},
-      {"unknown variable is 0", "", "nothing+1", Value::kFloat, 1},
-      {"variable defined by an expression", "a=2,b=a*3", "b+1", Value::kFloat, 7},
-      {"bracket without its closing bracket", "", "2*(3+4", Value::kFloat, 14},
-      {"nested brackets", "", "((1+2)*(3+4))", Value::kFloat, 21},
-      {"quoted blanks join the operand", "", "\"1 \"+2", Value::kFloat, 3},
-      {"pattern match ignores case", "", "1abc=~\"1A*\"", Value::kInteger, 1},
-      {"pattern mismatch", "", "1abc=~\"2*\"", Value::kInteger, 0},
-      {"question mark takes zero or one", "", "1ac=~1?c", Value::kInteger, 1},
-      {"quoted operand starting with a letter is a variable", "", "1abc=~\"b*\"", Value::kInteger, 0},
+      {"operator running into the end of the text", "", "1+", CmVariant::kText, 1},
+      {"word as operator", "x=1,z=2", "x y z", CmVariant::kEmpty, 0},
+      {"unknown variable is 0", "", "nothing+1", CmVariant::kFloat, 1},
+      {"variable defined by an expression", "a=2,b=a*3", "b+1", CmVariant::kFloat, 7},
+      {"bracket without its closing bracket", "", "2*(3+4", CmVariant::kFloat, 14},
+      {"nested brackets", "", "((1+2)*(3+4))", CmVariant::kFloat, 21},
+      {"quoted blanks join the operand", "", "\"1 \"+2", CmVariant::kFloat, 3},
+      {"pattern match ignores case", "", "1abc=~\"1A*\"", CmVariant::kInteger, 1},
+      {"pattern mismatch", "", "1abc=~\"2*\"", CmVariant::kInteger, 0},
+      {"question mark takes zero or one", "", "1ac=~1?c", CmVariant::kInteger, 1},
+      {"quoted operand starting with a letter is a variable", "", "1abc=~\"b*\"", CmVariant::kInteger, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Value v = evaluateWith(c.variables, c.text);
+    CmVariant v = evaluateWith(c.variables, c.text);
     EXPECT_EQ(v.getType(), c.type);
-    EXPECT_DOUBLE_EQ(v.toFloat(), c.value);
+    EXPECT_DOUBLE_EQ(v.getFloat(), c.value);
   }
 }
 
@@ -115,10 +119,10 @@ TEST(ExpressionParser, RecursiveDefinitionWarnsAndGivesZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingBuilder builder;
-    Value v = evaluateWith(c.variables, c.text, &builder);
+    CmVariant v = evaluateWith(c.variables, c.text, &builder);
     ASSERT_EQ(builder.warnings.size(), 1u);
     EXPECT_EQ(builder.warnings[0], c.warning);
-    EXPECT_EQ(v.toInt64(), c.variables[2] == 'x' ? 0 : 2);
+    EXPECT_EQ(v.getInt64(), c.variables[2] == 'x' ? 0 : 2);
   }
 }
 
@@ -150,9 +154,9 @@ TEST(ExpressionParser, LoopsGiveTheSameValuesInAnyOrderAndWarnEveryTime) {
       const char* cursor = c.texts[i];
       std::unique_ptr<ExpressionNode> tree(parser.parse(cursor));
       ASSERT_NE(tree, nullptr);
-      Value v;
+      CmVariant v;
       tree->evaluate(v, &model);
-      EXPECT_DOUBLE_EQ(v.toFloat(), c.values[i]);
+      EXPECT_DOUBLE_EQ(v.getFloat(), c.values[i]);
     }
     EXPECT_EQ(builder.warnings.size(), c.warnings);
     model.popVariables(&group);
@@ -165,11 +169,11 @@ TEST(ExpressionParser, CloneCopiesTheTree) {
   std::unique_ptr<ExpressionNode> tree(parser.parse(cursor));
   ASSERT_NE(tree, nullptr);
   std::unique_ptr<ExpressionNode> copy(tree->clone());
-  Value a, b;
+  CmVariant a, b;
   tree->evaluate(a, nullptr);
   copy->evaluate(b, nullptr);
-  EXPECT_DOUBLE_EQ(a.toFloat(), 6.0);
-  EXPECT_DOUBLE_EQ(b.toFloat(), 6.0);
+  EXPECT_DOUBLE_EQ(a.getFloat(), 6.0);
+  EXPECT_DOUBLE_EQ(b.getFloat(), 6.0);
   FString op;
   copy->toString(op);
   EXPECT_STREQ(op.text(), "+");
@@ -181,8 +185,8 @@ TEST(ExpressionParser, RepeatedReferencesAreEvaluatedOnce) {
   const int n = 60;
   for (int i = 0; i < n; ++i) values += "v" + std::to_string(i) + "=v" + std::to_string(i + 1) + "+v" + std::to_string(i + 1) + ",";
   values += "v" + std::to_string(n) + "=1";
-  Value v = evaluateWith(values.c_str(), "v0");
-  EXPECT_DOUBLE_EQ(v.toFloat(), std::ldexp(1.0, n));
+  CmVariant v = evaluateWith(values.c_str(), "v0");
+  EXPECT_DOUBLE_EQ(v.getFloat(), std::ldexp(1.0, n));
 }
 
 // A definition chain deeper than the stack allows once overflowed it.
@@ -192,7 +196,7 @@ TEST(ExpressionParser, DeepDefinitionChainsStopWithAnError) {
   for (int i = 0; i < n; ++i) values += "v" + std::to_string(i) + "=v" + std::to_string(i + 1) + "+1,";
   values += "v" + std::to_string(n) + "=0";
   RecordingBuilder builder;
-  Value v = evaluateWith(values.c_str(), "v0", &builder);
+  CmVariant v = evaluateWith(values.c_str(), "v0", &builder);
   ASSERT_FALSE(builder.warnings.empty());
   EXPECT_EQ(builder.warnings[0], "Error: Expression nested too deeply!");
   std::string deep(100000, '(');
@@ -203,7 +207,8 @@ TEST(ExpressionParser, DeepDefinitionChainsStopWithAnError) {
   EXPECT_EQ(*cursor, 0);
 }
 
-TEST(MatchesPattern, WildcardRules) {
+// The "=~" operator's patterns, through the framework's regular expression.
+TEST(ExpressionPattern, WildcardRules) {
   struct Case {
     const char* pattern;
     const char* text;
@@ -219,6 +224,6 @@ TEST(MatchesPattern, WildcardRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " / " + c.text);
-    EXPECT_EQ(MatchesPattern(c.pattern, c.text, c.exact), c.matches);
+    EXPECT_EQ(CmRegularExpression(c.pattern, c.exact ? 1 : 0).matches(c.text), c.matches);
   }
 }

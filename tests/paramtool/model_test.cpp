@@ -1,3 +1,4 @@
+#include "FFileType.h"
 #include "QXMParamStructure.h"
 #include "QXMXmlNodes.h"
 #include "QXMXmlParser.h"
@@ -72,9 +73,9 @@ TEST(QXMParamStructure, ReadsEveryElementAndAttributeOfTheSchema) {
   auto* mid = static_cast<Group*>(model.findNode("Mid", kGroup));
   ASSERT_NE(mid, nullptr);
   EXPECT_STREQ(mid->templateName.text(), "Band");
-  ASSERT_EQ(mid->variables.size(), 1u);
-  EXPECT_STREQ(mid->variables[0]->name.text(), "base");
-  EXPECT_STREQ(mid->variables[0]->value.getString().text(), "10");
+  ASSERT_EQ(mid->variables.count(), 1);
+  EXPECT_STREQ(mid->variableAt(0)->name.text(), "base");
+  EXPECT_STREQ(mid->variableAt(0)->value.getString(), "10");
 
   Node* lower = model.findNode("lower case is a plain node", kNode);
   ASSERT_NE(lower, nullptr);
@@ -207,9 +208,9 @@ TEST(QXMXmlNodes, GroupValues) {
     Group group;
     group.readVariables(c.values);
     std::string joined;
-    for (size_t i = 0; i < group.variables.size(); ++i)
-      joined += (i ? "|" : "") + std::string(group.variables[i]->name.text()) + "=" +
-                group.variables[i]->value.getString().text();
+    for (int32 i = 0; i < group.variables.count(); ++i)
+      joined += (i ? "|" : "") + std::string(group.variableAt(i)->name.text()) + "=" +
+                group.variableAt(i)->value.getString();
     EXPECT_EQ(joined, c.variables);
   }
 }
@@ -284,4 +285,26 @@ TEST(QXMXmlNodes, DeepNestingIsRefusedNotOverflowed) {
   QXMParamStructure model;
   EXPECT_FALSE(ParseDocument(model, xml));
   EXPECT_NE(model.getErrorText().find("Unexpected tag or invalid attributes!"), -1);
+}
+
+TEST(QXMParamStructure, DocumentFileType) {
+  const FFileType& type = GetParamXmlFileType();
+  EXPECT_STREQ(type.getName().text(), "QXM Parameter XML");
+  EXPECT_EQ(type.getMacType(), FFileType::macTypeFromText("XML "));
+  EXPECT_STREQ(type.getExtension().text(), "qxmxml");
+  EXPECT_STREQ(type.getUnixExtension().text(), "qxmxml");
+}
+
+TEST(QXMXmlNodes, SortedStringOrdersByLengthAndPassesForAString) {
+  const SortedString shortName("Vol");
+  const CmString longer("Alpha"), sameLength("abc");
+  EXPECT_EQ(shortName.compare(&longer), -1);
+  EXPECT_EQ(shortName.compare(&sameLength), 0);
+  EXPECT_STREQ(shortName.getClassName(), "CmString");
+  CmObject* copy = shortName.clone();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(copy->getClassName(), "CmString");
+  EXPECT_EQ(dynamic_cast<SortedString*>(copy), nullptr); // a plain string: ordered by text
+  EXPECT_NE(copy->compare(&sameLength), 0);
+  copy->dropReference();
 }

@@ -1,10 +1,13 @@
 #include "CmString.h"
 #include "CmTime.h"
 #include "CmVariant.h"
+#include "CmVariantOperation.h"
 #include "FAttributes.h"
 #include "FClassRegistry.h"
 #include "FTaggedValue.h"
 #include <cstring>
+#include <memory>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -486,4 +489,85 @@ TEST(CmVariant, RegistryAndClone) {
   EXPECT_STREQ(static_cast<CmVariant *>(copy)->getString(), "cloned");
   EXPECT_EQ(copy->getRefCount(), 1);
   copy->dropReference();
+}
+
+namespace {
+// A constant operand that notes into a shared log when it is evaluated.
+class LoggingNode : public FDataNode<CmVariant> {
+public:
+  LoggingNode(const CmVariant &value, char mark, std::string &log)
+      : FDataNode<CmVariant>(value), mark_(mark), log_(log) {}
+  CmVariant &evaluate(CmVariant &result, void *context) override {
+    log_ += mark_;
+    return FDataNode<CmVariant>::evaluate(result, context);
+  }
+
+private:
+  char mark_;
+  std::string &log_;
+};
+} // namespace
+
+TEST(CmVariantOperation, EvaluatesEveryKindRightOperandFirst) {
+  struct Case {
+    const char *name;
+    int32 kind;
+    CmVariant left, right;
+    uint16 type;
+    const char *text; // the result's text form; null when it has none
+  };
+  const Case cases[] = {
+      {"sum", 1, text("2"), CmVariant(3), CmVariant::kFloat, "5.00"},
+      {"texts compare byte by byte", 5, text("10"), text("9"), CmVariant::kInteger, "0"},
+      {"and", 9, CmVariant(1), text("x"), CmVariant::kInteger, "0"},
+      {"wildcard match", 11, text("abc"), text("a*"), CmVariant::kInteger, "1"},
+      {"match ignores case", 11, text("ABC"), text("a?c"), CmVariant::kInteger, "1"},
+      {"concatenation", 12, text("ab"), text("cd"), CmVariant::kText, "abcd"},
+      {"a double joins with two decimals", 12, CmVariant(1.0), text("x"), CmVariant::kText, "1.00x"},
+      {"kind 0", 0, CmVariant(1), CmVariant(1), CmVariant::kEmpty, nullptr},
+      {"unknown kind", 13, CmVariant(1), CmVariant(1), CmVariant::kEmpty, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string log;
+    CmVariantOperation node(c.kind);
+    node.setLeft(new LoggingNode(c.left, 'L', log));
+    node.setRight(new LoggingNode(c.right, 'R', log));
+    CmVariant result;
+    node.evaluate(result, nullptr);
+    EXPECT_EQ(result.getType(), c.type);
+    FString out;
+    EXPECT_EQ(result.toString(out), c.text != nullptr);
+    if (c.text) {
+      EXPECT_STREQ(out.text(), c.text);
+    }
+    EXPECT_EQ(log, c.kind >= 1 && c.kind <= 12 ? "RL" : "");
+  }
+}
+
+TEST(CmVariantOperation, MissingOperandsCopiesAndThePlainNode) {
+  CmVariantOperation lonely(12);
+  lonely.setLeft(new FDataNode<CmVariant>(text("a")));
+  CmVariant result(int32(7));
+  lonely.evaluate(result, nullptr);
+  EXPECT_TRUE(result.isEmpty());
+
+  // Made over constants; its clone is a variant operation too, so it still joins.
+  CmVariantOperation join(text("ab"), 12, text("cd"));
+  std::unique_ptr<FExpressionNode<CmVariant>> copy(join.clone());
+  ASSERT_NE(copy, nullptr);
+  copy->evaluate(result, nullptr);
+  EXPECT_STREQ(result.getString(), "abcd");
+  FString op;
+  copy->toString(op);
+  EXPECT_STREQ(op.text(), "");
+
+  // The plain operation node knows only the kinds 1 to 10.
+  FOperationNode<CmVariant> plain(text("ab"), 12, text("cd"));
+  plain.evaluate(result, nullptr);
+  EXPECT_TRUE(result.isEmpty());
+  std::unique_ptr<CmVariantOperation> made(CmVariantOperation::create(3));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->getKind(), 3);
+  EXPECT_EQ(made->getLeft(), nullptr);
 }

@@ -2,6 +2,8 @@
 // operator kind and two operands, and data nodes with a constant value. Every node owns
 // its operands; the owner of the root deletes the tree. The context passed to evaluate is
 // whatever the concrete nodes need (the parameter-structure model for id expressions).
+// V offers V::apply(kind, left, right) for the operators 1 to 10, getType() with V::kText
+// for texts, and toString(FString&).
 #pragma once
 #include "FString.h"
 
@@ -34,16 +36,19 @@ public:
 template <class V> class FOperationNode : public FExpressionNode<V> {
 public:
   explicit FOperationNode(int32 kind) : kind_(kind) {}
+  // A node over two constant operands.
+  FOperationNode(const V& left, int32 kind, const V& right)
+      : kind_(kind), left_(new FDataNode<V>(left)), right_(new FDataNode<V>(right)) {}
   ~FOperationNode() override {
     delete left_;
     delete right_;
   }
 
   // Without a kind or an operand the result is the empty value; the right operand is
-  // evaluated before the left.
+  // evaluated before the left. Kinds outside 1 to 10 give the empty value.
   V& evaluate(V& result, void* context) override {
     result = V();
-    if (kind_ == 0 || !left_ || !right_) return result;
+    if (kind_ < 1 || kind_ > 10 || !left_ || !right_) return result;
     V right, left;
     right_->evaluate(right, context);
     left_->evaluate(left, context);
@@ -94,7 +99,8 @@ public:
     return result;
   }
   void toString(FString& out) const override {
-    out = value_.getType() == V::kString ? value_.getString() : FString();
+    out = FString();
+    if (value_.getType() == V::kText) value_.toString(out);
   }
   FExpressionNode<V>* clone() const override { return new FDataNode(value_); }
   void accept(FExpressionVisitor<V>& visitor) override { visitor.visitData(*this); }
