@@ -106,13 +106,7 @@ void CKickButton::setNumSubPixmaps(const int32_t& numSubPixmaps) {
 }
 
 CMouseResult CKickButton::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    if (!(buttons & kLButton)) {
-        return kMouseNotHandled;
-    }
-    fEntryState = value;
-    beginEdit();
-    mouseEditOpen = true;
-    return onMouseMoved(where, buttons);
+    return beginPressEdit(where, buttons, fEntryState);
 }
 
 CMouseResult CKickButton::onMouseMoved(CPoint& where, const CButtonState& buttons) {
@@ -134,11 +128,7 @@ CMouseResult CKickButton::onMouseUp(CPoint&, const CButtonState&) {
     if (isDirty()) {
         invalid();
     }
-    // Only a release that follows a handled press ends the edit the press began.
-    if (mouseEditOpen) {
-        mouseEditOpen = false;
-        endEdit();
-    }
+    closeMouseEdit();
     return kMouseHandled;
 }
 
@@ -410,10 +400,7 @@ CMouseResult CCheckBox::onMouseUp(CPoint& where, const CButtonState&) {
         valueChanged();
         invalid();
     }
-    if (mouseEditOpen) {
-        mouseEditOpen = false;
-        endEdit();
-    }
+    closeMouseEdit();
     return kMouseHandled;
 }
 

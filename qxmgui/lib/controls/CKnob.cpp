@@ -193,11 +193,7 @@ CMouseResult CKnob::onMouseDown(CPoint& where, const CButtonState& buttons) {
 }
 
 CMouseResult CKnob::onMouseUp(CPoint&, const CButtonState&) {
-    // Only a release that follows a handled press ends the edit the press began.
-    if (mouseEditOpen) {
-        mouseEditOpen = false;
-        endEdit();
-    }
+    closeMouseEdit();
     return kMouseHandled;
 }
 
