@@ -628,36 +628,32 @@ CMouseResult CViewContainer::onMouseDown(CPoint& where, const CButtonState& butt
     return kMouseNotHandled;
 }
 
-CMouseResult CViewContainer::onMouseMoved(CPoint& where, const CButtonState& buttons) {
+CMouseResult CViewContainer::passToMouseDownView(CPoint& where, const CButtonState& buttons, bool release) {
     if (mouseDownView == nullptr) {
         return kMouseNotHandled;
     }
     CView* view = mouseDownView;
     view->remember();
     CPoint p = toLocal(size, where);
-    CMouseResult result = kMouseNotHandled;
-    if (view->onMouseMoved(p, buttons) == kMouseHandled) {
-        result = kMouseHandled;
-    } else if (mouseDownView == view) {
+    bool keep = false;
+    if (release) {
+        view->onMouseUp(p, buttons);
+    } else {
+        keep = view->onMouseMoved(p, buttons) == kMouseHandled;
+    }
+    if (!keep && mouseDownView == view) {
         mouseDownView = nullptr;
     }
     view->forget();
-    return result;
+    return release || keep ? kMouseHandled : kMouseNotHandled;
+}
+
+CMouseResult CViewContainer::onMouseMoved(CPoint& where, const CButtonState& buttons) {
+    return passToMouseDownView(where, buttons, false);
 }
 
 CMouseResult CViewContainer::onMouseUp(CPoint& where, const CButtonState& buttons) {
-    if (mouseDownView == nullptr) {
-        return kMouseNotHandled;
-    }
-    CView* view = mouseDownView;
-    view->remember();
-    CPoint p = toLocal(size, where);
-    view->onMouseUp(p, buttons);
-    if (mouseDownView == view) {
-        mouseDownView = nullptr;
-    }
-    view->forget();
-    return kMouseHandled;
+    return passToMouseDownView(where, buttons, true);
 }
 
 bool CViewContainer::onWheel(const CPoint& where, const float& distance, const CButtonState& buttons) {
