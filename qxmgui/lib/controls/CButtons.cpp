@@ -238,13 +238,7 @@ void CCheckBox::setTitle(const char* newTitle) {
 }
 
 void CCheckBox::setFont(CFontDesc* newFont) {
-    if (newFont) {
-        newFont->remember();
-    }
-    if (font) {
-        font->forget();
-    }
-    font = newFont;
+    exchangeReference(font, newFont);
     if (style & kAutoSizeToFit) {
         sizeToFit();
     }

@@ -112,13 +112,7 @@ void CKnob::setHandleLineWidth(CCoord width) {
 }
 
 void CKnob::setHandleBitmap(CBitmap* bitmap) {
-    if (bitmap) {
-        bitmap->remember();
-    }
-    if (pHandle) {
-        pHandle->forget();
-    }
-    pHandle = bitmap;
+    exchangeReference(pHandle, bitmap);
     if (pHandle) {
         inset = pHandle->getPlatformBitmap() ? static_cast<float>(pHandle->getWidth() / 2.f + 2.5f) : 2.5;
     }

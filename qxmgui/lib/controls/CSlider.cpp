@@ -91,13 +91,7 @@ void CSlider::setOffsetHandle(const CPoint& val) {
 }
 
 void CSlider::setHandle(CBitmap* handle) {
-    if (handle) {
-        handle->remember();
-    }
-    if (pHandle) {
-        pHandle->forget();
-    }
-    pHandle = handle;
+    exchangeReference(pHandle, handle);
     if (pHandle) {
         widthOfSlider = pHandle->getPlatformBitmap() ? pHandle->getWidth() : 0;
         heightOfSlider = pHandle->getPlatformBitmap() ? pHandle->getHeight() : 0;
