@@ -87,44 +87,41 @@ UDibPalette* UDIBitmap::getPalette() const {
   return p;
 }
 
-void UDIBitmap::premultiply() {
-  if (!bits_ || depth_ != 32) return;
+template <typename F>
+bool UDIBitmap::forEachPixel32(F f) {
+  if (!bits_ || depth_ != 32) return false;
   for (int32 y = 0; y < height_; ++y) {
     uint8* p = rowFromTop(y);
-    for (int32 x = 0; x < width_; ++x, p += 4) {
-      const uint32 a = p[3];
-      if (a == 0) {
-        p[0] = p[1] = p[2] = 0;
-      } else if (a != 255) {
-        for (int32 k = 0; k < 3; ++k) p[k] = static_cast<uint8>(p[k] * a >> 8);
-      }
-    }
+    for (int32 x = 0; x < width_; ++x, p += 4) f(p);
   }
-  contentChanged();
+  return true;
+}
+
+void UDIBitmap::premultiply() {
+  const bool changed = forEachPixel32([](uint8* p) {
+    const uint32 a = p[3];
+    if (a == 0) {
+      p[0] = p[1] = p[2] = 0;
+    } else if (a != 255) {
+      for (int32 k = 0; k < 3; ++k) p[k] = static_cast<uint8>(p[k] * a >> 8);
+    }
+  });
+  if (changed) contentChanged();
 }
 
 // 256 x channel / alpha overflows 8 bits for bright opaque pixels (white would become 0):
 // the result is clamped to 255.
 void UDIBitmap::unpremultiply() {
-  if (!bits_ || depth_ != 32) return;
-  for (int32 y = 0; y < height_; ++y) {
-    uint8* p = rowFromTop(y);
-    for (int32 x = 0; x < width_; ++x, p += 4) {
-      const uint32 a = p[3];
-      if (a == 0) continue;
-      for (int32 k = 0; k < 3; ++k) p[k] = static_cast<uint8>(std::min<uint32>(p[k] * 256u / a, 255u));
-    }
-  }
-  contentChanged();
+  const bool changed = forEachPixel32([](uint8* p) {
+    const uint32 a = p[3];
+    if (a == 0) return;
+    for (int32 k = 0; k < 3; ++k) p[k] = static_cast<uint8>(std::min<uint32>(p[k] * 256u / a, 255u));
+  });
+  if (changed) contentChanged();
 }
 
 void UDIBitmap::setAlpha(uint8 value) {
-  if (bits_ && depth_ == 32) {
-    for (int32 y = 0; y < height_; ++y) {
-      uint8* p = rowFromTop(y);
-      for (int32 x = 0; x < width_; ++x) p[4 * x + 3] = value;
-    }
-  }
+  forEachPixel32([value](uint8* p) { p[3] = value; });
   contentChanged();
 }
 

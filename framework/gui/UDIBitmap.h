@@ -56,6 +56,10 @@ public:
                     int32 flags);
 
 private:
+  // Calls f on each pixel of a 32-bit bitmap (four bytes, alpha last); false, touching
+  // nothing, for other depths or a bitmap without pixels.
+  template <typename F>
+  bool forEachPixel32(F f);
   // The platform's pixel memory for the header (a DIB section on Windows).
   bool createNative();
   void freeNativeSection();

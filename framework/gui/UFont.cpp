@@ -20,9 +20,8 @@ UFont::UFont(int32 familyIndex, int32 s, int16 st, int16 m) : size(s), style(st)
 UFont::UFont(int16 familyWord, const char* faceName, int32 s, int16 st, int16 m)
     : size(s), style(st), mode(m), family(familyWord), face(faceName ? faceName : "") {}
 
-UFont::UFont(const UFont& o)
-    : CmObject(), size(o.size), style(o.style), mode(o.mode), color(o.color), family(o.family),
-      face(o.face), fontId(o.fontId), flags(o.flags) {}
+// A fresh font holds no metrics, so assigning only copies the settings.
+UFont::UFont(const UFont& o) : CmObject() { *this = o; }
 
 UFont::UFont(const UFont& o, int32 s) : UFont(o) { size = s; }
 

@@ -20,9 +20,7 @@ CM_DEFINE_CLASS(UBrush, CmObject, newBrush, 2)
 
 // ---- UPen
 
-UPen::UPen(const UPen& o)
-    : CmObject(), mode(o.mode), dotted(o.dotted), width(o.width), color(o.color), alpha(o.alpha),
-      antialias(o.antialias) {}
+UPen::UPen(const UPen& o) : CmObject() { *this = o; }
 
 UPen& UPen::operator=(const UPen& o) {
   mode = o.mode;
@@ -60,19 +58,11 @@ bool UPen::readFrom(FArchive& archive) {
 
 UBrush::UBrush(CmObject* patternBitmap) : color(UColor::Standard{0}) { setPattern(patternBitmap); }
 
-UBrush::UBrush(const UBrush& o)
-    : CmObject(), mode(o.mode), pattern(o.pattern), color(o.color), alpha(o.alpha),
-      antialias(o.antialias) {
-  setPattern(o.patternObject);
-}
+UBrush::UBrush(const UBrush& o) : CmObject() { *this = o; }
 
 UBrush& UBrush::operator=(const UBrush& o) {
   if (this == &o) return *this;
-  mode = o.mode;
-  pattern = o.pattern;
-  color = o.color;
-  alpha = o.alpha;
-  antialias = o.antialias;
+  copySettings(o);
   setPattern(o.patternObject);
   return *this;
 }
@@ -81,14 +71,18 @@ UBrush::~UBrush() { setPattern(nullptr); }
 
 void UBrush::assign(UBrush& o) {
   if (this == &o) return;
+  copySettings(o);
+  setPattern(nullptr);
+  patternObject = o.patternObject;
+  o.patternObject = nullptr;
+}
+
+void UBrush::copySettings(const UBrush& o) {
   mode = o.mode;
   pattern = o.pattern;
   color = o.color;
   alpha = o.alpha;
   antialias = o.antialias;
-  setPattern(nullptr);
-  patternObject = o.patternObject;
-  o.patternObject = nullptr;
 }
 
 void UBrush::setPattern(CmObject* object) {

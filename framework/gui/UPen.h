@@ -64,4 +64,8 @@ public:
   CmObject* patternObject = nullptr;
   float alpha = 1.0f;
   bool antialias = false;
+
+private:
+  // Everything but the pattern object, whose reference the callers handle each their way.
+  void copySettings(const UBrush& o);
 };

@@ -8,8 +8,7 @@ class UTransform2D : public CmObject {
 public:
   UTransform2D() = default;
   explicit UTransform2D(const UPoint& offset) : offsetH(offset.h), offsetV(offset.v) {}
-  UTransform2D(const UTransform2D& o)
-      : CmObject(), offsetH(o.offsetH), offsetV(o.offsetV), scaleH(o.scaleH), scaleV(o.scaleV) {}
+  UTransform2D(const UTransform2D& o) : CmObject() { *this = o; }
   UTransform2D& operator=(const UTransform2D& o) {
     offsetH = o.offsetH;
     offsetV = o.offsetV;
@@ -35,12 +34,7 @@ public:
     p.h = mapH(p.h);
     p.v = mapV(p.v);
   }
-  void transformRect(URect& r) const {
-    r.left = mapH(r.left);
-    r.top = mapV(r.top);
-    r.right = mapH(r.right);
-    r.bottom = mapV(r.bottom);
-  }
+  void transformRect(URect& r) const { r.set(mapH(r.left), mapV(r.top), mapH(r.right), mapV(r.bottom)); }
   // Division by a zero scale leaves the coordinate unscaled.
   int32 unmapH(int32 h) const { return scaleH == 1 || scaleH == 0 ? h - offsetH : (h - offsetH) / scaleH; }
   int32 unmapV(int32 v) const { return scaleV == 1 || scaleV == 0 ? v - offsetV : (v - offsetV) / scaleV; }
@@ -49,10 +43,7 @@ public:
     p.v = unmapV(p.v);
   }
   void inverseTransformRect(URect& r) const {
-    r.left = unmapH(r.left);
-    r.top = unmapV(r.top);
-    r.right = unmapH(r.right);
-    r.bottom = unmapV(r.bottom);
+    r.set(unmapH(r.left), unmapV(r.top), unmapH(r.right), unmapV(r.bottom));
   }
 
   int32 offsetH = 0;

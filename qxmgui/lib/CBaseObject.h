@@ -49,6 +49,19 @@ private:
     int32_t nbReference = 1;
 };
 
+// Points a holder at another shared object: takes a reference to the new one before giving
+// back the old one, so that setting the same object again keeps it alive. Either may be null.
+template <typename T>
+void exchangeReference(T*& holder, T* object) {
+    if (object) {
+        object->remember();
+    }
+    if (holder) {
+        holder->forget();
+    }
+    holder = object;
+}
+
 // Keeps a list of dependents (not owned) and sends them change messages, at once or
 // gathered inside deferChanges(true) ... deferChanges(false) and sent once each at the end.
 class IDependency {

@@ -43,13 +43,7 @@ CCoord CBitmap::getWidth() const { return platformBitmap ? platformBitmap->getSi
 CCoord CBitmap::getHeight() const { return platformBitmap ? platformBitmap->getSize().y : 0; }
 
 void CBitmap::setPlatformBitmap(IPlatformBitmap* bitmap) {
-    if (bitmap) {
-        bitmap->remember();
-    }
-    if (platformBitmap) {
-        platformBitmap->forget();
-    }
-    platformBitmap = bitmap;
+    exchangeReference(platformBitmap, bitmap);
 }
 
 namespace {

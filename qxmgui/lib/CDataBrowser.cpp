@@ -313,6 +313,13 @@ void CDataBrowserView::drawRect(CDrawContext* context, const CRect& updateRect) 
     const int32_t rows = db->dbGetNumRows(browser);
     const int32_t columns = db->dbGetNumColumns(browser);
     const int32_t selected = browser->getSelectedRow();
+    // Column and row lines are drawn with the same solid, aliased pen.
+    const auto useLinePen = [&] {
+        context->setDrawMode(kAliasing);
+        context->setLineWidth(lineWidth);
+        context->setFrameColor(lineColor);
+        context->setLineStyle(kLineSolid);
+    };
     CCoord x = size.left;
     for (int32_t c = 0; c < columns; c++) {
         const CCoord w = db->dbGetCurrentColumnWidth(c, browser);
@@ -332,20 +339,14 @@ void CDataBrowserView::drawRect(CDrawContext* context, const CRect& updateRect) 
         }
         x += w;
         if (style & CDataBrowser::kDrawColumnLines) {
-            context->setDrawMode(kAliasing);
-            context->setLineWidth(lineWidth);
-            context->setFrameColor(lineColor);
-            context->setLineStyle(kLineSolid);
+            useLinePen();
             context->moveTo(CPoint(x + lineWidth / 2., size.top));
             context->lineTo(CPoint(x + lineWidth / 2., size.bottom));
             x += lineWidth;
         }
     }
     if (style & CDataBrowser::kDrawRowLines) {
-        context->setDrawMode(kAliasing);
-        context->setLineWidth(lineWidth);
-        context->setFrameColor(lineColor);
-        context->setLineStyle(kLineSolid);
+        useLinePen();
         for (int32_t k = 0; k < rows; k++) {
             const CCoord y = size.top + (k + 1) * rowHeight;
             context->moveTo(CPoint(size.left, y));

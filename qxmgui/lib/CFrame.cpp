@@ -432,48 +432,48 @@ int32_t CFrame::doDrag(CDropSource* source, const CPoint& offset, CBitmap* dragB
     return platformFrame ? platformFrame->doDrag(source, offset, dragBitmap) : kDragError;
 }
 
-CMouseResult CFrame::callMouseObserverMouseDown(const CPoint& where, const CButtonState& buttons) {
+namespace {
+
+// Tells every mouse observer, over a copy of the list since an observer may remove itself;
+// kMouseHandled when any of them handled it.
+template <typename Call>
+CMouseResult tellMouseObservers(const std::vector<IMouseObserver*>* list, Call call) {
     CMouseResult result = kMouseNotHandled;
-    if (pMouseObservers) {
-        const std::vector<IMouseObserver*> observers(*pMouseObservers);
+    if (list) {
+        const std::vector<IMouseObserver*> observers(*list);
         for (IMouseObserver* o : observers) {
-            if (o->onMouseDown(this, where, buttons) == kMouseHandled) {
+            if (call(o) == kMouseHandled) {
                 result = kMouseHandled;
             }
         }
     }
     return result;
+}
+
+}  // namespace
+
+CMouseResult CFrame::callMouseObserverMouseDown(const CPoint& where, const CButtonState& buttons) {
+    return tellMouseObservers(pMouseObservers,
+                              [&](IMouseObserver* o) { return o->onMouseDown(this, where, buttons); });
 }
 
 CMouseResult CFrame::callMouseObserverMouseMoved(const CPoint& where, const CButtonState& buttons) {
-    CMouseResult result = kMouseNotHandled;
-    if (pMouseObservers) {
-        const std::vector<IMouseObserver*> observers(*pMouseObservers);
-        for (IMouseObserver* o : observers) {
-            if (o->onMouseMoved(this, where, buttons) == kMouseHandled) {
-                result = kMouseHandled;
-            }
-        }
-    }
-    return result;
+    return tellMouseObservers(pMouseObservers,
+                              [&](IMouseObserver* o) { return o->onMouseMoved(this, where, buttons); });
 }
 
 void CFrame::callMouseObserverMouseEntered(CView* view) {
-    if (pMouseObservers) {
-        const std::vector<IMouseObserver*> observers(*pMouseObservers);
-        for (IMouseObserver* o : observers) {
-            o->onMouseEntered(view, this);
-        }
-    }
+    tellMouseObservers(pMouseObservers, [&](IMouseObserver* o) {
+        o->onMouseEntered(view, this);
+        return kMouseNotHandled;
+    });
 }
 
 void CFrame::callMouseObserverMouseExited(CView* view) {
-    if (pMouseObservers) {
-        const std::vector<IMouseObserver*> observers(*pMouseObservers);
-        for (IMouseObserver* o : observers) {
-            o->onMouseExited(view, this);
-        }
-    }
+    tellMouseObservers(pMouseObservers, [&](IMouseObserver* o) {
+        o->onMouseExited(view, this);
+        return kMouseNotHandled;
+    });
 }
 
 CMouseResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons) {

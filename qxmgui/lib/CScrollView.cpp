@@ -40,6 +40,19 @@ bool CScrollView::isTypeOf(const char* className) const {
     return isName(className, "CScrollView") || CViewContainer::isTypeOf(className);
 }
 
+void CScrollView::placeScrollbar(CScrollbar*& bar, const CRect& r, CScrollbar::ScrollbarDirection direction,
+                                 int32_t autosize) {
+    if (bar) {
+        bar->setViewSize(r, true);
+        bar->setMouseableArea(r);
+        bar->setVisible(true);
+        return;
+    }
+    bar = new CScrollbar(r, this, direction, direction, containerSize);
+    bar->setAutosizeFlags(autosize);
+    CViewContainer::addView(bar);
+}
+
 void CScrollView::recalculateSubViews() {
     const CCoord w = size.getWidth();
     const CCoord h = size.getHeight();
@@ -53,15 +66,7 @@ void CScrollView::recalculateSubViews() {
         if (style & kScrollVertical) {
             sbr.right = w - b + 1;
         }
-        if (hsb) {
-            hsb->setViewSize(sbr, true);
-            hsb->setMouseableArea(sbr);
-            hsb->setVisible(true);
-        } else {
-            hsb = new CScrollbar(sbr, this, 0, CScrollbar::kScrollbarHorizontal, containerSize);
-            hsb->setAutosizeFlags(kAutosizeLeft | kAutosizeRight | kAutosizeBottom);
-            CViewContainer::addView(hsb);
-        }
+        placeScrollbar(hsb, sbr, CScrollbar::kScrollbarHorizontal, kAutosizeLeft | kAutosizeRight | kAutosizeBottom);
         scsize.bottom = sbr.top;
     } else if (hsb) {
         hsb->setVisible(false);
@@ -71,15 +76,7 @@ void CScrollView::recalculateSubViews() {
         if (style & kScrollHorizontal) {
             sbr.bottom = h - b + 1;
         }
-        if (vsb) {
-            vsb->setViewSize(sbr, true);
-            vsb->setMouseableArea(sbr);
-            vsb->setVisible(true);
-        } else {
-            vsb = new CScrollbar(sbr, this, 1, CScrollbar::kScrollbarVertical, containerSize);
-            vsb->setAutosizeFlags(kAutosizeTop | kAutosizeRight | kAutosizeBottom);
-            CViewContainer::addView(vsb);
-        }
+        placeScrollbar(vsb, sbr, CScrollbar::kScrollbarVertical, kAutosizeTop | kAutosizeRight | kAutosizeBottom);
         scsize.right = sbr.left;
     } else if (vsb) {
         vsb->setVisible(false);

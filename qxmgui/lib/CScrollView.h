@@ -59,6 +59,11 @@ public:
     void recalculateSubViews();
 
 protected:
+    // Shows the scroll bar at r, making it on first use (tag and direction alike, the given
+    // autosize flags).
+    void placeScrollbar(CScrollbar*& bar, const CRect& r, CScrollbar::ScrollbarDirection direction,
+                        int32_t autosize);
+
     CScrollContainer* sc = nullptr;
     CScrollbar* vsb = nullptr;
     CScrollbar* hsb = nullptr;

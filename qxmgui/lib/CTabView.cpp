@@ -379,13 +379,7 @@ bool CTabButton::isTypeOf(const char* className) const {
 }
 
 void CTabButton::setTextFont(CFontDesc* newFont) {
-    if (newFont) {
-        newFont->remember();
-    }
-    if (font) {
-        font->forget();
-    }
-    font = newFont;
+    exchangeReference(font, newFont);
 }
 
 void CTabButton::draw(CDrawContext* context) {

@@ -185,13 +185,7 @@ bool CView::wantsFocus() const { return hasViewFlag(kWantsFocus); }
 void CView::setWantsFocus(bool state) { setViewFlag(kWantsFocus, state); }
 
 void CView::setBackground(CBitmap* background) {
-    if (background) {
-        background->remember();
-    }
-    if (pBackground) {
-        pBackground->forget();
-    }
-    pBackground = background;
+    exchangeReference(pBackground, background);
     setDirty(true);
 }
 

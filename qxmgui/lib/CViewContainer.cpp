@@ -256,35 +256,40 @@ CPoint toLocal(const CRect& size, const CPoint& where) {
     return CPoint(where.x - size.left, where.y - size.top);
 }
 
-}  // namespace
-
-CView* CViewContainer::getViewAt(const CPoint& where, bool deep) const {
-    const CPoint local = toLocal(size, where);
-    for (CCView* node = pLastView; node; node = node->pPrevious) {
+// Offers visit each shown child whose mouseable area holds the point (in the container's
+// coordinates), front to back, until visit answers true; answers that child, else null.
+template <typename Visit>
+CView* findChildAt(CCView* last, const CPoint& local, Visit visit) {
+    for (CCView* node = last; node; node = node->pPrevious) {
         CView* v = node->pView;
-        if (v && v->isShown() && pointInsideEdges(v->getMouseableArea(), local)) {
-            if (deep) {
-                if (auto* container = dynamic_cast<CViewContainer*>(v)) {
-                    return container->getViewAt(local, true);
-                }
-            }
+        if (v && v->isShown() && pointInsideEdges(v->getMouseableArea(), local) && visit(v)) {
             return v;
         }
     }
     return nullptr;
 }
 
+bool frontMost(CView*) { return true; }
+
+}  // namespace
+
+CView* CViewContainer::getViewAt(const CPoint& where, bool deep) const {
+    const CPoint local = toLocal(size, where);
+    CView* v = findChildAt(pLastView, local, frontMost);
+    if (v && deep) {
+        if (auto* container = dynamic_cast<CViewContainer*>(v)) {
+            return container->getViewAt(local, true);
+        }
+    }
+    return v;
+}
+
 CViewContainer* CViewContainer::getContainerAt(const CPoint& where, bool deep) const {
     const CPoint local = toLocal(size, where);
-    for (CCView* node = pLastView; node; node = node->pPrevious) {
-        CView* v = node->pView;
-        if (v && v->isShown() && pointInsideEdges(v->getMouseableArea(), local)) {
-            if (deep) {
-                if (auto* container = dynamic_cast<CViewContainer*>(v)) {
-                    return container->getContainerAt(local, true);
-                }
-            }
-            break;
+    CView* v = findChildAt(pLastView, local, frontMost);
+    if (v && deep) {
+        if (auto* container = dynamic_cast<CViewContainer*>(v)) {
+            return container->getContainerAt(local, true);
         }
     }
     return const_cast<CViewContainer*>(this);
@@ -293,18 +298,16 @@ CViewContainer* CViewContainer::getContainerAt(const CPoint& where, bool deep) c
 bool CViewContainer::getViewsAt(const CPoint& where, std::list<CView*>& views, bool deep) const {
     bool found = false;
     const CPoint local = toLocal(size, where);
-    for (CCView* node = pLastView; node; node = node->pPrevious) {
-        CView* v = node->pView;
-        if (v && v->isShown() && pointInsideEdges(v->getMouseableArea(), local)) {
-            if (deep) {
-                if (auto* container = dynamic_cast<CViewContainer*>(v)) {
-                    container->getViewsAt(local, views, true);
-                }
+    findChildAt(pLastView, local, [&](CView* v) {
+        if (deep) {
+            if (auto* container = dynamic_cast<CViewContainer*>(v)) {
+                container->getViewsAt(local, views, true);
             }
-            views.push_back(v);
-            found = true;
         }
-    }
+        views.push_back(v);
+        found = true;
+        return false;
+    });
     return found;
 }
 
@@ -628,36 +631,32 @@ CMouseResult CViewContainer::onMouseDown(CPoint& where, const CButtonState& butt
     return kMouseNotHandled;
 }
 
-CMouseResult CViewContainer::onMouseMoved(CPoint& where, const CButtonState& buttons) {
+CMouseResult CViewContainer::passToMouseDownView(CPoint& where, const CButtonState& buttons, bool release) {
     if (mouseDownView == nullptr) {
         return kMouseNotHandled;
     }
     CView* view = mouseDownView;
     view->remember();
     CPoint p = toLocal(size, where);
-    CMouseResult result = kMouseNotHandled;
-    if (view->onMouseMoved(p, buttons) == kMouseHandled) {
-        result = kMouseHandled;
-    } else if (mouseDownView == view) {
+    bool keep = false;
+    if (release) {
+        view->onMouseUp(p, buttons);
+    } else {
+        keep = view->onMouseMoved(p, buttons) == kMouseHandled;
+    }
+    if (!keep && mouseDownView == view) {
         mouseDownView = nullptr;
     }
     view->forget();
-    return result;
+    return release || keep ? kMouseHandled : kMouseNotHandled;
+}
+
+CMouseResult CViewContainer::onMouseMoved(CPoint& where, const CButtonState& buttons) {
+    return passToMouseDownView(where, buttons, false);
 }
 
 CMouseResult CViewContainer::onMouseUp(CPoint& where, const CButtonState& buttons) {
-    if (mouseDownView == nullptr) {
-        return kMouseNotHandled;
-    }
-    CView* view = mouseDownView;
-    view->remember();
-    CPoint p = toLocal(size, where);
-    view->onMouseUp(p, buttons);
-    if (mouseDownView == view) {
-        mouseDownView = nullptr;
-    }
-    view->forget();
-    return kMouseHandled;
+    return passToMouseDownView(where, buttons, true);
 }
 
 bool CViewContainer::onWheel(const CPoint& where, const float& distance, const CButtonState& buttons) {
@@ -667,18 +666,13 @@ bool CViewContainer::onWheel(const CPoint& where, const float& distance, const C
 bool CViewContainer::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
                              const CButtonState& buttons) {
     const CPoint local = toLocal(size, where);
-    for (CCView* node = pLastView; node; node = node->pPrevious) {
-        CView* child = node->pView;
-        if (child && child->isShown() && pointInsideEdges(child->getMouseableArea(), local)) {
-            if (child->onWheel(local, axis, distance, buttons)) {
-                return true;
-            }
-            if (!child->getTransparency()) {
-                return false;
-            }
-        }
-    }
-    return false;
+    bool handled = false;
+    // The wheel goes to the front-most child that takes it, passing only transparent ones.
+    findChildAt(pLastView, local, [&](CView* child) {
+        handled = child->onWheel(local, axis, distance, buttons);
+        return handled || !child->getTransparency();
+    });
+    return handled;
 }
 
 void CViewContainer::onDragEnter(CDragContainer* drag, const CPoint& where) {

@@ -93,6 +93,11 @@ protected:
     bool insertView(CView* view, CCView* before);
     void unlinkNode(CCView* node);
     void linkBefore(CCView* node, CCView* before);
+    // Hands a move (or, with release, the release) to the view the press went to, in its
+    // coordinates, holding a reference across the call since the view may remove itself.
+    // The hand-over ends on a release or a move the view no longer handles, unless the view
+    // started another meanwhile.
+    CMouseResult passToMouseDownView(CPoint& where, const CButtonState& buttons, bool release);
 
     CCView* pFirstView = nullptr;
     CCView* pLastView = nullptr;

@@ -106,13 +106,7 @@ void CKickButton::setNumSubPixmaps(const int32_t& numSubPixmaps) {
 }
 
 CMouseResult CKickButton::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    if (!(buttons & kLButton)) {
-        return kMouseNotHandled;
-    }
-    fEntryState = value;
-    beginEdit();
-    mouseEditOpen = true;
-    return onMouseMoved(where, buttons);
+    return beginPressEdit(where, buttons, fEntryState);
 }
 
 CMouseResult CKickButton::onMouseMoved(CPoint& where, const CButtonState& buttons) {
@@ -134,11 +128,7 @@ CMouseResult CKickButton::onMouseUp(CPoint&, const CButtonState&) {
     if (isDirty()) {
         invalid();
     }
-    // Only a release that follows a handled press ends the edit the press began.
-    if (mouseEditOpen) {
-        mouseEditOpen = false;
-        endEdit();
-    }
+    closeMouseEdit();
     return kMouseHandled;
 }
 
@@ -248,13 +238,7 @@ void CCheckBox::setTitle(const char* newTitle) {
 }
 
 void CCheckBox::setFont(CFontDesc* newFont) {
-    if (newFont) {
-        newFont->remember();
-    }
-    if (font) {
-        font->forget();
-    }
-    font = newFont;
+    exchangeReference(font, newFont);
     if (style & kAutoSizeToFit) {
         sizeToFit();
     }
@@ -410,10 +394,7 @@ CMouseResult CCheckBox::onMouseUp(CPoint& where, const CButtonState&) {
         valueChanged();
         invalid();
     }
-    if (mouseEditOpen) {
-        mouseEditOpen = false;
-        endEdit();
-    }
+    closeMouseEdit();
     return kMouseHandled;
 }
 

@@ -59,8 +59,6 @@ protected:
     float fEntryState = 0;
     // An edit begun by a key press, ended by the key release.
     bool keyEditOpen = false;
-    // An edit begun by a mouse press, ended by the release.
-    bool mouseEditOpen = false;
 };
 
 class CCheckBox : public CControl {
@@ -108,7 +106,6 @@ private:
     CFontDesc* font = nullptr;
     float previousState = 0;
     bool hilight = false;
-    bool mouseEditOpen = false;
 };
 
 class CTextButton : public CKickButton {

@@ -190,6 +190,23 @@ bool CControl::resizeKeepingTopLeft(CCoord width, CCoord height) {
     return true;
 }
 
+CMouseResult CControl::beginPressEdit(CPoint& where, const CButtonState& buttons, float& entryState) {
+    if (!(buttons & kLButton)) {
+        return kMouseNotHandled;
+    }
+    entryState = value;
+    beginEdit();
+    mouseEditOpen = true;
+    return onMouseMoved(where, buttons);
+}
+
+void CControl::closeMouseEdit() {
+    if (mouseEditOpen) {
+        mouseEditOpen = false;
+        endEdit();
+    }
+}
+
 void IMultiBitmapControl::autoComputeHeightOfOneImage() {
     if (auto* view = dynamic_cast<CView*>(this)) {
         heightOfOneImage = view->getViewSize().getHeight();

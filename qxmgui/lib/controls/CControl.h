@@ -86,6 +86,12 @@ protected:
     // Keeps the top-left corner, takes the given size as view size and mouseable area;
     // answers true. The bitmap-sized controls' sizeToFit.
     bool resizeKeepingTopLeft(CCoord width, CCoord height);
+    // The two-state controls' press: a left press remembers the value it starts from in
+    // entryState, opens the edit and goes on as a move; any other press is not handled.
+    CMouseResult beginPressEdit(CPoint& where, const CButtonState& buttons, float& entryState);
+    // Ends the edit a handled press opened. Only a release that follows such a press ends
+    // it, so a stray or repeated release sends no endEdit.
+    void closeMouseEdit();
 public:
 
 protected:
@@ -98,6 +104,8 @@ protected:
     float vmax = 1.f;
     float wheelInc = 0.1f;
     CPoint backOffset;
+    // True between the press that opened an edit and the release that closes it.
+    bool mouseEditOpen = false;
 };
 
 // Mix-in for controls that draw one image out of a vertical strip of equally tall images.

@@ -32,13 +32,7 @@ public:
     FontPreviewView& operator=(const FontPreviewView&) = delete;
 
     void setFont(CFontDesc* newFont) {
-        if (newFont) {
-            newFont->remember();
-        }
-        if (font) {
-            font->forget();
-        }
-        font = newFont;
+        exchangeReference(font, newFont);
     }
 
     void draw(CDrawContext* context) override {

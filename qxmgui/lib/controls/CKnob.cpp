@@ -112,13 +112,7 @@ void CKnob::setHandleLineWidth(CCoord width) {
 }
 
 void CKnob::setHandleBitmap(CBitmap* bitmap) {
-    if (bitmap) {
-        bitmap->remember();
-    }
-    if (pHandle) {
-        pHandle->forget();
-    }
-    pHandle = bitmap;
+    exchangeReference(pHandle, bitmap);
     if (pHandle) {
         inset = pHandle->getPlatformBitmap() ? static_cast<float>(pHandle->getWidth() / 2.f + 2.5f) : 2.5;
     }
@@ -193,11 +187,7 @@ CMouseResult CKnob::onMouseDown(CPoint& where, const CButtonState& buttons) {
 }
 
 CMouseResult CKnob::onMouseUp(CPoint&, const CButtonState&) {
-    // Only a release that follows a handled press ends the edit the press began.
-    if (mouseEditOpen) {
-        mouseEditOpen = false;
-        endEdit();
-    }
+    closeMouseEdit();
     return kMouseHandled;
 }
 

@@ -92,7 +92,6 @@ private:
     float coef = 0;
     CButtonState oldButton = 0;
     bool modeLinear = false;
-    bool mouseEditOpen = false;
 };
 
 class CAnimKnob : public CKnob, public IMultiBitmapControl {

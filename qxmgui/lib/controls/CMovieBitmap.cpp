@@ -90,13 +90,7 @@ void CMovieButton::draw(CDrawContext* context) {
 }
 
 CMouseResult CMovieButton::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    if (!(buttons & kLButton)) {
-        return kMouseNotHandled;
-    }
-    fEntryState = value;
-    beginEdit();
-    mouseEditOpen = true;
-    return onMouseMoved(where, buttons);
+    return beginPressEdit(where, buttons, fEntryState);
 }
 
 CMouseResult CMovieButton::onMouseMoved(CPoint& where, const CButtonState& buttons) {
@@ -118,10 +112,7 @@ CMouseResult CMovieButton::onMouseMoved(CPoint& where, const CButtonState& butto
 }
 
 CMouseResult CMovieButton::onMouseUp(CPoint&, const CButtonState&) {
-    if (mouseEditOpen) {
-        mouseEditOpen = false;
-        endEdit();
-    }
+    closeMouseEdit();
     return kMouseHandled;
 }
 

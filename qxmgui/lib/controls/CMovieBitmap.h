@@ -49,7 +49,6 @@ protected:
     CPoint offset;
     float buttonState = 0;
     float fEntryState = 0;
-    bool mouseEditOpen = false;
 };
 
 class CAutoAnimation : public CControl, public IMultiBitmapControl {

@@ -56,23 +56,11 @@ void CMenuItem::setKey(const char* key, int32_t modifiers) {
 }
 
 void CMenuItem::setSubmenu(COptionMenu* sub) {
-    if (sub) {
-        sub->remember();
-    }
-    if (submenu) {
-        submenu->forget();
-    }
-    submenu = sub;
+    exchangeReference(submenu, sub);
 }
 
 void CMenuItem::setIcon(CBitmap* ic) {
-    if (ic) {
-        ic->remember();
-    }
-    if (icon) {
-        icon->forget();
-    }
-    icon = ic;
+    exchangeReference(icon, ic);
 }
 
 void CMenuItem::setFlag(int32_t flag, bool state) {

@@ -50,13 +50,7 @@ bool CParamDisplay::isTypeOf(const char* className) const {
 
 void CParamDisplay::setFont(CFontDesc* font) {
     setDirty(true);
-    if (font) {
-        font->remember();
-    }
-    if (fontID) {
-        fontID->forget();
-    }
-    fontID = font;
+    exchangeReference(fontID, font);
 }
 
 void CParamDisplay::setFontColor(CColor color) {

@@ -10,14 +10,8 @@
 
 namespace qxmgui {
 
-void CSlider::initHandle(CBitmap* handle) {
-    pHandle = handle;
-    if (pHandle) {
-        pHandle->remember();
-        widthOfSlider = pHandle->getPlatformBitmap() ? pHandle->getWidth() : 0;
-        heightOfSlider = pHandle->getPlatformBitmap() ? pHandle->getHeight() : 0;
-    }
-}
+// The constructors' form of setHandle (no handle held yet), called without dispatch.
+void CSlider::initHandle(CBitmap* handle) { CSlider::setHandle(handle); }
 
 CSlider::CSlider(const CRect& s, CControlListener* l, int32_t t, const CPoint& oh, int32_t range,
                  CBitmap* handle, CBitmap* background, const CPoint& o, const int32_t st)
@@ -91,13 +85,7 @@ void CSlider::setOffsetHandle(const CPoint& val) {
 }
 
 void CSlider::setHandle(CBitmap* handle) {
-    if (handle) {
-        handle->remember();
-    }
-    if (pHandle) {
-        pHandle->forget();
-    }
-    pHandle = handle;
+    exchangeReference(pHandle, handle);
     if (pHandle) {
         widthOfSlider = pHandle->getPlatformBitmap() ? pHandle->getWidth() : 0;
         heightOfSlider = pHandle->getPlatformBitmap() ? pHandle->getHeight() : 0;

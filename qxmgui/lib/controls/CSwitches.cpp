@@ -99,10 +99,7 @@ CMouseResult CSwitchBase::onMouseMoved(CPoint& where, const CButtonState& button
 }
 
 CMouseResult CSwitchBase::onMouseUp(CPoint&, const CButtonState&) {
-    if (mouseEditOpen) {
-        mouseEditOpen = false;
-        endEdit();
-    }
+    closeMouseEdit();
     return kMouseHandled;
 }
 
@@ -224,13 +221,7 @@ void CRockerSwitch::draw(CDrawContext* context) {
 }
 
 CMouseResult CRockerSwitch::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    if (!(buttons & kLButton)) {
-        return kMouseNotHandled;
-    }
-    fEntryState = value;
-    beginEdit();
-    mouseEditOpen = true;
-    return onMouseMoved(where, buttons);
+    return beginPressEdit(where, buttons, fEntryState);
 }
 
 CMouseResult CRockerSwitch::onMouseMoved(CPoint& where, const CButtonState& buttons) {
@@ -258,10 +249,7 @@ CMouseResult CRockerSwitch::onMouseUp(CPoint&, const CButtonState&) {
     if (isDirty()) {
         invalid();
     }
-    if (mouseEditOpen) {
-        mouseEditOpen = false;
-        endEdit();
-    }
+    closeMouseEdit();
     return kMouseHandled;
 }
 

@@ -36,7 +36,6 @@ protected:
     CPoint offset;
     double coef = 0;
     bool horizontal;
-    bool mouseEditOpen = false;
 };
 
 class CHorizontalSwitch : public CSwitchBase {
@@ -95,7 +94,6 @@ private:
     int32_t style;
     CQXMGUITimer* resetValueTimer = nullptr;
     float fEntryState = 0;
-    bool mouseEditOpen = false;
     bool keyEditOpen = false;
     bool wheelEditOpen = false;
 };

@@ -49,13 +49,7 @@ bool CVuMeter::isTypeOf(const char* className) const {
 }
 
 void CVuMeter::setOffBitmap(CBitmap* bitmap) {
-    if (bitmap) {
-        bitmap->remember();
-    }
-    if (offBitmap) {
-        offBitmap->forget();
-    }
-    offBitmap = bitmap;
+    exchangeReference(offBitmap, bitmap);
 }
 
 void CVuMeter::setDirty(const bool val) {
