@@ -190,10 +190,16 @@ void typeText(const char* text) {
         sendKey(0, static_cast<wchar_t>(*c));
 }
 
-void clickWindow(HWND window) {
-    RECT r;
-    GetWindowRect(window, &r);
-    int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+// A real left click at a screen point, or on the middle of a window; with `hold` the
+// button is only pressed.
+void clickWindow(HWND window, POINT at = POINT{0, 0}, bool hold = false) {
+    if (window) {
+        RECT r;
+        GetWindowRect(window, &r);
+        at.x = (r.left + r.right) / 2;
+        at.y = (r.top + r.bottom) / 2;
+    }
+    int x = at.x, y = at.y;
     SetCursorPos(x, y);
     INPUT in[3];
     std::memset(in, 0, sizeof(in));
@@ -204,7 +210,7 @@ void clickWindow(HWND window) {
     in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(3, in, sizeof(INPUT));
+    SendInput(hold ? 2 : 3, in, sizeof(INPUT));
 }
 
 std::string dialogText(HWND dialog, int id) {
@@ -334,6 +340,451 @@ TEST_F(FileDialogTest, FolderDoesNotFitTheCallersBuffer) {
     CFileSelector selector(nullptr);
     EXPECT_EQ(driver.run(selector, record), 0);
     EXPECT_STREQ(small, "");
+}
+
+// A memory device context over a 24-bit bitmap of one colour.
+class MemoryCanvas {
+public:
+    MemoryCanvas(int w, int h, COLORREF color) {
+        HDC screen = GetDC(nullptr);
+        dc = CreateCompatibleDC(screen);
+        bitmap = CreateCompatibleBitmap(screen, w, h);
+        ReleaseDC(nullptr, screen);
+        old = SelectObject(dc, bitmap);
+        RECT all = {0, 0, w, h};
+        HBRUSH brush = CreateSolidBrush(color);
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        width = w;
+        height = h;
+    }
+    ~MemoryCanvas() {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    // Every pixel, row by row.
+    std::vector<COLORREF> pixels() const {
+        std::vector<COLORREF> all;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                all.push_back(GetPixel(dc, x, y));
+        return all;
+    }
+    int count(COLORREF color) const {
+        int n = 0;
+        for (COLORREF c : pixels())
+            n += c == color;
+        return n;
+    }
+    HDC dc;
+    int width, height;
+
+private:
+    HBITMAP bitmap;
+    HGDIOBJ old;
+};
+
+// A bitmap of one colour, for a CBitmap to take over.
+HBITMAP solidBitmap(int w, int h, COLORREF color) {
+    MemoryCanvas canvas(w, h, color);
+    HDC screen = GetDC(nullptr);
+    HBITMAP copy = CreateCompatibleBitmap(screen, w, h);
+    ReleaseDC(nullptr, screen);
+    HDC copyDC = CreateCompatibleDC(canvas.dc);
+    HGDIOBJ old = SelectObject(copyDC, copy);
+    BitBlt(copyDC, 0, 0, w, h, canvas.dc, 0, 0, SRCCOPY);
+    SelectObject(copyDC, old);
+    DeleteDC(copyDC);
+    return copy;
+}
+
+TEST(LisquantToolkit, SubMenuEntries) {
+    struct Case {
+        const char* name;
+        int32_t prefixNumbers;
+        const char* stored;
+    };
+    const Case cases[] = {{"no numbers", 0, "-MMore"}, {"numbers 2", 2, "-M2 More"}, {"numbers 3", 3, "-M02 More"},
+                          {"numbers 4", 4, "-M002 More"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        COptionMenu menu(CRect(0, 0, 10, 10), nullptr, 1);
+        menu.setPrefixNumbers(c.prefixNumbers);
+        menu.addEntry("first");
+        COptionMenu* sub = new COptionMenu(CRect(0, 0, 10, 10), nullptr, 2);
+        EXPECT_TRUE(menu.addEntry(sub, "More"));
+        EXPECT_STREQ(menu.getEntry(1), c.stored);
+        EXPECT_EQ(menu.getNbSubMenus(), 1);
+        EXPECT_EQ(menu.getSubMenu(0), sub);
+        EXPECT_EQ(menu.getSubMenu(1), nullptr);
+        sub->forget(); // the menu keeps its own reference
+    }
+    COptionMenu self(CRect(0, 0, 10, 10), nullptr, 1);
+    EXPECT_FALSE(self.addEntry(&self, "loop"));
+}
+
+// The menu's text is drawn without its number, over its bitmap as over its back colour.
+TEST(LisquantToolkit, OptionMenuDrawsTheCurrentTextWithoutItsNumber) {
+    const COLORREF blue = RGB(0, 0, 255), red = RGB(255, 0, 0);
+    auto drawn = [&](int32_t prefixNumbers, const char* text, bool withBitmap) {
+        CBitmap* bitmap = withBitmap ? new CBitmap(solidBitmap(60, 20, blue)) : nullptr;
+        COptionMenu menu(CRect(0, 0, 60, 20), nullptr, 1, bitmap);
+        if (bitmap)
+            bitmap->forget();
+        menu.setBackColor(makeColor(0, 0, 255));
+        menu.setFontColor(makeColor(255, 0, 0));
+        menu.setPrefixNumbers(prefixNumbers);
+        menu.addEntry(text);
+        MemoryCanvas canvas(60, 20, blue);
+        {
+            CDrawContext context(nullptr, canvas.dc, nullptr);
+            menu.draw(&context);
+        }
+        return canvas.pixels();
+    };
+    std::vector<COLORREF> plain = drawn(0, "WWW", false);
+    size_t redPixels = 0;
+    for (COLORREF c : plain)
+        redPixels += c == red;
+    EXPECT_GT(redPixels, 20u);
+    EXPECT_EQ(drawn(3, "WWW", false), plain);
+    EXPECT_EQ(drawn(3, "WWW", true), plain);
+    EXPECT_EQ(drawn(0, "WWW", true), plain);
+    EXPECT_NE(drawn(0, "01 WWW", true), plain);
+}
+
+// A menu with a sub-menu in a frame window: a real click pops it up, the keys open the
+// sub-menu and choose its second entry, which becomes the sub-menu's value.
+struct MenuListener : CControlListener {
+    void valueChanged(CDrawContext*, CControl* control) override {
+        tag = control->getTag();
+        value = control->getValue();
+    }
+    int32_t tag = 0;
+    float value = -1.0f;
+};
+
+std::vector<WORD> menuKeys;
+void CALLBACK pressMenuKeys(HWND window, UINT, UINT_PTR id, DWORD) {
+    KillTimer(window, id);
+    if (!FindWindowA("#32768", nullptr)) {
+        SetTimer(window, id, 10, pressMenuKeys);
+        return;
+    }
+    for (WORD vk : menuKeys)
+        sendKey(vk);
+}
+
+LRESULT CALLBACK plainWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+HWND makeHostWindow() {
+    WNDCLASSA wc;
+    std::memset(&wc, 0, sizeof(wc));
+    wc.lpfnWndProc = plainWindowProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "LisquantToolkitHost";
+    RegisterClassA(&wc);
+    HWND host = CreateWindowExA(WS_EX_TOPMOST, "LisquantToolkitHost", "host", WS_POPUP | WS_VISIBLE, 60, 60, 300, 200,
+                                nullptr, nullptr, wc.hInstance, nullptr);
+    SetForegroundWindow(host);
+    return host;
+}
+
+void pumpMessages() {
+    MSG msg;
+    for (int round = 0; round < 20; round++) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+TEST(LisquantToolkit, SubMenuEntryIsChosenWithRealInput) {
+    HWND host = makeHostWindow();
+    ASSERT_NE(host, nullptr);
+    MenuListener listener;
+    {
+        CFrame frame(CRect(0, 0, 300, 200), host, nullptr);
+        ASSERT_NE(frame.getSystemWindow(), nullptr);
+        COptionMenu* menu = new COptionMenu(CRect(20, 20, 120, 40), &listener, 7);
+        COptionMenu* sub = new COptionMenu(CRect(0, 0, 10, 10), &listener, 8);
+        sub->addEntry("a");
+        sub->addEntry("b");
+        menu->addEntry("one");
+        menu->addEntry(sub, "More");
+        menu->addEntry("two");
+        sub->forget();
+        frame.addView(menu);
+        pumpMessages();
+        // down to "More", open it (its first entry is selected), then the second entry
+        menuKeys = {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN};
+        POINT p = {60, 30};
+        ClientToScreen(frame.getSystemWindow(), &p);
+        SetCursorPos(p.x, p.y);
+        SetTimer(host, 1, 0, pressMenuKeys);
+        // The menu reads the buttons when the press arrives: they are still down then.
+        clickWindow(nullptr, p, true);
+        pumpMessages();
+        INPUT up;
+        std::memset(&up, 0, sizeof(up));
+        up.type = INPUT_MOUSE;
+        up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(1, &up, sizeof(up));
+        pumpMessages();
+        EXPECT_EQ(listener.tag, 8);
+        EXPECT_EQ(listener.value, 1.0f);
+        EXPECT_EQ(sub->getValue(), 1.0f);
+        EXPECT_EQ(menu->getValue(), 0.0f);
+    }
+    DestroyWindow(host);
+    pumpMessages();
+}
+
+// A bitmap of 20 x 10: its left half white (the transparent colour), its right half red.
+HBITMAP halfWhiteBitmap() {
+    HBITMAP bitmap = solidBitmap(20, 10, RGB(255, 0, 0));
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT left = {0, 0, 10, 10};
+    FillRect(dc, &left, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return bitmap;
+}
+
+// Transparent drawing leaves the destination where the image has the transparent colour,
+// by each of its three ways.
+TEST(LisquantToolkit, TransparentDrawingKeepsTheDestination) {
+    HWND host = makeHostWindow();
+    ASSERT_NE(host, nullptr);
+    {
+        CFrame frame(CRect(0, 0, 100, 100), host, nullptr);
+        EXPECT_NE(frame.getAlphaBlend(), nullptr);
+        EXPECT_NE(frame.getTransparentBlt(), nullptr);
+        struct Case {
+            const char* name;
+            CFrame* frame; // none: no drawing library, the mask is made for the drawing
+            bool preparedMask;
+        };
+        const Case cases[] = {{"mask made for the drawing", nullptr, false},
+                              {"prepared mask", nullptr, true},
+                              {"TransparentBlt", &frame, false},
+                              {"prepared mask before TransparentBlt", &frame, true}};
+        const COLORREF green = RGB(0, 255, 0), red = RGB(255, 0, 0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            CBitmap bitmap(halfWhiteBitmap());
+            bitmap.setTransparentColor(makeColor(255, 255, 255));
+            if (c.preparedMask) {
+                ASSERT_TRUE(bitmap.prepareMask());
+            }
+            MemoryCanvas canvas(40, 20, green);
+            {
+                CDrawContext context(c.frame, canvas.dc, nullptr);
+                context.offset = CPoint{2, 3};
+                // From (5, 0) of the image: 5 transparent columns, then 10 red ones.
+                bitmap.drawTransparent(&context, CRect(10, 5, 25, 15), CPoint{5, 0});
+            }
+            EXPECT_EQ(canvas.count(red), 10 * 10);
+            for (int x = 12; x < 17; x++)
+                EXPECT_EQ(GetPixel(canvas.dc, x, 10), green) << x;
+            for (int x = 17; x < 27; x++)
+                EXPECT_EQ(GetPixel(canvas.dc, x, 10), red) << x;
+            EXPECT_EQ(GetPixel(canvas.dc, 27, 10), green);
+            EXPECT_EQ(GetPixel(canvas.dc, 20, 7), green);
+            EXPECT_EQ(GetPixel(canvas.dc, 20, 8), red);
+        }
+    }
+    DestroyWindow(host);
+    pumpMessages();
+}
+
+// Alpha drawing blends with the constant alpha through the frame's AlphaBlend; without
+// the library nothing is drawn.
+TEST(LisquantToolkit, AlphaDrawingBlendsOrDrawsNothing) {
+    HWND host = makeHostWindow();
+    ASSERT_NE(host, nullptr);
+    {
+        CFrame frame(CRect(0, 0, 100, 100), host, nullptr);
+        struct Case {
+            const char* name;
+            CFrame* frame;
+            uint8_t alpha;
+            int expected; // red of a blended pixel over black: 255 * alpha / 255
+        };
+        const Case cases[] = {{"half", &frame, 128, 128}, {"opaque", &frame, 255, 255}, {"clear", &frame, 0, 0},
+                              {"no library", nullptr, 128, 0}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            CBitmap bitmap(solidBitmap(10, 10, RGB(255, 0, 0)));
+            MemoryCanvas canvas(20, 20, RGB(0, 0, 0));
+            {
+                CDrawContext context(c.frame, canvas.dc, nullptr);
+                bitmap.drawAlphaBlend(&context, CRect(5, 5, 15, 15), CPoint{}, c.alpha);
+            }
+            EXPECT_NEAR(GetRValue(GetPixel(canvas.dc, 10, 10)), c.expected, 1);
+            EXPECT_EQ(GetPixel(canvas.dc, 2, 2), RGB(0, 0, 0));
+        }
+    }
+    DestroyWindow(host);
+    pumpMessages();
+}
+
+// A view that fills its rectangle in a colour and records what reaches it.
+struct RecordingView : CView {
+    RecordingView(const CRect& r, COLORREF c, std::vector<std::string>* log, const char* n)
+        : CView(r), color(c), events(log), name(n) {}
+    void draw(CDrawContext* context) override {
+        context->setFillColor(makeColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+        context->fillRect(CRect(size.left - 1, size.top - 1, size.right, size.bottom));
+        dirty = false;
+    }
+    void note(const char* what, CDrawContext* context, CPoint where) {
+        if (events)
+            events->push_back(std::string(name) + " " + what + " " + std::to_string(where.x) + "," +
+                              std::to_string(where.y) + " offset " + std::to_string(context ? context->offset.x : -1) +
+                              "," + std::to_string(context ? context->offset.y : -1));
+    }
+    void mouse(CDrawContext* context, CPoint where, int32_t) override { note("press", context, where); }
+    bool onWheel(CDrawContext* context, CPoint where, float) override {
+        note("wheel", context, where);
+        return true;
+    }
+    void onDragEnter(CDrawContext* c, CDragContainer*, CPoint w) override { note("enter", c, w); }
+    void onDragLeave(CDrawContext* c, CDragContainer*, CPoint w) override { note("leave", c, w); }
+    void onDragMove(CDrawContext* c, CDragContainer*, CPoint w) override { note("move", c, w); }
+    bool onDrop(CDrawContext* c, CDragContainer*, CPoint w) override {
+        note("drop", c, w);
+        return true;
+    }
+    COLORREF color;
+    std::vector<std::string>* events;
+    const char* name;
+};
+
+TEST(LisquantToolkit, OffscreenIsFilledAndCopied) {
+    const COLORREF red = RGB(255, 0, 0);
+    COffscreenContext offscreen(nullptr, 10, 8, makeColor(255, 0, 0));
+    EXPECT_EQ(GetPixel(offscreen.getSystemContext(), 0, 0), red);
+    EXPECT_EQ(GetPixel(offscreen.getSystemContext(), 9, 7), red);
+    MemoryCanvas canvas(20, 20, RGB(0, 0, 0));
+    CDrawContext context(nullptr, canvas.dc, nullptr);
+    context.offset = CPoint{1, 1};
+    offscreen.copyTo(&context, CRect(2, 2, 12, 10));
+    EXPECT_EQ(canvas.count(red), 80);
+    EXPECT_EQ(GetPixel(canvas.dc, 3, 3), red);
+    EXPECT_EQ(GetPixel(canvas.dc, 12, 10), red);
+    EXPECT_EQ(GetPixel(canvas.dc, 13, 10), RGB(0, 0, 0));
+}
+
+// A container draws its children at its own origin, directly or through its offscreen
+// (black where no child is).
+TEST(LisquantToolkit, ContainerDrawsItsChildrenAtItsOrigin) {
+    HWND host = makeHostWindow();
+    ASSERT_NE(host, nullptr);
+    {
+        CFrame frame(CRect(0, 0, 100, 100), host, nullptr);
+        std::vector<std::vector<COLORREF>> results;
+        for (bool offscreen : {false, true}) {
+            SCOPED_TRACE(offscreen ? "offscreen" : "direct");
+            CViewContainer* container = new CViewContainer(CRect(10, 10, 60, 40));
+            container->addView(new RecordingView(CRect(5, 5, 15, 15), RGB(0, 255, 0), nullptr, "child"));
+            container->useOffscreen(offscreen);
+            frame.addView(container);
+            MemoryCanvas canvas(80, 60, RGB(0, 0, 255));
+            {
+                CDrawContext context(&frame, canvas.dc, nullptr);
+                container->draw(&context);
+                EXPECT_EQ(context.offset.x, 0);
+            }
+            EXPECT_EQ(canvas.count(RGB(0, 255, 0)), 10 * 10);
+            EXPECT_EQ(GetPixel(canvas.dc, 15, 15), RGB(0, 255, 0));
+            EXPECT_EQ(GetPixel(canvas.dc, 24, 24), RGB(0, 255, 0));
+            EXPECT_EQ(GetPixel(canvas.dc, 25, 25), RGB(0, 0, 0));
+            EXPECT_EQ(GetPixel(canvas.dc, 9, 9), RGB(0, 0, 255));
+            EXPECT_EQ(canvas.count(RGB(0, 0, 0)), 50 * 30 - 100);
+            results.push_back(canvas.pixels());
+            frame.removeView(container);
+        }
+        EXPECT_EQ(results[0], results[1]);
+    }
+    DestroyWindow(host);
+    pumpMessages();
+}
+
+// Presses, the wheel and drags reach the child under the point, with the point relative to
+// the container and the context's offset moved by its origin for the call.
+TEST(LisquantToolkit, ContainerPassesEventsToTheChildUnderThePoint) {
+    std::vector<std::string> events;
+    CViewContainer outer(CRect(10, 20, 200, 200));
+    CViewContainer* inner = new CViewContainer(CRect(30, 40, 150, 150));
+    inner->addView(new RecordingView(CRect(0, 0, 20, 20), 0, &events, "a"));
+    inner->addView(new RecordingView(CRect(50, 0, 70, 20), 0, &events, "b"));
+    outer.addView(inner);
+    MemoryCanvas canvas(4, 4, 0);
+    CDrawContext context(nullptr, canvas.dc, nullptr);
+    CDragContainer drag;
+    drag.addFile("C:\\x.wav");
+    outer.mouse(&context, CPoint{45, 65}, kLButton);
+    outer.onWheel(&context, CPoint{100, 65}, 1.0f);
+    outer.onDragEnter(&context, &drag, CPoint{45, 65});
+    outer.onDragMove(&context, &drag, CPoint{46, 65});
+    outer.onDragMove(&context, &drag, CPoint{95, 65});
+    EXPECT_TRUE(outer.onDrop(&context, &drag, CPoint{95, 66}));
+    outer.onDragMove(&context, &drag, CPoint{300, 300}); // over no child: nothing
+    const std::vector<std::string> expected = {
+        "a press 5,5 offset 40,60",  "b wheel 60,5 offset 40,60", "a enter 5,5 offset 40,60",
+        "a move 6,5 offset 40,60",   "a leave 55,5 offset 40,60", "b enter 55,5 offset 40,60",
+        "b drop 55,6 offset 40,60"};
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(context.offset.x, 0);
+    EXPECT_EQ(context.offset.y, 0);
+    EXPECT_EQ(inner->containerOrigin().x, 10);
+    EXPECT_EQ(inner->getView(1)->containerOrigin().y, 60);
+}
+
+// Sizing without the host's help: each ancestor keeps its margin; the walk stops past a
+// margin of 80 pixels, after sizing the window it reached.
+TEST(LisquantToolkit, FrameSizingResizesTheAncestors) {
+    struct Case {
+        const char* name;
+        int middleWidth, middleHeight; // around a frame of 200 x 100
+        int middleAfterWidth, middleAfterHeight, hostAfterWidth, hostAfterHeight;
+    };
+    // The host is 300 x 200.
+    const Case cases[] = {{"small margins reach the host", 210, 110, 260, 160, 350, 250},
+                          {"a wide margin stops the walk", 300, 120, 350, 170, 300, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND host = makeHostWindow();
+        HWND middle = CreateWindowExA(0, "LisquantToolkitHost", "middle", WS_CHILD | WS_VISIBLE, 5, 5, c.middleWidth,
+                                      c.middleHeight, host, nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(middle, nullptr);
+        {
+            CFrame frame(CRect(0, 0, 200, 100), middle, nullptr);
+            EXPECT_FALSE(frame.setSize(200, 100));
+            ASSERT_TRUE(frame.setSize(250, 150));
+            EXPECT_EQ(frame.getViewSize().width(), 250);
+            EXPECT_EQ(frame.getViewSize().height(), 150);
+            auto outer = [](HWND w) {
+                RECT r;
+                GetWindowRect(w, &r);
+                return std::make_pair(static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top));
+            };
+            EXPECT_EQ(outer(frame.getSystemWindow()), std::make_pair(250, 150));
+            EXPECT_EQ(outer(middle), std::make_pair(c.middleAfterWidth, c.middleAfterHeight));
+            EXPECT_EQ(outer(host), std::make_pair(c.hostAfterWidth, c.hostAfterHeight));
+        }
+        DestroyWindow(host);
+        pumpMessages();
+    }
 }
 
 } // namespace
