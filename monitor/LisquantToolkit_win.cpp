@@ -1,6 +1,7 @@
 #include "LisquantToolkit_win.h"
 
 #include <ole2.h>
+#include <shellapi.h>
 
 #include <cmath>
 #include <cstdio>
@@ -791,7 +792,14 @@ HMENU COptionMenu::makeNativeMenu(std::vector<std::pair<COptionMenu*, int32_t>>&
             flags |= MF_CHECKED;
         // Identifiers start at 1: 0 is the answer for no choice.
         choices.emplace_back(this, i);
-        AppendMenuA(menu, flags, static_cast<UINT_PTR>(choices.size()), text);
+        UINT_PTR identifier = static_cast<UINT_PTR>(choices.size());
+        if (itemDrawer && flags != MF_SEPARATOR) {
+            // Owner-drawn: the item data is the identifier again, for the measure and draw messages.
+            AppendMenuA(menu, (flags & ~static_cast<UINT>(MF_STRING)) | MF_OWNERDRAW, identifier,
+                        reinterpret_cast<LPCSTR>(identifier));
+        } else {
+            AppendMenuA(menu, flags, identifier, text);
+        }
     }
     return menu;
 }
@@ -808,11 +816,44 @@ void COptionMenu::mouse(CDrawContext* context, CPoint /*where*/, int32_t buttons
     POINT at = {size.left + origin.x, ((style & kPopupStyle) ? size.top : size.bottom) + origin.y};
     ClientToScreen(frame->getSystemWindow(), &at);
     UINT track = TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY | ((b & kRButton) ? TPM_RIGHTBUTTON : 0);
-    int chosen = static_cast<int>(TrackPopupMenu(menu, track, at.x, at.y, 0, frame->getSystemWindow(), nullptr));
+    popupChoices = choices;
+    CFrame* owner = frame;
+    owner->editingMenu = this;
+    int chosen = static_cast<int>(TrackPopupMenu(menu, track, at.x, at.y, 0, owner->getSystemWindow(), nullptr));
+    owner->editingMenu = nullptr;
+    popupChoices.clear();
     // Destroying the menu destroys its sub-menus too.
     DestroyMenu(menu);
     if (chosen > 0 && static_cast<size_t>(chosen) <= choices.size())
         choices[static_cast<size_t>(chosen - 1)].first->choose(context, choices[static_cast<size_t>(chosen - 1)].second);
+}
+
+bool COptionMenu::measureItem(MEASUREITEMSTRUCT* item) {
+    if (!item || item->CtlType != ODT_MENU || item->itemData == 0 || item->itemData > popupChoices.size())
+        return false;
+    const auto& entry = popupChoices[item->itemData - 1];
+    COptionMenuItemDrawer* drawer = entry.first->itemDrawer ? entry.first->itemDrawer : itemDrawer;
+    if (!drawer)
+        return false;
+    int32_t width = 0, height = 0;
+    drawer->measureItem(entry.first, entry.second, width, height);
+    item->itemWidth = static_cast<UINT>(width > 0 ? width : 0);
+    item->itemHeight = static_cast<UINT>(height > 0 ? height : 0);
+    return true;
+}
+
+bool COptionMenu::drawItem(CFrame* owner, const DRAWITEMSTRUCT* item) {
+    if (!item || item->CtlType != ODT_MENU || item->itemData == 0 || item->itemData > popupChoices.size())
+        return false;
+    const auto& entry = popupChoices[item->itemData - 1];
+    COptionMenuItemDrawer* drawer = entry.first->itemDrawer ? entry.first->itemDrawer : itemDrawer;
+    if (!drawer)
+        return false;
+    CDrawContext context(owner, item->hDC, nullptr);
+    CRect rect(item->rcItem.left, item->rcItem.top, item->rcItem.right, item->rcItem.bottom);
+    context.setClip(rect);
+    drawer->drawItem(&context, entry.first, entry.second, rect, (item->itemState & ODS_SELECTED) != 0);
+    return true;
 }
 
 bool COptionMenu::isTypeOf(const char* name) const {
@@ -1053,6 +1094,121 @@ bool CViewContainer::isDirty() const {
 
 // ---- frame ----
 
+// The frame's drop target: every drag that may copy is answered with the copy effect (a
+// drop never moves the user's files); its file names go into a drag container for the
+// drag's life, and the frame hears of it with the mouse position and a draw context.
+class CFrameDropTarget : public IDropTarget {
+public:
+    explicit CFrameDropTarget(CFrame* owner) : frame(owner) {}
+    virtual ~CFrameDropTarget() { delete drag; }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        if (!object)
+            return E_POINTER;
+        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDropTarget)) {
+            *object = static_cast<IDropTarget*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        ULONG left = --references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+        delete drag;
+        drag = makeContainer(data);
+        answer(effect);
+        CDrawContext context(frame, nullptr, frame->getSystemWindow());
+        frame->onDragEnter(&context, drag, frame->getCurrentMousePosition());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
+        answer(effect);
+        if (drag) {
+            CDrawContext context(frame, nullptr, frame->getSystemWindow());
+            frame->onDragMove(&context, drag, frame->getCurrentMousePosition());
+        }
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE DragLeave() override {
+        if (drag) {
+            CDrawContext context(frame, nullptr, frame->getSystemWindow());
+            frame->onDragLeave(&context, drag, frame->getCurrentMousePosition());
+        }
+        delete drag;
+        drag = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+        if (!drag)
+            drag = makeContainer(data);
+        answer(effect);
+        {
+            CDrawContext context(frame, nullptr, frame->getSystemWindow());
+            frame->onDrop(&context, drag, frame->getCurrentMousePosition());
+        }
+        delete drag;
+        drag = nullptr;
+        return S_OK;
+    }
+
+private:
+    static void answer(DWORD* effect) {
+        if (effect)
+            *effect = (*effect & DROPEFFECT_COPY) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    }
+    static CDragContainer* makeContainer(IDataObject* data) {
+        CDragContainer* made = new CDragContainer;
+        if (!data)
+            return made;
+        FORMATETC format = {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        STGMEDIUM medium;
+        std::memset(&medium, 0, sizeof(medium));
+        if (data->GetData(&format, &medium) != S_OK)
+            return made;
+        HDROP drop = static_cast<HDROP>(GlobalLock(medium.hGlobal));
+        if (drop) {
+            UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+            for (UINT i = 0; i < count; i++) {
+                UINT length = DragQueryFileA(drop, i, nullptr, 0);
+                std::string name(length + 1, '\0');
+                UINT got = DragQueryFileA(drop, i, &name[0], length + 1);
+                name.resize(got);
+                made->addFile(name);
+            }
+            GlobalUnlock(medium.hGlobal);
+        }
+        ReleaseStgMedium(&medium);
+        return made;
+    }
+
+    CFrame* frame;
+    CDragContainer* drag = nullptr;
+    ULONG references = 1;
+};
+
+bool CFrame::setDropActive(bool active) {
+    if (!window || !oleStarted)
+        return false;
+    if (active && !dropRegistered) {
+        if (!dropTarget)
+            dropTarget = new CFrameDropTarget(this);
+        dropRegistered = SUCCEEDED(RegisterDragDrop(window, dropTarget));
+        return dropRegistered;
+    }
+    if (!active && dropRegistered) {
+        RevokeDragDrop(window);
+        dropRegistered = false;
+    }
+    return true;
+}
+
 CFrame::CFrame(const CRect& rect, void* systemWindow, AEffGUIEditor* owner)
     : CView(rect), parentWindow(static_cast<HWND>(systemWindow)), editor(owner) {
     frame = this;
@@ -1081,8 +1237,10 @@ CFrame::CFrame(const CRect& rect, void* systemWindow, AEffGUIEditor* owner)
     }
     window = CreateWindowExA(0, windowClassName, "Window", WS_CHILD | WS_VISIBLE, 0, 0, rect.width(), rect.height(),
                              parentWindow, nullptr, instance, nullptr);
-    if (window)
+    if (window) {
         SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        setDropActive(true);
+    }
 }
 
 CFrame::~CFrame() {
@@ -1092,6 +1250,9 @@ CFrame::~CFrame() {
         v->forget();
     }
     views.clear();
+    setDropActive(false);
+    if (dropTarget)
+        dropTarget->Release();
     if (window) {
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
         DestroyWindow(window);
@@ -1376,7 +1537,16 @@ LRESULT CALLBACK CFrame::windowProc(HWND window, UINT message, WPARAM wParam, LP
         frame->handleWheel(&context, CPoint{p.x, p.y}, distance);
         break;
     }
+    case WM_MEASUREITEM:
+        if (frame->editingMenu && frame->editingMenu->measureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)))
+            return TRUE;
+        break;
+    case WM_DRAWITEM:
+        if (frame->editingMenu && frame->editingMenu->drawItem(frame, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)))
+            return TRUE;
+        break;
     case WM_DESTROY:
+        frame->setDropActive(false);
         frame->window = nullptr;
         frame->parentWindow = nullptr;
         break;

@@ -8,6 +8,7 @@
 #include "Lisquant.h"
 
 #include <windows.h>
+#include <ole2.h>
 
 #include <cstdint>
 #include <string>
@@ -299,6 +300,19 @@ private:
     CRect keptMouseable;
 };
 
+class COptionMenu;
+
+// Measures and draws the entries of an option menu that are owner-drawn (every choosable
+// entry of a menu that has a drawer).
+class COptionMenuItemDrawer {
+public:
+    virtual ~COptionMenuItemDrawer() {}
+    // The entry's size in pixels.
+    virtual void measureItem(COptionMenu* menu, int32_t index, int32_t& width, int32_t& height) = 0;
+    // Draws the entry into `rect` of the context; `selected` while it is highlighted.
+    virtual void drawItem(CDrawContext* context, COptionMenu* menu, int32_t index, const CRect& rect, bool selected) = 0;
+};
+
 // A pop-up menu of texts ("-" separator, "-T" title, "-G" grayed, "-M" sub-menu opener;
 // at most 1024 entries of at most 255 bytes). Its value is the chosen entry's index.
 class COptionMenu : public CControl {
@@ -334,6 +348,12 @@ public:
     void setBackColor(CColor c) { backColor = c; }
     // Chooses an entry as the pop-up would: sets the value and tells the listener.
     void choose(CDrawContext* context, int32_t index);
+    // Owner-drawn entries (not owned by the menu; null: the system draws the texts).
+    void setItemDrawer(COptionMenuItemDrawer* drawer) { itemDrawer = drawer; }
+    COptionMenuItemDrawer* getItemDrawer() const { return itemDrawer; }
+    // While the pop-up is open: measures or draws an owner-drawn entry by its identifier.
+    bool measureItem(MEASUREITEMSTRUCT* item);
+    bool drawItem(CFrame* frame, const DRAWITEMSTRUCT* item);
 
 private:
     // One native menu for this menu and its sub-menus; every choosable entry gets the next
@@ -343,6 +363,9 @@ private:
     std::vector<std::string> entries;
     std::vector<bool> checked;
     std::vector<COptionMenu*> subMenus;
+    // The entries of the open pop-up by identifier (from 1).
+    std::vector<std::pair<COptionMenu*, int32_t>> popupChoices;
+    COptionMenuItemDrawer* itemDrawer = nullptr;
     int32_t style;
     int32_t prefixNumbers = 0;
     int32_t itemsPerColumn = -1;
@@ -460,6 +483,9 @@ public:
     // A new size: through the host when it can size the window, else the frame window and
     // its ancestors up to a multiple-document client are resized; false when unchanged or closed.
     bool setSize(int32_t width, int32_t height);
+    // Drop support: the frame's drop target registered (on) or revoked (off).
+    bool setDropActive(bool active);
+    bool isDropActive() const { return dropRegistered; }
     // Drags over the frame, with window coordinates: they reach the view under the point.
     void onDragEnter(CDrawContext* context, CDragContainer* drag, CPoint where) override;
     void onDragLeave(CDrawContext* context, CDragContainer* drag, CPoint where) override;
@@ -475,11 +501,16 @@ private:
     AlphaBlendProc alphaBlend = nullptr;
     TransparentBltProc transparentBlt = nullptr;
     bool oleStarted = false;
+    IDropTarget* dropTarget = nullptr;
+    bool dropRegistered = false;
     AEffGUIEditor* editor;
     std::vector<CView*> views;
     CView* modalView = nullptr;
     CView* dragTarget = nullptr;
     CView* viewAt(CPoint where) const;
+    friend class COptionMenu;
+    // The option menu whose pop-up is open (its owner-drawn entries come to the window).
+    COptionMenu* editingMenu = nullptr;
 };
 
 // The module instance of the plug-in (the library that holds this code).

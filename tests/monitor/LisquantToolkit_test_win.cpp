@@ -7,11 +7,15 @@
 
 #include <commdlg.h>
 #include <dlgs.h>
+#include <ole2.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -785,6 +789,224 @@ TEST(LisquantToolkit, FrameSizingResizesTheAncestors) {
         DestroyWindow(host);
         pumpMessages();
     }
+}
+
+// An item drawer that records what it was asked and draws each entry in a colour.
+struct RecordingDrawer : COptionMenuItemDrawer {
+    void measureItem(COptionMenu*, int32_t index, int32_t& width, int32_t& height) override {
+        measured.push_back(index);
+        width = 80;
+        height = 17;
+    }
+    void drawItem(CDrawContext* context, COptionMenu* menu, int32_t index, const CRect& rect, bool selected) override {
+        drawn.push_back(index);
+        if (selected)
+            selectedDrawn.push_back(index);
+        heights.push_back(rect.height());
+        menus.push_back(menu);
+        context->setFillColor(selected ? makeColor(255, 0, 0) : makeColor(0, 0, 255));
+        context->fillRect(CRect(rect.left - 1, rect.top - 1, rect.right, rect.bottom));
+        HDC dc = context->getSystemContext();
+        pixel = GetPixel(dc, rect.left + 3, rect.top + 3);
+    }
+    std::vector<int32_t> measured, drawn, selectedDrawn, heights;
+    std::vector<COptionMenu*> menus;
+    COLORREF pixel = CLR_INVALID;
+};
+
+// The pop-up of a menu with a drawer: its choosable entries are measured and drawn by the
+// drawer; the keys choose as with texts.
+TEST(LisquantToolkit, ItemDrawerMeasuresAndDrawsTheEntries) {
+    HWND host = makeHostWindow();
+    ASSERT_NE(host, nullptr);
+    MenuListener listener;
+    RecordingDrawer drawer;
+    {
+        CFrame frame(CRect(0, 0, 300, 200), host, nullptr);
+        COptionMenu* menu = new COptionMenu(CRect(20, 20, 120, 40), &listener, 9);
+        menu->addEntry("zero");
+        menu->addEntry("-");
+        menu->addEntry("two");
+        menu->addEntry("three");
+        menu->setItemDrawer(&drawer);
+        frame.addView(menu);
+        pumpMessages();
+        menuKeys = {VK_DOWN, VK_DOWN, VK_RETURN}; // "zero", then "two" (the separator is passed)
+        POINT p = {60, 30};
+        ClientToScreen(frame.getSystemWindow(), &p);
+        SetTimer(host, 1, 0, pressMenuKeys);
+        clickWindow(nullptr, p, true);
+        pumpMessages();
+        INPUT up;
+        std::memset(&up, 0, sizeof(up));
+        up.type = INPUT_MOUSE;
+        up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(1, &up, sizeof(up));
+        pumpMessages();
+        EXPECT_EQ(listener.tag, 9);
+        EXPECT_EQ(menu->getValue(), 2.0f);
+        std::vector<int32_t> measured = drawer.measured;
+        std::sort(measured.begin(), measured.end());
+        measured.erase(std::unique(measured.begin(), measured.end()), measured.end());
+        EXPECT_EQ(measured, (std::vector<int32_t>{0, 2, 3}));
+        for (int32_t index : {0, 2, 3})
+            EXPECT_NE(std::find(drawer.drawn.begin(), drawer.drawn.end(), index), drawer.drawn.end()) << index;
+        EXPECT_EQ(std::find(drawer.drawn.begin(), drawer.drawn.end(), 1), drawer.drawn.end());
+        EXPECT_NE(std::find(drawer.selectedDrawn.begin(), drawer.selectedDrawn.end(), 2), drawer.selectedDrawn.end());
+        for (int32_t h : drawer.heights)
+            EXPECT_EQ(h, 17);
+        for (COptionMenu* m : drawer.menus)
+            EXPECT_EQ(m, menu);
+        EXPECT_TRUE(drawer.pixel == RGB(255, 0, 0) || drawer.pixel == RGB(0, 0, 255));
+    }
+    DestroyWindow(host);
+    pumpMessages();
+}
+
+// A data object holding a list of files, as a file manager's drag gives it.
+class FileListData : public IDataObject {
+public:
+    explicit FileListData(const std::vector<std::string>& names) {
+        for (const std::string& n : names)
+            list += n + '\0';
+        list += '\0';
+    }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDataObject)) {
+            *object = static_cast<IDataObject*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+        if (QueryGetData(format) != S_OK)
+            return DV_E_FORMATETC;
+        HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size());
+        DROPFILES* files = static_cast<DROPFILES*>(GlobalLock(memory));
+        files->pFiles = sizeof(DROPFILES);
+        files->fWide = FALSE;
+        std::memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), list.data(), list.size());
+        GlobalUnlock(memory);
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = memory;
+        medium->pUnkForRelease = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+        return format && format->cfFormat == CF_HDROP && (format->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_FORMATETC;
+    }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+        if (out)
+            out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+private:
+    std::string list;
+};
+
+// A drag source that moves the system's mouse from one view to the other (real input),
+// then drops.
+class MovingSource : public IDropSource {
+public:
+    MovingSource(POINT first, POINT second) : from(first), to(second) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDropSource)) {
+            *object = static_cast<IDropSource*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD) override {
+        calls++;
+        if (escape || calls > 200)
+            return DRAGDROP_S_CANCEL;
+        if (calls == 1)
+            moveMouse(from);
+        if (calls == 6)
+            moveMouse(to);
+        return calls >= 12 ? DRAGDROP_S_DROP : S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+    static void moveMouse(POINT p) {
+        SetCursorPos(p.x, p.y);
+        INPUT in;
+        std::memset(&in, 0, sizeof(in));
+        in.type = INPUT_MOUSE;
+        in.mi.dx = p.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+        in.mi.dy = p.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        SendInput(1, &in, sizeof(in));
+    }
+    int calls = 0;
+
+private:
+    POINT from, to;
+};
+
+struct DropView : RecordingView {
+    using RecordingView::RecordingView;
+    bool onDrop(CDrawContext* c, CDragContainer* drag, CPoint w) override {
+        for (int32_t i = 0; i < drag->getCount(); i++)
+            files.push_back(drag->getFile(i));
+        return RecordingView::onDrop(c, drag, w);
+    }
+    std::vector<std::string> files;
+};
+
+// A drag of two files over the frame's registered drop target: the views under the pointer
+// hear of it, the drop reaches the view it ends on with the names, and the answer is a copy.
+TEST(LisquantToolkit, FilesDroppedOnTheFrameReachTheViewUnderThePointer) {
+    HWND host = makeHostWindow();
+    ASSERT_NE(host, nullptr);
+    std::vector<std::string> events;
+    {
+        CFrame frame(CRect(0, 0, 300, 200), host, nullptr);
+        ASSERT_TRUE(frame.isDropActive());
+        DropView* left = new DropView(CRect(10, 10, 100, 100), 0, &events, "left");
+        DropView* right = new DropView(CRect(150, 10, 250, 100), 0, &events, "right");
+        frame.addView(left);
+        frame.addView(right);
+        pumpMessages();
+        POINT a = {50, 50}, b = {200, 60};
+        ClientToScreen(frame.getSystemWindow(), &a);
+        ClientToScreen(frame.getSystemWindow(), &b);
+        MovingSource::moveMouse(a);
+        pumpMessages();
+        FileListData data({"C:\\music\\one.wav", "C:\\music\\two.wav"});
+        MovingSource source(a, b);
+        DWORD effect = DROPEFFECT_NONE;
+        HRESULT result = DoDragDrop(&data, &source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
+        EXPECT_EQ(result, DRAGDROP_S_DROP);
+        EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+        EXPECT_EQ(right->files, (std::vector<std::string>{"C:\\music\\one.wav", "C:\\music\\two.wav"}));
+        EXPECT_TRUE(left->files.empty());
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.front().rfind("left enter 50,50", 0), 0u) << events.front();
+        EXPECT_NE(std::find_if(events.begin(), events.end(),
+                               [](const std::string& e) { return e.rfind("left leave", 0) == 0; }),
+                  events.end());
+        EXPECT_EQ(events.back().rfind("right drop 200,60", 0), 0u) << events.back();
+        frame.setDropActive(false);
+        EXPECT_FALSE(frame.isDropActive());
+    }
+    DestroyWindow(host);
+    pumpMessages();
 }
 
 } // namespace
