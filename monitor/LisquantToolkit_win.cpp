@@ -27,30 +27,55 @@ bool sameColor(CColor a, CColor b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
 }
 
-// The consumer family's version 4.10 blends only from a bitmap's origin.
-bool consumerFamily410() {
+// The system's version record (zeros when it cannot be read).
+OSVERSIONINFOA systemVersion() {
     OSVERSIONINFOA version;
     std::memset(&version, 0, sizeof(version));
     version.dwOSVersionInfoSize = sizeof(version);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     if (!GetVersionExA(&version))
-        return false;
+        std::memset(&version, 0, sizeof(version));
 #pragma GCC diagnostic pop
+    return version;
+}
+
+// The consumer family's version 4.10 blends only from a bitmap's origin.
+bool consumerFamily410() {
+    OSVERSIONINFOA version = systemVersion();
     return version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && version.dwMajorVersion == 4 &&
            version.dwMinorVersion == 10;
 }
 
 bool ntFamily() {
-    OSVERSIONINFOA version;
-    std::memset(&version, 0, sizeof(version));
-    version.dwOSVersionInfoSize = sizeof(version);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    if (!GetVersionExA(&version))
-        return false;
-#pragma GCC diagnostic pop
-    return version.dwPlatformId > VER_PLATFORM_WIN32_WINDOWS;
+    return systemVersion().dwPlatformId > VER_PLATFORM_WIN32_WINDOWS;
+}
+
+// Takes a view out of a list and gives up the list's reference; a drag over it ends.
+bool takeOutView(std::vector<CView*>& views, CView* view, CView*& dragTarget, CFrame* frame) {
+    for (size_t i = 0; i < views.size(); i++)
+        if (views[i] == view) {
+            views.erase(views.begin() + static_cast<long>(i));
+            if (dragTarget == view)
+                dragTarget = nullptr;
+            view->removed(frame);
+            view->setParentView(nullptr);
+            view->forget();
+            return true;
+        }
+    return false;
+}
+
+// A drag moved: the view it left hears of the leave, the view it entered of the enter, the
+// same view of the move; `current` becomes the view under the pointer.
+void moveDrag(CView*& current, CView* now, CDrawContext* context, CDragContainer* drag, CPoint where) {
+    if (current && current != now)
+        current->onDragLeave(context, drag, where);
+    if (now && now != current)
+        now->onDragEnter(context, drag, where);
+    else if (now)
+        now->onDragMove(context, drag, where);
+    current = now;
 }
 
 // The mask trick: where the mask is white the destination stays, where it is black the
@@ -922,17 +947,7 @@ bool CViewContainer::addView(CView* view) {
 }
 
 bool CViewContainer::removeView(CView* view) {
-    for (size_t i = 0; i < views.size(); i++)
-        if (views[i] == view) {
-            views.erase(views.begin() + static_cast<long>(i));
-            if (dragTarget == view)
-                dragTarget = nullptr;
-            view->removed(frame);
-            view->setParentView(nullptr);
-            view->forget();
-            return true;
-        }
-    return false;
+    return takeOutView(views, view, dragTarget, frame);
 }
 
 CView* CViewContainer::getView(int32_t index) const {
@@ -1038,15 +1053,7 @@ void CViewContainer::onDragLeave(CDrawContext* context, CDragContainer* drag, CP
 
 void CViewContainer::onDragMove(CDrawContext* context, CDragContainer* drag, CPoint where) {
     CView* now = getViewAt(where);
-    withChildOffset(context, where, [&] {
-        if (dragTarget && dragTarget != now)
-            dragTarget->onDragLeave(context, drag, where);
-        if (now && now != dragTarget)
-            now->onDragEnter(context, drag, where);
-        else if (now)
-            now->onDragMove(context, drag, where);
-    });
-    dragTarget = now;
+    withChildOffset(context, where, [&] { moveDrag(dragTarget, now, context, drag, where); });
 }
 
 bool CViewContainer::onDrop(CDrawContext* context, CDragContainer* drag, CPoint where) {
@@ -1275,14 +1282,7 @@ bool CFrame::addView(CView* view) {
 }
 
 bool CFrame::removeView(CView* view) {
-    for (size_t i = 0; i < views.size(); i++)
-        if (views[i] == view) {
-            views.erase(views.begin() + static_cast<long>(i));
-            view->removed(this);
-            view->forget();
-            return true;
-        }
-    return false;
+    return takeOutView(views, view, dragTarget, this);
 }
 
 CView* CFrame::getView(int32_t index) const {
@@ -1355,14 +1355,7 @@ void CFrame::onDragLeave(CDrawContext* context, CDragContainer* drag, CPoint whe
 }
 
 void CFrame::onDragMove(CDrawContext* context, CDragContainer* drag, CPoint where) {
-    CView* now = viewAt(where);
-    if (dragTarget && dragTarget != now)
-        dragTarget->onDragLeave(context, drag, where);
-    if (now && now != dragTarget)
-        now->onDragEnter(context, drag, where);
-    else if (now)
-        now->onDragMove(context, drag, where);
-    dragTarget = now;
+    moveDrag(dragTarget, viewAt(where), context, drag, where);
 }
 
 bool CFrame::onDrop(CDrawContext* context, CDragContainer* drag, CPoint where) {

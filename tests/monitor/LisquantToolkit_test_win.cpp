@@ -2,6 +2,7 @@
 // dialog's filter and the list's rows and scroll range.
 #include "CFileSelector.h"
 #include "CListView_win.h"
+#include "MonitorWindowSupport_win.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,9 @@
 #include <vector>
 
 namespace {
+
+using monitortest::plainWindowProc;
+using monitortest::pumpMessages;
 
 // A rectangle fill leaves the top row and the left column.
 TEST(LisquantToolkit, FillRectSkipsTheTopRowAndLeftColumn) {
@@ -480,10 +484,6 @@ void CALLBACK pressMenuKeys(HWND window, UINT, UINT_PTR id, DWORD) {
         sendKey(vk);
 }
 
-LRESULT CALLBACK plainWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefWindowProcA(w, m, wp, lp);
-}
-
 HWND makeHostWindow() {
     WNDCLASSA wc;
     std::memset(&wc, 0, sizeof(wc));
@@ -497,15 +497,17 @@ HWND makeHostWindow() {
     return host;
 }
 
-void pumpMessages() {
-    MSG msg;
-    for (int round = 0; round < 20; round++) {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
+// Presses the left button at a screen point, runs the messages (the press is handled while
+// the button is down), then lets it go.
+void pressThenRelease(POINT p) {
+    clickWindow(nullptr, p, true);
+    pumpMessages();
+    INPUT up;
+    std::memset(&up, 0, sizeof(up));
+    up.type = INPUT_MOUSE;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &up, sizeof(up));
+    pumpMessages();
 }
 
 TEST(LisquantToolkit, SubMenuEntryIsChosenWithRealInput) {
@@ -532,14 +534,7 @@ TEST(LisquantToolkit, SubMenuEntryIsChosenWithRealInput) {
         SetCursorPos(p.x, p.y);
         SetTimer(host, 1, 0, pressMenuKeys);
         // The menu reads the buttons when the press arrives: they are still down then.
-        clickWindow(nullptr, p, true);
-        pumpMessages();
-        INPUT up;
-        std::memset(&up, 0, sizeof(up));
-        up.type = INPUT_MOUSE;
-        up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        SendInput(1, &up, sizeof(up));
-        pumpMessages();
+        pressThenRelease(p);
         EXPECT_EQ(listener.tag, 8);
         EXPECT_EQ(listener.value, 1.0f);
         EXPECT_EQ(sub->getValue(), 1.0f);
@@ -835,14 +830,7 @@ TEST(LisquantToolkit, ItemDrawerMeasuresAndDrawsTheEntries) {
         POINT p = {60, 30};
         ClientToScreen(frame.getSystemWindow(), &p);
         SetTimer(host, 1, 0, pressMenuKeys);
-        clickWindow(nullptr, p, true);
-        pumpMessages();
-        INPUT up;
-        std::memset(&up, 0, sizeof(up));
-        up.type = INPUT_MOUSE;
-        up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        SendInput(1, &up, sizeof(up));
-        pumpMessages();
+        pressThenRelease(p);
         EXPECT_EQ(listener.tag, 9);
         EXPECT_EQ(menu->getValue(), 2.0f);
         std::vector<int32_t> measured = drawer.measured;
@@ -943,16 +931,7 @@ public:
         return calls >= 12 ? DRAGDROP_S_DROP : S_OK;
     }
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
-    static void moveMouse(POINT p) {
-        SetCursorPos(p.x, p.y);
-        INPUT in;
-        std::memset(&in, 0, sizeof(in));
-        in.type = INPUT_MOUSE;
-        in.mi.dx = p.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-        in.mi.dy = p.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        SendInput(1, &in, sizeof(in));
-    }
+    static void moveMouse(POINT p) { monitortest::moveSystemMouse(p); }
     int calls = 0;
 
 private:
