@@ -7,6 +7,10 @@
 CFileSelector::CFileSelector(AudioEffectX* owner) : effect(owner) {}
 
 CFileSelector::~CFileSelector() {
+    release();
+}
+
+void CFileSelector::release() {
     if (!lastRecord)
         return;
     if (lastRecord->reserved == 1 && lastRecord->returnPath) {
@@ -15,11 +19,22 @@ CFileSelector::~CFileSelector() {
         lastRecord->sizeReturnPath = 0;
         lastRecord->reserved = 0;
     }
+    if (madeList) {
+        for (int32 i = 0; i < madeListCount; i++)
+            std::free(madeList[i]);
+        std::free(madeList);
+        if (lastRecord->returnMultiplePaths == madeList)
+            lastRecord->returnMultiplePaths = nullptr;
+        madeList = nullptr;
+        madeListCount = 0;
+    }
 }
 
 int32 CFileSelector::showDialog(QxmFileSelect* record) {
     if (!record)
         return 0;
+    // What an earlier dialog allocated goes first: the caller copied it already.
+    release();
     lastRecord = record;
     record->nbReturnPath = 0;
     if (record->returnPath && record->sizeReturnPath > 0)
@@ -105,4 +120,62 @@ bool CFileSelector::buildFilter(const QxmFileSelect& record, bool forSave, char*
     }
     filter[at] = 0;
     return true;
+}
+
+// Copies one result path into the record: the caller's buffer must hold it whole (a cut
+// path would name another file), else a buffer of its own is made.
+bool CFileSelector::returnOnePath(QxmFileSelect* record, const char* path) {
+    lastRecord = record;
+    std::size_t n = std::strlen(path);
+    if (record->returnPath) {
+        if (record->sizeReturnPath <= 0 || n >= static_cast<std::size_t>(record->sizeReturnPath))
+            return false;
+        std::memcpy(record->returnPath, path, n + 1);
+    } else {
+        char* copy = static_cast<char*>(std::malloc(n + 1));
+        if (!copy)
+            return false;
+        std::memcpy(copy, path, n + 1);
+        record->returnPath = copy;
+        record->sizeReturnPath = static_cast<int32>(n + 1);
+        record->reserved = 1;
+    }
+    record->nbReturnPath = 1;
+    return true;
+}
+
+int32 CFileSelector::takeMultiplePaths(QxmFileSelect* record, const char* names, std::size_t size) {
+    lastRecord = record;
+    std::size_t first = strnlen(names, size);
+    if (first == 0 || first >= size)
+        return 0;
+    if (first + 1 >= size || names[first + 1] == 0)
+        return returnOnePath(record, names) ? 1 : 0;
+    char folder[1024];
+    std::snprintf(folder, sizeof(folder), "%s", names);
+    std::size_t folderLength = std::strlen(folder);
+    if (folderLength == 0 || folderLength + 1 >= sizeof(folder))
+        return 0;
+    if (folder[folderLength - 1] != '\\') {
+        folder[folderLength++] = '\\';
+        folder[folderLength] = 0;
+    }
+    char** list = static_cast<char**>(std::calloc(kMaxPaths, sizeof(char*)));
+    if (!list)
+        return 0;
+    int32 count = 0;
+    for (std::size_t at = first + 1; at < size && names[at] && count < kMaxPaths;) {
+        std::size_t n = strnlen(names + at, size - at);
+        char* path = static_cast<char*>(std::malloc(folderLength + n + 1));
+        if (!path)
+            break;
+        std::snprintf(path, folderLength + n + 1, "%s%.*s", folder, static_cast<int>(n), names + at);
+        list[count++] = path;
+        at += n + 1;
+    }
+    record->returnMultiplePaths = list;
+    madeList = list;
+    madeListCount = count;
+    record->nbReturnPath = count;
+    return count;
 }

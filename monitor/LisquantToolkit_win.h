@@ -8,9 +8,11 @@
 #include "Lisquant.h"
 
 #include <windows.h>
+#include <ole2.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct CPoint {
@@ -63,6 +65,20 @@ private:
 class CFrame;
 class CControl;
 
+// What a drag carries: the names of the dropped files.
+class CDragContainer {
+public:
+    void addFile(const std::string& name) { files.push_back(name); }
+    int32_t getCount() const { return static_cast<int32_t>(files.size()); }
+    // The name at an index, or null.
+    const char* getFile(int32_t index) const {
+        return index >= 0 && index < getCount() ? files[static_cast<size_t>(index)].c_str() : nullptr;
+    }
+
+private:
+    std::vector<std::string> files;
+};
+
 // A GDI device context with the toolkit's drawing state. Without a device context it takes
 // the window's and gives it back when destroyed; the previous pen, brush and font are
 // selected back then.
@@ -112,15 +128,27 @@ private:
 class CBitmap : public CReferenceCounter {
 public:
     explicit CBitmap(int32_t resourceId);
+    // Takes over a bitmap made elsewhere (deleted with this one).
+    explicit CBitmap(HBITMAP bitmap);
     ~CBitmap() override;
     int32_t getWidth() const { return width; }
     int32_t getHeight() const { return height; }
     bool isLoaded() const { return handle != nullptr; }
     void draw(CDrawContext* context, const CRect& rect, CPoint offset);
+    // Leaves out the pixels of the transparent colour: through a prepared mask, else the
+    // frame's "TransparentBlt", else a mask made for this drawing.
     void drawTransparent(CDrawContext* context, const CRect& rect, CPoint offset);
-    CColor transparentColor = makeColor(255, 255, 255, 0);
+    // Blends with a constant alpha (0 to 255) through the frame's "AlphaBlend"; draws
+    // nothing without it.
+    void drawAlphaBlend(CDrawContext* context, const CRect& rect, CPoint offset, uint8_t alpha);
+    void setTransparentColor(CColor color);
+    CColor getTransparentColor() const { return transparentColor; }
+    // Makes the mask of the transparent colour that transparent drawing then uses.
+    bool prepareMask();
 
 private:
+    CColor transparentColor = makeColor(255, 255, 255, 0);
+    HBITMAP mask = nullptr;
     HBITMAP handle = nullptr;
     int32_t width = 0;
     int32_t height = 0;
@@ -136,14 +164,23 @@ public:
     virtual bool onWheel(CDrawContext* context, CPoint where, float distance);
     // 1 handled, -1 not handled.
     virtual int32_t onKeyDown(const QxmKeyCode& key);
+    // Drag notifications, with the point in the coordinates of the view's parent.
+    virtual void onDragEnter(CDrawContext* /*context*/, CDragContainer* /*drag*/, CPoint /*where*/) {}
+    virtual void onDragLeave(CDrawContext* /*context*/, CDragContainer* /*drag*/, CPoint /*where*/) {}
+    virtual void onDragMove(CDrawContext* /*context*/, CDragContainer* /*drag*/, CPoint /*where*/) {}
+    virtual bool onDrop(CDrawContext* /*context*/, CDragContainer* /*drag*/, CPoint /*where*/) { return false; }
     virtual bool attached(CFrame* parent);
     virtual bool removed(CFrame* parent);
     virtual bool isTypeOf(const char* name) const;
     virtual void setDirty(bool state = true) { dirty = state; }
-    bool isDirty() const { return dirty; }
+    virtual bool isDirty() const { return dirty; }
     void setMouseEnabled(bool state) { mouseEnabled = state; }
     bool getMouseEnabled() const { return mouseEnabled; }
     void setTransparency(bool state) { transparent = state; }
+    bool getTransparency() const { return transparent; }
+    // The constant alpha a transparent view is blended with (255: not blended).
+    void setAlphaValue(uint8_t alpha) { alphaValue = alpha; }
+    uint8_t getAlphaValue() const { return alphaValue; }
     const CRect& getViewSize() const { return size; }
     void setViewSize(const CRect& rect) { size = rect; }
     const CRect& getMouseableArea() const { return mouseableArea; }
@@ -151,6 +188,11 @@ public:
     void setBackground(CBitmap* bitmap);
     CBitmap* getBackground() const { return background; }
     CFrame* getFrame() const { return frame; }
+    // The container holding this view (null for a view of the frame).
+    CView* getParentView() const { return parentView; }
+    void setParentView(CView* parent) { parentView = parent; }
+    // The sum of the top-left corners of the enclosing containers.
+    CPoint containerOrigin() const;
     // Reads the buttons when asked to.
     int32_t buttonsOf(int32_t buttons) const;
 
@@ -158,10 +200,14 @@ protected:
     CRect size;
     CRect mouseableArea;
     CFrame* frame = nullptr;
+    CView* parentView = nullptr;
     CBitmap* background = nullptr;
     bool dirty = true;
     bool mouseEnabled = true;
     bool transparent = false;
+    uint8_t alphaValue = 255;
+    // Draws the background bitmap, transparently when the view's flag is set.
+    void drawBackground(CDrawContext* context, const CRect& rect, CPoint offset);
 };
 
 class CControlListener {
@@ -254,6 +300,19 @@ private:
     CRect keptMouseable;
 };
 
+class COptionMenu;
+
+// Measures and draws the entries of an option menu that are owner-drawn (every choosable
+// entry of a menu that has a drawer).
+class COptionMenuItemDrawer {
+public:
+    virtual ~COptionMenuItemDrawer() {}
+    // The entry's size in pixels.
+    virtual void measureItem(COptionMenu* menu, int32_t index, int32_t& width, int32_t& height) = 0;
+    // Draws the entry into `rect` of the context; `selected` while it is highlighted.
+    virtual void drawItem(CDrawContext* context, COptionMenu* menu, int32_t index, const CRect& rect, bool selected) = 0;
+};
+
 // A pop-up menu of texts ("-" separator, "-T" title, "-G" grayed, "-M" sub-menu opener;
 // at most 1024 entries of at most 255 bytes). Its value is the chosen entry's index.
 class COptionMenu : public CControl {
@@ -270,8 +329,13 @@ public:
 
     // Adds at the end (index -1) or at an index; false beyond 1024 entries.
     bool addEntry(const char* text, int32_t index = -1);
+    // Adds a sub-menu at the end: its entry is "-M" and the title; the menu keeps a reference.
+    bool addEntry(COptionMenu* subMenu, const char* title);
     bool removeEntry(int32_t index);
-    void removeAllEntry() { entries.clear(); }
+    void removeAllEntry();
+    // The sub-menus in the order they were added; an entry "-M" opens the next one.
+    int32_t getNbSubMenus() const { return static_cast<int32_t>(subMenus.size()); }
+    COptionMenu* getSubMenu(int32_t index) const;
     int32_t getNbEntries() const { return static_cast<int32_t>(entries.size()); }
     // The text of an entry as stored (numbers included), or null.
     const char* getEntry(int32_t index) const;
@@ -284,10 +348,24 @@ public:
     void setBackColor(CColor c) { backColor = c; }
     // Chooses an entry as the pop-up would: sets the value and tells the listener.
     void choose(CDrawContext* context, int32_t index);
+    // Owner-drawn entries (not owned by the menu; null: the system draws the texts).
+    void setItemDrawer(COptionMenuItemDrawer* drawer) { itemDrawer = drawer; }
+    COptionMenuItemDrawer* getItemDrawer() const { return itemDrawer; }
+    // While the pop-up is open: measures or draws an owner-drawn entry by its identifier.
+    bool measureItem(MEASUREITEMSTRUCT* item);
+    bool drawItem(CFrame* frame, const DRAWITEMSTRUCT* item);
 
 private:
+    // One native menu for this menu and its sub-menus; every choosable entry gets the next
+    // identifier (from 1) and its (menu, index) in `choices`. Null when it cannot be made.
+    HMENU makeNativeMenu(std::vector<std::pair<COptionMenu*, int32_t>>& choices, int32_t depth);
+
     std::vector<std::string> entries;
     std::vector<bool> checked;
+    std::vector<COptionMenu*> subMenus;
+    // The entries of the open pop-up by identifier (from 1).
+    std::vector<std::pair<COptionMenu*, int32_t>> popupChoices;
+    COptionMenuItemDrawer* itemDrawer = nullptr;
     int32_t style;
     int32_t prefixNumbers = 0;
     int32_t itemsPerColumn = -1;
@@ -296,18 +374,93 @@ private:
     CBitmap* clickBackground;
 };
 
+// The memory device context and bitmap under an offscreen (made before, freed after it).
+class COffscreenSurface {
+protected:
+    COffscreenSurface(HWND window, int32_t width, int32_t height);
+    ~COffscreenSurface();
+    HDC memory = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ previousBitmap = nullptr;
+};
+
+// A draw context over a memory device context compatible with the frame window's, with a
+// bitmap of its own size, filled and outlined in a colour when made.
+class COffscreenContext : private COffscreenSurface, public CDrawContext {
+public:
+    COffscreenContext(CFrame* frame, int32_t width, int32_t height, CColor background);
+    int32_t getWidth() const { return width; }
+    int32_t getHeight() const { return height; }
+    // Copies a part of this offscreen from `source` to the destination rectangle of another context.
+    void copyTo(CDrawContext* target, const CRect& destination, CPoint source = CPoint{});
+
+private:
+    int32_t width, height;
+};
+
+// A view holding views, whose positions are relative to its own top-left. It may draw them
+// through an offscreen of its own size (made on first use, filled with black). Presses,
+// the wheel and drags reach the child under the point.
+class CViewContainer : public CView {
+public:
+    explicit CViewContainer(const CRect& size);
+    ~CViewContainer() override;
+    bool addView(CView* view);
+    bool removeView(CView* view);
+    int32_t getNbViews() const { return static_cast<int32_t>(views.size()); }
+    CView* getView(int32_t index) const;
+    // The topmost child under a point of the container's parent, or null.
+    CView* getViewAt(CPoint where) const;
+    void setBackgroundColor(CColor color) { backgroundColor = color; }
+    void useOffscreen(bool state);
+    bool usesOffscreen() const { return offscreenMode; }
+    void draw(CDrawContext* context) override;
+    void mouse(CDrawContext* context, CPoint where, int32_t buttons) override;
+    bool onWheel(CDrawContext* context, CPoint where, float distance) override;
+    void onDragEnter(CDrawContext* context, CDragContainer* drag, CPoint where) override;
+    void onDragLeave(CDrawContext* context, CDragContainer* drag, CPoint where) override;
+    void onDragMove(CDrawContext* context, CDragContainer* drag, CPoint where) override;
+    bool onDrop(CDrawContext* context, CDragContainer* drag, CPoint where) override;
+    bool attached(CFrame* parent) override;
+    bool removed(CFrame* parent) override;
+    bool isTypeOf(const char* name) const override;
+    void setDirty(bool state = true) override;
+    // Dirty when it or any view inside it is.
+    bool isDirty() const override;
+
+private:
+    // Runs a call on a child with the point relative to the container and the context's
+    // offset moved by its origin for the call.
+    template <typename Call>
+    void withChildOffset(CDrawContext* context, CPoint& where, Call call);
+
+    std::vector<CView*> views;
+    CView* dragTarget = nullptr;
+    COffscreenContext* offscreen = nullptr;
+    bool offscreenMode = false;
+    CColor backgroundColor = makeColor(0, 0, 0);
+};
+
 class AEffGUIEditor;
 
 // The editor's window: a child window of the host's, drawing its background bitmap and its
 // views; owns its views. Presses reach the view under the mouse (the modal view first).
 class CFrame : public CView {
 public:
+    using AlphaBlendProc = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
+    using TransparentBltProc = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, UINT);
+
     CFrame(const CRect& size, void* systemWindow, AEffGUIEditor* editor);
     ~CFrame() override;
+
+    // The drawing functions of "msimg32.dll", null when it or they are missing.
+    AlphaBlendProc getAlphaBlend() const { return alphaBlend; }
+    TransparentBltProc getTransparentBlt() const { return transparentBlt; }
 
     bool isOpen() const { return window != nullptr; }
     HWND getSystemWindow() const { return window; }
     AEffGUIEditor* getEditor() const { return editor; }
+    AudioEffect* getEffect() const;
     bool addView(CView* view);
     bool removeView(CView* view);
     int32_t getNbViews() const { return static_cast<int32_t>(views.size()); }
@@ -327,15 +480,37 @@ public:
     // Runs the editor's idle work while a view tracks the mouse.
     void doIdleStuff();
     void setDirty(bool state = true) override;
+    // A new size: through the host when it can size the window, else the frame window and
+    // its ancestors up to a multiple-document client are resized; false when unchanged or closed.
+    bool setSize(int32_t width, int32_t height);
+    // Drop support: the frame's drop target registered (on) or revoked (off).
+    bool setDropActive(bool active);
+    bool isDropActive() const { return dropRegistered; }
+    // Drags over the frame, with window coordinates: they reach the view under the point.
+    void onDragEnter(CDrawContext* context, CDragContainer* drag, CPoint where) override;
+    void onDragLeave(CDrawContext* context, CDragContainer* drag, CPoint where) override;
+    void onDragMove(CDrawContext* context, CDragContainer* drag, CPoint where) override;
+    bool onDrop(CDrawContext* context, CDragContainer* drag, CPoint where) override;
 
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     HWND window = nullptr;
     HWND parentWindow = nullptr;
+    HMODULE imageLibrary = nullptr;
+    AlphaBlendProc alphaBlend = nullptr;
+    TransparentBltProc transparentBlt = nullptr;
+    bool oleStarted = false;
+    IDropTarget* dropTarget = nullptr;
+    bool dropRegistered = false;
     AEffGUIEditor* editor;
     std::vector<CView*> views;
     CView* modalView = nullptr;
+    CView* dragTarget = nullptr;
+    CView* viewAt(CPoint where) const;
+    friend class COptionMenu;
+    // The option menu whose pop-up is open (its owner-drawn entries come to the window).
+    COptionMenu* editingMenu = nullptr;
 };
 
 // The module instance of the plug-in (the library that holds this code).

@@ -4,6 +4,7 @@
 // test host lets the button go from there, so no test waits on a clock.
 #include "LisquantEditor_win.h"
 #include "MonitorTestSupport.h"
+#include "MonitorWindowSupport_win.h"
 
 #include <windows.h>
 
@@ -20,20 +21,10 @@ using monitortest::TempFolder;
 
 constexpr int32_t kPPar = QXM_FOURCC('p', 'P', 'a', 'r');
 
-LRESULT CALLBACK hostWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefWindowProcA(w, m, wp, lp);
-}
+using monitortest::plainWindowProc;
 
 void pump() {
-    MSG msg;
-    for (int round = 0; round < 20; round++) {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        // Input reaches the queue from the server; give it a moment (a guard, not a wait for a result).
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
+    monitortest::pumpMessages();
 }
 
 class EditorTest : public ::testing::Test {
@@ -43,7 +34,7 @@ protected:
         ASSERT_NE(monitor->fx, nullptr);
         WNDCLASSA wc;
         std::memset(&wc, 0, sizeof(wc));
-        wc.lpfnWndProc = hostWindowProc;
+        wc.lpfnWndProc = plainWindowProc;
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "LisquantTestHost";
         RegisterClassA(&wc);
@@ -101,14 +92,7 @@ protected:
     void moveTo(int x, int y) {
         POINT p = {x, y};
         ClientToScreen(frameWindow, &p);
-        SetCursorPos(p.x, p.y);
-        INPUT in;
-        std::memset(&in, 0, sizeof(in));
-        in.type = INPUT_MOUSE;
-        in.mi.dx = p.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-        in.mi.dy = p.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        SendInput(1, &in, sizeof(in));
+        monitortest::moveSystemMouse(p);
         pump();
     }
     void press(int x, int y, DWORD down, DWORD up, WORD heldKey = 0, TIMERPROC afterPress = nullptr) {

@@ -1,4 +1,5 @@
 // The log's export file, byte for byte, and the internal data file the log starts from.
+#include "CFileSelector.h"
 #include "MonitorTestSupport.h"
 
 #include <cstring>
@@ -263,6 +264,60 @@ TEST(LisquantInternalData, DamagedFilesKeepWhatWasWhole) {
         ASSERT_NE(m.fx, nullptr);
         EXPECT_EQ(m.entryCount(), c.loaded + kConstructionEntries);
     }
+}
+
+// The answer of a several-files dialog: one full path, or a folder and names.
+TEST(LisquantFileSelector, SeveralFilesAnswer) {
+    struct Case {
+        const char* name;
+        std::string answer; // as the dialog leaves it, with its final zero
+        std::vector<std::string> paths;
+    };
+    const Case cases[] = {
+        {"two files of one folder", std::string("C:\\music\0a.txt\0b.txt\0\0", 23), {"C:\\music\\a.txt", "C:\\music\\b.txt"}},
+        {"a drive's root", std::string("C:\\\0a.txt\0b.txt\0\0", 17), {"C:\\a.txt", "C:\\b.txt"}},
+        {"one full path", std::string("C:\\music\\a.txt\0\0", 16), {"C:\\music\\a.txt"}},
+        {"nothing", std::string("\0\0", 2), {}},
+        {"no terminator", std::string("C:\\music", 8), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QxmFileSelect record;
+        std::memset(&record, 0, sizeof(record));
+        std::vector<std::string> got;
+        {
+            CFileSelector selector(nullptr);
+            int32 count = selector.takeMultiplePaths(&record, c.answer.data(), c.answer.size());
+            ASSERT_EQ(count, static_cast<int32>(c.paths.size()));
+            EXPECT_EQ(record.nbReturnPath, count);
+            if (count == 1 && !record.returnMultiplePaths) {
+                got.push_back(record.returnPath);
+            } else {
+                for (int32 i = 0; i < count; i++)
+                    got.push_back(record.returnMultiplePaths[i]);
+            }
+        }
+        EXPECT_EQ(got, c.paths);
+        // The selector took back what it made.
+        EXPECT_EQ(record.returnMultiplePaths, nullptr);
+        EXPECT_EQ(record.returnPath, nullptr);
+    }
+}
+
+// More names than the list holds: the first 1024 are kept.
+TEST(LisquantFileSelector, SeveralFilesListIsBounded) {
+    std::string answer("D:\\many");
+    answer.push_back(0);
+    for (int i = 0; i < 1100; i++) {
+        answer += "f" + std::to_string(i);
+        answer.push_back(0);
+    }
+    answer.push_back(0);
+    QxmFileSelect record;
+    std::memset(&record, 0, sizeof(record));
+    CFileSelector selector(nullptr);
+    ASSERT_EQ(selector.takeMultiplePaths(&record, answer.data(), answer.size()), CFileSelector::kMaxPaths);
+    EXPECT_STREQ(record.returnMultiplePaths[1023], "D:\\many\\f1023");
 }
 
 } // namespace
