@@ -8,15 +8,50 @@ namespace {
 using V = LisquantLogValue;
 
 const char* const kTriggerTexts[LisquantEditor::kTriggerEntryCount] = {
-    "<=====> QXM v2.0 <=====>", "wantEvents", "getTimeInfo", "tempoAt", "sendQxmEventsToHost", "getSampleRate",
-    "getBlockSize", "getMasterVersion", "getCurrentUniqueId", "masterIdle", "isInputConnected", "isOutputConnected",
-    "getNumAutomatableParameters", "getParameterQuantization", "ioChanged", "needIdle", "sizeWindow",
-    "updateSampleRate", "updateBlockSize", "getInputLatency", "getOutputLatency", "getPreviousPlug", "getNextPlug",
-    "willProcessReplacing", "getCurrentProcessLevel", "getAutomationState", "setOutputSamplerate",
-    "getInputSpeakerArrangement", "getOutputSpeakerArrangement", "getHostVendorString", "getHostProductString",
-    "getHostVendorVersion", "hostVendorSpecific", "canHostDo", "getHostLanguage", "getDirectory", "updateDisplay",
-    "getQxmVersion", "<=====> QXM v2.1 <=====>", "beginEdit", "endEdit", "<=====> QXM v2.2 <=====>",
-    "openFileSelector", "closeFileSelector"};
+    "<=====> QXM v2.0 <=====>",
+    "wantEvents",
+    "getTimeInfo",
+    "tempoAt",
+    "sendQxmEventsToHost",
+    "getSampleRate",
+    "getBlockSize",
+    "getMasterVersion",
+    "getCurrentUniqueId",
+    "masterIdle",
+    "isInputConnected",
+    "isOutputConnected",
+    "getNumAutomatableParameters",
+    "getParameterQuantization",
+    "ioChanged",
+    "needIdle",
+    "sizeWindow",
+    "updateSampleRate",
+    "updateBlockSize",
+    "getInputLatency",
+    "getOutputLatency",
+    "getPreviousPlug",
+    "getNextPlug",
+    "willProcessReplacing",
+    "getCurrentProcessLevel",
+    "getAutomationState",
+    "setOutputSamplerate",
+    "getInputSpeakerArrangement",
+    "getOutputSpeakerArrangement",
+    "getHostVendorString",
+    "getHostProductString",
+    "getHostVendorVersion",
+    "hostVendorSpecific",
+    "canHostDo",
+    "getHostLanguage",
+    "getDirectory",
+    "updateDisplay",
+    "getQxmVersion",
+    "<=====> QXM v2.1 <=====>",
+    "beginEdit",
+    "endEdit",
+    "<=====> QXM v2.2 <=====>",
+    "openFileSelector",
+    "closeFileSelector"};
 
 constexpr int32_t kParameterMessage = QXM_FOURCC('p', 'P', 'a', 'r');
 constexpr int32_t kFilterMessage = QXM_FOURCC('f', 'i', 'l', 't');
@@ -24,192 +59,181 @@ constexpr int32_t kIdleMessage = QXM_FOURCC('I', 'd', 'l', 'e');
 
 // A menu or control value as an entry index; -1 outside 0..limit - 1.
 int32_t indexOf(float value, int32_t limit) {
-    if (!(value >= 0.0f) || value >= static_cast<float>(limit))
-        return -1;
-    return static_cast<int32_t>(value);
+  if (!(value >= 0.0f) || value >= static_cast<float>(limit)) return -1;
+  return static_cast<int32_t>(value);
 }
 
 } // namespace
 
-LisquantEditorLink* createLisquantEditor(Lisquant* owner) {
-    return new LisquantEditor(owner);
-}
+LisquantEditorLink* createLisquantEditor(Lisquant* owner) { return new LisquantEditor(owner); }
 
 const char* LisquantEditor::triggerEntry(int32_t index) {
-    return index >= 0 && index < kTriggerEntryCount ? kTriggerTexts[index] : nullptr;
+  return index >= 0 && index < kTriggerEntryCount ? kTriggerTexts[index] : nullptr;
 }
 
 LisquantEditor::LisquantEditor(Lisquant* owner) : AEffGUIEditor(owner) {
-    int32_t n = owner->getLog().append("EDITOR-> ********CONSTRUCTOR********", 2);
-    backgroundBitmap = new CBitmap(50000);
-    rect.left = 0;
-    rect.top = 0;
-    rect.right = static_cast<int16_t>(backgroundBitmap->isLoaded() ? backgroundBitmap->getWidth() : kWidth);
-    rect.bottom = static_cast<int16_t>(backgroundBitmap->isLoaded() ? backgroundBitmap->getHeight() : kHeight);
-    owner->getLog().markComplete(n);
+  int32_t n = owner->getLog().append("EDITOR-> ********CONSTRUCTOR********", 2);
+  backgroundBitmap = new CBitmap(50000);
+  rect.left = 0;
+  rect.top = 0;
+  rect.right =
+      static_cast<int16_t>(backgroundBitmap->isLoaded() ? backgroundBitmap->getWidth() : kWidth);
+  rect.bottom =
+      static_cast<int16_t>(backgroundBitmap->isLoaded() ? backgroundBitmap->getHeight() : kHeight);
+  owner->getLog().markComplete(n);
 }
 
 LisquantEditor::~LisquantEditor() {
-    if (frame)
-        close();
-    int32_t n = monitor()->getLog().append("EDITOR-> ********DESTRUCTOR********", 2);
-    backgroundBitmap->forget();
-    backgroundBitmap = nullptr;
-    monitor()->getLog().markComplete(n);
+  if (frame) close();
+  int32_t n = monitor()->getLog().append("EDITOR-> ********DESTRUCTOR********", 2);
+  backgroundBitmap->forget();
+  backgroundBitmap = nullptr;
+  monitor()->getLog().markComplete(n);
 }
 
 bool LisquantEditor::getRect(ERect** out) {
-    int32_t n = monitor()->getLog().append("EDITOR-> getRect", 0);
-    bool answer = AEffGUIEditor::getRect(out);
-    int32_t one = 1;
-    monitor()->getLog().setResult(n, V::kInt, &one);
-    return answer;
+  int32_t n = monitor()->getLog().append("EDITOR-> getRect", 0);
+  bool answer = AEffGUIEditor::getRect(out);
+  int32_t one = 1;
+  monitor()->getLog().setResult(n, V::kInt, &one);
+  return answer;
 }
 
 bool LisquantEditor::open(void* ptr) {
-    LisquantLog& log = monitor()->getLog();
-    int32_t n = log.append("EDITOR-> open", 0);
-    AEffGUIEditor::open(ptr);
-    frame = new CFrame(CRect(0, 0, kWidth, kHeight), ptr, this);
-    frame->setBackground(backgroundBitmap);
-    for (int32_t i = 0; i < 8; i++)
-        if (!bitmaps[i])
-            bitmaps[i] = new CBitmap(50001 + i);
-    CBitmap* checkBox = bitmaps[0];
-    struct Kick {
-        int32_t tag;
-        CBitmap* bitmap;
-        CRect size;
-    };
-    const Kick kicks[] = {{50003, bitmaps[2], CRect(16, 42, 62, 60)},
-                          {50006, bitmaps[3], CRect(66, 42, 112, 60)},
-                          {50004, bitmaps[4], CRect(116, 42, 162, 60)}};
-    controls.clear();
-    for (const Kick& k : kicks) {
-        CKickButton* button = new CKickButton(k.size, this, k.tag, 18, k.bitmap);
-        frame->addView(button);
-        controls.push_back(button);
-    }
-    triggerMenu = new COptionMenu(CRect(166, 42, 212, 60), this, 50008, bitmaps[1]);
-    frame->addView(triggerMenu);
-    controls.push_back(triggerMenu);
-    logListView = new CListViewEx(CRect(11, 70, 428, 184), this);
-    logListView->setTitle("sequences");
-    logListView->setRowFont("Arial", 11);
-    logListView->setCurrentFrameColor(makeColor(250, 237, 186));
-    frame->addView(logListView);
-    controls.push_back(logListView);
-    struct OnOff {
-        int32_t tag;
-        CRect size;
-        float value;
-    };
-    const OnOff checks[] = {{50001, CRect(117, 198, 134, 215), 1.0f},
-                            {50002, CRect(117, 218, 134, 235), 1.0f},
-                            {50007, CRect(16, 218, 33, 235), 0.0f}};
-    for (const OnOff& c : checks) {
-        COnOffButton* button = new COnOffButton(c.size, this, c.tag, checkBox);
-        button->setValue(c.value);
-        frame->addView(button);
-        controls.push_back(button);
-    }
-    filterMenu = new COptionMenu(CRect(16, 198, 33, 215), this, 50005, bitmaps[7]);
-    frame->addView(filterMenu);
-    controls.push_back(filterMenu);
-    const CRect lightRects[4] = {CRect(330, 202, 345, 207), CRect(330, 212, 345, 217), CRect(330, 223, 345, 228),
-                                 CRect(262, 223, 277, 228)};
-    for (int32_t i = 0; i < 4; i++) {
-        lights[i] = new CMovieBitmap(lightRects[i], this, 50010 + i, 2, 5, bitmaps[5]);
-        frame->addView(lights[i]);
-        controls.push_back(lights[i]);
-    }
-    CSplashScreen* help = new CSplashScreen(CRect(132, 9, 219, 31), this, 50014, bitmaps[6], CRect(0, 0, kWidth, kHeight));
-    frame->addView(help);
-    controls.push_back(help);
-    for (int32_t i = 0; i < kTriggerEntryCount; i++)
-        triggerMenu->addEntry(kTriggerTexts[i]);
-    triggerMenu->setFontColor(makeColor(0, 0, 0));
-    triggerMenu->setBackColor(makeColor(255, 255, 255));
-    triggerMenu->setNbItemsPerColumn(23);
-    log.markComplete(n);
-    monitor()->restoreFilterMenu();
-    return true;
+  LisquantLog& log = monitor()->getLog();
+  int32_t n = log.append("EDITOR-> open", 0);
+  AEffGUIEditor::open(ptr);
+  frame = new CFrame(CRect(0, 0, kWidth, kHeight), ptr, this);
+  frame->setBackground(backgroundBitmap);
+  for (int32_t i = 0; i < 8; i++)
+    if (!bitmaps[i]) bitmaps[i] = new CBitmap(50001 + i);
+  CBitmap* checkBox = bitmaps[0];
+  struct Kick {
+    int32_t tag;
+    CBitmap* bitmap;
+    CRect size;
+  };
+  const Kick kicks[] = {{50003, bitmaps[2], CRect(16, 42, 62, 60)},
+                        {50006, bitmaps[3], CRect(66, 42, 112, 60)},
+                        {50004, bitmaps[4], CRect(116, 42, 162, 60)}};
+  controls.clear();
+  for (const Kick& k : kicks) {
+    CKickButton* button = new CKickButton(k.size, this, k.tag, 18, k.bitmap);
+    frame->addView(button);
+    controls.push_back(button);
+  }
+  triggerMenu = new COptionMenu(CRect(166, 42, 212, 60), this, 50008, bitmaps[1]);
+  frame->addView(triggerMenu);
+  controls.push_back(triggerMenu);
+  logListView = new CListViewEx(CRect(11, 70, 428, 184), this);
+  logListView->setTitle("sequences");
+  logListView->setRowFont("Arial", 11);
+  logListView->setCurrentFrameColor(makeColor(250, 237, 186));
+  frame->addView(logListView);
+  controls.push_back(logListView);
+  struct OnOff {
+    int32_t tag;
+    CRect size;
+    float value;
+  };
+  const OnOff checks[] = {{50001, CRect(117, 198, 134, 215), 1.0f},
+                          {50002, CRect(117, 218, 134, 235), 1.0f},
+                          {50007, CRect(16, 218, 33, 235), 0.0f}};
+  for (const OnOff& c : checks) {
+    COnOffButton* button = new COnOffButton(c.size, this, c.tag, checkBox);
+    button->setValue(c.value);
+    frame->addView(button);
+    controls.push_back(button);
+  }
+  filterMenu = new COptionMenu(CRect(16, 198, 33, 215), this, 50005, bitmaps[7]);
+  frame->addView(filterMenu);
+  controls.push_back(filterMenu);
+  const CRect lightRects[4] = {CRect(330, 202, 345, 207), CRect(330, 212, 345, 217),
+                               CRect(330, 223, 345, 228), CRect(262, 223, 277, 228)};
+  for (int32_t i = 0; i < 4; i++) {
+    lights[i] = new CMovieBitmap(lightRects[i], this, 50010 + i, 2, 5, bitmaps[5]);
+    frame->addView(lights[i]);
+    controls.push_back(lights[i]);
+  }
+  CSplashScreen* help = new CSplashScreen(CRect(132, 9, 219, 31), this, 50014, bitmaps[6],
+                                          CRect(0, 0, kWidth, kHeight));
+  frame->addView(help);
+  controls.push_back(help);
+  for (int32_t i = 0; i < kTriggerEntryCount; i++) triggerMenu->addEntry(kTriggerTexts[i]);
+  triggerMenu->setFontColor(makeColor(0, 0, 0));
+  triggerMenu->setBackColor(makeColor(255, 255, 255));
+  triggerMenu->setNbItemsPerColumn(23);
+  log.markComplete(n);
+  monitor()->restoreFilterMenu();
+  return true;
 }
 
 void LisquantEditor::close() {
-    int32_t n = monitor()->getLog().append("EDITOR-> close", 0);
-    // The frame owns the controls (and the list's scroll bar).
-    delete frame;
-    frame = nullptr;
-    controls.clear();
-    logListView = nullptr;
-    triggerMenu = nullptr;
-    filterMenu = nullptr;
-    for (CMovieBitmap*& light : lights)
-        light = nullptr;
-    for (CBitmap*& bitmap : bitmaps) {
-        if (bitmap)
-            bitmap->forget();
-        bitmap = nullptr;
-    }
-    AEffGUIEditor::close();
-    monitor()->getLog().markComplete(n);
+  int32_t n = monitor()->getLog().append("EDITOR-> close", 0);
+  // The frame owns the controls (and the list's scroll bar).
+  delete frame;
+  frame = nullptr;
+  controls.clear();
+  logListView = nullptr;
+  triggerMenu = nullptr;
+  filterMenu = nullptr;
+  for (CMovieBitmap*& light : lights) light = nullptr;
+  for (CBitmap*& bitmap : bitmaps) {
+    if (bitmap) bitmap->forget();
+    bitmap = nullptr;
+  }
+  AEffGUIEditor::close();
+  monitor()->getLog().markComplete(n);
 }
 
 CControl* LisquantEditor::getControl(int32_t tag) const {
-    for (CControl* c : controls)
-        if (c->getTag() == tag)
-            return c;
-    return nullptr;
+  for (CControl* c : controls)
+    if (c->getTag() == tag) return c;
+  return nullptr;
 }
 
 void LisquantEditor::addFilterName(const char* name) {
-    if (!filterMenu || !name)
-        return;
-    // A name hidden twice (several rows of one call) is listed once.
-    for (int32_t i = 0; i < filterMenu->getNbEntries(); i++)
-        if (std::strcmp(filterMenu->getEntry(i), name) == 0)
-            return;
-    filterMenu->addEntry(name, -1);
+  if (!filterMenu || !name) return;
+  // A name hidden twice (several rows of one call) is listed once.
+  for (int32_t i = 0; i < filterMenu->getNbEntries(); i++)
+    if (std::strcmp(filterMenu->getEntry(i), name) == 0) return;
+  filterMenu->addEntry(name, -1);
 }
 
 void LisquantEditor::send(int32_t code, intptr index, const char* text, float value) {
-    effect->dispatcher(qxmOpVendorSpecific, code, index, const_cast<char*>(text), value);
+  effect->dispatcher(qxmOpVendorSpecific, code, index, const_cast<char*>(text), value);
 }
 
 void LisquantEditor::valueChanged(CDrawContext* context, CControl* control) {
-    int32_t tag = control->getTag();
-    switch (tag) {
+  int32_t tag = control->getTag();
+  switch (tag) {
     case 50005: {
-        int32_t chosen = indexOf(filterMenu->getValue(), filterMenu->getNbEntries());
-        if (chosen >= 0) {
-            char name[COptionMenu::kMaxEntryLength + 1];
-            std::snprintf(name, sizeof(name), "%s", filterMenu->getEntry(chosen));
-            send(kFilterMessage, 0, name, 0.0f);
-            filterMenu->removeEntry(chosen);
-        }
-        filterMenu->setDirty(true);
-        break;
+      int32_t chosen = indexOf(filterMenu->getValue(), filterMenu->getNbEntries());
+      if (chosen >= 0) {
+        char name[COptionMenu::kMaxEntryLength + 1];
+        std::snprintf(name, sizeof(name), "%s", filterMenu->getEntry(chosen));
+        send(kFilterMessage, 0, name, 0.0f);
+        filterMenu->removeEntry(chosen);
+      }
+      filterMenu->setDirty(true);
+      break;
     }
     case 50008: {
-        int32_t chosen = indexOf(triggerMenu->getValue(), kTriggerEntryCount);
-        if (chosen >= 0)
-            send(kParameterMessage, 50008, nullptr, static_cast<float>(chosen));
-        triggerMenu->setDirty(true);
-        break;
+      int32_t chosen = indexOf(triggerMenu->getValue(), kTriggerEntryCount);
+      if (chosen >= 0) send(kParameterMessage, 50008, nullptr, static_cast<float>(chosen));
+      triggerMenu->setDirty(true);
+      break;
     }
     case 50009: {
-        // Only the list's own notifications: its double click (10000) and scroll bar (9999)
-        // are ignored. The numbers are taken first: each request refills the list.
-        std::vector<int32_t> numbers;
-        for (int32_t i = 0; i < logListView->getCount(); i++) {
-            const CListViewEx::Entry* e = logListView->entryAt(i);
-            if (e && e->filterRequest)
-                numbers.push_back(e->value);
-        }
-        for (int32_t number : numbers)
-            send(kFilterMessage, number, nullptr, 1.0f);
-        break;
+      // Only the list's own notifications: its double click (10000) and scroll bar (9999)
+      // are ignored. The numbers are taken first: each request refills the list.
+      std::vector<int32_t> numbers;
+      for (int32_t i = 0; i < logListView->getCount(); i++) {
+        const CListViewEx::Entry* e = logListView->entryAt(i);
+        if (e && e->filterRequest) numbers.push_back(e->value);
+      }
+      for (int32_t number : numbers) send(kFilterMessage, number, nullptr, 1.0f);
+      break;
     }
     case 50001:
     case 50002:
@@ -217,56 +241,54 @@ void LisquantEditor::valueChanged(CDrawContext* context, CControl* control) {
     case 50004:
     case 50006:
     case 50007:
-        send(kParameterMessage, tag, nullptr, control->getValue());
-        if (context)
-            control->draw(context);
-        else
-            control->setDirty(true);
-        break;
-    default:
-        break;
-    }
+      send(kParameterMessage, tag, nullptr, control->getValue());
+      if (context)
+        control->draw(context);
+      else
+        control->setDirty(true);
+      break;
+    default: break;
+  }
 }
 
 void LisquantEditor::idle() {
-    AEffGUIEditor::idle();
-    send(kIdleMessage, 0, nullptr, 0.0f);
-    if (!frame)
-        return;
-    const bool on[4] = {monitor()->processCalled(), monitor()->processReplacingCalled(),
-                        monitor()->processEventsCalled(), monitor()->fxIdleCalled()};
-    for (int32_t i = 0; i < 4; i++)
-        if (lights[i] && lights[i]->getValue() != (on[i] ? 1.0f : 0.0f)) {
-            lights[i]->setValue(on[i] ? 1.0f : 0.0f);
-            lights[i]->setDirty(true);
-        }
-    if (++idleCounter > 60) {
-        monitor()->resetActivityFlags();
-        idleCounter = 0;
+  AEffGUIEditor::idle();
+  send(kIdleMessage, 0, nullptr, 0.0f);
+  if (!frame) return;
+  const bool on[4] = {monitor()->processCalled(), monitor()->processReplacingCalled(),
+                      monitor()->processEventsCalled(), monitor()->fxIdleCalled()};
+  for (int32_t i = 0; i < 4; i++)
+    if (lights[i] && lights[i]->getValue() != (on[i] ? 1.0f : 0.0f)) {
+      lights[i]->setValue(on[i] ? 1.0f : 0.0f);
+      lights[i]->setDirty(true);
     }
+  if (++idleCounter > 60) {
+    monitor()->resetActivityFlags();
+    idleCounter = 0;
+  }
 }
 
 bool LisquantEditor::onKeyDown(QxmKeyCode& keyCode) {
-    LisquantLog& log = monitor()->getLog();
-    int32_t n = log.append("EDITOR-> onKeyDown", 0);
-    int32_t handled = frame && frame->onKeyDown(keyCode) == 1 ? 1 : 0;
-    log.setResult(n, V::kInt, &handled);
-    return handled != 0;
+  LisquantLog& log = monitor()->getLog();
+  int32_t n = log.append("EDITOR-> onKeyDown", 0);
+  int32_t handled = frame && frame->onKeyDown(keyCode) == 1 ? 1 : 0;
+  log.setResult(n, V::kInt, &handled);
+  return handled != 0;
 }
 
 bool LisquantEditor::onKeyUp(QxmKeyCode& keyCode) {
-    LisquantLog& log = monitor()->getLog();
-    int32_t n = log.append("EDITOR-> onKeyUp", 0);
-    int32_t handled = frame && frame->onKeyUp(keyCode) == 1 ? 1 : 0;
-    log.setResult(n, V::kInt, &handled);
-    return handled != 0;
+  LisquantLog& log = monitor()->getLog();
+  int32_t n = log.append("EDITOR-> onKeyUp", 0);
+  int32_t handled = frame && frame->onKeyUp(keyCode) == 1 ? 1 : 0;
+  log.setResult(n, V::kInt, &handled);
+  return handled != 0;
 }
 
 bool LisquantEditor::setKnobMode(int32_t mode) {
-    LisquantLog& log = monitor()->getLog();
-    int32_t n = log.append("EDITOR-> setKnobMode", 0, V::kInt, &mode);
-    AEffGUIEditor::setKnobMode(mode);
-    int32_t one = 1;
-    log.setResult(n, V::kInt, &one);
-    return true;
+  LisquantLog& log = monitor()->getLog();
+  int32_t n = log.append("EDITOR-> setKnobMode", 0, V::kInt, &mode);
+  AEffGUIEditor::setKnobMode(mode);
+  int32_t one = 1;
+  log.setResult(n, V::kInt, &one);
+  return true;
 }

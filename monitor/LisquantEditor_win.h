@@ -8,40 +8,40 @@
 // through its vendor-specific entry. Its own host calls are logged. User-interface thread.
 class LisquantEditor : public AEffGUIEditor, public CControlListener {
 public:
-    enum { kWidth = 441, kHeight = 248, kTriggerEntryCount = 44 };
+  enum { kWidth = 441, kHeight = 248, kTriggerEntryCount = 44 };
 
-    explicit LisquantEditor(Lisquant* owner);
-    ~LisquantEditor() override;
+  explicit LisquantEditor(Lisquant* owner);
+  ~LisquantEditor() override;
 
-    bool getRect(ERect** rect) override;
-    bool open(void* ptr) override;
-    void close() override;
-    void idle() override;
-    bool onKeyDown(QxmKeyCode& keyCode) override;
-    bool onKeyUp(QxmKeyCode& keyCode) override;
-    bool setKnobMode(int32_t mode) override;
-    void valueChanged(CDrawContext* context, CControl* control) override;
+  bool getRect(ERect** rect) override;
+  bool open(void* ptr) override;
+  void close() override;
+  void idle() override;
+  bool onKeyDown(QxmKeyCode& keyCode) override;
+  bool onKeyUp(QxmKeyCode& keyCode) override;
+  bool setKnobMode(int32_t mode) override;
+  void valueChanged(CDrawContext* context, CControl* control) override;
 
-    LisquantLogView* logList() override { return logListView; }
-    bool hasFilterMenu() override { return filterMenu != nullptr; }
-    void addFilterName(const char* name) override;
+  LisquantLogView* logList() override { return logListView; }
+  bool hasFilterMenu() override { return filterMenu != nullptr; }
+  void addFilterName(const char* name) override;
 
-    CListViewEx* getLogList() const { return logListView; }
-    COptionMenu* getTriggerMenu() const { return triggerMenu; }
-    COptionMenu* getFilterMenu() const { return filterMenu; }
-    CControl* getControl(int32_t tag) const;
-    static const char* triggerEntry(int32_t index);
+  CListViewEx* getLogList() const { return logListView; }
+  COptionMenu* getTriggerMenu() const { return triggerMenu; }
+  COptionMenu* getFilterMenu() const { return filterMenu; }
+  CControl* getControl(int32_t tag) const;
+  static const char* triggerEntry(int32_t index);
 
 private:
-    void send(int32_t code, intptr index, const char* text, float value);
-    Lisquant* monitor() const { return static_cast<Lisquant*>(effect); }
+  void send(int32_t code, intptr index, const char* text, float value);
+  Lisquant* monitor() const { return static_cast<Lisquant*>(effect); }
 
-    CBitmap* backgroundBitmap = nullptr;
-    CBitmap* bitmaps[8] = {};
-    CListViewEx* logListView = nullptr;
-    COptionMenu* triggerMenu = nullptr;
-    COptionMenu* filterMenu = nullptr;
-    std::vector<CControl*> controls;
-    CMovieBitmap* lights[4] = {};
-    uint16_t idleCounter = 0;
+  CBitmap* backgroundBitmap = nullptr;
+  CBitmap* bitmaps[8] = {};
+  CListViewEx* logListView = nullptr;
+  COptionMenu* triggerMenu = nullptr;
+  COptionMenu* filterMenu = nullptr;
+  std::vector<CControl*> controls;
+  CMovieBitmap* lights[4] = {};
+  uint16_t idleCounter = 0;
 };

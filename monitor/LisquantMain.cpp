@@ -4,5 +4,5 @@
 #include <new>
 
 AudioEffect* createEffectInstance(HostCallback callback) {
-    return new (std::nothrow) Lisquant(callback);
+  return new (std::nothrow) Lisquant(callback);
 }

@@ -16,58 +16,58 @@ class QxmFileStream;
 // (starts at 1); one thread at a time.
 class QxmPath : public QxmPlugObject {
 public:
-    enum { kTextSize = 1024, kMaxLength = kTextSize - 1, kRecordSize = 70 };
-    enum Kind { kNative = 1, kFileRecord = 2, kSlashRooted = 3 };
+  enum { kTextSize = 1024, kMaxLength = kTextSize - 1, kRecordSize = 70 };
+  enum Kind { kNative = 1, kFileRecord = 2, kSlashRooted = 3 };
 
-    explicit QxmPath(const char* text = nullptr);
-    ~QxmPath() override;
-    QxmPath(const QxmPath&) = delete;
-    QxmPath& operator=(const QxmPath&) = delete;
+  explicit QxmPath(const char* text = nullptr);
+  ~QxmPath() override;
+  QxmPath(const QxmPath&) = delete;
+  QxmPath& operator=(const QxmPath&) = delete;
 
-    bool setRaw(const char* text);
-    void getText(char* destination, int32_t size) const;
-    const char* getCString() const { return text; }
-    bool assign(const char* text);
-    // A text read from a stream: `size` bytes, which may hold a file record.
-    bool assignBytes(const char* data, int32_t size);
-    bool isEqual(const char* other) const;
-    bool isEmpty() const;
-    bool getName(char* destination, int32_t size) const;
-    bool setName(const char* name);
-    void retain() { references++; }
-    void release();
-    void copyText(char* destination, int32_t size) const;
-    bool setText(const char* text);
-    bool append(const char* name);
-    bool ascend();
-    bool prepend(const char* prefix);
-    bool createSubfolder(const char* name);
-    bool exists() const;
-    bool makeUnique();
-    int32_t getTextSize() const;
-    int64_t getModificationTime() const;
-    bool isNewerThan(const QxmPath& other) const;
-    intptr_t getUserData() const { return userData; }
-    void setUserData(intptr_t value) { userData = value; }
-    int32_t getReferenceCount() const { return references; }
-    bool writeTo(QxmFileStream& stream);
-    int64_t readFrom(QxmFileStream& stream);
-    bool readFromNoSeek(QxmFileStream& stream);
-    static int32_t getKind(const char* text);
-    bool isUrl() const;
-    bool getScheme(char* destination, int32_t size) const;
-    bool getHost(char* destination, int32_t size) const;
-    bool setHost(const char* host);
-    bool getUrlPath(char* destination, int32_t size) const;
+  bool setRaw(const char* text);
+  void getText(char* destination, int32_t size) const;
+  const char* getCString() const { return text; }
+  bool assign(const char* text);
+  // A text read from a stream: `size` bytes, which may hold a file record.
+  bool assignBytes(const char* data, int32_t size);
+  bool isEqual(const char* other) const;
+  bool isEmpty() const;
+  bool getName(char* destination, int32_t size) const;
+  bool setName(const char* name);
+  void retain() { references++; }
+  void release();
+  void copyText(char* destination, int32_t size) const;
+  bool setText(const char* text);
+  bool append(const char* name);
+  bool ascend();
+  bool prepend(const char* prefix);
+  bool createSubfolder(const char* name);
+  bool exists() const;
+  bool makeUnique();
+  int32_t getTextSize() const;
+  int64_t getModificationTime() const;
+  bool isNewerThan(const QxmPath& other) const;
+  intptr_t getUserData() const { return userData; }
+  void setUserData(intptr_t value) { userData = value; }
+  int32_t getReferenceCount() const { return references; }
+  bool writeTo(QxmFileStream& stream);
+  int64_t readFrom(QxmFileStream& stream);
+  bool readFromNoSeek(QxmFileStream& stream);
+  static int32_t getKind(const char* text);
+  bool isUrl() const;
+  bool getScheme(char* destination, int32_t size) const;
+  bool getHost(char* destination, int32_t size) const;
+  bool setHost(const char* host);
+  bool getUrlPath(char* destination, int32_t size) const;
 
-    char separator() const;
+  char separator() const;
 
 private:
-    bool store(const char* source, std::size_t length);
-    void freeText();
-    int32_t lastSeparator() const;
+  bool store(const char* source, std::size_t length);
+  void freeText();
+  int32_t lastSeparator() const;
 
-    char* text = nullptr;
-    intptr_t userData = 0;
-    int32_t references = 1;
+  char* text = nullptr;
+  intptr_t userData = 0;
+  int32_t references = 1;
 };

@@ -12,21 +12,21 @@
 // are process-wide atomics; nothing in the system reads them but the tests.
 class QxmPlugObject {
 public:
-    QxmPlugObject();
-    virtual ~QxmPlugObject();
+  QxmPlugObject();
+  virtual ~QxmPlugObject();
 
-    static void* operator new(std::size_t size) noexcept;
-    static void operator delete(void* block) noexcept;
+  static void* operator new(std::size_t size) noexcept;
+  static void operator delete(void* block) noexcept;
 
-    struct Statistics {
-        int64_t liveObjects;
-        int64_t allocations;
-        int64_t bytesTaken;
-        bool outOfMemory;
-    };
-    static Statistics statistics();
+  struct Statistics {
+    int64_t liveObjects;
+    int64_t allocations;
+    int64_t bytesTaken;
+    bool outOfMemory;
+  };
+  static Statistics statistics();
 
-    // The allocator itself, for the library's other blocks.
-    static void* allocate(std::size_t size) noexcept;
-    static void release(void* block) noexcept;
+  // The allocator itself, for the library's other blocks.
+  static void* allocate(std::size_t size) noexcept;
+  static void release(void* block) noexcept;
 };

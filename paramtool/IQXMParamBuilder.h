@@ -12,8 +12,10 @@ class Node;
 
 class IQXMParamBuilder {
 public:
-  virtual void* addParam(QXMXmlNodes::Param* param, int32 id, QXMXmlNodes::Node* valueType, void* parentEntry) = 0;
-  virtual void* addGroup(QXMXmlNodes::Group* group, QXMXmlNodes::Node* templateNode, void* parentEntry) = 0;
+  virtual void* addParam(QXMXmlNodes::Param* param, int32 id, QXMXmlNodes::Node* valueType,
+                         void* parentEntry) = 0;
+  virtual void* addGroup(QXMXmlNodes::Group* group, QXMXmlNodes::Node* templateNode,
+                         void* parentEntry) = 0;
   virtual void warning(const char* text) = 0;
 
 protected:

@@ -9,9 +9,13 @@ const char kResourceType[] = "QXMXML";
 constexpr WORD kResourceId = 1;
 constexpr WORD kNeutralLanguage = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
 
-FNPath* asNative(FPath* path) { return path && path->isTypeOf("FNPath") ? static_cast<FNPath*>(path) : nullptr; }
+FNPath* asNative(FPath* path) {
+  return path && path->isTypeOf("FNPath") ? static_cast<FNPath*>(path) : nullptr;
+}
 
-bool isDocumentType(LPCSTR type) { return !IS_INTRESOURCE(type) && lstrcmpiA(type, kResourceType) == 0; }
+bool isDocumentType(LPCSTR type) {
+  return !IS_INTRESOURCE(type) && lstrcmpiA(type, kResourceType) == 0;
+}
 
 // Copies every resource but the document's from the library (mapped as data) into an
 // update that started without resources. Deleting through UpdateResource alone does not
@@ -22,7 +26,8 @@ struct CopyState {
   bool ok;
 };
 
-BOOL CALLBACK copyLanguage(HMODULE module, LPCSTR type, LPCSTR name, WORD language, LONG_PTR param) {
+BOOL CALLBACK copyLanguage(HMODULE module, LPCSTR type, LPCSTR name, WORD language,
+                           LONG_PTR param) {
   auto* state = reinterpret_cast<CopyState*>(param);
   HRSRC found = FindResourceExA(module, type, name, language);
   HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
@@ -43,7 +48,8 @@ BOOL CALLBACK copyType(HMODULE module, LPSTR type, LONG_PTR param) {
 }
 
 bool beginWithoutDocument(const char* library, HANDLE update) {
-  HMODULE module = LoadLibraryExA(library, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  HMODULE module =
+      LoadLibraryExA(library, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   if (!module) return false;
   CopyState state{module, update, true};
   // A library without resources answers false with nothing to copy.
@@ -69,9 +75,10 @@ bool updateResource(FPath* path, const void* data, DWORD size) {
   bool ok = false;
   const bool removing = data == nullptr;
   if (HANDLE update = BeginUpdateResourceA(copyText.text(), removing ? TRUE : FALSE)) {
-    const bool changed = removing ? beginWithoutDocument(library->getNativePath().text(), update)
-                                  : UpdateResourceA(update, kResourceType, MAKEINTRESOURCEA(kResourceId),
-                                                    kNeutralLanguage, const_cast<void*>(data), size) != FALSE;
+    const bool changed =
+        removing ? beginWithoutDocument(library->getNativePath().text(), update)
+                 : UpdateResourceA(update, kResourceType, MAKEINTRESOURCEA(kResourceId),
+                                   kNeutralLanguage, const_cast<void*>(data), size) != FALSE;
     ok = EndUpdateResourceA(update, changed ? FALSE : TRUE) && changed;
   }
   ok = ok && ReplaceFileWith(copyText.text(), library->getNativePath().text());
@@ -99,7 +106,8 @@ bool LoadEmbeddedStructure(CmBuffer& buffer, FPath* path) {
   const FString text = library->getNativePath();
   if (text.isEmpty()) return false;
   // Mapped as data: the library's entry point and initialisers do not run.
-  HMODULE module = LoadLibraryExA(text.text(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  HMODULE module = LoadLibraryExA(text.text(), nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   if (!module) return false;
   const bool ok = ReadEmbeddedStructure(buffer, module, kResourceId);
   FreeLibrary(module);

@@ -11,11 +11,20 @@ enum CharClass { kBlank, kOpening, kClosing, kOperator, kOperand };
 
 CharClass classify(char c) {
   switch (c) {
-  case ' ': case '\t': case '\n': case '\v': case '\f': case '\r': return kBlank;
-  case '(': case '[': case '{': return kOpening;
-  case ')': case ']': case '}': return kClosing;
-  case 0: return kOperator; // the end of the text
-  default: return std::strchr("+-*/&|=<>!~", c) ? kOperator : kOperand;
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r': return kBlank;
+    case '(':
+    case '[':
+    case '{': return kOpening;
+    case ')':
+    case ']':
+    case '}': return kClosing;
+    case 0: return kOperator; // the end of the text
+    default: return std::strchr("+-*/&|=<>!~", c) ? kOperator : kOperand;
   }
 }
 
@@ -101,7 +110,8 @@ CmVariant& ExpressionParser::VariableNode::evaluate(CmVariant& result, void* con
 ExpressionNode* ExpressionParser::parse(const char*& cursor) { return parseLevel(cursor, 0); }
 
 int32 ExpressionParser::operatorKind(const char* text) const {
-  static const char* const kOperators[] = {"+", "-", "*", "/", ">", "<", "==", "!=", "&&", "||", "=~", "."};
+  static const char* const kOperators[] = {"+",  "-",  "*",  "/",  ">",  "<",
+                                           "==", "!=", "&&", "||", "=~", "."};
   if (!text) return 0;
   for (int32 i = 0; i < 12; ++i) {
     if (std::strcmp(text, kOperators[i]) == 0) return i + 1;
@@ -118,7 +128,7 @@ CmVariantOperation* ExpressionParser::newOperation(int32 kind) { return new Mode
 
 ExpressionNode* ExpressionParser::parseLevel(const char*& cursor, int32 depth) {
   if (!cursor) return nullptr;
-  ExpressionNode* tree = nullptr;       // owned unless pending holds it
+  ExpressionNode* tree = nullptr;               // owned unless pending holds it
   FOperationNode<CmVariant>* pending = nullptr; // owns tree while set
   std::string token;
   CharClass previousClass = kBlank;

@@ -13,8 +13,12 @@ using namespace QXMXmlNodes;
 const FFileType& GetParamXmlFileType() { return gFileTypeQxmParameterXml; }
 
 QXMParamStructure::QXMParamStructure(const QXMParamStructure& other)
-    : CmObject(other), root_(other.root_), variables_(other.variables_), errorText_(other.errorText_),
-      builder_(other.builder_), found_(other.found_) {
+    : CmObject(other),
+      root_(other.root_),
+      variables_(other.variables_),
+      errorText_(other.errorText_),
+      builder_(other.builder_),
+      found_(other.found_) {
   if (root_) root_->addReference();
 }
 
@@ -22,7 +26,9 @@ QXMParamStructure::~QXMParamStructure() {
   if (root_) root_->dropReference();
 }
 
-bool QXMParamStructure::isA(const char* className) const { return CmSameClassName(className, "QXMParamStructure"); }
+bool QXMParamStructure::isA(const char* className) const {
+  return CmSameClassName(className, "QXMParamStructure");
+}
 
 bool QXMParamStructure::isTypeOf(const char* className) const {
   return CmSameClassName(className, "QXMParamStructure") || CmObject::isTypeOf(className);
@@ -50,8 +56,8 @@ bool QXMParamStructure::parse(FStream* stream) {
   Parser parser(stream);
   if (parser.parse(nullptr)) root_ = parser.takeRoot();
   if (!root_) {
-    errorText_.printf("Failed to parse QXM Parameters Structure:\n\n%s\nContext: %s", parser.getErrorText().text(),
-                      parser.formatErrorLine().text());
+    errorText_.printf("Failed to parse QXM Parameters Structure:\n\n%s\nContext: %s",
+                      parser.getErrorText().text(), parser.formatErrorLine().text());
   }
   return root_ != nullptr;
 }
@@ -124,56 +130,56 @@ void QXMParamStructure::walkChildren(Node* node, void* parentEntry, int32 groupD
   for (int32 i = 0; i < node->countChildren() && !walkStopped_; ++i) {
     Node* child = node->childAt(i);
     switch (child->getKind()) {
-    case kParametersStructure:
-      // Its children take the place of the rest of this node's children.
-      found_ = true;
-      node = child;
-      i = -1;
-      break;
-    case kParam: {
-      if (++instances_ > kMaxInstances) {
-        stopWalk("Error: Too many parameter instances!");
-        return;
+      case kParametersStructure:
+        // Its children take the place of the rest of this node's children.
+        found_ = true;
+        node = child;
+        i = -1;
+        break;
+      case kParam: {
+        if (++instances_ > kMaxInstances) {
+          stopWalk("Error: Too many parameter instances!");
+          return;
+        }
+        auto* param = static_cast<Param*>(child);
+        int32 id = evaluateId(param);
+        Node* valueType = findDuringWalk(param->type, kValueType);
+        if (builder_) builder_->addParam(param, id, valueType, parentEntry);
+        found_ = true;
+        break;
       }
-      auto* param = static_cast<Param*>(child);
-      int32 id = evaluateId(param);
-      Node* valueType = findDuringWalk(param->type, kValueType);
-      if (builder_) builder_->addParam(param, id, valueType, parentEntry);
-      found_ = true;
-      break;
-    }
-    case kGroup: {
-      if (groupDepth >= kMaxGroupDepth) {
-        stopWalk("Error: Groups nested too deeply (a template that instantiates itself?)!");
-        return;
+      case kGroup: {
+        if (groupDepth >= kMaxGroupDepth) {
+          stopWalk("Error: Groups nested too deeply (a template that instantiates itself?)!");
+          return;
+        }
+        if (++instances_ > kMaxInstances) {
+          stopWalk("Error: Too many parameter instances!");
+          return;
+        }
+        auto* group = static_cast<Group*>(child);
+        Node* templateNode = findDuringWalk(group->templateName, kTemplate);
+        void* entry = builder_ ? builder_->addGroup(group, templateNode, parentEntry) : nullptr;
+        pushVariables(group);
+        if (templateNode) walkChildren(templateNode, entry, groupDepth + 1);
+        walkChildren(group, entry, groupDepth + 1);
+        popVariables(group);
+        break;
       }
-      if (++instances_ > kMaxInstances) {
-        stopWalk("Error: Too many parameter instances!");
-        return;
-      }
-      auto* group = static_cast<Group*>(child);
-      Node* templateNode = findDuringWalk(group->templateName, kTemplate);
-      void* entry = builder_ ? builder_->addGroup(group, templateNode, parentEntry) : nullptr;
-      pushVariables(group);
-      if (templateNode) walkChildren(templateNode, entry, groupDepth + 1);
-      walkChildren(group, entry, groupDepth + 1);
-      popVariables(group);
-      break;
-    }
-    default: break;
+      default: break;
     }
   }
 }
 
 Node* QXMParamStructure::findDuringWalk(const FString& name, int32 kind) {
-  std::pair<int32, std::string> key(kind, std::string(name.text(), static_cast<size_t>(name.length())));
+  std::pair<int32, std::string> key(kind,
+                                    std::string(name.text(), static_cast<size_t>(name.length())));
   auto it = walkLookups_.find(key);
   if (it != walkLookups_.end()) return it->second;
   Node* node = findNode(name.text(), kind);
   try {
     walkLookups_.emplace(std::move(key), node);
-  } catch (const std::bad_alloc&) {
-  }
+  } catch (const std::bad_alloc&) {}
   return node;
 }
 

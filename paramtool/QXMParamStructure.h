@@ -42,8 +42,12 @@ public:
 
   // Depth first from the root's children in document order; a null name matches any.
   QXMXmlNodes::Node* findNode(const char* name, int32 kind) const;
-  QXMXmlNodes::Node* findTemplate(const char* name) const { return findNode(name, QXMXmlNodes::kTemplate); }
-  QXMXmlNodes::Node* findValueType(const char* name) const { return findNode(name, QXMXmlNodes::kValueType); }
+  QXMXmlNodes::Node* findTemplate(const char* name) const {
+    return findNode(name, QXMXmlNodes::kTemplate);
+  }
+  QXMXmlNodes::Node* findValueType(const char* name) const {
+    return findNode(name, QXMXmlNodes::kValueType);
+  }
   // The first variable on the stack with the name (outer groups first).
   QXMXmlNodes::Variable* findVariable(const char* name) const;
 

@@ -15,4 +15,6 @@ void QXMValueType::addRange(const QXMValueRange& range) {
   if (copy && !ranges_.add(copy)) copy->dropReference();
 }
 
-QXMValueRange* QXMValueType::rangeAt(int32 index) const { return static_cast<QXMValueRange*>(ranges_.at(index)); }
+QXMValueRange* QXMValueType::rangeAt(int32 index) const {
+  return static_cast<QXMValueRange*>(ranges_.at(index));
+}

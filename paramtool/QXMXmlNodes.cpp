@@ -12,7 +12,8 @@ namespace {
 // Cuts text at any of the delimiters; calls f(token, delimiter) for every token (trimmed),
 // delimiter being the byte that ended it or 0 at the end. Delimiters before a token are
 // skipped.
-template <class F> void forEachToken(const char* text, const char* delimiters, F f) {
+template <class F>
+void forEachToken(const char* text, const char* delimiters, F f) {
   if (!text) return;
   const char* p = text;
   for (;;) {
@@ -26,14 +27,26 @@ template <class F> void forEachToken(const char* text, const char* delimiters, F
   }
 }
 
-const CategoryRow kCategories[kCategoryCount] = {
-    {"Unknown", 0x0},           {"Analyzer", 0x1},          {"Delay", 0x2},
-    {"Distortion", 0x4},        {"Dynamics", 0x8},          {"EQ", 0x10},
-    {"Filter", 0x20},           {"Generator", 0x40},        {"InstrumentDrum", 0x80},
-    {"InstrumentSampler", 0x100}, {"InstrumentSynth", 0x200}, {"Mastering", 0x400},
-    {"Modulation", 0x800},      {"OfflineProcess", 0x1000}, {"Restoration", 0x2000},
-    {"Reverb", 0x4000},         {"Shell", 0x8000},          {"Spacial", 0x10000},
-    {"Surround", 0x20000},      {"Effect", 0x40000}};
+const CategoryRow kCategories[kCategoryCount] = {{"Unknown", 0x0},
+                                                 {"Analyzer", 0x1},
+                                                 {"Delay", 0x2},
+                                                 {"Distortion", 0x4},
+                                                 {"Dynamics", 0x8},
+                                                 {"EQ", 0x10},
+                                                 {"Filter", 0x20},
+                                                 {"Generator", 0x40},
+                                                 {"InstrumentDrum", 0x80},
+                                                 {"InstrumentSampler", 0x100},
+                                                 {"InstrumentSynth", 0x200},
+                                                 {"Mastering", 0x400},
+                                                 {"Modulation", 0x800},
+                                                 {"OfflineProcess", 0x1000},
+                                                 {"Restoration", 0x2000},
+                                                 {"Reverb", 0x4000},
+                                                 {"Shell", 0x8000},
+                                                 {"Spacial", 0x10000},
+                                                 {"Surround", 0x20000},
+                                                 {"Effect", 0x40000}};
 
 const char* attributeOrEmpty(const FXmlAttributeList& attributes, const char* name) {
   const char* value = getAttribute(attributes, name);
@@ -74,7 +87,9 @@ void Node::addChild(Node* child) {
   if (!children_->add(child)) child->dropReference();
 }
 
-Node* Node::childAt(int32 index) const { return children_ ? static_cast<Node*>(children_->at(index)) : nullptr; }
+Node* Node::childAt(int32 index) const {
+  return children_ ? static_cast<Node*>(children_->at(index)) : nullptr;
+}
 
 CmObject* SortedString::clone() const { return new (std::nothrow) CmString(*this); }
 
@@ -126,7 +141,9 @@ void Param::addShortName(const FString& shortName) {
   if (!shortNames.insertAt(at, entry)) entry->dropReference();
 }
 
-CmObject* Variable::clone() const { return new (std::nothrow) Variable(name.text(), value.getString()); }
+CmObject* Variable::clone() const {
+  return new (std::nothrow) Variable(name.text(), value.getString());
+}
 
 bool Group::readAttributes(const FXmlAttributeList& attributes) {
   templateName = attributeOrEmpty(attributes, "template");

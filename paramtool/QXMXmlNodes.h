@@ -102,8 +102,7 @@ public:
 // evaluation, see QXMParamStructure).
 class Variable : public CmObject {
 public:
-  Variable(const char* variableName, const char* definition)
-      : name(variableName) {
+  Variable(const char* variableName, const char* definition) : name(variableName) {
     value.setString(definition ? definition : "", true);
   }
   const char* getClassName() const override { return "QXMXmlNodes::Variable"; }

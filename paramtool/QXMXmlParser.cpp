@@ -10,7 +10,8 @@ Parser::~Parser() {
 
 bool Parser::startElement(const char* name, FXmlAttributeList& attributes, bool isEmpty, void*) {
   if (!root_) {
-    if (!name || (std::strcmp(name, "QXMPluginProperties") != 0 && std::strcmp(name, "QXMParametersStructure") != 0))
+    if (!name || (std::strcmp(name, "QXMPluginProperties") != 0 &&
+                  std::strcmp(name, "QXMParametersStructure") != 0))
       return false;
     root_ = new (std::nothrow) Node(name);
     current_ = root_;

@@ -13,7 +13,8 @@ public:
   explicit Parser(FStream* stream) : FXmlParser(stream, true) {}
   ~Parser() override;
 
-  bool startElement(const char* name, FXmlAttributeList& attributes, bool isEmpty, void* userData) override;
+  bool startElement(const char* name, FXmlAttributeList& attributes, bool isEmpty,
+                    void* userData) override;
   bool endElement(const char* name, void* userData) override;
 
   // The root with its reference; the parser forgets it.

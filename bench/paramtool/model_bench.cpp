@@ -11,16 +11,18 @@ const std::string& document() {
   static const std::string doc = [] {
     std::string d = "<QXMPluginProperties>\n<QXMParametersStructure>\n";
     for (int t = 0; t < 50; ++t) {
-      d += "<ValueType name=\"Type" + std::to_string(t) + "\" label=\"L\"><Entry name=\"a\"/><Entry name=\"b\" "
+      d += "<ValueType name=\"Type" + std::to_string(t) +
+           "\" label=\"L\"><Entry name=\"a\"/><Entry name=\"b\" "
            "value=\"0.5,1]\"/></ValueType>\n";
     }
     d += "<Template name=\"Band\">\n";
     for (int i = 0; i < 8; ++i)
-      d += "<Param id=\"base*8+" + std::to_string(i) + "\" name=\"P" + std::to_string(i) + "\" type=\"Type" +
-           std::to_string(i * 6) + "\" shortName=\"Gain,G\"/>\n";
+      d += "<Param id=\"base*8+" + std::to_string(i) + "\" name=\"P" + std::to_string(i) +
+           "\" type=\"Type" + std::to_string(i * 6) + "\" shortName=\"Gain,G\"/>\n";
     d += "</Template>\n";
     for (int g = 0; g < 20000; ++g)
-      d += "<Group name=\"G" + std::to_string(g) + "\" template=\"Band\" values=\"base=" + std::to_string(g) + "\"/>\n";
+      d += "<Group name=\"G" + std::to_string(g) +
+           "\" template=\"Band\" values=\"base=" + std::to_string(g) + "\"/>\n";
     d += "</QXMParametersStructure>\n</QXMPluginProperties>\n";
     return d;
   }();
@@ -45,7 +47,8 @@ void BM_ParseDocument(benchmark::State& state) {
     QXMParamStructure model;
     if (!model.parse(&stream)) state.SkipWithError("parse failed");
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(doc.size()));
 }
 
 void BM_BuildWalk(benchmark::State& state) {

@@ -14,68 +14,68 @@
 
 class QxmParam {
 public:
-    enum Log { Linear = 0, Logarithmic = 1, LogKilo = 2, Decibel = 3, Switch = 4, Percent = 5 };
-    enum Listener { ListenerProcess = 0, ListenerEditor = 1 };
+  enum Log { Linear = 0, Logarithmic = 1, LogKilo = 2, Decibel = 3, Switch = 4, Percent = 5 };
+  enum Listener { ListenerProcess = 0, ListenerEditor = 1 };
 
-    QxmParam(const char* name, const char* label, double min, double max, double value, Log mode,
-             const char* minText, const char* maxText, int32_t precision, const char** valueTexts);
+  QxmParam(const char* name, const char* label, double min, double max, double value, Log mode,
+           const char* minText, const char* maxText, int32_t precision, const char** valueTexts);
 
-    void setValue(float normalised);
-    float getValue() const;
-    double valueToParam(float normalised) const;
-    float paramToValue(double v) const;
-    double getParam() const;
-    int32_t getParamInt() const;
-    bool getParamBool() const;
-    bool isMin() const { return value <= minValue; }
-    bool isMax() const { return value >= maxValue; }
+  void setValue(float normalised);
+  float getValue() const;
+  double valueToParam(float normalised) const;
+  float paramToValue(double v) const;
+  double getParam() const;
+  int32_t getParamInt() const;
+  bool getParamBool() const;
+  bool isMin() const { return value <= minValue; }
+  bool isMax() const { return value >= maxValue; }
 
-    void getName(char* text, size_t len) const;
-    void getLabel(char* text, size_t len) const;
-    void paramToText(double v, char* text, size_t len) const;
-    void getStrValue(char* text, size_t len) const { paramToText(value, text, len); }
-    void valueToText(float normalised, char* text, size_t len) const;
-    void getTextValue(char* text, size_t len) const;
-    bool textToValue(const char* text, float* normalised) const;
-    float getIncrement() const;
+  void getName(char* text, size_t len) const;
+  void getLabel(char* text, size_t len) const;
+  void paramToText(double v, char* text, size_t len) const;
+  void getStrValue(char* text, size_t len) const { paramToText(value, text, len); }
+  void valueToText(float normalised, char* text, size_t len) const;
+  void getTextValue(char* text, size_t len) const;
+  bool textToValue(const char* text, float* normalised) const;
+  float getIncrement() const;
 
-    bool isChanged(Listener listener, bool clear);
-    void setEnable(bool state) { enabled = state; }
-    bool isEnabled() const { return enabled; }
-    void setNewRange(double min, double max, int32_t newPrecision);
-    float map(float normalised) const;
-    float unmap(float normalised) const;
+  bool isChanged(Listener listener, bool clear);
+  void setEnable(bool state) { enabled = state; }
+  bool isEnabled() const { return enabled; }
+  void setNewRange(double min, double max, int32_t newPrecision);
+  float map(float normalised) const;
+  float unmap(float normalised) const;
 
-    double getValueInUnits() const { return value; }
-    double getDefault() const { return defaultValue; }
-    double getMin() const { return minValue; }
-    double getMax() const { return maxValue; }
+  double getValueInUnits() const { return value; }
+  double getDefault() const { return defaultValue; }
+  double getMin() const { return minValue; }
+  double getMax() const { return maxValue; }
 
-    static void setGlobalRounding(bool state) { m_force_rounding = state; }
+  static void setGlobalRounding(bool state) { m_force_rounding = state; }
 
-    static bool m_force_rounding;
-    static const double m_lg_hz;
+  static bool m_force_rounding;
+  static const double m_lg_hz;
 
 private:
-    // The generation's own mapping of a normalised value and its inverse.
-    double mapFromNormalised(double x) const;
-    double mapToNormalised(double v) const;
-    void updateLogRange();
+  // The generation's own mapping of a normalised value and its inverse.
+  double mapFromNormalised(double x) const;
+  double mapToNormalised(double v) const;
+  void updateLogRange();
 
-    const char* name;
-    const char* label;
-    double minValue;
-    double maxValue;
-    double value;
-    double defaultValue;
-    Log mode;
-    const char* minText;
-    const char* maxText;
-    const char** valueTexts;
-    const int32_t* mapTable;
-    int32_t precision;
-    bool enabled;
-    bool changed[2];
-    double logMin;
-    double logMax;
+  const char* name;
+  const char* label;
+  double minValue;
+  double maxValue;
+  double value;
+  double defaultValue;
+  Log mode;
+  const char* minText;
+  const char* maxText;
+  const char** valueTexts;
+  const int32_t* mapTable;
+  int32_t precision;
+  bool enabled;
+  bool changed[2];
+  double logMin;
+  double logMax;
 };

@@ -7,23 +7,19 @@
 // clipper: 0.5235 of the base rate). Plain value; one processing thread.
 class ButterworthLP8 {
 public:
-    ButterworthLP8();
+  ButterworthLP8();
 
-    inline double processSample(double x)
-    {
-        for (Filter2& s : sections)
-            x = s.processSample(x);
-        return x;
-    }
-    void reset()
-    {
-        for (Filter2& s : sections)
-            s.reset(false);
-    }
-    const Filter2& section(int j) const { return sections[j]; }
+  inline double processSample(double x) {
+    for (Filter2& s : sections) x = s.processSample(x);
+    return x;
+  }
+  void reset() {
+    for (Filter2& s : sections) s.reset(false);
+  }
+  const Filter2& section(int j) const { return sections[j]; }
 
-    static constexpr double kCornerFraction = 0.03271875;
+  static constexpr double kCornerFraction = 0.03271875;
 
 private:
-    Filter2 sections[4];
+  Filter2 sections[4];
 };

@@ -6,109 +6,97 @@
 #include <cmath>
 
 ClipChannel::ClipChannel()
-    : upsampler(zindle2::coefficients().data() + zindle2::kInterpolatorOffset, zindle2::kInterpolatorTaps),
-      decimator(zindle2::coefficients().data() + zindle2::kDecimatorOffset, zindle2::kDecimatorTaps)
-{
-    setShape(0);
+    : upsampler(zindle2::coefficients().data() + zindle2::kInterpolatorOffset,
+                zindle2::kInterpolatorTaps),
+      decimator(zindle2::coefficients().data() + zindle2::kDecimatorOffset,
+                zindle2::kDecimatorTaps) {
+  setShape(0);
 }
 
-void ClipChannel::reset()
-{
-    upsampler.reset();
-    decimator.reset();
-    ownCurve.fill(1.0);
-    delay.fill(0.0);
+void ClipChannel::reset() {
+  upsampler.reset();
+  decimator.reset();
+  ownCurve.fill(1.0);
+  delay.fill(0.0);
 }
 
-bool ClipChannel::setOversampling(bool on)
-{
-    if (on == oversampling)
-        return false;
-    oversampling = on;
-    reset();
-    return true;
+bool ClipChannel::setOversampling(bool on) {
+  if (on == oversampling) return false;
+  oversampling = on;
+  reset();
+  return true;
 }
 
-void ClipChannel::setShape(int shape)
-{
-    shapeIndex = shape < 0 ? 0 : (shape > 2 ? 2 : shape);
-    halfLength = zindle2::windowHalfLength(shapeIndex);
-    window = zindle2::reductionWindow(shapeIndex);
+void ClipChannel::setShape(int shape) {
+  shapeIndex = shape < 0 ? 0 : (shape > 2 ? 2 : shape);
+  halfLength = zindle2::windowHalfLength(shapeIndex);
+  window = zindle2::reductionWindow(shapeIndex);
 }
 
-void ClipChannel::readGains(double g[4]) const
-{
-    const double* oldest = curve->oldest();
-    for (int i = 0; i < 4; ++i)
-        g[i] = oldest[i];
+void ClipChannel::readGains(double g[4]) const {
+  const double* oldest = curve->oldest();
+  for (int i = 0; i < 4; ++i) g[i] = oldest[i];
 }
 
-double ClipChannel::run(double x, const double g[4], double u[4])
-{
-    double out;
-    if (oversampling) {
-        const double* d = delay.oldest();
-        const double d0 = d[0] * g[0], d1 = d[1] * g[1], d2 = d[2] * g[2], d3 = d[3] * g[3];
-        decimator.push(d0);
-        const double y = decimator.output();
-        decimator.push(d1);
-        decimator.push(d2);
-        decimator.push(d3);
-        out = y + decimator.noiseSample();
-    } else {
-        // The scaled input of 257 samples ago, still in the upsampler's history.
-        out = 0.25 * g[0] * static_cast<double>(upsampler.newest()[256]);
+double ClipChannel::run(double x, const double g[4], double u[4]) {
+  double out;
+  if (oversampling) {
+    const double* d = delay.oldest();
+    const double d0 = d[0] * g[0], d1 = d[1] * g[1], d2 = d[2] * g[2], d3 = d[3] * g[3];
+    decimator.push(d0);
+    const double y = decimator.output();
+    decimator.push(d1);
+    decimator.push(d2);
+    decimator.push(d3);
+    out = y + decimator.noiseSample();
+  } else {
+    // The scaled input of 257 samples ago, still in the upsampler's history.
+    out = 0.25 * g[0] * static_cast<double>(upsampler.newest()[256]);
+  }
+  upsampler.process(4.0 * gain * x + upNoise.next(), u);
+  if (oversampling)
+    for (int i = 0; i < 4; ++i) delay.push(u[i]);
+  return out;
+}
+
+double ClipChannel::reductionDepth(size_t r, double peak, double limit) const {
+  const float* history = upsampler.newest();
+  double k;
+  if (r == 0) {
+    k = static_cast<double>(upsampler.phase(0).getTaps()[128]) * static_cast<double>(history[128]);
+  } else {
+    const float* taps = upsampler.phase(r).getTaps();
+    const size_t d = halfLength;
+    k = 0.0;
+    for (size_t j = 0; j < 2 * d; ++j)
+      k += static_cast<double>(taps[128 - d + j]) * static_cast<double>(history[128 - d + j]) *
+           window[4 * j];
+  }
+  return k != 0.0 ? (peak - limit) / k : 1.0 - std::fabs(limit / peak);
+}
+
+void ClipChannel::detect(const double u[4]) {
+  if (ownsCurve())
+    for (int i = 0; i < 4; ++i) curve->push(1.0);
+
+  double p = std::fabs(u[0]);
+  if (std::isnan(p)) p = 0.0;
+  size_t r = 0;
+  for (size_t i = 1; i < 4; ++i)
+    if (std::fabs(u[i]) > p) {
+      p = std::fabs(u[i]);
+      r = i;
     }
-    upsampler.process(4.0 * gain * x + upNoise.next(), u);
-    if (oversampling)
-        for (int i = 0; i < 4; ++i)
-            delay.push(u[i]);
-    return out;
-}
+  if (!(p > threshold)) return;
 
-double ClipChannel::reductionDepth(size_t r, double peak, double limit) const
-{
-    const float* history = upsampler.newest();
-    double k;
-    if (r == 0) {
-        k = static_cast<double>(upsampler.phase(0).getTaps()[128]) * static_cast<double>(history[128]);
-    } else {
-        const float* taps = upsampler.phase(r).getTaps();
-        const size_t d = halfLength;
-        k = 0.0;
-        for (size_t j = 0; j < 2 * d; ++j)
-            k += static_cast<double>(taps[128 - d + j]) * static_cast<double>(history[128 - d + j]) * window[4 * j];
-    }
-    return k != 0.0 ? (peak - limit) / k : 1.0 - std::fabs(limit / peak);
-}
-
-void ClipChannel::detect(const double u[4])
-{
-    if (ownsCurve())
-        for (int i = 0; i < 4; ++i)
-            curve->push(1.0);
-
-    double p = std::fabs(u[0]);
-    if (std::isnan(p))
-        p = 0.0;
-    size_t r = 0;
-    for (size_t i = 1; i < 4; ++i)
-        if (std::fabs(u[i]) > p) {
-            p = std::fabs(u[i]);
-            r = i;
-        }
-    if (!(p > threshold))
-        return;
-
-    const double q = cubicPeak(u[0], u[1], u[2], u[3]);
-    const double s = u[r] >= 0.0 ? 1.0 : -1.0;
-    const double depth = reductionDepth(r, s * q, s * threshold);
-    double* entries = curve->oldest() + 4 * (128 - halfLength);
-    const size_t count = 8 * halfLength;
-    const size_t step = oversampling ? 1 : 4;
-    for (size_t k = 0; k < count; k += step) {
-        const double candidate = std::fabs(1.0 - depth * window[k]);
-        if (candidate < entries[k])
-            entries[k] = candidate;
-    }
+  const double q = cubicPeak(u[0], u[1], u[2], u[3]);
+  const double s = u[r] >= 0.0 ? 1.0 : -1.0;
+  const double depth = reductionDepth(r, s * q, s * threshold);
+  double* entries = curve->oldest() + 4 * (128 - halfLength);
+  const size_t count = 8 * halfLength;
+  const size_t step = oversampling ? 1 : 4;
+  for (size_t k = 0; k < count; k += step) {
+    const double candidate = std::fabs(1.0 - depth * window[k]);
+    if (candidate < entries[k]) entries[k] = candidate;
+  }
 }

@@ -16,60 +16,60 @@
 // Built once; processing allocates nothing. One processing thread.
 class ClipChannel {
 public:
-    ClipChannel();
-    ClipChannel(const ClipChannel&) = delete;
-    ClipChannel& operator=(const ClipChannel&) = delete;
+  ClipChannel();
+  ClipChannel(const ClipChannel&) = delete;
+  ClipChannel& operator=(const ClipChannel&) = delete;
 
-    // Histories zeroed, gain curve 1.0, look-ahead delay zeroed.
-    void reset();
+  // Histories zeroed, gain curve 1.0, look-ahead delay zeroed.
+  void reset();
 
-    void setGain(double g) { gain = g; }
-    void setThreshold(double t) { threshold = t; }
-    double getGain() const { return gain; }
-    double getThreshold() const { return threshold; }
-    // Answers true when the flag changed (the channel is then reset).
-    bool setOversampling(bool on);
-    bool isOversampling() const { return oversampling; }
-    void setShape(int shape);
-    size_t getHalfLength() const { return halfLength; }
+  void setGain(double g) { gain = g; }
+  void setThreshold(double t) { threshold = t; }
+  double getGain() const { return gain; }
+  double getThreshold() const { return threshold; }
+  // Answers true when the flag changed (the channel is then reset).
+  bool setOversampling(bool on);
+  bool isOversampling() const { return oversampling; }
+  void setShape(int shape);
+  size_t getHalfLength() const { return halfLength; }
 
-    // Use the curve of another channel (linked), or this channel's own (null).
-    void useCurveOf(ClipChannel* owner) { curve = owner ? &owner->ownCurve : &ownCurve; }
-    bool ownsCurve() const { return curve == &ownCurve; }
-    // Mode changes that link or unlink the curves carry the reductions still waiting in
-    // the look-ahead over: the own curve takes a copy of the curve in use (before it is
-    // unlinked from it), or lowers itself to another channel's own curve (before that
-    // channel links to it). Without this, peaks already in the delay would leave through
-    // a curve that never saw them.
-    void copyCurveInUse() { ownCurve = *curve; }
-    void lowerCurveTo(const ClipChannel& other) { ownCurve.lowerTo(other.ownCurve); }
+  // Use the curve of another channel (linked), or this channel's own (null).
+  void useCurveOf(ClipChannel* owner) { curve = owner ? &owner->ownCurve : &ownCurve; }
+  bool ownsCurve() const { return curve == &ownCurve; }
+  // Mode changes that link or unlink the curves carry the reductions still waiting in
+  // the look-ahead over: the own curve takes a copy of the curve in use (before it is
+  // unlinked from it), or lowers itself to another channel's own curve (before that
+  // channel links to it). Without this, peaks already in the delay would leave through
+  // a curve that never saw them.
+  void copyCurveInUse() { ownCurve = *curve; }
+  void lowerCurveTo(const ClipChannel& other) { ownCurve.lowerTo(other.ownCurve); }
 
-    // The four oldest gains of the curve in use.
-    void readGains(double g[4]) const;
-    // One input sample with the gains g; returns the output sample, leaves the four new
-    // sub-samples in u.
-    double run(double x, const double g[4], double u[4]);
-    // Peak detection on the sub-samples of the last run.
-    void detect(const double u[4]);
+  // The four oldest gains of the curve in use.
+  void readGains(double g[4]) const;
+  // One input sample with the gains g; returns the output sample, leaves the four new
+  // sub-samples in u.
+  double run(double x, const double g[4], double u[4]);
+  // Peak detection on the sub-samples of the last run.
+  void detect(const double u[4]);
 
-    static constexpr size_t kLookAhead = 512; // sub-samples (128 input samples)
-    static constexpr size_t kCurveLength = 4 * 257;
-    static constexpr int kLatency = 257;
-    static constexpr int kLatencyOversampled = 399;
+  static constexpr size_t kLookAhead = 512; // sub-samples (128 input samples)
+  static constexpr size_t kCurveLength = 4 * 257;
+  static constexpr int kLatency = 257;
+  static constexpr int kLatencyOversampled = 399;
 
 private:
-    double reductionDepth(size_t r, double peak, double limit) const;
+  double reductionDepth(size_t r, double peak, double limit) const;
 
-    double gain = 1.0;
-    double threshold = 1.0;
-    DitherNoise upNoise;
-    Upsampler4 upsampler;
-    Decimator4 decimator;
-    ForwardWindow delay{kLookAhead, 0.0};
-    ForwardWindow ownCurve{kCurveLength, 1.0};
-    ForwardWindow* curve = &ownCurve;
-    const double* window = nullptr;
-    size_t halfLength = 32;
-    int shapeIndex = 0;
-    bool oversampling = false;
+  double gain = 1.0;
+  double threshold = 1.0;
+  DitherNoise upNoise;
+  Upsampler4 upsampler;
+  Decimator4 decimator;
+  ForwardWindow delay{kLookAhead, 0.0};
+  ForwardWindow ownCurve{kCurveLength, 1.0};
+  ForwardWindow* curve = &ownCurve;
+  const double* window = nullptr;
+  size_t halfLength = 32;
+  int shapeIndex = 0;
+  bool oversampling = false;
 };

@@ -12,28 +12,28 @@
 // One processing thread; the owner serialises parameter changes with processing.
 class ClipStereoPair {
 public:
-    enum Mode { kMid, kSide, kMidSide, kMono, kDualMono, kStereo };
+  enum Mode { kMid, kSide, kMidSide, kMono, kDualMono, kStereo };
 
-    ClipStereoPair();
+  ClipStereoPair();
 
-    void process(double left, double right, double& outLeft, double& outRight);
-    void reset();
+  void process(double left, double right, double& outLeft, double& outRight);
+  void reset();
 
-    void setGain(double g);
-    void setThreshold(double t);
-    void setMode(int m);
-    void setShape(int shape);
-    void setOversampling(bool on);
-    int getMode() const { return mode; }
-    const ClipChannel& channel(int i) const { return channels[i]; }
+  void setGain(double g);
+  void setThreshold(double t);
+  void setMode(int m);
+  void setShape(int shape);
+  void setOversampling(bool on);
+  int getMode() const { return mode; }
+  const ClipChannel& channel(int i) const { return channels[i]; }
 
 private:
-    void distribute();
-    static bool inMidSideGroup(int m) { return m <= kMidSide; }
-    static bool isLinked(int m) { return m == kMidSide || m == kStereo; }
+  void distribute();
+  static bool inMidSideGroup(int m) { return m <= kMidSide; }
+  static bool isLinked(int m) { return m == kMidSide || m == kStereo; }
 
-    ClipChannel channels[2];
-    int mode = kStereo;
-    double gain = 1.0;
-    double threshold = 1.0;
+  ClipChannel channels[2];
+  int mode = kStereo;
+  double gain = 1.0;
+  double threshold = 1.0;
 };

@@ -10,15 +10,15 @@
 // after the first push and adds the noise at the output. One processing thread.
 class Decimator4 {
 public:
-    Decimator4(const double* prototype, size_t count) : filter(prototype, count, true) {}
+  Decimator4(const double* prototype, size_t count) : filter(prototype, count, true) {}
 
-    inline void push(double v) { filter.pushSample(v); }
-    inline double output() const { return filter.output(); }
-    inline double noiseSample() { return noise.next(); }
-    void reset() { filter.resetHistory(0.0f); }
-    size_t getTapCount() const { return filter.getTapCount(); }
+  inline void push(double v) { filter.pushSample(v); }
+  inline double output() const { return filter.output(); }
+  inline double noiseSample() { return noise.next(); }
+  void reset() { filter.resetHistory(0.0f); }
+  size_t getTapCount() const { return filter.getTapCount(); }
 
 private:
-    FirFilter filter;
-    DitherNoise noise;
+  FirFilter filter;
+  DitherNoise noise;
 };

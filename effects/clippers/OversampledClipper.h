@@ -9,39 +9,39 @@
 // input and at the output. One processing thread.
 class OversampledClipper {
 public:
-    double processSample(double x);
-    // Two independent clippers (mid and side) stepped together, so that their filter
-    // chains overlap in the processor; each result equals its processSample.
-    static void processPair(OversampledClipper& a, double xa, OversampledClipper& b, double xb, double& ya,
-                            double& yb);
+  double processSample(double x);
+  // Two independent clippers (mid and side) stepped together, so that their filter
+  // chains overlap in the processor; each result equals its processSample.
+  static void processPair(OversampledClipper& a, double xa, OversampledClipper& b, double xb,
+                          double& ya, double& yb);
 
-    // Clears every filter state.
-    void reset()
-    {
-        upsampler.reset();
-        downsampler.reset();
-    }
+  // Clears every filter state.
+  void reset() {
+    upsampler.reset();
+    downsampler.reset();
+  }
 
-    void setThresholds(double inner, double output)
-    {
-        innerThreshold = inner;
-        outputThreshold = output;
-    }
-    double getInnerThreshold() const { return innerThreshold; }
-    double getOutputThreshold() const { return outputThreshold; }
-    void setGain(double g) { gain = g; }
+  void setThresholds(double inner, double output) {
+    innerThreshold = inner;
+    outputThreshold = output;
+  }
+  double getInnerThreshold() const { return innerThreshold; }
+  double getOutputThreshold() const { return outputThreshold; }
+  void setGain(double g) { gain = g; }
 
-    static constexpr int kFactor = 16;
-    static constexpr int kLatency = 3;
+  static constexpr int kFactor = 16;
+  static constexpr int kLatency = 3;
 
 private:
-    static inline double clip(double v, double limit) { return v > limit ? limit : (v < -limit ? -limit : v); }
+  static inline double clip(double v, double limit) {
+    return v > limit ? limit : (v < -limit ? -limit : v);
+  }
 
-    double innerThreshold = 1.0;
-    double outputThreshold = 1.0;
-    double gain = 1.0;
-    ButterworthLP8 upsampler;
-    ButterworthLP8 downsampler;
-    DitherNoise noiseIn;
-    DitherNoise noiseOut;
+  double innerThreshold = 1.0;
+  double outputThreshold = 1.0;
+  double gain = 1.0;
+  ButterworthLP8 upsampler;
+  ButterworthLP8 downsampler;
+  DitherNoise noiseIn;
+  DitherNoise noiseOut;
 };

@@ -12,35 +12,35 @@
 // reset. Built once; processing allocates nothing. One processing thread.
 class OversamplingClipChannel {
 public:
-    enum Mode { kSignal = 0, kGainReduction = 1 };
+  enum Mode { kSignal = 0, kGainReduction = 1 };
 
-    OversamplingClipChannel();
-    OversamplingClipChannel(const OversamplingClipChannel&) = delete;
-    OversamplingClipChannel& operator=(const OversamplingClipChannel&) = delete;
+  OversamplingClipChannel();
+  OversamplingClipChannel(const OversamplingClipChannel&) = delete;
+  OversamplingClipChannel& operator=(const OversamplingClipChannel&) = delete;
 
-    double processSample(double x);
-    // Resets the filters of the current mode.
-    void reset();
-    // Answers true when the mode changed (the channel is then reset).
-    bool setMode(int m);
-    int getMode() const { return mode; }
+  double processSample(double x);
+  // Resets the filters of the current mode.
+  void reset();
+  // Answers true when the mode changed (the channel is then reset).
+  bool setMode(int m);
+  int getMode() const { return mode; }
 
-    void setGain(double g) { gain = g; }
-    void setCeiling(double c) { knee.setCeiling(c); }
-    void setRatio(double r) { knee.setRatio(r); }
-    const SoftKnee& getKnee() const { return knee; }
+  void setGain(double g) { gain = g; }
+  void setCeiling(double c) { knee.setCeiling(c); }
+  void setRatio(double r) { knee.setRatio(r); }
+  const SoftKnee& getKnee() const { return knee; }
 
-    // Latency in host samples: (decimator taps / 2 + interpolator taps / 2) / 4.
-    static int latencyOf(int mode);
+  // Latency in host samples: (decimator taps / 2 + interpolator taps / 2) / 4.
+  static int latencyOf(int mode);
 
 private:
-    PolyphaseInterpolator signalUp;
-    Decimator signalDown;
-    PolyphaseInterpolator gainUp;
-    Decimator gainDown;
-    double gain = 1.0;
-    SoftKnee knee;
-    DelayRing delay;
-    unsigned belowKneeCount = 0;
-    int mode = kGainReduction;
+  PolyphaseInterpolator signalUp;
+  Decimator signalDown;
+  PolyphaseInterpolator gainUp;
+  Decimator gainDown;
+  double gain = 1.0;
+  SoftKnee knee;
+  DelayRing delay;
+  unsigned belowKneeCount = 0;
+  int mode = kGainReduction;
 };

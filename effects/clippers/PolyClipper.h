@@ -12,29 +12,29 @@
 // added at the input and at the output. One processing thread.
 class PolyClipper {
 public:
-    PolyClipper();
+  PolyClipper();
 
-    double processSample(double x);
+  double processSample(double x);
 
-    // Clears the signal history; the over flags keep their values.
-    void reset() { s0 = s1 = s2 = s3 = 0.0; }
+  // Clears the signal history; the over flags keep their values.
+  void reset() { s0 = s1 = s2 = s3 = 0.0; }
 
-    void setThreshold(double t) { threshold = t; }
-    double getThreshold() const { return threshold; }
-    void setGain(double g) { gain = g; }
+  void setThreshold(double t) { threshold = t; }
+  double getThreshold() const { return threshold; }
+  void setGain(double g) { gain = g; }
 
-    static constexpr int kLatency = 2;
-    static constexpr int kPoints = 129;
+  static constexpr int kLatency = 2;
+  static constexpr int kPoints = 129;
 
 private:
-    double clippedMean(double p0, double p1, double p2, double p3, double p4) const;
+  double clippedMean(double p0, double p1, double p2, double p3, double p4) const;
 
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-    std::vector<double> powers; // kPoints rows of (tau, tau^2, tau^3, tau^4)
-    double threshold = 1.0;
-    double gain = 1.0;
-    bool over1 = false;
-    bool over2 = false;
-    DitherNoise noiseIn;
-    DitherNoise noiseOut;
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  std::vector<double> powers; // kPoints rows of (tau, tau^2, tau^3, tau^4)
+  double threshold = 1.0;
+  double gain = 1.0;
+  bool over1 = false;
+  bool over2 = false;
+  DitherNoise noiseIn;
+  DitherNoise noiseOut;
 };

@@ -10,22 +10,21 @@
 // polyphase filter of its prototype. One processing thread.
 class PolyphaseInterpolator {
 public:
-    PolyphaseInterpolator(const double* prototype, size_t count) : upsampler(prototype, count) {}
+  PolyphaseInterpolator(const double* prototype, size_t count) : upsampler(prototype, count) {}
 
-    // out[0..3] are the oversampled samples of input x, in time order.
-    inline void process(double x, double scale, double out[4])
-    {
-        upsampler.process((x + noise.next()) * gain * scale, out);
-    }
+  // out[0..3] are the oversampled samples of input x, in time order.
+  inline void process(double x, double scale, double out[4]) {
+    upsampler.process((x + noise.next()) * gain * scale, out);
+  }
 
-    void reset() { upsampler.reset(); }
+  void reset() { upsampler.reset(); }
 
-    const Upsampler4& getUpsampler() const { return upsampler; }
-    size_t getPrototypeCount() const { return upsampler.getPrototypeCount(); }
-    bool isCentreOnly() const { return upsampler.isCentreOnly(); }
+  const Upsampler4& getUpsampler() const { return upsampler; }
+  size_t getPrototypeCount() const { return upsampler.getPrototypeCount(); }
+  bool isCentreOnly() const { return upsampler.isCentreOnly(); }
 
 private:
-    Upsampler4 upsampler;
-    DitherNoise noise;
-    double gain = 4.0;
+  Upsampler4 upsampler;
+  DitherNoise noise;
+  double gain = 4.0;
 };

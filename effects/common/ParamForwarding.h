@@ -14,57 +14,47 @@ namespace paramforwarding {
 enum class OutOfRange { KeepText, ClearText };
 
 template <typename Param, int Count>
-float value(Param* const (&params)[Count], int32_t index)
-{
-    return index >= 0 && index < Count ? params[index]->getValue() : 0.0f;
+float value(Param* const (&params)[Count], int32_t index) {
+  return index >= 0 && index < Count ? params[index]->getValue() : 0.0f;
 }
 
 template <typename Param, int Count>
-void name(Param* const (&params)[Count], int32_t index, char* text, OutOfRange outside)
-{
-    if (index >= 0 && index < Count)
-        params[index]->getName(text);
-    else if (outside == OutOfRange::ClearText)
-        text[0] = 0;
+void name(Param* const (&params)[Count], int32_t index, char* text, OutOfRange outside) {
+  if (index >= 0 && index < Count)
+    params[index]->getName(text);
+  else if (outside == OutOfRange::ClearText)
+    text[0] = 0;
 }
 
 template <typename Param, int Count>
-void label(Param* const (&params)[Count], int32_t index, char* text, OutOfRange outside)
-{
-    if (index >= 0 && index < Count)
-        params[index]->getLabel(text);
-    else if (outside == OutOfRange::ClearText)
-        text[0] = 0;
+void label(Param* const (&params)[Count], int32_t index, char* text, OutOfRange outside) {
+  if (index >= 0 && index < Count)
+    params[index]->getLabel(text);
+  else if (outside == OutOfRange::ClearText)
+    text[0] = 0;
 }
 
 template <typename Param, int Count>
-void display(Param* const (&params)[Count], int32_t index, char* text, OutOfRange outside)
-{
-    if (index >= 0 && index < Count)
-        params[index]->getDisplay(text);
-    else if (outside == OutOfRange::ClearText)
-        text[0] = 0;
+void display(Param* const (&params)[Count], int32_t index, char* text, OutOfRange outside) {
+  if (index >= 0 && index < Count)
+    params[index]->getDisplay(text);
+  else if (outside == OutOfRange::ClearText)
+    text[0] = 0;
 }
 
 template <typename Param, int Count>
-void name(Param* const (&params)[Count], int32_t index, char* text, std::size_t textSize)
-{
-    if (index >= 0 && index < Count && text)
-        params[index]->getName(text, textSize);
+void name(Param* const (&params)[Count], int32_t index, char* text, std::size_t textSize) {
+  if (index >= 0 && index < Count && text) params[index]->getName(text, textSize);
 }
 
 template <typename Param, int Count>
-void label(Param* const (&params)[Count], int32_t index, char* text, std::size_t textSize)
-{
-    if (index >= 0 && index < Count && text)
-        params[index]->getLabel(text, textSize);
+void label(Param* const (&params)[Count], int32_t index, char* text, std::size_t textSize) {
+  if (index >= 0 && index < Count && text) params[index]->getLabel(text, textSize);
 }
 
 template <typename Param, int Count>
-void display(Param* const (&params)[Count], int32_t index, char* text, std::size_t textSize)
-{
-    if (index >= 0 && index < Count && text)
-        params[index]->getStrValue(text, textSize);
+void display(Param* const (&params)[Count], int32_t index, char* text, std::size_t textSize) {
+  if (index >= 0 && index < Count && text) params[index]->getStrValue(text, textSize);
 }
 
 } // namespace paramforwarding

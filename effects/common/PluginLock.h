@@ -8,27 +8,27 @@
 // do not); any thread may lock it.
 class PluginLock {
 public:
-    PluginLock();
-    ~PluginLock();
-    PluginLock(const PluginLock&) = delete;
-    PluginLock& operator=(const PluginLock&) = delete;
+  PluginLock();
+  ~PluginLock();
+  PluginLock(const PluginLock&) = delete;
+  PluginLock& operator=(const PluginLock&) = delete;
 
-    void lock();
-    void unlock();
+  void lock();
+  void unlock();
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl;
+  struct Impl;
+  std::unique_ptr<Impl> impl;
 };
 
 // Holds a PluginLock for the lifetime of a scope.
 class PluginLockGuard {
 public:
-    explicit PluginLockGuard(PluginLock& lockToHold) : held(lockToHold) { held.lock(); }
-    ~PluginLockGuard() { held.unlock(); }
-    PluginLockGuard(const PluginLockGuard&) = delete;
-    PluginLockGuard& operator=(const PluginLockGuard&) = delete;
+  explicit PluginLockGuard(PluginLock& lockToHold) : held(lockToHold) { held.lock(); }
+  ~PluginLockGuard() { held.unlock(); }
+  PluginLockGuard(const PluginLockGuard&) = delete;
+  PluginLockGuard& operator=(const PluginLockGuard&) = delete;
 
 private:
-    PluginLock& held;
+  PluginLock& held;
 };

@@ -3,19 +3,13 @@
 #include <mutex>
 
 struct PluginLock::Impl {
-    std::mutex mutex;
+  std::mutex mutex;
 };
 
 PluginLock::PluginLock() : impl(new Impl) {}
 
 PluginLock::~PluginLock() = default;
 
-void PluginLock::lock()
-{
-    impl->mutex.lock();
-}
+void PluginLock::lock() { impl->mutex.lock(); }
 
-void PluginLock::unlock()
-{
-    impl->mutex.unlock();
-}
+void PluginLock::unlock() { impl->mutex.unlock(); }

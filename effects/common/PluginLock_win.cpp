@@ -3,25 +3,13 @@
 #include <windows.h>
 
 struct PluginLock::Impl {
-    CRITICAL_SECTION section;
+  CRITICAL_SECTION section;
 };
 
-PluginLock::PluginLock() : impl(new Impl)
-{
-    InitializeCriticalSection(&impl->section);
-}
+PluginLock::PluginLock() : impl(new Impl) { InitializeCriticalSection(&impl->section); }
 
-PluginLock::~PluginLock()
-{
-    DeleteCriticalSection(&impl->section);
-}
+PluginLock::~PluginLock() { DeleteCriticalSection(&impl->section); }
 
-void PluginLock::lock()
-{
-    EnterCriticalSection(&impl->section);
-}
+void PluginLock::lock() { EnterCriticalSection(&impl->section); }
 
-void PluginLock::unlock()
-{
-    LeaveCriticalSection(&impl->section);
-}
+void PluginLock::unlock() { LeaveCriticalSection(&impl->section); }

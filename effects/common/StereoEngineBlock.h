@@ -10,19 +10,18 @@
 namespace stereoengineblock {
 
 template <typename Engine, typename Sample>
-void run(Engine& engine, Sample** inputs, Sample** outputs, int32_t sampleFrames)
-{
-    const Sample* inL = inputs[0];
-    const Sample* inR = inputs[1];
-    Sample* outL = outputs[0];
-    Sample* outR = outputs[1];
-    for (int32_t n = 0; n < sampleFrames; ++n) {
-        double l, r;
-        engine.processSample(static_cast<double>(inL[n]), static_cast<double>(inR[n]), l, r);
-        outL[n] = static_cast<Sample>(l);
-        outR[n] = static_cast<Sample>(r);
-    }
-    engine.settle();
+void run(Engine& engine, Sample** inputs, Sample** outputs, int32_t sampleFrames) {
+  const Sample* inL = inputs[0];
+  const Sample* inR = inputs[1];
+  Sample* outL = outputs[0];
+  Sample* outR = outputs[1];
+  for (int32_t n = 0; n < sampleFrames; ++n) {
+    double l, r;
+    engine.processSample(static_cast<double>(inL[n]), static_cast<double>(inR[n]), l, r);
+    outL[n] = static_cast<Sample>(l);
+    outR[n] = static_cast<Sample>(r);
+  }
+  engine.settle();
 }
 
 } // namespace stereoengineblock

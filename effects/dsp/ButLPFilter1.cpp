@@ -6,10 +6,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 }
 
-ButLPFilter1::ButLPFilter1(double f)
-{
-    const double k = std::tan(kPi * f);
-    a0 = k / (1.0 + k);
-    a1 = a0;
-    b1 = (1.0 - k) / (1.0 + k);
+ButLPFilter1::ButLPFilter1(double f) {
+  const double k = std::tan(kPi * f);
+  a0 = k / (1.0 + k);
+  a1 = a0;
+  b1 = (1.0 - k) / (1.0 + k);
 }

@@ -4,77 +4,56 @@
 #include <cstdint>
 #include <new>
 
-DelayRing::~DelayRing()
-{
-    delete[] storage;
+DelayRing::~DelayRing() { delete[] storage; }
+
+bool DelayRing::resizeKeeping(unsigned n) { return n == count || replace(n, true); }
+
+bool DelayRing::resizeClearing(unsigned n) { return n == count || replace(n, false); }
+
+void DelayRing::fill() { fill(fillValue); }
+
+void DelayRing::fill(double v) {
+  for (unsigned i = 0; i < count; ++i) slots[i] = v;
+  position = 0;
 }
 
-bool DelayRing::resizeKeeping(unsigned n)
-{
-    return n == count || replace(n, true);
+void DelayRing::scale(double k) {
+  for (unsigned i = 0; i < count; ++i) slots[i] *= k;
 }
 
-bool DelayRing::resizeClearing(unsigned n)
-{
-    return n == count || replace(n, false);
+bool DelayRing::mix(DelayRing& a, DelayRing& b, double p, double q, double r, double s) {
+  if (a.count != b.count || a.position != b.position) return false;
+  for (unsigned i = 0; i < a.count; ++i) {
+    const double u = a.slots[i];
+    const double v = b.slots[i];
+    a.slots[i] = p * u + q * v;
+    b.slots[i] = r * u + s * v;
+  }
+  return true;
 }
 
-void DelayRing::fill()
-{
-    fill(fillValue);
-}
-
-void DelayRing::fill(double v)
-{
-    for (unsigned i = 0; i < count; ++i)
-        slots[i] = v;
-    position = 0;
-}
-
-void DelayRing::scale(double k)
-{
-    for (unsigned i = 0; i < count; ++i)
-        slots[i] *= k;
-}
-
-bool DelayRing::mix(DelayRing& a, DelayRing& b, double p, double q, double r, double s)
-{
-    if (a.count != b.count || a.position != b.position)
-        return false;
-    for (unsigned i = 0; i < a.count; ++i) {
-        const double u = a.slots[i];
-        const double v = b.slots[i];
-        a.slots[i] = p * u + q * v;
-        b.slots[i] = r * u + s * v;
+bool DelayRing::replace(unsigned n, bool keep) {
+  double* newStorage = nullptr;
+  double* newSlots = nullptr;
+  if (n > 0) {
+    newStorage = new (std::nothrow) double[static_cast<std::size_t>(n) + 2];
+    if (!newStorage) return false;
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(newStorage);
+    newSlots = newStorage + ((address & 15u) ? 1 : 0); // new[] gives at least 8-byte alignment
+    for (unsigned i = 0; i < n; ++i) {
+      if (keep && i < count) {
+        unsigned from = position + i;
+        if (from >= count) from -= count;
+        newSlots[i] = slots[from];
+      } else {
+        newSlots[i] = fillValue;
+      }
     }
-    return true;
-}
-
-bool DelayRing::replace(unsigned n, bool keep)
-{
-    double* newStorage = nullptr;
-    double* newSlots = nullptr;
-    if (n > 0) {
-        newStorage = new (std::nothrow) double[static_cast<std::size_t>(n) + 2];
-        if (!newStorage)
-            return false;
-        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(newStorage);
-        newSlots = newStorage + ((address & 15u) ? 1 : 0); // new[] gives at least 8-byte alignment
-        for (unsigned i = 0; i < n; ++i) {
-            if (keep && i < count) {
-                unsigned from = position + i;
-                if (from >= count)
-                    from -= count;
-                newSlots[i] = slots[from];
-            } else {
-                newSlots[i] = fillValue;
-            }
-        }
-    }
-    delete[] storage;
-    storage = newStorage;
-    slots = newSlots;
-    count = n;
-    position = 0;
-    return true;
+  }
+  delete[] storage;
+  storage = newStorage;
+  slots = newSlots;
+  count = n;
+  position = 0;
+  return true;
 }

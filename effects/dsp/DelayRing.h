@@ -6,56 +6,52 @@
 // boundary so scans may read them in pairs. A ring with no slots passes each value
 // straight through. Resizing allocates and happens only when the size changes; push,
 // fill and the reads never allocate. Not thread-safe: the owner serialises.
-class DelayRing
-{
+class DelayRing {
 public:
-    explicit DelayRing(bool fillWithOne = false) : fillValue(fillWithOne ? 1.0 : 0.0) {}
-    ~DelayRing();
-    DelayRing(const DelayRing&) = delete;
-    DelayRing& operator=(const DelayRing&) = delete;
+  explicit DelayRing(bool fillWithOne = false) : fillValue(fillWithOne ? 1.0 : 0.0) {}
+  ~DelayRing();
+  DelayRing(const DelayRing&) = delete;
+  DelayRing& operator=(const DelayRing&) = delete;
 
-    // Both resizes do nothing when n is the current size. They answer false (ring
-    // unchanged) when the slots cannot be allocated.
-    // New size n: the kept contents, oldest first, then fill values; position 0.
-    bool resizeKeeping(unsigned n);
-    // New size n, every slot the fill value, position 0. False when allocation fails.
-    bool resizeClearing(unsigned n);
-    // Every slot the fill value; position 0.
-    void fill();
-    // Every slot v; position 0.
-    void fill(double v);
-    // Every slot times k.
-    void scale(double k);
-    // Two rings of one size and position, pushed in step, hold two signals u and v; they
-    // then hold (p u + q v) and (r u + s v). False (rings unchanged) when the sizes or
-    // positions differ.
-    static bool mix(DelayRing& a, DelayRing& b, double p, double q, double r, double s);
+  // Both resizes do nothing when n is the current size. They answer false (ring
+  // unchanged) when the slots cannot be allocated.
+  // New size n: the kept contents, oldest first, then fill values; position 0.
+  bool resizeKeeping(unsigned n);
+  // New size n, every slot the fill value, position 0. False when allocation fails.
+  bool resizeClearing(unsigned n);
+  // Every slot the fill value; position 0.
+  void fill();
+  // Every slot v; position 0.
+  void fill(double v);
+  // Every slot times k.
+  void scale(double k);
+  // Two rings of one size and position, pushed in step, hold two signals u and v; they
+  // then hold (p u + q v) and (r u + s v). False (rings unchanged) when the sizes or
+  // positions differ.
+  static bool mix(DelayRing& a, DelayRing& b, double p, double q, double r, double s);
 
-    inline double push(double v)
-    {
-        if (count == 0)
-            return v;
-        const double old = slots[position];
-        slots[position] = v;
-        if (++position == count)
-            position = 0;
-        return old;
-    }
+  inline double push(double v) {
+    if (count == 0) return v;
+    const double old = slots[position];
+    slots[position] = v;
+    if (++position == count) position = 0;
+    return old;
+  }
 
-    unsigned size() const { return count; }
-    unsigned writePosition() const { return position; }
-    bool fillsWithOne() const { return fillValue == 1.0; }
-    double fillWith() const { return fillValue; }
-    // Slot i of the array (0 <= i < size()), regardless of the write position.
-    double slot(unsigned i) const { return slots[i]; }
-    const double* data() const { return slots; }
+  unsigned size() const { return count; }
+  unsigned writePosition() const { return position; }
+  bool fillsWithOne() const { return fillValue == 1.0; }
+  double fillWith() const { return fillValue; }
+  // Slot i of the array (0 <= i < size()), regardless of the write position.
+  double slot(unsigned i) const { return slots[i]; }
+  const double* data() const { return slots; }
 
 private:
-    bool replace(unsigned n, bool keep);
+  bool replace(unsigned n, bool keep);
 
-    double fillValue = 0.0;
-    double* storage = nullptr; // allocation, 16 spare bytes
-    double* slots = nullptr;   // first slot, 16-byte aligned
-    unsigned count = 0;
-    unsigned position = 0;
+  double fillValue = 0.0;
+  double* storage = nullptr; // allocation, 16 spare bytes
+  double* slots = nullptr;   // first slot, 16-byte aligned
+  unsigned count = 0;
+  unsigned position = 0;
 };

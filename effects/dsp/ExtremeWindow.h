@@ -7,88 +7,80 @@
 // incrementally; the slots are scanned again only when the extreme itself leaves the
 // window and the new value does not replace it (a constant signal never rescans). A window with no slots reports the newest value. Pushing and reading never
 // allocate; resizing does. Not thread-safe: the owner serialises.
-class ExtremeWindow
-{
+class ExtremeWindow {
 public:
-    enum Kind { Maximum, Minimum };
+  enum Kind { Maximum, Minimum };
 
-    explicit ExtremeWindow(Kind kind)
-        : ring(kind == Minimum), current(kind == Minimum ? 1.0 : 0.0)
-    {
+  explicit ExtremeWindow(Kind kind) : ring(kind == Minimum), current(kind == Minimum ? 1.0 : 0.0) {}
+
+  // pushMax and pushMin answer the value that left the window.
+
+  // Resize the ring (see DelayRing); the extreme is found again on the next read.
+  bool resizeKeeping(unsigned n);
+  bool resizeClearing(unsigned n);
+
+  inline double pushMax(double v) {
+    const double old = ring.push(v);
+    if (v > current) {
+      current = v;
+      valid = true;
+    } else if (old == current && v != current) {
+      current = 0.0;
+      valid = false;
     }
-
-    // pushMax and pushMin answer the value that left the window.
-
-    // Resize the ring (see DelayRing); the extreme is found again on the next read.
-    bool resizeKeeping(unsigned n);
-    bool resizeClearing(unsigned n);
-
-    inline double pushMax(double v)
-    {
-        const double old = ring.push(v);
-        if (v > current) {
-            current = v;
-            valid = true;
-        } else if (old == current && v != current) {
-            current = 0.0;
-            valid = false;
-        }
-        if (ring.size() == 0) {
-            current = v;
-            valid = true;
-        }
-        return old;
+    if (ring.size() == 0) {
+      current = v;
+      valid = true;
     }
+    return old;
+  }
 
-    inline double pushMin(double v)
-    {
-        const double old = ring.push(v);
-        if (current > v) {
-            current = v;
-            valid = true;
-        } else if (old == current && v != current) {
-            current = 0.0;
-            valid = false;
-        }
-        if (ring.size() == 0) {
-            current = v;
-            valid = true;
-        }
-        return old;
+  inline double pushMin(double v) {
+    const double old = ring.push(v);
+    if (current > v) {
+      current = v;
+      valid = true;
+    } else if (old == current && v != current) {
+      current = 0.0;
+      valid = false;
     }
-
-    inline double maximum()
-    {
-        if (!valid) {
-            current = scanMax();
-            valid = true;
-        }
-        return current;
+    if (ring.size() == 0) {
+      current = v;
+      valid = true;
     }
+    return old;
+  }
 
-    inline double minimum()
-    {
-        if (!valid) {
-            current = scanMin();
-            valid = true;
-        }
-        return current;
+  inline double maximum() {
+    if (!valid) {
+      current = scanMax();
+      valid = true;
     }
+    return current;
+  }
 
-    // Slots filled (1.0 for a minimum window, else 0.0), position 0, extreme reset.
-    void reset();
-    // Two maximum windows of one size and position over magnitudes u and v take the
-    // bounds p u + q v and r u + s v (p, q, r, s >= 0); false (unchanged) otherwise.
-    static bool mix(ExtremeWindow& a, ExtremeWindow& b, double p, double q, double r, double s);
+  inline double minimum() {
+    if (!valid) {
+      current = scanMin();
+      valid = true;
+    }
+    return current;
+  }
 
-    unsigned size() const { return ring.size(); }
-    const DelayRing& slots() const { return ring; }
+  // Slots filled (1.0 for a minimum window, else 0.0), position 0, extreme reset.
+  void reset();
+  // Two maximum windows of one size and position over magnitudes u and v take the
+  // bounds p u + q v and r u + s v (p, q, r, s >= 0); false (unchanged) otherwise.
+  static bool mix(ExtremeWindow& a, ExtremeWindow& b, double p, double q, double r, double s);
+
+  unsigned size() const { return ring.size(); }
+  const DelayRing& slots() const { return ring; }
 
 private:
-    double scanMax() const;
-    double scanMin() const;
+  double scanMax() const;
+  double scanMin() const;
 
-    DelayRing ring;
-    double current = 0.0;
-    bool valid = true;
+  DelayRing ring;
+  double current = 0.0;
+  bool valid = true;
 };

@@ -20,120 +20,115 @@
 // stereo matrix) keep the delayed audio matched to its gain and leave no stale state or
 // slope in the release smoother. Processing never allocates. Not thread-safe: the owner
 // serialises.
-class GainComputer
-{
+class GainComputer {
 public:
-    enum Variant { HighFrequency, Linked };
-    enum ReleaseMode { Instant = 0, Smoothed = 1, Hold = 2 };
+  enum Variant { HighFrequency, Linked };
+  enum ReleaseMode { Instant = 0, Smoothed = 1, Hold = 2 };
 
-    static constexpr double kLevelCornerHz = 3571.4285714285716; // 25000/7
-    static constexpr double kReleaseCornerHz = 115.66265060240964; // 9600/83
-    static constexpr double kAudioDelaySeconds = 0.0001344;
-    static constexpr double kPeakWindowSeconds = 0.00063;
-    static constexpr double kHoldSeconds = 0.002;
+  static constexpr double kLevelCornerHz = 3571.4285714285716;   // 25000/7
+  static constexpr double kReleaseCornerHz = 115.66265060240964; // 9600/83
+  static constexpr double kAudioDelaySeconds = 0.0001344;
+  static constexpr double kPeakWindowSeconds = 0.00063;
+  static constexpr double kHoldSeconds = 0.002;
 
-    explicit GainComputer(Variant variant);
+  explicit GainComputer(Variant variant);
 
-    void setSampleRate(double fs);
-    void setReleaseMode(int mode, double fs);
-    unsigned latency() const;
-    void reset();
+  void setSampleRate(double fs);
+  void setReleaseMode(int mode, double fs);
+  unsigned latency() const;
+  void reset();
 
-    inline double processSample(double x, double& gain);
-    // One sample of silence through every delay and window (HighFrequency variant).
-    void idleSample();
+  inline double processSample(double x, double& gain);
+  // One sample of silence through every delay and window (HighFrequency variant).
+  void idleSample();
 
-    SoftKnee knee;
+  SoftKnee knee;
 
-    // Knee changes while running. The gain may then jump in one sample; the release
-    // smoother takes such a jump at rest (see restAfterJumps) instead of carrying it on
-    // as a slope.
-    void setCeiling(double ceiling);
-    void setRatio(double ratio);
-    // The delayed audio times k (the owner changed the gain of its input and takes the
-    // new gain out again at the output).
-    void scaleAudio(double k);
-    // Back from idling (the owner used the input unlimited, a gain of 1): the level
-    // detector starts from silence and the gain from 1.
-    void restartGain();
-    // The two channels' computers of a stereo pair change the signals they see from
-    // (u, v) to (p u + q v, r u + s v): the delayed audio is mixed the same way, the
-    // detectors take the bounds |p| u + |q| v and |r| u + |s| v and both gains start
-    // from the smaller one. False (nothing changed) when the two are not in step.
-    static bool remix(GainComputer& a, GainComputer& b, double p, double q, double r, double s);
-    // Hands the delayed audio over to a ring of the owner that runs in step with the audio
-    // delay: into = keep x into + lastGain x audio, and the audio delay holds silence.
-    // The owner then plays that ring instead (it stops limiting). False in the hold mode,
-    // where the audio is not in one ring.
-    bool handOverAudio(DelayRing& into, double keep);
+  // Knee changes while running. The gain may then jump in one sample; the release
+  // smoother takes such a jump at rest (see restAfterJumps) instead of carrying it on
+  // as a slope.
+  void setCeiling(double ceiling);
+  void setRatio(double ratio);
+  // The delayed audio times k (the owner changed the gain of its input and takes the
+  // new gain out again at the output).
+  void scaleAudio(double k);
+  // Back from idling (the owner used the input unlimited, a gain of 1): the level
+  // detector starts from silence and the gain from 1.
+  void restartGain();
+  // The two channels' computers of a stereo pair change the signals they see from
+  // (u, v) to (p u + q v, r u + s v): the delayed audio is mixed the same way, the
+  // detectors take the bounds |p| u + |q| v and |r| u + |s| v and both gains start
+  // from the smaller one. False (nothing changed) when the two are not in step.
+  static bool remix(GainComputer& a, GainComputer& b, double p, double q, double r, double s);
+  // Hands the delayed audio over to a ring of the owner that runs in step with the audio
+  // delay: into = keep x into + lastGain x audio, and the audio delay holds silence.
+  // The owner then plays that ring instead (it stops limiting). False in the hold mode,
+  // where the audio is not in one ring.
+  bool handOverAudio(DelayRing& into, double keep);
 
-    int getReleaseMode() const { return releaseMode; }
-    double getLastGain() const { return lastGain; }
-    // Flushes tiny filter states; false when a state is no longer finite.
-    bool settle();
+  int getReleaseMode() const { return releaseMode; }
+  double getLastGain() const { return lastGain; }
+  // Flushes tiny filter states; false when a state is no longer finite.
+  bool settle();
 
-    // Slot count for a duration at a rate: ceil(fs x seconds).
-    static unsigned slotsFor(double fs, double seconds);
+  // Slot count for a duration at a rate: ceil(fs x seconds).
+  static unsigned slotsFor(double fs, double seconds);
 
 private:
-    bool resize(DelayRing& ring, unsigned n);
-    bool resize(ExtremeWindow& window, unsigned n);
-    // The release smoother rests at lastGain, and a fall it is told to follow in the next
-    // sample (in the hold mode: the next holdDelay + 1 samples, as a jump reaches the
-    // smoother only when its gain leaves the gain window) rests it on the new gain.
-    void restAfterJumps();
-    inline void passRelease(double v)
-    {
-        if (restingPasses > 0)
-            releaseSmoother.rest(v);
-        else
-            releaseSmoother.passSample(v);
-    }
+  bool resize(DelayRing& ring, unsigned n);
+  bool resize(ExtremeWindow& window, unsigned n);
+  // The release smoother rests at lastGain, and a fall it is told to follow in the next
+  // sample (in the hold mode: the next holdDelay + 1 samples, as a jump reaches the
+  // smoother only when its gain leaves the gain window) rests it on the new gain.
+  void restAfterJumps();
+  inline void passRelease(double v) {
+    if (restingPasses > 0)
+      releaseSmoother.rest(v);
+    else
+      releaseSmoother.passSample(v);
+  }
 
-    Variant variant = HighFrequency;
-    Filter2 levelSmoother;
-    Filter2 releaseSmoother;
-    double lastGain = 1.0;
-    int releaseMode = Instant;
-    DelayRing audioDelay{false};
-    ExtremeWindow peakWindow{ExtremeWindow::Maximum};
-    DelayRing holdDelay{false};
-    ExtremeWindow gainWindow{ExtremeWindow::Minimum};
-    double holdRate = 0.0;
-    unsigned restingPasses = 0;
+  Variant variant = HighFrequency;
+  Filter2 levelSmoother;
+  Filter2 releaseSmoother;
+  double lastGain = 1.0;
+  int releaseMode = Instant;
+  DelayRing audioDelay{false};
+  ExtremeWindow peakWindow{ExtremeWindow::Maximum};
+  DelayRing holdDelay{false};
+  ExtremeWindow gainWindow{ExtremeWindow::Minimum};
+  double holdRate = 0.0;
+  unsigned restingPasses = 0;
 };
 
-inline double GainComputer::processSample(double x, double& gain)
-{
-    peakWindow.pushMax(x < 0 ? -x : x);
-    const double peak = peakWindow.maximum();
-    const double level = levelSmoother.processSample(peak);
-    const double g = knee.gain(level);
-    const double d = audioDelay.push(x);
-    double out = g;
-    double result = d;
-    if (releaseMode == Smoothed) {
-        if (lastGain > g)
-            passRelease(g);
-        else
-            out = releaseSmoother.processSample(g);
-    } else if (releaseMode == Hold) {
-        const double old = gainWindow.pushMin(g);
-        result = holdDelay.push(d);
-        if (old - lastGain <= 0) {
-            passRelease(old);
-            out = old;
-        } else {
-            double t = old;
-            if (variant == Linked && old - lastGain < 0.01)
-                t = lastGain;
-            const double least = gainWindow.minimum();
-            out = releaseSmoother.processSample(least < t ? least : t);
-        }
+inline double GainComputer::processSample(double x, double& gain) {
+  peakWindow.pushMax(x < 0 ? -x : x);
+  const double peak = peakWindow.maximum();
+  const double level = levelSmoother.processSample(peak);
+  const double g = knee.gain(level);
+  const double d = audioDelay.push(x);
+  double out = g;
+  double result = d;
+  if (releaseMode == Smoothed) {
+    if (lastGain > g)
+      passRelease(g);
+    else
+      out = releaseSmoother.processSample(g);
+  } else if (releaseMode == Hold) {
+    const double old = gainWindow.pushMin(g);
+    result = holdDelay.push(d);
+    if (old - lastGain <= 0) {
+      passRelease(old);
+      out = old;
+    } else {
+      double t = old;
+      if (variant == Linked && old - lastGain < 0.01) t = lastGain;
+      const double least = gainWindow.minimum();
+      out = releaseSmoother.processSample(least < t ? least : t);
     }
-    if (restingPasses > 0)
-        --restingPasses;
-    lastGain = out;
-    gain = out;
-    return result;
+  }
+  if (restingPasses > 0) --restingPasses;
+  lastGain = out;
+  gain = out;
+  return result;
 }

@@ -6,42 +6,39 @@
 // and every window of N samples is contiguous in memory (entries are copied to the upper
 // half each time the write index wraps). Owns its heap array, which only grows: capacity
 // is always at least twice the window. Not thread-safe; processing thread only.
-class HistoryBuffer
-{
+class HistoryBuffer {
 public:
-    HistoryBuffer() = default;
-    HistoryBuffer(const HistoryBuffer&) = delete;
-    HistoryBuffer& operator=(const HistoryBuffer&) = delete;
+  HistoryBuffer() = default;
+  HistoryBuffer(const HistoryBuffer&) = delete;
+  HistoryBuffer& operator=(const HistoryBuffer&) = delete;
 
-    // Ensures room for a window of n samples (growth only; new entries are zero).
-    void setMaxSize(unsigned n);
-    // Ensures room for n samples and makes n the window length.
-    void setSize(unsigned n);
-    // Restarts the window and zeroes the whole array.
-    void reset();
+  // Ensures room for a window of n samples (growth only; new entries are zero).
+  void setMaxSize(unsigned n);
+  // Ensures room for n samples and makes n the window length.
+  void setSize(unsigned n);
+  // Restarts the window and zeroes the whole array.
+  void reset();
 
-    inline void pushSample(double x)
-    {
-        if (i == 0)
-            mirror();
-        --i;
-        array[i] = x;
-    }
+  inline void pushSample(double x) {
+    if (i == 0) mirror();
+    --i;
+    array[i] = x;
+  }
 
-    // Sample k of the history, k = 0 the newest; valid for k < size().
-    inline double at(unsigned k) const { return array[i + k]; }
-    // Contiguous view of the window (newest first).
-    inline const double* window() const { return array.get() + i; }
+  // Sample k of the history, k = 0 the newest; valid for k < size().
+  inline double at(unsigned k) const { return array[i + k]; }
+  // Contiguous view of the window (newest first).
+  inline const double* window() const { return array.get() + i; }
 
-    unsigned size() const { return N; }
-    unsigned capacity() const { return cap; }
+  unsigned size() const { return N; }
+  unsigned capacity() const { return cap; }
 
 private:
-    void mirror();
-    void grow(unsigned newCap);
+  void mirror();
+  void grow(unsigned newCap);
 
-    std::unique_ptr<double[]> array;
-    unsigned N = 0;
-    unsigned cap = 0;
-    unsigned i = 0;
+  std::unique_ptr<double[]> array;
+  unsigned N = 0;
+  unsigned cap = 0;
+  unsigned i = 0;
 };

@@ -7,45 +7,40 @@
 // cycle of P + 1 samples, smoothed by a second-order low-pass at ten times its speed.
 // getY gives the next value in -1..1, getY1 the same mapped to 0..1 (0 when off).
 // Not thread-safe; processing thread only.
-class Modulator
-{
+class Modulator {
 public:
-    enum Shape { Off = 0, Sine = 1, Triangle = 2, Sawtooth = 3, Square = 4 };
+  enum Shape { Off = 0, Sine = 1, Triangle = 2, Sawtooth = 3, Square = 4 };
 
-    Modulator();
+  Modulator();
 
-    // speed in cycles per sample.
-    void setModulation(int newShape, double speed);
-    void reset();
+  // speed in cycles per sample.
+  void setModulation(int newShape, double speed);
+  void reset();
 
-    inline double getY()
-    {
-        if (count > P)
-            count = 0;
-        const double phase = P > 0 ? static_cast<double>(count) / P : 0.0;
-        const double v = rawValue(phase);
-        ++count;
-        return smoother.processSample(v);
-    }
+  inline double getY() {
+    if (count > P) count = 0;
+    const double phase = P > 0 ? static_cast<double>(count) / P : 0.0;
+    const double v = rawValue(phase);
+    ++count;
+    return smoother.processSample(v);
+  }
 
-    inline double getY1()
-    {
-        if (shape == Off)
-            return 0.0;
-        return (getY() + 1.0) / 2.0;
-    }
+  inline double getY1() {
+    if (shape == Off) return 0.0;
+    return (getY() + 1.0) / 2.0;
+  }
 
-    int getShape() const { return shape; }
-    unsigned getCount() const { return count; }
-    unsigned getPeriod() const { return P; }
-    const Filter2& getSmoother() const { return smoother; }
+  int getShape() const { return shape; }
+  unsigned getCount() const { return count; }
+  unsigned getPeriod() const { return P; }
+  const Filter2& getSmoother() const { return smoother; }
 
-    // Unsmoothed value of the shape at the current count and the given phase.
-    double rawValue(double phase) const;
+  // Unsmoothed value of the shape at the current count and the given phase.
+  double rawValue(double phase) const;
 
 private:
-    int shape = Off;
-    unsigned count = 0;
-    unsigned P = 0;
-    Filter2 smoother;
+  int shape = Off;
+  unsigned count = 0;
+  unsigned P = 0;
+  Filter2 smoother;
 };

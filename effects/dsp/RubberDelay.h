@@ -13,70 +13,66 @@
 // 128-tap windowed sinc. The delay seen at the output is length + 64 samples (the sinc's
 // half width). Lengths are in samples. The history grows (allocates) only when a longer
 // length than ever before is asked for. Not thread-safe; processing thread only.
-class RubberDelay
-{
+class RubberDelay {
 public:
-    static constexpr int kTaps = 128;
-    static constexpr int kHalfTaps = 64;
-    // Room kept beyond the length: the sinc's reach plus a margin.
-    static constexpr unsigned kSpare = 137;
+  static constexpr int kTaps = 128;
+  static constexpr int kHalfTaps = 64;
+  // Room kept beyond the length: the sinc's reach plus a margin.
+  static constexpr unsigned kSpare = 137;
 
-    static const double m_delay_precision;
+  static const double m_delay_precision;
 
-    RubberDelay();
-    RubberDelay(const RubberDelay&) = delete;
-    RubberDelay& operator=(const RubberDelay&) = delete;
+  RubberDelay();
+  RubberDelay(const RubberDelay&) = delete;
+  RubberDelay& operator=(const RubberDelay&) = delete;
 
-    // New target length in samples; makes room for it (the window is not changed).
-    void setNewLen(double newTarget);
-    // Corner of the length smoother, cycles per sample; its state is kept.
-    void setFilter(double f);
-    // Clears the history and jumps the reader to the target.
-    void reset();
+  // New target length in samples; makes room for it (the window is not changed).
+  void setNewLen(double newTarget);
+  // Corner of the length smoother, cycles per sample; its state is kept.
+  void setFilter(double f);
+  // Clears the history and jumps the reader to the target.
+  void reset();
 
-    inline double processSample(double x)
-    {
-        history.pushSample(x);
-        const double s = smoother.processSample(T);
-        double r = s > 0.0 ? s : 0.0;
-        if (g != 0.0)
-            r = r / g;
-        if (std::fabs(g - T) < m_delay_precision && g - std::floor(g) < m_delay_precision)
-            return history.at(static_cast<unsigned>(std::floor(g + 0.5)) + kHalfTaps);
-        const double l = r < 8.0 ? r : 8.0;
-        double next = g - 1.0 + l;
-        if (!(next > 0.0)) // also catches NaN
-            next = 0.0;
-        const double m = std::floor(next + 0.5);
-        const double out = interpolateSample(static_cast<unsigned>(m) + kHalfTaps, next - m);
-        g = next;
-        history.setSize(static_cast<unsigned>(std::ceil(next)) + kSpare);
-        return out;
-    }
+  inline double processSample(double x) {
+    history.pushSample(x);
+    const double s = smoother.processSample(T);
+    double r = s > 0.0 ? s : 0.0;
+    if (g != 0.0) r = r / g;
+    if (std::fabs(g - T) < m_delay_precision && g - std::floor(g) < m_delay_precision)
+      return history.at(static_cast<unsigned>(std::floor(g + 0.5)) + kHalfTaps);
+    const double l = r < 8.0 ? r : 8.0;
+    double next = g - 1.0 + l;
+    if (!(next > 0.0)) // also catches NaN
+      next = 0.0;
+    const double m = std::floor(next + 0.5);
+    const double out = interpolateSample(static_cast<unsigned>(m) + kHalfTaps, next - m);
+    g = next;
+    history.setSize(static_cast<unsigned>(std::ceil(next)) + kSpare);
+    return out;
+  }
 
-    // Pushes x and returns the sample 64 back (the delay's fixed part only).
-    inline double bypassSample(double x)
-    {
-        history.pushSample(x);
-        return history.at(kHalfTaps);
-    }
+  // Pushes x and returns the sample 64 back (the delay's fixed part only).
+  inline double bypassSample(double x) {
+    history.pushSample(x);
+    return history.at(kHalfTaps);
+  }
 
-    // Windowed-sinc value between history samples: centre offset j, fraction a (|a| <= 0.5).
-    double interpolateSample(unsigned j, double a) const;
+  // Windowed-sinc value between history samples: centre offset j, fraction a (|a| <= 0.5).
+  double interpolateSample(unsigned j, double a) const;
 
-    // Polynomial sine approximation.
-    static double fast_sin(double x);
+  // Polynomial sine approximation.
+  static double fast_sin(double x);
 
-    double getLength() const { return g; }
-    double getTarget() const { return T; }
-    unsigned getWindow() const { return history.size(); }
-    unsigned getCapacity() const { return history.capacity(); }
+  double getLength() const { return g; }
+  double getTarget() const { return T; }
+  unsigned getWindow() const { return history.size(); }
+  unsigned getCapacity() const { return history.capacity(); }
 
 private:
-    HistoryBuffer history;
-    double g = 0.0; // current length
-    double T = 0.0; // target length
-    Filter1 smoother;
-    alignas(16) double w[kTaps] = {};
-    alignas(16) double p[kTaps] = {};
+  HistoryBuffer history;
+  double g = 0.0; // current length
+  double T = 0.0; // target length
+  Filter1 smoother;
+  alignas(16) double w[kTaps] = {};
+  alignas(16) double p[kTaps] = {};
 };

@@ -8,76 +8,65 @@
 // ceiling, rises with slope 1 from the start and meets the ceiling with slope 0 at the
 // end (it overshoots the ceiling by at most 0.488 % of the width on the way).
 // A plain value; all derived values follow every setCeiling and setRatio.
-class SoftKnee
-{
+class SoftKnee {
 public:
-    void setCeiling(double newCeiling)
-    {
-        ceiling = newCeiling;
-        update();
-    }
+  void setCeiling(double newCeiling) {
+    ceiling = newCeiling;
+    update();
+  }
 
-    void setRatio(double newRatio)
-    {
-        ratio = newRatio;
-        update();
-    }
+  void setRatio(double newRatio) {
+    ratio = newRatio;
+    update();
+  }
 
-    // The shaped value of x (odd: negative values mirror positive ones).
-    inline double shape(double x) const
-    {
-        const double a = std::fabs(x);
-        if (start > a)
-            return x;
-        if (a > end)
-            return x > 0 ? ceiling : -ceiling;
-        if (!(width > 0)) // ratio 1: a hard corner at the ceiling
-            return x;
-        const double q = x > 0 ? start : -start;
-        const double d = (x - q) / width;
-        return q + width * d * polynomial(d);
-    }
+  // The shaped value of x (odd: negative values mirror positive ones).
+  inline double shape(double x) const {
+    const double a = std::fabs(x);
+    if (start > a) return x;
+    if (a > end) return x > 0 ? ceiling : -ceiling;
+    if (!(width > 0)) // ratio 1: a hard corner at the ceiling
+      return x;
+    const double q = x > 0 ? start : -start;
+    const double d = (x - q) / width;
+    return q + width * d * polynomial(d);
+  }
 
-    // The gain that takes the level L to its shaped value; 1 at and below the start.
-    inline double gain(double level) const
-    {
-        const double a = std::fabs(level);
-        if (start > a || level == 0)
-            return 1.0;
-        if (a > end)
-            return ceiling / a;
-        if (!(width > 0))
-            return 1.0;
-        const double q = level > 0 ? start : -start;
-        const double d = (level - q) / width;
-        return (q + width * d * polynomial(d)) / level;
-    }
+  // The gain that takes the level L to its shaped value; 1 at and below the start.
+  inline double gain(double level) const {
+    const double a = std::fabs(level);
+    if (start > a || level == 0) return 1.0;
+    if (a > end) return ceiling / a;
+    if (!(width > 0)) return 1.0;
+    const double q = level > 0 ? start : -start;
+    const double d = (level - q) / width;
+    return (q + width * d * polynomial(d)) / level;
+  }
 
-    // P(D) = 1 - 89/512 D^4 + 145/2048 D^6 - 95/8192 D^8 + 23/32768 D^10.
-    static inline double polynomial(double d)
-    {
-        const double d2 = d * d;
-        const double d4 = d2 * d2;
-        return 1.0 + d4 * (-0.173828125 + d2 * (0.07080078125 + d2 * (-0.0115966796875 + d2 * 0.000701904296875)));
-    }
+  // P(D) = 1 - 89/512 D^4 + 145/2048 D^6 - 95/8192 D^8 + 23/32768 D^10.
+  static inline double polynomial(double d) {
+    const double d2 = d * d;
+    const double d4 = d2 * d2;
+    return 1.0 + d4 * (-0.173828125 +
+                       d2 * (0.07080078125 + d2 * (-0.0115966796875 + d2 * 0.000701904296875)));
+  }
 
-    double getCeiling() const { return ceiling; }
-    double getRatio() const { return ratio; }
-    double getStart() const { return start; }
-    double getEnd() const { return end; }
-    double getWidth() const { return width; }
+  double getCeiling() const { return ceiling; }
+  double getRatio() const { return ratio; }
+  double getStart() const { return start; }
+  double getEnd() const { return end; }
+  double getWidth() const { return width; }
 
 private:
-    void update()
-    {
-        start = ratio * ceiling;
-        end = (2.0 - ratio) * ceiling;
-        width = (end - start) * 0.5;
-    }
+  void update() {
+    start = ratio * ceiling;
+    end = (2.0 - ratio) * ceiling;
+    width = (end - start) * 0.5;
+  }
 
-    double ceiling = 1.0;
-    double ratio = 0.5;
-    double start = 0.5;
-    double end = 1.5;
-    double width = 0.5;
+  double ceiling = 1.0;
+  double ratio = 0.5;
+  double start = 0.5;
+  double end = 1.5;
+  double width = 0.5;
 };

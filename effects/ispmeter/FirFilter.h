@@ -13,49 +13,49 @@
 // Built once; processing allocates nothing. One processing thread.
 class FirFilter {
 public:
-    FirFilter() = default;
-    FirFilter(const double* prototype, size_t count, bool withHistory) { setTaps(prototype, count, withHistory); }
+  FirFilter() = default;
+  FirFilter(const double* prototype, size_t count, bool withHistory) {
+    setTaps(prototype, count, withHistory);
+  }
 
-    // Converts and pads the taps; allocates and zeroes the history when asked for.
-    void setTaps(const double* prototype, size_t count, bool withHistory);
+  // Converts and pads the taps; allocates and zeroes the history when asked for.
+  void setTaps(const double* prototype, size_t count, bool withHistory);
 
-    size_t getTapCount() const { return tapCount; }
-    size_t getPaddedCount() const { return paddedCount; }
-    const float* getTaps() const { return taps.data(); }
+  size_t getTapCount() const { return tapCount; }
+  size_t getPaddedCount() const { return paddedCount; }
+  const float* getTaps() const { return taps.data(); }
 
-    // Own history (only when built withHistory).
-    inline void pushSample(double v) { history.push(static_cast<float>(v)); }
-    inline double output() const { return output(history.newest()); }
-    void resetHistory(float value) { history.reset(value); }
-    const FloatHistory& getHistory() const { return history; }
+  // Own history (only when built withHistory).
+  inline void pushSample(double v) { history.push(static_cast<float>(v)); }
+  inline double output() const { return output(history.newest()); }
+  void resetHistory(float value) { history.reset(value); }
+  const FloatHistory& getHistory() const { return history; }
 
-    // The filter over any window of at least paddedCount readable floats, newest first.
-    inline double output(const float* window) const { return dot(taps.data(), window, paddedCount); }
+  // The filter over any window of at least paddedCount readable floats, newest first.
+  inline double output(const float* window) const { return dot(taps.data(), window, paddedCount); }
 
-    // sum over i < paddedCount of a[i]*b[i]; paddedCount a multiple of 16. Four
-    // four-lane float accumulators (lane k of accumulator m collects taps 4m + k,
-    // 4m + k + 16, ...), written so the compiler maps each to one vector register.
-    static inline double dot(const float* a, const float* b, size_t paddedCount)
-    {
-        float s0[4] = {}, s1[4] = {}, s2[4] = {}, s3[4] = {};
-        for (size_t i = 0; i < paddedCount; i += 16) {
-            for (size_t k = 0; k < 4; ++k) {
-                s0[k] += a[i + k] * b[i + k];
-                s1[k] += a[i + 4 + k] * b[i + 4 + k];
-                s2[k] += a[i + 8 + k] * b[i + 8 + k];
-                s3[k] += a[i + 12 + k] * b[i + 12 + k];
-            }
-        }
-        float q[4];
-        for (size_t k = 0; k < 4; ++k)
-            q[k] = (s3[k] + s2[k]) + (s1[k] + s0[k]);
-        return ((static_cast<double>(q[3]) + static_cast<double>(q[2])) + static_cast<double>(q[1])) +
-               static_cast<double>(q[0]);
+  // sum over i < paddedCount of a[i]*b[i]; paddedCount a multiple of 16. Four
+  // four-lane float accumulators (lane k of accumulator m collects taps 4m + k,
+  // 4m + k + 16, ...), written so the compiler maps each to one vector register.
+  static inline double dot(const float* a, const float* b, size_t paddedCount) {
+    float s0[4] = {}, s1[4] = {}, s2[4] = {}, s3[4] = {};
+    for (size_t i = 0; i < paddedCount; i += 16) {
+      for (size_t k = 0; k < 4; ++k) {
+        s0[k] += a[i + k] * b[i + k];
+        s1[k] += a[i + 4 + k] * b[i + 4 + k];
+        s2[k] += a[i + 8 + k] * b[i + 8 + k];
+        s3[k] += a[i + 12 + k] * b[i + 12 + k];
+      }
     }
+    float q[4];
+    for (size_t k = 0; k < 4; ++k) q[k] = (s3[k] + s2[k]) + (s1[k] + s0[k]);
+    return ((static_cast<double>(q[3]) + static_cast<double>(q[2])) + static_cast<double>(q[1])) +
+           static_cast<double>(q[0]);
+  }
 
 private:
-    AlignedFloats taps;
-    size_t tapCount = 0;
-    size_t paddedCount = 0;
-    FloatHistory history;
+  AlignedFloats taps;
+  size_t tapCount = 0;
+  size_t paddedCount = 0;
+  FloatHistory history;
 };

@@ -13,54 +13,49 @@
 // read from any thread.
 class IspMeter {
 public:
-    void requestReset()
-    {
-        if (resumed.load())
-            resetRequest.store(true);
-        else
-            resetBoth();
-    }
-    void suspend() { resumed.store(false); }
-    void resume()
-    {
-        resetBoth();
-        resetRequest.store(false);
-        resumed.store(true);
-    }
+  void requestReset() {
+    if (resumed.load())
+      resetRequest.store(true);
+    else
+      resetBoth();
+  }
+  void suspend() { resumed.store(false); }
+  void resume() {
+    resetBoth();
+    resetRequest.store(false);
+    resumed.store(true);
+  }
 
-    // Meters both channels and copies input 0 to output 0 and input 1 to output 1.
-    template <typename Sample>
-    void process(Sample** inputs, Sample** outputs, int32_t frames)
-    {
-        if (resetRequest.exchange(false))
-            resetBoth();
-        const Sample* in0 = inputs[0];
-        const Sample* in1 = inputs[1];
-        Sample* out0 = outputs[0];
-        Sample* out1 = outputs[1];
-        for (int32_t i = 0; i < frames; ++i) {
-            const Sample l = in0[i];
-            const Sample r = in1[i];
-            left.processSample(static_cast<double>(l));
-            right.processSample(static_cast<double>(r));
-            out0[i] = l;
-            out1[i] = r;
-        }
+  // Meters both channels and copies input 0 to output 0 and input 1 to output 1.
+  template <typename Sample>
+  void process(Sample** inputs, Sample** outputs, int32_t frames) {
+    if (resetRequest.exchange(false)) resetBoth();
+    const Sample* in0 = inputs[0];
+    const Sample* in1 = inputs[1];
+    Sample* out0 = outputs[0];
+    Sample* out1 = outputs[1];
+    for (int32_t i = 0; i < frames; ++i) {
+      const Sample l = in0[i];
+      const Sample r = in1[i];
+      left.processSample(static_cast<double>(l));
+      right.processSample(static_cast<double>(r));
+      out0[i] = l;
+      out1[i] = r;
     }
+  }
 
-    // Channel 0 (left) or 1 (right).
-    const IspUpsampler& getUpsampler(int channel) const { return channel == 0 ? left : right; }
-    bool isResumed() const { return resumed.load(); }
+  // Channel 0 (left) or 1 (right).
+  const IspUpsampler& getUpsampler(int channel) const { return channel == 0 ? left : right; }
+  bool isResumed() const { return resumed.load(); }
 
 private:
-    void resetBoth()
-    {
-        left.reset();
-        right.reset();
-    }
+  void resetBoth() {
+    left.reset();
+    right.reset();
+  }
 
-    IspUpsampler left;
-    IspUpsampler right;
-    std::atomic<bool> resumed{false};
-    std::atomic<bool> resetRequest{false};
+  IspUpsampler left;
+  IspUpsampler right;
+  std::atomic<bool> resumed{false};
+  std::atomic<bool> resetRequest{false};
 };

@@ -4,8 +4,7 @@
 
 IspUpsampler::IspUpsampler() : upsampler(quarterBandPrototype().data(), kQuarterBandTaps) {}
 
-void IspUpsampler::reset()
-{
-    upsampler.reset();
-    heldPeak.store(0.0, std::memory_order_relaxed);
+void IspUpsampler::reset() {
+  upsampler.reset();
+  heldPeak.store(0.0, std::memory_order_relaxed);
 }

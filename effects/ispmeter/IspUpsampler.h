@@ -12,27 +12,26 @@
 // any thread (the editor reads it on the user-interface thread).
 class IspUpsampler {
 public:
-    IspUpsampler();
+  IspUpsampler();
 
-    // Every phase and the history cleared, write position at its start, held peak 0.
-    void reset();
+  // Every phase and the history cleared, write position at its start, held peak 0.
+  void reset();
 
-    inline void processSample(double x)
-    {
-        double y[4];
-        upsampler.process(kInputGain * x, y);
-        const double peak = cubicPeak(y[0], y[1], y[2], y[3]);
-        if (peak > heldPeak.load(std::memory_order_relaxed))
-            heldPeak.store(peak, std::memory_order_relaxed);
-    }
+  inline void processSample(double x) {
+    double y[4];
+    upsampler.process(kInputGain * x, y);
+    const double peak = cubicPeak(y[0], y[1], y[2], y[3]);
+    if (peak > heldPeak.load(std::memory_order_relaxed))
+      heldPeak.store(peak, std::memory_order_relaxed);
+  }
 
-    // The highest inter-sample peak since the last reset (linear, 1.0 = full scale).
-    double getPeak() const { return heldPeak.load(std::memory_order_relaxed); }
-    const Upsampler4& getUpsampler() const { return upsampler; }
+  // The highest inter-sample peak since the last reset (linear, 1.0 = full scale).
+  double getPeak() const { return heldPeak.load(std::memory_order_relaxed); }
+  const Upsampler4& getUpsampler() const { return upsampler; }
 
-    static constexpr double kInputGain = 4.0;
+  static constexpr double kInputGain = 4.0;
 
 private:
-    Upsampler4 upsampler;
-    std::atomic<double> heldPeak{0.0};
+  Upsampler4 upsampler;
+  std::atomic<double> heldPeak{0.0};
 };

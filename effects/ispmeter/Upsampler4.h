@@ -14,34 +14,33 @@
 // Built once; processing allocates nothing. One processing thread.
 class Upsampler4 {
 public:
-    Upsampler4(const double* prototype, size_t count);
+  Upsampler4(const double* prototype, size_t count);
 
-    // History zeroed, position back at its start.
-    void reset() { history.reset(0.0f); }
+  // History zeroed, position back at its start.
+  void reset() { history.reset(0.0f); }
 
-    inline void process(double v, double out[4])
-    {
-        history.push(static_cast<float>(v));
-        const float* window = history.newest();
-        out[0] = centreOnly ? static_cast<double>(window[length / 2]) * static_cast<double>(centreTap)
-                            : phases[0].output(window);
-        out[1] = phases[1].output(window);
-        out[2] = phases[2].output(window);
-        out[3] = phases[3].output(window);
-    }
+  inline void process(double v, double out[4]) {
+    history.push(static_cast<float>(v));
+    const float* window = history.newest();
+    out[0] = centreOnly ? static_cast<double>(window[length / 2]) * static_cast<double>(centreTap)
+                        : phases[0].output(window);
+    out[1] = phases[1].output(window);
+    out[2] = phases[2].output(window);
+    out[3] = phases[3].output(window);
+  }
 
-    const FirFilter& phase(size_t p) const { return phases[p]; }
-    // The shared history, newest sample first (L samples valid).
-    const float* newest() const { return history.newest(); }
-    size_t getLength() const { return length; }
-    size_t getPrototypeCount() const { return prototypeCount; }
-    bool isCentreOnly() const { return centreOnly; }
+  const FirFilter& phase(size_t p) const { return phases[p]; }
+  // The shared history, newest sample first (L samples valid).
+  const float* newest() const { return history.newest(); }
+  size_t getLength() const { return length; }
+  size_t getPrototypeCount() const { return prototypeCount; }
+  bool isCentreOnly() const { return centreOnly; }
 
 private:
-    FirFilter phases[4];
-    FloatHistory history;
-    size_t length = 0;
-    size_t prototypeCount = 0;
-    bool centreOnly = false;
-    float centreTap = 0.0f;
+  FirFilter phases[4];
+  FloatHistory history;
+  size_t length = 0;
+  size_t prototypeCount = 0;
+  bool centreOnly = false;
+  float centreTap = 0.0f;
 };

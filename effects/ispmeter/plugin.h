@@ -11,24 +11,24 @@
 // `getUpsampler`; until then the effect has no editor attached.
 class plugin : public AudioEffectX {
 public:
-    explicit plugin(HostCallback callback);
-    ~plugin() override;
+  explicit plugin(HostCallback callback);
+  ~plugin() override;
 
-    void setParameter(int32 index, float value) override;
-    void suspend() override;
-    void resume() override;
-    void processReplacing(float** inputs, float** outputs, int32 sampleFrames) override;
-    void processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) override;
+  void setParameter(int32 index, float value) override;
+  void suspend() override;
+  void resume() override;
+  void processReplacing(float** inputs, float** outputs, int32 sampleFrames) override;
+  void processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) override;
 
-    bool getEffectName(char* name) override;
-    bool getProductString(char* text) override;
-    bool getVendorString(char* text) override;
-    int32 getVendorVersion() override { return 1000; }
-    QxmPlugCategory getPlugCategory() override { return kPlugCategEffect; }
+  bool getEffectName(char* name) override;
+  bool getProductString(char* text) override;
+  bool getVendorString(char* text) override;
+  int32 getVendorVersion() override { return 1000; }
+  QxmPlugCategory getPlugCategory() override { return kPlugCategEffect; }
 
-    // The meter of channel 0 (left) or 1 (right), for the editor.
-    const IspUpsampler& getUpsampler(int channel) const { return meter.getUpsampler(channel); }
+  // The meter of channel 0 (left) or 1 (right), for the editor.
+  const IspUpsampler& getUpsampler(int channel) const { return meter.getUpsampler(channel); }
 
 private:
-    IspMeter meter;
+  IspMeter meter;
 };

@@ -15,46 +15,44 @@
 // jumps the gain to its target. After construction the gain is 0 (silence until a gain
 // is set). One value owned by the plug-in object; allocates nothing; no lock of its own:
 // the owner serialises every call.
-class Ambrel
-{
+class Ambrel {
 public:
-    static constexpr unsigned kDitherBits = 20; // amplitude 2^-21
-    static constexpr double kGainSmoothingSeconds = 1.0;
+  static constexpr unsigned kDitherBits = 20; // amplitude 2^-21
+  static constexpr double kGainSmoothingSeconds = 1.0;
 
-    Ambrel();
+  Ambrel();
 
-    void setSampleRate(double rate);
-    // Starts a smoothed move of the output gain (linear factor) to gain.
-    void setGain(double gain) { gainSmoother.setNewValue(gain); }
-    // New EQ bands, cleared states (not the saturators' high-pass states), gain at target.
-    void reset();
+  void setSampleRate(double rate);
+  // Starts a smoothed move of the output gain (linear factor) to gain.
+  void setGain(double gain) { gainSmoother.setNewValue(gain); }
+  // New EQ bands, cleared states (not the saturators' high-pass states), gain at target.
+  void reset();
 
-    inline void processSampleStereo(double left, double right, double* outLeft, double* outRight)
-    {
-        left += dither.processSample();
-        right += dither.processSample();
-        left = eqLeft.processSample(left);
-        right = eqRight.processSample(right);
-        left = saturatorLeft.processSample(left);
-        right = saturatorRight.processSample(right);
-        double l = 0.0;
-        double r = 0.0;
-        crosstalk.processSampleStereo(left, right, &l, &r);
-        const double gain = gainSmoother.getCurrent();
-        *outLeft = l * gain;
-        *outRight = r * gain;
-        gainSmoother.applySmoothing();
-    }
+  inline void processSampleStereo(double left, double right, double* outLeft, double* outRight) {
+    left += dither.processSample();
+    right += dither.processSample();
+    left = eqLeft.processSample(left);
+    right = eqRight.processSample(right);
+    left = saturatorLeft.processSample(left);
+    right = saturatorRight.processSample(right);
+    double l = 0.0;
+    double r = 0.0;
+    crosstalk.processSampleStereo(left, right, &l, &r);
+    const double gain = gainSmoother.getCurrent();
+    *outLeft = l * gain;
+    *outRight = r * gain;
+    gainSmoother.applySmoothing();
+  }
 
-    const RandomEQ& getEQ(int channel) const { return channel == 0 ? eqLeft : eqRight; }
-    const SmoothParam1& getGainSmoother() const { return gainSmoother; }
+  const RandomEQ& getEQ(int channel) const { return channel == 0 ? eqLeft : eqRight; }
+  const SmoothParam1& getGainSmoother() const { return gainSmoother; }
 
 private:
-    RandomEQ eqLeft;
-    RandomEQ eqRight;
-    Dither dither{kDitherBits};
-    Saturator saturatorLeft{Saturator::Curve::Subtract};
-    Saturator saturatorRight{Saturator::Curve::Subtract};
-    Crosstalk crosstalk;
-    SmoothParam1 gainSmoother;
+  RandomEQ eqLeft;
+  RandomEQ eqRight;
+  Dither dither{kDitherBits};
+  Saturator saturatorLeft{Saturator::Curve::Subtract};
+  Saturator saturatorRight{Saturator::Curve::Subtract};
+  Crosstalk crosstalk;
+  SmoothParam1 gainSmoother;
 };

@@ -14,54 +14,52 @@
 // The EQ bands are drawn once, at construction: `setSampleRate` recomputes the sections
 // from the same bands and `reset` only clears states. One value owned by the plug-in
 // object; allocates nothing; no lock of its own.
-class AmbrelSwitchable
-{
+class AmbrelSwitchable {
 public:
-    enum Stage { StageEQ = 0, StageNoise, StageDist, StageXTalk, kNumStages };
+  enum Stage { StageEQ = 0, StageNoise, StageDist, StageXTalk, kNumStages };
 
-    static constexpr unsigned kDitherBits = 20;
-    static constexpr double kGainSpanDb = 0.3;
+  static constexpr unsigned kDitherBits = 20;
+  static constexpr double kGainSpanDb = 0.3;
 
-    AmbrelSwitchable();
+  AmbrelSwitchable();
 
-    void setSampleRate(double rate);
-    // Clears the states of the EQ sections, the saturators' low-pass sections and the
-    // crosstalk sections (not the saturators' high-pass states); keeps the bands.
-    void reset();
+  void setSampleRate(double rate);
+  // Clears the states of the EQ sections, the saturators' low-pass sections and the
+  // crosstalk sections (not the saturators' high-pass states); keeps the bands.
+  void reset();
 
-    void setSwitch(Stage stage, bool on) { switches[stage] = on; }
-    bool getSwitch(Stage stage) const { return switches[stage]; }
+  void setSwitch(Stage stage, bool on) { switches[stage] = on; }
+  bool getSwitch(Stage stage) const { return switches[stage]; }
 
-    inline void processSampleStereo(double left, double right, double* outLeft, double* outRight)
-    {
-        if (switches[StageNoise]) {
-            left += dither.processSample();
-            right += dither.processSample();
-        }
-        if (switches[StageEQ]) {
-            left = eqLeft.processSample(left);
-            right = eqRight.processSample(right);
-        }
-        if (switches[StageDist]) {
-            left = saturatorLeft.processSample(left);
-            right = saturatorRight.processSample(right);
-        }
-        if (switches[StageXTalk]) {
-            crosstalk.processSampleStereo(left, right, outLeft, outRight);
-        } else {
-            *outLeft = left;
-            *outRight = right;
-        }
+  inline void processSampleStereo(double left, double right, double* outLeft, double* outRight) {
+    if (switches[StageNoise]) {
+      left += dither.processSample();
+      right += dither.processSample();
     }
+    if (switches[StageEQ]) {
+      left = eqLeft.processSample(left);
+      right = eqRight.processSample(right);
+    }
+    if (switches[StageDist]) {
+      left = saturatorLeft.processSample(left);
+      right = saturatorRight.processSample(right);
+    }
+    if (switches[StageXTalk]) {
+      crosstalk.processSampleStereo(left, right, outLeft, outRight);
+    } else {
+      *outLeft = left;
+      *outRight = right;
+    }
+  }
 
-    const RandomEQ& getEQ(int channel) const { return channel == 0 ? eqLeft : eqRight; }
+  const RandomEQ& getEQ(int channel) const { return channel == 0 ? eqLeft : eqRight; }
 
 private:
-    RandomEQ eqLeft{kGainSpanDb};
-    RandomEQ eqRight{kGainSpanDb};
-    Dither dither{kDitherBits};
-    Saturator saturatorLeft{Saturator::Curve::Add};
-    Saturator saturatorRight{Saturator::Curve::Add};
-    Crosstalk crosstalk;
-    bool switches[kNumStages] = {false, false, false, false};
+  RandomEQ eqLeft{kGainSpanDb};
+  RandomEQ eqRight{kGainSpanDb};
+  Dither dither{kDitherBits};
+  Saturator saturatorLeft{Saturator::Curve::Add};
+  Saturator saturatorRight{Saturator::Curve::Add};
+  Crosstalk crosstalk;
+  bool switches[kNumStages] = {false, false, false, false};
 };

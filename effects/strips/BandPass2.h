@@ -8,8 +8,7 @@
 // b0 = alpha/d, b1 = 0, b2 = -alpha/d, c1 = 2 cos(w)/d, c2 = (alpha - 1)/d.
 // A centre at or beyond half the sample rate (or one whose coefficients overflow) has no
 // meaning; the design then yields a silent section (all coefficients zero).
-class BandPass2 : public Filter2
-{
+class BandPass2 : public Filter2 {
 public:
-    BandPass2(double f, double q);
+  BandPass2(double f, double q);
 };

@@ -10,33 +10,31 @@
 // of the high bands is scaled by 1 + 10^-2.85 and the lows pass unchanged.
 // Until a sample rate is set the sections carry the coefficients of a normalised corner
 // of 0.1. A plain value; not thread-safe.
-class Crosstalk
-{
+class Crosstalk {
 public:
-    static constexpr double kWidth = 1.0014125375446228; // 1 + 10^-2.85
-    static constexpr double kSplitHz = 10000.0;
+  static constexpr double kWidth = 1.0014125375446228; // 1 + 10^-2.85
+  static constexpr double kSplitHz = 10000.0;
 
-    Crosstalk();
+  Crosstalk();
 
-    void setSampleRate(double rate);
-    // Clears the four sections' states.
-    void reset();
+  void setSampleRate(double rate);
+  // Clears the four sections' states.
+  void reset();
 
-    inline void processSampleStereo(double left, double right, double* outLeft, double* outRight)
-    {
-        const double hL = highPassL.processSample(left + g_denorm_dc_offset);
-        const double hR = highPassR.processSample(right + g_denorm_dc_offset);
-        const double lL = lowPassL.processSample(left + g_denorm_dc_offset);
-        const double lR = lowPassR.processSample(right + g_denorm_dc_offset);
-        const double mid = (hL + hR) / 2.0;
-        const double side = (hL - hR) / 2.0 * kWidth;
-        *outLeft = mid + side + lL;
-        *outRight = mid - side + lR;
-    }
+  inline void processSampleStereo(double left, double right, double* outLeft, double* outRight) {
+    const double hL = highPassL.processSample(left + g_denorm_dc_offset);
+    const double hR = highPassR.processSample(right + g_denorm_dc_offset);
+    const double lL = lowPassL.processSample(left + g_denorm_dc_offset);
+    const double lR = lowPassR.processSample(right + g_denorm_dc_offset);
+    const double mid = (hL + hR) / 2.0;
+    const double side = (hL - hR) / 2.0 * kWidth;
+    *outLeft = mid + side + lL;
+    *outRight = mid - side + lR;
+  }
 
 private:
-    Filter1 lowPassL;
-    Filter1 lowPassR;
-    Filter1 highPassL;
-    Filter1 highPassR;
+  Filter1 lowPassL;
+  Filter1 lowPassR;
+  Filter1 highPassL;
+  Filter1 highPassR;
 };

@@ -7,19 +7,18 @@
 // process-wide dither counter, so every source in a process gets its own sequence that
 // depends on the order of construction, not on the time.
 // A plain value; not thread-safe.
-class Dither
-{
+class Dither {
 public:
-    explicit Dither(unsigned bits);
+  explicit Dither(unsigned bits);
 
-    // The next noise value.
-    inline double processSample() { return (generator.draw() - 16383) * 2.0 / 32767.0 * amplitude; }
+  // The next noise value.
+  inline double processSample() { return (generator.draw() - 16383) * 2.0 / 32767.0 * amplitude; }
 
-    double getAmplitude() const { return amplitude; }
-    int32_t getSeed() const { return seed; }
+  double getAmplitude() const { return amplitude; }
+  int32_t getSeed() const { return seed; }
 
 private:
-    double amplitude;
-    int32_t seed;
-    Random generator;
+  double amplitude;
+  int32_t seed;
+  Random generator;
 };

@@ -11,21 +11,20 @@
 namespace guardedstereoblock {
 
 template <typename Engine, typename Sample>
-void run(Engine& engine, Sample** inputs, Sample** outputs, int32_t sampleFrames)
-{
-    const Sample* in0 = inputs[0];
-    const Sample* in1 = inputs[1];
-    Sample* out0 = outputs[0];
-    Sample* out1 = outputs[1];
-    for (int32_t i = 0; i < sampleFrames; ++i) {
-        double l = 0.0;
-        double r = 0.0;
-        const double left = guardedSample(static_cast<double>(in0[i]));
-        const double right = guardedSample(static_cast<double>(in1[i]));
-        engine.processSampleStereo(left, right, &l, &r);
-        out0[i] = static_cast<Sample>(l);
-        out1[i] = static_cast<Sample>(r);
-    }
+void run(Engine& engine, Sample** inputs, Sample** outputs, int32_t sampleFrames) {
+  const Sample* in0 = inputs[0];
+  const Sample* in1 = inputs[1];
+  Sample* out0 = outputs[0];
+  Sample* out1 = outputs[1];
+  for (int32_t i = 0; i < sampleFrames; ++i) {
+    double l = 0.0;
+    double r = 0.0;
+    const double left = guardedSample(static_cast<double>(in0[i]));
+    const double right = guardedSample(static_cast<double>(in1[i]));
+    engine.processSampleStereo(left, right, &l, &r);
+    out0[i] = static_cast<Sample>(l);
+    out1[i] = static_cast<Sample>(r);
+  }
 }
 
 } // namespace guardedstereoblock

@@ -2,24 +2,14 @@
 
 #include <mutex>
 
-struct InstanceLock::Impl
-{
-    std::recursive_mutex mutex;
+struct InstanceLock::Impl {
+  std::recursive_mutex mutex;
 };
 
 InstanceLock::InstanceLock() : impl(new Impl) {}
 
-InstanceLock::~InstanceLock()
-{
-    delete impl;
-}
+InstanceLock::~InstanceLock() { delete impl; }
 
-void InstanceLock::lock()
-{
-    impl->mutex.lock();
-}
+void InstanceLock::lock() { impl->mutex.lock(); }
 
-void InstanceLock::unlock()
-{
-    impl->mutex.unlock();
-}
+void InstanceLock::unlock() { impl->mutex.unlock(); }

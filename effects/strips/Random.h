@@ -11,29 +11,27 @@
 // through the free functions below; it is seeded once when the plug-in library is loaded.
 // Its draws may come from any thread: each one follows the recurrence (an atomic
 // read-modify-write), in whatever interleaving the threads produce.
-class Random
-{
+class Random {
 public:
-    // Seeded with the current time in seconds.
-    Random();
-    explicit Random(int32_t seed) : state(static_cast<uint32_t>(seed)) {}
+  // Seeded with the current time in seconds.
+  Random();
+  explicit Random(int32_t seed) : state(static_cast<uint32_t>(seed)) {}
 
-    static constexpr uint32_t nextState(uint32_t s) { return s * 214013u + 2531011u; }
-    static constexpr int32_t drawOf(uint32_t s) { return static_cast<int32_t>((s >> 16) & 0x7fffu); }
+  static constexpr uint32_t nextState(uint32_t s) { return s * 214013u + 2531011u; }
+  static constexpr int32_t drawOf(uint32_t s) { return static_cast<int32_t>((s >> 16) & 0x7fffu); }
 
-    // One draw, 0 to 32767.
-    inline int32_t draw()
-    {
-        state = nextState(state);
-        return drawOf(state);
-    }
-    // One draw scaled to 0..1.
-    inline double uniform() { return draw() / 32767.0; }
+  // One draw, 0 to 32767.
+  inline int32_t draw() {
+    state = nextState(state);
+    return drawOf(state);
+  }
+  // One draw scaled to 0..1.
+  inline double uniform() { return draw() / 32767.0; }
 
-    int32_t getState() const { return static_cast<int32_t>(state); }
+  int32_t getState() const { return static_cast<int32_t>(state); }
 
 private:
-    uint32_t state = 0;
+  uint32_t state = 0;
 };
 
 // Seeds the process-wide generator g_rand.

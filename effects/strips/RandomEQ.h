@@ -10,47 +10,43 @@
 //
 // The height spread is +-0.12 dB (the default, mbr1) or +-0.15 dB (ambrel1's variant).
 // A plain value; allocates nothing. Not thread-safe: the owner serialises calls.
-class RandomEQ
-{
+class RandomEQ {
 public:
-    static constexpr int kBands = 10;
+  static constexpr int kBands = 10;
 
-    struct Band
-    {
-        double frequencyHz;
-        double q;
-        double gain; // linear
-    };
+  struct Band {
+    double frequencyHz;
+    double q;
+    double gain; // linear
+  };
 
-    explicit RandomEQ(double spanDb = 0.24) : gainSpanDb(spanDb) {}
+  explicit RandomEQ(double spanDb = 0.24) : gainSpanDb(spanDb) {}
 
-    // Draws all bands (three draws each: frequency, width, height) and computes the
-    // sections. Section states are not touched.
-    void init();
-    // Recomputes the sections from the stored bands.
-    void refreshFilters();
-    // Stores the rate and recomputes the sections.
-    void setSampleRate(double rate);
-    // Clears every section's state.
-    void reset();
+  // Draws all bands (three draws each: frequency, width, height) and computes the
+  // sections. Section states are not touched.
+  void init();
+  // Recomputes the sections from the stored bands.
+  void refreshFilters();
+  // Stores the rate and recomputes the sections.
+  void setSampleRate(double rate);
+  // Clears every section's state.
+  void reset();
 
-    inline double processSample(double x)
-    {
-        const double in = x + g_denorm_dc_offset;
-        double sum = 0.0;
-        for (int k = 0; k < kBands; ++k)
-            sum += weights[k] * filters[k].processSample(in);
-        return x + sum;
-    }
+  inline double processSample(double x) {
+    const double in = x + g_denorm_dc_offset;
+    double sum = 0.0;
+    for (int k = 0; k < kBands; ++k) sum += weights[k] * filters[k].processSample(in);
+    return x + sum;
+  }
 
-    Band band(int k) const { return Band{params[3 * k], params[3 * k + 1], params[3 * k + 2]}; }
-    double getSampleRate() const { return sampleRate; }
+  Band band(int k) const { return Band{params[3 * k], params[3 * k + 1], params[3 * k + 2]}; }
+  double getSampleRate() const { return sampleRate; }
 
 private:
-    double gainSpanDb;
-    // Frequency in Hz, width q and linear gain per band, band after band.
-    double params[3 * kBands] = {};
-    Filter2 filters[kBands];
-    double sampleRate = 44100.0;
-    double weights[kBands] = {}; // gain_k - 1
+  double gainSpanDb;
+  // Frequency in Hz, width q and linear gain per band, band after band.
+  double params[3 * kBands] = {};
+  Filter2 filters[kBands];
+  double sampleRate = 44100.0;
+  double weights[kBands] = {}; // gain_k - 1
 };

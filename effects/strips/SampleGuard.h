@@ -7,11 +7,8 @@
 // there. One bad block thus never leaves the filters stuck on NaN or infinity, nor
 // charged with the saturator's square of a held infinity (1e8 in its 3 Hz high-pass,
 // which took most of a second to drain).
-inline double guardedSample(double x)
-{
-    if (std::fabs(x) <= 1e6)
-        return x;
-    if (!std::isfinite(x))
-        return 0.0;
-    return x > 0.0 ? 1e6 : -1e6;
+inline double guardedSample(double x) {
+  if (std::fabs(x) <= 1e6) return x;
+  if (!std::isfinite(x)) return 0.0;
+  return x > 0.0 ? 1e6 : -1e6;
 }

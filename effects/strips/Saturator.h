@@ -10,29 +10,27 @@
 // the square leaves. mbr1 subtracts the square (Curve::Subtract), ambrel1 adds it.
 // Until a sample rate is set both sections carry the coefficients of a normalised
 // corner of 0.1. A plain value; not thread-safe.
-class Saturator
-{
+class Saturator {
 public:
-    enum class Curve { Subtract, Add };
+  enum class Curve { Subtract, Add };
 
-    static constexpr double kDrive = 1e-4;
-    static constexpr double kLowPassHz = 3500.0;
-    static constexpr double kHighPassHz = 3.0;
+  static constexpr double kDrive = 1e-4;
+  static constexpr double kLowPassHz = 3500.0;
+  static constexpr double kHighPassHz = 3.0;
 
-    explicit Saturator(Curve curve = Curve::Subtract);
+  explicit Saturator(Curve curve = Curve::Subtract);
 
-    void setSampleRate(double rate);
-    // Clears the low-pass state only; the high-pass keeps its state.
-    void reset() { lowPass.reset(); }
+  void setSampleRate(double rate);
+  // Clears the low-pass state only; the high-pass keeps its state.
+  void reset() { lowPass.reset(); }
 
-    inline double processSample(double x)
-    {
-        const double l = lowPass.processSample(x + g_denorm_dc_offset);
-        return highPass.processSample(x + drive * l * l);
-    }
+  inline double processSample(double x) {
+    const double l = lowPass.processSample(x + g_denorm_dc_offset);
+    return highPass.processSample(x + drive * l * l);
+  }
 
 private:
-    double drive; // -k or +k
-    Filter1 lowPass;
-    Filter1 highPass;
+  double drive; // -k or +k
+  Filter1 lowPass;
+  Filter1 highPass;
 };

@@ -2,7 +2,4 @@
 
 #include <windows.h>
 
-uint32_t tickCountMs()
-{
-    return static_cast<uint32_t>(GetTickCount());
-}
+uint32_t tickCountMs() { return static_cast<uint32_t>(GetTickCount()); }

@@ -5,9 +5,8 @@
 
 #include <cmath>
 
-void AirAbsorption2::refreshFilter()
-{
-    gain = std::pow(10.0, -0.0054162618323839 * d) * airLossFix;
-    shelf.setCoefficients(HSFilter2(vicinor::normalisedCorner(5000.0, fs), 0.4, gain));
-    bypass = gain > 1.0 && lossOnly;
+void AirAbsorption2::refreshFilter() {
+  gain = std::pow(10.0, -0.0054162618323839 * d) * airLossFix;
+  shelf.setCoefficients(HSFilter2(vicinor::normalisedCorner(5000.0, fs), 0.4, gain));
+  bypass = gain > 1.0 && lossOnly;
 }

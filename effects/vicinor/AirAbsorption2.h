@@ -6,54 +6,48 @@
 // per metre of distance d (metres beyond the reference) times a fixed airLossFix. When the
 // shelf would lift (d < 0) and lossOnly is set, the block is bypassed with its history
 // kept continuous. Processing thread only.
-class AirAbsorption2
-{
+class AirAbsorption2 {
 public:
-    AirAbsorption2() { refreshFilter(); }
+  AirAbsorption2() { refreshFilter(); }
 
-    void setDistance(double newDistance)
-    {
-        d = newDistance;
-        refreshFilter();
-    }
-    void setSampleRate(double rate)
-    {
-        fs = rate;
-        refreshFilter();
-    }
-    void setAirLossFix(double factor)
-    {
-        airLossFix = factor;
-        refreshFilter();
-    }
-    void setLossOnly(bool state)
-    {
-        lossOnly = state;
-        refreshFilter();
-    }
-    void refreshFilter();
+  void setDistance(double newDistance) {
+    d = newDistance;
+    refreshFilter();
+  }
+  void setSampleRate(double rate) {
+    fs = rate;
+    refreshFilter();
+  }
+  void setAirLossFix(double factor) {
+    airLossFix = factor;
+    refreshFilter();
+  }
+  void setLossOnly(bool state) {
+    lossOnly = state;
+    refreshFilter();
+  }
+  void refreshFilter();
 
-    inline double processSample(double x)
-    {
-        if (bypass) {
-            shelf.passSample(x);
-            return x;
-        }
-        return shelf.processSample(x + 1e-30);
+  inline double processSample(double x) {
+    if (bypass) {
+      shelf.passSample(x);
+      return x;
     }
+    return shelf.processSample(x + 1e-30);
+  }
 
-    void reset() { shelf.reset(false); }
+  void reset() { shelf.reset(false); }
 
-    double getShelfGain() const { return gain; }
-    bool isBypassed() const { return bypass; }
-    const Filter2& getShelf() const { return shelf; }
+  double getShelfGain() const { return gain; }
+  bool isBypassed() const { return bypass; }
+  const Filter2& getShelf() const { return shelf; }
 
 private:
-    double d = 1.0;
-    double fs = 44100.0;
-    bool lossOnly = false;
-    bool bypass = false;
-    double airLossFix = 1.0;
-    double gain = 1.0;
-    Filter2 shelf;
+  double d = 1.0;
+  double fs = 44100.0;
+  bool lossOnly = false;
+  bool bypass = false;
+  double airLossFix = 1.0;
+  double gain = 1.0;
+  Filter2 shelf;
 };

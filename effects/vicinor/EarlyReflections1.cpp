@@ -5,42 +5,32 @@
 
 const double EarlyReflections1::kExtraLengths[kPaths] = {1.7, 3.4, 6.8, 8.5, 11.9};
 
-EarlyReflections1::EarlyReflections1()
-{
-    setSampleRate(44100.0);
+EarlyReflections1::EarlyReflections1() { setSampleRate(44100.0); }
+
+void EarlyReflections1::setDistance(double x, double reference) {
+  for (int k = 0; k < kPaths; ++k) {
+    const double e = kExtraLengths[k];
+    paths[k].setDistance(x + e, e, reference, k != 2); // only the 6.8 m path keeps its sign
+  }
 }
 
-void EarlyReflections1::setDistance(double x, double reference)
-{
-    for (int k = 0; k < kPaths; ++k) {
-        const double e = kExtraLengths[k];
-        paths[k].setDistance(x + e, e, reference, k != 2); // only the 6.8 m path keeps its sign
-    }
+void EarlyReflections1::setModel(int air, int width, int closeness) {
+  for (ERDelayLine& path : paths) path.setModel(air, width, closeness);
 }
 
-void EarlyReflections1::setModel(int air, int width, int closeness)
-{
-    for (ERDelayLine& path : paths)
-        path.setModel(air, width, closeness);
+void EarlyReflections1::setSampleRate(double fs) {
+  for (ERDelayLine& path : paths) path.setSampleRate(fs);
+  const double corner = vicinor::normalisedCorner(highPassHz, fs);
+  highL.setCoefficients(ButHPFilter1(corner));
+  highR.setCoefficients(ButHPFilter1(corner));
+  diffusionL.setSampleRate(fs);
+  diffusionR.setSampleRate(fs);
 }
 
-void EarlyReflections1::setSampleRate(double fs)
-{
-    for (ERDelayLine& path : paths)
-        path.setSampleRate(fs);
-    const double corner = vicinor::normalisedCorner(highPassHz, fs);
-    highL.setCoefficients(ButHPFilter1(corner));
-    highR.setCoefficients(ButHPFilter1(corner));
-    diffusionL.setSampleRate(fs);
-    diffusionR.setSampleRate(fs);
-}
-
-void EarlyReflections1::reset()
-{
-    for (ERDelayLine& path : paths)
-        path.reset();
-    diffusionL.reset();
-    diffusionR.reset();
-    highL.reset(false);
-    highR.reset(false);
+void EarlyReflections1::reset() {
+  for (ERDelayLine& path : paths) path.reset();
+  diffusionL.reset();
+  diffusionR.reset();
+  highL.reset(false);
+  highR.reset(false);
 }

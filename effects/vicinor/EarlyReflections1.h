@@ -6,50 +6,46 @@
 
 // Five reflection paths (extra lengths 1.7, 3.4, 6.8, 8.5 and 11.9 m; all inverted except
 // the 6.8 m one) summed, diffused and high-passed at 22 Hz. Processing thread only.
-class EarlyReflections1
-{
+class EarlyReflections1 {
 public:
-    static constexpr int kPaths = 5;
-    static const double kExtraLengths[kPaths];
+  static constexpr int kPaths = 5;
+  static const double kExtraLengths[kPaths];
 
-    EarlyReflections1();
+  EarlyReflections1();
 
-    void setDistance(double x, double reference);
-    void setModel(int air, int width, int closeness);
-    void setSampleRate(double fs);
+  void setDistance(double x, double reference);
+  void setModel(int air, int width, int closeness);
+  void setSampleRate(double fs);
 
-    inline void processSampleStereo(double xL, double xR, double& outL, double& outR)
-    {
-        double sumL = 1e-30;
-        double sumR = 1e-30;
-        for (ERDelayLine& path : paths) {
-            double pL = 0.0;
-            double pR = 0.0;
-            path.processSampleStereo(xL, xR, pL, pR);
-            sumL += pL;
-            sumR += pR;
-        }
-        outL = highL.processSample(diffusionL.processSample(sumL));
-        outR = highR.processSample(diffusionR.processSample(sumR));
+  inline void processSampleStereo(double xL, double xR, double& outL, double& outR) {
+    double sumL = 1e-30;
+    double sumR = 1e-30;
+    for (ERDelayLine& path : paths) {
+      double pL = 0.0;
+      double pR = 0.0;
+      path.processSampleStereo(xL, xR, pL, pR);
+      sumL += pL;
+      sumR += pR;
     }
+    outL = highL.processSample(diffusionL.processSample(sumL));
+    outR = highR.processSample(diffusionR.processSample(sumR));
+  }
 
-    inline double processSampleMono(double x)
-    {
-        double sum = 1e-30;
-        for (ERDelayLine& path : paths)
-            sum += path.processSampleMono(x);
-        return highL.processSample(diffusionL.processSample(sum));
-    }
+  inline double processSampleMono(double x) {
+    double sum = 1e-30;
+    for (ERDelayLine& path : paths) sum += path.processSampleMono(x);
+    return highL.processSample(diffusionL.processSample(sum));
+  }
 
-    void reset();
+  void reset();
 
-    const ERDelayLine& getPath(int index) const { return paths[index]; }
+  const ERDelayLine& getPath(int index) const { return paths[index]; }
 
 private:
-    ERDelayLine paths[kPaths];
-    IdealDiffusionFilter diffusionL;
-    IdealDiffusionFilter diffusionR;
-    double highPassHz = 22.0;
-    Filter1 highL;
-    Filter1 highR;
+  ERDelayLine paths[kPaths];
+  IdealDiffusionFilter diffusionL;
+  IdealDiffusionFilter diffusionR;
+  double highPassHz = 22.0;
+  Filter1 highL;
+  Filter1 highR;
 };

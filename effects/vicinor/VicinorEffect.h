@@ -19,86 +19,87 @@
 // takes no lock: the owner calls it from one thread at a time. setSampleRate must be
 // called before processing. Only the delays and the reflection histories allocate, when a
 // longer length than ever before is reached.
-class VicinorEffect
-{
+class VicinorEffect {
 public:
-    static constexpr double kBaseDistance = 0.35; // metres carried by both channels
-    static constexpr double kMinDistance = 0.001;
+  static constexpr double kBaseDistance = 0.35; // metres carried by both channels
+  static constexpr double kMinDistance = 0.001;
 
-    VicinorEffect();
+  VicinorEffect();
 
-    void setSampleRate(double rate);
-    // gain is linear (a louder source is nearer): D = reference / gain + fineTune.
-    void setDistance(double gain, double reference, double fineTune);
-    void setMonoMode(int mode);
-    void setModel(int newDelayMode, bool newGainFlag, int newAir, int newWidth, int newCloseness,
-                  int newReflections);
-    void setModulation(int newShape, double newSpeed, double newDepth);
-    void refreshModel(double x);
-    void refreshModel();
+  void setSampleRate(double rate);
+  // gain is linear (a louder source is nearer): D = reference / gain + fineTune.
+  void setDistance(double gain, double reference, double fineTune);
+  void setMonoMode(int mode);
+  void setModel(int newDelayMode, bool newGainFlag, int newAir, int newWidth, int newCloseness,
+                int newReflections);
+  void setModulation(int newShape, double newSpeed, double newDepth);
+  void refreshModel(double x);
+  void refreshModel();
 
-    void processSample(double xL, double xR, double& outL, double& outR);
-    void reset();
+  void processSample(double xL, double xR, double& outL, double& outR);
+  void reset();
 
-    unsigned getLatency() const { return static_cast<unsigned>(baseDelay) + 64u; }
-    double getZeroDistance() const { return singleL.getZeroDistance(); }
+  unsigned getLatency() const { return static_cast<unsigned>(baseDelay) + 64u; }
+  double getZeroDistance() const { return singleL.getZeroDistance(); }
 
-    double getTargetDistance() const { return D; }
-    double getReference() const { return R; }
-    // The reference the models were last computed for: R once a change of R has glided in.
-    double getModelReference() const { return modelReference; }
-    double getLastDistance() const { return lastDistance; }
-    double getBaseDelay() const { return baseDelay; }
-    double getDelayTarget(int channel) const { return channel == 0 ? delayL.getTarget() : delayR.getTarget(); }
+  double getTargetDistance() const { return D; }
+  double getReference() const { return R; }
+  // The reference the models were last computed for: R once a change of R has glided in.
+  double getModelReference() const { return modelReference; }
+  double getLastDistance() const { return lastDistance; }
+  double getBaseDelay() const { return baseDelay; }
+  double getDelayTarget(int channel) const {
+    return channel == 0 ? delayL.getTarget() : delayR.getTarget();
+  }
 
-    // False while the wanted delay would be negative and is held at 0; read by the editor.
-    bool delayValid = true;
+  // False while the wanted delay would be negative and is held at 0; read by the editor.
+  bool delayValid = true;
 
 private:
-    int monoMode = 2;
-    double fs = 44100.0;
-    double D = 1.0;
-    double R = 1.0;
-    Filter1 distanceSmoother;
-    // A new reference glides in over the distance smoother's 40 Hz, so the ratios of the
-    // reference to the (smoothed) distance that drive the gain, width, closeness and
-    // reflections never jump to values neither the old nor the new setting gives.
-    Filter1 referenceSmoother;
-    double modelReference = 1.0;
-    double lastReference = 1.0;
-    RubberDelay delayL;
-    RubberDelay delayR;
-    double baseDelay = 0.0;
-    Filter1 gainSmoother;
-    AirAbsorption2 shelfL;
-    AirAbsorption2 shelfR;
-    AirAbsorption1 rcL;
-    AirAbsorption1 rcR;
-    double kS = 1.0;
-    StereoWidth1 stereoWidth;
-    VicinorModel2 pairL;
-    VicinorModel2 pairR;
-    VicinorModel1 singleL;
-    VicinorModel1 singleR;
-    EarlyReflections2 floorBounce;
-    EarlyReflections1 reflections;
-    int delayMode = 0;
-    bool gainFlag = false;
-    int air = 0;
-    int width = 0;
-    int closeness = 0;
-    int reflectionsModel = 0;
-    double depth = 0.0;
-    double speed = 0.1;
-    int shape = 0;
-    Modulator lfo;
-    double lastDistance = 0.0;
+  int monoMode = 2;
+  double fs = 44100.0;
+  double D = 1.0;
+  double R = 1.0;
+  Filter1 distanceSmoother;
+  // A new reference glides in over the distance smoother's 40 Hz, so the ratios of the
+  // reference to the (smoothed) distance that drive the gain, width, closeness and
+  // reflections never jump to values neither the old nor the new setting gives.
+  Filter1 referenceSmoother;
+  double modelReference = 1.0;
+  double lastReference = 1.0;
+  RubberDelay delayL;
+  RubberDelay delayR;
+  double baseDelay = 0.0;
+  Filter1 gainSmoother;
+  AirAbsorption2 shelfL;
+  AirAbsorption2 shelfR;
+  AirAbsorption1 rcL;
+  AirAbsorption1 rcR;
+  double kS = 1.0;
+  StereoWidth1 stereoWidth;
+  VicinorModel2 pairL;
+  VicinorModel2 pairR;
+  VicinorModel1 singleL;
+  VicinorModel1 singleR;
+  EarlyReflections2 floorBounce;
+  EarlyReflections1 reflections;
+  int delayMode = 0;
+  bool gainFlag = false;
+  int air = 0;
+  int width = 0;
+  int closeness = 0;
+  int reflectionsModel = 0;
+  double depth = 0.0;
+  double speed = 0.1;
+  int shape = 0;
+  Modulator lfo;
+  double lastDistance = 0.0;
 
-    bool refreshPending = false;
+  bool refreshPending = false;
 
-    double nextReference();
-    // Recomputes the models now (distance not modulated) or at the next sample.
-    void refreshOrDefer();
-    // Recomputes every distance-dependent block for distance x and reference ref.
-    void refreshModelAt(double x, double ref);
+  double nextReference();
+  // Recomputes the models now (distance not modulated) or at the next sample.
+  void refreshOrDefer();
+  // Recomputes every distance-dependent block for distance x and reference ref.
+  void refreshModelAt(double x, double ref);
 };

@@ -9,8 +9,8 @@ namespace {
 
 constexpr int kEffectNameSize = 32;
 constexpr int kVendorSize = 64;
-constexpr int kParamTextSize = 9;   // 8 characters and the terminating zero
-constexpr int kValueTextSize = 64;  // texts of the vendor-specific requests
+constexpr int kParamTextSize = 9;  // 8 characters and the terminating zero
+constexpr int kValueTextSize = 64; // texts of the vendor-specific requests
 
 const char* kModeTexts[] = {"Left", "Right", "Stereo"};
 const char* kTypeTexts[] = {"Off", "Type A", "Type B"};
@@ -18,8 +18,8 @@ const char* kOnOffTexts[] = {"Off", "On"};
 const char* kShapeTexts[] = {"OFF", "Sine", "Triangle", "Sawtooth", "Square"};
 
 struct FactoryProgram {
-    const char* name;
-    float values[plugin::kNumParams];
+  const char* name;
+  float values[plugin::kNumParams];
 };
 
 const FactoryProgram kFactory[plugin::kNumPrograms] = {
@@ -31,333 +31,276 @@ const FactoryProgram kFactory[plugin::kNumPrograms] = {
     {"Depth Enhancer", {1, 0.8f, 0.025667f, 0.5f, 0, 0, 0, 0, 0, 0.5f, 0, 0.090909f, 0.009009f}},
     {"Width Enhancer", {1, 0.8f, 0.025667f, 0.5f, 0, 0, 0, 0.5f, 0, 1, 0.25f, 1, 0}},
     {"Vocal", {1, 0.83f, 1, 0.5f, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0, 0.090909f, 0.009009f}},
-    {"Reverb Post-process", {1, 0.4f, 0.320909f, 0.5f, 0, 0, 1, 0, 1, 0.5f, 0, 0.090909f, 0.009009f}},
+    {"Reverb Post-process",
+     {1, 0.4f, 0.320909f, 0.5f, 0, 0, 1, 0, 1, 0.5f, 0, 0.090909f, 0.009009f}},
     {"Deep Bass", {1, 0.5f, 0.025667f, 0.5f, 0, 0, 0.5f, 0, 0, 0.5f, 0, 0.090909f, 0.009009f}},
     {"Close Bass", {1, 0.5f, 0.025667f, 0.5f, 0, 0, 0.5f, 0, 0, 1, 0, 0.090909f, 0.009009f}},
     {"Small Speaker", {1, 0, 0.025667f, 0.5f, 0, 0, 1, 0.5f, 1, 0, 0, 0.090909f, 0.009009f}},
     {"Drum BUSS", {1, 0.87f, 0.025667f, 0.5f, 0, 0, 0.5f, 0, 1, 1, 0, 0.090909f, 0.009009f}},
     {"HF Boost", {1, 1, 1, 0.5f, 0, 0, 1, 0, 0, 0, 0, 0.090909f, 0.009009f}},
-    {"A Touch of Vinyl", {1, 0.8f, 0.070909f, 0.5f, 0.5f, 1, 0, 0, 0, 0, 0.25f, 0.111111f, 0.009009f}},
+    {"A Touch of Vinyl",
+     {1, 0.8f, 0.070909f, 0.5f, 0.5f, 1, 0, 0, 0, 0, 0.25f, 0.111111f, 0.009009f}},
     {"ADT", {0.5f, 0.37f, 0.292909f, 0.5f, 0.5f, 0, 0, 0, 0.5f, 0, 0.25f, 0.080808f, 0.009009f}},
 };
 
-void copyName(char* to, const char* from, size_t size)
-{
-    std::strncpy(to, from, size - 1);
-    to[size - 1] = 0;
+void copyName(char* to, const char* from, size_t size) {
+  std::strncpy(to, from, size - 1);
+  to[size - 1] = 0;
 }
 
 // Input samples the engine can work with: NaN, infinities and absurd magnitudes become
 // silence so that no filter state is poisoned.
-inline double cleanSample(double x)
-{
-    return std::fabs(x) <= 1e30 ? x : 0.0;
-}
+inline double cleanSample(double x) { return std::fabs(x) <= 1e30 ? x : 0.0; }
 
 } // namespace
 
-AudioEffect* createEffectInstance(HostCallback callback)
-{
-    return new plugin(callback);
-}
+AudioEffect* createEffectInstance(HostCallback callback) { return new plugin(callback); }
 
-plugin::plugin(HostCallback callback) : AudioEffectX(callback, kNumPrograms, kNumParams)
-{
-    QxmParam::setGlobalRounding(true);
-    const double zero = engine.getZeroDistance();
-    params.reserve(kNumParams);
-    params.emplace_back("Mode", "", 0, 2, 2, QxmParam::Linear, nullptr, nullptr, 0, kModeTexts);
-    params.emplace_back("DistGain", "dB", -24, 6, 0, QxmParam::Decibel, nullptr, nullptr, 2, nullptr);
-    params.emplace_back("RefDist", "m", 0.1, 10, zero, QxmParam::Linear, nullptr, nullptr, 2, nullptr);
-    params.emplace_back("FineTune", "m", -0.1, 0.1, 0, QxmParam::Linear, nullptr, nullptr, 3, nullptr);
-    params.emplace_back("Delay", "", 0, 2, 0, QxmParam::Linear, nullptr, nullptr, 0, kTypeTexts);
-    params.emplace_back("Gain", "", 0, 1, 1, QxmParam::Linear, nullptr, nullptr, 0, kOnOffTexts);
-    params.emplace_back("Air", "", 0, 2, 1, QxmParam::Linear, nullptr, nullptr, 0, kTypeTexts);
-    params.emplace_back("Width", "", 0, 2, 1, QxmParam::Linear, nullptr, nullptr, 0, kTypeTexts);
-    params.emplace_back("Vicin.", "", 0, 2, 1, QxmParam::Linear, nullptr, nullptr, 0, kTypeTexts);
-    params.emplace_back("Reflect.", "", 0, 2, 1, QxmParam::Linear, nullptr, nullptr, 0, kTypeTexts);
-    params.emplace_back("ModShape", "", 0, 4, 0, QxmParam::Linear, nullptr, nullptr, 0, kShapeTexts);
-    params.emplace_back("ModSpeed", "Hz", 0.1, 10, 1, QxmParam::Linear, nullptr, nullptr, 1, nullptr);
-    params.emplace_back("ModDepth", "m", 0.001, 1, 0.01, QxmParam::Linear, nullptr, nullptr, 3, nullptr);
-    descriptions = params;
+plugin::plugin(HostCallback callback) : AudioEffectX(callback, kNumPrograms, kNumParams) {
+  QxmParam::setGlobalRounding(true);
+  const double zero = engine.getZeroDistance();
+  params.reserve(kNumParams);
+  params.emplace_back("Mode", "", 0, 2, 2, QxmParam::Linear, nullptr, nullptr, 0, kModeTexts);
+  params.emplace_back("DistGain", "dB", -24, 6, 0, QxmParam::Decibel, nullptr, nullptr, 2, nullptr);
+  params.emplace_back("RefDist", "m", 0.1, 10, zero, QxmParam::Linear, nullptr, nullptr, 2,
+                      nullptr);
+  params.emplace_back("FineTune", "m", -0.1, 0.1, 0, QxmParam::Linear, nullptr, nullptr, 3,
+                      nullptr);
+  params.emplace_back("Delay", "", 0, 2, 0, QxmParam::Linear, nullptr, nullptr, 0, kTypeTexts);
+  params.emplace_back("Gain", "", 0, 1, 1, QxmParam::Linear, nullptr, nullptr, 0, kOnOffTexts);
+  params.emplace_back("Air", "", 0, 2, 1, QxmParam::Linear, nullptr, nullptr, 0, kTypeTexts);
+  params.emplace_back("Width", "", 0, 2, 1, QxmParam::Linear, nullptr, nullptr, 0, kTypeTexts);
+  params.emplace_back("Vicin.", "", 0, 2, 1, QxmParam::Linear, nullptr, nullptr, 0, kTypeTexts);
+  params.emplace_back("Reflect.", "", 0, 2, 1, QxmParam::Linear, nullptr, nullptr, 0, kTypeTexts);
+  params.emplace_back("ModShape", "", 0, 4, 0, QxmParam::Linear, nullptr, nullptr, 0, kShapeTexts);
+  params.emplace_back("ModSpeed", "Hz", 0.1, 10, 1, QxmParam::Linear, nullptr, nullptr, 1, nullptr);
+  params.emplace_back("ModDepth", "m", 0.001, 1, 0.01, QxmParam::Linear, nullptr, nullptr, 3,
+                      nullptr);
+  descriptions = params;
 
-    setNumInputs(2);
-    setNumOutputs(2);
-    setUniqueID(QXM_FOURCC('V', 'C', 'N', '1'));
-    canProcessReplacing(true);
-    canDoubleReplacing(true);
-    canMono(true);
+  setNumInputs(2);
+  setNumOutputs(2);
+  setUniqueID(QXM_FOURCC('V', 'C', 'N', '1'));
+  canProcessReplacing(true);
+  canDoubleReplacing(true);
+  canMono(true);
 
-    engine.setSampleRate(rate);
-    setInitialDelay(static_cast<int32>(engine.getLatency()));
+  engine.setSampleRate(rate);
+  setInitialDelay(static_cast<int32>(engine.getLatency()));
 
-    for (int p = 0; p < kNumPrograms; ++p) {
-        copyName(programNames[p], kFactory[p].name, kProgramNameSize);
-        for (int i = 0; i < kNumParams; ++i)
-            programs[p][i] = kFactory[p].values[i];
-    }
-    for (int i = 0; i < kNumParams; ++i) {
-        latest[i].store(programs[0][i]);
-        pending[i].store(true);
-        editorChanged[i].store(true);
-    }
-    refreshValues();
-    // The editor attaches here once it exists; until then the effect has none.
+  for (int p = 0; p < kNumPrograms; ++p) {
+    copyName(programNames[p], kFactory[p].name, kProgramNameSize);
+    for (int i = 0; i < kNumParams; ++i) programs[p][i] = kFactory[p].values[i];
+  }
+  for (int i = 0; i < kNumParams; ++i) {
+    latest[i].store(programs[0][i]);
+    pending[i].store(true);
+    editorChanged[i].store(true);
+  }
+  refreshValues();
+  // The editor attaches here once it exists; until then the effect has none.
 }
 
 plugin::~plugin() = default;
 
-QxmParam plugin::hostView(int index) const
-{
-    QxmParam view = descriptions[index];
-    view.setValue(latest[index].load());
-    return view;
+QxmParam plugin::hostView(int index) const {
+  QxmParam view = descriptions[index];
+  view.setValue(latest[index].load());
+  return view;
 }
 
-void plugin::setParameter(int32 index, float value)
-{
-    if (!validIndex(index) || !std::isfinite(value))
-        return;
-    if (value < 0.0f)
-        value = 0.0f;
-    if (value > 1.0f)
-        value = 1.0f;
-    latest[index].store(value);
-    pending[index].store(true);
-    editorChanged[index].store(true);
-    if (!resumed.load() && !inSetProgram)
-        refreshValues();
+void plugin::setParameter(int32 index, float value) {
+  if (!validIndex(index) || !std::isfinite(value)) return;
+  if (value < 0.0f) value = 0.0f;
+  if (value > 1.0f) value = 1.0f;
+  latest[index].store(value);
+  pending[index].store(true);
+  editorChanged[index].store(true);
+  if (!resumed.load() && !inSetProgram) refreshValues();
 }
 
-float plugin::getParameter(int32 index)
-{
-    return validIndex(index) ? hostView(index).getValue() : 0.0f;
+float plugin::getParameter(int32 index) {
+  return validIndex(index) ? hostView(index).getValue() : 0.0f;
 }
 
-void plugin::getParameterName(int32 index, char* text)
-{
-    if (validIndex(index) && text)
-        descriptions[index].getName(text, kParamTextSize);
+void plugin::getParameterName(int32 index, char* text) {
+  if (validIndex(index) && text) descriptions[index].getName(text, kParamTextSize);
 }
 
-void plugin::getParameterLabel(int32 index, char* text)
-{
-    if (validIndex(index) && text)
-        descriptions[index].getLabel(text, kParamTextSize);
+void plugin::getParameterLabel(int32 index, char* text) {
+  if (validIndex(index) && text) descriptions[index].getLabel(text, kParamTextSize);
 }
 
-void plugin::getParameterDisplay(int32 index, char* text)
-{
-    if (validIndex(index) && text)
-        hostView(index).getStrValue(text, kParamTextSize);
+void plugin::getParameterDisplay(int32 index, char* text) {
+  if (validIndex(index) && text) hostView(index).getStrValue(text, kParamTextSize);
 }
 
-void plugin::setProgram(int32 program)
-{
-    if (program < 0 || program >= kNumPrograms)
-        return;
-    for (int i = 0; i < kNumParams; ++i)
-        programs[currentProgramIndex][i] = getParameter(i);
-    currentProgramIndex = static_cast<unsigned>(program);
-    inSetProgram = true;
-    for (int i = 0; i < kNumParams; ++i)
-        setParameter(i, programs[program][i]);
-    currentProgram = program;
-    inSetProgram = false;
-    if (!resumed.load())
-        refreshValues();
+void plugin::setProgram(int32 program) {
+  if (program < 0 || program >= kNumPrograms) return;
+  for (int i = 0; i < kNumParams; ++i) programs[currentProgramIndex][i] = getParameter(i);
+  currentProgramIndex = static_cast<unsigned>(program);
+  inSetProgram = true;
+  for (int i = 0; i < kNumParams; ++i) setParameter(i, programs[program][i]);
+  currentProgram = program;
+  inSetProgram = false;
+  if (!resumed.load()) refreshValues();
 }
 
-void plugin::setProgramName(char* name)
-{
-    if (name)
-        copyName(programNames[currentProgramIndex], name, kProgramNameSize);
+void plugin::setProgramName(char* name) {
+  if (name) copyName(programNames[currentProgramIndex], name, kProgramNameSize);
 }
 
-void plugin::getProgramName(char* name)
-{
-    if (name)
-        std::memcpy(name, programNames[currentProgramIndex], std::strlen(programNames[currentProgramIndex]) + 1);
+void plugin::getProgramName(char* name) {
+  if (name)
+    std::memcpy(name, programNames[currentProgramIndex],
+                std::strlen(programNames[currentProgramIndex]) + 1);
 }
 
-bool plugin::getProgramNameIndexed(int32 /*category*/, int32 index, char* text)
-{
-    if (index < 0 || index >= kNumPrograms || !text)
-        return false;
-    std::memcpy(text, programNames[index], std::strlen(programNames[index]) + 1);
-    return true;
+bool plugin::getProgramNameIndexed(int32 /*category*/, int32 index, char* text) {
+  if (index < 0 || index >= kNumPrograms || !text) return false;
+  std::memcpy(text, programNames[index], std::strlen(programNames[index]) + 1);
+  return true;
 }
 
-void plugin::resume()
-{
-    engine.reset();
-    AudioEffectX::resume();
-    resumed.store(true);
+void plugin::resume() {
+  engine.reset();
+  AudioEffectX::resume();
+  resumed.store(true);
 }
 
-void plugin::suspend()
-{
-    resumed.store(false);
+void plugin::suspend() { resumed.store(false); }
+
+void plugin::setSampleRate(float newRate) {
+  // A rate the engine cannot work with is ignored; the previous one stays.
+  if (!(newRate > 0.0f) || !std::isfinite(newRate)) return;
+  rate = newRate;
+  pending[kModSpeed].store(true); // its engine value depends on the rate
+  engine.setSampleRate(rate);
+  setInitialDelay(static_cast<int32>(engine.getLatency()));
+  sampleRate = newRate;
 }
 
-void plugin::setSampleRate(float newRate)
-{
-    // A rate the engine cannot work with is ignored; the previous one stays.
-    if (!(newRate > 0.0f) || !std::isfinite(newRate))
-        return;
-    rate = newRate;
-    pending[kModSpeed].store(true); // its engine value depends on the rate
-    engine.setSampleRate(rate);
-    setInitialDelay(static_cast<int32>(engine.getLatency()));
-    sampleRate = newRate;
-}
-
-void plugin::refreshValues()
-{
-    for (int i = 0; i < kNumParams; ++i) {
-        if (pending[i].exchange(false))
-            params[i].setValue(latest[i].load());
+void plugin::refreshValues() {
+  for (int i = 0; i < kNumParams; ++i) {
+    if (pending[i].exchange(false)) params[i].setValue(latest[i].load());
+  }
+  for (int i = 0; i < kNumParams; ++i) {
+    if (!params[i].isChanged(QxmParam::ListenerProcess, true)) continue;
+    if (i == kMode) {
+      engine.setMonoMode(params[kMode].getParamInt());
+    } else if (i <= kFineTune) {
+      engine.setDistance(params[kDistGain].getParam(), params[kRefDist].getParam(),
+                         params[kFineTune].getParam());
+    } else if (i <= kReflect) {
+      engine.setModel(params[kDelay].getParamInt(), params[kGain].getParamBool(),
+                      params[kAir].getParamInt(), params[kWidth].getParamInt(),
+                      params[kVicinity].getParamInt(), params[kReflect].getParamInt());
+    } else {
+      engine.setModulation(params[kModShape].getParamInt(), params[kModSpeed].getParam() / rate,
+                           params[kModDepth].getParam());
     }
-    for (int i = 0; i < kNumParams; ++i) {
-        if (!params[i].isChanged(QxmParam::ListenerProcess, true))
-            continue;
-        if (i == kMode) {
-            engine.setMonoMode(params[kMode].getParamInt());
-        } else if (i <= kFineTune) {
-            engine.setDistance(params[kDistGain].getParam(), params[kRefDist].getParam(),
-                               params[kFineTune].getParam());
-        } else if (i <= kReflect) {
-            engine.setModel(params[kDelay].getParamInt(), params[kGain].getParamBool(), params[kAir].getParamInt(),
-                            params[kWidth].getParamInt(), params[kVicinity].getParamInt(),
-                            params[kReflect].getParamInt());
-        } else {
-            engine.setModulation(params[kModShape].getParamInt(), params[kModSpeed].getParam() / rate,
-                                 params[kModDepth].getParam());
-        }
-    }
+  }
 }
 
 template <class Sample>
-void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames)
-{
-    refreshValues();
-    if (sampleFrames <= 0 || !inputs || !outputs)
-        return;
-    const Sample* in0 = inputs[0];
-    const Sample* in1 = inputs[1];
-    Sample* out0 = outputs[0];
-    Sample* out1 = outputs[1];
-    for (int32 n = 0; n < sampleFrames; ++n) {
-        double l = 0.0;
-        double r = 0.0;
-        engine.processSample(cleanSample(in0[n]), cleanSample(in1[n]), l, r);
-        out0[n] = static_cast<Sample>(l);
-        out1[n] = static_cast<Sample>(r);
-    }
+void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
+  refreshValues();
+  if (sampleFrames <= 0 || !inputs || !outputs) return;
+  const Sample* in0 = inputs[0];
+  const Sample* in1 = inputs[1];
+  Sample* out0 = outputs[0];
+  Sample* out1 = outputs[1];
+  for (int32 n = 0; n < sampleFrames; ++n) {
+    double l = 0.0;
+    double r = 0.0;
+    engine.processSample(cleanSample(in0[n]), cleanSample(in1[n]), l, r);
+    out0[n] = static_cast<Sample>(l);
+    out1[n] = static_cast<Sample>(r);
+  }
 }
 
-void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames)
-{
-    processBlock(inputs, outputs, sampleFrames);
+void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
+  processBlock(inputs, outputs, sampleFrames);
 }
 
-void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames)
-{
-    processBlock(inputs, outputs, sampleFrames);
+void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) {
+  processBlock(inputs, outputs, sampleFrames);
 }
 
-bool plugin::getEffectName(char* name)
-{
-    std::strncpy(name, "Vicinor", kEffectNameSize);
-    return true;
+bool plugin::getEffectName(char* name) {
+  std::strncpy(name, "Vicinor", kEffectNameSize);
+  return true;
 }
 
-bool plugin::getVendorString(char* text)
-{
-    std::strncpy(text, "QJV Labs", kVendorSize);
-    return true;
+bool plugin::getVendorString(char* text) {
+  std::strncpy(text, "QJV Labs", kVendorSize);
+  return true;
 }
 
-bool plugin::getProductString(char* text)
-{
-    std::strncpy(text, "Vicinor", kVendorSize);
-    return true;
+bool plugin::getProductString(char* text) {
+  std::strncpy(text, "Vicinor", kVendorSize);
+  return true;
 }
 
-intptr plugin::vendorSpecific(int32 code, intptr index, void* ptr, float opt)
-{
-    const bool valid = index >= 0 && index < kNumParams;
-    switch (code) {
+intptr plugin::vendorSpecific(int32 code, intptr index, void* ptr, float opt) {
+  const bool valid = index >= 0 && index < kNumParams;
+  switch (code) {
     case QXM_FOURCC('s', 'H', 'i', '!'): return 1;
     case QXM_FOURCC('s', 'I', '0', '0'): return 1;
     case QXM_FOURCC('s', 'O', '0', '0'): return 0;
     case QXM_FOURCC('s', 'V', '2', 'S'): {
-        if (!ptr)
-            return 0;
-        float value = 0.0f;
-        std::memcpy(&value, ptr, sizeof(value));
-        char text[kValueTextSize] = {};
-        if (valid)
-            descriptions[index].valueToText(value, text, sizeof(text));
-        std::memcpy(ptr, text, std::strlen(text) + 1);
-        return 1;
+      if (!ptr) return 0;
+      float value = 0.0f;
+      std::memcpy(&value, ptr, sizeof(value));
+      char text[kValueTextSize] = {};
+      if (valid) descriptions[index].valueToText(value, text, sizeof(text));
+      std::memcpy(ptr, text, std::strlen(text) + 1);
+      return 1;
     }
     case QXM_FOURCC('s', 'S', '2', 'V'): {
-        if (!ptr)
-            return 0;
-        // Read at most one text's worth, stopping at the terminating zero.
-        char text[kValueTextSize] = {};
-        const char* source = static_cast<const char*>(ptr);
-        for (int k = 0; k < kValueTextSize - 1 && source[k]; ++k)
-            text[k] = source[k];
-        float value = 0.0f;
-        if (valid)
-            hostView(static_cast<int>(index)).textToValue(text, &value);
-        std::memcpy(ptr, &value, sizeof(value));
-        return 1;
+      if (!ptr) return 0;
+      // Read at most one text's worth, stopping at the terminating zero.
+      char text[kValueTextSize] = {};
+      const char* source = static_cast<const char*>(ptr);
+      for (int k = 0; k < kValueTextSize - 1 && source[k]; ++k) text[k] = source[k];
+      float value = 0.0f;
+      if (valid) hostView(static_cast<int>(index)).textToValue(text, &value);
+      std::memcpy(ptr, &value, sizeof(value));
+      return 1;
     }
     default: return hostVendorSpecific(code, index, ptr, opt);
-    }
+  }
 }
 
-void plugin::forceParamsChanged()
-{
-    for (auto& flag : editorChanged)
-        flag.store(true);
+void plugin::forceParamsChanged() {
+  for (auto& flag : editorChanged) flag.store(true);
 }
 
-bool plugin::isParamEnabled(int index) const
-{
-    return validIndex(index) && descriptions[index].isEnabled();
+bool plugin::isParamEnabled(int index) const {
+  return validIndex(index) && descriptions[index].isEnabled();
 }
 
-void plugin::getStringValue(int index, char* text, size_t size) const
-{
-    if (validIndex(index) && text)
-        hostView(index).getTextValue(text, size);
+void plugin::getStringValue(int index, char* text, size_t size) const {
+  if (validIndex(index) && text) hostView(index).getTextValue(text, size);
 }
 
-float plugin::getParamIncrement(int index) const
-{
-    return validIndex(index) ? descriptions[index].getIncrement() : 0.0f;
+float plugin::getParamIncrement(int index) const {
+  return validIndex(index) ? descriptions[index].getIncrement() : 0.0f;
 }
 
-double plugin::getParamValue(int index) const
-{
-    return validIndex(index) ? hostView(index).getParam() : 0.0;
+double plugin::getParamValue(int index) const {
+  return validIndex(index) ? hostView(index).getParam() : 0.0;
 }
 
-float plugin::getParamDefault(int index) const
-{
-    return validIndex(index) ? descriptions[index].paramToValue(descriptions[index].getDefault()) : 0.0f;
+float plugin::getParamDefault(int index) const {
+  return validIndex(index) ? descriptions[index].paramToValue(descriptions[index].getDefault())
+                           : 0.0f;
 }
 
-bool plugin::convertStringValue(int index, const char* text, float* value) const
-{
-    return validIndex(index) && text && value && hostView(index).textToValue(text, value);
+bool plugin::convertStringValue(int index, const char* text, float* value) const {
+  return validIndex(index) && text && value && hostView(index).textToValue(text, value);
 }
 
-bool plugin::isParamChanged(int index)
-{
-    return validIndex(index) && editorChanged[index].exchange(false);
+bool plugin::isParamChanged(int index) {
+  return validIndex(index) && editorChanged[index].exchange(false);
 }

@@ -17,80 +17,90 @@
 // change during processing is never torn. Host-side reads build their answer from the
 // parameter's fixed description and the latest value. Everything else follows the host's
 // usual discipline (no call concurrent with processing). No lock.
-class plugin : public AudioEffectX
-{
+class plugin : public AudioEffectX {
 public:
-    static constexpr int kNumPrograms = 16;
-    static constexpr int kNumParams = 13;
-    static constexpr int kProgramNameSize = 25;
+  static constexpr int kNumPrograms = 16;
+  static constexpr int kNumParams = 13;
+  static constexpr int kProgramNameSize = 25;
 
-    enum Param {
-        kMode, kDistGain, kRefDist, kFineTune, kDelay, kGain, kAir, kWidth, kVicinity, kReflect,
-        kModShape, kModSpeed, kModDepth
-    };
+  enum Param {
+    kMode,
+    kDistGain,
+    kRefDist,
+    kFineTune,
+    kDelay,
+    kGain,
+    kAir,
+    kWidth,
+    kVicinity,
+    kReflect,
+    kModShape,
+    kModSpeed,
+    kModDepth
+  };
 
-    explicit plugin(HostCallback callback);
-    ~plugin() override;
+  explicit plugin(HostCallback callback);
+  ~plugin() override;
 
-    void setParameter(int32 index, float value) override;
-    float getParameter(int32 index) override;
-    void getParameterName(int32 index, char* text) override;
-    void getParameterLabel(int32 index, char* text) override;
-    void getParameterDisplay(int32 index, char* text) override;
+  void setParameter(int32 index, float value) override;
+  float getParameter(int32 index) override;
+  void getParameterName(int32 index, char* text) override;
+  void getParameterLabel(int32 index, char* text) override;
+  void getParameterDisplay(int32 index, char* text) override;
 
-    void setProgram(int32 program) override;
-    void setProgramName(char* name) override;
-    void getProgramName(char* name) override;
-    bool getProgramNameIndexed(int32 category, int32 index, char* text) override;
+  void setProgram(int32 program) override;
+  void setProgramName(char* name) override;
+  void getProgramName(char* name) override;
+  bool getProgramNameIndexed(int32 category, int32 index, char* text) override;
 
-    void resume() override;
-    void suspend() override;
-    void setSampleRate(float rate) override;
+  void resume() override;
+  void suspend() override;
+  void setSampleRate(float rate) override;
 
-    void processReplacing(float** inputs, float** outputs, int32 sampleFrames) override;
-    void processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) override;
+  void processReplacing(float** inputs, float** outputs, int32 sampleFrames) override;
+  void processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) override;
 
-    bool getEffectName(char* name) override;
-    bool getVendorString(char* text) override;
-    bool getProductString(char* text) override;
-    int32 getVendorVersion() override { return 1000; }
-    QxmPlugCategory getPlugCategory() override { return kPlugCategEffect; }
-    bool setProcessPrecision(int32 /*precision*/) override { return true; }
-    intptr vendorSpecific(int32 code, intptr index, void* ptr, float opt) override;
+  bool getEffectName(char* name) override;
+  bool getVendorString(char* text) override;
+  bool getProductString(char* text) override;
+  int32 getVendorVersion() override { return 1000; }
+  QxmPlugCategory getPlugCategory() override { return kPlugCategEffect; }
+  bool setProcessPrecision(int32 /*precision*/) override { return true; }
+  intptr vendorSpecific(int32 code, intptr index, void* ptr, float opt) override;
 
-    // Applies every changed parameter to the engine.
-    void refreshValues();
+  // Applies every changed parameter to the engine.
+  void refreshValues();
 
-    // Editor side (through the free functions of VicinorGlue.h).
-    void forceParamsChanged();
-    bool isParamEnabled(int index) const;
-    void getStringValue(int index, char* text, size_t size) const;
-    float getParamIncrement(int index) const;
-    double getParamValue(int index) const;
-    float getParamDefault(int index) const;
-    bool convertStringValue(int index, const char* text, float* value) const;
-    bool isParamChanged(int index);
+  // Editor side (through the free functions of VicinorGlue.h).
+  void forceParamsChanged();
+  bool isParamEnabled(int index) const;
+  void getStringValue(int index, char* text, size_t size) const;
+  float getParamIncrement(int index) const;
+  double getParamValue(int index) const;
+  float getParamDefault(int index) const;
+  bool convertStringValue(int index, const char* text, float* value) const;
+  bool isParamChanged(int index);
 
-    VicinorEffect& getEngine() { return engine; }
+  VicinorEffect& getEngine() { return engine; }
 
 private:
-    static bool validIndex(int32 index) { return index >= 0 && index < kNumParams; }
-    // The parameter as the host and editor see it: fixed description, latest value.
-    QxmParam hostView(int index) const;
-    template <class Sample>
-    void processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames);
+  static bool validIndex(int32 index) { return index >= 0 && index < kNumParams; }
+  // The parameter as the host and editor see it: fixed description, latest value.
+  QxmParam hostView(int index) const;
+  template <class Sample>
+  void processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames);
 
-    std::vector<QxmParam> descriptions;  // fixed descriptions, never changed after construction
-    std::vector<QxmParam> params;        // the processing side's values and change flags
-    char programNames[kNumPrograms][kProgramNameSize] = {};
-    float programs[kNumPrograms][kNumParams] = {};
-    unsigned currentProgramIndex = 0;
-    VicinorEffect engine;
-    double rate = 44100.0;
-    std::atomic<bool> resumed{false};
-    bool inSetProgram = false;
+  std::vector<QxmParam> descriptions; // fixed descriptions, never changed after construction
+  std::vector<QxmParam> params;       // the processing side's values and change flags
+  char programNames[kNumPrograms][kProgramNameSize] = {};
+  float programs[kNumPrograms][kNumParams] = {};
+  unsigned currentProgramIndex = 0;
+  VicinorEffect engine;
+  double rate = 44100.0;
+  std::atomic<bool> resumed{false};
+  bool inSetProgram = false;
 
-    std::atomic<float> latest[kNumParams];
-    std::atomic<bool> pending[kNumParams];
-    std::atomic<bool> editorChanged[kNumParams];
+  std::atomic<float> latest[kNumParams];
+  std::atomic<bool> pending[kNumParams];
+  std::atomic<bool> editorChanged[kNumParams];
 };

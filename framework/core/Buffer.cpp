@@ -80,8 +80,10 @@ void Buffer::resizeFilled(uint32 n, char value, bool all) {
   uint32 old = size_;
   setSize(n);
   if (!data_) return;
-  if (all) fill(value);
-  else if (size_ > old) std::memset(data_ + old, value, size_ - old);
+  if (all)
+    fill(value);
+  else if (size_ > old)
+    std::memset(data_ + old, value, size_ - old);
 }
 
 bool Buffer::appendByte(char value) {
@@ -110,7 +112,9 @@ bool Buffer::append(const void* bytes, uint32 count) {
   return true;
 }
 
-bool Buffer::appendText(const char* text) { return text && append(text, static_cast<uint32>(std::strlen(text))); }
+bool Buffer::appendText(const char* text) {
+  return text && append(text, static_cast<uint32>(std::strlen(text)));
+}
 
 bool Buffer::appendString(const String& string) {
   return append(string.text(), static_cast<uint32>(string.length()) + 1);

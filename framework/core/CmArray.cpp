@@ -156,7 +156,9 @@ int32 CmArray::indexOfObject(const CmObject* object) const {
   return -1;
 }
 
-int32 CmArray::indexOfIterator(const CmIterator& iterator) const { return indexOfObject(iterator.current()); }
+int32 CmArray::indexOfIterator(const CmIterator& iterator) const {
+  return indexOfObject(iterator.current());
+}
 
 void CmArray::sort() {
   if (used_ > 1) quickSort(block_.items(), 0, used_ - 1);
@@ -196,7 +198,9 @@ bool CmArray::readFrom(FArchive& archive) {
   return ok;
 }
 
-CmIterator* CmArray::newIterator() const { return new (std::nothrow) CmArrayIterator(*this, block_); }
+CmIterator* CmArray::newIterator() const {
+  return new (std::nothrow) CmArrayIterator(*this, block_);
+}
 
 CmObject* CmArrayIterator::next() {
   if (done()) return nullptr;

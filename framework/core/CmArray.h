@@ -46,13 +46,13 @@ public:
   void setDelta(int32 delta) { delta_ = delta < 0 ? 0 : delta; }
   int32 getUsed() const { return used_; }
   CmObject* const* getItems() const { return block_.items(); }
-
 };
 
 // The cursor of both arrays: an index into the block.
 class CmArrayIterator : public CmIterator {
 public:
-  CmArrayIterator(const CmContainer& array, const CmPointerBlock& block) : array_(array), block_(block) {}
+  CmArrayIterator(const CmContainer& array, const CmPointerBlock& block)
+      : array_(array), block_(block) {}
   bool done() const override { return index_ < 0 || index_ >= array_.count(); }
   CmObject* next() override;
   CmObject* previous() override;

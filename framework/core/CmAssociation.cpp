@@ -7,8 +7,10 @@ CM_DEFINE_CLASS(CmAssociation, CmObject, CmAssociation::create, 0)
 
 CmObject* CmAssociation::create() { return new (std::nothrow) CmAssociation; }
 
-CmAssociation::CmAssociation(const CmAssociation& other) :
-    CmObject(other), key_(other.key_ ? other.key_->clone() : nullptr), value_(other.value_ ? other.value_->clone() : nullptr) {}
+CmAssociation::CmAssociation(const CmAssociation& other)
+    : CmObject(other),
+      key_(other.key_ ? other.key_->clone() : nullptr),
+      value_(other.value_ ? other.value_->clone() : nullptr) {}
 
 CmAssociation::~CmAssociation() { dropOwned(); }
 
@@ -53,11 +55,13 @@ bool CmAssociation::isEqual(const CmObject* other) const {
 int32 CmAssociation::compare(const CmObject* other) const {
   if (!key_ || !other || !other->isTypeOf("CmAssociation")) return -1;
   const CmObject* otherKey = static_cast<const CmAssociation*>(other)->key_;
-  if (!otherKey) return 1;  // a keyless association orders before everything
+  if (!otherKey) return 1; // a keyless association orders before everything
   return key_->compare(otherKey);
 }
 
-int32 CmAssociation::hash(int32 size) const { return key_ ? key_->hash(size) : CmObject::hash(size); }
+int32 CmAssociation::hash(int32 size) const {
+  return key_ ? key_->hash(size) : CmObject::hash(size);
+}
 
 bool CmAssociation::writeTo(FArchive& archive) const {
   return archive.writeObject(key_, true) && archive.writeObject(value_, true);

@@ -9,7 +9,9 @@ CmObject* newBTree() { return new (std::nothrow) CmBTree; }
 CM_DEFINE_CLASS(CmBTree, CmContainer, newBTree, 0)
 
 CmBTree::CmBTree(int32 order) : order_(order < 3 ? 3 : order) {}
-CmBTree::CmBTree(const CmBTree& other) : CmContainer(other), order_(other.order_) { copyFrom(other); }
+CmBTree::CmBTree(const CmBTree& other) : CmContainer(other), order_(other.order_) {
+  copyFrom(other);
+}
 CmBTree::CmBTree(const CmContainer& other) { copyFrom(other); }
 
 CmBTree& CmBTree::operator=(const CmBTree& other) {
@@ -83,8 +85,10 @@ int32 CmBTree::position(const Node* node, const CmObject* x) {
   int32 high = node->keyCount;
   while (low < high) {
     int32 mid = low + (high - low) / 2;
-    if (x->compare(node->keys[mid]) < 0) high = mid;
-    else low = mid + 1;
+    if (x->compare(node->keys[mid]) < 0)
+      high = mid;
+    else
+      low = mid + 1;
   }
   return low;
 }
@@ -192,8 +196,10 @@ bool CmBTree::findEqual(const CmObject* probe, Node*& node, int32& index) const 
     int32 high = n->keyCount;
     while (low < high) {
       int32 mid = low + (high - low) / 2;
-      if (probe->compare(n->keys[mid]) > 0) low = mid + 1;
-      else high = mid;
+      if (probe->compare(n->keys[mid]) > 0)
+        low = mid + 1;
+      else
+        high = mid;
     }
     if (low < n->keyCount && probe->compare(n->keys[low]) == 0) {
       node = n;
@@ -251,14 +257,16 @@ void CmBTree::removeEntry(Node* node, int32 index) {
         ++node->keyCount;
         parent->keys[p] = sibling->keys[0];
         for (int32 i = 0; i < sibling->keyCount - 1; ++i) sibling->keys[i] = sibling->keys[i + 1];
-        for (int32 i = 0; i < sibling->keyCount; ++i) sibling->children[i] = sibling->children[i + 1];
+        for (int32 i = 0; i < sibling->keyCount; ++i)
+          sibling->children[i] = sibling->children[i + 1];
         --sibling->keyCount;
         sibling->keys[sibling->keyCount] = nullptr;
         sibling->children[sibling->keyCount + 1] = nullptr;
         return;
       }
       node->keys[node->keyCount++] = parent->keys[p];
-      for (int32 i = 0; i < sibling->keyCount; ++i) node->keys[node->keyCount + i] = sibling->keys[i];
+      for (int32 i = 0; i < sibling->keyCount; ++i)
+        node->keys[node->keyCount + i] = sibling->keys[i];
       for (int32 i = 0; i <= sibling->keyCount; ++i) {
         node->children[node->keyCount + i] = sibling->children[i];
         if (sibling->children[i]) sibling->children[i]->parent = node;
@@ -288,7 +296,8 @@ void CmBTree::removeEntry(Node* node, int32 index) {
         return;
       }
       sibling->keys[sibling->keyCount++] = parent->keys[p - 1];
-      for (int32 i = 0; i < node->keyCount; ++i) sibling->keys[sibling->keyCount + i] = node->keys[i];
+      for (int32 i = 0; i < node->keyCount; ++i)
+        sibling->keys[sibling->keyCount + i] = node->keys[i];
       for (int32 i = 0; i <= node->keyCount; ++i) {
         sibling->children[sibling->keyCount + i] = node->children[i];
         if (node->children[i]) node->children[i]->parent = sibling;

@@ -12,8 +12,8 @@ public:
   struct Node {
     int32 keyCount = 0;
     Node* parent = nullptr;
-    CmObject** keys = nullptr;     // order slots: one spare for the overflow before a split
-    Node** children = nullptr;     // order + 1 slots, all null in a leaf
+    CmObject** keys = nullptr; // order slots: one spare for the overflow before a split
+    Node** children = nullptr; // order + 1 slots, all null in a leaf
     bool isLeaf() const { return children[0] == nullptr; }
   };
 

@@ -30,7 +30,8 @@ CmBitSet& CmBitSet::operator=(const CmBitSet& other) {
     }
   }
   size_ = other.size_;
-  if (wordCount_ > 0) std::memcpy(words_, other.words_, sizeof(uint32) * static_cast<size_t>(wordCount_));
+  if (wordCount_ > 0)
+    std::memcpy(words_, other.words_, sizeof(uint32) * static_cast<size_t>(wordCount_));
   return *this;
 }
 
@@ -83,7 +84,9 @@ void CmBitSet::toggle(int32 i) {
   if (growTo(i)) words_[i / 32] ^= 1u << (i % 32);
 }
 
-bool CmBitSet::test(int32 i) const { return i >= 0 && i < size_ && (words_[i / 32] >> (i % 32) & 1u); }
+bool CmBitSet::test(int32 i) const {
+  return i >= 0 && i < size_ && (words_[i / 32] >> (i % 32) & 1u);
+}
 
 void CmBitSet::clearAll() {
   if (wordCount_ > 0) std::memset(words_, 0, sizeof(uint32) * static_cast<size_t>(wordCount_));

@@ -49,7 +49,7 @@ public:
 
 private:
   static int32 wordsFor(int32 bits) { return bits / 32 + (bits % 32 ? 1 : 0); }
-  bool growTo(int32 i);  // size at least i + 1; false when that cannot be
+  bool growTo(int32 i); // size at least i + 1; false when that cannot be
   void clearTail();
 
   int32 size_ = 0;

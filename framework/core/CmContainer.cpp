@@ -30,7 +30,8 @@ void CmContainer::passReadReferencesToMode() {
   if (keyed_) {
     while (!it->done()) {
       CmObject* element = it->next();
-      if (element && element->isTypeOf("CmAssociation")) static_cast<CmAssociation*>(element)->disownContents();
+      if (element && element->isTypeOf("CmAssociation"))
+        static_cast<CmAssociation*>(element)->disownContents();
     }
     delete it;
     return;
@@ -59,7 +60,8 @@ void CmContainer::adoptReadReferences(CmContainer& other) {
     readReferences_ = std::move(other.readReferences_);
   } else {
     try {
-      readReferences_->insert(readReferences_->end(), other.readReferences_->begin(), other.readReferences_->end());
+      readReferences_->insert(readReferences_->end(), other.readReferences_->begin(),
+                              other.readReferences_->end());
     } catch (const std::bad_alloc&) {
       return; // they stay with the other container: released later, never lost
     }
@@ -81,8 +83,7 @@ void CmContainer::keepReadElements(std::vector<CmObject*>& read) {
   if (!readReferences_) return;
   try {
     readReferences_->insert(readReferences_->end(), read.begin(), read.end());
-  } catch (const std::bad_alloc&) {
-  }
+  } catch (const std::bad_alloc&) {}
 }
 
 namespace {
@@ -90,8 +91,7 @@ namespace {
 void noteRead(std::vector<CmObject*>& read, CmObject* element) {
   try {
     read.push_back(element);
-  } catch (const std::bad_alloc&) {
-  }
+  } catch (const std::bad_alloc&) {}
 }
 } // namespace
 
@@ -225,8 +225,10 @@ bool CmContainer::readContainerForm(FArchive& archive, ReadFilter filter) {
       break;
     }
     if ((!filter || filter(*this, element)) && add(element)) {
-      if (loop) element->dropReference();
-      else noteRead(read, element);
+      if (loop)
+        element->dropReference();
+      else
+        noteRead(read, element);
     } else {
       // An element the container refuses (wrong kind, duplicate key) is not kept.
       element->dropReference();
@@ -263,8 +265,10 @@ bool CmContainer::loadAttributes(FAttributes& attributes) {
     CmObject* element = attributes.getObjectFromList("obj");
     if (!element) break;
     // An element the container refuses is not kept.
-    if (add(element)) noteRead(read, element);
-    else element->dropReference();
+    if (add(element))
+      noteRead(read, element);
+    else
+      element->dropReference();
   }
   ownership_ = static_cast<int16>(mode);
   keepReadElements(read);

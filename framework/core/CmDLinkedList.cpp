@@ -27,20 +27,28 @@ bool CmDLinkedList::linkAfter(Node* before, CmObject* element) {
   node->element = element;
   node->previous = before;
   node->next = before ? before->next : head_;
-  if (node->next) node->next->previous = node;
-  else tail_ = node;
-  if (before) before->next = node;
-  else head_ = node;
+  if (node->next)
+    node->next->previous = node;
+  else
+    tail_ = node;
+  if (before)
+    before->next = node;
+  else
+    head_ = node;
   ++count_;
   retainInserted(element);
   return true;
 }
 
 void CmDLinkedList::unlink(Node* node) {
-  if (node->previous) node->previous->next = node->next;
-  else head_ = node->next;
-  if (node->next) node->next->previous = node->previous;
-  else tail_ = node->previous;
+  if (node->previous)
+    node->previous->next = node->next;
+  else
+    head_ = node->next;
+  if (node->next)
+    node->next->previous = node->previous;
+  else
+    tail_ = node->previous;
   --count_;
   delete node;
 }
@@ -101,7 +109,7 @@ bool CmDLinkedList::replaceAt(int32 index, CmObject* element) {
   Node* n = element ? nodeAt(index) : nullptr;
   if (!n) return false;
   CmObject* old = n->element;
-  n->element = element;  // the caller's reference passes to the list in every mode
+  n->element = element; // the caller's reference passes to the list in every mode
   releaseRemoved(old);
   return true;
 }
@@ -129,7 +137,9 @@ bool CmDLinkedList::removeObject(CmObject* object) {
   return true;
 }
 
-bool CmDLinkedList::removeAtIterator(CmIterator& iterator) { return removeObject(iterator.current()); }
+bool CmDLinkedList::removeAtIterator(CmIterator& iterator) {
+  return removeObject(iterator.current());
+}
 
 bool CmDLinkedList::removeAt(int32 index) {
   Node* n = nodeAt(index);
@@ -160,13 +170,21 @@ CmObject* CmDLinkedList::at(int32 index) const {
   return n ? n->element : nullptr;
 }
 
-CmObject* CmDLinkedList::find(const CmObject* probe) const { return CmNodeWalk::find(head_, probe); }
+CmObject* CmDLinkedList::find(const CmObject* probe) const {
+  return CmNodeWalk::find(head_, probe);
+}
 
-int32 CmDLinkedList::countEqual(const CmObject* probe) const { return CmNodeWalk::countEqual(head_, probe); }
+int32 CmDLinkedList::countEqual(const CmObject* probe) const {
+  return CmNodeWalk::countEqual(head_, probe);
+}
 
-int32 CmDLinkedList::indexOfEqual(const CmObject* probe) const { return CmNodeWalk::indexOfEqual(head_, probe); }
+int32 CmDLinkedList::indexOfEqual(const CmObject* probe) const {
+  return CmNodeWalk::indexOfEqual(head_, probe);
+}
 
-int32 CmDLinkedList::indexOfIterator(const CmIterator& iterator) const { return CmNodeWalk::indexOfIterator(head_, iterator); }
+int32 CmDLinkedList::indexOfIterator(const CmIterator& iterator) const {
+  return CmNodeWalk::indexOfIterator(head_, iterator);
+}
 
 bool CmDLinkedList::addAllFrom(const CmContainer& other) {
   if (&other == this) return true;
@@ -177,7 +195,9 @@ bool CmDLinkedList::addAllFrom(const CmContainer& other) {
   return true;
 }
 
-CmIterator* CmDLinkedList::newIterator() const { return new (std::nothrow) CmDLinkedListIterator(*this); }
+CmIterator* CmDLinkedList::newIterator() const {
+  return new (std::nothrow) CmDLinkedListIterator(*this);
+}
 
 CmObject* CmDLinkedListIterator::next() {
   if (!node_) return nullptr;

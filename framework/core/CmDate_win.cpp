@@ -12,12 +12,11 @@ LCID currentLocale() {
 constexpr int32 kTextLimit = 100;
 } // namespace
 
-bool CmDate::platformFormat(FString &text, int32 style) const {
+bool CmDate::platformFormat(FString& text, int32 style) const {
   static const DWORD kFlags[] = {DATE_SHORTDATE, DATE_LONGDATE, DATE_YEARMONTH};
   int32 m, d, y;
   split(m, d, y);
-  if (y < 1601 || y > 30827)
-    return false;
+  if (y < 1601 || y > 30827) return false;
   SYSTEMTIME day = {};
   day.wYear = static_cast<WORD>(y);
   day.wMonth = static_cast<WORD>(m);
@@ -31,19 +30,17 @@ bool CmDate::platformFormat(FString &text, int32 style) const {
   return true;
 }
 
-bool CmDate::platformParse(const char *text, int32 &day, int32 &month, int32 &year) {
+bool CmDate::platformParse(const char* text, int32& day, int32& month, int32& year) {
   FString source(text);
-  if (source.length() > kTextLimit)
-    return false;
+  if (source.length() > kTextLimit) return false;
   char16_t wide[kTextLimit + 1] = {};
-  if (!source.toWide(wide, kTextLimit + 1))
-    return false;
+  if (!source.toWide(wide, kTextLimit + 1)) return false;
   DATE value = 0;
-  if (FAILED(VarDateFromStr(reinterpret_cast<OLECHAR *>(wide), currentLocale(), VAR_DATEVALUEONLY, &value)))
+  if (FAILED(VarDateFromStr(reinterpret_cast<OLECHAR*>(wide), currentLocale(), VAR_DATEVALUEONLY,
+                            &value)))
     return false;
   SYSTEMTIME fields = {};
-  if (!VariantTimeToSystemTime(value, &fields))
-    return false;
+  if (!VariantTimeToSystemTime(value, &fields)) return false;
   day = fields.wDay;
   month = fields.wMonth;
   year = fields.wYear;

@@ -10,11 +10,13 @@ CmObject* newDelegatingUnknown() { return new (std::nothrow) CmDelegatingUnknown
 
 CM_DEFINE_CLASS(CmDelegatingUnknown, CmObject, newDelegatingUnknown, 0)
 
-CmDelegatingUnknown::CmDelegatingUnknown(FUnknown* inner, CmDelegatingOwner* owner) : inner_(inner), owner_(owner) {
+CmDelegatingUnknown::CmDelegatingUnknown(FUnknown* inner, CmDelegatingOwner* owner)
+    : inner_(inner), owner_(owner) {
   if (owner_) owner_->delegateMade(this);
 }
 
-CmDelegatingUnknown::CmDelegatingUnknown(const CmDelegatingUnknown& other) : CmObject(other), inner_(other.inner_) {
+CmDelegatingUnknown::CmDelegatingUnknown(const CmDelegatingUnknown& other)
+    : CmObject(other), inner_(other.inner_) {
   if (inner_) inner_->addRef();
 }
 
@@ -23,7 +25,9 @@ CmDelegatingUnknown::~CmDelegatingUnknown() {
   if (owner_) owner_->delegateEnded(this);
 }
 
-CmObject* CmDelegatingUnknown::clone() const { return new (std::nothrow) CmDelegatingUnknown(*this); }
+CmObject* CmDelegatingUnknown::clone() const {
+  return new (std::nothrow) CmDelegatingUnknown(*this);
+}
 
 tresult CmDelegatingUnknown::queryInterface(const TUID iid, void** obj) {
   if (!obj) return kInvalidArgument;
@@ -47,7 +51,8 @@ const FUID IID_IPersistentObject(0xBA1A4637, 0x3C9F46D0, 0xA65DBA0E, 0xB85DA829)
 bool CmDelegatingUnknown::storeAttributes(FAttributes& attributes) const {
   if (!inner_) return false;
   void* answer = nullptr;
-  if (inner_->queryInterface(IID_IPersistentObject.data(), &answer) != kResultOk || !answer) return false;
+  if (inner_->queryInterface(IID_IPersistentObject.data(), &answer) != kResultOk || !answer)
+    return false;
   auto* persistent = static_cast<IPersistentObject*>(answer);
   TUID classId = {};
   bool ok = persistent->getClassID(classId) == kResultOk;

@@ -7,11 +7,12 @@ CmObject* newHashDictionary() { return new (std::nothrow) CmHashDictionary; }
 
 CM_DEFINE_CLASS(CmHashDictionary, CmHashTable, newHashDictionary, 0)
 
-CmHashDictionary::CmHashDictionary(const CmHashDictionary& other) : CmKeyedDictionary(other.bucketCount(), true) {
+CmHashDictionary::CmHashDictionary(const CmHashDictionary& other)
+    : CmKeyedDictionary(other.bucketCount(), true) {
   copyFrom(other);
 }
-CmHashDictionary::CmHashDictionary(const CmContainer& other) :
-    CmKeyedDictionary(other.count() > 0 ? other.count() : 1, true) {
+CmHashDictionary::CmHashDictionary(const CmContainer& other)
+    : CmKeyedDictionary(other.count() > 0 ? other.count() : 1, true) {
   copyFrom(other);
 }
 

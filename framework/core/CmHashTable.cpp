@@ -61,8 +61,10 @@ bool CmHashTable::add(CmObject* element) {
   if (!node) return false;
   node->element = element;
   Bucket& bucket = buckets_[b];
-  if (bucket.last) bucket.last->next = node;
-  else bucket.first = node;
+  if (bucket.last)
+    bucket.last->next = node;
+  else
+    bucket.first = node;
   bucket.last = node;
   ++bucket.entries;
   ++elementCount_;
@@ -81,8 +83,10 @@ bool CmHashTable::unlinkObject(const CmObject* object) {
     Node* prev = nullptr;
     for (Node* n = bucket.first; n; prev = n, n = n->next) {
       if (n->element != object) continue;
-      if (prev) prev->next = n->next;
-      else bucket.first = n->next;
+      if (prev)
+        prev->next = n->next;
+      else
+        bucket.first = n->next;
       if (bucket.last == n) bucket.last = prev;
       --bucket.entries;
       --elementCount_;
@@ -107,8 +111,10 @@ bool CmHashTable::remove(CmObject* probe) {
   Node* prev = nullptr;
   for (Node* n = bucket.first; n; prev = n, n = n->next) {
     if (!n->element->isEqual(probe)) continue;
-    if (prev) prev->next = n->next;
-    else bucket.first = n->next;
+    if (prev)
+      prev->next = n->next;
+    else
+      bucket.first = n->next;
     if (bucket.last == n) bucket.last = prev;
     --bucket.entries;
     --elementCount_;
@@ -190,8 +196,10 @@ bool CmHashTable::rehash(int32 bucketCount) {
       Node* following = node->next;
       node->next = nullptr;
       Bucket& bucket = buckets_[bucketOf(node->element)];
-      if (bucket.last) bucket.last->next = node;
-      else bucket.first = node;
+      if (bucket.last)
+        bucket.last->next = node;
+      else
+        bucket.first = node;
       bucket.last = node;
       ++bucket.entries;
       ++moved;
@@ -203,7 +211,9 @@ bool CmHashTable::rehash(int32 bucketCount) {
   return true;
 }
 
-CmIterator* CmHashTable::newIterator() const { return new (std::nothrow) CmHashTableIterator(*this); }
+CmIterator* CmHashTable::newIterator() const {
+  return new (std::nothrow) CmHashTableIterator(*this);
+}
 
 void CmHashTableIterator::toFirstFrom(int32 bucket) {
   const CmHashTable::Bucket* buckets = table_.getBuckets();
@@ -235,8 +245,10 @@ void CmHashTableIterator::last() { toLastFrom(table_.bucketCount() - 1); }
 CmObject* CmHashTableIterator::next() {
   if (!node_) return nullptr;
   CmObject* element = node_->element;
-  if (node_->next) node_ = node_->next;
-  else toFirstFrom(bucket_ + 1);
+  if (node_->next)
+    node_ = node_->next;
+  else
+    toFirstFrom(bucket_ + 1);
   return element;
 }
 
@@ -244,8 +256,11 @@ CmObject* CmHashTableIterator::previous() {
   if (!node_) return nullptr;
   CmObject* element = node_->element;
   CmHashTable::Node* before = nullptr;
-  for (CmHashTable::Node* n = table_.getBuckets()[bucket_].first; n && n != node_; n = n->next) before = n;
-  if (before) node_ = before;
-  else toLastFrom(bucket_ - 1);
+  for (CmHashTable::Node* n = table_.getBuckets()[bucket_].first; n && n != node_; n = n->next)
+    before = n;
+  if (before)
+    node_ = before;
+  else
+    toLastFrom(bucket_ - 1);
   return element;
 }

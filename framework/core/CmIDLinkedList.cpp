@@ -9,7 +9,9 @@ CmObject* newIDLinkedList() { return new (std::nothrow) CmIDLinkedList; }
 
 CM_DEFINE_CLASS(CmIDLinkedList, CmContainer, newIDLinkedList, 0)
 
-CmIDLinkedList::CmIDLinkedList(const CmIDLinkedList& other) : CmContainer(other) { copyFrom(other); }
+CmIDLinkedList::CmIDLinkedList(const CmIDLinkedList& other) : CmContainer(other) {
+  copyFrom(other);
+}
 CmIDLinkedList::CmIDLinkedList(const CmContainer& other) { copyFrom(other); }
 
 CmIDLinkedList& CmIDLinkedList::operator=(const CmIDLinkedList& other) {
@@ -41,20 +43,28 @@ bool CmIDLinkedList::linkBetween(CmIDLink* before, CmIDLink* after, CmIDLink* li
   if (!isFree(link)) return false;
   link->previous = before;
   link->next = after;
-  if (before) before->next = link;
-  else head_ = link;
-  if (after) after->previous = link;
-  else tail_ = link;
+  if (before)
+    before->next = link;
+  else
+    head_ = link;
+  if (after)
+    after->previous = link;
+  else
+    tail_ = link;
   ++count_;
   retainInserted(link);
   return true;
 }
 
 void CmIDLinkedList::unlink(CmIDLink* link) {
-  if (link->previous) link->previous->next = link->next;
-  else head_ = link->next;
-  if (link->next) link->next->previous = link->previous;
-  else tail_ = link->previous;
+  if (link->previous)
+    link->previous->next = link->next;
+  else
+    head_ = link->next;
+  if (link->next)
+    link->next->previous = link->previous;
+  else
+    tail_ = link->previous;
   link->next = link->previous = nullptr;
   --count_;
 }
@@ -99,12 +109,16 @@ bool CmIDLinkedList::replaceAt(int32 index, CmIDLink* link) {
   if (!old || !isFree(link)) return false;
   link->previous = old->previous;
   link->next = old->next;
-  if (old->previous) old->previous->next = link;
-  else head_ = link;
-  if (old->next) old->next->previous = link;
-  else tail_ = link;
+  if (old->previous)
+    old->previous->next = link;
+  else
+    head_ = link;
+  if (old->next)
+    old->next->previous = link;
+  else
+    tail_ = link;
   old->next = old->previous = nullptr;
-  releaseRemoved(old);  // the caller's reference to the new link passes to the list
+  releaseRemoved(old); // the caller's reference to the new link passes to the list
   return true;
 }
 
@@ -218,12 +232,22 @@ CmObject* CmIDLinkedList::at(int32 index) const {
   return l;
 }
 
-CmObject* CmIDLinkedList::find(const CmObject* probe) const { return CmNodeWalk::find(head_, probe); }
+CmObject* CmIDLinkedList::find(const CmObject* probe) const {
+  return CmNodeWalk::find(head_, probe);
+}
 
-int32 CmIDLinkedList::countEqual(const CmObject* probe) const { return CmNodeWalk::countEqual(head_, probe); }
+int32 CmIDLinkedList::countEqual(const CmObject* probe) const {
+  return CmNodeWalk::countEqual(head_, probe);
+}
 
-int32 CmIDLinkedList::indexOfEqual(const CmObject* probe) const { return CmNodeWalk::indexOfEqual(head_, probe); }
+int32 CmIDLinkedList::indexOfEqual(const CmObject* probe) const {
+  return CmNodeWalk::indexOfEqual(head_, probe);
+}
 
-int32 CmIDLinkedList::indexOfIterator(const CmIterator& iterator) const { return CmNodeWalk::indexOfIterator(head_, iterator); }
+int32 CmIDLinkedList::indexOfIterator(const CmIterator& iterator) const {
+  return CmNodeWalk::indexOfIterator(head_, iterator);
+}
 
-CmIterator* CmIDLinkedList::newIterator() const { return new (std::nothrow) CmIDLinkedListIterator(*this); }
+CmIterator* CmIDLinkedList::newIterator() const {
+  return new (std::nothrow) CmIDLinkedListIterator(*this);
+}

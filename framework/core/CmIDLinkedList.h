@@ -18,7 +18,9 @@ public:
   CmObject* clone() const override;
 
   bool add(CmObject* element) override { return append(asLink(element)); }
-  bool removeAtIterator(CmIterator& iterator) override { return removeLink(asLink(iterator.current())); }
+  bool removeAtIterator(CmIterator& iterator) override {
+    return removeLink(asLink(iterator.current()));
+  }
   bool remove(CmObject* element) override;
   bool removeAt(int32 index) override { return removeLink(static_cast<CmIDLink*>(at(index))); }
   void removeAll() override;
@@ -55,7 +57,9 @@ private:
   static CmIDLink* asLink(CmObject* element) {
     return element && element->isTypeOf("CmIDLink") ? static_cast<CmIDLink*>(element) : nullptr;
   }
-  bool isFree(const CmIDLink* link) const { return link && !link->next && !link->previous && link != head_; }
+  bool isFree(const CmIDLink* link) const {
+    return link && !link->next && !link->previous && link != head_;
+  }
   bool linkBetween(CmIDLink* before, CmIDLink* after, CmIDLink* link);
   void unlink(CmIDLink* link);
 
@@ -65,7 +69,8 @@ private:
 
 class CmIDLinkedListIterator : public CmIterator {
 public:
-  explicit CmIDLinkedListIterator(const CmIDLinkedList& list) : list_(list), link_(list.getHead()) {}
+  explicit CmIDLinkedListIterator(const CmIDLinkedList& list)
+      : list_(list), link_(list.getHead()) {}
   bool done() const override { return link_ == nullptr; }
   CmObject* next() override {
     CmIDLink* l = link_;

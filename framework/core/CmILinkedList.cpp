@@ -126,11 +126,13 @@ bool CmILinkedList::replaceAt(int32 index, CmILink* link) {
   CmILink* before = index == 0 ? nullptr : static_cast<CmILink*>(at(index - 1));
   CmILink* old = before ? before->next : head_;
   link->next = old->next;
-  if (before) before->next = link;
-  else head_ = link;
+  if (before)
+    before->next = link;
+  else
+    head_ = link;
   if (tail_ == old) tail_ = link;
   old->next = nullptr;
-  releaseRemoved(old);  // the caller's reference to the new link passes to the list
+  releaseRemoved(old); // the caller's reference to the new link passes to the list
   return true;
 }
 
@@ -161,8 +163,10 @@ bool CmILinkedList::removeLink(CmILink* link) {
   if (!link) return false;
   CmILink* before = predecessor(link, found);
   if (!found) return false;
-  if (before) before->next = link->next;
-  else head_ = link->next;
+  if (before)
+    before->next = link->next;
+  else
+    head_ = link->next;
   if (tail_ == link) tail_ = before;
   link->next = nullptr;
   --count_;
@@ -195,15 +199,25 @@ CmObject* CmILinkedList::at(int32 index) const {
   return l;
 }
 
-CmObject* CmILinkedList::find(const CmObject* probe) const { return CmNodeWalk::find(head_, probe); }
+CmObject* CmILinkedList::find(const CmObject* probe) const {
+  return CmNodeWalk::find(head_, probe);
+}
 
-int32 CmILinkedList::countEqual(const CmObject* probe) const { return CmNodeWalk::countEqual(head_, probe); }
+int32 CmILinkedList::countEqual(const CmObject* probe) const {
+  return CmNodeWalk::countEqual(head_, probe);
+}
 
-int32 CmILinkedList::indexOfEqual(const CmObject* probe) const { return CmNodeWalk::indexOfEqual(head_, probe); }
+int32 CmILinkedList::indexOfEqual(const CmObject* probe) const {
+  return CmNodeWalk::indexOfEqual(head_, probe);
+}
 
-int32 CmILinkedList::indexOfIterator(const CmIterator& iterator) const { return CmNodeWalk::indexOfIterator(head_, iterator); }
+int32 CmILinkedList::indexOfIterator(const CmIterator& iterator) const {
+  return CmNodeWalk::indexOfIterator(head_, iterator);
+}
 
-CmIterator* CmILinkedList::newIterator() const { return new (std::nothrow) CmILinkedListIterator(*this); }
+CmIterator* CmILinkedList::newIterator() const {
+  return new (std::nothrow) CmILinkedListIterator(*this);
+}
 
 CmObject* CmILinkedListIterator::next() {
   CmILink* l = link_;

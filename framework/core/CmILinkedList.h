@@ -16,7 +16,9 @@ public:
   CmObject* clone() const override;
 
   bool add(CmObject* element) override { return append(asLink(element)); }
-  bool removeAtIterator(CmIterator& iterator) override { return removeLink(asLink(iterator.current())); }
+  bool removeAtIterator(CmIterator& iterator) override {
+    return removeLink(asLink(iterator.current()));
+  }
   bool remove(CmObject* element) override;
   bool removeAt(int32 index) override { return removeLink(static_cast<CmILink*>(at(index))); }
   void removeAll() override;

@@ -133,7 +133,8 @@ protected:
     return withMode(CmContainer::kOwning, [&] { return Structure::add(association); });
   }
   void releaseContents(CmAssociation* a) const {
-    if (this->ownership_ != CmContainer::kOwning && this->ownership_ != CmContainer::kSharing) return;
+    if (this->ownership_ != CmContainer::kOwning && this->ownership_ != CmContainer::kSharing)
+      return;
     a->disownContents();
     CmObject* key = a->getKey();
     CmObject* value = a->getValue();

@@ -107,7 +107,7 @@ bool CmLinkedList::replaceAt(int32 index, CmObject* element) {
   Node* n = head_;
   for (int32 i = 0; i < index; ++i) n = n->next;
   CmObject* old = n->element;
-  n->element = element;  // the caller's reference passes to the list in every mode
+  n->element = element; // the caller's reference passes to the list in every mode
   releaseRemoved(old);
   return true;
 }
@@ -156,7 +156,9 @@ bool CmLinkedList::removeObject(CmObject* object) {
   return true;
 }
 
-bool CmLinkedList::removeAtIterator(CmIterator& iterator) { return removeObject(iterator.current()); }
+bool CmLinkedList::removeAtIterator(CmIterator& iterator) {
+  return removeObject(iterator.current());
+}
 bool CmLinkedList::remove(CmObject* element) { return removeObject(element); }
 
 bool CmLinkedList::removeAt(int32 index) {
@@ -188,13 +190,21 @@ CmObject* CmLinkedList::at(int32 index) const {
 
 CmObject* CmLinkedList::find(const CmObject* probe) const { return CmNodeWalk::find(head_, probe); }
 
-bool CmLinkedList::containsObject(const CmObject* object) const { return object && nodeOf(object, nullptr); }
+bool CmLinkedList::containsObject(const CmObject* object) const {
+  return object && nodeOf(object, nullptr);
+}
 
-int32 CmLinkedList::countEqual(const CmObject* probe) const { return CmNodeWalk::countEqual(head_, probe); }
+int32 CmLinkedList::countEqual(const CmObject* probe) const {
+  return CmNodeWalk::countEqual(head_, probe);
+}
 
-int32 CmLinkedList::indexOfEqual(const CmObject* probe) const { return CmNodeWalk::indexOfEqual(head_, probe); }
+int32 CmLinkedList::indexOfEqual(const CmObject* probe) const {
+  return CmNodeWalk::indexOfEqual(head_, probe);
+}
 
-int32 CmLinkedList::indexOfIterator(const CmIterator& iterator) const { return CmNodeWalk::indexOfIterator(head_, iterator); }
+int32 CmLinkedList::indexOfIterator(const CmIterator& iterator) const {
+  return CmNodeWalk::indexOfIterator(head_, iterator);
+}
 
 bool CmLinkedList::addAllFrom(const CmContainer& other) {
   if (&other == this) return true;
@@ -205,7 +215,9 @@ bool CmLinkedList::addAllFrom(const CmContainer& other) {
   return true;
 }
 
-CmIterator* CmLinkedList::newIterator() const { return new (std::nothrow) CmLinkedListIterator(*this); }
+CmIterator* CmLinkedList::newIterator() const {
+  return new (std::nothrow) CmLinkedListIterator(*this);
+}
 
 CmObject* CmLinkedListIterator::next() {
   if (!node_) return nullptr;

@@ -8,7 +8,8 @@
 
 namespace CmNodeWalk {
 
-template <class Node> CmObject* elementOf(Node* node) {
+template <class Node>
+CmObject* elementOf(Node* node) {
   if constexpr (std::is_base_of_v<CmObject, Node>)
     return node;
   else
@@ -16,14 +17,16 @@ template <class Node> CmObject* elementOf(Node* node) {
 }
 
 // The first element equal to the probe (its isEqual), or null.
-template <class Node> CmObject* find(Node* head, const CmObject* probe) {
+template <class Node>
+CmObject* find(Node* head, const CmObject* probe) {
   if (!probe) return nullptr;
   for (Node* n = head; n; n = n->next)
     if (elementOf(n)->isEqual(probe)) return elementOf(n);
   return nullptr;
 }
 
-template <class Node> int32 countEqual(Node* head, const CmObject* probe) {
+template <class Node>
+int32 countEqual(Node* head, const CmObject* probe) {
   if (!probe) return 0;
   int32 c = 0;
   for (Node* n = head; n; n = n->next)
@@ -31,7 +34,8 @@ template <class Node> int32 countEqual(Node* head, const CmObject* probe) {
   return c;
 }
 
-template <class Node> int32 indexOfEqual(Node* head, const CmObject* probe) {
+template <class Node>
+int32 indexOfEqual(Node* head, const CmObject* probe) {
   if (!probe) return -1;
   int32 i = 0;
   for (Node* n = head; n; n = n->next, ++i)
@@ -40,7 +44,8 @@ template <class Node> int32 indexOfEqual(Node* head, const CmObject* probe) {
 }
 
 // The index of the iterator's current element (by identity), or -1.
-template <class Node> int32 indexOfIterator(Node* head, const CmIterator& iterator) {
+template <class Node>
+int32 indexOfIterator(Node* head, const CmIterator& iterator) {
   CmObject* current = iterator.current();
   if (!current) return -1;
   int32 i = 0;

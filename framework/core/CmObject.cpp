@@ -31,7 +31,9 @@ tresult CmObject::queryInterface(const TUID iid, void** obj) {
 FClass* CmObject::getClass() const { return &classRecord; }
 bool CmObject::isA(const char* className) const { return CmSameClassName(className, "CmObject"); }
 const char* CmObject::getClassName() const { return "CmObject"; }
-bool CmObject::isTypeOf(const char* className) const { return CmSameClassName(className, "CmObject"); }
+bool CmObject::isTypeOf(const char* className) const {
+  return CmSameClassName(className, "CmObject");
+}
 CmObject* CmObject::clone() const { return new (std::nothrow) CmObject(*this); }
 bool CmObject::isEqual(const CmObject* other) const { return other == this; }
 
@@ -42,7 +44,8 @@ int32 CmObject::compare(const CmObject* other) const {
 
 int32 CmObject::hash(int32 tableSize) const {
   if (tableSize <= 0) return 0;
-  return static_cast<int32>((reinterpret_cast<uintptr_t>(this) >> 4) % static_cast<uintptr_t>(tableSize));
+  return static_cast<int32>((reinterpret_cast<uintptr_t>(this) >> 4) %
+                            static_cast<uintptr_t>(tableSize));
 }
 
 int32 CmObject::addReference() { return AtomicIncrement(&refCount_) + 1; }

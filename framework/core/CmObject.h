@@ -79,20 +79,20 @@ bool CmSameClassName(const char* a, const char* b);
 
 // Declares the class-name operations every framework class overrides together; clone and
 // the destructor are declared by the class itself.
-#define CM_DECLARE_CLASS                                                                   \
-public:                                                                                    \
-  FClass* getClass() const override;                                                       \
-  bool isA(const char* className) const override;                                          \
-  const char* getClassName() const override;                                               \
-  bool isTypeOf(const char* className) const override;                                     \
+#define CM_DECLARE_CLASS                               \
+public:                                                \
+  FClass* getClass() const override;                   \
+  bool isA(const char* className) const override;      \
+  const char* getClassName() const override;           \
+  bool isTypeOf(const char* className) const override; \
   static FClass classRecord;
 
 // Defines them and the class record (name, parent, factory or nullptr, version).
-#define CM_DEFINE_CLASS(Name, Parent, factory, version)                                    \
-  FClass Name::classRecord(#Name, &Parent::classRecord, factory, sizeof(Name), version);   \
-  FClass* Name::getClass() const { return &Name::classRecord; }                            \
+#define CM_DEFINE_CLASS(Name, Parent, factory, version)                                     \
+  FClass Name::classRecord(#Name, &Parent::classRecord, factory, sizeof(Name), version);    \
+  FClass* Name::getClass() const { return &Name::classRecord; }                             \
   bool Name::isA(const char* className) const { return CmSameClassName(className, #Name); } \
-  const char* Name::getClassName() const { return #Name; }                                 \
-  bool Name::isTypeOf(const char* className) const {                                       \
-    return CmSameClassName(className, #Name) || Parent::isTypeOf(className);               \
+  const char* Name::getClassName() const { return #Name; }                                  \
+  bool Name::isTypeOf(const char* className) const {                                        \
+    return CmSameClassName(className, #Name) || Parent::isTypeOf(className);                \
   }

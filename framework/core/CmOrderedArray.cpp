@@ -11,9 +11,13 @@ CM_DEFINE_CLASS(CmOrderedArray, CmContainer, newOrderedArray, 0)
 
 CmOrderedArray::CmOrderedArray(int32 capacity, int32 delta) : CmPointerArray(capacity, delta) {}
 
-CmOrderedArray::CmOrderedArray(const CmOrderedArray& other) : CmPointerArray(other) { copyFrom(other); }
+CmOrderedArray::CmOrderedArray(const CmOrderedArray& other) : CmPointerArray(other) {
+  copyFrom(other);
+}
 
-CmOrderedArray::CmOrderedArray(const CmContainer& other) : CmPointerArray(other.count(), 0) { copyFrom(other); }
+CmOrderedArray::CmOrderedArray(const CmContainer& other) : CmPointerArray(other.count(), 0) {
+  copyFrom(other);
+}
 
 CmOrderedArray& CmOrderedArray::operator=(const CmOrderedArray& other) {
   if (&other == this) return *this;
@@ -43,8 +47,10 @@ int32 CmOrderedArray::findIndex(const CmObject* probe) const {
       while (mid > 0 && items[mid - 1]->compare(probe) == 0) --mid;
       return mid;
     }
-    if (c < 0) low = mid + 1;
-    else high = mid - 1;
+    if (c < 0)
+      low = mid + 1;
+    else
+      high = mid - 1;
   }
   return -1;
 }
@@ -61,8 +67,10 @@ int32 CmOrderedArray::insertionIndex(const CmObject* element) const {
     mid = low + (high - low) / 2;
     int32 c = element->compare(items[mid]);
     if (c == 0) break;
-    if (c > 0) low = mid + 1;
-    else high = mid - 1;
+    if (c > 0)
+      low = mid + 1;
+    else
+      high = mid - 1;
   }
   if (element->compare(items[mid]) < 0) return mid;
   int32 i = mid;
@@ -114,7 +122,9 @@ int32 CmOrderedArray::indexOfIterator(const CmIterator& iterator) const {
   return -1;
 }
 
-bool CmOrderedArray::removeAtIterator(CmIterator& iterator) { return removeAt(indexOfIterator(iterator)); }
+bool CmOrderedArray::removeAtIterator(CmIterator& iterator) {
+  return removeAt(indexOfIterator(iterator));
+}
 
 void CmOrderedArray::removeAll() {
   int32 n = used_;
@@ -143,4 +153,6 @@ int32 CmOrderedArray::countEqual(const CmObject* probe) const {
   return n;
 }
 
-CmIterator* CmOrderedArray::newIterator() const { return new (std::nothrow) CmOrderedArrayIterator(*this, block_); }
+CmIterator* CmOrderedArray::newIterator() const {
+  return new (std::nothrow) CmOrderedArrayIterator(*this, block_);
+}

@@ -40,5 +40,6 @@ private:
 
 class CmOrderedArrayIterator : public CmArrayIterator {
 public:
-  CmOrderedArrayIterator(const CmOrderedArray& array, const CmPointerBlock& block) : CmArrayIterator(array, block) {}
+  CmOrderedArrayIterator(const CmOrderedArray& array, const CmPointerBlock& block)
+      : CmArrayIterator(array, block) {}
 };

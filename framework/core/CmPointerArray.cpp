@@ -1,9 +1,12 @@
 #include "CmPointerArray.h"
 #include <cstdint>
 
-CmPointerArray::CmPointerArray(int32 capacity, int32 delta) : delta_(delta < 0 ? 0 : delta) { allocate(capacity); }
+CmPointerArray::CmPointerArray(int32 capacity, int32 delta) : delta_(delta < 0 ? 0 : delta) {
+  allocate(capacity);
+}
 
-CmPointerArray::CmPointerArray(const CmPointerArray& other) : CmContainer(other), delta_(other.delta_) {
+CmPointerArray::CmPointerArray(const CmPointerArray& other)
+    : CmContainer(other), delta_(other.delta_) {
   allocate(other.count_);
 }
 

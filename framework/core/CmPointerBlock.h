@@ -21,7 +21,8 @@ public:
     void* block = std::realloc(items_, sizeof(CmObject*) * static_cast<size_t>(capacity));
     if (!block) return false;
     items_ = static_cast<CmObject**>(block);
-    std::memset(items_ + oldCapacity, 0, sizeof(CmObject*) * static_cast<size_t>(capacity - oldCapacity));
+    std::memset(items_ + oldCapacity, 0,
+                sizeof(CmObject*) * static_cast<size_t>(capacity - oldCapacity));
     return true;
   }
   // A separate block of `capacity` null slots (for shrinking, where the old block must
@@ -43,10 +44,12 @@ public:
     other.items_ = t;
   }
   void openAt(int32 index, int32 used) {
-    std::memmove(items_ + index + 1, items_ + index, sizeof(CmObject*) * static_cast<size_t>(used - index));
+    std::memmove(items_ + index + 1, items_ + index,
+                 sizeof(CmObject*) * static_cast<size_t>(used - index));
   }
   void closeAt(int32 index, int32 used) {
-    std::memmove(items_ + index, items_ + index + 1, sizeof(CmObject*) * static_cast<size_t>(used - index - 1));
+    std::memmove(items_ + index, items_ + index + 1,
+                 sizeof(CmObject*) * static_cast<size_t>(used - index - 1));
     items_[used - 1] = nullptr;
   }
 

@@ -9,20 +9,23 @@
 
 CM_DEFINE_CLASS(CmRegularExpression, CmObject, CmRegularExpression::create, 0)
 
-CmRegularExpression::CmRegularExpression(const char *pattern, int32 caseFlag)
+CmRegularExpression::CmRegularExpression(const char* pattern, int32 caseFlag)
     : pattern_(pattern ? pattern : ""), caseFlag_(caseFlag) {}
 
-CmRegularExpression::CmRegularExpression(const CmRegularExpression &other)
+CmRegularExpression::CmRegularExpression(const CmRegularExpression& other)
     : CmObject(other), pattern_(other.pattern_), caseFlag_(other.caseFlag_) {}
 
 CmRegularExpression::~CmRegularExpression() = default;
 
-CmObject *CmRegularExpression::create() { return new (std::nothrow) CmRegularExpression(nullptr, 1); }
-CmObject *CmRegularExpression::clone() const { return new (std::nothrow) CmRegularExpression(*this); }
+CmObject* CmRegularExpression::create() {
+  return new (std::nothrow) CmRegularExpression(nullptr, 1);
+}
+CmObject* CmRegularExpression::clone() const {
+  return new (std::nothrow) CmRegularExpression(*this);
+}
 
-bool IsWildcardPattern(const char *pattern) {
-  if (!pattern)
-    return true;
+bool IsWildcardPattern(const char* pattern) {
+  if (!pattern) return true;
   const size_t n = std::strlen(pattern);
   for (size_t i = 1; i < n; ++i)
     if (pattern[i] == '*' && pattern[i - 1] == '*' && (i == 1 || pattern[i - 2] != '\\'))
@@ -31,24 +34,20 @@ bool IsWildcardPattern(const char *pattern) {
 }
 
 namespace {
-bool equalIgnoringCase(const char *a, const char *b) {
+bool equalIgnoringCase(const char* a, const char* b) {
   for (;; ++a, ++b) {
     const int ca = std::tolower(static_cast<unsigned char>(*a));
     const int cb = std::tolower(static_cast<unsigned char>(*b));
-    if (ca != cb)
-      return false;
-    if (ca == 0)
-      return true;
+    if (ca != cb) return false;
+    if (ca == 0) return true;
   }
 }
 } // namespace
 
-bool CmRegularExpression::matches(const char *text) const {
-  if (!text)
-    text = "";
+bool CmRegularExpression::matches(const char* text) const {
+  if (!text) text = "";
   if (!IsWildcardPattern(pattern_.text())) {
-    if (caseFlag_ == 0)
-      return equalIgnoringCase(pattern_.text(), text);
+    if (caseFlag_ == 0) return equalIgnoringCase(pattern_.text(), text);
     return pattern_.compare(text, 0) == 0;
   }
   return matchFrom(text, 0);
@@ -60,17 +59,14 @@ bool CmRegularExpression::matches(const char *text) const {
 // text[t..]; below[p] is the OR of m over all later text positions, which is what a star
 // needs. A star meeting the end of the text matches only when it is the last pattern
 // character, as in the walk. A backslash that ends the pattern stands for itself.
-bool CmRegularExpression::matchFrom(const char *text, int32 patternIndex) const {
-  if (!text)
-    text = "";
-  const char *pat = pattern_.text();
+bool CmRegularExpression::matchFrom(const char* text, int32 patternIndex) const {
+  if (!text) text = "";
+  const char* pat = pattern_.text();
   const int64 plen = pattern_.length();
   const int64 tlen = static_cast<int64>(std::strlen(text));
-  if (patternIndex < 0 || patternIndex > plen)
-    return false;
+  if (patternIndex < 0 || patternIndex > plen) return false;
   const int64 from = patternIndex;
-  if ((tlen + 1) * (plen - from + 1) > kMaxMatchWork)
-    return false;
+  if ((tlen + 1) * (plen - from + 1) > kMaxMatchWork) return false;
 
   const bool exact = caseFlag_ != 0;
   auto same = [exact](char a, char b) { return exact ? a == b : CharToLower(a) == CharToLower(b); };
@@ -79,7 +75,8 @@ bool CmRegularExpression::matchFrom(const char *text, int32 patternIndex) const 
   std::vector<char> next(width, 0), cur(width, 0), laterOr(width, 0), curOr(width, 0);
 
   // One column: the matches against text[t..], given the column of text[t + 1..].
-  auto column = [&](int64 t, std::vector<char> &m, const std::vector<char> &m1, const std::vector<char> &below) {
+  auto column = [&](int64 t, std::vector<char>& m, const std::vector<char>& m1,
+                    const std::vector<char>& below) {
     const bool atEnd = t == tlen;
     m[static_cast<size_t>(plen)] = atEnd;
     m[static_cast<size_t>(plen + 1)] = 0;
@@ -104,28 +101,25 @@ bool CmRegularExpression::matchFrom(const char *text, int32 patternIndex) const 
   laterOr = next;
   for (int64 t = tlen - 1; t >= 0; --t) {
     column(t, cur, next, laterOr);
-    for (size_t i = 0; i < width; ++i)
-      curOr[i] = laterOr[i] || cur[i];
+    for (size_t i = 0; i < width; ++i) curOr[i] = laterOr[i] || cur[i];
     next.swap(cur);
     laterOr.swap(curOr);
   }
   return next[static_cast<size_t>(from)] != 0;
 }
 
-bool CmRegularExpression::readFrom(FArchive &archive) {
-  FStream *stream = archive.getStream();
-  if (!stream)
-    return false;
+bool CmRegularExpression::readFrom(FArchive& archive) {
+  FStream* stream = archive.getStream();
+  if (!stream) return false;
   FString pattern;
   int16 flag = 0;
-  if (!pattern.readFrom(*stream) || !stream->readInt16(flag))
-    return false;
+  if (!pattern.readFrom(*stream) || !stream->readInt16(flag)) return false;
   pattern_ = pattern;
   caseFlag_ = flag;
   return true;
 }
 
-bool CmRegularExpression::writeTo(FArchive &archive) const {
-  FStream *stream = archive.getStream();
+bool CmRegularExpression::writeTo(FArchive& archive) const {
+  FStream* stream = archive.getStream();
   return stream && pattern_.writeTo(*stream) && stream->writeInt16(static_cast<int16>(caseFlag_));
 }

@@ -18,7 +18,8 @@ bool CmString::isEqual(const CmObject* other) const {
 }
 
 int32 CmString::compare(const CmObject* other) const {
-  if (other && other->isTypeOf("CmString")) return FTypes::String::compare(*static_cast<const CmString*>(other), 0);
+  if (other && other->isTypeOf("CmString"))
+    return FTypes::String::compare(*static_cast<const CmString*>(other), 0);
   return CmObject::compare(other);
 }
 
@@ -60,7 +61,9 @@ int32 SplitString(const char* text, CmContainer& container, char separator, bool
   return container.count();
 }
 
-bool CmString::storeAttributes(FAttributes& attributes) const { return attributes.setString("s", text(), true); }
+bool CmString::storeAttributes(FAttributes& attributes) const {
+  return attributes.setString("s", text(), true);
+}
 
 bool CmString::loadAttributes(FAttributes& attributes) {
   const char* stored = attributes.getCString("s");

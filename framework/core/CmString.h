@@ -39,11 +39,11 @@ public:
   bool storeAttributes(FAttributes& attributes) const override;
   bool loadAttributes(FAttributes& attributes) override;
 
+  using CmObject::release;
   using FString::isEqual;
   using FTypes::String::compare;
   using FTypes::String::readFrom;
   using FTypes::String::writeTo;
-  using CmObject::release;
 };
 
 // Cuts the text at each separator into new CmStrings added to the container, which is put

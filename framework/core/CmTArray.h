@@ -6,8 +6,12 @@
 template <typename T>
 class CmTArray : public CmTContainer<T> {
 public:
-  explicit CmTArray(int32 capacity = 0, int32 delta = 10) : delta_(delta < 0 ? 0 : delta) { setCapacity(capacity); }
-  CmTArray(const CmTArray& other) : CmTContainer<T>(other), delta_(other.delta_) { this->addAll(other); }
+  explicit CmTArray(int32 capacity = 0, int32 delta = 10) : delta_(delta < 0 ? 0 : delta) {
+    setCapacity(capacity);
+  }
+  CmTArray(const CmTArray& other) : CmTContainer<T>(other), delta_(other.delta_) {
+    this->addAll(other);
+  }
   ~CmTArray() override { delete[] items_; }
   CmTContainer<T>* create() const override { return new (std::nothrow) CmTArray(0, delta_); }
 
@@ -21,7 +25,9 @@ public:
     return true;
   }
   void removeAll() override { used_ = 0; }
-  T& at(int32 index) const override { return index >= 0 && index < used_ ? items_[index] : this->defaultValue(); }
+  T& at(int32 index) const override {
+    return index >= 0 && index < used_ ? items_[index] : this->defaultValue();
+  }
   T& find(const T& value) const override {
     int32 i = indexOf(value);
     return i < 0 ? this->defaultValue() : items_[i];
@@ -62,7 +68,7 @@ public:
     if (index < 0 || index > used_) return false;
     if (used_ == this->count_) {
       if (delta_ == 0 || this->count_ > INT32_MAX - delta_) return false;
-      T copy = value;  // the value may live in this block
+      T copy = value; // the value may live in this block
       if (!setCapacity(this->count_ + delta_)) return false;
       return insertAt(index, copy);
     }

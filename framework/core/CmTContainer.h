@@ -83,7 +83,7 @@ public:
   }
 
   T& defaultValue() const {
-    *defaultElement_ = T();  // a caller may have written through an earlier reference
+    *defaultElement_ = T(); // a caller may have written through an earlier reference
     return *defaultElement_;
   }
 

@@ -21,8 +21,10 @@ public:
     if (!node) return false;
     node->value = value;
     node->previous = tail_;
-    if (tail_) tail_->next = node;
-    else head_ = node;
+    if (tail_)
+      tail_->next = node;
+    else
+      head_ = node;
     tail_ = node;
     ++this->count_;
     return true;
@@ -32,8 +34,10 @@ public:
     if (!node) return false;
     node->value = value;
     node->next = head_;
-    if (head_) head_->previous = node;
-    else tail_ = node;
+    if (head_)
+      head_->previous = node;
+    else
+      tail_ = node;
     head_ = node;
     ++this->count_;
     return true;
@@ -83,10 +87,14 @@ public:
 
 private:
   void unlink(Node* n) {
-    if (n->previous) n->previous->next = n->next;
-    else head_ = n->next;
-    if (n->next) n->next->previous = n->previous;
-    else tail_ = n->previous;
+    if (n->previous)
+      n->previous->next = n->next;
+    else
+      head_ = n->next;
+    if (n->next)
+      n->next->previous = n->previous;
+    else
+      tail_ = n->previous;
     --this->count_;
     delete n;
   }
@@ -98,7 +106,8 @@ private:
 template <typename T>
 class CmTDLinkedListIterator : public CmTIterator<T> {
 public:
-  explicit CmTDLinkedListIterator(const CmTDLinkedList<T>& list) : list_(list), node_(list.getHead()) {}
+  explicit CmTDLinkedListIterator(const CmTDLinkedList<T>& list)
+      : list_(list), node_(list.getHead()) {}
   bool done() const override { return node_ == nullptr; }
   T& next() override {
     if (!node_) return list_.defaultValue();

@@ -8,7 +8,8 @@ class CmTHashDictionary : public CmTHashTable<CmTAssociation<K, V>> {
 public:
   using Pair = CmTAssociation<K, V>;
   using KeyHash = int32 (*)(const Pair& pair, int32 bucketCount);
-  explicit CmTHashDictionary(int32 bucketCount = 10, KeyHash hash = nullptr) : CmTHashTable<Pair>(bucketCount, hash) {}
+  explicit CmTHashDictionary(int32 bucketCount = 10, KeyHash hash = nullptr)
+      : CmTHashTable<Pair>(bucketCount, hash) {}
 
   bool setAt(const K& key, const V& value) {
     Pair probe{key, V{}};

@@ -24,15 +24,19 @@ public:
       if (buckets_) this->count_ = bucketCount;
     }
   }
-  CmTHashTable(const CmTHashTable& other) : CmTHashTable(other.count_, other.hash_) { this->addAll(other); }
+  CmTHashTable(const CmTHashTable& other) : CmTHashTable(other.count_, other.hash_) {
+    this->addAll(other);
+  }
   ~CmTHashTable() override {
     removeAll();
     delete[] buckets_;
   }
-  CmTContainer<T>* create() const override { return new (std::nothrow) CmTHashTable(this->count_, hash_); }
+  CmTContainer<T>* create() const override {
+    return new (std::nothrow) CmTHashTable(this->count_, hash_);
+  }
 
   void setHashFunction(HashFunction hash) {
-    if (elementCount_ == 0) hash_ = hash;  // values already placed would be lost otherwise
+    if (elementCount_ == 0) hash_ = hash; // values already placed would be lost otherwise
   }
   int32 count() const override { return elementCount_; }
   bool add(const T& value) override {
@@ -41,8 +45,10 @@ public:
     Node* node = new (std::nothrow) Node;
     if (!node) return false;
     node->value = value;
-    if (b->last) b->last->next = node;
-    else b->first = node;
+    if (b->last)
+      b->last->next = node;
+    else
+      b->first = node;
     b->last = node;
     ++b->entries;
     ++elementCount_;
@@ -103,8 +109,10 @@ private:
     Node* before = nullptr;
     for (Node* n = b.first; n; before = n, n = n->next) {
       if (!test(n->value)) continue;
-      if (before) before->next = n->next;
-      else b.first = n->next;
+      if (before)
+        before->next = n->next;
+      else
+        b.first = n->next;
       if (b.last == n) b.last = before;
       --b.entries;
       --elementCount_;
@@ -127,8 +135,10 @@ public:
   T& next() override {
     if (!node_) return table_.defaultValue();
     T& v = node_->value;
-    if (node_->next) node_ = node_->next;
-    else toFirstFrom(bucket_ + 1);
+    if (node_->next)
+      node_ = node_->next;
+    else
+      toFirstFrom(bucket_ + 1);
     return v;
   }
   T& previous() override {
@@ -136,8 +146,10 @@ public:
     T& v = node_->value;
     typename CmTHashTable<T>::Node* before = nullptr;
     for (auto* n = table_.getBuckets()[bucket_].first; n && n != node_; n = n->next) before = n;
-    if (before) node_ = before;
-    else toLastFrom(bucket_ - 1);
+    if (before)
+      node_ = before;
+    else
+      toLastFrom(bucket_ - 1);
     return v;
   }
   T& current() const override { return node_ ? node_->value : table_.defaultValue(); }

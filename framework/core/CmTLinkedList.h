@@ -19,8 +19,10 @@ public:
     Node* node = new (std::nothrow) Node;
     if (!node) return false;
     node->value = value;
-    if (tail_) tail_->next = node;
-    else head_ = node;
+    if (tail_)
+      tail_->next = node;
+    else
+      head_ = node;
     tail_ = node;
     ++this->count_;
     return true;
@@ -49,8 +51,10 @@ public:
       before = n;
       n = n->next;
     }
-    if (before) before->next = n->next;
-    else head_ = n->next;
+    if (before)
+      before->next = n->next;
+    else
+      head_ = n->next;
     if (tail_ == n) tail_ = before;
     --this->count_;
     delete n;
@@ -79,7 +83,8 @@ private:
 template <typename T>
 class CmTLinkedListIterator : public CmTIterator<T> {
 public:
-  explicit CmTLinkedListIterator(const CmTLinkedList<T>& list) : list_(list), node_(list.getHead()) {}
+  explicit CmTLinkedListIterator(const CmTLinkedList<T>& list)
+      : list_(list), node_(list.getHead()) {}
   bool done() const override { return node_ == nullptr; }
   T& next() override {
     if (!node_) return list_.defaultValue();

@@ -7,8 +7,12 @@ template <typename T>
 class CmTOrderedArray : public CmTArray<T> {
 public:
   explicit CmTOrderedArray(int32 capacity = 0, int32 delta = 10) : CmTArray<T>(capacity, delta) {}
-  CmTOrderedArray(const CmTOrderedArray& other) : CmTArray<T>(0, other.getDelta()) { this->addAll(other); }
-  CmTContainer<T>* create() const override { return new (std::nothrow) CmTOrderedArray(0, this->delta_); }
+  CmTOrderedArray(const CmTOrderedArray& other) : CmTArray<T>(0, other.getDelta()) {
+    this->addAll(other);
+  }
+  CmTContainer<T>* create() const override {
+    return new (std::nothrow) CmTOrderedArray(0, this->delta_);
+  }
 
   bool add(const T& value) override { return this->insertAt(insertionIndex(value), value); }
   bool remove(const T& value) override { return this->removeAt(findIndex(value)); }
@@ -24,8 +28,10 @@ public:
     while (low <= high) {
       int32 mid = low + (high - low) / 2;
       const T& m = this->items_[mid];
-      if (m < value) low = mid + 1;
-      else if (value < m) high = mid - 1;
+      if (m < value)
+        low = mid + 1;
+      else if (value < m)
+        high = mid - 1;
       else {
         while (mid > 0 && !(this->items_[mid - 1] < value)) --mid;
         return mid;
@@ -41,10 +47,12 @@ private:
     if (!(value < this->items_[used - 1])) return used;
     int32 low = 0;
     int32 high = used - 1;
-    while (low < high) {  // first slot whose value is greater
+    while (low < high) { // first slot whose value is greater
       int32 mid = low + (high - low) / 2;
-      if (value < this->items_[mid]) high = mid;
-      else low = mid + 1;
+      if (value < this->items_[mid])
+        high = mid;
+      else
+        low = mid + 1;
     }
     return low;
   }

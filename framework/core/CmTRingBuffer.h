@@ -13,7 +13,8 @@ class CmTRingBuffer {
 public:
   explicit CmTRingBuffer(int32 capacity = 0) { setCapacity(capacity); }
   // Over a block the caller keeps; setCapacity then changes nothing.
-  CmTRingBuffer(T* block, int32 capacity) : items_(block), capacity_(capacity > 0 ? capacity : 0), owns_(false) {}
+  CmTRingBuffer(T* block, int32 capacity)
+      : items_(block), capacity_(capacity > 0 ? capacity : 0), owns_(false) {}
   CmTRingBuffer(const CmTRingBuffer&) = delete;
   CmTRingBuffer& operator=(const CmTRingBuffer&) = delete;
   ~CmTRingBuffer() {
@@ -61,7 +62,8 @@ public:
     return true;
   }
   bool isEmpty() const {
-    return readIndex_.load(std::memory_order_acquire) == writeIndex_.load(std::memory_order_acquire);
+    return readIndex_.load(std::memory_order_acquire) ==
+           writeIndex_.load(std::memory_order_acquire);
   }
 
 private:

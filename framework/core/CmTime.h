@@ -15,7 +15,7 @@ public:
   virtual tresult setNow() = 0;
   // Writes the time's date into the CmDate behind the interface; kInvalidArgument for a
   // null or other object.
-  virtual tresult getDate(FUnknown *date) = 0;
+  virtual tresult getDate(FUnknown* date) = 0;
 
 protected:
   ~ITime() = default;
@@ -33,21 +33,21 @@ public:
   // A time of day: zone offset + 3600 h + 60 m + s.
   CmTime(int32 hour, int32 minute, int32 second);
   // Local clock values on a day, one hour less when the result lies in daylight saving.
-  CmTime(const CmDate &date, int32 hour, int32 minute, int32 second);
+  CmTime(const CmDate& date, int32 hour, int32 minute, int32 second);
   // The date with the local hour and minute and the second of the other time.
-  CmTime(const CmDate &date, const CmTime &time);
-  CmTime(const CmTime &other) : CmObject(other), ITime(), value_(other.value_) {}
-  CmTime &operator=(const CmTime &other) {
+  CmTime(const CmDate& date, const CmTime& time);
+  CmTime(const CmTime& other) : CmObject(other), ITime(), value_(other.value_) {}
+  CmTime& operator=(const CmTime& other) {
     value_ = other.value_;
     return *this;
   }
   ~CmTime() override = default;
-  CmObject *clone() const override;
-  static CmObject *create();
-  static FUnknown *createInterface();
+  CmObject* clone() const override;
+  static CmObject* create();
+  static FUnknown* createInterface();
 
   // Standard clock values on a day: (date - 1 January 1901) x 86400 + zone offset + clock.
-  static CmTime fromStandardTime(const CmDate &date, int32 hour, int32 minute, int32 second);
+  static CmTime fromStandardTime(const CmDate& date, int32 hour, int32 minute, int32 second);
   // Start (02:00 standard time) and end (01:00 standard time) of a year's daylight saving.
   static uint32 daylightSavingStart(int32 year);
   static uint32 daylightSavingEnd(int32 year);
@@ -55,7 +55,7 @@ public:
   static int32 zoneOffset();
   static bool zoneHasDaylight();
 
-  tresult queryInterface(const TUID iid, void **obj) override;
+  tresult queryInterface(const TUID iid, void** obj) override;
   int32 addRef() override { return addReference(); }
   int32 release() override { return dropReference(); }
 
@@ -75,26 +75,26 @@ public:
   CmDate getDate() const;
   bool isDaylightSaving() const;
   // The system's time text of the local clock, in the current language.
-  bool formatTime(FString &text, bool withSeconds) const;
-  void formatDuration(FString &text, bool dropSeconds) const;
+  bool formatTime(FString& text, bool withSeconds) const;
+  void formatDuration(FString& text, bool dropSeconds) const;
   // Parses a date and time, or a bare time; false (value unchanged) when the parser refuses.
-  bool fromString(const char *text);
+  bool fromString(const char* text);
 
-  bool isEqual(const CmObject *other) const override;
-  int32 compare(const CmObject *other) const override;
+  bool isEqual(const CmObject* other) const override;
+  int32 compare(const CmObject* other) const override;
   int32 hash(int32 tableSize) const override;
-  bool readFrom(FArchive &archive) override;
-  bool writeTo(FArchive &archive) const override;
+  bool readFrom(FArchive& archive) override;
+  bool writeTo(FArchive& archive) const override;
   // The value as the integer attribute "Seconds"; loading fails (value unchanged) without it.
-  bool storeAttributes(FAttributes &attributes) const override;
-  bool loadAttributes(FAttributes &attributes) override;
+  bool storeAttributes(FAttributes& attributes) const override;
+  bool loadAttributes(FAttributes& attributes) override;
 
   // ITime
   int32 getHour() override { return localHour(); }
   int32 getMinute() override { return localMinute(); }
   int32 getSecond() override { return rawSecond(); }
   tresult setNow() override;
-  tresult getDate(FUnknown *date) override;
+  tresult getDate(FUnknown* date) override;
 
   using CmObject::release;
 
@@ -102,10 +102,11 @@ private:
   // The platform bodies.
   // Seconds of the current local time of day (hour, minute, second of the local clock).
   static uint32 platformNow();
-  static bool platformFormatTime(FString &text, int32 hour, int32 minute, int32 second, bool withSeconds);
+  static bool platformFormatTime(FString& text, int32 hour, int32 minute, int32 second,
+                                 bool withSeconds);
   // Calendar fields of a parsed text; a bare time gives the day 0.
-  static bool platformParse(const char *text, int32 &day, int32 &month, int32 &year, int32 &hour, int32 &minute,
-                            int32 &second);
+  static bool platformParse(const char* text, int32& day, int32& month, int32& year, int32& hour,
+                            int32& minute, int32& second);
 
   uint32 value_ = 0;
 };

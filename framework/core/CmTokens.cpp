@@ -8,8 +8,11 @@ CM_DEFINE_CLASS(CmTokens, CmObject, CmTokens::create, 0)
 CmObject* CmTokens::create() { return new (std::nothrow) CmTokens; }
 CmObject* CmTokens::clone() const { return new (std::nothrow) CmTokens(*this); }
 
-CmTokens::CmTokens(const CmTokens& other) :
-    CmObject(other), text_(other.text_), token_(other.token_), lastDelimiter_(other.lastDelimiter_) {}
+CmTokens::CmTokens(const CmTokens& other)
+    : CmObject(other),
+      text_(other.text_),
+      token_(other.token_),
+      lastDelimiter_(other.lastDelimiter_) {}
 
 CmTokens& CmTokens::operator=(const CmTokens& other) {
   if (&other == this) return *this;
@@ -21,12 +24,14 @@ CmTokens& CmTokens::operator=(const CmTokens& other) {
 }
 
 bool CmTokens::isEqual(const CmObject* other) const {
-  if (other && other->isTypeOf("CmTokens")) return text_.isEqual(&static_cast<const CmTokens*>(other)->text_);
+  if (other && other->isTypeOf("CmTokens"))
+    return text_.isEqual(&static_cast<const CmTokens*>(other)->text_);
   return CmObject::isEqual(other);
 }
 
 int32 CmTokens::compare(const CmObject* other) const {
-  if (other && other->isTypeOf("CmTokens")) return text_.compare(&static_cast<const CmTokens*>(other)->text_);
+  if (other && other->isTypeOf("CmTokens"))
+    return text_.compare(&static_cast<const CmTokens*>(other)->text_);
   return CmObject::compare(other);
 }
 

@@ -83,7 +83,8 @@ bool CmUID::fromShortText(const char* text) {
     int v = (text[c] < 'A' ? text[c] - '0' : text[c] - 'A' + 10) & 31;
     for (int b = 0; b < 5; ++b) {
       int bit = c * 5 + b;
-      if (bit < 128 && ((v >> b) & 1)) bytes[bit / 8] = static_cast<uint8>(bytes[bit / 8] | (1 << (bit % 8)));
+      if (bit < 128 && ((v >> b) & 1))
+        bytes[bit / 8] = static_cast<uint8>(bytes[bit / 8] | (1 << (bit % 8)));
     }
   }
   uid_.fromTUID(bytes);

@@ -1,7 +1,9 @@
 #include "CmVariantOperation.h"
 #include <new>
 
-CmVariantOperation* CmVariantOperation::create(int32 kind) { return new (std::nothrow) CmVariantOperation(kind); }
+CmVariantOperation* CmVariantOperation::create(int32 kind) {
+  return new (std::nothrow) CmVariantOperation(kind);
+}
 
 FOperationNode<CmVariant>* CmVariantOperation::newCopy() const { return create(getKind()); }
 

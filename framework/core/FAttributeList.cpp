@@ -117,7 +117,7 @@ bool FAttributeList::setObject(const char* name, CmObject* object, int32 ownersh
     remove(name);
     return true;
   }
-  const uint16 bits = ownership == kOwned ? FAttributeValue::kOwned
+  const uint16 bits = ownership == kOwned    ? FAttributeValue::kOwned
                       : ownership == kShared ? FAttributeValue::kShared
                                              : 0;
   FStringIDAttribute* entry = lookup(name, markers);
@@ -142,7 +142,8 @@ bool FAttributeList::setObject(const char* name, CmObject* object, int32 ownersh
   return true;
 }
 
-bool FAttributeList::setUnknown(const char* name, FUnknown* unknown, int32 ownership, int32 markers) {
+bool FAttributeList::setUnknown(const char* name, FUnknown* unknown, int32 ownership,
+                                int32 markers) {
   if (!unknown) {
     remove(name);
     return true;

@@ -12,7 +12,9 @@ CM_DEFINE_CLASS(FAttributeValue, CmObject, FAttributeValue::create, 0)
 
 CmObject* FAttributeValue::create() { return new (std::nothrow) FAttributeValue; }
 
-FAttributeValue::FAttributeValue(const FAttributeValue& other) : CmObject(other) { copyValue(other); }
+FAttributeValue::FAttributeValue(const FAttributeValue& other) : CmObject(other) {
+  copyValue(other);
+}
 
 FAttributeValue::~FAttributeValue() { clear(); }
 

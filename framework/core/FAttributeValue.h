@@ -74,7 +74,9 @@ protected:
   // Copies the value of another cell into this empty one.
   void copyValue(const FAttributeValue& other);
   uint16 markers() const { return static_cast<uint16>(flags_ & kMarkerMask); }
-  void setMarkers(uint16 markerBits) { flags_ = static_cast<uint16>((flags_ & ~kMarkerMask) | (markerBits & kMarkerMask)); }
+  void setMarkers(uint16 markerBits) {
+    flags_ = static_cast<uint16>((flags_ & ~kMarkerMask) | (markerBits & kMarkerMask));
+  }
 
 private:
   void* rawPointer() const;

@@ -7,7 +7,8 @@
 FBlockCache::FBlockCache(int32 maximum, int32 blockSize)
     : maximum_(maximum < 0 ? 0 : maximum),
       // A cached block holds the link to the next one.
-      blockSize_(blockSize < static_cast<int32>(sizeof(void*)) ? static_cast<int32>(sizeof(void*)) : blockSize),
+      blockSize_(blockSize < static_cast<int32>(sizeof(void*)) ? static_cast<int32>(sizeof(void*))
+                                                               : blockSize),
       lock_(new (std::nothrow) FLock("FLock")) {}
 
 FBlockCache::~FBlockCache() {

@@ -3,7 +3,12 @@
 #include <cstring>
 
 FClass::FClass(const char* name, FClass* parent, FClassFactory factory, uint16 size, uint16 version)
-    : name_(name), persistentName_(name), parent_(parent), size_(size), version_(version), factory_(factory) {
+    : name_(name),
+      persistentName_(name),
+      parent_(parent),
+      size_(size),
+      version_(version),
+      factory_(factory) {
   registerRecord();
 }
 

@@ -25,7 +25,8 @@ FClassRegistry::FClassRegistry() {
   }
 }
 
-FClassRegistry::FClassRegistry(const FClassRegistry& other) : CmObject(other), records_(other.records_) {}
+FClassRegistry::FClassRegistry(const FClassRegistry& other)
+    : CmObject(other), records_(other.records_) {}
 
 FClassRegistry::~FClassRegistry() {
   if (global_ && gClassRegistry == this) gClassRegistry = nullptr;
@@ -48,7 +49,8 @@ int32 FClassRegistry::lowerBound(const char* name) const {
 bool FClassRegistry::add(FClass* record) {
   if (!record || !record->getName()) return false;
   int32 at = lowerBound(record->getName());
-  if (at < count() && std::strcmp(records_[size_t(at)]->getName(), record->getName()) == 0) return false;
+  if (at < count() && std::strcmp(records_[size_t(at)]->getName(), record->getName()) == 0)
+    return false;
   try {
     records_.insert(records_.begin() + at, record);
   } catch (const std::bad_alloc&) {
@@ -60,7 +62,8 @@ bool FClassRegistry::add(FClass* record) {
 FClass* FClassRegistry::find(const char* className) const {
   if (!className) return nullptr;
   int32 at = lowerBound(className);
-  if (at < count() && std::strcmp(records_[size_t(at)]->getName(), className) == 0) return records_[size_t(at)];
+  if (at < count() && std::strcmp(records_[size_t(at)]->getName(), className) == 0)
+    return records_[size_t(at)];
   return nullptr;
 }
 
@@ -77,7 +80,8 @@ FClass* FClassRegistry::at(int32 index) const {
   return index >= 0 && index < count() ? records_[size_t(index)] : nullptr;
 }
 
-FClassIterator::FClassIterator(const FClassRegistry& registry, const char* filterClassName) : registry_(registry) {
+FClassIterator::FClassIterator(const FClassRegistry& registry, const char* filterClassName)
+    : registry_(registry) {
   if (filterClassName) {
     size_t n = std::strlen(filterClassName) + 1;
     filter_ = static_cast<char*>(std::malloc(n));

@@ -5,7 +5,9 @@
 // The consoles are not among the framework's registered classes: the record is a key only.
 FClass FConsoleHook::classRecord("FConsoleHook");
 FClass* FConsoleHook::getClass() const { return &FConsoleHook::classRecord; }
-bool FConsoleHook::isA(const char* className) const { return CmSameClassName(className, "FConsoleHook"); }
+bool FConsoleHook::isA(const char* className) const {
+  return CmSameClassName(className, "FConsoleHook");
+}
 const char* FConsoleHook::getClassName() const { return "FConsoleHook"; }
 bool FConsoleHook::isTypeOf(const char* className) const {
   return CmSameClassName(className, "FConsoleHook") || CmObject::isTypeOf(className);
@@ -65,7 +67,8 @@ void FConsoleHook::draw() {
       console_->getSize(size);
       const int32 width = size.h;
       const int32 count = static_cast<int32>(width * f + 0.5);
-      if (count > 0) console_->write(FString(std::string(static_cast<size_t>(count), kBarChar).c_str()));
+      if (count > 0)
+        console_->write(FString(std::string(static_cast<size_t>(count), kBarChar).c_str()));
       const int32 column = width / 2 - 4;
       console_->setCursor(ConsolePoint{column, position_.v});
       const bool swapped = column < count;

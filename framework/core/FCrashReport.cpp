@@ -76,24 +76,27 @@ bool FCrashReport::makeLogPath(const char* programPath, char* out, int32 outSize
   return true;
 }
 
-void FCrashReport::formatHeaderLine(char* out, int32 outSize, int32 day, int32 month, int32 year, int32 hour,
-                                    int32 minute) {
+void FCrashReport::formatHeaderLine(char* out, int32 outSize, int32 day, int32 month, int32 year,
+                                    int32 hour, int32 minute) {
   // The hour is written with %d: "%.d" would print nothing for midnight.
-  std::snprintf(out, static_cast<size_t>(outSize), "%s Version %s Build %s - %d.%d.%.4d %d:%02d\r\n", gAppName,
-                gAppVersion, gAppBuild, day, month, year, hour, minute);
+  std::snprintf(out, static_cast<size_t>(outSize),
+                "%s Version %s Build %s - %d.%d.%.4d %d:%02d\r\n", gAppName, gAppVersion, gAppBuild,
+                day, month, year, hour, minute);
 }
 
 void FCrashReport::formatNotice(char* out, int32 outSize) {
   char first[1024];
   char second[1020];
-  std::snprintf(first, sizeof(first),
-                "A serious problem has occurred: Please try to save your project under another name and then "
-                "restart %s. If this problem persists please contact Marnovask Technical Support with a "
-                "description of what you do to create this problem, and the created file %s.",
-                gAppName, gLogPath);
-  std::snprintf(second, sizeof(second), "%s",
-                "Click 'OK' to be informed about further occurences of serious problems, or 'Cancel' to "
-                "suppress these warnings in case of cascading warnings!");
+  std::snprintf(
+      first, sizeof(first),
+      "A serious problem has occurred: Please try to save your project under another name and then "
+      "restart %s. If this problem persists please contact Marnovask Technical Support with a "
+      "description of what you do to create this problem, and the created file %s.",
+      gAppName, gLogPath);
+  std::snprintf(
+      second, sizeof(second), "%s",
+      "Click 'OK' to be informed about further occurences of serious problems, or 'Cancel' to "
+      "suppress these warnings in case of cascading warnings!");
   std::snprintf(out, static_cast<size_t>(outSize), "%s\n\n%s", first, second);
 }
 

@@ -64,8 +64,8 @@ public:
   // three characters, else ".LOG" appended. Answers false when it does not fit.
   static bool makeLogPath(const char* programPath, char* out, int32 outSize);
   // The report's header line for the given local date and time.
-  static void formatHeaderLine(char* out, int32 outSize, int32 day, int32 month, int32 year, int32 hour,
-                               int32 minute);
+  static void formatHeaderLine(char* out, int32 outSize, int32 day, int32 month, int32 year,
+                               int32 hour, int32 minute);
   // The two texts of the notice, formatted for the current program.
   static void formatNotice(char* out, int32 outSize);
 

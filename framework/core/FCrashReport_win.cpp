@@ -51,7 +51,8 @@ bool isGuardedCode(DWORD code) {
 }
 
 LONG CALLBACK guardHandler(EXCEPTION_POINTERS* info) {
-  if (!tGuard || !isGuardedCode(info->ExceptionRecord->ExceptionCode)) return EXCEPTION_CONTINUE_SEARCH;
+  if (!tGuard || !isGuardedCode(info->ExceptionRecord->ExceptionCode))
+    return EXCEPTION_CONTINUE_SEARCH;
   if (FCrashReport::filter(info) != FCrashReport::kExecuteHandler) return EXCEPTION_CONTINUE_SEARCH;
   CONTEXT* c = info->ContextRecord;
 #if defined(_WIN64)
@@ -69,8 +70,8 @@ LONG WINAPI processFilter(EXCEPTION_POINTERS* info) { return FCrashReport::topLe
 class Log {
 public:
   explicit Log(const char* path) {
-    file_ = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH,
-                        nullptr);
+    file_ = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
     if (file_ != INVALID_HANDLE_VALUE) SetFilePointer(file_, 0, nullptr, FILE_END);
   }
   ~Log() {
@@ -105,13 +106,16 @@ bool isReadable(const void* address, size_t size) {
 bool isWritable(const void* address, size_t size) {
   MEMORY_BASIC_INFORMATION m;
   if (!VirtualQuery(address, &m, sizeof(m)) || m.State != MEM_COMMIT) return false;
-  if (!(m.Protect & (PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY))) return false;
+  if (!(m.Protect &
+        (PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY)))
+    return false;
   const char* end = static_cast<const char*>(m.BaseAddress) + m.RegionSize;
   return static_cast<const char*>(address) + size <= end;
 }
 
 // Section number (from 1), offset in the section and module file name of an address.
-void logicalAddress(const void* address, DWORD& section, uintptr_t& offset, char* module, DWORD moduleSize) {
+void logicalAddress(const void* address, DWORD& section, uintptr_t& offset, char* module,
+                    DWORD moduleSize) {
   section = 0;
   offset = 0;
   module[0] = 0;
@@ -124,13 +128,15 @@ void logicalAddress(const void* address, DWORD& section, uintptr_t& offset, char
   }
   auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
   if (!isReadable(dos, sizeof(*dos)) || dos->e_magic != IMAGE_DOS_SIGNATURE) return;
-  auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(reinterpret_cast<const char*>(base) + dos->e_lfanew);
+  auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(reinterpret_cast<const char*>(base) +
+                                                       dos->e_lfanew);
   if (!isReadable(nt, sizeof(*nt))) return;
   uintptr_t rva = reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(base);
   const IMAGE_SECTION_HEADER* s = IMAGE_FIRST_SECTION(nt);
   for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++s) {
     uintptr_t start = s->VirtualAddress;
-    uintptr_t end = start + (s->SizeOfRawData > s->Misc.VirtualSize ? s->SizeOfRawData : s->Misc.VirtualSize);
+    uintptr_t end =
+        start + (s->SizeOfRawData > s->Misc.VirtualSize ? s->SizeOfRawData : s->Misc.VirtualSize);
     if (rva >= start && rva <= end) {
       section = i + 1;
       offset = rva - start;
@@ -142,8 +148,8 @@ void logicalAddress(const void* address, DWORD& section, uintptr_t& offset, char
 const char* codeName(DWORD code) {
   if (const char* name = FCrashReport::exceptionName(code)) return name;
   gCodeText[0] = 0;
-  FormatMessageA(FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_FROM_HMODULE, GetModuleHandleA("NTDLL.DLL"), code, 0,
-                 gCodeText, sizeof(gCodeText), nullptr);
+  FormatMessageA(FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_FROM_HMODULE,
+                 GetModuleHandleA("NTDLL.DLL"), code, 0, gCodeText, sizeof(gCodeText), nullptr);
   return gCodeText;
 }
 
@@ -155,45 +161,51 @@ void writeRegisters(Log& log, const CONTEXT& c) {
   if (c.ContextFlags & integer & 0xFFFF) {
     log.put("\r\n");
     log.put("\r\nRegisters:\r\n");
-    log.print("RAX=%.16llx RCX=%.16llx RDX=%.16llx RBX=%.16llx RSI=%.16llx RDI=  %.16llx\r\n", c.Rax, c.Rcx, c.Rdx,
-              c.Rbx, c.Rsi, c.Rdi);
+    log.print("RAX=%.16llx RCX=%.16llx RDX=%.16llx RBX=%.16llx RSI=%.16llx RDI=  %.16llx\r\n",
+              c.Rax, c.Rcx, c.Rdx, c.Rbx, c.Rsi, c.Rdi);
   }
   if (c.ContextFlags & control & 0xFFFF)
-    log.print("RBP=%.16llx RIP=%.16llx RSP=%.16llx CS= %.8x SS= %.8x Flags=%.8lx \r\n", c.Rbp, c.Rip, c.Rsp,
-              unsigned(c.SegCs), unsigned(c.SegSs), static_cast<unsigned long>(c.EFlags));
+    log.print("RBP=%.16llx RIP=%.16llx RSP=%.16llx CS= %.8x SS= %.8x Flags=%.8lx \r\n", c.Rbp,
+              c.Rip, c.Rsp, unsigned(c.SegCs), unsigned(c.SegSs),
+              static_cast<unsigned long>(c.EFlags));
   if (c.ContextFlags & segments & 0xFFFF)
-    log.print("DS= %.8x ES= %.8x FS= %.8x GS= %.8x\r\n", unsigned(c.SegDs), unsigned(c.SegEs), unsigned(c.SegFs),
-              unsigned(c.SegGs));
+    log.print("DS= %.8x ES= %.8x FS= %.8x GS= %.8x\r\n", unsigned(c.SegDs), unsigned(c.SegEs),
+              unsigned(c.SegFs), unsigned(c.SegGs));
   if (c.ContextFlags & floating & 0xFFFF) {
     log.put("\r\n");
     log.put("Float Save:\r\n");
-    log.print("Control Word=  %.8x Status Word=   %.8x Tag Word=%.8x\r\nError Offset=  %.8lx Error Selector=%.8x\r\n"
-              "Data Offset=   %.8lx Data Selector= %.8x\r\nMxCsr=         %.8lx\r\n",
-              unsigned(c.FltSave.ControlWord), unsigned(c.FltSave.StatusWord), unsigned(c.FltSave.TagWord),
-              static_cast<unsigned long>(c.FltSave.ErrorOffset), unsigned(c.FltSave.ErrorSelector),
-              static_cast<unsigned long>(c.FltSave.DataOffset), unsigned(c.FltSave.DataSelector),
-              static_cast<unsigned long>(c.FltSave.MxCsr));
+    log.print(
+        "Control Word=  %.8x Status Word=   %.8x Tag Word=%.8x\r\nError Offset=  %.8lx Error "
+        "Selector=%.8x\r\n"
+        "Data Offset=   %.8lx Data Selector= %.8x\r\nMxCsr=         %.8lx\r\n",
+        unsigned(c.FltSave.ControlWord), unsigned(c.FltSave.StatusWord),
+        unsigned(c.FltSave.TagWord), static_cast<unsigned long>(c.FltSave.ErrorOffset),
+        unsigned(c.FltSave.ErrorSelector), static_cast<unsigned long>(c.FltSave.DataOffset),
+        unsigned(c.FltSave.DataSelector), static_cast<unsigned long>(c.FltSave.MxCsr));
     log.put("\r\n");
   }
 #else
   if (c.ContextFlags & 0x10002 & 0xFFFF) {
     log.put("\r\n");
     log.put("\r\nRegisters:\r\n");
-    log.print("EAX=%.8lx ECX=%.8lx EDX=%.8lx EBX=%.8lx ESI=%.8lx EDI=  %.8lx\r\n", c.Eax, c.Ecx, c.Edx, c.Ebx, c.Esi,
-              c.Edi);
+    log.print("EAX=%.8lx ECX=%.8lx EDX=%.8lx EBX=%.8lx ESI=%.8lx EDI=  %.8lx\r\n", c.Eax, c.Ecx,
+              c.Edx, c.Ebx, c.Esi, c.Edi);
   }
   if (c.ContextFlags & 0x10001 & 0xFFFF)
-    log.print("EBP=%.8lx EIP=%.8lx ESP=%.8lx CS= %.8lx SS= %.8lx Flags=%.8lx \r\n", c.Ebp, c.Eip, c.Esp, c.SegCs,
-              c.SegSs, c.EFlags);
+    log.print("EBP=%.8lx EIP=%.8lx ESP=%.8lx CS= %.8lx SS= %.8lx Flags=%.8lx \r\n", c.Ebp, c.Eip,
+              c.Esp, c.SegCs, c.SegSs, c.EFlags);
   if (c.ContextFlags & 0x10004 & 0xFFFF)
     log.print("DS= %.8lx ES= %.8lx FS= %.8lx GS= %.8lx\r\n", c.SegDs, c.SegEs, c.SegFs, c.SegGs);
   if (c.ContextFlags & 0x10008 & 0xFFFF) {
     log.put("\r\n");
     log.put("Float Save:\r\n");
-    log.print("Control Word=  %.8lx Status Word=   %.8lx Tag Word=%.8lx\r\nError Offset=  %.8lx Error Selector=%.8lx\r\n"
-              "Data Offset=   %.8lx Data Selector= %.8lx\r\nCr0NpxState=   %.8lx\r\n",
-              c.FloatSave.ControlWord, c.FloatSave.StatusWord, c.FloatSave.TagWord, c.FloatSave.ErrorOffset,
-              c.FloatSave.ErrorSelector, c.FloatSave.DataOffset, c.FloatSave.DataSelector, c.FloatSave.Cr0NpxState);
+    log.print(
+        "Control Word=  %.8lx Status Word=   %.8lx Tag Word=%.8lx\r\nError Offset=  %.8lx Error "
+        "Selector=%.8lx\r\n"
+        "Data Offset=   %.8lx Data Selector= %.8lx\r\nCr0NpxState=   %.8lx\r\n",
+        c.FloatSave.ControlWord, c.FloatSave.StatusWord, c.FloatSave.TagWord,
+        c.FloatSave.ErrorOffset, c.FloatSave.ErrorSelector, c.FloatSave.DataOffset,
+        c.FloatSave.DataSelector, c.FloatSave.Cr0NpxState);
     log.put("\r\n");
   }
 #endif
@@ -208,8 +220,10 @@ void writeCodeBytes(Log& log, const void* address) {
     char text[16 * 3 + 3] = "";
     for (int i = 0; i < 16; ++i) {
       char one[4];
-      if (readable) std::snprintf(one, sizeof(one), "%.2x ", p[line * 16 + i]);
-      else std::snprintf(one, sizeof(one), "?? ");
+      if (readable)
+        std::snprintf(one, sizeof(one), "%.2x ", p[line * 16 + i]);
+      else
+        std::snprintf(one, sizeof(one), "?? ");
       std::strcat(text, one);
     }
     std::strcat(text, "\r\n");
@@ -232,7 +246,9 @@ void writeFrameChain(Log& log, uintptr_t pc, uintptr_t frame) {
     const uintptr_t* words = reinterpret_cast<const uintptr_t*>(frame);
     uintptr_t next = words[0];
     pc = words[1];
-    if (next % 4 != 0 || next <= frame || !isWritable(reinterpret_cast<void*>(next), 2 * sizeof(uintptr_t))) break;
+    if (next % 4 != 0 || next <= frame ||
+        !isWritable(reinterpret_cast<void*>(next), 2 * sizeof(uintptr_t)))
+      break;
     frame = next;
   }
   log.put("\r\n");
@@ -241,20 +257,22 @@ void writeFrameChain(Log& log, uintptr_t pc, uintptr_t frame) {
 // The image-help library's names of this build's width: the 32-bit build uses the plain
 // entries, the 64-bit build their 64-bit forms (machine type 332 or 0x8664).
 #if defined(_WIN64)
-const char* const kWalkNames[6] = {"SymInitialize", "SymCleanup", "StackWalk64", "SymFunctionTableAccess64",
+const char* const kWalkNames[6] = {"SymInitialize",      "SymCleanup",
+                                   "StackWalk64",        "SymFunctionTableAccess64",
                                    "SymGetModuleBase64", "SymGetSymFromAddr64"};
 const DWORD kMachine = IMAGE_FILE_MACHINE_AMD64;
 #else
-const char* const kWalkNames[6] = {"SymInitialize", "SymCleanup", "StackWalk", "SymFunctionTableAccess",
+const char* const kWalkNames[6] = {"SymInitialize",    "SymCleanup",
+                                   "StackWalk",        "SymFunctionTableAccess",
                                    "SymGetModuleBase", "SymGetSymFromAddr"};
 const DWORD kMachine = IMAGE_FILE_MACHINE_I386;
 #endif
 using WalkAddress = decltype(STACKFRAME::AddrPC.Offset);
 using SymInitializeFn = BOOL(WINAPI*)(HANDLE, PCSTR, BOOL);
 using SymCleanupFn = BOOL(WINAPI*)(HANDLE);
-using StackWalkFn = BOOL(WINAPI*)(DWORD, HANDLE, HANDLE, STACKFRAME*, PVOID, PREAD_PROCESS_MEMORY_ROUTINE,
-                                  PFUNCTION_TABLE_ACCESS_ROUTINE, PGET_MODULE_BASE_ROUTINE,
-                                  PTRANSLATE_ADDRESS_ROUTINE);
+using StackWalkFn = BOOL(WINAPI*)(DWORD, HANDLE, HANDLE, STACKFRAME*, PVOID,
+                                  PREAD_PROCESS_MEMORY_ROUTINE, PFUNCTION_TABLE_ACCESS_ROUTINE,
+                                  PGET_MODULE_BASE_ROUTINE, PTRANSLATE_ADDRESS_ROUTINE);
 using SymFromAddrFn = BOOL(WINAPI*)(HANDLE, WalkAddress, WalkAddress*, IMAGEHLP_SYMBOL*);
 
 template <typename T>
@@ -298,7 +316,8 @@ bool writeImageHelpStack(Log& log, const CONTEXT& context) {
   frame.AddrFrame.Mode = AddrModeFlat;
   alignas(IMAGEHLP_SYMBOL) unsigned char symbolSpace[sizeof(IMAGEHLP_SYMBOL) + 512];
   for (int depth = 0; depth < 256; ++depth) {
-    if (!stackWalk(kMachine, process, GetCurrentThread(), &frame, &copy, nullptr, tableAccess, moduleBase, nullptr))
+    if (!stackWalk(kMachine, process, GetCurrentThread(), &frame, &copy, nullptr, tableAccess,
+                   moduleBase, nullptr))
       break;
 #if defined(_WIN64)
     // Code built without frame pointers has frame address 0 on x86-64: the walk ends at
@@ -320,10 +339,10 @@ bool writeImageHelpStack(Log& log, const CONTEXT& context) {
       DWORD section = 0;
       uintptr_t offset = 0;
       char module[MAX_PATH];
-      logicalAddress(reinterpret_cast<void*>(static_cast<uintptr_t>(frame.AddrPC.Offset)), section, offset, module,
-                     sizeof(module));
-      log.print("%04lX:%08llX %s\r\n", static_cast<unsigned long>(section), static_cast<unsigned long long>(offset),
-                module);
+      logicalAddress(reinterpret_cast<void*>(static_cast<uintptr_t>(frame.AddrPC.Offset)), section,
+                     offset, module, sizeof(module));
+      log.print("%04lX:%08llX %s\r\n", static_cast<unsigned long>(section),
+                static_cast<unsigned long long>(offset), module);
     }
   }
   symCleanup(process);
@@ -339,7 +358,8 @@ void computeProgramFacts() {
   gLinkTime = 0;
   auto* base = reinterpret_cast<const IMAGE_DOS_HEADER*>(GetModuleHandleA(nullptr));
   if (base && base->e_magic == IMAGE_DOS_SIGNATURE) {
-    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(reinterpret_cast<const char*>(base) + base->e_lfanew);
+    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(reinterpret_cast<const char*>(base) +
+                                                         base->e_lfanew);
     if (nt->Signature == IMAGE_NT_SIGNATURE) gLinkTime = nt->FileHeader.TimeDateStamp;
   }
 }

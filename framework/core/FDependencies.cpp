@@ -20,8 +20,10 @@ public:
     if (gDependencies) gDependencies->changed(object, message);
   }
   void deferChanged(CmObject* object, int32 message) override {
-    if (gDependencies) gDependencies->deferChanged(object, message);
-    else if (object) object->onChanged();
+    if (gDependencies)
+      gDependencies->deferChanged(object, message);
+    else if (object)
+      object->onChanged();
   }
 };
 ObjectDependencyManager gObjectManager;
@@ -54,7 +56,8 @@ FDependencies::~FDependencies() {
   }
 }
 
-int32 FDependencies::firstPair(const CmTOrderedArray<Dependency>& bucket, const CmObject* object) const {
+int32 FDependencies::firstPair(const CmTOrderedArray<Dependency>& bucket,
+                               const CmObject* object) const {
   Dependency key;
   key.object = const_cast<CmObject*>(object);
   return bucket.findIndex(key);
@@ -87,8 +90,10 @@ void FDependencies::removeDeferredLocked(CmObject* object) {
   int32 i = 0;
   for (auto* n = deferred_.getHead(); n;) {
     auto* following = n->next;
-    if (n->value.object == object) deferred_.removeAt(i);
-    else ++i;
+    if (n->value.object == object)
+      deferred_.removeAt(i);
+    else
+      ++i;
     n = following;
   }
 }
@@ -117,8 +122,10 @@ bool FDependencies::removeDependent(CmObject* object, CmObject* dependent) {
       int32 first = firstPair(*bucket, object);
       if (first >= 0) {
         for (int32 i = first; i < bucket->count() && bucket->at(i).object == object;) {
-          if (!dependent || bucket->at(i).dependent == dependent) bucket->removeAt(i);
-          else ++i;
+          if (!dependent || bucket->at(i).dependent == dependent)
+            bucket->removeAt(i);
+          else
+            ++i;
         }
       }
       if (dependent && firstPair(*bucket, object) >= 0) return true;
@@ -129,8 +136,10 @@ bool FDependencies::removeDependent(CmObject* object, CmObject* dependent) {
   for (auto* bucket : buckets_) {
     if (!bucket) continue;
     for (int32 i = 0; i < bucket->count();) {
-      if (bucket->at(i).dependent == dependent) bucket->removeAt(i);
-      else ++i;
+      if (bucket->at(i).dependent == dependent)
+        bucket->removeAt(i);
+      else
+        ++i;
     }
   }
   return true;
@@ -147,7 +156,9 @@ bool FDependencies::changed(CmObject* object, int32 message) {
     int32 first = bucket ? firstPair(*bucket, object) : -1;
     if (first >= 0) {
       int32 end = first;
-      while (end < bucket->count() && bucket->at(end).object == object && end - first < kMaxNotified) ++end;
+      while (end < bucket->count() && bucket->at(end).object == object &&
+             end - first < kMaxNotified)
+        ++end;
       dependents.reserve(static_cast<size_t>(end - first));
       for (int32 i = first; i < end; ++i) dependents.push_back(bucket->at(i).dependent);
     }

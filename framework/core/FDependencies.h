@@ -18,14 +18,18 @@ struct Dependency {
   bool operator<(const Dependency& other) const {
     return reinterpret_cast<uintptr_t>(object) < reinterpret_cast<uintptr_t>(other.object);
   }
-  bool operator==(const Dependency& other) const { return object == other.object && dependent == other.dependent; }
+  bool operator==(const Dependency& other) const {
+    return object == other.object && dependent == other.dependent;
+  }
 };
 
 // A queued change.
 struct DeferedChange {
   CmObject* object = nullptr;
   int32 message = 0;
-  bool operator==(const DeferedChange& other) const { return object == other.object && message == other.message; }
+  bool operator==(const DeferedChange& other) const {
+    return object == other.object && message == other.message;
+  }
 };
 
 // A notification running at the moment: the dependents being called.
@@ -33,7 +37,9 @@ struct FUpdateData {
   CmObject* object = nullptr;
   CmObject** dependents = nullptr;
   int32 count = 0;
-  bool operator==(const FUpdateData& other) const { return object == other.object && dependents == other.dependents; }
+  bool operator==(const FUpdateData& other) const {
+    return object == other.object && dependents == other.dependents;
+  }
 };
 
 class FDependencies : public CmObject {

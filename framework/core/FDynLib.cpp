@@ -2,8 +2,8 @@
 #include <cctype>
 #include <cstring>
 
-bool FDynLib::makeFileName(const char* name, bool appendExtension, const char* extension, const char* skipExtension,
-                           char* out, int32 outSize) {
+bool FDynLib::makeFileName(const char* name, bool appendExtension, const char* extension,
+                           const char* skipExtension, char* out, int32 outSize) {
   if (!name || !out || outSize <= 0) return false;
   size_t length = std::strlen(name);
   bool append = appendExtension && extension;

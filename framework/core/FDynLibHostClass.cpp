@@ -52,6 +52,8 @@ FUnknown* FDynLibHostClass::create() {
 }
 
 namespace {
-void registerDynamicLibrary() { FHostClasses::registerHostClass(IID_IDynamicLibrary, FDynLibHostClass::create); }
+void registerDynamicLibrary() {
+  FHostClasses::registerHostClass(IID_IDynamicLibrary, FDynLibHostClass::create);
+}
 FHostClassInit gDynamicLibraryHostClass(registerDynamicLibrary);
 } // namespace

@@ -7,10 +7,13 @@
 #pragma once
 #include "FString.h"
 
-template <class V> class FOperationNode;
-template <class V> class FDataNode;
+template <class V>
+class FOperationNode;
+template <class V>
+class FDataNode;
 
-template <class V> class FExpressionVisitor {
+template <class V>
+class FExpressionVisitor {
 public:
   virtual void visitOperation(FOperationNode<V>& node) = 0;
   virtual void visitData(FDataNode<V>& node) = 0;
@@ -19,7 +22,8 @@ protected:
   ~FExpressionVisitor() = default;
 };
 
-template <class V> class FExpressionNode {
+template <class V>
+class FExpressionNode {
 public:
   FExpressionNode() = default;
   FExpressionNode(const FExpressionNode&) = delete;
@@ -33,7 +37,8 @@ public:
   virtual FExpressionNode* getRight() const { return nullptr; }
 };
 
-template <class V> class FOperationNode : public FExpressionNode<V> {
+template <class V>
+class FOperationNode : public FExpressionNode<V> {
 public:
   explicit FOperationNode(int32 kind) : kind_(kind) {}
   // A node over two constant operands.
@@ -91,7 +96,8 @@ private:
   FExpressionNode<V>* right_ = nullptr;
 };
 
-template <class V> class FDataNode : public FExpressionNode<V> {
+template <class V>
+class FDataNode : public FExpressionNode<V> {
 public:
   explicit FDataNode(const V& value) : value_(value) {}
   V& evaluate(V& result, void*) override {

@@ -7,7 +7,9 @@ std::vector<FHostClassInit::Function>* gPending = nullptr;
 std::vector<FHostClassEntry*>* gEntries = nullptr;
 } // namespace
 
-bool FHostClassEntry::isA(const char* className) const { return CmSameClassName(className, "FHostClassEntry"); }
+bool FHostClassEntry::isA(const char* className) const {
+  return CmSameClassName(className, "FHostClassEntry");
+}
 
 bool FHostClassEntry::isTypeOf(const char* className) const {
   return CmSameClassName(className, "FHostClassEntry") || CmObject::isTypeOf(className);
@@ -26,8 +28,7 @@ FHostClassInit::FHostClassInit(Function function) {
   if (!gPending) return;
   try {
     gPending->push_back(function);
-  } catch (const std::bad_alloc&) {
-  }
+  } catch (const std::bad_alloc&) {}
 }
 
 void FHostClassInit::runPending() {

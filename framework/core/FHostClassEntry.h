@@ -10,8 +10,10 @@ using FHostClassFactory = FUnknown* (*)();
 
 class FHostClassEntry : public CmObject {
 public:
-  FHostClassEntry(const FUID& classId, FHostClassFactory factory) : classId_(classId), factory_(factory) {}
-  FHostClassEntry(const FHostClassEntry& other) : CmObject(other), classId_(other.classId_), factory_(other.factory_) {}
+  FHostClassEntry(const FUID& classId, FHostClassFactory factory)
+      : classId_(classId), factory_(factory) {}
+  FHostClassEntry(const FHostClassEntry& other)
+      : CmObject(other), classId_(other.classId_), factory_(other.factory_) {}
   ~FHostClassEntry() override = default;
 
   bool isA(const char* className) const override;

@@ -28,7 +28,10 @@ FInitializer::FInitializer(Function function, const char* name, const char* prer
 }
 
 FInitializer::FInitializer(const FInitializer& other)
-    : CmObject(other), function_(other.function_), name_(other.name_), prerequisite_(other.prerequisite_) {}
+    : CmObject(other),
+      function_(other.function_),
+      name_(other.name_),
+      prerequisite_(other.prerequisite_) {}
 
 FInitializer::~FInitializer() {
   if (listed_) InitList::remove(this);

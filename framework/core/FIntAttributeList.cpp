@@ -85,11 +85,12 @@ bool FIntAttributeList::setObject(uint32 id, CmObject* object, int32 mode, int32
     if (mode == kTakeOver) object->release();
     return false;
   }
-  uint16 kind = mode == kTakeOver ? FAttributeValue::kOwned
+  uint16 kind = mode == kTakeOver       ? FAttributeValue::kOwned
                 : mode == kAddReference ? FAttributeValue::kShared
                                         : 0;
   if (a->getObject() == object) {
-    const bool counted = (a->getFlags() & (FAttributeValue::kOwned | FAttributeValue::kShared)) != 0;
+    const bool counted =
+        (a->getFlags() & (FAttributeValue::kOwned | FAttributeValue::kShared)) != 0;
     // Already held with a reference of its own: a handed-over one is one too many.
     if (counted && mode == kTakeOver) object->release();
     if (counted || mode == kPlain) return true;

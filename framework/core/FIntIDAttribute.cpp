@@ -11,7 +11,8 @@ FIntIDAttribute::FIntIDAttribute(uint32 id, int32 markers) : id_(id) {
   setMarkers(static_cast<uint16>((markers & 3) << 6));
 }
 
-FIntIDAttribute::FIntIDAttribute(const FIntIDAttribute& other) : FAttributeValue(other), id_(other.id_) {}
+FIntIDAttribute::FIntIDAttribute(const FIntIDAttribute& other)
+    : FAttributeValue(other), id_(other.id_) {}
 
 CmObject* FIntIDAttribute::clone() const { return new (std::nothrow) FIntIDAttribute(*this); }
 

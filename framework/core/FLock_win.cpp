@@ -4,7 +4,9 @@
 
 static_assert(sizeof(CRITICAL_SECTION) <= 64, "the critical section fits its storage");
 
-static CRITICAL_SECTION* section(unsigned char* storage) { return reinterpret_cast<CRITICAL_SECTION*>(storage); }
+static CRITICAL_SECTION* section(unsigned char* storage) {
+  return reinterpret_cast<CRITICAL_SECTION*>(storage);
+}
 
 FLock::FLock(const char*) { InitializeCriticalSection(new (native_) CRITICAL_SECTION); }
 FLock::~FLock() { DeleteCriticalSection(section(native_)); }

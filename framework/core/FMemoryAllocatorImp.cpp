@@ -6,7 +6,9 @@ const FUID IID_IMemoryAllocator(0x306627A6, 0x94D04879, 0x828E0215, 0x647EA9A3);
 
 // All three use the C heap, so that reallocate can keep the contents of a block that
 // allocate handed out.
-void* FMemoryAllocatorImp::allocate(int32 size) { return size < 0 ? nullptr : std::malloc(size ? size : 1); }
+void* FMemoryAllocatorImp::allocate(int32 size) {
+  return size < 0 ? nullptr : std::malloc(size ? size : 1);
+}
 
 void* FMemoryAllocatorImp::reallocate(void* block, int32 size) {
   if (size < 0) return nullptr;
@@ -34,6 +36,8 @@ FMemoryAllocatorImp& FMemoryAllocatorImp::instance() {
 
 namespace {
 FUnknown* allocatorFactory() { return &FMemoryAllocatorImp::instance(); }
-void registerAllocator() { FHostClasses::registerHostClass(IID_IMemoryAllocator, allocatorFactory); }
+void registerAllocator() {
+  FHostClasses::registerHostClass(IID_IMemoryAllocator, allocatorFactory);
+}
 FHostClassInit gAllocatorHostClass(registerAllocator);
 } // namespace

@@ -62,7 +62,8 @@ CmObject* FMessage::getObject(const char* name) const {
 }
 
 bool FMessage::setObject(const char* name, CmObject* object, bool takeOver) {
-  attributes_.setObject(hashName(name), object, takeOver ? FIntAttributeList::kTakeOver : FIntAttributeList::kPlain);
+  attributes_.setObject(hashName(name), object,
+                        takeOver ? FIntAttributeList::kTakeOver : FIntAttributeList::kPlain);
   return true;
 }
 

@@ -38,8 +38,10 @@ void sendThreadMessage(CmObject* target, const char* name, int64 id) {
 void postThreadMessage(CmObject* target, const char* name, int64 id) {
   FMessage* message = newThreadMessage(name, id);
   if (!message) return;
-  if (gMessenger) gMessenger->post(target, message, false);
-  else message->release();
+  if (gMessenger)
+    gMessenger->post(target, message, false);
+  else
+    message->release();
 }
 
 const FNotifiyInThread::MessageHooks kThreadHooks = {sendThreadMessage, postThreadMessage};

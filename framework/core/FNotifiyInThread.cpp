@@ -28,7 +28,9 @@ int32 FNotifiyInThread::run() {
 
 const char* FNotifiyInThread::getName() const { return name_.text() ? name_.text() : ""; }
 
-bool FNotifiyInThread::isA(const char* className) const { return CmSameClassName(className, "FNotifiyInThread"); }
+bool FNotifiyInThread::isA(const char* className) const {
+  return CmSameClassName(className, "FNotifiyInThread");
+}
 const char* FNotifiyInThread::getClassName() const { return "FNotifiyInThread"; }
 bool FNotifiyInThread::isTypeOf(const char* className) const {
   return CmSameClassName(className, "FNotifiyInThread") || CmObject::isTypeOf(className);

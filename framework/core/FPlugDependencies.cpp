@@ -25,7 +25,9 @@ FUnknown* updateHandlerGetter() { return FPlugDependencies::instance(); }
 // The host-class entry goes on the pending list like every other framework entry, so that
 // the entries keep one order whenever the start-up hooks run; the initializer makes the
 // singleton and the terminator ends it.
-void registerUpdateHandler() { FHostClasses::registerHostClass(IID_IUpdateHandler, updateHandlerGetter); }
+void registerUpdateHandler() {
+  FHostClasses::registerHostClass(IID_IUpdateHandler, updateHandlerGetter);
+}
 FHostClassInit gUpdateHandlerHostClass(registerUpdateHandler);
 
 bool startPlugDependencies() { return FPlugDependencies::instance() != nullptr; }
@@ -38,7 +40,8 @@ FTerminator gPlugDependenciesTerm(endPlugDependencies, "FPlugDependencies");
 
 CmObject* frameworkObject(FUnknown* object) {
   void* answer = nullptr;
-  if (!object || object->queryInterface(IID_CmObject.data(), &answer) != kResultOk || !answer) return nullptr;
+  if (!object || object->queryInterface(IID_CmObject.data(), &answer) != kResultOk || !answer)
+    return nullptr;
   CmObject* cm = static_cast<CmObject*>(answer);
   return cm->isTypeOf("CmObject") ? cm : nullptr;
 }
@@ -109,7 +112,8 @@ tresult FPlugDependencies::removeDependent(FUnknown* object, IDependent* depende
   if (!bucket) return kResultOk;
   FPlugDependency probe;
   probe.key = key;
-  for (int32 i = bucket->findIndex(probe); i >= 0 && i < bucket->count() && bucket->at(i).key == key; ++i) {
+  for (int32 i = bucket->findIndex(probe);
+       i >= 0 && i < bucket->count() && bucket->at(i).key == key; ++i) {
     if (bucket->at(i).dependent == dependent) {
       bucket->removeAt(i);
       break;
@@ -163,8 +167,10 @@ tresult FPlugDependencies::changed(FUnknown* object, int32 message) {
 
 tresult FPlugDependencies::deferChanged(FUnknown* object, int32 message) {
   if (CmObject* cm = frameworkObject(object)) {
-    if (gDependencies) gDependencies->deferChanged(cm, message);
-    else cm->onChanged();
+    if (gDependencies)
+      gDependencies->deferChanged(cm, message);
+    else
+      cm->onChanged();
     return kResultOk;
   }
   FUnknown* key = objectKey(object);

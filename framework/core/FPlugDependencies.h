@@ -15,14 +15,18 @@ struct FPlugDependency {
   bool operator<(const FPlugDependency& other) const {
     return reinterpret_cast<uintptr_t>(key) < reinterpret_cast<uintptr_t>(other.key);
   }
-  bool operator==(const FPlugDependency& other) const { return key == other.key && dependent == other.dependent; }
+  bool operator==(const FPlugDependency& other) const {
+    return key == other.key && dependent == other.dependent;
+  }
 };
 
 // A queued change; holds one reference of its key object.
 struct FPlugDeferedChange {
   FUnknown* key = nullptr;
   int32 message = 0;
-  bool operator==(const FPlugDeferedChange& other) const { return key == other.key && message == other.message; }
+  bool operator==(const FPlugDeferedChange& other) const {
+    return key == other.key && message == other.message;
+  }
 };
 
 class FPlugDependencies final : public IUpdateHandler {

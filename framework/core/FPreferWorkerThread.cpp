@@ -43,7 +43,9 @@ bool FPreferWorkerThread::queue(FWorkClass* job, CmObject* owner, int32 argument
   return true;
 }
 
-bool FPreferWorkerThread::addJob(FWorkClass* job, int32 argument) { return queue(job, nullptr, argument); }
+bool FPreferWorkerThread::addJob(FWorkClass* job, int32 argument) {
+  return queue(job, nullptr, argument);
+}
 
 bool FPreferWorkerThread::addJobFor(FWorkClass* job, CmObject* owner, int32 argument) {
   return queue(job, owner, argument);

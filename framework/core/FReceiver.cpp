@@ -29,12 +29,15 @@ void FReceiver::releaseId(int32 id) {
   r.ids.release(id);
 }
 
-CmObject* FReceiver::create() { return new (std::nothrow) FReceiver(static_cast<CmObject*>(nullptr)); }
+CmObject* FReceiver::create() {
+  return new (std::nothrow) FReceiver(static_cast<CmObject*>(nullptr));
+}
 
 FReceiver::FReceiver(CmObject* target) : id_(allocateId()), target_(target), ownsId_(id_ >= 0) {}
 
 // A copy has the same id and target; only the receiver that took the id gives it back.
-FReceiver::FReceiver(const FReceiver& other) : CmObject(other), id_(other.id_), target_(other.target_) {}
+FReceiver::FReceiver(const FReceiver& other)
+    : CmObject(other), id_(other.id_), target_(other.target_) {}
 
 FReceiver::~FReceiver() {
   if (ownsId_) releaseId(id_);

@@ -11,7 +11,7 @@ void stripTrailingSeparators(FString& text, char separator) {
   while (text.length() > 0 && text.text()[text.length() - 1] == separator)
     text.remove(text.length() - 1, 1);
 }
-}  // namespace
+} // namespace
 
 bool FRegistry::keyText(const FPath& keyPath, FString& key) {
   keyPath.getFullPath(key);
@@ -30,15 +30,18 @@ bool FRegistry::splitPath(const FPath& path, FString& key, FString& valueName) {
   return !key.isEmpty();
 }
 
-int32 FRegistry::readValue(int32 root, const FPath& path, void* buffer, int32 size, int32 expectedType) const {
+int32 FRegistry::readValue(int32 root, const FPath& path, void* buffer, int32 size,
+                           int32 expectedType) const {
   FString key, name;
   if (!isValidRoot(root) || !buffer || size <= 0 || !splitPath(path, key, name)) return 0;
   return platformRead(root, key.text(), name.text(), buffer, size, expectedType);
 }
 
-int32 FRegistry::writeValue(int32 root, const FPath& path, const void* data, int32 size, int32 type) const {
+int32 FRegistry::writeValue(int32 root, const FPath& path, const void* data, int32 size,
+                            int32 type) const {
   FString key, name;
-  if (!isValidRoot(root) || size < 0 || (!data && size > 0) || !splitPath(path, key, name)) return 0;
+  if (!isValidRoot(root) || size < 0 || (!data && size > 0) || !splitPath(path, key, name))
+    return 0;
   return platformWrite(root, key.text(), name.text(), data, size, type);
 }
 
@@ -158,7 +161,8 @@ int32 FRegistry::countEntries(int32 root, const FPath& keyPath, bool values) con
   return values ? valueCount : subkeyCount;
 }
 
-bool FRegistry::enumerate(FPath& outPath, int32 root, const FPath& keyPath, int32 index, bool values) const {
+bool FRegistry::enumerate(FPath& outPath, int32 root, const FPath& keyPath, int32 index,
+                          bool values) const {
   FString key, name;
   if (!isValidRoot(root) || index < 0 || !keyText(keyPath, key)) return false;
   if (!platformEnum(root, key.text(), index, values, kMaxEnumName, name)) return false;

@@ -25,7 +25,8 @@ public:
   FRegistry() = default;
   virtual ~FRegistry() = default;
 
-  int32 readValue(int32 root, const FPath& path, void* buffer, int32 size, int32 expectedType) const;
+  int32 readValue(int32 root, const FPath& path, void* buffer, int32 size,
+                  int32 expectedType) const;
   int32 writeValue(int32 root, const FPath& path, const void* data, int32 size, int32 type) const;
   bool readString(int32 root, const FPath& path, FString& text) const;
   bool writeString(int32 root, const FPath& path, const char* text) const;
@@ -55,14 +56,17 @@ private:
   // The platform's bodies. Keys and names arrive checked (valid root, non-empty key).
   static int32 platformRead(int32 root, const char* key, const char* name, void* buffer, int32 size,
                             int32 expectedType);
-  static int32 platformWrite(int32 root, const char* key, const char* name, const void* data, int32 size, int32 type);
+  static int32 platformWrite(int32 root, const char* key, const char* name, const void* data,
+                             int32 size, int32 type);
   static bool platformDeleteValue(int32 root, const char* key, const char* name);
   // Deletes a key that has no subkeys; false otherwise.
   static bool platformDeleteKey(int32 root, const char* key);
   // Subkey and value counts and the largest value size; false when the key cannot be opened.
-  static bool platformQueryKey(int32 root, const char* key, int32& subkeys, int32& values, int32& largest);
+  static bool platformQueryKey(int32 root, const char* key, int32& subkeys, int32& values,
+                               int32& largest);
   // The index-th subkey or value name, at most maxChars characters; false when there is none.
-  static bool platformEnum(int32 root, const char* key, int32 index, bool values, int32 maxChars, FString& name);
+  static bool platformEnum(int32 root, const char* key, int32 index, bool values, int32 maxChars,
+                           FString& name);
 
   bool deleteKeyTree(int32 root, const FString& key) const;
 };

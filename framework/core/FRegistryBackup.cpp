@@ -8,7 +8,7 @@ namespace {
 CmObject* newBackup() { return new (std::nothrow) FRegistryBackup(); }
 
 bool sameText(const FString& a, const char* b) { return a.compare(b, 0) == 0; }
-}  // namespace
+} // namespace
 
 CM_DEFINE_CLASS(FRegistryBackup, CmObject, newBackup, 0)
 
@@ -19,7 +19,8 @@ FRegistryBackup::FRegistryBackup(const char* name) : name_(name ? name : "") {
   }
 }
 
-FRegistryBackup::FRegistryBackup(const FRegistryBackup& other) : CmObject(other), name_(other.name_) {}
+FRegistryBackup::FRegistryBackup(const FRegistryBackup& other)
+    : CmObject(other), name_(other.name_) {}
 
 CmObject* FRegistryBackup::clone() const { return new (std::nothrow) FRegistryBackup(*this); }
 

@@ -7,11 +7,12 @@
 
 namespace {
 CmObject* newEntry() { return new (std::nothrow) FRegistryEntry(); }
-}  // namespace
+} // namespace
 
 CM_DEFINE_CLASS(FRegistryEntry, CmObject, newEntry, 0)
 
-FRegistryEntry::FRegistryEntry(int32 root, FPath* path, const char* text) : root_(root), path_(path), text_(text) {
+FRegistryEntry::FRegistryEntry(int32 root, FPath* path, const char* text)
+    : root_(root), path_(path), text_(text) {
   if (path_) path_->addReference();
 }
 

@@ -5,12 +5,14 @@
 namespace {
 
 constexpr uint16 kBlue = 1, kGreen = 2, kRed = 4, kIntensity = 8;
-}  // namespace
+} // namespace
 
 // The consoles are not among the framework's registered classes: the record is a key only.
 FClass FStdConsole::classRecord("FStdConsole");
 FClass* FStdConsole::getClass() const { return &FStdConsole::classRecord; }
-bool FStdConsole::isA(const char* className) const { return CmSameClassName(className, "FStdConsole"); }
+bool FStdConsole::isA(const char* className) const {
+  return CmSameClassName(className, "FStdConsole");
+}
 const char* FStdConsole::getClassName() const { return "FStdConsole"; }
 bool FStdConsole::isTypeOf(const char* className) const {
   return CmSameClassName(className, "FStdConsole") || FConsole::isTypeOf(className);
@@ -21,7 +23,9 @@ FStdConsole::FStdConsole() {
   updateAttribute();
 }
 
-FStdConsole::FStdConsole(intptr_t output, intptr_t input) : output_(output), input_(input) { updateAttribute(); }
+FStdConsole::FStdConsole(intptr_t output, intptr_t input) : output_(output), input_(input) {
+  updateAttribute();
+}
 
 FStdConsole::FStdConsole(const FStdConsole& other)
     : FConsole(other),

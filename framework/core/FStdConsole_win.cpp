@@ -6,7 +6,8 @@ namespace {
 HANDLE handleOf(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 bool bufferInfo(intptr_t output, CONSOLE_SCREEN_BUFFER_INFO& info) {
-  return output != FStdConsole::kNoHandle && GetConsoleScreenBufferInfo(handleOf(output), &info) != 0;
+  return output != FStdConsole::kNoHandle &&
+         GetConsoleScreenBufferInfo(handleOf(output), &info) != 0;
 }
 
 intptr_t standardHandle(DWORD which) {
@@ -20,7 +21,7 @@ void fillCells(intptr_t output, COORD start, DWORD count, WORD attribute, bool b
   if (blanks) FillConsoleOutputCharacterA(handleOf(output), ' ', count, start, &done);
   FillConsoleOutputAttribute(handleOf(output), attribute, count, start, &done);
 }
-}  // namespace
+} // namespace
 
 void FStdConsole::openStandardHandles() {
   output_ = standardHandle(STD_OUTPUT_HANDLE);
@@ -33,15 +34,17 @@ int32 FStdConsole::write(const FTypes::String& text) {
   const bool hadCursor = bufferInfo(output_, before);
   DWORD written = 0;
   // Output that is no console (a pipe or a file) takes the bytes as they are.
-  const BOOL ok =
-      hadCursor ? WriteConsoleA(handleOf(output_), text.text(), static_cast<DWORD>(text.length()), &written, nullptr)
-                : WriteFile(handleOf(output_), text.text(), static_cast<DWORD>(text.length()), &written, nullptr);
+  const BOOL ok = hadCursor ? WriteConsoleA(handleOf(output_), text.text(),
+                                            static_cast<DWORD>(text.length()), &written, nullptr)
+                            : WriteFile(handleOf(output_), text.text(),
+                                        static_cast<DWORD>(text.length()), &written, nullptr);
   if (!ok) return 0;
   CONSOLE_SCREEN_BUFFER_INFO after{};
   if (hadCursor && bufferInfo(output_, after)) {
     const LONG from = before.dwCursorPosition.Y * before.dwSize.X + before.dwCursorPosition.X;
     const LONG to = after.dwCursorPosition.Y * after.dwSize.X + after.dwCursorPosition.X;
-    if (to > from) fillCells(output_, before.dwCursorPosition, static_cast<DWORD>(to - from), attribute_, false);
+    if (to > from)
+      fillCells(output_, before.dwCursorPosition, static_cast<DWORD>(to - from), attribute_, false);
   }
   return static_cast<int32>(written);
 }
@@ -69,7 +72,8 @@ void FStdConsole::clear() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!bufferInfo(output_, info)) return;
   const COORD origin{0, 0};
-  fillCells(output_, origin, static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y), attribute_, true);
+  fillCells(output_, origin, static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y),
+            attribute_, true);
   SetConsoleCursorPosition(handleOf(output_), origin);
 }
 

@@ -11,7 +11,8 @@ FStringIDAttribute::FStringIDAttribute(const char* name, int32 markers) : name_(
   setMarkers(static_cast<uint16>((markers & 3) << 6));
 }
 
-FStringIDAttribute::FStringIDAttribute(const FStringIDAttribute& other) : FAttributeValue(other), name_(other.name_) {}
+FStringIDAttribute::FStringIDAttribute(const FStringIDAttribute& other)
+    : FAttributeValue(other), name_(other.name_) {}
 
 CmObject* FStringIDAttribute::clone() const { return new (std::nothrow) FStringIDAttribute(*this); }
 

@@ -9,19 +9,31 @@ struct Row {
 };
 
 const Row kRows[FSystemLanguage::kCount] = {
-    {"us", "English", 9},      {"de", "German", 7},      {"fr", "French", 12},      {"jp", "Japanese", 17},
-    {"es", "Spanish", 10},     {"it", "Italian", 16},    {"ar", "Arabic", 1},       {"bg", "Bulgarian", 2},
-    {"ca", "Catalan", 3},      {"zh", "Chinese", 4},     {"cs", "Czech", 5},        {"da", "Danish", 6},
-    {"el", "Greek", 8},        {"fi", "Finnish", 11},    {"he", "Hebrew", 13},      {"hu", "Hungarian", 14},
-    {"is", "Icelandic", 15},   {"ko", "Korean", 18},     {"nl", "Dutch", 19},       {"no", "Norwegian", 20},
-    {"pl", "Polish", 21},      {"pt", "Portuguese", 22}, {"ro", "Romanian", 24},    {"ru", "Russian", 25},
-    {"hr", "Croatian", 26},    {"sr", "Serbian", 26},    {"sk", "Slovak", 27},      {"sq", "Albanian", 28},
-    {"sv", "Swedish", 29},     {"th", "Thai", 30},       {"tr", "Turkish", 31},     {"ur", "Urdu", 32},
-    {"id", "Indonesian", 33},  {"uk", "Ukrainian", 34},  {"be", "Belarusian", 35},  {"sl", "Slovenian", 36},
-    {"et", "Estonian", 37},    {"lv", "Latvian", 38},    {"lt", "Lithuanian", 39},  {"fa", "Farsi", 41},
-    {"vi", "Vietnamese", 42},  {"hy", "Armenian", 43},   {"az", "Azeri", 44},       {"eu", "Basque", 45},
-    {"mk", "Macedonian", 47},  {"af", "Afrikaans", 54},  {"fo", "Faeroese", 56},    {"hi", "Hindi", 57},
-    {"ms", "Malay", 62},       {"bp", "Brazilian Portuguese", 22},
+    {"us", "English", 9},     {"de", "German", 7},
+    {"fr", "French", 12},     {"jp", "Japanese", 17},
+    {"es", "Spanish", 10},    {"it", "Italian", 16},
+    {"ar", "Arabic", 1},      {"bg", "Bulgarian", 2},
+    {"ca", "Catalan", 3},     {"zh", "Chinese", 4},
+    {"cs", "Czech", 5},       {"da", "Danish", 6},
+    {"el", "Greek", 8},       {"fi", "Finnish", 11},
+    {"he", "Hebrew", 13},     {"hu", "Hungarian", 14},
+    {"is", "Icelandic", 15},  {"ko", "Korean", 18},
+    {"nl", "Dutch", 19},      {"no", "Norwegian", 20},
+    {"pl", "Polish", 21},     {"pt", "Portuguese", 22},
+    {"ro", "Romanian", 24},   {"ru", "Russian", 25},
+    {"hr", "Croatian", 26},   {"sr", "Serbian", 26},
+    {"sk", "Slovak", 27},     {"sq", "Albanian", 28},
+    {"sv", "Swedish", 29},    {"th", "Thai", 30},
+    {"tr", "Turkish", 31},    {"ur", "Urdu", 32},
+    {"id", "Indonesian", 33}, {"uk", "Ukrainian", 34},
+    {"be", "Belarusian", 35}, {"sl", "Slovenian", 36},
+    {"et", "Estonian", 37},   {"lv", "Latvian", 38},
+    {"lt", "Lithuanian", 39}, {"fa", "Farsi", 41},
+    {"vi", "Vietnamese", 42}, {"hy", "Armenian", 43},
+    {"az", "Azeri", 44},      {"eu", "Basque", 45},
+    {"mk", "Macedonian", 47}, {"af", "Afrikaans", 54},
+    {"fo", "Faeroese", 56},   {"hi", "Hindi", 57},
+    {"ms", "Malay", 62},      {"bp", "Brazilian Portuguese", 22},
 };
 
 FSystemLanguage* gLanguage = nullptr;
@@ -38,7 +50,9 @@ FSystemLanguage::~FSystemLanguage() {
 FSystemLanguage* FSystemLanguage::global() { return gLanguage; }
 
 const char* FSystemLanguage::nameAt(int32 row) { return validRow(row) ? kRows[row].code : nullptr; }
-const char* FSystemLanguage::englishNameAt(int32 row) { return validRow(row) ? kRows[row].name : nullptr; }
+const char* FSystemLanguage::englishNameAt(int32 row) {
+  return validRow(row) ? kRows[row].name : nullptr;
+}
 int32 FSystemLanguage::languageIdAt(int32 row) { return validRow(row) ? kRows[row].id : 0; }
 
 int32 FSystemLanguage::indexOfCode(const char* code) {

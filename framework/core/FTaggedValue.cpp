@@ -96,7 +96,9 @@ double FTaggedValue::getFloat() const {
   return v;
 }
 
-const char* FTaggedValue::getText() const { return (type_ & kText) ? static_cast<const char*>(pointer()) : nullptr; }
+const char* FTaggedValue::getText() const {
+  return (type_ & kText) ? static_cast<const char*>(pointer()) : nullptr;
+}
 
 FUnknown* FTaggedValue::getInterface() const {
   return (type_ & kInterface) ? static_cast<FUnknown*>(pointer()) : nullptr;

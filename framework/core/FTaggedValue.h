@@ -8,7 +8,13 @@ class FUnknown;
 
 class FTaggedValue {
 public:
-  enum Type : uint16 { kInteger = 0x01, kFloat = 0x02, kText = 0x04, kInterface = 0x08, kOwned = 0x10 };
+  enum Type : uint16 {
+    kInteger = 0x01,
+    kFloat = 0x02,
+    kText = 0x04,
+    kInterface = 0x08,
+    kOwned = 0x10
+  };
 
   FTaggedValue() = default;
   FTaggedValue(const FTaggedValue& other);

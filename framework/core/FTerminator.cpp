@@ -13,9 +13,12 @@ CM_DEFINE_CLASS(FTerminator, CmObject, newTerminator, 0)
 
 FTerminator::FTerminator() { addToList(); }
 
-FTerminator::FTerminator(Function function, const char* name) : function_(function), name_(name) { addToList(); }
+FTerminator::FTerminator(Function function, const char* name) : function_(function), name_(name) {
+  addToList();
+}
 
-FTerminator::FTerminator(const FTerminator& other) : CmObject(other), function_(other.function_), name_(other.name_) {}
+FTerminator::FTerminator(const FTerminator& other)
+    : CmObject(other), function_(other.function_), name_(other.name_) {}
 
 FTerminator::~FTerminator() {
   if (listed_) TermList::remove(this);

@@ -21,8 +21,11 @@ int32 callRun(void* thread) { return static_cast<FThread*>(thread)->run(); }
 FThread::FThread() { addToList(); }
 
 FThread::FThread(const FThread& other)
-    : priority_(other.priority_), started_(other.started_), affinity_(other.affinity_),
-      threadId_(other.threadId_), ownsHandle_(false) {
+    : priority_(other.priority_),
+      started_(other.started_),
+      affinity_(other.affinity_),
+      threadId_(other.threadId_),
+      ownsHandle_(false) {
   // A copy describes the same thread but does not own its native handle.
   handle_ = other.handle_;
   addToList();
@@ -63,7 +66,7 @@ int32 FThread::getProcessPriority() { return gProcessClass; }
 
 int32 FThread::priorityFor(int32 processClass, int32 level) {
   static const int32 kTable[3][6] = {
-      {-2, -1, 0, 0, 2, 15}, // idle, below normal, normal, realtime and any other class
+      {-2, -1, 0, 0, 2, 15},  // idle, below normal, normal, realtime and any other class
       {-2, -2, -1, 0, 2, 15}, // above normal
       {-2, -2, -1, 0, 1, 15}, // high
   };
@@ -107,7 +110,6 @@ bool FThread::setProcessPriority(int32 processClass) {
 int32 FThread::threadEntry(FThread* thread) {
   int32 result = 0;
   // The object may end itself inside run: it is not touched after run has returned.
-  while (!FCrashReport::runGuarded(callRun, thread, result)) {
-  }
+  while (!FCrashReport::runGuarded(callRun, thread, result)) {}
   return result;
 }

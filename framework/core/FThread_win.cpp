@@ -33,12 +33,12 @@ bool FThread::applyPriority(int32 level, int32 processClass) {
 void FThread::applyProcessClass(int32 processClass) {
   DWORD priorityClass = NORMAL_PRIORITY_CLASS;
   switch (processClass) {
-  case 0: priorityClass = IDLE_PRIORITY_CLASS; break;
-  case 1: priorityClass = BELOW_NORMAL_PRIORITY_CLASS; break;
-  case 3: priorityClass = ABOVE_NORMAL_PRIORITY_CLASS; break;
-  case 4: priorityClass = HIGH_PRIORITY_CLASS; break;
-  case 5: priorityClass = REALTIME_PRIORITY_CLASS; break;
-  default: break;
+    case 0: priorityClass = IDLE_PRIORITY_CLASS; break;
+    case 1: priorityClass = BELOW_NORMAL_PRIORITY_CLASS; break;
+    case 3: priorityClass = ABOVE_NORMAL_PRIORITY_CLASS; break;
+    case 4: priorityClass = HIGH_PRIORITY_CLASS; break;
+    case 5: priorityClass = REALTIME_PRIORITY_CLASS; break;
+    default: break;
   }
   SetPriorityClass(GetCurrentProcess(), priorityClass);
   if (HMODULE kernel = GetModuleHandleA("Kernel32")) {
@@ -76,7 +76,9 @@ void FThread::closeHandle() {
   handle_ = nullptr;
 }
 
-void FThread::sleep(int32 milliseconds) { Sleep(milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds)); }
+void FThread::sleep(int32 milliseconds) {
+  Sleep(milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds));
+}
 
 FGUIThread::FGUIThread() {
   priority_ = 2;

@@ -27,12 +27,15 @@ bool FUID::isValid() const {
   return false;
 }
 
-bool FUID::operator==(const FUID& other) const { return std::memcmp(bytes_, other.bytes_, 16) == 0; }
+bool FUID::operator==(const FUID& other) const {
+  return std::memcmp(bytes_, other.bytes_, 16) == 0;
+}
 bool FUID::equals(const TUID other) const { return other && std::memcmp(bytes_, other, 16) == 0; }
 
 // The GUID fields are held in the machine's order (little-endian on every build here).
 uint32 FUID::data1() const {
-  return uint32(bytes_[0]) | (uint32(bytes_[1]) << 8) | (uint32(bytes_[2]) << 16) | (uint32(bytes_[3]) << 24);
+  return uint32(bytes_[0]) | (uint32(bytes_[1]) << 8) | (uint32(bytes_[2]) << 16) |
+         (uint32(bytes_[3]) << 24);
 }
 uint16 FUID::data2() const { return uint16(bytes_[4] | (bytes_[5] << 8)); }
 uint16 FUID::data3() const { return uint16(bytes_[6] | (bytes_[7] << 8)); }
@@ -77,7 +80,8 @@ char* writeHexBytes(char* out, const uint8* bytes, int count) {
 
 void FUID::toString(char* buffer) const {
   if (!buffer) return;
-  std::snprintf(buffer, 17, "%08X%04X%04X", static_cast<unsigned>(data1()), unsigned(data2()), unsigned(data3()));
+  std::snprintf(buffer, 17, "%08X%04X%04X", static_cast<unsigned>(data1()), unsigned(data2()),
+                unsigned(data3()));
   char* end = writeHexBytes(buffer + 16, bytes_ + 8, 8);
   *end = '\0';
 }
@@ -86,7 +90,8 @@ bool FUID::fromString(const char* text) {
   if (!text || std::strlen(text) != 32) return false;
   uint32 d1, d2, d3;
   uint8 tail[8];
-  if (!readHex(text, 8, d1) || !readHex(text + 8, 4, d2) || !readHex(text + 12, 4, d3)) return false;
+  if (!readHex(text, 8, d1) || !readHex(text + 8, 4, d2) || !readHex(text + 12, 4, d3))
+    return false;
   for (int i = 0; i < 8; ++i) {
     uint32 b;
     if (!readHex(text + 16 + 2 * i, 2, b)) return false;
@@ -99,7 +104,8 @@ bool FUID::fromString(const char* text) {
 
 void FUID::toRegistryString(char* buffer) const {
   if (!buffer) return;
-  std::snprintf(buffer, 21, "{%08X-%04X-%04X-", static_cast<unsigned>(data1()), unsigned(data2()), unsigned(data3()));
+  std::snprintf(buffer, 21, "{%08X-%04X-%04X-", static_cast<unsigned>(data1()), unsigned(data2()),
+                unsigned(data3()));
   char* p = writeHexBytes(buffer + 20, bytes_ + 8, 2);
   *p++ = '-';
   p = writeHexBytes(p, bytes_ + 10, 6);
@@ -111,7 +117,8 @@ bool FUID::fromRegistryString(const char* text) {
   if (!text || std::strlen(text) != 38) return false;
   uint32 d1, d2, d3;
   uint8 tail[8];
-  if (!readHex(text + 1, 8, d1) || !readHex(text + 10, 4, d2) || !readHex(text + 15, 4, d3)) return false;
+  if (!readHex(text + 1, 8, d1) || !readHex(text + 10, 4, d2) || !readHex(text + 15, 4, d3))
+    return false;
   for (int i = 0; i < 8; ++i) {
     uint32 b;
     const char* at = i < 2 ? text + 20 + 2 * i : text + 25 + 2 * (i - 2);
@@ -126,16 +133,17 @@ bool FUID::fromRegistryString(const char* text) {
 void FUID::print(char* buffer, int32 form) const {
   const char* format;
   switch (form) {
-  case 0: format = "INLINE_UID (0x%08X, 0x%08X, 0x%08X, 0x%08X)"; break;
-  case 1: format = "DECLARE_UID (0x%08X, 0x%08X, 0x%08X, 0x%08X)"; break;
-  case 2: format = "FUID (0x%08X, 0x%08X, 0x%08X, 0x%08X)"; break;
-  default: format = "DECLARE_CLASS_IID (Interface, 0x%08X, 0x%08X, 0x%08X, 0x%08X)"; break;
+    case 0: format = "INLINE_UID (0x%08X, 0x%08X, 0x%08X, 0x%08X)"; break;
+    case 1: format = "DECLARE_UID (0x%08X, 0x%08X, 0x%08X, 0x%08X)"; break;
+    case 2: format = "FUID (0x%08X, 0x%08X, 0x%08X, 0x%08X)"; break;
+    default: format = "DECLARE_CLASS_IID (Interface, 0x%08X, 0x%08X, 0x%08X, 0x%08X)"; break;
   }
   char own[128];
   char* out = buffer ? buffer : own;
   // Callers' buffers are at least 128 bytes, which every form fits.
-  std::snprintf(out, 128, format, static_cast<unsigned>(getLong1()), static_cast<unsigned>(getLong2()),
-                static_cast<unsigned>(getLong3()), static_cast<unsigned>(getLong4()));
+  std::snprintf(out, 128, format, static_cast<unsigned>(getLong1()),
+                static_cast<unsigned>(getLong2()), static_cast<unsigned>(getLong3()),
+                static_cast<unsigned>(getLong4()));
   if (!buffer) {
     CmDebugOutput(own);
     CmDebugOutput("\n");

@@ -23,7 +23,8 @@ static uint32 bigEndianAt(const uint8* p) {
 }
 
 uint32 FUID::getLong1() const {
-  return uint32(bytes_[0]) | (uint32(bytes_[1]) << 8) | (uint32(bytes_[2]) << 16) | (uint32(bytes_[3]) << 24);
+  return uint32(bytes_[0]) | (uint32(bytes_[1]) << 8) | (uint32(bytes_[2]) << 16) |
+         (uint32(bytes_[3]) << 24);
 }
 uint32 FUID::getLong2() const {
   uint32 high = uint32(bytes_[4]) | (uint32(bytes_[5]) << 8);

@@ -1,7 +1,8 @@
 #include "FWorkerThread.h"
 #include <new>
 
-FWorkerThread::FWorkerThread(const char* name, int32 startLevel) : startLevel_(startLevel), name_(name ? name : "") {}
+FWorkerThread::FWorkerThread(const char* name, int32 startLevel)
+    : startLevel_(startLevel), name_(name ? name : "") {}
 
 FWorkerThread::~FWorkerThread() {
   JobRecord* r = nullptr;
@@ -28,9 +29,13 @@ bool FWorkerThread::queue(FWorkClass* job, int32 argument, bool first, int32 lev
   return true;
 }
 
-bool FWorkerThread::addJob(FWorkClass* job, int32 argument) { return queue(job, argument, false, 0); }
+bool FWorkerThread::addJob(FWorkClass* job, int32 argument) {
+  return queue(job, argument, false, 0);
+}
 
-bool FWorkerThread::addJobFirst(FWorkClass* job, int32 argument) { return queue(job, argument, true, startLevel_); }
+bool FWorkerThread::addJobFirst(FWorkClass* job, int32 argument) {
+  return queue(job, argument, true, startLevel_);
+}
 
 void FWorkerThread::pause() { pause_ = true; }
 

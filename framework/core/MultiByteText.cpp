@@ -6,10 +6,10 @@ bool IsMultiByteLanguage(int32 row) { return row == 3 || row == 9 || row == 17; 
 
 bool IsLeadByte(int32 row, uint8 b) {
   switch (row) {
-  case 3: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-  case 9: return b >= 0x81 && b <= 0xFC;
-  case 17: return b >= 0x81 && b <= 0xBF;
-  default: return false;
+    case 3: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 9: return b >= 0x81 && b <= 0xFC;
+    case 17: return b >= 0x81 && b <= 0xBF;
+    default: return false;
   }
 }
 
@@ -126,7 +126,9 @@ int32 MultiByteCountChar(int32 row, const char* text, char byte) {
   return n;
 }
 
-int32 MultiByteLengthInLanguage(const char* text) { return MultiByteLength(FSystemLanguage::systemIndex(), text); }
+int32 MultiByteLengthInLanguage(const char* text) {
+  return MultiByteLength(FSystemLanguage::systemIndex(), text);
+}
 bool MultiByteSubstring(const char* text, int32 first, int32 count, FTypes::String& out) {
   return MultiByteMid(FSystemLanguage::systemIndex(), text, first, count, out);
 }

@@ -78,7 +78,9 @@ String::String(const char* text, int32 count) { assign(text, count); }
 
 String::String(int32 count, char c) { assignChars(count, c); }
 
-String::String(const String& other, int32 count) { assign(other.text(), count < 0 ? other.length_ : count); }
+String::String(const String& other, int32 count) {
+  assign(other.text(), count < 0 ? other.length_ : count);
+}
 
 String::String(String&& other) noexcept { swap(other); }
 
@@ -269,7 +271,8 @@ String& String::replace(int32 position, int32 length, const char* text, int32 co
   }
   if (newLength > old && !reserve(newLength, true)) return *this;
   if (!buffer_ && !reserve(newLength, false)) return *this;
-  std::memmove(buffer_ + position + n, buffer_ + position + length, static_cast<size_t>(old - position - length));
+  std::memmove(buffer_ + position + n, buffer_ + position + length,
+               static_cast<size_t>(old - position - length));
   if (n > 0) std::memcpy(buffer_ + position, text, static_cast<size_t>(n));
   setLength(newLength);
   return *this;
@@ -285,7 +288,8 @@ String& String::replaceChars(int32 position, int32 length, int32 count, char c) 
     return *this;
   }
   if (newLength > old && !reserve(newLength, true)) return *this;
-  std::memmove(buffer_ + position + count, buffer_ + position + length, static_cast<size_t>(old - position - length));
+  std::memmove(buffer_ + position + count, buffer_ + position + length,
+               static_cast<size_t>(old - position - length));
   std::memset(buffer_ + position, c, static_cast<size_t>(count));
   setLength(newLength);
   return *this;
@@ -300,7 +304,8 @@ String& String::remove(int32 position, int32 length) {
     resize(0);
     return *this;
   }
-  std::memmove(buffer_ + position, buffer_ + position + length, static_cast<size_t>(length_ - position - length));
+  std::memmove(buffer_ + position, buffer_ + position + length,
+               static_cast<size_t>(length_ - position - length));
   setLength(newLength);
   return *this;
 }
@@ -522,7 +527,8 @@ bool String::load(FArchive& archive) {
 }
 
 StringRange::StringRange(FTypes::String& owner, int32 position, int32 length)
-    : start_(owner.buffer_ ? owner.buffer_ + position : gEmptyRangeText), length_(owner.buffer_ ? length : 0),
+    : start_(owner.buffer_ ? owner.buffer_ + position : gEmptyRangeText),
+      length_(owner.buffer_ ? length : 0),
       owner_(&owner) {}
 
 void StringRange::copyFrom(const char* source, int32 count) {

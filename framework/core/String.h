@@ -156,7 +156,8 @@ public:
 
 private:
   friend class FTypes::String;
-  StringRange(FTypes::String* owner, char* start, int32 length) : start_(start), length_(length), owner_(owner) {}
+  StringRange(FTypes::String* owner, char* start, int32 length)
+      : start_(start), length_(length), owner_(owner) {}
   char* start_ = nullptr;
   int32 length_ = 0;
   FTypes::String* owner_ = nullptr;

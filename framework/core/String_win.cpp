@@ -20,7 +20,8 @@ bool String::fromWide(const char16_t* text, int32 count) {
   const int32 bytes = 2 * n;
   if (!resize(bytes)) return false;
   std::memset(block(), 0, static_cast<size_t>(bytes) + 1);
-  int r = WideCharToMultiByte(CP_ACP, 0, wide.data(), count < 0 ? -1 : n, block(), bytes + 1, nullptr, nullptr);
+  int r = WideCharToMultiByte(CP_ACP, 0, wide.data(), count < 0 ? -1 : n, block(), bytes + 1,
+                              nullptr, nullptr);
   block()[bytes] = '\0';
   syncLength();
   return r != 0;
@@ -45,7 +46,8 @@ static bool recode(const char* text, UINT from, UINT to, std::vector<char>& out)
   int wideCount = MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
   if (wideCount <= 0) return false;
   std::vector<wchar_t> wide(static_cast<size_t>(wideCount));
-  if (MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, text, -1, wide.data(), wideCount) <= 0) return false;
+  if (MultiByteToWideChar(from, MB_ERR_INVALID_CHARS, text, -1, wide.data(), wideCount) <= 0)
+    return false;
   int bytes = WideCharToMultiByte(to, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
   if (bytes <= 0) return false;
   out.resize(static_cast<size_t>(bytes));

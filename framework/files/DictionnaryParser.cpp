@@ -7,7 +7,8 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool isNameStart(char c) {
   const unsigned char u = static_cast<unsigned char>(c);
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' || u > 127;
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == ':' || u > 127;
 }
 
 bool isNameChar(char c) { return isNameStart(c) || c == '-' || c == '.'; }
@@ -29,7 +30,8 @@ bool DictionnaryParser::fail(const char* message) {
 
 bool DictionnaryParser::escapesOn() const {
   const char* code = translator_ ? translator_->getCurrentLanguage() : "";
-  return !((code[0] == 'j' || code[0] == 'J') && (code[1] == 'p' || code[1] == 'P') && code[2] == '\0');
+  return !((code[0] == 'j' || code[0] == 'J') && (code[1] == 'p' || code[1] == 'P') &&
+           code[2] == '\0');
 }
 
 bool DictionnaryParser::parse(const char* text, int32 length) {
@@ -112,7 +114,8 @@ bool DictionnaryParser::parseLevel(Context context, const char* elementName) {
   }
 }
 
-bool DictionnaryParser::skipConstruct(const char* close, const char* tooLong, const char* notClosed) {
+bool DictionnaryParser::skipConstruct(const char* close, const char* tooLong,
+                                      const char* notClosed) {
   const int32 start = pos_;
   const int32 closeLength = static_cast<int32>(std::strlen(close));
   for (int32 i = pos_ + 2; i + closeLength <= length_; ++i) {
@@ -161,7 +164,8 @@ bool DictionnaryParser::readValue(std::string& value) {
   const bool escapes = escapesOn();
   value.clear();
   while (!atEnd() && text_[pos_] != '"') {
-    if (static_cast<int32>(value.size()) >= kMaxTagSize) return fail("Attribute value invalid (or too int32)");
+    if (static_cast<int32>(value.size()) >= kMaxTagSize)
+      return fail("Attribute value invalid (or too int32)");
     const char c = nextChar(escapes);
     value.push_back(c);
   }
@@ -214,51 +218,56 @@ bool DictionnaryParser::readText(std::string& text) {
 
 bool DictionnaryParser::handleText(Context context, const std::string& text) {
   switch (context) {
-  case kTop:
-    return fail("The context is not valid for raw text yet!");
-  case kLanguageTable:
-    if (!codeSet_) return fail("The language code is not set! Can't read a language name yet!");
-    if (addLanguages_ && translator_) translator_->addLanguage(code_.c_str(), text.c_str());
-    return true;
-  case kStringTable:
-    if (!keySet_) return fail("The key is not set!");
-    if (!languageSet_) return fail("The language is not set!");
-    if (translator_) translator_->addEntry(key_.c_str(), language_.c_str(), text.c_str());
-    return true;
+    case kTop: return fail("The context is not valid for raw text yet!");
+    case kLanguageTable:
+      if (!codeSet_) return fail("The language code is not set! Can't read a language name yet!");
+      if (addLanguages_ && translator_) translator_->addLanguage(code_.c_str(), text.c_str());
+      return true;
+    case kStringTable:
+      if (!keySet_) return fail("The key is not set!");
+      if (!languageSet_) return fail("The language is not set!");
+      if (translator_) translator_->addEntry(key_.c_str(), language_.c_str(), text.c_str());
+      return true;
   }
   return true;
 }
 
 bool DictionnaryParser::handleTag(Context context, const Tag& tag, Context& next) {
   switch (context) {
-  case kTop:
-    if (tag.name != "LanguageTable" && tag.name != "StringTable")
-      return fail("This tag is not supported in that context!");
-    if (tag.attributeCount > 0) return fail("This tag doesn't support attributes (or unknown tag)!");
-    next = tag.name == "LanguageTable" ? kLanguageTable : kStringTable;
-    return true;
-  case kLanguageTable:
-    if (tag.name != "language") return fail("This tag is not supported in that context!");
-    if (tag.attributeCount != 1) return fail("The language tag requires a single key/value pair!");
-    if (tag.attributeNames[0] != "key") return fail("This tag doesnt support this attribute name!");
-    code_ = tag.attributeValues[0];
-    codeSet_ = true;
-    return true;
-  case kStringTable:
-    if (!keySet_) {
-      if (tag.name != "String") return fail("You must set the string key first!");
-      if (tag.attributeCount != 1) return fail("The string tag requires a single 'key' attribute with value!");
-      if (tag.attributeNames[0] != "Key") return fail("The string tag doesn't support this attribute name!");
-      key_ = tag.attributeValues[0];
-      keySet_ = true;
+    case kTop:
+      if (tag.name != "LanguageTable" && tag.name != "StringTable")
+        return fail("This tag is not supported in that context!");
+      if (tag.attributeCount > 0)
+        return fail("This tag doesn't support attributes (or unknown tag)!");
+      next = tag.name == "LanguageTable" ? kLanguageTable : kStringTable;
       return true;
-    }
-    if (languageSet_) return fail("You haven't finished the previous translation!");
-    if (tag.name == "String") return fail("The string key is already set!");
-    if (tag.attributeCount > 0) return fail("Attribute/value pairs are not supported in that context!");
-    language_ = tag.name;
-    languageSet_ = true;
-    return true;
+    case kLanguageTable:
+      if (tag.name != "language") return fail("This tag is not supported in that context!");
+      if (tag.attributeCount != 1)
+        return fail("The language tag requires a single key/value pair!");
+      if (tag.attributeNames[0] != "key")
+        return fail("This tag doesnt support this attribute name!");
+      code_ = tag.attributeValues[0];
+      codeSet_ = true;
+      return true;
+    case kStringTable:
+      if (!keySet_) {
+        if (tag.name != "String") return fail("You must set the string key first!");
+        if (tag.attributeCount != 1)
+          return fail("The string tag requires a single 'key' attribute with value!");
+        if (tag.attributeNames[0] != "Key")
+          return fail("The string tag doesn't support this attribute name!");
+        key_ = tag.attributeValues[0];
+        keySet_ = true;
+        return true;
+      }
+      if (languageSet_) return fail("You haven't finished the previous translation!");
+      if (tag.name == "String") return fail("The string key is already set!");
+      if (tag.attributeCount > 0)
+        return fail("Attribute/value pairs are not supported in that context!");
+      language_ = tag.name;
+      languageSet_ = true;
+      return true;
   }
   return true;
 }

@@ -12,8 +12,8 @@ bool MakePrivateFolder(const char* parent, const char* prefix, FString& made) {
     if (!FillSystemRandom(random, sizeof random)) return false;
     FString text;
     text.printf("%s%s%s-%02x%02x%02x%02x%02x%02x", parent,
-                parent[lstrlenA(parent) - 1] == '\\' ? "" : "\\", prefix, random[0], random[1], random[2],
-                random[3], random[4], random[5]);
+                parent[lstrlenA(parent) - 1] == '\\' ? "" : "\\", prefix, random[0], random[1],
+                random[2], random[3], random[4], random[5]);
     if (text.length() >= MAX_PATH) return false;
     if (CreateDirectoryA(text.text(), nullptr)) {
       made = text;

@@ -78,7 +78,8 @@ bool FFloatList::next(double& value) {
   return true;
 }
 
-FStringList::FStringList(const FStringList& other) : FAttrList(other), ownsTexts_(other.ownsTexts_) {
+FStringList::FStringList(const FStringList& other)
+    : FAttrList(other), ownsTexts_(other.ownsTexts_) {
   const int32 n = other.texts_.count();
   for (int32 i = 0; i < n; ++i) {
     char* text = other.texts_.at(i);

@@ -11,7 +11,7 @@
 class FAttributes;
 
 // Class-name operations of the unregistered list classes (their records are lookup keys).
-#define FATTR_DEFINE_CLASS(Name, Parent)                                                     \
+#define FATTR_DEFINE_CLASS(Name, Parent)                                                    \
   FClass Name::classRecord(#Name);                                                          \
   FClass* Name::getClass() const { return &Name::classRecord; }                             \
   bool Name::isA(const char* className) const { return CmSameClassName(className, #Name); } \

@@ -46,7 +46,9 @@ FAttributeListImp::~FAttributeListImp() {
   if (ownsList_) delete list_; // the list drops its entry array as it ends
 }
 
-bool FAttributeListImp::isA(const char* className) const { return CmSameClassName(className, "FAttributeListImp"); }
+bool FAttributeListImp::isA(const char* className) const {
+  return CmSameClassName(className, "FAttributeListImp");
+}
 
 bool FAttributeListImp::isTypeOf(const char* className) const {
   return CmSameClassName(className, "FAttributeListImp") || CmObject::isTypeOf(className);
@@ -62,7 +64,9 @@ tresult FAttributeListImp::queryInterface(const TUID iid, void** obj) {
   return CmObject::queryInterface(iid, obj);
 }
 
-tresult FAttributeListImp::setInt(const char* name, int64 value) { return answer(list_->setInt(name, value)); }
+tresult FAttributeListImp::setInt(const char* name, int64 value) {
+  return answer(list_->setInt(name, value));
+}
 
 tresult FAttributeListImp::getInt(const char* name, int64* value) {
   int64 v = 0;
@@ -79,7 +83,9 @@ int64 FAttributeListImp::getIntValue(const char* name) {
   return 0;
 }
 
-tresult FAttributeListImp::setFloat(const char* name, double value) { return answer(list_->setFloat(name, value)); }
+tresult FAttributeListImp::setFloat(const char* name, double value) {
+  return answer(list_->setFloat(name, value));
+}
 
 tresult FAttributeListImp::getFloat(const char* name, double* value) {
   double v = 0;
@@ -99,7 +105,9 @@ const char* FAttributeListImp::getString(const char* name) {
   return entry ? entry->getString() : nullptr;
 }
 
-tresult FAttributeListImp::contains(const char* name) { return answer(list_->find(name) != nullptr); }
+tresult FAttributeListImp::contains(const char* name) {
+  return answer(list_->find(name) != nullptr);
+}
 
 tresult FAttributeListImp::remove(const char* name) { return answer(list_->remove(name)); }
 
@@ -113,20 +121,19 @@ int32 FAttributeListImp::copyTo(IAttributeList2* target) {
     FStringIDAttribute* entry = list_->at(i);
     if (!entry) continue;
     switch (entry->getKind()) {
-    case FAttributeValue::kInteger:
-      target->setInt(entry->getNameText(), entry->getInt());
-      ++copied;
-      break;
-    case FAttributeValue::kFloat:
-      target->setFloat(entry->getNameText(), entry->getFloat());
-      ++copied;
-      break;
-    case FAttributeValue::kText:
-      target->setString(entry->getNameText(), entry->getString());
-      ++copied;
-      break;
-    default:
-      break;
+      case FAttributeValue::kInteger:
+        target->setInt(entry->getNameText(), entry->getInt());
+        ++copied;
+        break;
+      case FAttributeValue::kFloat:
+        target->setFloat(entry->getNameText(), entry->getFloat());
+        ++copied;
+        break;
+      case FAttributeValue::kText:
+        target->setString(entry->getNameText(), entry->getString());
+        ++copied;
+        break;
+      default: break;
     }
   }
   return copied;
@@ -175,4 +182,6 @@ tresult FAttributeListImp::setObject(const char* name, FUnknown* unknown) {
   return kResultOk;
 }
 
-FUnknown* FAttributeListImp::getObject(const char* name) { return list_->getObject(name, "CmObject"); }
+FUnknown* FAttributeListImp::getObject(const char* name) {
+  return list_->getObject(name, "CmObject");
+}

@@ -29,7 +29,9 @@ FUnknown* newAttributesInterface() {
   FAttributes* set = new (std::nothrow) FAttributes;
   return set ? static_cast<IAttributes*>(set) : nullptr;
 }
-void registerAttributesHostClass() { FHostClasses::registerHostClass(IID_IAttributes, &newAttributesInterface); }
+void registerAttributesHostClass() {
+  FHostClasses::registerHostClass(IID_IAttributes, &newAttributesInterface);
+}
 FHostClassInit gAttributesHostClass(&registerAttributesHostClass);
 
 const char kAdditional[] = "Additional Attributes";
@@ -62,7 +64,8 @@ bool binaryOf(CmObject* object, const char*& data, int64& size) {
 CmObject* entryObject(const FStringIDAttribute* entry) {
   if (!entry) return nullptr;
   if (entry->getFlags() & FAttributeValue::kObject) return entry->getObject();
-  if (entry->getFlags() & FAttributeValue::kUnknown) return CmObjectFromUnknown(entry->getUnknown(), "CmObject");
+  if (entry->getFlags() & FAttributeValue::kUnknown)
+    return CmObjectFromUnknown(entry->getUnknown(), "CmObject");
   return nullptr;
 }
 
@@ -70,7 +73,8 @@ CmObject* entryObject(const FStringIDAttribute* entry) {
 
 CmObject* FAttributes::create() { return new (std::nothrow) FAttributes; }
 
-FAttributes::FAttributes(const FAttributes& other) : CmObject(other), IAttributes(), entries_(other.entries_) {}
+FAttributes::FAttributes(const FAttributes& other)
+    : CmObject(other), IAttributes(), entries_(other.entries_) {}
 
 CmObject* FAttributes::clone() const { return new (std::nothrow) FAttributes(*this); }
 
@@ -99,7 +103,9 @@ bool FAttributes::loadAttributes(FAttributes& source) {
 // ---- single values
 
 bool FAttributes::setInt(const char* name, int64 value) { return entries_.setInt(name, value); }
-bool FAttributes::setDouble(const char* name, double value) { return entries_.setFloat(name, value); }
+bool FAttributes::setDouble(const char* name, double value) {
+  return entries_.setFloat(name, value);
+}
 
 bool FAttributes::setString(const char* name, const char* text, bool copy) {
   return entries_.setString(name, text, copy ? 0 : 1);
@@ -140,21 +146,16 @@ bool FAttributes::getInt64(const char* name, int64& value) const {
   FStringIDAttribute* entry = entries_.find(name);
   if (!entry) return false;
   switch (entry->getKind()) {
-  case FAttributeValue::kInteger:
-    value = entry->getInt();
-    return true;
-  case FAttributeValue::kFloat: {
-    double d = entry->getFloat();
-    // Out-of-range doubles would make the conversion undefined.
-    if (!(d > -9.2233720368547758e18 && d < 9.2233720368547758e18)) return false;
-    value = static_cast<int64>(d);
-    return true;
-  }
-  case FAttributeValue::kText:
-    value = entry->getInt();
-    return true;
-  default:
-    return false;
+    case FAttributeValue::kInteger: value = entry->getInt(); return true;
+    case FAttributeValue::kFloat: {
+      double d = entry->getFloat();
+      // Out-of-range doubles would make the conversion undefined.
+      if (!(d > -9.2233720368547758e18 && d < 9.2233720368547758e18)) return false;
+      value = static_cast<int64>(d);
+      return true;
+    }
+    case FAttributeValue::kText: value = entry->getInt(); return true;
+    default: return false;
   }
 }
 
@@ -171,14 +172,30 @@ static bool lowBits(const FAttributes& set, const char* name, T& out) {
   return true;
 }
 
-bool FAttributes::getInt8(const char* name, int8& value) const { return lowBits(*this, name, value); }
-bool FAttributes::getUInt8(const char* name, uint8& value) const { return lowBits(*this, name, value); }
-bool FAttributes::getInt16(const char* name, int16& value) const { return lowBits(*this, name, value); }
-bool FAttributes::getUInt16(const char* name, uint16& value) const { return lowBits(*this, name, value); }
-bool FAttributes::getInt(const char* name, int32& value) const { return lowBits(*this, name, value); }
-bool FAttributes::getInt32(const char* name, int32& value) const { return lowBits(*this, name, value); }
-bool FAttributes::getUInt32(const char* name, uint32& value) const { return lowBits(*this, name, value); }
-bool FAttributes::getUInt(const char* name, uint32& value) const { return lowBits(*this, name, value); }
+bool FAttributes::getInt8(const char* name, int8& value) const {
+  return lowBits(*this, name, value);
+}
+bool FAttributes::getUInt8(const char* name, uint8& value) const {
+  return lowBits(*this, name, value);
+}
+bool FAttributes::getInt16(const char* name, int16& value) const {
+  return lowBits(*this, name, value);
+}
+bool FAttributes::getUInt16(const char* name, uint16& value) const {
+  return lowBits(*this, name, value);
+}
+bool FAttributes::getInt(const char* name, int32& value) const {
+  return lowBits(*this, name, value);
+}
+bool FAttributes::getInt32(const char* name, int32& value) const {
+  return lowBits(*this, name, value);
+}
+bool FAttributes::getUInt32(const char* name, uint32& value) const {
+  return lowBits(*this, name, value);
+}
+bool FAttributes::getUInt(const char* name, uint32& value) const {
+  return lowBits(*this, name, value);
+}
 
 bool FAttributes::getBool(const char* name, bool& value) const {
   int64 v = 0;
@@ -191,21 +208,16 @@ bool FAttributes::getDouble(const char* name, double& value) const {
   FStringIDAttribute* entry = entries_.find(name);
   if (!entry) return false;
   switch (entry->getKind()) {
-  case FAttributeValue::kFloat:
-    value = entry->getFloat();
-    return true;
-  case FAttributeValue::kInteger:
-    value = static_cast<double>(entry->getInt());
-    return true;
-  case FAttributeValue::kText: {
-    const char* text = entry->getString();
-    double d = 0;
-    if (!text || std::sscanf(text, "%lf", &d) != 1) return false;
-    value = d;
-    return true;
-  }
-  default:
-    return false;
+    case FAttributeValue::kFloat: value = entry->getFloat(); return true;
+    case FAttributeValue::kInteger: value = static_cast<double>(entry->getInt()); return true;
+    case FAttributeValue::kText: {
+      const char* text = entry->getString();
+      double d = 0;
+      if (!text || std::sscanf(text, "%lf", &d) != 1) return false;
+      value = d;
+      return true;
+    }
+    default: return false;
   }
 }
 
@@ -257,7 +269,8 @@ int32 FAttributes::getBinarySize(const char* name) { return binarySize(name); }
 
 // An object read from an XML archive is made from its placeholder when first asked for.
 static CmObject* resolved(CmObject* object) {
-  if (object && object->isTypeOf("FXmlObject")) return static_cast<FXmlObject*>(object)->getObject();
+  if (object && object->isTypeOf("FXmlObject"))
+    return static_cast<FXmlObject*>(object)->getObject();
   return object;
 }
 
@@ -270,7 +283,8 @@ CmObject* FAttributes::getObject(const char* name, const char* className) const 
 
 FAttributes* FAttributes::getXmlAttributes(const char* name) const {
   CmObject* object = entryObject(entries_.find(name));
-  if (object && object->isTypeOf("FXmlObject")) return static_cast<FXmlObject*>(object)->getAttributes();
+  if (object && object->isTypeOf("FXmlObject"))
+    return static_cast<FXmlObject*>(object)->getAttributes();
   return nullptr;
 }
 
@@ -298,7 +312,8 @@ namespace {
 // The list of the class stored under the name, made (owned) when the name is free or
 // holds something else.
 template <typename ListType, typename... Args>
-ListType* ensureList(FAttributeList& entries, const char* name, const char* className, Args... args) {
+ListType* ensureList(FAttributeList& entries, const char* name, const char* className,
+                     Args... args) {
   CmObject* existing = entries.getObject(name, className);
   if (existing) return static_cast<ListType*>(existing);
   ListType* list = new (std::nothrow) ListType(args...);
@@ -493,16 +508,12 @@ bool carryCell(FAttributes& set, const char* name, const FAttributeValue& cell) 
   const uint16 flags = cell.getFlags();
   if ((flags & FAttributeValue::kMarkerA) || (flags & FAttributeValue::kPointer)) return false;
   switch (cell.getKind()) {
-  case FAttributeValue::kInteger:
-    return set.setInt(name, cell.getInt());
-  case FAttributeValue::kFloat:
-    return set.setDouble(name, cell.getFloat());
-  case FAttributeValue::kText:
-    return set.setString(name, cell.getString(), false);
-  case FAttributeValue::kObject:
-    return cell.getObject() && set.setObject(name, cell.getObject(), false);
-  default:
-    return false;
+    case FAttributeValue::kInteger: return set.setInt(name, cell.getInt());
+    case FAttributeValue::kFloat: return set.setDouble(name, cell.getFloat());
+    case FAttributeValue::kText: return set.setString(name, cell.getString(), false);
+    case FAttributeValue::kObject:
+      return cell.getObject() && set.setObject(name, cell.getObject(), false);
+    default: return false;
   }
 }
 
@@ -510,33 +521,27 @@ bool carryCell(FAttributes& set, const char* name, const FAttributeValue& cell) 
 // nested cell and owned by the target. False when nothing was stored.
 bool takeCell(FStringIDAttribute& from, FAttributeValue& to) {
   switch (from.getKind()) {
-  case FAttributeValue::kInteger:
-    to.setInt(from.getInt());
-    return true;
-  case FAttributeValue::kFloat:
-    to.setFloat(from.getFloat());
-    return true;
-  case FAttributeValue::kText:
-    to.setString(from.getString(), false);
-    return true;
-  case FAttributeValue::kObject: {
-    const bool counted = (from.getFlags() & (FAttributeValue::kShared | FAttributeValue::kOwned)) != 0;
-    CmObject* object = from.detachObject();
-    if (!object) return false;
-    // A plain pointer carries no reference to hand on.
-    if (!counted) object->addReference();
-    if (object->isTypeOf("FXmlObject")) {
-      CmObject* real = static_cast<FXmlObject*>(object)->getObject();
-      if (real) real->addReference();
-      object->dropReference();
-      object = real;
+    case FAttributeValue::kInteger: to.setInt(from.getInt()); return true;
+    case FAttributeValue::kFloat: to.setFloat(from.getFloat()); return true;
+    case FAttributeValue::kText: to.setString(from.getString(), false); return true;
+    case FAttributeValue::kObject: {
+      const bool counted =
+          (from.getFlags() & (FAttributeValue::kShared | FAttributeValue::kOwned)) != 0;
+      CmObject* object = from.detachObject();
       if (!object) return false;
+      // A plain pointer carries no reference to hand on.
+      if (!counted) object->addReference();
+      if (object->isTypeOf("FXmlObject")) {
+        CmObject* real = static_cast<FXmlObject*>(object)->getObject();
+        if (real) real->addReference();
+        object->dropReference();
+        object = real;
+        if (!object) return false;
+      }
+      if (to.setObject(object, FAttributeValue::kOwned) == 0) object->dropReference();
+      return true;
     }
-    if (to.setObject(object, FAttributeValue::kOwned) == 0) object->dropReference();
-    return true;
-  }
-  default:
-    return false;
+    default: return false;
   }
 }
 
@@ -547,7 +552,8 @@ void idName(uint32 id, char out[5]) {
 
 uint32 idFromName(const char* name) {
   uint32 id = 0;
-  for (int i = 0; i < 4 && name[i]; ++i) id |= static_cast<uint32>(static_cast<uint8>(name[i])) << (8 * i);
+  for (int i = 0; i < 4 && name[i]; ++i)
+    id |= static_cast<uint32>(static_cast<uint8>(name[i])) << (8 * i);
   return id;
 }
 } // namespace
@@ -624,7 +630,8 @@ bool FAttributes::loadAdditionalIDs(CmContainer& target, const char* name) {
     takeCell(*from, *to);
     if (made && !target.add(to)) to->dropReference();
     // A container that does not own its cells would leave the new one unreleased.
-    else if (made && target.getOwnership() == CmContainer::kSharing) to->dropReference();
+    else if (made && target.getOwnership() == CmContainer::kSharing)
+      to->dropReference();
   }
   remove(key);
   return true;
@@ -635,69 +642,61 @@ bool FAttributes::loadAdditionalIDs(CmContainer& target, const char* name) {
 tresult FAttributes::set(const char* name, FTaggedValue* value) {
   if (!value) return kResultFalse;
   switch (value->getType() & 0x0F) {
-  case FTaggedValue::kInteger:
-    setInt(name, value->getInt());
-    return kResultOk;
-  case FTaggedValue::kFloat:
-    setDouble(name, value->getFloat());
-    return kResultOk;
-  case FTaggedValue::kText:
-    setString(name, value->getText(), true);
-    return kResultOk;
-  case FTaggedValue::kInterface: {
-    FUnknown* unknown = value->getInterface();
-    if (!unknown) return kResultFalse;
-    if (CmObject* object = CmObjectFromUnknown(unknown, "CmObject")) {
-      const bool owned = (value->getType() & FTaggedValue::kOwned) != 0;
-      setOptionalObject(name, object, owned);
-      if (owned) value->disown(); // the reference has moved into the set
+    case FTaggedValue::kInteger: setInt(name, value->getInt()); return kResultOk;
+    case FTaggedValue::kFloat: setDouble(name, value->getFloat()); return kResultOk;
+    case FTaggedValue::kText: setString(name, value->getText(), true); return kResultOk;
+    case FTaggedValue::kInterface: {
+      FUnknown* unknown = value->getInterface();
+      if (!unknown) return kResultFalse;
+      if (CmObject* object = CmObjectFromUnknown(unknown, "CmObject")) {
+        const bool owned = (value->getType() & FTaggedValue::kOwned) != 0;
+        setOptionalObject(name, object, owned);
+        if (owned) value->disown(); // the reference has moved into the set
+        return kResultOk;
+      }
+      unknown->addRef(); // the wrapper takes over one reference of its own
+      CmDelegatingUnknown* wrapper = new (std::nothrow) CmDelegatingUnknown(unknown, nullptr);
+      if (!wrapper) {
+        unknown->release();
+        return kResultFalse;
+      }
+      setObject(name, wrapper, true);
       return kResultOk;
     }
-    unknown->addRef(); // the wrapper takes over one reference of its own
-    CmDelegatingUnknown* wrapper = new (std::nothrow) CmDelegatingUnknown(unknown, nullptr);
-    if (!wrapper) {
-      unknown->release();
-      return kResultFalse;
-    }
-    setObject(name, wrapper, true);
-    return kResultOk;
-  }
-  default:
-    return kResultFalse;
+    default: return kResultFalse;
   }
 }
 
 tresult FAttributes::queue(const char* name, FTaggedValue* value) {
   if (!value) return kResultFalse;
   switch (value->getType() & 0x0F) {
-  case FTaggedValue::kInteger:
-    return setIntList(name, value->getInt()) ? kResultOk : kResultFalse;
-  case FTaggedValue::kFloat:
-    return setFloatList(name, value->getFloat()) ? kResultOk : kResultFalse;
-  case FTaggedValue::kText:
-    return setStringList(name, value->getText(), true) ? kResultOk : kResultFalse;
-  case FTaggedValue::kInterface: {
-    FUnknown* unknown = value->getInterface();
-    if (!unknown) return kResultFalse;
-    CmObject* object = CmObjectFromUnknown(unknown, "CmObject");
-    if (!object) return kResultFalse;
-    // The list ends up with one reference: the record's when it owned one, else its own.
-    const bool owned = (value->getType() & FTaggedValue::kOwned) != 0;
-    bool stored = false;
-    if (object->isTypeOf("FAttributes")) {
-      object->addReference(); // taken over by the sub-list (dropped again on failure)
-      stored = appendSubAttributes(name, static_cast<FAttributes*>(object));
-    } else {
-      stored = appendToObjectList(name, object, false);
+    case FTaggedValue::kInteger:
+      return setIntList(name, value->getInt()) ? kResultOk : kResultFalse;
+    case FTaggedValue::kFloat:
+      return setFloatList(name, value->getFloat()) ? kResultOk : kResultFalse;
+    case FTaggedValue::kText:
+      return setStringList(name, value->getText(), true) ? kResultOk : kResultFalse;
+    case FTaggedValue::kInterface: {
+      FUnknown* unknown = value->getInterface();
+      if (!unknown) return kResultFalse;
+      CmObject* object = CmObjectFromUnknown(unknown, "CmObject");
+      if (!object) return kResultFalse;
+      // The list ends up with one reference: the record's when it owned one, else its own.
+      const bool owned = (value->getType() & FTaggedValue::kOwned) != 0;
+      bool stored = false;
+      if (object->isTypeOf("FAttributes")) {
+        object->addReference(); // taken over by the sub-list (dropped again on failure)
+        stored = appendSubAttributes(name, static_cast<FAttributes*>(object));
+      } else {
+        stored = appendToObjectList(name, object, false);
+      }
+      if (stored && owned) {
+        value->disown();
+        object->dropReference();
+      }
+      return stored ? kResultOk : kResultFalse;
     }
-    if (stored && owned) {
-      value->disown();
-      object->dropReference();
-    }
-    return stored ? kResultOk : kResultFalse;
-  }
-  default:
-    return kResultFalse;
+    default: return kResultFalse;
   }
 }
 
@@ -711,21 +710,14 @@ tresult FAttributes::get(const char* name, FTaggedValue* value) {
   FStringIDAttribute* entry = entries_.find(name);
   if (!entry || !value) return kResultFalse;
   switch (entry->getKind()) {
-  case FAttributeValue::kInteger:
-    value->setInt(entry->getInt());
-    return kResultOk;
-  case FAttributeValue::kFloat:
-    value->setFloat(entry->getFloat());
-    return kResultOk;
-  case FAttributeValue::kText:
-    value->setText(entry->getString());
-    return kResultOk;
-  case FAttributeValue::kObject:
-    if (!entry->getObject()) return kResultFalse;
-    value->setInterface(entry->getObject());
-    return kResultOk;
-  default:
-    return kResultFalse;
+    case FAttributeValue::kInteger: value->setInt(entry->getInt()); return kResultOk;
+    case FAttributeValue::kFloat: value->setFloat(entry->getFloat()); return kResultOk;
+    case FAttributeValue::kText: value->setText(entry->getString()); return kResultOk;
+    case FAttributeValue::kObject:
+      if (!entry->getObject()) return kResultFalse;
+      value->setInterface(entry->getObject());
+      return kResultOk;
+    default: return kResultFalse;
   }
 }
 
@@ -778,7 +770,9 @@ tresult FAttributes::unqueue(const char* name, FTaggedValue* value) {
 
 int32 FAttributes::getQueueCount(const char* name) { return getListCount(name); }
 
-tresult FAttributes::rewind(const char* name) { return rewindList(name) ? kResultOk : kResultFalse; }
+tresult FAttributes::rewind(const char* name) {
+  return rewindList(name) ? kResultOk : kResultFalse;
+}
 
 tresult FAttributes::getBinary(const char* name, void* buffer, uint32 length) {
   if (length > 0x7FFFFFFFu) return kResultFalse;

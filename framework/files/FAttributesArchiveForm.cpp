@@ -72,7 +72,8 @@ bool binaryOf(const CmObject* object, const char*& data, int64& size) {
 
 // An object read from an XML archive is written as the object it stands for.
 const CmObject* realObject(CmObject* object) {
-  if (object && object->isTypeOf("FXmlObject")) return static_cast<FXmlObject*>(object)->getObject();
+  if (object && object->isTypeOf("FXmlObject"))
+    return static_cast<FXmlObject*>(object)->getObject();
   return object;
 }
 
@@ -81,14 +82,11 @@ const CmObject* realObject(CmObject* object) {
 bool isWritable(const FStringIDAttribute* entry) {
   if (!entry) return false;
   switch (entry->getKind()) {
-  case FAttributeValue::kInteger:
-  case FAttributeValue::kFloat:
-  case FAttributeValue::kText:
-    return true;
-  case FAttributeValue::kObject:
-    return realObject(entry->getObject()) != nullptr;
-  default:
-    return false;
+    case FAttributeValue::kInteger:
+    case FAttributeValue::kFloat:
+    case FAttributeValue::kText: return true;
+    case FAttributeValue::kObject: return realObject(entry->getObject()) != nullptr;
+    default: return false;
   }
 }
 
@@ -145,7 +143,8 @@ void writeObjectPayload(FArchive& archive, const CmObject* object) {
   } else if (object->isA("FAttributes")) {
     s.writeInt16u(kNestedSet);
     static_cast<const FAttributes*>(object)->write(archive);
-  } else if (object->isA("CmBuffer") || object->isA("FAttrBuffer") || object->isA("FMemoryStream")) {
+  } else if (object->isA("CmBuffer") || object->isA("FAttrBuffer") ||
+             object->isA("FMemoryStream")) {
     const char* data = nullptr;
     int64 size = 0;
     binaryOf(object, data, size);
@@ -186,22 +185,16 @@ bool FAttributes::write(FArchive& archive) const {
     const uint16 kind = entry->getKind();
     stream->writeInt16u(kind);
     switch (kind) {
-    case FAttributeValue::kInteger:
-      stream->writeInt64(entry->getInt());
-      break;
-    case FAttributeValue::kFloat:
-      stream->writeDouble(entry->getFloat());
-      break;
-    case FAttributeValue::kText: {
-      const char* text = entry->getString();
-      const size_t length = text ? std::strlen(text) : 0;
-      stream->writeInt32(static_cast<int32>(length));
-      if (length > 0) stream->write(text, static_cast<int64>(length));
-      break;
-    }
-    default:
-      writeObjectPayload(archive, realObject(entry->getObject()));
-      break;
+      case FAttributeValue::kInteger: stream->writeInt64(entry->getInt()); break;
+      case FAttributeValue::kFloat: stream->writeDouble(entry->getFloat()); break;
+      case FAttributeValue::kText: {
+        const char* text = entry->getString();
+        const size_t length = text ? std::strlen(text) : 0;
+        stream->writeInt32(static_cast<int32>(length));
+        if (length > 0) stream->write(text, static_cast<int64>(length));
+        break;
+      }
+      default: writeObjectPayload(archive, realObject(entry->getObject())); break;
     }
   }
   return true;
@@ -221,34 +214,33 @@ bool FAttributes::readAt(FArchive& archive, int32 depth) {
     uint16 kind = 0;
     if (!readName(*stream, name) || !stream->readInt16u(kind)) return false;
     switch (kind) {
-    case FAttributeValue::kInteger: {
-      int64 value = 0;
-      if (!stream->readInt64(value)) return false;
-      setInt(name.text(), value);
-      break;
-    }
-    case FAttributeValue::kFloat: {
-      double value = 0;
-      if (!stream->readDouble(value)) return false;
-      setDouble(name.text(), value);
-      break;
-    }
-    case FAttributeValue::kText: {
-      int32 n = 0;
-      if (!stream->readInt32(n)) return false;
-      if (n > kMaxTextLength) return false;
-      if (n < 1) break;
-      char* text = readTextBlock(*stream, n);
-      if (!text) return false;
-      setString(name.text(), text, true);
-      std::free(text);
-      break;
-    }
-    case FAttributeValue::kObject:
-      if (!readObjectEntry(archive, name, depth)) return false;
-      break;
-    default:
-      return false;
+      case FAttributeValue::kInteger: {
+        int64 value = 0;
+        if (!stream->readInt64(value)) return false;
+        setInt(name.text(), value);
+        break;
+      }
+      case FAttributeValue::kFloat: {
+        double value = 0;
+        if (!stream->readDouble(value)) return false;
+        setDouble(name.text(), value);
+        break;
+      }
+      case FAttributeValue::kText: {
+        int32 n = 0;
+        if (!stream->readInt32(n)) return false;
+        if (n > kMaxTextLength) return false;
+        if (n < 1) break;
+        char* text = readTextBlock(*stream, n);
+        if (!text) return false;
+        setString(name.text(), text, true);
+        std::free(text);
+        break;
+      }
+      case FAttributeValue::kObject:
+        if (!readObjectEntry(archive, name, depth)) return false;
+        break;
+      default: return false;
     }
   }
   return true;
@@ -272,160 +264,159 @@ bool FAttributes::readObjectEntry(FArchive& archive, const FString& name, int32 
   if (!s.readInt16u(subKind)) return false;
   int32 count = 0;
   switch (subKind) {
-  case kObjectList: {
-    if (!s.readInt32(count) || !fits(s, count, 8)) return false;
-    FObjectList* list = new (std::nothrow) FObjectList(true);
-    if (!list) return false;
-    bool ok = true;
-    for (int32 i = 0; i < count && ok; ++i) {
-      FString className;
-      FAttributes* set = new (std::nothrow) FAttributes;
-      ok = set && readName(s, className) && set->readAt(archive, depth + 1);
-      if (ok) {
-        CmObject* object = newObjectOf(className);
-        if (object && object->loadAttributes(*set)) {
-          if (!list->add(object)) object->dropReference();
-        } else if (object) {
-          object->dropReference();
+    case kObjectList: {
+      if (!s.readInt32(count) || !fits(s, count, 8)) return false;
+      FObjectList* list = new (std::nothrow) FObjectList(true);
+      if (!list) return false;
+      bool ok = true;
+      for (int32 i = 0; i < count && ok; ++i) {
+        FString className;
+        FAttributes* set = new (std::nothrow) FAttributes;
+        ok = set && readName(s, className) && set->readAt(archive, depth + 1);
+        if (ok) {
+          CmObject* object = newObjectOf(className);
+          if (object && object->loadAttributes(*set)) {
+            if (!list->add(object)) object->dropReference();
+          } else if (object) {
+            object->dropReference();
+          }
         }
-      }
-      if (set) set->dropReference();
-    }
-    if (!ok) {
-      list->dropReference();
-      return false;
-    }
-    return setObject(name.text(), list, true);
-  }
-  case kOldObjectList: {
-    if (!s.readInt32(count) || !fits(s, count, 1)) return false;
-    FObjectList* list = new (std::nothrow) FObjectList(true);
-    if (!list) return false;
-    for (int32 i = 0; i < count; ++i) {
-      CmObject* object = archive.readObjectToKeep(nullptr);
-      if (object) {
-        if (!list->add(object)) object->dropReference();
-        continue;
-      }
-      const int32 status = archive.getStatus();
-      if (status == FArchive::kObjectReadFailed || status == FArchive::kStreamError) {
-        archive.setStatus(FArchive::kNoError);
-        continue;
-      }
-      list->dropReference();
-      return false;
-    }
-    return setObject(name.text(), list, true);
-  }
-  case kIntList: {
-    if (!s.readInt32(count) || !fits(s, count, 8)) return false;
-    for (int32 i = 0; i < count; ++i) {
-      int64 value = 0;
-      if (!s.readInt64(value)) return false;
-      setIntList(name.text(), value);
-    }
-    return true;
-  }
-  case kFloatList: {
-    if (!s.readInt32(count) || !fits(s, count, 8)) return false;
-    for (int32 i = 0; i < count; ++i) {
-      double value = 0;
-      if (!s.readDouble(value)) return false;
-      setFloatList(name.text(), value);
-    }
-    return true;
-  }
-  case kStringList: {
-    if (!s.readInt32(count) || !fits(s, count, 4)) return false;
-    FStringList* list = new (std::nothrow) FStringList(true);
-    if (!list) return false;
-    for (int32 i = 0; i < count; ++i) {
-      int32 n = 0;
-      bool ok = s.readInt32(n) && n <= FStream::kMaxCountedStringSize;
-      char* text = nullptr;
-      if (ok && n >= 1) {
-        text = readTextBlock(s, n);
-        ok = text != nullptr;
+        if (set) set->dropReference();
       }
       if (!ok) {
         list->dropReference();
         return false;
       }
-      if (text) {
-        text[n - 1] = '\0';
-        list->add(text);
-        std::free(text);
-      }
+      return setObject(name.text(), list, true);
     }
-    return setObject(name.text(), list, true);
-  }
-  case kSubList: {
-    if (!s.readInt32(count) || !fits(s, count, 4)) return false;
-    FSubList* list = new (std::nothrow) FSubList;
-    if (!list) return false;
-    for (int32 i = 0; i < count; ++i) {
-      FAttributes* set = new (std::nothrow) FAttributes;
-      if (!set || !set->readAt(archive, depth + 1)) {
-        if (set) set->dropReference();
+    case kOldObjectList: {
+      if (!s.readInt32(count) || !fits(s, count, 1)) return false;
+      FObjectList* list = new (std::nothrow) FObjectList(true);
+      if (!list) return false;
+      for (int32 i = 0; i < count; ++i) {
+        CmObject* object = archive.readObjectToKeep(nullptr);
+        if (object) {
+          if (!list->add(object)) object->dropReference();
+          continue;
+        }
+        const int32 status = archive.getStatus();
+        if (status == FArchive::kObjectReadFailed || status == FArchive::kStreamError) {
+          archive.setStatus(FArchive::kNoError);
+          continue;
+        }
         list->dropReference();
         return false;
       }
-      if (!list->add(set)) set->dropReference();
+      return setObject(name.text(), list, true);
     }
-    return setObject(name.text(), list, true);
-  }
-  case kNestedSet: {
-    FAttributes* set = new (std::nothrow) FAttributes;
-    if (!set) return false;
-    // A nested set that fails leaves the stream where no entry starts.
-    bool ok = set->readAt(archive, depth + 1);
-    setObject(name.text(), set, true);
-    return ok;
-  }
-  case kBinary: {
-    int32 size = 0;
-    if (!s.readInt32(size) || !fits(s, size, 1)) return false;
-    FMemoryStream* block = new (std::nothrow) FMemoryStream;
-    if (!block) return false;
-    char piece[1024];
-    int32 left = size;
-    while (left > 0) {
-      int32 n = left < 1024 ? left : 1024;
-      if (s.read(piece, n) != n || block->write(piece, n) != n) {
-        block->dropReference();
+    case kIntList: {
+      if (!s.readInt32(count) || !fits(s, count, 8)) return false;
+      for (int32 i = 0; i < count; ++i) {
+        int64 value = 0;
+        if (!s.readInt64(value)) return false;
+        setIntList(name.text(), value);
+      }
+      return true;
+    }
+    case kFloatList: {
+      if (!s.readInt32(count) || !fits(s, count, 8)) return false;
+      for (int32 i = 0; i < count; ++i) {
+        double value = 0;
+        if (!s.readDouble(value)) return false;
+        setFloatList(name.text(), value);
+      }
+      return true;
+    }
+    case kStringList: {
+      if (!s.readInt32(count) || !fits(s, count, 4)) return false;
+      FStringList* list = new (std::nothrow) FStringList(true);
+      if (!list) return false;
+      for (int32 i = 0; i < count; ++i) {
+        int32 n = 0;
+        bool ok = s.readInt32(n) && n <= FStream::kMaxCountedStringSize;
+        char* text = nullptr;
+        if (ok && n >= 1) {
+          text = readTextBlock(s, n);
+          ok = text != nullptr;
+        }
+        if (!ok) {
+          list->dropReference();
+          return false;
+        }
+        if (text) {
+          text[n - 1] = '\0';
+          list->add(text);
+          std::free(text);
+        }
+      }
+      return setObject(name.text(), list, true);
+    }
+    case kSubList: {
+      if (!s.readInt32(count) || !fits(s, count, 4)) return false;
+      FSubList* list = new (std::nothrow) FSubList;
+      if (!list) return false;
+      for (int32 i = 0; i < count; ++i) {
+        FAttributes* set = new (std::nothrow) FAttributes;
+        if (!set || !set->readAt(archive, depth + 1)) {
+          if (set) set->dropReference();
+          list->dropReference();
+          return false;
+        }
+        if (!list->add(set)) set->dropReference();
+      }
+      return setObject(name.text(), list, true);
+    }
+    case kNestedSet: {
+      FAttributes* set = new (std::nothrow) FAttributes;
+      if (!set) return false;
+      // A nested set that fails leaves the stream where no entry starts.
+      bool ok = set->readAt(archive, depth + 1);
+      setObject(name.text(), set, true);
+      return ok;
+    }
+    case kBinary: {
+      int32 size = 0;
+      if (!s.readInt32(size) || !fits(s, size, 1)) return false;
+      FMemoryStream* block = new (std::nothrow) FMemoryStream;
+      if (!block) return false;
+      char piece[1024];
+      int32 left = size;
+      while (left > 0) {
+        int32 n = left < 1024 ? left : 1024;
+        if (s.read(piece, n) != n || block->write(piece, n) != n) {
+          block->dropReference();
+          return false;
+        }
+        left -= n;
+      }
+      block->rewind();
+      return setObject(name.text(), block, true);
+    }
+    case kOldObject: {
+      CmObject* object = archive.readObjectToKeep(nullptr);
+      if (object) return setObject(name.text(), object, true);
+      const int32 status = archive.getStatus();
+      if (status == FArchive::kObjectReadFailed || status == FArchive::kStreamError)
+        archive.setStatus(FArchive::kNoError);
+      return true;
+    }
+    case kStoredObject: {
+      FString className;
+      if (!readName(s, className)) return false;
+      FAttributes* set = new (std::nothrow) FAttributes;
+      if (!set) return false;
+      if (!set->readAt(archive, depth + 1)) {
+        set->dropReference();
         return false;
       }
-      left -= n;
-    }
-    block->rewind();
-    return setObject(name.text(), block, true);
-  }
-  case kOldObject: {
-    CmObject* object = archive.readObjectToKeep(nullptr);
-    if (object) return setObject(name.text(), object, true);
-    const int32 status = archive.getStatus();
-    if (status == FArchive::kObjectReadFailed || status == FArchive::kStreamError)
-      archive.setStatus(FArchive::kNoError);
-    return true;
-  }
-  case kStoredObject: {
-    FString className;
-    if (!readName(s, className)) return false;
-    FAttributes* set = new (std::nothrow) FAttributes;
-    if (!set) return false;
-    if (!set->readAt(archive, depth + 1)) {
+      CmObject* object = newObjectOf(className);
+      if (object && object->loadAttributes(*set))
+        setObject(name.text(), object, true);
+      else if (object)
+        object->dropReference();
       set->dropReference();
-      return false;
+      return true;
     }
-    CmObject* object = newObjectOf(className);
-    if (object && object->loadAttributes(*set))
-      setObject(name.text(), object, true);
-    else if (object)
-      object->dropReference();
-    set->dropReference();
-    return true;
-  }
-  default:
-    return false;
+    default: return false;
   }
 }

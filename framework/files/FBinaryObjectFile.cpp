@@ -52,7 +52,8 @@ bool LoadObjectFromBinaryFile(const char* pathText, CmObject* object) {
   if (!pathText || !*pathText || !object) return false;
   const FString name = binaryFileName(pathText);
   auto* stream = new FFileStream(FFileStream::kRead);
-  bool ok = openIn(FNPath::kUserDataFolder, name, *stream) || openIn(FNPath::kProgramFolder, name, *stream);
+  bool ok = openIn(FNPath::kUserDataFolder, name, *stream) ||
+            openIn(FNPath::kProgramFolder, name, *stream);
   if (ok) {
     FNewArchive archive(stream, false);
     ok = object->readFrom(archive);

@@ -9,7 +9,8 @@ CmObject* newBlockStreamReader() { return new (std::nothrow) FBlockStreamReader(
 
 CM_DEFINE_CLASS(FBlockStreamReader, FStream, newBlockStreamReader, 0)
 
-FBlockStreamReader::FBlockStreamReader(FStream* inner, uint32 blockSize) : inner_(inner), blockSize_(blockSize) {
+FBlockStreamReader::FBlockStreamReader(FStream* inner, uint32 blockSize)
+    : inner_(inner), blockSize_(blockSize) {
   if (inner_) {
     inner_->addRef();
     setByteOrder(inner_->getByteOrder());

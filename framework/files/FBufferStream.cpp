@@ -56,16 +56,16 @@ int64 FBufferStream::seek(int64 p, int32 mode) {
   const int64 end = buffer_->getSize();
   int64 target = -1;
   switch (mode) {
-  case 0: target = p; break;
-  case 1:
-    if (p > kMaxBufferSize || p < -kMaxBufferSize) return -1;
-    target = fill + p;
-    break;
-  case 2:
-    if (p > kMaxBufferSize || p < 0) return -1; // the allocated end cannot be passed
-    target = end - p;
-    break;
-  default: return -1;
+    case 0: target = p; break;
+    case 1:
+      if (p > kMaxBufferSize || p < -kMaxBufferSize) return -1;
+      target = fill + p;
+      break;
+    case 2:
+      if (p > kMaxBufferSize || p < 0) return -1; // the allocated end cannot be passed
+      target = end - p;
+      break;
+    default: return -1;
   }
   if (target < 0 || target > kMaxBufferSize) return -1;
   if (mode != 2 && !growTo(target)) return -1;

@@ -6,12 +6,15 @@
 #include <new>
 
 namespace {
-CmObject* newBufferedStream() { return new (std::nothrow) FBufferedStream(nullptr, 0, false, nullptr); }
+CmObject* newBufferedStream() {
+  return new (std::nothrow) FBufferedStream(nullptr, 0, false, nullptr);
+}
 } // namespace
 
 CM_DEFINE_CLASS(FBufferedStream, FStream, newBufferedStream, 0)
 
-FBufferedStream::FBufferedStream(FStream* inner, uint32 blockSize, bool writeBehind, FBufferPool* pool)
+FBufferedStream::FBufferedStream(FStream* inner, uint32 blockSize, bool writeBehind,
+                                 FBufferPool* pool)
     : blockSize_(blockSize), writeBehind_(writeBehind), pool_(pool) {
   if (blockSize_ > 0) {
     if (pool_)
@@ -25,7 +28,10 @@ FBufferedStream::FBufferedStream(FStream* inner, uint32 blockSize, bool writeBeh
 
 // A copy has a block of its own and holds its own reference to the inner stream.
 FBufferedStream::FBufferedStream(const FBufferedStream& other)
-    : FStream(other), blockSize_(other.blockSize_), writeBehind_(other.writeBehind_), pool_(other.pool_) {
+    : FStream(other),
+      blockSize_(other.blockSize_),
+      writeBehind_(other.writeBehind_),
+      pool_(other.pool_) {
   if (blockSize_ > 0) {
     block_.setSize(blockSize_);
     if (block_.getSize() < blockSize_) blockSize_ = 0;
@@ -36,8 +42,7 @@ FBufferedStream::FBufferedStream(const FBufferedStream& other)
 
 FBufferedStream::~FBufferedStream() {
   if (inner_) inner_->release();
-  if (pool_)
-    pool_->release(block_);
+  if (pool_) pool_->release(block_);
 }
 
 CmObject* FBufferedStream::clone() const { return new (std::nothrow) FBufferedStream(*this); }
@@ -60,7 +65,8 @@ void FBufferedStream::setStream(FStream* inner) {
 
 bool FBufferedStream::useBlockForRead(int64 n) const {
   if (blockSize_ == 0) return false;
-  if (inner_->isA("FFileStream") && static_cast<FFileStream*>(inner_)->getSectorSize() > 1) return true;
+  if (inner_->isA("FFileStream") && static_cast<FFileStream*>(inner_)->getSectorSize() > 1)
+    return true;
   return n <= static_cast<int64>(blockSize_) && !writeBehind_;
 }
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 namespace {
-CmObject* newCompressionStream() { return new (std::nothrow) FCompressionStream(nullptr, static_cast<FCompressionEngine*>(nullptr)); }
+CmObject* newCompressionStream() {
+  return new (std::nothrow) FCompressionStream(nullptr, static_cast<FCompressionEngine*>(nullptr));
+}
 
 FCompressionEngine* asEngine(CmObject* object) {
   if (!object) return nullptr;
@@ -34,7 +36,10 @@ FCompressionStream::FCompressionStream(FStream* inner, FCompressionEngine* engin
 }
 
 FCompressionStream::FCompressionStream(const FCompressionStream& other)
-    : FStream(other), inner_(other.inner_), engine_(other.engine_), expectedSize_(other.expectedSize_) {
+    : FStream(other),
+      inner_(other.inner_),
+      engine_(other.engine_),
+      expectedSize_(other.expectedSize_) {
   if (engine_) engine_->addRef();
 }
 
@@ -119,7 +124,8 @@ void FCompressionStream::skipTo(int64 target) {
   char dropped[512];
   while (position_ < target) {
     const int64 left = target - position_;
-    const int64 n = left < static_cast<int64>(sizeof dropped) ? left : static_cast<int64>(sizeof dropped);
+    const int64 n =
+        left < static_cast<int64>(sizeof dropped) ? left : static_cast<int64>(sizeof dropped);
     if (read(dropped, n) <= 0) break;
   }
 }
@@ -157,7 +163,8 @@ void FCompressionStream::rewind() {
 
 bool FCompressionStream::isValid() const { return !(decoder_ && decoder_->hasError()); }
 
-float FCompressionStream::estimateRatio(FStream& source, FCompressionEngine* engine, float quality) {
+float FCompressionStream::estimateRatio(FStream& source, FCompressionEngine* engine,
+                                        float quality) {
   FStreamCounter* counter = new (std::nothrow) FStreamCounter;
   if (!counter) return 1.0f;
   FCompressionStream* stream = new (std::nothrow) FCompressionStream(counter, engine);
@@ -181,7 +188,8 @@ float FCompressionStream::estimateRatio(FStream& source, FCompressionEngine* eng
   return static_cast<float>(static_cast<double>(encoded) / static_cast<double>(readTotal));
 }
 
-bool FCompressionStream::encodeStream(FStream& source, FStream& target, FCompressionEngine* engine, float quality) {
+bool FCompressionStream::encodeStream(FStream& source, FStream& target, FCompressionEngine* engine,
+                                      float quality) {
   FCompressionStream* stream = new (std::nothrow) FCompressionStream(&target, engine);
   if (!stream) return false;
   bool ok = stream->openForWriting(quality);
@@ -200,7 +208,8 @@ bool FCompressionStream::encodeStream(FStream& source, FStream& target, FCompres
   return ok;
 }
 
-bool FCompressionStream::decodeStream(FStream& source, FStream& target, FCompressionEngine* engine) {
+bool FCompressionStream::decodeStream(FStream& source, FStream& target,
+                                      FCompressionEngine* engine) {
   FCompressionStream* stream = new (std::nothrow) FCompressionStream(&source, engine);
   if (!stream) return false;
   bool ok = stream->openForReading(-1);

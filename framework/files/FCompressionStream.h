@@ -51,7 +51,8 @@ public:
   // Encoded size of up to the first 8192 source bytes divided by the bytes read; 1.0 when
   // nothing could be read or encoded.
   static float estimateRatio(FStream& source, FCompressionEngine* engine, float quality);
-  static bool encodeStream(FStream& source, FStream& target, FCompressionEngine* engine, float quality);
+  static bool encodeStream(FStream& source, FStream& target, FCompressionEngine* engine,
+                           float quality);
   // False also when the encoded data is damaged or cut short.
   static bool decodeStream(FStream& source, FStream& target, FCompressionEngine* engine);
 

@@ -27,9 +27,12 @@ CM_DEFINE_CLASS(FEncryptionKey, CmObject, newKey, 0)
 
 FEncryptionKey::FEncryptionKey() { bytes_.setDelta(1); }
 
-FEncryptionKey::FEncryptionKey(const void* bytes, int32 length) : FEncryptionKey() { setBytes(bytes, length); }
+FEncryptionKey::FEncryptionKey(const void* bytes, int32 length) : FEncryptionKey() {
+  setBytes(bytes, length);
+}
 
-FEncryptionKey::FEncryptionKey(const FEncryptionKey& other) : CmObject(other), bytes_(other.bytes_) {}
+FEncryptionKey::FEncryptionKey(const FEncryptionKey& other)
+    : CmObject(other), bytes_(other.bytes_) {}
 
 CmObject* FEncryptionKey::clone() const { return new (std::nothrow) FEncryptionKey(*this); }
 
@@ -37,7 +40,8 @@ bool FEncryptionKey::isEqual(const CmObject* other) const {
   if (!other || !other->isTypeOf("FEncryptionKey")) return CmObject::isEqual(other);
   const auto* key = static_cast<const FEncryptionKey*>(other);
   return key->getLength() == getLength() &&
-         (getLength() == 0 || std::memcmp(key->getData(), getData(), static_cast<size_t>(getLength())) == 0);
+         (getLength() == 0 ||
+          std::memcmp(key->getData(), getData(), static_cast<size_t>(getLength())) == 0);
 }
 
 void FEncryptionKey::setBytes(const void* bytes, int32 length) {
@@ -123,7 +127,8 @@ int32 FEncryptionKeyList::loadFolder(FPath* folder) {
     if (extension.isEmpty() || !probe.matches(gFileTypeKeyFile)) continue;
     FString name;
     entry->getNameWithoutExtension(name);
-    FStream* stream = gFileSystem->openStream(entry, FFileSystem::kRead | FFileSystem::kShareRead, nullptr);
+    FStream* stream =
+        gFileSystem->openStream(entry, FFileSystem::kRead | FFileSystem::kShareRead, nullptr);
     if (!stream) continue;
     const int64 size = gFileSystem->getStreamSize(stream);
     if (size > 0 && size <= FEncryptionKey::kMaxStoredKey) {
@@ -143,8 +148,10 @@ int32 FEncryptionKeyList::loadRegistry() {
   const FPath keyPath(keyText.text(), FPath::kFolder);
   std::vector<char> buffer(FEncryptionKey::kMaxStoredKey);
   FPath value;
-  for (int32 index = 0; gRegistry.enumerate(value, FRegistry::kLocalMachine, keyPath, index, true); ++index) {
-    const int32 got = gRegistry.readBinary(FRegistry::kLocalMachine, value, buffer.data(), FEncryptionKey::kMaxStoredKey);
+  for (int32 index = 0; gRegistry.enumerate(value, FRegistry::kLocalMachine, keyPath, index, true);
+       ++index) {
+    const int32 got = gRegistry.readBinary(FRegistry::kLocalMachine, value, buffer.data(),
+                                           FEncryptionKey::kMaxStoredKey);
     if (got > 0) add(value.name().text(), FEncryptionKey(buffer.data(), got));
   }
   std::memset(buffer.data(), 0, buffer.size());

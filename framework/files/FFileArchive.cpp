@@ -20,7 +20,9 @@ constexpr int32 kMaxPathParts = 128;
 
 FFileSystem& nativeSystem() { return gFileSystem ? *gFileSystem : FNFileSystem::global(); }
 
-FNPath* asNative(FPath* path) { return path && path->isTypeOf("FNPath") ? static_cast<FNPath*>(path) : nullptr; }
+FNPath* asNative(FPath* path) {
+  return path && path->isTypeOf("FNPath") ? static_cast<FNPath*>(path) : nullptr;
+}
 
 CmObject* newArchive() { return new (std::nothrow) FFileArchive(static_cast<FPath*>(nullptr)); }
 CmObject* newIteratorObject() { return new (std::nothrow) FFileArchiveIterator(); }
@@ -53,7 +55,8 @@ CM_DEFINE_CLASS(FFileArchiveNode, CmILink, nullptr, 0)
 
 FFileArchiveNode::FFileArchiveNode() { children_.setOwnership(CmContainer::kOwning); }
 
-FFileArchiveNode::FFileArchiveNode(const FFileArchiveNode& other) : CmILink(), flags_(other.flags_) {
+FFileArchiveNode::FFileArchiveNode(const FFileArchiveNode& other)
+    : CmILink(), flags_(other.flags_) {
   children_.setOwnership(CmContainer::kOwning);
   setReplacement(other.replacement_);
 }
@@ -164,12 +167,13 @@ void FFileArchiveNode::dump(FConsole* console, int32 depth) const {
     text.printf("<%s>\n", name.isEmpty() ? "root" : name.text());
     line += text;
     console->write(line);
-    for (CmILink* l = children_.getHead(); l; l = l->next) static_cast<FFileArchiveNode*>(l)->dump(console, depth + 1);
+    for (CmILink* l = children_.getHead(); l; l = l->next)
+      static_cast<FFileArchiveNode*>(l)->dump(console, depth + 1);
     return;
   }
   FString text;
-  text.printf("\"%s\" size = %lld Bytes, offset = %lld\n", name.text(), static_cast<long long>(getSize()),
-              static_cast<long long>(getOffset()));
+  text.printf("\"%s\" size = %lld Bytes, offset = %lld\n", name.text(),
+              static_cast<long long>(getSize()), static_cast<long long>(getOffset()));
   line += text;
   console->write(line);
 }
@@ -251,7 +255,8 @@ bool FFileArchive::splitPath(const FPath& path, bool withName, std::vector<FStri
     FString part(p, n);
     part.trim();
     if (!part.isEmpty()) {
-      if (static_cast<int32>(parts.size()) >= kMaxPathParts || !IsSafeArchiveName(part.text())) return false;
+      if (static_cast<int32>(parts.size()) >= kMaxPathParts || !IsSafeArchiveName(part.text()))
+        return false;
       parts.push_back(part);
     }
     p += n;
@@ -424,7 +429,8 @@ FStream* FFileArchive::openStream(FPath* path, int32 mode, int32* error) {
   if ((mode & kWrite) && !node->hasFlag(FFileArchiveNode::kReplaced)) {
     FNPath* cache = getCacheFile(path, node);
     if (!cache) return nullptr;
-    const bool copied = CopyFileBetweenFileSystems(this, path, &native, cache, nullptr, true, error);
+    const bool copied =
+        CopyFileBetweenFileSystems(this, path, &native, cache, nullptr, true, error);
     if (!copied) {
       cache->release();
       return nullptr;
@@ -437,7 +443,8 @@ FStream* FFileArchive::openStream(FPath* path, int32 mode, int32* error) {
   if (node->hasFlag(FFileArchiveNode::kReplaced)) {
     FNPath* cache = getCacheFile(path, node);
     if (!cache) return nullptr;
-    FStream* stream = native.openStream(cache, node->getReplacement() ? (mode | kShareRead) : mode, error);
+    FStream* stream =
+        native.openStream(cache, node->getReplacement() ? (mode | kShareRead) : mode, error);
     cache->release();
     return stream;
   }
@@ -534,7 +541,8 @@ bool FFileArchive::extractFile(FPath* path, FPath* folder, IProgress* progress) 
   name.trim();
   if (!IsSafeArchiveName(name.text())) return false;
   FNPath file(name.text(), *target, FPath::kFile);
-  return CopyFileBetweenFileSystems(this, path, &FNFileSystem::global(), &file, progress, false, nullptr);
+  return CopyFileBetweenFileSystems(this, path, &FNFileSystem::global(), &file, progress, false,
+                                    nullptr);
 }
 
 bool FFileArchive::extractFolder(FPath* path, FPath* folder, IProgress* progress) {
@@ -578,7 +586,8 @@ bool FFileArchive::extractAll(FPath* folder, IProgress* progress) {
   return extractFolder(&root, folder, progress);
 }
 
-bool FFileArchive::extractNode(FFileArchiveNode* node, FNPath* folder, IProgress* progress, bool& cancel) {
+bool FFileArchive::extractNode(FFileArchiveNode* node, FNPath* folder, IProgress* progress,
+                               bool& cancel) {
   for (CmILink* l = node->getChildren().getHead(); l; l = l->next) {
     if (cancel) return true;
     auto* child = static_cast<FFileArchiveNode*>(l);
@@ -589,7 +598,8 @@ bool FFileArchive::extractNode(FFileArchiveNode* node, FNPath* folder, IProgress
     if (child->isFolder()) {
       FNPath sub(*folder);
       sub.descend(name.text(), FPath::kFolder);
-      if (!FNFileSystem::global().isFolder(&sub) && !FNFileSystem::global().makeFolder(&sub)) return false;
+      if (!FNFileSystem::global().isFolder(&sub) && !FNFileSystem::global().makeFolder(&sub))
+        return false;
       if (!extractNode(child, &sub, progress, cancel)) return false;
       continue;
     }
@@ -619,7 +629,8 @@ bool FFileArchive::replaceFile(FPath* path, FPath* nativePath) {
 
 namespace {
 // Marks every file below folder (archive path relative) replaced by its native file.
-void overlayWalk(FFileArchive& archive, FNPath& folder, const FString& archiveFolder, bool addMissing, int32 depth) {
+void overlayWalk(FFileArchive& archive, FNPath& folder, const FString& archiveFolder,
+                 bool addMissing, int32 depth) {
   if (depth > kMaxPathParts) return;
   FNFileIterator iterator(&folder);
   while (FNPath* entry = iterator.next()) {
@@ -662,7 +673,8 @@ bool FFileArchive::overlayFolder(bool addMissing) {
 
 CM_DEFINE_CLASS(FFileArchiveIterator, FFileIterator, newIteratorObject, 0)
 
-FFileArchiveIterator::FFileArchiveIterator(FFileArchive* archive, FPath* folder) : FFileIterator(nullptr) {
+FFileArchiveIterator::FFileArchiveIterator(FFileArchive* archive, FPath* folder)
+    : FFileIterator(nullptr) {
   if (folder) folderPath_.assign(*folder);
   folder_ = &folderPath_;
   if (archive && folder) {
@@ -686,7 +698,9 @@ FFileArchiveIterator::~FFileArchiveIterator() {
   if (node_) node_->release();
 }
 
-CmObject* FFileArchiveIterator::clone() const { return new (std::nothrow) FFileArchiveIterator(*this); }
+CmObject* FFileArchiveIterator::clone() const {
+  return new (std::nothrow) FFileArchiveIterator(*this);
+}
 
 FPath* FFileArchiveIterator::current() {
   if (!cursor_) return nullptr;
@@ -703,7 +717,8 @@ FPath* FFileArchiveIterator::next() {
 
 CM_DEFINE_CLASS(FFileArchiveSubStream, FStreamProxy, nullptr, 0)
 
-FFileArchiveSubStream::FFileArchiveSubStream(FFileArchive* archive, FStream* handle, int64 start, int64 size)
+FFileArchiveSubStream::FFileArchiveSubStream(FFileArchive* archive, FStream* handle, int64 start,
+                                             int64 size)
     : FStreamProxy(handle, start, size), archive_(archive), handle_(handle) {
   if (archive_) {
     archive_->addReference();

@@ -188,7 +188,9 @@ public:
 
   FPath* current() override;
   FPath* next() override;
-  void rewind() override { cursor_ = node_ ? static_cast<FFileArchiveNode*>(node_->getChildren().getHead()) : nullptr; }
+  void rewind() override {
+    cursor_ = node_ ? static_cast<FFileArchiveNode*>(node_->getChildren().getHead()) : nullptr;
+  }
 
 private:
   FPath folderPath_;

@@ -12,7 +12,8 @@ DWORD sectorSizeOf(const char* path) {
   if (!path || std::strlen(path) < 3 || path[1] != ':') return 0;
   char root[4] = {path[0], ':', '\\', 0};
   DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
-  if (!GetDiskFreeSpaceA(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)) return 0;
+  if (!GetDiskFreeSpaceA(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters))
+    return 0;
   return bytesPerSector;
 }
 } // namespace
@@ -20,21 +21,26 @@ DWORD sectorSizeOf(const char* path) {
 FFileStream::FFileStream(int32 mode) : mode_(mode) {}
 
 FFileStream::FFileStream(const FFileStream& other)
-    : FStream(other), mode_(other.mode_), error_(other.error_), sectorSize_(other.sectorSize_),
+    : FStream(other),
+      mode_(other.mode_),
+      error_(other.error_),
+      sectorSize_(other.sectorSize_),
       counter_(other.counter_) {
   setPath(other.path_);
   // The copy gets a handle of its own onto the same open file, so each closes only its own.
   if (usable(other.handle_)) {
     HANDLE copy = nullptr;
     HANDLE process = GetCurrentProcess();
-    if (DuplicateHandle(process, asHandle(other.handle_), process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+    if (DuplicateHandle(process, asHandle(other.handle_), process, &copy, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS))
       handle_ = copy;
   }
 }
 
 bool FFileStream::openNative(const char* nativePath, bool create) {
   close();
-  const DWORD access = ((mode_ & kRead) ? GENERIC_READ : 0) | ((mode_ & kWrite) ? GENERIC_WRITE : 0);
+  const DWORD access =
+      ((mode_ & kRead) ? GENERIC_READ : 0) | ((mode_ & kWrite) ? GENERIC_WRITE : 0);
   const DWORD share = static_cast<DWORD>((mode_ >> 2) & 3);
   DWORD flags = 0;
   sectorSize_ = 0;
@@ -74,7 +80,8 @@ void FFileStream::close() {
 int64 FFileStream::read(void* buffer, int64 size) {
   advanceCounter(size);
   DWORD got = 0;
-  if (!usable(handle_) || !ReadFile(asHandle(handle_), buffer, static_cast<DWORD>(size & 0xFFFFFFFF), &got, nullptr)) {
+  if (!usable(handle_) ||
+      !ReadFile(asHandle(handle_), buffer, static_cast<DWORD>(size & 0xFFFFFFFF), &got, nullptr)) {
     setError(usable(handle_) ? static_cast<int32>(GetLastError()) : ERROR_INVALID_HANDLE);
     return got;
   }
@@ -100,7 +107,8 @@ int64 FFileStream::seek(int64 position, int32 mode) {
   if (!usable(handle_)) return -1;
   LONG high = static_cast<LONG>(position >> 32);
   const DWORD method = mode == 1 ? FILE_CURRENT : (mode == 2 ? FILE_END : FILE_BEGIN);
-  DWORD low = SetFilePointer(asHandle(handle_), static_cast<LONG>(position & 0xFFFFFFFF), &high, method);
+  DWORD low =
+      SetFilePointer(asHandle(handle_), static_cast<LONG>(position & 0xFFFFFFFF), &high, method);
   if (low == INVALID_SET_FILE_POINTER && high == -1) {
     setError(static_cast<int32>(GetLastError()));
     return -1;
@@ -121,7 +129,8 @@ int64 FFileStream::tell() {
 
 void FFileStream::rewind() {
   if (counter_) counter_->setPosition(0);
-  if (usable(handle_) && SetFilePointer(asHandle(handle_), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
+  if (usable(handle_) &&
+      SetFilePointer(asHandle(handle_), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
     setError(static_cast<int32>(GetLastError()));
 }
 
@@ -163,8 +172,8 @@ void FFileStream::getErrorText(FString& text) const {
   }
   char message[512] = {};
   DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                           static_cast<DWORD>(error_), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), message,
-                           sizeof(message), nullptr);
+                           static_cast<DWORD>(error_), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                           message, sizeof(message), nullptr);
   text.assign(n ? message : "", -1);
 }
 
@@ -172,15 +181,15 @@ void FFileStream::printError(const char*) const {}
 
 int32 FFileStream::fileErrorCode(int32 code) {
   switch (code) {
-  case 0: return 0;
-  case 2: return -2002;
-  case 5: return -2006;
-  case 29:
-  case 30:
-  case 31: return -2001;
-  case 112: return -2004;
-  case 123: return -2003;
-  case 6009: return -2005;
-  default: return -2000;
+    case 0: return 0;
+    case 2: return -2002;
+    case 5: return -2006;
+    case 29:
+    case 30:
+    case 31: return -2001;
+    case 112: return -2004;
+    case 123: return -2003;
+    case 6009: return -2005;
+    default: return -2000;
   }
 }

@@ -34,14 +34,15 @@ namespace {
 // The copy loop shared by both copy operations: the source is opened by sourceSystem, the
 // destination created by destinationSystem; a short write, a failed read or a cancel deletes
 // the partial destination.
-bool copyStreams(FFileSystem& sourceSystem, FPath* source, FFileSystem& destinationSystem, FPath* destination,
-                 IProgress* progress, int32* error) {
+bool copyStreams(FFileSystem& sourceSystem, FPath* source, FFileSystem& destinationSystem,
+                 FPath* destination, IProgress* progress, int32* error) {
   int64 size = 0;
   if (progress) {
     size = sourceSystem.getFileSize(source);
     if (size <= 0) progress = nullptr;
   }
-  FStream* in = sourceSystem.openStream(source, FFileSystem::kRead | FFileSystem::kShareRead, error);
+  FStream* in =
+      sourceSystem.openStream(source, FFileSystem::kRead | FFileSystem::kShareRead, error);
   if (!in) return false;
   FStream* out = destinationSystem.createStream(destination, FFileSystem::kWrite, error);
   if (!out) {
@@ -123,22 +124,25 @@ int32 FFileSystem::countEntries(FPath* folder, bool countFolders, bool recursive
   return count;
 }
 
-bool CopyFileBetweenFileSystems(FFileSystem* sourceSystem, FPath* source, FFileSystem* destinationSystem,
-                                FPath* destination, IProgress* progress, bool overwrite, int32* error) {
+bool CopyFileBetweenFileSystems(FFileSystem* sourceSystem, FPath* source,
+                                FFileSystem* destinationSystem, FPath* destination,
+                                IProgress* progress, bool overwrite, int32* error) {
   if (!sourceSystem || !destinationSystem || !source || !destination) return false;
   if (!sourceSystem->exists(source)) return false;
   if (!overwrite && destinationSystem->exists(destination)) return false;
   return copyStreams(*sourceSystem, source, *destinationSystem, destination, progress, error);
 }
 
-bool ExtractAllFiles(FFileSystem* sourceSystem, FPath* folder, FFileSystem* destinationSystem, IProgress* progress) {
+bool ExtractAllFiles(FFileSystem* sourceSystem, FPath* folder, FFileSystem* destinationSystem,
+                     IProgress* progress) {
   if (!sourceSystem || !destinationSystem) return false;
   if (progress) progress->begin();
   bool ok = true;
   if (FFileIterator* iterator = sourceSystem->newIterator(folder)) {
     iterator->rewind();
     while (FPath* entry = iterator->next()) {
-      if (!CopyFileBetweenFileSystems(sourceSystem, entry, destinationSystem, entry, progress, true, nullptr)) {
+      if (!CopyFileBetweenFileSystems(sourceSystem, entry, destinationSystem, entry, progress, true,
+                                      nullptr)) {
         ok = false;
         break;
       }

@@ -64,7 +64,9 @@ extern FFileSystem* gFileSystem;
 
 // Copies a file from one file system to another (typically out of an archive); streams
 // are opened, closed and (on failure) the destination deleted each through its own system.
-bool CopyFileBetweenFileSystems(FFileSystem* sourceSystem, FPath* source, FFileSystem* destinationSystem,
-                                FPath* destination, IProgress* progress, bool overwrite, int32* error);
+bool CopyFileBetweenFileSystems(FFileSystem* sourceSystem, FPath* source,
+                                FFileSystem* destinationSystem, FPath* destination,
+                                IProgress* progress, bool overwrite, int32* error);
 // Copies every entry of a folder to the same path in the destination system.
-bool ExtractAllFiles(FFileSystem* sourceSystem, FPath* folder, FFileSystem* destinationSystem, IProgress* progress);
+bool ExtractAllFiles(FFileSystem* sourceSystem, FPath* folder, FFileSystem* destinationSystem,
+                     IProgress* progress);

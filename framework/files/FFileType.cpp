@@ -20,9 +20,11 @@ int32 gDetectorCount = 0;
 int32 gDetectorCapacity = 0;
 constexpr int32 kGrowth = 10;
 
-template <typename T> bool appendEntry(T*& array, int32& count, int32& capacity, T value) {
+template <typename T>
+bool appendEntry(T*& array, int32& count, int32& capacity, T value) {
   if (count == capacity) {
-    void* grown = std::realloc(static_cast<void*>(array), sizeof(T) * static_cast<size_t>(capacity + kGrowth));
+    void* grown = std::realloc(static_cast<void*>(array),
+                               sizeof(T) * static_cast<size_t>(capacity + kGrowth));
     if (!grown) return false;
     array = static_cast<T*>(grown);
     capacity += kGrowth;
@@ -36,13 +38,16 @@ void setLower(FString& target, const char* text) {
   target.toLower();
 }
 
-bool bothEqual(const FString& a, const FString& b) { return !a.isEmpty() && !b.isEmpty() && a.compare(b, 0) == 0; }
+bool bothEqual(const FString& a, const FString& b) {
+  return !a.isEmpty() && !b.isEmpty() && a.compare(b, 0) == 0;
+}
 } // namespace
 
 CM_DEFINE_CLASS(FFileType, CmObject, newFileType, 0)
 
-FFileType::FFileType(const char* name, const char* macType, const char* dosExtension, const char* unixExtension,
-                     const char* mimeType, const char* alternativeMimeType)
+FFileType::FFileType(const char* name, const char* macType, const char* dosExtension,
+                     const char* unixExtension, const char* mimeType,
+                     const char* alternativeMimeType)
     : macType_(macTypeFromText(macType)) {
   setExtension(dosExtension);
   setUnixExtension(unixExtension);
@@ -97,13 +102,16 @@ void FFileType::setMimeTypes(const char* mimeType, const char* alternativeMimeTy
 }
 
 bool FFileType::matches(const FFileType& other) const {
-  return bothEqual(dosExtension_, other.dosExtension_) || bothEqual(unixExtension_, other.unixExtension_) ||
-         bothEqual(mimeType_, other.mimeType_) || bothEqual(alternativeMimeType_, other.alternativeMimeType_) ||
-         bothEqual(mimeType_, other.alternativeMimeType_) || bothEqual(alternativeMimeType_, other.mimeType_);
+  return bothEqual(dosExtension_, other.dosExtension_) ||
+         bothEqual(unixExtension_, other.unixExtension_) || bothEqual(mimeType_, other.mimeType_) ||
+         bothEqual(alternativeMimeType_, other.alternativeMimeType_) ||
+         bothEqual(mimeType_, other.alternativeMimeType_) ||
+         bothEqual(alternativeMimeType_, other.mimeType_);
 }
 
 bool FFileType::isValid() const {
-  return !dosExtension_.isEmpty() || !unixExtension_.isEmpty() || !mimeType_.isEmpty() || macType_ != 0;
+  return !dosExtension_.isEmpty() || !unixExtension_.isEmpty() || !mimeType_.isEmpty() ||
+         macType_ != 0;
 }
 
 bool FFileType::isEqual(const CmObject* other) const {
@@ -116,8 +124,8 @@ bool FFileType::isEqual(const CmObject* other) const {
 bool FFileType::writeTo(FArchive& archive) const {
   FStream* stream = archive.getStream();
   if (!stream) return false;
-  return stream->writeInt32u(macType_) && dosExtension_.store(archive) && unixExtension_.store(archive) &&
-         name_.store(archive);
+  return stream->writeInt32u(macType_) && dosExtension_.store(archive) &&
+         unixExtension_.store(archive) && name_.store(archive);
 }
 
 bool FFileType::readFrom(FArchive& archive) {
@@ -125,8 +133,8 @@ bool FFileType::readFrom(FArchive& archive) {
   if (!stream) return false;
   // Read into a scratch type so that a short record leaves this one as it was.
   FFileType read;
-  if (!stream->readInt32u(read.macType_) || !read.dosExtension_.load(archive) || !read.unixExtension_.load(archive) ||
-      !read.name_.load(archive)) {
+  if (!stream->readInt32u(read.macType_) || !read.dosExtension_.load(archive) ||
+      !read.unixExtension_.load(archive) || !read.name_.load(archive)) {
     archive.setStatus(FArchive::kStreamError);
     return false;
   }

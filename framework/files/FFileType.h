@@ -18,8 +18,9 @@ public:
   FFileType() = default;
   // Every argument may be null; the Mac type is the first four bytes of its text (a shorter
   // text contributes its terminating zero).
-  FFileType(const char* name, const char* macType, const char* dosExtension, const char* unixExtension,
-            const char* mimeType, const char* alternativeMimeType = nullptr);
+  FFileType(const char* name, const char* macType, const char* dosExtension,
+            const char* unixExtension, const char* mimeType,
+            const char* alternativeMimeType = nullptr);
   explicit FFileType(uint32 macType) : macType_(macType) {}
   FFileType(const FFileType& other);
   FFileType& operator=(const FFileType& other);

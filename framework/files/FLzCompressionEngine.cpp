@@ -14,20 +14,25 @@ void putU32(std::vector<uint8>& out, uint32 v) {
 }
 
 uint32 getU32(const uint8* p) {
-  return static_cast<uint32>(p[0]) | static_cast<uint32>(p[1]) << 8 | static_cast<uint32>(p[2]) << 16 |
-         static_cast<uint32>(p[3]) << 24;
+  return static_cast<uint32>(p[0]) | static_cast<uint32>(p[1]) << 8 |
+         static_cast<uint32>(p[2]) << 16 | static_cast<uint32>(p[3]) << 24;
 }
 
-bool writeAll(FStream* target, const void* bytes, int64 n) { return n == 0 || target->write(bytes, n) == n; }
+bool writeAll(FStream* target, const void* bytes, int64 n) {
+  return n == 0 || target->write(bytes, n) == n;
+}
 
-bool readAll(FStream* source, void* bytes, int64 n) { return n == 0 || source->read(bytes, n) == n; }
+bool readAll(FStream* source, void* bytes, int64 n) {
+  return n == 0 || source->read(bytes, n) == n;
+}
 
 class LzEncoder : public FCompressionEncoder {
 public:
   bool open(FStream* target, float quality) override {
     if (!target) return false;
     target_ = target;
-    maxChain_ = quality <= 0.0f ? 0 : 1 + static_cast<int32>((quality > 1.0f ? 1.0f : quality) * 63.0f);
+    maxChain_ =
+        quality <= 0.0f ? 0 : 1 + static_cast<int32>((quality > 1.0f ? 1.0f : quality) * 63.0f);
     pending_.reserve(FLzCompressionEngine::kChunkSize);
     ok_ = writeAll(target_, kMagic, 4);
     return ok_;
@@ -41,7 +46,8 @@ public:
       pending_.insert(pending_.end(), in, in + n);
       in += n;
       count -= n;
-      if (static_cast<int32>(pending_.size()) == FLzCompressionEngine::kChunkSize && !emitChunk()) return false;
+      if (static_cast<int32>(pending_.size()) == FLzCompressionEngine::kChunkSize && !emitChunk())
+        return false;
     }
     return true;
   }
@@ -107,7 +113,9 @@ public:
         continue;
       }
       const size_t left = plain_.size() - served_;
-      const size_t n = left < static_cast<size_t>(count - delivered) ? left : static_cast<size_t>(count - delivered);
+      const size_t n = left < static_cast<size_t>(count - delivered)
+                           ? left
+                           : static_cast<size_t>(count - delivered);
       std::memcpy(out + delivered, plain_.data() + served_, n);
       served_ += n;
       delivered += static_cast<int32>(n);
@@ -133,11 +141,13 @@ private:
       ended_ = true;
       return false;
     }
-    if (header[0] != FLzCompressionEngine::kStored && header[0] != FLzCompressionEngine::kPacked) return fail();
+    if (header[0] != FLzCompressionEngine::kStored && header[0] != FLzCompressionEngine::kPacked)
+      return fail();
     const int32 sizes = header[0] == FLzCompressionEngine::kPacked ? 8 : 4;
     if (!readAll(source_, header + 1, sizes)) return fail();
     const uint32 plainSize = getU32(header + 1);
-    if (plainSize == 0 || plainSize > static_cast<uint32>(FLzCompressionEngine::kChunkSize)) return fail();
+    if (plainSize == 0 || plainSize > static_cast<uint32>(FLzCompressionEngine::kChunkSize))
+      return fail();
     plain_.resize(plainSize);
     if (header[0] == FLzCompressionEngine::kStored) {
       if (!readAll(source_, plain_.data(), plainSize)) return fail();
@@ -173,13 +183,16 @@ CmObject* FLzCompressionEngine::create() { return new (std::nothrow) FLzCompress
 
 CmObject* FLzCompressionEngine::clone() const { return new (std::nothrow) FLzCompressionEngine; }
 
-FUID FLzCompressionEngine::classId() { return FUID(0x5C1E0A37, 0x2B8D4F61, 0x9A03C7E4, 0x71D2B58F); }
+FUID FLzCompressionEngine::classId() {
+  return FUID(0x5C1E0A37, 0x2B8D4F61, 0x9A03C7E4, 0x71D2B58F);
+}
 
 FCompressionEncoder* FLzCompressionEngine::newEncoder() { return new (std::nothrow) LzEncoder; }
 
 FCompressionDecoder* FLzCompressionEngine::newDecoder() { return new (std::nothrow) LzDecoder; }
 
-void FLzCompressionEngine::pack(const uint8* plain, int32 size, int32 maxChain, std::vector<uint8>& out) {
+void FLzCompressionEngine::pack(const uint8* plain, int32 size, int32 maxChain,
+                                std::vector<uint8>& out) {
   out.clear();
   if (size <= 0) return;
   std::vector<int32> head(kHashSize, -1);
@@ -225,7 +238,8 @@ void FLzCompressionEngine::pack(const uint8* plain, int32 size, int32 maxChain, 
       startItem(true);
       const uint32 d = static_cast<uint32>(bestDistance - 1);
       out.push_back(static_cast<uint8>(d & 0xFF));
-      out.push_back(static_cast<uint8>((d >> 8) << 4 | static_cast<uint32>(bestLength - kMinMatch)));
+      out.push_back(
+          static_cast<uint8>((d >> 8) << 4 | static_cast<uint32>(bestLength - kMinMatch)));
       for (int32 i = 0; i < bestLength; ++i) insert(pos + i);
       pos += bestLength;
     } else {
@@ -237,7 +251,8 @@ void FLzCompressionEngine::pack(const uint8* plain, int32 size, int32 maxChain, 
   }
 }
 
-bool FLzCompressionEngine::unpack(const uint8* packed, int32 packedSize, uint8* out, int32 plainSize) {
+bool FLzCompressionEngine::unpack(const uint8* packed, int32 packedSize, uint8* out,
+                                  int32 plainSize) {
   int32 in = 0;
   int32 produced = 0;
   while (produced < plainSize) {
@@ -265,6 +280,9 @@ bool FLzCompressionEngine::unpack(const uint8* packed, int32 packedSize, uint8* 
 
 namespace {
 struct RegisterLzEngine {
-  RegisterLzEngine() { FCompressionEngine::registerEngine(FLzCompressionEngine::classId(), FLzCompressionEngine::create); }
+  RegisterLzEngine() {
+    FCompressionEngine::registerEngine(FLzCompressionEngine::classId(),
+                                       FLzCompressionEngine::create);
+  }
 } gRegisterLzEngine;
 } // namespace

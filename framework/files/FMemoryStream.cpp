@@ -15,7 +15,9 @@ CM_DEFINE_CLASS(FMemoryStream, FStream, newMemoryStream, 0)
 FMemoryStream::FMemoryStream() = default;
 
 FMemoryStream::FMemoryStream(void* data, int64 size)
-    : data_(static_cast<char*>(data)), capacity_(data && size > 0 ? size : 0), ownsBlock_(false),
+    : data_(static_cast<char*>(data)),
+      capacity_(data && size > 0 ? size : 0),
+      ownsBlock_(false),
       size_(static_cast<int32>(data && size > 0 ? (size < kMaxSize ? size : kMaxSize) : 0)) {}
 
 FMemoryStream::FMemoryStream(const FMemoryStream& other) : FStream(other) {
@@ -100,17 +102,17 @@ int64 FMemoryStream::write(const void* buffer, int64 n) {
 
 int64 FMemoryStream::seek(int64 p, int32 mode) {
   switch (mode) {
-  case 0: position_ = p; break;
-  case 1:
-    // Offsets that would overflow the position leave it.
-    if ((p > 0 && position_ > INT64_MAX - p) || (p < 0 && position_ < INT64_MIN - p)) break;
-    position_ += p;
-    break;
-  case 2:
-    if (p < INT64_MIN + kMaxSize) break;
-    position_ = p > 0 ? size_ : size_ + p;
-    break;
-  default: break;
+    case 0: position_ = p; break;
+    case 1:
+      // Offsets that would overflow the position leave it.
+      if ((p > 0 && position_ > INT64_MAX - p) || (p < 0 && position_ < INT64_MIN - p)) break;
+      position_ += p;
+      break;
+    case 2:
+      if (p < INT64_MIN + kMaxSize) break;
+      position_ = p > 0 ? size_ : size_ + p;
+      break;
+    default: break;
   }
   return position_;
 }
@@ -133,7 +135,8 @@ bool FMemoryStream::setSize(int64 n) {
   int64 clearFrom = size_;
   if (!data_ || capacity != capacity_) {
     if (!data_) clearFrom = 0;
-    char* grown = data_ ? reallocateBlock(data_, handle_, capacity) : allocateBlock(capacity, handle_);
+    char* grown =
+        data_ ? reallocateBlock(data_, handle_, capacity) : allocateBlock(capacity, handle_);
     if (!grown) {
       releaseBlock();
       allocationFailed_ = true;

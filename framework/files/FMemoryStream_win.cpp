@@ -34,7 +34,8 @@ char* FMemoryStream::reallocateBlock(char* data, void*& handle, int64 size) {
     handle = old;
     return nullptr; // the caller frees the old block
   }
-  std::memcpy(grown, oldData, oldSize < static_cast<SIZE_T>(size) ? oldSize : static_cast<SIZE_T>(size));
+  std::memcpy(grown, oldData,
+              oldSize < static_cast<SIZE_T>(size) ? oldSize : static_cast<SIZE_T>(size));
   GlobalUnlock(old);
   GlobalFree(old);
   handle = fresh;

@@ -68,7 +68,8 @@ void FNFileIterator::rewind() {
   if (s->find == INVALID_HANDLE_VALUE) return;
   atEnd_ = false;
   if (isDotEntry(s->data.cFileName, 1) && !FindNextFileA(s->find, &s->data)) atEnd_ = true;
-  if (!atEnd_ && isDotEntry(s->data.cFileName, 2) && !FindNextFileA(s->find, &s->data)) atEnd_ = true;
+  if (!atEnd_ && isDotEntry(s->data.cFileName, 2) && !FindNextFileA(s->find, &s->data))
+    atEnd_ = true;
   if (atEnd_) {
     FindClose(s->find);
     s->find = INVALID_HANDLE_VALUE;

@@ -24,7 +24,8 @@ struct GlobalFileSystem {
 } gGlobalFileSystem;
 
 // Walks a text's single-byte characters, stepping over double-byte ones.
-template <typename F> bool forEachSingleByte(FString& text, F f) {
+template <typename F>
+bool forEachSingleByte(FString& text, F f) {
   bool changed = false;
   const int32 row = FSystemLanguage::systemIndex();
   FString out;
@@ -48,7 +49,9 @@ template <typename F> bool forEachSingleByte(FString& text, F f) {
 
 CM_DEFINE_CLASS(FNFileSystem, FFileSystem, newFileSystem, 0)
 
-FNFileSystem::FNFileSystem() : defaultFolder_(new (std::nothrow) FNPath(FPath::kFile)) { gFileSystem = this; }
+FNFileSystem::FNFileSystem() : defaultFolder_(new (std::nothrow) FNPath(FPath::kFile)) {
+  gFileSystem = this;
+}
 
 FNFileSystem::FNFileSystem(const FNFileSystem& other)
     : FFileSystem(other), defaultFolder_(new (std::nothrow) FNPath(FPath::kFile)) {}
@@ -215,7 +218,9 @@ bool FNFileSystem::deleteFolder(FPath* path, bool recursive) {
   return !text.isEmpty() && removeDirectory(text.text());
 }
 
-bool FNFileSystem::makeValidName(FString& name, char replacement) { return cleanName(name, replacement); }
+bool FNFileSystem::makeValidName(FString& name, char replacement) {
+  return cleanName(name, replacement);
+}
 
 bool FNFileSystem::cleanName(FString& name, char replacement) {
   bool changed = false;
@@ -226,16 +231,16 @@ bool FNFileSystem::cleanName(FString& name, char replacement) {
   const char substitute = replacement ? replacement : '_';
   if (forEachSingleByte(name, [&](char c) {
         switch (c) {
-        case '\\':
-        case '*':
-        case '?':
-        case '/':
-        case ':':
-        case '<':
-        case '>':
-        case '|':
-        case '"': return substitute;
-        default: return c;
+          case '\\':
+          case '*':
+          case '?':
+          case '/':
+          case ':':
+          case '<':
+          case '>':
+          case '|':
+          case '"': return substitute;
+          default: return c;
         }
       }))
     changed = true;
@@ -248,20 +253,20 @@ bool FNFileSystem::makeValidFolderText(FString& folder, char replacement) {
   forEachSingleByte(folder, [&](char c) {
     if (c == separator) return c;
     switch (c) {
-    case ':':
-      if (firstColon) {
-        firstColon = false;
-        return c;
-      }
-      return replacement ? replacement : '_';
-    case '?': return replacement ? replacement : 'S';
-    case '*': return replacement ? replacement : 'x';
-    case '/':
-    case '"':
-    case '<':
-    case '>':
-    case '|': return replacement ? replacement : '_';
-    default: return c;
+      case ':':
+        if (firstColon) {
+          firstColon = false;
+          return c;
+        }
+        return replacement ? replacement : '_';
+      case '?': return replacement ? replacement : 'S';
+      case '*': return replacement ? replacement : 'x';
+      case '/':
+      case '"':
+      case '<':
+      case '>':
+      case '|': return replacement ? replacement : '_';
+      default: return c;
     }
   });
   return true;
@@ -424,11 +429,11 @@ bool FNFileSystem::formatSize(FPath* path, FString& text, int32 largestLevel) {
 
 const char* FNFileSystem::driveKindName(int32 kind) {
   switch (kind) {
-  case kNetwork: return "Network Drive";
-  case kRemovable: return "Removable Drive";
-  case kHarddisk: return "Harddisk";
-  case kCompactDisc: return "Compact Disc";
-  default: return "";
+    case kNetwork: return "Network Drive";
+    case kRemovable: return "Removable Drive";
+    case kHarddisk: return "Harddisk";
+    case kCompactDisc: return "Compact Disc";
+    default: return "";
   }
 }
 
@@ -437,8 +442,7 @@ FNPath* FNFileSystem::getRoot(FPath* path) {
   if (!native) return nullptr;
   FNPath* root = new (std::nothrow) FNPath(*native);
   if (!root) return nullptr;
-  while (!root->isRoot() && root->ascend()) {
-  }
+  while (!root->isRoot() && root->ascend()) {}
   return root;
 }
 
@@ -448,7 +452,9 @@ const FUID IID_IFileSystem(0xe75c4fcc, 0x3e32494d, 0x85f22763, 0x851ceed4);
 
 namespace {
 FUnknown* globalFileSystemInterface() { return FNFileSystem::global().getInterface(); }
-FHostClassInit gFileSystemHostClass([] { FHostClasses::registerHostClass(IID_IFileSystem, &globalFileSystemInterface); });
+FHostClassInit gFileSystemHostClass([] {
+  FHostClasses::registerHostClass(IID_IFileSystem, &globalFileSystemInterface);
+});
 
 FNPath* pathBehind(IPath* path) {
   return path ? static_cast<FNPath*>(CmObjectFromUnknown(path, "FNPath")) : nullptr;
@@ -514,7 +520,8 @@ tresult FNFileSystem::Interface::closeStream(IBStream* stream) {
 tresult FNFileSystem::Interface::remove(IPath* path) {
   FNPath* native = pathBehind(path);
   if (!native) return kInvalidArgument;
-  return answer(native->isFolder() ? owner_->deleteFolder(native, true) : owner_->deleteFile(native));
+  return answer(native->isFolder() ? owner_->deleteFolder(native, true)
+                                   : owner_->deleteFile(native));
 }
 
 tresult FNFileSystem::Interface::exists(IPath* path, bool* out) {
@@ -575,7 +582,8 @@ tresult FNFileSystem::Interface::pathFromUrl(const char* text, IPath** path) {
   return kResultOk;
 }
 
-tresult FNFileSystem::Interface::selectFile(bool, const char*, const FileTypeRecord*, IPath2** path) {
+tresult FNFileSystem::Interface::selectFile(bool, const char*, const FileTypeRecord*,
+                                            IPath2** path) {
   if (path) *path = nullptr;
   return kNotImplemented;
 }

@@ -117,7 +117,8 @@ private:
     tresult move(IPath* source, IPath* destination, bool update) override;
     tresult makeValidName(char* text) override;
     tresult pathFromUrl(const char* text, IPath** path) override;
-    tresult selectFile(bool save, const char* title, const FileTypeRecord* type, IPath2** path) override;
+    tresult selectFile(bool save, const char* title, const FileTypeRecord* type,
+                       IPath2** path) override;
     tresult isFolder(IPath* path) override;
     tresult makeFolder(IPath* path) override;
     tresult getVolumeSerial(IPath* path, int32* serial) override;

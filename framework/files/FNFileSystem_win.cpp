@@ -31,13 +31,13 @@ void rootOf(const char* native, char* root) {
 
 int32 kindOfDriveType(UINT type) {
   switch (type) {
-  case DRIVE_NO_ROOT_DIR:
-  case DRIVE_REMOTE: return FNFileSystem::kNetwork;
-  case DRIVE_REMOVABLE: return FNFileSystem::kRemovable;
-  case DRIVE_FIXED: return FNFileSystem::kHarddisk;
-  case DRIVE_CDROM: return FNFileSystem::kCompactDisc;
-  case DRIVE_RAMDISK: return FNFileSystem::kRamDisk;
-  default: return 0;
+    case DRIVE_NO_ROOT_DIR:
+    case DRIVE_REMOTE: return FNFileSystem::kNetwork;
+    case DRIVE_REMOVABLE: return FNFileSystem::kRemovable;
+    case DRIVE_FIXED: return FNFileSystem::kHarddisk;
+    case DRIVE_CDROM: return FNFileSystem::kCompactDisc;
+    case DRIVE_RAMDISK: return FNFileSystem::kRamDisk;
+    default: return 0;
   }
 }
 
@@ -65,7 +65,9 @@ bool FNFileSystem::moveRaw(const char* from, const char* to, bool* otherVolume) 
   return from && to && *from && *to && MoveFileA(from, to) != 0;
 }
 
-bool FNFileSystem::createDirectory(const char* native) { return CreateDirectoryA(native, nullptr) != 0; }
+bool FNFileSystem::createDirectory(const char* native) {
+  return CreateDirectoryA(native, nullptr) != 0;
+}
 bool FNFileSystem::removeDirectory(const char* native) { return RemoveDirectoryA(native) != 0; }
 bool FNFileSystem::changeDirectory(const char* native) { return SetCurrentDirectoryA(native) != 0; }
 
@@ -108,7 +110,8 @@ bool FNFileSystem::getVolumeName(FPath* path, FString& name) {
   char root[MAX_PATH + 2];
   rootOf(native->getNativePath().text(), root);
   char label[128] = {};
-  if (GetVolumeInformationA(root, label, sizeof(label), nullptr, nullptr, nullptr, nullptr, 0) && label[0]) {
+  if (GetVolumeInformationA(root, label, sizeof(label), nullptr, nullptr, nullptr, nullptr, 0) &&
+      label[0]) {
     if (label[1]) CharLowerA(label + 1);
     name = label;
     return true;
@@ -189,7 +192,8 @@ bool FNFileSystem::getFreeSpace(FPath* path, int64& freeBytes, int64* totalBytes
   HMODULE kernel = GetModuleHandleA("KERNEL32");
   if (kernel) {
     using Query = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
-    Query query = reinterpret_cast<Query>(reinterpret_cast<void*>(GetProcAddress(kernel, "GetDiskFreeSpaceExA")));
+    Query query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "GetDiskFreeSpaceExA")));
     ULARGE_INTEGER available{}, total{}, free{};
     if (!query || !query(root, &available, &total, &free)) return false;
     freeBytes = static_cast<int64>(available.QuadPart);
@@ -247,8 +251,10 @@ namespace {
 bool localTime(const FILETIME& fileTime, CmTime& out) {
   FILETIME local;
   SYSTEMTIME clock;
-  if (!FileTimeToLocalFileTime(&fileTime, &local) || !FileTimeToSystemTime(&local, &clock)) return false;
-  out = CmTime(CmDate(clock.wDay, clock.wMonth, clock.wYear), clock.wHour, clock.wMinute, clock.wSecond);
+  if (!FileTimeToLocalFileTime(&fileTime, &local) || !FileTimeToSystemTime(&local, &clock))
+    return false;
+  out = CmTime(CmDate(clock.wDay, clock.wMonth, clock.wYear), clock.wHour, clock.wMinute,
+               clock.wSecond);
   return true;
 }
 } // namespace
@@ -258,7 +264,8 @@ bool FNFileSystem::getFileTimes(FPath* path, CmTime& modified, CmTime& created) 
   if (!native) return false;
   const FString text = native->getNativePath();
   if (text.isEmpty()) return false;
-  HANDLE h = CreateFileA(text.text(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h = CreateFileA(text.text(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   FILETIME creation{}, access{}, write{};
   if (GetFileTime(h, &creation, &access, &write)) {

@@ -43,7 +43,9 @@ void FNFolderWalker::addStartFolder(FNPath* folder) {
   if (copy && !start_.append(copy)) copy->release();
 }
 
-void FNFolderWalker::addDrives(int32 kindMask) { FNFileSystem::global().enumerateDrives(start_, kindMask); }
+void FNFolderWalker::addDrives(int32 kindMask) {
+  FNFileSystem::global().enumerateDrives(start_, kindMask);
+}
 
 void FNFolderWalker::releaseCurrent() {
   if (iterator_) iterator_->release();
@@ -84,7 +86,8 @@ FNPath* FNFolderWalker::next() {
       releaseCurrent();
       continue;
     }
-    if (entry->isFolder() && !entry->isLink() && entry->isBrowsable() && !iterator_->isSystemEntry()) {
+    if (entry->isFolder() && !entry->isLink() && entry->isBrowsable() &&
+        !iterator_->isSystemEntry()) {
       FNPath* copy = new (std::nothrow) FNPath(*entry);
       if (copy && !pending_.prepend(copy)) copy->release();
     }

@@ -44,11 +44,14 @@ int32 trailingNumber(const FString& text, int32* start) {
   if (start) *start = i;
   if (i == text.length()) return -1;
   int64 value = 0;
-  for (int32 k = i; k < text.length() && value < 0x7FFFFFFF; ++k) value = value * 10 + (text.text()[k] - '0');
+  for (int32 k = i; k < text.length() && value < 0x7FFFFFFF; ++k)
+    value = value * 10 + (text.text()[k] - '0');
   return value > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32>(value);
 }
 
-bool nothingUnder(FNFileSystem& fs, FNPath& path) { return path.isFolder() ? !fs.isFolder(&path) : !fs.exists(&path); }
+bool nothingUnder(FNFileSystem& fs, FNPath& path) {
+  return path.isFolder() ? !fs.isFolder(&path) : !fs.exists(&path);
+}
 
 // Archive strings go through a scratch string so a short read leaves the target alone.
 bool loadString(FArchive& archive, FString& target) {
@@ -94,7 +97,8 @@ FNPath::FNPath(const char* name, int32 location, int32 kind, const char* subfold
   setName(name);
   setKind(kind);
   FString text;
-  if (location < kUserDataFolder || location > kSystemFolder || !getLocationFolder(location, text)) return;
+  if (location < kUserDataFolder || location > kSystemFolder || !getLocationFolder(location, text))
+    return;
   FNFileSystem& fs = FNFileSystem::global();
   FNPath folder(text.text(), kFolder);
   FString folderText = folder.getFullPath();
@@ -207,7 +211,8 @@ bool FNPath::makeUnique() {
       const int32 n = entryName.length() < base.length() ? entryName.length() : base.length();
       bool same = true;
       for (int32 i = 0; i < n && same; ++i)
-        if (upperAscii(entryName.text()[i]) != upperAscii(base.text()[i]) && i < base.length() - 3) same = false;
+        if (upperAscii(entryName.text()[i]) != upperAscii(base.text()[i]) && i < base.length() - 3)
+          same = false;
       if (!same) continue;
       FString entryBase;
       entry->getNameWithoutExtension(entryBase);
@@ -350,7 +355,8 @@ FNPath* FNPath::resolveRelative(const FNPath* base) const {
   }
   while (*rest) {
     const char* end = MultiByteFindCharInLanguage(rest, separator);
-    const int32 length = end ? static_cast<int32>(end - rest) : static_cast<int32>(std::strlen(rest));
+    const int32 length =
+        end ? static_cast<int32>(end - rest) : static_cast<int32>(std::strlen(rest));
     if (length > 0) result->descend(FString(rest, length).text(), kFolder);
     rest += length;
     if (*rest == separator) ++rest;
@@ -395,9 +401,11 @@ bool FNPath::writeTo(FArchive& archive) const {
   FStream* stream = archive.getStream();
   if (!stream) return false;
   const int32 version = getSeparator() == '\\' ? 1 : 2;
-  const bool written = name().store(archive) && fileType().writeTo(archive) && stream->writeInt32(version) &&
-                       stream->writeInt16u(static_cast<uint16>(getKind())) && folder().store(archive);
-  if (!written && archive.getStatus() == FArchive::kNoError) archive.setStatus(FArchive::kStreamError);
+  const bool written =
+      name().store(archive) && fileType().writeTo(archive) && stream->writeInt32(version) &&
+      stream->writeInt16u(static_cast<uint16>(getKind())) && folder().store(archive);
+  if (!written && archive.getStatus() == FArchive::kNoError)
+    archive.setStatus(FArchive::kStreamError);
   return written && archive.getStatus() == FArchive::kNoError;
 }
 
@@ -414,21 +422,25 @@ bool FNPath::readFrom(FArchive& archive) {
     whole = false;
   }
   uint16 kind = 0;
-  if (whole && stream->readInt16u(kind)) setKind(kind);
-  else whole = false;
+  if (whole && stream->readInt16u(kind))
+    setKind(kind);
+  else
+    whole = false;
   folderRef() = "";
   if (whole && version == 0) {
     // The oldest form: a volume record that no longer means anything; read and dropped.
     int16 a = 0, c = 0;
     int32 b = 0;
     uint8 raw[32];
-    whole = stream->readInt16(a) && stream->readInt32(b) && stream->readInt16(c) && stream->read(raw, 32) == 32;
+    whole = stream->readInt16(a) && stream->readInt32(b) && stream->readInt16(c) &&
+            stream->read(raw, 32) == 32;
   } else if (whole && (version == 1 || version == 2)) {
     whole = loadString(archive, folderRef());
     const char stored = version == 1 ? '\\' : '/';
     if (stored != getSeparator()) replaceSeparators(folderRef(), stored, getSeparator());
   }
-  if (!folderRef().isEmpty() && !endsWithSeparator(folderRef()) && !name().isEmpty()) folderRef() += getSeparator();
+  if (!folderRef().isEmpty() && !endsWithSeparator(folderRef()) && !name().isEmpty())
+    folderRef() += getSeparator();
   // A record cut short is a failure, not a path.
   if (!whole) {
     archive.setStatus(FArchive::kStreamError);
@@ -469,7 +481,8 @@ bool FNPath::loadAttributes(FAttributes& attributes) {
   const char stored = pathType == 1 ? '\\' : '/';
   if (stored != getSeparator()) replaceSeparators(folderText, stored, getSeparator());
   folderRef() = folderText;
-  if (!folderRef().isEmpty() && !endsWithSeparator(folderRef()) && !name().isEmpty()) folderRef() += getSeparator();
+  if (!folderRef().isEmpty() && !endsWithSeparator(folderRef()) && !name().isEmpty())
+    folderRef() += getSeparator();
   return true;
 }
 

@@ -65,7 +65,8 @@ bool FNPath::isAbsolute() const {
   const size_t n = std::strlen(text);
   if (n >= 3 && text[0] == '.' && text[1] == '.') return false;
   if (n >= 2 && text[0] == '\\' && text[1] == '\\') return true;
-  if (n >= 2 && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')) && text[1] == ':')
+  if (n >= 2 && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')) &&
+      text[1] == ':')
     return true;
   return false;
 }
@@ -108,53 +109,55 @@ void FNPath::setNativePath(const char* text) {
 bool FNPath::systemLocation(int32 location, FString& nativeText) {
   char buffer[MAX_PATH + 1] = {};
   switch (location) {
-  case kUserDataFolder: {
-    if (SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer)) && buffer[0]) {
-      FString text(buffer);
-      ensureBackslash(text);
-      FString company = getCompanyName(), application = getApplicationName();
-      if (application.isEmpty()) {
-        FString program;
-        if (GetModuleFileNameA(nullptr, buffer, MAX_PATH) > 0) {
-          FNPath self(buffer, FPath::kFile);
-          self.getNameWithoutExtension(program);
+    case kUserDataFolder: {
+      if (SUCCEEDED(
+              SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer)) &&
+          buffer[0]) {
+        FString text(buffer);
+        ensureBackslash(text);
+        FString company = getCompanyName(), application = getApplicationName();
+        if (application.isEmpty()) {
+          FString program;
+          if (GetModuleFileNameA(nullptr, buffer, MAX_PATH) > 0) {
+            FNPath self(buffer, FPath::kFile);
+            self.getNameWithoutExtension(program);
+          }
+          application = program;
         }
-        application = program;
+        FNFileSystem::cleanName(company, 0);
+        FNFileSystem::cleanName(application, 0);
+        if (!company.isEmpty()) {
+          text += company;
+          text += '\\';
+        }
+        if (!application.isEmpty()) {
+          text += application;
+          text += '\\';
+        }
+        nativeText = text;
+        return true;
       }
-      FNFileSystem::cleanName(company, 0);
-      FNFileSystem::cleanName(application, 0);
-      if (!company.isEmpty()) {
-        text += company;
-        text += '\\';
-      }
-      if (!application.isEmpty()) {
-        text += application;
-        text += '\\';
-      }
-      nativeText = text;
+      return systemLocation(kProgramFolder, nativeText);
+    }
+    case kTempFolder: {
+      const DWORD n = GetTempPathA(MAX_PATH, buffer);
+      if (n == 0 || n > MAX_PATH) return false;
+      nativeText = buffer;
+      ensureBackslash(nativeText);
       return true;
     }
-    return systemLocation(kProgramFolder, nativeText);
-  }
-  case kTempFolder: {
-    const DWORD n = GetTempPathA(MAX_PATH, buffer);
-    if (n == 0 || n > MAX_PATH) return false;
-    nativeText = buffer;
-    ensureBackslash(nativeText);
-    return true;
-  }
-  case kProgramFolder: {
-    const DWORD n = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return false;
-    return folderOf(buffer, nativeText);
-  }
-  case kSystemFolder: {
-    const UINT n = GetSystemDirectoryA(buffer, MAX_PATH);
-    if (n == 0 || n > MAX_PATH) return false;
-    nativeText = buffer;
-    ensureBackslash(nativeText);
-    return true;
-  }
-  default: return false;
+    case kProgramFolder: {
+      const DWORD n = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
+      if (n == 0 || n >= MAX_PATH) return false;
+      return folderOf(buffer, nativeText);
+    }
+    case kSystemFolder: {
+      const UINT n = GetSystemDirectoryA(buffer, MAX_PATH);
+      if (n == 0 || n > MAX_PATH) return false;
+      nativeText = buffer;
+      ensureBackslash(nativeText);
+      return true;
+    }
+    default: return false;
   }
 }

@@ -38,7 +38,8 @@ int32 FNewArchive::offsetHere() const {
 bool FNewArchive::writeDefinition(int32 marker, const FClass* classRecord) {
   FStream* stream = getStream();
   const int32 offset = offsetHere();
-  if (offset < 0 || !stream->writeInt32(marker) || !stream->writeCountedString(classRecord->getName()) ||
+  if (offset < 0 || !stream->writeInt32(marker) ||
+      !stream->writeCountedString(classRecord->getName()) ||
       !stream->writeInt16(static_cast<int16>(classRecord->getVersion()))) {
     setStatus(kStreamError);
     return false;
@@ -50,7 +51,8 @@ bool FNewArchive::writeDefinition(int32 marker, const FClass* classRecord) {
 bool FNewArchive::writeClassHeader(const FClass* classRecord) {
   auto known = written_.find(classRecord);
   if (known != written_.end()) {
-    if (getStream()->writeInt32(static_cast<int32>(kClassReference | static_cast<uint32>(known->second))))
+    if (getStream()->writeInt32(
+            static_cast<int32>(kClassReference | static_cast<uint32>(known->second))))
       return true;
     setStatus(kStreamError);
     return false;
@@ -132,8 +134,10 @@ const FNewArchive::ClassEntry* FNewArchive::findClass(int32 offset) const {
 void FNewArchive::enterClass(const ClassEntry& entry) {
   auto it = std::lower_bound(classesRead_.begin(), classesRead_.end(), entry.offset,
                              [](const ClassEntry& e, int32 o) { return e.offset < o; });
-  if (it != classesRead_.end() && it->offset == entry.offset) *it = entry;
-  else classesRead_.insert(it, entry);
+  if (it != classesRead_.end() && it->offset == entry.offset)
+    *it = entry;
+  else
+    classesRead_.insert(it, entry);
 }
 
 FNewArchive::ObjectEntry* FNewArchive::findObject(int32 offset) {
@@ -190,8 +194,7 @@ bool FNewArchive::readDefinition(int32 offset, ClassEntry& entry) {
   entry.version = entry.classRecord ? version : int16(-1);
   try {
     entry.name = name;
-  } catch (const std::bad_alloc&) {
-  }
+  } catch (const std::bad_alloc&) {}
   std::free(name);
   if (!haveVersion) return false;
   enterClass(entry);
@@ -205,8 +208,8 @@ bool FNewArchive::fetchDefinition(int32 offset, ClassEntry& entry) {
   if (offset < 0 || start_ + offset + 4 > back) return false;
   bool ok = stream->seek(start_ + offset, 0) == start_ + offset;
   int32 marker = 0;
-  ok = ok && stream->readInt32(marker) && (marker == kClassDefinition || marker == kBaseDefinition) &&
-       readDefinition(offset, entry);
+  ok = ok && stream->readInt32(marker) &&
+       (marker == kClassDefinition || marker == kBaseDefinition) && readDefinition(offset, entry);
   if (stream->seek(back, 0) != back) ok = false;
   return ok;
 }
@@ -287,25 +290,25 @@ FNewArchive::HeaderResult FNewArchive::readClassHeader() {
 CmObject* FNewArchive::readObject(const char* className, bool sharing) {
   const HeaderResult header = readClassHeader();
   switch (header.kind) {
-  case Header::kFailed:
-  case Header::kSkipped:
-  case Header::kNull: return nullptr;
-  case Header::kReference: {
-    ObjectEntry* entry = findObject(header.reference);
-    if (!entry) {
-      setStatus(kStreamError);
-      return nullptr;
+    case Header::kFailed:
+    case Header::kSkipped:
+    case Header::kNull: return nullptr;
+    case Header::kReference: {
+      ObjectEntry* entry = findObject(header.reference);
+      if (!entry) {
+        setStatus(kStreamError);
+        return nullptr;
+      }
+      CmObject* object = entry->object;
+      object->addReference();
+      if (className && !object->isTypeOf(className)) {
+        object->dropReference();
+        setStatus(kClassError);
+        return nullptr;
+      }
+      return object;
     }
-    CmObject* object = entry->object;
-    object->addReference();
-    if (className && !object->isTypeOf(className)) {
-      object->dropReference();
-      setStatus(kClassError);
-      return nullptr;
-    }
-    return object;
-  }
-  case Header::kClass: break;
+    case Header::kClass: break;
   }
 
   FStream* stream = getStream();

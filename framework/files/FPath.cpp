@@ -37,13 +37,15 @@ char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32
 
 CM_DEFINE_CLASS(FPath, CmObject, newPath, 0)
 
-FPath::FPath(const char* name, const char* folder, int32 kind) : name_(name), kind_(static_cast<uint16>(kind)) {
+FPath::FPath(const char* name, const char* folder, int32 kind)
+    : name_(name), kind_(static_cast<uint16>(kind)) {
   folder_ = folder;
 }
 
 FPath::FPath(const char* fullPath, int32 kind) { FPath::setFullPath(fullPath, kind); }
 
-FPath::FPath(const char* name, const FPath& folderPath, int32 kind) : name_(name), kind_(static_cast<uint16>(kind)) {
+FPath::FPath(const char* name, const FPath& folderPath, int32 kind)
+    : name_(name), kind_(static_cast<uint16>(kind)) {
   folder_ = folderPath.folder_;
   if (folderPath.isFolder()) {
     folder_ += folderPath.name_;
@@ -52,7 +54,11 @@ FPath::FPath(const char* name, const FPath& folderPath, int32 kind) : name_(name
 }
 
 FPath::FPath(const FPath& other)
-    : CmObject(other), name_(other.name_), fileType_(other.fileType_), flags_(other.flags_), kind_(other.kind_),
+    : CmObject(other),
+      name_(other.name_),
+      fileType_(other.fileType_),
+      flags_(other.flags_),
+      kind_(other.kind_),
       folder_(other.folder_) {}
 
 CmObject* FPath::clone() const { return new (std::nothrow) FPath(*this); }
@@ -73,8 +79,10 @@ bool FPath::isEqual(const CmObject* other) const {
 int32 FPath::hash(int32 tableSize) const {
   if (tableSize <= 0) return 0;
   int64 h = 0;
-  for (const char* p = folder_.text(); *p; ++p) h = (static_cast<signed char>(*p) + 64 * h) % tableSize;
-  for (const char* p = name_.text(); *p; ++p) h = (64 * h + static_cast<signed char>(*p)) % tableSize;
+  for (const char* p = folder_.text(); *p; ++p)
+    h = (static_cast<signed char>(*p) + 64 * h) % tableSize;
+  for (const char* p = name_.text(); *p; ++p)
+    h = (64 * h + static_cast<signed char>(*p)) % tableSize;
   return static_cast<int32>(h);
 }
 
@@ -155,11 +163,13 @@ bool FPath::ascend() {
   if (isRootText(folder_.text())) {
     if (name_.isEmpty()) return false;
     name_ = "";
-    if (endsWithSeparator(folder_) && folder_.text()[0] != separator) folder_.remove(folder_.length() - 1, 1);
+    if (endsWithSeparator(folder_) && folder_.text()[0] != separator)
+      folder_.remove(folder_.length() - 1, 1);
     return true;
   }
   if (folder_.isEmpty()) return false;
-  while (folder_.length() > 1 && endsWithSeparator(folder_)) folder_.remove(folder_.length() - 1, 1);
+  while (folder_.length() > 1 && endsWithSeparator(folder_))
+    folder_.remove(folder_.length() - 1, 1);
   const char* text = folder_.text();
   const char* last = MultiByteFindLastCharInLanguage(text, separator);
   if (!last) return false;
@@ -229,7 +239,9 @@ bool FPath::setFullPath(const char* text, int32 kind) {
   return true;
 }
 
-bool FPath::isRootText(const char* text) const { return text && text[0] == getSeparator() && text[1] == 0; }
+bool FPath::isRootText(const char* text) const {
+  return text && text[0] == getSeparator() && text[1] == 0;
+}
 
 bool FPath::equals(const FPath& other) const {
   return name_.compare(other.name_, 0) == 0 && folder_.compare(other.folder_, 0) == 0;
@@ -246,7 +258,8 @@ void FPath::assign(const FPath& other) {
 
 const FFileType& FPath::getFileType() {
   if (isFolder()) {
-    if (fileType_.getName().isEmpty()) fileType_.setName(UTranslator::global().translate("Directory"));
+    if (fileType_.getName().isEmpty())
+      fileType_.setName(UTranslator::global().translate("Directory"));
   } else if (!fileType_.isValid()) {
     determineFileType(true);
   }
@@ -264,7 +277,9 @@ tresult FPath::Interface::queryInterface(const TUID iid, void** obj) {
   return owner_->queryInterface(iid, obj);
 }
 
-tresult FPath::Interface::getFullPath(char* buffer) { return copyOut(owner_->getFullPath(), buffer); }
+tresult FPath::Interface::getFullPath(char* buffer) {
+  return copyOut(owner_->getFullPath(), buffer);
+}
 
 tresult FPath::Interface::setFullPath(const char* text, int32 kind) {
   owner_->setFullPath(text, kindFromInterface(kind));

@@ -95,7 +95,8 @@ tresult FPlugXmlParser::syncInput() {
   return kResultOk;
 }
 
-bool FPlugXmlParser::startElement(const char* name, FXmlAttributeList& attributes, bool isEmpty, void* userData) {
+bool FPlugXmlParser::startElement(const char* name, FXmlAttributeList& attributes, bool isEmpty,
+                                  void* userData) {
   if (!handler_ || attributes.size() > static_cast<size_t>(kMaxForwardedAttributes)) return false;
   const char* names[kMaxForwardedAttributes];
   const char* values[kMaxForwardedAttributes];

@@ -24,7 +24,8 @@ public:
   tresult setStopAfterRoot() override;
   tresult syncInput() override;
 
-  bool startElement(const char* name, FXmlAttributeList& attributes, bool isEmpty, void* userData) override;
+  bool startElement(const char* name, FXmlAttributeList& attributes, bool isEmpty,
+                    void* userData) override;
   bool endElement(const char* name, void* userData) override;
   void characters(const char* text, int32 length, void* userData) override;
 

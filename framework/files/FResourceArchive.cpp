@@ -28,7 +28,9 @@ constexpr int32 kShortTrailer = 16;
 constexpr int32 kLongTrailer = 48;
 
 CmObject* newEntry() { return new (std::nothrow) FResourceEntry(false); }
-CmObject* newResourceArchive() { return new (std::nothrow) FResourceArchive(static_cast<FPath*>(nullptr)); }
+CmObject* newResourceArchive() {
+  return new (std::nothrow) FResourceArchive(static_cast<FPath*>(nullptr));
+}
 CmObject* newFormatDesc() { return new (std::nothrow) ArchiveFormatDesc(); }
 
 CmLinkedList& formatList() {
@@ -42,7 +44,8 @@ bool gShowErrors = false;
 uint32 tagOf(const char* text) { return FFileType::macTypeFromText(text); }
 
 // The first registered format passing the test, or null.
-template <class Test> ArchiveFormatDesc* findFormat(Test test) {
+template <class Test>
+ArchiveFormatDesc* findFormat(Test test) {
   CmLinkedList& list = formatList();
   for (int32 i = 0; i < list.count(); ++i) {
     auto* desc = static_cast<ArchiveFormatDesc*>(list.at(i));
@@ -63,7 +66,9 @@ int32 trailerSizeFor(int32 version) { return version >= 2 ? kLongTrailer : kShor
 // The smallest record of a version: kind, offset, size and a terminator.
 int32 smallestRecord(int32 version) { return version >= 3 ? 4 + 8 + 8 + 1 : 4 + 4 + 4 + 1; }
 
-bool readExact(FStream& stream, void* buffer, int64 size) { return stream.read(buffer, size) == size; }
+bool readExact(FStream& stream, void* buffer, int64 size) {
+  return stream.read(buffer, size) == size;
+}
 
 // A free name "~name" beside destination (one reference for the caller).
 FNPath* temporaryBeside(const FNPath& destination) {
@@ -91,8 +96,12 @@ CM_DEFINE_CLASS(FResourceEntry, FFileArchiveNode, newEntry, 0)
 FResourceEntry::FResourceEntry(bool folder) : kind_(folder ? kFolder : kFile) {}
 
 FResourceEntry::FResourceEntry(const FResourceEntry& other)
-    : FFileArchiveNode(other), kind_(other.kind_), offset_(other.offset_), size_(other.size_),
-      unpackedSize_(other.unpackedSize_), name_(other.name_) {}
+    : FFileArchiveNode(other),
+      kind_(other.kind_),
+      offset_(other.offset_),
+      size_(other.size_),
+      unpackedSize_(other.unpackedSize_),
+      name_(other.name_) {}
 
 CmObject* FResourceEntry::clone() const { return new (std::nothrow) FResourceEntry(*this); }
 
@@ -133,7 +142,9 @@ bool FResourceEntry::write(FStream& stream, int32 version) const {
     if (version >= 3) {
       if (!stream.writeInt64(values[i])) return false;
     } else {
-      if (values[i] < std::numeric_limits<int32>::min() || values[i] > std::numeric_limits<int32>::max()) return false;
+      if (values[i] < std::numeric_limits<int32>::min() ||
+          values[i] > std::numeric_limits<int32>::max())
+        return false;
       if (!stream.writeInt32(static_cast<int32>(values[i]))) return false;
     }
   }
@@ -147,14 +158,15 @@ int32 ArchiveTrailer::getVersion() const {
   if (tag == tagOf("MRF3")) return 3;
   if (tag == tagOf("MRFF")) return 1;
   const uint32 own = tag;
-  const ArchiveFormatDesc* desc = findFormat([own](const ArchiveFormatDesc& d) { return d.getTag() == own; });
+  const ArchiveFormatDesc* desc =
+      findFormat([own](const ArchiveFormatDesc& d) { return d.getTag() == own; });
   return desc && desc->getVersion() > 0 ? desc->getVersion() : 0;
 }
 
 bool ArchiveTrailer::write(FStream& stream, int32 version) const {
   if (version >= 2 && stream.write(engineId, 32) != 32) return false;
-  return stream.writeInt32(directorySize) && stream.writeInt32(recordCount) && stream.writeInt32(trailerSize) &&
-         stream.write(&tag, 4) == 4;
+  return stream.writeInt32(directorySize) && stream.writeInt32(recordCount) &&
+         stream.writeInt32(trailerSize) && stream.write(&tag, 4) == 4;
 }
 
 CM_DEFINE_CLASS(ArchiveFormatDesc, CmObject, newFormatDesc, 0)
@@ -167,8 +179,9 @@ void FResourceArchive::registerFormat(uint32 tag, int16 version, int16 enabled) 
 }
 
 uint32 FResourceArchive::tagForVersion(int32 version) {
-  if (const ArchiveFormatDesc* desc =
-          findFormat([version](const ArchiveFormatDesc& d) { return d.isEnabled() && d.getVersion() == version; }))
+  if (const ArchiveFormatDesc* desc = findFormat([version](const ArchiveFormatDesc& d) {
+        return d.isEnabled() && d.getVersion() == version;
+      }))
     return desc->getTag();
   if (version >= 3) return tagOf("MRF3");
   if (version == 2) return tagOf("MRF2");
@@ -211,17 +224,21 @@ FResourceArchive::FResourceArchive(FStream* stream) : FFileArchive(stream) {}
 FResourceArchive::~FResourceArchive() { FResourceArchive::close(); }
 
 CmObject* FResourceArchive::clone() const {
-  auto* copy = madeOnStream() ? new (std::nothrow) FResourceArchive(stream_) : new (std::nothrow) FResourceArchive(path_);
+  auto* copy = madeOnStream() ? new (std::nothrow) FResourceArchive(stream_)
+                              : new (std::nothrow) FResourceArchive(path_);
   if (copy) copy->observer_ = observer_;
   return copy;
 }
 
-FFileArchiveNode* FResourceArchive::newNode(bool folder) { return new (std::nothrow) FResourceEntry(folder); }
+FFileArchiveNode* FResourceArchive::newNode(bool folder) {
+  return new (std::nothrow) FResourceEntry(folder);
+}
 
 bool FResourceArchive::setCompressionEngine(const FUID* classId) {
   if (engine_) engine_->release();
   engine_ = nullptr;
-  CmObject* object = classId ? FCompressionEngine::createEngine(*classId) : FCompressionEngine::createEngineAt(0);
+  CmObject* object =
+      classId ? FCompressionEngine::createEngine(*classId) : FCompressionEngine::createEngineAt(0);
   engine_ = keepEngine(object);
   return engine_ != nullptr;
 }
@@ -269,8 +286,9 @@ bool FResourceArchive::open() {
     return false;
   }
   in.seek(length - trailerSize, 0);
-  if ((version >= 2 && !readExact(in, trailer.engineId, 32)) || !in.readInt32(trailer.directorySize) ||
-      !in.readInt32(trailer.recordCount) || !in.readInt32(trailer.trailerSize)) {
+  if ((version >= 2 && !readExact(in, trailer.engineId, 32)) ||
+      !in.readInt32(trailer.directorySize) || !in.readInt32(trailer.recordCount) ||
+      !in.readInt32(trailer.trailerSize)) {
     failOpen(nullptr);
     return false;
   }
@@ -314,8 +332,8 @@ bool FResourceArchive::open() {
   return true;
 }
 
-bool FResourceArchive::readEntries(FStream& in, FFileArchiveNode* folder, int32& left, int32 version, int32 depth,
-                                   int64 dataEnd) {
+bool FResourceArchive::readEntries(FStream& in, FFileArchiveNode* folder, int32& left,
+                                   int32 version, int32 depth, int64 dataEnd) {
   if (depth > kMaxDepth) return false;
   while (left > 0) {
     auto* entry = new (std::nothrow) FResourceEntry(false);
@@ -336,7 +354,9 @@ bool FResourceArchive::readEntries(FStream& in, FFileArchiveNode* folder, int32&
       valid = valid && readEntries(in, entry, left, version, depth + 1, dataEnd);
     } else {
       const int64 offset = entry->getOffset(), size = entry->getSize();
-      valid = valid && (kind == FResourceEntry::kFile || kind == (FResourceEntry::kFile | FResourceEntry::kEncoded)) &&
+      valid = valid &&
+              (kind == FResourceEntry::kFile ||
+               kind == (FResourceEntry::kFile | FResourceEntry::kEncoded)) &&
               offset >= kHeaderSize && size >= 0 && offset <= dataEnd && size <= dataEnd - offset &&
               entry->getUnpackedSize() >= 0;
     }
@@ -444,7 +464,8 @@ bool FResourceArchive::addEntryData(FStream& source, FResourceEntry* entry) {
   return ok;
 }
 
-bool FResourceArchive::writeEntries(FStream& out, FFileArchiveNode* folder, int32 version, int32 depth, int32& count) {
+bool FResourceArchive::writeEntries(FStream& out, FFileArchiveNode* folder, int32 version,
+                                    int32 depth, int32& count) {
   if (depth > kMaxDepth) return false;
   for (CmILink* l = folder->getChildren().getHead(); l; l = l->next) {
     auto* entry = static_cast<FResourceEntry*>(l);
@@ -488,8 +509,8 @@ bool FResourceArchive::writeDirectory(FFileArchiveNode* root) {
   return stream_->write(directory.getData(), directory.getSize()) == directory.getSize();
 }
 
-bool FResourceArchive::addFolder(FFileArchiveNode* folder, FNPath* native, int32 flags, IProgress* progress,
-                                 bool& cancel, int32 depth) {
+bool FResourceArchive::addFolder(FFileArchiveNode* folder, FNPath* native, int32 flags,
+                                 IProgress* progress, bool& cancel, int32 depth) {
   if (depth > kMaxDepth) return false;
   FNFileIterator iterator(native);
   while (FNPath* found = iterator.next()) {
@@ -501,7 +522,8 @@ bool FResourceArchive::addFolder(FFileArchiveNode* folder, FNPath* native, int32
       FStream* source = FNFileSystem::global().openStream(&entryPath, kRead | kShareRead, nullptr);
       if (!source) continue;
       auto* entry = new (std::nothrow) FResourceEntry(false);
-      bool ok = entry != nullptr && name.length() <= FResourceEntry::kMaxName && IsSafeArchiveName(name.text());
+      bool ok = entry != nullptr && name.length() <= FResourceEntry::kMaxName &&
+                IsSafeArchiveName(name.text());
       if (ok) {
         entry->setName(name.text());
         if (progress) progress->setText(name.text());
@@ -553,10 +575,14 @@ bool FResourceArchive::createFromFolder(FPath* folder, int32 flags, IProgress* p
   bool ok = writer.createEmpty(withEngine ? kCompress : 0, withEngine ? &id : nullptr);
   bool cancel = false;
   if (ok && progress)
-    beginProgress(progress, &cancel, FNFileSystem::global().countEntries(source, false, (flags & kRecursive) != 0));
-  if (ok) ok = writer.addFolder(writer.root_, source, flags, progress, cancel, 0) && writer.writeDirectory(writer.root_);
+    beginProgress(progress, &cancel,
+                  FNFileSystem::global().countEntries(source, false, (flags & kRecursive) != 0));
+  if (ok)
+    ok = writer.addFolder(writer.root_, source, flags, progress, cancel, 0) &&
+         writer.writeDirectory(writer.root_);
   if (ok) writer.stream_->flush();
-  const bool written = ok && writer.stream_ && !static_cast<FFileStream*>(writer.stream_)->hasError();
+  const bool written =
+      ok && writer.stream_ && !static_cast<FFileStream*>(writer.stream_)->hasError();
   writer.close();
   endProgress(progress);
   FNFileSystem& native = FNFileSystem::global();
@@ -567,7 +593,8 @@ bool FResourceArchive::createFromFolder(FPath* folder, int32 flags, IProgress* p
   return ok && open();
 }
 
-bool FResourceArchive::copyEntries(FFileArchiveNode* folder, FResourceArchive& into, IProgress* progress, bool& cancel) {
+bool FResourceArchive::copyEntries(FFileArchiveNode* folder, FResourceArchive& into,
+                                   IProgress* progress, bool& cancel) {
   for (CmILink* l = folder->getChildren().getHead(); l; l = l->next) {
     auto* entry = static_cast<FResourceEntry*>(l);
     if (entry->hasFlag(FFileArchiveNode::kDeleted)) continue;

@@ -165,10 +165,14 @@ public:
   bool writeDirectory(FFileArchiveNode* root);
 
 private:
-  bool readEntries(FStream& in, FFileArchiveNode* folder, int32& left, int32 version, int32 depth, int64 dataEnd);
-  bool writeEntries(FStream& out, FFileArchiveNode* folder, int32 version, int32 depth, int32& count);
-  bool addFolder(FFileArchiveNode* folder, FNPath* native, int32 flags, IProgress* progress, bool& cancel, int32 depth);
-  bool copyEntries(FFileArchiveNode* folder, FResourceArchive& into, IProgress* progress, bool& cancel);
+  bool readEntries(FStream& in, FFileArchiveNode* folder, int32& left, int32 version, int32 depth,
+                   int64 dataEnd);
+  bool writeEntries(FStream& out, FFileArchiveNode* folder, int32 version, int32 depth,
+                    int32& count);
+  bool addFolder(FFileArchiveNode* folder, FNPath* native, int32 flags, IProgress* progress,
+                 bool& cancel, int32 depth);
+  bool copyEntries(FFileArchiveNode* folder, FResourceArchive& into, IProgress* progress,
+                   bool& cancel);
   // The archive file with its header, on a temporary path beside destination.
   FNPath* writeToTemporary(FNPath* destination, int32 flags);
   void failOpen(const char* message);

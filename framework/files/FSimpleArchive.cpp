@@ -22,9 +22,11 @@ bool FSimpleArchive::writeClassHeader(const FClass* classRecord) {
   auto known = written_.find(classRecord);
   bool ok;
   if (known != written_.end()) {
-    ok = stream->writeInt32(static_cast<int32>(kClassReference | static_cast<uint32>(known->second)));
+    ok = stream->writeInt32(
+        static_cast<int32>(kClassReference | static_cast<uint32>(known->second)));
   } else {
-    ok = stream->writeInt32(kClassDefinition) && stream->writeCountedString(classRecord->getName()) &&
+    ok = stream->writeInt32(kClassDefinition) &&
+         stream->writeCountedString(classRecord->getName()) &&
          stream->writeInt16(static_cast<int16>(classRecord->getVersion()));
     if (ok) written_[classRecord] = nextNumber_++;
   }
@@ -166,7 +168,8 @@ CmObject* FSimpleArchive::readObject(const char* className, bool sharing) {
     }
     return object;
   }
-  if (header.kind == Header::kFailed || getStatus() != kNoError || header.kind == Header::kNull) return nullptr;
+  if (header.kind == Header::kFailed || getStatus() != kNoError || header.kind == Header::kNull)
+    return nullptr;
   if (header.kind == Header::kNumber && static_cast<size_t>(header.number) < loaded_.size() &&
       loaded_[header.number].object) {
     CmObject* object = loaded_[header.number].object;

@@ -58,7 +58,9 @@ bool FStream::copyFrom(FStream& source, int64 count) {
   return true;
 }
 
-bool FStream::copyTo(FStream& destination, int64 count) { return destination.copyFrom(*this, count); }
+bool FStream::copyTo(FStream& destination, int64 count) {
+  return destination.copyFrom(*this, count);
+}
 
 bool FStream::transferFrom(FStream& source) {
   if (source.tell() != 0) source.rewind();
@@ -82,7 +84,8 @@ int64 FStream::readLine(char* buffer, int64 size) {
     buffer[stored++] = c;
     if (c == '\n' || c == '\0') break;
   }
-  if (stored >= 2 && buffer[stored - 1] == '\n' && buffer[stored - 2] == '\r') buffer[stored - 2] = '\0';
+  if (stored >= 2 && buffer[stored - 1] == '\n' && buffer[stored - 2] == '\r')
+    buffer[stored - 2] = '\0';
   buffer[stored] = '\0';
   return static_cast<int64>(std::strlen(buffer));
 }
@@ -114,7 +117,9 @@ char* FStream::readCountedString() {
   return block;
 }
 
-int64 FStream::countedStringSize(const char* text) { return (text ? static_cast<int64>(std::strlen(text)) : 0) + 5; }
+int64 FStream::countedStringSize(const char* text) {
+  return (text ? static_cast<int64>(std::strlen(text)) : 0) + 5;
+}
 
 bool FStream::readTextLine(CmBuffer& buffer, int32 trimMode) {
   const int64 start = tell();
@@ -133,7 +138,8 @@ bool FStream::readTextLine(CmBuffer& buffer, int32 trimMode) {
       seek(start, 0);
       return false;
     }
-    const bool content = trimMode == kKeepBlanks || (trimMode == kTrimBlanks && c != ' ' && c != '\t');
+    const bool content =
+        trimMode == kKeepBlanks || (trimMode == kTrimBlanks && c != ' ' && c != '\t');
     if (content) {
       if (first < 0) first = offset;
       last = offset;

@@ -154,7 +154,9 @@ inline bool FStreamer::writeFloat(float value) { return writeScalar(value); }
 inline bool FStreamer::readFloat(float& value) { return readScalar(value); }
 inline bool FStreamer::writeDouble(double value) { return writeScalar(value); }
 inline bool FStreamer::readDouble(double& value) { return readScalar(value); }
-inline bool FStreamer::writeBool(bool value) { return writeScalar(static_cast<int16>(value ? 1 : 0)); }
+inline bool FStreamer::writeBool(bool value) {
+  return writeScalar(static_cast<int16>(value ? 1 : 0));
+}
 inline bool FStreamer::readBool(bool& value) {
   int16 v = 0;
   bool ok = readScalar(v);

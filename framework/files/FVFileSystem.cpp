@@ -11,7 +11,9 @@
 
 namespace {
 CmObject* newHandler() { return new (std::nothrow) FVfsHandler(); }
-CmObject* newVirtualFileSystem() { return new (std::nothrow) FVFileSystem(static_cast<FFileSystem*>(nullptr), true); }
+CmObject* newVirtualFileSystem() {
+  return new (std::nothrow) FVFileSystem(static_cast<FFileSystem*>(nullptr), true);
+}
 CmObject* newVirtualIterator() { return new (std::nothrow) FVFileIterator(); }
 
 CmLinkedList& handlerList() {
@@ -22,7 +24,8 @@ CmLinkedList& handlerList() {
 // Releases a mapped path when the scope ends.
 class Mapped {
 public:
-  Mapped(FVFileSystem& fileSystem, FPath* path) : path_(path ? fileSystem.mapPath(path) : nullptr) {}
+  Mapped(FVFileSystem& fileSystem, FPath* path)
+      : path_(path ? fileSystem.mapPath(path) : nullptr) {}
   Mapped(const Mapped&) = delete;
   Mapped& operator=(const Mapped&) = delete;
   ~Mapped() {
@@ -65,7 +68,8 @@ void RegisterVfsHandler(const FFileType* type, FVfsFactory factory) {
 
 CM_DEFINE_CLASS(FVFileSystem, FFileSystem, newVirtualFileSystem, 0)
 
-FVFileSystem::FVFileSystem(FPath* path, bool readOnly) : access_(readOnly ? kReadAccess : kReadAccess | kWriteAccess) {
+FVFileSystem::FVFileSystem(FPath* path, bool readOnly)
+    : access_(readOnly ? kReadAccess : kReadAccess | kWriteAccess) {
   if (!path || !path->isTypeOf("FNPath")) return;
   auto* native = static_cast<FNPath*>(path);
   source_ = new (std::nothrow) FNPath(*native);
@@ -93,7 +97,11 @@ FVFileSystem::FVFileSystem(FFileSystem* fileSystem, bool readOnly)
 }
 
 FVFileSystem::FVFileSystem(const FVFileSystem& other)
-    : FFileSystem(other), source_(other.source_), target_(other.target_), root_(other.root_), access_(other.access_) {
+    : FFileSystem(other),
+      source_(other.source_),
+      target_(other.target_),
+      root_(other.root_),
+      access_(other.access_) {
   if (source_) source_->addReference();
   if (target_) target_->addReference();
   if (root_) root_->addReference();
@@ -154,7 +162,8 @@ FPath* FVFileSystem::unmapPath(FPath* targetPath) {
   FString folder;
   targetPath->getFolder(folder);
   const bool exact = root_->isCaseSensitive();
-  bool inside = folder.length() > rootText.length() && folder.text()[rootText.length()] == separator;
+  bool inside =
+      folder.length() > rootText.length() && folder.text()[rootText.length()] == separator;
   for (int32 i = 0; inside && i < rootText.length(); ++i)
     inside = sameCharacter(folder.text()[i], rootText.text()[i], exact);
   if (inside) {
@@ -181,7 +190,9 @@ FStream* FVFileSystem::openStream(FPath* path, int32 mode, int32* error) {
 
 bool FVFileSystem::closeStream(FStream* stream) {
   if (!target_) return false;
-  CmObject* own = stream && stream->isTypeOf("FFileStream") ? static_cast<FFileStream*>(stream)->getPath() : nullptr;
+  CmObject* own = stream && stream->isTypeOf("FFileStream")
+                      ? static_cast<FFileStream*>(stream)->getPath()
+                      : nullptr;
   const bool ok = target_->closeStream(stream);
   if (own) own->release();
   return ok;
@@ -211,7 +222,8 @@ bool FVFileSystem::move(FPath* source, FPath* destination, bool update) {
   return from && to && target_->move(from.get(), to.get(), update);
 }
 
-FPath* FVFileSystem::copyFile(FPath* source, FPath* destination, IProgress* progress, int32* error) {
+FPath* FVFileSystem::copyFile(FPath* source, FPath* destination, IProgress* progress,
+                              int32* error) {
   if (!target_) return nullptr;
   Mapped from(*this, source), to(*this, destination);
   if (!from || !to) return nullptr;
@@ -266,7 +278,9 @@ bool FVFileSystem::getFileTimes(FPath* path, CmTime& modified, CmTime& created) 
   return mapped && target_->getFileTimes(mapped.get(), modified, created);
 }
 
-int64 FVFileSystem::getStreamSize(FStream* stream) { return target_ ? target_->getStreamSize(stream) : 0; }
+int64 FVFileSystem::getStreamSize(FStream* stream) {
+  return target_ ? target_->getStreamSize(stream) : 0;
+}
 
 int64 FVFileSystem::getFileSize(FPath* path) {
   if (!target_) return 0;
@@ -285,7 +299,8 @@ FFileIterator* FVFileSystem::newIterator(FPath* folder) {
 
 CM_DEFINE_CLASS(FVFileIterator, FFileIterator, newVirtualIterator, 0)
 
-FVFileIterator::FVFileIterator(FVFileSystem* fileSystem, FPath* folder) : FFileIterator(folder), fileSystem_(fileSystem) {
+FVFileIterator::FVFileIterator(FVFileSystem* fileSystem, FPath* folder)
+    : FFileIterator(folder), fileSystem_(fileSystem) {
   if (!fileSystem_ || !folder || !fileSystem_->getTarget()) return;
   mapped_ = fileSystem_->mapPath(folder);
   if (mapped_) inner_ = fileSystem_->getTarget()->newIterator(mapped_);

@@ -19,7 +19,8 @@ using FVfsFactory = FFileSystem* (*)(FPath* path);
 
 class FVfsHandler : public CmObject {
 public:
-  FVfsHandler(const FFileType* type = nullptr, FVfsFactory factory = nullptr) : type_(type), factory_(factory) {}
+  FVfsHandler(const FFileType* type = nullptr, FVfsFactory factory = nullptr)
+      : type_(type), factory_(factory) {}
   FVfsHandler(const FVfsHandler& other) = default;
   ~FVfsHandler() override = default;
   CmObject* clone() const override;

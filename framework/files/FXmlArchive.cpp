@@ -30,8 +30,8 @@ public:
   void fail() { ok_ = false; }
 
   // "<name attr="value" ...>" or ".../>" at the depth.
-  void open(int32 depth, const char* element, std::initializer_list<std::pair<const char*, const char*>> attributes,
-            bool empty) {
+  void open(int32 depth, const char* element,
+            std::initializer_list<std::pair<const char*, const char*>> attributes, bool empty) {
     line_.assign("");
     for (int32 i = 0; i < depth; ++i) line_.append("   ");
     line_.append("<");
@@ -39,7 +39,8 @@ public:
     for (const auto& a : attributes) {
       if (!a.second) continue;
       // A value longer than the reader takes would make the whole document unreadable.
-      if (std::strlen(a.second) > static_cast<size_t>(FXmlParser::kMaxAttributeValueLength)) ok_ = false;
+      if (std::strlen(a.second) > static_cast<size_t>(FXmlParser::kMaxAttributeValueLength))
+        ok_ = false;
       line_.append(" ");
       line_.append(a.first);
       line_.append("=\"");
@@ -124,7 +125,8 @@ const char* classNameOf(const CmObject* object) {
 }
 
 FString Writer::idText(const CmObject* object) {
-  if (object->isTypeOf("FXmlObject")) return number(static_cast<const FXmlObject*>(object)->getID());
+  if (object->isTypeOf("FXmlObject"))
+    return number(static_cast<const FXmlObject*>(object)->getID());
   return number(static_cast<int64>(reinterpret_cast<intptr_t>(object)));
 }
 
@@ -153,20 +155,22 @@ void Writer::writeMembers(const FAttributes& set, int32 depth) {
     if (!entry) continue;
     FString name = escaped(entry->getNameText());
     switch (entry->getKind()) {
-    case FAttributeValue::kInteger:
-      open(depth, "int", {{"name", name.text()}, {"value", number(entry->getInt()).text()}}, true);
-      break;
-    case FAttributeValue::kFloat:
-      open(depth, "float", {{"name", name.text()}, {"value", number(entry->getFloat()).text()}}, true);
-      break;
-    case FAttributeValue::kText:
-      open(depth, "string", {{"name", name.text()}, {"value", escaped(entry->getString()).text()}}, true);
-      break;
-    case FAttributeValue::kObject:
-      if (entry->getObject()) writeEntryObject(*entry, entry->getObject(), depth);
-      break;
-    default:
-      break;
+      case FAttributeValue::kInteger:
+        open(depth, "int", {{"name", name.text()}, {"value", number(entry->getInt()).text()}},
+             true);
+        break;
+      case FAttributeValue::kFloat:
+        open(depth, "float", {{"name", name.text()}, {"value", number(entry->getFloat()).text()}},
+             true);
+        break;
+      case FAttributeValue::kText:
+        open(depth, "string",
+             {{"name", name.text()}, {"value", escaped(entry->getString()).text()}}, true);
+        break;
+      case FAttributeValue::kObject:
+        if (entry->getObject()) writeEntryObject(*entry, entry->getObject(), depth);
+        break;
+      default: break;
     }
   }
 }
@@ -205,7 +209,8 @@ void Writer::writeEntryObject(const FStringIDAttribute& entry, CmObject* object,
     } else if (object->isA("FIntList")) {
       auto* ints = static_cast<FIntList*>(object);
       open(depth, "list", {{"name", name.text()}, {"type", "int"}}, false);
-      for (int32 k = 0; k < ints->count(); ++k) open(depth + 1, "item", {{"value", number(ints->at(k)).text()}}, true);
+      for (int32 k = 0; k < ints->count(); ++k)
+        open(depth + 1, "item", {{"value", number(ints->at(k)).text()}}, true);
     } else if (object->isA("FFloatList")) {
       auto* floats = static_cast<FFloatList*>(object);
       open(depth, "list", {{"name", name.text()}, {"type", "float"}}, false);
@@ -230,7 +235,8 @@ void Writer::writeEntryObject(const FStringIDAttribute& entry, CmObject* object,
   }
   if (object->isTypeOf("FAttrBuffer")) {
     auto* b = static_cast<FAttrBuffer*>(object);
-    writeBinary(entry.getNameText(), static_cast<const char*>(b->getData()), b->getData() ? b->getSize() : 0, depth);
+    writeBinary(entry.getNameText(), static_cast<const char*>(b->getData()),
+                b->getData() ? b->getSize() : 0, depth);
     return;
   }
   if (object->isTypeOf("FMemoryStream")) {
@@ -274,7 +280,10 @@ bool Writer::writeObject(CmObject* object, int32 depth, const char* name) {
     className = classNameOf(real);
   }
   FString n = name ? escaped(name) : FString();
-  open(depth, "obj", {{"class", className.text()}, {"name", name ? n.text() : nullptr}, {"ID", idText(object).text()}},
+  open(depth, "obj",
+       {{"class", className.text()},
+        {"name", name ? n.text() : nullptr},
+        {"ID", idText(object).text()}},
        false);
   writeMembers(*set, depth + 1);
   close(depth, "obj");
@@ -352,7 +361,8 @@ bool FXmlArchive::writeDocument(const char* name) {
 
 bool FXmlArchive::read(const char* name, FAttributes* set) {
   if (!stream_ || !name) return false;
-  FXmlArchiveParser parser(*this, set, set ? nullptr : &referenceRoots_, set ? nullptr : &inlineRoots_);
+  FXmlArchiveParser parser(*this, set, set ? nullptr : &referenceRoots_,
+                           set ? nullptr : &inlineRoots_);
   return parser.readDocument(name);
 }
 
@@ -366,7 +376,8 @@ bool FXmlArchive::readDocument(const char* name) {
 
 CmObject* FXmlArchive::getRoot(const char* name, const char* className) {
   CmObject* object = referenceRoots_.getObject(name, nullptr);
-  if (object && object->isTypeOf("FXmlObject")) object = static_cast<FXmlObject*>(object)->getObject();
+  if (object && object->isTypeOf("FXmlObject"))
+    object = static_cast<FXmlObject*>(object)->getObject();
   if (!object || (className && !object->isTypeOf(className))) return nullptr;
   object->addReference();
   return object;

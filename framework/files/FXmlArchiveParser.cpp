@@ -27,7 +27,9 @@ const char* firstValue(const FXmlAttributeList& attributes, const char* name) {
   return nullptr;
 }
 
-int64 decimal(const char* text) { return text ? static_cast<int64>(std::strtoll(text, nullptr, 10)) : 0; }
+int64 decimal(const char* text) {
+  return text ? static_cast<int64>(std::strtoll(text, nullptr, 10)) : 0;
+}
 
 double scanned(const char* text) {
   double value = 0;
@@ -43,9 +45,11 @@ int hexDigit(char c) {
 }
 } // namespace
 
-FXmlArchiveParser::FXmlArchiveParser(FXmlArchive& archive, FAttributes* target, FAttributeList* referenceRoots,
-                                     FAttributeList* inlineRoots)
-    : FXmlParser(archive.getStream(), true), target_(target), referenceRoots_(referenceRoots),
+FXmlArchiveParser::FXmlArchiveParser(FXmlArchive& archive, FAttributes* target,
+                                     FAttributeList* referenceRoots, FAttributeList* inlineRoots)
+    : FXmlParser(archive.getStream(), true),
+      target_(target),
+      referenceRoots_(referenceRoots),
       inlineRoots_(inlineRoots) {}
 
 FXmlArchiveParser::~FXmlArchiveParser() {
@@ -89,14 +93,11 @@ bool FXmlArchiveParser::reaches(FAttributes* from, FAttributes* to) const {
 
 FAttributes* FXmlArchiveParser::targetOf(const Context& context) const {
   switch (context.kind) {
-  case kDocument:
-    return target_;
-  case kObject:
-  case kMember:
-  case kSubListItem:
-    return static_cast<FAttributes*>(context.object);
-  default:
-    return nullptr;
+    case kDocument: return target_;
+    case kObject:
+    case kMember:
+    case kSubListItem: return static_cast<FAttributes*>(context.object);
+    default: return nullptr;
   }
 }
 
@@ -124,7 +125,8 @@ FXmlReference* FXmlArchiveParser::newReference(int64 id) {
   return r;
 }
 
-bool FXmlArchiveParser::startElement(const char* name, FXmlAttributeList& attributes, bool isEmpty, void* userData) {
+bool FXmlArchiveParser::startElement(const char* name, FXmlAttributeList& attributes, bool isEmpty,
+                                     void* userData) {
   if (!userData) return false;
   Context& context = *static_cast<Context*>(userData);
   FAttributes* target = targetOf(context);
@@ -199,7 +201,8 @@ bool FXmlArchiveParser::startElement(const char* name, FXmlAttributeList& attrib
   if (std::strcmp(name, "obj") == 0) return readObject(attributes, isEmpty, context);
   if (std::strcmp(name, "rootObjects") == 0) return true;
   if (std::strcmp(name, "root") == 0) return readRoot(attributes, isEmpty);
-  if (context.kind == kDocument && documentName_ && std::strcmp(name, documentName_) == 0) return true;
+  if (context.kind == kDocument && documentName_ && std::strcmp(name, documentName_) == 0)
+    return true;
   setError(kUnexpectedTagName);
   return false;
 }
@@ -207,37 +210,37 @@ bool FXmlArchiveParser::startElement(const char* name, FXmlAttributeList& attrib
 bool FXmlArchiveParser::readItem(FXmlAttributeList& attributes, bool isEmpty, Context& context) {
   const char* value = attributeValue(attributes, "value");
   switch (context.kind) {
-  case kIntList:
-    if (!isEmpty) return false;
-    static_cast<FIntList*>(context.object)->add(decimal(value));
-    return true;
-  case kFloatList:
-    if (!isEmpty) return false;
-    static_cast<FFloatList*>(context.object)->add(scanned(value));
-    return true;
-  case kStringList:
-    if (!isEmpty) return false;
-    if (const char* text = firstValue(attributes, "value")) static_cast<FStringList*>(context.object)->add(text);
-    return true;
-  case kObjectList: {
-    if (!isEmpty) return false;
-    const int64 id = decimal(value);
-    if (id == 0) return false;
-    FXmlReference* r = newReference(id);
-    if (!r) return false;
-    if (!static_cast<FObjectList*>(context.object)->add(r)) r->dropReference();
-    return true;
-  }
-  case kSubList: {
-    if (isEmpty) return false;
-    FAttributes* set = new (std::nothrow) FAttributes;
-    if (!set) return false;
-    bool ok = readContent(false, kSubListItem, set);
-    if (!static_cast<FSubList*>(context.object)->add(set)) set->dropReference();
-    return ok;
-  }
-  default:
-    return readContent(isEmpty, -1, nullptr); // accepted and ignored
+    case kIntList:
+      if (!isEmpty) return false;
+      static_cast<FIntList*>(context.object)->add(decimal(value));
+      return true;
+    case kFloatList:
+      if (!isEmpty) return false;
+      static_cast<FFloatList*>(context.object)->add(scanned(value));
+      return true;
+    case kStringList:
+      if (!isEmpty) return false;
+      if (const char* text = firstValue(attributes, "value"))
+        static_cast<FStringList*>(context.object)->add(text);
+      return true;
+    case kObjectList: {
+      if (!isEmpty) return false;
+      const int64 id = decimal(value);
+      if (id == 0) return false;
+      FXmlReference* r = newReference(id);
+      if (!r) return false;
+      if (!static_cast<FObjectList*>(context.object)->add(r)) r->dropReference();
+      return true;
+    }
+    case kSubList: {
+      if (isEmpty) return false;
+      FAttributes* set = new (std::nothrow) FAttributes;
+      if (!set) return false;
+      bool ok = readContent(false, kSubListItem, set);
+      if (!static_cast<FSubList*>(context.object)->add(set)) set->dropReference();
+      return ok;
+    }
+    default: return readContent(isEmpty, -1, nullptr); // accepted and ignored
   }
 }
 
@@ -248,7 +251,8 @@ bool FXmlArchiveParser::readObject(FXmlAttributeList& attributes, bool isEmpty, 
   const char* entry = attributeValue(attributes, "name");
   if (id == 0) return false;
   FAttributes* target = targetOf(context);
-  FObjectList* list = context.kind == kObjectList ? static_cast<FObjectList*>(context.object) : nullptr;
+  FObjectList* list =
+      context.kind == kObjectList ? static_cast<FObjectList*>(context.object) : nullptr;
   FString key(entry);
   const bool named = entry != nullptr;
   if (className) {
@@ -261,8 +265,7 @@ bool FXmlArchiveParser::readObject(FXmlAttributeList& attributes, bool isEmpty, 
       openObjects_.push_back(set);
       if (enclosing) holds_[enclosing].push_back(set);
       ok = readContent(isEmpty, kObject, set);
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
     if (!openObjects_.empty() && openObjects_.back() == set) openObjects_.pop_back();
     FXmlInstance* instance = new (std::nothrow) FXmlInstance(id, klass.text(), set);
     if (!instance) {

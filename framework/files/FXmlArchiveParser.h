@@ -40,7 +40,8 @@ public:
   // Parses the document with the expected document element name and resolves references.
   bool readDocument(const char* name);
 
-  bool startElement(const char* name, FXmlAttributeList& attributes, bool isEmpty, void* userData) override;
+  bool startElement(const char* name, FXmlAttributeList& attributes, bool isEmpty,
+                    void* userData) override;
   bool endElement(const char* name, void* userData) override;
   void characters(const char* text, int32 length, void* userData) override;
 

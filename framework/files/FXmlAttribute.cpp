@@ -1,7 +1,9 @@
 #include "FXmlAttribute.h"
 #include <new>
 
-bool FXmlAttribute::isA(const char* className) const { return CmSameClassName(className, "FXmlAttribute"); }
+bool FXmlAttribute::isA(const char* className) const {
+  return CmSameClassName(className, "FXmlAttribute");
+}
 
 bool FXmlAttribute::isTypeOf(const char* className) const {
   return CmSameClassName(className, "FXmlAttribute") || CmObject::isTypeOf(className);

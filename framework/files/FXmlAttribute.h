@@ -8,8 +8,10 @@
 class FXmlAttribute : public CmObject {
 public:
   FXmlAttribute() = default;
-  FXmlAttribute(const char* attributeName, const char* attributeValue) : name(attributeName), value(attributeValue) {}
-  FXmlAttribute(const FXmlAttribute& other) : CmObject(other), name(other.name), value(other.value) {}
+  FXmlAttribute(const char* attributeName, const char* attributeValue)
+      : name(attributeName), value(attributeValue) {}
+  FXmlAttribute(const FXmlAttribute& other)
+      : CmObject(other), name(other.name), value(other.value) {}
   ~FXmlAttribute() override = default;
 
   bool isA(const char* className) const override;

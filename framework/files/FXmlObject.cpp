@@ -3,18 +3,22 @@
 #include "FClassRegistry.h"
 #include <new>
 
-bool FXmlObject::isA(const char* className) const { return CmSameClassName(className, "FXmlObject"); }
+bool FXmlObject::isA(const char* className) const {
+  return CmSameClassName(className, "FXmlObject");
+}
 bool FXmlObject::isTypeOf(const char* className) const {
   return CmSameClassName(className, "FXmlObject") || CmObject::isTypeOf(className);
 }
 
 bool FXmlObject::isEqual(const CmObject* other) const {
-  return other && other->isTypeOf("FXmlObject") && static_cast<const FXmlObject*>(other)->id_ == id_;
+  return other && other->isTypeOf("FXmlObject") &&
+         static_cast<const FXmlObject*>(other)->id_ == id_;
 }
 
 int32 FXmlObject::compare(const CmObject* other) const {
   if (!other || !other->isTypeOf("FXmlObject")) return CmObject::compare(other);
-  return static_cast<int32>(static_cast<uint32>(id_) - static_cast<uint32>(static_cast<const FXmlObject*>(other)->id_));
+  return static_cast<int32>(static_cast<uint32>(id_) -
+                            static_cast<uint32>(static_cast<const FXmlObject*>(other)->id_));
 }
 
 int32 FXmlObject::hash(int32 size) const {
@@ -27,7 +31,10 @@ FXmlInstance::FXmlInstance(int64 id, const char* className, FAttributes* attribu
     : FXmlObject(id), attributes_(attributes), className_(className) {}
 
 FXmlInstance::FXmlInstance(const FXmlInstance& other)
-    : FXmlObject(other), object_(other.object_), attributes_(other.attributes_), className_(other.className_) {
+    : FXmlObject(other),
+      object_(other.object_),
+      attributes_(other.attributes_),
+      className_(other.className_) {
   if (object_) object_->addReference();
   if (attributes_) attributes_->addReference();
 }
@@ -39,7 +46,9 @@ FXmlInstance::~FXmlInstance() {
 
 CmObject* FXmlInstance::clone() const { return new (std::nothrow) FXmlInstance(*this); }
 
-bool FXmlInstance::isA(const char* className) const { return CmSameClassName(className, "FXmlInstance"); }
+bool FXmlInstance::isA(const char* className) const {
+  return CmSameClassName(className, "FXmlInstance");
+}
 bool FXmlInstance::isTypeOf(const char* className) const {
   return CmSameClassName(className, "FXmlInstance") || FXmlObject::isTypeOf(className);
 }
@@ -62,7 +71,8 @@ CmObject* FXmlInstance::getObject() {
   return object_;
 }
 
-FXmlReference::FXmlReference(const FXmlReference& other) : FXmlObject(other), target_(other.target_) {
+FXmlReference::FXmlReference(const FXmlReference& other)
+    : FXmlObject(other), target_(other.target_) {
   if (target_) target_->addReference();
 }
 
@@ -72,13 +82,17 @@ FXmlReference::~FXmlReference() {
 
 CmObject* FXmlReference::clone() const { return new (std::nothrow) FXmlReference(*this); }
 
-bool FXmlReference::isA(const char* className) const { return CmSameClassName(className, "FXmlReference"); }
+bool FXmlReference::isA(const char* className) const {
+  return CmSameClassName(className, "FXmlReference");
+}
 bool FXmlReference::isTypeOf(const char* className) const {
   return CmSameClassName(className, "FXmlReference") || FXmlObject::isTypeOf(className);
 }
 
 CmObject* FXmlReference::getObject() { return target_ ? target_->getObject() : nullptr; }
-FAttributes* FXmlReference::getAttributes() const { return target_ ? target_->getAttributes() : nullptr; }
+FAttributes* FXmlReference::getAttributes() const {
+  return target_ ? target_->getAttributes() : nullptr;
+}
 
 void FXmlReference::setTarget(FXmlInstance* target) {
   if (target) target->addReference();

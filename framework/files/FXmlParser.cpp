@@ -43,12 +43,12 @@ void FXmlParser::setStream(FStream* stream) {
 
 const char* FXmlParser::errorText(int32 error) {
   switch (error) {
-  case kMalformed: return "Xml data malformed!";
-  case kUnexpectedTag: return "Unexpected tag or invalid attributes!";
-  case kUnexpectedEnd: return "Unexpected end of file!";
-  case kMissingAttributes: return "Not enough actual attributes in tag!";
-  case kUnexpectedTagName: return "Unexpected Tag!";
-  default: return "";
+    case kMalformed: return "Xml data malformed!";
+    case kUnexpectedTag: return "Unexpected tag or invalid attributes!";
+    case kUnexpectedEnd: return "Unexpected end of file!";
+    case kMissingAttributes: return "Not enough actual attributes in tag!";
+    case kUnexpectedTagName: return "Unexpected Tag!";
+    default: return "";
   }
 }
 
@@ -341,7 +341,8 @@ bool FXmlParser::parseAttribute(const std::string& token, FXmlAttributeList& lis
   const char quote = token[i++];
   const size_t start = i;
   while (i < n) {
-    if (token[i] == quote && !((options_ & kBackslashQuotes) && i > start && token[i - 1] == '\\')) break;
+    if (token[i] == quote && !((options_ & kBackslashQuotes) && i > start && token[i - 1] == '\\'))
+      break;
     ++i;
   }
   if (i - start > static_cast<size_t>(kMaxAttributeValueLength)) return false;
@@ -430,7 +431,8 @@ void FXmlParser::handleText() {
         piece.clear();
       }
     }
-    if (!piece.empty() && !quiet_) characters(piece.data(), static_cast<int32>(piece.size()), userData_);
+    if (!piece.empty() && !quiet_)
+      characters(piece.data(), static_cast<int32>(piece.size()), userData_);
   }
   if (!quiet_ && error_ == kNoError) characters(token_.data(), 0, userData_);
 }
@@ -546,27 +548,25 @@ bool FXmlParser::parse(void* userData) {
   bool done = false;
   while (!done && error_ == kNoError) {
     switch (readContentToken()) {
-    case kEndToken:
-      // The data ended before the open elements were closed.
-      if (!openElements_.empty()) error_ = kUnexpectedEnd;
-      done = true;
-      break;
-    case kStartTagToken:
-      handleStartTag();
-      break;
-    case kEndTagToken:
-      handleEndTag();
-      if ((options_ & kStopAfterRoot) && openElements_.empty()) done = true;
-      if (openElements_.size() < remembered) done = true;
-      break;
-    case kTextToken: handleText(); break;
-    case kLineEndToken:
-    case kBlanksToken: break;
-    case kInstructionStartToken: handleInstruction(); break;
-    case kCommentStartToken: readComment((options_ & kDeliverComments) != 0); break;
-    case kSectionStartToken: skipSection(); break;
-    case kDeclarationStartToken: skipDeclaration(); break;
-    default: error_ = kMalformed; break;
+      case kEndToken:
+        // The data ended before the open elements were closed.
+        if (!openElements_.empty()) error_ = kUnexpectedEnd;
+        done = true;
+        break;
+      case kStartTagToken: handleStartTag(); break;
+      case kEndTagToken:
+        handleEndTag();
+        if ((options_ & kStopAfterRoot) && openElements_.empty()) done = true;
+        if (openElements_.size() < remembered) done = true;
+        break;
+      case kTextToken: handleText(); break;
+      case kLineEndToken:
+      case kBlanksToken: break;
+      case kInstructionStartToken: handleInstruction(); break;
+      case kCommentStartToken: readComment((options_ & kDeliverComments) != 0); break;
+      case kSectionStartToken: skipSection(); break;
+      case kDeclarationStartToken: skipDeclaration(); break;
+      default: error_ = kMalformed; break;
     }
   }
   userData_ = outerUserData;
@@ -596,7 +596,8 @@ int32 NormalizeXmlText(int32 options, const char* text, int32 length, char* outp
     }
     if (c == '&' && (options & 0x02)) {
       int32 j = i + 1;
-      while (j < length && j - i <= 9 && text[j] != ';' && !isWhite(static_cast<uint8>(text[j]))) ++j;
+      while (j < length && j - i <= 9 && text[j] != ';' && !isWhite(static_cast<uint8>(text[j])))
+        ++j;
       if (j < length && text[j] == ';') {
         uint8 code = DecodeXmlReference(text + i + 1, j - i - 1);
         if (code != 0) {

@@ -46,7 +46,8 @@ public:
 
   // Handlers, called in document order. startElement's attributes are valid only during
   // the call; isEmpty is true for "/>". A false answer ends the parse with error 2.
-  virtual bool startElement(const char* name, FXmlAttributeList& attributes, bool isEmpty, void* userData);
+  virtual bool startElement(const char* name, FXmlAttributeList& attributes, bool isEmpty,
+                            void* userData);
   virtual bool endElement(const char* name, void* userData);
   // text is not terminated; a length of 0 marks the end of one run of character data.
   virtual void characters(const char* text, int32 length, void* userData);

@@ -13,7 +13,9 @@ namespace {
 FHostClassInit gXmlWriterHostClass(&FXmlWriter::registerHostClass);
 } // namespace
 
-void FXmlWriter::registerHostClass() { FHostClasses::registerHostClass(IID_IXmlWriter, &FXmlWriter::create); }
+void FXmlWriter::registerHostClass() {
+  FHostClasses::registerHostClass(IID_IXmlWriter, &FXmlWriter::create);
+}
 
 FUnknown* FXmlWriter::create() {
   auto* writer = new (std::nothrow) FXmlWriter(nullptr, kEscapeAttributes);
@@ -35,7 +37,10 @@ FXmlWriter::FXmlWriter(FStream* output, int32 flags) : output_(output), flags_(f
 
 // The copy takes a reference of its own to the shared output.
 FXmlWriter::FXmlWriter(const FXmlWriter& other)
-    : CmObject(other), output_(other.output_), openElements_(other.openElements_), flags_(other.flags_) {
+    : CmObject(other),
+      output_(other.output_),
+      openElements_(other.openElements_),
+      flags_(other.flags_) {
   if (output_) output_->addReference();
 }
 
@@ -43,7 +48,9 @@ FXmlWriter::~FXmlWriter() {
   if (output_) output_->dropReference();
 }
 
-bool FXmlWriter::isA(const char* className) const { return CmSameClassName(className, "FXmlWriter"); }
+bool FXmlWriter::isA(const char* className) const {
+  return CmSameClassName(className, "FXmlWriter");
+}
 
 bool FXmlWriter::isTypeOf(const char* className) const {
   return CmSameClassName(className, "FXmlWriter") || CmObject::isTypeOf(className);
@@ -65,7 +72,8 @@ bool FXmlWriter::writeLine(const char* text, int32 depth) {
   return output_->write(&lf, 1) == 1;
 }
 
-bool FXmlWriter::writeStartElement(const char* name, const FXmlAttributeList& attributes, bool isEmpty) {
+bool FXmlWriter::writeStartElement(const char* name, const FXmlAttributeList& attributes,
+                                   bool isEmpty) {
   FString line("<");
   line += name ? name : "";
   for (const FXmlAttribute* attribute : attributes) {
@@ -100,14 +108,16 @@ tresult FXmlWriter::startElement(const char* name, int32 count, const char* cons
   FXmlAttributeList list;
   if (count > 0 && names && values) {
     storage.reserve(static_cast<size_t>(count));
-    for (int32 i = 0; i < count; ++i) storage.emplace_back(names[i] ? names[i] : "", values[i] ? values[i] : "");
+    for (int32 i = 0; i < count; ++i)
+      storage.emplace_back(names[i] ? names[i] : "", values[i] ? values[i] : "");
     for (FXmlAttribute& a : storage) list.push_back(&a);
   }
   return writeStartElement(name, list, isEmpty) ? kResultOk : kResultFalse;
 }
 
 tresult FXmlWriter::endElement(const char* name) {
-  if (openElements_.empty() || !name || openElements_.back().compare(name, 1) != 0) return kResultFalse;
+  if (openElements_.empty() || !name || openElements_.back().compare(name, 1) != 0)
+    return kResultFalse;
   openElements_.pop_back();
   FString line("</");
   line += name;

@@ -35,8 +35,8 @@ public:
 
   bool writeStartElement(const char* name, const FXmlAttributeList& attributes, bool isEmpty);
   // The component forms: 0 on success, 1 on failure.
-  tresult startElement(const char* name, int32 count, const char* const* names, const char* const* values,
-                       bool isEmpty) override;
+  tresult startElement(const char* name, int32 count, const char* const* names,
+                       const char* const* values, bool isEmpty) override;
   tresult endElement(const char* name) override;
   tresult characters(const char* text, bool enable) override;
   bool writeComment(const char* text);

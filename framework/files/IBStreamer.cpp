@@ -2,13 +2,15 @@
 
 int64 IBStreamer::read(void* buffer, int64 size) {
   int32 got = 0;
-  if (!stream_ || stream_->read(buffer, static_cast<int32>(size & 0xFFFFFFFF), &got) != kResultOk) return 0;
+  if (!stream_ || stream_->read(buffer, static_cast<int32>(size & 0xFFFFFFFF), &got) != kResultOk)
+    return 0;
   return got;
 }
 
 int64 IBStreamer::write(const void* buffer, int64 size) {
   int32 put = 0;
-  if (!stream_ || stream_->write(buffer, static_cast<int32>(size & 0xFFFFFFFF), &put) != kResultOk) return 0;
+  if (!stream_ || stream_->write(buffer, static_cast<int32>(size & 0xFFFFFFFF), &put) != kResultOk)
+    return 0;
   return put;
 }
 

@@ -18,7 +18,8 @@ public:
   // The text is cleaned in place (it may only get shorter).
   virtual tresult makeValidName(char* text) = 0;
   virtual tresult pathFromUrl(const char* text, IPath** path) = 0;
-  virtual tresult selectFile(bool save, const char* title, const FileTypeRecord* type, IPath2** path) = 0;
+  virtual tresult selectFile(bool save, const char* title, const FileTypeRecord* type,
+                             IPath2** path) = 0;
   virtual tresult isFolder(IPath* path) = 0;
   virtual tresult makeFolder(IPath* path) = 0;
   virtual tresult getVolumeSerial(IPath* path, int32* serial) = 0;

@@ -7,9 +7,9 @@
 
 // A file type as exchanged with components: 76 bytes.
 struct FileTypeRecord {
-  uint32 macType;     // as the file type holds it
-  char extension[8];  // DOS extension, at most 7 characters and a zero
-  char name[64];      // display name, at most 63 characters and a zero
+  uint32 macType;    // as the file type holds it
+  char extension[8]; // DOS extension, at most 7 characters and a zero
+  char name[64];     // display name, at most 63 characters and a zero
 };
 static_assert(sizeof(FileTypeRecord) == 76, "the record is 76 bytes");
 

@@ -11,8 +11,9 @@ class IXmlParser;
 // two arrays of NUL-terminated texts.
 class IXmlParserHandler {
 public:
-  virtual bool startElement(IXmlParser* parser, const char* name, int32 count, const char* const* names,
-                            const char* const* values, bool isEmpty, void* userData) = 0;
+  virtual bool startElement(IXmlParser* parser, const char* name, int32 count,
+                            const char* const* names, const char* const* values, bool isEmpty,
+                            void* userData) = 0;
   virtual bool endElement(IXmlParser* parser, const char* name, void* userData) = 0;
   virtual void characters(IXmlParser* parser, const char* text, int32 length, void* userData) = 0;
 

@@ -16,7 +16,8 @@ const FUID IID_ITranslator2(0xBAA3B8AD, 0x4C64430A, 0x96965596, 0xF49206ED);
 namespace {
 // Languages written in a double-byte code page.
 bool isDoubleByteLanguage(const char* code) {
-  return std::strncmp(code, "jp", 2) == 0 || std::strncmp(code, "zh", 2) == 0 || std::strncmp(code, "ko", 2) == 0;
+  return std::strncmp(code, "jp", 2) == 0 || std::strncmp(code, "zh", 2) == 0 ||
+         std::strncmp(code, "ko", 2) == 0;
 }
 
 // Copies at most two characters of code into a three-byte buffer.
@@ -164,11 +165,13 @@ const char* UTranslator::findOriginal(const char* translated) const {
 }
 
 const char* UTranslator::getLanguageCodeAt(int32 index) const {
-  return index >= 0 && index < countLanguages() ? languages_[static_cast<size_t>(index)].first : nullptr;
+  return index >= 0 && index < countLanguages() ? languages_[static_cast<size_t>(index)].first
+                                                : nullptr;
 }
 
 const char* UTranslator::getLanguageNameAt(int32 index) const {
-  return index >= 0 && index < countLanguages() ? languages_[static_cast<size_t>(index)].second : nullptr;
+  return index >= 0 && index < countLanguages() ? languages_[static_cast<size_t>(index)].second
+                                                : nullptr;
 }
 
 void UTranslator::setCurrentLanguage(const char* code) { copyCode(currentLanguage_, code); }
@@ -201,14 +204,16 @@ bool UTranslator::loadDictionary() {
   FString folder;
   if (FNPath::getLocationFolder(FNPath::kProgramFolder, folder)) {
     std::string path = folder.text();
-    if (!path.empty() && path.back() != FNPath::nativeSeparator()) path += FNPath::nativeSeparator();
+    if (!path.empty() && path.back() != FNPath::nativeSeparator())
+      path += FNPath::nativeSeparator();
     path += kFileName;
     FFileStream file(1);
     if (file.openNative(path.c_str(), false)) {
       const int64 size = file.seek(0, 2);
       if (size > 0 && size <= kMaxFileSize && file.seek(0, 0) == 0) {
         std::vector<char> bytes(static_cast<size_t>(size));
-        if (file.read(bytes.data(), size) == size) loaded = parseDictionary(bytes.data(), static_cast<int32>(size), true);
+        if (file.read(bytes.data(), size) == size)
+          loaded = parseDictionary(bytes.data(), static_cast<int32>(size), true);
       }
       file.close();
     }
@@ -246,7 +251,8 @@ tresult UTranslator::prepare(const char* english) {
   return kResultOk;
 }
 
-tresult UTranslator::loadDictionaryResource(void* module, const char* resourceName, const char* key) {
+tresult UTranslator::loadDictionaryResource(void* module, const char* resourceName,
+                                            const char* key) {
   if (key)
     for (const std::string& loaded : loadedKeys_)
       if (loaded == key) return kResultOk;
@@ -270,7 +276,8 @@ void FLanguageSetting::readStored() {
 void FLanguageSetting::apply() {
   bool declared = false;
   for (int32 i = 0; i < translator_.countLanguages(); ++i)
-    if (sameCode(translator_.getLanguageCodeAt(i), translator_.getCurrentLanguage())) declared = true;
+    if (sameCode(translator_.getLanguageCodeAt(i), translator_.getCurrentLanguage()))
+      declared = true;
   if (!declared) {
     translator_.discardDictionary();
     translator_.setCurrentLanguage("us");
@@ -303,7 +310,8 @@ const char* UTranslatableString::get(UTranslatableString& record) {
   return record.text;
 }
 
-const char* ValidateDictionaryText(const char* text, int32 length, char* errorBuffer, int32 errorSize) {
+const char* ValidateDictionaryText(const char* text, int32 length, char* errorBuffer,
+                                   int32 errorSize) {
   DictionnaryParser parser(nullptr, false);
   if (parser.parse(text, length)) {
     if (errorBuffer && errorSize > 0) errorBuffer[0] = '\0';

@@ -31,7 +31,8 @@ public:
   virtual tresult translateInto(const char* english, char* buffer, int32 size) = 0;
   virtual tresult prepare(const char* english) = 0;
   // Parses the named raw-data resource of a module once per key.
-  virtual tresult loadDictionaryResource(void* module, const char* resourceName, const char* key) = 0;
+  virtual tresult loadDictionaryResource(void* module, const char* resourceName,
+                                         const char* key) = 0;
 
 protected:
   ~ITranslator() = default;
@@ -158,4 +159,5 @@ struct UTranslatableString {
 
 // Null when text parses as a dictionary, else the position of the error, with the error
 // report in errorBuffer (at most errorSize - 1 bytes and a terminator).
-const char* ValidateDictionaryText(const char* text, int32 length, char* errorBuffer, int32 errorSize);
+const char* ValidateDictionaryText(const char* text, int32 length, char* errorBuffer,
+                                   int32 errorSize);

@@ -3,7 +3,7 @@
 
 namespace {
 CmObject* newBitmap() { return new UBitmap; }
-}  // namespace
+} // namespace
 
 CM_DEFINE_CLASS(UBitmap, CmObject, newBitmap, 0)
 

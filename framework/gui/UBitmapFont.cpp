@@ -6,7 +6,7 @@
 
 namespace {
 CmObject* newBitmapFont() { return new UBitmapFont(nullptr, ""); }
-}  // namespace
+} // namespace
 
 CM_DEFINE_CLASS(UBitmapFont, CmObject, newBitmapFont, 0)
 
@@ -19,14 +19,19 @@ UBitmapFont::UBitmapFont(UBitmap* bitmap, const char* characters) : bitmap_(bitm
     cellOfChar_[i] = -1;
     widthOfChar_[i] = static_cast<int16>(cellWidth_);
   }
-  for (int32 i = 0; i < n; ++i) cellOfChar_[static_cast<uint8>(characters[i])] = static_cast<int16>(i);
+  for (int32 i = 0; i < n; ++i)
+    cellOfChar_[static_cast<uint8>(characters[i])] = static_cast<int16>(i);
   drawHeight_ = cellHeight_;
   drawWidth_ = cellWidth_;
 }
 
 UBitmapFont::UBitmapFont(const UBitmapFont& o)
-    : CmObject(), cellWidth_(o.cellWidth_), cellHeight_(o.cellHeight_), drawWidth_(o.drawWidth_),
-      drawHeight_(o.drawHeight_), bitmap_(o.bitmap_) {
+    : CmObject(),
+      cellWidth_(o.cellWidth_),
+      cellHeight_(o.cellHeight_),
+      drawWidth_(o.drawWidth_),
+      drawHeight_(o.drawHeight_),
+      bitmap_(o.bitmap_) {
   if (bitmap_) bitmap_->addReference();
   std::memcpy(cellOfChar_, o.cellOfChar_, sizeof cellOfChar_);
   std::memcpy(widthOfChar_, o.widthOfChar_, sizeof widthOfChar_);
@@ -39,10 +44,13 @@ UBitmapFont::~UBitmapFont() {
 // Without cells (no characters) the width stays as it is.
 void UBitmapFont::setHeight(int32 height) {
   drawHeight_ = height;
-  if (cellHeight_ > 0) drawWidth_ = static_cast<int32>(static_cast<double>(height) * cellWidth_ / cellHeight_);
+  if (cellHeight_ > 0)
+    drawWidth_ = static_cast<int32>(static_cast<double>(height) * cellWidth_ / cellHeight_);
 }
 
-void UBitmapFont::setCharWidth(char c, int32 width) { widthOfChar_[static_cast<uint8>(c)] = static_cast<int16>(width); }
+void UBitmapFont::setCharWidth(char c, int32 width) {
+  widthOfChar_[static_cast<uint8>(c)] = static_cast<int16>(width);
+}
 
 void UBitmapFont::setCharWidthScaled(char c, float factor) {
   widthOfChar_[static_cast<uint8>(c)] = static_cast<int16>(static_cast<int32>(cellWidth_ * factor));
@@ -55,7 +63,8 @@ int32 UBitmapFont::getStringWidth(const char* text) const {
   return static_cast<int32>(sum * drawWidth_ / cellWidth_);
 }
 
-void UBitmapFont::drawString(const char* text, UDrawDevice& device, const UPoint& p, int32 mode) const {
+void UBitmapFont::drawString(const char* text, UDrawDevice& device, const UPoint& p,
+                             int32 mode) const {
   if (!text || !bitmap_ || cellWidth_ == 0) return;
   URect dst(p.h, p.v, p.h, p.v + drawHeight_);
   URect clip;
@@ -77,8 +86,8 @@ void UBitmapFont::drawString(const char* text, UDrawDevice& device, const UPoint
   }
 }
 
-void UBitmapFont::drawStringInRect(const char* text, UDrawDevice& device, const URect& r, int32 alignment,
-                                   int32 margin, int32 mode) const {
+void UBitmapFont::drawStringInRect(const char* text, UDrawDevice& device, const URect& r,
+                                   int32 alignment, int32 margin, int32 mode) const {
   const int32 w = getStringWidth(text);
   int32 h;
   switch (alignment & 0xFF) {

@@ -24,8 +24,8 @@ public:
   int32 getStringWidth(const char* text) const;
   // The point is the top-left corner of the first character.
   void drawString(const char* text, UDrawDevice& device, const UPoint& p, int32 mode) const;
-  void drawStringInRect(const char* text, UDrawDevice& device, const URect& r, int32 alignment, int32 margin,
-                        int32 mode) const;
+  void drawStringInRect(const char* text, UDrawDevice& device, const URect& r, int32 alignment,
+                        int32 margin, int32 mode) const;
 
   int32 getCellWidth() const { return cellWidth_; }
   int32 getCellHeight() const { return cellHeight_; }

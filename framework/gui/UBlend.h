@@ -11,15 +11,18 @@
 inline void blendPixel(uint8* out, const uint8* in, int32 bytesPerPixel, uint32 alpha) {
   if (bytesPerPixel == 3) {
     for (int32 k = 0; k < 3; ++k)
-      out[k] = alpha == 255 ? in[k] : static_cast<uint8>((alpha * in[k] + (255 - alpha) * out[k]) >> 8);
+      out[k] =
+          alpha == 255 ? in[k] : static_cast<uint8>((alpha * in[k] + (255 - alpha) * out[k]) >> 8);
     return;
   }
   const uint32 a = in[3];
   if (a == 0 && in[0] == 0 && in[1] == 0 && in[2] == 0) return;
   if (alpha == 255) {
-    for (int32 k = 0; k < 3; ++k) out[k] = static_cast<uint8>(std::min<uint32>((out[k] * (255 - a) >> 8) + in[k], 255));
+    for (int32 k = 0; k < 3; ++k)
+      out[k] = static_cast<uint8>(std::min<uint32>((out[k] * (255 - a) >> 8) + in[k], 255));
   } else {
     const uint32 kw = (65025 - a * alpha) >> 8;
-    for (int32 k = 0; k < 3; ++k) out[k] = static_cast<uint8>(std::min<uint32>((in[k] * alpha + out[k] * kw) >> 8, 255));
+    for (int32 k = 0; k < 3; ++k)
+      out[k] = static_cast<uint8>(std::min<uint32>((in[k] * alpha + out[k] * kw) >> 8, 255));
   }
 }

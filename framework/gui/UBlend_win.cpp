@@ -37,14 +37,15 @@ bool transfer(HDC device, const URect& d, UDIBitmap& buffer, bool toBuffer) {
   HDC memory = CreateCompatibleDC(device);
   if (!memory) return false;
   HGDIOBJ previous = SelectObject(memory, static_cast<HBITMAP>(buffer.getHandle()));
-  const BOOL ok = toBuffer ? BitBlt(memory, 0, 0, d.getWidth(), d.getHeight(), device, d.left, d.top, SRCCOPY)
-                           : BitBlt(device, d.left, d.top, d.getWidth(), d.getHeight(), memory, 0, 0, SRCCOPY);
+  const BOOL ok =
+      toBuffer ? BitBlt(memory, 0, 0, d.getWidth(), d.getHeight(), device, d.left, d.top, SRCCOPY)
+               : BitBlt(device, d.left, d.top, d.getWidth(), d.getHeight(), memory, 0, 0, SRCCOPY);
   SelectObject(memory, previous);
   DeleteDC(memory);
   GdiFlush();
   return ok != 0;
 }
-}  // namespace
+} // namespace
 
 bool UPhysicalDrawDevice::drawBlended(UPhysicalDrawDevice& device, const URect& d, UBitmap* source,
                                       const URect& s, int32 alpha) {
@@ -57,7 +58,8 @@ bool UPhysicalDrawDevice::drawBlended(UPhysicalDrawDevice& device, const URect& 
 
   UDIBitmap* pixels = nullptr;
   int32 sx0 = 0, sy0 = 0;
-  if (source->isTypeOf("UDIBitmap") && source->getDepth() > 23 && s.getWidth() == w && s.getHeight() == h) {
+  if (source->isTypeOf("UDIBitmap") && source->getDepth() > 23 && s.getWidth() == w &&
+      s.getHeight() == h) {
     pixels = static_cast<UDIBitmap*>(source);
     sx0 = s.left;
     sy0 = s.top;
@@ -68,13 +70,15 @@ bool UPhysicalDrawDevice::drawBlended(UPhysicalDrawDevice& device, const URect& 
     source->draw(*copy, s, URect(w, h), UBitmap::kModeNormal);
     copy->dropReference();
   }
-  if (!pixels->getBits() || sx0 < 0 || sy0 < 0 || sx0 + w > pixels->getWidth() || sy0 + h > pixels->getHeight())
+  if (!pixels->getBits() || sx0 < 0 || sy0 < 0 || sx0 + w > pixels->getWidth() ||
+      sy0 + h > pixels->getHeight())
     return false;
   const int32 step = pixels->getDepth() / 8;
   for (int32 y = 0; y < h; ++y) {
     uint8* out = work->rowFromTop(y);
     const uint8* in = pixels->rowFromTop(sy0 + y) + sx0 * step;
-    for (int32 x = 0; x < w; ++x, out += 4, in += step) blendPixel(out, in, step, static_cast<uint32>(alpha));
+    for (int32 x = 0; x < w; ++x, out += 4, in += step)
+      blendPixel(out, in, step, static_cast<uint32>(alpha));
   }
   return transfer(dc, d, *work, false);
 }

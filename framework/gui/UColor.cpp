@@ -55,7 +55,8 @@ constexpr StandardEntry kStandard[UColor::kStandardCount] = {
 };
 
 constexpr uint32 colorRefOf(const StandardEntry& e) {
-  return static_cast<uint32>(e.r) | (static_cast<uint32>(e.g) << 8) | (static_cast<uint32>(e.b) << 16);
+  return static_cast<uint32>(e.r) | (static_cast<uint32>(e.g) << 8) |
+         (static_cast<uint32>(e.b) << 16);
 }
 
 // The process-wide native values of the standard colours.
@@ -71,7 +72,7 @@ uint32* standardRefs() {
 }
 
 uint16 channel8(int32 component) { return static_cast<uint16>((component & 0xFF) << 8); }
-}  // namespace
+} // namespace
 
 CM_DEFINE_CLASS(UColor, CmObject, newColor, 0)
 
@@ -251,7 +252,7 @@ double hlsValue(double lo, double hi, double hue) {
   if (hue < 240) return lo + (hi - lo) * (240 - hue) / 60;
   return lo;
 }
-}  // namespace
+} // namespace
 
 void UColor::setHLS(int32 h, int32 l, int32 s) {
   const double L = l / 255.0, S = s / 255.0, H = h / 255.0 * 360.0;
@@ -330,7 +331,8 @@ void UColor::toText(const UColor& color, char out[16]) {
 }
 
 const char* UColor::getStandardColorTitle(int32 index) {
-  const char* english = index >= 0 && index < kStandardCount ? kStandard[index].title : "Unknown Color";
+  const char* english =
+      index >= 0 && index < kStandardCount ? kStandard[index].title : "Unknown Color";
   return UTranslator::global().translate(english);
 }
 

@@ -8,9 +8,11 @@ namespace {
 UColorSpace* gColorSpace = nullptr;
 CmObject* newColorSpace() { return gColorSpace ? nullptr : new UColorSpace; }
 
-uint32 readU32(const uint8* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32>(p[3]) << 24; }
+uint32 readU32(const uint8* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32>(p[3]) << 24;
+}
 uint16 readU16(const uint8* p) { return static_cast<uint16>(p[0] | p[1] << 8); }
-}  // namespace
+} // namespace
 
 CM_DEFINE_CLASS(UColorSpace, CmObject, newColorSpace, 0)
 

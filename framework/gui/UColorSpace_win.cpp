@@ -16,7 +16,8 @@ void UColorSpace::probeDisplay() {
     PALETTEENTRY entries[256] = {};
     GetSystemPaletteEntries(screen, 0, 256, entries);
     for (int32 i = 0; i < 256; ++i) {
-      const uint32 rgb = static_cast<uint32>(entries[i].peRed) << 16 | entries[i].peGreen << 8 | entries[i].peBlue;
+      const uint32 rgb =
+          static_cast<uint32>(entries[i].peRed) << 16 | entries[i].peGreen << 8 | entries[i].peBlue;
       if (i < 10 || i > 245)
         palette_->setEntryWithCount(rgb, i, 1);
       else

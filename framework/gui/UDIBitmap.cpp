@@ -27,7 +27,7 @@ int64 rowBytesOf(int32 depth, int32 width) {
     bytes = static_cast<int64>(depth) / 8 * width;
   return (bytes + 3) / 4 * 4;
 }
-}  // namespace
+} // namespace
 
 CM_DEFINE_CLASS(UDIBitmap, UBitmap, newDIBitmap, 0)
 
@@ -55,7 +55,8 @@ bool UDIBitmap::create(int32 depth, const UDibPalette* palette) {
   delete[] header_;
   header_ = nullptr;
   colorCount_ = 0;
-  if (!validDepth(depth) || width_ <= 0 || height_ <= 0 || width_ > kMaxSide || height_ > kMaxSide) return false;
+  if (!validDepth(depth) || width_ <= 0 || height_ <= 0 || width_ > kMaxSide || height_ > kMaxSide)
+    return false;
   if (depth < 16 && (!palette || palette->getCount() <= 0)) return false;
   depth_ = depth;
   colorCount_ = depth < 16 ? std::min(palette->getCount(), 1 << depth) : 0;
@@ -70,7 +71,8 @@ bool UDIBitmap::create(int32 depth, const UDibPalette* palette) {
   for (int32 i = 0; i < colorCount_; ++i) {
     const uint32 rgb = palette->getEntry(i);
     uint8* e = header_ + 40 + 4 * i;
-    e[0] = static_cast<uint8>(rgb), e[1] = static_cast<uint8>(rgb >> 8), e[2] = static_cast<uint8>(rgb >> 16);
+    e[0] = static_cast<uint8>(rgb), e[1] = static_cast<uint8>(rgb >> 8),
+    e[2] = static_cast<uint8>(rgb >> 16);
   }
   if (!createNative()) return false;
   std::memset(bits_, 0, static_cast<size_t>(getRowBytes()) * height_);
@@ -115,7 +117,8 @@ void UDIBitmap::unpremultiply() {
   const bool changed = forEachPixel32([](uint8* p) {
     const uint32 a = p[3];
     if (a == 0) return;
-    for (int32 k = 0; k < 3; ++k) p[k] = static_cast<uint8>(std::min<uint32>(p[k] * 256u / a, 255u));
+    for (int32 k = 0; k < 3; ++k)
+      p[k] = static_cast<uint8>(std::min<uint32>(p[k] * 256u / a, 255u));
   });
   if (changed) contentChanged();
 }
@@ -127,7 +130,8 @@ void UDIBitmap::setAlpha(uint8 value) {
 
 void UDIBitmap::fill(uint32 rgb) {
   if (!bits_) return;
-  const uint8 b = static_cast<uint8>(rgb), g = static_cast<uint8>(rgb >> 8), r = static_cast<uint8>(rgb >> 16);
+  const uint8 b = static_cast<uint8>(rgb), g = static_cast<uint8>(rgb >> 8),
+              r = static_cast<uint8>(rgb >> 16);
   if (depth_ == 32 || depth_ == 24) {
     const int32 step = depth_ / 8;
     for (int32 y = 0; y < height_; ++y) {
@@ -145,10 +149,12 @@ void UDIBitmap::setTransparentColor(uint32 rgb) {
   hasTransparent_ = true;
   transparent_ = rgb;
   if (!bits_ || depth_ != 32 || opacity_ < 0 || opacity_ > 255) return;
-  const uint8 b = static_cast<uint8>(rgb), g = static_cast<uint8>(rgb >> 8), r = static_cast<uint8>(rgb >> 16);
+  const uint8 b = static_cast<uint8>(rgb), g = static_cast<uint8>(rgb >> 8),
+              r = static_cast<uint8>(rgb >> 16);
   for (int32 y = 0; y < height_; ++y) {
     uint8* p = rowFromTop(y);
-    for (int32 x = 0; x < width_; ++x, p += 4) p[3] = (p[0] == b && p[1] == g && p[2] == r) ? 0 : 255;
+    for (int32 x = 0; x < width_; ++x, p += 4)
+      p[3] = (p[0] == b && p[1] == g && p[2] == r) ? 0 : 255;
   }
   premultiply();
 }
@@ -173,7 +179,8 @@ UDIBitmap* UDIBitmap::createSubBitmap(const URect& r) const {
   }
   const int32 bytes = part.getWidth() * depth_ / 8;
   for (int32 i = 0; i < sub->height_; ++i)
-    std::memcpy(sub->rowFromTop(i), rowFromTop(part.top + i) + part.left * depth_ / 8, static_cast<size_t>(bytes));
+    std::memcpy(sub->rowFromTop(i), rowFromTop(part.top + i) + part.left * depth_ / 8,
+                static_cast<size_t>(bytes));
   sub->opacity_ = opacity_;
   sub->hasTransparent_ = hasTransparent_;
   sub->transparent_ = transparent_;
@@ -182,7 +189,8 @@ UDIBitmap* UDIBitmap::createSubBitmap(const URect& r) const {
 
 bool UDIBitmap::rotate(UDIBitmap& target, const UDIBitmap& source, double angle) {
   const int32 bpp = target.depth_ / 8;
-  if (!target.bits_ || !source.bits_ || target.depth_ != source.depth_ || (bpp != 1 && bpp != 3 && bpp != 4))
+  if (!target.bits_ || !source.bits_ || target.depth_ != source.depth_ ||
+      (bpp != 1 && bpp != 3 && bpp != 4))
     return false;
   const int32 tcx = target.width_ / 2, tcy = target.height_ / 2;
   const int32 scx = source.width_ / 2, scy = source.height_ / 2;
@@ -203,17 +211,20 @@ bool UDIBitmap::rotate(UDIBitmap& target, const UDIBitmap& source, double angle)
 
 // Opacity 0..255 blends; otherwise a bitmap without key colour copies its pixels (mode 3,
 // the transparent mode, and key colours blend at full opacity).
-bool UDIBitmap::draw(UPhysicalDrawDevice& device, const URect& source, const URect& destination, int16 mode) {
-  if (opacity_ >= 0 && opacity_ <= 255) return drawToDevice(device, source, destination, opacity_, 6);
+bool UDIBitmap::draw(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
+                     int16 mode) {
+  if (opacity_ >= 0 && opacity_ <= 255)
+    return drawToDevice(device, source, destination, opacity_, 6);
   if (bits_ && !hasTransparent_ && mode != kModeTransparent) {
     if (!device.prepareImage()) return false;
-    return drawPlainNative(device, source, destination) || drawSoftware(device, source, destination, 255, true);
+    return drawPlainNative(device, source, destination) ||
+           drawSoftware(device, source, destination, 255, true);
   }
   return drawToDevice(device, source, destination, 255, 0);
 }
 
-bool UDIBitmap::drawToDevice(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
-                             int32 alpha, int32) {
+bool UDIBitmap::drawToDevice(UPhysicalDrawDevice& device, const URect& source,
+                             const URect& destination, int32 alpha, int32) {
   if (alpha <= 0 || !bits_ || (depth_ != 24 && depth_ != 32)) return false;
   alpha = std::min(alpha, 255);
   return drawBlendedNative(device, source, destination, alpha) ||
@@ -222,8 +233,8 @@ bool UDIBitmap::drawToDevice(UPhysicalDrawDevice& device, const URect& source, c
 
 // Into the pixels of an offscreen's bitmap, without stretching: a copy of the colour
 // bytes, or a blend of them with the destination.
-bool UDIBitmap::drawSoftware(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
-                             int32 alpha, bool copy) {
+bool UDIBitmap::drawSoftware(UPhysicalDrawDevice& device, const URect& source,
+                             const URect& destination, int32 alpha, bool copy) {
   if (!bits_ || (depth_ != 24 && depth_ != 32)) return false;
   if (!device.isTypeOf("UOffscreen")) return false;
   UBitmap* target = static_cast<UOffscreen&>(device).getTarget();

@@ -22,7 +22,8 @@ public:
 
   void* getHandle() const override { return section_; }
   int32 getDepth() const override { return depth_; }
-  bool draw(UPhysicalDrawDevice& device, const URect& source, const URect& destination, int16 mode) override;
+  bool draw(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
+            int16 mode) override;
 
   // Depths 1, 4, 8, 16, 24, 32; false (no pixels) for any other depth, a missing palette
   // below 16 bits, or a size whose pixels do not fit in memory.
@@ -35,7 +36,9 @@ public:
   int16 getOpacity() const { return opacity_; }
   void setOpacity(int16 o) { opacity_ = o; }
   // The first byte of row y counted from the top.
-  uint8* rowFromTop(int32 y) const { return bits_ + static_cast<size_t>(height_ - 1 - y) * getRowBytes(); }
+  uint8* rowFromTop(int32 y) const {
+    return bits_ + static_cast<size_t>(height_ - 1 - y) * getRowBytes();
+  }
 
   void premultiply();
   void unpremultiply();
@@ -52,8 +55,8 @@ public:
   // Draws with constant alpha (0: nothing) onto the device, per-pixel alpha at 32 bits:
   // with the system's blending function where it is bound ("MSIMG32" on Windows), else
   // blended into the pixels of an offscreen's bitmap in software.
-  bool drawToDevice(UPhysicalDrawDevice& device, const URect& source, const URect& destination, int32 alpha,
-                    int32 flags);
+  bool drawToDevice(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
+                    int32 alpha, int32 flags);
 
 private:
   // Calls f on each pixel of a 32-bit bitmap (four bytes, alpha last); false, touching
@@ -63,12 +66,13 @@ private:
   // The platform's pixel memory for the header (a DIB section on Windows).
   bool createNative();
   void freeNativeSection();
-  bool drawSoftware(UPhysicalDrawDevice& device, const URect& source, const URect& destination, int32 alpha,
-                    bool copy);
+  bool drawSoftware(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
+                    int32 alpha, bool copy);
   // The platform's plain copy (StretchDIBits on Windows; false: not drawn).
   bool drawPlainNative(UPhysicalDrawDevice& device, const URect& source, const URect& destination);
   // The system's blending function, when the platform has one bound (false: not drawn).
-  bool drawBlendedNative(UPhysicalDrawDevice& device, const URect& source, const URect& destination, int32 alpha);
+  bool drawBlendedNative(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
+                         int32 alpha);
   // Around direct writes into an offscreen's pixels: the device's pending drawing is
   // finished first, and the device is told afterwards that its pixels changed.
   static void beginPixelAccess(UPhysicalDrawDevice& device);

@@ -7,8 +7,8 @@
 
 bool UDIBitmap::createNative() {
   void* bits = nullptr;
-  HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(header_), DIB_RGB_COLORS, &bits,
-                                     nullptr, 0);
+  HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(header_),
+                                     DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!section || !bits) return false;
   section_ = section;
   bits_ = static_cast<uint8*>(bits);
@@ -28,14 +28,16 @@ void UDIBitmap::endPixelAccess(UPhysicalDrawDevice&) {}
 // first use); without it blending falls back to software.
 
 namespace {
-using AlphaBlendFunction = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
+using AlphaBlendFunction = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int,
+                                         BLENDFUNCTION);
 HMODULE gImaging = nullptr;
 AlphaBlendFunction gAlphaBlend = nullptr;
 
 bool bindImagingLibrary() {
   if (!gImaging) gImaging = LoadLibraryA("MSIMG32");
   if (gImaging)
-    gAlphaBlend = reinterpret_cast<AlphaBlendFunction>(reinterpret_cast<void*>(GetProcAddress(gImaging, "AlphaBlend")));
+    gAlphaBlend = reinterpret_cast<AlphaBlendFunction>(
+        reinterpret_cast<void*>(GetProcAddress(gImaging, "AlphaBlend")));
   return true;
 }
 bool releaseImagingLibrary() {
@@ -46,9 +48,10 @@ bool releaseImagingLibrary() {
 }
 FPreInitializer gImagingPreInitializer(bindImagingLibrary, "UBitmap", 0);
 FTerminator gImagingTerminator(releaseImagingLibrary, "UBitmap");
-}  // namespace
+} // namespace
 
-bool UDIBitmap::drawBlendedNative(UPhysicalDrawDevice& device, const URect& s, const URect& d, int32 alpha) {
+bool UDIBitmap::drawBlendedNative(UPhysicalDrawDevice& device, const URect& s, const URect& d,
+                                  int32 alpha) {
   HDC target = static_cast<HDC>(device.getContext());
   if (!gImaging) bindImagingLibrary();
   if (!target || !section_ || !device.prepareImage()) return false;
@@ -56,9 +59,10 @@ bool UDIBitmap::drawBlendedNative(UPhysicalDrawDevice& device, const URect& s, c
   HDC source = CreateCompatibleDC(target);
   if (!source) return false;
   HGDIOBJ previous = SelectObject(source, static_cast<HBITMAP>(section_));
-  BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(alpha), static_cast<BYTE>(depth_ == 32 ? AC_SRC_ALPHA : 0)};
-  const BOOL ok = gAlphaBlend(target, d.left, d.top, d.getWidth(), d.getHeight(), source, s.left, s.top,
-                              s.getWidth(), s.getHeight(), blend);
+  BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(alpha),
+                         static_cast<BYTE>(depth_ == 32 ? AC_SRC_ALPHA : 0)};
+  const BOOL ok = gAlphaBlend(target, d.left, d.top, d.getWidth(), d.getHeight(), source, s.left,
+                              s.top, s.getWidth(), s.getHeight(), blend);
   SelectObject(source, previous);
   DeleteDC(source);
   return ok != 0;
@@ -68,7 +72,7 @@ bool UDIBitmap::drawPlainNative(UPhysicalDrawDevice& device, const URect& s, con
   HDC target = static_cast<HDC>(device.getContext());
   if (!target || !bits_ || !header_) return false;
   const int32 sourceY = s.top <= 0 ? s.top : height_ - s.bottom;
-  return StretchDIBits(target, d.left, d.top, d.getWidth(), d.getHeight(), s.left, sourceY, s.getWidth(),
-                       s.getHeight(), bits_, reinterpret_cast<const BITMAPINFO*>(header_), DIB_RGB_COLORS,
-                       SRCCOPY) != 0;
+  return StretchDIBits(target, d.left, d.top, d.getWidth(), d.getHeight(), s.left, sourceY,
+                       s.getWidth(), s.getHeight(), bits_,
+                       reinterpret_cast<const BITMAPINFO*>(header_), DIB_RGB_COLORS, SRCCOPY) != 0;
 }

@@ -59,18 +59,20 @@ public:
   virtual const UFont& getFont() const = 0;
   // The baseline starts at the point.
   virtual bool drawString(const char* text, const UPoint& p) = 0;
-  virtual bool drawStringInRect(const char* text, const URect& r, int32 alignment, int32 margin) = 0;
+  virtual bool drawStringInRect(const char* text, const URect& r, int32 alignment,
+                                int32 margin) = 0;
   virtual bool drawChar(char c, const UPoint& p) = 0;
   virtual int32 getStringWidth(const char* text) = 0;
   // (0, 0, width, font height).
   virtual void getStringBounds(const char* text, URect& out) = 0;
   virtual void getFontMetrics(FontMetrics& out) = 0;
   // The image or bitmap draws itself (modes: 4 normal, 3 transparent, 5 disabled, 8 both).
-  virtual bool drawImage(CmObject* image, const URect& source, const URect& destination, int32 mode) = 0;
+  virtual bool drawImage(CmObject* image, const URect& source, const URect& destination,
+                         int32 mode) = 0;
   virtual bool drawBitmapAt(CmObject* bitmap, const UPoint& p, int32 mode) = 0;
   virtual bool scrollRect(const URect& r, const UPoint& delta) = 0;
-  virtual bool drawDIB(UDIBitmap* bitmap, const URect& source, const URect& destination, int32 alpha,
-                       int32 flags) = 0;
+  virtual bool drawDIB(UDIBitmap* bitmap, const URect& source, const URect& destination,
+                       int32 alpha, int32 flags) = 0;
   virtual bool strokePath(UDrawPath* path, bool replay) = 0;
   virtual bool fillPath(UDrawPath* path, bool replay) = 0;
   virtual void emptyOperation() {}

@@ -8,7 +8,7 @@
 namespace {
 CmObject* newFont() { return new UFont; }
 CmObject* newFontDesc() { return new UFontDesc; }
-}  // namespace
+} // namespace
 
 CM_DEFINE_CLASS(UFont, CmObject, newFont, 0)
 CM_DEFINE_CLASS(UFontDesc, UFont, newFontDesc, 0)

@@ -11,7 +11,7 @@ bool terminateFontTable() {
   return true;
 }
 FTerminator gFontTableTerminator(terminateFontTable, "UFontTable");
-}  // namespace
+} // namespace
 
 CM_DEFINE_CLASS(UFontTable, CmObject, nullptr, 0)
 
@@ -23,8 +23,7 @@ UFontTable::UFontTable() {
 }
 
 // A copy shares the entries of the original (references) and its default entry.
-UFontTable::UFontTable(const UFontTable& other)
-    : CmObject(), defaultFont_(other.defaultFont_) {
+UFontTable::UFontTable(const UFontTable& other) : CmObject(), defaultFont_(other.defaultFont_) {
   fonts_.setOwnership(CmContainer::kSharing);
   used_.setOwnership(CmContainer::kSharing);
   for (int32 i = 0; i < other.fonts_.count(); ++i) fonts_.add(other.fonts_.at(i));

@@ -12,7 +12,7 @@ struct Family {
   const char* face;
 };
 constexpr Family kFamilies[UFont::kFamilyCount] = {
-    {0x0020, "System"}, {0x0022, "Arial"},           {0x0022, "Helv"},
+    {0x0020, "System"},      {0x0022, "Arial"},           {0x0022, "Helv"},
     {0x0030, "Courier New"}, {0x0012, "Times New Roman"}, {0x0250, "Wingdings"},
 };
 
@@ -24,7 +24,7 @@ int CALLBACK addFont(const LOGFONTA* lf, const TEXTMETRICA*, DWORD, LPARAM data)
   if (std::strcmp(lf->lfFaceName, "Arial") == 0) table->setDefaultFont(entry);
   return 1;
 }
-}  // namespace
+} // namespace
 
 void UFont::setFamily(int32 index) {
   if (index < 0 || index >= kFamilyCount) index = 0;

@@ -5,7 +5,7 @@
 
 namespace {
 CmObject* newOffscreen() { return new UOffscreen; }
-}  // namespace
+} // namespace
 
 CM_DEFINE_CLASS(UOffscreen, UPhysicalDrawDevice, newOffscreen, 0)
 

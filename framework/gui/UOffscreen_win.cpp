@@ -31,8 +31,8 @@ bool UOffscreen::draw(UPhysicalDrawDevice* target, const URect* clipRect, int32 
     region = CreateRectRgn(clipRect->left, clipRect->top, clipRect->right, clipRect->bottom);
     SelectClipRgn(to, region);
   }
-  const BOOL ok = BitBlt(to, area_.left, area_.top, area_.getWidth(), area_.getHeight(), from, area_.left,
-                         area_.top, mode == 2 ? 0x00990066 : SRCCOPY);
+  const BOOL ok = BitBlt(to, area_.left, area_.top, area_.getWidth(), area_.getHeight(), from,
+                         area_.left, area_.top, mode == 2 ? 0x00990066 : SRCCOPY);
   if (region) DeleteObject(region);
   return ok != 0;
 }

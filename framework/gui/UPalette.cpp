@@ -15,7 +15,7 @@ int32 channelDistance(uint32 a, uint32 b) {
          std::abs(static_cast<int32>((a >> 8) & 0xFF) - static_cast<int32>((b >> 8) & 0xFF)) +
          std::abs(static_cast<int32>(a & 0xFF) - static_cast<int32>(b & 0xFF));
 }
-}  // namespace
+} // namespace
 
 CM_DEFINE_CLASS(UAbstractPalette, CmObject, nullptr, 0)
 CM_DEFINE_CLASS(UPalette, UAbstractPalette, newPalette, 0)
@@ -32,7 +32,10 @@ UPalette::UPalette(int32 count) : count_(std::min(std::max(count, 1), kMaxCount)
 
 // A copy shares the native palette of the original without owning it.
 UPalette::UPalette(const UPalette& other)
-    : UAbstractPalette(), count_(other.count_), changed_(other.changed_), ownsNative_(false),
+    : UAbstractPalette(),
+      count_(other.count_),
+      changed_(other.changed_),
+      ownsNative_(false),
       native_(other.native_) {
   std::memcpy(entries_, other.entries_, sizeof entries_);
   std::memcpy(useCounts_, other.useCounts_, sizeof useCounts_);

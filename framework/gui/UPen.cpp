@@ -13,7 +13,7 @@ void readAntialias(FStream* s, bool& antialias) {
   int16 value = 0;
   if (s->readInt16(value)) antialias = value != 0;
 }
-}  // namespace
+} // namespace
 
 CM_DEFINE_CLASS(UPen, CmObject, newPen, 0)
 CM_DEFINE_CLASS(UBrush, CmObject, newBrush, 2)
@@ -129,7 +129,8 @@ bool UBrush::storeAttributes(FAttributes& a) const {
 }
 
 bool UBrush::loadAttributes(FAttributes& a) {
-  if (FAttributes* colorAttributes = a.getAttributes("Color")) color.loadAttributes(*colorAttributes);
+  if (FAttributes* colorAttributes = a.getAttributes("Color"))
+    color.loadAttributes(*colorAttributes);
   int64 value = 0;
   if (a.getInt64("Mode", value)) mode = static_cast<int16>(value);
   if (a.getInt64("Pattern", value)) pattern = static_cast<int16>(value);

@@ -7,8 +7,8 @@
 class UPen : public CmObject {
 public:
   static constexpr int16 kModeCopy = 0;
-  static constexpr int16 kModeOr = 1;      // R2_MERGEPEN
-  static constexpr int16 kModeNotXor = 2;  // R2_NOTXORPEN; not drawn on the Mac
+  static constexpr int16 kModeOr = 1;     // R2_MERGEPEN
+  static constexpr int16 kModeNotXor = 2; // R2_NOTXORPEN; not drawn on the Mac
 
   UPen() = default;
   explicit UPen(int32 standardIndex) : color(UColor::standard(standardIndex)) {}

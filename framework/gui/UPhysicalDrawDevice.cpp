@@ -16,8 +16,15 @@ bool UPhysicalDrawDevice::fillEllipseUsesPen = false;
 UPhysicalDrawDevice::UPhysicalDrawDevice() : native(newNative()) {}
 
 UPhysicalDrawDevice::UPhysicalDrawDevice(const UPhysicalDrawDevice& o)
-    : UDrawDevice(), context(o.context), owner(o.owner), penPosition(o.penPosition), clip(o.clip),
-      brush(o.brush), pen(o.pen), font(o.font), native(copyNative(o.native)) {}
+    : UDrawDevice(),
+      context(o.context),
+      owner(o.owner),
+      penPosition(o.penPosition),
+      clip(o.clip),
+      brush(o.brush),
+      pen(o.pen),
+      font(o.font),
+      native(copyNative(o.native)) {}
 
 UPhysicalDrawDevice::~UPhysicalDrawDevice() { deleteNative(native); }
 
@@ -122,12 +129,14 @@ UPhysicalDrawDevice& measuring(const UFont& font) {
   gMeasuringDevice->setFont(font);
   return *gMeasuringDevice;
 }
-}  // namespace
+} // namespace
 
 void UFont::measureText(const UFont& font, const char* text, URect& out) {
   measuring(font).getStringBounds(text, out);
 }
 
-int32 UFont::getStringWidth(const UFont& font, const char* text) { return measuring(font).getStringWidth(text); }
+int32 UFont::getStringWidth(const UFont& font, const char* text) {
+  return measuring(font).getStringWidth(text);
+}
 
 void UFont::getFontMetrics(const UFont& font, Metrics& out) { measuring(font).getFontMetrics(out); }

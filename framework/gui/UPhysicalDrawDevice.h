@@ -44,7 +44,8 @@ public:
   bool drawChar(char c, const UPoint& p) override;
   void getStringBounds(const char* text, URect& out) override;
   bool drawBitmapAt(CmObject* bitmap, const UPoint& p, int32 mode) override;
-  bool drawImage(CmObject* image, const URect& source, const URect& destination, int32 mode) override;
+  bool drawImage(CmObject* image, const URect& source, const URect& destination,
+                 int32 mode) override;
   bool drawDIB(UDIBitmap* bitmap, const URect& source, const URect& destination, int32 alpha,
                int32 flags) override;
 

@@ -70,7 +70,7 @@ void selectBackground(HDC dc, UNativeDevice& n, const UFont& font, const UBrush&
 }
 
 bool inShortRange(int32 h) { return h >= -32768 && h <= 32767; }
-}  // namespace
+} // namespace
 
 UNativeDevice* UPhysicalDrawDevice::newNative() { return new UNativeDevice; }
 
@@ -181,15 +181,16 @@ void realizeSolidBrush(HDC dc, UNativeDevice& n, const UBrush& brush) {
   selectCreated(dc, created, n.initialBrush, n.createdBrush);
   n.brushColor = color;
 }
-}  // namespace
+} // namespace
 
 bool UPhysicalDrawDevice::selectBrush() {
   HDC dc = dcOf(*this);
   if (!dc) return false;
   realizeSolidBrush(dc, *native, brush);
   CmObject* pattern = brush.getPattern();
-  native->pattern =
-      pattern && pattern->isTypeOf("UBitmap") ? static_cast<UBitmap*>(pattern)->getHandle() : nullptr;
+  native->pattern = pattern && pattern->isTypeOf("UBitmap")
+                        ? static_cast<UBitmap*>(pattern)->getHandle()
+                        : nullptr;
   selectPalette(*this, *native);
   return applyClip();
 }
@@ -215,8 +216,8 @@ bool UPhysicalDrawDevice::selectPen() {
       created = CreatePenIndirect(&lp);
     } else {
       LOGBRUSH lb = {BS_SOLID, color, 0};
-      created = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, static_cast<DWORD>(pen.width), &lb, 0,
-                             nullptr);
+      created = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT,
+                             static_cast<DWORD>(pen.width), &lb, 0, nullptr);
     }
     if (created) {
       selectCreated(dc, created, n.initialPen, n.createdPen);
@@ -256,12 +257,14 @@ void dottedLine(HDC dc, UPoint a, UPoint b, int32 hi, COLORREF color) {
   if (a.h == b.h) {
     const int32 top = std::min(a.v, b.v), bottom = std::max(a.v, b.v);
     if (a.h < 0 || a.h > hi || bottom < 0 || top > hi) return;
-    for (int32 v = firstFrom(top), end = std::min(bottom, hi); v <= end; v += 2) SetPixel(dc, a.h, v, color);
+    for (int32 v = firstFrom(top), end = std::min(bottom, hi); v <= end; v += 2)
+      SetPixel(dc, a.h, v, color);
     return;
   }
   if (a.v == b.v) {
     if (a.v < 0 || a.v > hi || b.h < 0 || a.h > hi) return;
-    for (int32 h = firstFrom(a.h), end = std::min(b.h, hi); h <= end; h += 2) SetPixel(dc, h, a.v, color);
+    for (int32 h = firstFrom(a.h), end = std::min(b.h, hi); h <= end; h += 2)
+      SetPixel(dc, h, a.v, color);
     return;
   }
   if (!URect(0, 0, hi, hi).clipLine(a, b)) return;
@@ -272,10 +275,11 @@ void dottedLine(HDC dc, UPoint a, UPoint b, int32 hi, COLORREF color) {
     for (int32 h = a.h; h <= b.h; h += 2) SetPixel(dc, h, static_cast<int32>(m * h + off), color);
   } else {
     const int32 top = std::min(a.v, b.v), bottom = std::max(a.v, b.v);
-    for (int32 v = top; v <= bottom; v += 2) SetPixel(dc, static_cast<int32>((v - off) / m), v, color);
+    for (int32 v = top; v <= bottom; v += 2)
+      SetPixel(dc, static_cast<int32>((v - off) / m), v, color);
   }
 }
-}  // namespace
+} // namespace
 
 bool UPhysicalDrawDevice::lineTo(const UPoint& p) {
   const UPoint from = penPosition;
@@ -381,7 +385,8 @@ bool UPhysicalDrawDevice::fillRect(const URect& r) {
     HGDIOBJ previous = SelectObject(source, static_cast<HBITMAP>(native->pattern));
     for (int32 x = r.left; x < r.right; x += w)
       for (int32 y = r.top; y < r.bottom; y += h)
-        BitBlt(dc, x, y, std::min(w, r.right - x), std::min(h, r.bottom - y), source, 0, 0, SRCCOPY);
+        BitBlt(dc, x, y, std::min(w, r.right - x), std::min(h, r.bottom - y), source, 0, 0,
+               SRCCOPY);
     SelectObject(source, previous);
     DeleteDC(source);
     return true;
@@ -433,7 +438,7 @@ std::vector<POINT> pointsOf(const UPolygon& polygon) {
   for (size_t i = 0; i < points.size(); ++i) points[i] = {c[2 * i], c[2 * i + 1]};
   return points;
 }
-}  // namespace
+} // namespace
 
 bool UPhysicalDrawDevice::framePolygon(const UPolygon& polygon) {
   if (!selectPen()) return false;
@@ -484,7 +489,8 @@ int32 UPhysicalDrawDevice::getStringWidth(const char* text) {
   selectFont();
   HDC dc = dcOf(*this);
   SIZE size = {0, 0};
-  if (!dc || !text || !GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size)) return 0;
+  if (!dc || !text || !GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size))
+    return 0;
   return size.cx;
 }
 
@@ -499,7 +505,8 @@ void UPhysicalDrawDevice::getFontMetrics(FontMetrics& out) {
   out.leading = tm.tmExternalLeading;
 }
 
-bool UPhysicalDrawDevice::drawStringInRect(const char* text, const URect& r, int32 alignment, int32 margin) {
+bool UPhysicalDrawDevice::drawStringInRect(const char* text, const URect& r, int32 alignment,
+                                           int32 margin) {
   if (!text) return false;
   const int32 w = getStringWidth(text);
   FontMetrics m;

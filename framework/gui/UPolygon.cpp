@@ -11,7 +11,7 @@ namespace {
 CmObject* newTransform2D() { return new UTransform2D; }
 CmObject* newTransform() { return new UTransform; }
 CmObject* newPolygon() { return new UPolygon(48); }
-}  // namespace
+} // namespace
 
 CM_DEFINE_CLASS(UTransform2D, CmObject, newTransform2D, 0)
 CM_DEFINE_CLASS(UTransform, CmObject, newTransform, 0)

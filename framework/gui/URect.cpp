@@ -20,7 +20,7 @@ void loadCoordinate(FAttributes& a, const char* name, int32& coordinate) {
   int64 value = 0;
   if (a.getInt64(name, value)) coordinate = static_cast<int32>(value);
 }
-}  // namespace
+} // namespace
 
 CM_DEFINE_CLASS(URect, CmObject, newRect, 0)
 CM_DEFINE_CLASS(UPoint, CmObject, newPoint, 0)

@@ -34,10 +34,16 @@ public:
     p.h = mapH(p.h);
     p.v = mapV(p.v);
   }
-  void transformRect(URect& r) const { r.set(mapH(r.left), mapV(r.top), mapH(r.right), mapV(r.bottom)); }
+  void transformRect(URect& r) const {
+    r.set(mapH(r.left), mapV(r.top), mapH(r.right), mapV(r.bottom));
+  }
   // Division by a zero scale leaves the coordinate unscaled.
-  int32 unmapH(int32 h) const { return scaleH == 1 || scaleH == 0 ? h - offsetH : (h - offsetH) / scaleH; }
-  int32 unmapV(int32 v) const { return scaleV == 1 || scaleV == 0 ? v - offsetV : (v - offsetV) / scaleV; }
+  int32 unmapH(int32 h) const {
+    return scaleH == 1 || scaleH == 0 ? h - offsetH : (h - offsetH) / scaleH;
+  }
+  int32 unmapV(int32 v) const {
+    return scaleV == 1 || scaleV == 0 ? v - offsetV : (v - offsetV) / scaleV;
+  }
   void inverseTransformPoint(UPoint& p) const {
     p.h = unmapH(p.h);
     p.v = unmapV(p.v);

@@ -13,15 +13,15 @@ const char* const kMsgCheckIfViewContainer = "kMsgCheckIfViewContainer";
 const char* const kMsgLooseFocus = "LooseFocus";
 
 void CBaseObject::forget() {
-    if (--nbReference == 0) {
-        delete this;
-    }
+  if (--nbReference == 0) {
+    delete this;
+  }
 }
 
 CMessageResult CBaseObject::notify(CBaseObject*, CMessage) { return kNotifyUnhandled; }
 
 bool CBaseObject::isName(const char* className, const char* own) {
-    return className && std::strcmp(className, own) == 0;
+  return className && std::strcmp(className, own) == 0;
 }
 
 bool CBaseObject::isTypeOf(const char* className) const { return isName(className, "CBaseObject"); }
@@ -31,41 +31,41 @@ void IDependency::addDependency(CBaseObject* object) { dependents.push_back(obje
 void IDependency::removeDependency(CBaseObject* object) { dependents.remove(object); }
 
 void IDependency::changed(CMessage message) {
-    if (deferChangeCount != 0) {
-        deferedChanges.insert(message);
-        return;
+  if (deferChangeCount != 0) {
+    deferedChanges.insert(message);
+    return;
+  }
+  if (dependents.empty()) {
+    return;
+  }
+  CBaseObject* sender = dynamic_cast<CBaseObject*>(this);
+  // A dependent may remove itself (or others) while it is told: walk a copy and skip
+  // those no longer in the list.
+  const std::vector<CBaseObject*> snapshot(dependents.begin(), dependents.end());
+  for (CBaseObject* dependent : snapshot) {
+    if (std::find(dependents.begin(), dependents.end(), dependent) != dependents.end()) {
+      dependent->notify(sender, message);
     }
-    if (dependents.empty()) {
-        return;
-    }
-    CBaseObject* sender = dynamic_cast<CBaseObject*>(this);
-    // A dependent may remove itself (or others) while it is told: walk a copy and skip
-    // those no longer in the list.
-    const std::vector<CBaseObject*> snapshot(dependents.begin(), dependents.end());
-    for (CBaseObject* dependent : snapshot) {
-        if (std::find(dependents.begin(), dependents.end(), dependent) != dependents.end()) {
-            dependent->notify(sender, message);
-        }
-    }
+  }
 }
 
 void IDependency::deferChanges(bool state) {
-    if (state) {
-        deferChangeCount++;
-        return;
+  if (state) {
+    deferChangeCount++;
+    return;
+  }
+  // An unbalanced closing call must not leave the counter below zero: that would defer
+  // every later change for good.
+  if (deferChangeCount == 0) {
+    return;
+  }
+  if (--deferChangeCount == 0) {
+    std::set<CMessage> pending;
+    pending.swap(deferedChanges);
+    for (CMessage message : pending) {
+      changed(message);
     }
-    // An unbalanced closing call must not leave the counter below zero: that would defer
-    // every later change for good.
-    if (deferChangeCount == 0) {
-        return;
-    }
-    if (--deferChangeCount == 0) {
-        std::set<CMessage> pending;
-        pending.swap(deferedChanges);
-        for (CMessage message : pending) {
-            changed(message);
-        }
-    }
+  }
 }
 
-}  // namespace qxmgui
+} // namespace qxmgui

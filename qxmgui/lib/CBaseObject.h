@@ -14,10 +14,7 @@
 
 namespace qxmgui {
 
-enum CMessageResult : int32_t {
-    kNotifyUnhandled = 0,
-    kNotifyHandled = 1
-};
+enum CMessageResult : int32_t { kNotifyUnhandled = 0, kNotifyHandled = 1 };
 
 using CMessage = const char*;
 
@@ -29,59 +26,59 @@ extern const char* const kMsgLooseFocus;
 
 class CBaseObject {
 public:
-    CBaseObject() = default;
-    CBaseObject(const CBaseObject&) : nbReference(1) {}
-    CBaseObject& operator=(const CBaseObject&) { return *this; }
-    virtual ~CBaseObject() = default;
+  CBaseObject() = default;
+  CBaseObject(const CBaseObject&) : nbReference(1) {}
+  CBaseObject& operator=(const CBaseObject&) { return *this; }
+  virtual ~CBaseObject() = default;
 
-    virtual void forget();
-    virtual void remember() { nbReference++; }
-    virtual int32_t getNbReference() const { return nbReference; }
-    virtual CMessageResult notify(CBaseObject* sender, CMessage message);
-    virtual bool isTypeOf(const char* className) const;
-    virtual CBaseObject* newCopy() const { return nullptr; }
+  virtual void forget();
+  virtual void remember() { nbReference++; }
+  virtual int32_t getNbReference() const { return nbReference; }
+  virtual CMessageResult notify(CBaseObject* sender, CMessage message);
+  virtual bool isTypeOf(const char* className) const;
+  virtual CBaseObject* newCopy() const { return nullptr; }
 
 protected:
-    // True when the name equals this one, for the chains of isTypeOf.
-    static bool isName(const char* className, const char* own);
+  // True when the name equals this one, for the chains of isTypeOf.
+  static bool isName(const char* className, const char* own);
 
 private:
-    int32_t nbReference = 1;
+  int32_t nbReference = 1;
 };
 
 // Points a holder at another shared object: takes a reference to the new one before giving
 // back the old one, so that setting the same object again keeps it alive. Either may be null.
 template <typename T>
 void exchangeReference(T*& holder, T* object) {
-    if (object) {
-        object->remember();
-    }
-    if (holder) {
-        holder->forget();
-    }
-    holder = object;
+  if (object) {
+    object->remember();
+  }
+  if (holder) {
+    holder->forget();
+  }
+  holder = object;
 }
 
 // Keeps a list of dependents (not owned) and sends them change messages, at once or
 // gathered inside deferChanges(true) ... deferChanges(false) and sent once each at the end.
 class IDependency {
 public:
-    IDependency() = default;
-    IDependency(const IDependency&) {}
-    IDependency& operator=(const IDependency&) { return *this; }
+  IDependency() = default;
+  IDependency(const IDependency&) {}
+  IDependency& operator=(const IDependency&) { return *this; }
 
-    virtual void addDependency(CBaseObject* object);
-    virtual void removeDependency(CBaseObject* object);
-    virtual void changed(CMessage message);
-    virtual void deferChanges(bool state);
-    virtual ~IDependency() = default;
+  virtual void addDependency(CBaseObject* object);
+  virtual void removeDependency(CBaseObject* object);
+  virtual void changed(CMessage message);
+  virtual void deferChanges(bool state);
+  virtual ~IDependency() = default;
 
-    int32_t getDeferCount() const { return deferChangeCount; }
+  int32_t getDeferCount() const { return deferChangeCount; }
 
 private:
-    int32_t deferChangeCount = 0;
-    std::set<CMessage> deferedChanges;
-    std::list<CBaseObject*> dependents;
+  int32_t deferChangeCount = 0;
+  std::set<CMessage> deferedChanges;
+  std::list<CBaseObject*> dependents;
 };
 
-}  // namespace qxmgui
+} // namespace qxmgui

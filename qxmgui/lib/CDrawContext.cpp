@@ -16,100 +16,100 @@ const CLineStyle kLineOnOffDash(CLineStyle::kLineCapButt, CLineStyle::kLineJoinM
                                 kDefaultOnOffDashLength);
 
 CLineStyle::CLineStyle(LineCap c, LineJoin j, CCoord phase, int32_t count, const CCoord* lengths) {
-    assign(c, j, phase, count, lengths);
+  assign(c, j, phase, count, lengths);
 }
 
 CLineStyle::CLineStyle(const CLineStyle& o) {
-    assign(o.cap, o.join, o.dashPhase, o.dashCount, o.dashLengths);
+  assign(o.cap, o.join, o.dashPhase, o.dashCount, o.dashLengths);
 }
 
 CLineStyle& CLineStyle::operator=(const CLineStyle& o) {
-    if (this != &o) {
-        delete[] dashLengths;
-        dashLengths = nullptr;
-        assign(o.cap, o.join, o.dashPhase, o.dashCount, o.dashLengths);
-    }
-    return *this;
+  if (this != &o) {
+    delete[] dashLengths;
+    dashLengths = nullptr;
+    assign(o.cap, o.join, o.dashPhase, o.dashCount, o.dashLengths);
+  }
+  return *this;
 }
 
 CLineStyle::~CLineStyle() { delete[] dashLengths; }
 
 void CLineStyle::assign(LineCap c, LineJoin j, CCoord phase, int32_t count, const CCoord* lengths) {
-    cap = c;
-    join = j;
-    dashPhase = phase;
-    // A negative count is treated as none: it would give no sensible array.
-    if (count > 0 && lengths) {
-        dashCount = count;
-        dashLengths = new CCoord[count];
-        std::copy(lengths, lengths + count, dashLengths);
-    } else {
-        dashCount = 0;
-        dashLengths = nullptr;
-    }
+  cap = c;
+  join = j;
+  dashPhase = phase;
+  // A negative count is treated as none: it would give no sensible array.
+  if (count > 0 && lengths) {
+    dashCount = count;
+    dashLengths = new CCoord[count];
+    std::copy(lengths, lengths + count, dashLengths);
+  } else {
+    dashCount = 0;
+    dashLengths = nullptr;
+  }
 }
 
 bool CLineStyle::operator==(const CLineStyle& o) const {
-    if (cap != o.cap || join != o.join || dashPhase != o.dashPhase || dashCount != o.dashCount) {
-        return false;
+  if (cap != o.cap || join != o.join || dashPhase != o.dashPhase || dashCount != o.dashCount) {
+    return false;
+  }
+  for (int32_t i = 0; i < dashCount; i++) {
+    if (dashLengths[i] != o.dashLengths[i]) {
+      return false;
     }
-    for (int32_t i = 0; i < dashCount; i++) {
-        if (dashLengths[i] != o.dashLengths[i]) {
-            return false;
-        }
-    }
-    return true;
+  }
+  return true;
 }
 
 CGraphicsTransform& CGraphicsTransform::rotate(double angleDegrees) {
-    const double a = angleDegrees * 3.141592653589793 / 180.;
-    const double cs = std::cos(a);
-    const double sn = std::sin(a);
-    const double n11 = cs * m11 + sn * m21;
-    const double n12 = cs * m12 + sn * m22;
-    const double n21 = cs * m21 - sn * m11;
-    const double n22 = cs * m22 - sn * m12;
-    m11 = n11;
-    m12 = n12;
-    m21 = n21;
-    m22 = n22;
-    return *this;
+  const double a = angleDegrees * 3.141592653589793 / 180.;
+  const double cs = std::cos(a);
+  const double sn = std::sin(a);
+  const double n11 = cs * m11 + sn * m21;
+  const double n12 = cs * m12 + sn * m22;
+  const double n21 = cs * m21 - sn * m11;
+  const double n22 = cs * m22 - sn * m12;
+  m11 = n11;
+  m12 = n12;
+  m21 = n21;
+  m22 = n22;
+  return *this;
 }
 
 CDrawContext::CDrawContext(const CRect& surface) : surfaceRect(surface) {
-    currentState.lineStyle = kLineOnOffDash;
+  currentState.lineStyle = kLineOnOffDash;
 }
 
 CDrawContext::~CDrawContext() {
-    while (!globalStatesStack.empty()) {
-        CDrawContextState* state = globalStatesStack.back();
-        globalStatesStack.pop_back();
-        if (state->font) {
-            state->font->forget();
-        }
-        delete state;
+  while (!globalStatesStack.empty()) {
+    CDrawContextState* state = globalStatesStack.back();
+    globalStatesStack.pop_back();
+    if (state->font) {
+      state->font->forget();
     }
-    if (currentState.font) {
-        currentState.font->forget();
-    }
-    if (drawStringHelper) {
-        drawStringHelper->forget();
-    }
+    delete state;
+  }
+  if (currentState.font) {
+    currentState.font->forget();
+  }
+  if (drawStringHelper) {
+    drawStringHelper->forget();
+  }
 }
 
 bool CDrawContext::isTypeOf(const char* className) const {
-    return isName(className, "CDrawContext") || CBaseObject::isTypeOf(className);
+  return isName(className, "CDrawContext") || CBaseObject::isTypeOf(className);
 }
 
 void CDrawContext::init() {
-    setFrameColor(kWhiteCColor);
-    setLineStyle(kLineSolid);
-    setLineWidth(1);
-    setFillColor(kBlackCColor);
-    setFontColor(kWhiteCColor);
-    setFont(kSystemFont, 0, -1);
-    setDrawMode(kAliasing);
-    setClipRect(surfaceRect);
+  setFrameColor(kWhiteCColor);
+  setLineStyle(kLineSolid);
+  setLineWidth(1);
+  setFillColor(kBlackCColor);
+  setFontColor(kWhiteCColor);
+  setFont(kSystemFont, 0, -1);
+  setDrawMode(kAliasing);
+  setClipRect(surfaceRect);
 }
 
 void CDrawContext::moveTo(const CPoint& point) { currentState.penLoc = point; }
@@ -121,16 +121,16 @@ void CDrawContext::setLineWidth(CCoord width) { currentState.frameWidth = width;
 void CDrawContext::setDrawMode(CDrawMode mode) { currentState.drawMode = mode; }
 
 void CDrawContext::setClipRect(const CRect& clip) {
-    currentState.clipRect = clip;
-    currentState.clipRect.offset(currentState.offset.x, currentState.offset.y);
+  currentState.clipRect = clip;
+  currentState.clipRect.offset(currentState.offset.x, currentState.offset.y);
 }
 
 void CDrawContext::resetClipRect() { currentState.clipRect = surfaceRect; }
 
 CRect& CDrawContext::getClipRect(CRect& clip) const {
-    clip = currentState.clipRect;
-    clip.offset(-currentState.offset.x, -currentState.offset.y);
-    return clip;
+  clip = currentState.clipRect;
+  clip.offset(-currentState.offset.x, -currentState.offset.y);
+  return clip;
 }
 
 void CDrawContext::setFillColor(const CColor& color) { currentState.fillColor = color; }
@@ -140,140 +140,140 @@ void CDrawContext::setFrameColor(const CColor& color) { currentState.frameColor 
 void CDrawContext::setFontColor(const CColor& color) { currentState.fontColor = color; }
 
 void CDrawContext::setFont(CFontDesc* font, const CCoord& size, const int32_t& style) {
-    if (font == nullptr) {
-        return;
+  if (font == nullptr) {
+    return;
+  }
+  // Take the new font first: it may be the current one, held only by this state.
+  CFontDesc* chosen = nullptr;
+  if ((size > 0 && size != font->getSize()) || (style != -1 && style != font->getStyle())) {
+    chosen = static_cast<CFontDesc*>(font->newCopy());
+    if (size > 0) {
+      chosen->setSize(size);
     }
-    // Take the new font first: it may be the current one, held only by this state.
-    CFontDesc* chosen = nullptr;
-    if ((size > 0 && size != font->getSize()) || (style != -1 && style != font->getStyle())) {
-        chosen = static_cast<CFontDesc*>(font->newCopy());
-        if (size > 0) {
-            chosen->setSize(size);
-        }
-        if (style != -1) {
-            chosen->setStyle(style);
-        }
-    } else {
-        chosen = font;
-        chosen->remember();
+    if (style != -1) {
+      chosen->setStyle(style);
     }
-    if (currentState.font) {
-        currentState.font->forget();
-    }
-    currentState.font = chosen;
+  } else {
+    chosen = font;
+    chosen->remember();
+  }
+  if (currentState.font) {
+    currentState.font->forget();
+  }
+  currentState.font = chosen;
 }
 
 void CDrawContext::setGlobalAlpha(float newAlpha) { currentState.globalAlpha = newAlpha; }
 
 void CDrawContext::saveGlobalState() {
-    CDrawContextState* state = new CDrawContextState(currentState);
-    if (state->font) {
-        state->font->remember();
-    }
-    globalStatesStack.push_back(state);
+  CDrawContextState* state = new CDrawContextState(currentState);
+  if (state->font) {
+    state->font->remember();
+  }
+  globalStatesStack.push_back(state);
 }
 
 void CDrawContext::restoreGlobalState() {
-    if (globalStatesStack.empty()) {
-        return;
-    }
-    CDrawContextState* state = globalStatesStack.back();
-    globalStatesStack.pop_back();
-    if (currentState.font) {
-        currentState.font->forget();
-    }
-    currentState = *state;
-    delete state;
+  if (globalStatesStack.empty()) {
+    return;
+  }
+  CDrawContextState* state = globalStatesStack.back();
+  globalStatesStack.pop_back();
+  if (currentState.font) {
+    currentState.font->forget();
+  }
+  currentState = *state;
+  delete state;
 }
 
 void CDrawContext::setOffset(const CPoint& offset) { currentState.offset = offset; }
 
 CString* CDrawContext::getDrawString(const char* string) {
-    if (drawStringHelper == nullptr) {
-        drawStringHelper = new CString(string);
-    } else {
-        drawStringHelper->setUTF8String(string);
-    }
-    return drawStringHelper;
+  if (drawStringHelper == nullptr) {
+    drawStringHelper = new CString(string);
+  } else {
+    drawStringHelper->setUTF8String(string);
+  }
+  return drawStringHelper;
 }
 
 void CDrawContext::clearDrawString() {
-    if (drawStringHelper) {
-        drawStringHelper->setUTF8String(nullptr);
-    }
+  if (drawStringHelper) {
+    drawStringHelper->setUTF8String(nullptr);
+  }
 }
 
 void CDrawContext::drawString(const char* string, const CRect& rect, const CHoriTxtAlign hAlign,
                               bool antialias) {
-    if (string == nullptr || currentState.font == nullptr) {
-        return;
-    }
-    IFontPainter* painter = currentState.font->getFontPainter();
-    if (painter == nullptr) {
-        return;
-    }
-    CString* text = getDrawString(string);
-    CPoint point;
-    IPlatformFont* platformFont = currentState.font->getPlatformFont();
-    const double capHeight = platformFont ? platformFont->getCapHeight() : -1;
-    if (capHeight > 0) {
-        point.y = rect.top + (rect.bottom - rect.top) / 2 + capHeight / 2;
+  if (string == nullptr || currentState.font == nullptr) {
+    return;
+  }
+  IFontPainter* painter = currentState.font->getFontPainter();
+  if (painter == nullptr) {
+    return;
+  }
+  CString* text = getDrawString(string);
+  CPoint point;
+  IPlatformFont* platformFont = currentState.font->getPlatformFont();
+  const double capHeight = platformFont ? platformFont->getCapHeight() : -1;
+  if (capHeight > 0) {
+    point.y = rect.top + (rect.bottom - rect.top) / 2 + capHeight / 2;
+  } else {
+    point.y = rect.top + (rect.bottom - rect.top) / 2 + currentState.font->getSize() / 2 - 1;
+  }
+  if (hAlign == kLeftText) {
+    point.x = rect.left;
+  } else {
+    const CCoord width = painter->getStringWidth(this, text, antialias);
+    if (hAlign == kRightText) {
+      point.x = rect.right - width;
     } else {
-        point.y = rect.top + (rect.bottom - rect.top) / 2 + currentState.font->getSize() / 2 - 1;
+      point.x = rect.left + (rect.right - rect.left) / 2 - width / 2;
     }
-    if (hAlign == kLeftText) {
-        point.x = rect.left;
-    } else {
-        const CCoord width = painter->getStringWidth(this, text, antialias);
-        if (hAlign == kRightText) {
-            point.x = rect.right - width;
-        } else {
-            point.x = rect.left + (rect.right - rect.left) / 2 - width / 2;
-        }
-    }
-    CRect oldClip;
-    getClipRect(oldClip);
-    CRect newClip(std::max(oldClip.left, rect.left), std::max(oldClip.top, rect.top),
-                  std::min(oldClip.right, rect.right), std::min(oldClip.bottom, rect.bottom));
-    if (newClip.right < newClip.left) newClip.right = newClip.left;
-    if (newClip.bottom < newClip.top) newClip.bottom = newClip.top;
-    setClipRect(newClip);
-    painter->drawString(this, text, point, antialias);
-    setClipRect(oldClip);
-    clearDrawString();
+  }
+  CRect oldClip;
+  getClipRect(oldClip);
+  CRect newClip(std::max(oldClip.left, rect.left), std::max(oldClip.top, rect.top),
+                std::min(oldClip.right, rect.right), std::min(oldClip.bottom, rect.bottom));
+  if (newClip.right < newClip.left) newClip.right = newClip.left;
+  if (newClip.bottom < newClip.top) newClip.bottom = newClip.top;
+  setClipRect(newClip);
+  painter->drawString(this, text, point, antialias);
+  setClipRect(oldClip);
+  clearDrawString();
 }
 
 void CDrawContext::drawString(const char* string, const CPoint& point, bool antialias) {
-    if (string == nullptr || currentState.font == nullptr) {
-        return;
-    }
-    IFontPainter* painter = currentState.font->getFontPainter();
-    if (painter == nullptr) {
-        return;
-    }
-    painter->drawString(this, getDrawString(string), point, antialias);
-    clearDrawString();
+  if (string == nullptr || currentState.font == nullptr) {
+    return;
+  }
+  IFontPainter* painter = currentState.font->getFontPainter();
+  if (painter == nullptr) {
+    return;
+  }
+  painter->drawString(this, getDrawString(string), point, antialias);
+  clearDrawString();
 }
 
 CCoord CDrawContext::getStringWidth(const char* string) {
-    if (string == nullptr || currentState.font == nullptr) {
-        return -1;
-    }
-    IFontPainter* painter = currentState.font->getFontPainter();
-    if (painter == nullptr) {
-        return -1;
-    }
-    const CCoord width = painter->getStringWidth(this, getDrawString(string), true);
-    clearDrawString();
-    return width;
+  if (string == nullptr || currentState.font == nullptr) {
+    return -1;
+  }
+  IFontPainter* painter = currentState.font->getFontPainter();
+  if (painter == nullptr) {
+    return -1;
+  }
+  const CCoord width = painter->getStringWidth(this, getDrawString(string), true);
+  clearDrawString();
+  return width;
 }
 
 CGraphicsPath* CDrawContext::createRoundRectGraphicsPath(const CRect& size, CCoord radius) {
-    CGraphicsPath* path = createGraphicsPath();
-    if (path) {
-        path->addRoundRect(size, radius);
-    }
-    return path;
+  CGraphicsPath* path = createGraphicsPath();
+  if (path) {
+    path->addRoundRect(size, radius);
+  }
+  return path;
 }
 
-}  // namespace qxmgui
+} // namespace qxmgui

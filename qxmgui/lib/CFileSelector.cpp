@@ -11,75 +11,78 @@ namespace {
 
 bool sameText(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
-}  // namespace
+} // namespace
 
 CFileExtension::CFileExtension(const char* d, const char* e, const char* m, int32_t mt)
     : description(copyText(d)), extension(copyText(e)), mimeType(copyText(m)), macType(mt) {}
 
 CFileExtension::CFileExtension(const CFileExtension& o)
-    : CBaseObject(), description(copyText(o.description)), extension(copyText(o.extension)),
-      mimeType(copyText(o.mimeType)), macType(o.macType) {}
+    : CBaseObject(),
+      description(copyText(o.description)),
+      extension(copyText(o.extension)),
+      mimeType(copyText(o.mimeType)),
+      macType(o.macType) {}
 
 CFileExtension::~CFileExtension() {
-    delete[] description;
-    delete[] extension;
-    delete[] mimeType;
+  delete[] description;
+  delete[] extension;
+  delete[] mimeType;
 }
 
 bool CFileExtension::isTypeOf(const char* className) const {
-    return isName(className, "CFileExtension") || CBaseObject::isTypeOf(className);
+  return isName(className, "CFileExtension") || CBaseObject::isTypeOf(className);
 }
 
 bool CFileExtension::operator==(const CFileExtension& o) const {
-    return sameText(extension, o.extension) || sameText(mimeType, o.mimeType) ||
-           (macType != 0 && o.macType != 0 && macType == o.macType);
+  return sameText(extension, o.extension) || sameText(mimeType, o.mimeType) ||
+         (macType != 0 && o.macType != 0 && macType == o.macType);
 }
 
 const char* const CNewFileSelector::kSelectEndMessage = "CNewFileSelector Select End Message";
 
 const CFileExtension& CNewFileSelector::getAllFilesExtension() {
-    static const CFileExtension allFiles("All Files", "");
-    return allFiles;
+  static const CFileExtension allFiles("All Files", "");
+  return allFiles;
 }
 
 CNewFileSelector* CNewFileSelector::create(CFrame* parent, Style style) {
-    IPlatformFactory* factory = getPlatformFactory();
-    return factory ? factory->createFileSelector(parent, style) : nullptr;
+  IPlatformFactory* factory = getPlatformFactory();
+  return factory ? factory->createFileSelector(parent, style) : nullptr;
 }
 
 CNewFileSelector::CNewFileSelector(CFrame* f) : frame(f) {}
 
 CNewFileSelector::~CNewFileSelector() {
-    for (CFileExtension* e : extensions) {
-        e->forget();
-    }
+  for (CFileExtension* e : extensions) {
+    e->forget();
+  }
 }
 
 bool CNewFileSelector::isTypeOf(const char* className) const {
-    return isName(className, "CNewFileSelector") || CBaseObject::isTypeOf(className);
+  return isName(className, "CNewFileSelector") || CBaseObject::isTypeOf(className);
 }
 
 void CNewFileSelector::clearResult() { result.clear(); }
 
 bool CNewFileSelector::run(CBaseObject* delegate) {
-    if (delegate == nullptr) {
-        return false;
-    }
-    // The answer belongs to this run: a cancelled run must not report an earlier run's paths.
-    clearResult();
-    return runInternal(delegate);
+  if (delegate == nullptr) {
+    return false;
+  }
+  // The answer belongs to this run: a cancelled run must not report an earlier run's paths.
+  clearResult();
+  return runInternal(delegate);
 }
 
 void CNewFileSelector::cancel() { cancelInternal(); }
 
 bool CNewFileSelector::runModal() {
-    clearResult();
-    return runModalInternal();
+  clearResult();
+  return runModalInternal();
 }
 
 void CNewFileSelector::setTitle(const char* t) {
-    hasTitle = t != nullptr;
-    title = t ? t : "";
+  hasTitle = t != nullptr;
+  title = t ? t : "";
 }
 
 void CNewFileSelector::setInitialDirectory(const char* path) { initialPath = path ? path : ""; }
@@ -87,34 +90,34 @@ void CNewFileSelector::setInitialDirectory(const char* path) { initialPath = pat
 void CNewFileSelector::setDefaultSaveName(const char* name) { defaultSaveName = name ? name : ""; }
 
 void CNewFileSelector::addFileExtension(const CFileExtension& extension) {
-    extensions.push_back(new CFileExtension(extension));
+  extensions.push_back(new CFileExtension(extension));
 }
 
 void CNewFileSelector::setDefaultExtension(const CFileExtension& extension) {
-    if (defaultExtension) {
-        return;
+  if (defaultExtension) {
+    return;
+  }
+  auto find = [&]() -> const CFileExtension* {
+    for (CFileExtension* e : extensions) {
+      if (*e == extension) {
+        return e;
+      }
     }
-    auto find = [&]() -> const CFileExtension* {
-        for (CFileExtension* e : extensions) {
-            if (*e == extension) {
-                return e;
-            }
-        }
-        return nullptr;
-    };
+    return nullptr;
+  };
+  defaultExtension = find();
+  if (defaultExtension == nullptr) {
+    addFileExtension(extension);
     defaultExtension = find();
+    // A type equal to nothing (no extension, MIME type or Mac type) is still the default.
     if (defaultExtension == nullptr) {
-        addFileExtension(extension);
-        defaultExtension = find();
-        // A type equal to nothing (no extension, MIME type or Mac type) is still the default.
-        if (defaultExtension == nullptr) {
-            defaultExtension = extensions.back();
-        }
+      defaultExtension = extensions.back();
     }
+  }
 }
 
 const char* CNewFileSelector::getSelectedFile(uint32_t index) const {
-    return index < result.size() ? result[index].c_str() : nullptr;
+  return index < result.size() ? result[index].c_str() : nullptr;
 }
 
-}  // namespace qxmgui
+} // namespace qxmgui

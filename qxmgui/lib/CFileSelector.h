@@ -16,85 +16,81 @@ class CFrame;
 
 class CFileExtension : public CBaseObject {
 public:
-    CFileExtension(const char* description, const char* extension, const char* mimeType = nullptr,
-                   int32_t macType = 0);
-    CFileExtension(const CFileExtension& ext);
-    ~CFileExtension() override;
-    CFileExtension& operator=(const CFileExtension&) = delete;
+  CFileExtension(const char* description, const char* extension, const char* mimeType = nullptr,
+                 int32_t macType = 0);
+  CFileExtension(const CFileExtension& ext);
+  ~CFileExtension() override;
+  CFileExtension& operator=(const CFileExtension&) = delete;
 
-    bool isTypeOf(const char* className) const override;
-    CBaseObject* newCopy() const override { return new CFileExtension(*this); }
+  bool isTypeOf(const char* className) const override;
+  CBaseObject* newCopy() const override { return new CFileExtension(*this); }
 
-    const char* getDescription() const { return description; }
-    const char* getExtension() const { return extension; }
-    const char* getMimeType() const { return mimeType; }
-    int32_t getMacType() const { return macType; }
+  const char* getDescription() const { return description; }
+  const char* getExtension() const { return extension; }
+  const char* getMimeType() const { return mimeType; }
+  int32_t getMacType() const { return macType; }
 
-    bool operator==(const CFileExtension& ext) const;
+  bool operator==(const CFileExtension& ext) const;
 
 private:
-    char* description = nullptr;
-    char* extension = nullptr;
-    char* mimeType = nullptr;
-    int32_t macType = 0;
+  char* description = nullptr;
+  char* extension = nullptr;
+  char* mimeType = nullptr;
+  int32_t macType = 0;
 };
 
 class CNewFileSelector : public CBaseObject {
 public:
-    enum Style : int32_t {
-        kSelectFile = 0,
-        kSelectSaveFile = 1,
-        kSelectDirectory = 2
-    };
+  enum Style : int32_t { kSelectFile = 0, kSelectSaveFile = 1, kSelectDirectory = 2 };
 
-    static const char* const kSelectEndMessage;
+  static const char* const kSelectEndMessage;
 
-    // A platform selector with one reference, or null where the platform has none.
-    static CNewFileSelector* create(CFrame* parent = nullptr, Style style = kSelectFile);
-    static const CFileExtension& getAllFilesExtension();
+  // A platform selector with one reference, or null where the platform has none.
+  static CNewFileSelector* create(CFrame* parent = nullptr, Style style = kSelectFile);
+  static const CFileExtension& getAllFilesExtension();
 
-    ~CNewFileSelector() override;
-    bool isTypeOf(const char* className) const override;
+  ~CNewFileSelector() override;
+  bool isTypeOf(const char* className) const override;
 
-    bool run(CBaseObject* delegate);
-    void cancel();
-    bool runModal();
+  bool run(CBaseObject* delegate);
+  void cancel();
+  bool runModal();
 
-    void setTitle(const char* title);
-    void setInitialDirectory(const char* path);
-    void setDefaultSaveName(const char* name);
-    void setDefaultExtension(const CFileExtension& extension);
-    void setAllowMultiFileSelection(bool state) { allowMultiFileSelection = state; }
-    void addFileExtension(const CFileExtension& extension);
+  void setTitle(const char* title);
+  void setInitialDirectory(const char* path);
+  void setDefaultSaveName(const char* name);
+  void setDefaultExtension(const CFileExtension& extension);
+  void setAllowMultiFileSelection(bool state) { allowMultiFileSelection = state; }
+  void addFileExtension(const CFileExtension& extension);
 
-    uint32_t getNumSelectedFiles() const { return static_cast<uint32_t>(result.size()); }
-    const char* getSelectedFile(uint32_t index) const;
+  uint32_t getNumSelectedFiles() const { return static_cast<uint32_t>(result.size()); }
+  const char* getSelectedFile(uint32_t index) const;
 
-    const char* getTitle() const { return hasTitle ? title.c_str() : nullptr; }
-    const CFileExtension* getDefaultExtension() const { return defaultExtension; }
-    const std::vector<CFileExtension*>& getExtensions() const { return extensions; }
-    bool getAllowMultiFileSelection() const { return allowMultiFileSelection; }
+  const char* getTitle() const { return hasTitle ? title.c_str() : nullptr; }
+  const CFileExtension* getDefaultExtension() const { return defaultExtension; }
+  const std::vector<CFileExtension*>& getExtensions() const { return extensions; }
+  bool getAllowMultiFileSelection() const { return allowMultiFileSelection; }
 
 protected:
-    explicit CNewFileSelector(CFrame* frame = nullptr);
+  explicit CNewFileSelector(CFrame* frame = nullptr);
 
-    virtual bool runInternal(CBaseObject* delegate) = 0;
-    virtual void cancelInternal() = 0;
-    virtual bool runModalInternal() = 0;
+  virtual bool runInternal(CBaseObject* delegate) = 0;
+  virtual void cancelInternal() = 0;
+  virtual bool runModalInternal() = 0;
 
-    // For the platform: a run starts with an empty answer; a confirmed dialog adds its paths.
-    void clearResult();
-    void addResult(const std::string& path) { result.push_back(path); }
+  // For the platform: a run starts with an empty answer; a confirmed dialog adds its paths.
+  void clearResult();
+  void addResult(const std::string& path) { result.push_back(path); }
 
-    CFrame* frame;
-    std::string title;
-    bool hasTitle = false;
-    std::string initialPath;
-    std::string defaultSaveName;
-    const CFileExtension* defaultExtension = nullptr;
-    bool allowMultiFileSelection = false;
-    std::vector<CFileExtension*> extensions;
-    std::vector<std::string> result;
+  CFrame* frame;
+  std::string title;
+  bool hasTitle = false;
+  std::string initialPath;
+  std::string defaultSaveName;
+  const CFileExtension* defaultExtension = nullptr;
+  bool allowMultiFileSelection = false;
+  std::vector<CFileExtension*> extensions;
+  std::vector<std::string> result;
 };
 
-}  // namespace qxmgui
+} // namespace qxmgui

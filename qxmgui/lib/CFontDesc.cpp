@@ -16,78 +16,78 @@ const char* const kPerthousandSymbol = "\xE2\x80\xB0";
 
 CFontDesc::CFontDesc(const char* fontName, const CCoord& fontSize, const int32_t fontStyle)
     : size(fontSize), style(fontStyle) {
-    setName(fontName);
+  setName(fontName);
 }
 
 CFontDesc::CFontDesc(const CFontDesc& font) : CBaseObject() { *this = font; }
 
 CFontDesc::~CFontDesc() {
-    freePlatformFont();
-    delete[] name;
+  freePlatformFont();
+  delete[] name;
 }
 
 bool CFontDesc::isTypeOf(const char* className) const {
-    return isName(className, "CFontDesc") || CBaseObject::isTypeOf(className);
+  return isName(className, "CFontDesc") || CBaseObject::isTypeOf(className);
 }
 
 void CFontDesc::setName(const char* newName) {
-    if (newName == nullptr) {
-        delete[] name;
-        name = nullptr;
-    } else {
-        if (name && std::strcmp(name, newName) == 0) {
-            return;
-        }
-        char* copy = new char[std::strlen(newName) + 1];
-        std::strcpy(copy, newName);
-        delete[] name;
-        name = copy;
+  if (newName == nullptr) {
+    delete[] name;
+    name = nullptr;
+  } else {
+    if (name && std::strcmp(name, newName) == 0) {
+      return;
     }
-    freePlatformFont();
+    char* copy = new char[std::strlen(newName) + 1];
+    std::strcpy(copy, newName);
+    delete[] name;
+    name = copy;
+  }
+  freePlatformFont();
 }
 
 void CFontDesc::setSize(CCoord newSize) {
-    size = newSize;
-    freePlatformFont();
+  size = newSize;
+  freePlatformFont();
 }
 
 void CFontDesc::setStyle(int32_t newStyle) {
-    style = newStyle;
-    freePlatformFont();
+  style = newStyle;
+  freePlatformFont();
 }
 
 IPlatformFont* CFontDesc::getPlatformFont() {
-    if (platformFont == nullptr) {
-        platformFont = IPlatformFont::create(name, size, style);
-    }
-    return platformFont;
+  if (platformFont == nullptr) {
+    platformFont = IPlatformFont::create(name, size, style);
+  }
+  return platformFont;
 }
 
 IFontPainter* CFontDesc::getFontPainter() {
-    IPlatformFont* font = getPlatformFont();
-    return font ? font->getPainter() : nullptr;
+  IPlatformFont* font = getPlatformFont();
+  return font ? font->getPainter() : nullptr;
 }
 
 CFontDesc& CFontDesc::operator=(const CFontDesc& f) {
-    if (this != &f) {
-        setName(f.getName());
-        setSize(f.getSize());
-        setStyle(f.getStyle());
-    }
-    return *this;
+  if (this != &f) {
+    setName(f.getName());
+    setSize(f.getSize());
+    setStyle(f.getStyle());
+  }
+  return *this;
 }
 
 bool CFontDesc::operator==(const CFontDesc& f) const {
-    const bool namesEqual = (name == nullptr && f.name == nullptr) ||
-                            (name && f.name && std::strcmp(name, f.name) == 0);
-    return namesEqual && size == f.size && style == f.style;
+  const bool namesEqual =
+      (name == nullptr && f.name == nullptr) || (name && f.name && std::strcmp(name, f.name) == 0);
+  return namesEqual && size == f.size && style == f.style;
 }
 
 void CFontDesc::freePlatformFont() {
-    if (platformFont) {
-        platformFont->forget();
-        platformFont = nullptr;
-    }
+  if (platformFont) {
+    platformFont->forget();
+    platformFont = nullptr;
+  }
 }
 
 // The global fonts, made in this order at load time and destroyed in the reverse order.
@@ -110,11 +110,11 @@ CFontDesc* kNormalFontVerySmall = &gNormalFontVerySmall;
 CFontDesc* kSymbolFont = &gSymbolFont;
 
 void CFontDesc::cleanup() {
-    for (CFontDesc* font : {kSystemFont, kNormalFontVeryBig, kNormalFontBig, kNormalFont,
-                            kNormalFontSmall, kNormalFontSmaller, kNormalFontVerySmall,
-                            kSymbolFont}) {
-        font->freePlatformFont();
-    }
+  for (CFontDesc* font :
+       {kSystemFont, kNormalFontVeryBig, kNormalFontBig, kNormalFont, kNormalFontSmall,
+        kNormalFontSmaller, kNormalFontVerySmall, kSymbolFont}) {
+    font->freePlatformFont();
+  }
 }
 
-}  // namespace qxmgui
+} // namespace qxmgui

@@ -15,43 +15,43 @@ class IPlatformFont;
 class IFontPainter;
 
 enum CTxtFace : int32_t {
-    kNormalFace = 0,
-    kBoldFace = 1 << 1,
-    kItalicFace = 1 << 2,
-    kUnderlineFace = 1 << 3,
-    kStrikethroughFace = 1 << 4
+  kNormalFace = 0,
+  kBoldFace = 1 << 1,
+  kItalicFace = 1 << 2,
+  kUnderlineFace = 1 << 3,
+  kStrikethroughFace = 1 << 4
 };
 
 class CFontDesc : public CBaseObject {
 public:
-    CFontDesc(const char* name = nullptr, const CCoord& size = 0, const int32_t style = 0);
-    CFontDesc(const CFontDesc& font);
-    ~CFontDesc() override;
+  CFontDesc(const char* name = nullptr, const CCoord& size = 0, const int32_t style = 0);
+  CFontDesc(const CFontDesc& font);
+  ~CFontDesc() override;
 
-    bool isTypeOf(const char* className) const override;
-    CBaseObject* newCopy() const override { return new CFontDesc(*this); }
+  bool isTypeOf(const char* className) const override;
+  CBaseObject* newCopy() const override { return new CFontDesc(*this); }
 
-    const char* getName() const { return name; }
-    const CCoord& getSize() const { return size; }
-    const int32_t& getStyle() const { return style; }
+  const char* getName() const { return name; }
+  const CCoord& getSize() const { return size; }
+  const int32_t& getStyle() const { return style; }
 
-    virtual void setName(const char* newName);
-    virtual void setSize(CCoord newSize);
-    virtual void setStyle(int32_t newStyle);
-    virtual IPlatformFont* getPlatformFont();
-    virtual IFontPainter* getFontPainter();
-    virtual CFontDesc& operator=(const CFontDesc&);
-    virtual bool operator==(const CFontDesc&) const;
-    virtual void freePlatformFont();
+  virtual void setName(const char* newName);
+  virtual void setSize(CCoord newSize);
+  virtual void setStyle(int32_t newStyle);
+  virtual IPlatformFont* getPlatformFont();
+  virtual IFontPainter* getFontPainter();
+  virtual CFontDesc& operator=(const CFontDesc&);
+  virtual bool operator==(const CFontDesc&) const;
+  virtual void freePlatformFont();
 
-    // Drops the platform fonts of the global fonts; they are made again on next use.
-    static void cleanup();
+  // Drops the platform fonts of the global fonts; they are made again on next use.
+  static void cleanup();
 
 private:
-    IPlatformFont* platformFont = nullptr;
-    char* name = nullptr;
-    CCoord size = 0;
-    int32_t style = 0;
+  IPlatformFont* platformFont = nullptr;
+  char* name = nullptr;
+  CCoord size = 0;
+  int32_t style = 0;
 };
 
 extern CFontDesc* kSystemFont;
@@ -73,9 +73,9 @@ extern const char* const kPerthousandSymbol;
 
 // Names and sizes of the system and symbol fonts of this build.
 struct PlatformFontDefaults {
-    const char* systemFontName;
-    CCoord symbolFontSize;
+  const char* systemFontName;
+  CCoord symbolFontSize;
 };
 const PlatformFontDefaults& getPlatformFontDefaults();
 
-}  // namespace qxmgui
+} // namespace qxmgui

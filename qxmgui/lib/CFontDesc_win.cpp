@@ -3,8 +3,8 @@
 namespace qxmgui {
 
 const PlatformFontDefaults& getPlatformFontDefaults() {
-    static const PlatformFontDefaults defaults{"Arial", 13};
-    return defaults;
+  static const PlatformFontDefaults defaults{"Arial", 13};
+  return defaults;
 }
 
-}  // namespace qxmgui
+} // namespace qxmgui

@@ -19,417 +19,423 @@ bool gInSetFocusView = false;
 
 constexpr int32_t kVirtualKeyTab = 2;
 constexpr int32_t kKeyModifierShift = 1;
-}  // namespace
+} // namespace
 
 CFrame::CFrame(const CRect& inSize, void* pSystemWindow, QXMGUIEditorInterface* editor)
     : CViewContainer(inSize, nullptr, nullptr), pEditor(editor) {
-    setViewFlag(kIsAttached, true);
-    pParentFrame = this;
-    if (pSystemWindow) {
-        initFrame(pSystemWindow);
-    }
+  setViewFlag(kIsAttached, true);
+  pParentFrame = this;
+  if (pSystemWindow) {
+    initFrame(pSystemWindow);
+  }
 }
 
 CFrame::~CFrame() {
-    if (tooltips) {
-        tooltips->forget();
-        tooltips = nullptr;
-    }
-    if (pAnimator) {
-        pAnimator->forget();
-        pAnimator = nullptr;
-    }
-    delete pMouseObservers;
-    pMouseObservers = nullptr;
-    clearMouseViews(CPoint(0, 0), 0, false);
-    if (pModalView) {
-        CView* modal = pModalView;
-        pModalView = nullptr;
-        CViewContainer::removeView(modal, false);
-    }
-    if (platformFrame) {
-        platformFrame->setMouseCursor(kCursorDefault);
-    }
-    pParentFrame = nullptr;
-    pFocusView = nullptr;
-    pActiveFocusView = nullptr;
-    clearMouseViews(CPoint(0, 0), 0, false);
-    CViewContainer::removeAll(true);
-    if (platformFrame) {
-        platformFrame->forget();
-        platformFrame = nullptr;
-    }
+  if (tooltips) {
+    tooltips->forget();
+    tooltips = nullptr;
+  }
+  if (pAnimator) {
+    pAnimator->forget();
+    pAnimator = nullptr;
+  }
+  delete pMouseObservers;
+  pMouseObservers = nullptr;
+  clearMouseViews(CPoint(0, 0), 0, false);
+  if (pModalView) {
+    CView* modal = pModalView;
+    pModalView = nullptr;
+    CViewContainer::removeView(modal, false);
+  }
+  if (platformFrame) {
+    platformFrame->setMouseCursor(kCursorDefault);
+  }
+  pParentFrame = nullptr;
+  pFocusView = nullptr;
+  pActiveFocusView = nullptr;
+  clearMouseViews(CPoint(0, 0), 0, false);
+  CViewContainer::removeAll(true);
+  if (platformFrame) {
+    platformFrame->forget();
+    platformFrame = nullptr;
+  }
 }
 
 bool CFrame::isTypeOf(const char* className) const {
-    return isName(className, "CFrame") || CViewContainer::isTypeOf(className);
+  return isName(className, "CFrame") || CViewContainer::isTypeOf(className);
 }
 
 bool CFrame::initFrame(void* pSystemWin) {
-    if (pSystemWin == nullptr) {
-        return false;
-    }
-    if (platformFrame) {
-        platformFrame->forget();
-    }
-    platformFrame = IPlatformFrame::createPlatformFrame(this, size, pSystemWin);
-    return platformFrame != nullptr;
+  if (pSystemWin == nullptr) {
+    return false;
+  }
+  if (platformFrame) {
+    platformFrame->forget();
+  }
+  platformFrame = IPlatformFrame::createPlatformFrame(this, size, pSystemWin);
+  return platformFrame != nullptr;
 }
 
 CDrawContext* CFrame::createDrawContext() {
-    return platformFrame ? platformFrame->createDrawContext() : nullptr;
+  return platformFrame ? platformFrame->createDrawContext() : nullptr;
 }
 
 void CFrame::scrollRect(const CRect& src, const CPoint& distance) {
-    if (!platformFrame || !platformFrame->scrollRect(src, distance)) {
-        invalidRect(src);
-    }
+  if (!platformFrame || !platformFrame->scrollRect(src, distance)) {
+    invalidRect(src);
+  }
 }
 
 void CFrame::enableTooltips(bool state) {
-    if (!state) {
-        if (tooltips) {
-            tooltips->forget();
-            tooltips = nullptr;
-        }
-    } else if (tooltips == nullptr) {
-        tooltips = new CTooltipSupport(this, 1000);
+  if (!state) {
+    if (tooltips) {
+      tooltips->forget();
+      tooltips = nullptr;
     }
+  } else if (tooltips == nullptr) {
+    tooltips = new CTooltipSupport(this, 1000);
+  }
 }
 
 Animation::Animator* CFrame::getAnimator() {
-    if (pAnimator == nullptr) {
-        pAnimator = new Animation::Animator();
-    }
-    return pAnimator;
+  if (pAnimator == nullptr) {
+    pAnimator = new Animation::Animator();
+  }
+  return pAnimator;
 }
 
 void CFrame::registerMouseObserver(IMouseObserver* observer) {
-    if (pMouseObservers == nullptr) {
-        pMouseObservers = new std::vector<IMouseObserver*>();
-    }
-    pMouseObservers->push_back(observer);
+  if (pMouseObservers == nullptr) {
+    pMouseObservers = new std::vector<IMouseObserver*>();
+  }
+  pMouseObservers->push_back(observer);
 }
 
 void CFrame::unregisterMouseObserver(IMouseObserver* observer) {
-    if (pMouseObservers == nullptr) {
-        return;
-    }
-    auto& v = *pMouseObservers;
-    v.erase(std::remove(v.begin(), v.end(), observer), v.end());
-    if (v.empty()) {
-        delete pMouseObservers;
-        pMouseObservers = nullptr;
-    }
+  if (pMouseObservers == nullptr) {
+    return;
+  }
+  auto& v = *pMouseObservers;
+  v.erase(std::remove(v.begin(), v.end(), observer), v.end());
+  if (v.empty()) {
+    delete pMouseObservers;
+    pMouseObservers = nullptr;
+  }
 }
 
 void CFrame::close() {
-    clearMouseViews(CPoint(0, 0), 0, false);
-    if (pModalView) {
-        removeView(pModalView, false);
-    }
-    setCursor(kCursorDefault);
-    pParentFrame = nullptr;
-    removeAll(true);
-    if (platformFrame) {
-        platformFrame->forget();
-        platformFrame = nullptr;
-    }
-    forget();
+  clearMouseViews(CPoint(0, 0), 0, false);
+  if (pModalView) {
+    removeView(pModalView, false);
+  }
+  setCursor(kCursorDefault);
+  pParentFrame = nullptr;
+  removeAll(true);
+  if (platformFrame) {
+    platformFrame->forget();
+    platformFrame = nullptr;
+  }
+  forget();
 }
 
 void CFrame::idle() {
-    if (!kDirtyCallAlwaysOnMainThread) {
-        invalidateDirtyViews();
-    }
+  if (!kDirtyCallAlwaysOnMainThread) {
+    invalidateDirtyViews();
+  }
 }
 
 void CFrame::doIdleStuff() {
-    if (pEditor) {
-        pEditor->doIdleStuff();
-    }
+  if (pEditor) {
+    pEditor->doIdleStuff();
+  }
 }
 
-uint32_t CFrame::getTicks() const { return platformFrame ? IPlatformFrame::getTicks() : 0xFFFFFFFFu; }
+uint32_t CFrame::getTicks() const {
+  return platformFrame ? IPlatformFrame::getTicks() : 0xFFFFFFFFu;
+}
 
 int32_t CFrame::getKnobMode() const { return pEditor ? pEditor->getKnobMode() : 0; }
 
 bool CFrame::setPosition(CCoord x, CCoord y) {
-    if (platformFrame == nullptr) {
-        return false;
-    }
-    CRect r(size);
-    r.moveTo(x, y);
-    return platformFrame->setSize(r);
+  if (platformFrame == nullptr) {
+    return false;
+  }
+  CRect r(size);
+  r.moveTo(x, y);
+  return platformFrame->setSize(r);
 }
 
 bool CFrame::getPosition(CCoord& x, CCoord& y) const {
-    CPoint p;
-    if (platformFrame == nullptr || !platformFrame->getGlobalPosition(p)) {
-        return false;
-    }
-    x = p.x;
-    y = p.y;
-    return true;
+  CPoint p;
+  if (platformFrame == nullptr || !platformFrame->getGlobalPosition(p)) {
+    return false;
+  }
+  x = p.x;
+  y = p.y;
+  return true;
 }
 
 bool CFrame::setSize(CCoord width, CCoord height) {
-    if (width == size.getWidth() && height == size.getHeight()) {
-        return false;
-    }
-    CRect newSize(size);
-    newSize.setWidth(width);
-    newSize.setHeight(height);
-    if (pEditor && !pEditor->beforeSizeChange(newSize, size)) {
-        return false;
-    }
-    if (platformFrame && !platformFrame->setSize(newSize)) {
-        return false;
-    }
-    CViewContainer::setViewSize(newSize, true);
-    return true;
+  if (width == size.getWidth() && height == size.getHeight()) {
+    return false;
+  }
+  CRect newSize(size);
+  newSize.setWidth(width);
+  newSize.setHeight(height);
+  if (pEditor && !pEditor->beforeSizeChange(newSize, size)) {
+    return false;
+  }
+  if (platformFrame && !platformFrame->setSize(newSize)) {
+    return false;
+  }
+  CViewContainer::setViewSize(newSize, true);
+  return true;
 }
 
 bool CFrame::getSize(CRect* pSize) const {
-    if (platformFrame == nullptr || pSize == nullptr) {
-        return false;
-    }
-    return platformFrame->getSize(*pSize);
+  if (platformFrame == nullptr || pSize == nullptr) {
+    return false;
+  }
+  return platformFrame->getSize(*pSize);
 }
 
 bool CFrame::getSize(CRect& outSize) const { return getSize(&outSize); }
 
-void CFrame::setViewSize(const CRect& rect, bool invalidate) { CViewContainer::setViewSize(rect, invalidate); }
+void CFrame::setViewSize(const CRect& rect, bool invalidate) {
+  CViewContainer::setViewSize(rect, invalidate);
+}
 
 bool CFrame::setModalView(CView* view) {
-    if (view) {
-        if (pModalView || view->isAttached()) {
-            return false;
-        }
-        pModalView = view;
-        if (!addView(view)) {
-            pModalView = nullptr;
-            return false;
-        }
-        clearMouseViews(CPoint(0, 0), 0, true);
-        if (auto* container = dynamic_cast<CViewContainer*>(view)) {
-            container->advanceNextFocusView(nullptr, false);
-        } else {
-            setFocusView(view->wantsFocus() ? view : nullptr);
-        }
-        return true;
+  if (view) {
+    if (pModalView || view->isAttached()) {
+      return false;
     }
-    if (pModalView) {
-        removeView(pModalView, false);
+    pModalView = view;
+    if (!addView(view)) {
+      pModalView = nullptr;
+      return false;
     }
-    pModalView = nullptr;
-    CPoint where;
-    getCurrentMouseLocation(where);
-    checkMouseViews(where, getCurrentMouseButtons());
+    clearMouseViews(CPoint(0, 0), 0, true);
+    if (auto* container = dynamic_cast<CViewContainer*>(view)) {
+      container->advanceNextFocusView(nullptr, false);
+    } else {
+      setFocusView(view->wantsFocus() ? view : nullptr);
+    }
     return true;
+  }
+  if (pModalView) {
+    removeView(pModalView, false);
+  }
+  pModalView = nullptr;
+  CPoint where;
+  getCurrentMouseLocation(where);
+  checkMouseViews(where, getCurrentMouseButtons());
+  return true;
 }
 
 void CFrame::beginEdit(int32_t index) {
-    if (pEditor) {
-        pEditor->beginEdit(index);
-    }
+  if (pEditor) {
+    pEditor->beginEdit(index);
+  }
 }
 
 void CFrame::endEdit(int32_t index) {
-    if (pEditor) {
-        pEditor->endEdit(index);
-    }
+  if (pEditor) {
+    pEditor->endEdit(index);
+  }
 }
 
 bool CFrame::getCurrentMouseLocation(CPoint& where) const {
-    return platformFrame ? platformFrame->getCurrentMousePosition(where) : false;
+  return platformFrame ? platformFrame->getCurrentMousePosition(where) : false;
 }
 
 CButtonState CFrame::getCurrentMouseButtons() const {
-    CButtonState buttons = 0;
-    if (platformFrame) {
-        platformFrame->getCurrentMouseButtons(buttons);
-    }
-    return buttons;
+  CButtonState buttons = 0;
+  if (platformFrame) {
+    platformFrame->getCurrentMouseButtons(buttons);
+  }
+  return buttons;
 }
 
 void CFrame::setCursor(CCursorType type) {
-    if (platformFrame) {
-        platformFrame->setMouseCursor(type);
-    }
+  if (platformFrame) {
+    platformFrame->setMouseCursor(type);
+  }
 }
 
 void CFrame::sendToAncestors(CView* view, CMessage message) {
-    for (CView* p = view->getParentView(); p && p != this; p = p->getParentView()) {
-        p->notify(view, message);
-    }
-    notify(view, message);
+  for (CView* p = view->getParentView(); p && p != this; p = p->getParentView()) {
+    p->notify(view, message);
+  }
+  notify(view, message);
 }
 
 void CFrame::setFocusView(CView* pView) {
-    if (pView == pFocusView || (gInSetFocusView && pFocusView)) {
-        return;
+  if (pView == pFocusView || (gInSetFocusView && pFocusView)) {
+    return;
+  }
+  if (!bActive) {
+    pActiveFocusView = pView;
+    return;
+  }
+  gInSetFocusView = true;
+  CView* old = pFocusView;
+  if (pView && pView->isAttached()) {
+    pFocusView = pView;
+    if (pFocusView->wantsFocus()) {
+      pFocusView->invalid();
+      sendToAncestors(pFocusView, kMsgNewFocusView);
     }
-    if (!bActive) {
-        pActiveFocusView = pView;
-        return;
+  } else {
+    pFocusView = nullptr;
+  }
+  if (old) {
+    if (old->wantsFocus()) {
+      old->invalid();
+      sendToAncestors(old, kMsgOldFocusView);
     }
-    gInSetFocusView = true;
-    CView* old = pFocusView;
-    if (pView && pView->isAttached()) {
-        pFocusView = pView;
-        if (pFocusView->wantsFocus()) {
-            pFocusView->invalid();
-            sendToAncestors(pFocusView, kMsgNewFocusView);
-        }
-    } else {
-        pFocusView = nullptr;
-    }
-    if (old) {
-        if (old->wantsFocus()) {
-            old->invalid();
-            sendToAncestors(old, kMsgOldFocusView);
-        }
-        old->looseFocus();
-    }
-    if (pFocusView && pFocusView->wantsFocus()) {
-        pFocusView->takeFocus();
-    }
-    gInSetFocusView = false;
+    old->looseFocus();
+  }
+  if (pFocusView && pFocusView->wantsFocus()) {
+    pFocusView->takeFocus();
+  }
+  gInSetFocusView = false;
 }
 
 void CFrame::onViewAdded(CView* pView) {
-    if (pViewAddedRemovedObserver) {
-        pViewAddedRemovedObserver->onViewAdded(this, pView);
-    }
+  if (pViewAddedRemovedObserver) {
+    pViewAddedRemovedObserver->onViewAdded(this, pView);
+  }
 }
 
 void CFrame::onViewRemoved(CView* pView) {
-    removeFromMouseViews(pView);
-    if (pActiveFocusView == pView) {
-        pActiveFocusView = nullptr;
+  removeFromMouseViews(pView);
+  if (pActiveFocusView == pView) {
+    pActiveFocusView = nullptr;
+  }
+  if (pFocusView) {
+    bool holdsFocus = pFocusView == pView;
+    if (!holdsFocus) {
+      if (auto* container = dynamic_cast<CViewContainer*>(pView)) {
+        holdsFocus = container->isChild(pFocusView, true);
+      }
     }
-    if (pFocusView) {
-        bool holdsFocus = pFocusView == pView;
-        if (!holdsFocus) {
-            if (auto* container = dynamic_cast<CViewContainer*>(pView)) {
-                holdsFocus = container->isChild(pFocusView, true);
-            }
-        }
-        if (holdsFocus) {
-            setFocusView(nullptr);
-        }
+    if (holdsFocus) {
+      setFocusView(nullptr);
     }
-    if (pViewAddedRemovedObserver) {
-        pViewAddedRemovedObserver->onViewRemoved(this, pView);
-    }
-    if (pAnimator) {
-        pAnimator->removeAnimations(pView);
-    }
+  }
+  if (pViewAddedRemovedObserver) {
+    pViewAddedRemovedObserver->onViewRemoved(this, pView);
+  }
+  if (pAnimator) {
+    pAnimator->removeAnimations(pView);
+  }
 }
 
 void CFrame::onActivate(bool state) {
-    if (bActive == state) {
-        return;
+  if (bActive == state) {
+    return;
+  }
+  if (!state) {
+    if (tooltips) {
+      tooltips->hideTooltip();
     }
-    if (!state) {
-        if (tooltips) {
-            tooltips->hideTooltip();
-        }
-        pActiveFocusView = pFocusView;
-        setFocusView(nullptr);
-        bActive = false;
+    pActiveFocusView = pFocusView;
+    setFocusView(nullptr);
+    bActive = false;
+  } else {
+    bActive = true;
+    if (pActiveFocusView) {
+      CView* saved = pActiveFocusView;
+      pActiveFocusView = nullptr;
+      setFocusView(saved);
     } else {
-        bActive = true;
-        if (pActiveFocusView) {
-            CView* saved = pActiveFocusView;
-            pActiveFocusView = nullptr;
-            setFocusView(saved);
-        } else {
-            advanceNextFocusView(nullptr, false);
-        }
+      advanceNextFocusView(nullptr, false);
     }
+  }
 }
 
 void CFrame::invalidate(const CRect& rect) {
-    for (CView* v : children()) {
-        if (v->checkUpdate(rect)) {
-            v->setDirty(true);
-        }
+  for (CView* v : children()) {
+    if (v->checkUpdate(rect)) {
+      v->setDirty(true);
     }
+  }
 }
 
 void CFrame::setFocusDrawingEnabled(bool state) {
-    if (state) {
-        const uint8_t on = 1;
-        setAttribute(kFocusDrawingEnabledAttribute, 1, &on);
-    } else {
-        removeAttribute(kFocusDrawingEnabledAttribute);
-    }
+  if (state) {
+    const uint8_t on = 1;
+    setAttribute(kFocusDrawingEnabledAttribute, 1, &on);
+  } else {
+    removeAttribute(kFocusDrawingEnabledAttribute);
+  }
 }
 
 bool CFrame::focusDrawingEnabled() const {
-    int32_t n = 0;
-    return getAttributeSize(kFocusDrawingEnabledAttribute, n);
+  int32_t n = 0;
+  return getAttributeSize(kFocusDrawingEnabledAttribute, n);
 }
 
 void CFrame::setFocusColor(const CColor& color) {
-    const uint8_t bytes[4] = {color.red, color.green, color.blue, color.alpha};
-    setAttribute(kFocusColorAttribute, 4, bytes);
+  const uint8_t bytes[4] = {color.red, color.green, color.blue, color.alpha};
+  setAttribute(kFocusColorAttribute, 4, bytes);
 }
 
 CColor CFrame::getFocusColor() const {
-    CColor color = kRedCColor;
-    int32_t n = 0;
-    if (getAttributeSize(kFocusColorAttribute, n) && n >= 1 && n <= 4) {
-        uint8_t bytes[4] = {color.red, color.green, color.blue, color.alpha};
-        getAttribute(kFocusColorAttribute, 4, bytes, n);
-        color = CColor(bytes[0], bytes[1], bytes[2], bytes[3]);
-    }
-    return color;
+  CColor color = kRedCColor;
+  int32_t n = 0;
+  if (getAttributeSize(kFocusColorAttribute, n) && n >= 1 && n <= 4) {
+    uint8_t bytes[4] = {color.red, color.green, color.blue, color.alpha};
+    getAttribute(kFocusColorAttribute, 4, bytes, n);
+    color = CColor(bytes[0], bytes[1], bytes[2], bytes[3]);
+  }
+  return color;
 }
 
-void CFrame::setFocusWidth(CCoord width) { setAttribute(kFocusWidthAttribute, sizeof(CCoord), &width); }
+void CFrame::setFocusWidth(CCoord width) {
+  setAttribute(kFocusWidthAttribute, sizeof(CCoord), &width);
+}
 
 CCoord CFrame::getFocusWidth() const {
-    CCoord width = 2.;
-    int32_t n = 0;
-    if (getAttributeSize(kFocusWidthAttribute, n) && n >= 1 && n <= 8) {
-        getAttribute(kFocusWidthAttribute, sizeof(CCoord), &width, n);
-    }
-    return width;
+  CCoord width = 2.;
+  int32_t n = 0;
+  if (getAttributeSize(kFocusWidthAttribute, n) && n >= 1 && n <= 8) {
+    getAttribute(kFocusWidthAttribute, sizeof(CCoord), &width, n);
+  }
+  return width;
 }
 
 void CFrame::draw(CDrawContext* context) { drawRect(context, size); }
 
 void CFrame::drawRect(CDrawContext* context, const CRect& updateRect) {
-    if (context == nullptr || updateRect.getWidth() <= 0 || updateRect.getHeight() <= 0) {
-        return;
-    }
-    context->remember();
-    CRect oldClip;
-    context->getClipRect(oldClip);
-    CRect clip(updateRect);
-    clip.bound(oldClip);
-    context->setClipRect(clip);
-    CViewContainer::drawRect(context, updateRect);
-    context->setClipRect(oldClip);
-    context->forget();
+  if (context == nullptr || updateRect.getWidth() <= 0 || updateRect.getHeight() <= 0) {
+    return;
+  }
+  context->remember();
+  CRect oldClip;
+  context->getClipRect(oldClip);
+  CRect clip(updateRect);
+  clip.bound(oldClip);
+  context->setClipRect(clip);
+  CViewContainer::drawRect(context, updateRect);
+  context->setClipRect(oldClip);
+  context->forget();
 }
 
 void CFrame::invalidRect(const CRect rect) {
-    if (isShown() && platformFrame) {
-        platformFrame->invalidRect(rect);
-    }
+  if (isShown() && platformFrame) {
+    platformFrame->invalidRect(rect);
+  }
 }
 
 void CFrame::invalid() {
-    invalidRect(size);
-    setDirty(false);
+  invalidRect(size);
+  setDirty(false);
 }
 
 int32_t CFrame::doDrag(CDropSource* source, const CPoint& offset, CBitmap* dragBitmap) {
-    return platformFrame ? platformFrame->doDrag(source, offset, dragBitmap) : kDragError;
+  return platformFrame ? platformFrame->doDrag(source, offset, dragBitmap) : kDragError;
 }
 
 namespace {
@@ -438,417 +444,417 @@ namespace {
 // kMouseHandled when any of them handled it.
 template <typename Call>
 CMouseResult tellMouseObservers(const std::vector<IMouseObserver*>* list, Call call) {
-    CMouseResult result = kMouseNotHandled;
-    if (list) {
-        const std::vector<IMouseObserver*> observers(*list);
-        for (IMouseObserver* o : observers) {
-            if (call(o) == kMouseHandled) {
-                result = kMouseHandled;
-            }
-        }
+  CMouseResult result = kMouseNotHandled;
+  if (list) {
+    const std::vector<IMouseObserver*> observers(*list);
+    for (IMouseObserver* o : observers) {
+      if (call(o) == kMouseHandled) {
+        result = kMouseHandled;
+      }
     }
-    return result;
+  }
+  return result;
 }
 
-}  // namespace
+} // namespace
 
 CMouseResult CFrame::callMouseObserverMouseDown(const CPoint& where, const CButtonState& buttons) {
-    return tellMouseObservers(pMouseObservers,
-                              [&](IMouseObserver* o) { return o->onMouseDown(this, where, buttons); });
+  return tellMouseObservers(
+      pMouseObservers, [&](IMouseObserver* o) { return o->onMouseDown(this, where, buttons); });
 }
 
 CMouseResult CFrame::callMouseObserverMouseMoved(const CPoint& where, const CButtonState& buttons) {
-    return tellMouseObservers(pMouseObservers,
-                              [&](IMouseObserver* o) { return o->onMouseMoved(this, where, buttons); });
+  return tellMouseObservers(
+      pMouseObservers, [&](IMouseObserver* o) { return o->onMouseMoved(this, where, buttons); });
 }
 
 void CFrame::callMouseObserverMouseEntered(CView* view) {
-    tellMouseObservers(pMouseObservers, [&](IMouseObserver* o) {
-        o->onMouseEntered(view, this);
-        return kMouseNotHandled;
-    });
+  tellMouseObservers(pMouseObservers, [&](IMouseObserver* o) {
+    o->onMouseEntered(view, this);
+    return kMouseNotHandled;
+  });
 }
 
 void CFrame::callMouseObserverMouseExited(CView* view) {
-    tellMouseObservers(pMouseObservers, [&](IMouseObserver* o) {
-        o->onMouseExited(view, this);
-        return kMouseNotHandled;
-    });
+  tellMouseObservers(pMouseObservers, [&](IMouseObserver* o) {
+    o->onMouseExited(view, this);
+    return kMouseNotHandled;
+  });
 }
 
 CMouseResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons) {
-    mouseDownView = nullptr;
-    if (pFocusView && pFocusView->isTypeOf("CTextEdit")) {
-        setFocusView(nullptr);
+  mouseDownView = nullptr;
+  if (pFocusView && pFocusView->isTypeOf("CTextEdit")) {
+    setFocusView(nullptr);
+  }
+  if (tooltips) {
+    tooltips->onMouseDown(where);
+  }
+  if (callMouseObserverMouseDown(where, buttons) == kMouseHandled) {
+    return kMouseHandled;
+  }
+  if (pModalView) {
+    CView* modal = pModalView;
+    modal->remember();
+    CMouseResult result = kMouseNotHandled;
+    if (modal->isShown() && modal->getMouseEnabled() && modal->hitTest(where, buttons)) {
+      CPoint p(where);
+      if (modal->onMouseDown(p, buttons) == kMouseHandled) {
+        mouseDownView = modal;
+        result = kMouseHandled;
+      }
     }
-    if (tooltips) {
-        tooltips->onMouseDown(where);
-    }
-    if (callMouseObserverMouseDown(where, buttons) == kMouseHandled) {
-        return kMouseHandled;
-    }
-    if (pModalView) {
-        CView* modal = pModalView;
-        modal->remember();
-        CMouseResult result = kMouseNotHandled;
-        if (modal->isShown() && modal->getMouseEnabled() && modal->hitTest(where, buttons)) {
-            CPoint p(where);
-            if (modal->onMouseDown(p, buttons) == kMouseHandled) {
-                mouseDownView = modal;
-                result = kMouseHandled;
-            }
-        }
-        modal->forget();
-        return result;
-    }
-    return CViewContainer::onMouseDown(where, buttons);
+    modal->forget();
+    return result;
+  }
+  return CViewContainer::onMouseDown(where, buttons);
 }
 
 CMouseResult CFrame::onMouseUp(CPoint& where, const CButtonState& buttons) {
-    const CMouseResult result = CViewContainer::onMouseUp(where, buttons);
-    checkMouseViews(where, buttons & kAllModifiers);
-    return result;
+  const CMouseResult result = CViewContainer::onMouseUp(where, buttons);
+  checkMouseViews(where, buttons & kAllModifiers);
+  return result;
 }
 
 CMouseResult CFrame::onMouseMoved(CPoint& where, const CButtonState& buttons) {
-    if (tooltips) {
-        tooltips->onMouseMoved(where);
-    }
-    checkMouseViews(where, buttons);
-    if (callMouseObserverMouseMoved(where, buttons) == kMouseHandled) {
+  if (tooltips) {
+    tooltips->onMouseMoved(where);
+  }
+  checkMouseViews(where, buttons);
+  if (callMouseObserverMouseMoved(where, buttons) == kMouseHandled) {
+    return kMouseHandled;
+  }
+  if (pModalView) {
+    CPoint p(where);
+    return pModalView->onMouseMoved(p, buttons);
+  }
+  CMouseResult result = CViewContainer::onMouseMoved(where, buttons);
+  if (result == kMouseNotHandled && !pMouseViews.empty()) {
+    const std::list<CView*> views(pMouseViews);
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+      CView* v = *it;
+      CPoint p(where);
+      v->frameToLocal(p);
+      result = v->onMouseMoved(p, buttons & kAllModifiers);
+      if (result == kMouseHandled) {
         return kMouseHandled;
+      }
     }
-    if (pModalView) {
-        CPoint p(where);
-        return pModalView->onMouseMoved(p, buttons);
-    }
-    CMouseResult result = CViewContainer::onMouseMoved(where, buttons);
-    if (result == kMouseNotHandled && !pMouseViews.empty()) {
-        const std::list<CView*> views(pMouseViews);
-        for (auto it = views.rbegin(); it != views.rend(); ++it) {
-            CView* v = *it;
-            CPoint p(where);
-            v->frameToLocal(p);
-            result = v->onMouseMoved(p, buttons & kAllModifiers);
-            if (result == kMouseHandled) {
-                return kMouseHandled;
-            }
-        }
-    }
-    return result;
+  }
+  return result;
 }
 
 CMouseResult CFrame::onMouseExited(CPoint& where, const CButtonState& buttons) {
-    if (mouseDownView) {
-        return kMouseHandled;
-    }
-    clearMouseViews(where, buttons, true);
-    if (tooltips) {
-        tooltips->hideTooltip();
-    }
+  if (mouseDownView) {
     return kMouseHandled;
+  }
+  clearMouseViews(where, buttons, true);
+  if (tooltips) {
+    tooltips->hideTooltip();
+  }
+  return kMouseHandled;
 }
 
 bool CFrame::onWheel(const CPoint& where, const float& distance, const CButtonState& buttons) {
-    return onWheel(where, kMouseWheelAxisY, distance, buttons);
+  return onWheel(where, kMouseWheelAxisY, distance, buttons);
 }
 
 bool CFrame::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
                      const CButtonState& buttons) {
-    if (mouseDownView) {
-        return false;
-    }
-    CView* view = getViewAt(where, false);
-    if (view == nullptr) {
-        return false;
-    }
-    view->remember();
-    const bool result = view->onWheel(where, axis, distance, buttons);
-    view->forget();
-    checkMouseViews(where, buttons);
-    return result;
+  if (mouseDownView) {
+    return false;
+  }
+  CView* view = getViewAt(where, false);
+  if (view == nullptr) {
+    return false;
+  }
+  view->remember();
+  const bool result = view->onWheel(where, axis, distance, buttons);
+  view->forget();
+  checkMouseViews(where, buttons);
+  return result;
 }
 
 int32_t CFrame::onKeyDown(QxmKeyCode& keyCode) {
-    if (pKeyboardHook) {
-        const int32_t r = pKeyboardHook->onKeyDown(keyCode, this);
-        if (r != -1) {
-            return r;
-        }
+  if (pKeyboardHook) {
+    const int32_t r = pKeyboardHook->onKeyDown(keyCode, this);
+    if (r != -1) {
+      return r;
     }
-    if (pFocusView) {
-        CView* focus = pFocusView;
-        focus->remember();
-        int32_t r = -1;
-        if (focus->getMouseEnabled()) {
-            r = focus->onKeyDown(keyCode);
-        }
-        if (r == -1) {
-            for (CView* p = focus->getParentView(); p && p != this; p = p->getParentView()) {
-                if (p->getMouseEnabled()) {
-                    r = p->onKeyDown(keyCode);
-                    if (r != -1) {
-                        break;
-                    }
-                }
-            }
-        }
-        focus->forget();
-        if (r != -1) {
-            return r;
-        }
+  }
+  if (pFocusView) {
+    CView* focus = pFocusView;
+    focus->remember();
+    int32_t r = -1;
+    if (focus->getMouseEnabled()) {
+      r = focus->onKeyDown(keyCode);
     }
-    if (pModalView) {
-        CView* modal = pModalView;
-        modal->remember();
-        const int32_t r = modal->onKeyDown(keyCode);
-        modal->forget();
-        if (r != -1) {
-            return r;
+    if (r == -1) {
+      for (CView* p = focus->getParentView(); p && p != this; p = p->getParentView()) {
+        if (p->getMouseEnabled()) {
+          r = p->onKeyDown(keyCode);
+          if (r != -1) {
+            break;
+          }
         }
+      }
     }
-    if (keyCode.virtualKey == kVirtualKeyTab) {
-        return advanceNextFocusView(pFocusView, (keyCode.modifiers & kKeyModifierShift) != 0) ? 1 : -1;
+    focus->forget();
+    if (r != -1) {
+      return r;
     }
-    return -1;
+  }
+  if (pModalView) {
+    CView* modal = pModalView;
+    modal->remember();
+    const int32_t r = modal->onKeyDown(keyCode);
+    modal->forget();
+    if (r != -1) {
+      return r;
+    }
+  }
+  if (keyCode.virtualKey == kVirtualKeyTab) {
+    return advanceNextFocusView(pFocusView, (keyCode.modifiers & kKeyModifierShift) != 0) ? 1 : -1;
+  }
+  return -1;
 }
 
 int32_t CFrame::onKeyUp(QxmKeyCode& keyCode) {
-    if (pKeyboardHook) {
-        const int32_t r = pKeyboardHook->onKeyUp(keyCode, this);
-        if (r != -1) {
-            return r;
-        }
+  if (pKeyboardHook) {
+    const int32_t r = pKeyboardHook->onKeyUp(keyCode, this);
+    if (r != -1) {
+      return r;
     }
-    if (pFocusView) {
-        int32_t r = -1;
-        if (pFocusView->getMouseEnabled()) {
-            r = pFocusView->onKeyUp(keyCode);
-        }
-        if (r == -1) {
-            for (CView* p = pFocusView->getParentView(); p && p != this; p = p->getParentView()) {
-                if (p->getMouseEnabled()) {
-                    r = p->onKeyUp(keyCode);
-                    if (r != -1) {
-                        break;
-                    }
-                }
-            }
-        }
-        if (r != -1) {
-            return r;
-        }
+  }
+  if (pFocusView) {
+    int32_t r = -1;
+    if (pFocusView->getMouseEnabled()) {
+      r = pFocusView->onKeyUp(keyCode);
     }
-    if (pModalView) {
-        CView* modal = pModalView;
-        modal->remember();
-        const int32_t r = modal->onKeyUp(keyCode);
-        modal->forget();
-        return r;
+    if (r == -1) {
+      for (CView* p = pFocusView->getParentView(); p && p != this; p = p->getParentView()) {
+        if (p->getMouseEnabled()) {
+          r = p->onKeyUp(keyCode);
+          if (r != -1) {
+            break;
+          }
+        }
+      }
     }
-    return -1;
+    if (r != -1) {
+      return r;
+    }
+  }
+  if (pModalView) {
+    CView* modal = pModalView;
+    modal->remember();
+    const int32_t r = modal->onKeyUp(keyCode);
+    modal->forget();
+    return r;
+  }
+  return -1;
 }
 
 bool CFrame::removeView(CView* pView, const bool& withForget) {
-    if (pView && pView == pModalView) {
-        pModalView = nullptr;
-    }
-    return CViewContainer::removeView(pView, withForget);
+  if (pView && pView == pModalView) {
+    pModalView = nullptr;
+  }
+  return CViewContainer::removeView(pView, withForget);
 }
 
 bool CFrame::removeAll(const bool& withForget) {
-    setModalView(nullptr);
-    pFocusView = nullptr;
-    pActiveFocusView = nullptr;
-    clearMouseViews(CPoint(0, 0), 0, false);
-    return CViewContainer::removeAll(withForget);
+  setModalView(nullptr);
+  pFocusView = nullptr;
+  pActiveFocusView = nullptr;
+  clearMouseViews(CPoint(0, 0), 0, false);
+  return CViewContainer::removeAll(withForget);
 }
 
 CView* CFrame::getViewAt(const CPoint& where, bool deep) const {
-    if (pModalView) {
-        if (!pointInsideEdges(pModalView->getViewSize(), where)) {
-            return nullptr;
-        }
-        if (deep) {
-            if (auto* container = dynamic_cast<CViewContainer*>(pModalView)) {
-                return container->getViewAt(where, true);
-            }
-        }
-        return pModalView;
+  if (pModalView) {
+    if (!pointInsideEdges(pModalView->getViewSize(), where)) {
+      return nullptr;
     }
-    return CViewContainer::getViewAt(where, deep);
+    if (deep) {
+      if (auto* container = dynamic_cast<CViewContainer*>(pModalView)) {
+        return container->getViewAt(where, true);
+      }
+    }
+    return pModalView;
+  }
+  return CViewContainer::getViewAt(where, deep);
 }
 
 CViewContainer* CFrame::getContainerAt(const CPoint& where, bool deep) const {
-    if (pModalView) {
-        auto* container = dynamic_cast<CViewContainer*>(pModalView);
-        if (container == nullptr || !pointInsideEdges(pModalView->getViewSize(), where)) {
-            return nullptr;
-        }
-        return deep ? container->getContainerAt(where, true) : container;
+  if (pModalView) {
+    auto* container = dynamic_cast<CViewContainer*>(pModalView);
+    if (container == nullptr || !pointInsideEdges(pModalView->getViewSize(), where)) {
+      return nullptr;
     }
-    return CViewContainer::getContainerAt(where, deep);
+    return deep ? container->getContainerAt(where, true) : container;
+  }
+  return CViewContainer::getContainerAt(where, deep);
 }
 
 bool CFrame::advanceNextFocusView(CView* oldFocus, bool reverse) {
-    if (pModalView) {
-        if (auto* container = dynamic_cast<CViewContainer*>(pModalView)) {
-            return container->advanceNextFocusView(oldFocus, reverse);
-        }
-        if (oldFocus != pModalView) {
-            setFocusView(pModalView);
-            return true;
-        }
-        return false;
+  if (pModalView) {
+    if (auto* container = dynamic_cast<CViewContainer*>(pModalView)) {
+      return container->advanceNextFocusView(oldFocus, reverse);
     }
-    if (oldFocus == nullptr) {
-        if (pFocusView == nullptr) {
-            return CViewContainer::advanceNextFocusView(nullptr, reverse);
-        }
-        oldFocus = pFocusView;
+    if (oldFocus != pModalView) {
+      setFocusView(pModalView);
+      return true;
     }
-    if (isChild(oldFocus, false)) {
-        if (CViewContainer::advanceNextFocusView(oldFocus, reverse)) {
-            return true;
-        }
-        setFocusView(nullptr);
-        return false;
+    return false;
+  }
+  if (oldFocus == nullptr) {
+    if (pFocusView == nullptr) {
+      return CViewContainer::advanceNextFocusView(nullptr, reverse);
     }
-    CView* child = oldFocus;
-    for (CView* parent = oldFocus->getParentView(); parent; parent = parent->getParentView()) {
-        auto* container = dynamic_cast<CViewContainer*>(parent);
-        if (container) {
-            const bool moved = container == this ? CViewContainer::advanceNextFocusView(child, reverse)
-                                                 : container->advanceNextFocusView(child, reverse);
-            if (moved) {
-                return true;
-            }
-        }
-        if (parent == this) {
-            break;
-        }
-        child = parent;
+    oldFocus = pFocusView;
+  }
+  if (isChild(oldFocus, false)) {
+    if (CViewContainer::advanceNextFocusView(oldFocus, reverse)) {
+      return true;
     }
-    return CViewContainer::advanceNextFocusView(oldFocus, reverse);
+    setFocusView(nullptr);
+    return false;
+  }
+  CView* child = oldFocus;
+  for (CView* parent = oldFocus->getParentView(); parent; parent = parent->getParentView()) {
+    auto* container = dynamic_cast<CViewContainer*>(parent);
+    if (container) {
+      const bool moved = container == this ? CViewContainer::advanceNextFocusView(child, reverse)
+                                           : container->advanceNextFocusView(child, reverse);
+      if (moved) {
+        return true;
+      }
+    }
+    if (parent == this) {
+      break;
+    }
+    child = parent;
+  }
+  return CViewContainer::advanceNextFocusView(oldFocus, reverse);
 }
 
 void CFrame::exitMouseView(CView* view, const CPoint& where, const CButtonState& buttons) {
-    CPoint p(where);
-    view->frameToLocal(p);
-    view->onMouseExited(p, buttons);
-    callMouseObserverMouseExited(view);
-    view->forget();
+  CPoint p(where);
+  view->frameToLocal(p);
+  view->onMouseExited(p, buttons);
+  callMouseObserverMouseExited(view);
+  view->forget();
 }
 
 void CFrame::enterMouseView(CView* view, const CPoint& where, const CButtonState& buttons) {
-    CPoint p(where);
-    view->frameToLocal(p);
-    view->onMouseEntered(p, buttons);
-    callMouseObserverMouseEntered(view);
+  CPoint p(where);
+  view->frameToLocal(p);
+  view->onMouseEntered(p, buttons);
+  callMouseObserverMouseEntered(view);
 }
 
 void CFrame::checkMouseViews(const CPoint& where, const CButtonState& buttons) {
-    if (mouseDownView) {
-        return;
+  if (mouseDownView) {
+    return;
+  }
+  CView* target = getViewAt(where, true);
+  if (target == nullptr) {
+    target = getContainerAt(where, true);
+  }
+  CView* current = pMouseViews.empty() ? nullptr : pMouseViews.back();
+  if (target == current) {
+    return;
+  }
+  if (tooltips) {
+    if (current) {
+      tooltips->onMouseExited(current);
     }
-    CView* target = getViewAt(where, true);
-    if (target == nullptr) {
-        target = getContainerAt(where, true);
+    if (target && target != this) {
+      tooltips->onMouseEntered(target);
     }
-    CView* current = pMouseViews.empty() ? nullptr : pMouseViews.back();
-    if (target == current) {
-        return;
+  }
+  if (target == nullptr || target == this) {
+    clearMouseViews(where, buttons, true);
+    return;
+  }
+  if (current && dynamic_cast<CViewContainer*>(current) == nullptr) {
+    pMouseViews.remove(current);
+    exitMouseView(current, where, buttons);
+  }
+  while (!pMouseViews.empty()) {
+    CView* last = pMouseViews.back();
+    if (last == target) {
+      return;
     }
-    if (tooltips) {
-        if (current) {
-            tooltips->onMouseExited(current);
-        }
-        if (target && target != this) {
-            tooltips->onMouseEntered(target);
-        }
+    auto* container = dynamic_cast<CViewContainer*>(last);
+    if (container && container->isChild(target, true)) {
+      break;
     }
-    if (target == nullptr || target == this) {
-        clearMouseViews(where, buttons, true);
-        return;
+    pMouseViews.pop_back();
+    exitMouseView(last, where, buttons);
+  }
+  if (pMouseViews.empty()) {
+    std::list<CView*> chain;
+    for (CView* v = target; v && v != this; v = v->getParentView()) {
+      chain.push_front(v);
+      v->remember();
     }
-    if (current && dynamic_cast<CViewContainer*>(current) == nullptr) {
-        pMouseViews.remove(current);
-        exitMouseView(current, where, buttons);
+    pMouseViews = chain;
+    for (CView* v : chain) {
+      enterMouseView(v, where, buttons);
     }
-    while (!pMouseViews.empty()) {
-        CView* last = pMouseViews.back();
-        if (last == target) {
-            return;
-        }
-        auto* container = dynamic_cast<CViewContainer*>(last);
-        if (container && container->isChild(target, true)) {
-            break;
-        }
-        pMouseViews.pop_back();
-        exitMouseView(last, where, buttons);
-    }
-    if (pMouseViews.empty()) {
-        std::list<CView*> chain;
-        for (CView* v = target; v && v != this; v = v->getParentView()) {
-            chain.push_front(v);
-            v->remember();
-        }
-        pMouseViews = chain;
-        for (CView* v : chain) {
-            enterMouseView(v, where, buttons);
-        }
-        return;
-    }
-    CView* outer = pMouseViews.back();
-    std::list<CView*> missing;
-    for (CView* v = target; v && v != outer && v != this; v = v->getParentView()) {
-        missing.push_front(v);
-    }
-    for (CView* v : missing) {
-        v->remember();
-        pMouseViews.push_back(v);
-    }
-    for (CView* v : missing) {
-        enterMouseView(v, where, buttons);
-    }
+    return;
+  }
+  CView* outer = pMouseViews.back();
+  std::list<CView*> missing;
+  for (CView* v = target; v && v != outer && v != this; v = v->getParentView()) {
+    missing.push_front(v);
+  }
+  for (CView* v : missing) {
+    v->remember();
+    pMouseViews.push_back(v);
+  }
+  for (CView* v : missing) {
+    enterMouseView(v, where, buttons);
+  }
 }
 
 void CFrame::clearMouseViews(const CPoint& where, const CButtonState& buttons, bool callMouseExit) {
-    std::list<CView*> views;
-    views.swap(pMouseViews);
-    for (CView* v : views) {
-        if (callMouseExit) {
-            CPoint p(where);
-            v->frameToLocal(p);
-            v->onMouseExited(p, buttons);
-        }
-        if (tooltips) {
-            tooltips->onMouseExited(v);
-        }
-        callMouseObserverMouseExited(v);
-        v->forget();
+  std::list<CView*> views;
+  views.swap(pMouseViews);
+  for (CView* v : views) {
+    if (callMouseExit) {
+      CPoint p(where);
+      v->frameToLocal(p);
+      v->onMouseExited(p, buttons);
     }
+    if (tooltips) {
+      tooltips->onMouseExited(v);
+    }
+    callMouseObserverMouseExited(v);
+    v->forget();
+  }
 }
 
 void CFrame::removeFromMouseViews(CView* view) {
-    auto it = std::find(pMouseViews.begin(), pMouseViews.end(), view);
-    if (it == pMouseViews.end()) {
-        return;
+  auto it = std::find(pMouseViews.begin(), pMouseViews.end(), view);
+  if (it == pMouseViews.end()) {
+    return;
+  }
+  std::list<CView*> removedViews;
+  removedViews.splice(removedViews.begin(), pMouseViews, it, pMouseViews.end());
+  for (CView* v : removedViews) {
+    if (tooltips) {
+      tooltips->onMouseExited(v);
     }
-    std::list<CView*> removedViews;
-    removedViews.splice(removedViews.begin(), pMouseViews, it, pMouseViews.end());
-    for (CView* v : removedViews) {
-        if (tooltips) {
-            tooltips->onMouseExited(v);
-        }
-        callMouseObserverMouseExited(v);
-        v->forget();
-    }
+    callMouseObserverMouseExited(v);
+    v->forget();
+  }
 }
 
 bool CFrame::platformDrawRect(CDrawContext* context, const CRect& rect) {
-    drawRect(context, rect);
-    return true;
+  drawRect(context, rect);
+  return true;
 }
 
 namespace {
@@ -856,77 +862,77 @@ namespace {
 // Holds the frame for the length of a platform callback: a handler may close it.
 class FrameGuard {
 public:
-    explicit FrameGuard(CFrame* f) : frame(f) { frame->remember(); }
-    ~FrameGuard() { frame->forget(); }
-    FrameGuard(const FrameGuard&) = delete;
-    FrameGuard& operator=(const FrameGuard&) = delete;
+  explicit FrameGuard(CFrame* f) : frame(f) { frame->remember(); }
+  ~FrameGuard() { frame->forget(); }
+  FrameGuard(const FrameGuard&) = delete;
+  FrameGuard& operator=(const FrameGuard&) = delete;
 
 private:
-    CFrame* frame;
+  CFrame* frame;
 };
 
-}  // namespace
+} // namespace
 
 CMouseResult CFrame::platformOnMouseDown(CPoint& where, const CButtonState& buttons) {
-    FrameGuard guard(this);
-    return onMouseDown(where, buttons);
+  FrameGuard guard(this);
+  return onMouseDown(where, buttons);
 }
 
 CMouseResult CFrame::platformOnMouseMoved(CPoint& where, const CButtonState& buttons) {
-    FrameGuard guard(this);
-    return onMouseMoved(where, buttons);
+  FrameGuard guard(this);
+  return onMouseMoved(where, buttons);
 }
 
 CMouseResult CFrame::platformOnMouseUp(CPoint& where, const CButtonState& buttons) {
-    FrameGuard guard(this);
-    return onMouseUp(where, buttons);
+  FrameGuard guard(this);
+  return onMouseUp(where, buttons);
 }
 
 CMouseResult CFrame::platformOnMouseExited(CPoint& where, const CButtonState& buttons) {
-    FrameGuard guard(this);
-    return onMouseExited(where, buttons);
+  FrameGuard guard(this);
+  return onMouseExited(where, buttons);
 }
 
-bool CFrame::platformOnMouseWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
-                                  const CButtonState& buttons) {
-    FrameGuard guard(this);
-    return onWheel(where, axis, distance, buttons);
+bool CFrame::platformOnMouseWheel(const CPoint& where, const CMouseWheelAxis& axis,
+                                  const float& distance, const CButtonState& buttons) {
+  FrameGuard guard(this);
+  return onWheel(where, axis, distance, buttons);
 }
 
 bool CFrame::platformOnDrop(CDragContainer* drag, const CPoint& where) {
-    FrameGuard guard(this);
-    return onDrop(drag, where);
+  FrameGuard guard(this);
+  return onDrop(drag, where);
 }
 
 void CFrame::platformOnDragEnter(CDragContainer* drag, const CPoint& where) {
-    FrameGuard guard(this);
-    onDragEnter(drag, where);
+  FrameGuard guard(this);
+  onDragEnter(drag, where);
 }
 
 void CFrame::platformOnDragLeave(CDragContainer* drag, const CPoint& where) {
-    FrameGuard guard(this);
-    onDragLeave(drag, where);
+  FrameGuard guard(this);
+  onDragLeave(drag, where);
 }
 
 void CFrame::platformOnDragMove(CDragContainer* drag, const CPoint& where) {
-    FrameGuard guard(this);
-    onDragMove(drag, where);
+  FrameGuard guard(this);
+  onDragMove(drag, where);
 }
 
 bool CFrame::platformOnKeyDown(QxmKeyCode& key) {
-    FrameGuard guard(this);
-    return onKeyDown(key) == 1;
+  FrameGuard guard(this);
+  return onKeyDown(key) == 1;
 }
 
 bool CFrame::platformOnKeyUp(QxmKeyCode& key) {
-    FrameGuard guard(this);
-    return onKeyUp(key) == 1;
+  FrameGuard guard(this);
+  return onKeyUp(key) == 1;
 }
 
 void CFrame::platformOnActivate(bool state) {
-    if (pParentFrame == this) {
-        onActivate(state);
-    }
+  if (pParentFrame == this) {
+    onActivate(state);
+  }
 }
 
-}  // namespace qxmgui
+} // namespace qxmgui

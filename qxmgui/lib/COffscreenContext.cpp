@@ -10,40 +10,40 @@ namespace qxmgui {
 namespace {
 
 CRect surfaceOf(CBitmap* bitmap) {
-    CRect r;
-    if (bitmap && bitmap->getPlatformBitmap()) {
-        r.setSize(bitmap->getPlatformBitmap()->getSize());
-    }
-    return r;
+  CRect r;
+  if (bitmap && bitmap->getPlatformBitmap()) {
+    r.setSize(bitmap->getPlatformBitmap()->getSize());
+  }
+  return r;
 }
 
-}  // namespace
+} // namespace
 
 COffscreenContext::COffscreenContext(CBitmap* bmp) : CDrawContext(surfaceOf(bmp)), bitmap(bmp) {
-    if (bitmap) {
-        bitmap->remember();
-    }
+  if (bitmap) {
+    bitmap->remember();
+  }
 }
 
 COffscreenContext::COffscreenContext(const CRect& surface) : CDrawContext(surface) {}
 
 COffscreenContext::~COffscreenContext() {
-    if (bitmap) {
-        bitmap->forget();
-    }
+  if (bitmap) {
+    bitmap->forget();
+  }
 }
 
 COffscreenContext* COffscreenContext::create(CFrame* frame, CCoord width, CCoord height) {
-    if (frame == nullptr || frame->getPlatformFrame() == nullptr) {
-        return nullptr;
-    }
-    return frame->getPlatformFrame()->createOffscreenContext(width, height);
+  if (frame == nullptr || frame->getPlatformFrame() == nullptr) {
+    return nullptr;
+  }
+  return frame->getPlatformFrame()->createOffscreenContext(width, height);
 }
 
 void COffscreenContext::copyFrom(CDrawContext* destination, CRect destRect, CPoint srcOffset) {
-    if (bitmap) {
-        bitmap->draw(destination, destRect, srcOffset, 1.f);
-    }
+  if (bitmap) {
+    bitmap->draw(destination, destRect, srcOffset, 1.f);
+  }
 }
 
-}  // namespace qxmgui
+} // namespace qxmgui

@@ -13,112 +13,112 @@ CQXMGUITimer::CQXMGUITimer(CBaseObject* target, int32_t ms) : fireTime(ms), time
 CQXMGUITimer::~CQXMGUITimer() { stop(); }
 
 bool CQXMGUITimer::isTypeOf(const char* className) const {
-    return isName(className, "CQXMGUITimer") || CBaseObject::isTypeOf(className);
+  return isName(className, "CQXMGUITimer") || CBaseObject::isTypeOf(className);
 }
 
 bool CQXMGUITimer::start() {
-    if (platformTimer) {
-        return true;
-    }
-    IPlatformTimer* t = IPlatformTimer::create(this);
-    if (t == nullptr) {
-        return false;
-    }
-    // A negative period cannot be realised; it is taken as 0 (every loop pass).
-    if (!t->start(static_cast<uint32_t>(std::max(fireTime, 0)))) {
-        t->forget();
-        return false;
-    }
-    platformTimer = t;
+  if (platformTimer) {
     return true;
+  }
+  IPlatformTimer* t = IPlatformTimer::create(this);
+  if (t == nullptr) {
+    return false;
+  }
+  // A negative period cannot be realised; it is taken as 0 (every loop pass).
+  if (!t->start(static_cast<uint32_t>(std::max(fireTime, 0)))) {
+    t->forget();
+    return false;
+  }
+  platformTimer = t;
+  return true;
 }
 
 bool CQXMGUITimer::stop() {
-    if (platformTimer == nullptr) {
-        return false;
-    }
-    IPlatformTimer* t = platformTimer;
-    platformTimer = nullptr;
-    t->stop();
-    t->forget();
-    return true;
+  if (platformTimer == nullptr) {
+    return false;
+  }
+  IPlatformTimer* t = platformTimer;
+  platformTimer = nullptr;
+  t->stop();
+  t->forget();
+  return true;
 }
 
 bool CQXMGUITimer::setFireTime(int32_t newFireTime) {
-    if (newFireTime == fireTime) {
-        return false;
-    }
-    const bool wasRunning = stop();
-    fireTime = newFireTime;
-    return wasRunning ? start() : true;
+  if (newFireTime == fireTime) {
+    return false;
+  }
+  const bool wasRunning = stop();
+  fireTime = newFireTime;
+  return wasRunning ? start() : true;
 }
 
 void CQXMGUITimer::fire() {
-    if (timerObject) {
-        timerObject->notify(this, kMsgTimer);
-    }
+  if (timerObject) {
+    timerObject->notify(this, kMsgTimer);
+  }
 }
 
 IdleViewUpdater* IdleViewUpdater::gInstance = nullptr;
 
 IdleViewUpdater::IdleViewUpdater() {
-    timer = new CQXMGUITimer(this, 1000 / CView::idleRate);
-    timer->start();
+  timer = new CQXMGUITimer(this, 1000 / CView::idleRate);
+  timer->start();
 }
 
 IdleViewUpdater::~IdleViewUpdater() {
-    timer->forget();
-    if (gInstance == this) {
-        gInstance = nullptr;
-    }
+  timer->forget();
+  if (gInstance == this) {
+    gInstance = nullptr;
+  }
 }
 
 bool IdleViewUpdater::isTypeOf(const char* className) const {
-    return isName(className, "IdleViewUpdater") || CBaseObject::isTypeOf(className);
+  return isName(className, "IdleViewUpdater") || CBaseObject::isTypeOf(className);
 }
 
 void IdleViewUpdater::add(CView* view) {
-    if (gInstance == nullptr) {
-        gInstance = new IdleViewUpdater();
-    }
-    gInstance->views.push_back(view);
+  if (gInstance == nullptr) {
+    gInstance = new IdleViewUpdater();
+  }
+  gInstance->views.push_back(view);
 }
 
 void IdleViewUpdater::remove(CView* view) {
-    IdleViewUpdater* updater = gInstance;
-    if (updater == nullptr) {
-        return;
-    }
-    auto& v = updater->views;
-    if (updater->inPass) {
-        // During a pass entries are only cleared; the pass compacts the list afterwards.
-        std::replace(v.begin(), v.end(), view, static_cast<CView*>(nullptr));
-        return;
-    }
-    v.erase(std::remove(v.begin(), v.end(), view), v.end());
-    if (v.empty()) {
-        updater->forget();
-    }
+  IdleViewUpdater* updater = gInstance;
+  if (updater == nullptr) {
+    return;
+  }
+  auto& v = updater->views;
+  if (updater->inPass) {
+    // During a pass entries are only cleared; the pass compacts the list afterwards.
+    std::replace(v.begin(), v.end(), view, static_cast<CView*>(nullptr));
+    return;
+  }
+  v.erase(std::remove(v.begin(), v.end(), view), v.end());
+  if (v.empty()) {
+    updater->forget();
+  }
 }
 
 CMessageResult IdleViewUpdater::notify(CBaseObject*, CMessage) {
-    // A view may stop wanting idle, or leave the tree, inside its own onIdle; the list
-    // entry is then cleared and the updater itself goes only after the pass.
-    remember();
-    inPass = true;
-    for (size_t i = 0; i < views.size(); i++) {
-        if (CView* view = views[i]) {
-            view->onIdle();
-        }
+  // A view may stop wanting idle, or leave the tree, inside its own onIdle; the list
+  // entry is then cleared and the updater itself goes only after the pass.
+  remember();
+  inPass = true;
+  for (size_t i = 0; i < views.size(); i++) {
+    if (CView* view = views[i]) {
+      view->onIdle();
     }
-    inPass = false;
-    views.erase(std::remove(views.begin(), views.end(), static_cast<CView*>(nullptr)), views.end());
-    if (views.empty() && gInstance == this) {
-        gInstance = nullptr;
-        forget();  // the reference held through gInstance
-    }
-    forget();
-    return kNotifyHandled;
+  }
+  inPass = false;
+  views.erase(std::remove(views.begin(), views.end(), static_cast<CView*>(nullptr)), views.end());
+  if (views.empty() && gInstance == this) {
+    gInstance = nullptr;
+    forget(); // the reference held through gInstance
+  }
+  forget();
+  return kNotifyHandled;
 }
 
-}  // namespace qxmgui
+} // namespace qxmgui

@@ -17,48 +17,48 @@ class CView;
 
 class CQXMGUITimer : public CBaseObject, private IPlatformTimerCallback {
 public:
-    static const char* const kMsgTimer;
+  static const char* const kMsgTimer;
 
-    CQXMGUITimer(CBaseObject* timerObject, int32_t fireTime = 100);
-    ~CQXMGUITimer() override;
+  CQXMGUITimer(CBaseObject* timerObject, int32_t fireTime = 100);
+  ~CQXMGUITimer() override;
 
-    bool isTypeOf(const char* className) const override;
+  bool isTypeOf(const char* className) const override;
 
-    virtual bool start();
-    virtual bool stop();
-    virtual bool setFireTime(int32_t newFireTime);
+  virtual bool start();
+  virtual bool stop();
+  virtual bool setFireTime(int32_t newFireTime);
 
-    int32_t getFireTime() const { return fireTime; }
-    bool isRunning() const { return platformTimer != nullptr; }
+  int32_t getFireTime() const { return fireTime; }
+  bool isRunning() const { return platformTimer != nullptr; }
 
 private:
-    void fire() override;
+  void fire() override;
 
-    int32_t fireTime;
-    CBaseObject* timerObject;
-    IPlatformTimer* platformTimer = nullptr;
+  int32_t fireTime;
+  CBaseObject* timerObject;
+  IPlatformTimer* platformTimer = nullptr;
 };
 
 // Exists exactly while at least one attached view wants idle calls.
 class IdleViewUpdater : public CBaseObject {
 public:
-    static IdleViewUpdater* gInstance;
+  static IdleViewUpdater* gInstance;
 
-    static void add(CView* view);
-    static void remove(CView* view);
+  static void add(CView* view);
+  static void remove(CView* view);
 
-    CMessageResult notify(CBaseObject* sender, CMessage message) override;
-    bool isTypeOf(const char* className) const override;
+  CMessageResult notify(CBaseObject* sender, CMessage message) override;
+  bool isTypeOf(const char* className) const override;
 
-    size_t getViewCount() const { return views.size(); }
+  size_t getViewCount() const { return views.size(); }
 
 private:
-    IdleViewUpdater();
-    ~IdleViewUpdater() override;
+  IdleViewUpdater();
+  ~IdleViewUpdater() override;
 
-    CQXMGUITimer* timer = nullptr;
-    std::vector<CView*> views;
-    bool inPass = false;
+  CQXMGUITimer* timer = nullptr;
+  std::vector<CView*> views;
+  bool inPass = false;
 };
 
-}  // namespace qxmgui
+} // namespace qxmgui

@@ -13,71 +13,71 @@ class CScrollbar;
 
 class IScrollbarDrawer {
 public:
-    virtual ~IScrollbarDrawer() = default;
-    virtual void drawScrollbarBackground(CDrawContext* context, const CRect& size, int32_t direction,
-                                         CScrollbar* bar) = 0;
-    virtual void drawScrollbarScroller(CDrawContext* context, const CRect& size, int32_t direction,
+  virtual ~IScrollbarDrawer() = default;
+  virtual void drawScrollbarBackground(CDrawContext* context, const CRect& size, int32_t direction,
                                        CScrollbar* bar) = 0;
+  virtual void drawScrollbarScroller(CDrawContext* context, const CRect& size, int32_t direction,
+                                     CScrollbar* bar) = 0;
 };
 
 class CScrollbar : public CControl {
 public:
-    enum ScrollbarDirection : int32_t { kScrollbarHorizontal = 0, kScrollbarVertical = 1 };
+  enum ScrollbarDirection : int32_t { kScrollbarHorizontal = 0, kScrollbarVertical = 1 };
 
-    CScrollbar(const CRect& size, CControlListener* listener, int32_t tag, ScrollbarDirection style,
-               const CRect& scrollSize);
-    CScrollbar(const CScrollbar& scrollbar);
-    ~CScrollbar() override;
+  CScrollbar(const CRect& size, CControlListener* listener, int32_t tag, ScrollbarDirection style,
+             const CRect& scrollSize);
+  CScrollbar(const CScrollbar& scrollbar);
+  ~CScrollbar() override;
 
-    bool isTypeOf(const char* className) const override;
-    CBaseObject* newCopy() const override { return new CScrollbar(*this); }
-    CMessageResult notify(CBaseObject* sender, CMessage message) override;
-    void draw(CDrawContext* context) override;
-    CMouseResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
-    CMouseResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
-    CMouseResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
-    using CControl::onWheel;
-    bool onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
-                 const CButtonState& buttons) override;
-    void setViewSize(const CRect& newSize, bool invalid = true) override;
+  bool isTypeOf(const char* className) const override;
+  CBaseObject* newCopy() const override { return new CScrollbar(*this); }
+  CMessageResult notify(CBaseObject* sender, CMessage message) override;
+  void draw(CDrawContext* context) override;
+  CMouseResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
+  CMouseResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
+  CMouseResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
+  using CControl::onWheel;
+  bool onWheel(const CPoint& where, const CMouseWheelAxis& axis, const float& distance,
+               const CButtonState& buttons) override;
+  void setViewSize(const CRect& newSize, bool invalid = true) override;
 
-    virtual void setDrawer(IScrollbarDrawer* d) { drawer = d; }
-    virtual void setScrollSize(const CRect& ssize);
-    virtual void setStep(float newStep) { step = newStep; }
-    virtual void setFrameColor(const CColor& color) { frameColor = color; }
-    virtual void setScrollerColor(const CColor& color) { scrollerColor = color; }
-    virtual void setBackgroundColor(const CColor& color) { backgroundColor = color; }
+  virtual void setDrawer(IScrollbarDrawer* d) { drawer = d; }
+  virtual void setScrollSize(const CRect& ssize);
+  virtual void setStep(float newStep) { step = newStep; }
+  virtual void setFrameColor(const CColor& color) { frameColor = color; }
+  virtual void setScrollerColor(const CColor& color) { scrollerColor = color; }
+  virtual void setBackgroundColor(const CColor& color) { backgroundColor = color; }
 
-    CRect getScrollerRect() const;
-    const CRect& getScrollSize() const { return scrollSize; }
-    CCoord getScrollerLength() const { return scrollerLength; }
-    const CRect& getScrollerArea() const { return scrollerArea; }
-    float getStep() const { return step; }
-    bool isStepping() const { return timer != nullptr; }
+  CRect getScrollerRect() const;
+  const CRect& getScrollSize() const { return scrollSize; }
+  CCoord getScrollerLength() const { return scrollerLength; }
+  const CRect& getScrollerArea() const { return scrollerArea; }
+  float getStep() const { return step; }
+  bool isStepping() const { return timer != nullptr; }
 
 protected:
-    void calculateScrollerLength();
-    void doStepping();
-    virtual void drawBackground(CDrawContext* context);
-    virtual void drawScroller(CDrawContext* context, const CRect& size);
+  void calculateScrollerLength();
+  void doStepping();
+  virtual void drawBackground(CDrawContext* context);
+  virtual void drawScroller(CDrawContext* context, const CRect& size);
 
 private:
-    bool isHorizontal() const { return direction == kScrollbarHorizontal; }
-    void changeValue(float newValue);
+  bool isHorizontal() const { return direction == kScrollbarHorizontal; }
+  void changeValue(float newValue);
 
-    ScrollbarDirection direction;
-    CRect scrollSize;
-    CRect scrollerArea;
-    float step = 0.1f;
-    CCoord scrollerLength = 0;
-    CColor frameColor = CColor(0, 0, 0, 255);
-    CColor scrollerColor = CColor(0, 0, 255, 255);
-    CColor backgroundColor = CColor(255, 255, 255, 200);
-    IScrollbarDrawer* drawer = nullptr;
-    CQXMGUITimer* timer = nullptr;
-    CPoint startPoint;
-    CRect scrollerRect;
-    bool scrolling = false;
+  ScrollbarDirection direction;
+  CRect scrollSize;
+  CRect scrollerArea;
+  float step = 0.1f;
+  CCoord scrollerLength = 0;
+  CColor frameColor = CColor(0, 0, 0, 255);
+  CColor scrollerColor = CColor(0, 0, 255, 255);
+  CColor backgroundColor = CColor(255, 255, 255, 200);
+  IScrollbarDrawer* drawer = nullptr;
+  CQXMGUITimer* timer = nullptr;
+  CPoint startPoint;
+  CRect scrollerRect;
+  bool scrolling = false;
 };
 
-}  // namespace qxmgui
+} // namespace qxmgui

@@ -13,84 +13,85 @@ class CSplitView;
 
 class ISplitViewSeparatorDrawer {
 public:
-    enum Flags : int32_t { kMouseOver = 1 << 0, kMouseDown = 1 << 1 };
-    virtual ~ISplitViewSeparatorDrawer() = default;
-    virtual void drawSeparator(CDrawContext* context, const CRect& size, int32_t flags, int32_t index,
-                               CSplitView* splitView) = 0;
+  enum Flags : int32_t { kMouseOver = 1 << 0, kMouseDown = 1 << 1 };
+  virtual ~ISplitViewSeparatorDrawer() = default;
+  virtual void drawSeparator(CDrawContext* context, const CRect& size, int32_t flags, int32_t index,
+                             CSplitView* splitView) = 0;
 };
 
 class ISplitViewController {
 public:
-    virtual ~ISplitViewController() = default;
-    virtual bool getViewSizeLimits(int32_t index, CCoord& minSize, CCoord& maxSize, CSplitView* splitView) = 0;
-    virtual ISplitViewSeparatorDrawer* getSeparatorDrawer(CSplitView* splitView) = 0;
-    virtual bool saveViewSize(int32_t index, const CCoord& size, CSplitView* splitView) = 0;
-    virtual bool loadViewSize(int32_t index, CCoord& size, CSplitView* splitView) = 0;
+  virtual ~ISplitViewController() = default;
+  virtual bool getViewSizeLimits(int32_t index, CCoord& minSize, CCoord& maxSize,
+                                 CSplitView* splitView) = 0;
+  virtual ISplitViewSeparatorDrawer* getSeparatorDrawer(CSplitView* splitView) = 0;
+  virtual bool saveViewSize(int32_t index, const CCoord& size, CSplitView* splitView) = 0;
+  virtual bool loadViewSize(int32_t index, CCoord& size, CSplitView* splitView) = 0;
 };
 
 class CSplitView : public CViewContainer {
 public:
-    enum Style : int32_t { kSplitHorizontal = 0, kSplitVertical = 1 };
-    enum ResizeMethod : int32_t { kResizeFirst = 0, kResizeLast = 1, kResizeEqual = 2 };
+  enum Style : int32_t { kSplitHorizontal = 0, kSplitVertical = 1 };
+  enum ResizeMethod : int32_t { kResizeFirst = 0, kResizeLast = 1, kResizeEqual = 2 };
 
-    CSplitView(const CRect& size, Style style = kSplitHorizontal, CCoord separatorWidth = 10.,
-               ISplitViewSeparatorDrawer* separatorDrawer = nullptr);
+  CSplitView(const CRect& size, Style style = kSplitHorizontal, CCoord separatorWidth = 10.,
+             ISplitViewSeparatorDrawer* separatorDrawer = nullptr);
 
-    bool addView(CView* pView) override;
-    bool addView(CView* pView, CRect& mouseableArea, bool mouseEnabled = true) override;
-    bool addView(CView* pView, CView* pBefore) override;
-    bool removeView(CView* pView, const bool& withForget = true) override;
-    void setViewSize(const CRect& rect, bool invalid = true) override;
-    bool sizeToFit() override { return false; }
-    bool attached(CView* parent) override;
-    bool removed(CView* parent) override;
+  bool addView(CView* pView) override;
+  bool addView(CView* pView, CRect& mouseableArea, bool mouseEnabled = true) override;
+  bool addView(CView* pView, CView* pBefore) override;
+  bool removeView(CView* pView, const bool& withForget = true) override;
+  void setViewSize(const CRect& rect, bool invalid = true) override;
+  bool sizeToFit() override { return false; }
+  bool attached(CView* parent) override;
+  bool removed(CView* parent) override;
 
-    virtual void setStyle(Style s) { style = s; }
-    virtual void setResizeMethod(ResizeMethod method) { resizeMethod = method; }
-    virtual void setSeparatorWidth(CCoord width);
+  virtual void setStyle(Style s) { style = s; }
+  virtual void setResizeMethod(ResizeMethod method) { resizeMethod = method; }
+  virtual void setSeparatorWidth(CCoord width);
 
-    Style getStyle() const { return style; }
-    ResizeMethod getResizeMethod() const { return resizeMethod; }
-    CCoord getSeparatorWidth() const { return separatorWidth; }
-    bool requestNewSeparatorSize(CView* separatorView, const CRect& newSize);
-    ISplitViewSeparatorDrawer* getDrawer();
+  Style getStyle() const { return style; }
+  ResizeMethod getResizeMethod() const { return resizeMethod; }
+  CCoord getSeparatorWidth() const { return separatorWidth; }
+  bool requestNewSeparatorSize(CView* separatorView, const CRect& newSize);
+  ISplitViewSeparatorDrawer* getDrawer();
 
-    void resizeFirstView(CPoint diff);
-    void resizeLastView(CPoint diff);
-    void resizeViewsEqual(CPoint diff);
+  void resizeFirstView(CPoint diff);
+  void resizeLastView(CPoint diff);
+  void resizeViewsEqual(CPoint diff);
 
 private:
-    ISplitViewController* getController() const;
-    void applySize(CView* view, const CRect& r);
-    void constrainSeparators(bool fromEnd);
+  ISplitViewController* getController() const;
+  void applySize(CView* view, const CRect& r);
+  void constrainSeparators(bool fromEnd);
 
-    Style style;
-    ResizeMethod resizeMethod = kResizeLast;
-    CCoord separatorWidth;
-    ISplitViewSeparatorDrawer* separatorDrawer;
+  Style style;
+  ResizeMethod resizeMethod = kResizeLast;
+  CCoord separatorWidth;
+  ISplitViewSeparatorDrawer* separatorDrawer;
 };
 
 class CSplitViewSeparatorView : public CView {
 public:
-    CSplitViewSeparatorView(const CRect& size, CSplitView::Style style, int32_t index);
+  CSplitViewSeparatorView(const CRect& size, CSplitView::Style style, int32_t index);
 
-    void draw(CDrawContext* context) override;
-    CMouseResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
-    CMouseResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
-    CMouseResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
-    CMouseResult onMouseEntered(CPoint& where, const CButtonState& buttons) override;
-    CMouseResult onMouseExited(CPoint& where, const CButtonState& buttons) override;
-    bool removed(CView* parent) override;
+  void draw(CDrawContext* context) override;
+  CMouseResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
+  CMouseResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
+  CMouseResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
+  CMouseResult onMouseEntered(CPoint& where, const CButtonState& buttons) override;
+  CMouseResult onMouseExited(CPoint& where, const CButtonState& buttons) override;
+  bool removed(CView* parent) override;
 
-    int32_t getFlags() const { return flags; }
-    int32_t getIndex() const { return index; }
+  int32_t getFlags() const { return flags; }
+  int32_t getIndex() const { return index; }
 
 private:
-    CPoint lastMousePos;
-    CRect startSize;
-    CSplitView::Style style;
-    int32_t index;
-    int32_t flags = 0;
+  CPoint lastMousePos;
+  CRect startSize;
+  CSplitView::Style style;
+  int32_t index;
+  int32_t flags = 0;
 };
 
-}  // namespace qxmgui
+} // namespace qxmgui

@@ -8,20 +8,20 @@ CString::CString(const char* text)
     : utf8String(text), platformString(IPlatformString::createWithUTF8String(text)) {}
 
 CString::~CString() {
-    if (platformString) {
-        platformString->forget();
-    }
+  if (platformString) {
+    platformString->forget();
+  }
 }
 
 bool CString::isTypeOf(const char* className) const {
-    return isName(className, "CString") || CBaseObject::isTypeOf(className);
+  return isName(className, "CString") || CBaseObject::isTypeOf(className);
 }
 
 void CString::setUTF8String(const char* text) {
-    utf8String = text;
-    if (platformString) {
-        platformString->setUTF8String(text);
-    }
+  utf8String = text;
+  if (platformString) {
+    platformString->setUTF8String(text);
+  }
 }
 
-}  // namespace qxmgui
+} // namespace qxmgui

@@ -10,18 +10,18 @@ class IPlatformString;
 
 class CString : public CBaseObject {
 public:
-    explicit CString(const char* utf8String = nullptr);
-    ~CString() override;
+  explicit CString(const char* utf8String = nullptr);
+  ~CString() override;
 
-    bool isTypeOf(const char* className) const override;
+  bool isTypeOf(const char* className) const override;
 
-    void setUTF8String(const char* utf8String);
-    const char* getUTF8String() const { return utf8String; }
-    IPlatformString* getPlatformString() const { return platformString; }
+  void setUTF8String(const char* utf8String);
+  const char* getUTF8String() const { return utf8String; }
+  IPlatformString* getPlatformString() const { return platformString; }
 
 private:
-    const char* utf8String = nullptr;
-    IPlatformString* platformString = nullptr;
+  const char* utf8String = nullptr;
+  IPlatformString* platformString = nullptr;
 };
 
-}  // namespace qxmgui
+} // namespace qxmgui

@@ -14,100 +14,102 @@ class CFontDesc;
 
 class CTabView : public CViewContainer, public CControlListener {
 public:
-    enum TabPosition : int32_t { kTabLeft = 0, kTabRight, kTabTop, kTabBottom };
-    enum TabAlignment : int32_t { kTabAlignCenter = 0, kTabAlignStart, kTabAlignEnd };
-    static constexpr int32_t kTabButtonTagStart = 20000;
+  enum TabPosition : int32_t { kTabLeft = 0, kTabRight, kTabTop, kTabBottom };
+  enum TabAlignment : int32_t { kTabAlignCenter = 0, kTabAlignStart, kTabAlignEnd };
+  static constexpr int32_t kTabButtonTagStart = 20000;
 
-    CTabView(const CRect& size, CFrame* parent, const CRect& tabSize, CBitmap* background = nullptr,
-             TabPosition tabPosition = kTabTop, int32_t style = 0);
-    CTabView(const CRect& size, CFrame* parent, CBitmap* tabBitmap, CBitmap* background = nullptr,
-             TabPosition tabPosition = kTabTop, int32_t style = 0);
-    ~CTabView() override;
-    CTabView(const CTabView&) = delete;
-    CTabView& operator=(const CTabView&) = delete;
+  CTabView(const CRect& size, CFrame* parent, const CRect& tabSize, CBitmap* background = nullptr,
+           TabPosition tabPosition = kTabTop, int32_t style = 0);
+  CTabView(const CRect& size, CFrame* parent, CBitmap* tabBitmap, CBitmap* background = nullptr,
+           TabPosition tabPosition = kTabTop, int32_t style = 0);
+  ~CTabView() override;
+  CTabView(const CTabView&) = delete;
+  CTabView& operator=(const CTabView&) = delete;
 
-    bool isTypeOf(const char* className) const override;
-    CBaseObject* newCopy() const override { return nullptr; }
-    void setViewSize(const CRect& rect, bool invalid = true) override;
-    void setAutosizeFlags(int32_t flags) override { autosizeFlags = flags; }
-    void drawBackgroundRect(CDrawContext* context, const CRect& updateRect) override;
+  bool isTypeOf(const char* className) const override;
+  CBaseObject* newCopy() const override { return nullptr; }
+  void setViewSize(const CRect& rect, bool invalid = true) override;
+  void setAutosizeFlags(int32_t flags) override { autosizeFlags = flags; }
+  void drawBackgroundRect(CDrawContext* context, const CRect& updateRect) override;
 
-    virtual bool addTab(CView* view, const char* name = nullptr, CBitmap* tabBitmap = nullptr);
-    virtual bool addTab(CView* view, CControl* button);
-    virtual bool removeTab(CView* view);
-    virtual bool removeAllTabs();
-    virtual bool selectTab(int32_t index);
-    virtual int32_t getCurrentSelectedTab() const { return currentTab; }
-    virtual CRect& getTabViewSize(CRect& rect) const;
-    virtual void setTabFontStyle(CFontDesc* font, CCoord fontSize = 12, CColor selectedColor = kBlackCColor,
-                                 CColor deselectedColor = kWhiteCColor);
-    virtual void alignTabs(TabAlignment alignment = kTabAlignCenter);
-    virtual void setTabViewInsets(const CPoint& inset) { tabViewInset = inset; }
-    void valueChanged(CControl* pControl) override;
-    using CViewContainer::notify;
+  virtual bool addTab(CView* view, const char* name = nullptr, CBitmap* tabBitmap = nullptr);
+  virtual bool addTab(CView* view, CControl* button);
+  virtual bool removeTab(CView* view);
+  virtual bool removeAllTabs();
+  virtual bool selectTab(int32_t index);
+  virtual int32_t getCurrentSelectedTab() const { return currentTab; }
+  virtual CRect& getTabViewSize(CRect& rect) const;
+  virtual void setTabFontStyle(CFontDesc* font, CCoord fontSize = 12,
+                               CColor selectedColor = kBlackCColor,
+                               CColor deselectedColor = kWhiteCColor);
+  virtual void alignTabs(TabAlignment alignment = kTabAlignCenter);
+  virtual void setTabViewInsets(const CPoint& inset) { tabViewInset = inset; }
+  void valueChanged(CControl* pControl) override;
+  using CViewContainer::notify;
 
-    void setCurrentChild(CTabChildView* childView);
-    int32_t getNumberOfTabs() const { return numberOfChilds; }
-    CViewContainer* getTabButtonContainer() const;
-    CControl* getTabButton(int32_t index) const;
+  void setCurrentChild(CTabChildView* childView);
+  int32_t getNumberOfTabs() const { return numberOfChilds; }
+  CViewContainer* getTabButtonContainer() const;
+  CControl* getTabButton(int32_t index) const;
 
 private:
-    CTabChildView* childAt(int32_t index) const;
+  CTabChildView* childAt(int32_t index) const;
 
-    int32_t numberOfChilds = 0;
-    int32_t currentTab = -1;
-    TabPosition tabPosition;
-    int32_t style;
-    CRect tabSize;
-    CPoint tabViewInset;
-    CBitmap* tabBitmap = nullptr;
-    CTabChildView* firstChild = nullptr;
-    CTabChildView* lastChild = nullptr;
-    CTabChildView* currentChild = nullptr;
+  int32_t numberOfChilds = 0;
+  int32_t currentTab = -1;
+  TabPosition tabPosition;
+  int32_t style;
+  CRect tabSize;
+  CPoint tabViewInset;
+  CBitmap* tabBitmap = nullptr;
+  CTabChildView* firstChild = nullptr;
+  CTabChildView* lastChild = nullptr;
+  CTabChildView* currentChild = nullptr;
 };
 
 class CTabChildView : public CBaseObject {
 public:
-    explicit CTabChildView(CView* page) : view(page) {}
-    ~CTabChildView() override {
-        if (view) {
-            view->forget();
-        }
+  explicit CTabChildView(CView* page) : view(page) {}
+  ~CTabChildView() override {
+    if (view) {
+      view->forget();
     }
-    CTabChildView(const CTabChildView&) = delete;
-    CTabChildView& operator=(const CTabChildView&) = delete;
+  }
+  CTabChildView(const CTabChildView&) = delete;
+  CTabChildView& operator=(const CTabChildView&) = delete;
 
-    CView* view;
-    CTabChildView* previous = nullptr;
-    CTabChildView* next = nullptr;
-    CControl* button = nullptr;
+  CView* view;
+  CTabChildView* previous = nullptr;
+  CTabChildView* next = nullptr;
+  CControl* button = nullptr;
 };
 
 class CTabButton : public COnOffButton {
 public:
-    CTabButton(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background, const char* name);
-    CTabButton(const CTabButton& button);
-    ~CTabButton() override;
+  CTabButton(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background,
+             const char* name);
+  CTabButton(const CTabButton& button);
+  ~CTabButton() override;
 
-    bool isTypeOf(const char* className) const override;
-    CBaseObject* newCopy() const override { return new CTabButton(*this); }
-    void draw(CDrawContext* context) override;
-    CMouseResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
-    void onDragEnter(CDragContainer* drag, const CPoint& where) override;
+  bool isTypeOf(const char* className) const override;
+  CBaseObject* newCopy() const override { return new CTabButton(*this); }
+  void draw(CDrawContext* context) override;
+  CMouseResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
+  void onDragEnter(CDragContainer* drag, const CPoint& where) override;
 
-    void setTextFont(CFontDesc* font);
-    void setActiveTextColor(const CColor& color) { activeTextColor = color; }
-    void setInactiveTextColor(const CColor& color) { inactiveTextColor = color; }
-    const std::string& getName() const { return name; }
-    CFontDesc* getTextFont() const { return font; }
-    CColor getActiveTextColor() const { return activeTextColor; }
-    CColor getInactiveTextColor() const { return inactiveTextColor; }
+  void setTextFont(CFontDesc* font);
+  void setActiveTextColor(const CColor& color) { activeTextColor = color; }
+  void setInactiveTextColor(const CColor& color) { inactiveTextColor = color; }
+  const std::string& getName() const { return name; }
+  CFontDesc* getTextFont() const { return font; }
+  CColor getActiveTextColor() const { return activeTextColor; }
+  CColor getInactiveTextColor() const { return inactiveTextColor; }
 
 private:
-    std::string name;
-    CFontDesc* font = nullptr;
-    CColor activeTextColor = kBlackCColor;
-    CColor inactiveTextColor = CColor(90, 90, 90, 255);
+  std::string name;
+  CFontDesc* font = nullptr;
+  CColor activeTextColor = kBlackCColor;
+  CColor inactiveTextColor = CColor(90, 90, 90, 255);
 };
 
-}  // namespace qxmgui
+} // namespace qxmgui

@@ -16,40 +16,34 @@ class CView;
 
 class CTooltipSupport : public CBaseObject {
 public:
-    enum State : int32_t {
-        kHidden = 0,
-        kVisible = 1,
-        kHiding = 2,
-        kShowing = 3,
-        kForceVisible = 4
-    };
+  enum State : int32_t { kHidden = 0, kVisible = 1, kHiding = 2, kShowing = 3, kForceVisible = 4 };
 
-    CTooltipSupport(CFrame* frame, int32_t delay = 1000);
-    ~CTooltipSupport() override;
+  CTooltipSupport(CFrame* frame, int32_t delay = 1000);
+  ~CTooltipSupport() override;
 
-    void onMouseEntered(CView* view);
-    void onMouseExited(CView* view);
-    void onMouseMoved(const CPoint& where);
-    void onMouseDown(const CPoint& where);
-    void hideTooltip();
+  void onMouseEntered(CView* view);
+  void onMouseExited(CView* view);
+  void onMouseMoved(const CPoint& where);
+  void onMouseDown(const CPoint& where);
+  void hideTooltip();
 
-    CMessageResult notify(CBaseObject* sender, CMessage message) override;
-    bool isTypeOf(const char* className) const override;
+  CMessageResult notify(CBaseObject* sender, CMessage message) override;
+  bool isTypeOf(const char* className) const override;
 
-    State getState() const { return state; }
-    CView* getCurrentView() const { return currentView; }
-    CQXMGUITimer* getTimer() const { return timer; }
+  State getState() const { return state; }
+  CView* getCurrentView() const { return currentView; }
+  CQXMGUITimer* getTimer() const { return timer; }
 
 private:
-    bool showTooltip();
-    void hideNow();
+  bool showTooltip();
+  void hideNow();
 
-    CQXMGUITimer* timer;
-    CFrame* frame;
-    CView* currentView = nullptr;
-    int32_t delay;
-    State state = kHidden;
-    CPoint lastMouseMove;
+  CQXMGUITimer* timer;
+  CFrame* frame;
+  CView* currentView = nullptr;
+  int32_t delay;
+  State state = kHidden;
+  CPoint lastMouseMove;
 };
 
-}  // namespace qxmgui
+} // namespace qxmgui

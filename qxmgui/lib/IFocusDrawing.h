@@ -8,9 +8,9 @@ class CGraphicsPath;
 
 class IFocusDrawing {
 public:
-    virtual ~IFocusDrawing() = default;
-    virtual bool drawFocusOnTop() = 0;
-    virtual bool getFocusPath(CGraphicsPath& outPath) = 0;
+  virtual ~IFocusDrawing() = default;
+  virtual bool drawFocusOnTop() = 0;
+  virtual bool getFocusPath(CGraphicsPath& outPath) = 0;
 };
 
-}  // namespace qxmgui
+} // namespace qxmgui

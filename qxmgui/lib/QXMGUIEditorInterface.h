@@ -13,16 +13,16 @@ class CFrame;
 
 class QXMGUIEditorInterface {
 public:
-    virtual void doIdleStuff() {}
-    virtual int32_t getKnobMode() const { return 0; }
-    virtual void beginEdit(int32_t /*index*/) {}
-    virtual void endEdit(int32_t /*index*/) {}
-    virtual bool beforeSizeChange(const CRect& /*newSize*/, const CRect& /*oldSize*/) { return true; }
-    virtual CFrame* getFrame() const { return frame; }
-    virtual ~QXMGUIEditorInterface() = default;
+  virtual void doIdleStuff() {}
+  virtual int32_t getKnobMode() const { return 0; }
+  virtual void beginEdit(int32_t /*index*/) {}
+  virtual void endEdit(int32_t /*index*/) {}
+  virtual bool beforeSizeChange(const CRect& /*newSize*/, const CRect& /*oldSize*/) { return true; }
+  virtual CFrame* getFrame() const { return frame; }
+  virtual ~QXMGUIEditorInterface() = default;
 
 protected:
-    CFrame* frame = nullptr;
+  CFrame* frame = nullptr;
 };
 
-}  // namespace qxmgui
+} // namespace qxmgui

@@ -7,12 +7,12 @@ namespace qxmgui {
 
 // A copy to free with delete[]; null for null.
 inline char* copyText(const char* text) {
-    if (text == nullptr) {
-        return nullptr;
-    }
-    char* copy = new char[std::strlen(text) + 1];
-    std::strcpy(copy, text);
-    return copy;
+  if (text == nullptr) {
+    return nullptr;
+  }
+  char* copy = new char[std::strlen(text) + 1];
+  std::strcpy(copy, text);
+  return copy;
 }
 
-}  // namespace qxmgui
+} // namespace qxmgui

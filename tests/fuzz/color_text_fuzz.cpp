@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The drag item's bytes without a terminating zero, as a platform may hand them out.
   const std::vector<char> text(data, data + size);
   qxmgui::CColor color;

@@ -24,14 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FMemoryStream again;
     if (!FCompressionStream::decodeStream(encoded, again, engine)) std::abort();
     if (again.getSize() != plain.getSize() ||
-        (plain.getSize() > 0 && std::memcmp(again.getData(), plain.getData(), static_cast<size_t>(plain.getSize())) != 0))
+        (plain.getSize() > 0 &&
+         std::memcmp(again.getData(), plain.getData(), static_cast<size_t>(plain.getSize())) != 0))
       std::abort();
   }
   engine->release();
 
   DictionnaryParser parser(nullptr, true);
   if (!parser.parse(reinterpret_cast<const char*>(data), static_cast<int32>(size))) {
-    if (parser.getErrorPosition() < 0 || static_cast<size_t>(parser.getErrorPosition()) > size) std::abort();
+    if (parser.getErrorPosition() < 0 || static_cast<size_t>(parser.getErrorPosition()) > size)
+      std::abort();
     (void)parser.errorReport();
   }
   return 0;

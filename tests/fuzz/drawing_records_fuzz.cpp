@@ -21,7 +21,7 @@ void readOne(const uint8_t* data, size_t size) {
   T object;
   object.readFrom(archive);
 }
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   readOne<UPolygon>(data, size);

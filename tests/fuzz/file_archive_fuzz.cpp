@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto* stream = new FMemoryStream(const_cast<uint8_t*>(data), static_cast<int64>(archiveSize));
   auto* archive = new FResourceArchive(stream);
   archive->open();
-  std::string rest = zero ? std::string(reinterpret_cast<const char*>(zero + 1), size - archiveSize - 1) : "";
+  std::string rest =
+      zero ? std::string(reinterpret_cast<const char*>(zero + 1), size - archiveSize - 1) : "";
   size_t start = 0;
   int line = 0;
   while (start <= rest.size() && line < 64) {

@@ -15,7 +15,9 @@
 namespace {
 // One folder per run, removed when the run ends.
 struct KeyFolder {
-  KeyFolder() : path(std::filesystem::temp_directory_path() / ("qxm_key_fuzz_" + std::to_string(getpid()))) {
+  KeyFolder()
+      : path(std::filesystem::temp_directory_path() /
+             ("qxm_key_fuzz_" + std::to_string(getpid()))) {
     std::filesystem::create_directories(path);
   }
   ~KeyFolder() {

@@ -7,7 +7,8 @@
 namespace {
 class CountingBuilder : public IQXMParamBuilder {
 public:
-  void* addParam(QXMXmlNodes::Param* param, int32 id, QXMXmlNodes::Node* valueType, void*) override {
+  void* addParam(QXMXmlNodes::Param* param, int32 id, QXMXmlNodes::Node* valueType,
+                 void*) override {
     count += static_cast<uint32>(id) + static_cast<uint32>(param->countShortNames());
     if (valueType) {
       QXMValueType* type = static_cast<QXMXmlNodes::ValueType*>(valueType)->getValueType();

@@ -17,7 +17,9 @@ void walk(FResourceArchive& archive, FFileArchiveNode* folder, int depth, int64 
       walk(archive, entry, depth + 1, fileSize);
       continue;
     }
-    if (entry->getOffset() < 0 || entry->getSize() < 0 || entry->getOffset() + entry->getSize() > fileSize) std::abort();
+    if (entry->getOffset() < 0 || entry->getSize() < 0 ||
+        entry->getOffset() + entry->getSize() > fileSize)
+      std::abort();
     FPath path;
     entry->getPath(path);
     FStream* stream = archive.openStream(&path, FFileSystem::kRead, nullptr);

@@ -20,7 +20,7 @@ const std::string& storeFolder() {
   }();
   return folder;
 }
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = storeFolder() + "/Registry.dat";

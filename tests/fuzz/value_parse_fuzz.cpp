@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  const std::string input(reinterpret_cast<const char *>(data), size);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
   const size_t split = input.find('\n');
   const std::string pattern = input.substr(0, split);
   const std::string text = split == std::string::npos ? std::string() : input.substr(split + 1);
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   CmTime time;
   time.fromString(input.c_str());
 
-  FMemoryStream stream(const_cast<uint8_t *>(data), static_cast<int64>(size));
+  FMemoryStream stream(const_cast<uint8_t*>(data), static_cast<int64>(size));
   FArchive archive(&stream);
   CmRegularExpression read;
   read.readFrom(archive);

@@ -37,7 +37,8 @@ void readDocumentForm(const uint8_t* data, size_t size) {
     FMemoryStream out;
     FXmlArchive writer(&out, true);
     for (auto& root : roots) writer.addRoot(root.first.c_str(), root.second);
-    for (size_t i = 0; i < lists.size(); ++i) writer.addInlineRoot(("i" + std::to_string(i)).c_str(), lists[i]);
+    for (size_t i = 0; i < lists.size(); ++i)
+      writer.addInlineRoot(("i" + std::to_string(i)).c_str(), lists[i]);
     writer.writeDocument("D");
   }
   for (auto& root : roots) root.second->dropReference();

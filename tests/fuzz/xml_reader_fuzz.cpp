@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool buffered = (data[0] & 0x20) == 0;
   if (buffered || size < 4096) parseWith(data + 1, size - 1, options, buffered);
   std::vector<char> out(size);
-  NormalizeXmlText(data[0] & 3, reinterpret_cast<const char*>(data), static_cast<int32>(size), out.data());
+  NormalizeXmlText(data[0] & 3, reinterpret_cast<const char*>(data), static_cast<int32>(size),
+                   out.data());
   checkAttributeRoundTrip(data + 1, size - 1);
   return 0;
 }

@@ -15,33 +15,33 @@ namespace qxmtest {
 
 // One call the plug-in made to the host.
 struct HostCall {
-    int32_t opcode;
-    int32_t index;
-    intptr value;
-    const void* ptr;
-    float opt;
-    bool hadEffect; // false for the entry's version request
+  int32_t opcode;
+  int32_t index;
+  intptr value;
+  const void* ptr;
+  float opt;
+  bool hadEffect; // false for the entry's version request
 };
 
 // The plug-in library, loaded from the folder of the test program.
 class PluginLibrary {
 public:
-    // fileName without folder and without extension (".dll" or ".so" is added).
-    explicit PluginLibrary(const std::string& fileName);
-    // The library fileName (without extension) in another folder (a path ending in a separator).
-    PluginLibrary(const std::string& folder, const std::string& fileName);
-    ~PluginLibrary();
-    PluginLibrary(const PluginLibrary&) = delete;
-    PluginLibrary& operator=(const PluginLibrary&) = delete;
+  // fileName without folder and without extension (".dll" or ".so" is added).
+  explicit PluginLibrary(const std::string& fileName);
+  // The library fileName (without extension) in another folder (a path ending in a separator).
+  PluginLibrary(const std::string& folder, const std::string& fileName);
+  ~PluginLibrary();
+  PluginLibrary(const PluginLibrary&) = delete;
+  PluginLibrary& operator=(const PluginLibrary&) = delete;
 
-    bool isLoaded() const { return handle != nullptr; }
-    // The address of an exported name, or null.
-    void* symbol(const char* name) const;
-    const std::string& path() const { return libraryPath; }
+  bool isLoaded() const { return handle != nullptr; }
+  // The address of an exported name, or null.
+  void* symbol(const char* name) const;
+  const std::string& path() const { return libraryPath; }
 
 private:
-    void* handle = nullptr;
-    std::string libraryPath;
+  void* handle = nullptr;
+  std::string libraryPath;
 };
 
 using PluginEntry = AEffect*(QXMCALLBACK*)(HostCallback);
@@ -50,53 +50,54 @@ using PluginEntry = AEffect*(QXMCALLBACK*)(HostCallback);
 // `answer` (by default: version 2400 to opcode 1, 0 to everything else).
 class TestHost {
 public:
-    TestHost();
-    ~TestHost(); // closes the effect if it is still open
+  TestHost();
+  ~TestHost(); // closes the effect if it is still open
 
-    std::function<intptr(const HostCall&)> answer;
-    std::vector<HostCall> calls;
+  std::function<intptr(const HostCall&)> answer;
+  std::vector<HostCall> calls;
 
-    // Calls the entry (by default "QXMPluginMain") with this host's callback.
-    AEffect* instantiate(const PluginLibrary& library, const char* entryName = "QXMPluginMain");
-    AEffect* effect() const { return fx; }
+  // Calls the entry (by default "QXMPluginMain") with this host's callback.
+  AEffect* instantiate(const PluginLibrary& library, const char* entryName = "QXMPluginMain");
+  AEffect* effect() const { return fx; }
 
-    intptr dispatch(int32_t opcode, int32_t index = 0, intptr value = 0, void* ptr = nullptr, float opt = 0.0f);
-    void open() { dispatch(qxmOpOpen); }
-    void setSampleRate(float rate) { dispatch(qxmOpSetSampleRate, 0, 0, nullptr, rate); }
-    void setBlockSize(int32_t size) { dispatch(qxmOpSetBlockSize, 0, size); }
-    void resume() { dispatch(qxmOpMainsChanged, 0, 1); }
-    void suspend() { dispatch(qxmOpMainsChanged, 0, 0); }
-    // The usual start: open, rate, block size, resume.
-    void start(float rate, int32_t blockSize);
-    intptr close(); // opcode 1; the effect is gone afterwards
+  intptr dispatch(int32_t opcode, int32_t index = 0, intptr value = 0, void* ptr = nullptr,
+                  float opt = 0.0f);
+  void open() { dispatch(qxmOpOpen); }
+  void setSampleRate(float rate) { dispatch(qxmOpSetSampleRate, 0, 0, nullptr, rate); }
+  void setBlockSize(int32_t size) { dispatch(qxmOpSetBlockSize, 0, size); }
+  void resume() { dispatch(qxmOpMainsChanged, 0, 1); }
+  void suspend() { dispatch(qxmOpMainsChanged, 0, 0); }
+  // The usual start: open, rate, block size, resume.
+  void start(float rate, int32_t blockSize);
+  intptr close(); // opcode 1; the effect is gone afterwards
 
-    void setParameter(int32_t index, float value);
-    float getParameter(int32_t index);
-    std::string parameterName(int32_t index);
-    std::string parameterLabel(int32_t index);
-    std::string parameterDisplay(int32_t index);
-    std::string programName();
-    std::string effectName();
-    std::string vendorString();
-    std::string productString();
-    int32_t numParams() const { return fx->numParams; }
-    int32_t numPrograms() const { return fx->numPrograms; }
+  void setParameter(int32_t index, float value);
+  float getParameter(int32_t index);
+  std::string parameterName(int32_t index);
+  std::string parameterLabel(int32_t index);
+  std::string parameterDisplay(int32_t index);
+  std::string programName();
+  std::string effectName();
+  std::string vendorString();
+  std::string productString();
+  int32_t numParams() const { return fx->numParams; }
+  int32_t numPrograms() const { return fx->numPrograms; }
 
-    // Processes numInputs x frames into numOutputs x frames, planar, in whole or in
-    // blocks of blockFrames, with the replacing entry points.
-    void process(const std::vector<std::vector<float>>& in, std::vector<std::vector<float>>& out,
-                 int32_t blockFrames = 0);
-    void process(const std::vector<std::vector<double>>& in, std::vector<std::vector<double>>& out,
-                 int32_t blockFrames = 0);
+  // Processes numInputs x frames into numOutputs x frames, planar, in whole or in
+  // blocks of blockFrames, with the replacing entry points.
+  void process(const std::vector<std::vector<float>>& in, std::vector<std::vector<float>>& out,
+               int32_t blockFrames = 0);
+  void process(const std::vector<std::vector<double>>& in, std::vector<std::vector<double>>& out,
+               int32_t blockFrames = 0);
 
-    // Number of recorded calls with this opcode.
-    size_t countCalls(int32_t opcode) const;
+  // Number of recorded calls with this opcode.
+  size_t countCalls(int32_t opcode) const;
 
-    static intptr QXMCALLBACK callback(AEffect* effect, int32_t opcode, int32_t index, intptr value, void* ptr,
-                                       float opt);
+  static intptr QXMCALLBACK callback(AEffect* effect, int32_t opcode, int32_t index, intptr value,
+                                     void* ptr, float opt);
 
 private:
-    AEffect* fx = nullptr;
+  AEffect* fx = nullptr;
 };
 
 // Folder of the running test program, with a trailing separator.

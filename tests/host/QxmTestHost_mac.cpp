@@ -7,34 +7,31 @@
 namespace qxmtest {
 
 std::string programFolder() {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (n <= 0)
-        return "./";
-    std::string p(path, static_cast<size_t>(n));
-    return p.substr(0, p.find_last_of('/') + 1);
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+  if (n <= 0) return "./";
+  std::string p(path, static_cast<size_t>(n));
+  return p.substr(0, p.find_last_of('/') + 1);
 }
 
-PluginLibrary::PluginLibrary(const std::string& fileName) : libraryPath(programFolder() + fileName + pluginExtension()) {
-    handle = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+PluginLibrary::PluginLibrary(const std::string& fileName)
+    : libraryPath(programFolder() + fileName + pluginExtension()) {
+  handle = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
 PluginLibrary::PluginLibrary(const std::string& folder, const std::string& fileName)
     : libraryPath(folder + fileName + pluginExtension()) {
-    handle = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  handle = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
-const char* pluginExtension() {
-    return ".so";
-}
+const char* pluginExtension() { return ".so"; }
 
 PluginLibrary::~PluginLibrary() {
-    if (handle)
-        dlclose(handle);
+  if (handle) dlclose(handle);
 }
 
 void* PluginLibrary::symbol(const char* name) const {
-    return handle ? dlsym(handle, name) : nullptr;
+  return handle ? dlsym(handle, name) : nullptr;
 }
 
 } // namespace qxmtest

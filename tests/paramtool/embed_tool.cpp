@@ -19,7 +19,8 @@ bool runPlugIn(const std::string& library) {
   const size_t slash = library.find_last_of("\\/");
   const std::string folder = slash == std::string::npos ? "" : library.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? library : library.substr(slash + 1);
-  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dll") == 0) name.resize(name.size() - 4);
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dll") == 0)
+    name.resize(name.size() - 4);
   return qxmtest::RunsOneBlock(folder, name);
 }
 } // namespace

@@ -23,7 +23,8 @@ public:
   TempFolder() {
     static std::atomic<int> counter{0};
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() / ("qxm_embed_" + std::string(info->name()) + "_" + std::to_string(counter++));
+    path_ = fs::temp_directory_path() /
+            ("qxm_embed_" + std::string(info->name()) + "_" + std::to_string(counter++));
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
@@ -32,7 +33,9 @@ public:
     fs::remove_all(path_, ignored);
   }
   fs::path at(const std::string& name) const { return path_ / name; }
-  std::string folderText() const { return path_.string() + static_cast<char>(FNPath::nativeSeparator()); }
+  std::string folderText() const {
+    return path_.string() + static_cast<char>(FNPath::nativeSeparator());
+  }
 
 private:
   fs::path path_;
@@ -48,7 +51,9 @@ void writeFile(const fs::path& p, const std::string& content) {
   out << content;
 }
 
-std::string text(const CmBuffer& buffer) { return std::string(buffer.data() ? buffer.data() : "", buffer.getFillSize()); }
+std::string text(const CmBuffer& buffer) {
+  return std::string(buffer.data() ? buffer.data() : "", buffer.getFillSize());
+}
 
 CmBuffer bufferOf(const std::string& s) {
   CmBuffer buffer;
@@ -56,8 +61,10 @@ CmBuffer bufferOf(const std::string& s) {
   return buffer;
 }
 
-const std::string kDocumentA = "<?xml version=\"1.0\"?>\n<QXMParameterStructure><Param id=\"0\"/></QXMParameterStructure>\n";
-const std::string kDocumentB = "<QXMParameterStructure>\r\n  <Group name=\"second\"/>\r\n</QXMParameterStructure>";
+const std::string kDocumentA =
+    "<?xml version=\"1.0\"?>\n<QXMParameterStructure><Param id=\"0\"/></QXMParameterStructure>\n";
+const std::string kDocumentB =
+    "<QXMParameterStructure>\r\n  <Group name=\"second\"/>\r\n</QXMParameterStructure>";
 } // namespace
 
 TEST(ReadFileToBuffer, ReadsWholeFilesAndEmptyOnes) {
@@ -95,7 +102,9 @@ struct LibraryCopy {
   FNPath path;
 };
 
-bool pluginRuns(const TempFolder& tmp, const char* name) { return qxmtest::RunsOneBlock(tmp.folderText(), name); }
+bool pluginRuns(const TempFolder& tmp, const char* name) {
+  return qxmtest::RunsOneBlock(tmp.folderText(), name);
+}
 
 bool onlyTheLibraryIn(const TempFolder& tmp, int expected) {
   int files = 0;

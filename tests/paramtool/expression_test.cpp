@@ -12,7 +12,8 @@ using namespace QXMXmlNodes;
 
 namespace {
 // Evaluates text with the variables of one group ("x=1,y=2") on the stack.
-CmVariant evaluateWith(const char* variables, const char* text, RecordingBuilder* builder = nullptr) {
+CmVariant evaluateWith(const char* variables, const char* text,
+                       RecordingBuilder* builder = nullptr) {
   QXMParamStructure model;
   Group group;
   group.readVariables(variables);
@@ -68,7 +69,8 @@ TEST(ExpressionParser, EvaluatesLeftToRightWithBrackets) {
       {"pattern match ignores case", "", "1abc=~\"1A*\"", CmVariant::kInteger, 1},
       {"pattern mismatch", "", "1abc=~\"2*\"", CmVariant::kInteger, 0},
       {"question mark takes zero or one", "", "1ac=~1?c", CmVariant::kInteger, 1},
-      {"quoted operand starting with a letter is a variable", "", "1abc=~\"b*\"", CmVariant::kInteger, 0},
+      {"quoted operand starting with a letter is a variable", "", "1abc=~\"b*\"",
+       CmVariant::kInteger, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,7 +185,9 @@ TEST(ExpressionParser, CloneCopiesTheTree) {
 TEST(ExpressionParser, RepeatedReferencesAreEvaluatedOnce) {
   std::string values;
   const int n = 60;
-  for (int i = 0; i < n; ++i) values += "v" + std::to_string(i) + "=v" + std::to_string(i + 1) + "+v" + std::to_string(i + 1) + ",";
+  for (int i = 0; i < n; ++i)
+    values +=
+        "v" + std::to_string(i) + "=v" + std::to_string(i + 1) + "+v" + std::to_string(i + 1) + ",";
   values += "v" + std::to_string(n) + "=1";
   CmVariant v = evaluateWith(values.c_str(), "v0");
   EXPECT_DOUBLE_EQ(v.getFloat(), std::ldexp(1.0, n));
@@ -193,7 +197,8 @@ TEST(ExpressionParser, RepeatedReferencesAreEvaluatedOnce) {
 TEST(ExpressionParser, DeepDefinitionChainsStopWithAnError) {
   std::string values;
   const int n = 5000;
-  for (int i = 0; i < n; ++i) values += "v" + std::to_string(i) + "=v" + std::to_string(i + 1) + "+1,";
+  for (int i = 0; i < n; ++i)
+    values += "v" + std::to_string(i) + "=v" + std::to_string(i + 1) + "+1,";
   values += "v" + std::to_string(n) + "=0";
   RecordingBuilder builder;
   CmVariant v = evaluateWith(values.c_str(), "v0", &builder);
@@ -216,11 +221,11 @@ TEST(ExpressionPattern, WildcardRules) {
     bool matches;
   };
   const Case cases[] = {
-      {"a*", "a", false, true},      {"a*", "abc", false, true},    {"*a", "", false, false},
-      {"a?c", "ac", false, true},    {"a?c", "abc", false, true},   {"a?c", "abbc", false, false},
-      {"a\\*", "a*", false, true},   {"a\\*", "ab", false, false},  {"AB*", "abc", false, true},
-      {"AB*", "abc", true, false},   {"a**b", "a**b", false, true}, {"a**b", "A**B", false, true},
-      {"a**b", "axxb", false, false}, {"abc", "ABC", false, true},  {"*b*", "abc", false, true},
+      {"a*", "a", false, true},       {"a*", "abc", false, true},    {"*a", "", false, false},
+      {"a?c", "ac", false, true},     {"a?c", "abc", false, true},   {"a?c", "abbc", false, false},
+      {"a\\*", "a*", false, true},    {"a\\*", "ab", false, false},  {"AB*", "abc", false, true},
+      {"AB*", "abc", true, false},    {"a**b", "a**b", false, true}, {"a**b", "A**B", false, true},
+      {"a**b", "axxb", false, false}, {"abc", "ABC", false, true},   {"*b*", "abc", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " / " + c.text);

@@ -11,7 +11,8 @@ using namespace QXMXmlNodes;
 
 TEST(QXMParamStructure, ReadsEveryElementAndAttributeOfTheSchema) {
   QXMParamStructure model;
-  ASSERT_TRUE(model.load(DocumentPath("full_schema.qxmxml").c_str())) << model.getErrorText().text();
+  ASSERT_TRUE(model.load(DocumentPath("full_schema.qxmxml").c_str()))
+      << model.getErrorText().text();
   EXPECT_TRUE(model.getErrorText().isEmpty());
   Node* root = model.getRoot();
   ASSERT_NE(root, nullptr);
@@ -56,7 +57,8 @@ TEST(QXMParamStructure, ReadsEveryElementAndAttributeOfTheSchema) {
     float from, to;
     bool closed;
   };
-  const Range ranges[] = {{"Off", 0.0f, 1.0f / 3.0f, false}, {"Half", 0.25f, 0.5f, false}, {"On", 0.7f, 0.7f, true}};
+  const Range ranges[] = {
+      {"Off", 0.0f, 1.0f / 3.0f, false}, {"Half", 0.25f, 0.5f, false}, {"On", 0.7f, 0.7f, true}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(ranges[i].label);
     EXPECT_STREQ(type->rangeAt(i)->label.text(), ranges[i].label);
@@ -126,9 +128,11 @@ TEST(QXMParamStructure, RootElements) {
     int kindOfFirstChild; // -1: no child
   };
   const Case cases[] = {
-      {"plugin properties with a structure inside", "<QXMPluginProperties><QXMParametersStructure/></QXMPluginProperties>",
-       true, kParametersStructure},
-      {"structure as root is a plain node", "<QXMParametersStructure><Param/></QXMParametersStructure>", true, kParam},
+      {"plugin properties with a structure inside",
+       "<QXMPluginProperties><QXMParametersStructure/></QXMPluginProperties>", true,
+       kParametersStructure},
+      {"structure as root is a plain node",
+       "<QXMParametersStructure><Param/></QXMParametersStructure>", true, kParam},
       {"empty root element", "<QXMParametersStructure/>", true, -1},
       {"other root", "<Other/>", false, -1},
       {"root name compared whole", "<QXMParametersStructureX/>", false, -1},
@@ -150,7 +154,8 @@ TEST(QXMParamStructure, RootElements) {
 
 namespace {
 Node* firstChildOf(QXMParamStructure& model, const std::string& element) {
-  if (!ParseDocument(model, "<QXMParametersStructure>" + element + "</QXMParametersStructure>")) return nullptr;
+  if (!ParseDocument(model, "<QXMParametersStructure>" + element + "</QXMParametersStructure>"))
+    return nullptr;
   return model.getRoot()->childAt(0);
 }
 } // namespace
@@ -168,11 +173,12 @@ TEST(QXMXmlNodes, ParamAttributes) {
       {"no attributes", "<Param/>", Param::kNoType, 0, -1.0f, ""},
       {"switch", "<Param type=\"switch\"/>", Param::kSwitch, 0, -1.0f, ""},
       {"Switch names a value type", "<Param type=\"Switch\"/>", Param::kNamedType, 0, -1.0f, ""},
-      {"numbers", "<Param numberOfStates=\"12\" defaultValue=\"-0.5\"/>", Param::kNoType, 12, -0.5f, ""},
-      {"texts that are no numbers", "<Param numberOfStates=\"many\" defaultValue=\"high\"/>", Param::kNoType, 0, -1.0f,
+      {"numbers", "<Param numberOfStates=\"12\" defaultValue=\"-0.5\"/>", Param::kNoType, 12, -0.5f,
        ""},
-      {"short names by length, ties in order", "<Param shortName=\" Gain , Lvl,,Ga, Vol \"/>", Param::kNoType, 0,
-       -1.0f, "Ga|Lvl|Vol|Gain"},
+      {"texts that are no numbers", "<Param numberOfStates=\"many\" defaultValue=\"high\"/>",
+       Param::kNoType, 0, -1.0f, ""},
+      {"short names by length, ties in order", "<Param shortName=\" Gain , Lvl,,Ga, Vol \"/>",
+       Param::kNoType, 0, -1.0f, "Ga|Lvl|Vol|Gain"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -184,7 +190,8 @@ TEST(QXMXmlNodes, ParamAttributes) {
     EXPECT_EQ(p->numberOfStates, c.states);
     EXPECT_FLOAT_EQ(p->defaultValue, c.defaultValue);
     std::string joined;
-    for (int i = 0; i < p->countShortNames(); ++i) joined += (i ? "|" : "") + std::string(p->getShortName(i).text());
+    for (int i = 0; i < p->countShortNames(); ++i)
+      joined += (i ? "|" : "") + std::string(p->getShortName(i).text());
     EXPECT_EQ(joined, c.shortNames);
   }
 }
@@ -246,8 +253,9 @@ TEST(QXMXmlNodes, EntryValues) {
 TEST(QXMXmlNodes, ValueTypeDistributesUnsetRanges) {
   QXMParamStructure model;
   auto* node = static_cast<ValueType*>(
-      firstChildOf(model, "<ValueType name=\"T\" label=\"L\"><Entry name=\"a\"/><Entry name=\"b\"/><Entry "
-                          "name=\"c\"/></ValueType>"));
+      firstChildOf(model,
+                   "<ValueType name=\"T\" label=\"L\"><Entry name=\"a\"/><Entry name=\"b\"/><Entry "
+                   "name=\"c\"/></ValueType>"));
   ASSERT_NE(node, nullptr);
   QXMValueType* type = node->getValueType();
   ASSERT_EQ(type->countRanges(), 3);
@@ -264,14 +272,15 @@ TEST(QXMXmlNodes, CategoryMasks) {
     const char* names;
     uint64 mask;
   };
-  const Case cases[] = {{"Delay, EQ;Reverb", 0x4012},
-                        {"Unknown", 0},
-                        {"Effect:Shell.Surround-Spacial", 0x40000 | 0x8000 | 0x20000 | 0x10000},
-                        {"InstrumentSynth,Mastering,Nonsense", 0x200 | 0x400},
-                        {"delay", 0},
-                        {"Analyzer;Distortion;Dynamics;Filter;Generator", 0x1 | 0x4 | 0x8 | 0x20 | 0x40},
-                        {"InstrumentDrum,InstrumentSampler,Modulation,OfflineProcess,Restoration",
-                         0x80 | 0x100 | 0x800 | 0x1000 | 0x2000}};
+  const Case cases[] = {
+      {"Delay, EQ;Reverb", 0x4012},
+      {"Unknown", 0},
+      {"Effect:Shell.Surround-Spacial", 0x40000 | 0x8000 | 0x20000 | 0x10000},
+      {"InstrumentSynth,Mastering,Nonsense", 0x200 | 0x400},
+      {"delay", 0},
+      {"Analyzer;Distortion;Dynamics;Filter;Generator", 0x1 | 0x4 | 0x8 | 0x20 | 0x40},
+      {"InstrumentDrum,InstrumentSampler,Modulation,OfflineProcess,Restoration",
+       0x80 | 0x100 | 0x800 | 0x1000 | 0x2000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.names);
     EXPECT_EQ(Category::maskForNames(c.names), c.mask);

@@ -14,22 +14,26 @@ inline bool ParseDocument(QXMParamStructure& model, const std::string& xml) {
   return model.parse(&stream);
 }
 
-inline std::string DocumentPath(const char* file) { return std::string(QXM_PARAMTOOL_DOCUMENTS) + "/" + file; }
+inline std::string DocumentPath(const char* file) {
+  return std::string(QXM_PARAMTOOL_DOCUMENTS) + "/" + file;
+}
 
 // Entries are the 1-based numbers of the addGroup calls; 0 is the top.
 class RecordingBuilder : public IQXMParamBuilder {
 public:
-  void* addParam(QXMXmlNodes::Param* param, int32 id, QXMXmlNodes::Node* valueType, void* parent) override {
+  void* addParam(QXMXmlNodes::Param* param, int32 id, QXMXmlNodes::Node* valueType,
+                 void* parent) override {
     std::string line = "P " + std::string(param->name.text()) + " " + std::to_string(id) + " in " +
                        std::to_string(reinterpret_cast<intptr_t>(parent));
     if (valueType) line += " type " + std::string(valueType->name.text());
     calls.push_back(line);
     return nullptr;
   }
-  void* addGroup(QXMXmlNodes::Group* group, QXMXmlNodes::Node* templateNode, void* parent) override {
+  void* addGroup(QXMXmlNodes::Group* group, QXMXmlNodes::Node* templateNode,
+                 void* parent) override {
     ++groups;
-    std::string line = "G " + std::string(group->name.text()) + " #" + std::to_string(groups) + " in " +
-                       std::to_string(reinterpret_cast<intptr_t>(parent));
+    std::string line = "G " + std::string(group->name.text()) + " #" + std::to_string(groups) +
+                       " in " + std::to_string(reinterpret_cast<intptr_t>(parent));
     if (templateNode) line += " template " + std::string(templateNode->name.text());
     calls.push_back(line);
     return reinterpret_cast<void*>(static_cast<intptr_t>(groups));

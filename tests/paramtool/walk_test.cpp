@@ -66,13 +66,16 @@ TEST(QXMParamStructureBuild, InlineDocuments) {
   };
   const Case cases[] = {
       {"three groups of one template",
-       "<QXMParametersStructure><Template name=\"T\"><Param name=\"a\" id=\"base+0\"/><Param name=\"b\" "
-       "id=\"base+1\"/></Template><Group name=\"g0\" template=\"T\" values=\"base=0\"/><Group name=\"g1\" "
+       "<QXMParametersStructure><Template name=\"T\"><Param name=\"a\" id=\"base+0\"/><Param "
+       "name=\"b\" "
+       "id=\"base+1\"/></Template><Group name=\"g0\" template=\"T\" values=\"base=0\"/><Group "
+       "name=\"g1\" "
        "template=\"T\" values=\"base=10\"/><Group name=\"g2\" template=\"T\" "
        "values=\"base=20\"/></QXMParametersStructure>",
-       {"G g0 #1 in 0 template T", "P a 0 in 1", "P b 1 in 1", "G g1 #2 in 0 template T", "P a 10 in 2", "P b 11 in 2",
-        "G g2 #3 in 0 template T", "P a 20 in 3", "P b 21 in 3"}},
-      {"variable outside any group is 0", "<QXMParametersStructure><Param name=\"p\" id=\"base+5\"/></QXMParametersStructure>",
+       {"G g0 #1 in 0 template T", "P a 0 in 1", "P b 1 in 1", "G g1 #2 in 0 template T",
+        "P a 10 in 2", "P b 11 in 2", "G g2 #3 in 0 template T", "P a 20 in 3", "P b 21 in 3"}},
+      {"variable outside any group is 0",
+       "<QXMParametersStructure><Param name=\"p\" id=\"base+5\"/></QXMParametersStructure>",
        {"P p 5 in 0"}},
       {"missing template still gives the entry",
        "<QXMParametersStructure><Group name=\"g\" template=\"None\"><Param name=\"p\" "
@@ -82,18 +85,24 @@ TEST(QXMParamStructureBuild, InlineDocuments) {
        "<QXMPluginProperties><Param name=\"a\" id=\"1\"/><QXMParametersStructure><Param name=\"b\" "
        "id=\"2\"/></QXMParametersStructure><Param name=\"c\" id=\"3\"/></QXMPluginProperties>",
        {"P a 1 in 0", "P b 2 in 0"}},
-      {"param without id", "<QXMParametersStructure><Param name=\"p\"/></QXMParametersStructure>", {"P p -1 in 0"}},
-      {"id with trailing letters", "<QXMParametersStructure><Param name=\"p\" id=\"12abc\"/></QXMParametersStructure>",
+      {"param without id",
+       "<QXMParametersStructure><Param name=\"p\"/></QXMParametersStructure>",
+       {"P p -1 in 0"}},
+      {"id with trailing letters",
+       "<QXMParametersStructure><Param name=\"p\" id=\"12abc\"/></QXMParametersStructure>",
        {"P p 12 in 0"}},
-      {"float id truncated", "<QXMParametersStructure><Group name=\"g\" values=\"i=4\"><Param name=\"p\" "
-                             "id=\"i/3\"/></Group></QXMParametersStructure>",
+      {"float id truncated",
+       "<QXMParametersStructure><Group name=\"g\" values=\"i=4\"><Param name=\"p\" "
+       "id=\"i/3\"/></Group></QXMParametersStructure>",
        {"G g #1 in 0", "P p 1 in 1"}},
       {"templates and value types are not walked",
-       "<QXMParametersStructure><Template name=\"T\"><Param name=\"t\"/></Template><ValueType name=\"V\"><Param "
+       "<QXMParametersStructure><Template name=\"T\"><Param name=\"t\"/></Template><ValueType "
+       "name=\"V\"><Param "
        "name=\"v\"/></ValueType><Other><Param name=\"o\"/></Other></QXMParametersStructure>",
        {}},
       {"id of 2^32 + 5 keeps the low 32 bits",
-       "<QXMParametersStructure><Param name=\"p\" id=\"4294967296+5\"/></QXMParametersStructure>", {"P p 5 in 0"}},
+       "<QXMParametersStructure><Param name=\"p\" id=\"4294967296+5\"/></QXMParametersStructure>",
+       {"P p 5 in 0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,7 +129,8 @@ TEST(QXMParamStructureBuild, SelfInstantiatingTemplateStopsWithAnError) {
   RecordingBuilder builder;
   EXPECT_FALSE(model.build(&builder, nullptr));
   ASSERT_EQ(builder.warnings.size(), 1u);
-  EXPECT_EQ(builder.warnings[0], "Error: Groups nested too deeply (a template that instantiates itself?)!");
+  EXPECT_EQ(builder.warnings[0],
+            "Error: Groups nested too deeply (a template that instantiates itself?)!");
   EXPECT_STREQ(model.getWalkError().text(), builder.warnings[0].c_str());
   std::vector<int32> ids = builder.ids();
   ASSERT_EQ(static_cast<int>(ids.size()), QXMParamStructure::kMaxGroupDepth);
@@ -134,7 +144,8 @@ TEST(QXMParamStructureBuild, ExponentialExpansionStopsWithAnError) {
   const int levels = 30;
   for (int i = 0; i < levels; ++i) {
     xml += "<Template name=\"T" + std::to_string(i) + "\">";
-    xml += "<Group template=\"T" + std::to_string(i + 1) + "\"/><Group template=\"T" + std::to_string(i + 1) + "\"/>";
+    xml += "<Group template=\"T" + std::to_string(i + 1) + "\"/><Group template=\"T" +
+           std::to_string(i + 1) + "\"/>";
     xml += "</Template>";
   }
   xml += "<Template name=\"T" + std::to_string(levels) + "\"><Param id=\"1\"/></Template>";
@@ -162,8 +173,10 @@ TEST(QXMParamStructureBuild, ExponentialExpansionStopsWithAnError) {
 
 TEST(QXMParamStructureBuild, RecursiveVariableWarnsOncePerEvaluation) {
   QXMParamStructure model;
-  ASSERT_TRUE(ParseDocument(model, "<QXMParametersStructure><Group name=\"g\" values=\"x=x\"><Param name=\"a\" "
-                                   "id=\"x\"/><Param name=\"b\" id=\"x+1\"/></Group></QXMParametersStructure>"));
+  ASSERT_TRUE(
+      ParseDocument(model,
+                    "<QXMParametersStructure><Group name=\"g\" values=\"x=x\"><Param name=\"a\" "
+                    "id=\"x\"/><Param name=\"b\" id=\"x+1\"/></Group></QXMParametersStructure>"));
   RecordingBuilder builder;
   EXPECT_TRUE(model.build(&builder, nullptr));
   EXPECT_EQ(builder.calls, (Calls{"G g #1 in 0", "P a 0 in 1", "P b 1 in 1"}));

@@ -18,10 +18,6 @@ _Static_assert(sizeof(QxmKeyCode) == 8, "key record");
 _Static_assert(sizeof(QxmSpeakerProperties) == 112, "speaker");
 _Static_assert(offsetof(QxmSpeakerArrangement, speakers) == 8, "speakers start at 8");
 
-size_t qxmRecordSizeFromC(void) {
-    return sizeof(AEffect);
-}
+size_t qxmRecordSizeFromC(void) { return sizeof(AEffect); }
 
-int32_t qxmMagicFromC(void) {
-    return kQxmEffectMagic;
-}
+int32_t qxmMagicFromC(void) { return kQxmEffectMagic; }

@@ -11,13 +11,14 @@ extern "C" int32_t qxmMagicFromC(void);
 namespace {
 
 struct FieldCase {
-    const char* name;
-    size_t offset;
-    size_t offset32;
-    size_t offset64;
+  const char* name;
+  size_t offset;
+  size_t offset32;
+  size_t offset64;
 };
 
-#define FIELD(f, o32, o64) {#f, offsetof(AEffect, f), o32, o64}
+#define FIELD(f, o32, o64) \
+  { #f, offsetof(AEffect, f), o32, o64 }
 
 // The record's field offsets in the 32-bit and 64-bit builds.
 const FieldCase kFields[] = {
@@ -49,87 +50,91 @@ const FieldCase kFields[] = {
 constexpr bool k64 = sizeof(void*) == 8;
 
 TEST(RecordLayout, FieldOffsetsMatchTheTable) {
-    for (const FieldCase& c : kFields) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.offset, k64 ? c.offset64 : c.offset32);
-    }
+  for (const FieldCase& c : kFields) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.offset, k64 ? c.offset64 : c.offset32);
+  }
 }
 
 TEST(RecordLayout, RecordSize) {
-    EXPECT_EQ(sizeof(AEffect), k64 ? 192u : 144u);
-    EXPECT_EQ(qxmRecordSizeFromC(), sizeof(AEffect));
-    EXPECT_EQ(sizeof(intptr), sizeof(void*));
+  EXPECT_EQ(sizeof(AEffect), k64 ? 192u : 144u);
+  EXPECT_EQ(qxmRecordSizeFromC(), sizeof(AEffect));
+  EXPECT_EQ(sizeof(intptr), sizeof(void*));
 }
 
 TEST(RecordLayout, SmallRecords) {
-    EXPECT_EQ(sizeof(ERect), 8u);
-    EXPECT_EQ(offsetof(ERect, top), 0u);
-    EXPECT_EQ(offsetof(ERect, left), 2u);
-    EXPECT_EQ(offsetof(ERect, bottom), 4u);
-    EXPECT_EQ(offsetof(ERect, right), 6u);
-    EXPECT_EQ(sizeof(QxmKeyCode), 8u);
-    EXPECT_EQ(offsetof(QxmKeyCode, virtualKey), 4u);
-    EXPECT_EQ(offsetof(QxmKeyCode, modifiers), 5u);
-    EXPECT_EQ(sizeof(QxmSpeakerProperties), 112u);
-    EXPECT_EQ(offsetof(QxmSpeakerProperties, name), 16u);
-    EXPECT_EQ(offsetof(QxmSpeakerProperties, type), 80u);
-    EXPECT_EQ(offsetof(QxmSpeakerProperties, future), 84u);
-    EXPECT_EQ(offsetof(QxmSpeakerArrangement, numChannels), 4u);
-    EXPECT_EQ(offsetof(QxmSpeakerArrangement, speakers), 8u);
+  EXPECT_EQ(sizeof(ERect), 8u);
+  EXPECT_EQ(offsetof(ERect, top), 0u);
+  EXPECT_EQ(offsetof(ERect, left), 2u);
+  EXPECT_EQ(offsetof(ERect, bottom), 4u);
+  EXPECT_EQ(offsetof(ERect, right), 6u);
+  EXPECT_EQ(sizeof(QxmKeyCode), 8u);
+  EXPECT_EQ(offsetof(QxmKeyCode, virtualKey), 4u);
+  EXPECT_EQ(offsetof(QxmKeyCode, modifiers), 5u);
+  EXPECT_EQ(sizeof(QxmSpeakerProperties), 112u);
+  EXPECT_EQ(offsetof(QxmSpeakerProperties, name), 16u);
+  EXPECT_EQ(offsetof(QxmSpeakerProperties, type), 80u);
+  EXPECT_EQ(offsetof(QxmSpeakerProperties, future), 84u);
+  EXPECT_EQ(offsetof(QxmSpeakerArrangement, numChannels), 4u);
+  EXPECT_EQ(offsetof(QxmSpeakerArrangement, speakers), 8u);
 }
 
 TEST(FourCharacterConstants, FirstCharacterIsMostSignificant) {
-    EXPECT_EQ(kQxmEffectMagic, qxmMagicFromC());
-    EXPECT_EQ(static_cast<uint32_t>(kQxmIdentify), 0x4E764566u);
-    EXPECT_EQ(static_cast<uint32_t>(kQxmDefaultUniqueId), 0x4E6F4566u);
-    // Little-endian memory reads the constant backwards.
-    int32_t magic = kQxmEffectMagic;
-    unsigned char bytes[4];
-    std::memcpy(bytes, &magic, 4);
-    EXPECT_EQ(bytes[0], 'P');
-    EXPECT_EQ(bytes[3], 'Q');
+  EXPECT_EQ(kQxmEffectMagic, qxmMagicFromC());
+  EXPECT_EQ(static_cast<uint32_t>(kQxmIdentify), 0x4E764566u);
+  EXPECT_EQ(static_cast<uint32_t>(kQxmDefaultUniqueId), 0x4E6F4566u);
+  // Little-endian memory reads the constant backwards.
+  int32_t magic = kQxmEffectMagic;
+  unsigned char bytes[4];
+  std::memcpy(bytes, &magic, 4);
+  EXPECT_EQ(bytes[0], 'P');
+  EXPECT_EQ(bytes[3], 'Q');
 }
 
 TEST(InterfaceNumbers, OpcodesAndCategories) {
-    struct Case { const char* name; int actual; int expected; };
-    const Case cases[] = {
-        {"getChunk", qxmOpGetChunk, 23},
-        {"setChunk", qxmOpSetChunk, 24},
-        {"processEvents", qxmOpProcessEvents, 25},
-        {"getPlugCategory", qxmOpGetPlugCategory, 35},
-        {"setBlockSizeAndSampleRate", qxmOpSetBlockSizeAndSampleRate, 43},
-        {"canDo", qxmOpCanDo, 51},
-        {"keysRequired", qxmOpKeysRequired, 57},
-        {"getQxmVersion", qxmOpGetQxmVersion, 58},
-        {"editKeyDown", qxmOpEditKeyDown, 59},
-        {"setKnobMode", qxmOpSetEditKnobMode, 61},
-        {"getSpeakerArrangement", qxmOpGetSpeakerArrangement, 69},
-        {"setProcessPrecision", qxmOpSetProcessPrecision, 77},
-        {"midiOutputChannels", qxmOpGetNumMidiOutputChannels, 79},
-        {"host canDo", qxmHostCanDo, 37},
-        {"host inputSpeakerArrangement", qxmHostGetInputSpeakerArrangement, 49},
-        {"category generator", kPlugCategGenerator, 11},
-        {"version", kQxmVersion, 2400},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.actual, c.expected);
-    }
+  struct Case {
+    const char* name;
+    int actual;
+    int expected;
+  };
+  const Case cases[] = {
+      {"getChunk", qxmOpGetChunk, 23},
+      {"setChunk", qxmOpSetChunk, 24},
+      {"processEvents", qxmOpProcessEvents, 25},
+      {"getPlugCategory", qxmOpGetPlugCategory, 35},
+      {"setBlockSizeAndSampleRate", qxmOpSetBlockSizeAndSampleRate, 43},
+      {"canDo", qxmOpCanDo, 51},
+      {"keysRequired", qxmOpKeysRequired, 57},
+      {"getQxmVersion", qxmOpGetQxmVersion, 58},
+      {"editKeyDown", qxmOpEditKeyDown, 59},
+      {"setKnobMode", qxmOpSetEditKnobMode, 61},
+      {"getSpeakerArrangement", qxmOpGetSpeakerArrangement, 69},
+      {"setProcessPrecision", qxmOpSetProcessPrecision, 77},
+      {"midiOutputChannels", qxmOpGetNumMidiOutputChannels, 79},
+      {"host canDo", qxmHostCanDo, 37},
+      {"host inputSpeakerArrangement", qxmHostGetInputSpeakerArrangement, 49},
+      {"category generator", kPlugCategGenerator, 11},
+      {"version", kQxmVersion, 2400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.actual, c.expected);
+  }
 }
 
 TEST(InterfaceTexts, CapabilityListsAndCategoryNames) {
-    const char* host[] = QXM_HOST_CAN_DOS;
-    const char* plug[] = QXM_PLUG_CAN_DOS;
-    const char* categories[] = QXM_PLUG_CATEGORY_NAMES;
-    ASSERT_EQ(sizeof(host) / sizeof(host[0]), 14u);
-    ASSERT_EQ(sizeof(plug) / sizeof(plug[0]), 8u);
-    EXPECT_STREQ(host[0], "sendQxmEvents");
-    EXPECT_STREQ(host[7], "sizeWindow");
-    EXPECT_STREQ(host[13], "sendQxmMidiEventFlagIsRealtime");
-    EXPECT_STREQ(plug[4], "receiveQxmTimeInfo");
-    EXPECT_STREQ(plug[7], "bypass");
-    EXPECT_STREQ(categories[kPlugSurroundFx], "PlugSurroundFx");
-    EXPECT_STREQ(categories[kPlugCategGenerator], "PlugCategGenerator");
+  const char* host[] = QXM_HOST_CAN_DOS;
+  const char* plug[] = QXM_PLUG_CAN_DOS;
+  const char* categories[] = QXM_PLUG_CATEGORY_NAMES;
+  ASSERT_EQ(sizeof(host) / sizeof(host[0]), 14u);
+  ASSERT_EQ(sizeof(plug) / sizeof(plug[0]), 8u);
+  EXPECT_STREQ(host[0], "sendQxmEvents");
+  EXPECT_STREQ(host[7], "sizeWindow");
+  EXPECT_STREQ(host[13], "sendQxmMidiEventFlagIsRealtime");
+  EXPECT_STREQ(plug[4], "receiveQxmTimeInfo");
+  EXPECT_STREQ(plug[7], "bypass");
+  EXPECT_STREQ(categories[kPlugSurroundFx], "PlugSurroundFx");
+  EXPECT_STREQ(categories[kPlugCategGenerator], "PlugCategGenerator");
 }
 
 } // namespace

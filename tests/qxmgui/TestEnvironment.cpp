@@ -8,13 +8,13 @@ namespace {
 
 class TestPlatformEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { setPlatformFactory(&factory()); }
-    void TearDown() override { setPlatformFactory(nullptr); }
+  void SetUp() override { setPlatformFactory(&factory()); }
+  void TearDown() override { setPlatformFactory(nullptr); }
 };
 
 const ::testing::Environment* const gEnvironment =
     ::testing::AddGlobalTestEnvironment(new TestPlatformEnvironment);
 
-}  // namespace
+} // namespace
 
-}  // namespace qxmtest
+} // namespace qxmtest

@@ -21,11 +21,14 @@ TEST(CFString, EncodingsBothWays) {
     const char* expected;
   };
   const Case cases[] = {
-      {"MacRoman e-acute to UTF-8", "\x8E", kCFStringEncodingMacRoman, 1, kCFStringEncodingUTF8, "\xC3\xA9"},
-      {"UTF-8 to MacRoman", "caf\xC3\xA9", kCFStringEncodingUTF8, 4, kCFStringEncodingMacRoman, "caf\x8E"},
-      {"Shift-JIS kanji to UTF-8", "\x93\xFA", kCFStringEncodingShiftJIS_X0213_00, 1, kCFStringEncodingUTF8,
-       "\xE6\x97\xA5"},
-      {"ASCII has no e-acute", "caf\xC3\xA9", kCFStringEncodingUTF8, 4, kCFStringEncodingASCII, "<failed>"},
+      {"MacRoman e-acute to UTF-8", "\x8E", kCFStringEncodingMacRoman, 1, kCFStringEncodingUTF8,
+       "\xC3\xA9"},
+      {"UTF-8 to MacRoman", "caf\xC3\xA9", kCFStringEncodingUTF8, 4, kCFStringEncodingMacRoman,
+       "caf\x8E"},
+      {"Shift-JIS kanji to UTF-8", "\x93\xFA", kCFStringEncodingShiftJIS_X0213_00, 1,
+       kCFStringEncodingUTF8, "\xE6\x97\xA5"},
+      {"ASCII has no e-acute", "caf\xC3\xA9", kCFStringEncodingUTF8, 4, kCFStringEncodingASCII,
+       "<failed>"},
       {"empty text", "", kCFStringEncodingASCII, 0, kCFStringEncodingUTF8, ""},
   };
   for (const Case& c : cases) {
@@ -36,8 +39,10 @@ TEST(CFString, EncodingsBothWays) {
     EXPECT_EQ(cString(s, c.to), c.expected);
     CFRelease(s);
   }
-  EXPECT_EQ(CFStringCreateWithCString(kCFAllocatorDefault, "\x80", kCFStringEncodingASCII), nullptr);
-  EXPECT_EQ(CFStringCreateWithCString(kCFAllocatorDefault, "\xFF\xFE", kCFStringEncodingUTF8), nullptr);
+  EXPECT_EQ(CFStringCreateWithCString(kCFAllocatorDefault, "\x80", kCFStringEncodingASCII),
+            nullptr);
+  EXPECT_EQ(CFStringCreateWithCString(kCFAllocatorDefault, "\xFF\xFE", kCFStringEncodingUTF8),
+            nullptr);
 }
 
 TEST(CFString, CStringNeedsRoomForTheTerminator) {
@@ -50,18 +55,25 @@ TEST(CFString, CStringNeedsRoomForTheTerminator) {
 }
 
 TEST(CFString, GetBytesWithLossByteAndUnicode) {
-  CFStringRef s = CFStringCreateWithCString(kCFAllocatorDefault, "a\xC3\xA9" "b", kCFStringEncodingUTF8);
+  CFStringRef s = CFStringCreateWithCString(kCFAllocatorDefault,
+                                            "a\xC3\xA9"
+                                            "b",
+                                            kCFStringEncodingUTF8);
   UInt8 out[8] = {};
   CFIndex used = 0;
-  EXPECT_EQ(CFStringGetBytes(s, CFRangeMake(0, 3), kCFStringEncodingASCII, ' ', false, out, 8, &used), 3);
+  EXPECT_EQ(
+      CFStringGetBytes(s, CFRangeMake(0, 3), kCFStringEncodingASCII, ' ', false, out, 8, &used), 3);
   EXPECT_EQ(used, 3);
   EXPECT_EQ(std::memcmp(out, "a b", 3), 0);
-  EXPECT_EQ(CFStringGetBytes(s, CFRangeMake(0, 3), kCFStringEncodingASCII, 0, false, out, 8, &used), 1);
-  EXPECT_EQ(CFStringGetBytes(s, CFRangeMake(0, 3), kCFStringEncodingUnicode, 0, false, out, 8, &used), 3);
+  EXPECT_EQ(CFStringGetBytes(s, CFRangeMake(0, 3), kCFStringEncodingASCII, 0, false, out, 8, &used),
+            1);
+  EXPECT_EQ(
+      CFStringGetBytes(s, CFRangeMake(0, 3), kCFStringEncodingUnicode, 0, false, out, 8, &used), 3);
   EXPECT_EQ(used, 6);
   const UInt8 utf16[6] = {'a', 0, 0xE9, 0, 'b', 0};
   EXPECT_EQ(std::memcmp(out, utf16, 6), 0);
-  EXPECT_EQ(CFStringGetBytes(s, CFRangeMake(0, 3), kCFStringEncodingUnicode, 0, false, out, 3, &used), 1);
+  EXPECT_EQ(
+      CFStringGetBytes(s, CFRangeMake(0, 3), kCFStringEncodingUnicode, 0, false, out, 3, &used), 1);
   CFRelease(s);
 }
 
@@ -77,7 +89,8 @@ TEST(CFString, CompareIgnoringCase) {
 TEST(CFBase, RetainAndRelease) {
   CFStringRef s = CFStringCreateWithCString(kCFAllocatorDefault, "x", kCFStringEncodingASCII);
   EXPECT_EQ(CFGetRetainCount(s), 1);
-  CFArrayRef array = CFArrayCreate(kCFAllocatorDefault, reinterpret_cast<const void**>(&s), 1, nullptr);
+  CFArrayRef array =
+      CFArrayCreate(kCFAllocatorDefault, reinterpret_cast<const void**>(&s), 1, nullptr);
   EXPECT_EQ(CFGetRetainCount(s), 2);
   EXPECT_EQ(CFArrayGetValueAtIndex(array, 0), s);
   EXPECT_EQ(CFArrayGetValueAtIndex(array, 1), nullptr);
@@ -108,7 +121,9 @@ TEST(CFBundle, PreferredLocalisations) {
   CFArrayRef all = CFBundleCopyBundleLocalizations(CFBundleGetMainBundle());
   CFArrayRef picked = CFBundleCopyPreferredLocalizationsFromArray(all);
   ASSERT_EQ(CFArrayGetCount(picked), 1);
-  EXPECT_EQ(cString(static_cast<CFStringRef>(CFArrayGetValueAtIndex(picked, 0)), kCFStringEncodingUTF8), "English");
+  EXPECT_EQ(
+      cString(static_cast<CFStringRef>(CFArrayGetValueAtIndex(picked, 0)), kCFStringEncodingUTF8),
+      "English");
   CFRelease(picked);
   CFRelease(all);
   QxmShimSetBundleLocalizations(nullptr, 0);

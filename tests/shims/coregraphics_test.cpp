@@ -23,7 +23,9 @@ struct Bitmap {
   }
   ~Bitmap() { CGContextRelease(context); }
   const uint8_t* at(int x, int y) const { return &pixels[static_cast<size_t>(y) * 64 + x * 4]; }
-  bool painted(int x, int y) const { return at(x, y)[order == kCGBitmapByteOrder32Little ? 3 : 0] != 0; }
+  bool painted(int x, int y) const {
+    return at(x, y)[order == kCGBitmapByteOrder32Little ? 3 : 0] != 0;
+  }
   std::vector<uint8_t> pixels;
   CGBitmapInfo order;
   CGContextRef context = nullptr;
@@ -35,8 +37,9 @@ TEST(CoreGraphicsTest, BaseSpaceIsYUpAndBothByteOrdersHoldTheirBytes) {
     CGBitmapInfo order;
     uint8_t bytes[4];
   };
-  const Case cases[] = {{"little-endian words", kCGBitmapByteOrder32Little, {0x00, 0x00, 0xFF, 0xFF}},
-                        {"default order: alpha, red, green, blue", 0, {0xFF, 0xFF, 0x00, 0x00}}};
+  const Case cases[] = {
+      {"little-endian words", kCGBitmapByteOrder32Little, {0x00, 0x00, 0xFF, 0xFF}},
+      {"default order: alpha, red, green, blue", 0, {0xFF, 0xFF, 0x00, 0x00}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bitmap b(c.order);
@@ -45,7 +48,7 @@ TEST(CoreGraphicsTest, BaseSpaceIsYUpAndBothByteOrdersHoldTheirBytes) {
     CGContextSetRGBFillColor(b.context, 1, 0, 0, 1);
     CGContextFillRect(b.context, CGRectMake(0, 0, 1, 1));
     CGContextSynchronize(b.context);
-    EXPECT_EQ(std::memcmp(b.at(0, 7), c.bytes, 4), 0);  // the bottom row in memory
+    EXPECT_EQ(std::memcmp(b.at(0, 7), c.bytes, 4), 0); // the bottom row in memory
     const uint8_t clear[4] = {0, 0, 0, 0};
     EXPECT_EQ(std::memcmp(b.at(0, 0), clear, 4), 0);
   }
@@ -55,9 +58,14 @@ TEST(CoreGraphicsTest, UnsupportedLayoutsGiveNoContext) {
   std::vector<uint8_t> pixels(16 * 8 * 4);
   CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
   EXPECT_EQ(CGBitmapContextCreate(pixels.data(), 16, 8, 8, 48, space, kCGImageAlphaNone), nullptr);
-  EXPECT_EQ(CGBitmapContextCreate(pixels.data(), 16, 8, 16, 128, space, kCGImageAlphaPremultipliedFirst), nullptr);
-  EXPECT_EQ(CGBitmapContextCreate(pixels.data(), 16, 8, 8, 32, space, kCGImageAlphaPremultipliedFirst), nullptr);
-  EXPECT_EQ(CGBitmapContextCreate(nullptr, 16, 8, 8, 64, space, kCGImageAlphaPremultipliedFirst), nullptr);
+  EXPECT_EQ(
+      CGBitmapContextCreate(pixels.data(), 16, 8, 16, 128, space, kCGImageAlphaPremultipliedFirst),
+      nullptr);
+  EXPECT_EQ(
+      CGBitmapContextCreate(pixels.data(), 16, 8, 8, 32, space, kCGImageAlphaPremultipliedFirst),
+      nullptr);
+  EXPECT_EQ(CGBitmapContextCreate(nullptr, 16, 8, 8, 64, space, kCGImageAlphaPremultipliedFirst),
+            nullptr);
   CGColorSpaceRelease(space);
 }
 
@@ -65,7 +73,7 @@ TEST(CoreGraphicsTest, ClipStateStackDashesAndComponents) {
   Bitmap b(kCGBitmapByteOrder32Little);
   CGContextRef c = b.context;
   CGContextTranslateCTM(c, 0, 8);
-  CGContextScaleCTM(c, 1, -1);  // top-left origin, as the devices set it up
+  CGContextScaleCTM(c, 1, -1); // top-left origin, as the devices set it up
   CGContextSetShouldAntialias(c, false);
   CGContextSaveGState(c);
   CGContextClipToRect(c, CGRectMake(2, 0, 3, 8));
@@ -88,15 +96,15 @@ TEST(CoreGraphicsTest, ClipStateStackDashesAndComponents) {
     EXPECT_TRUE(b.painted(x, 2));
     EXPECT_EQ(b.painted(x, 4), x % 4 < 2);
   }
-  EXPECT_EQ(b.at(2, 0)[0], 128);   // blue 0.5
-  EXPECT_EQ(b.at(0, 2)[0], 0);     // default fill: black
-  EXPECT_EQ(b.at(0, 4)[1], 255);   // green stroke
+  EXPECT_EQ(b.at(2, 0)[0], 128); // blue 0.5
+  EXPECT_EQ(b.at(0, 2)[0], 0);   // default fill: black
+  EXPECT_EQ(b.at(0, 4)[1], 255); // green stroke
 }
 
 TEST(CoreGraphicsTest, ImagesDrawUprightAndStateCallsAreCounted) {
   Bitmap source(kCGBitmapByteOrder32Little);
   CGContextSetRGBFillColor(source.context, 1, 0, 0, 1);
-  CGContextFillRect(source.context, CGRectMake(0, 7, 16, 1));  // the top row in y-up space
+  CGContextFillRect(source.context, CGRectMake(0, 7, 16, 1)); // the top row in y-up space
   CGImageRef image = CGBitmapContextCreateImage(source.context);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(CGImageGetWidth(image), 16u);
@@ -109,7 +117,7 @@ TEST(CoreGraphicsTest, ImagesDrawUprightAndStateCallsAreCounted) {
   EXPECT_EQ(CGShimStateCallCount(), 2u);
   CGImageRelease(image);
   CGContextSynchronize(target.context);
-  EXPECT_EQ(target.at(3, 0)[2], 255);  // the image's first row lands on top
+  EXPECT_EQ(target.at(3, 0)[2], 255); // the image's first row lands on top
   EXPECT_EQ(target.at(3, 1)[2], 0);
 }
 
@@ -120,7 +128,7 @@ TEST(QuickDrawTest, PaletteColoursAndDevices) {
   Index2Color(255, &c);
   EXPECT_EQ(c.red, 0);
   EXPECT_EQ(c.blue, 0);
-  Index2Color(5, &c);  // white, white, then blue 0
+  Index2Color(5, &c); // white, white, then blue 0
   EXPECT_EQ(c.red, 0xFFFF);
   EXPECT_EQ(c.blue, 0);
   GDHandle device = GetDeviceList();
@@ -141,12 +149,12 @@ TEST(AtsuiTest, FontsNamesWidthsAndConversion) {
   ByteCount length = 0;
   ItemCount index = 0;
   ASSERT_EQ(ATSUFindFontName(ids[0], 4, 1, 0, 0, sizeof name - 1, name, &length, &index), noErr);
-  EXPECT_EQ(std::strncmp(name, "DejaVu", 6), 0);  // the test configuration lists only DejaVu
-  EXPECT_EQ(ATSUFindFontName(ids[0], 99, kFontNoPlatformCode, kFontNoScriptCode, kFontNoLanguageCode, 0, nullptr,
-                             nullptr, nullptr),
+  EXPECT_EQ(std::strncmp(name, "DejaVu", 6), 0); // the test configuration lists only DejaVu
+  EXPECT_EQ(ATSUFindFontName(ids[0], 99, kFontNoPlatformCode, kFontNoScriptCode,
+                             kFontNoLanguageCode, 0, nullptr, nullptr, nullptr),
             kATSUNoFontNameErr);
   ATSFontMetrics geneva;
-  ASSERT_EQ(ATSFontGetHorizontalMetrics(3, 0, &geneva), noErr);  // a classic id: fontconfig's match
+  ASSERT_EQ(ATSFontGetHorizontalMetrics(3, 0, &geneva), noErr); // a classic id: fontconfig's match
   EXPECT_GT(geneva.ascent, 0.5f);
   EXPECT_LT(geneva.descent, 0.0f);
   EXPECT_NE(ATSFontGetHorizontalMetrics(999, 0, &geneva), noErr);
@@ -157,7 +165,8 @@ TEST(AtsuiTest, FontsNamesWidthsAndConversion) {
   const Fixed size = Long2Fix(20);
   const ATSUAttributeTag tags[2] = {kATSUFontTag, kATSUSizeTag};
   const ByteCount sizes[2] = {4, 4};
-  const ATSUAttributeValuePtr values[2] = {const_cast<ATSUFontID*>(&font), const_cast<Fixed*>(&size)};
+  const ATSUAttributeValuePtr values[2] = {const_cast<ATSUFontID*>(&font),
+                                           const_cast<Fixed*>(&size)};
   ASSERT_EQ(ATSUSetAttributes(style, 2, tags, sizes, values), noErr);
   ATSUTextLayout layout = nullptr;
   ASSERT_EQ(ATSUCreateTextLayoutWithTextPtr(nullptr, 0, 0, 0, 1, nullptr, &style, &layout), noErr);
@@ -179,8 +188,9 @@ TEST(AtsuiTest, FontsNamesWidthsAndConversion) {
   auto ink = [&]() {
     std::vector<uint8_t> pixels(64 * 32 * 4, 0);
     CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
-    CGContextRef c = CGBitmapContextCreate(pixels.data(), 64, 32, 8, 256, space,
-                                           kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little);
+    CGContextRef c =
+        CGBitmapContextCreate(pixels.data(), 64, 32, 8, 256, space,
+                              kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little);
     CGColorSpaceRelease(space);
     const ATSUAttributeTag controlTag[1] = {kATSUCGContextTag};
     const ByteCount controlSize[1] = {sizeof(CGContextRef)};
@@ -212,9 +222,9 @@ TEST(AtsuiTest, FontsNamesWidthsAndConversion) {
   ByteCount read = 0, written = 0;
   ASSERT_EQ(TECConvertText(converter, roman, 3, &read, out, sizeof out, &written), noErr);
   EXPECT_EQ(written, 6u);
-  EXPECT_EQ(out[2] | out[3] << 8, 0xE4);    // a with diaeresis
-  EXPECT_EQ(out[4] | out[5] << 8, 0x2013);  // en dash
+  EXPECT_EQ(out[2] | out[3] << 8, 0xE4);   // a with diaeresis
+  EXPECT_EQ(out[4] | out[5] << 8, 0x2013); // en dash
   TECDisposeConverter(converter);
   EXPECT_NE(TECCreateConverter(&converter, 0x7777, 0x100), noErr);
 }
-}  // namespace
+} // namespace

@@ -25,7 +25,9 @@ public:
     int32 o = static_cast<const BenchItem*>(other)->number;
     return number < o ? -1 : number > o ? 1 : 0;
   }
-  int32 hash(int32 tableSize) const override { return static_cast<int32>(mix() % static_cast<uint32>(tableSize)); }
+  int32 hash(int32 tableSize) const override {
+    return static_cast<int32>(mix() % static_cast<uint32>(tableSize));
+  }
   uint32 mix() const { return static_cast<uint32>(number) * 2654435761u; }
   int32 number = 0;
 };
@@ -106,7 +108,8 @@ void BM_Vector_Find(benchmark::State& state) {
   size_t k = 0;
   for (auto _ : state) {
     const BenchItem* probe = p.probes[k];
-    benchmark::DoNotOptimize(std::find_if(v.begin(), v.end(), [&](CmObject* e) { return e->isEqual(probe); }));
+    benchmark::DoNotOptimize(
+        std::find_if(v.begin(), v.end(), [&](CmObject* e) { return e->isEqual(probe); }));
     if (++k == p.probes.size()) k = 0;
   }
 }

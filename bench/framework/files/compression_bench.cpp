@@ -9,7 +9,8 @@
 
 namespace {
 std::vector<uint8> sampleData() {
-  static const char* const words[] = {"level ", "gain ", "release ", "attack ", "threshold ", "ratio ", "knee "};
+  static const char* const words[] = {"level ",     "gain ",  "release ", "attack ",
+                                      "threshold ", "ratio ", "knee "};
   std::mt19937 random(1);
   std::vector<uint8> out;
   while (out.size() < 1024 * 1024) {
@@ -28,7 +29,8 @@ void encodeAt(benchmark::State& state, float quality) {
     FMemoryStream target;
     benchmark::DoNotOptimize(FCompressionStream::encodeStream(source, target, engine, quality));
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(plain.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(plain.size()));
   engine->release();
 }
 
@@ -46,7 +48,8 @@ void BM_Decode(benchmark::State& state) {
     FMemoryStream output;
     benchmark::DoNotOptimize(FCompressionStream::decodeStream(input, output, engine));
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(plain.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(plain.size()));
   engine->release();
 }
 } // namespace

@@ -13,10 +13,11 @@ const std::string& document() {
     std::string d = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<QXMParametersStructure>\n";
     int id = 0;
     while (d.size() < 12u * 1024u * 1024u) {
-      d += "\t<Group name=\"Group " + std::to_string(id) + "\" template=\"Band\" values=\"base=" +
-           std::to_string(id) + ", step=2\">\n";
+      d += "\t<Group name=\"Group " + std::to_string(id) +
+           "\" template=\"Band\" values=\"base=" + std::to_string(id) + ", step=2\">\n";
       for (int i = 0; i < 8; ++i, ++id) {
-        d += "\t\t<Param id=\"base+" + std::to_string(i) + "\" name=\"Gain &amp; Level " + std::to_string(id) +
+        d += "\t\t<Param id=\"base+" + std::to_string(i) + "\" name=\"Gain &amp; Level " +
+             std::to_string(id) +
              "\" label=\"dB\" shortName=\"Gain,Gn,G\" type=\"switch\" defaultValue=\"0.5\"/>\n";
       }
       d += "\t\t<Note>plain text of a note &lt; 1</Note>\n\t</Group>\n";
@@ -52,7 +53,8 @@ void BM_FXmlParser(benchmark::State& state) {
     benchmark::DoNotOptimize(parser.attributes);
   }
   state.counters["elements"] = static_cast<double>(elements);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(doc.size()));
 }
 
 struct ExpatCounts {
@@ -67,7 +69,9 @@ void XMLCALL expatStart(void* data, const XML_Char*, const XML_Char** attributes
   for (const XML_Char** a = attributes; *a; a += 2) ++counts->attributes;
 }
 void XMLCALL expatEnd(void*, const XML_Char*) {}
-void XMLCALL expatText(void* data, const XML_Char*, int length) { static_cast<ExpatCounts*>(data)->textBytes += length; }
+void XMLCALL expatText(void* data, const XML_Char*, int length) {
+  static_cast<ExpatCounts*>(data)->textBytes += length;
+}
 
 void BM_Expat(benchmark::State& state) {
   const std::string& doc = document();
@@ -85,7 +89,8 @@ void BM_Expat(benchmark::State& state) {
     benchmark::DoNotOptimize(counts.attributes);
   }
   state.counters["elements"] = static_cast<double>(elements);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(doc.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(doc.size()));
 }
 } // namespace
 

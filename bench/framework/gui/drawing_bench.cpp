@@ -74,9 +74,10 @@ void BM_DrawString20(benchmark::State& state) {
   UOffscreen* device = new UOffscreen(bitmap);
   device->setFont(UFont(1, 12, 0, 0));
   device->drawString("warm up the cache...", UPoint(2, 20));
-  for (auto _ : state) benchmark::DoNotOptimize(device->drawString("Twenty characters ok", UPoint(2, 20)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(device->drawString("Twenty characters ok", UPoint(2, 20)));
   device->dropReference();
   bitmap->dropReference();
 }
 BENCHMARK(BM_DrawString20);
-}  // namespace
+} // namespace

@@ -8,40 +8,40 @@
 
 class QxmParam {
 public:
-    enum Log { Linear = 0, Logarithmic = 1, LogKilo = 2, Decibel = 3, Switch = 4 };
+  enum Log { Linear = 0, Logarithmic = 1, LogKilo = 2, Decibel = 3, Switch = 4 };
 
-    QxmParam(const char* name, const char* label, double min, double max, double value, Log mode,
-             int32_t precision, const char** valueTexts);
+  QxmParam(const char* name, const char* label, double min, double max, double value, Log mode,
+           int32_t precision, const char** valueTexts);
 
-    void setValue(float normalised);
-    float getValue() const;
-    double valueToParam(float normalised) const;
-    float paramToValue(double v) const;
-    double getParam() const;
-    int32_t getParamInt() const;
-    bool getParamBool() const;
-    bool isMin() const { return value <= minValue; }
-    bool isMax() const { return value >= maxValue; }
+  void setValue(float normalised);
+  float getValue() const;
+  double valueToParam(float normalised) const;
+  float paramToValue(double v) const;
+  double getParam() const;
+  int32_t getParamInt() const;
+  bool getParamBool() const;
+  bool isMin() const { return value <= minValue; }
+  bool isMax() const { return value >= maxValue; }
 
-    // Each writes at most 8 characters and a terminating zero (a 9-byte buffer).
-    void getName(char* text) const;
-    void getLabel(char* text) const;
-    void getDisplay(char* text) const;
+  // Each writes at most 8 characters and a terminating zero (a 9-byte buffer).
+  void getName(char* text) const;
+  void getLabel(char* text) const;
+  void getDisplay(char* text) const;
 
-    void setEnable(bool state) { enabled = state; }
-    bool isEnabled() const { return enabled; }
-    double getValueInUnits() const { return value; }
+  void setEnable(bool state) { enabled = state; }
+  bool isEnabled() const { return enabled; }
+  double getValueInUnits() const { return value; }
 
 private:
-    const char* name;
-    const char* label;
-    double minValue;
-    double maxValue;
-    double value;
-    Log mode;
-    const char* minText;
-    const char* maxText;
-    const char** valueTexts;
-    int32_t precision;
-    bool enabled;
+  const char* name;
+  const char* label;
+  double minValue;
+  double maxValue;
+  double value;
+  Log mode;
+  const char* minText;
+  const char* maxText;
+  const char** valueTexts;
+  int32_t precision;
+  bool enabled;
 };

@@ -11,197 +11,164 @@ namespace {
 constexpr int32 kNumPrograms = 1;
 const char* kModeTexts[] = {"A", "B"};
 const double kInnerOffset = std::pow(10.0, -0.005); // engine B's inner clip, 0.1 dB lower
-const double kUnityClip = std::pow(10.0, -0.0005); // a 0 dB clip sits at -0.01 dB
+const double kUnityClip = std::pow(10.0, -0.0005);  // a 0 dB clip sits at -0.01 dB
 } // namespace
 
-AudioEffect* createEffectInstance(HostCallback callback)
-{
-    return new plugin(callback);
+AudioEffect* createEffectInstance(HostCallback callback) { return new plugin(callback); }
+
+plugin::plugin(HostCallback callback) : AudioEffectX(callback, kNumPrograms, kNumParams) {
+  params[kGain] = new QxmParam("Gain", "dB", 0.0, 20.0, 0.0, QxmParam::Decibel, 2, nullptr);
+  params[kClip] = new QxmParam("Clip", "dB", -20.0, 0.0, -0.3, QxmParam::Decibel, 2, nullptr);
+  params[kMode] = new QxmParam("Mode", "", 0.0, 1.0, 0.0, QxmParam::Linear, 0, kModeTexts);
+  canProcessReplacing();
+  canDoubleReplacing();
+  canMono();
+  setNumInputs(2);
+  setNumOutputs(2);
+  setInitialDelay(PolyClipper::kLatency);
+  setUniqueID(QXM_FOURCC('Z', 'N', 'D', '1'));
+  for (int32 i = 0; i < kNumParams; ++i) setParameter(i, params[i]->getValue());
 }
 
-plugin::plugin(HostCallback callback) : AudioEffectX(callback, kNumPrograms, kNumParams)
-{
-    params[kGain] = new QxmParam("Gain", "dB", 0.0, 20.0, 0.0, QxmParam::Decibel, 2, nullptr);
-    params[kClip] = new QxmParam("Clip", "dB", -20.0, 0.0, -0.3, QxmParam::Decibel, 2, nullptr);
-    params[kMode] = new QxmParam("Mode", "", 0.0, 1.0, 0.0, QxmParam::Linear, 0, kModeTexts);
-    canProcessReplacing();
-    canDoubleReplacing();
-    canMono();
-    setNumInputs(2);
-    setNumOutputs(2);
-    setInitialDelay(PolyClipper::kLatency);
-    setUniqueID(QXM_FOURCC('Z', 'N', 'D', '1'));
-    for (int32 i = 0; i < kNumParams; ++i)
-        setParameter(i, params[i]->getValue());
+plugin::~plugin() {
+  for (QxmParam* p : params) delete p;
 }
 
-plugin::~plugin()
-{
-    for (QxmParam* p : params)
-        delete p;
+void plugin::setClipThreshold(double t) {
+  clipThreshold = t;
+  polyMid.setThreshold(t);
+  polySide.setThreshold(t);
+  overMid.setThresholds(kInnerOffset * t, t);
+  overSide.setThresholds(kInnerOffset * t, t);
 }
 
-void plugin::setClipThreshold(double t)
-{
-    clipThreshold = t;
-    polyMid.setThreshold(t);
-    polySide.setThreshold(t);
-    overMid.setThresholds(kInnerOffset * t, t);
-    overSide.setThresholds(kInnerOffset * t, t);
-}
-
-void plugin::setParameter(int32 index, float value)
-{
-    if (index < 0 || index >= kNumParams || !clipvalues::sanitiseNormalised(value))
-        return;
-    params[index]->setValue(value);
-    bool delayChanged = false;
-    {
-        PluginLockGuard guard(lock);
-        switch (index) {
-        case kGain: {
-            const double g = params[kGain]->getParam();
-            polyMid.setGain(g);
-            polySide.setGain(g);
-            overMid.setGain(g);
-            overSide.setGain(g);
-            break;
+void plugin::setParameter(int32 index, float value) {
+  if (index < 0 || index >= kNumParams || !clipvalues::sanitiseNormalised(value)) return;
+  params[index]->setValue(value);
+  bool delayChanged = false;
+  {
+    PluginLockGuard guard(lock);
+    switch (index) {
+      case kGain: {
+        const double g = params[kGain]->getParam();
+        polyMid.setGain(g);
+        polySide.setGain(g);
+        overMid.setGain(g);
+        overSide.setGain(g);
+        break;
+      }
+      case kClip: {
+        double t = params[kClip]->getParam();
+        if (t == 1.0) t = kUnityClip;
+        setClipThreshold(t);
+        break;
+      }
+      case kMode: {
+        const int m = params[kMode]->getParamInt();
+        if (m != mode) {
+          mode = m;
+          setInitialDelay(mode == 1 ? OversampledClipper::kLatency : PolyClipper::kLatency);
+          delayChanged = true;
         }
-        case kClip: {
-            double t = params[kClip]->getParam();
-            if (t == 1.0)
-                t = kUnityClip;
-            setClipThreshold(t);
-            break;
-        }
-        case kMode: {
-            const int m = params[kMode]->getParamInt();
-            if (m != mode) {
-                mode = m;
-                setInitialDelay(mode == 1 ? OversampledClipper::kLatency : PolyClipper::kLatency);
-                delayChanged = true;
-            }
-            break;
-        }
-        }
+        break;
+      }
     }
-    if (delayChanged)
-        ioChanged();
+  }
+  if (delayChanged) ioChanged();
 }
 
-float plugin::getParameter(int32 index)
-{
-    return paramforwarding::value(params, index);
+float plugin::getParameter(int32 index) { return paramforwarding::value(params, index); }
+
+void plugin::getParameterName(int32 index, char* text) {
+  paramforwarding::name(params, index, text, paramforwarding::OutOfRange::ClearText);
 }
 
-void plugin::getParameterName(int32 index, char* text)
-{
-    paramforwarding::name(params, index, text, paramforwarding::OutOfRange::ClearText);
+void plugin::getParameterLabel(int32 index, char* text) {
+  paramforwarding::label(params, index, text, paramforwarding::OutOfRange::ClearText);
 }
 
-void plugin::getParameterLabel(int32 index, char* text)
-{
-    paramforwarding::label(params, index, text, paramforwarding::OutOfRange::ClearText);
+void plugin::getParameterDisplay(int32 index, char* text) {
+  paramforwarding::display(params, index, text, paramforwarding::OutOfRange::ClearText);
 }
 
-void plugin::getParameterDisplay(int32 index, char* text)
-{
-    paramforwarding::display(params, index, text, paramforwarding::OutOfRange::ClearText);
+void plugin::setSampleRate(float rate) {
+  hostSampleRate = rate;
+  AudioEffectX::setSampleRate(rate);
 }
 
-void plugin::setSampleRate(float rate)
-{
-    hostSampleRate = rate;
-    AudioEffectX::setSampleRate(rate);
+void plugin::resume() {
+  polyMid.reset();
+  polySide.reset();
+  overMid.reset();
+  overSide.reset();
+  AudioEffectX::resume();
 }
 
-void plugin::resume()
-{
-    polyMid.reset();
-    polySide.reset();
-    overMid.reset();
-    overSide.reset();
-    AudioEffectX::resume();
-}
-
-void plugin::stereoStep(double left, double right, double& outLeft, double& outRight)
-{
-    const double t = clipThreshold;
-    const double mid = (left + right) / 2.0;
-    const double side = (left - right) / 2.0;
-    double midOut;
-    double sideOut;
-    if (std::fabs(left) < t && std::fabs(right) < t) {
-        if (mode == 1) {
-            OversampledClipper::processPair(overMid, mid, overSide, side, midOut, sideOut);
-        } else {
-            midOut = polyMid.processSample(mid);
-            sideOut = polySide.processSample(side);
-        }
+void plugin::stereoStep(double left, double right, double& outLeft, double& outRight) {
+  const double t = clipThreshold;
+  const double mid = (left + right) / 2.0;
+  const double side = (left - right) / 2.0;
+  double midOut;
+  double sideOut;
+  if (std::fabs(left) < t && std::fabs(right) < t) {
+    if (mode == 1) {
+      OversampledClipper::processPair(overMid, mid, overSide, side, midOut, sideOut);
     } else {
-        // Pre-clip: the mid and side clippers are limited to the mid and side of the
-        // hard-clipped pair for this sample.
-        const double lc = std::fabs(left) >= t ? std::copysign(t, left) : left;
-        const double rc = std::fabs(right) >= t ? std::copysign(t, right) : right;
-        const double tm = std::fabs((lc + rc) / 2.0);
-        const double ts = std::fabs((lc - rc) / 2.0);
-        if (mode == 1) {
-            overMid.setThresholds(kInnerOffset * tm, tm);
-            overSide.setThresholds(kInnerOffset * ts, ts);
-            OversampledClipper::processPair(overMid, mid, overSide, side, midOut, sideOut);
-            overMid.setThresholds(kInnerOffset * t, t);
-            overSide.setThresholds(kInnerOffset * t, t);
-        } else {
-            polyMid.setThreshold(tm);
-            polySide.setThreshold(ts);
-            midOut = polyMid.processSample(mid);
-            sideOut = polySide.processSample(side);
-            polyMid.setThreshold(t);
-            polySide.setThreshold(t);
-        }
+      midOut = polyMid.processSample(mid);
+      sideOut = polySide.processSample(side);
     }
-    outLeft = midOut + sideOut;
-    outRight = midOut - sideOut;
-    if (std::fabs(outLeft) > t)
-        outLeft = std::copysign(t, outLeft);
-    if (std::fabs(outRight) > t)
-        outRight = std::copysign(t, outRight);
+  } else {
+    // Pre-clip: the mid and side clippers are limited to the mid and side of the
+    // hard-clipped pair for this sample.
+    const double lc = std::fabs(left) >= t ? std::copysign(t, left) : left;
+    const double rc = std::fabs(right) >= t ? std::copysign(t, right) : right;
+    const double tm = std::fabs((lc + rc) / 2.0);
+    const double ts = std::fabs((lc - rc) / 2.0);
+    if (mode == 1) {
+      overMid.setThresholds(kInnerOffset * tm, tm);
+      overSide.setThresholds(kInnerOffset * ts, ts);
+      OversampledClipper::processPair(overMid, mid, overSide, side, midOut, sideOut);
+      overMid.setThresholds(kInnerOffset * t, t);
+      overSide.setThresholds(kInnerOffset * t, t);
+    } else {
+      polyMid.setThreshold(tm);
+      polySide.setThreshold(ts);
+      midOut = polyMid.processSample(mid);
+      sideOut = polySide.processSample(side);
+      polyMid.setThreshold(t);
+      polySide.setThreshold(t);
+    }
+  }
+  outLeft = midOut + sideOut;
+  outRight = midOut - sideOut;
+  if (std::fabs(outLeft) > t) outLeft = std::copysign(t, outLeft);
+  if (std::fabs(outRight) > t) outRight = std::copysign(t, outRight);
 }
 
 // Single-precision results in both forms.
 template <typename Sample>
-void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames)
-{
-    PluginLockGuard guard(lock);
-    for (int32 i = 0; i < sampleFrames; ++i) {
-        double l, r;
-        stereoStep(static_cast<double>(inputs[0][i]), static_cast<double>(inputs[1][i]), l, r);
-        outputs[0][i] = singlePrecision<Sample>(l);
-        outputs[1][i] = singlePrecision<Sample>(r);
-    }
+void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
+  PluginLockGuard guard(lock);
+  for (int32 i = 0; i < sampleFrames; ++i) {
+    double l, r;
+    stereoStep(static_cast<double>(inputs[0][i]), static_cast<double>(inputs[1][i]), l, r);
+    outputs[0][i] = singlePrecision<Sample>(l);
+    outputs[1][i] = singlePrecision<Sample>(r);
+  }
 }
 
-void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames)
-{
-    processBlock(inputs, outputs, sampleFrames);
+void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
+  processBlock(inputs, outputs, sampleFrames);
 }
 
-void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames)
-{
-    processBlock(inputs, outputs, sampleFrames);
+void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) {
+  processBlock(inputs, outputs, sampleFrames);
 }
 
-bool plugin::getEffectName(char* name)
-{
-    return plugintext::copyLimited(name, "Zindle", 32);
+bool plugin::getEffectName(char* name) { return plugintext::copyLimited(name, "Zindle", 32); }
+
+bool plugin::getProductString(char* text) {
+  return plugintext::copyLimited(text, "Zindle the Clipper", 64);
 }
 
-bool plugin::getProductString(char* text)
-{
-    return plugintext::copyLimited(text, "Zindle the Clipper", 64);
-}
-
-bool plugin::getVendorString(char* text)
-{
-    return plugintext::copyLimited(text, "quorv", 64);
-}
+bool plugin::getVendorString(char* text) { return plugintext::copyLimited(text, "quorv", 64); }

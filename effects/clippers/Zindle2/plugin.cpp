@@ -16,128 +16,102 @@ const double kGainOffset = std::pow(10.0, -0.005); // the gain applied is 0.1 dB
 const double kClipOffset = std::pow(10.0, -0.0025); // the clip sits 0.05 dB under the one shown
 } // namespace
 
-AudioEffect* createEffectInstance(HostCallback callback)
-{
-    return new plugin(callback);
+AudioEffect* createEffectInstance(HostCallback callback) { return new plugin(callback); }
+
+plugin::plugin(HostCallback callback) : AudioEffectX(callback, kNumPrograms, kNumParams) {
+  params[kGain] = new QxmParam("Gain", "dB", 0.0, 20.0, 0.0, QxmParam::Decibel, 2, nullptr);
+  params[kClip] = new QxmParam("Clip", "dB", -20.0, 0.0, -0.3, QxmParam::Decibel, 2, nullptr);
+  params[kOversample] =
+      new QxmParam("Oversample", "", 0.0, 1.0, 0.0, QxmParam::Linear, 0, kOversampleTexts);
+  params[kShape] = new QxmParam("GR.Shape", "", 0.0, 2.0, 0.0, QxmParam::Linear, 0, kShapeTexts);
+  params[kStereoMode] =
+      new QxmParam("St.Mode", "", 0.0, 5.0, 5.0, QxmParam::Linear, 0, kStereoTexts);
+  canProcessReplacing();
+  canDoubleReplacing();
+  canMono();
+  setNumInputs(2);
+  setNumOutputs(2);
+  setUniqueID(QXM_FOURCC('Z', 'N', 'D', '2'));
+  setInitialDelay(ClipChannel::kLatency);
+  for (int32 i = 0; i < kNumParams; ++i) setParameter(i, params[i]->getValue());
 }
 
-plugin::plugin(HostCallback callback) : AudioEffectX(callback, kNumPrograms, kNumParams)
-{
-    params[kGain] = new QxmParam("Gain", "dB", 0.0, 20.0, 0.0, QxmParam::Decibel, 2, nullptr);
-    params[kClip] = new QxmParam("Clip", "dB", -20.0, 0.0, -0.3, QxmParam::Decibel, 2, nullptr);
-    params[kOversample] = new QxmParam("Oversample", "", 0.0, 1.0, 0.0, QxmParam::Linear, 0, kOversampleTexts);
-    params[kShape] = new QxmParam("GR.Shape", "", 0.0, 2.0, 0.0, QxmParam::Linear, 0, kShapeTexts);
-    params[kStereoMode] = new QxmParam("St.Mode", "", 0.0, 5.0, 5.0, QxmParam::Linear, 0, kStereoTexts);
-    canProcessReplacing();
-    canDoubleReplacing();
-    canMono();
-    setNumInputs(2);
-    setNumOutputs(2);
-    setUniqueID(QXM_FOURCC('Z', 'N', 'D', '2'));
-    setInitialDelay(ClipChannel::kLatency);
-    for (int32 i = 0; i < kNumParams; ++i)
-        setParameter(i, params[i]->getValue());
+plugin::~plugin() {
+  for (QxmParam* p : params) delete p;
 }
 
-plugin::~plugin()
-{
-    for (QxmParam* p : params)
-        delete p;
-}
-
-void plugin::setParameter(int32 index, float value)
-{
-    if (index < 0 || index >= kNumParams || !clipvalues::sanitiseNormalised(value))
-        return;
-    params[index]->setValue(value);
-    bool delayChanged = false;
-    {
-        PluginLockGuard guard(lock);
-        switch (index) {
-        case kGain: pair.setGain(params[kGain]->getParam() * kGainOffset); break;
-        case kClip: pair.setThreshold(params[kClip]->getParam() * kClipOffset); break;
-        case kOversample: {
-            const bool on = params[kOversample]->getParamInt() != 0;
-            pair.setOversampling(on);
-            const int32 delay = on ? ClipChannel::kLatencyOversampled : ClipChannel::kLatency;
-            delayChanged = delay != record.initialDelay;
-            setInitialDelay(delay);
-            break;
-        }
-        case kShape: pair.setShape(params[kShape]->getParamInt()); break;
-        case kStereoMode: pair.setMode(params[kStereoMode]->getParamInt()); break;
-        }
+void plugin::setParameter(int32 index, float value) {
+  if (index < 0 || index >= kNumParams || !clipvalues::sanitiseNormalised(value)) return;
+  params[index]->setValue(value);
+  bool delayChanged = false;
+  {
+    PluginLockGuard guard(lock);
+    switch (index) {
+      case kGain: pair.setGain(params[kGain]->getParam() * kGainOffset); break;
+      case kClip: pair.setThreshold(params[kClip]->getParam() * kClipOffset); break;
+      case kOversample: {
+        const bool on = params[kOversample]->getParamInt() != 0;
+        pair.setOversampling(on);
+        const int32 delay = on ? ClipChannel::kLatencyOversampled : ClipChannel::kLatency;
+        delayChanged = delay != record.initialDelay;
+        setInitialDelay(delay);
+        break;
+      }
+      case kShape: pair.setShape(params[kShape]->getParamInt()); break;
+      case kStereoMode: pair.setMode(params[kStereoMode]->getParamInt()); break;
     }
-    if (delayChanged)
-        ioChanged();
+  }
+  if (delayChanged) ioChanged();
 }
 
-float plugin::getParameter(int32 index)
-{
-    return paramforwarding::value(params, index);
+float plugin::getParameter(int32 index) { return paramforwarding::value(params, index); }
+
+void plugin::getParameterName(int32 index, char* text) {
+  paramforwarding::name(params, index, text, paramforwarding::OutOfRange::ClearText);
 }
 
-void plugin::getParameterName(int32 index, char* text)
-{
-    paramforwarding::name(params, index, text, paramforwarding::OutOfRange::ClearText);
+void plugin::getParameterLabel(int32 index, char* text) {
+  paramforwarding::label(params, index, text, paramforwarding::OutOfRange::ClearText);
 }
 
-void plugin::getParameterLabel(int32 index, char* text)
-{
-    paramforwarding::label(params, index, text, paramforwarding::OutOfRange::ClearText);
+void plugin::getParameterDisplay(int32 index, char* text) {
+  paramforwarding::display(params, index, text, paramforwarding::OutOfRange::ClearText);
 }
 
-void plugin::getParameterDisplay(int32 index, char* text)
-{
-    paramforwarding::display(params, index, text, paramforwarding::OutOfRange::ClearText);
+void plugin::setSampleRate(float rate) {
+  hostSampleRate = rate;
+  AudioEffectX::setSampleRate(rate);
 }
 
-void plugin::setSampleRate(float rate)
-{
-    hostSampleRate = rate;
-    AudioEffectX::setSampleRate(rate);
-}
-
-void plugin::resume()
-{
-    pair.reset();
-    AudioEffectX::resume();
+void plugin::resume() {
+  pair.reset();
+  AudioEffectX::resume();
 }
 
 // Single-precision results in both forms.
 template <typename Sample>
-void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames)
-{
-    PluginLockGuard guard(lock);
-    for (int32 i = 0; i < sampleFrames; ++i) {
-        double l, r;
-        pair.process(static_cast<double>(inputs[0][i]), static_cast<double>(inputs[1][i]), l, r);
-        outputs[0][i] = singlePrecision<Sample>(l);
-        outputs[1][i] = singlePrecision<Sample>(r);
-    }
+void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
+  PluginLockGuard guard(lock);
+  for (int32 i = 0; i < sampleFrames; ++i) {
+    double l, r;
+    pair.process(static_cast<double>(inputs[0][i]), static_cast<double>(inputs[1][i]), l, r);
+    outputs[0][i] = singlePrecision<Sample>(l);
+    outputs[1][i] = singlePrecision<Sample>(r);
+  }
 }
 
-void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames)
-{
-    processBlock(inputs, outputs, sampleFrames);
+void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
+  processBlock(inputs, outputs, sampleFrames);
 }
 
-void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames)
-{
-    processBlock(inputs, outputs, sampleFrames);
+void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) {
+  processBlock(inputs, outputs, sampleFrames);
 }
 
-bool plugin::getEffectName(char* name)
-{
-    return plugintext::copyLimited(name, "Zindle2", 32);
+bool plugin::getEffectName(char* name) { return plugintext::copyLimited(name, "Zindle2", 32); }
+
+bool plugin::getProductString(char* text) {
+  return plugintext::copyLimited(text, "Zindle2 the Clipper", 64);
 }
 
-bool plugin::getProductString(char* text)
-{
-    return plugintext::copyLimited(text, "Zindle2 the Clipper", 64);
-}
-
-bool plugin::getVendorString(char* text)
-{
-    return plugintext::copyLimited(text, "quorv", 64);
-}
+bool plugin::getVendorString(char* text) { return plugintext::copyLimited(text, "quorv", 64); }

@@ -12,33 +12,33 @@
 // but not used.
 class plugin : public AudioEffectX {
 public:
-    explicit plugin(HostCallback callback);
-    ~plugin() override;
+  explicit plugin(HostCallback callback);
+  ~plugin() override;
 
-    void setParameter(int32 index, float value) override;
-    float getParameter(int32 index) override;
-    void getParameterName(int32 index, char* text) override;
-    void getParameterLabel(int32 index, char* text) override;
-    void getParameterDisplay(int32 index, char* text) override;
-    void setSampleRate(float rate) override;
-    void resume() override;
-    void processReplacing(float** inputs, float** outputs, int32 sampleFrames) override;
-    void processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) override;
+  void setParameter(int32 index, float value) override;
+  float getParameter(int32 index) override;
+  void getParameterName(int32 index, char* text) override;
+  void getParameterLabel(int32 index, char* text) override;
+  void getParameterDisplay(int32 index, char* text) override;
+  void setSampleRate(float rate) override;
+  void resume() override;
+  void processReplacing(float** inputs, float** outputs, int32 sampleFrames) override;
+  void processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) override;
 
-    bool getEffectName(char* name) override;
-    bool getProductString(char* text) override;
-    bool getVendorString(char* text) override;
-    int32 getVendorVersion() override { return 100; }
+  bool getEffectName(char* name) override;
+  bool getProductString(char* text) override;
+  bool getVendorString(char* text) override;
+  int32 getVendorVersion() override { return 100; }
 
-    enum { kGain, kClip, kOversample, kShape, kStereoMode, kNumParams };
+  enum { kGain, kClip, kOversample, kShape, kStereoMode, kNumParams };
 
 private:
-    template <typename Sample>
-    void processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames);
+  template <typename Sample>
+  void processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames);
 
-    ClipStereoPair pair;
-    QxmParam* params[kNumParams] = {};
-    PluginLock lock;
-    double hostSampleRate = 44100.0;
-    char programName[32] = "Default"; // kept, though program-name requests get the base's answer
+  ClipStereoPair pair;
+  QxmParam* params[kNumParams] = {};
+  PluginLock lock;
+  double hostSampleRate = 44100.0;
+  char programName[32] = "Default"; // kept, though program-name requests get the base's answer
 };

@@ -20,154 +20,124 @@ const double kKneeRatios[3] = {std::pow(10.0, -0.3), std::pow(10.0, -0.15), std:
 const double kClipLevels[3] = {10.0, std::pow(10.0, 0.01), std::pow(10.0, -0.0075)};
 const double kFullScaleClip = std::pow(10.0, -0.0075);
 
-int clampIndex(int i, int last)
-{
-    return i < 0 ? 0 : (i > last ? last : i);
-}
+int clampIndex(int i, int last) { return i < 0 ? 0 : (i > last ? last : i); }
 } // namespace
 
-AudioEffect* createEffectInstance(HostCallback callback)
-{
-    return new plugin(callback);
+AudioEffect* createEffectInstance(HostCallback callback) { return new plugin(callback); }
+
+plugin::plugin(HostCallback callback) : AudioEffectX(callback, kNumPrograms, kNumParams) {
+  canProcessReplacing();
+  canDoubleReplacing();
+  canMono();
+  setNumInputs(2);
+  setNumOutputs(2);
+  setUniqueID(QXM_FOURCC('A', 'C', 'L', '0'));
+  params[kGain] = new QxmParam("Gain", "dB", 0.0, 12.0, 0.0, QxmParam::Decibel, 2, nullptr);
+  params[kThreshold] =
+      new QxmParam("Thresh.", "dB", -12.3, -0.3, -0.3, QxmParam::Decibel, 2, nullptr);
+  params[kShape] = new QxmParam("Shape", "", 0.0, 2.0, 0.0, QxmParam::Linear, 0, kShapeTexts);
+  params[kHardclip] =
+      new QxmParam("Hardclip", "", 0.0, 2.0, 2.0, QxmParam::Linear, 0, kHardclipTexts);
+  params[kOversamplingMode] =
+      new QxmParam("Ovr.mode", "", 0.0, 1.0, 1.0, QxmParam::Linear, 0, kModeTexts);
+  setInitialDelay(OversamplingClipChannel::latencyOf(engine.channels[0].getMode()));
+  for (int32 i = 0; i < kNumParams; ++i) setParameter(i, params[i]->getValue());
 }
 
-plugin::plugin(HostCallback callback) : AudioEffectX(callback, kNumPrograms, kNumParams)
-{
-    canProcessReplacing();
-    canDoubleReplacing();
-    canMono();
-    setNumInputs(2);
-    setNumOutputs(2);
-    setUniqueID(QXM_FOURCC('A', 'C', 'L', '0'));
-    params[kGain] = new QxmParam("Gain", "dB", 0.0, 12.0, 0.0, QxmParam::Decibel, 2, nullptr);
-    params[kThreshold] = new QxmParam("Thresh.", "dB", -12.3, -0.3, -0.3, QxmParam::Decibel, 2, nullptr);
-    params[kShape] = new QxmParam("Shape", "", 0.0, 2.0, 0.0, QxmParam::Linear, 0, kShapeTexts);
-    params[kHardclip] = new QxmParam("Hardclip", "", 0.0, 2.0, 2.0, QxmParam::Linear, 0, kHardclipTexts);
-    params[kOversamplingMode] = new QxmParam("Ovr.mode", "", 0.0, 1.0, 1.0, QxmParam::Linear, 0, kModeTexts);
-    setInitialDelay(OversamplingClipChannel::latencyOf(engine.channels[0].getMode()));
-    for (int32 i = 0; i < kNumParams; ++i)
-        setParameter(i, params[i]->getValue());
+plugin::~plugin() {
+  for (QxmParam* p : params) delete p;
 }
 
-plugin::~plugin()
-{
-    for (QxmParam* p : params)
-        delete p;
+void plugin::updateLevels() {
+  const double thr = params[kThreshold]->getParam();
+  for (OversamplingClipChannel& c : engine.channels) c.setCeiling(thr);
+  const int h = clampIndex(params[kHardclip]->getParamInt(), 2);
+  if (h == 1)
+    engine.clipLevel = std::fmin(thr * kClipLevels[1], kFullScaleClip);
+  else
+    engine.clipLevel = kClipLevels[h];
 }
 
-void plugin::updateLevels()
-{
-    const double thr = params[kThreshold]->getParam();
-    for (OversamplingClipChannel& c : engine.channels)
-        c.setCeiling(thr);
-    const int h = clampIndex(params[kHardclip]->getParamInt(), 2);
-    if (h == 1)
-        engine.clipLevel = std::fmin(thr * kClipLevels[1], kFullScaleClip);
-    else
-        engine.clipLevel = kClipLevels[h];
-}
-
-void plugin::setParameter(int32 index, float value)
-{
-    if (index < 0 || index >= kNumParams || !clipvalues::sanitiseNormalised(value))
-        return;
-    params[index]->setValue(value);
-    bool delayChanged = false;
-    {
-        PluginLockGuard guard(lock);
-        switch (index) {
-        case kGain:
-            for (OversamplingClipChannel& c : engine.channels)
-                c.setGain(params[kGain]->getParam());
-            break;
-        case kThreshold:
-        case kHardclip: updateLevels(); break;
-        case kShape:
-            for (OversamplingClipChannel& c : engine.channels)
-                c.setRatio(kKneeRatios[clampIndex(params[kShape]->getParamInt(), 2)]);
-            break;
-        case kOversamplingMode: {
-            const int m = clampIndex(params[kOversamplingMode]->getParamInt(), 1);
-            for (OversamplingClipChannel& c : engine.channels)
-                c.setMode(m);
-            // Report the delay the mode really applies.
-            const int32 latency = OversamplingClipChannel::latencyOf(engine.channels[0].getMode());
-            if (latency != record.initialDelay) {
-                setInitialDelay(latency);
-                delayChanged = true;
-            }
-            break;
+void plugin::setParameter(int32 index, float value) {
+  if (index < 0 || index >= kNumParams || !clipvalues::sanitiseNormalised(value)) return;
+  params[index]->setValue(value);
+  bool delayChanged = false;
+  {
+    PluginLockGuard guard(lock);
+    switch (index) {
+      case kGain:
+        for (OversamplingClipChannel& c : engine.channels) c.setGain(params[kGain]->getParam());
+        break;
+      case kThreshold:
+      case kHardclip: updateLevels(); break;
+      case kShape:
+        for (OversamplingClipChannel& c : engine.channels)
+          c.setRatio(kKneeRatios[clampIndex(params[kShape]->getParamInt(), 2)]);
+        break;
+      case kOversamplingMode: {
+        const int m = clampIndex(params[kOversamplingMode]->getParamInt(), 1);
+        for (OversamplingClipChannel& c : engine.channels) c.setMode(m);
+        // Report the delay the mode really applies.
+        const int32 latency = OversamplingClipChannel::latencyOf(engine.channels[0].getMode());
+        if (latency != record.initialDelay) {
+          setInitialDelay(latency);
+          delayChanged = true;
         }
-        }
+        break;
+      }
     }
-    if (delayChanged)
-        ioChanged();
+  }
+  if (delayChanged) ioChanged();
 }
 
-float plugin::getParameter(int32 index)
-{
-    return paramforwarding::value(params, index);
+float plugin::getParameter(int32 index) { return paramforwarding::value(params, index); }
+
+void plugin::getParameterName(int32 index, char* text) {
+  paramforwarding::name(params, index, text, paramforwarding::OutOfRange::ClearText);
 }
 
-void plugin::getParameterName(int32 index, char* text)
-{
-    paramforwarding::name(params, index, text, paramforwarding::OutOfRange::ClearText);
+void plugin::getParameterLabel(int32 index, char* text) {
+  paramforwarding::label(params, index, text, paramforwarding::OutOfRange::ClearText);
 }
 
-void plugin::getParameterLabel(int32 index, char* text)
-{
-    paramforwarding::label(params, index, text, paramforwarding::OutOfRange::ClearText);
+void plugin::getParameterDisplay(int32 index, char* text) {
+  paramforwarding::display(params, index, text, paramforwarding::OutOfRange::ClearText);
 }
 
-void plugin::getParameterDisplay(int32 index, char* text)
-{
-    paramforwarding::display(params, index, text, paramforwarding::OutOfRange::ClearText);
+void plugin::setSampleRate(float rate) {
+  hostSampleRate = rate; // the base's field keeps its value: nothing here depends on the rate
 }
 
-void plugin::setSampleRate(float rate)
-{
-    hostSampleRate = rate; // the base's field keeps its value: nothing here depends on the rate
-}
-
-void plugin::resume()
-{
-    engine.channels[0].reset();
-    engine.channels[1].reset();
-    AudioEffectX::resume();
+void plugin::resume() {
+  engine.channels[0].reset();
+  engine.channels[1].reset();
+  AudioEffectX::resume();
 }
 
 // Single-precision results in both forms.
 template <typename Sample>
-void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames)
-{
-    PluginLockGuard guard(lock);
-    for (int32 i = 0; i < sampleFrames; ++i) {
-        outputs[0][i] = singlePrecision<Sample>(engine.clip(engine.channels[0].processSample(static_cast<double>(inputs[0][i]))));
-        outputs[1][i] = singlePrecision<Sample>(engine.clip(engine.channels[1].processSample(static_cast<double>(inputs[1][i]))));
-    }
+void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
+  PluginLockGuard guard(lock);
+  for (int32 i = 0; i < sampleFrames; ++i) {
+    outputs[0][i] = singlePrecision<Sample>(
+        engine.clip(engine.channels[0].processSample(static_cast<double>(inputs[0][i]))));
+    outputs[1][i] = singlePrecision<Sample>(
+        engine.clip(engine.channels[1].processSample(static_cast<double>(inputs[1][i]))));
+  }
 }
 
-void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames)
-{
-    processBlock(inputs, outputs, sampleFrames);
+void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
+  processBlock(inputs, outputs, sampleFrames);
 }
 
-void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames)
-{
-    processBlock(inputs, outputs, sampleFrames);
+void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) {
+  processBlock(inputs, outputs, sampleFrames);
 }
 
-bool plugin::getEffectName(char* name)
-{
-    return plugintext::copyLimited(name, "Zindle3", 32);
+bool plugin::getEffectName(char* name) { return plugintext::copyLimited(name, "Zindle3", 32); }
+
+bool plugin::getProductString(char* text) {
+  return plugintext::copyLimited(text, "Zindle3 the Clipper", 64);
 }
 
-bool plugin::getProductString(char* text)
-{
-    return plugintext::copyLimited(text, "Zindle3 the Clipper", 64);
-}
-
-bool plugin::getVendorString(char* text)
-{
-    return plugintext::copyLimited(text, "quorv", 64);
-}
+bool plugin::getVendorString(char* text) { return plugintext::copyLimited(text, "quorv", 64); }

@@ -13,35 +13,35 @@
 // instance's lock; resume does not. The sample rate is stored but not used.
 class plugin : public AudioEffectX {
 public:
-    explicit plugin(HostCallback callback);
-    ~plugin() override;
+  explicit plugin(HostCallback callback);
+  ~plugin() override;
 
-    void setParameter(int32 index, float value) override;
-    float getParameter(int32 index) override;
-    void getParameterName(int32 index, char* text) override;
-    void getParameterLabel(int32 index, char* text) override;
-    void getParameterDisplay(int32 index, char* text) override;
-    void setSampleRate(float rate) override;
-    void resume() override;
-    void processReplacing(float** inputs, float** outputs, int32 sampleFrames) override;
-    void processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) override;
+  void setParameter(int32 index, float value) override;
+  float getParameter(int32 index) override;
+  void getParameterName(int32 index, char* text) override;
+  void getParameterLabel(int32 index, char* text) override;
+  void getParameterDisplay(int32 index, char* text) override;
+  void setSampleRate(float rate) override;
+  void resume() override;
+  void processReplacing(float** inputs, float** outputs, int32 sampleFrames) override;
+  void processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) override;
 
-    bool getEffectName(char* name) override;
-    bool getProductString(char* text) override;
-    bool getVendorString(char* text) override;
-    int32 getVendorVersion() override { return 100; }
-    bool canParameterBeAutomated(int32 /*index*/) override { return true; }
-    bool setProcessPrecision(int32 /*precision*/) override { return true; }
+  bool getEffectName(char* name) override;
+  bool getProductString(char* text) override;
+  bool getVendorString(char* text) override;
+  int32 getVendorVersion() override { return 100; }
+  bool canParameterBeAutomated(int32 /*index*/) override { return true; }
+  bool setProcessPrecision(int32 /*precision*/) override { return true; }
 
-    enum { kGain, kThreshold, kShape, kHardclip, kOversamplingMode, kNumParams };
+  enum { kGain, kThreshold, kShape, kHardclip, kOversamplingMode, kNumParams };
 
 private:
-    void updateLevels();
-    template <typename Sample>
-    void processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames);
+  void updateLevels();
+  template <typename Sample>
+  void processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames);
 
-    OversamplingClipEngine engine;
-    QxmParam* params[kNumParams] = {};
-    PluginLock lock;
-    double hostSampleRate = 44100.0;
+  OversamplingClipEngine engine;
+  QxmParam* params[kNumParams] = {};
+  PluginLock lock;
+  double hostSampleRate = 44100.0;
 };

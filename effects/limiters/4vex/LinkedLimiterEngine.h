@@ -11,83 +11,78 @@
 // on mid/side, output gain smoothers, and the makeup choice (off: the input gain is
 // taken out again; on in mid/side: 3 dB down). Processing never allocates.
 // Not thread-safe: the plug-in serialises.
-class LinkedLimiterEngine
-{
+class LinkedLimiterEngine {
 public:
-    static constexpr double kThreshold = 0.9660508789898133; // 10^-0.015, -0.3 dB
-    static constexpr double kMidSideMakeup = 0.7079457843841379; // 10^-0.15
+  static constexpr double kThreshold = 0.9660508789898133;     // 10^-0.015, -0.3 dB
+  static constexpr double kMidSideMakeup = 0.7079457843841379; // 10^-0.15
 
-    LinkedLimiterEngine();
+  LinkedLimiterEngine();
 
-    // Both channels reset, link smoothers at 1; the output smoothers keep their state.
-    void reset();
-    // Between blocks: flushes tiny states; resets the engine if a state went bad.
-    void settle();
+  // Both channels reset, link smoothers at 1; the output smoothers keep their state.
+  void reset();
+  // Between blocks: flushes tiny states; resets the engine if a state went bad.
+  void settle();
 
-    inline void processSample(double inL, double inR, double& outL, double& outR)
-    {
-        if (rampLeft > 0)
-            stepGain();
-        const double a = signalguard::clean(gain * inL);
-        const double b = signalguard::clean(gain * inR);
-        double left, right;
-        if (!msMode) {
-            double gL = 1.0, gR = 1.0;
-            const double sL = channel[0].processSample(a, gL);
-            const double sR = channel[1].processSample(b, gR);
-            const double kL = linkLeft.processSample(gL);
-            const double kR = linkRight.processSample(gR);
-            left = outLeft.processSample(gL < kR ? gL : kR) * sL;
-            right = outRight.processSample(gR < kL ? gR : kL) * sR;
-            if (!makeup) {
-                left *= inverseGain;
-                right *= inverseGain;
-            }
-        } else {
-            double gM = 1.0, gS = 1.0;
-            const double sM = channel[0].processSample((a + b) * 0.5, gM);
-            const double sS = channel[1].processSample((a - b) * 0.5, gS);
-            const double mm = outLeft.processSample(gM) * sM;
-            const double ss = outRight.processSample(gS) * sS;
-            left = mm + ss;
-            right = mm - ss;
-            const double factor = makeup ? kMidSideMakeup : inverseGain;
-            left *= factor;
-            right *= factor;
-        }
-        outL = left;
-        outR = right;
+  inline void processSample(double inL, double inR, double& outL, double& outR) {
+    if (rampLeft > 0) stepGain();
+    const double a = signalguard::clean(gain * inL);
+    const double b = signalguard::clean(gain * inR);
+    double left, right;
+    if (!msMode) {
+      double gL = 1.0, gR = 1.0;
+      const double sL = channel[0].processSample(a, gL);
+      const double sR = channel[1].processSample(b, gR);
+      const double kL = linkLeft.processSample(gL);
+      const double kR = linkRight.processSample(gR);
+      left = outLeft.processSample(gL < kR ? gL : kR) * sL;
+      right = outRight.processSample(gR < kL ? gR : kL) * sR;
+      if (!makeup) {
+        left *= inverseGain;
+        right *= inverseGain;
+      }
+    } else {
+      double gM = 1.0, gS = 1.0;
+      const double sM = channel[0].processSample((a + b) * 0.5, gM);
+      const double sS = channel[1].processSample((a - b) * 0.5, gS);
+      const double mm = outLeft.processSample(gM) * sM;
+      const double ss = outRight.processSample(gS) * sS;
+      left = mm + ss;
+      right = mm - ss;
+      const double factor = makeup ? kMidSideMakeup : inverseGain;
+      left *= factor;
+      right *= factor;
     }
+    outL = left;
+    outR = right;
+  }
 
-    // A new input gain, reached in rampLength samples on a geometric path (at once when
-    // reset): a step would hit the detectors like a sudden onset. Without makeup the
-    // output takes the input gain out again, also from the audio still delayed at an
-    // earlier gain: that audio is rescaled at every step, so it leaves as the settings it
-    // came in with let it. (With makeup nothing after the input depends on the gain.)
-    void setGain(double g)
-    {
-        target = g;
-        rampLeft = g == gain ? 0u : rampLength;
-        if (rampLeft > 0)
-            rampFactor = std::pow(target / gain, 1.0 / static_cast<double>(rampLength));
-    }
-    void setRampLength(unsigned samples) { rampLength = samples > 0 ? samples : 1u; }
+  // A new input gain, reached in rampLength samples on a geometric path (at once when
+  // reset): a step would hit the detectors like a sudden onset. Without makeup the
+  // output takes the input gain out again, also from the audio still delayed at an
+  // earlier gain: that audio is rescaled at every step, so it leaves as the settings it
+  // came in with let it. (With makeup nothing after the input depends on the gain.)
+  void setGain(double g) {
+    target = g;
+    rampLeft = g == gain ? 0u : rampLength;
+    if (rampLeft > 0) rampFactor = std::pow(target / gain, 1.0 / static_cast<double>(rampLength));
+  }
+  void setRampLength(unsigned samples) { rampLength = samples > 0 ? samples : 1u; }
 
-    SplitLimiterChannel channel[2];
-    Filter2 linkLeft;
-    Filter2 linkRight;
-    Filter2 outLeft;
-    Filter2 outRight;
-    bool msMode = false;
-    bool makeup = false;
+  SplitLimiterChannel channel[2];
+  Filter2 linkLeft;
+  Filter2 linkRight;
+  Filter2 outLeft;
+  Filter2 outRight;
+  bool msMode = false;
+  bool makeup = false;
 
 private:
-    void stepGain();
+  void stepGain();
 
-    double gain = 1.0;
-    double inverseGain = 1.0;
-    double target = 1.0;
-    double rampFactor = 1.0;
-    unsigned rampLength = 221; // 5 ms at 44.1 kHz
-    unsigned rampLeft = 0;
+  double gain = 1.0;
+  double inverseGain = 1.0;
+  double target = 1.0;
+  double rampFactor = 1.0;
+  unsigned rampLength = 221; // 5 ms at 44.1 kHz
+  unsigned rampLeft = 0;
 };

@@ -7,70 +7,61 @@ namespace {
 constexpr double kQuarterPi = 0.7853981633974483; // the corner fs/4
 }
 
-SplitLimiterChannel::SplitLimiterChannel()
-{
-    limiterdesign::designLowPass1(lowSplit, kQuarterPi);
-    limiterdesign::designHighPass1(highSplit, kQuarterPi);
+SplitLimiterChannel::SplitLimiterChannel() {
+  limiterdesign::designLowPass1(lowSplit, kQuarterPi);
+  limiterdesign::designHighPass1(highSplit, kQuarterPi);
 }
 
-void SplitLimiterChannel::setThreshold(double t)
-{
-    threshold = t;
-    computer.setCeiling(hf ? t * kHfOffset : t);
+void SplitLimiterChannel::setThreshold(double t) {
+  threshold = t;
+  computer.setCeiling(hf ? t * kHfOffset : t);
 }
 
-void SplitLimiterChannel::setHf(bool on)
-{
-    if (on == hf)
-        return;
-    hf = on;
-    if (hf) {
-        // The low delay was not played (or holds an earlier period's audio): the split
-        // starts from silence, the delayed audio goes on as high band.
-        lowDelay.fill();
-        lowSplit.reset(false);
-        highSplit.reset(false);
-    }
-    setThreshold(threshold);
-}
-
-void SplitLimiterChannel::scaleAudio(double k)
-{
-    computer.scaleAudio(k);
-    lowDelay.scale(k);
-    lowSplit.x1 *= k;
-    lowSplit.y1 *= k;
-    highSplit.x1 *= k;
-    highSplit.y1 *= k;
-}
-
-void SplitLimiterChannel::setSampleRate(double fs)
-{
-    computer.setSampleRate(fs);
-    lowDelay.resizeClearing(computer.latency());
-    const double t = limiterdesign::firstOrderT(kCrossoverHz, fs);
-    limiterdesign::designLowPass1(lowSplit, t);
-    limiterdesign::designHighPass1(highSplit, t);
-}
-
-void SplitLimiterChannel::setReleaseMode(int mode, double fs)
-{
-    computer.setReleaseMode(mode, fs);
-    lowDelay.resizeClearing(computer.latency());
-}
-
-void SplitLimiterChannel::reset()
-{
-    computer.reset();
+void SplitLimiterChannel::setHf(bool on) {
+  if (on == hf) return;
+  hf = on;
+  if (hf) {
+    // The low delay was not played (or holds an earlier period's audio): the split
+    // starts from silence, the delayed audio goes on as high band.
     lowDelay.fill();
     lowSplit.reset(false);
     highSplit.reset(false);
+  }
+  setThreshold(threshold);
 }
 
-bool SplitLimiterChannel::settle()
-{
-    const bool c = computer.settle();
-    const bool l = signalguard::settle(lowSplit);
-    const bool h = signalguard::settle(highSplit);
-    return c && l && h;
+void SplitLimiterChannel::scaleAudio(double k) {
+  computer.scaleAudio(k);
+  lowDelay.scale(k);
+  lowSplit.x1 *= k;
+  lowSplit.y1 *= k;
+  highSplit.x1 *= k;
+  highSplit.y1 *= k;
+}
+
+void SplitLimiterChannel::setSampleRate(double fs) {
+  computer.setSampleRate(fs);
+  lowDelay.resizeClearing(computer.latency());
+  const double t = limiterdesign::firstOrderT(kCrossoverHz, fs);
+  limiterdesign::designLowPass1(lowSplit, t);
+  limiterdesign::designHighPass1(highSplit, t);
+}
+
+void SplitLimiterChannel::setReleaseMode(int mode, double fs) {
+  computer.setReleaseMode(mode, fs);
+  lowDelay.resizeClearing(computer.latency());
+}
+
+void SplitLimiterChannel::reset() {
+  computer.reset();
+  lowDelay.fill();
+  lowSplit.reset(false);
+  highSplit.reset(false);
+}
+
+bool SplitLimiterChannel::settle() {
+  const bool c = computer.settle();
+  const bool l = signalguard::settle(lowSplit);
+  const bool h = signalguard::settle(highSplit);
+  return c && l && h;
 }

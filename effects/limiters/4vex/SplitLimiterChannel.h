@@ -9,47 +9,44 @@
 // delay matched to the computer's latency and comes back as low / g, so that the engine's
 // multiplication by the gain scales mostly the high band). The ceiling is the threshold,
 // or 24 dB under it with hf. Processing never allocates. Not thread-safe.
-class SplitLimiterChannel
-{
+class SplitLimiterChannel {
 public:
-    static constexpr double kCrossoverHz = 11025.0;
-    static constexpr double kHfOffset = 0.06309573444801933; // 10^-1.2
+  static constexpr double kCrossoverHz = 11025.0;
+  static constexpr double kHfOffset = 0.06309573444801933; // 10^-1.2
 
-    SplitLimiterChannel();
+  SplitLimiterChannel();
 
-    void setThreshold(double t);
-    void setHf(bool on);
-    void setSampleRate(double fs);
-    void setReleaseMode(int mode, double fs);
-    void setKneeRatio(double ratio) { computer.setRatio(ratio); }
-    // The delayed audio and the splitter states times k (an input gain change that the
-    // output takes out again).
-    void scaleAudio(double k);
-    void reset();
-    bool settle();
+  void setThreshold(double t);
+  void setHf(bool on);
+  void setSampleRate(double fs);
+  void setReleaseMode(int mode, double fs);
+  void setKneeRatio(double ratio) { computer.setRatio(ratio); }
+  // The delayed audio and the splitter states times k (an input gain change that the
+  // output takes out again).
+  void scaleAudio(double k);
+  void reset();
+  bool settle();
 
-    unsigned latency() const { return computer.latency(); }
-    double ceiling() const { return computer.knee.getCeiling(); }
-    bool isHf() const { return hf; }
+  unsigned latency() const { return computer.latency(); }
+  double ceiling() const { return computer.knee.getCeiling(); }
+  bool isHf() const { return hf; }
 
-    inline double processSample(double x, double& gain)
-    {
-        if (!hf)
-            return computer.processSample(x, gain);
-        const double h = highSplit.processSample(x);
-        double g = 1.0;
-        const double dh = computer.processSample(h, g);
-        const double l = lowSplit.processSample(x);
-        const double dl = lowDelay.push(l);
-        gain = g;
-        return g != 0 ? dl / g + dh : 0.0;
-    }
+  inline double processSample(double x, double& gain) {
+    if (!hf) return computer.processSample(x, gain);
+    const double h = highSplit.processSample(x);
+    double g = 1.0;
+    const double dh = computer.processSample(h, g);
+    const double l = lowSplit.processSample(x);
+    const double dl = lowDelay.push(l);
+    gain = g;
+    return g != 0 ? dl / g + dh : 0.0;
+  }
 
 private:
-    GainComputer computer{GainComputer::Linked};
-    DelayRing lowDelay{false};
-    Filter1 lowSplit;
-    Filter1 highSplit;
-    bool hf = false;
-    double threshold = 1.0;
+  GainComputer computer{GainComputer::Linked};
+  DelayRing lowDelay{false};
+  Filter1 lowSplit;
+  Filter1 highSplit;
+  bool hf = false;
+  double threshold = 1.0;
 };

@@ -21,172 +21,134 @@ constexpr double kLooseCornerHz = 1000.0;
 constexpr double kNormalCornerHz = 8125.0;
 constexpr double kGainRampSeconds = 0.005;
 
-int clampIndex(int32 v, int32 last)
-{
-    return v < 0 ? 0 : (v > last ? last : v);
-}
+int clampIndex(int32 v, int32 last) { return v < 0 ? 0 : (v > last ? last : v); }
 } // namespace
 
-AudioEffect* createEffectInstance(HostCallback callback)
-{
-    return new plugin(callback);
+AudioEffect* createEffectInstance(HostCallback callback) { return new plugin(callback); }
+
+plugin::plugin(HostCallback callback) : AudioEffectX(callback, 1, kNumParams) {
+  setNumInputs(2);
+  setNumOutputs(2);
+  canMono();
+  canProcessReplacing();
+  canDoubleReplacing();
+  setUniqueID(QXM_FOURCC('4', 'V', 'E', 'X'));
+
+  params[kGain] = new QxmParam("Gain", "dB", 0.0, 20.0, 0.0, QxmParam::Decibel, 2, nullptr);
+  params[kRelease] = new QxmParam("Release", "", 0.0, 2.0, 2.0, QxmParam::Linear, 0, kReleaseTexts);
+  params[kMode] = new QxmParam("Mode", "", 0.0, 3.0, 0.0, QxmParam::Linear, 0, kModeTexts);
+  params[kMakeup] = new QxmParam("Makeup", "", 0.0, 1.0, 0.0, QxmParam::Linear, 0, kMakeupTexts);
+
+  // Sized for the default rate, so a host that processes before setting a rate finds
+  // every ring with its slots, and the reported delay is the actual one.
+  configureRate();
+  for (int32 i = 0; i < kNumParams; ++i) setParameter(i, params[i]->getValue());
+  setInitialDelay(static_cast<int32>(engine.channel[0].latency()));
+  reportLatency = true;
 }
 
-plugin::plugin(HostCallback callback) : AudioEffectX(callback, 1, kNumParams)
-{
-    setNumInputs(2);
-    setNumOutputs(2);
-    canMono();
-    canProcessReplacing();
-    canDoubleReplacing();
-    setUniqueID(QXM_FOURCC('4', 'V', 'E', 'X'));
-
-    params[kGain] = new QxmParam("Gain", "dB", 0.0, 20.0, 0.0, QxmParam::Decibel, 2, nullptr);
-    params[kRelease] = new QxmParam("Release", "", 0.0, 2.0, 2.0, QxmParam::Linear, 0, kReleaseTexts);
-    params[kMode] = new QxmParam("Mode", "", 0.0, 3.0, 0.0, QxmParam::Linear, 0, kModeTexts);
-    params[kMakeup] = new QxmParam("Makeup", "", 0.0, 1.0, 0.0, QxmParam::Linear, 0, kMakeupTexts);
-
-    // Sized for the default rate, so a host that processes before setting a rate finds
-    // every ring with its slots, and the reported delay is the actual one.
-    configureRate();
-    for (int32 i = 0; i < kNumParams; ++i)
-        setParameter(i, params[i]->getValue());
-    setInitialDelay(static_cast<int32>(engine.channel[0].latency()));
-    reportLatency = true;
+plugin::~plugin() {
+  for (QxmParam* p : params) delete p;
 }
 
-plugin::~plugin()
-{
-    for (QxmParam* p : params)
-        delete p;
+void plugin::configureRate() {
+  for (SplitLimiterChannel& c : engine.channel) c.setSampleRate(rate);
+  engine.setRampLength(GainComputer::slotsFor(rate, kGainRampSeconds));
+  // New coefficients only: the link smoothers hold gains and rest at 1.
+  limiterdesign::redesignSmoother(engine.linkLeft, kLinkCornerHz / rate / rate);
+  limiterdesign::redesignSmoother(engine.linkRight, kLinkCornerHz / rate / rate);
 }
 
-void plugin::configureRate()
-{
-    for (SplitLimiterChannel& c : engine.channel)
-        c.setSampleRate(rate);
-    engine.setRampLength(GainComputer::slotsFor(rate, kGainRampSeconds));
-    // New coefficients only: the link smoothers hold gains and rest at 1.
-    limiterdesign::redesignSmoother(engine.linkLeft, kLinkCornerHz / rate / rate);
-    limiterdesign::redesignSmoother(engine.linkRight, kLinkCornerHz / rate / rate);
-}
-
-void plugin::setParameter(int32 index, float value)
-{
-    if (index < 0 || index >= kNumParams)
-        return;
-    QxmParam* p = params[index];
-    p->setValue(hostvalues::clampNormalised(value));
-    int32 latency = -1;
-    {
-        PluginLockGuard guard(lock);
-        switch (index) {
-        case kGain: engine.setGain(p->getParam()); break;
-        case kRelease: {
-            const int r = clampIndex(p->getParamInt(), 2);
-            for (SplitLimiterChannel& c : engine.channel) {
-                c.setReleaseMode(r, rate);
-                c.setKneeRatio(kRatioForRelease[r]);
-            }
-            latency = static_cast<int32>(engine.channel[0].latency());
-            break;
+void plugin::setParameter(int32 index, float value) {
+  if (index < 0 || index >= kNumParams) return;
+  QxmParam* p = params[index];
+  p->setValue(hostvalues::clampNormalised(value));
+  int32 latency = -1;
+  {
+    PluginLockGuard guard(lock);
+    switch (index) {
+      case kGain: engine.setGain(p->getParam()); break;
+      case kRelease: {
+        const int r = clampIndex(p->getParamInt(), 2);
+        for (SplitLimiterChannel& c : engine.channel) {
+          c.setReleaseMode(r, rate);
+          c.setKneeRatio(kRatioForRelease[r]);
         }
-        case kMode: {
-            const int m = clampIndex(p->getParamInt(), 3);
-            const bool ms = m >= 2;
-            if (ms != engine.msMode)
-                engine.reset();
-            engine.msMode = ms;
-            for (SplitLimiterChannel& c : engine.channel)
-                c.setHf(m == 3);
-            const double corner = m == 1 ? kLooseCornerHz : kNormalCornerHz;
-            limiterdesign::designSmoother(engine.outLeft, corner / rate);
-            limiterdesign::designSmoother(engine.outRight, corner / rate);
-            break;
-        }
-        case kMakeup: engine.makeup = p->getParamInt() != 0; break;
-        default: break;
-        }
+        latency = static_cast<int32>(engine.channel[0].latency());
+        break;
+      }
+      case kMode: {
+        const int m = clampIndex(p->getParamInt(), 3);
+        const bool ms = m >= 2;
+        if (ms != engine.msMode) engine.reset();
+        engine.msMode = ms;
+        for (SplitLimiterChannel& c : engine.channel) c.setHf(m == 3);
+        const double corner = m == 1 ? kLooseCornerHz : kNormalCornerHz;
+        limiterdesign::designSmoother(engine.outLeft, corner / rate);
+        limiterdesign::designSmoother(engine.outRight, corner / rate);
+        break;
+      }
+      case kMakeup: engine.makeup = p->getParamInt() != 0; break;
+      default: break;
     }
-    // Outside the lock: the host may call back into the effect.
-    if (reportLatency && latency >= 0 && latency != record.initialDelay) {
-        setInitialDelay(latency);
-        ioChanged();
-    }
+  }
+  // Outside the lock: the host may call back into the effect.
+  if (reportLatency && latency >= 0 && latency != record.initialDelay) {
+    setInitialDelay(latency);
+    ioChanged();
+  }
 }
 
-float plugin::getParameter(int32 index)
-{
-    return paramforwarding::value(params, index);
+float plugin::getParameter(int32 index) { return paramforwarding::value(params, index); }
+
+void plugin::getParameterName(int32 index, char* text) {
+  paramforwarding::name(params, index, text, paramforwarding::OutOfRange::KeepText);
 }
 
-void plugin::getParameterName(int32 index, char* text)
-{
-    paramforwarding::name(params, index, text, paramforwarding::OutOfRange::KeepText);
+void plugin::getParameterLabel(int32 index, char* text) {
+  paramforwarding::label(params, index, text, paramforwarding::OutOfRange::KeepText);
 }
 
-void plugin::getParameterLabel(int32 index, char* text)
-{
-    paramforwarding::label(params, index, text, paramforwarding::OutOfRange::KeepText);
+void plugin::getParameterDisplay(int32 index, char* text) {
+  paramforwarding::display(params, index, text, paramforwarding::OutOfRange::KeepText);
 }
 
-void plugin::getParameterDisplay(int32 index, char* text)
-{
-    paramforwarding::display(params, index, text, paramforwarding::OutOfRange::KeepText);
+void plugin::setSampleRate(float newRate) {
+  if (!hostvalues::acceptRate(newRate, rate)) return;
+  const bool report = reportLatency;
+  reportLatency = false;
+  setParameter(kRelease, params[kRelease]->getValue());
+  setParameter(kMode, params[kMode]->getValue());
+  configureRate();
+  setInitialDelay(static_cast<int32>(engine.channel[0].latency()));
+  reportLatency = report;
 }
 
-void plugin::setSampleRate(float newRate)
-{
-    if (!hostvalues::acceptRate(newRate, rate))
-        return;
-    const bool report = reportLatency;
-    reportLatency = false;
-    setParameter(kRelease, params[kRelease]->getValue());
-    setParameter(kMode, params[kMode]->getValue());
-    configureRate();
-    setInitialDelay(static_cast<int32>(engine.channel[0].latency()));
-    reportLatency = report;
-}
-
-void plugin::resume()
-{
-    {
-        PluginLockGuard guard(lock);
-        engine.reset();
-    }
-    AudioEffectX::resume();
+void plugin::resume() {
+  {
+    PluginLockGuard guard(lock);
+    engine.reset();
+  }
+  AudioEffectX::resume();
 }
 
 template <typename Sample>
-void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames)
-{
-    if (sampleFrames <= 0 || !inputs || !outputs)
-        return;
-    PluginLockGuard guard(lock);
-    stereoengineblock::run(engine, inputs, outputs, sampleFrames);
+void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
+  if (sampleFrames <= 0 || !inputs || !outputs) return;
+  PluginLockGuard guard(lock);
+  stereoengineblock::run(engine, inputs, outputs, sampleFrames);
 }
 
-void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames)
-{
-    processBlock(inputs, outputs, sampleFrames);
+void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
+  processBlock(inputs, outputs, sampleFrames);
 }
 
-void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames)
-{
-    processBlock(inputs, outputs, sampleFrames);
+void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) {
+  processBlock(inputs, outputs, sampleFrames);
 }
 
-bool plugin::getEffectName(char* name)
-{
-    return plugintext::copyLimited(name, "4vex", 32);
-}
+bool plugin::getEffectName(char* name) { return plugintext::copyLimited(name, "4vex", 32); }
 
-bool plugin::getProductString(char* text)
-{
-    return plugintext::copyLimited(text, "4vex", 64);
-}
+bool plugin::getProductString(char* text) { return plugintext::copyLimited(text, "4vex", 64); }
 
-bool plugin::getVendorString(char* text)
-{
-    return plugintext::copyLimited(text, "quorv", 64);
-}
+bool plugin::getVendorString(char* text) { return plugintext::copyLimited(text, "quorv", 64); }

@@ -7,41 +7,37 @@
 // The RMS limiter engine: input gain, two channels whose gains are averaged and smoothed
 // (200 Hz) into one linked gain, and the dry/wet mix (the dry part comes back at the
 // input level, delayed like the wet part). Processing never allocates. Not thread-safe.
-class RmsLimiterEngine
-{
+class RmsLimiterEngine {
 public:
-    static constexpr double kLinkCornerHz = 200.0;
+  static constexpr double kLinkCornerHz = 200.0;
 
-    RmsLimiterEngine();
+  RmsLimiterEngine();
 
-    void setGain(double g)
-    {
-        if (g != gain)
-            for (RmsLimiterChannel& c : channel)
-                c.rescaleDelay(g / gain);
-        gain = g;
-        inverseGain = 1.0 / g;
-    }
-    void reset();
-    void settle();
+  void setGain(double g) {
+    if (g != gain)
+      for (RmsLimiterChannel& c : channel) c.rescaleDelay(g / gain);
+    gain = g;
+    inverseGain = 1.0 / g;
+  }
+  void reset();
+  void settle();
 
-    inline void processSample(double inL, double inR, double& outL, double& outR)
-    {
-        double gL = 1.0, gR = 1.0;
-        const double sL = channel[0].processSample(signalguard::clean(gain * inL), gL);
-        const double sR = channel[1].processSample(signalguard::clean(gain * inR), gR);
-        const double linked = link.processSample((gL + gR) * 0.5);
-        const double factor = dry * inverseGain + wet * linked;
-        outL = factor * sL;
-        outR = factor * sR;
-    }
+  inline void processSample(double inL, double inR, double& outL, double& outR) {
+    double gL = 1.0, gR = 1.0;
+    const double sL = channel[0].processSample(signalguard::clean(gain * inL), gL);
+    const double sR = channel[1].processSample(signalguard::clean(gain * inR), gR);
+    const double linked = link.processSample((gL + gR) * 0.5);
+    const double factor = dry * inverseGain + wet * linked;
+    outL = factor * sL;
+    outR = factor * sR;
+  }
 
-    RmsLimiterChannel channel[2];
-    Filter2 link;
-    double wet = 1.0;
-    double dry = 0.0;
+  RmsLimiterChannel channel[2];
+  Filter2 link;
+  double wet = 1.0;
+  double dry = 0.0;
 
 private:
-    double gain = 1.0;
-    double inverseGain = 1.0;
+  double gain = 1.0;
+  double inverseGain = 1.0;
 };

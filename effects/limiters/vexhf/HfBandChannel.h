@@ -10,60 +10,56 @@
 // multiplication by g scales the high band only; processUnlimited passes the input (or,
 // with listen on, its high band) with the same delay. Processing never allocates.
 // Not thread-safe: the owner serialises.
-class HfBandChannel
-{
+class HfBandChannel {
 public:
-    HfBandChannel();
+  HfBandChannel();
 
-    // Computer sized and designed for fs, splitters designed at the crossover for fs, the
-    // low delay matched to the latency; nothing is cleared.
-    void setSampleRate(double fs, int releaseMode);
-    void setCrossover(double hz, double fs);
-    void setReleaseMode(int mode, double fs);
-    // Computer reset, low delay filled, splitter states zeroed.
-    void reset();
-    // Between blocks: flushes tiny states, resets the channel if a state went bad.
-    void settle();
+  // Computer sized and designed for fs, splitters designed at the crossover for fs, the
+  // low delay matched to the latency; nothing is cleared.
+  void setSampleRate(double fs, int releaseMode);
+  void setCrossover(double hz, double fs);
+  void setReleaseMode(int mode, double fs);
+  // Computer reset, low delay filled, splitter states zeroed.
+  void reset();
+  // Between blocks: flushes tiny states, resets the channel if a state went bad.
+  void settle();
 
-    // Stereo mode changes keep the delayed audio whole. stopLimiting moves the delayed
-    // high band, with the gain it was to get, into the low delay, which then holds just
-    // what the channel is to play (as when unlimited). startLimiting starts the gain from
-    // 1 and the detector from silence. remix changes two channels, both holding what they
-    // are to play, from inputs (u, v) to (p u + q v, r u + s v).
-    void stopLimiting();
-    void startLimiting();
-    static void remix(HfBandChannel& a, HfBandChannel& b, double p, double q, double r, double s);
+  // Stereo mode changes keep the delayed audio whole. stopLimiting moves the delayed
+  // high band, with the gain it was to get, into the low delay, which then holds just
+  // what the channel is to play (as when unlimited). startLimiting starts the gain from
+  // 1 and the detector from silence. remix changes two channels, both holding what they
+  // are to play, from inputs (u, v) to (p u + q v, r u + s v).
+  void stopLimiting();
+  void startLimiting();
+  static void remix(HfBandChannel& a, HfBandChannel& b, double p, double q, double r, double s);
 
-    unsigned latency() const { return computer.latency(); }
-    double getCrossover() const { return crossover; }
+  unsigned latency() const { return computer.latency(); }
+  double getCrossover() const { return crossover; }
 
-    inline double processLimited(double x, double& gain)
-    {
-        const double h = highSplit.processSample(x);
-        double g = 1.0;
-        const double dh = computer.processSample(h, g);
-        const double l = lowSplit.processSample(x);
-        const double dl = lowDelay.push(l);
-        gain = g;
-        if (listen)
-            return dh;
-        return g != 0 ? dl / g + dh : 0.0;
-    }
+  inline double processLimited(double x, double& gain) {
+    const double h = highSplit.processSample(x);
+    double g = 1.0;
+    const double dh = computer.processSample(h, g);
+    const double l = lowSplit.processSample(x);
+    const double dl = lowDelay.push(l);
+    gain = g;
+    if (listen) return dh;
+    return g != 0 ? dl / g + dh : 0.0;
+  }
 
-    inline double processUnlimited(double x)
-    {
-        const double h = highSplit.processSample(x);
-        lowSplit.processSample(x);
-        computer.idleSample();
-        return lowDelay.push(listen ? h : x);
-    }
+  inline double processUnlimited(double x) {
+    const double h = highSplit.processSample(x);
+    lowSplit.processSample(x);
+    computer.idleSample();
+    return lowDelay.push(listen ? h : x);
+  }
 
-    GainComputer computer{GainComputer::HighFrequency};
-    bool listen = false;
+  GainComputer computer{GainComputer::HighFrequency};
+  bool listen = false;
 
 private:
-    DelayRing lowDelay{false};
-    Filter1 lowSplit;
-    Filter1 highSplit;
-    double crossover = 11025.0;
+  DelayRing lowDelay{false};
+  Filter1 lowSplit;
+  Filter1 highSplit;
+  double crossover = 11025.0;
 };

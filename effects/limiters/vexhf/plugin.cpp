@@ -13,173 +13,128 @@ const char* kReleaseTexts[] = {"A", "B"};
 constexpr size_t kTextSize = 9; // 8 characters and the terminating zero
 } // namespace
 
-AudioEffect* createEffectInstance(HostCallback callback)
-{
-    return new plugin(callback);
+AudioEffect* createEffectInstance(HostCallback callback) { return new plugin(callback); }
+
+plugin::plugin(HostCallback callback) : AudioEffectX(callback, 1, kNumParams) {
+  setNumInputs(2);
+  setNumOutputs(2);
+  canMono();
+  canProcessReplacing();
+  canDoubleReplacing();
+  setUniqueID(QXM_FOURCC('Y', '4', 'H', 'F'));
+
+  QxmParam::setGlobalRounding(true);
+  params[kThreshold] = new QxmParam("Thresh.", "dB", -24.0, 0.0, 0.0, QxmParam::Decibel, nullptr,
+                                    nullptr, 1, nullptr);
+  params[kMode] = new QxmParam("Mode", nullptr, 0.0, 4.0, 4.0, QxmParam::Linear, nullptr, nullptr,
+                               0, kModeTexts);
+  params[kCrossover] = new QxmParam("Crossovr", "kHz", 1.0, 11.25, 11.25, QxmParam::LogKilo,
+                                    nullptr, nullptr, 2, nullptr);
+  params[kListen] = new QxmParam("Listen", nullptr, 0.0, 1.0, 0.0, QxmParam::Switch, nullptr,
+                                 nullptr, 0, kListenTexts);
+  params[kRelease] = new QxmParam("Release", nullptr, 0.0, 1.0, 0.0, QxmParam::Switch, nullptr,
+                                  nullptr, 0, kReleaseTexts);
+
+  for (HfBandChannel& c : engine.channel) c.setSampleRate(rate, releaseMode);
+  setInitialDelay(static_cast<int32>(engine.channel[0].latency()));
+  for (int32 i = 0; i < kNumParams; ++i) {
+    params[i]->isChanged(QxmParam::ListenerProcess, true);
+    applyParameter(i);
+  }
 }
 
-plugin::plugin(HostCallback callback) : AudioEffectX(callback, 1, kNumParams)
-{
-    setNumInputs(2);
-    setNumOutputs(2);
-    canMono();
-    canProcessReplacing();
-    canDoubleReplacing();
-    setUniqueID(QXM_FOURCC('Y', '4', 'H', 'F'));
-
-    QxmParam::setGlobalRounding(true);
-    params[kThreshold] = new QxmParam("Thresh.", "dB", -24.0, 0.0, 0.0, QxmParam::Decibel, nullptr, nullptr, 1,
-                                      nullptr);
-    params[kMode] = new QxmParam("Mode", nullptr, 0.0, 4.0, 4.0, QxmParam::Linear, nullptr, nullptr, 0, kModeTexts);
-    params[kCrossover] = new QxmParam("Crossovr", "kHz", 1.0, 11.25, 11.25, QxmParam::LogKilo, nullptr, nullptr, 2,
-                                      nullptr);
-    params[kListen] = new QxmParam("Listen", nullptr, 0.0, 1.0, 0.0, QxmParam::Switch, nullptr, nullptr, 0,
-                                   kListenTexts);
-    params[kRelease] = new QxmParam("Release", nullptr, 0.0, 1.0, 0.0, QxmParam::Switch, nullptr, nullptr, 0,
-                                    kReleaseTexts);
-
-    for (HfBandChannel& c : engine.channel)
-        c.setSampleRate(rate, releaseMode);
-    setInitialDelay(static_cast<int32>(engine.channel[0].latency()));
-    for (int32 i = 0; i < kNumParams; ++i) {
-        params[i]->isChanged(QxmParam::ListenerProcess, true);
-        applyParameter(i);
-    }
+plugin::~plugin() {
+  for (QxmParam* p : params) delete p;
 }
 
-plugin::~plugin()
-{
-    for (QxmParam* p : params)
-        delete p;
+void plugin::setParameter(int32 index, float value) {
+  if (index < 0 || index >= kNumParams) return;
+  params[index]->setValue(hostvalues::clampNormalised(value));
+  if (!processing.load(std::memory_order_acquire)) applyParameters();
 }
 
-void plugin::setParameter(int32 index, float value)
-{
-    if (index < 0 || index >= kNumParams)
-        return;
-    params[index]->setValue(hostvalues::clampNormalised(value));
-    if (!processing.load(std::memory_order_acquire))
-        applyParameters();
+void plugin::applyParameters() {
+  for (int32 i = 0; i < kNumParams; ++i)
+    if (params[i]->isChanged(QxmParam::ListenerProcess, true)) applyParameter(i);
 }
 
-void plugin::applyParameters()
-{
-    for (int32 i = 0; i < kNumParams; ++i)
-        if (params[i]->isChanged(QxmParam::ListenerProcess, true))
-            applyParameter(i);
-}
-
-void plugin::applyParameter(int32 index)
-{
-    static const double kBandOffset = 0.35481338923357547; // 10^-0.45, 9 dB under
-    const QxmParam* p = params[index];
-    switch (index) {
+void plugin::applyParameter(int32 index) {
+  static const double kBandOffset = 0.35481338923357547; // 10^-0.45, 9 dB under
+  const QxmParam* p = params[index];
+  switch (index) {
     case kThreshold:
-        for (HfBandChannel& c : engine.channel)
-            c.computer.setCeiling(p->getParam() * kBandOffset);
-        break;
+      for (HfBandChannel& c : engine.channel) c.computer.setCeiling(p->getParam() * kBandOffset);
+      break;
     case kMode: engine.setStereoMode(p->getParamInt()); break;
     case kCrossover:
-        for (HfBandChannel& c : engine.channel)
-            c.setCrossover(p->getParam(), rate);
-        break;
+      for (HfBandChannel& c : engine.channel) c.setCrossover(p->getParam(), rate);
+      break;
     case kListen:
-        for (HfBandChannel& c : engine.channel)
-            c.listen = p->getParamBool();
-        break;
+      for (HfBandChannel& c : engine.channel) c.listen = p->getParamBool();
+      break;
     case kRelease:
-        releaseMode = p->getParamInt();
-        for (HfBandChannel& c : engine.channel)
-            c.setReleaseMode(releaseMode, rate);
-        break;
+      releaseMode = p->getParamInt();
+      for (HfBandChannel& c : engine.channel) c.setReleaseMode(releaseMode, rate);
+      break;
     default: break;
-    }
+  }
 }
 
-float plugin::getParameter(int32 index)
-{
-    if (index < 0 || index >= kNumParams)
-        return 0.0f;
-    // The logarithmic mapping has no finite normalised form at its minimum (ln 0).
-    return hostvalues::clampNormalised(params[index]->getValue());
+float plugin::getParameter(int32 index) {
+  if (index < 0 || index >= kNumParams) return 0.0f;
+  // The logarithmic mapping has no finite normalised form at its minimum (ln 0).
+  return hostvalues::clampNormalised(params[index]->getValue());
 }
 
-void plugin::getParameterName(int32 index, char* text)
-{
-    if (index >= 0 && index < kNumParams)
-        params[index]->getName(text, kTextSize);
+void plugin::getParameterName(int32 index, char* text) {
+  if (index >= 0 && index < kNumParams) params[index]->getName(text, kTextSize);
 }
 
-void plugin::getParameterLabel(int32 index, char* text)
-{
-    if (index >= 0 && index < kNumParams)
-        params[index]->getLabel(text, kTextSize);
+void plugin::getParameterLabel(int32 index, char* text) {
+  if (index >= 0 && index < kNumParams) params[index]->getLabel(text, kTextSize);
 }
 
-void plugin::getParameterDisplay(int32 index, char* text)
-{
-    if (index >= 0 && index < kNumParams)
-        params[index]->getStrValue(text, kTextSize);
+void plugin::getParameterDisplay(int32 index, char* text) {
+  if (index >= 0 && index < kNumParams) params[index]->getStrValue(text, kTextSize);
 }
 
-void plugin::setSampleRate(float newRate)
-{
-    if (!hostvalues::acceptRate(newRate, rate))
-        return;
-    for (HfBandChannel& c : engine.channel)
-        c.setSampleRate(rate, releaseMode);
-    setInitialDelay(static_cast<int32>(engine.channel[0].latency()));
-    AudioEffectX::setSampleRate(newRate);
+void plugin::setSampleRate(float newRate) {
+  if (!hostvalues::acceptRate(newRate, rate)) return;
+  for (HfBandChannel& c : engine.channel) c.setSampleRate(rate, releaseMode);
+  setInitialDelay(static_cast<int32>(engine.channel[0].latency()));
+  AudioEffectX::setSampleRate(newRate);
 }
 
-void plugin::resume()
-{
-    for (HfBandChannel& c : engine.channel)
-        c.reset();
-    const int32 latency = static_cast<int32>(engine.channel[0].latency());
-    if (latency != record.initialDelay) {
-        setInitialDelay(latency);
-        ioChanged();
-    }
-    AudioEffectX::resume();
-    processing.store(true, std::memory_order_release);
+void plugin::resume() {
+  for (HfBandChannel& c : engine.channel) c.reset();
+  const int32 latency = static_cast<int32>(engine.channel[0].latency());
+  if (latency != record.initialDelay) {
+    setInitialDelay(latency);
+    ioChanged();
+  }
+  AudioEffectX::resume();
+  processing.store(true, std::memory_order_release);
 }
 
-void plugin::suspend()
-{
-    processing.store(false, std::memory_order_release);
-}
+void plugin::suspend() { processing.store(false, std::memory_order_release); }
 
 template <typename Sample>
-void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames)
-{
-    applyParameters();
-    if (sampleFrames <= 0 || !inputs || !outputs)
-        return;
-    stereoengineblock::run(engine, inputs, outputs, sampleFrames);
+void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
+  applyParameters();
+  if (sampleFrames <= 0 || !inputs || !outputs) return;
+  stereoengineblock::run(engine, inputs, outputs, sampleFrames);
 }
 
-void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames)
-{
-    processBlock(inputs, outputs, sampleFrames);
+void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
+  processBlock(inputs, outputs, sampleFrames);
 }
 
-void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames)
-{
-    processBlock(inputs, outputs, sampleFrames);
+void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) {
+  processBlock(inputs, outputs, sampleFrames);
 }
 
-bool plugin::getEffectName(char* name)
-{
-    return plugintext::copyLimited(name, "Yx4_HF", 32);
-}
+bool plugin::getEffectName(char* name) { return plugintext::copyLimited(name, "Yx4_HF", 32); }
 
-bool plugin::getProductString(char* text)
-{
-    return plugintext::copyLimited(text, "Yx4_HF", 64);
-}
+bool plugin::getProductString(char* text) { return plugintext::copyLimited(text, "Yx4_HF", 64); }
 
-bool plugin::getVendorString(char* text)
-{
-    return plugintext::copyLimited(text, "Quorvane", 64);
-}
+bool plugin::getVendorString(char* text) { return plugintext::copyLimited(text, "Quorvane", 64); }

@@ -26,21 +26,21 @@ uint32 CmTime::platformNow() {
   return static_cast<uint32>(secs % 86400);
 }
 
-bool CmTime::platformFormatTime(FString &text, int32 hour, int32 minute, int32 second, bool withSeconds) {
+bool CmTime::platformFormatTime(FString& text, int32 hour, int32 minute, int32 second,
+                                bool withSeconds) {
   Str255 result = {};
   TimeString(clockSeconds(hour, minute, second), withSeconds ? 1 : 0, result, nullptr);
-  if (result[0] == 0)
-    return false;
-  text.assign(reinterpret_cast<const char *>(result + 1), result[0] < kTextSize - 1 ? result[0] : kTextSize - 1);
+  if (result[0] == 0) return false;
+  text.assign(reinterpret_cast<const char*>(result + 1),
+              result[0] < kTextSize - 1 ? result[0] : kTextSize - 1);
   return true;
 }
 
-bool CmTime::platformParse(const char *text, int32 &day, int32 &month, int32 &year, int32 &hour, int32 &minute,
-                           int32 &second) {
+bool CmTime::platformParse(const char* text, int32& day, int32& month, int32& year, int32& hour,
+                           int32& minute, int32& second) {
   char buffer[kTextSize + 1];
   const size_t n = std::strlen(text);
-  if (n >= sizeof(buffer))
-    return false;
+  if (n >= sizeof(buffer)) return false;
   std::memcpy(buffer, text, n);
   buffer[n] = '\0';
   DateCacheRecord cache;
@@ -59,8 +59,7 @@ bool CmTime::platformParse(const char *text, int32 &day, int32 &month, int32 &ye
   status = StringToTime(buffer + rest, static_cast<long>(n) - rest, &cache, &used, &fields);
   if (status < 0 || status & leftOverChars) {
     // A date alone is midnight of that day.
-    if (day == 0 || status != dateTimeNotFound)
-      return false;
+    if (day == 0 || status != dateTimeNotFound) return false;
     hour = minute = second = 0;
     return true;
   }

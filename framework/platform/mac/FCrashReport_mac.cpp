@@ -32,22 +32,22 @@ thread_local Guard* tGuard = nullptr;
 // The exception code a signal stands for in the table of exception codes.
 uint32 codeForSignal(int signal, int code) {
   switch (signal) {
-  case SIGSEGV: return 0xC0000005u;
-  case SIGBUS: return 0x80000002u;
-  case SIGILL: return code == ILL_PRVOPC ? 0xC0000096u : 0xC000001Du;
-  case SIGTRAP: return 0x80000003u;
-  case SIGFPE:
-    switch (code) {
-    case FPE_INTDIV: return 0xC0000094u;
-    case FPE_INTOVF: return 0xC0000095u;
-    case FPE_FLTDIV: return 0xC000008Eu;
-    case FPE_FLTOVF: return 0xC0000091u;
-    case FPE_FLTUND: return 0xC0000093u;
-    case FPE_FLTRES: return 0xC000008Fu;
-    case FPE_FLTSUB: return 0xC000008Cu;
-    default: return 0xC0000090u;
-    }
-  default: return 0;
+    case SIGSEGV: return 0xC0000005u;
+    case SIGBUS: return 0x80000002u;
+    case SIGILL: return code == ILL_PRVOPC ? 0xC0000096u : 0xC000001Du;
+    case SIGTRAP: return 0x80000003u;
+    case SIGFPE:
+      switch (code) {
+        case FPE_INTDIV: return 0xC0000094u;
+        case FPE_INTOVF: return 0xC0000095u;
+        case FPE_FLTDIV: return 0xC000008Eu;
+        case FPE_FLTOVF: return 0xC0000091u;
+        case FPE_FLTUND: return 0xC0000093u;
+        case FPE_FLTRES: return 0xC000008Fu;
+        case FPE_FLTSUB: return 0xC000008Cu;
+        default: return 0xC0000090u;
+      }
+    default: return 0;
   }
 }
 
@@ -95,7 +95,8 @@ void installHandlers() {
   action.sa_sigaction = onSignal;
   action.sa_flags = SA_SIGINFO | SA_NODEFER;
   sigemptyset(&action.sa_mask);
-  for (size_t i = 0; i < sizeof(kSignals) / sizeof(kSignals[0]); ++i) sigaction(kSignals[i], &action, &gPrevious[i]);
+  for (size_t i = 0; i < sizeof(kSignals) / sizeof(kSignals[0]); ++i)
+    sigaction(kSignals[i], &action, &gPrevious[i]);
 }
 
 void put(int fd, const char* text) {
@@ -120,12 +121,12 @@ void print(int fd, const char* format, ...) {
 
 const char* signalName(int signal) {
   switch (signal) {
-  case SIGSEGV: return "SIGSEGV";
-  case SIGBUS: return "SIGBUS";
-  case SIGILL: return "SIGILL";
-  case SIGFPE: return "SIGFPE";
-  case SIGTRAP: return "SIGTRAP";
-  default: return "";
+    case SIGSEGV: return "SIGSEGV";
+    case SIGBUS: return "SIGBUS";
+    case SIGILL: return "SIGILL";
+    case SIGFPE: return "SIGFPE";
+    case SIGTRAP: return "SIGTRAP";
+    default: return "";
   }
 }
 
@@ -185,20 +186,22 @@ void FCrashReport::writeReport(void* exceptionInformation) {
   localtime_r(&now, &local);
   char line[1024];
   put(fd, "\r\n===================================================================\r\n");
-  formatHeaderLine(line, sizeof(line), local.tm_mday, local.tm_mon + 1, local.tm_year + 1900, local.tm_hour,
-                   local.tm_min);
+  formatHeaderLine(line, sizeof(line), local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
+                   local.tm_hour, local.tm_min);
   put(fd, line);
   put(fd, "-------------------------------------------------------------------\r\n");
   const char* name = exceptionName(e->code);
   print(fd, "Exception code: %08X %s\r\n", e->code, name ? name : "");
   print(fd, "Signal: %d %s\r\n", e->signal, signalName(e->signal));
-  print(fd, "Fault address:  %08llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(e->address)));
+  print(fd, "Fault address:  %08llX",
+        static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(e->address)));
   put(fd, "\r\n\r\nCall stack:\r\n");
   void* frames[64];
   int count = backtrace(frames, 64);
   char** symbols = backtrace_symbols(frames, count);
   for (int i = 0; i < count; ++i)
-    print(fd, "%08llX  %s\r\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(frames[i])),
+    print(fd, "%08llX  %s\r\n",
+          static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(frames[i])),
           symbols ? symbols[i] : "");
   free(symbols);
   put(fd, "\r\n");

@@ -88,8 +88,10 @@ bool FEvent::waitTimeout(int32 milliseconds) {
   }
   pthread_cleanup_pop(0);
   if (released) {
-    if (e->pulses) --e->pulses;
-    else e->signalled = 0;
+    if (e->pulses)
+      --e->pulses;
+    else
+      e->signalled = 0;
   }
   if (--e->waiters < e->pulses) e->pulses = e->waiters;
   pthread_mutex_unlock(&e->mutex);

@@ -15,7 +15,11 @@ constexpr size_t kBufferSize = 16384;
 FFileStream::FFileStream(int32 mode) : mode_(mode) {}
 
 FFileStream::FFileStream(const FFileStream& other)
-    : FStream(other), mode_(other.mode_), error_(other.error_), lastOperation_(-1), sectorSize_(0),
+    : FStream(other),
+      mode_(other.mode_),
+      error_(other.error_),
+      lastOperation_(-1),
+      sectorSize_(0),
       counter_(other.counter_) {
   setPath(other.path_);
   // The copy gets a descriptor of its own onto the same open file, so each closes only its own.
@@ -73,7 +77,8 @@ void FFileStream::close() {
 
 int64 FFileStream::read(void* buffer, int64 size) {
   advanceCounter(size);
-  if (descriptor_ != -1) return static_cast<int64>(::read(descriptor_, buffer, static_cast<size_t>(size)));
+  if (descriptor_ != -1)
+    return static_cast<int64>(::read(descriptor_, buffer, static_cast<size_t>(size)));
   FILE* f = asFile(handle_);
   if (!f) return 0;
   if (lastOperation_ == 2) fseeko(f, ftello(f), SEEK_SET);
@@ -85,7 +90,8 @@ int64 FFileStream::read(void* buffer, int64 size) {
 
 int64 FFileStream::write(const void* buffer, int64 size) {
   advanceCounter(size);
-  if (descriptor_ != -1) return static_cast<int64>(::write(descriptor_, buffer, static_cast<size_t>(size)));
+  if (descriptor_ != -1)
+    return static_cast<int64>(::write(descriptor_, buffer, static_cast<size_t>(size)));
   FILE* f = asFile(handle_);
   if (!f) return 0;
   if (lastOperation_ == 1) fseeko(f, ftello(f), SEEK_SET);
@@ -101,7 +107,8 @@ int64 FFileStream::seek(int64 position, int32 mode) {
     if (mode == 1) counter_->setPosition(counter_->getPosition() + static_cast<int32>(position));
   }
   const int whence = mode == 1 ? SEEK_CUR : (mode == 2 ? SEEK_END : SEEK_SET);
-  if (descriptor_ != -1) return static_cast<int64>(lseek(descriptor_, static_cast<off_t>(position), whence));
+  if (descriptor_ != -1)
+    return static_cast<int64>(lseek(descriptor_, static_cast<off_t>(position), whence));
   FILE* f = asFile(handle_);
   if (!f) return -1;
   lastOperation_ = -1;
@@ -192,15 +199,15 @@ void FFileStream::printError(const char* text) const {
 // The file error codes for the POSIX error numbers of the same causes.
 int32 FFileStream::fileErrorCode(int32 code) {
   switch (code) {
-  case 0: return 0;
-  case ENOENT: return -2002;
-  case EACCES:
-  case EPERM: return -2006;
-  case EIO: return -2001;
-  case ENOSPC: return -2004;
-  case ENAMETOOLONG:
-  case EINVAL: return -2003;
-  case EROFS: return -2005;
-  default: return -2000;
+    case 0: return 0;
+    case ENOENT: return -2002;
+    case EACCES:
+    case EPERM: return -2006;
+    case EIO: return -2001;
+    case ENOSPC: return -2004;
+    case ENAMETOOLONG:
+    case EINVAL: return -2003;
+    case EROFS: return -2005;
+    default: return -2000;
   }
 }

@@ -4,7 +4,9 @@
 
 static_assert(sizeof(pthread_mutex_t) <= 64, "the mutex fits its storage");
 
-static pthread_mutex_t* mutex(unsigned char* storage) { return reinterpret_cast<pthread_mutex_t*>(storage); }
+static pthread_mutex_t* mutex(unsigned char* storage) {
+  return reinterpret_cast<pthread_mutex_t*>(storage);
+}
 
 FLock::FLock(const char*) {
   pthread_mutexattr_t attr;

@@ -16,11 +16,11 @@ ListState* stateOf(void* state) { return static_cast<ListState*>(state); }
 // Keeps entries of unknown type, folders, regular files and symbolic links.
 int keepEntry(const struct dirent* entry) {
   switch (entry->d_type) {
-  case DT_UNKNOWN:
-  case DT_DIR:
-  case DT_REG:
-  case DT_LNK: return 1;
-  default: return 0;
+    case DT_UNKNOWN:
+    case DT_DIR:
+    case DT_REG:
+    case DT_LNK: return 1;
+    default: return 0;
   }
 }
 } // namespace

@@ -12,7 +12,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-bool FNFileSystem::removeFile(const char* native) { return native && *native && std::remove(native) == 0; }
+bool FNFileSystem::removeFile(const char* native) {
+  return native && *native && std::remove(native) == 0;
+}
 
 bool FNFileSystem::moveRaw(const char* from, const char* to, bool* otherVolume) {
   if (otherVolume) *otherVolume = false;
@@ -24,7 +26,9 @@ bool FNFileSystem::moveRaw(const char* from, const char* to, bool* otherVolume) 
 
 bool FNFileSystem::createDirectory(const char* native) { return mkdir(native, 0777) == 0; }
 bool FNFileSystem::removeDirectory(const char* native) { return rmdir(native) == 0; }
-bool FNFileSystem::changeDirectory(const char* native) { return native && *native && chdir(native) == 0; }
+bool FNFileSystem::changeDirectory(const char* native) {
+  return native && *native && chdir(native) == 0;
+}
 
 // A file exists when it can be opened for reading.
 bool FNFileSystem::exists(FPath* path) {
@@ -85,7 +89,8 @@ bool FNFileSystem::moveToRecycleBin(FPath* path) {
   if (!native) return false;
   const FString text = native->getNativePath();
   FSRef item, trash;
-  if (text.isEmpty() || FSPathMakeRef(reinterpret_cast<const UInt8*>(text.text()), &item, nullptr) != noErr)
+  if (text.isEmpty() ||
+      FSPathMakeRef(reinterpret_cast<const UInt8*>(text.text()), &item, nullptr) != noErr)
     return false;
   if (FSFindFolder(kUserDomain, kTrashFolderType, true, &trash) != noErr) return false;
   return FSMoveObject(&item, &trash, nullptr) == noErr;
@@ -137,8 +142,8 @@ namespace {
 void localTime(time_t seconds, CmTime& out) {
   struct tm clock;
   if (!localtime_r(&seconds, &clock)) return;
-  out = CmTime(CmDate(clock.tm_mday, clock.tm_mon + 1, clock.tm_year + 1900), clock.tm_hour, clock.tm_min,
-               clock.tm_sec);
+  out = CmTime(CmDate(clock.tm_mday, clock.tm_mon + 1, clock.tm_year + 1900), clock.tm_hour,
+               clock.tm_min, clock.tm_sec);
 }
 } // namespace
 

@@ -19,7 +19,8 @@ void ensureSlash(FString& text) {
 bool specialFolder(OSType type, FString& out) {
   FSRef ref;
   UInt8 path[FNPath::kNativeBufferSize];
-  if (FSFindFolder(kUserDomain, type, false, &ref) != noErr || FSRefMakePath(&ref, path, sizeof(path)) != noErr)
+  if (FSFindFolder(kUserDomain, type, false, &ref) != noErr ||
+      FSRefMakePath(&ref, path, sizeof(path)) != noErr)
     return false;
   out = reinterpret_cast<const char*>(path);
   ensureSlash(out);
@@ -83,51 +84,52 @@ void FNPath::setNativePath(const char* text) {
 
 bool FNPath::systemLocation(int32 location, FString& nativeText) {
   switch (location) {
-  case kUserDataFolder: {
-    FString text;
-    if (fromEnvironment("QXM_USER_DATA_FOLDER", nativeText)) return true;
-    // The folder may not exist yet: then its name comes from the environment directly.
-    if (!specialFolder(kApplicationSupportFolderType, text) && !fromEnvironment("XDG_DATA_HOME", text)) {
-      if (!fromEnvironment("HOME", text)) return systemLocation(kProgramFolder, nativeText);
-      text += ".local/share/";
-    }
-    FString company = getCompanyName(), application = getApplicationName();
-    if (application.isEmpty()) {
-      // The program file's name.
-      char self[PATH_MAX + 1] = {};
-      if (readlink("/proc/self/exe", self, PATH_MAX) > 0) {
-        const char* slash = std::strrchr(self, '/');
-        FString utf8(slash ? slash + 1 : self);
-        if (utf8.fromUTF8()) application = utf8;
+    case kUserDataFolder: {
+      FString text;
+      if (fromEnvironment("QXM_USER_DATA_FOLDER", nativeText)) return true;
+      // The folder may not exist yet: then its name comes from the environment directly.
+      if (!specialFolder(kApplicationSupportFolderType, text) &&
+          !fromEnvironment("XDG_DATA_HOME", text)) {
+        if (!fromEnvironment("HOME", text)) return systemLocation(kProgramFolder, nativeText);
+        text += ".local/share/";
       }
+      FString company = getCompanyName(), application = getApplicationName();
+      if (application.isEmpty()) {
+        // The program file's name.
+        char self[PATH_MAX + 1] = {};
+        if (readlink("/proc/self/exe", self, PATH_MAX) > 0) {
+          const char* slash = std::strrchr(self, '/');
+          FString utf8(slash ? slash + 1 : self);
+          if (utf8.fromUTF8()) application = utf8;
+        }
+      }
+      FNFileSystem::cleanName(company, 0);
+      FNFileSystem::cleanName(application, 0);
+      if (!company.isEmpty()) {
+        text += company;
+        text += '/';
+      }
+      if (!application.isEmpty()) {
+        text += application;
+        text += '/';
+      }
+      nativeText = text;
+      return true;
     }
-    FNFileSystem::cleanName(company, 0);
-    FNFileSystem::cleanName(application, 0);
-    if (!company.isEmpty()) {
-      text += company;
-      text += '/';
+    case kTempFolder:
+      if (specialFolder(kTemporaryFolderType, nativeText)) return true;
+      nativeText = "/tmp/";
+      return true;
+    case kProgramFolder: {
+      char self[PATH_MAX + 1] = {};
+      const ssize_t n = readlink("/proc/self/exe", self, PATH_MAX);
+      if (n <= 0) return false;
+      const char* slash = std::strrchr(self, '/');
+      if (!slash) return false;
+      nativeText.assign(self, static_cast<int32>(slash - self) + 1);
+      return true;
     }
-    if (!application.isEmpty()) {
-      text += application;
-      text += '/';
-    }
-    nativeText = text;
-    return true;
-  }
-  case kTempFolder:
-    if (specialFolder(kTemporaryFolderType, nativeText)) return true;
-    nativeText = "/tmp/";
-    return true;
-  case kProgramFolder: {
-    char self[PATH_MAX + 1] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, PATH_MAX);
-    if (n <= 0) return false;
-    const char* slash = std::strrchr(self, '/');
-    if (!slash) return false;
-    nativeText.assign(self, static_cast<int32>(slash - self) + 1);
-    return true;
-  }
-  case kSystemFolder: nativeText = "/usr/lib/"; return true;
-  default: return false;
+    case kSystemFolder: nativeText = "/usr/lib/"; return true;
+    default: return false;
   }
 }

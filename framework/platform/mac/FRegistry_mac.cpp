@@ -45,7 +45,9 @@ std::string folded(const char* text) {
   return out;
 }
 
-std::string storeKey(int32 root, const char* name) { return std::to_string(root) + ":" + folded(name); }
+std::string storeKey(int32 root, const char* name) {
+  return std::to_string(root) + ":" + folded(name);
+}
 
 bool validKeyName(const char* key) {
   const size_t length = std::strlen(key);
@@ -118,8 +120,8 @@ bool load(Store& store) {
   Reader reader(bytes);
   const unsigned char* magic = nullptr;
   uint32 version = 0, keyCount = 0;
-  if (!reader.raw(4, magic) || std::memcmp(magic, kMagic, 4) != 0 || !reader.u32(version) || version != kVersion ||
-      !reader.u32(keyCount))
+  if (!reader.raw(4, magic) || std::memcmp(magic, kMagic, 4) != 0 || !reader.u32(version) ||
+      version != kVersion || !reader.u32(keyCount))
     return false;
   for (uint32 k = 0; k < keyCount; ++k) {
     Key key;
@@ -132,7 +134,8 @@ bool load(Store& store) {
       Value value;
       uint32 size = 0;
       const unsigned char* data = nullptr;
-      if (!reader.str(value.name) || !reader.u32(value.type) || !reader.u32(size) || !reader.raw(size, data))
+      if (!reader.str(value.name) || !reader.u32(value.type) || !reader.u32(size) ||
+          !reader.raw(size, data))
         return false;
       value.data.assign(data, data + size);
       key.values.push_back(std::move(value));
@@ -225,10 +228,10 @@ Key& createKey(Store& store, int32 root, const char* key) {
   }
   return *made;
 }
-}  // namespace
+} // namespace
 
-int32 FRegistry::platformRead(int32 root, const char* key, const char* name, void* buffer, int32 size,
-                              int32 expectedType) {
+int32 FRegistry::platformRead(int32 root, const char* key, const char* name, void* buffer,
+                              int32 size, int32 expectedType) {
   std::lock_guard<std::mutex> guard(gStoreLock);
   Store store;
   if (!validKeyName(key) || !load(store)) return 0;
@@ -240,8 +243,8 @@ int32 FRegistry::platformRead(int32 root, const char* key, const char* name, voi
   return static_cast<int32>(value->data.size());
 }
 
-int32 FRegistry::platformWrite(int32 root, const char* key, const char* name, const void* data, int32 size,
-                               int32 type) {
+int32 FRegistry::platformWrite(int32 root, const char* key, const char* name, const void* data,
+                               int32 size, int32 type) {
   std::lock_guard<std::mutex> guard(gStoreLock);
   Store store;
   if (!validKeyName(key) || !load(store)) return 0;
@@ -278,7 +281,8 @@ bool FRegistry::platformDeleteKey(int32 root, const char* key) {
   return save(store);
 }
 
-bool FRegistry::platformQueryKey(int32 root, const char* key, int32& subkeys, int32& values, int32& largest) {
+bool FRegistry::platformQueryKey(int32 root, const char* key, int32& subkeys, int32& values,
+                                 int32& largest) {
   std::lock_guard<std::mutex> guard(gStoreLock);
   Store store;
   if (!validKeyName(key) || !load(store)) return false;
@@ -292,7 +296,8 @@ bool FRegistry::platformQueryKey(int32 root, const char* key, int32& subkeys, in
   return true;
 }
 
-bool FRegistry::platformEnum(int32 root, const char* key, int32 index, bool values, int32 maxChars, FString& name) {
+bool FRegistry::platformEnum(int32 root, const char* key, int32 index, bool values, int32 maxChars,
+                             FString& name) {
   std::lock_guard<std::mutex> guard(gStoreLock);
   Store store;
   if (!validKeyName(key) || !load(store)) return false;

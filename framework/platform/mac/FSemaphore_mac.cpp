@@ -3,7 +3,8 @@
 
 FSemaphore::FSemaphore(int32 initialCount) {
   semaphore_t s = nullptr;
-  if (semaphore_create(mach_task_self(), &s, SYNC_POLICY_FIFO, initialCount) == KERN_SUCCESS) handle_ = s;
+  if (semaphore_create(mach_task_self(), &s, SYNC_POLICY_FIFO, initialCount) == KERN_SUCCESS)
+    handle_ = s;
 }
 
 FSemaphore::~FSemaphore() {
@@ -14,7 +15,8 @@ bool FSemaphore::wait(int32 milliseconds) {
   semaphore_t s = static_cast<semaphore_t>(handle_);
   if (!s) return false;
   if (milliseconds < 0) return semaphore_wait(s) == KERN_SUCCESS;
-  mach_timespec_t time{static_cast<unsigned int>(milliseconds / 1000), (milliseconds % 1000) * 1000000};
+  mach_timespec_t time{static_cast<unsigned int>(milliseconds / 1000),
+                       (milliseconds % 1000) * 1000000};
   return semaphore_timedwait(s, time) == KERN_SUCCESS;
 }
 

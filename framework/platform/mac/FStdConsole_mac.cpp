@@ -22,7 +22,7 @@ bool writeAll(intptr_t fd, const char* text, size_t length) {
 }
 
 void sequence(intptr_t fd, const char* text) { writeAll(fd, text, std::strlen(text)); }
-}  // namespace
+} // namespace
 
 void FStdConsole::openStandardHandles() {
   output_ = STDOUT_FILENO;
@@ -87,7 +87,8 @@ void FStdConsole::getCursor(ConsolePoint& position) {
 void FStdConsole::setCursor(const ConsolePoint& position) {
   if (output_ == kNoHandle || position.h < 0 || position.v < 0) return;
   char text[48];
-  std::snprintf(text, sizeof text, "\x1b[%d;%dH", static_cast<int>(position.v) + 1, static_cast<int>(position.h) + 1);
+  std::snprintf(text, sizeof text, "\x1b[%d;%dH", static_cast<int>(position.v) + 1,
+                static_cast<int>(position.h) + 1);
   sequence(output_, text);
   cursor_ = position;
 }

@@ -14,8 +14,10 @@ int32 FSystemLanguage::querySystemIndex(int32 previous) {
   for (CFIndex i = 0; preferred && i < CFArrayGetCount(preferred); ++i) {
     CFStringRef name = static_cast<CFStringRef>(CFArrayGetValueAtIndex(preferred, i));
     for (int32 row = 0; row < kCount; ++row) {
-      CFStringRef rowName = CFStringCreateWithCString(kCFAllocatorDefault, englishNameAt(row), kCFStringEncodingASCII);
-      if (rowName && CFStringCompare(name, rowName, kCFCompareCaseInsensitive) == kCFCompareEqualTo) index = row;
+      CFStringRef rowName = CFStringCreateWithCString(kCFAllocatorDefault, englishNameAt(row),
+                                                      kCFStringEncodingASCII);
+      if (rowName && CFStringCompare(name, rowName, kCFCompareCaseInsensitive) == kCFCompareEqualTo)
+        index = row;
       if (rowName) CFRelease(rowName);
     }
   }
@@ -31,7 +33,8 @@ int32 FSystemLanguage::measurementSystem() {
   int32 answer = -1;
   if (value && CFGetTypeID(value) == CFStringGetTypeID()) {
     CFStringRef us = CFStringCreateWithCString(kCFAllocatorDefault, "U.S.", kCFStringEncodingASCII);
-    CFStringRef metric = CFStringCreateWithCString(kCFAllocatorDefault, "Metric", kCFStringEncodingASCII);
+    CFStringRef metric =
+        CFStringCreateWithCString(kCFAllocatorDefault, "Metric", kCFStringEncodingASCII);
     CFStringRef text = static_cast<CFStringRef>(value);
     if (CFStringCompare(text, us, kCFCompareCaseInsensitive) == kCFCompareEqualTo)
       answer = 0;

@@ -18,7 +18,8 @@ void* handleOf(pthread_t t) {
 }
 
 void* startRoutine(void* argument) {
-  return reinterpret_cast<void*>(static_cast<intptr_t>(FThread::threadEntry(static_cast<FThread*>(argument))));
+  return reinterpret_cast<void*>(
+      static_cast<intptr_t>(FThread::threadEntry(static_cast<FThread*>(argument))));
 }
 
 // Levels 0 to 5 as (policy, priority).
@@ -26,8 +27,9 @@ struct Schedule {
   int policy;
   int priority;
 };
-const Schedule kSchedules[6] = {{QXM_MAC_SCHED_OTHER, 15}, {QXM_MAC_SCHED_OTHER, 27}, {QXM_MAC_SCHED_OTHER, 31},
-                                {QXM_MAC_SCHED_RR, 35},    {QXM_MAC_SCHED_RR, 39},    {QXM_MAC_SCHED_RR, 48}};
+const Schedule kSchedules[6] = {{QXM_MAC_SCHED_OTHER, 15}, {QXM_MAC_SCHED_OTHER, 27},
+                                {QXM_MAC_SCHED_OTHER, 31}, {QXM_MAC_SCHED_RR, 35},
+                                {QXM_MAC_SCHED_RR, 39},    {QXM_MAC_SCHED_RR, 48}};
 
 semaphore_t sleepSemaphore() {
   static semaphore_t s = [] {
@@ -97,7 +99,8 @@ void FThread::sleep(int32 milliseconds) {
     semaphore_wait(s);
     return;
   }
-  mach_timespec_t time{static_cast<unsigned int>(milliseconds / 1000), (milliseconds % 1000) * 1000000};
+  mach_timespec_t time{static_cast<unsigned int>(milliseconds / 1000),
+                       (milliseconds % 1000) * 1000000};
   semaphore_timedwait(s, time);
 }
 

@@ -10,7 +10,9 @@ using FTypes::String;
 
 namespace {
 // What "default" (65535) means for the string base.
-uint32 baseEncoding(uint32 encoding) { return encoding == FString::kDefaultEncoding ? kCFStringEncodingASCII : encoding; }
+uint32 baseEncoding(uint32 encoding) {
+  return encoding == FString::kDefaultEncoding ? kCFStringEncodingASCII : encoding;
+}
 } // namespace
 
 bool String::fromWide(const char16_t* text, int32 count) {
@@ -20,14 +22,17 @@ bool String::fromWide(const char16_t* text, int32 count) {
     while (text[n]) ++n;
   }
   if (!text) n = 0;
-  if (n == 0) resize(0);
-  else if (resize(2 * n)) std::memset(block(), 0, static_cast<size_t>(2 * n) + 1);
+  if (n == 0)
+    resize(0);
+  else if (resize(2 * n))
+    std::memset(block(), 0, static_cast<size_t>(2 * n) + 1);
   std::vector<UInt8> bytes(static_cast<size_t>(2 * n));
   for (int32 i = 0; i < n; ++i) {
     bytes[size_t(2 * i)] = static_cast<UInt8>(text[i] & 0xFF);
     bytes[size_t(2 * i + 1)] = static_cast<UInt8>(text[i] >> 8);
   }
-  CFStringRef cf = CFStringCreateWithBytes(kCFAllocatorDefault, bytes.data(), 2 * n, kCFStringEncodingUnicode, false);
+  CFStringRef cf = CFStringCreateWithBytes(kCFAllocatorDefault, bytes.data(), 2 * n,
+                                           kCFStringEncodingUnicode, false);
   if (!cf) return false;
   bool ok = fromCFString(cf, kCFStringEncodingASCII);
   CFRelease(cf);
@@ -41,8 +46,9 @@ bool String::toWide(char16_t* buffer, int32 count) const {
   if (!cf) return false;
   std::vector<UInt8> bytes(static_cast<size_t>(2 * count));
   CFIndex used = 0;
-  CFIndex converted = CFStringGetBytes(cf, CFRangeMake(0, CFStringGetLength(cf)), kCFStringEncodingUnicode, ' ', false,
-                                       bytes.data(), 2 * count, &used);
+  CFIndex converted =
+      CFStringGetBytes(cf, CFRangeMake(0, CFStringGetLength(cf)), kCFStringEncodingUnicode, ' ',
+                       false, bytes.data(), 2 * count, &used);
   CFRelease(cf);
   for (CFIndex i = 0; i + 1 < used; i += 2)
     buffer[i / 2] = static_cast<char16_t>(bytes[size_t(i)] | (bytes[size_t(i + 1)] << 8));
@@ -71,7 +77,8 @@ CFStringRef String::toCFString(uint32 encoding) const {
 bool String::toUTF8() {
   CFStringRef cf = toCFString(FString::kDefaultEncoding);
   if (!cf) return false;
-  const CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(cf), kCFStringEncodingUTF8) + 1;
+  const CFIndex size =
+      CFStringGetMaximumSizeForEncoding(CFStringGetLength(cf), kCFStringEncodingUTF8) + 1;
   char* out = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
   bool ok = out && CFStringGetCString(cf, out, size, kCFStringEncodingUTF8);
   if (ok) assign(out, -1);
@@ -91,7 +98,8 @@ bool String::fromUTF8() {
 }
 
 uint32 FString::defaultEncoding() {
-  return FSystemLanguage::currentIndexOfGlobal() == 3 ? kCFStringEncodingShiftJIS_X0213_00 : kCFStringEncodingMacRoman;
+  return FSystemLanguage::currentIndexOfGlobal() == 3 ? kCFStringEncodingShiftJIS_X0213_00
+                                                      : kCFStringEncodingMacRoman;
 }
 
 char CharToLower(char c) {

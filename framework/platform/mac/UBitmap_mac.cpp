@@ -26,7 +26,8 @@ void UBitmap::freeNative() {
 bool UBitmap::draw(UPhysicalDrawDevice& device, const URect& s, const URect& d, int16) {
   CGContextRef target = static_cast<CGContextRef>(device.getContext());
   if (!target || !pixels_ || s.isEmpty() || d.isEmpty()) return false;
-  const CGBitmapInfo alphaInfo = depth_ == 32 ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaNoneSkipFirst;
+  const CGBitmapInfo alphaInfo =
+      depth_ == 32 ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaNoneSkipFirst;
   CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
   CGContextRef source = CGBitmapContextCreate(pixels_, width_, height_, 8, getRowBytes(), space,
                                               alphaInfo | kCGBitmapByteOrder32Little);

@@ -6,7 +6,8 @@
 void UColorSpace::probeDisplay() {
   int32 depth = 8;
   for (GDHandle device = GetDeviceList(); device; device = GetNextDevice(device)) {
-    if (!TestDeviceAttribute(device, screenDevice) || !TestDeviceAttribute(device, screenActive)) continue;
+    if (!TestDeviceAttribute(device, screenDevice) || !TestDeviceAttribute(device, screenActive))
+      continue;
     const PixMap& map = **(*device)->gdPMap;
     if (map.pixelSize > depth) depth = map.pixelSize;
   }

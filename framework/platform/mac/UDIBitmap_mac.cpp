@@ -26,12 +26,14 @@ void UDIBitmap::endPixelAccess(UPhysicalDrawDevice& device) {
 }
 
 // The Mac blends in software here; the Quartz image path belongs to the Mac bitmaps.
-bool UDIBitmap::drawBlendedNative(UPhysicalDrawDevice&, const URect&, const URect&, int32) { return false; }
+bool UDIBitmap::drawBlendedNative(UPhysicalDrawDevice&, const URect&, const URect&, int32) {
+  return false;
+}
 
 bool UDIBitmap::drawPlainNative(UPhysicalDrawDevice&, const URect&, const URect&) { return false; }
 
-bool UPhysicalDrawDevice::drawBlended(UPhysicalDrawDevice& device, const URect& destination, UBitmap* source,
-                                      const URect& sourceRect, int32 alpha) {
+bool UPhysicalDrawDevice::drawBlended(UPhysicalDrawDevice& device, const URect& destination,
+                                      UBitmap* source, const URect& sourceRect, int32 alpha) {
   return source && source->isTypeOf("UDIBitmap") &&
          static_cast<UDIBitmap*>(source)->drawToDevice(device, sourceRect, destination, alpha, 0);
 }

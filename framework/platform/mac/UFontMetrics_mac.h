@@ -31,6 +31,7 @@ public:
 
 // The converted text of the last draw or measure call (UTF-16 units), shared by all
 // devices; false when the text could not be converted.
-bool convertMacText(const UFont& font, const char* text, const UniChar*& units, UniCharCount& count);
+bool convertMacText(const UFont& font, const char* text, const UniChar*& units,
+                    UniCharCount& count);
 // Releases the converter and the buffer (the drawing unit's terminator).
 void releaseMacTextConversion();

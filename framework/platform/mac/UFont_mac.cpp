@@ -16,10 +16,11 @@ struct Family {
   int32 fontId;
   const char* face;
 };
-Family gDefaultFamilies[UFont::kFamilyCount] = {
-    {0, "Chicago"}, {3, "Geneva"}, {21, "Helvetica"}, {22, "Courier"}, {20, "Times Roman"}, {23, "Symbol"}};
-Family gJapaneseFamilies[UFont::kFamilyCount] = {
-    {0, "Osaka"}, {0, "Osaka"}, {0, "Osaka"}, {0, "Osaka"}, {0, "Osaka"}, {23, "Symbol"}};
+Family gDefaultFamilies[UFont::kFamilyCount] = {{0, "Chicago"},      {3, "Geneva"},
+                                                {21, "Helvetica"},   {22, "Courier"},
+                                                {20, "Times Roman"}, {23, "Symbol"}};
+Family gJapaneseFamilies[UFont::kFamilyCount] = {{0, "Osaka"}, {0, "Osaka"}, {0, "Osaka"},
+                                                 {0, "Osaka"}, {0, "Osaka"}, {23, "Symbol"}};
 // The system font's name once resolved (entry 0 of the default table points at it).
 FString gSystemFontName;
 
@@ -38,13 +39,13 @@ CmArray& layouts() {
 }
 
 bool sameLayoutFont(const UFont& a, const UFont& b) {
-  return a.size == b.size && a.style == b.style && std::strcmp(a.getFaceName(), b.getFaceName()) == 0 &&
-         a.color == b.color;
+  return a.size == b.size && a.style == b.style &&
+         std::strcmp(a.getFaceName(), b.getFaceName()) == 0 && a.color == b.color;
 }
 
 TECObjectRef gConverter = nullptr;
 std::vector<UniChar> gUnits;
-}  // namespace
+} // namespace
 
 CM_DEFINE_CLASS(UFontMetrics, CmObject, newMetrics, 0)
 CM_DEFINE_CLASS(ATSUITextLayout, CmObject, nullptr, 0)
@@ -52,7 +53,8 @@ CM_DEFINE_CLASS(ATSUITextLayout, CmObject, nullptr, 0)
 ATSUITextLayout::~ATSUITextLayout() {
   if (!layout) return;
   ATSUStyle style = nullptr;
-  if (ATSUGetRunStyle(layout, 0, &style, nullptr, nullptr) == noErr && style) ATSUDisposeStyle(style);
+  if (ATSUGetRunStyle(layout, 0, &style, nullptr, nullptr) == noErr && style)
+    ATSUDisposeStyle(style);
   ATSUDisposeTextLayout(layout);
 }
 
@@ -76,10 +78,20 @@ CmObject* UFont::getMetrics() {
   ATSFontMetrics m;
   if (ATSFontGetHorizontalMetrics(static_cast<ATSFontRef>(fontId), 0, &m) != noErr) return nullptr;
   UFontMetrics* record = new UFontMetrics;
-  const float values[14] = {m.ascent,         m.descent,           m.leading,   m.avgAdvanceWidth,
-                            m.maxAdvanceWidth, m.minLeftSideBearing, m.minRightSideBearing,
-                            m.stemWidth,      m.stemHeight,        m.capHeight, m.xHeight,
-                            m.italicAngle,    m.underlinePosition, m.underlineThickness};
+  const float values[14] = {m.ascent,
+                            m.descent,
+                            m.leading,
+                            m.avgAdvanceWidth,
+                            m.maxAdvanceWidth,
+                            m.minLeftSideBearing,
+                            m.minRightSideBearing,
+                            m.stemWidth,
+                            m.stemHeight,
+                            m.capHeight,
+                            m.xHeight,
+                            m.italicAngle,
+                            m.underlinePosition,
+                            m.underlineThickness};
   std::memcpy(record->values, values, sizeof values);
   metrics = record;
   return metrics;
@@ -102,7 +114,8 @@ void* UFont::getLayout() {
   ATSUITextLayout* made = new ATSUITextLayout(*this);
   static const UniChar kEmpty[1] = {0};
   ATSUStyle runStyle = nullptr;
-  OSStatus status = ATSUCreateTextLayoutWithTextPtr(kEmpty, 0, 0, 0, 0, nullptr, nullptr, &made->layout);
+  OSStatus status =
+      ATSUCreateTextLayoutWithTextPtr(kEmpty, 0, 0, 0, 0, nullptr, nullptr, &made->layout);
   if (status == noErr) status = ATSUCreateStyle(&runStyle);
   if (status == noErr) {
     const ATSUFontID id = static_cast<ATSUFontID>(fontId);
@@ -113,17 +126,24 @@ void* UFont::getLayout() {
                 extended = (style & 0x20) ? 1 : 0;
     RGBColor rgb;
     color.getColorRef(rgb);
-    const ATSUAttributeTag tags[9] = {kATSUFontTag,       kATSUSizeTag,        kATSUVerticalCharacterTag,
-                                      kATSUQDBoldfaceTag, kATSUQDItalicTag,    kATSUQDUnderlineTag,
-                                      kATSUQDCondensedTag, kATSUQDExtendedTag, kATSUColorTag};
+    const ATSUAttributeTag tags[9] = {
+        kATSUFontTag,        kATSUSizeTag,       kATSUVerticalCharacterTag,
+        kATSUQDBoldfaceTag,  kATSUQDItalicTag,   kATSUQDUnderlineTag,
+        kATSUQDCondensedTag, kATSUQDExtendedTag, kATSUColorTag};
     const ByteCount sizes[9] = {4, 4, 2, 1, 1, 1, 1, 1, sizeof(RGBColor)};
-    const ATSUAttributeValuePtr values[9] = {
-        const_cast<ATSUFontID*>(&id), const_cast<Fixed*>(&fixedSize), const_cast<uint16*>(&vertical),
-        const_cast<uint8*>(&bold),    const_cast<uint8*>(&italic),    const_cast<uint8*>(&underline),
-        const_cast<uint8*>(&condensed), const_cast<uint8*>(&extended), &rgb};
+    const ATSUAttributeValuePtr values[9] = {const_cast<ATSUFontID*>(&id),
+                                             const_cast<Fixed*>(&fixedSize),
+                                             const_cast<uint16*>(&vertical),
+                                             const_cast<uint8*>(&bold),
+                                             const_cast<uint8*>(&italic),
+                                             const_cast<uint8*>(&underline),
+                                             const_cast<uint8*>(&condensed),
+                                             const_cast<uint8*>(&extended),
+                                             &rgb};
     status = ATSUSetAttributes(runStyle, 9, tags, sizes, values);
   }
-  if (status == noErr) status = ATSUSetRunStyle(made->layout, runStyle, kATSUFromTextBeginning, kATSUToTextEnd);
+  if (status == noErr)
+    status = ATSUSetRunStyle(made->layout, runStyle, kATSUFromTextBeginning, kATSUToTextEnd);
   if (status == noErr) status = ATSUSetTransientFontMatching(made->layout, true);
   if (status != noErr) {
     if (runStyle) ATSUDisposeStyle(runStyle);
@@ -141,26 +161,31 @@ void UFont::resolveFamilies() {
   GetThemeFont(0, -1, name, nullptr, nullptr);
   gSystemFontName = FString(reinterpret_cast<const char*>(name + 1), name[0]);
   UFontTable& table = UFontTable::instance();
-  if (UFontDesc* entry = table.findFont(gSystemFontName.text())) gDefaultFamilies[0].fontId = entry->fontId;
+  if (UFontDesc* entry = table.findFont(gSystemFontName.text()))
+    gDefaultFamilies[0].fontId = entry->fontId;
   for (Family* families : {gDefaultFamilies, gJapaneseFamilies}) {
     for (int32 i = families == gDefaultFamilies ? 1 : 0; i < kFamilyCount; ++i)
       if (UFontDesc* entry = table.findFont(families[i].face)) families[i].fontId = entry->fontId;
   }
 }
 
-bool convertMacText(const UFont& font, const char* text, const UniChar*& units, UniCharCount& count) {
+bool convertMacText(const UFont& font, const char* text, const UniChar*& units,
+                    UniCharCount& count) {
   if (!gConverter &&
-      TECCreateConverter(&gConverter, FSystemLanguage::currentIndex() == 3 ? 0x628 : 0, 0x100) != noErr)
+      TECCreateConverter(&gConverter, FSystemLanguage::currentIndex() == 3 ? 0x628 : 0, 0x100) !=
+          noErr)
     return false;
   const size_t n = std::strlen(text);
   if (gUnits.size() < n + 1) gUnits.resize(n + 1);
   if (font.flags & UFont::kSymbolFont) {
-    for (size_t i = 0; i < n; ++i) gUnits[i] = static_cast<UniChar>(0xF000 + static_cast<uint8>(text[i]));
+    for (size_t i = 0; i < n; ++i)
+      gUnits[i] = static_cast<UniChar>(0xF000 + static_cast<uint8>(text[i]));
     count = static_cast<UniCharCount>(n);
   } else {
     ByteCount read = 0, written = 0;
     if (TECConvertText(gConverter, reinterpret_cast<const uint8*>(text), n, &read,
-                       reinterpret_cast<uint8*>(gUnits.data()), gUnits.size() * 2, &written) != noErr)
+                       reinterpret_cast<uint8*>(gUnits.data()), gUnits.size() * 2,
+                       &written) != noErr)
       return false;
     count = static_cast<UniCharCount>(written / 2);
   }
@@ -181,10 +206,12 @@ namespace {
 // (-1 matches anything); then the Macintosh platform, the Unicode platform, the system's
 // script order and its language order.
 OSStatus findFontNameRecord(ATSUFontID font, FontNameCode code, FontPlatformCode* platform,
-                            FontScriptCode* script, FontLanguageCode* language, ByteCount bufferSize, char* buffer,
-                            ByteCount* length, ItemCount* index) {
+                            FontScriptCode* script, FontLanguageCode* language,
+                            ByteCount bufferSize, char* buffer, ByteCount* length,
+                            ItemCount* index) {
   const uint32 any = 0xFFFFFFFFu;
-  const uint32 p = platform ? *platform : any, s = script ? *script : any, l = language ? *language : any;
+  const uint32 p = platform ? *platform : any, s = script ? *script : any,
+               l = language ? *language : any;
   if (p != any && s != any && l != any) {
     ItemCount found = 0;
     if (ATSUFindFontName(font, code, p, s, l, bufferSize, buffer, length, &found) == noErr) {
@@ -212,7 +239,8 @@ OSStatus findFontNameRecord(ATSUFontID font, FontNameCode code, FontPlatformCode
     FontPlatformCode rp;
     FontScriptCode rs;
     FontLanguageCode rl;
-    if (ATSUGetIndFontName(font, i, 0, nullptr, nullptr, &rc, &rp, &rs, &rl) != noErr || rc != code) continue;
+    if (ATSUGetIndFontName(font, i, 0, nullptr, nullptr, &rc, &rp, &rs, &rl) != noErr || rc != code)
+      continue;
     bool better;
     const bool candidateWanted = wanted(bp, bs, bl), recordWanted = wanted(rp, rs, rl);
     if (recordWanted != candidateWanted)
@@ -232,15 +260,18 @@ OSStatus findFontNameRecord(ATSUFontID font, FontNameCode code, FontPlatformCode
   if (script) *script = bs;
   if (language) *language = bl;
   if (index) *index = best;
-  if (buffer || length) return ATSUGetIndFontName(font, best, bufferSize, buffer, length, nullptr, nullptr, nullptr, nullptr);
+  if (buffer || length)
+    return ATSUGetIndFontName(font, best, bufferSize, buffer, length, nullptr, nullptr, nullptr,
+                              nullptr);
   return noErr;
 }
-}  // namespace
+} // namespace
 
-OSStatus findFontName(ATSUFontID font, FontNameCode code, FontPlatformCode* platform, FontScriptCode* script,
-                      FontLanguageCode* language, ByteCount bufferSize, char* buffer, ByteCount* length,
-                      ItemCount* index) {
-  return findFontNameRecord(font, code, platform, script, language, bufferSize, buffer, length, index);
+OSStatus findFontName(ATSUFontID font, FontNameCode code, FontPlatformCode* platform,
+                      FontScriptCode* script, FontLanguageCode* language, ByteCount bufferSize,
+                      char* buffer, ByteCount* length, ItemCount* index) {
+  return findFontNameRecord(font, code, platform, script, language, bufferSize, buffer, length,
+                            index);
 }
 
 void UFontTable::build() {
@@ -256,7 +287,9 @@ void UFontTable::build() {
   for (ItemCount i = 0; i < count && i < ids.size(); ++i) {
     char name[1025] = {};
     ByteCount length = 0;
-    if (findFontName(ids[i], 4, &platform, &script, &language, 1024, name, &length, nullptr) != noErr) continue;
+    if (findFontName(ids[i], 4, &platform, &script, &language, 1024, name, &length, nullptr) !=
+        noErr)
+      continue;
     name[length < 1024 ? length : 1024] = 0;
     if (!name[0] || name[0] == '.') continue;
     UFontDesc* entry = new UFontDesc(0, name);

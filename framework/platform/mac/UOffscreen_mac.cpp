@@ -13,8 +13,9 @@ void UOffscreen::openOnBitmap() {
   const CGBitmapInfo alphaInfo =
       target_->getDepth() == 32 ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaNoneSkipFirst;
   CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
-  CGContextRef c = CGBitmapContextCreate(pixels, target_->getWidth(), target_->getHeight(), 8,
-                                         target_->getRowBytes(), space, alphaInfo | kCGBitmapByteOrder32Little);
+  CGContextRef c =
+      CGBitmapContextCreate(pixels, target_->getWidth(), target_->getHeight(), 8,
+                            target_->getRowBytes(), space, alphaInfo | kCGBitmapByteOrder32Little);
   CGColorSpaceRelease(space);
   if (!c) return;
   CGContextTranslateCTM(c, 0, target_->getHeight());
@@ -32,4 +33,6 @@ void UOffscreen::closeContext() {
   native->state = nullptr;
 }
 
-bool UOffscreen::draw(UPhysicalDrawDevice* target, const URect*, int32) { return target != nullptr; }
+bool UOffscreen::draw(UPhysicalDrawDevice* target, const URect*, int32) {
+  return target != nullptr;
+}

@@ -6,7 +6,9 @@
 #include <cstring>
 
 namespace {
-CGContextRef cgOf(const UPhysicalDrawDevice& d) { return static_cast<CGContextRef>(d.getContext()); }
+CGContextRef cgOf(const UPhysicalDrawDevice& d) {
+  return static_cast<CGContextRef>(d.getContext());
+}
 
 // Attaches the context to the layout and flips it for ATSUI; undone by endText.
 void beginText(CGContextRef c, ATSUTextLayout layout) {
@@ -24,7 +26,7 @@ void endText(CGContextRef c, const UDrawState* state) {
   CGContextScaleCTM(c, 1, -1);
   CGContextSetShouldAntialias(c, state && state->antialias);
 }
-}  // namespace
+} // namespace
 
 bool UPhysicalDrawDevice::selectFont() {
   if (!applyClip()) return false;
@@ -85,7 +87,8 @@ void UPhysicalDrawDevice::getFontMetrics(FontMetrics& out) {
   out.leading = static_cast<int32>(magnitude(m->leading()) * s);
 }
 
-bool UPhysicalDrawDevice::drawStringInRect(const char* text, const URect& r, int32 alignment, int32 margin) {
+bool UPhysicalDrawDevice::drawStringInRect(const char* text, const URect& r, int32 alignment,
+                                           int32 margin) {
   if (!text) return false;
   FontMetrics m;
   getFontMetrics(m);

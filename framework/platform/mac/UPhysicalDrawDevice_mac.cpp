@@ -8,7 +8,9 @@
 #include <vector>
 
 namespace {
-CGContextRef cgOf(const UPhysicalDrawDevice& d) { return static_cast<CGContextRef>(d.getContext()); }
+CGContextRef cgOf(const UPhysicalDrawDevice& d) {
+  return static_cast<CGContextRef>(d.getContext());
+}
 
 CGRect cgRect(const URect& r) { return CGRectMake(r.left, r.top, r.getWidth(), r.getHeight()); }
 
@@ -58,7 +60,7 @@ void addPolygon(CGContextRef c, const UPolygon& polygon, bool backToFirst) {
   for (int32 i = 1; i < n; ++i) CGContextAddLineToPoint(c, p[2 * i], p[2 * i + 1]);
   if (backToFirst) CGContextAddLineToPoint(c, p[0], p[1]);
 }
-}  // namespace
+} // namespace
 
 void addRoundedRectToPath(CGContextRef c, CGRect r, CGFloat ovalWidth, CGFloat ovalHeight) {
   if (ovalWidth == 0 || ovalHeight == 0) {
@@ -82,8 +84,8 @@ void applyShadowStep(CGContextRef c, UNativeDevice& n) {
   UDrawState* s = n.state;
   if (!s || s->shadow == n.shadow) return;
   if (n.shadow)
-    CGContextSetShadowWithColor(c, CGSizeMake(n.shadow->offset.h, -n.shadow->offset.v), n.shadow->blurFactor,
-                                n.shadow->quartzColor);
+    CGContextSetShadowWithColor(c, CGSizeMake(n.shadow->offset.h, -n.shadow->offset.v),
+                                n.shadow->blurFactor, n.shadow->quartzColor);
   else
     CGContextSetShadowWithColor(c, CGSizeMake(0, 0), 0.0, nullptr);
   s->shadow = n.shadow;
@@ -259,7 +261,9 @@ bool UPhysicalDrawDevice::drawPolyline(int32* coordinates, int32 count) {
   CGContextRef c = cgOf(*this);
   if (!c || !coordinates || count < 4 || pen.mode == 2 || !selectPen()) return false;
   const int32 maxC = getMaxCoordinate();
-  auto clampInto = [&](int32 x) { return static_cast<CGFloat>(std::min(std::max(x, -maxC), maxC)); };
+  auto clampInto = [&](int32 x) {
+    return static_cast<CGFloat>(std::min(std::max(x, -maxC), maxC));
+  };
   const int32 points = count / 4 * 2;
   std::vector<CGPoint> clamped(static_cast<size_t>(points));
   for (int32 i = 0; i < points; ++i)
@@ -282,7 +286,9 @@ bool UPhysicalDrawDevice::frameRect(const URect& r) {
   if (r.isEmpty() || !c || pen.mode == 2 || !selectPen()) return false;
   const int32 left = std::max(r.left, getMinCoordinate());
   const int32 right = std::min(r.right, getMaxCoordinate());
-  halfPixel(c, [&] { CGContextStrokeRect(c, CGRectMake(left, r.top, right - left - 1.0, r.getHeight() - 1.0)); });
+  halfPixel(c, [&] {
+    CGContextStrokeRect(c, CGRectMake(left, r.top, right - left - 1.0, r.getHeight() - 1.0));
+  });
   return true;
 }
 

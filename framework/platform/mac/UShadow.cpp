@@ -7,7 +7,7 @@
 
 namespace {
 CmObject* newShadow() { return new UShadow; }
-}  // namespace
+} // namespace
 
 CM_DEFINE_CLASS(UShadow, CmObject, newShadow, 0)
 
@@ -37,8 +37,8 @@ void UShadow::createColor(const UColor& c) {
   if (quartzColor) CGColorRelease(quartzColor);
   RGBColor rgb;
   c.getColorRef(rgb);
-  const CGFloat components[4] = {quartzComponent(rgb.red), quartzComponent(rgb.green), quartzComponent(rgb.blue),
-                                 alpha};
+  const CGFloat components[4] = {quartzComponent(rgb.red), quartzComponent(rgb.green),
+                                 quartzComponent(rgb.blue), alpha};
   CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
   quartzColor = CGColorCreate(space, components);
   CGColorSpaceRelease(space);

@@ -3,10 +3,12 @@
 #include "AudioEffect.h"
 
 bool AudioEffect::opcodeOmitted(int32 opcode) {
-    switch (opcode) {
-    case 16: case 17: case 18: case 20: case 21:
-        return true;
-    default:
-        return false;
-    }
+  switch (opcode) {
+    case 16:
+    case 17:
+    case 18:
+    case 20:
+    case 21: return true;
+    default: return false;
+  }
 }

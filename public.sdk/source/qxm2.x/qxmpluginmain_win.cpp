@@ -6,6 +6,6 @@
 void* hInstance = nullptr;
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD /*reason*/, LPVOID /*reserved*/) {
-    hInstance = instance;
-    return TRUE;
+  hInstance = instance;
+  return TRUE;
 }

@@ -22,77 +22,78 @@ extern const char* const kMsgAnimationFinished;
 
 class FinishedMessage : public CBaseObject {
 public:
-    FinishedMessage(CView* v, const std::string& n, IAnimationTarget* t) : view(v), name(n), target(t) {}
-    bool isTypeOf(const char* className) const override;
-    CView* getView() const { return view; }
-    const std::string& getName() const { return name; }
-    IAnimationTarget* getTarget() const { return target; }
+  FinishedMessage(CView* v, const std::string& n, IAnimationTarget* t)
+      : view(v), name(n), target(t) {}
+  bool isTypeOf(const char* className) const override;
+  CView* getView() const { return view; }
+  const std::string& getName() const { return name; }
+  IAnimationTarget* getTarget() const { return target; }
 
 private:
-    CView* view;
-    const std::string& name;
-    IAnimationTarget* target;
+  CView* view;
+  const std::string& name;
+  IAnimationTarget* target;
 };
 
 class Animator : public CBaseObject {
 public:
-    Animator() = default;
-    ~Animator() override;
+  Animator() = default;
+  ~Animator() override;
 
-    void addAnimation(CView* view, const char* name, IAnimationTarget* target, ITimingFunction* timingFunction,
-                      CBaseObject* notificationObject = nullptr);
-    void removeAnimation(CView* view, const char* name);
-    void removeAnimations(CView* view);
+  void addAnimation(CView* view, const char* name, IAnimationTarget* target,
+                    ITimingFunction* timingFunction, CBaseObject* notificationObject = nullptr);
+  void removeAnimation(CView* view, const char* name);
+  void removeAnimations(CView* view);
 
-    CMessageResult notify(CBaseObject* sender, CMessage message) override;
-    bool isTypeOf(const char* className) const override;
+  CMessageResult notify(CBaseObject* sender, CMessage message) override;
+  bool isTypeOf(const char* className) const override;
 
-    size_t getAnimationCount() const { return animations.size(); }
+  size_t getAnimationCount() const { return animations.size(); }
 
-    class Animation : public CBaseObject {
-    public:
-        Animation(CView* view, const std::string& name, IAnimationTarget* at, ITimingFunction* t,
-                  CBaseObject* notificationObject);
-        ~Animation() override;
+  class Animation : public CBaseObject {
+  public:
+    Animation(CView* view, const std::string& name, IAnimationTarget* at, ITimingFunction* t,
+              CBaseObject* notificationObject);
+    ~Animation() override;
 
-        std::string name;
-        CView* view;
-        IAnimationTarget* target;
-        ITimingFunction* timingFunction;
-        CBaseObject* notificationObject;
-        uint32_t startTime = 0;
-        float lastPos = -1.f;
-        bool done = false;
-    };
+    std::string name;
+    CView* view;
+    IAnimationTarget* target;
+    ITimingFunction* timingFunction;
+    CBaseObject* notificationObject;
+    uint32_t startTime = 0;
+    float lastPos = -1.f;
+    bool done = false;
+  };
 
 private:
-    void removeAnimation(Animation* a);
-    void cancel(Animation* a, const char* name);
+  void removeAnimation(Animation* a);
+  void cancel(Animation* a, const char* name);
 
-    std::list<Animation*> animations;
-    std::list<Animation*> toRemove;
-    bool inTimer = false;
+  std::list<Animation*> animations;
+  std::list<Animation*> toRemove;
+  bool inTimer = false;
 };
 
 // The shared timer of all animators.
 class Timer : public CBaseObject {
 public:
-    static Timer* gInstance;
+  static Timer* gInstance;
 
-    static void addAnimator(Animator* animator);
-    static void removeAnimator(Animator* animator);
+  static void addAnimator(Animator* animator);
+  static void removeAnimator(Animator* animator);
 
-    CMessageResult notify(CBaseObject* sender, CMessage message) override;
+  CMessageResult notify(CBaseObject* sender, CMessage message) override;
 
 private:
-    Timer();
-    ~Timer() override;
+  Timer();
+  ~Timer() override;
 
-    CQXMGUITimer* timer = nullptr;
-    std::list<Animator*> animators;
-    std::list<Animator*> toRemove;
-    bool inTimer = false;
+  CQXMGUITimer* timer = nullptr;
+  std::list<Animator*> animators;
+  std::list<Animator*> toRemove;
+  bool inTimer = false;
 };
 
-}  // namespace Animation
-}  // namespace qxmgui
+} // namespace Animation
+} // namespace qxmgui

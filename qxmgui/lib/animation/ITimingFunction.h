@@ -13,18 +13,18 @@ namespace Animation {
 
 class ITimingFunction {
 public:
-    virtual ~ITimingFunction() = default;
-    virtual float getPosition(uint32_t milliseconds) = 0;
-    virtual bool isDone(uint32_t milliseconds) = 0;
+  virtual ~ITimingFunction() = default;
+  virtual float getPosition(uint32_t milliseconds) = 0;
+  virtual bool isDone(uint32_t milliseconds) = 0;
 };
 
 class IAnimationTarget {
 public:
-    virtual ~IAnimationTarget() = default;
-    virtual void animationStart(CView* view, const char* name) = 0;
-    virtual void animationTick(CView* view, const char* name, float pos) = 0;
-    virtual void animationFinished(CView* view, const char* name, bool wasCanceled) = 0;
+  virtual ~IAnimationTarget() = default;
+  virtual void animationStart(CView* view, const char* name) = 0;
+  virtual void animationTick(CView* view, const char* name, float pos) = 0;
+  virtual void animationFinished(CView* view, const char* name, bool wasCanceled) = 0;
 };
 
-}  // namespace Animation
-}  // namespace qxmgui
+} // namespace Animation
+} // namespace qxmgui

@@ -11,56 +11,57 @@ namespace Animation {
 
 class TimingFunctionBase : public ITimingFunction {
 public:
-    explicit TimingFunctionBase(uint32_t lengthMs) : length(lengthMs) {}
-    bool isDone(uint32_t milliseconds) override { return milliseconds >= length; }
-    uint32_t getLength() const { return length; }
+  explicit TimingFunctionBase(uint32_t lengthMs) : length(lengthMs) {}
+  bool isDone(uint32_t milliseconds) override { return milliseconds >= length; }
+  uint32_t getLength() const { return length; }
 
 protected:
-    uint32_t length;
+  uint32_t length;
 };
 
 class LinearTimingFunction : public TimingFunctionBase {
 public:
-    explicit LinearTimingFunction(uint32_t lengthMs) : TimingFunctionBase(lengthMs) {}
-    float getPosition(uint32_t milliseconds) override;
+  explicit LinearTimingFunction(uint32_t lengthMs) : TimingFunctionBase(lengthMs) {}
+  float getPosition(uint32_t milliseconds) override;
 };
 
 class PowerTimingFunction : public TimingFunctionBase {
 public:
-    PowerTimingFunction(uint32_t lengthMs, float exponent) : TimingFunctionBase(lengthMs), factor(exponent) {}
-    float getPosition(uint32_t milliseconds) override;
+  PowerTimingFunction(uint32_t lengthMs, float exponent)
+      : TimingFunctionBase(lengthMs), factor(exponent) {}
+  float getPosition(uint32_t milliseconds) override;
 
 private:
-    float factor;
+  float factor;
 };
 
 class InterpolationTimingFunction : public TimingFunctionBase {
 public:
-    InterpolationTimingFunction(uint32_t lengthMs, float startPos = 0.f, float endPos = 1.f);
-    void addPoint(float time, float pos);
-    float getPosition(uint32_t milliseconds) override;
+  InterpolationTimingFunction(uint32_t lengthMs, float startPos = 0.f, float endPos = 1.f);
+  void addPoint(float time, float pos);
+  float getPosition(uint32_t milliseconds) override;
 
 private:
-    std::map<uint32_t, float> points;
+  std::map<uint32_t, float> points;
 };
 
 class RepeatTimingFunction : public ITimingFunction {
 public:
-    RepeatTimingFunction(TimingFunctionBase* tf, int32_t repeatCount, bool autoReverse = true);
-    ~RepeatTimingFunction() override;
-    RepeatTimingFunction(const RepeatTimingFunction&) = delete;
-    RepeatTimingFunction& operator=(const RepeatTimingFunction&) = delete;
+  RepeatTimingFunction(TimingFunctionBase* tf, int32_t repeatCount, bool autoReverse = true);
+  ~RepeatTimingFunction() override;
+  RepeatTimingFunction(const RepeatTimingFunction&) = delete;
+  RepeatTimingFunction& operator=(const RepeatTimingFunction&) = delete;
 
-    float getPosition(uint32_t milliseconds) override;
-    bool isDone(uint32_t milliseconds) override;
+  float getPosition(uint32_t milliseconds) override;
+  bool isDone(uint32_t milliseconds) override;
 
 private:
-    TimingFunctionBase* tf;
-    int32_t repeatCount;
-    uint32_t runCounter = 0;
-    bool autoReverse;
-    bool isReverse = false;
+  TimingFunctionBase* tf;
+  int32_t repeatCount;
+  uint32_t runCounter = 0;
+  bool autoReverse;
+  bool isReverse = false;
 };
 
-}  // namespace Animation
-}  // namespace qxmgui
+} // namespace Animation
+} // namespace qxmgui

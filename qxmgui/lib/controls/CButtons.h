@@ -16,141 +16,141 @@ class CGraphicsPath;
 
 class COnOffButton : public CControl {
 public:
-    COnOffButton(const CRect& size, CControlListener* listener = nullptr, int32_t tag = -1,
-                 CBitmap* background = nullptr, int32_t style = 0);
-    COnOffButton(const COnOffButton& onOffButton);
+  COnOffButton(const CRect& size, CControlListener* listener = nullptr, int32_t tag = -1,
+               CBitmap* background = nullptr, int32_t style = 0);
+  COnOffButton(const COnOffButton& onOffButton);
 
-    bool isTypeOf(const char* className) const override;
-    CBaseObject* newCopy() const override { return new COnOffButton(*this); }
-    void draw(CDrawContext* context) override;
-    CMouseResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
-    int32_t onKeyDown(QxmKeyCode& keyCode) override;
-    bool sizeToFit() override;
+  bool isTypeOf(const char* className) const override;
+  CBaseObject* newCopy() const override { return new COnOffButton(*this); }
+  void draw(CDrawContext* context) override;
+  CMouseResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
+  int32_t onKeyDown(QxmKeyCode& keyCode) override;
+  bool sizeToFit() override;
 
-    virtual int32_t getStyle() const { return style; }
-    virtual void setStyle(int32_t newStyle) { style = newStyle; }
+  virtual int32_t getStyle() const { return style; }
+  virtual void setStyle(int32_t newStyle) { style = newStyle; }
 
 private:
-    void toggle();
-    int32_t style;
+  void toggle();
+  int32_t style;
 };
 
 class CKickButton : public CControl, public IMultiBitmapControl {
 public:
-    CKickButton(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background,
-                const CPoint& offset = CPoint(0, 0));
-    CKickButton(const CRect& size, CControlListener* listener, int32_t tag, CCoord heightOfOneImage,
-                CBitmap* background, const CPoint& offset = CPoint(0, 0));
-    CKickButton(const CKickButton& kickButton);
+  CKickButton(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background,
+              const CPoint& offset = CPoint(0, 0));
+  CKickButton(const CRect& size, CControlListener* listener, int32_t tag, CCoord heightOfOneImage,
+              CBitmap* background, const CPoint& offset = CPoint(0, 0));
+  CKickButton(const CKickButton& kickButton);
 
-    bool isTypeOf(const char* className) const override;
-    CBaseObject* newCopy() const override { return new CKickButton(*this); }
-    void draw(CDrawContext* context) override;
-    CMouseResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
-    CMouseResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
-    CMouseResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
-    int32_t onKeyDown(QxmKeyCode& keyCode) override;
-    int32_t onKeyUp(QxmKeyCode& keyCode) override;
-    bool sizeToFit() override;
-    void setNumSubPixmaps(const int32_t& numSubPixmaps) override;
+  bool isTypeOf(const char* className) const override;
+  CBaseObject* newCopy() const override { return new CKickButton(*this); }
+  void draw(CDrawContext* context) override;
+  CMouseResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
+  CMouseResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
+  CMouseResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
+  int32_t onKeyDown(QxmKeyCode& keyCode) override;
+  int32_t onKeyUp(QxmKeyCode& keyCode) override;
+  bool sizeToFit() override;
+  void setNumSubPixmaps(const int32_t& numSubPixmaps) override;
 
 protected:
-    CPoint offset;
-    float fEntryState = 0;
-    // An edit begun by a key press, ended by the key release.
-    bool keyEditOpen = false;
+  CPoint offset;
+  float fEntryState = 0;
+  // An edit begun by a key press, ended by the key release.
+  bool keyEditOpen = false;
 };
 
 class CCheckBox : public CControl {
 public:
-    enum Style : int32_t { kAutoSizeToFit = 1 << 0, kDrawCrossBox = 1 << 1 };
+  enum Style : int32_t { kAutoSizeToFit = 1 << 0, kDrawCrossBox = 1 << 1 };
 
-    CCheckBox(const CRect& size, CControlListener* listener = nullptr, int32_t tag = -1,
-              const char* title = nullptr, CBitmap* bitmap = nullptr, int32_t style = 0);
-    CCheckBox(const CCheckBox& checkbox);
-    ~CCheckBox() override;
+  CCheckBox(const CRect& size, CControlListener* listener = nullptr, int32_t tag = -1,
+            const char* title = nullptr, CBitmap* bitmap = nullptr, int32_t style = 0);
+  CCheckBox(const CCheckBox& checkbox);
+  ~CCheckBox() override;
 
-    bool isTypeOf(const char* className) const override;
-    CBaseObject* newCopy() const override { return new CCheckBox(*this); }
-    void draw(CDrawContext* context) override;
-    CMouseResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
-    CMouseResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
-    CMouseResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
-    int32_t onKeyDown(QxmKeyCode& keyCode) override;
-    bool sizeToFit() override;
-    void setBackground(CBitmap* background) override;
-    bool getFocusPath(CGraphicsPath& outPath) override;
+  bool isTypeOf(const char* className) const override;
+  CBaseObject* newCopy() const override { return new CCheckBox(*this); }
+  void draw(CDrawContext* context) override;
+  CMouseResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
+  CMouseResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
+  CMouseResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
+  int32_t onKeyDown(QxmKeyCode& keyCode) override;
+  bool sizeToFit() override;
+  void setBackground(CBitmap* background) override;
+  bool getFocusPath(CGraphicsPath& outPath) override;
 
-    virtual void setTitle(const char* title);
-    virtual void setFont(CFontDesc* font);
-    virtual void setFontColor(const CColor& color);
-    virtual void setBoxFrameColor(const CColor& color);
-    virtual void setBoxFillColor(const CColor& color);
-    virtual void setCheckMarkColor(const CColor& color);
-    virtual int32_t getStyle() const { return style; }
-    virtual void setStyle(int32_t newStyle);
+  virtual void setTitle(const char* title);
+  virtual void setFont(CFontDesc* font);
+  virtual void setFontColor(const CColor& color);
+  virtual void setBoxFrameColor(const CColor& color);
+  virtual void setBoxFillColor(const CColor& color);
+  virtual void setCheckMarkColor(const CColor& color);
+  virtual int32_t getStyle() const { return style; }
+  virtual void setStyle(int32_t newStyle);
 
-    const char* getTitle() const { return title; }
-    CFontDesc* getFont() const { return font; }
-    bool isHighlighted() const { return hilight; }
-    // The box in the parent's coordinates.
-    CRect getCheckBoxRect() const;
+  const char* getTitle() const { return title; }
+  CFontDesc* getFont() const { return font; }
+  bool isHighlighted() const { return hilight; }
+  // The box in the parent's coordinates.
+  CRect getCheckBoxRect() const;
 
 private:
-    char* title = nullptr;
-    int32_t style;
-    CColor fontColor = kWhiteCColor;
-    CColor boxFrameColor = kBlackCColor;
-    CColor boxFillColor = kWhiteCColor;
-    CColor checkMarkColor = kRedCColor;
-    CFontDesc* font = nullptr;
-    float previousState = 0;
-    bool hilight = false;
+  char* title = nullptr;
+  int32_t style;
+  CColor fontColor = kWhiteCColor;
+  CColor boxFrameColor = kBlackCColor;
+  CColor boxFillColor = kWhiteCColor;
+  CColor checkMarkColor = kRedCColor;
+  CFontDesc* font = nullptr;
+  float previousState = 0;
+  bool hilight = false;
 };
 
 class CTextButton : public CKickButton {
 public:
-    CTextButton(const CRect& size, CControlListener* listener = nullptr, int32_t tag = -1,
-                const char* title = nullptr);
-    ~CTextButton() override;
+  CTextButton(const CRect& size, CControlListener* listener = nullptr, int32_t tag = -1,
+              const char* title = nullptr);
+  ~CTextButton() override;
 
-    void draw(CDrawContext* context) override;
-    int32_t onKeyDown(QxmKeyCode& keyCode) override;
-    void setViewSize(const CRect& rect, bool invalid = true) override;
-    bool removed(CView* parent) override;
-    bool getFocusPath(CGraphicsPath& outPath) override;
+  void draw(CDrawContext* context) override;
+  int32_t onKeyDown(QxmKeyCode& keyCode) override;
+  void setViewSize(const CRect& rect, bool invalid = true) override;
+  bool removed(CView* parent) override;
+  bool getFocusPath(CGraphicsPath& outPath) override;
 
-    virtual void setTitle(const char* title);
-    virtual void setFont(CFontDesc* font);
-    virtual void setTextColor(const CColor& color);
-    virtual void setTextColorHighlighted(const CColor& color);
-    virtual void setGradientStartColor(const CColor& color);
-    virtual void setGradientStartColorHighlighted(const CColor& color);
-    virtual void setGradientEndColor(const CColor& color);
-    virtual void setGradientEndColorHighlighted(const CColor& color);
-    virtual void setFrameColor(const CColor& color);
-    virtual void setFrameColorHighlighted(const CColor& color);
-    virtual void setFrameWidth(CCoord width);
-    virtual void setRoundRadius(CCoord radius);
+  virtual void setTitle(const char* title);
+  virtual void setFont(CFontDesc* font);
+  virtual void setTextColor(const CColor& color);
+  virtual void setTextColorHighlighted(const CColor& color);
+  virtual void setGradientStartColor(const CColor& color);
+  virtual void setGradientStartColorHighlighted(const CColor& color);
+  virtual void setGradientEndColor(const CColor& color);
+  virtual void setGradientEndColorHighlighted(const CColor& color);
+  virtual void setFrameColor(const CColor& color);
+  virtual void setFrameColorHighlighted(const CColor& color);
+  virtual void setFrameWidth(CCoord width);
+  virtual void setRoundRadius(CCoord radius);
 
-    const std::string& getTitle() const { return title; }
-    CGraphicsPath* getPath(CDrawContext* context);
-    void invalidPath();
+  const std::string& getTitle() const { return title; }
+  CGraphicsPath* getPath(CDrawContext* context);
+  void invalidPath();
 
 private:
-    CFontDesc* font = nullptr;
-    CGraphicsPath* path = nullptr;
-    CColor textColor = kBlackCColor;
-    CColor gradientStartColor = CColor(220, 220, 220, 255);
-    CColor gradientEndColor = CColor(180, 180, 180, 255);
-    CColor frameColor = kBlackCColor;
-    CColor textColorHighlighted = kWhiteCColor;
-    CColor gradientStartColorHighlighted = CColor(180, 180, 180, 255);
-    CColor gradientEndColorHighlighted = CColor(100, 100, 100, 255);
-    CColor frameColorHighlighted = kBlackCColor;
-    CCoord frameWidth = 1.;
-    CCoord roundRadius = 6.;
-    std::string title;
+  CFontDesc* font = nullptr;
+  CGraphicsPath* path = nullptr;
+  CColor textColor = kBlackCColor;
+  CColor gradientStartColor = CColor(220, 220, 220, 255);
+  CColor gradientEndColor = CColor(180, 180, 180, 255);
+  CColor frameColor = kBlackCColor;
+  CColor textColorHighlighted = kWhiteCColor;
+  CColor gradientStartColorHighlighted = CColor(180, 180, 180, 255);
+  CColor gradientEndColorHighlighted = CColor(100, 100, 100, 255);
+  CColor frameColorHighlighted = kBlackCColor;
+  CCoord frameWidth = 1.;
+  CCoord roundRadius = 6.;
+  std::string title;
 };
 
-}  // namespace qxmgui
+} // namespace qxmgui

@@ -15,49 +15,50 @@ class CTextEdit;
 
 class IColorChooserDelegate {
 public:
-    virtual ~IColorChooserDelegate() = default;
-    virtual void colorChanged(CColorChooser* chooser, const CColor& color) = 0;
+  virtual ~IColorChooserDelegate() = default;
+  virtual void colorChanged(CColorChooser* chooser, const CColor& color) = 0;
 };
 
 class CColorChooser : public CViewContainer, public CControlListener {
 public:
-    enum Tags : int32_t {
-        kRedTag = 10000,
-        kGreenTag,
-        kBlueTag,
-        kHueTag,
-        kSaturationTag,
-        kBrightnessTag,
-        kAlphaTag,
-        kColorTag
-    };
+  enum Tags : int32_t {
+    kRedTag = 10000,
+    kGreenTag,
+    kBlueTag,
+    kHueTag,
+    kSaturationTag,
+    kBrightnessTag,
+    kAlphaTag,
+    kColorTag
+  };
 
-    CColorChooser(IColorChooserDelegate* delegate = nullptr, const CColor& initialColor = kBlackCColor);
-    CColorChooser(const CColorChooser&) = delete;
-    CColorChooser& operator=(const CColorChooser&) = delete;
+  CColorChooser(IColorChooserDelegate* delegate = nullptr,
+                const CColor& initialColor = kBlackCColor);
+  CColorChooser(const CColorChooser&) = delete;
+  CColorChooser& operator=(const CColorChooser&) = delete;
 
-    bool isTypeOf(const char* className) const override;
-    CBaseObject* newCopy() const override { return nullptr; }
+  bool isTypeOf(const char* className) const override;
+  CBaseObject* newCopy() const override { return nullptr; }
 
-    void setColor(const CColor& newColor);
-    CColor getColor() const { return color; }
-    void valueChanged(CControl* pControl) override;
+  void setColor(const CColor& newColor);
+  CColor getColor() const { return color; }
+  void valueChanged(CControl* pControl) override;
 
-    CSlider* getSlider(int32_t tag) const;
-    CTextEdit* getEditField(int32_t tag) const;
-    CControl* getColorView() const { return colorView; }
+  CSlider* getSlider(int32_t tag) const;
+  CTextEdit* getEditField(int32_t tag) const;
+  CControl* getColorView() const { return colorView; }
 
-    // Reads "#RRGGBB" or "#RRGGBBAA"; false for any other text.
-    static bool parseColorText(const char* text, int32_t length, CColor& result);
+  // Reads "#RRGGBB" or "#RRGGBBAA"; false for any other text.
+  static bool parseColorText(const char* text, int32_t length, CColor& result);
 
 private:
-    void updateState();
+  void updateState();
 
-    IColorChooserDelegate* delegate;
-    CColor color;
-    CSlider* sliders[7] = {};
-    CTextEdit* editFields[7] = {};
-    CControl* colorView = nullptr;
+  IColorChooserDelegate* delegate;
+  CColor color;
+  CSlider* sliders[7] = {};
+  CTextEdit* editFields[7] = {};
+  CControl* colorView = nullptr;
 };
 
-}  // namespace qxmgui
+} // namespace qxmgui

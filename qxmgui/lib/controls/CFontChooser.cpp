@@ -22,213 +22,218 @@ namespace {
 // view's right edge.
 class FontPreviewView : public CView {
 public:
-    FontPreviewView(const CRect& r, const CColor& color) : CView(r), fontColor(color) {}
-    ~FontPreviewView() override {
-        if (font) {
-            font->forget();
-        }
+  FontPreviewView(const CRect& r, const CColor& color) : CView(r), fontColor(color) {}
+  ~FontPreviewView() override {
+    if (font) {
+      font->forget();
     }
-    FontPreviewView(const FontPreviewView&) = delete;
-    FontPreviewView& operator=(const FontPreviewView&) = delete;
+  }
+  FontPreviewView(const FontPreviewView&) = delete;
+  FontPreviewView& operator=(const FontPreviewView&) = delete;
 
-    void setFont(CFontDesc* newFont) {
-        exchangeReference(font, newFont);
-    }
+  void setFont(CFontDesc* newFont) { exchangeReference(font, newFont); }
 
-    void draw(CDrawContext* context) override {
-        if (font) {
-            context->setFontColor(fontColor);
-            context->setFont(font, 0, -1);
-            IPlatformFont* pf = font->getPlatformFont();
-            const CCoord lineHeight =
-                pf ? std::ceil(pf->getAscent() + 2 + pf->getDescent() + pf->getLeading()) : font->getSize() + 2;
-            CRect line(size.left, size.top, size.right, size.top + lineHeight);
-            std::string text;
-            for (char c = '!'; c <= '}'; c++) {
-                text += c;
-                const CCoord width = context->getStringWidth(text.c_str());
-                if (line.left + width >= size.right || c == '}') {
-                    context->drawString(text.c_str(), CRect(line.left, line.top, line.left + size.getWidth(), line.bottom),
-                                        kLeftText, true);
-                    text.clear();
-                    line.offset(0, lineHeight);
-                }
-            }
+  void draw(CDrawContext* context) override {
+    if (font) {
+      context->setFontColor(fontColor);
+      context->setFont(font, 0, -1);
+      IPlatformFont* pf = font->getPlatformFont();
+      const CCoord lineHeight =
+          pf ? std::ceil(pf->getAscent() + 2 + pf->getDescent() + pf->getLeading())
+             : font->getSize() + 2;
+      CRect line(size.left, size.top, size.right, size.top + lineHeight);
+      std::string text;
+      for (char c = '!'; c <= '}'; c++) {
+        text += c;
+        const CCoord width = context->getStringWidth(text.c_str());
+        if (line.left + width >= size.right || c == '}') {
+          context->drawString(text.c_str(),
+                              CRect(line.left, line.top, line.left + size.getWidth(), line.bottom),
+                              kLeftText, true);
+          text.clear();
+          line.offset(0, lineHeight);
         }
-        setDirty(false);
+      }
     }
+    setDirty(false);
+  }
 
 private:
-    CColor fontColor;
-    CFontDesc* font = nullptr;
+  CColor fontColor;
+  CFontDesc* font = nullptr;
 };
 
 bool readSize(const char* text, float& result, void*) {
-    result = static_cast<float>(std::strtod(text, nullptr));
-    return true;
+  result = static_cast<float>(std::strtod(text, nullptr));
+  return true;
 }
 
 const int32_t kStyleBits[4] = {kBoldFace, kItalicFace, kUnderlineFace, kStrikethroughFace};
 const char* const kStyleTitles[4] = {"Bold", "Italic", "Underline", "Strikeout"};
 
-}  // namespace
+} // namespace
 
-CFontChooser::CFontChooser(IFontChooserDelegate* d, CFontDesc* initialFont, const CFontChooserUIDefinition& def)
+CFontChooser::CFontChooser(IFontChooserDelegate* d, CFontDesc* initialFont,
+                           const CFontChooserUIDefinition& def)
     : CViewContainer(CRect(0, 0, 300, 500)) {
-    std::list<std::string> families;
-    IPlatformFont::getAllPlatformFontFamilies(families);
-    fontNames.assign(families.begin(), families.end());
-    std::sort(fontNames.begin(), fontNames.end());
+  std::list<std::string> families;
+  IPlatformFont::getAllPlatformFontFamilies(families);
+  fontNames.assign(families.begin(), families.end());
+  std::sort(fontNames.begin(), fontNames.end());
 
-    auto* source = new GenericStringListDataBrowserSource(&fontNames, this);
-    source->setupUI(def.selectionColor, def.fontColor, def.rowlineColor, def.rowBackColor, def.rowAlternateBackColor,
-                    def.font, def.rowHeight);
-    fontBrowser = new CDataBrowser(CRect(0, 0, 200, 500), nullptr, source,
-                                   CScrollView::kScrollVertical | CScrollView::kScrollNoFrame | CDataBrowser::kDrawRowLines,
-                                   def.scrollbarWidth);
-    source->forget();  // the browser holds it
-    fontBrowser->setAutosizeFlags(kAutosizeLeft | kAutosizeTop | kAutosizeBottom);
-    fontBrowser->setTransparency(true);
-    if (CScrollbar* bar = fontBrowser->getVerticalScrollbar()) {
-        bar->setScrollerColor(def.scrollbarScrollerColor);
-        bar->setFrameColor(def.scrollbarFrameColor);
-        bar->setBackgroundColor(def.scrollbarBackgroundColor);
-    }
-    addView(fontBrowser);
+  auto* source = new GenericStringListDataBrowserSource(&fontNames, this);
+  source->setupUI(def.selectionColor, def.fontColor, def.rowlineColor, def.rowBackColor,
+                  def.rowAlternateBackColor, def.font, def.rowHeight);
+  fontBrowser = new CDataBrowser(
+      CRect(0, 0, 200, 500), nullptr, source,
+      CScrollView::kScrollVertical | CScrollView::kScrollNoFrame | CDataBrowser::kDrawRowLines,
+      def.scrollbarWidth);
+  source->forget(); // the browser holds it
+  fontBrowser->setAutosizeFlags(kAutosizeLeft | kAutosizeTop | kAutosizeBottom);
+  fontBrowser->setTransparency(true);
+  if (CScrollbar* bar = fontBrowser->getVerticalScrollbar()) {
+    bar->setScrollerColor(def.scrollbarScrollerColor);
+    bar->setFrameColor(def.scrollbarFrameColor);
+    bar->setBackgroundColor(def.scrollbarBackgroundColor);
+  }
+  addView(fontBrowser);
 
-    auto* caption = new CTextLabel(CRect(210, 0, 300, 20), "Size:");
+  auto* caption = new CTextLabel(CRect(210, 0, 300, 20), "Size:");
+  if (def.font) {
+    caption->setFont(def.font);
+  }
+  caption->setFontColor(def.fontColor);
+  caption->sizeToFit();
+  caption->setHoriAlign(kLeftText);
+  caption->setTransparency(true);
+  caption->setAutosizeFlags(kAutosizeLeft | kAutosizeTop);
+  addView(caption);
+
+  const CRect& c = caption->getViewSize();
+  sizeEdit = new CTextEdit(CRect(c.right + 5, c.top, 300, c.bottom), this, kSizeTag);
+  if (def.font) {
+    sizeEdit->setFont(def.font);
+  }
+  sizeEdit->setFontColor(def.fontColor);
+  sizeEdit->setHoriAlign(kLeftText);
+  sizeEdit->setTransparency(true);
+  sizeEdit->setAutosizeFlags(kAutosizeLeft | kAutosizeTop);
+  sizeEdit->setMin(6);
+  sizeEdit->setMax(2000);
+  sizeEdit->setStringToValueProc(readSize);
+  sizeEdit->setValue(2000);
+  addView(sizeEdit);
+
+  for (int32_t i = 0; i < 4; i++) {
+    const CCoord top = 20 + 20. * i;
+    styleBoxes[i] =
+        new CCheckBox(CRect(210, top, 300, top + 20), this, kBoldTag + i, kStyleTitles[i]);
     if (def.font) {
-        caption->setFont(def.font);
+      styleBoxes[i]->setFont(def.font);
     }
-    caption->setFontColor(def.fontColor);
-    caption->sizeToFit();
-    caption->setHoriAlign(kLeftText);
-    caption->setTransparency(true);
-    caption->setAutosizeFlags(kAutosizeLeft | kAutosizeTop);
-    addView(caption);
+    styleBoxes[i]->setFontColor(def.fontColor);
+    styleBoxes[i]->setAutosizeFlags(kAutosizeLeft | kAutosizeTop);
+    styleBoxes[i]->sizeToFit();
+    addView(styleBoxes[i]);
+  }
 
-    const CRect& c = caption->getViewSize();
-    sizeEdit = new CTextEdit(CRect(c.right + 5, c.top, 300, c.bottom), this, kSizeTag);
-    if (def.font) {
-        sizeEdit->setFont(def.font);
-    }
-    sizeEdit->setFontColor(def.fontColor);
-    sizeEdit->setHoriAlign(kLeftText);
-    sizeEdit->setTransparency(true);
-    sizeEdit->setAutosizeFlags(kAutosizeLeft | kAutosizeTop);
-    sizeEdit->setMin(6);
-    sizeEdit->setMax(2000);
-    sizeEdit->setStringToValueProc(readSize);
-    sizeEdit->setValue(2000);
-    addView(sizeEdit);
+  auto* previewContainer = new CViewContainer(CRect(210, 110, 300, 500));
+  previewContainer->setBackgroundColor(def.previewBackgroundColor);
+  previewContainer->setAutosizeFlags(kAutosizeAll);
+  const CRect pc = previewContainer->getViewSize();
+  fontPreviewView = new FontPreviewView(CRect(10, 10, pc.getWidth() - 10, pc.getHeight() - 10),
+                                        def.previewTextColor);
+  fontPreviewView->setAutosizeFlags(kAutosizeAll);
+  previewContainer->addView(fontPreviewView);
+  addView(previewContainer);
 
-    for (int32_t i = 0; i < 4; i++) {
-        const CCoord top = 20 + 20. * i;
-        styleBoxes[i] = new CCheckBox(CRect(210, top, 300, top + 20), this, kBoldTag + i, kStyleTitles[i]);
-        if (def.font) {
-            styleBoxes[i]->setFont(def.font);
-        }
-        styleBoxes[i]->setFontColor(def.fontColor);
-        styleBoxes[i]->setAutosizeFlags(kAutosizeLeft | kAutosizeTop);
-        styleBoxes[i]->sizeToFit();
-        addView(styleBoxes[i]);
-    }
-
-    auto* previewContainer = new CViewContainer(CRect(210, 110, 300, 500));
-    previewContainer->setBackgroundColor(def.previewBackgroundColor);
-    previewContainer->setAutosizeFlags(kAutosizeAll);
-    const CRect pc = previewContainer->getViewSize();
-    fontPreviewView = new FontPreviewView(CRect(10, 10, pc.getWidth() - 10, pc.getHeight() - 10), def.previewTextColor);
-    fontPreviewView->setAutosizeFlags(kAutosizeAll);
-    previewContainer->addView(fontPreviewView);
-    addView(previewContainer);
-
-    setFont(initialFont ? initialFont : kSystemFont);
-    sizeToFit();
-    delegate = d;
+  setFont(initialFont ? initialFont : kSystemFont);
+  sizeToFit();
+  delegate = d;
 }
 
 CFontChooser::~CFontChooser() {
-    if (fontDesc) {
-        fontDesc->forget();
-    }
+  if (fontDesc) {
+    fontDesc->forget();
+  }
 }
 
 bool CFontChooser::isTypeOf(const char* className) const {
-    return isName(className, "CFontChooser") || CViewContainer::isTypeOf(className);
+  return isName(className, "CFontChooser") || CViewContainer::isTypeOf(className);
 }
 
 CCheckBox* CFontChooser::getStyleBox(int32_t tag) const {
-    return (tag >= kBoldTag && tag <= kStrikeoutTag) ? styleBoxes[tag - kBoldTag] : nullptr;
+  return (tag >= kBoldTag && tag <= kStrikeoutTag) ? styleBoxes[tag - kBoldTag] : nullptr;
 }
 
 void CFontChooser::updatePreview() {
-    static_cast<FontPreviewView*>(fontPreviewView)->setFont(fontDesc);
-    fontPreviewView->invalid();
+  static_cast<FontPreviewView*>(fontPreviewView)->setFont(fontDesc);
+  fontPreviewView->invalid();
 }
 
 void CFontChooser::setFont(CFontDesc* font) {
-    if (font == nullptr) {
-        return;
+  if (font == nullptr) {
+    return;
+  }
+  if (fontDesc) {
+    fontDesc->forget();
+  }
+  fontDesc = static_cast<CFontDesc*>(font->newCopy());
+  sizeEdit->setValue(static_cast<float>(fontDesc->getSize()));
+  for (int32_t i = 0; i < 4; i++) {
+    styleBoxes[i]->setValue((fontDesc->getStyle() & kStyleBits[i]) ? 1.f : 0.f);
+  }
+  // Selecting the family's row reports a selection change; setFont itself tells no one.
+  inSetFont = true;
+  for (size_t i = 0; i < fontNames.size(); i++) {
+    if (fontDesc->getName() && fontNames[i] == fontDesc->getName()) {
+      fontBrowser->setSelectedRow(static_cast<int32_t>(i), true);
+      break;
     }
-    if (fontDesc) {
-        fontDesc->forget();
-    }
-    fontDesc = static_cast<CFontDesc*>(font->newCopy());
-    sizeEdit->setValue(static_cast<float>(fontDesc->getSize()));
-    for (int32_t i = 0; i < 4; i++) {
-        styleBoxes[i]->setValue((fontDesc->getStyle() & kStyleBits[i]) ? 1.f : 0.f);
-    }
-    // Selecting the family's row reports a selection change; setFont itself tells no one.
-    inSetFont = true;
-    for (size_t i = 0; i < fontNames.size(); i++) {
-        if (fontDesc->getName() && fontNames[i] == fontDesc->getName()) {
-            fontBrowser->setSelectedRow(static_cast<int32_t>(i), true);
-            break;
-        }
-    }
-    inSetFont = false;
-    updatePreview();
-    invalid();
+  }
+  inSetFont = false;
+  updatePreview();
+  invalid();
 }
 
 void CFontChooser::valueChanged(CControl* pControl) {
-    if (fontDesc == nullptr) {
-        return;
-    }
-    const int32_t tag = pControl->getTag();
-    if (tag == kSizeTag) {
-        pControl->setValue(pControl->getValue());
-        fontDesc->setSize(pControl->getValue());
-    } else if (tag >= kBoldTag && tag <= kStrikeoutTag) {
-        const int32_t bit = kStyleBits[tag - kBoldTag];
-        const int32_t style = pControl->getValue() == 1.f ? (fontDesc->getStyle() | bit) : (fontDesc->getStyle() & ~bit);
-        fontDesc->setStyle(style);
-    }
-    if (delegate) {
-        delegate->fontChanged(this, fontDesc);
-    }
-    updatePreview();
+  if (fontDesc == nullptr) {
+    return;
+  }
+  const int32_t tag = pControl->getTag();
+  if (tag == kSizeTag) {
+    pControl->setValue(pControl->getValue());
+    fontDesc->setSize(pControl->getValue());
+  } else if (tag >= kBoldTag && tag <= kStrikeoutTag) {
+    const int32_t bit = kStyleBits[tag - kBoldTag];
+    const int32_t style =
+        pControl->getValue() == 1.f ? (fontDesc->getStyle() | bit) : (fontDesc->getStyle() & ~bit);
+    fontDesc->setStyle(style);
+  }
+  if (delegate) {
+    delegate->fontChanged(this, fontDesc);
+  }
+  updatePreview();
 }
 
 void CFontChooser::dbSelectionChanged(int32_t selectedRow, GenericStringListDataBrowserSource*) {
-    if (inSetFont || fontDesc == nullptr || selectedRow < 0 ||
-        selectedRow >= static_cast<int32_t>(fontNames.size())) {
-        return;
-    }
-    fontDesc->setName(fontNames[selectedRow].c_str());
-    updatePreview();
-    if (delegate) {
-        delegate->fontChanged(this, fontDesc);
-    }
+  if (inSetFont || fontDesc == nullptr || selectedRow < 0 ||
+      selectedRow >= static_cast<int32_t>(fontNames.size())) {
+    return;
+  }
+  fontDesc->setName(fontNames[selectedRow].c_str());
+  updatePreview();
+  if (delegate) {
+    delegate->fontChanged(this, fontDesc);
+  }
 }
 
 int32_t CFontChooser::onKeyDown(QxmKeyCode& keyCode) { return fontBrowser->onKeyDown(keyCode); }
 
 bool CFontChooser::attached(CView* parent) {
-    const bool result = CViewContainer::attached(parent);
-    fontBrowser->makeRowVisible(fontBrowser->getSelectedRow());
-    return result;
+  const bool result = CViewContainer::attached(parent);
+  fontBrowser->makeRowVisible(fontBrowser->getSelectedRow());
+  return result;
 }
 
-}  // namespace qxmgui
+} // namespace qxmgui

@@ -21,64 +21,65 @@ class CTextEdit;
 
 class IFontChooserDelegate {
 public:
-    virtual ~IFontChooserDelegate() = default;
-    virtual void fontChanged(CFontChooser* chooser, CFontDesc* newFont) = 0;
+  virtual ~IFontChooserDelegate() = default;
+  virtual void fontChanged(CFontChooser* chooser, CFontDesc* newFont) = 0;
 };
 
 struct CFontChooserUIDefinition {
-    CFontDesc* font = nullptr;
-    int32_t rowHeight = -1;
-    CColor fontColor = kBlackCColor;
-    CColor selectionColor = kBlueCColor;
-    CColor rowlineColor = kGreyCColor;
-    CColor rowBackColor = kWhiteCColor;
-    CColor rowAlternateBackColor = kWhiteCColor;
-    CColor previewTextColor = kBlackCColor;
-    CColor previewBackgroundColor = kWhiteCColor;
-    CColor scrollbarScrollerColor = kBlueCColor;
-    CColor scrollbarFrameColor = kBlackCColor;
-    CColor scrollbarBackgroundColor = kGreyCColor;
-    CCoord scrollbarWidth = 16;
+  CFontDesc* font = nullptr;
+  int32_t rowHeight = -1;
+  CColor fontColor = kBlackCColor;
+  CColor selectionColor = kBlueCColor;
+  CColor rowlineColor = kGreyCColor;
+  CColor rowBackColor = kWhiteCColor;
+  CColor rowAlternateBackColor = kWhiteCColor;
+  CColor previewTextColor = kBlackCColor;
+  CColor previewBackgroundColor = kWhiteCColor;
+  CColor scrollbarScrollerColor = kBlueCColor;
+  CColor scrollbarFrameColor = kBlackCColor;
+  CColor scrollbarBackgroundColor = kGreyCColor;
+  CCoord scrollbarWidth = 16;
 };
 
 class CFontChooser : public CViewContainer,
                      public CControlListener,
                      public IGenericStringListDataBrowserSourceSelectionChanged {
 public:
-    enum Tags : int32_t { kSizeTag = 0, kBoldTag, kItalicTag, kUnderlineTag, kStrikeoutTag };
+  enum Tags : int32_t { kSizeTag = 0, kBoldTag, kItalicTag, kUnderlineTag, kStrikeoutTag };
 
-    CFontChooser(IFontChooserDelegate* delegate, CFontDesc* initialFont, const CFontChooserUIDefinition& uiDef);
-    ~CFontChooser() override;
-    CFontChooser(const CFontChooser&) = delete;
-    CFontChooser& operator=(const CFontChooser&) = delete;
+  CFontChooser(IFontChooserDelegate* delegate, CFontDesc* initialFont,
+               const CFontChooserUIDefinition& uiDef);
+  ~CFontChooser() override;
+  CFontChooser(const CFontChooser&) = delete;
+  CFontChooser& operator=(const CFontChooser&) = delete;
 
-    bool isTypeOf(const char* className) const override;
-    CBaseObject* newCopy() const override { return nullptr; }
-    int32_t onKeyDown(QxmKeyCode& keyCode) override;
-    bool attached(CView* parent) override;
+  bool isTypeOf(const char* className) const override;
+  CBaseObject* newCopy() const override { return nullptr; }
+  int32_t onKeyDown(QxmKeyCode& keyCode) override;
+  bool attached(CView* parent) override;
 
-    void setFont(CFontDesc* font);
-    CFontDesc* getFont() const { return fontDesc; }
-    void valueChanged(CControl* pControl) override;
-    void dbSelectionChanged(int32_t selectedRow, GenericStringListDataBrowserSource* source) override;
+  void setFont(CFontDesc* font);
+  CFontDesc* getFont() const { return fontDesc; }
+  void valueChanged(CControl* pControl) override;
+  void dbSelectionChanged(int32_t selectedRow, GenericStringListDataBrowserSource* source) override;
 
-    CDataBrowser* getFontList() const { return fontBrowser; }
-    CTextEdit* getSizeEdit() const { return sizeEdit; }
-    CCheckBox* getStyleBox(int32_t tag) const;
-    CView* getPreview() const { return fontPreviewView; }
-    const std::vector<std::string>& getFamilies() const { return fontNames; }
+  CDataBrowser* getFontList() const { return fontBrowser; }
+  CTextEdit* getSizeEdit() const { return sizeEdit; }
+  CCheckBox* getStyleBox(int32_t tag) const;
+  CView* getPreview() const { return fontPreviewView; }
+  const std::vector<std::string>& getFamilies() const { return fontNames; }
 
 private:
-    void updatePreview();
+  void updatePreview();
 
-    IFontChooserDelegate* delegate = nullptr;
-    CDataBrowser* fontBrowser = nullptr;
-    CTextEdit* sizeEdit = nullptr;
-    CCheckBox* styleBoxes[4] = {};
-    CView* fontPreviewView = nullptr;
-    std::vector<std::string> fontNames;
-    CFontDesc* fontDesc = nullptr;
-    bool inSetFont = false;
+  IFontChooserDelegate* delegate = nullptr;
+  CDataBrowser* fontBrowser = nullptr;
+  CTextEdit* sizeEdit = nullptr;
+  CCheckBox* styleBoxes[4] = {};
+  CView* fontPreviewView = nullptr;
+  std::vector<std::string> fontNames;
+  CFontDesc* fontDesc = nullptr;
+  bool inSetFont = false;
 };
 
-}  // namespace qxmgui
+} // namespace qxmgui

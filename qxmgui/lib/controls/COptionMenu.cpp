@@ -17,58 +17,55 @@ CMenuItem::CMenuItem(const char* t, int32_t tg) : title(copyText(t)), tag(tg) {}
 
 CMenuItem::CMenuItem(const char* t, const char* key, int32_t modifiers, CBitmap* ic, int32_t f)
     : title(copyText(t)), keycode(copyText(key)), icon(ic), flags(f), keyModifiers(modifiers) {
-    if (icon) {
-        icon->remember();
-    }
+  if (icon) {
+    icon->remember();
+  }
 }
 
-CMenuItem::CMenuItem(const char* t, COptionMenu* sub, CBitmap* ic) : title(copyText(t)), submenu(sub), icon(ic) {
-    if (submenu) {
-        submenu->remember();
-    }
-    if (icon) {
-        icon->remember();
-    }
+CMenuItem::CMenuItem(const char* t, COptionMenu* sub, CBitmap* ic)
+    : title(copyText(t)), submenu(sub), icon(ic) {
+  if (submenu) {
+    submenu->remember();
+  }
+  if (icon) {
+    icon->remember();
+  }
 }
 
 CMenuItem::~CMenuItem() {
-    if (icon) {
-        icon->forget();
-    }
-    if (submenu) {
-        submenu->forget();
-    }
-    delete[] title;
-    delete[] keycode;
+  if (icon) {
+    icon->forget();
+  }
+  if (submenu) {
+    submenu->forget();
+  }
+  delete[] title;
+  delete[] keycode;
 }
 
 void CMenuItem::setTitle(const char* t) {
-    char* copy = copyText(t);
-    delete[] title;
-    title = copy;
+  char* copy = copyText(t);
+  delete[] title;
+  title = copy;
 }
 
 void CMenuItem::setKey(const char* key, int32_t modifiers) {
-    char* copy = copyText(key);
-    delete[] keycode;
-    keycode = copy;
-    keyModifiers = modifiers;
+  char* copy = copyText(key);
+  delete[] keycode;
+  keycode = copy;
+  keyModifiers = modifiers;
 }
 
-void CMenuItem::setSubmenu(COptionMenu* sub) {
-    exchangeReference(submenu, sub);
-}
+void CMenuItem::setSubmenu(COptionMenu* sub) { exchangeReference(submenu, sub); }
 
-void CMenuItem::setIcon(CBitmap* ic) {
-    exchangeReference(icon, ic);
-}
+void CMenuItem::setIcon(CBitmap* ic) { exchangeReference(icon, ic); }
 
 void CMenuItem::setFlag(int32_t flag, bool state) {
-    if (state) {
-        flags |= flag;
-    } else {
-        flags &= ~flag;
-    }
+  if (state) {
+    flags |= flag;
+  } else {
+    flags &= ~flag;
+  }
 }
 
 void CMenuItem::setEnabled(bool state) { setFlag(kDisabled, !state); }
@@ -78,333 +75,337 @@ void CMenuItem::setIsSeparator(bool state) { setFlag(kSeparator, state); }
 
 COptionMenu::COptionMenu() : CParamDisplay(CRect(0, 0, 0, 0), nullptr, 0) { setWantsFocus(true); }
 
-COptionMenu::COptionMenu(const CRect& s, CControlListener* l, int32_t t, CBitmap* background, CBitmap* clicked,
-                         const int32_t st)
+COptionMenu::COptionMenu(const CRect& s, CControlListener* l, int32_t t, CBitmap* background,
+                         CBitmap* clicked, const int32_t st)
     : CParamDisplay(s, background, st), lastButton(kRButton), bgWhenClick(clicked) {
-    if (bgWhenClick) {
-        bgWhenClick->remember();
-    }
-    listener = l;
-    tag = t;
-    setWantsFocus(true);
+  if (bgWhenClick) {
+    bgWhenClick->remember();
+  }
+  listener = l;
+  tag = t;
+  setWantsFocus(true);
 }
 
 COptionMenu::COptionMenu(const COptionMenu& m)
-    : CParamDisplay(m), menuItems(m.menuItems), nbItemsPerColumn(m.nbItemsPerColumn), bgWhenClick(m.bgWhenClick) {
-    for (CMenuItem* item : menuItems) {
-        item->remember();
-    }
-    if (bgWhenClick) {
-        bgWhenClick->remember();
-    }
-    setWantsFocus(true);
+    : CParamDisplay(m),
+      menuItems(m.menuItems),
+      nbItemsPerColumn(m.nbItemsPerColumn),
+      bgWhenClick(m.bgWhenClick) {
+  for (CMenuItem* item : menuItems) {
+    item->remember();
+  }
+  if (bgWhenClick) {
+    bgWhenClick->remember();
+  }
+  setWantsFocus(true);
 }
 
 COptionMenu::~COptionMenu() {
-    removeAllEntry();
-    if (bgWhenClick) {
-        bgWhenClick->forget();
-    }
+  removeAllEntry();
+  if (bgWhenClick) {
+    bgWhenClick->forget();
+  }
 }
 
 bool COptionMenu::isTypeOf(const char* className) const {
-    return isName(className, "COptionMenu") || CParamDisplay::isTypeOf(className);
+  return isName(className, "COptionMenu") || CParamDisplay::isTypeOf(className);
 }
 
 float COptionMenu::getMax() const {
-    // An empty menu has only the position 0; the unsigned count minus one would be 2^64.
-    return menuItems.empty() ? 0.f : static_cast<float>(menuItems.size() - 1);
+  // An empty menu has only the position 0; the unsigned count minus one would be 2^64.
+  return menuItems.empty() ? 0.f : static_cast<float>(menuItems.size() - 1);
 }
 
 CMenuItem* COptionMenu::addEntry(CMenuItem* item, int32_t index) {
-    if (item == nullptr) {
-        return nullptr;
-    }
-    if (index == -1 || index >= getNbEntries()) {
-        menuItems.push_back(item);
-    } else {
-        menuItems.insert(menuItems.begin() + std::max(index, 0), item);
-    }
-    return item;
+  if (item == nullptr) {
+    return nullptr;
+  }
+  if (index == -1 || index >= getNbEntries()) {
+    menuItems.push_back(item);
+  } else {
+    menuItems.insert(menuItems.begin() + std::max(index, 0), item);
+  }
+  return item;
 }
 
 CMenuItem* COptionMenu::addEntry(COptionMenu* submenu, const char* title) {
-    return addEntry(new CMenuItem(title, submenu));
+  return addEntry(new CMenuItem(title, submenu));
 }
 
 CMenuItem* COptionMenu::addEntry(const char* title, int32_t index, int32_t itemFlags) {
-    if (title && std::strcmp(title, "-") == 0) {
-        return addSeparator(index);
-    }
-    return addEntry(new CMenuItem(title, nullptr, 0, nullptr, itemFlags), index);
+  if (title && std::strcmp(title, "-") == 0) {
+    return addSeparator(index);
+  }
+  return addEntry(new CMenuItem(title, nullptr, 0, nullptr, itemFlags), index);
 }
 
 CMenuItem* COptionMenu::addSeparator(int32_t index) {
-    return addEntry(new CMenuItem("", nullptr, 0, nullptr, CMenuItem::kSeparator), index);
+  return addEntry(new CMenuItem("", nullptr, 0, nullptr, CMenuItem::kSeparator), index);
 }
 
 CMenuItem* COptionMenu::getEntry(int32_t index) const {
-    if (menuItems.empty()) {
-        return nullptr;
-    }
-    if (index <= 0) {
-        return menuItems.front();
-    }
-    return index < getNbEntries() ? menuItems[index] : nullptr;
+  if (menuItems.empty()) {
+    return nullptr;
+  }
+  if (index <= 0) {
+    return menuItems.front();
+  }
+  return index < getNbEntries() ? menuItems[index] : nullptr;
 }
 
 CMenuItem* COptionMenu::getCurrent() const { return getEntry(currentIndex); }
 
 int32_t COptionMenu::getCurrentIndex(bool countSeparator) const {
-    if (countSeparator) {
-        return currentIndex;
+  if (countSeparator) {
+    return currentIndex;
+  }
+  // Separators up to and including the current position; all of them when it names none.
+  const bool named = currentIndex >= 0 && currentIndex < getNbEntries();
+  int32_t separators = 0;
+  for (int32_t i = 0; i < getNbEntries() && (!named || i <= currentIndex); i++) {
+    if (menuItems[i]->isSeparator()) {
+      separators++;
     }
-    // Separators up to and including the current position; all of them when it names none.
-    const bool named = currentIndex >= 0 && currentIndex < getNbEntries();
-    int32_t separators = 0;
-    for (int32_t i = 0; i < getNbEntries() && (!named || i <= currentIndex); i++) {
-        if (menuItems[i]->isSeparator()) {
-            separators++;
-        }
-    }
-    return currentIndex - separators;
+  }
+  return currentIndex - separators;
 }
 
 bool COptionMenu::setCurrent(int32_t index, bool countSeparator) {
-    if (countSeparator) {
-        CMenuItem* item = getEntry(index);
-        if (item == nullptr || item->isSeparator()) {
-            return false;
-        }
-        currentIndex = index;
-    } else {
-        if (index >= 0) {
-            for (int32_t i = 0; i < getNbEntries() && i <= index; i++) {
-                if (menuItems[i]->isSeparator()) {
-                    index++;
-                }
-            }
-        }
-        currentIndex = index;
+  if (countSeparator) {
+    CMenuItem* item = getEntry(index);
+    if (item == nullptr || item->isSeparator()) {
+      return false;
     }
-    CMenuItem* item = getEntry(currentIndex);
-    if (item && (style & kMultipleCheckStyle)) {
-        item->setChecked(!item->isChecked());
+    currentIndex = index;
+  } else {
+    if (index >= 0) {
+      for (int32_t i = 0; i < getNbEntries() && i <= index; i++) {
+        if (menuItems[i]->isSeparator()) {
+          index++;
+        }
+      }
     }
-    setDirty(true);
-    return true;
+    currentIndex = index;
+  }
+  CMenuItem* item = getEntry(currentIndex);
+  if (item && (style & kMultipleCheckStyle)) {
+    item->setChecked(!item->isChecked());
+  }
+  setDirty(true);
+  return true;
 }
 
 bool COptionMenu::removeEntry(int32_t index) {
-    CMenuItem* item = getEntry(index);
-    if (item == nullptr) {
-        return false;
-    }
-    menuItems.erase(std::remove(menuItems.begin(), menuItems.end(), item), menuItems.end());
-    item->forget();
-    return true;
+  CMenuItem* item = getEntry(index);
+  if (item == nullptr) {
+    return false;
+  }
+  menuItems.erase(std::remove(menuItems.begin(), menuItems.end(), item), menuItems.end());
+  item->forget();
+  return true;
 }
 
 bool COptionMenu::removeAllEntry() {
-    std::vector<CMenuItem*> items;
-    items.swap(menuItems);
-    for (CMenuItem* item : items) {
-        item->forget();
-    }
-    return true;
+  std::vector<CMenuItem*> items;
+  items.swap(menuItems);
+  for (CMenuItem* item : items) {
+    item->forget();
+  }
+  return true;
 }
 
 bool COptionMenu::checkEntry(int32_t index, bool state) {
-    CMenuItem* item = getEntry(index);
-    if (item == nullptr) {
-        return false;
-    }
-    item->setChecked(state);
-    return true;
+  CMenuItem* item = getEntry(index);
+  if (item == nullptr) {
+    return false;
+  }
+  item->setChecked(state);
+  return true;
 }
 
 bool COptionMenu::checkEntryAlone(int32_t index) {
-    for (int32_t i = 0; i < getNbEntries(); i++) {
-        menuItems[i]->setChecked(i == index);
-    }
-    return true;
+  for (int32_t i = 0; i < getNbEntries(); i++) {
+    menuItems[i]->setChecked(i == index);
+  }
+  return true;
 }
 
 bool COptionMenu::isCheckEntry(int32_t index) const {
-    CMenuItem* item = getEntry(index);
-    return item && item->isChecked();
+  CMenuItem* item = getEntry(index);
+  return item && item->isChecked();
 }
 
 void COptionMenu::setPrefixNumbers(int32_t preCount) {
-    if (preCount >= 0 && preCount <= 4) {
-        prefixNumbers = preCount;
-    }
+  if (preCount >= 0 && preCount <= 4) {
+    prefixNumbers = preCount;
+  }
 }
 
 COptionMenu* COptionMenu::getSubMenu(int32_t idx) const {
-    CMenuItem* item = getEntry(idx);
-    return item ? item->getSubmenu() : nullptr;
+  CMenuItem* item = getEntry(idx);
+  return item ? item->getSubmenu() : nullptr;
 }
 
 COptionMenu* COptionMenu::getLastItemMenu(int32_t& idxInMenu) const {
-    idxInMenu = lastMenu ? static_cast<int32_t>(lastMenu->getValue()) : -1;
-    return lastMenu;
+  idxInMenu = lastMenu ? static_cast<int32_t>(lastMenu->getValue()) : -1;
+  return lastMenu;
 }
 
 void COptionMenu::setValue(float val) {
-    const float whole = std::trunc(val);
-    if (!(whole >= 0.f) || whole >= static_cast<float>(getNbEntries())) {
-        return;
+  const float whole = std::trunc(val);
+  if (!(whole >= 0.f) || whole >= static_cast<float>(getNbEntries())) {
+    return;
+  }
+  currentIndex = static_cast<int32_t>(whole);
+  if (style & kMultipleCheckStyle) {
+    if (CMenuItem* item = getCurrent()) {
+      item->setChecked(!item->isChecked());
     }
-    currentIndex = static_cast<int32_t>(whole);
-    if (style & kMultipleCheckStyle) {
-        if (CMenuItem* item = getCurrent()) {
-            item->setChecked(!item->isChecked());
-        }
-    }
-    CParamDisplay::setValue(val);
-    setDirty(true);
+  }
+  CParamDisplay::setValue(val);
+  setDirty(true);
 }
 
 void COptionMenu::draw(CDrawContext* context) {
-    drawBack(context, inPopup ? bgWhenClick : nullptr);
-    CMenuItem* item = getCurrent();
-    if (item && item->getTitle()) {
-        drawText(context, item->getTitle());
-    }
-    setDirty(false);
+  drawBack(context, inPopup ? bgWhenClick : nullptr);
+  CMenuItem* item = getCurrent();
+  if (item && item->getTitle()) {
+    drawText(context, item->getTitle());
+  }
+  setDirty(false);
 }
 
 bool COptionMenu::popup() {
-    CFrame* frame = getFrame();
-    if (frame == nullptr) {
-        return false;
+  CFrame* frame = getFrame();
+  if (frame == nullptr) {
+    return false;
+  }
+  remember();
+  inPopup = true;
+  beginEdit();
+  lastResult = -1;
+  lastMenu = nullptr;
+  bool chosen = false;
+  if (IPlatformOptionMenu* platformMenu =
+          frame->getPlatformFrame() ? frame->getPlatformFrame()->createPlatformOptionMenu()
+                                    : nullptr) {
+    const PlatformOptionMenuResult result = platformMenu->popup(this);
+    if (result.menu) {
+      deferChanges(true);
+      lastMenu = result.menu;
+      lastResult = result.index;
+      result.menu->setValue(static_cast<float>(result.index));
+      valueChanged();
+      invalid();
+      deferChanges(false);
+      chosen = true;
     }
-    remember();
-    inPopup = true;
-    beginEdit();
-    lastResult = -1;
-    lastMenu = nullptr;
-    bool chosen = false;
-    if (IPlatformOptionMenu* platformMenu =
-            frame->getPlatformFrame() ? frame->getPlatformFrame()->createPlatformOptionMenu() : nullptr) {
-        const PlatformOptionMenuResult result = platformMenu->popup(this);
-        if (result.menu) {
-            deferChanges(true);
-            lastMenu = result.menu;
-            lastResult = result.index;
-            result.menu->setValue(static_cast<float>(result.index));
-            valueChanged();
-            invalid();
-            deferChanges(false);
-            chosen = true;
-        }
-        platformMenu->forget();
-    }
-    endEdit();
-    inPopup = false;
-    forget();
-    return chosen;
+    platformMenu->forget();
+  }
+  endEdit();
+  inPopup = false;
+  forget();
+  return chosen;
 }
 
 bool COptionMenu::popup(CFrame* frame, const CPoint& where) {
-    if (frame == nullptr || isAttached()) {
-        return false;
-    }
-    CView* oldFocus = frame->getFocusView();
-    if (oldFocus) {
-        oldFocus->remember();
-    }
-    setViewSize(CRect(where.x, where.y, where.x, where.y), true);
-    frame->addView(this);
-    popup();
-    frame->removeView(this, false);
-    frame->setFocusView(oldFocus);
-    if (oldFocus) {
-        oldFocus->forget();
-    }
-    return lastMenu != nullptr;
+  if (frame == nullptr || isAttached()) {
+    return false;
+  }
+  CView* oldFocus = frame->getFocusView();
+  if (oldFocus) {
+    oldFocus->remember();
+  }
+  setViewSize(CRect(where.x, where.y, where.x, where.y), true);
+  frame->addView(this);
+  popup();
+  frame->removeView(this, false);
+  frame->setFocusView(oldFocus);
+  if (oldFocus) {
+    oldFocus->forget();
+  }
+  return lastMenu != nullptr;
 }
 
 CMouseResult COptionMenu::onMouseDown(CPoint&, const CButtonState& buttons) {
-    lastButton = buttons;
-    if (!(buttons & (kLButton | kRButton | kApple))) {
-        return kMouseNotHandled;
-    }
-    if (bgWhenClick) {
-        invalid();
-    }
-    if (getFrame()) {
-        getFrame()->setFocusView(this);
-    }
-    popup();
-    if (bgWhenClick) {
-        invalid();
-    }
-    return kMouseHandledNoMoreEvents;
+  lastButton = buttons;
+  if (!(buttons & (kLButton | kRButton | kApple))) {
+    return kMouseNotHandled;
+  }
+  if (bgWhenClick) {
+    invalid();
+  }
+  if (getFrame()) {
+    getFrame()->setFocusView(this);
+  }
+  popup();
+  if (bgWhenClick) {
+    invalid();
+  }
+  return kMouseHandledNoMoreEvents;
 }
 
 int32_t COptionMenu::onKeyDown(QxmKeyCode& keyCode) {
-    if (keyCode.modifiers != 0 || keyCode.character != 0) {
-        return -1;
+  if (keyCode.modifiers != 0 || keyCode.character != 0) {
+    return -1;
+  }
+  if (keyCode.virtualKey == 4) {
+    if (bgWhenClick) {
+      invalid();
     }
-    if (keyCode.virtualKey == 4) {
-        if (bgWhenClick) {
-            invalid();
-        }
-        popup();
-        if (bgWhenClick) {
-            invalid();
-        }
-        return 1;
+    popup();
+    if (bgWhenClick) {
+      invalid();
     }
-    if (style & kMultipleCheckStyle) {
-        return -1;
-    }
-    int32_t n = 0;
-    if (keyCode.virtualKey == 12) {
-        n = static_cast<int32_t>(value) - 1;
-        while (n >= 0) {
-            CMenuItem* item = n < getNbEntries() ? menuItems[n] : nullptr;
-            if (item == nullptr) {
-                return 1;
-            }
-            if (item->isSelectable()) {
-                break;
-            }
-            n--;
-        }
-        if (n < 0) {
-            return 1;
-        }
-    } else if (keyCode.virtualKey == 14) {
-        n = static_cast<int32_t>(value) + 1;
-        while (n < getNbEntries() && !menuItems[n]->isSelectable()) {
-            n++;
-        }
-        if (n >= getNbEntries()) {
-            return 1;
-        }
-    } else {
-        return -1;
-    }
-    beginEdit();
-    setValue(static_cast<float>(n));
-    lastResult = static_cast<int32_t>(value);
-    valueChanged();
-    endEdit();
-    invalid();
     return 1;
+  }
+  if (style & kMultipleCheckStyle) {
+    return -1;
+  }
+  int32_t n = 0;
+  if (keyCode.virtualKey == 12) {
+    n = static_cast<int32_t>(value) - 1;
+    while (n >= 0) {
+      CMenuItem* item = n < getNbEntries() ? menuItems[n] : nullptr;
+      if (item == nullptr) {
+        return 1;
+      }
+      if (item->isSelectable()) {
+        break;
+      }
+      n--;
+    }
+    if (n < 0) {
+      return 1;
+    }
+  } else if (keyCode.virtualKey == 14) {
+    n = static_cast<int32_t>(value) + 1;
+    while (n < getNbEntries() && !menuItems[n]->isSelectable()) {
+      n++;
+    }
+    if (n >= getNbEntries()) {
+      return 1;
+    }
+  } else {
+    return -1;
+  }
+  beginEdit();
+  setValue(static_cast<float>(n));
+  lastResult = static_cast<int32_t>(value);
+  valueChanged();
+  endEdit();
+  invalid();
+  return 1;
 }
 
 void COptionMenu::looseFocus() {
-    CView* receiver = getParentView() ? getParentView() : getFrame();
-    while (receiver) {
-        if (receiver->notify(this, kMsgLooseFocus) == kNotifyHandled) {
-            break;
-        }
-        receiver = receiver->getParentView();
+  CView* receiver = getParentView() ? getParentView() : getFrame();
+  while (receiver) {
+    if (receiver->notify(this, kMsgLooseFocus) == kNotifyHandled) {
+      break;
     }
+    receiver = receiver->getParentView();
+  }
 }
 
-}  // namespace qxmgui
+} // namespace qxmgui

@@ -15,123 +15,127 @@ class COptionMenu;
 
 class CMenuItem : public CBaseObject {
 public:
-    enum Flags : int32_t {
-        kNoFlags = 0,
-        kDisabled = 1 << 0,
-        kTitle = 1 << 1,
-        kChecked = 1 << 2,
-        kSeparator = 1 << 3
-    };
+  enum Flags : int32_t {
+    kNoFlags = 0,
+    kDisabled = 1 << 0,
+    kTitle = 1 << 1,
+    kChecked = 1 << 2,
+    kSeparator = 1 << 3
+  };
 
-    CMenuItem(const char* title, int32_t tag);
-    CMenuItem(const char* title, const char* keycode = nullptr, int32_t keyModifiers = 0, CBitmap* icon = nullptr,
-              int32_t flags = kNoFlags);
-    CMenuItem(const char* title, COptionMenu* submenu, CBitmap* icon = nullptr);
-    CMenuItem(const CMenuItem&) = delete;
-    CMenuItem& operator=(const CMenuItem&) = delete;
-    ~CMenuItem() override;
+  CMenuItem(const char* title, int32_t tag);
+  CMenuItem(const char* title, const char* keycode = nullptr, int32_t keyModifiers = 0,
+            CBitmap* icon = nullptr, int32_t flags = kNoFlags);
+  CMenuItem(const char* title, COptionMenu* submenu, CBitmap* icon = nullptr);
+  CMenuItem(const CMenuItem&) = delete;
+  CMenuItem& operator=(const CMenuItem&) = delete;
+  ~CMenuItem() override;
 
-    virtual void setTitle(const char* title);
-    virtual void setSubmenu(COptionMenu* submenu);
-    virtual void setKey(const char* keyCode, int32_t keyModifiers = 0);
-    virtual void setEnabled(bool state = true);
-    virtual void setChecked(bool state = true);
-    virtual void setIsTitle(bool state = true);
-    virtual void setIsSeparator(bool state = true);
-    virtual void setIcon(CBitmap* icon);
-    virtual void setTag(int32_t newTag) { tag = newTag; }
+  virtual void setTitle(const char* title);
+  virtual void setSubmenu(COptionMenu* submenu);
+  virtual void setKey(const char* keyCode, int32_t keyModifiers = 0);
+  virtual void setEnabled(bool state = true);
+  virtual void setChecked(bool state = true);
+  virtual void setIsTitle(bool state = true);
+  virtual void setIsSeparator(bool state = true);
+  virtual void setIcon(CBitmap* icon);
+  virtual void setTag(int32_t newTag) { tag = newTag; }
 
-    const char* getTitle() const { return title; }
-    const char* getKeycode() const { return keycode; }
-    int32_t getKeyModifiers() const { return keyModifiers; }
-    COptionMenu* getSubmenu() const { return submenu; }
-    CBitmap* getIcon() const { return icon; }
-    int32_t getTag() const { return tag; }
-    int32_t getFlags() const { return flags; }
-    bool isEnabled() const { return !(flags & kDisabled); }
-    bool isChecked() const { return (flags & kChecked) != 0; }
-    bool isTitle() const { return (flags & kTitle) != 0; }
-    bool isSeparator() const { return (flags & kSeparator) != 0; }
-    bool isSelectable() const { return !(flags & (kDisabled | kTitle | kSeparator)) && submenu == nullptr; }
+  const char* getTitle() const { return title; }
+  const char* getKeycode() const { return keycode; }
+  int32_t getKeyModifiers() const { return keyModifiers; }
+  COptionMenu* getSubmenu() const { return submenu; }
+  CBitmap* getIcon() const { return icon; }
+  int32_t getTag() const { return tag; }
+  int32_t getFlags() const { return flags; }
+  bool isEnabled() const { return !(flags & kDisabled); }
+  bool isChecked() const { return (flags & kChecked) != 0; }
+  bool isTitle() const { return (flags & kTitle) != 0; }
+  bool isSeparator() const { return (flags & kSeparator) != 0; }
+  bool isSelectable() const {
+    return !(flags & (kDisabled | kTitle | kSeparator)) && submenu == nullptr;
+  }
 
 private:
-    void setFlag(int32_t flag, bool state);
+  void setFlag(int32_t flag, bool state);
 
-    char* title = nullptr;
-    char* keycode = nullptr;
-    COptionMenu* submenu = nullptr;
-    CBitmap* icon = nullptr;
-    int32_t flags = 0;
-    int32_t keyModifiers = 0;
-    int32_t tag = -1;
+  char* title = nullptr;
+  char* keycode = nullptr;
+  COptionMenu* submenu = nullptr;
+  CBitmap* icon = nullptr;
+  int32_t flags = 0;
+  int32_t keyModifiers = 0;
+  int32_t tag = -1;
 };
 
 class COptionMenu : public CParamDisplay {
 public:
-    enum Style : int32_t {
-        kMultipleCheckStyle = 1 << 0,
-        kPopupStyle = 1 << 9,
-        kCheckStyle = 1 << 10
-    };
+  enum Style : int32_t {
+    kMultipleCheckStyle = 1 << 0,
+    kPopupStyle = 1 << 9,
+    kCheckStyle = 1 << 10
+  };
 
-    COptionMenu();
-    COptionMenu(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background = nullptr,
-                CBitmap* bgWhenClick = nullptr, const int32_t style = 0);
-    COptionMenu(const COptionMenu& menu);
-    ~COptionMenu() override;
+  COptionMenu();
+  COptionMenu(const CRect& size, CControlListener* listener, int32_t tag,
+              CBitmap* background = nullptr, CBitmap* bgWhenClick = nullptr,
+              const int32_t style = 0);
+  COptionMenu(const COptionMenu& menu);
+  ~COptionMenu() override;
 
-    bool isTypeOf(const char* className) const override;
-    CBaseObject* newCopy() const override { return new COptionMenu(*this); }
-    void draw(CDrawContext* context) override;
-    CMouseResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
-    int32_t onKeyDown(QxmKeyCode& keyCode) override;
-    void looseFocus() override;
-    void takeFocus() override {}
-    void setValue(float val) override;
-    void setMin(float) override {}
-    float getMin() const override { return 0.f; }
-    void setMax(float) override {}
-    float getMax() const override;
+  bool isTypeOf(const char* className) const override;
+  CBaseObject* newCopy() const override { return new COptionMenu(*this); }
+  void draw(CDrawContext* context) override;
+  CMouseResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
+  int32_t onKeyDown(QxmKeyCode& keyCode) override;
+  void looseFocus() override;
+  void takeFocus() override {}
+  void setValue(float val) override;
+  void setMin(float) override {}
+  float getMin() const override { return 0.f; }
+  void setMax(float) override {}
+  float getMax() const override;
 
-    virtual CMenuItem* addEntry(CMenuItem* item, int32_t index = -1);
-    virtual CMenuItem* addEntry(COptionMenu* submenu, const char* title);
-    virtual CMenuItem* addEntry(const char* title, int32_t index = -1, int32_t itemFlags = CMenuItem::kNoFlags);
-    virtual CMenuItem* addSeparator(int32_t index = -1);
-    virtual CMenuItem* getCurrent() const;
-    virtual int32_t getCurrentIndex(bool countSeparator = false) const;
-    virtual CMenuItem* getEntry(int32_t index) const;
-    virtual int32_t getNbEntries() const { return static_cast<int32_t>(menuItems.size()); }
-    virtual bool setCurrent(int32_t index, bool countSeparator = true);
-    virtual bool removeEntry(int32_t index);
-    virtual bool removeAllEntry();
-    virtual bool checkEntry(int32_t index, bool state);
-    virtual bool checkEntryAlone(int32_t index);
-    virtual bool isCheckEntry(int32_t index) const;
-    virtual void setNbItemsPerColumn(int32_t val) { nbItemsPerColumn = val; }
-    virtual int32_t getNbItemsPerColumn() const { return nbItemsPerColumn; }
-    virtual void setPrefixNumbers(int32_t preCount);
+  virtual CMenuItem* addEntry(CMenuItem* item, int32_t index = -1);
+  virtual CMenuItem* addEntry(COptionMenu* submenu, const char* title);
+  virtual CMenuItem* addEntry(const char* title, int32_t index = -1,
+                              int32_t itemFlags = CMenuItem::kNoFlags);
+  virtual CMenuItem* addSeparator(int32_t index = -1);
+  virtual CMenuItem* getCurrent() const;
+  virtual int32_t getCurrentIndex(bool countSeparator = false) const;
+  virtual CMenuItem* getEntry(int32_t index) const;
+  virtual int32_t getNbEntries() const { return static_cast<int32_t>(menuItems.size()); }
+  virtual bool setCurrent(int32_t index, bool countSeparator = true);
+  virtual bool removeEntry(int32_t index);
+  virtual bool removeAllEntry();
+  virtual bool checkEntry(int32_t index, bool state);
+  virtual bool checkEntryAlone(int32_t index);
+  virtual bool isCheckEntry(int32_t index) const;
+  virtual void setNbItemsPerColumn(int32_t val) { nbItemsPerColumn = val; }
+  virtual int32_t getNbItemsPerColumn() const { return nbItemsPerColumn; }
+  virtual void setPrefixNumbers(int32_t preCount);
 
-    bool popup();
-    bool popup(CFrame* frame, const CPoint& frameLocation);
-    COptionMenu* getLastItemMenu(int32_t& idxInMenu) const;
-    COptionMenu* getSubMenu(int32_t idx) const;
+  bool popup();
+  bool popup(CFrame* frame, const CPoint& frameLocation);
+  COptionMenu* getLastItemMenu(int32_t& idxInMenu) const;
+  COptionMenu* getSubMenu(int32_t idx) const;
 
-    int32_t getPrefixNumbers() const { return prefixNumbers; }
-    int32_t getLastResult() const { return lastResult; }
-    int32_t getLastButton() const { return lastButton; }
-    bool isInPopup() const { return inPopup; }
-    const std::vector<CMenuItem*>& getItems() const { return menuItems; }
+  int32_t getPrefixNumbers() const { return prefixNumbers; }
+  int32_t getLastResult() const { return lastResult; }
+  int32_t getLastButton() const { return lastButton; }
+  bool isInPopup() const { return inPopup; }
+  const std::vector<CMenuItem*>& getItems() const { return menuItems; }
 
 private:
-    std::vector<CMenuItem*> menuItems;
-    bool inPopup = false;
-    int32_t currentIndex = -1;
-    int32_t lastButton = 0;
-    int32_t nbItemsPerColumn = -1;
-    int32_t lastResult = -1;
-    int32_t prefixNumbers = 0;
-    CBitmap* bgWhenClick = nullptr;
-    COptionMenu* lastMenu = nullptr;
+  std::vector<CMenuItem*> menuItems;
+  bool inPopup = false;
+  int32_t currentIndex = -1;
+  int32_t lastButton = 0;
+  int32_t nbItemsPerColumn = -1;
+  int32_t lastResult = -1;
+  int32_t prefixNumbers = 0;
+  CBitmap* bgWhenClick = nullptr;
+  COptionMenu* lastMenu = nullptr;
 };
 
-}  // namespace qxmgui
+} // namespace qxmgui

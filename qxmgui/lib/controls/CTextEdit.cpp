@@ -10,182 +10,185 @@
 
 namespace qxmgui {
 
-CTextEdit::CTextEdit(const CRect& s, CControlListener* l, int32_t t, const char* txt, CBitmap* background,
-                     const int32_t st)
+CTextEdit::CTextEdit(const CRect& s, CControlListener* l, int32_t t, const char* txt,
+                     CBitmap* background, const int32_t st)
     : CTextLabel(s, txt, background, st) {
-    listener = l;
-    tag = t;
-    setWantsFocus(true);
+  listener = l;
+  tag = t;
+  setWantsFocus(true);
 }
 
 CTextEdit::CTextEdit(const CTextEdit& v)
-    : CTextLabel(v), IPlatformTextEditCallback(), textToValue(v.textToValue),
-      textToValueUserData(v.textToValueUserData), immediateTextChange(v.immediateTextChange) {
-    setWantsFocus(true);
+    : CTextLabel(v),
+      IPlatformTextEditCallback(),
+      textToValue(v.textToValue),
+      textToValueUserData(v.textToValueUserData),
+      immediateTextChange(v.immediateTextChange) {
+  setWantsFocus(true);
 }
 
 CTextEdit::~CTextEdit() {
-    listener = nullptr;
-    if (platformControl) {
-        endEditing();
-    }
+  listener = nullptr;
+  if (platformControl) {
+    endEditing();
+  }
 }
 
 bool CTextEdit::isTypeOf(const char* className) const {
-    return isName(className, "CTextEdit") || CTextLabel::isTypeOf(className);
+  return isName(className, "CTextEdit") || CTextLabel::isTypeOf(className);
 }
 
 void CTextEdit::setStringToValueProc(CTextEditStringToValueProc proc, void* userData) {
-    textToValue = proc;
-    textToValueUserData = userData;
+  textToValue = proc;
+  textToValueUserData = userData;
 }
 
 void CTextEdit::setText(const char* txt) {
-    if (textToValue) {
-        float v = value;
-        if (textToValue(txt ? txt : "", v, textToValueUserData)) {
-            CControl::setValue(v);
-        }
+  if (textToValue) {
+    float v = value;
+    if (textToValue(txt ? txt : "", v, textToValueUserData)) {
+      CControl::setValue(v);
     }
-    CTextLabel::setText(txt);
-    if (platformControl) {
-        platformControl->setText(getText());
-    }
+  }
+  CTextLabel::setText(txt);
+  if (platformControl) {
+    platformControl->setText(getText());
+  }
 }
 
 void CTextEdit::setValue(float val) {
-    CControl::setValue(val);
-    char buffer[kTextBufferSize] = {};
-    getValueText(buffer);
-    setText(buffer);
+  CControl::setValue(val);
+  char buffer[kTextBufferSize] = {};
+  getValueText(buffer);
+  setText(buffer);
 }
 
 void CTextEdit::draw(CDrawContext* context) {
-    drawBack(context);
-    if (!platformControl) {
-        drawText(context, getText());
-    }
-    setDirty(false);
+  drawBack(context);
+  if (!platformControl) {
+    drawText(context, getText());
+  }
+  setDirty(false);
 }
 
 namespace {
 
 CRect toFrame(const CView* view, CRect r) {
-    CPoint origin(0, 0);
-    view->localToFrame(origin);
-    r.offset(origin.x, origin.y);
-    return r;
+  CPoint origin(0, 0);
+  view->localToFrame(origin);
+  r.offset(origin.x, origin.y);
+  return r;
 }
 
-}  // namespace
+} // namespace
 
 CRect CTextEdit::platformGetSize() const { return toFrame(this, size); }
 
 CRect CTextEdit::platformGetVisibleSize() const { return toFrame(this, getVisibleSize()); }
 
 void CTextEdit::updateText(IPlatformTextEdit* field) {
-    const char* typed = field->getText();
-    const char* current = getText();
-    if (typed && std::strcmp(typed, current ? current : "") != 0) {
-        const std::string copy(typed);  // the field's buffer may change while the text is set
-        beginEdit();
-        setText(copy.c_str());
-        valueChanged();
-        endEdit();
-    }
+  const char* typed = field->getText();
+  const char* current = getText();
+  if (typed && std::strcmp(typed, current ? current : "") != 0) {
+    const std::string copy(typed); // the field's buffer may change while the text is set
+    beginEdit();
+    setText(copy.c_str());
+    valueChanged();
+    endEdit();
+  }
 }
 
 void CTextEdit::takeFocus() {
-    if (platformControl || getFrame() == nullptr || getFrame()->getPlatformFrame() == nullptr) {
-        return;
-    }
-    bWasReturnPressed = false;
-    platformControl = getFrame()->getPlatformFrame()->createPlatformTextEdit(this);
+  if (platformControl || getFrame() == nullptr || getFrame()->getPlatformFrame() == nullptr) {
+    return;
+  }
+  bWasReturnPressed = false;
+  platformControl = getFrame()->getPlatformFrame()->createPlatformTextEdit(this);
 }
 
 void CTextEdit::endEditing() {
-    IPlatformTextEdit* field = platformControl;
-    platformControl = nullptr;
-    updateText(field);
-    field->forget();
-    CView* receiver = getParentView() ? getParentView() : getFrame();
-    while (receiver) {
-        if (receiver->notify(this, kMsgLooseFocus) == kNotifyHandled) {
-            break;
-        }
-        receiver = receiver->getParentView();
+  IPlatformTextEdit* field = platformControl;
+  platformControl = nullptr;
+  updateText(field);
+  field->forget();
+  CView* receiver = getParentView() ? getParentView() : getFrame();
+  while (receiver) {
+    if (receiver->notify(this, kMsgLooseFocus) == kNotifyHandled) {
+      break;
     }
+    receiver = receiver->getParentView();
+  }
 }
 
 void CTextEdit::looseFocus() {
-    if (platformControl) {
-        remember();
-        endEditing();
-        forget();
-    }
+  if (platformControl) {
+    remember();
+    endEditing();
+    forget();
+  }
 }
 
 void CTextEdit::platformLooseFocus(bool returnPressed) {
-    remember();
-    bWasReturnPressed = returnPressed;
-    if (getFrame()) {
-        getFrame()->setFocusView(nullptr);
-    }
-    forget();
+  remember();
+  bWasReturnPressed = returnPressed;
+  if (getFrame()) {
+    getFrame()->setFocusView(nullptr);
+  }
+  forget();
 }
 
 bool CTextEdit::platformOnKeyDown(const QxmKeyCode& key) {
-    if (getFrame() == nullptr) {
-        return false;
-    }
-    QxmKeyCode copy = key;
-    return getFrame()->onKeyDown(copy) == 1;
+  if (getFrame() == nullptr) {
+    return false;
+  }
+  QxmKeyCode copy = key;
+  return getFrame()->onKeyDown(copy) == 1;
 }
 
 void CTextEdit::platformTextDidChange() {
-    if (platformControl && immediateTextChange) {
-        updateText(platformControl);
-    }
+  if (platformControl && immediateTextChange) {
+    updateText(platformControl);
+  }
 }
 
 int32_t CTextEdit::onKeyDown(QxmKeyCode& keyCode) {
-    if (!platformControl) {
-        return -1;
-    }
-    if (keyCode.virtualKey == 6) {
-        bWasReturnPressed = false;
-        platformControl->setText(getText());
-        looseFocus();
-        return 1;
-    }
-    if (keyCode.virtualKey == 4) {
-        bWasReturnPressed = true;
-        looseFocus();
-        return 1;
-    }
+  if (!platformControl) {
     return -1;
+  }
+  if (keyCode.virtualKey == 6) {
+    bWasReturnPressed = false;
+    platformControl->setText(getText());
+    looseFocus();
+    return 1;
+  }
+  if (keyCode.virtualKey == 4) {
+    bWasReturnPressed = true;
+    looseFocus();
+    return 1;
+  }
+  return -1;
 }
 
 CMouseResult CTextEdit::onMouseDown(CPoint&, const CButtonState& buttons) {
-    if ((buttons & kLButton) && getFrame() && getFrame()->getFocusView() != this &&
-        (!(style & kDoubleClickStyle) || (buttons & kDoubleClick))) {
-        takeFocus();
-        return kMouseHandledNoMoreEvents;
-    }
-    return kMouseNotHandled;
+  if ((buttons & kLButton) && getFrame() && getFrame()->getFocusView() != this &&
+      (!(style & kDoubleClickStyle) || (buttons & kDoubleClick))) {
+    takeFocus();
+    return kMouseHandledNoMoreEvents;
+  }
+  return kMouseNotHandled;
 }
 
 void CTextEdit::setViewSize(const CRect& newSize, bool invalidate) {
-    CView::setViewSize(newSize, invalidate);
-    if (platformControl) {
-        platformControl->updateSize();
-    }
+  CView::setViewSize(newSize, invalidate);
+  if (platformControl) {
+    platformControl->updateSize();
+  }
 }
 
 void CTextEdit::parentSizeChanged() {
-    if (platformControl) {
-        platformControl->updateSize();
-    }
+  if (platformControl) {
+    platformControl->updateSize();
+  }
 }
 
-}  // namespace qxmgui
+} // namespace qxmgui

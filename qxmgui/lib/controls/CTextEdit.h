@@ -13,53 +13,53 @@ using CTextEditStringToValueProc = bool (*)(const char* txt, float& result, void
 
 class CTextEdit : public CTextLabel, public IPlatformTextEditCallback {
 public:
-    static constexpr int32_t kDoubleClickStyle = 1 << 13;
+  static constexpr int32_t kDoubleClickStyle = 1 << 13;
 
-    CTextEdit(const CRect& size, CControlListener* listener, int32_t tag, const char* txt = nullptr,
-              CBitmap* background = nullptr, const int32_t style = 0);
-    CTextEdit(const CTextEdit& textEdit);
-    ~CTextEdit() override;
+  CTextEdit(const CRect& size, CControlListener* listener, int32_t tag, const char* txt = nullptr,
+            CBitmap* background = nullptr, const int32_t style = 0);
+  CTextEdit(const CTextEdit& textEdit);
+  ~CTextEdit() override;
 
-    bool isTypeOf(const char* className) const override;
-    CBaseObject* newCopy() const override { return new CTextEdit(*this); }
-    void draw(CDrawContext* context) override;
-    CMouseResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
-    int32_t onKeyDown(QxmKeyCode& keyCode) override;
-    void setViewSize(const CRect& newSize, bool invalid = true) override;
-    void parentSizeChanged() override;
-    void looseFocus() override;
-    void takeFocus() override;
-    void setValue(float val) override;
-    void setText(const char* txt) override;
+  bool isTypeOf(const char* className) const override;
+  CBaseObject* newCopy() const override { return new CTextEdit(*this); }
+  void draw(CDrawContext* context) override;
+  CMouseResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
+  int32_t onKeyDown(QxmKeyCode& keyCode) override;
+  void setViewSize(const CRect& newSize, bool invalid = true) override;
+  void parentSizeChanged() override;
+  void looseFocus() override;
+  void takeFocus() override;
+  void setValue(float val) override;
+  void setText(const char* txt) override;
 
-    virtual void setStringToValueProc(CTextEditStringToValueProc proc, void* userData = nullptr);
-    virtual void setImmediateTextChange(bool state) { immediateTextChange = state; }
+  virtual void setStringToValueProc(CTextEditStringToValueProc proc, void* userData = nullptr);
+  virtual void setImmediateTextChange(bool state) { immediateTextChange = state; }
 
-    CColor platformGetBackColor() const override { return getBackColor(); }
-    CColor platformGetFontColor() const override { return getFontColor(); }
-    CFontDesc* platformGetFont() const override { return getFont(); }
-    CHoriTxtAlign platformGetHoriTxtAlign() const override { return getHoriAlign(); }
-    const char* platformGetText() const override { return getText(); }
-    CRect platformGetSize() const override;
-    CRect platformGetVisibleSize() const override;
-    CPoint platformGetTextInset() const override { return getTextInset(); }
-    void platformLooseFocus(bool returnPressed) override;
-    bool platformOnKeyDown(const QxmKeyCode& key) override;
-    void platformTextDidChange() override;
+  CColor platformGetBackColor() const override { return getBackColor(); }
+  CColor platformGetFontColor() const override { return getFontColor(); }
+  CFontDesc* platformGetFont() const override { return getFont(); }
+  CHoriTxtAlign platformGetHoriTxtAlign() const override { return getHoriAlign(); }
+  const char* platformGetText() const override { return getText(); }
+  CRect platformGetSize() const override;
+  CRect platformGetVisibleSize() const override;
+  CPoint platformGetTextInset() const override { return getTextInset(); }
+  void platformLooseFocus(bool returnPressed) override;
+  bool platformOnKeyDown(const QxmKeyCode& key) override;
+  void platformTextDidChange() override;
 
-    bool isEditing() const { return platformControl != nullptr; }
-    bool getReturnPressed() const { return bWasReturnPressed; }
-    IPlatformTextEdit* getPlatformTextEdit() const { return platformControl; }
+  bool isEditing() const { return platformControl != nullptr; }
+  bool getReturnPressed() const { return bWasReturnPressed; }
+  IPlatformTextEdit* getPlatformTextEdit() const { return platformControl; }
 
 private:
-    void updateText(IPlatformTextEdit* field);
-    void endEditing();
+  void updateText(IPlatformTextEdit* field);
+  void endEditing();
 
-    bool bWasReturnPressed = false;
-    IPlatformTextEdit* platformControl = nullptr;
-    CTextEditStringToValueProc textToValue = nullptr;
-    void* textToValueUserData = nullptr;
-    bool immediateTextChange = false;
+  bool bWasReturnPressed = false;
+  IPlatformTextEdit* platformControl = nullptr;
+  CTextEditStringToValueProc textToValue = nullptr;
+  void* textToValueUserData = nullptr;
+  bool immediateTextChange = false;
 };
 
-}  // namespace qxmgui
+} // namespace qxmgui

@@ -25,21 +25,22 @@ class IPlatformTimerCallback;
 
 class IPlatformFactory {
 public:
-    virtual ~IPlatformFactory() = default;
-    virtual IPlatformFrame* createFrame(IPlatformFrameCallback* frame, const CRect& size, void* parent) = 0;
-    virtual uint32_t getTicks() = 0;
-    virtual IPlatformBitmap* createBitmap(const CPoint* size) = 0;
-    virtual IPlatformBitmap* createBitmapFromPath(const char* absolutePath) = 0;
-    virtual IPlatformFont* createFont(const char* name, CCoord size, int32_t style) = 0;
-    virtual bool getAllFontFamilies(std::list<std::string>& names) = 0;
-    virtual IPlatformString* createString(const char* utf8String) = 0;
-    virtual IPlatformTimer* createTimer(IPlatformTimerCallback* callback) = 0;
-    // A platform file selector of that style, or null where the platform has none.
-    virtual CNewFileSelector* createFileSelector(CFrame* frame, int32_t style) = 0;
+  virtual ~IPlatformFactory() = default;
+  virtual IPlatformFrame* createFrame(IPlatformFrameCallback* frame, const CRect& size,
+                                      void* parent) = 0;
+  virtual uint32_t getTicks() = 0;
+  virtual IPlatformBitmap* createBitmap(const CPoint* size) = 0;
+  virtual IPlatformBitmap* createBitmapFromPath(const char* absolutePath) = 0;
+  virtual IPlatformFont* createFont(const char* name, CCoord size, int32_t style) = 0;
+  virtual bool getAllFontFamilies(std::list<std::string>& names) = 0;
+  virtual IPlatformString* createString(const char* utf8String) = 0;
+  virtual IPlatformTimer* createTimer(IPlatformTimerCallback* callback) = 0;
+  // A platform file selector of that style, or null where the platform has none.
+  virtual CNewFileSelector* createFileSelector(CFrame* frame, int32_t style) = 0;
 };
 
 // Installs the factory (not owned) and answers the one it replaces.
 IPlatformFactory* setPlatformFactory(IPlatformFactory* factory);
 IPlatformFactory* getPlatformFactory();
 
-}  // namespace qxmgui
+} // namespace qxmgui

@@ -17,31 +17,31 @@ class CString;
 // Measures and draws text for a draw context; owned by its platform font.
 class IFontPainter {
 public:
-    virtual ~IFontPainter() = default;
-    virtual void drawString(CDrawContext* context, CString* string, const CPoint& point,
-                            bool antialias) = 0;
-    virtual CCoord getStringWidth(CDrawContext* context, CString* string, bool antialias) = 0;
+  virtual ~IFontPainter() = default;
+  virtual void drawString(CDrawContext* context, CString* string, const CPoint& point,
+                          bool antialias) = 0;
+  virtual CCoord getStringWidth(CDrawContext* context, CString* string, bool antialias) = 0;
 };
 
 class IPlatformFont : public CBaseObject {
 public:
-    // A new platform font with one reference, or null when the platform has no such font.
-    static IPlatformFont* create(const char* name, CCoord size, int32_t style);
-    static bool getAllPlatformFontFamilies(std::list<std::string>& fontFamilyNames);
+  // A new platform font with one reference, or null when the platform has no such font.
+  static IPlatformFont* create(const char* name, CCoord size, int32_t style);
+  static bool getAllPlatformFontFamilies(std::list<std::string>& fontFamilyNames);
 
-    virtual double getAscent() const = 0;
-    virtual double getDescent() const = 0;
-    virtual double getLeading() const = 0;
-    virtual double getCapHeight() const = 0;
-    virtual IFontPainter* getPainter() = 0;
+  virtual double getAscent() const = 0;
+  virtual double getDescent() const = 0;
+  virtual double getLeading() const = 0;
+  virtual double getCapHeight() const = 0;
+  virtual IFontPainter* getPainter() = 0;
 };
 
 class IPlatformString : public CBaseObject {
 public:
-    // One reference for the caller; never null when a platform is installed.
-    static IPlatformString* createWithUTF8String(const char* utf8String);
+  // One reference for the caller; never null when a platform is installed.
+  static IPlatformString* createWithUTF8String(const char* utf8String);
 
-    virtual void setUTF8String(const char* utf8String) = 0;
+  virtual void setUTF8String(const char* utf8String) = 0;
 };
 
-}  // namespace qxmgui
+} // namespace qxmgui

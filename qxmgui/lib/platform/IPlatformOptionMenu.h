@@ -11,13 +11,13 @@ namespace qxmgui {
 class COptionMenu;
 
 struct PlatformOptionMenuResult {
-    COptionMenu* menu = nullptr;  // none when nothing was chosen
-    int32_t index = -1;           // separators counted
+  COptionMenu* menu = nullptr; // none when nothing was chosen
+  int32_t index = -1;          // separators counted
 };
 
 class IPlatformOptionMenu : public CBaseObject {
 public:
-    virtual PlatformOptionMenuResult popup(COptionMenu* optionMenu) = 0;
+  virtual PlatformOptionMenuResult popup(COptionMenu* optionMenu) = 0;
 };
 
-}  // namespace qxmgui
+} // namespace qxmgui

@@ -15,31 +15,31 @@ class CFontDesc;
 
 class IPlatformTextEditCallback {
 public:
-    virtual CColor platformGetBackColor() const = 0;
-    virtual CColor platformGetFontColor() const = 0;
-    virtual CFontDesc* platformGetFont() const = 0;
-    virtual CHoriTxtAlign platformGetHoriTxtAlign() const = 0;
-    virtual const char* platformGetText() const = 0;
-    virtual CRect platformGetSize() const = 0;
-    virtual CRect platformGetVisibleSize() const = 0;
-    virtual CPoint platformGetTextInset() const = 0;
-    virtual void platformLooseFocus(bool returnPressed) = 0;
-    virtual bool platformOnKeyDown(const QxmKeyCode& key) = 0;
-    virtual void platformTextDidChange() = 0;
+  virtual CColor platformGetBackColor() const = 0;
+  virtual CColor platformGetFontColor() const = 0;
+  virtual CFontDesc* platformGetFont() const = 0;
+  virtual CHoriTxtAlign platformGetHoriTxtAlign() const = 0;
+  virtual const char* platformGetText() const = 0;
+  virtual CRect platformGetSize() const = 0;
+  virtual CRect platformGetVisibleSize() const = 0;
+  virtual CPoint platformGetTextInset() const = 0;
+  virtual void platformLooseFocus(bool returnPressed) = 0;
+  virtual bool platformOnKeyDown(const QxmKeyCode& key) = 0;
+  virtual void platformTextDidChange() = 0;
 
 protected:
-    ~IPlatformTextEditCallback() = default;
+  ~IPlatformTextEditCallback() = default;
 };
 
 class IPlatformTextEdit : public CBaseObject {
 public:
-    virtual const char* getText() = 0;
-    virtual bool setText(const char* text) = 0;
-    virtual bool updateSize() = 0;
+  virtual const char* getText() = 0;
+  virtual bool setText(const char* text) = 0;
+  virtual bool updateSize() = 0;
 
 protected:
-    explicit IPlatformTextEdit(IPlatformTextEditCallback* cb) : textEdit(cb) {}
-    IPlatformTextEditCallback* textEdit;
+  explicit IPlatformTextEdit(IPlatformTextEditCallback* cb) : textEdit(cb) {}
+  IPlatformTextEditCallback* textEdit;
 };
 
-}  // namespace qxmgui
+} // namespace qxmgui

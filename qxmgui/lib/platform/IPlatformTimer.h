@@ -10,18 +10,18 @@ namespace qxmgui {
 
 class IPlatformTimerCallback {
 public:
-    virtual ~IPlatformTimerCallback() = default;
-    virtual void fire() = 0;
+  virtual ~IPlatformTimerCallback() = default;
+  virtual void fire() = 0;
 };
 
 class IPlatformTimer : public CBaseObject {
 public:
-    // A stopped timer reporting to the callback (not owned), or null when the platform
-    // cannot make one.
-    static IPlatformTimer* create(IPlatformTimerCallback* callback);
+  // A stopped timer reporting to the callback (not owned), or null when the platform
+  // cannot make one.
+  static IPlatformTimer* create(IPlatformTimerCallback* callback);
 
-    virtual bool start(uint32_t fireTimeMs) = 0;
-    virtual bool stop() = 0;
+  virtual bool start(uint32_t fireTimeMs) = 0;
+  virtual bool stop() = 0;
 };
 
-}  // namespace qxmgui
+} // namespace qxmgui

@@ -27,12 +27,12 @@ namespace {
 struct Font {
   std::string fullName;
   std::string family;
-  FcPattern* pattern = nullptr;  // owned
+  FcPattern* pattern = nullptr; // owned
   // One face per style (bit 0 bold, bit 1 italic): the plain face, and for the others the
   // font fontconfig matches for the family with that weight and slant (emboldened or
   // slanted when the family has no such face).
   cairo_font_face_t* faces[4] = {};
-  FcPattern* styled[4] = {};  // owned
+  FcPattern* styled[4] = {}; // owned
 };
 
 constexpr ATSUFontID kFirstListedId = 1000;
@@ -41,8 +41,9 @@ struct Classic {
   ATSUFontID id;
   const char* family;
 };
-constexpr Classic kClassic[] = {{0, "sans-serif"}, {2, "New York"}, {3, "Geneva"},     {4, "Monaco"},
-                                {20, "Times"},     {21, "Helvetica"}, {22, "Courier"}, {23, "Symbol"}};
+constexpr Classic kClassic[] = {{0, "sans-serif"}, {2, "New York"}, {3, "Geneva"},
+                                {4, "Monaco"},     {20, "Times"},   {21, "Helvetica"},
+                                {22, "Courier"},   {23, "Symbol"}};
 
 // Lives until the process ends; its destructor gives everything back to cairo and
 // fontconfig so that leak checkers see a clean exit.
@@ -71,7 +72,9 @@ FontList gFonts;
 
 std::string stringOf(FcPattern* p, const char* object) {
   FcChar8* value = nullptr;
-  return FcPatternGetString(p, object, 0, &value) == FcResultMatch && value ? reinterpret_cast<char*>(value) : "";
+  return FcPatternGetString(p, object, 0, &value) == FcResultMatch && value
+             ? reinterpret_cast<char*>(value)
+             : "";
 }
 
 void loadFonts() {
@@ -79,7 +82,8 @@ void loadFonts() {
   gFonts.ready = true;
   FcInit();
   FcPattern* all = FcPatternCreate();
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FULLNAME, FC_STYLE, FC_FILE, FC_INDEX, nullptr);
+  FcObjectSet* objects =
+      FcObjectSetBuild(FC_FAMILY, FC_FULLNAME, FC_STYLE, FC_FILE, FC_INDEX, nullptr);
   FcFontSet* set = FcFontList(nullptr, all, objects);
   if (set) {
     for (int i = 0; i < set->nfont; ++i) {
@@ -110,7 +114,8 @@ void loadFonts() {
 
 Font* fontOf(ATSUFontID id) {
   loadFonts();
-  if (id >= kFirstListedId && id - kFirstListedId < gFonts.listed.size()) return &gFonts.listed[id - kFirstListedId];
+  if (id >= kFirstListedId && id - kFirstListedId < gFonts.listed.size())
+    return &gFonts.listed[id - kFirstListedId];
   for (size_t i = 0; i < sizeof kClassic / sizeof kClassic[0]; ++i)
     if (kClassic[i].id == id) return gFonts.classic[i].pattern ? &gFonts.classic[i] : nullptr;
   return nullptr;
@@ -125,7 +130,8 @@ cairo_font_face_t* faceOf(Font& f, bool bold, bool italic) {
   }
   FcPattern* wanted = FcPatternCreate();
   FcChar8* family = nullptr;
-  if (FcPatternGetString(f.pattern, FC_FAMILY, 0, &family) == FcResultMatch) FcPatternAddString(wanted, FC_FAMILY, family);
+  if (FcPatternGetString(f.pattern, FC_FAMILY, 0, &family) == FcResultMatch)
+    FcPatternAddString(wanted, FC_FAMILY, family);
   FcPatternAddInteger(wanted, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(wanted, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
@@ -162,7 +168,8 @@ std::string utf8Of(const UniChar* text, UniCharCount length) {
   std::string out;
   for (UniCharCount i = 0; i < length; ++i) {
     uint32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     }
@@ -185,15 +192,15 @@ std::string utf8Of(const UniChar* text, UniCharCount length) {
   return out;
 }
 
-bool rangeOf(const OpaqueATSUTextLayout& l, UniCharArrayOffset offset, UniCharCount length, UniCharCount& from,
-             UniCharCount& count) {
+bool rangeOf(const OpaqueATSUTextLayout& l, UniCharArrayOffset offset, UniCharCount length,
+             UniCharCount& from, UniCharCount& count) {
   from = offset == kATSUFromTextBeginning ? 0 : offset;
   if (from > l.length) return false;
   count = length == kATSUToTextEnd ? l.length - from : length;
   if (count > l.length - from) count = l.length - from;
   return true;
 }
-}  // namespace
+} // namespace
 
 OSStatus ATSUCreateStyle(ATSUStyle* style) {
   if (!style) return paramErr;
@@ -206,8 +213,8 @@ OSStatus ATSUDisposeStyle(ATSUStyle style) {
   return noErr;
 }
 
-OSStatus ATSUSetAttributes(ATSUStyle s, ItemCount count, const ATSUAttributeTag* tags, const ByteCount* sizes,
-                           const ATSUAttributeValuePtr* values) {
+OSStatus ATSUSetAttributes(ATSUStyle s, ItemCount count, const ATSUAttributeTag* tags,
+                           const ByteCount* sizes, const ATSUAttributeValuePtr* values) {
   if (!s || (count && (!tags || !sizes || !values))) return paramErr;
   for (ItemCount i = 0; i < count; ++i) {
     const void* v = values[i];
@@ -229,14 +236,15 @@ OSStatus ATSUSetAttributes(ATSUStyle s, ItemCount count, const ATSUAttributeTag*
         if (sizes[i] != sizeof(RGBColor)) return paramErr;
         std::memcpy(&s->color, v, sizeof(RGBColor));
         break;
-      default: break;  // condensed, extended and vertical text are not drawn by the stand-in
+      default: break; // condensed, extended and vertical text are not drawn by the stand-in
     }
   }
   return noErr;
 }
 
-OSStatus ATSUCreateTextLayoutWithTextPtr(const UniChar* text, UniCharArrayOffset, UniCharCount length,
-                                         UniCharCount, ItemCount runCount, const UniCharCount*, ATSUStyle* styles,
+OSStatus ATSUCreateTextLayoutWithTextPtr(const UniChar* text, UniCharArrayOffset,
+                                         UniCharCount length, UniCharCount, ItemCount runCount,
+                                         const UniCharCount*, ATSUStyle* styles,
                                          ATSUTextLayout* layout) {
   if (!layout) return paramErr;
   OpaqueATSUTextLayout* l = new OpaqueATSUTextLayout;
@@ -258,8 +266,8 @@ OSStatus ATSUSetRunStyle(ATSUTextLayout layout, ATSUStyle style, UniCharArrayOff
   return noErr;
 }
 
-OSStatus ATSUGetRunStyle(ATSUTextLayout layout, UniCharArrayOffset, ATSUStyle* style, UniCharArrayOffset* start,
-                         UniCharCount* length) {
+OSStatus ATSUGetRunStyle(ATSUTextLayout layout, UniCharArrayOffset, ATSUStyle* style,
+                         UniCharArrayOffset* start, UniCharCount* length) {
   if (!layout || !style) return paramErr;
   *style = layout->style;
   if (start) *start = 0;
@@ -267,10 +275,12 @@ OSStatus ATSUGetRunStyle(ATSUTextLayout layout, UniCharArrayOffset, ATSUStyle* s
   return layout->style ? noErr : kATSUInvalidStyleErr;
 }
 
-OSStatus ATSUSetTransientFontMatching(ATSUTextLayout layout, bool) { return layout ? noErr : paramErr; }
+OSStatus ATSUSetTransientFontMatching(ATSUTextLayout layout, bool) {
+  return layout ? noErr : paramErr;
+}
 
-OSStatus ATSUSetTextPointerLocation(ATSUTextLayout layout, const UniChar* text, UniCharArrayOffset offset,
-                                    UniCharCount length, UniCharCount) {
+OSStatus ATSUSetTextPointerLocation(ATSUTextLayout layout, const UniChar* text,
+                                    UniCharArrayOffset offset, UniCharCount length, UniCharCount) {
   if (!layout) return paramErr;
   layout->text = text ? text + offset : nullptr;
   layout->length = text ? length : 0;
@@ -286,7 +296,8 @@ OSStatus ATSUSetLayoutControls(ATSUTextLayout layout, ItemCount count, const ATS
   return noErr;
 }
 
-OSStatus ATSUDrawText(ATSUTextLayout layout, UniCharArrayOffset offset, UniCharCount length, Fixed x, Fixed y) {
+OSStatus ATSUDrawText(ATSUTextLayout layout, UniCharArrayOffset offset, UniCharCount length,
+                      Fixed x, Fixed y) {
   if (!layout || !layout->style) return kATSUInvalidTextLayoutErr;
   UniCharCount from, count;
   if (!rangeOf(*layout, offset, length, from, count)) return paramErr;
@@ -315,15 +326,17 @@ OSStatus ATSUDrawText(ATSUTextLayout layout, UniCharArrayOffset offset, UniCharC
   return noErr;
 }
 
-OSStatus ATSUGetUnjustifiedBounds(ATSUTextLayout layout, UniCharArrayOffset offset, UniCharCount length,
-                                  Fixed* before, Fixed* after, Fixed* ascent, Fixed* descent) {
+OSStatus ATSUGetUnjustifiedBounds(ATSUTextLayout layout, UniCharArrayOffset offset,
+                                  UniCharCount length, Fixed* before, Fixed* after, Fixed* ascent,
+                                  Fixed* descent) {
   if (!layout || !layout->style) return kATSUInvalidTextLayoutErr;
   UniCharCount from, count;
   if (!rangeOf(*layout, offset, length, from, count)) return paramErr;
   cairo_scaled_font_t* font = scaledFontOf(*layout->style, false);
   if (!font) return kATSUInvalidFontErr;
   cairo_text_extents_t e = {};
-  if (count && layout->text) cairo_scaled_font_text_extents(font, utf8Of(layout->text + from, count).c_str(), &e);
+  if (count && layout->text)
+    cairo_scaled_font_text_extents(font, utf8Of(layout->text + from, count).c_str(), &e);
   cairo_font_extents_t fe;
   cairo_scaled_font_extents(font, &fe);
   cairo_scaled_font_destroy(font);
@@ -404,7 +417,8 @@ std::string recordBytes(const Font& f, const NameRecord& r) {
   return out;
 }
 
-OSStatus copyName(const Font& f, const NameRecord& r, ByteCount max, char* name, ByteCount* actual) {
+OSStatus copyName(const Font& f, const NameRecord& r, ByteCount max, char* name,
+                  ByteCount* actual) {
   const std::string bytes = recordBytes(f, r);
   if (actual) *actual = bytes.size();
   if (name && max) std::memcpy(name, bytes.data(), bytes.size() < max ? bytes.size() : max);
@@ -412,10 +426,11 @@ OSStatus copyName(const Font& f, const NameRecord& r, ByteCount max, char* name,
 }
 
 bool matches(uint32_t wanted, uint32_t have) { return wanted == 0xFFFFFFFFu || wanted == have; }
-}  // namespace
+} // namespace
 
-OSStatus ATSUFindFontName(ATSUFontID id, FontNameCode code, FontPlatformCode platform, FontScriptCode script,
-                          FontLanguageCode language, ByteCount max, char* name, ByteCount* actual, ItemCount* index) {
+OSStatus ATSUFindFontName(ATSUFontID id, FontNameCode code, FontPlatformCode platform,
+                          FontScriptCode script, FontLanguageCode language, ByteCount max,
+                          char* name, ByteCount* actual, ItemCount* index) {
   Font* f = fontOf(id);
   if (!f) return kATSUInvalidFontErr;
   for (ItemCount i = 0; i < sizeof kRecords / sizeof kRecords[0]; ++i) {
@@ -435,9 +450,9 @@ OSStatus ATSUCountFontNames(ATSUFontID id, ItemCount* count) {
   return noErr;
 }
 
-OSStatus ATSUGetIndFontName(ATSUFontID id, ItemCount index, ByteCount max, char* name, ByteCount* actual,
-                            FontNameCode* code, FontPlatformCode* platform, FontScriptCode* script,
-                            FontLanguageCode* language) {
+OSStatus ATSUGetIndFontName(ATSUFontID id, ItemCount index, ByteCount max, char* name,
+                            ByteCount* actual, FontNameCode* code, FontPlatformCode* platform,
+                            FontScriptCode* script, FontLanguageCode* language) {
   Font* f = fontOf(id);
   if (!f) return kATSUInvalidFontErr;
   if (index >= sizeof kRecords / sizeof kRecords[0]) return kATSUNoFontNameErr;
@@ -484,8 +499,8 @@ OSStatus TECDisposeConverter(TECObjectRef converter) {
   return noErr;
 }
 
-OSStatus TECConvertText(TECObjectRef converter, const uint8_t* input, ByteCount inputLength, ByteCount* read,
-                        uint8_t* output, ByteCount capacity, ByteCount* written) {
+OSStatus TECConvertText(TECObjectRef converter, const uint8_t* input, ByteCount inputLength,
+                        ByteCount* read, uint8_t* output, ByteCount capacity, ByteCount* written) {
   if (!converter || (!input && inputLength) || !output) return paramErr;
   char* in = reinterpret_cast<char*>(const_cast<uint8_t*>(input));
   size_t inLeft = inputLength;

@@ -66,7 +66,7 @@ inline Fixed X2Fix(double x) { return static_cast<Fixed>(x * 65536.0); }
 struct ATSFontMetrics {
   uint32_t version;
   float ascent;
-  float descent;  // negative: below the baseline
+  float descent; // negative: below the baseline
   float leading;
   float avgAdvanceWidth;
   float maxAdvanceWidth;
@@ -85,29 +85,33 @@ OSStatus ATSUCreateStyle(ATSUStyle* style);
 OSStatus ATSUDisposeStyle(ATSUStyle style);
 OSStatus ATSUSetAttributes(ATSUStyle style, ItemCount count, const ATSUAttributeTag* tags,
                            const ByteCount* sizes, const ATSUAttributeValuePtr* values);
-OSStatus ATSUCreateTextLayoutWithTextPtr(const UniChar* text, UniCharArrayOffset offset, UniCharCount length,
-                                         UniCharCount totalLength, ItemCount runCount,
-                                         const UniCharCount* runLengths, ATSUStyle* styles,
-                                         ATSUTextLayout* layout);
+OSStatus ATSUCreateTextLayoutWithTextPtr(const UniChar* text, UniCharArrayOffset offset,
+                                         UniCharCount length, UniCharCount totalLength,
+                                         ItemCount runCount, const UniCharCount* runLengths,
+                                         ATSUStyle* styles, ATSUTextLayout* layout);
 OSStatus ATSUDisposeTextLayout(ATSUTextLayout layout);
-OSStatus ATSUSetRunStyle(ATSUTextLayout layout, ATSUStyle style, UniCharArrayOffset offset, UniCharCount length);
+OSStatus ATSUSetRunStyle(ATSUTextLayout layout, ATSUStyle style, UniCharArrayOffset offset,
+                         UniCharCount length);
 OSStatus ATSUGetRunStyle(ATSUTextLayout layout, UniCharArrayOffset offset, ATSUStyle* style,
                          UniCharArrayOffset* runStart, UniCharCount* runLength);
 OSStatus ATSUSetTransientFontMatching(ATSUTextLayout layout, bool on);
-OSStatus ATSUSetTextPointerLocation(ATSUTextLayout layout, const UniChar* text, UniCharArrayOffset offset,
-                                    UniCharCount length, UniCharCount totalLength);
+OSStatus ATSUSetTextPointerLocation(ATSUTextLayout layout, const UniChar* text,
+                                    UniCharArrayOffset offset, UniCharCount length,
+                                    UniCharCount totalLength);
 OSStatus ATSUSetLayoutControls(ATSUTextLayout layout, ItemCount count, const ATSUAttributeTag* tags,
                                const ByteCount* sizes, const ATSUAttributeValuePtr* values);
-OSStatus ATSUDrawText(ATSUTextLayout layout, UniCharArrayOffset offset, UniCharCount length, Fixed x, Fixed y);
-OSStatus ATSUGetUnjustifiedBounds(ATSUTextLayout layout, UniCharArrayOffset offset, UniCharCount length,
-                                  Fixed* before, Fixed* after, Fixed* ascent, Fixed* descent);
+OSStatus ATSUDrawText(ATSUTextLayout layout, UniCharArrayOffset offset, UniCharCount length,
+                      Fixed x, Fixed y);
+OSStatus ATSUGetUnjustifiedBounds(ATSUTextLayout layout, UniCharArrayOffset offset,
+                                  UniCharCount length, Fixed* before, Fixed* after, Fixed* ascent,
+                                  Fixed* descent);
 
 OSStatus ATSFontGetHorizontalMetrics(ATSFontRef font, uint32_t options, ATSFontMetrics* metrics);
 OSStatus ATSUFontCount(ItemCount* count);
 OSStatus ATSUGetFontIDs(ATSUFontID* ids, ItemCount arraySize, ItemCount* count);
-OSStatus ATSUFindFontName(ATSUFontID font, FontNameCode code, FontPlatformCode platform, FontScriptCode script,
-                          FontLanguageCode language, ByteCount maxLength, char* name, ByteCount* actualLength,
-                          ItemCount* index);
+OSStatus ATSUFindFontName(ATSUFontID font, FontNameCode code, FontPlatformCode platform,
+                          FontScriptCode script, FontLanguageCode language, ByteCount maxLength,
+                          char* name, ByteCount* actualLength, ItemCount* index);
 OSStatus ATSUCountFontNames(ATSUFontID font, ItemCount* count);
 OSStatus ATSUGetIndFontName(ATSUFontID font, ItemCount index, ByteCount maxLength, char* name,
                             ByteCount* actualLength, FontNameCode* code, FontPlatformCode* platform,
@@ -126,5 +130,6 @@ typedef struct OpaqueTECObjectRef* TECObjectRef;
 typedef uint32_t TextEncoding;
 OSStatus TECCreateConverter(TECObjectRef* converter, TextEncoding from, TextEncoding to);
 OSStatus TECDisposeConverter(TECObjectRef converter);
-OSStatus TECConvertText(TECObjectRef converter, const uint8_t* input, ByteCount inputLength, ByteCount* read,
-                        uint8_t* output, ByteCount outputCapacity, ByteCount* written);
+OSStatus TECConvertText(TECObjectRef converter, const uint8_t* input, ByteCount inputLength,
+                        ByteCount* read, uint8_t* output, ByteCount outputCapacity,
+                        ByteCount* written);

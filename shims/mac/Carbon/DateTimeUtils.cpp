@@ -6,12 +6,14 @@
 #include <strings.h>
 
 namespace {
-const char *const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                               "July",    "August",   "September", "October", "November", "December"};
-const char *const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* const kMonths[] = {"January",   "February", "March",    "April",
+                               "May",       "June",     "July",     "August",
+                               "September", "October",  "November", "December"};
+const char* const kDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                             "Thursday", "Friday", "Saturday"};
 
 // Days since 1 January 1904 to the civil date (proleptic Gregorian).
-void civilFromDays(long long days, int &y, int &m, int &d, int &weekday) {
+void civilFromDays(long long days, int& y, int& m, int& d, int& weekday) {
   const long long since1970 = days - 24107; // 1 January 1904 is 24107 days before 1 January 1970
   const long long zz = since1970 + 719468;
   const long long era = (zz >= 0 ? zz : zz - 146096) / 146097;
@@ -25,48 +27,42 @@ void civilFromDays(long long days, int &y, int &m, int &d, int &weekday) {
   weekday = static_cast<int>(((since1970 % 7) + 7 + 4) % 7); // 1 January 1970 was a Thursday
 }
 
-void toPascal(const char *text, Str255 result) {
+void toPascal(const char* text, Str255 result) {
   size_t n = std::strlen(text);
-  if (n > 255)
-    n = 255;
+  if (n > 255) n = 255;
   result[0] = static_cast<unsigned char>(n);
   std::memcpy(result + 1, text, n);
 }
 
 struct Reader {
-  const char *p;
-  const char *end;
+  const char* p;
+  const char* end;
   void blanks() {
-    while (p < end && (*p == ' ' || *p == '\t' || *p == ','))
-      ++p;
+    while (p < end && (*p == ' ' || *p == '\t' || *p == ',')) ++p;
   }
-  bool number(int &value, int maxDigits) {
-    if (p >= end || !std::isdigit(static_cast<unsigned char>(*p)))
-      return false;
+  bool number(int& value, int maxDigits) {
+    if (p >= end || !std::isdigit(static_cast<unsigned char>(*p))) return false;
     value = 0;
     for (int n = 0; p < end && std::isdigit(static_cast<unsigned char>(*p)) && n < maxDigits; ++n)
       value = value * 10 + (*p++ - '0');
     return true;
   }
   // A name whose first three letters or whole word are given; answers its index or -1.
-  int name(const char *const *names, int count) {
-    const char *start = p;
-    while (p < end && std::isalpha(static_cast<unsigned char>(*p)))
-      ++p;
+  int name(const char* const* names, int count) {
+    const char* start = p;
+    while (p < end && std::isalpha(static_cast<unsigned char>(*p))) ++p;
     const size_t n = static_cast<size_t>(p - start);
     if (n >= 3)
       for (int i = 0; i < count; ++i)
-        if (n <= std::strlen(names[i]) && strncasecmp(start, names[i], n) == 0)
-          return i;
+        if (n <= std::strlen(names[i]) && strncasecmp(start, names[i], n) == 0) return i;
     p = start;
     return -1;
   }
 };
 } // namespace
 
-void GetDateTime(unsigned long *secs) {
-  if (!secs)
-    return;
+void GetDateTime(unsigned long* secs) {
+  if (!secs) return;
   std::time_t now = std::time(nullptr);
   std::tm local{};
   if (!localtime_r(&now, &local)) {
@@ -75,15 +71,14 @@ void GetDateTime(unsigned long *secs) {
   }
   // The wall clock as if it were universal time, counted from 1904.
   const long long days = static_cast<long long>(timegm(&local)) / 86400 + 24107;
-  *secs = static_cast<unsigned long>(days * 86400 + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+  *secs = static_cast<unsigned long>(days * 86400 + local.tm_hour * 3600 + local.tm_min * 60 +
+                                     local.tm_sec);
 }
 
 void DateString(long dateTime, DateForm longFlag, Str255 result, Handle) {
-  if (!result)
-    return;
+  if (!result) return;
   long long days = dateTime / 86400;
-  if (dateTime < 0 && dateTime % 86400)
-    --days;
+  if (dateTime < 0 && dateTime % 86400) --days;
   int y, m, d, w;
   civilFromDays(days, y, m, d, w);
   char text[128];
@@ -97,74 +92,63 @@ void DateString(long dateTime, DateForm longFlag, Str255 result, Handle) {
 }
 
 void TimeString(long dateTime, unsigned char wantSeconds, Str255 result, Handle) {
-  if (!result)
-    return;
+  if (!result) return;
   long s = dateTime % 86400;
-  if (s < 0)
-    s += 86400;
+  if (s < 0) s += 86400;
   const int hour = static_cast<int>(s / 3600), minute = static_cast<int>(s % 3600 / 60),
             second = static_cast<int>(s % 60);
   const int h12 = hour % 12 == 0 ? 12 : hour % 12;
   char text[64];
   if (wantSeconds)
-    std::snprintf(text, sizeof(text), "%d:%.2d:%.2d %s", h12, minute, second, hour < 12 ? "AM" : "PM");
+    std::snprintf(text, sizeof(text), "%d:%.2d:%.2d %s", h12, minute, second,
+                  hour < 12 ? "AM" : "PM");
   else
     std::snprintf(text, sizeof(text), "%d:%.2d %s", h12, minute, hour < 12 ? "AM" : "PM");
   toPascal(text, result);
 }
 
 OSErr InitDateCache(DateCachePtr theCache) {
-  if (theCache)
-    std::memset(theCache, 0, sizeof(*theCache));
+  if (theCache) std::memset(theCache, 0, sizeof(*theCache));
   return 0;
 }
 
 // Accepts "M/D/Y" (also with "-" or "."), and "[Weekday,] Month D[,] Y".
-StringToDateStatus StringToDate(Ptr textPtr, long textLen, DateCachePtr, long *lengthUsed, LongDateRec *dateTime) {
-  if (lengthUsed)
-    *lengthUsed = 0;
-  if (!textPtr || textLen < 0 || !dateTime)
-    return dateTimeNotFound;
+StringToDateStatus StringToDate(Ptr textPtr, long textLen, DateCachePtr, long* lengthUsed,
+                                LongDateRec* dateTime) {
+  if (lengthUsed) *lengthUsed = 0;
+  if (!textPtr || textLen < 0 || !dateTime) return dateTimeNotFound;
   Reader r{textPtr, textPtr + textLen};
   r.blanks();
   int month = 0, day = 0, year = 0;
-  if (r.name(kDays, 7) >= 0)
-    r.blanks();
+  if (r.name(kDays, 7) >= 0) r.blanks();
   const int named = r.name(kMonths, 12);
   if (named >= 0) {
     month = named + 1;
     r.blanks();
-    if (!r.number(day, 2))
-      return dateTimeNotFound;
+    if (!r.number(day, 2)) return dateTimeNotFound;
     r.blanks();
-    if (!r.number(year, 4))
-      return dateTimeNotFound;
+    if (!r.number(year, 4)) return dateTimeNotFound;
   } else {
-    if (!r.number(month, 2))
-      return dateTimeNotFound;
-    if (r.p >= r.end || (*r.p != '/' && *r.p != '-' && *r.p != '.'))
-      return dateTimeNotFound;
+    if (!r.number(month, 2)) return dateTimeNotFound;
+    if (r.p >= r.end || (*r.p != '/' && *r.p != '-' && *r.p != '.')) return dateTimeNotFound;
     const char sep = *r.p++;
     if (!r.number(day, 2) || r.p >= r.end || *r.p++ != sep || !r.number(year, 4))
       return dateTimeNotFound;
   }
-  if (month < 1 || month > 12 || day < 1 || day > 31)
-    return dateTimeInvalid;
+  if (month < 1 || month > 12 || day < 1 || day > 31) return dateTimeInvalid;
   dateTime->year = static_cast<int16_t>(year);
   dateTime->month = static_cast<int16_t>(month);
   dateTime->day = static_cast<int16_t>(day);
-  if (lengthUsed)
-    *lengthUsed = r.p - textPtr;
+  if (lengthUsed) *lengthUsed = r.p - textPtr;
   r.blanks();
   return r.p < r.end ? leftOverChars : 0;
 }
 
 // Accepts "H:MM[:SS] [AM|PM]".
-StringToDateStatus StringToTime(Ptr textPtr, long textLen, DateCachePtr, long *lengthUsed, LongDateRec *dateTime) {
-  if (lengthUsed)
-    *lengthUsed = 0;
-  if (!textPtr || textLen < 0 || !dateTime)
-    return dateTimeNotFound;
+StringToDateStatus StringToTime(Ptr textPtr, long textLen, DateCachePtr, long* lengthUsed,
+                                LongDateRec* dateTime) {
+  if (lengthUsed) *lengthUsed = 0;
+  if (!textPtr || textLen < 0 || !dateTime) return dateTimeNotFound;
   Reader r{textPtr, textPtr + textLen};
   r.blanks();
   int hour = 0, minute = 0, second = 0;
@@ -172,27 +156,23 @@ StringToDateStatus StringToTime(Ptr textPtr, long textLen, DateCachePtr, long *l
     return dateTimeNotFound;
   if (r.p < r.end && *r.p == ':') {
     ++r.p;
-    if (!r.number(second, 2))
-      return dateTimeNotFound;
+    if (!r.number(second, 2)) return dateTimeNotFound;
   }
-  const char *before = r.p;
+  const char* before = r.p;
   r.blanks();
   if (r.end - r.p >= 2 && (r.p[1] == 'M' || r.p[1] == 'm') && std::strchr("AaPp", r.p[0])) {
-    if (hour < 1 || hour > 12)
-      return dateTimeInvalid;
+    if (hour < 1 || hour > 12) return dateTimeInvalid;
     const bool pm = r.p[0] == 'P' || r.p[0] == 'p';
     hour = hour % 12 + (pm ? 12 : 0);
     r.p += 2;
   } else {
     r.p = before;
   }
-  if (hour > 23 || minute > 59 || second > 59)
-    return dateTimeInvalid;
+  if (hour > 23 || minute > 59 || second > 59) return dateTimeInvalid;
   dateTime->hour = static_cast<int16_t>(hour);
   dateTime->minute = static_cast<int16_t>(minute);
   dateTime->second = static_cast<int16_t>(second);
-  if (lengthUsed)
-    *lengthUsed = r.p - textPtr;
+  if (lengthUsed) *lengthUsed = r.p - textPtr;
   r.blanks();
   return r.p < r.end ? leftOverChars : 0;
 }

@@ -7,8 +7,8 @@
 extern "C" {
 
 typedef unsigned char Str255[256]; // length byte, then the characters
-typedef char *Ptr;
-typedef char **Handle;
+typedef char* Ptr;
+typedef char** Handle;
 typedef int16_t OSErr;
 typedef int16_t StringToDateStatus;
 
@@ -23,22 +23,23 @@ enum {
 };
 
 struct LongDateRec {
-  int16_t era, year, month, day, hour, minute, second, dayOfWeek, dayOfYear, weekOfYear, pm, res1, res2, res3;
+  int16_t era, year, month, day, hour, minute, second, dayOfWeek, dayOfYear, weekOfYear, pm, res1,
+      res2, res3;
 };
 
 struct DateCacheRecord {
   int16_t hidden[256];
 };
-typedef DateCacheRecord *DateCachePtr;
+typedef DateCacheRecord* DateCachePtr;
 
-void GetDateTime(unsigned long *secs);
+void GetDateTime(unsigned long* secs);
 void DateString(long dateTime, DateForm longFlag, Str255 result, Handle intlHandle);
 void TimeString(long dateTime, unsigned char wantSeconds, Str255 result, Handle intlHandle);
 OSErr InitDateCache(DateCachePtr theCache);
 // Fill year, month and day (StringToDate) or hour, minute and second (StringToTime) of
 // dateTime from the start of the text; lengthUsed tells how far they read.
-StringToDateStatus StringToDate(Ptr textPtr, long textLen, DateCachePtr theCache, long *lengthUsed,
-                                LongDateRec *dateTime);
-StringToDateStatus StringToTime(Ptr textPtr, long textLen, DateCachePtr theCache, long *lengthUsed,
-                                LongDateRec *dateTime);
+StringToDateStatus StringToDate(Ptr textPtr, long textLen, DateCachePtr theCache, long* lengthUsed,
+                                LongDateRec* dateTime);
+StringToDateStatus StringToTime(Ptr textPtr, long textLen, DateCachePtr theCache, long* lengthUsed,
+                                LongDateRec* dateTime);
 }

@@ -2,7 +2,9 @@
 
 CFTypeID CFArrayGetTypeID(void) { return qxmcf::kArray; }
 
-CFIndex CFArrayGetCount(CFArrayRef array) { return array ? static_cast<CFIndex>(array->values.size()) : 0; }
+CFIndex CFArrayGetCount(CFArrayRef array) {
+  return array ? static_cast<CFIndex>(array->values.size()) : 0;
+}
 
 const void* CFArrayGetValueAtIndex(CFArrayRef array, CFIndex index) {
   if (!array || index < 0 || static_cast<size_t>(index) >= array->values.size()) return nullptr;

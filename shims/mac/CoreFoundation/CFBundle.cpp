@@ -20,10 +20,11 @@ struct CodeName {
   const char* name;
 };
 const CodeName kNames[] = {
-    {"en", "English"},  {"de", "German"},    {"fr", "French"},  {"ja", "Japanese"},  {"es", "Spanish"},
-    {"it", "Italian"},  {"nl", "Dutch"},     {"sv", "Swedish"}, {"da", "Danish"},    {"fi", "Finnish"},
-    {"no", "Norwegian"}, {"nb", "Norwegian"}, {"pl", "Polish"},  {"pt", "Portuguese"}, {"ru", "Russian"},
-    {"zh", "Chinese"},  {"ko", "Korean"},    {"cs", "Czech"},   {"hu", "Hungarian"}, {"tr", "Turkish"},
+    {"en", "English"}, {"de", "German"},     {"fr", "French"},    {"ja", "Japanese"},
+    {"es", "Spanish"}, {"it", "Italian"},    {"nl", "Dutch"},     {"sv", "Swedish"},
+    {"da", "Danish"},  {"fi", "Finnish"},    {"no", "Norwegian"}, {"nb", "Norwegian"},
+    {"pl", "Polish"},  {"pt", "Portuguese"}, {"ru", "Russian"},   {"zh", "Chinese"},
+    {"ko", "Korean"},  {"cs", "Czech"},      {"hu", "Hungarian"}, {"tr", "Turkish"},
     {"el", "Greek"},
 };
 
@@ -55,7 +56,8 @@ std::vector<std::string> environmentPreferences() {
 
 CFArrayRef makeArray(const std::vector<std::string>& names) {
   auto* a = new QxmCFArray;
-  for (const std::string& n : names) a->values.push_back(CFStringCreateWithCString(nullptr, n.c_str(), kCFStringEncodingUTF8));
+  for (const std::string& n : names)
+    a->values.push_back(CFStringCreateWithCString(nullptr, n.c_str(), kCFStringEncodingUTF8));
   return a;
 }
 
@@ -69,7 +71,9 @@ std::string toText(const void* value) {
 bool sameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 } // namespace

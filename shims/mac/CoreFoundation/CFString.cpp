@@ -7,13 +7,13 @@ namespace qxmcf {
 namespace {
 const char* iconvName(CFStringEncoding encoding) {
   switch (encoding) {
-  case kCFStringEncodingMacRoman: return "MACINTOSH";
-  case kCFStringEncodingWindowsLatin1: return "CP1252";
-  case kCFStringEncodingASCII: return "ASCII";
-  case kCFStringEncodingUnicode: return "UTF-16LE";
-  case kCFStringEncodingUTF8: return "UTF-8";
-  case kCFStringEncodingShiftJIS_X0213_00: return "SHIFT_JISX0213";
-  default: return nullptr;
+    case kCFStringEncodingMacRoman: return "MACINTOSH";
+    case kCFStringEncodingWindowsLatin1: return "CP1252";
+    case kCFStringEncodingASCII: return "ASCII";
+    case kCFStringEncodingUnicode: return "UTF-16LE";
+    case kCFStringEncodingUTF8: return "UTF-8";
+    case kCFStringEncodingShiftJIS_X0213_00: return "SHIFT_JISX0213";
+    default: return nullptr;
   }
 }
 
@@ -82,15 +82,16 @@ CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* bytes, CFIndex 
                                     CFStringEncoding encoding, Boolean) {
   if (numBytes < 0 || (!bytes && numBytes > 0)) return nullptr;
   auto* s = new QxmCFString;
-  if (numBytes > 0 &&
-      !qxmcf::decode(reinterpret_cast<const char*>(bytes), static_cast<size_t>(numBytes), encoding, s->chars)) {
+  if (numBytes > 0 && !qxmcf::decode(reinterpret_cast<const char*>(bytes),
+                                     static_cast<size_t>(numBytes), encoding, s->chars)) {
     delete s;
     return nullptr;
   }
   return s;
 }
 
-CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* text, CFStringEncoding encoding) {
+CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* text,
+                                      CFStringEncoding encoding) {
   if (!text) return nullptr;
   return CFStringCreateWithBytes(alloc, reinterpret_cast<const UInt8*>(text),
                                  static_cast<CFIndex>(std::strlen(text)), encoding, false);
@@ -105,7 +106,8 @@ UniChar CFStringGetCharacterAtIndex(CFStringRef string, CFIndex index) {
   return string->chars[static_cast<size_t>(index)];
 }
 
-Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex bufferSize, CFStringEncoding encoding) {
+Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex bufferSize,
+                           CFStringEncoding encoding) {
   if (!string || !buffer || bufferSize <= 0) return false;
   std::string out;
   if (!qxmcf::encode(string->chars, encoding, out)) return false;
@@ -115,8 +117,9 @@ Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex bufferSize,
   return true;
 }
 
-CFIndex CFStringGetBytes(CFStringRef string, CFRange range, CFStringEncoding encoding, UInt8 lossByte,
-                         Boolean, UInt8* buffer, CFIndex maxBufLen, CFIndex* usedBufLen) {
+CFIndex CFStringGetBytes(CFStringRef string, CFRange range, CFStringEncoding encoding,
+                         UInt8 lossByte, Boolean, UInt8* buffer, CFIndex maxBufLen,
+                         CFIndex* usedBufLen) {
   CFIndex converted = 0;
   CFIndex used = 0;
   if (string && range.location >= 0 && range.length >= 0 &&
@@ -153,14 +156,16 @@ CFIndex CFStringGetBytes(CFStringRef string, CFRange range, CFStringEncoding enc
 
 CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding) {
   switch (encoding) {
-  case kCFStringEncodingUTF8: return length * 3;
-  case kCFStringEncodingUnicode:
-  case kCFStringEncodingShiftJIS_X0213_00: return length * 2;
-  default: return length;
+    case kCFStringEncodingUTF8: return length * 3;
+    case kCFStringEncodingUnicode:
+    case kCFStringEncodingShiftJIS_X0213_00: return length * 2;
+    default: return length;
   }
 }
 
-static char16_t foldCase(char16_t c) { return (c >= 'a' && c <= 'z') ? static_cast<char16_t>(c - 32) : c; }
+static char16_t foldCase(char16_t c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char16_t>(c - 32) : c;
+}
 
 CFComparisonResult CFStringCompare(CFStringRef a, CFStringRef b, CFOptionFlags options) {
   const std::u16string empty;

@@ -18,13 +18,13 @@ struct GState {
   double fill[4] = {0, 0, 0, 1};
   double stroke[4] = {0, 0, 0, 1};
   bool shadow = false;
-  double shadowDx = 0, shadowDy = 0;  // device pixels, y down
+  double shadowDx = 0, shadowDy = 0; // device pixels, y down
   double shadowColor[4] = {0, 0, 0, 0};
 };
 
 // How the caller's 32-bit pixels relate to cairo's native ARGB words.
 enum class Layout { Native, ArgbBytes, RgbaBytes };
-}  // namespace
+} // namespace
 
 struct CGContext {
   int refs = 1;
@@ -134,10 +134,11 @@ void withOwnPath(CGContext* c, F operation) {
     cairo_path_destroy(saved);
   }
 }
-}  // namespace
+} // namespace
 
 CGRect CGRectInset(CGRect r, CGFloat dx, CGFloat dy) {
-  return CGRectMake(r.origin.x + dx, r.origin.y + dy, r.size.width - 2 * dx, r.size.height - 2 * dy);
+  return CGRectMake(r.origin.x + dx, r.origin.y + dy, r.size.width - 2 * dx,
+                    r.size.height - 2 * dy);
 }
 
 CGColorSpaceRef CGColorSpaceCreateDeviceRGB() { return new CGColorSpace; }
@@ -155,12 +156,13 @@ void CGColorRelease(CGColorRef color) { delete color; }
 
 CGContextRef CGBitmapContextCreate(void* data, size_t width, size_t height, size_t bpc,
                                    size_t bytesPerRow, CGColorSpaceRef space, CGBitmapInfo info) {
-  if (!data || !space || bpc != 8 || width == 0 || height == 0 || width > 32767 ||
-      height > 32767 || bytesPerRow < width * 4 || bytesPerRow % 4)
+  if (!data || !space || bpc != 8 || width == 0 || height == 0 || width > 32767 || height > 32767 ||
+      bytesPerRow < width * 4 || bytesPerRow % 4)
     return nullptr;
   const uint32_t alpha = info & kCGBitmapAlphaInfoMask;
   const uint32_t order = info & kCGBitmapByteOrderMask;
-  const bool first = alpha == kCGImageAlphaPremultipliedFirst || alpha == kCGImageAlphaNoneSkipFirst;
+  const bool first =
+      alpha == kCGImageAlphaPremultipliedFirst || alpha == kCGImageAlphaNoneSkipFirst;
   const bool last = alpha == kCGImageAlphaPremultipliedLast || alpha == kCGImageAlphaNoneSkipLast;
   if (!first && !last) return nullptr;
   CGContext* c = new CGContext;
@@ -172,14 +174,16 @@ CGContextRef CGBitmapContextCreate(void* data, size_t width, size_t height, size
   const cairo_format_t format = c->opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
   if (first && order == kCGBitmapByteOrder32Little) {
     c->layout = Layout::Native;
-    c->surface = cairo_image_surface_create_for_data(c->callerPixels, format, static_cast<int>(width),
-                                                     static_cast<int>(height), static_cast<int>(bytesPerRow));
+    c->surface = cairo_image_surface_create_for_data(
+        c->callerPixels, format, static_cast<int>(width), static_cast<int>(height),
+        static_cast<int>(bytesPerRow));
   } else if (last && order == kCGBitmapByteOrder32Little) {
     delete c;
     return nullptr;
   } else {
     c->layout = first ? Layout::ArgbBytes : Layout::RgbaBytes;
-    c->surface = cairo_image_surface_create(format, static_cast<int>(width), static_cast<int>(height));
+    c->surface =
+        cairo_image_surface_create(format, static_cast<int>(width), static_cast<int>(height));
   }
   if (cairo_surface_status(c->surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(c->surface);

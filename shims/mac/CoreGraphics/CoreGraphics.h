@@ -25,7 +25,9 @@ struct CGRect {
 };
 inline CGPoint CGPointMake(CGFloat x, CGFloat y) { return CGPoint{x, y}; }
 inline CGSize CGSizeMake(CGFloat w, CGFloat h) { return CGSize{w, h}; }
-inline CGRect CGRectMake(CGFloat x, CGFloat y, CGFloat w, CGFloat h) { return CGRect{{x, y}, {w, h}}; }
+inline CGRect CGRectMake(CGFloat x, CGFloat y, CGFloat w, CGFloat h) {
+  return CGRect{{x, y}, {w, h}};
+}
 CGRect CGRectInset(CGRect rect, CGFloat dx, CGFloat dy);
 
 typedef struct CGContext* CGContextRef;

@@ -10,11 +10,11 @@
 namespace {
 OSErr fromErrno(int code) {
   switch (code) {
-  case ENOENT: return fnfErr;
-  case ENOTDIR: return dirNFErr;
-  case EEXIST: return dupFNErr;
-  case ENOSPC: return dirFulErr;
-  default: return ioErr;
+    case ENOENT: return fnfErr;
+    case ENOTDIR: return dirNFErr;
+    case EEXIST: return dupFNErr;
+    case ENOSPC: return dirFulErr;
+    default: return ioErr;
   }
 }
 
@@ -74,18 +74,18 @@ OSErr FSFindFolder(int16_t domain, OSType folderType, Boolean createFolder, FSRe
   if (!foundRef || domain != kUserDomain) return paramErr;
   std::string folder;
   switch (folderType) {
-  case kApplicationSupportFolderType: folder = xdgFolder("XDG_DATA_HOME", ".local/share"); break;
-  case kPreferencesFolderType: folder = xdgFolder("XDG_CONFIG_HOME", ".config"); break;
-  case kTemporaryFolderType:
-    folder = environment("TMPDIR");
-    if (folder.empty()) folder = "/tmp";
-    break;
-  case kTrashFolderType: {
-    const std::string data = xdgFolder("XDG_DATA_HOME", ".local/share");
-    if (!data.empty()) folder = data + "/Trash/files";
-    break;
-  }
-  default: return fnfErr;
+    case kApplicationSupportFolderType: folder = xdgFolder("XDG_DATA_HOME", ".local/share"); break;
+    case kPreferencesFolderType: folder = xdgFolder("XDG_CONFIG_HOME", ".config"); break;
+    case kTemporaryFolderType:
+      folder = environment("TMPDIR");
+      if (folder.empty()) folder = "/tmp";
+      break;
+    case kTrashFolderType: {
+      const std::string data = xdgFolder("XDG_DATA_HOME", ".local/share");
+      if (!data.empty()) folder = data + "/Trash/files";
+      break;
+    }
+    default: return fnfErr;
   }
   if (folder.empty()) return fnfErr;
   struct stat info;

@@ -3,11 +3,12 @@
 namespace {
 PixMap gScreenPixMap = {16, 32, 3, 8};
 PixMapPtr gScreenPixMapPtr = &gScreenPixMap;
-GDevice gScreen = {&gScreenPixMapPtr, static_cast<int16_t>((1 << screenDevice) | (1 << screenActive)), nullptr};
+GDevice gScreen = {&gScreenPixMapPtr,
+                   static_cast<int16_t>((1 << screenDevice) | (1 << screenActive)), nullptr};
 GDPtr gScreenPtr = &gScreen;
 
 uint16_t wide(int v) { return static_cast<uint16_t>(v * 257); }
-}  // namespace
+} // namespace
 
 void Index2Color(long index, RGBColor* color) {
   if (!color) return;
@@ -38,5 +39,6 @@ GDHandle GetDeviceList() { return &gScreenPtr; }
 GDHandle GetNextDevice(GDHandle device) { return device && *device ? (*device)->next : nullptr; }
 
 bool TestDeviceAttribute(GDHandle device, int16_t attribute) {
-  return device && *device && attribute >= 0 && attribute < 16 && ((*device)->gdFlags >> attribute) & 1;
+  return device && *device && attribute >= 0 && attribute < 16 &&
+         ((*device)->gdFlags >> attribute) & 1;
 }

@@ -13,7 +13,7 @@ struct RGBColor {
 };
 
 struct PixMap {
-  int16_t pixelType;  // 0 indexed, 16 direct
+  int16_t pixelType; // 0 indexed, 16 direct
   int16_t pixelSize;
   int16_t cmpCount;
   int16_t cmpSize;

@@ -55,7 +55,9 @@ void* suspendedStart(void* p) {
 } // namespace
 
 // A waiter whose thread is cancelled gives the semaphore's mutex back.
-static void unlockCancelled(void* mutex) { pthread_mutex_unlock(static_cast<pthread_mutex_t*>(mutex)); }
+static void unlockCancelled(void* mutex) {
+  pthread_mutex_unlock(static_cast<pthread_mutex_t*>(mutex));
+}
 
 struct QxmMachSemaphore {
   pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
@@ -139,7 +141,8 @@ kern_return_t semaphore_timedwait(semaphore_t s, mach_timespec_t wait_time) {
   return result;
 }
 
-int pthread_create_suspended_np(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg) {
+int pthread_create_suspended_np(pthread_t* thread, const pthread_attr_t* attr,
+                                void* (*start)(void*), void* arg) {
   if (!thread || !start) return EINVAL;
   Gate* gate = new (std::nothrow) Gate;
   if (!gate) return ENOMEM;
@@ -180,7 +183,8 @@ kern_return_t thread_resume(thread_act_t thread) {
   return KERN_INVALID_ARGUMENT;
 }
 
-int pthread_cond_timedwait_relative_np(pthread_cond_t* cond, pthread_mutex_t* mutex, const struct timespec* relative) {
+int pthread_cond_timedwait_relative_np(pthread_cond_t* cond, pthread_mutex_t* mutex,
+                                       const struct timespec* relative) {
   if (!relative) return pthread_cond_wait(cond, mutex);
   timespec until;
   clock_gettime(CLOCK_REALTIME, &until);
@@ -204,7 +208,9 @@ int qxm_mac_pthread_getschedparam(pthread_t thread, int* policy, int* priority) 
 }
 
 int qxm_mac_pthread_setschedparam(pthread_t thread, int policy, int priority) {
-  if ((policy != QXM_MAC_SCHED_OTHER && policy != QXM_MAC_SCHED_RR) || priority < 0 || priority > 63) return EINVAL;
+  if ((policy != QXM_MAC_SCHED_OTHER && policy != QXM_MAC_SCHED_RR) || priority < 0 ||
+      priority > 63)
+    return EINVAL;
   std::lock_guard<std::mutex> lock(schedMutex());
   schedTable()[thread] = SchedState{policy, priority};
   gSchedChanges.fetch_add(1);

@@ -15,169 +15,170 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // Magnitude of H(z) = (n0 + n1 z^-1 + n2 z^-2) / (1 - d1 z^-1 - d2 z^-2) at f cycles/sample.
-double magnitude(double n0, double n1, double n2, double d1, double d2, double f)
-{
-    const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * f);
-    const std::complex<double> z2 = z1 * z1;
-    return std::abs((n0 + n1 * z1 + n2 * z2) / (1.0 - d1 * z1 - d2 * z2));
+double magnitude(double n0, double n1, double n2, double d1, double d2, double f) {
+  const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * f);
+  const std::complex<double> z2 = z1 * z1;
+  return std::abs((n0 + n1 * z1 + n2 * z2) / (1.0 - d1 * z1 - d2 * z2));
 }
 
 // Steady-state amplitude of a section driven by a unit sine, measured after settling.
 template <class F>
-double measuredGain(F filter, double f)
-{
-    const int settle = 20000;
-    const int cycles = 4000;
-    double peak = 0.0;
-    for (int n = 0; n < settle + cycles; ++n) {
-        const double y = filter.processSample(std::sin(2.0 * kPi * f * n));
-        if (n >= settle)
-            peak = std::max(peak, std::fabs(y));
+double measuredGain(F filter, double f) {
+  const int settle = 20000;
+  const int cycles = 4000;
+  double peak = 0.0;
+  for (int n = 0; n < settle + cycles; ++n) {
+    const double y = filter.processSample(std::sin(2.0 * kPi * f * n));
+    if (n >= settle) peak = std::max(peak, std::fabs(y));
+  }
+  return peak;
+}
+
+TEST(ButLPFilter1, MatchesAnalogPrototypeWarpedByTheBilinearTransform) {
+  // |H| of the first-order Butterworth after the bilinear map: 1/sqrt(1 + (tan(pi f)/tan(pi fc))^2).
+  struct Case {
+    const char* name;
+    double fc;
+    double f;
+  };
+  const Case cases[] = {
+      {"lowest corner, at corner", 0.001, 0.001}, {"lowest corner, decade up", 0.001, 0.01},
+      {"mid corner, below", 0.05, 0.01},          {"mid corner, at corner", 0.05, 0.05},
+      {"mid corner, above", 0.05, 0.2},           {"high corner, at corner", 0.3, 0.3},
+      {"high corner, below", 0.3, 0.1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ButLPFilter1 lp(c.fc);
+    const double expected =
+        1.0 / std::sqrt(1.0 + std::pow(std::tan(kPi * c.f) / std::tan(kPi * c.fc), 2.0));
+    EXPECT_NEAR(magnitude(lp.a0, lp.a1, 0.0, lp.b1, 0.0, c.f), expected, 1e-12);
+    const ButHPFilter1 hp(c.fc);
+    const double expectedHp = std::sqrt(1.0 - expected * expected);
+    EXPECT_NEAR(magnitude(hp.a0, hp.a1, 0.0, hp.b1, 0.0, c.f), expectedHp, 1e-12);
+  }
+}
+
+TEST(ButHPFilter1, IsTheComplementOfTheLowPass) {
+  for (double f : {0.001, 0.01, 0.1, 0.3}) {
+    SCOPED_TRACE(f);
+    Filter1 lp;
+    Filter1 hp;
+    lp.setCoefficients(ButLPFilter1(f));
+    hp.setCoefficients(ButHPFilter1(f));
+    // The two sum to the input sample by sample (same pole, numerators add to 1 + z^-1 ... over itself).
+    for (int n = 0; n < 500; ++n) {
+      const double x = std::sin(0.37 * n) + (n % 7 == 0 ? 1.0 : 0.0);
+      EXPECT_NEAR(lp.processSample(x) + hp.processSample(x), x, 1e-12);
     }
-    return peak;
+  }
 }
 
-TEST(ButLPFilter1, MatchesAnalogPrototypeWarpedByTheBilinearTransform)
-{
-    // |H| of the first-order Butterworth after the bilinear map: 1/sqrt(1 + (tan(pi f)/tan(pi fc))^2).
-    struct Case { const char* name; double fc; double f; };
-    const Case cases[] = {
-        {"lowest corner, at corner", 0.001, 0.001},
-        {"lowest corner, decade up", 0.001, 0.01},
-        {"mid corner, below", 0.05, 0.01},
-        {"mid corner, at corner", 0.05, 0.05},
-        {"mid corner, above", 0.05, 0.2},
-        {"high corner, at corner", 0.3, 0.3},
-        {"high corner, below", 0.3, 0.1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const ButLPFilter1 lp(c.fc);
-        const double expected = 1.0 / std::sqrt(1.0 + std::pow(std::tan(kPi * c.f) / std::tan(kPi * c.fc), 2.0));
-        EXPECT_NEAR(magnitude(lp.a0, lp.a1, 0.0, lp.b1, 0.0, c.f), expected, 1e-12);
-        const ButHPFilter1 hp(c.fc);
-        const double expectedHp = std::sqrt(1.0 - expected * expected);
-        EXPECT_NEAR(magnitude(hp.a0, hp.a1, 0.0, hp.b1, 0.0, c.f), expectedHp, 1e-12);
-    }
+TEST(Filter1, StepAndHelpersFollowTheDifferenceEquation) {
+  Filter1 f(0.5, 0.25, 0.125);
+  EXPECT_DOUBLE_EQ(f.processSample(1.0), 0.5); // 0.5*1
+  EXPECT_DOUBLE_EQ(f.processSample(2.0), 0.5 * 2 + 0.25 * 1 + 0.125 * 0.5);
+  f.passSample(3.0);
+  EXPECT_DOUBLE_EQ(f.x1, 3.0);
+  EXPECT_DOUBLE_EQ(f.y1, 3.0);
+  f.reset(true);
+  EXPECT_DOUBLE_EQ(f.x1, 1.0);
+  EXPECT_DOUBLE_EQ(f.y1, 1.0);
+  f.reset(false);
+  EXPECT_DOUBLE_EQ(f.x1, 0.0);
+  EXPECT_DOUBLE_EQ(f.y1, 0.0);
+  // Coefficients of another section, this section's state.
+  Filter1 state;
+  state.x1 = 2.0;
+  state.y1 = 4.0;
+  EXPECT_DOUBLE_EQ(state.processSampleAB(1.0, f), 0.5 + 0.25 * 2 + 0.125 * 4);
+  EXPECT_DOUBLE_EQ(state.a0, 0.0);
+  // Copying coefficients keeps the state.
+  state.setCoefficients(f);
+  EXPECT_DOUBLE_EQ(state.x1, 1.0);
+  EXPECT_DOUBLE_EQ(state.a1, 0.25);
 }
 
-TEST(ButHPFilter1, IsTheComplementOfTheLowPass)
-{
-    for (double f : {0.001, 0.01, 0.1, 0.3}) {
-        SCOPED_TRACE(f);
-        Filter1 lp;
-        Filter1 hp;
-        lp.setCoefficients(ButLPFilter1(f));
-        hp.setCoefficients(ButHPFilter1(f));
-        // The two sum to the input sample by sample (same pole, numerators add to 1 + z^-1 ... over itself).
-        for (int n = 0; n < 500; ++n) {
-            const double x = std::sin(0.37 * n) + (n % 7 == 0 ? 1.0 : 0.0);
-            EXPECT_NEAR(lp.processSample(x) + hp.processSample(x), x, 1e-12);
-        }
-    }
+TEST(Filter2, StepAndHelpersFollowTheDifferenceEquation) {
+  Filter2 f(1.0, 2.0, 3.0, 0.5, 0.25); // c1 = -0.5, c2 = -0.25
+  EXPECT_DOUBLE_EQ(f.c1, -0.5);
+  EXPECT_DOUBLE_EQ(f.c2, -0.25);
+  EXPECT_DOUBLE_EQ(f.a0, 1.0);
+  const double y0 = f.processSample(1.0);
+  EXPECT_DOUBLE_EQ(y0, 1.0);
+  const double y1 = f.processSample(0.0);
+  EXPECT_DOUBLE_EQ(y1, 2.0 - 0.5 * y0);
+  const double y2 = f.processSample(0.0);
+  EXPECT_DOUBLE_EQ(y2, 3.0 - 0.5 * y1 - 0.25 * y0);
+  f.passSample(7.0);
+  EXPECT_DOUBLE_EQ(f.x1, 7.0);
+  EXPECT_DOUBLE_EQ(f.x2, 0.0);
+  EXPECT_DOUBLE_EQ(f.y1, 7.0);
+  EXPECT_DOUBLE_EQ(f.y2, y2);
+  f.reset(true);
+  EXPECT_DOUBLE_EQ(f.x1 + f.x2 + f.y1 + f.y2, 4.0);
+  f.reset(false);
+  EXPECT_DOUBLE_EQ(f.x1 + f.x2 + f.y1 + f.y2, 0.0);
 }
 
-TEST(Filter1, StepAndHelpersFollowTheDifferenceEquation)
-{
-    Filter1 f(0.5, 0.25, 0.125);
-    EXPECT_DOUBLE_EQ(f.processSample(1.0), 0.5);                        // 0.5*1
-    EXPECT_DOUBLE_EQ(f.processSample(2.0), 0.5 * 2 + 0.25 * 1 + 0.125 * 0.5);
-    f.passSample(3.0);
-    EXPECT_DOUBLE_EQ(f.x1, 3.0);
-    EXPECT_DOUBLE_EQ(f.y1, 3.0);
-    f.reset(true);
-    EXPECT_DOUBLE_EQ(f.x1, 1.0);
-    EXPECT_DOUBLE_EQ(f.y1, 1.0);
-    f.reset(false);
-    EXPECT_DOUBLE_EQ(f.x1, 0.0);
-    EXPECT_DOUBLE_EQ(f.y1, 0.0);
-    // Coefficients of another section, this section's state.
-    Filter1 state;
-    state.x1 = 2.0;
-    state.y1 = 4.0;
-    EXPECT_DOUBLE_EQ(state.processSampleAB(1.0, f), 0.5 + 0.25 * 2 + 0.125 * 4);
-    EXPECT_DOUBLE_EQ(state.a0, 0.0);
-    // Copying coefficients keeps the state.
-    state.setCoefficients(f);
-    EXPECT_DOUBLE_EQ(state.x1, 1.0);
-    EXPECT_DOUBLE_EQ(state.a1, 0.25);
+TEST(HSFilter2, MatchesTheShelfResponse) {
+  struct Case {
+    const char* name;
+    double f;
+    double q;
+    double g;
+    double at;
+    double expected;
+    double tol;
+  };
+  const Case cases[] = {
+      {"unity gain is flat, low", 0.05, 0.707, 1.0, 0.001, 1.0, 1e-12},
+      {"unity gain is flat, high", 0.05, 0.707, 1.0, 0.45, 1.0, 1e-12},
+      {"DC is untouched", 0.1, 0.707, 4.0, 0.0, 1.0, 1e-12},
+      {"Nyquist gets the shelf gain", 0.1, 0.707, 4.0, 0.5, 4.0, 1e-9},
+      {"cut shelf at Nyquist", 0.1, 0.707, 0.25, 0.5, 0.25, 1e-9},
+      {"corner gets the square root of the gain", 0.1, 0.707, 4.0, 0.1, 2.0, 1e-9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HSFilter2 s(c.f, c.q, c.g);
+    EXPECT_NEAR(magnitude(s.b0, s.b1, s.b2, s.c1, s.c2, c.at), c.expected, c.tol);
+  }
 }
 
-TEST(Filter2, StepAndHelpersFollowTheDifferenceEquation)
-{
-    Filter2 f(1.0, 2.0, 3.0, 0.5, 0.25); // c1 = -0.5, c2 = -0.25
-    EXPECT_DOUBLE_EQ(f.c1, -0.5);
-    EXPECT_DOUBLE_EQ(f.c2, -0.25);
-    EXPECT_DOUBLE_EQ(f.a0, 1.0);
-    const double y0 = f.processSample(1.0);
-    EXPECT_DOUBLE_EQ(y0, 1.0);
-    const double y1 = f.processSample(0.0);
-    EXPECT_DOUBLE_EQ(y1, 2.0 - 0.5 * y0);
-    const double y2 = f.processSample(0.0);
-    EXPECT_DOUBLE_EQ(y2, 3.0 - 0.5 * y1 - 0.25 * y0);
-    f.passSample(7.0);
-    EXPECT_DOUBLE_EQ(f.x1, 7.0);
-    EXPECT_DOUBLE_EQ(f.x2, 0.0);
-    EXPECT_DOUBLE_EQ(f.y1, 7.0);
-    EXPECT_DOUBLE_EQ(f.y2, y2);
-    f.reset(true);
-    EXPECT_DOUBLE_EQ(f.x1 + f.x2 + f.y1 + f.y2, 4.0);
-    f.reset(false);
-    EXPECT_DOUBLE_EQ(f.x1 + f.x2 + f.y1 + f.y2, 0.0);
+TEST(HSFilter2, UnityGainPassesSamplesUnchanged) {
+  HSFilter2 s(0.07, 0.5, 1.0);
+  for (int n = 0; n < 200; ++n) {
+    const double x = std::cos(1.3 * n) * (n % 5);
+    EXPECT_NEAR(s.processSample(x), x, 1e-12);
+  }
 }
 
-TEST(HSFilter2, MatchesTheShelfResponse)
-{
-    struct Case { const char* name; double f; double q; double g; double at; double expected; double tol; };
-    const Case cases[] = {
-        {"unity gain is flat, low", 0.05, 0.707, 1.0, 0.001, 1.0, 1e-12},
-        {"unity gain is flat, high", 0.05, 0.707, 1.0, 0.45, 1.0, 1e-12},
-        {"DC is untouched", 0.1, 0.707, 4.0, 0.0, 1.0, 1e-12},
-        {"Nyquist gets the shelf gain", 0.1, 0.707, 4.0, 0.5, 4.0, 1e-9},
-        {"cut shelf at Nyquist", 0.1, 0.707, 0.25, 0.5, 0.25, 1e-9},
-        {"corner gets the square root of the gain", 0.1, 0.707, 4.0, 0.1, 2.0, 1e-9},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const HSFilter2 s(c.f, c.q, c.g);
-        EXPECT_NEAR(magnitude(s.b0, s.b1, s.b2, s.c1, s.c2, c.at), c.expected, c.tol);
-    }
+TEST(LPBessel2, UnityAtDcAndFallsAboveTheCorner) {
+  struct Case {
+    const char* name;
+    double f;
+  };
+  const Case cases[] = {{"slow", 0.001}, {"modulator", 0.1}, {"fast", 0.3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LPBessel2 lp(c.f);
+    // Both zeros at Nyquist (numerator g(1 + z^-1)^2).
+    EXPECT_NEAR(magnitude(lp.b0, lp.b1, lp.b2, lp.c1, lp.c2, 0.5), 0.0, 1e-12);
+    EXPECT_NEAR(magnitude(lp.b0, lp.b1, lp.b2, lp.c1, lp.c2, 0.0), 1.0, 1e-9);
+    double y = 0.0;
+    for (int n = 0; n < 200000 && n < 2000.0 / c.f; ++n) y = lp.processSample(1.0);
+    EXPECT_NEAR(y, 1.0, 1e-9);
+    EXPECT_LT(magnitude(lp.b0, lp.b1, lp.b2, lp.c1, lp.c2, std::min(0.45, 3.0 * c.f)), 0.75);
+  }
 }
 
-TEST(HSFilter2, UnityGainPassesSamplesUnchanged)
-{
-    HSFilter2 s(0.07, 0.5, 1.0);
-    for (int n = 0; n < 200; ++n) {
-        const double x = std::cos(1.3 * n) * (n % 5);
-        EXPECT_NEAR(s.processSample(x), x, 1e-12);
-    }
-}
-
-TEST(LPBessel2, UnityAtDcAndFallsAboveTheCorner)
-{
-    struct Case { const char* name; double f; };
-    const Case cases[] = {{"slow", 0.001}, {"modulator", 0.1}, {"fast", 0.3}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        LPBessel2 lp(c.f);
-        // Both zeros at Nyquist (numerator g(1 + z^-1)^2).
-        EXPECT_NEAR(magnitude(lp.b0, lp.b1, lp.b2, lp.c1, lp.c2, 0.5), 0.0, 1e-12);
-        EXPECT_NEAR(magnitude(lp.b0, lp.b1, lp.b2, lp.c1, lp.c2, 0.0), 1.0, 1e-9);
-        double y = 0.0;
-        for (int n = 0; n < 200000 && n < 2000.0 / c.f; ++n)
-            y = lp.processSample(1.0);
-        EXPECT_NEAR(y, 1.0, 1e-9);
-        EXPECT_LT(magnitude(lp.b0, lp.b1, lp.b2, lp.c1, lp.c2, std::min(0.45, 3.0 * c.f)), 0.75);
-    }
-}
-
-TEST(LPBessel2, SteadySineMatchesItsTransferFunction)
-{
-    const LPBessel2 lp(0.05);
-    for (double f : {0.01, 0.05, 0.12}) {
-        SCOPED_TRACE(f);
-        EXPECT_NEAR(measuredGain(lp, f), magnitude(lp.b0, lp.b1, lp.b2, lp.c1, lp.c2, f), 2e-3);
-    }
+TEST(LPBessel2, SteadySineMatchesItsTransferFunction) {
+  const LPBessel2 lp(0.05);
+  for (double f : {0.01, 0.05, 0.12}) {
+    SCOPED_TRACE(f);
+    EXPECT_NEAR(measuredGain(lp, f), magnitude(lp.b0, lp.b1, lp.b2, lp.c1, lp.c2, f), 2e-3);
+  }
 }
 
 } // namespace

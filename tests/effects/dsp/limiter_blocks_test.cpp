@@ -23,610 +23,562 @@ namespace {
 
 const double kPi = 3.141592653589793;
 
-double magnitude2(const Filter2& f, double normalisedFreq)
-{
-    const std::complex<double> z = std::polar(1.0, -2.0 * kPi * normalisedFreq);
-    const std::complex<double> num = f.b0 + f.b1 * z + f.b2 * z * z;
-    const std::complex<double> den = 1.0 - f.c1 * z - f.c2 * z * z;
-    return std::abs(num / den);
+double magnitude2(const Filter2& f, double normalisedFreq) {
+  const std::complex<double> z = std::polar(1.0, -2.0 * kPi * normalisedFreq);
+  const std::complex<double> num = f.b0 + f.b1 * z + f.b2 * z * z;
+  const std::complex<double> den = 1.0 - f.c1 * z - f.c2 * z * z;
+  return std::abs(num / den);
 }
 
-double magnitude1(const Filter1& f, double normalisedFreq)
-{
-    const std::complex<double> z = std::polar(1.0, -2.0 * kPi * normalisedFreq);
-    return std::abs((f.a0 + f.a1 * z) / (1.0 - f.b1 * z));
+double magnitude1(const Filter1& f, double normalisedFreq) {
+  const std::complex<double> z = std::polar(1.0, -2.0 * kPi * normalisedFreq);
+  return std::abs((f.a0 + f.a1 * z) / (1.0 - f.b1 * z));
 }
 
 // Simple deterministic noise in -1..1.
 struct Noise {
-    uint32_t state = 12345;
-    double next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<double>(state >> 8) / 8388608.0 - 1.0;
-    }
+  uint32_t state = 12345;
+  double next() {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<double>(state >> 8) / 8388608.0 - 1.0;
+  }
 };
 
 // ---- smoothing low-pass design ----
 
-TEST(LimiterSmoother, PrintedCoefficientsAtOneTenth)
-{
-    const Filter2 f = limiterdesign::smoother(0.1);
-    EXPECT_NEAR(f.b0, 0.138216, 1e-6);
-    EXPECT_NEAR(f.b2, 0.138216, 1e-6);
-    EXPECT_NEAR(f.b1, 0.276432, 1e-6);
-    EXPECT_NEAR(f.c1, 0.596368, 1e-6);
-    EXPECT_NEAR(f.c2, -0.149231, 1e-6);
-    EXPECT_DOUBLE_EQ(f.a0, 1.0);
-    EXPECT_NEAR(f.b0 + f.b1 + f.b2, 1.0 - f.c1 - f.c2, 1e-15);
+TEST(LimiterSmoother, PrintedCoefficientsAtOneTenth) {
+  const Filter2 f = limiterdesign::smoother(0.1);
+  EXPECT_NEAR(f.b0, 0.138216, 1e-6);
+  EXPECT_NEAR(f.b2, 0.138216, 1e-6);
+  EXPECT_NEAR(f.b1, 0.276432, 1e-6);
+  EXPECT_NEAR(f.c1, 0.596368, 1e-6);
+  EXPECT_NEAR(f.c2, -0.149231, 1e-6);
+  EXPECT_DOUBLE_EQ(f.a0, 1.0);
+  EXPECT_NEAR(f.b0 + f.b1 + f.b2, 1.0 - f.c1 - f.c2, 1e-15);
 }
 
-TEST(LimiterSmoother, ResponseAndEqualityWithGenericDesign)
-{
-    struct Case {
-        const char* name;
-        double x;
-    };
-    const Case cases[] = {
-        {"level 3571 Hz at 44.1 kHz", 3571.4285714285716 / 44100.0},
-        {"release 115.7 Hz at 48 kHz", 115.66265060240964 / 48000.0},
-        {"average 10 Hz at 96 kHz", 10.0 / 96000.0},
-        {"construction 0.001", 0.001},
-        {"construction 0.1", 0.1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Filter2 f = limiterdesign::smoother(c.x);
-        const LPBessel2 generic(c.x);
-        EXPECT_NEAR(f.b0, generic.b0, 1e-12);
-        EXPECT_NEAR(f.b1, generic.b1, 1e-12);
-        EXPECT_NEAR(f.c1, generic.c1, 1e-12);
-        EXPECT_NEAR(f.c2, generic.c2, 1e-12);
-        EXPECT_NEAR(magnitude2(f, 0.0), 1.0, 1e-9);
-        EXPECT_LT(magnitude2(f, 0.49999), 1e-6); // zero at Nyquist
-        if (c.x < 0.09) {
-            // -3 dB at about 1.34 x fs, no resonance below it.
-            EXPECT_NEAR(magnitude2(f, 1.34 * c.x), std::sqrt(0.5), 0.02);
-            EXPECT_LE(magnitude2(f, 0.5 * c.x), 1.0 + 1e-9);
-        }
+TEST(LimiterSmoother, ResponseAndEqualityWithGenericDesign) {
+  struct Case {
+    const char* name;
+    double x;
+  };
+  const Case cases[] = {
+      {"level 3571 Hz at 44.1 kHz", 3571.4285714285716 / 44100.0},
+      {"release 115.7 Hz at 48 kHz", 115.66265060240964 / 48000.0},
+      {"average 10 Hz at 96 kHz", 10.0 / 96000.0},
+      {"construction 0.001", 0.001},
+      {"construction 0.1", 0.1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Filter2 f = limiterdesign::smoother(c.x);
+    const LPBessel2 generic(c.x);
+    EXPECT_NEAR(f.b0, generic.b0, 1e-12);
+    EXPECT_NEAR(f.b1, generic.b1, 1e-12);
+    EXPECT_NEAR(f.c1, generic.c1, 1e-12);
+    EXPECT_NEAR(f.c2, generic.c2, 1e-12);
+    EXPECT_NEAR(magnitude2(f, 0.0), 1.0, 1e-9);
+    EXPECT_LT(magnitude2(f, 0.49999), 1e-6); // zero at Nyquist
+    if (c.x < 0.09) {
+      // -3 dB at about 1.34 x fs, no resonance below it.
+      EXPECT_NEAR(magnitude2(f, 1.34 * c.x), std::sqrt(0.5), 0.02);
+      EXPECT_LE(magnitude2(f, 0.5 * c.x), 1.0 + 1e-9);
     }
+  }
 }
 
-TEST(LimiterSmoother, DesignZeroesStateRedesignKeepsIt)
-{
-    Filter2 f;
-    f.reset(true);
-    limiterdesign::redesignSmoother(f, 0.01);
-    EXPECT_EQ(f.y1, 1.0);
-    EXPECT_EQ(f.x2, 1.0);
-    limiterdesign::designSmoother(f, 0.01);
-    EXPECT_EQ(f.y1, 0.0);
-    EXPECT_EQ(f.x2, 0.0);
+TEST(LimiterSmoother, DesignZeroesStateRedesignKeepsIt) {
+  Filter2 f;
+  f.reset(true);
+  limiterdesign::redesignSmoother(f, 0.01);
+  EXPECT_EQ(f.y1, 1.0);
+  EXPECT_EQ(f.x2, 1.0);
+  limiterdesign::designSmoother(f, 0.01);
+  EXPECT_EQ(f.y1, 0.0);
+  EXPECT_EQ(f.x2, 0.0);
 }
 
 // Regression: corners at or above Nyquist (fixed Hz corners at low host rates) gave
 // unstable sections.
-TEST(LimiterSmoother, CornersBeyondNyquistStayStable)
-{
-    for (double x : {0.5, 0.6, 0.74, 1.0156}) {
-        SCOPED_TRACE(x);
-        Filter2 f;
-        limiterdesign::designSmoother(f, x);
-        double y = 0;
-        for (int n = 0; n < 20000; ++n)
-            y = f.processSample(n % 2 ? 1.0 : -1.0);
-        EXPECT_TRUE(std::isfinite(y));
-        EXPECT_LT(std::fabs(y), 2.0);
-    }
+TEST(LimiterSmoother, CornersBeyondNyquistStayStable) {
+  for (double x : {0.5, 0.6, 0.74, 1.0156}) {
+    SCOPED_TRACE(x);
+    Filter2 f;
+    limiterdesign::designSmoother(f, x);
+    double y = 0;
+    for (int n = 0; n < 20000; ++n) y = f.processSample(n % 2 ? 1.0 : -1.0);
+    EXPECT_TRUE(std::isfinite(y));
+    EXPECT_LT(std::fabs(y), 2.0);
+  }
 }
 
 // Regression: at 100/fs^2 (the linked limiter's link above 48 kHz) the section lost its
 // DC gain, so a gain at rest drifted towards 0.
-TEST(LimiterSmoother, VerySlowSmoothersKeepUnityDcGain)
-{
-    for (double fs : {44100.0, 48000.0, 96000.0, 192000.0, 384000.0}) {
-        SCOPED_TRACE(fs);
-        Filter2 f;
-        limiterdesign::designSmoother(f, 100.0 / fs / fs);
-        EXPECT_GT(f.b0, 0.0);
-        EXPECT_NEAR((f.b0 + f.b1 + f.b2) / (1.0 - f.c1 - f.c2), 1.0, 0.005);
-        f.reset(true);
-        double y = 1.0;
-        for (int n = 0; n < 1000000; ++n)
-            y = f.processSample(1.0);
-        EXPECT_NEAR(y, 1.0, 1e-3);
-    }
+TEST(LimiterSmoother, VerySlowSmoothersKeepUnityDcGain) {
+  for (double fs : {44100.0, 48000.0, 96000.0, 192000.0, 384000.0}) {
+    SCOPED_TRACE(fs);
+    Filter2 f;
+    limiterdesign::designSmoother(f, 100.0 / fs / fs);
+    EXPECT_GT(f.b0, 0.0);
+    EXPECT_NEAR((f.b0 + f.b1 + f.b2) / (1.0 - f.c1 - f.c2), 1.0, 0.005);
+    f.reset(true);
+    double y = 1.0;
+    for (int n = 0; n < 1000000; ++n) y = f.processSample(1.0);
+    EXPECT_NEAR(y, 1.0, 1e-3);
+  }
 }
 
 // ---- first-order split ----
 
-TEST(LimiterSplit, MinusThreeDecibelsAtTheCorner)
-{
-    struct Case {
-        const char* name;
-        double hz;
-        double fs;
-    };
-    const Case cases[] = {
-        {"1 kHz at 44.1 kHz", 1000.0, 44100.0},
-        {"11025 Hz at 48 kHz", 11025.0, 48000.0},
-        {"11250 Hz at 96 kHz", 11250.0, 96000.0},
-        {"5 kHz at 22.05 kHz", 5000.0, 22050.0},
-        {"3.18 Hz at 44.1 kHz", 3.183098861837907, 44100.0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const double t = limiterdesign::firstOrderT(c.hz, c.fs);
-        EXPECT_NEAR(t, kPi * c.hz / c.fs, 1e-15);
-        const Filter1 lp = limiterdesign::lowPass1(t);
-        EXPECT_NEAR(magnitude1(lp, 0.0), 1.0, 1e-12);
-        EXPECT_NEAR(magnitude1(lp, c.hz / c.fs), std::sqrt(0.5), 1e-9);
-        // Equal to the bilinear Butterworth design up to rounding.
-        const ButLPFilter1 generic(c.hz / c.fs);
-        EXPECT_NEAR(lp.a0, generic.a0, 1e-12);
-        EXPECT_NEAR(lp.b1, generic.b1, 1e-12);
-        const ButHPFilter1 genericHigh(c.hz / c.fs);
-        const Filter1 hp = limiterdesign::highPass1(t);
-        EXPECT_NEAR(hp.a0, genericHigh.a0, 1e-12);
-        EXPECT_NEAR(hp.a1, genericHigh.a1, 1e-12);
-    }
+TEST(LimiterSplit, MinusThreeDecibelsAtTheCorner) {
+  struct Case {
+    const char* name;
+    double hz;
+    double fs;
+  };
+  const Case cases[] = {
+      {"1 kHz at 44.1 kHz", 1000.0, 44100.0},
+      {"11025 Hz at 48 kHz", 11025.0, 48000.0},
+      {"11250 Hz at 96 kHz", 11250.0, 96000.0},
+      {"5 kHz at 22.05 kHz", 5000.0, 22050.0},
+      {"3.18 Hz at 44.1 kHz", 3.183098861837907, 44100.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double t = limiterdesign::firstOrderT(c.hz, c.fs);
+    EXPECT_NEAR(t, kPi * c.hz / c.fs, 1e-15);
+    const Filter1 lp = limiterdesign::lowPass1(t);
+    EXPECT_NEAR(magnitude1(lp, 0.0), 1.0, 1e-12);
+    EXPECT_NEAR(magnitude1(lp, c.hz / c.fs), std::sqrt(0.5), 1e-9);
+    // Equal to the bilinear Butterworth design up to rounding.
+    const ButLPFilter1 generic(c.hz / c.fs);
+    EXPECT_NEAR(lp.a0, generic.a0, 1e-12);
+    EXPECT_NEAR(lp.b1, generic.b1, 1e-12);
+    const ButHPFilter1 genericHigh(c.hz / c.fs);
+    const Filter1 hp = limiterdesign::highPass1(t);
+    EXPECT_NEAR(hp.a0, genericHigh.a0, 1e-12);
+    EXPECT_NEAR(hp.a1, genericHigh.a1, 1e-12);
+  }
 }
 
-TEST(LimiterSplit, QuarterRateIsTheTwoTapAverage)
-{
-    const Filter1 lp = limiterdesign::lowPass1(kPi / 4.0);
-    EXPECT_NEAR(lp.a0, 0.5, 1e-15);
-    EXPECT_NEAR(lp.a1, 0.5, 1e-15);
-    EXPECT_NEAR(lp.b1, 0.0, 1e-15);
+TEST(LimiterSplit, QuarterRateIsTheTwoTapAverage) {
+  const Filter1 lp = limiterdesign::lowPass1(kPi / 4.0);
+  EXPECT_NEAR(lp.a0, 0.5, 1e-15);
+  EXPECT_NEAR(lp.a1, 0.5, 1e-15);
+  EXPECT_NEAR(lp.b1, 0.0, 1e-15);
 }
 
-TEST(LimiterSplit, BandsSumBackToTheInput)
-{
-    Filter1 lp, hp;
-    const double t = limiterdesign::firstOrderT(2000.0, 44100.0);
-    limiterdesign::designLowPass1(lp, t);
-    limiterdesign::designHighPass1(hp, t);
-    Noise noise;
-    for (int n = 0; n < 5000; ++n) {
-        const double x = noise.next();
-        ASSERT_NEAR(lp.processSample(x) + hp.processSample(x), x, 1e-12);
-    }
+TEST(LimiterSplit, BandsSumBackToTheInput) {
+  Filter1 lp, hp;
+  const double t = limiterdesign::firstOrderT(2000.0, 44100.0);
+  limiterdesign::designLowPass1(lp, t);
+  limiterdesign::designHighPass1(hp, t);
+  Noise noise;
+  for (int n = 0; n < 5000; ++n) {
+    const double x = noise.next();
+    ASSERT_NEAR(lp.processSample(x) + hp.processSample(x), x, 1e-12);
+  }
 }
 
 // ---- ring ----
 
-std::vector<double> drain(DelayRing& ring, unsigned n)
-{
-    std::vector<double> out;
-    for (unsigned i = 0; i < n; ++i)
-        out.push_back(ring.push(-1.0));
-    return out;
+std::vector<double> drain(DelayRing& ring, unsigned n) {
+  std::vector<double> out;
+  for (unsigned i = 0; i < n; ++i) out.push_back(ring.push(-1.0));
+  return out;
 }
 
-TEST(LimiterRing, PushReturnsTheValueSizePushesAgo)
-{
-    DelayRing ring;
-    ASSERT_TRUE(ring.resizeClearing(5));
-    for (int n = 0; n < 40; ++n) {
-        const double out = ring.push(n + 1.0);
-        EXPECT_EQ(out, n < 5 ? 0.0 : n - 4.0);
-    }
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(ring.data()) % 16, 0u);
+TEST(LimiterRing, PushReturnsTheValueSizePushesAgo) {
+  DelayRing ring;
+  ASSERT_TRUE(ring.resizeClearing(5));
+  for (int n = 0; n < 40; ++n) {
+    const double out = ring.push(n + 1.0);
+    EXPECT_EQ(out, n < 5 ? 0.0 : n - 4.0);
+  }
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(ring.data()) % 16, 0u);
 }
 
-TEST(LimiterRing, Resizing)
-{
-    struct Case {
-        const char* name;
-        bool fillOne;
-        bool keep;
-        unsigned from;
-        unsigned to;
-        std::vector<double> expected; // after pushing 1..from
-    };
-    const Case cases[] = {
-        {"keep 6 to 4: the four oldest", false, true, 6, 4, {1, 2, 3, 4}},
-        {"keep 4 to 6: fill after the newest", false, true, 4, 6, {1, 2, 3, 4, 0, 0}},
-        {"keep 4 to 6 with ones", true, true, 4, 6, {1, 2, 3, 4, 1, 1}},
-        {"keep same size: untouched", false, true, 4, 4, {1, 2, 3, 4}},
-        {"clear 4 to 6", false, false, 4, 6, {0, 0, 0, 0, 0, 0}},
-        {"clear with ones", true, false, 3, 2, {1, 1}},
-        {"clear same size: untouched", false, false, 4, 4, {1, 2, 3, 4}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DelayRing ring(c.fillOne);
-        ASSERT_TRUE(ring.resizeClearing(c.from));
-        // Push past a wrap so the write position is not 0 before the resize.
-        for (unsigned i = 0; i < c.from + 2; ++i)
-            ring.push(-5.0);
-        for (unsigned i = 0; i < c.from; ++i)
-            ring.push(i + 1.0);
-        ASSERT_TRUE(c.keep ? ring.resizeKeeping(c.to) : ring.resizeClearing(c.to));
-        EXPECT_EQ(ring.size(), c.to);
-        EXPECT_EQ(drain(ring, c.to), c.expected);
-    }
+TEST(LimiterRing, Resizing) {
+  struct Case {
+    const char* name;
+    bool fillOne;
+    bool keep;
+    unsigned from;
+    unsigned to;
+    std::vector<double> expected; // after pushing 1..from
+  };
+  const Case cases[] = {
+      {"keep 6 to 4: the four oldest", false, true, 6, 4, {1, 2, 3, 4}},
+      {"keep 4 to 6: fill after the newest", false, true, 4, 6, {1, 2, 3, 4, 0, 0}},
+      {"keep 4 to 6 with ones", true, true, 4, 6, {1, 2, 3, 4, 1, 1}},
+      {"keep same size: untouched", false, true, 4, 4, {1, 2, 3, 4}},
+      {"clear 4 to 6", false, false, 4, 6, {0, 0, 0, 0, 0, 0}},
+      {"clear with ones", true, false, 3, 2, {1, 1}},
+      {"clear same size: untouched", false, false, 4, 4, {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DelayRing ring(c.fillOne);
+    ASSERT_TRUE(ring.resizeClearing(c.from));
+    // Push past a wrap so the write position is not 0 before the resize.
+    for (unsigned i = 0; i < c.from + 2; ++i) ring.push(-5.0);
+    for (unsigned i = 0; i < c.from; ++i) ring.push(i + 1.0);
+    ASSERT_TRUE(c.keep ? ring.resizeKeeping(c.to) : ring.resizeClearing(c.to));
+    EXPECT_EQ(ring.size(), c.to);
+    EXPECT_EQ(drain(ring, c.to), c.expected);
+  }
 }
 
-TEST(LimiterRing, FillAndEmptyRing)
-{
-    DelayRing ones(true);
-    ones.resizeClearing(3);
-    ones.push(7.0);
-    ones.fill();
-    EXPECT_EQ(drain(ones, 3), (std::vector<double>{1, 1, 1}));
-    DelayRing empty;
-    EXPECT_EQ(empty.push(4.5), 4.5); // no slots: passes through
-    EXPECT_TRUE(empty.resizeKeeping(0));
+TEST(LimiterRing, FillAndEmptyRing) {
+  DelayRing ones(true);
+  ones.resizeClearing(3);
+  ones.push(7.0);
+  ones.fill();
+  EXPECT_EQ(drain(ones, 3), (std::vector<double>{1, 1, 1}));
+  DelayRing empty;
+  EXPECT_EQ(empty.push(4.5), 4.5); // no slots: passes through
+  EXPECT_TRUE(empty.resizeKeeping(0));
 }
 
 // ---- sliding extreme ----
 
-TEST(LimiterWindow, PrintedMaximumExample)
-{
-    ExtremeWindow w(ExtremeWindow::Maximum);
-    w.resizeClearing(28);
-    w.pushMax(1.0);
-    EXPECT_EQ(w.maximum(), 1.0);
-    for (int n = 1; n <= 40; ++n) {
-        w.pushMax(0.0);
-        EXPECT_EQ(w.maximum(), n < 28 ? 1.0 : 0.0) << n;
-    }
+TEST(LimiterWindow, PrintedMaximumExample) {
+  ExtremeWindow w(ExtremeWindow::Maximum);
+  w.resizeClearing(28);
+  w.pushMax(1.0);
+  EXPECT_EQ(w.maximum(), 1.0);
+  for (int n = 1; n <= 40; ++n) {
+    w.pushMax(0.0);
+    EXPECT_EQ(w.maximum(), n < 28 ? 1.0 : 0.0) << n;
+  }
 }
 
-TEST(LimiterWindow, MinimumAfterResetIsOne)
-{
-    ExtremeWindow w(ExtremeWindow::Minimum);
-    w.resizeClearing(10);
-    w.pushMin(0.2);
-    w.reset();
-    for (int n = 0; n < 9; ++n) {
-        w.pushMin(n % 2 ? 1.0 : 1.5);
-        EXPECT_EQ(w.minimum(), 1.0);
-    }
-    w.pushMin(0.3);
-    EXPECT_EQ(w.minimum(), 0.3);
+TEST(LimiterWindow, MinimumAfterResetIsOne) {
+  ExtremeWindow w(ExtremeWindow::Minimum);
+  w.resizeClearing(10);
+  w.pushMin(0.2);
+  w.reset();
+  for (int n = 0; n < 9; ++n) {
+    w.pushMin(n % 2 ? 1.0 : 1.5);
+    EXPECT_EQ(w.minimum(), 1.0);
+  }
+  w.pushMin(0.3);
+  EXPECT_EQ(w.minimum(), 0.3);
 }
 
-TEST(LimiterWindow, MatchesBruteForceOverSizes)
-{
-    for (unsigned size : {1u, 2u, 3u, 7u, 8u, 9u, 28u, 89u, 100u}) {
-        SCOPED_TRACE(size);
-        for (bool keep : {false, true}) {
-            ExtremeWindow wmax(ExtremeWindow::Maximum);
-            ExtremeWindow wmin(ExtremeWindow::Minimum);
-            if (keep) {
-                wmax.resizeKeeping(size);
-                wmin.resizeKeeping(size);
-            } else {
-                wmax.resizeClearing(size);
-                wmin.resizeClearing(size);
-            }
-            std::deque<double> lastMax(size, 0.0), lastMin(size, 1.0);
-            Noise noise;
-            for (int n = 0; n < 3000; ++n) {
-                // Coarse values so that equal values leave and enter the window.
-                const double v = std::floor((noise.next() + 1.0) * 4.0) / 8.0;
-                lastMax.push_back(v);
-                lastMax.pop_front();
-                lastMin.push_back(v);
-                lastMin.pop_front();
-                wmax.pushMax(v);
-                wmin.pushMin(v);
-                double mx = lastMax[0], mn = lastMin[0];
-                for (unsigned i = 1; i < size; ++i) {
-                    mx = std::max(mx, lastMax[i]);
-                    mn = std::min(mn, lastMin[i]);
-                }
-                ASSERT_EQ(wmax.maximum(), mx) << n;
-                if (n % 3 == 0) { // minimum windows are read only now and then
-                    ASSERT_EQ(wmin.minimum(), mn) << n;
-                }
-            }
+TEST(LimiterWindow, MatchesBruteForceOverSizes) {
+  for (unsigned size : {1u, 2u, 3u, 7u, 8u, 9u, 28u, 89u, 100u}) {
+    SCOPED_TRACE(size);
+    for (bool keep : {false, true}) {
+      ExtremeWindow wmax(ExtremeWindow::Maximum);
+      ExtremeWindow wmin(ExtremeWindow::Minimum);
+      if (keep) {
+        wmax.resizeKeeping(size);
+        wmin.resizeKeeping(size);
+      } else {
+        wmax.resizeClearing(size);
+        wmin.resizeClearing(size);
+      }
+      std::deque<double> lastMax(size, 0.0), lastMin(size, 1.0);
+      Noise noise;
+      for (int n = 0; n < 3000; ++n) {
+        // Coarse values so that equal values leave and enter the window.
+        const double v = std::floor((noise.next() + 1.0) * 4.0) / 8.0;
+        lastMax.push_back(v);
+        lastMax.pop_front();
+        lastMin.push_back(v);
+        lastMin.pop_front();
+        wmax.pushMax(v);
+        wmin.pushMin(v);
+        double mx = lastMax[0], mn = lastMin[0];
+        for (unsigned i = 1; i < size; ++i) {
+          mx = std::max(mx, lastMax[i]);
+          mn = std::min(mn, lastMin[i]);
         }
+        ASSERT_EQ(wmax.maximum(), mx) << n;
+        if (n % 3 == 0) { // minimum windows are read only now and then
+          ASSERT_EQ(wmin.minimum(), mn) << n;
+        }
+      }
     }
+  }
 }
 
-TEST(LimiterWindow, WithoutSlotsReportsTheNewestValue)
-{
-    ExtremeWindow w(ExtremeWindow::Maximum);
-    w.pushMax(0.7);
-    EXPECT_EQ(w.maximum(), 0.7);
-    w.pushMax(0.2);
-    EXPECT_EQ(w.maximum(), 0.2);
+TEST(LimiterWindow, WithoutSlotsReportsTheNewestValue) {
+  ExtremeWindow w(ExtremeWindow::Maximum);
+  w.pushMax(0.7);
+  EXPECT_EQ(w.maximum(), 0.7);
+  w.pushMax(0.2);
+  EXPECT_EQ(w.maximum(), 0.2);
 }
 
 // ---- soft knee ----
 
-TEST(LimiterKnee, InitialStateAndPrintedGains)
-{
-    SoftKnee k;
-    EXPECT_EQ(k.getCeiling(), 1.0);
-    EXPECT_EQ(k.getRatio(), 0.5);
-    EXPECT_EQ(k.getStart(), 0.5);
-    EXPECT_EQ(k.getEnd(), 1.5);
-    EXPECT_EQ(k.getWidth(), 0.5);
-    struct Case {
-        const char* name;
-        double level;
-        double gain;
-    };
-    const Case cases[] = {
-        {"below the start", 0.4, 1.0},   {"at the start", 0.5, 1.0},      {"at the end", 1.5, 1.0 / 1.5},
-        {"past the end", 2.0, 0.5},      {"negative past end", -2.0, 0.5}, {"zero", 0.0, 1.0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_NEAR(k.gain(c.level), c.gain, 1e-12);
-    }
+TEST(LimiterKnee, InitialStateAndPrintedGains) {
+  SoftKnee k;
+  EXPECT_EQ(k.getCeiling(), 1.0);
+  EXPECT_EQ(k.getRatio(), 0.5);
+  EXPECT_EQ(k.getStart(), 0.5);
+  EXPECT_EQ(k.getEnd(), 1.5);
+  EXPECT_EQ(k.getWidth(), 0.5);
+  struct Case {
+    const char* name;
+    double level;
+    double gain;
+  };
+  const Case cases[] = {
+      {"below the start", 0.4, 1.0},    {"at the start", 0.5, 1.0},
+      {"at the end", 1.5, 1.0 / 1.5},   {"past the end", 2.0, 0.5},
+      {"negative past end", -2.0, 0.5}, {"zero", 0.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(k.gain(c.level), c.gain, 1e-12);
+  }
 }
 
-TEST(LimiterKnee, PolynomialMeetsTheCeilingSmoothly)
-{
-    auto dp = [](double d) { return d * SoftKnee::polynomial(d); };
-    EXPECT_DOUBLE_EQ(dp(2.0), 1.0);
-    EXPECT_NEAR((dp(2.0) - dp(2.0 - 1e-6)) / 1e-6, 0.0, 1e-5);
-    EXPECT_NEAR((dp(1e-6) - dp(0.0)) / 1e-6, 1.0, 1e-6);
-    double peak = 0, at = 0;
-    for (double d = 0; d <= 2.0; d += 1e-4)
-        if (dp(d) > peak) {
-            peak = dp(d);
-            at = d;
-        }
-    EXPECT_NEAR(peak, 1.00488, 1e-5);
-    EXPECT_NEAR(at, 1.54, 0.01);
+TEST(LimiterKnee, PolynomialMeetsTheCeilingSmoothly) {
+  auto dp = [](double d) { return d * SoftKnee::polynomial(d); };
+  EXPECT_DOUBLE_EQ(dp(2.0), 1.0);
+  EXPECT_NEAR((dp(2.0) - dp(2.0 - 1e-6)) / 1e-6, 0.0, 1e-5);
+  EXPECT_NEAR((dp(1e-6) - dp(0.0)) / 1e-6, 1.0, 1e-6);
+  double peak = 0, at = 0;
+  for (double d = 0; d <= 2.0; d += 1e-4)
+    if (dp(d) > peak) {
+      peak = dp(d);
+      at = d;
+    }
+  EXPECT_NEAR(peak, 1.00488, 1e-5);
+  EXPECT_NEAR(at, 1.54, 0.01);
 }
 
-TEST(LimiterKnee, ShapeIsOddContinuousAndBounded)
-{
-    SoftKnee k;
-    k.setCeiling(0.8);
-    k.setRatio(0.25);
-    EXPECT_NEAR(k.getStart(), 0.2, 1e-15);
-    EXPECT_NEAR(k.getEnd(), 1.4, 1e-15);
-    EXPECT_NEAR(k.getWidth(), 0.6, 1e-15);
-    for (double x = 0; x < 3.0; x += 0.001) {
-        ASSERT_EQ(k.shape(-x), -k.shape(x));
-        ASSERT_LE(k.shape(x), 0.8 + 0.0049 * 0.6);
-        if (x > 0) {
-            ASSERT_NEAR(k.gain(x), k.shape(x) / x, 1e-12);
-        }
+TEST(LimiterKnee, ShapeIsOddContinuousAndBounded) {
+  SoftKnee k;
+  k.setCeiling(0.8);
+  k.setRatio(0.25);
+  EXPECT_NEAR(k.getStart(), 0.2, 1e-15);
+  EXPECT_NEAR(k.getEnd(), 1.4, 1e-15);
+  EXPECT_NEAR(k.getWidth(), 0.6, 1e-15);
+  for (double x = 0; x < 3.0; x += 0.001) {
+    ASSERT_EQ(k.shape(-x), -k.shape(x));
+    ASSERT_LE(k.shape(x), 0.8 + 0.0049 * 0.6);
+    if (x > 0) {
+      ASSERT_NEAR(k.gain(x), k.shape(x) / x, 1e-12);
     }
-    EXPECT_EQ(k.shape(0.0), 0.0);
-    // Branches meet at the start and at the end.
-    EXPECT_NEAR(k.shape(0.2 + 1e-9), 0.2 + 1e-9, 1e-12);
-    EXPECT_NEAR(k.shape(1.4 - 1e-9), 0.8, 1e-9);
-    k.setRatio(0.0);
-    EXPECT_EQ(k.gain(0.0), 1.0); // start 0 and a zero level
+  }
+  EXPECT_EQ(k.shape(0.0), 0.0);
+  // Branches meet at the start and at the end.
+  EXPECT_NEAR(k.shape(0.2 + 1e-9), 0.2 + 1e-9, 1e-12);
+  EXPECT_NEAR(k.shape(1.4 - 1e-9), 0.8, 1e-9);
+  k.setRatio(0.0);
+  EXPECT_EQ(k.gain(0.0), 1.0); // start 0 and a zero level
 }
 
 // ---- guard ----
 
-TEST(LimiterGuard, CleansBadSamples)
-{
-    struct Case {
-        const char* name;
-        double in;
-        double out;
-    };
-    const Case cases[] = {
-        {"ordinary", 0.25, 0.25},
-        {"NaN", std::numeric_limits<double>::quiet_NaN(), 0.0},
-        {"+inf", std::numeric_limits<double>::infinity(), 0.0},
-        {"-inf", -std::numeric_limits<double>::infinity(), 0.0},
-        {"denormal", 1e-310, 0.0},
-        {"huge", 1e200, 1e6},
-        {"-huge", -1e200, -1e6},
-        {"just inside", 999999.0, 999999.0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(signalguard::clean(c.in), c.out);
-    }
+TEST(LimiterGuard, CleansBadSamples) {
+  struct Case {
+    const char* name;
+    double in;
+    double out;
+  };
+  const Case cases[] = {
+      {"ordinary", 0.25, 0.25},
+      {"NaN", std::numeric_limits<double>::quiet_NaN(), 0.0},
+      {"+inf", std::numeric_limits<double>::infinity(), 0.0},
+      {"-inf", -std::numeric_limits<double>::infinity(), 0.0},
+      {"denormal", 1e-310, 0.0},
+      {"huge", 1e200, 1e6},
+      {"-huge", -1e200, -1e6},
+      {"just inside", 999999.0, 999999.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(signalguard::clean(c.in), c.out);
+  }
 }
 
 // ---- gain computer ----
 
 struct Computer {
-    explicit Computer(GainComputer::Variant v, double fs, int mode, double ratio = 0.5) : gc(v)
-    {
-        gc.knee.setCeiling(1.0);
-        gc.knee.setRatio(ratio);
-        gc.setSampleRate(fs);
-        gc.setReleaseMode(mode, fs);
-        gc.reset();
-    }
-    GainComputer gc;
+  explicit Computer(GainComputer::Variant v, double fs, int mode, double ratio = 0.5) : gc(v) {
+    gc.knee.setCeiling(1.0);
+    gc.knee.setRatio(ratio);
+    gc.setSampleRate(fs);
+    gc.setReleaseMode(mode, fs);
+    gc.reset();
+  }
+  GainComputer gc;
 };
 
-TEST(LimiterGainComputer, Latency)
-{
-    struct Case {
-        const char* name;
-        double fs;
-        int mode;
-        unsigned latency;
-    };
-    const Case cases[] = {
-        {"44.1 kHz instant", 44100, 0, 6},   {"44.1 kHz hold", 44100, 2, 6 + 89}, {"48 kHz instant", 48000, 0, 7},
-        {"48 kHz smoothed", 48000, 1, 7},    {"48 kHz hold", 48000, 2, 7 + 96},   {"96 kHz hold", 96000, 2, 13 + 192},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (GainComputer::Variant v : {GainComputer::HighFrequency, GainComputer::Linked}) {
-            Computer k(v, c.fs, c.mode);
-            EXPECT_EQ(k.gc.latency(), c.latency);
-        }
+TEST(LimiterGainComputer, Latency) {
+  struct Case {
+    const char* name;
+    double fs;
+    int mode;
+    unsigned latency;
+  };
+  const Case cases[] = {
+      {"44.1 kHz instant", 44100, 0, 6}, {"44.1 kHz hold", 44100, 2, 6 + 89},
+      {"48 kHz instant", 48000, 0, 7},   {"48 kHz smoothed", 48000, 1, 7},
+      {"48 kHz hold", 48000, 2, 7 + 96}, {"96 kHz hold", 96000, 2, 13 + 192},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (GainComputer::Variant v : {GainComputer::HighFrequency, GainComputer::Linked}) {
+      Computer k(v, c.fs, c.mode);
+      EXPECT_EQ(k.gc.latency(), c.latency);
     }
-    EXPECT_EQ(GainComputer::slotsFor(44100, 0.00063), 28u); // 27.783 rounds up
+  }
+  EXPECT_EQ(GainComputer::slotsFor(44100, 0.00063), 28u); // 27.783 rounds up
 }
 
-TEST(LimiterGainComputer, SilenceGivesExactlyUnityGain)
-{
-    for (int mode : {0, 1, 2}) {
-        SCOPED_TRACE(mode);
-        Computer k(GainComputer::Linked, 44100, mode, 0.0);
-        for (int n = 0; n < 500; ++n) {
-            double g = -1;
-            EXPECT_EQ(k.gc.processSample(0.0, g), 0.0);
-            if (mode == 1) { // the release smoother at rest: 1 up to rounding
-                ASSERT_NEAR(g, 1.0, 1e-12);
-            } else {
-                ASSERT_EQ(g, 1.0);
-            }
-        }
+TEST(LimiterGainComputer, SilenceGivesExactlyUnityGain) {
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    Computer k(GainComputer::Linked, 44100, mode, 0.0);
+    for (int n = 0; n < 500; ++n) {
+      double g = -1;
+      EXPECT_EQ(k.gc.processSample(0.0, g), 0.0);
+      if (mode == 1) { // the release smoother at rest: 1 up to rounding
+        ASSERT_NEAR(g, 1.0, 1e-12);
+      } else {
+        ASSERT_EQ(g, 1.0);
+      }
     }
+  }
 }
 
-TEST(LimiterGainComputer, AudioDelayAndImpulseInInstantMode)
-{
-    Computer k(GainComputer::HighFrequency, 44100, 0);
-    std::vector<double> audio, gains;
-    for (int n = 0; n < 300; ++n) {
-        double g;
-        audio.push_back(k.gc.processSample(n == 10 ? 1.0 : 0.0, g));
-        gains.push_back(g);
-    }
-    for (int n = 0; n < 300; ++n)
-        EXPECT_EQ(audio[n], n == 16 ? 1.0 : 0.0) << n;
-    // The level rises past the knee start and comes back: gain dips below 1, then is
-    // 1 again once the smoothed level falls under the start.
-    double least = 1.0;
-    for (double g : gains)
-        least = std::min(least, g);
-    EXPECT_LT(least, 1.0);
-    EXPECT_EQ(gains.back(), 1.0);
-    // The gain is already below 1 when the peak reaches the audio output.
-    EXPECT_LT(gains[16], 1.0);
+TEST(LimiterGainComputer, AudioDelayAndImpulseInInstantMode) {
+  Computer k(GainComputer::HighFrequency, 44100, 0);
+  std::vector<double> audio, gains;
+  for (int n = 0; n < 300; ++n) {
+    double g;
+    audio.push_back(k.gc.processSample(n == 10 ? 1.0 : 0.0, g));
+    gains.push_back(g);
+  }
+  for (int n = 0; n < 300; ++n) EXPECT_EQ(audio[n], n == 16 ? 1.0 : 0.0) << n;
+  // The level rises past the knee start and comes back: gain dips below 1, then is
+  // 1 again once the smoothed level falls under the start.
+  double least = 1.0;
+  for (double g : gains) least = std::min(least, g);
+  EXPECT_LT(least, 1.0);
+  EXPECT_EQ(gains.back(), 1.0);
+  // The gain is already below 1 when the peak reaches the audio output.
+  EXPECT_LT(gains[16], 1.0);
 }
 
-TEST(LimiterGainComputer, SmoothedReleaseFallsAtOnceAndRisesSlowly)
-{
-    Computer instant(GainComputer::HighFrequency, 44100, 0);
-    Computer smooth(GainComputer::HighFrequency, 44100, 1);
-    double previous = 1.0;
-    bool rose = false;
-    for (int n = 0; n < 2000; ++n) {
-        const double x = n >= 100 && n < 400 ? 2.0 : 0.1;
-        double g0, g1;
-        instant.gc.processSample(x, g0);
-        smooth.gc.processSample(x, g1);
-        if (g0 < previous) {
-            EXPECT_EQ(g1, g0) << n; // falling gain passed at once
-        }
-        if (n > 400 && g0 > g1 + 1e-6)
-            rose = true; // rising gain lags behind the knee gain
-        EXPECT_LE(g1, 1.001); // the smoother's step overshoot is a few parts in 10^4
-        previous = g1;
+TEST(LimiterGainComputer, SmoothedReleaseFallsAtOnceAndRisesSlowly) {
+  Computer instant(GainComputer::HighFrequency, 44100, 0);
+  Computer smooth(GainComputer::HighFrequency, 44100, 1);
+  double previous = 1.0;
+  bool rose = false;
+  for (int n = 0; n < 2000; ++n) {
+    const double x = n >= 100 && n < 400 ? 2.0 : 0.1;
+    double g0, g1;
+    instant.gc.processSample(x, g0);
+    smooth.gc.processSample(x, g1);
+    if (g0 < previous) {
+      EXPECT_EQ(g1, g0) << n; // falling gain passed at once
     }
-    EXPECT_TRUE(rose);
+    if (n > 400 && g0 > g1 + 1e-6) rose = true; // rising gain lags behind the knee gain
+    EXPECT_LE(g1, 1.001); // the smoother's step overshoot is a few parts in 10^4
+    previous = g1;
+  }
+  EXPECT_TRUE(rose);
 }
 
-TEST(LimiterGainComputer, HoldModeAlignsGainAndAudio)
-{
-    Computer k(GainComputer::Linked, 44100, 2);
-    std::vector<double> audio, gains;
-    for (int n = 0; n < 600; ++n) {
-        double g;
-        audio.push_back(k.gc.processSample(n == 50 ? 1.0 : 0.0, g));
-        gains.push_back(g);
-    }
-    for (int n = 0; n < 600; ++n)
-        ASSERT_EQ(audio[n], n == 50 + 95 ? 1.0 : 0.0) << n;
-    int firstDip = -1;
-    for (int n = 0; n < 600; ++n)
-        if (gains[n] < 1.0 && firstDip < 0)
-            firstDip = n;
-    // The knee gain dips at sample 51 or so; it reaches the output 89 samples later.
-    Computer instant(GainComputer::Linked, 44100, 0);
-    int instantDip = -1;
-    for (int n = 0; n < 600; ++n) {
-        double g;
-        instant.gc.processSample(n == 50 ? 1.0 : 0.0, g);
-        if (g < 1.0 && instantDip < 0)
-            instantDip = n;
-    }
-    EXPECT_EQ(firstDip, instantDip + 89);
-    EXPECT_LT(gains[50 + 95], 1.0); // gain acts ahead of the audio
+TEST(LimiterGainComputer, HoldModeAlignsGainAndAudio) {
+  Computer k(GainComputer::Linked, 44100, 2);
+  std::vector<double> audio, gains;
+  for (int n = 0; n < 600; ++n) {
+    double g;
+    audio.push_back(k.gc.processSample(n == 50 ? 1.0 : 0.0, g));
+    gains.push_back(g);
+  }
+  for (int n = 0; n < 600; ++n) ASSERT_EQ(audio[n], n == 50 + 95 ? 1.0 : 0.0) << n;
+  int firstDip = -1;
+  for (int n = 0; n < 600; ++n)
+    if (gains[n] < 1.0 && firstDip < 0) firstDip = n;
+  // The knee gain dips at sample 51 or so; it reaches the output 89 samples later.
+  Computer instant(GainComputer::Linked, 44100, 0);
+  int instantDip = -1;
+  for (int n = 0; n < 600; ++n) {
+    double g;
+    instant.gc.processSample(n == 50 ? 1.0 : 0.0, g);
+    if (g < 1.0 && instantDip < 0) instantDip = n;
+  }
+  EXPECT_EQ(firstDip, instantDip + 89);
+  EXPECT_LT(gains[50 + 95], 1.0); // gain acts ahead of the audio
 }
 
-TEST(LimiterGainComputer, HoldModeDoesNotRecoverBetweenClosePeaks)
-{
-    Computer k(GainComputer::HighFrequency, 44100, 2);
-    Computer single(GainComputer::HighFrequency, 44100, 2);
-    std::vector<double> both, one;
-    for (int n = 0; n < 800; ++n) {
-        double g;
-        k.gc.processSample(n == 50 || n == 110 ? 1.5 : 0.0, g);
-        both.push_back(g);
-        single.gc.processSample(n == 50 ? 1.5 : 0.0, g);
-        one.push_back(g);
-    }
-    // Between the dips the gain stays lower than with one peak alone.
-    double worstGap = 0;
-    for (int n = 50 + 89 + 30; n < 110 + 89; ++n)
-        worstGap = std::max(worstGap, one[n] - both[n]);
-    EXPECT_GT(worstGap, 0.05);
+TEST(LimiterGainComputer, HoldModeDoesNotRecoverBetweenClosePeaks) {
+  Computer k(GainComputer::HighFrequency, 44100, 2);
+  Computer single(GainComputer::HighFrequency, 44100, 2);
+  std::vector<double> both, one;
+  for (int n = 0; n < 800; ++n) {
+    double g;
+    k.gc.processSample(n == 50 || n == 110 ? 1.5 : 0.0, g);
+    both.push_back(g);
+    single.gc.processSample(n == 50 ? 1.5 : 0.0, g);
+    one.push_back(g);
+  }
+  // Between the dips the gain stays lower than with one peak alone.
+  double worstGap = 0;
+  for (int n = 50 + 89 + 30; n < 110 + 89; ++n) worstGap = std::max(worstGap, one[n] - both[n]);
+  EXPECT_GT(worstGap, 0.05);
 }
 
-TEST(LimiterGainComputer, ResetInSmoothedModeGivesUnityForQuietInput)
-{
-    Computer k(GainComputer::Linked, 48000, 1);
-    for (int n = 0; n < 300; ++n) {
-        double g;
-        k.gc.processSample(n % 7 ? 1.8 : -1.8, g);
-    }
-    k.gc.reset();
-    for (int n = 0; n < 300; ++n) {
-        double g;
-        k.gc.processSample(0.3, g);
-        ASSERT_NEAR(g, 1.0, 1e-12) << n;
-    }
+TEST(LimiterGainComputer, ResetInSmoothedModeGivesUnityForQuietInput) {
+  Computer k(GainComputer::Linked, 48000, 1);
+  for (int n = 0; n < 300; ++n) {
+    double g;
+    k.gc.processSample(n % 7 ? 1.8 : -1.8, g);
+  }
+  k.gc.reset();
+  for (int n = 0; n < 300; ++n) {
+    double g;
+    k.gc.processSample(0.3, g);
+    ASSERT_NEAR(g, 1.0, 1e-12) << n;
+  }
 }
 
 // Regression: a release-mode change zeroed the release smoother, so a rising gain
 // dropped towards 0 for a moment.
-TEST(LimiterGainComputer, ReleaseModeChangeDoesNotDuck)
-{
-    Computer k(GainComputer::HighFrequency, 44100, 0);
-    double g;
-    for (int n = 0; n < 100; ++n)
-        k.gc.processSample(0.1, g);
-    k.gc.setReleaseMode(1, 44100);
-    for (int n = 0; n < 100; ++n) {
-        k.gc.processSample(0.1, g);
-        ASSERT_NEAR(g, 1.0, 1e-12) << n;
-    }
+TEST(LimiterGainComputer, ReleaseModeChangeDoesNotDuck) {
+  Computer k(GainComputer::HighFrequency, 44100, 0);
+  double g;
+  for (int n = 0; n < 100; ++n) k.gc.processSample(0.1, g);
+  k.gc.setReleaseMode(1, 44100);
+  for (int n = 0; n < 100; ++n) {
+    k.gc.processSample(0.1, g);
+    ASSERT_NEAR(g, 1.0, 1e-12) << n;
+  }
 }
 
 // Regression: returning to the hold mode replayed audio and gains left in the hold ring
 // from an earlier hold period.
-TEST(LimiterGainComputer, EnteringHoldStartsFromSilence)
-{
-    Computer k(GainComputer::Linked, 44100, 2);
-    double g;
-    for (int n = 0; n < 200; ++n)
-        k.gc.processSample(0.9, g);
-    k.gc.setReleaseMode(0, 44100);
-    for (int n = 0; n < 50; ++n)
-        k.gc.processSample(0.0, g);
-    k.gc.setReleaseMode(2, 44100);
-    for (int n = 0; n < 95; ++n)
-        ASSERT_EQ(k.gc.processSample(0.0, g), 0.0) << n;
+TEST(LimiterGainComputer, EnteringHoldStartsFromSilence) {
+  Computer k(GainComputer::Linked, 44100, 2);
+  double g;
+  for (int n = 0; n < 200; ++n) k.gc.processSample(0.9, g);
+  k.gc.setReleaseMode(0, 44100);
+  for (int n = 0; n < 50; ++n) k.gc.processSample(0.0, g);
+  k.gc.setReleaseMode(2, 44100);
+  for (int n = 0; n < 95; ++n) ASSERT_EQ(k.gc.processSample(0.0, g), 0.0) << n;
 }
 
-TEST(LimiterGainComputer, LinkedHoldIgnoresSmallRises)
-{
-    // A rise of less than 0.01 is not followed in the linked variant's hold mode.
-    Computer linked(GainComputer::Linked, 44100, 2, 0.0);
-    Computer hf(GainComputer::HighFrequency, 44100, 2, 0.0);
-    double gl = 1, gh = 1;
-    for (int n = 0; n < 3000; ++n) {
-        const double x = n < 1000 ? 0.30 : 0.29; // knee gain rises very little
-        linked.gc.processSample(x, gl);
-        hf.gc.processSample(x, gh);
-    }
-    EXPECT_LT(gl, gh);
+TEST(LimiterGainComputer, LinkedHoldIgnoresSmallRises) {
+  // A rise of less than 0.01 is not followed in the linked variant's hold mode.
+  Computer linked(GainComputer::Linked, 44100, 2, 0.0);
+  Computer hf(GainComputer::HighFrequency, 44100, 2, 0.0);
+  double gl = 1, gh = 1;
+  for (int n = 0; n < 3000; ++n) {
+    const double x = n < 1000 ? 0.30 : 0.29; // knee gain rises very little
+    linked.gc.processSample(x, gl);
+    hf.gc.processSample(x, gh);
+  }
+  EXPECT_LT(gl, gh);
 }
 
 // Regression: a mode change left the release smoother as the instant mode had found it,
@@ -634,44 +586,42 @@ TEST(LimiterGainComputer, LinkedHoldIgnoresSmallRises)
 // gain then rose towards 1 or swung far below 0. On a steady level every mode settles on
 // the knee gain, so after a change the gain may fall below the instant gain of the same
 // knee but never rise above it.
-TEST(LimiterGainComputer, ChangesWhileRunningStayUnderTheInstantGain)
-{
-    struct Case {
-        const char* name;
-        int firstMode;  // samples 0 .. 299, quiet
-        int middleMode; // 300 .. 499, loud
-        int lastMode;   // from 500, loud, with the last ceiling
-        double lastCeiling;
-    };
-    const Case cases[] = {
-        {"smoothed again after an instant period", 1, 0, 1, 1.0},
-        {"lower ceiling in the smoothed mode", 1, 1, 1, 0.06},
-        {"instant to smoothed with a lower ceiling", 0, 0, 1, 0.06},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (GainComputer::Variant v : {GainComputer::HighFrequency, GainComputer::Linked}) {
-            Computer k(v, 44100, c.firstMode);
-            Computer instant(v, 44100, 0);
-            for (int n = 0; n < 3000; ++n) {
-                if (n == 300)
-                    k.gc.setReleaseMode(c.middleMode, 44100);
-                if (n == 500) {
-                    k.gc.setCeiling(c.lastCeiling);
-                    k.gc.setReleaseMode(c.lastMode, 44100);
-                    instant.gc.setCeiling(c.lastCeiling);
-                }
-                const double x = n < 300 ? 0.1 : 2.0;
-                double g, reference;
-                k.gc.processSample(x, g);
-                instant.gc.processSample(x, reference);
-                ASSERT_GE(g, 0.0) << n;
-                if (n >= 350) { // the level has settled on the loud part
-                    ASSERT_LE(g, reference * 1.001) << n;
-                }
-            }
+TEST(LimiterGainComputer, ChangesWhileRunningStayUnderTheInstantGain) {
+  struct Case {
+    const char* name;
+    int firstMode;  // samples 0 .. 299, quiet
+    int middleMode; // 300 .. 499, loud
+    int lastMode;   // from 500, loud, with the last ceiling
+    double lastCeiling;
+  };
+  const Case cases[] = {
+      {"smoothed again after an instant period", 1, 0, 1, 1.0},
+      {"lower ceiling in the smoothed mode", 1, 1, 1, 0.06},
+      {"instant to smoothed with a lower ceiling", 0, 0, 1, 0.06},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (GainComputer::Variant v : {GainComputer::HighFrequency, GainComputer::Linked}) {
+      Computer k(v, 44100, c.firstMode);
+      Computer instant(v, 44100, 0);
+      for (int n = 0; n < 3000; ++n) {
+        if (n == 300) k.gc.setReleaseMode(c.middleMode, 44100);
+        if (n == 500) {
+          k.gc.setCeiling(c.lastCeiling);
+          k.gc.setReleaseMode(c.lastMode, 44100);
+          instant.gc.setCeiling(c.lastCeiling);
         }
+        const double x = n < 300 ? 0.1 : 2.0;
+        double g, reference;
+        k.gc.processSample(x, g);
+        instant.gc.processSample(x, reference);
+        ASSERT_GE(g, 0.0) << n;
+        if (n >= 350) { // the level has settled on the loud part
+          ASSERT_LE(g, reference * 1.001) << n;
+        }
+      }
     }
+  }
 }
 
 } // namespace

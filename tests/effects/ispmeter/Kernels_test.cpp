@@ -12,129 +12,120 @@
 namespace {
 
 // Dense sampling of the Lagrange cubic through (0, y0), (1/4, y1), (1/2, y2), (3/4, y3).
-double sampledCubicPeak(const double y[4])
-{
-    const double t0[4] = {0.0, 0.25, 0.5, 0.75};
-    double best = 0.0;
-    for (int i = 0; i <= 100000; ++i) {
-        const double t = i / 100000.0;
-        double p = 0.0;
-        for (int a = 0; a < 4; ++a) {
-            double l = 1.0;
-            for (int b = 0; b < 4; ++b)
-                if (b != a)
-                    l *= (t - t0[b]) / (t0[a] - t0[b]);
-            p += y[a] * l;
-        }
-        best = std::fmax(best, std::fabs(p));
+double sampledCubicPeak(const double y[4]) {
+  const double t0[4] = {0.0, 0.25, 0.5, 0.75};
+  double best = 0.0;
+  for (int i = 0; i <= 100000; ++i) {
+    const double t = i / 100000.0;
+    double p = 0.0;
+    for (int a = 0; a < 4; ++a) {
+      double l = 1.0;
+      for (int b = 0; b < 4; ++b)
+        if (b != a) l *= (t - t0[b]) / (t0[a] - t0[b]);
+      p += y[a] * l;
     }
-    return best;
+    best = std::fmax(best, std::fabs(p));
+  }
+  return best;
 }
 
-TEST(CubicPeak, MatchesTheSampledCubic)
-{
-    struct Case {
-        const char* name;
-        double y[4];
-    };
-    const Case cases[] = {
-        {"constant", {0.5, 0.5, 0.5, 0.5}},
-        {"silence", {0.0, 0.0, 0.0, 0.0}},
-        {"ramp", {0.0, 0.25, 0.5, 0.75}},
-        {"peak between sub-samples", {0.7071, 1.0, 0.7071, 0.0}},
-        {"negative peak", {-0.2, -0.9, -0.95, -0.3}},
-        {"maximum beyond the last sub-sample", {0.1, 0.5, 0.8, 0.95}},
-        {"two extrema", {0.0, 0.9, -0.9, 0.0}},
-        {"quarter-rate sine at 45 degrees", {0.7071067811865476, 0.9238795325112867, 1.0, 0.9238795325112867}},
-        // Regression: a parabola (cubic coefficient 0) lost its vertex and read 0.
-        {"parabola", {0.0, 0.75, 1.0, 0.75}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_NEAR(cubicPeak(c.y[0], c.y[1], c.y[2], c.y[3]), sampledCubicPeak(c.y), 1e-8);
-    }
+TEST(CubicPeak, MatchesTheSampledCubic) {
+  struct Case {
+    const char* name;
+    double y[4];
+  };
+  const Case cases[] = {
+      {"constant", {0.5, 0.5, 0.5, 0.5}},
+      {"silence", {0.0, 0.0, 0.0, 0.0}},
+      {"ramp", {0.0, 0.25, 0.5, 0.75}},
+      {"peak between sub-samples", {0.7071, 1.0, 0.7071, 0.0}},
+      {"negative peak", {-0.2, -0.9, -0.95, -0.3}},
+      {"maximum beyond the last sub-sample", {0.1, 0.5, 0.8, 0.95}},
+      {"two extrema", {0.0, 0.9, -0.9, 0.0}},
+      {"quarter-rate sine at 45 degrees",
+       {0.7071067811865476, 0.9238795325112867, 1.0, 0.9238795325112867}},
+      // Regression: a parabola (cubic coefficient 0) lost its vertex and read 0.
+      {"parabola", {0.0, 0.75, 1.0, 0.75}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(cubicPeak(c.y[0], c.y[1], c.y[2], c.y[3]), sampledCubicPeak(c.y), 1e-8);
+  }
 }
 
 // Plain double-precision reference of the dot product.
-double referenceDot(const std::vector<double>& taps, const float* window)
-{
-    double s = 0.0;
-    for (size_t i = 0; i < taps.size(); ++i)
-        s += static_cast<double>(static_cast<float>(taps[i])) * static_cast<double>(window[i]);
-    return s;
+double referenceDot(const std::vector<double>& taps, const float* window) {
+  double s = 0.0;
+  for (size_t i = 0; i < taps.size(); ++i)
+    s += static_cast<double>(static_cast<float>(taps[i])) * static_cast<double>(window[i]);
+  return s;
 }
 
-TEST(FirFilter, MatchesPlainReferenceOverSizes)
-{
-    uint32_t seed = 1;
-    auto random = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<double>(seed >> 8) / 16777216.0 - 0.5;
-    };
-    for (size_t count : {1u, 3u, 15u, 16u, 17u, 257u, 685u, 1141u}) {
-        SCOPED_TRACE(count);
-        std::vector<double> taps(count);
-        for (double& t : taps)
-            t = random();
-        FirFilter filter(taps.data(), count, true);
-        EXPECT_EQ(filter.getPaddedCount() % 16, 0u);
-        EXPECT_GE(filter.getPaddedCount(), count);
-        EXPECT_LT(filter.getPaddedCount(), count + 16);
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(filter.getTaps()) % 16, 0u);
-        for (size_t i = count; i < filter.getPaddedCount(); ++i)
-            EXPECT_EQ(filter.getTaps()[i], 0.0f);
-        for (size_t n = 0; n < 3 * count + 5; ++n) {
-            filter.pushSample(random());
-            const double expected = referenceDot(taps, filter.getHistory().newest());
-            ASSERT_NEAR(filter.output(), expected, 1e-5 * std::sqrt(static_cast<double>(count)));
-        }
+TEST(FirFilter, MatchesPlainReferenceOverSizes) {
+  uint32_t seed = 1;
+  auto random = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>(seed >> 8) / 16777216.0 - 0.5;
+  };
+  for (size_t count : {1u, 3u, 15u, 16u, 17u, 257u, 685u, 1141u}) {
+    SCOPED_TRACE(count);
+    std::vector<double> taps(count);
+    for (double& t : taps) t = random();
+    FirFilter filter(taps.data(), count, true);
+    EXPECT_EQ(filter.getPaddedCount() % 16, 0u);
+    EXPECT_GE(filter.getPaddedCount(), count);
+    EXPECT_LT(filter.getPaddedCount(), count + 16);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(filter.getTaps()) % 16, 0u);
+    for (size_t i = count; i < filter.getPaddedCount(); ++i) EXPECT_EQ(filter.getTaps()[i], 0.0f);
+    for (size_t n = 0; n < 3 * count + 5; ++n) {
+      filter.pushSample(random());
+      const double expected = referenceDot(taps, filter.getHistory().newest());
+      ASSERT_NEAR(filter.output(), expected, 1e-5 * std::sqrt(static_cast<double>(count)));
     }
+  }
 }
 
-TEST(FirFilter, HistoryKeepsNewestFirstAcrossTheMirrorCopy)
-{
-    const double taps[3] = {1.0, 0.0, 0.0};
-    FirFilter filter(taps, 3, true);
-    for (int n = 1; n <= 10; ++n) {
-        filter.pushSample(n);
-        const float* w = filter.getHistory().newest();
-        EXPECT_EQ(w[0], static_cast<float>(n));
-        if (n >= 3) {
-            EXPECT_EQ(w[1], static_cast<float>(n - 1));
-            EXPECT_EQ(w[2], static_cast<float>(n - 2));
-        }
-        EXPECT_EQ(filter.output(), static_cast<double>(n));
+TEST(FirFilter, HistoryKeepsNewestFirstAcrossTheMirrorCopy) {
+  const double taps[3] = {1.0, 0.0, 0.0};
+  FirFilter filter(taps, 3, true);
+  for (int n = 1; n <= 10; ++n) {
+    filter.pushSample(n);
+    const float* w = filter.getHistory().newest();
+    EXPECT_EQ(w[0], static_cast<float>(n));
+    if (n >= 3) {
+      EXPECT_EQ(w[1], static_cast<float>(n - 1));
+      EXPECT_EQ(w[2], static_cast<float>(n - 2));
     }
+    EXPECT_EQ(filter.output(), static_cast<double>(n));
+  }
 }
 
-TEST(Upsampler4, ImpulseGivesThePrototypeInTimeOrder)
-{
-    const auto& h = quarterBandPrototype();
-    Upsampler4 up(h.data(), h.size());
-    EXPECT_EQ(up.getLength(), 257u);
-    EXPECT_TRUE(up.isCentreOnly());
-    EXPECT_EQ(up.phase(0).getTapCount(), 257u);
-    EXPECT_EQ(up.phase(1).getTapCount(), 256u);
-    for (size_t m = 0; m < 257; ++m) {
-        double out[4];
-        up.process(m == 0 ? 1.0 : 0.0, out);
-        for (size_t p = 0; p < 4; ++p) {
-            const size_t k = 4 * m + p;
-            const double expected = k < h.size() ? static_cast<float>(h[k]) : 0.0;
-            ASSERT_EQ(out[p], expected) << "sub-sample " << k;
-        }
+TEST(Upsampler4, ImpulseGivesThePrototypeInTimeOrder) {
+  const auto& h = quarterBandPrototype();
+  Upsampler4 up(h.data(), h.size());
+  EXPECT_EQ(up.getLength(), 257u);
+  EXPECT_TRUE(up.isCentreOnly());
+  EXPECT_EQ(up.phase(0).getTapCount(), 257u);
+  EXPECT_EQ(up.phase(1).getTapCount(), 256u);
+  for (size_t m = 0; m < 257; ++m) {
+    double out[4];
+    up.process(m == 0 ? 1.0 : 0.0, out);
+    for (size_t p = 0; p < 4; ++p) {
+      const size_t k = 4 * m + p;
+      const double expected = k < h.size() ? static_cast<float>(h[k]) : 0.0;
+      ASSERT_EQ(out[p], expected) << "sub-sample " << k;
     }
+  }
 }
 
-TEST(Upsampler4, OddPrototypeHasNoCentreShortcut)
-{
-    // 685 taps: L = 172, phase 0 holds 172 taps, phases 1 to 3 hold 171.
-    std::vector<double> h(685, 0.001);
-    Upsampler4 up(h.data(), h.size());
-    EXPECT_EQ(up.getLength(), 172u);
-    EXPECT_FALSE(up.isCentreOnly());
-    EXPECT_EQ(up.phase(0).getTapCount(), 172u);
-    EXPECT_EQ(up.phase(3).getTapCount(), 171u);
+TEST(Upsampler4, OddPrototypeHasNoCentreShortcut) {
+  // 685 taps: L = 172, phase 0 holds 172 taps, phases 1 to 3 hold 171.
+  std::vector<double> h(685, 0.001);
+  Upsampler4 up(h.data(), h.size());
+  EXPECT_EQ(up.getLength(), 172u);
+  EXPECT_FALSE(up.isCentreOnly());
+  EXPECT_EQ(up.phase(0).getTapCount(), 172u);
+  EXPECT_EQ(up.phase(3).getTapCount(), 171u);
 }
 
 } // namespace

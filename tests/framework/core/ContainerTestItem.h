@@ -6,8 +6,11 @@
 
 class ContainerTestItem : public CmObject {
 public:
-  explicit ContainerTestItem(int number, int serial = 0) : number_(number), serial_(serial) { ++live(); }
-  ContainerTestItem(const ContainerTestItem& other) : CmObject(other), number_(other.number_), serial_(other.serial_) {
+  explicit ContainerTestItem(int number, int serial = 0) : number_(number), serial_(serial) {
+    ++live();
+  }
+  ContainerTestItem(const ContainerTestItem& other)
+      : CmObject(other), number_(other.number_), serial_(other.serial_) {
     ++live();
   }
   ~ContainerTestItem() override { --live(); }

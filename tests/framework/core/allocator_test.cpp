@@ -52,7 +52,9 @@ TEST(Allocator, ClassesAreRegisteredUnderTheirNames) {
   struct Case {
     const char* name;
     const char* parent;
-  } cases[] = {{"FAllocator", "CmObject"}, {"FSharedAllocator", "FAllocator"}, {"FLockedAllocator", "FAllocator"}};
+  } cases[] = {{"FAllocator", "CmObject"},
+               {"FSharedAllocator", "FAllocator"},
+               {"FLockedAllocator", "FAllocator"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CmObject* o = registry->createObject(c.name);

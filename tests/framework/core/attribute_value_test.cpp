@@ -94,7 +94,8 @@ TEST(FAttributeValue, SettersWriteTheFlagsAndKeepTheMarkers) {
       {"plain object, markers 3", 3,
        [](V& v, void* p) { return v.setObject(static_cast<CmObject*>(p), 0); }, &item, 0x00C2},
       {"shared interface keeps B and sets A", 2,
-       [](V& v, void* p) { return v.setUnknown(static_cast<FUnknown*>(p), V::kShared); }, &unknown, 0x01D0},
+       [](V& v, void* p) { return v.setUnknown(static_cast<FUnknown*>(p), V::kShared); }, &unknown,
+       0x01D0},
       {"plain interface without markers", 0,
        [](V& v, void* p) { return v.setUnknown(static_cast<FUnknown*>(p), 0); }, &unknown, 0x0140},
   };
@@ -118,7 +119,7 @@ TEST(FAttributeValue, HeldReferencesAreGivenBackExactlyOnce) {
     EXPECT_EQ(object->getRefCount(), 3);
     v.setInt(1); // releases the object once
     EXPECT_EQ(object->getRefCount(), 2);
-    v.setObject(object, V::kOwned); // takes over one of ours
+    v.setObject(object, V::kOwned);  // takes over one of ours
     v.setObject(object, V::kShared); // the same object again: nothing changes
     EXPECT_EQ(v.getFlags(), V::kObject | V::kOwned);
     EXPECT_EQ(object->getRefCount(), 2);

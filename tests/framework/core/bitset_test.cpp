@@ -46,7 +46,8 @@ TEST(CmBitSet, AgainstAPlainBoolVector) {
   for (int step = 0; step < 4000; ++step) {
     int32 i = static_cast<int32>(rng() % 300);
     unsigned op = rng() % 5;
-    if (i >= static_cast<int32>(reference.size()) && op < 3) reference.resize(static_cast<size_t>(i) + 1, false);
+    if (i >= static_cast<int32>(reference.size()) && op < 3)
+      reference.resize(static_cast<size_t>(i) + 1, false);
     if (op == 0) {
       bits.set(i);
       reference[static_cast<size_t>(i)] = true;
@@ -104,11 +105,8 @@ TEST(CmBitSet, StreamRoundTripAndShortStreams) {
   // Regression cases: a size larger than the stream holds must fail, not allocate or
   // succeed with missing words.
   const Case cases[] = {
-      {"words cut short", 4 + 8, 70},
-      {"size only", 4, 70},
-      {"huge size", 4 + 12, 0x7FFFFFF0},
-      {"negative size", 4 + 12, -3},
-      {"no size", 2, 70},
+      {"words cut short", 4 + 8, 70}, {"size only", 4, 70}, {"huge size", 4 + 12, 0x7FFFFFF0},
+      {"negative size", 4 + 12, -3},  {"no size", 2, 70},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

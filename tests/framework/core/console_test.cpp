@@ -222,7 +222,8 @@ TEST(ConsoleHook, DrawsBarLineAndSpinner) {
     std::string expected;
   };
   const Case cases[] = {
-      {"bar at 50 %", FConsoleHook::kBar, 50, "", "clear(3)write(" + bar40 + ")cursor(36,3)swapwrite(50.00 %)swap"},
+      {"bar at 50 %", FConsoleHook::kBar, 50, "",
+       "clear(3)write(" + bar40 + ")cursor(36,3)swapwrite(50.00 %)swap"},
       {"bar at 0 %", FConsoleHook::kBar, 0, "", "clear(3)cursor(36,3)write(0.00 %)"},
       {"bar at 45 % stops before the text", FConsoleHook::kBar, 45, "",
        "clear(3)write(" + std::string(36, static_cast<char>(219)) + ")cursor(36,3)write(45.00 %)"},
@@ -313,7 +314,7 @@ TEST(StdConsole, WritesAndReadsThroughTheDescriptors) {
   close(in[0]);
 }
 #endif
-}  // namespace
+} // namespace
 
 namespace {
 TEST(SystemClasses, RegistryClassesAreRegisteredAndConsolesAreNot) {
@@ -340,4 +341,4 @@ TEST(SystemClasses, RegistryClassesAreRegisteredAndConsolesAreNot) {
     }
   }
 }
-}  // namespace
+} // namespace

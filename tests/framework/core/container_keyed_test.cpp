@@ -21,7 +21,8 @@ struct TreeCheck {
   int32 elements = 0;
   std::string fault;
 
-  void node(const CmBTree::Node* n, const CmBTree::Node* parent, int depth, const CmObject* low, const CmObject* high) {
+  void node(const CmBTree::Node* n, const CmBTree::Node* parent, int depth, const CmObject* low,
+            const CmObject* high) {
     if (!fault.empty()) return;
     if (n->parent != parent) fault = "parent link";
     int32 maxKeys = tree.getOrder() - 1;
@@ -39,8 +40,10 @@ struct TreeCheck {
     if (leaf) {
       for (int32 i = 0; i <= n->keyCount; ++i)
         if (n->children[i]) fault = "leaf with a child";
-      if (leafDepth < 0) leafDepth = depth;
-      else if (leafDepth != depth) fault = "leaves at different depths";
+      if (leafDepth < 0)
+        leafDepth = depth;
+      else if (leafDepth != depth)
+        fault = "leaves at different depths";
       return;
     }
     for (int32 i = 0; i <= n->keyCount; ++i) {
@@ -48,7 +51,8 @@ struct TreeCheck {
         fault = "missing child";
         return;
       }
-      node(n->children[i], n, depth + 1, i == 0 ? low : n->keys[i - 1], i == n->keyCount ? high : n->keys[i]);
+      node(n->children[i], n, depth + 1, i == 0 ? low : n->keys[i - 1],
+           i == n->keyCount ? high : n->keys[i]);
     }
   }
   std::string run() {
@@ -125,7 +129,8 @@ TEST(BTree, OrderBelowThreeBecomesThreeAndRemovalsEmptyIt) {
     int32 order;
     int32 expected;
   };
-  const Case cases[] = {{"one", 1, 3}, {"two", 2, 3}, {"three", 3, 3}, {"four", 4, 4}, {"seven", 7, 7}};
+  const Case cases[] = {
+      {"one", 1, 3}, {"two", 2, 3}, {"three", 3, 3}, {"four", 4, 4}, {"seven", 7, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CmBTree tree(c.order);
@@ -219,7 +224,7 @@ TEST(BTree, OwningTreeDropsOnlyItsReference) {
   tree->setOwnership(1);
   auto* kept = new ContainerTestItem(1);
   tree->add(kept);
-  kept->addReference();  // another holder
+  kept->addReference(); // another holder
   tree->release();
   EXPECT_EQ(kept->getRefCount(), 1);
   kept->release();
@@ -268,7 +273,7 @@ TEST(HashTable, RandomAgainstUnorderedMultimap) {
     std::mt19937 rng(static_cast<unsigned>(buckets) * 31u);
     CmHashTable table(buckets);
     table.setOwnership(1);
-    std::unordered_multimap<int, int> reference;  // number -> serial
+    std::unordered_multimap<int, int> reference; // number -> serial
     for (int step = 0; step < 3000; ++step) {
       int v = static_cast<int>(rng() % 150);
       unsigned op = rng() % 12;
@@ -284,7 +289,8 @@ TEST(HashTable, RandomAgainstUnorderedMultimap) {
         if (expected) {
           int serial = dynamic_cast<ContainerTestItem*>(found)->serial();
           int oldest = reference.equal_range(v).first->second;
-          for (auto r = reference.equal_range(v); r.first != r.second; ++r.first) oldest = std::min(oldest, r.first->second);
+          for (auto r = reference.equal_range(v); r.first != r.second; ++r.first)
+            oldest = std::min(oldest, r.first->second);
           ASSERT_EQ(serial, oldest);
           for (auto r = reference.equal_range(v); r.first != r.second; ++r.first)
             if (r.first->second == serial) {

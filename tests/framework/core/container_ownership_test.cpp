@@ -19,7 +19,7 @@ using Maker = std::function<CmContainer*()>;
 struct Kind {
   const char* name;
   Maker make;
-  bool referencesOnInsert;  // false for the tree, which never adds one
+  bool referencesOnInsert; // false for the tree, which never adds one
 };
 
 std::vector<Kind> kinds() {
@@ -49,7 +49,8 @@ TEST(ContainerOwnership, LifetimeOfThreeElementsPerMode) {
     for (int16 mode = 0; mode <= 2; ++mode) {
       SCOPED_TRACE(std::string(k.name) + " mode " + std::to_string(mode));
       int liveBefore = ContainerTestItem::live();
-      ContainerTestItem* items[3] = {new ContainerTestItem(1), new ContainerTestItem(2), new ContainerTestItem(3)};
+      ContainerTestItem* items[3] = {new ContainerTestItem(1), new ContainerTestItem(2),
+                                     new ContainerTestItem(3)};
       // Keep a reference of our own in modes 0 and 2, hand it over in mode 1.
       CmContainer* c = k.make();
       c->setOwnership(mode);
@@ -60,7 +61,7 @@ TEST(ContainerOwnership, LifetimeOfThreeElementsPerMode) {
         for (auto* item : items) EXPECT_EQ(item->getRefCount(), expectedRef);
       }
       if (mode == 2 && !k.referencesOnInsert) {
-        for (auto* item : items) item->addReference();  // the tree's share, owed by the caller
+        for (auto* item : items) item->addReference(); // the tree's share, owed by the caller
       }
       c->release();
       if (mode == 1) {
@@ -81,7 +82,7 @@ TEST(ContainerOwnership, RemoveReleasesByMode) {
     for (int16 mode = 0; mode <= 2; ++mode) {
       SCOPED_TRACE(std::string(k.name) + " mode " + std::to_string(mode));
       auto* keep = new ContainerTestItem(7);
-      keep->addReference();  // our second reference survives any removal
+      keep->addReference(); // our second reference survives any removal
       CmContainer* c = k.make();
       c->setOwnership(mode);
       ASSERT_TRUE(c->add(keep));
@@ -147,7 +148,7 @@ TEST(ContainerOwnership, CloneAndAssignmentKeepModeAndElements) {
   assigned.add(list.at(0));
   assigned = *copied;
   EXPECT_EQ(numbersOf(assigned), (std::vector<int>{1, 2, 3}));
-  assigned = assigned;  // self-assignment keeps the elements
+  assigned = assigned; // self-assignment keeps the elements
   EXPECT_EQ(assigned.count(), 3);
   copy->release();
 }
@@ -195,9 +196,10 @@ TEST(ContainerRegistration, FactoriesMakeEmptyContainersOfTheirClass) {
     int32 size;
   };
   const Case cases[] = {
-      {"CmLinkedList", "CmContainer", 0}, {"CmStack", "CmLinkedList", 0}, {"CmQueue", "CmLinkedList", 0},
-      {"CmDLinkedList", "CmContainer", 0}, {"CmArray", "CmContainer", 0}, {"CmOrderedArray", "CmContainer", 0},
-      {"CmBTree", "CmContainer", 0},       {"CmHashTable", "CmContainer", 10},
+      {"CmLinkedList", "CmContainer", 0}, {"CmStack", "CmLinkedList", 0},
+      {"CmQueue", "CmLinkedList", 0},     {"CmDLinkedList", "CmContainer", 0},
+      {"CmArray", "CmContainer", 0},      {"CmOrderedArray", "CmContainer", 0},
+      {"CmBTree", "CmContainer", 0},      {"CmHashTable", "CmContainer", 10},
   };
   FClassRegistry* registry = FClassRegistry::instance(true);
   ASSERT_NE(registry, nullptr);

@@ -71,8 +71,9 @@ TEST(LinkedList, IndexedInsertionBoundsOnBothLists) {
     std::vector<int> expected;
   };
   const Case cases[] = {
-      {"front", 0, true, {7, 1, 2, 3}}, {"middle", 2, true, {1, 2, 7, 3}}, {"count appends", 3, true, {1, 2, 3, 7}},
-      {"count plus one", 4, false, {1, 2, 3}}, {"negative", -1, false, {1, 2, 3}},
+      {"front", 0, true, {7, 1, 2, 3}},         {"middle", 2, true, {1, 2, 7, 3}},
+      {"count appends", 3, true, {1, 2, 3, 7}}, {"count plus one", 4, false, {1, 2, 3}},
+      {"negative", -1, false, {1, 2, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -270,7 +271,8 @@ TEST(Array, SortOrdersLikeTheStandardSort) {
     std::sort(reference.begin(), reference.end());
     std::sort(got.begin(), got.end(), [](auto& a, auto& b) { return a < b; });
     EXPECT_EQ(got, reference);
-    for (int32 i = 1; i < array.count(); ++i) EXPECT_LE(numberOf(array.at(i - 1)), numberOf(array.at(i)));
+    for (int32 i = 1; i < array.count(); ++i)
+      EXPECT_LE(numberOf(array.at(i - 1)), numberOf(array.at(i)));
   }
 }
 
@@ -290,12 +292,14 @@ TEST(OrderedArray, EqualElementsKeepInsertionOrder) {
     big.add(new ContainerTestItem(v, i));
     reference.emplace_back(v, i);
   }
-  std::stable_sort(reference.begin(), reference.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  std::stable_sort(reference.begin(), reference.end(),
+                   [](auto& a, auto& b) { return a.first < b.first; });
   EXPECT_EQ(contents(big), reference);
 }
 
 TEST(OrderedArray, FindIndexAndRemove) {
-  ContainerTestItem items[] = {ContainerTestItem(1), ContainerTestItem(5), ContainerTestItem(5), ContainerTestItem(9)};
+  ContainerTestItem items[] = {ContainerTestItem(1), ContainerTestItem(5), ContainerTestItem(5),
+                               ContainerTestItem(9)};
   CmOrderedArray array;
   for (auto& i : items) array.add(&i);
   ContainerTestItem five(5), four(4), nine(9);

@@ -47,8 +47,10 @@ public:
   int32 run() override {
     int n = runs.fetch_add(1);
     if (n < faults_) {
-      if (fault_ == kAccess) causeAccessViolation();
-      else causeBreakpoint();
+      if (fault_ == kAccess)
+        causeAccessViolation();
+      else
+        causeBreakpoint();
     }
     return 3;
   }
@@ -94,17 +96,28 @@ TEST(CrashReport, ExceptionNamesFollowTheTable) {
   struct Case {
     uint32 code;
     const char* name;
-  } cases[] = {{0x80000001u, "GUARD_PAGE"},          {0x80000002u, "DATATYPE_MISALIGNMENT"},
-               {0x80000003u, "BREAKPOINT"},          {0x80000004u, "SINGLE_STEP"},
-               {0xC0000005u, "ACCESS_VIOLATION"},    {0xC0000006u, "IN_PAGE_ERROR"},
-               {0xC0000008u, "INVALID_HANDLE"},      {0xC000001Du, "ILLEGAL_INSTRUCTION"},
-               {0xC0000025u, "NONCONTINUABLE_EXCEPTION"}, {0xC0000026u, "INVALID_DISPOSITION"},
-               {0xC000008Cu, "ARRAY_BOUNDS_EXCEEDED"}, {0xC000008Du, "FLT_DENORMAL_OPERAND"},
-               {0xC000008Eu, "FLT_DIVIDE_BY_ZERO"},  {0xC000008Fu, "FLT_INEXACT_RESULT"},
-               {0xC0000090u, "FLT_INVALID_OPERATION"}, {0xC0000091u, "FLT_OVERFLOW"},
-               {0xC0000092u, "FLT_STACK_CHECK"},     {0xC0000093u, "FLT_UNDERFLOW"},
-               {0xC0000094u, "INT_DIVIDE_BY_ZERO"},  {0xC0000095u, "INT_OVERFLOW"},
-               {0xC0000096u, "PRIV_INSTRUCTION"},    {0xC00000FDu, "STACK_OVERFLOW"}};
+  } cases[] = {{0x80000001u, "GUARD_PAGE"},
+               {0x80000002u, "DATATYPE_MISALIGNMENT"},
+               {0x80000003u, "BREAKPOINT"},
+               {0x80000004u, "SINGLE_STEP"},
+               {0xC0000005u, "ACCESS_VIOLATION"},
+               {0xC0000006u, "IN_PAGE_ERROR"},
+               {0xC0000008u, "INVALID_HANDLE"},
+               {0xC000001Du, "ILLEGAL_INSTRUCTION"},
+               {0xC0000025u, "NONCONTINUABLE_EXCEPTION"},
+               {0xC0000026u, "INVALID_DISPOSITION"},
+               {0xC000008Cu, "ARRAY_BOUNDS_EXCEEDED"},
+               {0xC000008Du, "FLT_DENORMAL_OPERAND"},
+               {0xC000008Eu, "FLT_DIVIDE_BY_ZERO"},
+               {0xC000008Fu, "FLT_INEXACT_RESULT"},
+               {0xC0000090u, "FLT_INVALID_OPERATION"},
+               {0xC0000091u, "FLT_OVERFLOW"},
+               {0xC0000092u, "FLT_STACK_CHECK"},
+               {0xC0000093u, "FLT_UNDERFLOW"},
+               {0xC0000094u, "INT_DIVIDE_BY_ZERO"},
+               {0xC0000095u, "INT_OVERFLOW"},
+               {0xC0000096u, "PRIV_INSTRUCTION"},
+               {0xC00000FDu, "STACK_OVERFLOW"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NE(FCrashReport::exceptionName(c.code), nullptr);
@@ -130,12 +143,13 @@ TEST_F(ReportFixture, NoticeNamesTheProgramAndTheLog) {
   FCrashReport::setApplicationInfo("Plexcart", "1.0", "1");
   char text[2048];
   FCrashReport::formatNotice(text, sizeof(text));
-  std::string expected = "A serious problem has occurred: Please try to save your project under another name and then "
-                         "restart Plexcart. If this problem persists please contact Marnovask Technical Support with "
-                         "a description of what you do to create this problem, and the created file " +
-                         logPath +
-                         ".\n\nClick 'OK' to be informed about further occurences of serious problems, or 'Cancel' "
-                         "to suppress these warnings in case of cascading warnings!";
+  std::string expected =
+      "A serious problem has occurred: Please try to save your project under another name and then "
+      "restart Plexcart. If this problem persists please contact Marnovask Technical Support with "
+      "a description of what you do to create this problem, and the created file " +
+      logPath +
+      ".\n\nClick 'OK' to be informed about further occurences of serious problems, or 'Cancel' "
+      "to suppress these warnings in case of cascading warnings!";
   EXPECT_EQ(std::string(text), expected);
   FCrashReport::setApplicationInfo(nullptr, nullptr, nullptr);
 }
@@ -148,7 +162,9 @@ TEST_F(ReportFixture, GuardedThreadReportsAnAccessViolationAndRunsAgain) {
   EXPECT_EQ(gNotices.load(), 1);
   std::string log = readFile(logPath);
   EXPECT_EQ(countOf(log, "Exception code: C0000005 ACCESS_VIOLATION\r\n"), 1) << log;
-  EXPECT_EQ(log.rfind("\r\n===================================================================\r\n", 0), 0u);
+  EXPECT_EQ(
+      log.rfind("\r\n===================================================================\r\n", 0),
+      0u);
   EXPECT_NE(log.find("Fault address:  "), std::string::npos);
   EXPECT_NE(log.find("\r\nCall stack:\r\n"), std::string::npos);
 }
@@ -192,7 +208,8 @@ TEST_F(ReportFixture, UnwritableLogWritesNothingAndStillAnswersHandled) {
 
 TEST(CrashReport, GuardAnswersTheBodysResult) {
   int32 input = 21, result = 0;
-  EXPECT_TRUE(FCrashReport::runGuarded([](void* p) { return *static_cast<int32*>(p) * 2; }, &input, result));
+  EXPECT_TRUE(FCrashReport::runGuarded([](void* p) { return *static_cast<int32*>(p) * 2; }, &input,
+                                       result));
   EXPECT_EQ(result, 42);
 }
 

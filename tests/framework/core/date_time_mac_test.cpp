@@ -7,16 +7,16 @@
 
 TEST(CmDateMac, TextsOfTheDateStyles) {
   struct Case {
-    const char *name;
+    const char* name;
     int32 style;
-    const char *expected;
+    const char* expected;
   };
   const Case cases[] = {
       {"short", CmDate::kShortDate, "1/2/2001"},
       {"long", CmDate::kLongDate, "Tuesday, January 2, 2001"},
       {"year and month", CmDate::kYearMonth, "January 2001"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FString text;
     ASSERT_TRUE(CmDate(2, 1, 2001).format(text, c.style));
@@ -29,8 +29,8 @@ TEST(CmDateMac, TextsOfTheDateStyles) {
 
 TEST(CmDateMac, ParsedTexts) {
   struct Case {
-    const char *name;
-    const char *text;
+    const char* name;
+    const char* text;
     bool ok;
     int32 day, month, year;
   };
@@ -44,7 +44,7 @@ TEST(CmDateMac, ParsedTexts) {
       {"mixed separators", "1/2-2001", false, 0, 0, 0},
       {"trailing words", "1/2/2001 and more", false, 0, 0, 0},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CmDate date(1, 1, 1990);
     EXPECT_EQ(date.fromString(c.text), c.ok);
@@ -57,10 +57,10 @@ TEST(CmDateMac, ParsedTexts) {
 
 TEST(CmTimeMac, ClockTexts) {
   struct Case {
-    const char *name;
+    const char* name;
     long seconds;
     bool withSeconds;
-    const char *expected;
+    const char* expected;
   };
   const Case cases[] = {
       {"midnight", 0, false, "12:00 AM"},
@@ -68,18 +68,18 @@ TEST(CmTimeMac, ClockTexts) {
       {"afternoon with seconds", 13 * 3600 + 5 * 60 + 9, true, "1:05:09 PM"},
       {"before noon", 11 * 3600 + 59 * 60 + 59, true, "11:59:59 AM"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Str255 text = {};
     TimeString(c.seconds, c.withSeconds, text, nullptr);
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(text + 1), text[0]), c.expected);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), c.expected);
   }
 }
 
 TEST(CmTimeMac, ParsedTimes) {
   struct Case {
-    const char *name;
-    const char *text;
+    const char* name;
+    const char* text;
     bool ok;
     uint32 clock; // seconds of the day for a bare time
   };
@@ -91,7 +91,7 @@ TEST(CmTimeMac, ParsedTimes) {
       {"minute 60", "10:60", false, 0},
       {"no minutes", "10", false, 0},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CmTime time(123u);
     EXPECT_EQ(time.fromString(c.text), c.ok);

@@ -12,17 +12,16 @@ namespace {
 // Sets the process's time zone for one test and puts the old one back afterwards.
 class ZoneScope {
 public:
-  explicit ZoneScope(const char *zone) {
-    const char *old = std::getenv("TZ");
+  explicit ZoneScope(const char* zone) {
+    const char* old = std::getenv("TZ");
     hadOld_ = old != nullptr;
-    if (old)
-      old_ = old;
+    if (old) old_ = old;
     set(zone);
   }
   ~ZoneScope() { set(hadOld_ ? old_.c_str() : nullptr); }
 
 private:
-  static void set(const char *zone) {
+  static void set(const char* zone) {
 #if defined(_WIN32)
     std::string entry = std::string("TZ=") + (zone ? zone : "");
     _putenv(entry.c_str());
@@ -49,7 +48,7 @@ int32 referenceDaysInMonth(int32 month, int32 year) {
 
 TEST(CmDate, JulianDayTable) {
   struct Case {
-    const char *name;
+    const char* name;
     int32 day, month, year;
     int32 expected;
   };
@@ -68,7 +67,7 @@ TEST(CmDate, JulianDayTable) {
       {"month 0", 1, 0, 2000, 0},
       {"31 December 1999", 31, 12, 1999, 2451544},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(JulianDay(c.day, c.month, c.year), c.expected);
   }
@@ -76,13 +75,14 @@ TEST(CmDate, JulianDayTable) {
 
 TEST(CmDate, LeapYearsAndMonthLengths) {
   struct Case {
-    const char *name;
+    const char* name;
     int32 year;
     bool leap;
   };
-  const Case cases[] = {{"1900", 1900, false}, {"1996", 1996, true},  {"1999", 1999, false}, {"2000", 2000, true},
-                        {"2004", 2004, true},  {"2100", 2100, false}, {"2400", 2400, true}};
-  for (const Case &c : cases) {
+  const Case cases[] = {{"1900", 1900, false}, {"1996", 1996, true}, {"1999", 1999, false},
+                        {"2000", 2000, true},  {"2004", 2004, true}, {"2100", 2100, false},
+                        {"2400", 2400, true}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(IsLeapYear(c.year), c.leap);
     EXPECT_EQ(DaysInMonth(2, c.year), c.leap ? 29 : 28);
@@ -123,7 +123,7 @@ TEST(CmDate, SplitAgreesWithCalendarWalk) {
 
 TEST(CmDate, DayNumberInYearConstructor) {
   struct Case {
-    const char *name;
+    const char* name;
     int32 dayNumber;
     uint32 year;
     int32 expected;
@@ -133,7 +133,7 @@ TEST(CmDate, DayNumberInYearConstructor) {
       {"day 0 after 1901", 0, 0, 2415386},   {"day 366 after 1901", 366, 0, 2415386 + 366},
       {"day 60 of 2000", 60, 2000, 2451604}, {"day 1 of year 1", 1, 1, 2415386},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(CmDate(c.dayNumber, c.year).getJulian(), c.expected);
   }
@@ -151,8 +151,8 @@ TEST(CmDate, NamesAndWeekdays) {
   EXPECT_EQ(WeekdayName(8), nullptr);
 
   struct Case {
-    const char *name;
-    const char *text;
+    const char* name;
+    const char* text;
     int32 month;
     int32 weekday;
   };
@@ -160,7 +160,7 @@ TEST(CmDate, NamesAndWeekdays) {
       {"lower case", "january", 1, 0}, {"capitals", "DECEMBER", 12, 0}, {"mixed", "sUnDaY", 0, 7},
       {"abbreviation", "Jan", 0, 0},   {"null", nullptr, 0, 0},         {"monday", "Monday", 0, 1},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(MonthIndex(c.text), c.month);
     EXPECT_EQ(WeekdayIndex(c.text), c.weekday);
@@ -198,7 +198,7 @@ TEST(CmDate, DaysOfTheYearAndArithmetic) {
 
 TEST(CmDate, SettersKeepOrRefuse) {
   struct Case {
-    const char *name;
+    const char* name;
     int32 day, month, year;
     char part; // 'd', 'm' or 'y'
     int32 value;
@@ -214,7 +214,7 @@ TEST(CmDate, SettersKeepOrRefuse) {
       {"year keeps the day", 29, 2, 2000, 'y', 2004, true, JulianDay(29, 2, 2004)},
       {"year without 29 February", 29, 2, 2000, 'y', 2001, false, JulianDay(29, 2, 2000)},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CmDate date(c.day, c.month, c.year);
     const bool ok = c.part == 'd'   ? date.setDay(c.value)
@@ -229,7 +229,7 @@ TEST(CmDate, TodayIsTheLocalDate) {
   CmDate date;
   EXPECT_EQ(date.setToday(), kResultOk);
   const std::time_t now = std::time(nullptr);
-  const std::tm *local = std::localtime(&now);
+  const std::tm* local = std::localtime(&now);
   ASSERT_NE(local, nullptr);
   // Allow the day to turn over between the two readings.
   const int32 expected = JulianDay(local->tm_mday, local->tm_mon + 1, local->tm_year + 1900);
@@ -260,7 +260,7 @@ TEST(CmDate, StreamFormAndShortRead) {
   ASSERT_TRUE(back.readFrom(archive));
   EXPECT_EQ(back.getJulian(), 2451545);
 
-  FMemoryStream shortStream(const_cast<uint8 *>(expected), 3);
+  FMemoryStream shortStream(const_cast<uint8*>(expected), 3);
   FArchive shortArchive(&shortStream);
   CmDate kept(5, 5, 2005);
   EXPECT_FALSE(kept.readFrom(shortArchive));
@@ -268,15 +268,15 @@ TEST(CmDate, StreamFormAndShortRead) {
 }
 
 TEST(CmDate, InterfaceAndRegistry) {
-  CmObject *made = FClassRegistry::instance(true)->createObject("CmDate");
+  CmObject* made = FClassRegistry::instance(true)->createObject("CmDate");
   ASSERT_NE(made, nullptr);
   EXPECT_TRUE(made->isTypeOf("CmObject"));
-  EXPECT_EQ(static_cast<CmDate *>(made)->getJulian(), 0);
+  EXPECT_EQ(static_cast<CmDate*>(made)->getJulian(), 0);
   made->dropReference();
 
-  CmDate *date = new CmDate(3, 2, 2001);
-  IDate *face = nullptr;
-  ASSERT_EQ(date->queryInterface(IID_IDate.data(), reinterpret_cast<void **>(&face)), kResultOk);
+  CmDate* date = new CmDate(3, 2, 2001);
+  IDate* face = nullptr;
+  ASSERT_EQ(date->queryInterface(IID_IDate.data(), reinterpret_cast<void**>(&face)), kResultOk);
   EXPECT_EQ(date->getRefCount(), 2);
   EXPECT_EQ(face->getDay(), 3);
   EXPECT_EQ(face->getMonth(), 2);
@@ -288,7 +288,7 @@ TEST(CmDate, InterfaceAndRegistry) {
   EXPECT_EQ(face->release(), 1);
   EXPECT_EQ(date->dropReference(), 0);
 
-  FUnknown *fresh = CmDate::createInterface();
+  FUnknown* fresh = CmDate::createInterface();
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(fresh->release(), 0);
 }
@@ -296,12 +296,13 @@ TEST(CmDate, InterfaceAndRegistry) {
 // A date written in the system's short style is read back as the same day.
 TEST(CmDate, FormatParsesBack) {
   struct Case {
-    const char *name;
+    const char* name;
     int32 day, month, year;
   };
-  const Case cases[] = {
-      {"new year 2001", 1, 1, 2001}, {"end of a leap February", 29, 2, 2000}, {"late in the year", 31, 12, 1999}};
-  for (const Case &c : cases) {
+  const Case cases[] = {{"new year 2001", 1, 1, 2001},
+                        {"end of a leap February", 29, 2, 2000},
+                        {"late in the year", 31, 12, 1999}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const CmDate date(c.day, c.month, c.year);
     FString text;
@@ -313,7 +314,8 @@ TEST(CmDate, FormatParsesBack) {
     ASSERT_TRUE(date.format(longText, CmDate::kLongDate));
     EXPECT_NE(std::strstr(longText.text(), MonthName(c.month)), nullptr) << longText.text();
     ASSERT_TRUE(date.format(yearMonth, CmDate::kYearMonth));
-    EXPECT_NE(std::strstr(yearMonth.text(), std::to_string(c.year).c_str()), nullptr) << yearMonth.text();
+    EXPECT_NE(std::strstr(yearMonth.text(), std::to_string(c.year).c_str()), nullptr)
+        << yearMonth.text();
   }
   FString text("unchanged");
   EXPECT_FALSE(CmDate().format(text, CmDate::kShortDate));
@@ -350,7 +352,7 @@ TEST(CmTime, DaylightSavingRules) {
   EXPECT_EQ(CmTime::daylightSavingStart(1999), 35887u * 86400u + 7200u);
   EXPECT_EQ(CmTime::daylightSavingEnd(1999), 36097u * 86400u + 3600u);
   struct Case {
-    const char *name;
+    const char* name;
     int32 year;
     int32 startDay, startMonth;
     int32 endDay;
@@ -363,10 +365,11 @@ TEST(CmTime, DaylightSavingRules) {
       {"1987: first Sunday of April", 1987, 5, 4, 25},
       {"1986: last Sunday of April", 1986, 27, 4, 26},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(CmTime::daylightSavingStart(c.year),
-              CmTime::fromStandardTime(CmDate(c.startDay, c.startMonth, c.year), 2, 0, 0).getValue());
+    EXPECT_EQ(
+        CmTime::daylightSavingStart(c.year),
+        CmTime::fromStandardTime(CmDate(c.startDay, c.startMonth, c.year), 2, 0, 0).getValue());
     EXPECT_EQ(CmTime::daylightSavingEnd(c.year),
               CmTime::fromStandardTime(CmDate(c.endDay, 10, c.year), 1, 0, 0).getValue());
   }
@@ -388,7 +391,8 @@ TEST(CmTime, DaylightSavingInAZoneThatObservesIt) {
   // Noon local on 1 July 2000 is 16:00 universal time; the local clock reads it back.
   const CmDate july(1, 7, 2000);
   const CmTime noon(july, 12, 0, 0);
-  EXPECT_EQ(noon.getValue(), static_cast<uint32>(july.getJulian() - 2415386) * 86400u + 16u * 3600u);
+  EXPECT_EQ(noon.getValue(),
+            static_cast<uint32>(july.getJulian() - 2415386) * 86400u + 16u * 3600u);
   EXPECT_EQ(noon.localHour(), 12);
   EXPECT_EQ(noon.getDate().getJulian(), july.getJulian());
   const CmTime winter(CmDate(1, 1, 2000), 23, 59, 59);
@@ -418,32 +422,32 @@ TEST(CmTime, ComparisonStreamAndInterface) {
   CmTime back;
   ASSERT_TRUE(back.readFrom(archive));
   EXPECT_EQ(back.getValue(), 0x01020304u);
-  FMemoryStream shortStream(const_cast<uint8 *>(expected), 2);
+  FMemoryStream shortStream(const_cast<uint8*>(expected), 2);
   FArchive shortArchive(&shortStream);
   EXPECT_FALSE(back.readFrom(shortArchive));
   EXPECT_EQ(back.getValue(), 0x01020304u);
 
   ZoneScope zone("UTC0");
-  CmTime *time = new CmTime(CmTime::fromStandardTime(CmDate(3, 2, 2001), 4, 5, 6));
-  ITime *face = nullptr;
-  ASSERT_EQ(time->queryInterface(IID_ITime.data(), reinterpret_cast<void **>(&face)), kResultOk);
+  CmTime* time = new CmTime(CmTime::fromStandardTime(CmDate(3, 2, 2001), 4, 5, 6));
+  ITime* face = nullptr;
+  ASSERT_EQ(time->queryInterface(IID_ITime.data(), reinterpret_cast<void**>(&face)), kResultOk);
   EXPECT_EQ(face->getHour(), 4);
   EXPECT_EQ(face->getMinute(), 5);
   EXPECT_EQ(face->getSecond(), 6);
-  CmDate *date = new CmDate;
-  EXPECT_EQ(face->getDate(static_cast<IDate *>(date)), kResultOk);
+  CmDate* date = new CmDate;
+  EXPECT_EQ(face->getDate(static_cast<IDate*>(date)), kResultOk);
   EXPECT_EQ(date->getJulian(), JulianDay(3, 2, 2001));
   EXPECT_EQ(face->getDate(nullptr), kInvalidArgument);
-  EXPECT_EQ(face->getDate(static_cast<ITime *>(time)), kInvalidArgument);
+  EXPECT_EQ(face->getDate(static_cast<ITime*>(time)), kInvalidArgument);
   EXPECT_EQ(date->getRefCount(), 1);
   EXPECT_EQ(time->getRefCount(), 2);
   date->dropReference();
   EXPECT_EQ(face->release(), 1);
   EXPECT_EQ(time->dropReference(), 0);
 
-  CmObject *made = FClassRegistry::instance(true)->createObject("CmTime");
+  CmObject* made = FClassRegistry::instance(true)->createObject("CmTime");
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(static_cast<CmTime *>(made)->getValue(), 0u);
+  EXPECT_EQ(static_cast<CmTime*>(made)->getValue(), 0u);
   made->dropReference();
 }
 
@@ -456,13 +460,14 @@ TEST(CmTime, NowIsTheLocalTimeOfDay) {
   CmTime now;
   EXPECT_EQ(now.setNow(), kResultOk);
   const std::time_t t = std::time(nullptr);
-  const std::tm *local = std::localtime(&t);
+  const std::tm* local = std::localtime(&t);
   ASSERT_NE(local, nullptr);
   const int32 expected = local->tm_hour * 3600 + local->tm_min * 60 + local->tm_sec;
   const int32 got = now.localHour() * 3600 + now.localMinute() * 60 + now.rawSecond();
   const int32 apart = (got - expected + 86400) % 86400;
   EXPECT_TRUE(apart <= 2 || apart >= 86398) << got << " " << expected;
-  EXPECT_EQ(now.getValue(), static_cast<uint32>(got + CmTime::zoneOffset())); // the zone offset is added
+  EXPECT_EQ(now.getValue(),
+            static_cast<uint32>(got + CmTime::zoneOffset())); // the zone offset is added
 }
 
 TEST(CmTime, TextsParseBack) {
@@ -478,7 +483,8 @@ TEST(CmTime, TextsParseBack) {
   FString date;
   ASSERT_TRUE(time.getDate().format(date, CmDate::kShortDate));
   CmTime parsed;
-  ASSERT_TRUE(parsed.fromString((date + " " + withSeconds).text())) << (date + " " + withSeconds).text();
+  ASSERT_TRUE(parsed.fromString((date + " " + withSeconds).text()))
+      << (date + " " + withSeconds).text();
   EXPECT_EQ(parsed.getValue(), time.getValue());
 
   CmTime bare(5u);

@@ -277,7 +277,9 @@ public:
   }
   int32 addRef() override { return 1; }
   int32 release() override { return 1; }
-  void update(FUnknown* changedObject, int32 message) override { seen.emplace_back(changedObject, message); }
+  void update(FUnknown* changedObject, int32 message) override {
+    seen.emplace_back(changedObject, message);
+  }
   std::vector<std::pair<FUnknown*, int32>> seen;
 };
 } // namespace
@@ -295,7 +297,8 @@ TEST(FPlugDependencies, InterfaceObjectsGetTheirOwnDependents) {
     FUnknown* object;
     tresult expected;
   };
-  const Case noIdentity[] = {{"null", nullptr, kResultFalse}, {"no identity", &faceless, kResultFalse}};
+  const Case noIdentity[] = {{"null", nullptr, kResultFalse},
+                             {"no identity", &faceless, kResultFalse}};
   for (const Case& c : noIdentity) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(plug->addDependent(c.object, &watcher), c.expected);

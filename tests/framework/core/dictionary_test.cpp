@@ -86,7 +86,8 @@ TEST(Dictionaries, OwnershipOverLifetimes) {
         ContainerTestItem probe(2);
         ASSERT_TRUE(c->remove(&probe));
       }
-      EXPECT_EQ(ContainerTestItem::live(), liveBefore + (mode == 0 ? 8 : 6)) << "remove releases key and value by mode";
+      EXPECT_EQ(ContainerTestItem::live(), liveBefore + (mode == 0 ? 8 : 6))
+          << "remove releases key and value by mode";
       // A copy keeps the mode; its own references make destroying both safe.
       CmObject* copy = c->clone();
       auto* copied = dynamic_cast<CmContainer*>(copy);
@@ -108,11 +109,13 @@ TEST(Dictionaries, OwnershipOverLifetimes) {
 TEST(Dictionaries, BTreeDictionaryIteratesByKey) {
   CmBTreeDictionary d;
   d.setOwnership(1);
-  for (const char* t : {"pear", "apple", "fig", "kiwi", "date"}) d.addAssociation(new CmString(t), new CmString(t));
+  for (const char* t : {"pear", "apple", "fig", "kiwi", "date"})
+    d.addAssociation(new CmString(t), new CmString(t));
   std::vector<std::string> keys;
   CmIterator* it = d.newIterator();
   while (!it->done())
-    keys.emplace_back(static_cast<CmString*>(static_cast<CmAssociation*>(it->next())->getKey())->text());
+    keys.emplace_back(
+        static_cast<CmString*>(static_cast<CmAssociation*>(it->next())->getKey())->text());
   delete it;
   EXPECT_EQ(keys, (std::vector<std::string>{"apple", "date", "fig", "kiwi", "pear"}));
   CmString fig("fig");
@@ -138,8 +141,10 @@ TEST(Dictionaries, Registered) {
     const char* name;
     const char* parent;
   };
-  const Case cases[] = {{"CmDictionary", "CmDLinkedList"}, {"CmBTreeDictionary", "CmBTree"},
-                        {"CmHashDictionary", "CmHashTable"}, {"CmAssociation", "CmObject"}};
+  const Case cases[] = {{"CmDictionary", "CmDLinkedList"},
+                        {"CmBTreeDictionary", "CmBTree"},
+                        {"CmHashDictionary", "CmHashTable"},
+                        {"CmAssociation", "CmObject"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FClass* record = FClassRegistry::instance(true)->find(c.name);

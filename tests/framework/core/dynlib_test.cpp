@@ -131,5 +131,6 @@ TEST(HostClasses, LibraryAndAllocatorAreOfferedByTheirIds) {
   ASSERT_NE(made, nullptr);
   EXPECT_FALSE(static_cast<IDynamicLibrary*>(made)->isLoaded());
   EXPECT_EQ(made->release(), 0);
-  EXPECT_EQ(FHostClasses::createObject(IID_IMemoryAllocator), static_cast<FUnknown*>(&FMemoryAllocatorImp::instance()));
+  EXPECT_EQ(FHostClasses::createObject(IID_IMemoryAllocator),
+            static_cast<FUnknown*>(&FMemoryAllocatorImp::instance()));
 }

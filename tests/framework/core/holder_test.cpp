@@ -11,7 +11,7 @@
 TEST(Holders, AutoPtrDeletesItsIterator) {
   int liveBefore = ContainerTestItem::live();
   {
-    CmAutoPtr<CmIterator> nothing;  // holding null does nothing when it ends
+    CmAutoPtr<CmIterator> nothing; // holding null does nothing when it ends
     EXPECT_FALSE(nothing);
   }
   CmLinkedList list;
@@ -21,7 +21,7 @@ TEST(Holders, AutoPtrDeletesItsIterator) {
     CmAutoPtr<CmIterator> it(list.newIterator());
     ASSERT_TRUE(it);
     EXPECT_EQ(numberOf(it->next()), 1);
-    it.reset(list.newIterator());  // the first iterator is deleted here (sanitizer checks)
+    it.reset(list.newIterator()); // the first iterator is deleted here (sanitizer checks)
   }
   list.removeAll();
   EXPECT_EQ(ContainerTestItem::live(), liveBefore);
@@ -46,7 +46,7 @@ TEST(Holders, ObjectPtrOwnsExactlyOneReference) {
       EXPECT_EQ(item->getRefCount(), 1);
       CmObjectPtr<ContainerTestItem> other;
       other = first;
-      other = other;  // self-assignment keeps the reference
+      other = other; // self-assignment keeps the reference
       EXPECT_EQ(item->getRefCount(), 2);
     }
     EXPECT_EQ(ContainerTestItem::live(), liveBefore);
@@ -77,16 +77,16 @@ TEST(CoreRegistration, EveryContainerStringAndBitClassIsRegistered) {
     bool abstract;
   };
   const Case cases[] = {
-      {"CmContainer", "CmObject", true},         {"CmLinkedList", "CmContainer", false},
-      {"CmArray", "CmContainer", false},         {"CmDLinkedList", "CmContainer", false},
-      {"CmOrderedArray", "CmContainer", false},  {"CmILinkedList", "CmContainer", false},
-      {"CmBTree", "CmContainer", false},         {"CmIDLinkedList", "CmContainer", false},
-      {"CmHashTable", "CmContainer", false},     {"CmQueue", "CmLinkedList", false},
-      {"CmStack", "CmLinkedList", false},        {"CmDictionary", "CmDLinkedList", false},
-      {"CmBTreeDictionary", "CmBTree", false},   {"CmHashDictionary", "CmHashTable", false},
-      {"CmBuffer", "CmObject", false},           {"CmString", "CmObject", false},
-      {"CmTokens", "CmObject", false},           {"CmBitSet", "CmObject", false},
-      {"CmILink", "CmObject", false},            {"CmAssociation", "CmObject", false},
+      {"CmContainer", "CmObject", true},        {"CmLinkedList", "CmContainer", false},
+      {"CmArray", "CmContainer", false},        {"CmDLinkedList", "CmContainer", false},
+      {"CmOrderedArray", "CmContainer", false}, {"CmILinkedList", "CmContainer", false},
+      {"CmBTree", "CmContainer", false},        {"CmIDLinkedList", "CmContainer", false},
+      {"CmHashTable", "CmContainer", false},    {"CmQueue", "CmLinkedList", false},
+      {"CmStack", "CmLinkedList", false},       {"CmDictionary", "CmDLinkedList", false},
+      {"CmBTreeDictionary", "CmBTree", false},  {"CmHashDictionary", "CmHashTable", false},
+      {"CmBuffer", "CmObject", false},          {"CmString", "CmObject", false},
+      {"CmTokens", "CmObject", false},          {"CmBitSet", "CmObject", false},
+      {"CmILink", "CmObject", false},           {"CmAssociation", "CmObject", false},
       {"CmIDLink", "CmObject", false},
   };
   FClassRegistry* registry = FClassRegistry::instance(true);

@@ -35,13 +35,18 @@ template <typename List>
 std::vector<int> forward(const List& list) {
   std::vector<int> out;
   CmIterator* it = list.newIterator();
-  while (!it->done()) out.push_back(dynamic_cast<const Numbered<typename std::remove_pointer<decltype(list.getHead())>::type>*>(it->next())->number);
+  while (!it->done())
+    out.push_back(
+        dynamic_cast<const Numbered<typename std::remove_pointer<decltype(list.getHead())>::type>*>(
+            it->next())
+            ->number);
   delete it;
   return out;
 }
 std::vector<int> backward(const CmIDLinkedList& list) {
   std::vector<int> out;
-  for (CmIDLink* l = list.getTail(); l; l = l->previous) out.insert(out.begin(), static_cast<DLink*>(l)->number);
+  for (CmIDLink* l = list.getTail(); l; l = l->previous)
+    out.insert(out.begin(), static_cast<DLink*>(l)->number);
   return out;
 }
 } // namespace
@@ -56,7 +61,7 @@ TEST(IntrusiveLists, AppendClearsAStaleNextAndRemoveLinkChecksMembership) {
   EXPECT_FALSE(first.append(&b));
   EXPECT_FALSE(first.prepend(&a));
   EXPECT_EQ(first.removeFirst(), &a);
-  a.next = &c;  // stale pointer from elsewhere
+  a.next = &c; // stale pointer from elsewhere
   EXPECT_TRUE(second.append(&a));
   EXPECT_EQ(second.getTail(), &a);
   EXPECT_EQ(a.next, nullptr);
@@ -104,7 +109,7 @@ TEST(IntrusiveLists, JoinSwapAndTakeOver) {
   x.append(&a);
   x.append(&b);
   y.setOwnership(2);
-  c.addReference();  // y shares c and e: they gain a reference each
+  c.addReference(); // y shares c and e: they gain a reference each
   y.append(&c);
   y.append(&e);
   EXPECT_EQ(e.getRefCount(), 2);

@@ -70,8 +70,9 @@ TEST(MultiByteText, LeadRangesOfTheThreeLanguages) {
     bool lead;
   };
   const Case cases[] = {
-      {"Japanese low range", 3, 0x81, true}, {"Japanese gap", 3, 0xA0, false}, {"Japanese high", 3, 0xFC, true},
-      {"Chinese", 9, 0xA0, true},            {"Chinese above", 9, 0xFD, false}, {"Korean", 17, 0xBF, true},
+      {"Japanese low range", 3, 0x81, true}, {"Japanese gap", 3, 0xA0, false},
+      {"Japanese high", 3, 0xFC, true},      {"Chinese", 9, 0xA0, true},
+      {"Chinese above", 9, 0xFD, false},     {"Korean", 17, 0xBF, true},
       {"Korean above", 17, 0xC0, false},     {"English", 0, 0x81, false},
   };
   for (const Case& c : cases) {
@@ -97,9 +98,13 @@ TEST(MultiByteText, MidAndEditing) {
   EXPECT_TRUE(MultiByteReplaceChar(3, path, '\x5C', '/') == false);
   EXPECT_TRUE(MultiByteReplaceChar(3, path, '/', '\\'));
   EXPECT_STREQ(path, "a\x95\x5C\\b");
-  char set[] = "\x95\x5C" "ab";
+  char set[] =
+      "\x95\x5C"
+      "ab";
   EXPECT_FALSE(MultiByteSetChar(3, set, 0, 'x')); // a two-byte character
   EXPECT_FALSE(MultiByteSetChar(3, set, 1, 'x')); // after a two-byte character
   EXPECT_TRUE(MultiByteSetChar(3, set, 2, 'x'));
-  EXPECT_STREQ(set, "\x95\x5C" "ax");
+  EXPECT_STREQ(set,
+               "\x95\x5C"
+               "ax");
 }

@@ -40,10 +40,12 @@ TEST(Atomic, HelpersAnswerTheValueBeforeTheChange) {
     int32 after;
   } cases[] = {
       {"increment", 5, [](volatile int32* c, int32) { return AtomicIncrement(c); }, 0, 5, 6},
-      {"increment past max", 0x7fffffff, [](volatile int32* c, int32) { return AtomicIncrement(c); }, 0, 0x7fffffff,
+      {"increment past max", 0x7fffffff,
+       [](volatile int32* c, int32) { return AtomicIncrement(c); }, 0, 0x7fffffff,
        int32(0x80000000u)},
       {"decrement", 1, [](volatile int32* c, int32) { return AtomicDecrement(c); }, 0, 1, 0},
-      {"decrement below zero", 0, [](volatile int32* c, int32) { return AtomicDecrement(c); }, 0, 0, -1},
+      {"decrement below zero", 0, [](volatile int32* c, int32) { return AtomicDecrement(c); }, 0, 0,
+       -1},
       {"add", 10, [](volatile int32* c, int32 n) { return AtomicAdd(c, n); }, 32, 10, 42},
       {"add negative", 10, [](volatile int32* c, int32 n) { return AtomicAdd(c, n); }, -15, 10, -5},
       {"exchange", 7, [](volatile int32* c, int32 n) { return AtomicExchange(c, n); }, 99, 7, 99},
@@ -77,10 +79,14 @@ TEST(Lock, IsReenteredByItsHolderAndRefusedToOthers) {
   lock.lock();
   EXPECT_TRUE(lock.tryLock()); // the holder enters again
   std::atomic<int> otherGot{-1};
-  { FunctionThread t([&] { otherGot = lock.tryLock() ? 1 : 0; }); }
+  {
+    FunctionThread t([&] { otherGot = lock.tryLock() ? 1 : 0; });
+  }
   EXPECT_EQ(otherGot.load(), 0);
   lock.unlock();
-  { FunctionThread t([&] { otherGot = lock.tryLock() ? 1 : 0; }); }
+  {
+    FunctionThread t([&] { otherGot = lock.tryLock() ? 1 : 0; });
+  }
   EXPECT_EQ(otherGot.load(), 0) << "one hold is left";
   lock.unlock();
   {

@@ -10,7 +10,7 @@ TEST(LockedList, TakesFromBothEnds) {
   int v[4];
   struct Case {
     const char* name;
-    std::vector<char> ops; // a: append, p: prepend (the next value); f: takeFirst, l: takeLast
+    std::vector<char> ops;  // a: append, p: prepend (the next value); f: takeFirst, l: takeLast
     std::vector<int> taken; // index into v, -1 for null
   } cases[] = {
       {"empty first", {'f'}, {-1}},
@@ -50,8 +50,10 @@ TEST(LockedList, ManyThreadsAddAndTakeWithoutLoss) {
     Adder(FLockedList& l, int* first, int n) : list(l), cells(first), count(n) {}
     int32 run() override {
       for (int i = 0; i < count; ++i) {
-        if (i % 2) list.append(&cells[i]);
-        else list.prepend(&cells[i]);
+        if (i % 2)
+          list.append(&cells[i]);
+        else
+          list.prepend(&cells[i]);
         if (i % 3 == 0) {
           void* p = list.takeLast();
           if (p) list.append(p);

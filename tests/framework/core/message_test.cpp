@@ -59,7 +59,7 @@ TEST(FMessage, NameHashMatchesTheReferenceAndTheWorkedExample) {
   const Case cases[] = {
       {"three letters", "abc", 107043u},
       {"empty", "", 0u},
-      {"one letter", "a", 5097u},           // 97 + 0 + 5000
+      {"one letter", "a", 5097u},                   // 97 + 0 + 5000
       {"high byte counts negative", "\xff", 4999u}, // -1 + 5000
   };
   for (const Case& c : cases) {
@@ -116,8 +116,10 @@ TEST(FMessage, TypedAttributesKeepTheirKinds) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(m.getInt(c.key), c.asInt);
     EXPECT_EQ(m.getFloat(c.key), c.asFloat);
-    if (c.asString) EXPECT_STREQ(m.getString(c.key), c.asString);
-    else EXPECT_EQ(m.getString(c.key), nullptr);
+    if (c.asString)
+      EXPECT_STREQ(m.getString(c.key), c.asString);
+    else
+      EXPECT_EQ(m.getString(c.key), nullptr);
     EXPECT_EQ(m.getPointer(c.key), c.asPointer);
   }
   // Attributes are kept sorted by id as unsigned numbers.
@@ -149,12 +151,12 @@ TEST(FMessage, ObjectAttributesTakeOverOrPoint) {
   auto* pointed = new CmString("pointed");
   {
     FMessage m("m");
-    m.setObject("o", owned, true);      // the attribute takes over our reference
-    m.setObject("p", pointed, false);   // only points at it
+    m.setObject("o", owned, true);    // the attribute takes over our reference
+    m.setObject("p", pointed, false); // only points at it
     EXPECT_EQ(m.getObject("o"), owned);
     EXPECT_STREQ(m.getString("o"), "owned"); // a CmString object value gives its text
     EXPECT_EQ(pointed->getRefCount(), 1);
-    m.setObject("p", nullptr, false);   // a null object removes the attribute
+    m.setObject("p", nullptr, false); // a null object removes the attribute
     EXPECT_EQ(m.getObject("p"), nullptr);
     EXPECT_EQ(m.attributes().count(), 1);
   }

@@ -26,7 +26,7 @@ class ThreadTarget : public CmObject {
 public:
   int32 handleMessage(FMessage& message) override {
     FLockGuard guard(lock);
-    const char* name = message.isMessage("threadEntry") ? "threadEntry"
+    const char* name = message.isMessage("threadEntry")      ? "threadEntry"
                        : message.isMessage("threadFinished") ? "threadFinished"
                                                              : "other";
     seen.push_back({name, message.getInt("id"), tMainThread});
@@ -120,7 +120,9 @@ TEST(MessengerThreads, PostsFromSeveralThreadsArriveWholeAndInEachThreadsOrder) 
   ASSERT_EQ(collector.values.size(), size_t(2 * kPerThread));
   int64 next1 = 0, next2 = 10000;
   for (int64 v : collector.values) {
-    if (v < 10000) EXPECT_EQ(v, next1++);
-    else EXPECT_EQ(v, next2++);
+    if (v < 10000)
+      EXPECT_EQ(v, next1++);
+    else
+      EXPECT_EQ(v, next2++);
   }
 }

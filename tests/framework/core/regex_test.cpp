@@ -11,22 +11,21 @@
 namespace {
 // The documented walk, written out plainly: recursive backtracking that turns the star into
 // a question mark while it tries each text position. A trailing backslash stands for itself.
-bool walk(std::string &pat, const char *text, size_t p, bool exact) {
+bool walk(std::string& pat, const char* text, size_t p, bool exact) {
   auto same = [exact](char a, char b) {
-    return exact ? a == b : std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return exact ? a == b
+                 : std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
   };
-  if (p >= pat.size())
-    return *text == '\0';
+  if (p >= pat.size()) return *text == '\0';
   const char c = pat[p];
   if (c == '*') {
-    if (*text == '\0')
-      return p == pat.size() - 1;
-    for (const char *t = text; *t; ++t) {
+    if (*text == '\0') return p == pat.size() - 1;
+    for (const char* t = text; *t; ++t) {
       pat[p] = '?';
       const bool ok = walk(pat, t, p, exact);
       pat[p] = '*';
-      if (ok)
-        return true;
+      if (ok) return true;
     }
     return false;
   }
@@ -37,7 +36,7 @@ bool walk(std::string &pat, const char *text, size_t p, bool exact) {
   return *text && same(c, *text) && walk(pat, text + 1, p + 1, exact);
 }
 
-bool reference(const char *pattern, const char *text, bool exact) {
+bool reference(const char* pattern, const char* text, bool exact) {
   std::string pat(pattern);
   return walk(pat, text, 0, exact);
 }
@@ -45,10 +44,10 @@ bool reference(const char *pattern, const char *text, bool exact) {
 
 TEST(CmRegularExpression, MatchTable) {
   struct Case {
-    const char *name;
-    const char *pattern;
+    const char* name;
+    const char* pattern;
     int32 caseFlag;
-    const char *text;
+    const char* text;
     bool expected;
   };
   const Case cases[] = {
@@ -86,7 +85,7 @@ TEST(CmRegularExpression, MatchTable) {
       {"trailing backslash is literal", "a\\", 1, "a\\", true},
       {"trailing backslash needs the character", "a\\", 1, "a", false},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CmRegularExpression re(c.pattern, c.caseFlag);
     EXPECT_EQ(re.matches(c.text), c.expected);
@@ -95,8 +94,8 @@ TEST(CmRegularExpression, MatchTable) {
 
 TEST(CmRegularExpression, IsWildcardPattern) {
   struct Case {
-    const char *name;
-    const char *pattern;
+    const char* name;
+    const char* pattern;
     bool expected;
   };
   const Case cases[] = {
@@ -110,7 +109,7 @@ TEST(CmRegularExpression, IsWildcardPattern) {
       {"empty", "", true},
       {"null", nullptr, true},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(IsWildcardPattern(c.pattern), c.expected);
   }
@@ -119,18 +118,17 @@ TEST(CmRegularExpression, IsWildcardPattern) {
 // The table matcher against the plain walk over all short patterns of a small alphabet.
 TEST(CmRegularExpression, AgreesWithBacktrackingWalk) {
   const char alphabet[] = {'a', 'B', '*', '?', '\\'};
-  const char *texts[] = {"", "a", "b", "ab", "aB", "ba", "aab", "abab", "*", "a*", "?", "a\\", "bbbba"};
+  const char* texts[] = {"",     "a", "b",  "ab", "aB",  "ba",   "aab",
+                         "abab", "*", "a*", "?",  "a\\", "bbbba"};
   std::mt19937 random(7);
   for (int round = 0; round < 3000; ++round) {
     std::string pattern;
     const int n = static_cast<int>(random() % 6);
-    for (int i = 0; i < n; ++i)
-      pattern += alphabet[random() % 5];
-    if (!IsWildcardPattern(pattern.c_str()))
-      continue;
+    for (int i = 0; i < n; ++i) pattern += alphabet[random() % 5];
+    if (!IsWildcardPattern(pattern.c_str())) continue;
     for (int32 flag : {0, 1}) {
       CmRegularExpression re(pattern.c_str(), flag);
-      for (const char *text : texts) {
+      for (const char* text : texts) {
         SCOPED_TRACE("pattern '" + pattern + "' text '" + text + "' flag " + std::to_string(flag));
         ASSERT_EQ(re.matches(text), reference(pattern.c_str(), text, flag != 0));
       }
@@ -149,8 +147,7 @@ TEST(CmRegularExpression, MatchFromPatternIndex) {
 // Many stars against a long non-matching text would take exponential time with plain backtracking.
 TEST(CmRegularExpression, ManyStarsFinish) {
   std::string pattern;
-  for (int i = 0; i < 40; ++i)
-    pattern += "a*";
+  for (int i = 0; i < 40; ++i) pattern += "a*";
   pattern += "b";
   const std::string text(3000, 'a');
   CmRegularExpression re(pattern.c_str(), 1);
@@ -166,9 +163,9 @@ TEST(CmRegularExpression, OversizedWorkIsRefused) {
 }
 
 TEST(CmRegularExpression, CreateCloneAndClassName) {
-  CmObject *made = FClassRegistry::instance(true)->createObject("CmRegularExpression");
+  CmObject* made = FClassRegistry::instance(true)->createObject("CmRegularExpression");
   ASSERT_NE(made, nullptr);
-  auto *re = static_cast<CmRegularExpression *>(made);
+  auto* re = static_cast<CmRegularExpression*>(made);
   EXPECT_EQ(re->getCaseFlag(), 1);
   EXPECT_TRUE(re->getPattern().isEmpty());
   EXPECT_TRUE(re->matches(""));
@@ -176,9 +173,9 @@ TEST(CmRegularExpression, CreateCloneAndClassName) {
   made->dropReference();
 
   CmRegularExpression original("A*", 0);
-  CmObject *copy = original.clone();
+  CmObject* copy = original.clone();
   ASSERT_NE(copy, nullptr);
-  EXPECT_TRUE(static_cast<CmRegularExpression *>(copy)->matches("abc"));
+  EXPECT_TRUE(static_cast<CmRegularExpression*>(copy)->matches("abc"));
   EXPECT_EQ(copy->getRefCount(), 1);
   copy->dropReference();
 
@@ -207,7 +204,7 @@ TEST(CmRegularExpression, StreamForm) {
 // A stream that ends inside the case flag must not count as read.
 TEST(CmRegularExpression, ShortStreamFails) {
   const uint8 bytes[] = {4, 0, 0, 0, 'a', 'b', '*', 0, 1};
-  FMemoryStream stream(const_cast<uint8 *>(bytes), sizeof(bytes));
+  FMemoryStream stream(const_cast<uint8*>(bytes), sizeof(bytes));
   FArchive archive(&stream);
   CmRegularExpression re("keep", 1);
   EXPECT_FALSE(re.readFrom(archive));

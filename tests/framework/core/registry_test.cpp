@@ -37,7 +37,8 @@ TEST(FClassRegistry, RecordAnswersItsClassChain) {
     const char* name;
     bool isTypeOf;
   };
-  const Case cases[] = {{"RegB", true}, {"RegA", true}, {"CmObject", true}, {"CmUID", false}, {"RegBB", false}};
+  const Case cases[] = {
+      {"RegB", true}, {"RegA", true}, {"CmObject", true}, {"CmUID", false}, {"RegBB", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(RegB::classRecord.isTypeOf(c.name), c.isTypeOf);
@@ -129,21 +130,52 @@ TEST(FClassRegistry, RecordsCompareByName) {
 
 namespace {
 std::vector<std::string> gRun;
-bool recordP5a() { gRun.push_back("p5a"); return true; }
-bool recordP1() { gRun.push_back("p1"); return true; }
-bool recordP5b() { gRun.push_back("p5b"); return true; }
-bool recordP0() { gRun.push_back("p0"); return true; }
-bool recordX() { gRun.push_back("X"); return true; }
-bool recordY() { gRun.push_back("Y"); return true; }
-bool recordZ() { gRun.push_back("Z"); return true; }
-bool recordT1() { gRun.push_back("T1"); return false; }
-bool recordT2() { gRun.push_back("T2"); return true; }
-bool failing() { gRun.push_back("fail"); return false; }
+bool recordP5a() {
+  gRun.push_back("p5a");
+  return true;
+}
+bool recordP1() {
+  gRun.push_back("p1");
+  return true;
+}
+bool recordP5b() {
+  gRun.push_back("p5b");
+  return true;
+}
+bool recordP0() {
+  gRun.push_back("p0");
+  return true;
+}
+bool recordX() {
+  gRun.push_back("X");
+  return true;
+}
+bool recordY() {
+  gRun.push_back("Y");
+  return true;
+}
+bool recordZ() {
+  gRun.push_back("Z");
+  return true;
+}
+bool recordT1() {
+  gRun.push_back("T1");
+  return false;
+}
+bool recordT2() {
+  gRun.push_back("T2");
+  return true;
+}
+bool failing() {
+  gRun.push_back("fail");
+  return false;
+}
 } // namespace
 
 TEST(Hooks, PreInitializersRunByOrderNumberThenRegistration) {
   gRun.clear();
-  FPreInitializer a(recordP5a, "a", 5), b(recordP1, "b", 1), c(recordP5b, "c", 5), d(recordP0, "d", 0);
+  FPreInitializer a(recordP5a, "a", 5), b(recordP1, "b", 1), c(recordP5b, "c", 5),
+      d(recordP0, "d", 0);
   EXPECT_TRUE(FPreInitializer::runAll());
   EXPECT_EQ(gRun, (std::vector<std::string>{"p0", "p1", "p5a", "p5b"}));
   EXPECT_TRUE(FPreInitializer::runAll()); // no list any more
@@ -164,7 +196,8 @@ TEST(Hooks, TerminatorsWaitForTheInitializers) {
       {
         gRun.clear();
         FTerminator early(recordT2, "early");
-        const bool waited = !FInitializer::isInitialized() && !FTerminator::runAll() && gRun.empty();
+        const bool waited =
+            !FInitializer::isInitialized() && !FTerminator::runAll() && gRun.empty();
         std::exit(waited ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

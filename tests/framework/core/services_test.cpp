@@ -21,7 +21,8 @@
 TEST(StringResult, CarriesATextAndCountsPlainly) {
   FTypes::StringResult* r = new FTypes::StringResult;
   IStringResult* asked = nullptr;
-  ASSERT_EQ(r->queryInterface(IID_IStringResult.data(), reinterpret_cast<void**>(&asked)), kResultOk);
+  ASSERT_EQ(r->queryInterface(IID_IStringResult.data(), reinterpret_cast<void**>(&asked)),
+            kResultOk);
   EXPECT_EQ(asked, static_cast<IStringResult*>(r));
   FUnknown* root = nullptr;
   ASSERT_EQ(r->queryInterface(IID_FUnknown.data(), reinterpret_cast<void**>(&root)), kResultOk);
@@ -48,7 +49,8 @@ void registerFirst() {
 }
 void registerSecond() {
   gOrder.push_back(2);
-  FHostClasses::registerHostClass(FUID(0xA, 0xB, 0xC, 0xD), nullptr); // a later entry with the same id
+  FHostClasses::registerHostClass(FUID(0xA, 0xB, 0xC, 0xD),
+                                  nullptr); // a later entry with the same id
 }
 FHostClassInit gFirst(registerFirst);
 FHostClassInit gSecond(registerSecond);
@@ -111,7 +113,8 @@ TEST(FHostClasses, PendingRegistrationsRunOnceInOrderAndTheFirstEntryWins) {
   o->release();
   EXPECT_EQ(FHostClasses::createObject(FUID(1, 1, 1, 1)), nullptr);
 
-  FHostClassEntry a(FUID(1, 2, 3, 4), nullptr), b(FUID(1, 2, 3, 4), makeObject), c(FUID(4, 3, 2, 1), nullptr);
+  FHostClassEntry a(FUID(1, 2, 3, 4), nullptr), b(FUID(1, 2, 3, 4), makeObject),
+      c(FUID(4, 3, 2, 1), nullptr);
   EXPECT_TRUE(a.isEqual(&b));
   EXPECT_FALSE(a.isEqual(&c));
   EXPECT_TRUE(a.isTypeOf("CmObject"));

@@ -59,7 +59,7 @@ TEST(CmString, EqualityOrderAndHash) {
   uint8 mode = FTypes::String::defaultCaseMode();
   FTypes::String::setDefaultCaseMode(1);
   EXPECT_FALSE(upper.isEqual(static_cast<const CmObject*>(&lower)));
-  FTypes::String::setDefaultCaseMode(0);  // the default default ignores case
+  FTypes::String::setDefaultCaseMode(0); // the default default ignores case
   EXPECT_TRUE(upper.isEqual(static_cast<const CmObject*>(&lower)));
   FTypes::String::setDefaultCaseMode(mode);
   CmObject plain;
@@ -192,7 +192,10 @@ TEST(CmBuffer, StreamRoundTripAndBoundedReads) {
   // Regression cases: a size beyond the stream, or a short block, must fail without
   // allocating what the header asks and leave the buffer unchanged.
   const Case cases[] = {
-      {"short block", 6, 4, 3}, {"huge size", 0xFFFFFFF0u, 4, 6}, {"header cut", 6, 4, -1}, {"used above size", 4, 9, 4},
+      {"short block", 6, 4, 3},
+      {"huge size", 0xFFFFFFF0u, 4, 6},
+      {"header cut", 6, 4, -1},
+      {"used above size", 4, 9, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -218,8 +218,9 @@ TEST(String, SubstringAndSubRange) {
     const char* expected;
   };
   const Case cases[] = {
-      {"middle", 1, 3, "bcd"},   {"to the end", 2, -1, "cdef"},  {"past the end", 4, 10, "ef"},
-      {"at the length", 6, 1, ""}, {"negative position", -1, 2, ""}, {"other negative count", 3, -5, "def"},
+      {"middle", 1, 3, "bcd"},          {"to the end", 2, -1, "cdef"},
+      {"past the end", 4, 10, "ef"},    {"at the length", 6, 1, ""},
+      {"negative position", -1, 2, ""}, {"other negative count", 3, -5, "def"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -304,7 +305,8 @@ TEST(String, PrintfKeeps4095Characters) {
 // 64-bit numbers use the portable forms, so both builds write the same texts.
 TEST(String, PrintfOf64BitNumbersIsTheSameInEveryBuild) {
   String s;
-  s.printf("%lld %llu", static_cast<long long>(INT64_MIN), static_cast<unsigned long long>(UINT64_MAX));
+  s.printf("%lld %llu", static_cast<long long>(INT64_MIN),
+           static_cast<unsigned long long>(UINT64_MAX));
   EXPECT_STREQ(s.text(), "-9223372036854775808 18446744073709551615");
 }
 

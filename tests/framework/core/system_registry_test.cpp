@@ -68,7 +68,9 @@ TEST_F(RegistryTest, WritingATextCreatesTheKeyAndTheValue) {
   // Text values keep their NUL: "hello" is six bytes (a registry that stores
   // texts as UTF-16 answers its own, larger size).
   char buffer[16] = {};
-  EXPECT_EQ(gRegistry.readValue(kUser, value("New\\Deeper\\Name"), buffer, sizeof buffer, FRegistry::kText), 6);
+  EXPECT_EQ(gRegistry.readValue(kUser, value("New\\Deeper\\Name"), buffer, sizeof buffer,
+                                FRegistry::kText),
+            6);
   EXPECT_GE(gRegistry.largestValueSize(kUser, value("New\\Deeper\\Name")), 6);
   // The key's default value is a value of its own.
   ASSERT_TRUE(gRegistry.writeString(kUser, key("New"), "default"));
@@ -79,7 +81,8 @@ TEST_F(RegistryTest, WritingATextCreatesTheKeyAndTheValue) {
 TEST_F(RegistryTest, NullTextWritesOneByteAndReadsBackEmpty) {
   ASSERT_TRUE(gRegistry.writeString(kUser, value("Empty"), nullptr));
   char buffer[8] = {'x', 'x'};
-  EXPECT_EQ(gRegistry.readValue(kUser, value("Empty"), buffer, sizeof buffer, FRegistry::kAnyType), 1);
+  EXPECT_EQ(gRegistry.readValue(kUser, value("Empty"), buffer, sizeof buffer, FRegistry::kAnyType),
+            1);
   EXPECT_EQ(buffer[0], '\0');
   EXPECT_EQ(text(value("Empty")), "");
 }
@@ -310,7 +313,8 @@ TEST_F(RegistryTest, DamagedNativeStoreFailsAndStaysAsItWas) {
     long offset;
     unsigned char byte;
   };
-  const Case cases[] = {{"bad magic", 0, 'Z'}, {"huge key count", 11, 0x7f}, {"huge name length", 19, 0x7f}};
+  const Case cases[] = {
+      {"bad magic", 0, 'Z'}, {"huge key count", 11, 0x7f}, {"huge name length", 19, 0x7f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::fseek(file, c.offset, SEEK_SET);
@@ -335,4 +339,4 @@ TEST_F(RegistryTest, DamagedNativeStoreFailsAndStaysAsItWas) {
   std::remove(storePath().c_str());
 }
 #endif
-}  // namespace
+} // namespace

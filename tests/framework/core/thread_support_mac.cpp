@@ -17,7 +17,8 @@ int nativePriorityOf(const FThread& thread) {
   qxm_mac_pthread_getschedparam(t, &policy, &priority);
   static const int kPairs[6][2] = {{1, 15}, {1, 27}, {1, 31}, {2, 35}, {2, 39}, {2, 48}};
   for (int level = 0; level < 6; ++level)
-    if (kPairs[level][0] == policy && kPairs[level][1] == priority) return FThread::priorityFor(2, level);
+    if (kPairs[level][0] == policy && kPairs[level][1] == priority)
+      return FThread::priorityFor(2, level);
   return -99;
 }
 

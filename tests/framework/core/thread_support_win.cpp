@@ -7,7 +7,9 @@
 
 int nativePriorityOf(const FThread& thread) { return GetThreadPriority(thread.getHandle()); }
 
-int expectedNativePriority(int processClass, int level) { return FThread::priorityFor(processClass, level); }
+int expectedNativePriority(int processClass, int level) {
+  return FThread::priorityFor(processClass, level);
+}
 
 unsigned long long affinityMaskOf(FThread& thread) {
   DWORD_PTR processMask = 0, systemMask = 0;

@@ -55,7 +55,8 @@ TEST(Thread, PriorityTableMatchesTheThreeRows) {
                {"unknown 9", 9, normal},   {"negative", -1, normal}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (int32 level = 0; level < 6; ++level) EXPECT_EQ(FThread::priorityFor(c.processClass, level), c.row[level]) << level;
+    for (int32 level = 0; level < 6; ++level)
+      EXPECT_EQ(FThread::priorityFor(c.processClass, level), c.row[level]) << level;
   }
   // The edge figures named on their own.
   EXPECT_EQ(FThread::priorityFor(4, 1), -2);
@@ -121,7 +122,8 @@ TEST(Thread, ProcessClassSetsThePriorityBoost) {
   FThread::setProcessPriority(2);
   bool disabledForNormal = priorityBoostDisabled(cannotTell);
   if (cannotTell) GTEST_SKIP() << "the platform does not report the priority boost";
-  if (!disabledForAboveNormal && !disabledForNormal) GTEST_SKIP() << "the system keeps the boost as it is";
+  if (!disabledForAboveNormal && !disabledForNormal)
+    GTEST_SKIP() << "the system keeps the boost as it is";
   EXPECT_TRUE(disabledForAboveNormal);
   EXPECT_FALSE(disabledForNormal);
 }

@@ -99,8 +99,8 @@ TEST(CmUID, HexForms) {
     uint8 byte0;
   };
   const Case cases[] = {
-      {"zero then lower-case a", "0a", 0x0A}, {"zero then upper-case A", "0A", 0x0A},
-      {"lower-case a then zero", "a0", 0xA0}, {"upper-case A then zero", "A0", 0xA0},
+      {"zero then lower-case a", "0a", 0x0A},      {"zero then upper-case A", "0A", 0x0A},
+      {"lower-case a then zero", "a0", 0xA0},      {"upper-case A then zero", "A0", 0xA0},
       {"other characters count as 0", "zz", 0x00},
   };
   for (const Case& c : cases) {
@@ -110,7 +110,8 @@ TEST(CmUID, HexForms) {
     EXPECT_EQ(u.getUID().data()[0], c.byte0);
     EXPECT_EQ(u.getUID().data()[1], 0xFF); // bytes beyond the pairs read keep their value
   }
-  const uint8 bytes[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0, 1, 2, 3, 4, 5, 6, 0xFF};
+  const uint8 bytes[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
+                           0,    1,    2,    3,    4,    5,    6,    0xFF};
   CmUID u(bytes);
   EXPECT_STREQ(u.toHex().text(), "0123456789ABCDEF00010203040506FF");
 }

@@ -28,7 +28,9 @@ std::vector<T> values(const CmTContainer<T>& c) {
   delete it;
   return out;
 }
-int32 intHash(const int& v, int32 n) { return static_cast<int32>(static_cast<unsigned>(v) * 2654435761u % static_cast<unsigned>(n)); }
+int32 intHash(const int& v, int32 n) {
+  return static_cast<int32>(static_cast<unsigned>(v) * 2654435761u % static_cast<unsigned>(n));
+}
 int32 keyHash(const CmTAssociation<int, int>& a, int32 n) { return intHash(a.key, n); }
 } // namespace
 
@@ -41,7 +43,8 @@ TEST(ValueContainers, OutOfRangeGivesTheDefaultValueEverywhere) {
   all.emplace_back(new CmTHashTable<void*>(10, [](void* const& p, int32 n) {
     return static_cast<int32>((reinterpret_cast<uintptr_t>(p) >> 4) % static_cast<uintptr_t>(n));
   }));
-  const char* names[] = {"CmTArray", "CmTLinkedList", "CmTDLinkedList", "CmTOrderedArray", "CmTHashTable"};
+  const char* names[] = {"CmTArray", "CmTLinkedList", "CmTDLinkedList", "CmTOrderedArray",
+                         "CmTHashTable"};
   int cells[3];
   for (size_t k = 0; k < all.size(); ++k) {
     SCOPED_TRACE(names[k]);
@@ -69,7 +72,7 @@ TEST(ValueContainers, RemoveAtIteratorRemovesTheFirstEqualValue) {
   list.add(&a);
   CmTIterator<int*>* it = list.newIterator();
   it->next();
-  it->next();  // stands on the second &a
+  it->next(); // stands on the second &a
   EXPECT_TRUE(list.removeAtIterator(*it));
   delete it;
   EXPECT_EQ(values(list), (std::vector<int*>{&b, &a}));
@@ -83,7 +86,8 @@ TEST(ValueContainers, ArrayGrowthAndRemoval) {
     int32 accepted;
     int32 capacity;
   };
-  const Case cases[] = {{"default grows by ten", 10, 11, 11, 20}, {"delta zero is fixed", 0, 5, 3, 3}};
+  const Case cases[] = {{"default grows by ten", 10, 11, 11, 20},
+                        {"delta zero is fixed", 0, 5, 3, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CmTArray<int> array(c.delta == 0 ? 3 : 0, c.delta);

@@ -5,7 +5,7 @@
 #include <string>
 
 namespace {
-std::string text(void (*format)(char *, int32), int32 value) {
+std::string text(void (*format)(char*, int32), int32 value) {
   char buffer[kValueTextSize];
   format(buffer, value);
   return buffer;
@@ -29,9 +29,9 @@ TEST(ValueText, NumberTexts) {
 
 TEST(ValueText, ByteSizes) {
   struct Case {
-    const char *name;
+    const char* name;
     int64 size;
-    const char *expected;
+    const char* expected;
   };
   const Case cases[] = {
       {"zero", 0, "0 Bytes"},
@@ -43,7 +43,7 @@ TEST(ValueText, ByteSizes) {
       {"at most gigabytes", int64(2048) * 1024 * 1024 * 1024, "2048.00 GB"},
   };
   char buffer[kValueTextSize];
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FormatByteSize(buffer, c.size);
     EXPECT_STREQ(buffer, c.expected);
@@ -52,10 +52,10 @@ TEST(ValueText, ByteSizes) {
 
 TEST(ValueText, Floats) {
   struct Case {
-    const char *name;
+    const char* name;
     double number;
     int32 decimals;
-    const char *expected;
+    const char* expected;
   };
   const Case cases[] = {
       {"trailing zero cut", 1.5, -1, "1.5"},
@@ -70,7 +70,7 @@ TEST(ValueText, Floats) {
       {"negative two decimals cut", -1.50, -1, "-1.5"},
   };
   char buffer[kValueTextSize];
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FormatFloat(buffer, c.number, c.decimals);
     EXPECT_STREQ(buffer, c.expected);
@@ -85,11 +85,11 @@ TEST(ValueText, Floats) {
 
 TEST(ValueText, ClockTimes) {
   struct Case {
-    const char *name;
+    const char* name;
     int32 seconds;
     bool padded;
     int32 unitMode;
-    const char *expected;
+    const char* expected;
   };
   const Case cases[] = {
       {"hours, short unit", 3725, false, 1, "1:02:05 h"},
@@ -103,7 +103,7 @@ TEST(ValueText, ClockTimes) {
       {"zero", 0, false, 2, "0 seconds"},
   };
   char buffer[kValueTextSize];
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FormatClockTime(buffer, c.seconds, c.padded, c.unitMode);
     EXPECT_STREQ(buffer, c.expected);
@@ -116,10 +116,10 @@ TEST(ValueText, ClockTimes) {
 
 TEST(ValueText, Durations) {
   struct Case {
-    const char *name;
+    const char* name;
     int64 seconds;
     bool drop;
-    const char *expected;
+    const char* expected;
   };
   const Case cases[] = {
       {"one second", 1, false, "1 second"},
@@ -131,7 +131,7 @@ TEST(ValueText, Durations) {
       {"days count as hours", 2 * 86400 + 7200, false, "50 hours"},
       {"hours and seconds", 7205, false, "2 hours, 5 seconds"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FString s;
     FormatDuration(s, c.seconds, c.drop);
@@ -147,10 +147,10 @@ TEST(ValueText, Durations) {
 
 TEST(ValueText, DisplayKinds) {
   struct Case {
-    const char *name;
+    const char* name;
     int64 value;
     int32 kind;
-    const char *expected;
+    const char* expected;
   };
   const Case cases[] = {
       {"number", -1234567890123LL, kValueNumber, "-1234567890123"},
@@ -163,7 +163,7 @@ TEST(ValueText, DisplayKinds) {
       {"kind outside the table", 5, 7, ""},
       {"negative kind outside the table", 5, -2, ""},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FString s("old");
     FormatValueText(s, c.value, c.kind);
@@ -189,9 +189,9 @@ TEST(ValueText, DateTimeIsDateBlankTime) {
 
 TEST(ValueText, CopyNames) {
   struct Case {
-    const char *name;
-    const char *before;
-    const char *after;
+    const char* name;
+    const char* before;
+    const char* after;
   };
   const Case cases[] = {
       {"first copy", "Preset", "Preset Copy"},
@@ -203,7 +203,7 @@ TEST(ValueText, CopyNames) {
       {"last occurrence", "Copy of Copy 4", "Copy of Copy 5"},
       {"empty name", "", " Copy"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FString s(c.before);
     MakeCopyName(s);
@@ -212,8 +212,10 @@ TEST(ValueText, CopyNames) {
 }
 
 TEST(ValueText, UnitWordsGoThroughTheTranslator) {
-  SetUnitWordTranslator([](const char *english) -> const char * {
-    return std::strcmp(english, "Stereo") == 0 ? "Zweikanal" : std::strcmp(english, "Copy") == 0 ? "Kopie" : nullptr;
+  SetUnitWordTranslator([](const char* english) -> const char* {
+    return std::strcmp(english, "Stereo") == 0 ? "Zweikanal"
+           : std::strcmp(english, "Copy") == 0 ? "Kopie"
+                                               : nullptr;
   });
   char buffer[kValueTextSize];
   FormatChannels(buffer, 2);

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-CmVariant text(const char *t) { return CmVariant(t); }
+CmVariant text(const char* t) { return CmVariant(t); }
 CmVariant nullText() {
   CmVariant v;
   v.setString(nullptr, false);
@@ -26,9 +26,8 @@ CmVariant nullObject() {
 // An interface that is no framework object, counting its references.
 class Plain : public FUnknown {
 public:
-  tresult queryInterface(const TUID, void **obj) override {
-    if (obj)
-      *obj = nullptr;
+  tresult queryInterface(const TUID, void** obj) override {
+    if (obj) *obj = nullptr;
     return kNoInterface;
   }
   int32 addRef() override { return ++refs; }
@@ -39,7 +38,7 @@ public:
 
 TEST(CmVariant, Equality) {
   struct Case {
-    const char *name;
+    const char* name;
     CmVariant a, b;
     bool equal;
   };
@@ -58,7 +57,7 @@ TEST(CmVariant, Equality) {
       {"null text and text", nullText(), text("a"), false},
       {"two null objects", nullObject(), nullObject(), false},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.a.isEqual(&c.b), c.equal);
     EXPECT_EQ(CmVariant::apply(7, c.a, c.b).getInt64(), c.equal ? 1 : 0);
@@ -82,7 +81,7 @@ TEST(CmVariant, ObjectEqualityUsesTheObjects) {
 
 TEST(CmVariant, Ordering) {
   struct Case {
-    const char *name;
+    const char* name;
     CmVariant a, b;
     int32 expected;
   };
@@ -96,7 +95,7 @@ TEST(CmVariant, Ordering) {
       {"null text against text reads numbers", nullText(), text("5"), -1},
       {"empty against empty", CmVariant(), CmVariant(), 0},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.a.compare(&c.b), c.expected);
     EXPECT_EQ(CmVariant::apply(5, c.a, c.b).getInt64(), c.expected == 1 ? 1 : 0);
@@ -106,7 +105,7 @@ TEST(CmVariant, Ordering) {
 
 TEST(CmVariant, Reading) {
   struct Case {
-    const char *name;
+    const char* name;
     CmVariant v;
     int64 integer;
     double number;
@@ -123,7 +122,7 @@ TEST(CmVariant, Reading) {
       {"null text", nullText(), 0, 0.0},
       {"huge double saturates", CmVariant(1e300), INT64_MAX, 1e300},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.v.getInt64(), c.integer);
     EXPECT_DOUBLE_EQ(c.v.getFloat(), c.number);
@@ -137,17 +136,20 @@ TEST(CmVariant, Reading) {
 
 TEST(CmVariant, ToString) {
   struct Case {
-    const char *name;
+    const char* name;
     CmVariant v;
     bool ok;
-    const char *expected;
+    const char* expected;
   };
   const Case cases[] = {
-      {"double 1", CmVariant(1.0), true, "1.00"}, {"integer", CmVariant(int64(-1234567890123)), true, "-1234567890123"},
-      {"text", text("hi"), true, "hi"},           {"null text", nullText(), true, ""},
-      {"empty", CmVariant(), false, "unchanged"}, {"null object", nullObject(), false, "unchanged"},
+      {"double 1", CmVariant(1.0), true, "1.00"},
+      {"integer", CmVariant(int64(-1234567890123)), true, "-1234567890123"},
+      {"text", text("hi"), true, "hi"},
+      {"null text", nullText(), true, ""},
+      {"empty", CmVariant(), false, "unchanged"},
+      {"null object", nullObject(), false, "unchanged"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FString s("unchanged");
     EXPECT_EQ(c.v.toString(s), c.ok);
@@ -185,7 +187,7 @@ TEST(CmVariant, CopiesOwnTheirTextsAndObjects) {
   buffer[0] = 'X';
   EXPECT_STREQ(copy.getString(), "borrowed");
 
-  CmString *original = new CmString("thing");
+  CmString* original = new CmString("thing");
   CmVariant holder;
   holder.setObject(original, true);
   CmVariant clone;
@@ -199,7 +201,7 @@ TEST(CmVariant, CopiesOwnTheirTextsAndObjects) {
   // Copying a variant onto itself must not free its own text first.
   CmVariant self;
   self.setString("self", true);
-  CmVariant &alias = self;
+  CmVariant& alias = self;
   self = alias;
   EXPECT_STREQ(self.getString(), "self");
 
@@ -209,7 +211,7 @@ TEST(CmVariant, CopiesOwnTheirTextsAndObjects) {
 }
 
 TEST(CmVariant, OwnershipOverTheValuesLife) {
-  CmString *object = new CmString("o");
+  CmString* object = new CmString("o");
   object->addReference(); // the test's own reference
   {
     CmVariant shared;
@@ -247,9 +249,9 @@ TEST(CmVariant, OwnershipOverTheValuesLife) {
 }
 
 TEST(CmVariant, SetUnknown) {
-  CmString *object = new CmString("framework object");
+  CmString* object = new CmString("framework object");
   CmVariant v;
-  v.setUnknown(static_cast<FUnknown *>(static_cast<CmObject *>(object)));
+  v.setUnknown(static_cast<FUnknown*>(static_cast<CmObject*>(object)));
   EXPECT_EQ(v.getTypeBits(), CmVariant::kObject);
   EXPECT_EQ(v.getObject("CmString"), object);
   EXPECT_EQ(object->getRefCount(), 1);
@@ -277,7 +279,7 @@ TEST(CmVariant, TaggedValues) {
   CmVariant(2.5).toTaggedValue(t);
   EXPECT_EQ(t.getType(), FTaggedValue::kFloat);
   EXPECT_EQ(t.getFloat(), 2.5);
-  const char *words = "words";
+  const char* words = "words";
   CmVariant(words).toTaggedValue(t);
   EXPECT_EQ(t.getType(), FTaggedValue::kText);
   EXPECT_EQ(t.getText(), words); // the pointer, not a copy
@@ -285,15 +287,14 @@ TEST(CmVariant, TaggedValues) {
   EXPECT_EQ(t.getType(), 0);
   nullObject().toTaggedValue(t);
   EXPECT_EQ(t.getType(), 0);
-  const uint8 *raw = reinterpret_cast<const uint8 *>(&t);
-  for (size_t i = 0; i < sizeof(FTaggedValue); ++i)
-    EXPECT_EQ(raw[i], 0) << i;
+  const uint8* raw = reinterpret_cast<const uint8*>(&t);
+  for (size_t i = 0; i < sizeof(FTaggedValue); ++i) EXPECT_EQ(raw[i], 0) << i;
   CmVariant holder;
-  CmString *object = new CmString("o");
+  CmString* object = new CmString("o");
   holder.setObject(object, true);
   holder.toTaggedValue(t);
   EXPECT_EQ(t.getType(), FTaggedValue::kInterface);
-  EXPECT_EQ(t.getInterface(), static_cast<FUnknown *>(object));
+  EXPECT_EQ(t.getInterface(), static_cast<FUnknown*>(object));
   t.clear();
 
   CmVariant back;
@@ -312,7 +313,7 @@ TEST(CmVariant, TaggedValues) {
   back.fromTaggedValue(in);
   EXPECT_EQ(back.getInt64(), -9);
   in.clear();
-  in.setInterface(static_cast<FUnknown *>(object));
+  in.setInterface(static_cast<FUnknown*>(object));
   back.fromTaggedValue(in);
   EXPECT_EQ(back.getObject("CmString"), object);
   in.clear();
@@ -322,7 +323,7 @@ TEST(CmVariant, TaggedValues) {
 
 TEST(CmVariant, Arithmetic) {
   struct Case {
-    const char *name;
+    const char* name;
     int32 kind;
     CmVariant a, b;
     double expected;
@@ -334,7 +335,7 @@ TEST(CmVariant, Arithmetic) {
       {"divide", 4, CmVariant(7), CmVariant(2), 3.5},
       {"divide by zero", 4, CmVariant(7), text("x"), 0.0},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const CmVariant r = CmVariant::apply(c.kind, c.a, c.b);
     EXPECT_EQ(r.getType(), CmVariant::kFloat);
@@ -350,7 +351,7 @@ TEST(CmVariant, Arithmetic) {
 
 TEST(CmVariant, MatchAndConcatenation) {
   struct Case {
-    const char *name;
+    const char* name;
     CmVariant left, right;
     int64 expected;
   };
@@ -362,7 +363,7 @@ TEST(CmVariant, MatchAndConcatenation) {
       {"number as pattern is the empty pattern", text(""), CmVariant(5), 1},
       {"number as pattern against text", text("5"), CmVariant(5), 0},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const CmVariant r = CmVariant::apply(11, c.left, c.right);
     EXPECT_EQ(r.getType(), CmVariant::kInteger);
@@ -376,9 +377,9 @@ TEST(CmVariant, MatchAndConcatenation) {
 
 TEST(CmVariant, AttributeForms) {
   struct Case {
-    const char *name;
+    const char* name;
     CmVariant v;
-    const char *valueName;
+    const char* valueName;
   };
   const Case cases[] = {
       {"empty", CmVariant(), "lValue"},
@@ -386,9 +387,9 @@ TEST(CmVariant, AttributeForms) {
       {"double", CmVariant(0.25), "fValue"},
       {"text", text("words"), "str"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FAttributes *set = new FAttributes;
+    FAttributes* set = new FAttributes;
     ASSERT_TRUE(c.v.storeAttributes(*set));
     int64 type = -1;
     ASSERT_TRUE(set->getInt64("type", type));
@@ -400,7 +401,7 @@ TEST(CmVariant, AttributeForms) {
     EXPECT_TRUE(back.isEqual(&c.v));
     set->dropReference();
   }
-  FAttributes *empty = new FAttributes;
+  FAttributes* empty = new FAttributes;
   CmVariant().storeAttributes(*empty);
   EXPECT_EQ(empty->getInt64Value("type"), 0);
   EXPECT_EQ(empty->getInt64Value("lValue"), 0);
@@ -410,7 +411,7 @@ TEST(CmVariant, AttributeForms) {
 // An owned text stored with its owned bit must come back as the variant's own copy, not
 // as a pointer into the attribute set that the variant would later free.
 TEST(CmVariant, LoadedTextIsAlwaysACopy) {
-  FAttributes *set = new FAttributes;
+  FAttributes* set = new FAttributes;
   CmVariant owned;
   owned.setString("kept", true);
   owned.storeAttributes(*set);
@@ -423,9 +424,9 @@ TEST(CmVariant, LoadedTextIsAlwaysACopy) {
 }
 
 TEST(CmVariant, LoadedObjectIsOwned) {
-  FAttributes *set = new FAttributes;
+  FAttributes* set = new FAttributes;
   CmVariant holder;
-  CmString *object = new CmString("stored");
+  CmString* object = new CmString("stored");
   holder.setObject(object, true);
   ASSERT_TRUE(holder.storeAttributes(*set));
   EXPECT_EQ(object->getRefCount(), 2); // the set holds its own reference
@@ -441,7 +442,7 @@ TEST(CmVariant, LoadedObjectIsOwned) {
 // Stored type bits naming several types (or unknown ones) would make the variant free a number as a pointer.
 TEST(CmVariant, BadAttributeTypesFail) {
   struct Case {
-    const char *name;
+    const char* name;
     bool hasType;
     int64 type;
   };
@@ -451,11 +452,10 @@ TEST(CmVariant, BadAttributeTypesFail) {
       {"unknown bits", true, 0x108},
       {"negative", true, -1},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FAttributes *set = new FAttributes;
-    if (c.hasType)
-      set->setInt("type", c.type);
+    FAttributes* set = new FAttributes;
+    if (c.hasType) set->setInt("type", c.type);
     set->setInt("lValue", 1234);
     CmVariant v;
     EXPECT_FALSE(v.loadAttributes(*set));
@@ -463,7 +463,7 @@ TEST(CmVariant, BadAttributeTypesFail) {
     set->dropReference();
   }
   // A missing value attribute leaves a zero value of the stored type.
-  FAttributes *set = new FAttributes;
+  FAttributes* set = new FAttributes;
   set->setInt("type", CmVariant::kFloat);
   CmVariant v(3);
   EXPECT_TRUE(v.loadAttributes(*set));
@@ -477,16 +477,16 @@ TEST(CmVariant, BadAttributeTypesFail) {
 }
 
 TEST(CmVariant, RegistryAndClone) {
-  CmObject *made = FClassRegistry::instance(true)->createObject("CmVariant");
+  CmObject* made = FClassRegistry::instance(true)->createObject("CmVariant");
   ASSERT_NE(made, nullptr);
-  EXPECT_TRUE(static_cast<CmVariant *>(made)->isEmpty());
+  EXPECT_TRUE(static_cast<CmVariant*>(made)->isEmpty());
   EXPECT_TRUE(made->isTypeOf("CmObject"));
   made->dropReference();
   CmVariant v;
   v.setString("cloned", true);
-  CmObject *copy = v.clone();
+  CmObject* copy = v.clone();
   ASSERT_NE(copy, nullptr);
-  EXPECT_STREQ(static_cast<CmVariant *>(copy)->getString(), "cloned");
+  EXPECT_STREQ(static_cast<CmVariant*>(copy)->getString(), "cloned");
   EXPECT_EQ(copy->getRefCount(), 1);
   copy->dropReference();
 }
@@ -495,26 +495,26 @@ namespace {
 // A constant operand that notes into a shared log when it is evaluated.
 class LoggingNode : public FDataNode<CmVariant> {
 public:
-  LoggingNode(const CmVariant &value, char mark, std::string &log)
+  LoggingNode(const CmVariant& value, char mark, std::string& log)
       : FDataNode<CmVariant>(value), mark_(mark), log_(log) {}
-  CmVariant &evaluate(CmVariant &result, void *context) override {
+  CmVariant& evaluate(CmVariant& result, void* context) override {
     log_ += mark_;
     return FDataNode<CmVariant>::evaluate(result, context);
   }
 
 private:
   char mark_;
-  std::string &log_;
+  std::string& log_;
 };
 } // namespace
 
 TEST(CmVariantOperation, EvaluatesEveryKindRightOperandFirst) {
   struct Case {
-    const char *name;
+    const char* name;
     int32 kind;
     CmVariant left, right;
     uint16 type;
-    const char *text; // the result's text form; null when it has none
+    const char* text; // the result's text form; null when it has none
   };
   const Case cases[] = {
       {"sum", 1, text("2"), CmVariant(3), CmVariant::kFloat, "5.00"},
@@ -523,11 +523,12 @@ TEST(CmVariantOperation, EvaluatesEveryKindRightOperandFirst) {
       {"wildcard match", 11, text("abc"), text("a*"), CmVariant::kInteger, "1"},
       {"match ignores case", 11, text("ABC"), text("a?c"), CmVariant::kInteger, "1"},
       {"concatenation", 12, text("ab"), text("cd"), CmVariant::kText, "abcd"},
-      {"a double joins with two decimals", 12, CmVariant(1.0), text("x"), CmVariant::kText, "1.00x"},
+      {"a double joins with two decimals", 12, CmVariant(1.0), text("x"), CmVariant::kText,
+       "1.00x"},
       {"kind 0", 0, CmVariant(1), CmVariant(1), CmVariant::kEmpty, nullptr},
       {"unknown kind", 13, CmVariant(1), CmVariant(1), CmVariant::kEmpty, nullptr},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string log;
     CmVariantOperation node(c.kind);

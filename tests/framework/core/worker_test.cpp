@@ -125,8 +125,8 @@ TEST(WorkerThread, StopCancelsTheRunningJobAndDiscardsQueuedOnesWithoutRunningTh
   worker->addJob(new TestJob(log, "2"), 0);
   worker->addJob(new TestJob(log, "3"), 0);
   worker->stop();
-  std::vector<std::string> expected = {"run 1 0",   "cancel 1", "cancel 2",  "release 2",
-                                       "cancel 3",  "release 3", "release 1"};
+  std::vector<std::string> expected = {"run 1 0",  "cancel 1",  "cancel 2", "release 2",
+                                       "cancel 3", "release 3", "release 1"};
   EXPECT_EQ(log.entries(), expected);
 }
 
@@ -236,8 +236,8 @@ TEST(PreferWorkerThread, PreferMovesTheOwnersJobToTheFront) {
   jb->released = &lastReleased;
   worker->addJobFor(jb, b, 2);
   worker->addJobFor(new TestJob(log, "C"), c, 3);
-  EXPECT_TRUE(worker->prefer(c));    // third place to the front
-  EXPECT_TRUE(worker->prefer(c));    // already first
+  EXPECT_TRUE(worker->prefer(c));     // third place to the front
+  EXPECT_TRUE(worker->prefer(c));     // already first
   EXPECT_FALSE(worker->prefer(none)); // no job
   blocker->open();
   ASSERT_TRUE(lastReleased.waitTimeout(kHangGuardMs));
@@ -279,8 +279,9 @@ TEST(PreferWorkerThread, CancelAllDiscardsTheQueueAndDropsEachOwnerOnce) {
   worker->addJob(later, 0);
   ASSERT_TRUE(released4.waitTimeout(kHangGuardMs));
   worker->stop();
-  std::vector<std::string> expected = {"run 1 0",  "cancel 1",  "cancel 2", "release 2", "cancel 3",
-                                       "release 3", "release 1", "run 4 0",  "release 4"};
+  std::vector<std::string> expected = {"run 1 0",   "cancel 1", "cancel 2",
+                                       "release 2", "cancel 3", "release 3",
+                                       "release 1", "run 4 0",  "release 4"};
   EXPECT_EQ(log.entries(), expected);
   runningOwner->release();
   queuedOwner->release();
@@ -312,7 +313,8 @@ TEST(PreferWorkerThread, StopDropsTheOwnersOfQueuedJobs) {
 }
 
 TEST(WorkerThread, StopKillsAWorkerWhoseJobIgnoresCancelAndReleasesTheJob) {
-  if (!waitForEndHasTimeOut()) GTEST_SKIP() << "the platform waits for a thread's end without time-out";
+  if (!waitForEndHasTimeOut())
+    GTEST_SKIP() << "the platform waits for a thread's end without time-out";
   JobLog log;
   FEvent started;
   static FEvent* never = new FEvent; // the killed thread never leaves its wait

@@ -15,11 +15,13 @@ FClass ghostClass("ArcGhost");
 
 FClass* ArcGhost::getClass() const { return &ghostClass; }
 
-ArcItem::ArcItem(int32 value, CmObject* child, bool shareChild) : value_(value), child_(child), shareChild_(shareChild) {
+ArcItem::ArcItem(int32 value, CmObject* child, bool shareChild)
+    : value_(value), child_(child), shareChild_(shareChild) {
   ++live();
 }
 
-ArcItem::ArcItem(const ArcItem& other) : CmObject(other), value_(other.value_), shareChild_(other.shareChild_) {
+ArcItem::ArcItem(const ArcItem& other)
+    : CmObject(other), value_(other.value_), shareChild_(other.shareChild_) {
   ++live();
 }
 
@@ -43,7 +45,8 @@ void ArcItem::setChild(CmObject* child) {
 }
 
 bool ArcItem::isEqual(const CmObject* other) const {
-  return other && other->isTypeOf("ArcItem") && static_cast<const ArcItem*>(other)->value_ == value_;
+  return other && other->isTypeOf("ArcItem") &&
+         static_cast<const ArcItem*>(other)->value_ == value_;
 }
 
 int32 ArcItem::compare(const CmObject* other) const {
@@ -54,7 +57,8 @@ int32 ArcItem::compare(const CmObject* other) const {
 
 int32 ArcItem::hash(int32 tableSize) const {
   if (tableSize <= 0) return 0;
-  return static_cast<int32>((static_cast<uint32>(value_) * 2654435761u) % static_cast<uint32>(tableSize));
+  return static_cast<int32>((static_cast<uint32>(value_) * 2654435761u) %
+                            static_cast<uint32>(tableSize));
 }
 
 bool ArcItem::writeTo(FArchive& archive) const {

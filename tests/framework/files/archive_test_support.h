@@ -38,8 +38,12 @@ public:
     return s;
   }
   fs::path at(const std::string& relative) const { return fs::path(text(relative)); }
-  FNPath file(const std::string& relative) const { return FNPath(text(relative).c_str(), FPath::kFile); }
-  FNPath folder(const std::string& relative = "") const { return FNPath(text(relative).c_str(), FPath::kFolder); }
+  FNPath file(const std::string& relative) const {
+    return FNPath(text(relative).c_str(), FPath::kFile);
+  }
+  FNPath folder(const std::string& relative = "") const {
+    return FNPath(text(relative).c_str(), FPath::kFolder);
+  }
 
 private:
   fs::path path_;

@@ -55,9 +55,10 @@ TEST(FAttributes, NumberGettersConvertByKind) {
     bool ok64;
     int64 v64;
   };
-  const Case cases[] = {{"float truncates", "f", true, 2},     {"negative float truncates", "nf", true, -2},
-                        {"text as decimal", "t", true, 17},     {"integer", "three", true, 3},
-                        {"missing", "nothing", false, 0},       {"non-number text", "word", true, 0}};
+  const Case cases[] = {
+      {"float truncates", "f", true, 2},  {"negative float truncates", "nf", true, -2},
+      {"text as decimal", "t", true, 17}, {"integer", "three", true, 3},
+      {"missing", "nothing", false, 0},   {"non-number text", "word", true, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int64 v = -555;
@@ -173,7 +174,10 @@ TEST(FAttributes, ListsReadInOrderThenFailOnceAndStartAgain) {
   set.rewindAll(); // reaches the lists of every set of a sub-list
   FAttributes* next = set.nextSubAttributes("subs");
   ASSERT_EQ(next, sub);
-  EXPECT_EQ(sub->getList().at(0) ? static_cast<FAttrList*>(sub->getList().at(0)->getObject())->getCursor() : -1, 0);
+  EXPECT_EQ(sub->getList().at(0)
+                ? static_cast<FAttrList*>(sub->getList().at(0)->getObject())->getCursor()
+                : -1,
+            0);
   next->dropReference();
   EXPECT_EQ(set.nextSubAttributes("subs"), nullptr);
 }

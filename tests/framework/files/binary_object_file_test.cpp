@@ -90,7 +90,8 @@ TEST(BinaryObjectFile, LoadingFallsBackToTheProgramFolder) {
   {
     std::ofstream out(folders.program("Defaults.bin"), std::ios::binary);
     const std::vector<uint8> payload = Bytes().i32(42).i32(0).data();
-    out.write(reinterpret_cast<const char*>(payload.data()), static_cast<std::streamsize>(payload.size()));
+    out.write(reinterpret_cast<const char*>(payload.data()),
+              static_cast<std::streamsize>(payload.size()));
   }
   ArcItem loaded;
   EXPECT_TRUE(LoadObjectFromBinaryFile("Defaults", &loaded));

@@ -8,7 +8,9 @@
 
 namespace {
 // A buffer of exactly the given bytes, position 0.
-CmBuffer* bufferOf(const char* bytes) { return new CmBuffer(bytes, static_cast<int32>(std::strlen(bytes))); }
+CmBuffer* bufferOf(const char* bytes) {
+  return new CmBuffer(bytes, static_cast<int32>(std::strlen(bytes)));
+}
 } // namespace
 
 TEST(FBufferStream, ReadStopsAtTheAllocatedEndAndThenStartsOver) {

@@ -43,7 +43,8 @@ std::vector<uint8> randomBytes(size_t n, uint32 seed) {
 }
 
 std::vector<uint8> textBytes(const char* text) {
-  return std::vector<uint8>(reinterpret_cast<const uint8*>(text), reinterpret_cast<const uint8*>(text) + std::strlen(text));
+  return std::vector<uint8>(reinterpret_cast<const uint8*>(text),
+                            reinterpret_cast<const uint8*>(text) + std::strlen(text));
 }
 
 // Takes the built-in engine out of the list for one test.
@@ -51,7 +52,8 @@ class WithoutEngines {
 public:
   WithoutEngines() { FCompressionEngine::unregisterEngine(FLzCompressionEngine::classId()); }
   ~WithoutEngines() {
-    FCompressionEngine::registerEngine(FLzCompressionEngine::classId(), FLzCompressionEngine::create);
+    FCompressionEngine::registerEngine(FLzCompressionEngine::classId(),
+                                       FLzCompressionEngine::create);
   }
 };
 
@@ -66,7 +68,8 @@ public:
   }
   int32 read(void* buffer, int32 count) override {
     int32 n = 0;
-    while (n < count && produced_ < kTotal) static_cast<uint8*>(buffer)[n++] = static_cast<uint8>(produced_++);
+    while (n < count && produced_ < kTotal)
+      static_cast<uint8*>(buffer)[n++] = static_cast<uint8>(produced_++);
     return n;
   }
   void close() override {}
@@ -90,11 +93,12 @@ public:
 
 TEST(FLzCompressionEngine, HandWorkedLayoutOfARepeatedText) {
   // "abcabcabc": three literals, then one match of 6 bytes from 3 back.
-  const std::vector<uint8> expected = {0x46, 0x4C, 0x5A, 0x01, 0x02, 0x09, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00,
-                                       0x00, 0x08, 'a',  'b',  'c',  0x02, 0x03, 0x00};
+  const std::vector<uint8> expected = {0x46, 0x4C, 0x5A, 0x01, 0x02, 0x09, 0x00, 0x00, 0x00, 0x06,
+                                       0x00, 0x00, 0x00, 0x08, 'a',  'b',  'c',  0x02, 0x03, 0x00};
   EXPECT_EQ(encode(textBytes("abcabcabc"), 1.0f), expected);
   // Quality 0 stores the chunk as it is.
-  const std::vector<uint8> stored = {0x46, 0x4C, 0x5A, 0x01, 0x01, 0x03, 0x00, 0x00, 0x00, 'x', 'y', 'z', 0x00};
+  const std::vector<uint8> stored = {0x46, 0x4C, 0x5A, 0x01, 0x01, 0x03, 0x00,
+                                     0x00, 0x00, 'x',  'y',  'z',  0x00};
   EXPECT_EQ(encode(textBytes("xyz"), 0.0f), stored);
   // Empty input: the header and the end byte only.
   EXPECT_EQ(encode({}, 1.0f), (std::vector<uint8>{0x46, 0x4C, 0x5A, 0x01, 0x00}));
@@ -102,7 +106,8 @@ TEST(FLzCompressionEngine, HandWorkedLayoutOfARepeatedText) {
 
 TEST(FLzCompressionEngine, RoundTrips) {
   std::vector<uint8> repetitive(300000);
-  for (size_t i = 0; i < repetitive.size(); ++i) repetitive[i] = static_cast<uint8>("the same words again "[i % 21]);
+  for (size_t i = 0; i < repetitive.size(); ++i)
+    repetitive[i] = static_cast<uint8>("the same words again "[i % 21]);
   std::vector<uint8> mixed = randomBytes(70000, 7);
   for (size_t i = 0; i < mixed.size(); i += 3) mixed[i] = 'q';
   struct Case {
@@ -146,7 +151,8 @@ TEST(FLzCompressionEngine, DamagedOrTruncatedDataFailsCleanly) {
   packedTooBig[9] = 0x09; // packed size not below plain size
   std::vector<uint8> overlong = good;
   overlong[18] = 0x0F; // match of 18 bytes runs past the plain size
-  const std::vector<uint8> storedHeader = {0x46, 0x4C, 0x5A, 0x01, 0x01, 0xFF, 0xFF, 0x00, 0x00, 'a'};
+  const std::vector<uint8> storedHeader = {0x46, 0x4C, 0x5A, 0x01, 0x01,
+                                           0xFF, 0xFF, 0x00, 0x00, 'a'};
   struct Case {
     const char* name;
     std::vector<uint8> encoded;
@@ -249,7 +255,8 @@ TEST(FCompressionStream, EstimateRatioMeasuresTheFirst8192Bytes) {
   std::vector<uint8> stored(20000, 'a');
   FMemoryStream source(stored.data(), static_cast<int64>(stored.size()));
   // Quality 0 stores: header 4 + chunk header 5 + 8192 bytes + end byte, over 8192.
-  EXPECT_FLOAT_EQ(FCompressionStream::estimateRatio(source, engine, 0.0f), (4.0f + 5.0f + 8192.0f + 1.0f) / 8192.0f);
+  EXPECT_FLOAT_EQ(FCompressionStream::estimateRatio(source, engine, 0.0f),
+                  (4.0f + 5.0f + 8192.0f + 1.0f) / 8192.0f);
   EXPECT_EQ(source.tell(), 8192);
   source.rewind();
   EXPECT_LT(FCompressionStream::estimateRatio(source, engine, 1.0f), 0.2f);
@@ -272,12 +279,14 @@ TEST(FCompressionStream, DefaultEngineAndTypes) {
 
 TEST(FLzCompressionEngine, EveryTruncationAndSingleByteChangeIsHandled) {
   std::vector<uint8> plain;
-  for (int32 i = 0; i < 3000; ++i) plain.push_back(static_cast<uint8>("repeat me, then vary "[i % 21] + (i / 500)));
+  for (int32 i = 0; i < 3000; ++i)
+    plain.push_back(static_cast<uint8>("repeat me, then vary "[i % 21] + (i / 500)));
   const std::vector<uint8> good = encode(plain, 1.0f);
   ASSERT_LT(good.size(), plain.size());
   for (size_t cut = 0; cut < good.size(); ++cut) {
     std::vector<uint8> decoded;
-    ASSERT_FALSE(decode(std::vector<uint8>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)), decoded))
+    ASSERT_FALSE(decode(
+        std::vector<uint8>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)), decoded))
         << cut;
     ASSERT_LE(decoded.size(), plain.size()) << cut;
   }

@@ -60,14 +60,16 @@ TEST(ContainerStreamForm, RoundTripsEveryContainerInEveryMode) {
     bool anyOrder;
   };
   const Case cases[] = {
-      {"CmLinkedList", false, false}, {"CmDLinkedList", false, false}, {"CmStack", false, false},
-      {"CmQueue", false, false},      {"CmArray", false, false},       {"CmOrderedArray", true, false},
+      {"CmLinkedList", false, false}, {"CmDLinkedList", false, false},
+      {"CmStack", false, false},      {"CmQueue", false, false},
+      {"CmArray", false, false},      {"CmOrderedArray", true, false},
       {"CmBTree", true, false},       {"CmHashTable", false, true},
   };
   for (bool simple : {false, true}) {
     for (const Case& c : cases) {
       for (int16 mode : {int16(0), int16(1), int16(2)}) {
-        SCOPED_TRACE(std::string(c.name) + (simple ? " simple" : " binary") + " mode " + std::to_string(mode));
+        SCOPED_TRACE(std::string(c.name) + (simple ? " simple" : " binary") + " mode " +
+                     std::to_string(mode));
         auto* source = static_cast<CmContainer*>(FClassRegistry::instance()->createObject(c.name));
         ASSERT_NE(source, nullptr);
         source->setOwnership(mode);
@@ -95,7 +97,8 @@ TEST(ContainerStreamForm, RoundTripsEveryContainerInEveryMode) {
         EXPECT_EQ(container->count(), 3);
         std::vector<int32> values = valuesOf(*container);
         if (c.anyOrder) std::sort(values.begin(), values.end());
-        const std::vector<int32> expected = c.sorted || c.anyOrder ? std::vector<int32>{1, 2, 3} : std::vector<int32>{3, 1, 2};
+        const std::vector<int32> expected =
+            c.sorted || c.anyOrder ? std::vector<int32>{1, 2, 3} : std::vector<int32>{3, 1, 2};
         EXPECT_EQ(values, expected);
         // Each element arrived with one reference, which the container keeps and, in
         // every mode, drops when it goes.
@@ -126,14 +129,30 @@ TEST(ContainerStreamForm, WritesTheByteLayout) {
   const Case cases[] = {
       {"mode-2 list holding one object twice", list,
        [](Bytes& b) {
-         b.i32(-2).str("CmContainer").i16(0).i32(-2).str("CmObject").i16(0).i32(-1).str("CmLinkedList").i16(0);
+         b.i32(-2)
+             .str("CmContainer")
+             .i16(0)
+             .i32(-2)
+             .str("CmObject")
+             .i16(0)
+             .i32(-1)
+             .str("CmLinkedList")
+             .i16(0);
          b.i32(40).i16(2).i32(2);
          b.i32(-1).str("ArcItem").i16(0).i32(8).i32(7).i32(0);
          b.i32(92);
        }},
       {"empty array: the delta in front", array,
        [](Bytes& b) {
-         b.i32(-2).str("CmContainer").i16(0).i32(-2).str("CmObject").i16(0).i32(-1).str("CmArray").i16(0);
+         b.i32(-2)
+             .str("CmContainer")
+             .i16(0)
+             .i32(-2)
+             .str("CmObject")
+             .i16(0)
+             .i32(-1)
+             .str("CmArray")
+             .i16(0);
          b.i32(10).i32(5).i16(0).i32(0);
        }},
   };
@@ -196,10 +215,11 @@ TEST(ContainerStreamForm, ArraysCarryTheirDeltaAndOrderedArraysDoNot) {
   huge->copyFrom(*items);
   auto* ordered = new CmOrderedArray(0, 4);
   ordered->copyFrom(*items);
-  const Case cases[] = {{"array with delta 0", fixed, 0, 3},
-                        {"array with delta 2", growing, 2, 4},
-                        {"array with a huge delta grows by its elements while read", huge, 0x100000, 3},
-                        {"ordered array keeps the factory's delta", ordered, 10, 10}};
+  const Case cases[] = {
+      {"array with delta 0", fixed, 0, 3},
+      {"array with delta 2", growing, 2, 4},
+      {"array with a huge delta grows by its elements while read", huge, 0x100000, 3},
+      {"ordered array keeps the factory's delta", ordered, 10, 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FMemoryStream stream;
@@ -212,8 +232,10 @@ TEST(ContainerStreamForm, ArraysCarryTheirDeltaAndOrderedArraysDoNot) {
     auto* container = static_cast<CmContainer*>(read);
     EXPECT_EQ(valuesOf(*container), (std::vector<int32>{4, 5, 6}));
     EXPECT_EQ(container->size(), c.capacity);
-    if (read->isA("CmArray")) EXPECT_EQ(static_cast<CmArray*>(read)->getDelta(), c.delta);
-    else EXPECT_EQ(static_cast<CmOrderedArray*>(read)->getDelta(), c.delta);
+    if (read->isA("CmArray"))
+      EXPECT_EQ(static_cast<CmArray*>(read)->getDelta(), c.delta);
+    else
+      EXPECT_EQ(static_cast<CmOrderedArray*>(read)->getDelta(), c.delta);
     read->dropReference();
     c.source->dropReference();
   }
@@ -233,7 +255,8 @@ TEST(ContainerStreamForm, DictionariesRoundTripWithTheirKeysAndValues) {
                         {"CmDictionary", 2}, {"CmBTreeDictionary", 2}, {"CmHashDictionary", 2}};
   for (bool simple : {false, true}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (simple ? " simple" : " binary") + " mode " + std::to_string(c.mode));
+      SCOPED_TRACE(std::string(c.name) + (simple ? " simple" : " binary") + " mode " +
+                   std::to_string(c.mode));
       auto* d = static_cast<CmContainer*>(FClassRegistry::instance()->createObject(c.name));
       ASSERT_NE(d, nullptr);
       d->setOwnership(c.mode);
@@ -261,9 +284,12 @@ TEST(ContainerStreamForm, DictionariesRoundTripWithTheirKeysAndValues) {
       EXPECT_EQ(container->count(), 3);
       CmString probe("a");
       CmObject* value = nullptr;
-      if (read->isA("CmDictionary")) value = static_cast<CmDictionary*>(read)->valueFor(&probe);
-      else if (read->isA("CmBTreeDictionary")) value = static_cast<CmBTreeDictionary*>(read)->valueFor(&probe);
-      else value = static_cast<CmHashDictionary*>(read)->valueFor(&probe);
+      if (read->isA("CmDictionary"))
+        value = static_cast<CmDictionary*>(read)->valueFor(&probe);
+      else if (read->isA("CmBTreeDictionary"))
+        value = static_cast<CmBTreeDictionary*>(read)->valueFor(&probe);
+      else
+        value = static_cast<CmHashDictionary*>(read)->valueFor(&probe);
       ASSERT_NE(value, nullptr);
       EXPECT_EQ(static_cast<ArcItem*>(value)->value(), 2);
       read->dropReference();
@@ -310,7 +336,15 @@ TEST(ContainerStreamForm, AnAssociationNeedsBothHalves) {
 TEST(ContainerStreamForm, BadContainerFormsFailCleanly) {
   // Class header of a CmLinkedList written first in an archive (64 bytes).
   auto listHeader = [](Bytes& b) {
-    b.i32(-2).str("CmContainer").i16(0).i32(-2).str("CmObject").i16(0).i32(-1).str("CmLinkedList").i16(0);
+    b.i32(-2)
+        .str("CmContainer")
+        .i16(0)
+        .i32(-2)
+        .str("CmObject")
+        .i16(0)
+        .i32(-1)
+        .str("CmLinkedList")
+        .i16(0);
   };
   auto item = [](Bytes& b, int32 v) { b.i32(-1).str("ArcItem").i16(0).i32(8).i32(v).i32(0); };
   struct Case {
@@ -333,8 +367,10 @@ TEST(ContainerStreamForm, BadContainerFormsFailCleanly) {
     Bytes payload;
     payload.i16(c.mode).i32(c.count);
     for (int i = 0; i < c.elements; ++i) {
-      if (i == 0) item(payload, 10);
-      else payload.i32(kRef | 74).i32(8).i32(10 + i).i32(0);
+      if (i == 0)
+        item(payload, 10);
+      else
+        payload.i32(kRef | 74).i32(8).i32(10 + i).i32(0);
     }
     Bytes b;
     listHeader(b);
@@ -362,7 +398,8 @@ TEST(ContainerStreamForm, ElementsADictionaryRefusesAreReleased) {
   };
   const Case cases[] = {
       {"not an association", [](CmContainer& list) { list.add(new ArcItem(3)); }},
-      {"an association, then not", [](CmContainer& list) {
+      {"an association, then not",
+       [](CmContainer& list) {
          list.add(new CmAssociation(new CmString("k"), new ArcItem(1)));
          list.add(new ArcItem(3));
        }},
@@ -512,8 +549,8 @@ TEST(ContainerStreamForm, AContainerHoldingItself) {
       // archive, its size field): find it as the first 0 before the count 2.
       size_t at = 0;
       for (size_t i = 0; i + 6 <= bytes.size(); ++i)
-        if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 2 && bytes[i + 3] == 0 && bytes[i + 4] == 0 &&
-            bytes[i + 5] == 0) {
+        if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 2 && bytes[i + 3] == 0 &&
+            bytes[i + 4] == 0 && bytes[i + 5] == 0) {
           at = i;
           break;
         }
@@ -588,7 +625,8 @@ TEST(ContainerStreamForm, MovedLinksTakeTheirReadReferencesAlong) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto* read = static_cast<CmIDLinkedList*>(writtenAndReadBack(new CmIDLinkedList, new CmIDLink, new CmIDLink));
+    auto* read = static_cast<CmIDLinkedList*>(
+        writtenAndReadBack(new CmIDLinkedList, new CmIDLink, new CmIDLink));
     ASSERT_NE(read, nullptr);
     ASSERT_EQ(read->count(), 2);
     auto* holder = new CmIDLinkedList;

@@ -23,7 +23,8 @@ bool writeAll(FFileSystem& system, FPath* path, const std::string& text, bool cr
   FStream* s = create ? system.createStream(path, FFileSystem::kWrite, nullptr)
                       : system.openStream(path, FFileSystem::kRead | FFileSystem::kWrite, nullptr);
   if (!s) return false;
-  const bool ok = s->write(text.data(), static_cast<int64>(text.size())) == static_cast<int64>(text.size());
+  const bool ok =
+      s->write(text.data(), static_cast<int64>(text.size())) == static_cast<int64>(text.size());
   system.closeStream(s);
   return ok;
 }
@@ -76,7 +77,8 @@ TEST_F(ArchiveFixture, IteratorWalksEveryChildOnce) {
     seen.push_back(p->name().text());
   }
   // The deleted file is still listed.
-  EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()), (std::set<std::string>{"b.txt", "c.txt"}));
+  EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()),
+            (std::set<std::string>{"b.txt", "c.txt"}));
   EXPECT_EQ(seen.size(), 2u);
   it->rewind();
   ASSERT_NE(it->current(), nullptr);
@@ -143,8 +145,9 @@ TEST_F(ArchiveFixture, DumpAndOwnHandles) {
   archive_->dump(console);
   EXPECT_EQ(console->all.find("<root>\n"), 0u);
   EXPECT_NE(console->all.find("\t<Sub>\n"), std::string::npos);
-  EXPECT_NE(console->all.find("\t\t\"b.txt\" size = 5 Bytes, offset = " + std::to_string(offset) + "\n"),
-            std::string::npos);
+  EXPECT_NE(
+      console->all.find("\t\t\"b.txt\" size = 5 Bytes, offset = " + std::to_string(offset) + "\n"),
+      std::string::npos);
   console->release();
   // With a handle per entry stream, each window reads through its own handle.
   archive_->setFlags(FFileArchive::kOwnHandlePerEntry);
@@ -217,7 +220,8 @@ TEST(FVFileSystem, FolderReadOnlyAndWritable) {
   FNPath root = tmp.folder("root");
   FVFileSystem vfs(&root, true);
   ASSERT_TRUE(vfs.isValid());
-  FPath a("\\a.txt", FPath::kFile), made("\\made.txt", FPath::kFile), folder("\\newfolder", FPath::kFolder);
+  FPath a("\\a.txt", FPath::kFile), made("\\made.txt", FPath::kFile),
+      folder("\\newfolder", FPath::kFolder);
   EXPECT_TRUE(vfs.exists(&a));
   EXPECT_EQ(readAll(vfs, &a), "a");
   EXPECT_EQ(vfs.createStream(&made, FFileSystem::kWrite, nullptr), nullptr);
@@ -246,10 +250,12 @@ TEST(FVFileSystem, MappingStaysBelowTheRoot) {
   mapped = vfs.mapPath(&png);
   ASSERT_NE(mapped, nullptr);
   EXPECT_TRUE(mapped->isFile());
-  EXPECT_EQ(std::string(static_cast<FNPath*>(mapped)->getNativePath().text()), tmp.text("root/sub/x.png"));
+  EXPECT_EQ(std::string(static_cast<FNPath*>(mapped)->getNativePath().text()),
+            tmp.text("root/sub/x.png"));
   mapped->release();
 
-  for (const char* bad : {"..\\outside.txt", "sub\\..\\..\\outside.txt", "..", "sub/../../outside.txt", "C:\\x"}) {
+  for (const char* bad :
+       {"..\\outside.txt", "sub\\..\\..\\outside.txt", "..", "sub/../../outside.txt", "C:\\x"}) {
     SCOPED_TRACE(bad);
     FPath p(bad, FPath::kFile);
     EXPECT_EQ(vfs.mapPath(&p), nullptr);
@@ -373,12 +379,17 @@ TEST(FEncryptionKeyList, LoadsBinaryRegistryValues) {
   TempFolder tmp("keys");
   // The native store lives in the user's data folder: a fresh one for this test.
   FNPath::setLocationOverride(FNPath::kUserDataFolder, tmp.text().c_str());
-  const std::string name = "QxmKeyListTest" + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+  const std::string name =
+      "QxmKeyListTest" + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
   const std::string key = std::string("Software\\") + FNPath::getCompanyName().text() + "\\" + name;
-  auto value = [&](const char* valueName) { return FPath((key + "\\" + valueName).c_str(), FPath::kFile); };
+  auto value = [&](const char* valueName) {
+    return FPath((key + "\\" + valueName).c_str(), FPath::kFile);
+  };
   const std::string big(4097, 'b');
   ASSERT_GT(gRegistry.writeBinary2(FRegistry::kLocalMachine, value("alpha"), "\x01\x02\x03", 3), 0);
-  ASSERT_GT(gRegistry.writeBinary2(FRegistry::kLocalMachine, value("whole"), std::string(4096, 'w').data(), 4096), 0);
+  ASSERT_GT(gRegistry.writeBinary2(FRegistry::kLocalMachine, value("whole"),
+                                   std::string(4096, 'w').data(), 4096),
+            0);
   gRegistry.writeBinary2(FRegistry::kLocalMachine, value("toolarge"), big.data(), 4097);
   ASSERT_TRUE(gRegistry.writeString(FRegistry::kLocalMachine, value("text"), "not binary"));
   FEncryptionKeyList list(name.c_str());

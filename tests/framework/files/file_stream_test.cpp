@@ -47,8 +47,9 @@ TEST(FFileStream, WriteThenReadBack) {
     const char* name;
     int32 mode;
   };
-  const Case cases[] = {{"buffered", FFileStream::kRead | FFileStream::kWrite},
-                        {"unbuffered", FFileStream::kRead | FFileStream::kWrite | FFileStream::kUnbuffered}};
+  const Case cases[] = {
+      {"buffered", FFileStream::kRead | FFileStream::kWrite},
+      {"unbuffered", FFileStream::kRead | FFileStream::kWrite | FFileStream::kUnbuffered}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
@@ -133,14 +134,26 @@ TEST(FFileStream, ErrorCodesOfThisPlatform) {
     int32 file;
   };
 #ifdef _WIN32
-  const Case cases[] = {{"none", 0, 0},          {"not found", 2, -2002}, {"access denied", 5, -2006},
-                        {"write fault", 29, -2001}, {"read fault", 30, -2001}, {"device failure", 31, -2001},
-                        {"disk full", 112, -2004}, {"invalid name", 123, -2003}, {"read-only", 6009, -2005},
+  const Case cases[] = {{"none", 0, 0},
+                        {"not found", 2, -2002},
+                        {"access denied", 5, -2006},
+                        {"write fault", 29, -2001},
+                        {"read fault", 30, -2001},
+                        {"device failure", 31, -2001},
+                        {"disk full", 112, -2004},
+                        {"invalid name", 123, -2003},
+                        {"read-only", 6009, -2005},
                         {"other", 87, -2000}};
 #else
-  const Case cases[] = {{"none", 0, 0},           {"not found", ENOENT, -2002}, {"access denied", EACCES, -2006},
-                        {"not permitted", EPERM, -2006}, {"input/output", EIO, -2001}, {"disk full", ENOSPC, -2004},
-                        {"name too long", ENAMETOOLONG, -2003}, {"read-only", EROFS, -2005}, {"other", EBUSY, -2000}};
+  const Case cases[] = {{"none", 0, 0},
+                        {"not found", ENOENT, -2002},
+                        {"access denied", EACCES, -2006},
+                        {"not permitted", EPERM, -2006},
+                        {"input/output", EIO, -2001},
+                        {"disk full", ENOSPC, -2004},
+                        {"name too long", ENAMETOOLONG, -2003},
+                        {"read-only", EROFS, -2005},
+                        {"other", EBUSY, -2000}};
 #endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,7 +219,8 @@ public:
 
 TEST(FFileStream, ProgressCounterFollowsTheTransfers) {
   TempFolder folder;
-  FFileStream* s = openStream(folder.file("count.bin"), FFileStream::kRead | FFileStream::kWrite, true);
+  FFileStream* s =
+      openStream(folder.file("count.bin"), FFileStream::kRead | FFileStream::kWrite, true);
   ASSERT_NE(s, nullptr);
   Counter counter;
   s->setCounter(&counter);

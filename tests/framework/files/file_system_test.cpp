@@ -440,7 +440,8 @@ TEST(FNFileSystem, WalkerIsDepthFirst) {
   // Top entries first, then each sub-folder's entries right after one another.
   std::set<std::string> top(order.begin(), order.begin() + 3);
   EXPECT_EQ(top, (std::set<std::string>{"x", "y", "f"}));
-  EXPECT_EQ(std::set<std::string>(order.begin() + 3, order.end()), (std::set<std::string>{"x1", "y1"}));
+  EXPECT_EQ(std::set<std::string>(order.begin() + 3, order.end()),
+            (std::set<std::string>{"x1", "y1"}));
   walker.restart();
   int again = 0;
   while (walker.next()) ++again;
@@ -497,7 +498,8 @@ TEST(FNFileSystem, DetermineFileTypeFromContent) {
   writeFile(t.path() / "noext", "TSTC content");
   static const FFileType detected("Detected", "TSTC", "tstc", nullptr, nullptr);
   RegisterFileTypeDetector([](const uint8* bytes, int32 length) -> const FFileType* {
-    return length >= 4 && std::string(reinterpret_cast<const char*>(bytes), 4) == "TSTC" ? &detected : nullptr;
+    return length >= 4 && std::string(reinterpret_cast<const char*>(bytes), 4) == "TSTC" ? &detected
+                                                                                         : nullptr;
   });
   FNPath p(t.text("noext").c_str(), FPath::kFile);
   p.determineFileType(true);
@@ -526,7 +528,10 @@ TEST(FNFileSystem, FormatSize) {
 
 TEST(FNFileSystem, UnicodeNamesRoundTripThroughTheDisk) {
   TempFolder t;
-  const char* name = kWindows ? "Gr\xfc\xdf" "e.txt" : "Gr\x9f\xa7" "e.txt";
+  const char* name = kWindows ? "Gr\xfc\xdf"
+                                "e.txt"
+                              : "Gr\x9f\xa7"
+                                "e.txt";
   FNPath path(FPath::kFile);
   path.setFolder((t.text() + FNPath::nativeSeparator()).c_str());
   path.setName(name);
@@ -538,7 +543,8 @@ TEST(FNFileSystem, UnicodeNamesRoundTripThroughTheDisk) {
   EXPECT_EQ(names(folder), (std::set<std::string>{name}));
   EXPECT_TRUE(fsys().exists(&path));
   if (!kWindows) {
-    EXPECT_TRUE(fs::exists(t.path() / "Gr\xc3\xbc\xc3\x9f" "e.txt"));
+    EXPECT_TRUE(fs::exists(t.path() / "Gr\xc3\xbc\xc3\x9f"
+                                      "e.txt"));
   }
 }
 
@@ -632,7 +638,8 @@ TEST(IFileSystem, ComponentFace) {
   FUnknown* unknown = FHostClasses::createObject(IID_IFileSystem);
   ASSERT_NE(unknown, nullptr);
   IFileSystem* face = nullptr;
-  ASSERT_EQ(unknown->queryInterface(IID_IFileSystem.data(), reinterpret_cast<void**>(&face)), kResultOk);
+  ASSERT_EQ(unknown->queryInterface(IID_IFileSystem.data(), reinterpret_cast<void**>(&face)),
+            kResultOk);
   EXPECT_EQ(face, fsys().getInterface());
 
   TempFolder t;

@@ -26,12 +26,20 @@ TEST(FFileType, GlobalTypesHoldTheirTableValues) {
   };
   const Case cases[] = {
       {"plug-in", gFileTypeQxmPlugIn, "QXM Plug-In", {'Q', 'X', 'M', 0, 0}, "dll", "", ""},
-      {"parameter xml", gFileTypeQxmParameterXml, "QXM Parameter XML", "XML ", "qxmxml", "qxmxml", ""},
+      {"parameter xml", gFileTypeQxmParameterXml, "QXM Parameter XML", "XML ", "qxmxml", "qxmxml",
+       ""},
       {"xml", gFileTypeXml, "XML File", "TEXT", "xml", "xml", "text/xml"},
       {"resource", gFileTypeResourceArchive, "Marnovask Resource File", "MRFF", "mrf", "mrf", ""},
       {"text", gFileTypeText, "Text File", {'T', 'X', 'T', 0, 0}, "txt", "txt", ""},
-      {"importer", gFileTypeMetaBitmapImporter, "Meta Bitmap Importer", "****", "*", "*", "image/***"},
-      {"bitmap", gFileTypeBitmap, "Bitmap File", {'B', 'M', 'P', 0, 0}, "bmp", "bmp", "image/bitmap"},
+      {"importer", gFileTypeMetaBitmapImporter, "Meta Bitmap Importer", "****", "*", "*",
+       "image/***"},
+      {"bitmap",
+       gFileTypeBitmap,
+       "Bitmap File",
+       {'B', 'M', 'P', 0, 0},
+       "bmp",
+       "bmp",
+       "image/bitmap"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -62,8 +70,8 @@ TEST(FFileType, Matching) {
   const Case cases[] = {
       {"only the Mac type", FFileType("a", "TEXT", nullptr, nullptr, nullptr),
        FFileType("b", "TEXT", nullptr, nullptr, nullptr), false},
-      {"DOS extension", FFileType("a", nullptr, "xml", nullptr, nullptr), FFileType("b", nullptr, "xml", nullptr, nullptr),
-       true},
+      {"DOS extension", FFileType("a", nullptr, "xml", nullptr, nullptr),
+       FFileType("b", nullptr, "xml", nullptr, nullptr), true},
       {"empty on both sides", FFileType("a", nullptr, nullptr, nullptr, nullptr),
        FFileType("b", nullptr, nullptr, nullptr, nullptr), false},
       {"MIME against alternative", FFileType("a", nullptr, nullptr, nullptr, "text/x"),
@@ -142,12 +150,13 @@ TEST(FFileType, ArchiveFormBytes) {
     ASSERT_TRUE(t.writeTo(archive));
   }
   // 4 bytes Mac type, then counted strings with their terminators; no MIME types.
-  const uint8 expected[] = {'T', 'E', 'X', 'T', 4, 0, 0, 0, 'x', 'm', 'l', 0, 3, 0, 0, 0, 'x', 'm', 0,
-                            5, 0, 0, 0, 'N', 'a', 'm', 'e', 0};
+  const uint8 expected[] = {'T', 'E', 'X', 'T', 4, 0, 0, 0, 'x', 'm', 'l', 0,   3,   0,
+                            0,   0,   'x', 'm', 0, 5, 0, 0, 0,   'N', 'a', 'm', 'e', 0};
   ASSERT_EQ(stream.getSize(), static_cast<int64>(sizeof(expected)));
   std::vector<uint8> bytes(sizeof(expected));
   stream.seek(0, 0);
-  ASSERT_EQ(stream.read(bytes.data(), static_cast<int64>(bytes.size())), static_cast<int64>(bytes.size()));
+  ASSERT_EQ(stream.read(bytes.data(), static_cast<int64>(bytes.size())),
+            static_cast<int64>(bytes.size()));
   EXPECT_EQ(std::memcmp(bytes.data(), expected, sizeof(expected)), 0);
 
   stream.seek(0, 0);

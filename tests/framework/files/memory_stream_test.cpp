@@ -16,7 +16,9 @@ TEST(FMemoryStream, GrowsIn4096ByteSteps) {
     int64 bytes;
     int64 capacity;
   };
-  const Case cases[] = {{"one byte", 1, 4096}, {"4096 bytes", 4096, 4096}, {"4097 bytes", 4097, 8192},
+  const Case cases[] = {{"one byte", 1, 4096},
+                        {"4096 bytes", 4096, 4096},
+                        {"4097 bytes", 4097, 8192},
                         {"10000 bytes", 10000, 12288}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -35,7 +37,9 @@ TEST(FMemoryStream, GapAfterSeekPastTheEndReadsAsZeros) {
     int64 first;
     int64 seekTo;
   };
-  const Case cases[] = {{"empty stream", 0, 20}, {"within the capacity", 100, 3000}, {"beyond the capacity", 100, 9000}};
+  const Case cases[] = {{"empty stream", 0, 20},
+                        {"within the capacity", 100, 3000},
+                        {"beyond the capacity", 100, 9000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FMemoryStream s;
@@ -61,8 +65,10 @@ TEST(FMemoryStream, SeekAndRead) {
     int32 mode;
     int64 position;
   };
-  const Case cases[] = {{"from the end +5 stays at the size", 5, 2, 10}, {"from the end -3", -3, 2, 7},
-                        {"from the start", 4, 0, 4},                     {"unknown mode leaves it", 99, 9, 4},
+  const Case cases[] = {{"from the end +5 stays at the size", 5, 2, 10},
+                        {"from the end -3", -3, 2, 7},
+                        {"from the start", 4, 0, 4},
+                        {"unknown mode leaves it", 99, 9, 4},
                         {"from the current position", 2, 1, 6}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -111,12 +111,9 @@ TEST(FNPath, Absolute) {
     bool windowsOnly;
   };
   const Case cases[] = {
-      {"rooted", "/a/b", true, false},
-      {"relative", "a/b", false, false},
-      {"parent steps", "../x/y", false, false},
-      {"name only", "y", false, false},
-      {"drive", "X:\\a\\b", true, true},
-      {"network", "\\\\s\\h\\f", true, true},
+      {"rooted", "/a/b", true, false},          {"relative", "a/b", false, false},
+      {"parent steps", "../x/y", false, false}, {"name only", "y", false, false},
+      {"drive", "X:\\a\\b", true, true},        {"network", "\\\\s\\h\\f", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -351,13 +348,18 @@ TEST(FNPath, Normalize) {
 
 TEST(FNPath, UnicodeNameRoundTripsThroughTheNativeForm) {
   // "Gr\xfc\xdfe" in the framework's 8-bit text: Windows-1252 and MacRoman differ.
-  const char* name = kWindows ? "Gr\xfc\xdf" "e.txt" : "Gr\x9f\xa7" "e.txt";
+  const char* name = kWindows ? "Gr\xfc\xdf"
+                                "e.txt"
+                              : "Gr\x9f\xa7"
+                                "e.txt";
   FNPath p(FPath::kFile);
   p.setFolder(nat(kWindows ? "X:/a/" : "/a/").c_str());
   p.setName(name);
   const std::string text = native(p);
   if (!kWindows) {
-    EXPECT_NE(text.find("Gr\xc3\xbc\xc3\x9f" "e.txt"), std::string::npos); // UTF-8
+    EXPECT_NE(text.find("Gr\xc3\xbc\xc3\x9f"
+                        "e.txt"),
+              std::string::npos); // UTF-8
   }
   FNPath back(text.c_str(), FPath::kFile);
   EXPECT_STREQ(back.name().text(), name);

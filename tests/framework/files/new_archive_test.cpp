@@ -14,7 +14,9 @@ std::vector<uint8> bytesOf(const FMemoryStream& s) {
 }
 
 // The two definitions every archive that starts with an ArcItem begins with (37 bytes).
-Bytes& itemClassHeader(Bytes& b) { return b.i32(-2).str("CmObject").i16(0).i32(-1).str("ArcItem").i16(0); }
+Bytes& itemClassHeader(Bytes& b) {
+  return b.i32(-2).str("CmObject").i16(0).i32(-1).str("ArcItem").i16(0);
+}
 
 void dismantle(CmObject* root) { releaseGraph(root); }
 
@@ -36,14 +38,17 @@ TEST(FNewArchive, WritesTheByteLayout) {
   };
   const Case cases[] = {
       {"null object", [&](FArchive& a) { a.writeObject(nullptr); }, [](Bytes& b) { b.i32(0); }},
-      {"one object: base record, class record, size, payload", [&](FArchive& a) { a.writeObject(a7); },
+      {"one object: base record, class record, size, payload",
+       [&](FArchive& a) { a.writeObject(a7); },
        [](Bytes& b) { itemClassHeader(b).i32(8).i32(7).i32(0); }},
       {"second object of a class refers to the class record at 19",
        [&](FArchive& a) {
          a.writeObject(a7);
          a.writeObject(b8);
        },
-       [](Bytes& b) { itemClassHeader(b).i32(8).i32(7).i32(0).i32(kRef | 19).i32(8).i32(8).i32(0); }},
+       [](Bytes& b) {
+         itemClassHeader(b).i32(8).i32(7).i32(0).i32(kRef | 19).i32(8).i32(8).i32(0);
+       }},
       {"same object twice with sharing: offset 37 of the size field",
        [&](FArchive& a) {
          a.writeObject(a7);
@@ -55,7 +60,9 @@ TEST(FNewArchive, WritesTheByteLayout) {
          a.writeObject(a7, false);
          a.writeObject(a7, false);
        },
-       [](Bytes& b) { itemClassHeader(b).i32(8).i32(7).i32(0).i32(kRef | 19).i32(8).i32(7).i32(0); }},
+       [](Bytes& b) {
+         itemClassHeader(b).i32(8).i32(7).i32(0).i32(kRef | 19).i32(8).i32(7).i32(0);
+       }},
       {"subclass of a written class: one record per unwritten ancestor",
        [&](FArchive& a) {
          a.writeObject(a7);
@@ -65,14 +72,25 @@ TEST(FNewArchive, WritesTheByteLayout) {
          itemClassHeader(b).i32(8).i32(7).i32(0);
          b.i32(-2).str("ArcLeaf").i16(3).i32(-1).str("ArcDeep").i16(1).i32(8).i32(5).i32(0);
        }},
-      {"first object of a subclass: ancestors nearest first", [&](FArchive& a) { a.writeObject(deep5); },
+      {"first object of a subclass: ancestors nearest first",
+       [&](FArchive& a) { a.writeObject(deep5); },
        [](Bytes& b) {
-         b.i32(-2).str("ArcLeaf").i16(3).i32(-2).str("ArcItem").i16(0).i32(-2).str("CmObject").i16(0);
+         b.i32(-2)
+             .str("ArcLeaf")
+             .i16(3)
+             .i32(-2)
+             .str("ArcItem")
+             .i16(0)
+             .i32(-2)
+             .str("CmObject")
+             .i16(0);
          b.i32(-1).str("ArcDeep").i16(1).i32(8).i32(5).i32(0);
        }},
-      {"nested object: the payload size counts the child's record", [&](FArchive& a) { a.writeObject(nested); },
+      {"nested object: the payload size counts the child's record",
+       [&](FArchive& a) { a.writeObject(nested); },
        [](Bytes& b) { itemClassHeader(b).i32(20).i32(1).i32(kRef | 19).i32(8).i32(2).i32(0); }},
-      {"class alone: header and an empty size", [&](FArchive& a) { a.writeClass(&ArcItem::classRecord); },
+      {"class alone: header and an empty size",
+       [&](FArchive& a) { a.writeClass(&ArcItem::classRecord); },
        [](Bytes& b) { itemClassHeader(b).i32(0); }},
   };
   for (const Case& c : cases) {
@@ -319,21 +337,25 @@ TEST(FNewArchive, MalformedRecordsGiveTheirStatus) {
   const Case cases[] = {
       {"empty stream", [](Bytes&) {}, FArchive::kStreamError},
       {"reference to an offset never read", [](Bytes& b) { b.i32(12345); }, FArchive::kStreamError},
-      {"reference to a class record's offset", [](Bytes& b) { itemClassHeader(b).i32(8).i32(7).i32(0).i32(19); },
-       FArchive::kStreamError},
+      {"reference to a class record's offset",
+       [](Bytes& b) { itemClassHeader(b).i32(8).i32(7).i32(0).i32(19); }, FArchive::kStreamError},
       {"base record without its name", [](Bytes& b) { b.i32(-2).i32(0); }, FArchive::kClassError},
       {"class record without its name", [](Bytes& b) { b.i32(-1).i32(0); }, FArchive::kStreamError},
-      {"class record without its version", [](Bytes& b) { b.i32(-1).str("ArcItem"); }, FArchive::kStreamError},
+      {"class record without its version", [](Bytes& b) { b.i32(-1).str("ArcItem"); },
+       FArchive::kStreamError},
       {"object without its size", [](Bytes& b) { itemClassHeader(b); }, FArchive::kStreamError},
-      {"payload size beyond the stream", [](Bytes& b) { itemClassHeader(b).i32(1000).i32(7).i32(0); },
+      {"payload size beyond the stream",
+       [](Bytes& b) { itemClassHeader(b).i32(1000).i32(7).i32(0); }, FArchive::kStreamError},
+      {"negative payload size", [](Bytes& b) { itemClassHeader(b).i32(-8).i32(7).i32(0); },
        FArchive::kStreamError},
-      {"negative payload size", [](Bytes& b) { itemClassHeader(b).i32(-8).i32(7).i32(0); }, FArchive::kStreamError},
-      {"unknown class whose payload runs past the end", [](Bytes& b) { b.i32(-1).str("Nowhere").i16(0).i32(50); },
-       FArchive::kStreamError},
+      {"unknown class whose payload runs past the end",
+       [](Bytes& b) { b.i32(-1).str("Nowhere").i16(0).i32(50); }, FArchive::kStreamError},
       {"class reference to an offset holding no definition",
        [](Bytes& b) { b.i32(0).i32(0).i32(kRef | 4).i32(0); }, FArchive::kStreamError},
-      {"class reference ahead of itself", [](Bytes& b) { b.i32(kRef | 40).i32(0); }, FArchive::kStreamError},
-      {"abstract class", [](Bytes& b) { b.i32(-1).str("CmContainer").i16(0).i32(0); }, FArchive::kStreamError},
+      {"class reference ahead of itself", [](Bytes& b) { b.i32(kRef | 40).i32(0); },
+       FArchive::kStreamError},
+      {"abstract class", [](Bytes& b) { b.i32(-1).str("CmContainer").i16(0).i32(0); },
+       FArchive::kStreamError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -453,11 +475,13 @@ TEST(FNewArchive, NestingIsBounded) {
 // A stream nesting far deeper than any writer would exhausted the stack.
 TEST(FNewArchive, AHandMadeStreamNestedTooDeepFailsCleanly) {
   const int depth = 1300;
-  std::vector<uint8> inner = Bytes().i32(0).data();  // the innermost child: null
+  std::vector<uint8> inner = Bytes().i32(0).data(); // the innermost child: null
   for (int level = depth - 1; level >= 0; --level) {
     Bytes record;
-    if (level == 0) itemClassHeader(record);
-    else record.i32(kRef | 19);
+    if (level == 0)
+      itemClassHeader(record);
+    else
+      record.i32(kRef | 19);
     record.i32(4 + static_cast<int64>(inner.size())).i32(level).raw(inner);
     inner = record.data();
   }
@@ -525,12 +549,12 @@ TEST(FNewArchive, GarbageStreamsFailCleanly) {
     const int n = 1 + static_cast<int>(next() % 24);
     for (int i = 0; i < n; ++i) {
       switch (next() % 6) {
-      case 0: b.i32(-1).str(next() % 2 ? "ArcItem" : "CmLinkedList").i16(0); break;
-      case 1: b.i32(-2).str("CmObject").i16(0); break;
-      case 2: b.i32(kRef | (next() % 64)); break;
-      case 3: b.i32(static_cast<int64>(next() % 64)); break;
-      case 4: b.i16(static_cast<int32>(next() % 3)); break;
-      default: b.i32(static_cast<int64>(next()) * 65536 + next()); break;
+        case 0: b.i32(-1).str(next() % 2 ? "ArcItem" : "CmLinkedList").i16(0); break;
+        case 1: b.i32(-2).str("CmObject").i16(0); break;
+        case 2: b.i32(kRef | (next() % 64)); break;
+        case 3: b.i32(static_cast<int64>(next() % 64)); break;
+        case 4: b.i16(static_cast<int32>(next() % 3)); break;
+        default: b.i32(static_cast<int64>(next()) * 65536 + next()); break;
       }
     }
     std::vector<uint8> data = b.data();

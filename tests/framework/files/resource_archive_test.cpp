@@ -26,7 +26,8 @@ public:
     bytes_ += content;
     return at;
   }
-  void record(int32_t kind, int64_t offset, int64_t size, const std::string& name, int64_t unpacked = -1) {
+  void record(int32_t kind, int64_t offset, int64_t size, const std::string& name,
+              int64_t unpacked = -1) {
     put32(directory_, kind);
     putValue(offset);
     putValue(size);
@@ -35,11 +36,14 @@ public:
     directory_ += '\0';
     ++count_;
   }
-  void file(const std::string& name, const std::string& content) { record(2, data(content), content.size(), name); }
+  void file(const std::string& name, const std::string& content) {
+    record(2, data(content), content.size(), name);
+  }
   void folder(const std::string& name) { record(1, 0, 0, name); }
   void close() { record(1, 0, 0, ".."); }
-  std::string finish(const char* tag = nullptr, int32_t countOverride = -1, int32_t dirSizeOverride = -1,
-                     int32_t trailerOverride = -1, const std::string& engineId = std::string(32, '\0')) {
+  std::string finish(const char* tag = nullptr, int32_t countOverride = -1,
+                     int32_t dirSizeOverride = -1, int32_t trailerOverride = -1,
+                     const std::string& engineId = std::string(32, '\0')) {
     std::string out = bytes_ + directory_;
     const bool wide = version_ >= 2;
     if (wide) out += engineId;
@@ -52,11 +56,13 @@ public:
 
 private:
   static void put32(std::string& s, int32_t v) {
-    for (int i = 0; i < 4; ++i) s += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+      s += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
   }
   void putValue(int64_t v) {
     if (version_ >= 3) {
-      for (int i = 0; i < 8; ++i) directory_ += static_cast<char>((static_cast<uint64_t>(v) >> (8 * i)) & 0xFF);
+      for (int i = 0; i < 8; ++i)
+        directory_ += static_cast<char>((static_cast<uint64_t>(v) >> (8 * i)) & 0xFF);
     } else {
       put32(directory_, static_cast<int32_t>(v));
     }
@@ -68,7 +74,8 @@ private:
 
 int32_t get32(const std::string& s, size_t at) {
   uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(s[at + i])) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    v |= static_cast<uint32_t>(static_cast<uint8_t>(s[at + i])) << (8 * i);
   return static_cast<int32_t>(v);
 }
 
@@ -91,7 +98,10 @@ struct MemoryArchive {
 // Keeps the framework's engine out of the engine list for one test.
 struct WithoutEngines {
   WithoutEngines() { FCompressionEngine::unregisterEngine(FLzCompressionEngine::classId()); }
-  ~WithoutEngines() { FCompressionEngine::registerEngine(FLzCompressionEngine::classId(), FLzCompressionEngine::create); }
+  ~WithoutEngines() {
+    FCompressionEngine::registerEngine(FLzCompressionEngine::classId(),
+                                       FLzCompressionEngine::create);
+  }
 };
 } // namespace
 
@@ -123,7 +133,8 @@ TEST(FResourceArchive, ArchiveWithoutEngineHasTheVersionOneLayout) {
   size_t at = dir;
   int files = 0;
   for (int i = 0; i < count; ++i) {
-    const int32_t kind = get32(bytes, at), offset = get32(bytes, at + 4), size = get32(bytes, at + 8);
+    const int32_t kind = get32(bytes, at), offset = get32(bytes, at + 4),
+                  size = get32(bytes, at + 8);
     const std::string name(bytes.c_str() + at + 12);
     at += 12 + name.size() + 1;
     if (kind == 2) {
@@ -147,7 +158,9 @@ TEST(FResourceArchive, RoundTripsTreeAndContentWithAndWithoutEngine) {
     FNPath source = tmp.folder("in");
     {
       FResourceArchive archive(&target);
-      ASSERT_TRUE(archive.createFromFolder(&source, FResourceArchive::kRecursive | (compress ? FResourceArchive::kCompress : 0), nullptr));
+      ASSERT_TRUE(archive.createFromFolder(
+          &source, FResourceArchive::kRecursive | (compress ? FResourceArchive::kCompress : 0),
+          nullptr));
     }
     FResourceArchive archive(&target);
     ASSERT_TRUE(archive.open());
@@ -220,12 +233,15 @@ TEST(FResourceArchive, EmptyTreeAndRegisteredFormats) {
 }
 
 TEST(FResourceArchive, HeaderAndDetector) {
-  const FFileType* type = FResourceArchive::detectFile(reinterpret_cast<const uint8*>((kHeader + "\x01\x02").data()), 27);
+  const FFileType* type = FResourceArchive::detectFile(
+      reinterpret_cast<const uint8*>((kHeader + "\x01\x02").data()), 27);
   EXPECT_EQ(type, &gFileTypeResourceArchive);
   std::string lower = kHeader;
   lower[0] = 'm';
-  EXPECT_EQ(FResourceArchive::detectFile(reinterpret_cast<const uint8*>(lower.data()), 25), nullptr);
-  EXPECT_EQ(FResourceArchive::detectFile(reinterpret_cast<const uint8*>(kHeader.data()), 24), nullptr);
+  EXPECT_EQ(FResourceArchive::detectFile(reinterpret_cast<const uint8*>(lower.data()), 25),
+            nullptr);
+  EXPECT_EQ(FResourceArchive::detectFile(reinterpret_cast<const uint8*>(kHeader.data()), 24),
+            nullptr);
   MrfBuilder b(1);
   std::string bytes = b.finish();
   bytes[0] = 'm';

@@ -46,14 +46,18 @@ TEST(FSimpleArchive, WritesTheByteLayout) {
          a.writeObject(a2);
          a.writeObject(a2);
        },
-       [](Bytes& b) { b.i32(-1).str("ArcItem").i16(0).i32(7).i32(0).i32(kRef | 1).i32(9).i32(0).i32(3); }},
+       [](Bytes& b) {
+         b.i32(-1).str("ArcItem").i16(0).i32(7).i32(0).i32(kRef | 1).i32(9).i32(0).i32(3);
+       }},
       {"an object written without sharing is not numbered",
        [&](FArchive& a) {
          a.writeObject(a1, false);
          a.writeObject(a2);
          a.writeObject(a2);
        },
-       [](Bytes& b) { b.i32(-1).str("ArcItem").i16(0).i32(7).i32(0).i32(kRef | 1).i32(9).i32(0).i32(2); }},
+       [](Bytes& b) {
+         b.i32(-1).str("ArcItem").i16(0).i32(7).i32(0).i32(kRef | 1).i32(9).i32(0).i32(2);
+       }},
       {"base classes are not described", [&](FArchive& a) { a.writeObject(b1); },
        [](Bytes& b) { b.i32(-1).str("ArcLeaf").i16(3).i32(8).i32(0); }},
       {"class alone, then an object of it",
@@ -151,23 +155,30 @@ TEST(FSimpleArchive, FailuresGiveTheirStatus) {
   };
   const Case cases[] = {
       {"empty stream", [](Bytes&) {}, nullptr, FArchive::kStreamError},
-      {"unknown class", [](Bytes& b) { b.i32(-1).str("Nowhere").i16(0).i32(1); }, nullptr, FArchive::kStreamError},
+      {"unknown class", [](Bytes& b) { b.i32(-1).str("Nowhere").i16(0).i32(1); }, nullptr,
+       FArchive::kStreamError},
       {"class name missing", [](Bytes& b) { b.i32(-1).i32(0); }, nullptr, FArchive::kStreamError},
-      {"class number outside the table", [](Bytes& b) { b.i32(kRef | 7).i32(1); }, nullptr, FArchive::kStreamError},
+      {"class number outside the table", [](Bytes& b) { b.i32(kRef | 7).i32(1); }, nullptr,
+       FArchive::kStreamError},
       {"class number 0", [](Bytes& b) { b.i32(kRef).i32(1); }, nullptr, FArchive::kStreamError},
       {"object number never given", [](Bytes& b) { b.i32(3); }, nullptr, FArchive::kStreamError},
       {"object number naming a class",
-       [](Bytes& b) { b.i32(-1).str("ArcItem").i16(0).i32(4).i32(0).i32(1); }, nullptr, FArchive::kStreamError},
-      {"readFrom fails", [](Bytes& b) { b.i32(-1).str("ArcItem").i16(0).i32(ArcItem::kFailRead).i32(0); }, nullptr,
+       [](Bytes& b) { b.i32(-1).str("ArcItem").i16(0).i32(4).i32(0).i32(1); }, nullptr,
+       FArchive::kStreamError},
+      {"readFrom fails",
+       [](Bytes& b) { b.i32(-1).str("ArcItem").i16(0).i32(ArcItem::kFailRead).i32(0); }, nullptr,
        FArchive::kObjectReadFailed},
       {"payload cut short", [](Bytes& b) { b.i32(-1).str("ArcItem").i16(0).i16(4); }, nullptr,
        FArchive::kObjectReadFailed},
-      {"abstract class", [](Bytes& b) { b.i32(-1).str("CmContainer").i16(0); }, nullptr, FArchive::kStreamError},
+      {"abstract class", [](Bytes& b) { b.i32(-1).str("CmContainer").i16(0); }, nullptr,
+       FArchive::kStreamError},
       // A new object of another class than asked for was once handed to the caller.
-      {"new object not of the class asked for", [](Bytes& b) { b.i32(-1).str("ArcItem").i16(0).i32(4).i32(0); },
-       "ArcLeaf", FArchive::kClassError},
+      {"new object not of the class asked for",
+       [](Bytes& b) { b.i32(-1).str("ArcItem").i16(0).i32(4).i32(0); }, "ArcLeaf",
+       FArchive::kClassError},
       {"numbered object not of the class asked for",
-       [](Bytes& b) { b.i32(-1).str("ArcItem").i16(0).i32(4).i32(0).i32(2); }, "ArcLeaf", FArchive::kClassError},
+       [](Bytes& b) { b.i32(-1).str("ArcItem").i16(0).i32(4).i32(0).i32(2); }, "ArcLeaf",
+       FArchive::kClassError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -316,8 +327,10 @@ TEST(FPointer, ComparesAddressesAndRegisters) {
     CmObject* made = record->createInstance();
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->isA(c.name));
-    if (made->isA("FPointer")) EXPECT_EQ(static_cast<FPointer*>(made)->getPointer(), nullptr);
-    else EXPECT_EQ(static_cast<FIndex*>(made)->getIndex(), 0);
+    if (made->isA("FPointer"))
+      EXPECT_EQ(static_cast<FPointer*>(made)->getPointer(), nullptr);
+    else
+      EXPECT_EQ(static_cast<FIndex*>(made)->getIndex(), 0);
     made->dropReference();
   }
 }

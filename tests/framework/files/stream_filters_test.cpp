@@ -133,8 +133,7 @@ TEST(FBufferedStream, ByteByByteReadLoadsThreeBlocks) {
   char c;
   while (stream.read(&c, 1) == 1) got.push_back(c);
   ASSERT_EQ(got.size(), 25000u);
-  for (size_t i = 0; i < got.size(); ++i)
-    ASSERT_EQ(static_cast<uint8>(got[i]), i % 251) << i;
+  for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(static_cast<uint8>(got[i]), i % 251) << i;
   // Three loads of 10240 bytes; the last one finds 4520 and the end stays in that block.
   EXPECT_EQ(inner->sizes, (std::vector<int64>{10240, 10240, 10240}));
   stream.seek(20480, 0);
@@ -224,7 +223,8 @@ TEST(FBlockStreamReader, LargeRequestReadsWholeBlocksDirectlyAndKeepsTheTail) {
   EXPECT_EQ(inner->sizes, (std::vector<int64>{4096, 4096, 4096}));
   EXPECT_EQ(reader.getBlockRest(), 2288u);
   EXPECT_EQ(reader.getBlockOffset(), 1808u);
-  for (int32 i = 0; i < 10000; ++i) ASSERT_EQ(static_cast<uint8>(out[static_cast<size_t>(i)]), i % 251) << i;
+  for (int32 i = 0; i < 10000; ++i)
+    ASSERT_EQ(static_cast<uint8>(out[static_cast<size_t>(i)]), i % 251) << i;
   char more[10];
   EXPECT_EQ(reader.read(more, 10), 10);
   EXPECT_EQ(static_cast<uint8>(more[0]), 10000 % 251);

@@ -173,8 +173,10 @@ TEST(StringStreamForm, ReadCases) {
     s.rewind();
     FString t("keep");
     EXPECT_EQ(t.readFrom(s), c.ok);
-    if (c.text) EXPECT_STREQ(t.text(), c.text);
-    else EXPECT_EQ(t.length(), 49999);
+    if (c.text)
+      EXPECT_STREQ(t.text(), c.text);
+    else
+      EXPECT_EQ(t.length(), 49999);
     EXPECT_EQ(s.tell(), c.positionAfter);
   }
 }
@@ -189,15 +191,18 @@ TEST(FStream, ReadTextLine) {
     int64 positionAfter;
   };
   const Case cases[] = {
-      {"trim mode 1 drops blanks and skips empty lines", "  a b \t\r\n\r\nn", FStream::kTrimBlanks, true, "a b", 11},
-      {"trim mode 0 keeps the blanks", "  a b \t\r\n\r\nn", FStream::kKeepBlanks, true, "  a b \t", 11},
+      {"trim mode 1 drops blanks and skips empty lines", "  a b \t\r\n\r\nn", FStream::kTrimBlanks,
+       true, "a b", 11},
+      {"trim mode 0 keeps the blanks", "  a b \t\r\n\r\nn", FStream::kKeepBlanks, true, "  a b \t",
+       11},
       {"a lone LF ends the line", "ab\ncd", FStream::kTrimBlanks, true, "ab", 3},
       {"a lone CR ends the line", "ab\rcd", FStream::kKeepBlanks, true, "ab", 3},
       {"no line end: the position stays at the end", "xyz", FStream::kKeepBlanks, true, "xyz", 3},
       {"a blank line gives an empty text", " \t\nq", FStream::kTrimBlanks, true, "", 3},
       {"a line end first gives an empty text", "\r\n\nz", FStream::kKeepBlanks, true, "", 3},
       {"another trim mode counts no content", "abc\nd", 2, true, "", 4},
-      {"a NUL byte is content", std::string("a\0b\n", 4), FStream::kKeepBlanks, true, std::string("a\0b", 3), 4},
+      {"a NUL byte is content", std::string("a\0b\n", 4), FStream::kKeepBlanks, true,
+       std::string("a\0b", 3), 4},
       {"error: no byte at all", "", FStream::kKeepBlanks, false, "old", 0},
   };
   for (const Case& c : cases) {
@@ -245,7 +250,8 @@ TEST(FStream, ReadTextLineFailures) {
     bool forwardOnly;
   };
   const Case cases[] = {
-      {"a line longer than the limit", std::string(static_cast<size_t>(FStream::kMaxTextLineSize) + 1, 'x'), false},
+      {"a line longer than the limit",
+       std::string(static_cast<size_t>(FStream::kMaxTextLineSize) + 1, 'x'), false},
       {"a stream that cannot move back", "ab\ncd", true},
   };
   for (const Case& c : cases) {

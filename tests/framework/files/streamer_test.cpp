@@ -20,17 +20,41 @@ TEST(FStreamer, ByteOrderOfTypedValues) {
     std::vector<uint8> bytes;
   };
   const Case cases[] = {
-      {"int32 machine order", 0, [](FStreamer& s) { s.writeInt32(0x11223344); }, {0x44, 0x33, 0x22, 0x11}},
-      {"int32 reversed", 1, [](FStreamer& s) { s.writeInt32(0x11223344); }, {0x11, 0x22, 0x33, 0x44}},
+      {"int32 machine order",
+       0,
+       [](FStreamer& s) { s.writeInt32(0x11223344); },
+       {0x44, 0x33, 0x22, 0x11}},
+      {"int32 reversed",
+       1,
+       [](FStreamer& s) { s.writeInt32(0x11223344); },
+       {0x11, 0x22, 0x33, 0x44}},
       {"int16", 0, [](FStreamer& s) { s.writeInt16(-2); }, {0xFE, 0xFF}},
       {"uint16 reversed", 1, [](FStreamer& s) { s.writeInt16u(0xABCD); }, {0xAB, 0xCD}},
-      {"int64", 0, [](FStreamer& s) { s.writeInt64(0x0102030405060708LL); }, {8, 7, 6, 5, 4, 3, 2, 1}},
-      {"uint64 reversed", 1, [](FStreamer& s) { s.writeInt64u(0x0102030405060708ULL); }, {1, 2, 3, 4, 5, 6, 7, 8}},
-      {"float 1.0 as IEEE single", 0, [](FStreamer& s) { s.writeFloat(1.0f); }, {0x00, 0x00, 0x80, 0x3F}},
-      {"double -2.0 as IEEE double", 0, [](FStreamer& s) { s.writeDouble(-2.0); }, {0, 0, 0, 0, 0, 0, 0, 0xC0}},
+      {"int64",
+       0,
+       [](FStreamer& s) { s.writeInt64(0x0102030405060708LL); },
+       {8, 7, 6, 5, 4, 3, 2, 1}},
+      {"uint64 reversed",
+       1,
+       [](FStreamer& s) { s.writeInt64u(0x0102030405060708ULL); },
+       {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"float 1.0 as IEEE single",
+       0,
+       [](FStreamer& s) { s.writeFloat(1.0f); },
+       {0x00, 0x00, 0x80, 0x3F}},
+      {"double -2.0 as IEEE double",
+       0,
+       [](FStreamer& s) { s.writeDouble(-2.0); },
+       {0, 0, 0, 0, 0, 0, 0, 0xC0}},
       {"bool true", 0, [](FStreamer& s) { s.writeBool(true); }, {0x01, 0x00}},
       {"bool false reversed", 1, [](FStreamer& s) { s.writeBool(false); }, {0x00, 0x00}},
-      {"single bytes never change", 1, [](FStreamer& s) { s.writeChar8('A'); s.writeUChar8(0xFE); }, {0x41, 0xFE}},
+      {"single bytes never change",
+       1,
+       [](FStreamer& s) {
+         s.writeChar8('A');
+         s.writeUChar8(0xFE);
+       },
+       {0x41, 0xFE}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

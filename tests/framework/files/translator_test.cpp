@@ -13,25 +13,27 @@
 namespace fs = std::filesystem;
 
 namespace {
-const char* const kGermanDictionary = "<?xml version=\"1.0\"?>\n"
-                                      "<!-- languages -->\n"
-                                      "<LanguageTable>\n"
-                                      "  <language key=\"de\">Deutsch</language>\n"
-                                      "  <language key=\"us\">English</language>\n"
-                                      "</LanguageTable>\n"
-                                      "<StringTable>\n"
-                                      "  <String Key=\"Open\"><de>\xC3\x96\x66\x66nen</de><us>=</us></String>\n"
-                                      "  <String Key=\"Save\"><de>Sichern</de><us>Store</us></String>\n"
-                                      "  <String Key=\"Same\"><de>=</de></String>\n"
-                                      "  <String Key=\"Save\"><de>Speichern</de></String>\n"
-                                      "  <String Key=\"Esc\\\"aped\"><de>a\\nb\\tc\\<d\\\\e\\x</de></String>\n"
-                                      "</StringTable>\n";
+const char* const kGermanDictionary =
+    "<?xml version=\"1.0\"?>\n"
+    "<!-- languages -->\n"
+    "<LanguageTable>\n"
+    "  <language key=\"de\">Deutsch</language>\n"
+    "  <language key=\"us\">English</language>\n"
+    "</LanguageTable>\n"
+    "<StringTable>\n"
+    "  <String Key=\"Open\"><de>\xC3\x96\x66\x66nen</de><us>=</us></String>\n"
+    "  <String Key=\"Save\"><de>Sichern</de><us>Store</us></String>\n"
+    "  <String Key=\"Same\"><de>=</de></String>\n"
+    "  <String Key=\"Save\"><de>Speichern</de></String>\n"
+    "  <String Key=\"Esc\\\"aped\"><de>a\\nb\\tc\\<d\\\\e\\x</de></String>\n"
+    "</StringTable>\n";
 
 // Points the program and user data folders into a fresh folder and names the application.
 class TranslatorFolders {
 public:
   TranslatorFolders()
-      : company_(FNPath::getCompanyName().text()), application_(FNPath::getApplicationName().text()) {
+      : company_(FNPath::getCompanyName().text()),
+        application_(FNPath::getApplicationName().text()) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     root_ = fs::temp_directory_path() / ("qxm_translator_" + std::string(info->name()));
     fs::remove_all(root_);
@@ -163,7 +165,11 @@ TEST(UTranslator, StoreWritesTheChoiceForTheNextStart) {
 }
 
 TEST(UTranslator, BucketsFollowTheSignedByteHash) {
-  const char* texts[] = {"", "a", "Open", "\xC3\x96\x66\x66nen", "\xFF\xFF\xFF",
+  const char* texts[] = {"",
+                         "a",
+                         "Open",
+                         "\xC3\x96\x66\x66nen",
+                         "\xFF\xFF\xFF",
                          "A text much longer than thirty bytes, only its start counts"};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
@@ -176,7 +182,8 @@ TEST(UTranslator, TranslatableStringIsTranslatedOnce) {
   UTranslator& global = UTranslator::global();
   global.reset();
   global.setCurrentLanguage("de");
-  ASSERT_TRUE(global.parseDictionary(kGermanDictionary, static_cast<int32>(std::strlen(kGermanDictionary)), true));
+  ASSERT_TRUE(global.parseDictionary(kGermanDictionary,
+                                     static_cast<int32>(std::strlen(kGermanDictionary)), true));
   UTranslatableString open = {"Open", 0};
   UTranslatableString empty = {nullptr, 0};
   EXPECT_STREQ(UTranslatableString::get(open), "\xC3\x96\x66\x66nen");
@@ -201,9 +208,11 @@ TEST(UTranslator, FolderTypesAreNamedInTheCurrentLanguage) {
     ~Reset() { UTranslator::global().reset(); }
   } resetAfter;
   global.setCurrentLanguage("de");
-  const char dictionary[] = "<LanguageTable><language key=\"de\">Deutsch</language></LanguageTable>\n"
-                            "<StringTable><String Key=\"Directory\"><de>Ordner</de></String></StringTable>\n";
-  ASSERT_TRUE(global.parseDictionary(dictionary, static_cast<int32>(std::strlen(dictionary)), true));
+  const char dictionary[] =
+      "<LanguageTable><language key=\"de\">Deutsch</language></LanguageTable>\n"
+      "<StringTable><String Key=\"Directory\"><de>Ordner</de></String></StringTable>\n";
+  ASSERT_TRUE(
+      global.parseDictionary(dictionary, static_cast<int32>(std::strlen(dictionary)), true));
   FPath folder("A", "X:\\", FPath::kFolder);
   EXPECT_STREQ(folder.getFileType().getName().text(), "Ordner");
 }
@@ -216,8 +225,10 @@ TEST(DictionnaryParser, ErrorsStopTheParseWithTheirMessage) {
     int32 position;
   };
   const Case cases[] = {
-      {"String at top level", "<String Key=\"a\"></String>", "This tag is not supported in that context!", 0},
-      {"top-level tag with attributes", "<StringTable x=\"1\"/>", "This tag doesn't support attributes (or unknown tag)!", 0},
+      {"String at top level", "<String Key=\"a\"></String>",
+       "This tag is not supported in that context!", 0},
+      {"top-level tag with attributes", "<StringTable x=\"1\"/>",
+       "This tag doesn't support attributes (or unknown tag)!", 0},
       {"raw text at top level", "  hello", "The context is not valid for raw text yet!", 0},
       {"illegal name", "<-a>", "Name is not legal", 1},
       {"unclosed comment", "<!-- never", "Non closed comment", 0},
@@ -225,22 +236,39 @@ TEST(DictionnaryParser, ErrorsStopTheParseWithTheirMessage) {
       {"unclosed instruction", "<?xml", "Non closed processing instruction ( '<? ... ?>')", 0},
       {"wrong end tag", "<StringTable></LanguageTable>", "Non expected end tag", 13},
       {"end tag syntax", "<StringTable></StringTable x>", "syntax error at end tag", 27},
-      {"attribute without =", "<LanguageTable><language key></language></LanguageTable>", "Attribute field not valid", 28},
-      {"unquoted value", "<LanguageTable><language key=de></language></LanguageTable>", "Attribute value invalid (or too int32)", 29},
-      {"nine attributes", "<StringTable a=\"1\" b=\"1\" c=\"1\" d=\"1\" e=\"1\" f=\"1\" g=\"1\" h=\"1\" i=\"1\">",
+      {"attribute without =", "<LanguageTable><language key></language></LanguageTable>",
+       "Attribute field not valid", 28},
+      {"unquoted value", "<LanguageTable><language key=de></language></LanguageTable>",
+       "Attribute value invalid (or too int32)", 29},
+      {"nine attributes",
+       "<StringTable a=\"1\" b=\"1\" c=\"1\" d=\"1\" e=\"1\" f=\"1\" g=\"1\" h=\"1\" i=\"1\">",
        "Too many attribute/value pairs", 61},
-      {"language attribute name", "<LanguageTable><language code=\"de\"/></LanguageTable>", "This tag doesnt support this attribute name!", 15},
-      {"language without key", "<LanguageTable><language/></LanguageTable>", "The language tag requires a single key/value pair!", 15},
-      {"other tag in LanguageTable", "<LanguageTable><lang/></LanguageTable>", "This tag is not supported in that context!", 15},
-      {"name outside language", "<LanguageTable>Deutsch</LanguageTable>", "The language code is not set! Can't read a language name yet!", 15},
-      {"tag before String", "<StringTable><de/></StringTable>", "You must set the string key first!", 13},
-      {"String in String", "<StringTable><String Key=\"a\"><String Key=\"b\"/></String></StringTable>", "The string key is already set!", 29},
-      {"String attribute name", "<StringTable><String key=\"a\"/></StringTable>", "The string tag doesn't support this attribute name!", 13},
-      {"String without key", "<StringTable><String/></StringTable>", "The string tag requires a single 'key' attribute with value!", 13},
-      {"language in language", "<StringTable><String Key=\"a\"><de><fr/></de></String></StringTable>", "You haven't finished the previous translation!", 33},
-      {"language with attributes", "<StringTable><String Key=\"a\"><de x=\"1\"/></String></StringTable>", "Attribute/value pairs are not supported in that context!", 29},
+      {"language attribute name", "<LanguageTable><language code=\"de\"/></LanguageTable>",
+       "This tag doesnt support this attribute name!", 15},
+      {"language without key", "<LanguageTable><language/></LanguageTable>",
+       "The language tag requires a single key/value pair!", 15},
+      {"other tag in LanguageTable", "<LanguageTable><lang/></LanguageTable>",
+       "This tag is not supported in that context!", 15},
+      {"name outside language", "<LanguageTable>Deutsch</LanguageTable>",
+       "The language code is not set! Can't read a language name yet!", 15},
+      {"tag before String", "<StringTable><de/></StringTable>",
+       "You must set the string key first!", 13},
+      {"String in String",
+       "<StringTable><String Key=\"a\"><String Key=\"b\"/></String></StringTable>",
+       "The string key is already set!", 29},
+      {"String attribute name", "<StringTable><String key=\"a\"/></StringTable>",
+       "The string tag doesn't support this attribute name!", 13},
+      {"String without key", "<StringTable><String/></StringTable>",
+       "The string tag requires a single 'key' attribute with value!", 13},
+      {"language in language",
+       "<StringTable><String Key=\"a\"><de><fr/></de></String></StringTable>",
+       "You haven't finished the previous translation!", 33},
+      {"language with attributes",
+       "<StringTable><String Key=\"a\"><de x=\"1\"/></String></StringTable>",
+       "Attribute/value pairs are not supported in that context!", 29},
       {"text outside a key", "<StringTable>text</StringTable>", "The key is not set!", 13},
-      {"text outside a language", "<StringTable><String Key=\"a\">text</String></StringTable>", "The language is not set!", 29},
+      {"text outside a language", "<StringTable><String Key=\"a\">text</String></StringTable>",
+       "The language is not set!", 29},
       {"element not closed", "<StringTable>", "Non closed element", 13},
   };
   for (const Case& c : cases) {
@@ -256,18 +284,23 @@ TEST(DictionnaryParser, ErrorsStopTheParseWithTheirMessage) {
 TEST(DictionnaryParser, ErrorBoxShowsTheMarkerAtTheErrorPosition) {
   const char* text = "<StringTable>\n</StringTable>\n<String Key=\"a\"/>\nafter";
   char report[512];
-  const char* at = ValidateDictionaryText(text, static_cast<int32>(std::strlen(text)), report, sizeof report);
+  const char* at =
+      ValidateDictionaryText(text, static_cast<int32>(std::strlen(text)), report, sizeof report);
   ASSERT_NE(at, nullptr);
   EXPECT_EQ(at - text, 29);
-  EXPECT_STREQ(report, "An error occurred while parsing translation:\n"
-                       "This tag is not supported in that context!\n\n"
-                       "<StringTable>\n</StringTable>\n  <====== HERE ======  <String Key=\"a\"/>\nafter");
+  EXPECT_STREQ(report,
+               "An error occurred while parsing translation:\n"
+               "This tag is not supported in that context!\n\n"
+               "<StringTable>\n</StringTable>\n  <====== HERE ======  <String Key=\"a\"/>\nafter");
   const char* good = "<LanguageTable/><StringTable></StringTable>";
-  EXPECT_EQ(ValidateDictionaryText(good, static_cast<int32>(std::strlen(good)), report, sizeof report), nullptr);
+  EXPECT_EQ(
+      ValidateDictionaryText(good, static_cast<int32>(std::strlen(good)), report, sizeof report),
+      nullptr);
 
   UTranslator translator;
   int32 out = 7;
-  EXPECT_EQ(translator.loadDictionaryText(text, static_cast<int32>(std::strlen(text)), &out), kResultFalse);
+  EXPECT_EQ(translator.loadDictionaryText(text, static_cast<int32>(std::strlen(text)), &out),
+            kResultFalse);
   EXPECT_EQ(out, 0);
   EXPECT_NE(translator.getLastMessage().find(DictionnaryParser::kMarker), std::string::npos);
 }
@@ -275,10 +308,12 @@ TEST(DictionnaryParser, ErrorBoxShowsTheMarkerAtTheErrorPosition) {
 TEST(DictionnaryParser, LoadedTextAddsEntriesButNoLanguagesAndJapaneseKeepsBackslashes) {
   UTranslator translator;
   translator.setCurrentLanguage("jp");
-  const char* text = "<LanguageTable><language key=\"jp\">Nihongo</language></LanguageTable>"
-                     "<StringTable><String Key=\"a\\n\"><jp>b\\n</jp></String></StringTable>";
+  const char* text =
+      "<LanguageTable><language key=\"jp\">Nihongo</language></LanguageTable>"
+      "<StringTable><String Key=\"a\\n\"><jp>b\\n</jp></String></StringTable>";
   int32 out = 1;
-  EXPECT_EQ(translator.loadDictionaryText(text, static_cast<int32>(std::strlen(text)), &out), kResultOk);
+  EXPECT_EQ(translator.loadDictionaryText(text, static_cast<int32>(std::strlen(text)), &out),
+            kResultOk);
   EXPECT_EQ(translator.countLanguages(), 0);
   EXPECT_STREQ(translator.translate("a\\n"), "b\\n");
 }
@@ -286,7 +321,8 @@ TEST(DictionnaryParser, LoadedTextAddsEntriesButNoLanguagesAndJapaneseKeepsBacks
 TEST(DictionnaryParser, LanguageTextKeepsItsWhiteSpace) {
   UTranslator translator;
   translator.setCurrentLanguage("de");
-  const char* text = "<StringTable><String Key=\"k\">\n  <de>  two words </de></String></StringTable>";
+  const char* text =
+      "<StringTable><String Key=\"k\">\n  <de>  two words </de></String></StringTable>";
   ASSERT_TRUE(translator.parseDictionary(text, static_cast<int32>(std::strlen(text)), true));
   EXPECT_STREQ(translator.translate("k"), "  two words ");
 }

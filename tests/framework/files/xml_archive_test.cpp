@@ -38,7 +38,9 @@ public:
 };
 CM_DEFINE_CLASS(XmlChain, CmObject, XmlChain::create, 0)
 
-std::string textOf(const FMemoryStream& s) { return std::string(s.getData(), static_cast<size_t>(s.getSize())); }
+std::string textOf(const FMemoryStream& s) {
+  return std::string(s.getData(), static_cast<size_t>(s.getSize()));
+}
 
 bool readText(const std::string& text, const char* name, FAttributes& set) {
   FMemoryStream stream(const_cast<char*>(text.data()), static_cast<int64>(text.size()));
@@ -85,8 +87,12 @@ TEST(FXmlArchive, AttributeSetFormText) {
                                "      <item value=\"7\"/>\r\n"
                                "   </list>\r\n"
                                "   <bin name=\"b\">\r\n"
-                               "\t\t" + hex.substr(0, 64) + "\r\n"
-                               "\t\t" + hex.substr(64) + "\r\n"
+                               "\t\t" +
+                               hex.substr(0, 64) +
+                               "\r\n"
+                               "\t\t" +
+                               hex.substr(64) +
+                               "\r\n"
                                "   </bin>\r\n"
                                "</Doc>\r\n";
   EXPECT_EQ(writeText("Doc", set), expected);
@@ -115,7 +121,8 @@ TEST(FXmlArchive, ValuesRoundTripAndBinaryDigitsAreRead) {
   set.appendSubAttributes("subs", item);
   const std::string text = writeText("D", set);
   // Up to 50 significant digits.
-  EXPECT_NE(text.find("<float name=\"tenth\" value=\"0.1000000000000000055511151231257827"), std::string::npos);
+  EXPECT_NE(text.find("<float name=\"tenth\" value=\"0.1000000000000000055511151231257827"),
+            std::string::npos);
   FAttributes back;
   ASSERT_TRUE(readText(text, "D", back));
   EXPECT_EQ(back.getDoubleValue("tenth"), 0.1);
@@ -131,7 +138,8 @@ TEST(FXmlArchive, ValuesRoundTripAndBinaryDigitsAreRead) {
   sub->dropReference();
 
   FAttributes bin;
-  ASSERT_TRUE(readText("<D>\r\n<bin name=\"b\">\r\n\t0a ff\r\n  1B\t2c3\r\n</bin>\r\n</D>\r\n", "D", bin));
+  ASSERT_TRUE(
+      readText("<D>\r\n<bin name=\"b\">\r\n\t0a ff\r\n  1B\t2c3\r\n</bin>\r\n</D>\r\n", "D", bin));
   ASSERT_EQ(bin.getBinarySize("b"), 4); // the odd last digit is dropped
   unsigned char out[4];
   ASSERT_TRUE(bin.getBinary("b", out, 4));
@@ -206,7 +214,8 @@ TEST(FXmlArchive, ReadFailures) {
   const Case cases[] = {
       {"other document element", "<Other>\r\n</Other>\r\n"},
       {"unresolved reference", "<D>\r\n<obj name=\"x\" ID=\"77\"/>\r\n</D>\r\n"},
-      {"object list item without instance", "<D>\r\n<list name=\"l\" type=\"obj\">\r\n<item value=\"5\"/>\r\n</list>\r\n</D>\r\n"},
+      {"object list item without instance",
+       "<D>\r\n<list name=\"l\" type=\"obj\">\r\n<item value=\"5\"/>\r\n</list>\r\n</D>\r\n"},
       {"object without id", "<D>\r\n<obj class=\"CmString\" name=\"x\"/>\r\n</D>\r\n"},
       {"member without name", "<D>\r\n<member>\r\n</member>\r\n</D>\r\n"},
       {"root in the attribute-set form", "<D>\r\n<root name=\"r\" ID=\"1\"/>\r\n</D>\r\n"},
@@ -220,7 +229,9 @@ TEST(FXmlArchive, ReadFailures) {
     EXPECT_FALSE(readText(c.text, "D", back));
   }
   FAttributes unknownClass;
-  ASSERT_TRUE(readText("<D>\r\n<obj class=\"NoSuchClass\" name=\"x\" ID=\"3\">\r\n</obj>\r\n</D>\r\n", "D", unknownClass));
+  ASSERT_TRUE(
+      readText("<D>\r\n<obj class=\"NoSuchClass\" name=\"x\" ID=\"3\">\r\n</obj>\r\n</D>\r\n", "D",
+               unknownClass));
   EXPECT_EQ(unknownClass.getObject("x"), nullptr); // a missing class is no error
 }
 
@@ -236,7 +247,8 @@ TEST(FXmlArchive, RootObjectsForm) {
   }
   const std::string text = textOf(stream);
   EXPECT_EQ(text.rfind("<Presets>\r\n   <rootObjects>\r\n      <root name=\"r\" ID=", 0), 0u);
-  EXPECT_NE(text.find("      <root name=\"i\">\r\n         <string name=\"s\" value=\"inline text\"/>\r\n      </root>\r\n"
+  EXPECT_NE(text.find("      <root name=\"i\">\r\n         <string name=\"s\" value=\"inline "
+                      "text\"/>\r\n      </root>\r\n"
                       "   </rootObjects>\r\n\r\n   <obj class=\"CmString\" ID="),
             std::string::npos);
   stream.rewind();
@@ -301,25 +313,31 @@ TEST(FXmlArchive, ReferencesThatCloseALoopGiveNoObject) {
   struct Case {
     const char* name;
     const char* text;
-    int32 countA;  // elements of the list "a"
-    int32 countB;  // elements of the list "b" (-1: no such entry)
+    int32 countA; // elements of the list "a"
+    int32 countB; // elements of the list "b" (-1: no such entry)
   };
   const Case cases[] = {
       {"an object naming itself",
-       "<D>\r\n<obj class=\"CmArray\" name=\"a\" ID=\"1\">\r\n<list name=\"obj\" type=\"obj\"><item value=\"1\"/></list>\r\n"
+       "<D>\r\n<obj class=\"CmArray\" name=\"a\" ID=\"1\">\r\n<list name=\"obj\" "
+       "type=\"obj\"><item value=\"1\"/></list>\r\n"
        "</obj>\r\n</D>\r\n",
        0, -1},
       {"two objects naming each other",
-       "<D>\r\n<obj class=\"CmArray\" name=\"a\" ID=\"1\">\r\n<list name=\"obj\" type=\"obj\"><item value=\"2\"/></list>\r\n"
-       "</obj>\r\n<obj class=\"CmArray\" name=\"b\" ID=\"2\">\r\n<list name=\"obj\" type=\"obj\"><item value=\"1\"/>"
+       "<D>\r\n<obj class=\"CmArray\" name=\"a\" ID=\"1\">\r\n<list name=\"obj\" "
+       "type=\"obj\"><item value=\"2\"/></list>\r\n"
+       "</obj>\r\n<obj class=\"CmArray\" name=\"b\" ID=\"2\">\r\n<list name=\"obj\" "
+       "type=\"obj\"><item value=\"1\"/>"
        "</list>\r\n</obj>\r\n</D>\r\n",
        1, 0},
       {"a nested object naming its holder",
-       "<D>\r\n<obj class=\"CmArray\" name=\"a\" ID=\"1\">\r\n<list name=\"obj\" type=\"obj\"><obj class=\"CmArray\" "
-       "ID=\"2\"><list name=\"obj\" type=\"obj\"><item value=\"1\"/></list></obj></list>\r\n</obj>\r\n</D>\r\n",
+       "<D>\r\n<obj class=\"CmArray\" name=\"a\" ID=\"1\">\r\n<list name=\"obj\" type=\"obj\"><obj "
+       "class=\"CmArray\" "
+       "ID=\"2\"><list name=\"obj\" type=\"obj\"><item "
+       "value=\"1\"/></list></obj></list>\r\n</obj>\r\n</D>\r\n",
        1, -1},
       {"a reference that closes no loop is kept",
-       "<D>\r\n<obj class=\"CmArray\" name=\"a\" ID=\"1\">\r\n<list name=\"obj\" type=\"obj\"><item value=\"2\"/></list>\r\n"
+       "<D>\r\n<obj class=\"CmArray\" name=\"a\" ID=\"1\">\r\n<list name=\"obj\" "
+       "type=\"obj\"><item value=\"2\"/></list>\r\n"
        "</obj>\r\n<obj class=\"CmArray\" name=\"b\" ID=\"2\">\r\n</obj>\r\n</D>\r\n",
        1, 0},
   };

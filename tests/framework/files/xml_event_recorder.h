@@ -13,7 +13,8 @@ public:
   bool startElement(const char* name, FXmlAttributeList& attributes, bool isEmpty, void*) override {
     std::string e = std::string("<") + name;
     for (FXmlAttribute* a : attributes)
-      e += std::string(" ") + a->name.text() + "=[" + std::string(a->value.text(), a->value.length()) + "]";
+      e += std::string(" ") + a->name.text() + "=[" +
+           std::string(a->value.text(), a->value.length()) + "]";
     e += isEmpty ? "/>" : ">";
     events.push_back(e);
     return acceptStart;
@@ -47,7 +48,8 @@ struct XmlParseResult {
   std::vector<std::string> events;
 };
 
-inline XmlParseResult ParseXmlBytes(const std::string& bytes, int32 options = 0, bool buffered = true) {
+inline XmlParseResult ParseXmlBytes(const std::string& bytes, int32 options = 0,
+                                    bool buffered = true) {
   FMemoryStream stream;
   stream.write(bytes.data(), static_cast<int64>(bytes.size()));
   stream.rewind();

@@ -31,10 +31,19 @@ TEST(FXmlParser, DeliversEventsInDocumentOrder) {
       {"character data is never decoded", "<a>&amp;&#65;</a>", 0, {"<a>", "T:&amp;&#65;", "</a>"}},
       {"byte order mark arrives as text", "\xEF\xBB\xBF<a/>", 0, {"T:\xEF\xBB\xBF", "<a/>"}},
       {"comment skipped by default", "<a><!-- x --></a>", 0, {"<a>", "</a>"}},
-      {"comment with hyphens and less-than", "<a><!--x-y<z--></a>", 0x01, {"<a>", "C:x-y<z", "</a>"}},
+      {"comment with hyphens and less-than",
+       "<a><!--x-y<z--></a>",
+       0x01,
+       {"<a>", "C:x-y<z", "</a>"}},
       {"nested comment", "<a><!--x<!--y-->z--></a>", 0x01, {"<a>", "C:xyz", "</a>"}},
-      {"nested comment split", "<a><!--x<!--y-->z--></a>", 0x05, {"<a>", "C:x", "C:y", "T:z-->", "</a>"}},
-      {"split comment with nothing before the inner start", "<a><!--<!--y--></a>", 0x05, {"<a>", "C:", "C:y", "</a>"}},
+      {"nested comment split",
+       "<a><!--x<!--y-->z--></a>",
+       0x05,
+       {"<a>", "C:x", "C:y", "T:z-->", "</a>"}},
+      {"split comment with nothing before the inner start",
+       "<a><!--<!--y--></a>",
+       0x05,
+       {"<a>", "C:", "C:y", "</a>"}},
       {"stop after root", "<a></a><b/>", 0x10, {"<a>", "</a>"}},
       // Only an end tag ends the document: an empty root element is followed by the rest.
       {"empty root does not stop", "<a/><b></b><c/>", 0x10, {"<a/>", "<b>", "</b>"}},
@@ -160,7 +169,8 @@ TEST(FXmlParser, LongTextArrivesWholeInPieces) {
     const char* name;
     size_t length;
   };
-  const Case cases[] = {{"shorter than a token", 100}, {"exactly one token", 4096}, {"three tokens and more", 12345}};
+  const Case cases[] = {
+      {"shorter than a token", 100}, {"exactly one token", 4096}, {"three tokens and more", 12345}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string text(c.length, 'x');
@@ -252,8 +262,8 @@ namespace {
 // A component handler that records what the component parser forwards.
 class ComponentHandler : public IXmlParserHandler {
 public:
-  bool startElement(IXmlParser*, const char* name, int32 count, const char* const* names, const char* const* values,
-                    bool, void*) override {
+  bool startElement(IXmlParser*, const char* name, int32 count, const char* const* names,
+                    const char* const* values, bool, void*) override {
     std::string e = name;
     for (int32 i = 0; i < count; ++i) e += std::string(" ") + names[i] + "=" + values[i];
     events.push_back(e);
@@ -269,7 +279,8 @@ public:
 
 std::string elementWithAttributes(int count) {
   std::string xml = "<a";
-  for (int i = 0; i < count; ++i) xml += " x" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  for (int i = 0; i < count; ++i)
+    xml += " x" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
   return xml + "/>";
 }
 } // namespace
@@ -289,7 +300,8 @@ TEST(FPlugXmlParser, ForwardsAtMost50Attributes) {
     stream.rewind();
     FUnknown* object = FPlugXmlParser::create();
     IXmlParser2* parser = nullptr;
-    ASSERT_EQ(object->queryInterface(IID_IXmlParser2.data(), reinterpret_cast<void**>(&parser)), kResultOk);
+    ASSERT_EQ(object->queryInterface(IID_IXmlParser2.data(), reinterpret_cast<void**>(&parser)),
+              kResultOk);
     object->release();
     ComponentHandler handler;
     EXPECT_EQ(parser->parse(nullptr), static_cast<tresult>(0x8000FFFFu)); // no handler yet
@@ -307,7 +319,8 @@ TEST(FPlugXmlParser, ForwardsAtMost50Attributes) {
 }
 
 TEST(FPlugXmlParser, InterfacesAndInput) {
-  FPlugXmlParser* parser = static_cast<FPlugXmlParser*>(static_cast<IXmlParser2*>(FPlugXmlParser::create()));
+  FPlugXmlParser* parser =
+      static_cast<FPlugXmlParser*>(static_cast<IXmlParser2*>(FPlugXmlParser::create()));
   void* out = &out;
   EXPECT_EQ(parser->queryInterface(IID_IXmlParser.data(), &out), kResultOk);
   parser->release();
@@ -357,7 +370,10 @@ TEST(FXmlParser, OptionEdgeCases) {
       {"blanks before text are skipped", "<a> x</a>", 0, 0, {"<a>", "T:x", "</a>"}},
       {"kept blanks belong to the text", "<a> x</a>", 0x08, 0, {"<a>", "T: x", "</a>"}},
       {"kept blanks make the attribute token invalid", "<a x=\"1\"/>", 0x08, 1, {}},
-      {"long comment arrives in pieces of 4094", "<a><!--" + longComment + "--></a>", 0x01, 0,
+      {"long comment arrives in pieces of 4094",
+       "<a><!--" + longComment + "--></a>",
+       0x01,
+       0,
        {"<a>", "c:" + longComment.substr(0, 4094), "C:" + longComment.substr(4094), "</a>"}},
       {"data ends inside long text", "<a>" + std::string(5000, 't'), 0, 3, {"<a>"}},
       {"line ends in a comment are counted", "<a><!--\r\n\n--></b>", 0, 1, {"<a>"}},

@@ -9,7 +9,8 @@
 
 namespace {
 std::string contents(FMemoryStream& stream) {
-  return std::string(stream.getData() ? stream.getData() : "", static_cast<size_t>(stream.getSize()));
+  return std::string(stream.getData() ? stream.getData() : "",
+                     static_cast<size_t>(stream.getSize()));
 }
 
 std::string escaped(const char* text) {
@@ -37,10 +38,11 @@ TEST(FXmlEntityTable, RowsAsPrinted) {
     const char* name;
     bool escape;
   };
-  const Case cases[] = {{1, 34, "quot", true},   {5, 92, "bsol", false},   {9, 36, "dollar", true},
-                        {26, 94, "circ", true},  {28, 96, "grave", true},  {33, 10, "nl", true},
-                        {34, 13, "cr", true},    {35, 160, "nbsp", true},  {63, 189, "frac12", true},
-                        {64, 189, "half", true}, {130, 255, "yuml", true}, {6, 39, "apos", false}};
+  const Case cases[] = {
+      {1, 34, "quot", true},   {5, 92, "bsol", false},   {9, 36, "dollar", true},
+      {26, 94, "circ", true},  {28, 96, "grave", true},  {33, 10, "nl", true},
+      {34, 13, "cr", true},    {35, 160, "nbsp", true},  {63, 189, "frac12", true},
+      {64, 189, "half", true}, {130, 255, "yuml", true}, {6, 39, "apos", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(rows[c.row - 1].code, c.code);
@@ -67,7 +69,10 @@ TEST(EscapeXmlText, WritesNamesAndHexReferences) {
       {"192 is Agrave", "\xC0", "&Agrave;"},
       {"191 is iquest", "\xBF", "&iquest;"},
       {"189 uses its first row", "\xBD", "&frac12;"},
-      {"runs stay together", "ab\xE9" "cd", "ab&eacute;cd"},
+      {"runs stay together",
+       "ab\xE9"
+       "cd",
+       "ab&eacute;cd"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,14 +107,16 @@ TEST(FXmlWriter, Operations) {
          EXPECT_EQ(w.countOpenElements(), 1);
        },
        "<a>\r\n"},
-      {"end tag without open element", 0, [](FXmlWriter& w) { EXPECT_EQ(w.endElement("a"), kResultFalse); }, ""},
+      {"end tag without open element", 0,
+       [](FXmlWriter& w) { EXPECT_EQ(w.endElement("a"), kResultFalse); }, ""},
       {"characters split at LF without escaping", 0,
        [](FXmlWriter& w) {
          w.startElement("a", 0, nullptr, nullptr, false);
          EXPECT_EQ(w.characters("one\ntwo<", true), kResultOk);
        },
        "<a>\r\n\tone\r\n\ttwo<\r\n"},
-      {"characters disabled", 0, [](FXmlWriter& w) { EXPECT_EQ(w.characters("x", false), kResultFalse); }, ""},
+      {"characters disabled", 0,
+       [](FXmlWriter& w) { EXPECT_EQ(w.characters("x", false), kResultFalse); }, ""},
       {"empty attribute skipped with flag 1", 1,
        [](FXmlWriter& w) {
          const char* n[] = {"e", "f"};
@@ -131,7 +138,8 @@ TEST(FXmlWriter, Operations) {
          w.startElement("a", 1, n, v, true);
        },
        "<a e=\"<&>\"/>\r\n"},
-      {"blank comment writes nothing", 0, [](FXmlWriter& w) { EXPECT_TRUE(w.writeComment(" \t ")); }, ""},
+      {"blank comment writes nothing", 0,
+       [](FXmlWriter& w) { EXPECT_TRUE(w.writeComment(" \t ")); }, ""},
       {"comment trimmed", 0, [](FXmlWriter& w) { w.writeComment("  note "); }, "<!-- note -->\r\n"},
   };
   for (const Case& c : cases) {
@@ -210,13 +218,15 @@ TEST(FXmlWriter, ComponentInterface) {
   FUnknown* object = FXmlWriter::create();
   ASSERT_NE(object, nullptr);
   IXmlWriter* writer = nullptr;
-  ASSERT_EQ(object->queryInterface(IID_IXmlWriter.data(), reinterpret_cast<void**>(&writer)), kResultOk);
+  ASSERT_EQ(object->queryInterface(IID_IXmlWriter.data(), reinterpret_cast<void**>(&writer)),
+            kResultOk);
   object->release();
   FMemoryStream stream;
   EXPECT_EQ(writer->setStream(static_cast<CmObject*>(&stream)), kResultOk);
   const char* names[] = {"v"};
   const char* values[] = {"<"};
-  EXPECT_EQ(writer->startElement("a", 1, names, values, true), kResultOk); // escapes: made with flag 2
+  EXPECT_EQ(writer->startElement("a", 1, names, values, true),
+            kResultOk); // escapes: made with flag 2
   EXPECT_EQ(writer->characters("x", false), kResultFalse);
   EXPECT_EQ(contents(stream), "<a v=\"&lt;\"/>\r\n");
   writer->release();

@@ -2,7 +2,10 @@
 #include <cstdlib>
 
 TestCanvas::TestCanvas(int32 width, int32 height, const char* name)
-    : width_(width), height_(height), name_(name), bitmap_(new UBitmap(width, height, 32)),
+    : width_(width),
+      height_(height),
+      name_(name),
+      bitmap_(new UBitmap(width, height, 32)),
       device_(new UOffscreen(bitmap_)) {
   UBrush white(1);
   device_->setBrush(white);
@@ -20,7 +23,8 @@ void TestCanvas::finish() {
   device_ = nullptr;
   pixels_ = readBackPixels(*bitmap_);
   pixels_.resize(static_cast<size_t>(width_) * height_);
-  if (const char* dir = std::getenv("QXM_SCREENSHOTS")) saveScreenshot(pixels_, width_, height_, std::string(dir) + "/" + name_);
+  if (const char* dir = std::getenv("QXM_SCREENSHOTS"))
+    saveScreenshot(pixels_, width_, height_, std::string(dir) + "/" + name_);
 }
 
 std::string TestCanvas::row(int32 y, int32 from, int32 to) const {

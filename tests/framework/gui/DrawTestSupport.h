@@ -21,7 +21,9 @@ public:
   void finish();
   // 0xRRGGBB of a pixel after finish().
   uint32 pixel(int32 x, int32 y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
-  bool isSet(int32 x, int32 y, uint32 background = 0xFFFFFF) const { return pixel(x, y) != background; }
+  bool isSet(int32 x, int32 y, uint32 background = 0xFFFFFF) const {
+    return pixel(x, y) != background;
+  }
   // A row or column as text ('#' drawn, '.' background), for readable failures.
   std::string row(int32 y, int32 from, int32 to) const;
   std::string column(int32 x, int32 from, int32 to) const;
@@ -41,4 +43,5 @@ extern const bool kWindowsDevice;
 
 // Platform parts of the canvas.
 std::vector<uint32> readBackPixels(UBitmap& bitmap);
-void saveScreenshot(const std::vector<uint32>& pixels, int32 width, int32 height, const std::string& path);
+void saveScreenshot(const std::vector<uint32>& pixels, int32 width, int32 height,
+                    const std::string& path);

@@ -38,10 +38,10 @@ TEST(BitmapFontTest, CellsWidthsAndStretching) {
   tall.drawString("12", canvas.device(), UPoint(0, 30), UBitmap::kModeNormal);
   canvas.finish();
   EXPECT_EQ(canvas.pixel(5, 5), cellColor(1));
-  EXPECT_EQ(canvas.pixel(15, 5), 0xFFFFFFu);  // the missing character leaves a gap
+  EXPECT_EQ(canvas.pixel(15, 5), 0xFFFFFFu); // the missing character leaves a gap
   EXPECT_EQ(canvas.pixel(25, 5), cellColor(2));
   EXPECT_EQ(canvas.pixel(0, 30), cellColor(1));
-  EXPECT_EQ(canvas.pixel(19, 49), cellColor(1));  // stretched to 20 x 20
+  EXPECT_EQ(canvas.pixel(19, 49), cellColor(1)); // stretched to 20 x 20
   EXPECT_EQ(canvas.pixel(20, 30), cellColor(2));
   EXPECT_EQ(canvas.pixel(39, 49), cellColor(2));
   EXPECT_EQ(canvas.pixel(40, 40), 0xFFFFFFu);
@@ -65,7 +65,7 @@ TEST(BitmapFontTest, RightAlignmentHasNoExtraPixel) {
   EXPECT_EQ(canvas.pixel(55, 10), 0xFFFFFFu);
   EXPECT_EQ(canvas.pixel(35, 10), cellColor(1));
   EXPECT_EQ(canvas.pixel(34, 10), 0xFFFFFFu);
-  EXPECT_EQ(canvas.pixel(40, 9), 0xFFFFFFu);  // centred vertically: rows 10 to 19
+  EXPECT_EQ(canvas.pixel(40, 9), 0xFFFFFFu); // centred vertically: rows 10 to 19
   EXPECT_EQ(canvas.pixel(40, 19), cellColor(1));
 }
 
@@ -74,7 +74,7 @@ TEST(DIBitmapTest, RowLengthsAndHeader) {
     const char* name;
     int32 depth, width, rowBytes;
   };
-  const Case cases[] = {{"1 x 33", 1, 33, 8}, {"1 x 8", 1, 8, 4},   {"4 x 3", 4, 3, 4},
+  const Case cases[] = {{"1 x 33", 1, 33, 8},  {"1 x 8", 1, 8, 4},    {"4 x 3", 4, 3, 4},
                         {"24 x 5", 24, 5, 16}, {"32 x 3", 32, 3, 12}, {"8 x 5", 8, 5, 8}};
   UDibPalette palette(2);
   palette.setEntry(0, 0x000000u);
@@ -94,7 +94,7 @@ TEST(DIBitmapTest, RowLengthsAndHeader) {
     std::memcpy(&v, h + 32, 4);
     EXPECT_EQ(v, c.depth < 16 ? 2u : 0u);
     if (c.depth < 16) {
-      EXPECT_EQ(h[40 + 4], 0x00);  // blue, green, red, 0 of 0xFF8000
+      EXPECT_EQ(h[40 + 4], 0x00); // blue, green, red, 0 of 0xFF8000
       EXPECT_EQ(h[40 + 5], 0x80);
       EXPECT_EQ(h[40 + 6], 0xFF);
     }
@@ -106,8 +106,8 @@ TEST(DIBitmapTest, RowLengthsAndHeader) {
     UPoint size;
     int32 depth;
   };
-  for (const Bad& b : {Bad{"depth 7", {4, 4}, 7}, Bad{"no palette", {4, 4}, 8}, Bad{"negative", {-4, 4}, 32},
-                       Bad{"huge", {100000, 100000}, 32}}) {
+  for (const Bad& b : {Bad{"depth 7", {4, 4}, 7}, Bad{"no palette", {4, 4}, 8},
+                       Bad{"negative", {-4, 4}, 32}, Bad{"huge", {100000, 100000}, 32}}) {
     SCOPED_TRACE(b.name);
     UDIBitmap* dib = new UDIBitmap(b.size, b.depth, nullptr);
     EXPECT_EQ(dib->getBits(), nullptr);
@@ -134,10 +134,10 @@ TEST(DIBitmapTest, AlphaOperations) {
   EXPECT_EQ(p[0], 0x30);
   EXPECT_EQ(p[2], 0x10);
   EXPECT_EQ(p[3], 255);
-  p[4] = 1;  // one pixel different from the key colour
+  p[4] = 1; // one pixel different from the key colour
   dib->setTransparentColor(0x102030);
   EXPECT_EQ(p[3], 0);
-  EXPECT_EQ(p[0], 0);  // premultiplied away
+  EXPECT_EQ(p[0], 0); // premultiplied away
   EXPECT_EQ(p[7], 255);
   EXPECT_TRUE(dib->hasTransparentColor());
   dib->dropReference();
@@ -165,7 +165,7 @@ TEST(DIBitmapTest, SubBitmapsAndRotation) {
   EXPECT_EQ(turned->rowFromTop(1)[3 * 3], dib->rowFromTop(1)[3 * 1]);
   EXPECT_EQ(turned->rowFromTop(3)[3 * 2], dib->rowFromTop(2)[3 * 3]);
   UDIBitmap* deep = new UDIBitmap(UPoint(4, 4), 32, nullptr);
-  EXPECT_FALSE(UDIBitmap::rotate(*deep, *dib, 0.0));  // depths differ
+  EXPECT_FALSE(UDIBitmap::rotate(*deep, *dib, 0.0)); // depths differ
   deep->dropReference();
   turned->dropReference();
   same->dropReference();
@@ -178,7 +178,7 @@ TEST(ColorSpaceTest, CountsAndPaletteConversion) {
   EXPECT_EQ(UColorSpace::colorCountOf(true, 256, 8), 256);
   UColorSpace* space = new UColorSpace;
   EXPECT_EQ(UColorSpace::get(), space);
-  EXPECT_EQ(space->getColorCount(), -1);  // the test displays are true-colour
+  EXPECT_EQ(space->getColorCount(), -1); // the test displays are true-colour
   char text[16];
   UColor::toText(UColor(0xFFFFFF), text);
   EXPECT_STREQ(text, "white");
@@ -188,7 +188,7 @@ TEST(ColorSpaceTest, CountsAndPaletteConversion) {
   space->dropReference();
   EXPECT_EQ(UColorSpace::get(), nullptr);
 }
-}  // namespace
+} // namespace
 
 namespace {
 // A bitmap read from a file has no opacity (-1): it copies its pixels, alpha and all.
@@ -197,8 +197,8 @@ TEST(DIBitmapTest, WithoutOpacityPixelsAreCopied) {
   UDIBitmap* dib = new UDIBitmap(UPoint(4, 2), 32, nullptr);
   dib->setOpacity(-1);
   dib->fill(0x0000FF);
-  std::memset(dib->rowFromTop(1), 0, 16);  // a transparent bottom row is copied as black
-  dib->rowFromTop(0)[2] = 0x80;             // top-left pixel red 0x80, blue 0xFF
+  std::memset(dib->rowFromTop(1), 0, 16); // a transparent bottom row is copied as black
+  dib->rowFromTop(0)[2] = 0x80;           // top-left pixel red 0x80, blue 0xFF
   EXPECT_TRUE(canvas.device().drawImage(dib, URect(4, 2), URect(1, 1, 5, 3), UBitmap::kModeNormal));
   dib->dropReference();
   canvas.finish();
@@ -208,7 +208,7 @@ TEST(DIBitmapTest, WithoutOpacityPixelsAreCopied) {
   EXPECT_EQ(canvas.pixel(5, 1), 0xFFFFFFu);
   EXPECT_EQ(canvas.pixel(1, 3), 0xFFFFFFu);
 }
-}  // namespace
+} // namespace
 
 namespace {
 // The software blend of any device (the path without the system's blending function),
@@ -222,7 +222,7 @@ TEST(BlendTest, SoftwareBlendFollowsItsFormulas) {
   rgb->fill(0xF0A000);
   UDIBitmap* argb = new UDIBitmap(UPoint(4, 4), 32, nullptr);
   argb->fill(0x800000);
-  argb->setAlpha(128);  // premultiplied red 0x80 at alpha 128
+  argb->setAlpha(128); // premultiplied red 0x80 at alpha 128
   std::memset(argb->rowFromTop(3), 0, 16);
   EXPECT_TRUE(UPhysicalDrawDevice::drawBlended(d, URect(0, 0, 4, 4), rgb, URect(4, 4), 128));
   EXPECT_TRUE(UPhysicalDrawDevice::drawBlended(d, URect(8, 0, 12, 4), argb, URect(4, 4), 255));
@@ -243,4 +243,4 @@ TEST(BlendTest, SoftwareBlendFollowsItsFormulas) {
   EXPECT_EQ(canvas.pixel(13, 3), 0x204060u);
   EXPECT_EQ(canvas.pixel(1, 5), 0x204060u);
 }
-}  // namespace
+} // namespace

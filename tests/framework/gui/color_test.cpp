@@ -73,7 +73,7 @@ TEST(ColorTest, NativeValuesAndEquality) {
   UColor i1(1, 2, 3), i2(4, 5, 6);
   i1.kind = 4;
   i2.kind = 4;
-  EXPECT_TRUE(i1 == i2);  // index colours compare by index alone
+  EXPECT_TRUE(i1 == i2); // index colours compare by index alone
   EXPECT_FALSE(i1 != i2);
 }
 
@@ -124,9 +124,9 @@ TEST(ColorTest, HsvAndHlsAgainstColorsys) {
   struct FromCase {
     int32 a, b, c, r, g, bl;
   };
-  const FromCase hsv[] = {{0, 255, 255, 255, 0, 0},     {40, 200, 180, 180, 171, 38},
-                          {100, 128, 60, 29, 60, 40},   {128, 30, 250, 220, 250, 250},
-                          {200, 255, 90, 61, 0, 90},    {250, 100, 100, 100, 60, 66},
+  const FromCase hsv[] = {{0, 255, 255, 255, 0, 0},   {40, 200, 180, 180, 171, 38},
+                          {100, 128, 60, 29, 60, 40}, {128, 30, 250, 220, 250, 250},
+                          {200, 255, 90, 61, 0, 90},  {250, 100, 100, 100, 60, 66},
                           {170, 0, 77, 77, 77, 77}};
   for (const FromCase& c : hsv) {
     SCOPED_TRACE(testing::Message() << "hsv " << c.a << "," << c.b << "," << c.c);
@@ -136,8 +136,8 @@ TEST(ColorTest, HsvAndHlsAgainstColorsys) {
     EXPECT_NEAR(color.green8(), c.g, 1);
     EXPECT_NEAR(color.blue8(), c.bl, 1);
   }
-  const FromCase hls[] = {{0, 255, 255, 255, 255, 255}, {40, 200, 180, 238, 234, 161},
-                          {100, 128, 60, 98, 157, 119}, {128, 30, 250, 0, 58, 59},
+  const FromCase hls[] = {{0, 255, 255, 255, 255, 255},  {40, 200, 180, 238, 234, 161},
+                          {100, 128, 60, 98, 157, 119},  {128, 30, 250, 0, 58, 59},
                           {200, 255, 90, 255, 255, 255}, {250, 100, 100, 139, 60, 70},
                           {170, 0, 77, 0, 0, 0}};
   for (const FromCase& c : hls) {
@@ -160,7 +160,7 @@ TEST(ColorTest, StreamAndAttributeForms) {
   UColor c(0x1234, 0x5678, 0x9ABC);
   std::vector<uint8> expected;
   putU16(expected, 0x1234);
-  putU16(expected, 0x9ABC);  // blue before green
+  putU16(expected, 0x9ABC); // blue before green
   putU16(expected, 0x5678);
   EXPECT_EQ(bytesOf(c), expected);
   UColor back;
@@ -197,7 +197,7 @@ TEST(PaletteTest, AllocationAndRelease) {
   for (int32 i = 10; i <= 245; ++i) full.allocate(static_cast<uint32>(i * 3));
   full.setEntryWithCount(0x00FF00, 3, 1);
   const int32 before = full.getUseCount(3);
-  EXPECT_EQ(full.allocate(0x10F010), 3);  // nearest used entry, no use taken
+  EXPECT_EQ(full.allocate(0x10F010), 3); // nearest used entry, no use taken
   EXPECT_EQ(full.getUseCount(3), before);
 }
 
@@ -208,7 +208,7 @@ TEST(PaletteTest, RgbAndDibPalettes) {
   EXPECT_EQ(rgb.getCount(), 16777216);
   UDibPalette dib(4);
   dib.setEntry(2, 0xFF8000u);
-  dib.setEntry(9, 0x123456u);  // outside: ignored
+  dib.setEntry(9, 0x123456u); // outside: ignored
   EXPECT_EQ(dib.findEntry(0xFF8000), 2);
   EXPECT_EQ(dib.getEntry(9), 0u);
   UColor c;
@@ -217,4 +217,4 @@ TEST(PaletteTest, RgbAndDibPalettes) {
   EXPECT_FALSE(dib.getColor(4, c));
   EXPECT_EQ(dib.allocate(1), -1);
 }
-}  // namespace
+} // namespace

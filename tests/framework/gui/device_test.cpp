@@ -52,7 +52,7 @@ TEST(DeviceTest, FramedAndFilledRectanglesHaveInclusiveTopLeftEdges) {
   EXPECT_TRUE(d.frameRect(URect(10, 10, 20, 16)));
   d.setBrush(UBrush(18));
   EXPECT_TRUE(d.fillRect(URect(2, 30, 5, 34)));
-  EXPECT_FALSE(d.fillRect(URect(5, 5, 5, 9)));  // empty: nothing
+  EXPECT_FALSE(d.fillRect(URect(5, 5, 5, 9))); // empty: nothing
   EXPECT_FALSE(d.frameRect(URect(9, 9, 3, 3)));
   canvas.finish();
   EXPECT_EQ(canvas.row(10, 9, 20), ".##########.");
@@ -74,7 +74,7 @@ TEST(DeviceTest, ClipRectanglesBoundEveryOperation) {
   d.setPen(penOf(0));
   d.moveTo(UPoint(110, 5));
   d.lineTo(UPoint(140, 5));
-  d.setClipRect(URect(10, 10, 5, 20));  // inverted: collapses to an empty clip
+  d.setClipRect(URect(10, 10, 5, 20)); // inverted: collapses to an empty clip
   URect clip;
   d.getClipRect(clip);
   EXPECT_EQ(clip, URect(5, 10, 5, 20));
@@ -109,7 +109,7 @@ TEST(DeviceTest, PenModes) {
     EXPECT_TRUE(drew);
     EXPECT_EQ(canvas.pixel(5, 8), 0x0000FFu);
   } else {
-    EXPECT_FALSE(drew);  // the inverting mode is not drawn on the Mac
+    EXPECT_FALSE(drew); // the inverting mode is not drawn on the Mac
     EXPECT_EQ(canvas.pixel(5, 8), 0x00FF00u);
   }
 }
@@ -160,7 +160,8 @@ TEST(DeviceTest, DottedPensSetEverySecondPixel) {
     canvas.finish();
     for (int32 i = 0; i < 15; ++i) {
       SCOPED_TRACE(i);
-      EXPECT_EQ(c.vertical ? canvas.isSet(3, i) : canvas.isSet(i, 3), i >= c.firstSet && (i - c.firstSet) % 2 == 0);
+      EXPECT_EQ(c.vertical ? canvas.isSet(3, i) : canvas.isSet(i, 3),
+                i >= c.firstSet && (i - c.firstSet) % 2 == 0);
     }
   }
 }
@@ -224,7 +225,7 @@ TEST(DeviceTest, StateAndCoordinateLimits) {
   EXPECT_EQ(off->getPenPosition(), UPoint(6, 8));
   bitmap->setChanged(false);
   off->dropReference();
-  EXPECT_TRUE(bitmap->isChanged());  // ending the offscreen marks its bitmap changed
+  EXPECT_TRUE(bitmap->isChanged()); // ending the offscreen marks its bitmap changed
   bitmap->dropReference();
 }
 
@@ -241,10 +242,10 @@ TEST(DeviceTest, BlendedDIBLeavesTransparentPixelsExactly) {
   EXPECT_FALSE(canvas.device().drawDIB(dib, URect(4, 4), URect(2, 2, 6, 6), 0, 0));
   dib->dropReference();
   canvas.finish();
-  EXPECT_EQ(canvas.pixel(2, 2), 0xFFFFFFu);  // repeated blends do not darken the background
+  EXPECT_EQ(canvas.pixel(2, 2), 0xFFFFFFu); // repeated blends do not darken the background
   EXPECT_EQ(canvas.pixel(5, 5), 0xFF0000u);
 }
-}  // namespace
+} // namespace
 
 namespace {
 // One picture drawn with the operations whose pixels both builds' Parts state alike:
@@ -272,22 +273,22 @@ TEST(DeviceTest, SamePictureInBothBuilds) {
   green->dropReference();
   canvas.finish();
   const char* expected[16] = {
-      "........................",  //
-      "........................",  //
-      "..KKKKKKKK..RRRRRRRRRR..",  //
-      "..KKKKKKKK..R........R..",  //
-      "..KKKKKKKK..R........R..",  //
-      "..KKKKKKKK..R........R..",  //
-      "..KKKKKKKK..R........R..",  //
-      "..KKKKKKKK..RRRRRRRRRR..",  //
-      "........................",  //
-      "BBBBBB..................",  //
-      "BBBBBB..................",  //
-      "BBBBBB........GGGG......",  //
-      "BBBBBB........GGGG......",  //
-      "BBBBBB........GGGG......",  //
-      "........................",  //
-      "........................",  //
+      "........................", //
+      "........................", //
+      "..KKKKKKKK..RRRRRRRRRR..", //
+      "..KKKKKKKK..R........R..", //
+      "..KKKKKKKK..R........R..", //
+      "..KKKKKKKK..R........R..", //
+      "..KKKKKKKK..R........R..", //
+      "..KKKKKKKK..RRRRRRRRRR..", //
+      "........................", //
+      "BBBBBB..................", //
+      "BBBBBB..................", //
+      "BBBBBB........GGGG......", //
+      "BBBBBB........GGGG......", //
+      "BBBBBB........GGGG......", //
+      "........................", //
+      "........................", //
   };
   for (int32 y = 0; y < 16; ++y) {
     std::string row;
@@ -304,4 +305,4 @@ TEST(DeviceTest, SamePictureInBothBuilds) {
     EXPECT_EQ(row, expected[y]) << "row " << y;
   }
 }
-}  // namespace
+} // namespace

@@ -95,7 +95,7 @@ TEST(RectTest, OutCodesAndLineClipping) {
   EXPECT_EQ(r.outCode(UPoint(50, -1)), 2);
   EXPECT_EQ(r.outCode(UPoint(101, 50)), 4);
   EXPECT_EQ(r.outCode(UPoint(-1, 50)), 8);
-  EXPECT_EQ(r.outCode(UPoint(100, 100)), 0);  // closed
+  EXPECT_EQ(r.outCode(UPoint(100, 100)), 0); // closed
 
   struct Case {
     const char* name;
@@ -148,7 +148,7 @@ TEST(RectTest, AttributesAndClassRecords) {
   URect back(9, 9, 9, 9);
   a->remove("T");
   back.loadAttributes(*a);
-  expectRect(back, 1, 9, 3, -4);  // a missing attribute leaves its coordinate
+  expectRect(back, 1, 9, 3, -4); // a missing attribute leaves its coordinate
   a->dropReference();
 
   struct Case {
@@ -200,7 +200,7 @@ TEST(PolygonTest, BoundsAndGrowth) {
   EXPECT_EQ(q->getPoints()[48], 24);
   q->offset(10, 0);
   EXPECT_EQ(q->getPoints()[0], 10);
-  expectRect(q->getBounds(), 0, -24, 24, 0);  // offset leaves the bounds
+  expectRect(q->getBounds(), 0, -24, 24, 0); // offset leaves the bounds
   made->dropReference();
 
   UPolygon r;
@@ -241,4 +241,4 @@ TEST(PolygonTest, StreamFormAndHostileCounts) {
     EXPECT_EQ(target.getCount(), 0);
   }
 }
-}  // namespace
+} // namespace

@@ -19,7 +19,7 @@ TEST(MacDeviceTest, UnchangedStateMakesNoQuartzStateCall) {
   EXPECT_EQ(CGShimStateCallCount(), 0u);
   d.setBrush(UBrush(18));
   d.fillRect(URect(0, 0, 5, 5));
-  EXPECT_EQ(CGShimStateCallCount(), 1u);  // the fill colour only
+  EXPECT_EQ(CGShimStateCallCount(), 1u); // the fill colour only
   d.setPen(UPen(0));
   d.frameRect(URect(0, 0, 20, 20));
   CGShimResetStateCallCount();
@@ -29,11 +29,11 @@ TEST(MacDeviceTest, UnchangedStateMakesNoQuartzStateCall) {
   const uint64_t textCalls = CGShimStateCallCount();
   CGShimResetStateCallCount();
   d.getStringWidth("abc");
-  EXPECT_EQ(CGShimStateCallCount(), textCalls);  // measuring sets only its own antialias switch
+  EXPECT_EQ(CGShimStateCallCount(), textCalls); // measuring sets only its own antialias switch
   d.setClipRect(URect(0, 0, 30, 30));
   CGShimResetStateCallCount();
   d.fillRect(URect(0, 0, 5, 5));
-  EXPECT_GE(CGShimStateCallCount(), 2u);  // a new clip resets the record: clip and colour again
+  EXPECT_GE(CGShimStateCallCount(), 2u); // a new clip resets the record: clip and colour again
 }
 
 TEST(MacDeviceTest, CoordinateLimitsAndEmptyShapes) {
@@ -45,7 +45,7 @@ TEST(MacDeviceTest, CoordinateLimitsAndEmptyShapes) {
   UOffscreen& d = canvas.device();
   d.setPen(UPen(0));
   d.moveTo(UPoint(-50, 3));
-  EXPECT_FALSE(d.lineTo(UPoint(-50, 30)));  // outside the limits: nothing, but the pen moves
+  EXPECT_FALSE(d.lineTo(UPoint(-50, 30))); // outside the limits: nothing, but the pen moves
   EXPECT_EQ(d.getPenPosition(), UPoint(-50, 30));
   d.setBrush(UBrush(0));
   EXPECT_FALSE(d.fillRoundRect(URect(10, 10, 10, 20), 4));
@@ -107,8 +107,8 @@ TEST(MacTextTest, ConversionOfEightBitText) {
   ASSERT_TRUE(convertMacText(plain, "A\x8A\xA5", units, count));
   ASSERT_EQ(count, 3u);
   EXPECT_EQ(units[0], 0x41);
-  EXPECT_EQ(units[1], 0xE4);    // Mac Roman a with diaeresis
-  EXPECT_EQ(units[2], 0x2022);  // Mac Roman bullet
+  EXPECT_EQ(units[1], 0xE4);   // Mac Roman a with diaeresis
+  EXPECT_EQ(units[2], 0x2022); // Mac Roman bullet
   UFont symbol(5, 12, 0, 0);
   symbol.flags |= UFont::kSymbolFont;
   ASSERT_TRUE(convertMacText(symbol, "a\xF0", units, count));
@@ -121,7 +121,7 @@ TEST(MacTextTest, ConversionOfEightBitText) {
 TEST(MacTextTest, LayoutsAreSharedByEqualFonts) {
   UFont a(1, 13, 0, 0);
   UFont b(a);
-  b.setMode(UFont::kModeOpaque);  // the mode does not make a layout of its own
+  b.setMode(UFont::kModeOpaque); // the mode does not make a layout of its own
   b.fontId = a.fontId + 1000;
   EXPECT_EQ(a.getLayout(), b.getLayout());
   UFont bold(a);
@@ -139,4 +139,4 @@ TEST(MacTextTest, LayoutsAreSharedByEqualFonts) {
   EXPECT_EQ(UFont(1, 12, 0, 0).fontId, 3);
   EXPECT_EQ(UFont(0, 12, 0, 0).fontId, 0);
 }
-}  // namespace
+} // namespace

@@ -42,7 +42,7 @@ TEST(WinFontTest, NativeDescription) {
   semi.lfItalic = 1;
   UFont back;
   back.fromLogFont(semi);
-  EXPECT_EQ(back.getStyle(), UFont::kItalic);  // weight 600 is not bold
+  EXPECT_EQ(back.getStyle(), UFont::kItalic); // weight 600 is not bold
   EXPECT_EQ(back.getSize(), 20);
 }
 
@@ -61,7 +61,7 @@ TEST(WinDeviceTest, NativeObjectsAreMadeOnlyForNewState) {
   tile->dropReference();
   d.setBrush(patterned);
   d.fillRect(URect(10, 10, 12, 12));
-  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), first);  // only the pattern changed
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), first); // only the pattern changed
   d.setBrush(UBrush(18));
   d.fillRect(URect(20, 20, 25, 25));
   EXPECT_NE(GetCurrentObject(dc, OBJ_BRUSH), first);
@@ -112,4 +112,4 @@ TEST(WinDeviceTest, OffscreenCopyModes) {
     EXPECT_EQ(canvas.pixel(3, 3), c.expected);
   }
 }
-}  // namespace
+} // namespace

@@ -11,7 +11,7 @@ namespace {
 struct FontConfiguration {
   FontConfiguration() { setenv("FONTCONFIG_FILE", QXM_TEST_FONTCONFIG, 1); }
 } gFontConfiguration;
-}  // namespace
+} // namespace
 
 std::vector<uint32> readBackPixels(UBitmap& bitmap) {
   const int32 w = bitmap.getWidth(), h = bitmap.getHeight();
@@ -24,8 +24,8 @@ std::vector<uint32> readBackPixels(UBitmap& bitmap) {
 void saveScreenshot(const std::vector<uint32>& pixels, int32 w, int32 h, const std::string& path) {
   std::vector<uint32> copy(pixels);
   for (uint32& p : copy) p |= 0xFF000000u;
-  cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy.data()),
-                                                           CAIRO_FORMAT_RGB24, w, h, w * 4);
+  cairo_surface_t* s = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(copy.data()), CAIRO_FORMAT_RGB24, w, h, w * 4);
   cairo_surface_write_to_png(s, (path + ".png").c_str());
   cairo_surface_destroy(s);
 }

@@ -17,7 +17,8 @@ std::vector<uint32> readBackPixels(UBitmap& bitmap) {
   info.bmiHeader.biCompression = BI_RGB;
   HDC dc = GetDC(nullptr);
   GdiFlush();
-  GetDIBits(dc, static_cast<HBITMAP>(bitmap.getHandle()), 0, static_cast<UINT>(h), out.data(), &info, DIB_RGB_COLORS);
+  GetDIBits(dc, static_cast<HBITMAP>(bitmap.getHandle()), 0, static_cast<UINT>(h), out.data(),
+            &info, DIB_RGB_COLORS);
   ReleaseDC(nullptr, dc);
   for (uint32& p : out) p &= 0xFFFFFF;
   return out;
@@ -37,7 +38,7 @@ void saveScreenshot(const std::vector<uint32>& pixels, int32 w, int32 h, const s
     for (int32 x = 0; x < w; ++x) {
       const uint32 p = pixels[static_cast<size_t>(y) * w + x];
       line[3 * x] = static_cast<uint8>(p), line[3 * x + 1] = static_cast<uint8>(p >> 8),
-      line[3 * x + 2] = static_cast<uint8>(p >> 16);
+               line[3 * x + 2] = static_cast<uint8>(p >> 16);
     }
     std::fwrite(line.data(), 1, line.size(), f);
   }

@@ -56,8 +56,8 @@ TEST(BrushTest, StreamFormAndVersions) {
     int16 version;
     bool antialias;
   };
-  for (const Case& c : {Case{"version 2 reads antialias", 2, true},
-                        Case{"version 1 leaves it", 1, false}}) {
+  for (const Case& c :
+       {Case{"version 2 reads antialias", 2, true}, Case{"version 1 leaves it", 1, false}}) {
     SCOPED_TRACE(c.name);
     UBrush back;
     EXPECT_TRUE(readBytes(back, expected, c.version));
@@ -76,7 +76,7 @@ TEST(BrushTest, PatternReferencesAndEquality) {
     UBrush copy(a);
     EXPECT_EQ(pattern->getRefCount(), 3);
     UBrush plain(0);
-    EXPECT_TRUE(plain == a);  // the pattern object is not compared
+    EXPECT_TRUE(plain == a); // the pattern object is not compared
     UBrush moved;
     moved.assign(copy);
     EXPECT_EQ(copy.getPattern(), nullptr);
@@ -106,4 +106,4 @@ TEST(BrushTest, AttributeForm) {
   EXPECT_TRUE(back == brush);
   a->dropReference();
 }
-}  // namespace
+} // namespace

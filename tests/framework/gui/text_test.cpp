@@ -75,7 +75,8 @@ TEST(TextTest, AlignedTextLiesInsideItsRectangle) {
     // edge, so glyphs may reach one descent beyond the rectangle vertically.
     URect allowed(r);
     allowed.insetBy(0, -(m.descent + 1));
-    EXPECT_TRUE(allowed.containsRect(ink)) << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom;
+    EXPECT_TRUE(allowed.containsRect(ink))
+        << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom;
     const int32 slack = 2;
     switch (c.alignment & 0x0F) {
       case 1: EXPECT_NEAR(ink.left, r.left + margin, slack); break;
@@ -90,7 +91,8 @@ TEST(TextTest, AlignedTextLiesInsideItsRectangle) {
 }
 
 TEST(TextTest, WrappedTextStaysInItsColumn) {
-  const char* words[] = {"The", "quick", "brown", "fox", "jumps", "over", "the", "lazy", "dog", "again"};
+  const char* words[] = {"The",  "quick", "brown", "fox", "jumps",
+                         "over", "the",   "lazy",  "dog", "again"};
   TestCanvas canvas(200, 200, "wrapped");
   UOffscreen& d = canvas.device();
   d.setFont(testFont(14));
@@ -117,8 +119,9 @@ TEST(TextTest, WrappedTextStaysInItsColumn) {
   // A glyph such as "j" may reach a pixel or two left of its origin.
   URect allowed(column);
   allowed.insetBy(-2, 0);
-  EXPECT_TRUE(allowed.containsRect(ink)) << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom;
-  EXPECT_GT(ink.getHeight(), m.height);  // more than one line was drawn
+  EXPECT_TRUE(allowed.containsRect(ink))
+      << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom;
+  EXPECT_GT(ink.getHeight(), m.height); // more than one line was drawn
 }
 
 TEST(TextTest, OpaqueTextPaintsTheBrushBehindIt) {
@@ -197,4 +200,4 @@ TEST(FontTest, DescriptionStreamForm) {
   EXPECT_EQ(renamed.getFamily(), -1);
   EXPECT_TRUE(bytesOf(UFont()).empty());
 }
-}  // namespace
+} // namespace

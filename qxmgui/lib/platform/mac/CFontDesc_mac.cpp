@@ -3,8 +3,8 @@
 namespace qxmgui {
 
 const PlatformFontDefaults& getPlatformFontDefaults() {
-    static const PlatformFontDefaults defaults{"Lucida Grande", 12};
-    return defaults;
+  static const PlatformFontDefaults defaults{"Lucida Grande", 12};
+  return defaults;
 }
 
-}  // namespace qxmgui
+} // namespace qxmgui
