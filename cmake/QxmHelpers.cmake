@@ -7,6 +7,9 @@ set(QXM_DSP_WARNINGS -Wdouble-promotion)
 function(qxm_target_defaults target)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${QXM_WARNINGS}>
                                            $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra>)
+  if(QXM_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(QXM_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined)
@@ -15,6 +18,26 @@ function(qxm_target_defaults target)
   if(WIN32)
     target_link_options(${target} PRIVATE -static-libgcc -static-libstdc++)
   endif()
+endfunction()
+
+# The win32 build compiles its deliverables and the tests it runs (WIN32_RUN), and what
+# those link; every other target of it is built only on request (`cmake --build --target`,
+# or QXM_WIN32_RUN_ALL).
+function(qxm_win32_on_demand target)
+  if(QXM_BUILD STREQUAL "win32" AND NOT QXM_WIN32_RUN_ALL)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+  endif()
+endfunction()
+
+# Test programs and test-only libraries: -O1 in every build (the Windows builds compile
+# the deliverables with -O2), and GoogleTest's headers precompiled once per target.
+function(qxm_test_code_defaults target)
+  if(WIN32)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O1>)
+  endif()
+  target_precompile_headers(${target} PRIVATE
+    "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>"
+    "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>")
 endfunction()
 
 # qxm_library(name [STATIC|OBJECT] SOURCES ... [PUBLIC_LIBS ...] [INCLUDE dir])
@@ -42,6 +65,7 @@ function(qxm_library name)
       target_include_directories(${name} PUBLIC ${A_INCLUDE})
     endif()
     target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+    qxm_win32_on_demand(${name})
   endif()
   if(A_ALIAS)
     add_library(${A_ALIAS} ALIAS ${name})
@@ -78,6 +102,8 @@ function(qxm_plugin name)
   if(QXM_BUILD IN_LIST A_DELIVER)
     set_property(GLOBAL APPEND PROPERTY QXM_DELIVERABLES ${name})
     install(TARGETS ${name} RUNTIME DESTINATION . LIBRARY DESTINATION .)
+  else()
+    qxm_win32_on_demand(${name})
   endif()
 endfunction()
 
@@ -108,7 +134,11 @@ function(qxm_test name)
   cmake_parse_arguments(A "WIN32_RUN" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS;SHARDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   qxm_target_defaults(${name})
+  qxm_test_code_defaults(${name})
   target_link_libraries(${name} PRIVATE ${A_LIBS} gmock gtest_main)
+  if(NOT A_WIN32_RUN)
+    qxm_win32_on_demand(${name})
+  endif()
   if(WIN32)
     target_link_options(${name} PRIVATE -static)
   endif()
