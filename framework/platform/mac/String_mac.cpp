@@ -1,4 +1,5 @@
 #include "FString.h"
+#include "StringWide.h"
 #include "FSystemLanguage.h"
 #include <CoreFoundation/CoreFoundation.h>
 #include <cctype>
@@ -15,45 +16,44 @@ uint32 baseEncoding(uint32 encoding) {
 }
 } // namespace
 
-bool String::fromWide(const char16_t* text, int32 count) {
-  int32 n = count;
-  if (text && n < 0) {
-    n = 0;
-    while (text[n]) ++n;
+namespace stringwide {
+
+const bool kWritesTerminator = false;
+
+// Through a CFString of the UTF-16 bytes (machine order), taken in ASCII: other characters
+// fail the conversion.
+bool narrow(const char16_t* units, int32 count, String& out) {
+  std::vector<UInt8> bytes(static_cast<size_t>(2 * count));
+  for (int32 i = 0; i < count; ++i) {
+    bytes[size_t(2 * i)] = static_cast<UInt8>(units[i] & 0xFF);
+    bytes[size_t(2 * i + 1)] = static_cast<UInt8>(units[i] >> 8);
   }
-  if (!text) n = 0;
-  if (n == 0)
-    resize(0);
-  else if (resize(2 * n))
-    std::memset(block(), 0, static_cast<size_t>(2 * n) + 1);
-  std::vector<UInt8> bytes(static_cast<size_t>(2 * n));
-  for (int32 i = 0; i < n; ++i) {
-    bytes[size_t(2 * i)] = static_cast<UInt8>(text[i] & 0xFF);
-    bytes[size_t(2 * i + 1)] = static_cast<UInt8>(text[i] >> 8);
-  }
-  CFStringRef cf = CFStringCreateWithBytes(kCFAllocatorDefault, bytes.data(), 2 * n,
+  CFStringRef cf = CFStringCreateWithBytes(kCFAllocatorDefault, bytes.data(), 2 * count,
                                            kCFStringEncodingUnicode, false);
   if (!cf) return false;
-  bool ok = fromCFString(cf, kCFStringEncodingASCII);
+  bool ok = out.fromCFString(cf, kCFStringEncodingASCII);
   CFRelease(cf);
   return ok;
 }
 
-bool String::toWide(char16_t* buffer, int32 count) const {
-  if (count < 0) count = length();
-  if (!buffer) return false;
-  CFStringRef cf = toCFString(kCFStringEncodingASCII);
+// Through a CFString of the text in ASCII; what that cannot hold fails the conversion.
+bool widen(const String& text, std::u16string& units) {
+  CFStringRef cf = text.toCFString(kCFStringEncodingASCII);
   if (!cf) return false;
-  std::vector<UInt8> bytes(static_cast<size_t>(2 * count));
+  const CFIndex length = CFStringGetLength(cf);
+  std::vector<UInt8> bytes(static_cast<size_t>(2 * length));
   CFIndex used = 0;
-  CFIndex converted =
-      CFStringGetBytes(cf, CFRangeMake(0, CFStringGetLength(cf)), kCFStringEncodingUnicode, ' ',
-                       false, bytes.data(), 2 * count, &used);
+  const CFIndex converted = CFStringGetBytes(cf, CFRangeMake(0, length), kCFStringEncodingUnicode,
+                                             ' ', false, bytes.data(), 2 * length, &used);
   CFRelease(cf);
+  if (converted != length) return false;
+  units.clear();
   for (CFIndex i = 0; i + 1 < used; i += 2)
-    buffer[i / 2] = static_cast<char16_t>(bytes[size_t(i)] | (bytes[size_t(i + 1)] << 8));
-  return converted > 0;
+    units.push_back(static_cast<char16_t>(bytes[size_t(i)] | (bytes[size_t(i + 1)] << 8)));
+  return true;
 }
+
+} // namespace stringwide
 
 bool String::fromCFString(CFStringRef string, uint32 encoding) {
   if (!string) return false;

@@ -116,8 +116,14 @@ TEST(MacString, UnicodeConversionsAreAscii) {
   EXPECT_EQ(out[0], u'a');
   EXPECT_EQ(out[2], u'c');
   EXPECT_EQ(out[3], 0x7777); // no terminator is written
+  for (char16_t& u : out) u = 0x7777;
+  EXPECT_FALSE(abc.toUnicode(out, 2)); // the whole text or nothing, as on Windows
+  EXPECT_EQ(out[0], 0x7777);
   FString empty;
-  EXPECT_FALSE(empty.toUnicode(out, -1));
+  EXPECT_TRUE(empty.toUnicode(out, -1)); // nothing to convert succeeds, as on Windows
+  FString kept("kept");
+  EXPECT_FALSE(kept.assignUnicode(accented, -1));
+  EXPECT_STREQ(kept.text(), "kept"); // a failed conversion leaves the old text
 }
 
 TEST(MacString, EmptyTextGivesAnEmptyCFString) {

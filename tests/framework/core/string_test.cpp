@@ -1,4 +1,5 @@
 #include "FString.h"
+#include "StringWide.h"
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -356,4 +357,60 @@ TEST(String, CharacterCase) {
   EXPECT_TRUE(IsEmptyString(nullptr));
   EXPECT_TRUE(IsEmptyString(""));
   EXPECT_FALSE(IsEmptyString("a"));
+}
+
+// The wide conversions fail the same way in both builds: the whole text or nothing, the
+// buffer left as it was on failure. Windows writes a terminator after the text, the Mac
+// does not; the room each case gives is counted with that in mind.
+TEST(StringWide, ToWideConvertsTheWholeTextOrNothing) {
+  const int32 terminator = stringwide::kWritesTerminator ? 1 : 0;
+  struct Case {
+    const char* name;
+    const char* text;
+    int32 capacity; // before adding the terminator's unit
+    bool nullBuffer;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"exact room", "abc", 3, false, true},       {"spare room", "abc", 6, false, true},
+      {"one unit short", "abc", 2, false, false},  {"no buffer", "abc", 3, true, false},
+      {"empty text, no room", "", 0, false, true}, {"empty text, room", "", 4, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char16_t out[8];
+    for (char16_t& u : out) u = 0x7777;
+    FString s(c.text);
+    const int32 room = c.capacity + (c.capacity > 0 || s.length() > 0 ? terminator : 0);
+    EXPECT_EQ(s.toWide(c.nullBuffer ? nullptr : out, room), c.ok);
+    const int32 n = s.length();
+    for (int32 i = 0; i < 8; ++i) {
+      char16_t want = 0x7777;
+      if (c.ok && i < n) want = static_cast<char16_t>(c.text[i]);
+      if (c.ok && i == n && terminator && room > n) want = 0;
+      EXPECT_EQ(out[i], want) << "unit " << i;
+    }
+  }
+}
+
+TEST(StringWide, FromWideCountsAndEmpties) {
+  const char16_t wide[] = {'a', 'b', 0, 'c', 0};
+  struct Case {
+    const char* name;
+    const char16_t* units;
+    int32 count;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"up to the first zero unit", wide, -1, "ab"},
+      {"a count", wide, 1, "a"},
+      {"no text", nullptr, 3, ""},
+      {"zero count", wide, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FString s("old");
+    EXPECT_TRUE(s.fromWide(c.units, c.count));
+    EXPECT_STREQ(s.text(), c.want);
+  }
 }

@@ -638,7 +638,9 @@ TEST(ContainerStreamForm, MovedLinksTakeTheirReadReferencesAlong) {
     CmIterator* it = holder->newIterator();
     while (!it->done()) {
       CmObject* link = it->next();
-      if (link != kept) EXPECT_EQ(link->getRefCount(), 1);
+      if (link != kept) {
+        EXPECT_EQ(link->getRefCount(), 1);
+      }
     }
     delete it;
     holder->dropReference();

@@ -1,4 +1,6 @@
 #include "String.h"
+#include "StringWide.h"
+#include "QxmCheck.h"
 #include "FArchive.h"
 #include "FStream.h"
 #include "FStreamer.h"
@@ -101,6 +103,7 @@ String& String::operator=(String&& other) noexcept {
 const char* String::text() const { return buffer_ ? buffer_ : kEmptyText; }
 
 void String::setLength(int32 n) {
+  QXM_CHECK(n >= 0 && (n == 0 || n <= capacity_), "a length beyond the block");
   length_ = n;
   if (buffer_) buffer_[n] = '\0';
 }
@@ -597,4 +600,43 @@ String operator+(char a, const String& b) {
   String r(1, a);
   r.append(b.text(), b.length());
   return r;
+}
+
+// Both builds: false leaves the old text (a failed conversion or a block that cannot be
+// had); a null or empty wide text gives the empty string and true.
+bool String::fromWide(const char16_t* text, int32 count) {
+  int32 n = count;
+  if (text && n < 0) {
+    n = 0;
+    while (text[n]) ++n;
+  }
+  if (!text || n <= 0) {
+    resize(0);
+    return true;
+  }
+  if (n > 0x3FFFFFFE) return false;
+  String converted;
+  if (!converted.resize(2 * n)) return false;
+  std::memset(converted.block(), 0, static_cast<size_t>(2 * n) + 1);
+  if (!stringwide::narrow(text, n, converted)) return false;
+  converted.syncLength();
+  swap(converted);
+  return true;
+}
+
+// Both builds: the whole text or nothing. False for no buffer, or when the text (with the
+// terminator, where the build writes one) does not fit in `capacity` units; the buffer is
+// then left as it was. Capacity -1 stands for the text's length. The empty text converts
+// into any buffer, writing nothing when the capacity is 0.
+bool String::toWide(char16_t* buffer, int32 capacity) const {
+  if (capacity < 0) capacity = length();
+  if (!buffer) return false;
+  if (length() == 0 && capacity == 0) return true;
+  std::u16string units;
+  if (!stringwide::widen(*this, units)) return false;
+  const size_t needed = units.size() + (stringwide::kWritesTerminator ? 1 : 0);
+  if (needed > static_cast<size_t>(capacity)) return false;
+  std::memcpy(buffer, units.data(), units.size() * sizeof(char16_t));
+  if (stringwide::kWritesTerminator) buffer[units.size()] = 0;
+  return true;
 }

@@ -2,6 +2,7 @@
 // The block lives in the C heap so that growing can extend it in place.
 #pragma once
 #include "CmTypes.h"
+#include "QxmCheck.h"
 #include <cstdlib>
 #include <cstring>
 
@@ -44,10 +45,12 @@ public:
     other.items_ = t;
   }
   void openAt(int32 index, int32 used) {
+    QXM_CHECK(index >= 0 && index <= used, "opening a slot outside the filled part");
     std::memmove(items_ + index + 1, items_ + index,
                  sizeof(CmObject*) * static_cast<size_t>(used - index));
   }
   void closeAt(int32 index, int32 used) {
+    QXM_CHECK(index >= 0 && index < used, "closing a slot outside the filled part");
     std::memmove(items_ + index, items_ + index + 1,
                  sizeof(CmObject*) * static_cast<size_t>(used - index - 1));
     items_[used - 1] = nullptr;

@@ -1,42 +1,34 @@
 #include "FString.h"
+#include "StringWide.h"
 #include <cstring>
 #include <vector>
 #include <windows.h>
 
 using FTypes::String;
 
-bool String::fromWide(const char16_t* text, int32 count) {
-  int32 n = count;
-  if (text && n < 0) {
-    n = 0;
-    while (text[n]) ++n;
-  }
-  if (!text || n == 0) {
-    resize(0);
-    return true;
-  }
-  std::vector<wchar_t> wide(text, text + n);
-  if (count < 0) wide.push_back(L'\0');
-  const int32 bytes = 2 * n;
-  if (!resize(bytes)) return false;
-  std::memset(block(), 0, static_cast<size_t>(bytes) + 1);
-  int r = WideCharToMultiByte(CP_ACP, 0, wide.data(), count < 0 ? -1 : n, block(), bytes + 1,
-                              nullptr, nullptr);
-  block()[bytes] = '\0';
-  syncLength();
-  return r != 0;
+namespace stringwide {
+
+const bool kWritesTerminator = true;
+
+// Code page CP_ACP with no default character: what the system cannot map it replaces.
+bool narrow(const char16_t* units, int32 count, String& out) {
+  std::vector<wchar_t> wide(units, units + count);
+  return WideCharToMultiByte(CP_ACP, 0, wide.data(), count, out.block(), 2 * count, nullptr,
+                             nullptr) != 0;
 }
 
-bool String::toWide(char16_t* buffer, int32 capacity) const {
-  if (capacity < 0) capacity = length();
-  if (!buffer) return false;
-  if (capacity == 0) return length() == 0;
-  std::vector<wchar_t> wide(static_cast<size_t>(capacity));
-  int r = MultiByteToWideChar(CP_ACP, 0, text(), -1, wide.data(), capacity);
-  if (r <= 0) return false;
-  for (int i = 0; i < r; ++i) buffer[i] = static_cast<char16_t>(wide[size_t(i)]);
+bool widen(const String& text, std::u16string& units) {
+  const int need = MultiByteToWideChar(CP_ACP, 0, text.text(), text.length(), nullptr, 0);
+  if (need < 0 || (need == 0 && text.length() > 0)) return false;
+  std::vector<wchar_t> wide(static_cast<size_t>(need) + 1);
+  if (need > 0 &&
+      MultiByteToWideChar(CP_ACP, 0, text.text(), text.length(), wide.data(), need) != need)
+    return false;
+  units.assign(wide.begin(), wide.begin() + need);
   return true;
 }
+
+} // namespace stringwide
 
 // CoreFoundation strings exist only on the Mac.
 bool String::fromCFString(CFStringRef, uint32) { return false; }

@@ -15,6 +15,9 @@ typedef const struct QxmCFString* CFStringRef;
 namespace FTypes {
 class String;
 }
+namespace stringwide {
+bool narrow(const char16_t* units, int32 count, FTypes::String& out);
+}
 
 class StringRange;
 
@@ -123,6 +126,7 @@ protected:
 
 private:
   friend class ::StringRange;
+  friend bool stringwide::narrow(const char16_t* units, int32 count, String& out);
   void setLength(int32 n);
 
   char* buffer_ = nullptr;
