@@ -54,8 +54,12 @@ UDrawPort::UDrawPort(UView* view) : view_(view) {
 }
 
 UDrawPort::UDrawPort(const UDrawPort& other)
-    : UDrawDevice(other), view_(other.view_), opened_(other.opened_),
-      savedClip_(other.savedClip_), limit_(other.limit_), transform_(other.transform_),
+    : UDrawDevice(other),
+      view_(other.view_),
+      opened_(other.opened_),
+      savedClip_(other.savedClip_),
+      limit_(other.limit_),
+      transform_(other.transform_),
       device_(other.device_) {
   if (device_) device_->addReference();
 }
@@ -128,9 +132,7 @@ bool UDrawPort::fillRoundRect(const URect& r, int32 cornerSize) {
   return device_ && device_->fillRoundRect(mapped(r), cornerSize);
 }
 bool UDrawPort::invertRect(const URect& r) { return device_ && device_->invertRect(mapped(r)); }
-bool UDrawPort::frameEllipse(const URect& r) {
-  return device_ && device_->frameEllipse(mapped(r));
-}
+bool UDrawPort::frameEllipse(const URect& r) { return device_ && device_->frameEllipse(mapped(r)); }
 bool UDrawPort::fillEllipse(const URect& r) { return device_ && device_->fillEllipse(mapped(r)); }
 bool UDrawPort::framePolygon(const UPolygon& polygon) {
   return device_ && device_->framePolygon(mapped(polygon));
@@ -166,8 +168,7 @@ const UFont& UDrawPort::getFont() const { return device_ ? device_->getFont() : 
 bool UDrawPort::drawString(const char* text, const UPoint& p) {
   return device_ && device_->drawString(text, mapped(p));
 }
-bool UDrawPort::drawStringInRect(const char* text, const URect& r, int32 alignment,
-                                 int32 margin) {
+bool UDrawPort::drawStringInRect(const char* text, const URect& r, int32 alignment, int32 margin) {
   return device_ && device_->drawStringInRect(text, mapped(r), alignment, margin);
 }
 bool UDrawPort::drawChar(char c, const UPoint& p) {

@@ -42,8 +42,7 @@ public:
   void setFont(const UFont& font) override;
   const UFont& getFont() const override;
   bool drawString(const char* text, const UPoint& p) override;
-  bool drawStringInRect(const char* text, const URect& r, int32 alignment,
-                        int32 margin) override;
+  bool drawStringInRect(const char* text, const URect& r, int32 alignment, int32 margin) override;
   bool drawChar(char c, const UPoint& p) override;
   int32 getStringWidth(const char* text) override;
   void getStringBounds(const char* text, URect& out) override;
@@ -66,9 +65,7 @@ public:
   virtual void open();
   virtual const UTransform2D& getTransform() const { return transform_; }
   virtual void scaleBy(const UPoint& p) { transform_.scaleBy(p); }
-  virtual void getScale(UPoint& out) const {
-    out = UPoint(transform_.scaleH, transform_.scaleV);
-  }
+  virtual void getScale(UPoint& out) const { out = UPoint(transform_.scaleH, transform_.scaleV); }
   virtual bool selectFont();
   virtual bool selectBrush();
 

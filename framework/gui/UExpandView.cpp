@@ -15,8 +15,11 @@ UExpandView::UExpandView(const URect& frame, uint32 style, const char* title)
 }
 
 UExpandView::UExpandView(const UExpandView& other)
-    : UView(other), style_(other.style_), collapsedHeight_(other.collapsedHeight_),
-      templateController_(other.templateController_), templateName_(other.templateName_),
+    : UView(other),
+      style_(other.style_),
+      collapsedHeight_(other.collapsedHeight_),
+      templateController_(other.templateController_),
+      templateName_(other.templateName_),
       name_(other.name_) {
   if (templateController_) templateController_->addReference();
 }

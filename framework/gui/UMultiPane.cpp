@@ -20,9 +20,14 @@ UMultiPane::UMultiPane(const URect& frame, int32 tabPosition)
 }
 
 UMultiPane::UMultiPane(const UMultiPane& other)
-    : UView(other), panes_(other.panes_), tabPosition_(other.tabPosition_),
-      paneFlags_(other.paneFlags_), tabWidth_(other.tabWidth_),
-      fixedTabWidth_(other.fixedTabWidth_), tabStrip_(other.tabStrip_), active_(other.active_),
+    : UView(other),
+      panes_(other.panes_),
+      tabPosition_(other.tabPosition_),
+      paneFlags_(other.paneFlags_),
+      tabWidth_(other.tabWidth_),
+      fixedTabWidth_(other.fixedTabWidth_),
+      tabStrip_(other.tabStrip_),
+      active_(other.active_),
       spare_(other.spare_) {
   for (UView* p : panes_) p->addReference();
 }

@@ -406,7 +406,8 @@ void URackView::expandByBits(const CmBitSet& bits) {
 }
 
 void URackView::storeExpandedStates(FAttributes& attributes) const {
-  for (UExpandView* v : expandViews_) attributes.setInt(v->getName().text(), v->isExpanded() ? 1 : 0);
+  for (UExpandView* v : expandViews_)
+    attributes.setInt(v->getName().text(), v->isExpanded() ? 1 : 0);
 }
 
 // ---- USlotsView ----

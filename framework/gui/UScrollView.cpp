@@ -70,9 +70,9 @@ bool UScrollClient::drawSubviews(const URect& update) {
     if ((style & UScrollView::kFillAround) && content) {
       URect f = getFrameSizeRect();
       URect c = content->getFrame();
-      URect parts[4] = {URect(f.left, f.top, c.left, f.bottom), URect(c.left, f.top, c.right, c.top),
-                        URect(c.right, f.top, f.right, f.bottom),
-                        URect(c.left, c.bottom, c.right, f.bottom)};
+      URect parts[4] = {
+          URect(f.left, f.top, c.left, f.bottom), URect(c.left, f.top, c.right, c.top),
+          URect(c.right, f.top, f.right, f.bottom), URect(c.left, c.bottom, c.right, f.bottom)};
       for (const URect& part : parts) {
         if (!part.isEmpty()) port.fillRect(part);
       }
@@ -471,10 +471,15 @@ void UScrollView::update(CmObject* changedObject, int32) {
     return;
   }
   // The strips the move uncovered.
-  if (dx > 0) client_->invalidateRect(URect(visible.right - dx, visible.top, visible.right, visible.bottom));
-  if (dx < 0) client_->invalidateRect(URect(visible.left, visible.top, visible.left - dx, visible.bottom));
-  if (dy > 0) client_->invalidateRect(URect(visible.left, visible.bottom - dy, visible.right, visible.bottom));
-  if (dy < 0) client_->invalidateRect(URect(visible.left, visible.top, visible.right, visible.top - dy));
+  if (dx > 0)
+    client_->invalidateRect(URect(visible.right - dx, visible.top, visible.right, visible.bottom));
+  if (dx < 0)
+    client_->invalidateRect(URect(visible.left, visible.top, visible.left - dx, visible.bottom));
+  if (dy > 0)
+    client_->invalidateRect(
+        URect(visible.left, visible.bottom - dy, visible.right, visible.bottom));
+  if (dy < 0)
+    client_->invalidateRect(URect(visible.left, visible.top, visible.right, visible.top - dy));
 }
 
 int32 UScrollView::handleMessage(FMessage& message) {
@@ -513,8 +518,9 @@ bool UScrollView::draw(const URect&) {
   port.open();
   URect r = getFrameSizeRect();
   if (style_ & kThickBorder)
-    getScheme()->drawSunkenFrame(
-        port, r, gripCorner_ || (style_ & (kHorizontalBar | kVerticalBar)) == (kHorizontalBar | kVerticalBar));
+    getScheme()->drawSunkenFrame(port, r,
+                                 gripCorner_ || (style_ & (kHorizontalBar | kVerticalBar)) ==
+                                                    (kHorizontalBar | kVerticalBar));
   else
     getScheme()->drawGroupFrame(port, r, nullptr);
   port.close();
@@ -618,14 +624,17 @@ bool UView::scrollRectVisible(const URect& r) {
     int32 lead, trail, vLead, vTrail, step;
     UScrollValue* value;
   };
-  Axis axes[2] = {{r.top, r.bottom, v.top, v.bottom, scroll->getStepV(), scroll->getVScrollValue()},
-                  {r.left, r.right, v.left, v.right, scroll->getStepH(), scroll->getHScrollValue()}};
+  Axis axes[2] = {
+      {r.top, r.bottom, v.top, v.bottom, scroll->getStepV(), scroll->getVScrollValue()},
+      {r.left, r.right, v.left, v.right, scroll->getStepH(), scroll->getHScrollValue()}};
   for (const Axis& a : axes) {
-    bool helps = (a.lead < a.vLead && a.trail < a.vTrail) || (a.lead > a.vLead && a.trail > a.vTrail);
+    bool helps =
+        (a.lead < a.vLead && a.trail < a.vTrail) || (a.lead > a.vLead && a.trail > a.vTrail);
     if (!helps || !a.value) continue;
     int32 pos = pixelsOf(a.value, a.step);
     bool taller = a.trail - a.lead > a.vTrail - a.vLead;
-    int32 next = (a.lead < a.vLead || taller) ? pos + (a.lead - a.vLead) : pos + (a.trail - a.vTrail);
+    int32 next =
+        (a.lead < a.vLead || taller) ? pos + (a.lead - a.vLead) : pos + (a.trail - a.vTrail);
     if (a.step > 0) next /= a.step;
     int32 old = a.value->getValue();
     a.value->setValueNotifying(next);

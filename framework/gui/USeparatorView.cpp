@@ -117,9 +117,14 @@ USeparatorView::USeparatorView(UView* a, UView* b, uint32 style, CmObject* image
 }
 
 USeparatorView::USeparatorView(const USeparatorView& other)
-    : UView(other), firstPanes_(other.firstPanes_), secondPanes_(other.secondPanes_),
-      followers_(other.followers_), style_(other.style_ & ~kDragging), minFirst_(other.minFirst_),
-      minSecond_(other.minSecond_), image_(other.image_) {
+    : UView(other),
+      firstPanes_(other.firstPanes_),
+      secondPanes_(other.secondPanes_),
+      followers_(other.followers_),
+      style_(other.style_ & ~kDragging),
+      minFirst_(other.minFirst_),
+      minSecond_(other.minSecond_),
+      image_(other.image_) {
   retainAll(firstPanes_);
   retainAll(secondPanes_);
   retainAll(followers_);
@@ -213,8 +218,9 @@ std::vector<USeparatorView*> USeparatorView::linkedBars() const {
     auto* bar = static_cast<USeparatorView*>(v);
     if (bar != this && bar->isHorizontal() && bar->frame_.top < frame_.top) bars.push_back(bar);
   }
-  std::sort(bars.begin(), bars.end(),
-            [](const USeparatorView* x, const USeparatorView* y) { return x->frame_.top < y->frame_.top; });
+  std::sort(bars.begin(), bars.end(), [](const USeparatorView* x, const USeparatorView* y) {
+    return x->frame_.top < y->frame_.top;
+  });
   return bars;
 }
 

@@ -24,8 +24,12 @@ UView::UView(const URect& frame, const char* title)
     : bounds_(frame.getWidth(), frame.getHeight()), frame_(frame), title_(title ? title : "") {}
 
 UView::UView(const UView& other)
-    : CmObject(other), flags_(other.flags_), bounds_(other.bounds_), frame_(other.frame_),
-      title_(other.title_), tooltip_(other.tooltip_) {}
+    : CmObject(other),
+      flags_(other.flags_),
+      bounds_(other.bounds_),
+      frame_(other.frame_),
+      title_(other.title_),
+      tooltip_(other.tooltip_) {}
 
 UView::~UView() {
   if (subviews_) {
@@ -144,13 +148,10 @@ bool UView::hide() {
   return true;
 }
 
-UScheme* UView::getScheme() const {
-  return parent_ ? parent_->getScheme() : UScheme::getCurrent();
-}
+UScheme* UView::getScheme() const { return parent_ ? parent_->getScheme() : UScheme::getCurrent(); }
 
 const UBrush& UView::getBackgroundBrush() const {
-  return parent_ ? parent_->getBackgroundBrush()
-                 : getScheme()->getBrush(UScheme::kWindowBack);
+  return parent_ ? parent_->getBackgroundBrush() : getScheme()->getBrush(UScheme::kWindowBack);
 }
 
 // ---- Input ----
@@ -790,10 +791,10 @@ bool UView::removeViewClosingGap(UView* view, int32, int32 d) {
   const URect& v = view->frame_;
   int32 gap = 0;
   switch (d & 3) {
-  case kPushDown: gap = f.top - v.top; break;
-  case kPushUp: gap = v.bottom - f.bottom; break;
-  case kPushRight: gap = f.left - v.left; break;
-  default: gap = v.right - f.right; break;
+    case kPushDown: gap = f.top - v.top; break;
+    case kPushUp: gap = v.bottom - f.bottom; break;
+    case kPushRight: gap = f.left - v.left; break;
+    default: gap = v.right - f.right; break;
   }
   moveAlong(list, increasing(d) ? -gap : gap, d, true);
   return removeView(view);
@@ -859,8 +860,7 @@ UView* UView::findSubviewAfter(Predicate predicate, const void* data, const UVie
   return walk(this, predicate, data, false, start, started);
 }
 
-UView* UView::findSubviewBefore(Predicate predicate, const void* data,
-                                const UView* start) const {
+UView* UView::findSubviewBefore(Predicate predicate, const void* data, const UView* start) const {
   bool started = start == nullptr;
   return walk(this, predicate, data, true, start, started);
 }

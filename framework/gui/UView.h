@@ -148,7 +148,9 @@ public:
   uint32 getFlags() const { return flags_; }
   bool isVisible() const { return (flags_ & kVisible) != 0; }
   bool isEnabled() const { return (flags_ & kDisabled) == 0; }
-  void setAttachment(uint16 attachment) { flags_ = (flags_ & ~kAttachAll) | (attachment & kAttachAll); }
+  void setAttachment(uint16 attachment) {
+    flags_ = (flags_ & ~kAttachAll) | (attachment & kAttachAll);
+  }
   uint32 getAttachment() const { return flags_ & kAttachAll; }
   void setWantsFocus(bool on) { setFlag(kWantsFocus, on); }
   void setFlag20(bool on) { setFlag(kSubviewsFixed, on); }

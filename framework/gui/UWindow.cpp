@@ -14,7 +14,8 @@ UWindow::UWindow() : background_(UScheme::getCurrent()->getBrush(UScheme::kWindo
 }
 
 UWindow::UWindow(const URect& frame, const char* title, uint32 style)
-    : UView(frame, title), style_(style),
+    : UView(frame, title),
+      style_(style),
       background_(UScheme::getCurrent()->getBrush(UScheme::kWindowBack)) {
   setFlag(kVisible, false);
 }

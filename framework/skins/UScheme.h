@@ -51,8 +51,8 @@ public:
   virtual void drawSunkenFrame(UDrawDevice& device, const URect& r, bool corner);
   virtual void drawGroupFrame(UDrawDevice& device, const URect& r, const char* caption);
   // A control of a kind for a view; null while no control classes are registered.
-  virtual UView* createControl(int32 kind, const URect& frame, int32 orientation,
-                               CmObject* value, const char* title);
+  virtual UView* createControl(int32 kind, const URect& frame, int32 orientation, CmObject* value,
+                               const char* title);
 
 private:
   static int32 clampIndex(int32 index, int32 count) {

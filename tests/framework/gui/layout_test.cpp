@@ -3,6 +3,7 @@
 #include "FAttributes.h"
 #include "FMessage.h"
 #include "UAlignView.h"
+#include "UAlternateView.h"
 #include "UExpandView.h"
 #include "UMultiPane.h"
 #include "URowColumn.h"
@@ -35,8 +36,8 @@ TEST_F(LayoutTest, ColumnStacksAndSizesItself) {
 }
 
 TEST_F(LayoutTest, RowWithEqualSizeAndCellSize) {
-  URowColumn* row = new URowColumn(URect(0, 0, 10, 10), UViewLayouter::kHorizontal |
-                                                             UViewLayouter::kEqualSize);
+  URowColumn* row =
+      new URowColumn(URect(0, 0, 10, 10), UViewLayouter::kHorizontal | UViewLayouter::kEqualSize);
   row->setLayout(0, 0, 3, 0);
   UView* a = item(10, 10);
   UView* b = item(20, 40);
@@ -85,8 +86,10 @@ TEST_F(LayoutTest, EqualDivisionCells) {
       row->addView(items.back());
     }
     for (int32 i = 0; i < c.count; ++i) {
-      EXPECT_EQ(items[static_cast<size_t>(i)]->getFrame().left, c.cells[static_cast<size_t>(i)].first);
-      EXPECT_EQ(items[static_cast<size_t>(i)]->getFrame().right, c.cells[static_cast<size_t>(i)].second);
+      EXPECT_EQ(items[static_cast<size_t>(i)]->getFrame().left,
+                c.cells[static_cast<size_t>(i)].first);
+      EXPECT_EQ(items[static_cast<size_t>(i)]->getFrame().right,
+                c.cells[static_cast<size_t>(i)].second);
     }
     // Division follows resizes.
     row->setFrame(URect(0, 0, c.size * 2, 20), false);
@@ -110,8 +113,8 @@ TEST_F(LayoutTest, FlowRowWrapsAtTheWidth) {
 }
 
 TEST_F(LayoutTest, ClipHidesWhatDoesNotFit) {
-  URowColumn* row = new URowColumn(URect(0, 0, 100, 20),
-                                   UViewLayouter::kHorizontal | UViewLayouter::kClip);
+  URowColumn* row =
+      new URowColumn(URect(0, 0, 100, 20), UViewLayouter::kHorizontal | UViewLayouter::kClip);
   UView* a = item(80, 10);
   UView* b = item(40, 10);
   row->addView(a);
@@ -174,9 +177,8 @@ TEST_F(LayoutTest, ScrollRangesFromTheContent) {
 
 TEST_F(LayoutTest, ScrollRangesFollowResizesAndBars) {
   UView* content = new UView(URect(0, 0, 1000, 1000), nullptr);
-  UScrollView* scroll = new UScrollView(URect(0, 0, 300, 200),
-                                        UScrollView::kVerticalBar | UScrollView::kThinBorder,
-                                        content, 0);
+  UScrollView* scroll = new UScrollView(
+      URect(0, 0, 300, 200), UScrollView::kVerticalBar | UScrollView::kThinBorder, content, 0);
   // Bounds inset by 1, the vertical bar's 18 pixels off the client.
   EXPECT_EQ(scroll->getClientRect(), URect(0, 0, 280, 198));
   EXPECT_EQ(scroll->getVScrollValue()->getMax(), 1000 - 198);
@@ -242,8 +244,8 @@ TEST_F(LayoutTest, ScrollingRepaintsTheUncoveredStripOrEverything) {
   TestCanvas canvas(400, 400, "scrolling");
   UWindow* window = newShownWindow(canvas, 400, 400);
   UView* content = new UView(URect(0, 0, 300, 1000), nullptr);
-  UScrollView* scroll = new UScrollView(URect(0, 0, 300, 200), UScrollView::kInvalidateOnScroll,
-                                        content, 0);
+  UScrollView* scroll =
+      new UScrollView(URect(0, 0, 300, 200), UScrollView::kInvalidateOnScroll, content, 0);
   window->addView(scroll);
   window->paint();
   window->setDrawingSuspended(true);
@@ -508,7 +510,8 @@ TEST_F(LayoutTest, MultiPaneSwitchesPanes) {
   }
   EXPECT_EQ(tabs->getActivePane(), 0);
   EXPECT_EQ(tabs->countSubviews(), 1);
-  EXPECT_TRUE(tabs->onKeyDown(UView::makeKey(UView::kKeyTab, UController::kCtrl | UController::kShift)));
+  EXPECT_TRUE(
+      tabs->onKeyDown(UView::makeKey(UView::kKeyTab, UController::kCtrl | UController::kShift)));
   EXPECT_EQ(tabs->getActivePane(), 2);
   EXPECT_EQ(tabs->getFirstSubview(), panes[2]);
   UIntValue* selection = new UIntValue(0, 0);
@@ -573,6 +576,75 @@ TEST_F(LayoutTest, SlotsShowTheFilledSlotsAndOneMore) {
   EXPECT_EQ(slotNames(*slots), "01");
   EXPECT_FALSE(slots->updateSlot(9));
   slots->dropReference();
+}
+
+} // namespace
+
+namespace {
+
+class AlternateTest : public ViewTest {
+protected:
+  void fill(UView* parent, int32 count) {
+    for (int32 i = 0; i < count; ++i) parent->addView(new UView(URect(0, 0, 80, 40), nullptr));
+  }
+};
+
+TEST_F(AlternateTest, TheValueSelectsTheShownSubview) {
+  UIntValue* value = new UIntValue(0, 10);
+  value->setValue(1);
+  UAlternateView* alt = new UAlternateView(URect(10, 10, 200, 200), value, 0);
+  fill(alt, 3);
+  struct Case {
+    const char* name;
+    int32 index;
+  };
+  const Case cases[] = {{"index 1", 1}, {"index 5: none", 5}, {"index 0", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    value->setValue(c.index);
+    for (int32 i = 0; i < 3; ++i) {
+      EXPECT_EQ(alt->getSubview(i)->isVisible(), i == c.index) << i;
+      EXPECT_EQ(alt->getSubview(i)->isEnabled(), i == c.index) << i;
+    }
+  }
+  value->setEnabled(false);
+  EXPECT_FALSE(alt->isEnabled());
+  EXPECT_FALSE(alt->isTypeOf("UControl"));
+  EXPECT_TRUE(alt->isTypeOf("UView"));
+  FMessage wheel("Wheel");
+  EXPECT_EQ(alt->handleMessage(wheel), 0);
+  alt->dropReference();
+  value->dropReference();
+}
+
+TEST_F(AlternateTest, ResizeToTheShownSubview) {
+  struct Case {
+    const char* name;
+    uint32 flags;
+    URect child;
+    URect expected;
+    URect parentExpected;
+  };
+  const Case cases[] = {
+      {"to the child", 0x1, URect(0, 0, 80, 40), URect(10, 10, 90, 50), URect(0, 0, 300, 300)},
+      {"far edges, not the size", 0x1, URect(5, 5, 80, 40), URect(10, 10, 90, 50),
+       URect(0, 0, 300, 300)},
+      {"and the ancestors", 0x3, URect(0, 0, 80, 40), URect(10, 10, 90, 50), URect(0, 0, 90, 50)},
+      {"ancestors alone do nothing", 0x2, URect(0, 0, 80, 40), URect(10, 10, 200, 200),
+       URect(0, 0, 300, 300)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UView* parent = new UView(URect(0, 0, 300, 300), nullptr);
+    UIntValue* value = new UIntValue(0, 10);
+    UAlternateView* alt = new UAlternateView(URect(10, 10, 200, 200), value, c.flags);
+    parent->addView(alt);
+    alt->addView(new UView(c.child, nullptr));
+    EXPECT_EQ(alt->getFrame(), c.expected) << rectText(alt->getFrame());
+    EXPECT_EQ(parent->getFrame(), c.parentExpected) << rectText(parent->getFrame());
+    parent->dropReference();
+    value->dropReference();
+  }
 }
 
 } // namespace
