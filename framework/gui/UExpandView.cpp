@@ -54,7 +54,7 @@ bool UExpandView::setExpanded(bool expanded) {
     if (!expansionView_) return false;
     UView* view = expansionView_;
     // The list's reference goes; the adopted one is the expand view's again.
-    (void)removeView(view);
+    (void)UView::removeView(view);
     if (!(style_ & kStaticExpand)) {
       if (templateController_) {
         FMessage reset("Reset State");
@@ -81,6 +81,12 @@ bool UExpandView::setExpanded(bool expanded) {
   }
   invalidate();
   expanded_ = expanded;
+  return true;
+}
+
+bool UExpandView::removeView(UView* view) {
+  if (!UView::removeView(view)) return false;
+  if (view == expansionView_) expansionView_ = nullptr;
   return true;
 }
 

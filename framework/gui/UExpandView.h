@@ -23,6 +23,8 @@ public:
   bool onMouseDown(const UPoint& p) override;
   bool containsView(const UView* view) const override;
   bool setSubviewFrame(UView* subview, const URect& frame, bool invalidate) override;
+  // A removed expansion view goes with the caller; the expand view forgets it.
+  bool removeView(UView* view) override;
 
   // Takes the caller's reference; only when none is set yet.
   bool setExpansionView(UView* view);

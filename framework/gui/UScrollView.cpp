@@ -590,6 +590,15 @@ void UScrollView::onResized(const URect& oldBounds) {
   }
 }
 
+bool UScrollView::removeView(UView* view) {
+  if (!UView::removeView(view)) return false;
+  if (view == client_) client_ = nullptr;
+  if (view == header_) header_ = nullptr;
+  if (view == barH_) barH_ = nullptr;
+  if (view == barV_) barV_ = nullptr;
+  return true;
+}
+
 bool UScrollView::isPointInContent(const UPoint& p) const {
   UView* content = getContentView();
   if (!content || !client_) return false;

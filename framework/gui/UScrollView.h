@@ -67,6 +67,8 @@ public:
   bool onMouseDown(const UPoint& p) override;
   void onResized(const URect& oldBounds) override;
   void fitBoundsToFrame() override;
+  // Forgets the client, header or bar that is removed.
+  bool removeView(UView* view) override;
 
   UView* getContentView() const { return client_ ? client_->getContent() : nullptr; }
   bool setContentView(UView* content);

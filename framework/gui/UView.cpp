@@ -232,7 +232,8 @@ void UView::setCursor(CmObject* cursor) { UController::get().setCursor(cursor, t
 // ---- The tree ----
 
 bool UView::addView(UView* view) {
-  if (!view || view == this) return false;
+  // A view lives in one list only, and never inside itself.
+  if (!view || view == this || view->parent_ || isDescendantOf(view)) return false;
   if (!subviews_) subviews_ = new std::vector<UView*>;
   // The list's reference; the caller's is adopted.
   view->addReference();

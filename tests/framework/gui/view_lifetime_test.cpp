@@ -2,6 +2,7 @@
 // mouse-over, the cursor owner, idle views, the scroll client's content and a separator's
 // panes. Run under AddressSanitizer and LeakSanitizer in the native build.
 #include "FMessage.h"
+#include "UExpandView.h"
 #include "UMultiPane.h"
 #include "URowColumn.h"
 #include "UScrollValue.h"
@@ -101,6 +102,49 @@ TEST_F(LifetimeTest, TheScrollClientForgetsReleasedContent) {
   // Replacing content releases the old one.
   EXPECT_TRUE(scroll->setContentView(new UView(URect(0, 0, 100, 100), nullptr)));
   window->paint();
+}
+
+TEST_F(LifetimeTest, TheScrollViewForgetsARemovedClient) {
+  UScrollView* scroll =
+      new UScrollView(URect(0, 0, 100, 100), 0, new UView(URect(0, 0, 500, 500), nullptr), 0);
+  window->addView(scroll);
+  UView* client = scroll->getClient();
+  ASSERT_TRUE(scroll->removeView(client));
+  client->dropReference();
+  EXPECT_EQ(scroll->getClient(), nullptr);
+  EXPECT_EQ(scroll->getContentView(), nullptr);
+  scroll->setVerticalPosition(10);
+  scroll->setFrame(URect(0, 0, 120, 120), true);
+  UView* other = new UView(URect(0, 0, 10, 10), nullptr);
+  EXPECT_FALSE(scroll->setContentView(other)) << "no client to hold it";
+  other->dropReference();
+  window->paint();
+}
+
+TEST_F(LifetimeTest, AnExpandViewForgetsARemovedExpansionView) {
+  UExpandView* e = new UExpandView(URect(0, 0, 100, 20), 0, nullptr);
+  window->addView(e);
+  UView* body = new UView(URect(0, 0, 100, 50), nullptr);
+  e->setExpansionView(body);
+  ASSERT_TRUE(e->setExpanded(true));
+  ASSERT_TRUE(e->removeView(body));
+  EXPECT_EQ(e->getExpansionView(), nullptr);
+  EXPECT_FALSE(e->setExpanded(false)) << "the expansion view is gone";
+  EXPECT_EQ(body->getRefCount(), 1);
+  body->dropReference();
+}
+
+TEST_F(LifetimeTest, AViewJoinsOneListOnlyAndNeverItsOwnSubtree) {
+  UView* a = new UView(URect(0, 0, 50, 50), nullptr);
+  UView* b = new UView(URect(0, 0, 50, 50), nullptr);
+  window->addView(a);
+  window->addView(b);
+  UView* child = new UView(URect(0, 0, 5, 5), nullptr);
+  ASSERT_TRUE(a->addView(child));
+  EXPECT_FALSE(b->addView(child)) << "already a subview of another view";
+  EXPECT_EQ(child->getParent(), a);
+  EXPECT_FALSE(child->addView(a)) << "an ancestor cannot become a subview";
+  EXPECT_FALSE(a->addView(a));
 }
 
 TEST_F(LifetimeTest, ASeparatorHoldsItsPanes) {
