@@ -48,9 +48,7 @@ UDrawPort::UDrawPort(UView* view) : view_(view) {
   view->getVisibleRect(visible);
   URect clip = savedClip_;
   clip.offset(-offset.h, -offset.v);
-  limit_ = visible;
-  limit_.intersect(clip);
-  setClipRect(limit_);
+  resetLimit(visible, clip);
 }
 
 UDrawPort::UDrawPort(const UDrawPort& other)
@@ -71,6 +69,12 @@ UDrawPort::~UDrawPort() {
   device_->dropReference();
 }
 
+void UDrawPort::resetLimit(const URect& visible, const URect& clip) {
+  limit_ = visible;
+  limit_.intersect(clip);
+  setClipRect(limit_);
+}
+
 void UDrawPort::open() {
   if (opened_ || !view_) return;
   opened_ = true;
@@ -78,10 +82,7 @@ void UDrawPort::open() {
   URect frame;
   view_->getVisibleFrame(frame);
   URect clip = savedClip_;
-  view_->windowToFrame(clip);
-  limit_ = frame;
-  limit_.intersect(clip);
-  setClipRect(limit_);
+  resetLimit(frame, view_->windowToFrame(clip));
 }
 
 void UDrawPort::close() {
@@ -91,10 +92,7 @@ void UDrawPort::close() {
   URect visible;
   view_->getVisibleRect(visible);
   URect clip = savedClip_;
-  view_->windowToLocal(clip);
-  limit_ = visible;
-  limit_.intersect(clip);
-  setClipRect(limit_);
+  resetLimit(visible, view_->windowToLocal(clip));
 }
 
 UPolygon UDrawPort::mapped(const UPolygon& polygon) const {

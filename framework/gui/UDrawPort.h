@@ -85,6 +85,8 @@ private:
     return out;
   }
   UPolygon mapped(const UPolygon& polygon) const;
+  // The limit becomes the visible rectangle clipped by the clip, and the device clips to it.
+  void resetLimit(const URect& visible, const URect& clip);
 
   UView* view_ = nullptr;
   bool opened_ = false;

@@ -146,26 +146,28 @@ void USeparatorView::setMinimumAfter(int32 m) {
   if (!(style_ & kTopLeftMax)) minSecond_ = m;
 }
 
-void USeparatorView::addFirstPane(UView* view, bool align) {
+void USeparatorView::addPane(std::vector<UView*>& side, UView* view, bool align, bool first) {
   if (!view) return;
-  if (align && !firstPanes_.empty()) {
+  if (align && !side.empty()) {
+    // The far edge of a first-side pane, the near edge of a second-side pane.
     URect r = view->getFrame();
-    (isHorizontal() ? r.bottom : r.right) = trail(firstPanes_.front()->getFrame());
+    const URect& f = side.front()->getFrame();
+    if (first)
+      (isHorizontal() ? r.bottom : r.right) = trail(f);
+    else
+      (isHorizontal() ? r.top : r.left) = lead(f);
     view->setFrame(r, true);
   }
   view->addReference();
-  firstPanes_.push_back(view);
+  side.push_back(view);
+}
+
+void USeparatorView::addFirstPane(UView* view, bool align) {
+  addPane(firstPanes_, view, align, true);
 }
 
 void USeparatorView::addSecondPane(UView* view, bool align) {
-  if (!view) return;
-  if (align && !secondPanes_.empty()) {
-    URect r = view->getFrame();
-    (isHorizontal() ? r.top : r.left) = lead(secondPanes_.front()->getFrame());
-    view->setFrame(r, true);
-  }
-  view->addReference();
-  secondPanes_.push_back(view);
+  addPane(secondPanes_, view, align, false);
 }
 
 void USeparatorView::addFollower(UView* view) {

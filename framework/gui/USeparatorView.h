@@ -63,6 +63,7 @@ private:
   int32 lead(const URect& r) const { return isHorizontal() ? r.top : r.left; }
   int32 trail(const URect& r) const { return isHorizontal() ? r.bottom : r.right; }
   int32 extent(const URect& r) const { return trail(r) - lead(r); }
+  void addPane(std::vector<UView*>& side, UView* view, bool align, bool first);
   void moveView(UView* view, int32 leadBy, int32 trailBy, bool invalidate);
   // The other horizontal bars above this one in the same parent, topmost first.
   std::vector<USeparatorView*> linkedBars() const;

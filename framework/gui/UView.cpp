@@ -532,104 +532,79 @@ bool UView::isDescendantOf(const UView* ancestor) const {
 
 // ---- Conversions ----
 
-UPoint& UView::parentToLocal(UPoint& p) const {
-  p.h -= frame_.left + bounds_.left;
-  p.v -= frame_.top + bounds_.top;
+namespace {
+UPoint& shifted(UPoint& p, int32 h, int32 v) {
+  p.h += h;
+  p.v += v;
   return p;
+}
+URect& shifted(URect& r, int32 h, int32 v) {
+  r.offset(h, v);
+  return r;
+}
+UPoint windowOffset(const UView& view) {
+  UPoint o;
+  view.getOffsetInWindow(o);
+  return o;
+}
+} // namespace
+
+UPoint& UView::parentToLocal(UPoint& p) const {
+  return shifted(p, -(frame_.left + bounds_.left), -(frame_.top + bounds_.top));
 }
 UPoint& UView::localToParent(UPoint& p) const {
-  p.h += frame_.left + bounds_.left;
-  p.v += frame_.top + bounds_.top;
-  return p;
+  return shifted(p, frame_.left + bounds_.left, frame_.top + bounds_.top);
 }
 URect& UView::parentToLocal(URect& r) const {
-  r.offset(-(frame_.left + bounds_.left), -(frame_.top + bounds_.top));
-  return r;
+  return shifted(r, -(frame_.left + bounds_.left), -(frame_.top + bounds_.top));
 }
 URect& UView::localToParent(URect& r) const {
-  r.offset(frame_.left + bounds_.left, frame_.top + bounds_.top);
-  return r;
+  return shifted(r, frame_.left + bounds_.left, frame_.top + bounds_.top);
 }
-UPoint& UView::parentToFrame(UPoint& p) const {
-  p.h -= frame_.left;
-  p.v -= frame_.top;
-  return p;
-}
-UPoint& UView::frameToParent(UPoint& p) const {
-  p.h += frame_.left;
-  p.v += frame_.top;
-  return p;
-}
+UPoint& UView::parentToFrame(UPoint& p) const { return shifted(p, -frame_.left, -frame_.top); }
+UPoint& UView::frameToParent(UPoint& p) const { return shifted(p, frame_.left, frame_.top); }
 UPoint& UView::localToWindow(UPoint& p) const {
-  UPoint o;
-  getOffsetInWindow(o);
-  p.h += o.h;
-  p.v += o.v;
-  return p;
+  UPoint o = windowOffset(*this);
+  return shifted(p, o.h, o.v);
 }
 UPoint& UView::windowToLocal(UPoint& p) const {
-  UPoint o;
-  getOffsetInWindow(o);
-  p.h -= o.h;
-  p.v -= o.v;
-  return p;
+  UPoint o = windowOffset(*this);
+  return shifted(p, -o.h, -o.v);
 }
 URect& UView::localToWindow(URect& r) const {
-  UPoint o;
-  getOffsetInWindow(o);
-  r.offsetBy(o);
-  return r;
+  UPoint o = windowOffset(*this);
+  return shifted(r, o.h, o.v);
 }
 URect& UView::windowToLocal(URect& r) const {
-  UPoint o;
-  getOffsetInWindow(o);
-  r.offset(-o.h, -o.v);
-  return r;
+  UPoint o = windowOffset(*this);
+  return shifted(r, -o.h, -o.v);
 }
 UPoint& UView::frameToWindow(UPoint& p) const {
-  localToWindow(p);
-  p.h -= bounds_.left;
-  p.v -= bounds_.top;
-  return p;
+  return shifted(localToWindow(p), -bounds_.left, -bounds_.top);
 }
 UPoint& UView::windowToFrame(UPoint& p) const {
-  windowToLocal(p);
-  p.h += bounds_.left;
-  p.v += bounds_.top;
-  return p;
+  return shifted(windowToLocal(p), bounds_.left, bounds_.top);
 }
 URect& UView::windowToFrame(URect& r) const {
-  windowToLocal(r);
-  r.offset(bounds_.left, bounds_.top);
-  return r;
+  return shifted(windowToLocal(r), bounds_.left, bounds_.top);
 }
 UPoint& UView::localToScreen(UPoint& p) const {
   localToWindow(p);
-  if (UWindow* window = getWindow()) {
-    UPoint origin = window->getClientOrigin();
-    p.h += origin.h;
-    p.v += origin.v;
-  }
-  return p;
+  UWindow* window = getWindow();
+  if (!window) return p;
+  UPoint origin = window->getClientOrigin();
+  return shifted(p, origin.h, origin.v);
 }
 UPoint& UView::screenToView(UPoint& p) const {
   UPoint origin;
   localToScreen(origin);
-  p.h -= origin.h;
-  p.v -= origin.v;
-  return p;
+  return shifted(p, -origin.h, -origin.v);
 }
 UPoint& UView::frameToScreen(UPoint& p) const {
-  localToScreen(p);
-  p.h -= bounds_.left;
-  p.v -= bounds_.top;
-  return p;
+  return shifted(localToScreen(p), -bounds_.left, -bounds_.top);
 }
 UPoint& UView::screenToFrame(UPoint& p) const {
-  screenToView(p);
-  p.h += bounds_.left;
-  p.v += bounds_.top;
-  return p;
+  return shifted(screenToView(p), bounds_.left, bounds_.top);
 }
 UPoint UView::getMouseLocation() const {
   UPoint p;
@@ -877,35 +852,30 @@ bool canTakeFocus(UView* view, const void*) {
 UView* UView::findFocusView() const { return forEachSubview(canTakeFocus, nullptr); }
 UView* UView::findLastFocusView() const { return forEachSubviewReverse(canTakeFocus, nullptr); }
 
-UView* UView::findFirstSubviewIf(Predicate predicate, const void* data) const {
-  for (int32 i = 0; i < countSubviews(); ++i) {
+UView* UView::scanSubviews(Predicate predicate, const void* data, int32 from, int32 step) const {
+  for (int32 i = from; i >= 0 && i < countSubviews(); i += step) {
     if (predicate(getSubview(i), data)) return getSubview(i);
   }
   return nullptr;
 }
 
+UView* UView::findFirstSubviewIf(Predicate predicate, const void* data) const {
+  return scanSubviews(predicate, data, 0, 1);
+}
+
 UView* UView::findLastSubviewIf(Predicate predicate, const void* data) const {
-  for (int32 i = countSubviews() - 1; i >= 0; --i) {
-    if (predicate(getSubview(i), data)) return getSubview(i);
-  }
-  return nullptr;
+  return scanSubviews(predicate, data, countSubviews() - 1, -1);
 }
 
 UView* UView::findNextSubviewIf(Predicate predicate, const void* data, const UView* after) const {
   int32 i = indexOfSubview(after);
-  if (i < 0) return nullptr;
-  for (++i; i < countSubviews(); ++i) {
-    if (predicate(getSubview(i), data)) return getSubview(i);
-  }
-  return nullptr;
+  return i < 0 ? nullptr : scanSubviews(predicate, data, i + 1, 1);
 }
 
 UView* UView::findPreviousSubviewIf(Predicate predicate, const void* data,
                                     const UView* before) const {
-  for (int32 i = indexOfSubview(before) - 1; i >= 0; --i) {
-    if (predicate(getSubview(i), data)) return getSubview(i);
-  }
-  return nullptr;
+  int32 i = indexOfSubview(before);
+  return i < 0 ? nullptr : scanSubviews(predicate, data, i - 1, -1);
 }
 
 // ---- USubView ----

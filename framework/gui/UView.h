@@ -247,6 +247,8 @@ protected:
 private:
   bool collectViewsAlong(const UView* view, int32 direction, std::vector<UView*>& out) const;
   void moveAlong(std::vector<UView*>& views, int32 shift, int32 direction, bool closing);
+  // The first subview from an index on, stepping by +1 or -1, for which the predicate holds.
+  UView* scanSubviews(Predicate predicate, const void* data, int32 from, int32 step) const;
   static UView* walk(const UView* root, Predicate predicate, const void* data, bool reverse,
                      const UView* start, bool& started);
 };

@@ -120,6 +120,32 @@ inline UWindow* newShownWindow(TestCanvas& canvas, int32 width, int32 height) {
   return window;
 }
 
+// A fixture with a shown 300 x 300 window on a canvas; clicks come from the left button.
+class WindowTest : public ViewTest {
+protected:
+  static constexpr int32 kWindowSize = 300;
+  void SetUp() override {
+    ViewTest::SetUp();
+    canvas = new TestCanvas(kWindowSize, kWindowSize, "window");
+    window = newShownWindow(*canvas, kWindowSize, kWindowSize);
+    UController::get().setLastMouseButtons(UController::kLeftButton);
+  }
+  void TearDown() override {
+    closeWindow();
+    delete canvas;
+    ViewTest::TearDown();
+  }
+  // Lets the window go (before the canvas is read back).
+  void closeWindow() {
+    if (!window) return;
+    window->setDrawDevice(nullptr);
+    window->dropReference();
+    window = nullptr;
+  }
+  TestCanvas* canvas = nullptr;
+  UWindow* window = nullptr;
+};
+
 inline std::string rectText(const URect& r) {
   return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
          std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";

@@ -16,6 +16,7 @@
 namespace {
 
 using LayoutTest = ViewTest;
+using WindowLayoutTest = WindowTest;
 
 UView* item(int32 w, int32 h) { return new UView(URect(0, 0, w, h), nullptr); }
 
@@ -219,9 +220,7 @@ TEST_F(LayoutTest, WheelSteps) {
   }
 }
 
-TEST_F(LayoutTest, ScrollRectVisible) {
-  TestCanvas canvas(400, 400, "scrollrect");
-  UWindow* window = newShownWindow(canvas, 400, 400);
+TEST_F(WindowLayoutTest, ScrollRectVisible) {
   UView* content = new UView(URect(0, 0, 300, 1000), nullptr);
   UScrollView* scroll = new UScrollView(URect(0, 0, 300, 200), 0, content, 0);
   window->addView(scroll);
@@ -236,13 +235,9 @@ TEST_F(LayoutTest, ScrollRectVisible) {
   UView* lone = new UView(URect(0, 0, 10, 10), nullptr);
   EXPECT_FALSE(lone->scrollRectVisible(URect(0, 0, 1, 1)));
   lone->dropReference();
-  window->setDrawDevice(nullptr);
-  window->dropReference();
 }
 
-TEST_F(LayoutTest, ScrollingRepaintsTheUncoveredStripOrEverything) {
-  TestCanvas canvas(400, 400, "scrolling");
-  UWindow* window = newShownWindow(canvas, 400, 400);
+TEST_F(WindowLayoutTest, ScrollingRepaintsTheUncoveredStripOrEverything) {
   UView* content = new UView(URect(0, 0, 300, 1000), nullptr);
   UScrollView* scroll =
       new UScrollView(URect(0, 0, 300, 200), UScrollView::kInvalidateOnScroll, content, 0);
@@ -256,8 +251,6 @@ TEST_F(LayoutTest, ScrollingRepaintsTheUncoveredStripOrEverything) {
   window->paint();
   scroll->setVerticalPosition(900);
   EXPECT_EQ(content->getFrame().top, -800) << "held at the maximum";
-  window->setDrawDevice(nullptr);
-  window->dropReference();
 }
 
 TEST_F(LayoutTest, SeparatorConstructionSplitsTheOverlap) {
@@ -277,12 +270,10 @@ TEST_F(LayoutTest, SeparatorConstructionSplitsTheOverlap) {
   parent->dropReference();
 }
 
-class SeparatorTest : public ViewTest {
+class SeparatorTest : public WindowTest {
 protected:
   void SetUp() override {
-    ViewTest::SetUp();
-    canvas = new TestCanvas(300, 300, "separator");
-    window = newShownWindow(*canvas, 300, 300);
+    WindowTest::SetUp();
     // Two 100-pixel panes around a 5-pixel vertical bar.
     a = new UView(URect(0, 0, 100, 200), "a");
     b = new UView(URect(105, 0, 205, 200), "b");
@@ -290,12 +281,6 @@ protected:
     window->addView(b);
     bar = new USeparatorView(a, b, 0, nullptr);
     window->addView(bar);
-  }
-  void TearDown() override {
-    window->setDrawDevice(nullptr);
-    window->dropReference();
-    delete canvas;
-    ViewTest::TearDown();
   }
   // Drags the bar: the mouse goes down at x in the bar and moves through the positions.
   void drag(std::vector<int32> xs) {
@@ -315,8 +300,6 @@ protected:
     bar->onMouseDown(UPoint(0, 50));
     c.setPump(nullptr);
   }
-  TestCanvas* canvas = nullptr;
-  UWindow* window = nullptr;
   UView* a = nullptr;
   UView* b = nullptr;
   USeparatorView* bar = nullptr;

@@ -6,27 +6,13 @@
 
 namespace {
 
-class InputTest : public ViewTest {
+class InputTest : public WindowTest {
 protected:
-  void SetUp() override {
-    ViewTest::SetUp();
-    canvas = new TestCanvas(300, 300, "input");
-    window = newShownWindow(*canvas, 300, 300);
-    UController::get().setLastMouseButtons(UController::kLeftButton);
-  }
-  void TearDown() override {
-    window->setDrawDevice(nullptr);
-    window->dropReference();
-    delete canvas;
-    ViewTest::TearDown();
-  }
   ProbeView* add(UView* parent, const URect& frame, const char* name) {
     ProbeView* v = new ProbeView(frame, name, &log);
     parent->addView(v);
     return v;
   }
-  TestCanvas* canvas = nullptr;
-  UWindow* window = nullptr;
   EventLog log;
 };
 

@@ -12,23 +12,7 @@
 
 namespace {
 
-class LifetimeTest : public ViewTest {
-protected:
-  void SetUp() override {
-    ViewTest::SetUp();
-    canvas = new TestCanvas(200, 200, "lifetime");
-    window = newShownWindow(*canvas, 200, 200);
-    UController::get().setLastMouseButtons(UController::kLeftButton);
-  }
-  void TearDown() override {
-    window->setDrawDevice(nullptr);
-    window->dropReference();
-    delete canvas;
-    ViewTest::TearDown();
-  }
-  TestCanvas* canvas = nullptr;
-  UWindow* window = nullptr;
-};
+using LifetimeTest = WindowTest;
 
 TEST_F(LifetimeTest, RemovedOrReleasedViewsLeaveTheController) {
   struct Case {

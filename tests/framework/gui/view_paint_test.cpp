@@ -9,12 +9,10 @@ constexpr int32 kRed = 0xFF0000;
 constexpr int32 kBlue = 0x0000FF;
 constexpr int32 kGreen = 0x00FF00;
 
-class PaintTest : public ViewTest {
+class PaintTest : public WindowTest {
 protected:
   void SetUp() override {
-    ViewTest::SetUp();
-    canvas = new TestCanvas(200, 200, "paint");
-    window = newShownWindow(*canvas, 200, 200);
+    WindowTest::SetUp();
     red = new ProbeView(URect(10, 10, 110, 110), "red", nullptr, kRed);
     blue = new ProbeView(URect(50, 50, 150, 150), "blue", nullptr, kBlue);
     green = new ProbeView(URect(150, 10, 190, 50), "green", nullptr, kGreen);
@@ -22,19 +20,6 @@ protected:
     red->addView(blue);
     window->addView(green);
   }
-  void TearDown() override {
-    closeWindow();
-    delete canvas;
-    ViewTest::TearDown();
-  }
-  void closeWindow() {
-    if (!window) return;
-    window->setDrawDevice(nullptr);
-    window->dropReference();
-    window = nullptr;
-  }
-  TestCanvas* canvas = nullptr;
-  UWindow* window = nullptr;
   ProbeView* red = nullptr;
   ProbeView* blue = nullptr;
   ProbeView* green = nullptr;
