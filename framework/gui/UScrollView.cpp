@@ -451,11 +451,13 @@ void UScrollView::update(CmObject* changedObject, int32) {
   movedClient.offset(dx, dy);
   URect overlap;
   if (!movedClient.getIntersection(c, overlap) || overlap.isEmpty()) {
-    client_->invalidate();
-    if (style_ & kOpaqueContent)
+    // A jump past the visible area paints everything again.
+    if (style_ & kOpaqueContent) {
+      client_->invalidate();
       window->paint();
-    else
+    } else {
       client_->redrawRect(client_->getSizeRect());
+    }
     return;
   }
   URect visible;

@@ -631,3 +631,65 @@ TEST_F(AlternateTest, ResizeToTheShownSubview) {
 }
 
 } // namespace
+
+namespace {
+
+using ScrollPaintTest = WindowTest;
+
+TEST_F(ScrollPaintTest, ASmallScrollRepaintsOnlyTheUncoveredStrip) {
+  UView* content = new UView(URect(0, 0, 300, 1000), nullptr);
+  UScrollView* scroll = new UScrollView(URect(0, 0, 300, 200), 0, content, 0);
+  window->addView(scroll);
+  window->invalidate();
+  window->paint();
+  scroll->setVerticalPosition(20);
+  EXPECT_EQ(content->getFrame().top, -20);
+  // Windows moves the pixels; the Mac device cannot, so the whole client repaints.
+  EXPECT_EQ(window->getUpdateRect(),
+            kWindowsDevice ? URect(0, 180, 300, 200) : URect(0, 0, 300, 200))
+      << rectText(window->getUpdateRect());
+  window->paint();
+  scroll->setVerticalPosition(700);
+  EXPECT_EQ(window->getUpdateRect(), URect()) << "a jump past the visible area redraws at once";
+  UScrollView* opaque = new UScrollView(URect(0, 0, 300, 200), UScrollView::kOpaqueContent,
+                                        new UView(URect(0, 0, 300, 1000), nullptr), 0);
+  window->addView(opaque);
+  window->paint();
+  opaque->setVerticalPosition(700);
+  EXPECT_EQ(window->getUpdateRect(), URect()) << "opaque content: invalidated and painted at once";
+  EXPECT_EQ(opaque->getContentView()->getFrame().top, -700);
+}
+
+TEST_F(ScrollPaintTest, TheHeaderFollowsHorizontalScrolling) {
+  UView* content = new UView(URect(0, 0, 1000, 300), nullptr);
+  UScrollView* scroll = new UScrollView(
+      URect(0, 0, 300, 200), UScrollView::kHeader | UScrollView::kHeaderFollows, content, 20);
+  window->addView(scroll);
+  UView* header = new UView(URect(0, 0, 300, 20), nullptr);
+  ASSERT_TRUE(scroll->setHeaderView(header));
+  EXPECT_EQ(scroll->getClientRect(), URect(0, 20, 300, 200));
+  scroll->setHorizontalPosition(50);
+  EXPECT_EQ(header->getFrame(), URect(-50, 0, 300, 20));
+  EXPECT_EQ(content->getFrame().left, -50);
+  UScrollView* plain = new UScrollView(URect(0, 0, 100, 100), 0, nullptr, 0);
+  UView* refused = new UView(URect(0, 0, 10, 10), nullptr);
+  EXPECT_FALSE(plain->setHeaderView(refused)) << "a header needs style 0x8";
+  refused->dropReference();
+  plain->dropReference();
+}
+
+TEST_F(LayoutTest, SlotsAnswerTheUpdateMessage) {
+  Slots provider({true, false, false});
+  USlotsView* slots = new USlotsView(URect(0, 0, 50, 10), 0, &provider);
+  EXPECT_EQ(slotNames(*slots), "01");
+  provider.filled[2] = true;
+  FMessage message("Update Slot");
+  message.setInt("Index", 2);
+  EXPECT_EQ(slots->handleMessage(message), 1);
+  EXPECT_EQ(slotNames(*slots), "012");
+  FMessage other("Other");
+  EXPECT_EQ(slots->handleMessage(other), 0);
+  slots->dropReference();
+}
+
+} // namespace
