@@ -693,3 +693,42 @@ TEST_F(LayoutTest, SlotsAnswerTheUpdateMessage) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewTest, LinkedBarsMoveTogether) {
+  UView* parent = new UView(URect(0, 0, 200, 300), nullptr);
+  UView* p1 = new UView(URect(0, 0, 200, 100), nullptr);
+  UView* p2 = new UView(URect(0, 105, 200, 200), nullptr);
+  UView* p3 = new UView(URect(0, 205, 200, 300), nullptr);
+  for (UView* p : {p1, p2, p3}) parent->addView(p);
+  USeparatorView* bar1 = new USeparatorView(p1, p2, USeparatorView::kHorizontalBar, nullptr);
+  USeparatorView* bar2 = new USeparatorView(
+      p2, p3, USeparatorView::kHorizontalBar | USeparatorView::kMultiple, nullptr);
+  parent->addView(bar1);
+  parent->addView(bar2);
+  ASSERT_EQ(bar1->getFrame(), URect(0, 100, 200, 105));
+  ASSERT_EQ(bar2->getFrame(), URect(0, 200, 200, 205));
+  struct Case {
+    const char* name;
+    int32 step;
+    int32 p1Bottom, p2Top, p2Bottom, p3Top;
+  };
+  const Case cases[] = {
+      {"up: the bar above moves first", -10, 90, 95, 190, 195},
+      {"down: the bar above follows", 20, 110, 115, 210, 215},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bar2->moveBy(c.step, true);
+    EXPECT_EQ(p1->getFrame().bottom, c.p1Bottom);
+    EXPECT_EQ(p2->getFrame().top, c.p2Top);
+    EXPECT_EQ(p2->getFrame().bottom, c.p2Bottom);
+    EXPECT_EQ(p3->getFrame().top, c.p3Top);
+  }
+  bar1->moveBy(-5, true);
+  EXPECT_EQ(p3->getFrame().top, 215) << "the upper bar has no linked bars of its own";
+  parent->dropReference();
+}
+
+} // namespace
