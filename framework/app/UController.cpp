@@ -58,8 +58,9 @@ bool UController::trackMouseOver(UWindow* window, const UPoint& windowPoint) {
     if (visible.pointInside(local) && view->getWindow() == window) {
       if (view->onMouseMove(local)) return true;
     } else {
-      mouseOverView_ = nullptr;
+      // A view that declines to be left and takes the move stays the mouse-over view.
       if (!view->onMouseLeave(local) && view->onMouseMove(local)) return true;
+      mouseOverView_ = nullptr;
       if (cursorView_ == view) setCursor(nullptr, nullptr);
     }
   }
