@@ -1,0 +1,94 @@
+// The platform controller as the view tree sees it: the keyboard focus, the capture view,
+// the view under the mouse, the cursor owner, the idle views and the state of the mouse
+// and the modifier keys. One controller serves the user-interface thread. The message
+// loop feeds it the mouse state and drives the pending-event pump; until a loop runs, the
+// pump answers false, so loops that wait for the mouse end at once.
+// User-interface thread only.
+#pragma once
+#include "URect.h"
+#include <functional>
+#include <vector>
+
+class UView;
+class UWindow;
+
+class UController {
+public:
+  // Mouse buttons and modifier keys.
+  static constexpr int32 kLeftButton = 1;
+  static constexpr int32 kRightButton = 2;
+  static constexpr int32 kMiddleButton = 4;
+  static constexpr int32 kShift = 1;
+  static constexpr int32 kAlt = 2;
+  static constexpr int32 kCtrl = 4;
+
+  static UController& get();
+
+  UView* getFocusView() const { return focusView_; }
+  // The view gets the focus: the old focus view loses its focus look and gets
+  // onFocusLost, the new one gets onFocusGained and its focus look. A view without a
+  // window is refused (false).
+  bool setFocusView(UView* view);
+  // Clears the focus (the capture view too when it is the focus view).
+  void clearFocus();
+  UView* getCaptureView() const { return captureView_; }
+  // Null clears the capture (and the focus when it is the old capture view).
+  void setCaptureView(UView* view);
+  // The capture view gets onFocusLost and is cleared; nothing without one.
+  void releaseCaptureView();
+
+  UView* getMouseOverView() const { return mouseOverView_; }
+  // Follows the mouse over a window's tree: the point is in the window's coordinates.
+  // The view under the mouse gets onMouseMove; a view the mouse left gets onMouseLeave;
+  // the first enabled view from the front that accepts onMouseEnter becomes the
+  // mouse-over view.
+  bool trackMouseOver(UWindow* window, const UPoint& windowPoint);
+
+  // Shows a cursor for a view; the controller keeps one reference (handed over by the
+  // caller). Null resets to the arrow.
+  void setCursor(CmObject* cursor, UView* view);
+  CmObject* getCursor() const { return cursor_; }
+  UView* getCursorView() const { return cursorView_; }
+
+  void setIdleView(UView* view, bool on);
+  bool isIdleView(const UView* view) const;
+
+  // Drops a destroyed view from every field that names it.
+  void forgetView(UView* view);
+  // Drops the focus, capture, mouse-over and cursor owner when they are the view or lie
+  // inside it (a view that leaves its tree).
+  void forgetSubtree(UView* root);
+
+  // Mouse and keys as the last messages left them.
+  int32 getLastMouseButtons() const { return lastButtons_; }
+  void setLastMouseButtons(int32 buttons) { lastButtons_ = buttons; }
+  int32 getMouseButtons() const { return heldButtons_; }
+  void setMouseButtons(int32 buttons) { heldButtons_ = buttons; }
+  int32 getModifierFlags() const { return modifiers_; }
+  void setModifierFlags(int32 flags) { modifiers_ = flags; }
+  // The cursor position in screen coordinates.
+  void getMousePosition(UPoint& out) const { out = mousePosition_; }
+  void setMousePosition(const UPoint& p) { mousePosition_ = p; }
+
+  // Handles pending paint and mouse messages once; false ends a waiting loop.
+  bool dispatchPendingPaint();
+  using Pump = std::function<bool()>;
+  void setPump(Pump pump) { pump_ = std::move(pump); }
+
+  // Back to the state of a new controller (the cursor reference is released).
+  void reset();
+
+private:
+  UView* focusView_ = nullptr;
+  UView* savedFocusView_ = nullptr;
+  UView* captureView_ = nullptr;
+  UView* mouseOverView_ = nullptr;
+  UView* cursorView_ = nullptr;
+  CmObject* cursor_ = nullptr;
+  std::vector<UView*> idleViews_;
+  int32 lastButtons_ = 0;
+  int32 heldButtons_ = 0;
+  int32 modifiers_ = 0;
+  UPoint mousePosition_;
+  Pump pump_;
+};

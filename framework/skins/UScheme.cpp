@@ -1,0 +1,111 @@
+#include "UScheme.h"
+#include "FClass.h"
+#include "FTerminator.h"
+#include "UDrawDevice.h"
+
+namespace {
+CmObject* newScheme() { return new UScheme; }
+
+// The fixed grey defaults of the colour table.
+constexpr int32 kGreyColors[UScheme::kColorCount] = {
+    0xA0A0A0, 0xDEDEDE, 0xDEDEDE, 0x6E6E6E, 0xFFFFFF, 0x6E6E6E, 0x000000, 0xDEDEDE,
+    0x787878, 0x000000, 0xDEDEDE, 0x787878, 0xEBEBEB, 0x000000, 0xA0A0A0, 0xDEDEDE,
+    0x6E6E6E, 0xA0A0A0, 0xA0A0A0, 0xA0A0A0, 0x000000, 0x787878, 0xDEDEDE, 0xDEDEDE,
+    0x99C1FF, 0xFF0000, 0x000000, 0x000000, 0xEBEBEB, 0x000000, 0x0000FF, 0x99C1FF,
+    0xFFFFC8, 0x000000, 0xDEDEDE, 0x0000FF, 0x787878, 0xA0A0A0, 0x000000};
+
+constexpr int32 kMetricDefaults[UScheme::kMetricCount] = {8,  22, 80, 20, 80, 2,  18, 16,
+                                                          20, 20, 2,  2,  20, 50, 2};
+
+UScheme* gCurrentScheme = nullptr;
+
+bool releaseCurrentScheme() {
+  if (gCurrentScheme) gCurrentScheme->dropReference();
+  gCurrentScheme = nullptr;
+  return true;
+}
+FTerminator gSchemeTerminator(releaseCurrentScheme, "UScheme");
+} // namespace
+
+CM_DEFINE_CLASS(UScheme, CmObject, newScheme, 0)
+
+UScheme::UScheme() {
+  for (int32 i = 0; i < kColorCount; ++i) {
+    UColor c(kGreyColors[i]);
+    pens_[i] = UPen(c);
+    brushes_[i] = UBrush(c);
+  }
+  for (int32 i = 0; i < kMetricCount; ++i) metrics_[i] = kMetricDefaults[i];
+}
+
+UScheme::UScheme(const UScheme& other) : CmObject() {
+  for (int32 i = 0; i < kColorCount; ++i) {
+    pens_[i] = other.pens_[i];
+    brushes_[i] = other.brushes_[i];
+  }
+  for (int32 i = 0; i < kFontCount; ++i) fonts_[i] = other.fonts_[i];
+  for (int32 i = 0; i < kMetricCount; ++i) metrics_[i] = other.metrics_[i];
+}
+
+UScheme::~UScheme() {
+  if (gCurrentScheme == this) gCurrentScheme = nullptr;
+}
+
+CmObject* UScheme::clone() const { return new UScheme(*this); }
+
+UScheme* UScheme::getCurrent() {
+  // Kept for the life of the program, like the application's scheme.
+  if (!gCurrentScheme) gCurrentScheme = new UScheme;
+  return gCurrentScheme;
+}
+
+const UColor& UScheme::getColor(int32 index) const {
+  return brushes_[clampIndex(index, kColorCount)].color;
+}
+const UBrush& UScheme::getBrush(int32 index) const {
+  return brushes_[clampIndex(index, kColorCount)];
+}
+const UPen& UScheme::getPen(int32 index) const { return pens_[clampIndex(index, kColorCount)]; }
+const UFont& UScheme::getFont(int32 index) const { return fonts_[clampIndex(index, kFontCount)]; }
+int32 UScheme::getMetric(int32 index) const { return metrics_[clampIndex(index, kMetricCount)]; }
+void UScheme::setMetric(int32 index, int32 value) {
+  if (index >= 0 && index < kMetricCount) metrics_[index] = value;
+}
+
+void UScheme::drawSeparator(UDrawDevice& device, const URect& r, bool vertical) {
+  device.setBrush(getBrush(0));
+  device.fillRect(r);
+  // A light edge on the leading side and a dark one on the trailing side.
+  device.setPen(getPen(1));
+  if (vertical) {
+    device.moveTo(UPoint(r.left, r.top));
+    device.lineTo(UPoint(r.left, r.bottom - 1));
+    device.setPen(getPen(3));
+    device.moveTo(UPoint(r.right - 1, r.top));
+    device.lineTo(UPoint(r.right - 1, r.bottom - 1));
+  } else {
+    device.moveTo(UPoint(r.left, r.top));
+    device.lineTo(UPoint(r.right - 1, r.top));
+    device.setPen(getPen(3));
+    device.moveTo(UPoint(r.left, r.bottom - 1));
+    device.lineTo(UPoint(r.right - 1, r.bottom - 1));
+  }
+}
+
+void UScheme::drawSunkenFrame(UDrawDevice& device, const URect& r, bool) {
+  URect outer = r;
+  device.setPen(getPen(8));
+  device.frameRect(outer);
+  outer.inset(1);
+  device.setPen(getPen(6));
+  device.frameRect(outer);
+}
+
+void UScheme::drawGroupFrame(UDrawDevice& device, const URect& r, const char*) {
+  device.setPen(getPen(8));
+  device.frameRect(r);
+}
+
+UView* UScheme::createControl(int32, const URect&, int32, CmObject*, const char*) {
+  return nullptr;
+}

@@ -1,0 +1,147 @@
+// Input routed down the tree: the view under a point, focus moves, keys, mouse-over enter
+// and leave, and invalidation of what is visible.
+#include "UScrollView.h"
+#include "UScrollValue.h"
+#include "ViewTestSupport.h"
+
+namespace {
+
+class InputTest : public WindowTest {
+protected:
+  ProbeView* add(UView* parent, const URect& frame, const char* name) {
+    ProbeView* v = new ProbeView(frame, name, &log);
+    parent->addView(v);
+    return v;
+  }
+  EventLog log;
+};
+
+TEST_F(InputTest, OverlapGoesToTheLaterViewThenTheEarlier) {
+  ProbeView* lower = add(window, URect(0, 0, 100, 100), "lower");
+  ProbeView* upper = add(window, URect(50, 50, 150, 150), "upper");
+  window->onMouseDown(UPoint(60, 70));
+  EXPECT_EQ(log, (EventLog{"upper:down@10,20"}));
+  log.clear();
+  upper->takesClicks = false;
+  window->onMouseDown(UPoint(60, 70));
+  EXPECT_EQ(log, (EventLog{"upper:down@10,20", "lower:down@60,70"}));
+  (void)lower;
+}
+
+TEST_F(InputTest, ADisabledViewSwallowsNothing) {
+  add(window, URect(0, 0, 100, 100), "lower");
+  ProbeView* upper = add(window, URect(0, 0, 100, 100), "upper");
+  upper->setEnabled(false);
+  window->onMouseDown(UPoint(10, 10));
+  EXPECT_EQ(log, (EventLog{"lower:down@10,10"}));
+}
+
+TEST_F(InputTest, ABorderClickReachesTheFrameHandler) {
+  struct Spy : UScrollView {
+    explicit Spy(EventLog* l)
+        : UScrollView(URect(10, 10, 110, 110), kThickBorder, nullptr, 0), spyLog(l) {}
+    bool onFrameMouseDown(const UPoint& p) override {
+      spyLog->push_back("frame@" + std::to_string(p.h) + "," + std::to_string(p.v));
+      return true;
+    }
+    EventLog* spyLog;
+  };
+  Spy* spy = new Spy(&log);
+  window->addView(spy);
+  EXPECT_EQ(spy->getBounds(), URect(2, 2, 98, 98));
+  window->onMouseDown(UPoint(11, 50));
+  EXPECT_EQ(log, (EventLog{"frame@1,40"}));
+}
+
+TEST_F(InputTest, FocusFollowsLeftClicksToTheDeepestView) {
+  ProbeView* container = add(window, URect(0, 0, 200, 200), "container");
+  container->setWantsFocus(true);
+  ProbeView* field = add(container, URect(10, 10, 60, 30), "field");
+  field->setWantsFocus(true);
+  window->onMouseDown(UPoint(20, 20));
+  EXPECT_EQ(UController::get().getFocusView(), field);
+  UController::get().setLastMouseButtons(UController::kRightButton);
+  window->onMouseDown(UPoint(100, 100));
+  EXPECT_EQ(UController::get().getFocusView(), field) << "the right button moves no focus";
+  UController::get().setLastMouseButtons(UController::kLeftButton);
+  window->onMouseDown(UPoint(15, 15));
+  EXPECT_EQ(UController::get().getFocusView(), field) << "inside the focus view it stays";
+  window->onMouseDown(UPoint(100, 100));
+  EXPECT_EQ(UController::get().getFocusView(), container);
+  EXPECT_TRUE(container->hasFocus());
+}
+
+TEST_F(InputTest, FocusEventsInOrder) {
+  ProbeView* a = add(window, URect(0, 0, 50, 50), "a");
+  ProbeView* b = add(window, URect(60, 0, 110, 50), "b");
+  a->setWantsFocus(true);
+  b->setWantsFocus(true);
+  window->onMouseDown(UPoint(10, 10));
+  log.clear();
+  window->onMouseDown(UPoint(70, 10));
+  EXPECT_EQ(log, (EventLog{"a:focus-", "b:focus+", "b:down@10,10"}));
+}
+
+TEST_F(InputTest, MouseUpGoesToTheViewWhoseBoundsHoldThePoint) {
+  add(window, URect(0, 0, 50, 50), "a");
+  add(window, URect(60, 0, 110, 50), "b");
+  window->onMouseUp(UPoint(70, 5));
+  EXPECT_EQ(log, (EventLog{"b:up@10,5"}));
+}
+
+TEST_F(InputTest, FindViewAtDeepAndShallow) {
+  ProbeView* box = add(window, URect(100, 100, 200, 200), "box");
+  ProbeView* inner = add(box, URect(10, 10, 20, 20), "inner");
+  EXPECT_EQ(window->findViewAt(UPoint(115, 115), true), inner);
+  EXPECT_EQ(window->findViewAt(UPoint(115, 115), false), box);
+  EXPECT_EQ(window->findViewAt(UPoint(150, 150), true), box);
+  EXPECT_EQ(window->findViewAt(UPoint(5, 5), true), window);
+  inner->setEnabled(false);
+  EXPECT_EQ(window->findViewAt(UPoint(115, 115), true), inner) << "disabled views are found";
+  inner->hide();
+  EXPECT_EQ(window->findViewAt(UPoint(115, 115), true), box);
+}
+
+TEST_F(InputTest, MouseOverEntersAndLeavesInOrder) {
+  ProbeView* a = add(window, URect(0, 0, 50, 50), "a");
+  ProbeView* b = add(window, URect(60, 0, 110, 50), "b");
+  UController& c = UController::get();
+  c.trackMouseOver(window, UPoint(10, 10));
+  EXPECT_EQ(c.getMouseOverView(), a);
+  c.trackMouseOver(window, UPoint(12, 10));
+  c.trackMouseOver(window, UPoint(70, 10));
+  EXPECT_EQ(c.getMouseOverView(), b);
+  EXPECT_EQ(log, (EventLog{"a:enter@10,10", "a:move@12,10", "a:leave@70,10", "b:enter@10,10"}));
+}
+
+TEST_F(InputTest, KeysPageTheNearestScrollView) {
+  UView* content = new UView(URect(0, 0, 100, 1000), "content");
+  UScrollView* scroll = new UScrollView(URect(0, 0, 100, 200), 0, content, 0);
+  window->addView(scroll);
+  UView* inner = new UView(URect(0, 0, 10, 10), "inner");
+  content->addView(inner);
+  UScrollValue* v = scroll->getVScrollValue();
+  ASSERT_EQ(v->getPageStep(), 180);
+  EXPECT_FALSE(inner->onKeyDown(UView::makeKey(UView::kKeyPageDown, 1))) << "Shift held";
+  EXPECT_TRUE(inner->onKeyDown(UView::makeKey(UView::kKeyPageDown)));
+  EXPECT_EQ(v->getValue(), 180);
+  EXPECT_EQ(content->getFrame().top, -180);
+  EXPECT_TRUE(inner->onKeyDown(UView::makeKey(UView::kKeyPageUp)));
+  EXPECT_EQ(v->getValue(), 0);
+  EXPECT_FALSE(window->onKeyDown(UView::makeKey(UView::kKeyPageDown))) << "no scroll view";
+}
+
+TEST_F(InputTest, InvalidatingAHalfHiddenViewMarksOnlyTheVisibleHalf) {
+  UView* box = new UView(URect(100, 100, 200, 200), "box");
+  window->addView(box);
+  UView* v = new UView(URect(50, 10, 150, 30), "v");
+  box->addView(v);
+  window->clearUpdate();
+  v->invalidate();
+  EXPECT_EQ(window->getUpdateRect(), URect(150, 110, 200, 130));
+  UView* lone = new UView(URect(0, 0, 10, 10), nullptr);
+  EXPECT_FALSE(lone->invalidate()) << "no window";
+  lone->dropReference();
+}
+
+} // namespace

@@ -1,0 +1,276 @@
+// The view tree: ownership, frames and strips, the attachment layout, coordinates, push
+// insertion and the searches.
+#include "ViewTestSupport.h"
+
+namespace {
+
+TEST_F(ViewTest, ParentOwnsItsSubviewsAndRemoveHandsOneBack) {
+  UView* parent = new UView(URect(0, 0, 100, 100), nullptr);
+  UView* child = new UView(URect(10, 10, 20, 20), nullptr);
+  ASSERT_TRUE(parent->addView(child));
+  EXPECT_EQ(child->getRefCount(), 2);
+  EXPECT_EQ(child->getParent(), parent);
+  ASSERT_TRUE(parent->removeView(child));
+  EXPECT_EQ(child->getRefCount(), 1);
+  EXPECT_EQ(child->getParent(), nullptr);
+  child->dropReference();
+  parent->dropReference();
+}
+
+TEST_F(ViewTest, RemoveViewOfANonChildLeavesItUntouched) {
+  UView* a = new UView(URect(0, 0, 100, 100), nullptr);
+  UView* b = new UView(URect(0, 0, 100, 100), nullptr);
+  UView* child = new UView(URect(10, 10, 20, 20), nullptr);
+  a->addView(child);
+  b->addView(new UView(URect(0, 0, 5, 5), nullptr));
+  EXPECT_FALSE(b->removeView(child));
+  EXPECT_EQ(child->getParent(), a);
+  EXPECT_EQ(child->getRefCount(), 2);
+  UView* lone = new UView;
+  EXPECT_FALSE(lone->removeView(child)) << "no subview list";
+  EXPECT_FALSE(a->removeView(nullptr));
+  lone->dropReference();
+  a->dropReference();
+  b->dropReference();
+}
+
+TEST_F(ViewTest, SizeOnlyChangeInvalidatesTwoStrips) {
+  RecordingView* parent = new RecordingView(URect(0, 0, 200, 200));
+  UView* v = new UView(URect(0, 0, 100, 50), nullptr);
+  parent->addView(v);
+  parent->invalidated.clear();
+  v->setFrame(URect(0, 0, 80, 70), true);
+  ASSERT_EQ(parent->invalidated.size(), 2u);
+  EXPECT_EQ(parent->invalidated[0], URect(79, 0, 100, 50)) << rectText(parent->invalidated[0]);
+  EXPECT_EQ(parent->invalidated[1], URect(0, 49, 80, 70)) << rectText(parent->invalidated[1]);
+  parent->invalidated.clear();
+  v->setFrame(URect(5, 0, 85, 70), true);
+  ASSERT_EQ(parent->invalidated.size(), 2u) << "a move invalidates the old and the new frame";
+  EXPECT_EQ(parent->invalidated[0], URect(0, 0, 80, 70));
+  EXPECT_EQ(parent->invalidated[1], URect(5, 0, 85, 70));
+  parent->dropReference();
+}
+
+TEST_F(ViewTest, SameFrameDoesNothing) {
+  RecordingView* parent = new RecordingView(URect(0, 0, 200, 200));
+  ProbeView* v = new ProbeView(URect(0, 0, 100, 50), "v");
+  parent->addView(v);
+  ChangeCounter counter;
+  v->addDependent(&counter);
+  parent->invalidated.clear();
+  v->setFrame(URect(0, 0, 100, 50), true);
+  EXPECT_TRUE(parent->invalidated.empty());
+  EXPECT_EQ(v->resizes, 0);
+  EXPECT_TRUE(counter.messages.empty());
+  v->setFrame(URect(0, 0, 100, 60), false);
+  EXPECT_EQ(counter.messages, std::vector<int32>{UView::kChangedFrame});
+  v->removeDependent(&counter);
+  parent->dropReference();
+}
+
+TEST_F(ViewTest, AttachmentLayoutWhenTheParentGrows) {
+  struct Case {
+    const char* name;
+    uint16 attachment;
+    URect expected;
+  };
+  const Case cases[] = {
+      {"none", 0, URect(10, 10, 40, 40)},
+      {"left only", 0x100, URect(10, 10, 40, 40)},
+      {"right only", 0x400, URect(40, 10, 70, 40)},
+      {"left and right", 0x500, URect(10, 10, 70, 40)},
+      {"bottom only", 0x800, URect(10, 30, 40, 60)},
+      {"all sides", 0xF00, URect(10, 10, 70, 60)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UView* parent = new UView(URect(0, 0, 100, 100), nullptr);
+    UView* s = new UView(URect(10, 10, 40, 40), nullptr);
+    s->setAttachment(c.attachment);
+    parent->addView(s);
+    parent->setFrame(URect(0, 0, 130, 120), false);
+    EXPECT_EQ(s->getFrame(), c.expected) << rectText(s->getFrame());
+    parent->dropReference();
+  }
+}
+
+TEST_F(ViewTest, ShrinkingBelowTheMarginsGivesAnEmptyFrame) {
+  UView* parent = new UView(URect(0, 0, 100, 100), nullptr);
+  UView* s = new UView(URect(10, 10, 90, 90), nullptr);
+  s->setAttachment(0xF00);
+  parent->addView(s);
+  parent->setFrame(URect(0, 0, 15, 15), false);
+  EXPECT_TRUE(s->getFrame().isEmpty());
+  parent->dropReference();
+}
+
+TEST_F(ViewTest, FixedSubviewsStayButTheChangeIsSent) {
+  UView* parent = new UView(URect(0, 0, 100, 100), nullptr);
+  UView* s = new UView(URect(10, 10, 40, 40), nullptr);
+  s->setAttachment(0xF00);
+  parent->addView(s);
+  parent->setFlag20(true);
+  ChangeCounter counter;
+  parent->addDependent(&counter);
+  parent->setFrame(URect(0, 0, 130, 130), false);
+  EXPECT_EQ(s->getFrame(), URect(10, 10, 40, 40));
+  EXPECT_EQ(counter.messages, std::vector<int32>{UView::kChangedFrame});
+  parent->removeDependent(&counter);
+  parent->dropReference();
+}
+
+TEST_F(ViewTest, AlwaysRelayoutGetsOnResizedWithItsOwnBounds) {
+  UView* parent = new UView(URect(0, 0, 100, 100), nullptr);
+  ProbeView* s = new ProbeView(URect(10, 10, 40, 40), "s");
+  s->setFlag40(true);
+  parent->addView(s);
+  parent->setFrame(URect(0, 0, 130, 130), false);
+  EXPECT_EQ(s->resizes, 1);
+  parent->dropReference();
+}
+
+TEST_F(ViewTest, SizeToFitKeepsARightEdgeWithANegativeMargin) {
+  UView* parent = new UView(URect(5, 5, 305, 105), nullptr);
+  parent->addView(new UView(URect(0, 0, 50, 30), nullptr));
+  parent->addView(new UView(URect(0, 40, 50, 70), nullptr));
+  parent->sizeToFit(-1, 10);
+  EXPECT_EQ(parent->getFrame(), URect(5, 5, 305, 85));
+  parent->dropReference();
+}
+
+TEST_F(ViewTest, BringToFrontAndSendToBack) {
+  UView* parent = new UView(URect(0, 0, 100, 100), nullptr);
+  UView* a = new UView(URect(0, 0, 5, 5), nullptr);
+  UView* b = new UView(URect(0, 0, 5, 5), nullptr);
+  UView* c = new UView(URect(0, 0, 5, 5), nullptr);
+  parent->addView(a);
+  parent->addView(b);
+  parent->addView(c);
+  parent->bringToFront(c);
+  EXPECT_EQ(parent->getLastSubview(), c);
+  EXPECT_EQ(parent->getFirstSubview(), a);
+  parent->bringToFront(a);
+  EXPECT_EQ(parent->getLastSubview(), a);
+  parent->sendToBack(c);
+  EXPECT_EQ(parent->getFirstSubview(), c);
+  EXPECT_EQ(parent->getSubviewAfter(c), b);
+  EXPECT_EQ(a->getRefCount(), 2);
+  parent->dropReference();
+}
+
+TEST_F(ViewTest, CoordinateConversionsThroughABorder) {
+  TestCanvas canvas(200, 200, "coordinates");
+  UWindow* window = newShownWindow(canvas, 200, 200);
+  // A view at (20, 30) whose bounds are inset by 2 (a border).
+  class Bordered : public UView {
+  public:
+    Bordered() : UView(URect(20, 30, 120, 130), nullptr) { fitBoundsToFrame(); }
+    void fitBoundsToFrame() override {
+      bounds_ = URect(2, 2, frame_.getWidth() - 2, frame_.getHeight() - 2);
+    }
+  };
+  Bordered* outer = new Bordered;
+  UView* inner = new UView(URect(5, 6, 25, 26), nullptr);
+  window->addView(outer);
+  outer->addView(inner);
+  UPoint p(1, 1);
+  inner->localToWindow(p);
+  EXPECT_EQ(p, UPoint(1 + 5 + 20 + 2, 1 + 6 + 30 + 2));
+  inner->windowToLocal(p);
+  EXPECT_EQ(p, UPoint(1, 1));
+  UPoint f(0, 0);
+  outer->frameToWindow(f);
+  EXPECT_EQ(f, UPoint(20, 30));
+  UPoint q(3, 4);
+  outer->parentToLocal(q);
+  EXPECT_EQ(q, UPoint(3 - 22, 4 - 32));
+  URect visible;
+  EXPECT_TRUE(inner->getVisibleRect(visible));
+  EXPECT_EQ(visible, URect(0, 0, 20, 20));
+  window->setDrawDevice(nullptr);
+  window->dropReference();
+}
+
+TEST_F(ViewTest, VisibleRectIsClippedByEveryAncestor) {
+  TestCanvas canvas(100, 100, "visible");
+  UWindow* window = newShownWindow(canvas, 100, 100);
+  UView* box = new UView(URect(50, 50, 150, 150), nullptr);
+  UView* v = new UView(URect(-10, 20, 30, 60), nullptr);
+  window->addView(box);
+  box->addView(v);
+  URect visible;
+  EXPECT_TRUE(v->getVisibleRect(visible));
+  EXPECT_EQ(visible, URect(10, 0, 40, 30)) << rectText(visible);
+  window->setDrawDevice(nullptr);
+  window->dropReference();
+}
+
+TEST_F(ViewTest, HiddenWindowAttachesOnShow) {
+  UWindow* window = new UWindow(URect(0, 0, 100, 100), "w");
+  ProbeView* v = new ProbeView(URect(0, 0, 10, 10), "v");
+  window->addView(v);
+  EXPECT_EQ(v->attaches, 0);
+  EXPECT_FALSE(v->isAttached());
+  EXPECT_TRUE(window->getUpdateRect().isEmpty());
+  window->show();
+  EXPECT_EQ(v->attaches, 1);
+  EXPECT_TRUE(v->isAttached());
+  window->dropReference();
+}
+
+TEST_F(ViewTest, InsertPushingMovesAColumnByHeightAndDistance) {
+  UView* parent = new UView(URect(0, 0, 100, 300), nullptr);
+  UView* col[3];
+  for (int32 i = 0; i < 3; ++i) {
+    col[i] = new UView(URect(0, 20 + 30 * i, 100, 50 + 30 * i), nullptr);
+    parent->addView(col[i]);
+  }
+  UView* lone = new UView(URect(0, 250, 50, 260), nullptr);
+  EXPECT_TRUE(parent->insertViewPushing(lone, 5, UView::kPushDown));
+  EXPECT_EQ(col[2]->getFrame().top, 80) << "a view touching nothing is only added";
+  UView* v = new UView(URect(0, 20, 100, 40), nullptr);
+  EXPECT_TRUE(parent->insertViewPushing(v, 5, UView::kPushDown));
+  for (int32 i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(col[i]->getFrame().top, 20 + 30 * i + 25);
+  }
+  EXPECT_EQ(lone->getFrame().top, 275) << "below and across the inserted view: pushed too";
+  EXPECT_TRUE(parent->removeViewClosingGap(v, 0, UView::kPushDown));
+  for (int32 i = 0; i < 3; ++i) EXPECT_EQ(col[i]->getFrame().top, 20 + 30 * i);
+  EXPECT_EQ(lone->getFrame().top, 250);
+  v->dropReference();
+  parent->dropReference();
+}
+
+TEST_F(ViewTest, SearchOrders) {
+  UView* root = new UView(URect(0, 0, 100, 100), "root");
+  UView* a = new UView(URect(0, 0, 10, 10), "a");
+  UView* a1 = new UView(URect(0, 0, 5, 5), "a1");
+  UView* b = new UView(URect(0, 0, 10, 10), "b");
+  root->addView(a);
+  a->addView(a1);
+  root->addView(b);
+  std::string order;
+  auto record = [](UView* v, const void* data) {
+    *static_cast<std::string*>(const_cast<void*>(data)) += v->titleString().text();
+    return false;
+  };
+  root->forEachSubview(record, &order);
+  EXPECT_EQ(order, "a1ab") << "a subtree before its view";
+  order.clear();
+  root->forEachSubviewReverse(record, &order);
+  EXPECT_EQ(order, "ba1a");
+  order.clear();
+  root->findSubviewAfter(record, &order, a);
+  EXPECT_EQ(order, "b") << "the start view and its subtree are skipped";
+  EXPECT_EQ(root->findSubviewIf(UView::isView, a1, true), a1);
+  EXPECT_EQ(root->findSubviewIf(UView::isView, a1, false), nullptr);
+  std::vector<UView*> all;
+  root->collectViews("UView", all, true);
+  EXPECT_EQ(all.size(), 3u);
+  EXPECT_TRUE(root->containsView(a1));
+  EXPECT_TRUE(a1->isDescendantOf(root));
+  root->dropReference();
+}
+
+} // namespace
