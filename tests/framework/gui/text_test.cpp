@@ -83,7 +83,10 @@ TEST(TextTest, AlignedTextLiesInsideItsRectangle) {
       case 2: EXPECT_NEAR(ink.right, r.right - margin - (kWindowsDevice ? 1 : 0), slack); break;
       default: EXPECT_NEAR((ink.left + ink.right) / 2, (r.left + r.right) / 2, slack + 1); break;
     }
-    EXPECT_NEAR(ink.getWidth(), w, 3);
+    // The ink lies within the advance width, short of it by the side bearings of the first
+    // and last glyphs (a few pixels, more in metric-compatible faces such as Liberation).
+    EXPECT_LE(ink.getWidth(), w + 1);
+    EXPECT_GE(ink.getWidth(), w - w / 5);
     if ((c.alignment & 0xF0) == 0x20) {
       EXPECT_NEAR(ink.bottom, r.bottom + m.descent, 2);
     }
