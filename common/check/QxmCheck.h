@@ -9,8 +9,7 @@
 
 namespace qxmcheck {
 
-[[noreturn]] inline void fail(const char* file, int line, const char* condition,
-                              const char* what) {
+[[noreturn]] inline void fail(const char* file, int line, const char* condition, const char* what) {
   std::fprintf(stderr, "%s:%d: internal check failed: %s (%s)\n", file, line, condition, what);
   std::fflush(stderr);
   std::abort();

@@ -47,7 +47,8 @@ bool FEncryptionKey::isEqual(const CmObject* other) const {
 void FEncryptionKey::setBytes(const void* bytes, int32 length) {
   bytes_.setFillSize(0);
   const int32 n = lengthOf(bytes, length);
-  if (n > 0) bytes_.append(bytes, static_cast<uint32>(n));
+  // Out of memory leaves the key empty (length 0) rather than half set.
+  if (n > 0 && !bytes_.append(bytes, static_cast<uint32>(n))) bytes_.setFillSize(0);
 }
 
 FString& FEncryptionKey::toHex(FString& text) const {

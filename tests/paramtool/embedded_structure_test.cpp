@@ -57,7 +57,7 @@ std::string text(const CmBuffer& buffer) {
 
 CmBuffer bufferOf(const std::string& s) {
   CmBuffer buffer;
-  buffer.append(s.data(), static_cast<uint32>(s.size()));
+  if (!buffer.append(s.data(), static_cast<uint32>(s.size()))) ADD_FAILURE() << "no memory";
   return buffer;
 }
 

@@ -17,7 +17,7 @@ public:
 
   // From `oldCapacity` to a larger `capacity` slots, keeping the elements and nulling the
   // new slots. False, with the block unchanged, when there is no memory.
-  bool grow(int32 oldCapacity, int32 capacity) {
+  [[nodiscard]] bool grow(int32 oldCapacity, int32 capacity) {
     if (capacity <= oldCapacity) return capacity > 0 || !items_;
     void* block = std::realloc(items_, sizeof(CmObject*) * static_cast<size_t>(capacity));
     if (!block) return false;
@@ -28,7 +28,7 @@ public:
   }
   // A separate block of `capacity` null slots (for shrinking, where the old block must
   // stay intact until the new one exists).
-  bool allocate(int32 capacity) {
+  [[nodiscard]] bool allocate(int32 capacity) {
     free();
     if (capacity <= 0) return true;
     items_ = static_cast<CmObject**>(std::calloc(static_cast<size_t>(capacity), sizeof(CmObject*)));

@@ -38,13 +38,13 @@ public:
   void flush() { used_ = 0; }
   void fill(char value);
   void resizeFilled(uint32 n, char value, bool all);
-  bool appendByte(char value);
-  bool append(const void* bytes, uint32 count);
-  bool appendText(const char* text);
-  bool appendString(const String& string);
-  bool prependByte(char value);
-  bool prepend(const char* text);
-  bool insertSpace(uint32 count, bool zero);
+  [[nodiscard]] bool appendByte(char value);
+  [[nodiscard]] bool append(const void* bytes, uint32 count);
+  [[nodiscard]] bool appendText(const char* text);
+  [[nodiscard]] bool appendString(const String& string);
+  [[nodiscard]] bool prependByte(char value);
+  [[nodiscard]] bool prepend(const char* text);
+  [[nodiscard]] bool insertSpace(uint32 count, bool zero);
   bool move(uint32 from, uint32 to, uint32 count);
   // The text at the offset; a shared empty text at or past the size.
   const char* textAt(uint32 offset) const;
@@ -53,7 +53,7 @@ public:
   char* detach();
 
 private:
-  bool growFront(uint32 count);
+  [[nodiscard]] bool growFront(uint32 count);
 
   char* data_ = nullptr;
   uint32 size_ = 0;

@@ -35,15 +35,15 @@ public:
 
   // Platform conversions between this text and UTF-16 (machine order, 16-bit units), and
   // on the Mac between this text and a CFString (encoding 65535 = the class's default).
-  virtual bool fromWide(const char16_t* text, int32 count = -1);
-  virtual bool toWide(char16_t* buffer, int32 capacity) const;
-  virtual bool fromCFString(CFStringRef string, uint32 encoding);
+  [[nodiscard]] virtual bool fromWide(const char16_t* text, int32 count = -1);
+  [[nodiscard]] virtual bool toWide(char16_t* buffer, int32 capacity) const;
+  [[nodiscard]] virtual bool fromCFString(CFStringRef string, uint32 encoding);
   virtual CFStringRef toCFString(uint32 encoding) const;
   bool assignUnicode(const char16_t* text, int32 count = -1) { return fromWide(text, count); }
   bool toUnicode(char16_t* buffer, int32 count) const { return toWide(buffer, count); }
   // In-place conversion between the default encoding and UTF-8; false leaves the text.
-  bool toUTF8();
-  bool fromUTF8();
+  [[nodiscard]] bool toUTF8();
+  [[nodiscard]] bool fromUTF8();
 
   const char* text() const;
   int32 length() const { return length_; }
@@ -119,7 +119,7 @@ public:
 
 protected:
   // Room for n characters plus the terminator; grows geometrically when asked to.
-  bool reserve(int32 n, bool geometric);
+  [[nodiscard]] bool reserve(int32 n, bool geometric);
   char* block() { return buffer_; }
   // Recounts the length after the text was written in place.
   void syncLength();
