@@ -13,12 +13,14 @@ void AEffGUIEditor::platformDetach() {}
 uint32_t AEffGUIEditor::getTicks() {
   using namespace std::chrono;
   // Sixtieths of a second, as milliseconds: the Mac tick count's resolution.
-  const auto ticks = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() *
-                     60 / 1000;
+  const auto ticks =
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() * 60 / 1000;
   return static_cast<uint32_t>(ticks * 1000 / 60);
 }
 
-void AEffGUIEditor::wait(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void AEffGUIEditor::wait(uint32_t ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 void AEffGUIEditor::afterFrameIdle() {}
 

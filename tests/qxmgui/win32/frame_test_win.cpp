@@ -6,6 +6,7 @@
 #include "Win32Frame.h"
 
 #include "CDrawContext.h"
+#include "CDropSource.h"
 #include "CFrame.h"
 #include "controls/COptionMenu.h"
 #include "platform/IPlatformOptionMenu.h"
@@ -17,6 +18,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -210,6 +212,77 @@ TEST_F(FrameOnScreen, OptionMenuAnswersTheChosenEntry) {
   native->forget();
   EXPECT_EQ(chosen.menu, menu);
   EXPECT_EQ(chosen.index, 1);
+}
+
+// A view that starts a drag of a text when pressed (the user then moves to the other view
+// and lets go), and one that takes what is dropped on it.
+class DragSourceView : public CView {
+public:
+  explicit DragSourceView(const CRect& r) : CView(r) {}
+  CMouseResult onMouseDown(CPoint&, const CButtonState&) override {
+    if (beforeDrag) beforeDrag();
+    CDropSource* source = new CDropSource("dragged", 7, CDropSource::kText);
+    result = getFrame()->doDrag(source);
+    source->forget();
+    return kMouseHandled;
+  }
+  std::function<void()> beforeDrag;
+  int32_t result = -5;
+};
+
+class DropTargetView : public CView {
+public:
+  explicit DropTargetView(const CRect& r) : CView(r) {}
+  void onDragEnter(CDragContainer*, const CPoint&) override { entered++; }
+  bool onDrop(CDragContainer* drag, const CPoint&) override {
+    int32_t length = 0, type = 0;
+    const char* data = static_cast<const char*>(drag->first(length, type));
+    if (data) dropped.assign(data, static_cast<size_t>(length));
+    droppedType = type;
+    return true;
+  }
+  int entered = 0;
+  std::string dropped;
+  int32_t droppedType = -5;
+};
+
+TEST_F(FrameOnScreen, TextDraggedOntoTheOtherViewArrives) {
+  frame->removeAll(true);
+  DragSourceView* from = new DragSourceView(CRect(0, 0, 100, 100));
+  DropTargetView* to = new DropTargetView(CRect(100, 0, 200, 100));
+  frame->addView(from);
+  frame->addView(to);
+  host->pump(50);
+  POINT target = {150, 50};
+  ClientToScreen(static_cast<HWND>(host->handle()), &target);
+  from->beforeDrag = [&] {
+    // The user's hand during the drag: over the other view, a little further, then up.
+    INPUT in[3];
+    ZeroMemory(in, sizeof(in));
+    for (int i = 0; i < 2; i++) {
+      in[i].type = INPUT_MOUSE;
+      in[i].mi.dx = (target.x + i * 3) * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+      in[i].mi.dy = target.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+      in[i].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    }
+    in[2].type = INPUT_MOUSE;
+    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(3, in, sizeof(INPUT));
+  };
+  INPUT down;
+  ZeroMemory(&down, sizeof(down));
+  POINT start = {30, 50};
+  ClientToScreen(static_cast<HWND>(host->handle()), &start);
+  SetCursorPos(start.x, start.y);
+  host->pump(30);
+  down.type = INPUT_MOUSE;
+  down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  SendInput(1, &down, sizeof(INPUT));
+  host->pump(300);
+  EXPECT_GE(to->entered, 1);
+  EXPECT_EQ(to->dropped, "dragged");
+  EXPECT_EQ(to->droppedType, CDragContainer::kUnicodeText);
+  EXPECT_EQ(from->result, kDragCopied);
 }
 
 TEST(FrameClass, RegisteredOnceForTwoFrames) {

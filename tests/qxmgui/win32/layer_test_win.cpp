@@ -73,8 +73,7 @@ bool runsUnderWine() {
   return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-constexpr uint32_t kWhite = 0xffffffff, kBlack = 0xff000000, kRed = 0xffff0000,
-                   kBlue = 0xff0000ff;
+constexpr uint32_t kWhite = 0xffffffff, kBlack = 0xff000000, kRed = 0xffff0000, kBlue = 0xff0000ff;
 
 TEST_F(Win32Layer, StrokedAndFilledRectanglesCoverTheirPixels) {
   Offscreen o(20, 20);
@@ -253,7 +252,7 @@ TEST_F(Win32Layer, WheelDistanceKeepsFineSteps) {
     const char* name;
     int16_t delta;
     float distance;
-  } cases[] = {{"one notch", 120, 1.f},   {"two back", -240, -2.f}, {"three", 360, 3.f},
+  } cases[] = {{"one notch", 120, 1.f},      {"two back", -240, -2.f}, {"three", 360, 3.f},
                {"fine half step", 60, 0.5f}, {"one back", -120, -1.f}, {"finest", 1, 1.f / 120}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -266,10 +265,11 @@ TEST_F(Win32Layer, KeyTable) {
     const char* name;
     WPARAM key;
     uint8_t virtualKey;
-  } cases[] = {{"backspace", VK_BACK, 1},    {"return", VK_RETURN, 4}, {"escape", VK_ESCAPE, 6},
-               {"page up", VK_PRIOR, 15},    {"page down", VK_NEXT, 16}, {"keypad 0", VK_NUMPAD0, 24},
-               {"keypad 9", VK_NUMPAD9, 33}, {"F1", VK_F1, 40},         {"F12", VK_F12, 51},
-               {"alt", VK_MENU, 56},         {"letter", 'A', 0},       {"digit", '7', 0}};
+  } cases[] = {
+      {"backspace", VK_BACK, 1},    {"return", VK_RETURN, 4},   {"escape", VK_ESCAPE, 6},
+      {"page up", VK_PRIOR, 15},    {"page down", VK_NEXT, 16}, {"keypad 0", VK_NUMPAD0, 24},
+      {"keypad 9", VK_NUMPAD9, 33}, {"F1", VK_F1, 40},          {"F12", VK_F12, 51},
+      {"alt", VK_MENU, 56},         {"letter", 'A', 0},         {"digit", '7', 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Win32Frame::translateKey(c.key), c.virtualKey);
@@ -323,8 +323,11 @@ TEST_F(Win32Layer, MenuNumbersAndIdentifiers) {
     int32_t id;
     COptionMenu* menu;
     int32_t index;
-  } cases[] = {{"own first", 0, menu, 0}, {"own last", 3, menu, 3}, {"sub first", 4, sub, 0},
-               {"sub last", 6, sub, 2},   {"none", 7, nullptr, 0}};
+  } cases[] = {{"own first", 0, menu, 0},
+               {"own last", 3, menu, 3},
+               {"sub first", 4, sub, 0},
+               {"sub last", 6, sub, 2},
+               {"none", 7, nullptr, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int32_t resolveBase = 0;
@@ -468,7 +471,8 @@ TEST_F(Win32Layer, TextReadIsBoundedByTheMemorySize) {
   ASSERT_NE(text, nullptr);
   EXPECT_GE(size, 4);
   EXPECT_LE(static_cast<size_t>(size), 64u);
-  EXPECT_EQ(std::string(text, static_cast<size_t>(size)), std::string(static_cast<size_t>(size), 'z'));
+  EXPECT_EQ(std::string(text, static_cast<size_t>(size)),
+            std::string(static_cast<size_t>(size), 'z'));
   container->forget();
 }
 

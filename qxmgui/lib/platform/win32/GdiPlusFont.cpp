@@ -55,9 +55,12 @@ double GdiPlusFont::metric(Metric which) const {
   GpFontFamily* family = nullptr;
   if (GdipGetFamily(font, &family) != Ok || !family) return -1;
   UINT16 value = 0, em = 0;
-  if (which == Metric::kAscent) GdipGetCellAscent(family, gdiplusStyle, &value);
-  else if (which == Metric::kDescent) GdipGetCellDescent(family, gdiplusStyle, &value);
-  else GdipGetLineSpacing(family, gdiplusStyle, &value);
+  if (which == Metric::kAscent)
+    GdipGetCellAscent(family, gdiplusStyle, &value);
+  else if (which == Metric::kDescent)
+    GdipGetCellDescent(family, gdiplusStyle, &value);
+  else
+    GdipGetLineSpacing(family, gdiplusStyle, &value);
   GdipGetEmHeight(family, gdiplusStyle, &em);
   GdipDeleteFontFamily(family);
   REAL size = 0;
@@ -91,8 +94,8 @@ void GdiPlusFont::drawString(CDrawContext* context, CString* string, const CPoin
   const WinString* text = winStringOf(string);
   if (!gdiplus || !gdiplus->getGraphics() || !gdiplus->getFontBrush() || !font || !text) return;
   GpGraphics* graphics = gdiplus->getGraphics();
-  GdipSetTextRenderingHint(graphics, antialias ? TextRenderingHintClearTypeGridFit
-                                               : TextRenderingHintSystemDefault);
+  GdipSetTextRenderingHint(
+      graphics, antialias ? TextRenderingHintClearTypeGridFit : TextRenderingHintSystemDefault);
   REAL dpi = 96, height = 0;
   GdipGetDpiY(graphics, &dpi);
   GdipGetFontHeightGivenDPI(font, dpi, &height);

@@ -24,7 +24,7 @@ public:
 
 class GdiplusBitmap : public Win32BitmapBase {
 public:
-  GdiplusBitmap();                        // empty, for load()
+  GdiplusBitmap();                            // empty, for load()
   explicit GdiplusBitmap(const CPoint& size); // 32-bit ARGB of the size truncated to pixels
 
   bool isTypeOf(const char* className) const override;
@@ -47,7 +47,8 @@ private:
 // A read-only COM stream over bytes that stay valid for its life (locked resource memory).
 class ResourceStream : public IStream {
 public:
-  ResourceStream(const void* bytes, uint32_t byteCount) : data(static_cast<const uint8_t*>(bytes)), size(byteCount) {}
+  ResourceStream(const void* bytes, uint32_t byteCount)
+      : data(static_cast<const uint8_t*>(bytes)), size(byteCount) {}
   virtual ~ResourceStream() = default;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;

@@ -173,7 +173,8 @@ void GdiplusDrawContext::drawEllipse(const CRect& rect, const CDrawStyle style) 
   const double width = r.getWidth() - 1, height = r.getHeight() - 1;
   if (fills(style) && fillBrush)
     GdipFillEllipse(graphics, fillBrush, f(r.left), f(r.top), f(width), f(height));
-  if (strokes(style) && pen) GdipDrawEllipse(graphics, pen, f(r.left), f(r.top), f(width), f(height));
+  if (strokes(style) && pen)
+    GdipDrawEllipse(graphics, pen, f(r.left), f(r.top), f(width), f(height));
 }
 
 void GdiplusDrawContext::drawPoint(const CPoint& point, const CColor& color) {
@@ -207,8 +208,8 @@ void GdiplusDrawContext::drawBitmap(CBitmap* image, const CRect& dest, const CPo
   }
   GpImageAttributes* attributes = nullptr;
   if (GdipCreateImageAttributes(&attributes) != Ok) return;
-  ColorMatrix matrix = {{{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, a, 0},
-                         {0, 0, 0, 0, 1}}};
+  ColorMatrix matrix = {
+      {{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, a, 0}, {0, 0, 0, 0, 1}}};
   GdipSetImageAttributesColorMatrix(attributes, ColorAdjustTypeBitmap, TRUE, &matrix, nullptr,
                                     ColorMatrixFlagsDefault);
   GdipDrawImageRectRectI(graphics, source, x, y, w, h, sx, sy, w, h, UnitPixel, attributes, nullptr,

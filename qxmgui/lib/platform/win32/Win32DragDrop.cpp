@@ -69,8 +69,8 @@ WinDragContainer::WinDragContainer(IDataObject* dataObject) : data(dataObject) {
   }
   STGMEDIUM medium;
   if (fetch(data, CF_HDROP, medium)) {
-    count = static_cast<int32_t>(DragQueryFileW(static_cast<HDROP>(medium.hGlobal), 0xFFFFFFFF,
-                                                nullptr, 0));
+    count = static_cast<int32_t>(
+        DragQueryFileW(static_cast<HDROP>(medium.hGlobal), 0xFFFFFFFF, nullptr, 0));
     fileDrop = true;
     ReleaseStgMedium(&medium);
     return;
@@ -145,8 +145,8 @@ void* WinDragContainer::next(int32_t& size, int32_t& type) {
   void* answer = nullptr;
   if (fileDrop) {
     wchar_t name[2048] = {};
-    const UINT n = DragQueryFileW(static_cast<HDROP>(medium.hGlobal), static_cast<UINT>(i), name,
-                                  2048);
+    const UINT n =
+        DragQueryFileW(static_cast<HDROP>(medium.hGlobal), static_cast<UINT>(i), name, 2048);
     if (n > 0) {
       std::wstring file(name, n < 2048 ? n : 2047);
       if (endsInLnk(file)) file = resolveShortcut(file);
@@ -198,9 +198,12 @@ ULONG CDropTarget::Release() {
 namespace {
 void chooseEffect(DWORD* effect) {
   if (!effect) return;
-  if (*effect & DROPEFFECT_COPY) *effect = DROPEFFECT_COPY;
-  else if (*effect & DROPEFFECT_MOVE) *effect = DROPEFFECT_MOVE;
-  else if (*effect & DROPEFFECT_LINK) *effect = DROPEFFECT_LINK;
+  if (*effect & DROPEFFECT_COPY)
+    *effect = DROPEFFECT_COPY;
+  else if (*effect & DROPEFFECT_MOVE)
+    *effect = DROPEFFECT_MOVE;
+  else if (*effect & DROPEFFECT_LINK)
+    *effect = DROPEFFECT_LINK;
 }
 } // namespace
 
@@ -297,10 +300,14 @@ HRESULT Win32DataObject::QueryGetData(FORMATETC* format) {
   if (!format) return DV_E_FORMATETC;
   const void* bytes = nullptr;
   CDropSource::Type wanted;
-  if (format->cfFormat == CF_TEXT || format->cfFormat == CF_UNICODETEXT) wanted = CDropSource::kText;
-  else if (format->cfFormat == CF_HDROP) wanted = CDropSource::kFilePath;
-  else if (format->cfFormat == privateDragFormat()) wanted = CDropSource::kBinary;
-  else return DV_E_FORMATETC;
+  if (format->cfFormat == CF_TEXT || format->cfFormat == CF_UNICODETEXT)
+    wanted = CDropSource::kText;
+  else if (format->cfFormat == CF_HDROP)
+    wanted = CDropSource::kFilePath;
+  else if (format->cfFormat == privateDragFormat())
+    wanted = CDropSource::kBinary;
+  else
+    return DV_E_FORMATETC;
   return firstEntry(source, wanted, bytes) > 0 ? S_OK : DV_E_FORMATETC;
 }
 

@@ -88,9 +88,11 @@ Win32Frame::Win32Frame(IPlatformFrameCallback* cb, const CRect& size, HWND paren
   registerClass(&Win32Frame::windowProc);
   layered = isInLayeredWindow(parentWindow);
   DWORD exStyle = layered ? WS_EX_TRANSPARENT : 0;
-  if (getSystemMajorVersion() >= 6) exStyle |= WS_EX_COMPOSITED;
-  else backBuffer = static_cast<GdiplusDrawContext*>(
-           createOffscreenContext(size.getWidth(), size.getHeight()));
+  if (getSystemMajorVersion() >= 6)
+    exStyle |= WS_EX_COMPOSITED;
+  else
+    backBuffer =
+        static_cast<GdiplusDrawContext*>(createOffscreenContext(size.getWidth(), size.getHeight()));
   window = CreateWindowExW(exStyle, gClassName, L"Window",
                            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
                            static_cast<int>(size.getWidth()), static_cast<int>(size.getHeight()),
@@ -145,8 +147,8 @@ bool Win32Frame::getSize(CRect& size) const {
   GetWindowRect(window, &r);
   POINT topLeft = {r.left, r.top};
   MapWindowPoints(HWND_DESKTOP, window, &topLeft, 1);
-  size = CRect(topLeft.x, topLeft.y, topLeft.x + (r.right - r.left),
-               topLeft.y + (r.bottom - r.top));
+  size =
+      CRect(topLeft.x, topLeft.y, topLeft.x + (r.right - r.left), topLeft.y + (r.bottom - r.top));
   return true;
 }
 
@@ -219,9 +221,9 @@ std::string Win32Frame::tooltipText(const char* utf8Text) {
 bool Win32Frame::ensureTooltip() {
   if (tooltip) return true;
   if (!window) return false;
-  tooltip = CreateWindowExW(0, L"tooltips_class32", L"", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
-                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, getModuleInstance(),
-                            nullptr);
+  tooltip =
+      CreateWindowExW(0, L"tooltips_class32", L"", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, getModuleInstance(), nullptr);
   if (!tooltip) return false;
   static wchar_t placeholder[] = L"This is a tooltip";
   TOOLINFOW info;
@@ -453,8 +455,8 @@ LRESULT Win32Frame::handle(UINT message, WPARAM wParam, LPARAM lParam, bool& han
       CButtonState buttons = buttonsOfMessage(wParam);
       if (message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK ||
           message == WM_MBUTTONDBLCLK || message == WM_XBUTTONDBLCLK)
-        buttons = CButtonState(buttons.getButtonState() | buttons.getModifierState() |
-                               kDoubleClick);
+        buttons =
+            CButtonState(buttons.getButtonState() | buttons.getModifierState() | kDoubleClick);
       CPoint where = positionOf(lParam);
       if (callback->platformOnMouseDown(where, buttons) == kMouseHandled) SetCapture(window);
       return 0;
@@ -476,9 +478,8 @@ LRESULT Win32Frame::handle(UINT message, WPARAM wParam, LPARAM lParam, bool& han
       RECT r = {0, 0, 0, 0};
       GetWindowRect(window, &r);
       const CPoint where(GET_X_LPARAM(lParam) - r.left, GET_Y_LPARAM(lParam) - r.top);
-      callback->platformOnMouseWheel(where, kMouseWheelAxisY,
-                                     wheelDistance(GET_WHEEL_DELTA_WPARAM(wParam)),
-                                     CButtonState(b));
+      callback->platformOnMouseWheel(
+          where, kMouseWheelAxisY, wheelDistance(GET_WHEEL_DELTA_WPARAM(wParam)), CButtonState(b));
       break;
     }
     case WM_MOUSELEAVE: {

@@ -40,8 +40,10 @@ const wchar_t* WinTextConverter::getWide() {
     int n = MultiByteToWideChar(CP_UTF8, 0, narrowSource, -1, nullptr, 0);
     if (n > 0) {
       wide.assign(static_cast<size_t>(n), L'\0');
-      if (MultiByteToWideChar(CP_UTF8, 0, narrowSource, -1, &wide[0], n) <= 0) wide.clear();
-      else wide.resize(static_cast<size_t>(n - 1));
+      if (MultiByteToWideChar(CP_UTF8, 0, narrowSource, -1, &wide[0], n) <= 0)
+        wide.clear();
+      else
+        wide.resize(static_cast<size_t>(n - 1));
     }
   }
   return wide.c_str();
@@ -62,8 +64,8 @@ std::string narrowFromWide(const wchar_t* text, size_t units) {
   size_t length = 0;
   while (length < units && text[length]) length++;
   if (length == 0) return std::string();
-  int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr,
-                              nullptr);
+  int n =
+      WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
   if (n <= 0) return std::string();
   std::string out(static_cast<size_t>(n), '\0');
   if (WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), &out[0], n, nullptr,
@@ -105,8 +107,10 @@ GDIPlusGlobals* gGdiplus = nullptr;
 } // namespace
 
 void gdiplusAddReference() {
-  if (gGdiplus) gGdiplus->remember();
-  else gGdiplus = new GDIPlusGlobals;
+  if (gGdiplus)
+    gGdiplus->remember();
+  else
+    gGdiplus = new GDIPlusGlobals;
 }
 
 void gdiplusReleaseReference() {

@@ -36,7 +36,9 @@ Win32TextEdit::Win32TextEdit(IPlatformTextEditCallback* callback, HWND parent)
     : IPlatformTextEdit(callback) {
   CFontDesc* fontDesc = callback->platformGetFont();
   const CHoriTxtAlign align = callback->platformGetHoriTxtAlign();
-  const DWORD alignStyle = align == kLeftText ? ES_LEFT : align == kRightText ? ES_RIGHT : ES_CENTER;
+  const DWORD alignStyle = align == kLeftText    ? ES_LEFT
+                           : align == kRightText ? ES_RIGHT
+                                                 : ES_CENTER;
   CCoord s = 0;
   const CRect r = fieldRect(callback->platformGetSize(), fontDesc ? fontDesc->getSize() : 12,
                             callback->platformGetTextInset(), &s);
@@ -44,11 +46,10 @@ Win32TextEdit::Win32TextEdit(IPlatformTextEditCallback* callback, HWND parent)
   originalText = text;
   const DWORD exStyle = getSystemMajorVersion() >= 6 ? WS_EX_COMPOSITED : 0;
   WinTextConverter wideText(text.c_str());
-  editWindow = CreateWindowExW(exStyle, L"EDIT", wideText.getWide(),
-                               WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | alignStyle,
-                               static_cast<int>(r.left), static_cast<int>(r.top),
-                               static_cast<int>(r.getWidth()), static_cast<int>(r.getHeight()),
-                               parent, nullptr, getModuleInstance(), nullptr);
+  editWindow = CreateWindowExW(
+      exStyle, L"EDIT", wideText.getWide(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | alignStyle,
+      static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.getWidth()),
+      static_cast<int>(r.getHeight()), parent, nullptr, getModuleInstance(), nullptr);
   LOGFONTW logFont;
   ZeroMemory(&logFont, sizeof(logFont));
   logFont.lfHeight = -static_cast<LONG>(s);
