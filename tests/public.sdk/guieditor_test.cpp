@@ -78,8 +78,9 @@ TEST_F(GuiEditor, KnobModeIsSharedByAllEditors) {
   Effect first, second;
   new CountingEditor(&first);
   CountingEditor* other = new CountingEditor(&second);
-  EXPECT_EQ(first.getAeffect()->dispatcher(first.getAeffect(), qxmOpSetEditKnobMode, 0, 2, nullptr, 0),
-            1);
+  EXPECT_EQ(
+      first.getAeffect()->dispatcher(first.getAeffect(), qxmOpSetEditKnobMode, 0, 2, nullptr, 0),
+      1);
   EXPECT_EQ(other->getKnobMode(), 2);
   first.getAeffect()->dispatcher(first.getAeffect(), qxmOpSetEditKnobMode, 0, 0, nullptr, 0);
 }

@@ -12,7 +12,9 @@ namespace {
 using guieditortest::CountingEditor;
 using guieditortest::Effect;
 
-LRESULT CALLBACK plain(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
+LRESULT CALLBACK plain(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return DefWindowProcW(w, m, wp, lp);
+}
 
 TEST(GuiEditorWindows, HostWindowsGrowAroundTheEditor) {
   guieditortest::gCanDoAnswer = 0;
@@ -24,9 +26,9 @@ TEST(GuiEditorWindows, HostWindowsGrowAroundTheEditor) {
   wc.lpszClassName = L"GuiEditorInner";
   RegisterClassW(&wc);
   // The host's own child window (with a 2-pixel border on each side) holds the editor.
-  HWND inner = CreateWindowExW(0, L"GuiEditorInner", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0,
-                               214, 34, static_cast<HWND>(top.handle()), nullptr, wc.hInstance,
-                               nullptr);
+  HWND inner =
+      CreateWindowExW(0, L"GuiEditorInner", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 214, 34,
+                      static_cast<HWND>(top.handle()), nullptr, wc.hInstance, nullptr);
   ASSERT_NE(inner, nullptr);
   Effect fx;
   CountingEditor* editor = new CountingEditor(&fx);

@@ -434,10 +434,8 @@ TEST_F(Win32Layer, TextWinsOverFilesAndBinaryUsesANamedFormat) {
 
 TEST_F(Win32Layer, TextReadIsBoundedByTheMemorySize) {
   // UTF-16 text without a terminator: only the memory's own units are read.
-  struct Unterminated : public IDataObject {
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  struct Unterminated : public Win32DataObject {
+    Unterminated() : Win32DataObject(nullptr) {}
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* f, STGMEDIUM* m) override {
       if (f->cfFormat != CF_UNICODETEXT) return DV_E_FORMATETC;
       HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 4 * sizeof(wchar_t));
@@ -450,22 +448,12 @@ TEST_F(Win32Layer, TextReadIsBoundedByTheMemorySize) {
       m->pUnkForRelease = nullptr;
       return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* f) override {
       return f->cfFormat == CF_UNICODETEXT ? S_OK : DV_E_FORMATETC;
     }
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override {
-      return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
-      return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
-  } object;
-  WinDragContainer* container = new WinDragContainer(&object);
+  };
+  Unterminated* object = new Unterminated;
+  WinDragContainer* container = new WinDragContainer(object);
   int32_t size = 0, type = 0;
   const char* text = static_cast<const char*>(container->first(size, type));
   ASSERT_NE(text, nullptr);
@@ -474,6 +462,7 @@ TEST_F(Win32Layer, TextReadIsBoundedByTheMemorySize) {
   EXPECT_EQ(std::string(text, static_cast<size_t>(size)),
             std::string(static_cast<size_t>(size), 'z'));
   container->forget();
+  object->Release();
 }
 
 } // namespace

@@ -135,15 +135,8 @@ HBITMAP GdiplusBitmap::makeHBitmap() {
 }
 
 HRESULT ResourceStream::QueryInterface(REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IStream) ||
-      IsEqualIID(iid, IID_ISequentialStream)) {
-    *object = static_cast<IStream*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
+  return queryInterface(static_cast<IStream*>(this), iid, object,
+                        {&IID_IStream, &IID_ISequentialStream});
 }
 
 ULONG ResourceStream::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&references)); }

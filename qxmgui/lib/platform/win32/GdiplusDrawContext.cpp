@@ -344,8 +344,11 @@ void GdiplusDrawContext::restoreGlobalState() {
 
 CGraphicsPath* GdiplusDrawContext::createGraphicsPath() { return new GdiplusGraphicsPath; }
 
-void GdiplusDrawContext::drawGraphicsPath(CGraphicsPath* path, PathDrawMode mode,
-                                          CGraphicsTransform* t) {
+// Runs a path operation on the GDI+ form of a path (transformed when a transform is given)
+// in the world moved by the offset, the graphics state saved around it. Paths of another
+// platform and contexts without graphics do nothing.
+template <typename Operation>
+void GdiplusDrawContext::withPath(CGraphicsPath* path, CGraphicsTransform* t, Operation operation) {
   if (!graphics || !path || !path->isTypeOf("GdiplusGraphicsPath")) return;
   GpPath* built = static_cast<GdiplusGraphicsPath*>(path)->getGdiplusPath();
   if (!built) return;
@@ -354,14 +357,21 @@ void GdiplusDrawContext::drawGraphicsPath(CGraphicsPath* path, PathDrawMode mode
   GdipTranslateWorldTransform(graphics, f(currentState.offset.x), f(currentState.offset.y),
                               MatrixOrderPrepend);
   GpPath* drawn = transformedCopy(built, t);
-  if (mode == kPathStroked) {
-    if (pen) GdipDrawPath(graphics, pen, drawn);
-  } else if (fillBrush) {
-    GdipSetPathFillMode(drawn, mode == kPathFilledEvenOdd ? FillModeAlternate : FillModeWinding);
-    GdipFillPath(graphics, fillBrush, drawn);
-  }
+  operation(drawn);
   GdipRestoreGraphics(graphics, state);
   if (drawn != built) GdipDeletePath(drawn);
+}
+
+void GdiplusDrawContext::drawGraphicsPath(CGraphicsPath* path, PathDrawMode mode,
+                                          CGraphicsTransform* t) {
+  withPath(path, t, [&](GpPath* drawn) {
+    if (mode == kPathStroked) {
+      if (pen) GdipDrawPath(graphics, pen, drawn);
+    } else if (fillBrush) {
+      GdipSetPathFillMode(drawn, mode == kPathFilledEvenOdd ? FillModeAlternate : FillModeWinding);
+      GdipFillPath(graphics, fillBrush, drawn);
+    }
+  });
 }
 
 // The gradient line is given in the caller's coordinates and moves with the offset, as the
@@ -369,28 +379,19 @@ void GdiplusDrawContext::drawGraphicsPath(CGraphicsPath* path, PathDrawMode mode
 void GdiplusDrawContext::fillLinearGradient(CGraphicsPath* path, const CGradient& gradient,
                                             const CPoint& start, const CPoint& end, bool evenOdd,
                                             CGraphicsTransform* t) {
-  if (!graphics || !path || !path->isTypeOf("GdiplusGraphicsPath")) return;
-  GpPath* built = static_cast<GdiplusGraphicsPath*>(path)->getGdiplusPath();
-  if (!built) return;
-  GraphicsState state = 0;
-  GdipSaveGraphics(graphics, &state);
-  GdipTranslateWorldTransform(graphics, f(currentState.offset.x), f(currentState.offset.y),
-                              MatrixOrderPrepend);
-  GpPath* drawn = transformedCopy(built, t);
-  const uint32_t c1 = convertColor(gradient.getColor1(), currentState.globalAlpha);
-  const uint32_t c2 = convertColor(gradient.getColor2(), currentState.globalAlpha);
-  PointF p1(f(start.x), f(start.y)), p2(f(end.x), f(end.y));
-  GpLineGradient* brush = nullptr;
-  if (GdipCreateLineBrush(&p1, &p2, c1, c2, WrapModeTile, &brush) == Ok) {
+  withPath(path, t, [&](GpPath* drawn) {
+    const uint32_t c1 = convertColor(gradient.getColor1(), currentState.globalAlpha);
+    const uint32_t c2 = convertColor(gradient.getColor2(), currentState.globalAlpha);
+    PointF p1(f(start.x), f(start.y)), p2(f(end.x), f(end.y));
+    GpLineGradient* brush = nullptr;
+    if (GdipCreateLineBrush(&p1, &p2, c1, c2, WrapModeTile, &brush) != Ok) return;
     const REAL factors[4] = {0, 0, 1, 1};
     const REAL positions[4] = {0, f(gradient.getColor1Start()), f(gradient.getColor2Start()), 1};
     GdipSetLineBlend(brush, factors, positions, 4);
     GdipSetPathFillMode(drawn, evenOdd ? FillModeAlternate : FillModeWinding);
     GdipFillPath(graphics, brush, drawn);
     GdipDeleteBrush(brush);
-  }
-  GdipRestoreGraphics(graphics, state);
-  if (drawn != built) GdipDeletePath(drawn);
+  });
 }
 
 GdiplusGraphicsPath::~GdiplusGraphicsPath() { dirty(); }

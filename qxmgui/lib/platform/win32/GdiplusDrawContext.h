@@ -76,7 +76,8 @@ private:
   void applyPenStyle();
   void applyState();
   void applyClip();
-  void strokeShifted(bool shifted);
+  template <typename Operation>
+  void withPath(CGraphicsPath* path, CGraphicsTransform* t, Operation operation);
 
   HWND window = nullptr;
   Gdiplus::GpGraphics* graphics = nullptr;

@@ -179,14 +179,7 @@ CDropTarget::~CDropTarget() {
 }
 
 HRESULT CDropTarget::QueryInterface(REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
-    *object = static_cast<IDropTarget*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
+  return queryInterface(static_cast<IDropTarget*>(this), iid, object, {&IID_IDropTarget});
 }
 
 ULONG CDropTarget::Release() {
@@ -262,25 +255,7 @@ Win32DataObject::~Win32DataObject() {
 }
 
 HRESULT Win32DataObject::QueryInterface(REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
-    *object = static_cast<IDataObject*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG Win32DataObject::AddRef() {
-  remember();
-  return static_cast<ULONG>(getNbReference());
-}
-
-ULONG Win32DataObject::Release() {
-  const ULONG count = static_cast<ULONG>(getNbReference() - 1);
-  forget();
-  return count;
+  return queryInterface(static_cast<IDataObject*>(this), iid, object, {&IID_IDataObject});
 }
 
 namespace {
@@ -372,25 +347,7 @@ HRESULT Win32DataObject::GetData(FORMATETC* format, STGMEDIUM* medium) {
 }
 
 HRESULT Win32DropSource::QueryInterface(REFIID iid, void** object) {
-  if (!object) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropSource)) {
-    *object = static_cast<IDropSource*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG Win32DropSource::AddRef() {
-  remember();
-  return static_cast<ULONG>(getNbReference());
-}
-
-ULONG Win32DropSource::Release() {
-  const ULONG count = static_cast<ULONG>(getNbReference() - 1);
-  forget();
-  return count;
+  return queryInterface(static_cast<IDropSource*>(this), iid, object, {&IID_IDropSource});
 }
 
 HRESULT Win32DropSource::QueryContinueDrag(BOOL escapePressed, DWORD keys) {

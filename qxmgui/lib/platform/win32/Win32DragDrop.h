@@ -65,13 +65,26 @@ private:
   WinDragContainer* container = nullptr;
 };
 
-class Win32DataObject : public CBaseObject, public IDataObject {
+// A COM interface whose references are those of the CBaseObject.
+template <typename Interface>
+class CBaseObjectCom : public CBaseObject, public Interface {
+public:
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    remember();
+    return static_cast<ULONG>(getNbReference());
+  }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG count = static_cast<ULONG>(getNbReference() - 1);
+    forget();
+    return count;
+  }
+};
+
+class Win32DataObject : public CBaseObjectCom<IDataObject> {
 public:
   explicit Win32DataObject(CDropSource* source);
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override;
   HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override;
@@ -93,11 +106,9 @@ private:
   CDropSource* source;
 };
 
-class Win32DropSource : public CBaseObject, public IDropSource {
+class Win32DropSource : public CBaseObjectCom<IDropSource> {
 public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
   HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escapePressed, DWORD keys) override;
   HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
 };

@@ -4,8 +4,10 @@
 // reference. User-interface thread only.
 
 #include <windows.h>
+#include <unknwn.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace qxmgui {
@@ -37,6 +39,23 @@ private:
 
 // UTF-8 form of at most `units` UTF-16 units (stops earlier at a terminator).
 std::string narrowFromWide(const wchar_t* text, size_t units);
+
+// QueryInterface of a COM object reached through one interface pointer: for IUnknown and
+// the given interfaces that pointer with one more reference, E_NOINTERFACE for others.
+template <typename Interface>
+HRESULT queryInterface(Interface* self, REFIID iid, void** object,
+                       std::initializer_list<const IID*> ids) {
+  if (!object) return E_POINTER;
+  bool match = IsEqualIID(iid, IID_IUnknown);
+  for (const IID* id : ids) match = match || IsEqualIID(iid, *id);
+  if (!match) {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  *object = self;
+  self->AddRef();
+  return S_OK;
+}
 
 // The module's GDI+ start-up: the first reference starts GDI+, the last shuts it down.
 void gdiplusAddReference();
