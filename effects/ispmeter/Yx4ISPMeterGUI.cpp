@@ -29,6 +29,10 @@ Yx4ISPMeterGUI::Yx4ISPMeterGUI(AudioEffect* owner) : AEffGUIEditor(owner) {
   rect.right = 210;
 }
 
+Yx4ISPMeterGUI::~Yx4ISPMeterGUI() {
+  if (frame) close();
+}
+
 bool Yx4ISPMeterGUI::open(void* ptr) {
   AEffGUIEditor::open(ptr);
   const CRect size(0, 0, rect.right, rect.bottom);

@@ -20,6 +20,7 @@ public:
 class Yx4ISPMeterGUI : public AEffGUIEditor, public qxmgui::CControlListener {
 public:
   explicit Yx4ISPMeterGUI(AudioEffect* effect);
+  ~Yx4ISPMeterGUI() override; // closes the frame of a host that did not close the editor
 
   // The meter whose held peaks are shown; null when the effect has gone.
   void setMeter(const IspMeter* m) { meter = m; }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -116,6 +118,14 @@ TEST_F(MeterEditor, ReadingsMatchTheMeterAndTurnRedAboveFullScale) {
   EXPECT_NEAR(std::stod(shown(1).substr(3)), 20 * std::log10(1.5), 0.25);
   EXPECT_GT(pixelsOf(1, 0x800000), 10); // dark red above full scale
   EXPECT_EQ(pixelsOf(1, 0x000000), 0);
+}
+
+TEST_F(MeterEditor, ClosingTheEffectWithTheEditorOpenTakesItsWindow) {
+  HWND parent = static_cast<HWND>(window->handle());
+  ASSERT_NE(GetWindow(parent, GW_CHILD), nullptr);
+  host.close(); // no editor close first
+  EXPECT_EQ(GetWindow(parent, GW_CHILD), nullptr);
+  window->pump(50);
 }
 
 TEST_F(MeterEditor, ClickResetsTheHeldPeaks) {
