@@ -200,6 +200,23 @@ void chooseEffect(DWORD* effect) {
 }
 } // namespace
 
+// The system's point and keys are not used: the position is the cursor's in the frame.
+CPoint CDropTarget::position() const {
+  CPoint where;
+  owner->getCurrentMousePosition(where);
+  return where;
+}
+
+void CDropTarget::endDrag(bool dropped) {
+  if (!container || !owner) return;
+  if (dropped)
+    owner->getCallback()->platformOnDrop(container, position());
+  else
+    owner->getCallback()->platformOnDragLeave(container, position());
+  container->forget();
+  container = nullptr;
+}
+
 HRESULT CDropTarget::DragEnter(IDataObject* dataObject, DWORD, POINTL, DWORD* effect) {
   if (!dataObject || !owner) {
     if (effect) *effect = DROPEFFECT_NONE;
@@ -207,42 +224,26 @@ HRESULT CDropTarget::DragEnter(IDataObject* dataObject, DWORD, POINTL, DWORD* ef
   }
   if (container) container->forget();
   container = new WinDragContainer(dataObject);
-  CPoint where;
-  owner->getCurrentMousePosition(where);
-  owner->getCallback()->platformOnDragEnter(container, where);
+  owner->getCallback()->platformOnDragEnter(container, position());
   chooseEffect(effect);
   return S_OK;
 }
 
 HRESULT CDropTarget::DragOver(DWORD, POINTL, DWORD* effect) {
   if (container && owner) {
-    CPoint where;
-    owner->getCurrentMousePosition(where);
-    owner->getCallback()->platformOnDragMove(container, where);
+    owner->getCallback()->platformOnDragMove(container, position());
     chooseEffect(effect);
   }
   return S_OK;
 }
 
 HRESULT CDropTarget::DragLeave() {
-  if (container && owner) {
-    CPoint where;
-    owner->getCurrentMousePosition(where);
-    owner->getCallback()->platformOnDragLeave(container, where);
-    container->forget();
-    container = nullptr;
-  }
+  endDrag(false);
   return S_OK;
 }
 
 HRESULT CDropTarget::Drop(IDataObject*, DWORD, POINTL, DWORD*) {
-  if (container && owner) {
-    CPoint where;
-    owner->getCurrentMousePosition(where);
-    owner->getCallback()->platformOnDrop(container, where);
-    container->forget();
-    container = nullptr;
-  }
+  endDrag(true);
   return S_OK;
 }
 

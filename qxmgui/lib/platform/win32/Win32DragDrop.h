@@ -5,6 +5,7 @@
 // uses a registered, named clipboard format.
 
 #include "../../CDropSource.h"
+#include "../../CRect.h"
 
 #include <windows.h>
 #include <ole2.h>
@@ -60,6 +61,9 @@ public:
                                  DWORD* effect) override;
 
 private:
+  CPoint position() const;
+  void endDrag(bool dropped);
+
   LONG references = 0;
   Win32Frame* owner;
   WinDragContainer* container = nullptr;
