@@ -1,6 +1,7 @@
 #include "plugin.h"
 
 #include "PluginText.h"
+#include "Yx4ISPMeterGUI.h"
 
 namespace {
 constexpr int32 kNumPrograms = 1;
@@ -16,9 +17,13 @@ plugin::plugin(HostCallback callback) : AudioEffectX(callback, kNumPrograms, kNu
   setNumInputs(2);
   setNumOutputs(2);
   setUniqueID(QXM_FOURCC('Y', '4', 'm', '1'));
+  gui = new Yx4ISPMeterGUI(this); // attaches itself to the effect
+  gui->setMeter(&meter);
 }
 
-plugin::~plugin() = default;
+plugin::~plugin() {
+  if (gui) gui->setMeter(nullptr);
+}
 
 void plugin::setParameter(int32 /*index*/, float /*value*/) {
   meter.requestReset(); // the editor's reset request: the meter has no parameters

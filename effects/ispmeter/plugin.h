@@ -3,12 +3,14 @@
 #include "AudioEffectX.h"
 #include "IspMeter.h"
 
+class Yx4ISPMeterGUI;
+
 // j5meter: a stereo inter-sample peak meter. Passes the signal through unchanged and
 // holds, per channel, the highest peak of the four-times oversampled signal. No
 // parameters; `setParameter` (any index) is the editor's reset request. No lock: a reset
 // asked for while the effect runs is carried out by the processing thread at the start
-// of its next block. The editor (added later) reads the held peaks through
-// `getUpsampler`; until then the effect has no editor attached.
+// of its next block. Its editor reads the held peaks through a link to the meter, which
+// the effect clears before the meter goes.
 class plugin : public AudioEffectX {
 public:
   explicit plugin(HostCallback callback);
@@ -31,4 +33,5 @@ public:
 
 private:
   IspMeter meter;
+  Yx4ISPMeterGUI* gui = nullptr; // owned by the base, which deletes it
 };

@@ -140,6 +140,11 @@ void TestHost::process(const std::vector<std::vector<double>>& in,
   runBlocks<double>(fx, fx->processDoubleReplacing, in, out, blockFrames);
 }
 
+ERect* TestHost::editorRect() {
+  ERect* rect = nullptr;
+  return dispatch(qxmOpEditGetRect, 0, 0, &rect) ? rect : nullptr;
+}
+
 size_t TestHost::countCalls(int32_t opcode) const {
   size_t n = 0;
   for (const HostCall& c : calls) n += c.opcode == opcode ? 1 : 0;

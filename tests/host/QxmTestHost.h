@@ -90,6 +90,13 @@ public:
   void process(const std::vector<std::vector<double>>& in, std::vector<std::vector<double>>& out,
                int32_t blockFrames = 0);
 
+  // The editor opcodes: its rectangle (13; null when it has none), open in a parent
+  // window (14), idle (19) and close (15).
+  ERect* editorRect();
+  bool openEditor(void* parent) { return dispatch(qxmOpEditOpen, 0, 0, parent) != 0; }
+  void idleEditor() { dispatch(qxmOpEditIdle); }
+  void closeEditor() { dispatch(qxmOpEditClose); }
+
   // Number of recorded calls with this opcode.
   size_t countCalls(int32_t opcode) const;
 
@@ -98,6 +105,30 @@ public:
 
 private:
   AEffect* fx = nullptr;
+};
+
+// A top-level window of the host, shown on the test display, that an editor opens in;
+// input reaches it through the system's real input path. Points are client coordinates.
+class ParentWindow {
+public:
+  ParentWindow(int width, int height);
+  ~ParentWindow();
+  ParentWindow(const ParentWindow&) = delete;
+  ParentWindow& operator=(const ParentWindow&) = delete;
+
+  void* handle() const { return window; }
+  // Runs the thread's events for about ms milliseconds.
+  void pump(int ms = 100);
+  void click(int x, int y, bool doubleClick = false);
+  void wheel(int x, int y, int delta);
+  // A key press and release of a platform key code.
+  void key(int platformKey, bool shift = false);
+  // The colour shown at a point as 0xRRGGBB, read back from the screen.
+  uint32_t pixel(int x, int y) const;
+
+private:
+  void moveTo(int x, int y);
+  void* window = nullptr;
 };
 
 // Folder of the running test program, with a trailing separator.

@@ -24,8 +24,8 @@ TEST(j5meter, Identity) {
   EXPECT_EQ(fx->numOutputs, 2);
   EXPECT_EQ(fx->numParams, 0);
   EXPECT_EQ(fx->numPrograms, 1);
-  // 0x1018; the editor flag 0x1 comes with the editor.
-  EXPECT_EQ(fx->flags, 0x1018);
+  // 0x1018 and the editor flag 0x1.
+  EXPECT_EQ(fx->flags, 0x1019);
   EXPECT_EQ(host.effectName(), "Yx4 ISP Meter");
   EXPECT_EQ(host.productString(), "Yx4 ISP Meter");
   EXPECT_EQ(host.vendorString(), "Quorvane");

@@ -1,0 +1,158 @@
+// j5meter's editor under Wine on the test display: opened by the host in its window, it
+// shows the held peaks the meter computed for a test signal on the host's idle calls and
+// resets them when clicked.
+#include "AudioEffect.h"
+#include "IspMeter.h"
+#include "IspPeakText.h"
+#include "QxmTestHost.h"
+#include "Yx4ISPMeterGUI.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qxmtest::ParentWindow;
+using qxmtest::PluginLibrary;
+using qxmtest::TestHost;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A sine at a quarter of the sample rate with a 45-degree phase: samples at +-0.7071 times
+// the amplitude, the continuous wave reaching the amplitude itself between them.
+std::vector<std::vector<float>> quarterRateSine(double leftAmplitude, double rightAmplitude) {
+  std::vector<std::vector<float>> in(2, std::vector<float>(4800));
+  for (size_t i = 0; i < in[0].size(); i++) {
+    const double s = std::sin(kPi / 2 * static_cast<double>(i) + kPi / 4);
+    in[0][i] = static_cast<float>(leftAmplitude * s);
+    in[1][i] = static_cast<float>(rightAmplitude * s);
+  }
+  return in;
+}
+
+class MeterEditor : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(library.isLoaded());
+    ASSERT_NE(host.instantiate(library), nullptr);
+    host.start(48000.0f, 512);
+    ERect* rect = host.editorRect();
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, 210);
+    EXPECT_EQ(rect->bottom - rect->top, 30);
+    window.reset(new ParentWindow(210, 30));
+    ASSERT_TRUE(host.openEditor(window->handle()));
+    AudioEffect* effect = static_cast<AudioEffect*>(host.effect()->object);
+    editor = static_cast<Yx4ISPMeterGUI*>(effect->getEditor());
+    ASSERT_NE(editor, nullptr);
+    idle();
+  }
+  void TearDown() override {
+    if (host.effect()) {
+      host.closeEditor();
+      window.reset();
+      host.close();
+    }
+  }
+  // Host idle calls at 50 Hz for a while, with the window's events between them.
+  void idle(int calls = 8) {
+    for (int i = 0; i < calls; i++) {
+      host.idleEditor();
+      window->pump(20);
+    }
+  }
+  // Pixels of a label's area whose colour is that of its text.
+  int pixelsOf(int channel, uint32_t colour) {
+    int count = 0;
+    for (int y = 10; y < 20; y++)
+      for (int x = 10 + 100 * channel; x < 110 + 100 * channel; x++)
+        count += window->pixel(x, y) == colour ? 1 : 0;
+    return count;
+  }
+  std::string shown(int channel) { return editor->getLabel(channel)->getText(); }
+
+  PluginLibrary library{"j5meter"};
+  TestHost host;
+  std::unique_ptr<ParentWindow> window;
+  Yx4ISPMeterGUI* editor = nullptr;
+};
+
+TEST_F(MeterEditor, SilenceShowsMinusInfinity) {
+  EXPECT_EQ(shown(0), "L: -inf dB");
+  EXPECT_EQ(shown(1), "R: -inf dB");
+  EXPECT_EQ(window->pixel(2, 2), 0xffffffu); // white background
+  EXPECT_GT(pixelsOf(0, 0x000000), 10);      // black text
+}
+
+TEST_F(MeterEditor, ReadingsMatchTheMeterAndTurnRedAboveFullScale) {
+  const auto in = quarterRateSine(1.0, 1.5);
+  std::vector<std::vector<float>> out;
+  host.process(in, out, 512);
+  idle();
+  // The same meter run here on the same blocks gives the texts to the last digit.
+  IspMeter own;
+  own.resume();
+  for (size_t pos = 0; pos < in[0].size(); pos += 512) {
+    const int32_t n = static_cast<int32_t>(std::min<size_t>(512, in[0].size() - pos));
+    float* inputs[2] = {const_cast<float*>(in[0].data() + pos),
+                        const_cast<float*>(in[1].data() + pos)};
+    std::vector<float> o0(static_cast<size_t>(n)), o1(static_cast<size_t>(n));
+    float* outputs[2] = {o0.data(), o1.data()};
+    own.process(inputs, outputs, n);
+  }
+  char expected[64];
+  formatPeakText('L', own.getUpsampler(0).getPeak(), expected, sizeof(expected));
+  EXPECT_EQ(shown(0), expected);
+  formatPeakText('R', own.getUpsampler(1).getPeak(), expected, sizeof(expected));
+  EXPECT_EQ(shown(1), expected);
+  // And the continuous wave's own peak, the amplitude (not the samples' 0.7071 of it), is
+  // what the readings show, within the meter's accuracy.
+  EXPECT_NEAR(std::stod(shown(0).substr(3)), 0.0, 0.25);
+  EXPECT_NEAR(std::stod(shown(1).substr(3)), 20 * std::log10(1.5), 0.25);
+  EXPECT_GT(pixelsOf(1, 0x800000), 10); // dark red above full scale
+  EXPECT_EQ(pixelsOf(1, 0x000000), 0);
+}
+
+TEST_F(MeterEditor, ClosingTheEffectWithTheEditorOpenTakesItsWindow) {
+  HWND parent = static_cast<HWND>(window->handle());
+  ASSERT_NE(GetWindow(parent, GW_CHILD), nullptr);
+  host.close(); // no editor close first
+  EXPECT_EQ(GetWindow(parent, GW_CHILD), nullptr);
+  window->pump(50);
+}
+
+TEST_F(MeterEditor, ClickResetsTheHeldPeaks) {
+  struct Case {
+    const char* name;
+    bool resumed;
+    int x, y;
+  } cases[] = {{"running: at the next block", true, 50, 15}, {"suspended: at once", false, 205, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<float>> out;
+    host.resume();
+    host.process(quarterRateSine(0.5, 0.5), out, 512);
+    idle();
+    ASSERT_NE(shown(0), "L: -inf dB");
+    if (!c.resumed) host.suspend();
+    window->click(c.x, c.y);
+    if (c.resumed) {
+      idle();
+      EXPECT_NE(shown(0), "L: -inf dB"); // not before the next block
+      std::vector<std::vector<float>> silence(2, std::vector<float>(64, 0.f));
+      host.process(silence, out, 64);
+    }
+    idle();
+    EXPECT_EQ(shown(0), "L: -inf dB");
+    EXPECT_EQ(shown(1), "R: -inf dB");
+  }
+}
+
+} // namespace
