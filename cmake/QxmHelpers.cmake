@@ -124,14 +124,17 @@ function(qxm_program name)
   endif()
 endfunction()
 
-# qxm_test(name SOURCES ... LIBS ... [DEPENDS targets] [WIN32_RUN] [TIMEOUT s]
+# qxm_test(name SOURCES ... LIBS ... [DEPENDS targets] [WIN32_RUN] [DISPLAY] [TIMEOUT s]
 #          [SHARDS suffix=filter ...])
 # One test program per library, registered with CTest as one test (no per-case
 # discovery: Windows tests run under Wine). Plug-ins listed in DEPENDS are built first
 # and lie beside the test program in bin/. SHARDS splits a long program into CTest tests
 # that run in parallel: <name>_<suffix> runs the cases the gtest filter names, <name> the rest.
+# DISPLAY marks a program that opens windows and sends real input: such programs share one
+# test display, so they never run at the same time (input meant for one window would reach
+# another).
 function(qxm_test name)
-  cmake_parse_arguments(A "WIN32_RUN" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS;SHARDS" ${ARGN})
+  cmake_parse_arguments(A "WIN32_RUN;DISPLAY" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS;SHARDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   qxm_target_defaults(${name})
   qxm_test_code_defaults(${name})
@@ -158,6 +161,9 @@ function(qxm_test name)
     list(GET parts 0 suffix)
     list(GET parts 1 filter)
     qxm_register_test(${name}_${suffix} ${name} "${timeout}" "${A_WIN32_RUN}" "${A_LABELS}" --gtest_filter=${filter})
+    if(A_DISPLAY)
+      set_tests_properties(${name}_${suffix} PROPERTIES RESOURCE_LOCK qxm_display)
+    endif()
     list(APPEND rest ${filter})
   endforeach()
   set(args "")
@@ -166,6 +172,9 @@ function(qxm_test name)
     set(args --gtest_filter=-${excluded})
   endif()
   qxm_register_test(${name} ${name} "${timeout}" "${A_WIN32_RUN}" "${A_LABELS}" ${args})
+  if(A_DISPLAY)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK qxm_display)
+  endif()
 endfunction()
 
 # One CTest test running a test program with extra arguments, with the project's
