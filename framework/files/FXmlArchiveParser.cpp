@@ -43,6 +43,10 @@ int hexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
+// Whether a copied text holds the whole original (a failed copy is empty).
+bool holds(const FString& copy, const char* original) {
+  return copy.length() == static_cast<int32>(std::strlen(original));
+}
 } // namespace
 
 FXmlArchiveParser::FXmlArchiveParser(FXmlArchive& archive, FAttributes* target,
@@ -58,6 +62,14 @@ FXmlArchiveParser::~FXmlArchiveParser() {
 }
 
 bool FXmlArchiveParser::readDocument(const char* name) {
+  try {
+    return readAndResolve(name);
+  } catch (const std::bad_alloc&) {
+    return outOfMemory();
+  }
+}
+
+bool FXmlArchiveParser::readAndResolve(const char* name) {
   documentName_ = name;
   Context context;
   context.kind = kDocument;
@@ -111,13 +123,17 @@ bool FXmlArchiveParser::readContent(bool isEmpty, int32 kind, void* object) {
 
 FXmlReference* FXmlArchiveParser::newReference(int64 id) {
   FXmlReference* r = new (std::nothrow) FXmlReference(id);
-  if (!r) return nullptr;
+  if (!r) {
+    outOfMemory();
+    return nullptr;
+  }
   r->addReference(); // the pending list's own
   try {
     pendingOwners_.push_back(openObjects_.empty() ? nullptr : openObjects_.back());
     pending_.push_back(r);
   } catch (const std::bad_alloc&) {
     if (pendingOwners_.size() > pending_.size()) pendingOwners_.pop_back();
+    setError(kOutOfMemory);
     r->dropReference();
     r->dropReference();
     return nullptr;
@@ -134,38 +150,48 @@ bool FXmlArchiveParser::startElement(const char* name, FXmlAttributeList& attrib
 
   if (std::strcmp(name, "int") == 0) {
     if (!target) return false;
-    if (entry) target->setInt(entry, decimal(attributeValue(attributes, "value")));
+    if (entry && !target->setInt(entry, decimal(attributeValue(attributes, "value"))))
+      return outOfMemory();
     return true;
   }
   if (std::strcmp(name, "float") == 0) {
     if (!target) return false;
-    if (entry) target->setDouble(entry, scanned(attributeValue(attributes, "value")));
+    if (entry && !target->setDouble(entry, scanned(attributeValue(attributes, "value"))))
+      return outOfMemory();
     return true;
   }
   if (std::strcmp(name, "string") == 0) {
     if (!target) return false;
     const char* value = attributeValue(attributes, "value");
-    if (entry && value) target->setString(entry, value, true);
+    if (entry && value && !target->setString(entry, value, true)) return outOfMemory();
     return true;
   }
   if (std::strcmp(name, "member") == 0) {
     if (!target || !entry) return false;
     FAttributes* set = new (std::nothrow) FAttributes;
-    if (!set) return false;
+    if (!set) return outOfMemory();
     FString key(entry); // the attribute texts end with this call's parse
+    if (!holds(key, entry)) {
+      set->dropReference();
+      return outOfMemory();
+    }
     bool ok = readContent(isEmpty, kMember, set);
-    target->setObject(key.text(), set, true);
+    if (!target->setObject(key.text(), set, true)) return outOfMemory();
     return ok;
   }
   if (std::strcmp(name, "bin") == 0) {
     if (!target || !entry) return false;
     FMemoryStream* stream = new (std::nothrow) FMemoryStream;
-    if (!stream) return false;
+    if (!stream) return outOfMemory();
     FString key(entry);
+    if (!holds(key, entry)) {
+      stream->dropReference();
+      return outOfMemory();
+    }
     pendingDigit_ = -1;
     bool ok = readContent(isEmpty, kBinary, stream);
     stream->rewind();
-    target->setObject(key.text(), stream, true);
+    if (!target->setObject(key.text(), stream, true)) return outOfMemory();
     return ok;
   }
   if (std::strcmp(name, "list") == 0) {
@@ -191,10 +217,14 @@ bool FXmlArchiveParser::startElement(const char* name, FXmlAttributeList& attrib
     } else {
       return readContent(isEmpty, -1, nullptr); // accepted, nothing stored
     }
-    if (!list) return false;
+    if (!list) return outOfMemory();
     FString key(entry);
+    if (!holds(key, entry)) {
+      list->dropReference();
+      return outOfMemory();
+    }
     bool ok = readContent(isEmpty, kind, list);
-    target->setObject(key.text(), list, true);
+    if (!target->setObject(key.text(), list, true)) return outOfMemory();
     return ok;
   }
   if (std::strcmp(name, "item") == 0) return readItem(attributes, isEmpty, context);
@@ -212,16 +242,17 @@ bool FXmlArchiveParser::readItem(FXmlAttributeList& attributes, bool isEmpty, Co
   switch (context.kind) {
     case kIntList:
       if (!isEmpty) return false;
-      static_cast<FIntList*>(context.object)->add(decimal(value));
+      if (!static_cast<FIntList*>(context.object)->add(decimal(value))) return outOfMemory();
       return true;
     case kFloatList:
       if (!isEmpty) return false;
-      static_cast<FFloatList*>(context.object)->add(scanned(value));
+      if (!static_cast<FFloatList*>(context.object)->add(scanned(value))) return outOfMemory();
       return true;
     case kStringList:
       if (!isEmpty) return false;
-      if (const char* text = firstValue(attributes, "value"))
-        static_cast<FStringList*>(context.object)->add(text);
+      if (const char* text = firstValue(attributes, "value")) {
+        if (!static_cast<FStringList*>(context.object)->add(text)) return outOfMemory();
+      }
       return true;
     case kObjectList: {
       if (!isEmpty) return false;
@@ -229,15 +260,21 @@ bool FXmlArchiveParser::readItem(FXmlAttributeList& attributes, bool isEmpty, Co
       if (id == 0) return false;
       FXmlReference* r = newReference(id);
       if (!r) return false;
-      if (!static_cast<FObjectList*>(context.object)->add(r)) r->dropReference();
+      if (!static_cast<FObjectList*>(context.object)->add(r)) {
+        r->dropReference();
+        return outOfMemory();
+      }
       return true;
     }
     case kSubList: {
       if (isEmpty) return false;
       FAttributes* set = new (std::nothrow) FAttributes;
-      if (!set) return false;
+      if (!set) return outOfMemory();
       bool ok = readContent(false, kSubListItem, set);
-      if (!static_cast<FSubList*>(context.object)->add(set)) set->dropReference();
+      if (!static_cast<FSubList*>(context.object)->add(set)) {
+        set->dropReference();
+        return outOfMemory();
+      }
       return ok;
     }
     default: return readContent(isEmpty, -1, nullptr); // accepted and ignored
@@ -255,33 +292,47 @@ bool FXmlArchiveParser::readObject(FXmlAttributeList& attributes, bool isEmpty, 
       context.kind == kObjectList ? static_cast<FObjectList*>(context.object) : nullptr;
   FString key(entry);
   const bool named = entry != nullptr;
+  if (named && !holds(key, entry)) return outOfMemory();
   if (className) {
     FString klass(className);
+    if (!holds(klass, className)) return outOfMemory();
     FAttributes* set = new (std::nothrow) FAttributes;
-    if (!set) return false;
+    if (!set) return outOfMemory();
     FAttributes* enclosing = openObjects_.empty() ? nullptr : openObjects_.back();
     bool ok = false;
     try {
       openObjects_.push_back(set);
       if (enclosing) holds_[enclosing].push_back(set);
       ok = readContent(isEmpty, kObject, set);
-    } catch (const std::bad_alloc&) {}
+    } catch (const std::bad_alloc&) {
+      // The object is still finished and released below; the parse ends with the error.
+      setError(kOutOfMemory);
+    }
     if (!openObjects_.empty() && openObjects_.back() == set) openObjects_.pop_back();
     FXmlInstance* instance = new (std::nothrow) FXmlInstance(id, klass.text(), set);
     if (!instance) {
       set->dropReference();
-      return false;
+      return outOfMemory();
     }
-    auto found = instances_.find(id);
-    if (found != instances_.end()) found->second->dropReference(); // a repeated id: the last counts
-    instances_[id] = instance;
-    instance->addReference(); // the table keeps its own
-    if (target && named)
-      target->setObject(key.text(), instance, true);
-    else if (list) {
-      if (!list->add(instance)) instance->dropReference();
-    } else
+    try {
+      FXmlInstance*& slot = instances_[id];
+      if (slot) slot->dropReference(); // a repeated id: the last counts
+      slot = instance;
+    } catch (const std::bad_alloc&) {
       instance->dropReference();
+      return outOfMemory();
+    }
+    instance->addReference(); // the table keeps its own
+    if (target && named) {
+      if (!target->setObject(key.text(), instance, true)) return outOfMemory();
+    } else if (list) {
+      if (!list->add(instance)) {
+        instance->dropReference();
+        return outOfMemory();
+      }
+    } else {
+      instance->dropReference();
+    }
     return ok;
   }
   if (!named && !list) return false;
@@ -289,9 +340,12 @@ bool FXmlArchiveParser::readObject(FXmlAttributeList& attributes, bool isEmpty, 
   FXmlReference* r = newReference(id);
   if (!r) return false;
   if (!target) {
-    if (!list->add(r)) r->dropReference();
-  } else {
-    target->setObject(key.text(), r, true);
+    if (!list->add(r)) {
+      r->dropReference();
+      return outOfMemory();
+    }
+  } else if (!target->setObject(key.text(), r, true)) {
+    return outOfMemory();
   }
   return readContent(isEmpty, -1, nullptr);
 }
@@ -301,18 +355,19 @@ bool FXmlArchiveParser::readRoot(FXmlAttributeList& attributes, bool isEmpty) {
   const char* entry = attributeValue(attributes, "name");
   if (!entry) return false;
   FString key(entry);
+  if (!holds(key, entry)) return outOfMemory();
   if (isEmpty) {
     const int64 id = decimal(attributeValue(attributes, "ID"));
     if (id == 0) return false;
     FXmlReference* r = newReference(id);
     if (!r) return false;
-    referenceRoots_->setObject(key.text(), r, FAttributeList::kOwned);
+    if (!referenceRoots_->setObject(key.text(), r, FAttributeList::kOwned)) return outOfMemory();
     return true;
   }
   FAttributes* set = new (std::nothrow) FAttributes;
-  if (!set) return false;
+  if (!set) return outOfMemory();
   bool ok = readContent(false, kObject, set);
-  inlineRoots_->setObject(key.text(), set, FAttributeList::kOwned);
+  if (!inlineRoots_->setObject(key.text(), set, FAttributeList::kOwned)) return outOfMemory();
   return ok;
 }
 

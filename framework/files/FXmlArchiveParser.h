@@ -46,12 +46,18 @@ public:
   void characters(const char* text, int32 length, void* userData) override;
 
 private:
+  bool readAndResolve(const char* name);
   FAttributes* targetOf(const Context& context) const;
   bool readContent(bool isEmpty, int32 kind, void* object);
   bool readObject(FXmlAttributeList& attributes, bool isEmpty, Context& context);
   bool readItem(FXmlAttributeList& attributes, bool isEmpty, Context& context);
   bool readRoot(FXmlAttributeList& attributes, bool isEmpty);
   FXmlReference* newReference(int64 id);
+  // Ends the parse as out of memory; false, for the handler to answer.
+  bool outOfMemory() {
+    setError(kOutOfMemory);
+    return false;
+  }
   // Whether the sets reached from one set (through nested objects and the references
   // resolved so far) include the other.
   bool reaches(FAttributes* from, FAttributes* to) const;

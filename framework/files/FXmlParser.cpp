@@ -8,6 +8,11 @@ namespace {
 bool isBlank(int c) { return c == ' ' || c == '\t'; }
 bool isLineEndByte(int c) { return c == '\r' || c == '\n'; }
 bool isWhite(int c) { return isBlank(c) || isLineEndByte(c); }
+// A string that cannot take the text keeps its old one: true only for the whole text.
+bool assignAll(FString& target, const char* text, int32 length) {
+  target.assign(text, length);
+  return target.length() == length;
+}
 bool isAsciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Reference bodies longer than this cannot decode (the longest entity name has 6 bytes);
@@ -15,10 +20,10 @@ bool isAsciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= '
 constexpr int32 kMaxReferenceBody = 64;
 } // namespace
 
+// The buffers are made by the first parse, where a failed allocation is an error.
 FXmlParser::FXmlParser(FStream* stream, bool buffered)
-    : stream_(stream), block_(buffered ? kBufferedBlockSize : 1) {
+    : stream_(stream), blockSize_(buffered ? kBufferedBlockSize : 1) {
   if (stream_) stream_->addReference();
-  token_.reserve(kTokenSize);
 }
 
 FXmlParser::~FXmlParser() {
@@ -48,6 +53,7 @@ const char* FXmlParser::errorText(int32 error) {
     case kUnexpectedEnd: return "Unexpected end of file!";
     case kMissingAttributes: return "Not enough actual attributes in tag!";
     case kUnexpectedTagName: return "Unexpected Tag!";
+    case kOutOfMemory: return "Not enough memory!";
     default: return "";
   }
 }
@@ -112,6 +118,8 @@ bool FXmlParser::append(int c) {
 }
 
 void FXmlParser::recycleAttributes() {
+  // Room first: a failed growth leaves every attribute in exactly one list.
+  pool_.reserve(pool_.size() + attributes_.size());
   for (FXmlAttribute* a : attributes_) pool_.push_back(a);
   attributes_.clear();
 }
@@ -355,14 +363,22 @@ bool FXmlParser::parseAttribute(const std::string& token, FXmlAttributeList& lis
     pool_.pop_back();
   } else {
     attribute = new (std::nothrow) FXmlAttribute;
-    if (!attribute) return false;
+    if (!attribute) {
+      error_ = kOutOfMemory;
+      return false;
+    }
   }
-  attribute->name.assign(token.data(), static_cast<int32>(nameLength));
-  attribute->value.assign(value.data(), static_cast<int32>(value.size()));
+  if (!assignAll(attribute->name, token.data(), static_cast<int32>(nameLength)) ||
+      !assignAll(attribute->value, value.data(), static_cast<int32>(value.size()))) {
+    attribute->dropReference();
+    error_ = kOutOfMemory;
+    return false;
+  }
   try {
     list.push_back(attribute);
   } catch (const std::bad_alloc&) {
     attribute->dropReference();
+    error_ = kOutOfMemory;
     return false;
   }
   return true;
@@ -371,6 +387,10 @@ bool FXmlParser::parseAttribute(const std::string& token, FXmlAttributeList& lis
 void FXmlParser::handleStartTag() {
   FString name(token_.data(), static_cast<int32>(token_.size()));
   recycleAttributes();
+  if (name.length() != static_cast<int32>(token_.size())) {
+    error_ = kOutOfMemory;
+    return;
+  }
   bool isEmpty = false;
   for (;;) {
     Token t = readTagToken();
@@ -381,11 +401,19 @@ void FXmlParser::handleStartTag() {
     }
     if (t == kTagCloseToken) break;
     if (t == kAttributeToken && parseAttribute(token_, attributes_)) continue;
-    error_ = kMalformed;
+    if (error_ == kNoError) error_ = kMalformed;
     recycleAttributes();
     return;
   }
-  if (!isEmpty) openElements_.push_back(name);
+  if (!isEmpty) {
+    openElements_.push_back(name);
+    if (openElements_.back().length() != name.length()) {
+      openElements_.pop_back();
+      error_ = kOutOfMemory;
+      recycleAttributes();
+      return;
+    }
+  }
   bool accepted = startElement(name.text(), attributes_, isEmpty, userData_);
   if (!accepted && error_ == kNoError) error_ = kUnexpectedTag;
   recycleAttributes();
@@ -397,6 +425,10 @@ void FXmlParser::handleEndTag() {
     return;
   }
   FString name(openElements_.back());
+  if (name.length() != openElements_.back().length()) {
+    error_ = kOutOfMemory;
+    return;
+  }
   openElements_.pop_back();
   // The end tag must name the element whole, not merely begin with its name.
   FString closing(token_.data(), static_cast<int32>(token_.size()));
@@ -544,6 +576,22 @@ void FXmlParser::skipDeclaration() {
 bool FXmlParser::parse(void* userData) {
   void* outerUserData = userData_;
   userData_ = userData;
+  // The reader's buffers are standard containers: a failed allocation anywhere in the
+  // parse (handlers included) ends it with an error instead of leaving the call.
+  try {
+    if (block_.empty()) {
+      block_.resize(static_cast<size_t>(blockSize_));
+      token_.reserve(kTokenSize);
+    }
+    parseContent();
+  } catch (const std::bad_alloc&) {
+    error_ = kOutOfMemory;
+  }
+  userData_ = outerUserData;
+  return error_ == kNoError;
+}
+
+void FXmlParser::parseContent() {
   const size_t remembered = openElements_.size();
   bool done = false;
   while (!done && error_ == kNoError) {
@@ -569,8 +617,6 @@ bool FXmlParser::parse(void* userData) {
       default: error_ = kMalformed; break;
     }
   }
-  userData_ = outerUserData;
-  return error_ == kNoError;
 }
 
 bool FXmlParser::parseQuietly() {

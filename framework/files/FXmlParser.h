@@ -30,7 +30,9 @@ public:
     kUnexpectedTag = 2,
     kUnexpectedEnd = 3,
     kMissingAttributes = 4,
-    kUnexpectedTagName = 5
+    kUnexpectedTagName = 5,
+    // Memory ran out during the parse.
+    kOutOfMemory = 6
   };
 
   static constexpr int32 kBufferedBlockSize = 2048;
@@ -106,6 +108,8 @@ private:
   bool append(int c);
   void recycleAttributes();
 
+  // The loop of parse(), which catches the allocation failures it lets through.
+  void parseContent();
   Token readContentToken();
   Token readTagToken();
   Token readText(int first);
@@ -127,6 +131,7 @@ private:
   int32 options_ = 0;
   void* userData_ = nullptr;
 
+  int32 blockSize_ = 1;
   std::vector<char> block_;
   int32 blockFill_ = 0;
   int32 blockPos_ = 0;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -462,3 +463,25 @@ TEST(TextHelpers, Int2StringAndDecibelsAndUnits) {
 }
 
 } // namespace
+
+// An effect that runs out of memory in an opcode: the host sees 0, never an exception, and
+// closing still destroys the effect.
+class HungryEffect : public Effect {
+public:
+  void setSampleRate(float) override { throw std::bad_alloc(); }
+  void close() override {
+    Effect::close();
+    throw std::bad_alloc();
+  }
+};
+
+TEST_F(EffectBase, OutOfMemoryInAnOpcodeAnswersZero) {
+  HungryEffect* effect = new HungryEffect;
+  AEffect* r = effect->getAeffect();
+  intptr answer = -1;
+  EXPECT_NO_THROW(answer = dispatch(r, qxmOpSetSampleRate, 0, 0, nullptr, 96000.0f));
+  EXPECT_EQ(answer, 0);
+  EXPECT_NO_THROW(answer = dispatch(r, qxmOpClose));
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(gDestroyed, 1);
+}

@@ -1,5 +1,6 @@
 #include "FAttributeList.h"
 #include "CmArray.h"
+#include "CmString.h"
 #include "FStringIDAttribute.h"
 #include <cstring>
 #include <new>
@@ -109,7 +110,10 @@ bool FAttributeList::setString(const char* name, const char* text, int32 borrow,
   FStringIDAttribute* entry = lookup(name, markers);
   if (!entry) return false;
   entry->setString(text, (borrow & 1) != 0);
-  return true;
+  if (borrow & 1) return true;
+  // A copy that could not be made (or kept its old text) is no stored text.
+  const CmString* stored = entry->getStringObject();
+  return stored && std::strcmp(stored->text(), text ? text : "") == 0;
 }
 
 bool FAttributeList::setObject(const char* name, CmObject* object, int32 ownership, int32 markers) {

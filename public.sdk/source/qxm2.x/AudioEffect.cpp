@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 AudioEffect::AudioEffect(HostCallback callback, int32 programs, int32 params)
     : hostCallback(callback),
@@ -95,15 +96,23 @@ intptr AudioEffect::dispatcher(int32 opcode, int32 index, intptr value, void* pt
   }
 }
 
+// No exception leaves into the host: an opcode whose work runs out of memory answers 0,
+// as one the effect does not do.
 intptr QXMCALLBACK AudioEffect::dispatchEffectClass(AEffect* e, int32 opcode, int32 index,
                                                     intptr value, void* ptr, float opt) {
   AudioEffect* effect = static_cast<AudioEffect*>(e->object);
   if (opcode == qxmOpClose) {
-    effect->dispatcher(opcode, index, value, ptr, opt);
+    try {
+      effect->dispatcher(opcode, index, value, ptr, opt);
+    } catch (const std::bad_alloc&) {}
     delete effect;
     return 1;
   }
-  return effect->dispatcher(opcode, index, value, ptr, opt);
+  try {
+    return effect->dispatcher(opcode, index, value, ptr, opt);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
 }
 
 float QXMCALLBACK AudioEffect::getParameterClass(AEffect* e, int32 index) {

@@ -6,26 +6,34 @@
 namespace {
 std::atomic<long> gCountdown{0};
 std::atomic<bool> gFailed{false};
+std::atomic<bool> gAnyForm{false};
 
 void* allocate(std::size_t size) { return std::malloc(size ? size : 1); }
 
+// Counts one allocation down; true for the one that must fail.
+bool armedFails() noexcept {
+  long left = gCountdown.load();
+  while (left > 0) {
+    if (gCountdown.compare_exchange_weak(left, left - 1)) {
+      if (left == 1) {
+        gFailed = true;
+        return true;
+      }
+      break;
+    }
+  }
+  return false;
+}
+
 void* allocateOrThrow(std::size_t size) {
+  if (gAnyForm && armedFails()) throw std::bad_alloc();
   void* p = allocate(size);
   if (!p) throw std::bad_alloc();
   return p;
 }
 
 void* allocateOrFail(std::size_t size) noexcept {
-  long left = gCountdown.load();
-  while (left > 0) {
-    if (gCountdown.compare_exchange_weak(left, left - 1)) {
-      if (left == 1) {
-        gFailed = true;
-        return nullptr;
-      }
-      break;
-    }
-  }
+  if (armedFails()) return nullptr;
   return allocate(size);
 }
 } // namespace
@@ -33,7 +41,12 @@ void* allocateOrFail(std::size_t size) noexcept {
 namespace failing_allocation {
 void failNth(long n) {
   gFailed = false;
+  gAnyForm = false;
   gCountdown = n > 0 ? n : 0;
+}
+void failNthOfAny(long n) {
+  failNth(n);
+  gAnyForm = n > 0;
 }
 bool hasFailed() { return gFailed; }
 } // namespace failing_allocation

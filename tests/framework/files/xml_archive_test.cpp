@@ -7,6 +7,7 @@
 #include "FXmlArchive.h"
 #include "FXmlObject.h"
 #include "FXmlParser.h"
+#include "failing_allocation.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -353,4 +354,64 @@ TEST(FXmlArchive, ReferencesThatCloseALoopGiveNoObject) {
     EXPECT_EQ(b ? static_cast<CmArray*>(b)->count() : -1, c.countB);
     if (b) b->dropReference();
   }
+}
+
+// Memory running out at any allocation of a read: no fault, no leak, and a read that
+// answers true has read everything.
+TEST(FXmlArchive, EveryFailedAllocationFailsTheRead) {
+  CmString* shared = new CmString("shared text");
+  FAttributes set;
+  set.setObject("a", shared, true);
+  shared->addReference();
+  set.setObject("b", shared, true);
+  set.setIntList("l", 1);
+  set.setBinary("bin", "xyz", 3, true);
+  set.setString("s", "a text with &amp; and \"quotes\"");
+  const std::string text = writeText("D", set);
+  bool completed = false;
+  for (long n = 1; n < 100000 && !completed; ++n) {
+    SCOPED_TRACE(n);
+    FAttributes back;
+    failing_allocation::failNthOfAny(n);
+    const bool ok = readText(text, "D", back);
+    const bool failed = failing_allocation::hasFailed();
+    failing_allocation::failNth(0);
+    if (!failed) {
+      EXPECT_TRUE(ok);
+      completed = true;
+    }
+    // A failure the reader could step around is fine; a read reported whole is whole.
+    if (ok) {
+      EXPECT_EQ(writeText("D", back), text);
+    }
+  }
+  EXPECT_TRUE(completed);
+}
+
+TEST(FXmlParser, FailedAllocationEndsTheParseAsOutOfMemory) {
+  const std::string text = "<a x=\"1\" y=\"&lt;2&gt;\"><b>text</b><!-- c --></a>";
+  bool completed = false;
+  for (long n = 1; n < 100000 && !completed; ++n) {
+    SCOPED_TRACE(n);
+    FMemoryStream stream(const_cast<char*>(text.data()), static_cast<int64>(text.size()));
+    failing_allocation::failNthOfAny(n);
+    bool ok = false;
+    int32 error = FXmlParser::kNoError;
+    {
+      FXmlParser parser(&stream, true);
+      ok = parser.parse();
+      error = parser.getError();
+    }
+    const bool failed = failing_allocation::hasFailed();
+    failing_allocation::failNth(0);
+    if (!failed) {
+      EXPECT_TRUE(ok);
+      completed = true;
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(error, FXmlParser::kOutOfMemory);
+      EXPECT_STREQ(FXmlParser::errorText(error), "Not enough memory!");
+    }
+  }
+  EXPECT_TRUE(completed);
 }
