@@ -109,11 +109,13 @@ bool FAttributeList::setFloat(const char* name, double value, int32 markers) {
 bool FAttributeList::setString(const char* name, const char* text, int32 borrow, int32 markers) {
   FStringIDAttribute* entry = lookup(name, markers);
   if (!entry) return false;
+  // The text may lie in the entry's own string: measure it before it is replaced.
+  const size_t length = text ? std::strlen(text) : 0;
   entry->setString(text, (borrow & 1) != 0);
   if (borrow & 1) return true;
-  // A copy that could not be made (or kept its old text) is no stored text.
+  // A copy that could not be made (empty, or the old text kept) is no stored text.
   const CmString* stored = entry->getStringObject();
-  return stored && std::strcmp(stored->text(), text ? text : "") == 0;
+  return stored && static_cast<size_t>(stored->length()) == length;
 }
 
 bool FAttributeList::setObject(const char* name, CmObject* object, int32 ownership, int32 markers) {
