@@ -4,24 +4,24 @@
 #include <cstdlib>
 #include <cstring>
 
-CFileSelector::CFileSelector(AudioEffectX* owner) : effect(owner) {}
+CFileSelector::CFileSelector(AudioEffectX* owner) : effect_(owner) {}
 
 CFileSelector::~CFileSelector() { release(); }
 
 void CFileSelector::release() {
-  if (!lastRecord) return;
-  if (lastRecord->reserved == 1 && lastRecord->returnPath) {
-    std::free(lastRecord->returnPath);
-    lastRecord->returnPath = nullptr;
-    lastRecord->sizeReturnPath = 0;
-    lastRecord->reserved = 0;
+  if (!lastRecord_) return;
+  if (lastRecord_->reserved == 1 && lastRecord_->returnPath) {
+    std::free(lastRecord_->returnPath);
+    lastRecord_->returnPath = nullptr;
+    lastRecord_->sizeReturnPath = 0;
+    lastRecord_->reserved = 0;
   }
-  if (madeList) {
-    for (int32 i = 0; i < madeListCount; i++) std::free(madeList[i]);
-    std::free(madeList);
-    if (lastRecord->returnMultiplePaths == madeList) lastRecord->returnMultiplePaths = nullptr;
-    madeList = nullptr;
-    madeListCount = 0;
+  if (madeList_) {
+    for (int32 i = 0; i < madeListCount_; i++) std::free(madeList_[i]);
+    std::free(madeList_);
+    if (lastRecord_->returnMultiplePaths == madeList_) lastRecord_->returnMultiplePaths = nullptr;
+    madeList_ = nullptr;
+    madeListCount_ = 0;
   }
 }
 
@@ -29,14 +29,14 @@ int32 CFileSelector::showDialog(QxmFileSelect* record) {
   if (!record) return 0;
   // What an earlier dialog allocated goes first: the caller copied it already.
   release();
-  lastRecord = record;
+  lastRecord_ = record;
   record->nbReturnPath = 0;
   if (record->returnPath && record->sizeReturnPath > 0) record->returnPath[0] = 0;
-  if (effect) {
+  if (effect_) {
     char openQuestion[] = "openFileSelector";
     char closeQuestion[] = "closeFileSelector";
-    if (effect->canHostDo(openQuestion) && effect->canHostDo(closeQuestion))
-      return effect->openFileSelector(record) ? record->nbReturnPath : 0;
+    if (effect_->canHostDo(openQuestion) && effect_->canHostDo(closeQuestion))
+      return effect_->openFileSelector(record) ? record->nbReturnPath : 0;
   }
   return showPlatformDialog(record);
 }
@@ -111,7 +111,7 @@ bool CFileSelector::buildFilter(const QxmFileSelect& record, bool forSave, char*
 // Copies one result path into the record: the caller's buffer must hold it whole (a cut
 // path would name another file), else a buffer of its own is made.
 bool CFileSelector::returnOnePath(QxmFileSelect* record, const char* path) {
-  lastRecord = record;
+  lastRecord_ = record;
   std::size_t n = std::strlen(path);
   if (record->returnPath) {
     if (record->sizeReturnPath <= 0 || n >= static_cast<std::size_t>(record->sizeReturnPath))
@@ -130,7 +130,7 @@ bool CFileSelector::returnOnePath(QxmFileSelect* record, const char* path) {
 }
 
 int32 CFileSelector::takeMultiplePaths(QxmFileSelect* record, const char* names, std::size_t size) {
-  lastRecord = record;
+  lastRecord_ = record;
   std::size_t first = strnlen(names, size);
   if (first == 0 || first >= size) return 0;
   if (first + 1 >= size || names[first + 1] == 0) return returnOnePath(record, names) ? 1 : 0;
@@ -154,8 +154,8 @@ int32 CFileSelector::takeMultiplePaths(QxmFileSelect* record, const char* names,
     at += n + 1;
   }
   record->returnMultiplePaths = list;
-  madeList = list;
-  madeListCount = count;
+  madeList_ = list;
+  madeListCount_ = count;
   record->nbReturnPath = count;
   return count;
 }

@@ -37,8 +37,8 @@ private:
   int32 showPlatformDialog(QxmFileSelect* record);
   void release();
 
-  AudioEffectX* effect;
-  QxmFileSelect* lastRecord = nullptr;
-  char** madeList = nullptr;
-  int32 madeListCount = 0;
+  AudioEffectX* effect_;
+  QxmFileSelect* lastRecord_ = nullptr;
+  char** madeList_ = nullptr;
+  int32 madeListCount_ = 0;
 };

@@ -149,7 +149,7 @@ int32 CFileSelector::showPlatformDialog(QxmFileSelect* record) {
   OPENFILENAMEA ofn;
   std::memset(&ofn, 0, sizeof(ofn));
   ofn.lStructSize = sizeof(ofn);
-  ofn.hwndOwner = ownerWindow(effect);
+  ofn.hwndOwner = ownerWindow(effect_);
   ofn.hInstance = moduleInstance();
   ofn.lpstrFilter = filter[0] ? filter : nullptr;
   ofn.nFilterIndex = 1;

@@ -27,10 +27,10 @@ int32_t rowOf(float value) {
 // ---- scroll bar ----
 
 CVerticalScrollbar::CVerticalScrollbar(const CRect& rect, CControlListener* controlListener)
-    : CControl(rect, controlListener, 1000), trackLength(rect.height() - 2 * rect.width()) {
+    : CControl(rect, controlListener, 1000), trackLength_(rect.height() - 2 * rect.width()) {
   vmax = 10.0f;
-  upBox = CRect(rect.left, rect.top, rect.right, rect.top + rect.width());
-  downBox = CRect(rect.left, rect.bottom - rect.width(), rect.right, rect.bottom);
+  upBox_ = CRect(rect.left, rect.top, rect.right, rect.top + rect.width());
+  downBox_ = CRect(rect.left, rect.bottom - rect.width(), rect.right, rect.bottom);
   computeRange();
 }
 
@@ -39,10 +39,10 @@ bool CVerticalScrollbar::isTypeOf(const char* name) const {
 }
 
 void CVerticalScrollbar::bounceValue() {
-  if (pageSize > vmax) {
+  if (pageSize_ > vmax) {
     if (value > vmax) value = vmax;
-  } else if (value > vmax - pageSize) {
-    value = vmax - pageSize;
+  } else if (value > vmax - pageSize_) {
+    value = vmax - pageSize_;
   }
   if (value < vmin) value = vmin;
 }
@@ -55,24 +55,24 @@ void CVerticalScrollbar::setValue(float newValue) {
 }
 
 void CVerticalScrollbar::computeRange() {
-  if (pageSize >= vmax || vmax <= 0.0f)
-    thumbHeight = trackLength;
+  if (pageSize_ >= vmax || vmax <= 0.0f)
+    thumbHeight_ = trackLength_;
   else
-    thumbHeight = static_cast<int32_t>(pageSize * trackLength / vmax);
-  float span = vmax - pageSize - vmin;
-  pixelsPerUnit = span == 0.0f ? 1.0f : (trackLength - thumbHeight) / span;
-  thumbOffset = thumbHeight / 2.0f - vmin * pixelsPerUnit;
-  if (thumbHeight < 5) thumbHeight = 5;
+    thumbHeight_ = static_cast<int32_t>(pageSize_ * trackLength_ / vmax);
+  float span = vmax - pageSize_ - vmin;
+  pixelsPerUnit_ = span == 0.0f ? 1.0f : (trackLength_ - thumbHeight_) / span;
+  thumbOffset_ = thumbHeight_ / 2.0f - vmin * pixelsPerUnit_;
+  if (thumbHeight_ < 5) thumbHeight_ = 5;
   placeThumb();
 }
 
 void CVerticalScrollbar::placeThumb() {
   int32_t centre =
-      size.top + size.width() + static_cast<int32_t>(value * pixelsPerUnit + thumbOffset);
-  int32_t half = thumbHeight / 2;
-  thumbBox = CRect(size.left, centre - half + 1, size.right, centre + half + 1);
-  if (thumbBox.bottom > downBox.top)
-    thumbBox = CRect(size.left, downBox.top - thumbHeight, size.right, downBox.top);
+      size.top + size.width() + static_cast<int32_t>(value * pixelsPerUnit_ + thumbOffset_);
+  int32_t half = thumbHeight_ / 2;
+  thumbBox_ = CRect(size.left, centre - half + 1, size.right, centre + half + 1);
+  if (thumbBox_.bottom > downBox_.top)
+    thumbBox_ = CRect(size.left, downBox_.top - thumbHeight_, size.right, downBox_.top);
   dirty = true;
 }
 
@@ -95,14 +95,14 @@ void CVerticalScrollbar::drawBevel(CDrawContext* context, const CRect& box, bool
 }
 
 void CVerticalScrollbar::draw(CDrawContext* context) {
-  context->setFillColor(color);
+  context->setFillColor(color_);
   context->fillRect(CRect(size.left - 1, size.top - 1, size.right, size.bottom));
-  context->setFrameColor(color);
+  context->setFrameColor(color_);
   context->drawRect(size);
-  const CRect* boxes[2] = {&upBox, &downBox};
+  const CRect* boxes[2] = {&upBox_, &downBox_};
   for (int i = 0; i < 2; i++) {
     const CRect& box = *boxes[i];
-    drawBevel(context, box, i == 0 ? upPressed : downPressed);
+    drawBevel(context, box, i == 0 ? upPressed_ : downPressed_);
     int32_t n = box.height() / 3;
     int32_t left = box.left + (box.width() - 2 * n - 1) / 2 + 1;
     context->setFrameColor(makeColor(0, 0, 0));
@@ -113,18 +113,18 @@ void CVerticalScrollbar::draw(CDrawContext* context) {
       context->lineTo(CPoint{left + 2 * n - line, y});
     }
   }
-  if (pageSize < vmax) {
-    drawBevel(context, thumbBox, false);
-    if (thumbHeight > 20) {
-      int32_t middle = (thumbBox.top + thumbBox.bottom) / 2;
+  if (pageSize_ < vmax) {
+    drawBevel(context, thumbBox_, false);
+    if (thumbHeight_ > 20) {
+      int32_t middle = (thumbBox_.top + thumbBox_.bottom) / 2;
       for (int32_t k = 0; k < 3; k++) {
         int32_t y = middle - 4 + 4 * k;
         context->setFrameColor(makeColor(255, 255, 255));
-        context->moveTo(CPoint{thumbBox.left + 2, y});
-        context->lineTo(CPoint{thumbBox.right - 1, y});
+        context->moveTo(CPoint{thumbBox_.left + 2, y});
+        context->lineTo(CPoint{thumbBox_.right - 1, y});
         context->setFrameColor(makeColor(0, 0, 0));
-        context->moveTo(CPoint{thumbBox.left + 2, y + 1});
-        context->lineTo(CPoint{thumbBox.right - 1, y + 1});
+        context->moveTo(CPoint{thumbBox_.left + 2, y + 1});
+        context->lineTo(CPoint{thumbBox_.right - 1, y + 1});
       }
     }
   }
@@ -139,7 +139,7 @@ void CVerticalScrollbar::step(CDrawContext* context, float delta) {
 }
 
 void CVerticalScrollbar::mouse(CDrawContext* context, CPoint where, int32_t buttons) {
-  if (!mouseEnabled || !frame || pageSize > vmax) return;
+  if (!mouseEnabled || !frame || pageSize_ > vmax) return;
   int32_t b = buttonsOf(buttons);
   if (!(b & kLButton)) return;
   if (b & kControl) {
@@ -149,9 +149,9 @@ void CVerticalScrollbar::mouse(CDrawContext* context, CPoint where, int32_t butt
     tell(context);
     return;
   }
-  bool up = upBox.pointInside(where), down = downBox.pointInside(where);
+  bool up = upBox_.pointInside(where), down = downBox_.pointInside(where);
   if (up || down) {
-    (up ? upPressed : downPressed) = true;
+    (up ? upPressed_ : downPressed_) = true;
     step(context, up ? -1.0f : 1.0f);
     draw(context);
     uint32_t pressedAt = frame->getTicks();
@@ -167,28 +167,28 @@ void CVerticalScrollbar::mouse(CDrawContext* context, CPoint where, int32_t butt
         frame->doIdleStuff();
       }
     }
-    upPressed = downPressed = false;
+    upPressed_ = downPressed_ = false;
     dirty = true;
     tell(context);
     return;
   }
-  if (where.y < thumbBox.top || where.y > thumbBox.bottom) {
-    float page = static_cast<float>(pageSize - 1);
-    value += where.y < thumbBox.top ? -page : page;
+  if (where.y < thumbBox_.top || where.y > thumbBox_.bottom) {
+    float page = static_cast<float>(pageSize_ - 1);
+    value += where.y < thumbBox_.top ? -page : page;
     bounceValue();
     placeThumb();
     tell(context);
     return;
   }
   // Dragging the thumb: the value follows the pointer while the left button stays down.
-  int32_t distance = where.y - (thumbBox.top + thumbBox.bottom) / 2;
+  int32_t distance = where.y - (thumbBox_.top + thumbBox_.bottom) / 2;
   int32_t lastY = where.y;
   while ((frame->getCurrentButtons() & (kLButton | kRButton | kMButton)) == kLButton) {
     CPoint p = frame->getCurrentMousePosition();
     if (p.y != lastY) {
       lastY = p.y;
-      value = std::floor((p.y - distance - (size.top + size.width() + 1 + thumbOffset)) /
-                         pixelsPerUnit);
+      value = std::floor((p.y - distance - (size.top + size.width() + 1 + thumbOffset_)) /
+                         pixelsPerUnit_);
       bounceValue();
       placeThumb();
       tell(context);
@@ -313,7 +313,7 @@ CListViewEx::CListViewEx(const CRect& rect, CControlListener* controlListener)
     : CListView(rect, controlListener) {}
 
 void CListViewEx::clear() {
-  entries.clear();
+  entries_.clear();
   count = 0;
   topIndex = 0;
   updateRange();
@@ -325,13 +325,13 @@ void CListViewEx::addEntry(int32_t direction, const char* text, int32_t number) 
   e.text = text ? text : "";
   e.value = number;
   e.direction = direction;
-  entries.push_back(e);
+  entries_.push_back(e);
   count++;
   updateRange();
 }
 
 const CListViewEx::Entry* CListViewEx::entryAt(int32_t index) const {
-  return index >= 0 && index < count ? &entries[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < count ? &entries_[static_cast<size_t>(index)] : nullptr;
 }
 
 void CListViewEx::draw(CDrawContext* context) {
@@ -353,7 +353,7 @@ void CListViewEx::draw(CDrawContext* context) {
   int32_t top = size.top + 16;
   for (int32_t i = topIndex; i < count && top + kRowHeight < size.bottom; i++, top += kRowHeight) {
     CRect row(left, top, left + width, top + kRowHeight);
-    const Entry& e = entries[static_cast<size_t>(i)];
+    const Entry& e = entries_[static_cast<size_t>(i)];
     if (i == currentIndex) {
       context->setFrameColor(currentFrameColor);
       context->drawRect(CRect(row.left, row.top, row.right - 1, row.bottom - 1));
@@ -377,9 +377,9 @@ void CListViewEx::mouse(CDrawContext* context, CPoint where, int32_t buttons) {
           int32_t from = currentIndex < row ? currentIndex : row;
           int32_t to = currentIndex < row ? row : currentIndex;
           for (int32_t i = from < 0 ? 0 : from; i <= to && i < count; i++)
-            entries[static_cast<size_t>(i)].filterRequest = true;
+            entries_[static_cast<size_t>(i)].filterRequest = true;
         } else {
-          entries[static_cast<size_t>(row)].filterRequest = true;
+          entries_[static_cast<size_t>(row)].filterRequest = true;
           currentIndex = row;
         }
       }

@@ -19,11 +19,11 @@ public:
     vmax = v;
     computeRange();
   }
-  void setPageSize(int32_t rows) { pageSize = rows; }
-  int32_t getPageSize() const { return pageSize; }
+  void setPageSize(int32_t rows) { pageSize_ = rows; }
+  int32_t getPageSize() const { return pageSize_; }
   void computeRange();
-  const CRect& getThumbBox() const { return thumbBox; }
-  int32_t getThumbHeight() const { return thumbHeight; }
+  const CRect& getThumbBox() const { return thumbBox_; }
+  int32_t getThumbHeight() const { return thumbHeight_; }
   bool isTypeOf(const char* name) const override;
 
 private:
@@ -31,14 +31,14 @@ private:
   void step(CDrawContext* context, float delta);
   void drawBevel(CDrawContext* context, const CRect& box, bool sunken);
 
-  int32_t pageSize = 1;
-  int32_t trackLength;
-  int32_t thumbHeight = 5;
-  float pixelsPerUnit = 1.0f;
-  float thumbOffset = 0.0f;
-  CRect upBox, downBox, thumbBox;
-  bool upPressed = false, downPressed = false;
-  CColor color = makeColor(220, 220, 220);
+  int32_t pageSize_ = 1;
+  int32_t trackLength_;
+  int32_t thumbHeight_ = 5;
+  float pixelsPerUnit_ = 1.0f;
+  float thumbOffset_ = 0.0f;
+  CRect upBox_, downBox_, thumbBox_;
+  bool upPressed_ = false, downPressed_ = false;
+  CColor color_ = makeColor(220, 220, 220);
 };
 
 // A scrolling text list with a title line, 13-pixel rows, a current row and a scroll bar
@@ -110,5 +110,5 @@ public:
   const Entry* entryAt(int32_t index) const;
 
 private:
-  std::vector<Entry> entries;
+  std::vector<Entry> entries_;
 };

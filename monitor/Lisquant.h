@@ -173,16 +173,16 @@ public:
   bool exportLog(uint32_t options);
   void refreshEditorList();
 
-  LisquantLog& getLog() { return *log; }
-  uint32_t getOptions() const { return options; }
-  bool getAutoRefresh() const { return autoRefresh; }
+  LisquantLog& getLog() { return *log_; }
+  uint32_t getOptions() const { return options_; }
+  bool getAutoRefresh() const { return autoRefresh_; }
   // The activity flags the editor's lights show; each read-and-kept until reset.
-  bool processCalled() const { return processFlag.load(std::memory_order_relaxed); }
+  bool processCalled() const { return processFlag_.load(std::memory_order_relaxed); }
   bool processReplacingCalled() const {
-    return processReplacingFlag.load(std::memory_order_relaxed);
+    return processReplacingFlag_.load(std::memory_order_relaxed);
   }
-  bool processEventsCalled() const { return processEventsFlag.load(std::memory_order_relaxed); }
-  bool fxIdleCalled() const { return fxIdleFlag.load(std::memory_order_relaxed); }
+  bool processEventsCalled() const { return processEventsFlag_.load(std::memory_order_relaxed); }
+  bool fxIdleCalled() const { return fxIdleFlag_.load(std::memory_order_relaxed); }
   void resetActivityFlags();
 
 private:
@@ -196,14 +196,14 @@ private:
   bool logNameText(const char* name, char* text, bool (*fill)(Lisquant*, char*));
   bool logHostText(const char* name, char* text, bool (*ask)(Lisquant*, char*));
 
-  uint32_t options;
-  bool autoRefresh;
-  LisquantLog* log;
-  std::atomic<bool> processingLogged{false};
-  std::atomic<bool> eventsLogged{false};
-  std::atomic<bool> idleLogged{false};
-  std::atomic<bool> processFlag{false};
-  std::atomic<bool> processReplacingFlag{false};
-  std::atomic<bool> processEventsFlag{false};
-  std::atomic<bool> fxIdleFlag{false};
+  uint32_t options_;
+  bool autoRefresh_;
+  LisquantLog* log_;
+  std::atomic<bool> processingLogged_{false};
+  std::atomic<bool> eventsLogged_{false};
+  std::atomic<bool> idleLogged_{false};
+  std::atomic<bool> processFlag_{false};
+  std::atomic<bool> processReplacingFlag_{false};
+  std::atomic<bool> processEventsFlag_{false};
+  std::atomic<bool> fxIdleFlag_{false};
 };

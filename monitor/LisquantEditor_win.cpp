@@ -73,21 +73,21 @@ const char* LisquantEditor::triggerEntry(int32_t index) {
 
 LisquantEditor::LisquantEditor(Lisquant* owner) : AEffGUIEditor(owner) {
   int32_t n = owner->getLog().append("EDITOR-> ********CONSTRUCTOR********", 2);
-  backgroundBitmap = new CBitmap(50000);
+  backgroundBitmap_ = new CBitmap(50000);
   rect.left = 0;
   rect.top = 0;
   rect.right =
-      static_cast<int16_t>(backgroundBitmap->isLoaded() ? backgroundBitmap->getWidth() : kWidth);
-  rect.bottom =
-      static_cast<int16_t>(backgroundBitmap->isLoaded() ? backgroundBitmap->getHeight() : kHeight);
+      static_cast<int16_t>(backgroundBitmap_->isLoaded() ? backgroundBitmap_->getWidth() : kWidth);
+  rect.bottom = static_cast<int16_t>(backgroundBitmap_->isLoaded() ? backgroundBitmap_->getHeight()
+                                                                   : kHeight);
   owner->getLog().markComplete(n);
 }
 
 LisquantEditor::~LisquantEditor() {
   if (frame) close();
   int32_t n = monitor()->getLog().append("EDITOR-> ********DESTRUCTOR********", 2);
-  backgroundBitmap->forget();
-  backgroundBitmap = nullptr;
+  backgroundBitmap_->forget();
+  backgroundBitmap_ = nullptr;
   monitor()->getLog().markComplete(n);
 }
 
@@ -104,33 +104,33 @@ bool LisquantEditor::open(void* ptr) {
   int32_t n = log.append("EDITOR-> open", 0);
   AEffGUIEditor::open(ptr);
   frame = new CFrame(CRect(0, 0, kWidth, kHeight), ptr, this);
-  frame->setBackground(backgroundBitmap);
+  frame->setBackground(backgroundBitmap_);
   for (int32_t i = 0; i < 8; i++)
-    if (!bitmaps[i]) bitmaps[i] = new CBitmap(50001 + i);
-  CBitmap* checkBox = bitmaps[0];
+    if (!bitmaps_[i]) bitmaps_[i] = new CBitmap(50001 + i);
+  CBitmap* checkBox = bitmaps_[0];
   struct Kick {
     int32_t tag;
     CBitmap* bitmap;
     CRect size;
   };
-  const Kick kicks[] = {{50003, bitmaps[2], CRect(16, 42, 62, 60)},
-                        {50006, bitmaps[3], CRect(66, 42, 112, 60)},
-                        {50004, bitmaps[4], CRect(116, 42, 162, 60)}};
-  controls.clear();
+  const Kick kicks[] = {{50003, bitmaps_[2], CRect(16, 42, 62, 60)},
+                        {50006, bitmaps_[3], CRect(66, 42, 112, 60)},
+                        {50004, bitmaps_[4], CRect(116, 42, 162, 60)}};
+  controls_.clear();
   for (const Kick& k : kicks) {
     CKickButton* button = new CKickButton(k.size, this, k.tag, 18, k.bitmap);
     frame->addView(button);
-    controls.push_back(button);
+    controls_.push_back(button);
   }
-  triggerMenu = new COptionMenu(CRect(166, 42, 212, 60), this, 50008, bitmaps[1]);
-  frame->addView(triggerMenu);
-  controls.push_back(triggerMenu);
-  logListView = new CListViewEx(CRect(11, 70, 428, 184), this);
-  logListView->setTitle("sequences");
-  logListView->setRowFont("Arial", 11);
-  logListView->setCurrentFrameColor(makeColor(250, 237, 186));
-  frame->addView(logListView);
-  controls.push_back(logListView);
+  triggerMenu_ = new COptionMenu(CRect(166, 42, 212, 60), this, 50008, bitmaps_[1]);
+  frame->addView(triggerMenu_);
+  controls_.push_back(triggerMenu_);
+  logListView_ = new CListViewEx(CRect(11, 70, 428, 184), this);
+  logListView_->setTitle("sequences");
+  logListView_->setRowFont("Arial", 11);
+  logListView_->setCurrentFrameColor(makeColor(250, 237, 186));
+  frame->addView(logListView_);
+  controls_.push_back(logListView_);
   struct OnOff {
     int32_t tag;
     CRect size;
@@ -143,26 +143,26 @@ bool LisquantEditor::open(void* ptr) {
     COnOffButton* button = new COnOffButton(c.size, this, c.tag, checkBox);
     button->setValue(c.value);
     frame->addView(button);
-    controls.push_back(button);
+    controls_.push_back(button);
   }
-  filterMenu = new COptionMenu(CRect(16, 198, 33, 215), this, 50005, bitmaps[7]);
-  frame->addView(filterMenu);
-  controls.push_back(filterMenu);
+  filterMenu_ = new COptionMenu(CRect(16, 198, 33, 215), this, 50005, bitmaps_[7]);
+  frame->addView(filterMenu_);
+  controls_.push_back(filterMenu_);
   const CRect lightRects[4] = {CRect(330, 202, 345, 207), CRect(330, 212, 345, 217),
                                CRect(330, 223, 345, 228), CRect(262, 223, 277, 228)};
   for (int32_t i = 0; i < 4; i++) {
-    lights[i] = new CMovieBitmap(lightRects[i], this, 50010 + i, 2, 5, bitmaps[5]);
-    frame->addView(lights[i]);
-    controls.push_back(lights[i]);
+    lights_[i] = new CMovieBitmap(lightRects[i], this, 50010 + i, 2, 5, bitmaps_[5]);
+    frame->addView(lights_[i]);
+    controls_.push_back(lights_[i]);
   }
-  CSplashScreen* help = new CSplashScreen(CRect(132, 9, 219, 31), this, 50014, bitmaps[6],
+  CSplashScreen* help = new CSplashScreen(CRect(132, 9, 219, 31), this, 50014, bitmaps_[6],
                                           CRect(0, 0, kWidth, kHeight));
   frame->addView(help);
-  controls.push_back(help);
-  for (int32_t i = 0; i < kTriggerEntryCount; i++) triggerMenu->addEntry(kTriggerTexts[i]);
-  triggerMenu->setFontColor(makeColor(0, 0, 0));
-  triggerMenu->setBackColor(makeColor(255, 255, 255));
-  triggerMenu->setNbItemsPerColumn(23);
+  controls_.push_back(help);
+  for (int32_t i = 0; i < kTriggerEntryCount; i++) triggerMenu_->addEntry(kTriggerTexts[i]);
+  triggerMenu_->setFontColor(makeColor(0, 0, 0));
+  triggerMenu_->setBackColor(makeColor(255, 255, 255));
+  triggerMenu_->setNbItemsPerColumn(23);
   log.markComplete(n);
   monitor()->restoreFilterMenu();
   return true;
@@ -173,12 +173,12 @@ void LisquantEditor::close() {
   // The frame owns the controls (and the list's scroll bar).
   delete frame;
   frame = nullptr;
-  controls.clear();
-  logListView = nullptr;
-  triggerMenu = nullptr;
-  filterMenu = nullptr;
-  for (CMovieBitmap*& light : lights) light = nullptr;
-  for (CBitmap*& bitmap : bitmaps) {
+  controls_.clear();
+  logListView_ = nullptr;
+  triggerMenu_ = nullptr;
+  filterMenu_ = nullptr;
+  for (CMovieBitmap*& light : lights_) light = nullptr;
+  for (CBitmap*& bitmap : bitmaps_) {
     if (bitmap) bitmap->forget();
     bitmap = nullptr;
   }
@@ -187,17 +187,17 @@ void LisquantEditor::close() {
 }
 
 CControl* LisquantEditor::getControl(int32_t tag) const {
-  for (CControl* c : controls)
+  for (CControl* c : controls_)
     if (c->getTag() == tag) return c;
   return nullptr;
 }
 
 void LisquantEditor::addFilterName(const char* name) {
-  if (!filterMenu || !name) return;
+  if (!filterMenu_ || !name) return;
   // A name hidden twice (several rows of one call) is listed once.
-  for (int32_t i = 0; i < filterMenu->getNbEntries(); i++)
-    if (std::strcmp(filterMenu->getEntry(i), name) == 0) return;
-  filterMenu->addEntry(name, -1);
+  for (int32_t i = 0; i < filterMenu_->getNbEntries(); i++)
+    if (std::strcmp(filterMenu_->getEntry(i), name) == 0) return;
+  filterMenu_->addEntry(name, -1);
 }
 
 void LisquantEditor::send(int32_t code, intptr index, const char* text, float value) {
@@ -208,28 +208,28 @@ void LisquantEditor::valueChanged(CDrawContext* context, CControl* control) {
   int32_t tag = control->getTag();
   switch (tag) {
     case 50005: {
-      int32_t chosen = indexOf(filterMenu->getValue(), filterMenu->getNbEntries());
+      int32_t chosen = indexOf(filterMenu_->getValue(), filterMenu_->getNbEntries());
       if (chosen >= 0) {
         char name[COptionMenu::kMaxEntryLength + 1];
-        std::snprintf(name, sizeof(name), "%s", filterMenu->getEntry(chosen));
+        std::snprintf(name, sizeof(name), "%s", filterMenu_->getEntry(chosen));
         send(kFilterMessage, 0, name, 0.0f);
-        filterMenu->removeEntry(chosen);
+        filterMenu_->removeEntry(chosen);
       }
-      filterMenu->setDirty(true);
+      filterMenu_->setDirty(true);
       break;
     }
     case 50008: {
-      int32_t chosen = indexOf(triggerMenu->getValue(), kTriggerEntryCount);
+      int32_t chosen = indexOf(triggerMenu_->getValue(), kTriggerEntryCount);
       if (chosen >= 0) send(kParameterMessage, 50008, nullptr, static_cast<float>(chosen));
-      triggerMenu->setDirty(true);
+      triggerMenu_->setDirty(true);
       break;
     }
     case 50009: {
       // Only the list's own notifications: its double click (10000) and scroll bar (9999)
       // are ignored. The numbers are taken first: each request refills the list.
       std::vector<int32_t> numbers;
-      for (int32_t i = 0; i < logListView->getCount(); i++) {
-        const CListViewEx::Entry* e = logListView->entryAt(i);
+      for (int32_t i = 0; i < logListView_->getCount(); i++) {
+        const CListViewEx::Entry* e = logListView_->entryAt(i);
         if (e && e->filterRequest) numbers.push_back(e->value);
       }
       for (int32_t number : numbers) send(kFilterMessage, number, nullptr, 1.0f);
@@ -258,13 +258,13 @@ void LisquantEditor::idle() {
   const bool on[4] = {monitor()->processCalled(), monitor()->processReplacingCalled(),
                       monitor()->processEventsCalled(), monitor()->fxIdleCalled()};
   for (int32_t i = 0; i < 4; i++)
-    if (lights[i] && lights[i]->getValue() != (on[i] ? 1.0f : 0.0f)) {
-      lights[i]->setValue(on[i] ? 1.0f : 0.0f);
-      lights[i]->setDirty(true);
+    if (lights_[i] && lights_[i]->getValue() != (on[i] ? 1.0f : 0.0f)) {
+      lights_[i]->setValue(on[i] ? 1.0f : 0.0f);
+      lights_[i]->setDirty(true);
     }
-  if (++idleCounter > 60) {
+  if (++idleCounter_ > 60) {
     monitor()->resetActivityFlags();
-    idleCounter = 0;
+    idleCounter_ = 0;
   }
 }
 

@@ -22,13 +22,13 @@ public:
   bool setKnobMode(int32_t mode) override;
   void valueChanged(CDrawContext* context, CControl* control) override;
 
-  LisquantLogView* logList() override { return logListView; }
-  bool hasFilterMenu() override { return filterMenu != nullptr; }
+  LisquantLogView* logList() override { return logListView_; }
+  bool hasFilterMenu() override { return filterMenu_ != nullptr; }
   void addFilterName(const char* name) override;
 
-  CListViewEx* getLogList() const { return logListView; }
-  COptionMenu* getTriggerMenu() const { return triggerMenu; }
-  COptionMenu* getFilterMenu() const { return filterMenu; }
+  CListViewEx* getLogList() const { return logListView_; }
+  COptionMenu* getTriggerMenu() const { return triggerMenu_; }
+  COptionMenu* getFilterMenu() const { return filterMenu_; }
   CControl* getControl(int32_t tag) const;
   static const char* triggerEntry(int32_t index);
 
@@ -36,12 +36,12 @@ private:
   void send(int32_t code, intptr index, const char* text, float value);
   Lisquant* monitor() const { return static_cast<Lisquant*>(effect); }
 
-  CBitmap* backgroundBitmap = nullptr;
-  CBitmap* bitmaps[8] = {};
-  CListViewEx* logListView = nullptr;
-  COptionMenu* triggerMenu = nullptr;
-  COptionMenu* filterMenu = nullptr;
-  std::vector<CControl*> controls;
-  CMovieBitmap* lights[4] = {};
-  uint16_t idleCounter = 0;
+  CBitmap* backgroundBitmap_ = nullptr;
+  CBitmap* bitmaps_[8] = {};
+  CListViewEx* logListView_ = nullptr;
+  COptionMenu* triggerMenu_ = nullptr;
+  COptionMenu* filterMenu_ = nullptr;
+  std::vector<CControl*> controls_;
+  CMovieBitmap* lights_[4] = {};
+  uint16_t idleCounter_ = 0;
 };

@@ -82,20 +82,20 @@ void freeValues(LisquantLogValue* value) {
 
 class StreamSource : public LisquantByteSource {
 public:
-  explicit StreamSource(QxmFileStream& from) : stream(from) {
-    int64_t size = stream.getSize(), at = stream.getPosition();
-    left = size > at && at >= 0 ? static_cast<uint64_t>(size - at) : 0;
+  explicit StreamSource(QxmFileStream& from) : stream_(from) {
+    int64_t size = stream_.getSize(), at = stream_.getPosition();
+    left_ = size > at && at >= 0 ? static_cast<uint64_t>(size - at) : 0;
   }
   bool read(void* data, std::size_t size) override {
-    if (size > left || !stream.readBytes(data, static_cast<int64_t>(size))) return false;
-    left -= size;
+    if (size > left_ || !stream_.readBytes(data, static_cast<int64_t>(size))) return false;
+    left_ -= size;
     return true;
   }
-  uint64_t remaining() override { return left; }
+  uint64_t remaining() override { return left_; }
 
 private:
-  QxmFileStream& stream;
-  uint64_t left;
+  QxmFileStream& stream_;
+  uint64_t left_;
 };
 
 bool readInt(LisquantByteSource& source, int32_t& value) {
@@ -186,20 +186,20 @@ LisquantLogEntry::~LisquantLogEntry() {
   freeValues(results.load());
 }
 
-LisquantLog::LisquantLog() : current(new Chain) {}
+LisquantLog::LisquantLog() : current_(new Chain) {}
 
 LisquantLog::~LisquantLog() {
-  if (dataFile) {
+  if (dataFile_) {
     emptyDataFile();
-    dataFile->close();
-    delete dataFile;
+    dataFile_->close();
+    delete dataFile_;
   }
   closeExportStream();
-  freeChain(current.load());
-  while (retired) {
-    Chain* following = retired->retiredNext;
-    freeChain(retired);
-    retired = following;
+  freeChain(current_.load());
+  while (retired_) {
+    Chain* following = retired_->retiredNext;
+    freeChain(retired_);
+    retired_ = following;
   }
 }
 
@@ -215,7 +215,7 @@ void LisquantLog::freeChain(Chain* chain) {
 }
 
 void LisquantLog::link(LisquantLogEntry* entry) {
-  Chain* chain = current.load();
+  Chain* chain = current_.load();
   LisquantLogEntry* previous = chain->tail.exchange(entry);
   previous->next.store(entry, std::memory_order_release);
 }
@@ -223,7 +223,7 @@ void LisquantLog::link(LisquantLogEntry* entry) {
 int32_t LisquantLog::append(const char* name, int32_t direction, int32_t kind1, const void* data1,
                             int32_t kind2, const void* data2, int32_t kind3, const void* data3) {
   LisquantLogEntry* entry = new (std::nothrow) LisquantLogEntry;
-  int32_t number = nextNumber.fetch_add(1);
+  int32_t number = nextNumber_.fetch_add(1);
   if (!entry) return number;
   entry->number = number;
   copyBounded(entry->name, sizeof(entry->name), name);
@@ -231,9 +231,9 @@ int32_t LisquantLog::append(const char* name, int32_t direction, int32_t kind1, 
   const int32_t kinds[3] = {kind1, kind2, kind3};
   const void* const data[3] = {data1, data2, data3};
   entry->arguments = makeChain(kinds, data, 3);
-  inFlight.fetch_add(1);
+  inFlight_.fetch_add(1);
   link(entry);
-  inFlight.fetch_sub(1);
+  inFlight_.fetch_sub(1);
   return number;
 }
 
@@ -245,20 +245,20 @@ LisquantLogEntry* LisquantLog::find(Chain* chain, int32_t number) const {
 }
 
 void LisquantLog::markComplete(int32_t number) {
-  inFlight.fetch_add(1);
-  if (LisquantLogEntry* entry = find(current.load(), number)) {
+  inFlight_.fetch_add(1);
+  if (LisquantLogEntry* entry = find(current_.load(), number)) {
     entry->complete.store(true, std::memory_order_release);
-    changed.store(true);
+    changed_.store(true);
   }
-  inFlight.fetch_sub(1);
+  inFlight_.fetch_sub(1);
 }
 
 bool LisquantLog::setResult(int32_t number, int32_t kind1, const void* data1, int32_t kind2,
                             const void* data2) {
   const int32_t kinds[2] = {kind1, kind2};
   const void* const data[2] = {data1, data2};
-  inFlight.fetch_add(1);
-  LisquantLogEntry* entry = find(current.load(), number);
+  inFlight_.fetch_add(1);
+  LisquantLogEntry* entry = find(current_.load(), number);
   if (entry) {
     LisquantLogValue* chain = makeChain(kinds, data, 2);
     LisquantLogValue* expected = nullptr;
@@ -266,34 +266,34 @@ bool LisquantLog::setResult(int32_t number, int32_t kind1, const void* data1, in
     if (!entry->results.compare_exchange_strong(expected, chain, std::memory_order_release))
       freeValues(chain);
     entry->complete.store(true, std::memory_order_release);
-    changed.store(true);
+    changed_.store(true);
   }
-  inFlight.fetch_sub(1);
+  inFlight_.fetch_sub(1);
   return entry != nullptr;
 }
 
 void LisquantLog::clear() {
-  nextNumber.store(0);
-  Chain* old = current.exchange(new Chain);
-  old->retiredNext = retired;
-  retired = old;
-  if (inFlight.load() == 0) {
-    while (retired) {
-      Chain* following = retired->retiredNext;
-      freeChain(retired);
-      retired = following;
+  nextNumber_.store(0);
+  Chain* old = current_.exchange(new Chain);
+  old->retiredNext = retired_;
+  retired_ = old;
+  if (inFlight_.load() == 0) {
+    while (retired_) {
+      Chain* following = retired_->retiredNext;
+      freeChain(retired_);
+      retired_ = following;
     }
   }
   emptyDataFile();
-  changed.store(true);
+  changed_.store(true);
 }
 
 void LisquantLog::emptyDataFile() {
-  if (dataFile && dataFile->rewind()) dataFile->truncate(0);
+  if (dataFile_ && dataFile_->rewind()) dataFile_->truncate(0);
 }
 
 const LisquantLogEntry* LisquantLog::first() const {
-  return current.load()->head.next.load(std::memory_order_acquire);
+  return current_.load()->head.next.load(std::memory_order_acquire);
 }
 
 const LisquantLogEntry* LisquantLog::next(const LisquantLogEntry* entry) {
@@ -391,8 +391,8 @@ bool LisquantLog::formatEntry(const LisquantLogEntry& entry, uint32_t options, c
 }
 
 bool LisquantLog::refreshView(uint32_t options, LisquantLogView* view) {
-  if (!changed.load()) return true;
-  changed.store(false);
+  if (!changed_.load()) return true;
+  changed_.store(false);
   if (!view) return false;
   view->clear();
   char line[kLineSize];
@@ -426,30 +426,30 @@ bool LisquantLog::openStream(const QxmPath* path, int32_t mode) {
     return false;
   }
   if (mode == 0) {
-    delete dataFile;
-    dataFile = stream;
+    delete dataFile_;
+    dataFile_ = stream;
   } else {
     closeExportStream();
-    exportFile = stream;
+    exportFile_ = stream;
   }
   return true;
 }
 
 void LisquantLog::closeExportStream() {
-  if (exportFile) {
-    exportFile->close();
-    delete exportFile;
-    exportFile = nullptr;
+  if (exportFile_) {
+    exportFile_->close();
+    delete exportFile_;
+    exportFile_ = nullptr;
   }
 }
 
 bool LisquantLog::load() {
-  if (!dataFile || !dataFile->rewind()) return false;
-  if (dataFile->getSize() == dataFile->getPosition()) return true;
-  dataFile->setBuffered(true);
-  StreamSource source(*dataFile);
+  if (!dataFile_ || !dataFile_->rewind()) return false;
+  if (dataFile_->getSize() == dataFile_->getPosition()) return true;
+  dataFile_->setBuffered(true);
+  StreamSource source(*dataFile_);
   bool ok = loadFrom(source);
-  dataFile->setBuffered(false);
+  dataFile_->setBuffered(false);
   return ok;
 }
 
@@ -476,16 +476,16 @@ bool LisquantLog::loadFrom(LisquantByteSource& source) {
       return false;
     }
     entry->complete.store(true);
-    inFlight.fetch_add(1);
+    inFlight_.fetch_add(1);
     link(entry);
-    inFlight.fetch_sub(1);
+    inFlight_.fetch_sub(1);
     last = number;
     any = true;
     loaded++;
   }
   if (any) {
-    nextNumber.store(last < INT32_MAX ? last + 1 : last);
-    changed.store(true);
+    nextNumber_.store(last < INT32_MAX ? last + 1 : last);
+    changed_.store(true);
   }
   return source.remaining() == 0;
 }

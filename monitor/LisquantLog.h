@@ -100,8 +100,8 @@ public:
   bool setResult(int32_t number, int32_t kind1, const void* data1, int32_t kind2 = 0,
                  const void* data2 = nullptr);
   void clear();
-  void markChanged() { changed.store(true); }
-  bool isChanged() const { return changed.load(); }
+  void markChanged() { changed_.store(true); }
+  bool isChanged() const { return changed_.load(); }
 
   static void formatValue(const LisquantLogValue& value, char* text, std::size_t size);
   static bool isHidden(const char* name, uint32_t options);
@@ -119,7 +119,7 @@ public:
   bool openStream(const QxmPath* path, int32_t mode);
   bool load();
   bool loadFrom(LisquantByteSource& source);
-  QxmFileStream* exportStream() const { return exportFile; }
+  QxmFileStream* exportStream() const { return exportFile_; }
   void closeExportStream();
 
   // The entries in log order (user-interface thread).
@@ -127,7 +127,7 @@ public:
   static const LisquantLogEntry* next(const LisquantLogEntry* entry);
   // Copies the name of the entry with that number; false when there is none.
   bool nameOf(int32_t number, char* destination, std::size_t size) const;
-  int32_t counter() const { return nextNumber.load(); }
+  int32_t counter() const { return nextNumber_.load(); }
 
 private:
   struct Chain;
@@ -136,11 +136,11 @@ private:
   void emptyDataFile();
   static void freeChain(Chain* chain);
 
-  std::atomic<int32_t> nextNumber{0};
-  std::atomic<bool> changed{false};
-  std::atomic<Chain*> current;
-  std::atomic<int32_t> inFlight{0};
-  Chain* retired = nullptr;
-  QxmFileStream* dataFile = nullptr;
-  QxmFileStream* exportFile = nullptr;
+  std::atomic<int32_t> nextNumber_{0};
+  std::atomic<bool> changed_{false};
+  std::atomic<Chain*> current_;
+  std::atomic<int32_t> inFlight_{0};
+  Chain* retired_ = nullptr;
+  QxmFileStream* dataFile_ = nullptr;
+  QxmFileStream* exportFile_ = nullptr;
 };

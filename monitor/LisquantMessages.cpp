@@ -34,7 +34,7 @@ int32 testNumberOf(float value) {
 } // namespace
 
 void Lisquant::refreshEditorList() {
-  if (link()) log->refreshView(options, link()->logList());
+  if (link()) log_->refreshView(options_, link()->logList());
 }
 
 intptr Lisquant::vendorSpecific(int32 lArg, intptr lArg2, void* ptrArg, float floatArg) {
@@ -43,8 +43,8 @@ intptr Lisquant::vendorSpecific(int32 lArg, intptr lArg2, void* ptrArg, float fl
       case 50001:
       case 50002: {
         uint32_t bit = lArg2 == 50001 ? LisquantLog::kShowArguments : LisquantLog::kShowResults;
-        options = floatArg != 0.0f ? (options | bit) : (options & ~bit);
-        log->markChanged();
+        options_ = floatArg != 0.0f ? (options_ | bit) : (options_ & ~bit);
+        log_->markChanged();
         refreshEditorList();
         break;
       }
@@ -52,28 +52,28 @@ intptr Lisquant::vendorSpecific(int32 lArg, intptr lArg2, void* ptrArg, float fl
         if (floatArg > 0.0f) refreshEditorList();
         break;
       case 50004:
-        if (floatArg > 0.0f && link() && link()->frameWindow()) return exportLog(options) ? 1 : 0;
+        if (floatArg > 0.0f && link() && link()->frameWindow()) return exportLog(options_) ? 1 : 0;
         break;
       case 50005:
-        options = floatArg != 0.0f
-                      ? (options | LisquantLog::kFiltering)
-                      : (options & (LisquantLog::kShowArguments | LisquantLog::kShowResults));
-        log->markChanged();
+        options_ = floatArg != 0.0f
+                       ? (options_ | LisquantLog::kFiltering)
+                       : (options_ & (LisquantLog::kShowArguments | LisquantLog::kShowResults));
+        log_->markChanged();
         break;
       case 50006:
         if (floatArg > 0.0f) {
-          log->clear();
+          log_->clear();
           refreshEditorList();
         }
         break;
-      case 50007: autoRefresh = floatArg != 0.0f; break;
+      case 50007: autoRefresh_ = floatArg != 0.0f; break;
       case 50008: runTestCall(testNumberOf(floatArg)); break;
       default: break;
     }
     return 1;
   }
   if (lArg == kIdleMessage) {
-    if (autoRefresh) refreshEditorList();
+    if (autoRefresh_) refreshEditorList();
     return 1;
   }
   if (lArg == kFilterMessage) {
@@ -89,26 +89,26 @@ intptr Lisquant::vendorSpecific(int32 lArg, intptr lArg2, void* ptrArg, float fl
   }
   if (lArg == kWheelMessage && lArg2 == kWheelCode && editor) {
     int32 n =
-        log->append("vendorSpecific", 0, V::kText, "stCA", V::kText, "Whee", V::kFloat, &floatArg);
+        log_->append("vendorSpecific", 0, V::kText, "stCA", V::kText, "Whee", V::kFloat, &floatArg);
     bool taken = editor->onWheel(floatArg);
     uint8_t b = taken ? 1 : 0;
-    log->setResult(n, V::kBool, &b);
+    log_->setResult(n, V::kBool, &b);
     return taken ? 1 : 0;
   }
   int32 second = lArg2 > static_cast<intptr>(INT32_MAX)   ? INT32_MAX
                  : lArg2 < static_cast<intptr>(INT32_MIN) ? INT32_MIN
                                                           : static_cast<int32>(lArg2);
   int32 n =
-      log->append("vendorSpecific", 0, V::kInt, &lArg, V::kInt, &second, V::kFloat, &floatArg);
+      log_->append("vendorSpecific", 0, V::kInt, &lArg, V::kInt, &second, V::kFloat, &floatArg);
   int32 zero = 0;
-  log->setResult(n, V::kInt, &zero);
+  log_->setResult(n, V::kInt, &zero);
   return 0;
 }
 
 void Lisquant::setFilter(const char* name, int32 number, bool on) {
   char found[LisquantLogEntry::kNameSize];
   if (!name) {
-    if (!log->nameOf(number, found, sizeof(found))) return;
+    if (!log_->nameOf(number, found, sizeof(found))) return;
     name = found;
   }
   int32 index = -1;
@@ -116,21 +116,21 @@ void Lisquant::setFilter(const char* name, int32 number, bool on) {
     if (std::strcmp(name, LisquantLog::hiddenName(i)) == 0) index = i;
   if (index < 0) return;
   uint32_t bit = LisquantLog::hiddenBit(index);
-  options = on ? (options | bit) : (options & ~bit);
+  options_ = on ? (options_ | bit) : (options_ & ~bit);
   if (!on && bit == 0x8000) {
-    log->markChanged();
+    log_->markChanged();
     return;
   }
   if (on) {
-    options |= LisquantLog::kFiltering;
+    options_ |= LisquantLog::kFiltering;
     if (link() && link()->hasFilterMenu()) link()->addFilterName(LisquantLog::hiddenName(index));
   }
-  log->markChanged();
+  log_->markChanged();
 }
 
 void Lisquant::restoreFilterMenu() {
   for (uint32_t bit : kRestoreOrder) {
-    if (!(options & bit)) continue;
+    if (!(options_ & bit)) continue;
     for (int32 i = 0; i < LisquantLog::kHideableNames; i++)
       if (LisquantLog::hiddenBit(i) == bit) setFilter(LisquantLog::hiddenName(i), 0, true);
   }
@@ -210,12 +210,12 @@ bool Lisquant::exportLog(uint32_t exportOptions) {
   if (!target.assign(returned) || written <= 0 || written >= static_cast<int>(sizeof(partName)))
     return false;
   QxmPath part(partName);
-  if (!log->openStream(&part, 1)) return false;
-  QxmFileStream* stream = log->exportStream();
+  if (!log_->openStream(&part, 1)) return false;
+  QxmFileStream* stream = log_->exportStream();
   bool ok = stream->rewind() && stream->truncate(0);
   char line[LisquantLog::kLineSize];
   char out[LisquantLog::kLineSize + 2];
-  for (const LisquantLogEntry* e = log->first(); ok && e; e = LisquantLog::next(e)) {
+  for (const LisquantLogEntry* e = log_->first(); ok && e; e = LisquantLog::next(e)) {
     if (!LisquantLog::formatEntry(*e, exportOptions | LisquantLog::kShowDirection, line)) continue;
     std::size_t n = std::strlen(line);
     std::memcpy(out, line, n);
@@ -224,7 +224,7 @@ bool Lisquant::exportLog(uint32_t exportOptions) {
     out[n + 2] = 0;
     ok = stream->writeString(out, true) == static_cast<int64_t>(n + 3);
   }
-  log->closeExportStream();
+  log_->closeExportStream();
   IQxmFileSystem& files = IQxmFileSystem::instance();
   if (!ok || !files.replace(part, target)) {
     files.remove(part);

@@ -112,76 +112,76 @@ HINSTANCE moduleInstance() {
 // ---- draw context ----
 
 CDrawContext::CDrawContext(CFrame* owner, HDC deviceContext, HWND systemWindow)
-    : frame(owner), dc(deviceContext), window(systemWindow), ownsDC(false) {
-  if (!dc && window) {
-    dc = GetDC(window);
-    ownsDC = true;
+    : frame_(owner), dc_(deviceContext), window_(systemWindow), ownsDC_(false) {
+  if (!dc_ && window_) {
+    dc_ = GetDC(window_);
+    ownsDC_ = true;
   }
-  frameColor = makeColor(255, 255, 255);
-  fillColor = makeColor(0, 0, 0);
-  fontColor = makeColor(255, 255, 255);
-  clip = frame ? frame->getViewSize() : CRect(0, 0, 1000, 1000);
-  pen = CreatePen(PS_SOLID, 1, colorRef(frameColor));
-  LOGBRUSH lb = {BS_SOLID, colorRef(fillColor), 0};
-  brush = CreateBrushIndirect(&lb);
-  previousPen = dc ? SelectObject(dc, pen) : nullptr;
-  previousBrush = dc ? SelectObject(dc, brush) : nullptr;
-  previousFont = nullptr;
-  if (dc) {
-    SetROP2(dc, R2_COPYPEN);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, colorRef(fontColor));
+  frameColor_ = makeColor(255, 255, 255);
+  fillColor_ = makeColor(0, 0, 0);
+  fontColor_ = makeColor(255, 255, 255);
+  clip_ = frame_ ? frame_->getViewSize() : CRect(0, 0, 1000, 1000);
+  pen_ = CreatePen(PS_SOLID, 1, colorRef(frameColor_));
+  LOGBRUSH lb = {BS_SOLID, colorRef(fillColor_), 0};
+  brush_ = CreateBrushIndirect(&lb);
+  previousPen_ = dc_ ? SelectObject(dc_, pen_) : nullptr;
+  previousBrush_ = dc_ ? SelectObject(dc_, brush_) : nullptr;
+  previousFont_ = nullptr;
+  if (dc_) {
+    SetROP2(dc_, R2_COPYPEN);
+    SetBkMode(dc_, TRANSPARENT);
+    SetTextColor(dc_, colorRef(fontColor_));
   }
   setFont(0);
 }
 
 CDrawContext::~CDrawContext() {
-  if (dc) {
-    if (previousPen) SelectObject(dc, previousPen);
-    if (previousBrush) SelectObject(dc, previousBrush);
-    if (previousFont) SelectObject(dc, previousFont);
+  if (dc_) {
+    if (previousPen_) SelectObject(dc_, previousPen_);
+    if (previousBrush_) SelectObject(dc_, previousBrush_);
+    if (previousFont_) SelectObject(dc_, previousFont_);
   }
-  if (pen) DeleteObject(pen);
-  if (brush) DeleteObject(brush);
-  if (font) DeleteObject(font);
-  if (ownsDC) ReleaseDC(window, dc);
+  if (pen_) DeleteObject(pen_);
+  if (brush_) DeleteObject(brush_);
+  if (font_) DeleteObject(font_);
+  if (ownsDC_) ReleaseDC(window_, dc_);
 }
 
 void CDrawContext::updatePen() {
-  HPEN fresh = CreatePen(PS_SOLID, lineWidth, colorRef(frameColor));
-  if (dc) SelectObject(dc, fresh);
-  if (pen) DeleteObject(pen);
-  pen = fresh;
+  HPEN fresh = CreatePen(PS_SOLID, lineWidth_, colorRef(frameColor_));
+  if (dc_) SelectObject(dc_, fresh);
+  if (pen_) DeleteObject(pen_);
+  pen_ = fresh;
 }
 
 void CDrawContext::setFrameColor(CColor color) {
-  if (sameColor(color, frameColor)) return;
-  frameColor = color;
+  if (sameColor(color, frameColor_)) return;
+  frameColor_ = color;
   updatePen();
 }
 
 void CDrawContext::setLineWidth(int32_t width) {
-  if (width == lineWidth) return;
-  lineWidth = width;
+  if (width == lineWidth_) return;
+  lineWidth_ = width;
   updatePen();
 }
 
 void CDrawContext::setFillColor(CColor color) {
-  if (sameColor(color, fillColor)) return;
-  fillColor = color;
-  LOGBRUSH lb = {BS_SOLID, colorRef(fillColor), 0};
+  if (sameColor(color, fillColor_)) return;
+  fillColor_ = color;
+  LOGBRUSH lb = {BS_SOLID, colorRef(fillColor_), 0};
   HBRUSH fresh = CreateBrushIndirect(&lb);
-  if (dc) {
-    SelectObject(dc, fresh);
-    SetBkColor(dc, colorRef(fillColor));
+  if (dc_) {
+    SelectObject(dc_, fresh);
+    SetBkColor(dc_, colorRef(fillColor_));
   }
-  if (brush) DeleteObject(brush);
-  brush = fresh;
+  if (brush_) DeleteObject(brush_);
+  brush_ = fresh;
 }
 
 void CDrawContext::setFontColor(CColor color) {
-  fontColor = color;
-  if (dc) SetTextColor(dc, colorRef(fontColor));
+  fontColor_ = color;
+  if (dc_) SetTextColor(dc_, colorRef(fontColor_));
 }
 
 void CDrawContext::setFontFace(const char* face, int32_t size, int32_t style) {
@@ -200,10 +200,10 @@ void CDrawContext::setFontFace(const char* face, int32_t size, int32_t style) {
   std::snprintf(lf.lfFaceName, sizeof(lf.lfFaceName), "%s", face);
   HFONT fresh = CreateFontIndirectA(&lf);
   if (!fresh) return;
-  HGDIOBJ old = dc ? SelectObject(dc, fresh) : nullptr;
-  if (!previousFont) previousFont = old;
-  if (font) DeleteObject(font);
-  font = fresh;
+  HGDIOBJ old = dc_ ? SelectObject(dc_, fresh) : nullptr;
+  if (!previousFont_) previousFont_ = old;
+  if (font_) DeleteObject(font_);
+  font_ = fresh;
 }
 
 void CDrawContext::setFont(int32_t number, int32_t size, int32_t style) {
@@ -213,10 +213,10 @@ void CDrawContext::setFont(int32_t number, int32_t size, int32_t style) {
 }
 
 void CDrawContext::fillRect(const CRect& rect) {
-  if (!dc) return;
+  if (!dc_) return;
   RECT r = {rect.left + 1 + offset.x, rect.top + 1 + offset.y, rect.right + offset.x,
             rect.bottom + offset.y};
-  FillRect(dc, &r, brush);
+  FillRect(dc_, &r, brush_);
 }
 
 void CDrawContext::drawRect(const CRect& rect) {
@@ -228,20 +228,20 @@ void CDrawContext::drawRect(const CRect& rect) {
 }
 
 void CDrawContext::moveTo(CPoint p) {
-  penAt = p;
-  if (dc) MoveToEx(dc, p.x + offset.x, p.y + offset.y, nullptr);
+  penAt_ = p;
+  if (dc_) MoveToEx(dc_, p.x + offset.x, p.y + offset.y, nullptr);
 }
 
 void CDrawContext::lineTo(CPoint p) {
-  if (dc) {
-    MoveToEx(dc, penAt.x + offset.x, penAt.y + offset.y, nullptr);
-    LineTo(dc, p.x + offset.x, p.y + offset.y);
+  if (dc_) {
+    MoveToEx(dc_, penAt_.x + offset.x, penAt_.y + offset.y, nullptr);
+    LineTo(dc_, p.x + offset.x, p.y + offset.y);
   }
-  penAt = p;
+  penAt_ = p;
 }
 
 void CDrawContext::drawString(const char* text, const CRect& rect, bool opaque, int32_t align) {
-  if (!dc || !text) return;
+  if (!dc_ || !text) return;
   RECT r = {rect.left + offset.x, rect.top + offset.y, rect.right + offset.x,
             rect.bottom + offset.y};
   UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
@@ -253,20 +253,20 @@ void CDrawContext::drawString(const char* text, const CRect& rect, bool opaque, 
     format |= DT_LEFT;
     r.left += 1;
   }
-  SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
-  DrawTextA(dc, text, -1, &r, format);
-  SetBkMode(dc, TRANSPARENT);
+  SetBkMode(dc_, opaque ? OPAQUE : TRANSPARENT);
+  DrawTextA(dc_, text, -1, &r, format);
+  SetBkMode(dc_, TRANSPARENT);
 }
 
 void CDrawContext::setClip(const CRect& rect) {
-  if (rect.left == clip.left && rect.top == clip.top && rect.right == clip.right &&
-      rect.bottom == clip.bottom)
+  if (rect.left == clip_.left && rect.top == clip_.top && rect.right == clip_.right &&
+      rect.bottom == clip_.bottom)
     return;
-  clip = rect;
-  if (dc) {
+  clip_ = rect;
+  if (dc_) {
     HRGN region = CreateRectRgn(rect.left + offset.x, rect.top + offset.y, rect.right + offset.x,
                                 rect.bottom + offset.y);
-    SelectClipRgn(dc, region);
+    SelectClipRgn(dc_, region);
     DeleteObject(region);
   }
 }
@@ -274,32 +274,32 @@ void CDrawContext::setClip(const CRect& rect) {
 // ---- bitmaps ----
 
 CBitmap::CBitmap(int32_t resourceId) {
-  handle = LoadBitmapA(moduleInstance(), MAKEINTRESOURCEA(resourceId & 0xffff));
+  handle_ = LoadBitmapA(moduleInstance(), MAKEINTRESOURCEA(resourceId & 0xffff));
   BITMAP info;
-  if (handle && GetObjectA(handle, sizeof(info), &info)) {
-    width = info.bmWidth;
-    height = info.bmHeight;
+  if (handle_ && GetObjectA(handle_, sizeof(info), &info)) {
+    width_ = info.bmWidth;
+    height_ = info.bmHeight;
   }
 }
 
-CBitmap::CBitmap(HBITMAP bitmap) : handle(bitmap) {
+CBitmap::CBitmap(HBITMAP bitmap) : handle_(bitmap) {
   BITMAP info;
-  if (handle && GetObjectA(handle, sizeof(info), &info)) {
-    width = info.bmWidth;
-    height = info.bmHeight;
+  if (handle_ && GetObjectA(handle_, sizeof(info), &info)) {
+    width_ = info.bmWidth;
+    height_ = info.bmHeight;
   }
 }
 
 CBitmap::~CBitmap() {
-  if (mask) DeleteObject(mask);
-  if (handle) DeleteObject(handle);
+  if (mask_) DeleteObject(mask_);
+  if (handle_) DeleteObject(handle_);
 }
 
 void CBitmap::draw(CDrawContext* context, const CRect& rect, CPoint offset) {
-  if (!handle || !context || !context->getSystemContext()) return;
+  if (!handle_ || !context || !context->getSystemContext()) return;
   HDC target = context->getSystemContext();
   HDC source = CreateCompatibleDC(target);
-  HGDIOBJ old = SelectObject(source, handle);
+  HGDIOBJ old = SelectObject(source, handle_);
   BitBlt(target, rect.left + context->offset.x, rect.top + context->offset.y, rect.width(),
          rect.height(), source, offset.x, offset.y, SRCCOPY);
   SelectObject(source, old);
@@ -307,42 +307,42 @@ void CBitmap::draw(CDrawContext* context, const CRect& rect, CPoint offset) {
 }
 
 void CBitmap::setTransparentColor(CColor color) {
-  transparentColor = color;
-  if (mask) {
-    DeleteObject(mask);
-    mask = nullptr;
+  transparentColor_ = color;
+  if (mask_) {
+    DeleteObject(mask_);
+    mask_ = nullptr;
   }
 }
 
 bool CBitmap::prepareMask() {
-  if (!handle) return false;
-  if (mask) return true;
+  if (!handle_) return false;
+  if (mask_) return true;
   HDC screen = GetDC(nullptr);
   HDC image = CreateCompatibleDC(screen);
   ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(image, handle);
-  mask = makeMask(image, width, height, colorRef(transparentColor));
+  HGDIOBJ old = SelectObject(image, handle_);
+  mask_ = makeMask(image, width_, height_, colorRef(transparentColor_));
   SelectObject(image, old);
   DeleteDC(image);
-  return mask != nullptr;
+  return mask_ != nullptr;
 }
 
 void CBitmap::drawTransparent(CDrawContext* context, const CRect& rect, CPoint offset) {
-  if (!handle || !context || !context->getSystemContext()) return;
+  if (!handle_ || !context || !context->getSystemContext()) return;
   HDC target = context->getSystemContext();
   int x = rect.left + context->offset.x, y = rect.top + context->offset.y, w = rect.width(),
       h = rect.height();
   HDC image = CreateCompatibleDC(target);
-  HGDIOBJ oldImage = SelectObject(image, handle);
+  HGDIOBJ oldImage = SelectObject(image, handle_);
   CFrame* frame = context->getFrame();
   CFrame::TransparentBltProc transparentBlt = frame ? frame->getTransparentBlt() : nullptr;
-  if (mask) {
+  if (mask_) {
     // Drawn in a copy of the destination, which is then copied back in one go.
     HBITMAP copy = CreateCompatibleBitmap(target, w, h);
     HDC copyDC = CreateCompatibleDC(target);
     HGDIOBJ oldCopy = SelectObject(copyDC, copy);
     HDC maskDC = CreateCompatibleDC(target);
-    HGDIOBJ oldMask = SelectObject(maskDC, mask);
+    HGDIOBJ oldMask = SelectObject(maskDC, mask_);
     BitBlt(copyDC, 0, 0, w, h, target, x, y, SRCCOPY);
     COLORREF oldText = SetTextColor(copyDC, RGB(0, 0, 0));
     COLORREF oldBack = SetBkColor(copyDC, RGB(255, 255, 255));
@@ -358,8 +358,9 @@ void CBitmap::drawTransparent(CDrawContext* context, const CRect& rect, CPoint o
     DeleteDC(copyDC);
     DeleteObject(copy);
   } else if (transparentBlt) {
-    transparentBlt(target, x, y, w, h, image, offset.x, offset.y, w, h, colorRef(transparentColor));
-  } else if (HBITMAP made = makeMask(image, width, height, colorRef(transparentColor))) {
+    transparentBlt(target, x, y, w, h, image, offset.x, offset.y, w, h,
+                   colorRef(transparentColor_));
+  } else if (HBITMAP made = makeMask(image, width_, height_, colorRef(transparentColor_))) {
     HDC maskDC = CreateCompatibleDC(target);
     HGDIOBJ oldMask = SelectObject(maskDC, made);
     drawThroughMask(target, x, y, w, h, image, offset.x, offset.y, maskDC);
@@ -373,7 +374,7 @@ void CBitmap::drawTransparent(CDrawContext* context, const CRect& rect, CPoint o
 
 void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& rect, CPoint offset,
                              uint8_t alpha) {
-  if (!handle || !context || !context->getSystemContext()) return;
+  if (!handle_ || !context || !context->getSystemContext()) return;
   CFrame* frame = context->getFrame();
   CFrame::AlphaBlendProc alphaBlend = frame ? frame->getAlphaBlend() : nullptr;
   if (!alphaBlend) return;
@@ -382,7 +383,7 @@ void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& rect, CPoint of
       h = rect.height();
   BLENDFUNCTION blend = {AC_SRC_OVER, 0, alpha, 0};
   HDC image = CreateCompatibleDC(target);
-  HGDIOBJ oldImage = SelectObject(image, handle);
+  HGDIOBJ oldImage = SelectObject(image, handle_);
   if (consumerFamily410()) {
     // That system blends only from the origin of the source: the part goes first into
     // a bitmap of the destination's size.
@@ -488,10 +489,10 @@ bool CControl::offerModifierClick(CDrawContext* context, int32_t buttons) {
 
 CKickButton::CKickButton(const CRect& rect, CControlListener* controlListener, int32_t controlTag,
                          int32_t heightOfOneImage, CBitmap* bitmap)
-    : CControl(rect, controlListener, controlTag, bitmap), imageHeight(heightOfOneImage) {}
+    : CControl(rect, controlListener, controlTag, bitmap), imageHeight_(heightOfOneImage) {}
 
 void CKickButton::draw(CDrawContext* context) {
-  if (background) drawBackground(context, size, CPoint{0, value != 0.0f ? imageHeight : 0});
+  if (background) drawBackground(context, size, CPoint{0, value != 0.0f ? imageHeight_ : 0});
   dirty = false;
 }
 
@@ -550,13 +551,13 @@ bool COnOffButton::isTypeOf(const char* name) const {
 CMovieBitmap::CMovieBitmap(const CRect& rect, CControlListener* controlListener, int32_t controlTag,
                            int32_t subPixmaps, int32_t heightOfOneImage, CBitmap* bitmap)
     : CControl(rect, controlListener, controlTag, bitmap),
-      images(subPixmaps),
-      imageHeight(heightOfOneImage) {}
+      images_(subPixmaps),
+      imageHeight_(heightOfOneImage) {}
 
 void CMovieBitmap::draw(CDrawContext* context) {
   float v = value > 1.0f ? 1.0f : value < 0.0f ? 0.0f : value;
-  int32_t image = static_cast<int32_t>(std::lround((images - 1) * v));
-  if (background) drawBackground(context, size, CPoint{0, image * imageHeight});
+  int32_t image = static_cast<int32_t>(std::lround((images_ - 1) * v));
+  if (background) drawBackground(context, size, CPoint{0, image * imageHeight_});
   dirty = false;
 }
 
@@ -567,16 +568,16 @@ bool CMovieBitmap::isTypeOf(const char* name) const {
 CSplashScreen::CSplashScreen(const CRect& rect, CControlListener* controlListener,
                              int32_t controlTag, CBitmap* bitmap, const CRect& area)
     : CControl(rect, controlListener, controlTag, bitmap),
-      displayArea(area),
-      keptSize(rect),
-      keptMouseable(rect) {}
+      displayArea_(area),
+      keptSize_(rect),
+      keptMouseable_(rect) {}
 
 void CSplashScreen::draw(CDrawContext* context) {
   if (value != 0.0f && background) {
     if (transparent && alphaValue < 255)
-      background->drawAlphaBlend(context, displayArea, CPoint{}, alphaValue);
+      background->drawAlphaBlend(context, displayArea_, CPoint{}, alphaValue);
     else
-      drawBackground(context, displayArea, CPoint{});
+      drawBackground(context, displayArea_, CPoint{});
   }
   dirty = false;
 }
@@ -588,16 +589,16 @@ void CSplashScreen::mouse(CDrawContext* context, CPoint /*where*/, int32_t butto
   value = value != 0.0f ? 0.0f : 1.0f;
   if (value != 0.0f) {
     if (frame->setModalView(this)) {
-      keptSize = size;
-      keptMouseable = mouseableArea;
-      size = displayArea;
-      mouseableArea = displayArea;
+      keptSize_ = size;
+      keptMouseable_ = mouseableArea;
+      size = displayArea_;
+      mouseableArea = displayArea_;
       tell(context);
     }
     setDirty();
   } else {
-    size = keptSize;
-    mouseableArea = keptMouseable;
+    size = keptSize_;
+    mouseableArea = keptMouseable_;
     tell(context);
     frame->setDirty();
     frame->setModalView(nullptr);
@@ -607,8 +608,8 @@ void CSplashScreen::mouse(CDrawContext* context, CPoint /*where*/, int32_t butto
 void CSplashScreen::unSplash() {
   setDirty();
   value = 0.0f;
-  size = keptSize;
-  mouseableArea = keptMouseable;
+  size = keptSize_;
+  mouseableArea = keptMouseable_;
   if (frame && frame->getModalView() == this) frame->setModalView(nullptr);
 }
 
@@ -621,21 +622,21 @@ bool CSplashScreen::isTypeOf(const char* name) const {
 COptionMenu::COptionMenu(const CRect& rect, CControlListener* controlListener, int32_t controlTag,
                          CBitmap* bitmap, CBitmap* bgWhenClick, int32_t menuStyle)
     : CControl(rect, controlListener, controlTag, bitmap),
-      style(menuStyle),
-      clickBackground(bgWhenClick) {
-  if (clickBackground) clickBackground->remember();
+      style_(menuStyle),
+      clickBackground_(bgWhenClick) {
+  if (clickBackground_) clickBackground_->remember();
 }
 
 COptionMenu::~COptionMenu() {
   removeAllEntry();
-  if (clickBackground) clickBackground->forget();
+  if (clickBackground_) clickBackground_->forget();
 }
 
 void COptionMenu::removeAllEntry() {
-  entries.clear();
-  checked.clear();
-  for (COptionMenu* sub : subMenus) sub->forget();
-  subMenus.clear();
+  entries_.clear();
+  checked_.clear();
+  for (COptionMenu* sub : subMenus_) sub->forget();
+  subMenus_.clear();
 }
 
 bool COptionMenu::addEntry(COptionMenu* subMenu, const char* title) {
@@ -644,21 +645,21 @@ bool COptionMenu::addEntry(COptionMenu* subMenu, const char* title) {
   std::snprintf(cut, sizeof(cut), "%s", title ? title : "");
   char stored[kMaxEntryLength + 1];
   int32_t number = getNbEntries() + 1;
-  switch (prefixNumbers) {
+  switch (prefixNumbers_) {
     case 2: std::snprintf(stored, sizeof(stored), "-M%1d %s", number, cut); break;
     case 3: std::snprintf(stored, sizeof(stored), "-M%02d %s", number, cut); break;
     case 4: std::snprintf(stored, sizeof(stored), "-M%03d %s", number, cut); break;
     default: std::snprintf(stored, sizeof(stored), "-M%s", cut); break;
   }
-  entries.push_back(stored);
-  checked.push_back(false);
+  entries_.push_back(stored);
+  checked_.push_back(false);
   subMenu->remember();
-  subMenus.push_back(subMenu);
+  subMenus_.push_back(subMenu);
   return true;
 }
 
 COptionMenu* COptionMenu::getSubMenu(int32_t index) const {
-  return index >= 0 && index < getNbSubMenus() ? subMenus[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < getNbSubMenus() ? subMenus_[static_cast<size_t>(index)] : nullptr;
 }
 
 bool COptionMenu::addEntry(const char* text, int32_t index) {
@@ -669,26 +670,26 @@ bool COptionMenu::addEntry(const char* text, int32_t index) {
   std::snprintf(cut, sizeof(cut), "%s", text);
   bool special = std::strcmp(cut, "-") == 0 || std::strncmp(cut, "-T", 2) == 0 ||
                  std::strncmp(cut, "-G", 2) == 0 || std::strncmp(cut, "-M", 2) == 0;
-  if (prefixNumbers >= 2 && prefixNumbers <= 4 && !special) {
+  if (prefixNumbers_ >= 2 && prefixNumbers_ <= 4 && !special) {
     static const char* const formats[3] = {"%1d %s", "%02d %s", "%03d %s"};
-    std::snprintf(stored, sizeof(stored), formats[prefixNumbers - 2], at + 1, cut);
+    std::snprintf(stored, sizeof(stored), formats[prefixNumbers_ - 2], at + 1, cut);
   } else {
     std::snprintf(stored, sizeof(stored), "%s", cut);
   }
-  entries.insert(entries.begin() + at, stored);
-  checked.insert(checked.begin() + at, false);
+  entries_.insert(entries_.begin() + at, stored);
+  checked_.insert(checked_.begin() + at, false);
   return true;
 }
 
 bool COptionMenu::removeEntry(int32_t index) {
   if (index < 0 || index >= getNbEntries()) return false;
-  entries.erase(entries.begin() + index);
-  checked.erase(checked.begin() + index);
+  entries_.erase(entries_.begin() + index);
+  checked_.erase(checked_.begin() + index);
   return true;
 }
 
 const char* COptionMenu::getEntry(int32_t index) const {
-  return index >= 0 && index < getNbEntries() ? entries[static_cast<size_t>(index)].c_str()
+  return index >= 0 && index < getNbEntries() ? entries_[static_cast<size_t>(index)].c_str()
                                               : nullptr;
 }
 
@@ -697,18 +698,18 @@ int32_t COptionMenu::getCurrent(bool countSeparator) const {
   if (countSeparator) return current;
   int32_t n = 0;
   for (int32_t i = 0; i < current && i < getNbEntries(); i++) {
-    const std::string& e = entries[static_cast<size_t>(i)];
+    const std::string& e = entries_[static_cast<size_t>(i)];
     if (e != "-" && e.compare(0, 2, "-T") != 0) n++;
   }
   return n;
 }
 
 bool COptionMenu::setCurrent(int32_t index) {
-  if (index < 0 || index >= getNbEntries() || entries[static_cast<size_t>(index)] == "-")
+  if (index < 0 || index >= getNbEntries() || entries_[static_cast<size_t>(index)] == "-")
     return false;
   value = static_cast<float>(index);
-  if (style & kMultipleCheckStyle)
-    checked[static_cast<size_t>(index)] = !checked[static_cast<size_t>(index)];
+  if (style_ & kMultipleCheckStyle)
+    checked_[static_cast<size_t>(index)] = !checked_[static_cast<size_t>(index)];
   dirty = true;
   return true;
 }
@@ -721,14 +722,14 @@ void COptionMenu::draw(CDrawContext* context) {
   if (background) {
     background->draw(context, size, CPoint{});
   } else {
-    context->setFillColor(backColor);
+    context->setFillColor(backColor_);
     context->fillRect(size);
   }
   // The current entry's text without its number, over the bitmap or the back colour.
   const char* text = getEntry(static_cast<int32_t>(value));
   if (text) {
-    size_t skip = prefixNumbers > 0 ? static_cast<size_t>(prefixNumbers) : 0;
-    context->setFontColor(fontColor);
+    size_t skip = prefixNumbers_ > 0 ? static_cast<size_t>(prefixNumbers_) : 0;
+    context->setFontColor(fontColor_);
     context->drawString(std::strlen(text) > skip ? text + skip : "", size, false, kLeftText);
   }
   dirty = false;
@@ -740,10 +741,10 @@ HMENU COptionMenu::makeNativeMenu(std::vector<std::pair<COptionMenu*, int32_t>>&
   if (depth > 16) return nullptr;
   HMENU menu = CreatePopupMenu();
   if (!menu) return nullptr;
-  bool columns = getNbEntries() < 160 && itemsPerColumn > 0;
+  bool columns = getNbEntries() < 160 && itemsPerColumn_ > 0;
   size_t nextSubMenu = 0;
   for (int32_t i = 0; i < getNbEntries(); i++) {
-    const std::string& e = entries[static_cast<size_t>(i)];
+    const std::string& e = entries_[static_cast<size_t>(i)];
     UINT flags = MF_STRING;
     const char* text = e.c_str();
     if (e == "-") {
@@ -755,10 +756,10 @@ HMENU COptionMenu::makeNativeMenu(std::vector<std::pair<COptionMenu*, int32_t>>&
       flags |= MF_GRAYED;
       text += 2;
     }
-    if (columns && i > 0 && i % itemsPerColumn == 0) flags |= MF_MENUBARBREAK;
+    if (columns && i > 0 && i % itemsPerColumn_ == 0) flags |= MF_MENUBARBREAK;
     if (e.compare(0, 2, "-M") == 0) {
-      HMENU sub = nextSubMenu < subMenus.size()
-                      ? subMenus[nextSubMenu++]->makeNativeMenu(choices, depth + 1)
+      HMENU sub = nextSubMenu < subMenus_.size()
+                      ? subMenus_[nextSubMenu++]->makeNativeMenu(choices, depth + 1)
                       : nullptr;
       // A sub-menu that cannot be made is left out.
       if (sub)
@@ -766,13 +767,13 @@ HMENU COptionMenu::makeNativeMenu(std::vector<std::pair<COptionMenu*, int32_t>>&
                     reinterpret_cast<UINT_PTR>(sub), text + 2);
       continue;
     }
-    if (((style & kMultipleCheckStyle) && checked[static_cast<size_t>(i)]) ||
-        ((style & kCheckStyle) && i == static_cast<int32_t>(value)))
+    if (((style_ & kMultipleCheckStyle) && checked_[static_cast<size_t>(i)]) ||
+        ((style_ & kCheckStyle) && i == static_cast<int32_t>(value)))
       flags |= MF_CHECKED;
     // Identifiers start at 1: 0 is the answer for no choice.
     choices.emplace_back(this, i);
     UINT_PTR identifier = static_cast<UINT_PTR>(choices.size());
-    if (itemDrawer && flags != MF_SEPARATOR) {
+    if (itemDrawer_ && flags != MF_SEPARATOR) {
       // Owner-drawn: the item data is the identifier again, for the measure and draw messages.
       AppendMenuA(menu, (flags & ~static_cast<UINT>(MF_STRING)) | MF_OWNERDRAW, identifier,
                   reinterpret_cast<LPCSTR>(identifier));
@@ -785,23 +786,23 @@ HMENU COptionMenu::makeNativeMenu(std::vector<std::pair<COptionMenu*, int32_t>>&
 
 void COptionMenu::mouse(CDrawContext* context, CPoint /*where*/, int32_t buttons) {
   int32_t b = buttonsOf(buttons);
-  if (!(b & (kLButton | kRButton)) || !frame || !frame->getSystemWindow() || entries.empty())
+  if (!(b & (kLButton | kRButton)) || !frame || !frame->getSystemWindow() || entries_.empty())
     return;
   std::vector<std::pair<COptionMenu*, int32_t>> choices;
   HMENU menu = makeNativeMenu(choices, 0);
   if (!menu) return;
   CPoint origin = containerOrigin();
-  POINT at = {size.left + origin.x, ((style & kPopupStyle) ? size.top : size.bottom) + origin.y};
+  POINT at = {size.left + origin.x, ((style_ & kPopupStyle) ? size.top : size.bottom) + origin.y};
   ClientToScreen(frame->getSystemWindow(), &at);
   UINT track =
       TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY | ((b & kRButton) ? TPM_RIGHTBUTTON : 0);
-  popupChoices = choices;
+  popupChoices_ = choices;
   CFrame* owner = frame;
-  owner->editingMenu = this;
+  owner->editingMenu_ = this;
   int chosen = static_cast<int>(
       TrackPopupMenu(menu, track, at.x, at.y, 0, owner->getSystemWindow(), nullptr));
-  owner->editingMenu = nullptr;
-  popupChoices.clear();
+  owner->editingMenu_ = nullptr;
+  popupChoices_.clear();
   // Destroying the menu destroys its sub-menus too.
   DestroyMenu(menu);
   if (chosen > 0 && static_cast<size_t>(chosen) <= choices.size())
@@ -811,10 +812,10 @@ void COptionMenu::mouse(CDrawContext* context, CPoint /*where*/, int32_t buttons
 
 bool COptionMenu::measureItem(MEASUREITEMSTRUCT* item) {
   if (!item || item->CtlType != ODT_MENU || item->itemData == 0 ||
-      item->itemData > popupChoices.size())
+      item->itemData > popupChoices_.size())
     return false;
-  const auto& entry = popupChoices[item->itemData - 1];
-  COptionMenuItemDrawer* drawer = entry.first->itemDrawer ? entry.first->itemDrawer : itemDrawer;
+  const auto& entry = popupChoices_[item->itemData - 1];
+  COptionMenuItemDrawer* drawer = entry.first->itemDrawer_ ? entry.first->itemDrawer_ : itemDrawer_;
   if (!drawer) return false;
   int32_t width = 0, height = 0;
   drawer->measureItem(entry.first, entry.second, width, height);
@@ -825,10 +826,10 @@ bool COptionMenu::measureItem(MEASUREITEMSTRUCT* item) {
 
 bool COptionMenu::drawItem(CFrame* owner, const DRAWITEMSTRUCT* item) {
   if (!item || item->CtlType != ODT_MENU || item->itemData == 0 ||
-      item->itemData > popupChoices.size())
+      item->itemData > popupChoices_.size())
     return false;
-  const auto& entry = popupChoices[item->itemData - 1];
-  COptionMenuItemDrawer* drawer = entry.first->itemDrawer ? entry.first->itemDrawer : itemDrawer;
+  const auto& entry = popupChoices_[item->itemData - 1];
+  COptionMenuItemDrawer* drawer = entry.first->itemDrawer_ ? entry.first->itemDrawer_ : itemDrawer_;
   if (!drawer) return false;
   CDrawContext context(owner, item->hDC, nullptr);
   CRect rect(item->rcItem.left, item->rcItem.top, item->rcItem.right, item->rcItem.bottom);
@@ -862,8 +863,8 @@ COffscreenSurface::~COffscreenSurface() {
 COffscreenContext::COffscreenContext(CFrame* owner, int32_t w, int32_t h, CColor background)
     : COffscreenSurface(owner ? owner->getSystemWindow() : nullptr, w, h),
       CDrawContext(owner, memory, nullptr),
-      width(w),
-      height(h) {
+      width_(w),
+      height_(h) {
   setClip(CRect(0, 0, w, h));
   // Filled (the fill leaves the top row and left column) and outlined in the colour.
   RECT all = {0, 0, w, h};
@@ -884,8 +885,8 @@ void COffscreenContext::copyTo(CDrawContext* target, const CRect& destination, C
 CViewContainer::CViewContainer(const CRect& rect) : CView(rect) {}
 
 CViewContainer::~CViewContainer() {
-  delete offscreen;
-  for (CView* v : views) {
+  delete offscreen_;
+  for (CView* v : views_) {
     v->removed(frame);
     v->setParentView(nullptr);
     v->forget();
@@ -894,30 +895,32 @@ CViewContainer::~CViewContainer() {
 
 bool CViewContainer::addView(CView* view) {
   if (!view || view == this) return false;
-  views.push_back(view);
+  views_.push_back(view);
   view->setParentView(this);
   if (frame) view->attached(frame);
   return true;
 }
 
-bool CViewContainer::removeView(CView* view) { return takeOutView(views, view, dragTarget, frame); }
+bool CViewContainer::removeView(CView* view) {
+  return takeOutView(views_, view, dragTarget_, frame);
+}
 
 CView* CViewContainer::getView(int32_t index) const {
-  return index >= 0 && index < getNbViews() ? views[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < getNbViews() ? views_[static_cast<size_t>(index)] : nullptr;
 }
 
 CView* CViewContainer::getViewAt(CPoint where) const {
   CPoint inside{where.x - size.left, where.y - size.top};
-  for (size_t i = views.size(); i-- > 0;)
-    if (views[i]->getMouseableArea().pointInside(inside)) return views[i];
+  for (size_t i = views_.size(); i-- > 0;)
+    if (views_[i]->getMouseableArea().pointInside(inside)) return views_[i];
   return nullptr;
 }
 
 void CViewContainer::useOffscreen(bool state) {
-  offscreenMode = state;
+  offscreenMode_ = state;
   if (!state) {
-    delete offscreen;
-    offscreen = nullptr;
+    delete offscreen_;
+    offscreen_ = nullptr;
   }
 }
 
@@ -936,32 +939,32 @@ void CViewContainer::withChildOffset(CDrawContext* context, CPoint& where, Call 
 
 void CViewContainer::draw(CDrawContext* context) {
   if (!context) return;
-  if (offscreenMode && frame) {
-    if (!offscreen || offscreen->getWidth() != size.width() ||
-        offscreen->getHeight() != size.height()) {
-      delete offscreen;
-      offscreen = new COffscreenContext(frame, size.width(), size.height(), makeColor(0, 0, 0));
+  if (offscreenMode_ && frame) {
+    if (!offscreen_ || offscreen_->getWidth() != size.width() ||
+        offscreen_->getHeight() != size.height()) {
+      delete offscreen_;
+      offscreen_ = new COffscreenContext(frame, size.width(), size.height(), makeColor(0, 0, 0));
     }
     CRect all(0, 0, size.width(), size.height());
     if (background) {
-      background->draw(offscreen, all, CPoint{});
+      background->draw(offscreen_, all, CPoint{});
     } else {
-      offscreen->setFillColor(backgroundColor);
-      offscreen->fillRect(CRect(-1, -1, all.right, all.bottom));
+      offscreen_->setFillColor(backgroundColor_);
+      offscreen_->fillRect(CRect(-1, -1, all.right, all.bottom));
     }
-    for (CView* v : views) v->draw(offscreen);
-    offscreen->copyTo(context, size);
+    for (CView* v : views_) v->draw(offscreen_);
+    offscreen_->copyTo(context, size);
   } else {
     if (background) {
       drawBackground(context, size, CPoint{});
     } else {
-      context->setFillColor(backgroundColor);
+      context->setFillColor(backgroundColor_);
       context->fillRect(CRect(size.left - 1, size.top - 1, size.right, size.bottom));
     }
     CPoint saved = context->offset;
     context->offset.x += size.left;
     context->offset.y += size.top;
-    for (CView* v : views) v->draw(context);
+    for (CView* v : views_) v->draw(context);
     context->offset = saved;
   }
   dirty = false;
@@ -986,40 +989,40 @@ bool CViewContainer::onWheel(CDrawContext* context, CPoint where, float distance
 }
 
 void CViewContainer::onDragEnter(CDrawContext* context, CDragContainer* drag, CPoint where) {
-  dragTarget = getViewAt(where);
-  if (dragTarget)
-    withChildOffset(context, where, [&] { dragTarget->onDragEnter(context, drag, where); });
+  dragTarget_ = getViewAt(where);
+  if (dragTarget_)
+    withChildOffset(context, where, [&] { dragTarget_->onDragEnter(context, drag, where); });
 }
 
 void CViewContainer::onDragLeave(CDrawContext* context, CDragContainer* drag, CPoint where) {
-  if (dragTarget)
-    withChildOffset(context, where, [&] { dragTarget->onDragLeave(context, drag, where); });
-  dragTarget = nullptr;
+  if (dragTarget_)
+    withChildOffset(context, where, [&] { dragTarget_->onDragLeave(context, drag, where); });
+  dragTarget_ = nullptr;
 }
 
 void CViewContainer::onDragMove(CDrawContext* context, CDragContainer* drag, CPoint where) {
   CView* now = getViewAt(where);
-  withChildOffset(context, where, [&] { moveDrag(dragTarget, now, context, drag, where); });
+  withChildOffset(context, where, [&] { moveDrag(dragTarget_, now, context, drag, where); });
 }
 
 bool CViewContainer::onDrop(CDrawContext* context, CDragContainer* drag, CPoint where) {
   CView* child = getViewAt(where);
   bool taken = false;
   if (child) withChildOffset(context, where, [&] { taken = child->onDrop(context, drag, where); });
-  dragTarget = nullptr;
+  dragTarget_ = nullptr;
   return taken;
 }
 
 bool CViewContainer::attached(CFrame* parent) {
   CView::attached(parent);
-  for (CView* v : views) v->attached(parent);
+  for (CView* v : views_) v->attached(parent);
   return true;
 }
 
 bool CViewContainer::removed(CFrame* parent) {
-  for (CView* v : views) v->removed(parent);
-  delete offscreen;
-  offscreen = nullptr;
+  for (CView* v : views_) v->removed(parent);
+  delete offscreen_;
+  offscreen_ = nullptr;
   return CView::removed(parent);
 }
 
@@ -1029,12 +1032,12 @@ bool CViewContainer::isTypeOf(const char* name) const {
 
 void CViewContainer::setDirty(bool state) {
   dirty = state;
-  for (CView* v : views) v->setDirty(state);
+  for (CView* v : views_) v->setDirty(state);
 }
 
 bool CViewContainer::isDirty() const {
   if (dirty) return true;
-  for (CView* v : views)
+  for (CView* v : views_)
     if (v->isDirty()) return true;
   return false;
 }
@@ -1046,8 +1049,8 @@ bool CViewContainer::isDirty() const {
 // drag's life, and the frame hears of it with the mouse position and a draw context.
 class CFrameDropTarget : public IDropTarget {
 public:
-  explicit CFrameDropTarget(CFrame* owner) : frame(owner) {}
-  virtual ~CFrameDropTarget() { delete drag; }
+  explicit CFrameDropTarget(CFrame* owner) : frame_(owner) {}
+  virtual ~CFrameDropTarget() { delete drag_; }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
     if (!object) return E_POINTER;
@@ -1059,46 +1062,46 @@ public:
     *object = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
   ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --references;
+    ULONG left = --references_;
     if (left == 0) delete this;
     return left;
   }
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
-    delete drag;
-    drag = makeContainer(data);
+    delete drag_;
+    drag_ = makeContainer(data);
     answer(effect);
-    CDrawContext context(frame, nullptr, frame->getSystemWindow());
-    frame->onDragEnter(&context, drag, frame->getCurrentMousePosition());
+    CDrawContext context(frame_, nullptr, frame_->getSystemWindow());
+    frame_->onDragEnter(&context, drag_, frame_->getCurrentMousePosition());
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override {
     answer(effect);
-    if (drag) {
-      CDrawContext context(frame, nullptr, frame->getSystemWindow());
-      frame->onDragMove(&context, drag, frame->getCurrentMousePosition());
+    if (drag_) {
+      CDrawContext context(frame_, nullptr, frame_->getSystemWindow());
+      frame_->onDragMove(&context, drag_, frame_->getCurrentMousePosition());
     }
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE DragLeave() override {
-    if (drag) {
-      CDrawContext context(frame, nullptr, frame->getSystemWindow());
-      frame->onDragLeave(&context, drag, frame->getCurrentMousePosition());
+    if (drag_) {
+      CDrawContext context(frame_, nullptr, frame_->getSystemWindow());
+      frame_->onDragLeave(&context, drag_, frame_->getCurrentMousePosition());
     }
-    delete drag;
-    drag = nullptr;
+    delete drag_;
+    drag_ = nullptr;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
-    if (!drag) drag = makeContainer(data);
+    if (!drag_) drag_ = makeContainer(data);
     answer(effect);
     {
-      CDrawContext context(frame, nullptr, frame->getSystemWindow());
-      frame->onDrop(&context, drag, frame->getCurrentMousePosition());
+      CDrawContext context(frame_, nullptr, frame_->getSystemWindow());
+      frame_->onDrop(&context, drag_, frame_->getCurrentMousePosition());
     }
-    delete drag;
-    drag = nullptr;
+    delete drag_;
+    drag_ = nullptr;
     return S_OK;
   }
 
@@ -1129,38 +1132,38 @@ private:
     return made;
   }
 
-  CFrame* frame;
-  CDragContainer* drag = nullptr;
-  ULONG references = 1;
+  CFrame* frame_;
+  CDragContainer* drag_ = nullptr;
+  ULONG references_ = 1;
 };
 
 bool CFrame::setDropActive(bool active) {
-  if (!window || !oleStarted) return false;
-  if (active && !dropRegistered) {
-    if (!dropTarget) dropTarget = new CFrameDropTarget(this);
-    dropRegistered = SUCCEEDED(RegisterDragDrop(window, dropTarget));
-    return dropRegistered;
+  if (!window_ || !oleStarted_) return false;
+  if (active && !dropRegistered_) {
+    if (!dropTarget_) dropTarget_ = new CFrameDropTarget(this);
+    dropRegistered_ = SUCCEEDED(RegisterDragDrop(window_, dropTarget_));
+    return dropRegistered_;
   }
-  if (!active && dropRegistered) {
-    RevokeDragDrop(window);
-    dropRegistered = false;
+  if (!active && dropRegistered_) {
+    RevokeDragDrop(window_);
+    dropRegistered_ = false;
   }
   return true;
 }
 
 CFrame::CFrame(const CRect& rect, void* systemWindow, AEffGUIEditor* owner)
-    : CView(rect), parentWindow(static_cast<HWND>(systemWindow)), editor(owner) {
+    : CView(rect), parentWindow_(static_cast<HWND>(systemWindow)), editor_(owner) {
   frame = this;
-  oleStarted = SUCCEEDED(OleInitialize(nullptr));
-  imageLibrary = LoadLibraryA("msimg32.dll");
-  if (imageLibrary) {
-    alphaBlend = reinterpret_cast<AlphaBlendProc>(
-        reinterpret_cast<void*>(GetProcAddress(imageLibrary, "AlphaBlend")));
+  oleStarted_ = SUCCEEDED(OleInitialize(nullptr));
+  imageLibrary_ = LoadLibraryA("msimg32.dll");
+  if (imageLibrary_) {
+    alphaBlend_ = reinterpret_cast<AlphaBlendProc>(
+        reinterpret_cast<void*>(GetProcAddress(imageLibrary_, "AlphaBlend")));
     if (ntFamily())
-      transparentBlt = reinterpret_cast<TransparentBltProc>(
-          reinterpret_cast<void*>(GetProcAddress(imageLibrary, "TransparentBlt")));
+      transparentBlt_ = reinterpret_cast<TransparentBltProc>(
+          reinterpret_cast<void*>(GetProcAddress(imageLibrary_, "TransparentBlt")));
   }
-  if (!parentWindow) return;
+  if (!parentWindow_) return;
   HINSTANCE instance = moduleInstance();
   if (frameCount++ == 0) {
     std::snprintf(windowClassName, sizeof(windowClassName), "Plugin%p",
@@ -1175,119 +1178,119 @@ CFrame::CFrame(const CRect& rect, void* systemWindow, AEffGUIEditor* owner)
     wc.lpszClassName = windowClassName;
     RegisterClassA(&wc);
   }
-  window = CreateWindowExA(0, windowClassName, "Window", WS_CHILD | WS_VISIBLE, 0, 0, rect.width(),
-                           rect.height(), parentWindow, nullptr, instance, nullptr);
-  if (window) {
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  window_ = CreateWindowExA(0, windowClassName, "Window", WS_CHILD | WS_VISIBLE, 0, 0, rect.width(),
+                            rect.height(), parentWindow_, nullptr, instance, nullptr);
+  if (window_) {
+    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     setDropActive(true);
   }
 }
 
 CFrame::~CFrame() {
   setModalView(nullptr);
-  for (CView* v : views) {
+  for (CView* v : views_) {
     v->removed(this);
     v->forget();
   }
-  views.clear();
+  views_.clear();
   setDropActive(false);
-  if (dropTarget) dropTarget->Release();
-  if (window) {
-    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-    DestroyWindow(window);
-    window = nullptr;
+  if (dropTarget_) dropTarget_->Release();
+  if (window_) {
+    SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+    window_ = nullptr;
   }
-  if (parentWindow && --frameCount == 0) UnregisterClassA(windowClassName, moduleInstance());
-  if (imageLibrary) FreeLibrary(imageLibrary);
-  if (oleStarted) OleUninitialize();
+  if (parentWindow_ && --frameCount == 0) UnregisterClassA(windowClassName, moduleInstance());
+  if (imageLibrary_) FreeLibrary(imageLibrary_);
+  if (oleStarted_) OleUninitialize();
 }
 
 bool CFrame::addView(CView* view) {
   if (!view) return false;
-  views.push_back(view);
+  views_.push_back(view);
   view->attached(this);
   return true;
 }
 
-bool CFrame::removeView(CView* view) { return takeOutView(views, view, dragTarget, this); }
+bool CFrame::removeView(CView* view) { return takeOutView(views_, view, dragTarget_, this); }
 
 CView* CFrame::getView(int32_t index) const {
-  return index >= 0 && index < getNbViews() ? views[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < getNbViews() ? views_[static_cast<size_t>(index)] : nullptr;
 }
 
 bool CFrame::setModalView(CView* view) {
-  if (view && modalView) return false;
-  modalView = view;
+  if (view && modalView_) return false;
+  modalView_ = view;
   return true;
 }
 
 void CFrame::setDirty(bool state) {
   dirty = state;
   if (state)
-    for (CView* v : views) v->setDirty(true);
+    for (CView* v : views_) v->setDirty(true);
 }
 
 void CFrame::draw(CDrawContext* context) {
   if (background) background->draw(context, size, CPoint{});
-  for (CView* v : views)
-    if (v != modalView) v->draw(context);
-  if (modalView) modalView->draw(context);
+  for (CView* v : views_)
+    if (v != modalView_) v->draw(context);
+  if (modalView_) modalView_->draw(context);
   dirty = false;
 }
 
 void CFrame::idle() {
-  if (!window) return;
+  if (!window_) return;
   // Only the dirty views' areas are painted again (all of it when the frame is dirty).
   bool any = false;
   if (dirty) {
-    InvalidateRect(window, nullptr, FALSE);
+    InvalidateRect(window_, nullptr, FALSE);
     any = true;
   } else {
-    for (CView* v : views)
+    for (CView* v : views_)
       if (v->isDirty()) {
         const CRect& r = v->getViewSize();
         RECT area = {r.left, r.top, r.right + 1, r.bottom + 1};
-        InvalidateRect(window, &area, FALSE);
+        InvalidateRect(window_, &area, FALSE);
         any = true;
       }
   }
-  if (any) UpdateWindow(window);
+  if (any) UpdateWindow(window_);
 }
 
 CView* CFrame::viewAt(CPoint where) const {
-  for (size_t i = views.size(); i-- > 0;)
-    if (views[i]->getMouseableArea().pointInside(where)) return views[i];
+  for (size_t i = views_.size(); i-- > 0;)
+    if (views_[i]->getMouseableArea().pointInside(where)) return views_[i];
   return nullptr;
 }
 
 void CFrame::onDragEnter(CDrawContext* context, CDragContainer* drag, CPoint where) {
-  dragTarget = viewAt(where);
-  if (dragTarget) dragTarget->onDragEnter(context, drag, where);
+  dragTarget_ = viewAt(where);
+  if (dragTarget_) dragTarget_->onDragEnter(context, drag, where);
 }
 
 void CFrame::onDragLeave(CDrawContext* context, CDragContainer* drag, CPoint where) {
-  if (dragTarget) dragTarget->onDragLeave(context, drag, where);
-  dragTarget = nullptr;
+  if (dragTarget_) dragTarget_->onDragLeave(context, drag, where);
+  dragTarget_ = nullptr;
 }
 
 void CFrame::onDragMove(CDrawContext* context, CDragContainer* drag, CPoint where) {
-  moveDrag(dragTarget, viewAt(where), context, drag, where);
+  moveDrag(dragTarget_, viewAt(where), context, drag, where);
 }
 
 bool CFrame::onDrop(CDrawContext* context, CDragContainer* drag, CPoint where) {
   CView* target = viewAt(where);
-  dragTarget = nullptr;
+  dragTarget_ = nullptr;
   return target && target->onDrop(context, drag, where);
 }
 
-AudioEffect* CFrame::getEffect() const { return editor ? editor->getEffect() : nullptr; }
+AudioEffect* CFrame::getEffect() const { return editor_ ? editor_->getEffect() : nullptr; }
 
 bool CFrame::setSize(int32_t width, int32_t height) {
-  if (!window || (width == size.width() && height == size.height())) return false;
+  if (!window_ || (width == size.width() && height == size.height())) return false;
   AudioEffectX* effect = dynamic_cast<AudioEffectX*>(getEffect());
   char question[] = "sizeWindow";
   if (effect && effect->canHostDo(question) == 1 && effect->sizeWindow(width, height)) {
-    SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     size = CRect(size.left, size.top, size.left + width, size.top + height);
     mouseableArea = size;
     setDirty(true);
@@ -1297,7 +1300,7 @@ bool CFrame::setSize(int32_t width, int32_t height) {
   // Each ancestor keeps its margin around the window below it: it is sized to the new size
   // plus the margins met so far. The walk ends below a multiple-document client, past
   // 80 pixels of margin, or at a dialog's own frame.
-  HWND current = window;
+  HWND current = window_;
   int32_t marginWidth = 0, marginHeight = 0;
   const int32_t dialogFrame = 2 * GetSystemMetrics(SM_CYDLGFRAME);
   for (int steps = 0; current && steps < 64; steps++) {
@@ -1322,12 +1325,13 @@ bool CFrame::setSize(int32_t width, int32_t height) {
 }
 
 void CFrame::handlePress(CDrawContext* context, CPoint where, int32_t buttons) {
-  if (modalView) {
-    if (modalView->getMouseableArea().pointInside(where)) modalView->mouse(context, where, buttons);
+  if (modalView_) {
+    if (modalView_->getMouseableArea().pointInside(where))
+      modalView_->mouse(context, where, buttons);
     return;
   }
-  for (size_t i = views.size(); i-- > 0;) {
-    CView* v = views[i];
+  for (size_t i = views_.size(); i-- > 0;) {
+    CView* v = views_[i];
     if (!v->getMouseEnabled() || !v->getMouseableArea().pointInside(where)) continue;
     int32_t b = buttonsOf(buttons);
     CControl* control = dynamic_cast<CControl*>(v);
@@ -1338,16 +1342,16 @@ void CFrame::handlePress(CDrawContext* context, CPoint where, int32_t buttons) {
 }
 
 bool CFrame::handleWheel(CDrawContext* context, CPoint where, float distance) {
-  for (size_t i = views.size(); i-- > 0;)
-    if (views[i]->getMouseableArea().pointInside(where))
-      return views[i]->onWheel(context, where, distance);
+  for (size_t i = views_.size(); i-- > 0;)
+    if (views_[i]->getMouseableArea().pointInside(where))
+      return views_[i]->onWheel(context, where, distance);
   return false;
 }
 
 int32_t CFrame::onKeyDown(const QxmKeyCode& key) {
-  CView* target = modalView;
+  CView* target = modalView_;
   if (target) return target->onKeyDown(key) > 0 ? 1 : 0;
-  for (CView* v : views)
+  for (CView* v : views_)
     if (v->onKeyDown(key) > 0) return 1;
   return 0;
 }
@@ -1357,7 +1361,7 @@ int32_t CFrame::onKeyUp(const QxmKeyCode& /*key*/) { return 0; }
 CPoint CFrame::getCurrentMousePosition() const {
   POINT p = {0, 0};
   GetCursorPos(&p);
-  if (window) ScreenToClient(window, &p);
+  if (window_) ScreenToClient(window_, &p);
   return CPoint{p.x, p.y};
 }
 
@@ -1373,10 +1377,10 @@ int32_t CFrame::getCurrentButtons() const {
   return b;
 }
 
-uint32_t CFrame::getTicks() const { return editor ? GetTickCount() : 0; }
+uint32_t CFrame::getTicks() const { return editor_ ? GetTickCount() : 0; }
 
 void CFrame::doIdleStuff() {
-  if (editor) editor->doIdleStuff();
+  if (editor_) editor_->doIdleStuff();
 }
 
 LRESULT CALLBACK CFrame::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -1423,19 +1427,19 @@ LRESULT CALLBACK CFrame::windowProc(HWND window, UINT message, WPARAM wParam, LP
       break;
     }
     case WM_MEASUREITEM:
-      if (frame->editingMenu &&
-          frame->editingMenu->measureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)))
+      if (frame->editingMenu_ &&
+          frame->editingMenu_->measureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)))
         return TRUE;
       break;
     case WM_DRAWITEM:
-      if (frame->editingMenu &&
-          frame->editingMenu->drawItem(frame, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)))
+      if (frame->editingMenu_ &&
+          frame->editingMenu_->drawItem(frame, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)))
         return TRUE;
       break;
     case WM_DESTROY:
       frame->setDropActive(false);
-      frame->window = nullptr;
-      frame->parentWindow = nullptr;
+      frame->window_ = nullptr;
+      frame->parentWindow_ = nullptr;
       break;
     default: break;
   }

@@ -62,13 +62,13 @@ enum { kLeftText = 0, kCenterText = 1, kRightText = 2 };
 class CReferenceCounter {
 public:
   virtual ~CReferenceCounter() {}
-  void remember() { references++; }
+  void remember() { references_++; }
   void forget() {
-    if (--references <= 0) delete this;
+    if (--references_ <= 0) delete this;
   }
 
 private:
-  int32_t references = 1;
+  int32_t references_ = 1;
 };
 
 class CFrame;
@@ -77,15 +77,15 @@ class CControl;
 // What a drag carries: the names of the dropped files.
 class CDragContainer {
 public:
-  void addFile(const std::string& name) { files.push_back(name); }
-  int32_t getCount() const { return static_cast<int32_t>(files.size()); }
+  void addFile(const std::string& name) { files_.push_back(name); }
+  int32_t getCount() const { return static_cast<int32_t>(files_.size()); }
   // The name at an index, or null.
   const char* getFile(int32_t index) const {
-    return index >= 0 && index < getCount() ? files[static_cast<size_t>(index)].c_str() : nullptr;
+    return index >= 0 && index < getCount() ? files_[static_cast<size_t>(index)].c_str() : nullptr;
   }
 
 private:
-  std::vector<std::string> files;
+  std::vector<std::string> files_;
 };
 
 // A GDI device context with the toolkit's drawing state. Without a device context it takes
@@ -113,24 +113,24 @@ public:
   void drawString(const char* text, const CRect& rect, bool opaque, int32_t align);
   void setClip(const CRect& rect);
 
-  HDC getSystemContext() const { return dc; }
+  HDC getSystemContext() const { return dc_; }
   CPoint offset;
-  CFrame* getFrame() const { return frame; }
+  CFrame* getFrame() const { return frame_; }
 
 private:
   void updatePen();
-  CFrame* frame;
-  HDC dc;
-  HWND window;
-  bool ownsDC;
-  HPEN pen = nullptr;
-  HBRUSH brush = nullptr;
-  HFONT font = nullptr;
-  HGDIOBJ previousPen, previousBrush, previousFont;
-  CColor frameColor, fillColor, fontColor;
-  int32_t lineWidth = 1;
-  CPoint penAt;
-  CRect clip;
+  CFrame* frame_;
+  HDC dc_;
+  HWND window_;
+  bool ownsDC_;
+  HPEN pen_ = nullptr;
+  HBRUSH brush_ = nullptr;
+  HFONT font_ = nullptr;
+  HGDIOBJ previousPen_, previousBrush_, previousFont_;
+  CColor frameColor_, fillColor_, fontColor_;
+  int32_t lineWidth_ = 1;
+  CPoint penAt_;
+  CRect clip_;
 };
 
 // A bitmap from a bitmap resource of the plug-in module; size 0 when it does not load.
@@ -140,9 +140,9 @@ public:
   // Takes over a bitmap made elsewhere (deleted with this one).
   explicit CBitmap(HBITMAP bitmap);
   ~CBitmap() override;
-  int32_t getWidth() const { return width; }
-  int32_t getHeight() const { return height; }
-  bool isLoaded() const { return handle != nullptr; }
+  int32_t getWidth() const { return width_; }
+  int32_t getHeight() const { return height_; }
+  bool isLoaded() const { return handle_ != nullptr; }
   void draw(CDrawContext* context, const CRect& rect, CPoint offset);
   // Leaves out the pixels of the transparent colour: through a prepared mask, else the
   // frame's "TransparentBlt", else a mask made for this drawing.
@@ -151,16 +151,16 @@ public:
   // nothing without it.
   void drawAlphaBlend(CDrawContext* context, const CRect& rect, CPoint offset, uint8_t alpha);
   void setTransparentColor(CColor color);
-  CColor getTransparentColor() const { return transparentColor; }
+  CColor getTransparentColor() const { return transparentColor_; }
   // Makes the mask of the transparent colour that transparent drawing then uses.
   bool prepareMask();
 
 private:
-  CColor transparentColor = makeColor(255, 255, 255, 0);
-  HBITMAP mask = nullptr;
-  HBITMAP handle = nullptr;
-  int32_t width = 0;
-  int32_t height = 0;
+  CColor transparentColor_ = makeColor(255, 255, 255, 0);
+  HBITMAP mask_ = nullptr;
+  HBITMAP handle_ = nullptr;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
 };
 
 class CView : public CReferenceCounter {
@@ -272,7 +272,7 @@ public:
   bool isTypeOf(const char* name) const override;
 
 private:
-  int32_t imageHeight;
+  int32_t imageHeight_;
 };
 
 class COnOffButton : public CControl {
@@ -292,8 +292,8 @@ public:
   bool isTypeOf(const char* name) const override;
 
 private:
-  int32_t images;
-  int32_t imageHeight;
+  int32_t images_;
+  int32_t imageHeight_;
 };
 
 // The help page: a click on its area shows the bitmap over the display area as the frame's
@@ -308,9 +308,9 @@ public:
   void unSplash();
 
 private:
-  CRect displayArea;
-  CRect keptSize;
-  CRect keptMouseable;
+  CRect displayArea_;
+  CRect keptSize_;
+  CRect keptMouseable_;
 };
 
 class COptionMenu;
@@ -348,23 +348,23 @@ public:
   bool removeEntry(int32_t index);
   void removeAllEntry();
   // The sub-menus in the order they were added; an entry "-M" opens the next one.
-  int32_t getNbSubMenus() const { return static_cast<int32_t>(subMenus.size()); }
+  int32_t getNbSubMenus() const { return static_cast<int32_t>(subMenus_.size()); }
   COptionMenu* getSubMenu(int32_t index) const;
-  int32_t getNbEntries() const { return static_cast<int32_t>(entries.size()); }
+  int32_t getNbEntries() const { return static_cast<int32_t>(entries_.size()); }
   // The text of an entry as stored (numbers included), or null.
   const char* getEntry(int32_t index) const;
   // The index of the current entry, counting separators when asked, else only entries.
   int32_t getCurrent(bool countSeparator = true) const;
   bool setCurrent(int32_t index);
-  void setPrefixNumbers(int32_t n) { prefixNumbers = n; }
-  void setNbItemsPerColumn(int32_t n) { itemsPerColumn = n; }
-  void setFontColor(CColor c) { fontColor = c; }
-  void setBackColor(CColor c) { backColor = c; }
+  void setPrefixNumbers(int32_t n) { prefixNumbers_ = n; }
+  void setNbItemsPerColumn(int32_t n) { itemsPerColumn_ = n; }
+  void setFontColor(CColor c) { fontColor_ = c; }
+  void setBackColor(CColor c) { backColor_ = c; }
   // Chooses an entry as the pop-up would: sets the value and tells the listener.
   void choose(CDrawContext* context, int32_t index);
   // Owner-drawn entries (not owned by the menu; null: the system draws the texts).
-  void setItemDrawer(COptionMenuItemDrawer* drawer) { itemDrawer = drawer; }
-  COptionMenuItemDrawer* getItemDrawer() const { return itemDrawer; }
+  void setItemDrawer(COptionMenuItemDrawer* drawer) { itemDrawer_ = drawer; }
+  COptionMenuItemDrawer* getItemDrawer() const { return itemDrawer_; }
   // While the pop-up is open: measures or draws an owner-drawn entry by its identifier.
   bool measureItem(MEASUREITEMSTRUCT* item);
   bool drawItem(CFrame* frame, const DRAWITEMSTRUCT* item);
@@ -374,18 +374,18 @@ private:
   // identifier (from 1) and its (menu, index) in `choices`. Null when it cannot be made.
   HMENU makeNativeMenu(std::vector<std::pair<COptionMenu*, int32_t>>& choices, int32_t depth);
 
-  std::vector<std::string> entries;
-  std::vector<bool> checked;
-  std::vector<COptionMenu*> subMenus;
+  std::vector<std::string> entries_;
+  std::vector<bool> checked_;
+  std::vector<COptionMenu*> subMenus_;
   // The entries of the open pop-up by identifier (from 1).
-  std::vector<std::pair<COptionMenu*, int32_t>> popupChoices;
-  COptionMenuItemDrawer* itemDrawer = nullptr;
-  int32_t style;
-  int32_t prefixNumbers = 0;
-  int32_t itemsPerColumn = -1;
-  CColor fontColor = makeColor(0, 0, 0);
-  CColor backColor = makeColor(255, 255, 255);
-  CBitmap* clickBackground;
+  std::vector<std::pair<COptionMenu*, int32_t>> popupChoices_;
+  COptionMenuItemDrawer* itemDrawer_ = nullptr;
+  int32_t style_;
+  int32_t prefixNumbers_ = 0;
+  int32_t itemsPerColumn_ = -1;
+  CColor fontColor_ = makeColor(0, 0, 0);
+  CColor backColor_ = makeColor(255, 255, 255);
+  CBitmap* clickBackground_;
 };
 
 // The memory device context and bitmap under an offscreen (made before, freed after it).
@@ -403,13 +403,13 @@ protected:
 class COffscreenContext : private COffscreenSurface, public CDrawContext {
 public:
   COffscreenContext(CFrame* frame, int32_t width, int32_t height, CColor background);
-  int32_t getWidth() const { return width; }
-  int32_t getHeight() const { return height; }
+  int32_t getWidth() const { return width_; }
+  int32_t getHeight() const { return height_; }
   // Copies a part of this offscreen from `source` to the destination rectangle of another context.
   void copyTo(CDrawContext* target, const CRect& destination, CPoint source = CPoint{});
 
 private:
-  int32_t width, height;
+  int32_t width_, height_;
 };
 
 // A view holding views, whose positions are relative to its own top-left. It may draw them
@@ -421,13 +421,13 @@ public:
   ~CViewContainer() override;
   bool addView(CView* view);
   bool removeView(CView* view);
-  int32_t getNbViews() const { return static_cast<int32_t>(views.size()); }
+  int32_t getNbViews() const { return static_cast<int32_t>(views_.size()); }
   CView* getView(int32_t index) const;
   // The topmost child under a point of the container's parent, or null.
   CView* getViewAt(CPoint where) const;
-  void setBackgroundColor(CColor color) { backgroundColor = color; }
+  void setBackgroundColor(CColor color) { backgroundColor_ = color; }
   void useOffscreen(bool state);
-  bool usesOffscreen() const { return offscreenMode; }
+  bool usesOffscreen() const { return offscreenMode_; }
   void draw(CDrawContext* context) override;
   void mouse(CDrawContext* context, CPoint where, int32_t buttons) override;
   bool onWheel(CDrawContext* context, CPoint where, float distance) override;
@@ -448,11 +448,11 @@ private:
   template <typename Call>
   void withChildOffset(CDrawContext* context, CPoint& where, Call call);
 
-  std::vector<CView*> views;
-  CView* dragTarget = nullptr;
-  COffscreenContext* offscreen = nullptr;
-  bool offscreenMode = false;
-  CColor backgroundColor = makeColor(0, 0, 0);
+  std::vector<CView*> views_;
+  CView* dragTarget_ = nullptr;
+  COffscreenContext* offscreen_ = nullptr;
+  bool offscreenMode_ = false;
+  CColor backgroundColor_ = makeColor(0, 0, 0);
 };
 
 class AEffGUIEditor;
@@ -469,19 +469,19 @@ public:
   ~CFrame() override;
 
   // The drawing functions of "msimg32.dll", null when it or they are missing.
-  AlphaBlendProc getAlphaBlend() const { return alphaBlend; }
-  TransparentBltProc getTransparentBlt() const { return transparentBlt; }
+  AlphaBlendProc getAlphaBlend() const { return alphaBlend_; }
+  TransparentBltProc getTransparentBlt() const { return transparentBlt_; }
 
-  bool isOpen() const { return window != nullptr; }
-  HWND getSystemWindow() const { return window; }
-  AEffGUIEditor* getEditor() const { return editor; }
+  bool isOpen() const { return window_ != nullptr; }
+  HWND getSystemWindow() const { return window_; }
+  AEffGUIEditor* getEditor() const { return editor_; }
   AudioEffect* getEffect() const;
   bool addView(CView* view);
   bool removeView(CView* view);
-  int32_t getNbViews() const { return static_cast<int32_t>(views.size()); }
+  int32_t getNbViews() const { return static_cast<int32_t>(views_.size()); }
   CView* getView(int32_t index) const;
   bool setModalView(CView* view);
-  CView* getModalView() const { return modalView; }
+  CView* getModalView() const { return modalView_; }
   void draw(CDrawContext* context) override;
   // Turns dirty views into a repaint.
   void idle();
@@ -500,7 +500,7 @@ public:
   bool setSize(int32_t width, int32_t height);
   // Drop support: the frame's drop target registered (on) or revoked (off).
   bool setDropActive(bool active);
-  bool isDropActive() const { return dropRegistered; }
+  bool isDropActive() const { return dropRegistered_; }
   // Drags over the frame, with window coordinates: they reach the view under the point.
   void onDragEnter(CDrawContext* context, CDragContainer* drag, CPoint where) override;
   void onDragLeave(CDrawContext* context, CDragContainer* drag, CPoint where) override;
@@ -510,22 +510,22 @@ public:
   static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-  HWND window = nullptr;
-  HWND parentWindow = nullptr;
-  HMODULE imageLibrary = nullptr;
-  AlphaBlendProc alphaBlend = nullptr;
-  TransparentBltProc transparentBlt = nullptr;
-  bool oleStarted = false;
-  IDropTarget* dropTarget = nullptr;
-  bool dropRegistered = false;
-  AEffGUIEditor* editor;
-  std::vector<CView*> views;
-  CView* modalView = nullptr;
-  CView* dragTarget = nullptr;
+  HWND window_ = nullptr;
+  HWND parentWindow_ = nullptr;
+  HMODULE imageLibrary_ = nullptr;
+  AlphaBlendProc alphaBlend_ = nullptr;
+  TransparentBltProc transparentBlt_ = nullptr;
+  bool oleStarted_ = false;
+  IDropTarget* dropTarget_ = nullptr;
+  bool dropRegistered_ = false;
+  AEffGUIEditor* editor_;
+  std::vector<CView*> views_;
+  CView* modalView_ = nullptr;
+  CView* dragTarget_ = nullptr;
   CView* viewAt(CPoint where) const;
   friend class COptionMenu;
   // The option menu whose pop-up is open (its owner-drawn entries come to the window).
-  COptionMenu* editingMenu = nullptr;
+  COptionMenu* editingMenu_ = nullptr;
 };
 
 // The module instance of the plug-in (the library that holds this code).

@@ -8,48 +8,50 @@
 // ---- the native stream ----
 
 QxmNativeFileStream::QxmNativeFileStream(QxmFileStream* streamOwner)
-    : owner(streamOwner), handle(qxmnative::kInvalidHandle) {}
+    : owner_(streamOwner), handle_(qxmnative::kInvalidHandle) {}
 
 QxmNativeFileStream::~QxmNativeFileStream() {
-  if (handle != qxmnative::kInvalidHandle) qxmnative::closeFile(handle);
+  if (handle_ != qxmnative::kInvalidHandle) qxmnative::closeFile(handle_);
 }
 
 bool QxmNativeFileStream::openNative(int32_t mode) {
-  const char* name = owner ? owner->getPath().getCString() : nullptr;
+  const char* name = owner_ ? owner_->getPath().getCString() : nullptr;
   if (!name || !name[0]) return false;
-  handle = qxmnative::openFile(name, mode, &lastError);
-  return handle != qxmnative::kInvalidHandle;
+  handle_ = qxmnative::openFile(name, mode, &lastError_);
+  return handle_ != qxmnative::kInvalidHandle;
 }
 
 int64_t QxmNativeFileStream::read(void* data, int64_t count) {
   if (count <= 0) return 0;
-  return qxmnative::readFile(handle, data, count, &lastError);
+  return qxmnative::readFile(handle_, data, count, &lastError_);
 }
 
 int64_t QxmNativeFileStream::write(const void* data, int64_t count) {
   if (count <= 0) return 0;
-  return qxmnative::writeFile(handle, data, count, &lastError);
+  return qxmnative::writeFile(handle_, data, count, &lastError_);
 }
 
 int64_t QxmNativeFileStream::seek(int64_t offset, int32_t mode) {
-  return qxmnative::seekFile(handle, offset, mode, &lastError);
+  return qxmnative::seekFile(handle_, offset, mode, &lastError_);
 }
 
-int64_t QxmNativeFileStream::getPosition() { return qxmnative::seekFile(handle, 0, 1, &lastError); }
+int64_t QxmNativeFileStream::getPosition() {
+  return qxmnative::seekFile(handle_, 0, 1, &lastError_);
+}
 
-int64_t QxmNativeFileStream::getSize() { return qxmnative::fileSize(handle, &lastError); }
+int64_t QxmNativeFileStream::getSize() { return qxmnative::fileSize(handle_, &lastError_); }
 
 bool QxmNativeFileStream::truncate(int64_t size) {
-  if (size < 0 || qxmnative::seekFile(handle, size, 0, &lastError) != size) return false;
-  return qxmnative::truncateFile(handle, &lastError);
+  if (size < 0 || qxmnative::seekFile(handle_, size, 0, &lastError_) != size) return false;
+  return qxmnative::truncateFile(handle_, &lastError_);
 }
 
-bool QxmNativeFileStream::rewind() { return qxmnative::seekFile(handle, 0, 0, &lastError) == 0; }
+bool QxmNativeFileStream::rewind() { return qxmnative::seekFile(handle_, 0, 0, &lastError_) == 0; }
 
-bool QxmNativeFileStream::flush() { return qxmnative::flushFile(handle, &lastError); }
+bool QxmNativeFileStream::flush() { return qxmnative::flushFile(handle_, &lastError_); }
 
 int64_t QxmNativeFileStream::getModificationTime() {
-  return qxmnative::fileModificationTime(handle);
+  return qxmnative::fileModificationTime(handle_);
 }
 
 // ---- the file system ----
@@ -128,146 +130,146 @@ QxmFileStream::QxmFileStream(const QxmPath* initial) { setPath(initial); }
 
 QxmFileStream::~QxmFileStream() {
   close();
-  QxmPlugObject::release(buffer);
+  QxmPlugObject::release(buffer_);
 }
 
 void QxmFileStream::setPath(const QxmPath* newPath) {
-  if (newPath) path.assign(newPath->getCString());
+  if (newPath) path_.assign(newPath->getCString());
 }
 
 bool QxmFileStream::open(int32_t mode) {
-  if (!native) {
-    unread = 0;
-    native = IQxmFileSystem::instance().openNativeStream(this, mode);
+  if (!native_) {
+    unread_ = 0;
+    native_ = IQxmFileSystem::instance().openNativeStream(this, mode);
   }
-  return native != nullptr;
+  return native_ != nullptr;
 }
 
 void QxmFileStream::close() {
-  delete native;
-  native = nullptr;
+  delete native_;
+  native_ = nullptr;
   // Held bytes belong to the closed file; a reopened stream must not deliver them.
-  unread = 0;
+  unread_ = 0;
 }
 
 int64_t QxmFileStream::getPosition() {
-  if (!native) return -1;
-  int64_t at = native->getPosition();
-  return at < 0 ? -1 : at - static_cast<int64_t>(unread);
+  if (!native_) return -1;
+  int64_t at = native_->getPosition();
+  return at < 0 ? -1 : at - static_cast<int64_t>(unread_);
 }
 
 bool QxmFileStream::rewind() {
-  if (!native) return false;
-  unread = 0;
-  return native->rewind();
+  if (!native_) return false;
+  unread_ = 0;
+  return native_->rewind();
 }
 
 int64_t QxmFileStream::seek(int64_t offset, int32_t mode) {
-  if (!native) return -1;
-  if (unread > 0) {
+  if (!native_) return -1;
+  if (unread_ > 0) {
     int64_t p = getPosition();
     int64_t target = mode == 0 ? offset : mode == 1 ? p + offset : getSize() + offset;
-    if (p >= 0 && target >= p && target <= p + static_cast<int64_t>(unread)) {
-      unread = static_cast<uint64_t>(p + static_cast<int64_t>(unread) - target);
+    if (p >= 0 && target >= p && target <= p + static_cast<int64_t>(unread_)) {
+      unread_ = static_cast<uint64_t>(p + static_cast<int64_t>(unread_) - target);
       return target;
     }
-    unread = 0;
-    if (mode == 1 && native->seek(p, 0) < 0) return -1;
+    unread_ = 0;
+    if (mode == 1 && native_->seek(p, 0) < 0) return -1;
   }
-  return native->seek(offset, mode);
+  return native_->seek(offset, mode);
 }
 
 bool QxmFileStream::flush() {
-  if (!native) return false;
+  if (!native_) return false;
   // The read-ahead bytes are given back, so the next read starts where reading stopped.
-  if (unread > 0) {
+  if (unread_ > 0) {
     int64_t at = getPosition();
-    unread = 0;
-    if (at < 0 || native->seek(at, 0) != at) return false;
+    unread_ = 0;
+    if (at < 0 || native_->seek(at, 0) != at) return false;
   }
-  return native->flush();
+  return native_->flush();
 }
 
 bool QxmFileStream::truncate(int64_t size) {
-  if (!native) return false;
-  unread = 0;
-  return native->truncate(size);
+  if (!native_) return false;
+  unread_ = 0;
+  return native_->truncate(size);
 }
 
-int64_t QxmFileStream::getSize() { return native ? native->getSize() : 0; }
+int64_t QxmFileStream::getSize() { return native_ ? native_->getSize() : 0; }
 
 int64_t QxmFileStream::writeRaw(const void* data, int64_t count) {
-  if (!native) return -1;
-  if (unread > 0) {
+  if (!native_) return -1;
+  if (unread_ > 0) {
     // Writing goes to the logical position, not past the read-ahead.
     int64_t at = getPosition();
-    unread = 0;
-    if (at < 0 || native->seek(at, 0) != at) return -1;
+    unread_ = 0;
+    if (at < 0 || native_->seek(at, 0) != at) return -1;
   }
-  return native->write(data, count);
+  return native_->write(data, count);
 }
 
 int64_t QxmFileStream::readRaw(void* data, int64_t count) {
-  if (!buffer) return native ? native->read(data, count) : -1;
-  if (!native || count <= 0 || !data) return 0;
+  if (!buffer_) return native_ ? native_->read(data, count) : -1;
+  if (!native_ || count <= 0 || !data) return 0;
   char* to = static_cast<char*>(data);
   int64_t total = 0;
   for (;;) {
-    if (unread > 0) {
-      int64_t n = static_cast<int64_t>(unread) < count ? static_cast<int64_t>(unread) : count;
-      std::memcpy(to, buffer + kBufferSize - static_cast<int64_t>(unread),
+    if (unread_ > 0) {
+      int64_t n = static_cast<int64_t>(unread_) < count ? static_cast<int64_t>(unread_) : count;
+      std::memcpy(to, buffer_ + kBufferSize - static_cast<int64_t>(unread_),
                   static_cast<std::size_t>(n));
-      unread -= static_cast<uint64_t>(n);
+      unread_ -= static_cast<uint64_t>(n);
       count -= n;
       to += n;
       total += n;
     }
     if (count == 0) return total;
     if (count > kBufferSize) {
-      int64_t got = native->read(to, count);
+      int64_t got = native_->read(to, count);
       return total + (got > 0 ? got : 0);
     }
-    int64_t at = native->getPosition();
-    int64_t size = native->getSize();
+    int64_t at = native_->getPosition();
+    int64_t size = native_->getSize();
     int64_t n = at < 0 || size < 0 ? 0 : size - at;
     if (n > kBufferSize) n = kBufferSize;
     if (n <= 0) return total; // the end of the file: what was delivered counts
-    int64_t got = native->read(buffer + kBufferSize - n, n);
+    int64_t got = native_->read(buffer_ + kBufferSize - n, n);
     if (got <= 0) return total;
     if (got < n)
-      std::memmove(buffer + kBufferSize - got, buffer + kBufferSize - n,
+      std::memmove(buffer_ + kBufferSize - got, buffer_ + kBufferSize - n,
                    static_cast<std::size_t>(got));
-    unread = static_cast<uint64_t>(got);
+    unread_ = static_cast<uint64_t>(got);
   }
 }
 
 void QxmFileStream::setBuffered(bool flag) {
-  if (native && unread > 0) {
+  if (native_ && unread_ > 0) {
     int64_t at = getPosition();
-    unread = 0;
-    if (at >= 0) native->seek(at, 0);
+    unread_ = 0;
+    if (at >= 0) native_->seek(at, 0);
   }
-  unread = 0;
+  unread_ = 0;
   if (flag) {
-    if (!buffer) {
-      buffer = static_cast<char*>(QxmPlugObject::allocate(kBufferSize));
-      if (buffer) std::memset(buffer, 0, kBufferSize);
+    if (!buffer_) {
+      buffer_ = static_cast<char*>(QxmPlugObject::allocate(kBufferSize));
+      if (buffer_) std::memset(buffer_, 0, kBufferSize);
     }
   } else {
-    QxmPlugObject::release(buffer);
-    buffer = nullptr;
+    QxmPlugObject::release(buffer_);
+    buffer_ = nullptr;
   }
 }
 
 int64_t QxmFileStream::writeString(const char* text, bool withTerminator) {
-  if (!text || !native) return 0;
+  if (!text || !native_) return 0;
   int64_t n = static_cast<int64_t>(std::strlen(text)) + (withTerminator ? 1 : 0);
   int64_t put = writeRaw(text, n);
   return put > 0 ? put : 0;
 }
 
 int64_t QxmFileStream::write(const void* data, int64_t elementSize, int64_t count) {
-  if (!native || !data || elementSize <= 0 || count <= 0 || count > INT64_MAX / elementSize)
+  if (!native_ || !data || elementSize <= 0 || count <= 0 || count > INT64_MAX / elementSize)
     return 0;
   int64_t put = writeRaw(data, elementSize * count);
   return put > 0 ? put : 0;
@@ -278,7 +280,7 @@ bool QxmFileStream::writeBytes(const void* data, int64_t size) {
 }
 
 int64_t QxmFileStream::read(void* data, int64_t elementSize, int64_t count) {
-  if (!native || !data || elementSize <= 0 || count <= 0 || count > INT64_MAX / elementSize)
+  if (!native_ || !data || elementSize <= 0 || count <= 0 || count > INT64_MAX / elementSize)
     return 0;
   int64_t got = readRaw(data, elementSize * count);
   return got > 0 ? got : 0;
@@ -292,7 +294,7 @@ bool QxmFileStream::writeSwapped(const void* value, int32_t width) {
   if (!isOpen()) return false;
   unsigned char bytes[8];
   std::memcpy(bytes, value, static_cast<std::size_t>(width));
-  if (swap && width > 1)
+  if (swap_ && width > 1)
     for (int32_t i = 0; i < width / 2; i++) {
       unsigned char t = bytes[i];
       bytes[i] = bytes[width - 1 - i];
@@ -305,7 +307,7 @@ bool QxmFileStream::readSwapped(void* value, int32_t width) {
   if (!isOpen()) return false;
   unsigned char bytes[8];
   if (readRaw(bytes, width) != width) return false;
-  if (swap && width > 1)
+  if (swap_ && width > 1)
     for (int32_t i = 0; i < width / 2; i++) {
       unsigned char t = bytes[i];
       bytes[i] = bytes[width - 1 - i];
@@ -331,7 +333,7 @@ bool QxmFileStream::readInt16(uint16_t& value) { return readSwapped(&value, 2); 
 bool QxmFileStream::readChar(char& value) { return readSwapped(&value, 1); }
 
 bool QxmFileStream::writeLine(const char* text) {
-  if (!native || !text) return false;
+  if (!native_ || !text) return false;
   writeString(text, false);
   return writeRaw("\n", 1) == 1;
 }

@@ -41,9 +41,9 @@ public:
   int64_t getModificationTime() override;
 
 private:
-  QxmFileStream* owner;
-  intptr_t handle;
-  uint32_t lastError = 0;
+  QxmFileStream* owner_;
+  intptr_t handle_;
+  uint32_t lastError_ = 0;
 };
 
 // Listener of a copy: told the bytes copied so far; may ask to stop.
@@ -85,7 +85,7 @@ public:
   QxmFileStream& operator=(const QxmFileStream&) = delete;
 
   void setPath(const QxmPath* newPath);
-  const QxmPath& getPath() const { return path; }
+  const QxmPath& getPath() const { return path_; }
   bool open(int32_t mode);
   void close();
   int64_t getPosition();
@@ -94,8 +94,8 @@ public:
   bool flush();
   bool truncate(int64_t size);
   int64_t getSize();
-  void setSwapBytes(bool flag) { swap = flag ? 1 : 0; }
-  bool getSwapBytes() const { return swap != 0; }
+  void setSwapBytes(bool flag) { swap_ = flag ? 1 : 0; }
+  bool getSwapBytes() const { return swap_ != 0; }
   int64_t writeString(const char* text, bool withTerminator);
   bool writeBytes(const void* data, int64_t size);
   int64_t write(const void* data, int64_t elementSize, int64_t count);
@@ -120,16 +120,16 @@ public:
   bool readNextLine(char* destination, int32_t size);
   int64_t readRaw(void* data, int64_t count);
   int64_t writeRaw(const void* data, int64_t count);
-  bool isOpen() const { return native != nullptr; }
+  bool isOpen() const { return native_ != nullptr; }
   void setBuffered(bool flag);
 
 private:
   bool writeSwapped(const void* value, int32_t width);
   bool readSwapped(void* value, int32_t width);
 
-  IQxmFileStream* native = nullptr;
-  char* buffer = nullptr;
-  uint64_t unread = 0;
-  int16_t swap = 0;
-  QxmPath path;
+  IQxmFileStream* native_ = nullptr;
+  char* buffer_ = nullptr;
+  uint64_t unread_ = 0;
+  int16_t swap_ = 0;
+  QxmPath path_;
 };

@@ -38,27 +38,27 @@ QxmPath::QxmPath(const char* initial) {
 QxmPath::~QxmPath() { freeText(); }
 
 void QxmPath::freeText() {
-  QxmPlugObject::release(text);
-  text = nullptr;
+  QxmPlugObject::release(text_);
+  text_ = nullptr;
 }
 
 bool QxmPath::store(const char* source, std::size_t length) {
   if (length > kMaxLength) return false;
-  if (!text) {
-    text = static_cast<char*>(QxmPlugObject::allocate(kTextSize));
-    if (!text) return false;
+  if (!text_) {
+    text_ = static_cast<char*>(QxmPlugObject::allocate(kTextSize));
+    if (!text_) return false;
   }
-  std::memmove(text, source, length);
-  text[length] = 0;
+  std::memmove(text_, source, length);
+  text_[length] = 0;
   return true;
 }
 
 char QxmPath::separator() const { return isUrl() ? '/' : qxmnative::pathSeparator(); }
 
 int32_t QxmPath::lastSeparator() const {
-  if (!text) return -1;
-  const char* p = std::strrchr(text, separator());
-  return p ? static_cast<int32_t>(p - text) : -1;
+  if (!text_) return -1;
+  const char* p = std::strrchr(text_, separator());
+  return p ? static_cast<int32_t>(p - text_) : -1;
 }
 
 bool QxmPath::setRaw(const char* source) {
@@ -71,7 +71,7 @@ bool QxmPath::setRaw(const char* source) {
 
 void QxmPath::getText(char* destination, int32_t size) const {
   if (!destination) return;
-  copyOut(destination, size, text ? text : "", text ? std::strlen(text) : 0);
+  copyOut(destination, size, text_ ? text_ : "", text_ ? std::strlen(text_) : 0);
 }
 
 int32_t QxmPath::getKind(const char* source) {
@@ -129,16 +129,16 @@ bool QxmPath::assignBytes(const char* data, int32_t size) {
 }
 
 bool QxmPath::isEqual(const char* other) const {
-  return text && other && std::strcmp(text, other) == 0;
+  return text_ && other && std::strcmp(text_, other) == 0;
 }
 
-bool QxmPath::isEmpty() const { return !text || !text[0]; }
+bool QxmPath::isEmpty() const { return !text_ || !text_[0]; }
 
 bool QxmPath::getName(char* destination, int32_t size) const {
-  if (!text) return false;
+  if (!text_) return false;
   int32_t at = lastSeparator();
   if (at < 0) return copyOut(destination, size, "", 0);
-  const char* name = text + at + 1;
+  const char* name = text_ + at + 1;
   return copyOut(destination, size, name, std::strlen(name));
 }
 
@@ -147,12 +147,12 @@ bool QxmPath::setName(const char* name) {
   if (at < 0 || !name) return false;
   std::size_t n = std::strlen(name);
   if (static_cast<std::size_t>(at) + 1 + n > kMaxLength) return false;
-  std::memcpy(text + at + 1, name, n + 1);
+  std::memcpy(text_ + at + 1, name, n + 1);
   return true;
 }
 
 void QxmPath::release() {
-  if (--references <= 0) delete this;
+  if (--references_ <= 0) delete this;
 }
 
 void QxmPath::copyText(char* destination, int32_t size) const { getText(destination, size); }
@@ -167,41 +167,41 @@ bool QxmPath::setText(const char* source) {
 
 bool QxmPath::append(const char* name) {
   if (!name) return false;
-  std::size_t have = text ? std::strlen(text) : 0;
+  std::size_t have = text_ ? std::strlen(text_) : 0;
   char sep = separator();
-  bool needSeparator = have == 0 || text[have - 1] != sep;
+  bool needSeparator = have == 0 || text_[have - 1] != sep;
   std::size_t n = std::strlen(name);
   if (have + (needSeparator ? 1 : 0) + n > kMaxLength) return false;
   char joined[kTextSize];
-  if (have) std::memcpy(joined, text, have);
+  if (have) std::memcpy(joined, text_, have);
   if (needSeparator) joined[have++] = sep;
   std::memcpy(joined + have, name, n);
   return store(joined, have + n);
 }
 
 bool QxmPath::ascend() {
-  if (!text) return false;
-  std::size_t n = std::strlen(text);
+  if (!text_) return false;
+  std::size_t n = std::strlen(text_);
   if (n < 3) return false;
   char sep = separator();
-  if (text[n - 1] == sep) {
-    text[n - 1] = 0;
+  if (text_[n - 1] == sep) {
+    text_[n - 1] = 0;
   } else {
     int32_t at = lastSeparator();
-    if (at >= 0) text[at] = 0;
+    if (at >= 0) text_[at] = 0;
   }
   int32_t at = lastSeparator();
-  if (at >= 0) text[at] = 0;
-  n = std::strlen(text);
-  text[n] = sep;
-  text[n + 1] = 0;
+  if (at >= 0) text_[at] = 0;
+  n = std::strlen(text_);
+  text_[n] = sep;
+  text_[n + 1] = 0;
   return true;
 }
 
 bool QxmPath::prepend(const char* prefix) {
   if (!prefix) return false;
   if (isEmpty()) return assign(prefix);
-  std::size_t p = std::strlen(prefix), have = std::strlen(text);
+  std::size_t p = std::strlen(prefix), have = std::strlen(text_);
   char sep = separator();
   bool needSeparator = p == 0 || prefix[p - 1] != sep;
   if (p + (needSeparator ? 1 : 0) + have > kMaxLength) return false;
@@ -209,23 +209,23 @@ bool QxmPath::prepend(const char* prefix) {
   std::memcpy(joined, prefix, p);
   std::size_t at = p;
   if (needSeparator) joined[at++] = sep;
-  std::memcpy(joined + at, text, have + 1);
+  std::memcpy(joined + at, text_, have + 1);
   return assign(joined);
 }
 
 bool QxmPath::createSubfolder(const char* name) {
   if (!name || !append(name)) return false;
-  std::size_t n = std::strlen(text);
+  std::size_t n = std::strlen(text_);
   if (n + 1 > kMaxLength) return false;
-  text[n] = separator();
-  text[n + 1] = 0;
+  text_[n] = separator();
+  text_[n + 1] = 0;
   return IQxmFileSystem::instance().createDirectory(*this);
 }
 
 bool QxmPath::exists() const { return IQxmFileSystem::instance().exists(*this); }
 
 bool QxmPath::makeUnique() {
-  if (!text) return false;
+  if (!text_) return false;
   if (!exists()) return true;
   char name[kTextSize];
   if (!getName(name, sizeof(name))) return false;
@@ -247,7 +247,7 @@ bool QxmPath::makeUnique() {
 }
 
 int32_t QxmPath::getTextSize() const {
-  return text ? static_cast<int32_t>(std::strlen(text)) + 1 : kTextSize;
+  return text_ ? static_cast<int32_t>(std::strlen(text_)) + 1 : kTextSize;
 }
 
 int64_t QxmPath::getModificationTime() const {
@@ -260,9 +260,9 @@ bool QxmPath::isNewerThan(const QxmPath& other) const {
 }
 
 bool QxmPath::writeTo(QxmFileStream& stream) {
-  if (!text && !store("", 0)) return false;
+  if (!text_ && !store("", 0)) return false;
   int32_t size = getTextSize();
-  return stream.writeRaw(text, size) == size;
+  return stream.writeRaw(text_, size) == size;
 }
 
 int64_t QxmPath::readFrom(QxmFileStream& stream) {
@@ -291,16 +291,16 @@ bool QxmPath::readFromNoSeek(QxmFileStream& stream) {
   return got > 0 && assignBytes(data, static_cast<int32_t>(got));
 }
 
-bool QxmPath::isUrl() const { return findUrlMark(text) != nullptr; }
+bool QxmPath::isUrl() const { return findUrlMark(text_) != nullptr; }
 
 bool QxmPath::getScheme(char* destination, int32_t size) const {
-  const char* mark = findUrlMark(text);
+  const char* mark = findUrlMark(text_);
   if (!mark) return false;
-  return copyOut(destination, size, text, static_cast<std::size_t>(mark - text)) && mark != text;
+  return copyOut(destination, size, text_, static_cast<std::size_t>(mark - text_)) && mark != text_;
 }
 
 bool QxmPath::getHost(char* destination, int32_t size) const {
-  const char* mark = findUrlMark(text);
+  const char* mark = findUrlMark(text_);
   if (!mark) return false;
   const char* host = mark + 3;
   const char* slash = std::strchr(host, '/');
@@ -309,7 +309,7 @@ bool QxmPath::getHost(char* destination, int32_t size) const {
 }
 
 bool QxmPath::getUrlPath(char* destination, int32_t size) const {
-  const char* mark = findUrlMark(text);
+  const char* mark = findUrlMark(text_);
   if (!mark) return false;
   const char* slash = std::strchr(mark + 3, '/');
   if (!slash) return false;

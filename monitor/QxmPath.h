@@ -26,7 +26,7 @@ public:
 
   bool setRaw(const char* text);
   void getText(char* destination, int32_t size) const;
-  const char* getCString() const { return text; }
+  const char* getCString() const { return text_; }
   bool assign(const char* text);
   // A text read from a stream: `size` bytes, which may hold a file record.
   bool assignBytes(const char* data, int32_t size);
@@ -34,7 +34,7 @@ public:
   bool isEmpty() const;
   bool getName(char* destination, int32_t size) const;
   bool setName(const char* name);
-  void retain() { references++; }
+  void retain() { references_++; }
   void release();
   void copyText(char* destination, int32_t size) const;
   bool setText(const char* text);
@@ -47,9 +47,9 @@ public:
   int32_t getTextSize() const;
   int64_t getModificationTime() const;
   bool isNewerThan(const QxmPath& other) const;
-  intptr_t getUserData() const { return userData; }
-  void setUserData(intptr_t value) { userData = value; }
-  int32_t getReferenceCount() const { return references; }
+  intptr_t getUserData() const { return userData_; }
+  void setUserData(intptr_t value) { userData_ = value; }
+  int32_t getReferenceCount() const { return references_; }
   bool writeTo(QxmFileStream& stream);
   int64_t readFrom(QxmFileStream& stream);
   bool readFromNoSeek(QxmFileStream& stream);
@@ -67,7 +67,7 @@ private:
   void freeText();
   int32_t lastSeparator() const;
 
-  char* text = nullptr;
-  intptr_t userData = 0;
-  int32_t references = 1;
+  char* text_ = nullptr;
+  intptr_t userData_ = 0;
+  int32_t references_ = 1;
 };

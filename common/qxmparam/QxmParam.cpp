@@ -10,35 +10,35 @@ using namespace qxmparam;
 bool QxmParam::m_force_rounding = false;
 const double QxmParam::m_lg_hz = kLgHz;
 
-QxmParam::QxmParam(const char* name_, const char* label_, double min, double max, double value_,
-                   Log mode_, const char* minText_, const char* maxText_, int32_t precision_,
-                   const char** valueTexts_)
-    : name(name_),
-      label(label_ && *label_ ? label_ : nullptr),
-      minValue(min),
-      maxValue(max),
-      value(value_),
-      defaultValue(value_),
-      mode(mode_),
-      minText(minText_),
-      maxText(maxText_),
-      valueTexts(valueTexts_),
-      mapTable(nullptr),
-      precision(precision_),
-      enabled(true),
-      changed{false, false},
-      logMin(0),
-      logMax(0) {
+QxmParam::QxmParam(const char* name, const char* label, double min, double max, double value,
+                   Log mode, const char* minText, const char* maxText, int32_t precision,
+                   const char** valueTexts)
+    : name_(name),
+      label_(label && *label ? label : nullptr),
+      minValue_(min),
+      maxValue_(max),
+      value_(value),
+      defaultValue_(value),
+      mode_(mode),
+      minText_(minText),
+      maxText_(maxText),
+      valueTexts_(valueTexts),
+      mapTable_(nullptr),
+      precision_(precision),
+      enabled_(true),
+      changed_{false, false},
+      logMin_(0),
+      logMax_(0) {
   updateLogRange();
 }
 
 void QxmParam::updateLogRange() {
-  if (mode == Logarithmic) {
-    logMin = std::log(minValue);
-    logMax = std::log(maxValue);
-  } else if (mode == LogKilo) {
-    logMin = std::log(kLgHz * minValue);
-    logMax = std::log(kLgHz * maxValue);
+  if (mode_ == Logarithmic) {
+    logMin_ = std::log(minValue_);
+    logMax_ = std::log(maxValue_);
+  } else if (mode_ == LogKilo) {
+    logMin_ = std::log(kLgHz * minValue_);
+    logMax_ = std::log(kLgHz * maxValue_);
   }
 }
 
@@ -47,40 +47,40 @@ double QxmParam::valueToParam(float normalised) const { return mapFromNormalised
 float QxmParam::paramToValue(double v) const { return static_cast<float>(mapToNormalised(v)); }
 
 void QxmParam::setValue(float normalised) {
-  value = valueToParam(normalised);
-  changed[0] = changed[1] = true;
+  value_ = valueToParam(normalised);
+  changed_[0] = changed_[1] = true;
 }
 
-float QxmParam::getValue() const { return paramToValue(value); }
+float QxmParam::getValue() const { return paramToValue(value_); }
 
 double QxmParam::getParam() const {
-  double v = value;
-  if (m_force_rounding) v = roundTo(v, precision);
-  switch (mode) {
+  double v = value_;
+  if (m_force_rounding) v = roundTo(v, precision_);
+  switch (mode_) {
     case Decibel: return std::pow(10.0, v * 0.05);
     case LogKilo: return v * 1000.0;
     default: return v;
   }
 }
 
-int32_t QxmParam::getParamInt() const { return static_cast<int32_t>(std::floor(value + 0.5)); }
+int32_t QxmParam::getParamInt() const { return static_cast<int32_t>(std::floor(value_ + 0.5)); }
 
 bool QxmParam::getParamBool() const { return getParamInt() != 0; }
 
-void QxmParam::getName(char* text, size_t len) const { copyText(text, name, len); }
+void QxmParam::getName(char* text, size_t len) const { copyText(text, name_, len); }
 
-void QxmParam::getLabel(char* text, size_t len) const { copyText(text, label, len); }
+void QxmParam::getLabel(char* text, size_t len) const { copyText(text, label_, len); }
 
 void QxmParam::paramToText(double v, char* text, size_t len) const {
   if (len == 0) return;
-  if (valueTexts) {
-    copyText(text, valueTexts[valueTextIndex(v, minValue, maxValue, true)], len);
-  } else if (v == minValue && minText) {
-    copyText(text, minText, len);
-  } else if (v == maxValue && maxText) {
-    copyText(text, maxText, len);
-  } else if (precision > 0) {
-    formatNumber(text, len, m_force_rounding ? roundTo(v, precision) : v, precision);
+  if (valueTexts_) {
+    copyText(text, valueTexts_[valueTextIndex(v, minValue_, maxValue_, true)], len);
+  } else if (v == minValue_ && minText_) {
+    copyText(text, minText_, len);
+  } else if (v == maxValue_ && maxText_) {
+    copyText(text, maxText_, len);
+  } else if (precision_ > 0) {
+    formatNumber(text, len, m_force_rounding ? roundTo(v, precision_) : v, precision_);
   } else {
     formatNumber(text, len, v, 0);
   }
@@ -92,67 +92,67 @@ void QxmParam::valueToText(float normalised, char* text, size_t len) const {
 }
 
 void QxmParam::getTextValue(char* text, size_t len) const {
-  bool showsMinText = value == minValue && minText;
-  bool showsMaxText = value == maxValue && maxText;
-  if (label && !showsMinText && !showsMaxText && len > 1) {
-    paramToText(value, text, len - 1);
+  bool showsMinText = value_ == minValue_ && minText_;
+  bool showsMaxText = value_ == maxValue_ && maxText_;
+  if (label_ && !showsMinText && !showsMaxText && len > 1) {
+    paramToText(value_, text, len - 1);
     size_t n = std::strlen(text);
     if (n + 1 < len) {
       text[n++] = ' ';
       text[n] = 0;
-      std::strncat(text, label, len - 1 - n);
+      std::strncat(text, label_, len - 1 - n);
     }
     text[len - 1] = 0;
   } else {
-    paramToText(value, text, len);
+    paramToText(value_, text, len);
   }
 }
 
 bool QxmParam::textToValue(const char* text, float* normalised) const {
-  double v = value;
+  double v = value_;
   bool read = readNumber(text, &v);
   if (read) {
-    if (v < minValue) v = minValue;
-    if (v > maxValue) v = maxValue;
+    if (v < minValue_) v = minValue_;
+    if (v > maxValue_) v = maxValue_;
   }
   *normalised = static_cast<float>(mapToNormalised(v));
   return read;
 }
 
 float QxmParam::getIncrement() const {
-  return increment(minValue, maxValue, precision, m_force_rounding);
+  return increment(minValue_, maxValue_, precision_, m_force_rounding);
 }
 
 bool QxmParam::isChanged(Listener listener, bool clear) {
-  bool state = changed[listener];
-  if (state && clear) changed[listener] = false;
+  bool state = changed_[listener];
+  if (state && clear) changed_[listener] = false;
   return state;
 }
 
 void QxmParam::setNewRange(double min, double max, int32_t newPrecision) {
   float normalised = getValue();
-  minValue = min;
-  maxValue = max;
-  precision = newPrecision;
+  minValue_ = min;
+  maxValue_ = max;
+  precision_ = newPrecision;
   updateLogRange();
-  value = valueToParam(normalised);
-  changed[0] = changed[1] = true;
+  value_ = valueToParam(normalised);
+  changed_[0] = changed_[1] = true;
 }
 
 float QxmParam::map(float normalised) const {
-  if (!mapTable) return normalised;
-  double range = maxValue - minValue;
+  if (!mapTable_) return normalised;
+  double range = maxValue_ - minValue_;
   int index = static_cast<int>(std::floor(normalised * range + 0.5));
-  return static_cast<float>(mapTable[index] / std::floor(range + 0.5));
+  return static_cast<float>(mapTable_[index] / std::floor(range + 0.5));
 }
 
 float QxmParam::unmap(float normalised) const {
-  if (!mapTable) return normalised;
-  double range = maxValue - minValue;
+  if (!mapTable_) return normalised;
+  double range = maxValue_ - minValue_;
   int k = static_cast<int>(std::floor(normalised * range + 0.5));
   int count = static_cast<int>(std::floor(range + 0.5));
   for (int i = 0; i <= count; i++) {
-    if (mapTable[i] == k) return static_cast<float>(static_cast<double>(i) / count);
+    if (mapTable_[i] == k) return static_cast<float>(static_cast<double>(i) / count);
   }
   return normalised;
 }

@@ -27,29 +27,29 @@ public:
   double getParam() const;
   int32_t getParamInt() const;
   bool getParamBool() const;
-  bool isMin() const { return value <= minValue; }
-  bool isMax() const { return value >= maxValue; }
+  bool isMin() const { return value_ <= minValue_; }
+  bool isMax() const { return value_ >= maxValue_; }
 
   void getName(char* text, size_t len) const;
   void getLabel(char* text, size_t len) const;
   void paramToText(double v, char* text, size_t len) const;
-  void getStrValue(char* text, size_t len) const { paramToText(value, text, len); }
+  void getStrValue(char* text, size_t len) const { paramToText(value_, text, len); }
   void valueToText(float normalised, char* text, size_t len) const;
   void getTextValue(char* text, size_t len) const;
   bool textToValue(const char* text, float* normalised) const;
   float getIncrement() const;
 
   bool isChanged(Listener listener, bool clear);
-  void setEnable(bool state) { enabled = state; }
-  bool isEnabled() const { return enabled; }
+  void setEnable(bool state) { enabled_ = state; }
+  bool isEnabled() const { return enabled_; }
   void setNewRange(double min, double max, int32_t newPrecision);
   float map(float normalised) const;
   float unmap(float normalised) const;
 
-  double getValueInUnits() const { return value; }
-  double getDefault() const { return defaultValue; }
-  double getMin() const { return minValue; }
-  double getMax() const { return maxValue; }
+  double getValueInUnits() const { return value_; }
+  double getDefault() const { return defaultValue_; }
+  double getMin() const { return minValue_; }
+  double getMax() const { return maxValue_; }
 
   static void setGlobalRounding(bool state) { m_force_rounding = state; }
 
@@ -62,20 +62,20 @@ private:
   double mapToNormalised(double v) const;
   void updateLogRange();
 
-  const char* name;
-  const char* label;
-  double minValue;
-  double maxValue;
-  double value;
-  double defaultValue;
-  Log mode;
-  const char* minText;
-  const char* maxText;
-  const char** valueTexts;
-  const int32_t* mapTable;
-  int32_t precision;
-  bool enabled;
-  bool changed[2];
-  double logMin;
-  double logMax;
+  const char* name_;
+  const char* label_;
+  double minValue_;
+  double maxValue_;
+  double value_;
+  double defaultValue_;
+  Log mode_;
+  const char* minText_;
+  const char* maxText_;
+  const char** valueTexts_;
+  const int32_t* mapTable_;
+  int32_t precision_;
+  bool enabled_;
+  bool changed_[2];
+  double logMin_;
+  double logMax_;
 };

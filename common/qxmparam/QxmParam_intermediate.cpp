@@ -5,19 +5,19 @@
 using namespace qxmparam;
 
 double QxmParam::mapFromNormalised(double x) const {
-  if (mode == Percent) return percentToParam(x, minValue, maxValue);
-  if (x == 0.0) return minValue;
-  if (x == 1.0) return maxValue;
-  switch (mode) {
+  if (mode_ == Percent) return percentToParam(x, minValue_, maxValue_);
+  if (x == 0.0) return minValue_;
+  if (x == 1.0) return maxValue_;
+  switch (mode_) {
     case Logarithmic:
-    case LogKilo: return logToParam(x, minValue, maxValue);
-    case Switch: return x >= 0.5 ? maxValue : minValue;
-    default: return minValue + (maxValue - minValue) * x;
+    case LogKilo: return logToParam(x, minValue_, maxValue_);
+    case Switch: return x >= 0.5 ? maxValue_ : minValue_;
+    default: return minValue_ + (maxValue_ - minValue_) * x;
   }
 }
 
 double QxmParam::mapToNormalised(double v) const {
-  if (mode == Percent) return v * 0.01;
-  double n = (v - minValue) / (maxValue - minValue);
-  return mode == Logarithmic || mode == LogKilo ? paramToLog(n) : n;
+  if (mode_ == Percent) return v * 0.01;
+  double n = (v - minValue_) / (maxValue_ - minValue_);
+  return mode_ == Logarithmic || mode_ == LogKilo ? paramToLog(n) : n;
 }

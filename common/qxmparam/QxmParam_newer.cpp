@@ -8,22 +8,22 @@
 using namespace qxmparam;
 
 double QxmParam::mapFromNormalised(double x) const {
-  if (mode == Percent) return percentToParam(x, minValue, maxValue);
-  if (x == 0.0) return minValue;
-  if (x == 1.0) return maxValue;
-  switch (mode) {
-    case Logarithmic: return std::exp(x * (logMax - logMin) + logMin);
-    case LogKilo: return std::exp(x * (logMax - logMin) + logMin) * 0.001;
-    case Switch: return x >= 0.5 ? maxValue : minValue;
-    default: return minValue + (maxValue - minValue) * x;
+  if (mode_ == Percent) return percentToParam(x, minValue_, maxValue_);
+  if (x == 0.0) return minValue_;
+  if (x == 1.0) return maxValue_;
+  switch (mode_) {
+    case Logarithmic: return std::exp(x * (logMax_ - logMin_) + logMin_);
+    case LogKilo: return std::exp(x * (logMax_ - logMin_) + logMin_) * 0.001;
+    case Switch: return x >= 0.5 ? maxValue_ : minValue_;
+    default: return minValue_ + (maxValue_ - minValue_) * x;
   }
 }
 
 double QxmParam::mapToNormalised(double v) const {
-  switch (mode) {
+  switch (mode_) {
     case Percent: return v * 0.01;
-    case Logarithmic: return (std::log(v) - logMin) / (logMax - logMin);
-    case LogKilo: return (std::log(kLgHz * v) - logMin) / (logMax - logMin);
-    default: return (v - minValue) / (maxValue - minValue);
+    case Logarithmic: return (std::log(v) - logMin_) / (logMax_ - logMin_);
+    case LogKilo: return (std::log(kLgHz * v) - logMin_) / (logMax_ - logMin_);
+    default: return (v - minValue_) / (maxValue_ - minValue_);
   }
 }

@@ -5,17 +5,17 @@
 using namespace qxmparam;
 
 double QxmParam::mapFromNormalised(double x) const {
-  if (x == 0.0) return minValue;
-  if (x == 1.0) return maxValue;
-  switch (mode) {
+  if (x == 0.0) return minValue_;
+  if (x == 1.0) return maxValue_;
+  switch (mode_) {
     case Logarithmic:
-    case LogKilo: return logToParam(x, minValue, maxValue);
-    case Switch: return x >= 0.5 ? maxValue : minValue;
-    default: return minValue + (maxValue - minValue) * x;
+    case LogKilo: return logToParam(x, minValue_, maxValue_);
+    case Switch: return x >= 0.5 ? maxValue_ : minValue_;
+    default: return minValue_ + (maxValue_ - minValue_) * x;
   }
 }
 
 double QxmParam::mapToNormalised(double v) const {
-  double n = (v - minValue) / (maxValue - minValue);
-  return mode == Logarithmic || mode == LogKilo ? paramToLog(n) : n;
+  double n = (v - minValue_) / (maxValue_ - minValue_);
+  return mode_ == Logarithmic || mode_ == LogKilo ? paramToLog(n) : n;
 }

@@ -13,7 +13,7 @@ const char* const kMsgCheckIfViewContainer = "kMsgCheckIfViewContainer";
 const char* const kMsgLooseFocus = "LooseFocus";
 
 void CBaseObject::forget() {
-  if (--nbReference == 0) {
+  if (--nbReference_ == 0) {
     delete this;
   }
 }
@@ -26,24 +26,24 @@ bool CBaseObject::isName(const char* className, const char* own) {
 
 bool CBaseObject::isTypeOf(const char* className) const { return isName(className, "CBaseObject"); }
 
-void IDependency::addDependency(CBaseObject* object) { dependents.push_back(object); }
+void IDependency::addDependency(CBaseObject* object) { dependents_.push_back(object); }
 
-void IDependency::removeDependency(CBaseObject* object) { dependents.remove(object); }
+void IDependency::removeDependency(CBaseObject* object) { dependents_.remove(object); }
 
 void IDependency::changed(CMessage message) {
-  if (deferChangeCount != 0) {
-    deferedChanges.insert(message);
+  if (deferChangeCount_ != 0) {
+    deferedChanges_.insert(message);
     return;
   }
-  if (dependents.empty()) {
+  if (dependents_.empty()) {
     return;
   }
   CBaseObject* sender = dynamic_cast<CBaseObject*>(this);
   // A dependent may remove itself (or others) while it is told: walk a copy and skip
   // those no longer in the list.
-  const std::vector<CBaseObject*> snapshot(dependents.begin(), dependents.end());
+  const std::vector<CBaseObject*> snapshot(dependents_.begin(), dependents_.end());
   for (CBaseObject* dependent : snapshot) {
-    if (std::find(dependents.begin(), dependents.end(), dependent) != dependents.end()) {
+    if (std::find(dependents_.begin(), dependents_.end(), dependent) != dependents_.end()) {
       dependent->notify(sender, message);
     }
   }
@@ -51,17 +51,17 @@ void IDependency::changed(CMessage message) {
 
 void IDependency::deferChanges(bool state) {
   if (state) {
-    deferChangeCount++;
+    deferChangeCount_++;
     return;
   }
   // An unbalanced closing call must not leave the counter below zero: that would defer
   // every later change for good.
-  if (deferChangeCount == 0) {
+  if (deferChangeCount_ == 0) {
     return;
   }
-  if (--deferChangeCount == 0) {
+  if (--deferChangeCount_ == 0) {
     std::set<CMessage> pending;
-    pending.swap(deferedChanges);
+    pending.swap(deferedChanges_);
     for (CMessage message : pending) {
       changed(message);
     }

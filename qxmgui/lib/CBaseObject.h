@@ -27,13 +27,13 @@ extern const char* const kMsgLooseFocus;
 class CBaseObject {
 public:
   CBaseObject() = default;
-  CBaseObject(const CBaseObject&) : nbReference(1) {}
+  CBaseObject(const CBaseObject&) : nbReference_(1) {}
   CBaseObject& operator=(const CBaseObject&) { return *this; }
   virtual ~CBaseObject() = default;
 
   virtual void forget();
-  virtual void remember() { nbReference++; }
-  virtual int32_t getNbReference() const { return nbReference; }
+  virtual void remember() { nbReference_++; }
+  virtual int32_t getNbReference() const { return nbReference_; }
   virtual CMessageResult notify(CBaseObject* sender, CMessage message);
   virtual bool isTypeOf(const char* className) const;
   virtual CBaseObject* newCopy() const { return nullptr; }
@@ -43,7 +43,7 @@ protected:
   static bool isName(const char* className, const char* own);
 
 private:
-  int32_t nbReference = 1;
+  int32_t nbReference_ = 1;
 };
 
 // Points a holder at another shared object: takes a reference to the new one before giving
@@ -73,12 +73,12 @@ public:
   virtual void deferChanges(bool state);
   virtual ~IDependency() = default;
 
-  int32_t getDeferCount() const { return deferChangeCount; }
+  int32_t getDeferCount() const { return deferChangeCount_; }
 
 private:
-  int32_t deferChangeCount = 0;
-  std::set<CMessage> deferedChanges;
-  std::list<CBaseObject*> dependents;
+  int32_t deferChangeCount_ = 0;
+  std::set<CMessage> deferedChanges_;
+  std::list<CBaseObject*> dependents_;
 };
 
 } // namespace qxmgui

@@ -69,10 +69,10 @@ void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offse
 
 CNinePartTiledBitmap::CNinePartTiledBitmap(const CResourceDescription& desc,
                                            const PartOffsets& offsets)
-    : CBitmap(desc), partOffsets(offsets) {}
+    : CBitmap(desc), partOffsets_(offsets) {}
 
 CNinePartTiledBitmap::CNinePartTiledBitmap(IPlatformBitmap* bitmap, const PartOffsets& offsets)
-    : CBitmap(bitmap), partOffsets(offsets) {}
+    : CBitmap(bitmap), partOffsets_(offsets) {}
 
 bool CNinePartTiledBitmap::isTypeOf(const char* className) const {
   return isName(className, "CNinePartTiledBitmap") || CBitmap::isTypeOf(className);
@@ -90,8 +90,8 @@ void CNinePartTiledBitmap::drawParts(CDrawContext* context, const CRect& rect, f
   }
   CRect sourceParts[kPartCount];
   CRect destParts[kPartCount];
-  calcPartRects(source, partOffsets, sourceParts);
-  calcPartRects(rect, partOffsets, destParts);
+  calcPartRects(source, partOffsets_, sourceParts);
+  calcPartRects(rect, partOffsets_, destParts);
   for (int i = 0; i < kPartCount; i++) {
     drawPart(context, sourceParts[i], destParts[i], alpha);
   }

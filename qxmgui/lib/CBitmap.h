@@ -75,11 +75,11 @@ public:
   virtual void drawPart(CDrawContext* context, const CRect& source, const CRect& dest,
                         float alpha = 1.f);
 
-  void setPartOffsets(const PartOffsets& offsets) { partOffsets = offsets; }
-  const PartOffsets& getPartOffsets() const { return partOffsets; }
+  void setPartOffsets(const PartOffsets& offsets) { partOffsets_ = offsets; }
+  const PartOffsets& getPartOffsets() const { return partOffsets_; }
 
 private:
-  PartOffsets partOffsets;
+  PartOffsets partOffsets_;
 };
 
 } // namespace qxmgui

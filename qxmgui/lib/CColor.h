@@ -58,19 +58,19 @@ constexpr int32_t kAllModifiers = kShift | kControl | kAlt | kApple;            
 
 class CButtonState {
 public:
-  CButtonState(int32_t s = 0) : state(s) {}
-  int32_t getButtonState() const { return state & kAllButtons; }
-  int32_t getModifierState() const { return state & kAllModifiers; }
+  CButtonState(int32_t s = 0) : state_(s) {}
+  int32_t getButtonState() const { return state_ & kAllButtons; }
+  int32_t getModifierState() const { return state_ & kAllModifiers; }
   bool isLeftButton() const { return getButtonState() == kLButton; }
   bool isRightButton() const { return getButtonState() == kRButton; }
-  operator int32_t() const { return state; }
+  operator int32_t() const { return state_; }
   CButtonState& operator|=(int32_t s) {
-    state |= s;
+    state_ |= s;
     return *this;
   }
 
 private:
-  int32_t state;
+  int32_t state_;
 };
 
 enum CMouseWheelAxis : int32_t { kMouseWheelAxisX = 0, kMouseWheelAxisY = 1 };

@@ -25,18 +25,18 @@ bool intersects(const CRect& a, const CRect& b) {
 
 CDataBrowser::CDataBrowser(const CRect& s, CFrame* frame, IDataBrowser* delegate, int32_t st,
                            CCoord width, CBitmap* background)
-    : CScrollView(s, CRect(0, 0, 0, 0), frame, st, width, background), db(delegate) {
+    : CScrollView(s, CRect(0, 0, 0, 0), frame, st, width, background), db_(delegate) {
   setTransparency(true);
-  if (auto* object = dynamic_cast<CBaseObject*>(db)) {
+  if (auto* object = dynamic_cast<CBaseObject*>(db_)) {
     object->remember();
   }
-  dbView = new CDataBrowserView(CRect(0, 0, 0, 0), db, this);
-  dbView->setAutosizeFlags(kAutosizeLeft | kAutosizeRight | kAutosizeBottom);
-  addView(dbView);
+  dbView_ = new CDataBrowserView(CRect(0, 0, 0, 0), db_, this);
+  dbView_->setAutosizeFlags(kAutosizeLeft | kAutosizeRight | kAutosizeBottom);
+  addView(dbView_);
 }
 
 CDataBrowser::~CDataBrowser() {
-  if (auto* object = dynamic_cast<CBaseObject*>(db)) {
+  if (auto* object = dynamic_cast<CBaseObject*>(db_)) {
     object->forget();
   }
 }
@@ -45,7 +45,7 @@ void CDataBrowser::getLineWidthAndColor(CCoord& width, CColor& color) {
   width = 0;
   color = CColor(255, 255, 255, 255);
   if (style & (kDrawRowLines | kDrawColumnLines)) {
-    db->dbGetLineWidthAndColor(width, color, this);
+    db_->dbGetLineWidthAndColor(width, color, this);
   }
 }
 
@@ -53,7 +53,7 @@ CCoord CDataBrowser::getRowHeight() {
   CCoord lineWidth = 0;
   CColor color;
   getLineWidthAndColor(lineWidth, color);
-  CCoord h = db->dbGetRowHeight(this);
+  CCoord h = db_->dbGetRowHeight(this);
   if (style & kDrawRowLines) {
     h += lineWidth;
   }
@@ -64,7 +64,7 @@ CCoord CDataBrowser::getColumnStep(int32_t column) {
   CCoord lineWidth = 0;
   CColor color;
   getLineWidthAndColor(lineWidth, color);
-  CCoord w = db->dbGetCurrentColumnWidth(column, this);
+  CCoord w = db_->dbGetCurrentColumnWidth(column, this);
   if (style & kDrawColumnLines) {
     w += lineWidth;
   }
@@ -74,20 +74,20 @@ CCoord CDataBrowser::getColumnStep(int32_t column) {
 void CDataBrowser::recalculateLayout(bool rememberSelection) {
   CCoord lineWidth = 0;
   CColor lineColor(255, 255, 255, 255);
-  db->dbGetLineWidthAndColor(lineWidth, lineColor, this);
+  db_->dbGetLineWidthAndColor(lineWidth, lineColor, this);
   if (!(style & (kDrawRowLines | kDrawColumnLines))) {
     lineWidth = 0;
   }
-  const CCoord rowHeight = db->dbGetRowHeight(this);
-  const int32_t rows = db->dbGetNumRows(this);
-  const int32_t columns = db->dbGetNumColumns(this);
+  const CCoord rowHeight = db_->dbGetRowHeight(this);
+  const int32_t rows = db_->dbGetNumRows(this);
+  const int32_t columns = db_->dbGetNumColumns(this);
   CCoord contentHeight = rows * rowHeight;
   if (style & kDrawRowLines) {
     contentHeight += rows * lineWidth;
   }
   CCoord contentWidth = 0;
   for (int32_t c = 0; c < columns; c++) {
-    contentWidth += db->dbGetCurrentColumnWidth(c, this);
+    contentWidth += db_->dbGetCurrentColumnWidth(c, this);
   }
   if (style & kDrawColumnLines) {
     contentWidth += columns * lineWidth;
@@ -96,7 +96,7 @@ void CDataBrowser::recalculateLayout(bool rememberSelection) {
   if (style & kDrawHeader) {
     const CCoord headerHeight = rowHeight + lineWidth;
     for (CView* child : children()) {
-      if (child != dbHeaderContainer && child->getViewSize().top < headerHeight) {
+      if (child != dbHeaderContainer_ && child->getViewSize().top < headerHeight) {
         CRect r(child->getViewSize());
         r.top += headerHeight;
         child->setViewSize(r, true);
@@ -108,36 +108,37 @@ void CDataBrowser::recalculateLayout(bool rememberSelection) {
     if ((style & kScrollHorizontal) && hsb) {
       headerRect.right += hsb->getWidth();
     }
-    if (dbHeader) {
+    if (dbHeader_) {
       headerRect.offset(sc ? sc->getScrollOffset().x : 0, 0);
-      dbHeader->setViewSize(headerRect, true);
-      dbHeader->setMouseableArea(headerRect);
+      dbHeader_->setViewSize(headerRect, true);
+      dbHeader_->setMouseableArea(headerRect);
     } else {
       CRect hcr(0, 0, size.getWidth(), headerHeight);
       if (!(style & kScrollNoFrame)) {
         hcr = CRect(1, 1, size.getWidth() - 1, headerHeight);
       }
-      dbHeaderContainer = new CViewContainer(hcr, getFrame());
-      dbHeaderContainer->setTransparency(true);
-      dbHeaderContainer->setAutosizeFlags(kAutosizeLeft | kAutosizeTop | kAutosizeRight);
-      dbHeader = new CDataBrowserHeader(CRect(0, 0, headerRect.getWidth(), headerHeight), db, this);
-      dbHeader->setAutosizeFlags(kAutosizeLeft | kAutosizeTop | kAutosizeRight);
-      dbHeaderContainer->addView(dbHeader);
-      CViewContainer::addView(dbHeaderContainer);
+      dbHeaderContainer_ = new CViewContainer(hcr, getFrame());
+      dbHeaderContainer_->setTransparency(true);
+      dbHeaderContainer_->setAutosizeFlags(kAutosizeLeft | kAutosizeTop | kAutosizeRight);
+      dbHeader_ =
+          new CDataBrowserHeader(CRect(0, 0, headerRect.getWidth(), headerHeight), db_, this);
+      dbHeader_->setAutosizeFlags(kAutosizeLeft | kAutosizeTop | kAutosizeRight);
+      dbHeaderContainer_->addView(dbHeader_);
+      CViewContainer::addView(dbHeaderContainer_);
     }
   }
   setContainerSize(containerRect, true);
-  if (dbView && sc) {
+  if (dbView_ && sc) {
     CRect r(containerRect);
     r.offset(sc->getScrollOffset().x, -sc->getScrollOffset().y);
-    dbView->setViewSize(r, true);
-    dbView->setMouseableArea(r);
+    dbView_->setViewSize(r, true);
+    dbView_->setMouseableArea(r);
   }
   if (isAttached()) {
     invalid();
   }
-  if (!rememberSelection || selectedRow >= rows) {
-    selectedRow = -1;
+  if (!rememberSelection || selectedRow_ >= rows) {
+    selectedRow_ = -1;
   }
 }
 
@@ -153,7 +154,7 @@ bool CDataBrowser::attached(CView* parent) {
     return false;
   }
   const bool result = CViewContainer::attached(parent);
-  db->dbAttached(this);
+  db_->dbAttached(this);
   return result;
 }
 
@@ -161,7 +162,7 @@ bool CDataBrowser::removed(CView* parent) {
   if (!isAttached()) {
     return false;
   }
-  db->dbRemoved(this);
+  db_->dbRemoved(this);
   return isAttached() ? CViewContainer::removed(parent) : true;
 }
 
@@ -171,9 +172,9 @@ CRect CDataBrowser::getCellBounds(int32_t row, int32_t column) {
   for (int32_t c = 0; c < column; c++) {
     r.left += getColumnStep(c);
   }
-  r.right = r.left + db->dbGetCurrentColumnWidth(column, this);
-  if (dbView) {
-    r.offset(dbView->getViewSize().left, dbView->getViewSize().top);
+  r.right = r.left + db_->dbGetCurrentColumnWidth(column, this);
+  if (dbView_) {
+    r.offset(dbView_->getViewSize().left, dbView_->getViewSize().top);
   }
   return r;
 }
@@ -185,32 +186,32 @@ void CDataBrowser::invalidate(int32_t row, int32_t column) {
 }
 
 void CDataBrowser::invalidateRow(int32_t row) {
-  if (dbView) {
-    dbView->invalidateRow(row);
+  if (dbView_) {
+    dbView_->invalidateRow(row);
   }
 }
 
 void CDataBrowser::makeRowVisible(int32_t row) {
-  if (dbView) {
-    CRect r = dbView->getRowBounds(row);
+  if (dbView_) {
+    CRect r = dbView_->getRowBounds(row);
     makeRectVisible(r);
   }
 }
 
 void CDataBrowser::setSelectedRow(int32_t row, bool makeVisible) {
-  row = std::min(row, db->dbGetNumRows(this) - 1);
-  if (row != selectedRow) {
-    if (selectedRow != -1) {
-      invalidateRow(selectedRow);
+  row = std::min(row, db_->dbGetNumRows(this) - 1);
+  if (row != selectedRow_) {
+    if (selectedRow_ != -1) {
+      invalidateRow(selectedRow_);
     }
     if (row != -1) {
       invalidateRow(row);
     }
-    selectedRow = row;
-    db->dbSelectionChanged(this);
+    selectedRow_ = row;
+    db_->dbSelectionChanged(this);
   }
   if (makeVisible) {
-    makeRowVisible(selectedRow);
+    makeRowVisible(selectedRow_);
   }
 }
 
@@ -218,7 +219,7 @@ void CDataBrowser::beginTextEdit(int32_t row, int32_t column, const char* initia
   makeRectVisible(getCellBounds(row, column));
   const CRect cell = getCellBounds(row, column);
   auto* edit = new CTextEdit(cell, nullptr, -1, initialText);
-  db->dbCellSetupTextEdit(row, column, edit, this);
+  db_->dbCellSetupTextEdit(row, column, edit, this);
   addView(edit);
   if (getFrame()) {
     getFrame()->setFocusView(edit);
@@ -238,13 +239,13 @@ CMessageResult CDataBrowser::notify(CBaseObject* sender, CMessage message) {
         column = -1;
       }
       edit->remember();
-      db->dbCellTextChanged(row, column, edit->getText(), this);
+      db_->dbCellTextChanged(row, column, edit->getText(), this);
       if (sc && sc->isChild(edit)) {
         sc->removeView(edit, true);
       }
       edit->forget();
-      if (getFrame() && dbView) {
-        getFrame()->setFocusView(dbView);
+      if (getFrame() && dbView_) {
+        getFrame()->setFocusView(dbView_);
       }
       return kNotifyHandled;
     }
@@ -259,24 +260,24 @@ void CDataBrowser::valueChanged(CControl* pControl) {
   if (before == after) {
     return;
   }
-  if (pControl->getTag() == 0 && dbHeader) {
-    CRect r(dbHeader->getViewSize());
+  if (pControl->getTag() == 0 && dbHeader_) {
+    CRect r(dbHeader_->getViewSize());
     r.moveTo(after.x, r.top);
-    dbHeader->setViewSize(r, true);
-    dbHeader->setMouseableArea(r);
-    dbHeader->invalid();
+    dbHeader_->setViewSize(r, true);
+    dbHeader_->setMouseableArea(r);
+    dbHeader_->invalid();
   }
   CFrame* frame = getFrame();
-  if (isAttached() && frame && (mouseDownView == nullptr || mouseDownView == dbView)) {
+  if (isAttached() && frame && (mouseDownView == nullptr || mouseDownView == dbView_)) {
     CPoint where;
-    if (frame->getCurrentMouseLocation(where) && frame->getViewAt(where, true) == dbView) {
+    if (frame->getCurrentMouseLocation(where) && frame->getViewAt(where, true) == dbView_) {
       CPoint local(where);
-      dbView->frameToLocal(local);
+      dbView_->frameToLocal(local);
       int32_t row = -1, column = -1;
-      if (!dbView->getCell(local, row, column)) {
+      if (!dbView_->getCell(local, row, column)) {
         row = column = -1;
       }
-      db->dbOnMouseMoved(local, frame->getCurrentMouseButtons(), row, column, this);
+      db_->dbOnMouseMoved(local, frame->getCurrentMouseButtons(), row, column, this);
     }
   }
 }
@@ -284,23 +285,23 @@ void CDataBrowser::valueChanged(CControl* pControl) {
 CMouseResult CDataBrowser::onMouseDown(CPoint& where, const CButtonState& buttons) {
   const CMouseResult result = CScrollView::onMouseDown(where, buttons);
   CFrame* frame = getFrame();
-  if (frame && dbView) {
+  if (frame && dbView_) {
     CView* focus = frame->getFocusView();
-    if (focus != dbView && !isChild(focus, true) && !(sc && sc->isChild(focus, true))) {
-      frame->setFocusView(dbView);
+    if (focus != dbView_ && !isChild(focus, true) && !(sc && sc->isChild(focus, true))) {
+      frame->setFocusView(dbView_);
     }
   }
   return result;
 }
 
 int32_t CDataBrowser::onKeyDown(QxmKeyCode& keyCode) {
-  return dbView ? dbView->onKeyDown(keyCode) : -1;
+  return dbView_ ? dbView_->onKeyDown(keyCode) : -1;
 }
 
 // Cell area
 
 CDataBrowserView::CDataBrowserView(const CRect& s, IDataBrowser* delegate, CDataBrowser* b)
-    : CView(s), db(delegate), browser(b) {
+    : CView(s), db_(delegate), browser_(b) {
   setTransparency(true);
   setWantsFocus(true);
 }
@@ -310,12 +311,12 @@ void CDataBrowserView::draw(CDrawContext* context) { drawRect(context, size); }
 void CDataBrowserView::drawRect(CDrawContext* context, const CRect& updateRect) {
   CCoord lineWidth = 0;
   CColor lineColor;
-  browser->getLineWidthAndColor(lineWidth, lineColor);
-  const int32_t style = browser->getStyle();
-  const CCoord rowHeight = browser->getRowHeight();
-  const int32_t rows = db->dbGetNumRows(browser);
-  const int32_t columns = db->dbGetNumColumns(browser);
-  const int32_t selected = browser->getSelectedRow();
+  browser_->getLineWidthAndColor(lineWidth, lineColor);
+  const int32_t style = browser_->getStyle();
+  const CCoord rowHeight = browser_->getRowHeight();
+  const int32_t rows = db_->dbGetNumRows(browser_);
+  const int32_t columns = db_->dbGetNumColumns(browser_);
+  const int32_t selected = browser_->getSelectedRow();
   // Column and row lines are drawn with the same solid, aliased pen.
   const auto useLinePen = [&] {
     context->setDrawMode(kAliasing);
@@ -325,7 +326,7 @@ void CDataBrowserView::drawRect(CDrawContext* context, const CRect& updateRect) 
   };
   CCoord x = size.left;
   for (int32_t c = 0; c < columns; c++) {
-    const CCoord w = db->dbGetCurrentColumnWidth(c, browser);
+    const CCoord w = db_->dbGetCurrentColumnWidth(c, browser_);
     const CRect strip(x, size.top, x + w, size.bottom);
     if (!intersects(strip, updateRect)) {
       x += w;
@@ -337,8 +338,8 @@ void CDataBrowserView::drawRect(CDrawContext* context, const CRect& updateRect) 
     for (int32_t k = 0; k < rows; k++) {
       const CRect cell(x, size.top + k * rowHeight, x + w, size.top + (k + 1) * rowHeight);
       if (intersects(cell, updateRect)) {
-        db->dbDrawCell(context, cell, k, c, k == selected ? IDataBrowser::kCellRowSelected : 0,
-                       browser);
+        db_->dbDrawCell(context, cell, k, c, k == selected ? IDataBrowser::kCellRowSelected : 0,
+                        browser_);
       }
     }
     x += w;
@@ -369,7 +370,7 @@ bool CDataBrowserView::getFocusPath(CGraphicsPath& outPath) {
 }
 
 CRect CDataBrowserView::getRowBounds(int32_t row) {
-  const CCoord rowHeight = browser->getRowHeight();
+  const CCoord rowHeight = browser_->getRowHeight();
   return CRect(size.left, size.top + row * rowHeight, size.right, size.top + (row + 1) * rowHeight);
 }
 
@@ -381,11 +382,11 @@ void CDataBrowserView::invalidateRow(int32_t row) {
 
 bool CDataBrowserView::getCell(const CPoint& where, int32_t& row, int32_t& column) {
   const CPoint p(where.x - size.left, where.y - size.top);
-  const int32_t columns = db->dbGetNumColumns(browser);
+  const int32_t columns = db_->dbGetNumColumns(browser_);
   CCoord right = 0;
   column = -1;
   for (int32_t c = 0; c < columns; c++) {
-    right += browser->getColumnStep(c);
+    right += browser_->getColumnStep(c);
     if (right > p.x) {
       column = c;
       break;
@@ -394,11 +395,11 @@ bool CDataBrowserView::getCell(const CPoint& where, int32_t& row, int32_t& colum
   if (column < 0) {
     return false;
   }
-  const CCoord rowHeight = browser->getRowHeight();
+  const CCoord rowHeight = browser_->getRowHeight();
   row = rowHeight > 0 ? static_cast<int32_t>(std::trunc(p.y / rowHeight)) : 0;
   // A point below the last row names no cell: the delegate is never asked about rows it
   // does not have.
-  return row >= 0 && row < db->dbGetNumRows(browser);
+  return row >= 0 && row < db_->dbGetNumRows(browser_);
 }
 
 CMouseResult CDataBrowserView::onMouseDown(CPoint& where, const CButtonState& buttons) {
@@ -409,18 +410,18 @@ CMouseResult CDataBrowserView::onMouseDown(CPoint& where, const CButtonState& bu
   if (!getCell(where, row, column)) {
     return kMouseHandled;
   }
-  if (row != browser->getSelectedRow()) {
+  if (row != browser_->getSelectedRow()) {
     invalidateRow(row);
-    invalidateRow(browser->getSelectedRow());
-    browser->setSelectedRow(row, false);
+    invalidateRow(browser_->getSelectedRow());
+    browser_->setSelectedRow(row, false);
   }
-  return db->dbOnMouseDown(where, buttons, row, column, browser);
+  return db_->dbOnMouseDown(where, buttons, row, column, browser_);
 }
 
 CMouseResult CDataBrowserView::onMouseMoved(CPoint& where, const CButtonState& buttons) {
   int32_t row = -1, column = -1;
   if (getCell(where, row, column)) {
-    return db->dbOnMouseMoved(where, buttons, row, column, browser);
+    return db_->dbOnMouseMoved(where, buttons, row, column, browser_);
   }
   return kMouseNotHandled;
 }
@@ -428,24 +429,24 @@ CMouseResult CDataBrowserView::onMouseMoved(CPoint& where, const CButtonState& b
 CMouseResult CDataBrowserView::onMouseUp(CPoint& where, const CButtonState& buttons) {
   int32_t row = -1, column = -1;
   if (getCell(where, row, column)) {
-    return db->dbOnMouseUp(where, buttons, row, column, browser);
+    return db_->dbOnMouseUp(where, buttons, row, column, browser_);
   }
   return kMouseNotHandled;
 }
 
 CMouseResult CDataBrowserView::onMouseExited(CPoint& where, const CButtonState& buttons) {
-  return db->dbOnMouseMoved(where, buttons, -1, -1, browser);
+  return db_->dbOnMouseMoved(where, buttons, -1, -1, browser_);
 }
 
 int32_t CDataBrowserView::onKeyDown(QxmKeyCode& keyCode) {
-  const int32_t answer = db->dbOnKeyDown(keyCode, browser);
+  const int32_t answer = db_->dbOnKeyDown(keyCode, browser_);
   if (answer != -1) {
     return answer;
   }
   if (keyCode.virtualKey != 12 && keyCode.virtualKey != 14) {
     return -1;
   }
-  const int32_t selected = browser->getSelectedRow();
+  const int32_t selected = browser_->getSelectedRow();
   int32_t next = 0;
   if (keyCode.virtualKey == 12) {
     if (selected < 1) {
@@ -453,7 +454,7 @@ int32_t CDataBrowserView::onKeyDown(QxmKeyCode& keyCode) {
     }
     next = selected - 1;
   } else {
-    if (selected >= db->dbGetNumRows(browser) - 1) {
+    if (selected >= db_->dbGetNumRows(browser_) - 1) {
       return 1;
     }
     next = selected + 1;
@@ -462,29 +463,29 @@ int32_t CDataBrowserView::onKeyDown(QxmKeyCode& keyCode) {
     invalidateRow(selected);
   }
   invalidateRow(next);
-  browser->setSelectedRow(next, true);
-  browser->makeRectVisible(getRowBounds(next));
+  browser_->setSelectedRow(next, true);
+  browser_->makeRectVisible(getRowBounds(next));
   return 1;
 }
 
 // Header
 
 CDataBrowserHeader::CDataBrowserHeader(const CRect& s, IDataBrowser* delegate, CDataBrowser* b)
-    : CView(s), db(delegate), browser(b) {
+    : CView(s), db_(delegate), browser_(b) {
   setTransparency(true);
 }
 
 void CDataBrowserHeader::draw(CDrawContext* context) { drawRect(context, size); }
 
 void CDataBrowserHeader::drawRect(CDrawContext* context, const CRect& updateRect) {
-  const CCoord rowHeight = browser->getRowHeight();
-  const int32_t columns = db->dbGetNumColumns(browser);
+  const CCoord rowHeight = browser_->getRowHeight();
+  const int32_t columns = db_->dbGetNumColumns(browser_);
   CCoord x = size.left;
   for (int32_t c = 0; c < columns; c++) {
-    const CCoord w = browser->getColumnStep(c);
+    const CCoord w = browser_->getColumnStep(c);
     const CRect cell(x, size.top, x + w, size.top + rowHeight);
     if (intersects(cell, updateRect)) {
-      db->dbDrawHeader(context, cell, c, 0, browser);
+      db_->dbDrawHeader(context, cell, c, 0, browser_);
     }
     x += w;
   }
@@ -492,10 +493,10 @@ void CDataBrowserHeader::drawRect(CDrawContext* context, const CRect& updateRect
 }
 
 int32_t CDataBrowserHeader::getColumnAtPoint(CPoint& where) {
-  const int32_t columns = db->dbGetNumColumns(browser);
+  const int32_t columns = db_->dbGetNumColumns(browser_);
   CCoord x = size.left;
   for (int32_t c = 0; c < columns; c++) {
-    const CCoord w = browser->getColumnStep(c);
+    const CCoord w = browser_->getColumnStep(c);
     const CRect r(x, size.top, x + w, size.bottom);
     if (r.pointInside(where)) {
       return r.right - where.x < 5 ? c : -1;
@@ -506,14 +507,15 @@ int32_t CDataBrowserHeader::getColumnAtPoint(CPoint& where) {
 }
 
 CMouseResult CDataBrowserHeader::onMouseDown(CPoint& where, const CButtonState& buttons) {
-  mouseColumn = getColumnAtPoint(where);
+  mouseColumn_ = getColumnAtPoint(where);
   CCoord minWidth = 0, maxWidth = 0;
-  if (mouseColumn == -1 || !db->dbGetColumnDescription(mouseColumn, minWidth, maxWidth, browser) ||
+  if (mouseColumn_ == -1 ||
+      !db_->dbGetColumnDescription(mouseColumn_, minWidth, maxWidth, browser_) ||
       minWidth == maxWidth) {
     return kMouseHandledNoMoreEvents;
   }
-  startWidth = db->dbGetCurrentColumnWidth(mouseColumn, browser);
-  startMousePoint = where;
+  startWidth_ = db_->dbGetCurrentColumnWidth(mouseColumn_, browser_);
+  startMousePoint_ = where;
   if (getFrame()) {
     getFrame()->setCursor(kCursorHSize);
   }
@@ -522,25 +524,25 @@ CMouseResult CDataBrowserHeader::onMouseDown(CPoint& where, const CButtonState& 
 
 CMouseResult CDataBrowserHeader::onMouseMoved(CPoint& where, const CButtonState& buttons) {
   if (buttons & kLButton) {
-    const CCoord d = where.x - startMousePoint.x;
+    const CCoord d = where.x - startMousePoint_.x;
     if (d == 0) {
       return kMouseHandled;
     }
     CCoord minWidth = 0, maxWidth = 0;
-    if (!db->dbGetColumnDescription(mouseColumn, minWidth, maxWidth, browser)) {
+    if (!db_->dbGetColumnDescription(mouseColumn_, minWidth, maxWidth, browser_)) {
       return kMouseNotHandled;
     }
-    const CCoord width = std::min(std::max(startWidth + d, minWidth), maxWidth);
-    if (width != db->dbGetCurrentColumnWidth(mouseColumn, browser)) {
-      db->dbSetCurrentColumnWidth(mouseColumn, width, browser);
-      browser->recalculateLayout(true);
+    const CCoord width = std::min(std::max(startWidth_ + d, minWidth), maxWidth);
+    if (width != db_->dbGetCurrentColumnWidth(mouseColumn_, browser_)) {
+      db_->dbSetCurrentColumnWidth(mouseColumn_, width, browser_);
+      browser_->recalculateLayout(true);
     }
     return kMouseHandled;
   }
   const int32_t column = getColumnAtPoint(where);
   CCoord minWidth = 0, maxWidth = 0;
   const bool resizable = column != -1 &&
-                         db->dbGetColumnDescription(column, minWidth, maxWidth, browser) &&
+                         db_->dbGetColumnDescription(column, minWidth, maxWidth, browser_) &&
                          minWidth != maxWidth;
   if (getFrame()) {
     getFrame()->setCursor(resizable ? kCursorHSize : kCursorDefault);

@@ -76,13 +76,13 @@ public:
   virtual void invalidateRow(int32_t row);
   virtual void makeRowVisible(int32_t row);
   virtual CRect getCellBounds(int32_t row, int32_t column);
-  virtual int32_t getSelectedRow() const { return selectedRow; }
+  virtual int32_t getSelectedRow() const { return selectedRow_; }
   virtual void setSelectedRow(int32_t row, bool makeVisible = false);
   virtual void beginTextEdit(int32_t row, int32_t column, const char* initialText);
 
-  IDataBrowser* getDelegate() const { return db; }
-  CDataBrowserView* getDataBrowserView() const { return dbView; }
-  CDataBrowserHeader* getHeader() const { return dbHeader; }
+  IDataBrowser* getDelegate() const { return db_; }
+  CDataBrowserView* getDataBrowserView() const { return dbView_; }
+  CDataBrowserHeader* getHeader() const { return dbHeader_; }
 
   // Line width (0 without lines) and colour as the delegate gives them.
   void getLineWidthAndColor(CCoord& width, CColor& color);
@@ -92,11 +92,11 @@ public:
   CCoord getColumnStep(int32_t column);
 
 private:
-  IDataBrowser* db;
-  CDataBrowserView* dbView = nullptr;
-  CDataBrowserHeader* dbHeader = nullptr;
-  CViewContainer* dbHeaderContainer = nullptr;
-  int32_t selectedRow = -1;
+  IDataBrowser* db_;
+  CDataBrowserView* dbView_ = nullptr;
+  CDataBrowserHeader* dbHeader_ = nullptr;
+  CViewContainer* dbHeaderContainer_ = nullptr;
+  int32_t selectedRow_ = -1;
 };
 
 class CDataBrowserView : public CView, public IFocusDrawing {
@@ -120,8 +120,8 @@ public:
   bool getCell(const CPoint& where, int32_t& row, int32_t& column);
 
 private:
-  IDataBrowser* db;
-  CDataBrowser* browser;
+  IDataBrowser* db_;
+  CDataBrowser* browser_;
 };
 
 class CDataBrowserHeader : public CView {
@@ -138,11 +138,11 @@ public:
   int32_t getColumnAtPoint(CPoint& where);
 
 private:
-  IDataBrowser* db;
-  CDataBrowser* browser;
-  CPoint startMousePoint;
-  int32_t mouseColumn = -1;
-  CCoord startWidth = 0;
+  IDataBrowser* db_;
+  CDataBrowser* browser_;
+  CPoint startMousePoint_;
+  int32_t mouseColumn_ = -1;
+  CCoord startWidth_ = 0;
 };
 
 } // namespace qxmgui

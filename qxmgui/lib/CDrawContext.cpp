@@ -20,41 +20,42 @@ CLineStyle::CLineStyle(LineCap c, LineJoin j, CCoord phase, int32_t count, const
 }
 
 CLineStyle::CLineStyle(const CLineStyle& o) {
-  assign(o.cap, o.join, o.dashPhase, o.dashCount, o.dashLengths);
+  assign(o.cap_, o.join_, o.dashPhase_, o.dashCount_, o.dashLengths_);
 }
 
 CLineStyle& CLineStyle::operator=(const CLineStyle& o) {
   if (this != &o) {
-    delete[] dashLengths;
-    dashLengths = nullptr;
-    assign(o.cap, o.join, o.dashPhase, o.dashCount, o.dashLengths);
+    delete[] dashLengths_;
+    dashLengths_ = nullptr;
+    assign(o.cap_, o.join_, o.dashPhase_, o.dashCount_, o.dashLengths_);
   }
   return *this;
 }
 
-CLineStyle::~CLineStyle() { delete[] dashLengths; }
+CLineStyle::~CLineStyle() { delete[] dashLengths_; }
 
 void CLineStyle::assign(LineCap c, LineJoin j, CCoord phase, int32_t count, const CCoord* lengths) {
-  cap = c;
-  join = j;
-  dashPhase = phase;
+  cap_ = c;
+  join_ = j;
+  dashPhase_ = phase;
   // A negative count is treated as none: it would give no sensible array.
   if (count > 0 && lengths) {
-    dashCount = count;
-    dashLengths = new CCoord[count];
-    std::copy(lengths, lengths + count, dashLengths);
+    dashCount_ = count;
+    dashLengths_ = new CCoord[count];
+    std::copy(lengths, lengths + count, dashLengths_);
   } else {
-    dashCount = 0;
-    dashLengths = nullptr;
+    dashCount_ = 0;
+    dashLengths_ = nullptr;
   }
 }
 
 bool CLineStyle::operator==(const CLineStyle& o) const {
-  if (cap != o.cap || join != o.join || dashPhase != o.dashPhase || dashCount != o.dashCount) {
+  if (cap_ != o.cap_ || join_ != o.join_ || dashPhase_ != o.dashPhase_ ||
+      dashCount_ != o.dashCount_) {
     return false;
   }
-  for (int32_t i = 0; i < dashCount; i++) {
-    if (dashLengths[i] != o.dashLengths[i]) {
+  for (int32_t i = 0; i < dashCount_; i++) {
+    if (dashLengths_[i] != o.dashLengths_[i]) {
       return false;
     }
   }

@@ -39,11 +39,11 @@ public:
   CLineStyle& operator=(const CLineStyle& other);
   ~CLineStyle();
 
-  LineCap getLineCap() const { return cap; }
-  LineJoin getLineJoin() const { return join; }
-  CCoord getDashPhase() const { return dashPhase; }
-  int32_t getDashCount() const { return dashCount; }
-  const CCoord* getDashLengths() const { return dashLengths; }
+  LineCap getLineCap() const { return cap_; }
+  LineJoin getLineJoin() const { return join_; }
+  CCoord getDashPhase() const { return dashPhase_; }
+  int32_t getDashCount() const { return dashCount_; }
+  const CCoord* getDashLengths() const { return dashLengths_; }
 
   bool operator==(const CLineStyle& other) const;
   bool operator!=(const CLineStyle& other) const { return !(*this == other); }
@@ -51,11 +51,11 @@ public:
 private:
   void assign(LineCap c, LineJoin j, CCoord phase, int32_t count, const CCoord* lengths);
 
-  LineCap cap = kLineCapButt;
-  LineJoin join = kLineJoinMiter;
-  CCoord dashPhase = 0;
-  int32_t dashCount = 0;
-  CCoord* dashLengths = nullptr;
+  LineCap cap_ = kLineCapButt;
+  LineJoin join_ = kLineJoinMiter;
+  CCoord dashPhase_ = 0;
+  int32_t dashCount_ = 0;
+  CCoord* dashLengths_ = nullptr;
 };
 
 extern const CLineStyle kLineSolid;

@@ -10,9 +10,9 @@ CDropSource::CDropSource(const void* buffer, int32_t bufferSize, Type type) {
 }
 
 CDropSource::~CDropSource() {
-  while (!entries.empty()) {
-    delete[] entries.back().buffer;
-    entries.pop_back();
+  while (!entries_.empty()) {
+    delete[] entries_.back().buffer;
+    entries_.pop_back();
   }
 }
 
@@ -29,7 +29,7 @@ bool CDropSource::add(const void* buffer, int32_t bufferSize, Type type) {
     return false;
   }
   std::memcpy(copy, buffer, bufferSize);
-  entries.push_back(Entry{copy, bufferSize, type});
+  entries_.push_back(Entry{copy, bufferSize, type});
   return true;
 }
 
@@ -37,17 +37,17 @@ int32_t CDropSource::getEntry(int32_t index, const void*& buffer, Type& type) co
   if (index < 0 || index >= getCount()) {
     return -1;
   }
-  buffer = entries[index].buffer;
-  type = entries[index].type;
-  return entries[index].bufferSize;
+  buffer = entries_[index].buffer;
+  type = entries_[index].type;
+  return entries_[index].bufferSize;
 }
 
 int32_t CDropSource::getEntrySize(int32_t index) const {
-  return (index < 0 || index >= getCount()) ? -1 : entries[index].bufferSize;
+  return (index < 0 || index >= getCount()) ? -1 : entries_[index].bufferSize;
 }
 
 CDropSource::Type CDropSource::getEntryType(int32_t index) const {
-  return (index < 0 || index >= getCount()) ? static_cast<Type>(-1) : entries[index].type;
+  return (index < 0 || index >= getCount()) ? static_cast<Type>(-1) : entries_[index].type;
 }
 
 bool CDragContainer::isTypeOf(const char* className) const {

@@ -23,7 +23,7 @@ public:
   bool isTypeOf(const char* className) const override;
 
   bool add(const void* buffer, int32_t bufferSize, Type type);
-  int32_t getCount() const { return static_cast<int32_t>(entries.size()); }
+  int32_t getCount() const { return static_cast<int32_t>(entries_.size()); }
   int32_t getEntry(int32_t index, const void*& buffer, Type& type) const;
   int32_t getEntrySize(int32_t index) const;
   Type getEntryType(int32_t index) const;
@@ -34,7 +34,7 @@ private:
     int32_t bufferSize;
     Type type;
   };
-  std::vector<Entry> entries;
+  std::vector<Entry> entries_;
 };
 
 class CDragContainer : public CBaseObject {

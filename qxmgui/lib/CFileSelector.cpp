@@ -14,19 +14,19 @@ bool sameText(const char* a, const char* b) { return a && b && std::strcmp(a, b)
 } // namespace
 
 CFileExtension::CFileExtension(const char* d, const char* e, const char* m, int32_t mt)
-    : description(copyText(d)), extension(copyText(e)), mimeType(copyText(m)), macType(mt) {}
+    : description_(copyText(d)), extension_(copyText(e)), mimeType_(copyText(m)), macType_(mt) {}
 
 CFileExtension::CFileExtension(const CFileExtension& o)
     : CBaseObject(),
-      description(copyText(o.description)),
-      extension(copyText(o.extension)),
-      mimeType(copyText(o.mimeType)),
-      macType(o.macType) {}
+      description_(copyText(o.description_)),
+      extension_(copyText(o.extension_)),
+      mimeType_(copyText(o.mimeType_)),
+      macType_(o.macType_) {}
 
 CFileExtension::~CFileExtension() {
-  delete[] description;
-  delete[] extension;
-  delete[] mimeType;
+  delete[] description_;
+  delete[] extension_;
+  delete[] mimeType_;
 }
 
 bool CFileExtension::isTypeOf(const char* className) const {
@@ -34,8 +34,8 @@ bool CFileExtension::isTypeOf(const char* className) const {
 }
 
 bool CFileExtension::operator==(const CFileExtension& o) const {
-  return sameText(extension, o.extension) || sameText(mimeType, o.mimeType) ||
-         (macType != 0 && o.macType != 0 && macType == o.macType);
+  return sameText(extension_, o.extension_) || sameText(mimeType_, o.mimeType_) ||
+         (macType_ != 0 && o.macType_ != 0 && macType_ == o.macType_);
 }
 
 const char* const CNewFileSelector::kSelectEndMessage = "CNewFileSelector Select End Message";

@@ -25,18 +25,18 @@ public:
   bool isTypeOf(const char* className) const override;
   CBaseObject* newCopy() const override { return new CFileExtension(*this); }
 
-  const char* getDescription() const { return description; }
-  const char* getExtension() const { return extension; }
-  const char* getMimeType() const { return mimeType; }
-  int32_t getMacType() const { return macType; }
+  const char* getDescription() const { return description_; }
+  const char* getExtension() const { return extension_; }
+  const char* getMimeType() const { return mimeType_; }
+  int32_t getMacType() const { return macType_; }
 
   bool operator==(const CFileExtension& ext) const;
 
 private:
-  char* description = nullptr;
-  char* extension = nullptr;
-  char* mimeType = nullptr;
-  int32_t macType = 0;
+  char* description_ = nullptr;
+  char* extension_ = nullptr;
+  char* mimeType_ = nullptr;
+  int32_t macType_ = 0;
 };
 
 class CNewFileSelector : public CBaseObject {

@@ -15,7 +15,7 @@ const char* const kMicroSymbol = "\xC2\xB5";
 const char* const kPerthousandSymbol = "\xE2\x80\xB0";
 
 CFontDesc::CFontDesc(const char* fontName, const CCoord& fontSize, const int32_t fontStyle)
-    : size(fontSize), style(fontStyle) {
+    : size_(fontSize), style_(fontStyle) {
   setName(fontName);
 }
 
@@ -23,7 +23,7 @@ CFontDesc::CFontDesc(const CFontDesc& font) : CBaseObject() { *this = font; }
 
 CFontDesc::~CFontDesc() {
   freePlatformFont();
-  delete[] name;
+  delete[] name_;
 }
 
 bool CFontDesc::isTypeOf(const char* className) const {
@@ -32,35 +32,35 @@ bool CFontDesc::isTypeOf(const char* className) const {
 
 void CFontDesc::setName(const char* newName) {
   if (newName == nullptr) {
-    delete[] name;
-    name = nullptr;
+    delete[] name_;
+    name_ = nullptr;
   } else {
-    if (name && std::strcmp(name, newName) == 0) {
+    if (name_ && std::strcmp(name_, newName) == 0) {
       return;
     }
     char* copy = new char[std::strlen(newName) + 1];
     std::strcpy(copy, newName);
-    delete[] name;
-    name = copy;
+    delete[] name_;
+    name_ = copy;
   }
   freePlatformFont();
 }
 
 void CFontDesc::setSize(CCoord newSize) {
-  size = newSize;
+  size_ = newSize;
   freePlatformFont();
 }
 
 void CFontDesc::setStyle(int32_t newStyle) {
-  style = newStyle;
+  style_ = newStyle;
   freePlatformFont();
 }
 
 IPlatformFont* CFontDesc::getPlatformFont() {
-  if (platformFont == nullptr) {
-    platformFont = IPlatformFont::create(name, size, style);
+  if (platformFont_ == nullptr) {
+    platformFont_ = IPlatformFont::create(name_, size_, style_);
   }
-  return platformFont;
+  return platformFont_;
 }
 
 IFontPainter* CFontDesc::getFontPainter() {
@@ -78,15 +78,15 @@ CFontDesc& CFontDesc::operator=(const CFontDesc& f) {
 }
 
 bool CFontDesc::operator==(const CFontDesc& f) const {
-  const bool namesEqual =
-      (name == nullptr && f.name == nullptr) || (name && f.name && std::strcmp(name, f.name) == 0);
-  return namesEqual && size == f.size && style == f.style;
+  const bool namesEqual = (name_ == nullptr && f.name_ == nullptr) ||
+                          (name_ && f.name_ && std::strcmp(name_, f.name_) == 0);
+  return namesEqual && size_ == f.size_ && style_ == f.style_;
 }
 
 void CFontDesc::freePlatformFont() {
-  if (platformFont) {
-    platformFont->forget();
-    platformFont = nullptr;
+  if (platformFont_) {
+    platformFont_->forget();
+    platformFont_ = nullptr;
   }
 }
 

@@ -31,9 +31,9 @@ public:
   bool isTypeOf(const char* className) const override;
   CBaseObject* newCopy() const override { return new CFontDesc(*this); }
 
-  const char* getName() const { return name; }
-  const CCoord& getSize() const { return size; }
-  const int32_t& getStyle() const { return style; }
+  const char* getName() const { return name_; }
+  const CCoord& getSize() const { return size_; }
+  const int32_t& getStyle() const { return style_; }
 
   virtual void setName(const char* newName);
   virtual void setSize(CCoord newSize);
@@ -48,10 +48,10 @@ public:
   static void cleanup();
 
 private:
-  IPlatformFont* platformFont = nullptr;
-  char* name = nullptr;
-  CCoord size = 0;
-  int32_t style = 0;
+  IPlatformFont* platformFont_ = nullptr;
+  char* name_ = nullptr;
+  CCoord size_ = 0;
+  int32_t style_ = 0;
 };
 
 extern CFontDesc* kSystemFont;

@@ -22,7 +22,7 @@ constexpr int32_t kKeyModifierShift = 1;
 } // namespace
 
 CFrame::CFrame(const CRect& inSize, void* pSystemWindow, QXMGUIEditorInterface* editor)
-    : CViewContainer(inSize, nullptr, nullptr), pEditor(editor) {
+    : CViewContainer(inSize, nullptr, nullptr), pEditor_(editor) {
   setViewFlag(kIsAttached, true);
   pParentFrame = this;
   if (pSystemWindow) {
@@ -31,33 +31,33 @@ CFrame::CFrame(const CRect& inSize, void* pSystemWindow, QXMGUIEditorInterface* 
 }
 
 CFrame::~CFrame() {
-  if (tooltips) {
-    tooltips->forget();
-    tooltips = nullptr;
+  if (tooltips_) {
+    tooltips_->forget();
+    tooltips_ = nullptr;
   }
-  if (pAnimator) {
-    pAnimator->forget();
-    pAnimator = nullptr;
+  if (pAnimator_) {
+    pAnimator_->forget();
+    pAnimator_ = nullptr;
   }
-  delete pMouseObservers;
-  pMouseObservers = nullptr;
+  delete pMouseObservers_;
+  pMouseObservers_ = nullptr;
   clearMouseViews(CPoint(0, 0), 0, false);
-  if (pModalView) {
-    CView* modal = pModalView;
-    pModalView = nullptr;
+  if (pModalView_) {
+    CView* modal = pModalView_;
+    pModalView_ = nullptr;
     CViewContainer::removeView(modal, false);
   }
-  if (platformFrame) {
-    platformFrame->setMouseCursor(kCursorDefault);
+  if (platformFrame_) {
+    platformFrame_->setMouseCursor(kCursorDefault);
   }
   pParentFrame = nullptr;
-  pFocusView = nullptr;
-  pActiveFocusView = nullptr;
+  pFocusView_ = nullptr;
+  pActiveFocusView_ = nullptr;
   clearMouseViews(CPoint(0, 0), 0, false);
   CViewContainer::removeAll(true);
-  if (platformFrame) {
-    platformFrame->forget();
-    platformFrame = nullptr;
+  if (platformFrame_) {
+    platformFrame_->forget();
+    platformFrame_ = nullptr;
   }
 }
 
@@ -69,71 +69,71 @@ bool CFrame::initFrame(void* pSystemWin) {
   if (pSystemWin == nullptr) {
     return false;
   }
-  if (platformFrame) {
-    platformFrame->forget();
+  if (platformFrame_) {
+    platformFrame_->forget();
   }
-  platformFrame = IPlatformFrame::createPlatformFrame(this, size, pSystemWin);
-  return platformFrame != nullptr;
+  platformFrame_ = IPlatformFrame::createPlatformFrame(this, size, pSystemWin);
+  return platformFrame_ != nullptr;
 }
 
 CDrawContext* CFrame::createDrawContext() {
-  return platformFrame ? platformFrame->createDrawContext() : nullptr;
+  return platformFrame_ ? platformFrame_->createDrawContext() : nullptr;
 }
 
 void CFrame::scrollRect(const CRect& src, const CPoint& distance) {
-  if (!platformFrame || !platformFrame->scrollRect(src, distance)) {
+  if (!platformFrame_ || !platformFrame_->scrollRect(src, distance)) {
     invalidRect(src);
   }
 }
 
 void CFrame::enableTooltips(bool state) {
   if (!state) {
-    if (tooltips) {
-      tooltips->forget();
-      tooltips = nullptr;
+    if (tooltips_) {
+      tooltips_->forget();
+      tooltips_ = nullptr;
     }
-  } else if (tooltips == nullptr) {
-    tooltips = new CTooltipSupport(this, 1000);
+  } else if (tooltips_ == nullptr) {
+    tooltips_ = new CTooltipSupport(this, 1000);
   }
 }
 
 Animation::Animator* CFrame::getAnimator() {
-  if (pAnimator == nullptr) {
-    pAnimator = new Animation::Animator();
+  if (pAnimator_ == nullptr) {
+    pAnimator_ = new Animation::Animator();
   }
-  return pAnimator;
+  return pAnimator_;
 }
 
 void CFrame::registerMouseObserver(IMouseObserver* observer) {
-  if (pMouseObservers == nullptr) {
-    pMouseObservers = new std::vector<IMouseObserver*>();
+  if (pMouseObservers_ == nullptr) {
+    pMouseObservers_ = new std::vector<IMouseObserver*>();
   }
-  pMouseObservers->push_back(observer);
+  pMouseObservers_->push_back(observer);
 }
 
 void CFrame::unregisterMouseObserver(IMouseObserver* observer) {
-  if (pMouseObservers == nullptr) {
+  if (pMouseObservers_ == nullptr) {
     return;
   }
-  auto& v = *pMouseObservers;
+  auto& v = *pMouseObservers_;
   v.erase(std::remove(v.begin(), v.end(), observer), v.end());
   if (v.empty()) {
-    delete pMouseObservers;
-    pMouseObservers = nullptr;
+    delete pMouseObservers_;
+    pMouseObservers_ = nullptr;
   }
 }
 
 void CFrame::close() {
   clearMouseViews(CPoint(0, 0), 0, false);
-  if (pModalView) {
-    removeView(pModalView, false);
+  if (pModalView_) {
+    removeView(pModalView_, false);
   }
   setCursor(kCursorDefault);
   pParentFrame = nullptr;
   removeAll(true);
-  if (platformFrame) {
-    platformFrame->forget();
-    platformFrame = nullptr;
+  if (platformFrame_) {
+    platformFrame_->forget();
+    platformFrame_ = nullptr;
   }
   forget();
 }
@@ -145,29 +145,29 @@ void CFrame::idle() {
 }
 
 void CFrame::doIdleStuff() {
-  if (pEditor) {
-    pEditor->doIdleStuff();
+  if (pEditor_) {
+    pEditor_->doIdleStuff();
   }
 }
 
 uint32_t CFrame::getTicks() const {
-  return platformFrame ? IPlatformFrame::getTicks() : 0xFFFFFFFFu;
+  return platformFrame_ ? IPlatformFrame::getTicks() : 0xFFFFFFFFu;
 }
 
-int32_t CFrame::getKnobMode() const { return pEditor ? pEditor->getKnobMode() : 0; }
+int32_t CFrame::getKnobMode() const { return pEditor_ ? pEditor_->getKnobMode() : 0; }
 
 bool CFrame::setPosition(CCoord x, CCoord y) {
-  if (platformFrame == nullptr) {
+  if (platformFrame_ == nullptr) {
     return false;
   }
   CRect r(size);
   r.moveTo(x, y);
-  return platformFrame->setSize(r);
+  return platformFrame_->setSize(r);
 }
 
 bool CFrame::getPosition(CCoord& x, CCoord& y) const {
   CPoint p;
-  if (platformFrame == nullptr || !platformFrame->getGlobalPosition(p)) {
+  if (platformFrame_ == nullptr || !platformFrame_->getGlobalPosition(p)) {
     return false;
   }
   x = p.x;
@@ -182,10 +182,10 @@ bool CFrame::setSize(CCoord width, CCoord height) {
   CRect newSize(size);
   newSize.setWidth(width);
   newSize.setHeight(height);
-  if (pEditor && !pEditor->beforeSizeChange(newSize, size)) {
+  if (pEditor_ && !pEditor_->beforeSizeChange(newSize, size)) {
     return false;
   }
-  if (platformFrame && !platformFrame->setSize(newSize)) {
+  if (platformFrame_ && !platformFrame_->setSize(newSize)) {
     return false;
   }
   CViewContainer::setViewSize(newSize, true);
@@ -193,10 +193,10 @@ bool CFrame::setSize(CCoord width, CCoord height) {
 }
 
 bool CFrame::getSize(CRect* pSize) const {
-  if (platformFrame == nullptr || pSize == nullptr) {
+  if (platformFrame_ == nullptr || pSize == nullptr) {
     return false;
   }
-  return platformFrame->getSize(*pSize);
+  return platformFrame_->getSize(*pSize);
 }
 
 bool CFrame::getSize(CRect& outSize) const { return getSize(&outSize); }
@@ -207,12 +207,12 @@ void CFrame::setViewSize(const CRect& rect, bool invalidate) {
 
 bool CFrame::setModalView(CView* view) {
   if (view) {
-    if (pModalView || view->isAttached()) {
+    if (pModalView_ || view->isAttached()) {
       return false;
     }
-    pModalView = view;
+    pModalView_ = view;
     if (!addView(view)) {
-      pModalView = nullptr;
+      pModalView_ = nullptr;
       return false;
     }
     clearMouseViews(CPoint(0, 0), 0, true);
@@ -223,10 +223,10 @@ bool CFrame::setModalView(CView* view) {
     }
     return true;
   }
-  if (pModalView) {
-    removeView(pModalView, false);
+  if (pModalView_) {
+    removeView(pModalView_, false);
   }
-  pModalView = nullptr;
+  pModalView_ = nullptr;
   CPoint where;
   getCurrentMouseLocation(where);
   checkMouseViews(where, getCurrentMouseButtons());
@@ -234,32 +234,32 @@ bool CFrame::setModalView(CView* view) {
 }
 
 void CFrame::beginEdit(int32_t index) {
-  if (pEditor) {
-    pEditor->beginEdit(index);
+  if (pEditor_) {
+    pEditor_->beginEdit(index);
   }
 }
 
 void CFrame::endEdit(int32_t index) {
-  if (pEditor) {
-    pEditor->endEdit(index);
+  if (pEditor_) {
+    pEditor_->endEdit(index);
   }
 }
 
 bool CFrame::getCurrentMouseLocation(CPoint& where) const {
-  return platformFrame ? platformFrame->getCurrentMousePosition(where) : false;
+  return platformFrame_ ? platformFrame_->getCurrentMousePosition(where) : false;
 }
 
 CButtonState CFrame::getCurrentMouseButtons() const {
   CButtonState buttons = 0;
-  if (platformFrame) {
-    platformFrame->getCurrentMouseButtons(buttons);
+  if (platformFrame_) {
+    platformFrame_->getCurrentMouseButtons(buttons);
   }
   return buttons;
 }
 
 void CFrame::setCursor(CCursorType type) {
-  if (platformFrame) {
-    platformFrame->setMouseCursor(type);
+  if (platformFrame_) {
+    platformFrame_->setMouseCursor(type);
   }
 }
 
@@ -271,23 +271,23 @@ void CFrame::sendToAncestors(CView* view, CMessage message) {
 }
 
 void CFrame::setFocusView(CView* pView) {
-  if (pView == pFocusView || (gInSetFocusView && pFocusView)) {
+  if (pView == pFocusView_ || (gInSetFocusView && pFocusView_)) {
     return;
   }
-  if (!bActive) {
-    pActiveFocusView = pView;
+  if (!bActive_) {
+    pActiveFocusView_ = pView;
     return;
   }
   gInSetFocusView = true;
-  CView* old = pFocusView;
+  CView* old = pFocusView_;
   if (pView && pView->isAttached()) {
-    pFocusView = pView;
-    if (pFocusView->wantsFocus()) {
-      pFocusView->invalid();
-      sendToAncestors(pFocusView, kMsgNewFocusView);
+    pFocusView_ = pView;
+    if (pFocusView_->wantsFocus()) {
+      pFocusView_->invalid();
+      sendToAncestors(pFocusView_, kMsgNewFocusView);
     }
   } else {
-    pFocusView = nullptr;
+    pFocusView_ = nullptr;
   }
   if (old) {
     if (old->wantsFocus()) {
@@ -296,58 +296,58 @@ void CFrame::setFocusView(CView* pView) {
     }
     old->looseFocus();
   }
-  if (pFocusView && pFocusView->wantsFocus()) {
-    pFocusView->takeFocus();
+  if (pFocusView_ && pFocusView_->wantsFocus()) {
+    pFocusView_->takeFocus();
   }
   gInSetFocusView = false;
 }
 
 void CFrame::onViewAdded(CView* pView) {
-  if (pViewAddedRemovedObserver) {
-    pViewAddedRemovedObserver->onViewAdded(this, pView);
+  if (pViewAddedRemovedObserver_) {
+    pViewAddedRemovedObserver_->onViewAdded(this, pView);
   }
 }
 
 void CFrame::onViewRemoved(CView* pView) {
   removeFromMouseViews(pView);
-  if (pActiveFocusView == pView) {
-    pActiveFocusView = nullptr;
+  if (pActiveFocusView_ == pView) {
+    pActiveFocusView_ = nullptr;
   }
-  if (pFocusView) {
-    bool holdsFocus = pFocusView == pView;
+  if (pFocusView_) {
+    bool holdsFocus = pFocusView_ == pView;
     if (!holdsFocus) {
       if (auto* container = dynamic_cast<CViewContainer*>(pView)) {
-        holdsFocus = container->isChild(pFocusView, true);
+        holdsFocus = container->isChild(pFocusView_, true);
       }
     }
     if (holdsFocus) {
       setFocusView(nullptr);
     }
   }
-  if (pViewAddedRemovedObserver) {
-    pViewAddedRemovedObserver->onViewRemoved(this, pView);
+  if (pViewAddedRemovedObserver_) {
+    pViewAddedRemovedObserver_->onViewRemoved(this, pView);
   }
-  if (pAnimator) {
-    pAnimator->removeAnimations(pView);
+  if (pAnimator_) {
+    pAnimator_->removeAnimations(pView);
   }
 }
 
 void CFrame::onActivate(bool state) {
-  if (bActive == state) {
+  if (bActive_ == state) {
     return;
   }
   if (!state) {
-    if (tooltips) {
-      tooltips->hideTooltip();
+    if (tooltips_) {
+      tooltips_->hideTooltip();
     }
-    pActiveFocusView = pFocusView;
+    pActiveFocusView_ = pFocusView_;
     setFocusView(nullptr);
-    bActive = false;
+    bActive_ = false;
   } else {
-    bActive = true;
-    if (pActiveFocusView) {
-      CView* saved = pActiveFocusView;
-      pActiveFocusView = nullptr;
+    bActive_ = true;
+    if (pActiveFocusView_) {
+      CView* saved = pActiveFocusView_;
+      pActiveFocusView_ = nullptr;
       setFocusView(saved);
     } else {
       advanceNextFocusView(nullptr, false);
@@ -424,8 +424,8 @@ void CFrame::drawRect(CDrawContext* context, const CRect& updateRect) {
 }
 
 void CFrame::invalidRect(const CRect rect) {
-  if (isShown() && platformFrame) {
-    platformFrame->invalidRect(rect);
+  if (isShown() && platformFrame_) {
+    platformFrame_->invalidRect(rect);
   }
 }
 
@@ -435,7 +435,7 @@ void CFrame::invalid() {
 }
 
 int32_t CFrame::doDrag(CDropSource* source, const CPoint& offset, CBitmap* dragBitmap) {
-  return platformFrame ? platformFrame->doDrag(source, offset, dragBitmap) : kDragError;
+  return platformFrame_ ? platformFrame_->doDrag(source, offset, dragBitmap) : kDragError;
 }
 
 namespace {
@@ -460,23 +460,23 @@ CMouseResult tellMouseObservers(const std::vector<IMouseObserver*>* list, Call c
 
 CMouseResult CFrame::callMouseObserverMouseDown(const CPoint& where, const CButtonState& buttons) {
   return tellMouseObservers(
-      pMouseObservers, [&](IMouseObserver* o) { return o->onMouseDown(this, where, buttons); });
+      pMouseObservers_, [&](IMouseObserver* o) { return o->onMouseDown(this, where, buttons); });
 }
 
 CMouseResult CFrame::callMouseObserverMouseMoved(const CPoint& where, const CButtonState& buttons) {
   return tellMouseObservers(
-      pMouseObservers, [&](IMouseObserver* o) { return o->onMouseMoved(this, where, buttons); });
+      pMouseObservers_, [&](IMouseObserver* o) { return o->onMouseMoved(this, where, buttons); });
 }
 
 void CFrame::callMouseObserverMouseEntered(CView* view) {
-  tellMouseObservers(pMouseObservers, [&](IMouseObserver* o) {
+  tellMouseObservers(pMouseObservers_, [&](IMouseObserver* o) {
     o->onMouseEntered(view, this);
     return kMouseNotHandled;
   });
 }
 
 void CFrame::callMouseObserverMouseExited(CView* view) {
-  tellMouseObservers(pMouseObservers, [&](IMouseObserver* o) {
+  tellMouseObservers(pMouseObservers_, [&](IMouseObserver* o) {
     o->onMouseExited(view, this);
     return kMouseNotHandled;
   });
@@ -484,17 +484,17 @@ void CFrame::callMouseObserverMouseExited(CView* view) {
 
 CMouseResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons) {
   mouseDownView = nullptr;
-  if (pFocusView && pFocusView->isTypeOf("CTextEdit")) {
+  if (pFocusView_ && pFocusView_->isTypeOf("CTextEdit")) {
     setFocusView(nullptr);
   }
-  if (tooltips) {
-    tooltips->onMouseDown(where);
+  if (tooltips_) {
+    tooltips_->onMouseDown(where);
   }
   if (callMouseObserverMouseDown(where, buttons) == kMouseHandled) {
     return kMouseHandled;
   }
-  if (pModalView) {
-    CView* modal = pModalView;
+  if (pModalView_) {
+    CView* modal = pModalView_;
     modal->remember();
     CMouseResult result = kMouseNotHandled;
     if (modal->isShown() && modal->getMouseEnabled() && modal->hitTest(where, buttons)) {
@@ -517,20 +517,20 @@ CMouseResult CFrame::onMouseUp(CPoint& where, const CButtonState& buttons) {
 }
 
 CMouseResult CFrame::onMouseMoved(CPoint& where, const CButtonState& buttons) {
-  if (tooltips) {
-    tooltips->onMouseMoved(where);
+  if (tooltips_) {
+    tooltips_->onMouseMoved(where);
   }
   checkMouseViews(where, buttons);
   if (callMouseObserverMouseMoved(where, buttons) == kMouseHandled) {
     return kMouseHandled;
   }
-  if (pModalView) {
+  if (pModalView_) {
     CPoint p(where);
-    return pModalView->onMouseMoved(p, buttons);
+    return pModalView_->onMouseMoved(p, buttons);
   }
   CMouseResult result = CViewContainer::onMouseMoved(where, buttons);
-  if (result == kMouseNotHandled && !pMouseViews.empty()) {
-    const std::list<CView*> views(pMouseViews);
+  if (result == kMouseNotHandled && !pMouseViews_.empty()) {
+    const std::list<CView*> views(pMouseViews_);
     for (auto it = views.rbegin(); it != views.rend(); ++it) {
       CView* v = *it;
       CPoint p(where);
@@ -549,8 +549,8 @@ CMouseResult CFrame::onMouseExited(CPoint& where, const CButtonState& buttons) {
     return kMouseHandled;
   }
   clearMouseViews(where, buttons, true);
-  if (tooltips) {
-    tooltips->hideTooltip();
+  if (tooltips_) {
+    tooltips_->hideTooltip();
   }
   return kMouseHandled;
 }
@@ -576,14 +576,14 @@ bool CFrame::onWheel(const CPoint& where, const CMouseWheelAxis& axis, const flo
 }
 
 int32_t CFrame::onKeyDown(QxmKeyCode& keyCode) {
-  if (pKeyboardHook) {
-    const int32_t r = pKeyboardHook->onKeyDown(keyCode, this);
+  if (pKeyboardHook_) {
+    const int32_t r = pKeyboardHook_->onKeyDown(keyCode, this);
     if (r != -1) {
       return r;
     }
   }
-  if (pFocusView) {
-    CView* focus = pFocusView;
+  if (pFocusView_) {
+    CView* focus = pFocusView_;
     focus->remember();
     int32_t r = -1;
     if (focus->getMouseEnabled()) {
@@ -604,8 +604,8 @@ int32_t CFrame::onKeyDown(QxmKeyCode& keyCode) {
       return r;
     }
   }
-  if (pModalView) {
-    CView* modal = pModalView;
+  if (pModalView_) {
+    CView* modal = pModalView_;
     modal->remember();
     const int32_t r = modal->onKeyDown(keyCode);
     modal->forget();
@@ -614,25 +614,25 @@ int32_t CFrame::onKeyDown(QxmKeyCode& keyCode) {
     }
   }
   if (keyCode.virtualKey == kVirtualKeyTab) {
-    return advanceNextFocusView(pFocusView, (keyCode.modifiers & kKeyModifierShift) != 0) ? 1 : -1;
+    return advanceNextFocusView(pFocusView_, (keyCode.modifiers & kKeyModifierShift) != 0) ? 1 : -1;
   }
   return -1;
 }
 
 int32_t CFrame::onKeyUp(QxmKeyCode& keyCode) {
-  if (pKeyboardHook) {
-    const int32_t r = pKeyboardHook->onKeyUp(keyCode, this);
+  if (pKeyboardHook_) {
+    const int32_t r = pKeyboardHook_->onKeyUp(keyCode, this);
     if (r != -1) {
       return r;
     }
   }
-  if (pFocusView) {
+  if (pFocusView_) {
     int32_t r = -1;
-    if (pFocusView->getMouseEnabled()) {
-      r = pFocusView->onKeyUp(keyCode);
+    if (pFocusView_->getMouseEnabled()) {
+      r = pFocusView_->onKeyUp(keyCode);
     }
     if (r == -1) {
-      for (CView* p = pFocusView->getParentView(); p && p != this; p = p->getParentView()) {
+      for (CView* p = pFocusView_->getParentView(); p && p != this; p = p->getParentView()) {
         if (p->getMouseEnabled()) {
           r = p->onKeyUp(keyCode);
           if (r != -1) {
@@ -645,8 +645,8 @@ int32_t CFrame::onKeyUp(QxmKeyCode& keyCode) {
       return r;
     }
   }
-  if (pModalView) {
-    CView* modal = pModalView;
+  if (pModalView_) {
+    CView* modal = pModalView_;
     modal->remember();
     const int32_t r = modal->onKeyUp(keyCode);
     modal->forget();
@@ -656,39 +656,39 @@ int32_t CFrame::onKeyUp(QxmKeyCode& keyCode) {
 }
 
 bool CFrame::removeView(CView* pView, const bool& withForget) {
-  if (pView && pView == pModalView) {
-    pModalView = nullptr;
+  if (pView && pView == pModalView_) {
+    pModalView_ = nullptr;
   }
   return CViewContainer::removeView(pView, withForget);
 }
 
 bool CFrame::removeAll(const bool& withForget) {
   setModalView(nullptr);
-  pFocusView = nullptr;
-  pActiveFocusView = nullptr;
+  pFocusView_ = nullptr;
+  pActiveFocusView_ = nullptr;
   clearMouseViews(CPoint(0, 0), 0, false);
   return CViewContainer::removeAll(withForget);
 }
 
 CView* CFrame::getViewAt(const CPoint& where, bool deep) const {
-  if (pModalView) {
-    if (!pointInsideEdges(pModalView->getViewSize(), where)) {
+  if (pModalView_) {
+    if (!pointInsideEdges(pModalView_->getViewSize(), where)) {
       return nullptr;
     }
     if (deep) {
-      if (auto* container = dynamic_cast<CViewContainer*>(pModalView)) {
+      if (auto* container = dynamic_cast<CViewContainer*>(pModalView_)) {
         return container->getViewAt(where, true);
       }
     }
-    return pModalView;
+    return pModalView_;
   }
   return CViewContainer::getViewAt(where, deep);
 }
 
 CViewContainer* CFrame::getContainerAt(const CPoint& where, bool deep) const {
-  if (pModalView) {
-    auto* container = dynamic_cast<CViewContainer*>(pModalView);
-    if (container == nullptr || !pointInsideEdges(pModalView->getViewSize(), where)) {
+  if (pModalView_) {
+    auto* container = dynamic_cast<CViewContainer*>(pModalView_);
+    if (container == nullptr || !pointInsideEdges(pModalView_->getViewSize(), where)) {
       return nullptr;
     }
     return deep ? container->getContainerAt(where, true) : container;
@@ -697,21 +697,21 @@ CViewContainer* CFrame::getContainerAt(const CPoint& where, bool deep) const {
 }
 
 bool CFrame::advanceNextFocusView(CView* oldFocus, bool reverse) {
-  if (pModalView) {
-    if (auto* container = dynamic_cast<CViewContainer*>(pModalView)) {
+  if (pModalView_) {
+    if (auto* container = dynamic_cast<CViewContainer*>(pModalView_)) {
       return container->advanceNextFocusView(oldFocus, reverse);
     }
-    if (oldFocus != pModalView) {
-      setFocusView(pModalView);
+    if (oldFocus != pModalView_) {
+      setFocusView(pModalView_);
       return true;
     }
     return false;
   }
   if (oldFocus == nullptr) {
-    if (pFocusView == nullptr) {
+    if (pFocusView_ == nullptr) {
       return CViewContainer::advanceNextFocusView(nullptr, reverse);
     }
-    oldFocus = pFocusView;
+    oldFocus = pFocusView_;
   }
   if (isChild(oldFocus, false)) {
     if (CViewContainer::advanceNextFocusView(oldFocus, reverse)) {
@@ -761,16 +761,16 @@ void CFrame::checkMouseViews(const CPoint& where, const CButtonState& buttons) {
   if (target == nullptr) {
     target = getContainerAt(where, true);
   }
-  CView* current = pMouseViews.empty() ? nullptr : pMouseViews.back();
+  CView* current = pMouseViews_.empty() ? nullptr : pMouseViews_.back();
   if (target == current) {
     return;
   }
-  if (tooltips) {
+  if (tooltips_) {
     if (current) {
-      tooltips->onMouseExited(current);
+      tooltips_->onMouseExited(current);
     }
     if (target && target != this) {
-      tooltips->onMouseEntered(target);
+      tooltips_->onMouseEntered(target);
     }
   }
   if (target == nullptr || target == this) {
@@ -778,11 +778,11 @@ void CFrame::checkMouseViews(const CPoint& where, const CButtonState& buttons) {
     return;
   }
   if (current && dynamic_cast<CViewContainer*>(current) == nullptr) {
-    pMouseViews.remove(current);
+    pMouseViews_.remove(current);
     exitMouseView(current, where, buttons);
   }
-  while (!pMouseViews.empty()) {
-    CView* last = pMouseViews.back();
+  while (!pMouseViews_.empty()) {
+    CView* last = pMouseViews_.back();
     if (last == target) {
       return;
     }
@@ -790,29 +790,29 @@ void CFrame::checkMouseViews(const CPoint& where, const CButtonState& buttons) {
     if (container && container->isChild(target, true)) {
       break;
     }
-    pMouseViews.pop_back();
+    pMouseViews_.pop_back();
     exitMouseView(last, where, buttons);
   }
-  if (pMouseViews.empty()) {
+  if (pMouseViews_.empty()) {
     std::list<CView*> chain;
     for (CView* v = target; v && v != this; v = v->getParentView()) {
       chain.push_front(v);
       v->remember();
     }
-    pMouseViews = chain;
+    pMouseViews_ = chain;
     for (CView* v : chain) {
       enterMouseView(v, where, buttons);
     }
     return;
   }
-  CView* outer = pMouseViews.back();
+  CView* outer = pMouseViews_.back();
   std::list<CView*> missing;
   for (CView* v = target; v && v != outer && v != this; v = v->getParentView()) {
     missing.push_front(v);
   }
   for (CView* v : missing) {
     v->remember();
-    pMouseViews.push_back(v);
+    pMouseViews_.push_back(v);
   }
   for (CView* v : missing) {
     enterMouseView(v, where, buttons);
@@ -821,15 +821,15 @@ void CFrame::checkMouseViews(const CPoint& where, const CButtonState& buttons) {
 
 void CFrame::clearMouseViews(const CPoint& where, const CButtonState& buttons, bool callMouseExit) {
   std::list<CView*> views;
-  views.swap(pMouseViews);
+  views.swap(pMouseViews_);
   for (CView* v : views) {
     if (callMouseExit) {
       CPoint p(where);
       v->frameToLocal(p);
       v->onMouseExited(p, buttons);
     }
-    if (tooltips) {
-      tooltips->onMouseExited(v);
+    if (tooltips_) {
+      tooltips_->onMouseExited(v);
     }
     callMouseObserverMouseExited(v);
     v->forget();
@@ -837,15 +837,15 @@ void CFrame::clearMouseViews(const CPoint& where, const CButtonState& buttons, b
 }
 
 void CFrame::removeFromMouseViews(CView* view) {
-  auto it = std::find(pMouseViews.begin(), pMouseViews.end(), view);
-  if (it == pMouseViews.end()) {
+  auto it = std::find(pMouseViews_.begin(), pMouseViews_.end(), view);
+  if (it == pMouseViews_.end()) {
     return;
   }
   std::list<CView*> removedViews;
-  removedViews.splice(removedViews.begin(), pMouseViews, it, pMouseViews.end());
+  removedViews.splice(removedViews.begin(), pMouseViews_, it, pMouseViews_.end());
   for (CView* v : removedViews) {
-    if (tooltips) {
-      tooltips->onMouseExited(v);
+    if (tooltips_) {
+      tooltips_->onMouseExited(v);
     }
     callMouseObserverMouseExited(v);
     v->forget();
@@ -862,13 +862,13 @@ namespace {
 // Holds the frame for the length of a platform callback: a handler may close it.
 class FrameGuard {
 public:
-  explicit FrameGuard(CFrame* f) : frame(f) { frame->remember(); }
-  ~FrameGuard() { frame->forget(); }
+  explicit FrameGuard(CFrame* f) : frame_(f) { frame_->remember(); }
+  ~FrameGuard() { frame_->forget(); }
   FrameGuard(const FrameGuard&) = delete;
   FrameGuard& operator=(const FrameGuard&) = delete;
 
 private:
-  CFrame* frame;
+  CFrame* frame_;
 };
 
 } // namespace

@@ -67,10 +67,10 @@ public:
   Animation::Animator* getAnimator();
   void registerMouseObserver(IMouseObserver* observer);
   void unregisterMouseObserver(IMouseObserver* observer);
-  IPlatformFrame* getPlatformFrame() const { return platformFrame; }
-  CTooltipSupport* getTooltipSupport() const { return tooltips; }
-  const std::list<CView*>& getMouseViews() const { return pMouseViews; }
-  bool isActive() const { return bActive; }
+  IPlatformFrame* getPlatformFrame() const { return platformFrame_; }
+  CTooltipSupport* getTooltipSupport() const { return tooltips_; }
+  const std::list<CView*>& getMouseViews() const { return pMouseViews_; }
+  bool isActive() const { return bActive_; }
 
   virtual void close();
   virtual void idle();
@@ -83,14 +83,14 @@ public:
   virtual bool getSize(CRect* pSize) const;
   virtual bool getSize(CRect& pSize) const;
   virtual bool setModalView(CView* view);
-  virtual CView* getModalView() const { return pModalView; }
+  virtual CView* getModalView() const { return pModalView_; }
   virtual void beginEdit(int32_t index);
   virtual void endEdit(int32_t index);
   virtual bool getCurrentMouseLocation(CPoint& where) const;
   virtual CButtonState getCurrentMouseButtons() const;
   virtual void setCursor(CCursorType type);
   virtual void setFocusView(CView* pView);
-  virtual CView* getFocusView() const { return pFocusView; }
+  virtual CView* getFocusView() const { return pFocusView_; }
   virtual void onViewAdded(CView* pView);
   virtual void onViewRemoved(CView* pView);
   virtual void onActivate(bool state);
@@ -101,13 +101,13 @@ public:
   virtual CColor getFocusColor() const;
   virtual void setFocusWidth(CCoord width);
   virtual CCoord getFocusWidth() const;
-  virtual IKeyboardHook* getKeyboardHook() const { return pKeyboardHook; }
-  virtual void setKeyboardHook(IKeyboardHook* hook) { pKeyboardHook = hook; }
+  virtual IKeyboardHook* getKeyboardHook() const { return pKeyboardHook_; }
+  virtual void setKeyboardHook(IKeyboardHook* hook) { pKeyboardHook_ = hook; }
   virtual IViewAddedRemovedObserver* getViewAddedRemovedObserver() const {
-    return pViewAddedRemovedObserver;
+    return pViewAddedRemovedObserver_;
   }
   virtual void setViewAddedRemovedObserver(IViewAddedRemovedObserver* observer) {
-    pViewAddedRemovedObserver = observer;
+    pViewAddedRemovedObserver_ = observer;
   }
 
   void draw(CDrawContext* context) override;
@@ -126,7 +126,7 @@ public:
   int32_t onKeyDown(QxmKeyCode& keyCode) override;
   int32_t onKeyUp(QxmKeyCode& keyCode) override;
   void setViewSize(const CRect& rect, bool invalid = true) override;
-  QXMGUIEditorInterface* getEditor() const override { return pEditor; }
+  QXMGUIEditorInterface* getEditor() const override { return pEditor_; }
   bool removeView(CView* pView, const bool& withForget = true) override;
   bool removeAll(const bool& withForget = true) override;
   CView* getViewAt(const CPoint& where, bool deep = false) const override;
@@ -164,18 +164,18 @@ private:
   void enterMouseView(CView* view, const CPoint& where, const CButtonState& buttons);
   void sendToAncestors(CView* view, CMessage message);
 
-  QXMGUIEditorInterface* pEditor = nullptr;
-  IKeyboardHook* pKeyboardHook = nullptr;
-  IViewAddedRemovedObserver* pViewAddedRemovedObserver = nullptr;
-  CTooltipSupport* tooltips = nullptr;
-  Animation::Animator* pAnimator = nullptr;
-  CView* pModalView = nullptr;
-  CView* pFocusView = nullptr;
-  CView* pActiveFocusView = nullptr;
-  std::list<CView*> pMouseViews;
-  bool bActive = true;
-  std::vector<IMouseObserver*>* pMouseObservers = nullptr;
-  IPlatformFrame* platformFrame = nullptr;
+  QXMGUIEditorInterface* pEditor_ = nullptr;
+  IKeyboardHook* pKeyboardHook_ = nullptr;
+  IViewAddedRemovedObserver* pViewAddedRemovedObserver_ = nullptr;
+  CTooltipSupport* tooltips_ = nullptr;
+  Animation::Animator* pAnimator_ = nullptr;
+  CView* pModalView_ = nullptr;
+  CView* pFocusView_ = nullptr;
+  CView* pActiveFocusView_ = nullptr;
+  std::list<CView*> pMouseViews_;
+  bool bActive_ = true;
+  std::vector<IMouseObserver*>* pMouseObservers_ = nullptr;
+  IPlatformFrame* platformFrame_ = nullptr;
 };
 
 } // namespace qxmgui

@@ -8,7 +8,7 @@ namespace qxmgui {
 
 const char* const CQXMGUITimer::kMsgTimer = "timer fired";
 
-CQXMGUITimer::CQXMGUITimer(CBaseObject* target, int32_t ms) : fireTime(ms), timerObject(target) {}
+CQXMGUITimer::CQXMGUITimer(CBaseObject* target, int32_t ms) : fireTime_(ms), timerObject_(target) {}
 
 CQXMGUITimer::~CQXMGUITimer() { stop(); }
 
@@ -17,7 +17,7 @@ bool CQXMGUITimer::isTypeOf(const char* className) const {
 }
 
 bool CQXMGUITimer::start() {
-  if (platformTimer) {
+  if (platformTimer_) {
     return true;
   }
   IPlatformTimer* t = IPlatformTimer::create(this);
@@ -25,49 +25,49 @@ bool CQXMGUITimer::start() {
     return false;
   }
   // A negative period cannot be realised; it is taken as 0 (every loop pass).
-  if (!t->start(static_cast<uint32_t>(std::max(fireTime, 0)))) {
+  if (!t->start(static_cast<uint32_t>(std::max(fireTime_, 0)))) {
     t->forget();
     return false;
   }
-  platformTimer = t;
+  platformTimer_ = t;
   return true;
 }
 
 bool CQXMGUITimer::stop() {
-  if (platformTimer == nullptr) {
+  if (platformTimer_ == nullptr) {
     return false;
   }
-  IPlatformTimer* t = platformTimer;
-  platformTimer = nullptr;
+  IPlatformTimer* t = platformTimer_;
+  platformTimer_ = nullptr;
   t->stop();
   t->forget();
   return true;
 }
 
 bool CQXMGUITimer::setFireTime(int32_t newFireTime) {
-  if (newFireTime == fireTime) {
+  if (newFireTime == fireTime_) {
     return false;
   }
   const bool wasRunning = stop();
-  fireTime = newFireTime;
+  fireTime_ = newFireTime;
   return wasRunning ? start() : true;
 }
 
 void CQXMGUITimer::fire() {
-  if (timerObject) {
-    timerObject->notify(this, kMsgTimer);
+  if (timerObject_) {
+    timerObject_->notify(this, kMsgTimer);
   }
 }
 
 IdleViewUpdater* IdleViewUpdater::gInstance = nullptr;
 
 IdleViewUpdater::IdleViewUpdater() {
-  timer = new CQXMGUITimer(this, 1000 / CView::idleRate);
-  timer->start();
+  timer_ = new CQXMGUITimer(this, 1000 / CView::idleRate);
+  timer_->start();
 }
 
 IdleViewUpdater::~IdleViewUpdater() {
-  timer->forget();
+  timer_->forget();
   if (gInstance == this) {
     gInstance = nullptr;
   }
@@ -81,7 +81,7 @@ void IdleViewUpdater::add(CView* view) {
   if (gInstance == nullptr) {
     gInstance = new IdleViewUpdater();
   }
-  gInstance->views.push_back(view);
+  gInstance->views_.push_back(view);
 }
 
 void IdleViewUpdater::remove(CView* view) {
@@ -89,8 +89,8 @@ void IdleViewUpdater::remove(CView* view) {
   if (updater == nullptr) {
     return;
   }
-  auto& v = updater->views;
-  if (updater->inPass) {
+  auto& v = updater->views_;
+  if (updater->inPass_) {
     // During a pass entries are only cleared; the pass compacts the list afterwards.
     std::replace(v.begin(), v.end(), view, static_cast<CView*>(nullptr));
     return;
@@ -105,15 +105,16 @@ CMessageResult IdleViewUpdater::notify(CBaseObject*, CMessage) {
   // A view may stop wanting idle, or leave the tree, inside its own onIdle; the list
   // entry is then cleared and the updater itself goes only after the pass.
   remember();
-  inPass = true;
-  for (size_t i = 0; i < views.size(); i++) {
-    if (CView* view = views[i]) {
+  inPass_ = true;
+  for (size_t i = 0; i < views_.size(); i++) {
+    if (CView* view = views_[i]) {
       view->onIdle();
     }
   }
-  inPass = false;
-  views.erase(std::remove(views.begin(), views.end(), static_cast<CView*>(nullptr)), views.end());
-  if (views.empty() && gInstance == this) {
+  inPass_ = false;
+  views_.erase(std::remove(views_.begin(), views_.end(), static_cast<CView*>(nullptr)),
+               views_.end());
+  if (views_.empty() && gInstance == this) {
     gInstance = nullptr;
     forget(); // the reference held through gInstance
   }

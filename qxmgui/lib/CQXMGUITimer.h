@@ -28,15 +28,15 @@ public:
   virtual bool stop();
   virtual bool setFireTime(int32_t newFireTime);
 
-  int32_t getFireTime() const { return fireTime; }
-  bool isRunning() const { return platformTimer != nullptr; }
+  int32_t getFireTime() const { return fireTime_; }
+  bool isRunning() const { return platformTimer_ != nullptr; }
 
 private:
   void fire() override;
 
-  int32_t fireTime;
-  CBaseObject* timerObject;
-  IPlatformTimer* platformTimer = nullptr;
+  int32_t fireTime_;
+  CBaseObject* timerObject_;
+  IPlatformTimer* platformTimer_ = nullptr;
 };
 
 // Exists exactly while at least one attached view wants idle calls.
@@ -50,15 +50,15 @@ public:
   CMessageResult notify(CBaseObject* sender, CMessage message) override;
   bool isTypeOf(const char* className) const override;
 
-  size_t getViewCount() const { return views.size(); }
+  size_t getViewCount() const { return views_.size(); }
 
 private:
   IdleViewUpdater();
   ~IdleViewUpdater() override;
 
-  CQXMGUITimer* timer = nullptr;
-  std::vector<CView*> views;
-  bool inPass = false;
+  CQXMGUITimer* timer_ = nullptr;
+  std::vector<CView*> views_;
+  bool inPass_ = false;
 };
 
 } // namespace qxmgui

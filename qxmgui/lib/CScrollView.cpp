@@ -303,26 +303,26 @@ bool CScrollView::onWheel(const CPoint& where, const CMouseWheelAxis& axis, cons
 
 CScrollContainer::CScrollContainer(const CRect& s, const CRect& cs, CFrame* frame,
                                    CBitmap* background)
-    : CViewContainer(s, frame, background), containerSize(cs) {
+    : CViewContainer(s, frame, background), containerSize_(cs) {
   setTransparency(true);
 }
 
 CScrollContainer::CScrollContainer(const CScrollContainer& v)
-    : CViewContainer(v), containerSize(v.containerSize), offset(v.offset) {}
+    : CViewContainer(v), containerSize_(v.containerSize_), offset_(v.offset_) {}
 
 bool CScrollContainer::isTypeOf(const char* className) const {
   return isName(className, "CScrollContainer") || CViewContainer::isTypeOf(className);
 }
 
 void CScrollContainer::setContainerSize(const CRect& cs) {
-  containerSize = cs;
-  setScrollOffset(offset, false);
+  containerSize_ = cs;
+  setScrollOffset(offset_, false);
 }
 
 void CScrollContainer::setScrollOffset(CPoint newOffset, bool) {
   newOffset.makeIntegral();
   const CCoord w = size.getWidth();
-  const CRect& cs = containerSize;
+  const CRect& cs = containerSize_;
   if (cs.getWidth() >= w) {
     newOffset.x = std::max(newOffset.x, cs.left + w - cs.getWidth());
   } else {
@@ -330,12 +330,12 @@ void CScrollContainer::setScrollOffset(CPoint newOffset, bool) {
   }
   newOffset.x = std::min(newOffset.x, cs.right);
   newOffset.y = std::min(std::max(newOffset.y, cs.top), cs.bottom);
-  const CCoord dx = std::trunc(newOffset.x - offset.x);
-  const CCoord dy = std::trunc(offset.y - newOffset.y);
+  const CCoord dx = std::trunc(newOffset.x - offset_.x);
+  const CCoord dy = std::trunc(offset_.y - newOffset.y);
   if (dx == 0 && dy == 0) {
     return;
   }
-  inScrolling = true;
+  inScrolling_ = true;
   for (CView* child : children()) {
     CRect r(child->getViewSize());
     r.offset(dx, dy);
@@ -344,8 +344,8 @@ void CScrollContainer::setScrollOffset(CPoint newOffset, bool) {
     m.offset(dx, dy);
     child->setMouseableArea(m);
   }
-  inScrolling = false;
-  offset = newOffset;
+  inScrolling_ = false;
+  offset_ = newOffset;
   if (!isAttached()) {
     return;
   }
@@ -376,9 +376,9 @@ void CScrollContainer::followSingleChild() {
     return;
   }
   CView* child = getView(0);
-  const CRect r(containerSize.left, containerSize.top, containerSize.left + child->getWidth(),
-                containerSize.top + child->getHeight());
-  if (r.right != containerSize.right || r.bottom != containerSize.bottom) {
+  const CRect r(containerSize_.left, containerSize_.top, containerSize_.left + child->getWidth(),
+                containerSize_.top + child->getHeight());
+  if (r.right != containerSize_.right || r.bottom != containerSize_.bottom) {
     if (auto* scrollView = dynamic_cast<CScrollView*>(getParentView())) {
       scrollView->setContainerSize(r, false);
     }
@@ -386,7 +386,8 @@ void CScrollContainer::followSingleChild() {
 }
 
 CMessageResult CScrollContainer::notify(CBaseObject* sender, CMessage message) {
-  if (message == kMsgViewSizeChanged && !inScrolling && getNbViews() == 1 && sender == getView(0)) {
+  if (message == kMsgViewSizeChanged && !inScrolling_ && getNbViews() == 1 &&
+      sender == getView(0)) {
     followSingleChild();
   }
   return getParentView() ? getParentView()->notify(sender, message) : kNotifyUnhandled;
@@ -417,7 +418,7 @@ bool CScrollContainer::getScrollValue(const CPoint& where, float& x, float& y) {
 }
 
 void CScrollContainer::onDragMove(CDragContainer* drag, const CPoint& where) {
-  if (autoDragScroll) {
+  if (autoDragScroll_) {
     float x = 0, y = 0;
     if (getScrollValue(where, x, y)) {
       if (auto* scrollView = dynamic_cast<CScrollView*>(getParentView())) {

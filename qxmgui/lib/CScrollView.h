@@ -86,20 +86,20 @@ public:
   void onDragMove(CDragContainer* drag, const CPoint& where) override;
 
   void setScrollOffset(CPoint offset, bool redraw = false);
-  const CPoint& getScrollOffset() const { return offset; }
+  const CPoint& getScrollOffset() const { return offset_; }
   void setContainerSize(const CRect& cs);
-  const CRect& getContainerSize() const { return containerSize; }
+  const CRect& getContainerSize() const { return containerSize_; }
   bool getScrollValue(const CPoint& where, float& x, float& y);
-  void setAutoDragScroll(bool state) { autoDragScroll = state; }
-  bool isAutoDragScroll() const { return autoDragScroll; }
+  void setAutoDragScroll(bool state) { autoDragScroll_ = state; }
+  bool isAutoDragScroll() const { return autoDragScroll_; }
 
 private:
   void followSingleChild();
 
-  CRect containerSize;
-  CPoint offset;
-  bool autoDragScroll = false;
-  bool inScrolling = false;
+  CRect containerSize_;
+  CPoint offset_;
+  bool autoDragScroll_ = false;
+  bool inScrolling_ = false;
 };
 
 } // namespace qxmgui

@@ -15,29 +15,29 @@ float clamp01(float v) { return std::min(std::max(v, 0.f), 1.f); }
 
 CScrollbar::CScrollbar(const CRect& s, CControlListener* l, int32_t t, ScrollbarDirection style,
                        const CRect& ss)
-    : CControl(s, l, t, nullptr), direction(style), scrollSize(ss), scrollerArea(s) {
-  scrollerArea.inset(2, 2);
+    : CControl(s, l, t, nullptr), direction_(style), scrollSize_(ss), scrollerArea_(s) {
+  scrollerArea_.inset(2, 2);
   setWheelInc(0.05f);
   calculateScrollerLength();
 }
 
 CScrollbar::CScrollbar(const CScrollbar& b)
     : CControl(b),
-      direction(b.direction),
-      scrollSize(b.scrollSize),
-      scrollerArea(b.scrollerArea),
-      step(b.step),
-      scrollerLength(b.scrollerLength),
-      frameColor(b.frameColor),
-      scrollerColor(b.scrollerColor),
-      backgroundColor(b.backgroundColor),
-      drawer(b.drawer) {
+      direction_(b.direction_),
+      scrollSize_(b.scrollSize_),
+      scrollerArea_(b.scrollerArea_),
+      step_(b.step_),
+      scrollerLength_(b.scrollerLength_),
+      frameColor_(b.frameColor_),
+      scrollerColor_(b.scrollerColor_),
+      backgroundColor_(b.backgroundColor_),
+      drawer_(b.drawer_) {
   calculateScrollerLength();
 }
 
 CScrollbar::~CScrollbar() {
-  if (timer) {
-    timer->forget();
+  if (timer_) {
+    timer_->forget();
   }
 }
 
@@ -47,72 +47,72 @@ bool CScrollbar::isTypeOf(const char* className) const {
 
 void CScrollbar::calculateScrollerLength() {
   const CCoord extent = isHorizontal() ? size.getWidth() : size.getHeight();
-  const CCoord content = isHorizontal() ? scrollSize.getWidth() : scrollSize.getHeight();
+  const CCoord content = isHorizontal() ? scrollSize_.getWidth() : scrollSize_.getHeight();
   const float ratio = content != 0 ? static_cast<float>(extent) / static_cast<float>(content) : 1.f;
   const CCoord length = (ratio >= 1.f || !(ratio == ratio)) ? 0. : ratio * extent;
-  if (length != scrollerLength) {
-    scrollerLength = length;
+  if (length != scrollerLength_) {
+    scrollerLength_ = length;
     setDirty(true);
   }
 }
 
 void CScrollbar::setScrollSize(const CRect& ss) {
-  if (ss != scrollSize) {
-    scrollSize = ss;
+  if (ss != scrollSize_) {
+    scrollSize_ = ss;
     calculateScrollerLength();
     setDirty(true);
   }
 }
 
 void CScrollbar::setViewSize(const CRect& newSize, bool invalidate) {
-  scrollerArea = newSize;
-  scrollerArea.inset(2, 2);
+  scrollerArea_ = newSize;
+  scrollerArea_.inset(2, 2);
   CControl::setViewSize(newSize, invalidate);
   calculateScrollerLength();
 }
 
 CRect CScrollbar::getScrollerRect() const {
-  CRect r(scrollerArea);
+  CRect r(scrollerArea_);
   if (isHorizontal()) {
-    r.left = scrollerArea.left + (scrollerArea.getWidth() - scrollerLength) * value;
-    r.right = r.left + scrollerLength;
+    r.left = scrollerArea_.left + (scrollerArea_.getWidth() - scrollerLength_) * value;
+    r.right = r.left + scrollerLength_;
   } else {
-    r.top = scrollerArea.top + (scrollerArea.getHeight() - scrollerLength) * value;
-    r.bottom = r.top + scrollerLength;
+    r.top = scrollerArea_.top + (scrollerArea_.getHeight() - scrollerLength_) * value;
+    r.bottom = r.top + scrollerLength_;
   }
   return r;
 }
 
 void CScrollbar::draw(CDrawContext* context) {
   drawBackground(context);
-  if (scrollerLength > 0) {
+  if (scrollerLength_ > 0) {
     drawScroller(context, getScrollerRect());
   }
   setDirty(false);
 }
 
 void CScrollbar::drawBackground(CDrawContext* context) {
-  if (drawer) {
-    drawer->drawScrollbarBackground(context, size, direction, this);
+  if (drawer_) {
+    drawer_->drawScrollbarBackground(context, size, direction_, this);
     return;
   }
   context->setDrawMode(kAliasing);
   context->setLineWidth(1);
-  context->setFillColor(backgroundColor);
-  context->setFrameColor(frameColor);
+  context->setFillColor(backgroundColor_);
+  context->setFrameColor(frameColor_);
   context->setLineStyle(kLineSolid);
   context->drawRect(size, kDrawFilledAndStroked);
 }
 
 void CScrollbar::drawScroller(CDrawContext* context, const CRect& r) {
-  if (drawer) {
-    drawer->drawScrollbarScroller(context, r, direction, this);
+  if (drawer_) {
+    drawer_->drawScrollbarScroller(context, r, direction_, this);
     return;
   }
   context->setDrawMode(kAliasing);
   context->setLineWidth(1);
-  context->setFillColor(scrollerColor);
-  context->setFrameColor(frameColor);
+  context->setFillColor(scrollerColor_);
+  context->setFrameColor(frameColor_);
   context->drawRect(r, kDrawFilledAndStroked);
 }
 
@@ -127,20 +127,20 @@ void CScrollbar::changeValue(float newValue) {
 
 void CScrollbar::doStepping() {
   const CRect thumb = getScrollerRect();
-  if (timer && (!pointInsideEdges(size, startPoint) || pointInsideEdges(thumb, startPoint))) {
+  if (timer_ && (!pointInsideEdges(size, startPoint_) || pointInsideEdges(thumb, startPoint_))) {
     return;
   }
-  const CCoord areaLength = isHorizontal() ? scrollerArea.getWidth() : scrollerArea.getHeight();
-  const float page = areaLength != 0 ? static_cast<float>(scrollerLength / areaLength) : 0.f;
-  const bool decrease = isHorizontal() ? thumb.left > startPoint.x : thumb.top > startPoint.y;
+  const CCoord areaLength = isHorizontal() ? scrollerArea_.getWidth() : scrollerArea_.getHeight();
+  const float page = areaLength != 0 ? static_cast<float>(scrollerLength_ / areaLength) : 0.f;
+  const bool decrease = isHorizontal() ? thumb.left > startPoint_.x : thumb.top > startPoint_.y;
   changeValue(decrease ? value - page : value + page);
 }
 
 CMessageResult CScrollbar::notify(CBaseObject*, CMessage message) {
-  if (message == CQXMGUITimer::kMsgTimer && timer) {
+  if (message == CQXMGUITimer::kMsgTimer && timer_) {
     doStepping();
-    if (timer) {
-      timer->setFireTime(80);
+    if (timer_) {
+      timer_->setFireTime(80);
     }
     return kNotifyHandled;
   }
@@ -148,30 +148,30 @@ CMessageResult CScrollbar::notify(CBaseObject*, CMessage message) {
 }
 
 CMouseResult CScrollbar::onMouseDown(CPoint& where, const CButtonState& buttons) {
-  if (static_cast<int32_t>(buttons) != kLButton || scrollerLength == 0) {
+  if (static_cast<int32_t>(buttons) != kLButton || scrollerLength_ == 0) {
     return kMouseHandledNoMoreEvents;
   }
-  startPoint = where;
-  scrollerRect = getScrollerRect();
-  scrolling = pointInsideEdges(scrollerRect, where);
-  if (scrolling) {
+  startPoint_ = where;
+  scrollerRect_ = getScrollerRect();
+  scrolling_ = pointInsideEdges(scrollerRect_, where);
+  if (scrolling_) {
     return kMouseHandled;
   }
-  if (!pointInsideEdges(scrollerArea, where)) {
+  if (!pointInsideEdges(scrollerArea_, where)) {
     return kMouseHandledNoMoreEvents;
   }
   doStepping();
-  if (timer == nullptr) {
-    timer = new CQXMGUITimer(this, 250);
+  if (timer_ == nullptr) {
+    timer_ = new CQXMGUITimer(this, 250);
   }
-  timer->start();
+  timer_->start();
   return kMouseHandled;
 }
 
 CMouseResult CScrollbar::onMouseUp(CPoint&, const CButtonState&) {
-  if (timer) {
-    timer->forget();
-    timer = nullptr;
+  if (timer_) {
+    timer_->forget();
+    timer_ = nullptr;
   }
   return kMouseHandled;
 }
@@ -180,26 +180,27 @@ CMouseResult CScrollbar::onMouseMoved(CPoint& where, const CButtonState& buttons
   if (!(buttons & kLButton)) {
     return kMouseHandled;
   }
-  if (scrolling) {
+  if (scrolling_) {
     float v = 0;
     if (isHorizontal()) {
-      const CCoord span = scrollerArea.getWidth() - scrollerRect.getWidth();
-      v = span != 0 ? static_cast<float>(
-                          (where.x - startPoint.x + scrollerRect.left - scrollerArea.left) / span)
-                    : 0.f;
+      const CCoord span = scrollerArea_.getWidth() - scrollerRect_.getWidth();
+      v = span != 0
+              ? static_cast<float>(
+                    (where.x - startPoint_.x + scrollerRect_.left - scrollerArea_.left) / span)
+              : 0.f;
     } else {
-      const CCoord span = scrollerArea.getHeight() - scrollerRect.getHeight();
+      const CCoord span = scrollerArea_.getHeight() - scrollerRect_.getHeight();
       v = span != 0 ? static_cast<float>(
-                          (where.y - startPoint.y + scrollerRect.top - scrollerArea.top) / span)
+                          (where.y - startPoint_.y + scrollerRect_.top - scrollerArea_.top) / span)
                     : 0.f;
     }
     changeValue(v);
     return kMouseHandled;
   }
-  const CPoint previous = startPoint;
-  startPoint = where;
+  const CPoint previous = startPoint_;
+  startPoint_ = where;
   if (pointInsideEdges(size, where) && pointInsideEdges(getScrollerRect(), previous) &&
-      !pointInsideEdges(scrollerRect, where)) {
+      !pointInsideEdges(scrollerRect_, where)) {
     doStepping();
   }
   return kMouseHandled;

@@ -41,19 +41,19 @@ public:
                const CButtonState& buttons) override;
   void setViewSize(const CRect& newSize, bool invalid = true) override;
 
-  virtual void setDrawer(IScrollbarDrawer* d) { drawer = d; }
+  virtual void setDrawer(IScrollbarDrawer* d) { drawer_ = d; }
   virtual void setScrollSize(const CRect& ssize);
-  virtual void setStep(float newStep) { step = newStep; }
-  virtual void setFrameColor(const CColor& color) { frameColor = color; }
-  virtual void setScrollerColor(const CColor& color) { scrollerColor = color; }
-  virtual void setBackgroundColor(const CColor& color) { backgroundColor = color; }
+  virtual void setStep(float newStep) { step_ = newStep; }
+  virtual void setFrameColor(const CColor& color) { frameColor_ = color; }
+  virtual void setScrollerColor(const CColor& color) { scrollerColor_ = color; }
+  virtual void setBackgroundColor(const CColor& color) { backgroundColor_ = color; }
 
   CRect getScrollerRect() const;
-  const CRect& getScrollSize() const { return scrollSize; }
-  CCoord getScrollerLength() const { return scrollerLength; }
-  const CRect& getScrollerArea() const { return scrollerArea; }
-  float getStep() const { return step; }
-  bool isStepping() const { return timer != nullptr; }
+  const CRect& getScrollSize() const { return scrollSize_; }
+  CCoord getScrollerLength() const { return scrollerLength_; }
+  const CRect& getScrollerArea() const { return scrollerArea_; }
+  float getStep() const { return step_; }
+  bool isStepping() const { return timer_ != nullptr; }
 
 protected:
   void calculateScrollerLength();
@@ -62,22 +62,22 @@ protected:
   virtual void drawScroller(CDrawContext* context, const CRect& size);
 
 private:
-  bool isHorizontal() const { return direction == kScrollbarHorizontal; }
+  bool isHorizontal() const { return direction_ == kScrollbarHorizontal; }
   void changeValue(float newValue);
 
-  ScrollbarDirection direction;
-  CRect scrollSize;
-  CRect scrollerArea;
-  float step = 0.1f;
-  CCoord scrollerLength = 0;
-  CColor frameColor = CColor(0, 0, 0, 255);
-  CColor scrollerColor = CColor(0, 0, 255, 255);
-  CColor backgroundColor = CColor(255, 255, 255, 200);
-  IScrollbarDrawer* drawer = nullptr;
-  CQXMGUITimer* timer = nullptr;
-  CPoint startPoint;
-  CRect scrollerRect;
-  bool scrolling = false;
+  ScrollbarDirection direction_;
+  CRect scrollSize_;
+  CRect scrollerArea_;
+  float step_ = 0.1f;
+  CCoord scrollerLength_ = 0;
+  CColor frameColor_ = CColor(0, 0, 0, 255);
+  CColor scrollerColor_ = CColor(0, 0, 255, 255);
+  CColor backgroundColor_ = CColor(255, 255, 255, 200);
+  IScrollbarDrawer* drawer_ = nullptr;
+  CQXMGUITimer* timer_ = nullptr;
+  CPoint startPoint_;
+  CRect scrollerRect_;
+  bool scrolling_ = false;
 };
 
 } // namespace qxmgui

@@ -8,7 +8,7 @@
 namespace qxmgui {
 
 CSplitView::CSplitView(const CRect& s, Style st, CCoord width, ISplitViewSeparatorDrawer* drawer)
-    : CViewContainer(s), style(st), separatorWidth(width), separatorDrawer(drawer) {}
+    : CViewContainer(s), style_(st), separatorWidth_(width), separatorDrawer_(drawer) {}
 
 ISplitViewController* CSplitView::getController() const {
   return dynamic_cast<ISplitViewController*>(getViewController(this, true));
@@ -20,7 +20,7 @@ ISplitViewSeparatorDrawer* CSplitView::getDrawer() {
       return drawer;
     }
   }
-  return separatorDrawer;
+  return separatorDrawer_;
 }
 
 void CSplitView::applySize(CView* view, const CRect& r) {
@@ -33,7 +33,7 @@ bool CSplitView::addView(CView* pView) {
     return false;
   }
   CRect r(0, 0, pView->getWidth(), pView->getHeight());
-  if (style == kSplitVertical) {
+  if (style_ == kSplitVertical) {
     r.right = size.getWidth();
   } else {
     r.bottom = size.getHeight();
@@ -42,14 +42,14 @@ bool CSplitView::addView(CView* pView) {
   if (count > 0) {
     const CRect last = getView(count - 1)->getViewSize();
     CRect separator;
-    if (style == kSplitHorizontal) {
-      separator = CRect(last.right, last.top, last.right + separatorWidth, last.bottom);
-      r.moveTo(last.right + separatorWidth, r.top);
+    if (style_ == kSplitHorizontal) {
+      separator = CRect(last.right, last.top, last.right + separatorWidth_, last.bottom);
+      r.moveTo(last.right + separatorWidth_, r.top);
     } else {
-      separator = CRect(last.left, last.bottom, last.right, last.bottom + separatorWidth);
-      r.moveTo(r.left, last.bottom + separatorWidth);
+      separator = CRect(last.left, last.bottom, last.right, last.bottom + separatorWidth_);
+      r.moveTo(r.left, last.bottom + separatorWidth_);
     }
-    CViewContainer::addView(new CSplitViewSeparatorView(separator, style, (count - 1) / 2));
+    CViewContainer::addView(new CSplitViewSeparatorView(separator, style_, (count - 1) / 2));
   }
   applySize(pView, r);
   return CViewContainer::addView(pView);
@@ -85,7 +85,7 @@ bool CSplitView::requestNewSeparatorSize(CView* separatorView, const CRect& newS
   }
   CView* previous = getView(i - 1);
   CView* next = getView(i + 1);
-  const bool horizontal = style == kSplitHorizontal;
+  const bool horizontal = style_ == kSplitHorizontal;
   CView* previousSeparator = i >= 2 ? getView(i - 2) : nullptr;
   CView* nextSeparator = i + 2 < count ? getView(i + 2) : nullptr;
   CCoord minimum = previousSeparator ? (horizontal ? previousSeparator->getViewSize().right
@@ -142,14 +142,14 @@ bool CSplitView::requestNewSeparatorSize(CView* separatorView, const CRect& newS
 }
 
 void CSplitView::setSeparatorWidth(CCoord width) {
-  if (width == separatorWidth) {
+  if (width == separatorWidth_) {
     return;
   }
   const std::list<CView*> views = children();
   for (auto it = views.rbegin(); it != views.rend(); ++it) {
     if (dynamic_cast<CSplitViewSeparatorView*>(*it)) {
       CRect r((*it)->getViewSize());
-      if (style == kSplitHorizontal) {
+      if (style_ == kSplitHorizontal) {
         r.right = r.left + width;
       } else {
         r.bottom = r.top + width;
@@ -157,7 +157,7 @@ void CSplitView::setSeparatorWidth(CCoord width) {
       requestNewSeparatorSize(*it, r);
     }
   }
-  separatorWidth = width;
+  separatorWidth_ = width;
 }
 
 void CSplitView::constrainSeparators(bool fromEnd) {
@@ -183,7 +183,7 @@ void CSplitView::resizeFirstView(CPoint d) {
       r.right += d.x;
       r.bottom += d.y;
       first = false;
-    } else if (style == kSplitHorizontal) {
+    } else if (style_ == kSplitHorizontal) {
       r.offset(d.x, 0);
       r.bottom += d.y;
     } else {
@@ -202,7 +202,7 @@ void CSplitView::resizeLastView(CPoint d) {
     if (v == views.back()) {
       r.right += d.x;
       r.bottom += d.y;
-    } else if (style == kSplitHorizontal) {
+    } else if (style_ == kSplitHorizontal) {
       r.bottom += d.y;
     } else {
       r.right += d.x;
@@ -218,7 +218,7 @@ void CSplitView::resizeViewsEqual(CPoint d) {
   if (panes <= 0) {
     return;
   }
-  const bool horizontal = style == kSplitHorizontal;
+  const bool horizontal = style_ == kSplitHorizontal;
   const CCoord share = (horizontal ? d.x : d.y) / panes;
   CCoord shift = 0;
   for (CView* v : children()) {
@@ -248,7 +248,7 @@ void CSplitView::setViewSize(const CRect& rect, bool invalidate) {
   if (d.x == 0 && d.y == 0) {
     return;
   }
-  switch (resizeMethod) {
+  switch (resizeMethod_) {
     case kResizeFirst: resizeFirstView(d); break;
     case kResizeLast: resizeLastView(d); break;
     case kResizeEqual: resizeViewsEqual(d); break;
@@ -266,7 +266,7 @@ bool CSplitView::attached(CView* parent) {
       if (!dynamic_cast<CSplitViewSeparatorView*>(v)) {
         CCoord extent = 0;
         if (controller->loadViewSize(pane, extent, this)) {
-          if (style == kSplitHorizontal) {
+          if (style_ == kSplitHorizontal) {
             shift.x += extent - r.getWidth();
             r.setWidth(extent);
           } else {
@@ -287,8 +287,8 @@ bool CSplitView::removed(CView* parent) {
     int32_t pane = 0;
     for (CView* v : children()) {
       if (!dynamic_cast<CSplitViewSeparatorView*>(v)) {
-        controller->saveViewSize(pane++, style == kSplitHorizontal ? v->getWidth() : v->getHeight(),
-                                 this);
+        controller->saveViewSize(pane++,
+                                 style_ == kSplitHorizontal ? v->getWidth() : v->getHeight(), this);
       }
     }
   }
@@ -296,12 +296,12 @@ bool CSplitView::removed(CView* parent) {
 }
 
 CSplitViewSeparatorView::CSplitViewSeparatorView(const CRect& s, CSplitView::Style st, int32_t i)
-    : CView(s), style(st), index(i) {}
+    : CView(s), style_(st), index_(i) {}
 
 void CSplitViewSeparatorView::draw(CDrawContext* context) {
   if (auto* splitView = dynamic_cast<CSplitView*>(getParentView())) {
     if (ISplitViewSeparatorDrawer* drawer = splitView->getDrawer()) {
-      drawer->drawSeparator(context, size, flags, index, splitView);
+      drawer->drawSeparator(context, size, flags_, index_, splitView);
     }
   }
   setDirty(false);
@@ -311,25 +311,25 @@ CMouseResult CSplitViewSeparatorView::onMouseDown(CPoint& where, const CButtonSt
   if ((buttons & kAllButtons) != kLButton) {
     return kMouseNotHandled;
   }
-  flags |= ISplitViewSeparatorDrawer::kMouseDown;
-  lastMousePos = where;
-  startSize = size;
+  flags_ |= ISplitViewSeparatorDrawer::kMouseDown;
+  lastMousePos_ = where;
+  startSize_ = size;
   invalid();
   return onMouseMoved(where, buttons);
 }
 
 CMouseResult CSplitViewSeparatorView::onMouseMoved(CPoint& where, const CButtonState&) {
-  if (!(flags & ISplitViewSeparatorDrawer::kMouseDown)) {
+  if (!(flags_ & ISplitViewSeparatorDrawer::kMouseDown)) {
     return kMouseNotHandled;
   }
-  if (where == lastMousePos) {
+  if (where == lastMousePos_) {
     return kMouseHandled;
   }
-  CRect r(startSize);
-  if (style == CSplitView::kSplitHorizontal) {
-    r.offset(where.x - lastMousePos.x, 0);
+  CRect r(startSize_);
+  if (style_ == CSplitView::kSplitHorizontal) {
+    r.offset(where.x - lastMousePos_.x, 0);
   } else {
-    r.offset(0, where.y - lastMousePos.y);
+    r.offset(0, where.y - lastMousePos_.y);
   }
   if (auto* splitView = dynamic_cast<CSplitView*>(getParentView())) {
     splitView->requestNewSeparatorSize(this, r);
@@ -338,25 +338,25 @@ CMouseResult CSplitViewSeparatorView::onMouseMoved(CPoint& where, const CButtonS
 }
 
 CMouseResult CSplitViewSeparatorView::onMouseUp(CPoint&, const CButtonState&) {
-  if (!(flags & ISplitViewSeparatorDrawer::kMouseDown)) {
+  if (!(flags_ & ISplitViewSeparatorDrawer::kMouseDown)) {
     return kMouseNotHandled;
   }
-  flags &= ~ISplitViewSeparatorDrawer::kMouseDown;
+  flags_ &= ~ISplitViewSeparatorDrawer::kMouseDown;
   invalid();
   return kMouseHandled;
 }
 
 CMouseResult CSplitViewSeparatorView::onMouseEntered(CPoint&, const CButtonState&) {
-  flags |= ISplitViewSeparatorDrawer::kMouseOver;
+  flags_ |= ISplitViewSeparatorDrawer::kMouseOver;
   invalid();
   if (getFrame()) {
-    getFrame()->setCursor(style == CSplitView::kSplitHorizontal ? kCursorHSize : kCursorVSize);
+    getFrame()->setCursor(style_ == CSplitView::kSplitHorizontal ? kCursorHSize : kCursorVSize);
   }
   return kMouseHandled;
 }
 
 CMouseResult CSplitViewSeparatorView::onMouseExited(CPoint&, const CButtonState&) {
-  flags &= ~ISplitViewSeparatorDrawer::kMouseOver;
+  flags_ &= ~ISplitViewSeparatorDrawer::kMouseOver;
   invalid();
   if (getFrame()) {
     getFrame()->setCursor(kCursorDefault);
@@ -365,7 +365,7 @@ CMouseResult CSplitViewSeparatorView::onMouseExited(CPoint&, const CButtonState&
 }
 
 bool CSplitViewSeparatorView::removed(CView* parent) {
-  if ((flags & ISplitViewSeparatorDrawer::kMouseOver) && getFrame()) {
+  if ((flags_ & ISplitViewSeparatorDrawer::kMouseOver) && getFrame()) {
     getFrame()->setCursor(kCursorDefault);
   }
   return CView::removed(parent);

@@ -46,13 +46,13 @@ public:
   bool attached(CView* parent) override;
   bool removed(CView* parent) override;
 
-  virtual void setStyle(Style s) { style = s; }
-  virtual void setResizeMethod(ResizeMethod method) { resizeMethod = method; }
+  virtual void setStyle(Style s) { style_ = s; }
+  virtual void setResizeMethod(ResizeMethod method) { resizeMethod_ = method; }
   virtual void setSeparatorWidth(CCoord width);
 
-  Style getStyle() const { return style; }
-  ResizeMethod getResizeMethod() const { return resizeMethod; }
-  CCoord getSeparatorWidth() const { return separatorWidth; }
+  Style getStyle() const { return style_; }
+  ResizeMethod getResizeMethod() const { return resizeMethod_; }
+  CCoord getSeparatorWidth() const { return separatorWidth_; }
   bool requestNewSeparatorSize(CView* separatorView, const CRect& newSize);
   ISplitViewSeparatorDrawer* getDrawer();
 
@@ -65,10 +65,10 @@ private:
   void applySize(CView* view, const CRect& r);
   void constrainSeparators(bool fromEnd);
 
-  Style style;
-  ResizeMethod resizeMethod = kResizeLast;
-  CCoord separatorWidth;
-  ISplitViewSeparatorDrawer* separatorDrawer;
+  Style style_;
+  ResizeMethod resizeMethod_ = kResizeLast;
+  CCoord separatorWidth_;
+  ISplitViewSeparatorDrawer* separatorDrawer_;
 };
 
 class CSplitViewSeparatorView : public CView {
@@ -83,15 +83,15 @@ public:
   CMouseResult onMouseExited(CPoint& where, const CButtonState& buttons) override;
   bool removed(CView* parent) override;
 
-  int32_t getFlags() const { return flags; }
-  int32_t getIndex() const { return index; }
+  int32_t getFlags() const { return flags_; }
+  int32_t getIndex() const { return index_; }
 
 private:
-  CPoint lastMousePos;
-  CRect startSize;
-  CSplitView::Style style;
-  int32_t index;
-  int32_t flags = 0;
+  CPoint lastMousePos_;
+  CRect startSize_;
+  CSplitView::Style style_;
+  int32_t index_;
+  int32_t flags_ = 0;
 };
 
 } // namespace qxmgui

@@ -5,11 +5,11 @@
 namespace qxmgui {
 
 CString::CString(const char* text)
-    : utf8String(text), platformString(IPlatformString::createWithUTF8String(text)) {}
+    : utf8String_(text), platformString_(IPlatformString::createWithUTF8String(text)) {}
 
 CString::~CString() {
-  if (platformString) {
-    platformString->forget();
+  if (platformString_) {
+    platformString_->forget();
   }
 }
 
@@ -18,9 +18,9 @@ bool CString::isTypeOf(const char* className) const {
 }
 
 void CString::setUTF8String(const char* text) {
-  utf8String = text;
-  if (platformString) {
-    platformString->setUTF8String(text);
+  utf8String_ = text;
+  if (platformString_) {
+    platformString_->setUTF8String(text);
   }
 }
 

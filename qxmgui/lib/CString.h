@@ -16,12 +16,12 @@ public:
   bool isTypeOf(const char* className) const override;
 
   void setUTF8String(const char* utf8String);
-  const char* getUTF8String() const { return utf8String; }
-  IPlatformString* getPlatformString() const { return platformString; }
+  const char* getUTF8String() const { return utf8String_; }
+  IPlatformString* getPlatformString() const { return platformString_; }
 
 private:
-  const char* utf8String = nullptr;
-  IPlatformString* platformString = nullptr;
+  const char* utf8String_ = nullptr;
+  IPlatformString* platformString_ = nullptr;
 };
 
 } // namespace qxmgui

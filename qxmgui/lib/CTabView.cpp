@@ -10,16 +10,16 @@ namespace qxmgui {
 
 CTabView::CTabView(const CRect& s, CFrame* parent, const CRect& ts, CBitmap* background,
                    TabPosition tp, int32_t st)
-    : CViewContainer(s, parent, background), tabPosition(tp), style(st), tabSize(ts) {
+    : CViewContainer(s, parent, background), tabPosition_(tp), style_(st), tabSize_(ts) {
   setTransparency(true);
 }
 
 CTabView::CTabView(const CRect& s, CFrame* parent, CBitmap* tb, CBitmap* background, TabPosition tp,
                    int32_t st)
-    : CViewContainer(s, parent, background), tabPosition(tp), style(st), tabBitmap(tb) {
-  if (tabBitmap) {
-    tabBitmap->remember();
-    tabSize = CRect(0, 0, tabBitmap->getWidth(), tabBitmap->getHeight());
+    : CViewContainer(s, parent, background), tabPosition_(tp), style_(st), tabBitmap_(tb) {
+  if (tabBitmap_) {
+    tabBitmap_->remember();
+    tabSize_ = CRect(0, 0, tabBitmap_->getWidth(), tabBitmap_->getHeight());
   }
   setTransparency(true);
 }
@@ -27,8 +27,8 @@ CTabView::CTabView(const CRect& s, CFrame* parent, CBitmap* tb, CBitmap* backgro
 CTabView::~CTabView() {
   setCurrentChild(nullptr);
   removeAllTabs();
-  if (tabBitmap) {
-    tabBitmap->forget();
+  if (tabBitmap_) {
+    tabBitmap_->forget();
   }
 }
 
@@ -42,16 +42,16 @@ CViewContainer* CTabView::getTabButtonContainer() const {
 
 CRect& CTabView::getTabViewSize(CRect& rect) const {
   CRect r(0, 0, size.getWidth(), size.getHeight());
-  switch (tabPosition) {
-    case kTabLeft: r.left = tabSize.getWidth(); break;
-    case kTabRight: r.right = r.right - tabSize.getWidth(); break;
-    case kTabTop: r.top = tabSize.getHeight() / 2.; break;
-    case kTabBottom: r.bottom = r.bottom - tabSize.getHeight() / 2.; break;
+  switch (tabPosition_) {
+    case kTabLeft: r.left = tabSize_.getWidth(); break;
+    case kTabRight: r.right = r.right - tabSize_.getWidth(); break;
+    case kTabTop: r.top = tabSize_.getHeight() / 2.; break;
+    case kTabBottom: r.bottom = r.bottom - tabSize_.getHeight() / 2.; break;
   }
-  r.left += tabViewInset.x;
-  r.right -= tabViewInset.x;
-  r.top += tabViewInset.y;
-  r.bottom -= tabViewInset.y;
+  r.left += tabViewInset_.x;
+  r.right -= tabViewInset_.x;
+  r.top += tabViewInset_.y;
+  r.bottom -= tabViewInset_.y;
   rect = r;
   return rect;
 }
@@ -61,7 +61,7 @@ bool CTabView::addTab(CView* view, const char* name, CBitmap* bitmap) {
     return false;
   }
   if (bitmap == nullptr) {
-    bitmap = tabBitmap;
+    bitmap = tabBitmap_;
   }
   auto* button = new CTabButton(CRect(0, 0, 0, 0), nullptr, 0, bitmap, name);
   return addTab(view, button);
@@ -72,14 +72,14 @@ bool CTabView::addTab(CView* view, CControl* button) {
     return false;
   }
   CViewContainer* tabContainer = getTabButtonContainer();
-  const CCoord tw = tabSize.getWidth();
-  const CCoord th = tabSize.getHeight();
+  const CCoord tw = tabSize_.getWidth();
+  const CCoord th = tabSize_.getHeight();
   const CCoord w = size.getWidth();
   const CCoord h = size.getHeight();
   if (tabContainer == nullptr) {
     CRect r;
     int32_t flags = 0;
-    switch (tabPosition) {
+    switch (tabPosition_) {
       case kTabLeft:
         r = CRect(0, 0, tw, h);
         flags = kAutosizeLeft | kAutosizeTop | kAutosizeBottom | kAutosizeRow;
@@ -102,13 +102,13 @@ bool CTabView::addTab(CView* view, CControl* button) {
     tabContainer->setAutosizeFlags(flags);
     CViewContainer::addView(tabContainer);
   }
-  const int32_t n = numberOfChilds;
-  CRect b(tabSize.left, tabSize.top, tw, th / 2.);
-  if (tabPosition == kTabLeft || tabPosition == kTabRight) {
-    b.top = tabSize.top + n * th / 2.;
+  const int32_t n = numberOfChilds_;
+  CRect b(tabSize_.left, tabSize_.top, tw, th / 2.);
+  if (tabPosition_ == kTabLeft || tabPosition_ == kTabRight) {
+    b.top = tabSize_.top + n * th / 2.;
     b.bottom = n * th / 2. + th / 2.;
   } else {
-    b.left = tabSize.left + n * tw;
+    b.left = tabSize_.left + n * tw;
     b.right = tw + n * tw;
   }
   button->setViewSize(b, false);
@@ -124,41 +124,41 @@ bool CTabView::addTab(CView* view, CControl* button) {
 
   auto* record = new CTabChildView(view);
   record->button = button;
-  record->previous = lastChild;
-  if (lastChild) {
-    lastChild->next = record;
+  record->previous = lastChild_;
+  if (lastChild_) {
+    lastChild_->next = record;
   } else {
-    firstChild = record;
+    firstChild_ = record;
   }
-  lastChild = record;
-  if (firstChild == record) {
+  lastChild_ = record;
+  if (firstChild_ == record) {
     setCurrentChild(record);
   }
-  numberOfChilds++;
+  numberOfChilds_++;
   return true;
 }
 
 void CTabView::setCurrentChild(CTabChildView* record) {
-  if (record && record == currentChild) {
+  if (record && record == currentChild_) {
     if (record->button) {
       record->button->setValue(1.f);
     }
     return;
   }
-  if (record == nullptr && currentChild == nullptr) {
+  if (record == nullptr && currentChild_ == nullptr) {
     return;
   }
-  if (currentChild) {
-    if (currentChild->button) {
-      currentChild->button->setValue(0.f);
+  if (currentChild_) {
+    if (currentChild_->button) {
+      currentChild_->button->setValue(0.f);
     }
-    CViewContainer::removeView(currentChild->view, false);
+    CViewContainer::removeView(currentChild_->view, false);
   }
-  currentChild = record;
-  if (currentChild) {
-    CViewContainer::addView(currentChild->view);
-    if (currentChild->button) {
-      currentChild->button->setValue(1.f);
+  currentChild_ = record;
+  if (currentChild_) {
+    CViewContainer::addView(currentChild_->view);
+    if (currentChild_->button) {
+      currentChild_->button->setValue(1.f);
     }
   }
   invalid();
@@ -168,7 +168,7 @@ CTabChildView* CTabView::childAt(int32_t index) const {
   if (index < 0) {
     return nullptr;
   }
-  CTabChildView* record = firstChild;
+  CTabChildView* record = firstChild_;
   for (int32_t i = 0; record && i < index; i++) {
     record = record->next;
   }
@@ -181,7 +181,7 @@ CControl* CTabView::getTabButton(int32_t index) const {
 }
 
 bool CTabView::selectTab(int32_t index) {
-  if (index > numberOfChilds) {
+  if (index > numberOfChilds_) {
     return false;
   }
   CTabChildView* record = childAt(index);
@@ -189,7 +189,7 @@ bool CTabView::selectTab(int32_t index) {
     return false;
   }
   setCurrentChild(record);
-  currentTab = index;
+  currentTab_ = index;
   return true;
 }
 
@@ -202,7 +202,7 @@ bool CTabView::removeTab(CView* view) {
   if (view == nullptr || tabContainer == nullptr) {
     return false;
   }
-  CTabChildView* record = firstChild;
+  CTabChildView* record = firstChild_;
   while (record && record->view != view) {
     record = record->next;
   }
@@ -212,34 +212,34 @@ bool CTabView::removeTab(CView* view) {
   if (record->previous) {
     record->previous->next = record->next;
   } else {
-    firstChild = record->next;
+    firstChild_ = record->next;
   }
   if (record->next) {
     record->next->previous = record->previous;
   } else {
-    lastChild = record->previous;
+    lastChild_ = record->previous;
   }
-  if (record == currentChild) {
+  if (record == currentChild_) {
     CTabChildView* shown = record->previous ? record->previous : record->next;
     setCurrentChild(shown);
     if (shown == nullptr) {
-      currentTab = -1;
+      currentTab_ = -1;
     }
   }
   if (record->button) {
     tabContainer->removeView(record->button, true);
   }
   record->forget();
-  numberOfChilds--;
+  numberOfChilds_--;
   // The buttons keep their places, but each tag names its tab's position again: a stale
   // tag would select the wrong tab or none.
   int32_t position = 0;
-  for (CTabChildView* r = firstChild; r; r = r->next, position++) {
+  for (CTabChildView* r = firstChild_; r; r = r->next, position++) {
     if (r->button) {
       r->button->setTag(kTabButtonTagStart + position);
     }
-    if (r == currentChild) {
-      currentTab = position;
+    if (r == currentChild_) {
+      currentTab_ = position;
     }
   }
   return true;
@@ -247,22 +247,22 @@ bool CTabView::removeTab(CView* view) {
 
 bool CTabView::removeAllTabs() {
   setCurrentChild(nullptr);
-  while (lastChild) {
-    removeTab(lastChild->view);
+  while (lastChild_) {
+    removeTab(lastChild_->view);
   }
-  firstChild = lastChild = nullptr;
-  numberOfChilds = 0;
-  currentTab = -1;
+  firstChild_ = lastChild_ = nullptr;
+  numberOfChilds_ = 0;
+  currentTab_ = -1;
   return true;
 }
 
 void CTabView::alignTabs(TabAlignment alignment) {
-  const CCoord tw = tabSize.getWidth();
-  const CCoord th = tabSize.getHeight();
-  const bool horizontal = tabPosition == kTabTop || tabPosition == kTabBottom;
-  CRect r(tabSize.left, tabSize.top, tw, th / 2.);
+  const CCoord tw = tabSize_.getWidth();
+  const CCoord th = tabSize_.getHeight();
+  const bool horizontal = tabPosition_ == kTabTop || tabPosition_ == kTabBottom;
+  CRect r(tabSize_.left, tabSize_.top, tw, th / 2.);
   const CCoord available = horizontal ? size.getWidth() : size.getHeight();
-  const CCoord needed = horizontal ? numberOfChilds * tw : numberOfChilds * th / 2.;
+  const CCoord needed = horizontal ? numberOfChilds_ * tw : numberOfChilds_ * th / 2.;
   const CCoord free = available - needed;
   CCoord offset = 0;
   if (alignment == kTabAlignCenter) {
@@ -273,10 +273,10 @@ void CTabView::alignTabs(TabAlignment alignment) {
   if (horizontal) {
     r.offset(offset, 0);
   } else {
-    r.top = tabSize.top + offset;
+    r.top = tabSize_.top + offset;
     r.bottom = th / 2. + offset;
   }
-  for (CTabChildView* record = firstChild; record; record = record->next) {
+  for (CTabChildView* record = firstChild_; record; record = record->next) {
     if (record->button) {
       record->button->setViewSize(r, true);
       record->button->setMouseableArea(r);
@@ -298,7 +298,7 @@ void CTabView::setTabFontStyle(CFontDesc* font, CCoord fontSize, CColor selected
   }
   auto* copy = static_cast<CFontDesc*>(font->newCopy());
   copy->setSize(fontSize);
-  for (CTabChildView* record = firstChild; record; record = record->next) {
+  for (CTabChildView* record = firstChild_; record; record = record->next) {
     if (auto* button = dynamic_cast<CTabButton*>(record->button)) {
       button->setTextFont(copy);
       button->setActiveTextColor(selectedColor);
@@ -315,8 +315,8 @@ void CTabView::setViewSize(const CRect& rect, bool invalidate) {
   const CCoord dw = rect.getWidth() - size.getWidth();
   const CCoord dh = rect.getHeight() - size.getHeight();
   const int32_t n = std::max(getNbViews(), 1);
-  for (CTabChildView* record = firstChild; record; record = record->next) {
-    if (record == currentChild) {
+  for (CTabChildView* record = firstChild_; record; record = record->next) {
+    if (record == currentChild_) {
       continue;
     }
     CView* page = record->view;
@@ -362,26 +362,26 @@ void CTabView::drawBackgroundRect(CDrawContext* context, const CRect& updateRect
 
 CTabButton::CTabButton(const CRect& s, CControlListener* l, int32_t t, CBitmap* background,
                        const char* n)
-    : COnOffButton(s, l, t, background, 0), name(n ? n : ""), font(kSystemFont) {
-  font->remember();
+    : COnOffButton(s, l, t, background, 0), name_(n ? n : ""), font_(kSystemFont) {
+  font_->remember();
   setWantsFocus(true);
   setTransparency(true);
 }
 
 CTabButton::CTabButton(const CTabButton& b)
     : COnOffButton(b),
-      name(b.name),
-      font(b.font),
-      activeTextColor(b.activeTextColor),
-      inactiveTextColor(b.inactiveTextColor) {
-  if (font) {
-    font->remember();
+      name_(b.name_),
+      font_(b.font_),
+      activeTextColor_(b.activeTextColor_),
+      inactiveTextColor_(b.inactiveTextColor_) {
+  if (font_) {
+    font_->remember();
   }
 }
 
 CTabButton::~CTabButton() {
-  if (font) {
-    font->forget();
+  if (font_) {
+    font_->forget();
   }
 }
 
@@ -389,7 +389,7 @@ bool CTabButton::isTypeOf(const char* className) const {
   return isName(className, "CTabButton") || COnOffButton::isTypeOf(className);
 }
 
-void CTabButton::setTextFont(CFontDesc* newFont) { exchangeReference(font, newFont); }
+void CTabButton::setTextFont(CFontDesc* newFont) { exchangeReference(font_, newFont); }
 
 void CTabButton::draw(CDrawContext* context) {
   if (pBackground) {
@@ -397,10 +397,10 @@ void CTabButton::draw(CDrawContext* context) {
     pBackground->draw(context, size, CPoint(0, y), 1.f);
   }
   setDirty(false);
-  if (!name.empty() && font) {
-    context->setFont(font);
-    context->setFontColor(value != 0.f ? activeTextColor : inactiveTextColor);
-    context->drawString(name.c_str(), size, kCenterText, true);
+  if (!name_.empty() && font_) {
+    context->setFont(font_);
+    context->setFontColor(value != 0.f ? activeTextColor_ : inactiveTextColor_);
+    context->drawString(name_.c_str(), size, kCenterText, true);
   }
 }
 

@@ -37,34 +37,34 @@ public:
   virtual bool removeTab(CView* view);
   virtual bool removeAllTabs();
   virtual bool selectTab(int32_t index);
-  virtual int32_t getCurrentSelectedTab() const { return currentTab; }
+  virtual int32_t getCurrentSelectedTab() const { return currentTab_; }
   virtual CRect& getTabViewSize(CRect& rect) const;
   virtual void setTabFontStyle(CFontDesc* font, CCoord fontSize = 12,
                                CColor selectedColor = kBlackCColor,
                                CColor deselectedColor = kWhiteCColor);
   virtual void alignTabs(TabAlignment alignment = kTabAlignCenter);
-  virtual void setTabViewInsets(const CPoint& inset) { tabViewInset = inset; }
+  virtual void setTabViewInsets(const CPoint& inset) { tabViewInset_ = inset; }
   void valueChanged(CControl* pControl) override;
   using CViewContainer::notify;
 
   void setCurrentChild(CTabChildView* childView);
-  int32_t getNumberOfTabs() const { return numberOfChilds; }
+  int32_t getNumberOfTabs() const { return numberOfChilds_; }
   CViewContainer* getTabButtonContainer() const;
   CControl* getTabButton(int32_t index) const;
 
 private:
   CTabChildView* childAt(int32_t index) const;
 
-  int32_t numberOfChilds = 0;
-  int32_t currentTab = -1;
-  TabPosition tabPosition;
-  int32_t style;
-  CRect tabSize;
-  CPoint tabViewInset;
-  CBitmap* tabBitmap = nullptr;
-  CTabChildView* firstChild = nullptr;
-  CTabChildView* lastChild = nullptr;
-  CTabChildView* currentChild = nullptr;
+  int32_t numberOfChilds_ = 0;
+  int32_t currentTab_ = -1;
+  TabPosition tabPosition_;
+  int32_t style_;
+  CRect tabSize_;
+  CPoint tabViewInset_;
+  CBitmap* tabBitmap_ = nullptr;
+  CTabChildView* firstChild_ = nullptr;
+  CTabChildView* lastChild_ = nullptr;
+  CTabChildView* currentChild_ = nullptr;
 };
 
 class CTabChildView : public CBaseObject {
@@ -98,18 +98,18 @@ public:
   void onDragEnter(CDragContainer* drag, const CPoint& where) override;
 
   void setTextFont(CFontDesc* font);
-  void setActiveTextColor(const CColor& color) { activeTextColor = color; }
-  void setInactiveTextColor(const CColor& color) { inactiveTextColor = color; }
-  const std::string& getName() const { return name; }
-  CFontDesc* getTextFont() const { return font; }
-  CColor getActiveTextColor() const { return activeTextColor; }
-  CColor getInactiveTextColor() const { return inactiveTextColor; }
+  void setActiveTextColor(const CColor& color) { activeTextColor_ = color; }
+  void setInactiveTextColor(const CColor& color) { inactiveTextColor_ = color; }
+  const std::string& getName() const { return name_; }
+  CFontDesc* getTextFont() const { return font_; }
+  CColor getActiveTextColor() const { return activeTextColor_; }
+  CColor getInactiveTextColor() const { return inactiveTextColor_; }
 
 private:
-  std::string name;
-  CFontDesc* font = nullptr;
-  CColor activeTextColor = kBlackCColor;
-  CColor inactiveTextColor = CColor(90, 90, 90, 255);
+  std::string name_;
+  CFontDesc* font_ = nullptr;
+  CColor activeTextColor_ = kBlackCColor;
+  CColor inactiveTextColor_ = CColor(90, 90, 90, 255);
 };
 
 } // namespace qxmgui

@@ -17,12 +17,12 @@ bool hasTooltip(CView* view) {
 } // namespace
 
 CTooltipSupport::CTooltipSupport(CFrame* f, int32_t d)
-    : timer(new CQXMGUITimer(this, d)), frame(f), delay(d) {}
+    : timer_(new CQXMGUITimer(this, d)), frame_(f), delay_(d) {}
 
 CTooltipSupport::~CTooltipSupport() {
-  timer->forget();
-  if (frame && frame->getPlatformFrame()) {
-    frame->getPlatformFrame()->hideTooltip();
+  timer_->forget();
+  if (frame_ && frame_->getPlatformFrame()) {
+    frame_->getPlatformFrame()->hideTooltip();
   }
 }
 
@@ -31,10 +31,10 @@ bool CTooltipSupport::isTypeOf(const char* className) const {
 }
 
 void CTooltipSupport::hideNow() {
-  state = kHidden;
-  timer->stop();
-  if (frame->getPlatformFrame()) {
-    frame->getPlatformFrame()->hideTooltip();
+  state_ = kHidden;
+  timer_->stop();
+  if (frame_->getPlatformFrame()) {
+    frame_->getPlatformFrame()->hideTooltip();
   }
 }
 
@@ -42,73 +42,73 @@ void CTooltipSupport::onMouseEntered(CView* view) {
   if (!hasTooltip(view)) {
     return;
   }
-  currentView = view;
-  if (state == kHiding) {
-    state = kShowing;
-    timer->setFireTime(50);
-    timer->start();
-  } else if (state == kHidden) {
-    state = kShowing;
-    timer->setFireTime(delay);
-    timer->start();
+  currentView_ = view;
+  if (state_ == kHiding) {
+    state_ = kShowing;
+    timer_->setFireTime(50);
+    timer_->start();
+  } else if (state_ == kHidden) {
+    state_ = kShowing;
+    timer_->setFireTime(delay_);
+    timer_->start();
   }
 }
 
 void CTooltipSupport::onMouseExited(CView* view) {
-  if (view != currentView || view == nullptr) {
+  if (view != currentView_ || view == nullptr) {
     return;
   }
-  if (state == kVisible || state == kHiding || state == kForceVisible) {
-    state = kHiding;
-    timer->setFireTime(200);
-    timer->start();
+  if (state_ == kVisible || state_ == kHiding || state_ == kForceVisible) {
+    state_ = kHiding;
+    timer_->setFireTime(200);
+    timer_->start();
   } else {
     hideNow();
-    timer->setFireTime(delay);
+    timer_->setFireTime(delay_);
   }
-  currentView = nullptr;
+  currentView_ = nullptr;
 }
 
 void CTooltipSupport::onMouseMoved(const CPoint& where) {
-  if (currentView && state != kForceVisible) {
-    const bool far = where.x < lastMouseMove.x - 2 || where.x >= lastMouseMove.x + 2 ||
-                     where.y < lastMouseMove.y - 2 || where.y >= lastMouseMove.y + 2;
-    if (far && state == kVisible) {
-      state = kHiding;
-      timer->setFireTime(200);
-      timer->start();
+  if (currentView_ && state_ != kForceVisible) {
+    const bool far = where.x < lastMouseMove_.x - 2 || where.x >= lastMouseMove_.x + 2 ||
+                     where.y < lastMouseMove_.y - 2 || where.y >= lastMouseMove_.y + 2;
+    if (far && state_ == kVisible) {
+      state_ = kHiding;
+      timer_->setFireTime(200);
+      timer_->start();
     }
   }
-  lastMouseMove = where;
+  lastMouseMove_ = where;
 }
 
 void CTooltipSupport::onMouseDown(const CPoint&) {
-  if (state != kHidden) {
+  if (state_ != kHidden) {
     hideNow();
-    timer->setFireTime(delay);
+    timer_->setFireTime(delay_);
   }
 }
 
 void CTooltipSupport::hideTooltip() { hideNow(); }
 
 bool CTooltipSupport::showTooltip() {
-  if (currentView == nullptr) {
+  if (currentView_ == nullptr) {
     return false;
   }
-  CRect r = currentView->getVisibleSize();
+  CRect r = currentView_->getVisibleSize();
   CPoint origin(0, 0);
-  currentView->localToFrame(origin);
+  currentView_->localToFrame(origin);
   r.offset(origin.x, origin.y);
   int32_t n = 0;
-  if (!currentView->getAttributeSize(kCViewTooltipAttribute, n) || n <= 0) {
+  if (!currentView_->getAttributeSize(kCViewTooltipAttribute, n) || n <= 0) {
     return false;
   }
   std::vector<char> text(static_cast<size_t>(n) + 1, 0);
   int32_t got = 0;
-  currentView->getAttribute(kCViewTooltipAttribute, n, text.data(), got);
-  state = kForceVisible;
-  if (frame->getPlatformFrame()) {
-    frame->getPlatformFrame()->showTooltip(r, text.data());
+  currentView_->getAttribute(kCViewTooltipAttribute, n, text.data(), got);
+  state_ = kForceVisible;
+  if (frame_->getPlatformFrame()) {
+    frame_->getPlatformFrame()->showTooltip(r, text.data());
   }
   return true;
 }
@@ -117,19 +117,19 @@ CMessageResult CTooltipSupport::notify(CBaseObject*, CMessage message) {
   if (message != CQXMGUITimer::kMsgTimer) {
     return kNotifyUnhandled;
   }
-  switch (state) {
+  switch (state_) {
     case kHiding:
       hideNow();
-      timer->setFireTime(delay);
+      timer_->setFireTime(delay_);
       break;
     case kShowing:
       showTooltip();
-      timer->setFireTime(100);
+      timer_->setFireTime(100);
       break;
     case kForceVisible:
-      state = kVisible;
-      timer->stop();
-      timer->setFireTime(delay);
+      state_ = kVisible;
+      timer_->stop();
+      timer_->setFireTime(delay_);
       break;
     default: break;
   }

@@ -30,20 +30,20 @@ public:
   CMessageResult notify(CBaseObject* sender, CMessage message) override;
   bool isTypeOf(const char* className) const override;
 
-  State getState() const { return state; }
-  CView* getCurrentView() const { return currentView; }
-  CQXMGUITimer* getTimer() const { return timer; }
+  State getState() const { return state_; }
+  CView* getCurrentView() const { return currentView_; }
+  CQXMGUITimer* getTimer() const { return timer_; }
 
 private:
   bool showTooltip();
   void hideNow();
 
-  CQXMGUITimer* timer;
-  CFrame* frame;
-  CView* currentView = nullptr;
-  int32_t delay;
-  State state = kHidden;
-  CPoint lastMouseMove;
+  CQXMGUITimer* timer_;
+  CFrame* frame_;
+  CView* currentView_ = nullptr;
+  int32_t delay_;
+  State state_ = kHidden;
+  CPoint lastMouseMove_;
 };
 
 } // namespace qxmgui

@@ -29,16 +29,16 @@ CView::CView(const CView& v)
   if (pBackground) {
     pBackground->remember();
   }
-  for (const auto& entry : v.attributes) {
+  for (const auto& entry : v.attributes_) {
     setAttribute(entry.first, entry.second.size, entry.second.data);
   }
 }
 
 CView::~CView() {
-  for (auto& entry : attributes) {
+  for (auto& entry : attributes_) {
     delete[] entry.second.data;
   }
-  attributes.clear();
+  attributes_.clear();
   if (pBackground) {
     pBackground->forget();
   }
@@ -289,8 +289,8 @@ bool CView::setAttribute(const CViewAttributeID id, const int32_t inSize, const 
   if (inData == nullptr || inSize <= 0) {
     return false;
   }
-  auto it = attributes.find(id);
-  if (it != attributes.end()) {
+  auto it = attributes_.find(id);
+  if (it != attributes_.end()) {
     CViewAttributeEntry& entry = it->second;
     if (entry.size != inSize) {
       delete[] entry.data;
@@ -304,13 +304,13 @@ bool CView::setAttribute(const CViewAttributeID id, const int32_t inSize, const 
   entry.size = inSize;
   entry.data = new uint8_t[inSize];
   std::memcpy(entry.data, inData, inSize);
-  attributes.emplace(id, entry);
+  attributes_.emplace(id, entry);
   return true;
 }
 
 bool CView::getAttributeSize(const CViewAttributeID id, int32_t& outSize) const {
-  auto it = attributes.find(id);
-  if (it == attributes.end()) {
+  auto it = attributes_.find(id);
+  if (it == attributes_.end()) {
     return false;
   }
   outSize = it->second.size;
@@ -319,8 +319,8 @@ bool CView::getAttributeSize(const CViewAttributeID id, int32_t& outSize) const 
 
 bool CView::getAttribute(const CViewAttributeID id, const int32_t inSize, void* outData,
                          int32_t& outSize) const {
-  auto it = attributes.find(id);
-  if (it == attributes.end() || inSize < it->second.size || outData == nullptr) {
+  auto it = attributes_.find(id);
+  if (it == attributes_.end() || inSize < it->second.size || outData == nullptr) {
     return false;
   }
   std::memcpy(outData, it->second.data, it->second.size);
@@ -329,12 +329,12 @@ bool CView::getAttribute(const CViewAttributeID id, const int32_t inSize, void* 
 }
 
 bool CView::removeAttribute(const CViewAttributeID id) {
-  auto it = attributes.find(id);
-  if (it == attributes.end()) {
+  auto it = attributes_.find(id);
+  if (it == attributes_.end()) {
     return false;
   }
   delete[] it->second.data;
-  attributes.erase(it);
+  attributes_.erase(it);
   return true;
 }
 

@@ -183,7 +183,7 @@ private:
     int32_t size = 0;
     uint8_t* data = nullptr;
   };
-  std::map<CViewAttributeID, CViewAttributeEntry> attributes;
+  std::map<CViewAttributeID, CViewAttributeEntry> attributes_;
 };
 
 IController* getViewController(const CView* view, bool deep = false);

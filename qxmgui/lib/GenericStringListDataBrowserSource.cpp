@@ -15,21 +15,21 @@ namespace qxmgui {
 
 GenericStringListDataBrowserSource::GenericStringListDataBrowserSource(
     const StringVector* list, IGenericStringListDataBrowserSourceSelectionChanged* d)
-    : stringList(list), drawFont(kSystemFont), delegate(d) {
-  drawFont->remember();
+    : stringList_(list), drawFont_(kSystemFont), delegate_(d) {
+  drawFont_->remember();
 }
 
 GenericStringListDataBrowserSource::~GenericStringListDataBrowserSource() {
-  if (timer) {
-    timer->forget();
+  if (timer_) {
+    timer_->forget();
   }
-  drawFont->forget();
+  drawFont_->forget();
 }
 
 void GenericStringListDataBrowserSource::setStringList(const StringVector* list) {
-  stringList = list;
-  if (dataBrowser) {
-    dataBrowser->recalculateLayout(false);
+  stringList_ = list;
+  if (dataBrowser_) {
+    dataBrowser_->recalculateLayout(false);
   }
 }
 
@@ -37,24 +37,24 @@ void GenericStringListDataBrowserSource::setupUI(const CColor& selection, const 
                                                  const CColor& rowline, const CColor& back,
                                                  const CColor& alternate, CFontDesc* f,
                                                  int32_t height) {
-  selectionColor = selection;
-  fontColor = font;
-  rowlineColor = rowline;
-  rowBackColor = back;
-  rowAlternateBackColor = alternate;
+  selectionColor_ = selection;
+  fontColor_ = font;
+  rowlineColor_ = rowline;
+  rowBackColor_ = back;
+  rowAlternateBackColor_ = alternate;
   if (f) {
     f->remember();
-    drawFont->forget();
-    drawFont = f;
+    drawFont_->forget();
+    drawFont_ = f;
   }
-  rowHeight = height;
-  if (dataBrowser) {
-    dataBrowser->recalculateLayout(true);
+  rowHeight_ = height;
+  if (dataBrowser_) {
+    dataBrowser_->recalculateLayout(true);
   }
 }
 
 int32_t GenericStringListDataBrowserSource::dbGetNumRows(CDataBrowser*) {
-  return stringList ? static_cast<int32_t>(stringList->size()) : 0;
+  return stringList_ ? static_cast<int32_t>(stringList_->size()) : 0;
 }
 
 CCoord GenericStringListDataBrowserSource::dbGetCurrentColumnWidth(int32_t, CDataBrowser* browser) {
@@ -62,29 +62,29 @@ CCoord GenericStringListDataBrowserSource::dbGetCurrentColumnWidth(int32_t, CDat
 }
 
 CCoord GenericStringListDataBrowserSource::dbGetRowHeight(CDataBrowser*) {
-  if (rowHeight >= 0) {
-    return rowHeight;
+  if (rowHeight_ >= 0) {
+    return rowHeight_;
   }
-  if (IPlatformFont* font = drawFont->getPlatformFont()) {
+  if (IPlatformFont* font = drawFont_->getPlatformFont()) {
     return std::ceil(font->getAscent() + font->getDescent() + 2 + font->getLeading());
   }
-  return drawFont->getSize() + 2;
+  return drawFont_->getSize() + 2;
 }
 
 bool GenericStringListDataBrowserSource::dbGetLineWidthAndColor(CCoord& width, CColor& color,
                                                                 CDataBrowser*) {
   width = 1;
-  color = rowlineColor;
+  color = rowlineColor_;
   return true;
 }
 
 void GenericStringListDataBrowserSource::dbDrawCell(CDrawContext* context, const CRect& size,
                                                     int32_t row, int32_t, int32_t flags,
                                                     CDataBrowser* browser) {
-  context->setFillColor(row % 2 == 0 ? rowBackColor : rowAlternateBackColor);
+  context->setFillColor(row % 2 == 0 ? rowBackColor_ : rowAlternateBackColor_);
   context->drawRect(size, kDrawFilled);
   if (flags & kCellRowSelected) {
-    CColor color(selectionColor);
+    CColor color(selectionColor_);
     CFrame* frame = browser->getFrame();
     CView* focus = frame ? frame->getFocusView() : nullptr;
     const bool focused =
@@ -99,46 +99,46 @@ void GenericStringListDataBrowserSource::dbDrawCell(CDrawContext* context, const
     context->setFillColor(color);
     context->drawRect(size, kDrawFilled);
   }
-  if (stringList && row >= 0 && row < static_cast<int32_t>(stringList->size())) {
+  if (stringList_ && row >= 0 && row < static_cast<int32_t>(stringList_->size())) {
     CRect textRect(size);
     textRect.inset(2, 0);
-    context->setFont(drawFont);
-    context->setFontColor(fontColor);
-    context->drawString((*stringList)[row].c_str(), textRect, kLeftText, true);
+    context->setFont(drawFont_);
+    context->setFontColor(fontColor_);
+    context->drawString((*stringList_)[row].c_str(), textRect, kLeftText, true);
   }
 }
 
 void GenericStringListDataBrowserSource::dbSelectionChanged(CDataBrowser* browser) {
-  if (delegate) {
-    delegate->dbSelectionChanged(browser->getSelectedRow(), this);
+  if (delegate_) {
+    delegate_->dbSelectionChanged(browser->getSelectedRow(), this);
   }
 }
 
 int32_t GenericStringListDataBrowserSource::dbOnKeyDown(const QxmKeyCode& key,
                                                         CDataBrowser* browser) {
-  if (dataBrowser == nullptr || key.modifiers != 0 ||
+  if (dataBrowser_ == nullptr || key.modifiers != 0 ||
       (key.virtualKey != 0 && key.virtualKey != 7)) {
     return -1;
   }
-  if (timer) {
-    timer->stop();
-    timer->start();
+  if (timer_) {
+    timer_->stop();
+    timer_->start();
   } else {
-    timer = new CQXMGUITimer(this, 1000);
-    timer->start();
+    timer_ = new CQXMGUITimer(this, 1000);
+    timer_->start();
   }
   const int character = key.virtualKey == 7 ? ' ' : key.character;
-  keyDownFindString += static_cast<char>(std::toupper(character & 0xFF));
-  if (stringList) {
-    for (size_t i = 0; i < stringList->size(); i++) {
-      const std::string& s = (*stringList)[i];
-      if (s.size() < keyDownFindString.size()) {
+  keyDownFindString_ += static_cast<char>(std::toupper(character & 0xFF));
+  if (stringList_) {
+    for (size_t i = 0; i < stringList_->size(); i++) {
+      const std::string& s = (*stringList_)[i];
+      if (s.size() < keyDownFindString_.size()) {
         continue;
       }
       bool match = true;
-      for (size_t k = 0; k < keyDownFindString.size() && match; k++) {
+      for (size_t k = 0; k < keyDownFindString_.size() && match; k++) {
         match = std::toupper(static_cast<unsigned char>(s[k])) ==
-                static_cast<unsigned char>(keyDownFindString[k]);
+                static_cast<unsigned char>(keyDownFindString_[k]);
       }
       if (match) {
         browser->setSelectedRow(static_cast<int32_t>(i), true);
@@ -151,10 +151,10 @@ int32_t GenericStringListDataBrowserSource::dbOnKeyDown(const QxmKeyCode& key,
 
 CMessageResult GenericStringListDataBrowserSource::notify(CBaseObject*, CMessage message) {
   if (message == CQXMGUITimer::kMsgTimer) {
-    keyDownFindString.clear();
-    if (timer) {
-      CQXMGUITimer* t = timer;
-      timer = nullptr;
+    keyDownFindString_.clear();
+    if (timer_) {
+      CQXMGUITimer* t = timer_;
+      timer_ = nullptr;
       t->forget();
     }
     return kNotifyHandled;

@@ -33,7 +33,7 @@ public:
   GenericStringListDataBrowserSource& operator=(const GenericStringListDataBrowserSource&) = delete;
 
   void setStringList(const StringVector* stringList);
-  const StringVector* getStringList() const { return stringList; }
+  const StringVector* getStringList() const { return stringList_; }
   void setupUI(const CColor& selectionColor, const CColor& fontColor, const CColor& rowlineColor,
                const CColor& rowBackColor, const CColor& rowAlternateBackColor,
                CFontDesc* font = nullptr, int32_t rowHeight = -1);
@@ -47,27 +47,27 @@ public:
   void dbDrawCell(CDrawContext* context, const CRect& size, int32_t row, int32_t column,
                   int32_t flags, CDataBrowser* browser) override;
   void dbSelectionChanged(CDataBrowser* browser) override;
-  void dbAttached(CDataBrowser* browser) override { dataBrowser = browser; }
-  void dbRemoved(CDataBrowser*) override { dataBrowser = nullptr; }
+  void dbAttached(CDataBrowser* browser) override { dataBrowser_ = browser; }
+  void dbRemoved(CDataBrowser*) override { dataBrowser_ = nullptr; }
   int32_t dbOnKeyDown(const QxmKeyCode& key, CDataBrowser* browser) override;
 
   CMessageResult notify(CBaseObject* sender, CMessage message) override;
 
-  const std::string& getTypeAheadText() const { return keyDownFindString; }
+  const std::string& getTypeAheadText() const { return keyDownFindString_; }
 
 private:
-  const StringVector* stringList;
-  int32_t rowHeight = -1;
-  CColor fontColor = kWhiteCColor;
-  CColor selectionColor = kBlueCColor;
-  CColor rowlineColor = kGreyCColor;
-  CColor rowBackColor = kTransparentCColor;
-  CColor rowAlternateBackColor = kTransparentCColor;
-  CFontDesc* drawFont;
-  CDataBrowser* dataBrowser = nullptr;
-  IGenericStringListDataBrowserSourceSelectionChanged* delegate;
-  CQXMGUITimer* timer = nullptr;
-  std::string keyDownFindString;
+  const StringVector* stringList_;
+  int32_t rowHeight_ = -1;
+  CColor fontColor_ = kWhiteCColor;
+  CColor selectionColor_ = kBlueCColor;
+  CColor rowlineColor_ = kGreyCColor;
+  CColor rowBackColor_ = kTransparentCColor;
+  CColor rowAlternateBackColor_ = kTransparentCColor;
+  CFontDesc* drawFont_;
+  CDataBrowser* dataBrowser_ = nullptr;
+  IGenericStringListDataBrowserSourceSelectionChanged* delegate_;
+  CQXMGUITimer* timer_ = nullptr;
+  std::string keyDownFindString_;
 };
 
 } // namespace qxmgui

@@ -20,28 +20,28 @@ public:
   double getParam() const;
   int32_t getParamInt() const;
   bool getParamBool() const;
-  bool isMin() const { return value <= minValue; }
-  bool isMax() const { return value >= maxValue; }
+  bool isMin() const { return value_ <= minValue_; }
+  bool isMax() const { return value_ >= maxValue_; }
 
   // Each writes at most 8 characters and a terminating zero (a 9-byte buffer).
   void getName(char* text) const;
   void getLabel(char* text) const;
   void getDisplay(char* text) const;
 
-  void setEnable(bool state) { enabled = state; }
-  bool isEnabled() const { return enabled; }
-  double getValueInUnits() const { return value; }
+  void setEnable(bool state) { enabled_ = state; }
+  bool isEnabled() const { return enabled_; }
+  double getValueInUnits() const { return value_; }
 
 private:
-  const char* name;
-  const char* label;
-  double minValue;
-  double maxValue;
-  double value;
-  Log mode;
-  const char* minText;
-  const char* maxText;
-  const char** valueTexts;
-  int32_t precision;
-  bool enabled;
+  const char* name_;
+  const char* label_;
+  double minValue_;
+  double maxValue_;
+  double value_;
+  Log mode_;
+  const char* minText_;
+  const char* maxText_;
+  const char** valueTexts_;
+  int32_t precision_;
+  bool enabled_;
 };

@@ -12,30 +12,30 @@ namespace Animation {
 class AlphaValueAnimation : public IAnimationTarget, public CBaseObject {
 public:
   AlphaValueAnimation(float endAlpha, bool forceEnd = false)
-      : endValue(endAlpha), forceEndValueOnFinish(forceEnd) {}
+      : endValue_(endAlpha), forceEndValueOnFinish_(forceEnd) {}
   void animationStart(CView* view, const char* name) override;
   void animationTick(CView* view, const char* name, float pos) override;
   void animationFinished(CView* view, const char* name, bool wasCanceled) override;
 
 private:
-  float startValue = 0;
-  float endValue;
-  bool forceEndValueOnFinish;
+  float startValue_ = 0;
+  float endValue_;
+  bool forceEndValueOnFinish_;
 };
 
 class ViewSizeAnimation : public IAnimationTarget, public CBaseObject {
 public:
   ViewSizeAnimation(const CRect& endRect, bool forceEnd = false)
-      : newRect(endRect), forceEndValueOnFinish(forceEnd) {}
+      : newRect_(endRect), forceEndValueOnFinish_(forceEnd) {}
   void animationStart(CView* view, const char* name) override;
   void animationTick(CView* view, const char* name, float pos) override;
   void animationFinished(CView* view, const char* name, bool wasCanceled) override;
 
 private:
   void apply(CView* view, const CRect& r);
-  CRect oldRect;
-  CRect newRect;
-  bool forceEndValueOnFinish;
+  CRect oldRect_;
+  CRect newRect_;
+  bool forceEndValueOnFinish_;
 };
 
 class ExchangeViewAnimation : public IAnimationTarget, public CBaseObject {
@@ -58,25 +58,25 @@ public:
   void animationFinished(CView* view, const char* name, bool wasCanceled) override;
 
 private:
-  CView* newView;
-  CView* oldView;
-  AnimationStyle style;
-  float newViewAlphaValueEnd = 1.f;
-  float oldViewAlphaValueStart = 1.f;
+  CView* newView_;
+  CView* oldView_;
+  AnimationStyle style_;
+  float newViewAlphaValueEnd_ = 1.f;
+  float oldViewAlphaValueStart_ = 1.f;
 };
 
 class ControlValueAnimation : public IAnimationTarget, public CBaseObject {
 public:
   ControlValueAnimation(float endControlValue, bool forceEnd = false)
-      : endValue(endControlValue), forceEndValueOnFinish(forceEnd) {}
+      : endValue_(endControlValue), forceEndValueOnFinish_(forceEnd) {}
   void animationStart(CView* view, const char* name) override;
   void animationTick(CView* view, const char* name, float pos) override;
   void animationFinished(CView* view, const char* name, bool wasCanceled) override;
 
 private:
-  float startValue = 0;
-  float endValue;
-  bool forceEndValueOnFinish;
+  float startValue_ = 0;
+  float endValue_;
+  bool forceEndValueOnFinish_;
 };
 
 } // namespace Animation

@@ -53,7 +53,7 @@ Animator::Animation::~Animation() {
 Animator::~Animator() {
   Timer::removeAnimator(this);
   std::list<Animation*> remaining;
-  remaining.swap(animations);
+  remaining.swap(animations_);
   for (Animation* a : remaining) {
     a->forget();
   }
@@ -73,37 +73,37 @@ void Animator::cancel(Animation* a, const char* name) {
 
 void Animator::addAnimation(CView* view, const char* name, IAnimationTarget* target,
                             ITimingFunction* timingFunction, CBaseObject* notificationObject) {
-  if (animations.empty()) {
+  if (animations_.empty()) {
     Timer::addAnimator(this);
   }
   const std::string text(name ? name : "");
-  for (Animation* a : std::vector<Animation*>(animations.begin(), animations.end())) {
+  for (Animation* a : std::vector<Animation*>(animations_.begin(), animations_.end())) {
     if (a->view == view && a->name == text &&
-        std::find(toRemove.begin(), toRemove.end(), a) == toRemove.end()) {
+        std::find(toRemove_.begin(), toRemove_.end(), a) == toRemove_.end()) {
       cancel(a, text.c_str());
       break;
     }
   }
-  animations.push_back(new Animation(view, text, target, timingFunction, notificationObject));
+  animations_.push_back(new Animation(view, text, target, timingFunction, notificationObject));
 }
 
 void Animator::removeAnimation(Animation* a) {
-  if (inTimer) {
-    if (toRemove.empty() || toRemove.back() != a) {
-      toRemove.push_back(a);
+  if (inTimer_) {
+    if (toRemove_.empty() || toRemove_.back() != a) {
+      toRemove_.push_back(a);
     }
     return;
   }
-  if (std::find(animations.begin(), animations.end(), a) == animations.end()) {
+  if (std::find(animations_.begin(), animations_.end(), a) == animations_.end()) {
     return;
   }
-  animations.remove(a);
+  animations_.remove(a);
   a->forget();
 }
 
 void Animator::removeAnimation(CView* view, const char* name) {
   const std::string text(name ? name : "");
-  for (Animation* a : animations) {
+  for (Animation* a : animations_) {
     if (a->view == view && a->name == text) {
       cancel(a, text.c_str());
       return;
@@ -112,8 +112,9 @@ void Animator::removeAnimation(CView* view, const char* name) {
 }
 
 void Animator::removeAnimations(CView* view) {
-  for (Animation* a : std::vector<Animation*>(animations.begin(), animations.end())) {
-    if (a->view == view && std::find(animations.begin(), animations.end(), a) != animations.end()) {
+  for (Animation* a : std::vector<Animation*>(animations_.begin(), animations_.end())) {
+    if (a->view == view &&
+        std::find(animations_.begin(), animations_.end(), a) != animations_.end()) {
       cancel(a, a->name.c_str());
     }
   }
@@ -124,9 +125,9 @@ CMessageResult Animator::notify(CBaseObject*, CMessage message) {
     return kNotifyUnhandled;
   }
   remember();
-  inTimer = true;
+  inTimer_ = true;
   const uint32_t now = IPlatformFrame::getTicks();
-  for (auto it = animations.begin(); it != animations.end();) {
+  for (auto it = animations_.begin(); it != animations_.end();) {
     Animation* a = *it;
     ++it;
     a->remember();
@@ -147,13 +148,13 @@ CMessageResult Animator::notify(CBaseObject*, CMessage message) {
     }
     a->forget();
   }
-  inTimer = false;
+  inTimer_ = false;
   std::list<Animation*> pending;
-  pending.swap(toRemove);
+  pending.swap(toRemove_);
   for (Animation* a : pending) {
     removeAnimation(a);
   }
-  if (animations.empty()) {
+  if (animations_.empty()) {
     Timer::removeAnimator(this);
   }
   forget();
@@ -162,15 +163,15 @@ CMessageResult Animator::notify(CBaseObject*, CMessage message) {
 
 Timer* Timer::gInstance = nullptr;
 
-Timer::Timer() : timer(new CQXMGUITimer(this, 16)) { timer->start(); }
+Timer::Timer() : timer_(new CQXMGUITimer(this, 16)) { timer_->start(); }
 
-Timer::~Timer() { timer->forget(); }
+Timer::~Timer() { timer_->forget(); }
 
 void Timer::addAnimator(Animator* animator) {
   if (gInstance == nullptr) {
     gInstance = new Timer();
   }
-  gInstance->animators.push_back(animator);
+  gInstance->animators_.push_back(animator);
 }
 
 void Timer::removeAnimator(Animator* animator) {
@@ -178,12 +179,12 @@ void Timer::removeAnimator(Animator* animator) {
   if (t == nullptr) {
     return;
   }
-  if (t->inTimer) {
-    t->toRemove.push_back(animator);
+  if (t->inTimer_) {
+    t->toRemove_.push_back(animator);
     return;
   }
-  t->animators.remove(animator);
-  if (t->animators.empty()) {
+  t->animators_.remove(animator);
+  if (t->animators_.empty()) {
     gInstance = nullptr;
     t->forget();
   }
@@ -193,19 +194,19 @@ CMessageResult Timer::notify(CBaseObject*, CMessage message) {
   if (message != CQXMGUITimer::kMsgTimer) {
     return kNotifyUnhandled;
   }
-  inTimer = true;
+  inTimer_ = true;
   remember();
-  const std::vector<Animator*> current(animators.begin(), animators.end());
+  const std::vector<Animator*> current(animators_.begin(), animators_.end());
   for (Animator* a : current) {
     // An animator destroyed by an earlier one's step is no longer in the list.
-    if (std::find(animators.begin(), animators.end(), a) != animators.end() &&
-        std::find(toRemove.begin(), toRemove.end(), a) == toRemove.end()) {
+    if (std::find(animators_.begin(), animators_.end(), a) != animators_.end() &&
+        std::find(toRemove_.begin(), toRemove_.end(), a) == toRemove_.end()) {
       a->notify(this, message);
     }
   }
-  inTimer = false;
+  inTimer_ = false;
   std::list<Animator*> pending;
-  pending.swap(toRemove);
+  pending.swap(toRemove_);
   for (Animator* a : pending) {
     removeAnimator(a);
   }

@@ -23,16 +23,16 @@ extern const char* const kMsgAnimationFinished;
 class FinishedMessage : public CBaseObject {
 public:
   FinishedMessage(CView* v, const std::string& n, IAnimationTarget* t)
-      : view(v), name(n), target(t) {}
+      : view_(v), name_(n), target_(t) {}
   bool isTypeOf(const char* className) const override;
-  CView* getView() const { return view; }
-  const std::string& getName() const { return name; }
-  IAnimationTarget* getTarget() const { return target; }
+  CView* getView() const { return view_; }
+  const std::string& getName() const { return name_; }
+  IAnimationTarget* getTarget() const { return target_; }
 
 private:
-  CView* view;
-  const std::string& name;
-  IAnimationTarget* target;
+  CView* view_;
+  const std::string& name_;
+  IAnimationTarget* target_;
 };
 
 class Animator : public CBaseObject {
@@ -48,7 +48,7 @@ public:
   CMessageResult notify(CBaseObject* sender, CMessage message) override;
   bool isTypeOf(const char* className) const override;
 
-  size_t getAnimationCount() const { return animations.size(); }
+  size_t getAnimationCount() const { return animations_.size(); }
 
   class Animation : public CBaseObject {
   public:
@@ -70,9 +70,9 @@ private:
   void removeAnimation(Animation* a);
   void cancel(Animation* a, const char* name);
 
-  std::list<Animation*> animations;
-  std::list<Animation*> toRemove;
-  bool inTimer = false;
+  std::list<Animation*> animations_;
+  std::list<Animation*> toRemove_;
+  bool inTimer_ = false;
 };
 
 // The shared timer of all animators.
@@ -89,10 +89,10 @@ private:
   Timer();
   ~Timer() override;
 
-  CQXMGUITimer* timer = nullptr;
-  std::list<Animator*> animators;
-  std::list<Animator*> toRemove;
-  bool inTimer = false;
+  CQXMGUITimer* timer_ = nullptr;
+  std::list<Animator*> animators_;
+  std::list<Animator*> toRemove_;
+  bool inTimer_ = false;
 };
 
 } // namespace Animation

@@ -28,11 +28,11 @@ public:
 class PowerTimingFunction : public TimingFunctionBase {
 public:
   PowerTimingFunction(uint32_t lengthMs, float exponent)
-      : TimingFunctionBase(lengthMs), factor(exponent) {}
+      : TimingFunctionBase(lengthMs), factor_(exponent) {}
   float getPosition(uint32_t milliseconds) override;
 
 private:
-  float factor;
+  float factor_;
 };
 
 class InterpolationTimingFunction : public TimingFunctionBase {
@@ -42,7 +42,7 @@ public:
   float getPosition(uint32_t milliseconds) override;
 
 private:
-  std::map<uint32_t, float> points;
+  std::map<uint32_t, float> points_;
 };
 
 class RepeatTimingFunction : public ITimingFunction {
@@ -56,11 +56,11 @@ public:
   bool isDone(uint32_t milliseconds) override;
 
 private:
-  TimingFunctionBase* tf;
-  int32_t repeatCount;
-  uint32_t runCounter = 0;
-  bool autoReverse;
-  bool isReverse = false;
+  TimingFunctionBase* tf_;
+  int32_t repeatCount_;
+  uint32_t runCounter_ = 0;
+  bool autoReverse_;
+  bool isReverse_ = false;
 };
 
 } // namespace Animation

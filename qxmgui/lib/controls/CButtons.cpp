@@ -31,11 +31,11 @@ bool isPlainReturn(const QxmKeyCode& key) {
 
 COnOffButton::COnOffButton(const CRect& s, CControlListener* l, int32_t t, CBitmap* background,
                            int32_t st)
-    : CControl(s, l, t, background), style(st) {
+    : CControl(s, l, t, background), style_(st) {
   setWantsFocus(true);
 }
 
-COnOffButton::COnOffButton(const COnOffButton& b) : CControl(b), style(b.style) {
+COnOffButton::COnOffButton(const COnOffButton& b) : CControl(b), style_(b.style_) {
   setWantsFocus(true);
 }
 
@@ -194,40 +194,40 @@ bool CKickButton::sizeToFit() {
 
 CCheckBox::CCheckBox(const CRect& s, CControlListener* l, int32_t t, const char* txt,
                      CBitmap* bitmap, int32_t st)
-    : CControl(s, l, t, bitmap), style(st) {
-  title = copyText(txt);
-  font = kSystemFont;
-  font->remember();
+    : CControl(s, l, t, bitmap), style_(st) {
+  title_ = copyText(txt);
+  font_ = kSystemFont;
+  font_->remember();
   setBoxFillColor(kWhiteCColor);
   setBoxFrameColor(kBlackCColor);
   setCheckMarkColor(kRedCColor);
   setWantsFocus(true);
-  if (style & kAutoSizeToFit) {
+  if (style_ & kAutoSizeToFit) {
     sizeToFit();
   }
 }
 
 CCheckBox::CCheckBox(const CCheckBox& c)
     : CControl(c),
-      style(c.style),
-      fontColor(c.fontColor),
-      boxFrameColor(c.boxFrameColor),
-      boxFillColor(c.boxFillColor),
-      checkMarkColor(c.checkMarkColor),
-      font(c.font) {
-  title = copyText(c.title);
-  if (font) {
-    font->remember();
+      style_(c.style_),
+      fontColor_(c.fontColor_),
+      boxFrameColor_(c.boxFrameColor_),
+      boxFillColor_(c.boxFillColor_),
+      checkMarkColor_(c.checkMarkColor_),
+      font_(c.font_) {
+  title_ = copyText(c.title_);
+  if (font_) {
+    font_->remember();
   }
   setWantsFocus(true);
 }
 
 CCheckBox::~CCheckBox() {
-  delete[] title;
-  title = nullptr;
-  if (font) {
-    font->forget();
-    font = nullptr;
+  delete[] title_;
+  title_ = nullptr;
+  if (font_) {
+    font_->forget();
+    font_ = nullptr;
   }
 }
 
@@ -237,44 +237,44 @@ bool CCheckBox::isTypeOf(const char* className) const {
 
 void CCheckBox::setTitle(const char* newTitle) {
   char* copy = copyText(newTitle);
-  delete[] title;
-  title = copy;
-  if (style & kAutoSizeToFit) {
+  delete[] title_;
+  title_ = copy;
+  if (style_ & kAutoSizeToFit) {
     sizeToFit();
   }
 }
 
 void CCheckBox::setFont(CFontDesc* newFont) {
-  exchangeReference(font, newFont);
-  if (style & kAutoSizeToFit) {
+  exchangeReference(font_, newFont);
+  if (style_ & kAutoSizeToFit) {
     sizeToFit();
   }
 }
 
 void CCheckBox::setFontColor(const CColor& color) {
-  fontColor = color;
+  fontColor_ = color;
   invalid();
 }
 
 void CCheckBox::setBoxFrameColor(const CColor& color) {
-  boxFrameColor = color;
+  boxFrameColor_ = color;
   invalid();
 }
 
 void CCheckBox::setBoxFillColor(const CColor& color) {
-  boxFillColor = color;
+  boxFillColor_ = color;
   invalid();
 }
 
 void CCheckBox::setCheckMarkColor(const CColor& color) {
-  checkMarkColor = color;
+  checkMarkColor_ = color;
   invalid();
 }
 
 void CCheckBox::setStyle(int32_t newStyle) {
-  if (style != newStyle) {
-    style = newStyle;
-    if (style & kAutoSizeToFit) {
+  if (style_ != newStyle) {
+    style_ = newStyle;
+    if (style_ & kAutoSizeToFit) {
       sizeToFit();
     }
     invalid();
@@ -283,7 +283,7 @@ void CCheckBox::setStyle(int32_t newStyle) {
 
 void CCheckBox::setBackground(CBitmap* background) {
   CControl::setBackground(background);
-  if (style & kAutoSizeToFit) {
+  if (style_ & kAutoSizeToFit) {
     sizeToFit();
   }
 }
@@ -293,8 +293,8 @@ CRect CCheckBox::getCheckBoxRect() const {
     return CRect(size.left, size.top, size.left + pBackground->getWidth(),
                  size.top + pBackground->getHeight() / 6.);
   }
-  CCoord h = font ? font->getSize() : 0;
-  IPlatformFont* pf = font ? font->getPlatformFont() : nullptr;
+  CCoord h = font_ ? font_->getSize() : 0;
+  IPlatformFont* pf = font_ ? font_->getPlatformFont() : nullptr;
   if (pf) {
     if (pf->getCapHeight() > 0) {
       h = pf->getCapHeight();
@@ -317,7 +317,7 @@ void CCheckBox::draw(CDrawContext* context) {
     } else if (norm > 0.5f) {
       y = box.getHeight() * 2;
     }
-    if (hilight) {
+    if (hilight_) {
       y += pBackground->getHeight() / 2.;
     }
     pBackground->draw(context, box, CPoint(0, y), 1.f);
@@ -325,11 +325,11 @@ void CCheckBox::draw(CDrawContext* context) {
     context->setLineWidth(1);
     context->setLineStyle(kLineSolid);
     context->setDrawMode(kAliasing);
-    context->setFrameColor(boxFrameColor);
-    context->setFillColor(boxFillColor);
+    context->setFrameColor(boxFrameColor_);
+    context->setFillColor(boxFillColor_);
     context->drawRect(box, kDrawFilledAndStroked);
-    if (hilight) {
-      CColor c = boxFrameColor;
+    if (hilight_) {
+      CColor c = boxFrameColor_;
       c.alpha = static_cast<uint8_t>(c.alpha >> 1);
       context->setFrameColor(c);
       CRect inner(box);
@@ -337,10 +337,10 @@ void CCheckBox::draw(CDrawContext* context) {
       context->drawRect(inner, kDrawStroked);
     }
     context->setDrawMode(kAntiAliasing);
-    context->setFrameColor(checkMarkColor);
+    context->setFrameColor(checkMarkColor_);
     context->setLineWidth(2);
     const CCoord middleY = box.top + box.getHeight() / 2.;
-    if (style & kDrawCrossBox) {
+    if (style_ & kDrawCrossBox) {
       if (norm == 0.5f) {
         context->moveTo(CPoint(box.left + 2, middleY));
         context->lineTo(CPoint(box.right - 2, middleY));
@@ -360,10 +360,10 @@ void CCheckBox::draw(CDrawContext* context) {
       }
     }
   }
-  if (title && font) {
-    context->setFont(font);
-    context->setFontColor(fontColor);
-    context->drawString(title, CPoint(box.right + 5, box.bottom - 1), true);
+  if (title_ && font_) {
+    context->setFont(font_);
+    context->setFontColor(fontColor_);
+    context->drawString(title_, CPoint(box.right + 5, box.bottom - 1), true);
   }
   setDirty(false);
 }
@@ -374,7 +374,7 @@ CMouseResult CCheckBox::onMouseDown(CPoint& where, const CButtonState& buttons) 
   }
   beginEdit();
   mouseEditOpen = true;
-  previousState = value;
+  previousState_ = value;
   return onMouseMoved(where, buttons);
 }
 
@@ -383,19 +383,19 @@ CMouseResult CCheckBox::onMouseMoved(CPoint& where, const CButtonState& buttons)
     return kMouseNotHandled;
   }
   const bool inside = pointInsideEdges(size, where);
-  if (inside != hilight) {
-    hilight = inside;
+  if (inside != hilight_) {
+    hilight_ = inside;
     invalid();
   }
   return kMouseHandled;
 }
 
 CMouseResult CCheckBox::onMouseUp(CPoint& where, const CButtonState&) {
-  hilight = false;
+  hilight_ = false;
   if (pointInsideEdges(size, where)) {
-    value = previousState >= getMax() ? getMin() : getMax();
+    value = previousState_ >= getMax() ? getMin() : getMax();
   } else {
-    value = previousState;
+    value = previousState_;
   }
   if (isDirty()) {
     valueChanged();
@@ -418,10 +418,10 @@ int32_t CCheckBox::onKeyDown(QxmKeyCode& keyCode) {
 }
 
 bool CCheckBox::sizeToFit() {
-  if (title == nullptr || font == nullptr) {
+  if (title_ == nullptr || font_ == nullptr) {
     return false;
   }
-  IFontPainter* painter = font->getFontPainter();
+  IFontPainter* painter = font_->getFontPainter();
   if (painter == nullptr) {
     return false;
   }
@@ -432,7 +432,7 @@ bool CCheckBox::sizeToFit() {
   } else {
     r.right = r.left + size.getHeight();
   }
-  CString text(title);
+  CString text(title_);
   r.right += 5 + painter->getStringWidth(nullptr, &text, true);
   setViewSize(r, true);
   setMouseableArea(r);
@@ -453,19 +453,19 @@ bool CCheckBox::getFocusPath(CGraphicsPath& outPath) {
 // Text button
 
 CTextButton::CTextButton(const CRect& s, CControlListener* l, int32_t t, const char* txt)
-    : CKickButton(s, l, t, nullptr, CPoint(0, 0)), font(kSystemFont), title(txt ? txt : "") {
-  font->remember();
+    : CKickButton(s, l, t, nullptr, CPoint(0, 0)), font_(kSystemFont), title_(txt ? txt : "") {
+  font_->remember();
 }
 
 CTextButton::~CTextButton() {
-  if (font) {
-    font->forget();
+  if (font_) {
+    font_->forget();
   }
   invalidPath();
 }
 
 void CTextButton::setTitle(const char* txt) {
-  title = txt ? txt : "";
+  title_ = txt ? txt : "";
   invalid();
 }
 
@@ -474,75 +474,75 @@ void CTextButton::setFont(CFontDesc* newFont) {
     return;
   }
   newFont->remember();
-  if (font) {
-    font->forget();
+  if (font_) {
+    font_->forget();
   }
-  font = newFont;
+  font_ = newFont;
   invalid();
 }
 
 void CTextButton::setTextColor(const CColor& c) {
-  textColor = c;
+  textColor_ = c;
   invalid();
 }
 void CTextButton::setTextColorHighlighted(const CColor& c) {
-  textColorHighlighted = c;
+  textColorHighlighted_ = c;
   invalid();
 }
 void CTextButton::setGradientStartColor(const CColor& c) {
-  gradientStartColor = c;
+  gradientStartColor_ = c;
   invalid();
 }
 void CTextButton::setGradientStartColorHighlighted(const CColor& c) {
-  gradientStartColorHighlighted = c;
+  gradientStartColorHighlighted_ = c;
   invalid();
 }
 void CTextButton::setGradientEndColor(const CColor& c) {
-  gradientEndColor = c;
+  gradientEndColor_ = c;
   invalid();
 }
 void CTextButton::setGradientEndColorHighlighted(const CColor& c) {
-  gradientEndColorHighlighted = c;
+  gradientEndColorHighlighted_ = c;
   invalid();
 }
 void CTextButton::setFrameColor(const CColor& c) {
-  frameColor = c;
+  frameColor_ = c;
   invalid();
 }
 void CTextButton::setFrameColorHighlighted(const CColor& c) {
-  frameColorHighlighted = c;
+  frameColorHighlighted_ = c;
   invalid();
 }
 
 void CTextButton::setFrameWidth(CCoord width) {
-  frameWidth = width;
+  frameWidth_ = width;
   invalidPath();
   invalid();
 }
 
 void CTextButton::setRoundRadius(CCoord radius) {
-  roundRadius = radius;
+  roundRadius_ = radius;
   invalidPath();
   invalid();
 }
 
 void CTextButton::invalidPath() {
-  if (path) {
-    path->forget();
-    path = nullptr;
+  if (path_) {
+    path_->forget();
+    path_ = nullptr;
   }
 }
 
 CGraphicsPath* CTextButton::getPath(CDrawContext* context) {
-  if (path == nullptr && context) {
-    path = context->createGraphicsPath();
-    if (path) {
+  if (path_ == nullptr && context) {
+    path_ = context->createGraphicsPath();
+    if (path_) {
       CRect r(size);
-      r.inset(frameWidth / 2., frameWidth / 2.);
-      path->addRoundRect(r, roundRadius);
+      r.inset(frameWidth_ / 2., frameWidth_ / 2.);
+      path_->addRoundRect(r, roundRadius_);
     }
   }
-  return path;
+  return path_;
 }
 
 void CTextButton::setViewSize(const CRect& rect, bool invalidate) {
@@ -558,19 +558,19 @@ bool CTextButton::removed(CView* parent) {
 void CTextButton::draw(CDrawContext* context) {
   const bool highlight = value > 0.5f;
   context->setDrawMode(kAntiAliasing);
-  context->setLineWidth(frameWidth);
+  context->setLineWidth(frameWidth_);
   context->setLineStyle(CLineStyle(CLineStyle::kLineCapRound, CLineStyle::kLineJoinRound));
-  context->setFrameColor(highlight ? frameColorHighlighted : frameColor);
-  const CColor start = highlight ? gradientStartColorHighlighted : gradientStartColor;
-  const CColor end = highlight ? gradientEndColorHighlighted : gradientEndColor;
+  context->setFrameColor(highlight ? frameColorHighlighted_ : frameColor_);
+  const CColor start = highlight ? gradientStartColorHighlighted_ : gradientStartColor_;
+  const CColor end = highlight ? gradientEndColorHighlighted_ : gradientEndColor_;
   CGraphicsPath* outline = getPath(context);
   if (outline == nullptr) {
     context->setFillColor(start);
     context->drawRect(size, kDrawFilledAndStroked);
   } else {
     if (CGradient* gradient = outline->createGradient(0.2, 1.0, start, end)) {
-      const CPoint from(size.left + frameWidth / 2., size.top + frameWidth / 2.);
-      const CPoint to(size.left + frameWidth / 2., size.bottom - frameWidth / 2.);
+      const CPoint from(size.left + frameWidth_ / 2., size.top + frameWidth_ / 2.);
+      const CPoint to(size.left + frameWidth_ / 2., size.bottom - frameWidth_ / 2.);
       context->fillLinearGradient(outline, *gradient, from, to, false);
       gradient->forget();
     } else {
@@ -579,9 +579,9 @@ void CTextButton::draw(CDrawContext* context) {
     }
     context->drawGraphicsPath(outline, CDrawContext::kPathStroked);
   }
-  context->setFont(font);
-  context->setFontColor(highlight ? textColorHighlighted : textColor);
-  context->drawString(title.c_str(), size, kCenterText, true);
+  context->setFont(font_);
+  context->setFontColor(highlight ? textColorHighlighted_ : textColor_);
+  context->drawString(title_.c_str(), size, kCenterText, true);
   setDirty(false);
 }
 
@@ -589,11 +589,11 @@ bool CTextButton::getFocusPath(CGraphicsPath& outPath) {
   const CCoord w = getFrame() ? getFrame()->getFocusWidth() : 2.;
   CRect outer(size);
   outer.inset(-w, -w);
-  outPath.addRoundRect(outer, roundRadius);
+  outPath.addRoundRect(outer, roundRadius_);
   outPath.closeSubpath();
   CRect inner(size);
-  inner.inset(frameWidth / 2., frameWidth / 2.);
-  outPath.addRoundRect(inner, roundRadius);
+  inner.inset(frameWidth_ / 2., frameWidth_ / 2.);
+  outPath.addRoundRect(inner, roundRadius_);
   return true;
 }
 

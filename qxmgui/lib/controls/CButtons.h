@@ -27,12 +27,12 @@ public:
   int32_t onKeyDown(QxmKeyCode& keyCode) override;
   bool sizeToFit() override;
 
-  virtual int32_t getStyle() const { return style; }
-  virtual void setStyle(int32_t newStyle) { style = newStyle; }
+  virtual int32_t getStyle() const { return style_; }
+  virtual void setStyle(int32_t newStyle) { style_ = newStyle; }
 
 private:
   void toggle();
-  int32_t style;
+  int32_t style_;
 };
 
 class CKickButton : public CControl, public IMultiBitmapControl {
@@ -87,25 +87,25 @@ public:
   virtual void setBoxFrameColor(const CColor& color);
   virtual void setBoxFillColor(const CColor& color);
   virtual void setCheckMarkColor(const CColor& color);
-  virtual int32_t getStyle() const { return style; }
+  virtual int32_t getStyle() const { return style_; }
   virtual void setStyle(int32_t newStyle);
 
-  const char* getTitle() const { return title; }
-  CFontDesc* getFont() const { return font; }
-  bool isHighlighted() const { return hilight; }
+  const char* getTitle() const { return title_; }
+  CFontDesc* getFont() const { return font_; }
+  bool isHighlighted() const { return hilight_; }
   // The box in the parent's coordinates.
   CRect getCheckBoxRect() const;
 
 private:
-  char* title = nullptr;
-  int32_t style;
-  CColor fontColor = kWhiteCColor;
-  CColor boxFrameColor = kBlackCColor;
-  CColor boxFillColor = kWhiteCColor;
-  CColor checkMarkColor = kRedCColor;
-  CFontDesc* font = nullptr;
-  float previousState = 0;
-  bool hilight = false;
+  char* title_ = nullptr;
+  int32_t style_;
+  CColor fontColor_ = kWhiteCColor;
+  CColor boxFrameColor_ = kBlackCColor;
+  CColor boxFillColor_ = kWhiteCColor;
+  CColor checkMarkColor_ = kRedCColor;
+  CFontDesc* font_ = nullptr;
+  float previousState_ = 0;
+  bool hilight_ = false;
 };
 
 class CTextButton : public CKickButton {
@@ -133,24 +133,24 @@ public:
   virtual void setFrameWidth(CCoord width);
   virtual void setRoundRadius(CCoord radius);
 
-  const std::string& getTitle() const { return title; }
+  const std::string& getTitle() const { return title_; }
   CGraphicsPath* getPath(CDrawContext* context);
   void invalidPath();
 
 private:
-  CFontDesc* font = nullptr;
-  CGraphicsPath* path = nullptr;
-  CColor textColor = kBlackCColor;
-  CColor gradientStartColor = CColor(220, 220, 220, 255);
-  CColor gradientEndColor = CColor(180, 180, 180, 255);
-  CColor frameColor = kBlackCColor;
-  CColor textColorHighlighted = kWhiteCColor;
-  CColor gradientStartColorHighlighted = CColor(180, 180, 180, 255);
-  CColor gradientEndColorHighlighted = CColor(100, 100, 100, 255);
-  CColor frameColorHighlighted = kBlackCColor;
-  CCoord frameWidth = 1.;
-  CCoord roundRadius = 6.;
-  std::string title;
+  CFontDesc* font_ = nullptr;
+  CGraphicsPath* path_ = nullptr;
+  CColor textColor_ = kBlackCColor;
+  CColor gradientStartColor_ = CColor(220, 220, 220, 255);
+  CColor gradientEndColor_ = CColor(180, 180, 180, 255);
+  CColor frameColor_ = kBlackCColor;
+  CColor textColorHighlighted_ = kWhiteCColor;
+  CColor gradientStartColorHighlighted_ = CColor(180, 180, 180, 255);
+  CColor gradientEndColorHighlighted_ = CColor(100, 100, 100, 255);
+  CColor frameColorHighlighted_ = kBlackCColor;
+  CCoord frameWidth_ = 1.;
+  CCoord roundRadius_ = 6.;
+  std::string title_;
 };
 
 } // namespace qxmgui

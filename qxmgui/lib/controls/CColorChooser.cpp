@@ -196,12 +196,12 @@ bool CColorChooser::parseColorText(const char* text, int32_t length, CColor& res
 }
 
 CColorChooser::CColorChooser(IColorChooserDelegate* d, const CColor& initialColor)
-    : CViewContainer(CRect(0, 0, 0, 0)), delegate(d), color(initialColor) {
+    : CViewContainer(CRect(0, 0, 0, 0)), delegate_(d), color_(initialColor) {
   setTransparency(true);
   setAutosizeFlags(kAutosizeAll);
   auto* swatch = new ColorView(CRect(1, 1, 240, 100), this, kColorTag);
   swatch->setAutosizeFlags(kAutosizeAll);
-  colorView = swatch;
+  colorView_ = swatch;
   addView(swatch);
   const CCoord tops[7] = {106, 126, 146, 171, 191, 211, 236};
   for (int32_t i = 0; i < 7; i++) {
@@ -211,16 +211,16 @@ CColorChooser::CColorChooser(IColorChooserDelegate* d, const CColor& initialColo
     caption->setTransparency(true);
     caption->setAutosizeFlags(kAutosizeLeft | kAutosizeBottom);
     addView(caption);
-    sliders[i] = new Slider(CRect(46, top, 196, top + 15), this, tag);
-    sliders[i]->setAutosizeFlags(kAutosizeLeft | kAutosizeRight | kAutosizeBottom);
-    addView(sliders[i]);
-    editFields[i] = new CTextEdit(CRect(201, top, 241, top + 15), this, tag, nullptr, nullptr, 0);
-    editFields[i]->setAutosizeFlags(kAutosizeRight | kAutosizeBottom);
-    editFields[i]->setTransparency(true);
+    sliders_[i] = new Slider(CRect(46, top, 196, top + 15), this, tag);
+    sliders_[i]->setAutosizeFlags(kAutosizeLeft | kAutosizeRight | kAutosizeBottom);
+    addView(sliders_[i]);
+    editFields_[i] = new CTextEdit(CRect(201, top, 241, top + 15), this, tag, nullptr, nullptr, 0);
+    editFields_[i]->setAutosizeFlags(kAutosizeRight | kAutosizeBottom);
+    editFields_[i]->setTransparency(true);
     void* row = reinterpret_cast<void*>(static_cast<intptr_t>(i));
-    editFields[i]->setValueToStringProc(valueToText, row);
-    editFields[i]->setStringToValueProc(textToValue, row);
-    addView(editFields[i]);
+    editFields_[i]->setValueToStringProc(valueToText, row);
+    editFields_[i]->setStringToValueProc(textToValue, row);
+    addView(editFields_[i]);
   }
   setAutosizingEnabled(false);
   const CRect r(size.left, size.top, 240 + 2, tops[6] + 15 + 1);
@@ -235,53 +235,53 @@ bool CColorChooser::isTypeOf(const char* className) const {
 }
 
 CSlider* CColorChooser::getSlider(int32_t tag) const {
-  return (tag >= kRedTag && tag <= kAlphaTag) ? sliders[tag - kRedTag] : nullptr;
+  return (tag >= kRedTag && tag <= kAlphaTag) ? sliders_[tag - kRedTag] : nullptr;
 }
 
 CTextEdit* CColorChooser::getEditField(int32_t tag) const {
-  return (tag >= kRedTag && tag <= kAlphaTag) ? editFields[tag - kRedTag] : nullptr;
+  return (tag >= kRedTag && tag <= kAlphaTag) ? editFields_[tag - kRedTag] : nullptr;
 }
 
 void CColorChooser::setColor(const CColor& newColor) {
-  color = newColor;
+  color_ = newColor;
   updateState();
 }
 
 void CColorChooser::updateState() {
   double h = 0, s = 0, v = 0;
-  color.toHSV(h, s, v);
-  const float values[7] = {color.red / 255.f,     color.green / 255.f,
-                           color.blue / 255.f,    static_cast<float>(h / 360.),
+  color_.toHSV(h, s, v);
+  const float values[7] = {color_.red / 255.f,    color_.green / 255.f,
+                           color_.blue / 255.f,   static_cast<float>(h / 360.),
                            static_cast<float>(s), static_cast<float>(v),
-                           color.alpha / 255.f};
+                           color_.alpha / 255.f};
   for (int32_t i = 0; i < 7; i++) {
-    sliders[i]->setValue(values[i]);
-    editFields[i]->setValue(sliders[i]->getValue());
-    sliders[i]->invalid();
-    editFields[i]->invalid();
+    sliders_[i]->setValue(values[i]);
+    editFields_[i]->setValue(sliders_[i]->getValue());
+    sliders_[i]->invalid();
+    editFields_[i]->invalid();
   }
-  static_cast<ColorView*>(colorView)->color = color;
-  colorView->invalid();
+  static_cast<ColorView*>(colorView_)->color = color_;
+  colorView_->invalid();
 }
 
 void CColorChooser::valueChanged(CControl* pControl) {
   const float v = pControl->getValue();
   double h = 0, s = 0, b = 0;
-  color.toHSV(h, s, b);
+  color_.toHSV(h, s, b);
   switch (pControl->getTag()) {
-    case kRedTag: color.red = static_cast<uint8_t>(v * 255.f); break;
-    case kGreenTag: color.green = static_cast<uint8_t>(v * 255.f); break;
-    case kBlueTag: color.blue = static_cast<uint8_t>(v * 255.f); break;
-    case kAlphaTag: color.alpha = static_cast<uint8_t>(v * 255.f); break;
-    case kHueTag: color.fromHSV(v * 360., s, b); break;
-    case kSaturationTag: color.fromHSV(h, v, b); break;
-    case kBrightnessTag: color.fromHSV(h, s, v); break;
-    case kColorTag: color = static_cast<ColorView*>(pControl)->color; break;
+    case kRedTag: color_.red = static_cast<uint8_t>(v * 255.f); break;
+    case kGreenTag: color_.green = static_cast<uint8_t>(v * 255.f); break;
+    case kBlueTag: color_.blue = static_cast<uint8_t>(v * 255.f); break;
+    case kAlphaTag: color_.alpha = static_cast<uint8_t>(v * 255.f); break;
+    case kHueTag: color_.fromHSV(v * 360., s, b); break;
+    case kSaturationTag: color_.fromHSV(h, v, b); break;
+    case kBrightnessTag: color_.fromHSV(h, s, v); break;
+    case kColorTag: color_ = static_cast<ColorView*>(pControl)->color; break;
     default: return;
   }
   updateState();
-  if (delegate) {
-    delegate->colorChanged(this, color);
+  if (delegate_) {
+    delegate_->colorChanged(this, color_);
   }
 }
 

@@ -41,12 +41,12 @@ public:
   CBaseObject* newCopy() const override { return nullptr; }
 
   void setColor(const CColor& newColor);
-  CColor getColor() const { return color; }
+  CColor getColor() const { return color_; }
   void valueChanged(CControl* pControl) override;
 
   CSlider* getSlider(int32_t tag) const;
   CTextEdit* getEditField(int32_t tag) const;
-  CControl* getColorView() const { return colorView; }
+  CControl* getColorView() const { return colorView_; }
 
   // Reads "#RRGGBB" or "#RRGGBBAA"; false for any other text.
   static bool parseColorText(const char* text, int32_t length, CColor& result);
@@ -54,11 +54,11 @@ public:
 private:
   void updateState();
 
-  IColorChooserDelegate* delegate;
-  CColor color;
-  CSlider* sliders[7] = {};
-  CTextEdit* editFields[7] = {};
-  CControl* colorView = nullptr;
+  IColorChooserDelegate* delegate_;
+  CColor color_;
+  CSlider* sliders_[7] = {};
+  CTextEdit* editFields_[7] = {};
+  CControl* colorView_ = nullptr;
 };
 
 } // namespace qxmgui

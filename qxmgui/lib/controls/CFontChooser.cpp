@@ -22,25 +22,25 @@ namespace {
 // view's right edge.
 class FontPreviewView : public CView {
 public:
-  FontPreviewView(const CRect& r, const CColor& color) : CView(r), fontColor(color) {}
+  FontPreviewView(const CRect& r, const CColor& color) : CView(r), fontColor_(color) {}
   ~FontPreviewView() override {
-    if (font) {
-      font->forget();
+    if (font_) {
+      font_->forget();
     }
   }
   FontPreviewView(const FontPreviewView&) = delete;
   FontPreviewView& operator=(const FontPreviewView&) = delete;
 
-  void setFont(CFontDesc* newFont) { exchangeReference(font, newFont); }
+  void setFont(CFontDesc* newFont) { exchangeReference(font_, newFont); }
 
   void draw(CDrawContext* context) override {
-    if (font) {
-      context->setFontColor(fontColor);
-      context->setFont(font, 0, -1);
-      IPlatformFont* pf = font->getPlatformFont();
+    if (font_) {
+      context->setFontColor(fontColor_);
+      context->setFont(font_, 0, -1);
+      IPlatformFont* pf = font_->getPlatformFont();
       const CCoord lineHeight =
           pf ? std::ceil(pf->getAscent() + 2 + pf->getDescent() + pf->getLeading())
-             : font->getSize() + 2;
+             : font_->getSize() + 2;
       CRect line(size.left, size.top, size.right, size.top + lineHeight);
       std::string text;
       for (char c = '!'; c <= '}'; c++) {
@@ -59,8 +59,8 @@ public:
   }
 
 private:
-  CColor fontColor;
-  CFontDesc* font = nullptr;
+  CColor fontColor_;
+  CFontDesc* font_ = nullptr;
 };
 
 bool readSize(const char* text, float& result, void*) {
@@ -78,25 +78,25 @@ CFontChooser::CFontChooser(IFontChooserDelegate* d, CFontDesc* initialFont,
     : CViewContainer(CRect(0, 0, 300, 500)) {
   std::list<std::string> families;
   IPlatformFont::getAllPlatformFontFamilies(families);
-  fontNames.assign(families.begin(), families.end());
-  std::sort(fontNames.begin(), fontNames.end());
+  fontNames_.assign(families.begin(), families.end());
+  std::sort(fontNames_.begin(), fontNames_.end());
 
-  auto* source = new GenericStringListDataBrowserSource(&fontNames, this);
+  auto* source = new GenericStringListDataBrowserSource(&fontNames_, this);
   source->setupUI(def.selectionColor, def.fontColor, def.rowlineColor, def.rowBackColor,
                   def.rowAlternateBackColor, def.font, def.rowHeight);
-  fontBrowser = new CDataBrowser(
+  fontBrowser_ = new CDataBrowser(
       CRect(0, 0, 200, 500), nullptr, source,
       CScrollView::kScrollVertical | CScrollView::kScrollNoFrame | CDataBrowser::kDrawRowLines,
       def.scrollbarWidth);
   source->forget(); // the browser holds it
-  fontBrowser->setAutosizeFlags(kAutosizeLeft | kAutosizeTop | kAutosizeBottom);
-  fontBrowser->setTransparency(true);
-  if (CScrollbar* bar = fontBrowser->getVerticalScrollbar()) {
+  fontBrowser_->setAutosizeFlags(kAutosizeLeft | kAutosizeTop | kAutosizeBottom);
+  fontBrowser_->setTransparency(true);
+  if (CScrollbar* bar = fontBrowser_->getVerticalScrollbar()) {
     bar->setScrollerColor(def.scrollbarScrollerColor);
     bar->setFrameColor(def.scrollbarFrameColor);
     bar->setBackgroundColor(def.scrollbarBackgroundColor);
   }
-  addView(fontBrowser);
+  addView(fontBrowser_);
 
   auto* caption = new CTextLabel(CRect(210, 0, 300, 20), "Size:");
   if (def.font) {
@@ -110,51 +110,51 @@ CFontChooser::CFontChooser(IFontChooserDelegate* d, CFontDesc* initialFont,
   addView(caption);
 
   const CRect& c = caption->getViewSize();
-  sizeEdit = new CTextEdit(CRect(c.right + 5, c.top, 300, c.bottom), this, kSizeTag);
+  sizeEdit_ = new CTextEdit(CRect(c.right + 5, c.top, 300, c.bottom), this, kSizeTag);
   if (def.font) {
-    sizeEdit->setFont(def.font);
+    sizeEdit_->setFont(def.font);
   }
-  sizeEdit->setFontColor(def.fontColor);
-  sizeEdit->setHoriAlign(kLeftText);
-  sizeEdit->setTransparency(true);
-  sizeEdit->setAutosizeFlags(kAutosizeLeft | kAutosizeTop);
-  sizeEdit->setMin(6);
-  sizeEdit->setMax(2000);
-  sizeEdit->setStringToValueProc(readSize);
-  sizeEdit->setValue(2000);
-  addView(sizeEdit);
+  sizeEdit_->setFontColor(def.fontColor);
+  sizeEdit_->setHoriAlign(kLeftText);
+  sizeEdit_->setTransparency(true);
+  sizeEdit_->setAutosizeFlags(kAutosizeLeft | kAutosizeTop);
+  sizeEdit_->setMin(6);
+  sizeEdit_->setMax(2000);
+  sizeEdit_->setStringToValueProc(readSize);
+  sizeEdit_->setValue(2000);
+  addView(sizeEdit_);
 
   for (int32_t i = 0; i < 4; i++) {
     const CCoord top = 20 + 20. * i;
-    styleBoxes[i] =
+    styleBoxes_[i] =
         new CCheckBox(CRect(210, top, 300, top + 20), this, kBoldTag + i, kStyleTitles[i]);
     if (def.font) {
-      styleBoxes[i]->setFont(def.font);
+      styleBoxes_[i]->setFont(def.font);
     }
-    styleBoxes[i]->setFontColor(def.fontColor);
-    styleBoxes[i]->setAutosizeFlags(kAutosizeLeft | kAutosizeTop);
-    styleBoxes[i]->sizeToFit();
-    addView(styleBoxes[i]);
+    styleBoxes_[i]->setFontColor(def.fontColor);
+    styleBoxes_[i]->setAutosizeFlags(kAutosizeLeft | kAutosizeTop);
+    styleBoxes_[i]->sizeToFit();
+    addView(styleBoxes_[i]);
   }
 
   auto* previewContainer = new CViewContainer(CRect(210, 110, 300, 500));
   previewContainer->setBackgroundColor(def.previewBackgroundColor);
   previewContainer->setAutosizeFlags(kAutosizeAll);
   const CRect pc = previewContainer->getViewSize();
-  fontPreviewView = new FontPreviewView(CRect(10, 10, pc.getWidth() - 10, pc.getHeight() - 10),
-                                        def.previewTextColor);
-  fontPreviewView->setAutosizeFlags(kAutosizeAll);
-  previewContainer->addView(fontPreviewView);
+  fontPreviewView_ = new FontPreviewView(CRect(10, 10, pc.getWidth() - 10, pc.getHeight() - 10),
+                                         def.previewTextColor);
+  fontPreviewView_->setAutosizeFlags(kAutosizeAll);
+  previewContainer->addView(fontPreviewView_);
   addView(previewContainer);
 
   setFont(initialFont ? initialFont : kSystemFont);
   sizeToFit();
-  delegate = d;
+  delegate_ = d;
 }
 
 CFontChooser::~CFontChooser() {
-  if (fontDesc) {
-    fontDesc->forget();
+  if (fontDesc_) {
+    fontDesc_->forget();
   }
 }
 
@@ -163,76 +163,76 @@ bool CFontChooser::isTypeOf(const char* className) const {
 }
 
 CCheckBox* CFontChooser::getStyleBox(int32_t tag) const {
-  return (tag >= kBoldTag && tag <= kStrikeoutTag) ? styleBoxes[tag - kBoldTag] : nullptr;
+  return (tag >= kBoldTag && tag <= kStrikeoutTag) ? styleBoxes_[tag - kBoldTag] : nullptr;
 }
 
 void CFontChooser::updatePreview() {
-  static_cast<FontPreviewView*>(fontPreviewView)->setFont(fontDesc);
-  fontPreviewView->invalid();
+  static_cast<FontPreviewView*>(fontPreviewView_)->setFont(fontDesc_);
+  fontPreviewView_->invalid();
 }
 
 void CFontChooser::setFont(CFontDesc* font) {
   if (font == nullptr) {
     return;
   }
-  if (fontDesc) {
-    fontDesc->forget();
+  if (fontDesc_) {
+    fontDesc_->forget();
   }
-  fontDesc = static_cast<CFontDesc*>(font->newCopy());
-  sizeEdit->setValue(static_cast<float>(fontDesc->getSize()));
+  fontDesc_ = static_cast<CFontDesc*>(font->newCopy());
+  sizeEdit_->setValue(static_cast<float>(fontDesc_->getSize()));
   for (int32_t i = 0; i < 4; i++) {
-    styleBoxes[i]->setValue((fontDesc->getStyle() & kStyleBits[i]) ? 1.f : 0.f);
+    styleBoxes_[i]->setValue((fontDesc_->getStyle() & kStyleBits[i]) ? 1.f : 0.f);
   }
   // Selecting the family's row reports a selection change; setFont itself tells no one.
-  inSetFont = true;
-  for (size_t i = 0; i < fontNames.size(); i++) {
-    if (fontDesc->getName() && fontNames[i] == fontDesc->getName()) {
-      fontBrowser->setSelectedRow(static_cast<int32_t>(i), true);
+  inSetFont_ = true;
+  for (size_t i = 0; i < fontNames_.size(); i++) {
+    if (fontDesc_->getName() && fontNames_[i] == fontDesc_->getName()) {
+      fontBrowser_->setSelectedRow(static_cast<int32_t>(i), true);
       break;
     }
   }
-  inSetFont = false;
+  inSetFont_ = false;
   updatePreview();
   invalid();
 }
 
 void CFontChooser::valueChanged(CControl* pControl) {
-  if (fontDesc == nullptr) {
+  if (fontDesc_ == nullptr) {
     return;
   }
   const int32_t tag = pControl->getTag();
   if (tag == kSizeTag) {
     pControl->setValue(pControl->getValue());
-    fontDesc->setSize(pControl->getValue());
+    fontDesc_->setSize(pControl->getValue());
   } else if (tag >= kBoldTag && tag <= kStrikeoutTag) {
     const int32_t bit = kStyleBits[tag - kBoldTag];
-    const int32_t style =
-        pControl->getValue() == 1.f ? (fontDesc->getStyle() | bit) : (fontDesc->getStyle() & ~bit);
-    fontDesc->setStyle(style);
+    const int32_t style = pControl->getValue() == 1.f ? (fontDesc_->getStyle() | bit)
+                                                      : (fontDesc_->getStyle() & ~bit);
+    fontDesc_->setStyle(style);
   }
-  if (delegate) {
-    delegate->fontChanged(this, fontDesc);
+  if (delegate_) {
+    delegate_->fontChanged(this, fontDesc_);
   }
   updatePreview();
 }
 
 void CFontChooser::dbSelectionChanged(int32_t selectedRow, GenericStringListDataBrowserSource*) {
-  if (inSetFont || fontDesc == nullptr || selectedRow < 0 ||
-      selectedRow >= static_cast<int32_t>(fontNames.size())) {
+  if (inSetFont_ || fontDesc_ == nullptr || selectedRow < 0 ||
+      selectedRow >= static_cast<int32_t>(fontNames_.size())) {
     return;
   }
-  fontDesc->setName(fontNames[selectedRow].c_str());
+  fontDesc_->setName(fontNames_[selectedRow].c_str());
   updatePreview();
-  if (delegate) {
-    delegate->fontChanged(this, fontDesc);
+  if (delegate_) {
+    delegate_->fontChanged(this, fontDesc_);
   }
 }
 
-int32_t CFontChooser::onKeyDown(QxmKeyCode& keyCode) { return fontBrowser->onKeyDown(keyCode); }
+int32_t CFontChooser::onKeyDown(QxmKeyCode& keyCode) { return fontBrowser_->onKeyDown(keyCode); }
 
 bool CFontChooser::attached(CView* parent) {
   const bool result = CViewContainer::attached(parent);
-  fontBrowser->makeRowVisible(fontBrowser->getSelectedRow());
+  fontBrowser_->makeRowVisible(fontBrowser_->getSelectedRow());
   return result;
 }
 

@@ -59,27 +59,27 @@ public:
   bool attached(CView* parent) override;
 
   void setFont(CFontDesc* font);
-  CFontDesc* getFont() const { return fontDesc; }
+  CFontDesc* getFont() const { return fontDesc_; }
   void valueChanged(CControl* pControl) override;
   void dbSelectionChanged(int32_t selectedRow, GenericStringListDataBrowserSource* source) override;
 
-  CDataBrowser* getFontList() const { return fontBrowser; }
-  CTextEdit* getSizeEdit() const { return sizeEdit; }
+  CDataBrowser* getFontList() const { return fontBrowser_; }
+  CTextEdit* getSizeEdit() const { return sizeEdit_; }
   CCheckBox* getStyleBox(int32_t tag) const;
-  CView* getPreview() const { return fontPreviewView; }
-  const std::vector<std::string>& getFamilies() const { return fontNames; }
+  CView* getPreview() const { return fontPreviewView_; }
+  const std::vector<std::string>& getFamilies() const { return fontNames_; }
 
 private:
   void updatePreview();
 
-  IFontChooserDelegate* delegate = nullptr;
-  CDataBrowser* fontBrowser = nullptr;
-  CTextEdit* sizeEdit = nullptr;
-  CCheckBox* styleBoxes[4] = {};
-  CView* fontPreviewView = nullptr;
-  std::vector<std::string> fontNames;
-  CFontDesc* fontDesc = nullptr;
-  bool inSetFont = false;
+  IFontChooserDelegate* delegate_ = nullptr;
+  CDataBrowser* fontBrowser_ = nullptr;
+  CTextEdit* sizeEdit_ = nullptr;
+  CCheckBox* styleBoxes_[4] = {};
+  CView* fontPreviewView_ = nullptr;
+  std::vector<std::string> fontNames_;
+  CFontDesc* fontDesc_ = nullptr;
+  bool inSetFont_ = false;
 };
 
 } // namespace qxmgui

@@ -163,28 +163,28 @@ CMouseResult CKnob::onMouseDown(CPoint& where, const CButtonState& buttons) {
     return kMouseHandledNoMoreEvents;
   }
   mouseEditOpen = true;
-  firstPoint = where;
-  lastPoint = CPoint(-1, -1);
-  startValue = getOldValue();
-  modeLinear = false;
-  entryValue = value;
-  range = 200.f;
-  coef = (getMax() - getMin()) / range;
-  oldButton = buttons;
+  firstPoint_ = where;
+  lastPoint_ = CPoint(-1, -1);
+  startValue_ = getOldValue();
+  modeLinear_ = false;
+  entryValue_ = value;
+  range_ = 200.f;
+  coef_ = (getMax() - getMin()) / range_;
+  oldButton_ = buttons;
 
   const int32_t mode = getFrame() ? getFrame()->getKnobMode() : 0;
   const bool alt = (buttons & kAlt) != 0;
   if ((mode == 2 && !alt) || (mode != 2 && alt)) {
     if (buttons & kZoomModifier) {
-      range *= zoomFactor;
+      range_ *= zoomFactor;
     }
-    lastPoint = where;
-    modeLinear = true;
-    coef = (getMax() - getMin()) / range;
+    lastPoint_ = where;
+    modeLinear_ = true;
+    coef_ = (getMax() - getMin()) / range_;
   } else {
     CPoint p(where.x - size.left, where.y - size.top);
-    startValue = valueFromPoint(p);
-    lastPoint = where;
+    startValue_ = valueFromPoint(p);
+    lastPoint_ = where;
   }
   return onMouseMoved(where, buttons);
 }
@@ -198,35 +198,35 @@ CMouseResult CKnob::onMouseMoved(CPoint& where, const CButtonState& buttons) {
   if (!isLeftAlone(buttons)) {
     return kMouseHandled;
   }
-  if (where == lastPoint) {
+  if (where == lastPoint_) {
     return kMouseHandled;
   }
-  lastPoint = where;
-  if (modeLinear) {
-    const double diff = (where.x - firstPoint.x) + (firstPoint.y - where.y);
-    if (buttons != oldButton) {
-      range = 200.f;
+  lastPoint_ = where;
+  if (modeLinear_) {
+    const double diff = (where.x - firstPoint_.x) + (firstPoint_.y - where.y);
+    if (buttons != oldButton_) {
+      range_ = 200.f;
       if (buttons & kZoomModifier) {
-        range *= zoomFactor;
+        range_ *= zoomFactor;
       }
-      const float coef2 = (getMax() - getMin()) / range;
-      entryValue += static_cast<float>((coef - coef2) * diff);
-      coef = coef2;
-      oldButton = buttons;
+      const float coef2 = (getMax() - getMin()) / range_;
+      entryValue_ += static_cast<float>((coef_ - coef2) * diff);
+      coef_ = coef2;
+      oldButton_ = buttons;
     }
-    value = static_cast<float>(coef * diff + entryValue);
+    value = static_cast<float>(coef_ * diff + entryValue_);
     bounceValue();
   } else {
     const float h = (getMax() - getMin()) / 2.f;
     CPoint p(where.x - size.left, where.y - size.top);
     const float v = valueFromPoint(p);
-    if (startValue - v > h) {
+    if (startValue_ - v > h) {
       value = getMax();
-    } else if (v - startValue > h) {
+    } else if (v - startValue_ > h) {
       value = getMin();
     } else {
       value = v;
-      startValue = v;
+      startValue_ = v;
     }
   }
   if (value != getOldValue()) {
@@ -411,7 +411,7 @@ CAnimKnob::CAnimKnob(const CRect& s, CControlListener* l, int32_t t, CBitmap* ba
 }
 
 CAnimKnob::CAnimKnob(const CAnimKnob& k)
-    : CKnob(k), IMultiBitmapControl(k), bInverseBitmap(k.bInverseBitmap) {
+    : CKnob(k), IMultiBitmapControl(k), bInverseBitmap_(k.bInverseBitmap_) {
   CAnimKnob::setHeightOfOneImage(k.heightOfOneImage);
 }
 
@@ -453,7 +453,7 @@ void CAnimKnob::draw(CDrawContext* context) {
     CPoint where(0, 0);
     if (value >= 0.f && heightOfOneImage > 0.) {
       const CCoord t = (subPixmaps - 1) * heightOfOneImage;
-      CCoord y = bInverseBitmap ? std::floor((1. - value) * t) : std::floor(value * t);
+      CCoord y = bInverseBitmap_ ? std::floor((1. - value) * t) : std::floor(value * t);
       const int64_t whole = static_cast<int64_t>(heightOfOneImage);
       if (whole > 0) {
         y -= static_cast<int64_t>(y) % whole;

@@ -84,14 +84,14 @@ protected:
   float zoomFactor = 1.5f;
 
 private:
-  CPoint firstPoint;
-  CPoint lastPoint;
-  float startValue = 0;
-  float entryValue = 0;
-  float range = 0;
-  float coef = 0;
-  CButtonState oldButton = 0;
-  bool modeLinear = false;
+  CPoint firstPoint_;
+  CPoint lastPoint_;
+  float startValue_ = 0;
+  float entryValue_ = 0;
+  float range_ = 0;
+  float coef_ = 0;
+  CButtonState oldButton_ = 0;
+  bool modeLinear_ = false;
 };
 
 class CAnimKnob : public CKnob, public IMultiBitmapControl {
@@ -110,11 +110,11 @@ public:
   void setHeightOfOneImage(const CCoord& height) override;
   void setNumSubPixmaps(const int32_t& numSubPixmaps) override;
 
-  void setInverseBitmap(bool val) { bInverseBitmap = val; }
-  bool getInverseBitmap() const { return bInverseBitmap; }
+  void setInverseBitmap(bool val) { bInverseBitmap_ = val; }
+  bool getInverseBitmap() const { return bInverseBitmap_; }
 
 private:
-  bool bInverseBitmap = false;
+  bool bInverseBitmap_ = false;
 };
 
 } // namespace qxmgui

@@ -13,58 +13,58 @@
 
 namespace qxmgui {
 
-CMenuItem::CMenuItem(const char* t, int32_t tg) : title(copyText(t)), tag(tg) {}
+CMenuItem::CMenuItem(const char* t, int32_t tg) : title_(copyText(t)), tag_(tg) {}
 
 CMenuItem::CMenuItem(const char* t, const char* key, int32_t modifiers, CBitmap* ic, int32_t f)
-    : title(copyText(t)), keycode(copyText(key)), icon(ic), flags(f), keyModifiers(modifiers) {
-  if (icon) {
-    icon->remember();
+    : title_(copyText(t)), keycode_(copyText(key)), icon_(ic), flags_(f), keyModifiers_(modifiers) {
+  if (icon_) {
+    icon_->remember();
   }
 }
 
 CMenuItem::CMenuItem(const char* t, COptionMenu* sub, CBitmap* ic)
-    : title(copyText(t)), submenu(sub), icon(ic) {
-  if (submenu) {
-    submenu->remember();
+    : title_(copyText(t)), submenu_(sub), icon_(ic) {
+  if (submenu_) {
+    submenu_->remember();
   }
-  if (icon) {
-    icon->remember();
+  if (icon_) {
+    icon_->remember();
   }
 }
 
 CMenuItem::~CMenuItem() {
-  if (icon) {
-    icon->forget();
+  if (icon_) {
+    icon_->forget();
   }
-  if (submenu) {
-    submenu->forget();
+  if (submenu_) {
+    submenu_->forget();
   }
-  delete[] title;
-  delete[] keycode;
+  delete[] title_;
+  delete[] keycode_;
 }
 
 void CMenuItem::setTitle(const char* t) {
   char* copy = copyText(t);
-  delete[] title;
-  title = copy;
+  delete[] title_;
+  title_ = copy;
 }
 
 void CMenuItem::setKey(const char* key, int32_t modifiers) {
   char* copy = copyText(key);
-  delete[] keycode;
-  keycode = copy;
-  keyModifiers = modifiers;
+  delete[] keycode_;
+  keycode_ = copy;
+  keyModifiers_ = modifiers;
 }
 
-void CMenuItem::setSubmenu(COptionMenu* sub) { exchangeReference(submenu, sub); }
+void CMenuItem::setSubmenu(COptionMenu* sub) { exchangeReference(submenu_, sub); }
 
-void CMenuItem::setIcon(CBitmap* ic) { exchangeReference(icon, ic); }
+void CMenuItem::setIcon(CBitmap* ic) { exchangeReference(icon_, ic); }
 
 void CMenuItem::setFlag(int32_t flag, bool state) {
   if (state) {
-    flags |= flag;
+    flags_ |= flag;
   } else {
-    flags &= ~flag;
+    flags_ &= ~flag;
   }
 }
 
@@ -77,9 +77,9 @@ COptionMenu::COptionMenu() : CParamDisplay(CRect(0, 0, 0, 0), nullptr, 0) { setW
 
 COptionMenu::COptionMenu(const CRect& s, CControlListener* l, int32_t t, CBitmap* background,
                          CBitmap* clicked, const int32_t st)
-    : CParamDisplay(s, background, st), lastButton(kRButton), bgWhenClick(clicked) {
-  if (bgWhenClick) {
-    bgWhenClick->remember();
+    : CParamDisplay(s, background, st), lastButton_(kRButton), bgWhenClick_(clicked) {
+  if (bgWhenClick_) {
+    bgWhenClick_->remember();
   }
   listener = l;
   tag = t;
@@ -88,22 +88,22 @@ COptionMenu::COptionMenu(const CRect& s, CControlListener* l, int32_t t, CBitmap
 
 COptionMenu::COptionMenu(const COptionMenu& m)
     : CParamDisplay(m),
-      menuItems(m.menuItems),
-      nbItemsPerColumn(m.nbItemsPerColumn),
-      bgWhenClick(m.bgWhenClick) {
-  for (CMenuItem* item : menuItems) {
+      menuItems_(m.menuItems_),
+      nbItemsPerColumn_(m.nbItemsPerColumn_),
+      bgWhenClick_(m.bgWhenClick_) {
+  for (CMenuItem* item : menuItems_) {
     item->remember();
   }
-  if (bgWhenClick) {
-    bgWhenClick->remember();
+  if (bgWhenClick_) {
+    bgWhenClick_->remember();
   }
   setWantsFocus(true);
 }
 
 COptionMenu::~COptionMenu() {
   removeAllEntry();
-  if (bgWhenClick) {
-    bgWhenClick->forget();
+  if (bgWhenClick_) {
+    bgWhenClick_->forget();
   }
 }
 
@@ -113,7 +113,7 @@ bool COptionMenu::isTypeOf(const char* className) const {
 
 float COptionMenu::getMax() const {
   // An empty menu has only the position 0; the unsigned count minus one would be 2^64.
-  return menuItems.empty() ? 0.f : static_cast<float>(menuItems.size() - 1);
+  return menuItems_.empty() ? 0.f : static_cast<float>(menuItems_.size() - 1);
 }
 
 CMenuItem* COptionMenu::addEntry(CMenuItem* item, int32_t index) {
@@ -121,9 +121,9 @@ CMenuItem* COptionMenu::addEntry(CMenuItem* item, int32_t index) {
     return nullptr;
   }
   if (index == -1 || index >= getNbEntries()) {
-    menuItems.push_back(item);
+    menuItems_.push_back(item);
   } else {
-    menuItems.insert(menuItems.begin() + std::max(index, 0), item);
+    menuItems_.insert(menuItems_.begin() + std::max(index, 0), item);
   }
   return item;
 }
@@ -144,30 +144,30 @@ CMenuItem* COptionMenu::addSeparator(int32_t index) {
 }
 
 CMenuItem* COptionMenu::getEntry(int32_t index) const {
-  if (menuItems.empty()) {
+  if (menuItems_.empty()) {
     return nullptr;
   }
   if (index <= 0) {
-    return menuItems.front();
+    return menuItems_.front();
   }
-  return index < getNbEntries() ? menuItems[index] : nullptr;
+  return index < getNbEntries() ? menuItems_[index] : nullptr;
 }
 
-CMenuItem* COptionMenu::getCurrent() const { return getEntry(currentIndex); }
+CMenuItem* COptionMenu::getCurrent() const { return getEntry(currentIndex_); }
 
 int32_t COptionMenu::getCurrentIndex(bool countSeparator) const {
   if (countSeparator) {
-    return currentIndex;
+    return currentIndex_;
   }
   // Separators up to and including the current position; all of them when it names none.
-  const bool named = currentIndex >= 0 && currentIndex < getNbEntries();
+  const bool named = currentIndex_ >= 0 && currentIndex_ < getNbEntries();
   int32_t separators = 0;
-  for (int32_t i = 0; i < getNbEntries() && (!named || i <= currentIndex); i++) {
-    if (menuItems[i]->isSeparator()) {
+  for (int32_t i = 0; i < getNbEntries() && (!named || i <= currentIndex_); i++) {
+    if (menuItems_[i]->isSeparator()) {
       separators++;
     }
   }
-  return currentIndex - separators;
+  return currentIndex_ - separators;
 }
 
 bool COptionMenu::setCurrent(int32_t index, bool countSeparator) {
@@ -176,18 +176,18 @@ bool COptionMenu::setCurrent(int32_t index, bool countSeparator) {
     if (item == nullptr || item->isSeparator()) {
       return false;
     }
-    currentIndex = index;
+    currentIndex_ = index;
   } else {
     if (index >= 0) {
       for (int32_t i = 0; i < getNbEntries() && i <= index; i++) {
-        if (menuItems[i]->isSeparator()) {
+        if (menuItems_[i]->isSeparator()) {
           index++;
         }
       }
     }
-    currentIndex = index;
+    currentIndex_ = index;
   }
-  CMenuItem* item = getEntry(currentIndex);
+  CMenuItem* item = getEntry(currentIndex_);
   if (item && (style & kMultipleCheckStyle)) {
     item->setChecked(!item->isChecked());
   }
@@ -200,14 +200,14 @@ bool COptionMenu::removeEntry(int32_t index) {
   if (item == nullptr) {
     return false;
   }
-  menuItems.erase(std::remove(menuItems.begin(), menuItems.end(), item), menuItems.end());
+  menuItems_.erase(std::remove(menuItems_.begin(), menuItems_.end(), item), menuItems_.end());
   item->forget();
   return true;
 }
 
 bool COptionMenu::removeAllEntry() {
   std::vector<CMenuItem*> items;
-  items.swap(menuItems);
+  items.swap(menuItems_);
   for (CMenuItem* item : items) {
     item->forget();
   }
@@ -225,7 +225,7 @@ bool COptionMenu::checkEntry(int32_t index, bool state) {
 
 bool COptionMenu::checkEntryAlone(int32_t index) {
   for (int32_t i = 0; i < getNbEntries(); i++) {
-    menuItems[i]->setChecked(i == index);
+    menuItems_[i]->setChecked(i == index);
   }
   return true;
 }
@@ -237,7 +237,7 @@ bool COptionMenu::isCheckEntry(int32_t index) const {
 
 void COptionMenu::setPrefixNumbers(int32_t preCount) {
   if (preCount >= 0 && preCount <= 4) {
-    prefixNumbers = preCount;
+    prefixNumbers_ = preCount;
   }
 }
 
@@ -247,8 +247,8 @@ COptionMenu* COptionMenu::getSubMenu(int32_t idx) const {
 }
 
 COptionMenu* COptionMenu::getLastItemMenu(int32_t& idxInMenu) const {
-  idxInMenu = lastMenu ? static_cast<int32_t>(lastMenu->getValue()) : -1;
-  return lastMenu;
+  idxInMenu = lastMenu_ ? static_cast<int32_t>(lastMenu_->getValue()) : -1;
+  return lastMenu_;
 }
 
 void COptionMenu::setValue(float val) {
@@ -256,7 +256,7 @@ void COptionMenu::setValue(float val) {
   if (!(whole >= 0.f) || whole >= static_cast<float>(getNbEntries())) {
     return;
   }
-  currentIndex = static_cast<int32_t>(whole);
+  currentIndex_ = static_cast<int32_t>(whole);
   if (style & kMultipleCheckStyle) {
     if (CMenuItem* item = getCurrent()) {
       item->setChecked(!item->isChecked());
@@ -267,7 +267,7 @@ void COptionMenu::setValue(float val) {
 }
 
 void COptionMenu::draw(CDrawContext* context) {
-  drawBack(context, inPopup ? bgWhenClick : nullptr);
+  drawBack(context, inPopup_ ? bgWhenClick_ : nullptr);
   CMenuItem* item = getCurrent();
   if (item && item->getTitle()) {
     drawText(context, item->getTitle());
@@ -281,10 +281,10 @@ bool COptionMenu::popup() {
     return false;
   }
   remember();
-  inPopup = true;
+  inPopup_ = true;
   beginEdit();
-  lastResult = -1;
-  lastMenu = nullptr;
+  lastResult_ = -1;
+  lastMenu_ = nullptr;
   bool chosen = false;
   if (IPlatformOptionMenu* platformMenu =
           frame->getPlatformFrame() ? frame->getPlatformFrame()->createPlatformOptionMenu()
@@ -292,8 +292,8 @@ bool COptionMenu::popup() {
     const PlatformOptionMenuResult result = platformMenu->popup(this);
     if (result.menu) {
       deferChanges(true);
-      lastMenu = result.menu;
-      lastResult = result.index;
+      lastMenu_ = result.menu;
+      lastResult_ = result.index;
       result.menu->setValue(static_cast<float>(result.index));
       valueChanged();
       invalid();
@@ -303,7 +303,7 @@ bool COptionMenu::popup() {
     platformMenu->forget();
   }
   endEdit();
-  inPopup = false;
+  inPopup_ = false;
   forget();
   return chosen;
 }
@@ -324,22 +324,22 @@ bool COptionMenu::popup(CFrame* frame, const CPoint& where) {
   if (oldFocus) {
     oldFocus->forget();
   }
-  return lastMenu != nullptr;
+  return lastMenu_ != nullptr;
 }
 
 CMouseResult COptionMenu::onMouseDown(CPoint&, const CButtonState& buttons) {
-  lastButton = buttons;
+  lastButton_ = buttons;
   if (!(buttons & (kLButton | kRButton | kApple))) {
     return kMouseNotHandled;
   }
-  if (bgWhenClick) {
+  if (bgWhenClick_) {
     invalid();
   }
   if (getFrame()) {
     getFrame()->setFocusView(this);
   }
   popup();
-  if (bgWhenClick) {
+  if (bgWhenClick_) {
     invalid();
   }
   return kMouseHandledNoMoreEvents;
@@ -350,11 +350,11 @@ int32_t COptionMenu::onKeyDown(QxmKeyCode& keyCode) {
     return -1;
   }
   if (keyCode.virtualKey == 4) {
-    if (bgWhenClick) {
+    if (bgWhenClick_) {
       invalid();
     }
     popup();
-    if (bgWhenClick) {
+    if (bgWhenClick_) {
       invalid();
     }
     return 1;
@@ -366,7 +366,7 @@ int32_t COptionMenu::onKeyDown(QxmKeyCode& keyCode) {
   if (keyCode.virtualKey == 12) {
     n = static_cast<int32_t>(value) - 1;
     while (n >= 0) {
-      CMenuItem* item = n < getNbEntries() ? menuItems[n] : nullptr;
+      CMenuItem* item = n < getNbEntries() ? menuItems_[n] : nullptr;
       if (item == nullptr) {
         return 1;
       }
@@ -380,7 +380,7 @@ int32_t COptionMenu::onKeyDown(QxmKeyCode& keyCode) {
     }
   } else if (keyCode.virtualKey == 14) {
     n = static_cast<int32_t>(value) + 1;
-    while (n < getNbEntries() && !menuItems[n]->isSelectable()) {
+    while (n < getNbEntries() && !menuItems_[n]->isSelectable()) {
       n++;
     }
     if (n >= getNbEntries()) {
@@ -391,7 +391,7 @@ int32_t COptionMenu::onKeyDown(QxmKeyCode& keyCode) {
   }
   beginEdit();
   setValue(static_cast<float>(n));
-  lastResult = static_cast<int32_t>(value);
+  lastResult_ = static_cast<int32_t>(value);
   valueChanged();
   endEdit();
   invalid();

@@ -39,33 +39,33 @@ public:
   virtual void setIsTitle(bool state = true);
   virtual void setIsSeparator(bool state = true);
   virtual void setIcon(CBitmap* icon);
-  virtual void setTag(int32_t newTag) { tag = newTag; }
+  virtual void setTag(int32_t newTag) { tag_ = newTag; }
 
-  const char* getTitle() const { return title; }
-  const char* getKeycode() const { return keycode; }
-  int32_t getKeyModifiers() const { return keyModifiers; }
-  COptionMenu* getSubmenu() const { return submenu; }
-  CBitmap* getIcon() const { return icon; }
-  int32_t getTag() const { return tag; }
-  int32_t getFlags() const { return flags; }
-  bool isEnabled() const { return !(flags & kDisabled); }
-  bool isChecked() const { return (flags & kChecked) != 0; }
-  bool isTitle() const { return (flags & kTitle) != 0; }
-  bool isSeparator() const { return (flags & kSeparator) != 0; }
+  const char* getTitle() const { return title_; }
+  const char* getKeycode() const { return keycode_; }
+  int32_t getKeyModifiers() const { return keyModifiers_; }
+  COptionMenu* getSubmenu() const { return submenu_; }
+  CBitmap* getIcon() const { return icon_; }
+  int32_t getTag() const { return tag_; }
+  int32_t getFlags() const { return flags_; }
+  bool isEnabled() const { return !(flags_ & kDisabled); }
+  bool isChecked() const { return (flags_ & kChecked) != 0; }
+  bool isTitle() const { return (flags_ & kTitle) != 0; }
+  bool isSeparator() const { return (flags_ & kSeparator) != 0; }
   bool isSelectable() const {
-    return !(flags & (kDisabled | kTitle | kSeparator)) && submenu == nullptr;
+    return !(flags_ & (kDisabled | kTitle | kSeparator)) && submenu_ == nullptr;
   }
 
 private:
   void setFlag(int32_t flag, bool state);
 
-  char* title = nullptr;
-  char* keycode = nullptr;
-  COptionMenu* submenu = nullptr;
-  CBitmap* icon = nullptr;
-  int32_t flags = 0;
-  int32_t keyModifiers = 0;
-  int32_t tag = -1;
+  char* title_ = nullptr;
+  char* keycode_ = nullptr;
+  COptionMenu* submenu_ = nullptr;
+  CBitmap* icon_ = nullptr;
+  int32_t flags_ = 0;
+  int32_t keyModifiers_ = 0;
+  int32_t tag_ = -1;
 };
 
 class COptionMenu : public CParamDisplay {
@@ -104,15 +104,15 @@ public:
   virtual CMenuItem* getCurrent() const;
   virtual int32_t getCurrentIndex(bool countSeparator = false) const;
   virtual CMenuItem* getEntry(int32_t index) const;
-  virtual int32_t getNbEntries() const { return static_cast<int32_t>(menuItems.size()); }
+  virtual int32_t getNbEntries() const { return static_cast<int32_t>(menuItems_.size()); }
   virtual bool setCurrent(int32_t index, bool countSeparator = true);
   virtual bool removeEntry(int32_t index);
   virtual bool removeAllEntry();
   virtual bool checkEntry(int32_t index, bool state);
   virtual bool checkEntryAlone(int32_t index);
   virtual bool isCheckEntry(int32_t index) const;
-  virtual void setNbItemsPerColumn(int32_t val) { nbItemsPerColumn = val; }
-  virtual int32_t getNbItemsPerColumn() const { return nbItemsPerColumn; }
+  virtual void setNbItemsPerColumn(int32_t val) { nbItemsPerColumn_ = val; }
+  virtual int32_t getNbItemsPerColumn() const { return nbItemsPerColumn_; }
   virtual void setPrefixNumbers(int32_t preCount);
 
   bool popup();
@@ -120,22 +120,22 @@ public:
   COptionMenu* getLastItemMenu(int32_t& idxInMenu) const;
   COptionMenu* getSubMenu(int32_t idx) const;
 
-  int32_t getPrefixNumbers() const { return prefixNumbers; }
-  int32_t getLastResult() const { return lastResult; }
-  int32_t getLastButton() const { return lastButton; }
-  bool isInPopup() const { return inPopup; }
-  const std::vector<CMenuItem*>& getItems() const { return menuItems; }
+  int32_t getPrefixNumbers() const { return prefixNumbers_; }
+  int32_t getLastResult() const { return lastResult_; }
+  int32_t getLastButton() const { return lastButton_; }
+  bool isInPopup() const { return inPopup_; }
+  const std::vector<CMenuItem*>& getItems() const { return menuItems_; }
 
 private:
-  std::vector<CMenuItem*> menuItems;
-  bool inPopup = false;
-  int32_t currentIndex = -1;
-  int32_t lastButton = 0;
-  int32_t nbItemsPerColumn = -1;
-  int32_t lastResult = -1;
-  int32_t prefixNumbers = 0;
-  CBitmap* bgWhenClick = nullptr;
-  COptionMenu* lastMenu = nullptr;
+  std::vector<CMenuItem*> menuItems_;
+  bool inPopup_ = false;
+  int32_t currentIndex_ = -1;
+  int32_t lastButton_ = 0;
+  int32_t nbItemsPerColumn_ = -1;
+  int32_t lastResult_ = -1;
+  int32_t prefixNumbers_ = 0;
+  CBitmap* bgWhenClick_ = nullptr;
+  COptionMenu* lastMenu_ = nullptr;
 };
 
 } // namespace qxmgui

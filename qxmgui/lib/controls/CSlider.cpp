@@ -211,9 +211,9 @@ CMouseResult CSlider::onMouseDown(CPoint& where, const CButtonState& buttons) {
   if (!(buttons & kLButton)) {
     return kMouseNotHandled;
   }
-  delta = isHorizontal() ? offsetHandle.x + size.left : offsetHandle.y + size.top;
+  delta_ = isHorizontal() ? offsetHandle.x + size.left : offsetHandle.y + size.top;
   if (bFreeClick) {
-    delta += -1 + (isHorizontal() ? widthOfSlider : heightOfSlider) * 0.5;
+    delta_ += -1 + (isHorizontal() ? widthOfSlider : heightOfSlider) * 0.5;
   } else {
     float f = getValueNormalized();
     if (isInverted()) {
@@ -233,13 +233,13 @@ CMouseResult CSlider::onMouseDown(CPoint& where, const CButtonState& buttons) {
     if (!inside) {
       return kMouseNotHandled;
     }
-    delta += isHorizontal() ? where.x - handle.left : where.y - handle.top;
+    delta_ += isHorizontal() ? where.x - handle.left : where.y - handle.top;
   }
-  oldVal = getMin() - 1;
-  oldButton = buttons;
+  oldVal_ = getMin() - 1;
+  oldButton_ = buttons;
   beginEdit();
   if (checkDefaultValue(buttons)) {
-    oldButton = 0;
+    oldButton_ = 0;
     endEdit();
     return kMouseHandledNoMoreEvents;
   }
@@ -250,38 +250,38 @@ CMouseResult CSlider::onMouseDown(CPoint& where, const CButtonState& buttons) {
 }
 
 CMouseResult CSlider::onMouseUp(CPoint&, const CButtonState&) {
-  if (oldButton != 0) {
-    oldButton = 0;
+  if (oldButton_ != 0) {
+    oldButton_ = 0;
     endEdit();
   }
   return kMouseHandled;
 }
 
 CMouseResult CSlider::onMouseMoved(CPoint& where, const CButtonState& buttons) {
-  if (oldButton == 0 || !(buttons & kLButton)) {
+  if (oldButton_ == 0 || !(buttons & kLButton)) {
     return kMouseHandled;
   }
   const float normalized = getValueNormalized();
-  if (oldVal == getMin() - 1) {
-    oldVal = normalized;
+  if (oldVal_ == getMin() - 1) {
+    oldVal_ = normalized;
   }
   const bool zoom = (buttons & kZoomModifier) != 0;
-  if (buttons != oldButton) {
-    oldVal = normalized;
+  if (buttons != oldButton_) {
+    oldVal_ = normalized;
     if (zoom) {
-      oldButton = buttons;
+      oldButton_ = buttons;
     }
   } else if (!zoom) {
-    oldVal = normalized;
+    oldVal_ = normalized;
   }
   float f = rangeHandle != 0
-                ? static_cast<float>(((isHorizontal() ? where.x : where.y) - delta) / rangeHandle)
+                ? static_cast<float>(((isHorizontal() ? where.x : where.y) - delta_) / rangeHandle)
                 : 0.f;
   if (isInverted()) {
     f = 1.f - f;
   }
   if (zoom) {
-    f = oldVal + (f - oldVal) / zoomFactor;
+    f = oldVal_ + (f - oldVal_) / zoomFactor;
   }
   setValueNormalized(f);
   if (isDirty()) {

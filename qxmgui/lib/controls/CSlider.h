@@ -102,9 +102,9 @@ protected:
 private:
   void initHandle(CBitmap* handle);
 
-  CCoord delta = 0;
-  float oldVal = 0;
-  CButtonState oldButton = 0;
+  CCoord delta_ = 0;
+  float oldVal_ = 0;
+  CButtonState oldButton_ = 0;
 };
 
 class CHorizontalSlider : public CSlider {

@@ -79,7 +79,7 @@ CAnimationSplashScreen::CAnimationSplashScreen(const CRect& s, int32_t t, CBitma
 }
 
 CAnimationSplashScreen::CAnimationSplashScreen(const CAnimationSplashScreen& v)
-    : CSplashScreen(v), animationIndex(v.animationIndex), animationTime(v.animationTime) {}
+    : CSplashScreen(v), animationIndex_(v.animationIndex_), animationTime_(v.animationTime_) {}
 
 void CAnimationSplashScreen::draw(CDrawContext* context) {
   if (pBackground) {
@@ -91,7 +91,7 @@ void CAnimationSplashScreen::draw(CDrawContext* context) {
 CMouseResult CAnimationSplashScreen::onMouseDown(CPoint& where, const CButtonState& buttons) {
   const CMouseResult result = CSplashScreen::onMouseDown(where, buttons);
   if (modalView && value == getMax()) {
-    createAnimation(animationIndex, animationTime, modalView, false);
+    createAnimation(animationIndex_, animationTime_, modalView, false);
   }
   return result;
 }
@@ -99,7 +99,7 @@ CMouseResult CAnimationSplashScreen::onMouseDown(CPoint& where, const CButtonSta
 void CAnimationSplashScreen::unSplash() {
   value = getMin();
   if (getFrame() && modalView && getFrame()->getModalView() == modalView) {
-    if (!createAnimation(animationIndex, animationTime, modalView, true)) {
+    if (!createAnimation(animationIndex_, animationTime_, modalView, true)) {
       modalView->invalid();
       getFrame()->setModalView(nullptr);
     }
@@ -184,7 +184,7 @@ bool CAnimationSplashScreen::sizeToFit() {
 
 CDefaultSplashScreenView::CDefaultSplashScreenView(const CRect& s, CControlListener* l,
                                                    CBitmap* bitmap, const CPoint& o)
-    : CControl(s, l, 0, bitmap), offset(o) {}
+    : CControl(s, l, 0, bitmap), offset_(o) {}
 
 bool CDefaultSplashScreenView::isTypeOf(const char* className) const {
   return isName(className, "CDefaultSplashScreenView") || CControl::isTypeOf(className);
@@ -192,7 +192,7 @@ bool CDefaultSplashScreenView::isTypeOf(const char* className) const {
 
 void CDefaultSplashScreenView::draw(CDrawContext* context) {
   if (pBackground) {
-    pBackground->draw(context, size, offset, 1.f);
+    pBackground->draw(context, size, offset_, 1.f);
   }
   setDirty(false);
 }

@@ -52,8 +52,8 @@ public:
 
   virtual void setSplashBitmap(CBitmap* bitmap);
   virtual void setSplashRect(const CRect& splashRect);
-  virtual void setAnimationIndex(uint32_t index) { animationIndex = index; }
-  virtual void setAnimationTime(uint32_t time) { animationTime = time; }
+  virtual void setAnimationIndex(uint32_t index) { animationIndex_ = index; }
+  virtual void setAnimationTime(uint32_t time) { animationTime_ = time; }
   virtual bool createAnimation(uint32_t animationIndex, uint32_t animationTime, CView* splashView,
                                bool removeViewAnimation);
 
@@ -61,8 +61,8 @@ public:
   CRect getSplashRect() const;
 
 private:
-  uint32_t animationIndex = 0;
-  uint32_t animationTime = 500;
+  uint32_t animationIndex_ = 0;
+  uint32_t animationTime_ = 500;
 };
 
 class CDefaultSplashScreenView : public CControl {
@@ -77,7 +77,7 @@ public:
   CMouseResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
 
 private:
-  CPoint offset;
+  CPoint offset_;
 };
 
 } // namespace qxmgui

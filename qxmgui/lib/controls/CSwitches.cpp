@@ -167,14 +167,14 @@ bool CVerticalSwitch::isTypeOf(const char* className) const {
 
 CRockerSwitch::CRockerSwitch(const CRect& s, CControlListener* l, int32_t t, CCoord height,
                              CBitmap* background, const CPoint& o, const int32_t st)
-    : CControl(s, l, t, background), offset(o), style(st) {
+    : CControl(s, l, t, background), offset_(o), style_(st) {
   heightOfOneImage = height;
   init();
 }
 
 CRockerSwitch::CRockerSwitch(const CRect& s, CControlListener* l, int32_t t, CBitmap* background,
                              const CPoint& o, const int32_t st)
-    : CControl(s, l, t, background), offset(o), style(st) {
+    : CControl(s, l, t, background), offset_(o), style_(st) {
   heightOfOneImage = s.getHeight();
   init();
 }
@@ -189,13 +189,13 @@ void CRockerSwitch::init() {
 }
 
 CRockerSwitch::CRockerSwitch(const CRockerSwitch& r)
-    : CControl(r), IMultiBitmapControl(r), offset(r.offset), style(r.style) {
+    : CControl(r), IMultiBitmapControl(r), offset_(r.offset_), style_(r.style_) {
   setWantsFocus(true);
 }
 
 CRockerSwitch::~CRockerSwitch() {
-  if (resetValueTimer) {
-    resetValueTimer->forget();
+  if (resetValueTimer_) {
+    resetValueTimer_->forget();
   }
 }
 
@@ -209,7 +209,7 @@ void CRockerSwitch::setNumSubPixmaps(const int32_t& numSubPixmaps) {
 }
 
 void CRockerSwitch::draw(CDrawContext* context) {
-  CPoint where(offset);
+  CPoint where(offset_);
   if (value == getMax()) {
     where.y += 2 * heightOfOneImage;
   } else if (value == getCenter()) {
@@ -222,7 +222,7 @@ void CRockerSwitch::draw(CDrawContext* context) {
 }
 
 CMouseResult CRockerSwitch::onMouseDown(CPoint& where, const CButtonState& buttons) {
-  return beginPressEdit(where, buttons, fEntryState);
+  return beginPressEdit(where, buttons, fEntryState_);
 }
 
 CMouseResult CRockerSwitch::onMouseMoved(CPoint& where, const CButtonState& buttons) {
@@ -230,13 +230,13 @@ CMouseResult CRockerSwitch::onMouseMoved(CPoint& where, const CButtonState& butt
     return kMouseHandled;
   }
   if (pointInsideEdges(size, where)) {
-    if (style & kHorizontal) {
+    if (style_ & kHorizontal) {
       value = where.x <= size.left + size.getWidth() / 2. ? getMin() : getMax();
     } else {
       value = where.y <= size.top + size.getHeight() / 2. ? getMin() : getMax();
     }
   } else {
-    value = fEntryState;
+    value = fEntryState_;
   }
   if (isDirty()) {
     valueChanged();
@@ -259,13 +259,13 @@ int32_t CRockerSwitch::onKeyDown(QxmKeyCode& keyCode) {
     return -1;
   }
   float v = 0;
-  if ((style & kHorizontal) && keyCode.virtualKey == kLeftKey) {
+  if ((style_ & kHorizontal) && keyCode.virtualKey == kLeftKey) {
     v = getMin();
-  } else if ((style & kHorizontal) && keyCode.virtualKey == kRightKey) {
+  } else if ((style_ & kHorizontal) && keyCode.virtualKey == kRightKey) {
     v = getMax();
-  } else if ((style & kVertical) && keyCode.virtualKey == kUpKey) {
+  } else if ((style_ & kVertical) && keyCode.virtualKey == kUpKey) {
     v = getMin();
-  } else if ((style & kVertical) && keyCode.virtualKey == kDownKey) {
+  } else if ((style_ & kVertical) && keyCode.virtualKey == kDownKey) {
     v = getMax();
   } else {
     return -1;
@@ -273,8 +273,8 @@ int32_t CRockerSwitch::onKeyDown(QxmKeyCode& keyCode) {
   value = v;
   invalid();
   // A held key repeats its press: only the first one begins the edit.
-  if (!keyEditOpen) {
-    keyEditOpen = true;
+  if (!keyEditOpen_) {
+    keyEditOpen_ = true;
     beginEdit();
   }
   valueChanged();
@@ -289,17 +289,17 @@ int32_t CRockerSwitch::onKeyUp(QxmKeyCode& keyCode) {
   // to the centre too; only a release after a key press ends an edit.
   const bool horizontalKey = keyCode.virtualKey == kLeftKey || keyCode.virtualKey == kRightKey;
   const bool verticalKey = keyCode.virtualKey == kUpKey || keyCode.virtualKey == kDownKey;
-  const bool ours = ((style & kHorizontal) && horizontalKey) ||
-                    ((style & kVertical) && verticalKey) ||
-                    (!(style & (kHorizontal | kVertical)) && horizontalKey);
+  const bool ours = ((style_ & kHorizontal) && horizontalKey) ||
+                    ((style_ & kVertical) && verticalKey) ||
+                    (!(style_ & (kHorizontal | kVertical)) && horizontalKey);
   if (!ours) {
     return -1;
   }
   value = getCenter();
   invalid();
   valueChanged();
-  if (keyEditOpen) {
-    keyEditOpen = false;
+  if (keyEditOpen_) {
+    keyEditOpen_ = false;
     endEdit();
   }
   return 1;
@@ -312,32 +312,32 @@ bool CRockerSwitch::onWheel(const CPoint&, const float& distance, const CButtonS
   value = distance > 0 ? getMin() : getMax();
   if (isDirty()) {
     invalid();
-    if (!wheelEditOpen) {
-      wheelEditOpen = true;
+    if (!wheelEditOpen_) {
+      wheelEditOpen_ = true;
       beginEdit();
     }
     valueChanged();
   }
-  if (resetValueTimer == nullptr) {
-    resetValueTimer = new CQXMGUITimer(this, 200);
+  if (resetValueTimer_ == nullptr) {
+    resetValueTimer_ = new CQXMGUITimer(this, 200);
   }
-  resetValueTimer->stop();
-  resetValueTimer->start();
+  resetValueTimer_->stop();
+  resetValueTimer_->start();
   return true;
 }
 
 CMessageResult CRockerSwitch::notify(CBaseObject* sender, CMessage) {
-  if (sender == nullptr || sender != resetValueTimer) {
+  if (sender == nullptr || sender != resetValueTimer_) {
     return kNotifyUnhandled;
   }
   value = getCenter();
   valueChanged();
-  if (wheelEditOpen) {
-    wheelEditOpen = false;
+  if (wheelEditOpen_) {
+    wheelEditOpen_ = false;
     endEdit();
   }
-  CQXMGUITimer* timer = resetValueTimer;
-  resetValueTimer = nullptr;
+  CQXMGUITimer* timer = resetValueTimer_;
+  resetValueTimer_ = nullptr;
   timer->forget();
   return kNotifyHandled;
 }

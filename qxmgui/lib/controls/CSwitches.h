@@ -91,12 +91,12 @@ public:
 private:
   void init();
 
-  CPoint offset;
-  int32_t style;
-  CQXMGUITimer* resetValueTimer = nullptr;
-  float fEntryState = 0;
-  bool keyEditOpen = false;
-  bool wheelEditOpen = false;
+  CPoint offset_;
+  int32_t style_;
+  CQXMGUITimer* resetValueTimer_ = nullptr;
+  float fEntryState_ = 0;
+  bool keyEditOpen_ = false;
+  bool wheelEditOpen_ = false;
 };
 
 } // namespace qxmgui

@@ -21,15 +21,15 @@ CTextEdit::CTextEdit(const CRect& s, CControlListener* l, int32_t t, const char*
 CTextEdit::CTextEdit(const CTextEdit& v)
     : CTextLabel(v),
       IPlatformTextEditCallback(),
-      textToValue(v.textToValue),
-      textToValueUserData(v.textToValueUserData),
-      immediateTextChange(v.immediateTextChange) {
+      textToValue_(v.textToValue_),
+      textToValueUserData_(v.textToValueUserData_),
+      immediateTextChange_(v.immediateTextChange_) {
   setWantsFocus(true);
 }
 
 CTextEdit::~CTextEdit() {
   listener = nullptr;
-  if (platformControl) {
+  if (platformControl_) {
     endEditing();
   }
 }
@@ -39,20 +39,20 @@ bool CTextEdit::isTypeOf(const char* className) const {
 }
 
 void CTextEdit::setStringToValueProc(CTextEditStringToValueProc proc, void* userData) {
-  textToValue = proc;
-  textToValueUserData = userData;
+  textToValue_ = proc;
+  textToValueUserData_ = userData;
 }
 
 void CTextEdit::setText(const char* txt) {
-  if (textToValue) {
+  if (textToValue_) {
     float v = value;
-    if (textToValue(txt ? txt : "", v, textToValueUserData)) {
+    if (textToValue_(txt ? txt : "", v, textToValueUserData_)) {
       CControl::setValue(v);
     }
   }
   CTextLabel::setText(txt);
-  if (platformControl) {
-    platformControl->setText(getText());
+  if (platformControl_) {
+    platformControl_->setText(getText());
   }
 }
 
@@ -65,7 +65,7 @@ void CTextEdit::setValue(float val) {
 
 void CTextEdit::draw(CDrawContext* context) {
   drawBack(context);
-  if (!platformControl) {
+  if (!platformControl_) {
     drawText(context, getText());
   }
   setDirty(false);
@@ -99,16 +99,16 @@ void CTextEdit::updateText(IPlatformTextEdit* field) {
 }
 
 void CTextEdit::takeFocus() {
-  if (platformControl || getFrame() == nullptr || getFrame()->getPlatformFrame() == nullptr) {
+  if (platformControl_ || getFrame() == nullptr || getFrame()->getPlatformFrame() == nullptr) {
     return;
   }
-  bWasReturnPressed = false;
-  platformControl = getFrame()->getPlatformFrame()->createPlatformTextEdit(this);
+  bWasReturnPressed_ = false;
+  platformControl_ = getFrame()->getPlatformFrame()->createPlatformTextEdit(this);
 }
 
 void CTextEdit::endEditing() {
-  IPlatformTextEdit* field = platformControl;
-  platformControl = nullptr;
+  IPlatformTextEdit* field = platformControl_;
+  platformControl_ = nullptr;
   updateText(field);
   field->forget();
   CView* receiver = getParentView() ? getParentView() : getFrame();
@@ -121,7 +121,7 @@ void CTextEdit::endEditing() {
 }
 
 void CTextEdit::looseFocus() {
-  if (platformControl) {
+  if (platformControl_) {
     remember();
     endEditing();
     forget();
@@ -130,7 +130,7 @@ void CTextEdit::looseFocus() {
 
 void CTextEdit::platformLooseFocus(bool returnPressed) {
   remember();
-  bWasReturnPressed = returnPressed;
+  bWasReturnPressed_ = returnPressed;
   if (getFrame()) {
     getFrame()->setFocusView(nullptr);
   }
@@ -146,23 +146,23 @@ bool CTextEdit::platformOnKeyDown(const QxmKeyCode& key) {
 }
 
 void CTextEdit::platformTextDidChange() {
-  if (platformControl && immediateTextChange) {
-    updateText(platformControl);
+  if (platformControl_ && immediateTextChange_) {
+    updateText(platformControl_);
   }
 }
 
 int32_t CTextEdit::onKeyDown(QxmKeyCode& keyCode) {
-  if (!platformControl) {
+  if (!platformControl_) {
     return -1;
   }
   if (keyCode.virtualKey == 6) {
-    bWasReturnPressed = false;
-    platformControl->setText(getText());
+    bWasReturnPressed_ = false;
+    platformControl_->setText(getText());
     looseFocus();
     return 1;
   }
   if (keyCode.virtualKey == 4) {
-    bWasReturnPressed = true;
+    bWasReturnPressed_ = true;
     looseFocus();
     return 1;
   }
@@ -180,14 +180,14 @@ CMouseResult CTextEdit::onMouseDown(CPoint&, const CButtonState& buttons) {
 
 void CTextEdit::setViewSize(const CRect& newSize, bool invalidate) {
   CView::setViewSize(newSize, invalidate);
-  if (platformControl) {
-    platformControl->updateSize();
+  if (platformControl_) {
+    platformControl_->updateSize();
   }
 }
 
 void CTextEdit::parentSizeChanged() {
-  if (platformControl) {
-    platformControl->updateSize();
+  if (platformControl_) {
+    platformControl_->updateSize();
   }
 }
 

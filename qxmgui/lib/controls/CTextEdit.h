@@ -33,7 +33,7 @@ public:
   void setText(const char* txt) override;
 
   virtual void setStringToValueProc(CTextEditStringToValueProc proc, void* userData = nullptr);
-  virtual void setImmediateTextChange(bool state) { immediateTextChange = state; }
+  virtual void setImmediateTextChange(bool state) { immediateTextChange_ = state; }
 
   CColor platformGetBackColor() const override { return getBackColor(); }
   CColor platformGetFontColor() const override { return getFontColor(); }
@@ -47,19 +47,19 @@ public:
   bool platformOnKeyDown(const QxmKeyCode& key) override;
   void platformTextDidChange() override;
 
-  bool isEditing() const { return platformControl != nullptr; }
-  bool getReturnPressed() const { return bWasReturnPressed; }
-  IPlatformTextEdit* getPlatformTextEdit() const { return platformControl; }
+  bool isEditing() const { return platformControl_ != nullptr; }
+  bool getReturnPressed() const { return bWasReturnPressed_; }
+  IPlatformTextEdit* getPlatformTextEdit() const { return platformControl_; }
 
 private:
   void updateText(IPlatformTextEdit* field);
   void endEditing();
 
-  bool bWasReturnPressed = false;
-  IPlatformTextEdit* platformControl = nullptr;
-  CTextEditStringToValueProc textToValue = nullptr;
-  void* textToValueUserData = nullptr;
-  bool immediateTextChange = false;
+  bool bWasReturnPressed_ = false;
+  IPlatformTextEdit* platformControl_ = nullptr;
+  CTextEditStringToValueProc textToValue_ = nullptr;
+  void* textToValueUserData_ = nullptr;
+  bool immediateTextChange_ = false;
 };
 
 } // namespace qxmgui

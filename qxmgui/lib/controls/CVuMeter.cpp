@@ -14,38 +14,38 @@ int32_t usableLeds(int32_t nbLed) { return std::max(nbLed, 1); }
 
 CVuMeter::CVuMeter(const CRect& s, CBitmap* onBitmap, CBitmap* off, int32_t leds, int32_t st)
     : CControl(s, nullptr, 0, nullptr),
-      offBitmap(off),
-      nbLed(leds),
-      style(st),
-      rectOn(s),
-      rectOff(s) {
-  rectOn.normalize();
-  rectOff.normalize();
+      offBitmap_(off),
+      nbLed_(leds),
+      style_(st),
+      rectOn_(s),
+      rectOff_(s) {
+  rectOn_.normalize();
+  rectOff_.normalize();
   setBackground(onBitmap);
-  if (offBitmap) {
-    offBitmap->remember();
+  if (offBitmap_) {
+    offBitmap_->remember();
   }
   setWantsIdle(true);
 }
 
 CVuMeter::CVuMeter(const CVuMeter& v)
     : CControl(v),
-      offBitmap(v.offBitmap),
-      nbLed(v.nbLed),
-      style(v.style),
-      decreaseValue(v.decreaseValue),
-      rectOn(v.rectOn),
-      rectOff(v.rectOff) {
-  if (offBitmap) {
-    offBitmap->remember();
+      offBitmap_(v.offBitmap_),
+      nbLed_(v.nbLed_),
+      style_(v.style_),
+      decreaseValue_(v.decreaseValue_),
+      rectOn_(v.rectOn_),
+      rectOff_(v.rectOff_) {
+  if (offBitmap_) {
+    offBitmap_->remember();
   }
   viewFlags &= ~kWantsIdle;
   setWantsIdle(true);
 }
 
 CVuMeter::~CVuMeter() {
-  if (offBitmap) {
-    offBitmap->forget();
+  if (offBitmap_) {
+    offBitmap_->forget();
   }
 }
 
@@ -53,7 +53,7 @@ bool CVuMeter::isTypeOf(const char* className) const {
   return isName(className, "CVuMeter") || CControl::isTypeOf(className);
 }
 
-void CVuMeter::setOffBitmap(CBitmap* bitmap) { exchangeReference(offBitmap, bitmap); }
+void CVuMeter::setOffBitmap(CBitmap* bitmap) { exchangeReference(offBitmap_, bitmap); }
 
 void CVuMeter::setDirty(const bool val) {
   if (val && kDirtyCallAlwaysOnMainThread) {
@@ -66,8 +66,8 @@ void CVuMeter::setDirty(const bool val) {
 
 void CVuMeter::setViewSize(const CRect& rect, bool invalidate) {
   CControl::setViewSize(rect, invalidate);
-  rectOn = size;
-  rectOff = size;
+  rectOn_ = size;
+  rectOff_ = size;
 }
 
 bool CVuMeter::sizeToFit() {
@@ -89,13 +89,13 @@ void CVuMeter::draw(CDrawContext* context) {
   }
   bounceValue();
   // The shown level stays inside the range, also after the range was narrowed.
-  float shown = std::max(getOldValue() - decreaseValue, value);
+  float shown = std::max(getOldValue() - decreaseValue_, value);
   shown = std::min(std::max(shown, getMin()), getMax());
   setOldValue(shown);
-  const int32_t leds = usableLeds(nbLed);
-  CRect on(rectOn), off(rectOff);
+  const int32_t leds = usableLeds(nbLed_);
+  CRect on(rectOn_), off(rectOff_);
   CPoint onOffset(0, 0), offOffset(0, 0);
-  if (style & kHorizontal) {
+  if (style_ & kHorizontal) {
     const float share =
         static_cast<float>(static_cast<int32_t>((getMin() + shown) * leds + 0.5f)) / leds;
     const CCoord t = share * pBackground->getWidth();
@@ -110,8 +110,8 @@ void CVuMeter::draw(CDrawContext* context) {
     on.top += t;
     onOffset = CPoint(0, t);
   }
-  if (offBitmap) {
-    offBitmap->draw(context, off, offOffset, 1.f);
+  if (offBitmap_) {
+    offBitmap_->draw(context, off, offOffset, 1.f);
   }
   pBackground->draw(context, on, onOffset, 1.f);
   setDirty(false);
@@ -121,30 +121,30 @@ CSpecialDigit::CSpecialDigit(const CRect& s, CControlListener* l, int32_t t, int
                              int32_t numbers, int32_t* xp, int32_t* yp, int32_t w, int32_t h,
                              CBitmap* background)
     : CControl(s, l, t, background),
-      iNumbers(std::min<int32_t>(std::max<int32_t>(numbers, 0), kMaxDigits)),
-      width(w),
-      height(h) {
+      iNumbers_(std::min<int32_t>(std::max<int32_t>(numbers, 0), kMaxDigits)),
+      width_(w),
+      height_(h) {
   if (xp && yp) {
-    for (int32_t i = 0; i < iNumbers; i++) {
-      xpos[i] = xp[i];
-      ypos[i] = yp[i];
+    for (int32_t i = 0; i < iNumbers_; i++) {
+      xpos_[i] = xp[i];
+      ypos_[i] = yp[i];
     }
   } else {
     const int32_t step = background ? static_cast<int32_t>(background->getWidth()) : 0;
-    for (int32_t i = 0; i < iNumbers; i++) {
-      xpos[i] = static_cast<int32_t>(s.left) + i * step;
-      ypos[i] = static_cast<int32_t>(s.top);
+    for (int32_t i = 0; i < iNumbers_; i++) {
+      xpos_[i] = static_cast<int32_t>(s.left) + i * step;
+      ypos_[i] = static_cast<int32_t>(s.top);
     }
   }
-  setMax(static_cast<float>(std::pow(10., iNumbers) - 1.));
+  setMax(static_cast<float>(std::pow(10., iNumbers_) - 1.));
   setMin(0.f);
   setValue(static_cast<float>(dwPos));
 }
 
 CSpecialDigit::CSpecialDigit(const CSpecialDigit& d)
-    : CControl(d), iNumbers(d.iNumbers), width(d.width), height(d.height) {
-  std::copy(d.xpos, d.xpos + kMaxDigits, xpos);
-  std::copy(d.ypos, d.ypos + kMaxDigits, ypos);
+    : CControl(d), iNumbers_(d.iNumbers_), width_(d.width_), height_(d.height_) {
+  std::copy(d.xpos_, d.xpos_ + kMaxDigits, xpos_);
+  std::copy(d.ypos_, d.ypos_ + kMaxDigits, ypos_);
 }
 
 bool CSpecialDigit::isTypeOf(const char* className) const {
@@ -159,7 +159,7 @@ void CSpecialDigit::computeDigits(int32_t* digits) const {
     v = static_cast<int64_t>(getMin());
   }
   int64_t j = (static_cast<int64_t>(getMax()) + 1) / 10;
-  for (int32_t i = 0; i < iNumbers; i++) {
+  for (int32_t i = 0; i < iNumbers_; i++) {
     // A maximum lowered below 10^n - 1 would make the divisor 0 for the last digits.
     const int64_t divisor = std::max<int64_t>(j, 1);
     const int64_t digit = v / divisor;
@@ -172,10 +172,10 @@ void CSpecialDigit::computeDigits(int32_t* digits) const {
 void CSpecialDigit::draw(CDrawContext* context) {
   int32_t digits[kMaxDigits] = {};
   computeDigits(digits);
-  for (int32_t i = 0; i < iNumbers; i++) {
+  for (int32_t i = 0; i < iNumbers_; i++) {
     if (pBackground) {
-      const CRect r(xpos[i], ypos[i], xpos[i] + width, ypos[i] + height);
-      const CCoord row = static_cast<CCoord>(std::min(std::max(digits[i], 0), 9)) * height;
+      const CRect r(xpos_[i], ypos_[i], xpos_[i] + width_, ypos_[i] + height_);
+      const CCoord row = static_cast<CCoord>(std::min(std::max(digits[i], 0), 9)) * height_;
       pBackground->draw(context, r, CPoint(0, row), 1.f);
     }
   }

@@ -24,21 +24,21 @@ public:
   bool sizeToFit() override;
   void onIdle() override;
 
-  virtual void setDecreaseStepValue(float step) { decreaseValue = step; }
+  virtual void setDecreaseStepValue(float step) { decreaseValue_ = step; }
   virtual CBitmap* getOnBitmap() const { return getBackground(); }
-  virtual CBitmap* getOffBitmap() const { return offBitmap; }
+  virtual CBitmap* getOffBitmap() const { return offBitmap_; }
   virtual void setOnBitmap(CBitmap* bitmap) { setBackground(bitmap); }
   virtual void setOffBitmap(CBitmap* bitmap);
 
-  int32_t getNbLed() const { return nbLed; }
+  int32_t getNbLed() const { return nbLed_; }
 
 private:
-  CBitmap* offBitmap = nullptr;
-  int32_t nbLed;
-  int32_t style;
-  float decreaseValue = 0.1f;
-  CRect rectOn;
-  CRect rectOff;
+  CBitmap* offBitmap_ = nullptr;
+  int32_t nbLed_;
+  int32_t style_;
+  float decreaseValue_ = 0.1f;
+  CRect rectOn_;
+  CRect rectOff_;
 };
 
 class CSpecialDigit : public CControl {
@@ -54,16 +54,16 @@ public:
   CBaseObject* newCopy() const override { return new CSpecialDigit(*this); }
   void draw(CDrawContext* context) override;
 
-  int32_t getNumbers() const { return iNumbers; }
+  int32_t getNumbers() const { return iNumbers_; }
   // The digits the next draw shows, first to last.
   void computeDigits(int32_t* digits) const;
 
 private:
-  int32_t iNumbers;
-  int32_t xpos[kMaxDigits] = {};
-  int32_t ypos[kMaxDigits] = {};
-  int32_t width;
-  int32_t height;
+  int32_t iNumbers_;
+  int32_t xpos_[kMaxDigits] = {};
+  int32_t ypos_[kMaxDigits] = {};
+  int32_t width_;
+  int32_t height_;
 };
 
 } // namespace qxmgui

@@ -15,10 +15,10 @@ using namespace Gdiplus::DllExports;
 namespace qxmgui {
 
 GdiPlusFont::GdiPlusFont(const char* name, CCoord size, int32_t style) {
-  if (style & (1 << 1)) gdiplusStyle |= FontStyleBold;
-  if (style & (1 << 2)) gdiplusStyle |= FontStyleItalic;
-  if (style & (1 << 3)) gdiplusStyle |= FontStyleUnderline;
-  if (style & (1 << 4)) gdiplusStyle |= FontStyleStrikeout;
+  if (style & (1 << 1)) gdiplusStyle_ |= FontStyleBold;
+  if (style & (1 << 2)) gdiplusStyle_ |= FontStyleItalic;
+  if (style & (1 << 3)) gdiplusStyle_ |= FontStyleUnderline;
+  if (style & (1 << 4)) gdiplusStyle_ |= FontStyleStrikeout;
   // A name that does not fit the buffer is refused, not cut to another family's name.
   const char* family = name ? name : "";
   if (std::strlen(family) >= kMaxNameLength) return;
@@ -30,20 +30,20 @@ GdiPlusFont::GdiPlusFont(const char* name, CCoord size, int32_t style) {
     GdipGetGenericFontFamilySansSerif(&fontFamily);
   }
   if (!fontFamily) return;
-  if (GdipCreateFont(fontFamily, static_cast<REAL>(size), gdiplusStyle, UnitPixel, &font) != Ok) {
-    font = nullptr;
+  if (GdipCreateFont(fontFamily, static_cast<REAL>(size), gdiplusStyle_, UnitPixel, &font_) != Ok) {
+    font_ = nullptr;
     GdipDeleteFontFamily(fontFamily);
     fontFamily = nullptr;
     GdipGetGenericFontFamilySansSerif(&fontFamily);
     if (fontFamily &&
-        GdipCreateFont(fontFamily, static_cast<REAL>(size), gdiplusStyle, UnitPixel, &font) != Ok)
-      font = nullptr;
+        GdipCreateFont(fontFamily, static_cast<REAL>(size), gdiplusStyle_, UnitPixel, &font_) != Ok)
+      font_ = nullptr;
   }
   if (fontFamily) GdipDeleteFontFamily(fontFamily);
 }
 
 GdiPlusFont::~GdiPlusFont() {
-  if (font) GdipDeleteFont(font);
+  if (font_) GdipDeleteFont(font_);
 }
 
 bool GdiPlusFont::isTypeOf(const char* className) const {
@@ -51,20 +51,20 @@ bool GdiPlusFont::isTypeOf(const char* className) const {
 }
 
 double GdiPlusFont::metric(Metric which) const {
-  if (!font) return -1;
+  if (!font_) return -1;
   GpFontFamily* family = nullptr;
-  if (GdipGetFamily(font, &family) != Ok || !family) return -1;
+  if (GdipGetFamily(font_, &family) != Ok || !family) return -1;
   UINT16 value = 0, em = 0;
   if (which == Metric::kAscent)
-    GdipGetCellAscent(family, gdiplusStyle, &value);
+    GdipGetCellAscent(family, gdiplusStyle_, &value);
   else if (which == Metric::kDescent)
-    GdipGetCellDescent(family, gdiplusStyle, &value);
+    GdipGetCellDescent(family, gdiplusStyle_, &value);
   else
-    GdipGetLineSpacing(family, gdiplusStyle, &value);
-  GdipGetEmHeight(family, gdiplusStyle, &em);
+    GdipGetLineSpacing(family, gdiplusStyle_, &value);
+  GdipGetEmHeight(family, gdiplusStyle_, &em);
   GdipDeleteFontFamily(family);
   REAL size = 0;
-  GdipGetFontSize(font, &size);
+  GdipGetFontSize(font_, &size);
   return em ? static_cast<double>(size) * value / em : -1;
 }
 
@@ -92,23 +92,23 @@ void GdiPlusFont::drawString(CDrawContext* context, CString* string, const CPoin
                              bool antialias) {
   GdiplusDrawContext* gdiplus = gdiplusContextOf(context);
   const WinString* text = winStringOf(string);
-  if (!gdiplus || !gdiplus->getGraphics() || !gdiplus->getFontBrush() || !font || !text) return;
+  if (!gdiplus || !gdiplus->getGraphics() || !gdiplus->getFontBrush() || !font_ || !text) return;
   GpGraphics* graphics = gdiplus->getGraphics();
   GdipSetTextRenderingHint(
       graphics, antialias ? TextRenderingHintClearTypeGridFit : TextRenderingHintSystemDefault);
   REAL dpi = 96, height = 0;
   GdipGetDpiY(graphics, &dpi);
-  GdipGetFontHeightGivenDPI(font, dpi, &height);
+  GdipGetFontHeightGivenDPI(font_, dpi, &height);
   const CPoint& offset = context->getOffset();
   RectF layout(static_cast<REAL>(point.x + offset.x),
                static_cast<REAL>(point.y + offset.y + 1 - height), 0, 0);
-  GdipDrawString(graphics, text->getWideString(), -1, font, &layout, nullptr,
+  GdipDrawString(graphics, text->getWideString(), -1, font_, &layout, nullptr,
                  reinterpret_cast<GpBrush*>(gdiplus->getFontBrush()));
 }
 
 CCoord GdiPlusFont::getStringWidth(CDrawContext* context, CString* string, bool) {
   const WinString* text = winStringOf(string);
-  if (!text || !font) return 0;
+  if (!text || !font_) return 0;
   GdiplusDrawContext* gdiplus = gdiplusContextOf(context);
   GpGraphics* graphics = gdiplus ? gdiplus->getGraphics() : nullptr;
   HDC memory = nullptr;
@@ -120,7 +120,7 @@ CCoord GdiPlusFont::getStringWidth(CDrawContext* context, CString* string, bool)
   CCoord width = 0;
   if (graphics) {
     RectF layout(0, 0, 0, 0), box(0, 0, 0, 0);
-    if (GdipMeasureString(graphics, text->getWideString(), -1, font, &layout, nullptr, &box,
+    if (GdipMeasureString(graphics, text->getWideString(), -1, font_, &layout, nullptr, &box,
                           nullptr, nullptr) == Ok)
       width = box.Width;
   }
@@ -129,7 +129,7 @@ CCoord GdiPlusFont::getStringWidth(CDrawContext* context, CString* string, bool)
   return width;
 }
 
-WinString::~WinString() { std::free(buffer); }
+WinString::~WinString() { std::free(buffer_); }
 
 bool WinString::isTypeOf(const char* className) const {
   return isName(className, "WinString") || IPlatformString::isTypeOf(className);
@@ -139,22 +139,22 @@ bool WinString::isTypeOf(const char* className) const {
 // at least 256. It never shrinks, so texts that change on every idle tick reuse it.
 void WinString::setUTF8String(const char* utf8String) {
   if (!utf8String) {
-    if (buffer) buffer[0] = 0;
+    if (buffer_) buffer_[0] = 0;
     return;
   }
   const int n = MultiByteToWideChar(CP_UTF8, 0, utf8String, -1, nullptr, 0);
   const int32_t needed = n > 0 ? 2 * n : 2;
-  if (capacity < needed) {
-    std::free(buffer);
-    capacity = needed > 256 ? needed : 256;
-    buffer = static_cast<wchar_t*>(std::malloc(static_cast<size_t>(capacity)));
-    if (!buffer) {
-      capacity = 0;
+  if (capacity_ < needed) {
+    std::free(buffer_);
+    capacity_ = needed > 256 ? needed : 256;
+    buffer_ = static_cast<wchar_t*>(std::malloc(static_cast<size_t>(capacity_)));
+    if (!buffer_) {
+      capacity_ = 0;
       return;
     }
   }
-  if (n <= 0 || MultiByteToWideChar(CP_UTF8, 0, utf8String, -1, buffer, capacity / 2) <= 0)
-    buffer[0] = 0;
+  if (n <= 0 || MultiByteToWideChar(CP_UTF8, 0, utf8String, -1, buffer_, capacity_ / 2) <= 0)
+    buffer_[0] = 0;
 }
 
 } // namespace qxmgui

@@ -30,9 +30,9 @@ public:
                   bool antialias) override;
   CCoord getStringWidth(CDrawContext* context, CString* string, bool antialias) override;
 
-  bool hasFont() const { return font != nullptr; }
-  int32_t getGdiplusStyle() const { return gdiplusStyle; }
-  Gdiplus::GpFont* getFont() const { return font; }
+  bool hasFont() const { return font_ != nullptr; }
+  int32_t getGdiplusStyle() const { return gdiplusStyle_; }
+  Gdiplus::GpFont* getFont() const { return font_; }
 
 protected:
   ~GdiPlusFont() override;
@@ -41,8 +41,8 @@ private:
   enum class Metric { kAscent, kDescent, kLineSpacing };
   double metric(Metric which) const;
 
-  Gdiplus::GpFont* font = nullptr;
-  int32_t gdiplusStyle = 0;
+  Gdiplus::GpFont* font_ = nullptr;
+  int32_t gdiplusStyle_ = 0;
 };
 
 class WinString : public IPlatformString {
@@ -52,15 +52,15 @@ public:
   bool isTypeOf(const char* className) const override;
   void setUTF8String(const char* utf8String) override;
 
-  const wchar_t* getWideString() const { return buffer ? buffer : L""; }
-  int32_t getCapacity() const { return capacity; }
+  const wchar_t* getWideString() const { return buffer_ ? buffer_ : L""; }
+  int32_t getCapacity() const { return capacity_; }
 
 protected:
   ~WinString() override;
 
 private:
-  wchar_t* buffer = nullptr;
-  int32_t capacity = 0; // bytes
+  wchar_t* buffer_ = nullptr;
+  int32_t capacity_ = 0; // bytes
 };
 
 } // namespace qxmgui

@@ -16,36 +16,37 @@ namespace {
 
 class GdiplusPixelAccess : public IPlatformBitmapPixelAccess {
 public:
-  GdiplusPixelAccess(GdiplusBitmap* owner, const BitmapData& locked) : bitmap(owner), data(locked) {
-    bitmap->remember();
+  GdiplusPixelAccess(GdiplusBitmap* owner, const BitmapData& locked)
+      : bitmap_(owner), data_(locked) {
+    bitmap_->remember();
   }
-  uint8_t* getAddress() override { return static_cast<uint8_t*>(data.Scan0); }
-  int32_t getBytesPerRow() override { return data.Stride; }
+  uint8_t* getAddress() override { return static_cast<uint8_t*>(data_.Scan0); }
+  int32_t getBytesPerRow() override { return data_.Stride; }
   PixelFormat getPixelFormat() override { return kBGRA; }
 
 protected:
   ~GdiplusPixelAccess() override {
-    GdipBitmapUnlockBits(bitmap->getImage(), &data);
-    bitmap->forget();
+    GdipBitmapUnlockBits(bitmap_->getImage(), &data_);
+    bitmap_->forget();
   }
 
 private:
-  GdiplusBitmap* bitmap;
-  BitmapData data;
+  GdiplusBitmap* bitmap_;
+  BitmapData data_;
 };
 
 } // namespace
 
 GdiplusBitmap::GdiplusBitmap() { gdiplusAddReference(); }
 
-GdiplusBitmap::GdiplusBitmap(const CPoint& s) : size(s) {
+GdiplusBitmap::GdiplusBitmap(const CPoint& s) : size_(s) {
   gdiplusAddReference();
   GdipCreateBitmapFromScan0(static_cast<INT>(s.x), static_cast<INT>(s.y), 0, PixelFormat32bppARGB,
-                            nullptr, &image);
+                            nullptr, &image_);
 }
 
 GdiplusBitmap::~GdiplusBitmap() {
-  if (image) GdipDisposeImage(image);
+  if (image_) GdipDisposeImage(image_);
   gdiplusReleaseReference();
 }
 
@@ -55,7 +56,7 @@ bool GdiplusBitmap::isTypeOf(const char* className) const {
 }
 
 bool GdiplusBitmap::load(const CResourceDescription& desc) {
-  if (image) return false;
+  if (image_) return false;
   HINSTANCE module = getModuleInstance();
   const bool byId = desc.type == CResourceDescription::kIntegerType;
   if (!byId && !desc.u.name) return false;
@@ -70,22 +71,22 @@ bool GdiplusBitmap::load(const CResourceDescription& desc) {
       stream->Release();
     }
   }
-  if (!image) {
+  if (!image_) {
     WinTextConverter wideName(byId ? nullptr : desc.u.name);
     const WCHAR* nameW = byId ? reinterpret_cast<const WCHAR*>(MAKEINTRESOURCEW(desc.u.id & 0xffff))
                               : wideName.getWide();
-    GdipCreateBitmapFromResource(module, nameW, &image);
+    GdipCreateBitmapFromResource(module, nameW, &image_);
   }
-  if (!image) return false;
+  if (!image_) return false;
   UINT w = 0, h = 0;
-  GdipGetImageWidth(image, &w);
-  GdipGetImageHeight(image, &h);
-  size = CPoint(w, h);
+  GdipGetImageWidth(image_, &w);
+  GdipGetImageHeight(image_, &h);
+  size_ = CPoint(w, h);
   return true;
 }
 
 bool GdiplusBitmap::loadFromIStream(IStream* stream) {
-  if (image) return false;
+  if (image_) return false;
   GpBitmap* decoded = nullptr;
   if (GdipCreateBitmapFromStreamICM(stream, &decoded) != Ok || !decoded) return false;
   ::Gdiplus::PixelFormat format = 0;
@@ -111,17 +112,17 @@ bool GdiplusBitmap::loadFromIStream(IStream* stream) {
       decoded = nullptr;
     }
   }
-  image = decoded;
-  size = CPoint(w, h);
-  return image != nullptr;
+  image_ = decoded;
+  size_ = CPoint(w, h);
+  return image_ != nullptr;
 }
 
 IPlatformBitmapPixelAccess* GdiplusBitmap::lockPixels(bool alphaPremultiplied) {
-  if (!image) return nullptr;
-  GpRect all(0, 0, static_cast<INT>(size.x), static_cast<INT>(size.y));
+  if (!image_) return nullptr;
+  GpRect all(0, 0, static_cast<INT>(size_.x), static_cast<INT>(size_.y));
   BitmapData data;
   std::memset(&data, 0, sizeof(data));
-  if (GdipBitmapLockBits(image, &all, ImageLockModeRead | ImageLockModeWrite,
+  if (GdipBitmapLockBits(image_, &all, ImageLockModeRead | ImageLockModeWrite,
                          alphaPremultiplied ? PixelFormat32bppPARGB : PixelFormat32bppARGB,
                          &data) != Ok)
     return nullptr;
@@ -130,7 +131,7 @@ IPlatformBitmapPixelAccess* GdiplusBitmap::lockPixels(bool alphaPremultiplied) {
 
 HBITMAP GdiplusBitmap::makeHBitmap() {
   HBITMAP handle = nullptr;
-  if (image && GdipCreateHBITMAPFromBitmap(image, &handle, 0) != Ok) handle = nullptr;
+  if (image_ && GdipCreateHBITMAPFromBitmap(image_, &handle, 0) != Ok) handle = nullptr;
   return handle;
 }
 
@@ -139,23 +140,23 @@ HRESULT ResourceStream::QueryInterface(REFIID iid, void** object) {
                         {&IID_IStream, &IID_ISequentialStream});
 }
 
-ULONG ResourceStream::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&references)); }
+ULONG ResourceStream::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
 
 ULONG ResourceStream::Release() {
-  LONG count = InterlockedDecrement(&references);
+  LONG count = InterlockedDecrement(&references_);
   if (count == 0) delete this;
   return static_cast<ULONG>(count);
 }
 
 HRESULT ResourceStream::Read(void* buffer, ULONG count, ULONG* read) {
-  int64_t n = static_cast<int64_t>(size) - position;
+  int64_t n = static_cast<int64_t>(size_) - position_;
   if (static_cast<int64_t>(count) < n) n = count;
   if (n <= 0) {
     if (read) *read = 0;
     return S_FALSE;
   }
-  std::memcpy(buffer, data + position, static_cast<size_t>(n));
-  position += static_cast<uint32_t>(n);
+  std::memcpy(buffer, data_ + position_, static_cast<size_t>(n));
+  position_ += static_cast<uint32_t>(n);
   if (read) *read = static_cast<ULONG>(n);
   return S_OK;
 }
@@ -164,20 +165,20 @@ HRESULT ResourceStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* n
   int64_t target;
   switch (origin) {
     case STREAM_SEEK_SET: target = move.QuadPart; break;
-    case STREAM_SEEK_CUR: target = static_cast<int64_t>(position) + move.QuadPart; break;
+    case STREAM_SEEK_CUR: target = static_cast<int64_t>(position_) + move.QuadPart; break;
     case STREAM_SEEK_END: return S_FALSE;
     default: return STG_E_INVALIDFUNCTION;
   }
-  if (target < 0 || target > static_cast<int64_t>(size) - 1) return S_FALSE;
-  position = static_cast<uint32_t>(target);
-  if (newPosition) newPosition->QuadPart = position;
+  if (target < 0 || target > static_cast<int64_t>(size_) - 1) return S_FALSE;
+  position_ = static_cast<uint32_t>(target);
+  if (newPosition) newPosition->QuadPart = position_;
   return S_OK;
 }
 
 HRESULT ResourceStream::Stat(STATSTG* statistics, DWORD) {
   if (!statistics) return STG_E_INVALIDPOINTER;
   std::memset(statistics, 0, sizeof(*statistics));
-  statistics->cbSize.QuadPart = size;
+  statistics->cbSize.QuadPart = size_;
   return S_OK;
 }
 

@@ -29,26 +29,26 @@ public:
 
   bool isTypeOf(const char* className) const override;
   bool load(const CResourceDescription& desc) override;
-  const CPoint& getSize() const override { return size; }
+  const CPoint& getSize() const override { return size_; }
   IPlatformBitmapPixelAccess* lockPixels(bool alphaPremultiplied) override;
   HBITMAP makeHBitmap() override;
   bool loadFromIStream(IStream* stream) override;
 
-  Gdiplus::GpBitmap* getImage() const { return image; }
+  Gdiplus::GpBitmap* getImage() const { return image_; }
 
 protected:
   ~GdiplusBitmap() override;
 
 private:
-  Gdiplus::GpBitmap* image = nullptr;
-  CPoint size;
+  Gdiplus::GpBitmap* image_ = nullptr;
+  CPoint size_;
 };
 
 // A read-only COM stream over bytes that stay valid for its life (locked resource memory).
 class ResourceStream : public IStream {
 public:
   ResourceStream(const void* bytes, uint32_t byteCount)
-      : data(static_cast<const uint8_t*>(bytes)), size(byteCount) {}
+      : data_(static_cast<const uint8_t*>(bytes)), size_(byteCount) {}
   virtual ~ResourceStream() = default;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
@@ -65,7 +65,7 @@ public:
   }
   HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE Revert() override {
-    position = 0;
+    position_ = 0;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
@@ -77,13 +77,13 @@ public:
   HRESULT STDMETHODCALLTYPE Stat(STATSTG* statistics, DWORD flags) override;
   HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 
-  uint32_t getPosition() const { return position; }
+  uint32_t getPosition() const { return position_; }
 
 private:
-  const uint8_t* data;
-  uint32_t position = 0;
-  uint32_t size;
-  LONG references = 1;
+  const uint8_t* data_;
+  uint32_t position_ = 0;
+  uint32_t size_;
+  LONG references_ = 1;
 };
 
 } // namespace qxmgui

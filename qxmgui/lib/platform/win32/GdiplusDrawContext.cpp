@@ -50,8 +50,8 @@ GpPath* transformedCopy(GpPath* path, CGraphicsTransform* t) {
 } // namespace
 
 GdiplusDrawContext::GdiplusDrawContext(HWND w, const CRect& surface)
-    : COffscreenContext(surface), window(w) {
-  GdipCreateFromHWND(window, &graphics);
+    : COffscreenContext(surface), window_(w) {
+  GdipCreateFromHWND(window_, &graphics_);
   init();
 }
 
@@ -59,15 +59,15 @@ GdiplusDrawContext::GdiplusDrawContext(GdiplusBitmap* platformBitmap)
     : COffscreenContext(wrapBitmap(platformBitmap)) {
   if (bitmap) bitmap->forget(); // the context's own reference stays
   if (platformBitmap && platformBitmap->getImage())
-    GdipGetImageGraphicsContext(platformBitmap->getImage(), &graphics);
+    GdipGetImageGraphicsContext(platformBitmap->getImage(), &graphics_);
   init();
 }
 
 GdiplusDrawContext::~GdiplusDrawContext() {
-  if (fontBrush) GdipDeleteBrush(fontBrush);
-  if (fillBrush) GdipDeleteBrush(fillBrush);
-  if (pen) GdipDeletePen(pen);
-  if (graphics) GdipDeleteGraphics(graphics);
+  if (fontBrush_) GdipDeleteBrush(fontBrush_);
+  if (fillBrush_) GdipDeleteBrush(fillBrush_);
+  if (pen_) GdipDeletePen(pen_);
+  if (graphics_) GdipDeleteGraphics(graphics_);
 }
 
 bool GdiplusDrawContext::isTypeOf(const char* className) const {
@@ -81,14 +81,14 @@ uint32_t GdiplusDrawContext::convertColor(const CColor& color, float globalAlpha
 }
 
 void GdiplusDrawContext::init() {
-  if (graphics) {
-    GdipSetInterpolationMode(graphics, InterpolationModeLowQuality);
-    GdipSetPageUnit(graphics, UnitPixel);
-    GdipSetPixelOffsetMode(graphics, PixelOffsetModeHalf);
+  if (graphics_) {
+    GdipSetInterpolationMode(graphics_, InterpolationModeLowQuality);
+    GdipSetPageUnit(graphics_, UnitPixel);
+    GdipSetPixelOffsetMode(graphics_, PixelOffsetModeHalf);
   }
-  GdipCreatePen1(0xff000000, 1, UnitWorld, &pen);
-  GdipCreateSolidFill(0xff000000, &fillBrush);
-  GdipCreateSolidFill(0xff000000, &fontBrush);
+  GdipCreatePen1(0xff000000, 1, UnitWorld, &pen_);
+  GdipCreateSolidFill(0xff000000, &fillBrush_);
+  GdipCreateSolidFill(0xff000000, &fontBrush_);
   currentState.frameColor = kBlackCColor;
   currentState.fillColor = kBlackCColor;
   currentState.fontColor = kBlackCColor;
@@ -102,11 +102,11 @@ void GdiplusDrawContext::moveTo(const CPoint& point) {
 
 void GdiplusDrawContext::lineTo(const CPoint& point) {
   const CPoint target(point.x + currentState.offset.x, point.y + currentState.offset.y);
-  if (graphics && pen) {
-    GdipTranslateWorldTransform(graphics, 0.5f, 0.5f, MatrixOrderPrepend);
-    GdipDrawLine(graphics, pen, f(currentState.penLoc.x), f(currentState.penLoc.y), f(target.x),
+  if (graphics_ && pen_) {
+    GdipTranslateWorldTransform(graphics_, 0.5f, 0.5f, MatrixOrderPrepend);
+    GdipDrawLine(graphics_, pen_, f(currentState.penLoc.x), f(currentState.penLoc.y), f(target.x),
                  f(target.y));
-    GdipTranslateWorldTransform(graphics, -0.5f, -0.5f, MatrixOrderPrepend);
+    GdipTranslateWorldTransform(graphics_, -0.5f, -0.5f, MatrixOrderPrepend);
   }
   currentState.penLoc = target;
 }
@@ -119,7 +119,7 @@ void GdiplusDrawContext::drawLines(const CPoint* points, const int32_t& numberOf
 }
 
 void GdiplusDrawContext::drawPolygon(const CPoint* points, int32_t count, const CDrawStyle style) {
-  if (!graphics || count <= 0) return;
+  if (!graphics_ || count <= 0) return;
   PointF fixed[30];
   std::vector<PointF> allocated;
   PointF* converted = fixed;
@@ -131,50 +131,51 @@ void GdiplusDrawContext::drawPolygon(const CPoint* points, int32_t count, const 
     converted[i].X = f(points[i].x + currentState.offset.x);
     converted[i].Y = f(points[i].y + currentState.offset.y);
   }
-  if (fills(style) && fillBrush)
-    GdipFillPolygon(graphics, fillBrush, converted, count, FillModeAlternate);
-  if (strokes(style) && pen) {
-    GdipTranslateWorldTransform(graphics, 0.5f, 0.5f, MatrixOrderPrepend);
-    GdipDrawPolygon(graphics, pen, converted, count);
-    GdipTranslateWorldTransform(graphics, -0.5f, -0.5f, MatrixOrderPrepend);
+  if (fills(style) && fillBrush_)
+    GdipFillPolygon(graphics_, fillBrush_, converted, count, FillModeAlternate);
+  if (strokes(style) && pen_) {
+    GdipTranslateWorldTransform(graphics_, 0.5f, 0.5f, MatrixOrderPrepend);
+    GdipDrawPolygon(graphics_, pen_, converted, count);
+    GdipTranslateWorldTransform(graphics_, -0.5f, -0.5f, MatrixOrderPrepend);
   }
 }
 
 void GdiplusDrawContext::drawRect(const CRect& rect, const CDrawStyle style) {
-  if (!graphics) return;
+  if (!graphics_) return;
   const CRect r = normalisedAt(rect, currentState.offset);
-  if (fills(style) && fillBrush)
-    GdipFillRectangle(graphics, fillBrush, f(r.left), f(r.top), f(r.getWidth()), f(r.getHeight()));
-  if (strokes(style) && pen) {
-    GdipTranslateWorldTransform(graphics, 0.5f, 0.5f, MatrixOrderPrepend);
-    GdipDrawRectangle(graphics, pen, f(r.left), f(r.top), f(r.getWidth() - 1),
+  if (fills(style) && fillBrush_)
+    GdipFillRectangle(graphics_, fillBrush_, f(r.left), f(r.top), f(r.getWidth()),
+                      f(r.getHeight()));
+  if (strokes(style) && pen_) {
+    GdipTranslateWorldTransform(graphics_, 0.5f, 0.5f, MatrixOrderPrepend);
+    GdipDrawRectangle(graphics_, pen_, f(r.left), f(r.top), f(r.getWidth() - 1),
                       f(r.getHeight() - 1));
-    GdipTranslateWorldTransform(graphics, -0.5f, -0.5f, MatrixOrderPrepend);
+    GdipTranslateWorldTransform(graphics_, -0.5f, -0.5f, MatrixOrderPrepend);
   }
 }
 
 void GdiplusDrawContext::drawArc(const CRect& rect, const float startAngle, float endAngle,
                                  const CDrawStyle style) {
-  if (!graphics) return;
+  if (!graphics_) return;
   if (endAngle < startAngle) endAngle += 360.f;
   GpPath* path = nullptr;
   if (GdipCreatePath(FillModeAlternate, &path) != Ok) return;
   GdipAddPathArc(path, f(rect.left + currentState.offset.x), f(rect.top + currentState.offset.y),
                  f(rect.getWidth()), f(rect.getHeight()), startAngle,
                  std::fabs(endAngle - startAngle));
-  if (fills(style) && fillBrush) GdipFillPath(graphics, fillBrush, path);
-  if (strokes(style) && pen) GdipDrawPath(graphics, pen, path);
+  if (fills(style) && fillBrush_) GdipFillPath(graphics_, fillBrush_, path);
+  if (strokes(style) && pen_) GdipDrawPath(graphics_, pen_, path);
   GdipDeletePath(path);
 }
 
 void GdiplusDrawContext::drawEllipse(const CRect& rect, const CDrawStyle style) {
-  if (!graphics) return;
+  if (!graphics_) return;
   const CRect r = normalisedAt(rect, currentState.offset);
   const double width = r.getWidth() - 1, height = r.getHeight() - 1;
-  if (fills(style) && fillBrush)
-    GdipFillEllipse(graphics, fillBrush, f(r.left), f(r.top), f(width), f(height));
-  if (strokes(style) && pen)
-    GdipDrawEllipse(graphics, pen, f(r.left), f(r.top), f(width), f(height));
+  if (fills(style) && fillBrush_)
+    GdipFillEllipse(graphics_, fillBrush_, f(r.left), f(r.top), f(width), f(height));
+  if (strokes(style) && pen_)
+    GdipDrawEllipse(graphics_, pen_, f(r.left), f(r.top), f(width), f(height));
 }
 
 void GdiplusDrawContext::drawPoint(const CPoint& point, const CColor& color) {
@@ -191,7 +192,7 @@ void GdiplusDrawContext::drawPoint(const CPoint& point, const CColor& color) {
 void GdiplusDrawContext::drawBitmap(CBitmap* image, const CRect& dest, const CPoint& offset,
                                     float alpha) {
   const float a = alpha * currentState.globalAlpha;
-  if (a == 0.f || !graphics || !image) return;
+  if (a == 0.f || !graphics_ || !image) return;
   IPlatformBitmap* platformBitmap = image->getPlatformBitmap();
   if (!platformBitmap || !platformBitmap->isTypeOf("GdiplusBitmap")) return;
   GpBitmap* source = static_cast<GdiplusBitmap*>(platformBitmap)->getImage();
@@ -202,7 +203,7 @@ void GdiplusDrawContext::drawBitmap(CBitmap* image, const CRect& dest, const CPo
   const INT h = static_cast<INT>(dest.bottom - dest.top);
   const INT sx = static_cast<INT>(offset.x), sy = static_cast<INT>(offset.y);
   if (a == 1.f) {
-    GdipDrawImageRectRectI(graphics, source, x, y, w, h, sx, sy, w, h, UnitPixel, nullptr, nullptr,
+    GdipDrawImageRectRectI(graphics_, source, x, y, w, h, sx, sy, w, h, UnitPixel, nullptr, nullptr,
                            nullptr);
     return;
   }
@@ -212,29 +213,29 @@ void GdiplusDrawContext::drawBitmap(CBitmap* image, const CRect& dest, const CPo
       {{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, a, 0}, {0, 0, 0, 0, 1}}};
   GdipSetImageAttributesColorMatrix(attributes, ColorAdjustTypeBitmap, TRUE, &matrix, nullptr,
                                     ColorMatrixFlagsDefault);
-  GdipDrawImageRectRectI(graphics, source, x, y, w, h, sx, sy, w, h, UnitPixel, attributes, nullptr,
-                         nullptr);
+  GdipDrawImageRectRectI(graphics_, source, x, y, w, h, sx, sy, w, h, UnitPixel, attributes,
+                         nullptr, nullptr);
   GdipDisposeImageAttributes(attributes);
 }
 
 void GdiplusDrawContext::clearRect(const CRect&) {}
 
 void GdiplusDrawContext::applyPenStyle() {
-  if (!pen) return;
+  if (!pen_) return;
   const CLineStyle& style = currentState.lineStyle;
   static const LineCap caps[] = {LineCapFlat, LineCapRound, LineCapSquare};
   static const LineJoin joins[] = {LineJoinMiter, LineJoinRound, LineJoinBevel};
   const int cap = style.getLineCap() >= 0 && style.getLineCap() <= 2 ? style.getLineCap() : 0;
   const int join = style.getLineJoin() >= 0 && style.getLineJoin() <= 2 ? style.getLineJoin() : 0;
-  GdipSetPenLineCap197819(pen, caps[cap], caps[cap], DashCapFlat);
-  GdipSetPenLineJoin(pen, joins[join]);
-  GdipSetPenDashOffset(pen, f(style.getDashPhase()));
+  GdipSetPenLineCap197819(pen_, caps[cap], caps[cap], DashCapFlat);
+  GdipSetPenLineJoin(pen_, joins[join]);
+  GdipSetPenDashOffset(pen_, f(style.getDashPhase()));
   if (style.getDashCount() > 0 && style.getDashLengths()) {
     std::vector<REAL> dashes(static_cast<size_t>(style.getDashCount()));
     for (size_t i = 0; i < dashes.size(); i++) dashes[i] = f(style.getDashLengths()[i]);
-    GdipSetPenDashArray(pen, dashes.data(), static_cast<INT>(dashes.size()));
+    GdipSetPenDashArray(pen_, dashes.data(), static_cast<INT>(dashes.size()));
   } else {
-    GdipSetPenDashStyle(pen, DashStyleSolid);
+    GdipSetPenDashStyle(pen_, DashStyleSolid);
   }
 }
 
@@ -246,22 +247,22 @@ void GdiplusDrawContext::setLineStyle(const CLineStyle& style) {
 
 void GdiplusDrawContext::setLineWidth(CCoord width) {
   if (width == currentState.frameWidth) return;
-  if (pen) GdipSetPenWidth(pen, f(width));
+  if (pen_) GdipSetPenWidth(pen_, f(width));
   currentState.frameWidth = width;
 }
 
 void GdiplusDrawContext::setDrawMode(CDrawMode mode) {
   if (mode == currentState.drawMode) return;
-  if (graphics)
-    GdipSetSmoothingMode(graphics,
+  if (graphics_)
+    GdipSetSmoothingMode(graphics_,
                          mode == kAntiAliasing ? SmoothingModeAntiAlias : SmoothingModeNone);
   currentState.drawMode = mode;
 }
 
 void GdiplusDrawContext::applyClip() {
   const CRect& c = currentState.clipRect;
-  if (graphics)
-    GdipSetClipRect(graphics, f(c.left), f(c.top), f(c.getWidth()), f(c.getHeight()),
+  if (graphics_)
+    GdipSetClipRect(graphics_, f(c.left), f(c.top), f(c.getWidth()), f(c.getHeight()),
                     CombineModeReplace);
 }
 
@@ -277,19 +278,19 @@ void GdiplusDrawContext::resetClipRect() {
 
 void GdiplusDrawContext::setFillColor(const CColor& color) {
   if (sameColor(color, currentState.fillColor)) return;
-  if (fillBrush) GdipSetSolidFillColor(fillBrush, convertColor(color, currentState.globalAlpha));
+  if (fillBrush_) GdipSetSolidFillColor(fillBrush_, convertColor(color, currentState.globalAlpha));
   currentState.fillColor = color;
 }
 
 void GdiplusDrawContext::setFrameColor(const CColor& color) {
   if (sameColor(color, currentState.frameColor)) return;
-  if (pen) GdipSetPenColor(pen, convertColor(color, currentState.globalAlpha));
+  if (pen_) GdipSetPenColor(pen_, convertColor(color, currentState.globalAlpha));
   currentState.frameColor = color;
 }
 
 void GdiplusDrawContext::setFontColor(const CColor& color) {
   if (sameColor(color, currentState.fontColor)) return;
-  if (fontBrush) GdipSetSolidFillColor(fontBrush, convertColor(color, currentState.globalAlpha));
+  if (fontBrush_) GdipSetSolidFillColor(fontBrush_, convertColor(color, currentState.globalAlpha));
   currentState.fontColor = color;
 }
 
@@ -310,16 +311,16 @@ void GdiplusDrawContext::setGlobalAlpha(float newAlpha) {
 // Every setting the core restores, pushed into the pen, the brushes and the graphics.
 void GdiplusDrawContext::applyState() {
   const float a = currentState.globalAlpha;
-  if (pen) {
-    GdipSetPenColor(pen, convertColor(currentState.frameColor, a));
-    GdipSetPenWidth(pen, f(currentState.frameWidth));
+  if (pen_) {
+    GdipSetPenColor(pen_, convertColor(currentState.frameColor, a));
+    GdipSetPenWidth(pen_, f(currentState.frameWidth));
   }
   applyPenStyle();
-  if (fillBrush) GdipSetSolidFillColor(fillBrush, convertColor(currentState.fillColor, a));
-  if (fontBrush) GdipSetSolidFillColor(fontBrush, convertColor(currentState.fontColor, a));
-  if (graphics)
-    GdipSetSmoothingMode(graphics, currentState.drawMode == kAntiAliasing ? SmoothingModeAntiAlias
-                                                                          : SmoothingModeNone);
+  if (fillBrush_) GdipSetSolidFillColor(fillBrush_, convertColor(currentState.fillColor, a));
+  if (fontBrush_) GdipSetSolidFillColor(fontBrush_, convertColor(currentState.fontColor, a));
+  if (graphics_)
+    GdipSetSmoothingMode(graphics_, currentState.drawMode == kAntiAliasing ? SmoothingModeAntiAlias
+                                                                           : SmoothingModeNone);
   applyClip();
 }
 
@@ -328,16 +329,16 @@ void GdiplusDrawContext::applyState() {
 void GdiplusDrawContext::saveGlobalState() {
   COffscreenContext::saveGlobalState();
   GraphicsState state = 0;
-  if (graphics) GdipSaveGraphics(graphics, &state);
-  savedGraphics.push_back(state);
+  if (graphics_) GdipSaveGraphics(graphics_, &state);
+  savedGraphics_.push_back(state);
 }
 
 void GdiplusDrawContext::restoreGlobalState() {
   if (getSavedStateCount() == 0) return;
   COffscreenContext::restoreGlobalState();
-  if (!savedGraphics.empty()) {
-    if (graphics) GdipRestoreGraphics(graphics, savedGraphics.back());
-    savedGraphics.pop_back();
+  if (!savedGraphics_.empty()) {
+    if (graphics_) GdipRestoreGraphics(graphics_, savedGraphics_.back());
+    savedGraphics_.pop_back();
   }
   applyState();
 }
@@ -349,16 +350,16 @@ CGraphicsPath* GdiplusDrawContext::createGraphicsPath() { return new GdiplusGrap
 // platform and contexts without graphics do nothing.
 template <typename Operation>
 void GdiplusDrawContext::withPath(CGraphicsPath* path, CGraphicsTransform* t, Operation operation) {
-  if (!graphics || !path || !path->isTypeOf("GdiplusGraphicsPath")) return;
+  if (!graphics_ || !path || !path->isTypeOf("GdiplusGraphicsPath")) return;
   GpPath* built = static_cast<GdiplusGraphicsPath*>(path)->getGdiplusPath();
   if (!built) return;
   GraphicsState state = 0;
-  GdipSaveGraphics(graphics, &state);
-  GdipTranslateWorldTransform(graphics, f(currentState.offset.x), f(currentState.offset.y),
+  GdipSaveGraphics(graphics_, &state);
+  GdipTranslateWorldTransform(graphics_, f(currentState.offset.x), f(currentState.offset.y),
                               MatrixOrderPrepend);
   GpPath* drawn = transformedCopy(built, t);
   operation(drawn);
-  GdipRestoreGraphics(graphics, state);
+  GdipRestoreGraphics(graphics_, state);
   if (drawn != built) GdipDeletePath(drawn);
 }
 
@@ -366,10 +367,10 @@ void GdiplusDrawContext::drawGraphicsPath(CGraphicsPath* path, PathDrawMode mode
                                           CGraphicsTransform* t) {
   withPath(path, t, [&](GpPath* drawn) {
     if (mode == kPathStroked) {
-      if (pen) GdipDrawPath(graphics, pen, drawn);
-    } else if (fillBrush) {
+      if (pen_) GdipDrawPath(graphics_, pen_, drawn);
+    } else if (fillBrush_) {
       GdipSetPathFillMode(drawn, mode == kPathFilledEvenOdd ? FillModeAlternate : FillModeWinding);
-      GdipFillPath(graphics, fillBrush, drawn);
+      GdipFillPath(graphics_, fillBrush_, drawn);
     }
   });
 }
@@ -389,7 +390,7 @@ void GdiplusDrawContext::fillLinearGradient(CGraphicsPath* path, const CGradient
     const REAL positions[4] = {0, f(gradient.getColor1Start()), f(gradient.getColor2Start()), 1};
     GdipSetLineBlend(brush, factors, positions, 4);
     GdipSetPathFillMode(drawn, evenOdd ? FillModeAlternate : FillModeWinding);
-    GdipFillPath(graphics, brush, drawn);
+    GdipFillPath(graphics_, brush, drawn);
     GdipDeleteBrush(brush);
   });
 }
@@ -406,14 +407,14 @@ CGradient* GdiplusGraphicsPath::createGradient(double c1Start, double c2Start, c
 }
 
 void GdiplusGraphicsPath::dirty() {
-  if (platformPath) GdipDeletePath(platformPath);
-  platformPath = nullptr;
+  if (platformPath_) GdipDeletePath(platformPath_);
+  platformPath_ = nullptr;
 }
 
 GpPath* GdiplusGraphicsPath::getGdiplusPath() {
-  if (platformPath) return platformPath;
-  if (GdipCreatePath(FillModeAlternate, &platformPath) != Ok) {
-    platformPath = nullptr;
+  if (platformPath_) return platformPath_;
+  if (GdipCreatePath(FillModeAlternate, &platformPath_) != Ok) {
+    platformPath_ = nullptr;
     return nullptr;
   }
   PointF current(0, 0);
@@ -429,41 +430,41 @@ GpPath* GdiplusGraphicsPath::getGdiplusPath() {
           while (sweep > 0) sweep -= 360;
           while (sweep < -360) sweep += 360;
         }
-        GdipAddPathArc(platformPath, f(a.rect.left), f(a.rect.top), f(a.rect.right - a.rect.left),
+        GdipAddPathArc(platformPath_, f(a.rect.left), f(a.rect.top), f(a.rect.right - a.rect.left),
                        f(a.rect.bottom - a.rect.top), f(a.startAngle), f(sweep));
         break;
       }
       case Element::kEllipse: {
         const auto& r = e.instruction.rect;
-        GdipAddPathEllipse(platformPath, f(r.left), f(r.top), f(r.right - r.left),
+        GdipAddPathEllipse(platformPath_, f(r.left), f(r.top), f(r.right - r.left),
                            f(r.bottom - r.top));
         break;
       }
       case Element::kRect: {
         const auto& r = e.instruction.rect;
-        GdipAddPathRectangle(platformPath, f(r.left), f(r.top), f(r.right - r.left),
+        GdipAddPathRectangle(platformPath_, f(r.left), f(r.top), f(r.right - r.left),
                              f(r.bottom - r.top));
         break;
       }
       case Element::kLine:
-        GdipAddPathLine(platformPath, current.X, current.Y, f(e.instruction.point.x),
+        GdipAddPathLine(platformPath_, current.X, current.Y, f(e.instruction.point.x),
                         f(e.instruction.point.y));
         break;
       case Element::kBezierCurve: {
         const auto& c = e.instruction.curve;
-        GdipAddPathBezier(platformPath, current.X, current.Y, f(c.control1.x), f(c.control1.y),
+        GdipAddPathBezier(platformPath_, current.X, current.Y, f(c.control1.x), f(c.control1.y),
                           f(c.control2.x), f(c.control2.y), f(c.end.x), f(c.end.y));
         break;
       }
       case Element::kBeginSubpath:
-        GdipStartPathFigure(platformPath);
+        GdipStartPathFigure(platformPath_);
         current = PointF(f(e.instruction.point.x), f(e.instruction.point.y));
         continue;
-      case Element::kCloseSubpath: GdipClosePathFigure(platformPath); break;
+      case Element::kCloseSubpath: GdipClosePathFigure(platformPath_); break;
     }
-    GdipGetPathLastPoint(platformPath, &current);
+    GdipGetPathLastPoint(platformPath_, &current);
   }
-  return platformPath;
+  return platformPath_;
 }
 
 CPoint GdiplusGraphicsPath::getCurrentPosition() {

@@ -62,9 +62,9 @@ public:
                           CGraphicsTransform* transformation = nullptr) override;
   void init() override;
 
-  Gdiplus::GpGraphics* getGraphics() const { return graphics; }
-  Gdiplus::GpSolidFill* getFontBrush() const { return fontBrush; }
-  HWND getWindow() const { return window; }
+  Gdiplus::GpGraphics* getGraphics() const { return graphics_; }
+  Gdiplus::GpSolidFill* getFontBrush() const { return fontBrush_; }
+  HWND getWindow() const { return window_; }
 
   // The GDI+ colour (alpha, red, green, blue) of a colour at a global alpha.
   static uint32_t convertColor(const CColor& color, float globalAlpha);
@@ -79,13 +79,13 @@ private:
   template <typename Operation>
   void withPath(CGraphicsPath* path, CGraphicsTransform* t, Operation operation);
 
-  HWND window = nullptr;
-  Gdiplus::GpGraphics* graphics = nullptr;
-  Gdiplus::GpPen* pen = nullptr;
-  Gdiplus::GpSolidFill* fillBrush = nullptr;
-  Gdiplus::GpSolidFill* fontBrush = nullptr;
+  HWND window_ = nullptr;
+  Gdiplus::GpGraphics* graphics_ = nullptr;
+  Gdiplus::GpPen* pen_ = nullptr;
+  Gdiplus::GpSolidFill* fillBrush_ = nullptr;
+  Gdiplus::GpSolidFill* fontBrush_ = nullptr;
   // GDI+ states saved alongside the core's saved states.
-  std::vector<unsigned> savedGraphics;
+  std::vector<unsigned> savedGraphics_;
 };
 
 class GdiplusGradient : public CGradient {
@@ -110,7 +110,7 @@ protected:
   ~GdiplusGraphicsPath() override;
 
 private:
-  Gdiplus::GpPath* platformPath = nullptr;
+  Gdiplus::GpPath* platformPath_ = nullptr;
 };
 
 } // namespace qxmgui

@@ -61,21 +61,21 @@ CLIPFORMAT privateDragFormat() {
   return format;
 }
 
-WinDragContainer::WinDragContainer(IDataObject* dataObject) : data(dataObject) {
-  if (!data) return;
-  if (available(data, CF_UNICODETEXT)) {
-    count = 1;
+WinDragContainer::WinDragContainer(IDataObject* dataObject) : data_(dataObject) {
+  if (!data_) return;
+  if (available(data_, CF_UNICODETEXT)) {
+    count_ = 1;
     return;
   }
   STGMEDIUM medium;
-  if (fetch(data, CF_HDROP, medium)) {
-    count = static_cast<int32_t>(
+  if (fetch(data_, CF_HDROP, medium)) {
+    count_ = static_cast<int32_t>(
         DragQueryFileW(static_cast<HDROP>(medium.hGlobal), 0xFFFFFFFF, nullptr, 0));
-    fileDrop = true;
+    fileDrop_ = true;
     ReleaseStgMedium(&medium);
     return;
   }
-  if (available(data, privateDragFormat())) count = 1;
+  if (available(data_, privateDragFormat())) count_ = 1;
 }
 
 bool WinDragContainer::isTypeOf(const char* className) const {
@@ -83,15 +83,15 @@ bool WinDragContainer::isTypeOf(const char* className) const {
 }
 
 void* WinDragContainer::first(int32_t& size, int32_t& type) {
-  index = 0;
+  index_ = 0;
   return next(size, type);
 }
 
 int32_t WinDragContainer::getType(int32_t i) const {
-  if (!data || i < 0 || i >= count || (i > 0 && !fileDrop)) return kError;
-  if (available(data, CF_UNICODETEXT)) return kText;
+  if (!data_ || i < 0 || i >= count_ || (i > 0 && !fileDrop_)) return kError;
+  if (available(data_, CF_UNICODETEXT)) return kText;
   STGMEDIUM medium;
-  if (fetch(data, CF_HDROP, medium)) {
+  if (fetch(data_, CF_HDROP, medium)) {
     ReleaseStgMedium(&medium);
     return kFile;
   }
@@ -120,53 +120,53 @@ std::wstring WinDragContainer::resolveShortcut(const std::wstring& name) {
 
 // Every text and block read here is bounded by the size its memory reports.
 void* WinDragContainer::next(int32_t& size, int32_t& type) {
-  lastData.clear();
+  lastData_.clear();
   size = 0;
   type = kUnknown;
-  if (!data) {
+  if (!data_) {
     type = kError;
     return nullptr;
   }
   STGMEDIUM medium;
   bool text = false;
-  if (fileDrop) {
-    if (!fetch(data, CF_HDROP, medium)) return nullptr;
-  } else if (fetch(data, CF_UNICODETEXT, medium)) {
+  if (fileDrop_) {
+    if (!fetch(data_, CF_HDROP, medium)) return nullptr;
+  } else if (fetch(data_, CF_UNICODETEXT, medium)) {
     type = kUnicodeText;
     text = true;
-  } else if (!fetch(data, privateDragFormat(), medium)) {
+  } else if (!fetch(data_, privateDragFormat(), medium)) {
     return nullptr;
   }
   if (!medium.hGlobal) {
     ReleaseStgMedium(&medium);
     return nullptr;
   }
-  const int32_t i = index++;
+  const int32_t i = index_++;
   void* answer = nullptr;
-  if (fileDrop) {
+  if (fileDrop_) {
     wchar_t name[2048] = {};
     const UINT n =
         DragQueryFileW(static_cast<HDROP>(medium.hGlobal), static_cast<UINT>(i), name, 2048);
     if (n > 0) {
       std::wstring file(name, n < 2048 ? n : 2047);
       if (endsInLnk(file)) file = resolveShortcut(file);
-      lastData = narrowFromWide(file.c_str(), file.size());
-      size = static_cast<int32_t>(lastData.size());
+      lastData_ = narrowFromWide(file.c_str(), file.size());
+      size = static_cast<int32_t>(lastData_.size());
       type = kFile;
-      answer = &lastData[0];
+      answer = &lastData_[0];
     }
   } else if (i == 0) {
     const SIZE_T bytes = GlobalSize(medium.hGlobal);
     const void* address = GlobalLock(medium.hGlobal);
     if (address && bytes > 0) {
       if (text) {
-        lastData = narrowFromWide(static_cast<const wchar_t*>(address), bytes / sizeof(wchar_t));
-        size = static_cast<int32_t>(lastData.size());
+        lastData_ = narrowFromWide(static_cast<const wchar_t*>(address), bytes / sizeof(wchar_t));
+        size = static_cast<int32_t>(lastData_.size());
       } else {
-        lastData.assign(static_cast<const char*>(address), bytes);
+        lastData_.assign(static_cast<const char*>(address), bytes);
         size = static_cast<int32_t>(bytes);
       }
-      answer = &lastData[0];
+      answer = &lastData_[0];
     }
     if (address) GlobalUnlock(medium.hGlobal);
   }
@@ -175,7 +175,7 @@ void* WinDragContainer::next(int32_t& size, int32_t& type) {
 }
 
 CDropTarget::~CDropTarget() {
-  if (container) container->forget();
+  if (container_) container_->forget();
 }
 
 HRESULT CDropTarget::QueryInterface(REFIID iid, void** object) {
@@ -183,7 +183,7 @@ HRESULT CDropTarget::QueryInterface(REFIID iid, void** object) {
 }
 
 ULONG CDropTarget::Release() {
-  const LONG count = --references;
+  const LONG count = --references_;
   if (count <= 0) delete this;
   return static_cast<ULONG>(count > 0 ? count : 0);
 }
@@ -203,35 +203,35 @@ void chooseEffect(DWORD* effect) {
 // The system's point and keys are not used: the position is the cursor's in the frame.
 CPoint CDropTarget::position() const {
   CPoint where;
-  owner->getCurrentMousePosition(where);
+  owner_->getCurrentMousePosition(where);
   return where;
 }
 
 void CDropTarget::endDrag(bool dropped) {
-  if (!container || !owner) return;
+  if (!container_ || !owner_) return;
   if (dropped)
-    owner->getCallback()->platformOnDrop(container, position());
+    owner_->getCallback()->platformOnDrop(container_, position());
   else
-    owner->getCallback()->platformOnDragLeave(container, position());
-  container->forget();
-  container = nullptr;
+    owner_->getCallback()->platformOnDragLeave(container_, position());
+  container_->forget();
+  container_ = nullptr;
 }
 
 HRESULT CDropTarget::DragEnter(IDataObject* dataObject, DWORD, POINTL, DWORD* effect) {
-  if (!dataObject || !owner) {
+  if (!dataObject || !owner_) {
     if (effect) *effect = DROPEFFECT_NONE;
     return S_OK;
   }
-  if (container) container->forget();
-  container = new WinDragContainer(dataObject);
-  owner->getCallback()->platformOnDragEnter(container, position());
+  if (container_) container_->forget();
+  container_ = new WinDragContainer(dataObject);
+  owner_->getCallback()->platformOnDragEnter(container_, position());
   chooseEffect(effect);
   return S_OK;
 }
 
 HRESULT CDropTarget::DragOver(DWORD, POINTL, DWORD* effect) {
-  if (container && owner) {
-    owner->getCallback()->platformOnDragMove(container, position());
+  if (container_ && owner_) {
+    owner_->getCallback()->platformOnDragMove(container_, position());
     chooseEffect(effect);
   }
   return S_OK;
@@ -247,12 +247,12 @@ HRESULT CDropTarget::Drop(IDataObject*, DWORD, POINTL, DWORD*) {
   return S_OK;
 }
 
-Win32DataObject::Win32DataObject(CDropSource* s) : source(s) {
-  if (source) source->remember();
+Win32DataObject::Win32DataObject(CDropSource* s) : source_(s) {
+  if (source_) source_->remember();
 }
 
 Win32DataObject::~Win32DataObject() {
-  if (source) source->forget();
+  if (source_) source_->forget();
 }
 
 HRESULT Win32DataObject::QueryInterface(REFIID iid, void** object) {
@@ -284,7 +284,7 @@ HRESULT Win32DataObject::QueryGetData(FORMATETC* format) {
     wanted = CDropSource::kBinary;
   else
     return DV_E_FORMATETC;
-  return firstEntry(source, wanted, bytes) > 0 ? S_OK : DV_E_FORMATETC;
+  return firstEntry(source_, wanted, bytes) > 0 ? S_OK : DV_E_FORMATETC;
 }
 
 HRESULT Win32DataObject::GetData(FORMATETC* format, STGMEDIUM* medium) {
@@ -293,7 +293,7 @@ HRESULT Win32DataObject::GetData(FORMATETC* format, STGMEDIUM* medium) {
   const void* bytes = nullptr;
   HGLOBAL memory = nullptr;
   if (format->cfFormat == CF_TEXT || format->cfFormat == CF_UNICODETEXT) {
-    const int32_t size = firstEntry(source, CDropSource::kText, bytes);
+    const int32_t size = firstEntry(source_, CDropSource::kText, bytes);
     if (size <= 0) return E_UNEXPECTED;
     if (format->cfFormat == CF_TEXT) {
       memory = globalCopy(bytes, static_cast<size_t>(size));
@@ -305,12 +305,12 @@ HRESULT Win32DataObject::GetData(FORMATETC* format, STGMEDIUM* medium) {
     }
   } else if (format->cfFormat == CF_HDROP) {
     // Without file entries there is no file list: an empty one would hide the other data.
-    if (firstEntry(source, CDropSource::kFilePath, bytes) <= 0) return E_UNEXPECTED;
+    if (firstEntry(source_, CDropSource::kFilePath, bytes) <= 0) return E_UNEXPECTED;
     std::vector<wchar_t> names;
-    for (int32_t i = 0; source && i < source->getCount(); i++) {
+    for (int32_t i = 0; source_ && i < source_->getCount(); i++) {
       const void* entry = nullptr;
       CDropSource::Type type;
-      const int32_t size = source->getEntry(i, entry, type);
+      const int32_t size = source_->getEntry(i, entry, type);
       if (type != CDropSource::kFilePath || !entry || size < 0) continue;
       const std::string utf8(static_cast<const char*>(entry), static_cast<size_t>(size));
       WinTextConverter wide(utf8.c_str());
@@ -334,7 +334,7 @@ HRESULT Win32DataObject::GetData(FORMATETC* format, STGMEDIUM* medium) {
                 names.size() * sizeof(wchar_t));
     GlobalUnlock(memory);
   } else if (format->cfFormat == privateDragFormat()) {
-    const int32_t size = firstEntry(source, CDropSource::kBinary, bytes);
+    const int32_t size = firstEntry(source_, CDropSource::kBinary, bytes);
     if (size <= 0) return E_UNEXPECTED;
     memory = globalCopy(bytes, static_cast<size_t>(size));
   } else {

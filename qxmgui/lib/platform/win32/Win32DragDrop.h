@@ -29,7 +29,7 @@ public:
   void* first(int32_t& size, int32_t& type) override;
   void* next(int32_t& size, int32_t& type) override;
   int32_t getType(int32_t index) const override;
-  int32_t getCount() const override { return count; }
+  int32_t getCount() const override { return count_; }
 
   // The target of a shortcut file, or the name unchanged when it is none or cannot be resolved.
   static std::wstring resolveShortcut(const std::wstring& name);
@@ -38,20 +38,20 @@ protected:
   ~WinDragContainer() override = default;
 
 private:
-  IDataObject* data;
-  int32_t count = 0;
-  bool fileDrop = false;
-  int32_t index = 0;
-  std::string lastData;
+  IDataObject* data_;
+  int32_t count_ = 0;
+  bool fileDrop_ = false;
+  int32_t index_ = 0;
+  std::string lastData_;
 };
 
 class CDropTarget : public IDropTarget {
 public:
-  explicit CDropTarget(Win32Frame* frame) : owner(frame) {}
+  explicit CDropTarget(Win32Frame* frame) : owner_(frame) {}
   virtual ~CDropTarget();
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++references); }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++references_); }
   ULONG STDMETHODCALLTYPE Release() override;
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* dataObject, DWORD keys, POINTL point,
                                       DWORD* effect) override;
@@ -64,9 +64,9 @@ private:
   CPoint position() const;
   void endDrag(bool dropped);
 
-  LONG references = 0;
-  Win32Frame* owner;
-  WinDragContainer* container = nullptr;
+  LONG references_ = 0;
+  Win32Frame* owner_;
+  WinDragContainer* container_ = nullptr;
 };
 
 // A COM interface whose references are those of the CBaseObject.
@@ -107,7 +107,7 @@ protected:
   ~Win32DataObject() override;
 
 private:
-  CDropSource* source;
+  CDropSource* source_;
 };
 
 class Win32DropSource : public CBaseObjectCom<IDropSource> {

@@ -18,18 +18,18 @@ namespace {
 // A repeating thread timer of the user-interface thread.
 class Win32Timer : public IPlatformTimer {
 public:
-  explicit Win32Timer(IPlatformTimerCallback* cb) : callback(cb) {}
+  explicit Win32Timer(IPlatformTimerCallback* cb) : callback_(cb) {}
   bool start(uint32_t fireTimeMs) override {
     stop();
-    id = SetTimer(nullptr, 0, fireTimeMs, &Win32Timer::fired);
-    if (id) timers()[id] = this;
-    return id != 0;
+    id_ = SetTimer(nullptr, 0, fireTimeMs, &Win32Timer::fired);
+    if (id_) timers()[id_] = this;
+    return id_ != 0;
   }
   bool stop() override {
-    if (!id) return false;
-    KillTimer(nullptr, id);
-    timers().erase(id);
-    id = 0;
+    if (!id_) return false;
+    KillTimer(nullptr, id_);
+    timers().erase(id_);
+    id_ = 0;
     return true;
   }
 
@@ -43,11 +43,11 @@ private:
   }
   static void CALLBACK fired(HWND, UINT, UINT_PTR timerId, DWORD) {
     auto it = timers().find(timerId);
-    if (it != timers().end()) it->second->callback->fire();
+    if (it != timers().end()) it->second->callback_->fire();
   }
 
-  IPlatformTimerCallback* callback;
-  UINT_PTR id = 0;
+  IPlatformTimerCallback* callback_;
+  UINT_PTR id_ = 0;
 };
 
 int CALLBACK addFamily(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM names) {

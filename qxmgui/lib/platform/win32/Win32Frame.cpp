@@ -84,35 +84,35 @@ CPoint positionOf(LPARAM lParam) {
 int32_t Win32Frame::getFrameCount() { return gFrameCount; }
 
 Win32Frame::Win32Frame(IPlatformFrameCallback* cb, const CRect& size, HWND parent)
-    : callback(cb), parentWindow(parent) {
+    : callback_(cb), parentWindow_(parent) {
   registerClass(&Win32Frame::windowProc);
-  layered = isInLayeredWindow(parentWindow);
-  DWORD exStyle = layered ? WS_EX_TRANSPARENT : 0;
+  layered_ = isInLayeredWindow(parentWindow_);
+  DWORD exStyle = layered_ ? WS_EX_TRANSPARENT : 0;
   if (getSystemMajorVersion() >= 6)
     exStyle |= WS_EX_COMPOSITED;
   else
-    backBuffer =
+    backBuffer_ =
         static_cast<GdiplusDrawContext*>(createOffscreenContext(size.getWidth(), size.getHeight()));
-  window = CreateWindowExW(exStyle, gClassName, L"Window",
-                           WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
-                           static_cast<int>(size.getWidth()), static_cast<int>(size.getHeight()),
-                           parentWindow, nullptr, getModuleInstance(), nullptr);
-  if (window) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    dropTarget = new CDropTarget(this);
-    RegisterDragDrop(window, dropTarget);
+  window_ = CreateWindowExW(exStyle, gClassName, L"Window",
+                            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
+                            static_cast<int>(size.getWidth()), static_cast<int>(size.getHeight()),
+                            parentWindow_, nullptr, getModuleInstance(), nullptr);
+  if (window_) {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    dropTarget_ = new CDropTarget(this);
+    RegisterDragDrop(window_, dropTarget_);
   }
 }
 
 Win32Frame::~Win32Frame() {
-  if (paintContext) paintContext->forget();
-  if (tooltip) DestroyWindow(tooltip);
-  if (window) {
-    RevokeDragDrop(window);
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    DestroyWindow(window);
+  if (paintContext_) paintContext_->forget();
+  if (tooltip_) DestroyWindow(tooltip_);
+  if (window_) {
+    RevokeDragDrop(window_);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
   }
-  if (backBuffer) backBuffer->forget();
+  if (backBuffer_) backBuffer_->forget();
   unregisterClass();
 }
 
@@ -122,20 +122,20 @@ bool Win32Frame::isTypeOf(const char* className) const {
 
 bool Win32Frame::getGlobalPosition(CPoint& pos) const {
   RECT r = {0, 0, 0, 0};
-  GetWindowRect(window, &r);
+  GetWindowRect(window_, &r);
   pos = CPoint(r.left, r.top);
   return true;
 }
 
 bool Win32Frame::setSize(const CRect& newSize) {
-  if (paintContext) paintContext->forget();
-  paintContext = nullptr;
-  if (backBuffer) {
-    backBuffer->forget();
-    backBuffer = static_cast<GdiplusDrawContext*>(
+  if (paintContext_) paintContext_->forget();
+  paintContext_ = nullptr;
+  if (backBuffer_) {
+    backBuffer_->forget();
+    backBuffer_ = static_cast<GdiplusDrawContext*>(
         createOffscreenContext(newSize.getWidth(), newSize.getHeight()));
   }
-  SetWindowPos(window, nullptr, 0, 0, static_cast<int>(newSize.getWidth()),
+  SetWindowPos(window_, nullptr, 0, 0, static_cast<int>(newSize.getWidth()),
                static_cast<int>(newSize.getHeight()),
                SWP_NOZORDER | SWP_NOMOVE | SWP_NOREDRAW | SWP_NOCOPYBITS | SWP_DEFERERASE);
   invalidRect(newSize);
@@ -144,9 +144,9 @@ bool Win32Frame::setSize(const CRect& newSize) {
 
 bool Win32Frame::getSize(CRect& size) const {
   RECT r = {0, 0, 0, 0};
-  GetWindowRect(window, &r);
+  GetWindowRect(window_, &r);
   POINT topLeft = {r.left, r.top};
-  MapWindowPoints(HWND_DESKTOP, window, &topLeft, 1);
+  MapWindowPoints(HWND_DESKTOP, window_, &topLeft, 1);
   size =
       CRect(topLeft.x, topLeft.y, topLeft.x + (r.right - r.left), topLeft.y + (r.bottom - r.top));
   return true;
@@ -156,9 +156,9 @@ bool Win32Frame::getCurrentMousePosition(CPoint& mousePosition) const {
   POINT p = {0, 0};
   GetCursorPos(&p);
   mousePosition = CPoint(p.x, p.y);
-  if (!window) return false;
+  if (!window_) return false;
   RECT r = {0, 0, 0, 0};
-  GetWindowRect(window, &r);
+  GetWindowRect(window_, &r);
   mousePosition = CPoint(p.x - r.left, p.y - r.top);
   return true;
 }
@@ -199,7 +199,7 @@ bool Win32Frame::setMouseCursor(CCursorType type) {
 bool Win32Frame::invalidRect(const CRect& rect) {
   RECT r = {static_cast<LONG>(rect.left), static_cast<LONG>(rect.top),
             static_cast<LONG>(std::ceil(rect.right)), static_cast<LONG>(std::ceil(rect.bottom))};
-  InvalidateRect(window, &r, TRUE);
+  InvalidateRect(window_, &r, TRUE);
   return true;
 }
 
@@ -219,23 +219,23 @@ std::string Win32Frame::tooltipText(const char* utf8Text) {
 }
 
 bool Win32Frame::ensureTooltip() {
-  if (tooltip) return true;
-  if (!window) return false;
-  tooltip =
+  if (tooltip_) return true;
+  if (!window_) return false;
+  tooltip_ =
       CreateWindowExW(0, L"tooltips_class32", L"", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, getModuleInstance(), nullptr);
-  if (!tooltip) return false;
+  if (!tooltip_) return false;
   static wchar_t placeholder[] = L"This is a tooltip";
   TOOLINFOW info;
   ZeroMemory(&info, sizeof(info));
   info.cbSize = TTTOOLINFOW_V2_SIZE;
   info.uFlags = TTF_SUBCLASS;
-  info.hwnd = window;
+  info.hwnd = window_;
   info.hinst = getModuleInstance();
   info.lpszText = placeholder;
-  if (!SendMessageW(tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info))) {
-    DestroyWindow(tooltip);
-    tooltip = nullptr;
+  if (!SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info))) {
+    DestroyWindow(tooltip_);
+    tooltip_ = nullptr;
     return false;
   }
   return true;
@@ -249,35 +249,35 @@ bool Win32Frame::showTooltip(const CRect& rect, const char* utf8Text) {
   TOOLINFOW info;
   ZeroMemory(&info, sizeof(info));
   info.cbSize = TTTOOLINFOW_V2_SIZE;
-  info.hwnd = window;
+  info.hwnd = window_;
   info.rect = {static_cast<LONG>(rect.left), static_cast<LONG>(rect.top),
                static_cast<LONG>(rect.right), static_cast<LONG>(rect.bottom)};
   info.lpszText = &copy[0];
-  SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, 0);
-  SendMessageW(tooltip, TTM_SETDELAYTIME, TTDT_AUTOMATIC, 2000);
-  SendMessageW(tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
-  SendMessageW(tooltip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
-  SendMessageW(tooltip, TTM_POPUP, 0, 0);
+  SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 0);
+  SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOMATIC, 2000);
+  SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+  SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
+  SendMessageW(tooltip_, TTM_POPUP, 0, 0);
   return true;
 }
 
 bool Win32Frame::hideTooltip() {
-  if (tooltip) {
+  if (tooltip_) {
     TOOLINFOW info;
     ZeroMemory(&info, sizeof(info));
     info.cbSize = TTTOOLINFOW_V2_SIZE;
-    info.hwnd = window;
-    SendMessageW(tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
-    SendMessageW(tooltip, TTM_POP, 0, 0);
+    info.hwnd = window_;
+    SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+    SendMessageW(tooltip_, TTM_POP, 0, 0);
   }
   return false;
 }
 
 IPlatformTextEdit* Win32Frame::createPlatformTextEdit(IPlatformTextEditCallback* textEdit) {
-  return new Win32TextEdit(textEdit, window);
+  return new Win32TextEdit(textEdit, window_);
 }
 
-IPlatformOptionMenu* Win32Frame::createPlatformOptionMenu() { return new Win32OptionMenu(window); }
+IPlatformOptionMenu* Win32Frame::createPlatformOptionMenu() { return new Win32OptionMenu(window_); }
 
 COffscreenContext* Win32Frame::createOffscreenContext(CCoord width, CCoord height) {
   GdiplusBitmap* bitmap = new GdiplusBitmap(CPoint(width, height));
@@ -336,45 +336,45 @@ uint8_t Win32Frame::translateKey(WPARAM key) {
 
 void Win32Frame::paint() {
   HRGN region = CreateRectRgn(0, 0, 0, 0);
-  if (GetUpdateRgn(window, region, FALSE) == NULLREGION) {
+  if (GetUpdateRgn(window_, region, FALSE) == NULLREGION) {
     DeleteObject(region);
     return;
   }
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(window, &ps);
+  HDC dc = BeginPaint(window_, &ps);
   if (dc) {
     const CRect update(ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
     CRect frameRect;
     getSize(frameRect);
     frameRect.offset(-frameRect.left, -frameRect.top);
-    if (!paintContext) paintContext = new GdiplusDrawContext(window, frameRect);
-    paintContext->setClipRect(update);
-    GdiplusDrawContext* target = backBuffer ? backBuffer : paintContext;
+    if (!paintContext_) paintContext_ = new GdiplusDrawContext(window_, frameRect);
+    paintContext_->setClipRect(update);
+    GdiplusDrawContext* target = backBuffer_ ? backBuffer_ : paintContext_;
     target->beginDraw();
     DWORD bytes = GetRegionData(region, 0, nullptr);
     if (bytes > 0) {
-      if (regionBuffer.size() < bytes) regionBuffer.resize(bytes);
-      RGNDATA* data = reinterpret_cast<RGNDATA*>(regionBuffer.data());
+      if (regionBuffer_.size() < bytes) regionBuffer_.resize(bytes);
+      RGNDATA* data = reinterpret_cast<RGNDATA*>(regionBuffer_.data());
       if (GetRegionData(region, bytes, data) > 0) {
         const RECT* rects = reinterpret_cast<const RECT*>(data->Buffer);
-        if (data->rdh.nCount == 0) callback->platformDrawRect(target, update);
+        if (data->rdh.nCount == 0) callback_->platformDrawRect(target, update);
         for (DWORD i = 0; i < data->rdh.nCount; i++) {
           const CRect r(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
           target->clearRect(r);
-          callback->platformDrawRect(target, r);
+          callback_->platformDrawRect(target, r);
         }
       }
     }
     target->endDraw();
-    if (backBuffer) {
-      paintContext->beginDraw();
-      paintContext->clearRect(update);
-      if (CBitmap* bitmap = backBuffer->getBitmap())
-        bitmap->draw(paintContext, update, CPoint(update.left, update.top), 1.f);
-      paintContext->endDraw();
+    if (backBuffer_) {
+      paintContext_->beginDraw();
+      paintContext_->clearRect(update);
+      if (CBitmap* bitmap = backBuffer_->getBitmap())
+        bitmap->draw(paintContext_, update, CPoint(update.left, update.top), 1.f);
+      paintContext_->endDraw();
     }
   }
-  EndPaint(window, &ps);
+  EndPaint(window_, &ps);
   DeleteObject(region);
 }
 
@@ -389,21 +389,21 @@ LRESULT CALLBACK Win32Frame::windowProc(HWND w, UINT message, WPARAM wParam, LPA
 LRESULT Win32Frame::handle(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
   handled = true;
   switch (message) {
-    case WM_DESTROY: window = nullptr; break;
-    case WM_SETFOCUS: callback->platformOnActivate(true); break;
+    case WM_DESTROY: window_ = nullptr; break;
+    case WM_SETFOCUS: callback_->platformOnActivate(true); break;
     case WM_KILLFOCUS: {
       HWND focus = reinterpret_cast<HWND>(wParam);
-      if (!focus || GetParent(focus) != window) callback->platformOnActivate(false);
+      if (!focus || GetParent(focus) != window_) callback_->platformOnActivate(false);
       break;
     }
     case WM_PAINT: paint(); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_NCHITTEST: {
       HWND focus = GetFocus();
-      if (focus && focus != window) {
-        for (HWND p = GetParent(window); p; p = GetParent(p)) {
+      if (focus && focus != window_) {
+        for (HWND p = GetParent(window_); p; p = GetParent(p)) {
           if (p == focus) {
-            SetFocus(window);
+            SetFocus(window_);
             break;
           }
         }
@@ -414,8 +414,8 @@ LRESULT Win32Frame::handle(UINT message, WPARAM wParam, LPARAM lParam, bool& han
     case WM_KEYUP: {
       QxmKeyCode key = {0, translateKey(wParam), 0, {0, 0}};
       if (key.virtualKey) {
-        bool consumed = message == WM_KEYDOWN ? callback->platformOnKeyDown(key)
-                                              : callback->platformOnKeyUp(key);
+        bool consumed = message == WM_KEYDOWN ? callback_->platformOnKeyDown(key)
+                                              : callback_->platformOnKeyUp(key);
         if (consumed) return 0;
       }
       break;
@@ -434,13 +434,13 @@ LRESULT Win32Frame::handle(UINT message, WPARAM wParam, LPARAM lParam, bool& han
       break;
     }
     case WM_MOUSEMOVE: {
-      if (!mouseTracking) {
-        mouseTracking = true;
-        TRACKMOUSEEVENT track = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, window, 0};
+      if (!mouseTracking_) {
+        mouseTracking_ = true;
+        TRACKMOUSEEVENT track = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, window_, 0};
         TrackMouseEvent(&track);
       }
       CPoint where = positionOf(lParam);
-      callback->platformOnMouseMoved(where, buttonsOfMessage(wParam));
+      callback_->platformOnMouseMoved(where, buttonsOfMessage(wParam));
       return 0;
     }
     case WM_LBUTTONDOWN:
@@ -451,14 +451,14 @@ LRESULT Win32Frame::handle(UINT message, WPARAM wParam, LPARAM lParam, bool& han
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK:
     case WM_XBUTTONDBLCLK: {
-      SetFocus(window);
+      SetFocus(window_);
       CButtonState buttons = buttonsOfMessage(wParam);
       if (message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK ||
           message == WM_MBUTTONDBLCLK || message == WM_XBUTTONDBLCLK)
         buttons =
             CButtonState(buttons.getButtonState() | buttons.getModifierState() | kDoubleClick);
       CPoint where = positionOf(lParam);
-      if (callback->platformOnMouseDown(where, buttons) == kMouseHandled) SetCapture(window);
+      if (callback_->platformOnMouseDown(where, buttons) == kMouseHandled) SetCapture(window_);
       return 0;
     }
     case WM_LBUTTONUP:
@@ -466,7 +466,7 @@ LRESULT Win32Frame::handle(UINT message, WPARAM wParam, LPARAM lParam, bool& han
     case WM_MBUTTONUP:
     case WM_XBUTTONUP: {
       CPoint where = positionOf(lParam);
-      callback->platformOnMouseUp(where, buttonsOfMessage(wParam));
+      callback_->platformOnMouseUp(where, buttonsOfMessage(wParam));
       ReleaseCapture();
       return 0;
     }
@@ -476,9 +476,9 @@ LRESULT Win32Frame::handle(UINT message, WPARAM wParam, LPARAM lParam, bool& han
       if (GetKeyState(VK_CONTROL) < 0) b |= kControl;
       if (GetKeyState(VK_MENU) < 0) b |= kAlt;
       RECT r = {0, 0, 0, 0};
-      GetWindowRect(window, &r);
+      GetWindowRect(window_, &r);
       const CPoint where(GET_X_LPARAM(lParam) - r.left, GET_Y_LPARAM(lParam) - r.top);
-      callback->platformOnMouseWheel(
+      callback_->platformOnMouseWheel(
           where, kMouseWheelAxisY, wheelDistance(GET_WHEEL_DELTA_WPARAM(wParam)), CButtonState(b));
       break;
     }
@@ -487,8 +487,8 @@ LRESULT Win32Frame::handle(UINT message, WPARAM wParam, LPARAM lParam, bool& han
       getCurrentMousePosition(where);
       CButtonState buttons(0);
       getCurrentMouseButtons(buttons);
-      callback->platformOnMouseExited(where, buttons);
-      mouseTracking = false;
+      callback_->platformOnMouseExited(where, buttons);
+      mouseTracking_ = false;
       return 0;
     }
     default: break;

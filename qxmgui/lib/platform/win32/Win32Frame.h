@@ -31,7 +31,7 @@ public:
   bool scrollRect(const CRect& src, const CPoint& distance) override;
   bool showTooltip(const CRect& rect, const char* utf8Text) override;
   bool hideTooltip() override;
-  void* getPlatformRepresentation() const override { return window; }
+  void* getPlatformRepresentation() const override { return window_; }
   IPlatformTextEdit* createPlatformTextEdit(IPlatformTextEditCallback* textEdit) override;
   IPlatformOptionMenu* createPlatformOptionMenu() override;
   COffscreenContext* createOffscreenContext(CCoord width, CCoord height) override;
@@ -39,9 +39,9 @@ public:
   CDrawContext* createDrawContext() override { return nullptr; }
   int32_t doDrag(CDropSource* source, const CPoint& offset, CBitmap* dragBitmap) override;
 
-  IPlatformFrameCallback* getCallback() const { return callback; }
-  HWND getWindow() const { return window; }
-  bool isLayered() const { return layered; }
+  IPlatformFrameCallback* getCallback() const { return callback_; }
+  HWND getWindow() const { return window_; }
+  bool isLayered() const { return layered_; }
 
   // The wheel distance of a wheel message's delta: fine wheels give fractions.
   static float wheelDistance(int16_t delta);
@@ -61,16 +61,16 @@ private:
   void paint();
   bool ensureTooltip();
 
-  IPlatformFrameCallback* callback;
-  HWND parentWindow;
-  HWND window = nullptr;
-  HWND tooltip = nullptr;
-  GdiplusDrawContext* backBuffer = nullptr;
-  GdiplusDrawContext* paintContext = nullptr;
-  CDropTarget* dropTarget = nullptr;
-  bool mouseTracking = false;
-  bool layered = false;
-  std::vector<uint8_t> regionBuffer;
+  IPlatformFrameCallback* callback_;
+  HWND parentWindow_;
+  HWND window_ = nullptr;
+  HWND tooltip_ = nullptr;
+  GdiplusDrawContext* backBuffer_ = nullptr;
+  GdiplusDrawContext* paintContext_ = nullptr;
+  CDropTarget* dropTarget_ = nullptr;
+  bool mouseTracking_ = false;
+  bool layered_ = false;
+  std::vector<uint8_t> regionBuffer_;
 };
 
 } // namespace qxmgui

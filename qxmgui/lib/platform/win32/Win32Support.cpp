@@ -33,30 +33,30 @@ uint32_t getSystemMajorVersion() {
 }
 
 const wchar_t* WinTextConverter::getWide() {
-  if (wideSource) return wideSource;
-  if (!narrowSource) return nullptr;
-  if (!converted) {
-    converted = true;
-    int n = MultiByteToWideChar(CP_UTF8, 0, narrowSource, -1, nullptr, 0);
+  if (wideSource_) return wideSource_;
+  if (!narrowSource_) return nullptr;
+  if (!converted_) {
+    converted_ = true;
+    int n = MultiByteToWideChar(CP_UTF8, 0, narrowSource_, -1, nullptr, 0);
     if (n > 0) {
-      wide.assign(static_cast<size_t>(n), L'\0');
-      if (MultiByteToWideChar(CP_UTF8, 0, narrowSource, -1, &wide[0], n) <= 0)
-        wide.clear();
+      wide_.assign(static_cast<size_t>(n), L'\0');
+      if (MultiByteToWideChar(CP_UTF8, 0, narrowSource_, -1, &wide_[0], n) <= 0)
+        wide_.clear();
       else
-        wide.resize(static_cast<size_t>(n - 1));
+        wide_.resize(static_cast<size_t>(n - 1));
     }
   }
-  return wide.c_str();
+  return wide_.c_str();
 }
 
 const char* WinTextConverter::getNarrow() {
-  if (narrowSource) return narrowSource;
-  if (!wideSource) return nullptr;
-  if (!converted) {
-    converted = true;
-    narrow = narrowFromWide(wideSource, static_cast<size_t>(-1) / 4);
+  if (narrowSource_) return narrowSource_;
+  if (!wideSource_) return nullptr;
+  if (!converted_) {
+    converted_ = true;
+    narrow_ = narrowFromWide(wideSource_, static_cast<size_t>(-1) / 4);
   }
-  return narrow.c_str();
+  return narrow_.c_str();
 }
 
 std::string narrowFromWide(const wchar_t* text, size_t units) {
@@ -85,7 +85,7 @@ public:
     input.DebugEventCallback = nullptr;
     input.SuppressBackgroundThread = FALSE;
     input.SuppressExternalCodecs = FALSE;
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    Gdiplus::GdiplusStartup(&token_, &input, nullptr);
   }
   bool isTypeOf(const char* className) const override {
     return std::strcmp(className, "GDIPlusGlobals") == 0 || CBaseObject::isTypeOf(className);
@@ -95,11 +95,11 @@ protected:
   ~GDIPlusGlobals() override {
     // The global fonts' platform fonts are GDI+ objects: they go before GDI+ does.
     CFontDesc::cleanup();
-    Gdiplus::GdiplusShutdown(token);
+    Gdiplus::GdiplusShutdown(token_);
   }
 
 private:
-  ULONG_PTR token = 0;
+  ULONG_PTR token_ = 0;
 };
 
 GDIPlusGlobals* gGdiplus = nullptr;

@@ -21,8 +21,8 @@ uint32_t getSystemMajorVersion();
 // conversion that fails gives the empty string. The result lives as long as the converter.
 class WinTextConverter {
 public:
-  explicit WinTextConverter(const char* utf8) : narrowSource(utf8) {}
-  explicit WinTextConverter(const wchar_t* utf16) : wideSource(utf16) {}
+  explicit WinTextConverter(const char* utf8) : narrowSource_(utf8) {}
+  explicit WinTextConverter(const wchar_t* utf16) : wideSource_(utf16) {}
   WinTextConverter(const WinTextConverter&) = delete;
   WinTextConverter& operator=(const WinTextConverter&) = delete;
 
@@ -30,11 +30,11 @@ public:
   const char* getNarrow();
 
 private:
-  const char* narrowSource = nullptr;
-  const wchar_t* wideSource = nullptr;
-  std::wstring wide;
-  std::string narrow;
-  bool converted = false;
+  const char* narrowSource_ = nullptr;
+  const wchar_t* wideSource_ = nullptr;
+  std::wstring wide_;
+  std::string narrow_;
+  bool converted_ = false;
 };
 
 // UTF-8 form of at most `units` UTF-16 units (stops earlier at a terminator).

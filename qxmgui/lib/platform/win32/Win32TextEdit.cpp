@@ -42,11 +42,11 @@ Win32TextEdit::Win32TextEdit(IPlatformTextEditCallback* callback, HWND parent)
   CCoord s = 0;
   const CRect r = fieldRect(callback->platformGetSize(), fontDesc ? fontDesc->getSize() : 12,
                             callback->platformGetTextInset(), &s);
-  text = callback->platformGetText() ? callback->platformGetText() : "";
-  originalText = text;
+  text_ = callback->platformGetText() ? callback->platformGetText() : "";
+  originalText_ = text_;
   const DWORD exStyle = getSystemMajorVersion() >= 6 ? WS_EX_COMPOSITED : 0;
-  WinTextConverter wideText(text.c_str());
-  editWindow = CreateWindowExW(
+  WinTextConverter wideText(text_.c_str());
+  editWindow_ = CreateWindowExW(
       exStyle, L"EDIT", wideText.getWide(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | alignStyle,
       static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.getWidth()),
       static_cast<int>(r.getHeight()), parent, nullptr, getModuleInstance(), nullptr);
@@ -63,29 +63,29 @@ Win32TextEdit::Win32TextEdit(IPlatformTextEditCallback* callback, HWND parent)
   logFont.lfClipPrecision = CLIP_STROKE_PRECIS;
   logFont.lfQuality = DEFAULT_QUALITY;
   logFont.lfCharSet = ANSI_CHARSET;
-  font = CreateFontIndirectW(&logFont);
+  font_ = CreateFontIndirectW(&logFont);
   const CColor back = callback->platformGetBackColor();
-  backBrush = CreateSolidBrush(RGB(back.red, back.green, back.blue));
-  if (!editWindow) return;
-  SetWindowLongPtrW(editWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  SendMessageW(editWindow, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  SendMessageW(editWindow, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-  SendMessageW(editWindow, EM_SETSEL, 0, -1);
-  SendMessageW(editWindow, EM_LIMITTEXT, 255, 0);
-  SetFocus(editWindow);
-  previousProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-      editWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32TextEdit::procedure)));
+  backBrush_ = CreateSolidBrush(RGB(back.red, back.green, back.blue));
+  if (!editWindow_) return;
+  SetWindowLongPtrW(editWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SendMessageW(editWindow_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  SendMessageW(editWindow_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+  SendMessageW(editWindow_, EM_SETSEL, 0, -1);
+  SendMessageW(editWindow_, EM_LIMITTEXT, 255, 0);
+  SetFocus(editWindow_);
+  previousProcedure_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+      editWindow_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32TextEdit::procedure)));
 }
 
 Win32TextEdit::~Win32TextEdit() {
-  if (editWindow) {
-    if (previousProcedure)
-      SetWindowLongPtrW(editWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProcedure));
-    SetWindowLongPtrW(editWindow, GWLP_USERDATA, 0);
-    DestroyWindow(editWindow);
+  if (editWindow_) {
+    if (previousProcedure_)
+      SetWindowLongPtrW(editWindow_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProcedure_));
+    SetWindowLongPtrW(editWindow_, GWLP_USERDATA, 0);
+    DestroyWindow(editWindow_);
   }
-  if (font) DeleteObject(font);
-  if (backBrush) DeleteObject(backBrush);
+  if (font_) DeleteObject(font_);
+  if (backBrush_) DeleteObject(backBrush_);
 }
 
 bool Win32TextEdit::isTypeOf(const char* className) const {
@@ -104,20 +104,20 @@ HBRUSH Win32TextEdit::colorControl(HDC dc) {
   const CColor back = textEdit->platformGetBackColor();
   SetTextColor(dc, RGB(fontColor.red, fontColor.green, fontColor.blue));
   SetBkColor(dc, RGB(back.red, back.green, back.blue));
-  return backBrush;
+  return backBrush_;
 }
 
 bool Win32TextEdit::setText(const char* newText) {
-  if (!editWindow || !newText || text == newText) return false;
+  if (!editWindow_ || !newText || text_ == newText) return false;
   WinTextConverter wide(newText);
-  return SetWindowTextW(editWindow, wide.getWide()) != 0;
+  return SetWindowTextW(editWindow_, wide.getWide()) != 0;
 }
 
 void Win32TextEdit::textChanged() {
-  const int n = GetWindowTextLengthW(editWindow);
+  const int n = GetWindowTextLengthW(editWindow_);
   std::vector<wchar_t> buffer(static_cast<size_t>(n > 0 ? n : 0) + 1, L'\0');
-  const int got = GetWindowTextW(editWindow, buffer.data(), n + 1);
-  text = narrowFromWide(buffer.data(), static_cast<size_t>(got > 0 ? got : 0));
+  const int got = GetWindowTextW(editWindow_, buffer.data(), n + 1);
+  text_ = narrowFromWide(buffer.data(), static_cast<size_t>(got > 0 ? got : 0));
   textEdit->platformTextDidChange();
 }
 
@@ -125,7 +125,7 @@ LRESULT CALLBACK Win32TextEdit::procedure(HWND w, UINT message, WPARAM wParam, L
   Win32TextEdit* self = reinterpret_cast<Win32TextEdit*>(GetWindowLongPtrW(w, GWLP_USERDATA));
   if (!self) return DefWindowProcW(w, message, wParam, lParam);
   IPlatformTextEditCallback* callback = self->textEdit;
-  WNDPROC previous = self->previousProcedure;
+  WNDPROC previous = self->previousProcedure_;
   switch (message) {
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
     case WM_KEYDOWN:
@@ -141,7 +141,7 @@ LRESULT CALLBACK Win32TextEdit::procedure(HWND w, UINT message, WPARAM wParam, L
       }
       if (wParam == VK_ESCAPE) {
         // Escape cancels: the text goes back to what it was, so ending the edit commits nothing.
-        self->text = self->originalText;
+        self->text_ = self->originalText_;
         callback->platformLooseFocus(false);
         return 0;
       }
@@ -220,7 +220,7 @@ HMENU Win32OptionMenu::buildMenu(COptionMenu* menu, int32_t& base) {
         itemInfo.fMask = MIIM_BITMAP;
         itemInfo.hbmpItem = handle;
         SetMenuItemInfoW(native, id, FALSE, &itemInfo);
-        icons.push_back(handle);
+        icons_.push_back(handle);
       }
     }
   }
@@ -253,8 +253,8 @@ PlatformOptionMenuResult Win32OptionMenu::resolve(COptionMenu* menu, int32_t id,
 }
 
 void Win32OptionMenu::releaseIcons() {
-  for (HBITMAP handle : icons) DeleteObject(handle);
-  icons.clear();
+  for (HBITMAP handle : icons_) DeleteObject(handle);
+  icons_.clear();
 }
 
 PlatformOptionMenuResult Win32OptionMenu::popup(COptionMenu* optionMenu) {
@@ -271,10 +271,10 @@ PlatformOptionMenuResult Win32OptionMenu::popup(COptionMenu* optionMenu) {
     at.y += static_cast<int32_t>(r.getHeight());
   int32_t base = 0;
   HMENU native = buildMenu(optionMenu, base);
-  if (TrackPopupMenu(native, 0, static_cast<int>(at.x), static_cast<int>(at.y), 0, ownerWindow,
+  if (TrackPopupMenu(native, 0, static_cast<int>(at.x), static_cast<int>(at.y), 0, ownerWindow_,
                      nullptr)) {
     MSG message;
-    if (PeekMessageW(&message, ownerWindow, WM_COMMAND, WM_COMMAND, PM_REMOVE) &&
+    if (PeekMessageW(&message, ownerWindow_, WM_COMMAND, WM_COMMAND, PM_REMOVE) &&
         HIWORD(message.wParam) == 0) {
       int32_t resolveBase = 0;
       answer = resolve(optionMenu, LOWORD(message.wParam), resolveBase);

@@ -19,11 +19,11 @@ public:
   Win32TextEdit(IPlatformTextEditCallback* callback, HWND parent);
 
   bool isTypeOf(const char* className) const override;
-  const char* getText() override { return text.c_str(); }
+  const char* getText() override { return text_.c_str(); }
   bool setText(const char* newText) override;
   bool updateSize() override { return false; }
 
-  HWND getWindow() const { return editWindow; }
+  HWND getWindow() const { return editWindow_; }
   // The text edit whose control this is, or null.
   static Win32TextEdit* fromWindow(HWND control);
   // Sets the control's colours on its device context and answers the background brush.
@@ -39,17 +39,17 @@ private:
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void textChanged();
 
-  HWND editWindow = nullptr;
-  HFONT font = nullptr;
-  HBRUSH backBrush = nullptr;
-  WNDPROC previousProcedure = nullptr;
-  std::string text;
-  std::string originalText; // what Escape goes back to
+  HWND editWindow_ = nullptr;
+  HFONT font_ = nullptr;
+  HBRUSH backBrush_ = nullptr;
+  WNDPROC previousProcedure_ = nullptr;
+  std::string text_;
+  std::string originalText_; // what Escape goes back to
 };
 
 class Win32OptionMenu : public IPlatformOptionMenu {
 public:
-  explicit Win32OptionMenu(HWND owner) : ownerWindow(owner) {}
+  explicit Win32OptionMenu(HWND owner) : ownerWindow_(owner) {}
 
   bool isTypeOf(const char* className) const override;
   PlatformOptionMenuResult popup(COptionMenu* optionMenu) override;
@@ -64,8 +64,8 @@ public:
   void releaseIcons();
 
 private:
-  HWND ownerWindow;
-  std::vector<HBITMAP> icons;
+  HWND ownerWindow_;
+  std::vector<HBITMAP> icons_;
 };
 
 } // namespace qxmgui
