@@ -55,6 +55,18 @@ std::string writeText(const char* name, const FAttributes& set) {
   EXPECT_TRUE(archive.writeAttributes(name, set));
   return textOf(stream);
 }
+// A document with one object under two names, a list, binary data and an escaped text.
+std::string sampleDocument() {
+  CmString* shared = new CmString("shared text");
+  FAttributes set;
+  set.setObject("a", shared, true);
+  shared->addReference();
+  set.setObject("b", shared, true);
+  set.setIntList("l", 1);
+  set.setBinary("bin", "xyz", 3, true);
+  set.setString("s", "a text with &amp; and \"quotes\"");
+  return writeText("D", set);
+}
 } // namespace
 
 TEST(FXmlArchive, AttributeSetFormText) {
@@ -268,14 +280,7 @@ TEST(FXmlArchive, RootObjectsForm) {
 }
 
 TEST(FXmlArchive, EveryTruncationReadsWithoutFault) {
-  CmString* shared = new CmString("s");
-  FAttributes set;
-  set.setObject("a", shared, true);
-  shared->addReference();
-  set.setObject("b", shared, true);
-  set.setIntList("l", 1);
-  set.setBinary("bin", "xyz", 3, true);
-  const std::string text = writeText("D", set);
+  const std::string text = sampleDocument();
   for (size_t n = 0; n < text.size(); ++n) {
     FAttributes back;
     readText(text.substr(0, n), "D", back); // any answer, but no fault and no leak
@@ -359,15 +364,7 @@ TEST(FXmlArchive, ReferencesThatCloseALoopGiveNoObject) {
 // Memory running out at any allocation of a read: no fault, no leak, and a read that
 // answers true has read everything.
 TEST(FXmlArchive, EveryFailedAllocationFailsTheRead) {
-  CmString* shared = new CmString("shared text");
-  FAttributes set;
-  set.setObject("a", shared, true);
-  shared->addReference();
-  set.setObject("b", shared, true);
-  set.setIntList("l", 1);
-  set.setBinary("bin", "xyz", 3, true);
-  set.setString("s", "a text with &amp; and \"quotes\"");
-  const std::string text = writeText("D", set);
+  const std::string text = sampleDocument();
   bool completed = false;
   for (long n = 1; n < 100000 && !completed; ++n) {
     SCOPED_TRACE(n);
