@@ -7,6 +7,8 @@
 #include "GainComputer.h"
 #include "LPBessel2.h"
 #include "LimiterDesign.h"
+#include "MathConstants.h"
+#include "Noise.h"
 #include "SignalGuard.h"
 #include "SoftKnee.h"
 
@@ -21,7 +23,7 @@
 
 namespace {
 
-const double kPi = 3.141592653589793;
+using mathconstants::kPi;
 
 double magnitude2(const Filter2& f, double normalisedFreq) {
   const std::complex<double> z = std::polar(1.0, -2.0 * kPi * normalisedFreq);
@@ -35,14 +37,7 @@ double magnitude1(const Filter1& f, double normalisedFreq) {
   return std::abs((f.a0 + f.a1 * z) / (1.0 - f.b1 * z));
 }
 
-// Simple deterministic noise in -1..1.
-struct Noise {
-  uint32_t state = 12345;
-  double next() {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<double>(state >> 8) / 8388608.0 - 1.0;
-  }
-};
+using testsupport::Noise;
 
 // ---- smoothing low-pass design ----
 
