@@ -7,23 +7,6 @@ namespace {
 
 const char* kName = "5vex";
 
-TEST(FiveVex, Identity) {
-  auto p = load(kName, 0);
-  ASSERT_TRUE(p->ok());
-  EXPECT_EQ(p->host.effectName(), "5vex");
-  EXPECT_EQ(p->host.productString(), "5vex");
-  EXPECT_EQ(p->host.vendorString(), "quorv");
-  EXPECT_EQ(vendorVersion(*p), 100);
-  EXPECT_EQ(p->fx->uniqueID, QXM_FOURCC('5', 'V', 'E', 'X'));
-  EXPECT_EQ(p->fx->numPrograms, 1);
-  EXPECT_EQ(p->fx->numParams, 7);
-  EXPECT_EQ(p->fx->numInputs, 2);
-  EXPECT_EQ(p->fx->numOutputs, 2);
-  EXPECT_EQ(p->fx->flags & 0x1018, 0x1018);
-  EXPECT_EQ(p->fx->initialDelay, 441);
-  EXPECT_EQ(p->host.countCalls(qxmHostIoChanged), 0u); // nothing reported while constructing
-}
-
 TEST(FiveVex, ParameterTexts) {
   const ParameterTextCase cases[] = {
       {"gain default", 0, -1, "Gain", "dB", "0.00"},

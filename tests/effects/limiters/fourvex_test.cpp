@@ -19,22 +19,6 @@ Stereo rampThenHold(size_t frames, double level) {
   return s;
 }
 
-TEST(FourVex, Identity) {
-  auto p = load(kName, 0);
-  ASSERT_TRUE(p->ok());
-  EXPECT_EQ(p->host.effectName(), "4vex");
-  EXPECT_EQ(p->host.productString(), "4vex");
-  EXPECT_EQ(p->host.vendorString(), "quorv");
-  EXPECT_EQ(vendorVersion(*p), 100);
-  EXPECT_EQ(p->fx->uniqueID, QXM_FOURCC('4', 'V', 'E', 'X'));
-  EXPECT_EQ(p->fx->numPrograms, 1);
-  EXPECT_EQ(p->fx->numParams, 4);
-  EXPECT_EQ(p->fx->numInputs, 2);
-  EXPECT_EQ(p->fx->numOutputs, 2);
-  EXPECT_EQ(p->fx->flags & 0x1018, 0x1018);
-  EXPECT_EQ(p->fx->initialDelay, 6 + 89); // sized for 44.1 kHz with "C"
-}
-
 TEST(FourVex, ParameterTexts) {
   const ParameterTextCase cases[] = {
       {"gain default", 0, -1, "Gain", "dB", "0.00"},

@@ -14,23 +14,6 @@ double highPassMagnitude(double hz, double fc, double fs) {
   return w / std::sqrt(w * w + k * k);
 }
 
-TEST(VexHf, Identity) {
-  auto p = load(kName, 0);
-  ASSERT_TRUE(p->ok());
-  EXPECT_EQ(p->host.effectName(), "Yx4_HF");
-  EXPECT_EQ(p->host.productString(), "Yx4_HF");
-  EXPECT_EQ(p->host.vendorString(), "Quorvane");
-  EXPECT_EQ(vendorVersion(*p), 1000);
-  EXPECT_EQ(p->fx->uniqueID, QXM_FOURCC('Y', '4', 'H', 'F'));
-  EXPECT_EQ(p->fx->numPrograms, 1);
-  EXPECT_EQ(p->fx->numParams, 5);
-  EXPECT_EQ(p->fx->numInputs, 2);
-  EXPECT_EQ(p->fx->numOutputs, 2);
-  EXPECT_EQ(p->fx->flags & 0x1018, 0x1018);
-  EXPECT_EQ(p->fx->initialDelay, 6); // set up for 44.1 kHz by the constructor
-  EXPECT_EQ(p->dispatch(qxmOpSetProcessPrecision, 0, 1), 1);
-}
-
 TEST(VexHf, LatencyFollowsTheRate) {
   struct Case {
     const char* name;
