@@ -15,7 +15,7 @@ OversamplingClipChannel::OversamplingClipChannel()
       signalDown(signalDownPrototype().data(), kSignalDownTaps),
       gainUp(quarterBandPrototype().data(), kQuarterBandTaps),
       gainDown(quarterBandPrototype().data(), kQuarterBandTaps) {
-  delay.resizeClearing(static_cast<unsigned>(latencyOf(kGainReduction)));
+  if (!delay.resizeClearing(static_cast<unsigned>(latencyOf(kGainReduction)))) delay.release();
   // Start in the reset state of the mode, so that processing before the first resume
   // sees unit gains rather than an empty gain filter.
   reset();

@@ -2,10 +2,11 @@
 
 #include <memory>
 
-// One lock per plug-in instance that serialises the engine part of parameter changes
-// with block processing: a critical section on Windows, a mutex elsewhere. Not
-// recursive. Created and destroyed with its plug-in (creation allocates; lock and unlock
-// do not); any thread may lock it.
+// One lock per plug-in instance that serialises parameter changes into the engine, resets
+// and block processing: a critical section on Windows, a recursive mutex elsewhere.
+// Recursive: the thread that holds it may take it again. Created and destroyed with its
+// plug-in (creation allocates; lock and unlock do not); any thread may lock it. Meets the
+// standard's BasicLockable, so std::lock_guard can hold it too.
 class PluginLock {
 public:
   PluginLock();

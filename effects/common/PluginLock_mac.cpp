@@ -3,7 +3,7 @@
 #include <mutex>
 
 struct PluginLock::Impl {
-  std::mutex mutex;
+  std::recursive_mutex mutex;
 };
 
 PluginLock::PluginLock() : impl(new Impl) {}

@@ -1,9 +1,11 @@
 #include "ButHPFilter1.h"
 
+#include "MathConstants.h"
+
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
+using mathconstants::kPi;
 }
 
 ButHPFilter1::ButHPFilter1(double f) {

@@ -1,9 +1,11 @@
 #include "ButLPFilter1.h"
 
+#include "MathConstants.h"
+
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
+using mathconstants::kPi;
 }
 
 ButLPFilter1::ButLPFilter1(double f) {

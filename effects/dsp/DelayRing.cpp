@@ -10,6 +10,14 @@ bool DelayRing::resizeKeeping(unsigned n) { return n == count || replace(n, true
 
 bool DelayRing::resizeClearing(unsigned n) { return n == count || replace(n, false); }
 
+void DelayRing::release() {
+  delete[] storage;
+  storage = nullptr;
+  slots = nullptr;
+  count = 0;
+  position = 0;
+}
+
 void DelayRing::fill() { fill(fillValue); }
 
 void DelayRing::fill(double v) {
@@ -35,6 +43,7 @@ bool DelayRing::mix(DelayRing& a, DelayRing& b, double p, double q, double r, do
 bool DelayRing::replace(unsigned n, bool keep) {
   double* newStorage = nullptr;
   double* newSlots = nullptr;
+  if (n > kMaxSlots) return false;
   if (n > 0) {
     newStorage = new (std::nothrow) double[static_cast<std::size_t>(n) + 2];
     if (!newStorage) return false;

@@ -13,12 +13,19 @@ public:
   DelayRing(const DelayRing&) = delete;
   DelayRing& operator=(const DelayRing&) = delete;
 
+  // The most slots a ring holds (2^24, 128 MiB): far beyond any delay the effects ask
+  // for, and small enough that the allocation size is representable in every build.
+  static constexpr unsigned kMaxSlots = 16777216u;
+
   // Both resizes do nothing when n is the current size. They answer false (ring
-  // unchanged) when the slots cannot be allocated.
+  // unchanged) when n is beyond kMaxSlots or the slots cannot be allocated; the owner
+  // then decides what the ring is (usually: released, so the audio passes undelayed).
   // New size n: the kept contents, oldest first, then fill values; position 0.
-  bool resizeKeeping(unsigned n);
+  [[nodiscard]] bool resizeKeeping(unsigned n);
   // New size n, every slot the fill value, position 0. False when allocation fails.
-  bool resizeClearing(unsigned n);
+  [[nodiscard]] bool resizeClearing(unsigned n);
+  // No slots any more: the ring passes each value straight through. Never fails.
+  void release();
   // Every slot the fill value; position 0.
   void fill();
   // Every slot v; position 0.

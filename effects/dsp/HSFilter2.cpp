@@ -1,9 +1,11 @@
 #include "HSFilter2.h"
 
+#include "MathConstants.h"
+
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
+using mathconstants::kPi;
 }
 
 HSFilter2::HSFilter2(double f, double q, double g) {

@@ -1,9 +1,11 @@
 #include "LPBessel2.h"
 
+#include "MathConstants.h"
+
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
+using mathconstants::kPi;
 }
 
 LPBessel2::LPBessel2(double f) {

@@ -1,11 +1,13 @@
 #include "Modulator.h"
 
+#include "MathConstants.h"
+
 #include "RubberDelay.h"
 
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
+using mathconstants::kPi;
 // Longest cycle kept, in samples; slower speeds (including 0) use it.
 constexpr double kMaxPeriod = 4294967295.0;
 } // namespace

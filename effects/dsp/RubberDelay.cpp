@@ -1,11 +1,13 @@
 #include "RubberDelay.h"
 
+#include "MathConstants.h"
+
 #include <cmath>
 #include <limits>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kHalfPi = kPi / 2.0;
+using mathconstants::kHalfPi;
+using mathconstants::kPi;
 // The largest length kept; far beyond any distance the engine asks for, it keeps the
 // sizes inside unsigned arithmetic.
 constexpr double kMaxLength = 16777216.0;

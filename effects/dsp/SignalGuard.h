@@ -4,14 +4,14 @@
 #include "Filter2.h"
 
 #include <cmath>
-#include <limits>
 
-// Keeps bad numbers out of the limiter engines. Input samples that are not finite become
-// silence, finite ones beyond 1e6 are held there and samples below about -600 dBFS
-// become exact zeros, so neither NaN nor denormal arithmetic enters a filter. Between blocks, filter states that decayed below
-// that level are set to zero (a slow smoother would otherwise spend many blocks in
-// denormals on silence), and a state that is no longer finite is reported so the owner
-// can reset it.
+// Keeps bad numbers out of the engines. The limiters' input samples that are not finite
+// become silence, finite ones beyond 1e6 are held there and samples below about -600 dBFS
+// become exact zeros, so neither NaN nor denormal arithmetic enters a filter; the channel
+// strips and the distance effect have their own input rules below. Between blocks, the
+// limiters' filter states that decayed below that level are set to zero (a slow smoother
+// would otherwise spend many blocks in denormals on silence), and a state that is no
+// longer finite is reported so the owner can reset it.
 namespace signalguard {
 
 constexpr double kTiny = 1e-30;
@@ -19,13 +19,30 @@ constexpr double kTiny = 1e-30;
 // recover from it in reasonable time.
 constexpr double kHuge = 1e6;
 
-inline double clean(double x) {
-  const double a = std::fabs(x);
-  if (a >= kTiny && a <= kHuge) return x;
-  if (a < kTiny) return 0.0;
-  if (a <= std::numeric_limits<double>::max()) return x > 0 ? kHuge : -kHuge;
-  return 0.0; // NaN and infinities
+// Host samples of the channel strips: NaN and infinities are no level and become 0;
+// finite values beyond kHuge are held there; tiny values pass unchanged. One bad block
+// thus never leaves the filters stuck on NaN or infinity, nor charged with the
+// saturator's square of a held infinity (1e8 in its 3 Hz high-pass, which took most of a
+// second to drain).
+inline double guard(double x) {
+  if (std::fabs(x) <= kHuge) return x;
+  if (!std::isfinite(x)) return 0.0;
+  return x > 0.0 ? kHuge : -kHuge;
 }
+
+// Input samples of the limiter engines: as guard, and values below kTiny become exact
+// zeros.
+inline double clean(double x) {
+  const double g = guard(x);
+  return std::fabs(g) < kTiny ? 0.0 : g;
+}
+
+// Beyond this magnitude an input sample is no signal at all (the distance effect's rule).
+constexpr double kAbsurd = 1e30;
+
+// Input samples of the distance effect: NaN, infinities and magnitudes beyond kAbsurd
+// become silence, everything else passes unchanged.
+inline double dropAbsurd(double x) { return std::fabs(x) <= kAbsurd ? x : 0.0; }
 
 inline void flushTiny(double& v) {
   if (std::fabs(v) < kTiny) v = 0.0;

@@ -1,6 +1,5 @@
 #include "plugin.h"
 
-#include "PluginText.h"
 #include "Yx4ISPMeterGUI.h"
 
 namespace {
@@ -10,12 +9,9 @@ constexpr int32 kNumParams = 0;
 
 AudioEffect* createEffectInstance(HostCallback callback) { return new plugin(callback); }
 
-plugin::plugin(HostCallback callback) : AudioEffectX(callback, kNumPrograms, kNumParams) {
-  canMono();
-  canProcessReplacing();
-  canDoubleReplacing();
-  setNumInputs(2);
-  setNumOutputs(2);
+plugin::plugin(HostCallback callback)
+    : EffectShell(callback, kNumPrograms, kNumParams,
+                  {"Yx4 ISP Meter", "Yx4 ISP Meter", "Quorvane", 1000}) {
   setUniqueID(QXM_FOURCC('Y', '4', 'm', '1'));
   gui = new Yx4ISPMeterGUI(this); // attaches itself to the effect
   gui->setMeter(&meter);
@@ -35,21 +31,3 @@ void plugin::resume() {
   meter.resume();
   AudioEffectX::resume();
 }
-
-void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
-  meter.process(inputs, outputs, sampleFrames);
-}
-
-void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) {
-  meter.process(inputs, outputs, sampleFrames);
-}
-
-bool plugin::getEffectName(char* name) {
-  return plugintext::copyLimited(name, "Yx4 ISP Meter", 32);
-}
-
-bool plugin::getProductString(char* text) {
-  return plugintext::copyLimited(text, "Yx4 ISP Meter", 64);
-}
-
-bool plugin::getVendorString(char* text) { return plugintext::copyLimited(text, "Quorvane", 64); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AudioEffectX.h"
+#include "EffectShell.h"
 #include "IspMeter.h"
 
 class Yx4ISPMeterGUI;
@@ -11,7 +11,7 @@ class Yx4ISPMeterGUI;
 // asked for while the effect runs is carried out by the processing thread at the start
 // of its next block. Its editor reads the held peaks through a link to the meter, which
 // the effect clears before the meter goes.
-class plugin : public AudioEffectX {
+class plugin : public EffectShell<plugin> {
 public:
   explicit plugin(HostCallback callback);
   ~plugin() override;
@@ -19,19 +19,18 @@ public:
   void setParameter(int32 index, float value) override;
   void suspend() override;
   void resume() override;
-  void processReplacing(float** inputs, float** outputs, int32 sampleFrames) override;
-  void processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) override;
-
-  bool getEffectName(char* name) override;
-  bool getProductString(char* text) override;
-  bool getVendorString(char* text) override;
-  int32 getVendorVersion() override { return 1000; }
   QxmPlugCategory getPlugCategory() override { return kPlugCategEffect; }
 
   // The meter of channel 0 (left) or 1 (right), for the editor.
   const IspUpsampler& getUpsampler(int channel) const { return meter.getUpsampler(channel); }
 
 private:
+  friend EffectShell<plugin>;
+  template <typename Sample>
+  void processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
+    meter.process(inputs, outputs, sampleFrames);
+  }
+
   IspMeter meter;
   Yx4ISPMeterGUI* gui = nullptr; // owned by the base, which deletes it
 };

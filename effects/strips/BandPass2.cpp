@@ -1,9 +1,11 @@
 #include "BandPass2.h"
 
+#include "MathConstants.h"
+
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
+using mathconstants::kPi;
 constexpr double kLn2 = 0.69314718055994530942;
 } // namespace
 

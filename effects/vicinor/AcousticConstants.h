@@ -6,7 +6,6 @@
 // guard that keeps filter corners below the Nyquist frequency at low sample rates.
 namespace vicinor {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kSpeedOfSound = 340.0;                    // m/s
 constexpr double kInvSpeedOfSound = 0.0029411764705882353; // 1/340
 

@@ -2,6 +2,7 @@
 
 #include "AcousticConstants.h"
 #include "ButHPFilter1.h"
+#include "MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,7 @@ void VicinorModel1::setSampleRate(double rate) {
 
 void VicinorModel1::refreshValues() {
   r = 1.0 / (a * refScale / d + 1.0);
-  const double b = vicinor::kSpeedOfSound / (vicinor::kPi * a);
+  const double b = vicinor::kSpeedOfSound / (mathconstants::kPi * a);
   F = std::sqrt((b * b + 1e6) * (hpFreq * hpFreq + 1e6)) / (2000.0 * hpFreq) * corr_fix;
   m = (r - 1.0) * F + 1.0;
   mAnti = std::min(1.0, -m);

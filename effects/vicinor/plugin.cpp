@@ -1,5 +1,8 @@
 #include "plugin.h"
 
+#include "PluginText.h"
+#include "SignalGuard.h"
+#include "StereoBlock.h"
 #include "qxmeffect.h"
 
 #include <cmath>
@@ -7,9 +10,6 @@
 
 namespace {
 
-constexpr int kEffectNameSize = 32;
-constexpr int kVendorSize = 64;
-constexpr int kParamTextSize = 9;  // 8 characters and the terminating zero
 constexpr int kValueTextSize = 64; // texts of the vendor-specific requests
 
 const char* kModeTexts[] = {"Left", "Right", "Stereo"};
@@ -43,20 +43,14 @@ const FactoryProgram kFactory[plugin::kNumPrograms] = {
     {"ADT", {0.5f, 0.37f, 0.292909f, 0.5f, 0.5f, 0, 0, 0, 0.5f, 0, 0.25f, 0.080808f, 0.009009f}},
 };
 
-void copyName(char* to, const char* from, size_t size) {
-  std::strncpy(to, from, size - 1);
-  to[size - 1] = 0;
-}
-
-// Input samples the engine can work with: NaN, infinities and absurd magnitudes become
-// silence so that no filter state is poisoned.
-inline double cleanSample(double x) { return std::fabs(x) <= 1e30 ? x : 0.0; }
-
 } // namespace
 
 AudioEffect* createEffectInstance(HostCallback callback) { return new plugin(callback); }
 
-plugin::plugin(HostCallback callback) : AudioEffectX(callback, kNumPrograms, kNumParams) {
+// The effect's texts are zero-filled up to their limits.
+plugin::plugin(HostCallback callback)
+    : EffectShell(callback, kNumPrograms, kNumParams,
+                  {"Vicinor", "Vicinor", "QJV Labs", 1000, plugintext::Ending::ZeroFilled}) {
   QxmParam::setGlobalRounding(true);
   const double zero = engine.getZeroDistance();
   params.reserve(kNumParams);
@@ -78,18 +72,13 @@ plugin::plugin(HostCallback callback) : AudioEffectX(callback, kNumPrograms, kNu
                       nullptr);
   descriptions = params;
 
-  setNumInputs(2);
-  setNumOutputs(2);
   setUniqueID(QXM_FOURCC('V', 'C', 'N', '1'));
-  canProcessReplacing(true);
-  canDoubleReplacing(true);
-  canMono(true);
 
   engine.setSampleRate(rate);
   setInitialDelay(static_cast<int32>(engine.getLatency()));
 
   for (int p = 0; p < kNumPrograms; ++p) {
-    copyName(programNames[p], kFactory[p].name, kProgramNameSize);
+    plugintext::copyLimited(programNames[p], kFactory[p].name, plugintext::kProgramNameLength);
     for (int i = 0; i < kNumParams; ++i) programs[p][i] = kFactory[p].values[i];
   }
   for (int i = 0; i < kNumParams; ++i) {
@@ -124,15 +113,15 @@ float plugin::getParameter(int32 index) {
 }
 
 void plugin::getParameterName(int32 index, char* text) {
-  if (validIndex(index) && text) descriptions[index].getName(text, kParamTextSize);
+  if (validIndex(index) && text) descriptions[index].getName(text, plugintext::kParamTextSize);
 }
 
 void plugin::getParameterLabel(int32 index, char* text) {
-  if (validIndex(index) && text) descriptions[index].getLabel(text, kParamTextSize);
+  if (validIndex(index) && text) descriptions[index].getLabel(text, plugintext::kParamTextSize);
 }
 
 void plugin::getParameterDisplay(int32 index, char* text) {
-  if (validIndex(index) && text) hostView(index).getStrValue(text, kParamTextSize);
+  if (validIndex(index) && text) hostView(index).getStrValue(text, plugintext::kParamTextSize);
 }
 
 void plugin::setProgram(int32 program) {
@@ -147,7 +136,9 @@ void plugin::setProgram(int32 program) {
 }
 
 void plugin::setProgramName(char* name) {
-  if (name) copyName(programNames[currentProgramIndex], name, kProgramNameSize);
+  if (name)
+    plugintext::copyLimited(programNames[currentProgramIndex], name,
+                            plugintext::kProgramNameLength);
 }
 
 void plugin::getProgramName(char* name) {
@@ -206,41 +197,17 @@ template <class Sample>
 void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
   refreshValues();
   if (sampleFrames <= 0 || !inputs || !outputs) return;
-  const Sample* in0 = inputs[0];
-  const Sample* in1 = inputs[1];
-  Sample* out0 = outputs[0];
-  Sample* out1 = outputs[1];
-  for (int32 n = 0; n < sampleFrames; ++n) {
-    double l = 0.0;
-    double r = 0.0;
-    engine.processSample(cleanSample(in0[n]), cleanSample(in1[n]), l, r);
-    out0[n] = static_cast<Sample>(l);
-    out1[n] = static_cast<Sample>(r);
-  }
+  // Absurd input samples become silence so that no filter state is poisoned.
+  stereoblock::run(
+      inputs, outputs, sampleFrames, [this](double l, double r, double& outL, double& outR) {
+        engine.processSample(signalguard::dropAbsurd(l), signalguard::dropAbsurd(r), outL, outR);
+      });
 }
 
-void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
-  processBlock(inputs, outputs, sampleFrames);
-}
-
-void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) {
-  processBlock(inputs, outputs, sampleFrames);
-}
-
-bool plugin::getEffectName(char* name) {
-  std::strncpy(name, "Vicinor", kEffectNameSize);
-  return true;
-}
-
-bool plugin::getVendorString(char* text) {
-  std::strncpy(text, "QJV Labs", kVendorSize);
-  return true;
-}
-
-bool plugin::getProductString(char* text) {
-  std::strncpy(text, "Vicinor", kVendorSize);
-  return true;
-}
+// Both forms are instantiated here: the editor's code and the tests include plugin.h and
+// reach the processing calls of the shell, which need them.
+template void plugin::processBlock<float>(float**, float**, int32);
+template void plugin::processBlock<double>(double**, double**, int32);
 
 intptr plugin::vendorSpecific(int32 code, intptr index, void* ptr, float opt) {
   const bool valid = index >= 0 && index < kNumParams;

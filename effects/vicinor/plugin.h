@@ -1,6 +1,7 @@
 #pragma once
 
-#include "AudioEffectX.h"
+#include "EffectShell.h"
+#include "PluginText.h"
 #include "QxmParam.h"
 #include "VicinorEffect.h"
 
@@ -17,11 +18,11 @@
 // change during processing is never torn. Host-side reads build their answer from the
 // parameter's fixed description and the latest value. Everything else follows the host's
 // usual discipline (no call concurrent with processing). No lock.
-class plugin : public AudioEffectX {
+class plugin : public EffectShell<plugin> {
 public:
   static constexpr int kNumPrograms = 16;
   static constexpr int kNumParams = 13;
-  static constexpr int kProgramNameSize = 25;
+  static constexpr int kProgramNameSize = plugintext::kProgramNameLength + 1;
 
   enum Param {
     kMode,
@@ -57,13 +58,6 @@ public:
   void suspend() override;
   void setSampleRate(float rate) override;
 
-  void processReplacing(float** inputs, float** outputs, int32 sampleFrames) override;
-  void processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) override;
-
-  bool getEffectName(char* name) override;
-  bool getVendorString(char* text) override;
-  bool getProductString(char* text) override;
-  int32 getVendorVersion() override { return 1000; }
   QxmPlugCategory getPlugCategory() override { return kPlugCategEffect; }
   bool setProcessPrecision(int32 /*precision*/) override { return true; }
   intptr vendorSpecific(int32 code, intptr index, void* ptr, float opt) override;
@@ -84,6 +78,7 @@ public:
   VicinorEffect& getEngine() { return engine; }
 
 private:
+  friend EffectShell<plugin>;
   static bool validIndex(int32 index) { return index >= 0 && index < kNumParams; }
   // The parameter as the host and editor see it: fixed description, latest value.
   QxmParam hostView(int index) const;

@@ -1,5 +1,6 @@
 // Every plug-in this build delivers loads as a host loads it, runs a block in both
 // precisions and closes. In the win32 build this is the run of the 32-bit deliverables.
+#include "Noise.h"
 #include "QxmTestHost.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +24,7 @@ std::vector<std::string> deliverables() {
 
 // A little deterministic noise at about -12 dBFS.
 std::vector<std::vector<double>> noise(size_t frames) {
-  std::vector<std::vector<double>> in(2, std::vector<double>(frames));
-  uint32_t seed = 12345;
-  for (auto& channel : in)
-    for (double& s : channel) {
-      seed = seed * 1664525u + 1013904223u;
-      s = (static_cast<double>(seed >> 8) / 16777216.0 - 0.5) * 0.5;
-    }
-  return in;
+  return testsupport::noise(2, frames, 0.25, 12345u);
 }
 
 TEST(Deliverables, EachLoadsProcessesAndCloses) {

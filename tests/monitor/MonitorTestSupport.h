@@ -5,6 +5,7 @@
 
 #include "Lisquant.h"
 #include "QxmTestHost.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,29 +22,9 @@ namespace monitortest {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
-public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("qxm_monitor_") + (info ? info->name() : "x") + "_" +
-                       std::to_string(counter++) + "_" +
-                       std::to_string(reinterpret_cast<uintptr_t>(this) & 0xFFFFF);
-    for (char& c : name)
-      if (c == '/') c = '_';
-    root = fs::temp_directory_path() / name;
-    fs::remove_all(root);
-    fs::create_directories(root);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
-  std::string file(const std::string& name) const { return (root / name).string(); }
-  const fs::path& path() const { return root; }
-
-private:
-  fs::path root;
+// A fresh folder per test, removed at its end.
+struct TempFolder : testsupport::TempFolder {
+  TempFolder() : testsupport::TempFolder("monitor") {}
 };
 
 inline std::vector<unsigned char> readAll(const std::string& name) {

@@ -2,6 +2,7 @@
 #include "FNPath.h"
 #include "QXMEmbeddedStructure.h"
 #include "QxmTestHost.h"
+#include "TempFolder.h"
 #include "plugin_run.h"
 #include <atomic>
 #include <cstdlib>
@@ -18,27 +19,8 @@
 namespace fs = std::filesystem;
 
 namespace {
-class TempFolder {
-public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            ("qxm_embed_" + std::string(info->name()) + "_" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  fs::path at(const std::string& name) const { return path_ / name; }
-  std::string folderText() const {
-    return path_.string() + static_cast<char>(FNPath::nativeSeparator());
-  }
-
-private:
-  fs::path path_;
+struct TempFolder : testsupport::TempFolder {
+  TempFolder() : testsupport::TempFolder("embed") {}
 };
 
 std::string readFile(const fs::path& p) {

@@ -1,9 +1,7 @@
 #include "plugin.h"
 
 #include "ClipValues.h"
-#include "ParamForwarding.h"
-#include "PluginText.h"
-#include "SinglePrecision.h"
+#include "StereoBlock.h"
 
 #include <cmath>
 
@@ -16,22 +14,14 @@ const double kUnityClip = std::pow(10.0, -0.0005);  // a 0 dB clip sits at -0.01
 
 AudioEffect* createEffectInstance(HostCallback callback) { return new plugin(callback); }
 
-plugin::plugin(HostCallback callback) : AudioEffectX(callback, kNumPrograms, kNumParams) {
+plugin::plugin(HostCallback callback)
+    : ParamShell(callback, kNumPrograms, {"Zindle", "Zindle the Clipper", "quorv", 100}) {
   params[kGain] = new QxmParam("Gain", "dB", 0.0, 20.0, 0.0, QxmParam::Decibel, 2, nullptr);
   params[kClip] = new QxmParam("Clip", "dB", -20.0, 0.0, -0.3, QxmParam::Decibel, 2, nullptr);
   params[kMode] = new QxmParam("Mode", "", 0.0, 1.0, 0.0, QxmParam::Linear, 0, kModeTexts);
-  canProcessReplacing();
-  canDoubleReplacing();
-  canMono();
-  setNumInputs(2);
-  setNumOutputs(2);
   setInitialDelay(PolyClipper::kLatency);
   setUniqueID(QXM_FOURCC('Z', 'N', 'D', '1'));
   for (int32 i = 0; i < kNumParams; ++i) setParameter(i, params[i]->getValue());
-}
-
-plugin::~plugin() {
-  for (QxmParam* p : params) delete p;
 }
 
 void plugin::setClipThreshold(double t) {
@@ -75,20 +65,6 @@ void plugin::setParameter(int32 index, float value) {
     }
   }
   if (delayChanged) ioChanged();
-}
-
-float plugin::getParameter(int32 index) { return paramforwarding::value(params, index); }
-
-void plugin::getParameterName(int32 index, char* text) {
-  paramforwarding::name(params, index, text, paramforwarding::OutOfRange::ClearText);
-}
-
-void plugin::getParameterLabel(int32 index, char* text) {
-  paramforwarding::label(params, index, text, paramforwarding::OutOfRange::ClearText);
-}
-
-void plugin::getParameterDisplay(int32 index, char* text) {
-  paramforwarding::display(params, index, text, paramforwarding::OutOfRange::ClearText);
 }
 
 void plugin::setSampleRate(float rate) {
@@ -149,26 +125,7 @@ void plugin::stereoStep(double left, double right, double& outLeft, double& outR
 template <typename Sample>
 void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
   PluginLockGuard guard(lock);
-  for (int32 i = 0; i < sampleFrames; ++i) {
-    double l, r;
-    stereoStep(static_cast<double>(inputs[0][i]), static_cast<double>(inputs[1][i]), l, r);
-    outputs[0][i] = singlePrecision<Sample>(l);
-    outputs[1][i] = singlePrecision<Sample>(r);
-  }
+  stereoblock::run<stereoblock::Output::SinglePrecision>(
+      inputs, outputs, sampleFrames,
+      [this](double l, double r, double& outL, double& outR) { stereoStep(l, r, outL, outR); });
 }
-
-void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
-  processBlock(inputs, outputs, sampleFrames);
-}
-
-void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) {
-  processBlock(inputs, outputs, sampleFrames);
-}
-
-bool plugin::getEffectName(char* name) { return plugintext::copyLimited(name, "Zindle", 32); }
-
-bool plugin::getProductString(char* text) {
-  return plugintext::copyLimited(text, "Zindle the Clipper", 64);
-}
-
-bool plugin::getVendorString(char* text) { return plugintext::copyLimited(text, "quorv", 64); }

@@ -1,9 +1,7 @@
 #include "plugin.h"
 
 #include "ClipValues.h"
-#include "ParamForwarding.h"
-#include "PluginText.h"
-#include "SinglePrecision.h"
+#include "StereoBlock.h"
 
 #include <cmath>
 
@@ -25,12 +23,8 @@ int clampIndex(int i, int last) { return i < 0 ? 0 : (i > last ? last : i); }
 
 AudioEffect* createEffectInstance(HostCallback callback) { return new plugin(callback); }
 
-plugin::plugin(HostCallback callback) : AudioEffectX(callback, kNumPrograms, kNumParams) {
-  canProcessReplacing();
-  canDoubleReplacing();
-  canMono();
-  setNumInputs(2);
-  setNumOutputs(2);
+plugin::plugin(HostCallback callback)
+    : ParamShell(callback, kNumPrograms, {"Zindle3", "Zindle3 the Clipper", "quorv", 100}) {
   setUniqueID(QXM_FOURCC('A', 'C', 'L', '0'));
   params[kGain] = new QxmParam("Gain", "dB", 0.0, 12.0, 0.0, QxmParam::Decibel, 2, nullptr);
   params[kThreshold] =
@@ -42,10 +36,6 @@ plugin::plugin(HostCallback callback) : AudioEffectX(callback, kNumPrograms, kNu
       new QxmParam("Ovr.mode", "", 0.0, 1.0, 1.0, QxmParam::Linear, 0, kModeTexts);
   setInitialDelay(OversamplingClipChannel::latencyOf(engine.channels[0].getMode()));
   for (int32 i = 0; i < kNumParams; ++i) setParameter(i, params[i]->getValue());
-}
-
-plugin::~plugin() {
-  for (QxmParam* p : params) delete p;
 }
 
 void plugin::updateLevels() {
@@ -90,20 +80,6 @@ void plugin::setParameter(int32 index, float value) {
   if (delayChanged) ioChanged();
 }
 
-float plugin::getParameter(int32 index) { return paramforwarding::value(params, index); }
-
-void plugin::getParameterName(int32 index, char* text) {
-  paramforwarding::name(params, index, text, paramforwarding::OutOfRange::ClearText);
-}
-
-void plugin::getParameterLabel(int32 index, char* text) {
-  paramforwarding::label(params, index, text, paramforwarding::OutOfRange::ClearText);
-}
-
-void plugin::getParameterDisplay(int32 index, char* text) {
-  paramforwarding::display(params, index, text, paramforwarding::OutOfRange::ClearText);
-}
-
 void plugin::setSampleRate(float rate) {
   hostSampleRate = rate; // the base's field keeps its value: nothing here depends on the rate
 }
@@ -118,26 +94,9 @@ void plugin::resume() {
 template <typename Sample>
 void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
   PluginLockGuard guard(lock);
-  for (int32 i = 0; i < sampleFrames; ++i) {
-    outputs[0][i] = singlePrecision<Sample>(
-        engine.clip(engine.channels[0].processSample(static_cast<double>(inputs[0][i]))));
-    outputs[1][i] = singlePrecision<Sample>(
-        engine.clip(engine.channels[1].processSample(static_cast<double>(inputs[1][i]))));
-  }
+  stereoblock::run<stereoblock::Output::SinglePrecision>(
+      inputs, outputs, sampleFrames, [this](double l, double r, double& outL, double& outR) {
+        outL = engine.clip(engine.channels[0].processSample(l));
+        outR = engine.clip(engine.channels[1].processSample(r));
+      });
 }
-
-void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
-  processBlock(inputs, outputs, sampleFrames);
-}
-
-void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) {
-  processBlock(inputs, outputs, sampleFrames);
-}
-
-bool plugin::getEffectName(char* name) { return plugintext::copyLimited(name, "Zindle3", 32); }
-
-bool plugin::getProductString(char* text) {
-  return plugintext::copyLimited(text, "Zindle3 the Clipper", 64);
-}
-
-bool plugin::getVendorString(char* text) { return plugintext::copyLimited(text, "quorv", 64); }

@@ -41,7 +41,7 @@ void SplitLimiterChannel::scaleAudio(double k) {
 
 void SplitLimiterChannel::setSampleRate(double fs) {
   computer.setSampleRate(fs);
-  lowDelay.resizeClearing(computer.latency());
+  if (!lowDelay.resizeClearing(computer.latency())) lowDelay.release();
   const double t = limiterdesign::firstOrderT(kCrossoverHz, fs);
   limiterdesign::designLowPass1(lowSplit, t);
   limiterdesign::designHighPass1(highSplit, t);
@@ -49,7 +49,7 @@ void SplitLimiterChannel::setSampleRate(double fs) {
 
 void SplitLimiterChannel::setReleaseMode(int mode, double fs) {
   computer.setReleaseMode(mode, fs);
-  lowDelay.resizeClearing(computer.latency());
+  if (!lowDelay.resizeClearing(computer.latency())) lowDelay.release();
 }
 
 void SplitLimiterChannel::reset() {

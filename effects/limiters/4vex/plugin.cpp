@@ -1,10 +1,6 @@
 #include "plugin.h"
 
 #include "LimiterDesign.h"
-#include "HostValues.h"
-#include "ParamForwarding.h"
-#include "PluginText.h"
-#include "StereoEngineBlock.h"
 
 #include <cmath>
 
@@ -26,12 +22,7 @@ int clampIndex(int32 v, int32 last) { return v < 0 ? 0 : (v > last ? last : v); 
 
 AudioEffect* createEffectInstance(HostCallback callback) { return new plugin(callback); }
 
-plugin::plugin(HostCallback callback) : AudioEffectX(callback, 1, kNumParams) {
-  setNumInputs(2);
-  setNumOutputs(2);
-  canMono();
-  canProcessReplacing();
-  canDoubleReplacing();
+plugin::plugin(HostCallback callback) : LimiterShell(callback, {"4vex", "4vex", "quorv", 100}) {
   setUniqueID(QXM_FOURCC('4', 'V', 'E', 'X'));
 
   params[kGain] = new QxmParam("Gain", "dB", 0.0, 20.0, 0.0, QxmParam::Decibel, 2, nullptr);
@@ -45,10 +36,6 @@ plugin::plugin(HostCallback callback) : AudioEffectX(callback, 1, kNumParams) {
   for (int32 i = 0; i < kNumParams; ++i) setParameter(i, params[i]->getValue());
   setInitialDelay(static_cast<int32>(engine.channel[0].latency()));
   reportLatency = true;
-}
-
-plugin::~plugin() {
-  for (QxmParam* p : params) delete p;
 }
 
 void plugin::configureRate() {
@@ -99,20 +86,6 @@ void plugin::setParameter(int32 index, float value) {
   }
 }
 
-float plugin::getParameter(int32 index) { return paramforwarding::value(params, index); }
-
-void plugin::getParameterName(int32 index, char* text) {
-  paramforwarding::name(params, index, text, paramforwarding::OutOfRange::KeepText);
-}
-
-void plugin::getParameterLabel(int32 index, char* text) {
-  paramforwarding::label(params, index, text, paramforwarding::OutOfRange::KeepText);
-}
-
-void plugin::getParameterDisplay(int32 index, char* text) {
-  paramforwarding::display(params, index, text, paramforwarding::OutOfRange::KeepText);
-}
-
 void plugin::setSampleRate(float newRate) {
   if (!hostvalues::acceptRate(newRate, rate)) return;
   const bool report = reportLatency;
@@ -131,24 +104,3 @@ void plugin::resume() {
   }
   AudioEffectX::resume();
 }
-
-template <typename Sample>
-void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
-  if (sampleFrames <= 0 || !inputs || !outputs) return;
-  PluginLockGuard guard(lock);
-  stereoengineblock::run(engine, inputs, outputs, sampleFrames);
-}
-
-void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
-  processBlock(inputs, outputs, sampleFrames);
-}
-
-void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) {
-  processBlock(inputs, outputs, sampleFrames);
-}
-
-bool plugin::getEffectName(char* name) { return plugintext::copyLimited(name, "4vex", 32); }
-
-bool plugin::getProductString(char* text) { return plugintext::copyLimited(text, "4vex", 64); }
-
-bool plugin::getVendorString(char* text) { return plugintext::copyLimited(text, "quorv", 64); }

@@ -22,7 +22,9 @@ void RmsLimiterChannel::setTimes(double attackSeconds, double releaseSeconds, bo
   limiterdesign::designLowPass1(release,
                                 limiterdesign::firstOrderT(1.0 / (twoPi * releaseSeconds), fs));
   releaseOff = releaseIsOff;
-  delay.resizeClearing(GainComputer::slotsFor(fs, kDelaySeconds));
+  // A delay that cannot grow is released: the lookahead then delays nothing, and the
+  // latency reported (the delay's size) says so.
+  if (!delay.resizeClearing(GainComputer::slotsFor(fs, kDelaySeconds))) delay.release();
 }
 
 void RmsLimiterChannel::setSideChain(double fcHz, double fs) {

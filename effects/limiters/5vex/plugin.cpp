@@ -1,10 +1,7 @@
 #include "plugin.h"
 
-#include "HostValues.h"
 #include "LimiterDesign.h"
-#include "ParamForwarding.h"
 #include "PluginText.h"
-#include "StereoEngineBlock.h"
 
 #include <cmath>
 
@@ -15,12 +12,7 @@ constexpr double kReleaseOffSeconds = 0.05; // the minimum of "Release"
 
 AudioEffect* createEffectInstance(HostCallback callback) { return new plugin(callback); }
 
-plugin::plugin(HostCallback callback) : AudioEffectX(callback, 1, kNumParams) {
-  setNumInputs(2);
-  setNumOutputs(2);
-  canMono();
-  canProcessReplacing();
-  canDoubleReplacing();
+plugin::plugin(HostCallback callback) : LimiterShell(callback, {"5vex", "5vex", "quorv", 100}) {
   setUniqueID(QXM_FOURCC('5', 'V', 'E', 'X'));
 
   params[kGain] = new QxmParam("Gain", "dB", 0.0, 20.0, 0.0, QxmParam::Decibel, 2, nullptr);
@@ -36,10 +28,6 @@ plugin::plugin(HostCallback callback) : AudioEffectX(callback, 1, kNumParams) {
 
   for (int32 i = 0; i < kNumParams; ++i) setParameter(i, params[i]->getValue());
   reportLatency = true;
-}
-
-plugin::~plugin() {
-  for (QxmParam* p : params) delete p;
 }
 
 int32 plugin::currentLatency() const {
@@ -94,20 +82,10 @@ void plugin::setParameter(int32 index, float value) {
   if (reportLatency) ioChanged();
 }
 
-float plugin::getParameter(int32 index) { return paramforwarding::value(params, index); }
-
-void plugin::getParameterName(int32 index, char* text) {
-  paramforwarding::name(params, index, text, paramforwarding::OutOfRange::KeepText);
-}
-
-void plugin::getParameterLabel(int32 index, char* text) {
-  paramforwarding::label(params, index, text, paramforwarding::OutOfRange::KeepText);
-}
-
 void plugin::getParameterDisplay(int32 index, char* text) {
   if (index < 0 || index >= kNumParams) return;
   if (index == kRelease && params[kRelease]->isMin())
-    plugintext::copyLimited(text, "Off", 8);
+    plugintext::copyLimited(text, "Off", plugintext::kParamTextLength);
   else
     params[index]->getDisplay(text);
 }
@@ -128,24 +106,3 @@ void plugin::resume() {
   }
   AudioEffectX::resume();
 }
-
-template <typename Sample>
-void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
-  if (sampleFrames <= 0 || !inputs || !outputs) return;
-  PluginLockGuard guard(lock);
-  stereoengineblock::run(engine, inputs, outputs, sampleFrames);
-}
-
-void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
-  processBlock(inputs, outputs, sampleFrames);
-}
-
-void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) {
-  processBlock(inputs, outputs, sampleFrames);
-}
-
-bool plugin::getEffectName(char* name) { return plugintext::copyLimited(name, "5vex", 32); }
-
-bool plugin::getProductString(char* text) { return plugintext::copyLimited(text, "5vex", 64); }
-
-bool plugin::getVendorString(char* text) { return plugintext::copyLimited(text, "quorv", 64); }

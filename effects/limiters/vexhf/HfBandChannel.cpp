@@ -14,10 +14,10 @@ HfBandChannel::HfBandChannel() {
 
 void HfBandChannel::setSampleRate(double fs, int releaseMode) {
   computer.setSampleRate(fs);
-  lowDelay.resizeKeeping(computer.latency());
+  if (!lowDelay.resizeKeeping(computer.latency())) lowDelay.release();
   setCrossover(crossover, fs);
   computer.setReleaseMode(releaseMode, fs);
-  lowDelay.resizeKeeping(computer.latency());
+  if (!lowDelay.resizeKeeping(computer.latency())) lowDelay.release();
 }
 
 void HfBandChannel::setCrossover(double hz, double fs) {
@@ -29,7 +29,7 @@ void HfBandChannel::setCrossover(double hz, double fs) {
 
 void HfBandChannel::setReleaseMode(int mode, double fs) {
   computer.setReleaseMode(mode, fs);
-  lowDelay.resizeKeeping(computer.latency());
+  if (!lowDelay.resizeKeeping(computer.latency())) lowDelay.release();
 }
 
 void HfBandChannel::reset() {

@@ -1,8 +1,7 @@
 #include "plugin.h"
 
 #include "HostValues.h"
-#include "PluginText.h"
-#include "StereoEngineBlock.h"
+#include "StereoBlock.h"
 
 #include <cmath>
 
@@ -10,17 +9,12 @@ namespace {
 const char* kModeTexts[] = {"Bypass", "Stereo", "M", "S", "M/S"};
 const char* kListenTexts[] = {"Off", "On"};
 const char* kReleaseTexts[] = {"A", "B"};
-constexpr size_t kTextSize = 9; // 8 characters and the terminating zero
 } // namespace
 
 AudioEffect* createEffectInstance(HostCallback callback) { return new plugin(callback); }
 
-plugin::plugin(HostCallback callback) : AudioEffectX(callback, 1, kNumParams) {
-  setNumInputs(2);
-  setNumOutputs(2);
-  canMono();
-  canProcessReplacing();
-  canDoubleReplacing();
+plugin::plugin(HostCallback callback)
+    : ParamShell(callback, 1, {"Yx4_HF", "Yx4_HF", "Quorvane", 1000}) {
   setUniqueID(QXM_FOURCC('Y', '4', 'H', 'F'));
 
   QxmParam::setGlobalRounding(true);
@@ -41,10 +35,6 @@ plugin::plugin(HostCallback callback) : AudioEffectX(callback, 1, kNumParams) {
     params[i]->isChanged(QxmParam::ListenerProcess, true);
     applyParameter(i);
   }
-}
-
-plugin::~plugin() {
-  for (QxmParam* p : params) delete p;
 }
 
 void plugin::setParameter(int32 index, float value) {
@@ -86,18 +76,6 @@ float plugin::getParameter(int32 index) {
   return hostvalues::clampNormalised(params[index]->getValue());
 }
 
-void plugin::getParameterName(int32 index, char* text) {
-  if (index >= 0 && index < kNumParams) params[index]->getName(text, kTextSize);
-}
-
-void plugin::getParameterLabel(int32 index, char* text) {
-  if (index >= 0 && index < kNumParams) params[index]->getLabel(text, kTextSize);
-}
-
-void plugin::getParameterDisplay(int32 index, char* text) {
-  if (index >= 0 && index < kNumParams) params[index]->getStrValue(text, kTextSize);
-}
-
 void plugin::setSampleRate(float newRate) {
   if (!hostvalues::acceptRate(newRate, rate)) return;
   for (HfBandChannel& c : engine.channel) c.setSampleRate(rate, releaseMode);
@@ -122,19 +100,5 @@ template <typename Sample>
 void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
   applyParameters();
   if (sampleFrames <= 0 || !inputs || !outputs) return;
-  stereoengineblock::run(engine, inputs, outputs, sampleFrames);
+  stereoblock::runSettling(engine, inputs, outputs, sampleFrames);
 }
-
-void plugin::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
-  processBlock(inputs, outputs, sampleFrames);
-}
-
-void plugin::processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) {
-  processBlock(inputs, outputs, sampleFrames);
-}
-
-bool plugin::getEffectName(char* name) { return plugintext::copyLimited(name, "Yx4_HF", 32); }
-
-bool plugin::getProductString(char* text) { return plugintext::copyLimited(text, "Yx4_HF", 64); }
-
-bool plugin::getVendorString(char* text) { return plugintext::copyLimited(text, "Quorvane", 64); }

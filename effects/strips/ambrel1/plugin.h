@@ -1,9 +1,13 @@
 #pragma once
 
 #include "AmbrelSwitchable.h"
-#include "AudioEffectX.h"
-#include "InstanceLock.h"
-#include "QxmParam.h"
+#include "StripShell.h"
+
+struct Ambrel1Params {
+  enum { kEQ = 0, kNoise, kDist, kXTalk, kMode, kNumParams };
+  enum { kNumSwitches = 4 };
+  enum { kModeSlave = 0, kModeNormal = 1, kModeMaster = 2 };
+};
 
 // ambrel1 ("Brimwold Ambrel 1"): a stereo channel-strip colouring whose four stages
 // (EQ, noise, distortion, crosstalk) are switched by parameters 0 to 3, and whose Mode
@@ -16,34 +20,16 @@
 // processing are serialised by the instance's lock. The shared array has no common lock:
 // it is a set of atomic bytes, written under a Master's own lock and read under each
 // Slave's own lock.
-class plugin : public AudioEffectX {
+class plugin : public StripShell<plugin, Ambrel1Params, AmbrelSwitchable> {
 public:
-  enum { kEQ = 0, kNoise, kDist, kXTalk, kMode, kNumParams };
-  enum { kNumSwitches = 4 };
-  enum { kModeSlave = 0, kModeNormal = 1, kModeMaster = 2 };
-
   explicit plugin(HostCallback callback);
-  ~plugin() override;
 
   void setParameter(int32 index, float value) override;
-  float getParameter(int32 index) override;
-  void getParameterName(int32 index, char* text) override;
-  void getParameterLabel(int32 index, char* text) override;
-  void getParameterDisplay(int32 index, char* text) override;
-
-  void setSampleRate(float rate) override;
-  bool setProcessPrecision(int32 /*precision*/) override { return true; }
-  bool getEffectName(char* name) override;
-  bool getProductString(char* text) override;
-  bool getVendorString(char* text) override;
-  int32 getVendorVersion() override { return 100; }
-  QxmPlugCategory getPlugCategory() override { return kPlugCategEffect; }
-
-  void resume() override;
-  void processReplacing(float** inputs, float** outputs, int32 sampleFrames) override;
-  void processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) override;
 
 private:
+  friend StripShell<plugin, Ambrel1Params, AmbrelSwitchable>;
+  // Before each block: a Slave follows the shared array.
+  void beforeBlock();
   // Engine switches from this instance's own switch parameters.
   void applyOwnSwitches();
   // One switch state into the shared array.
@@ -51,11 +37,7 @@ private:
   // A Slave's check before a block: takes over the shared array when it changed.
   void followShared();
 
-  QxmParam* params[kNumParams] = {};
-  AmbrelSwitchable engine;
   bool takenOver[kNumSwitches] = {false, false, false, false};
   bool isMaster = false;
   bool isSlave = false;
-  InstanceLock instanceLock;
-  double rate = 44100.0;
 };

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Ambrel.h"
-#include "AudioEffectX.h"
-#include "InstanceLock.h"
-#include "QxmParam.h"
+#include "StripShell.h"
+
+struct Mbr1Params {
+  enum { kGain = 0, kNumParams };
+};
 
 // mbr1 ("T Ambrel"): a stereo channel-strip colouring with one parameter, the output
 // gain, shown in decibels (-40 to 0 dB) but applied linearly in the knob position
@@ -13,39 +15,14 @@
 // The host may call from several threads: parameter changes into the engine, the reset
 // on resume, sample-rate changes and block processing are serialised by the instance's
 // lock. The parameter object itself is written before the lock is taken.
-class plugin : public AudioEffectX {
+class plugin : public StripShell<plugin, Mbr1Params, Ambrel> {
 public:
-  enum { kGain = 0, kNumParams };
-
   explicit plugin(HostCallback callback);
-  ~plugin() override;
 
   void setParameter(int32 index, float value) override;
-  float getParameter(int32 index) override;
-  void getParameterName(int32 index, char* text) override;
-  void getParameterLabel(int32 index, char* text) override;
-  void getParameterDisplay(int32 index, char* text) override;
-
-  void setSampleRate(float rate) override;
-  bool setProcessPrecision(int32 /*precision*/) override { return true; }
-  bool getEffectName(char* name) override;
-  bool getProductString(char* text) override;
-  bool getVendorString(char* text) override;
-  int32 getVendorVersion() override { return 100; }
-  QxmPlugCategory getPlugCategory() override { return kPlugCategEffect; }
-
-  void resume() override;
-  void processReplacing(float** inputs, float** outputs, int32 sampleFrames) override;
-  void processDoubleReplacing(double** inputs, double** outputs, int32 sampleFrames) override;
 
   void lock() { instanceLock.lock(); }
   void unlock() { instanceLock.unlock(); }
-
-private:
-  QxmParam* params[kNumParams] = {};
-  Ambrel engine;
-  InstanceLock instanceLock;
-  double rate = 44100.0;
 };
 
 // Take and release the lock of an mbr1 effect, for code outside the class. A null

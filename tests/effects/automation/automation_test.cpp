@@ -1,6 +1,8 @@
 // Every plug-in of the family under a hostile host: parameters automated at random and
 // to their extremes between blocks of every size, and blocks of non-finite samples. The
 // output may never go beyond what the settled plug-in gives on the same signal.
+#include "MathConstants.h"
+#include "Noise.h"
 #include "QxmTestHost.h"
 
 #include <gtest/gtest.h>
@@ -36,25 +38,14 @@ const PluginCase kPlugins[] = {
 
 using Config = std::vector<float>;
 
-// Deterministic white noise in -amplitude..amplitude, one stream per channel.
-std::vector<std::vector<double>> noise(int channels, size_t frames, double amplitude,
-                                       uint32_t seed) {
-  std::vector<std::vector<double>> s(static_cast<size_t>(channels), std::vector<double>(frames));
-  uint32_t state = seed;
-  for (auto& ch : s)
-    for (double& v : ch) {
-      state = state * 1664525u + 1013904223u;
-      v = amplitude * (static_cast<double>(state >> 8) / 8388608.0 - 1.0);
-    }
-  return s;
-}
+using testsupport::noise;
 
 // The same noise through a 63-tap Hann-windowed sinc low-pass at an eighth of the rate,
 // scaled back to the same sample peak.
 std::vector<std::vector<double>> bandLimited(const std::vector<std::vector<double>>& in,
                                              double amplitude) {
   constexpr int kTaps = 63;
-  constexpr double kPi = 3.141592653589793;
+  using mathconstants::kPi;
   double h[kTaps];
   for (int k = 0; k < kTaps; ++k) {
     const double t = k - (kTaps - 1) / 2.0;

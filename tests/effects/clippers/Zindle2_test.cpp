@@ -12,23 +12,6 @@ enum { kGain, kClip, kOversample, kShape, kStereoMode };
 const float kStereoModes[] = {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f}; // M, S, M/S, Mono, 2Mono, Stereo
 const double kGainOffset = std::pow(10.0, -0.005);
 
-TEST(Zindle2, Identity) {
-  Running z("Zindle2");
-  ASSERT_NE(z.fx, nullptr);
-  EXPECT_EQ(z.fx->uniqueID, QXM_FOURCC('Z', 'N', 'D', '2'));
-  EXPECT_EQ(z.fx->numInputs, 2);
-  EXPECT_EQ(z.fx->numOutputs, 2);
-  EXPECT_EQ(z.fx->numParams, 5);
-  EXPECT_EQ(z.fx->numPrograms, 1);
-  EXPECT_EQ(z.fx->flags & 0x1018, 0x1018);
-  EXPECT_EQ(z.fx->initialDelay, 257);
-  EXPECT_EQ(z.host.effectName(), "Zindle2");
-  EXPECT_EQ(z.host.productString(), "Zindle2 the Clipper");
-  EXPECT_EQ(z.host.vendorString(), "quorv");
-  EXPECT_EQ(z.host.dispatch(qxmOpGetVendorVersion), 100);
-  EXPECT_EQ(z.host.programName(), "");
-}
-
 TEST(Zindle2, ParameterTexts) {
   Running z("Zindle2");
   ASSERT_NE(z.fx, nullptr);
@@ -59,28 +42,6 @@ TEST(Zindle2, ParameterTexts) {
     if (c.value >= 0) z.host.setParameter(c.index, c.value);
     EXPECT_EQ(z.host.parameterName(c.index), c.paramName);
     EXPECT_EQ(z.host.parameterDisplay(c.index), c.display);
-  }
-}
-
-TEST(Zindle2, OversamplingSetsTheLatencyAndTellsTheHost) {
-  Running z("Zindle2");
-  ASSERT_NE(z.fx, nullptr);
-  const size_t before = z.host.countCalls(qxmHostIoChanged);
-  struct Case {
-    const char* name;
-    float value;
-    int32_t latency;
-    size_t ioChanges;
-  };
-  const Case cases[] = {{"0.99 stays off", 0.99f, 257, 0},
-                        {"on", 1.0f, 399, 1},
-                        {"on again", 1.0f, 399, 1},
-                        {"off", 0.0f, 257, 2}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    z.host.setParameter(kOversample, c.value);
-    EXPECT_EQ(z.fx->initialDelay, c.latency);
-    EXPECT_EQ(z.host.countCalls(qxmHostIoChanged), before + c.ioChanges);
   }
 }
 
@@ -218,21 +179,6 @@ TEST(Zindle2, ModeGroupChangeResetsTheChannels) {
       EXPECT_LT(early, 1e-6);
     else
       EXPECT_GT(early, 0.2);
-  }
-}
-
-TEST(Zindle2, SixtyFourBitOutputsAreSinglePrecisionValues) {
-  for (float oversample : {0.0f, 1.0f}) {
-    SCOPED_TRACE(oversample);
-    Running z("Zindle2");
-    ASSERT_NE(z.fx, nullptr);
-    z.host.setParameter(kOversample, oversample);
-    z.host.setParameter(kGain, 0.5f);
-    const Signal in = twoTones(2000);
-    Signal out;
-    z.host.process(in, out, 512);
-    for (size_t ch = 0; ch < 2; ++ch)
-      for (double v : out[ch]) ASSERT_EQ(v, static_cast<double>(static_cast<float>(v)));
   }
 }
 

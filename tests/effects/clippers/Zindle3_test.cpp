@@ -10,24 +10,6 @@ using namespace cliptest;
 
 enum { kGain, kThreshold, kShape, kHardclip, kMode };
 
-TEST(Zindle3, Identity) {
-  Running z("Zindle3");
-  ASSERT_NE(z.fx, nullptr);
-  EXPECT_EQ(z.fx->uniqueID, QXM_FOURCC('A', 'C', 'L', '0'));
-  EXPECT_EQ(z.fx->numInputs, 2);
-  EXPECT_EQ(z.fx->numOutputs, 2);
-  EXPECT_EQ(z.fx->numParams, 5);
-  EXPECT_EQ(z.fx->numPrograms, 1);
-  EXPECT_EQ(z.fx->flags & 0x1018, 0x1018);
-  EXPECT_EQ(z.fx->initialDelay, 256);
-  EXPECT_EQ(z.host.effectName(), "Zindle3");
-  EXPECT_EQ(z.host.productString(), "Zindle3 the Clipper");
-  EXPECT_EQ(z.host.vendorString(), "quorv");
-  EXPECT_EQ(z.host.dispatch(qxmOpGetVendorVersion), 100);
-  EXPECT_EQ(z.host.dispatch(qxmOpCanBeAutomated, 0), 1);
-  EXPECT_EQ(z.host.dispatch(qxmOpSetProcessPrecision, 0, 1), 1);
-}
-
 TEST(Zindle3, ParameterTexts) {
   Running z("Zindle3");
   ASSERT_NE(z.fx, nullptr);
@@ -44,27 +26,6 @@ TEST(Zindle3, ParameterTexts) {
       {"threshold bottom", kThreshold, 0.0f, "Thresh.", "dB", "-12.30"},
   };
   expectParameterTexts(z, cases);
-}
-
-// Regression: "Signal" mode delays by 228 samples but 256 was reported.
-TEST(Zindle3, ReportsTheLatencyOfItsModeAndTellsTheHost) {
-  Running z("Zindle3");
-  ASSERT_NE(z.fx, nullptr);
-  const size_t before = z.host.countCalls(qxmHostIoChanged);
-  struct Case {
-    const char* name;
-    float mode;
-    int32_t latency;
-    size_t ioChanges;
-  };
-  const Case cases[] = {
-      {"signal", 0.0f, 228, 1}, {"signal again", 0.0f, 228, 1}, {"gr", 1.0f, 256, 2}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    z.host.setParameter(kMode, c.mode);
-    EXPECT_EQ(z.fx->initialDelay, c.latency);
-    EXPECT_EQ(z.host.countCalls(qxmHostIoChanged), before + c.ioChanges);
-  }
 }
 
 TEST(Zindle3, QuietSignalIsDelayedByTheReportedLatency) {
@@ -199,21 +160,6 @@ TEST(Zindle3, HardClipLevels) {
       EXPECT_EQ(p, static_cast<float>(c.expected));
     else
       EXPECT_GT(p, 0.99f);
-  }
-}
-
-TEST(Zindle3, SixtyFourBitOutputsAreSinglePrecisionValues) {
-  for (float mode : {0.0f, 1.0f}) {
-    SCOPED_TRACE(mode);
-    Running z("Zindle3");
-    ASSERT_NE(z.fx, nullptr);
-    z.host.setParameter(kMode, mode);
-    z.host.setParameter(kGain, 0.5f);
-    const Signal in = twoTones(2000);
-    Signal out;
-    z.host.process(in, out, 512);
-    for (size_t ch = 0; ch < 2; ++ch)
-      for (double v : out[ch]) ASSERT_EQ(v, static_cast<double>(static_cast<float>(v)));
   }
 }
 

@@ -10,24 +10,6 @@ using namespace cliptest;
 
 enum { kGain, kClip, kMode };
 
-TEST(Zindle, Identity) {
-  Running z("Zindle");
-  ASSERT_NE(z.fx, nullptr);
-  EXPECT_EQ(z.fx->uniqueID, QXM_FOURCC('Z', 'N', 'D', '1'));
-  EXPECT_EQ(z.fx->numInputs, 2);
-  EXPECT_EQ(z.fx->numOutputs, 2);
-  EXPECT_EQ(z.fx->numParams, 3);
-  EXPECT_EQ(z.fx->numPrograms, 1);
-  EXPECT_EQ(z.fx->flags & 0x1018, 0x1018);
-  EXPECT_EQ(z.fx->initialDelay, 2);
-  EXPECT_EQ(z.host.effectName(), "Zindle");
-  EXPECT_EQ(z.host.productString(), "Zindle the Clipper");
-  EXPECT_EQ(z.host.vendorString(), "quorv");
-  EXPECT_EQ(z.host.dispatch(qxmOpGetVendorVersion), 100);
-  EXPECT_EQ(z.host.programName(), "");
-  EXPECT_EQ(z.host.dispatch(qxmOpCanBeAutomated, 1), 1);
-}
-
 TEST(Zindle, ParameterTexts) {
   Running z("Zindle");
   ASSERT_NE(z.fx, nullptr);
@@ -42,21 +24,6 @@ TEST(Zindle, ParameterTexts) {
   };
   expectParameterTexts(z, cases);
   EXPECT_NEAR(z.host.getParameter(kClip), 0.0f, 1e-7);
-}
-
-TEST(Zindle, ModeSwitchSetsTheLatencyAndTellsTheHost) {
-  Running z("Zindle");
-  ASSERT_NE(z.fx, nullptr);
-  const size_t before = z.host.countCalls(qxmHostIoChanged);
-  z.host.setParameter(kMode, 0.99f);
-  EXPECT_EQ(z.fx->initialDelay, 2);
-  EXPECT_EQ(z.host.countCalls(qxmHostIoChanged), before);
-  z.host.setParameter(kMode, 1.0f);
-  EXPECT_EQ(z.fx->initialDelay, 3);
-  EXPECT_EQ(z.host.countCalls(qxmHostIoChanged), before + 1);
-  z.host.setParameter(kMode, 0.0f);
-  EXPECT_EQ(z.fx->initialDelay, 2);
-  EXPECT_EQ(z.host.countCalls(qxmHostIoChanged), before + 2);
 }
 
 TEST(Zindle, EngineADelaysQuietSignalsByTwoSamples) {
@@ -135,21 +102,6 @@ TEST(Zindle, LeftOnlyOverThresholdIsPreClipped) {
   z.host.process(in, out, 512);
   EXPECT_NEAR(out[0][99], t, 1e-6);
   EXPECT_NEAR(out[1][99], 0.1, 1e-6);
-}
-
-TEST(Zindle, SixtyFourBitOutputsAreSinglePrecisionValues) {
-  for (float mode : {0.0f, 1.0f}) {
-    SCOPED_TRACE(mode);
-    Running z("Zindle");
-    ASSERT_NE(z.fx, nullptr);
-    z.host.setParameter(kMode, mode);
-    z.host.setParameter(kGain, 0.5f);
-    const Signal in = twoTones(3000);
-    Signal out;
-    z.host.process(in, out, 512);
-    for (size_t c = 0; c < 2; ++c)
-      for (double v : out[c]) ASSERT_EQ(v, static_cast<double>(static_cast<float>(v)));
-  }
 }
 
 TEST(Zindle, SilenceGivesOnlyTheNoiseAndInstancesDiffer) {

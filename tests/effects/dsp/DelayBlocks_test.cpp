@@ -1,4 +1,5 @@
 #include "HistoryBuffer.h"
+#include "MathConstants.h"
 #include "Modulator.h"
 #include "RCLPFilter.h"
 #include "RubberDelay.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using mathconstants::kPi;
 
 double ramp(int n) { return 1.0 + 0.001 * n + std::sin(0.05 * n); }
 

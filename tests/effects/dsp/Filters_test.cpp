@@ -4,6 +4,7 @@
 #include "Filter2.h"
 #include "HSFilter2.h"
 #include "LPBessel2.h"
+#include "MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using mathconstants::kPi;
 
 // Magnitude of H(z) = (n0 + n1 z^-1 + n2 z^-2) / (1 - d1 z^-1 - d2 z^-2) at f cycles/sample.
 double magnitude(double n0, double n1, double n2, double d1, double d2, double f) {

@@ -1,4 +1,4 @@
 # The limiter building blocks: ring, sliding extreme, soft knee, designs, gain computer.
 qxm_test(limiter_blocks_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/limiter_blocks_test.cpp
-  LIBS effects::dsp)
+  LIBS effects::dsp tests::support)

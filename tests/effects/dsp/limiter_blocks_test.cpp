@@ -7,6 +7,8 @@
 #include "GainComputer.h"
 #include "LPBessel2.h"
 #include "LimiterDesign.h"
+#include "MathConstants.h"
+#include "Noise.h"
 #include "SignalGuard.h"
 #include "SoftKnee.h"
 
@@ -21,7 +23,7 @@
 
 namespace {
 
-const double kPi = 3.141592653589793;
+using mathconstants::kPi;
 
 double magnitude2(const Filter2& f, double normalisedFreq) {
   const std::complex<double> z = std::polar(1.0, -2.0 * kPi * normalisedFreq);
@@ -35,14 +37,7 @@ double magnitude1(const Filter1& f, double normalisedFreq) {
   return std::abs((f.a0 + f.a1 * z) / (1.0 - f.b1 * z));
 }
 
-// Simple deterministic noise in -1..1.
-struct Noise {
-  uint32_t state = 12345;
-  double next() {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<double>(state >> 8) / 8388608.0 - 1.0;
-  }
-};
+using testsupport::Noise;
 
 // ---- smoothing low-pass design ----
 
@@ -231,13 +226,45 @@ TEST(LimiterRing, Resizing) {
 
 TEST(LimiterRing, FillAndEmptyRing) {
   DelayRing ones(true);
-  ones.resizeClearing(3);
+  ASSERT_TRUE(ones.resizeClearing(3));
   ones.push(7.0);
   ones.fill();
   EXPECT_EQ(drain(ones, 3), (std::vector<double>{1, 1, 1}));
   DelayRing empty;
   EXPECT_EQ(empty.push(4.5), 4.5); // no slots: passes through
   EXPECT_TRUE(empty.resizeKeeping(0));
+}
+
+// A ring asked for more slots than it may hold keeps what it had (a size whose allocation
+// size would wrap in a 32-bit build must never reach the allocator); released, it holds
+// nothing and passes every value straight through.
+TEST(LimiterRing, ARingThatCannotGrowIsKeptUntilReleased) {
+  struct Case {
+    const char* name;
+    bool keep;
+    unsigned size;
+  };
+  const Case cases[] = {
+      {"keeping, one beyond the most", true, DelayRing::kMaxSlots + 1},
+      {"clearing, one beyond the most", false, DelayRing::kMaxSlots + 1},
+      {"clearing, the largest unsigned", false, 0xFFFFFFFFu},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DelayRing ring;
+    ASSERT_TRUE(ring.resizeClearing(3));
+    ring.push(1.0);
+    EXPECT_FALSE(c.keep ? ring.resizeKeeping(c.size) : ring.resizeClearing(c.size));
+    EXPECT_EQ(ring.size(), 3u);
+    EXPECT_EQ(drain(ring, 3), (std::vector<double>{0, 0, 1}));
+    ring.release();
+    EXPECT_EQ(ring.size(), 0u);
+    EXPECT_EQ(ring.push(2.5), 2.5);
+    EXPECT_EQ(ring.push(-3.0), -3.0);
+    // A released ring can be sized again.
+    ASSERT_TRUE(ring.resizeClearing(2));
+    EXPECT_EQ(ring.push(4.0), 0.0);
+  }
 }
 
 // ---- sliding extreme ----

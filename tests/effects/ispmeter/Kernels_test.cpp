@@ -1,4 +1,5 @@
 #include "FirFilter.h"
+#include "Noise.h"
 #include "QuarterBandPrototype.h"
 #include "Upsampler4.h"
 #include "cubicPeak.h"
@@ -62,11 +63,8 @@ double referenceDot(const std::vector<double>& taps, const float* window) {
 }
 
 TEST(FirFilter, MatchesPlainReferenceOverSizes) {
-  uint32_t seed = 1;
-  auto random = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<double>(seed >> 8) / 16777216.0 - 0.5;
-  };
+  testsupport::Noise noise(1);
+  auto random = [&noise] { return noise.next() / 2.0; };
   for (size_t count : {1u, 3u, 15u, 16u, 17u, 257u, 685u, 1141u}) {
     SCOPED_TRACE(count);
     std::vector<double> taps(count);

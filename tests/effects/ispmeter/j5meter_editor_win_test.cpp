@@ -4,6 +4,7 @@
 #include "AudioEffect.h"
 #include "IspMeter.h"
 #include "IspPeakText.h"
+#include "MathConstants.h"
 #include "QxmTestHost.h"
 #include "Yx4ISPMeterGUI.h"
 
@@ -23,7 +24,7 @@ using qxmtest::ParentWindow;
 using qxmtest::PluginLibrary;
 using qxmtest::TestHost;
 
-constexpr double kPi = 3.14159265358979323846;
+using mathconstants::kPi;
 
 // A sine at a quarter of the sample rate with a 45-degree phase: samples at +-0.7071 times
 // the amplitude, the continuous wave reaching the amplitude itself between them.

@@ -1,3 +1,4 @@
+#include "Noise.h"
 #include "QxmTestHost.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ TEST(j5meter, Identity) {
 
 std::vector<std::vector<double>> awkwardSignal(size_t frames) {
   std::vector<std::vector<double>> in(2, std::vector<double>(frames));
-  uint32_t seed = 7;
+  testsupport::Noise noise(7);
   const double specials[] = {std::numeric_limits<double>::quiet_NaN(),
                              std::numeric_limits<double>::infinity(),
                              -std::numeric_limits<double>::infinity(),
@@ -45,9 +46,8 @@ std::vector<std::vector<double>> awkwardSignal(size_t frames) {
                              1e30};
   for (size_t c = 0; c < 2; ++c)
     for (size_t i = 0; i < frames; ++i) {
-      seed = seed * 1664525u + 1013904223u;
-      in[c][i] = (i % 97 == 5) ? specials[(i / 97) % 6]
-                               : (static_cast<double>(seed >> 8) / 8388608.0 - 1.0);
+      const double v = noise.next();
+      in[c][i] = (i % 97 == 5) ? specials[(i / 97) % 6] : v;
     }
   return in;
 }

@@ -56,7 +56,7 @@ TEST(LimiterRobustness, BlockSizesZeroOneAndLarge) {
   for (size_t i = 0; i < std::size(kPlugins); ++i) {
     SCOPED_TRACE(label(kPlugins[i], i));
     auto p = prepared(kPlugins[i], 44100, 65536);
-    AEffect* fx = p->fx();
+    AEffect* fx = p->fx;
     double* none[2] = {nullptr, nullptr};
     fx->processDoubleReplacing(fx, none, none, 0);
     fx->processDoubleReplacing(fx, nullptr, nullptr, 0);
@@ -136,15 +136,15 @@ TEST(LimiterRobustness, OddHostCallsDoNotBreakTheEffect) {
     // Processing straight after instantiation: no open, rate or resume.
     auto p = load(kPlugins[i].name, 0);
     ASSERT_TRUE(allFinite(p->run(noise(2000, 0.9))));
-    const int32_t delay = p->fx()->initialDelay;
+    const int32_t delay = p->fx->initialDelay;
     // Rates that are no rates are refused.
     for (float rate : {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(),
                        std::numeric_limits<float>::infinity()}) {
       p->host.setSampleRate(rate);
-      EXPECT_EQ(p->fx()->initialDelay, delay);
+      EXPECT_EQ(p->fx->initialDelay, delay);
     }
     // Normalised values outside 0..1 are held at the ends.
-    for (int32_t index = 0; index < p->fx()->numParams; ++index) {
+    for (int32_t index = 0; index < p->fx->numParams; ++index) {
       p->host.setParameter(index, 7.5f);
       EXPECT_EQ(p->host.getParameter(index), 1.0f);
       p->host.setParameter(index, -3.0f);

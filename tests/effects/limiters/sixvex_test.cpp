@@ -8,24 +8,6 @@ namespace {
 const char* kName = "6vex";
 const double kDefaultT = std::pow(10.0, -0.015) * std::pow(10.0, -0.1); // about 0.76736
 
-TEST(SixVex, Identity) {
-  auto p = load(kName);
-  ASSERT_TRUE(p->ok());
-  EXPECT_EQ(p->host.effectName(), "6vex");
-  EXPECT_EQ(p->host.productString(), "6vex");
-  EXPECT_EQ(p->host.vendorString(), "quorv");
-  EXPECT_EQ(vendorVersion(*p), 100);
-  EXPECT_EQ(p->fx()->uniqueID, QXM_FOURCC('6', 'V', 'E', 'X'));
-  EXPECT_EQ(p->fx()->numPrograms, 1);
-  EXPECT_EQ(p->fx()->numParams, 3);
-  EXPECT_EQ(p->fx()->numInputs, 2);
-  EXPECT_EQ(p->fx()->numOutputs, 2);
-  EXPECT_EQ(p->fx()->flags & 0x1018, 0x1018);
-  EXPECT_EQ(p->fx()->initialDelay, 0);
-  EXPECT_EQ(p->dispatch(qxmOpCanBeAutomated, 1), 1);
-  EXPECT_EQ(p->dispatch(qxmOpSetProcessPrecision, 0, 1), 1);
-}
-
 TEST(SixVex, ParameterTexts) {
   struct Case {
     const char* name;

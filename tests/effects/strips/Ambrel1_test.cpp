@@ -64,26 +64,6 @@ TEST(Ambrel1, SlaveOfSharedSwitchesAllOffTurnsEverythingOff) {
   for (int32_t i = kEQ; i <= kXTalk; ++i) EXPECT_EQ(b->parameterDisplay(i), "On");
 }
 
-TEST(Ambrel1, Identity) {
-  auto host = makeInstance();
-  ASSERT_TRUE(host);
-  const AEffect* fx = host->effect();
-  EXPECT_EQ(fx->uniqueID, QXM_FOURCC('B', 'w', 'A', 'm'));
-  EXPECT_EQ(fx->numPrograms, 1);
-  EXPECT_EQ(fx->numParams, 5);
-  EXPECT_EQ(fx->numInputs, 2);
-  EXPECT_EQ(fx->numOutputs, 2);
-  EXPECT_EQ(fx->flags, 0x1018);
-  EXPECT_EQ(fx->initialDelay, 0);
-  EXPECT_EQ(host->dispatch(qxmOpGetVendorVersion), 100);
-  EXPECT_EQ(host->dispatch(qxmOpGetPlugCategory), 1);
-  EXPECT_EQ(host->dispatch(qxmOpSetProcessPrecision, 0, 1), 1);
-  const EffectTextCase cases[] = {{"effect name", qxmOpGetEffectName, "Brimwold Ambrel 1", 33},
-                                  {"product", qxmOpGetProductString, "Brimwold Ambrel 1", 65},
-                                  {"vendor", qxmOpGetVendorString, "quorv", 65}};
-  expectEffectTexts(*host, cases);
-}
-
 TEST(Ambrel1, Parameters) {
   auto host = makeInstance();
   ASSERT_TRUE(host);

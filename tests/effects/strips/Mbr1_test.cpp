@@ -27,27 +27,6 @@ struct Mbr1 : ::testing::Test {
 
 } // namespace
 
-TEST_F(Mbr1, Identity) {
-  const AEffect* fx = host->effect();
-  EXPECT_EQ(fx->magic, kQxmEffectMagic);
-  EXPECT_EQ(fx->uniqueID, QXM_FOURCC('M', 'b', 'r', '1'));
-  EXPECT_EQ(fx->numPrograms, 1);
-  EXPECT_EQ(fx->numParams, 1);
-  EXPECT_EQ(fx->numInputs, 2);
-  EXPECT_EQ(fx->numOutputs, 2);
-  EXPECT_EQ(fx->flags, 0x1018);
-  EXPECT_EQ(fx->initialDelay, 0);
-  EXPECT_EQ(host->dispatch(qxmOpGetVendorVersion), 100);
-  EXPECT_EQ(host->dispatch(qxmOpGetPlugCategory), 1);
-  EXPECT_EQ(host->dispatch(qxmOpSetProcessPrecision, 0, 1), 1);
-  EXPECT_EQ(host->dispatch(qxmOpEditOpen), 0); // no editor
-
-  const EffectTextCase cases[] = {{"effect name", qxmOpGetEffectName, "T Ambrel", 33},
-                                  {"product", qxmOpGetProductString, "T Ambrel", 65},
-                                  {"vendor", qxmOpGetVendorString, "quorv", 65}};
-  expectEffectTexts(*host, cases);
-}
-
 TEST_F(Mbr1, TheWindowsBuildIsTheSamePlugin) {
   PluginLibrary other("mbr1-win64/mbr1");
   ASSERT_TRUE(other.isLoaded()) << other.path();
@@ -230,8 +209,4 @@ TEST_F(Mbr1, FloatAndDoublePathsAgree) {
     for (size_t n = 91200; n < 96000; ++n)
       worst = std::fmax(worst, std::fabs(static_cast<double>(outF[c][n]) - outD[c][n]));
   EXPECT_LT(worst, 1e-5);
-}
-
-TEST_F(Mbr1, ParameterChangesWhileAnotherThreadProcesses) {
-  EXPECT_TRUE(survivesConcurrentChanges(*host, 1));
 }

@@ -1,6 +1,7 @@
 // Driving the strip plug-ins through the test host.
 #pragma once
 
+#include "EffectTestSupport.h"
 #include "QxmTestHost.h"
 #include "StripsTestSupport.h"
 
@@ -13,31 +14,13 @@
 
 namespace stripstest {
 
-using Planar = std::vector<std::vector<double>>;
-using PlanarF = std::vector<std::vector<float>>;
+using Planar = effecttest::Planar;
+using PlanarF = effecttest::PlanarF;
+using effecttest::allFinite;
+using effecttest::toFloat;
 
 inline Planar stereo(const std::vector<double>& left, const std::vector<double>& right) {
   return Planar{left, right};
-}
-
-inline PlanarF toFloat(const Planar& in) {
-  PlanarF out(in.size());
-  for (size_t c = 0; c < in.size(); ++c) out[c].assign(in[c].begin(), in[c].end());
-  return out;
-}
-
-inline bool allFinite(const Planar& x) {
-  for (const auto& ch : x)
-    for (double v : ch)
-      if (!std::isfinite(v)) return false;
-  return true;
-}
-
-inline bool allFinite(const PlanarF& x) {
-  for (const auto& ch : x)
-    for (float v : ch)
-      if (!std::isfinite(v)) return false;
-  return true;
 }
 
 // A text request into a buffer filled with 0x55; answers the text and how many bytes

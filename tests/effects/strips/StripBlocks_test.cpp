@@ -2,7 +2,7 @@
 #include "BandPass2.h"
 #include "Crosstalk.h"
 #include "Dither.h"
-#include "InstanceLock.h"
+#include "PluginLock.h"
 #include "Random.h"
 #include "RandomEQ.h"
 #include "Saturator.h"
@@ -324,8 +324,8 @@ TEST(Dither, AmplitudeAndSequencesFromTheSeedCounter) {
   EXPECT_GT(differing, 990);
 }
 
-TEST(InstanceLock, TheHolderMayTakeItAgain) {
-  InstanceLock lock;
+TEST(PluginLock, TheHolderMayTakeItAgain) {
+  PluginLock lock;
   lock.lock();
   lock.lock();
   lock.unlock();

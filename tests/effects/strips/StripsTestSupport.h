@@ -3,6 +3,9 @@
 // not from the code under test.
 #pragma once
 
+#include "MathConstants.h"
+#include "Noise.h"
+
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -11,7 +14,7 @@
 
 namespace stripstest {
 
-constexpr double kPi = 3.14159265358979323846;
+using mathconstants::kPi;
 using cplx = std::complex<double>;
 
 inline std::vector<double> sine(size_t frames, double hz, double rate, double amplitude) {
@@ -21,15 +24,9 @@ inline std::vector<double> sine(size_t frames, double hz, double rate, double am
   return x;
 }
 
-// Deterministic broadband noise in -amplitude..amplitude (a generator of the test's own).
+// Deterministic broadband noise in -amplitude..amplitude.
 inline std::vector<double> noise(size_t frames, double amplitude, uint32_t seed = 12345u) {
-  std::vector<double> x(frames);
-  uint64_t s = seed;
-  for (size_t n = 0; n < frames; ++n) {
-    s = (s * 6364136223846793005ull + 1442695040888963407ull);
-    x[n] = amplitude * (static_cast<double>(s >> 11) / 9007199254740992.0 * 2.0 - 1.0);
-  }
-  return x;
+  return testsupport::noise(1, frames, amplitude, seed)[0];
 }
 
 // The complex amplitude C of the component Re(C e^{j w n}) of x, n counted from 0 of the

@@ -5,6 +5,7 @@
 #include "ERDelayLine.h"
 #include "EarlyReflections1.h"
 #include "EarlyReflections2.h"
+#include "MathConstants.h"
 #include "StereoWidth1.h"
 #include "StereoWidth2.h"
 #include "VicinorModel1.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using mathconstants::kPi;
 
 double signal(int n) {
   return std::sin(0.3 * n) + 0.5 * std::sin(2.1 * n) + (n % 11 == 0 ? 0.7 : 0.0);

@@ -1,3 +1,4 @@
+#include "MathConstants.h"
 #include "VicinorEffect.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using mathconstants::kPi;
 
 double signal(int n) { return 0.4 * std::sin(0.021 * n) + 0.3 * std::sin(0.77 * n + 1.0); }
 

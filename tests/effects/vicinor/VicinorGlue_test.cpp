@@ -1,4 +1,5 @@
 #include "MetImp.h"
+#include "TempFolder.h"
 #include "VicinorGlue.h"
 #include "plugin.h"
 
@@ -13,7 +14,6 @@
 #include <string>
 
 #ifdef _WIN32
-#include <direct.h>
 #include <windows.h>
 #else
 #include <sys/stat.h>
@@ -25,21 +25,12 @@ namespace {
 // Points the settings folder's base (HOME, or APPDATA on Windows) at a fresh folder.
 class ScopedSettingsBase {
 public:
-  ScopedSettingsBase() {
-    static int counter = 0;
+  ScopedSettingsBase() : temp("vicinor"), folder(temp.text()) {
 #ifdef _WIN32
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    folder = std::string(temp) + "vicinor_test_" + std::to_string(GetCurrentProcessId()) + "_" +
-             std::to_string(counter++);
-    _mkdir(folder.c_str());
     const char* old = std::getenv("APPDATA");
     saved = old ? old : "";
     _putenv_s("APPDATA", folder.c_str());
 #else
-    char pattern[] = "/tmp/vicinor_test_XXXXXX";
-    folder = mkdtemp(pattern) ? pattern : "/tmp/vicinor_test_fallback";
-    (void)counter;
     const char* old = std::getenv("HOME");
     saved = old ? old : "";
     setenv("HOME", folder.c_str(), 1);
@@ -51,8 +42,6 @@ public:
 #else
     setenv("HOME", saved.c_str(), 1);
 #endif
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
   }
   std::string file() const {
 #ifdef _WIN32
@@ -62,6 +51,7 @@ public:
 #endif
   }
 
+  testsupport::TempFolder temp;
   std::string folder;
 
 private:

@@ -27,7 +27,5 @@ const char* systemLibrarySymbol();
 // True where FThread::waitForEnd has a time-out (so a stuck worker is killed by stop).
 bool waitForEndHasTimeOut();
 
-// A new empty folder for one test, with a trailing separator.
-std::string makeTempFolder(const char* name);
 void removeFile(const std::string& path);
 std::string readFile(const std::string& path);

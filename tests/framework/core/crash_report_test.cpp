@@ -1,9 +1,11 @@
 #include "FCrashReport.h"
 #include "FEvent.h"
 #include "FThread.h"
+#include "TempFolder.h"
 #include "ThreadTestSupport.h"
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -20,8 +22,8 @@ bool countingNotice(const char* text) {
 // Points the report at a fresh folder and counts notices instead of showing them.
 struct ReportFixture : ::testing::Test {
   void SetUp() override {
-    folder = makeTempFolder("crash");
-    ASSERT_FALSE(folder.empty());
+    temp = std::make_unique<testsupport::TempFolder>("crash");
+    folder = temp->folderText();
     savedProgram = FCrashReport::getProgramPath();
     FCrashReport::setProgramPath((folder + "Plexcart.exe").c_str());
     logPath = folder + "Plexcart.LOG";
@@ -36,6 +38,7 @@ struct ReportFixture : ::testing::Test {
     FCrashReport::setProgramPath(savedProgram.c_str());
     removeFile(logPath);
   }
+  std::unique_ptr<testsupport::TempFolder> temp;
   std::string folder, logPath, savedProgram;
 };
 

@@ -3,10 +3,12 @@
 #include "FRegistry.h"
 #include "FRegistryBackup.h"
 #include "FRegistryEntry.h"
+#include "TempFolder.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 #ifdef _WIN32
@@ -26,19 +28,16 @@ class RegistryTest : public ::testing::Test {
 protected:
   void SetUp() override {
 #ifndef _WIN32
-    char pattern[] = "/tmp/qxm-registry-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    FNPath::setLocationOverride(FNPath::kUserDataFolder, folder_.c_str());
+    folder_ = std::make_unique<testsupport::TempFolder>("registry");
+    FNPath::setLocationOverride(FNPath::kUserDataFolder, folder_->text().c_str());
 #endif
     gRegistry.deleteKey(kUser, FPath(kBase, FPath::kFolder));
   }
   void TearDown() override {
     gRegistry.deleteKey(kUser, FPath(kBase, FPath::kFolder));
 #ifndef _WIN32
-    std::remove(storePath().c_str());
-    rmdir(folder_.c_str());
     FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
+    folder_.reset();
 #endif
   }
   static FPath value(const char* relative) {
@@ -54,9 +53,9 @@ protected:
     if (!gRegistry.readString(kUser, path, out)) return "<none>";
     return out.text();
   }
-  std::string storePath() const { return folder_ + "/Registry.dat"; }
+  std::string storePath() const { return folder_->file("Registry.dat"); }
 
-  std::string folder_;
+  std::unique_ptr<testsupport::TempFolder> folder_;
 };
 
 TEST_F(RegistryTest, WritingATextCreatesTheKeyAndTheValue) {

@@ -42,13 +42,6 @@ const char* systemLibrarySymbol() { return "strlen"; }
 
 bool waitForEndHasTimeOut() { return false; }
 
-std::string makeTempFolder(const char* name) {
-  std::string pattern = std::string("/tmp/qxm-") + name + "-XXXXXX";
-  std::string buffer = pattern;
-  char* made = mkdtemp(&buffer[0]);
-  return made ? std::string(made) + "/" : std::string();
-}
-
 void removeFile(const std::string& path) { std::remove(path.c_str()); }
 
 std::string readFile(const std::string& path) {

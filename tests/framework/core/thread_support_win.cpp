@@ -37,17 +37,6 @@ const char* systemLibrarySymbol() { return "GetTickCount"; }
 
 bool waitForEndHasTimeOut() { return true; }
 
-std::string makeTempFolder(const char* name) {
-  char base[MAX_PATH];
-  GetTempPathA(sizeof(base), base);
-  for (unsigned i = GetTickCount();; ++i) {
-    char folder[MAX_PATH];
-    std::snprintf(folder, sizeof(folder), "%sqxm-%s-%u", base, name, i);
-    if (CreateDirectoryA(folder, nullptr)) return std::string(folder) + "\\";
-    if (GetLastError() != ERROR_ALREADY_EXISTS) return std::string();
-  }
-}
-
 void removeFile(const std::string& path) { DeleteFileA(path.c_str()); }
 
 std::string readFile(const std::string& path) {

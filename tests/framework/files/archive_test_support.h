@@ -3,7 +3,7 @@
 #include "FFileSystem.h"
 #include "FNPath.h"
 #include "FStream.h"
-#include <atomic>
+#include "TempFolder.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -12,41 +12,16 @@
 namespace archive_test {
 namespace fs = std::filesystem;
 
-class TempFolder {
+// The tests' temporary folder, with the framework's paths of what lies below it.
+class TempFolder : public testsupport::TempFolder {
 public:
-  explicit TempFolder(const char* tag = "paths") {
-    static std::atomic<int> counter{0};
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            (std::string("qxm_") + tag + "_" + info->name() + "_" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-  // The native text of a path below the folder ('/' separates in relative).
-  std::string text(const std::string& relative = "") const {
-    std::string s = path_.string();
-    if (!relative.empty()) {
-      s += FNPath::nativeSeparator();
-      for (char c : relative) s += c == '/' ? FNPath::nativeSeparator() : c;
-    }
-    return s;
-  }
-  fs::path at(const std::string& relative) const { return fs::path(text(relative)); }
+  explicit TempFolder(const char* tag = "paths") : testsupport::TempFolder(tag) {}
   FNPath file(const std::string& relative) const {
     return FNPath(text(relative).c_str(), FPath::kFile);
   }
   FNPath folder(const std::string& relative = "") const {
     return FNPath(text(relative).c_str(), FPath::kFolder);
   }
-
-private:
-  fs::path path_;
 };
 
 inline void writeFile(const fs::path& p, const std::string& content) {

@@ -1,5 +1,6 @@
 #include "FFileStream.h"
 #include "FString.h"
+#include "TempFolder.h"
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -11,25 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 // A fresh folder per test, removed at its end.
-class TempFolder {
-public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            ("qxm_fs_" + std::string(info->name()) + "_" + std::to_string(counter++) + "_" +
-             std::to_string(reinterpret_cast<uintptr_t>(this) & 0xFFFF));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string file(const char* name) const { return (path_ / name).string(); }
-
-private:
-  fs::path path_;
+struct TempFolder : testsupport::TempFolder {
+  TempFolder() : testsupport::TempFolder("fs") {}
 };
 
 FFileStream* openStream(const std::string& path, int32 mode, bool create) {

@@ -3,6 +3,7 @@
 #include "FPath.h"
 #include "FRegistry.h"
 #include "FSystemLanguage.h"
+#include "TempFolder.h"
 #include "UTranslator.h"
 #include <cstring>
 #include <filesystem>
@@ -34,9 +35,6 @@ public:
   TranslatorFolders()
       : company_(FNPath::getCompanyName().text()),
         application_(FNPath::getApplicationName().text()) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() / ("qxm_translator_" + std::string(info->name()));
-    fs::remove_all(root_);
     fs::create_directories(root_ / "data");
     fs::create_directories(root_ / "program");
     FNPath::setLocationOverride(FNPath::kUserDataFolder, (root_ / "data").string().c_str());
@@ -50,8 +48,6 @@ public:
     FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
     FNPath::setLocationOverride(FNPath::kProgramFolder, nullptr);
     FSystemLanguage::clearOverride();
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
   void writeDictionary(const std::string& text) const {
     std::ofstream(root_ / "program" / "translation.xml", std::ios::binary) << text;
@@ -60,7 +56,8 @@ public:
 private:
   std::string company_;
   std::string application_;
-  fs::path root_;
+  testsupport::TempFolder folder_{"translator"};
+  const fs::path& root_ = folder_.path();
 };
 
 void storeChoice(const char* code) {

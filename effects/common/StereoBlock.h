@@ -1,0 +1,47 @@
+#pragma once
+
+#include "SinglePrecision.h"
+
+#include <cstdint>
+
+// Runs one block of planar stereo pair by pair in double precision. Both the 32-bit and
+// the 64-bit host forms use it: samples are widened to double on the way in and handed
+// back in the host's type, or first rounded to single precision for plug-ins whose 64-bit
+// form gives the same values as the 32-bit. The caller checks the block and holds
+// whatever lock the engine needs.
+namespace stereoblock {
+
+enum class Output { HostType, SinglePrecision };
+
+// step(left, right, outLeft, outRight) for every pair of the block.
+template <Output kOutput = Output::HostType, typename Sample, typename Step>
+void run(Sample** inputs, Sample** outputs, int32_t sampleFrames, Step&& step) {
+  const Sample* inL = inputs[0];
+  const Sample* inR = inputs[1];
+  Sample* outL = outputs[0];
+  Sample* outR = outputs[1];
+  for (int32_t n = 0; n < sampleFrames; ++n) {
+    double l = 0.0;
+    double r = 0.0;
+    step(static_cast<double>(inL[n]), static_cast<double>(inR[n]), l, r);
+    if constexpr (kOutput == Output::SinglePrecision) {
+      outL[n] = singlePrecision<Sample>(l);
+      outR[n] = singlePrecision<Sample>(r);
+    } else {
+      outL[n] = static_cast<Sample>(l);
+      outR[n] = static_cast<Sample>(r);
+    }
+  }
+}
+
+// An engine that works per pair (processSample(l, r, outL, outR)) and settles its states
+// between blocks (settle()).
+template <typename Engine, typename Sample>
+void runSettling(Engine& engine, Sample** inputs, Sample** outputs, int32_t sampleFrames) {
+  run(inputs, outputs, sampleFrames, [&engine](double l, double r, double& outL, double& outR) {
+    engine.processSample(l, r, outL, outR);
+  });
+  engine.settle();
+}
+
+} // namespace stereoblock
