@@ -1,5 +1,6 @@
 #include "UWindow.h"
 #include "FClass.h"
+#include "FDefaultPool.h"
 #include "FDependencies.h"
 #include "FMessage.h"
 #include "FMessenger.h"
@@ -73,6 +74,7 @@ bool UWindow::show() {
   }
   setState(kOpened, true);
   if (isVisible()) return true;
+  if (!(state_ & kRestored)) restoreState();
   setState(kRestored | kSuspended, true);
   UDesktop::get().addWindow(this);
   setFlag(kVisible, true);
@@ -432,6 +434,35 @@ const FString& UWindow::getStateName() {
   return stateName_;
 }
 
+// The stored state ------------------------------------------------------------------
+
+void UWindow::restoreState() {
+  FDefaultPool& pool = FDefaultPool::get();
+  const FString name = getStateName();
+  if (style_ & kStoreSize)
+    if (auto* size =
+            static_cast<UPoint*>(pool.getObject(name.text(), "Size", "UPoint", stateSlot_)))
+      setSize(UPoint(size->h, size->v));
+  if (style_ & kStoreLocation)
+    if (auto* at =
+            static_cast<UPoint*>(pool.getObject(name.text(), "Location", "UPoint", stateSlot_)))
+      moveTo(UPoint(at->h, at->v));
+  if (style_ & kOpacityMenu) {
+    double opacity = 1.0;
+    pool.getFloat(name.text(), "Opacity", opacity);
+    setOpacity(static_cast<float>(opacity));
+  }
+}
+
+void UWindow::storeState() {
+  FDefaultPool& pool = FDefaultPool::get();
+  const FString name = getStateName();
+  if (style_ & kStoreSize) pool.setObject(name.text(), "Size", new UPoint(getSize()), stateSlot_);
+  if (style_ & kStoreLocation)
+    pool.setObject(name.text(), "Location", new UPoint(getPosition()), stateSlot_);
+  if (style_ & kOpacityMenu) pool.setFloat(name.text(), "Opacity", opacity_);
+}
+
 // Closing -----------------------------------------------------------------------------
 
 bool UWindow::requestClose() {
@@ -455,6 +486,7 @@ bool UWindow::close() {
     // A child that stays in the list (held elsewhere) is let go here.
     if (!children_.empty() && children_.front() == first) removeChildWindow(first);
   }
+  if (opened) storeState();
   if (opened) {
     if (gDependencies) gDependencies->flushDeferred(nullptr);
     onFocusLost();

@@ -138,6 +138,11 @@ public:
   void setStateName(const char* name) { stateName_ = name ? name : ""; }
   const FString& getStateName();
   int32 getStateSlot() const { return stateSlot_; }
+  // The placement read from and written to the defaults store under the state name
+  // ("Size", "Location", "Opacity" by the style flags); show restores it the first time,
+  // close of an opened window stores it.
+  void restoreState();
+  void storeState();
 
   // The native window (an HWND or a Carbon WindowRef), null until a subclass creates it.
   void* getNativeHandle() const { return native_; }

@@ -1,6 +1,7 @@
 // Top-level windows on the test display: created, shown, placed within their limits,
 // painted through the real paint path (pixels read back from the window system), given
 // real mouse and key input, driven by the message loop and its timers, and closed.
+#include "FDefaultPool.h"
 #include "FMessage.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
@@ -92,6 +93,7 @@ TEST_F(WindowSystemTest, SizesStayWithinTheLimits) {
 
 TEST_F(WindowSystemTest, AWindowMovedOffTheDesktopComesBack) {
   openWindow();
+  const int32 frameWidth = window->getFrame().getWidth();
   URect desk;
   UDesktop::getDesktopRect(desk);
   struct Case {
@@ -112,7 +114,7 @@ TEST_F(WindowSystemTest, AWindowMovedOffTheDesktopComesBack) {
   window->moveTo(UPoint(300, 200));
   EXPECT_EQ(window->getPosition().h, 300);
   EXPECT_EQ(window->getPosition().v, 200);
-  EXPECT_EQ(window->getFrame().getWidth(), 320);
+  EXPECT_EQ(window->getFrame().getWidth(), frameWidth);
 }
 
 TEST_F(WindowSystemTest, ARealClickReachesTheViewUnderIt) {
@@ -214,6 +216,42 @@ TEST_F(WindowSystemTest, ClosingTakesTheWindowOffTheDesktopAndClosesOwnedWindows
   EXPECT_FALSE(UDesktop::get().containsWindow(owned));
   EXPECT_TRUE(UDesktop::get().getWindows().empty());
   window = nullptr;
+}
+
+TEST_F(WindowSystemTest, PlacementIsStoredAtCloseAndRestoredAtTheFirstShow) {
+  FDefaultPool::get().reset();
+  const uint32 style =
+      UWindow::kResizable | UWindow::kStoreSize | UWindow::kStoreLocation | UWindow::kOpacityMenu;
+  UWindow* first = new UDocWindow(URect(100, 100, 400, 300), style, "placed");
+  first->setStateName("Placed Window");
+  first->show();
+  first->setSize(UPoint(250, 180));
+  first->moveTo(UPoint(300, 200));
+  first->setOpacity(0.5f);
+  const UPoint position = first->getPosition();
+  first->close();
+  auto* size =
+      static_cast<UPoint*>(FDefaultPool::get().getObject("Placed Window", "Size", "UPoint", 0));
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->h, 250);
+  EXPECT_EQ(size->v, 180);
+
+  window = new UDocWindow(URect(50, 50, 500, 450), style, "placed again");
+  window->setStateName("Placed Window");
+  window->show();
+  EXPECT_EQ(window->getSize().h, 250);
+  EXPECT_EQ(window->getSize().v, 180);
+  EXPECT_EQ(window->getPosition().h, position.h);
+  EXPECT_EQ(window->getPosition().v, position.v);
+  EXPECT_FLOAT_EQ(window->getOpacity(), 0.5f);
+  // A second show does not restore again.
+  window->setSize(UPoint(300, 200));
+  window->hide();
+  window->show();
+  EXPECT_EQ(window->getSize().h, 300);
+  window->close();
+  window = nullptr;
+  FDefaultPool::get().reset();
 }
 
 TEST_F(WindowSystemTest, HidingAndShowingAgainRepaints) {
