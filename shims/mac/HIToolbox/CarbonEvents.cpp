@@ -212,6 +212,8 @@ EventRef translate(XEvent& x) {
     case ConfigureNotify: {
       if (!w) return nullptr;
       const XConfigureEvent& c = x.xconfigure;
+      // A report of the state before the stand-in's own latest request is stale.
+      if (c.serial < w->configureSerial) return nullptr;
       // Without a window manager the reported position is the position in the root window.
       UInt32 changed = 0;
       if (c.width != w->width || c.height != w->height) changed |= kWindowBoundsChangeSizeChanged;

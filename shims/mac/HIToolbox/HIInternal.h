@@ -32,6 +32,8 @@ struct OpaqueWindowPtr {
   bool hilited = false;
   bool mapped = false;
   float alpha = 1.0f;
+  // The serial of the last move or resize asked of the server: older reports are stale.
+  unsigned long configureSerial = 0;
   std::string title;
   SRefCon refCon = 0;
   int32_t references = 1;

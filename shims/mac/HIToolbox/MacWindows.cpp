@@ -6,7 +6,6 @@
 
 namespace {
 Display* gDisplay = nullptr;
-bool gTriedDisplay = false;
 int32_t gScreenWidth = 0, gScreenHeight = 0;
 
 int32_t clampInt(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -14,8 +13,8 @@ int32_t clampInt(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > 
 
 namespace hitoolbox {
 Display* display() {
-  if (!gTriedDisplay) {
-    gTriedDisplay = true;
+  // Tried again while there is none: the display may come up after the first call.
+  if (!gDisplay) {
     gDisplay = XOpenDisplay(nullptr);
     if (gDisplay) {
       gScreenWidth = DisplayWidth(gDisplay, DefaultScreen(gDisplay));
@@ -192,6 +191,7 @@ void ShowWindow(WindowRef window) {
   if (!window->collapsed) {
     XMapRaised(d, window->xid);
     // Without a window manager the window lands where it was asked to be.
+    window->configureSerial = NextRequest(d);
     XMoveWindow(d, window->xid, window->left, window->top);
     window->mapped = true;
     invalidate(window, 0, 0, window->width, window->height);
@@ -282,6 +282,7 @@ void MoveWindow(WindowRef window, short h, short v, bool front) {
   if (!window || !d) return;
   window->left = h;
   window->top = v;
+  window->configureSerial = NextRequest(d);
   XMoveWindow(d, window->xid, h, v);
   if (front) BringToFront(window);
   XFlush(d);
@@ -294,6 +295,7 @@ void SizeWindow(WindowRef window, short width, short height, bool update) {
   window->width = width;
   window->height = height;
   resizePort(window);
+  window->configureSerial = NextRequest(d);
   XResizeWindow(d, window->xid, static_cast<unsigned>(width), static_cast<unsigned>(height));
   if (update) invalidate(window, 0, 0, width, height);
   XFlush(d);

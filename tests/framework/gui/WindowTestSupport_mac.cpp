@@ -57,6 +57,7 @@ bool ensureDisplay() {
         XCloseDisplay(d);
         gServer = pid;
         setenv("DISPLAY", name.c_str(), 1);
+        for (int j = 0; j < 50 && !display(); ++j) usleep(100000);
         return display() != nullptr;
       }
       if (waitpid(pid, nullptr, WNOHANG) == pid) break;
