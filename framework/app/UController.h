@@ -82,12 +82,12 @@ public:
   void reset();
 
   // The message loop. initPlatform starts the loop's platform state (the frame window and
-  // its 10 ms idle timer on Windows, the idle timer on the Mac); false when it fails.
+  // its 10 ms idle timer on Windows, a 0.04 s idle timer on the Mac); false when it fails.
   bool initPlatform();
   void exitPlatform();
   bool isPlatformReady() const { return platformReady_; }
-  // One message step: waits for the next message (the idle timer wakes it at least every
-  // 10 ms), dispatches it, then delivers the deferred changes and the posted messages.
+  // One message step: waits for the next message (at most 0.05 s on the Mac; the idle
+  // timer's WM_TIMER wakes it on Windows), dispatches it, then delivers the deferred changes and the posted messages.
   // True while no quit is requested.
   bool processNextMessage();
   // Runs message steps until a quit is requested.

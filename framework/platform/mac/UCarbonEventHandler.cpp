@@ -65,9 +65,9 @@ void UCarbonEventHandler::installWindowHandlers(UWindow* window) {
 }
 
 bool UCarbonEventHandler::processNextEvent() {
-  // The step waits at most one idle period, so that a caller's loop sees its timers fire.
+  // The step waits at most 0.05 s, so that a caller's loop sees its timers fire.
   EventRef event = nullptr;
-  if (ReceiveNextEvent(0, nullptr, 0.01, true, &event) != noErr || !event) return false;
+  if (ReceiveNextEvent(0, nullptr, 0.05, true, &event) != noErr || !event) return false;
   SendEventToEventTarget(event, GetEventDispatcherTarget());
   ReleaseEvent(event);
   return true;

@@ -1,5 +1,5 @@
 // Mac bodies of the message loop: Carbon events through the event handler, the idle pass
-// from a 10 ms event-loop timer, framework timers as event-loop timers.
+// from a 0.04 s event-loop timer, framework timers as event-loop timers.
 #include "HIToolbox/HIToolbox.h"
 #include "UCarbonEventHandler.h"
 #include "UController.h"
@@ -18,7 +18,7 @@ bool UController::platformInit() {
   if (!QxmHIToolboxDisplay()) return false;
   UCarbonEventHandler::get().installApplicationHandler();
   EventLoopTimerRef idle = nullptr;
-  if (InstallEventLoopTimer(GetMainEventLoop(), 0.01, 0.01, idleTimerProc, nullptr, &idle) != noErr)
+  if (InstallEventLoopTimer(GetMainEventLoop(), 0.04, 0.04, idleTimerProc, nullptr, &idle) != noErr)
     return false;
   platform_ = idle;
   return true;
