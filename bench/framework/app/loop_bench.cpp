@@ -35,9 +35,9 @@ struct ShownWindow {
     view = new KeyView;
     window->addView(view);
     for (int32 i = 0; i < 50; ++i)
-      window->addView(new UView(URect(10 + (i % 10) * 30, 220 + (i / 10) * 12, 30 + (i % 10) * 30,
-                                      230 + (i / 10) * 12),
-                                "cell"));
+      window->addView(new UView(
+          URect(10 + (i % 10) * 30, 220 + (i / 10) * 12, 30 + (i % 10) * 30, 230 + (i / 10) * 12),
+          "cell"));
     window->show();
     windowtest::runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; });
     UController::get().setFocusView(view);
