@@ -16,6 +16,8 @@ void screenshot(UWindow* window, const std::string& name);
 // Moves the system's mouse to the screen point and clicks (1 left, 3 right).
 void click(int32 x, int32 y, int32 button = 1);
 void moveMouse(int32 x, int32 y);
+// Turns the wheel at the screen point: positive notches away from the user.
+void wheel(int32 x, int32 y, int32 notches);
 // Presses and releases a key: a lower-case letter or digit.
 void typeKey(char key);
 // Gives the window the keyboard (raises and activates it).

@@ -103,13 +103,22 @@ void screenshot(UWindow* window, const std::string& name) {
   cairo_surface_destroy(s);
 }
 
+// Without --sync, which waits for a motion that never comes when the pointer is there
+// already; the server takes the test input in order, so the click follows the move.
 void moveMouse(int32 x, int32 y) {
-  run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+  run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
 }
 
 void click(int32 x, int32 y, int32 button) {
   moveMouse(x, y);
   run("xdotool click " + std::to_string(button));
+}
+
+void wheel(int32 x, int32 y, int32 notches) {
+  moveMouse(x, y);
+  const int32 button = notches > 0 ? 4 : 5;
+  for (int32 i = 0; i < (notches > 0 ? notches : -notches); ++i)
+    run("xdotool click " + std::to_string(button));
 }
 
 void typeKey(char key) { run(std::string("xdotool key ") + key); }

@@ -74,6 +74,16 @@ void click(int32 x, int32 y, int32 button) {
   send(in);
 }
 
+void wheel(int32 x, int32 y, int32 notches) {
+  moveMouse(x, y);
+  INPUT in;
+  std::memset(&in, 0, sizeof in);
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = MOUSEEVENTF_WHEEL;
+  in.mi.mouseData = static_cast<DWORD>(notches * WHEEL_DELTA);
+  send(in);
+}
+
 void typeKey(char key) {
   const SHORT scan = VkKeyScanA(key);
   INPUT in;

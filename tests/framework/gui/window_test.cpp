@@ -156,6 +156,30 @@ TEST_F(WindowSystemTest, ARealKeyReachesTheFocusView) {
   EXPECT_EQ(UView::keyCode(keys->keys[1]), '7' + 0x50);
 }
 
+// The wheel reaches the view under the mouse as "Wheel" with "Distance" in notches.
+TEST_F(WindowSystemTest, TheWheelReachesTheViewUnderTheMouse) {
+  openWindow();
+  struct WheelView : ProbeView {
+    WheelView() : ProbeView(URect(150, 100, 250, 200), "wheel") {}
+    int32 handleMessage(FMessage& m) override {
+      if (!m.isMessage("Wheel")) return 0;
+      distances.push_back(static_cast<int32>(m.getInt("Distance")));
+      return 1;
+    }
+    std::vector<int32> distances;
+  };
+  auto* view = new WheelView;
+  window->addView(view);
+  windowtest::activate(window);
+  const UPoint at = screenOf(view, 50, 50);
+  windowtest::wheel(at.h, at.v, 1);
+  ASSERT_TRUE(runLoopUntil([&] { return !view->distances.empty(); }));
+  windowtest::wheel(at.h, at.v, -1);
+  ASSERT_TRUE(runLoopUntil([&] { return view->distances.size() >= 2; }));
+  EXPECT_EQ(view->distances[0], 1);
+  EXPECT_EQ(view->distances[1], -1);
+}
+
 class TimerTarget : public CmObject {
 public:
   int32 handleMessage(FMessage& m) override {
