@@ -287,6 +287,8 @@ bool UWindow::setSize(const UPoint& size) {
 
 void UWindow::setSizeLimits(const URect& limits) {
   sizeLimits_ = limits;
+  if (native_ && (style_ & kResizable))
+    nativeSetResizable(!(limits.left == limits.right && limits.top == limits.bottom));
   const UPoint now = getSize();
   const UPoint clamped = clampSize(now);
   if (clamped.h != now.h || clamped.v != now.v) setSize(clamped);

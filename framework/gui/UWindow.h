@@ -205,4 +205,6 @@ private:
   void nativeSetMaximized(bool maximized);
   // The native window's user data no longer names this object.
   void nativeDetach();
+  // Mac: the resizable attribute follows the size limits (off when minimum = maximum).
+  void nativeSetResizable(bool resizable);
 };

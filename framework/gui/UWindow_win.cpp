@@ -186,6 +186,9 @@ void UWindow::nativeSetMaximized(bool maximized) {
   ShowWindow(hwnd(native_), maximized ? SW_SHOWMAXIMIZED : SW_RESTORE);
 }
 
+// The tracking limits of WM_GETMINMAXINFO keep a fixed-size window at its size.
+void UWindow::nativeSetResizable(bool) {}
+
 void UWindow::nativeDetach() {
   SetWindowLongPtrA(hwnd(native_), GWLP_USERDATA, 0);
   ShowWindow(hwnd(native_), SW_HIDE);

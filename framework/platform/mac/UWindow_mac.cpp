@@ -122,6 +122,13 @@ void UWindow::nativeSetMaximized(bool maximized) {
   if (bounds_ != old) onResized(old);
 }
 
+void UWindow::nativeSetResizable(bool resizable) {
+  if (resizable)
+    ChangeWindowAttributes(ref(native_), kWindowResizableAttribute, kWindowNoAttributes);
+  else
+    ChangeWindowAttributes(ref(native_), kWindowNoAttributes, kWindowResizableAttribute);
+}
+
 void UWindow::nativeDetach() {
   SetWRefCon(ref(native_), 0);
   HideWindow(ref(native_));
