@@ -1,7 +1,13 @@
 #include "UController.h"
+#include "FDependencies.h"
+#include "FMessage.h"
+#include "FMessenger.h"
+#include "UDesktop.h"
+#include "UTimer.h"
 #include "UView.h"
 #include "UWindow.h"
 #include <algorithm>
+#include <chrono>
 
 UController& UController::get() {
   static UController controller;
@@ -124,6 +130,7 @@ void UController::forgetView(UView* view) {
   // A destroyed capture view is dropped too, so that no key goes to a freed view.
   if (captureView_ == view) captureView_ = nullptr;
   setIdleView(view, false);
+  removeTimersOf(view);
 }
 
 void UController::forgetSubtree(UView* root) {
@@ -140,5 +147,159 @@ bool UController::dispatchPendingPaint() { return pump_ ? pump_() : false; }
 
 void UController::reset() {
   if (cursor_) cursor_->dropReference();
+  std::vector<UTimer*> timers;
+  timers.swap(timers_);
+  const bool ready = platformReady_;
+  void* platform = platform_;
   *this = UController();
+  timers_.swap(timers);
+  platformReady_ = ready;
+  platform_ = platform;
+}
+
+// The message loop ------------------------------------------------------------------
+
+bool UController::initPlatform() {
+  if (platformReady_) return true;
+  platformReady_ = platformInit();
+  return platformReady_;
+}
+
+void UController::exitPlatform() {
+  while (!timers_.empty()) removeTimer(timers_.back());
+  if (platformReady_) platformExit();
+  platformReady_ = false;
+}
+
+namespace {
+void flushDeferred() {
+  if (gDependencies) gDependencies->flushDeferred(nullptr);
+  if (gMessenger) gMessenger->flush();
+  if (gDependencies) gDependencies->flushDeferred(nullptr);
+}
+} // namespace
+
+bool UController::processNextMessage() {
+  if (!platformReady_ && !initPlatform()) return false;
+  platformStep();
+  flushDeferred();
+  return !quitRequested_;
+}
+
+void UController::runMessageLoop() {
+  if (!initPlatform()) return;
+  while (processNextMessage()) {}
+}
+
+void UController::pumpMessages() {
+  if (!platformReady_) return;
+  while (platformHasPending()) platformStep();
+  flushDeferred();
+}
+
+bool UController::hasPendingMessage() const { return platformReady_ && platformHasPending(); }
+
+void UController::onIdle(bool throttle) {
+  if (inIdle_) return;
+  if (throttle) {
+    const uint32 now = getMilliseconds();
+    if (static_cast<int32>(nextIdleTime_ - now) > 5) {
+      platformSleep(5);
+      nextIdleTime_ = now + 5 + 10;
+    } else {
+      nextIdleTime_ = now + 10;
+    }
+  }
+  inIdle_ = true;
+  ++idlePasses_;
+  // Mouse tracking, only when the cursor moved.
+  UPoint mouse;
+  if (!captureView_ && platformCursorPosition(mouse) && mouse != lastTrackedMouse_) {
+    lastTrackedMouse_ = mouse;
+    if (UWindow* w = UDesktop::get().findWindowAt(mouse)) {
+      UPoint local = mouse;
+      const UPoint origin = w->getClientOrigin();
+      local.h -= origin.h;
+      local.v -= origin.v;
+      trackMouseOver(w, local);
+    }
+  }
+  // A copy: an idle view may leave the list.
+  const std::vector<UView*> views = idleViews_;
+  for (UView* v : views)
+    if (isIdleView(v)) v->onIdle();
+  inIdle_ = false;
+  flushDeferred();
+}
+
+uint32 UController::getMilliseconds() {
+  using namespace std::chrono;
+  return static_cast<uint32>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Timers ----------------------------------------------------------------------------
+
+UTimer* UController::addTimer(CmObject* target, int32 tag, int32 interval) {
+  UTimer* timer = new UTimer(target, tag, interval);
+  timers_.push_back(timer);
+  if (!initPlatform() || !platformStartTimer(timer)) timer->setNativeId(0);
+  return timer;
+}
+
+void UController::removeTimer(UTimer* timer) {
+  if (!timer) return;
+  auto it = std::find(timers_.begin(), timers_.end(), timer);
+  if (it != timers_.end()) {
+    timers_.erase(it);
+    if (timer->isRunning()) platformStopTimer(timer);
+    timer->setNativeId(0);
+  }
+  timer->dropReference();
+}
+
+void UController::handleTimer(uintptr_t nativeId) {
+  for (UTimer* timer : timers_) {
+    if (timer->getNativeId() != nativeId) continue;
+    CmObject* target = timer->getTarget();
+    if (!target) return;
+    FMessage message(UTimer::kTimerMessage);
+    message.setObject("Timer", timer, false);
+    target->handleMessage(message);
+    return;
+  }
+}
+
+void UController::removeTimersOf(const CmObject* target) {
+  if (!target) return;
+  const std::vector<UTimer*> list = timers_;
+  for (UTimer* timer : list)
+    if (timer->getTarget() == target) removeTimer(timer);
+}
+
+// Keys ------------------------------------------------------------------------------
+
+bool UController::dispatchKeyDown(int32 key, UWindow* window) {
+  if (focusView_ && focusView_->onKeyDown(key)) return true;
+  if (!window) window = UDesktop::get().getFrontDocWindow();
+  return window && window != focusView_ && window->onKeyDown(key);
+}
+
+bool UController::dispatchKeyUp(int32 key, UWindow* window) {
+  if (focusView_ && focusView_->onKeyUp(key)) return true;
+  if (!window) window = UDesktop::get().getFrontDocWindow();
+  return window && window != focusView_ && window->onKeyUp(key);
+}
+
+// Activation ------------------------------------------------------------------------
+
+void UController::onWindowActivated(UWindow* window, bool active) {
+  if (active)
+    activeWindow_ = window;
+  else if (activeWindow_ == window)
+    activeWindow_ = nullptr;
+}
+
+void UController::forgetWindow(UWindow* window) {
+  if (activeWindow_ == window) activeWindow_ = nullptr;
 }

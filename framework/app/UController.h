@@ -6,11 +6,13 @@
 // User-interface thread only.
 #pragma once
 #include "URect.h"
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 class UView;
 class UWindow;
+class UTimer;
 
 class UController {
 public:
@@ -75,8 +77,55 @@ public:
   using Pump = std::function<bool()>;
   void setPump(Pump pump) { pump_ = std::move(pump); }
 
-  // Back to the state of a new controller (the cursor reference is released).
+  // Back to the state of a new controller (the cursor reference is released; timers and
+  // the message loop's platform state are kept).
   void reset();
+
+  // The message loop. initPlatform starts the loop's platform state (the frame window and
+  // its 10 ms idle timer on Windows, a 0.04 s idle timer on the Mac); false when it fails.
+  bool initPlatform();
+  void exitPlatform();
+  bool isPlatformReady() const { return platformReady_; }
+  // One message step: waits for the next message (at most 0.05 s on the Mac; the idle
+  // timer's WM_TIMER wakes it on Windows), dispatches it, then delivers the deferred changes and the posted messages.
+  // True while no quit is requested.
+  bool processNextMessage();
+  // Runs message steps until a quit is requested.
+  void runMessageLoop();
+  // Handles the pending messages without waiting, then flushes.
+  void pumpMessages();
+  bool hasPendingMessage() const;
+  void requestQuit() { quitRequested_ = true; }
+  bool isQuitRequested() const { return quitRequested_; }
+  void clearQuit() { quitRequested_ = false; }
+  // The idle pass: mouse tracking, the idle views, deferred changes and posted messages.
+  // Never nested; with throttle it runs at most every 10 ms (sleeping at most 5 ms).
+  void onIdle(bool throttle);
+  int32 getIdlePasses() const { return idlePasses_; }
+  // Milliseconds of a monotonic clock.
+  static uint32 getMilliseconds();
+
+  // Timers: the target gets message 1001 with "Timer" every interval milliseconds while
+  // the loop runs. The timer is the controller's; removeTimer stops and releases it.
+  UTimer* addTimer(CmObject* target, int32 tag, int32 interval);
+  void removeTimer(UTimer* timer);
+  // A native timer fired: the message goes to the timer's target (unknown ids are ignored).
+  void handleTimer(uintptr_t nativeId);
+  // Stops the timers that send to the object (it is going away).
+  void removeTimersOf(const CmObject* target);
+  int32 countTimers() const { return static_cast<int32>(timers_.size()); }
+
+  // Keys: a framework key event (character, key code << 8, modifiers << 16) goes to the
+  // focus view and its parents, then to the window given (the front window). True when
+  // somebody took it.
+  bool dispatchKeyDown(int32 key, UWindow* window);
+  bool dispatchKeyUp(int32 key, UWindow* window);
+
+  // Activation.
+  UWindow* getActiveWindow() const { return activeWindow_; }
+  void onWindowActivated(UWindow* window, bool active);
+  // Drops a window from every field that names it (it closes or is destroyed).
+  void forgetWindow(UWindow* window);
 
 private:
   UView* focusView_ = nullptr;
@@ -91,4 +140,23 @@ private:
   int32 modifiers_ = 0;
   UPoint mousePosition_;
   Pump pump_;
+  UWindow* activeWindow_ = nullptr;
+  std::vector<UTimer*> timers_;
+  bool quitRequested_ = false;
+  bool platformReady_ = false;
+  bool inIdle_ = false;
+  uint32 nextIdleTime_ = 0;
+  UPoint lastTrackedMouse_{-30000, -30000};
+  int32 idlePasses_ = 0;
+  void* platform_ = nullptr;
+
+  // Platform bodies (UController_win.cpp, UController_mac.cpp).
+  bool platformInit();
+  void platformExit();
+  bool platformStep();
+  bool platformHasPending() const;
+  bool platformStartTimer(UTimer* timer);
+  void platformStopTimer(UTimer* timer);
+  void platformSleep(uint32 ms);
+  bool platformCursorPosition(UPoint& out) const;
 };

@@ -1,7 +1,16 @@
 #include "UWindow.h"
 #include "FClass.h"
+#include "FDefaultPool.h"
+#include "FDependencies.h"
+#include "FMessage.h"
+#include "FMessenger.h"
+#include "UController.h"
+#include "UDesktop.h"
 #include "UDrawPort.h"
+#include "UOffscreen.h"
 #include "UScheme.h"
+#include <algorithm>
+#include <cstring>
 
 namespace {
 CmObject* newWindow() { return new UWindow; }
@@ -16,34 +25,95 @@ UWindow::UWindow() : background_(UScheme::getCurrent()->getBrush(UScheme::kWindo
 UWindow::UWindow(const URect& frame, const char* title, uint32 style)
     : UView(frame, title),
       style_(style),
+      state_(kSuspended),
+      sizeLimits_(80, 20, 10000, 10000),
       background_(UScheme::getCurrent()->getBrush(UScheme::kWindowBack)) {
   setFlag(kVisible, false);
 }
 
-UWindow::~UWindow() = default;
+UWindow::~UWindow() {
+  // Owned windows outlive their owner only as free windows.
+  for (UWindow* child : children_) child->owner_ = nullptr;
+  if (owner_) owner_->removeChildWindow(this);
+  UDesktop::get().removeWindow(this);
+  UController::get().forgetWindow(this);
+}
 
 CmObject* UWindow::clone() const { return nullptr; }
 
+const UBrush& UWindow::getBackgroundBrush() const { return background_; }
+
+void UWindow::setBackgroundBrush(const UBrush& b) {
+  background_ = b;
+  setState(kOwnBackground, true);
+}
+
+bool UWindow::isMinimized() const {
+  if (native_ && (style_ & kMayMinimize)) return nativeIsMinimized();
+  return (state_ & kMinimized) != 0;
+}
+
+bool UWindow::setDrawingSuspended(bool suspended) {
+  bool old = isDrawingSuspended();
+  setState(kSuspended, suspended);
+  return old;
+}
+
+// Showing and hiding ------------------------------------------------------------------
+
 bool UWindow::show() {
+  if (!native_) {
+    // A window on a given device: there is no system paint to wait for.
+    if (isVisible()) return true;
+    setFlag(kVisible, true);
+    setState(kOpened | kRestored, true);
+    setState(kSuspended, false);
+    onAttached(nullptr);
+    invalidate();
+    return true;
+  }
+  setState(kOpened, true);
   if (isVisible()) return true;
+  if (!(state_ & kRestored)) restoreState();
+  setState(kRestored | kSuspended, true);
+  UDesktop::get().addWindow(this);
   setFlag(kVisible, true);
   onAttached(nullptr);
-  invalidate();
+  if (!(style_ & kMayMinimize)) setState(kMinimized | kMaximized, false);
+  // The on-screen rules apply to the position the window has now.
+  moveTo(getPosition());
+  if (!nativeShow()) return false;
+  nativeFitBounds();
+  nativeSyncFrame();
+  if (UController::get().getActiveWindow() != this) onActivated();
   return true;
 }
 
 bool UWindow::hide() {
   if (!isVisible()) return true;
+  setState(kSuspended, true);
+  if (native_) {
+    setState(kPainted, false);
+    nativeHide();
+    nativeFitBounds();
+    nativeSyncFrame();
+  }
   onDetached(nullptr);
   setFlag(kVisible, false);
   clearUpdate();
   return true;
 }
 
+// Painting ----------------------------------------------------------------------------
+
 bool UWindow::invalidateRect(const URect& r) {
   URect clipped = r;
   clipped.intersect(getSizeRect());
   if (clipped.isEmpty()) return true;
+  if (native_) {
+    nativeInvalidate(clipped);
+    return true;
+  }
   if (update_.isEmpty())
     update_ = clipped;
   else
@@ -52,38 +122,419 @@ bool UWindow::invalidateRect(const URect& r) {
 }
 
 bool UWindow::validateRect(const URect& r) {
+  if (native_) {
+    nativeValidate(r);
+    return true;
+  }
   if (r.containsRect(update_)) clearUpdate();
   return true;
 }
 
 UDrawDevice* UWindow::getDrawDevice(UPoint&) const {
-  if (!drawDevice_) return nullptr;
-  drawDevice_->addReference();
-  return drawDevice_;
+  UDrawDevice* device = paintDevice_ ? paintDevice_ : drawDevice_;
+  if (!device) return nullptr;
+  device->addReference();
+  return device;
 }
 
-bool UWindow::setDrawingSuspended(bool suspended) {
-  bool old = suspended_;
-  suspended_ = suspended;
-  return old;
+bool UWindow::beginPaint(URect& r) { return nativeBeginPaint(r); }
+void UWindow::endPaint() { nativeEndPaint(); }
+
+bool UWindow::drawContents(const URect& r) {
+  setState(kPainted, true);
+  draw(r);
+  // The window's bounds start at its frame's corner, so local is frame-relative.
+  drawSubviews(r);
+  return true;
 }
 
-bool UWindow::paint() {
-  if (update_.isEmpty() || !isAttached() || suspended_) return false;
-  URect r = update_;
-  clearUpdate();
-  if (!drawDevice_) return false;
-  // Every port made while painting starts from the update rectangle as the device's clip
-  // (window coordinates are device coordinates).
-  URect saved;
-  drawDevice_->getClipRect(saved);
-  drawDevice_->setClipRect(r);
-  {
+bool UWindow::paint(bool offscreenAllowed) {
+  if (style_ & kNoDoubleBuffer) offscreenAllowed = false;
+  if (!isVisible()) return false;
+  // The first paint of the front document window puts the keyboard focus into it.
+  if (!(state_ & kPainted) && !(style_ & kNoFocusOnFront) && native_ &&
+      UDesktop::get().getFrontDocWindow() == this) {
+    UView* focus = getFocusView();
+    if (!focus) {
+      focus = findFocusView();
+      setFocusView(focus);
+    }
+    if (focus) UController::get().setFocusView(focus);
+  }
+  if (isDrawingSuspended()) return false;
+  if (!native_) {
+    // A window on a given device repaints its own update rectangle there.
+    if (update_.isEmpty()) return false;
+    URect r = update_;
+    clearUpdate();
+    if (!drawDevice_) return false;
+    URect saved;
+    drawDevice_->getClipRect(saved);
+    drawDevice_->setClipRect(r);
+    {
+      UDrawPort port(this);
+      port.eraseRect(r);
+    }
+    drawContents(r);
+    drawDevice_->setClipRect(saved);
+    return true;
+  }
+  URect r;
+  if (!beginPaint(r)) return false;
+  if (r.isEmpty() || !paintDevice_) {
+    setState(kPainted, true);
+    endPaint();
+    return true;
+  }
+  paintDevice_->setClipRect(r);
+  if (!(style_ & kNoErase)) {
     UDrawPort port(this);
     port.eraseRect(r);
   }
-  // The window's bounds start at its frame's corner, so local is frame-relative.
-  drawWithSubviews(r);
-  drawDevice_->setClipRect(saved);
+  (void)offscreenAllowed; // the native ports are already buffered
+  drawContents(r);
+  endPaint();
   return true;
 }
+
+// Placement ---------------------------------------------------------------------------
+
+UPoint UWindow::clampSize(const UPoint& size) const {
+  UPoint s = size;
+  s.h = std::min(s.h, sizeLimits_.right);
+  s.h = std::max(s.h, sizeLimits_.left);
+  s.v = std::min(s.v, sizeLimits_.bottom);
+  s.v = std::max(s.v, sizeLimits_.top);
+  return s;
+}
+
+UPoint UWindow::keepReachable(const UPoint& p) const {
+  URect desk;
+  UDesktop::getDesktopRect(desk);
+  URect f = frame_;
+  f.offset(p.h - f.left, p.v - f.top);
+  const int32 w = f.getWidth(), h = f.getHeight();
+  UPoint out = p;
+  bool outside;
+  URect grown;
+  if (!isMinimized()) {
+    URect inner = desk;
+    inner.inset(kReachMargin);
+    outside = !f.intersects(inner);
+    grown = inner;
+  } else {
+    outside = !desk.pointInside(p);
+    grown = desk;
+  }
+  if (outside) {
+    // The least move that brings the frame inside the area grown by the frame's own size.
+    grown.left -= w;
+    grown.right += w;
+    grown.top -= h;
+    grown.bottom += h;
+    if (f.left < grown.left) f.offset(grown.left - f.left, 0);
+    if (f.right > grown.right) f.offset(grown.right - f.right, 0);
+    if (f.top < grown.top) f.offset(0, grown.top - f.top);
+    if (f.bottom > grown.bottom) f.offset(0, grown.bottom - f.bottom);
+    out = f.getTopLeft();
+  }
+  out.h = std::max(out.h, desk.left);
+  out.v = std::max(out.v, desk.top);
+  return out;
+}
+
+bool UWindow::moveTo(const UPoint& p) {
+  if (!native_) {
+    URect f = frame_;
+    f.offset(p.h - f.left, p.v - f.top);
+    frame_ = f;
+    return true;
+  }
+  const UPoint target = keepReachable(p);
+  nativeMove(target);
+  nativeSyncFrame();
+  onMoved();
+  return true;
+}
+
+UPoint UWindow::getPosition() const { return frame_.getTopLeft(); }
+
+UPoint UWindow::getSize() const { return UPoint(getWidth(), getHeight()); }
+
+bool UWindow::setSize(const UPoint& size) {
+  UPoint s = clampSize(size);
+  if (s.h == getWidth() && s.v == getHeight()) return true;
+  if (!native_) {
+    URect old = bounds_;
+    frame_.right = frame_.left + s.h;
+    frame_.bottom = frame_.top + s.v;
+    bounds_ = URect(s.h, s.v);
+    onResized(old);
+    return true;
+  }
+  // Never larger than the desktop.
+  URect desk;
+  UDesktop::getDesktopRect(desk);
+  s.h = std::min(s.h, desk.getWidth());
+  s.v = std::min(s.v, desk.getHeight());
+  URect old = bounds_;
+  nativeResize(s);
+  nativeSyncFrame();
+  nativeFitBounds();
+  if (bounds_ != old) onResized(old);
+  return true;
+}
+
+void UWindow::setSizeLimits(const URect& limits) {
+  sizeLimits_ = limits;
+  if (native_ && (style_ & kResizable))
+    nativeSetResizable(!(limits.left == limits.right && limits.top == limits.bottom));
+  const UPoint now = getSize();
+  const UPoint clamped = clampSize(now);
+  if (clamped.h != now.h || clamped.v != now.v) setSize(clamped);
+}
+
+void UWindow::setWindowArea(const URect& area) { windowArea_ = area; }
+
+void UWindow::centerOnScreen() {
+  URect desk;
+  UDesktop::getMainScreenRect(desk);
+  const int32 w = frame_.getWidth(), h = frame_.getHeight();
+  moveTo(UPoint(desk.left + (desk.getWidth() - w) / 2, desk.top + (desk.getHeight() - h) / 2));
+}
+
+bool UWindow::setFrame(const URect& frame, bool) {
+  if (frame == frame_) return true;
+  if (frame.getTopLeft() != frame_.getTopLeft()) moveTo(frame.getTopLeft());
+  const int32 dw = frame_.getWidth() - getWidth(), dh = frame_.getHeight() - getHeight();
+  const UPoint size(frame.getWidth() - dw, frame.getHeight() - dh);
+  if (size.h != getWidth() || size.v != getHeight()) setSize(size);
+  return true;
+}
+
+void UWindow::syncFrameFromNative() {
+  if (native_) nativeSyncFrame();
+}
+
+void UWindow::fitBoundsToFrame() {
+  bounds_ = URect(frame_.getWidth(), frame_.getHeight());
+  if (native_) nativeFitBounds();
+}
+
+void UWindow::onResized(const URect& oldBounds) {
+  UController::get().releaseCaptureView();
+  const bool suspended = setDrawingSuspended(true);
+  UView::onResized(oldBounds);
+  setDrawingSuspended(suspended);
+  if (!suspended) invalidate();
+}
+
+UPoint UWindow::getClientOrigin() const {
+  // The bounds' corner is the client area's offset inside the frame.
+  return UPoint(frame_.left + bounds_.left, frame_.top + bounds_.top);
+}
+
+bool UWindow::frameContainsPoint(const UPoint& p) const {
+  return isVisible() && !isMinimized() && frame_.pointInside(p);
+}
+
+bool UWindow::hasTitleText(const char* text) const {
+  return text && std::strcmp(titleString().text(), text) == 0;
+}
+
+bool UWindow::setMinimized(bool minimized) {
+  if (!native_ || minimized == isMinimized()) return false;
+  if (!(style_ & kMayMinimize)) {
+    // Without a minimise box the framework hides and shows the window itself.
+    if (minimized)
+      hide();
+    else {
+      setState(kMinimized, false);
+      show();
+    }
+    onMinimizedChanged(minimized);
+    return true;
+  }
+  if (isVisible()) nativeSetMinimized(minimized);
+  onMinimizedChanged(minimized);
+  return true;
+}
+
+void UWindow::onMinimizedChanged(bool minimized) {
+  if (minimized) {
+    setState(kMinimized, true);
+    setState(kMaximized, false);
+  } else {
+    setState(kMinimized, false);
+    syncFrameFromNative();
+    fitBoundsToFrame();
+  }
+  if (!isVisible() && minimized) return;
+  for (UWindow* child : std::vector<UWindow*>(children_))
+    if (!minimized && !(child->style_ & kMayMinimize)) child->setMinimized(false);
+}
+
+bool UWindow::setMaximized(bool maximized) {
+  if (!native_ || maximized == isMaximized()) return false;
+  if (!isVisible()) {
+    setState(kMaximized, maximized);
+    return true;
+  }
+  if (!maximized && isMinimized()) return false;
+  nativeSetMaximized(maximized);
+  return true;
+}
+
+void UWindow::onMaximizedChanged(bool maximized) {
+  setState(kMaximized, maximized);
+  if (maximized) setState(kMinimized, false);
+}
+
+bool UWindow::bringToFront() {
+  if (!(style_ & kMayMinimize) && (state_ & kMinimized)) setMinimized(false);
+  UDesktop::get().bringToFront(this);
+  if (native_) nativeBringToFront();
+  return true;
+}
+
+// Titles and appearance ---------------------------------------------------------------
+
+void UWindow::setTitle(const char* title) {
+  UView::setTitle(title);
+  if (native_) nativeSetTitle(titleString().text());
+}
+
+void UWindow::setOpacity(float opacity) {
+  opacity_ = opacity;
+  if (native_) nativeSetOpacity(opacity);
+}
+
+UView* UWindow::getFocusView() {
+  if (focusView_ && focusView_ != this && !focusView_->isDescendantOf(this)) focusView_ = nullptr;
+  return focusView_;
+}
+
+// Owned windows -----------------------------------------------------------------------
+
+void UWindow::addChildWindow(UWindow* window) {
+  if (!window || window == this || window->owner_ == this) return;
+  if (window->owner_) window->owner_->removeChildWindow(window);
+  if (std::find(children_.begin(), children_.end(), window) != children_.end()) return;
+  children_.push_back(window);
+  window->owner_ = this;
+}
+
+void UWindow::removeChildWindow(UWindow* window) {
+  auto it = std::find(children_.begin(), children_.end(), window);
+  if (it == children_.end()) return;
+  children_.erase(it);
+  window->owner_ = nullptr;
+}
+
+const FString& UWindow::getStateName() {
+  if (stateName_.isEmpty()) stateName_ = getClassName();
+  return stateName_;
+}
+
+// The stored state ------------------------------------------------------------------
+
+void UWindow::restoreState() {
+  FDefaultPool& pool = FDefaultPool::get();
+  const FString name = getStateName();
+  if (style_ & kStoreSize)
+    if (auto* size =
+            static_cast<UPoint*>(pool.getObject(name.text(), "Size", "UPoint", stateSlot_)))
+      setSize(UPoint(size->h, size->v));
+  if (style_ & kStoreLocation)
+    if (auto* at =
+            static_cast<UPoint*>(pool.getObject(name.text(), "Location", "UPoint", stateSlot_)))
+      moveTo(UPoint(at->h, at->v));
+  if (style_ & kOpacityMenu) {
+    double opacity = 1.0;
+    pool.getFloat(name.text(), "Opacity", opacity);
+    setOpacity(static_cast<float>(opacity));
+  }
+}
+
+void UWindow::storeState() {
+  FDefaultPool& pool = FDefaultPool::get();
+  const FString name = getStateName();
+  if (style_ & kStoreSize) pool.setObject(name.text(), "Size", new UPoint(getSize()), stateSlot_);
+  if (style_ & kStoreLocation)
+    pool.setObject(name.text(), "Location", new UPoint(getPosition()), stateSlot_);
+  if (style_ & kOpacityMenu) pool.setFloat(name.text(), "Opacity", opacity_);
+}
+
+// Closing -----------------------------------------------------------------------------
+
+bool UWindow::requestClose() {
+  if (!maySendEvents()) return false;
+  // Each owned window in turn: the first of the list, which a successful close removes.
+  while (!children_.empty()) {
+    UWindow* first = children_.front();
+    if (!first->requestClose()) return false;
+    if (!children_.empty() && children_.front() == first) return false;
+  }
+  return close();
+}
+
+bool UWindow::close() {
+  setState(kSuspended, true);
+  const bool opened = (state_ & kOpened) != 0;
+  if (owner_) owner_->removeChildWindow(this);
+  while (!children_.empty()) {
+    UWindow* first = children_.front();
+    first->close();
+    // A child that stays in the list (held elsewhere) is let go here.
+    if (!children_.empty() && children_.front() == first) removeChildWindow(first);
+  }
+  if (opened) storeState();
+  if (opened) {
+    if (gDependencies) gDependencies->flushDeferred(nullptr);
+    onFocusLost();
+    UController& c = UController::get();
+    if (c.getCaptureView() && c.getCaptureView()->getWindow() == this) c.clearFocus();
+  }
+  UDesktop::get().removeWindow(this);
+  UController::get().forgetWindow(this);
+  UController::get().forgetSubtree(this);
+  if (gMessenger) gMessenger->cancelMessages(this);
+  if (native_) nativeDetach();
+  dropReference();
+  return true;
+}
+
+bool UWindow::onActivated() {
+  UController::get().onWindowActivated(this, true);
+  onActivate(true);
+  return true;
+}
+
+bool UWindow::onDeactivated() {
+  UController::get().onWindowActivated(this, false);
+  onActivate(false);
+  return true;
+}
+
+int32 UWindow::handleMessage(FMessage& message) {
+  if (message.isMessage("Activate")) {
+    bringToFront();
+    return 1;
+  }
+  if (message.isMessage("closeWindow")) {
+    requestClose();
+    return 1;
+  }
+  if (message.isMessage("redrawWindow")) {
+    invalidate();
+    paint(true);
+    return 1;
+  }
+  return UView::handleMessage(message);
+}
+
+// Input -------------------------------------------------------------------------------
+
+bool UWindow::onMouseDown(const UPoint& p) { return UView::onMouseDown(p); }
+bool UWindow::onMouseUp(const UPoint& p) { return UView::onMouseUp(p); }
+bool UWindow::onKeyDown(int32 event) { return UView::onKeyDown(event); }

@@ -1,53 +1,210 @@
-// A top-level window as its view tree sees it: the view that ends a tree. It answers for
-// the window (getWindow is itself), is attached while it is shown, draws through its own
-// draw device and collects invalidations in its update region, which paint() repaints.
-// The native window, its messages and placement come with the window layer; until then a
-// window is shown onto the device it is given (an offscreen in the tests).
-// User-interface thread only.
+// A top-level window: the view that ends a view tree and owns a native window (a Win32
+// window, a Carbon window on the Mac). Its frame is in screen coordinates and its bounds are
+// the native client area. It keeps the native handle, size limits, opacity, owned (child)
+// windows, the focus view and the name under which its placement is stored between runs.
+// The object is made first without a native window; a subclass (UDocWindow) creates it.
+//
+// A window without a native window can still be shown onto a draw device it is given (an
+// offscreen): it then collects invalidations in its own update rectangle, which paint()
+// repaints. User-interface thread only.
 #pragma once
 #include "UPen.h"
 #include "UView.h"
+#include <vector>
+
+class UPhysicalDrawDevice;
 
 class UWindow : public UView {
 public:
-  // Style bit: the window has a size-grip corner.
+  // Style flags (fixed at construction).
+  static constexpr uint32 kResizable = 0x1;
+  static constexpr uint32 kMayMaximize = 0x4;
+  static constexpr uint32 kMayMinimize = 0x8;
+  static constexpr uint32 kCaptionClip = 0x10;
+  static constexpr uint32 kCaptionMenu = 0x20;
+  static constexpr uint32 kCaption = 0x40;
+  static constexpr uint32 kNoFocusOnFront = 0x100;
+  static constexpr uint32 kNoErase = 0x200;
   static constexpr uint32 kSizeGrip = 0x800;
+  static constexpr uint32 kStoreSize = 0x1000;
+  static constexpr uint32 kStoreLocation = 0x2000;
+  static constexpr uint32 kStoreSubviews = 0x4000;
+  static constexpr uint32 kNoDoubleBuffer = 0x10000;
+  static constexpr uint32 kToolWindow = 0x10000000;
+  static constexpr uint32 kOpacityMenu = 0x40000000;
+
+  // State flags.
+  static constexpr uint32 kPainted = 0x1;
+  static constexpr uint32 kMinimized = 0x2;
+  static constexpr uint32 kMaximized = 0x4;
+  static constexpr uint32 kSuspended = 0x10;
+  static constexpr uint32 kRestored = 0x20;
+  static constexpr uint32 kOwnBackground = 0x40;
+  static constexpr uint32 kTopmost = 0x80;
+  static constexpr uint32 kOpened = 0x100;
+
+  // Distance a window is kept inside the desktop (pixels of overlap needed).
+  static constexpr int32 kReachMargin = 50;
 
   UWindow();
-  // A hidden window with a frame in screen coordinates.
+  // A hidden window with a frame in screen coordinates; limits 80 x 20 .. 10000 x 10000.
   UWindow(const URect& frame, const char* title, uint32 style = 0);
   UWindow(const UWindow&) = delete;
   ~UWindow() override;
   CM_DECLARE_CLASS
   CmObject* clone() const override;
 
-  bool isDrawingSuspended() const override { return suspended_; }
+  // View operations.
+  bool isDrawingSuspended() const override { return (state_ & kSuspended) != 0; }
   bool isAttached() const override { return isVisible(); }
   bool show() override;
   bool hide() override;
-  const UBrush& getBackgroundBrush() const override { return background_; }
+  const UBrush& getBackgroundBrush() const override;
   bool invalidateRect(const URect& r) override;
   bool validateRect(const URect& r) override;
   UWindow* getWindow() const override { return const_cast<UWindow*>(this); }
   bool hasWindow() const override { return true; }
   UDrawDevice* getDrawDevice(UPoint& offset) const override;
   void getOffsetInWindow(UPoint&) const override {}
+  void setTitle(const char* title) override;
+  bool setFrame(const URect& frame, bool invalidate) override;
+  void syncFrameFromNative() override;
+  void fitBoundsToFrame() override;
+  void onResized(const URect& oldBounds) override;
+  int32 handleMessage(FMessage& message) override;
 
+  // Style and state.
+  uint32 getStyleFlags() const { return style_; }
+  uint32 getStyle() const { return style_; }
+  uint32 getStateFlags() const { return state_; }
+  bool isMinimized() const;
+  bool isMaximized() const { return (state_ & kMaximized) != 0; }
   // Old state returned.
   bool setDrawingSuspended(bool suspended);
-  // Repaints the update region (erase, then the tree) and empties it.
-  bool paint();
-  // The update region's bounding rectangle (local coordinates).
+
+  // Painting. With a native window the native update region is painted between
+  // beginPaint and endPaint; without one the window's own update rectangle on its device.
+  // An offscreen is used only where allowed (explicit redraws) and the style permits.
+  virtual bool paint(bool offscreenAllowed = false);
+  virtual bool drawContents(const URect& r);
+  // The update region's bounding rectangle of a window without a native window.
   const URect& getUpdateRect() const { return update_; }
   void clearUpdate() { update_ = URect(); }
-  uint32 getStyle() const { return style_; }
-  void setBackgroundBrush(const UBrush& b) { background_ = b; }
+
+  // Placement: client-area sizes, screen positions of the frame's corner.
+  virtual bool moveTo(const UPoint& p);
+  virtual UPoint getPosition() const;
+  virtual bool setSize(const UPoint& size);
+  virtual UPoint getSize() const;
+  virtual void setSizeLimits(const URect& limits);
+  void getSizeLimits(URect& out) const { out = sizeLimits_; }
+  void setWindowArea(const URect& area);
+  const URect& getWindowArea() const { return windowArea_; }
+  void centerOnScreen();
+  virtual bool setMinimized(bool minimized);
+  virtual bool setMaximized(bool maximized);
+  virtual void onMinimizedChanged(bool minimized);
+  virtual void onMaximizedChanged(bool maximized);
+  virtual bool bringToFront();
   // Screen position of the window's client origin.
-  UPoint getClientOrigin() const { return frame_.getTopLeft(); }
+  UPoint getClientOrigin() const;
+
+  // Closing. requestClose may be refused (by an owned window); close stores the state,
+  // closes the owned windows, leaves the desktop and drops the creator's reference.
+  virtual bool requestClose();
+  virtual bool close();
+  bool maySendEvents() const { return true; }
+
+  // Activation.
+  virtual bool onActivated();
+  virtual bool onDeactivated();
+
+  // Appearance.
+  void setBackgroundBrush(const UBrush& b);
+  virtual void setOpacity(float opacity);
+  float getOpacity() const { return opacity_; }
+
+  // Keyboard focus of the window (the view that holds, or last held, it).
+  UView* getFocusView();
+  void setFocusView(UView* view) { focusView_ = view; }
+
+  // Owned windows.
+  void addChildWindow(UWindow* window);
+  void removeChildWindow(UWindow* window);
+  UWindow* getOwner() const { return owner_; }
+  const std::vector<UWindow*>& getChildWindows() const { return children_; }
+
+  // The stored state.
+  void setStateName(const char* name) { stateName_ = name ? name : ""; }
+  const FString& getStateName();
+  int32 getStateSlot() const { return stateSlot_; }
+  // The placement read from and written to the defaults store under the state name
+  // ("Size", "Location", "Opacity" by the style flags); show restores it the first time,
+  // close of an opened window stores it.
+  void restoreState();
+  void storeState();
+
+  // The native window (an HWND or a Carbon WindowRef), null until a subclass creates it.
+  void* getNativeHandle() const { return native_; }
+  bool ownsNativeHandle(void* handle) const { return handle && handle == native_; }
+  bool frameContainsPoint(const UPoint& p) const;
+  bool hasTitleText(const char* text) const;
+
+  // Called by the window procedure / event handler with window coordinates.
+  bool onMouseDown(const UPoint& p) override;
+  bool onMouseUp(const UPoint& p) override;
+  bool onKeyDown(int32 event) override;
+
+protected:
+  // The paint of a native window: the device on the native paint context and the update
+  // rectangle (window coordinates) between them.
+  virtual bool beginPaint(URect& r);
+  virtual void endPaint();
+  // Subclasses' native window: set once created, cleared when destroyed.
+  void setNativeHandle(void* handle) { native_ = handle; }
+  void setState(uint32 flag, bool on) { state_ = on ? (state_ | flag) : (state_ & ~flag); }
+  // Clamps a client size into the limits (maximum first, so that the minimum wins).
+  UPoint clampSize(const UPoint& size) const;
+  // The frame moved so that the window stays reachable on the desktop.
+  UPoint keepReachable(const UPoint& p) const;
+
+  uint32 style_ = 0;
+  uint32 state_ = 0;
+  URect update_;
+  URect sizeLimits_;
+  URect windowArea_;
+  UBrush background_;
+  float opacity_ = 1.0f;
+  void* native_ = nullptr;
+  UView* focusView_ = nullptr;
+  UWindow* owner_ = nullptr;
+  std::vector<UWindow*> children_;
+  FString stateName_;
+  int32 stateSlot_ = 0;
+  UPhysicalDrawDevice* paintDevice_ = nullptr;
+  // The frame before the window was maximised.
+  URect userState_;
 
 private:
-  uint32 style_ = 0;
-  bool suspended_ = false;
-  URect update_;
-  UBrush background_;
+  // Platform bodies (UWindow_win.cpp, UWindow_mac.cpp).
+  bool nativeShow();
+  void nativeHide();
+  void nativeMove(const UPoint& framePosition);
+  void nativeResize(const UPoint& clientSize);
+  void nativeInvalidate(const URect& r);
+  void nativeValidate(const URect& r);
+  void nativeSetTitle(const char* title);
+  void nativeSetOpacity(float opacity);
+  void nativeBringToFront();
+  bool nativeBeginPaint(URect& r);
+  void nativeEndPaint();
+  void nativeSyncFrame();
+  void nativeFitBounds();
+  bool nativeIsMinimized() const;
+  void nativeSetMinimized(bool minimized);
+  void nativeSetMaximized(bool maximized);
+  // The native window's user data no longer names this object.
+  void nativeDetach();
+  // Mac: the resizable attribute follows the size limits (off when minimum = maximum).
+  void nativeSetResizable(bool resizable);
 };

@@ -1,0 +1,318 @@
+#include "FDefaultPool.h"
+#include "FClass.h"
+#include "FFileStream.h"
+#include "FMemoryStream.h"
+#include "FNPath.h"
+#include "FXmlArchive.h"
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+CmObject* newDefaults() { return new FDefaults; }
+CmObject* newPool() { return nullptr; }
+
+std::vector<FDefaultPool::Hook>& loadHooks() {
+  static std::vector<FDefaultPool::Hook> hooks;
+  return hooks;
+}
+std::vector<FDefaultPool::Hook>& saveHooks() {
+  static std::vector<FDefaultPool::Hook> hooks;
+  return hooks;
+}
+
+int compareNoCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    const int ca = (*a >= 'A' && *a <= 'Z') ? *a + 32 : static_cast<unsigned char>(*a);
+    const int cb = (*b >= 'A' && *b <= 'Z') ? *b + 32 : static_cast<unsigned char>(*b);
+    if (ca != cb || !ca) return ca - cb;
+  }
+}
+
+bool fileExists(const char* path) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+// Writes the bytes completely or reports failure (the partial file is removed).
+bool writeWhole(const char* path, const char* data, size_t size) {
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(data, 1, size, f) == size;
+  ok = std::fflush(f) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) std::remove(path);
+  return ok;
+}
+
+// Moves a file over another one (which may exist).
+bool replaceFile(const char* from, const char* to) {
+  if (std::rename(from, to) == 0) return true;
+  // Some systems refuse to rename over an existing file.
+  std::remove(to);
+  return std::rename(from, to) == 0;
+}
+} // namespace
+
+CM_DEFINE_CLASS(FDefaults, CmObject, newDefaults, 0)
+CM_DEFINE_CLASS(FDefaultPool, CmObject, newPool, 0)
+
+// Groups -------------------------------------------------------------------------------
+
+FDefaults::FDefaults(const char* name, int32 version)
+    : name_(name ? name : ""), version_(version) {}
+
+FDefaults::FDefaults(const FDefaults& other)
+    : CmObject(other), name_(other.name_), version_(other.version_), values_(other.values_) {}
+
+bool FDefaults::setIntIfAbsent(const char* name, int32 value) {
+  return !values_.contains(name) && setInt(name, value);
+}
+
+bool FDefaults::setFloatIfAbsent(const char* name, double value) {
+  return !values_.contains(name) && setFloat(name, value);
+}
+
+bool FDefaults::setStringIfAbsent(const char* name, const char* text) {
+  return !values_.contains(name) && setString(name, text);
+}
+
+int32 FDefaults::getInt(const char* name) const {
+  int32 v = 0;
+  values_.getInt(name, v);
+  return v;
+}
+
+double FDefaults::getFloat(const char* name) const {
+  double v = 0;
+  values_.getDouble(name, v);
+  return v;
+}
+
+const char* FDefaults::getString(const char* name) const { return values_.getCString(name); }
+
+bool FDefaults::setObject(const char* name, CmObject* object) {
+  if (!object) {
+    values_.remove(name);
+    return true;
+  }
+  return values_.setObject(name, object, true);
+}
+
+CmObject* FDefaults::getObject(const char* name, const char* className) const {
+  // The group keeps the object (or the placeholder that made it); the caller gets none.
+  CmObject* object = values_.getObject(name, className);
+  if (object) object->dropReference();
+  return object;
+}
+
+bool FDefaults::storeAttributes(FAttributes& a) const {
+  a.setFString("Group", name_);
+  if (version_ != 0) a.setInt("Version", version_);
+  if (!isEmpty()) a.setObject("Values", new FAttributes(values_), true);
+  return true;
+}
+
+bool FDefaults::loadAttributes(FAttributes& a) {
+  a.getString("Group", name_);
+  a.getInt("Version", version_);
+  values_.removeAll();
+  if (FAttributes* v = a.getAttributes("Values")) {
+    FAttributes copy(*v);
+    values_.loadAttributes(copy);
+  }
+  a.remove("Values");
+  return true;
+}
+
+// The pool ---------------------------------------------------------------------------
+
+FDefaultPool& FDefaultPool::get() {
+  static FDefaultPool pool;
+  return pool;
+}
+
+FDefaults* FDefaultPool::findDefaults(const char* name, int32 version, bool create) {
+  if (closed_ || !name || !*name) return nullptr;
+  for (size_t i = 0; i < groups_.size(); ++i) {
+    FDefaults* g = groups_[i];
+    if (std::strcmp(g->getName().text(), name) != 0) continue;
+    if (g->getVersion() == version) return g;
+    groups_.erase(groups_.begin() + static_cast<std::ptrdiff_t>(i));
+    g->dropReference();
+    break;
+  }
+  if (!create) return nullptr;
+  FDefaults* g = new FDefaults(name, version);
+  auto at = groups_.begin();
+  while (at != groups_.end() && compareNoCase((*at)->getName().text(), name) <= 0) ++at;
+  groups_.insert(at, g);
+  return g;
+}
+
+void FDefaultPool::removeDefaults(const char* name, int32 version) {
+  for (auto it = groups_.begin(); it != groups_.end(); ++it)
+    if (std::strcmp((*it)->getName().text(), name ? name : "") == 0 &&
+        (*it)->getVersion() == version) {
+      (*it)->dropReference();
+      groups_.erase(it);
+      return;
+    }
+}
+
+bool FDefaultPool::setObject(const char* group, const char* name, CmObject* object, int32 version) {
+  FDefaults* g = findDefaults(group, version, true);
+  if (!g) {
+    if (object) object->dropReference();
+    return false;
+  }
+  return g->setObject(name, object);
+}
+
+CmObject* FDefaultPool::getObject(const char* group, const char* name, const char* className,
+                                  int32 version) {
+  FDefaults* g = findDefaults(group, version, true);
+  return g ? g->getObject(name, className) : nullptr;
+}
+
+bool FDefaultPool::setInt(const char* group, const char* name, int32 value) {
+  FDefaults* g = findDefaults(group, 0, true);
+  return g && g->setInt(name, value);
+}
+
+bool FDefaultPool::getInt(const char* group, const char* name, int32& out) {
+  FDefaults* g = findDefaults(group, 0, true);
+  return g && g->getInt(name, out);
+}
+
+bool FDefaultPool::setFloat(const char* group, const char* name, double value) {
+  FDefaults* g = findDefaults(group, 0, true);
+  return g && g->setFloat(name, value);
+}
+
+bool FDefaultPool::getFloat(const char* group, const char* name, double& out) {
+  FDefaults* g = findDefaults(group, 0, true);
+  return g && g->getFloat(name, out);
+}
+
+FString FDefaultPool::getPath(const char* suffix) const {
+  FString folder = folder_;
+  if (folder.isEmpty()) FNPath::getLocationFolder(FNPath::kUserDataFolder, folder);
+  std::string path = folder.text();
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+  path += "Defaults";
+  path += suffix;
+  path += ".xml";
+  return FString(path.c_str());
+}
+
+bool FDefaultPool::readFile(const FString& path) {
+  std::FILE* f = std::fopen(path.text(), "rb");
+  if (!f) return false;
+  std::string bytes;
+  char buffer[8192];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  const bool readError = std::ferror(f) != 0;
+  std::fclose(f);
+  if (readError || bytes.empty()) return false;
+  FMemoryStream stream(bytes.data(), static_cast<int64>(bytes.size()));
+  FXmlArchive archive(&stream, false);
+  FAttributes set;
+  if (!archive.readAttributes("Defaults", set)) return false;
+  return loadAttributes(set);
+}
+
+bool FDefaultPool::load() {
+  if (closed_) return false;
+  fromOld_ = false;
+  mainUnreadable_ = false;
+  if (readFile(getPath(""))) return true;
+  mainUnreadable_ = fileExists(getPath("").text());
+  for (FDefaults* g : groups_) g->dropReference();
+  groups_.clear();
+  if (readFile(getPath("_old"))) {
+    fromOld_ = true;
+    return true;
+  }
+  for (FDefaults* g : groups_) g->dropReference();
+  groups_.clear();
+  return false;
+}
+
+bool FDefaultPool::finishLoad() {
+  for (Hook h : loadHooks()) h();
+  loaded_ = true;
+  return true;
+}
+
+bool FDefaultPool::save(bool runHooks) {
+  if (!loaded_ || closed_) return false;
+  if (runHooks)
+    for (Hook h : saveHooks()) h();
+  FAttributes set;
+  storeAttributes(set);
+  FMemoryStream stream;
+  {
+    FXmlArchive archive(&stream, true);
+    if (!archive.writeAttributes("Defaults", set)) return false;
+  }
+  const FString main = getPath(""), old = getPath("_old"), temp = getPath("_new");
+  // The per-user data folder is made when missing.
+  if (folder_.isEmpty())
+    FNPath folder(nullptr, FNPath::kUserDataFolder, FPath::kFolder, nullptr, true);
+  if (!writeWhole(temp.text(), stream.getData(), static_cast<size_t>(stream.getSize())))
+    return false;
+  // The previous file becomes the "_old" copy, unless it could not be read (then the
+  // copy the settings came from stays).
+  if (fileExists(main.text()) && !(mainUnreadable_ && fileExists(old.text()))) {
+    if (!replaceFile(main.text(), old.text())) {
+      std::remove(temp.text());
+      return false;
+    }
+  }
+  if (!replaceFile(temp.text(), main.text())) {
+    std::remove(temp.text());
+    return false;
+  }
+  mainUnreadable_ = false;
+  return true;
+}
+
+void FDefaultPool::close() {
+  for (FDefaults* g : groups_) g->dropReference();
+  groups_.clear();
+  closed_ = true;
+}
+
+void FDefaultPool::reset() {
+  for (FDefaults* g : groups_) g->dropReference();
+  groups_.clear();
+  loaded_ = closed_ = fromOld_ = mainUnreadable_ = false;
+  folder_ = "";
+}
+
+void FDefaultPool::addLoadHook(Hook hook) { loadHooks().push_back(hook); }
+void FDefaultPool::addSaveHook(Hook hook) { saveHooks().push_back(hook); }
+
+bool FDefaultPool::storeAttributes(FAttributes& a) const {
+  for (FDefaults* g : groups_)
+    if (!g->isEmpty()) a.appendObject("Entries", *g);
+  return true;
+}
+
+bool FDefaultPool::loadAttributes(FAttributes& a) {
+  for (FDefaults* g : groups_) g->dropReference();
+  groups_.clear();
+  for (;;) {
+    FDefaults* g = new FDefaults;
+    if (!a.takeObject("Entries", *g)) {
+      g->dropReference();
+      break;
+    }
+    groups_.push_back(g);
+  }
+  return true;
+}

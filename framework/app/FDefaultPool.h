@@ -1,0 +1,109 @@
+// The defaults store: every persistent setting of the application between runs, as named
+// groups (FDefaults) of named integers, floats, strings and objects. One pool per process
+// (FDefaultPool::get()). It is read once at start-up from "Defaults.xml" in the per-user
+// data folder and written back when the application ends.
+//
+// Saving never loses the settings: the new file is written beside the old one under a
+// temporary name and renamed over it only when it is complete; the previous file is kept
+// as "Defaults_old.xml". Loading falls back to that copy when the main file is missing
+// or unreadable, and then the unreadable file is not kept as the new "_old" copy. A failed
+// save is reported (false). User-interface thread only.
+#pragma once
+#include "FAttributes.h"
+#include "FString.h"
+#include <vector>
+
+class FDefaults : public CmObject {
+public:
+  FDefaults() = default;
+  FDefaults(const char* name, int32 version);
+  FDefaults(const FDefaults& other);
+  FDefaults& operator=(const FDefaults&) = delete;
+  CM_DECLARE_CLASS
+  CmObject* clone() const override { return new FDefaults(*this); }
+
+  const FString& getName() const { return name_; }
+  int32 getVersion() const { return version_; }
+
+  bool setInt(const char* name, int32 value) { return values_.setInt(name, value); }
+  bool setInt64(const char* name, int64 value) { return values_.setInt(name, value); }
+  bool setIntIfAbsent(const char* name, int32 value);
+  int32 getInt(const char* name) const;
+  bool getInt(const char* name, int32& out) const { return values_.getInt(name, out); }
+  bool setFloat(const char* name, double value) { return values_.setDouble(name, value); }
+  bool setFloatIfAbsent(const char* name, double value);
+  double getFloat(const char* name) const;
+  bool getFloat(const char* name, double& out) const { return values_.getDouble(name, out); }
+  bool setString(const char* name, const char* text) { return values_.setString(name, text); }
+  bool setStringIfAbsent(const char* name, const char* text);
+  const char* getString(const char* name) const;
+  // Takes over the caller's reference; null removes the value.
+  bool setObject(const char* name, CmObject* object);
+  // Without a reference for the caller; null when absent or of another class.
+  CmObject* getObject(const char* name, const char* className) const;
+  bool remove(const char* name) { return values_.remove(name); }
+  bool isEmpty() const { return values_.countEntries() == 0; }
+
+  bool storeAttributes(FAttributes& a) const override;
+  bool loadAttributes(FAttributes& a) override;
+
+private:
+  FString name_;
+  int32 version_ = 0;
+  FAttributes values_;
+};
+
+class FDefaultPool : public CmObject {
+public:
+  static FDefaultPool& get();
+  CM_DECLARE_CLASS
+
+  // The group of that name and version. A group of the name under another version is
+  // discarded (a caller that changes its version drops the old values). Null for an empty
+  // name or a closed pool, and when the group is missing and create is false.
+  FDefaults* findDefaults(const char* name, int32 version, bool create);
+  void removeDefaults(const char* name, int32 version);
+  bool setObject(const char* group, const char* name, CmObject* object, int32 version);
+  CmObject* getObject(const char* group, const char* name, const char* className, int32 version);
+  bool setInt(const char* group, const char* name, int32 value);
+  bool getInt(const char* group, const char* name, int32& out);
+  bool setFloat(const char* group, const char* name, double value);
+  bool getFloat(const char* group, const char* name, double& out);
+
+  // The folder of the file (native text); empty: the per-user data folder.
+  void setFolder(const char* nativeFolder) { folder_ = nativeFolder ? nativeFolder : ""; }
+  // Reads the file (the "_old" copy when the main one cannot be read). False when
+  // neither could be read; the pool is then empty.
+  bool load();
+  // Runs the load hooks and marks the pool loaded.
+  bool finishLoad();
+  // Writes the file (after the save hooks when asked). False when the pool was never
+  // loaded, or when the file could not be written (the previous file is then untouched).
+  bool save(bool runHooks);
+  // Removes every group; afterwards every lookup fails.
+  void close();
+  // Back to a new, open, unloaded and empty pool (the hooks stay).
+  void reset();
+  bool isLoaded() const { return loaded_; }
+  bool loadedFromOldCopy() const { return fromOld_; }
+
+  using Hook = void (*)();
+  static void addLoadHook(Hook hook);
+  static void addSaveHook(Hook hook);
+
+  bool storeAttributes(FAttributes& a) const override;
+  bool loadAttributes(FAttributes& a) override;
+
+  // The file names in the folder.
+  FString getPath(const char* suffix) const;
+
+private:
+  bool readFile(const FString& path);
+
+  std::vector<FDefaults*> groups_; // sorted by name without regard to case
+  FString folder_;
+  bool loaded_ = false;
+  bool closed_ = false;
+  bool fromOld_ = false;
+  bool mainUnreadable_ = false;
+};

@@ -1,0 +1,208 @@
+// Windows bodies of the message loop: GetMessage on the thread's queue, keys translated
+// and offered to the framework before the window procedures, the idle pass from timer 1
+// (10 ms) of a hidden frame window, and the framework timers as timers of that window
+// whose ids are the timer objects' addresses.
+#include "UController.h"
+#include "UDesktop.h"
+#include "UTimer.h"
+#include "UWindow.h"
+#include <string>
+#include <windows.h>
+
+namespace {
+HWND gFrame = nullptr;
+std::string gFrameClass;
+
+LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
+  if (message == WM_TIMER) {
+    if (wp == 1)
+      UController::get().onIdle(true);
+    else
+      UController::get().handleTimer(static_cast<uintptr_t>(wp));
+    return 0;
+  }
+  return DefWindowProcA(h, message, wp, lp);
+}
+
+// The application name: the program's file name without folder and extension.
+std::string applicationName() {
+  char path[MAX_PATH] = {0};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string name = path;
+  const size_t slash = name.find_last_of("\\/");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return name.empty() ? "Application" : name;
+}
+
+struct KeyPair {
+  int32 code;
+  UINT vk;
+};
+// The framework's key codes of virtual keys, for keys without and with the extended bit,
+// searched in this order.
+const KeyPair kPlain[] = {
+    {54, VK_RSHIFT},   {54, VK_LSHIFT},  {54, VK_SHIFT},    {55, VK_CONTROL}, {55, VK_RCONTROL},
+    {55, VK_LCONTROL}, {56, VK_RMENU},   {56, VK_LMENU},    {56, VK_MENU},    {1, VK_BACK},
+    {2, VK_TAB},       {4, VK_RETURN},   {5, VK_PAUSE},     {6, VK_ESCAPE},   {7, VK_SPACE},
+    {38, VK_DELETE},   {24, VK_INSERT},  {25, VK_END},      {26, VK_DOWN},    {27, VK_NEXT},
+    {28, VK_LEFT},     {29, VK_CLEAR},   {30, VK_RIGHT},    {31, VK_HOME},    {32, VK_UP},
+    {33, VK_PRIOR},    {23, VK_HELP},    {24, VK_NUMPAD0},  {25, VK_NUMPAD1}, {26, VK_NUMPAD2},
+    {27, VK_NUMPAD3},  {28, VK_NUMPAD4}, {29, VK_NUMPAD5},  {30, VK_NUMPAD6}, {31, VK_NUMPAD7},
+    {32, VK_NUMPAD8},  {33, VK_NUMPAD9}, {34, VK_MULTIPLY}, {35, VK_ADD},     {37, VK_SUBTRACT},
+    {38, VK_DECIMAL},  {40, VK_F1},      {41, VK_F2},       {42, VK_F3},      {43, VK_F4},
+    {44, VK_F5},       {45, VK_F6},      {46, VK_F7},       {47, VK_F8},      {48, VK_F9},
+    {49, VK_F10},      {50, VK_F11},     {51, VK_F12},      {52, VK_NUMLOCK}, {53, VK_SCROLL},
+};
+const KeyPair kExtended[] = {
+    {19, VK_RETURN}, {39, VK_DIVIDE},  {21, VK_INSERT}, {9, VK_END},
+    {10, VK_HOME},   {22, VK_DELETE},  {11, VK_LEFT},   {12, VK_UP},
+    {13, VK_RIGHT},  {14, VK_DOWN},    {15, VK_PRIOR},  {16, VK_NEXT},
+    {54, VK_SHIFT},  {55, VK_CONTROL}, {56, VK_MENU},   {58, VK_APPS},
+};
+
+int32 currentModifiers() {
+  int32 m = 0;
+  if (GetAsyncKeyState(VK_SHIFT) & 0x8000) m |= UController::kShift;
+  if (GetAsyncKeyState(VK_CONTROL) & 0x8000) m |= UController::kCtrl;
+  if (GetAsyncKeyState(VK_MENU) & 0x8000) m |= UController::kAlt;
+  return m;
+}
+
+bool translateVirtualKey(LPARAM lp, WPARAM vk, char& character, int32& code) {
+  character = 0;
+  code = 0;
+  if (vk == VK_CAPITAL) return false;
+  if (vk < 128 && ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))) {
+    code = static_cast<int32>(vk + 80) & 0xFF;
+  } else {
+    const bool extended = (lp & (1 << 24)) != 0;
+    const KeyPair* list = extended ? kExtended : kPlain;
+    const size_t count =
+        extended ? sizeof kExtended / sizeof kExtended[0] : sizeof kPlain / sizeof kPlain[0];
+    for (size_t i = 0; i < count; ++i)
+      if (list[i].vk == vk) {
+        code = list[i].code;
+        break;
+      }
+  }
+  BYTE state[256];
+  GetKeyboardState(state);
+  state[VK_NUMLOCK] = 0;
+  const UINT scan = (static_cast<UINT>(lp) >> 16) & 0xFF;
+  WORD out = 0;
+  if (ToAscii(static_cast<UINT>(vk), scan, state, &out, 0) == 1) {
+    const char c = static_cast<char>(out & 0xFF);
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u == 9 || u == 10 || u == 13 || u >= 32) character = c;
+  }
+  if (!character) {
+    for (int k : {VK_SHIFT, VK_LSHIFT, VK_RSHIFT, VK_CONTROL, VK_LCONTROL, VK_RCONTROL, VK_MENU,
+                  VK_LMENU, VK_RMENU})
+      state[k] = 0;
+    if (ToAscii(static_cast<UINT>(vk), scan, state, &out, 0) == 1 &&
+        static_cast<unsigned char>(out & 0xFF) >= 32)
+      character = static_cast<char>(out & 0xFF);
+  }
+  return character != 0 || code != 0;
+}
+
+// A key message: true when the framework took it (it is then not dispatched).
+bool frameworkKey(UController& c, const MSG& msg) {
+  c.setModifierFlags(currentModifiers());
+  UWindow* window = nullptr;
+  for (HWND h = msg.hwnd; h && !window; h = GetParent(h))
+    window = UDesktop::get().findWindowByHandle(h);
+  char character = 0;
+  int32 code = 0;
+  if (!translateVirtualKey(msg.lParam, msg.wParam, character, code)) return false;
+  const int32 key = static_cast<uint8>(character) | (code << 8) | (c.getModifierFlags() << 16);
+  if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) return c.dispatchKeyUp(key, window);
+  return c.dispatchKeyDown(key, window);
+}
+
+bool isNativeControl(HWND h) {
+  char name[65] = {0};
+  GetClassNameA(h, name, 64);
+  const std::string n = name;
+  if (n.find("Edit") != std::string::npos) return true;
+  return lstrcmpiA(name, "Button") == 0 || lstrcmpiA(name, "Scrollbar") == 0 ||
+         lstrcmpiA(name, "Combobox") == 0;
+}
+} // namespace
+
+bool UController::platformInit() {
+  gFrameClass = applicationName() + "FrameWindowClass";
+  WNDCLASSA c{};
+  c.lpfnWndProc = frameProc;
+  c.hInstance = GetModuleHandleA(nullptr);
+  c.lpszClassName = gFrameClass.c_str();
+  if (!RegisterClassA(&c) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  gFrame = CreateWindowExA(WS_EX_WINDOWEDGE, gFrameClass.c_str(), applicationName().c_str(),
+                           WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, c.hInstance, nullptr);
+  if (!gFrame) return false;
+  SetTimer(gFrame, 1, 10, nullptr);
+  platform_ = gFrame;
+  return true;
+}
+
+void UController::platformExit() {
+  if (!gFrame) return;
+  KillTimer(gFrame, 1);
+  DestroyWindow(gFrame);
+  gFrame = nullptr;
+  platform_ = nullptr;
+}
+
+bool UController::platformStep() {
+  MSG msg;
+  const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+  if (got == 0) {
+    quitRequested_ = true;
+    return false;
+  }
+  if (got < 0) return false;
+  switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      if (!IsWindowVisible(msg.hwnd) || !isNativeControl(msg.hwnd))
+        if (frameworkKey(*this, msg)) return true;
+      break;
+    case WM_SYSKEYDOWN:
+      if (frameworkKey(*this, msg)) return true;
+      break;
+    default: break;
+  }
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+  return true;
+}
+
+bool UController::platformHasPending() const {
+  MSG msg;
+  return GetQueueStatus(QS_ALLEVENTS) != 0 && PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+}
+
+bool UController::platformStartTimer(UTimer* timer) {
+  if (!gFrame) return false;
+  const UINT_PTR id = SetTimer(gFrame, reinterpret_cast<UINT_PTR>(timer),
+                               static_cast<UINT>(timer->getInterval()), nullptr);
+  timer->setNativeId(id);
+  return id != 0;
+}
+
+void UController::platformStopTimer(UTimer* timer) {
+  if (gFrame) KillTimer(gFrame, static_cast<UINT_PTR>(timer->getNativeId()));
+}
+
+void UController::platformSleep(uint32 ms) { Sleep(ms); }
+
+bool UController::platformCursorPosition(UPoint& out) const {
+  POINT p;
+  if (!GetCursorPos(&p)) return false;
+  out = UPoint(p.x, p.y);
+  return true;
+}

@@ -1,0 +1,22 @@
+#include "UTimer.h"
+#include "FClass.h"
+#include "UController.h"
+
+namespace {
+CmObject* newTimer() { return new UTimer; }
+} // namespace
+
+CM_DEFINE_CLASS(UTimer, CmObject, newTimer, 0)
+
+UTimer::UTimer() = default;
+
+UTimer::UTimer(CmObject* target, int32 tag, int32 interval)
+    : target_(target), tag_(tag), interval_(interval) {}
+
+CmObject* UTimer::clone() const {
+  UTimer* copy = new UTimer(target_, tag_, interval_);
+  copy->nativeId_ = nativeId_;
+  return copy;
+}
+
+void UTimer::kill() { UController::get().removeTimer(this); }

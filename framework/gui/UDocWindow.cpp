@@ -1,0 +1,34 @@
+#include "UDocWindow.h"
+#include "FClass.h"
+#include "UController.h"
+#include "UDesktop.h"
+
+namespace {
+CmObject* newDocWindow() { return new UDocWindow; }
+} // namespace
+
+CM_DEFINE_CLASS(UDocWindow, UWindow, newDocWindow, 0)
+
+UDocWindow::UDocWindow() = default;
+
+UDocWindow::UDocWindow(const URect& frame, uint32 style, const char* title)
+    : UWindow(frame.getWidth() > 0 && frame.getHeight() > 0 ? frame : URect(50, 50, 500, 400),
+              title, style) {
+  createNativeWindow();
+  syncFrameFromNative();
+  fitBoundsToFrame();
+}
+
+UDocWindow::~UDocWindow() {
+  if (isVisible()) onDetached(nullptr);
+  destroyNativeWindow();
+}
+
+CmObject* UDocWindow::clone() const { return nullptr; }
+
+bool UDocWindow::onActivated() {
+  if (UDesktop::get().getFrontDocWindow() != this) UDesktop::get().bringToFront(this);
+  return UWindow::onActivated();
+}
+
+bool UDocWindow::onDeactivated() { return UWindow::onDeactivated(); }

@@ -1,0 +1,31 @@
+// The ordinary top-level window: it creates its native window in its constructor (a Win32
+// window of class "MarnovaskDocWindowClass", a Carbon document window on the Mac) and
+// destroys it in its destructor. User-interface thread only.
+#pragma once
+#include "UWindow.h"
+
+class UDocWindow : public UWindow {
+public:
+  // The class of the native windows on Windows.
+  static constexpr const char* kClassName = "MarnovaskDocWindowClass";
+
+  // The empty constructor makes the object only (no native window).
+  UDocWindow();
+  // An empty frame (width or height 0 or less) becomes (50, 50, 500, 400).
+  UDocWindow(const URect& frame, uint32 style, const char* title);
+  UDocWindow(const UDocWindow&) = delete;
+  ~UDocWindow() override;
+  CM_DECLARE_CLASS
+  CmObject* clone() const override;
+
+  bool onActivated() override;
+  bool onDeactivated() override;
+
+  // Windows: registers the window class once; false (after showing an error) when the
+  // system refuses it. Always true on the Mac.
+  static bool registerClass();
+
+private:
+  void createNativeWindow();
+  void destroyNativeWindow();
+};

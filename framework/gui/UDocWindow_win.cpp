@@ -1,0 +1,76 @@
+// Windows document windows: an application window of class "MarnovaskDocWindowClass"
+// with the styles of the window's style flags; its procedure is the shared window
+// procedure, the default procedure for what that leaves.
+#include "UDocWindow.h"
+#include "UWindowProc_win.h"
+#include <string>
+#include <windows.h>
+
+namespace {
+LRESULT CALLBACK UDocWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
+  const LRESULT result = UWindowProc(h, message, wp, lp);
+  if (result != -1) return result;
+  return DefWindowProcA(h, message, wp, lp);
+}
+
+bool gRegistered = false;
+} // namespace
+
+bool UDocWindow::registerClass() {
+  if (gRegistered) return true;
+  WNDCLASSA c{};
+  c.lpfnWndProc = UDocWindowProc;
+  c.hInstance = GetModuleHandleA(nullptr);
+  c.hIcon = LoadIconA(c.hInstance, MAKEINTRESOURCEA(1));
+  c.lpszClassName = kClassName;
+  if (!RegisterClassA(&c) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    // Said aloud rather than ending silently: no window could ever open.
+    MessageBoxA(nullptr, "The window class could not be registered.", kClassName,
+                MB_OK | MB_ICONERROR);
+    return false;
+  }
+  gRegistered = true;
+  return true;
+}
+
+void UDocWindow::createNativeWindow() {
+  if (!registerClass()) return;
+  DWORD style = 0, ex = 0;
+  if (style_ & kToolWindow) {
+    style = WS_POPUP;
+    ex = WS_EX_TOOLWINDOW;
+    if (style_ & kCaptionMenu) {
+      style |= WS_SYSMENU;
+      ex = WS_EX_APPWINDOW;
+    }
+  } else {
+    style = WS_CLIPCHILDREN;
+    if (style_ & (kCaptionMenu | kCaptionClip)) style |= WS_CAPTION | WS_SYSMENU;
+    if (style_ & kCaption) style |= WS_CAPTION;
+    if (style_ & kResizable) style |= WS_THICKFRAME;
+    ex = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
+  }
+  if (style_ & kMayMaximize) style |= WS_MAXIMIZEBOX;
+  if (style_ & kMayMinimize) style |= WS_MINIMIZEBOX;
+  // The frame is the client area the window is asked for; the native rectangle grows by
+  // the borders of the style.
+  RECT r{frame_.left, frame_.top, frame_.right, frame_.bottom};
+  AdjustWindowRectEx(&r, style, FALSE, ex);
+  HWND h =
+      CreateWindowExA(ex, kClassName, titleString().text(), style, r.left, r.top, r.right - r.left,
+                      r.bottom - r.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (!h) return;
+  SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<UWindow*>(this)));
+  setNativeHandle(h);
+  // The title as Unicode (the class was created with the ANSI text).
+  const std::string title = titleString().text();
+  if (!title.empty()) setTitle(title.c_str());
+}
+
+void UDocWindow::destroyNativeWindow() {
+  HWND h = static_cast<HWND>(getNativeHandle());
+  if (!h) return;
+  SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+  setNativeHandle(nullptr);
+  DestroyWindow(h);
+}

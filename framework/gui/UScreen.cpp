@@ -1,0 +1,16 @@
+#include "UScreen.h"
+#include "FClass.h"
+
+namespace {
+CmObject* newScreen() { return new UScreen; }
+} // namespace
+
+CM_DEFINE_CLASS(UScreen, UPhysicalDrawDevice, newScreen, 0)
+
+UScreen::UScreen() = default;
+
+UScreen::UScreen(void* nativeWindow, void* paintContext) : window_(nativeWindow) {
+  if (nativeWindow) openContext(paintContext);
+}
+
+UScreen::~UScreen() { closeContext(); }

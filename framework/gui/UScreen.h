@@ -1,0 +1,27 @@
+// A physical device on a native window: the paint context of a Win32 window (the DC that
+// BeginPaint gave, or the window's own DC), or a Quartz context on a Carbon window's port
+// on the Mac, flipped so that (0, 0) is the top-left corner of the content. Destroying the
+// device gives the context back. Main thread only.
+#pragma once
+#include "UPhysicalDrawDevice.h"
+
+class UScreen : public UPhysicalDrawDevice {
+public:
+  // A device without a context: draws nothing.
+  UScreen();
+  // nativeWindow: an HWND or a WindowRef; paintContext: on Windows the DC of a paint in
+  // progress (kept by the caller), or null for the window's own DC. The Mac opens the
+  // port's context and ignores it.
+  UScreen(void* nativeWindow, void* paintContext);
+  UScreen(const UScreen&) = delete;
+  UScreen& operator=(const UScreen&) = delete;
+  ~UScreen() override;
+  CM_DECLARE_CLASS
+
+private:
+  void openContext(void* paintContext);
+  void closeContext();
+
+  void* window_ = nullptr;
+  bool ownsContext_ = false;
+};

@@ -1,0 +1,387 @@
+// Windows bodies of the window: a Win32 window whose user data is the framework window.
+// The frame is the window rectangle; the bounds are the client area, whose origin is the
+// client area's offset inside the window rectangle. UWindowProc turns the native messages
+// into window and view operations; -1 leaves a message to the default procedure.
+#include "FMessage.h"
+#include "UController.h"
+#include "UDesktop.h"
+#include "UScreen.h"
+#include "UWindow.h"
+#include "UWindowProc_win.h"
+#include <string>
+#include <windows.h>
+#include <windowsx.h>
+
+namespace {
+HWND hwnd(void* native) { return static_cast<HWND>(native); }
+
+// One paint at a time.
+PAINTSTRUCT gPaint;
+
+// The layered-window functions, looked up once in USER32.
+using SetLayeredAttributesFn = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
+struct LayeredFunctions {
+  SetLayeredAttributesFn setAttributes = nullptr;
+  bool available = false;
+  LayeredFunctions() {
+    HMODULE user = GetModuleHandleA("user32.dll");
+    if (!user) return;
+    setAttributes = reinterpret_cast<SetLayeredAttributesFn>(
+        reinterpret_cast<void*>(GetProcAddress(user, "SetLayeredWindowAttributes")));
+    const bool update = GetProcAddress(user, "UpdateLayeredWindow") != nullptr;
+    available = setAttributes && update;
+  }
+};
+const LayeredFunctions& layered() {
+  static LayeredFunctions functions;
+  return functions;
+}
+
+std::wstring wide(const char* text) {
+  if (!text || !*text) return std::wstring();
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  std::wstring out(static_cast<size_t>(n > 0 ? n : 1), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text, -1, &out[0], n);
+  out.resize(wcslen(out.c_str()));
+  return out;
+}
+
+UWindow* windowOf(HWND h) {
+  return reinterpret_cast<UWindow*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+}
+
+int32 buttonsFromKeyState(WPARAM state) {
+  int32 b = 0;
+  if (state & MK_LBUTTON) b |= UController::kLeftButton;
+  if (state & MK_RBUTTON) b |= UController::kRightButton;
+  if (state & MK_MBUTTON) b |= UController::kMiddleButton;
+  return b;
+}
+
+UPoint clientPoint(LPARAM lp) { return UPoint(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); }
+
+void recordScreenPoint(HWND h, const UPoint& client) {
+  POINT p{client.h, client.v};
+  ClientToScreen(h, &p);
+  UController::get().setMousePosition(UPoint(p.x, p.y));
+}
+} // namespace
+
+bool UWindow::nativeShow() {
+  HWND h = hwnd(native_);
+  int command = SW_SHOWNORMAL;
+  if (state_ & kMaximized) command = SW_SHOWMAXIMIZED;
+  if (state_ & kMinimized) command = SW_SHOWMINNOACTIVE;
+  if (!(state_ & (kMaximized | kMinimized))) {
+    SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SendMessageA(h, WM_NCACTIVATE, 1, 0);
+  }
+  ShowWindow(h, command);
+  return true;
+}
+
+void UWindow::nativeHide() { ShowWindow(hwnd(native_), SW_HIDE); }
+
+void UWindow::nativeMove(const UPoint& p) {
+  SetWindowPos(hwnd(native_), nullptr, p.h, p.v, 0, 0,
+               SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_DEFERERASE);
+}
+
+void UWindow::nativeResize(const UPoint& size) {
+  RECT w, c;
+  GetWindowRect(hwnd(native_), &w);
+  GetClientRect(hwnd(native_), &c);
+  const int dx = (w.right - w.left) - (c.right - c.left);
+  const int dy = (w.bottom - w.top) - (c.bottom - c.top);
+  SetWindowPos(hwnd(native_), nullptr, 0, 0, size.h + dx, size.v + dy,
+               SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
+void UWindow::nativeInvalidate(const URect& r) {
+  RECT rc{r.left, r.top, r.right, r.bottom};
+  InvalidateRect(hwnd(native_), &rc, TRUE);
+}
+
+void UWindow::nativeValidate(const URect& r) {
+  RECT rc{r.left, r.top, r.right, r.bottom};
+  ValidateRect(hwnd(native_), &rc);
+}
+
+void UWindow::nativeSetTitle(const char* title) {
+  SetWindowTextW(hwnd(native_), wide(title).c_str());
+}
+
+void UWindow::nativeSetOpacity(float opacity) {
+  if (!layered().available) return;
+  HWND h = hwnd(native_);
+  const LONG_PTR ex = GetWindowLongPtrA(h, GWL_EXSTYLE);
+  if (opacity >= 1.0f) {
+    SetWindowLongPtrA(h, GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_LAYERED));
+    return;
+  }
+  SetWindowLongPtrA(h, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+  layered().setAttributes(h, 0, static_cast<BYTE>(static_cast<int>(opacity * 255) & 255),
+                          LWA_ALPHA);
+}
+
+void UWindow::nativeBringToFront() {
+  HWND h = hwnd(native_);
+  SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(h);
+  SetActiveWindow(h);
+  SetFocus(h);
+}
+
+bool UWindow::nativeBeginPaint(URect& r) {
+  HDC dc = BeginPaint(hwnd(native_), &gPaint);
+  r = URect(gPaint.rcPaint.left, gPaint.rcPaint.top, gPaint.rcPaint.right, gPaint.rcPaint.bottom);
+  if (dc) paintDevice_ = new UScreen(native_, dc);
+  return true;
+}
+
+void UWindow::nativeEndPaint() {
+  if (paintDevice_) {
+    paintDevice_->dropReference();
+    paintDevice_ = nullptr;
+  }
+  EndPaint(hwnd(native_), &gPaint);
+}
+
+void UWindow::nativeSyncFrame() {
+  HWND h = hwnd(native_);
+  if (IsIconic(h)) {
+    WINDOWPLACEMENT placement;
+    placement.length = sizeof placement;
+    GetWindowPlacement(h, &placement);
+    const RECT& n = placement.rcNormalPosition;
+    frame_ = URect(n.left, n.top, n.right, n.bottom);
+    return;
+  }
+  RECT w;
+  GetWindowRect(h, &w);
+  frame_ = URect(w.left, w.top, w.right, w.bottom);
+}
+
+void UWindow::nativeFitBounds() {
+  HWND h = hwnd(native_);
+  bounds_ = URect(frame_.getWidth(), frame_.getHeight());
+  if (IsIconic(h)) return;
+  RECT w, c;
+  GetWindowRect(h, &w);
+  GetClientRect(h, &c);
+  POINT origin{0, 0};
+  ClientToScreen(h, &origin);
+  const int32 left = origin.x - w.left, top = origin.y - w.top;
+  bounds_ = URect(left, top, left + c.right, top + c.bottom);
+}
+
+bool UWindow::nativeIsMinimized() const { return IsIconic(hwnd(native_)) != 0; }
+
+void UWindow::nativeSetMinimized(bool minimized) {
+  if (minimized && isMaximized()) ShowWindow(hwnd(native_), SW_RESTORE);
+  ShowWindow(hwnd(native_), minimized ? SW_SHOWMINIMIZED : SW_RESTORE);
+}
+
+void UWindow::nativeSetMaximized(bool maximized) {
+  ShowWindow(hwnd(native_), maximized ? SW_SHOWMAXIMIZED : SW_RESTORE);
+}
+
+// The tracking limits of WM_GETMINMAXINFO keep a fixed-size window at its size.
+void UWindow::nativeSetResizable(bool) {}
+
+void UWindow::nativeDetach() {
+  SetWindowLongPtrA(hwnd(native_), GWLP_USERDATA, 0);
+  ShowWindow(hwnd(native_), SW_HIDE);
+}
+
+void UDesktop::getDesktopRect(URect& out) {
+  const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  if (w > 0 && h > 0) {
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    out = URect(x, y, x + w, y + h);
+    return;
+  }
+  // One monitor without the multi-monitor metrics.
+  out = URect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+}
+
+void UDesktop::getMainScreenRect(URect& out) {
+  RECT work;
+  if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0))
+    out = URect(work.left, work.top, work.right, work.bottom);
+  else
+    getDesktopRect(out);
+}
+
+// The shared window procedure -----------------------------------------------------------
+
+namespace {
+LRESULT onSize(UWindow* w, HWND h, WPARAM kind, LPARAM lp) {
+  if (kind == SIZE_MINIMIZED) {
+    if (!(w->getStyleFlags() & UWindow::kMayMinimize)) {
+      ShowWindow(h, SW_RESTORE);
+      return 0;
+    }
+    if (!(w->getStateFlags() & UWindow::kMinimized)) w->onMinimizedChanged(true);
+    return -1;
+  }
+  if (kind == SIZE_RESTORED) {
+    if (w->getStateFlags() & UWindow::kMinimized) w->onMinimizedChanged(false);
+    if (w->isMaximized()) w->onMaximizedChanged(false);
+  } else if (kind == SIZE_MAXIMIZED) {
+    if (!(w->getStyleFlags() & UWindow::kMayMaximize)) {
+      ShowWindow(h, SW_RESTORE);
+      return 0;
+    }
+    if (!w->isMaximized()) w->onMaximizedChanged(true);
+  }
+  const int32 width = LOWORD(lp), height = HIWORD(lp);
+  if (width != w->getWidth() || height != w->getHeight()) {
+    const URect old = w->getBounds();
+    w->syncFrameFromNative();
+    w->fitBoundsToFrame();
+    w->onResized(old);
+  }
+  return -1;
+}
+
+LRESULT onMinMax(UWindow* w, HWND h, MINMAXINFO* info) {
+  if (IsIconic(h)) return -1;
+  RECT wr, cr;
+  GetWindowRect(h, &wr);
+  GetClientRect(h, &cr);
+  const int dx = (wr.right - wr.left) - cr.right, dy = (wr.bottom - wr.top) - cr.bottom;
+  const URect& area = w->getWindowArea();
+  if (!area.isEmpty()) {
+    info->ptMaxSize.x = area.getWidth() + dx;
+    info->ptMaxSize.y = area.getHeight() + dy;
+  }
+  URect limits;
+  w->getSizeLimits(limits);
+  if (limits.right > 0) {
+    URect desk;
+    UDesktop::getDesktopRect(desk);
+    if (limits.right > 2 * desk.getWidth()) limits.right = desk.getWidth();
+    if (limits.bottom > 2 * desk.getHeight()) limits.bottom = desk.getHeight();
+    info->ptMinTrackSize.x = limits.left + dx;
+    info->ptMinTrackSize.y = limits.top + dy;
+    info->ptMaxTrackSize.x = limits.right + dx;
+    info->ptMaxTrackSize.y = limits.bottom + dy;
+  }
+  return 0;
+}
+
+bool windowsKeyHeld() {
+  return (GetKeyState(VK_APPS) & 0x8000) || (GetKeyState(VK_LWIN) & 0x8000) ||
+         (GetKeyState(VK_RWIN) & 0x8000);
+}
+} // namespace
+
+LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
+  UWindow* w = windowOf(h);
+  UController& c = UController::get();
+  switch (message) {
+    case WM_DESTROY: return 0;
+    case WM_MOVE:
+      if (w) {
+        w->syncFrameFromNative();
+        w->onMoved();
+      }
+      return -1;
+    case WM_SIZE: return w ? onSize(w, h, wp, lp) : -1;
+    case WM_ACTIVATE:
+      if (!w) return 0;
+      if (LOWORD(wp) == WA_INACTIVE) {
+        w->onDeactivated();
+        return 0;
+      }
+      if (LOWORD(wp) == WA_CLICKACTIVE) {
+        w->onActivate(true);
+        return -1;
+      }
+      w->onActivated();
+      return 0;
+    case WM_PAINT:
+      if (w && GetUpdateRect(h, nullptr, FALSE)) {
+        w->setDrawingSuspended(false);
+        if (w->paint(false)) return 0;
+      }
+      // Nothing drawn: the update region is taken all the same.
+      {
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        EndPaint(h, &ps);
+      }
+      return 0;
+    case WM_CLOSE:
+      if (w) w->requestClose();
+      return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_GETMINMAXINFO: return w ? onMinMax(w, h, reinterpret_cast<MINMAXINFO*>(lp)) : -1;
+    case WM_SYSCOMMAND:
+      if (w && wp >= 100 && wp <= 109) {
+        w->setOpacity(static_cast<float>((110 - static_cast<int>(wp)) * 10) / 100.0f);
+        return 0;
+      }
+      return -1;
+    case WM_MOUSEMOVE:
+      if (w) {
+        const UPoint p = clientPoint(lp);
+        recordScreenPoint(h, p);
+        if (UView* capture = c.getCaptureView()) {
+          UPoint q = p;
+          capture->windowToLocal(q);
+          capture->onMouseMove(q);
+        } else {
+          c.trackMouseOver(w, p);
+        }
+      }
+      return -1;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      if (!w || windowsKeyHeld()) return -1;
+      {
+        const UPoint p = clientPoint(lp);
+        c.setLastMouseButtons(buttonsFromKeyState(wp));
+        c.setMouseButtons(buttonsFromKeyState(wp));
+        recordScreenPoint(h, p);
+        w->onMouseDown(p);
+      }
+      return -1;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      if (!w) return -1;
+      {
+        const UPoint p = clientPoint(lp);
+        c.setLastMouseButtons(message == WM_LBUTTONUP   ? UController::kLeftButton
+                              : message == WM_RBUTTONUP ? UController::kRightButton
+                                                        : UController::kMiddleButton);
+        c.setMouseButtons(buttonsFromKeyState(wp));
+        recordScreenPoint(h, p);
+        w->onMouseUp(p);
+      }
+      return -1;
+    case WM_MOUSEWHEEL: return w && DispatchMouseWheel(h, wp, lp) ? 0 : -1;
+    default: return -1;
+  }
+}
+
+bool DispatchMouseWheel(HWND, WPARAM wp, LPARAM lp) {
+  FMessage wheel("Wheel");
+  wheel.setInt("Distance", static_cast<int16>(HIWORD(wp)) / 120);
+  UController& c = UController::get();
+  if (UView* capture = c.getCaptureView())
+    if (capture->handleMessage(wheel) != 0) return true;
+  const UPoint screen(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+  UWindow* w = UDesktop::get().findWindowAt(screen);
+  if (!w) return false;
+  UPoint local = screen;
+  const UPoint origin = w->getClientOrigin();
+  local.h -= origin.h;
+  local.v -= origin.v;
+  for (UView* v = w->findViewAt(local, true); v; v = v->getParent())
+    if (v->handleMessage(wheel) != 0) return true;
+  return false;
+}

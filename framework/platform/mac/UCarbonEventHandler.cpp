@@ -1,0 +1,247 @@
+#include "UCarbonEventHandler.h"
+#include "FMessage.h"
+#include "UController.h"
+#include "UDesktop.h"
+#include "UWindow.h"
+
+namespace {
+const EventTypeSpec kWindowEvents[] = {
+    {kEventClassMouse, kEventMouseDown},
+    {kEventClassMouse, kEventMouseUp},
+    {kEventClassMouse, kEventMouseMoved},
+    {kEventClassMouse, kEventMouseDragged},
+    {kEventClassMouse, kEventMouseWheelMoved},
+    {kEventClassKeyboard, kEventRawKeyDown},
+    {kEventClassKeyboard, kEventRawKeyRepeat},
+    {kEventClassKeyboard, kEventRawKeyUp},
+    {kEventClassWindow, kEventWindowUpdate},
+    {kEventClassWindow, kEventWindowActivated},
+    {kEventClassWindow, kEventWindowDeactivated},
+    {kEventClassWindow, kEventWindowClose},
+    {kEventClassWindow, kEventWindowBoundsChanged},
+};
+
+// Carbon key codes and the framework's virtual keys.
+struct KeyPair {
+  UInt16 carbon;
+  int32 key;
+};
+const KeyPair kKeys[] = {
+    {51, 1},   {48, 2},   {36, 4},   {113, 5},  {53, 6},   {49, 7},   {119, 9},  {115, 10},
+    {123, 11}, {126, 12}, {124, 13}, {125, 14}, {116, 15}, {121, 16}, {105, 18}, {76, 19},
+    {114, 23}, {117, 22}, {82, 24},  {83, 25},  {84, 26},  {85, 27},  {86, 28},  {87, 29},
+    {88, 30},  {89, 31},  {91, 32},  {92, 33},  {67, 34},  {69, 35},  {78, 37},  {65, 38},
+    {75, 39},  {122, 40}, {120, 41}, {99, 42},  {118, 43}, {96, 44},  {97, 45},  {98, 46},
+    {100, 47}, {101, 48}, {109, 49}, {103, 50}, {111, 51}, {71, 52},  {81, 57},
+};
+
+template <class T>
+bool param(EventRef e, EventParamName name, EventParamType type, T& out) {
+  return GetEventParameter(e, name, type, nullptr, sizeof(T), nullptr, &out) == noErr;
+}
+
+UWindow* frameworkWindow(WindowRef w) {
+  return w ? reinterpret_cast<UWindow*>(GetWRefCon(w)) : nullptr;
+}
+} // namespace
+
+UCarbonEventHandler& UCarbonEventHandler::get() {
+  static UCarbonEventHandler handler;
+  return handler;
+}
+
+void UCarbonEventHandler::installApplicationHandler() {}
+
+void UCarbonEventHandler::removeApplicationHandlers() {
+  if (application_) RemoveEventHandler(application_);
+  application_ = nullptr;
+}
+
+void UCarbonEventHandler::installWindowHandlers(UWindow* window) {
+  if (!window || !window->getNativeHandle()) return;
+  WindowRef w = static_cast<WindowRef>(window->getNativeHandle());
+  InstallEventHandler(GetWindowEventTarget(w), windowHandler,
+                      sizeof kWindowEvents / sizeof kWindowEvents[0], kWindowEvents, this, nullptr);
+}
+
+bool UCarbonEventHandler::processNextEvent() {
+  // The step waits at most 0.05 s, so that a caller's loop sees its timers fire.
+  EventRef event = nullptr;
+  if (ReceiveNextEvent(0, nullptr, 0.05, true, &event) != noErr || !event) return false;
+  SendEventToEventTarget(event, GetEventDispatcherTarget());
+  ReleaseEvent(event);
+  return true;
+}
+
+int32 UCarbonEventHandler::convertModifiers(UInt32 m) {
+  int32 flags = 0;
+  if (m & cmdKey) flags |= 0x4;
+  if (m & shiftKey) flags |= 0x1;
+  if (m & optionKey) flags |= 0x2;
+  if (m & controlKey) flags |= 0x8;
+  return flags;
+}
+
+int32 UCarbonEventHandler::convertButton(UInt16 button, UInt32 carbonModifiers) {
+  // A primary click with the control key held is a secondary click.
+  if (button == kEventMouseButtonPrimary && (carbonModifiers & controlKey))
+    return UController::kRightButton;
+  int32 word = 0;
+  if (button & 0x1) word |= UController::kLeftButton;
+  if (button & 0x2) word |= UController::kRightButton;
+  if (button & 0x4) word |= UController::kMiddleButton;
+  if (button == kEventMouseButtonTertiary) word = UController::kMiddleButton;
+  return word;
+}
+
+bool UCarbonEventHandler::translateKey(UInt16 keyCode, char charCode, char& character,
+                                       int32& virtualKey) {
+  character = 0;
+  virtualKey = 0;
+  for (const KeyPair& k : kKeys)
+    if (k.carbon == keyCode) {
+      virtualKey = k.key;
+      return true;
+    }
+  character = charCode;
+  char layout = charCode;
+  KeyboardLayoutRef keyboard = nullptr;
+  const void* data = nullptr;
+  if (KLGetCurrentKeyboardLayout(&keyboard) == noErr &&
+      KLGetKeyboardLayoutProperty(keyboard, kKLKCHRData, &data) == noErr) {
+    static UInt32 deadKeyState = 0;
+    layout = static_cast<char>(KeyTranslate(data, keyCode, &deadKeyState) & 0xFF);
+  }
+  if (layout >= 'a' && layout <= 'z') layout = static_cast<char>(layout - 'a' + 'A');
+  if ((layout >= '0' && layout <= '9') || (layout >= 'A' && layout <= 'Z'))
+    virtualKey = static_cast<uint8>(layout) + 0x50;
+  return character != 0 || virtualKey != 0;
+}
+
+OSStatus UCarbonEventHandler::windowHandler(EventHandlerCallRef, EventRef event, void* data) {
+  auto* self = static_cast<UCarbonEventHandler*>(data);
+  WindowRef w = nullptr;
+  if (GetEventClass(event) == kEventClassWindow)
+    param(event, kEventParamDirectObject, typeWindowRef, w);
+  else
+    param(event, kEventParamWindowRef, typeWindowRef, w);
+  UWindow* window = frameworkWindow(w);
+  if (!window) return eventNotHandledErr;
+  // The window stays alive while its event is handled.
+  window->addReference();
+  OSStatus status = eventNotHandledErr;
+  switch (GetEventClass(event)) {
+    case kEventClassMouse: status = self->handleMouse(window, event); break;
+    case kEventClassKeyboard: status = self->handleKey(window, event); break;
+    case kEventClassWindow: status = self->handleWindow(window, event); break;
+    default: break;
+  }
+  window->dropReference();
+  return status;
+}
+
+OSStatus UCarbonEventHandler::handleMouse(UWindow* window, EventRef event) {
+  UController& c = UController::get();
+  UInt32 modifiers = 0;
+  if (param(event, kEventParamKeyModifiers, typeUInt32, modifiers))
+    c.setModifierFlags(convertModifiers(modifiers));
+  Point global{0, 0}, local{0, 0};
+  param(event, kEventParamMouseLocation, typeQDPoint, global);
+  // The content's own coordinates come from the global point: an event of a window that
+  // holds the button may have been taken over another window.
+  const UPoint origin = window->getClientOrigin();
+  const UPoint p(global.h - origin.h, global.v - origin.v);
+  (void)local;
+  c.setMousePosition(UPoint(global.h, global.v));
+  switch (GetEventKind(event)) {
+    case kEventMouseDown: {
+      UInt16 button = 0;
+      param(event, kEventParamMouseButton, typeMouseButton, button);
+      UInt32 clicks = 1;
+      param(event, kEventParamClickCount, typeUInt32, clicks);
+      clickCount_ = static_cast<int32>(clicks);
+      const int32 word = convertButton(button, modifiers);
+      c.setLastMouseButtons(word);
+      c.setMouseButtons(c.getMouseButtons() | word);
+      return window->onMouseDown(p) ? noErr : eventNotHandledErr;
+    }
+    case kEventMouseUp: {
+      UInt16 button = 0;
+      param(event, kEventParamMouseButton, typeMouseButton, button);
+      const int32 word = convertButton(button, modifiers);
+      c.setLastMouseButtons(word);
+      c.setMouseButtons(c.getMouseButtons() & ~word);
+      return window->onMouseUp(p) ? noErr : eventNotHandledErr;
+    }
+    case kEventMouseMoved:
+    case kEventMouseDragged:
+      if (UView* capture = c.getCaptureView()) {
+        UPoint q = p;
+        capture->windowToLocal(q);
+        capture->onMouseMove(q);
+        return noErr;
+      }
+      c.trackMouseOver(window, p);
+      return noErr;
+    case kEventMouseWheelMoved: {
+      SInt32 delta = 0;
+      param(event, kEventParamMouseWheelDelta, typeSInt32, delta);
+      FMessage wheel("Wheel");
+      wheel.setInt("Distance", delta);
+      if (UView* capture = c.getCaptureView())
+        if (capture->handleMessage(wheel) != 0) return noErr;
+      for (UView* v = window->findViewAt(p, true); v; v = v->getParent())
+        if (v->handleMessage(wheel) != 0) return noErr;
+      return eventNotHandledErr;
+    }
+    default: return eventNotHandledErr;
+  }
+}
+
+OSStatus UCarbonEventHandler::handleKey(UWindow* window, EventRef event) {
+  UController& c = UController::get();
+  UInt32 modifiers = 0;
+  if (param(event, kEventParamKeyModifiers, typeUInt32, modifiers))
+    c.setModifierFlags(convertModifiers(modifiers));
+  UInt32 code = 0;
+  char charCode = 0;
+  param(event, kEventParamKeyCode, typeUInt32, code);
+  param(event, kEventParamKeyMacCharCodes, typeChar, charCode);
+  char character = 0;
+  int32 key = 0;
+  if (!translateKey(static_cast<UInt16>(code), charCode, character, key)) return eventNotHandledErr;
+  const int32 event32 = static_cast<uint8>(character) | (key << 8) | (c.getModifierFlags() << 16);
+  const bool up = GetEventKind(event) == kEventRawKeyUp;
+  const bool taken = up ? c.dispatchKeyUp(event32, window) : c.dispatchKeyDown(event32, window);
+  return taken ? noErr : eventNotHandledErr;
+}
+
+OSStatus UCarbonEventHandler::handleWindow(UWindow* window, EventRef event) {
+  switch (GetEventKind(event)) {
+    case kEventWindowUpdate:
+      // The first update ends the suspension that showing began.
+      window->setDrawingSuspended(false);
+      if (!window->paint(false)) {
+        // Nothing drawn (hidden or suspended): the update region is still taken.
+        WindowRef w = static_cast<WindowRef>(window->getNativeHandle());
+        BeginUpdate(w);
+        EndUpdate(w);
+      }
+      return noErr;
+    case kEventWindowActivated: window->onActivated(); return noErr;
+    case kEventWindowDeactivated: window->onDeactivated(); return noErr;
+    case kEventWindowClose: window->requestClose(); return noErr;
+    case kEventWindowBoundsChanged: {
+      UInt32 changed = 0;
+      param(event, kEventParamAttributes, typeUInt32, changed);
+      const URect old = window->getBounds();
+      window->syncFrameFromNative();
+      window->fitBoundsToFrame();
+      if ((changed & kWindowBoundsChangeSizeChanged) && old != window->getBounds())
+        window->onResized(old);
+      if (changed & kWindowBoundsChangeOriginChanged) window->onMoved();
+      return noErr;
+    }
+    default: return eventNotHandledErr;
+  }
+}

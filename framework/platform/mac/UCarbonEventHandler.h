@@ -1,0 +1,39 @@
+// The program's Carbon event handling: the handlers on the application and on every
+// framework window, which turn Carbon mouse, key and window events into calls on the
+// controller and the windows, and the loop step of the controller. One instance.
+// Main thread only.
+#pragma once
+#include "HIToolbox/HIToolbox.h"
+#include "URect.h"
+
+class UWindow;
+
+class UCarbonEventHandler {
+public:
+  static UCarbonEventHandler& get();
+
+  void installApplicationHandler();
+  void removeApplicationHandlers();
+  // The Carbon set-up of a framework window whose native window exists.
+  void installWindowHandlers(UWindow* window);
+  // One loop step: waits for the next event and dispatches it. True when one came.
+  bool processNextEvent();
+
+  // Framework modifier flags (0x1 shift, 0x2 option, 0x4 command, 0x8 control).
+  static int32 convertModifiers(UInt32 carbonModifiers);
+  // The framework's key of a Carbon key code and character; true when a character or a
+  // virtual key resulted.
+  static bool translateKey(UInt16 keyCode, char charCode, char& character, int32& virtualKey);
+  // The global button word of a Carbon button number (0x1 primary, 0x4 secondary, 0x2 third).
+  static int32 convertButton(UInt16 button, UInt32 carbonModifiers);
+  int32 getClickCount() const { return clickCount_; }
+
+private:
+  static OSStatus windowHandler(EventHandlerCallRef call, EventRef event, void* data);
+  OSStatus handleMouse(UWindow* window, EventRef event);
+  OSStatus handleKey(UWindow* window, EventRef event);
+  OSStatus handleWindow(UWindow* window, EventRef event);
+
+  EventHandlerRef application_ = nullptr;
+  int32 clickCount_ = 0;
+};

@@ -1,0 +1,62 @@
+// Mac bodies of the message loop: Carbon events through the event handler, the idle pass
+// from a 0.04 s event-loop timer, framework timers as event-loop timers.
+#include "HIToolbox/HIToolbox.h"
+#include "UCarbonEventHandler.h"
+#include "UController.h"
+#include "UTimer.h"
+#include <time.h>
+
+namespace {
+void idleTimerProc(EventLoopTimerRef, void*) { UController::get().onIdle(true); }
+
+void timerProc(EventLoopTimerRef timer, void*) {
+  UController::get().handleTimer(reinterpret_cast<uintptr_t>(timer));
+}
+} // namespace
+
+bool UController::platformInit() {
+  if (!QxmHIToolboxDisplay()) return false;
+  UCarbonEventHandler::get().installApplicationHandler();
+  EventLoopTimerRef idle = nullptr;
+  if (InstallEventLoopTimer(GetMainEventLoop(), 0.04, 0.04, idleTimerProc, nullptr, &idle) != noErr)
+    return false;
+  platform_ = idle;
+  return true;
+}
+
+void UController::platformExit() {
+  if (platform_) RemoveEventLoopTimer(static_cast<EventLoopTimerRef>(platform_));
+  platform_ = nullptr;
+  UCarbonEventHandler::get().removeApplicationHandlers();
+}
+
+bool UController::platformStep() { return UCarbonEventHandler::get().processNextEvent(); }
+
+bool UController::platformHasPending() const { return QxmHasPendingEvents(); }
+
+bool UController::platformStartTimer(UTimer* timer) {
+  // The interval in seconds from the unsigned milliseconds, as both first delay and period.
+  const double seconds = static_cast<uint32>(timer->getInterval()) * 0.001;
+  EventLoopTimerRef ref = nullptr;
+  if (InstallEventLoopTimer(GetCurrentEventLoop(), seconds, seconds, timerProc, nullptr, &ref) !=
+      noErr)
+    return false;
+  timer->setNativeId(reinterpret_cast<uintptr_t>(ref));
+  return true;
+}
+
+void UController::platformStopTimer(UTimer* timer) {
+  RemoveEventLoopTimer(reinterpret_cast<EventLoopTimerRef>(timer->getNativeId()));
+}
+
+void UController::platformSleep(uint32 ms) {
+  timespec t{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  nanosleep(&t, nullptr);
+}
+
+bool UController::platformCursorPosition(UPoint& out) const {
+  Point p;
+  GetGlobalMouse(&p);
+  out = UPoint(p.h, p.v);
+  return true;
+}

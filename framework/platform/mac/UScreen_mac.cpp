@@ -1,0 +1,30 @@
+// Mac screen devices: a Quartz context on the window's port, flipped so that (0, 0) is the
+// top-left corner of the content, with its own realised-state record.
+#include "HIToolbox/HIToolbox.h"
+#include "UNativeDevice_mac.h"
+#include "UScreen.h"
+
+void UScreen::openContext(void*) {
+  native->state = new UDrawState;
+  WindowRef window = static_cast<WindowRef>(window_);
+  CGContextRef c = nullptr;
+  if (QDBeginCGContext(GetWindowPort(window), &c) != noErr || !c) return;
+  ownsContext_ = true;
+  Rect port;
+  GetWindowPortBounds(window, &port);
+  CGContextTranslateCTM(c, 0, port.bottom - port.top);
+  CGContextScaleCTM(c, 1, -1);
+  // The saved state to which the clip returns must match the fresh record (antialias off).
+  CGContextSetShouldAntialias(c, false);
+  CGContextSaveGState(c);
+  setContext(c);
+}
+
+void UScreen::closeContext() {
+  CGContextRef c = static_cast<CGContextRef>(context);
+  setContext(nullptr);
+  if (c && ownsContext_) QDEndCGContext(GetWindowPort(static_cast<WindowRef>(window_)), &c);
+  ownsContext_ = false;
+  delete native->state;
+  native->state = nullptr;
+}

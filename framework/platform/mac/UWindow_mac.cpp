@@ -1,0 +1,148 @@
+// Mac bodies of the window: a Carbon window reference. The frame is the content region in
+// global coordinates; the bounds are the port. Painting runs between BeginUpdate and
+// EndUpdate on a screen device on the window's port.
+#include "HIToolbox/HIToolbox.h"
+#include "UDesktop.h"
+#include "UScreen.h"
+#include "UWindow.h"
+
+namespace {
+WindowRef ref(void* native) { return static_cast<WindowRef>(native); }
+
+Rect toCarbon(const URect& r) {
+  return Rect{static_cast<short>(r.top), static_cast<short>(r.left), static_cast<short>(r.bottom),
+              static_cast<short>(r.right)};
+}
+URect fromCarbon(const Rect& r) { return URect(r.left, r.top, r.right, r.bottom); }
+
+bool gSettingBounds = false;
+} // namespace
+
+bool UWindow::nativeShow() {
+  ShowWindow(ref(native_));
+  return true;
+}
+
+void UWindow::nativeHide() { HideWindow(ref(native_)); }
+
+void UWindow::nativeMove(const UPoint& p) {
+  MoveWindow(ref(native_), static_cast<short>(p.h), static_cast<short>(p.v), false);
+}
+
+void UWindow::nativeResize(const UPoint& size) {
+  if (IsWindowCollapsed(ref(native_))) return;
+  if (gSettingBounds) return; // a nested call does not set the bounds again
+  Rect content;
+  GetWindowBounds(ref(native_), kWindowContentRgn, &content);
+  content.right = static_cast<short>(content.left + size.h);
+  content.bottom = static_cast<short>(content.top + size.v);
+  gSettingBounds = true;
+  SetWindowBounds(ref(native_), kWindowContentRgn, &content);
+  gSettingBounds = false;
+}
+
+void UWindow::nativeInvalidate(const URect& r) {
+  Rect c = toCarbon(r);
+  InvalWindowRect(ref(native_), &c);
+}
+
+void UWindow::nativeValidate(const URect& r) {
+  Rect c = toCarbon(r);
+  ValidWindowRect(ref(native_), &c);
+}
+
+void UWindow::nativeSetTitle(const char* title) {
+  CFStringRef text = CFStringCreateWithCString(nullptr, title ? title : "", kCFStringEncodingUTF8);
+  SetWindowTitleWithCFString(ref(native_), text);
+  if (text) CFRelease(text);
+}
+
+void UWindow::nativeSetOpacity(float opacity) { SetWindowAlpha(ref(native_), opacity); }
+
+void UWindow::nativeBringToFront() { SelectWindow(ref(native_)); }
+
+bool UWindow::nativeBeginPaint(URect& r) {
+  BeginUpdate(ref(native_));
+  Rect update;
+  r = GetWindowUpdateBounds(ref(native_), &update) ? fromCarbon(update) : URect();
+  paintDevice_ = new UScreen(native_, nullptr);
+  if (!paintDevice_->getContext()) {
+    paintDevice_->dropReference();
+    paintDevice_ = nullptr;
+  }
+  return true;
+}
+
+void UWindow::nativeEndPaint() {
+  if (paintDevice_) {
+    paintDevice_->dropReference();
+    paintDevice_ = nullptr;
+  }
+  EndUpdate(ref(native_));
+}
+
+void UWindow::nativeSyncFrame() {
+  if (IsWindowCollapsed(ref(native_))) return;
+  Rect content;
+  if (GetWindowBounds(ref(native_), kWindowContentRgn, &content) != noErr) return;
+  if (content.top == content.bottom) return; // empty bounds do not replace the frame
+  frame_ = fromCarbon(content);
+}
+
+void UWindow::nativeFitBounds() {
+  bounds_ = URect(frame_.getWidth(), frame_.getHeight());
+  if (IsWindowCollapsed(ref(native_))) return;
+  Rect port;
+  GetWindowPortBounds(ref(native_), &port);
+  bounds_ = fromCarbon(port);
+}
+
+bool UWindow::nativeIsMinimized() const { return IsWindowCollapsed(ref(native_)); }
+
+void UWindow::nativeSetMinimized(bool minimized) { CollapseWindow(ref(native_), minimized); }
+
+void UWindow::nativeSetMaximized(bool maximized) {
+  // The zoomed state is the window area (the standard state), else the whole desktop; the
+  // stand-in keeps the user state in the window's placement fields.
+  static_cast<void>(maximized);
+  URect zoomed = windowArea_;
+  if (zoomed.isEmpty()) UDesktop::getMainScreenRect(zoomed);
+  if (maximized) {
+    userState_ = frame_;
+    Rect c = toCarbon(zoomed);
+    SetWindowBounds(ref(native_), kWindowContentRgn, &c);
+  } else if (!userState_.isEmpty()) {
+    Rect c = toCarbon(userState_);
+    SetWindowBounds(ref(native_), kWindowContentRgn, &c);
+  }
+  URect old = bounds_;
+  nativeSyncFrame();
+  nativeFitBounds();
+  onMaximizedChanged(maximized);
+  if (bounds_ != old) onResized(old);
+}
+
+void UWindow::nativeSetResizable(bool resizable) {
+  if (resizable)
+    ChangeWindowAttributes(ref(native_), kWindowResizableAttribute, kWindowNoAttributes);
+  else
+    ChangeWindowAttributes(ref(native_), kWindowNoAttributes, kWindowResizableAttribute);
+}
+
+void UWindow::nativeDetach() {
+  SetWRefCon(ref(native_), 0);
+  HideWindow(ref(native_));
+}
+
+void UDesktop::getDesktopRect(URect& out) {
+  Rect r;
+  if (GetScreenBounds(&r) == noErr)
+    out = fromCarbon(r);
+  else
+    out = URect(0, 0, 1280, 1024);
+}
+
+void UDesktop::getMainScreenRect(URect& out) {
+  getDesktopRect(out);
+  out.top += GetMBarHeight();
+}

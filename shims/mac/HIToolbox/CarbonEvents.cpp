@@ -1,0 +1,631 @@
+// Events of the HIToolbox stand-in: X events turned into Carbon events, handlers on
+// targets, the event queue and the event-loop timers.
+#include "HIInternal.h"
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <poll.h>
+#include <time.h>
+
+struct OpaqueEventRef {
+  UInt32 eventClass;
+  UInt32 kind;
+  EventTime when;
+  int32_t references = 1;
+  struct Param {
+    EventParamType type;
+    std::vector<uint8_t> bytes;
+  };
+  std::map<EventParamName, Param> params;
+};
+
+struct OpaqueEventLoopTimerRef {
+  EventLoopTimerUPP proc;
+  void* userData;
+  EventTimerInterval interval;
+  EventTime next;
+  bool removed = false;
+};
+
+struct OpaqueEventHandlerCallRef {
+  OpaqueEventTargetRef* target;
+  size_t next; // index below which the next handler is looked for
+};
+
+namespace {
+using namespace hitoolbox;
+
+OpaqueEventTargetRef gApplicationTarget;
+OpaqueEventTargetRef gDispatcherTarget;
+std::deque<EventRef> gQueue;
+std::vector<OpaqueEventLoopTimerRef*> gTimers;
+UInt32 gModifiers = 0;
+UInt32 gButtons = 0;
+Point gMouse{0, 0};
+WindowRef gPressedWindow = nullptr; // the window that holds the pressed button
+WindowRef gKeyWindow = nullptr;
+EventTime gLastClickTime = -1;
+Point gLastClick{0, 0};
+UInt32 gClickCount = 0;
+int gLoopToken = 0;
+bool gFiring = false;
+
+EventTime now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+bool matches(const std::vector<EventTypeSpec>& types, EventRef e) {
+  for (const EventTypeSpec& t : types)
+    if (t.eventClass == e->eventClass && t.eventKind == e->kind) return true;
+  return false;
+}
+
+// Runs the handlers of a target below index `below`, last installed first.
+OSStatus runHandlers(OpaqueEventTargetRef* target, EventRef event, size_t below) {
+  for (size_t i = below; i-- > 0;) {
+    if (i >= target->handlers.size()) continue;
+    OpaqueEventTargetRef::Handler h = target->handlers[i];
+    if (!matches(h.types, event)) continue;
+    OpaqueEventHandlerCallRef call{target, i};
+    return h.proc(&call, event, h.userData);
+  }
+  return eventNotHandledErr;
+}
+
+// The standard handling of a window event nobody took.
+OSStatus standardWindowHandling(WindowRef w, EventRef event) {
+  if (event->eventClass == kEventClassWindow && event->kind == kEventWindowUpdate) {
+    BeginUpdate(w);
+    EndUpdate(w);
+    return noErr;
+  }
+  if (event->eventClass == kEventClassWindow && event->kind == kEventWindowClose) {
+    DisposeWindow(w);
+    return noErr;
+  }
+  return eventNotHandledErr;
+}
+
+OSStatus sendToTarget(OpaqueEventTargetRef* target, EventRef event) {
+  // Keep the window alive while its handlers run.
+  WindowRef w = target->window;
+  if (w) RetainWindow(w);
+  OSStatus s = runHandlers(target, event, target->handlers.size());
+  if (s == eventNotHandledErr && w) s = standardWindowHandling(w, event);
+  if (w) ReleaseWindow(w);
+  return s;
+}
+
+template <class T>
+void setParam(EventRef e, EventParamName name, EventParamType type, const T& value) {
+  SetEventParameter(e, name, type, sizeof(T), &value);
+}
+
+UInt32 modifiersFromState(unsigned state) {
+  UInt32 m = 0;
+  if (state & ShiftMask) m |= shiftKey;
+  if (state & LockMask) m |= alphaLock;
+  if (state & ControlMask) m |= controlKey;
+  if (state & Mod1Mask) m |= optionKey;
+  if (state & Mod4Mask) m |= cmdKey;
+  return m;
+}
+
+struct KeyEntry {
+  KeySym sym;
+  UInt32 code;
+};
+// Mac virtual key codes of the keys of a US keyboard.
+const KeyEntry kKeyTable[] = {
+    {XK_a, 0x00},         {XK_s, 0x01},         {XK_d, 0x02},
+    {XK_f, 0x03},         {XK_h, 0x04},         {XK_g, 0x05},
+    {XK_z, 0x06},         {XK_x, 0x07},         {XK_c, 0x08},
+    {XK_v, 0x09},         {XK_b, 0x0B},         {XK_q, 0x0C},
+    {XK_w, 0x0D},         {XK_e, 0x0E},         {XK_r, 0x0F},
+    {XK_y, 0x10},         {XK_t, 0x11},         {XK_1, 0x12},
+    {XK_2, 0x13},         {XK_3, 0x14},         {XK_4, 0x15},
+    {XK_6, 0x16},         {XK_5, 0x17},         {XK_equal, 0x18},
+    {XK_9, 0x19},         {XK_7, 0x1A},         {XK_minus, 0x1B},
+    {XK_8, 0x1C},         {XK_0, 0x1D},         {XK_bracketright, 0x1E},
+    {XK_o, 0x1F},         {XK_u, 0x20},         {XK_bracketleft, 0x21},
+    {XK_i, 0x22},         {XK_p, 0x23},         {XK_Return, 0x24},
+    {XK_l, 0x25},         {XK_j, 0x26},         {XK_apostrophe, 0x27},
+    {XK_k, 0x28},         {XK_semicolon, 0x29}, {XK_backslash, 0x2A},
+    {XK_comma, 0x2B},     {XK_slash, 0x2C},     {XK_n, 0x2D},
+    {XK_m, 0x2E},         {XK_period, 0x2F},    {XK_Tab, 0x30},
+    {XK_space, 0x31},     {XK_grave, 0x32},     {XK_BackSpace, 0x33},
+    {XK_Escape, 0x35},    {XK_KP_Enter, 0x4C},  {XK_F5, 0x60},
+    {XK_F6, 0x61},        {XK_F7, 0x62},        {XK_F3, 0x63},
+    {XK_F8, 0x64},        {XK_F9, 0x65},        {XK_F11, 0x67},
+    {XK_F10, 0x6D},       {XK_F12, 0x6F},       {XK_Help, 0x72},
+    {XK_Home, 0x73},      {XK_Page_Up, 0x74},   {XK_Delete, 0x75},
+    {XK_F4, 0x76},        {XK_End, 0x77},       {XK_F2, 0x78},
+    {XK_Page_Down, 0x79}, {XK_F1, 0x7A},        {XK_Left, 0x7B},
+    {XK_Right, 0x7C},     {XK_Down, 0x7D},      {XK_Up, 0x7E},
+};
+
+UInt32 macKeyCode(KeySym sym) {
+  if (sym >= XK_A && sym <= XK_Z) sym = sym - XK_A + XK_a;
+  for (const KeyEntry& e : kKeyTable)
+    if (e.sym == sym) return e.code;
+  return 0xFF;
+}
+
+// The Mac character code of a key: the text's byte, or the control codes of the special keys.
+char macCharCode(KeySym sym, const char* text, int length) {
+  switch (sym) {
+    case XK_Return: return 13;
+    case XK_KP_Enter: return 3;
+    case XK_Tab: return 9;
+    case XK_Escape: return 27;
+    case XK_BackSpace: return 8;
+    case XK_Delete: return 127;
+    case XK_Left: return 28;
+    case XK_Right: return 29;
+    case XK_Up: return 30;
+    case XK_Down: return 31;
+    case XK_Home: return 1;
+    case XK_End: return 4;
+    case XK_Page_Up: return 11;
+    case XK_Page_Down: return 12;
+    case XK_Help: return 5;
+    default: break;
+  }
+  if (sym >= XK_F1 && sym <= XK_F15) return 16;
+  return length > 0 ? text[0] : 0;
+}
+
+EventRef newEvent(UInt32 cls, UInt32 kind) {
+  EventRef e = nullptr;
+  CreateEvent(nullptr, cls, kind, GetCurrentEventTime(), 0, &e);
+  return e;
+}
+
+EventRef mouseEvent(UInt32 kind, WindowRef w, int x, int y, int rootX, int rootY, unsigned state) {
+  EventRef e = newEvent(kEventClassMouse, kind);
+  gMouse = Point{static_cast<short>(rootY), static_cast<short>(rootX)};
+  setParam(e, kEventParamMouseLocation, typeQDPoint, gMouse);
+  setParam(e, kEventParamWindowMouseLocation, typeQDPoint,
+           Point{static_cast<short>(y), static_cast<short>(x)});
+  gModifiers = modifiersFromState(state);
+  setParam(e, kEventParamKeyModifiers, typeUInt32, gModifiers);
+  if (w) setParam(e, kEventParamWindowRef, typeWindowRef, w);
+  return e;
+}
+
+// One X event as a Carbon event, or null for events the stand-in handles itself.
+EventRef translate(XEvent& x) {
+  Display* d = display();
+  WindowRef w = findByXID(x.xany.window);
+  switch (x.type) {
+    case Expose:
+      if (w)
+        flushPort(w, x.xexpose.x, x.xexpose.y, x.xexpose.x + x.xexpose.width,
+                  x.xexpose.y + x.xexpose.height);
+      return nullptr;
+    case ConfigureNotify: {
+      if (!w) return nullptr;
+      const XConfigureEvent& c = x.xconfigure;
+      // A report of the state before the stand-in's own latest request is stale.
+      if (c.serial < w->configureSerial) return nullptr;
+      // Without a window manager the reported position is the position in the root window.
+      UInt32 changed = 0;
+      if (c.width != w->width || c.height != w->height) changed |= kWindowBoundsChangeSizeChanged;
+      if (c.x != w->left || c.y != w->top) changed |= kWindowBoundsChangeOriginChanged;
+      if (!changed) return nullptr;
+      Rect previous;
+      GetWindowBounds(w, kWindowContentRgn, &previous);
+      w->left = c.x;
+      w->top = c.y;
+      if (changed & kWindowBoundsChangeSizeChanged) {
+        w->width = c.width;
+        w->height = c.height;
+        resizePort(w);
+        invalidate(w, 0, 0, w->width, w->height);
+      }
+      Rect current;
+      GetWindowBounds(w, kWindowContentRgn, &current);
+      EventRef e = newEvent(kEventClassWindow, kEventWindowBoundsChanged);
+      setParam(e, kEventParamDirectObject, typeWindowRef, w);
+      setParam(e, kEventParamAttributes, typeUInt32, changed);
+      setParam(e, kEventParamPreviousBounds, typeQDRectangle, previous);
+      setParam(e, kEventParamCurrentBounds, typeQDRectangle, current);
+      return e;
+    }
+    case ClientMessage: {
+      if (!w) return nullptr;
+      Atom deleteAtom = XInternAtom(d, "WM_DELETE_WINDOW", False);
+      if (static_cast<Atom>(x.xclient.data.l[0]) != deleteAtom) return nullptr;
+      EventRef e = newEvent(kEventClassWindow, kEventWindowClose);
+      setParam(e, kEventParamDirectObject, typeWindowRef, w);
+      return e;
+    }
+    case FocusIn:
+    case FocusOut: {
+      if (!w || x.xfocus.mode == NotifyGrab || x.xfocus.mode == NotifyUngrab) return nullptr;
+      if (x.type == FocusIn)
+        gKeyWindow = w;
+      else if (gKeyWindow == w)
+        gKeyWindow = nullptr;
+      EventRef e = newEvent(kEventClassWindow,
+                            x.type == FocusIn ? kEventWindowActivated : kEventWindowDeactivated);
+      setParam(e, kEventParamDirectObject, typeWindowRef, w);
+      return e;
+    }
+    case ButtonPress:
+    case ButtonRelease: {
+      const XButtonEvent& b = x.xbutton;
+      if (b.button == 4 || b.button == 5 || b.button == 6 || b.button == 7) {
+        if (x.type == ButtonRelease) return nullptr;
+        EventRef e = mouseEvent(kEventMouseWheelMoved, w, b.x, b.y, b.x_root, b.y_root, b.state);
+        setParam(e, kEventParamMouseWheelDelta, typeSInt32,
+                 static_cast<SInt32>(b.button == 4 ? 1 : -1));
+        return e;
+      }
+      UInt16 button = b.button == 1   ? kEventMouseButtonPrimary
+                      : b.button == 3 ? kEventMouseButtonSecondary
+                                      : kEventMouseButtonTertiary;
+      UInt32 bit = button == kEventMouseButtonPrimary
+                       ? 0x1
+                       : (button == kEventMouseButtonSecondary ? 0x2 : 0x4);
+      EventRef e = mouseEvent(x.type == ButtonPress ? kEventMouseDown : kEventMouseUp, w, b.x, b.y,
+                              b.x_root, b.y_root, b.state);
+      if (x.type == ButtonPress) {
+        gButtons |= bit;
+        gPressedWindow = w;
+        const EventTime t = e->when;
+        if (gLastClickTime >= 0 && t - gLastClickTime < 0.5 &&
+            std::abs(gLastClick.h - gMouse.h) < 4 && std::abs(gLastClick.v - gMouse.v) < 4)
+          ++gClickCount;
+        else
+          gClickCount = 1;
+        gLastClickTime = t;
+        gLastClick = gMouse;
+      } else {
+        gButtons &= ~bit;
+        if (!gButtons) gPressedWindow = nullptr;
+      }
+      setParam(e, kEventParamMouseButton, typeMouseButton, button);
+      setParam(e, kEventParamClickCount, typeUInt32, gClickCount);
+      return e;
+    }
+    case MotionNotify: {
+      const XMotionEvent& m = x.xmotion;
+      return mouseEvent(gButtons ? kEventMouseDragged : kEventMouseMoved, w, m.x, m.y, m.x_root,
+                        m.y_root, m.state);
+    }
+    case KeyPress:
+    case KeyRelease: {
+      XKeyEvent& k = x.xkey;
+      char text[8] = {0};
+      KeySym sym = 0;
+      const int length = XLookupString(&k, text, sizeof text, &sym, nullptr);
+      // An auto-repeated press comes as a release followed at once by a press of the same key.
+      UInt32 kind = x.type == KeyPress ? kEventRawKeyDown : kEventRawKeyUp;
+      if (x.type == KeyRelease && XEventsQueued(d, QueuedAfterReading)) {
+        XEvent next;
+        XPeekEvent(d, &next);
+        if (next.type == KeyPress && next.xkey.time == k.time && next.xkey.keycode == k.keycode)
+          return nullptr;
+      }
+      EventRef e = newEvent(kEventClassKeyboard, kind);
+      gModifiers = modifiersFromState(k.state);
+      setParam(e, kEventParamKeyModifiers, typeUInt32, gModifiers);
+      setParam(e, kEventParamKeyCode, typeUInt32, macKeyCode(sym));
+      setParam(e, kEventParamKeyMacCharCodes, typeChar, macCharCode(sym, text, length));
+      if (w) setParam(e, kEventParamWindowRef, typeWindowRef, w);
+      return e;
+    }
+    default: return nullptr;
+  }
+}
+
+// An update event for the first visible window with an invalid region.
+EventRef pendingUpdate() {
+  for (WindowRef w : windows())
+    if (w->mapped && w->hasInvalid) {
+      EventRef e = newEvent(kEventClassWindow, kEventWindowUpdate);
+      setParam(e, kEventParamDirectObject, typeWindowRef, w);
+      return e;
+    }
+  return nullptr;
+}
+
+// Fires the timers that are due; the time of the next one (or a negative value).
+EventTime fireTimers() {
+  const EventTime t = now();
+  const std::vector<OpaqueEventLoopTimerRef*> due = gTimers;
+  gFiring = true;
+  for (OpaqueEventLoopTimerRef* timer : due) {
+    if (timer->removed || timer->next > t) continue;
+    if (timer->interval > 0) {
+      timer->next += timer->interval;
+      if (timer->next <= t) timer->next = t + timer->interval; // no burst after a stall
+    } else {
+      timer->next = 1e300; // one shot
+    }
+    timer->proc(timer, timer->userData);
+  }
+  gFiring = false;
+  // Drop removed timers now that no callback runs.
+  auto removed = [](OpaqueEventLoopTimerRef* r) {
+    if (!r->removed) return false;
+    delete r;
+    return true;
+  };
+  gTimers.erase(std::remove_if(gTimers.begin(), gTimers.end(), removed), gTimers.end());
+  EventTime next = -1;
+  for (OpaqueEventLoopTimerRef* timer : gTimers)
+    if (timer->next < 1e299 && (next < 0 || timer->next < next)) next = timer->next;
+  return next;
+}
+
+bool accepted(ItemCount count, const EventTypeSpec* list, EventRef e) {
+  if (!count || !list) return true;
+  for (ItemCount i = 0; i < count; ++i)
+    if (list[i].eventClass == e->eventClass && list[i].eventKind == e->kind) return true;
+  return false;
+}
+} // namespace
+
+EventTime GetCurrentEventTime() { return now(); }
+
+OSStatus CreateEvent(CFAllocatorRef, UInt32 eventClass, UInt32 kind, EventTime when, UInt32,
+                     EventRef* out) {
+  if (!out) return paramErr;
+  auto* e = new OpaqueEventRef;
+  e->eventClass = eventClass;
+  e->kind = kind;
+  e->when = when > 0 ? when : now();
+  *out = e;
+  return noErr;
+}
+
+EventRef RetainEvent(EventRef event) {
+  if (event) ++event->references;
+  return event;
+}
+
+void ReleaseEvent(EventRef event) {
+  if (event && --event->references == 0) delete event;
+}
+
+UInt32 GetEventClass(EventRef event) { return event ? event->eventClass : 0; }
+UInt32 GetEventKind(EventRef event) { return event ? event->kind : 0; }
+EventTime GetEventTime(EventRef event) { return event ? event->when : 0; }
+
+OSStatus SetEventParameter(EventRef event, EventParamName name, EventParamType type, ByteCount size,
+                           const void* data) {
+  if (!event || (!data && size)) return paramErr;
+  OpaqueEventRef::Param& p = event->params[name];
+  p.type = type;
+  p.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+  return noErr;
+}
+
+OSStatus GetEventParameter(EventRef event, EventParamName name, EventParamType desiredType,
+                           EventParamType* actualType, ByteCount bufferSize, ByteCount* actualSize,
+                           void* data) {
+  if (!event) return paramErr;
+  auto it = event->params.find(name);
+  if (it == event->params.end()) return eventParameterNotFoundErr;
+  if (desiredType != it->second.type) return eventParameterNotFoundErr;
+  if (actualType) *actualType = it->second.type;
+  if (actualSize) *actualSize = it->second.bytes.size();
+  if (data)
+    std::memcpy(data, it->second.bytes.data(),
+                std::min<size_t>(bufferSize, it->second.bytes.size()));
+  return noErr;
+}
+
+EventTargetRef GetWindowEventTarget(WindowRef window) { return window ? &window->target : nullptr; }
+EventTargetRef GetApplicationEventTarget() { return &gApplicationTarget; }
+EventTargetRef GetEventDispatcherTarget() { return &gDispatcherTarget; }
+
+OSStatus InstallEventHandler(EventTargetRef target, EventHandlerUPP handler, ItemCount count,
+                             const EventTypeSpec* types, void* userData, EventHandlerRef* out) {
+  if (!target || !handler) return paramErr;
+  auto* ref = new OpaqueEventHandlerRef{target};
+  OpaqueEventTargetRef::Handler h{handler, userData, {}, ref};
+  if (types) h.types.assign(types, types + count);
+  target->handlers.push_back(h);
+  if (out) *out = ref;
+  return noErr;
+}
+
+OSStatus RemoveEventHandler(EventHandlerRef handler) {
+  if (!handler) return paramErr;
+  auto& list = handler->target->handlers;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->ref == handler) {
+      list.erase(it);
+      delete handler;
+      return noErr;
+    }
+  return paramErr;
+}
+
+OSStatus AddEventTypesToHandler(EventHandlerRef handler, ItemCount count,
+                                const EventTypeSpec* types) {
+  if (!handler || !types) return paramErr;
+  for (auto& h : handler->target->handlers)
+    if (h.ref == handler) {
+      h.types.insert(h.types.end(), types, types + count);
+      return noErr;
+    }
+  return paramErr;
+}
+
+OSStatus CallNextEventHandler(EventHandlerCallRef callRef, EventRef event) {
+  if (!callRef || !event) return paramErr;
+  OSStatus s = runHandlers(callRef->target, event, callRef->next);
+  if (s == eventNotHandledErr && callRef->target->window)
+    s = standardWindowHandling(callRef->target->window, event);
+  return s;
+}
+
+OSStatus SendEventToEventTarget(EventRef event, EventTargetRef target) {
+  if (!event || !target) return paramErr;
+  if (target != &gDispatcherTarget) return sendToTarget(target, event);
+  OSStatus s = runHandlers(&gDispatcherTarget, event, gDispatcherTarget.handlers.size());
+  if (s != eventNotHandledErr) return s;
+  // Standard dispatch: to the event's window, then to the application.
+  WindowRef w = nullptr;
+  if (event->eventClass == kEventClassWindow) {
+    GetEventParameter(event, kEventParamDirectObject, typeWindowRef, nullptr, sizeof w, nullptr,
+                      &w);
+  } else if (event->eventClass == kEventClassMouse) {
+    w = gPressedWindow;
+    if (!w)
+      GetEventParameter(event, kEventParamWindowRef, typeWindowRef, nullptr, sizeof w, nullptr, &w);
+  } else if (event->eventClass == kEventClassKeyboard) {
+    w = gKeyWindow ? gKeyWindow : FrontWindow();
+  }
+  if (w && std::find(windows().begin(), windows().end(), w) != windows().end()) {
+    s = sendToTarget(&w->target, event);
+    if (s != eventNotHandledErr) return s;
+  }
+  return runHandlers(&gApplicationTarget, event, gApplicationTarget.handlers.size());
+}
+
+OSStatus PostEventToQueue(EventRef event) {
+  if (!event) return paramErr;
+  gQueue.push_back(RetainEvent(event));
+  return noErr;
+}
+
+bool QxmHasPendingEvents() {
+  if (!gQueue.empty()) return true;
+  Display* d = display();
+  if (d && XPending(d) > 0) return true;
+  for (WindowRef w : windows())
+    if (w->mapped && w->hasInvalid) return true;
+  return false;
+}
+
+OSStatus ReceiveNextEvent(ItemCount count, const EventTypeSpec* list, EventTimeout timeout,
+                          bool pullEvent, EventRef* out) {
+  if (!out) return paramErr;
+  *out = nullptr;
+  Display* d = display();
+  const EventTime deadline = timeout < 0 ? -1 : now() + timeout;
+  for (;;) {
+    for (auto it = gQueue.begin(); it != gQueue.end(); ++it)
+      if (accepted(count, list, *it)) {
+        EventRef e = *it;
+        if (pullEvent)
+          gQueue.erase(it);
+        else
+          RetainEvent(e);
+        *out = e;
+        return noErr;
+      }
+    while (d && XPending(d) > 0) {
+      XEvent x;
+      XNextEvent(d, &x);
+      EventRef e = translate(x);
+      if (!e) continue;
+      if (accepted(count, list, e) && pullEvent) {
+        *out = e;
+        return noErr;
+      }
+      gQueue.push_back(e);
+      if (accepted(count, list, e)) {
+        *out = RetainEvent(e);
+        return noErr;
+      }
+    }
+    if (EventRef update = pendingUpdate()) {
+      if (accepted(count, list, update)) {
+        *out = update;
+        return noErr;
+      }
+      ReleaseEvent(update);
+    }
+    const EventTime nextTimer = fireTimers();
+    // A timer may have posted or invalidated something.
+    if (!gQueue.empty() || (d && XPending(d) > 0)) continue;
+    bool updatePending = false;
+    for (WindowRef w : windows())
+      if (w->mapped && w->hasInvalid) updatePending = true;
+    if (updatePending) continue;
+    const EventTime t = now();
+    if (deadline >= 0 && t >= deadline) return eventLoopTimedOutErr;
+    EventTime wake = deadline;
+    if (nextTimer >= 0 && (wake < 0 || nextTimer < wake)) wake = nextTimer;
+    int waitMs = wake < 0 ? -1 : static_cast<int>((wake - t) * 1000.0 + 0.999);
+    if (waitMs < 0 && wake >= 0) waitMs = 0;
+    if (d) {
+      pollfd p{ConnectionNumber(d), POLLIN, 0};
+      poll(&p, 1, waitMs);
+    } else if (waitMs != 0) {
+      if (waitMs < 0) return eventLoopTimedOutErr; // nothing can ever come
+      timespec s{waitMs / 1000, (waitMs % 1000) * 1000000L};
+      nanosleep(&s, nullptr);
+    }
+  }
+}
+
+EventLoopRef GetMainEventLoop() { return reinterpret_cast<EventLoopRef>(&gLoopToken); }
+EventLoopRef GetCurrentEventLoop() { return GetMainEventLoop(); }
+
+OSStatus InstallEventLoopTimer(EventLoopRef loop, EventTimerInterval firstDelay,
+                               EventTimerInterval interval, EventLoopTimerUPP proc, void* userData,
+                               EventLoopTimerRef* out) {
+  if (!loop || !proc || !out) return paramErr;
+  auto* t = new OpaqueEventLoopTimerRef{proc, userData, interval, now() + firstDelay};
+  gTimers.push_back(t);
+  *out = t;
+  return noErr;
+}
+
+OSStatus RemoveEventLoopTimer(EventLoopTimerRef timer) {
+  if (!timer) return paramErr;
+  auto it = std::find(gTimers.begin(), gTimers.end(), timer);
+  if (it == gTimers.end() || timer->removed) return paramErr;
+  // While timers fire the record stays until the pass ends (a timer may remove itself).
+  timer->removed = true;
+  if (!gFiring) {
+    gTimers.erase(it);
+    delete timer;
+  }
+  return noErr;
+}
+
+OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef timer, EventTimerInterval next) {
+  if (!timer) return paramErr;
+  timer->next = now() + next;
+  return noErr;
+}
+
+UInt32 GetCurrentKeyModifiers() { return gModifiers; }
+UInt32 GetCurrentButtonState() { return gButtons; }
+void GetGlobalMouse(Point* out) {
+  if (out) *out = gMouse;
+}
+
+OSStatus KLGetCurrentKeyboardLayout(KeyboardLayoutRef* out) {
+  if (!out) return paramErr;
+  *out = reinterpret_cast<KeyboardLayoutRef>(&gLoopToken);
+  return noErr;
+}
+
+OSStatus KLGetKeyboardLayoutProperty(KeyboardLayoutRef layout, KeyboardLayoutPropertyTag tag,
+                                     const void** out) {
+  if (!layout || !out || tag != kKLKCHRData) return paramErr;
+  *out = kKeyTable;
+  return noErr;
+}
+
+UInt32 KeyTranslate(const void* transData, UInt16 keycode, UInt32*) {
+  if (transData != kKeyTable) return 0;
+  for (const KeyEntry& e : kKeyTable)
+    if (e.code == keycode) return e.sym >= 0x20 && e.sym < 0x7F ? static_cast<UInt32>(e.sym) : 0;
+  return 0;
+}

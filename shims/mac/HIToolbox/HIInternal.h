@@ -1,0 +1,63 @@
+// The HIToolbox stand-in's own records: the X connection, windows and event targets.
+#pragma once
+#include "HIToolbox.h"
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <string>
+#include <vector>
+
+struct OpaqueEventTargetRef {
+  struct Handler {
+    EventHandlerUPP proc;
+    void* userData;
+    std::vector<EventTypeSpec> types;
+    OpaqueEventHandlerRef* ref;
+  };
+  std::vector<Handler> handlers; // in installation order
+  WindowRef window = nullptr;    // null for the application and dispatcher targets
+};
+
+struct OpaqueEventHandlerRef {
+  OpaqueEventTargetRef* target;
+};
+
+struct OpaqueWindowPtr {
+  ::Window xid = 0;
+  WindowClass windowClass = 0;
+  WindowAttributes attributes = 0;
+  int32_t left = 0, top = 0, width = 0, height = 0; // content, global coordinates
+  Rect standardState{0, 0, 0, 0};
+  bool visible = false;
+  bool collapsed = false;
+  bool hilited = false;
+  bool mapped = false;
+  float alpha = 1.0f;
+  // The serial of the last move or resize asked of the server: older reports are stale.
+  unsigned long configureSerial = 0;
+  std::string title;
+  SRefCon refCon = 0;
+  int32_t references = 1;
+  // The port: width x height words, 0xAARRGGBB.
+  std::vector<uint32_t> pixels;
+  CGContextRef context = nullptr;
+  // Invalid and update regions, as bounding boxes in local coordinates.
+  bool hasInvalid = false;
+  int32_t invalidLeft = 0, invalidTop = 0, invalidRight = 0, invalidBottom = 0;
+  bool inUpdate = false;
+  int32_t updateLeft = 0, updateTop = 0, updateRight = 0, updateBottom = 0;
+  OpaqueEventTargetRef target;
+};
+
+namespace hitoolbox {
+// The process's X connection (opened on first use; null when no display).
+Display* display();
+// Windows front to back.
+std::vector<WindowRef>& windows();
+WindowRef findByXID(::Window xid);
+// Copies a local rectangle of the port to the X window.
+void flushPort(WindowRef w, int32_t left, int32_t top, int32_t right, int32_t bottom);
+// Records a new content origin or size that the X server reported.
+void invalidate(WindowRef w, int32_t left, int32_t top, int32_t right, int32_t bottom);
+// Resizes the port to the window's size (the old words are kept where they fit).
+void resizePort(WindowRef w);
+} // namespace hitoolbox

@@ -1,0 +1,291 @@
+// Stand-in for the Carbon HIToolbox calls the framework's Mac windows and event loop make,
+// over Xlib. Every window is an X window of its own whose content region is the whole X
+// window (the stand-in draws no frame: the structure region equals the content region, and
+// there is no menu bar above the windows). A window's port is a block of 32-bit words in
+// memory (0xAARRGGBB, the bytes cairo writes); drawing goes there through a Quartz context
+// (QDBeginCGContext), and EndUpdate copies the updated part to the X window. Exposures are
+// repaired from the port, as a compositing window server does.
+//
+// Events: ReceiveNextEvent turns X events into Carbon events (mouse, raw keys, window
+// update, activation, close and bounds changes) and fires the event-loop timers while it
+// waits; SendEventToEventTarget runs the handlers of a target, last installed first.
+// One X connection per process, opened on first use. The base types (OSStatus, ItemCount,
+// ByteCount, noErr) are the text stand-in's. Main thread only.
+#pragma once
+#include "ATSUI/ATSUI.h"
+#include "CoreFoundation/CoreFoundation.h"
+#include "CoreGraphics/CoreGraphics.h"
+#include <cstdint>
+
+typedef uint32_t OSType;
+typedef uint32_t UInt32;
+typedef uint16_t UInt16;
+typedef double EventTime;
+typedef double EventTimeout;
+typedef double EventTimerInterval;
+typedef intptr_t SRefCon;
+
+constexpr OSStatus memFullErr = -108;
+constexpr OSStatus eventLoopTimedOutErr = -9875;
+constexpr OSStatus eventNotHandledErr = -9874;
+constexpr OSStatus eventParameterNotFoundErr = -9870;
+constexpr OSStatus errUnknownWindowClass = -5619;
+
+constexpr EventTimeout kEventDurationForever = -1.0;
+constexpr EventTimeout kEventDurationNoWait = 0.0;
+
+struct Point {
+  short v;
+  short h;
+};
+struct Rect {
+  short top;
+  short left;
+  short bottom;
+  short right;
+};
+
+// Windows.
+typedef struct OpaqueWindowPtr* WindowRef;
+typedef WindowRef WindowPtr;
+typedef struct OpaqueWindowPtr* CGrafPtr;
+typedef uint32_t WindowClass;
+typedef uint64_t WindowAttributes;
+typedef uint16_t WindowRegionCode;
+typedef uint32_t WindowModality;
+
+constexpr WindowClass kMovableModalWindowClass = 4;
+constexpr WindowClass kDocumentWindowClass = 6;
+constexpr WindowClass kUtilityWindowClass = 8;
+constexpr WindowClass kHelpWindowClass = 10;
+constexpr WindowClass kOverlayWindowClass = 14;
+constexpr WindowClass kSimpleWindowClass = 18;
+
+constexpr WindowAttributes kWindowNoAttributes = 0;
+constexpr WindowAttributes kWindowCloseBoxAttribute = 0x1;
+constexpr WindowAttributes kWindowFullZoomAttribute = 0x6;
+constexpr WindowAttributes kWindowCollapseBoxAttribute = 0x8;
+constexpr WindowAttributes kWindowResizableAttribute = 0x10;
+constexpr WindowAttributes kWindowCompositingAttribute = 0x80000;
+constexpr WindowAttributes kWindowAsyncDragAttribute = 0x800000;
+constexpr WindowAttributes kWindowLiveResizeAttribute = 0x10000000;
+
+constexpr WindowRegionCode kWindowStructureRgn = 32;
+constexpr WindowRegionCode kWindowContentRgn = 33;
+
+OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes,
+                         const Rect* contentBounds, WindowRef* outWindow);
+// The window is disposed when its last reference goes (both calls drop one).
+void DisposeWindow(WindowRef window);
+OSStatus ReleaseWindow(WindowRef window);
+OSStatus RetainWindow(WindowRef window);
+WindowClass GetWindowClassOf(WindowRef window);
+OSStatus GetWindowAttributes(WindowRef window, WindowAttributes* out);
+OSStatus ChangeWindowAttributes(WindowRef window, WindowAttributes setThese,
+                                WindowAttributes clearThese);
+void ShowWindow(WindowRef window);
+void HideWindow(WindowRef window);
+bool IsWindowVisible(WindowRef window);
+void SelectWindow(WindowRef window);
+void BringToFront(WindowRef window);
+void SendBehind(WindowRef window, WindowRef behindWindow);
+// The front visible window (the last one shown or brought to the front).
+WindowRef FrontWindow();
+void HiliteWindow(WindowRef window, bool hilite);
+bool IsWindowHilited(WindowRef window);
+OSStatus CollapseWindow(WindowRef window, bool collapse);
+bool IsWindowCollapsed(WindowRef window);
+// Moves the content's top-left corner to the global point.
+void MoveWindow(WindowRef window, short h, short v, bool front);
+void SizeWindow(WindowRef window, short width, short height, bool update);
+OSStatus GetWindowBounds(WindowRef window, WindowRegionCode region, Rect* out);
+OSStatus SetWindowBounds(WindowRef window, WindowRegionCode region, const Rect* bounds);
+// The port in local coordinates: (0, 0, height, width).
+Rect* GetWindowPortBounds(WindowRef window, Rect* out);
+OSStatus SetWindowStandardState(WindowRef window, const Rect* state);
+OSStatus GetWindowStandardState(WindowRef window, Rect* out);
+OSStatus SetWindowTitleWithCFString(WindowRef window, CFStringRef title);
+OSStatus CopyWindowTitleAsCFString(WindowRef window, CFStringRef* out);
+void SetWRefCon(WindowRef window, SRefCon data);
+SRefCon GetWRefCon(WindowRef window);
+OSStatus SetWindowAlpha(WindowRef window, float alpha);
+OSStatus GetWindowAlpha(WindowRef window, float* out);
+OSStatus SetWindowModality(WindowRef window, WindowModality modality, WindowRef parent);
+// Local coordinates of the content.
+OSStatus InvalWindowRect(WindowRef window, const Rect* bounds);
+OSStatus ValidWindowRect(WindowRef window, const Rect* bounds);
+// The bounding box of the window's invalid region (empty when none).
+bool GetWindowInvalidBounds(WindowRef window, Rect* out);
+// BeginUpdate makes the invalid region the update region and empties the invalid region;
+// EndUpdate copies the update region of the port to the screen.
+void BeginUpdate(WindowRef window);
+void EndUpdate(WindowRef window);
+// The update region's bounds between BeginUpdate and EndUpdate.
+bool GetWindowUpdateBounds(WindowRef window, Rect* out);
+CGrafPtr GetWindowPort(WindowRef window);
+WindowRef GetWindowFromPort(CGrafPtr port);
+// A Quartz context on the port's words (Quartz coordinates: origin bottom-left).
+OSStatus QDBeginCGContext(CGrafPtr port, CGContextRef* out);
+OSStatus QDEndCGContext(CGrafPtr port, CGContextRef* context);
+// Copies the given local rectangle of the port to the screen at once.
+void QDFlushPortBuffer(CGrafPtr port, const Rect* area);
+short GetMBarHeight();
+// Window of the stand-in under a global point, front to back; null when none.
+WindowRef FindWindowAtPoint(Point global);
+
+// Screens: one display, the whole X screen.
+OSStatus GetScreenBounds(Rect* out);
+
+// Events.
+typedef struct OpaqueEventRef* EventRef;
+typedef struct OpaqueEventHandlerRef* EventHandlerRef;
+typedef struct OpaqueEventHandlerCallRef* EventHandlerCallRef;
+typedef struct OpaqueEventTargetRef* EventTargetRef;
+typedef struct OpaqueEventLoopRef* EventLoopRef;
+typedef struct OpaqueEventLoopTimerRef* EventLoopTimerRef;
+typedef OSType EventParamName;
+typedef OSType EventParamType;
+typedef OSStatus (*EventHandlerProcPtr)(EventHandlerCallRef callRef, EventRef event,
+                                        void* userData);
+typedef EventHandlerProcPtr EventHandlerUPP;
+typedef void (*EventLoopTimerProcPtr)(EventLoopTimerRef timer, void* userData);
+typedef EventLoopTimerProcPtr EventLoopTimerUPP;
+struct EventTypeSpec {
+  UInt32 eventClass;
+  UInt32 eventKind;
+};
+
+constexpr OSType qxmFourCC(const char (&s)[5]) {
+  return (static_cast<OSType>(static_cast<unsigned char>(s[0])) << 24) |
+         (static_cast<OSType>(static_cast<unsigned char>(s[1])) << 16) |
+         (static_cast<OSType>(static_cast<unsigned char>(s[2])) << 8) |
+         static_cast<OSType>(static_cast<unsigned char>(s[3]));
+}
+
+constexpr UInt32 kEventClassMouse = qxmFourCC("mous");
+constexpr UInt32 kEventClassKeyboard = qxmFourCC("keyb");
+constexpr UInt32 kEventClassWindow = qxmFourCC("wind");
+constexpr UInt32 kEventClassApplication = qxmFourCC("appl");
+constexpr UInt32 kEventClassCommand = qxmFourCC("cmds");
+
+constexpr UInt32 kEventMouseDown = 1;
+constexpr UInt32 kEventMouseUp = 2;
+constexpr UInt32 kEventMouseMoved = 5;
+constexpr UInt32 kEventMouseDragged = 6;
+constexpr UInt32 kEventMouseEntered = 8;
+constexpr UInt32 kEventMouseExited = 9;
+constexpr UInt32 kEventMouseWheelMoved = 10;
+constexpr UInt32 kEventRawKeyDown = 1;
+constexpr UInt32 kEventRawKeyRepeat = 2;
+constexpr UInt32 kEventRawKeyUp = 3;
+constexpr UInt32 kEventRawKeyModifiersChanged = 4;
+constexpr UInt32 kEventWindowUpdate = 1;
+constexpr UInt32 kEventWindowDrawContent = 2;
+constexpr UInt32 kEventWindowActivated = 5;
+constexpr UInt32 kEventWindowDeactivated = 6;
+constexpr UInt32 kEventWindowBoundsChanged = 27;
+constexpr UInt32 kEventWindowClose = 72;
+constexpr UInt32 kEventAppQuit = 3;
+constexpr UInt32 kEventCommandProcess = 1;
+
+constexpr EventParamName kEventParamDirectObject = qxmFourCC("----");
+constexpr EventParamName kEventParamWindowRef = qxmFourCC("wind");
+constexpr EventParamName kEventParamMouseLocation = qxmFourCC("mloc");
+constexpr EventParamName kEventParamWindowMouseLocation = qxmFourCC("wmou");
+constexpr EventParamName kEventParamMouseButton = qxmFourCC("mbtn");
+constexpr EventParamName kEventParamClickCount = qxmFourCC("ccnt");
+constexpr EventParamName kEventParamMouseWheelDelta = qxmFourCC("mwdd");
+constexpr EventParamName kEventParamKeyModifiers = qxmFourCC("kmod");
+constexpr EventParamName kEventParamKeyCode = qxmFourCC("kcod");
+constexpr EventParamName kEventParamKeyMacCharCodes = qxmFourCC("kchr");
+constexpr EventParamName kEventParamAttributes = qxmFourCC("attr");
+constexpr EventParamName kEventParamPreviousBounds = qxmFourCC("prbd");
+constexpr EventParamName kEventParamCurrentBounds = qxmFourCC("crct");
+
+constexpr EventParamType typeWindowRef = qxmFourCC("wind");
+constexpr EventParamType typeQDPoint = qxmFourCC("QDpt");
+constexpr EventParamType typeQDRectangle = qxmFourCC("qdrt");
+constexpr EventParamType typeMouseButton = qxmFourCC("mbtn");
+constexpr EventParamType typeUInt32 = qxmFourCC("magn");
+constexpr EventParamType typeSInt32 = qxmFourCC("long");
+constexpr EventParamType typeChar = qxmFourCC("TEXT");
+
+constexpr UInt16 kEventMouseButtonPrimary = 1;
+constexpr UInt16 kEventMouseButtonSecondary = 2;
+constexpr UInt16 kEventMouseButtonTertiary = 3;
+
+// Carbon modifier bits.
+constexpr UInt32 cmdKey = 0x0100;
+constexpr UInt32 shiftKey = 0x0200;
+constexpr UInt32 alphaLock = 0x0400;
+constexpr UInt32 optionKey = 0x0800;
+constexpr UInt32 controlKey = 0x1000;
+
+// Bounds-changed attributes.
+constexpr UInt32 kWindowBoundsChangeSizeChanged = 0x2;
+constexpr UInt32 kWindowBoundsChangeOriginChanged = 0x4;
+
+EventTime GetCurrentEventTime();
+OSStatus CreateEvent(CFAllocatorRef allocator, UInt32 eventClass, UInt32 kind, EventTime when,
+                     UInt32 flags, EventRef* out);
+EventRef RetainEvent(EventRef event);
+void ReleaseEvent(EventRef event);
+UInt32 GetEventClass(EventRef event);
+UInt32 GetEventKind(EventRef event);
+EventTime GetEventTime(EventRef event);
+OSStatus SetEventParameter(EventRef event, EventParamName name, EventParamType type, ByteCount size,
+                           const void* data);
+OSStatus GetEventParameter(EventRef event, EventParamName name, EventParamType desiredType,
+                           EventParamType* actualType, ByteCount bufferSize, ByteCount* actualSize,
+                           void* data);
+
+EventTargetRef GetWindowEventTarget(WindowRef window);
+EventTargetRef GetApplicationEventTarget();
+EventTargetRef GetEventDispatcherTarget();
+OSStatus InstallEventHandler(EventTargetRef target, EventHandlerUPP handler, ItemCount count,
+                             const EventTypeSpec* types, void* userData, EventHandlerRef* out);
+OSStatus RemoveEventHandler(EventHandlerRef handler);
+OSStatus AddEventTypesToHandler(EventHandlerRef handler, ItemCount count,
+                                const EventTypeSpec* types);
+// Runs the handlers below the calling one on the same target (then the standard handling).
+OSStatus CallNextEventHandler(EventHandlerCallRef callRef, EventRef event);
+// The dispatcher target sends mouse events to the window under the pointer (or the window
+// that holds the pressed button), keys to the front window, then to the application.
+OSStatus SendEventToEventTarget(EventRef event, EventTargetRef target);
+// Queues an event for ReceiveNextEvent.
+OSStatus PostEventToQueue(EventRef event);
+
+// Waits at most the timeout for the next event (firing timers meanwhile); the caller
+// releases the event. eventLoopTimedOutErr when none came.
+OSStatus ReceiveNextEvent(ItemCount count, const EventTypeSpec* list, EventTimeout timeout,
+                          bool pullEvent, EventRef* out);
+// True when an X event or a queued event is waiting.
+bool QxmHasPendingEvents();
+
+EventLoopRef GetMainEventLoop();
+EventLoopRef GetCurrentEventLoop();
+OSStatus InstallEventLoopTimer(EventLoopRef loop, EventTimerInterval firstDelay,
+                               EventTimerInterval interval, EventLoopTimerUPP proc, void* userData,
+                               EventLoopTimerRef* out);
+OSStatus RemoveEventLoopTimer(EventLoopTimerRef timer);
+OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef timer, EventTimerInterval next);
+
+// Mouse and keys as the last events left them.
+UInt32 GetCurrentKeyModifiers();
+UInt32 GetCurrentButtonState();
+void GetGlobalMouse(Point* out);
+
+// The stand-in's own: the X connection (an X Display*), null when no display can be opened,
+// and the X window of a Carbon window.
+void* QxmHIToolboxDisplay();
+unsigned long QxmWindowXID(WindowRef window);
+
+// Keyboard layouts: one, the US layout. KeyTranslate answers the layout's character of a
+// Mac key code (without modifiers) in the low byte; 0 for keys without one.
+typedef struct OpaqueKeyboardLayoutRef* KeyboardLayoutRef;
+typedef UInt32 KeyboardLayoutPropertyTag;
+constexpr KeyboardLayoutPropertyTag kKLKCHRData = 0;
+OSStatus KLGetCurrentKeyboardLayout(KeyboardLayoutRef* out);
+OSStatus KLGetKeyboardLayoutProperty(KeyboardLayoutRef layout, KeyboardLayoutPropertyTag tag,
+                                     const void** out);
+UInt32 KeyTranslate(const void* transData, UInt16 keycode, UInt32* state);

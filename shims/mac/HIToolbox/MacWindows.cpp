@@ -1,0 +1,504 @@
+// Windows of the HIToolbox stand-in: X windows with a port in memory.
+#include "HIInternal.h"
+#include <X11/Xatom.h>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+Display* gDisplay = nullptr;
+int32_t gScreenWidth = 0, gScreenHeight = 0;
+
+int32_t clampInt(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+} // namespace
+
+namespace hitoolbox {
+Display* display() {
+  // Tried again while there is none: the display may come up after the first call.
+  if (!gDisplay) {
+    gDisplay = XOpenDisplay(nullptr);
+    if (gDisplay) {
+      gScreenWidth = DisplayWidth(gDisplay, DefaultScreen(gDisplay));
+      gScreenHeight = DisplayHeight(gDisplay, DefaultScreen(gDisplay));
+    }
+  }
+  return gDisplay;
+}
+
+std::vector<WindowRef>& windows() {
+  static std::vector<WindowRef> list;
+  return list;
+}
+
+WindowRef findByXID(::Window xid) {
+  for (WindowRef w : windows())
+    if (w->xid == xid) return w;
+  return nullptr;
+}
+
+void resizePort(WindowRef w) {
+  if (w->context) return; // never under an open context; the next update resizes
+  std::vector<uint32_t> fresh(static_cast<size_t>(w->width) * w->height, 0xFFFFFFFFu);
+  w->pixels.swap(fresh);
+}
+
+void flushPort(WindowRef w, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  Display* d = display();
+  if (!d || !w->xid || !w->mapped) return;
+  left = clampInt(left, 0, w->width);
+  right = clampInt(right, 0, w->width);
+  top = clampInt(top, 0, w->height);
+  bottom = clampInt(bottom, 0, w->height);
+  if (left >= right || top >= bottom) return;
+  if (w->pixels.size() != static_cast<size_t>(w->width) * w->height) return;
+  Visual* visual = DefaultVisual(d, DefaultScreen(d));
+  XImage* image =
+      XCreateImage(d, visual, static_cast<unsigned>(DefaultDepth(d, DefaultScreen(d))), ZPixmap, 0,
+                   reinterpret_cast<char*>(w->pixels.data()), static_cast<unsigned>(w->width),
+                   static_cast<unsigned>(w->height), 32, w->width * 4);
+  if (!image) return;
+  GC gc = DefaultGC(d, DefaultScreen(d));
+  XPutImage(d, w->xid, gc, image, left, top, left, top, static_cast<unsigned>(right - left),
+            static_cast<unsigned>(bottom - top));
+  image->data = nullptr; // the port's words stay the window's
+  XDestroyImage(image);
+  XFlush(d);
+}
+
+void invalidate(WindowRef w, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  left = clampInt(left, 0, w->width);
+  right = clampInt(right, 0, w->width);
+  top = clampInt(top, 0, w->height);
+  bottom = clampInt(bottom, 0, w->height);
+  if (left >= right || top >= bottom) return;
+  if (!w->hasInvalid) {
+    w->invalidLeft = left;
+    w->invalidTop = top;
+    w->invalidRight = right;
+    w->invalidBottom = bottom;
+    w->hasInvalid = true;
+    return;
+  }
+  w->invalidLeft = std::min(w->invalidLeft, left);
+  w->invalidTop = std::min(w->invalidTop, top);
+  w->invalidRight = std::max(w->invalidRight, right);
+  w->invalidBottom = std::max(w->invalidBottom, bottom);
+}
+} // namespace hitoolbox
+
+using namespace hitoolbox;
+
+void* QxmHIToolboxDisplay() { return display(); }
+unsigned long QxmWindowXID(WindowRef window) { return window ? window->xid : 0; }
+
+OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes,
+                         const Rect* contentBounds, WindowRef* outWindow) {
+  if (!outWindow) return paramErr;
+  *outWindow = nullptr;
+  if (!contentBounds) return paramErr;
+  switch (windowClass) {
+    case kMovableModalWindowClass:
+    case kDocumentWindowClass:
+    case kUtilityWindowClass:
+    case kHelpWindowClass:
+    case kOverlayWindowClass:
+    case kSimpleWindowClass: break;
+    default: return errUnknownWindowClass;
+  }
+  Display* d = display();
+  if (!d) return memFullErr;
+  auto* w = new OpaqueWindowPtr;
+  w->windowClass = windowClass;
+  w->attributes = attributes;
+  w->left = contentBounds->left;
+  w->top = contentBounds->top;
+  w->width = std::max(1, contentBounds->right - contentBounds->left);
+  w->height = std::max(1, contentBounds->bottom - contentBounds->top);
+  w->target.window = w;
+  XSetWindowAttributes xa;
+  xa.background_pixmap = None;
+  xa.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                  KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask |
+                  EnterWindowMask | LeaveWindowMask;
+  // Help tags and overlays are not placed by a window manager.
+  xa.override_redirect = windowClass == kHelpWindowClass || windowClass == kOverlayWindowClass;
+  w->xid = XCreateWindow(d, DefaultRootWindow(d), w->left, w->top, static_cast<unsigned>(w->width),
+                         static_cast<unsigned>(w->height), 0, CopyFromParent, InputOutput,
+                         CopyFromParent, CWBackPixmap | CWEventMask | CWOverrideRedirect, &xa);
+  Atom deleteAtom = XInternAtom(d, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(d, w->xid, &deleteAtom, 1);
+  resizePort(w);
+  windows().push_back(w);
+  *outWindow = w;
+  return noErr;
+}
+
+namespace {
+void destroyWindow(WindowRef w) {
+  auto& list = windows();
+  list.erase(std::remove(list.begin(), list.end(), w), list.end());
+  for (auto& h : w->target.handlers) delete h.ref;
+  if (w->context) CGContextRelease(w->context);
+  if (Display* d = display()) {
+    XDestroyWindow(d, w->xid);
+    XFlush(d);
+  }
+  delete w;
+}
+} // namespace
+
+void DisposeWindow(WindowRef window) { ReleaseWindow(window); }
+
+OSStatus ReleaseWindow(WindowRef window) {
+  if (!window) return paramErr;
+  if (--window->references == 0) destroyWindow(window);
+  return noErr;
+}
+
+OSStatus RetainWindow(WindowRef window) {
+  if (!window) return paramErr;
+  ++window->references;
+  return noErr;
+}
+
+WindowClass GetWindowClassOf(WindowRef window) { return window ? window->windowClass : 0; }
+
+OSStatus GetWindowAttributes(WindowRef window, WindowAttributes* out) {
+  if (!window || !out) return paramErr;
+  *out = window->attributes;
+  return noErr;
+}
+
+OSStatus ChangeWindowAttributes(WindowRef window, WindowAttributes setThese,
+                                WindowAttributes clearThese) {
+  if (!window) return paramErr;
+  window->attributes = (window->attributes | setThese) & ~clearThese;
+  return noErr;
+}
+
+namespace {
+void moveToFront(WindowRef w) {
+  auto& list = windows();
+  list.erase(std::remove(list.begin(), list.end(), w), list.end());
+  list.insert(list.begin(), w);
+}
+} // namespace
+
+void ShowWindow(WindowRef window) {
+  Display* d = display();
+  if (!window || !d || window->visible) return;
+  window->visible = true;
+  moveToFront(window);
+  if (!window->collapsed) {
+    XMapRaised(d, window->xid);
+    // Without a window manager the window lands where it was asked to be.
+    window->configureSerial = NextRequest(d);
+    XMoveWindow(d, window->xid, window->left, window->top);
+    window->mapped = true;
+    invalidate(window, 0, 0, window->width, window->height);
+  }
+  XFlush(d);
+}
+
+void HideWindow(WindowRef window) {
+  Display* d = display();
+  if (!window || !d || !window->visible) return;
+  window->visible = false;
+  window->mapped = false;
+  XUnmapWindow(d, window->xid);
+  XFlush(d);
+}
+
+bool IsWindowVisible(WindowRef window) { return window && window->visible; }
+
+void SelectWindow(WindowRef window) {
+  if (!window) return;
+  BringToFront(window);
+  if (Display* d = display(); d && window->mapped) {
+    XSetInputFocus(d, window->xid, RevertToParent, CurrentTime);
+    XFlush(d);
+  }
+}
+
+void BringToFront(WindowRef window) {
+  Display* d = display();
+  if (!window || !d) return;
+  moveToFront(window);
+  XRaiseWindow(d, window->xid);
+  XFlush(d);
+}
+
+void SendBehind(WindowRef window, WindowRef behindWindow) {
+  Display* d = display();
+  if (!window || !d) return;
+  auto& list = windows();
+  list.erase(std::remove(list.begin(), list.end(), window), list.end());
+  auto at = behindWindow ? std::find(list.begin(), list.end(), behindWindow) : list.end();
+  if (at != list.end()) ++at;
+  list.insert(at, window);
+  if (!behindWindow)
+    XLowerWindow(d, window->xid);
+  else {
+    XWindowChanges c;
+    c.sibling = behindWindow->xid;
+    c.stack_mode = Below;
+    XConfigureWindow(d, window->xid, CWSibling | CWStackMode, &c);
+  }
+  XFlush(d);
+}
+
+WindowRef FrontWindow() {
+  for (WindowRef w : windows())
+    if (w->visible) return w;
+  return nullptr;
+}
+
+void HiliteWindow(WindowRef window, bool hilite) {
+  if (window) window->hilited = hilite;
+}
+bool IsWindowHilited(WindowRef window) { return window && window->hilited; }
+
+OSStatus CollapseWindow(WindowRef window, bool collapse) {
+  Display* d = display();
+  if (!window || !d) return paramErr;
+  if (window->collapsed == collapse) return noErr;
+  window->collapsed = collapse;
+  if (!window->visible) return noErr;
+  if (collapse) {
+    XUnmapWindow(d, window->xid);
+    window->mapped = false;
+  } else {
+    XMapRaised(d, window->xid);
+    window->mapped = true;
+    invalidate(window, 0, 0, window->width, window->height);
+  }
+  XFlush(d);
+  return noErr;
+}
+
+bool IsWindowCollapsed(WindowRef window) { return window && window->collapsed; }
+
+void MoveWindow(WindowRef window, short h, short v, bool front) {
+  Display* d = display();
+  if (!window || !d) return;
+  window->left = h;
+  window->top = v;
+  window->configureSerial = NextRequest(d);
+  XMoveWindow(d, window->xid, h, v);
+  if (front) BringToFront(window);
+  XFlush(d);
+}
+
+void SizeWindow(WindowRef window, short width, short height, bool update) {
+  Display* d = display();
+  if (!window || !d || width <= 0 || height <= 0) return;
+  if (window->width == width && window->height == height) return;
+  window->width = width;
+  window->height = height;
+  resizePort(window);
+  window->configureSerial = NextRequest(d);
+  XResizeWindow(d, window->xid, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  if (update) invalidate(window, 0, 0, width, height);
+  XFlush(d);
+}
+
+OSStatus GetWindowBounds(WindowRef window, WindowRegionCode region, Rect* out) {
+  if (!window || !out) return paramErr;
+  if (region != kWindowContentRgn && region != kWindowStructureRgn) return paramErr;
+  out->left = static_cast<short>(window->left);
+  out->top = static_cast<short>(window->top);
+  out->right = static_cast<short>(window->left + window->width);
+  out->bottom = static_cast<short>(window->top + window->height);
+  return noErr;
+}
+
+OSStatus SetWindowBounds(WindowRef window, WindowRegionCode region, const Rect* bounds) {
+  if (!window || !bounds) return paramErr;
+  if (region != kWindowContentRgn && region != kWindowStructureRgn) return paramErr;
+  const int32_t width = bounds->right - bounds->left, height = bounds->bottom - bounds->top;
+  if (width <= 0 || height <= 0) return paramErr;
+  MoveWindow(window, bounds->left, bounds->top, false);
+  SizeWindow(window, static_cast<short>(width), static_cast<short>(height), true);
+  return noErr;
+}
+
+Rect* GetWindowPortBounds(WindowRef window, Rect* out) {
+  if (!out) return out;
+  *out = Rect{0, 0, 0, 0};
+  if (!window) return out;
+  out->right = static_cast<short>(window->width);
+  out->bottom = static_cast<short>(window->height);
+  return out;
+}
+
+OSStatus SetWindowStandardState(WindowRef window, const Rect* state) {
+  if (!window || !state) return paramErr;
+  window->standardState = *state;
+  return noErr;
+}
+
+OSStatus GetWindowStandardState(WindowRef window, Rect* out) {
+  if (!window || !out) return paramErr;
+  *out = window->standardState;
+  return noErr;
+}
+
+OSStatus SetWindowTitleWithCFString(WindowRef window, CFStringRef title) {
+  if (!window) return paramErr;
+  window->title.clear();
+  if (title) {
+    const CFIndex length = CFStringGetLength(title);
+    std::vector<char> buffer(static_cast<size_t>(length) * 4 + 1, 0);
+    if (CFStringGetCString(title, buffer.data(), static_cast<CFIndex>(buffer.size()),
+                           kCFStringEncodingUTF8))
+      window->title = buffer.data();
+  }
+  if (Display* d = display()) {
+    XStoreName(d, window->xid, window->title.c_str());
+    XFlush(d);
+  }
+  return noErr;
+}
+
+OSStatus CopyWindowTitleAsCFString(WindowRef window, CFStringRef* out) {
+  if (!window || !out) return paramErr;
+  *out = CFStringCreateWithCString(nullptr, window->title.c_str(), kCFStringEncodingUTF8);
+  return noErr;
+}
+
+void SetWRefCon(WindowRef window, SRefCon data) {
+  if (window) window->refCon = data;
+}
+SRefCon GetWRefCon(WindowRef window) { return window ? window->refCon : 0; }
+
+OSStatus SetWindowAlpha(WindowRef window, float alpha) {
+  if (!window) return paramErr;
+  window->alpha = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha);
+  if (Display* d = display()) {
+    // Compositing managers read this property; the plain server ignores it.
+    Atom opacity = XInternAtom(d, "_NET_WM_WINDOW_OPACITY", False);
+    unsigned long value = static_cast<unsigned long>(window->alpha * 0xFFFFFFFFu);
+    XChangeProperty(d, window->xid, opacity, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&value), 1);
+    XFlush(d);
+  }
+  return noErr;
+}
+
+OSStatus GetWindowAlpha(WindowRef window, float* out) {
+  if (!window || !out) return paramErr;
+  *out = window->alpha;
+  return noErr;
+}
+
+OSStatus SetWindowModality(WindowRef window, WindowModality, WindowRef) {
+  return window ? noErr : paramErr;
+}
+
+OSStatus InvalWindowRect(WindowRef window, const Rect* bounds) {
+  if (!window || !bounds) return paramErr;
+  invalidate(window, bounds->left, bounds->top, bounds->right, bounds->bottom);
+  return noErr;
+}
+
+OSStatus ValidWindowRect(WindowRef window, const Rect* bounds) {
+  if (!window || !bounds) return paramErr;
+  // The region is a bounding box: validating a rectangle that covers it empties it.
+  if (window->hasInvalid && bounds->left <= window->invalidLeft &&
+      bounds->top <= window->invalidTop && bounds->right >= window->invalidRight &&
+      bounds->bottom >= window->invalidBottom)
+    window->hasInvalid = false;
+  return noErr;
+}
+
+bool GetWindowInvalidBounds(WindowRef window, Rect* out) {
+  if (!window || !window->hasInvalid) return false;
+  if (out)
+    *out =
+        Rect{static_cast<short>(window->invalidTop), static_cast<short>(window->invalidLeft),
+             static_cast<short>(window->invalidBottom), static_cast<short>(window->invalidRight)};
+  return true;
+}
+
+void BeginUpdate(WindowRef window) {
+  if (!window) return;
+  if (window->pixels.size() != static_cast<size_t>(window->width) * window->height)
+    resizePort(window);
+  window->inUpdate = true;
+  if (window->hasInvalid) {
+    window->updateLeft = window->invalidLeft;
+    window->updateTop = window->invalidTop;
+    window->updateRight = window->invalidRight;
+    window->updateBottom = window->invalidBottom;
+  } else {
+    window->updateLeft = window->updateTop = window->updateRight = window->updateBottom = 0;
+  }
+  window->hasInvalid = false;
+}
+
+void EndUpdate(WindowRef window) {
+  if (!window || !window->inUpdate) return;
+  window->inUpdate = false;
+  flushPort(window, window->updateLeft, window->updateTop, window->updateRight,
+            window->updateBottom);
+}
+
+bool GetWindowUpdateBounds(WindowRef window, Rect* out) {
+  if (!window || !window->inUpdate) return false;
+  if (out)
+    *out = Rect{static_cast<short>(window->updateTop), static_cast<short>(window->updateLeft),
+                static_cast<short>(window->updateBottom), static_cast<short>(window->updateRight)};
+  return window->updateLeft < window->updateRight && window->updateTop < window->updateBottom;
+}
+
+CGrafPtr GetWindowPort(WindowRef window) { return window; }
+WindowRef GetWindowFromPort(CGrafPtr port) { return port; }
+
+OSStatus QDBeginCGContext(CGrafPtr port, CGContextRef* out) {
+  if (!port || !out) return paramErr;
+  *out = nullptr;
+  if (port->context) return paramErr; // one context at a time
+  if (port->pixels.size() != static_cast<size_t>(port->width) * port->height) resizePort(port);
+  CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+  port->context = CGBitmapContextCreate(port->pixels.data(), static_cast<size_t>(port->width),
+                                        static_cast<size_t>(port->height), 8,
+                                        static_cast<size_t>(port->width) * 4, space,
+                                        kCGImageAlphaNoneSkipFirst | kCGBitmapByteOrder32Little);
+  CGColorSpaceRelease(space);
+  if (!port->context) return memFullErr;
+  *out = port->context;
+  return noErr;
+}
+
+OSStatus QDEndCGContext(CGrafPtr port, CGContextRef* context) {
+  if (!port || !context || *context != port->context) return paramErr;
+  CGContextFlush(port->context);
+  CGContextRelease(port->context);
+  port->context = nullptr;
+  *context = nullptr;
+  return noErr;
+}
+
+void QDFlushPortBuffer(CGrafPtr port, const Rect* area) {
+  if (!port) return;
+  if (area)
+    flushPort(port, area->left, area->top, area->right, area->bottom);
+  else
+    flushPort(port, 0, 0, port->width, port->height);
+}
+
+short GetMBarHeight() { return 0; }
+
+WindowRef FindWindowAtPoint(Point global) {
+  for (WindowRef w : windows())
+    if (w->mapped && global.h >= w->left && global.h < w->left + w->width && global.v >= w->top &&
+        global.v < w->top + w->height)
+      return w;
+  return nullptr;
+}
+
+OSStatus GetScreenBounds(Rect* out) {
+  if (!out) return paramErr;
+  if (!display()) return memFullErr;
+  *out = Rect{0, 0, static_cast<short>(gScreenHeight), static_cast<short>(gScreenWidth)};
+  return noErr;
+}

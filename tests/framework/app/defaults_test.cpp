@@ -1,0 +1,180 @@
+// The defaults store: groups and their values, "Defaults.xml" round trips, and saves that
+// never lose the settings (temporary file renamed over, the "_old" copy as fallback).
+#include "FDefaultPool.h"
+#include "URect.h"
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+void writeText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+class DefaultsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = std::string(::testing::TempDir()) + "qxm_defaults_" + info->name();
+    std::remove((folder + "/Defaults.xml").c_str());
+    std::remove((folder + "/Defaults_old.xml").c_str());
+    std::remove((folder + "/Defaults_new.xml").c_str());
+#ifdef _WIN32
+    mkdir(folder.c_str());
+#else
+    mkdir(folder.c_str(), 0700);
+#endif
+    pool().reset();
+    pool().setFolder(folder.c_str());
+  }
+  void TearDown() override { pool().reset(); }
+  static FDefaultPool& pool() { return FDefaultPool::get(); }
+  // Saves, then reads the file into a fresh pool.
+  void saveAndReload() {
+    ASSERT_TRUE(pool().save(true));
+    pool().reset();
+    pool().setFolder(folder.c_str());
+    ASSERT_TRUE(pool().load());
+    pool().finishLoad();
+  }
+  std::string file(const char* suffix = "") const { return folder + "/Defaults" + suffix + ".xml"; }
+  std::string folder;
+};
+
+TEST_F(DefaultsTest, ValuesOfEveryKindSurviveTheFile) {
+  pool().finishLoad();
+  FDefaults* g = pool().findDefaults("GApplication", 0, true);
+  ASSERT_NE(g, nullptr);
+  g->setInt("Count", -42);
+  g->setFloat("Ratio", 0.625);
+  g->setString("Skin", "Dark \xC3\xA9t\xC3\xA9 <&>");
+  g->setObject("Size", new UPoint(640, 480));
+  pool().setObject("Main Window", "Location", new UPoint(12, 34), 3);
+  saveAndReload();
+  g = pool().findDefaults("GApplication", 0, false);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->getInt("Count"), -42);
+  EXPECT_DOUBLE_EQ(g->getFloat("Ratio"), 0.625);
+  ASSERT_NE(g->getString("Skin"), nullptr);
+  EXPECT_STREQ(g->getString("Skin"), "Dark \xC3\xA9t\xC3\xA9 <&>");
+  auto* size = static_cast<UPoint*>(g->getObject("Size", "UPoint"));
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->h, 640);
+  EXPECT_EQ(size->v, 480);
+  auto* at = static_cast<UPoint*>(pool().getObject("Main Window", "Location", "UPoint", 3));
+  ASSERT_NE(at, nullptr);
+  EXPECT_EQ(at->v, 34);
+  EXPECT_NE(readText(file()).find("Defaults"), std::string::npos);
+}
+
+TEST_F(DefaultsTest, GroupsFollowTheirVersionAndName) {
+  pool().finishLoad();
+  pool().findDefaults("A", 0, true)->setInt("old", 1);
+  // Asking under a new version drops the values of the old one.
+  FDefaults* v1 = pool().findDefaults("A", 1, true);
+  EXPECT_TRUE(v1->isEmpty());
+  EXPECT_EQ(pool().findDefaults("A", 0, false), nullptr);
+  struct Case {
+    const char* name;
+    const char* group;
+  };
+  for (const Case& c : {Case{"null name", nullptr}, Case{"empty name", ""}}) {
+    EXPECT_EQ(pool().findDefaults(c.group, 0, true), nullptr) << c.name;
+    EXPECT_FALSE(pool().setInt(c.group, "x", 1)) << c.name;
+  }
+  pool().close();
+  EXPECT_FALSE(pool().setInt("B", "x", 1));
+  int32 out = 0;
+  EXPECT_FALSE(pool().getInt("B", "x", out));
+}
+
+TEST_F(DefaultsTest, FirstRunValuesNeverOverwriteLoadedOnes) {
+  pool().finishLoad();
+  pool().setInt("Prefs", "Level", 7);
+  saveAndReload();
+  FDefaults* g = pool().findDefaults("Prefs", 0, true);
+  EXPECT_FALSE(g->setIntIfAbsent("Level", 1));
+  EXPECT_EQ(g->getInt("Level"), 7);
+  EXPECT_TRUE(g->setIntIfAbsent("Other", 1));
+}
+
+TEST_F(DefaultsTest, NothingIsWrittenBeforeTheStoreWasLoaded) {
+  pool().setInt("Prefs", "Level", 7);
+  EXPECT_FALSE(pool().save(true));
+  EXPECT_TRUE(readText(file()).empty());
+}
+
+TEST_F(DefaultsTest, AFailedSaveIsReportedAndLeavesTheOldFileWhole) {
+  pool().finishLoad();
+  pool().setInt("Prefs", "Level", 7);
+  ASSERT_TRUE(pool().save(false));
+  const std::string before = readText(file());
+  // The temporary name is taken by a folder: the new file cannot be written.
+#ifdef _WIN32
+  mkdir(file("_new").c_str());
+#else
+  mkdir(file("_new").c_str(), 0700);
+#endif
+  pool().setInt("Prefs", "Level", 8);
+  EXPECT_FALSE(pool().save(false));
+  rmdir(file("_new").c_str());
+  EXPECT_EQ(readText(file()), before);
+}
+
+TEST_F(DefaultsTest, ASaveKilledHalfWayLeavesTheOldFileReadable) {
+  pool().finishLoad();
+  pool().setInt("Prefs", "Level", 7);
+  ASSERT_TRUE(pool().save(false));
+  // What a process killed while writing leaves behind: a partial temporary file.
+  const std::string whole = readText(file());
+  writeText(file("_new"), whole.substr(0, whole.size() / 2));
+  pool().reset();
+  pool().setFolder(folder.c_str());
+  ASSERT_TRUE(pool().load());
+  EXPECT_FALSE(pool().loadedFromOldCopy());
+  int32 level = 0;
+  EXPECT_TRUE(pool().getInt("Prefs", "Level", level));
+  EXPECT_EQ(level, 7);
+}
+
+TEST_F(DefaultsTest, AnUnreadableFileFallsBackToTheOldCopyAndKeepsIt) {
+  pool().finishLoad();
+  pool().setInt("Prefs", "Level", 7);
+  ASSERT_TRUE(pool().save(false));
+  pool().setInt("Prefs", "Level", 8);
+  ASSERT_TRUE(pool().save(false)); // "_old" now holds 7, the main file 8
+  writeText(file(), "<Defaults><broken");
+  pool().reset();
+  pool().setFolder(folder.c_str());
+  ASSERT_TRUE(pool().load());
+  EXPECT_TRUE(pool().loadedFromOldCopy());
+  pool().finishLoad();
+  int32 level = 0;
+  ASSERT_TRUE(pool().getInt("Prefs", "Level", level));
+  EXPECT_EQ(level, 7);
+  const std::string oldCopy = readText(file("_old"));
+  pool().setInt("Prefs", "Other", 1);
+  ASSERT_TRUE(pool().save(false));
+  // The broken file did not replace the copy the settings came from.
+  EXPECT_EQ(readText(file("_old")), oldCopy);
+  EXPECT_NE(readText(file()).find("Other"), std::string::npos);
+}
+
+TEST_F(DefaultsTest, AMissingFileLeavesTheStoreEmptyAndRunsTheLoadHooks) {
+  static int hookRuns = 0;
+  hookRuns = 0;
+  FDefaultPool::addLoadHook([] { ++hookRuns; });
+  EXPECT_FALSE(pool().load());
+  EXPECT_TRUE(pool().finishLoad());
+  EXPECT_GE(hookRuns, 1);
+  EXPECT_EQ(pool().findDefaults("Anything", 0, false), nullptr);
+}
+} // namespace

@@ -1,0 +1,40 @@
+// Helpers of the window tests: the test display, pixels read back from a real window,
+// and real input (xdotool natively, SendInput under Wine). Screen coordinates throughout.
+#pragma once
+#include "UController.h"
+#include "UWindow.h"
+#include <functional>
+#include <string>
+
+namespace windowtest {
+// Makes sure a display is there (natively an Xvfb of the test's own when DISPLAY is unset).
+bool ensureDisplay();
+// 0xRRGGBB of a pixel of the window's client area, read from the window system.
+uint32 clientPixel(UWindow* window, int32 x, int32 y);
+// Saves a picture of the window's client area under QXM_SCREENSHOTS (when set).
+void screenshot(UWindow* window, const std::string& name);
+// Moves the system's mouse to the screen point and clicks (1 left, 3 right).
+void click(int32 x, int32 y, int32 button = 1);
+void moveMouse(int32 x, int32 y);
+// Turns the wheel at the screen point: positive notches away from the user.
+void wheel(int32 x, int32 y, int32 notches);
+// Presses and releases a key: a lower-case letter or digit.
+void typeKey(char key);
+// Gives the window the keyboard (raises and activates it).
+void activate(UWindow* window);
+
+// Runs message steps until the condition holds or the time is up; true when it held.
+inline bool runLoopUntil(const std::function<bool()>& done, uint32 ms = 3000) {
+  UController& c = UController::get();
+  const uint32 start = UController::getMilliseconds();
+  while (!done()) {
+    if (UController::getMilliseconds() - start > ms) return false;
+    c.processNextMessage();
+  }
+  return true;
+}
+// Runs the loop for a while.
+inline void runLoopFor(uint32 ms) {
+  runLoopUntil([] { return false; }, ms);
+}
+} // namespace windowtest

@@ -1,0 +1,130 @@
+// Native window-test helpers: the X server behind the HIToolbox stand-in; input through
+// xdotool (XTEST), so events take the whole X path.
+#include "HIToolbox/HIToolbox.h"
+#include "WindowTestSupport.h"
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo.h>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+pid_t gServer = 0;
+
+struct ServerStop {
+  ~ServerStop() {
+    if (gServer > 0) {
+      kill(gServer, SIGTERM);
+      waitpid(gServer, nullptr, 0);
+    }
+  }
+} gServerStop;
+
+void run(const std::string& command) {
+  const int rc = std::system(command.c_str());
+  (void)rc;
+}
+
+Display* display() { return static_cast<Display*>(QxmHIToolboxDisplay()); }
+} // namespace
+
+namespace windowtest {
+bool ensureDisplay() {
+  if (std::getenv("DISPLAY")) return display() != nullptr;
+  for (int n = 150; n < 250; ++n) {
+    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    if (access(lock.c_str(), F_OK) == 0) continue;
+    const std::string name = ":" + std::to_string(n);
+    pid_t pid = fork();
+    if (pid == 0) {
+      // The server ends with the test program, however that ends.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (pid < 0) return false;
+    for (int i = 0; i < 50; ++i) {
+      usleep(100000);
+      Display* d = XOpenDisplay(name.c_str());
+      if (d) {
+        XCloseDisplay(d);
+        gServer = pid;
+        setenv("DISPLAY", name.c_str(), 1);
+        for (int j = 0; j < 50 && !display(); ++j) usleep(100000);
+        return display() != nullptr;
+      }
+      if (waitpid(pid, nullptr, WNOHANG) == pid) break;
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  return false;
+}
+
+uint32 clientPixel(UWindow* window, int32 x, int32 y) {
+  Display* d = display();
+  WindowRef w = static_cast<WindowRef>(window->getNativeHandle());
+  if (!d || !w) return 0xFFFFFFFF;
+  XSync(d, False);
+  XImage* image = XGetImage(d, QxmWindowXID(w), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return 0xFFFFFFFF;
+  const uint32 p = static_cast<uint32>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+  XDestroyImage(image);
+  return p;
+}
+
+void screenshot(UWindow* window, const std::string& name) {
+  const char* dir = std::getenv("QXM_SCREENSHOTS");
+  Display* d = display();
+  WindowRef w = static_cast<WindowRef>(window->getNativeHandle());
+  if (!dir || !d || !w) return;
+  const int32 width = window->getWidth(), height = window->getHeight();
+  XSync(d, False);
+  XImage* image = XGetImage(d, QxmWindowXID(w), 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return;
+  std::vector<uint32> pixels(static_cast<size_t>(width) * height);
+  for (int32 y = 0; y < height; ++y)
+    for (int32 x = 0; x < width; ++x)
+      pixels[static_cast<size_t>(y) * width + x] =
+          0xFF000000u | (static_cast<uint32>(XGetPixel(image, x, y)) & 0xFFFFFF);
+  XDestroyImage(image);
+  cairo_surface_t* s =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                          CAIRO_FORMAT_RGB24, width, height, width * 4);
+  cairo_surface_write_to_png(s, (std::string(dir) + "/" + name + ".png").c_str());
+  cairo_surface_destroy(s);
+}
+
+// Without --sync, which waits for a motion that never comes when the pointer is there
+// already; the server takes the test input in order, so the click follows the move.
+void moveMouse(int32 x, int32 y) {
+  run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void click(int32 x, int32 y, int32 button) {
+  moveMouse(x, y);
+  run("xdotool click " + std::to_string(button));
+}
+
+void wheel(int32 x, int32 y, int32 notches) {
+  moveMouse(x, y);
+  const int32 button = notches > 0 ? 4 : 5;
+  for (int32 i = 0; i < (notches > 0 ? notches : -notches); ++i)
+    run("xdotool click " + std::to_string(button));
+}
+
+void typeKey(char key) { run(std::string("xdotool key ") + key); }
+
+void activate(UWindow* window) {
+  window->bringToFront();
+  if (Display* d = display()) XSync(d, False);
+}
+} // namespace windowtest

@@ -1,0 +1,102 @@
+// Window-test helpers under Wine: pixels through GetDIBits of a copy of the client area,
+// input through SendInput (the system's mouse and keyboard).
+#include "DrawTestSupport.h"
+#include "WindowTestSupport.h"
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <windows.h>
+
+namespace {
+// The client area as 0xRRGGBB words, top row first.
+std::vector<uint32> clientPixels(HWND h, int32& width, int32& height) {
+  RECT r;
+  GetClientRect(h, &r);
+  width = r.right;
+  height = r.bottom;
+  std::vector<uint32> out;
+  if (width <= 0 || height <= 0) return out;
+  HDC screen = GetDC(h);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  out.resize(static_cast<size_t>(width) * height);
+  GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), out.data(), &info, DIB_RGB_COLORS);
+  for (uint32& p : out) p &= 0xFFFFFF;
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(h, screen);
+  return out;
+}
+
+void send(INPUT& in) { SendInput(1, &in, sizeof in); }
+} // namespace
+
+namespace windowtest {
+bool ensureDisplay() { return true; }
+
+uint32 clientPixel(UWindow* window, int32 x, int32 y) {
+  int32 w = 0, h = 0;
+  const std::vector<uint32> pixels =
+      clientPixels(static_cast<HWND>(window->getNativeHandle()), w, h);
+  if (x < 0 || y < 0 || x >= w || y >= h) return 0xFFFFFFFF;
+  return pixels[static_cast<size_t>(y) * w + x];
+}
+
+void screenshot(UWindow* window, const std::string& name) {
+  const char* dir = std::getenv("QXM_SCREENSHOTS");
+  if (!dir) return;
+  int32 w = 0, h = 0;
+  const std::vector<uint32> pixels =
+      clientPixels(static_cast<HWND>(window->getNativeHandle()), w, h);
+  if (!pixels.empty()) saveScreenshot(pixels, w, h, std::string(dir) + "/" + name);
+}
+
+void moveMouse(int32 x, int32 y) { SetCursorPos(x, y); }
+
+void click(int32 x, int32 y, int32 button) {
+  moveMouse(x, y);
+  INPUT in;
+  std::memset(&in, 0, sizeof in);
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = button == 3 ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+  send(in);
+  in.mi.dwFlags = button == 3 ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+  send(in);
+}
+
+void wheel(int32 x, int32 y, int32 notches) {
+  moveMouse(x, y);
+  INPUT in;
+  std::memset(&in, 0, sizeof in);
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = MOUSEEVENTF_WHEEL;
+  in.mi.mouseData = static_cast<DWORD>(notches * WHEEL_DELTA);
+  send(in);
+}
+
+void typeKey(char key) {
+  const SHORT scan = VkKeyScanA(key);
+  INPUT in;
+  std::memset(&in, 0, sizeof in);
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = static_cast<WORD>(scan & 0xFF);
+  send(in);
+  in.ki.dwFlags = KEYEVENTF_KEYUP;
+  send(in);
+}
+
+void activate(UWindow* window) {
+  window->bringToFront();
+  SetForegroundWindow(static_cast<HWND>(window->getNativeHandle()));
+}
+} // namespace windowtest

@@ -1,0 +1,290 @@
+// Top-level windows on the test display: created, shown, placed within their limits,
+// painted through the real paint path (pixels read back from the window system), given
+// real mouse and key input, driven by the message loop and its timers, and closed.
+#include "FDefaultPool.h"
+#include "FMessage.h"
+#include "UDesktop.h"
+#include "UDocWindow.h"
+#include "UTimer.h"
+#include "ViewTestSupport.h"
+#include "WindowTestSupport.h"
+#include <gtest/gtest.h>
+#include <memory>
+
+using windowtest::runLoopFor;
+using windowtest::runLoopUntil;
+
+namespace {
+constexpr uint32 kRed = 0xFF0000;
+constexpr uint32 kGreen = 0x00FF00;
+
+class WindowSystemTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+  }
+  void TearDown() override {
+    if (window) window->close();
+    window = nullptr;
+    // Events of the closed window are taken before the next test.
+    runLoopFor(30);
+    UController::get().reset();
+  }
+  // A shown, painted document window with one red probe view.
+  void openWindow(uint32 style = UWindow::kResizable) {
+    window = new UDocWindow(URect(100, 100, 420, 340), style, "test window");
+    ASSERT_NE(window->getNativeHandle(), nullptr);
+    probe = new ProbeView(URect(10, 20, 110, 70), "probe", &log, 0xFF0000);
+    window->addView(probe);
+    window->show();
+    ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+  }
+  UPoint screenOf(const UView* view, int32 x, int32 y) {
+    UPoint p(x, y);
+    view->localToScreen(p);
+    return p;
+  }
+
+  UWindow* window = nullptr;
+  ProbeView* probe = nullptr;
+  EventLog log;
+};
+
+TEST_F(WindowSystemTest, PaintsItsViewsThroughTheRealPaintPath) {
+  openWindow();
+  EXPECT_EQ(windowtest::clientPixel(window, 15, 25), kRed);
+  EXPECT_EQ(windowtest::clientPixel(window, 109, 69), kRed);
+  // Outside the probe: the window's background, not the probe's colour.
+  EXPECT_NE(windowtest::clientPixel(window, 110, 70), kRed);
+  EXPECT_NE(windowtest::clientPixel(window, 200, 150), kRed);
+  windowtest::screenshot(window, "window_paint");
+}
+
+TEST_F(WindowSystemTest, InvalidatingAViewRepaintsItOnScreen) {
+  openWindow();
+  auto* green = new ProbeView(URect(150, 20, 200, 70), "green", nullptr, 0x00FF00);
+  window->addView(green);
+  green->invalidate();
+  const int32 before = green->draws;
+  ASSERT_TRUE(runLoopUntil([&] { return green->draws > before; }));
+  EXPECT_EQ(windowtest::clientPixel(window, 160, 30), kGreen);
+}
+
+TEST_F(WindowSystemTest, SizesStayWithinTheLimits) {
+  openWindow();
+  window->setSize(UPoint(10, 5));
+  EXPECT_EQ(window->getWidth(), 80);
+  EXPECT_EQ(window->getHeight(), 20);
+  URect desk;
+  UDesktop::getDesktopRect(desk);
+  window->setSize(UPoint(20000, 20000));
+  EXPECT_LE(window->getWidth(), 10000);
+  EXPECT_LE(window->getHeight(), 10000);
+  EXPECT_GE(window->getWidth(), std::min(desk.getWidth(), 10000) - 60);
+  window->setSizeLimits(URect(200, 150, 300, 250));
+  EXPECT_EQ(window->getWidth(), 300);
+  EXPECT_EQ(window->getHeight(), 250);
+  window->setSize(UPoint(250, 200));
+  EXPECT_EQ(window->getSize().h, 250);
+  EXPECT_EQ(window->getSize().v, 200);
+}
+
+TEST_F(WindowSystemTest, AWindowMovedOffTheDesktopComesBack) {
+  openWindow();
+  const int32 frameWidth = window->getFrame().getWidth();
+  URect desk;
+  UDesktop::getDesktopRect(desk);
+  struct Case {
+    const char* name;
+    UPoint to;
+  };
+  const Case cases[] = {{"far left and up", UPoint(-5000, -5000)},
+                        {"far right", UPoint(desk.right + 4000, 100)},
+                        {"far down", UPoint(100, desk.bottom + 4000)}};
+  for (const Case& c : cases) {
+    window->moveTo(c.to);
+    const URect f = window->getFrame();
+    EXPECT_TRUE(f.intersects(desk) || f.left == desk.right || f.top == desk.bottom) << c.name;
+    EXPECT_GE(f.left, desk.left) << c.name;
+    EXPECT_GE(f.top, desk.top) << c.name;
+  }
+  // A reachable position is kept as asked.
+  window->moveTo(UPoint(300, 200));
+  EXPECT_EQ(window->getPosition().h, 300);
+  EXPECT_EQ(window->getPosition().v, 200);
+  EXPECT_EQ(window->getFrame().getWidth(), frameWidth);
+}
+
+TEST_F(WindowSystemTest, ARealClickReachesTheViewUnderIt) {
+  openWindow();
+  const UPoint at = screenOf(probe, 30, 12);
+  windowtest::click(at.h, at.v);
+  ASSERT_TRUE(runLoopUntil([&] {
+    for (const std::string& e : log)
+      if (e.rfind("probe:up", 0) == 0) return true;
+    return false;
+  }));
+  bool down = false;
+  for (const std::string& e : log)
+    if (e == "probe:down@30,12") down = true;
+  EXPECT_TRUE(down) << ::testing::PrintToString(log);
+}
+
+TEST_F(WindowSystemTest, ARealKeyReachesTheFocusView) {
+  openWindow();
+  struct KeyProbe : ProbeView {
+    KeyProbe() : ProbeView(URect(120, 20, 160, 60), "keys") {}
+    bool onKeyDown(int32 event) override {
+      keys.push_back(event);
+      return true;
+    }
+    std::vector<int32> keys;
+  };
+  auto* keys = new KeyProbe;
+  window->addView(keys);
+  ASSERT_TRUE(UController::get().setFocusView(keys));
+  windowtest::activate(window);
+  runLoopFor(50);
+  windowtest::typeKey('a');
+  windowtest::typeKey('7');
+  ASSERT_TRUE(runLoopUntil([&] { return keys->keys.size() >= 2; }));
+  // Letters and digits: the character, and the upper-case form + 0x50 as the key code.
+  EXPECT_EQ(keys->keys[0] & 0xFF, 'a');
+  EXPECT_EQ(UView::keyCode(keys->keys[0]), 'A' + 0x50);
+  EXPECT_EQ(UView::keyCode(keys->keys[1]), '7' + 0x50);
+}
+
+// The wheel reaches the view under the mouse as "Wheel" with "Distance" in notches.
+TEST_F(WindowSystemTest, TheWheelReachesTheViewUnderTheMouse) {
+  openWindow();
+  struct WheelView : ProbeView {
+    WheelView() : ProbeView(URect(150, 100, 250, 200), "wheel") {}
+    int32 handleMessage(FMessage& m) override {
+      if (!m.isMessage("Wheel")) return 0;
+      distances.push_back(static_cast<int32>(m.getInt("Distance")));
+      return 1;
+    }
+    std::vector<int32> distances;
+  };
+  auto* view = new WheelView;
+  window->addView(view);
+  windowtest::activate(window);
+  const UPoint at = screenOf(view, 50, 50);
+  windowtest::wheel(at.h, at.v, 1);
+  ASSERT_TRUE(runLoopUntil([&] { return !view->distances.empty(); }));
+  windowtest::wheel(at.h, at.v, -1);
+  ASSERT_TRUE(runLoopUntil([&] { return view->distances.size() >= 2; }));
+  EXPECT_EQ(view->distances[0], 1);
+  EXPECT_EQ(view->distances[1], -1);
+}
+
+class TimerTarget : public CmObject {
+public:
+  int32 handleMessage(FMessage& m) override {
+    if (!m.isMessage(static_cast<uint32>(UTimer::kTimerMessage))) return 0;
+    times.push_back(UController::getMilliseconds());
+    lastTimer = m.getObject("Timer");
+    return 1;
+  }
+  std::vector<uint32> times;
+  CmObject* lastTimer = nullptr;
+};
+
+TEST_F(WindowSystemTest, TimersFireEveryIntervalWhileTheLoopRuns) {
+  TimerTarget target;
+  const uint32 start = UController::getMilliseconds();
+  UTimer* timer = UController::get().addTimer(&target, 0, 20);
+  ASSERT_TRUE(timer->isRunning());
+  ASSERT_TRUE(runLoopUntil([&] { return target.times.size() >= 5; }, 2000));
+  // The first message comes one interval after the start, not at once.
+  EXPECT_GE(target.times[0] - start, 19u);
+  EXPECT_EQ(target.lastTimer, timer);
+  UController::get().removeTimer(timer);
+  const size_t count = target.times.size();
+  runLoopFor(80);
+  EXPECT_EQ(target.times.size(), count);
+  EXPECT_EQ(UController::get().countTimers(), 0);
+}
+
+TEST_F(WindowSystemTest, ATimerOfADestroyedViewIsUnregistered) {
+  UView* view = new UView(URect(0, 0, 10, 10), "timed");
+  UController::get().addTimer(view, 0, 10);
+  EXPECT_EQ(UController::get().countTimers(), 1);
+  view->dropReference();
+  EXPECT_EQ(UController::get().countTimers(), 0);
+  runLoopFor(40);
+}
+
+// The idle pass runs while the loop runs, and no more often than its 10 ms pace allows
+// (a slow machine only makes it rarer).
+TEST_F(WindowSystemTest, TheIdlePassRunsAtItsPace) {
+  const int32 before = UController::get().getIdlePasses();
+  const uint32 start = UController::getMilliseconds();
+  runLoopFor(200);
+  const uint32 elapsed = UController::getMilliseconds() - start;
+  const int32 passes = UController::get().getIdlePasses() - before;
+  EXPECT_GE(passes, 1);
+  EXPECT_LE(passes, static_cast<int32>(elapsed / 10) + 3);
+}
+
+TEST_F(WindowSystemTest, ClosingTakesTheWindowOffTheDesktopAndClosesOwnedWindows) {
+  openWindow();
+  UWindow* owned = new UDocWindow(URect(150, 150, 300, 260), 0, "owned");
+  window->addChildWindow(owned);
+  owned->show();
+  EXPECT_TRUE(UDesktop::get().containsWindow(owned));
+  EXPECT_EQ(owned->getOwner(), window);
+  ASSERT_TRUE(window->requestClose());
+  EXPECT_FALSE(UDesktop::get().containsWindow(owned));
+  EXPECT_TRUE(UDesktop::get().getWindows().empty());
+  window = nullptr;
+}
+
+TEST_F(WindowSystemTest, PlacementIsStoredAtCloseAndRestoredAtTheFirstShow) {
+  FDefaultPool::get().reset();
+  const uint32 style =
+      UWindow::kResizable | UWindow::kStoreSize | UWindow::kStoreLocation | UWindow::kOpacityMenu;
+  UWindow* first = new UDocWindow(URect(100, 100, 400, 300), style, "placed");
+  first->setStateName("Placed Window");
+  first->show();
+  first->setSize(UPoint(250, 180));
+  first->moveTo(UPoint(300, 200));
+  first->setOpacity(0.5f);
+  const UPoint position = first->getPosition();
+  first->close();
+  auto* size =
+      static_cast<UPoint*>(FDefaultPool::get().getObject("Placed Window", "Size", "UPoint", 0));
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->h, 250);
+  EXPECT_EQ(size->v, 180);
+
+  window = new UDocWindow(URect(50, 50, 500, 450), style, "placed again");
+  window->setStateName("Placed Window");
+  window->show();
+  EXPECT_EQ(window->getSize().h, 250);
+  EXPECT_EQ(window->getSize().v, 180);
+  EXPECT_EQ(window->getPosition().h, position.h);
+  EXPECT_EQ(window->getPosition().v, position.v);
+  EXPECT_FLOAT_EQ(window->getOpacity(), 0.5f);
+  // A second show does not restore again.
+  window->setSize(UPoint(300, 200));
+  window->hide();
+  window->show();
+  EXPECT_EQ(window->getSize().h, 300);
+  window->close();
+  window = nullptr;
+  FDefaultPool::get().reset();
+}
+
+TEST_F(WindowSystemTest, HidingAndShowingAgainRepaints) {
+  openWindow();
+  window->hide();
+  EXPECT_TRUE(window->isDrawingSuspended());
+  const int32 before = probe->draws;
+  window->show();
+  ASSERT_TRUE(runLoopUntil([&] { return probe->draws > before; }));
+  EXPECT_EQ(windowtest::clientPixel(window, 15, 25), kRed);
+}
+} // namespace
