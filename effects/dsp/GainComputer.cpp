@@ -110,6 +110,114 @@ bool GainComputer::remix(GainComputer& a, GainComputer& b, double p, double q, d
   return true;
 }
 
+// Stage by stage over the block for K computers at once (K = 2: a stereo pair in one
+// release mode), so that the recursive stages of the K run interleaved.
+template <unsigned K>
+void GainComputer::processGroup(GainComputer* const* c, const double* const* x, double* const* gain,
+                                double* const* out, unsigned n) {
+  double v[K][kBlockLimit], g[K][kBlockLimit];
+  for (unsigned k = 0; k < K; ++k) {
+    // fabs, not x < 0 ? -x : x: a -0.0 gives the same level and gain either way.
+    for (unsigned i = 0; i < n; ++i) v[k][i] = std::fabs(x[k][i]);
+    c[k]->peakWindow.pushMaxBlock(v[k], g[k], n);
+  }
+  // The smoothers work on copies, so that their states stay in registers.
+  Filter2 level[K], release[K];
+  double last[K];
+  unsigned resting[K];
+  for (unsigned k = 0; k < K; ++k) {
+    level[k] = c[k]->levelSmoother;
+    release[k] = c[k]->releaseSmoother;
+    last[k] = c[k]->lastGain;
+    resting[k] = c[k]->restingPasses;
+  }
+  for (unsigned i = 0; i < n; ++i)
+    for (unsigned k = 0; k < K; ++k) g[k][i] = c[k]->knee.gain(level[k].processSample(g[k][i]));
+  const int mode = c[0]->releaseMode;
+  for (unsigned k = 0; k < K; ++k) {
+    if (mode == Hold) {
+      c[k]->audioDelay.pushBlock(x[k], n, v[k]);
+      c[k]->holdDelay.pushBlock(v[k], n, out[k]);
+    } else {
+      c[k]->audioDelay.pushBlock(x[k], n, out[k]);
+    }
+  }
+  auto pass = [&](unsigned k, double value) {
+    if (resting[k] > 0)
+      release[k].rest(value);
+    else
+      release[k].passSample(value);
+  };
+  if (mode == Smoothed) {
+    for (unsigned i = 0; i < n; ++i) {
+      for (unsigned k = 0; k < K; ++k) {
+        double o = g[k][i];
+        if (last[k] > o)
+          pass(k, o);
+        else
+          o = release[k].processSample(o);
+        if (resting[k] > 0) --resting[k];
+        last[k] = o;
+        gain[k][i] = o;
+      }
+    }
+  } else if (mode == Hold) {
+    for (unsigned i = 0; i < n; ++i) {
+      for (unsigned k = 0; k < K; ++k) {
+        // The gain window stays value by value: its minimum is read only while the gain
+        // rises, and a steady gain never rescans it.
+        ExtremeWindow& window = c[k]->gainWindow;
+        const double old = window.pushMin(g[k][i]);
+        double o;
+        if (old - last[k] <= 0) {
+          pass(k, old);
+          o = old;
+        } else {
+          double t = old;
+          if (c[k]->variant == Linked && old - last[k] < 0.01) t = last[k];
+          const double least = window.minimum();
+          o = release[k].processSample(least < t ? least : t);
+        }
+        if (resting[k] > 0) --resting[k];
+        last[k] = o;
+        gain[k][i] = o;
+      }
+    }
+  } else {
+    for (unsigned k = 0; k < K; ++k) {
+      for (unsigned i = 0; i < n; ++i) gain[k][i] = g[k][i];
+      last[k] = n > 0 ? g[k][n - 1] : last[k];
+      resting[k] = resting[k] > n ? resting[k] - n : 0u;
+    }
+  }
+  for (unsigned k = 0; k < K; ++k) {
+    c[k]->levelSmoother = level[k];
+    c[k]->releaseSmoother = release[k];
+    c[k]->lastGain = last[k];
+    c[k]->restingPasses = resting[k];
+  }
+}
+
+void GainComputer::processBlock(const double* x, double* gain, double* out, unsigned n) {
+  GainComputer* self = this;
+  processGroup<1>(&self, &x, &gain, &out, n);
+}
+
+void GainComputer::processPair(GainComputer& a, GainComputer& b, const double* xa, const double* xb,
+                               double* gainA, double* gainB, double* outA, double* outB,
+                               unsigned n) {
+  if (a.releaseMode != b.releaseMode) {
+    a.processBlock(xa, gainA, outA, n);
+    b.processBlock(xb, gainB, outB, n);
+    return;
+  }
+  GainComputer* const c[2] = {&a, &b};
+  const double* const x[2] = {xa, xb};
+  double* const gain[2] = {gainA, gainB};
+  double* const out[2] = {outA, outB};
+  processGroup<2>(c, x, gain, out, n);
+}
+
 unsigned GainComputer::latency() const {
   return audioDelay.size() + (releaseMode == Hold ? holdDelay.size() : 0u);
 }

@@ -281,24 +281,29 @@ std::vector<Pair> pairs() {
   // LSP limiter: Herm Thin mode, 5 ms look-ahead by default; "ovs" 0 is none,
   // 15 "Full x4(2L)" runs the whole limiter at 4x with 2-lobe Lanczos filters.
   return {
-      {"6vex / x42 dpl", "ours: 0.63 ms sliding peak, three 2nd-order smoothers per channel, "
-                         "no look-ahead, no oversampling; peer: peak limiter with look-ahead, "
-                         "true peak off (no oversampling)",
+      {"6vex / x42 dpl",
+       "ours: 0.63 ms sliding peak, three 2nd-order smoothers per channel, "
+       "no look-ahead, no oversampling; peer: peak limiter with look-ahead, "
+       "true peak off (no oversampling)",
        {"6vex", ours("6vex", {})},
        {"x42_dpl", peer(kDpl, {{"threshold", -0.3f}, {"truepeak", 0.0f}})}},
-      {"4vex / LSP limiter", "ours: linked gain computer per channel with its look-ahead "
-                             "delay, link and output smoothers; peer: look-ahead limiter "
-                             "(5 ms), no oversampling",
+      {"4vex / LSP limiter",
+       "ours: linked gain computer per channel with its look-ahead "
+       "delay, link and output smoothers; peer: look-ahead limiter "
+       "(5 ms), no oversampling",
        {"4vex", ours("4vex", {})},
        {"lsp_limiter_x1", peer(kLspLimiter, {{"ovs", 0.0f}})}},
-      {"j5meter / x42 dBTP", "both: 4x true-peak interpolation per channel and peak hold",
+      {"j5meter / x42 dBTP",
+       "both: 4x true-peak interpolation per channel and peak hold",
        {"j5meter", ours("j5meter", {})},
        {"x42_dbtp", peer(kDbtp, {})}},
-      {"Zindle2 Oversample on / LSP x4", "ours: clipper run at 4x (polyphase up and down FIRs); "
-                                         "peer: limiter run at 4x, 2-lobe up/down filters",
+      {"Zindle2 Oversample on / LSP x4",
+       "ours: clipper run at 4x (polyphase up and down FIRs); "
+       "peer: limiter run at 4x, 2-lobe up/down filters",
        {"Zindle2_os", ours("Zindle2", {{2, 1.0f}})},
        {"lsp_limiter_x4", peer(kLspLimiter, {{"ovs", 15.0f}})}},
-      {"Zindle3 / LSP x4", "ours: 4x oversampled clipper engine (default mode); peer: as above",
+      {"Zindle3 / LSP x4",
+       "ours: 4x oversampled clipper engine (default mode); peer: as above",
        {"Zindle3", ours("Zindle3", {})},
        {"lsp_limiter_x4", peer(kLspLimiter, {{"ovs", 15.0f}})}},
   };

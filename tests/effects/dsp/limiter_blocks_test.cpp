@@ -304,6 +304,56 @@ TEST(LimiterWindow, MatchesBruteForceOverSizes) {
   }
 }
 
+// The block form against the value-by-value form: same maxima, and the windows stay in
+// step (slots, position) so either form may follow the other.
+TEST(LimiterWindow, BlockPushMatchesValueByValue) {
+  struct Case {
+    const char* name;
+    unsigned size;
+    bool keep;
+  };
+  const Case cases[] = {{"one slot", 1, false},
+                        {"two slots", 2, false},
+                        {"printed 28", 28, true},
+                        {"31 at 48 kHz", 31, false},
+                        {"longer than a chunk", 300, true}};
+  const unsigned blocks[] = {1, 5, 31, 64, 255, 256, 257, 600};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExtremeWindow byValue(ExtremeWindow::Maximum), byBlock(ExtremeWindow::Maximum);
+    for (ExtremeWindow* w : {&byValue, &byBlock}) {
+      w->resizeClearing(7);
+      w->pushMax(0.9); // contents that a keeping resize carries over
+      if (c.keep)
+        w->resizeKeeping(c.size);
+      else
+        w->resizeClearing(c.size);
+    }
+    Noise noise;
+    std::vector<double> values, maxima;
+    for (int round = 0; round < 6; ++round) {
+      for (unsigned n : blocks) {
+        values.resize(n);
+        maxima.assign(n, -1.0);
+        // Coarse values, so that equal values leave and enter the window.
+        for (double& v : values) v = std::floor((noise.next() + 1.0) * 4.0) / 8.0;
+        byBlock.pushMaxBlock(values.data(), maxima.data(), n);
+        for (unsigned i = 0; i < n; ++i) {
+          byValue.pushMax(values[i]);
+          ASSERT_EQ(maxima[i], byValue.maximum()) << "block " << n << " value " << i;
+        }
+        ASSERT_EQ(byBlock.slots().writePosition(), byValue.slots().writePosition());
+        for (unsigned i = 0; i < c.size; ++i)
+          ASSERT_EQ(byBlock.slots().slot(i), byValue.slots().slot(i));
+        // A value-by-value push after a block continues from the same window.
+        byBlock.pushMax(0.0);
+        byValue.pushMax(0.0);
+        ASSERT_EQ(byBlock.maximum(), byValue.maximum());
+      }
+    }
+  }
+}
+
 TEST(LimiterWindow, WithoutSlotsReportsTheNewestValue) {
   ExtremeWindow w(ExtremeWindow::Maximum);
   w.pushMax(0.7);

@@ -1,0 +1,89 @@
+#pragma once
+
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QXM_DOUBLE_PAIR_SSE2 1
+#endif
+
+// Two doubles worked on together: the left and the right channel of a stereo kernel in
+// one SSE2 register on x86-64, two plain doubles elsewhere. Every operation is the IEEE
+// operation of each lane on its own, so a kernel written with pairs gives exactly what
+// the same arithmetic gives one channel at a time (x86-64 does scalar doubles in SSE2
+// too). Lane 0 is the left channel.
+namespace doublepair {
+
+#if QXM_DOUBLE_PAIR_SSE2
+
+struct Pair {
+  __m128d v;
+};
+
+inline Pair make(double l, double r) { return {_mm_set_pd(r, l)}; }
+inline Pair both(double x) { return {_mm_set1_pd(x)}; }
+inline double left(Pair a) { return _mm_cvtsd_f64(a.v); }
+inline double right(Pair a) { return _mm_cvtsd_f64(_mm_unpackhi_pd(a.v, a.v)); }
+inline Pair operator+(Pair a, Pair b) { return {_mm_add_pd(a.v, b.v)}; }
+inline Pair operator-(Pair a, Pair b) { return {_mm_sub_pd(a.v, b.v)}; }
+inline Pair operator*(Pair a, Pair b) { return {_mm_mul_pd(a.v, b.v)}; }
+inline Pair operator/(Pair a, Pair b) { return {_mm_div_pd(a.v, b.v)}; }
+// Per lane: a > b ? x : y.
+inline Pair selectGreater(Pair a, Pair b, Pair x, Pair y) {
+  const __m128d m = _mm_cmpgt_pd(a.v, b.v);
+  return {_mm_or_pd(_mm_and_pd(m, x.v), _mm_andnot_pd(m, y.v))};
+}
+// Per lane: |a| (the sign bit cleared).
+inline Pair magnitude(Pair a) { return {_mm_andnot_pd(_mm_set1_pd(-0.0), a.v)}; }
+
+#else
+
+struct Pair {
+  double l, r;
+};
+
+inline Pair make(double l, double r) { return {l, r}; }
+inline Pair both(double x) { return {x, x}; }
+inline double left(Pair a) { return a.l; }
+inline double right(Pair a) { return a.r; }
+inline Pair operator+(Pair a, Pair b) { return {a.l + b.l, a.r + b.r}; }
+inline Pair operator-(Pair a, Pair b) { return {a.l - b.l, a.r - b.r}; }
+inline Pair operator*(Pair a, Pair b) { return {a.l * b.l, a.r * b.r}; }
+inline Pair operator/(Pair a, Pair b) { return {a.l / b.l, a.r / b.r}; }
+inline Pair selectGreater(Pair a, Pair b, Pair x, Pair y) {
+  return {a.l > b.l ? x.l : y.l, a.r > b.r ? x.r : y.r};
+}
+inline Pair magnitude(Pair a) { return {a.l < 0 ? -a.l : a.l, a.r < 0 ? -a.r : a.r}; }
+
+#endif
+
+// A second-order section run on both lanes, in the order of Filter2's step:
+// y = b0 x + b1 x1 + b2 x2 + c1 y1 + c2 y2, summed left to right.
+struct Section {
+  Pair b0, b1, b2, c1, c2;
+  Pair x1, x2, y1, y2;
+
+  template <typename Design>
+  void setCoefficients(const Design& f) {
+    b0 = both(f.b0);
+    b1 = both(f.b1);
+    b2 = both(f.b2);
+    c1 = both(f.c1);
+    c2 = both(f.c2);
+  }
+  void rest(double v) { x1 = x2 = y1 = y2 = both(v); }
+
+  inline Pair output(Pair x) const { return b0 * x + b1 * x1 + b2 * x2 + c1 * y1 + c2 * y2; }
+  // Shifts the histories: x in, y out.
+  inline void advance(Pair x, Pair y) {
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+  }
+  inline Pair step(Pair x) {
+    const Pair y = output(x);
+    advance(x, y);
+    return y;
+  }
+};
+
+} // namespace doublepair
