@@ -24,9 +24,13 @@ public:
     const float* window = history.newest();
     out[0] = centreOnly ? static_cast<double>(window[length / 2]) * static_cast<double>(centreTap)
                         : phases[0].output(window);
-    out[1] = phases[1].output(window);
-    out[2] = phases[2].output(window);
-    out[3] = phases[3].output(window);
+    if (sharedLength) {
+      FirFilter::dot3(odd, window, phases[1].getPaddedCount(), out + 1);
+    } else {
+      out[1] = phases[1].output(window);
+      out[2] = phases[2].output(window);
+      out[3] = phases[3].output(window);
+    }
   }
 
   const FirFilter& phase(size_t p) const { return phases[p]; }
@@ -43,4 +47,7 @@ private:
   size_t prototypeCount = 0;
   bool centreOnly = false;
   float centreTap = 0.0f;
+  // Phases 1 to 3 padded alike: one pass over the window gives all three.
+  bool sharedLength = false;
+  const float* odd[3] = {};
 };
