@@ -33,6 +33,23 @@ inline Pair selectGreater(Pair a, Pair b, Pair x, Pair y) {
 }
 // Per lane: |a| (the sign bit cleared).
 inline Pair magnitude(Pair a) { return {_mm_andnot_pd(_mm_set1_pd(-0.0), a.v)}; }
+// Per lane: a > b ? a : b.
+inline Pair greaterOf(Pair a, Pair b) { return {_mm_max_pd(a.v, b.v)}; }
+// Two consecutive doubles (left first), any alignment.
+inline Pair load(const double* p) { return {_mm_loadu_pd(p)}; }
+inline void store(double* p, Pair a) { _mm_storeu_pd(p, a.v); }
+// True when a > b in either lane.
+inline bool anyGreater(Pair a, Pair b) { return _mm_movemask_pd(_mm_cmpgt_pd(a.v, b.v)) != 0; }
+// Per lane: x where lo <= |x| <= hi, +0.0 where |x| < lo; false (out untouched) when a
+// lane is neither (beyond hi, or NaN).
+inline bool keepOrZero(Pair x, Pair lo, Pair hi, Pair& out) {
+  const __m128d a = _mm_andnot_pd(_mm_set1_pd(-0.0), x.v);
+  const __m128d keep = _mm_and_pd(_mm_cmpge_pd(a, lo.v), _mm_cmple_pd(a, hi.v));
+  const __m128d zero = _mm_cmplt_pd(a, lo.v);
+  if (_mm_movemask_pd(_mm_or_pd(keep, zero)) != 3) return false;
+  out.v = _mm_and_pd(keep, x.v);
+  return true;
+}
 
 #else
 
@@ -52,6 +69,20 @@ inline Pair selectGreater(Pair a, Pair b, Pair x, Pair y) {
   return {a.l > b.l ? x.l : y.l, a.r > b.r ? x.r : y.r};
 }
 inline Pair magnitude(Pair a) { return {a.l < 0 ? -a.l : a.l, a.r < 0 ? -a.r : a.r}; }
+inline Pair greaterOf(Pair a, Pair b) { return {a.l > b.l ? a.l : b.l, a.r > b.r ? a.r : b.r}; }
+inline Pair load(const double* p) { return {p[0], p[1]}; }
+inline void store(double* p, Pair a) {
+  p[0] = a.l;
+  p[1] = a.r;
+}
+inline bool anyGreater(Pair a, Pair b) { return a.l > b.l || a.r > b.r; }
+inline bool keepOrZero(Pair x, Pair lo, Pair hi, Pair& out) {
+  const double al = x.l < 0 ? -x.l : x.l, ar = x.r < 0 ? -x.r : x.r;
+  if (!(al <= hi.l) || !(ar <= hi.r)) return false;
+  out.l = al >= lo.l ? x.l : 0.0;
+  out.r = ar >= lo.r ? x.r : 0.0;
+  return true;
+}
 
 #endif
 

@@ -1,5 +1,7 @@
 #include "ExtremeWindow.h"
 
+#include "DoublePair.h"
+
 #include <new>
 
 bool ExtremeWindow::resizeKeeping(unsigned n) {
@@ -21,9 +23,10 @@ bool ExtremeWindow::resizeClearing(unsigned n) {
 bool ExtremeWindow::sizeScratch() {
   const unsigned n = ring.size();
   if (scratch && scratchFor == n) return true;
-  // Three arrays of whole segments covering n + kChunk values.
+  // Arrays of whole segments covering n + kChunk values: three for one window, four for
+  // half of a pair.
   const std::size_t length = n == 0 ? 0 : (static_cast<std::size_t>(n) + kChunk + n - 1) / n * n;
-  scratch.reset(new (std::nothrow) double[3 * length + 1]);
+  scratch.reset(new (std::nothrow) double[4 * length + 2]);
   scratchFor = scratch ? n : 0u;
   return true;
 }
@@ -86,6 +89,67 @@ void ExtremeWindow::pushBlock(const double* values, double* extremes, double* le
     values += c;
     extremes += c;
     if (leaving) leaving += c;
+    n -= c;
+  }
+}
+
+void ExtremeWindow::pushMaxBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va,
+                                     const double* vb, double* ma, double* mb, unsigned n) {
+  using namespace doublepair;
+  const unsigned size = a.ring.size();
+  if (size == 0 || size != b.ring.size() || !a.scratch || !b.scratch || a.scratchFor != size ||
+      b.scratchFor != size) {
+    a.pushMaxBlock(va, ma, n);
+    b.pushMaxBlock(vb, mb, n);
+    return;
+  }
+  // As pushBlock, on pairs (a in lane 0): the values interleaved in a's work space with
+  // the suffix maxima after them, the prefix maxima in b's.
+  while (n > 0) {
+    const unsigned c = n < kChunk ? n : kChunk;
+    const unsigned segments = (size + c + size - 1) / size;
+    const unsigned length = segments * size;
+    double* const v = a.scratch.get();
+    double* const suffix = v + 2 * length;
+    double* const prefix = b.scratch.get();
+    const unsigned pa = a.ring.writePosition(), pb = b.ring.writePosition();
+    for (unsigned j = 0; j < size; ++j) {
+      const unsigned ia = pa + j < size ? pa + j : pa + j - size;
+      const unsigned ib = pb + j < size ? pb + j : pb + j - size;
+      v[2 * j] = a.ring.slot(ia);
+      v[2 * j + 1] = b.ring.slot(ib);
+    }
+    for (unsigned i = 0; i < c; ++i) {
+      v[2 * (size + i)] = va[i];
+      v[2 * (size + i) + 1] = vb[i];
+    }
+    for (unsigned i = 2 * (size + c); i < 2 * length; ++i) v[i] = 0.0;
+    for (unsigned g = 0; g < length; g += size) {
+      store(suffix + 2 * (g + size - 1), load(v + 2 * (g + size - 1)));
+      store(prefix + 2 * g, load(v + 2 * g));
+    }
+    for (unsigned j = size - 1; j-- > 0;) {
+      for (unsigned g = j; g < length; g += size)
+        store(suffix + 2 * g, greaterOf(load(v + 2 * g), load(suffix + 2 * g + 2)));
+    }
+    for (unsigned j = 1; j < size; ++j) {
+      for (unsigned g = j; g < length; g += size)
+        store(prefix + 2 * g, greaterOf(load(v + 2 * g), load(prefix + 2 * g - 2)));
+    }
+    for (unsigned i = 0; i < c; ++i) {
+      const Pair m = greaterOf(load(suffix + 2 * (i + 1)), load(prefix + 2 * (i + size)));
+      ma[i] = left(m);
+      mb[i] = right(m);
+    }
+    a.ring.pushBlock(va, c);
+    b.ring.pushBlock(vb, c);
+    a.current = ma[c - 1];
+    b.current = mb[c - 1];
+    a.valid = b.valid = true;
+    va += c;
+    vb += c;
+    ma += c;
+    mb += c;
     n -= c;
   }
 }

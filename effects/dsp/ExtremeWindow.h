@@ -77,6 +77,9 @@ public:
   // values), with no branches that depend on the signal. pushMinBlock likewise.
   void pushMaxBlock(const double* values, double* maxima, unsigned n, double* leaving = nullptr);
   void pushMinBlock(const double* values, double* minima, unsigned n, double* leaving = nullptr);
+  // pushMaxBlock of two maximum windows of one size (a stereo pair), both in one pass.
+  static void pushMaxBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va,
+                               const double* vb, double* ma, double* mb, unsigned n);
 
   // Slots filled (1.0 for a minimum window, else 0.0), position 0, extreme reset.
   void reset();
@@ -95,7 +98,7 @@ private:
   template <bool Max>
   void pushBlock(const double* values, double* extremes, double* leaving, unsigned n);
 
-  static constexpr unsigned kChunk = 256;
+  static constexpr unsigned kChunk = 512;
 
   DelayRing ring;
   double current = 0.0;

@@ -50,7 +50,7 @@ public:
   unsigned windowSize() const { return windowL.size(); }
 
 private:
-  static constexpr unsigned kChunk = 256;
+  static constexpr unsigned kChunk = 512;
 
   ExtremeWindow windowL{ExtremeWindow::Maximum};
   ExtremeWindow windowR{ExtremeWindow::Maximum};
@@ -82,34 +82,55 @@ void PeakLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sampl
   const Pair t = both(threshold);
   const Pair one = both(1.0);
   const Pair halfPi = both(kHalfPi);
+  const Pair gain = both(inputGain);
+  const Pair tiny = both(signalguard::kTiny), huge = both(signalguard::kHuge);
+  const bool plain = brickwall != SoftClip && brickwall != HardClip;
   while (frames > 0) {
     const unsigned c =
         frames < static_cast<int32_t>(kChunk) ? static_cast<unsigned>(frames) : kChunk;
+    // The guard's common cases (in its range, or tiny) for both samples in one test.
     for (unsigned i = 0; i < c; ++i) {
-      xL[i] = signalguard::clean(inputGain * static_cast<double>(inL[i]));
-      xR[i] = signalguard::clean(inputGain * static_cast<double>(inR[i]));
-      vL[i] = std::fabs(xL[i]);
-      vR[i] = std::fabs(xR[i]);
+      const Pair x = gain * make(static_cast<double>(inL[i]), static_cast<double>(inR[i]));
+      Pair kept;
+      if (keepOrZero(x, tiny, huge, kept)) {
+        const Pair v = magnitude(kept);
+        xL[i] = left(kept);
+        xR[i] = right(kept);
+        vL[i] = left(v);
+        vR[i] = right(v);
+      } else {
+        xL[i] = signalguard::clean(left(x));
+        xR[i] = signalguard::clean(right(x));
+        vL[i] = std::fabs(xL[i]);
+        vR[i] = std::fabs(xR[i]);
+      }
     }
-    windowL.pushMaxBlock(vL, mL, c);
-    windowR.pushMaxBlock(vR, mR, c);
+    ExtremeWindow::pushMaxBlockPair(windowL, windowR, vL, vR, mL, mR, c);
+    // Both channels a pair. The recursive smoothers leave the processor time to spare,
+    // which the gains fill; the divisions run only where a level is above T.
     for (unsigned i = 0; i < c; ++i) {
-      const Pair x = make(xL[i], xR[i]);
-      const Pair v = make(vL[i], vR[i]);
       const Pair p = peak.step(make(mL[i], mR[i]));
       // Instant attack: above the envelope the release smoother takes p as its output.
       env = selectGreater(p, env, p, release.output(p));
       release.advance(p, env);
-      const Pair peakGain = selectGreater(env, t, t / env, one);
-      const Pair a = average.step(v) * halfPi;
-      const Pair averageGain = selectGreater(a, t, t / a, one);
+      const Pair a = average.step(make(vL[i], vR[i])) * halfPi;
+      Pair peakGain = one, averageGain = one;
+      if (anyGreater(env, t) || anyGreater(a, t)) {
+        peakGain = selectGreater(env, t, t / env, one);
+        averageGain = selectGreater(a, t, t / a, one);
+      }
       double g = (left(averageGain) + right(averageGain)) * 0.5;
       const double peakL = left(peakGain), peakR = right(peakGain);
       g = peakL < g ? peakL : g;
       g = peakR < g ? peakR : g;
-      const Pair y = both(g) * x;
-      xL[i] = left(y);
-      xR[i] = right(y);
+      const Pair y = both(g) * make(xL[i], xR[i]);
+      if (plain) {
+        outL[i] = static_cast<Sample>(left(y));
+        outR[i] = static_cast<Sample>(right(y));
+      } else {
+        xL[i] = left(y);
+        xR[i] = right(y);
+      }
     }
     if (brickwall == SoftClip) {
       for (unsigned i = 0; i < c; ++i) {
@@ -122,9 +143,11 @@ void PeakLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sampl
           if ((*y < 0 ? -*y : *y) > clipLevel) *y = *y > 0 ? clipLevel : -clipLevel;
       }
     }
-    for (unsigned i = 0; i < c; ++i) {
-      outL[i] = static_cast<Sample>(xL[i]);
-      outR[i] = static_cast<Sample>(xR[i]);
+    if (!plain) {
+      for (unsigned i = 0; i < c; ++i) {
+        outL[i] = static_cast<Sample>(xL[i]);
+        outR[i] = static_cast<Sample>(xR[i]);
+      }
     }
     inL += c;
     inR += c;

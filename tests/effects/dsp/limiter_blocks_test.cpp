@@ -316,12 +316,15 @@ TEST(LimiterWindow, BlockPushMatchesValueByValue) {
                         {"two slots", 2, false},
                         {"printed 28", 28, true},
                         {"31 at 48 kHz", 31, false},
-                        {"longer than a chunk", 300, true}};
-  const unsigned blocks[] = {1, 5, 31, 64, 255, 256, 257, 600};
+                        {"longer than a chunk", 600, true}};
+  const unsigned blocks[] = {1, 5, 31, 64, 511, 512, 513, 1200};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ExtremeWindow byValue(ExtremeWindow::Maximum), byBlock(ExtremeWindow::Maximum);
-    for (ExtremeWindow* w : {&byValue, &byBlock}) {
+    // A stereo pair in one pass: the left gets the same values, the right their halves.
+    ExtremeWindow pairLeft(ExtremeWindow::Maximum), pairRight(ExtremeWindow::Maximum);
+    ExtremeWindow halvesByValue(ExtremeWindow::Maximum);
+    for (ExtremeWindow* w : {&byValue, &byBlock, &pairLeft, &pairRight, &halvesByValue}) {
       w->resizeClearing(7);
       w->pushMax(0.9); // contents that a keeping resize carries over
       if (c.keep)
@@ -330,7 +333,7 @@ TEST(LimiterWindow, BlockPushMatchesValueByValue) {
         w->resizeClearing(c.size);
     }
     Noise noise;
-    std::vector<double> values, maxima;
+    std::vector<double> values, maxima, halves, pairMaxima, halfMaxima;
     for (int round = 0; round < 6; ++round) {
       for (unsigned n : blocks) {
         values.resize(n);
@@ -338,17 +341,33 @@ TEST(LimiterWindow, BlockPushMatchesValueByValue) {
         // Coarse values, so that equal values leave and enter the window.
         for (double& v : values) v = std::floor((noise.next() + 1.0) * 4.0) / 8.0;
         byBlock.pushMaxBlock(values.data(), maxima.data(), n);
+        halves.resize(n);
+        for (unsigned i = 0; i < n; ++i) halves[i] = values[i] * 0.5;
+        pairMaxima.assign(n, -1.0);
+        halfMaxima.assign(n, -1.0);
+        ExtremeWindow::pushMaxBlockPair(pairLeft, pairRight, values.data(), halves.data(),
+                                        pairMaxima.data(), halfMaxima.data(), n);
         for (unsigned i = 0; i < n; ++i) {
           byValue.pushMax(values[i]);
+          halvesByValue.pushMax(halves[i]);
           ASSERT_EQ(maxima[i], byValue.maximum()) << "block " << n << " value " << i;
+          ASSERT_EQ(pairMaxima[i], byValue.maximum()) << "pair, block " << n << " value " << i;
+          ASSERT_EQ(halfMaxima[i], halvesByValue.maximum())
+              << "pair, block " << n << " value " << i;
         }
         ASSERT_EQ(byBlock.slots().writePosition(), byValue.slots().writePosition());
-        for (unsigned i = 0; i < c.size; ++i)
+        ASSERT_EQ(pairLeft.slots().writePosition(), byValue.slots().writePosition());
+        for (unsigned i = 0; i < c.size; ++i) {
           ASSERT_EQ(byBlock.slots().slot(i), byValue.slots().slot(i));
+          ASSERT_EQ(pairLeft.slots().slot(i), byValue.slots().slot(i));
+          ASSERT_EQ(pairRight.slots().slot(i), halvesByValue.slots().slot(i));
+        }
         // A value-by-value push after a block continues from the same window.
-        byBlock.pushMax(0.0);
-        byValue.pushMax(0.0);
+        for (ExtremeWindow* w : {&byBlock, &byValue, &pairLeft, &pairRight, &halvesByValue})
+          w->pushMax(0.0);
         ASSERT_EQ(byBlock.maximum(), byValue.maximum());
+        ASSERT_EQ(pairLeft.maximum(), byValue.maximum());
+        ASSERT_EQ(pairRight.maximum(), halvesByValue.maximum());
       }
     }
   }
