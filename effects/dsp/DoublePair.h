@@ -33,8 +33,18 @@ inline Pair selectGreater(Pair a, Pair b, Pair x, Pair y) {
 }
 // Per lane: |a| (the sign bit cleared).
 inline Pair magnitude(Pair a) { return {_mm_andnot_pd(_mm_set1_pd(-0.0), a.v)}; }
-// Per lane: a > b ? a : b.
+// Per lane: a == b ? x : y.
+inline Pair selectEqual(Pair a, Pair b, Pair x, Pair y) {
+  const __m128d m = _mm_cmpeq_pd(a.v, b.v);
+  return {_mm_or_pd(_mm_and_pd(m, x.v), _mm_andnot_pd(m, y.v))};
+}
+// Per lane: -a (the sign bit flipped).
+inline Pair negate(Pair a) { return {_mm_xor_pd(_mm_set1_pd(-0.0), a.v)}; }
+// Per lane: a > b ? a : b, and a < b ? a : b.
 inline Pair greaterOf(Pair a, Pair b) { return {_mm_max_pd(a.v, b.v)}; }
+inline Pair lesserOf(Pair a, Pair b) { return {_mm_min_pd(a.v, b.v)}; }
+// The lanes exchanged.
+inline Pair swapped(Pair a) { return {_mm_shuffle_pd(a.v, a.v, 1)}; }
 // Two consecutive doubles (left first), any alignment.
 inline Pair load(const double* p) { return {_mm_loadu_pd(p)}; }
 inline void store(double* p, Pair a) { _mm_storeu_pd(p, a.v); }
@@ -70,6 +80,12 @@ inline Pair selectGreater(Pair a, Pair b, Pair x, Pair y) {
 }
 inline Pair magnitude(Pair a) { return {a.l < 0 ? -a.l : a.l, a.r < 0 ? -a.r : a.r}; }
 inline Pair greaterOf(Pair a, Pair b) { return {a.l > b.l ? a.l : b.l, a.r > b.r ? a.r : b.r}; }
+inline Pair lesserOf(Pair a, Pair b) { return {a.l < b.l ? a.l : b.l, a.r < b.r ? a.r : b.r}; }
+inline Pair swapped(Pair a) { return {a.r, a.l}; }
+inline Pair selectEqual(Pair a, Pair b, Pair x, Pair y) {
+  return {a.l == b.l ? x.l : y.l, a.r == b.r ? x.r : y.r};
+}
+inline Pair negate(Pair a) { return {-a.l, -a.r}; }
 inline Pair load(const double* p) { return {p[0], p[1]}; }
 inline void store(double* p, Pair a) {
   p[0] = a.l;
@@ -101,6 +117,30 @@ struct Section {
     c2 = both(f.c2);
   }
   void rest(double v) { x1 = x2 = y1 = y2 = both(v); }
+  // The states of two sections of one design, a in lane 0; and back.
+  template <typename Design>
+  void take(const Design& a, const Design& b) {
+    setCoefficients(a);
+    x1 = make(a.x1, b.x1);
+    x2 = make(a.x2, b.x2);
+    y1 = make(a.y1, b.y1);
+    y2 = make(a.y2, b.y2);
+  }
+  template <typename Design>
+  void give(Design& a, Design& b) const {
+    a.x1 = left(x1);
+    a.x2 = left(x2);
+    a.y1 = left(y1);
+    a.y2 = left(y2);
+    b.x1 = right(x1);
+    b.x2 = right(x2);
+    b.y1 = right(y1);
+    b.y2 = right(y2);
+  }
+  template <typename Design>
+  static bool sameDesign(const Design& a, const Design& b) {
+    return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.c1 == b.c1 && a.c2 == b.c2;
+  }
 
   inline Pair output(Pair x) const { return b0 * x + b1 * x1 + b2 * x2 + c1 * y1 + c2 * y2; }
   // Shifts the histories: x in, y out.

@@ -110,17 +110,43 @@ bool GainComputer::remix(GainComputer& a, GainComputer& b, double p, double q, d
   return true;
 }
 
+// The level smoothers and knees of a stereo pair in lane pairs (the smoothers must share
+// their coefficients; false, nothing done, otherwise).
+template <unsigned K>
+bool GainComputer::pairLevels(Filter2* level, GainComputer* const* c, double (*g)[kBlockLimit],
+                              unsigned n) {
+  using namespace doublepair;
+  if constexpr (K != 2) {
+    return false;
+  } else {
+    if (!Section::sameDesign(level[0], level[1])) return false;
+    Section s;
+    s.take(level[0], level[1]);
+    const SoftKnee& a = c[0]->knee;
+    const SoftKnee& b = c[1]->knee;
+    for (unsigned i = 0; i < n; ++i) {
+      const Pair gains = SoftKnee::gainPair(a, b, s.step(make(g[0][i], g[1][i])));
+      g[0][i] = left(gains);
+      g[1][i] = right(gains);
+    }
+    s.give(level[0], level[1]);
+    return true;
+  }
+}
+
 // Stage by stage over the block for K computers at once (K = 2: a stereo pair in one
 // release mode), so that the recursive stages of the K run interleaved.
 template <unsigned K>
 void GainComputer::processGroup(GainComputer* const* c, const double* const* x, double* const* gain,
                                 double* const* out, unsigned n) {
   double v[K][kBlockLimit], g[K][kBlockLimit];
-  for (unsigned k = 0; k < K; ++k) {
-    // fabs, not x < 0 ? -x : x: a -0.0 gives the same level and gain either way.
+  // fabs, not x < 0 ? -x : x: a -0.0 gives the same level and gain either way.
+  for (unsigned k = 0; k < K; ++k)
     for (unsigned i = 0; i < n; ++i) v[k][i] = std::fabs(x[k][i]);
-    c[k]->peakWindow.pushMaxBlock(v[k], g[k], n);
-  }
+  if constexpr (K == 2)
+    ExtremeWindow::pushMaxBlockPair(c[0]->peakWindow, c[1]->peakWindow, v[0], v[1], g[0], g[1], n);
+  else
+    c[0]->peakWindow.pushMaxBlock(v[0], g[0], n);
   // The smoothers work on copies, so that their states stay in registers.
   Filter2 level[K], release[K];
   double last[K];
@@ -131,8 +157,10 @@ void GainComputer::processGroup(GainComputer* const* c, const double* const* x, 
     last[k] = c[k]->lastGain;
     resting[k] = c[k]->restingPasses;
   }
-  for (unsigned i = 0; i < n; ++i)
-    for (unsigned k = 0; k < K; ++k) g[k][i] = c[k]->knee.gain(level[k].processSample(g[k][i]));
+  if (!(K == 2 && pairLevels<K>(level, c, g, n))) {
+    for (unsigned i = 0; i < n; ++i)
+      for (unsigned k = 0; k < K; ++k) g[k][i] = c[k]->knee.gain(level[k].processSample(g[k][i]));
+  }
   const int mode = c[0]->releaseMode;
   for (unsigned k = 0; k < K; ++k) {
     if (mode == Hold) {

@@ -83,6 +83,9 @@ public:
 
 private:
   template <unsigned K>
+  static bool pairLevels(Filter2* level, GainComputer* const* c, double (*g)[kBlockLimit],
+                         unsigned n);
+  template <unsigned K>
   static void processGroup(GainComputer* const* c, const double* const* x, double* const* gain,
                            double* const* out, unsigned n);
   bool resize(DelayRing& ring, unsigned n);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DoublePair.h"
 #include "Filter2.h"
 #include "SignalGuard.h"
 #include "SplitLimiterChannel.h"
@@ -123,7 +124,25 @@ void LinkedLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sam
       }
     }
     SplitLimiterChannel::processPair(channel[0], channel[1], a, b, g0, g1, s0, s1, c);
-    if (!msMode) {
+    using namespace doublepair;
+    const bool pairedOut = Section::sameDesign(outLeft, outRight);
+    if (!msMode && pairedOut && Section::sameDesign(linkLeft, linkRight)) {
+      // Both channels a lane pair: each gain capped by the other's link.
+      Section link, out;
+      link.take(linkLeft, linkRight);
+      out.take(outLeft, outRight);
+      const Pair undo = both(inverseGain);
+      for (unsigned i = 0; i < c; ++i) {
+        const Pair g = make(g0[i], g1[i]);
+        const Pair k = link.step(g);
+        Pair y = out.step(lesserOf(g, swapped(k))) * make(s0[i], s1[i]);
+        if (!makeup) y = y * undo;
+        a[i] = left(y);
+        b[i] = right(y);
+      }
+      link.give(linkLeft, linkRight);
+      out.give(outLeft, outRight);
+    } else if (!msMode) {
       Filter2 kl = linkLeft, kr = linkRight, ol = outLeft, orr = outRight;
       for (unsigned i = 0; i < c; ++i) {
         const double gL = g0[i], gR = g1[i];
@@ -142,6 +161,17 @@ void LinkedLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sam
           b[i] *= inverseGain;
         }
       }
+    } else if (pairedOut) {
+      Section out;
+      out.take(outLeft, outRight);
+      const double factor = makeup ? kMidSideMakeup : inverseGain;
+      for (unsigned i = 0; i < c; ++i) {
+        const Pair ms = out.step(make(g0[i], g1[i])) * make(s0[i], s1[i]);
+        const double mm = left(ms), ss = right(ms);
+        a[i] = (mm + ss) * factor;
+        b[i] = (mm - ss) * factor;
+      }
+      out.give(outLeft, outRight);
     } else {
       Filter2 ol = outLeft, orr = outRight;
       const double factor = makeup ? kMidSideMakeup : inverseGain;
