@@ -33,6 +33,11 @@ inline Pair selectGreater(Pair a, Pair b, Pair x, Pair y) {
 }
 // Per lane: |a| (the sign bit cleared).
 inline Pair magnitude(Pair a) { return {_mm_andnot_pd(_mm_set1_pd(-0.0), a.v)}; }
+// True when, in both lanes, a > b or z == 0.
+inline bool bothGreaterOrZero(Pair a, Pair b, Pair z) {
+  const __m128d m = _mm_or_pd(_mm_cmpgt_pd(a.v, b.v), _mm_cmpeq_pd(z.v, _mm_setzero_pd()));
+  return _mm_movemask_pd(m) == 3;
+}
 // Per lane: a == b ? x : y.
 inline Pair selectEqual(Pair a, Pair b, Pair x, Pair y) {
   const __m128d m = _mm_cmpeq_pd(a.v, b.v);
@@ -84,6 +89,9 @@ inline Pair lesserOf(Pair a, Pair b) { return {a.l < b.l ? a.l : b.l, a.r < b.r 
 inline Pair swapped(Pair a) { return {a.r, a.l}; }
 inline Pair selectEqual(Pair a, Pair b, Pair x, Pair y) {
   return {a.l == b.l ? x.l : y.l, a.r == b.r ? x.r : y.r};
+}
+inline bool bothGreaterOrZero(Pair a, Pair b, Pair z) {
+  return (a.l > b.l || z.l == 0) && (a.r > b.r || z.r == 0);
 }
 inline Pair negate(Pair a) { return {-a.l, -a.r}; }
 inline Pair load(const double* p) { return {p[0], p[1]}; }

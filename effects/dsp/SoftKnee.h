@@ -53,6 +53,7 @@ public:
     const Pair start = make(a.start, b.start), end = make(a.end, b.end);
     const Pair width = make(a.width, b.width), ceiling = make(a.ceiling, b.ceiling);
     const Pair magnitude = doublepair::magnitude(level);
+    if (bothGreaterOrZero(start, magnitude, level)) return one; // both below the knee
     const Pair q = selectGreater(level, zero, start, negate(start));
     const Pair d = (level - q) / width;
     const Pair d2 = d * d;
