@@ -93,18 +93,22 @@ void ExtremeWindow::pushBlock(const double* values, double* extremes, double* le
   }
 }
 
-void ExtremeWindow::pushMaxBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va,
-                                     const double* vb, double* ma, double* mb, unsigned n) {
+template <bool Max>
+void ExtremeWindow::pushBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va,
+                                  const double* vb, double* ea, double* eb, double* la, double* lb,
+                                  unsigned n) {
   using namespace doublepair;
   const unsigned size = a.ring.size();
   if (size == 0 || size != b.ring.size() || !a.scratch || !b.scratch || a.scratchFor != size ||
       b.scratchFor != size) {
-    a.pushMaxBlock(va, ma, n);
-    b.pushMaxBlock(vb, mb, n);
+    a.pushBlock<Max>(va, ea, la, n);
+    b.pushBlock<Max>(vb, eb, lb, n);
     return;
   }
+  const auto pick = [](Pair x, Pair y) { return Max ? greaterOf(x, y) : lesserOf(x, y); };
+  const double pad = Max ? 0.0 : 1.0; // never read into a window
   // As pushBlock, on pairs (a in lane 0): the values interleaved in a's work space with
-  // the suffix maxima after them, the prefix maxima in b's.
+  // the suffix extremes after them, the prefix extremes in b's.
   while (n > 0) {
     const unsigned c = n < kChunk ? n : kChunk;
     const unsigned segments = (size + c + size - 1) / size;
@@ -123,35 +127,54 @@ void ExtremeWindow::pushMaxBlockPair(ExtremeWindow& a, ExtremeWindow& b, const d
       v[2 * (size + i)] = va[i];
       v[2 * (size + i) + 1] = vb[i];
     }
-    for (unsigned i = 2 * (size + c); i < 2 * length; ++i) v[i] = 0.0;
+    for (unsigned i = 2 * (size + c); i < 2 * length; ++i) v[i] = pad;
     for (unsigned g = 0; g < length; g += size) {
       store(suffix + 2 * (g + size - 1), load(v + 2 * (g + size - 1)));
       store(prefix + 2 * g, load(v + 2 * g));
     }
     for (unsigned j = size - 1; j-- > 0;) {
       for (unsigned g = j; g < length; g += size)
-        store(suffix + 2 * g, greaterOf(load(v + 2 * g), load(suffix + 2 * g + 2)));
+        store(suffix + 2 * g, pick(load(v + 2 * g), load(suffix + 2 * g + 2)));
     }
     for (unsigned j = 1; j < size; ++j) {
       for (unsigned g = j; g < length; g += size)
-        store(prefix + 2 * g, greaterOf(load(v + 2 * g), load(prefix + 2 * g - 2)));
+        store(prefix + 2 * g, pick(load(v + 2 * g), load(prefix + 2 * g - 2)));
     }
     for (unsigned i = 0; i < c; ++i) {
-      const Pair m = greaterOf(load(suffix + 2 * (i + 1)), load(prefix + 2 * (i + size)));
-      ma[i] = left(m);
-      mb[i] = right(m);
+      const Pair m = pick(load(suffix + 2 * (i + 1)), load(prefix + 2 * (i + size)));
+      ea[i] = left(m);
+      eb[i] = right(m);
+    }
+    if (la && lb) {
+      for (unsigned i = 0; i < c; ++i) {
+        la[i] = v[2 * i];
+        lb[i] = v[2 * i + 1];
+      }
+      la += c;
+      lb += c;
     }
     a.ring.pushBlock(va, c);
     b.ring.pushBlock(vb, c);
-    a.current = ma[c - 1];
-    b.current = mb[c - 1];
+    a.current = ea[c - 1];
+    b.current = eb[c - 1];
     a.valid = b.valid = true;
     va += c;
     vb += c;
-    ma += c;
-    mb += c;
+    ea += c;
+    eb += c;
     n -= c;
   }
+}
+
+void ExtremeWindow::pushMaxBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va,
+                                     const double* vb, double* ma, double* mb, unsigned n) {
+  pushBlockPair<true>(a, b, va, vb, ma, mb, nullptr, nullptr, n);
+}
+
+void ExtremeWindow::pushMinBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va,
+                                     const double* vb, double* ma, double* mb, unsigned n,
+                                     double* la, double* lb) {
+  pushBlockPair<false>(a, b, va, vb, ma, mb, la, lb, n);
 }
 
 void ExtremeWindow::pushMaxBlock(const double* values, double* maxima, unsigned n,

@@ -80,6 +80,11 @@ public:
   // pushMaxBlock of two maximum windows of one size (a stereo pair), both in one pass.
   static void pushMaxBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va,
                                const double* vb, double* ma, double* mb, unsigned n);
+  // pushMinBlock of two minimum windows of one size, both in one pass; the values that
+  // left into la and lb when both are given.
+  static void pushMinBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va,
+                               const double* vb, double* ma, double* mb, unsigned n,
+                               double* la = nullptr, double* lb = nullptr);
 
   // Slots filled (1.0 for a minimum window, else 0.0), position 0, extreme reset.
   void reset();
@@ -97,6 +102,9 @@ private:
   bool sizeScratch();
   template <bool Max>
   void pushBlock(const double* values, double* extremes, double* leaving, unsigned n);
+  template <bool Max>
+  static void pushBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va, const double* vb,
+                            double* ea, double* eb, double* la, double* lb, unsigned n);
 
   static constexpr unsigned kChunk = 512;
 

@@ -170,6 +170,18 @@ void GainComputer::processGroup(GainComputer* const* c, const double* const* x, 
       c[k]->audioDelay.pushBlock(x[k], n, out[k]);
     }
   }
+  // The gain windows go value by value while their minimum is read now and then (a steady
+  // gain never rescans them), and in one pass of lane pairs, every minimum at once, after
+  // a chunk that read it often. Either way the minima are exact.
+  bool eager = false;
+  double leaving[K][kBlockLimit];
+  if constexpr (K == 2) {
+    eager = mode == Hold && c[0]->minimumReads + c[1]->minimumReads > n / 4;
+    if (eager)
+      ExtremeWindow::pushMinBlockPair(c[0]->gainWindow, c[1]->gainWindow, g[0], g[1], v[0], v[1], n,
+                                      leaving[0], leaving[1]);
+  }
+  unsigned reads[K] = {};
   auto pass = [&](unsigned k, double value) {
     if (resting[k] > 0)
       release[k].rest(value);
@@ -195,7 +207,7 @@ void GainComputer::processGroup(GainComputer* const* c, const double* const* x, 
         // The gain window stays value by value: its minimum is read only while the gain
         // rises, and a steady gain never rescans it.
         ExtremeWindow& window = c[k]->gainWindow;
-        const double old = window.pushMin(g[k][i]);
+        const double old = eager ? leaving[k][i] : window.pushMin(g[k][i]);
         double o;
         if (old - last[k] <= 0) {
           pass(k, old);
@@ -203,7 +215,8 @@ void GainComputer::processGroup(GainComputer* const* c, const double* const* x, 
         } else {
           double t = old;
           if (c[k]->variant == Linked && old - last[k] < 0.01) t = last[k];
-          const double least = window.minimum();
+          const double least = eager ? v[k][i] : window.minimum();
+          ++reads[k];
           o = release[k].processSample(least < t ? least : t);
         }
         if (resting[k] > 0) --resting[k];
@@ -219,6 +232,7 @@ void GainComputer::processGroup(GainComputer* const* c, const double* const* x, 
     }
   }
   for (unsigned k = 0; k < K; ++k) {
+    c[k]->minimumReads = reads[k];
     c[k]->levelSmoother = level[k];
     c[k]->releaseSmoother = release[k];
     c[k]->lastGain = last[k];

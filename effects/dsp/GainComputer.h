@@ -112,6 +112,7 @@ private:
   ExtremeWindow gainWindow{ExtremeWindow::Minimum};
   double holdRate = 0.0;
   unsigned restingPasses = 0;
+  unsigned minimumReads = 0; // gain-window minima read in the last block
 };
 
 inline double GainComputer::processSample(double x, double& gain) {
