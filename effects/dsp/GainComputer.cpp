@@ -4,6 +4,7 @@
 #include "SignalGuard.h"
 
 #include <cmath>
+#include <initializer_list>
 
 GainComputer::GainComputer(Variant whichVariant) : variant(whichVariant) {
   limiterdesign::designSmoother(levelSmoother, 0.001);
@@ -182,54 +183,74 @@ void GainComputer::processGroup(GainComputer* const* c, const double* const* x, 
                                       leaving[0], leaving[1]);
   }
   unsigned reads[K] = {};
-  auto pass = [&](unsigned k, double value) {
-    if (resting[k] > 0)
-      release[k].rest(value);
-    else
-      release[k].passSample(value);
+  // One release step of channel k; the states are separate locals, so that they stay in
+  // registers.
+  struct Release {
+    Filter2 f;
+    double last;
+    unsigned resting;
+    unsigned reads;
   };
+  auto pass = [](Release& r, double value) {
+    if (r.resting > 0)
+      r.f.rest(value);
+    else
+      r.f.passSample(value);
+  };
+  auto smoothedStep = [&](Release& r, double o) {
+    if (r.last > o)
+      pass(r, o);
+    else
+      o = r.f.processSample(o);
+    if (r.resting > 0) --r.resting;
+    r.last = o;
+    return o;
+  };
+  auto holdStep = [&](Release& r, GainComputer& computer, double gi, double leavingI,
+                      double leastI) {
+    ExtremeWindow& window = computer.gainWindow;
+    const double old = eager ? leavingI : window.pushMin(gi);
+    double o;
+    if (old - r.last <= 0) {
+      pass(r, old);
+      o = old;
+    } else {
+      double t = old;
+      if (computer.variant == Linked && old - r.last < 0.01) t = r.last;
+      const double least = eager ? leastI : window.minimum();
+      ++r.reads;
+      o = r.f.processSample(least < t ? least : t);
+    }
+    if (r.resting > 0) --r.resting;
+    r.last = o;
+    return o;
+  };
+  Release r0{release[0], last[0], resting[0], 0u};
+  Release r1 = r0;
+  if constexpr (K == 2) r1 = Release{release[1], last[1], resting[1], 0u};
   if (mode == Smoothed) {
     for (unsigned i = 0; i < n; ++i) {
-      for (unsigned k = 0; k < K; ++k) {
-        double o = g[k][i];
-        if (last[k] > o)
-          pass(k, o);
-        else
-          o = release[k].processSample(o);
-        if (resting[k] > 0) --resting[k];
-        last[k] = o;
-        gain[k][i] = o;
-      }
+      gain[0][i] = smoothedStep(r0, g[0][i]);
+      if constexpr (K == 2) gain[1][i] = smoothedStep(r1, g[1][i]);
     }
   } else if (mode == Hold) {
     for (unsigned i = 0; i < n; ++i) {
-      for (unsigned k = 0; k < K; ++k) {
-        // The gain window stays value by value: its minimum is read only while the gain
-        // rises, and a steady gain never rescans it.
-        ExtremeWindow& window = c[k]->gainWindow;
-        const double old = eager ? leaving[k][i] : window.pushMin(g[k][i]);
-        double o;
-        if (old - last[k] <= 0) {
-          pass(k, old);
-          o = old;
-        } else {
-          double t = old;
-          if (c[k]->variant == Linked && old - last[k] < 0.01) t = last[k];
-          const double least = eager ? v[k][i] : window.minimum();
-          ++reads[k];
-          o = release[k].processSample(least < t ? least : t);
-        }
-        if (resting[k] > 0) --resting[k];
-        last[k] = o;
-        gain[k][i] = o;
-      }
+      gain[0][i] = holdStep(r0, *c[0], g[0][i], leaving[0][i], v[0][i]);
+      if constexpr (K == 2) gain[1][i] = holdStep(r1, *c[1], g[1][i], leaving[1][i], v[1][i]);
     }
   } else {
+    for (Release* r : {&r0, &r1}) r->resting = r->resting > n ? r->resting - n : 0u;
     for (unsigned k = 0; k < K; ++k) {
       for (unsigned i = 0; i < n; ++i) gain[k][i] = g[k][i];
-      last[k] = n > 0 ? g[k][n - 1] : last[k];
-      resting[k] = resting[k] > n ? resting[k] - n : 0u;
+      if (n > 0) (k == 0 ? r0 : r1).last = g[k][n - 1];
     }
+  }
+  const Release* const results[2] = {&r0, &r1};
+  for (unsigned k = 0; k < K; ++k) {
+    release[k] = results[k]->f;
+    last[k] = results[k]->last;
+    resting[k] = results[k]->resting;
+    reads[k] = results[k]->reads;
   }
   for (unsigned k = 0; k < K; ++k) {
     c[k]->minimumReads = reads[k];
