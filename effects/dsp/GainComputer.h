@@ -45,7 +45,7 @@ public:
   // processBlock of two computers (a stereo pair), faster together.
   static void processPair(GainComputer& a, GainComputer& b, const double* xa, const double* xb,
                           double* gainA, double* gainB, double* outA, double* outB, unsigned n);
-  static constexpr unsigned kBlockLimit = 256;
+  static constexpr unsigned kBlockLimit = 512;
   // One sample of silence through every delay and window (HighFrequency variant).
   void idleSample();
 

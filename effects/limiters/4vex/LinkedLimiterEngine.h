@@ -111,9 +111,22 @@ void LinkedLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sam
   while (frames > 0) {
     const unsigned c =
         frames < static_cast<int32_t>(kChunk) ? static_cast<unsigned>(frames) : kChunk;
-    for (unsigned i = 0; i < c; ++i) {
-      a[i] = signalguard::clean(gain * static_cast<double>(inL[i]));
-      b[i] = signalguard::clean(gain * static_cast<double>(inR[i]));
+    {
+      // The guard's common cases (in its range, or tiny) for both samples in one test.
+      using namespace doublepair;
+      const Pair g = both(gain);
+      const Pair tiny = both(signalguard::kTiny), huge = both(signalguard::kHuge);
+      for (unsigned i = 0; i < c; ++i) {
+        const Pair x = g * make(static_cast<double>(inL[i]), static_cast<double>(inR[i]));
+        Pair kept;
+        if (keepOrZero(x, tiny, huge, kept)) {
+          a[i] = left(kept);
+          b[i] = right(kept);
+        } else {
+          a[i] = signalguard::clean(left(x));
+          b[i] = signalguard::clean(right(x));
+        }
+      }
     }
     if (msMode) {
       for (unsigned i = 0; i < c; ++i) {

@@ -373,6 +373,39 @@ TEST(LimiterWindow, BlockPushMatchesValueByValue) {
   }
 }
 
+// Two minimum windows in one pass: the minima and the values that leave, as value by
+// value.
+TEST(LimiterWindow, MinimumPairMatchesValueByValue) {
+  for (unsigned size : {1u, 2u, 96u, 700u}) {
+    SCOPED_TRACE(size);
+    ExtremeWindow a(ExtremeWindow::Minimum), b(ExtremeWindow::Minimum);
+    ExtremeWindow refA(ExtremeWindow::Minimum), refB(ExtremeWindow::Minimum);
+    for (ExtremeWindow* w : {&a, &b, &refA, &refB}) w->resizeClearing(size);
+    Noise noise;
+    std::vector<double> va, vb, ma, mb, la, lb;
+    for (unsigned n : {3u, 512u, 513u, 1000u, 1u}) {
+      va.resize(n);
+      vb.resize(n);
+      ma.assign(n, -1.0);
+      mb.assign(n, -1.0);
+      la.assign(n, -1.0);
+      lb.assign(n, -1.0);
+      for (unsigned i = 0; i < n; ++i) {
+        va[i] = std::floor((noise.next() + 1.0) * 4.0) / 8.0;
+        vb[i] = std::floor((noise.next() + 1.0) * 4.0) / 8.0;
+      }
+      ExtremeWindow::pushMinBlockPair(a, b, va.data(), vb.data(), ma.data(), mb.data(), n,
+                                      la.data(), lb.data());
+      for (unsigned i = 0; i < n; ++i) {
+        ASSERT_EQ(la[i], refA.pushMin(va[i])) << n << " " << i;
+        ASSERT_EQ(lb[i], refB.pushMin(vb[i])) << n << " " << i;
+        ASSERT_EQ(ma[i], refA.minimum()) << n << " " << i;
+        ASSERT_EQ(mb[i], refB.minimum()) << n << " " << i;
+      }
+    }
+  }
+}
+
 TEST(LimiterWindow, WithoutSlotsReportsTheNewestValue) {
   ExtremeWindow w(ExtremeWindow::Maximum);
   w.pushMax(0.7);
