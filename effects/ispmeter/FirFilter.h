@@ -66,6 +66,26 @@ public:
 #endif
   }
 
+  // Two dot products of one padded length at once: out[k] = dot(t[k], w[k]).
+  static inline void dot2(const float* const t[2], const float* const w[2], size_t paddedCount,
+                          double out[2]) {
+#if QXM_FIR_WIDE
+    wideDot2.load(std::memory_order_relaxed)(t, w, paddedCount, out);
+#else
+    for (int k = 0; k < 2; ++k) out[k] = portableDot(t[k], w[k], paddedCount);
+#endif
+  }
+
+  // dot3 over two windows at once: out[3 k + j] = dot(t[3 k + j], w[k]).
+  static inline void dot3x2(const float* const t[6], const float* const w[2], size_t paddedCount,
+                            double out[6]) {
+#if QXM_FIR_WIDE
+    wideDot3x2.load(std::memory_order_relaxed)(t, w, paddedCount, out);
+#else
+    for (int k = 0; k < 6; ++k) out[k] = portableDot(t[k], w[k / 3], paddedCount);
+#endif
+  }
+
   static inline double portableDot(const float* a, const float* b, size_t paddedCount) {
     float s0[4] = {}, s1[4] = {}, s2[4] = {}, s3[4] = {};
     for (size_t i = 0; i < paddedCount; i += 16) {
@@ -85,9 +105,12 @@ public:
 #if QXM_FIR_WIDE
   using DotKernel = double (*)(const float*, const float*, size_t);
   using Dot3Kernel = void (*)(const float* const*, const float*, size_t, double*);
+  using PairKernel = void (*)(const float* const*, const float* const*, size_t, double*);
   // The kernels chosen for this machine on first use.
   static std::atomic<DotKernel> wideDot;
   static std::atomic<Dot3Kernel> wideDot3;
+  static std::atomic<PairKernel> wideDot2;
+  static std::atomic<PairKernel> wideDot3x2;
   // The name of the kernel in use ("avx512", "avx" or "sse2"), for the benchmarks.
   static const char* kernelName();
 #endif
