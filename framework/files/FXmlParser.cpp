@@ -262,6 +262,20 @@ FXmlParser::Token FXmlParser::readAttributeToken(int c) {
   for (;;) {
     if (c < 0 || !append(c)) return kErrorToken;
     if (c == '=') break;
+    // The rest of the name up to "=" straight from the block, when that is the same as
+    // byte by byte: nothing pushed back, room in the token.
+    if (pushedBack_.empty() && blockPos_ < blockFill_) {
+      const char* from = block_.data() + blockPos_;
+      const size_t available = static_cast<size_t>(blockFill_ - blockPos_);
+      const void* hit = std::memchr(from, '=', available);
+      const size_t span =
+          hit ? static_cast<size_t>(static_cast<const char*>(hit) - from) + 1 : available;
+      if (token_.size() + span <= static_cast<size_t>(kTokenSize)) {
+        token_.append(from, span);
+        blockPos_ += static_cast<int32>(span);
+        if (hit) break;
+      }
+    }
     c = next();
   }
   c = next();
