@@ -153,12 +153,21 @@ struct AtomBuffer {
   LV2_Atom_Sequence* sequence() { return reinterpret_cast<LV2_Atom_Sequence*>(bytes); }
 };
 
-void runPeer(benchmark::State& state, const char* uri, std::vector<PeerSetting> settings,
+void runPeer(benchmark::State& state, const char* uriEnding, std::vector<PeerSetting> settings,
              bool noise) {
   LilvWorld* w = world();
-  LilvNode* uriNode = lilv_new_uri(w, uri);
-  const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(w), uriNode);
-  lilv_node_free(uriNode);
+  const LilvPlugin* plugin = nullptr;
+  const LilvPlugins* all = lilv_world_get_all_plugins(w);
+  const size_t ending = std::strlen(uriEnding);
+  LILV_FOREACH(plugins, i, all) {
+    const LilvPlugin* candidate = lilv_plugins_get(all, i);
+    const char* name = lilv_node_as_uri(lilv_plugin_get_uri(candidate));
+    const size_t length = std::strlen(name);
+    if (length >= ending && std::strcmp(name + length - ending, uriEnding) == 0) {
+      plugin = candidate;
+      break;
+    }
+  }
   if (!plugin) {
     state.SkipWithError("peer not installed (scripts/bench installs it)");
     return;
@@ -265,9 +274,10 @@ struct Pair {
   Side peer;
 };
 
-const char* kDpl = "http://gareus.org/oss/lv2/dpl#stereo";
-const char* kLspLimiter = "http://lsp-plug.in/plugins/lv2/limiter_stereo";
-const char* kDbtp = "http://gareus.org/oss/lv2/meters#dBTPstereo";
+// The peers by the end of their plug-in URIs (x42-plugins and lsp-plugins-lv2).
+const char* kDpl = "/lv2/dpl#stereo";
+const char* kLspLimiter = "/lv2/limiter_stereo";
+const char* kDbtp = "/lv2/meters#dBTPstereo";
 
 // Zindle2 parameter 2 is "Oversample"; 4vex keeps its defaults (release auto, mode
 // left/right, no makeup); Zindle3's defaults are its 4x engine.
