@@ -192,13 +192,17 @@ function(qxm_register_test test program timeout win32Run labels)
   endif()
 endfunction()
 
-# qxm_bench(name SOURCES ... LIBS ...): a Google Benchmark program (native build only).
+# qxm_bench(name SOURCES ... LIBS ... [OWN_MAIN]): a Google Benchmark program (native build
+# only); OWN_MAIN when the program brings its own main.
 function(qxm_bench name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "OWN_MAIN" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   find_package(benchmark REQUIRED)
   add_executable(${name} ${A_SOURCES})
   qxm_target_defaults(${name})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
+  if(NOT A_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE benchmark::benchmark_main)
+  endif()
   if(A_DEPENDS)
     add_dependencies(${name} ${A_DEPENDS})
   endif()

@@ -59,6 +59,43 @@ double ClipChannel::run(double x, const double g[4], double u[4]) {
   return out;
 }
 
+void ClipChannel::runPair(ClipChannel& a, ClipChannel& b, double xa, double xb, const double ga[4],
+                          const double gb[4], double ua[4], double ub[4], double& ya, double& yb) {
+  const FirFilter& fa = a.decimator.fir();
+  const FirFilter& fb = b.decimator.fir();
+  if (!a.oversampling || !b.oversampling || fa.getPaddedCount() != fb.getPaddedCount()) {
+    ya = a.run(xa, ga, ua);
+    yb = b.run(xb, gb, ub);
+    return;
+  }
+  const double* da = a.delay.oldest();
+  const double* db = b.delay.oldest();
+  double pa[4], pb[4];
+  for (int i = 0; i < 4; ++i) {
+    pa[i] = da[i] * ga[i];
+    pb[i] = db[i] * gb[i];
+  }
+  a.decimator.push(pa[0]);
+  b.decimator.push(pb[0]);
+  const float* const taps[2] = {fa.getTaps(), fb.getTaps()};
+  const float* const windows[2] = {fa.getHistory().newest(), fb.getHistory().newest()};
+  double y[2];
+  FirFilter::dot2(taps, windows, fa.getPaddedCount(), y);
+  for (int i = 1; i < 4; ++i) {
+    a.decimator.push(pa[i]);
+    b.decimator.push(pb[i]);
+  }
+  ya = y[0] + a.decimator.noiseSample();
+  yb = y[1] + b.decimator.noiseSample();
+  const double va = 4.0 * a.gain * xa + a.upNoise.next();
+  const double vb = 4.0 * b.gain * xb + b.upNoise.next();
+  Upsampler4::processPair(a.upsampler, va, b.upsampler, vb, ua, ub);
+  for (int i = 0; i < 4; ++i) {
+    a.delay.push(ua[i]);
+    b.delay.push(ub[i]);
+  }
+}
+
 double ClipChannel::reductionDepth(size_t r, double peak, double limit) const {
   const float* history = upsampler.newest();
   double k;

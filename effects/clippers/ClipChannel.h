@@ -49,6 +49,10 @@ public:
   // One input sample with the gains g; returns the output sample, leaves the four new
   // sub-samples in u.
   double run(double x, const double g[4], double u[4]);
+  // a.run(xa, ga, ua) and b.run(xb, gb, ub) at once (their filters in shared passes),
+  // with the same results.
+  static void runPair(ClipChannel& a, ClipChannel& b, double xa, double xb, const double ga[4],
+                      const double gb[4], double ua[4], double ub[4], double& ya, double& yb);
   // Peak detection on the sub-samples of the last run.
   void detect(const double u[4]);
 

@@ -85,8 +85,8 @@ void ClipStereoPair::process(double left, double right, double& outLeft, double&
     }
     case kMidSide: {
       channels[0].readGains(g0);
-      const double m = channels[0].run(mid, g0, u0);
-      const double s = channels[1].run(side, g0, u1);
+      double m, s;
+      ClipChannel::runPair(channels[0], channels[1], mid, side, g0, g0, u0, u1, m, s);
       channels[0].detect(u0);
       channels[1].detect(u1);
       outLeft = m + s;
@@ -118,8 +118,8 @@ void ClipStereoPair::process(double left, double right, double& outLeft, double&
     }
     default: {
       channels[0].readGains(g0);
-      outLeft = channels[0].run(left, g0, u0);
-      outRight = channels[1].run(right, g0, u1);
+      ClipChannel::runPair(channels[0], channels[1], left, right, g0, g0, u0, u1, outLeft,
+                           outRight);
       channels[0].detect(u0);
       channels[1].detect(u1);
       break;

@@ -17,6 +17,8 @@ public:
   inline double noiseSample() { return noise.next(); }
   void reset() { filter.resetHistory(0.0f); }
   size_t getTapCount() const { return filter.getTapCount(); }
+  // The filter, for kernels that run two decimators at once.
+  const FirFilter& fir() const { return filter; }
 
 private:
   FirFilter filter;

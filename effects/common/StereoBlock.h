@@ -3,6 +3,8 @@
 #include "SinglePrecision.h"
 
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 // Runs one block of planar stereo pair by pair in double precision. Both the 32-bit and
 // the 64-bit host forms use it: samples are widened to double on the way in and handed
@@ -34,13 +36,28 @@ void run(Sample** inputs, Sample** outputs, int32_t sampleFrames, Step&& step) {
   }
 }
 
+template <typename Engine, typename Sample, typename = void>
+struct HasProcessBlock : std::false_type {};
+
+template <typename Engine, typename Sample>
+struct HasProcessBlock<Engine, Sample,
+                       std::void_t<decltype(std::declval<Engine&>().processBlock(
+                           std::declval<const Sample*>(), std::declval<const Sample*>(),
+                           std::declval<Sample*>(), std::declval<Sample*>(), int32_t{}))>>
+    : std::true_type {};
+
 // An engine that works per pair (processSample(l, r, outL, outR)) and settles its states
-// between blocks (settle()).
+// between blocks (settle()). An engine with a processBlock(inL, inR, outL, outR, frames) of
+// its own (same results, whole blocks at a time) is handed the block instead.
 template <typename Engine, typename Sample>
 void runSettling(Engine& engine, Sample** inputs, Sample** outputs, int32_t sampleFrames) {
-  run(inputs, outputs, sampleFrames, [&engine](double l, double r, double& outL, double& outR) {
-    engine.processSample(l, r, outL, outR);
-  });
+  if constexpr (HasProcessBlock<Engine, Sample>::value) {
+    engine.processBlock(inputs[0], inputs[1], outputs[0], outputs[1], sampleFrames);
+  } else {
+    run(inputs, outputs, sampleFrames, [&engine](double l, double r, double& outL, double& outR) {
+      engine.processSample(l, r, outL, outR);
+    });
+  }
   engine.settle();
 }
 

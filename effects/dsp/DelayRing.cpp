@@ -29,6 +29,38 @@ void DelayRing::scale(double k) {
   for (unsigned i = 0; i < count; ++i) slots[i] *= k;
 }
 
+void DelayRing::pushBlock(const double* v, unsigned n, double* leaving) {
+  if (count == 0) {
+    if (leaving)
+      for (unsigned i = 0; i < n; ++i) leaving[i] = v[i];
+    return;
+  }
+  if (leaving) {
+    // The ring's slots leave first, oldest first, then the new values themselves.
+    unsigned at = position;
+    const unsigned fromRing = n < count ? n : count;
+    for (unsigned i = 0; i < fromRing; ++i) {
+      leaving[i] = slots[at];
+      if (++at == count) at = 0;
+    }
+    for (unsigned i = fromRing; i < n; ++i) leaving[i] = v[i - count];
+  }
+  // Only the last `count` values stay; each lands where its own push would put it.
+  const unsigned first = n > count ? n - count : 0u;
+  unsigned at = static_cast<unsigned>((position + static_cast<unsigned long long>(first)) % count);
+  for (unsigned i = first; i < n; ++i) {
+    slots[at] = v[i];
+    if (++at == count) at = 0;
+  }
+  position = at;
+}
+
+void DelayRing::copyOldestFirst(double* out) const {
+  unsigned k = 0;
+  for (unsigned i = position; i < count; ++i) out[k++] = slots[i];
+  for (unsigned i = 0; i < position; ++i) out[k++] = slots[i];
+}
+
 bool DelayRing::mix(DelayRing& a, DelayRing& b, double p, double q, double r, double s) {
   if (a.count != b.count || a.position != b.position) return false;
   for (unsigned i = 0; i < a.count; ++i) {

@@ -45,6 +45,12 @@ public:
     return old;
   }
 
+  // n pushes of v[0..n-1] at once; what they return goes to leaving[0..n-1] when asked
+  // for (leaving may not overlap v).
+  void pushBlock(const double* v, unsigned n, double* leaving = nullptr);
+  // The slots oldest first (the next to leave first): size() values into out.
+  void copyOldestFirst(double* out) const;
+
   unsigned size() const { return count; }
   unsigned writePosition() const { return position; }
   bool fillsWithOne() const { return fillValue == 1.0; }

@@ -1,17 +1,190 @@
 #include "ExtremeWindow.h"
 
+#include "DoublePair.h"
+
+#include <new>
+
 bool ExtremeWindow::resizeKeeping(unsigned n) {
   const unsigned before = ring.size();
   const bool done = ring.resizeKeeping(n);
   if (ring.size() != before) valid = false;
-  return done;
+  return sizeScratch() && done;
 }
 
 bool ExtremeWindow::resizeClearing(unsigned n) {
   const unsigned before = ring.size();
   const bool done = ring.resizeClearing(n);
   if (ring.size() != before) valid = false;
-  return done;
+  return sizeScratch() && done;
+}
+
+// The work space follows the ring; without it pushMaxBlock works value by value, so a
+// failed allocation costs speed only and is not reported.
+bool ExtremeWindow::sizeScratch() {
+  const unsigned n = ring.size();
+  if (scratch && scratchFor == n) return true;
+  // Arrays of whole segments covering n + kChunk values: three for one window, four for
+  // half of a pair.
+  const std::size_t length = n == 0 ? 0 : (static_cast<std::size_t>(n) + kChunk + n - 1) / n * n;
+  scratch.reset(new (std::nothrow) double[4 * length + 2]);
+  scratchFor = scratch ? n : 0u;
+  return true;
+}
+
+namespace {
+
+template <bool Max>
+inline double extreme(double a, double b) {
+  if constexpr (Max)
+    return a > b ? a : b;
+  else
+    return a < b ? a : b;
+}
+
+} // namespace
+
+template <bool Max>
+void ExtremeWindow::pushBlock(const double* values, double* extremes, double* leaving, unsigned n) {
+  const unsigned size = ring.size();
+  if (size == 0 || !scratch || scratchFor != size) {
+    for (unsigned i = 0; i < n; ++i) {
+      const double old = Max ? pushMax(values[i]) : pushMin(values[i]);
+      if (leaving) leaving[i] = old;
+      extremes[i] = Max ? maximum() : minimum();
+    }
+    return;
+  }
+  // b: the slots oldest first, then the new values, padded to whole segments of `size`.
+  // The i-th new value pushes b[i] out; the window after it is b[i + 1 .. i + size]: the
+  // tail of one segment (suffix extremes, from i + 1) and the head of the next (prefix
+  // extremes, up to i + size). Each scan runs over all segments at once, so that their
+  // chains overlap.
+  double* const b = scratch.get();
+  const double pad = Max ? 0.0 : 1.0; // never read into a window
+  while (n > 0) {
+    const unsigned c = n < kChunk ? n : kChunk;
+    const unsigned segments = (size + c + size - 1) / size;
+    const unsigned length = segments * size;
+    double* const suffix = b + length;
+    double* const prefix = suffix + length;
+    ring.copyOldestFirst(b);
+    for (unsigned i = 0; i < c; ++i) b[size + i] = values[i];
+    for (unsigned i = size + c; i < length; ++i) b[i] = pad;
+    for (unsigned g = 0; g < length; g += size) {
+      suffix[g + size - 1] = b[g + size - 1];
+      prefix[g] = b[g];
+    }
+    for (unsigned j = size - 1; j-- > 0;) {
+      for (unsigned g = j; g < length; g += size) suffix[g] = extreme<Max>(b[g], suffix[g + 1]);
+    }
+    for (unsigned j = 1; j < size; ++j) {
+      for (unsigned g = j; g < length; g += size) prefix[g] = extreme<Max>(b[g], prefix[g - 1]);
+    }
+    for (unsigned i = 0; i < c; ++i) extremes[i] = extreme<Max>(suffix[i + 1], prefix[i + size]);
+    if (leaving)
+      for (unsigned i = 0; i < c; ++i) leaving[i] = b[i];
+    ring.pushBlock(values, c);
+    current = extremes[c - 1];
+    valid = true;
+    values += c;
+    extremes += c;
+    if (leaving) leaving += c;
+    n -= c;
+  }
+}
+
+template <bool Max>
+void ExtremeWindow::pushBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va,
+                                  const double* vb, double* ea, double* eb, double* la, double* lb,
+                                  unsigned n) {
+  using namespace doublepair;
+  const unsigned size = a.ring.size();
+  if (size == 0 || size != b.ring.size() || !a.scratch || !b.scratch || a.scratchFor != size ||
+      b.scratchFor != size) {
+    a.pushBlock<Max>(va, ea, la, n);
+    b.pushBlock<Max>(vb, eb, lb, n);
+    return;
+  }
+  const auto pick = [](Pair x, Pair y) { return Max ? greaterOf(x, y) : lesserOf(x, y); };
+  const double pad = Max ? 0.0 : 1.0; // never read into a window
+  // As pushBlock, on pairs (a in lane 0): the values interleaved in a's work space with
+  // the suffix extremes after them, the prefix extremes in b's.
+  while (n > 0) {
+    const unsigned c = n < kChunk ? n : kChunk;
+    const unsigned segments = (size + c + size - 1) / size;
+    const unsigned length = segments * size;
+    double* const v = a.scratch.get();
+    double* const suffix = v + 2 * length;
+    double* const prefix = b.scratch.get();
+    const unsigned pa = a.ring.writePosition(), pb = b.ring.writePosition();
+    for (unsigned j = 0; j < size; ++j) {
+      const unsigned ia = pa + j < size ? pa + j : pa + j - size;
+      const unsigned ib = pb + j < size ? pb + j : pb + j - size;
+      v[2 * j] = a.ring.slot(ia);
+      v[2 * j + 1] = b.ring.slot(ib);
+    }
+    for (unsigned i = 0; i < c; ++i) {
+      v[2 * (size + i)] = va[i];
+      v[2 * (size + i) + 1] = vb[i];
+    }
+    for (unsigned i = 2 * (size + c); i < 2 * length; ++i) v[i] = pad;
+    for (unsigned g = 0; g < length; g += size) {
+      store(suffix + 2 * (g + size - 1), load(v + 2 * (g + size - 1)));
+      store(prefix + 2 * g, load(v + 2 * g));
+    }
+    for (unsigned j = size - 1; j-- > 0;) {
+      for (unsigned g = j; g < length; g += size)
+        store(suffix + 2 * g, pick(load(v + 2 * g), load(suffix + 2 * g + 2)));
+    }
+    for (unsigned j = 1; j < size; ++j) {
+      for (unsigned g = j; g < length; g += size)
+        store(prefix + 2 * g, pick(load(v + 2 * g), load(prefix + 2 * g - 2)));
+    }
+    for (unsigned i = 0; i < c; ++i) {
+      const Pair m = pick(load(suffix + 2 * (i + 1)), load(prefix + 2 * (i + size)));
+      ea[i] = left(m);
+      eb[i] = right(m);
+    }
+    if (la && lb) {
+      for (unsigned i = 0; i < c; ++i) {
+        la[i] = v[2 * i];
+        lb[i] = v[2 * i + 1];
+      }
+      la += c;
+      lb += c;
+    }
+    a.ring.pushBlock(va, c);
+    b.ring.pushBlock(vb, c);
+    a.current = ea[c - 1];
+    b.current = eb[c - 1];
+    a.valid = b.valid = true;
+    va += c;
+    vb += c;
+    ea += c;
+    eb += c;
+    n -= c;
+  }
+}
+
+void ExtremeWindow::pushMaxBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va,
+                                     const double* vb, double* ma, double* mb, unsigned n) {
+  pushBlockPair<true>(a, b, va, vb, ma, mb, nullptr, nullptr, n);
+}
+
+void ExtremeWindow::pushMinBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va,
+                                     const double* vb, double* ma, double* mb, unsigned n,
+                                     double* la, double* lb) {
+  pushBlockPair<false>(a, b, va, vb, ma, mb, la, lb, n);
+}
+
+void ExtremeWindow::pushMaxBlock(const double* values, double* maxima, unsigned n,
+                                 double* leaving) {
+  pushBlock<true>(values, maxima, leaving, n);
+}
+
+void ExtremeWindow::pushMinBlock(const double* values, double* minima, unsigned n,
+                                 double* leaving) {
+  pushBlock<false>(values, minima, leaving, n);
 }
 
 void ExtremeWindow::reset() {

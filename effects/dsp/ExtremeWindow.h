@@ -2,10 +2,13 @@
 
 #include "DelayRing.h"
 
+#include <memory>
+
 // The maximum or the minimum of the last N pushed values. A maximum window starts with
 // zeros (extreme 0.0), a minimum window with ones (extreme 1.0). The extreme is kept
 // incrementally; the slots are scanned again only when the extreme itself leaves the
-// window and the new value does not replace it (a constant signal never rescans). A window with no slots reports the newest value. Pushing and reading never
+// window and the new value does not replace it (a constant signal never rescans). A
+// window with no slots reports the newest value. Pushing and reading never
 // allocate; resizing does. Not thread-safe: the owner serialises.
 class ExtremeWindow {
 public:
@@ -67,6 +70,22 @@ public:
     return current;
   }
 
+  // pushMax followed by maximum() for each of n values (none NaN), the maxima into
+  // maxima[0..n-1] and, when asked for, the values that left into leaving[0..n-1]; the
+  // window holds what those calls leave in it. About three comparisons per value
+  // whatever the window size (a van Herk / Gil-Werman pass over the slots and the new
+  // values), with no branches that depend on the signal. pushMinBlock likewise.
+  void pushMaxBlock(const double* values, double* maxima, unsigned n, double* leaving = nullptr);
+  void pushMinBlock(const double* values, double* minima, unsigned n, double* leaving = nullptr);
+  // pushMaxBlock of two maximum windows of one size (a stereo pair), both in one pass.
+  static void pushMaxBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va,
+                               const double* vb, double* ma, double* mb, unsigned n);
+  // pushMinBlock of two minimum windows of one size, both in one pass; the values that
+  // left into la and lb when both are given.
+  static void pushMinBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va,
+                               const double* vb, double* ma, double* mb, unsigned n,
+                               double* la = nullptr, double* lb = nullptr);
+
   // Slots filled (1.0 for a minimum window, else 0.0), position 0, extreme reset.
   void reset();
   // Two maximum windows of one size and position over magnitudes u and v take the
@@ -80,7 +99,20 @@ private:
   double scanMax() const;
   double scanMin() const;
 
+  bool sizeScratch();
+  template <bool Max>
+  void pushBlock(const double* values, double* extremes, double* leaving, unsigned n);
+  template <bool Max>
+  static void pushBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va, const double* vb,
+                            double* ea, double* eb, double* la, double* lb, unsigned n);
+
+  static constexpr unsigned kChunk = 512;
+
   DelayRing ring;
   double current = 0.0;
   bool valid = true;
+  // The block pushes' work space (null when it could not be had; the block then runs value
+  // by value).
+  std::unique_ptr<double[]> scratch;
+  unsigned scratchFor = 0;
 };

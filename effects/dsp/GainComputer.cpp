@@ -4,6 +4,7 @@
 #include "SignalGuard.h"
 
 #include <cmath>
+#include <initializer_list>
 
 GainComputer::GainComputer(Variant whichVariant) : variant(whichVariant) {
   limiterdesign::designSmoother(levelSmoother, 0.001);
@@ -108,6 +109,176 @@ bool GainComputer::remix(GainComputer& a, GainComputer& b, double p, double q, d
   a.restAfterJumps();
   b.restAfterJumps();
   return true;
+}
+
+// The level smoothers and knees of a stereo pair in lane pairs (the smoothers must share
+// their coefficients; false, nothing done, otherwise).
+template <unsigned K>
+bool GainComputer::pairLevels(Filter2* level, GainComputer* const* c, double (*g)[kBlockLimit],
+                              unsigned n) {
+  using namespace doublepair;
+  if constexpr (K != 2) {
+    return false;
+  } else {
+    if (!Section::sameDesign(level[0], level[1])) return false;
+    Section s;
+    s.take(level[0], level[1]);
+    const SoftKnee& a = c[0]->knee;
+    const SoftKnee& b = c[1]->knee;
+    for (unsigned i = 0; i < n; ++i) {
+      const Pair gains = SoftKnee::gainPair(a, b, s.step(make(g[0][i], g[1][i])));
+      g[0][i] = left(gains);
+      g[1][i] = right(gains);
+    }
+    s.give(level[0], level[1]);
+    return true;
+  }
+}
+
+// Stage by stage over the block for K computers at once (K = 2: a stereo pair in one
+// release mode), so that the recursive stages of the K run interleaved.
+template <unsigned K>
+void GainComputer::processGroup(GainComputer* const* c, const double* const* x, double* const* gain,
+                                double* const* out, unsigned n) {
+  double v[K][kBlockLimit], g[K][kBlockLimit];
+  // fabs, not x < 0 ? -x : x: a -0.0 gives the same level and gain either way.
+  for (unsigned k = 0; k < K; ++k)
+    for (unsigned i = 0; i < n; ++i) v[k][i] = std::fabs(x[k][i]);
+  if constexpr (K == 2)
+    ExtremeWindow::pushMaxBlockPair(c[0]->peakWindow, c[1]->peakWindow, v[0], v[1], g[0], g[1], n);
+  else
+    c[0]->peakWindow.pushMaxBlock(v[0], g[0], n);
+  // The smoothers work on copies, so that their states stay in registers.
+  Filter2 level[K], release[K];
+  double last[K];
+  unsigned resting[K];
+  for (unsigned k = 0; k < K; ++k) {
+    level[k] = c[k]->levelSmoother;
+    release[k] = c[k]->releaseSmoother;
+    last[k] = c[k]->lastGain;
+    resting[k] = c[k]->restingPasses;
+  }
+  if (!(K == 2 && pairLevels<K>(level, c, g, n))) {
+    for (unsigned i = 0; i < n; ++i)
+      for (unsigned k = 0; k < K; ++k) g[k][i] = c[k]->knee.gain(level[k].processSample(g[k][i]));
+  }
+  const int mode = c[0]->releaseMode;
+  for (unsigned k = 0; k < K; ++k) {
+    if (mode == Hold) {
+      c[k]->audioDelay.pushBlock(x[k], n, v[k]);
+      c[k]->holdDelay.pushBlock(v[k], n, out[k]);
+    } else {
+      c[k]->audioDelay.pushBlock(x[k], n, out[k]);
+    }
+  }
+  // The gain windows go value by value while their minimum is read now and then (a steady
+  // gain never rescans them), and in one pass of lane pairs, every minimum at once, after
+  // a chunk that read it often. Either way the minima are exact.
+  bool eager = false;
+  double leaving[K][kBlockLimit];
+  if constexpr (K == 2) {
+    eager = mode == Hold && c[0]->minimumReads + c[1]->minimumReads > n / 4;
+    if (eager)
+      ExtremeWindow::pushMinBlockPair(c[0]->gainWindow, c[1]->gainWindow, g[0], g[1], v[0], v[1], n,
+                                      leaving[0], leaving[1]);
+  }
+  unsigned reads[K] = {};
+  // One release step of channel k; the states are separate locals, so that they stay in
+  // registers.
+  struct Release {
+    Filter2 f;
+    double last;
+    unsigned resting;
+    unsigned reads;
+  };
+  auto pass = [](Release& r, double value) {
+    if (r.resting > 0)
+      r.f.rest(value);
+    else
+      r.f.passSample(value);
+  };
+  auto smoothedStep = [&](Release& r, double o) {
+    if (r.last > o)
+      pass(r, o);
+    else
+      o = r.f.processSample(o);
+    if (r.resting > 0) --r.resting;
+    r.last = o;
+    return o;
+  };
+  auto holdStep = [&](Release& r, GainComputer& computer, double gi, double leavingI,
+                      double leastI) {
+    ExtremeWindow& window = computer.gainWindow;
+    const double old = eager ? leavingI : window.pushMin(gi);
+    double o;
+    if (old - r.last <= 0) {
+      pass(r, old);
+      o = old;
+    } else {
+      double t = old;
+      if (computer.variant == Linked && old - r.last < 0.01) t = r.last;
+      const double least = eager ? leastI : window.minimum();
+      ++r.reads;
+      o = r.f.processSample(least < t ? least : t);
+    }
+    if (r.resting > 0) --r.resting;
+    r.last = o;
+    return o;
+  };
+  Release r0{release[0], last[0], resting[0], 0u};
+  Release r1 = r0;
+  if constexpr (K == 2) r1 = Release{release[1], last[1], resting[1], 0u};
+  if (mode == Smoothed) {
+    for (unsigned i = 0; i < n; ++i) {
+      gain[0][i] = smoothedStep(r0, g[0][i]);
+      if constexpr (K == 2) gain[1][i] = smoothedStep(r1, g[1][i]);
+    }
+  } else if (mode == Hold) {
+    for (unsigned i = 0; i < n; ++i) {
+      gain[0][i] = holdStep(r0, *c[0], g[0][i], leaving[0][i], v[0][i]);
+      if constexpr (K == 2) gain[1][i] = holdStep(r1, *c[1], g[1][i], leaving[1][i], v[1][i]);
+    }
+  } else {
+    for (Release* r : {&r0, &r1}) r->resting = r->resting > n ? r->resting - n : 0u;
+    for (unsigned k = 0; k < K; ++k) {
+      for (unsigned i = 0; i < n; ++i) gain[k][i] = g[k][i];
+      if (n > 0) (k == 0 ? r0 : r1).last = g[k][n - 1];
+    }
+  }
+  const Release* const results[2] = {&r0, &r1};
+  for (unsigned k = 0; k < K; ++k) {
+    release[k] = results[k]->f;
+    last[k] = results[k]->last;
+    resting[k] = results[k]->resting;
+    reads[k] = results[k]->reads;
+  }
+  for (unsigned k = 0; k < K; ++k) {
+    c[k]->minimumReads = reads[k];
+    c[k]->levelSmoother = level[k];
+    c[k]->releaseSmoother = release[k];
+    c[k]->lastGain = last[k];
+    c[k]->restingPasses = resting[k];
+  }
+}
+
+void GainComputer::processBlock(const double* x, double* gain, double* out, unsigned n) {
+  GainComputer* self = this;
+  processGroup<1>(&self, &x, &gain, &out, n);
+}
+
+void GainComputer::processPair(GainComputer& a, GainComputer& b, const double* xa, const double* xb,
+                               double* gainA, double* gainB, double* outA, double* outB,
+                               unsigned n) {
+  if (a.releaseMode != b.releaseMode) {
+    a.processBlock(xa, gainA, outA, n);
+    b.processBlock(xb, gainB, outB, n);
+    return;
+  }
+  GainComputer* const c[2] = {&a, &b};
+  const double* const x[2] = {xa, xb};
+  double* const gain[2] = {gainA, gainB};
+  double* const out[2] = {outA, outB};
+  processGroup<2>(c, x, gain, out, n);
 }
 
 unsigned GainComputer::latency() const {

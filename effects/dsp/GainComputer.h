@@ -39,6 +39,13 @@ public:
   void reset();
 
   inline double processSample(double x, double& gain);
+  // processSample for n samples (n <= kBlockLimit): gains into gain[], the returned
+  // samples into out[]. Stage by stage over the block, with the same results.
+  void processBlock(const double* x, double* gain, double* out, unsigned n);
+  // processBlock of two computers (a stereo pair), faster together.
+  static void processPair(GainComputer& a, GainComputer& b, const double* xa, const double* xb,
+                          double* gainA, double* gainB, double* outA, double* outB, unsigned n);
+  static constexpr unsigned kBlockLimit = 512;
   // One sample of silence through every delay and window (HighFrequency variant).
   void idleSample();
 
@@ -75,6 +82,12 @@ public:
   static unsigned slotsFor(double fs, double seconds);
 
 private:
+  template <unsigned K>
+  static bool pairLevels(Filter2* level, GainComputer* const* c, double (*g)[kBlockLimit],
+                         unsigned n);
+  template <unsigned K>
+  static void processGroup(GainComputer* const* c, const double* const* x, double* const* gain,
+                           double* const* out, unsigned n);
   bool resize(DelayRing& ring, unsigned n);
   bool resize(ExtremeWindow& window, unsigned n);
   // The release smoother rests at lastGain, and a fall it is told to follow in the next
@@ -99,6 +112,7 @@ private:
   ExtremeWindow gainWindow{ExtremeWindow::Minimum};
   double holdRate = 0.0;
   unsigned restingPasses = 0;
+  unsigned minimumReads = 0; // gain-window minima read in the last block
 };
 
 inline double GainComputer::processSample(double x, double& gain) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DoublePair.h"
+
 #include <cmath>
 
 // Bends levels above a threshold smoothly onto a ceiling. Below start = ratio x ceiling a
@@ -41,6 +43,29 @@ public:
     const double q = level > 0 ? start : -start;
     const double d = (level - q) / width;
     return (q + width * d * polynomial(d)) / level;
+  }
+
+  // gain() of two knees at once (a in lane 0, b in lane 1), with gain()'s results.
+  static inline doublepair::Pair gainPair(const SoftKnee& a, const SoftKnee& b,
+                                          doublepair::Pair level) {
+    using namespace doublepair;
+    const Pair zero = both(0.0), one = both(1.0);
+    const Pair start = make(a.start, b.start), end = make(a.end, b.end);
+    const Pair width = make(a.width, b.width), ceiling = make(a.ceiling, b.ceiling);
+    const Pair magnitude = doublepair::magnitude(level);
+    if (bothGreaterOrZero(start, magnitude, level)) return one; // both below the knee
+    const Pair q = selectGreater(level, zero, start, negate(start));
+    const Pair d = (level - q) / width;
+    const Pair d2 = d * d;
+    const Pair d4 = d2 * d2;
+    const Pair p = one + d4 * (both(-0.173828125) +
+                               d2 * (both(0.07080078125) +
+                                     d2 * (both(-0.0115966796875) + d2 * both(0.000701904296875))));
+    Pair g = (q + width * d * p) / level;
+    g = selectGreater(width, zero, g, one);
+    if (anyGreater(magnitude, end)) g = selectGreater(magnitude, end, ceiling / magnitude, g);
+    g = selectGreater(start, magnitude, one, g);
+    return selectEqual(level, zero, one, g);
   }
 
   // P(D) = 1 - 89/512 D^4 + 145/2048 D^6 - 95/8192 D^8 + 23/32768 D^10.

@@ -19,4 +19,8 @@ Upsampler4::Upsampler4(const double* prototype, size_t count) : prototypeCount(c
   for (size_t i = 0; i < count0 / 2; ++i)
     if (taps0[i] != 0.0f || taps0[count0 - 1 - i] != 0.0f) centreOnly = false;
   centreTap = count0 > 0 ? taps0[count0 / 2] : 0.0f;
+
+  sharedLength = phases[1].getPaddedCount() == phases[2].getPaddedCount() &&
+                 phases[2].getPaddedCount() == phases[3].getPaddedCount();
+  for (size_t p = 0; p < 3; ++p) odd[p] = phases[p + 1].getTaps();
 }

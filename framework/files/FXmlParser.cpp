@@ -75,7 +75,7 @@ int64 FXmlParser::getPosition() {
   return stream_->tell() - (blockFill_ - blockPos_) - static_cast<int64>(pushedBack_.size());
 }
 
-int FXmlParser::next() {
+int FXmlParser::nextSlow() {
   if (!pushedBack_.empty()) {
     int c = static_cast<uint8>(pushedBack_.back());
     pushedBack_.pop_back();
@@ -95,7 +95,7 @@ int FXmlParser::next() {
   return static_cast<uint8>(block_[blockPos_++]);
 }
 
-int FXmlParser::peek() {
+int FXmlParser::peekSlow() {
   int c = next();
   if (c >= 0) unread(c);
   return c;
@@ -270,6 +270,20 @@ FXmlParser::Token FXmlParser::readAttributeToken(int c) {
   for (;;) {
     if (c < 0 || !append(c)) return kErrorToken;
     if (c == '=') break;
+    // The rest of the name up to "=" straight from the block, when that is the same as
+    // byte by byte: nothing pushed back, room in the token.
+    if (pushedBack_.empty() && blockPos_ < blockFill_) {
+      const char* from = block_.data() + blockPos_;
+      const size_t available = static_cast<size_t>(blockFill_ - blockPos_);
+      const void* hit = std::memchr(from, '=', available);
+      const size_t span =
+          hit ? static_cast<size_t>(static_cast<const char*>(hit) - from) + 1 : available;
+      if (token_.size() + span <= static_cast<size_t>(kTokenSize)) {
+        token_.append(from, span);
+        blockPos_ += static_cast<int32>(span);
+        if (hit) break;
+      }
+    }
     c = next();
   }
   c = next();
@@ -282,6 +296,21 @@ FXmlParser::Token FXmlParser::readAttributeToken(int c) {
   if (!append(c)) return kErrorToken;
   int previous = 0;
   for (;;) {
+    // The value up to its closing quote straight from the block, when that is the same
+    // as byte by byte: nothing pushed back, no backslash rule, room in the token.
+    if (pushedBack_.empty() && blockPos_ < blockFill_ && !(options_ & kBackslashQuotes)) {
+      const char* from = block_.data() + blockPos_;
+      const size_t available = static_cast<size_t>(blockFill_ - blockPos_);
+      const void* hit = std::memchr(from, quote, available);
+      const size_t span =
+          hit ? static_cast<size_t>(static_cast<const char*>(hit) - from) + 1 : available;
+      if (token_.size() + span <= static_cast<size_t>(kTokenSize)) {
+        token_.append(from, span);
+        blockPos_ += static_cast<int32>(span);
+        if (hit) return kAttributeToken;
+        continue;
+      }
+    }
     c = next();
     if (c < 0 || !append(c)) return kErrorToken;
     if (c == quote && !((options_ & kBackslashQuotes) && previous == '\\')) return kAttributeToken;
@@ -354,8 +383,15 @@ bool FXmlParser::parseAttribute(const std::string& token, FXmlAttributeList& lis
     ++i;
   }
   if (i - start > static_cast<size_t>(kMaxAttributeValueLength)) return false;
-  std::string value(token, start, i - start);
-  decodeReferences(value);
+  const char* valueText = token.data() + start;
+  const size_t valueLength = i - start;
+  // References only where there is an "&".
+  std::string decoded;
+  const bool hasReference = std::memchr(valueText, '&', valueLength) != nullptr;
+  if (hasReference) {
+    decoded.assign(valueText, valueLength);
+    decodeReferences(decoded);
+  }
 
   FXmlAttribute* attribute = nullptr;
   if (!pool_.empty()) {
@@ -368,8 +404,10 @@ bool FXmlParser::parseAttribute(const std::string& token, FXmlAttributeList& lis
       return false;
     }
   }
+  const char* stored = hasReference ? decoded.data() : valueText;
+  const int32 storedLength = static_cast<int32>(hasReference ? decoded.size() : valueLength);
   if (!assignAll(attribute->name, token.data(), static_cast<int32>(nameLength)) ||
-      !assignAll(attribute->value, value.data(), static_cast<int32>(value.size()))) {
+      !assignAll(attribute->value, stored, storedLength)) {
     attribute->dropReference();
     error_ = kOutOfMemory;
     return false;

@@ -98,9 +98,19 @@ private:
     kErrorToken
   };
 
-  // The next byte (0 to 255) or -1 at the end of the data.
-  int next();
-  int peek();
+  // The next byte (0 to 255) or -1 at the end of the data; inline while the block has
+  // bytes and none are pushed back.
+  int next() {
+    if (pushedBack_.empty() && blockPos_ < blockFill_)
+      return static_cast<uint8>(block_[blockPos_++]);
+    return nextSlow();
+  }
+  int peek() {
+    if (pushedBack_.empty() && blockPos_ < blockFill_) return static_cast<uint8>(block_[blockPos_]);
+    return peekSlow();
+  }
+  int nextSlow();
+  int peekSlow();
   void unread(int c);
   // Counts one line for a CR or LF, taking a directly following byte of the other kind.
   void countLineEnd(int c);

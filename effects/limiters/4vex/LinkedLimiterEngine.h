@@ -1,10 +1,12 @@
 #pragma once
 
+#include "DoublePair.h"
 #include "Filter2.h"
 #include "SignalGuard.h"
 #include "SplitLimiterChannel.h"
 
 #include <cmath>
+#include <cstdint>
 
 // The linked stereo limiter: input gain, two limiter channels on left/right (each
 // channel's gain capped by the other's long-term average through the link smoothers) or
@@ -56,6 +58,12 @@ public:
     outR = right;
   }
 
+  // One block of planar stereo (inputs and outputs may be the same arrays), with the
+  // results of processSample: a gain ramp runs sample by sample, the rest stage by stage.
+  template <typename Sample>
+  void processBlock(const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
+                    int32_t frames);
+
   // A new input gain, reached in rampLength samples on a geometric path (at once when
   // reset): a step would hit the detectors like a sudden onset. Without makeup the
   // output takes the input gain out again, also from the audio still delayed at an
@@ -77,6 +85,8 @@ public:
   bool makeup = false;
 
 private:
+  static constexpr unsigned kChunk = GainComputer::kBlockLimit;
+
   void stepGain();
 
   double gain = 1.0;
@@ -86,3 +96,115 @@ private:
   unsigned rampLength = 221; // 5 ms at 44.1 kHz
   unsigned rampLeft = 0;
 };
+
+template <typename Sample>
+void LinkedLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sample* outL,
+                                       Sample* outR, int32_t frames) {
+  while (frames > 0 && rampLeft > 0) {
+    double l, r;
+    processSample(static_cast<double>(*inL++), static_cast<double>(*inR++), l, r);
+    *outL++ = static_cast<Sample>(l);
+    *outR++ = static_cast<Sample>(r);
+    --frames;
+  }
+  double a[kChunk], b[kChunk], g0[kChunk], g1[kChunk], s0[kChunk], s1[kChunk];
+  while (frames > 0) {
+    const unsigned c =
+        frames < static_cast<int32_t>(kChunk) ? static_cast<unsigned>(frames) : kChunk;
+    {
+      // The guard's common cases (in its range, or tiny) for both samples in one test.
+      using namespace doublepair;
+      const Pair g = both(gain);
+      const Pair tiny = both(signalguard::kTiny), huge = both(signalguard::kHuge);
+      for (unsigned i = 0; i < c; ++i) {
+        const Pair x = g * make(static_cast<double>(inL[i]), static_cast<double>(inR[i]));
+        Pair kept;
+        if (keepOrZero(x, tiny, huge, kept)) {
+          a[i] = left(kept);
+          b[i] = right(kept);
+        } else {
+          a[i] = signalguard::clean(left(x));
+          b[i] = signalguard::clean(right(x));
+        }
+      }
+    }
+    if (msMode) {
+      for (unsigned i = 0; i < c; ++i) {
+        const double m = (a[i] + b[i]) * 0.5;
+        const double d = (a[i] - b[i]) * 0.5;
+        a[i] = m;
+        b[i] = d;
+      }
+    }
+    SplitLimiterChannel::processPair(channel[0], channel[1], a, b, g0, g1, s0, s1, c);
+    using namespace doublepair;
+    const bool pairedOut = Section::sameDesign(outLeft, outRight);
+    if (!msMode && pairedOut && Section::sameDesign(linkLeft, linkRight)) {
+      // Both channels a lane pair: each gain capped by the other's link.
+      Section link, out;
+      link.take(linkLeft, linkRight);
+      out.take(outLeft, outRight);
+      const Pair undo = both(inverseGain);
+      for (unsigned i = 0; i < c; ++i) {
+        const Pair g = make(g0[i], g1[i]);
+        const Pair k = link.step(g);
+        Pair y = out.step(lesserOf(g, swapped(k))) * make(s0[i], s1[i]);
+        if (!makeup) y = y * undo;
+        a[i] = left(y);
+        b[i] = right(y);
+      }
+      link.give(linkLeft, linkRight);
+      out.give(outLeft, outRight);
+    } else if (!msMode) {
+      Filter2 kl = linkLeft, kr = linkRight, ol = outLeft, orr = outRight;
+      for (unsigned i = 0; i < c; ++i) {
+        const double gL = g0[i], gR = g1[i];
+        const double kL = kl.processSample(gL);
+        const double kR = kr.processSample(gR);
+        a[i] = ol.processSample(gL < kR ? gL : kR) * s0[i];
+        b[i] = orr.processSample(gR < kL ? gR : kL) * s1[i];
+      }
+      linkLeft = kl;
+      linkRight = kr;
+      outLeft = ol;
+      outRight = orr;
+      if (!makeup) {
+        for (unsigned i = 0; i < c; ++i) {
+          a[i] *= inverseGain;
+          b[i] *= inverseGain;
+        }
+      }
+    } else if (pairedOut) {
+      Section out;
+      out.take(outLeft, outRight);
+      const double factor = makeup ? kMidSideMakeup : inverseGain;
+      for (unsigned i = 0; i < c; ++i) {
+        const Pair ms = out.step(make(g0[i], g1[i])) * make(s0[i], s1[i]);
+        const double mm = left(ms), ss = right(ms);
+        a[i] = (mm + ss) * factor;
+        b[i] = (mm - ss) * factor;
+      }
+      out.give(outLeft, outRight);
+    } else {
+      Filter2 ol = outLeft, orr = outRight;
+      const double factor = makeup ? kMidSideMakeup : inverseGain;
+      for (unsigned i = 0; i < c; ++i) {
+        const double mm = ol.processSample(g0[i]) * s0[i];
+        const double ss = orr.processSample(g1[i]) * s1[i];
+        a[i] = (mm + ss) * factor;
+        b[i] = (mm - ss) * factor;
+      }
+      outLeft = ol;
+      outRight = orr;
+    }
+    for (unsigned i = 0; i < c; ++i) {
+      outL[i] = static_cast<Sample>(a[i]);
+      outR[i] = static_cast<Sample>(b[i]);
+    }
+    inL += c;
+    inR += c;
+    outL += c;
+    outR += c;
+    frames -= static_cast<int32_t>(c);
+  }
+}

@@ -65,3 +65,30 @@ bool SplitLimiterChannel::settle() {
   const bool h = signalguard::settle(highSplit);
   return c && l && h;
 }
+
+void SplitLimiterChannel::processBlock(const double* x, double* gain, double* out, unsigned n) {
+  if (!hf) {
+    computer.processBlock(x, gain, out, n);
+    return;
+  }
+  double h[GainComputer::kBlockLimit] = {}, low[GainComputer::kBlockLimit];
+  for (unsigned i = 0; i < n; ++i) h[i] = highSplit.processSample(x[i]);
+  computer.processBlock(h, gain, out, n);
+  for (unsigned i = 0; i < n; ++i) h[i] = lowSplit.processSample(x[i]);
+  lowDelay.pushBlock(h, n, low);
+  for (unsigned i = 0; i < n; ++i) {
+    const double g = gain[i];
+    out[i] = g != 0 ? low[i] / g + out[i] : 0.0;
+  }
+}
+
+void SplitLimiterChannel::processPair(SplitLimiterChannel& a, SplitLimiterChannel& b,
+                                      const double* xa, const double* xb, double* gainA,
+                                      double* gainB, double* outA, double* outB, unsigned n) {
+  if (a.hf || b.hf) {
+    a.processBlock(xa, gainA, outA, n);
+    b.processBlock(xb, gainB, outB, n);
+    return;
+  }
+  GainComputer::processPair(a.computer, b.computer, xa, xb, gainA, gainB, outA, outB, n);
+}

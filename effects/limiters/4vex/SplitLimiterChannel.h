@@ -42,6 +42,13 @@ public:
     return g != 0 ? dl / g + dh : 0.0;
   }
 
+  // processSample for n samples (n <= GainComputer::kBlockLimit); x and out differ.
+  void processBlock(const double* x, double* gain, double* out, unsigned n);
+  // processBlock of a stereo pair of channels, faster together.
+  static void processPair(SplitLimiterChannel& a, SplitLimiterChannel& b, const double* xa,
+                          const double* xb, double* gainA, double* gainB, double* outA,
+                          double* outB, unsigned n);
+
 private:
   GainComputer computer{GainComputer::Linked};
   DelayRing lowDelay{false};

@@ -1,24 +1,66 @@
 #include "PeakLimiterEngine.h"
 
+#include "GainComputer.h"
+#include "LimiterDesign.h"
+
+namespace {
+
+// Flushes tiny lanes; false when a lane is not finite.
+bool settlePair(doublepair::Pair& p) {
+  double l = doublepair::left(p), r = doublepair::right(p);
+  signalguard::flushTiny(l);
+  signalguard::flushTiny(r);
+  p = doublepair::make(l, r);
+  return signalguard::finite(l) && signalguard::finite(r);
+}
+
+bool settleSection(doublepair::Section& s) {
+  const bool a = settlePair(s.x1);
+  const bool b = settlePair(s.x2);
+  const bool c = settlePair(s.y1);
+  const bool d = settlePair(s.y2);
+  return a && b && c && d;
+}
+
+void design(doublepair::Section& s, double x) {
+  s.setCoefficients(limiterdesign::smoother(x));
+  s.rest(0.0);
+}
+
+} // namespace
+
+PeakLimiterEngine::PeakLimiterEngine() {
+  design(peakSmoother, 0.1);
+  design(releaseSmoother, 0.1);
+  design(averageSmoother, 0.1);
+}
+
 void PeakLimiterEngine::setSampleRate(double fs) {
-  left.setSampleRate(fs);
-  right.setSampleRate(fs);
+  const unsigned slots = GainComputer::slotsFor(fs, kPeakWindowSeconds);
+  windowL.resizeKeeping(slots);
+  windowR.resizeKeeping(slots);
+  design(peakSmoother, kPeakCornerHz / fs);
+  design(releaseSmoother, kReleaseCornerHz / fs);
+  design(averageSmoother, kAverageCornerHz / fs);
 }
 
 void PeakLimiterEngine::setThreshold(double thresholdGain) {
   static const double kDetectorOffset = 0.7943282347242815; // 10^-0.1, 2 dB under
-  left.threshold = thresholdGain * kDetectorOffset;
-  right.threshold = thresholdGain * kDetectorOffset;
+  threshold = thresholdGain * kDetectorOffset;
   clipLevel = thresholdGain;
 }
 
 void PeakLimiterEngine::clear() {
-  left.clear();
-  right.clear();
+  peakSmoother.rest(0.0);
+  releaseSmoother.rest(0.0);
+  averageSmoother.rest(0.0);
+  envelope = doublepair::both(0.0);
 }
 
 void PeakLimiterEngine::settle() {
-  const bool l = left.settle();
-  const bool r = right.settle();
-  if (!l || !r) clear();
+  const bool a = settleSection(peakSmoother);
+  const bool b = settleSection(releaseSmoother);
+  const bool c = settleSection(averageSmoother);
+  const bool d = settlePair(envelope);
+  if (!(a && b && c && d)) clear();
 }

@@ -66,13 +66,6 @@ CmArray::~CmArray() { removeAll(); }
 
 CmObject* CmArray::clone() const { return new (std::nothrow) CmArray(*this); }
 
-bool CmArray::add(CmObject* element) {
-  if (!element || !makeRoom()) return false;
-  block_.items()[used_++] = element;
-  retainInserted(element);
-  return true;
-}
-
 bool CmArray::insertAt(int32 index, CmObject* element) {
   if (!element || index < 0 || index > used_ || !makeRoom()) return false;
   block_.openAt(index, used_);
@@ -198,16 +191,7 @@ bool CmArray::readFrom(FArchive& archive) {
   return ok;
 }
 
-CmIterator* CmArray::newIterator() const {
-  return new (std::nothrow) CmArrayIterator(*this, block_);
-}
-
-CmObject* CmArrayIterator::next() {
-  if (done()) return nullptr;
-  return block_.items()[index_++];
-}
-
 CmObject* CmArrayIterator::previous() {
-  if (done()) return nullptr;
+  if (outside()) return nullptr;
   return block_.items()[index_--];
 }

@@ -5,6 +5,8 @@
 #pragma once
 #include "CmPointerArray.h"
 
+#include <new>
+
 class CmArray : public CmPointerArray {
   CM_DECLARE_CLASS
 public:
@@ -18,7 +20,13 @@ public:
 
   int32 count() const override { return used_; }
   bool isEmpty() const override { return used_ == 0; }
-  bool add(CmObject* element) override;
+  // Inline for the common case: room in the block.
+  bool add(CmObject* element) override {
+    if (!element || !makeRoom()) return false;
+    block_.items()[used_++] = element;
+    retainInserted(element);
+    return true;
+  }
   bool removeAtIterator(CmIterator& iterator) override;
   bool remove(CmObject* element) override;
   bool removeAt(int32 index) override;
@@ -51,18 +59,26 @@ public:
 // The cursor of both arrays: an index into the block.
 class CmArrayIterator : public CmIterator {
 public:
-  CmArrayIterator(const CmContainer& array, const CmPointerBlock& block)
+  CmArrayIterator(const CmPointerArray& array, const CmPointerBlock& block)
       : array_(array), block_(block) {}
-  bool done() const override { return index_ < 0 || index_ >= array_.count(); }
-  CmObject* next() override;
+  bool done() const override { return outside(); }
+  CmObject* next() override { return outside() ? nullptr : block_.items()[index_++]; }
   CmObject* previous() override;
-  CmObject* current() const override { return done() ? nullptr : block_.items()[index_]; }
+  CmObject* current() const override { return outside() ? nullptr : block_.items()[index_]; }
   void first() override { index_ = 0; }
   void last() override { index_ = array_.count() - 1; }
   int32 getIndex() const { return index_; }
 
 private:
-  const CmContainer& array_;
+  // done() without the virtual call.
+  bool outside() const { return index_ < 0 || index_ >= array_.filled(); }
+
+  const CmPointerArray& array_;
   const CmPointerBlock& block_;
   int32 index_ = 0;
 };
+
+// Inline, so that a caller that holds the array itself walks it without virtual calls.
+inline CmIterator* CmArray::newIterator() const {
+  return new (std::nothrow) CmArrayIterator(*this, block_);
+}

@@ -43,8 +43,7 @@ bool CmPointerArray::resize(int32 capacity) {
   return true;
 }
 
-bool CmPointerArray::makeRoom() {
-  if (used_ < count_) return true;
+bool CmPointerArray::growByDelta() {
   if (delta_ == 0 || count_ > INT32_MAX - delta_) return false;
   return resize(count_ + delta_);
 }

@@ -11,6 +11,8 @@ public:
   // capacity 0 empties the array and frees the block; a smaller capacity releases the
   // elements that no longer fit by the mode. False, with nothing changed, without memory.
   bool resize(int32 capacity);
+  // The number of elements (count() of both arrays), without a virtual call.
+  int32 filled() const { return used_; }
 
 protected:
   // A block of `capacity` slots when capacity > 0; a negative delta becomes 0. Without
@@ -22,7 +24,8 @@ protected:
   // Assignment before copyFrom: removeAll, free the block, take the other's delta and capacity.
   void takeShapeOf(const CmPointerArray& other);
   // Growth rule of every insertion: room for one more, growing by delta when full.
-  bool makeRoom();
+  bool makeRoom() { return used_ < count_ || growByDelta(); }
+  bool growByDelta();
 
   int32 delta_ = 10;
   int32 used_ = 0;

@@ -3,6 +3,7 @@
 #pragma once
 #include "CmTypes.h"
 #include "QxmCheck.h"
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,15 +17,17 @@ public:
   ~CmPointerBlock() { std::free(items_); }
 
   // From `oldCapacity` to a larger `capacity` slots, keeping the elements and nulling the
-  // new slots. False, with the block unchanged, when there is no memory.
+  // new slots. False, with the block unchanged, when there is no memory. The memory
+  // behind the block grows geometrically (its spare slots kept null), so that a block
+  // growing by small steps is reallocated only now and then.
   [[nodiscard]] bool grow(int32 oldCapacity, int32 capacity) {
     if (capacity <= oldCapacity) return capacity > 0 || !items_;
-    void* block = std::realloc(items_, sizeof(CmObject*) * static_cast<size_t>(capacity));
-    if (!block) return false;
-    items_ = static_cast<CmObject**>(block);
-    std::memset(items_ + oldCapacity, 0,
-                sizeof(CmObject*) * static_cast<size_t>(capacity - oldCapacity));
-    return true;
+    if (capacity <= reserved_) {
+      std::memset(items_ + oldCapacity, 0,
+                  sizeof(CmObject*) * static_cast<size_t>(capacity - oldCapacity));
+      return true;
+    }
+    return regrow(oldCapacity, capacity);
   }
   // A separate block of `capacity` null slots (for shrinking, where the old block must
   // stay intact until the new one exists).
@@ -32,17 +35,22 @@ public:
     free();
     if (capacity <= 0) return true;
     items_ = static_cast<CmObject**>(std::calloc(static_cast<size_t>(capacity), sizeof(CmObject*)));
+    reserved_ = items_ ? capacity : 0;
     return items_ != nullptr;
   }
   void free() {
     std::free(items_);
     items_ = nullptr;
+    reserved_ = 0;
   }
   CmObject** items() const { return items_; }
   void swapWith(CmPointerBlock& other) {
     CmObject** t = items_;
     items_ = other.items_;
     other.items_ = t;
+    const int32 r = reserved_;
+    reserved_ = other.reserved_;
+    other.reserved_ = r;
   }
   void openAt(int32 index, int32 used) {
     QXM_CHECK(index >= 0 && index <= used, "opening a slot outside the filled part");
@@ -57,5 +65,23 @@ public:
   }
 
 private:
+  // Beyond the reserve: half as much again as asked for when the memory is there, else
+  // exactly what is asked for.
+  [[nodiscard]] bool regrow(int32 oldCapacity, int32 capacity) {
+    const int64 wanted = static_cast<int64>(capacity) + capacity / 2;
+    const int32 roomy = wanted > INT32_MAX ? INT32_MAX : static_cast<int32>(wanted);
+    for (int32 slots : {roomy, capacity}) {
+      void* block = std::realloc(items_, sizeof(CmObject*) * static_cast<size_t>(slots));
+      if (!block) continue;
+      items_ = static_cast<CmObject**>(block);
+      std::memset(items_ + oldCapacity, 0,
+                  sizeof(CmObject*) * static_cast<size_t>(slots - oldCapacity));
+      reserved_ = slots;
+      return true;
+    }
+    return false;
+  }
+
   CmObject** items_ = nullptr;
+  int32 reserved_ = 0; // slots the memory holds; those at or above the capacity are null
 };

@@ -331,6 +331,108 @@ TEST(LimiterWindow, MatchesBruteForceOverSizes) {
   }
 }
 
+// The block form against the value-by-value form: same maxima, and the windows stay in
+// step (slots, position) so either form may follow the other.
+TEST(LimiterWindow, BlockPushMatchesValueByValue) {
+  struct Case {
+    const char* name;
+    unsigned size;
+    bool keep;
+  };
+  const Case cases[] = {{"one slot", 1, false},
+                        {"two slots", 2, false},
+                        {"printed 28", 28, true},
+                        {"31 at 48 kHz", 31, false},
+                        {"longer than a chunk", 600, true}};
+  const unsigned blocks[] = {1, 5, 31, 64, 511, 512, 513, 1200};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExtremeWindow byValue(ExtremeWindow::Maximum), byBlock(ExtremeWindow::Maximum);
+    // A stereo pair in one pass: the left gets the same values, the right their halves.
+    ExtremeWindow pairLeft(ExtremeWindow::Maximum), pairRight(ExtremeWindow::Maximum);
+    ExtremeWindow halvesByValue(ExtremeWindow::Maximum);
+    for (ExtremeWindow* w : {&byValue, &byBlock, &pairLeft, &pairRight, &halvesByValue}) {
+      w->resizeClearing(7);
+      w->pushMax(0.9); // contents that a keeping resize carries over
+      if (c.keep)
+        w->resizeKeeping(c.size);
+      else
+        w->resizeClearing(c.size);
+    }
+    Noise noise;
+    std::vector<double> values, maxima, halves, pairMaxima, halfMaxima;
+    for (int round = 0; round < 6; ++round) {
+      for (unsigned n : blocks) {
+        values.resize(n);
+        maxima.assign(n, -1.0);
+        // Coarse values, so that equal values leave and enter the window.
+        for (double& v : values) v = std::floor((noise.next() + 1.0) * 4.0) / 8.0;
+        byBlock.pushMaxBlock(values.data(), maxima.data(), n);
+        halves.resize(n);
+        for (unsigned i = 0; i < n; ++i) halves[i] = values[i] * 0.5;
+        pairMaxima.assign(n, -1.0);
+        halfMaxima.assign(n, -1.0);
+        ExtremeWindow::pushMaxBlockPair(pairLeft, pairRight, values.data(), halves.data(),
+                                        pairMaxima.data(), halfMaxima.data(), n);
+        for (unsigned i = 0; i < n; ++i) {
+          byValue.pushMax(values[i]);
+          halvesByValue.pushMax(halves[i]);
+          ASSERT_EQ(maxima[i], byValue.maximum()) << "block " << n << " value " << i;
+          ASSERT_EQ(pairMaxima[i], byValue.maximum()) << "pair, block " << n << " value " << i;
+          ASSERT_EQ(halfMaxima[i], halvesByValue.maximum())
+              << "pair, block " << n << " value " << i;
+        }
+        ASSERT_EQ(byBlock.slots().writePosition(), byValue.slots().writePosition());
+        ASSERT_EQ(pairLeft.slots().writePosition(), byValue.slots().writePosition());
+        for (unsigned i = 0; i < c.size; ++i) {
+          ASSERT_EQ(byBlock.slots().slot(i), byValue.slots().slot(i));
+          ASSERT_EQ(pairLeft.slots().slot(i), byValue.slots().slot(i));
+          ASSERT_EQ(pairRight.slots().slot(i), halvesByValue.slots().slot(i));
+        }
+        // A value-by-value push after a block continues from the same window.
+        for (ExtremeWindow* w : {&byBlock, &byValue, &pairLeft, &pairRight, &halvesByValue})
+          w->pushMax(0.0);
+        ASSERT_EQ(byBlock.maximum(), byValue.maximum());
+        ASSERT_EQ(pairLeft.maximum(), byValue.maximum());
+        ASSERT_EQ(pairRight.maximum(), halvesByValue.maximum());
+      }
+    }
+  }
+}
+
+// Two minimum windows in one pass: the minima and the values that leave, as value by
+// value.
+TEST(LimiterWindow, MinimumPairMatchesValueByValue) {
+  for (unsigned size : {1u, 2u, 96u, 700u}) {
+    SCOPED_TRACE(size);
+    ExtremeWindow a(ExtremeWindow::Minimum), b(ExtremeWindow::Minimum);
+    ExtremeWindow refA(ExtremeWindow::Minimum), refB(ExtremeWindow::Minimum);
+    for (ExtremeWindow* w : {&a, &b, &refA, &refB}) w->resizeClearing(size);
+    Noise noise;
+    std::vector<double> va, vb, ma, mb, la, lb;
+    for (unsigned n : {3u, 512u, 513u, 1000u, 1u}) {
+      va.resize(n);
+      vb.resize(n);
+      ma.assign(n, -1.0);
+      mb.assign(n, -1.0);
+      la.assign(n, -1.0);
+      lb.assign(n, -1.0);
+      for (unsigned i = 0; i < n; ++i) {
+        va[i] = std::floor((noise.next() + 1.0) * 4.0) / 8.0;
+        vb[i] = std::floor((noise.next() + 1.0) * 4.0) / 8.0;
+      }
+      ExtremeWindow::pushMinBlockPair(a, b, va.data(), vb.data(), ma.data(), mb.data(), n,
+                                      la.data(), lb.data());
+      for (unsigned i = 0; i < n; ++i) {
+        ASSERT_EQ(la[i], refA.pushMin(va[i])) << n << " " << i;
+        ASSERT_EQ(lb[i], refB.pushMin(vb[i])) << n << " " << i;
+        ASSERT_EQ(ma[i], refA.minimum()) << n << " " << i;
+        ASSERT_EQ(mb[i], refB.minimum()) << n << " " << i;
+      }
+    }
+  }
+}
+
 TEST(LimiterWindow, WithoutSlotsReportsTheNewestValue) {
   ExtremeWindow w(ExtremeWindow::Maximum);
   w.pushMax(0.7);

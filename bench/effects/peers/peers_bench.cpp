@@ -1,0 +1,386 @@
+// Our plug-ins side by side with open LV2 plug-ins that do comparable jobs, in one run and
+// through one block loop: 48 kHz, blocks of 512 stereo frames, float, on 0.7-peak white
+// noise and on silence. Every block the host copies the next 512 frames of the signal into
+// the input buffers, runs the plug-in and moves on; both sides pay for the same copy.
+// Each benchmark reports ns per stereo frame; at the end a table gives ours ÷ peer for each
+// pair (the best of the repetitions, which run interleaved in random order, so that other
+// work on the machine hits both sides alike). The peers are loaded through lilv from the
+// system's LV2 folders (scripts/bench installs them).
+#include "QxmTestHost.h"
+
+#include <benchmark/benchmark.h>
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/urid/urid.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kBlock = 512;
+constexpr double kRate = 48000.0;
+constexpr size_t kSignalFrames = 48000 * 2;
+constexpr float kNoisePeak = 0.7f;
+
+// The two signals, planar stereo, long enough that the detectors see changing input.
+struct Signal {
+  explicit Signal(bool noise) {
+    uint32_t seed = noise ? 2463534242u : 0u;
+    for (int c = 0; c < 2; ++c) {
+      frames[c].resize(kSignalFrames);
+      for (float& s : frames[c]) {
+        if (!noise) {
+          s = 0.0f;
+          continue;
+        }
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        s = kNoisePeak * static_cast<float>(static_cast<double>(seed) / 2147483648.0 - 1.0);
+      }
+    }
+  }
+  std::vector<float> frames[2];
+};
+
+const Signal& signalFor(bool noise) {
+  static const Signal noiseSignal(true), silence(false);
+  return noise ? noiseSignal : silence;
+}
+
+// The block loop both sides run: copy the next block in, process it.
+struct BlockLoop {
+  std::vector<float> in[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
+  std::vector<float> out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
+  size_t position = 0;
+
+  void copyNext(const Signal& s) {
+    for (int c = 0; c < 2; ++c)
+      std::memcpy(in[c].data(), s.frames[c].data() + position, kBlock * sizeof(float));
+    position += kBlock;
+    if (position + kBlock > kSignalFrames) position = 0;
+  }
+};
+
+void reportPerFrame(benchmark::State& state) {
+  state.counters["ns_per_frame"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kBlock * 1e-9,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// ---- our side: the plug-in library through the test host ----
+
+struct OurSetting {
+  int32_t index;
+  float value;
+};
+
+void runOurs(benchmark::State& state, const char* library, std::vector<OurSetting> settings,
+             bool noise) {
+  qxmtest::PluginLibrary lib(library);
+  qxmtest::TestHost host;
+  AEffect* fx = lib.isLoaded() ? host.instantiate(lib) : nullptr;
+  if (!fx) {
+    state.SkipWithError("plug-in not loaded");
+    return;
+  }
+  host.start(static_cast<float>(kRate), kBlock);
+  for (const OurSetting& s : settings) host.setParameter(s.index, s.value);
+  const Signal& signal = signalFor(noise);
+  BlockLoop loop;
+  float* inputs[2] = {loop.in[0].data(), loop.in[1].data()};
+  float* outputs[2] = {loop.out[0].data(), loop.out[1].data()};
+  // Half a second of noise first, so that silence starts from decaying states.
+  for (int i = 0; i < 47; ++i) {
+    loop.copyNext(signalFor(true));
+    fx->processReplacing(fx, inputs, outputs, kBlock);
+  }
+  loop.position = 0;
+  for (auto _ : state) {
+    loop.copyNext(signal);
+    fx->processReplacing(fx, inputs, outputs, kBlock);
+    benchmark::DoNotOptimize(loop.out[0].data());
+    benchmark::ClobberMemory();
+  }
+  reportPerFrame(state);
+}
+
+// ---- peer side: an LV2 plug-in through lilv ----
+
+class UridMap {
+public:
+  LV2_URID map(const char* uri) {
+    auto it = ids.find(uri);
+    if (it != ids.end()) return it->second;
+    const LV2_URID id = static_cast<LV2_URID>(ids.size() + 1);
+    ids.emplace(uri, id);
+    return id;
+  }
+  static LV2_URID callback(LV2_URID_Map_Handle handle, const char* uri) {
+    return static_cast<UridMap*>(handle)->map(uri);
+  }
+
+private:
+  std::map<std::string, LV2_URID> ids;
+};
+
+struct PeerSetting {
+  const char* symbol;
+  float value;
+};
+
+LilvWorld* world() {
+  static LilvWorld* w = [] {
+    LilvWorld* created = lilv_world_new();
+    lilv_world_load_all(created);
+    return created;
+  }();
+  return w;
+}
+
+constexpr size_t kAtomCapacity = 8192;
+
+struct AtomBuffer {
+  alignas(16) uint8_t bytes[kAtomCapacity];
+  LV2_Atom_Sequence* sequence() { return reinterpret_cast<LV2_Atom_Sequence*>(bytes); }
+};
+
+void runPeer(benchmark::State& state, const char* uriEnding, std::vector<PeerSetting> settings,
+             bool noise) {
+  LilvWorld* w = world();
+  const LilvPlugin* plugin = nullptr;
+  const LilvPlugins* all = lilv_world_get_all_plugins(w);
+  const size_t ending = std::strlen(uriEnding);
+  LILV_FOREACH(plugins, i, all) {
+    const LilvPlugin* candidate = lilv_plugins_get(all, i);
+    const char* name = lilv_node_as_uri(lilv_plugin_get_uri(candidate));
+    const size_t length = std::strlen(name);
+    if (length >= ending && std::strcmp(name + length - ending, uriEnding) == 0) {
+      plugin = candidate;
+      break;
+    }
+  }
+  if (!plugin) {
+    state.SkipWithError("peer not installed (scripts/bench installs it)");
+    return;
+  }
+  UridMap urids;
+  LV2_URID_Map mapData{&urids, &UridMap::callback};
+  LV2_Feature mapFeature{LV2_URID__map, &mapData};
+  const LV2_Feature* features[] = {&mapFeature, nullptr};
+  LilvInstance* instance = lilv_plugin_instantiate(plugin, kRate, features);
+  if (!instance) {
+    state.SkipWithError("peer did not instantiate");
+    return;
+  }
+
+  LilvNode* audioClass = lilv_new_uri(w, LILV_URI_AUDIO_PORT);
+  LilvNode* controlClass = lilv_new_uri(w, LILV_URI_CONTROL_PORT);
+  LilvNode* inputClass = lilv_new_uri(w, LILV_URI_INPUT_PORT);
+  LilvNode* atomClass = lilv_new_uri(w, LV2_ATOM__AtomPort);
+  const uint32_t ports = lilv_plugin_get_num_ports(plugin);
+  std::vector<float> minimum(ports), maximum(ports), defaults(ports);
+  lilv_plugin_get_port_ranges_float(plugin, minimum.data(), maximum.data(), defaults.data());
+  std::vector<float> controls(ports, 0.0f);
+  std::vector<std::unique_ptr<AtomBuffer>> atomOutputs;
+  std::vector<std::unique_ptr<AtomBuffer>> atomInputs;
+  BlockLoop loop;
+  int audioIn = 0, audioOut = 0;
+  bool wired = true;
+  for (uint32_t p = 0; p < ports; ++p) {
+    const LilvPort* port = lilv_plugin_get_port_by_index(plugin, p);
+    const bool input = lilv_port_is_a(plugin, port, inputClass);
+    if (lilv_port_is_a(plugin, port, audioClass)) {
+      if (input && audioIn < 2)
+        lilv_instance_connect_port(instance, p, loop.in[audioIn++].data());
+      else if (!input && audioOut < 2)
+        lilv_instance_connect_port(instance, p, loop.out[audioOut++].data());
+      else
+        wired = false;
+    } else if (lilv_port_is_a(plugin, port, controlClass)) {
+      controls[p] = input && defaults[p] == defaults[p] ? defaults[p] : 0.0f;
+      const char* symbol = lilv_node_as_string(lilv_port_get_symbol(plugin, port));
+      for (const PeerSetting& s : settings)
+        if (input && std::strcmp(symbol, s.symbol) == 0) controls[p] = s.value;
+      lilv_instance_connect_port(instance, p, &controls[p]);
+    } else if (lilv_port_is_a(plugin, port, atomClass)) {
+      auto buffer = std::make_unique<AtomBuffer>();
+      LV2_Atom_Sequence* seq = buffer->sequence();
+      seq->atom.size = input ? sizeof(LV2_Atom_Sequence_Body) : kAtomCapacity - sizeof(LV2_Atom);
+      seq->atom.type = urids.map(input ? LV2_ATOM__Sequence : LV2_ATOM__Chunk);
+      seq->body.unit = 0;
+      seq->body.pad = 0;
+      lilv_instance_connect_port(instance, p, seq);
+      (input ? atomInputs : atomOutputs).push_back(std::move(buffer));
+    } else {
+      lilv_instance_connect_port(instance, p, nullptr);
+    }
+  }
+  lilv_node_free(audioClass);
+  lilv_node_free(controlClass);
+  lilv_node_free(inputClass);
+  lilv_node_free(atomClass);
+  if (!wired || audioIn != 2 || audioOut != 2) {
+    lilv_instance_free(instance);
+    state.SkipWithError("peer is not plain stereo");
+    return;
+  }
+
+  const LV2_URID chunk = urids.map(LV2_ATOM__Chunk);
+  auto runBlock = [&] {
+    for (auto& b : atomOutputs) {
+      b->sequence()->atom.size = kAtomCapacity - sizeof(LV2_Atom);
+      b->sequence()->atom.type = chunk;
+    }
+    lilv_instance_run(instance, kBlock);
+  };
+  lilv_instance_activate(instance);
+  const Signal& signal = signalFor(noise);
+  for (int i = 0; i < 47; ++i) {
+    loop.copyNext(signalFor(true));
+    runBlock();
+  }
+  loop.position = 0;
+  for (auto _ : state) {
+    loop.copyNext(signal);
+    runBlock();
+    benchmark::DoNotOptimize(loop.out[0].data());
+    benchmark::ClobberMemory();
+  }
+  reportPerFrame(state);
+  lilv_instance_deactivate(instance);
+  lilv_instance_free(instance);
+}
+
+// ---- the pairs ----
+
+struct Side {
+  std::string name;
+  std::function<void(benchmark::State&, bool)> run;
+};
+
+struct Pair {
+  const char* title;
+  const char* work; // what both sides compute per sample
+  Side ours;
+  Side peer;
+};
+
+// The peers by the end of their plug-in URIs (x42-plugins and lsp-plugins-lv2).
+const char* kDpl = "/lv2/dpl#stereo";
+const char* kLspLimiter = "/lv2/limiter_stereo";
+const char* kDbtp = "/lv2/meters#dBTPstereo";
+
+// Zindle2 parameter 2 is "Oversample"; 4vex keeps its defaults (release auto, mode
+// left/right, no makeup); Zindle3's defaults are its 4x engine.
+std::vector<Pair> pairs() {
+  auto ours = [](const char* lib, std::vector<OurSetting> s) {
+    return [lib, s](benchmark::State& st, bool noise) { runOurs(st, lib, s, noise); };
+  };
+  auto peer = [](const char* uri, std::vector<PeerSetting> s) {
+    return [uri, s](benchmark::State& st, bool noise) { runPeer(st, uri, s, noise); };
+  };
+  // LSP limiter: Herm Thin mode, 5 ms look-ahead by default; "ovs" 0 is none,
+  // 15 "Full x4(2L)" runs the whole limiter at 4x with 2-lobe Lanczos filters.
+  return {
+      {"6vex / x42 dpl",
+       "ours: 0.63 ms sliding peak, three 2nd-order smoothers per channel, "
+       "no look-ahead, no oversampling; peer: peak limiter with look-ahead, "
+       "true peak off (no oversampling)",
+       {"6vex", ours("6vex", {})},
+       {"x42_dpl", peer(kDpl, {{"threshold", -0.3f}, {"truepeak", 0.0f}})}},
+      {"4vex / LSP limiter",
+       "ours: linked gain computer per channel with its look-ahead "
+       "delay, link and output smoothers; peer: look-ahead limiter "
+       "(5 ms), no oversampling",
+       {"4vex", ours("4vex", {})},
+       {"lsp_limiter_x1", peer(kLspLimiter, {{"ovs", 0.0f}})}},
+      {"j5meter / x42 dBTP",
+       "both: 4x true-peak interpolation per channel and peak hold",
+       {"j5meter", ours("j5meter", {})},
+       {"x42_dbtp", peer(kDbtp, {})}},
+      {"Zindle2 Oversample on / LSP x4",
+       "ours: clipper run at 4x (polyphase up and down FIRs); "
+       "peer: limiter run at 4x, 2-lobe up/down filters",
+       {"Zindle2_os", ours("Zindle2", {{2, 1.0f}})},
+       {"lsp_limiter_x4", peer(kLspLimiter, {{"ovs", 15.0f}})}},
+      {"Zindle3 / LSP x4",
+       "ours: 4x oversampled clipper engine (default mode); peer: as above",
+       {"Zindle3", ours("Zindle3", {})},
+       {"lsp_limiter_x4", peer(kLspLimiter, {{"ovs", 15.0f}})}},
+  };
+}
+
+// Keeps the best (smallest) ns per frame of every benchmark while printing as usual.
+class BestReporter : public benchmark::ConsoleReporter {
+public:
+  std::map<std::string, double> best;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      auto c = r.counters.find("ns_per_frame");
+      if (c == r.counters.end()) continue;
+      const std::string name = r.run_name.function_name;
+      auto it = best.find(name);
+      if (it == best.end() || c->second.value < it->second) best[name] = c->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  // Defaults: five repetitions each, interleaved in random order. Flags given later win.
+  std::vector<char*> args(argv, argv + argc);
+  std::string reps = "--benchmark_repetitions=5";
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  std::string minTime = "--benchmark_min_time=0.2";
+  args.insert(args.begin() + 1, {reps.data(), interleave.data(), minTime.data()});
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+
+  const std::vector<Pair> all = pairs();
+  std::map<std::string, bool> registered;
+  for (const Pair& p : all) {
+    for (const Side* side : {&p.ours, &p.peer}) {
+      if (registered[side->name]) continue;
+      registered[side->name] = true;
+      for (bool noise : {true, false}) {
+        const std::string name = side->name + (noise ? "/noise" : "/silence");
+        auto run = side->run;
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [run, noise](benchmark::State& s) { run(s, noise); });
+      }
+    }
+  }
+  BestReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  auto best = [&](const std::string& name) {
+    auto it = reporter.best.find(name);
+    return it == reporter.best.end() ? -1.0 : it->second;
+  };
+  std::printf("\nns per stereo frame (best of the repetitions), ours / peer\n");
+  std::printf("%-32s %9s %9s %6s %9s %9s %6s\n", "pair", "noise", "peer", "ratio", "silence",
+              "peer", "ratio");
+  for (const Pair& p : all) {
+    const double on = best(p.ours.name + "/noise"), pn = best(p.peer.name + "/noise");
+    const double os = best(p.ours.name + "/silence"), ps = best(p.peer.name + "/silence");
+    if (on < 0 && pn < 0 && os < 0 && ps < 0) continue; // filtered out
+    std::printf("%-32s %9.2f %9.2f %6.2f %9.2f %9.2f %6.2f\n", p.title, on, pn,
+                on > 0 && pn > 0 ? on / pn : 0.0, os, ps, os > 0 && ps > 0 ? os / ps : 0.0);
+  }
+  std::printf("\nper sample:\n");
+  for (const Pair& p : all) std::printf("  %s: %s\n", p.title, p.work);
+  return 0;
+}
