@@ -67,28 +67,61 @@ struct SpecialKey {
 };
 constexpr uint16_t kNoMacKey = 0xFF;
 const SpecialKey kSpecialKeys[] = {
-    {XK_BackSpace, 127, 51},     {XK_Tab, 9, 48},            {XK_ISO_Left_Tab, 25, 48},
-    {XK_Return, 13, 36},         {XK_Escape, 27, 53},        {XK_Up, 0xF700, 126},
-    {XK_Down, 0xF701, 125},      {XK_Left, 0xF702, 123},     {XK_Right, 0xF703, 124},
-    {XK_Insert, 0xF727, 114},    {XK_Delete, 0xF728, 117},   {XK_Home, 0xF729, 115},
-    {XK_End, 0xF72B, 119},       {XK_Prior, 0xF72C, 116},    {XK_Next, 0xF72D, 121},
-    {XK_Pause, 0xF730, kNoMacKey}, {XK_Print, 0xF738, kNoMacKey}, {XK_Clear, 0xF739, 71},
-    {XK_Select, 0xF741, kNoMacKey}, {XK_Help, 0xF746, 114},
+    {XK_BackSpace, 127, 51},
+    {XK_Tab, 9, 48},
+    {XK_ISO_Left_Tab, 25, 48},
+    {XK_Return, 13, 36},
+    {XK_Escape, 27, 53},
+    {XK_Up, 0xF700, 126},
+    {XK_Down, 0xF701, 125},
+    {XK_Left, 0xF702, 123},
+    {XK_Right, 0xF703, 124},
+    {XK_Insert, 0xF727, 114},
+    {XK_Delete, 0xF728, 117},
+    {XK_Home, 0xF729, 115},
+    {XK_End, 0xF72B, 119},
+    {XK_Prior, 0xF72C, 116},
+    {XK_Next, 0xF72D, 121},
+    {XK_Pause, 0xF730, kNoMacKey},
+    {XK_Print, 0xF738, kNoMacKey},
+    {XK_Clear, 0xF739, 71},
+    {XK_Select, 0xF741, kNoMacKey},
+    {XK_Help, 0xF746, 114},
     // The keypad: Mac keypads have no navigation layer, so both X layers give digits.
-    {XK_KP_Enter, 3, 76},        {XK_KP_Decimal, '.', 65},   {XK_KP_Delete, '.', 65},
-    {XK_KP_Multiply, '*', 67},   {XK_KP_Add, '+', 69},       {XK_KP_Divide, '/', 75},
-    {XK_KP_Subtract, '-', 78},   {XK_KP_0, '0', 82},         {XK_KP_Insert, '0', 82},
-    {XK_KP_1, '1', 83},          {XK_KP_End, '1', 83},       {XK_KP_2, '2', 84},
-    {XK_KP_Down, '2', 84},       {XK_KP_3, '3', 85},         {XK_KP_Next, '3', 85},
-    {XK_KP_4, '4', 86},          {XK_KP_Left, '4', 86},      {XK_KP_5, '5', 87},
-    {XK_KP_Begin, '5', 87},      {XK_KP_6, '6', 88},         {XK_KP_Right, '6', 88},
-    {XK_KP_7, '7', 89},          {XK_KP_Home, '7', 89},      {XK_KP_8, '8', 91},
-    {XK_KP_Up, '8', 91},         {XK_KP_9, '9', 92},         {XK_KP_Prior, '9', 92},
+    {XK_KP_Enter, 3, 76},
+    {XK_KP_Decimal, '.', 65},
+    {XK_KP_Delete, '.', 65},
+    {XK_KP_Multiply, '*', 67},
+    {XK_KP_Add, '+', 69},
+    {XK_KP_Divide, '/', 75},
+    {XK_KP_Subtract, '-', 78},
+    {XK_KP_0, '0', 82},
+    {XK_KP_Insert, '0', 82},
+    {XK_KP_1, '1', 83},
+    {XK_KP_End, '1', 83},
+    {XK_KP_2, '2', 84},
+    {XK_KP_Down, '2', 84},
+    {XK_KP_3, '3', 85},
+    {XK_KP_Next, '3', 85},
+    {XK_KP_4, '4', 86},
+    {XK_KP_Left, '4', 86},
+    {XK_KP_5, '5', 87},
+    {XK_KP_Begin, '5', 87},
+    {XK_KP_6, '6', 88},
+    {XK_KP_Right, '6', 88},
+    {XK_KP_7, '7', 89},
+    {XK_KP_Home, '7', 89},
+    {XK_KP_8, '8', 91},
+    {XK_KP_Up, '8', 91},
+    {XK_KP_9, '9', 92},
+    {XK_KP_Prior, '9', 92},
 };
 
 // Mac key codes of the main keyboard's letters, digits and punctuation (US layout).
 uint16_t macKeyOfCharacter(char16_t c) {
-  static const char* const kLayout = "asdfhgzxcv\x01" "bqweryt123465=97-8]ou[ip\x01lj'k;\\,/nm.";
+  static const char* const kLayout =
+      "asdfhgzxcv\x01"
+      "bqweryt123465=97-8]ou[ip\x01lj'k;\\,/nm.";
   if (c >= 'A' && c <= 'Z') c = static_cast<char16_t>(c + 32);
   if (c == ' ') return 49;
   if (c == '`') return 50;
@@ -101,7 +134,8 @@ std::u16string utf16Of(const std::string& utf8) {
   std::u16string out;
   CFStringRef s = CFStringCreateWithCString(nullptr, utf8.c_str(), kCFStringEncodingUTF8);
   if (!s) return out;
-  for (CFIndex i = 0; i < CFStringGetLength(s); ++i) out.push_back(CFStringGetCharacterAtIndex(s, i));
+  for (CFIndex i = 0; i < CFStringGetLength(s); ++i)
+    out.push_back(CFStringGetCharacterAtIndex(s, i));
   CFRelease(s);
   return out;
 }
@@ -123,7 +157,8 @@ std::string utf8OfUnit(char16_t u) {
 
 // The Unicode character of a Latin-1 or Unicode keysym, or 0.
 char16_t characterOfKeySym(KeySym sym) {
-  if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF)) return static_cast<char16_t>(sym);
+  if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF))
+    return static_cast<char16_t>(sym);
   if ((sym & 0xFF000000) == 0x01000000 && (sym & 0xFFFFFF) < 0x10000)
     return static_cast<char16_t>(sym & 0xFFFF);
   return 0;
@@ -374,12 +409,11 @@ void NSView::setNeedsDisplayInRect(NSRect rect) {
   NSWindow* w = window();
   if (!w || NSIsEmptyRect(rect)) return;
   const NSRect mine = rectInWindowPixels();
-  const NSPoint a = isFlipped() ? NSMakePoint(rect.origin.x, rect.origin.y)
-                                : NSMakePoint(rect.origin.x, mine.size.height - rect.origin.y -
-                                                                 rect.size.height);
-  w->invalidatePixels(NSIntersectionRect(
-      mine, NSMakeRect(mine.origin.x + a.x, mine.origin.y + a.y, rect.size.width,
-                       rect.size.height)));
+  const NSPoint a =
+      isFlipped() ? NSMakePoint(rect.origin.x, rect.origin.y)
+                  : NSMakePoint(rect.origin.x, mine.size.height - rect.origin.y - rect.size.height);
+  w->invalidatePixels(NSIntersectionRect(mine, NSMakeRect(mine.origin.x + a.x, mine.origin.y + a.y,
+                                                          rect.size.width, rect.size.height)));
 }
 
 void NSView::getRectsBeingDrawn(const NSRect** rects, long* count) const {
@@ -393,9 +427,9 @@ void NSView::scrollRect_by(NSRect rect, NSSize) { setNeedsDisplayInRect(rect); }
 NSRect NSView::rectInWindowPixels() const {
   if (!parent) return bounds();
   const NSRect p = parent->rectInWindowPixels();
-  const double y = parent->isFlipped() ? p.origin.y + frameRect.origin.y
-                                       : p.origin.y + p.size.height - frameRect.origin.y -
-                                             frameRect.size.height;
+  const double y = parent->isFlipped()
+                       ? p.origin.y + frameRect.origin.y
+                       : p.origin.y + p.size.height - frameRect.origin.y - frameRect.size.height;
   return NSMakeRect(p.origin.x + frameRect.origin.x, y, frameRect.size.width,
                     frameRect.size.height);
 }
@@ -418,8 +452,8 @@ NSPoint NSView::convertPoint_fromView(NSPoint p, const NSView* view) const {
 
 NSPoint NSView::convertPoint_toView(NSPoint p, const NSView* view) const {
   const NSRect r = rectInWindowPixels();
-  const NSPoint pixel =
-      NSMakePoint(r.origin.x + p.x, isFlipped() ? r.origin.y + p.y : r.origin.y + r.size.height - p.y);
+  const NSPoint pixel = NSMakePoint(
+      r.origin.x + p.x, isFlipped() ? r.origin.y + p.y : r.origin.y + r.size.height - p.y);
   if (view) {
     const NSRect o = view->rectInWindowPixels();
     const double y = pixel.y - o.origin.y;
@@ -432,8 +466,8 @@ NSPoint NSView::convertPoint_toView(NSPoint p, const NSView* view) const {
 
 NSRect NSView::convertRect_toView(NSRect r, const NSView* view) const {
   const NSPoint a = convertPoint_toView(r.origin, view);
-  const NSPoint b = convertPoint_toView(
-      NSMakePoint(r.origin.x + r.size.width, r.origin.y + r.size.height), view);
+  const NSPoint b =
+      convertPoint_toView(NSMakePoint(r.origin.x + r.size.width, r.origin.y + r.size.height), view);
   return NSMakeRect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
                     std::fabs(b.y - a.y));
 }
@@ -456,9 +490,9 @@ void NSView::displayTree(CGContextRef base, double windowHeight, const NSRect& d
   const NSRect visible = NSIntersectionRect(r, dirtyPixels);
   if (NSIsEmptyRect(visible)) return;
   CGContextSaveGState(base);
-  CGContextClipToRect(base, CGRectMake(visible.origin.x,
-                                       windowHeight - visible.origin.y - visible.size.height,
-                                       visible.size.width, visible.size.height));
+  CGContextClipToRect(
+      base, CGRectMake(visible.origin.x, windowHeight - visible.origin.y - visible.size.height,
+                       visible.size.width, visible.size.height));
   CGContextTranslateCTM(base, r.origin.x, windowHeight - r.origin.y - r.size.height);
   if (isFlipped()) {
     CGContextTranslateCTM(base, 0, r.size.height);
@@ -687,7 +721,8 @@ void NSTextField::drawRect(NSRect) {
   double x = 2;
   if (alignment == NSCenterTextAlignment) x = (b.size.width - width) / 2;
   if (alignment == NSRightTextAlignment) x = b.size.width - 2 - width;
-  const double baseline = std::round((b.size.height - fittedHeight(f)) / 2) + 1 + CTFontGetAscent(f);
+  const double baseline =
+      std::round((b.size.height - fittedHeight(f)) / 2) + 1 + CTFontGetAscent(f);
   CGContextSaveGState(c);
   CGContextSetTextMatrix(c, CGAffineTransformMake(1, 0, 0, -1, 0, 0));
   CGContextSetTextPosition(c, x, baseline);
@@ -776,7 +811,8 @@ std::vector<NSScreen*> NSScreen::screens() {
   static NSScreen main;
   Display* d = dpy();
   if (!d) return {};
-  main.area = NSMakeRect(0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)));
+  main.area =
+      NSMakeRect(0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)));
   return {&main};
 }
 
@@ -1014,9 +1050,9 @@ void NSWindow::setFrame_display(NSRect f, bool) {
   Display* d = dpy();
   if (resized) {
     if (backBuffer) cairo_surface_destroy(backBuffer);
-    backBuffer = cairo_image_surface_create(CAIRO_FORMAT_RGB24,
-                                            std::max(1, static_cast<int>(size.width)),
-                                            std::max(1, static_cast<int>(size.height)));
+    backBuffer =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, static_cast<int>(size.width)),
+                                   std::max(1, static_cast<int>(size.height)));
     if (content) content->frameRect = NSMakeRect(0, 0, size.width, size.height);
     invalidatePixels(NSMakeRect(0, 0, size.width, size.height));
   }
@@ -1232,8 +1268,8 @@ void NSWindow::dispatchMouse(void* xevent) {
   NSAutoreleasePool pool;
   if (x->type == LeaveNotify) {
     if (x->xcrossing.mode != NotifyNormal) return;
-    NSEvent* e = NSEvent::make(NSMouseMoved, this, NSMakePoint(-1e6, -1e6),
-                               modifiersOf(x->xcrossing.state));
+    NSEvent* e =
+        NSEvent::make(NSMouseMoved, this, NSMakePoint(-1e6, -1e6), modifiersOf(x->xcrossing.state));
     dispatchTracking(e, NSMakePoint(-1e6, -1e6));
     return;
   }
@@ -1343,8 +1379,8 @@ void NSWindow::dispatchKey(void* xevent, bool down) {
   KeySym plainSym = 0;
   char plainBuffer[16] = {};
   XLookupString(&plain, plainBuffer, sizeof plainBuffer - 1, &plainSym, nullptr);
-  NSEvent* e = NSEvent::make(down ? NSKeyDown : NSKeyUp, this,
-                             mouseLocationOutsideOfEventStream(), mods);
+  NSEvent* e =
+      NSEvent::make(down ? NSKeyDown : NSKeyUp, this, mouseLocationOutsideOfEventStream(), mods);
   e->hardwareKey = kNoMacKey;
   bool special = false;
   for (const SpecialKey& s : kSpecialKeys)
@@ -1481,8 +1517,7 @@ void NSApplication::fireTimers() {
     if (std::find(timers.begin(), timers.end(), timer) == timers.end()) continue;
     if (!timer->valid || timer->due > t) continue;
     timer->retain();
-    if (timer->repeats)
-      timer->due = std::max(timer->due + timer->interval, t);
+    if (timer->repeats) timer->due = std::max(timer->due + timer->interval, t);
     auto action = timer->action;
     if (action) action(timer);
     if (!timer->repeats) timer->invalidate();

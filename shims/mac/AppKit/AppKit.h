@@ -26,7 +26,9 @@
 typedef CGPoint NSPoint;
 typedef CGSize NSSize;
 typedef CGRect NSRect;
-inline NSRect NSMakeRect(CGFloat x, CGFloat y, CGFloat w, CGFloat h) { return CGRectMake(x, y, w, h); }
+inline NSRect NSMakeRect(CGFloat x, CGFloat y, CGFloat w, CGFloat h) {
+  return CGRectMake(x, y, w, h);
+}
 inline NSPoint NSMakePoint(CGFloat x, CGFloat y) { return CGPoint{x, y}; }
 bool NSPointInRect(NSPoint p, NSRect r);
 NSRect NSIntersectionRect(NSRect a, NSRect b);
@@ -41,7 +43,7 @@ class NSImage;
 class NSPasteboard;
 
 class NSObject {
-public:
+ public:
   NSObject() = default;
   NSObject(const NSObject&) = delete;
   NSObject& operator=(const NSObject&) = delete;
@@ -53,15 +55,15 @@ public:
   // Whether the object answers the selector (for the optional ones callers test).
   virtual bool respondsToSelector(const char* selector) const;
 
-protected:
+ protected:
   virtual ~NSObject();
 
-private:
+ private:
   int refs = 1;
 };
 
 class NSAutoreleasePool {
-public:
+ public:
   NSAutoreleasePool();
   ~NSAutoreleasePool();
   NSAutoreleasePool(const NSAutoreleasePool&) = delete;
@@ -94,7 +96,7 @@ enum : uint32_t {
 };
 
 class NSEvent : public NSObject {
-public:
+ public:
   NSEventType type() const { return eventType; }
   uint32_t modifierFlags() const { return modifiers; }
   NSPoint locationInWindow() const { return location; }
@@ -129,7 +131,7 @@ public:
 };
 
 class NSResponder : public NSObject {
-public:
+ public:
   NSResponder* nextResponder() const { return next; }
   void setNextResponder(NSResponder* responder) { next = responder; }
   virtual bool acceptsFirstResponder() { return false; }
@@ -153,7 +155,7 @@ public:
   virtual void keyUp(NSEvent* e);
   virtual bool performKeyEquivalent(NSEvent*) { return false; }
 
-private:
+ private:
   NSResponder* next = nullptr;
 };
 
@@ -168,7 +170,7 @@ enum : uint32_t { NSViewMinYMargin = 8, NSViewWidthSizable = 2, NSViewHeightSiza
 enum NSFocusRingType : int32_t { NSFocusRingTypeDefault = 0, NSFocusRingTypeNone = 1 };
 
 class NSView : public NSResponder {
-public:
+ public:
   explicit NSView(NSRect frame);
 
   NSRect frame() const { return frameRect; }
@@ -182,7 +184,7 @@ public:
   NSView* superview() const { return parent; }
   NSWindow* window() const;
   const std::vector<NSView*>& subviews() const { return children; }
-  void addSubview(NSView* view); // retains the view
+  void addSubview(NSView* view);  // retains the view
   virtual void removeFromSuperview();
   // Without redrawing the old area.
   void removeFromSuperviewWithoutNeedingDisplay();
@@ -218,7 +220,7 @@ public:
   // the stand-in drags only within the process: the source is told the operation chosen
   // by the view under the pointer when the button is released (none elsewhere).
   class DraggingSource {
-  public:
+   public:
     virtual ~DraggingSource() = default;
     virtual void draggedImage_endedAt_operation(NSImage* image, NSPoint at, uint32_t op) = 0;
   };
@@ -233,7 +235,7 @@ public:
   void displayTree(CGContextRef base, double windowHeight, const NSRect& dirtyPixels);
   void setWindowForTree(NSWindow* w);
 
-protected:
+ protected:
   ~NSView() override;
 
   struct TrackingArea {
@@ -243,14 +245,14 @@ protected:
     bool inside;
   };
 
-private:
+ private:
   friend class NSWindow;
   NSRect frameRect;
   uint32_t resizingMask = 0;
   bool autoresizes = false;
   NSFocusRingType focusRing = NSFocusRingTypeDefault;
   NSView* parent = nullptr;
-  NSWindow* ownWindow = nullptr; // for a content view, and cached for the tree
+  NSWindow* ownWindow = nullptr;  // for a content view, and cached for the tree
   std::vector<NSView*> children;
   NSView* nextKey = nullptr;
   std::vector<TrackingArea> trackingAreas;
@@ -263,7 +265,7 @@ extern const char* const NSWindowDidBecomeKeyNotification;
 extern const char* const NSWindowDidResignKeyNotification;
 
 class NSNotificationCenter {
-public:
+ public:
   static NSNotificationCenter* defaultCenter();
   // The handler gets the notification's name; object is the window it is about (or any).
   void addObserver(void* observer, const char* name, NSWindow* object,
@@ -271,7 +273,7 @@ public:
   void removeObserver(void* observer);
   void post(const char* name, NSWindow* object);
 
-private:
+ private:
   struct Entry {
     void* observer;
     std::string name;
@@ -283,52 +285,55 @@ private:
 
 // The drawing context of the view being drawn (inside drawRect only).
 class NSGraphicsContext {
-public:
+ public:
   static NSGraphicsContext* currentContext();
   CGContextRef graphicsPort() const { return port; }
   CGContextRef port = nullptr;
 };
 
 class NSColor : public NSObject {
-public:
+ public:
   static NSColor* colorWithDeviceRed(CGFloat r, CGFloat g, CGFloat b, CGFloat a);
   CGFloat rgba[4] = {0, 0, 0, 1};
 };
 
 class NSFont : public NSObject {
-public:
+ public:
   // The font of text in controls at that size (0 for the standard size).
   static NSFont* controlContentFontOfSize(CGFloat size);
   static NSFont* fontWithDescriptor(CTFontDescriptorRef descriptor, CGFloat size);
   CTFontRef ctFont() const { return font; }
 
-protected:
+ protected:
   ~NSFont() override;
 
-private:
+ private:
   explicit NSFont(CTFontRef f) : font(f) {}
   CTFontRef font;
 };
 
 class NSFontManager {
-public:
+ public:
   static NSFontManager* sharedFontManager();
   std::vector<std::string> availableFontFamilies() const;
 };
 
-enum NSTextAlignment : int32_t { NSLeftTextAlignment = 0, NSRightTextAlignment = 1, NSCenterTextAlignment = 2 };
+enum NSTextAlignment : int32_t {
+  NSLeftTextAlignment = 0,
+  NSRightTextAlignment = 1,
+  NSCenterTextAlignment = 2
+};
 enum NSLineBreakMode : int32_t { NSLineBreakByClipping = 2 };
 
 // A single-line text field; editable ones take keys while they are first responder.
 // Return, Enter, Tab, back-tab and Escape are offered to the delegate as the commands
 // "insertNewline:", "insertTab:", "insertBacktab:" and "cancelOperation:".
 class NSTextField : public NSView {
-public:
+ public:
   class Delegate {
-  public:
+   public:
     virtual ~Delegate() = default;
-    virtual bool control_textView_doCommandBySelector(NSTextField* field,
-                                                      const char* selector) = 0;
+    virtual bool control_textView_doCommandBySelector(NSTextField* field, const char* selector) = 0;
   };
 
   explicit NSTextField(NSRect frame);
@@ -366,12 +371,12 @@ public:
   void mouseDown(NSEvent* e) override;
   virtual void textDidChange() {}
 
-protected:
+ protected:
   ~NSTextField() override;
 
-private:
+ private:
   std::string text;
-  size_t caret = 0; // byte index, on a character boundary
+  size_t caret = 0;  // byte index, on a character boundary
   NSFont* textFont = nullptr;
   CGFloat colour[4] = {0, 0, 0, 1};
   CGFloat background[4] = {1, 1, 1, 1};
@@ -382,16 +387,16 @@ private:
 };
 
 class NSScreen {
-public:
+ public:
   static std::vector<NSScreen*> screens();
   NSRect frame() const { return area; }
 
-private:
+ private:
   NSRect area = {{0, 0}, {0, 0}};
 };
 
 class NSCursor : public NSObject {
-public:
+ public:
   static NSCursor* arrowCursor();
   static NSCursor* resizeLeftRightCursor();
   static NSCursor* resizeUpDownCursor();
@@ -405,23 +410,23 @@ public:
   // Stand-in only: the shape of the cursor last set (an X cursor-font number).
   static unsigned int currentShape();
 
-private:
+ private:
   explicit NSCursor(unsigned int s) : xShape(s) {}
   static NSCursor* named(unsigned int shape);
   unsigned int xShape;
 };
 
 class NSImage : public NSObject {
-public:
+ public:
   explicit NSImage(NSSize size);
   NSSize size() const { return imageSize; }
   // Draws a Quartz image into the image at its full size.
   void drawCGImage(CGImageRef image);
 
-protected:
+ protected:
   ~NSImage() override;
 
-private:
+ private:
   NSSize imageSize;
   cairo_surface_t* pixels = nullptr;
 };
@@ -432,7 +437,7 @@ extern const char* const NSDragPboard;
 
 // A named pasteboard of typed entries, inside the process (the drag pasteboard).
 class NSPasteboard : public NSObject {
-public:
+ public:
   static NSPasteboard* pasteboardWithName(const char* name);
   void declareTypes(const std::vector<std::string>& types);
   const std::vector<std::string>& types() const { return typeList; }
@@ -446,7 +451,7 @@ public:
   const std::vector<uint8_t>* dataForType(const std::string& type) const;
   void clearContents();
 
-private:
+ private:
   struct Entry {
     std::string type;
     std::string string;
@@ -468,14 +473,14 @@ enum : uint32_t {
 
 // What a view learns about a drag over it.
 class NSDraggingInfo {
-public:
+ public:
   NSPasteboard* draggingPasteboard() const { return board; }
   NSPasteboard* board = nullptr;
 };
 
 // Views that take drops (they registered dragged types) implement this as well.
 class NSDraggingDestination {
-public:
+ public:
   virtual ~NSDraggingDestination() = default;
   virtual uint32_t draggingEntered(NSDraggingInfo* info) = 0;
   virtual uint32_t draggingUpdated(NSDraggingInfo* info) = 0;
@@ -484,14 +489,14 @@ public:
 };
 
 class NSTimer : public NSObject {
-public:
+ public:
   // A timer on the event loop, retained by the loop until invalidated (one-shot timers
   // invalidate themselves after firing).
   static NSTimer* scheduledTimer(double seconds, bool repeats, std::function<void(NSTimer*)> fire);
   void invalidate();
   bool isValid() const { return valid; }
 
-private:
+ private:
   friend class NSApplication;
   NSTimer() = default;
   double interval = 0;
@@ -505,12 +510,12 @@ enum NSBackingStoreType : int32_t { NSBackingStoreBuffered = 2 };
 enum : uint32_t { NSBorderlessWindowMask = 0, NSTitledWindowMask = 1 };
 
 class NSWindow : public NSResponder {
-public:
+ public:
   NSWindow(NSRect contentRect, uint32_t styleMask, NSBackingStoreType backing, bool defer);
 
   NSView* contentView() const { return content; }
   void setContentView(NSView* view);
-  NSRect frame() const; // in screen coordinates
+  NSRect frame() const;  // in screen coordinates
   void setFrame_display(NSRect frame, bool display);
   NSSize contentSize() const { return size; }
 
@@ -542,28 +547,29 @@ public:
   // Stand-in only.
   unsigned long xWindow() const { return xwin; }
   void invalidatePixels(NSRect pixels);
-  void display(); // redraws what is invalid and shows it
+  void display();  // redraws what is invalid and shows it
   void handleXEvent(void* xevent);
   bool needsDisplay() const { return !dirty.empty(); }
   NSView* mouseDownView = nullptr;
   void viewRemoved(NSView* view);
   void trackingChanged();
 
-protected:
+ protected:
   ~NSWindow() override;
 
-private:
+ private:
   void createX();
   void dispatchMouse(void* xevent);
   void dispatchKey(void* xevent, bool down);
   void dispatchTracking(NSEvent* e, NSPoint pixel);
-  void runDrag(NSView* dragOrigin, NSPasteboard* board, NSView::DraggingSource* source, NSImage* image);
+  void runDrag(NSView* dragOrigin, NSPasteboard* board, NSView::DraggingSource* source,
+               NSImage* image);
   friend class NSView;
 
   NSView* content = nullptr;
   NSResponder* first = nullptr;
   NSSize size;
-  NSPoint origin; // top-left on the X screen
+  NSPoint origin;  // top-left on the X screen
   unsigned long xwin = 0;
   cairo_surface_t* backBuffer = nullptr;
   std::vector<NSRect> dirty;
@@ -578,7 +584,7 @@ private:
 };
 
 class NSApplication {
-public:
+ public:
   static NSApplication* sharedApplication();
   // The event being handled (null outside event handling).
   NSEvent* currentEvent() const { return current; }
@@ -595,7 +601,7 @@ public:
   void fireTimers();
   // The X display (an Xlib Display*), opened on first use; null without an X server.
   static void* display();
-  static double now(); // seconds, monotonic
+  static double now();  // seconds, monotonic
 };
 #define NSApp (NSApplication::sharedApplication())
 

@@ -90,8 +90,7 @@ Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean, UInt8* buffer, C
 
 CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
   struct stat st;
-  if (!bundleURL || stat(bundleURL->path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return nullptr;
+  if (!bundleURL || stat(bundleURL->path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
   auto* bundle = new QxmCFFolderBundle;
   bundle->folder = bundleURL->path;
   return reinterpret_cast<CFBundleRef>(bundle);

@@ -55,8 +55,8 @@ CGAffineTransform CGAffineTransformScale(CGAffineTransform t, CGFloat sx, CGFloa
   return CGAffineTransform{t.a * sx, t.b * sx, t.c * sy, t.d * sy, t.tx, t.ty};
 }
 CGAffineTransform CGAffineTransformTranslate(CGAffineTransform t, CGFloat tx, CGFloat ty) {
-  return CGAffineTransform{t.a, t.b, t.c, t.d, t.tx + t.a * tx + t.c * ty,
-                           t.ty + t.b * tx + t.d * ty};
+  return CGAffineTransform{
+      t.a, t.b, t.c, t.d, t.tx + t.a * tx + t.c * ty, t.ty + t.b * tx + t.d * ty};
 }
 CGPoint CGPointApplyAffineTransform(CGPoint p, CGAffineTransform t) {
   return CGPoint{t.a * p.x + t.c * p.y + t.tx, t.b * p.x + t.d * p.y + t.ty};
@@ -164,8 +164,7 @@ void CGPathRelease(CGPathRef path) { delete path; }
 void CGPathMoveToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x, CGFloat y) {
   onPath(path, m, [&](cairo_t* cr) { cairo_move_to(cr, x, y); });
 }
-void CGPathAddLineToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x,
-                          CGFloat y) {
+void CGPathAddLineToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x, CGFloat y) {
   onPath(path, m, [&](cairo_t* cr) { cairo_line_to(cr, x, y); });
 }
 void CGPathAddCurveToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat cp1x,

@@ -57,8 +57,7 @@ typedef const struct CGPath* CGPathRef;
 CGMutablePathRef CGPathCreateMutable();
 void CGPathRelease(CGPathRef path);
 void CGPathMoveToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x, CGFloat y);
-void CGPathAddLineToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x,
-                          CGFloat y);
+void CGPathAddLineToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x, CGFloat y);
 void CGPathAddCurveToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat cp1x,
                            CGFloat cp1y, CGFloat cp2x, CGFloat cp2y, CGFloat x, CGFloat y);
 void CGPathAddArc(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x, CGFloat y,
@@ -76,8 +75,8 @@ typedef struct CGGradient* CGGradientRef;
 CGGradientRef CGGradientCreateWithColorComponents(CGColorSpaceRef space, const CGFloat* components,
                                                   const CGFloat* locations, size_t count);
 void CGGradientRelease(CGGradientRef gradient);
-void CGContextDrawLinearGradient(CGContextRef c, CGGradientRef gradient, CGPoint start,
-                                 CGPoint end, uint32_t options);
+void CGContextDrawLinearGradient(CGContextRef c, CGGradientRef gradient, CGPoint start, CGPoint end,
+                                 uint32_t options);
 
 // Stand-in only: a context drawing into a cairo surface of that size (one more reference
 // on the surface), in Quartz's own y-up space like a bitmap context.

@@ -12,7 +12,7 @@ struct CGColorSpace {
 namespace qxmcg {
 // Colours are CoreFoundation objects (attributed strings hold them).
 constexpr CFTypeID kColorTypeId = 269;
-} // namespace qxmcg
+}  // namespace qxmcg
 
 struct CGColor : qxmcf::Object {
   CGColor() : Object(qxmcg::kColorTypeId) {}
@@ -27,15 +27,15 @@ struct GState {
   double fill[4] = {0, 0, 0, 1};
   double stroke[4] = {0, 0, 0, 1};
   bool shadow = false;
-  double shadowDx = 0, shadowDy = 0; // device pixels, y down
+  double shadowDx = 0, shadowDy = 0;  // device pixels, y down
   double shadowColor[4] = {0, 0, 0, 0};
-  double alpha = 1;                  // global alpha of fills, strokes and images
+  double alpha = 1;  // global alpha of fills, strokes and images
   CGAffineTransform textMatrix = {1, 0, 0, 1, 0, 0};
 };
 
 // How the caller's 32-bit pixels relate to cairo's native ARGB words.
 enum class Layout { Native, ArgbBytes, RgbaBytes };
-} // namespace qxmcg
+}  // namespace qxmcg
 
 struct CGContext {
   int refs = 1;

@@ -159,8 +159,8 @@ CTFontRef CTFontCreateWithName(CFStringRef name, CGFloat size, const CGAffineTra
   return makeFont(family, size, false, false, false);
 }
 
-CTFontRef CTFontCreateCopyWithSymbolicTraits(CTFontRef font, CGFloat size,
-                                             const CGAffineTransform*, CTFontSymbolicTraits value,
+CTFontRef CTFontCreateCopyWithSymbolicTraits(CTFontRef font, CGFloat size, const CGAffineTransform*,
+                                             CTFontSymbolicTraits value,
                                              CTFontSymbolicTraits mask) {
   if (!font) return nullptr;
   bool bold = font->bold, italic = font->italic;

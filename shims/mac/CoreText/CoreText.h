@@ -23,8 +23,7 @@ CTFontRef CTFontCreateWithName(CFStringRef name, CGFloat size, const CGAffineTra
 // such face (fontconfig offers no face of that weight or slant).
 CTFontRef CTFontCreateCopyWithSymbolicTraits(CTFontRef font, CGFloat size,
                                              const CGAffineTransform* matrix,
-                                             CTFontSymbolicTraits value,
-                                             CTFontSymbolicTraits mask);
+                                             CTFontSymbolicTraits value, CTFontSymbolicTraits mask);
 CTFontSymbolicTraits CTFontGetSymbolicTraits(CTFontRef font);
 CGFloat CTFontGetSize(CTFontRef font);
 CGFloat CTFontGetAscent(CTFontRef font);

@@ -27,8 +27,8 @@ const CFStringRef kCGImageSourceShouldCache =
 
 CGImageSourceRef CGImageSourceCreateWithURL(CFURLRef url, CFDictionaryRef) {
   char path[4096];
-  if (!url || !CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path),
-                                                sizeof path))
+  if (!url ||
+      !CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof path))
     return nullptr;
   png_image image;
   std::memset(&image, 0, sizeof image);
@@ -58,10 +58,9 @@ CFDictionaryRef CGImageSourceCopyPropertiesAtIndex(CGImageSourceRef source, size
   return d;
 }
 
-CGImageRef CGImageSourceCreateImageAtIndex(CGImageSourceRef source, size_t index,
-                                           CFDictionaryRef) {
-  if (!source || index != 0 || source->width == 0 || source->height == 0 ||
-      source->width > 32767 || source->height > 32767)
+CGImageRef CGImageSourceCreateImageAtIndex(CGImageSourceRef source, size_t index, CFDictionaryRef) {
+  if (!source || index != 0 || source->width == 0 || source->height == 0 || source->width > 32767 ||
+      source->height > 32767)
     return nullptr;
   png_image image;
   std::memset(&image, 0, sizeof image);
