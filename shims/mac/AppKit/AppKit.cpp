@@ -282,45 +282,45 @@ uint32_t NSEvent::currentModifierFlags() {
 }
 
 void NSResponder::mouseDown(NSEvent* e) {
-  if (next) next->mouseDown(e);
+  if (nextInChain) nextInChain->mouseDown(e);
 }
 void NSResponder::rightMouseDown(NSEvent* e) {
-  if (next) next->rightMouseDown(e);
+  if (nextInChain) nextInChain->rightMouseDown(e);
 }
 void NSResponder::otherMouseDown(NSEvent* e) {
-  if (next) next->otherMouseDown(e);
+  if (nextInChain) nextInChain->otherMouseDown(e);
 }
 void NSResponder::mouseUp(NSEvent* e) {
-  if (next) next->mouseUp(e);
+  if (nextInChain) nextInChain->mouseUp(e);
 }
 void NSResponder::rightMouseUp(NSEvent* e) {
-  if (next) next->rightMouseUp(e);
+  if (nextInChain) nextInChain->rightMouseUp(e);
 }
 void NSResponder::otherMouseUp(NSEvent* e) {
-  if (next) next->otherMouseUp(e);
+  if (nextInChain) nextInChain->otherMouseUp(e);
 }
 void NSResponder::mouseMoved(NSEvent* e) {
-  if (next) next->mouseMoved(e);
+  if (nextInChain) nextInChain->mouseMoved(e);
 }
 void NSResponder::mouseDragged(NSEvent* e) {
-  if (next) next->mouseDragged(e);
+  if (nextInChain) nextInChain->mouseDragged(e);
 }
 void NSResponder::rightMouseDragged(NSEvent* e) {
-  if (next) next->rightMouseDragged(e);
+  if (nextInChain) nextInChain->rightMouseDragged(e);
 }
 void NSResponder::otherMouseDragged(NSEvent* e) {
-  if (next) next->otherMouseDragged(e);
+  if (nextInChain) nextInChain->otherMouseDragged(e);
 }
 void NSResponder::mouseEntered(NSEvent*) {}
 void NSResponder::mouseExited(NSEvent*) {}
 void NSResponder::scrollWheel(NSEvent* e) {
-  if (next) next->scrollWheel(e);
+  if (nextInChain) nextInChain->scrollWheel(e);
 }
 void NSResponder::keyDown(NSEvent* e) {
-  if (next) next->keyDown(e);
+  if (nextInChain) nextInChain->keyDown(e);
 }
 void NSResponder::keyUp(NSEvent* e) {
-  if (next) next->keyUp(e);
+  if (nextInChain) nextInChain->keyUp(e);
 }
 
 // Views -----------------------------------------------------------------------------
@@ -329,14 +329,14 @@ NSView::NSView(NSRect frame) : frameRect(frame) {}
 
 NSView::~NSView() {
   for (NSView* c : children) {
-    c->parent = nullptr;
+    c->parentView = nullptr;
     c->release();
   }
 }
 
 NSWindow* NSView::window() const {
   const NSView* v = this;
-  while (v->parent) v = v->parent;
+  while (v->parentView) v = v->parentView;
   return v->ownWindow;
 }
 
@@ -359,7 +359,7 @@ void NSView::setFrame(NSRect frame) {
 }
 
 void NSView::setWindowForTree(NSWindow* w) {
-  if (parent) ownWindow = nullptr;
+  if (parentView) ownWindow = nullptr;
   for (NSView* c : children) c->setWindowForTree(w);
   viewDidMoveToWindow();
 }
@@ -367,34 +367,34 @@ void NSView::setWindowForTree(NSWindow* w) {
 void NSView::addSubview(NSView* view) {
   if (!view || view == this) return;
   view->retain();
-  if (view->parent) view->removeFromSuperview();
+  if (view->parentView) view->removeFromSuperview();
   children.push_back(view);
-  view->parent = this;
+  view->parentView = this;
   if (!view->nextResponder()) view->setNextResponder(this);
   view->setWindowForTree(window());
   view->setNeedsDisplay(true);
 }
 
 void NSView::removeFromSuperviewWithoutNeedingDisplay() {
-  if (!parent) return;
+  if (!parentView) return;
   NSWindow* w = window();
   if (w) w->viewRemoved(this);
-  auto& siblings = parent->children;
+  auto& siblings = parentView->children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-  if (nextResponder() == parent) setNextResponder(nullptr);
-  parent = nullptr;
+  if (nextResponder() == parentView) setNextResponder(nullptr);
+  parentView = nullptr;
   setWindowForTree(nullptr);
   release();
 }
 
 void NSView::removeFromSuperview() {
-  if (!parent) return;
+  if (!parentView) return;
   if (NSWindow* w = window()) w->invalidatePixels(rectInWindowPixels());
   removeFromSuperviewWithoutNeedingDisplay();
 }
 
 bool NSView::isDescendantOf(const NSView* view) const {
-  for (const NSView* v = this; v; v = v->parent)
+  for (const NSView* v = this; v; v = v->parentView)
     if (v == view) return true;
   return false;
 }
@@ -425,9 +425,9 @@ void NSView::getRectsBeingDrawn(const NSRect** rects, long* count) const {
 void NSView::scrollRect_by(NSRect rect, NSSize) { setNeedsDisplayInRect(rect); }
 
 NSRect NSView::rectInWindowPixels() const {
-  if (!parent) return bounds();
-  const NSRect p = parent->rectInWindowPixels();
-  const double y = parent->isFlipped()
+  if (!parentView) return bounds();
+  const NSRect p = parentView->rectInWindowPixels();
+  const double y = parentView->isFlipped()
                        ? p.origin.y + frameRect.origin.y
                        : p.origin.y + p.size.height - frameRect.origin.y - frameRect.size.height;
   return NSMakeRect(p.origin.x + frameRect.origin.x, y, frameRect.size.width,
@@ -1573,4 +1573,232 @@ uint32_t NSShimScreenPixel(int x, int y) {
 
 void NSShimSync() {
   if (Display* d = dpy()) XSync(d, False);
+}
+
+// Menus ------------------------------------------------------------------------------------
+
+NSMenuItem::NSMenuItem(const std::string& title, bool hasAction, const std::string& keyEquivalent)
+    : itemTitle(title), key(keyEquivalent), action(hasAction) {}
+
+NSMenuItem* NSMenuItem::separatorItem() {
+  NSMenuItem* item = new NSMenuItem("", false, "");
+  item->separator = true;
+  item->autorelease();
+  return item;
+}
+
+NSMenuItem::~NSMenuItem() {
+  if (sub) {
+    sub->parentMenu = nullptr;
+    sub->release();
+  }
+  if (itemImage) itemImage->release();
+}
+
+void NSMenuItem::setSubmenu(NSMenu* menu) {
+  if (menu) menu->retain();
+  if (sub) sub->release();
+  sub = menu;
+  if (sub) sub->parentMenu = owner;
+}
+
+void NSMenuItem::setImage(NSImage* image) {
+  if (image) image->retain();
+  if (itemImage) itemImage->release();
+  itemImage = image;
+}
+
+NSMenu::~NSMenu() {
+  for (NSMenuItem* item : items) {
+    item->owner = nullptr;
+    item->release();
+  }
+}
+
+void NSMenu::addItem(NSMenuItem* item) {
+  insertItem_atIndex(item, static_cast<int32_t>(items.size()));
+}
+
+void NSMenu::insertItem_atIndex(NSMenuItem* item, int32_t index) {
+  if (!item) return;
+  item->retain();
+  item->owner = this;
+  if (item->sub) item->sub->parentMenu = this;
+  index = std::max(0, std::min(index, static_cast<int32_t>(items.size())));
+  items.insert(items.begin() + index, item);
+}
+
+NSMenuItem* NSMenu::itemWithTag(int32_t tag) const {
+  for (NSMenuItem* item : items)
+    if (!item->isSeparatorItem() && item->hasAction() && item->tag() == tag) return item;
+  return nullptr;
+}
+
+namespace {
+NSWindow* gMenuWindow = nullptr;
+
+// The list of a menu's entries in a pop-up window; reports the entry clicked.
+class MenuListView : public NSView {
+public:
+  MenuListView(NSRect frame, NSMenu* m, bool skipFirst, int32_t highlightTag)
+      : NSView(frame), menu(m), skip(skipFirst), highlight(highlightTag) {}
+  bool isFlipped() const override { return true; }
+  std::vector<NSMenuItem*> shown() const {
+    std::vector<NSMenuItem*> out(menu->itemArray().begin() + (skip ? 1 : 0),
+                                 menu->itemArray().end());
+    return out;
+  }
+  void drawRect(NSRect) override {
+    CGContextRef c = NSGraphicsContext::currentContext()->graphicsPort();
+    const NSRect b = bounds();
+    CGContextSetRGBFillColor(c, 0.97, 0.97, 0.97, 1);
+    CGContextFillRect(c, b);
+    CGContextSetRGBStrokeColor(c, 0.5, 0.5, 0.5, 1);
+    CGContextStrokeRect(c, CGRectMake(0.5, 0.5, b.size.width - 1, b.size.height - 1));
+    NSFont* font = NSFont::controlContentFontOfSize(0);
+    const std::vector<NSMenuItem*> items = shown();
+    for (size_t i = 0; i < items.size(); ++i) {
+      NSMenuItem* item = items[i];
+      const double top = 2 + static_cast<double>(i) * NSPopUpButtonCell::kItemHeight;
+      if (item->isSeparatorItem()) {
+        CGContextSetRGBFillColor(c, 0.6, 0.6, 0.6, 1);
+        CGContextFillRect(
+            c, CGRectMake(4, top + NSPopUpButtonCell::kItemHeight / 2, b.size.width - 8, 1));
+        continue;
+      }
+      const bool enabled = !item->getTarget() || item->getTarget()->validateMenuItem(item);
+      if (item->hasAction() && item->tag() == highlight) {
+        CGContextSetRGBFillColor(c, 0.75, 0.82, 0.95, 1);
+        CGContextFillRect(c, CGRectMake(1, top, b.size.width - 2, NSPopUpButtonCell::kItemHeight));
+      }
+      std::string text = (item->state() == NSOnState ? "\xE2\x9C\x93 " : "  ") +
+                         std::string(static_cast<size_t>(item->indentationLevel()) * 2, ' ') +
+                         item->title() + (item->submenu() ? "  \xE2\x96\xB8" : "");
+      CFStringRef s = CFStringCreateWithCString(nullptr, text.c_str(), kCFStringEncodingUTF8);
+      if (!s || !font) continue;
+      const CGFloat grey = enabled ? 0 : 0.55;
+      const CGFloat rgba[4] = {grey, grey, grey, 1};
+      CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+      CGColorRef color = CGColorCreate(space, rgba);
+      const void* keys[] = {kCTFontAttributeName, kCTForegroundColorAttributeName};
+      const void* values[] = {font->ctFont(), color};
+      CFDictionaryRef attributes = CFDictionaryCreate(nullptr, keys, values, 2, nullptr, nullptr);
+      CFAttributedStringRef as = CFAttributedStringCreate(nullptr, s, attributes);
+      CTLineRef line = CTLineCreateWithAttributedString(as);
+      CGContextSaveGState(c);
+      CGContextSetTextMatrix(c, CGAffineTransformMake(1, 0, 0, -1, 0, 0));
+      CGContextSetTextPosition(c, 6, top + NSPopUpButtonCell::kItemHeight - 5);
+      CTLineDraw(line, c);
+      CGContextRestoreGState(c);
+      CFRelease(line);
+      CFRelease(as);
+      CFRelease(attributes);
+      CGColorRelease(color);
+      CGColorSpaceRelease(space);
+      CFRelease(s);
+    }
+  }
+  void mouseUp(NSEvent* e) override {
+    const NSPoint p = convertPoint_fromView(e->locationInWindow(), nullptr);
+    const std::vector<NSMenuItem*> items = shown();
+    const long row = static_cast<long>(std::floor((p.y - 2) / NSPopUpButtonCell::kItemHeight));
+    if (row < 0 || row >= static_cast<long>(items.size())) return;
+    NSMenuItem* item = items[static_cast<size_t>(row)];
+    if (item->isSeparatorItem()) return;
+    if (item->submenu()) {
+      openSubmenu = item->submenu();
+      return;
+    }
+    if (!item->hasAction()) return;
+    if (item->getTarget() && !item->getTarget()->validateMenuItem(item)) return;
+    chosen = item;
+  }
+  void mouseDown(NSEvent*) override {}
+  NSMenu* menu;
+  bool skip;
+  int32_t highlight;
+  NSMenuItem* chosen = nullptr;
+  NSMenu* openSubmenu = nullptr;
+};
+} // namespace
+
+NSPopUpButtonCell::NSPopUpButtonCell(const std::string&, bool pullDown) : pullsDown(pullDown) {}
+
+NSPopUpButtonCell::~NSPopUpButtonCell() {
+  if (menu) menu->release();
+}
+
+void NSPopUpButtonCell::setMenu(NSMenu* m) {
+  if (m) m->retain();
+  if (menu) menu->release();
+  menu = m;
+}
+
+NSWindow* NSPopUpButtonCell::currentMenuWindow() { return gMenuWindow; }
+
+void NSPopUpButtonCell::performClickWithFrame_inView(NSRect frame, NSView* view) {
+  NSWindow* host = view ? view->window() : nullptr;
+  if (!menu || !host || gMenuWindow) return;
+  NSMenu* current = menu;
+  bool skipFirst = pullsDown;
+  Display* d = dpy();
+  while (current) {
+    const size_t count = current->itemArray().size() - (skipFirst ? 1 : 0);
+    const double height = 4 + static_cast<double>(count) * kItemHeight;
+    const double width = std::max(120.0, frame.size.width);
+    // Below the control's rectangle, in screen coordinates.
+    const NSPoint base = view->convertPoint_toView(
+        NSMakePoint(frame.origin.x,
+                    view->isFlipped() ? frame.origin.y + frame.size.height : frame.origin.y),
+        nullptr);
+    const NSPoint screen = host->convertBaseToScreen(base);
+    NSWindow* w = new NSWindow(NSMakeRect(screen.x, screen.y - height, width, height),
+                               NSBorderlessWindowMask, NSBackingStoreBuffered, false);
+    MenuListView* list = new MenuListView(NSMakeRect(0, 0, width, height), current, skipFirst,
+                                          pullsDown ? -2 : selectedTag);
+    w->contentView()->addSubview(list);
+    list->release();
+    gMenuWindow = w;
+    w->orderFront();
+    if (d)
+      XGrabPointer(d, w->xWindow(), False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync,
+                   GrabModeAsync, None, None, CurrentTime);
+    NSMenu* nextInChain = nullptr;
+    bool done = false;
+    while (!done && d) {
+      XEvent ev;
+      XNextEvent(d, &ev);
+      if (ev.type == KeyPress) {
+        KeySym sym = XLookupKeysym(&ev.xkey, 0);
+        if (sym == XK_Escape) done = true;
+        continue;
+      }
+      if (ev.type == ButtonPress && ev.xany.window == w->xWindow()) {
+        const int x = ev.xbutton.x, y = ev.xbutton.y;
+        if (x < 0 || y < 0 || x >= width || y >= height) done = true;
+        continue;
+      }
+      auto it = gWindows.find(ev.xany.window);
+      if (it == gWindows.end()) continue;
+      if (ev.type == ButtonRelease && it->second != w) continue;
+      it->second->handleXEvent(&ev);
+      if (list->chosen || list->openSubmenu) done = true;
+      w->display();
+    }
+    if (d) XUngrabPointer(d, CurrentTime);
+    NSMenuItem* chosen = list->chosen;
+    nextInChain = list->openSubmenu;
+    if (chosen) chosen->retain();
+    w->orderOut();
+    w->release();
+    gMenuWindow = nullptr;
+    if (chosen) {
+      if (chosen->getTarget()) chosen->getTarget()->menuItemSelected(chosen);
+      chosen->release();
+      break;
+    }
+    current = nextInChain;
+    skipFirst = false;
+  }
+  host->invalidatePixels(NSMakeRect(0, 0, host->contentSize().width, host->contentSize().height));
 }

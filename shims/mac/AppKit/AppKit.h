@@ -132,12 +132,12 @@ class NSEvent : public NSObject {
 
 class NSResponder : public NSObject {
  public:
-  NSResponder* nextResponder() const { return next; }
-  void setNextResponder(NSResponder* responder) { next = responder; }
+  NSResponder* nextResponder() const { return nextInChain; }
+  void setNextResponder(NSResponder* responder) { nextInChain = responder; }
   virtual bool acceptsFirstResponder() { return false; }
   virtual bool becomeFirstResponder() { return true; }
   virtual bool resignFirstResponder() { return true; }
-  // Unhandled events go to the next responder.
+  // Unhandled events go to the nextInChain responder.
   virtual void mouseDown(NSEvent* e);
   virtual void rightMouseDown(NSEvent* e);
   virtual void otherMouseDown(NSEvent* e);
@@ -156,7 +156,7 @@ class NSResponder : public NSObject {
   virtual bool performKeyEquivalent(NSEvent*) { return false; }
 
  private:
-  NSResponder* next = nullptr;
+  NSResponder* nextInChain = nullptr;
 };
 
 // Options of a tracking area (Cocoa's bits).
@@ -181,7 +181,7 @@ class NSView : public NSResponder {
   void setAutoresizesSubviews(bool on) { autoresizes = on; }
   void setFocusRingType(NSFocusRingType type) { focusRing = type; }
 
-  NSView* superview() const { return parent; }
+  NSView* superview() const { return parentView; }
   NSWindow* window() const;
   const std::vector<NSView*>& subviews() const { return children; }
   void addSubview(NSView* view);  // retains the view
@@ -251,7 +251,7 @@ class NSView : public NSResponder {
   uint32_t resizingMask = 0;
   bool autoresizes = false;
   NSFocusRingType focusRing = NSFocusRingTypeDefault;
-  NSView* parent = nullptr;
+  NSView* parentView = nullptr;
   NSWindow* ownWindow = nullptr;  // for a content view, and cached for the tree
   std::vector<NSView*> children;
   NSView* nextKey = nullptr;
@@ -504,6 +504,103 @@ class NSTimer : public NSObject {
   bool repeats = false;
   bool valid = true;
   std::function<void(NSTimer*)> action;
+};
+
+class NSMenu;
+
+// A menu entry: a title, an action sent to a target when chosen, a tag, a state, an
+// indentation, a key equivalent, a sub-menu (retained) or none, an image (retained).
+class NSMenuItem : public NSObject {
+ public:
+  class Target {
+   public:
+    virtual ~Target() = default;
+    virtual void menuItemSelected(NSMenuItem* item) = 0;
+    // Whether the entry can be chosen (all can by default).
+    virtual bool validateMenuItem(NSMenuItem*) { return true; }
+  };
+  NSMenuItem(const std::string& title, bool hasAction, const std::string& keyEquivalent);
+  static NSMenuItem* separatorItem();
+
+  const std::string& title() const { return itemTitle; }
+  bool isSeparatorItem() const { return separator; }
+  bool hasAction() const { return action; }
+  void setTarget(Target* t) { target = t; }
+  Target* getTarget() const { return target; }
+  void setTag(int32_t t) { itemTag = t; }
+  int32_t tag() const { return itemTag; }
+  void setState(int32_t s) { itemState = s; }
+  int32_t state() const { return itemState; }
+  void setIndentationLevel(int32_t l) { indentation = l; }
+  int32_t indentationLevel() const { return indentation; }
+  const std::string& keyEquivalent() const { return key; }
+  void setKeyEquivalentModifierMask(uint32_t m) { keyMask = m; }
+  uint32_t keyEquivalentModifierMask() const { return keyMask; }
+  void setSubmenu(NSMenu* menu);
+  NSMenu* submenu() const { return sub; }
+  void setImage(NSImage* image);
+  NSImage* image() const { return itemImage; }
+  NSMenu* menu() const { return owner; }
+
+ protected:
+  ~NSMenuItem() override;
+
+ private:
+  friend class NSMenu;
+  std::string itemTitle, key;
+  bool action = false, separator = false;
+  Target* target = nullptr;
+  int32_t itemTag = 0, itemState = 0, indentation = 0;
+  uint32_t keyMask = NSCommandKeyMask;
+  NSMenu* sub = nullptr;
+  NSImage* itemImage = nullptr;
+  NSMenu* owner = nullptr;
+};
+
+enum : int32_t { NSOffState = 0, NSOnState = 1 };
+
+class NSMenu : public NSObject {
+ public:
+  NSMenu() = default;
+  void addItem(NSMenuItem* item);  // retains
+  void insertItem_atIndex(NSMenuItem* item, int32_t index);
+  const std::vector<NSMenuItem*>& itemArray() const { return items; }
+  NSMenuItem* itemWithTag(int32_t tag) const;
+  NSMenu* supermenu() const { return parentMenu; }
+
+ protected:
+  ~NSMenu() override;
+
+ private:
+  friend class NSMenuItem;
+  std::vector<NSMenuItem*> items;
+  NSMenu* parentMenu = nullptr;
+};
+
+// Shows a menu as a pop-up (or pull-down) list at a view rectangle and runs it until an
+// entry is chosen (its target is told) or the menu is dismissed (a click elsewhere, Escape).
+// Choosing an entry with a sub-menu shows that sub-menu in its place.
+class NSPopUpButtonCell : public NSObject {
+ public:
+  NSPopUpButtonCell(const std::string& title, bool pullsDown);
+  void setAltersStateOfSelectedItem(bool on) { altersState = on; }
+  void setAutoenablesItems(bool on) { autoenables = on; }
+  void setMenu(NSMenu* menu);
+  void selectItemWithTag(int32_t tag) { selectedTag = tag; }
+  void performClickWithFrame_inView(NSRect frame, NSView* view);
+  // Stand-in only: the menu window while a pop-up runs (null otherwise).
+  static NSWindow* currentMenuWindow();
+  // Stand-in only: the height of one entry in the pop-up list.
+  static constexpr int kItemHeight = 18;
+
+ protected:
+  ~NSPopUpButtonCell() override;
+
+ private:
+  bool pullsDown;
+  bool altersState = true, autoenables = true;
+  int32_t selectedTag = -1;
+  NSMenu* menu = nullptr;
 };
 
 enum NSBackingStoreType : int32_t { NSBackingStoreBuffered = 2 };
