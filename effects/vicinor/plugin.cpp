@@ -1,5 +1,7 @@
 #include "plugin.h"
 
+#include "VicinorEditor.h"
+
 #include "qxmeffect.h"
 
 #include <cmath>
@@ -98,10 +100,10 @@ plugin::plugin(HostCallback callback) : AudioEffectX(callback, kNumPrograms, kNu
     editorChanged[i].store(true);
   }
   refreshValues();
-  // The editor attaches here once it exists; until then the effect has none.
+  createVicinorEditor(this, &engine); // attaches itself (none in the Windows builds)
 }
 
-plugin::~plugin() = default;
+plugin::~plugin() { forgetVicinorEngine(getEditor()); }
 
 QxmParam plugin::hostView(int index) const {
   QxmParam view = descriptions[index];

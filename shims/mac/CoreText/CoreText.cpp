@@ -25,11 +25,19 @@ struct Face {
   bool exact = true; // fontconfig found a face of the asked weight and slant
 };
 
+// Gives everything back to cairo and fontconfig at exit, so that leak checkers see a
+// clean end.
 struct FaceCache {
   std::map<std::tuple<std::string, bool, bool>, Face> faces;
+  bool used = false;
   ~FaceCache() {
     for (auto& f : faces)
       if (f.second.face) cairo_font_face_destroy(f.second.face);
+    faces.clear();
+    if (used) {
+      cairo_debug_reset_static_data();
+      FcFini();
+    }
   }
 };
 FaceCache gFaces;
@@ -40,6 +48,7 @@ const Face& faceFor(const std::string& family, bool bold, bool italic) {
   if (it != gFaces.faces.end()) return it->second;
   Face f;
   FcInit();
+  gFaces.used = true;
   FcPattern* wanted = FcPatternCreate();
   FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(wanted, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -264,6 +273,7 @@ void CTLineDraw(CTLineRef line, CGContextRef c) {
 
 CFArrayRef CTShimCopyAvailableFontFamilies(void) {
   FcInit();
+  gFaces.used = true;
   FcPattern* all = FcPatternCreate();
   FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
   FcFontSet* set = FcFontList(nullptr, all, os);

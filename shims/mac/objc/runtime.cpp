@@ -11,9 +11,10 @@ struct objc_class {
 };
 
 namespace {
+// Lives until the process ends (libraries dispose of their classes during exit).
 std::map<std::string, Class>& registry() {
-  static std::map<std::string, Class> classes;
-  return classes;
+  static auto* classes = new std::map<std::string, Class>;
+  return *classes;
 }
 
 // The system classes the toolkit derives from.
@@ -29,13 +30,6 @@ Class builtIn(const char* name) {
   return c;
 }
 
-struct Freer {
-  ~Freer() {
-    for (auto& c : registry())
-      if (c.second->builtIn) delete c.second;
-    registry().clear();
-  }
-} gFreer;
 } // namespace
 
 Class objc_getClass(const char* name) {

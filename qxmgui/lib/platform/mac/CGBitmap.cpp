@@ -15,7 +15,8 @@ constexpr CGBitmapInfo kBitmapInfo = kCGImageAlphaPremultipliedFirst | kCGBitmap
 
 vImage_Buffer bufferOf(CGBitmap* b) {
   return vImage_Buffer{b->getBits(), static_cast<size_t>(b->getSize().y),
-                       static_cast<size_t>(b->getSize().x), static_cast<size_t>(b->getBytesPerRow())};
+                       static_cast<size_t>(b->getSize().x),
+                       static_cast<size_t>(b->getBytesPerRow())};
 }
 } // namespace
 
@@ -109,10 +110,9 @@ CGImageRef CGBitmap::getCGImage() {
     if (image) CGImageRelease(image);
     image = nullptr;
     // An image of the buffer's pixels as they are now.
-    CGContextRef c = CGBitmapContextCreate(bits, static_cast<size_t>(size.x),
-                                           static_cast<size_t>(size.y), 8,
-                                           static_cast<size_t>(bytesPerRow),
-                                           GetGenericRGBColorSpace(), kBitmapInfo);
+    CGContextRef c = CGBitmapContextCreate(
+        bits, static_cast<size_t>(size.x), static_cast<size_t>(size.y), 8,
+        static_cast<size_t>(bytesPerRow), GetGenericRGBColorSpace(), kBitmapInfo);
     if (c) {
       image = CGBitmapContextCreateImage(c);
       CGContextRelease(c);
@@ -129,10 +129,9 @@ CGContextRef CGBitmap::createCGContext() {
     if (!bits) return nullptr;
     if (imageSource) getCGImage();
     if (image) {
-      context = CGBitmapContextCreate(bits, static_cast<size_t>(size.x),
-                                      static_cast<size_t>(size.y), 8,
-                                      static_cast<size_t>(bytesPerRow), GetGenericRGBColorSpace(),
-                                      kBitmapInfo);
+      context = CGBitmapContextCreate(
+          bits, static_cast<size_t>(size.x), static_cast<size_t>(size.y), 8,
+          static_cast<size_t>(bytesPerRow), GetGenericRGBColorSpace(), kBitmapInfo);
       if (!context) return nullptr;
       CGContextDrawImage(context, CGRectMake(0, 0, size.x, size.y), image);
       CGContextTranslateCTM(context, 0, size.y);

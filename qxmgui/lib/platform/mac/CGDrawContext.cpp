@@ -230,8 +230,7 @@ void CGDrawContext::clearRect(const CRect& rect) {
   releaseCGContext(c);
 }
 
-void CGDrawContext::drawBitmap(CBitmap* bmp, const CRect& dest, const CPoint& offset,
-                               float alpha) {
+void CGDrawContext::drawBitmap(CBitmap* bmp, const CRect& dest, const CPoint& offset, float alpha) {
   if (!bmp || alpha == 0.f) return;
   CGBitmap* platform = dynamic_cast<CGBitmap*>(bmp->getPlatformBitmap());
   CGImageRef image = platform ? platform->getCGImage() : nullptr;
@@ -377,7 +376,8 @@ QuartzGradient::QuartzGradient(double start1, double start2, const CColor& c1, c
   CGDrawContext::componentsOf(c1, components);
   CGDrawContext::componentsOf(c2, components + 4);
   const CGFloat locations[2] = {this->color1Start, this->color2Start};
-  gradient = CGGradientCreateWithColorComponents(GetGenericRGBColorSpace(), components, locations, 2);
+  gradient =
+      CGGradientCreateWithColorComponents(GetGenericRGBColorSpace(), components, locations, 2);
 }
 
 QuartzGradient::~QuartzGradient() {
@@ -408,7 +408,8 @@ CGPathRef QuartzGraphicsPath::getCGPathRef() {
       case Element::kArc: {
         const auto& a = e.instruction.arc;
         const double w = a.rect.right - a.rect.left, h = a.rect.bottom - a.rect.top;
-        CGAffineTransform m = CGAffineTransformMakeTranslation(a.rect.left + w / 2, a.rect.top + h / 2);
+        CGAffineTransform m =
+            CGAffineTransformMakeTranslation(a.rect.left + w / 2, a.rect.top + h / 2);
         m = CGAffineTransformScale(m, w / 2, h / 2);
         const double s = a.startAngle * kPi / 180, end = a.endAngle * kPi / 180;
         if (CGPathIsEmpty(path)) CGPathMoveToPoint(path, &m, std::cos(s), std::sin(s));
@@ -431,8 +432,8 @@ CGPathRef QuartzGraphicsPath::getCGPathRef() {
         break;
       case Element::kBezierCurve: {
         const auto& c = e.instruction.curve;
-        CGPathAddCurveToPoint(path, nullptr, c.control1.x, c.control1.y, c.control2.x,
-                              c.control2.y, c.end.x, c.end.y);
+        CGPathAddCurveToPoint(path, nullptr, c.control1.x, c.control1.y, c.control2.x, c.control2.y,
+                              c.end.x, c.end.y);
         break;
       }
       case Element::kBeginSubpath:

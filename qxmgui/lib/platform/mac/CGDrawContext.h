@@ -15,7 +15,7 @@ namespace qxmgui {
 class CGBitmap;
 
 class CGDrawContext : public COffscreenContext {
-public:
+ public:
   CGDrawContext(CGContextRef context, const CRect& surfaceRect);
   explicit CGDrawContext(CGBitmap* bitmap);
 
@@ -65,10 +65,10 @@ public:
   // The generic RGB components of a toolkit colour (each times 1/255 in single precision).
   static void componentsOf(const CColor& color, CGFloat* rgba);
 
-protected:
+ protected:
   ~CGDrawContext() override;
 
-private:
+ private:
   void applyLineStyle(CGContextRef context);
   bool oddWidth() const;
 
@@ -76,21 +76,21 @@ private:
 };
 
 class QuartzGradient : public CGradient {
-public:
+ public:
   QuartzGradient(double start1, double start2, const CColor& c1, const CColor& c2);
   CGGradientRef getCGGradient() const { return gradient; }
   // A start offset as the gradient keeps it: into 0..1, not-a-number to 0.
   static double clampOffset(double offset);
 
-protected:
+ protected:
   ~QuartzGradient() override;
 
-private:
+ private:
   CGGradientRef gradient = nullptr;
 };
 
 class QuartzGraphicsPath : public CGraphicsPath {
-public:
+ public:
   QuartzGraphicsPath() = default;
 
   bool isTypeOf(const char* className) const override;
@@ -102,11 +102,11 @@ public:
   // The Quartz path of the elements, built on demand and kept until the next change.
   CGPathRef getCGPathRef();
 
-protected:
+ protected:
   ~QuartzGraphicsPath() override;
 
-private:
+ private:
   CGMutablePathRef path = nullptr;
 };
 
-} // namespace qxmgui
+}  // namespace qxmgui

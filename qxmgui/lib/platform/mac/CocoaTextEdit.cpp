@@ -130,7 +130,6 @@ private:
   NSView* container = nullptr;
 };
 
-
 // The run-time menu class: a native menu of an option menu, with its private record.
 struct QXMGUI_NSMenu_Var {
   COptionMenu* optionMenu = nullptr;

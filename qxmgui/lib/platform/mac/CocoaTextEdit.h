@@ -13,7 +13,7 @@ namespace qxmgui {
 class COptionMenu;
 
 class CocoaTextEdit : public IPlatformTextEdit {
-public:
+ public:
   CocoaTextEdit(NSView* parent, IPlatformTextEditCallback* callback);
 
   bool isTypeOf(const char* className) const override;
@@ -32,17 +32,17 @@ public:
   // The rectangle redrawn around the visible area when the field follows the control.
   static NSRect redrawArea(const CRect& visible);
 
-protected:
+ protected:
   ~CocoaTextEdit() override;
 
-private:
+ private:
   NSTextField* textField = nullptr;
   NSView* parent;
   std::string text;
 };
 
 class NSViewOptionMenu : public IPlatformOptionMenu {
-public:
+ public:
   PlatformOptionMenuResult popup(COptionMenu* optionMenu) override;
 
   // The title of entry index (0-based) of a menu with that prefix setting.
@@ -61,4 +61,4 @@ const char* menuClassName();
 // Disposes of the menu and text-field classes (the frame's cleanup calls it).
 void cleanupTextEditAndMenuClasses();
 
-} // namespace qxmgui
+}  // namespace qxmgui

@@ -29,15 +29,15 @@ CFStringRef textOf(CString* string) {
 } // namespace
 
 CoreTextFont::CoreTextFont(const char* name, CCoord size, int32_t fontStyle) : style(fontStyle) {
-  CFStringRef family = name ? CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8)
-                            : nullptr;
+  CFStringRef family =
+      name ? CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8) : nullptr;
   if (!family) return;
   font = CTFontCreateWithName(family, size, nullptr);
   CFRelease(family);
   if (!font) return;
   if (style & kBoldFace)
-    if (CTFontRef bold =
-            CTFontCreateCopyWithSymbolicTraits(font, 0, nullptr, kCTFontBoldTrait, kCTFontBoldTrait)) {
+    if (CTFontRef bold = CTFontCreateCopyWithSymbolicTraits(font, 0, nullptr, kCTFontBoldTrait,
+                                                            kCTFontBoldTrait)) {
       CFRelease(font);
       font = bold;
     }
@@ -97,7 +97,8 @@ void CoreTextFont::drawString(CDrawContext* context, CString* string, const CPoi
       CGContextSetRGBStrokeColor(c, rgba[0], rgba[1], rgba[2], rgba[3]);
       CGContextSetLineWidth(c, CTFontGetUnderlineThickness(font));
       CGContextSetLineDash(c, 0, nullptr, 0);
-      for (int32_t bit : {static_cast<int32_t>(kUnderlineFace), static_cast<int32_t>(kStrikethroughFace)}) {
+      for (int32_t bit :
+           {static_cast<int32_t>(kUnderlineFace), static_cast<int32_t>(kStrikethroughFace)}) {
         if (!(style & bit)) continue;
         const double y = bit == kUnderlineFace ? underlineY(point.y) : strikethroughY(point.y);
         CGContextBeginPath(c);
@@ -120,8 +121,8 @@ MacString::~MacString() {
 
 void MacString::setUTF8String(const char* utf8String) {
   if (string) CFRelease(string);
-  string = utf8String ? CFStringCreateWithCString(nullptr, utf8String, kCFStringEncodingUTF8)
-                      : nullptr;
+  string =
+      utf8String ? CFStringCreateWithCString(nullptr, utf8String, kCFStringEncodingUTF8) : nullptr;
 }
 
 } // namespace qxmgui

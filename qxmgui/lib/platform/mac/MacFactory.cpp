@@ -49,8 +49,8 @@ public:
   explicit MacTimer(IPlatformTimerCallback* cb) : callback(cb) {}
   bool start(uint32_t fireTimeMs) override {
     stop();
-    timer = NSTimer::scheduledTimer(fireTimeMs / 1000.0, true,
-                                    [this](NSTimer*) { callback->fire(); });
+    timer =
+        NSTimer::scheduledTimer(fireTimeMs / 1000.0, true, [this](NSTimer*) { callback->fire(); });
     return timer != nullptr;
   }
   bool stop() override {
@@ -87,9 +87,9 @@ public:
     return size ? new CGBitmap(*size) : new CGBitmap();
   }
   IPlatformBitmap* createBitmapFromPath(const char* path) override {
-    CFURLRef url = CFURLCreateFromFileSystemRepresentation(
-        nullptr, reinterpret_cast<const UInt8*>(path), static_cast<CFIndex>(std::strlen(path)),
-        false);
+    CFURLRef url =
+        CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path),
+                                                static_cast<CFIndex>(std::strlen(path)), false);
     if (!url) return nullptr;
     CGImageSourceRef source = CGImageSourceCreateWithURL(url, nullptr);
     CFRelease(url);

@@ -36,9 +36,7 @@ struct ClassCleanup {
 } gClassCleanup;
 
 // The run-time view class: a Cocoa view whose every method first finds its frame.
-class QXMGUI_NSView : public NSView,
-                      public NSDraggingDestination,
-                      public NSView::DraggingSource {
+class QXMGUI_NSView : public NSView, public NSDraggingDestination, public NSView::DraggingSource {
 public:
   QXMGUI_NSView(NSViewFrame* frame, NSView* parent, const CRect& size)
       : NSView(NSMakeRect(size.left, size.top, size.right - size.left, size.bottom - size.top)),
@@ -129,8 +127,8 @@ public:
     if (!cb) return false;
     if (NSWindow* w = window()) w->makeFirstResponder(this);
     CPoint p = where(e);
-    CButtonState buttons(NSViewFrame::eventButtons(e->type(), e->buttonNumber(),
-                                                   e->modifierFlags(), e->clickCount()));
+    CButtonState buttons(NSViewFrame::eventButtons(e->type(), e->buttonNumber(), e->modifierFlags(),
+                                                   e->clickCount()));
     return cb->platformOnMouseDown(p, buttons) != kMouseNotHandled;
   }
   bool onMouseUp(NSEvent* e) {
@@ -254,8 +252,8 @@ public:
   // Dropping in -----------------------------------------------------------------------------
   CPoint dropWhere() const {
     NSWindow* w = window();
-    const NSPoint p =
-        convertPoint_fromView(w ? w->mouseLocationOutsideOfEventStream() : NSMakePoint(0, 0), nullptr);
+    const NSPoint p = convertPoint_fromView(
+        w ? w->mouseLocationOutsideOfEventStream() : NSMakePoint(0, 0), nullptr);
     return CPoint(p.x, p.y);
   }
 
@@ -399,12 +397,10 @@ QxmKeyCode NSViewFrame::keyCodeOf(const std::u16string& chars, uint16_t hardware
     uint8_t key;
   };
   static const CharKey kChars[] = {
-      {8, 1},      {127, 1},    {9, 2},         {25, 2},
-      {13, 4},   {27, 6},   {32, 7},      {0xF700, 12},
-      {0xF701, 14}, {0xF702, 11}, {0xF703, 13},  {0xF727, 21},
-      {0xF728, 22}, {0xF729, 10}, {0xF72B, 9},  {0xF72C, 15},
-      {0xF72D, 16}, {0xF730, 5}, {0xF738, 18}, {0xF739, 3},
-      {0xF740, 8}, {0xF741, 17}, {0xF746, 23}};
+      {8, 1},       {127, 1},     {9, 2},       {25, 2},      {13, 4},      {27, 6},
+      {32, 7},      {0xF700, 12}, {0xF701, 14}, {0xF702, 11}, {0xF703, 13}, {0xF727, 21},
+      {0xF728, 22}, {0xF729, 10}, {0xF72B, 9},  {0xF72C, 15}, {0xF72D, 16}, {0xF730, 5},
+      {0xF738, 18}, {0xF739, 3},  {0xF740, 8},  {0xF741, 17}, {0xF746, 23}};
   for (const CharKey& k : kChars)
     if (k.c == u) {
       key.virtualKey = k.key;
@@ -418,11 +414,9 @@ QxmKeyCode NSViewFrame::keyCodeOf(const std::u16string& chars, uint16_t hardware
     uint16_t code;
     uint8_t key;
   };
-  static const PadKey kPad[] = {
-      {65, 38},   {67, 34},  {69, 35},       {75, 39},
-      {76, 19},     {78, 37},  {82, 24},   {83, 25},
-      {84, 26},   {85, 27},   {86, 28},   {87, 29},
-      {88, 30},   {89, 31},   {91, 32},   {92, 33}};
+  static const PadKey kPad[] = {{65, 38}, {67, 34}, {69, 35}, {75, 39}, {76, 19}, {78, 37},
+                                {82, 24}, {83, 25}, {84, 26}, {85, 27}, {86, 28}, {87, 29},
+                                {88, 30}, {89, 31}, {91, 32}, {92, 33}};
   for (const PadKey& k : kPad)
     if (k.code == hardwareKey) {
       key.virtualKey = k.key;
@@ -581,8 +575,8 @@ void NSViewFrame::drawRect(const CRect&) {
   if (!graphics || !frameCallback) return;
   const NSRect b = nsView->bounds();
   CGDrawContext* context = new CGDrawContext(
-      graphics->graphicsPort(), CRect(b.origin.x, b.origin.y, b.origin.x + b.size.width,
-                                      b.origin.y + b.size.height));
+      graphics->graphicsPort(),
+      CRect(b.origin.x, b.origin.y, b.origin.x + b.size.width, b.origin.y + b.size.height));
   const NSRect* rects = nullptr;
   long count = 0;
   nsView->getRectsBeingDrawn(&rects, &count);
@@ -700,8 +694,8 @@ void CocoaTooltipWindow::set(NSViewFrame* frame, const CRect& rect, const char* 
     timer = nullptr;
   }
   if (!window) {
-    window = new NSWindow(NSMakeRect(0, 0, 10, 10), NSBorderlessWindowMask,
-                          NSBackingStoreBuffered, false);
+    window = new NSWindow(NSMakeRect(0, 0, 10, 10), NSBorderlessWindowMask, NSBackingStoreBuffered,
+                          false);
     window->setReleasedWhenClosed(false);
     window->setOpaque(false);
     window->setHasShadow(true);
