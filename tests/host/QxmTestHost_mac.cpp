@@ -85,7 +85,12 @@ void* ParentWindow::handle() const {
 void ParentWindow::pump(int ms) { NSApp->runFor(ms); }
 
 void ParentWindow::moveTo(int x, int y) {
-  xdotool("mousemove --sync " + std::to_string(kLeft + x) + " " + std::to_string(kTop + y));
+  // A synchronous move waits for the pointer to move: it must not already be there.
+  const NSPoint now = NSEvent::mouseLocation();
+  const double screenHeight =
+      NSScreen::screens().empty() ? 1024 : NSScreen::screens()[0]->frame().size.height;
+  if (static_cast<int>(now.x) != kLeft + x || static_cast<int>(screenHeight - now.y) != kTop + y)
+    xdotool("mousemove --sync " + std::to_string(kLeft + x) + " " + std::to_string(kTop + y));
   pump(30);
 }
 

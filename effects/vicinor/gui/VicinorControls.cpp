@@ -171,8 +171,7 @@ CMouseResult CTextLabelScroll::onMouseUp(CPoint&, const CButtonState&) {
 // The left-right switch ------------------------------------------------------------------------
 
 CHorizontalLRSwitch::CHorizontalLRSwitch(const CRect& r, CControlListener* l, int32_t t,
-                                         int32_t images, CCoord imageHeight,
-                                         CBitmap* background)
+                                         int32_t images, CCoord imageHeight, CBitmap* background)
     : CHorizontalSwitch(r, l, t, images, imageHeight, 3, background) {}
 
 CMouseResult CHorizontalLRSwitch::onMouseDown(CPoint& where, const CButtonState& buttons) {
@@ -193,7 +192,8 @@ int32_t CHorizontalLRSwitch::onKeyDown(QxmKeyCode&) { return -1; }
 
 void CSlider2::draw(CDrawContext* context) {
   if (CBitmap* b = getBackground())
-    b->draw(context, CRect(size.left, size.top, size.left + widthOfSlider, size.top + heightOfSlider),
+    b->draw(context,
+            CRect(size.left, size.top, size.left + widthOfSlider, size.top + heightOfSlider),
             offset);
   if (pHandle) {
     float v = getValueNormalized();

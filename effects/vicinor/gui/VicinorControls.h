@@ -64,8 +64,8 @@ private:
 
 class CHorizontalLRSwitch : public CHorizontalSwitch {
 public:
-  CHorizontalLRSwitch(const CRect& size, CControlListener* listener, int32_t tag,
-                      int32_t images, CCoord imageHeight, CBitmap* background);
+  CHorizontalLRSwitch(const CRect& size, CControlListener* listener, int32_t tag, int32_t images,
+                      CCoord imageHeight, CBitmap* background);
   CBaseObject* newCopy() const override { return new CHorizontalLRSwitch(*this); }
   CMouseResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
   int32_t onKeyDown(QxmKeyCode& keyCode) override;

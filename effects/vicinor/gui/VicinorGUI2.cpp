@@ -102,14 +102,14 @@ bool VicinorGUI2::open(void* ptr) {
   stepAndDefault(slider, 1);
   frame->addView(slider);
 
-  CAnimKnob2* distance =
-      new CAnimKnob2(box(10, 66, kKnob, 100), this, 2, 100, imageHeight(kKnob, 100), bitmaps[kKnob]);
+  CAnimKnob2* distance = new CAnimKnob2(box(10, 66, kKnob, 100), this, 2, 100,
+                                        imageHeight(kKnob, 100), bitmaps[kKnob]);
   distance->setStartAngle(220.f * 3.14159265f / 180.f);
   distance->setRangeAngle(-260.f * 3.14159265f / 180.f);
   stepAndDefault(distance, 2);
   frame->addView(distance);
-  CAnimKnob2* fine =
-      new CAnimKnob2(box(18, 299, kFine, 100), this, 3, 100, imageHeight(kFine, 100), bitmaps[kFine]);
+  CAnimKnob2* fine = new CAnimKnob2(box(18, 299, kFine, 100), this, 3, 100, imageHeight(kFine, 100),
+                                    bitmaps[kFine]);
   fine->setStartAngle(220.f * 3.14159265f / 180.f);
   fine->setRangeAngle(-260.f * 3.14159265f / 180.f);
   stepAndDefault(fine, 3);
@@ -131,8 +131,8 @@ bool VicinorGUI2::open(void* ptr) {
                                            imageHeight(kSwitch2, 2), 2, bitmaps[kSwitch2]);
   frame->addView(gainSwitch);
   paramControls[5] = gainSwitch;
-  auto* mode =
-      new CHorizontalLRSwitch(box(15, 248, kMode, 3), this, 0, 3, imageHeight(kMode, 3), bitmaps[kMode]);
+  auto* mode = new CHorizontalLRSwitch(box(15, 248, kMode, 3), this, 0, 3, imageHeight(kMode, 3),
+                                       bitmaps[kMode]);
   frame->addView(mode);
   auto* units = new CHorizontalSwitch(box(15, 174, kUnits, 2), this, kUnitTag, 2,
                                       imageHeight(kUnits, 2), 2, bitmaps[kUnits]);

@@ -36,8 +36,7 @@ public:
 
   void refreshControls();
   // The text of a distance in metres: metres, or feet and inches when imperial.
-  static void getStringDistance(double value, char* text, size_t size, bool precise,
-                                bool imperial);
+  static void getStringDistance(double value, char* text, size_t size, bool precise, bool imperial);
   // The gain label's text of a linear gain.
   static void getStringGain(double gain, char* text, size_t size);
 

@@ -20,6 +20,12 @@ std::map<Window, NSWindow*> gWindows;
 std::vector<std::vector<NSObject*>> gPools;
 std::vector<NSObject*> gLoopPool; // autoreleased outside any pool: drained every loop pass
 NSGraphicsContext gCurrentContext;
+
+void drainPool(std::vector<NSObject*>& pool);
+// What was autoreleased outside any pool and loop pass goes when the process ends.
+struct LoopPoolDrainer {
+  ~LoopPoolDrainer();
+} gLoopPoolDrainer;
 unsigned int gCursorShape = XC_left_ptr;
 NSView* gDragTarget = nullptr;
 
@@ -200,6 +206,8 @@ NSRect NSUnionRect(NSRect a, NSRect b) {
   const double btm = std::max(a.origin.y + a.size.height, b.origin.y + b.size.height);
   return NSMakeRect(l, t, r - l, btm - t);
 }
+
+LoopPoolDrainer::~LoopPoolDrainer() { drainPool(gLoopPool); }
 
 // Objects ---------------------------------------------------------------------------
 

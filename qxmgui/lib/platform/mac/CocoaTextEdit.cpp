@@ -19,7 +19,8 @@ namespace qxmgui {
 namespace {
 Class gTextFieldClass = nullptr;
 Class gMenuClass = nullptr;
-std::string gTextFieldClassName, gMenuClassName;
+// Plain arrays: they outlive every static destructor that disposes of the classes.
+char gTextFieldClassName[64] = "", gMenuClassName[64] = "";
 
 constexpr double kColorScale = 0.00392156862745098;
 
@@ -217,35 +218,38 @@ private:
 void initTextFieldClass() {
   if (!gTextFieldClass) {
     gTextFieldClass = makeRuntimeClass("QXMGUI_NSTextField", "NSTextField");
-    if (gTextFieldClass) gTextFieldClassName = class_getName(gTextFieldClass);
+    if (gTextFieldClass)
+      std::snprintf(gTextFieldClassName, sizeof gTextFieldClassName, "%s",
+                    class_getName(gTextFieldClass));
   }
 }
 
 void initMenuClass() {
   if (!gMenuClass) {
     gMenuClass = makeRuntimeClass("QXMGUI_NSMenu", "NSMenu");
-    if (gMenuClass) gMenuClassName = class_getName(gMenuClass);
+    if (gMenuClass)
+      std::snprintf(gMenuClassName, sizeof gMenuClassName, "%s", class_getName(gMenuClass));
   }
 }
 } // namespace
 
 const char* textFieldClassName() {
   initTextFieldClass();
-  return gTextFieldClassName.c_str();
+  return gTextFieldClassName;
 }
 
 const char* menuClassName() {
   initMenuClass();
-  return gMenuClassName.c_str();
+  return gMenuClassName;
 }
 
 void cleanupTextEditAndMenuClasses() {
   if (gMenuClass) objc_disposeClassPair(gMenuClass);
   gMenuClass = nullptr;
-  gMenuClassName.clear();
+  gMenuClassName[0] = 0;
   if (gTextFieldClass) objc_disposeClassPair(gTextFieldClass);
   gTextFieldClass = nullptr;
-  gTextFieldClassName.clear();
+  gTextFieldClassName[0] = 0;
 }
 
 // The text edit ------------------------------------------------------------------------------
@@ -335,6 +339,7 @@ PlatformOptionMenuResult NSViewOptionMenu::popup(COptionMenu* optionMenu) {
   CFrame* frame = optionMenu ? optionMenu->getFrame() : nullptr;
   NSViewFrame* macFrame = frame ? dynamic_cast<NSViewFrame*>(frame->getPlatformFrame()) : nullptr;
   if (!gMenuClass || !macFrame) return none;
+  NSAutoreleasePool pool;
   NSMenu* menu = buildMenu(optionMenu);
   CPoint topLeft(optionMenu->getViewSize().left, optionMenu->getViewSize().top);
   optionMenu->localToFrame(topLeft);

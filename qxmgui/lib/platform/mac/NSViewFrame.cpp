@@ -12,6 +12,7 @@
 #include "qxmeffectx.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +28,7 @@ constexpr uint8_t kModShift = 1, kModOption = 2, kModMacControl = 4, kModCommand
 constexpr uint8_t kTabKey = 2;
 
 Class gViewClass = nullptr;
-std::string gViewClassName;
+char gViewClassName[64] = ""; // outlives the static destructors
 CocoaDragContainer* gDragContainer = nullptr;
 
 // Disposes of the run-time classes when the library goes.
@@ -307,7 +308,8 @@ private:
 void initClass() {
   if (gViewClass) return;
   gViewClass = makeRuntimeClass("QXMGUI_NSView", "NSView");
-  if (gViewClass) gViewClassName = class_getName(gViewClass);
+  if (gViewClass)
+    std::snprintf(gViewClassName, sizeof gViewClassName, "%s", class_getName(gViewClass));
 }
 
 } // namespace
@@ -323,12 +325,12 @@ void NSViewFrame::cleanupClasses() {
   cleanupTextEditAndMenuClasses();
   if (gViewClass) objc_disposeClassPair(gViewClass);
   gViewClass = nullptr;
-  gViewClassName.clear();
+  gViewClassName[0] = 0;
 }
 
 const char* NSViewFrame::viewClassName() {
   initClass();
-  return gViewClassName.c_str();
+  return gViewClassName;
 }
 
 // Button and modifier bits ---------------------------------------------------------------
