@@ -854,6 +854,7 @@ void NSCursor::set() {
   Cursor cursor = XCreateFontCursor(d, xShape);
   for (auto& w : gWindows) XDefineCursor(d, w.first, cursor);
   XFreeCursor(d, cursor);
+  XFlush(d);
 }
 
 NSImage::NSImage(NSSize s) : imageSize(s) {
@@ -1533,9 +1534,13 @@ void NSApplication::fireTimers() {
   }
 }
 
-void NSApplication::runOnce() {
+void NSApplication::runOnce() { pass(true); }
+
+// One pass of the loop; the X socket is read only when it may hold something (reading an
+// empty socket is a system call on every pass).
+void NSApplication::pass(bool readSocket) {
   Display* d = dpy();
-  while (d && XPending(d)) {
+  while (d && XEventsQueued(d, readSocket ? QueuedAfterReading : QueuedAlready) > 0) {
     XEvent ev;
     XNextEvent(d, &ev);
     auto it = gWindows.find(ev.xany.window);
@@ -1546,26 +1551,28 @@ void NSApplication::runOnce() {
   for (NSWindow* w : copy)
     if (std::find(windows.begin(), windows.end(), w) != windows.end()) w->display();
   drainPool(gLoopPool);
-  if (d) XFlush(d);
+  // No flush here: whatever sends requests flushes them (a flush of an idle connection
+  // still reads the socket).
 }
 
 void NSApplication::runFor(int ms) {
   const double end = now() + ms / 1000.0;
   Display* d = dpy();
-  do {
-    runOnce();
-    double wait = end - now();
-    for (NSTimer* t : timers) wait = std::min(wait, t->due - now());
-    if (wait <= 0) continue;
-    if (d) {
-      if (XPending(d)) continue;
-      pollfd p{ConnectionNumber(d), POLLIN, 0};
-      poll(&p, 1, static_cast<int>(std::ceil(wait * 1000)));
-    } else {
-      poll(nullptr, 0, static_cast<int>(std::ceil(wait * 1000)));
+  pass(false); // what the caller did since the last pass (timers, redraws)
+  for (;;) {
+    const double t = now();
+    if (t >= end) break;
+    double wait = end - t;
+    for (NSTimer* timer : timers) wait = std::min(wait, timer->due - t);
+    bool readable = false;
+    if (d && XEventsQueued(d, QueuedAlready) > 0) {
+      readable = true;
+    } else if (wait > 0) {
+      pollfd p{d ? ConnectionNumber(d) : -1, POLLIN, 0};
+      readable = poll(d ? &p : nullptr, d ? 1 : 0, static_cast<int>(std::ceil(wait * 1000))) > 0;
     }
-  } while (now() < end);
-  runOnce();
+    pass(readable);
+  }
 }
 
 uint32_t NSShimScreenPixel(int x, int y) {

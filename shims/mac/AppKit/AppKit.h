@@ -689,6 +689,7 @@ class NSApplication {
   void runFor(int ms);
   // One pass: pending events, due timers, redraws; never waits.
   void runOnce();
+  void pass(bool readSocket);
   bool isActive() const { return true; }
 
   // Stand-in only.

@@ -103,8 +103,8 @@ TEST_F(MacFrame, AControlClickIsARightClickWithTheControlBit) {
 }
 
 TEST_F(MacFrame, WheelStepsArriveOnTheirAxesUnscaled) {
-  window->wheel(50, 50, 120);  // button 4: up
-  window->wheel(50, 50, -120); // button 5: down
+  window->wheel(50, 50, 120);                             // button 4: up
+  window->wheel(50, 50, -120);                            // button 5: down
   std::system("xdotool click 6 click 7 >/dev/null 2>&1"); // left, right
   window->pump(80);
   ASSERT_EQ(frame->wheels.size(), 4u);
@@ -130,9 +130,9 @@ struct KeyCase {
 TEST_F(MacFrame, KeysBecomeKeyRecords) {
   const KeyCase cases[] = {
       {"keypad 5", XK_KP_5, false, 0, 29, 0},  {"main 5", XK_5, false, '5', 0, 0},
-      {"shift a", XK_a, true, 'a', 0, 1},     {"return", XK_Return, false, 0, 4, 0},
-      {"escape", XK_Escape, false, 0, 6, 0},  {"left", XK_Left, false, 0, 11, 0},
-      {"F1", XK_F1, false, 0, 40, 0},         {"keypad enter", XK_KP_Enter, false, 0, 19, 0},
+      {"shift a", XK_a, true, 'a', 0, 1},      {"return", XK_Return, false, 0, 4, 0},
+      {"escape", XK_Escape, false, 0, 6, 0},   {"left", XK_Left, false, 0, 11, 0},
+      {"F1", XK_F1, false, 0, 40, 0},          {"keypad enter", XK_KP_Enter, false, 0, 19, 0},
       {"page down", XK_Next, false, 0, 16, 0}, {"back space", XK_BackSpace, false, 0, 1, 0},
   };
   window->click(100, 60); // the frame's view becomes first responder

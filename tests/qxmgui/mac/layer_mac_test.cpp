@@ -234,7 +234,8 @@ TEST_F(MacBitmaps, LoadPrefersPngAndFailsWithoutABundle) {
   CGBitmap* none = new CGBitmap();
   EXPECT_FALSE(none->load(CResourceDescription(7)));
   none->forget();
-  makeBundle({{"bmp00007.png", redPng(5, 3)}, {"bmp00007.bmp", "not an image"},
+  makeBundle({{"bmp00007.png", redPng(5, 3)},
+              {"bmp00007.bmp", "not an image"},
               {"named.png", redPng(2, 2)}});
   CGBitmap* b = new CGBitmap();
   ASSERT_TRUE(b->load(CResourceDescription(7)));
@@ -255,7 +256,8 @@ TEST_F(MacBitmaps, ANewBitmapReadsTransparentBlack) {
   ASSERT_NE(access, nullptr);
   EXPECT_EQ(access->getPixelFormat(), IPlatformBitmapPixelAccess::kARGB);
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 16; ++x) EXPECT_EQ(access->getAddress()[y * access->getBytesPerRow() + x], 0);
+    for (int x = 0; x < 16; ++x)
+      EXPECT_EQ(access->getAddress()[y * access->getBytesPerRow() + x], 0);
   access->forget();
 }
 
@@ -364,14 +366,15 @@ TEST(MacDrawing, AQuarterArcIsAPieAtTheCentre) {
     if (q > 0) ++filled;
   }
   EXPECT_EQ(filled, 1) << quadrant[0] << " " << quadrant[1] << " " << quadrant[2] << " "
-                      << quadrant[3];
+                       << quadrant[3];
   EXPECT_NEAR(total, 3.14159 * 400 / 4, 30); // a quarter of the disc of radius 20
 }
 
 TEST(MacDrawing, DashesScaleWithTheLineWidth) {
   Offscreen o(40, 10);
   const CCoord dashes[2] = {1, 1};
-  o.context->setLineStyle(CLineStyle(CLineStyle::kLineCapButt, CLineStyle::kLineJoinMiter, 0, 2, dashes));
+  o.context->setLineStyle(
+      CLineStyle(CLineStyle::kLineCapButt, CLineStyle::kLineJoinMiter, 0, 2, dashes));
   o.context->setLineWidth(3);
   o.context->setFrameColor(kRedCColor);
   o.context->moveTo(CPoint(0, 5));
