@@ -145,7 +145,8 @@ TEST_F(Controls, DraggingALabelMovesItsSlave) {
 }
 
 TEST_F(Controls, TheLeftRightSwitchStepsByTheHalfClicked) {
-  CHorizontalLRSwitch* sw = new CHorizontalLRSwitch(CRect(0, 0, 60, 24), &listener, 0, 3, 24, nullptr);
+  CHorizontalLRSwitch* sw =
+      new CHorizontalLRSwitch(CRect(0, 0, 60, 24), &listener, 0, 3, 24, nullptr);
   CPoint left(10, 10), right(50, 10), middle(30, 10);
   sw->setValue(0.5f);
   sw->onMouseDown(left, CButtonState(kLButton));
