@@ -132,7 +132,7 @@ endfunction()
 # that run in parallel: <name>_<suffix> runs the cases the gtest filter names, <name> the rest.
 # DISPLAY marks a program that opens windows and sends real input: such programs share one
 # test display, so they never run at the same time (input meant for one window would reach
-# another).
+# another). Native ones start a display of their own when DISPLAY is not set.
 function(qxm_test name)
   cmake_parse_arguments(A "WIN32_RUN;DISPLAY" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS;SHARDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -154,6 +154,11 @@ function(qxm_test name)
   endif()
   if(A_TIMEOUT)
     set(timeout ${A_TIMEOUT})
+  endif()
+  # Native display programs run through a launcher that starts a display when none is set.
+  set(launcher "")
+  if(A_DISPLAY AND NOT WIN32)
+    set(launcher ${QXM_SOURCE_ROOT}/scripts/display-run)
   endif()
   set(rest "")
   foreach(shard ${A_SHARDS})
@@ -180,7 +185,12 @@ endfunction()
 # One CTest test running a test program with extra arguments, with the project's
 # timeout, labels and win32 rule.
 function(qxm_register_test test program timeout win32Run labels)
-  add_test(NAME ${test} COMMAND ${program} --gtest_brief=1 ${ARGN} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  if(launcher)
+    add_test(NAME ${test} COMMAND ${launcher} $<TARGET_FILE:${program}> --gtest_brief=1 ${ARGN}
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  else()
+    add_test(NAME ${test} COMMAND ${program} --gtest_brief=1 ${ARGN} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  endif()
   set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout})
   if(labels)
     set_tests_properties(${test} PROPERTIES LABELS "${labels}")

@@ -3,6 +3,8 @@
 #include "PluginText.h"
 #include "SignalGuard.h"
 #include "StereoBlock.h"
+#include "VicinorEditor.h"
+
 #include "qxmeffect.h"
 
 #include <cmath>
@@ -87,10 +89,10 @@ plugin::plugin(HostCallback callback)
     editorChanged[i].store(true);
   }
   refreshValues();
-  // The editor attaches here once it exists; until then the effect has none.
+  createVicinorEditor(this, &engine); // attaches itself (none in the Windows builds)
 }
 
-plugin::~plugin() = default;
+plugin::~plugin() { forgetVicinorEngine(getEditor()); }
 
 QxmParam plugin::hostView(int index) const {
   QxmParam view = descriptions[index];

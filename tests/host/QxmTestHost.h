@@ -116,7 +116,8 @@ public:
   ParentWindow(const ParentWindow&) = delete;
   ParentWindow& operator=(const ParentWindow&) = delete;
 
-  void* handle() const { return window; }
+  // The native parent an editor opens in (a window, or its content view natively).
+  void* handle() const;
   // Runs the thread's events for about ms milliseconds.
   void pump(int ms = 100);
   void click(int x, int y, bool doubleClick = false);

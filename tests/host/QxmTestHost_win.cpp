@@ -152,3 +152,7 @@ uint32_t ParentWindow::pixel(int x, int y) const {
 }
 
 } // namespace qxmtest
+
+namespace qxmtest {
+void* ParentWindow::handle() const { return window; }
+} // namespace qxmtest

@@ -7,7 +7,18 @@
 #include <vector>
 
 namespace qxmcf {
-enum TypeId : CFTypeID { kString = 7, kArray = 18, kBundle = 30, kLocale = 40, kUUID = 41 };
+enum TypeId : CFTypeID {
+  kString = 7,
+  kArray = 18,
+  kDictionary = 19,
+  kNumber = 22,
+  kBoolean = 21,
+  kURL = 29,
+  kBundle = 30,
+  kAttributedString = 62,
+  kLocale = 40,
+  kUUID = 41
+};
 
 struct Object {
   explicit Object(CFTypeID t) : type(t) {}

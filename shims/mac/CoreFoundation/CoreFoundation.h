@@ -108,3 +108,6 @@ void QxmShimSetPreferredLocalizations(const char* const* names, int count);
 void QxmShimSetApplicationTextEncoding(TextEncoding encoding);
 void QxmShimSetMeasurementSystem(const char* value);
 }
+
+// URLs, bundles on folders, dictionaries, numbers, booleans and attributed strings.
+#include "CFMore.h"

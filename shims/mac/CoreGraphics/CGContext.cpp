@@ -1,48 +1,19 @@
+#include "CGInternal.h"
 #include "CoreGraphics.h"
 #include <cairo.h>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-struct CGColorSpace {
-  int refs = 1;
-};
-struct CGColor {
-  double rgba[4];
-};
-
-namespace {
+namespace qxmcg {
 uint64_t gStateCalls = 0;
-
-struct GState {
-  double fill[4] = {0, 0, 0, 1};
-  double stroke[4] = {0, 0, 0, 1};
-  bool shadow = false;
-  double shadowDx = 0, shadowDy = 0; // device pixels, y down
-  double shadowColor[4] = {0, 0, 0, 0};
-};
-
-// How the caller's 32-bit pixels relate to cairo's native ARGB words.
-enum class Layout { Native, ArgbBytes, RgbaBytes };
-} // namespace
-
-struct CGContext {
-  int refs = 1;
-  cairo_t* cr = nullptr;
-  cairo_surface_t* surface = nullptr;
-  uint8_t* callerPixels = nullptr;
-  size_t width = 0, height = 0, rowBytes = 0;
-  Layout layout = Layout::Native;
-  bool opaque = false;
-  bool pathEmpty = true;
-  std::vector<GState> stack{GState()};
-  GState& g() { return stack.back(); }
-};
+} // namespace qxmcg
+using qxmcg::gStateCalls;
 
 namespace {
 // Copies between the caller's pixels and the private surface, in either direction.
 void convertPixels(CGContext* c, bool toCaller) {
-  if (c->layout == Layout::Native) return;
+  if (c->layout == qxmcg::Layout::Native) return;
   cairo_surface_flush(c->surface);
   uint8_t* surfacePixels = cairo_image_surface_get_data(c->surface);
   const int stride = cairo_image_surface_get_stride(c->surface);
@@ -55,14 +26,14 @@ void convertPixels(CGContext* c, bool toCaller) {
         const uint8_t a = c->opaque ? 0xFF : static_cast<uint8_t>(w >> 24);
         const uint8_t r = static_cast<uint8_t>(w >> 16), gg = static_cast<uint8_t>(w >> 8),
                       b = static_cast<uint8_t>(w);
-        if (c->layout == Layout::ArgbBytes) {
+        if (c->layout == qxmcg::Layout::ArgbBytes) {
           mine[0] = a, mine[1] = r, mine[2] = gg, mine[3] = b;
         } else {
           mine[0] = r, mine[1] = gg, mine[2] = b, mine[3] = a;
         }
       } else {
         uint32_t a, r, gg, b;
-        if (c->layout == Layout::ArgbBytes) {
+        if (c->layout == qxmcg::Layout::ArgbBytes) {
           a = mine[0], r = mine[1], gg = mine[2], b = mine[3];
         } else {
           r = mine[0], gg = mine[1], b = mine[2], a = mine[3];
@@ -76,12 +47,12 @@ void convertPixels(CGContext* c, bool toCaller) {
 }
 
 void setSource(CGContext* c, const double* rgba) {
-  cairo_set_source_rgba(c->cr, rgba[0], rgba[1], rgba[2], rgba[3]);
+  cairo_set_source_rgba(c->cr, rgba[0], rgba[1], rgba[2], rgba[3] * c->g().alpha);
 }
 
 // Draws the current path once more, offset by the shadow, in the shadow colour.
 void drawShadow(CGContext* c, bool fill, bool evenOdd) {
-  const GState& s = c->g();
+  const qxmcg::GState& s = c->g();
   if (!s.shadow) return;
   cairo_t* cr = c->cr;
   cairo_path_t* path = cairo_copy_path(cr);
@@ -152,7 +123,7 @@ CGColorRef CGColorCreate(CGColorSpaceRef, const CGFloat* components) {
   for (int i = 0; i < 4; ++i) color->rgba[i] = components[i];
   return color;
 }
-void CGColorRelease(CGColorRef color) { delete color; }
+void CGColorRelease(CGColorRef color) { CFRelease(color); }
 
 CGContextRef CGBitmapContextCreate(void* data, size_t width, size_t height, size_t bpc,
                                    size_t bytesPerRow, CGColorSpaceRef space, CGBitmapInfo info) {
@@ -173,7 +144,7 @@ CGContextRef CGBitmapContextCreate(void* data, size_t width, size_t height, size
   c->opaque = alpha == kCGImageAlphaNoneSkipFirst || alpha == kCGImageAlphaNoneSkipLast;
   const cairo_format_t format = c->opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
   if (first && order == kCGBitmapByteOrder32Little) {
-    c->layout = Layout::Native;
+    c->layout = qxmcg::Layout::Native;
     c->surface = cairo_image_surface_create_for_data(
         c->callerPixels, format, static_cast<int>(width), static_cast<int>(height),
         static_cast<int>(bytesPerRow));
@@ -181,7 +152,7 @@ CGContextRef CGBitmapContextCreate(void* data, size_t width, size_t height, size
     delete c;
     return nullptr;
   } else {
-    c->layout = first ? Layout::ArgbBytes : Layout::RgbaBytes;
+    c->layout = first ? qxmcg::Layout::ArgbBytes : qxmcg::Layout::RgbaBytes;
     c->surface =
         cairo_image_surface_create(format, static_cast<int>(width), static_cast<int>(height));
   }
@@ -279,7 +250,7 @@ void CGContextSetLineDash(CGContextRef c, CGFloat phase, const CGFloat* lengths,
 void CGContextSetShadowWithColor(CGContextRef c, CGSize offset, CGFloat, CGColorRef color) {
   ++gStateCalls;
   if (!c) return;
-  GState& s = c->g();
+  qxmcg::GState& s = c->g();
   s.shadow = color != nullptr;
   s.shadowDx = offset.width;
   s.shadowDy = -offset.height;
@@ -411,10 +382,6 @@ void CGContextStrokeLineSegments(CGContextRef c, const CGPoint* points, size_t c
   });
 }
 
-struct CGImage {
-  cairo_surface_t* surface;
-};
-
 CGImageRef CGBitmapContextCreateImage(CGContextRef c) {
   if (!c) return nullptr;
   cairo_surface_flush(c->surface);
@@ -448,7 +415,8 @@ void CGContextDrawImage(CGContextRef c, CGRect r, CGImageRef image) {
     cairo_set_source_surface(cr, image->surface, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_rectangle(cr, 0, 0, w, h);
-    cairo_fill(cr);
+    cairo_clip(cr);
+    cairo_paint_with_alpha(cr, c->g().alpha);
     cairo_restore(cr);
   });
 }
@@ -458,7 +426,7 @@ void CGShimResetStateCallCount() { gStateCalls = 0; }
 void CGShimPixelsChanged(CGContextRef c) {
   if (!c) return;
   convertPixels(c, false);
-  if (c->layout == Layout::Native) cairo_surface_mark_dirty(c->surface);
+  if (c->layout == qxmcg::Layout::Native) cairo_surface_mark_dirty(c->surface);
 }
 
 _cairo* CGShimCairo(CGContextRef c) { return c ? c->cr : nullptr; }

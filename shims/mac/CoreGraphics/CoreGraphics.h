@@ -119,3 +119,6 @@ void CGShimPixelsChanged(CGContextRef c);
 // Stand-in only: the cairo context behind a Quartz context (the text stand-in draws on it).
 struct _cairo;
 _cairo* CGShimCairo(CGContextRef c);
+
+// Paths, gradients, transforms, alpha and text state of the editor toolkit's drawing.
+#include "CGExtras.h"

@@ -68,7 +68,8 @@ TEST_F(VicinorPlugin, Identity) {
   EXPECT_EQ(fx->initialDelay, 109);
   EXPECT_TRUE(fx->flags & qxmFlagCanReplacing);
   EXPECT_TRUE(fx->flags & qxmFlagCanDoubleReplacing);
-  EXPECT_FALSE(fx->flags & qxmFlagHasEditor);
+  // The native (Mac) build has the editor; the Windows builds have none.
+  EXPECT_EQ((fx->flags & qxmFlagHasEditor) != 0, QXM_VICINOR_HAS_EDITOR != 0);
   EXPECT_EQ(host.effectName(), "Vicinor");
   EXPECT_EQ(host.productString(), "Vicinor");
   EXPECT_EQ(host.vendorString(), "QJV Labs");

@@ -1,0 +1,5 @@
+#include "VicinorEditor.h"
+
+AEffEditor* createVicinorEditor(AudioEffect*, VicinorEffect*) { return nullptr; }
+
+void forgetVicinorEngine(AEffEditor*) {}

@@ -1,0 +1,189 @@
+#include "CFInternal.h"
+
+#include <cstring>
+#include <sys/stat.h>
+
+struct QxmCFURL : qxmcf::Object {
+  QxmCFURL() : Object(qxmcf::kURL) {}
+  std::string path;
+};
+
+struct QxmCFFolderBundle : qxmcf::Object {
+  QxmCFFolderBundle() : Object(qxmcf::kBundle) {}
+  std::string folder;
+};
+
+struct QxmCFDictionary : qxmcf::Object {
+  QxmCFDictionary() : Object(qxmcf::kDictionary) {}
+  ~QxmCFDictionary() override {
+    for (auto& e : entries) {
+      CFRelease(e.first);
+      CFRelease(e.second);
+    }
+  }
+  std::vector<std::pair<const void*, const void*>> entries;
+};
+
+struct QxmCFNumber : qxmcf::Object {
+  QxmCFNumber() : Object(qxmcf::kNumber) {}
+  double value = 0;
+};
+
+struct QxmCFBoolean : qxmcf::Object {
+  explicit QxmCFBoolean(bool v) : Object(qxmcf::kBoolean), value(v) { refs = 1 << 30; }
+  bool value;
+};
+
+struct QxmCFAttributedString : qxmcf::Object {
+  QxmCFAttributedString() : Object(qxmcf::kAttributedString) {}
+  ~QxmCFAttributedString() override {
+    CFRelease(string);
+    CFRelease(attributes);
+  }
+  CFStringRef string = nullptr;
+  CFDictionaryRef attributes = nullptr;
+};
+
+namespace {
+QxmCFBoolean gTrue(true), gFalse(false);
+
+std::string utf8Of(CFStringRef s) {
+  std::string out;
+  if (s && CFGetTypeID(s) == qxmcf::kString) qxmcf::encode(s->chars, kCFStringEncodingUTF8, out);
+  return out;
+}
+
+bool sameKey(const void* a, const void* b) {
+  if (a == b) return true;
+  if (CFGetTypeID(a) == qxmcf::kString && CFGetTypeID(b) == qxmcf::kString)
+    return static_cast<CFStringRef>(a)->chars == static_cast<CFStringRef>(b)->chars;
+  return false;
+}
+
+bool isFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+} // namespace
+
+const CFBooleanRef kCFBooleanTrue = &gTrue;
+const CFBooleanRef kCFBooleanFalse = &gFalse;
+const int kCFTypeDictionaryKeyCallBacks = 0;
+const int kCFTypeDictionaryValueCallBacks = 0;
+
+CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef, const UInt8* buffer,
+                                                 CFIndex length, Boolean) {
+  if (!buffer || length <= 0) return nullptr;
+  const char* text = reinterpret_cast<const char*>(buffer);
+  const size_t n = strnlen(text, static_cast<size_t>(length));
+  auto* url = new QxmCFURL;
+  url->path.assign(text, n);
+  return url;
+}
+
+Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean, UInt8* buffer, CFIndex maxBufLen) {
+  if (!url || !buffer || maxBufLen <= 0 || url->path.size() + 1 > static_cast<size_t>(maxBufLen))
+    return false;
+  std::memcpy(buffer, url->path.c_str(), url->path.size() + 1);
+  return true;
+}
+
+CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
+  struct stat st;
+  if (!bundleURL || stat(bundleURL->path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  auto* bundle = new QxmCFFolderBundle;
+  bundle->folder = bundleURL->path;
+  return reinterpret_cast<CFBundleRef>(bundle);
+}
+
+CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName,
+                                 CFStringRef resourceType, CFStringRef subDirName) {
+  if (!bundle || !resourceName || CFBundleGetMainBundle() == bundle) return nullptr;
+  const auto* b = reinterpret_cast<const QxmCFFolderBundle*>(bundle);
+  std::string path = b->folder + "/Contents/Resources/";
+  if (subDirName) path += utf8Of(subDirName) + "/";
+  const std::string name = utf8Of(resourceName);
+  if (name.empty() || name.find('/') != std::string::npos) return nullptr;
+  path += name;
+  if (resourceType) path += "." + utf8Of(resourceType);
+  if (!isFile(path)) return nullptr;
+  auto* url = new QxmCFURL;
+  url->path = path;
+  return url;
+}
+
+CFTypeID CFDictionaryGetTypeID(void) { return qxmcf::kDictionary; }
+
+CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef, CFIndex, const void*,
+                                                 const void*) {
+  return new QxmCFDictionary;
+}
+
+CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys, const void** values,
+                                   CFIndex count, const void*, const void*) {
+  auto* d = new QxmCFDictionary;
+  for (CFIndex i = 0; keys && values && i < count; ++i) CFDictionarySetValue(d, keys[i], values[i]);
+  return d;
+}
+
+void CFDictionarySetValue(CFMutableDictionaryRef dict, const void* key, const void* value) {
+  if (!dict || !key || !value) return;
+  CFRetain(value);
+  for (auto& e : dict->entries)
+    if (sameKey(e.first, key)) {
+      CFRelease(e.second);
+      e.second = value;
+      return;
+    }
+  dict->entries.emplace_back(CFRetain(key), value);
+}
+
+const void* CFDictionaryGetValue(CFDictionaryRef dict, const void* key) {
+  if (!dict || !key) return nullptr;
+  for (const auto& e : dict->entries)
+    if (sameKey(e.first, key)) return e.second;
+  return nullptr;
+}
+
+CFIndex CFDictionaryGetCount(CFDictionaryRef dict) {
+  return dict ? static_cast<CFIndex>(dict->entries.size()) : 0;
+}
+
+CFTypeID CFNumberGetTypeID(void) { return qxmcf::kNumber; }
+
+CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType type, const void* value) {
+  if (!value) return nullptr;
+  auto* n = new QxmCFNumber;
+  if (type == kCFNumberSInt32Type)
+    n->value = *static_cast<const int32_t*>(value);
+  else
+    n->value = *static_cast<const double*>(value);
+  return n;
+}
+
+Boolean CFNumberGetValue(CFNumberRef number, CFNumberType type, void* value) {
+  if (!number || !value || CFGetTypeID(number) != qxmcf::kNumber) return false;
+  if (type == kCFNumberSInt32Type)
+    *static_cast<int32_t*>(value) = static_cast<int32_t>(number->value);
+  else
+    *static_cast<double*>(value) = number->value;
+  return true;
+}
+
+CFAttributedStringRef CFAttributedStringCreate(CFAllocatorRef, CFStringRef string,
+                                               CFDictionaryRef attributes) {
+  if (!string) return nullptr;
+  auto* s = new QxmCFAttributedString;
+  s->string = static_cast<CFStringRef>(CFRetain(string));
+  s->attributes = attributes ? static_cast<CFDictionaryRef>(CFRetain(attributes))
+                             : CFDictionaryCreate(nullptr, nullptr, nullptr, 0, nullptr, nullptr);
+  return s;
+}
+
+CFStringRef CFAttributedStringGetString(CFAttributedStringRef string) {
+  return string ? string->string : nullptr;
+}
+
+CFDictionaryRef CFAttributedStringGetAttributes(CFAttributedStringRef string) {
+  return string ? string->attributes : nullptr;
+}

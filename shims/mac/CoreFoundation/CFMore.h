@@ -1,0 +1,56 @@
+// More of the CoreFoundation stand-in, for the editor toolkit's Mac layer: file URLs,
+// bundles made on a bundle folder with their resource lookup, small dictionaries of
+// string keys, numbers, booleans and attributed strings (a string with one attribute
+// dictionary for its whole length).
+#pragma once
+
+extern "C" {
+
+typedef const struct QxmCFURL* CFURLRef;
+typedef const struct QxmCFDictionary* CFDictionaryRef;
+typedef struct QxmCFDictionary* CFMutableDictionaryRef;
+typedef const struct QxmCFNumber* CFNumberRef;
+typedef const struct QxmCFBoolean* CFBooleanRef;
+typedef const struct QxmCFAttributedString* CFAttributedStringRef;
+
+// URLs (file URLs only).
+CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef alloc, const UInt8* buffer,
+                                                 CFIndex length, Boolean isDirectory);
+Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBase, UInt8* buffer,
+                                         CFIndex maxBufLen);
+
+// Bundles on a folder: resources are the files of <folder>/Contents/Resources.
+CFBundleRef CFBundleCreate(CFAllocatorRef alloc, CFURLRef bundleURL);
+// The URL of <name>.<type> (or <name> without a type) in the resources, or null.
+CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName,
+                                 CFStringRef resourceType, CFStringRef subDirName);
+
+// Dictionaries of retained values under string keys (keys compared by their text).
+CFTypeID CFDictionaryGetTypeID(void);
+CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef alloc, CFIndex capacity,
+                                                 const void* keyCallBacks,
+                                                 const void* valueCallBacks);
+CFDictionaryRef CFDictionaryCreate(CFAllocatorRef alloc, const void** keys, const void** values,
+                                   CFIndex count, const void* keyCallBacks,
+                                   const void* valueCallBacks);
+void CFDictionarySetValue(CFMutableDictionaryRef dict, const void* key, const void* value);
+const void* CFDictionaryGetValue(CFDictionaryRef dict, const void* key);
+CFIndex CFDictionaryGetCount(CFDictionaryRef dict);
+extern const int kCFTypeDictionaryKeyCallBacks;
+extern const int kCFTypeDictionaryValueCallBacks;
+
+// Numbers (held as double) and booleans.
+typedef CFIndex CFNumberType;
+enum { kCFNumberSInt32Type = 3, kCFNumberFloat64Type = 6, kCFNumberDoubleType = 13 };
+CFTypeID CFNumberGetTypeID(void);
+CFNumberRef CFNumberCreate(CFAllocatorRef alloc, CFNumberType type, const void* value);
+Boolean CFNumberGetValue(CFNumberRef number, CFNumberType type, void* value);
+extern const CFBooleanRef kCFBooleanTrue;
+extern const CFBooleanRef kCFBooleanFalse;
+
+// Attributed strings: the string and one attribute dictionary (both retained).
+CFAttributedStringRef CFAttributedStringCreate(CFAllocatorRef alloc, CFStringRef string,
+                                               CFDictionaryRef attributes);
+CFStringRef CFAttributedStringGetString(CFAttributedStringRef string);
+CFDictionaryRef CFAttributedStringGetAttributes(CFAttributedStringRef string);
+}
