@@ -9,6 +9,8 @@
 #pragma once
 #include "UBitmap.h"
 
+class FPath;
+class FStream;
 class UDibPalette;
 
 class UDIBitmap : public UBitmap {
@@ -16,6 +18,11 @@ public:
   UDIBitmap();
   // create at once (a palette is required below 16 bits); opacity 255.
   UDIBitmap(const UPoint& size, int32 depth, const UDibPalette* palette);
+  // Read through the graphic file handler of the stream's detected file type (the
+  // "Meta Bitmap Importer" type when none is detected) or of the path's type; depth 0 keeps
+  // the file's depth. Opacity -1. Without pixels when nothing could be read.
+  UDIBitmap(FStream* stream, int32 depth);
+  UDIBitmap(FPath* path, int32 depth);
   UDIBitmap(const UDIBitmap&) = delete;
   ~UDIBitmap() override;
   CM_DECLARE_CLASS
@@ -28,6 +35,12 @@ public:
   // Depths 1, 4, 8, 16, 24, 32; false (no pixels) for any other depth, a missing palette
   // below 16 bits, or a size whose pixels do not fit in memory.
   bool create(int32 depth, const UDibPalette* palette);
+  bool create(const UPoint& size, int32 depth, const UDibPalette* palette);
+  // Frees the pixels; the bitmap keeps its size and draws nothing.
+  void freePixels();
+  // Adds (unowned) every file type with a registered graphic file handler, in registry
+  // order, except "Meta Bitmap Importer"; with writableOnly just those that can write.
+  static void collectFileTypes(class CmContainer& container, bool writableOnly);
   int32 getRowBytes() const;
   int32 getColorCount() const { return colorCount_; }
   UDibPalette* getPalette() const;
