@@ -1,6 +1,7 @@
 // Windows bitmaps: a 32-bit top-down DIB section, drawn with BitBlt or StretchBlt from a
 // memory context.
 #include "UBitmap.h"
+#include "UColor.h"
 #include "UPhysicalDrawDevice.h"
 #include <windows.h>
 
@@ -30,17 +31,39 @@ void UBitmap::freeNative() {
   pixels_ = nullptr;
 }
 
-bool UBitmap::draw(UPhysicalDrawDevice& device, const URect& s, const URect& d, int16) {
+namespace {
+using TransparentBltFunction = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int,
+                                             UINT);
+// The system's keyed copy, from the imaging library (loaded once, held for the run).
+TransparentBltFunction transparentBlt() {
+  static TransparentBltFunction f = [] {
+    HMODULE imaging = LoadLibraryA("MSIMG32");
+    return imaging ? reinterpret_cast<TransparentBltFunction>(
+                         reinterpret_cast<void*>(GetProcAddress(imaging, "TransparentBlt")))
+                   : nullptr;
+  }();
+  return f;
+}
+} // namespace
+
+bool UBitmap::drawNative(UPhysicalDrawDevice& device, const URect& s, const URect& d,
+                         const UColor* key) {
   HDC target = static_cast<HDC>(device.getContext());
   if (!target || !handle_) return false;
+  TransparentBltFunction keyed = key ? transparentBlt() : nullptr;
+  if (key && !keyed) return false;
   HDC source = CreateCompatibleDC(target);
   if (!source) return false;
   HGDIOBJ previous = SelectObject(source, static_cast<HBITMAP>(handle_));
   BOOL ok;
-  if (s.getWidth() == d.getWidth() && s.getHeight() == d.getHeight()) {
+  if (keyed) {
+    ok = keyed(target, d.left, d.top, d.getWidth(), d.getHeight(), source, s.left, s.top,
+               s.getWidth(), s.getHeight(), RGB(key->red8(), key->green8(), key->blue8()));
+  } else if (s.getWidth() == d.getWidth() && s.getHeight() == d.getHeight()) {
     ok = BitBlt(target, d.left, d.top, d.getWidth(), d.getHeight(), source, s.left, s.top, SRCCOPY);
   } else {
-    SetStretchBltMode(target, COLORONCOLOR);
+    SetStretchBltMode(target, HALFTONE);
+    SetBrushOrgEx(target, 0, 0, nullptr);
     ok = StretchBlt(target, d.left, d.top, d.getWidth(), d.getHeight(), source, s.left, s.top,
                     s.getWidth(), s.getHeight(), SRCCOPY);
   }

@@ -58,10 +58,13 @@ public:
   void setAlpha(uint8 value);
   void fill(uint32 rgb);
   void setTransparentColor(uint32 rgb);
-  bool hasTransparentColor() const { return hasTransparent_ || depth_ == 32; }
+  // The colour forms, through the 0xRRGGBB forms above.
+  void fill(const UColor& color) override;
+  void setTransparentColor(const UColor& color) override;
+  bool hasTransparentColor() const override { return hasTransparent_ || depth_ == 32; }
   void unload();
   // A new bitmap of the part inside the bounds (null when empty or without pixels).
-  UDIBitmap* createSubBitmap(const URect& r) const;
+  UDIBitmap* createSubBitmap(const URect& r) const override;
   // Fills target pixels from the source rotated about both centres (1, 3 or 4 bytes a
   // pixel, the same depth in both); pixels that map outside the source stay as they were.
   static bool rotate(UDIBitmap& target, const UDIBitmap& source, double angle);

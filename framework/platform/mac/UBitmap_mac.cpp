@@ -1,7 +1,8 @@
 // Mac bitmaps: 32-bit words 0xAARRGGBB in the machine's order, drawn through a Quartz
-// image of a bitmap context on the pixels.
+// image of a bitmap context on the pixels (on a keyed copy of them with a key colour).
 #include "CoreGraphics/CoreGraphics.h"
 #include "UBitmap.h"
+#include "UColor.h"
 #include "UPhysicalDrawDevice.h"
 #include <new>
 
@@ -23,19 +24,41 @@ void UBitmap::freeNative() {
   handle_ = nullptr;
 }
 
-bool UBitmap::draw(UPhysicalDrawDevice& device, const URect& s, const URect& d, int16) {
+bool UBitmap::drawNative(UPhysicalDrawDevice& device, const URect& s, const URect& d,
+                         const UColor* key) {
   CGContextRef target = static_cast<CGContextRef>(device.getContext());
   if (!target || !pixels_ || s.isEmpty() || d.isEmpty()) return false;
+  // A key colour is served from a copy in which its pixels are fully transparent; every other
+  // pixel keeps its bytes (opaque at depth 24).
+  uint8* pixels = pixels_;
+  const size_t bytes = static_cast<size_t>(getRowBytes()) * static_cast<size_t>(height_);
+  if (key) {
+    pixels = new (std::nothrow) uint8[bytes];
+    if (!pixels) return false;
+    const uint8 b = key->blue8(), g = key->green8(), r = key->red8();
+    for (size_t i = 0; i < bytes; i += 4) {
+      const uint8* in = pixels_ + i;
+      uint8* out = pixels + i;
+      if (in[0] == b && in[1] == g && in[2] == r) {
+        out[0] = out[1] = out[2] = out[3] = 0;
+      } else {
+        out[0] = in[0], out[1] = in[1], out[2] = in[2];
+        out[3] = depth_ == 32 ? in[3] : 255;
+      }
+    }
+  }
   const CGBitmapInfo alphaInfo =
-      depth_ == 32 ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaNoneSkipFirst;
+      depth_ == 32 || key ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaNoneSkipFirst;
   CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
-  CGContextRef source = CGBitmapContextCreate(pixels_, width_, height_, 8, getRowBytes(), space,
+  CGContextRef source = CGBitmapContextCreate(pixels, width_, height_, 8, getRowBytes(), space,
                                               alphaInfo | kCGBitmapByteOrder32Little);
   CGColorSpaceRelease(space);
-  if (!source) return false;
-  CGImageRef image = CGBitmapContextCreateImage(source);
-  CGContextRelease(source);
-  if (!image) return false;
+  CGImageRef image = source ? CGBitmapContextCreateImage(source) : nullptr;
+  if (source) CGContextRelease(source);
+  if (!image) {
+    if (key) delete[] pixels;
+    return false;
+  }
   // The whole image is placed so that its source part lands on the destination; the clip
   // keeps the rest out. The image is drawn upright in the flipped context.
   const CGFloat sx = static_cast<CGFloat>(d.getWidth()) / s.getWidth();
@@ -47,5 +70,7 @@ bool UBitmap::draw(UPhysicalDrawDevice& device, const URect& s, const URect& d, 
   CGContextDrawImage(target, CGRectMake(0, 0, width_ * sx, height_ * sy), image);
   CGContextRestoreGState(target);
   CGImageRelease(image);
+  // The image shares the pixel memory until it is released.
+  if (key) delete[] pixels;
   return true;
 }
