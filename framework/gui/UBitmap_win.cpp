@@ -46,19 +46,47 @@ TransparentBltFunction transparentBlt() {
 }
 } // namespace
 
+// A keyed copy reads the pixels' colour bytes only: they are copied into a work section
+// whose fourth bytes are 0, since a set fourth byte makes a pixel differ from the key in
+// some implementations of TransparentBlt.
 bool UBitmap::drawNative(UPhysicalDrawDevice& device, const URect& s, const URect& d,
                          const UColor* key) {
   HDC target = static_cast<HDC>(device.getContext());
   if (!target || !handle_) return false;
   TransparentBltFunction keyed = key ? transparentBlt() : nullptr;
   if (key && !keyed) return false;
+  URect part(s);
+  HBITMAP work = nullptr;
+  if (keyed) {
+    if (!part.intersect(URect(width_, height_))) return true;
+    UBitmap copy(part.getWidth(), part.getHeight(), 32);
+    if (!copy.getPixels()) return false;
+    GdiFlush();
+    for (int32 y = 0; y < part.getHeight(); ++y) {
+      const uint8* in = pixels_ + static_cast<size_t>(part.top + y) * getRowBytes() + 4 * part.left;
+      uint8* out = copy.pixels_ + static_cast<size_t>(y) * copy.getRowBytes();
+      for (int32 x = 0; x < part.getWidth(); ++x, in += 4, out += 4)
+        out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 0;
+    }
+    work = static_cast<HBITMAP>(copy.handle_);
+    copy.handle_ = nullptr;
+    copy.pixels_ = nullptr;
+  }
   HDC source = CreateCompatibleDC(target);
-  if (!source) return false;
-  HGDIOBJ previous = SelectObject(source, static_cast<HBITMAP>(handle_));
+  if (!source) {
+    if (work) DeleteObject(work);
+    return false;
+  }
+  HGDIOBJ previous = SelectObject(source, work ? work : static_cast<HBITMAP>(handle_));
   BOOL ok;
   if (keyed) {
-    ok = keyed(target, d.left, d.top, d.getWidth(), d.getHeight(), source, s.left, s.top,
-               s.getWidth(), s.getHeight(), RGB(key->red8(), key->green8(), key->blue8()));
+    // The work section holds the source part only, so the destination takes the part of the
+    // destination that the clipped source covers.
+    ok = keyed(target, d.left + (part.left - s.left) * d.getWidth() / s.getWidth(),
+               d.top + (part.top - s.top) * d.getHeight() / s.getHeight(),
+               part.getWidth() * d.getWidth() / s.getWidth(),
+               part.getHeight() * d.getHeight() / s.getHeight(), source, 0, 0, part.getWidth(),
+               part.getHeight(), RGB(key->red8(), key->green8(), key->blue8()));
   } else if (s.getWidth() == d.getWidth() && s.getHeight() == d.getHeight()) {
     ok = BitBlt(target, d.left, d.top, d.getWidth(), d.getHeight(), source, s.left, s.top, SRCCOPY);
   } else {
@@ -69,5 +97,6 @@ bool UBitmap::drawNative(UPhysicalDrawDevice& device, const URect& s, const URec
   }
   SelectObject(source, previous);
   DeleteDC(source);
+  if (work) DeleteObject(work);
   return ok != 0;
 }
