@@ -6,8 +6,14 @@
 #   direct:  red 19x, green 37y, blue 7xy + 3 (each mod 256);
 #   alpha:   the direct colours with alpha 0 where (x + y) mod 5 is 0, else 29xy + 17 mod 256
 #            (at least 1).
+# Cursor files: Pillow packs the masks of a 32 x 32 cursor as a 1-bit bitmap of 32 x 64 (the
+# transparency mask on top, the colour mask below, so the colour mask is stored first), with
+#   colour bit (x, y) = (7x + 3y) mod 5 is 0, transparency bit = (x + y) mod 3 is 0,
+# hot spot (9, 4); ImageMagick writes a 32-bit cursor, which the reader refuses.
 # Usage: bmp_files.py make DIR | bmp_files.py check DIR
+import io
 import os
+import struct
 import subprocess
 import sys
 from PIL import Image
@@ -77,6 +83,39 @@ def make(folder):
     indexed_image(256).save(p("pil_8.bmp"))
     direct_image(False).save(p("pil_24.bmp"))
     direct_image(True).save(p("pil_32.bmp"))
+    make_cursors(folder)
+
+
+def cursor_dib(size, xor_bit, and_bit):
+    img = Image.new("1", (size, 2 * size))
+    img.putdata([255 * (and_bit(x, y) if y < size else xor_bit(x, y - size))
+                 for y in range(2 * size) for x in range(size)])
+    out = io.BytesIO()
+    img.save(out, "BMP")
+    return out.getvalue()[14:]
+
+
+def cursor_file(entries):
+    # entries: (size, hot x, hot y, dib)
+    data = struct.pack("<HHH", 0, 2, len(entries))
+    offset = 6 + 16 * len(entries)
+    images = b""
+    for size, hx, hy, dib in entries:
+        data += struct.pack("<BBBBHHII", size, size, 2, 0, hx, hy, len(dib), offset + len(images))
+        images += dib
+    return data + images
+
+
+def make_cursors(folder):
+    big = cursor_dib(32, lambda x, y: (7 * x + 3 * y) % 5 == 0, lambda x, y: (x + y) % 3 == 0)
+    small = cursor_dib(16, lambda x, y: 0, lambda x, y: 1)
+    for name, entries in (("cur_32.cur", [(32, 9, 4, big)]),
+                          ("cur_16_32.cur", [(16, 1, 1, small), (32, 9, 4, big)]),
+                          ("cur_16.cur", [(16, 1, 1, small)])):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(cursor_file(entries))
+    magick(os.path.join(folder, "src24.png"), "CUR:" + os.path.join(folder, "im_32bit.cur"),
+           "-resize", "32x32!")
 
 
 def expected(kind, x, y):
