@@ -59,6 +59,9 @@ public:
   // the default key colour out when the bitmap has no own key.
   bool drawDisabled(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
                     bool useDefaultKey);
+  // Mac: reads a PNG or JPEG file through QuickTime's graphics import into 32-bit pixels of
+  // the file's size (premultiplied); false, without pixels, when no importer takes the file.
+  bool loadWithQuickTime(const char* nativePath);
   // The key colour of mode 3 and 8 for bitmaps without one: the default scheme's, white.
   static UColor defaultKeyColor();
 

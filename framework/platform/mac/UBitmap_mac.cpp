@@ -1,9 +1,11 @@
 // Mac bitmaps: 32-bit words 0xAARRGGBB in the machine's order, drawn through a Quartz
 // image of a bitmap context on the pixels (on a keyed copy of them with a key colour).
 #include "CoreGraphics/CoreGraphics.h"
+#include "QuickTime/QuickTime.h"
 #include "UBitmap.h"
 #include "UColor.h"
 #include "UPhysicalDrawDevice.h"
+#include <cstring>
 #include <new>
 
 bool UBitmap::allocate(int32 width, int32 height, int32 depth) {
@@ -73,4 +75,30 @@ bool UBitmap::drawNative(UPhysicalDrawDevice& device, const URect& s, const URec
   // The image shares the pixel memory until it is released.
   if (key) delete[] pixels;
   return true;
+}
+
+bool UBitmap::loadWithQuickTime(const char* nativePath) {
+  if (pixels_) freeNative();
+  FSRef file;
+  if (!nativePath || std::strlen(nativePath) >= sizeof file.path) return false;
+  std::strcpy(file.path, nativePath);
+  GraphicsImportComponent importer = nullptr;
+  if (GetGraphicsImporterForFile(&file, &importer) != noErr || !importer) return false;
+  Rect bounds;
+  bool ok = GraphicsImportGetSourceRect(importer, &bounds) == noErr &&
+            allocate(bounds.right, bounds.bottom, 32);
+  GWorldPtr world = nullptr;
+  if (ok && NewGWorld(&world, 0, &bounds, nullptr, nullptr, 0) == noErr) {
+    GraphicsImportSetGWorld(importer, world, nullptr);
+    // A failed decode keeps a blank picture of the right size.
+    if (GraphicsImportDraw(importer) == noErr)
+      for (int32 y = 0; y < height_; ++y)
+        std::memcpy(pixels_ + static_cast<size_t>(y) * getRowBytes(),
+                    world->baseAddr + static_cast<size_t>(y) * world->rowBytes,
+                    static_cast<size_t>(getRowBytes()));
+    DisposeGWorld(world);
+  }
+  CloseComponent(importer);
+  if (ok) contentChanged();
+  return ok && pixels_ != nullptr;
 }

@@ -84,6 +84,12 @@ def make(folder):
     direct_image(False).save(p("pil_24.bmp"))
     direct_image(True).save(p("pil_32.bmp"))
     make_cursors(folder)
+    # PNG and JPEG for the Mac build's import, with Pillow's decoding of the JPEG as the
+    # expected pixels (raw RGB, rows from the top).
+    direct_image(True).save(p("pil_rgba.png"))
+    direct_image(False).save(p("pil.jpg"), quality=95)
+    with open(p("pil_jpg.rgb"), "wb") as f:
+        f.write(Image.open(p("pil.jpg")).convert("RGB").tobytes())
 
 
 def cursor_dib(size, xor_bit, and_bit):
