@@ -46,6 +46,13 @@ public:
   virtual void clearTransparency();
   virtual bool hasTransparentColor() const { return transparent_ != nullptr; }
   virtual const UColor* getTransparentColor() const { return transparent_; }
+  // Copies the device rectangle of a device into the bitmap rectangle (stretching when the
+  // sizes differ). Mac: from an offscreen's pixels only.
+  virtual bool copyFromDevice(UPhysicalDrawDevice& device, const URect& deviceRect,
+                              const URect& bitmapRect);
+  // Copies the source rectangle of another bitmap into the destination rectangle of this one
+  // (stretching when the sizes differ); a source without pixels copies nothing.
+  virtual bool copyFrom(const UBitmap& source, const URect& sourceRect, const URect& destination);
   // Fills every pixel with the colour (opaque).
   virtual void fill(const UColor& color);
   // A new bitmap holding a copy of the part inside the bounds, with the same key colour;

@@ -100,3 +100,47 @@ bool UBitmap::drawNative(UPhysicalDrawDevice& device, const URect& s, const URec
   if (work) DeleteObject(work);
   return ok != 0;
 }
+
+bool UBitmap::copyFromDevice(UPhysicalDrawDevice& device, const URect& from, const URect& to) {
+  HDC screen = static_cast<HDC>(device.getContext());
+  if (!screen || !handle_) return false;
+  HDC memory = CreateCompatibleDC(screen);
+  if (!memory) return false;
+  HGDIOBJ previous = SelectObject(memory, static_cast<HBITMAP>(handle_));
+  if (from.getWidth() == to.getWidth() && from.getHeight() == to.getHeight()) {
+    BitBlt(memory, to.left, to.top, to.getWidth(), to.getHeight(), screen, from.left, from.top,
+           SRCCOPY);
+  } else {
+    SetStretchBltMode(memory, HALFTONE);
+    StretchBlt(memory, to.left, to.top, to.getWidth(), to.getHeight(), screen, from.left, from.top,
+               from.getWidth(), from.getHeight(), SRCCOPY);
+  }
+  SelectObject(memory, previous);
+  DeleteDC(memory);
+  contentChanged();
+  return true;
+}
+
+bool UBitmap::copyFrom(const UBitmap& source, const URect& s, const URect& d) {
+  if (!handle_) return false;
+  if (!source.handle_) return true;
+  HDC from = CreateCompatibleDC(nullptr);
+  HDC to = CreateCompatibleDC(nullptr);
+  if (from && to) {
+    HGDIOBJ oldFrom = SelectObject(from, static_cast<HBITMAP>(source.handle_));
+    HGDIOBJ oldTo = SelectObject(to, static_cast<HBITMAP>(handle_));
+    if (s.getWidth() == d.getWidth() && s.getHeight() == d.getHeight()) {
+      BitBlt(to, d.left, d.top, d.getWidth(), d.getHeight(), from, s.left, s.top, SRCCOPY);
+    } else {
+      SetStretchBltMode(to, HALFTONE);
+      StretchBlt(to, d.left, d.top, d.getWidth(), d.getHeight(), from, s.left, s.top, s.getWidth(),
+                 s.getHeight(), SRCCOPY);
+    }
+    SelectObject(from, oldFrom);
+    SelectObject(to, oldTo);
+  }
+  if (from) DeleteDC(from);
+  if (to) DeleteDC(to);
+  contentChanged();
+  return true;
+}

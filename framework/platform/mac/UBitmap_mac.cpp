@@ -4,7 +4,9 @@
 #include "QuickTime/QuickTime.h"
 #include "UBitmap.h"
 #include "UColor.h"
+#include "UOffscreen.h"
 #include "UPhysicalDrawDevice.h"
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -101,4 +103,42 @@ bool UBitmap::loadWithQuickTime(const char* nativePath) {
   CloseComponent(importer);
   if (ok) contentChanged();
   return ok && pixels_ != nullptr;
+}
+
+namespace {
+// Nearest-pixel copy between two 32-bit pixel memories, clipped to both.
+void copyPixels(const uint8* in, int32 inWidth, int32 inHeight, int32 inRow, const URect& s,
+                uint8* out, int32 outWidth, int32 outHeight, int32 outRow, const URect& d) {
+  if (s.isEmpty() || d.isEmpty()) return;
+  for (int32 y = std::max(0, d.top); y < std::min(outHeight, d.bottom); ++y) {
+    const int32 sy = s.top + (y - d.top) * s.getHeight() / d.getHeight();
+    if (sy < 0 || sy >= inHeight) continue;
+    for (int32 x = std::max(0, d.left); x < std::min(outWidth, d.right); ++x) {
+      const int32 sx = s.left + (x - d.left) * s.getWidth() / d.getWidth();
+      if (sx < 0 || sx >= inWidth) continue;
+      std::memcpy(out + static_cast<size_t>(y) * outRow + 4 * x,
+                  in + static_cast<size_t>(sy) * inRow + 4 * sx, 4);
+    }
+  }
+}
+} // namespace
+
+bool UBitmap::copyFromDevice(UPhysicalDrawDevice& device, const URect& from, const URect& to) {
+  if (!pixels_ || !device.isTypeOf("UOffscreen")) return false;
+  UBitmap* target = static_cast<UOffscreen&>(device).getTarget();
+  if (!target || !target->getPixels()) return false;
+  CGContextSynchronize(static_cast<CGContextRef>(device.getContext()));
+  copyPixels(target->getPixels(), target->getWidth(), target->getHeight(), target->getRowBytes(),
+             from, pixels_, width_, height_, getRowBytes(), to);
+  contentChanged();
+  return true;
+}
+
+bool UBitmap::copyFrom(const UBitmap& source, const URect& s, const URect& d) {
+  if (!pixels_) return false;
+  if (!source.pixels_) return true;
+  copyPixels(source.pixels_, source.width_, source.height_, source.getRowBytes(), s, pixels_,
+             width_, height_, getRowBytes(), d);
+  contentChanged();
+  return true;
 }
