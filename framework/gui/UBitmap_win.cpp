@@ -144,3 +144,32 @@ bool UBitmap::copyFrom(const UBitmap& source, const URect& s, const URect& d) {
   contentChanged();
   return true;
 }
+
+// ---- Bitmap files: the system's loader, copied into the bitmap's own 32-bit section.
+
+#include "UBitmapFile.h"
+
+bool UBitmapFile::loadNative(const char* nativePath) {
+  HBITMAP loaded = static_cast<HBITMAP>(
+      LoadImageA(nullptr, nativePath, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+  if (!loaded) return false;
+  BITMAP info = {};
+  bool ok = GetObjectA(loaded, sizeof info, &info) != 0 &&
+            allocate(info.bmWidth, info.bmHeight, info.bmBitsPixel == 32 ? 32 : 24);
+  if (ok) {
+    HDC from = CreateCompatibleDC(nullptr);
+    HDC to = CreateCompatibleDC(nullptr);
+    if (from && to) {
+      HGDIOBJ oldFrom = SelectObject(from, loaded);
+      HGDIOBJ oldTo = SelectObject(to, static_cast<HBITMAP>(handle_));
+      BitBlt(to, 0, 0, width_, height_, from, 0, 0, SRCCOPY);
+      SelectObject(from, oldFrom);
+      SelectObject(to, oldTo);
+    }
+    if (from) DeleteDC(from);
+    if (to) DeleteDC(to);
+    contentChanged();
+  }
+  DeleteObject(loaded);
+  return ok;
+}

@@ -142,3 +142,26 @@ bool UBitmap::copyFrom(const UBitmap& source, const URect& s, const URect& d) {
   contentChanged();
   return true;
 }
+
+// ---- Bitmap files: the graphics import, else (BMP) the framework's own reader.
+
+#include "FNPath.h"
+#include "UBitmapFile.h"
+#include "UDIBitmap.h"
+
+bool UBitmapFile::loadNative(const char* nativePath) {
+  if (loadWithQuickTime(nativePath)) return true;
+  FNPath path(nativePath, FPath::kFile);
+  UDIBitmap* file = new (std::nothrow) UDIBitmap(&path, 32);
+  if (!file) return false;
+  const bool ok = file->getBits() && file->getDepth() == 32 &&
+                  allocate(file->getWidth(), file->getHeight(), 32);
+  if (ok) {
+    for (int32 y = 0; y < height_; ++y)
+      std::memcpy(pixels_ + static_cast<size_t>(y) * getRowBytes(), file->rowFromTop(y),
+                  static_cast<size_t>(getRowBytes()));
+    contentChanged();
+  }
+  file->dropReference();
+  return ok;
+}

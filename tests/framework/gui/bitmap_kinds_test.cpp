@@ -4,6 +4,7 @@
 #include "FNPath.h"
 #include "IPath.h"
 #include "UBitmapCollection.h"
+#include "UBitmapFile.h"
 #include "UBitmapImp.h"
 #include "UColor.h"
 #include "UDIBitmap.h"
@@ -102,5 +103,27 @@ TEST(BitmapInterfaceTest, InfoRowsAndLoading) {
   missingPath->release();
   path->release();
   bitmap->release();
+}
+} // namespace
+
+namespace {
+// A BMP file of Pillow read by the file bitmap: the pattern's top-left pixel (0, 0, 3) and
+// its last (12 x 19, 6 x 37, 7 x 12 x 6 + 3).
+TEST(BitmapFileTest, ReadsABmpFileAndFailsWithoutOne) {
+  FNPath file((std::string(QXM_BMP_FILES) + "/pil_24.bmp").c_str(), FPath::kFile);
+  UBitmapFile bitmap(&file);
+  ASSERT_NE(bitmap.getPixels(), nullptr);
+  EXPECT_EQ(bitmap.getWidth(), 13);
+  EXPECT_EQ(bitmap.getHeight(), 7);
+  TestCanvas canvas(13, 7, "bitmap file");
+  EXPECT_TRUE(canvas.device().drawImage(&bitmap, URect(13, 7), URect(13, 7), UBitmap::kModeNormal));
+  canvas.finish();
+  EXPECT_EQ(canvas.pixel(0, 0), 0x000003u);
+  EXPECT_EQ(canvas.pixel(12, 6),
+            static_cast<uint32>((12 * 19) << 16 | (6 * 37) << 8 | ((7 * 72 + 3) & 255)));
+  FNPath missing((std::string(QXM_BMP_FILES) + "/none.bmp").c_str(), FPath::kFile);
+  EXPECT_FALSE(bitmap.loadFile(&missing));
+  EXPECT_EQ(bitmap.getPixels(), nullptr);
+  EXPECT_EQ(bitmap.getWidth(), 0);
 }
 } // namespace
