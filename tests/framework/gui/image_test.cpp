@@ -204,3 +204,39 @@ TEST_F(ImageTest, SelectAndSetBitmaps) {
   first->dropReference();
 }
 } // namespace
+
+#include "CmString.h"
+#include "FNPath.h"
+#include "UImagePreview.h"
+
+namespace {
+TEST_F(ImageTest, PreviewShowsTheSelectedGraphicFile) {
+  auto* preview = new UImagePreview(URect(0, 0, 200, 150));
+  ASSERT_NE(preview->getImage(), nullptr);
+  EXPECT_EQ(preview->getImage()->getFlags(), UScaledImage::kKeepProportions);
+  FMessage other("Other");
+  EXPECT_EQ(preview->handleMessage(other), 0);
+  FMessage noType("FileSelector");
+  EXPECT_EQ(preview->handleMessage(noType), -1);
+  FMessage noPath("FileSelector");
+  noPath.setObject("Type", new CmString("NewSelectedPath"), true);
+  EXPECT_EQ(preview->handleMessage(noPath), 1);
+  EXPECT_EQ(preview->getImage()->getCurrent(), nullptr);
+
+  auto select = [&](const char* name) {
+    FMessage m("FileSelector");
+    m.setObject("Type", new CmString("NewSelectedPath"), true);
+    m.setObject("SelectedPath",
+                new FNPath((std::string(QXM_BMP_FILES) + "/" + name).c_str(), FPath::kFile), true);
+    return preview->handleMessage(m);
+  };
+  EXPECT_EQ(select("pil_24.bmp"), 1);
+  UBitmap* shown = preview->getImage()->getCurrent();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->getWidth(), 13);
+  EXPECT_EQ(shown->getDepth(), 24);
+  EXPECT_EQ(select("src24.png"), 1); // not readable here: the previous image stays
+  EXPECT_EQ(preview->getImage()->getCurrent(), shown);
+  preview->dropReference();
+}
+} // namespace
