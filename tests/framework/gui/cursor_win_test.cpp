@@ -46,3 +46,30 @@ TEST(CursorWinTest, SystemCursorsAreTheSystemsOwn) {
   UCursor::releaseCache();
 }
 } // namespace
+
+namespace {
+// The program's cursor resources: standard cursors 1 to 10 with their hot spots.
+TEST(CursorWinTest, StandardCursorsComeFromTheProgramsResources) {
+  const POINT hotSpots[11] = {{1, 1}, {6, 6}, {7, 4}, {8, 8}, {7, 0}, {8, 7},
+                              {8, 7}, {8, 7}, {7, 7}, {7, 7}, {4, 8}};
+  for (int32 i = 1; i <= 10; ++i) {
+    UCursor* c = UCursor::getStandard(i);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->getHandle(), nullptr) << i;
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(static_cast<HCURSOR>(c->getHandle()), &info)) << i;
+    EXPECT_EQ(static_cast<LONG>(info.xHotspot), hotSpots[i].x) << i;
+    EXPECT_EQ(static_cast<LONG>(info.yHotspot), hotSpots[i].y) << i;
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    c->dropReference();
+  }
+  UCursor* group = UCursor::getResourceCursor(1000, nullptr);
+  EXPECT_NE(group->getHandle(), nullptr);
+  group->dropReference();
+  UCursor* none = UCursor::getStandard(11);
+  EXPECT_EQ(none->getHandle(), nullptr); // "pencil" has no picture
+  none->dropReference();
+  UCursor::releaseCache();
+}
+} // namespace
