@@ -137,3 +137,25 @@ TEST(CursorTest, ACursorOfOnly16By16GetsTheArrowsHandleUnowned) {
   UCursor::releaseCache();
 }
 } // namespace
+
+#include "UController.h"
+#include "UCursorView.h"
+
+namespace {
+TEST(CursorTest, ACursorViewShowsItsCursorWhileTheMouseIsOver) {
+  UController::get().reset();
+  auto* cursor = new UCursor;
+  auto* view = new UCursorView(URect(0, 0, 10, 10), cursor, "cursor view");
+  EXPECT_EQ(cursor->getRefCount(), 2);
+  view->onMouseEnter(UPoint(1, 1));
+  EXPECT_EQ(UController::get().getCursor(), cursor);
+  EXPECT_EQ(UController::get().getCursorView(), view);
+  auto* copy = static_cast<UCursorView*>(view->clone());
+  EXPECT_EQ(copy->getCursor(), cursor);
+  copy->dropReference();
+  view->dropReference();
+  UController::get().reset();
+  EXPECT_EQ(cursor->getRefCount(), 1);
+  cursor->dropReference();
+}
+} // namespace
