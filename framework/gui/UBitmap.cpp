@@ -19,6 +19,7 @@ CM_DEFINE_CLASS(UBitmap, CmObject, newBitmap, 0)
 UBitmap::UBitmap(int32 width, int32 height, int32 depth) { allocate(width, height, depth); }
 
 UBitmap::~UBitmap() {
+  freeMask();
   freeNative();
   if (transparent_) transparent_->dropReference();
 }
@@ -41,6 +42,7 @@ void UBitmap::setTransparentColor(const UColor& color) {
 void UBitmap::clearTransparency() {
   if (transparent_) transparent_->dropReference();
   transparent_ = nullptr;
+  freeMask();
   contentChanged();
 }
 
@@ -85,7 +87,7 @@ bool UBitmap::drawStandard(UPhysicalDrawDevice& device, const URect& source,
     device.frameRect(destination);
     return true;
   }
-  if (!transparent_ && mode != kModeTransparent)
+  if (!mask_ && !transparent_ && mode != kModeTransparent)
     return drawNative(device, source, destination, nullptr);
   const UColor key = transparent_ ? *transparent_ : defaultKeyColor();
   return drawNative(device, source, destination, &key);

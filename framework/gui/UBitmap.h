@@ -53,6 +53,11 @@ public:
   // Copies the source rectangle of another bitmap into the destination rectangle of this one
   // (stretching when the sizes differ); a source without pixels copies nothing.
   virtual bool copyFrom(const UBitmap& source, const URect& sourceRect, const URect& destination);
+  // Builds the monochrome mask of the source's pixels of the key colour (Windows; the Mac has
+  // no mask: only the change is signalled). Once a mask exists, keyed drawing uses it, not
+  // the key colour, and draws unscaled.
+  virtual void makeMask(UBitmap& source, const UColor& key);
+  bool hasMask() const { return mask_ != nullptr; }
   // Fills every pixel with the colour (opaque).
   virtual void fill(const UColor& color);
   // A new bitmap holding a copy of the part inside the bounds, with the same key colour;
@@ -83,12 +88,14 @@ public:
 protected:
   bool allocate(int32 width, int32 height, int32 depth);
   void freeNative();
+  void freeMask();
   // The platform's copy of the source part onto the destination (stretching), leaving out
   // the key's pixels when key is not null.
   bool drawNative(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
                   const UColor* key);
 
   UColor* transparent_ = nullptr;
+  void* mask_ = nullptr;
 
   int32 width_ = 0;
   int32 height_ = 0;

@@ -3,6 +3,7 @@
 #include "UBitmap.h"
 #include "UColor.h"
 #include "UPhysicalDrawDevice.h"
+#include <initializer_list>
 #include <windows.h>
 
 bool UBitmap::allocate(int32 width, int32 height, int32 depth) {
@@ -32,6 +33,69 @@ void UBitmap::freeNative() {
 }
 
 namespace {
+// A monochrome mask of the bitmap: the key's pixels white (1), all others black (0). The
+// colour bytes are read through a work section whose fourth bytes are 0 (see drawNative).
+HBITMAP createMask(HDC reference, HBITMAP bitmap, const UColor* key) {
+  BITMAP info = {};
+  if (!GetObjectA(bitmap, sizeof info, &info)) return nullptr;
+  HDC colour = CreateCompatibleDC(reference);
+  HDC mono = CreateCompatibleDC(reference);
+  HBITMAP mask = CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr);
+  if (colour && mono && mask) {
+    HGDIOBJ oldColour = SelectObject(colour, bitmap);
+    HGDIOBJ oldMono = SelectObject(mono, mask);
+    SetMapMode(colour, GetMapMode(reference));
+    const COLORREF oldBack = SetBkColor(colour, RGB(key->red8(), key->green8(), key->blue8()));
+    BitBlt(mono, 0, 0, info.bmWidth, info.bmHeight, colour, 0, 0, SRCCOPY);
+    SetBkColor(colour, oldBack);
+    SelectObject(colour, oldColour);
+    SelectObject(mono, oldMono);
+  } else if (mask) {
+    DeleteObject(mask);
+    mask = nullptr;
+  }
+  if (colour) DeleteDC(colour);
+  if (mono) DeleteDC(mono);
+  return mask;
+}
+
+// The masked copy in eight raster steps through work bitmaps; the bitmap's own pixels are
+// put back at the end.
+bool drawMasked(HDC target, HBITMAP bitmap, HBITMAP mask, int32 dx, int32 dy, int32 sx, int32 sy,
+                int32 w, int32 h) {
+  BITMAP info = {};
+  if (!GetObjectA(bitmap, sizeof info, &info)) return false;
+  if (w == 0) w = info.bmWidth;
+  if (h == 0) h = info.bmHeight;
+  HDC dcBitmap = CreateCompatibleDC(target), dcMask = CreateCompatibleDC(target);
+  HDC dcInverse = CreateCompatibleDC(target), dcWork = CreateCompatibleDC(target);
+  HDC dcSave = CreateCompatibleDC(target);
+  HBITMAP inverse = CreateBitmap(w, h, 1, 1, nullptr);
+  HBITMAP work = CreateCompatibleBitmap(target, info.bmWidth, info.bmHeight);
+  HBITMAP save = CreateCompatibleBitmap(target, w, h);
+  const bool ok = dcBitmap && dcMask && dcInverse && dcWork && dcSave && inverse && work && save;
+  if (ok) {
+    HGDIOBJ o1 = SelectObject(dcBitmap, bitmap), o2 = SelectObject(dcMask, mask);
+    HGDIOBJ o3 = SelectObject(dcInverse, inverse), o4 = SelectObject(dcWork, work);
+    HGDIOBJ o5 = SelectObject(dcSave, save);
+    BitBlt(dcSave, 0, 0, w, h, dcBitmap, sx, sy, SRCCOPY);
+    BitBlt(dcInverse, 0, 0, w, h, dcMask, sx, sy, NOTSRCCOPY);
+    BitBlt(dcWork, sx, sy, w, h, target, dx, dy, SRCCOPY);
+    BitBlt(dcWork, sx, sy, w, h, dcMask, sx, sy, SRCAND);
+    BitBlt(dcBitmap, sx, sy, w, h, dcInverse, 0, 0, SRCAND);
+    BitBlt(dcWork, sx, sy, w, h, dcBitmap, sx, sy, SRCPAINT);
+    BitBlt(target, dx, dy, w, h, dcWork, sx, sy, SRCCOPY);
+    BitBlt(dcBitmap, sx, sy, w, h, dcSave, 0, 0, SRCCOPY);
+    SelectObject(dcBitmap, o1), SelectObject(dcMask, o2), SelectObject(dcInverse, o3);
+    SelectObject(dcWork, o4), SelectObject(dcSave, o5);
+  }
+  for (HBITMAP b : {inverse, work, save})
+    if (b) DeleteObject(b);
+  for (HDC dc : {dcBitmap, dcMask, dcInverse, dcWork, dcSave})
+    if (dc) DeleteDC(dc);
+  return ok;
+}
+
 using TransparentBltFunction = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int,
                                              UINT);
 // The system's keyed copy, from the imaging library (loaded once, held for the run).
@@ -53,8 +117,13 @@ bool UBitmap::drawNative(UPhysicalDrawDevice& device, const URect& s, const URec
                          const UColor* key) {
   HDC target = static_cast<HDC>(device.getContext());
   if (!target || !handle_) return false;
-  TransparentBltFunction keyed = key ? transparentBlt() : nullptr;
-  if (key && !keyed) return false;
+  TransparentBltFunction keyed = key && !mask_ ? transparentBlt() : nullptr;
+  if (key && !keyed) {
+    // The own mask: built once from the key, drawn unscaled and cut to the destination.
+    if (!mask_) mask_ = createMask(target, static_cast<HBITMAP>(handle_), key);
+    return mask_ && drawMasked(target, static_cast<HBITMAP>(handle_), static_cast<HBITMAP>(mask_),
+                               d.left, d.top, s.left, s.top, d.getWidth(), d.getHeight());
+  }
   URect part(s);
   HBITMAP work = nullptr;
   if (keyed) {
@@ -172,4 +241,19 @@ bool UBitmapFile::loadNative(const char* nativePath) {
   }
   DeleteObject(loaded);
   return ok;
+}
+
+void UBitmap::makeMask(UBitmap& source, const UColor& key) {
+  freeMask();
+  if (source.handle_) {
+    HDC screen = GetDC(nullptr);
+    mask_ = createMask(screen, static_cast<HBITMAP>(source.handle_), &key);
+    ReleaseDC(nullptr, screen);
+  }
+  contentChanged();
+}
+
+void UBitmap::freeMask() {
+  if (mask_) DeleteObject(static_cast<HBITMAP>(mask_));
+  mask_ = nullptr;
 }

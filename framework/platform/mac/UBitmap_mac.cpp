@@ -165,3 +165,7 @@ bool UBitmapFile::loadNative(const char* nativePath) {
   file->dropReference();
   return ok;
 }
+
+// The colour key of the Quartz image stands in for a mask: nothing is built.
+void UBitmap::makeMask(UBitmap&, const UColor&) { contentChanged(); }
+void UBitmap::freeMask() { mask_ = nullptr; }
