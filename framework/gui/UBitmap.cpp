@@ -29,6 +29,11 @@ void UBitmap::contentChanged() {
   changed(1);
 }
 
+bool UBitmap::load() {
+  if (getHandle()) return true;
+  return width_ > 0 && height_ > 0 && allocate(width_, height_, depth_);
+}
+
 UColor UBitmap::defaultKeyColor() { return UColor::standard(1); }
 
 void UBitmap::setTransparentColor(const UColor& color) {

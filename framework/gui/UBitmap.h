@@ -36,6 +36,9 @@ public:
   virtual int32 getDepth() const { return depth_; }
   // Draws the source part into the destination on the device (stretching when the sizes
   // differ). Any mode other than the ones named draws as normal.
+  // Makes the pixels when there are none yet; false when nothing could be made (a size that
+  // is not accepted, no memory): the answer says whether the bitmap has pixels.
+  virtual bool load();
   // Modes 5 and 8 draw disabled, every other mode draws standard.
   virtual bool draw(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
                     int16 mode);

@@ -33,8 +33,7 @@ void UBitmap::freeNative() {
 }
 
 namespace {
-// A monochrome mask of the bitmap: the key's pixels white (1), all others black (0). The
-// colour bytes are read through a work section whose fourth bytes are 0 (see drawNative).
+// A monochrome mask of the bitmap: the key's pixels white (1), all others black (0).
 HBITMAP createMask(HDC reference, HBITMAP bitmap, const UColor* key) {
   BITMAP info = {};
   if (!GetObjectA(bitmap, sizeof info, &info)) return nullptr;

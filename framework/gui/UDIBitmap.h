@@ -36,6 +36,8 @@ public:
   // below 16 bits, or a size whose pixels do not fit in memory.
   bool create(int32 depth, const UDibPalette* palette);
   bool create(const UPoint& size, int32 depth, const UDibPalette* palette);
+  // Creates 32-bit pixels of the bitmap's size (no palette); false when none could be made.
+  bool load() override { return create(32, nullptr); }
   // Frees the pixels; the bitmap keeps its size and draws nothing.
   void freePixels();
   // Adds (unowned) every file type with a registered graphic file handler, in registry

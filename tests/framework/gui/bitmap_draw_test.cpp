@@ -167,3 +167,23 @@ TEST(BitmapDrawTest, FillAndThePlaceholderFrame) {
   b->dropReference();
 }
 } // namespace
+
+#include "UDIBitmap.h"
+
+namespace {
+// Loading answers whether pixels exist afterwards.
+TEST(BitmapDrawTest, LoadReportsWhetherPixelsWereMade) {
+  UBitmap none(0, 5);
+  EXPECT_FALSE(none.load());
+  UBitmap huge(UBitmap::kMaxSide + 1, 1);
+  EXPECT_FALSE(huge.load());
+  UBitmap fine(3, 3);
+  EXPECT_TRUE(fine.load());
+  UDIBitmap dib(UPoint(2, 2), 24, nullptr);
+  EXPECT_TRUE(dib.load());
+  EXPECT_EQ(dib.getDepth(), 32);
+  UDIBitmap empty(UPoint(0, 2), 24, nullptr);
+  EXPECT_FALSE(empty.load());
+  EXPECT_EQ(empty.getBits(), nullptr);
+}
+} // namespace
