@@ -1,17 +1,134 @@
 #include "UBitmap.h"
 #include "FClass.h"
+#include "UColor.h"
+#include "UDIBitmap.h"
+#include "UPhysicalDrawDevice.h"
+#include <cstring>
+#include <new>
 
 namespace {
 CmObject* newBitmap() { return new UBitmap; }
+
+bool isKey(const uint8* p, const UColor* key) {
+  return key && p[0] == key->blue8() && p[1] == key->green8() && p[2] == key->red8();
+}
 } // namespace
 
 CM_DEFINE_CLASS(UBitmap, CmObject, newBitmap, 0)
 
 UBitmap::UBitmap(int32 width, int32 height, int32 depth) { allocate(width, height, depth); }
 
-UBitmap::~UBitmap() { freeNative(); }
+UBitmap::~UBitmap() {
+  freeMask();
+  freeNative();
+  if (transparent_) transparent_->dropReference();
+}
 
 void UBitmap::contentChanged() {
   changed_ = true;
   changed(1);
+}
+
+bool UBitmap::load() {
+  if (getHandle()) return true;
+  return width_ > 0 && height_ > 0 && allocate(width_, height_, depth_);
+}
+
+UColor UBitmap::defaultKeyColor() { return UColor::standard(1); }
+
+void UBitmap::setTransparentColor(const UColor& color) {
+  if (!transparent_)
+    transparent_ = new UColor(color);
+  else
+    *transparent_ = color;
+  contentChanged();
+}
+
+void UBitmap::clearTransparency() {
+  if (transparent_) transparent_->dropReference();
+  transparent_ = nullptr;
+  freeMask();
+  contentChanged();
+}
+
+void UBitmap::fill(const UColor& color) {
+  if (!pixels_) return;
+  const uint8 pixel[4] = {color.blue8(), color.green8(), color.red8(), 255};
+  for (int32 y = 0; y < height_; ++y) {
+    uint8* row = pixels_ + static_cast<size_t>(y) * getRowBytes();
+    for (int32 x = 0; x < width_; ++x) std::memcpy(row + 4 * x, pixel, 4);
+  }
+  contentChanged();
+}
+
+UBitmap* UBitmap::createSubBitmap(const URect& r) const {
+  URect part(r);
+  if (!pixels_ || !part.intersect(URect(width_, height_))) return nullptr;
+  auto* sub = new (std::nothrow) UBitmap(part.getWidth(), part.getHeight(), depth_);
+  if (!sub) return nullptr;
+  if (!sub->getPixels()) {
+    sub->dropReference();
+    return nullptr;
+  }
+  for (int32 y = 0; y < sub->height_; ++y)
+    std::memcpy(sub->pixels_ + static_cast<size_t>(y) * sub->getRowBytes(),
+                pixels_ + static_cast<size_t>(part.top + y) * getRowBytes() + 4 * part.left,
+                static_cast<size_t>(sub->getRowBytes()));
+  if (transparent_) sub->setTransparentColor(*transparent_);
+  return sub;
+}
+
+bool UBitmap::draw(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
+                   int16 mode) {
+  if (mode == kModeDisabled || mode == kModeDisabledTransparent)
+    return drawDisabled(device, source, destination, mode == kModeDisabledTransparent);
+  return drawStandard(device, source, destination, mode);
+}
+
+bool UBitmap::drawStandard(UPhysicalDrawDevice& device, const URect& source,
+                           const URect& destination, int16 mode) {
+  if (!getHandle()) {
+    device.setPenColor(0);
+    device.frameRect(destination);
+    return true;
+  }
+  if (!mask_ && !transparent_ && mode != kModeTransparent)
+    return drawNative(device, source, destination, nullptr);
+  const UColor key = transparent_ ? *transparent_ : defaultKeyColor();
+  return drawNative(device, source, destination, &key);
+}
+
+bool UBitmap::drawDisabled(UPhysicalDrawDevice& device, const URect& source,
+                           const URect& destination, bool useDefaultKey) {
+  URect part(source);
+  if (!pixels_ || !part.intersect(URect(width_, height_))) return false;
+  auto* work = new (std::nothrow) UDIBitmap(UPoint(part.getWidth(), part.getHeight()), 32, nullptr);
+  if (!work) return false;
+  if (!work->getBits()) {
+    work->dropReference();
+    return false;
+  }
+  const UColor fallback = defaultKeyColor();
+  const UColor* key = transparent_ ? transparent_ : useDefaultKey ? &fallback : nullptr;
+  const bool deep = depth_ == 32;
+  for (int32 y = 0; y < part.getHeight(); ++y) {
+    const uint8* in = pixels_ + static_cast<size_t>(part.top + y) * getRowBytes() + 4 * part.left;
+    uint8* out = work->rowFromTop(y);
+    for (int32 x = 0; x < part.getWidth(); ++x, in += 4, out += 4) {
+      if (isKey(in, key)) {
+        std::memset(out, 0, 4);
+        continue;
+      }
+      const int32 sum = (in[0] + in[1] + in[2]) / 11;
+      const uint8 grey = static_cast<uint8>(deep && !key ? sum : sum / 3);
+      out[0] = out[1] = out[2] = grey;
+      out[3] = static_cast<uint8>(deep ? in[3] >> 2 : 80);
+    }
+  }
+  // A 32-bit picture without a key keeps its colours as they are (not premultiplied).
+  if (!deep || key) work->premultiply();
+  const bool ok =
+      work->drawToDevice(device, URect(part.getWidth(), part.getHeight()), destination, 255, 6);
+  work->dropReference();
+  return ok;
 }

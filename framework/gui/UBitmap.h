@@ -3,11 +3,13 @@
 // by an offscreen, and notifying its dependents with 1 after a change of content. On
 // Windows the native handle is a 32-bit DIB section (top-down rows, bytes blue, green, red,
 // alpha); on the Mac the pixels are 32-bit words 0xAARRGGBB in the machine's order, alpha
-// ignored for depth 24. Key colours, masks, loading and the other modes belong to the full
-// bitmap. Main thread only.
+// ignored for depth 24 (in both, the bytes of a pixel are blue, green, red, alpha).
+// A key colour leaves its pixels out of drawing (modes 3 and 4); modes 5 and 8 draw a
+// greyed, mostly transparent picture. Main thread only.
 #pragma once
 #include "URect.h"
 
+class UColor;
 class UPhysicalDrawDevice;
 
 class UBitmap : public CmObject {
@@ -34,8 +36,49 @@ public:
   virtual int32 getDepth() const { return depth_; }
   // Draws the source part into the destination on the device (stretching when the sizes
   // differ). Any mode other than the ones named draws as normal.
+  // Makes the pixels when there are none yet; false when nothing could be made (a size that
+  // is not accepted, no memory): the answer says whether the bitmap has pixels.
+  virtual bool load();
+  // Modes 5 and 8 draw disabled, every other mode draws standard.
   virtual bool draw(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
                     int16 mode);
+
+  // The key colour: pixels whose red, green and blue equal its 8-bit channels are not drawn.
+  virtual void setTransparentColor(const UColor& color);
+  // Drops the key colour; the picture stays.
+  virtual void clearTransparency();
+  virtual bool hasTransparentColor() const { return transparent_ != nullptr; }
+  virtual const UColor* getTransparentColor() const { return transparent_; }
+  // Copies the device rectangle of a device into the bitmap rectangle (stretching when the
+  // sizes differ). Mac: from an offscreen's pixels only.
+  virtual bool copyFromDevice(UPhysicalDrawDevice& device, const URect& deviceRect,
+                              const URect& bitmapRect);
+  // Copies the source rectangle of another bitmap into the destination rectangle of this one
+  // (stretching when the sizes differ); a source without pixels copies nothing.
+  virtual bool copyFrom(const UBitmap& source, const URect& sourceRect, const URect& destination);
+  // Builds the monochrome mask of the source's pixels of the key colour (Windows; the Mac has
+  // no mask: only the change is signalled). Once a mask exists, keyed drawing uses it, not
+  // the key colour, and draws unscaled.
+  virtual void makeMask(UBitmap& source, const UColor& key);
+  bool hasMask() const { return mask_ != nullptr; }
+  // Fills every pixel with the colour (opaque).
+  virtual void fill(const UColor& color);
+  // A new bitmap holding a copy of the part inside the bounds, with the same key colour;
+  // null when the part is empty or there are no pixels.
+  virtual UBitmap* createSubBitmap(const URect& r) const;
+  // Modes 4 (a plain copy, or keyed with the own key colour) and 3 (keyed, with the default
+  // key colour when there is no own one). Without pixels it frames the destination in black.
+  bool drawStandard(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
+                    int16 mode);
+  // The greyed picture (a 32-bit work bitmap blended onto the device); useDefaultKey leaves
+  // the default key colour out when the bitmap has no own key.
+  bool drawDisabled(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
+                    bool useDefaultKey);
+  // Mac: reads a PNG or JPEG file through QuickTime's graphics import into 32-bit pixels of
+  // the file's size (premultiplied); false, without pixels, when no importer takes the file.
+  bool loadWithQuickTime(const char* nativePath);
+  // The key colour of mode 3 and 8 for bitmaps without one: the default scheme's, white.
+  static UColor defaultKeyColor();
 
   // The pixel memory (rows from the top) and its row length in bytes.
   uint8* getPixels() const { return pixels_; }
@@ -48,6 +91,14 @@ public:
 protected:
   bool allocate(int32 width, int32 height, int32 depth);
   void freeNative();
+  void freeMask();
+  // The platform's copy of the source part onto the destination (stretching), leaving out
+  // the key's pixels when key is not null.
+  bool drawNative(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
+                  const UColor* key);
+
+  UColor* transparent_ = nullptr;
+  void* mask_ = nullptr;
 
   int32 width_ = 0;
   int32 height_ = 0;

@@ -1,6 +1,7 @@
 #include "UDIBitmap.h"
 #include "FClass.h"
 #include "UBlend.h"
+#include "UColor.h"
 #include "UOffscreen.h"
 #include "UPalette.h"
 #include <algorithm>
@@ -157,6 +158,15 @@ void UDIBitmap::setTransparentColor(uint32 rgb) {
       p[3] = (p[0] == b && p[1] == g && p[2] == r) ? 0 : 255;
   }
   premultiply();
+}
+
+void UDIBitmap::fill(const UColor& color) {
+  fill(static_cast<uint32>(color.red8()) << 16 | color.green8() << 8 | color.blue8());
+}
+
+void UDIBitmap::setTransparentColor(const UColor& color) {
+  setTransparentColor(static_cast<uint32>(color.red8()) << 16 | color.green8() << 8 |
+                      color.blue8());
 }
 
 void UDIBitmap::unload() {

@@ -9,6 +9,8 @@
 #pragma once
 #include "UBitmap.h"
 
+class FPath;
+class FStream;
 class UDibPalette;
 
 class UDIBitmap : public UBitmap {
@@ -16,6 +18,11 @@ public:
   UDIBitmap();
   // create at once (a palette is required below 16 bits); opacity 255.
   UDIBitmap(const UPoint& size, int32 depth, const UDibPalette* palette);
+  // Read through the graphic file handler of the stream's detected file type (the
+  // "Meta Bitmap Importer" type when none is detected) or of the path's type; depth 0 keeps
+  // the file's depth. Opacity -1. Without pixels when nothing could be read.
+  UDIBitmap(FStream* stream, int32 depth);
+  UDIBitmap(FPath* path, int32 depth);
   UDIBitmap(const UDIBitmap&) = delete;
   ~UDIBitmap() override;
   CM_DECLARE_CLASS
@@ -28,6 +35,14 @@ public:
   // Depths 1, 4, 8, 16, 24, 32; false (no pixels) for any other depth, a missing palette
   // below 16 bits, or a size whose pixels do not fit in memory.
   bool create(int32 depth, const UDibPalette* palette);
+  bool create(const UPoint& size, int32 depth, const UDibPalette* palette);
+  // Creates 32-bit pixels of the bitmap's size (no palette); false when none could be made.
+  bool load() override { return create(32, nullptr); }
+  // Frees the pixels; the bitmap keeps its size and draws nothing.
+  void freePixels();
+  // Adds (unowned) every file type with a registered graphic file handler, in registry
+  // order, except "Meta Bitmap Importer"; with writableOnly just those that can write.
+  static void collectFileTypes(class CmContainer& container, bool writableOnly);
   int32 getRowBytes() const;
   int32 getColorCount() const { return colorCount_; }
   UDibPalette* getPalette() const;
@@ -45,10 +60,13 @@ public:
   void setAlpha(uint8 value);
   void fill(uint32 rgb);
   void setTransparentColor(uint32 rgb);
-  bool hasTransparentColor() const { return hasTransparent_ || depth_ == 32; }
+  // The colour forms, through the 0xRRGGBB forms above.
+  void fill(const UColor& color) override;
+  void setTransparentColor(const UColor& color) override;
+  bool hasTransparentColor() const override { return hasTransparent_ || depth_ == 32; }
   void unload();
   // A new bitmap of the part inside the bounds (null when empty or without pixels).
-  UDIBitmap* createSubBitmap(const URect& r) const;
+  UDIBitmap* createSubBitmap(const URect& r) const override;
   // Fills target pixels from the source rotated about both centres (1, 3 or 4 bytes a
   // pixel, the same depth in both); pixels that map outside the source stay as they were.
   static bool rotate(UDIBitmap& target, const UDIBitmap& source, double angle);

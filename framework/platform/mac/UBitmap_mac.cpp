@@ -1,8 +1,13 @@
 // Mac bitmaps: 32-bit words 0xAARRGGBB in the machine's order, drawn through a Quartz
-// image of a bitmap context on the pixels.
+// image of a bitmap context on the pixels (on a keyed copy of them with a key colour).
 #include "CoreGraphics/CoreGraphics.h"
+#include "QuickTime/QuickTime.h"
 #include "UBitmap.h"
+#include "UColor.h"
+#include "UOffscreen.h"
 #include "UPhysicalDrawDevice.h"
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 bool UBitmap::allocate(int32 width, int32 height, int32 depth) {
@@ -23,19 +28,41 @@ void UBitmap::freeNative() {
   handle_ = nullptr;
 }
 
-bool UBitmap::draw(UPhysicalDrawDevice& device, const URect& s, const URect& d, int16) {
+bool UBitmap::drawNative(UPhysicalDrawDevice& device, const URect& s, const URect& d,
+                         const UColor* key) {
   CGContextRef target = static_cast<CGContextRef>(device.getContext());
   if (!target || !pixels_ || s.isEmpty() || d.isEmpty()) return false;
+  // A key colour is served from a copy in which its pixels are fully transparent; every other
+  // pixel keeps its bytes (opaque at depth 24).
+  uint8* pixels = pixels_;
+  const size_t bytes = static_cast<size_t>(getRowBytes()) * static_cast<size_t>(height_);
+  if (key) {
+    pixels = new (std::nothrow) uint8[bytes];
+    if (!pixels) return false;
+    const uint8 b = key->blue8(), g = key->green8(), r = key->red8();
+    for (size_t i = 0; i < bytes; i += 4) {
+      const uint8* in = pixels_ + i;
+      uint8* out = pixels + i;
+      if (in[0] == b && in[1] == g && in[2] == r) {
+        out[0] = out[1] = out[2] = out[3] = 0;
+      } else {
+        out[0] = in[0], out[1] = in[1], out[2] = in[2];
+        out[3] = depth_ == 32 ? in[3] : 255;
+      }
+    }
+  }
   const CGBitmapInfo alphaInfo =
-      depth_ == 32 ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaNoneSkipFirst;
+      depth_ == 32 || key ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaNoneSkipFirst;
   CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
-  CGContextRef source = CGBitmapContextCreate(pixels_, width_, height_, 8, getRowBytes(), space,
+  CGContextRef source = CGBitmapContextCreate(pixels, width_, height_, 8, getRowBytes(), space,
                                               alphaInfo | kCGBitmapByteOrder32Little);
   CGColorSpaceRelease(space);
-  if (!source) return false;
-  CGImageRef image = CGBitmapContextCreateImage(source);
-  CGContextRelease(source);
-  if (!image) return false;
+  CGImageRef image = source ? CGBitmapContextCreateImage(source) : nullptr;
+  if (source) CGContextRelease(source);
+  if (!image) {
+    if (key) delete[] pixels;
+    return false;
+  }
   // The whole image is placed so that its source part lands on the destination; the clip
   // keeps the rest out. The image is drawn upright in the flipped context.
   const CGFloat sx = static_cast<CGFloat>(d.getWidth()) / s.getWidth();
@@ -47,5 +74,98 @@ bool UBitmap::draw(UPhysicalDrawDevice& device, const URect& s, const URect& d, 
   CGContextDrawImage(target, CGRectMake(0, 0, width_ * sx, height_ * sy), image);
   CGContextRestoreGState(target);
   CGImageRelease(image);
+  // The image shares the pixel memory until it is released.
+  if (key) delete[] pixels;
   return true;
 }
+
+bool UBitmap::loadWithQuickTime(const char* nativePath) {
+  if (pixels_) freeNative();
+  FSRef file;
+  if (!nativePath || std::strlen(nativePath) >= sizeof file.path) return false;
+  std::strcpy(file.path, nativePath);
+  GraphicsImportComponent importer = nullptr;
+  if (GetGraphicsImporterForFile(&file, &importer) != noErr || !importer) return false;
+  Rect bounds;
+  bool ok = GraphicsImportGetSourceRect(importer, &bounds) == noErr &&
+            allocate(bounds.right, bounds.bottom, 32);
+  GWorldPtr world = nullptr;
+  if (ok && NewGWorld(&world, 0, &bounds, nullptr, nullptr, 0) == noErr) {
+    GraphicsImportSetGWorld(importer, world, nullptr);
+    // A failed decode keeps a blank picture of the right size.
+    if (GraphicsImportDraw(importer) == noErr)
+      for (int32 y = 0; y < height_; ++y)
+        std::memcpy(pixels_ + static_cast<size_t>(y) * getRowBytes(),
+                    world->baseAddr + static_cast<size_t>(y) * world->rowBytes,
+                    static_cast<size_t>(getRowBytes()));
+    DisposeGWorld(world);
+  }
+  CloseComponent(importer);
+  if (ok) contentChanged();
+  return ok && pixels_ != nullptr;
+}
+
+namespace {
+// Nearest-pixel copy between two 32-bit pixel memories, clipped to both.
+void copyPixels(const uint8* in, int32 inWidth, int32 inHeight, int32 inRow, const URect& s,
+                uint8* out, int32 outWidth, int32 outHeight, int32 outRow, const URect& d) {
+  if (s.isEmpty() || d.isEmpty()) return;
+  for (int32 y = std::max(0, d.top); y < std::min(outHeight, d.bottom); ++y) {
+    const int32 sy = s.top + (y - d.top) * s.getHeight() / d.getHeight();
+    if (sy < 0 || sy >= inHeight) continue;
+    for (int32 x = std::max(0, d.left); x < std::min(outWidth, d.right); ++x) {
+      const int32 sx = s.left + (x - d.left) * s.getWidth() / d.getWidth();
+      if (sx < 0 || sx >= inWidth) continue;
+      std::memcpy(out + static_cast<size_t>(y) * outRow + 4 * x,
+                  in + static_cast<size_t>(sy) * inRow + 4 * sx, 4);
+    }
+  }
+}
+} // namespace
+
+bool UBitmap::copyFromDevice(UPhysicalDrawDevice& device, const URect& from, const URect& to) {
+  if (!pixels_ || !device.isTypeOf("UOffscreen")) return false;
+  UBitmap* target = static_cast<UOffscreen&>(device).getTarget();
+  if (!target || !target->getPixels()) return false;
+  CGContextSynchronize(static_cast<CGContextRef>(device.getContext()));
+  copyPixels(target->getPixels(), target->getWidth(), target->getHeight(), target->getRowBytes(),
+             from, pixels_, width_, height_, getRowBytes(), to);
+  contentChanged();
+  return true;
+}
+
+bool UBitmap::copyFrom(const UBitmap& source, const URect& s, const URect& d) {
+  if (!pixels_) return false;
+  if (!source.pixels_) return true;
+  copyPixels(source.pixels_, source.width_, source.height_, source.getRowBytes(), s, pixels_,
+             width_, height_, getRowBytes(), d);
+  contentChanged();
+  return true;
+}
+
+// ---- Bitmap files: the graphics import, else (BMP) the framework's own reader.
+
+#include "FNPath.h"
+#include "UBitmapFile.h"
+#include "UDIBitmap.h"
+
+bool UBitmapFile::loadNative(const char* nativePath) {
+  if (loadWithQuickTime(nativePath)) return true;
+  FNPath path(nativePath, FPath::kFile);
+  UDIBitmap* file = new (std::nothrow) UDIBitmap(&path, 32);
+  if (!file) return false;
+  const bool ok = file->getBits() && file->getDepth() == 32 &&
+                  allocate(file->getWidth(), file->getHeight(), 32);
+  if (ok) {
+    for (int32 y = 0; y < height_; ++y)
+      std::memcpy(pixels_ + static_cast<size_t>(y) * getRowBytes(), file->rowFromTop(y),
+                  static_cast<size_t>(getRowBytes()));
+    contentChanged();
+  }
+  file->dropReference();
+  return ok;
+}
+
+// The colour key of the Quartz image stands in for a mask: nothing is built.
+void UBitmap::makeMask(UBitmap&, const UColor&) { contentChanged(); }
+void UBitmap::freeMask() { mask_ = nullptr; }

@@ -1,0 +1,58 @@
+// Numbered sets of bitmaps with a current one, and a bitmap that forwards to another.
+#pragma once
+#include "CmArray.h"
+#include "UBitmap.h"
+
+class UBitmapCollection : public CmObject {
+public:
+  UBitmapCollection();
+  // One bitmap (the caller's reference taken over), current.
+  explicit UBitmapCollection(UBitmap* bitmap);
+  UBitmapCollection(const UBitmapCollection& other);
+  ~UBitmapCollection() override;
+  CmObject* clone() const override { return new UBitmapCollection(*this); }
+  CM_DECLARE_CLASS
+
+  virtual bool isValid() const { return true; }
+  // Appends the bitmap, taking over the caller's reference.
+  virtual bool add(UBitmap* bitmap);
+  // The current bitmap becomes the one at the index (none outside the range).
+  virtual bool select(int32 index);
+  virtual int32 count() const { return bitmaps_.count(); }
+  // No reference added.
+  virtual UBitmap* at(int32 index) const;
+  virtual UBitmap* getCurrent() const { return current_; }
+
+private:
+  CmArray bitmaps_;
+  UBitmap* current_ = nullptr;
+};
+
+// Every bitmap operation goes to the delegate, except load (true, nothing loaded) and fill
+// (the base's, on no pixels of its own).
+class UDelegatedBitmap : public UBitmap {
+public:
+  explicit UDelegatedBitmap(UBitmap* delegate = nullptr);
+  ~UDelegatedBitmap() override;
+  CM_DECLARE_CLASS
+
+  UBitmap* getDelegate() const { return delegate_; }
+  // Takes a reference to the new delegate, then releases the old one.
+  void setDelegate(UBitmap* delegate);
+
+  void* getHandle() const override { return delegate_ ? delegate_->getHandle() : nullptr; }
+  URect getBounds() const override { return delegate_ ? delegate_->getBounds() : URect(); }
+  int32 getWidth() const override { return delegate_ ? delegate_->getWidth() : 0; }
+  int32 getHeight() const override { return delegate_ ? delegate_->getHeight() : 0; }
+  int32 getDepth() const override { return delegate_ ? delegate_->getDepth() : 0; }
+  bool draw(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
+            int16 mode) override;
+  void setTransparentColor(const UColor& color) override;
+  void clearTransparency() override;
+  bool hasTransparentColor() const override;
+  const UColor* getTransparentColor() const override;
+  UBitmap* createSubBitmap(const URect& r) const override;
+
+private:
+  UBitmap* delegate_ = nullptr;
+};

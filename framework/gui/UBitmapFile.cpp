@@ -1,0 +1,22 @@
+#include "UBitmapFile.h"
+#include "FClass.h"
+#include "FNPath.h"
+
+namespace {
+CmObject* newBitmapFile() { return new UBitmapFile; }
+} // namespace
+
+CM_DEFINE_CLASS(UBitmapFile, UBitmap, newBitmapFile, 0)
+
+UBitmapFile::UBitmapFile(const FNPath* path) { loadFile(path); }
+
+bool UBitmapFile::loadFile(const FNPath* path) {
+  if (getPixels()) {
+    freeNative();
+    width_ = height_ = 0;
+    contentChanged();
+  }
+  if (!path) return false;
+  const FString text = path->getNativePath();
+  return loadNative(text.text());
+}

@@ -1,0 +1,16 @@
+// Stand-in for the Memory Manager's relocatable blocks: a handle is a pointer to a master
+// pointer to the block. NewHandle gives zeroed bytes (null when there is no memory).
+#pragma once
+#include <cstdint>
+
+extern "C" {
+
+typedef char** Handle;
+typedef long Size;
+
+Handle NewHandle(Size byteCount);
+void DisposeHandle(Handle h);
+Size GetHandleSize(Handle h);
+void HLock(Handle h);
+void HUnlock(Handle h);
+}

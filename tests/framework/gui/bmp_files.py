@@ -1,0 +1,164 @@
+#!/usr/bin/python3
+# The BMP files of the bitmap file test, made by independent writers (ImageMagick's BMP2 and
+# BMP3 writers and Pillow), and the check of the files the test wrote, read back by both.
+# Every picture follows one pattern (Pillow's 1-bit file in black and white) that bmp_file_test.cpp computes as well:
+#   indexed: pixel (x, y) has palette entry (3x + 5y) mod n, entry i the colour of color(i);
+#   direct:  red 19x, green 37y, blue 7xy + 3 (each mod 256);
+#   alpha:   the direct colours with alpha 0 where (x + y) mod 5 is 0, else 29xy + 17 mod 256
+#            (at least 1).
+# Cursor files: Pillow packs the masks of a 32 x 32 cursor as a 1-bit bitmap of 32 x 64 (the
+# transparency mask on top, the colour mask below, so the colour mask is stored first), with
+#   colour bit (x, y) = (7x + 3y) mod 5 is 0, transparency bit = (x + y) mod 3 is 0,
+# hot spot (9, 4); ImageMagick writes a 32-bit cursor, which the reader refuses.
+# Usage: bmp_files.py make DIR | bmp_files.py check DIR
+import io
+import os
+import struct
+import subprocess
+import sys
+from PIL import Image
+
+W, H = 13, 7
+
+
+def color(i):
+    return ((i * 37 + 11) & 255, (i * 91 + 50) & 255, (i * 53 + 200) & 255)
+
+
+def index(x, y, n):
+    return (3 * x + 5 * y) % n
+
+
+def direct(x, y):
+    return ((19 * x) & 255, (37 * y) & 255, (7 * x * y + 3) & 255)
+
+
+def alpha(x, y):
+    return 0 if (x + y) % 5 == 0 else max(1, (29 * x * y + 17) & 255)
+
+
+def indexed_image(n):
+    img = Image.new("P", (W, H))
+    pal = []
+    for i in range(256):
+        pal += color(i % n)
+    img.putpalette(pal)
+    img.putdata([index(x, y, n) for y in range(H) for x in range(W)])
+    return img
+
+
+def direct_image(with_alpha):
+    img = Image.new("RGBA" if with_alpha else "RGB", (W, H))
+    img.putdata([direct(x, y) + ((alpha(x, y),) if with_alpha else ())
+                 for y in range(H) for x in range(W)])
+    return img
+
+
+def magick(src, dst, *options):
+    subprocess.run(["convert", src, *options, dst], check=True)
+
+
+def make(folder):
+    os.makedirs(folder, exist_ok=True)
+    p = lambda name: os.path.join(folder, name)
+    for n in (2, 16, 256):
+        indexed_image(n).convert("RGB").save(p("src%d.png" % n))
+    direct_image(False).save(p("src24.png"))
+    direct_image(True).save(p("src32.png"))
+    # ImageMagick: 40-byte headers (BMP3) and 12-byte headers (BMP2) at 1, 4, 8 and 24 bits.
+    for n, depth in ((2, 1), (16, 4), (256, 8)):
+        for form in ("BMP3", "BMP2"):
+            magick(p("src%d.png" % n), "%s:%s" % (form, p("im_%s_%d.bmp" % (form.lower(), depth))),
+                   "-type", "Palette", "-colors", str(n), "-compress", "None")
+    magick(p("src24.png"), "BMP3:" + p("im_bmp3_24.bmp"), "-type", "TrueColor")
+    magick(p("src24.png"), "BMP2:" + p("im_bmp2_24.bmp"), "-type", "TrueColor")
+    magick(p("src32.png"), "BMP3:" + p("im_bmp3_32.bmp"), "-define", "bmp3:alpha=true")
+    # Formats the reader refuses: RLE compression and the 124-byte header.
+    magick(p("src256.png"), "BMP3:" + p("im_rle8.bmp"), "-type", "Palette", "-compress", "RLE")
+    magick(p("src24.png"), "BMP:" + p("im_bmp5.bmp"), "-type", "TrueColor")
+    # Pillow: 1, 8, 24 and 32 bits with 40-byte headers.
+    mono = Image.new("1", (W, H))
+    mono.putdata([255 * index(x, y, 2) for y in range(H) for x in range(W)])
+    mono.save(p("pil_1.bmp"))
+    indexed_image(256).save(p("pil_8.bmp"))
+    direct_image(False).save(p("pil_24.bmp"))
+    direct_image(True).save(p("pil_32.bmp"))
+    make_cursors(folder)
+    # PNG and JPEG for the Mac build's import, with Pillow's decoding of the JPEG as the
+    # expected pixels (raw RGB, rows from the top).
+    direct_image(True).save(p("pil_rgba.png"))
+    direct_image(False).save(p("pil.jpg"), quality=95)
+    with open(p("pil_jpg.rgb"), "wb") as f:
+        f.write(Image.open(p("pil.jpg")).convert("RGB").tobytes())
+
+
+def cursor_dib(size, xor_bit, and_bit):
+    img = Image.new("1", (size, 2 * size))
+    img.putdata([255 * (and_bit(x, y) if y < size else xor_bit(x, y - size))
+                 for y in range(2 * size) for x in range(size)])
+    out = io.BytesIO()
+    img.save(out, "BMP")
+    return out.getvalue()[14:]
+
+
+def cursor_file(entries):
+    # entries: (size, hot x, hot y, dib)
+    data = struct.pack("<HHH", 0, 2, len(entries))
+    offset = 6 + 16 * len(entries)
+    images = b""
+    for size, hx, hy, dib in entries:
+        data += struct.pack("<BBBBHHII", size, size, 2, 0, hx, hy, len(dib), offset + len(images))
+        images += dib
+    return data + images
+
+
+def make_cursors(folder):
+    big = cursor_dib(32, lambda x, y: (7 * x + 3 * y) % 5 == 0, lambda x, y: (x + y) % 3 == 0)
+    small = cursor_dib(16, lambda x, y: 0, lambda x, y: 1)
+    for name, entries in (("cur_32.cur", [(32, 9, 4, big)]),
+                          ("cur_16_32.cur", [(16, 1, 1, small), (32, 9, 4, big)]),
+                          ("cur_16.cur", [(16, 1, 1, small)])):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(cursor_file(entries))
+    magick(os.path.join(folder, "src24.png"), "CUR:" + os.path.join(folder, "im_32bit.cur"),
+           "-resize", "32x32!")
+
+
+def expected(kind, x, y):
+    if kind in (2, 16, 256):
+        return color(index(x, y, kind))
+    return direct(x, y)
+
+
+def magick_pixels(path):
+    out = subprocess.run(["convert", path, "-depth", "8", "RGB:-"], check=True,
+                         capture_output=True).stdout
+    return [tuple(out[i:i + 3]) for i in range(0, len(out), 3)]
+
+
+def check(folder):
+    # Files the test wrote: written_<kind>.bmp, kind 2, 16, 256 (indexed), 24 or 32 (direct
+    # colours; the 32-bit bitmap opaque, so premultiplication keeps them).
+    failures = 0
+    for kind in (2, 16, 256, 24, 32):
+        path = os.path.join(folder, "written_%d.bmp" % kind)
+        img = Image.open(path).convert("RGB")
+        if img.size != (W, H):
+            print("%s: Pillow reads size %s" % (path, img.size))
+            failures += 1
+            continue
+        want = [expected(kind, x, y) for y in range(H) for x in range(W)]
+        if list(img.getdata()) != want:
+            print("%s: Pillow reads other pixels" % path)
+            failures += 1
+        if magick_pixels(path) != want:
+            print("%s: ImageMagick reads other pixels" % path)
+            failures += 1
+    return failures
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "make":
+        make(sys.argv[2])
+    else:
+        sys.exit(1 if check(sys.argv[2]) else 0)
