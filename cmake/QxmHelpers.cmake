@@ -40,6 +40,14 @@ function(qxm_test_code_defaults target)
     "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>")
 endfunction()
 
+# The large libraries (the framework, the editor toolkit) compile the standard headers
+# their files share once per target.
+function(qxm_precompile_standard_headers target)
+  foreach(header string vector algorithm cstring cstdint cstdlib new memory map)
+    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
+  endforeach()
+endfunction()
+
 # qxm_library(name [STATIC|OBJECT] SOURCES ... [PUBLIC_LIBS ...] [INCLUDE dir])
 # A project library: folder = library = target, alias <folder>::<name>.
 function(qxm_library name)
