@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 // The stereo peak limiter: input gain, a detector per channel, one gain shared by both
 // channels (the smallest of the mean average gain and the two peak gains) and the
