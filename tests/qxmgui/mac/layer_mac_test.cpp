@@ -28,6 +28,14 @@
 using namespace qxmgui;
 
 namespace {
+// Cases draw through the Mac layer in whatever order they run: it is installed for all.
+class MacPlatformEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override { installMacPlatform(); }
+};
+::testing::Environment* const kMacPlatform =
+    ::testing::AddGlobalTestEnvironment(new MacPlatformEnvironment);
+
 
 struct FontConfig {
   FontConfig() { setenv("FONTCONFIG_FILE", QXM_TEST_FONTCONFIG, 1); }
