@@ -9,7 +9,7 @@ ButterworthLP8::ButterworthLP8() {
   for (int j = 0; j < 4; ++j) {
     const double e = std::cos((2 * j + 1) * pi / 16.0);
     const double n = 1.0 / (k2 + 2.0 * e * k + 1.0);
-    Filter2& s = sections[j];
+    Filter2& s = sections_[j];
     s.b0 = k2 * n;
     s.b1 = 2.0 * k2 * n;
     s.b2 = k2 * n;

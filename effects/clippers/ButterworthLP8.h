@@ -10,16 +10,16 @@ public:
   ButterworthLP8();
 
   inline double processSample(double x) {
-    for (Filter2& s : sections) x = s.processSample(x);
+    for (Filter2& s : sections_) x = s.processSample(x);
     return x;
   }
   void reset() {
-    for (Filter2& s : sections) s.reset(false);
+    for (Filter2& s : sections_) s.reset(false);
   }
-  const Filter2& section(int j) const { return sections[j]; }
+  const Filter2& section(int j) const { return sections_[j]; }
 
   static constexpr double kCornerFraction = 0.03271875;
 
 private:
-  Filter2 sections[4];
+  Filter2 sections_[4];
 };

@@ -23,26 +23,26 @@ public:
   // Histories zeroed, gain curve 1.0, look-ahead delay zeroed.
   void reset();
 
-  void setGain(double g) { gain = g; }
-  void setThreshold(double t) { threshold = t; }
-  double getGain() const { return gain; }
-  double getThreshold() const { return threshold; }
+  void setGain(double g) { gain_ = g; }
+  void setThreshold(double t) { threshold_ = t; }
+  double getGain() const { return gain_; }
+  double getThreshold() const { return threshold_; }
   // Answers true when the flag changed (the channel is then reset).
   bool setOversampling(bool on);
-  bool isOversampling() const { return oversampling; }
+  bool isOversampling() const { return oversampling_; }
   void setShape(int shape);
-  size_t getHalfLength() const { return halfLength; }
+  size_t getHalfLength() const { return halfLength_; }
 
   // Use the curve of another channel (linked), or this channel's own (null).
-  void useCurveOf(ClipChannel* owner) { curve = owner ? &owner->ownCurve : &ownCurve; }
-  bool ownsCurve() const { return curve == &ownCurve; }
+  void useCurveOf(ClipChannel* owner) { curve_ = owner ? &owner->ownCurve_ : &ownCurve_; }
+  bool ownsCurve() const { return curve_ == &ownCurve_; }
   // Mode changes that link or unlink the curves carry the reductions still waiting in
   // the look-ahead over: the own curve takes a copy of the curve in use (before it is
   // unlinked from it), or lowers itself to another channel's own curve (before that
   // channel links to it). Without this, peaks already in the delay would leave through
   // a curve that never saw them.
-  void copyCurveInUse() { ownCurve = *curve; }
-  void lowerCurveTo(const ClipChannel& other) { ownCurve.lowerTo(other.ownCurve); }
+  void copyCurveInUse() { ownCurve_ = *curve_; }
+  void lowerCurveTo(const ClipChannel& other) { ownCurve_.lowerTo(other.ownCurve_); }
 
   // The four oldest gains of the curve in use.
   void readGains(double g[4]) const;
@@ -64,16 +64,16 @@ public:
 private:
   double reductionDepth(size_t r, double peak, double limit) const;
 
-  double gain = 1.0;
-  double threshold = 1.0;
-  DitherNoise upNoise;
-  Upsampler4 upsampler;
-  Decimator4 decimator;
-  ForwardWindow delay{kLookAhead, 0.0};
-  ForwardWindow ownCurve{kCurveLength, 1.0};
-  ForwardWindow* curve = &ownCurve;
-  const double* window = nullptr;
-  size_t halfLength = 32;
-  int shapeIndex = 0;
-  bool oversampling = false;
+  double gain_ = 1.0;
+  double threshold_ = 1.0;
+  DitherNoise upNoise_;
+  Upsampler4 upsampler_;
+  Decimator4 decimator_;
+  ForwardWindow delay_{kLookAhead, 0.0};
+  ForwardWindow ownCurve_{kCurveLength, 1.0};
+  ForwardWindow* curve_ = &ownCurve_;
+  const double* window_ = nullptr;
+  size_t halfLength_ = 32;
+  int shapeIndex_ = 0;
+  bool oversampling_ = false;
 };

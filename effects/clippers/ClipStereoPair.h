@@ -24,16 +24,16 @@ public:
   void setMode(int m);
   void setShape(int shape);
   void setOversampling(bool on);
-  int getMode() const { return mode; }
-  const ClipChannel& channel(int i) const { return channels[i]; }
+  int getMode() const { return mode_; }
+  const ClipChannel& channel(int i) const { return channels_[i]; }
 
 private:
   void distribute();
   static bool inMidSideGroup(int m) { return m <= kMidSide; }
   static bool isLinked(int m) { return m == kMidSide || m == kStereo; }
 
-  ClipChannel channels[2];
-  int mode = kStereo;
-  double gain = 1.0;
-  double threshold = 1.0;
+  ClipChannel channels_[2];
+  int mode_ = kStereo;
+  double gain_ = 1.0;
+  double threshold_ = 1.0;
 };

@@ -10,24 +10,24 @@
 // the four pushes). One processing thread.
 class Decimator {
 public:
-  Decimator(const double* prototype, size_t count) : filter(prototype, count, true) {}
+  Decimator(const double* prototype, size_t count) : filter_(prototype, count, true) {}
 
   inline double process(const double in[4]) {
-    filter.pushSample(in[0] + noise.next());
-    const double y = filter.output();
-    filter.pushSample(in[1] + noise.next());
-    filter.pushSample(in[2] + noise.next());
-    filter.pushSample(in[3] + noise.next());
+    filter_.pushSample(in[0] + noise_.next());
+    const double y = filter_.output();
+    filter_.pushSample(in[1] + noise_.next());
+    filter_.pushSample(in[2] + noise_.next());
+    filter_.pushSample(in[3] + noise_.next());
     return y;
   }
 
   // History set to 0.0, or to 1.0 for a gain signal; position back at its start.
-  void reset(bool fillOne) { filter.resetHistory(fillOne ? 1.0f : 0.0f); }
+  void reset(bool fillOne) { filter_.resetHistory(fillOne ? 1.0f : 0.0f); }
 
-  size_t getTapCount() const { return filter.getTapCount(); }
+  size_t getTapCount() const { return filter_.getTapCount(); }
   static constexpr int kFactor = 4;
 
 private:
-  FirFilter filter;
-  DitherNoise noise;
+  FirFilter filter_;
+  DitherNoise noise_;
 };

@@ -10,17 +10,17 @@
 // after the first push and adds the noise at the output. One processing thread.
 class Decimator4 {
 public:
-  Decimator4(const double* prototype, size_t count) : filter(prototype, count, true) {}
+  Decimator4(const double* prototype, size_t count) : filter_(prototype, count, true) {}
 
-  inline void push(double v) { filter.pushSample(v); }
-  inline double output() const { return filter.output(); }
-  inline double noiseSample() { return noise.next(); }
-  void reset() { filter.resetHistory(0.0f); }
-  size_t getTapCount() const { return filter.getTapCount(); }
+  inline void push(double v) { filter_.pushSample(v); }
+  inline double output() const { return filter_.output(); }
+  inline double noiseSample() { return noise_.next(); }
+  void reset() { filter_.resetHistory(0.0f); }
+  size_t getTapCount() const { return filter_.getTapCount(); }
   // The filter, for kernels that run two decimators at once.
-  const FirFilter& fir() const { return filter; }
+  const FirFilter& fir() const { return filter_; }
 
 private:
-  FirFilter filter;
-  DitherNoise noise;
+  FirFilter filter_;
+  DitherNoise noise_;
 };

@@ -11,22 +11,22 @@ class DitherNoise {
 public:
   static constexpr double kDefaultAmplitude = 2.9802322387695312e-08; // 2^-25
 
-  DitherNoise() : seed(takeSeed()) {}
-  explicit DitherNoise(double amplitudeValue) : amplitude(amplitudeValue), seed(takeSeed()) {}
+  DitherNoise() : seed_(takeSeed()) {}
+  explicit DitherNoise(double amplitudeValue) : amplitude_(amplitudeValue), seed_(takeSeed()) {}
 
   inline double next() {
-    const uint32_t state = static_cast<uint32_t>(seed) * 214013u + 2531011u;
-    seed = static_cast<int32_t>(state);
+    const uint32_t state = static_cast<uint32_t>(seed_) * 214013u + 2531011u;
+    seed_ = static_cast<int32_t>(state);
     const int32_t r = static_cast<int32_t>((state >> 16) & 0x7fffu) - 16383;
-    return r * amplitude * 6.103888176768602e-05;
+    return r * amplitude_ * 6.103888176768602e-05;
   }
 
-  int32_t getSeed() const { return seed; }
-  double getAmplitude() const { return amplitude; }
+  int32_t getSeed() const { return seed_; }
+  double getAmplitude() const { return amplitude_; }
 
 private:
   static int32_t takeSeed();
 
-  double amplitude = kDefaultAmplitude;
-  int32_t seed = 0;
+  double amplitude_ = kDefaultAmplitude;
+  int32_t seed_ = 0;
 };

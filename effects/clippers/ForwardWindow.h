@@ -9,35 +9,35 @@
 class ForwardWindow {
 public:
   ForwardWindow(size_t windowLength, double fillValue)
-      : length(windowLength), slots(2 * windowLength, fillValue) {
-    write = length;
+      : length_(windowLength), slots_(2 * windowLength, fillValue) {
+    write_ = length_;
   }
 
   void fill(double value) {
-    for (double& s : slots) s = value;
-    write = length;
+    for (double& s : slots_) s = value;
+    write_ = length_;
   }
   inline void push(double v) {
-    if (write == 2 * length) {
-      for (size_t i = 0; i < length; ++i) slots[i] = slots[length + i];
-      write = length;
+    if (write_ == 2 * length_) {
+      for (size_t i = 0; i < length_; ++i) slots_[i] = slots_[length_ + i];
+      write_ = length_;
     }
-    slots[write++] = v;
+    slots_[write_++] = v;
   }
   // Each value of the window becomes the smaller of it and the same-aged value of other
   // (same length).
   void lowerTo(const ForwardWindow& other) {
     double* mine = oldest();
     const double* theirs = other.oldest();
-    for (size_t i = 0; i < length; ++i)
+    for (size_t i = 0; i < length_; ++i)
       if (theirs[i] < mine[i]) mine[i] = theirs[i];
   }
-  inline double* oldest() { return slots.data() + (write - length); }
-  inline const double* oldest() const { return slots.data() + (write - length); }
-  size_t getLength() const { return length; }
+  inline double* oldest() { return slots_.data() + (write_ - length_); }
+  inline const double* oldest() const { return slots_.data() + (write_ - length_); }
+  size_t getLength() const { return length_; }
 
 private:
-  size_t length;
-  std::vector<double> slots;
-  size_t write = 0;
+  size_t length_;
+  std::vector<double> slots_;
+  size_t write_ = 0;
 };

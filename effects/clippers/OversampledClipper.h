@@ -17,17 +17,17 @@ public:
 
   // Clears every filter state.
   void reset() {
-    upsampler.reset();
-    downsampler.reset();
+    upsampler_.reset();
+    downsampler_.reset();
   }
 
   void setThresholds(double inner, double output) {
-    innerThreshold = inner;
-    outputThreshold = output;
+    innerThreshold_ = inner;
+    outputThreshold_ = output;
   }
-  double getInnerThreshold() const { return innerThreshold; }
-  double getOutputThreshold() const { return outputThreshold; }
-  void setGain(double g) { gain = g; }
+  double getInnerThreshold() const { return innerThreshold_; }
+  double getOutputThreshold() const { return outputThreshold_; }
+  void setGain(double g) { gain_ = g; }
 
   static constexpr int kFactor = 16;
   static constexpr int kLatency = 3;
@@ -37,11 +37,11 @@ private:
     return v > limit ? limit : (v < -limit ? -limit : v);
   }
 
-  double innerThreshold = 1.0;
-  double outputThreshold = 1.0;
-  double gain = 1.0;
-  ButterworthLP8 upsampler;
-  ButterworthLP8 downsampler;
-  DitherNoise noiseIn;
-  DitherNoise noiseOut;
+  double innerThreshold_ = 1.0;
+  double outputThreshold_ = 1.0;
+  double gain_ = 1.0;
+  ButterworthLP8 upsampler_;
+  ButterworthLP8 downsampler_;
+  DitherNoise noiseIn_;
+  DitherNoise noiseOut_;
 };

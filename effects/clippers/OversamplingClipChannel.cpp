@@ -11,62 +11,62 @@ int OversamplingClipChannel::latencyOf(int m) {
 }
 
 OversamplingClipChannel::OversamplingClipChannel()
-    : signalUp(signalUpPrototype().data(), kSignalUpTaps),
-      signalDown(signalDownPrototype().data(), kSignalDownTaps),
-      gainUp(quarterBandPrototype().data(), kQuarterBandTaps),
-      gainDown(quarterBandPrototype().data(), kQuarterBandTaps) {
-  if (!delay.resizeClearing(static_cast<unsigned>(latencyOf(kGainReduction)))) delay.release();
+    : signalUp_(signalUpPrototype().data(), kSignalUpTaps),
+      signalDown_(signalDownPrototype().data(), kSignalDownTaps),
+      gainUp_(quarterBandPrototype().data(), kQuarterBandTaps),
+      gainDown_(quarterBandPrototype().data(), kQuarterBandTaps) {
+  if (!delay_.resizeClearing(static_cast<unsigned>(latencyOf(kGainReduction)))) delay_.release();
   // Start in the reset state of the mode, so that processing before the first resume
   // sees unit gains rather than an empty gain filter.
   reset();
 }
 
 void OversamplingClipChannel::reset() {
-  if (mode == kSignal) {
-    signalUp.reset();
-    signalDown.reset(false);
+  if (mode_ == kSignal) {
+    signalUp_.reset();
+    signalDown_.reset(false);
   } else {
-    gainUp.reset();
-    gainDown.reset(true);
-    delay.fill();
-    belowKneeCount = static_cast<unsigned>(gainDown.getTapCount());
+    gainUp_.reset();
+    gainDown_.reset(true);
+    delay_.fill();
+    belowKneeCount_ = static_cast<unsigned>(gainDown_.getTapCount());
   }
 }
 
 bool OversamplingClipChannel::setMode(int m) {
-  if (m == mode) return false;
-  mode = m;
+  if (m == mode_) return false;
+  mode_ = m;
   reset();
   return true;
 }
 
 double OversamplingClipChannel::processSample(double x) {
   double v[4];
-  if (mode == kSignal) {
-    signalUp.process(x, gain, v);
+  if (mode_ == kSignal) {
+    signalUp_.process(x, gain_, v);
     double y[4];
-    for (int i = 0; i < 4; ++i) y[i] = knee.shape(v[i]);
-    return signalDown.process(y);
+    for (int i = 0; i < 4; ++i) y[i] = knee_.shape(v[i]);
+    return signalDown_.process(y);
   }
-  gainUp.process(x, gain, v);
+  gainUp_.process(x, gain_, v);
   double g[4];
   for (int i = 0; i < 4; ++i) {
-    if (knee.getStart() > std::fabs(v[i])) {
+    if (knee_.getStart() > std::fabs(v[i])) {
       g[i] = 1.0;
-      ++belowKneeCount;
+      ++belowKneeCount_;
     } else {
-      belowKneeCount = 0;
-      g[i] = knee.gain(v[i]);
+      belowKneeCount_ = 0;
+      g[i] = knee_.gain(v[i]);
     }
   }
-  const unsigned taps = static_cast<unsigned>(gainDown.getTapCount());
+  const unsigned taps = static_cast<unsigned>(gainDown_.getTapCount());
   double reduction = 1.0;
-  if (belowKneeCount > taps)
-    belowKneeCount = taps + 1; // stays bypassed; held so the count cannot wrap around
+  if (belowKneeCount_ > taps)
+    belowKneeCount_ = taps + 1; // stays bypassed; held so the count cannot wrap around
   else
-    reduction = gainDown.process(g);
+    reduction = gainDown_.process(g);
   // The gain goes into the delay with the sample, so that each sample leaves with the
   // gain its reduction was measured at, also while "Gain" moves.
-  const double delayed = delay.push(x * gain);
+  const double delayed = delay_.push(x * gain_);
   return delayed * reduction;
 }

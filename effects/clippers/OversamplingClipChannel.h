@@ -23,24 +23,24 @@ public:
   void reset();
   // Answers true when the mode changed (the channel is then reset).
   bool setMode(int m);
-  int getMode() const { return mode; }
+  int getMode() const { return mode_; }
 
-  void setGain(double g) { gain = g; }
-  void setCeiling(double c) { knee.setCeiling(c); }
-  void setRatio(double r) { knee.setRatio(r); }
-  const SoftKnee& getKnee() const { return knee; }
+  void setGain(double g) { gain_ = g; }
+  void setCeiling(double c) { knee_.setCeiling(c); }
+  void setRatio(double r) { knee_.setRatio(r); }
+  const SoftKnee& getKnee() const { return knee_; }
 
   // Latency in host samples: (decimator taps / 2 + interpolator taps / 2) / 4.
   static int latencyOf(int mode);
 
 private:
-  PolyphaseInterpolator signalUp;
-  Decimator signalDown;
-  PolyphaseInterpolator gainUp;
-  Decimator gainDown;
-  double gain = 1.0;
-  SoftKnee knee;
-  DelayRing delay;
-  unsigned belowKneeCount = 0;
-  int mode = kGainReduction;
+  PolyphaseInterpolator signalUp_;
+  Decimator signalDown_;
+  PolyphaseInterpolator gainUp_;
+  Decimator gainDown_;
+  double gain_ = 1.0;
+  SoftKnee knee_;
+  DelayRing delay_;
+  unsigned belowKneeCount_ = 0;
+  int mode_ = kGainReduction;
 };

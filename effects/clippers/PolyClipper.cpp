@@ -1,12 +1,12 @@
 #include "PolyClipper.h"
 
-PolyClipper::PolyClipper() : powers(4 * kPoints) {
+PolyClipper::PolyClipper() : powers_(4 * kPoints) {
   for (int k = 0; k < kPoints; ++k) {
     const double tau = k / 128.0 - 0.5;
-    powers[4 * k] = tau;
-    powers[4 * k + 1] = tau * tau;
-    powers[4 * k + 2] = tau * tau * tau;
-    powers[4 * k + 3] = tau * tau * tau * tau;
+    powers_[4 * k] = tau;
+    powers_[4 * k + 1] = tau * tau;
+    powers_[4 * k + 2] = tau * tau * tau;
+    powers_[4 * k + 3] = tau * tau * tau * tau;
   }
 }
 
@@ -20,12 +20,12 @@ double PolyClipper::clippedMean(double a0, double a1, double a2, double a3, doub
 
   double p[kPoints];
   for (int k = 0; k < kPoints; ++k) {
-    const double* row = &powers[4 * k];
+    const double* row = &powers_[4 * k];
     double v = c0 + c1 * row[0] + c2 * row[1] + c3 * row[2] + c4 * row[3];
-    if (v > threshold)
-      v = threshold;
-    else if (v < -threshold)
-      v = -threshold;
+    if (v > threshold_)
+      v = threshold_;
+    else if (v < -threshold_)
+      v = -threshold_;
     p[k] = v;
   }
   double sum = 0.0;
@@ -37,22 +37,22 @@ double PolyClipper::clippedMean(double a0, double a1, double a2, double a3, doub
 }
 
 double PolyClipper::processSample(double x) {
-  const double s4 = gain * x + noiseIn.next();
-  const bool over3 = std::fabs(s3) > threshold;
+  const double s4 = gain_ * x + noiseIn_.next();
+  const bool over3 = std::fabs(s3_) > threshold_;
   double out;
-  if (over1 == over2 && over2 == over3) {
-    if (!over2)
-      out = s2;
+  if (over1_ == over2_ && over2_ == over3) {
+    if (!over2_)
+      out = s2_;
     else
-      out = s2 < 0.0 ? -threshold : threshold;
+      out = s2_ < 0.0 ? -threshold_ : threshold_;
   } else {
-    out = clippedMean(s0, s1, s2, s3, s4);
+    out = clippedMean(s0_, s1_, s2_, s3_, s4);
   }
-  s0 = s1;
-  s1 = s2;
-  s2 = s3;
-  s3 = s4;
-  over1 = over2;
-  over2 = over3;
-  return out + noiseOut.next();
+  s0_ = s1_;
+  s1_ = s2_;
+  s2_ = s3_;
+  s3_ = s4;
+  over1_ = over2_;
+  over2_ = over3;
+  return out + noiseOut_.next();
 }

@@ -17,11 +17,11 @@ public:
   double processSample(double x);
 
   // Clears the signal history; the over flags keep their values.
-  void reset() { s0 = s1 = s2 = s3 = 0.0; }
+  void reset() { s0_ = s1_ = s2_ = s3_ = 0.0; }
 
-  void setThreshold(double t) { threshold = t; }
-  double getThreshold() const { return threshold; }
-  void setGain(double g) { gain = g; }
+  void setThreshold(double t) { threshold_ = t; }
+  double getThreshold() const { return threshold_; }
+  void setGain(double g) { gain_ = g; }
 
   static constexpr int kLatency = 2;
   static constexpr int kPoints = 129;
@@ -29,12 +29,12 @@ public:
 private:
   double clippedMean(double p0, double p1, double p2, double p3, double p4) const;
 
-  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-  std::vector<double> powers; // kPoints rows of (tau, tau^2, tau^3, tau^4)
-  double threshold = 1.0;
-  double gain = 1.0;
-  bool over1 = false;
-  bool over2 = false;
-  DitherNoise noiseIn;
-  DitherNoise noiseOut;
+  double s0_ = 0.0, s1_ = 0.0, s2_ = 0.0, s3_ = 0.0;
+  std::vector<double> powers_; // kPoints rows of (tau, tau^2, tau^3, tau^4)
+  double threshold_ = 1.0;
+  double gain_ = 1.0;
+  bool over1_ = false;
+  bool over2_ = false;
+  DitherNoise noiseIn_;
+  DitherNoise noiseOut_;
 };

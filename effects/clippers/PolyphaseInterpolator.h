@@ -10,21 +10,21 @@
 // polyphase filter of its prototype. One processing thread.
 class PolyphaseInterpolator {
 public:
-  PolyphaseInterpolator(const double* prototype, size_t count) : upsampler(prototype, count) {}
+  PolyphaseInterpolator(const double* prototype, size_t count) : upsampler_(prototype, count) {}
 
   // out[0..3] are the oversampled samples of input x, in time order.
   inline void process(double x, double scale, double out[4]) {
-    upsampler.process((x + noise.next()) * gain * scale, out);
+    upsampler_.process((x + noise_.next()) * gain_ * scale, out);
   }
 
-  void reset() { upsampler.reset(); }
+  void reset() { upsampler_.reset(); }
 
-  const Upsampler4& getUpsampler() const { return upsampler; }
-  size_t getPrototypeCount() const { return upsampler.getPrototypeCount(); }
-  bool isCentreOnly() const { return upsampler.isCentreOnly(); }
+  const Upsampler4& getUpsampler() const { return upsampler_; }
+  size_t getPrototypeCount() const { return upsampler_.getPrototypeCount(); }
+  bool isCentreOnly() const { return upsampler_.isCentreOnly(); }
 
 private:
-  Upsampler4 upsampler;
-  DitherNoise noise;
-  double gain = 4.0;
+  Upsampler4 upsampler_;
+  DitherNoise noise_;
+  double gain_ = 4.0;
 };

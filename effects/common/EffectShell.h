@@ -25,7 +25,7 @@ template <typename Derived>
 class EffectShell : public AudioEffectX {
 public:
   EffectShell(HostCallback callback, int32 programCount, int32 paramCount, const EffectTexts& own)
-      : AudioEffectX(callback, programCount, paramCount), texts(own) {
+      : AudioEffectX(callback, programCount, paramCount), texts_(own) {
     setNumInputs(2);
     setNumOutputs(2);
     canProcessReplacing();
@@ -41,21 +41,21 @@ public:
   }
 
   bool getEffectName(char* name) override {
-    return plugintext::copyLimited(name, texts.effectName, plugintext::kEffectNameLength,
-                                   texts.ending);
+    return plugintext::copyLimited(name, texts_.effectName, plugintext::kEffectNameLength,
+                                   texts_.ending);
   }
   bool getProductString(char* text) override {
-    return plugintext::copyLimited(text, texts.productString, plugintext::kProductStringLength,
-                                   texts.ending);
+    return plugintext::copyLimited(text, texts_.productString, plugintext::kProductStringLength,
+                                   texts_.ending);
   }
   bool getVendorString(char* text) override {
-    return plugintext::copyLimited(text, texts.vendorString, plugintext::kVendorStringLength,
-                                   texts.ending);
+    return plugintext::copyLimited(text, texts_.vendorString, plugintext::kVendorStringLength,
+                                   texts_.ending);
   }
-  int32 getVendorVersion() override { return texts.vendorVersion; }
+  int32 getVendorVersion() override { return texts_.vendorVersion; }
 
 private:
-  EffectTexts texts;
+  EffectTexts texts_;
 };
 
 // How a parameter-array effect answers its host's text requests: the older generation's

@@ -19,17 +19,17 @@ public:
 
 private:
   struct Impl;
-  std::unique_ptr<Impl> impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 // Holds a PluginLock for the lifetime of a scope.
 class PluginLockGuard {
 public:
-  explicit PluginLockGuard(PluginLock& lockToHold) : held(lockToHold) { held.lock(); }
-  ~PluginLockGuard() { held.unlock(); }
+  explicit PluginLockGuard(PluginLock& lockToHold) : held_(lockToHold) { held_.lock(); }
+  ~PluginLockGuard() { held_.unlock(); }
   PluginLockGuard(const PluginLockGuard&) = delete;
   PluginLockGuard& operator=(const PluginLockGuard&) = delete;
 
 private:
-  PluginLock& held;
+  PluginLock& held_;
 };

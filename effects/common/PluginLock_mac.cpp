@@ -6,10 +6,10 @@ struct PluginLock::Impl {
   std::recursive_mutex mutex;
 };
 
-PluginLock::PluginLock() : impl(new Impl) {}
+PluginLock::PluginLock() : impl_(new Impl) {}
 
 PluginLock::~PluginLock() = default;
 
-void PluginLock::lock() { impl->mutex.lock(); }
+void PluginLock::lock() { impl_->mutex.lock(); }
 
-void PluginLock::unlock() { impl->mutex.unlock(); }
+void PluginLock::unlock() { impl_->mutex.unlock(); }

@@ -6,10 +6,10 @@ struct PluginLock::Impl {
   CRITICAL_SECTION section;
 };
 
-PluginLock::PluginLock() : impl(new Impl) { InitializeCriticalSection(&impl->section); }
+PluginLock::PluginLock() : impl_(new Impl) { InitializeCriticalSection(&impl_->section); }
 
-PluginLock::~PluginLock() { DeleteCriticalSection(&impl->section); }
+PluginLock::~PluginLock() { DeleteCriticalSection(&impl_->section); }
 
-void PluginLock::lock() { EnterCriticalSection(&impl->section); }
+void PluginLock::lock() { EnterCriticalSection(&impl_->section); }
 
-void PluginLock::unlock() { LeaveCriticalSection(&impl->section); }
+void PluginLock::unlock() { LeaveCriticalSection(&impl_->section); }

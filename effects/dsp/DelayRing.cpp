@@ -4,70 +4,71 @@
 #include <cstdint>
 #include <new>
 
-DelayRing::~DelayRing() { delete[] storage; }
+DelayRing::~DelayRing() { delete[] storage_; }
 
-bool DelayRing::resizeKeeping(unsigned n) { return n == count || replace(n, true); }
+bool DelayRing::resizeKeeping(unsigned n) { return n == count_ || replace(n, true); }
 
-bool DelayRing::resizeClearing(unsigned n) { return n == count || replace(n, false); }
+bool DelayRing::resizeClearing(unsigned n) { return n == count_ || replace(n, false); }
 
 void DelayRing::release() {
-  delete[] storage;
-  storage = nullptr;
-  slots = nullptr;
-  count = 0;
-  position = 0;
+  delete[] storage_;
+  storage_ = nullptr;
+  slots_ = nullptr;
+  count_ = 0;
+  position_ = 0;
 }
 
-void DelayRing::fill() { fill(fillValue); }
+void DelayRing::fill() { fill(fillValue_); }
 
 void DelayRing::fill(double v) {
-  for (unsigned i = 0; i < count; ++i) slots[i] = v;
-  position = 0;
+  for (unsigned i = 0; i < count_; ++i) slots_[i] = v;
+  position_ = 0;
 }
 
 void DelayRing::scale(double k) {
-  for (unsigned i = 0; i < count; ++i) slots[i] *= k;
+  for (unsigned i = 0; i < count_; ++i) slots_[i] *= k;
 }
 
 void DelayRing::pushBlock(const double* v, unsigned n, double* leaving) {
-  if (count == 0) {
+  if (count_ == 0) {
     if (leaving)
       for (unsigned i = 0; i < n; ++i) leaving[i] = v[i];
     return;
   }
   if (leaving) {
     // The ring's slots leave first, oldest first, then the new values themselves.
-    unsigned at = position;
-    const unsigned fromRing = n < count ? n : count;
+    unsigned at = position_;
+    const unsigned fromRing = n < count_ ? n : count_;
     for (unsigned i = 0; i < fromRing; ++i) {
-      leaving[i] = slots[at];
-      if (++at == count) at = 0;
+      leaving[i] = slots_[at];
+      if (++at == count_) at = 0;
     }
-    for (unsigned i = fromRing; i < n; ++i) leaving[i] = v[i - count];
+    for (unsigned i = fromRing; i < n; ++i) leaving[i] = v[i - count_];
   }
   // Only the last `count` values stay; each lands where its own push would put it.
-  const unsigned first = n > count ? n - count : 0u;
-  unsigned at = static_cast<unsigned>((position + static_cast<unsigned long long>(first)) % count);
+  const unsigned first = n > count_ ? n - count_ : 0u;
+  unsigned at =
+      static_cast<unsigned>((position_ + static_cast<unsigned long long>(first)) % count_);
   for (unsigned i = first; i < n; ++i) {
-    slots[at] = v[i];
-    if (++at == count) at = 0;
+    slots_[at] = v[i];
+    if (++at == count_) at = 0;
   }
-  position = at;
+  position_ = at;
 }
 
 void DelayRing::copyOldestFirst(double* out) const {
   unsigned k = 0;
-  for (unsigned i = position; i < count; ++i) out[k++] = slots[i];
-  for (unsigned i = 0; i < position; ++i) out[k++] = slots[i];
+  for (unsigned i = position_; i < count_; ++i) out[k++] = slots_[i];
+  for (unsigned i = 0; i < position_; ++i) out[k++] = slots_[i];
 }
 
 bool DelayRing::mix(DelayRing& a, DelayRing& b, double p, double q, double r, double s) {
-  if (a.count != b.count || a.position != b.position) return false;
-  for (unsigned i = 0; i < a.count; ++i) {
-    const double u = a.slots[i];
-    const double v = b.slots[i];
-    a.slots[i] = p * u + q * v;
-    b.slots[i] = r * u + s * v;
+  if (a.count_ != b.count_ || a.position_ != b.position_) return false;
+  for (unsigned i = 0; i < a.count_; ++i) {
+    const double u = a.slots_[i];
+    const double v = b.slots_[i];
+    a.slots_[i] = p * u + q * v;
+    b.slots_[i] = r * u + s * v;
   }
   return true;
 }
@@ -82,19 +83,19 @@ bool DelayRing::replace(unsigned n, bool keep) {
     const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(newStorage);
     newSlots = newStorage + ((address & 15u) ? 1 : 0); // new[] gives at least 8-byte alignment
     for (unsigned i = 0; i < n; ++i) {
-      if (keep && i < count) {
-        unsigned from = position + i;
-        if (from >= count) from -= count;
-        newSlots[i] = slots[from];
+      if (keep && i < count_) {
+        unsigned from = position_ + i;
+        if (from >= count_) from -= count_;
+        newSlots[i] = slots_[from];
       } else {
-        newSlots[i] = fillValue;
+        newSlots[i] = fillValue_;
       }
     }
   }
-  delete[] storage;
-  storage = newStorage;
-  slots = newSlots;
-  count = n;
-  position = 0;
+  delete[] storage_;
+  storage_ = newStorage;
+  slots_ = newSlots;
+  count_ = n;
+  position_ = 0;
   return true;
 }

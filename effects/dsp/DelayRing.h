@@ -8,7 +8,7 @@
 // fill and the reads never allocate. Not thread-safe: the owner serialises.
 class DelayRing {
 public:
-  explicit DelayRing(bool fillWithOne = false) : fillValue(fillWithOne ? 1.0 : 0.0) {}
+  explicit DelayRing(bool fillWithOne = false) : fillValue_(fillWithOne ? 1.0 : 0.0) {}
   ~DelayRing();
   DelayRing(const DelayRing&) = delete;
   DelayRing& operator=(const DelayRing&) = delete;
@@ -38,10 +38,10 @@ public:
   static bool mix(DelayRing& a, DelayRing& b, double p, double q, double r, double s);
 
   inline double push(double v) {
-    if (count == 0) return v;
-    const double old = slots[position];
-    slots[position] = v;
-    if (++position == count) position = 0;
+    if (count_ == 0) return v;
+    const double old = slots_[position_];
+    slots_[position_] = v;
+    if (++position_ == count_) position_ = 0;
     return old;
   }
 
@@ -51,20 +51,20 @@ public:
   // The slots oldest first (the next to leave first): size() values into out.
   void copyOldestFirst(double* out) const;
 
-  unsigned size() const { return count; }
-  unsigned writePosition() const { return position; }
-  bool fillsWithOne() const { return fillValue == 1.0; }
-  double fillWith() const { return fillValue; }
+  unsigned size() const { return count_; }
+  unsigned writePosition() const { return position_; }
+  bool fillsWithOne() const { return fillValue_ == 1.0; }
+  double fillWith() const { return fillValue_; }
   // Slot i of the array (0 <= i < size()), regardless of the write position.
-  double slot(unsigned i) const { return slots[i]; }
-  const double* data() const { return slots; }
+  double slot(unsigned i) const { return slots_[i]; }
+  const double* data() const { return slots_; }
 
 private:
   bool replace(unsigned n, bool keep);
 
-  double fillValue = 0.0;
-  double* storage = nullptr; // allocation, 16 spare bytes
-  double* slots = nullptr;   // first slot, 16-byte aligned
-  unsigned count = 0;
-  unsigned position = 0;
+  double fillValue_ = 0.0;
+  double* storage_ = nullptr; // allocation, 16 spare bytes
+  double* slots_ = nullptr;   // first slot, 16-byte aligned
+  unsigned count_ = 0;
+  unsigned position_ = 0;
 };

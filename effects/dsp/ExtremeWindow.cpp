@@ -5,29 +5,29 @@
 #include <new>
 
 bool ExtremeWindow::resizeKeeping(unsigned n) {
-  const unsigned before = ring.size();
-  const bool done = ring.resizeKeeping(n);
-  if (ring.size() != before) valid = false;
+  const unsigned before = ring_.size();
+  const bool done = ring_.resizeKeeping(n);
+  if (ring_.size() != before) valid_ = false;
   return sizeScratch() && done;
 }
 
 bool ExtremeWindow::resizeClearing(unsigned n) {
-  const unsigned before = ring.size();
-  const bool done = ring.resizeClearing(n);
-  if (ring.size() != before) valid = false;
+  const unsigned before = ring_.size();
+  const bool done = ring_.resizeClearing(n);
+  if (ring_.size() != before) valid_ = false;
   return sizeScratch() && done;
 }
 
 // The work space follows the ring; without it pushMaxBlock works value by value, so a
 // failed allocation costs speed only and is not reported.
 bool ExtremeWindow::sizeScratch() {
-  const unsigned n = ring.size();
-  if (scratch && scratchFor == n) return true;
+  const unsigned n = ring_.size();
+  if (scratch_ && scratchFor_ == n) return true;
   // Arrays of whole segments covering n + kChunk values: three for one window, four for
   // half of a pair.
   const std::size_t length = n == 0 ? 0 : (static_cast<std::size_t>(n) + kChunk + n - 1) / n * n;
-  scratch.reset(new (std::nothrow) double[4 * length + 2]);
-  scratchFor = scratch ? n : 0u;
+  scratch_.reset(new (std::nothrow) double[4 * length + 2]);
+  scratchFor_ = scratch_ ? n : 0u;
   return true;
 }
 
@@ -45,8 +45,8 @@ inline double extreme(double a, double b) {
 
 template <bool Max>
 void ExtremeWindow::pushBlock(const double* values, double* extremes, double* leaving, unsigned n) {
-  const unsigned size = ring.size();
-  if (size == 0 || !scratch || scratchFor != size) {
+  const unsigned size = ring_.size();
+  if (size == 0 || !scratch_ || scratchFor_ != size) {
     for (unsigned i = 0; i < n; ++i) {
       const double old = Max ? pushMax(values[i]) : pushMin(values[i]);
       if (leaving) leaving[i] = old;
@@ -59,7 +59,7 @@ void ExtremeWindow::pushBlock(const double* values, double* extremes, double* le
   // tail of one segment (suffix extremes, from i + 1) and the head of the next (prefix
   // extremes, up to i + size). Each scan runs over all segments at once, so that their
   // chains overlap.
-  double* const b = scratch.get();
+  double* const b = scratch_.get();
   const double pad = Max ? 0.0 : 1.0; // never read into a window
   while (n > 0) {
     const unsigned c = n < kChunk ? n : kChunk;
@@ -67,7 +67,7 @@ void ExtremeWindow::pushBlock(const double* values, double* extremes, double* le
     const unsigned length = segments * size;
     double* const suffix = b + length;
     double* const prefix = suffix + length;
-    ring.copyOldestFirst(b);
+    ring_.copyOldestFirst(b);
     for (unsigned i = 0; i < c; ++i) b[size + i] = values[i];
     for (unsigned i = size + c; i < length; ++i) b[i] = pad;
     for (unsigned g = 0; g < length; g += size) {
@@ -83,9 +83,9 @@ void ExtremeWindow::pushBlock(const double* values, double* extremes, double* le
     for (unsigned i = 0; i < c; ++i) extremes[i] = extreme<Max>(suffix[i + 1], prefix[i + size]);
     if (leaving)
       for (unsigned i = 0; i < c; ++i) leaving[i] = b[i];
-    ring.pushBlock(values, c);
-    current = extremes[c - 1];
-    valid = true;
+    ring_.pushBlock(values, c);
+    current_ = extremes[c - 1];
+    valid_ = true;
     values += c;
     extremes += c;
     if (leaving) leaving += c;
@@ -98,9 +98,9 @@ void ExtremeWindow::pushBlockPair(ExtremeWindow& a, ExtremeWindow& b, const doub
                                   const double* vb, double* ea, double* eb, double* la, double* lb,
                                   unsigned n) {
   using namespace doublepair;
-  const unsigned size = a.ring.size();
-  if (size == 0 || size != b.ring.size() || !a.scratch || !b.scratch || a.scratchFor != size ||
-      b.scratchFor != size) {
+  const unsigned size = a.ring_.size();
+  if (size == 0 || size != b.ring_.size() || !a.scratch_ || !b.scratch_ || a.scratchFor_ != size ||
+      b.scratchFor_ != size) {
     a.pushBlock<Max>(va, ea, la, n);
     b.pushBlock<Max>(vb, eb, lb, n);
     return;
@@ -113,15 +113,15 @@ void ExtremeWindow::pushBlockPair(ExtremeWindow& a, ExtremeWindow& b, const doub
     const unsigned c = n < kChunk ? n : kChunk;
     const unsigned segments = (size + c + size - 1) / size;
     const unsigned length = segments * size;
-    double* const v = a.scratch.get();
+    double* const v = a.scratch_.get();
     double* const suffix = v + 2 * length;
-    double* const prefix = b.scratch.get();
-    const unsigned pa = a.ring.writePosition(), pb = b.ring.writePosition();
+    double* const prefix = b.scratch_.get();
+    const unsigned pa = a.ring_.writePosition(), pb = b.ring_.writePosition();
     for (unsigned j = 0; j < size; ++j) {
       const unsigned ia = pa + j < size ? pa + j : pa + j - size;
       const unsigned ib = pb + j < size ? pb + j : pb + j - size;
-      v[2 * j] = a.ring.slot(ia);
-      v[2 * j + 1] = b.ring.slot(ib);
+      v[2 * j] = a.ring_.slot(ia);
+      v[2 * j + 1] = b.ring_.slot(ib);
     }
     for (unsigned i = 0; i < c; ++i) {
       v[2 * (size + i)] = va[i];
@@ -153,11 +153,11 @@ void ExtremeWindow::pushBlockPair(ExtremeWindow& a, ExtremeWindow& b, const doub
       la += c;
       lb += c;
     }
-    a.ring.pushBlock(va, c);
-    b.ring.pushBlock(vb, c);
-    a.current = ea[c - 1];
-    b.current = eb[c - 1];
-    a.valid = b.valid = true;
+    a.ring_.pushBlock(va, c);
+    b.ring_.pushBlock(vb, c);
+    a.current_ = ea[c - 1];
+    b.current_ = eb[c - 1];
+    a.valid_ = b.valid_ = true;
     va += c;
     vb += c;
     ea += c;
@@ -188,16 +188,16 @@ void ExtremeWindow::pushMinBlock(const double* values, double* minima, unsigned 
 }
 
 void ExtremeWindow::reset() {
-  ring.fill();
-  current = ring.fillsWithOne() ? 1.0 : 0.0;
-  valid = true;
+  ring_.fill();
+  current_ = ring_.fillsWithOne() ? 1.0 : 0.0;
+  valid_ = true;
 }
 
 bool ExtremeWindow::mix(ExtremeWindow& a, ExtremeWindow& b, double p, double q, double r,
                         double s) {
-  if (!DelayRing::mix(a.ring, b.ring, p, q, r, s)) return false;
-  a.valid = false;
-  b.valid = false;
+  if (!DelayRing::mix(a.ring_, b.ring_, p, q, r, s)) return false;
+  a.valid_ = false;
+  b.valid_ = false;
   a.maximum();
   b.maximum();
   return true;
@@ -205,9 +205,9 @@ bool ExtremeWindow::mix(ExtremeWindow& a, ExtremeWindow& b, double p, double q, 
 
 // Four pairs per step, then pairs, then a last odd slot; the slots are 16-byte aligned.
 double ExtremeWindow::scanMax() const {
-  const unsigned n = ring.size();
-  const double* s = ring.data();
-  if (n == 0) return current;
+  const unsigned n = ring_.size();
+  const double* s = ring_.data();
+  if (n == 0) return current_;
   double m[8] = {s[0], s[0], s[0], s[0], s[0], s[0], s[0], s[0]};
   unsigned i = 0;
   for (; i + 8 <= n; i += 8)
@@ -221,9 +221,9 @@ double ExtremeWindow::scanMax() const {
 }
 
 double ExtremeWindow::scanMin() const {
-  const unsigned n = ring.size();
-  const double* s = ring.data();
-  if (n == 0) return current;
+  const unsigned n = ring_.size();
+  const double* s = ring_.data();
+  if (n == 0) return current_;
   double m[8] = {s[0], s[0], s[0], s[0], s[0], s[0], s[0], s[0]};
   unsigned i = 0;
   for (; i + 8 <= n; i += 8)

@@ -14,7 +14,8 @@ class ExtremeWindow {
 public:
   enum Kind { Maximum, Minimum };
 
-  explicit ExtremeWindow(Kind kind) : ring(kind == Minimum), current(kind == Minimum ? 1.0 : 0.0) {}
+  explicit ExtremeWindow(Kind kind)
+      : ring_(kind == Minimum), current_(kind == Minimum ? 1.0 : 0.0) {}
 
   // pushMax and pushMin answer the value that left the window.
 
@@ -23,51 +24,51 @@ public:
   bool resizeClearing(unsigned n);
 
   inline double pushMax(double v) {
-    const double old = ring.push(v);
-    if (v > current) {
-      current = v;
-      valid = true;
-    } else if (old == current && v != current) {
-      current = 0.0;
-      valid = false;
+    const double old = ring_.push(v);
+    if (v > current_) {
+      current_ = v;
+      valid_ = true;
+    } else if (old == current_ && v != current_) {
+      current_ = 0.0;
+      valid_ = false;
     }
-    if (ring.size() == 0) {
-      current = v;
-      valid = true;
+    if (ring_.size() == 0) {
+      current_ = v;
+      valid_ = true;
     }
     return old;
   }
 
   inline double pushMin(double v) {
-    const double old = ring.push(v);
-    if (current > v) {
-      current = v;
-      valid = true;
-    } else if (old == current && v != current) {
-      current = 0.0;
-      valid = false;
+    const double old = ring_.push(v);
+    if (current_ > v) {
+      current_ = v;
+      valid_ = true;
+    } else if (old == current_ && v != current_) {
+      current_ = 0.0;
+      valid_ = false;
     }
-    if (ring.size() == 0) {
-      current = v;
-      valid = true;
+    if (ring_.size() == 0) {
+      current_ = v;
+      valid_ = true;
     }
     return old;
   }
 
   inline double maximum() {
-    if (!valid) {
-      current = scanMax();
-      valid = true;
+    if (!valid_) {
+      current_ = scanMax();
+      valid_ = true;
     }
-    return current;
+    return current_;
   }
 
   inline double minimum() {
-    if (!valid) {
-      current = scanMin();
-      valid = true;
+    if (!valid_) {
+      current_ = scanMin();
+      valid_ = true;
     }
-    return current;
+    return current_;
   }
 
   // pushMax followed by maximum() for each of n values (none NaN), the maxima into
@@ -92,8 +93,8 @@ public:
   // bounds p u + q v and r u + s v (p, q, r, s >= 0); false (unchanged) otherwise.
   static bool mix(ExtremeWindow& a, ExtremeWindow& b, double p, double q, double r, double s);
 
-  unsigned size() const { return ring.size(); }
-  const DelayRing& slots() const { return ring; }
+  unsigned size() const { return ring_.size(); }
+  const DelayRing& slots() const { return ring_; }
 
 private:
   double scanMax() const;
@@ -108,11 +109,11 @@ private:
 
   static constexpr unsigned kChunk = 512;
 
-  DelayRing ring;
-  double current = 0.0;
-  bool valid = true;
+  DelayRing ring_;
+  double current_ = 0.0;
+  bool valid_ = true;
   // The block pushes' work space (null when it could not be had; the block then runs value
   // by value).
-  std::unique_ptr<double[]> scratch;
-  unsigned scratchFor = 0;
+  std::unique_ptr<double[]> scratch_;
+  unsigned scratchFor_ = 0;
 };

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <initializer_list>
 
-GainComputer::GainComputer(Variant whichVariant) : variant(whichVariant) {
-  limiterdesign::designSmoother(levelSmoother, 0.001);
-  limiterdesign::designSmoother(releaseSmoother, 0.1);
+GainComputer::GainComputer(Variant whichVariant) : variant_(whichVariant) {
+  limiterdesign::designSmoother(levelSmoother_, 0.001);
+  limiterdesign::designSmoother(releaseSmoother_, 0.1);
   // The release smoother holds a gain: it rests at 1, also before the first reset.
-  releaseSmoother.reset(true);
+  releaseSmoother_.reset(true);
 }
 
 unsigned GainComputer::slotsFor(double fs, double seconds) {
@@ -21,43 +21,43 @@ unsigned GainComputer::slotsFor(double fs, double seconds) {
 }
 
 bool GainComputer::resize(DelayRing& ring, unsigned n) {
-  return variant == HighFrequency ? ring.resizeKeeping(n) : ring.resizeClearing(n);
+  return variant_ == HighFrequency ? ring.resizeKeeping(n) : ring.resizeClearing(n);
 }
 
 bool GainComputer::resize(ExtremeWindow& window, unsigned n) {
-  return variant == HighFrequency ? window.resizeKeeping(n) : window.resizeClearing(n);
+  return variant_ == HighFrequency ? window.resizeKeeping(n) : window.resizeClearing(n);
 }
 
 void GainComputer::setSampleRate(double fs) {
-  resize(audioDelay, slotsFor(fs, kAudioDelaySeconds));
-  resize(peakWindow, slotsFor(fs, kPeakWindowSeconds));
-  limiterdesign::designSmoother(levelSmoother, kLevelCornerHz / fs);
+  resize(audioDelay_, slotsFor(fs, kAudioDelaySeconds));
+  resize(peakWindow_, slotsFor(fs, kPeakWindowSeconds));
+  limiterdesign::designSmoother(levelSmoother_, kLevelCornerHz / fs);
 }
 
 void GainComputer::setReleaseMode(int mode, double fs) {
   // New coefficients only: zeroing a smoother that holds a gain would duck the output.
-  limiterdesign::redesignSmoother(releaseSmoother, kReleaseCornerHz / fs);
-  if (variant == HighFrequency || fs != holdRate) {
+  limiterdesign::redesignSmoother(releaseSmoother_, kReleaseCornerHz / fs);
+  if (variant_ == HighFrequency || fs != holdRate_) {
     const unsigned n = slotsFor(fs, kHoldSeconds);
-    resize(holdDelay, n);
-    resize(gainWindow, n);
-    holdRate = fs;
+    resize(holdDelay_, n);
+    resize(gainWindow_, n);
+    holdRate_ = fs;
   }
-  if (mode == Hold && releaseMode != Hold) {
+  if (mode == Hold && releaseMode_ != Hold) {
     // Entering the hold mode: no audio or gains left over from an earlier hold period.
-    holdDelay.fill();
-    gainWindow.reset();
+    holdDelay_.fill();
+    gainWindow_.reset();
   }
   // The instant mode does not run the release smoother, and the other modes leave a
   // slope in it: a new mode starts it at rest on the gain handed out last.
-  const bool changed = mode != releaseMode;
-  releaseMode = mode;
+  const bool changed = mode != releaseMode_;
+  releaseMode_ = mode;
   if (changed) restAfterJumps();
 }
 
 void GainComputer::restAfterJumps() {
-  releaseSmoother.rest(lastGain);
-  restingPasses = releaseMode == Hold ? holdDelay.size() + 1 : 1;
+  releaseSmoother_.rest(lastGain_);
+  restingPasses_ = releaseMode_ == Hold ? holdDelay_.size() + 1 : 1;
 }
 
 void GainComputer::setCeiling(double ceiling) {
@@ -73,29 +73,29 @@ void GainComputer::setRatio(double ratio) {
 }
 
 void GainComputer::scaleAudio(double k) {
-  audioDelay.scale(k);
-  holdDelay.scale(k);
+  audioDelay_.scale(k);
+  holdDelay_.scale(k);
 }
 
 void GainComputer::restartGain() {
-  levelSmoother.reset(false);
-  lastGain = 1.0;
+  levelSmoother_.reset(false);
+  lastGain_ = 1.0;
   restAfterJumps();
 }
 
 bool GainComputer::handOverAudio(DelayRing& into, double keep) {
-  if (releaseMode == Hold) return false;
-  return DelayRing::mix(into, audioDelay, keep, lastGain, 0.0, 0.0);
+  if (releaseMode_ == Hold) return false;
+  return DelayRing::mix(into, audioDelay_, keep, lastGain_, 0.0, 0.0);
 }
 
 bool GainComputer::remix(GainComputer& a, GainComputer& b, double p, double q, double r, double s) {
-  if (a.releaseMode != b.releaseMode || a.holdDelay.size() != b.holdDelay.size()) return false;
-  if (!DelayRing::mix(a.audioDelay, b.audioDelay, p, q, r, s)) return false;
-  DelayRing::mix(a.holdDelay, b.holdDelay, p, q, r, s);
+  if (a.releaseMode_ != b.releaseMode_ || a.holdDelay_.size() != b.holdDelay_.size()) return false;
+  if (!DelayRing::mix(a.audioDelay_, b.audioDelay_, p, q, r, s)) return false;
+  DelayRing::mix(a.holdDelay_, b.holdDelay_, p, q, r, s);
   const double ap = std::fabs(p), aq = std::fabs(q), ar = std::fabs(r), as = std::fabs(s);
-  ExtremeWindow::mix(a.peakWindow, b.peakWindow, ap, aq, ar, as);
-  Filter2& la = a.levelSmoother;
-  Filter2& lb = b.levelSmoother;
+  ExtremeWindow::mix(a.peakWindow_, b.peakWindow_, ap, aq, ar, as);
+  Filter2& la = a.levelSmoother_;
+  Filter2& lb = b.levelSmoother_;
   double* const va[] = {&la.x1, &la.x2, &la.y1, &la.y2};
   double* const vb[] = {&lb.x1, &lb.x2, &lb.y1, &lb.y2};
   for (int i = 0; i < 4; ++i) {
@@ -103,9 +103,9 @@ bool GainComputer::remix(GainComputer& a, GainComputer& b, double p, double q, d
     *va[i] = ap * u + aq * v;
     *vb[i] = ar * u + as * v;
   }
-  const double least = a.lastGain < b.lastGain ? a.lastGain : b.lastGain;
-  a.lastGain = least;
-  b.lastGain = least;
+  const double least = a.lastGain_ < b.lastGain_ ? a.lastGain_ : b.lastGain_;
+  a.lastGain_ = least;
+  b.lastGain_ = least;
   a.restAfterJumps();
   b.restAfterJumps();
   return true;
@@ -145,30 +145,31 @@ void GainComputer::processGroup(GainComputer* const* c, const double* const* x, 
   for (unsigned k = 0; k < K; ++k)
     for (unsigned i = 0; i < n; ++i) v[k][i] = std::fabs(x[k][i]);
   if constexpr (K == 2)
-    ExtremeWindow::pushMaxBlockPair(c[0]->peakWindow, c[1]->peakWindow, v[0], v[1], g[0], g[1], n);
+    ExtremeWindow::pushMaxBlockPair(c[0]->peakWindow_, c[1]->peakWindow_, v[0], v[1], g[0], g[1],
+                                    n);
   else
-    c[0]->peakWindow.pushMaxBlock(v[0], g[0], n);
+    c[0]->peakWindow_.pushMaxBlock(v[0], g[0], n);
   // The smoothers work on copies, so that their states stay in registers.
   Filter2 level[K], release[K];
   double last[K];
   unsigned resting[K];
   for (unsigned k = 0; k < K; ++k) {
-    level[k] = c[k]->levelSmoother;
-    release[k] = c[k]->releaseSmoother;
-    last[k] = c[k]->lastGain;
-    resting[k] = c[k]->restingPasses;
+    level[k] = c[k]->levelSmoother_;
+    release[k] = c[k]->releaseSmoother_;
+    last[k] = c[k]->lastGain_;
+    resting[k] = c[k]->restingPasses_;
   }
   if (!(K == 2 && pairLevels<K>(level, c, g, n))) {
     for (unsigned i = 0; i < n; ++i)
       for (unsigned k = 0; k < K; ++k) g[k][i] = c[k]->knee.gain(level[k].processSample(g[k][i]));
   }
-  const int mode = c[0]->releaseMode;
+  const int mode = c[0]->releaseMode_;
   for (unsigned k = 0; k < K; ++k) {
     if (mode == Hold) {
-      c[k]->audioDelay.pushBlock(x[k], n, v[k]);
-      c[k]->holdDelay.pushBlock(v[k], n, out[k]);
+      c[k]->audioDelay_.pushBlock(x[k], n, v[k]);
+      c[k]->holdDelay_.pushBlock(v[k], n, out[k]);
     } else {
-      c[k]->audioDelay.pushBlock(x[k], n, out[k]);
+      c[k]->audioDelay_.pushBlock(x[k], n, out[k]);
     }
   }
   // The gain windows go value by value while their minimum is read now and then (a steady
@@ -177,10 +178,10 @@ void GainComputer::processGroup(GainComputer* const* c, const double* const* x, 
   bool eager = false;
   double leaving[K][kBlockLimit];
   if constexpr (K == 2) {
-    eager = mode == Hold && c[0]->minimumReads + c[1]->minimumReads > n / 4;
+    eager = mode == Hold && c[0]->minimumReads_ + c[1]->minimumReads_ > n / 4;
     if (eager)
-      ExtremeWindow::pushMinBlockPair(c[0]->gainWindow, c[1]->gainWindow, g[0], g[1], v[0], v[1], n,
-                                      leaving[0], leaving[1]);
+      ExtremeWindow::pushMinBlockPair(c[0]->gainWindow_, c[1]->gainWindow_, g[0], g[1], v[0], v[1],
+                                      n, leaving[0], leaving[1]);
   }
   unsigned reads[K] = {};
   // One release step of channel k; the states are separate locals, so that they stay in
@@ -208,7 +209,7 @@ void GainComputer::processGroup(GainComputer* const* c, const double* const* x, 
   };
   auto holdStep = [&](Release& r, GainComputer& computer, double gi, double leavingI,
                       double leastI) {
-    ExtremeWindow& window = computer.gainWindow;
+    ExtremeWindow& window = computer.gainWindow_;
     const double old = eager ? leavingI : window.pushMin(gi);
     double o;
     if (old - r.last <= 0) {
@@ -216,7 +217,7 @@ void GainComputer::processGroup(GainComputer* const* c, const double* const* x, 
       o = old;
     } else {
       double t = old;
-      if (computer.variant == Linked && old - r.last < 0.01) t = r.last;
+      if (computer.variant_ == Linked && old - r.last < 0.01) t = r.last;
       const double least = eager ? leastI : window.minimum();
       ++r.reads;
       o = r.f.processSample(least < t ? least : t);
@@ -253,11 +254,11 @@ void GainComputer::processGroup(GainComputer* const* c, const double* const* x, 
     reads[k] = results[k]->reads;
   }
   for (unsigned k = 0; k < K; ++k) {
-    c[k]->minimumReads = reads[k];
-    c[k]->levelSmoother = level[k];
-    c[k]->releaseSmoother = release[k];
-    c[k]->lastGain = last[k];
-    c[k]->restingPasses = resting[k];
+    c[k]->minimumReads_ = reads[k];
+    c[k]->levelSmoother_ = level[k];
+    c[k]->releaseSmoother_ = release[k];
+    c[k]->lastGain_ = last[k];
+    c[k]->restingPasses_ = resting[k];
   }
 }
 
@@ -269,7 +270,7 @@ void GainComputer::processBlock(const double* x, double* gain, double* out, unsi
 void GainComputer::processPair(GainComputer& a, GainComputer& b, const double* xa, const double* xb,
                                double* gainA, double* gainB, double* outA, double* outB,
                                unsigned n) {
-  if (a.releaseMode != b.releaseMode) {
+  if (a.releaseMode_ != b.releaseMode_) {
     a.processBlock(xa, gainA, outA, n);
     b.processBlock(xb, gainB, outB, n);
     return;
@@ -282,31 +283,31 @@ void GainComputer::processPair(GainComputer& a, GainComputer& b, const double* x
 }
 
 unsigned GainComputer::latency() const {
-  return audioDelay.size() + (releaseMode == Hold ? holdDelay.size() : 0u);
+  return audioDelay_.size() + (releaseMode_ == Hold ? holdDelay_.size() : 0u);
 }
 
 void GainComputer::reset() {
-  audioDelay.fill();
-  holdDelay.fill();
-  peakWindow.reset();
-  gainWindow.reset();
-  levelSmoother.reset(false);
-  releaseSmoother.reset(true);
-  lastGain = 1.0;
-  restingPasses = 0;
+  audioDelay_.fill();
+  holdDelay_.fill();
+  peakWindow_.reset();
+  gainWindow_.reset();
+  levelSmoother_.reset(false);
+  releaseSmoother_.reset(true);
+  lastGain_ = 1.0;
+  restingPasses_ = 0;
 }
 
 void GainComputer::idleSample() {
-  const double leaving = audioDelay.push(0.0);
-  peakWindow.pushMax(0.0);
-  if (releaseMode == Hold) {
-    holdDelay.push(leaving);
-    gainWindow.pushMin(1.0);
+  const double leaving = audioDelay_.push(0.0);
+  peakWindow_.pushMax(0.0);
+  if (releaseMode_ == Hold) {
+    holdDelay_.push(leaving);
+    gainWindow_.pushMin(1.0);
   }
 }
 
 bool GainComputer::settle() {
-  const bool level = signalguard::settle(levelSmoother);
-  const bool release = signalguard::settle(releaseSmoother);
-  return level && release && signalguard::finite(lastGain);
+  const bool level = signalguard::settle(levelSmoother_);
+  const bool release = signalguard::settle(releaseSmoother_);
+  return level && release && signalguard::finite(lastGain_);
 }

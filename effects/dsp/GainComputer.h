@@ -73,8 +73,8 @@ public:
   // where the audio is not in one ring.
   bool handOverAudio(DelayRing& into, double keep);
 
-  int getReleaseMode() const { return releaseMode; }
-  double getLastGain() const { return lastGain; }
+  int getReleaseMode() const { return releaseMode_; }
+  double getLastGain() const { return lastGain_; }
   // Flushes tiny filter states; false when a state is no longer finite.
   bool settle();
 
@@ -95,54 +95,54 @@ private:
   // smoother only when its gain leaves the gain window) rests it on the new gain.
   void restAfterJumps();
   inline void passRelease(double v) {
-    if (restingPasses > 0)
-      releaseSmoother.rest(v);
+    if (restingPasses_ > 0)
+      releaseSmoother_.rest(v);
     else
-      releaseSmoother.passSample(v);
+      releaseSmoother_.passSample(v);
   }
 
-  Variant variant = HighFrequency;
-  Filter2 levelSmoother;
-  Filter2 releaseSmoother;
-  double lastGain = 1.0;
-  int releaseMode = Instant;
-  DelayRing audioDelay{false};
-  ExtremeWindow peakWindow{ExtremeWindow::Maximum};
-  DelayRing holdDelay{false};
-  ExtremeWindow gainWindow{ExtremeWindow::Minimum};
-  double holdRate = 0.0;
-  unsigned restingPasses = 0;
-  unsigned minimumReads = 0; // gain-window minima read in the last block
+  Variant variant_ = HighFrequency;
+  Filter2 levelSmoother_;
+  Filter2 releaseSmoother_;
+  double lastGain_ = 1.0;
+  int releaseMode_ = Instant;
+  DelayRing audioDelay_{false};
+  ExtremeWindow peakWindow_{ExtremeWindow::Maximum};
+  DelayRing holdDelay_{false};
+  ExtremeWindow gainWindow_{ExtremeWindow::Minimum};
+  double holdRate_ = 0.0;
+  unsigned restingPasses_ = 0;
+  unsigned minimumReads_ = 0; // gain-window minima read in the last block
 };
 
 inline double GainComputer::processSample(double x, double& gain) {
-  peakWindow.pushMax(x < 0 ? -x : x);
-  const double peak = peakWindow.maximum();
-  const double level = levelSmoother.processSample(peak);
+  peakWindow_.pushMax(x < 0 ? -x : x);
+  const double peak = peakWindow_.maximum();
+  const double level = levelSmoother_.processSample(peak);
   const double g = knee.gain(level);
-  const double d = audioDelay.push(x);
+  const double d = audioDelay_.push(x);
   double out = g;
   double result = d;
-  if (releaseMode == Smoothed) {
-    if (lastGain > g)
+  if (releaseMode_ == Smoothed) {
+    if (lastGain_ > g)
       passRelease(g);
     else
-      out = releaseSmoother.processSample(g);
-  } else if (releaseMode == Hold) {
-    const double old = gainWindow.pushMin(g);
-    result = holdDelay.push(d);
-    if (old - lastGain <= 0) {
+      out = releaseSmoother_.processSample(g);
+  } else if (releaseMode_ == Hold) {
+    const double old = gainWindow_.pushMin(g);
+    result = holdDelay_.push(d);
+    if (old - lastGain_ <= 0) {
       passRelease(old);
       out = old;
     } else {
       double t = old;
-      if (variant == Linked && old - lastGain < 0.01) t = lastGain;
-      const double least = gainWindow.minimum();
-      out = releaseSmoother.processSample(least < t ? least : t);
+      if (variant_ == Linked && old - lastGain_ < 0.01) t = lastGain_;
+      const double least = gainWindow_.minimum();
+      out = releaseSmoother_.processSample(least < t ? least : t);
     }
   }
-  if (restingPasses > 0) --restingPasses;
-  lastGain = out;
+  if (restingPasses_ > 0) --restingPasses_;
+  lastGain_ = out;
   gain = out;
   return result;
 }

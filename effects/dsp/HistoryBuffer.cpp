@@ -4,32 +4,32 @@
 #include <cstring>
 
 void HistoryBuffer::grow(unsigned newCap) {
-  if (newCap <= cap) return;
+  if (newCap <= cap_) return;
   std::unique_ptr<double[]> bigger(new double[newCap]());
-  if (cap > 0) std::memcpy(bigger.get(), array.get(), sizeof(double) * cap);
-  array = std::move(bigger);
-  cap = newCap;
+  if (cap_ > 0) std::memcpy(bigger.get(), array_.get(), sizeof(double) * cap_);
+  array_ = std::move(bigger);
+  cap_ = newCap;
 }
 
 void HistoryBuffer::setMaxSize(unsigned n) { grow(2 * n); }
 
 void HistoryBuffer::setSize(unsigned n) {
   grow(2 * n);
-  N = n;
+  N_ = n;
 }
 
 void HistoryBuffer::reset() {
-  i = N;
-  if (cap > 0) std::fill(array.get(), array.get() + cap, 0.0);
+  i_ = N_;
+  if (cap_ > 0) std::fill(array_.get(), array_.get() + cap_, 0.0);
 }
 
 void HistoryBuffer::mirror() {
-  if (N == 0) {
+  if (N_ == 0) {
     // An empty window still needs one slot to write to.
     grow(2);
-    i = 1;
+    i_ = 1;
     return;
   }
-  std::memmove(array.get() + N, array.get(), sizeof(double) * N);
-  i = N;
+  std::memmove(array_.get() + N_, array_.get(), sizeof(double) * N_);
+  i_ = N_;
 }

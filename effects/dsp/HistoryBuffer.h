@@ -20,25 +20,25 @@ public:
   void reset();
 
   inline void pushSample(double x) {
-    if (i == 0) mirror();
-    --i;
-    array[i] = x;
+    if (i_ == 0) mirror();
+    --i_;
+    array_[i_] = x;
   }
 
   // Sample k of the history, k = 0 the newest; valid for k < size().
-  inline double at(unsigned k) const { return array[i + k]; }
+  inline double at(unsigned k) const { return array_[i_ + k]; }
   // Contiguous view of the window (newest first).
-  inline const double* window() const { return array.get() + i; }
+  inline const double* window() const { return array_.get() + i_; }
 
-  unsigned size() const { return N; }
-  unsigned capacity() const { return cap; }
+  unsigned size() const { return N_; }
+  unsigned capacity() const { return cap_; }
 
 private:
   void mirror();
   void grow(unsigned newCap);
 
-  std::unique_ptr<double[]> array;
-  unsigned N = 0;
-  unsigned cap = 0;
-  unsigned i = 0;
+  std::unique_ptr<double[]> array_;
+  unsigned N_ = 0;
+  unsigned cap_ = 0;
+  unsigned i_ = 0;
 };

@@ -18,29 +18,29 @@ public:
   void reset();
 
   inline double getY() {
-    if (count > P) count = 0;
-    const double phase = P > 0 ? static_cast<double>(count) / P : 0.0;
+    if (count_ > P_) count_ = 0;
+    const double phase = P_ > 0 ? static_cast<double>(count_) / P_ : 0.0;
     const double v = rawValue(phase);
-    ++count;
-    return smoother.processSample(v);
+    ++count_;
+    return smoother_.processSample(v);
   }
 
   inline double getY1() {
-    if (shape == Off) return 0.0;
+    if (shape_ == Off) return 0.0;
     return (getY() + 1.0) / 2.0;
   }
 
-  int getShape() const { return shape; }
-  unsigned getCount() const { return count; }
-  unsigned getPeriod() const { return P; }
-  const Filter2& getSmoother() const { return smoother; }
+  int getShape() const { return shape_; }
+  unsigned getCount() const { return count_; }
+  unsigned getPeriod() const { return P_; }
+  const Filter2& getSmoother() const { return smoother_; }
 
   // Unsmoothed value of the shape at the current count and the given phase.
   double rawValue(double phase) const;
 
 private:
-  int shape = Off;
-  unsigned count = 0;
-  unsigned P = 0;
-  Filter2 smoother;
+  int shape_ = Off;
+  unsigned count_ = 0;
+  unsigned P_ = 0;
+  Filter2 smoother_;
 };

@@ -16,16 +16,16 @@ constexpr double kMaxLength = 16777216.0;
 const double RubberDelay::m_delay_precision = 0.0001;
 
 RubberDelay::RubberDelay() {
-  history.setMaxSize(138);
-  history.setSize(138);
-  smoother.setCoefficients(ButLPFilter1(0.1));
+  history_.setMaxSize(138);
+  history_.setSize(138);
+  smoother_.setCoefficients(ButLPFilter1(0.1));
   for (int k = 0; k < kTaps; ++k) {
     const double t = k / 128.0;
-    w[k] = 0.2712203606 - 0.4334446123 * std::cos(2.0 * kPi * t) +
-           0.21800412 * std::cos(4.0 * kPi * t) - 0.0657853433 * std::cos(6.0 * kPi * t) +
-           0.0107618673 * std::cos(8.0 * kPi * t) - 0.0007700127 * std::cos(10.0 * kPi * t) +
-           0.00001368088 * std::cos(12.0 * kPi * t);
-    p[k] = (k - kHalfTaps) * kPi;
+    w_[k] = 0.2712203606 - 0.4334446123 * std::cos(2.0 * kPi * t) +
+            0.21800412 * std::cos(4.0 * kPi * t) - 0.0657853433 * std::cos(6.0 * kPi * t) +
+            0.0107618673 * std::cos(8.0 * kPi * t) - 0.0007700127 * std::cos(10.0 * kPi * t) +
+            0.00001368088 * std::cos(12.0 * kPi * t);
+    p_[k] = (k - kHalfTaps) * kPi;
   }
 }
 
@@ -33,30 +33,30 @@ void RubberDelay::setNewLen(double newTarget) {
   if (!(newTarget > 0.0)) // negative or NaN
     newTarget = 0.0;
   if (newTarget > kMaxLength) newTarget = kMaxLength;
-  T = newTarget;
-  history.setMaxSize(static_cast<unsigned>(std::ceil(T)) + kSpare);
+  T_ = newTarget;
+  history_.setMaxSize(static_cast<unsigned>(std::ceil(T_)) + kSpare);
 }
 
-void RubberDelay::setFilter(double f) { smoother.setCoefficients(ButLPFilter1(f)); }
+void RubberDelay::setFilter(double f) { smoother_.setCoefficients(ButLPFilter1(f)); }
 
 void RubberDelay::reset() {
-  history.reset();
-  g = T;
-  smoother.x1 = T;
-  smoother.y1 = T;
-  history.setSize(static_cast<unsigned>(std::ceil(T)) + kSpare);
+  history_.reset();
+  g_ = T_;
+  smoother_.x1 = T_;
+  smoother_.y1 = T_;
+  history_.setSize(static_cast<unsigned>(std::ceil(T_)) + kSpare);
 }
 
 double RubberDelay::interpolateSample(unsigned j, double a) const {
-  if (std::fabs(a) < 1e-8) return history.at(j);
+  if (std::fabs(a) < 1e-8) return history_.at(j);
   const double theta = kPi * a;
   const double s = fast_sin(theta);
-  const double* h = history.window() + (j - kHalfTaps);
+  const double* h = history_.window() + (j - kHalfTaps);
   double even = 0.0;
   double odd = 0.0;
   for (int k = 0; k < kTaps; k += 2) {
-    even += h[k] * w[k] / (theta - p[k]);
-    odd += h[k + 1] * w[k + 1] / (theta - p[k + 1]);
+    even += h[k] * w_[k] / (theta - p_[k]);
+    odd += h[k + 1] * w_[k + 1] / (theta - p_[k + 1]);
   }
   return s * (even - odd);
 }

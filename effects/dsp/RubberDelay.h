@@ -34,27 +34,27 @@ public:
   void reset();
 
   inline double processSample(double x) {
-    history.pushSample(x);
-    const double s = smoother.processSample(T);
+    history_.pushSample(x);
+    const double s = smoother_.processSample(T_);
     double r = s > 0.0 ? s : 0.0;
-    if (g != 0.0) r = r / g;
-    if (std::fabs(g - T) < m_delay_precision && g - std::floor(g) < m_delay_precision)
-      return history.at(static_cast<unsigned>(std::floor(g + 0.5)) + kHalfTaps);
+    if (g_ != 0.0) r = r / g_;
+    if (std::fabs(g_ - T_) < m_delay_precision && g_ - std::floor(g_) < m_delay_precision)
+      return history_.at(static_cast<unsigned>(std::floor(g_ + 0.5)) + kHalfTaps);
     const double l = r < 8.0 ? r : 8.0;
-    double next = g - 1.0 + l;
+    double next = g_ - 1.0 + l;
     if (!(next > 0.0)) // also catches NaN
       next = 0.0;
     const double m = std::floor(next + 0.5);
     const double out = interpolateSample(static_cast<unsigned>(m) + kHalfTaps, next - m);
-    g = next;
-    history.setSize(static_cast<unsigned>(std::ceil(next)) + kSpare);
+    g_ = next;
+    history_.setSize(static_cast<unsigned>(std::ceil(next)) + kSpare);
     return out;
   }
 
   // Pushes x and returns the sample 64 back (the delay's fixed part only).
   inline double bypassSample(double x) {
-    history.pushSample(x);
-    return history.at(kHalfTaps);
+    history_.pushSample(x);
+    return history_.at(kHalfTaps);
   }
 
   // Windowed-sinc value between history samples: centre offset j, fraction a (|a| <= 0.5).
@@ -63,16 +63,16 @@ public:
   // Polynomial sine approximation.
   static double fast_sin(double x);
 
-  double getLength() const { return g; }
-  double getTarget() const { return T; }
-  unsigned getWindow() const { return history.size(); }
-  unsigned getCapacity() const { return history.capacity(); }
+  double getLength() const { return g_; }
+  double getTarget() const { return T_; }
+  unsigned getWindow() const { return history_.size(); }
+  unsigned getCapacity() const { return history_.capacity(); }
 
 private:
-  HistoryBuffer history;
-  double g = 0.0; // current length
-  double T = 0.0; // target length
-  Filter1 smoother;
-  alignas(16) double w[kTaps] = {};
-  alignas(16) double p[kTaps] = {};
+  HistoryBuffer history_;
+  double g_ = 0.0; // current length
+  double T_ = 0.0; // target length
+  Filter1 smoother_;
+  alignas(16) double w_[kTaps] = {};
+  alignas(16) double p_[kTaps] = {};
 };

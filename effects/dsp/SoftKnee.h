@@ -13,36 +13,36 @@
 class SoftKnee {
 public:
   void setCeiling(double newCeiling) {
-    ceiling = newCeiling;
+    ceiling_ = newCeiling;
     update();
   }
 
   void setRatio(double newRatio) {
-    ratio = newRatio;
+    ratio_ = newRatio;
     update();
   }
 
   // The shaped value of x (odd: negative values mirror positive ones).
   inline double shape(double x) const {
     const double a = std::fabs(x);
-    if (start > a) return x;
-    if (a > end) return x > 0 ? ceiling : -ceiling;
-    if (!(width > 0)) // ratio 1: a hard corner at the ceiling
+    if (start_ > a) return x;
+    if (a > end_) return x > 0 ? ceiling_ : -ceiling_;
+    if (!(width_ > 0)) // ratio 1: a hard corner at the ceiling
       return x;
-    const double q = x > 0 ? start : -start;
-    const double d = (x - q) / width;
-    return q + width * d * polynomial(d);
+    const double q = x > 0 ? start_ : -start_;
+    const double d = (x - q) / width_;
+    return q + width_ * d * polynomial(d);
   }
 
   // The gain that takes the level L to its shaped value; 1 at and below the start.
   inline double gain(double level) const {
     const double a = std::fabs(level);
-    if (start > a || level == 0) return 1.0;
-    if (a > end) return ceiling / a;
-    if (!(width > 0)) return 1.0;
-    const double q = level > 0 ? start : -start;
-    const double d = (level - q) / width;
-    return (q + width * d * polynomial(d)) / level;
+    if (start_ > a || level == 0) return 1.0;
+    if (a > end_) return ceiling_ / a;
+    if (!(width_ > 0)) return 1.0;
+    const double q = level > 0 ? start_ : -start_;
+    const double d = (level - q) / width_;
+    return (q + width_ * d * polynomial(d)) / level;
   }
 
   // gain() of two knees at once (a in lane 0, b in lane 1), with gain()'s results.
@@ -50,8 +50,8 @@ public:
                                           doublepair::Pair level) {
     using namespace doublepair;
     const Pair zero = both(0.0), one = both(1.0);
-    const Pair start = make(a.start, b.start), end = make(a.end, b.end);
-    const Pair width = make(a.width, b.width), ceiling = make(a.ceiling, b.ceiling);
+    const Pair start = make(a.start_, b.start_), end = make(a.end_, b.end_);
+    const Pair width = make(a.width_, b.width_), ceiling = make(a.ceiling_, b.ceiling_);
     const Pair magnitude = doublepair::magnitude(level);
     if (bothGreaterOrZero(start, magnitude, level)) return one; // both below the knee
     const Pair q = selectGreater(level, zero, start, negate(start));
@@ -76,22 +76,22 @@ public:
                        d2 * (0.07080078125 + d2 * (-0.0115966796875 + d2 * 0.000701904296875)));
   }
 
-  double getCeiling() const { return ceiling; }
-  double getRatio() const { return ratio; }
-  double getStart() const { return start; }
-  double getEnd() const { return end; }
-  double getWidth() const { return width; }
+  double getCeiling() const { return ceiling_; }
+  double getRatio() const { return ratio_; }
+  double getStart() const { return start_; }
+  double getEnd() const { return end_; }
+  double getWidth() const { return width_; }
 
 private:
   void update() {
-    start = ratio * ceiling;
-    end = (2.0 - ratio) * ceiling;
-    width = (end - start) * 0.5;
+    start_ = ratio_ * ceiling_;
+    end_ = (2.0 - ratio_) * ceiling_;
+    width_ = (end_ - start_) * 0.5;
   }
 
-  double ceiling = 1.0;
-  double ratio = 0.5;
-  double start = 0.5;
-  double end = 1.5;
-  double width = 0.5;
+  double ceiling_ = 1.0;
+  double ratio_ = 0.5;
+  double start_ = 0.5;
+  double end_ = 1.5;
+  double width_ = 0.5;
 };

@@ -16,25 +16,25 @@ public:
 
   // Allocates count floats, all set to value.
   void assign(size_t count, float value) {
-    storage.assign(count + kSpare, value);
-    const auto address = reinterpret_cast<std::uintptr_t>(storage.data());
+    storage_.assign(count + kSpare, value);
+    const auto address = reinterpret_cast<std::uintptr_t>(storage_.data());
     const size_t skip = ((16 - (address & 15)) & 15) / sizeof(float);
-    start = storage.data() + skip;
-    length = count;
+    start_ = storage_.data() + skip;
+    length_ = count;
   }
   void fill(float value) {
-    for (size_t i = 0; i < length; ++i) start[i] = value;
+    for (size_t i = 0; i < length_; ++i) start_[i] = value;
   }
 
-  float* data() { return start; }
-  const float* data() const { return start; }
-  size_t size() const { return length; }
-  float& operator[](size_t i) { return start[i]; }
-  float operator[](size_t i) const { return start[i]; }
+  float* data() { return start_; }
+  const float* data() const { return start_; }
+  size_t size() const { return length_; }
+  float& operator[](size_t i) { return start_[i]; }
+  float operator[](size_t i) const { return start_[i]; }
 
 private:
   static constexpr size_t kSpare = 16 / sizeof(float);
-  std::vector<float> storage;
-  float* start = nullptr;
-  size_t length = 0;
+  std::vector<float> storage_;
+  float* start_ = nullptr;
+  size_t length_ = 0;
 };

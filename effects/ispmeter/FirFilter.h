@@ -30,18 +30,20 @@ public:
   // Converts and pads the taps; allocates and zeroes the history when asked for.
   void setTaps(const double* prototype, size_t count, bool withHistory);
 
-  size_t getTapCount() const { return tapCount; }
-  size_t getPaddedCount() const { return paddedCount; }
-  const float* getTaps() const { return taps.data(); }
+  size_t getTapCount() const { return tapCount_; }
+  size_t getPaddedCount() const { return paddedCount_; }
+  const float* getTaps() const { return taps_.data(); }
 
   // Own history (only when built withHistory).
-  inline void pushSample(double v) { history.push(static_cast<float>(v)); }
-  inline double output() const { return output(history.newest()); }
-  void resetHistory(float value) { history.reset(value); }
-  const FloatHistory& getHistory() const { return history; }
+  inline void pushSample(double v) { history_.push(static_cast<float>(v)); }
+  inline double output() const { return output(history_.newest()); }
+  void resetHistory(float value) { history_.reset(value); }
+  const FloatHistory& getHistory() const { return history_; }
 
   // The filter over any window of at least paddedCount readable floats, newest first.
-  inline double output(const float* window) const { return dot(taps.data(), window, paddedCount); }
+  inline double output(const float* window) const {
+    return dot(taps_.data(), window, paddedCount_);
+  }
 
   // sum over i < paddedCount of a[i]*b[i]; paddedCount a multiple of 16. Four
   // four-lane float accumulators (lane k of accumulator m collects taps 4m + k,
@@ -116,8 +118,8 @@ public:
 #endif
 
 private:
-  AlignedFloats taps;
-  size_t tapCount = 0;
-  size_t paddedCount = 0;
-  FloatHistory history;
+  AlignedFloats taps_;
+  size_t tapCount_ = 0;
+  size_t paddedCount_ = 0;
+  FloatHistory history_;
 };

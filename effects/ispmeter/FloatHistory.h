@@ -16,36 +16,36 @@ public:
 
   // Allocates the array for a window of L samples, zeroed; position L.
   void setLength(size_t windowLength) {
-    length = windowLength;
-    slots.assign(2 * length + kSpare, 0.0f);
-    position = length;
+    length_ = windowLength;
+    slots_.assign(2 * length_ + kSpare, 0.0f);
+    position_ = length_;
   }
   // Every slot set to value; position L.
   void reset(float value = 0.0f) {
-    slots.fill(value);
-    position = length;
+    slots_.fill(value);
+    position_ = length_;
   }
 
   inline void push(float v) {
-    if (position == 0) {
-      std::memcpy(slots.data() + length, slots.data(), length * sizeof(float));
-      position = length;
+    if (position_ == 0) {
+      std::memcpy(slots_.data() + length_, slots_.data(), length_ * sizeof(float));
+      position_ = length_;
     }
-    --position;
-    slots[position] = v;
+    --position_;
+    slots_[position_] = v;
   }
 
   // The window, newest sample first.
-  const float* newest() const { return slots.data() + position; }
-  const float* data() const { return slots.data(); }
-  size_t getPosition() const { return position; }
-  size_t getLength() const { return length; }
-  size_t getSlotCount() const { return slots.size(); }
+  const float* newest() const { return slots_.data() + position_; }
+  const float* data() const { return slots_.data(); }
+  size_t getPosition() const { return position_; }
+  size_t getLength() const { return length_; }
+  size_t getSlotCount() const { return slots_.size(); }
 
   static constexpr size_t kSpare = 20;
 
 private:
-  AlignedFloats slots;
-  size_t length = 0;
-  size_t position = 0;
+  AlignedFloats slots_;
+  size_t length_ = 0;
+  size_t position_ = 0;
 };

@@ -14,22 +14,22 @@
 class IspMeter {
 public:
   void requestReset() {
-    if (resumed.load())
-      resetRequest.store(true);
+    if (resumed_.load())
+      resetRequest_.store(true);
     else
       resetBoth();
   }
-  void suspend() { resumed.store(false); }
+  void suspend() { resumed_.store(false); }
   void resume() {
     resetBoth();
-    resetRequest.store(false);
-    resumed.store(true);
+    resetRequest_.store(false);
+    resumed_.store(true);
   }
 
   // Meters both channels and copies input 0 to output 0 and input 1 to output 1.
   template <typename Sample>
   void process(Sample** inputs, Sample** outputs, int32_t frames) {
-    if (resetRequest.exchange(false)) resetBoth();
+    if (resetRequest_.exchange(false)) resetBoth();
     const Sample* in0 = inputs[0];
     const Sample* in1 = inputs[1];
     Sample* out0 = outputs[0];
@@ -37,25 +37,25 @@ public:
     for (int32_t i = 0; i < frames; ++i) {
       const Sample l = in0[i];
       const Sample r = in1[i];
-      left.processSample(static_cast<double>(l));
-      right.processSample(static_cast<double>(r));
+      left_.processSample(static_cast<double>(l));
+      right_.processSample(static_cast<double>(r));
       out0[i] = l;
       out1[i] = r;
     }
   }
 
   // Channel 0 (left) or 1 (right).
-  const IspUpsampler& getUpsampler(int channel) const { return channel == 0 ? left : right; }
-  bool isResumed() const { return resumed.load(); }
+  const IspUpsampler& getUpsampler(int channel) const { return channel == 0 ? left_ : right_; }
+  bool isResumed() const { return resumed_.load(); }
 
 private:
   void resetBoth() {
-    left.reset();
-    right.reset();
+    left_.reset();
+    right_.reset();
   }
 
-  IspUpsampler left;
-  IspUpsampler right;
-  std::atomic<bool> resumed{false};
-  std::atomic<bool> resetRequest{false};
+  IspUpsampler left_;
+  IspUpsampler right_;
+  std::atomic<bool> resumed_{false};
+  std::atomic<bool> resetRequest_{false};
 };

@@ -2,9 +2,9 @@
 
 #include "QuarterBandPrototype.h"
 
-IspUpsampler::IspUpsampler() : upsampler(quarterBandPrototype().data(), kQuarterBandTaps) {}
+IspUpsampler::IspUpsampler() : upsampler_(quarterBandPrototype().data(), kQuarterBandTaps) {}
 
 void IspUpsampler::reset() {
-  upsampler.reset();
-  heldPeak.store(0.0, std::memory_order_relaxed);
+  upsampler_.reset();
+  heldPeak_.store(0.0, std::memory_order_relaxed);
 }

@@ -19,19 +19,19 @@ public:
 
   inline void processSample(double x) {
     double y[4];
-    upsampler.process(kInputGain * x, y);
+    upsampler_.process(kInputGain * x, y);
     const double peak = cubicPeak(y[0], y[1], y[2], y[3]);
-    if (peak > heldPeak.load(std::memory_order_relaxed))
-      heldPeak.store(peak, std::memory_order_relaxed);
+    if (peak > heldPeak_.load(std::memory_order_relaxed))
+      heldPeak_.store(peak, std::memory_order_relaxed);
   }
 
   // The highest inter-sample peak since the last reset (linear, 1.0 = full scale).
-  double getPeak() const { return heldPeak.load(std::memory_order_relaxed); }
-  const Upsampler4& getUpsampler() const { return upsampler; }
+  double getPeak() const { return heldPeak_.load(std::memory_order_relaxed); }
+  const Upsampler4& getUpsampler() const { return upsampler_; }
 
   static constexpr double kInputGain = 4.0;
 
 private:
-  Upsampler4 upsampler;
-  std::atomic<double> heldPeak{0.0};
+  Upsampler4 upsampler_;
+  std::atomic<double> heldPeak_{0.0};
 };

@@ -17,64 +17,64 @@ public:
   Upsampler4(const double* prototype, size_t count);
 
   // History zeroed, position back at its start.
-  void reset() { history.reset(0.0f); }
+  void reset() { history_.reset(0.0f); }
 
   inline void process(double v, double out[4]) {
-    history.push(static_cast<float>(v));
-    const float* window = history.newest();
+    history_.push(static_cast<float>(v));
+    const float* window = history_.newest();
     out[0] = centreOutput(window);
-    if (sharedLength) {
-      FirFilter::dot3(odd, window, phases[1].getPaddedCount(), out + 1);
+    if (sharedLength_) {
+      FirFilter::dot3(odd_, window, phases_[1].getPaddedCount(), out + 1);
     } else {
-      out[1] = phases[1].output(window);
-      out[2] = phases[2].output(window);
-      out[3] = phases[3].output(window);
+      out[1] = phases_[1].output(window);
+      out[2] = phases_[2].output(window);
+      out[3] = phases_[3].output(window);
     }
   }
 
   // process of two interpolators at once (their odd phases in one pass), same results.
   static inline void processPair(Upsampler4& a, double va, Upsampler4& b, double vb, double outA[4],
                                  double outB[4]) {
-    if (!a.sharedLength || !b.sharedLength ||
-        a.phases[1].getPaddedCount() != b.phases[1].getPaddedCount()) {
+    if (!a.sharedLength_ || !b.sharedLength_ ||
+        a.phases_[1].getPaddedCount() != b.phases_[1].getPaddedCount()) {
       a.process(va, outA);
       b.process(vb, outB);
       return;
     }
-    a.history.push(static_cast<float>(va));
-    b.history.push(static_cast<float>(vb));
-    const float* const windows[2] = {a.history.newest(), b.history.newest()};
+    a.history_.push(static_cast<float>(va));
+    b.history_.push(static_cast<float>(vb));
+    const float* const windows[2] = {a.history_.newest(), b.history_.newest()};
     outA[0] = a.centreOutput(windows[0]);
     outB[0] = b.centreOutput(windows[1]);
-    const float* const taps[6] = {a.odd[0], a.odd[1], a.odd[2], b.odd[0], b.odd[1], b.odd[2]};
+    const float* const taps[6] = {a.odd_[0], a.odd_[1], a.odd_[2], b.odd_[0], b.odd_[1], b.odd_[2]};
     double odd[6];
-    FirFilter::dot3x2(taps, windows, a.phases[1].getPaddedCount(), odd);
+    FirFilter::dot3x2(taps, windows, a.phases_[1].getPaddedCount(), odd);
     for (int k = 0; k < 3; ++k) {
       outA[k + 1] = odd[k];
       outB[k + 1] = odd[k + 3];
     }
   }
 
-  const FirFilter& phase(size_t p) const { return phases[p]; }
+  const FirFilter& phase(size_t p) const { return phases_[p]; }
   // The shared history, newest sample first (L samples valid).
-  const float* newest() const { return history.newest(); }
-  size_t getLength() const { return length; }
-  size_t getPrototypeCount() const { return prototypeCount; }
-  bool isCentreOnly() const { return centreOnly; }
+  const float* newest() const { return history_.newest(); }
+  size_t getLength() const { return length_; }
+  size_t getPrototypeCount() const { return prototypeCount_; }
+  bool isCentreOnly() const { return centreOnly_; }
 
 private:
   inline double centreOutput(const float* window) const {
-    return centreOnly ? static_cast<double>(window[length / 2]) * static_cast<double>(centreTap)
-                      : phases[0].output(window);
+    return centreOnly_ ? static_cast<double>(window[length_ / 2]) * static_cast<double>(centreTap_)
+                       : phases_[0].output(window);
   }
 
-  FirFilter phases[4];
-  FloatHistory history;
-  size_t length = 0;
-  size_t prototypeCount = 0;
-  bool centreOnly = false;
-  float centreTap = 0.0f;
+  FirFilter phases_[4];
+  FloatHistory history_;
+  size_t length_ = 0;
+  size_t prototypeCount_ = 0;
+  bool centreOnly_ = false;
+  float centreTap_ = 0.0f;
   // Phases 1 to 3 padded alike: one pass over the window gives all three.
-  bool sharedLength = false;
-  const float* odd[3] = {};
+  bool sharedLength_ = false;
+  const float* odd_[3] = {};
 };

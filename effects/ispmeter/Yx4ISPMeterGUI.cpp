@@ -52,14 +52,14 @@ bool Yx4ISPMeterGUI::open(void* ptr) {
     label->setTransparency(false);
     label->setStyle(0);
     frame->addView(label);
-    labels[i] = label;
-    shown[i] = 0;
+    labels_[i] = label;
+    shown_[i] = 0;
   }
   return true;
 }
 
 void Yx4ISPMeterGUI::close() {
-  labels[0] = labels[1] = nullptr;
+  labels_[0] = labels_[1] = nullptr;
   if (frame) frame->close();
   frame = nullptr;
   AEffGUIEditor::close();
@@ -70,15 +70,15 @@ void Yx4ISPMeterGUI::valueChanged(CControl*) {
 }
 
 void Yx4ISPMeterGUI::idle() {
-  for (int i = 0; meter && labels[0] && i < 2; i++) {
-    const double peak = meter->getUpsampler(i).getPeak();
-    if (peak == shown[i]) continue;
+  for (int i = 0; meter_ && labels_[0] && i < 2; i++) {
+    const double peak = meter_->getUpsampler(i).getPeak();
+    if (peak == shown_[i]) continue;
     char text[64];
     formatPeakText(i == 0 ? 'L' : 'R', peak, text, sizeof(text));
-    labels[i]->setFontColor(isPeakOver(peak) ? CColor(128, 0, 0, 255) : kBlackCColor);
-    labels[i]->setText(text);
-    labels[i]->setDirty(true);
-    shown[i] = peak;
+    labels_[i]->setFontColor(isPeakOver(peak) ? CColor(128, 0, 0, 255) : kBlackCColor);
+    labels_[i]->setText(text);
+    labels_[i]->setDirty(true);
+    shown_[i] = peak;
   }
   AEffGUIEditor::idle();
 }

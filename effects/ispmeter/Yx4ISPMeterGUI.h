@@ -23,7 +23,7 @@ public:
   ~Yx4ISPMeterGUI() override; // closes the frame of a host that did not close the editor
 
   // The meter whose held peaks are shown; null when the effect has gone.
-  void setMeter(const IspMeter* m) { meter = m; }
+  void setMeter(const IspMeter* m) { meter_ = m; }
 
   bool open(void* ptr) override;
   void close() override;
@@ -31,10 +31,10 @@ public:
   void valueChanged(qxmgui::CControl* control) override;
 
   // The label of channel 0 (left) or 1 (right) while open.
-  qxmgui::CTextLabel* getLabel(int channel) const { return labels[channel]; }
+  qxmgui::CTextLabel* getLabel(int channel) const { return labels_[channel]; }
 
 private:
-  const IspMeter* meter = nullptr;
-  double shown[2] = {0, 0};
-  qxmgui::CTextLabel* labels[2] = {nullptr, nullptr};
+  const IspMeter* meter_ = nullptr;
+  double shown_[2] = {0, 0};
+  qxmgui::CTextLabel* labels_[2] = {nullptr, nullptr};
 };

@@ -13,21 +13,21 @@ plugin::plugin(HostCallback callback)
     : EffectShell(callback, kNumPrograms, kNumParams,
                   {"Yx4 ISP Meter", "Yx4 ISP Meter", "Quorvane", 1000}) {
   setUniqueID(QXM_FOURCC('Y', '4', 'm', '1'));
-  gui = new Yx4ISPMeterGUI(this); // attaches itself to the effect
-  gui->setMeter(&meter);
+  gui_ = new Yx4ISPMeterGUI(this); // attaches itself to the effect
+  gui_->setMeter(&meter_);
 }
 
 plugin::~plugin() {
-  if (gui) gui->setMeter(nullptr);
+  if (gui_) gui_->setMeter(nullptr);
 }
 
 void plugin::setParameter(int32 /*index*/, float /*value*/) {
-  meter.requestReset(); // the editor's reset request: the meter has no parameters
+  meter_.requestReset(); // the editor's reset request: the meter has no parameters
 }
 
-void plugin::suspend() { meter.suspend(); }
+void plugin::suspend() { meter_.suspend(); }
 
 void plugin::resume() {
-  meter.resume();
+  meter_.resume();
   AudioEffectX::resume();
 }

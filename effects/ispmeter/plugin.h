@@ -22,15 +22,15 @@ public:
   QxmPlugCategory getPlugCategory() override { return kPlugCategEffect; }
 
   // The meter of channel 0 (left) or 1 (right), for the editor.
-  const IspUpsampler& getUpsampler(int channel) const { return meter.getUpsampler(channel); }
+  const IspUpsampler& getUpsampler(int channel) const { return meter_.getUpsampler(channel); }
 
 private:
   friend EffectShell<plugin>;
   template <typename Sample>
   void processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
-    meter.process(inputs, outputs, sampleFrames);
+    meter_.process(inputs, outputs, sampleFrames);
   }
 
-  IspMeter meter;
-  Yx4ISPMeterGUI* gui = nullptr; // owned by the base, which deletes it
+  IspMeter meter_;
+  Yx4ISPMeterGUI* gui_ = nullptr; // owned by the base, which deletes it
 };

@@ -1,27 +1,27 @@
 #include "Ambrel.h"
 
 Ambrel::Ambrel() {
-  eqLeft.init();
-  eqRight.init();
-  gainSmoother.setSmoothing(kGainSmoothingSeconds);
+  eqLeft_.init();
+  eqRight_.init();
+  gainSmoother_.setSmoothing(kGainSmoothingSeconds);
 }
 
 void Ambrel::setSampleRate(double rate) {
-  eqLeft.setSampleRate(rate);
-  eqRight.setSampleRate(rate);
-  saturatorLeft.setSampleRate(rate);
-  saturatorRight.setSampleRate(rate);
-  crosstalk.setSampleRate(rate);
-  gainSmoother.setSampleRate(rate);
+  eqLeft_.setSampleRate(rate);
+  eqRight_.setSampleRate(rate);
+  saturatorLeft_.setSampleRate(rate);
+  saturatorRight_.setSampleRate(rate);
+  crosstalk_.setSampleRate(rate);
+  gainSmoother_.setSampleRate(rate);
 }
 
 void Ambrel::reset() {
-  eqLeft.init();
-  eqRight.init();
-  eqLeft.reset();
-  eqRight.reset();
-  saturatorLeft.reset();
-  saturatorRight.reset();
-  crosstalk.reset();
-  gainSmoother.reset();
+  eqLeft_.init();
+  eqRight_.init();
+  eqLeft_.reset();
+  eqRight_.reset();
+  saturatorLeft_.reset();
+  saturatorRight_.reset();
+  crosstalk_.reset();
+  gainSmoother_.reset();
 }

@@ -24,35 +24,35 @@ public:
 
   void setSampleRate(double rate);
   // Starts a smoothed move of the output gain (linear factor) to gain.
-  void setGain(double gain) { gainSmoother.setNewValue(gain); }
+  void setGain(double gain) { gainSmoother_.setNewValue(gain); }
   // New EQ bands, cleared states (not the saturators' high-pass states), gain at target.
   void reset();
 
   inline void processSampleStereo(double left, double right, double* outLeft, double* outRight) {
-    left += dither.processSample();
-    right += dither.processSample();
-    left = eqLeft.processSample(left);
-    right = eqRight.processSample(right);
-    left = saturatorLeft.processSample(left);
-    right = saturatorRight.processSample(right);
+    left += dither_.processSample();
+    right += dither_.processSample();
+    left = eqLeft_.processSample(left);
+    right = eqRight_.processSample(right);
+    left = saturatorLeft_.processSample(left);
+    right = saturatorRight_.processSample(right);
     double l = 0.0;
     double r = 0.0;
-    crosstalk.processSampleStereo(left, right, &l, &r);
-    const double gain = gainSmoother.getCurrent();
+    crosstalk_.processSampleStereo(left, right, &l, &r);
+    const double gain = gainSmoother_.getCurrent();
     *outLeft = l * gain;
     *outRight = r * gain;
-    gainSmoother.applySmoothing();
+    gainSmoother_.applySmoothing();
   }
 
-  const RandomEQ& getEQ(int channel) const { return channel == 0 ? eqLeft : eqRight; }
-  const SmoothParam1& getGainSmoother() const { return gainSmoother; }
+  const RandomEQ& getEQ(int channel) const { return channel == 0 ? eqLeft_ : eqRight_; }
+  const SmoothParam1& getGainSmoother() const { return gainSmoother_; }
 
 private:
-  RandomEQ eqLeft;
-  RandomEQ eqRight;
-  Dither dither{kDitherBits};
-  Saturator saturatorLeft{Saturator::Curve::Subtract};
-  Saturator saturatorRight{Saturator::Curve::Subtract};
-  Crosstalk crosstalk;
-  SmoothParam1 gainSmoother;
+  RandomEQ eqLeft_;
+  RandomEQ eqRight_;
+  Dither dither_{kDitherBits};
+  Saturator saturatorLeft_{Saturator::Curve::Subtract};
+  Saturator saturatorRight_{Saturator::Curve::Subtract};
+  Crosstalk crosstalk_;
+  SmoothParam1 gainSmoother_;
 };

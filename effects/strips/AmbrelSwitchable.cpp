@@ -1,22 +1,22 @@
 #include "AmbrelSwitchable.h"
 
 AmbrelSwitchable::AmbrelSwitchable() {
-  eqLeft.init();
-  eqRight.init();
+  eqLeft_.init();
+  eqRight_.init();
 }
 
 void AmbrelSwitchable::setSampleRate(double rate) {
-  eqLeft.setSampleRate(rate);
-  eqRight.setSampleRate(rate);
-  saturatorLeft.setSampleRate(rate);
-  saturatorRight.setSampleRate(rate);
-  crosstalk.setSampleRate(rate);
+  eqLeft_.setSampleRate(rate);
+  eqRight_.setSampleRate(rate);
+  saturatorLeft_.setSampleRate(rate);
+  saturatorRight_.setSampleRate(rate);
+  crosstalk_.setSampleRate(rate);
 }
 
 void AmbrelSwitchable::reset() {
-  eqLeft.reset();
-  eqRight.reset();
-  saturatorLeft.reset();
-  saturatorRight.reset();
-  crosstalk.reset();
+  eqLeft_.reset();
+  eqRight_.reset();
+  saturatorLeft_.reset();
+  saturatorRight_.reset();
+  crosstalk_.reset();
 }

@@ -28,38 +28,38 @@ public:
   // crosstalk sections (not the saturators' high-pass states); keeps the bands.
   void reset();
 
-  void setSwitch(Stage stage, bool on) { switches[stage] = on; }
-  bool getSwitch(Stage stage) const { return switches[stage]; }
+  void setSwitch(Stage stage, bool on) { switches_[stage] = on; }
+  bool getSwitch(Stage stage) const { return switches_[stage]; }
 
   inline void processSampleStereo(double left, double right, double* outLeft, double* outRight) {
-    if (switches[StageNoise]) {
-      left += dither.processSample();
-      right += dither.processSample();
+    if (switches_[StageNoise]) {
+      left += dither_.processSample();
+      right += dither_.processSample();
     }
-    if (switches[StageEQ]) {
-      left = eqLeft.processSample(left);
-      right = eqRight.processSample(right);
+    if (switches_[StageEQ]) {
+      left = eqLeft_.processSample(left);
+      right = eqRight_.processSample(right);
     }
-    if (switches[StageDist]) {
-      left = saturatorLeft.processSample(left);
-      right = saturatorRight.processSample(right);
+    if (switches_[StageDist]) {
+      left = saturatorLeft_.processSample(left);
+      right = saturatorRight_.processSample(right);
     }
-    if (switches[StageXTalk]) {
-      crosstalk.processSampleStereo(left, right, outLeft, outRight);
+    if (switches_[StageXTalk]) {
+      crosstalk_.processSampleStereo(left, right, outLeft, outRight);
     } else {
       *outLeft = left;
       *outRight = right;
     }
   }
 
-  const RandomEQ& getEQ(int channel) const { return channel == 0 ? eqLeft : eqRight; }
+  const RandomEQ& getEQ(int channel) const { return channel == 0 ? eqLeft_ : eqRight_; }
 
 private:
-  RandomEQ eqLeft{kGainSpanDb};
-  RandomEQ eqRight{kGainSpanDb};
-  Dither dither{kDitherBits};
-  Saturator saturatorLeft{Saturator::Curve::Add};
-  Saturator saturatorRight{Saturator::Curve::Add};
-  Crosstalk crosstalk;
-  bool switches[kNumStages] = {false, false, false, false};
+  RandomEQ eqLeft_{kGainSpanDb};
+  RandomEQ eqRight_{kGainSpanDb};
+  Dither dither_{kDitherBits};
+  Saturator saturatorLeft_{Saturator::Curve::Add};
+  Saturator saturatorRight_{Saturator::Curve::Add};
+  Crosstalk crosstalk_;
+  bool switches_[kNumStages] = {false, false, false, false};
 };

@@ -22,10 +22,10 @@ public:
   void reset();
 
   inline void processSampleStereo(double left, double right, double* outLeft, double* outRight) {
-    const double hL = highPassL.processSample(left + g_denorm_dc_offset);
-    const double hR = highPassR.processSample(right + g_denorm_dc_offset);
-    const double lL = lowPassL.processSample(left + g_denorm_dc_offset);
-    const double lR = lowPassR.processSample(right + g_denorm_dc_offset);
+    const double hL = highPassL_.processSample(left + g_denorm_dc_offset);
+    const double hR = highPassR_.processSample(right + g_denorm_dc_offset);
+    const double lL = lowPassL_.processSample(left + g_denorm_dc_offset);
+    const double lR = lowPassR_.processSample(right + g_denorm_dc_offset);
     const double mid = (hL + hR) / 2.0;
     const double side = (hL - hR) / 2.0 * kWidth;
     *outLeft = mid + side + lL;
@@ -33,8 +33,8 @@ public:
   }
 
 private:
-  Filter1 lowPassL;
-  Filter1 lowPassR;
-  Filter1 highPassL;
-  Filter1 highPassR;
+  Filter1 lowPassL_;
+  Filter1 lowPassR_;
+  Filter1 highPassL_;
+  Filter1 highPassR_;
 };

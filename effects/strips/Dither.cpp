@@ -3,6 +3,6 @@
 #include <cmath>
 
 Dither::Dither(unsigned bits)
-    : amplitude(1.0 / std::ldexp(1.0, static_cast<int>(bits) + 1)),
-      seed(nextDitherSeed()),
-      generator(seed) {}
+    : amplitude_(1.0 / std::ldexp(1.0, static_cast<int>(bits) + 1)),
+      seed_(nextDitherSeed()),
+      generator_(seed_) {}

@@ -12,13 +12,13 @@ public:
   explicit Dither(unsigned bits);
 
   // The next noise value.
-  inline double processSample() { return (generator.draw() - 16383) * 2.0 / 32767.0 * amplitude; }
+  inline double processSample() { return (generator_.draw() - 16383) * 2.0 / 32767.0 * amplitude_; }
 
-  double getAmplitude() const { return amplitude; }
-  int32_t getSeed() const { return seed; }
+  double getAmplitude() const { return amplitude_; }
+  int32_t getSeed() const { return seed_; }
 
 private:
-  double amplitude;
-  int32_t seed;
-  Random generator;
+  double amplitude_;
+  int32_t seed_;
+  Random generator_;
 };

@@ -8,7 +8,7 @@ std::atomic<uint32_t> g_rand{0};
 std::atomic<int32_t> last_holdrand{0};
 } // namespace
 
-Random::Random() : state(static_cast<uint32_t>(std::time(nullptr))) {}
+Random::Random() : state_(static_cast<uint32_t>(std::time(nullptr))) {}
 
 void seedSharedRandom(int32_t seed) {
   g_rand.store(static_cast<uint32_t>(seed), std::memory_order_relaxed);

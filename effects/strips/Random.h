@@ -15,23 +15,23 @@ class Random {
 public:
   // Seeded with the current time in seconds.
   Random();
-  explicit Random(int32_t seed) : state(static_cast<uint32_t>(seed)) {}
+  explicit Random(int32_t seed) : state_(static_cast<uint32_t>(seed)) {}
 
   static constexpr uint32_t nextState(uint32_t s) { return s * 214013u + 2531011u; }
   static constexpr int32_t drawOf(uint32_t s) { return static_cast<int32_t>((s >> 16) & 0x7fffu); }
 
   // One draw, 0 to 32767.
   inline int32_t draw() {
-    state = nextState(state);
-    return drawOf(state);
+    state_ = nextState(state_);
+    return drawOf(state_);
   }
   // One draw scaled to 0..1.
   inline double uniform() { return draw() / 32767.0; }
 
-  int32_t getState() const { return static_cast<int32_t>(state); }
+  int32_t getState() const { return static_cast<int32_t>(state_); }
 
 private:
-  uint32_t state = 0;
+  uint32_t state_ = 0;
 };
 
 // Seeds the process-wide generator g_rand.

@@ -20,7 +20,7 @@ public:
     double gain; // linear
   };
 
-  explicit RandomEQ(double spanDb = 0.24) : gainSpanDb(spanDb) {}
+  explicit RandomEQ(double spanDb = 0.24) : gainSpanDb_(spanDb) {}
 
   // Draws all bands (three draws each: frequency, width, height) and computes the
   // sections. Section states are not touched.
@@ -35,18 +35,18 @@ public:
   inline double processSample(double x) {
     const double in = x + g_denorm_dc_offset;
     double sum = 0.0;
-    for (int k = 0; k < kBands; ++k) sum += weights[k] * filters[k].processSample(in);
+    for (int k = 0; k < kBands; ++k) sum += weights_[k] * filters_[k].processSample(in);
     return x + sum;
   }
 
-  Band band(int k) const { return Band{params[3 * k], params[3 * k + 1], params[3 * k + 2]}; }
-  double getSampleRate() const { return sampleRate; }
+  Band band(int k) const { return Band{params_[3 * k], params_[3 * k + 1], params_[3 * k + 2]}; }
+  double getSampleRate() const { return sampleRate_; }
 
 private:
-  double gainSpanDb;
+  double gainSpanDb_;
   // Frequency in Hz, width q and linear gain per band, band after band.
-  double params[3 * kBands] = {};
-  Filter2 filters[kBands];
-  double sampleRate = 44100.0;
-  double weights[kBands] = {}; // gain_k - 1
+  double params_[3 * kBands] = {};
+  Filter2 filters_[kBands];
+  double sampleRate_ = 44100.0;
+  double weights_[kBands] = {}; // gain_k - 1
 };

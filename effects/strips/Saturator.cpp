@@ -2,12 +2,12 @@
 
 #include "CornerFrequency.h"
 
-Saturator::Saturator(Curve curve) : drive(curve == Curve::Subtract ? -kDrive : kDrive) {
-  lowPass.setCoefficients(ButLPFilter1(0.1));
-  highPass.setCoefficients(ButHPFilter1(0.1));
+Saturator::Saturator(Curve curve) : drive_(curve == Curve::Subtract ? -kDrive : kDrive) {
+  lowPass_.setCoefficients(ButLPFilter1(0.1));
+  highPass_.setCoefficients(ButHPFilter1(0.1));
 }
 
 void Saturator::setSampleRate(double rate) {
-  lowPass.setCoefficients(ButLPFilter1(normalisedCorner(kLowPassHz, rate)));
-  highPass.setCoefficients(ButHPFilter1(normalisedCorner(kHighPassHz, rate)));
+  lowPass_.setCoefficients(ButLPFilter1(normalisedCorner(kLowPassHz, rate)));
+  highPass_.setCoefficients(ButHPFilter1(normalisedCorner(kHighPassHz, rate)));
 }

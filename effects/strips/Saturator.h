@@ -22,15 +22,15 @@ public:
 
   void setSampleRate(double rate);
   // Clears the low-pass state only; the high-pass keeps its state.
-  void reset() { lowPass.reset(); }
+  void reset() { lowPass_.reset(); }
 
   inline double processSample(double x) {
-    const double l = lowPass.processSample(x + g_denorm_dc_offset);
-    return highPass.processSample(x + drive * l * l);
+    const double l = lowPass_.processSample(x + g_denorm_dc_offset);
+    return highPass_.processSample(x + drive_ * l * l);
   }
 
 private:
-  double drive; // -k or +k
-  Filter1 lowPass;
-  Filter1 highPass;
+  double drive_; // -k or +k
+  Filter1 lowPass_;
+  Filter1 highPass_;
 };

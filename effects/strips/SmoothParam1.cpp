@@ -3,39 +3,39 @@
 #include <cmath>
 
 void SmoothParam1::setSmoothing(double seconds) {
-  smoothing = seconds;
+  smoothing_ = seconds;
   refresh();
 }
 
 void SmoothParam1::setSampleRate(double rate) {
-  sampleRate = rate;
+  sampleRate_ = rate;
   refresh();
 }
 
 void SmoothParam1::refresh() {
-  const double n = std::ceil(smoothing * sampleRate);
+  const double n = std::ceil(smoothing_ * sampleRate_);
   // At least one step, so the increment stays finite.
-  steps = n >= 1.0 && n < 4294967295.0 ? static_cast<uint32_t>(n) : 1u;
-  increment = 1.0 / steps;
+  steps_ = n >= 1.0 && n < 4294967295.0 ? static_cast<uint32_t>(n) : 1u;
+  increment_ = 1.0 / steps_;
 }
 
 void SmoothParam1::setNewValue(double value) {
-  if (value == target) return;
-  target = value;
-  const double slope = active ? c1 + 2.0 * c2 * t + 3.0 * c3 * t * t : 0.0;
-  c0 = current;
-  c1 = slope;
-  c2 = -2.0 * slope - 3.0 * current + 3.0 * value;
-  c3 = 2.0 * current + slope - 2.0 * value;
-  active = true;
-  t = 0.0;
-  count = 0;
+  if (value == target_) return;
+  target_ = value;
+  const double slope = active_ ? c1_ + 2.0 * c2_ * t_ + 3.0 * c3_ * t_ * t_ : 0.0;
+  c0_ = current_;
+  c1_ = slope;
+  c2_ = -2.0 * slope - 3.0 * current_ + 3.0 * value;
+  c3_ = 2.0 * current_ + slope - 2.0 * value;
+  active_ = true;
+  t_ = 0.0;
+  count_ = 0;
 }
 
 void SmoothParam1::reset() {
-  active = false;
-  t = 0.0;
-  count = 0;
-  c0 = c1 = c2 = c3 = 0.0;
-  current = target;
+  active_ = false;
+  t_ = 0.0;
+  count_ = 0;
+  c0_ = c1_ = c2_ = c3_ = 0.0;
+  current_ = target_;
 }

@@ -22,34 +22,34 @@ public:
 
   // One sample of the move (nothing when no move is active).
   inline void applySmoothing() {
-    if (!active) return;
-    current = c0 + c1 * t + c2 * t * t + c3 * t * t * t;
-    t += increment;
-    count += 1;
-    if (static_cast<uint32_t>(count) > steps) {
-      active = false;
-      current = target;
+    if (!active_) return;
+    current_ = c0_ + c1_ * t_ + c2_ * t_ * t_ + c3_ * t_ * t_ * t_;
+    t_ += increment_;
+    count_ += 1;
+    if (static_cast<uint32_t>(count_) > steps_) {
+      active_ = false;
+      current_ = target_;
     }
   }
 
-  double getCurrent() const { return current; }
-  double getTarget() const { return target; }
-  bool isActive() const { return active; }
-  uint32_t getSteps() const { return steps; }
-  double getIncrement() const { return increment; }
+  double getCurrent() const { return current_; }
+  double getTarget() const { return target_; }
+  bool isActive() const { return active_; }
+  uint32_t getSteps() const { return steps_; }
+  double getIncrement() const { return increment_; }
 
 private:
-  double smoothing = 0.1; // seconds
-  double sampleRate = 44100.0;
-  bool active = false;
-  double t = 0.0;
-  int32_t count = 0;
-  uint32_t steps = 4410;
-  double increment = 1.0 / 4410.0;
-  double c0 = 0.0;
-  double c1 = 0.0;
-  double c2 = 0.0;
-  double c3 = 0.0;
-  double current = 0.0;
-  double target = 0.0;
+  double smoothing_ = 0.1; // seconds
+  double sampleRate_ = 44100.0;
+  bool active_ = false;
+  double t_ = 0.0;
+  int32_t count_ = 0;
+  uint32_t steps_ = 4410;
+  double increment_ = 1.0 / 4410.0;
+  double c0_ = 0.0;
+  double c1_ = 0.0;
+  double c2_ = 0.0;
+  double c3_ = 0.0;
+  double current_ = 0.0;
+  double target_ = 0.0;
 };

@@ -12,39 +12,39 @@ public:
   AirAbsorption1() { refreshFilter(); }
 
   void setDistance(double newDistance) {
-    d = newDistance;
+    d_ = newDistance;
     refreshFilter();
   }
   void setSampleRate(double rate) {
-    fs = rate;
+    fs_ = rate;
     refreshFilter();
   }
-  void setLossOnly(bool state) { lossOnly = state; }
+  void setLossOnly(bool state) { lossOnly_ = state; }
   void refreshFilter() {
-    const double tau = vicinor::airTauSamples(fs, d);
-    first.setTau(tau);
-    second.setTau(tau);
+    const double tau = vicinor::airTauSamples(fs_, d_);
+    first_.setTau(tau);
+    second_.setTau(tau);
   }
 
   inline double processSample(double x) {
-    const double y1 = first.processSample(x);
-    const double y2 = second.processSample(y1);
-    if (d < 0.0) return lossOnly ? x : 2.0 * x - y2;
+    const double y1 = first_.processSample(x);
+    const double y2 = second_.processSample(y1);
+    if (d_ < 0.0) return lossOnly_ ? x : 2.0 * x - y2;
     return y2;
   }
 
   void reset() {
-    first.reset();
-    second.reset();
+    first_.reset();
+    second_.reset();
   }
 
-  double getDistance() const { return d; }
-  double getTau() const { return first.tau; }
+  double getDistance() const { return d_; }
+  double getTau() const { return first_.tau; }
 
 private:
-  double d = 1.0;
-  double fs = 44100.0;
-  bool lossOnly = false;
-  RCLPFilter first;
-  RCLPFilter second;
+  double d_ = 1.0;
+  double fs_ = 44100.0;
+  bool lossOnly_ = false;
+  RCLPFilter first_;
+  RCLPFilter second_;
 };

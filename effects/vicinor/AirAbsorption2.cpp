@@ -6,7 +6,7 @@
 #include <cmath>
 
 void AirAbsorption2::refreshFilter() {
-  gain = std::pow(10.0, -0.0054162618323839 * d) * airLossFix;
-  shelf.setCoefficients(HSFilter2(vicinor::normalisedCorner(5000.0, fs), 0.4, gain));
-  bypass = gain > 1.0 && lossOnly;
+  gain_ = std::pow(10.0, -0.0054162618323839 * d_) * airLossFix_;
+  shelf_.setCoefficients(HSFilter2(vicinor::normalisedCorner(5000.0, fs_), 0.4, gain_));
+  bypass_ = gain_ > 1.0 && lossOnly_;
 }

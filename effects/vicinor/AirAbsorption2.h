@@ -11,43 +11,43 @@ public:
   AirAbsorption2() { refreshFilter(); }
 
   void setDistance(double newDistance) {
-    d = newDistance;
+    d_ = newDistance;
     refreshFilter();
   }
   void setSampleRate(double rate) {
-    fs = rate;
+    fs_ = rate;
     refreshFilter();
   }
   void setAirLossFix(double factor) {
-    airLossFix = factor;
+    airLossFix_ = factor;
     refreshFilter();
   }
   void setLossOnly(bool state) {
-    lossOnly = state;
+    lossOnly_ = state;
     refreshFilter();
   }
   void refreshFilter();
 
   inline double processSample(double x) {
-    if (bypass) {
-      shelf.passSample(x);
+    if (bypass_) {
+      shelf_.passSample(x);
       return x;
     }
-    return shelf.processSample(x + 1e-30);
+    return shelf_.processSample(x + 1e-30);
   }
 
-  void reset() { shelf.reset(false); }
+  void reset() { shelf_.reset(false); }
 
-  double getShelfGain() const { return gain; }
-  bool isBypassed() const { return bypass; }
-  const Filter2& getShelf() const { return shelf; }
+  double getShelfGain() const { return gain_; }
+  bool isBypassed() const { return bypass_; }
+  const Filter2& getShelf() const { return shelf_; }
 
 private:
-  double d = 1.0;
-  double fs = 44100.0;
-  bool lossOnly = false;
-  bool bypass = false;
-  double airLossFix = 1.0;
-  double gain = 1.0;
-  Filter2 shelf;
+  double d_ = 1.0;
+  double fs_ = 44100.0;
+  bool lossOnly_ = false;
+  bool bypass_ = false;
+  double airLossFix_ = 1.0;
+  double gain_ = 1.0;
+  Filter2 shelf_;
 };

@@ -12,79 +12,79 @@ constexpr double kMaxDelaySamples = 16777216.0;
 } // namespace
 
 ERDelayLine::ERDelayLine() {
-  shelfL.setLossOnly(true);
-  shelfR.setLossOnly(true);
-  rcL.setLossOnly(true);
-  rcR.setLossOnly(true);
+  shelfL_.setLossOnly(true);
+  shelfR_.setLossOnly(true);
+  rcL_.setLossOnly(true);
+  rcR_.setLossOnly(true);
   refreshModel();
 }
 
 void ERDelayLine::setDistance(double pathLength, double extraLength, double reference,
                               bool negate) {
-  P = pathLength;
-  E = extraLength;
-  R = reference;
-  g = negate ? -R / P : R / P;
+  P_ = pathLength;
+  E_ = extraLength;
+  R_ = reference;
+  g_ = negate ? -R_ / P_ : R_ / P_;
   refreshModel();
 }
 
 void ERDelayLine::setModel(int newAir, int newWidth, int newCloseness) {
-  air = newAir;
-  width = newWidth;
-  closeness = newCloseness;
+  air_ = newAir;
+  width_ = newWidth;
+  closeness_ = newCloseness;
   refreshModel();
 }
 
 void ERDelayLine::setSampleRate(double rate) {
-  fs = rate;
+  fs_ = rate;
   refreshModel();
 }
 
 void ERDelayLine::setAirLossFix(double factor) {
-  shelfL.setAirLossFix(factor);
-  shelfR.setAirLossFix(factor);
+  shelfL_.setAirLossFix(factor);
+  shelfR_.setAirLossFix(factor);
 }
 
 void ERDelayLine::refreshModel() {
-  double delay = std::floor(E * fs * vicinor::kInvSpeedOfSound + 0.5);
+  double delay = std::floor(E_ * fs_ * vicinor::kInvSpeedOfSound + 0.5);
   if (!(delay > 0.0)) // negative or NaN
     delay = 0.0;
   if (delay > kMaxDelaySamples) delay = kMaxDelaySamples;
-  n = static_cast<unsigned>(delay) + 1;
-  historyL.setSize(n);
-  historyR.setSize(n);
-  if (air == 1) {
-    shelfL.setDistance(P);
-    shelfR.setDistance(P);
-  } else if (air == 2) {
-    rcL.setDistance(P);
-    rcR.setDistance(P);
+  n_ = static_cast<unsigned>(delay) + 1;
+  historyL_.setSize(n_);
+  historyR_.setSize(n_);
+  if (air_ == 1) {
+    shelfL_.setDistance(P_);
+    shelfR_.setDistance(P_);
+  } else if (air_ == 2) {
+    rcL_.setDistance(P_);
+    rcR_.setDistance(P_);
   }
-  if (width == 1)
-    kS = R / P;
-  else if (width == 2)
-    stereoWidth.setDistance(P, R);
-  if (closeness == 1) {
-    pairL.setDistance(P, R);
-    pairR.setDistance(P, R);
-  } else if (closeness == 2) {
-    for (VicinorModel1* model : {&singleL, &singleR}) {
-      model->setRefDistance(R);
-      model->setDistance(P);
+  if (width_ == 1)
+    kS_ = R_ / P_;
+  else if (width_ == 2)
+    stereoWidth_.setDistance(P_, R_);
+  if (closeness_ == 1) {
+    pairL_.setDistance(P_, R_);
+    pairR_.setDistance(P_, R_);
+  } else if (closeness_ == 2) {
+    for (VicinorModel1* model : {&singleL_, &singleR_}) {
+      model->setRefDistance(R_);
+      model->setDistance(P_);
     }
   }
 }
 
 void ERDelayLine::reset() {
-  historyL.reset();
-  historyR.reset();
-  shelfL.reset();
-  shelfR.reset();
-  rcL.reset();
-  rcR.reset();
-  stereoWidth.reset();
-  pairL.reset();
-  pairR.reset();
-  singleL.reset();
-  singleR.reset();
+  historyL_.reset();
+  historyR_.reset();
+  shelfL_.reset();
+  shelfR_.reset();
+  rcL_.reset();
+  rcR_.reset();
+  stereoWidth_.reset();
+  pairL_.reset();
+  pairR_.reset();
+  singleL_.reset();
+  singleR_.reset();
 }

@@ -23,75 +23,75 @@ public:
   void refreshModel();
 
   inline void processSampleStereo(double xL, double xR, double& outL, double& outR) {
-    historyL.pushSample(g * xL);
-    historyR.pushSample(g * xR);
-    double dL = historyL.at(n - 1);
-    double dR = historyR.at(n - 1);
-    if (air == 1) {
-      dL = shelfL.processSample(dL);
-      dR = shelfR.processSample(dR);
-    } else if (air == 2) {
-      dL = rcL.processSample(dL);
-      dR = rcR.processSample(dR);
+    historyL_.pushSample(g_ * xL);
+    historyR_.pushSample(g_ * xR);
+    double dL = historyL_.at(n_ - 1);
+    double dR = historyR_.at(n_ - 1);
+    if (air_ == 1) {
+      dL = shelfL_.processSample(dL);
+      dR = shelfR_.processSample(dR);
+    } else if (air_ == 2) {
+      dL = rcL_.processSample(dL);
+      dR = rcR_.processSample(dR);
     }
-    if (width == 1) {
-      const double side = 0.5 * kS * (dL - dR);
+    if (width_ == 1) {
+      const double side = 0.5 * kS_ * (dL - dR);
       const double mid = (dL + dR) / 2.0;
       dL = mid + side;
       dR = mid - side;
-    } else if (width == 2) {
-      stereoWidth.processSample(dL, dR, dL, dR);
+    } else if (width_ == 2) {
+      stereoWidth_.processSample(dL, dR, dL, dR);
     }
-    if (closeness == 1) {
-      dL = pairL.processSample(dL);
-      dR = pairR.processSample(dR);
-    } else if (closeness == 2) {
-      dL = singleL.processSample(dL);
-      dR = singleR.processSample(dR);
+    if (closeness_ == 1) {
+      dL = pairL_.processSample(dL);
+      dR = pairR_.processSample(dR);
+    } else if (closeness_ == 2) {
+      dL = singleL_.processSample(dL);
+      dR = singleR_.processSample(dR);
     }
     outL = dL;
     outR = dR;
   }
 
   inline double processSampleMono(double x) {
-    historyL.pushSample(g * x);
-    double y = historyL.at(n - 1);
-    if (air == 1)
-      y = shelfL.processSample(y);
-    else if (air == 2)
-      y = rcL.processSample(y);
-    if (closeness == 1)
-      y = pairL.processSample(y);
-    else if (closeness == 2)
-      y = singleL.processSample(y);
+    historyL_.pushSample(g_ * x);
+    double y = historyL_.at(n_ - 1);
+    if (air_ == 1)
+      y = shelfL_.processSample(y);
+    else if (air_ == 2)
+      y = rcL_.processSample(y);
+    if (closeness_ == 1)
+      y = pairL_.processSample(y);
+    else if (closeness_ == 2)
+      y = singleL_.processSample(y);
     return y;
   }
 
   void reset();
 
-  double getGain() const { return g; }
-  unsigned getDelaySamples() const { return n - 1; }
+  double getGain() const { return g_; }
+  unsigned getDelaySamples() const { return n_ - 1; }
 
 private:
-  double fs = 44100.0;
-  double P = 1.0;
-  double E = 1.0;
-  double R = 1.0;
-  double g = 1.0;
-  unsigned n = 1;
-  HistoryBuffer historyL;
-  HistoryBuffer historyR;
-  AirAbsorption2 shelfL;
-  AirAbsorption2 shelfR;
-  AirAbsorption1 rcL;
-  AirAbsorption1 rcR;
-  double kS = 1.0;
-  StereoWidth1 stereoWidth;
-  VicinorModel2 pairL;
-  VicinorModel2 pairR;
-  VicinorModel1 singleL;
-  VicinorModel1 singleR;
-  int air = 0;
-  int width = 0;
-  int closeness = 0;
+  double fs_ = 44100.0;
+  double P_ = 1.0;
+  double E_ = 1.0;
+  double R_ = 1.0;
+  double g_ = 1.0;
+  unsigned n_ = 1;
+  HistoryBuffer historyL_;
+  HistoryBuffer historyR_;
+  AirAbsorption2 shelfL_;
+  AirAbsorption2 shelfR_;
+  AirAbsorption1 rcL_;
+  AirAbsorption1 rcR_;
+  double kS_ = 1.0;
+  StereoWidth1 stereoWidth_;
+  VicinorModel2 pairL_;
+  VicinorModel2 pairR_;
+  VicinorModel1 singleL_;
+  VicinorModel1 singleR_;
+  int air_ = 0;
+  int width_ = 0;
+  int closeness_ = 0;
 };

@@ -20,32 +20,32 @@ public:
   inline void processSampleStereo(double xL, double xR, double& outL, double& outR) {
     double sumL = 1e-30;
     double sumR = 1e-30;
-    for (ERDelayLine& path : paths) {
+    for (ERDelayLine& path : paths_) {
       double pL = 0.0;
       double pR = 0.0;
       path.processSampleStereo(xL, xR, pL, pR);
       sumL += pL;
       sumR += pR;
     }
-    outL = highL.processSample(diffusionL.processSample(sumL));
-    outR = highR.processSample(diffusionR.processSample(sumR));
+    outL = highL_.processSample(diffusionL_.processSample(sumL));
+    outR = highR_.processSample(diffusionR_.processSample(sumR));
   }
 
   inline double processSampleMono(double x) {
     double sum = 1e-30;
-    for (ERDelayLine& path : paths) sum += path.processSampleMono(x);
-    return highL.processSample(diffusionL.processSample(sum));
+    for (ERDelayLine& path : paths_) sum += path.processSampleMono(x);
+    return highL_.processSample(diffusionL_.processSample(sum));
   }
 
   void reset();
 
-  const ERDelayLine& getPath(int index) const { return paths[index]; }
+  const ERDelayLine& getPath(int index) const { return paths_[index]; }
 
 private:
-  ERDelayLine paths[kPaths];
-  IdealDiffusionFilter diffusionL;
-  IdealDiffusionFilter diffusionR;
-  double highPassHz = 22.0;
-  Filter1 highL;
-  Filter1 highR;
+  ERDelayLine paths_[kPaths];
+  IdealDiffusionFilter diffusionL_;
+  IdealDiffusionFilter diffusionR_;
+  double highPassHz_ = 22.0;
+  Filter1 highL_;
+  Filter1 highR_;
 };

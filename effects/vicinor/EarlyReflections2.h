@@ -13,44 +13,44 @@ public:
   EarlyReflections2();
 
   void setDistance(double x, double reference);
-  void setModel(int air, int width, int closeness) { path.setModel(air, width, closeness); }
+  void setModel(int air, int width, int closeness) { path_.setModel(air, width, closeness); }
   void setSampleRate(double fs);
-  void setFeedback(bool state) { feedback = state; }
+  void setFeedback(bool state) { feedback_ = state; }
 
   inline void processSampleStereo(double xL, double xR, double& outL, double& outR) {
-    if (feedback) {
-      xL += fbL;
-      xR += fbR;
+    if (feedback_) {
+      xL += fbL_;
+      xR += fbR_;
     }
     double pL = 0.0;
     double pR = 0.0;
-    path.processSampleStereo(xL, xR, pL, pR);
-    const double yL = highL.processSample(lowL.processSample(0.125 * pL));
-    const double yR = highR.processSample(lowR.processSample(0.125 * pR));
-    fbL = yL;
-    fbR = yR;
+    path_.processSampleStereo(xL, xR, pL, pR);
+    const double yL = highL_.processSample(lowL_.processSample(0.125 * pL));
+    const double yR = highR_.processSample(lowR_.processSample(0.125 * pR));
+    fbL_ = yL;
+    fbR_ = yR;
     outL = yL;
     outR = yR;
   }
 
   inline double processSampleMono(double x) {
-    if (feedback) x += fbL;
-    const double y = highL.processSample(lowL.processSample(0.125 * path.processSampleMono(x)));
-    fbL = y;
+    if (feedback_) x += fbL_;
+    const double y = highL_.processSample(lowL_.processSample(0.125 * path_.processSampleMono(x)));
+    fbL_ = y;
     return y;
   }
 
   void reset();
 
-  const ERDelayLine& getPath() const { return path; }
+  const ERDelayLine& getPath() const { return path_; }
 
 private:
-  ERDelayLine path;
-  bool feedback = true;
-  double fbL = 0.0;
-  double fbR = 0.0;
-  Filter1 highL;
-  Filter1 highR;
-  Filter1 lowL;
-  Filter1 lowR;
+  ERDelayLine path_;
+  bool feedback_ = true;
+  double fbL_ = 0.0;
+  double fbR_ = 0.0;
+  Filter1 highL_;
+  Filter1 highR_;
+  Filter1 lowL_;
+  Filter1 lowR_;
 };

@@ -8,11 +8,11 @@
 const double IdealDiffusionFilter::k = std::pow(10.0, -1.625);
 
 void IdealDiffusionFilter::setSampleRate(double rate) {
-  fs = rate;
-  highPass.setCoefficients(ButHPFilter1(vicinor::normalisedCorner(6.0, fs)));
+  fs_ = rate;
+  highPass_.setCoefficients(ButHPFilter1(vicinor::normalisedCorner(6.0, fs_)));
 }
 
 void IdealDiffusionFilter::reset() {
-  s1 = s2 = s3 = s4 = s5 = s6 = tap = 0.0;
-  highPass.reset(false);
+  s1_ = s2_ = s3_ = s4_ = s5_ = s6_ = tap_ = 0.0;
+  highPass_.reset(false);
 }

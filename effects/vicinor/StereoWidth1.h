@@ -11,26 +11,26 @@ public:
   StereoWidth1() { setSampleRate(44100.0); }
 
   void setSampleRate(double fs);
-  void setDistance(double a, double b) { k = b / a; }
-  void setFactor(double factor) { k = factor; }
-  double getFactor() const { return k; }
+  void setDistance(double a, double b) { k_ = b / a; }
+  void setFactor(double factor) { k_ = factor; }
+  double getFactor() const { return k_; }
 
   inline void processSample(double l, double r, double& outL, double& outR) {
-    const double hL = highL.processSample(l);
-    const double hR = highR.processSample(r);
-    const double lL = lowL.processSample(l);
-    const double lR = lowR.processSample(r);
-    const double mL = midL.processSample(lL);
-    const double mR = midR.processSample(lR);
-    const double bL = bassL.processSample(lL);
-    const double bR = bassR.processSample(lR);
-    if (k > 1.0) {
-      const double side = 0.5 * k * (hL - hR);
+    const double hL = highL_.processSample(l);
+    const double hR = highR_.processSample(r);
+    const double lL = lowL_.processSample(l);
+    const double lR = lowR_.processSample(r);
+    const double mL = midL_.processSample(lL);
+    const double mR = midR_.processSample(lR);
+    const double bL = bassL_.processSample(lL);
+    const double bR = bassR_.processSample(lR);
+    if (k_ > 1.0) {
+      const double side = 0.5 * k_ * (hL - hR);
       const double mid = (hL + hR) / 2.0;
       outL = (mid + side) + bL + mL;
       outR = (mid - side) + bR + mR;
     } else {
-      const double side = 0.5 * k * (bL - bR);
+      const double side = 0.5 * k_ * (bL - bR);
       const double mid = (bL + bR) / 2.0;
       outL = hL + (mid + side) + mL;
       outR = hR + (mid - side) + mR;
@@ -40,13 +40,13 @@ public:
   void reset();
 
 private:
-  double k = 1.0;
-  Filter1 highL;
-  Filter1 highR;
-  Filter1 lowL;
-  Filter1 lowR;
-  Filter1 midL;
-  Filter1 midR;
-  Filter1 bassL;
-  Filter1 bassR;
+  double k_ = 1.0;
+  Filter1 highL_;
+  Filter1 highR_;
+  Filter1 lowL_;
+  Filter1 lowR_;
+  Filter1 midL_;
+  Filter1 midR_;
+  Filter1 bassL_;
+  Filter1 bassR_;
 };

@@ -11,228 +11,228 @@
 VicinorEffect::VicinorEffect() = default;
 
 void VicinorEffect::setSampleRate(double rate) {
-  fs = rate;
-  gainSmoother.setCoefficients(ButLPFilter1(vicinor::normalisedCorner(10.0, fs)));
-  distanceSmoother.setCoefficients(ButLPFilter1(vicinor::normalisedCorner(40.0, fs)));
-  referenceSmoother.setCoefficients(distanceSmoother);
-  shelfL.setSampleRate(fs);
-  rcL.setSampleRate(fs);
-  pairL.setSampleRate(fs);
-  singleL.setSampleRate(fs);
-  shelfR.setSampleRate(fs);
-  rcR.setSampleRate(fs);
-  pairR.setSampleRate(fs);
-  singleR.setSampleRate(fs);
-  stereoWidth.setSampleRate(fs);
-  floorBounce.setSampleRate(fs);
-  reflections.setSampleRate(fs);
-  baseDelay = std::floor(kBaseDistance * fs * vicinor::kInvSpeedOfSound + 0.5);
+  fs_ = rate;
+  gainSmoother_.setCoefficients(ButLPFilter1(vicinor::normalisedCorner(10.0, fs_)));
+  distanceSmoother_.setCoefficients(ButLPFilter1(vicinor::normalisedCorner(40.0, fs_)));
+  referenceSmoother_.setCoefficients(distanceSmoother_);
+  shelfL_.setSampleRate(fs_);
+  rcL_.setSampleRate(fs_);
+  pairL_.setSampleRate(fs_);
+  singleL_.setSampleRate(fs_);
+  shelfR_.setSampleRate(fs_);
+  rcR_.setSampleRate(fs_);
+  pairR_.setSampleRate(fs_);
+  singleR_.setSampleRate(fs_);
+  stereoWidth_.setSampleRate(fs_);
+  floorBounce_.setSampleRate(fs_);
+  reflections_.setSampleRate(fs_);
+  baseDelay_ = std::floor(kBaseDistance * fs_ * vicinor::kInvSpeedOfSound + 0.5);
   refreshOrDefer();
 }
 
 void VicinorEffect::setDistance(double gain, double reference, double fineTune) {
-  R = reference;
-  D = reference / gain + fineTune;
+  R_ = reference;
+  D_ = reference / gain + fineTune;
   refreshOrDefer();
 }
 
 void VicinorEffect::setMonoMode(int mode) {
-  monoMode = mode;
+  monoMode_ = mode;
   refreshOrDefer();
 }
 
 void VicinorEffect::setModel(int newDelayMode, bool newGainFlag, int newAir, int newWidth,
                              int newCloseness, int newReflections) {
-  delayMode = newDelayMode;
-  if (newGainFlag != gainFlag) {
+  delayMode_ = newDelayMode;
+  if (newGainFlag != gainFlag_) {
     // The distance gain moves from the direct sound to the reflections or back. At the
     // switch both settings give gain 1 (the direct sound without the flag, the
     // reflections with it), so the smoothed gain restarts there and glides to the
     // distance gain; otherwise the gain of the old distance would be applied at once.
-    gainSmoother.x1 = 1.0;
-    gainSmoother.y1 = 1.0;
+    gainSmoother_.x1 = 1.0;
+    gainSmoother_.y1 = 1.0;
   }
-  gainFlag = newGainFlag;
-  air = newAir;
-  width = newWidth;
-  closeness = newCloseness;
-  reflectionsModel = newReflections;
-  floorBounce.setModel(air, width, closeness);
-  reflections.setModel(air, width, closeness);
+  gainFlag_ = newGainFlag;
+  air_ = newAir;
+  width_ = newWidth;
+  closeness_ = newCloseness;
+  reflectionsModel_ = newReflections;
+  floorBounce_.setModel(air_, width_, closeness_);
+  reflections_.setModel(air_, width_, closeness_);
   refreshOrDefer();
 }
 
 void VicinorEffect::setModulation(int newShape, double newSpeed, double newDepth) {
-  shape = newShape;
-  speed = newSpeed;
-  depth = newDepth;
-  lfo.setModulation(shape, speed);
+  shape_ = newShape;
+  speed_ = newSpeed;
+  depth_ = newDepth;
+  lfo_.setModulation(shape_, speed_);
   refreshOrDefer();
 }
 
 void VicinorEffect::refreshModel() {
-  if (shape == 0) refreshModel(D);
+  if (shape_ == 0) refreshModel(D_);
 }
 
 void VicinorEffect::refreshOrDefer() {
   // While the distance is modulated the models follow the modulated distance: the next
   // processed sample recomputes them, whether or not the distance moved far enough.
-  if (shape == 0)
-    refreshModel(D);
+  if (shape_ == 0)
+    refreshModel(D_);
   else
-    refreshPending = true;
+    refreshPending_ = true;
 }
 
-void VicinorEffect::refreshModel(double x) { refreshModelAt(x, R); }
+void VicinorEffect::refreshModel(double x) { refreshModelAt(x, R_); }
 
 void VicinorEffect::refreshModelAt(double x, double ref) {
   // The models are only defined for positive distances; processing never goes below this.
   if (!(x >= kMinDistance)) x = kMinDistance;
   const double diff = x - ref;
 
-  if (delayMode != 0) {
-    double a = diff * fs * vicinor::kInvSpeedOfSound + baseDelay;
+  if (delayMode_ != 0) {
+    double a = diff * fs_ * vicinor::kInvSpeedOfSound + baseDelay_;
     if (a >= 0.0) {
       delayValid = true;
     } else {
       delayValid = false;
       a = 0.0;
     }
-    if (std::fabs(a - baseDelay) > 3.0) a = std::floor(a + 0.5);
-    if (monoMode == 2) {
-      delayL.setNewLen(a);
-      delayR.setNewLen(a);
+    if (std::fabs(a - baseDelay_) > 3.0) a = std::floor(a + 0.5);
+    if (monoMode_ == 2) {
+      delayL_.setNewLen(a);
+      delayR_.setNewLen(a);
     } else {
-      (monoMode == 0 ? delayL : delayR).setNewLen(a);
-      (monoMode == 0 ? delayR : delayL).setNewLen(baseDelay);
+      (monoMode_ == 0 ? delayL_ : delayR_).setNewLen(a);
+      (monoMode_ == 0 ? delayR_ : delayL_).setNewLen(baseDelay_);
     }
   } else {
-    delayL.setNewLen(baseDelay);
-    delayR.setNewLen(baseDelay);
+    delayL_.setNewLen(baseDelay_);
+    delayR_.setNewLen(baseDelay_);
   }
 
-  const double lengthCorner = delayMode == 2 ? 2.0 * speed : 20.0 / fs;
-  delayL.setFilter(lengthCorner);
-  delayR.setFilter(lengthCorner);
+  const double lengthCorner = delayMode_ == 2 ? 2.0 * speed_ : 20.0 / fs_;
+  delayL_.setFilter(lengthCorner);
+  delayR_.setFilter(lengthCorner);
 
-  if (air == 1) {
-    shelfL.setDistance(diff);
-    shelfR.setDistance(diff);
-  } else if (air == 2) {
-    rcL.setDistance(diff);
-    rcR.setDistance(diff);
+  if (air_ == 1) {
+    shelfL_.setDistance(diff);
+    shelfR_.setDistance(diff);
+  } else if (air_ == 2) {
+    rcL_.setDistance(diff);
+    rcR_.setDistance(diff);
   }
 
-  if (width == 1)
-    kS = ref / x;
-  else if (width == 2)
-    stereoWidth.setDistance(x, ref);
+  if (width_ == 1)
+    kS_ = ref / x;
+  else if (width_ == 2)
+    stereoWidth_.setDistance(x, ref);
 
-  if (closeness == 1) {
-    pairL.setDistance(x, ref);
-    pairR.setDistance(x, ref);
-  } else if (closeness == 2) {
-    for (VicinorModel1* model : {&singleL, &singleR}) {
+  if (closeness_ == 1) {
+    pairL_.setDistance(x, ref);
+    pairR_.setDistance(x, ref);
+  } else if (closeness_ == 2) {
+    for (VicinorModel1* model : {&singleL_, &singleR_}) {
       model->setRefDistance(ref);
       model->setDistance(x);
     }
   }
 
-  if (reflectionsModel == 1)
-    floorBounce.setDistance(x, ref);
-  else if (reflectionsModel == 2)
-    reflections.setDistance(x, ref);
+  if (reflectionsModel_ == 1)
+    floorBounce_.setDistance(x, ref);
+  else if (reflectionsModel_ == 2)
+    reflections_.setDistance(x, ref);
 
-  lastDistance = x;
-  lastReference = ref;
-  refreshPending = false;
+  lastDistance_ = x;
+  lastReference_ = ref;
+  refreshPending_ = false;
 }
 
 double VicinorEffect::nextReference() {
-  if (modelReference == R) return R;
-  double r = referenceSmoother.processSample(R);
+  if (modelReference_ == R_) return R_;
+  double r = referenceSmoother_.processSample(R_);
   // Close enough: the glide ends on R itself, so a settled engine computes at R exactly.
-  if (!(std::fabs(r - R) > 1e-9 * R)) {
-    r = R;
-    referenceSmoother.x1 = referenceSmoother.y1 = R;
+  if (!(std::fabs(r - R_) > 1e-9 * R_)) {
+    r = R_;
+    referenceSmoother_.x1 = referenceSmoother_.y1 = R_;
   }
-  modelReference = r;
+  modelReference_ = r;
   return r;
 }
 
 void VicinorEffect::processSample(double xL, double xR, double& outL, double& outR) {
-  const double v = shape != 0 ? lfo.getY1() : 0.0;
-  double l = v * depth + D;
+  const double v = shape_ != 0 ? lfo_.getY1() : 0.0;
+  double l = v * depth_ + D_;
   if (!(l >= kMinDistance)) l = kMinDistance;
-  const double m = distanceSmoother.processSample(l);
+  const double m = distanceSmoother_.processSample(l);
   const double ref = nextReference();
-  if (refreshPending || std::fabs(m - lastDistance) > 0.0001 || ref != lastReference)
+  if (refreshPending_ || std::fabs(m - lastDistance_) > 0.0001 || ref != lastReference_)
     refreshModelAt(m, ref);
 
-  double dL = delayL.processSample(xL);
-  double dR = delayR.processSample(xR);
-  const double u = gainSmoother.processSample(ref / m);
+  double dL = delayL_.processSample(xL);
+  double dR = delayR_.processSample(xR);
+  const double u = gainSmoother_.processSample(ref / m);
 
-  if (monoMode == 2) {
+  if (monoMode_ == 2) {
     double eL = 0.0;
     double eR = 0.0;
-    if (reflectionsModel == 1)
-      floorBounce.processSampleStereo(dL, dR, eL, eR);
-    else if (reflectionsModel == 2)
-      reflections.processSampleStereo(dL, dR, eL, eR);
-    if (gainFlag) {
+    if (reflectionsModel_ == 1)
+      floorBounce_.processSampleStereo(dL, dR, eL, eR);
+    else if (reflectionsModel_ == 2)
+      reflections_.processSampleStereo(dL, dR, eL, eR);
+    if (gainFlag_) {
       dL = u * dL;
       dR = u * dR;
     } else {
       eL = eL / u;
       eR = eR / u;
     }
-    if (air == 1) {
-      dL = shelfL.processSample(dL);
-      dR = shelfR.processSample(dR);
-    } else if (air == 2) {
-      dL = rcL.processSample(dL);
-      dR = rcR.processSample(dR);
+    if (air_ == 1) {
+      dL = shelfL_.processSample(dL);
+      dR = shelfR_.processSample(dR);
+    } else if (air_ == 2) {
+      dL = rcL_.processSample(dL);
+      dR = rcR_.processSample(dR);
     }
-    if (width == 1) {
-      const double side = 0.5 * kS * (dL - dR);
+    if (width_ == 1) {
+      const double side = 0.5 * kS_ * (dL - dR);
       const double mid = (dL + dR) / 2.0;
       dL = mid + side;
       dR = mid - side;
-    } else if (width == 2) {
-      stereoWidth.processSample(dL, dR, dL, dR);
+    } else if (width_ == 2) {
+      stereoWidth_.processSample(dL, dR, dL, dR);
     }
-    if (closeness == 1) {
-      dL = pairL.processSample(dL);
-      dR = pairR.processSample(dR);
-    } else if (closeness == 2) {
-      dL = singleL.processSample(dL);
-      dR = singleR.processSample(dR);
+    if (closeness_ == 1) {
+      dL = pairL_.processSample(dL);
+      dR = pairR_.processSample(dR);
+    } else if (closeness_ == 2) {
+      dL = singleL_.processSample(dL);
+      dR = singleR_.processSample(dR);
     }
     outL = eL + dL;
     outR = eR + dR;
     return;
   }
 
-  const bool left = monoMode == 0;
+  const bool left = monoMode_ == 0;
   double p = left ? dL : dR;
   double e = 0.0;
-  if (reflectionsModel == 1)
-    e = floorBounce.processSampleMono(p);
-  else if (reflectionsModel == 2)
-    e = reflections.processSampleMono(p);
-  if (gainFlag)
+  if (reflectionsModel_ == 1)
+    e = floorBounce_.processSampleMono(p);
+  else if (reflectionsModel_ == 2)
+    e = reflections_.processSampleMono(p);
+  if (gainFlag_)
     p = u * p;
   else
     e = e / u;
-  if (air == 1)
-    p = left ? shelfL.processSample(p) : shelfR.processSample(p);
-  else if (air == 2)
-    p = left ? rcL.processSample(p) : rcR.processSample(p);
-  if (closeness == 1)
-    p = left ? pairL.processSample(p) : pairR.processSample(p);
-  else if (closeness == 2)
-    p = left ? singleL.processSample(p) : singleR.processSample(p);
+  if (air_ == 1)
+    p = left ? shelfL_.processSample(p) : shelfR_.processSample(p);
+  else if (air_ == 2)
+    p = left ? rcL_.processSample(p) : rcR_.processSample(p);
+  if (closeness_ == 1)
+    p = left ? pairL_.processSample(p) : pairR_.processSample(p);
+  else if (closeness_ == 2)
+    p = left ? singleL_.processSample(p) : singleR_.processSample(p);
   if (left) {
     outL = e + p;
     outR = dR;
@@ -243,23 +243,23 @@ void VicinorEffect::processSample(double xL, double xR, double& outL, double& ou
 }
 
 void VicinorEffect::reset() {
-  delayL.reset();
-  delayR.reset();
-  shelfL.reset();
-  shelfR.reset();
-  rcL.reset();
-  rcR.reset();
-  stereoWidth.reset();
-  pairL.reset();
-  pairR.reset();
-  singleL.reset();
-  singleR.reset();
-  floorBounce.reset();
-  reflections.reset();
-  gainSmoother.reset(false);
-  distanceSmoother.reset(true);
+  delayL_.reset();
+  delayR_.reset();
+  shelfL_.reset();
+  shelfR_.reset();
+  rcL_.reset();
+  rcR_.reset();
+  stereoWidth_.reset();
+  pairL_.reset();
+  pairR_.reset();
+  singleL_.reset();
+  singleR_.reset();
+  floorBounce_.reset();
+  reflections_.reset();
+  gainSmoother_.reset(false);
+  distanceSmoother_.reset(true);
   // The reference does not glide after a reset: only the distance does, from 1 m.
-  modelReference = R;
-  referenceSmoother.x1 = referenceSmoother.y1 = R;
-  lfo.reset();
+  modelReference_ = R_;
+  referenceSmoother_.x1 = referenceSmoother_.y1 = R_;
+  lfo_.reset();
 }

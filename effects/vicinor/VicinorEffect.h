@@ -39,63 +39,63 @@ public:
   void processSample(double xL, double xR, double& outL, double& outR);
   void reset();
 
-  unsigned getLatency() const { return static_cast<unsigned>(baseDelay) + 64u; }
-  double getZeroDistance() const { return singleL.getZeroDistance(); }
+  unsigned getLatency() const { return static_cast<unsigned>(baseDelay_) + 64u; }
+  double getZeroDistance() const { return singleL_.getZeroDistance(); }
 
-  double getTargetDistance() const { return D; }
-  double getReference() const { return R; }
+  double getTargetDistance() const { return D_; }
+  double getReference() const { return R_; }
   // The reference the models were last computed for: R once a change of R has glided in.
-  double getModelReference() const { return modelReference; }
-  double getLastDistance() const { return lastDistance; }
-  double getBaseDelay() const { return baseDelay; }
+  double getModelReference() const { return modelReference_; }
+  double getLastDistance() const { return lastDistance_; }
+  double getBaseDelay() const { return baseDelay_; }
   double getDelayTarget(int channel) const {
-    return channel == 0 ? delayL.getTarget() : delayR.getTarget();
+    return channel == 0 ? delayL_.getTarget() : delayR_.getTarget();
   }
 
   // False while the wanted delay would be negative and is held at 0; read by the editor.
   bool delayValid = true;
 
 private:
-  int monoMode = 2;
-  double fs = 44100.0;
-  double D = 1.0;
-  double R = 1.0;
-  Filter1 distanceSmoother;
+  int monoMode_ = 2;
+  double fs_ = 44100.0;
+  double D_ = 1.0;
+  double R_ = 1.0;
+  Filter1 distanceSmoother_;
   // A new reference glides in over the distance smoother's 40 Hz, so the ratios of the
   // reference to the (smoothed) distance that drive the gain, width, closeness and
   // reflections never jump to values neither the old nor the new setting gives.
-  Filter1 referenceSmoother;
-  double modelReference = 1.0;
-  double lastReference = 1.0;
-  RubberDelay delayL;
-  RubberDelay delayR;
-  double baseDelay = 0.0;
-  Filter1 gainSmoother;
-  AirAbsorption2 shelfL;
-  AirAbsorption2 shelfR;
-  AirAbsorption1 rcL;
-  AirAbsorption1 rcR;
-  double kS = 1.0;
-  StereoWidth1 stereoWidth;
-  VicinorModel2 pairL;
-  VicinorModel2 pairR;
-  VicinorModel1 singleL;
-  VicinorModel1 singleR;
-  EarlyReflections2 floorBounce;
-  EarlyReflections1 reflections;
-  int delayMode = 0;
-  bool gainFlag = false;
-  int air = 0;
-  int width = 0;
-  int closeness = 0;
-  int reflectionsModel = 0;
-  double depth = 0.0;
-  double speed = 0.1;
-  int shape = 0;
-  Modulator lfo;
-  double lastDistance = 0.0;
+  Filter1 referenceSmoother_;
+  double modelReference_ = 1.0;
+  double lastReference_ = 1.0;
+  RubberDelay delayL_;
+  RubberDelay delayR_;
+  double baseDelay_ = 0.0;
+  Filter1 gainSmoother_;
+  AirAbsorption2 shelfL_;
+  AirAbsorption2 shelfR_;
+  AirAbsorption1 rcL_;
+  AirAbsorption1 rcR_;
+  double kS_ = 1.0;
+  StereoWidth1 stereoWidth_;
+  VicinorModel2 pairL_;
+  VicinorModel2 pairR_;
+  VicinorModel1 singleL_;
+  VicinorModel1 singleR_;
+  EarlyReflections2 floorBounce_;
+  EarlyReflections1 reflections_;
+  int delayMode_ = 0;
+  bool gainFlag_ = false;
+  int air_ = 0;
+  int width_ = 0;
+  int closeness_ = 0;
+  int reflectionsModel_ = 0;
+  double depth_ = 0.0;
+  double speed_ = 0.1;
+  int shape_ = 0;
+  Modulator lfo_;
+  double lastDistance_ = 0.0;
 
-  bool refreshPending = false;
+  bool refreshPending_ = false;
 
   double nextReference();
   // Recomputes the models now (distance not modulated) or at the next sample.

@@ -11,25 +11,25 @@ const double VicinorModel1::corr_fix = std::pow(10.0, 0.025);
 
 VicinorModel1::VicinorModel1() {
   // One tenth of the rate until setSampleRate designs the 160 Hz corner.
-  highPass.setCoefficients(ButHPFilter1(0.1));
+  highPass_.setCoefficients(ButHPFilter1(0.1));
   refreshValues();
 }
 
 void VicinorModel1::setRefDistance(double reference) {
-  refScale = reference / getZeroDistance();
+  refScale_ = reference / getZeroDistance();
   refreshValues();
 }
 
 void VicinorModel1::setSampleRate(double rate) {
-  fs = rate;
+  fs_ = rate;
   refreshValues();
-  highPass.setCoefficients(ButHPFilter1(vicinor::normalisedCorner(hpFreq, fs)));
+  highPass_.setCoefficients(ButHPFilter1(vicinor::normalisedCorner(hpFreq_, fs_)));
 }
 
 void VicinorModel1::refreshValues() {
-  r = 1.0 / (a * refScale / d + 1.0);
-  const double b = vicinor::kSpeedOfSound / (mathconstants::kPi * a);
-  F = std::sqrt((b * b + 1e6) * (hpFreq * hpFreq + 1e6)) / (2000.0 * hpFreq) * corr_fix;
-  m = (r - 1.0) * F + 1.0;
-  mAnti = std::min(1.0, -m);
+  r_ = 1.0 / (a_ * refScale_ / d_ + 1.0);
+  const double b = vicinor::kSpeedOfSound / (mathconstants::kPi * a_);
+  F_ = std::sqrt((b * b + 1e6) * (hpFreq_ * hpFreq_ + 1e6)) / (2000.0 * hpFreq_) * corr_fix;
+  m_ = (r_ - 1.0) * F_ + 1.0;
+  mAnti_ = std::min(1.0, -m_);
 }

@@ -14,7 +14,7 @@ public:
   VicinorModel1();
 
   void setDistance(double distance) {
-    d = distance;
+    d_ = distance;
     refreshValues();
   }
   void setRefDistance(double reference);
@@ -22,32 +22,32 @@ public:
   void refreshValues();
 
   inline double processSample(double x) {
-    const double h = highPass.processSample(x);
-    return m * h + (1.0 - m) * x;
+    const double h = highPass_.processSample(x);
+    return m_ * h + (1.0 - m_) * x;
   }
   inline double processAntiSample(double x) {
-    const double h = highPass.processSample(x);
-    return mAnti * h + (1.0 - mAnti) * x;
+    const double h = highPass_.processSample(x);
+    return mAnti_ * h + (1.0 - mAnti_) * x;
   }
 
-  double getZeroDistance() const { return (F - 1.0) * a; }
-  void reset() { highPass.reset(false); }
+  double getZeroDistance() const { return (F_ - 1.0) * a_; }
+  void reset() { highPass_.reset(false); }
 
-  double getMix() const { return m; }
-  double getAntiMix() const { return mAnti; }
-  double getStrength() const { return F; }
-  double getRefScale() const { return refScale; }
-  const Filter1& getHighPass() const { return highPass; }
+  double getMix() const { return m_; }
+  double getAntiMix() const { return mAnti_; }
+  double getStrength() const { return F_; }
+  double getRefScale() const { return refScale_; }
+  const Filter1& getHighPass() const { return highPass_; }
 
 private:
-  double fs = 44100.0;
-  double d = 1.0;
-  double a = 0.01036;    // unit length, metres
-  double hpFreq = 160.0; // Hz
-  double r = 0.0;
-  double m = 0.0;
-  double mAnti = 0.0;
-  double F = 0.0;
-  double refScale = 1.0;
-  Filter1 highPass;
+  double fs_ = 44100.0;
+  double d_ = 1.0;
+  double a_ = 0.01036;    // unit length, metres
+  double hpFreq_ = 160.0; // Hz
+  double r_ = 0.0;
+  double m_ = 0.0;
+  double mAnti_ = 0.0;
+  double F_ = 0.0;
+  double refScale_ = 1.0;
+  Filter1 highPass_;
 };

@@ -54,49 +54,51 @@ plugin::plugin(HostCallback callback)
     : EffectShell(callback, kNumPrograms, kNumParams,
                   {"Vicinor", "Vicinor", "QJV Labs", 1000, plugintext::Ending::ZeroFilled}) {
   QxmParam::setGlobalRounding(true);
-  const double zero = engine.getZeroDistance();
-  params.reserve(kNumParams);
-  params.emplace_back("Mode", "", 0, 2, 2, QxmParam::Linear, nullptr, nullptr, 0, kModeTexts);
-  params.emplace_back("DistGain", "dB", -24, 6, 0, QxmParam::Decibel, nullptr, nullptr, 2, nullptr);
-  params.emplace_back("RefDist", "m", 0.1, 10, zero, QxmParam::Linear, nullptr, nullptr, 2,
-                      nullptr);
-  params.emplace_back("FineTune", "m", -0.1, 0.1, 0, QxmParam::Linear, nullptr, nullptr, 3,
-                      nullptr);
-  params.emplace_back("Delay", "", 0, 2, 0, QxmParam::Linear, nullptr, nullptr, 0, kTypeTexts);
-  params.emplace_back("Gain", "", 0, 1, 1, QxmParam::Linear, nullptr, nullptr, 0, kOnOffTexts);
-  params.emplace_back("Air", "", 0, 2, 1, QxmParam::Linear, nullptr, nullptr, 0, kTypeTexts);
-  params.emplace_back("Width", "", 0, 2, 1, QxmParam::Linear, nullptr, nullptr, 0, kTypeTexts);
-  params.emplace_back("Vicin.", "", 0, 2, 1, QxmParam::Linear, nullptr, nullptr, 0, kTypeTexts);
-  params.emplace_back("Reflect.", "", 0, 2, 1, QxmParam::Linear, nullptr, nullptr, 0, kTypeTexts);
-  params.emplace_back("ModShape", "", 0, 4, 0, QxmParam::Linear, nullptr, nullptr, 0, kShapeTexts);
-  params.emplace_back("ModSpeed", "Hz", 0.1, 10, 1, QxmParam::Linear, nullptr, nullptr, 1, nullptr);
-  params.emplace_back("ModDepth", "m", 0.001, 1, 0.01, QxmParam::Linear, nullptr, nullptr, 3,
-                      nullptr);
-  descriptions = params;
+  const double zero = engine_.getZeroDistance();
+  params_.reserve(kNumParams);
+  params_.emplace_back("Mode", "", 0, 2, 2, QxmParam::Linear, nullptr, nullptr, 0, kModeTexts);
+  params_.emplace_back("DistGain", "dB", -24, 6, 0, QxmParam::Decibel, nullptr, nullptr, 2,
+                       nullptr);
+  params_.emplace_back("RefDist", "m", 0.1, 10, zero, QxmParam::Linear, nullptr, nullptr, 2,
+                       nullptr);
+  params_.emplace_back("FineTune", "m", -0.1, 0.1, 0, QxmParam::Linear, nullptr, nullptr, 3,
+                       nullptr);
+  params_.emplace_back("Delay", "", 0, 2, 0, QxmParam::Linear, nullptr, nullptr, 0, kTypeTexts);
+  params_.emplace_back("Gain", "", 0, 1, 1, QxmParam::Linear, nullptr, nullptr, 0, kOnOffTexts);
+  params_.emplace_back("Air", "", 0, 2, 1, QxmParam::Linear, nullptr, nullptr, 0, kTypeTexts);
+  params_.emplace_back("Width", "", 0, 2, 1, QxmParam::Linear, nullptr, nullptr, 0, kTypeTexts);
+  params_.emplace_back("Vicin.", "", 0, 2, 1, QxmParam::Linear, nullptr, nullptr, 0, kTypeTexts);
+  params_.emplace_back("Reflect.", "", 0, 2, 1, QxmParam::Linear, nullptr, nullptr, 0, kTypeTexts);
+  params_.emplace_back("ModShape", "", 0, 4, 0, QxmParam::Linear, nullptr, nullptr, 0, kShapeTexts);
+  params_.emplace_back("ModSpeed", "Hz", 0.1, 10, 1, QxmParam::Linear, nullptr, nullptr, 1,
+                       nullptr);
+  params_.emplace_back("ModDepth", "m", 0.001, 1, 0.01, QxmParam::Linear, nullptr, nullptr, 3,
+                       nullptr);
+  descriptions_ = params_;
 
   setUniqueID(QXM_FOURCC('V', 'C', 'N', '1'));
 
-  engine.setSampleRate(rate);
-  setInitialDelay(static_cast<int32>(engine.getLatency()));
+  engine_.setSampleRate(rate_);
+  setInitialDelay(static_cast<int32>(engine_.getLatency()));
 
   for (int p = 0; p < kNumPrograms; ++p) {
-    plugintext::copyLimited(programNames[p], kFactory[p].name, plugintext::kProgramNameLength);
-    for (int i = 0; i < kNumParams; ++i) programs[p][i] = kFactory[p].values[i];
+    plugintext::copyLimited(programNames_[p], kFactory[p].name, plugintext::kProgramNameLength);
+    for (int i = 0; i < kNumParams; ++i) programs_[p][i] = kFactory[p].values[i];
   }
   for (int i = 0; i < kNumParams; ++i) {
-    latest[i].store(programs[0][i]);
-    pending[i].store(true);
-    editorChanged[i].store(true);
+    latest_[i].store(programs_[0][i]);
+    pending_[i].store(true);
+    editorChanged_[i].store(true);
   }
   refreshValues();
-  createVicinorEditor(this, &engine); // attaches itself (none in the Windows builds)
+  createVicinorEditor(this, &engine_); // attaches itself (none in the Windows builds)
 }
 
 plugin::~plugin() { forgetVicinorEngine(getEditor()); }
 
 QxmParam plugin::hostView(int index) const {
-  QxmParam view = descriptions[index];
-  view.setValue(latest[index].load());
+  QxmParam view = descriptions_[index];
+  view.setValue(latest_[index].load());
   return view;
 }
 
@@ -104,10 +106,10 @@ void plugin::setParameter(int32 index, float value) {
   if (!validIndex(index) || !std::isfinite(value)) return;
   if (value < 0.0f) value = 0.0f;
   if (value > 1.0f) value = 1.0f;
-  latest[index].store(value);
-  pending[index].store(true);
-  editorChanged[index].store(true);
-  if (!resumed.load() && !inSetProgram) refreshValues();
+  latest_[index].store(value);
+  pending_[index].store(true);
+  editorChanged_[index].store(true);
+  if (!resumed_.load() && !inSetProgram_) refreshValues();
 }
 
 float plugin::getParameter(int32 index) {
@@ -115,11 +117,11 @@ float plugin::getParameter(int32 index) {
 }
 
 void plugin::getParameterName(int32 index, char* text) {
-  if (validIndex(index) && text) descriptions[index].getName(text, plugintext::kParamTextSize);
+  if (validIndex(index) && text) descriptions_[index].getName(text, plugintext::kParamTextSize);
 }
 
 void plugin::getParameterLabel(int32 index, char* text) {
-  if (validIndex(index) && text) descriptions[index].getLabel(text, plugintext::kParamTextSize);
+  if (validIndex(index) && text) descriptions_[index].getLabel(text, plugintext::kParamTextSize);
 }
 
 void plugin::getParameterDisplay(int32 index, char* text) {
@@ -128,69 +130,69 @@ void plugin::getParameterDisplay(int32 index, char* text) {
 
 void plugin::setProgram(int32 program) {
   if (program < 0 || program >= kNumPrograms) return;
-  for (int i = 0; i < kNumParams; ++i) programs[currentProgramIndex][i] = getParameter(i);
-  currentProgramIndex = static_cast<unsigned>(program);
-  inSetProgram = true;
-  for (int i = 0; i < kNumParams; ++i) setParameter(i, programs[program][i]);
+  for (int i = 0; i < kNumParams; ++i) programs_[currentProgramIndex_][i] = getParameter(i);
+  currentProgramIndex_ = static_cast<unsigned>(program);
+  inSetProgram_ = true;
+  for (int i = 0; i < kNumParams; ++i) setParameter(i, programs_[program][i]);
   currentProgram = program;
-  inSetProgram = false;
-  if (!resumed.load()) refreshValues();
+  inSetProgram_ = false;
+  if (!resumed_.load()) refreshValues();
 }
 
 void plugin::setProgramName(char* name) {
   if (name)
-    plugintext::copyLimited(programNames[currentProgramIndex], name,
+    plugintext::copyLimited(programNames_[currentProgramIndex_], name,
                             plugintext::kProgramNameLength);
 }
 
 void plugin::getProgramName(char* name) {
   if (name)
-    std::memcpy(name, programNames[currentProgramIndex],
-                std::strlen(programNames[currentProgramIndex]) + 1);
+    std::memcpy(name, programNames_[currentProgramIndex_],
+                std::strlen(programNames_[currentProgramIndex_]) + 1);
 }
 
 bool plugin::getProgramNameIndexed(int32 /*category*/, int32 index, char* text) {
   if (index < 0 || index >= kNumPrograms || !text) return false;
-  std::memcpy(text, programNames[index], std::strlen(programNames[index]) + 1);
+  std::memcpy(text, programNames_[index], std::strlen(programNames_[index]) + 1);
   return true;
 }
 
 void plugin::resume() {
-  engine.reset();
+  engine_.reset();
   AudioEffectX::resume();
-  resumed.store(true);
+  resumed_.store(true);
 }
 
-void plugin::suspend() { resumed.store(false); }
+void plugin::suspend() { resumed_.store(false); }
 
 void plugin::setSampleRate(float newRate) {
   // A rate the engine cannot work with is ignored; the previous one stays.
   if (!(newRate > 0.0f) || !std::isfinite(newRate)) return;
-  rate = newRate;
-  pending[kModSpeed].store(true); // its engine value depends on the rate
-  engine.setSampleRate(rate);
-  setInitialDelay(static_cast<int32>(engine.getLatency()));
+  rate_ = newRate;
+  pending_[kModSpeed].store(true); // its engine value depends on the rate
+  engine_.setSampleRate(rate_);
+  setInitialDelay(static_cast<int32>(engine_.getLatency()));
   sampleRate = newRate;
 }
 
 void plugin::refreshValues() {
   for (int i = 0; i < kNumParams; ++i) {
-    if (pending[i].exchange(false)) params[i].setValue(latest[i].load());
+    if (pending_[i].exchange(false)) params_[i].setValue(latest_[i].load());
   }
   for (int i = 0; i < kNumParams; ++i) {
-    if (!params[i].isChanged(QxmParam::ListenerProcess, true)) continue;
+    if (!params_[i].isChanged(QxmParam::ListenerProcess, true)) continue;
     if (i == kMode) {
-      engine.setMonoMode(params[kMode].getParamInt());
+      engine_.setMonoMode(params_[kMode].getParamInt());
     } else if (i <= kFineTune) {
-      engine.setDistance(params[kDistGain].getParam(), params[kRefDist].getParam(),
-                         params[kFineTune].getParam());
+      engine_.setDistance(params_[kDistGain].getParam(), params_[kRefDist].getParam(),
+                          params_[kFineTune].getParam());
     } else if (i <= kReflect) {
-      engine.setModel(params[kDelay].getParamInt(), params[kGain].getParamBool(),
-                      params[kAir].getParamInt(), params[kWidth].getParamInt(),
-                      params[kVicinity].getParamInt(), params[kReflect].getParamInt());
+      engine_.setModel(params_[kDelay].getParamInt(), params_[kGain].getParamBool(),
+                       params_[kAir].getParamInt(), params_[kWidth].getParamInt(),
+                       params_[kVicinity].getParamInt(), params_[kReflect].getParamInt());
     } else {
-      engine.setModulation(params[kModShape].getParamInt(), params[kModSpeed].getParam() / rate,
-                           params[kModDepth].getParam());
+      engine_.setModulation(params_[kModShape].getParamInt(), params_[kModSpeed].getParam() / rate_,
+                            params_[kModDepth].getParam());
     }
   }
 }
@@ -202,7 +204,7 @@ void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames)
   // Absurd input samples become silence so that no filter state is poisoned.
   stereoblock::run(
       inputs, outputs, sampleFrames, [this](double l, double r, double& outL, double& outR) {
-        engine.processSample(signalguard::dropAbsurd(l), signalguard::dropAbsurd(r), outL, outR);
+        engine_.processSample(signalguard::dropAbsurd(l), signalguard::dropAbsurd(r), outL, outR);
       });
 }
 
@@ -222,7 +224,7 @@ intptr plugin::vendorSpecific(int32 code, intptr index, void* ptr, float opt) {
       float value = 0.0f;
       std::memcpy(&value, ptr, sizeof(value));
       char text[kValueTextSize] = {};
-      if (valid) descriptions[index].valueToText(value, text, sizeof(text));
+      if (valid) descriptions_[index].valueToText(value, text, sizeof(text));
       std::memcpy(ptr, text, std::strlen(text) + 1);
       return 1;
     }
@@ -242,11 +244,11 @@ intptr plugin::vendorSpecific(int32 code, intptr index, void* ptr, float opt) {
 }
 
 void plugin::forceParamsChanged() {
-  for (auto& flag : editorChanged) flag.store(true);
+  for (auto& flag : editorChanged_) flag.store(true);
 }
 
 bool plugin::isParamEnabled(int index) const {
-  return validIndex(index) && descriptions[index].isEnabled();
+  return validIndex(index) && descriptions_[index].isEnabled();
 }
 
 void plugin::getStringValue(int index, char* text, size_t size) const {
@@ -254,7 +256,7 @@ void plugin::getStringValue(int index, char* text, size_t size) const {
 }
 
 float plugin::getParamIncrement(int index) const {
-  return validIndex(index) ? descriptions[index].getIncrement() : 0.0f;
+  return validIndex(index) ? descriptions_[index].getIncrement() : 0.0f;
 }
 
 double plugin::getParamValue(int index) const {
@@ -262,7 +264,7 @@ double plugin::getParamValue(int index) const {
 }
 
 float plugin::getParamDefault(int index) const {
-  return validIndex(index) ? descriptions[index].paramToValue(descriptions[index].getDefault())
+  return validIndex(index) ? descriptions_[index].paramToValue(descriptions_[index].getDefault())
                            : 0.0f;
 }
 
@@ -271,5 +273,5 @@ bool plugin::convertStringValue(int index, const char* text, float* value) const
 }
 
 bool plugin::isParamChanged(int index) {
-  return validIndex(index) && editorChanged[index].exchange(false);
+  return validIndex(index) && editorChanged_[index].exchange(false);
 }

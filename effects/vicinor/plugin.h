@@ -75,7 +75,7 @@ public:
   bool convertStringValue(int index, const char* text, float* value) const;
   bool isParamChanged(int index);
 
-  VicinorEffect& getEngine() { return engine; }
+  VicinorEffect& getEngine() { return engine_; }
 
 private:
   friend EffectShell<plugin>;
@@ -85,17 +85,17 @@ private:
   template <class Sample>
   void processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames);
 
-  std::vector<QxmParam> descriptions; // fixed descriptions, never changed after construction
-  std::vector<QxmParam> params;       // the processing side's values and change flags
-  char programNames[kNumPrograms][kProgramNameSize] = {};
-  float programs[kNumPrograms][kNumParams] = {};
-  unsigned currentProgramIndex = 0;
-  VicinorEffect engine;
-  double rate = 44100.0;
-  std::atomic<bool> resumed{false};
-  bool inSetProgram = false;
+  std::vector<QxmParam> descriptions_; // fixed descriptions, never changed after construction
+  std::vector<QxmParam> params_;       // the processing side's values and change flags
+  char programNames_[kNumPrograms][kProgramNameSize] = {};
+  float programs_[kNumPrograms][kNumParams] = {};
+  unsigned currentProgramIndex_ = 0;
+  VicinorEffect engine_;
+  double rate_ = 44100.0;
+  std::atomic<bool> resumed_{false};
+  bool inSetProgram_ = false;
 
-  std::atomic<float> latest[kNumParams];
-  std::atomic<bool> pending[kNumParams];
-  std::atomic<bool> editorChanged[kNumParams];
+  std::atomic<float> latest_[kNumParams];
+  std::atomic<bool> pending_[kNumParams];
+  std::atomic<bool> editorChanged_[kNumParams];
 };

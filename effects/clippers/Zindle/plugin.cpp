@@ -25,11 +25,11 @@ plugin::plugin(HostCallback callback)
 }
 
 void plugin::setClipThreshold(double t) {
-  clipThreshold = t;
-  polyMid.setThreshold(t);
-  polySide.setThreshold(t);
-  overMid.setThresholds(kInnerOffset * t, t);
-  overSide.setThresholds(kInnerOffset * t, t);
+  clipThreshold_ = t;
+  polyMid_.setThreshold(t);
+  polySide_.setThreshold(t);
+  overMid_.setThresholds(kInnerOffset * t, t);
+  overSide_.setThresholds(kInnerOffset * t, t);
 }
 
 void plugin::setParameter(int32 index, float value) {
@@ -37,14 +37,14 @@ void plugin::setParameter(int32 index, float value) {
   params[index]->setValue(value);
   bool delayChanged = false;
   {
-    PluginLockGuard guard(lock);
+    PluginLockGuard guard(lock_);
     switch (index) {
       case kGain: {
         const double g = params[kGain]->getParam();
-        polyMid.setGain(g);
-        polySide.setGain(g);
-        overMid.setGain(g);
-        overSide.setGain(g);
+        polyMid_.setGain(g);
+        polySide_.setGain(g);
+        overMid_.setGain(g);
+        overSide_.setGain(g);
         break;
       }
       case kClip: {
@@ -55,9 +55,9 @@ void plugin::setParameter(int32 index, float value) {
       }
       case kMode: {
         const int m = params[kMode]->getParamInt();
-        if (m != mode) {
-          mode = m;
-          setInitialDelay(mode == 1 ? OversampledClipper::kLatency : PolyClipper::kLatency);
+        if (m != mode_) {
+          mode_ = m;
+          setInitialDelay(mode_ == 1 ? OversampledClipper::kLatency : PolyClipper::kLatency);
           delayChanged = true;
         }
         break;
@@ -68,30 +68,30 @@ void plugin::setParameter(int32 index, float value) {
 }
 
 void plugin::setSampleRate(float rate) {
-  hostSampleRate = rate;
+  hostSampleRate_ = rate;
   AudioEffectX::setSampleRate(rate);
 }
 
 void plugin::resume() {
-  polyMid.reset();
-  polySide.reset();
-  overMid.reset();
-  overSide.reset();
+  polyMid_.reset();
+  polySide_.reset();
+  overMid_.reset();
+  overSide_.reset();
   AudioEffectX::resume();
 }
 
 void plugin::stereoStep(double left, double right, double& outLeft, double& outRight) {
-  const double t = clipThreshold;
+  const double t = clipThreshold_;
   const double mid = (left + right) / 2.0;
   const double side = (left - right) / 2.0;
   double midOut;
   double sideOut;
   if (std::fabs(left) < t && std::fabs(right) < t) {
-    if (mode == 1) {
-      OversampledClipper::processPair(overMid, mid, overSide, side, midOut, sideOut);
+    if (mode_ == 1) {
+      OversampledClipper::processPair(overMid_, mid, overSide_, side, midOut, sideOut);
     } else {
-      midOut = polyMid.processSample(mid);
-      sideOut = polySide.processSample(side);
+      midOut = polyMid_.processSample(mid);
+      sideOut = polySide_.processSample(side);
     }
   } else {
     // Pre-clip: the mid and side clippers are limited to the mid and side of the
@@ -100,19 +100,19 @@ void plugin::stereoStep(double left, double right, double& outLeft, double& outR
     const double rc = std::fabs(right) >= t ? std::copysign(t, right) : right;
     const double tm = std::fabs((lc + rc) / 2.0);
     const double ts = std::fabs((lc - rc) / 2.0);
-    if (mode == 1) {
-      overMid.setThresholds(kInnerOffset * tm, tm);
-      overSide.setThresholds(kInnerOffset * ts, ts);
-      OversampledClipper::processPair(overMid, mid, overSide, side, midOut, sideOut);
-      overMid.setThresholds(kInnerOffset * t, t);
-      overSide.setThresholds(kInnerOffset * t, t);
+    if (mode_ == 1) {
+      overMid_.setThresholds(kInnerOffset * tm, tm);
+      overSide_.setThresholds(kInnerOffset * ts, ts);
+      OversampledClipper::processPair(overMid_, mid, overSide_, side, midOut, sideOut);
+      overMid_.setThresholds(kInnerOffset * t, t);
+      overSide_.setThresholds(kInnerOffset * t, t);
     } else {
-      polyMid.setThreshold(tm);
-      polySide.setThreshold(ts);
-      midOut = polyMid.processSample(mid);
-      sideOut = polySide.processSample(side);
-      polyMid.setThreshold(t);
-      polySide.setThreshold(t);
+      polyMid_.setThreshold(tm);
+      polySide_.setThreshold(ts);
+      midOut = polyMid_.processSample(mid);
+      sideOut = polySide_.processSample(side);
+      polyMid_.setThreshold(t);
+      polySide_.setThreshold(t);
     }
   }
   outLeft = midOut + sideOut;
@@ -124,7 +124,7 @@ void plugin::stereoStep(double left, double right, double& outLeft, double& outR
 // Single-precision results in both forms.
 template <typename Sample>
 void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
-  PluginLockGuard guard(lock);
+  PluginLockGuard guard(lock_);
   stereoblock::run<stereoblock::Output::SinglePrecision>(
       inputs, outputs, sampleFrames,
       [this](double l, double r, double& outL, double& outR) { stereoStep(l, r, outL, outR); });

@@ -29,13 +29,13 @@ private:
   template <typename Sample>
   void processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames);
 
-  PolyClipper polyMid;
-  PolyClipper polySide;
-  OversampledClipper overMid;
-  OversampledClipper overSide;
-  int mode = 0;
-  PluginLock lock;
-  double hostSampleRate = 44100.0;
-  double clipThreshold = 1.0;
-  char programName[32] = "Default"; // kept, though program-name requests get the base's answer
+  PolyClipper polyMid_;
+  PolyClipper polySide_;
+  OversampledClipper overMid_;
+  OversampledClipper overSide_;
+  int mode_ = 0;
+  PluginLock lock_;
+  double hostSampleRate_ = 44100.0;
+  double clipThreshold_ = 1.0;
+  char programName_[32] = "Default"; // kept, though program-name requests get the base's answer
 };

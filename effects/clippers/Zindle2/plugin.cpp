@@ -35,40 +35,40 @@ void plugin::setParameter(int32 index, float value) {
   params[index]->setValue(value);
   bool delayChanged = false;
   {
-    PluginLockGuard guard(lock);
+    PluginLockGuard guard(lock_);
     switch (index) {
-      case kGain: pair.setGain(params[kGain]->getParam() * kGainOffset); break;
-      case kClip: pair.setThreshold(params[kClip]->getParam() * kClipOffset); break;
+      case kGain: pair_.setGain(params[kGain]->getParam() * kGainOffset); break;
+      case kClip: pair_.setThreshold(params[kClip]->getParam() * kClipOffset); break;
       case kOversample: {
         const bool on = params[kOversample]->getParamInt() != 0;
-        pair.setOversampling(on);
+        pair_.setOversampling(on);
         const int32 delay = on ? ClipChannel::kLatencyOversampled : ClipChannel::kLatency;
         delayChanged = delay != record.initialDelay;
         setInitialDelay(delay);
         break;
       }
-      case kShape: pair.setShape(params[kShape]->getParamInt()); break;
-      case kStereoMode: pair.setMode(params[kStereoMode]->getParamInt()); break;
+      case kShape: pair_.setShape(params[kShape]->getParamInt()); break;
+      case kStereoMode: pair_.setMode(params[kStereoMode]->getParamInt()); break;
     }
   }
   if (delayChanged) ioChanged();
 }
 
 void plugin::setSampleRate(float rate) {
-  hostSampleRate = rate;
+  hostSampleRate_ = rate;
   AudioEffectX::setSampleRate(rate);
 }
 
 void plugin::resume() {
-  pair.reset();
+  pair_.reset();
   AudioEffectX::resume();
 }
 
 // Single-precision results in both forms.
 template <typename Sample>
 void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
-  PluginLockGuard guard(lock);
+  PluginLockGuard guard(lock_);
   stereoblock::run<stereoblock::Output::SinglePrecision>(
       inputs, outputs, sampleFrames,
-      [this](double l, double r, double& outL, double& outR) { pair.process(l, r, outL, outR); });
+      [this](double l, double r, double& outL, double& outR) { pair_.process(l, r, outL, outR); });
 }

@@ -27,8 +27,8 @@ private:
   template <typename Sample>
   void processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames);
 
-  ClipStereoPair pair;
-  PluginLock lock;
-  double hostSampleRate = 44100.0;
-  char programName[32] = "Default"; // kept, though program-name requests get the base's answer
+  ClipStereoPair pair_;
+  PluginLock lock_;
+  double hostSampleRate_ = 44100.0;
+  char programName_[32] = "Default"; // kept, though program-name requests get the base's answer
 };

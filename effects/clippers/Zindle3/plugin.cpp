@@ -34,18 +34,18 @@ plugin::plugin(HostCallback callback)
       new QxmParam("Hardclip", "", 0.0, 2.0, 2.0, QxmParam::Linear, 0, kHardclipTexts);
   params[kOversamplingMode] =
       new QxmParam("Ovr.mode", "", 0.0, 1.0, 1.0, QxmParam::Linear, 0, kModeTexts);
-  setInitialDelay(OversamplingClipChannel::latencyOf(engine.channels[0].getMode()));
+  setInitialDelay(OversamplingClipChannel::latencyOf(engine_.channels[0].getMode()));
   for (int32 i = 0; i < kNumParams; ++i) setParameter(i, params[i]->getValue());
 }
 
 void plugin::updateLevels() {
   const double thr = params[kThreshold]->getParam();
-  for (OversamplingClipChannel& c : engine.channels) c.setCeiling(thr);
+  for (OversamplingClipChannel& c : engine_.channels) c.setCeiling(thr);
   const int h = clampIndex(params[kHardclip]->getParamInt(), 2);
   if (h == 1)
-    engine.clipLevel = std::fmin(thr * kClipLevels[1], kFullScaleClip);
+    engine_.clipLevel = std::fmin(thr * kClipLevels[1], kFullScaleClip);
   else
-    engine.clipLevel = kClipLevels[h];
+    engine_.clipLevel = kClipLevels[h];
 }
 
 void plugin::setParameter(int32 index, float value) {
@@ -53,22 +53,22 @@ void plugin::setParameter(int32 index, float value) {
   params[index]->setValue(value);
   bool delayChanged = false;
   {
-    PluginLockGuard guard(lock);
+    PluginLockGuard guard(lock_);
     switch (index) {
       case kGain:
-        for (OversamplingClipChannel& c : engine.channels) c.setGain(params[kGain]->getParam());
+        for (OversamplingClipChannel& c : engine_.channels) c.setGain(params[kGain]->getParam());
         break;
       case kThreshold:
       case kHardclip: updateLevels(); break;
       case kShape:
-        for (OversamplingClipChannel& c : engine.channels)
+        for (OversamplingClipChannel& c : engine_.channels)
           c.setRatio(kKneeRatios[clampIndex(params[kShape]->getParamInt(), 2)]);
         break;
       case kOversamplingMode: {
         const int m = clampIndex(params[kOversamplingMode]->getParamInt(), 1);
-        for (OversamplingClipChannel& c : engine.channels) c.setMode(m);
+        for (OversamplingClipChannel& c : engine_.channels) c.setMode(m);
         // Report the delay the mode really applies.
-        const int32 latency = OversamplingClipChannel::latencyOf(engine.channels[0].getMode());
+        const int32 latency = OversamplingClipChannel::latencyOf(engine_.channels[0].getMode());
         if (latency != record.initialDelay) {
           setInitialDelay(latency);
           delayChanged = true;
@@ -81,22 +81,22 @@ void plugin::setParameter(int32 index, float value) {
 }
 
 void plugin::setSampleRate(float rate) {
-  hostSampleRate = rate; // the base's field keeps its value: nothing here depends on the rate
+  hostSampleRate_ = rate; // the base's field keeps its value: nothing here depends on the rate
 }
 
 void plugin::resume() {
-  engine.channels[0].reset();
-  engine.channels[1].reset();
+  engine_.channels[0].reset();
+  engine_.channels[1].reset();
   AudioEffectX::resume();
 }
 
 // Single-precision results in both forms.
 template <typename Sample>
 void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
-  PluginLockGuard guard(lock);
+  PluginLockGuard guard(lock_);
   stereoblock::run<stereoblock::Output::SinglePrecision>(
       inputs, outputs, sampleFrames, [this](double l, double r, double& outL, double& outR) {
-        outL = engine.clip(engine.channels[0].processSample(l));
-        outR = engine.clip(engine.channels[1].processSample(r));
+        outL = engine_.clip(engine_.channels[0].processSample(l));
+        outR = engine_.clip(engine_.channels[1].processSample(r));
       });
 }

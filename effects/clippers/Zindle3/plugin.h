@@ -32,7 +32,7 @@ private:
   template <typename Sample>
   void processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames);
 
-  OversamplingClipEngine engine;
-  PluginLock lock;
-  double hostSampleRate = 44100.0;
+  OversamplingClipEngine engine_;
+  PluginLock lock_;
+  double hostSampleRate_ = 44100.0;
 };

@@ -15,20 +15,20 @@ LinkedLimiterEngine::LinkedLimiterEngine() {
 }
 
 void LinkedLimiterEngine::stepGain() {
-  --rampLeft;
-  const double next = rampLeft > 0 ? gain * rampFactor : target;
+  --rampLeft_;
+  const double next = rampLeft_ > 0 ? gain_ * rampFactor_ : target_;
   if (!makeup) {
-    channel[0].scaleAudio(next / gain);
-    channel[1].scaleAudio(next / gain);
+    channel[0].scaleAudio(next / gain_);
+    channel[1].scaleAudio(next / gain_);
   }
-  gain = next;
-  inverseGain = 1.0 / gain;
+  gain_ = next;
+  inverseGain_ = 1.0 / gain_;
 }
 
 void LinkedLimiterEngine::reset() {
-  gain = target;
-  inverseGain = 1.0 / gain;
-  rampLeft = 0;
+  gain_ = target_;
+  inverseGain_ = 1.0 / gain_;
+  rampLeft_ = 0;
   channel[0].reset();
   channel[1].reset();
   linkLeft.reset(true);

@@ -26,9 +26,9 @@ public:
   void settle();
 
   inline void processSample(double inL, double inR, double& outL, double& outR) {
-    if (rampLeft > 0) stepGain();
-    const double a = signalguard::clean(gain * inL);
-    const double b = signalguard::clean(gain * inR);
+    if (rampLeft_ > 0) stepGain();
+    const double a = signalguard::clean(gain_ * inL);
+    const double b = signalguard::clean(gain_ * inR);
     double left, right;
     if (!msMode) {
       double gL = 1.0, gR = 1.0;
@@ -39,8 +39,8 @@ public:
       left = outLeft.processSample(gL < kR ? gL : kR) * sL;
       right = outRight.processSample(gR < kL ? gR : kL) * sR;
       if (!makeup) {
-        left *= inverseGain;
-        right *= inverseGain;
+        left *= inverseGain_;
+        right *= inverseGain_;
       }
     } else {
       double gM = 1.0, gS = 1.0;
@@ -50,7 +50,7 @@ public:
       const double ss = outRight.processSample(gS) * sS;
       left = mm + ss;
       right = mm - ss;
-      const double factor = makeup ? kMidSideMakeup : inverseGain;
+      const double factor = makeup ? kMidSideMakeup : inverseGain_;
       left *= factor;
       right *= factor;
     }
@@ -70,11 +70,12 @@ public:
   // earlier gain: that audio is rescaled at every step, so it leaves as the settings it
   // came in with let it. (With makeup nothing after the input depends on the gain.)
   void setGain(double g) {
-    target = g;
-    rampLeft = g == gain ? 0u : rampLength;
-    if (rampLeft > 0) rampFactor = std::pow(target / gain, 1.0 / static_cast<double>(rampLength));
+    target_ = g;
+    rampLeft_ = g == gain_ ? 0u : rampLength_;
+    if (rampLeft_ > 0)
+      rampFactor_ = std::pow(target_ / gain_, 1.0 / static_cast<double>(rampLength_));
   }
-  void setRampLength(unsigned samples) { rampLength = samples > 0 ? samples : 1u; }
+  void setRampLength(unsigned samples) { rampLength_ = samples > 0 ? samples : 1u; }
 
   SplitLimiterChannel channel[2];
   Filter2 linkLeft;
@@ -89,18 +90,18 @@ private:
 
   void stepGain();
 
-  double gain = 1.0;
-  double inverseGain = 1.0;
-  double target = 1.0;
-  double rampFactor = 1.0;
-  unsigned rampLength = 221; // 5 ms at 44.1 kHz
-  unsigned rampLeft = 0;
+  double gain_ = 1.0;
+  double inverseGain_ = 1.0;
+  double target_ = 1.0;
+  double rampFactor_ = 1.0;
+  unsigned rampLength_ = 221; // 5 ms at 44.1 kHz
+  unsigned rampLeft_ = 0;
 };
 
 template <typename Sample>
 void LinkedLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sample* outL,
                                        Sample* outR, int32_t frames) {
-  while (frames > 0 && rampLeft > 0) {
+  while (frames > 0 && rampLeft_ > 0) {
     double l, r;
     processSample(static_cast<double>(*inL++), static_cast<double>(*inR++), l, r);
     *outL++ = static_cast<Sample>(l);
@@ -114,7 +115,7 @@ void LinkedLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sam
     {
       // The guard's common cases (in its range, or tiny) for both samples in one test.
       using namespace doublepair;
-      const Pair g = both(gain);
+      const Pair g = both(gain_);
       const Pair tiny = both(signalguard::kTiny), huge = both(signalguard::kHuge);
       for (unsigned i = 0; i < c; ++i) {
         const Pair x = g * make(static_cast<double>(inL[i]), static_cast<double>(inR[i]));
@@ -144,7 +145,7 @@ void LinkedLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sam
       Section link, out;
       link.take(linkLeft, linkRight);
       out.take(outLeft, outRight);
-      const Pair undo = both(inverseGain);
+      const Pair undo = both(inverseGain_);
       for (unsigned i = 0; i < c; ++i) {
         const Pair g = make(g0[i], g1[i]);
         const Pair k = link.step(g);
@@ -170,14 +171,14 @@ void LinkedLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sam
       outRight = orr;
       if (!makeup) {
         for (unsigned i = 0; i < c; ++i) {
-          a[i] *= inverseGain;
-          b[i] *= inverseGain;
+          a[i] *= inverseGain_;
+          b[i] *= inverseGain_;
         }
       }
     } else if (pairedOut) {
       Section out;
       out.take(outLeft, outRight);
-      const double factor = makeup ? kMidSideMakeup : inverseGain;
+      const double factor = makeup ? kMidSideMakeup : inverseGain_;
       for (unsigned i = 0; i < c; ++i) {
         const Pair ms = out.step(make(g0[i], g1[i])) * make(s0[i], s1[i]);
         const double mm = left(ms), ss = right(ms);
@@ -187,7 +188,7 @@ void LinkedLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sam
       out.give(outLeft, outRight);
     } else {
       Filter2 ol = outLeft, orr = outRight;
-      const double factor = makeup ? kMidSideMakeup : inverseGain;
+      const double factor = makeup ? kMidSideMakeup : inverseGain_;
       for (unsigned i = 0; i < c; ++i) {
         const double mm = ol.processSample(g0[i]) * s0[i];
         const double ss = orr.processSample(g1[i]) * s1[i];

@@ -20,24 +20,24 @@ public:
   void setHf(bool on);
   void setSampleRate(double fs);
   void setReleaseMode(int mode, double fs);
-  void setKneeRatio(double ratio) { computer.setRatio(ratio); }
+  void setKneeRatio(double ratio) { computer_.setRatio(ratio); }
   // The delayed audio and the splitter states times k (an input gain change that the
   // output takes out again).
   void scaleAudio(double k);
   void reset();
   bool settle();
 
-  unsigned latency() const { return computer.latency(); }
-  double ceiling() const { return computer.knee.getCeiling(); }
-  bool isHf() const { return hf; }
+  unsigned latency() const { return computer_.latency(); }
+  double ceiling() const { return computer_.knee.getCeiling(); }
+  bool isHf() const { return hf_; }
 
   inline double processSample(double x, double& gain) {
-    if (!hf) return computer.processSample(x, gain);
-    const double h = highSplit.processSample(x);
+    if (!hf_) return computer_.processSample(x, gain);
+    const double h = highSplit_.processSample(x);
     double g = 1.0;
-    const double dh = computer.processSample(h, g);
-    const double l = lowSplit.processSample(x);
-    const double dl = lowDelay.push(l);
+    const double dh = computer_.processSample(h, g);
+    const double l = lowSplit_.processSample(x);
+    const double dl = lowDelay_.push(l);
     gain = g;
     return g != 0 ? dl / g + dh : 0.0;
   }
@@ -50,10 +50,10 @@ public:
                           double* outB, unsigned n);
 
 private:
-  GainComputer computer{GainComputer::Linked};
-  DelayRing lowDelay{false};
-  Filter1 lowSplit;
-  Filter1 highSplit;
-  bool hf = false;
-  double threshold = 1.0;
+  GainComputer computer_{GainComputer::Linked};
+  DelayRing lowDelay_{false};
+  Filter1 lowSplit_;
+  Filter1 highSplit_;
+  bool hf_ = false;
+  double threshold_ = 1.0;
 };

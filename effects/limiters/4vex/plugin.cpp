@@ -35,7 +35,7 @@ plugin::plugin(HostCallback callback) : LimiterShell(callback, {"4vex", "4vex", 
   configureRate();
   for (int32 i = 0; i < kNumParams; ++i) setParameter(i, params[i]->getValue());
   setInitialDelay(static_cast<int32>(engine.channel[0].latency()));
-  reportLatency = true;
+  reportLatency_ = true;
 }
 
 void plugin::configureRate() {
@@ -80,7 +80,7 @@ void plugin::setParameter(int32 index, float value) {
     }
   }
   // Outside the lock: the host may call back into the effect.
-  if (reportLatency && latency >= 0 && latency != record.initialDelay) {
+  if (reportLatency_ && latency >= 0 && latency != record.initialDelay) {
     setInitialDelay(latency);
     ioChanged();
   }
@@ -88,13 +88,13 @@ void plugin::setParameter(int32 index, float value) {
 
 void plugin::setSampleRate(float newRate) {
   if (!hostvalues::acceptRate(newRate, rate)) return;
-  const bool report = reportLatency;
-  reportLatency = false;
+  const bool report = reportLatency_;
+  reportLatency_ = false;
   setParameter(kRelease, params[kRelease]->getValue());
   setParameter(kMode, params[kMode]->getValue());
   configureRate();
   setInitialDelay(static_cast<int32>(engine.channel[0].latency()));
-  reportLatency = report;
+  reportLatency_ = report;
 }
 
 void plugin::resume() {

@@ -25,5 +25,5 @@ private:
   void configureRate();
 
   // Latency changes are reported only outside construction and rate changes.
-  bool reportLatency = false;
+  bool reportLatency_ = false;
 };

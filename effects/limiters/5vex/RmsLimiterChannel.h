@@ -27,27 +27,27 @@ public:
   void reset();
   bool settle();
 
-  unsigned delaySize() const { return delay.size(); }
+  unsigned delaySize() const { return delay_.size(); }
   // The input gain changed by factor: the delayed audio is brought to the new gain too,
   // so the gain computed for the new level never meets audio at the old one.
-  void rescaleDelay(double factor) { delay.scale(factor); }
+  void rescaleDelay(double factor) { delay_.scale(factor); }
 
   inline double processSample(double x, double& gain) {
-    const double d = delay.push(x);
-    const double s = sideChain[1].processSample(sideChain[0].processSample(x));
-    const double e = attack.processSample(s * s);
+    const double d = delay_.push(x);
+    const double s = sideChain_[1].processSample(sideChain_[0].processSample(x));
+    const double e = attack_.processSample(s * s);
     double g = 1.0;
     if (!(e < kLevelFloor)) g = rmsGainFromPower(knee.shape(e) / e);
-    if (releaseOff) {
+    if (releaseOff_) {
       gain = g;
     } else {
-      if (smoothedGain > g) {
-        release.passSample(g);
-        smoothedGain = g;
+      if (smoothedGain_ > g) {
+        release_.passSample(g);
+        smoothedGain_ = g;
       } else {
-        smoothedGain = release.processSample(g);
+        smoothedGain_ = release_.processSample(g);
       }
-      gain = smoothedGain;
+      gain = smoothedGain_;
     }
     return lookahead ? d : x;
   }
@@ -56,12 +56,12 @@ public:
   bool lookahead = false;
 
 private:
-  Filter1 attack;
-  Filter1 release;
-  Filter2 sideChain[2];
-  bool releaseOff = true;
-  double smoothedGain = 1.0;
-  DelayRing delay{false};
+  Filter1 attack_;
+  Filter1 release_;
+  Filter2 sideChain_[2];
+  bool releaseOff_ = true;
+  double smoothedGain_ = 1.0;
+  DelayRing delay_{false};
 };
 
 inline double RmsLimiterChannel::rmsGainFromPower(double k) {

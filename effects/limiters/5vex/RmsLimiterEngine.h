@@ -14,20 +14,20 @@ public:
   RmsLimiterEngine();
 
   void setGain(double g) {
-    if (g != gain)
-      for (RmsLimiterChannel& c : channel) c.rescaleDelay(g / gain);
-    gain = g;
-    inverseGain = 1.0 / g;
+    if (g != gain_)
+      for (RmsLimiterChannel& c : channel) c.rescaleDelay(g / gain_);
+    gain_ = g;
+    inverseGain_ = 1.0 / g;
   }
   void reset();
   void settle();
 
   inline void processSample(double inL, double inR, double& outL, double& outR) {
     double gL = 1.0, gR = 1.0;
-    const double sL = channel[0].processSample(signalguard::clean(gain * inL), gL);
-    const double sR = channel[1].processSample(signalguard::clean(gain * inR), gR);
+    const double sL = channel[0].processSample(signalguard::clean(gain_ * inL), gL);
+    const double sR = channel[1].processSample(signalguard::clean(gain_ * inR), gR);
     const double linked = link.processSample((gL + gR) * 0.5);
-    const double factor = dry * inverseGain + wet * linked;
+    const double factor = dry * inverseGain_ + wet * linked;
     outL = factor * sL;
     outR = factor * sR;
   }
@@ -38,6 +38,6 @@ public:
   double dry = 0.0;
 
 private:
-  double gain = 1.0;
-  double inverseGain = 1.0;
+  double gain_ = 1.0;
+  double inverseGain_ = 1.0;
 };

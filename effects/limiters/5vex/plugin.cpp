@@ -27,7 +27,7 @@ plugin::plugin(HostCallback callback) : LimiterShell(callback, {"5vex", "5vex", 
       new QxmParam("Lookahd.", "", 0.0, 1.0, 1.0, QxmParam::Linear, 0, kLookaheadTexts);
 
   for (int32 i = 0; i < kNumParams; ++i) setParameter(i, params[i]->getValue());
-  reportLatency = true;
+  reportLatency_ = true;
 }
 
 int32 plugin::currentLatency() const {
@@ -79,7 +79,7 @@ void plugin::setParameter(int32 index, float value) {
   if (latency == record.initialDelay) return;
   setInitialDelay(latency);
   // Outside the lock: the host may call back into the effect.
-  if (reportLatency) ioChanged();
+  if (reportLatency_) ioChanged();
 }
 
 void plugin::getParameterDisplay(int32 index, char* text) {
@@ -92,11 +92,11 @@ void plugin::getParameterDisplay(int32 index, char* text) {
 
 void plugin::setSampleRate(float newRate) {
   if (!hostvalues::acceptRate(newRate, rate)) return;
-  const bool report = reportLatency;
-  reportLatency = false;
+  const bool report = reportLatency_;
+  reportLatency_ = false;
   setParameter(kAttack, params[kAttack]->getValue());
   setParameter(kSideChain, params[kSideChain]->getValue());
-  reportLatency = report;
+  reportLatency_ = report;
 }
 
 void plugin::resume() {

@@ -30,37 +30,37 @@ void design(doublepair::Section& s, double x) {
 } // namespace
 
 PeakLimiterEngine::PeakLimiterEngine() {
-  design(peakSmoother, 0.1);
-  design(releaseSmoother, 0.1);
-  design(averageSmoother, 0.1);
+  design(peakSmoother_, 0.1);
+  design(releaseSmoother_, 0.1);
+  design(averageSmoother_, 0.1);
 }
 
 void PeakLimiterEngine::setSampleRate(double fs) {
   const unsigned slots = GainComputer::slotsFor(fs, kPeakWindowSeconds);
-  windowL.resizeKeeping(slots);
-  windowR.resizeKeeping(slots);
-  design(peakSmoother, kPeakCornerHz / fs);
-  design(releaseSmoother, kReleaseCornerHz / fs);
-  design(averageSmoother, kAverageCornerHz / fs);
+  windowL_.resizeKeeping(slots);
+  windowR_.resizeKeeping(slots);
+  design(peakSmoother_, kPeakCornerHz / fs);
+  design(releaseSmoother_, kReleaseCornerHz / fs);
+  design(averageSmoother_, kAverageCornerHz / fs);
 }
 
 void PeakLimiterEngine::setThreshold(double thresholdGain) {
   static const double kDetectorOffset = 0.7943282347242815; // 10^-0.1, 2 dB under
-  threshold = thresholdGain * kDetectorOffset;
+  threshold_ = thresholdGain * kDetectorOffset;
   clipLevel = thresholdGain;
 }
 
 void PeakLimiterEngine::clear() {
-  peakSmoother.rest(0.0);
-  releaseSmoother.rest(0.0);
-  averageSmoother.rest(0.0);
-  envelope = doublepair::both(0.0);
+  peakSmoother_.rest(0.0);
+  releaseSmoother_.rest(0.0);
+  averageSmoother_.rest(0.0);
+  envelope_ = doublepair::both(0.0);
 }
 
 void PeakLimiterEngine::settle() {
-  const bool a = settleSection(peakSmoother);
-  const bool b = settleSection(releaseSmoother);
-  const bool c = settleSection(averageSmoother);
-  const bool d = settlePair(envelope);
+  const bool a = settleSection(peakSmoother_);
+  const bool b = settleSection(releaseSmoother_);
+  const bool c = settleSection(averageSmoother_);
+  const bool d = settlePair(envelope_);
   if (!(a && b && c && d)) clear();
 }

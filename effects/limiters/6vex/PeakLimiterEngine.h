@@ -48,18 +48,18 @@ public:
   double clipLevel = 1.0;
   int brickwall = Off;
 
-  unsigned windowSize() const { return windowL.size(); }
+  unsigned windowSize() const { return windowL_.size(); }
 
 private:
   static constexpr unsigned kChunk = 512;
 
-  ExtremeWindow windowL{ExtremeWindow::Maximum};
-  ExtremeWindow windowR{ExtremeWindow::Maximum};
-  doublepair::Section peakSmoother;
-  doublepair::Section releaseSmoother;
-  doublepair::Section averageSmoother;
-  doublepair::Pair envelope = doublepair::both(0.0);
-  double threshold = 1.0;
+  ExtremeWindow windowL_{ExtremeWindow::Maximum};
+  ExtremeWindow windowR_{ExtremeWindow::Maximum};
+  doublepair::Section peakSmoother_;
+  doublepair::Section releaseSmoother_;
+  doublepair::Section averageSmoother_;
+  doublepair::Pair envelope_ = doublepair::both(0.0);
+  double threshold_ = 1.0;
 };
 
 inline double PeakLimiterEngine::softClip(double y, double t) {
@@ -78,9 +78,9 @@ void PeakLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sampl
   // The guard never gives -0.0, so fabs is the magnitude x < 0 ? -x : x.
   double xL[kChunk], xR[kChunk], vL[kChunk], vR[kChunk], mL[kChunk], mR[kChunk];
   // The smoothers work on copies, so their states stay in registers.
-  Section peak = peakSmoother, release = releaseSmoother, average = averageSmoother;
-  Pair env = envelope;
-  const Pair t = both(threshold);
+  Section peak = peakSmoother_, release = releaseSmoother_, average = averageSmoother_;
+  Pair env = envelope_;
+  const Pair t = both(threshold_);
   const Pair one = both(1.0);
   const Pair halfPi = both(kHalfPi);
   const Pair gain = both(inputGain);
@@ -106,7 +106,7 @@ void PeakLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sampl
         vR[i] = std::fabs(xR[i]);
       }
     }
-    ExtremeWindow::pushMaxBlockPair(windowL, windowR, vL, vR, mL, mR, c);
+    ExtremeWindow::pushMaxBlockPair(windowL_, windowR_, vL, vR, mL, mR, c);
     // Both channels a pair. The recursive smoothers leave the processor time to spare,
     // which the gains fill; the divisions run only where a level is above T.
     for (unsigned i = 0; i < c; ++i) {
@@ -135,8 +135,8 @@ void PeakLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sampl
     }
     if (brickwall == SoftClip) {
       for (unsigned i = 0; i < c; ++i) {
-        xL[i] = softClip(xL[i], threshold);
-        xR[i] = softClip(xR[i], threshold);
+        xL[i] = softClip(xL[i], threshold_);
+        xR[i] = softClip(xR[i], threshold_);
       }
     } else if (brickwall == HardClip) {
       for (unsigned i = 0; i < c; ++i) {
@@ -156,8 +156,8 @@ void PeakLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sampl
     outR += c;
     frames -= static_cast<int32_t>(c);
   }
-  peakSmoother = peak;
-  releaseSmoother = release;
-  averageSmoother = average;
-  envelope = env;
+  peakSmoother_ = peak;
+  releaseSmoother_ = release;
+  averageSmoother_ = average;
+  envelope_ = env;
 }

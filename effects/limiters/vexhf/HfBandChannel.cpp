@@ -8,46 +8,46 @@ constexpr double kQuarterPi = 0.7853981633974483; // the corner fs/4
 }
 
 HfBandChannel::HfBandChannel() {
-  limiterdesign::designLowPass1(lowSplit, kQuarterPi);
-  limiterdesign::designHighPass1(highSplit, kQuarterPi);
+  limiterdesign::designLowPass1(lowSplit_, kQuarterPi);
+  limiterdesign::designHighPass1(highSplit_, kQuarterPi);
 }
 
 void HfBandChannel::setSampleRate(double fs, int releaseMode) {
   computer.setSampleRate(fs);
-  if (!lowDelay.resizeKeeping(computer.latency())) lowDelay.release();
-  setCrossover(crossover, fs);
+  if (!lowDelay_.resizeKeeping(computer.latency())) lowDelay_.release();
+  setCrossover(crossover_, fs);
   computer.setReleaseMode(releaseMode, fs);
-  if (!lowDelay.resizeKeeping(computer.latency())) lowDelay.release();
+  if (!lowDelay_.resizeKeeping(computer.latency())) lowDelay_.release();
 }
 
 void HfBandChannel::setCrossover(double hz, double fs) {
   const double t = limiterdesign::firstOrderT(hz, fs);
-  limiterdesign::designLowPass1(lowSplit, t);
-  limiterdesign::designHighPass1(highSplit, t);
-  crossover = hz;
+  limiterdesign::designLowPass1(lowSplit_, t);
+  limiterdesign::designHighPass1(highSplit_, t);
+  crossover_ = hz;
 }
 
 void HfBandChannel::setReleaseMode(int mode, double fs) {
   computer.setReleaseMode(mode, fs);
-  if (!lowDelay.resizeKeeping(computer.latency())) lowDelay.release();
+  if (!lowDelay_.resizeKeeping(computer.latency())) lowDelay_.release();
 }
 
 void HfBandChannel::reset() {
   computer.reset();
-  lowDelay.fill();
-  lowSplit.reset(false);
-  highSplit.reset(false);
+  lowDelay_.fill();
+  lowSplit_.reset(false);
+  highSplit_.reset(false);
 }
 
 void HfBandChannel::settle() {
   const bool c = computer.settle();
-  const bool l = signalguard::settle(lowSplit);
-  const bool h = signalguard::settle(highSplit);
+  const bool l = signalguard::settle(lowSplit_);
+  const bool h = signalguard::settle(highSplit_);
   if (!c || !l || !h) reset();
 }
 
 void HfBandChannel::stopLimiting() {
-  if (!computer.handOverAudio(lowDelay, listen ? 0.0 : 1.0)) lowDelay.fill();
+  if (!computer.handOverAudio(lowDelay_, listen ? 0.0 : 1.0)) lowDelay_.fill();
 }
 
 void HfBandChannel::startLimiting() { computer.restartGain(); }
@@ -64,12 +64,12 @@ void mixStates(Filter1& a, Filter1& b, double p, double q, double r, double s) {
 
 void HfBandChannel::remix(HfBandChannel& a, HfBandChannel& b, double p, double q, double r,
                           double s) {
-  if (!DelayRing::mix(a.lowDelay, b.lowDelay, p, q, r, s)) {
-    a.lowDelay.fill();
-    b.lowDelay.fill();
+  if (!DelayRing::mix(a.lowDelay_, b.lowDelay_, p, q, r, s)) {
+    a.lowDelay_.fill();
+    b.lowDelay_.fill();
   }
-  mixStates(a.lowSplit, b.lowSplit, p, q, r, s);
-  mixStates(a.highSplit, b.highSplit, p, q, r, s);
+  mixStates(a.lowSplit_, b.lowSplit_, p, q, r, s);
+  mixStates(a.highSplit_, b.highSplit_, p, q, r, s);
   if (!GainComputer::remix(a.computer, b.computer, p, q, r, s)) {
     a.computer.reset();
     b.computer.reset();

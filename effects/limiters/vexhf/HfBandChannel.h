@@ -34,32 +34,32 @@ public:
   static void remix(HfBandChannel& a, HfBandChannel& b, double p, double q, double r, double s);
 
   unsigned latency() const { return computer.latency(); }
-  double getCrossover() const { return crossover; }
+  double getCrossover() const { return crossover_; }
 
   inline double processLimited(double x, double& gain) {
-    const double h = highSplit.processSample(x);
+    const double h = highSplit_.processSample(x);
     double g = 1.0;
     const double dh = computer.processSample(h, g);
-    const double l = lowSplit.processSample(x);
-    const double dl = lowDelay.push(l);
+    const double l = lowSplit_.processSample(x);
+    const double dl = lowDelay_.push(l);
     gain = g;
     if (listen) return dh;
     return g != 0 ? dl / g + dh : 0.0;
   }
 
   inline double processUnlimited(double x) {
-    const double h = highSplit.processSample(x);
-    lowSplit.processSample(x);
+    const double h = highSplit_.processSample(x);
+    lowSplit_.processSample(x);
     computer.idleSample();
-    return lowDelay.push(listen ? h : x);
+    return lowDelay_.push(listen ? h : x);
   }
 
   GainComputer computer{GainComputer::HighFrequency};
   bool listen = false;
 
 private:
-  DelayRing lowDelay{false};
-  Filter1 lowSplit;
-  Filter1 highSplit;
-  double crossover = 11025.0;
+  DelayRing lowDelay_{false};
+  Filter1 lowSplit_;
+  Filter1 highSplit_;
+  double crossover_ = 11025.0;
 };

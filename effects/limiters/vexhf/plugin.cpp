@@ -29,8 +29,8 @@ plugin::plugin(HostCallback callback)
   params[kRelease] = new QxmParam("Release", nullptr, 0.0, 1.0, 0.0, QxmParam::Switch, nullptr,
                                   nullptr, 0, kReleaseTexts);
 
-  for (HfBandChannel& c : engine.channel) c.setSampleRate(rate, releaseMode);
-  setInitialDelay(static_cast<int32>(engine.channel[0].latency()));
+  for (HfBandChannel& c : engine_.channel) c.setSampleRate(rate_, releaseMode_);
+  setInitialDelay(static_cast<int32>(engine_.channel[0].latency()));
   for (int32 i = 0; i < kNumParams; ++i) {
     params[i]->isChanged(QxmParam::ListenerProcess, true);
     applyParameter(i);
@@ -40,7 +40,7 @@ plugin::plugin(HostCallback callback)
 void plugin::setParameter(int32 index, float value) {
   if (index < 0 || index >= kNumParams) return;
   params[index]->setValue(hostvalues::clampNormalised(value));
-  if (!processing.load(std::memory_order_acquire)) applyParameters();
+  if (!processing_.load(std::memory_order_acquire)) applyParameters();
 }
 
 void plugin::applyParameters() {
@@ -53,18 +53,18 @@ void plugin::applyParameter(int32 index) {
   const QxmParam* p = params[index];
   switch (index) {
     case kThreshold:
-      for (HfBandChannel& c : engine.channel) c.computer.setCeiling(p->getParam() * kBandOffset);
+      for (HfBandChannel& c : engine_.channel) c.computer.setCeiling(p->getParam() * kBandOffset);
       break;
-    case kMode: engine.setStereoMode(p->getParamInt()); break;
+    case kMode: engine_.setStereoMode(p->getParamInt()); break;
     case kCrossover:
-      for (HfBandChannel& c : engine.channel) c.setCrossover(p->getParam(), rate);
+      for (HfBandChannel& c : engine_.channel) c.setCrossover(p->getParam(), rate_);
       break;
     case kListen:
-      for (HfBandChannel& c : engine.channel) c.listen = p->getParamBool();
+      for (HfBandChannel& c : engine_.channel) c.listen = p->getParamBool();
       break;
     case kRelease:
-      releaseMode = p->getParamInt();
-      for (HfBandChannel& c : engine.channel) c.setReleaseMode(releaseMode, rate);
+      releaseMode_ = p->getParamInt();
+      for (HfBandChannel& c : engine_.channel) c.setReleaseMode(releaseMode_, rate_);
       break;
     default: break;
   }
@@ -77,28 +77,28 @@ float plugin::getParameter(int32 index) {
 }
 
 void plugin::setSampleRate(float newRate) {
-  if (!hostvalues::acceptRate(newRate, rate)) return;
-  for (HfBandChannel& c : engine.channel) c.setSampleRate(rate, releaseMode);
-  setInitialDelay(static_cast<int32>(engine.channel[0].latency()));
+  if (!hostvalues::acceptRate(newRate, rate_)) return;
+  for (HfBandChannel& c : engine_.channel) c.setSampleRate(rate_, releaseMode_);
+  setInitialDelay(static_cast<int32>(engine_.channel[0].latency()));
   AudioEffectX::setSampleRate(newRate);
 }
 
 void plugin::resume() {
-  for (HfBandChannel& c : engine.channel) c.reset();
-  const int32 latency = static_cast<int32>(engine.channel[0].latency());
+  for (HfBandChannel& c : engine_.channel) c.reset();
+  const int32 latency = static_cast<int32>(engine_.channel[0].latency());
   if (latency != record.initialDelay) {
     setInitialDelay(latency);
     ioChanged();
   }
   AudioEffectX::resume();
-  processing.store(true, std::memory_order_release);
+  processing_.store(true, std::memory_order_release);
 }
 
-void plugin::suspend() { processing.store(false, std::memory_order_release); }
+void plugin::suspend() { processing_.store(false, std::memory_order_release); }
 
 template <typename Sample>
 void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
   applyParameters();
   if (sampleFrames <= 0 || !inputs || !outputs) return;
-  stereoblock::runSettling(engine, inputs, outputs, sampleFrames);
+  stereoblock::runSettling(engine_, inputs, outputs, sampleFrames);
 }

@@ -36,8 +36,8 @@ private:
   template <typename Sample>
   void processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames);
 
-  HfLimiterEngine engine;
-  double rate = 44100.0;
-  int releaseMode = 0;
-  std::atomic<bool> processing{false};
+  HfLimiterEngine engine_;
+  double rate_ = 44100.0;
+  int releaseMode_ = 0;
+  std::atomic<bool> processing_{false};
 };

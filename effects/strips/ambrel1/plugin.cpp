@@ -37,7 +37,7 @@ plugin::plugin(HostCallback callback)
       new QxmParam("XTalk", "", 0.0, 1.0, 1.0, QxmParam::Switch, nullptr, nullptr, 0, switchTexts);
   params[kMode] =
       new QxmParam("Mode", "", 0.0, 2.0, 1.0, QxmParam::Linear, nullptr, nullptr, 0, modeTexts);
-  for (int32 i = 0; i < kNumSwitches; ++i) takenOver[i] = params[i]->getParamBool();
+  for (int32 i = 0; i < kNumSwitches; ++i) takenOver_[i] = params[i]->getParamBool();
   setUniqueID(QXM_FOURCC('B', 'w', 'A', 'm'));
   setInitialDelay(0);
   // The engine's sections are meaningful only for a known rate: start at the rate the
@@ -60,11 +60,11 @@ void plugin::followShared() {
   bool differs = false;
   for (int32 i = 0; i < kNumSwitches; ++i) {
     states[i] = sharedSwitches[i].load(std::memory_order_acquire) != 0;
-    differs = differs || states[i] != takenOver[i];
+    differs = differs || states[i] != takenOver_[i];
   }
   if (!differs) return;
   for (int32 i = 0; i < kNumSwitches; ++i) {
-    takenOver[i] = states[i];
+    takenOver_[i] = states[i];
     engine.setSwitch(static_cast<AmbrelSwitchable::Stage>(i), states[i]);
   }
 }
@@ -74,19 +74,19 @@ void plugin::setParameter(int32 index, float value) {
   params[index]->setValue(value);
   PluginLockGuard guard(instanceLock);
   if (index < kNumSwitches) {
-    if (!isSlave) applyOwnSwitches();
-    if (isMaster) publishSwitch(index);
+    if (!isSlave_) applyOwnSwitches();
+    if (isMaster_) publishSwitch(index);
     return;
   }
   const int32 mode = params[kMode]->getParamInt();
-  if (isSlave && mode != kModeSlave) applyOwnSwitches();
-  if (!isMaster && mode == kModeMaster) {
+  if (isSlave_ && mode != kModeSlave) applyOwnSwitches();
+  if (!isMaster_ && mode == kModeMaster) {
     for (int32 i = 0; i < kNumSwitches; ++i) publishSwitch(i);
   }
-  isMaster = mode == kModeMaster;
-  isSlave = mode == kModeSlave;
+  isMaster_ = mode == kModeMaster;
+  isSlave_ = mode == kModeSlave;
 }
 
 void plugin::beforeBlock() {
-  if (isSlave) followShared();
+  if (isSlave_) followShared();
 }

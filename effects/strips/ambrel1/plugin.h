@@ -37,7 +37,7 @@ private:
   // A Slave's check before a block: takes over the shared array when it changed.
   void followShared();
 
-  bool takenOver[kNumSwitches] = {false, false, false, false};
-  bool isMaster = false;
-  bool isSlave = false;
+  bool takenOver_[kNumSwitches] = {false, false, false, false};
+  bool isMaster_ = false;
+  bool isSlave_ = false;
 };

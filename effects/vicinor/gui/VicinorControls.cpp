@@ -22,15 +22,15 @@ void tell(CControl* c) {
 
 CUpDownSpin::CUpDownSpin(const CRect& r, CControlListener* l, int32_t t, CBitmap* background,
                          double arrows, bool wraps)
-    : CControl(r, l, t, background), arrowWidth(arrows), wrap(wraps) {
-  mouseableArea.left = mouseableArea.right - arrowWidth;
+    : CControl(r, l, t, background), arrowWidth_(arrows), wrap_(wraps) {
+  mouseableArea.left = mouseableArea.right - arrowWidth_;
 }
 
 CUpDownSpin::CUpDownSpin(const CUpDownSpin& o)
-    : CControl(o), arrowWidth(o.arrowWidth), wrap(o.wrap) {}
+    : CControl(o), arrowWidth_(o.arrowWidth_), wrap_(o.wrap_) {}
 
 CUpDownSpin::~CUpDownSpin() {
-  if (timer) timer->forget();
+  if (timer_) timer_->forget();
 }
 
 bool CUpDownSpin::isTypeOf(const char* className) const {
@@ -47,67 +47,67 @@ float CUpDownSpin::stepAt(const CPoint& where, const CButtonState& buttons) cons
 
 void CUpDownSpin::applyStep(float delta) {
   value += delta;
-  if (value > 1) value = wrap ? 0 : 1;
-  if (value < 0) value = wrap ? 1 : 0;
+  if (value > 1) value = wrap_ ? 0 : 1;
+  if (value < 0) value = wrap_ ? 1 : 0;
 }
 
 void CUpDownSpin::tellListener() { tell(this); }
 
 CMouseResult CUpDownSpin::onMouseDown(CPoint& where, const CButtonState& buttons) {
   if (!(buttons & kLButton)) return kMouseNotHandled;
-  if (checkDefaultValue(buttons)) return timer ? kMouseHandled : kMouseHandledNoMoreEvents;
-  if (timer) return kMouseHandled;
-  step = stepAt(where, buttons);
-  spinning = true;
-  applyStep(step);
+  if (checkDefaultValue(buttons)) return timer_ ? kMouseHandled : kMouseHandledNoMoreEvents;
+  if (timer_) return kMouseHandled;
+  step_ = stepAt(where, buttons);
+  spinning_ = true;
+  applyStep(step_);
   invalid();
   tellListener();
   doIdleStuff();
-  if (wrap) return kMouseHandled;
-  timer = new CQXMGUITimer(this, 250);
-  timer->start();
+  if (wrap_) return kMouseHandled;
+  timer_ = new CQXMGUITimer(this, 250);
+  timer_->start();
   return kMouseHandled;
 }
 
 CMessageResult CUpDownSpin::notify(CBaseObject*, CMessage message) {
   if (message != CQXMGUITimer::kMsgTimer) return kNotifyUnhandled;
-  if (spinning) {
-    value += step;
+  if (spinning_) {
+    value += step_;
     if (value > 1) {
       value = 1;
-      spinning = false;
-      step = 0;
+      spinning_ = false;
+      step_ = 0;
     } else if (value < 0) {
       value = 0;
-      spinning = false;
-      step = 0;
+      spinning_ = false;
+      step_ = 0;
     }
     invalid();
     tellListener();
     doIdleStuff();
   }
-  if (spinning && timer) {
-    timer->setFireTime(80);
-  } else if (timer) {
-    timer->forget();
-    timer = nullptr;
+  if (spinning_ && timer_) {
+    timer_->setFireTime(80);
+  } else if (timer_) {
+    timer_->forget();
+    timer_ = nullptr;
   }
   return kNotifyHandled;
 }
 
 CMouseResult CUpDownSpin::onMouseMoved(CPoint& where, const CButtonState& buttons) {
-  if (!spinning) return kMouseHandledNoMoreEvents;
-  step = mouseableArea.pointInside(where) ? stepAt(where, buttons) : 0;
+  if (!spinning_) return kMouseHandledNoMoreEvents;
+  step_ = mouseableArea.pointInside(where) ? stepAt(where, buttons) : 0;
   return kMouseHandled;
 }
 
 CMouseResult CUpDownSpin::onMouseUp(CPoint&, const CButtonState&) {
-  spinning = false;
-  step = 0;
+  spinning_ = false;
+  step_ = 0;
   setDirty();
-  if (timer) {
-    timer->forget();
-    timer = nullptr;
+  if (timer_) {
+    timer_->forget();
+    timer_ = nullptr;
   }
   return kMouseHandledNoMoreEvents;
 }
@@ -125,7 +125,7 @@ bool CUpDownSpin::onWheel(const CPoint&, const float& distance, const CButtonSta
 }
 
 void CUpDownSpin::draw(CDrawContext* context) {
-  const int32_t index = step > 0 ? 2 : step < 0 ? 1 : 0;
+  const int32_t index = step_ > 0 ? 2 : step_ < 0 ? 1 : 0;
   if (CBitmap* b = getBackground()) b->draw(context, size, CPoint(0, index * b->getHeight() / 3));
   setDirty(false);
 }
@@ -138,33 +138,33 @@ CTextLabelScroll::CTextLabelScroll(const CRect& r, CControlListener* l)
 }
 
 CMouseResult CTextLabelScroll::onMouseDown(CPoint& where, const CButtonState& buttons) {
-  if (!(buttons & kLButton) || !slave) return kMouseNotHandled;
+  if (!(buttons & kLButton) || !slave_) return kMouseNotHandled;
   if (checkDefaultValue(buttons)) return kMouseHandledNoMoreEvents;
-  dragging = true;
-  pressPoint = where;
-  startValue = slave->getValue();
+  dragging_ = true;
+  pressPoint_ = where;
+  startValue_ = slave_->getValue();
   return kMouseHandled;
 }
 
 CMouseResult CTextLabelScroll::onMouseMoved(CPoint& where, const CButtonState& buttons) {
-  if (!slave) return kMouseNotHandled;
-  if (!dragging) return kMouseHandledNoMoreEvents;
-  double change = (pressPoint.y - where.y) / dragRange;
+  if (!slave_) return kMouseNotHandled;
+  if (!dragging_) return kMouseHandledNoMoreEvents;
+  double change = (pressPoint_.y - where.y) / dragRange_;
   if (buttons & kShift) change *= 0.1;
-  const float v = static_cast<float>(std::min(1.0, std::max(0.0, startValue + change)));
-  if (v != slave->getValue()) {
-    slave->setValue(v);
-    slave->beginEdit();
-    if (getListener()) getListener()->valueChanged(slave);
-    slave->endEdit();
+  const float v = static_cast<float>(std::min(1.0, std::max(0.0, startValue_ + change)));
+  if (v != slave_->getValue()) {
+    slave_->setValue(v);
+    slave_->beginEdit();
+    if (getListener()) getListener()->valueChanged(slave_);
+    slave_->endEdit();
     doIdleStuff();
   }
   return kMouseHandled;
 }
 
 CMouseResult CTextLabelScroll::onMouseUp(CPoint&, const CButtonState&) {
-  if (!slave) return kMouseNotHandled;
-  dragging = false;
+  if (!slave_) return kMouseNotHandled;
+  dragging_ = false;
   return kMouseHandledNoMoreEvents;
 }
 

@@ -28,9 +28,9 @@ public:
   using CControl::onWheel;
   bool onWheel(const CPoint& where, const float& distance, const CButtonState& buttons) override;
 
-  bool isSpinning() const { return spinning; }
-  bool hasTimer() const { return timer != nullptr; }
-  float getStep() const { return step; }
+  bool isSpinning() const { return spinning_; }
+  bool hasTimer() const { return timer_ != nullptr; }
+  float getStep() const { return step_; }
 
 private:
   // The wheel increment, a tenth of it with Shift, negated in the lower half.
@@ -38,11 +38,11 @@ private:
   void applyStep(float delta);
   void tellListener();
 
-  double arrowWidth;
-  bool wrap;
-  bool spinning = false;
-  float step = 0;
-  CQXMGUITimer* timer = nullptr;
+  double arrowWidth_;
+  bool wrap_;
+  bool spinning_ = false;
+  float step_ = 0;
+  CQXMGUITimer* timer_ = nullptr;
 };
 
 class CTextLabelScroll : public CTextLabel {
@@ -52,14 +52,14 @@ public:
   CMouseResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
   CMouseResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
   CMouseResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
-  void setSlaveControl(CControl* control) { slave = control; }
+  void setSlaveControl(CControl* control) { slave_ = control; }
 
 private:
-  CControl* slave = nullptr; // not owned
-  bool dragging = false;
-  CPoint pressPoint;
-  float startValue = 0;
-  double dragRange = 500;
+  CControl* slave_ = nullptr; // not owned
+  bool dragging_ = false;
+  CPoint pressPoint_;
+  float startValue_ = 0;
+  double dragRange_ = 500;
 };
 
 class CHorizontalLRSwitch : public CHorizontalSwitch {

@@ -28,7 +28,7 @@ public:
   explicit VicinorGUI2(AudioEffect* effect);
   ~VicinorGUI2() override;
 
-  void setEffect(VicinorEffect* engine) { vicinorEffect = engine; }
+  void setEffect(VicinorEffect* engine) { vicinorEffect_ = engine; }
   bool open(void* ptr) override;
   void close() override;
   void idle() override;
@@ -40,27 +40,27 @@ public:
   // The gain label's text of a linear gain.
   static void getStringGain(double gain, char* text, size_t size);
 
-  bool isImperial() const { return imperial; }
-  qxmgui::CControl* getControl(int index) const { return paramControls[index]; }
-  qxmgui::CControl* getUnitSwitch() const { return unitSwitch; }
-  qxmgui::CTextLabel* getDistanceLabel() const { return distanceLabel; }
-  qxmgui::CTextLabel* getGainLabel() const { return gainLabel; }
-  qxmgui::CTextLabel* getTotalLabel() const { return totalLabel; }
-  qxmgui::CTextLabel* getDifferenceLabel() const { return differenceLabel; }
-  qxmgui::CTextLabel* getDepthLabel() const { return depthLabel; }
+  bool isImperial() const { return imperial_; }
+  qxmgui::CControl* getControl(int index) const { return paramControls_[index]; }
+  qxmgui::CControl* getUnitSwitch() const { return unitSwitch_; }
+  qxmgui::CTextLabel* getDistanceLabel() const { return distanceLabel_; }
+  qxmgui::CTextLabel* getGainLabel() const { return gainLabel_; }
+  qxmgui::CTextLabel* getTotalLabel() const { return totalLabel_; }
+  qxmgui::CTextLabel* getDifferenceLabel() const { return differenceLabel_; }
+  qxmgui::CTextLabel* getDepthLabel() const { return depthLabel_; }
 
 private:
-  qxmgui::CBitmap* bitmaps[10] = {};
-  VicinorEffect* vicinorEffect = nullptr;
-  bool opened = false;
-  bool imperial = false;
-  qxmgui::CControl* paramControls[kNumParams] = {};
-  qxmgui::CControl* unitSwitch = nullptr;
-  qxmgui::CTextLabel* distanceLabel = nullptr;
-  qxmgui::CTextLabel* gainLabel = nullptr;
-  qxmgui::CTextLabel* totalLabel = nullptr;
-  qxmgui::CTextLabel* differenceLabel = nullptr;
-  qxmgui::CTextLabel* shapeLabel = nullptr;
-  qxmgui::CTextLabel* speedLabel = nullptr;
-  qxmgui::CTextLabel* depthLabel = nullptr;
+  qxmgui::CBitmap* bitmaps_[10] = {};
+  VicinorEffect* vicinorEffect_ = nullptr;
+  bool opened_ = false;
+  bool imperial_ = false;
+  qxmgui::CControl* paramControls_[kNumParams] = {};
+  qxmgui::CControl* unitSwitch_ = nullptr;
+  qxmgui::CTextLabel* distanceLabel_ = nullptr;
+  qxmgui::CTextLabel* gainLabel_ = nullptr;
+  qxmgui::CTextLabel* totalLabel_ = nullptr;
+  qxmgui::CTextLabel* differenceLabel_ = nullptr;
+  qxmgui::CTextLabel* shapeLabel_ = nullptr;
+  qxmgui::CTextLabel* speedLabel_ = nullptr;
+  qxmgui::CTextLabel* depthLabel_ = nullptr;
 };
