@@ -36,7 +36,6 @@ public:
 ::testing::Environment* const kMacPlatform =
     ::testing::AddGlobalTestEnvironment(new MacPlatformEnvironment);
 
-
 struct FontConfig {
   FontConfig() { setenv("FONTCONFIG_FILE", QXM_TEST_FONTCONFIG, 1); }
 } gFontConfig;
