@@ -29,15 +29,48 @@ function(qxm_win32_on_demand target)
   endif()
 endfunction()
 
-# Test programs and test-only libraries: -O1 in every build (the Windows builds compile
-# the deliverables with -O2), and GoogleTest's headers precompiled once per target.
+# Test programs and test-only libraries compile at -O0, and natively under AddressSanitizer
+# without UBSan's checks: the libraries and plug-ins under test keep their build's
+# optimisation and both sanitizers, and test code compiles in less than half the time.
+# GoogleTest's headers are precompiled: test programs share one precompiled header, made once
+# per build by qxm_test_pch with the flags every test program has (one copy of it is about
+# 90 MB natively); libraries, and programs whose flags change what the headers define
+# (OWN_PCH), precompile their own.
 function(qxm_test_code_defaults target)
-  if(WIN32)
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O1>)
+  cmake_parse_arguments(A "OWN_PCH" "" "" ${ARGN})
+  qxm_test_code_flags(${target})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE" AND NOT A_OWN_PCH)
+    qxm_shared_test_pch()
+    target_precompile_headers(${target} REUSE_FROM qxm_test_pch)
+  else()
+    target_precompile_headers(${target} PRIVATE
+      "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>"
+      "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>")
   endif()
-  target_precompile_headers(${target} PRIVATE
-    "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>"
-    "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h$<ANGLE-R>>")
+endfunction()
+
+function(qxm_test_code_flags target)
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O0>)
+  if(QXM_SANITIZE)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-sanitize=undefined>)
+  endif()
+endfunction()
+
+# The precompiled GoogleTest header the test programs share (made on first use).
+function(qxm_shared_test_pch)
+  if(TARGET qxm_test_pch)
+    return()
+  endif()
+  set(anchor ${CMAKE_BINARY_DIR}/qxm_test_pch.cpp)
+  if(NOT EXISTS ${anchor})
+    file(WRITE ${anchor} "// Compiles the test programs' shared precompiled header.\n")
+  endif()
+  add_library(qxm_test_pch OBJECT ${anchor})
+  qxm_target_defaults(qxm_test_pch)
+  qxm_test_code_flags(qxm_test_pch)
+  target_link_libraries(qxm_test_pch PRIVATE gmock gtest_main)
+  target_precompile_headers(qxm_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
 # The large libraries (the framework, the editor toolkit) compile the standard headers
@@ -132,7 +165,7 @@ function(qxm_program name)
   endif()
 endfunction()
 
-# qxm_test(name SOURCES ... LIBS ... [DEPENDS targets] [WIN32_RUN] [DISPLAY] [TIMEOUT s]
+# qxm_test(name SOURCES ... LIBS ... [DEPENDS targets] [WIN32_RUN] [DISPLAY] [OWN_PCH] [TIMEOUT s]
 #          [SHARDS suffix=filter ...])
 # One test program per library, registered with CTest as one test (no per-case
 # discovery: Windows tests run under Wine). Plug-ins listed in DEPENDS are built first
@@ -142,10 +175,20 @@ endfunction()
 # test display, so they never run at the same time (input meant for one window would reach
 # another). Native ones start a display of their own when DISPLAY is not set.
 function(qxm_test name)
-  cmake_parse_arguments(A "WIN32_RUN;DISPLAY" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS;SHARDS" ${ARGN})
+  cmake_parse_arguments(A "WIN32_RUN;DISPLAY;OWN_PCH" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS;SHARDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   qxm_target_defaults(${name})
-  qxm_test_code_defaults(${name})
+  # The shared header is C++: C sources of a test compile without it.
+  foreach(source ${A_SOURCES})
+    if(source MATCHES "\\.c$")
+      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+  if(A_OWN_PCH)
+    qxm_test_code_defaults(${name} OWN_PCH)
+  else()
+    qxm_test_code_defaults(${name})
+  endif()
   target_link_libraries(${name} PRIVATE ${A_LIBS} gmock gtest_main)
   if(NOT A_WIN32_RUN)
     qxm_win32_on_demand(${name})
