@@ -1,5 +1,7 @@
 #include "AppKit.h"
 
+#include "X11Connection/X11Connection.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -14,8 +16,6 @@
 #include <map>
 
 namespace {
-Display* gDisplay = nullptr;
-bool gDisplayTried = false;
 std::map<Window, NSWindow*> gWindows;
 std::vector<std::vector<NSObject*>> gPools;
 std::vector<NSObject*> gLoopPool; // autoreleased outside any pool: drained every loop pass
@@ -29,21 +29,8 @@ struct LoopPoolDrainer {
 unsigned int gCursorShape = XC_left_ptr;
 NSView* gDragTarget = nullptr;
 
-Display* dpy() {
-  if (!gDisplayTried) {
-    gDisplayTried = true;
-    gDisplay = XOpenDisplay(nullptr);
-  }
-  return gDisplay;
-}
-
-// Closes the connection when the process ends, after every window is gone.
-struct DisplayCloser {
-  ~DisplayCloser() {
-    if (gDisplay) XCloseDisplay(gDisplay);
-    gDisplay = nullptr;
-  }
-} gCloser;
+// The process's one X connection, shared with the other stand-ins.
+Display* dpy() { return static_cast<Display*>(QxmX11Display()); }
 
 double screenHeight() {
   Display* d = dpy();
@@ -997,6 +984,9 @@ NSWindow::NSWindow(NSRect contentRect, uint32_t styleMask, NSBackingStoreType, b
 NSWindow::~NSWindow() {
   auto& all = NSApp->windows;
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  auto& blocked = NSApp->blockedWindows;
+  blocked.erase(std::remove(blocked.begin(), blocked.end(), this), blocked.end());
+  if (NSApp->modalWindow == this) NSApp->modalWindow = nullptr;
   if (content) {
     content->ownWindow = nullptr;
     content->setWindowForTree(nullptr);
@@ -1544,7 +1534,14 @@ void NSApplication::pass(bool readSocket) {
     XEvent ev;
     XNextEvent(d, &ev);
     auto it = gWindows.find(ev.xany.window);
-    if (it != gWindows.end()) it->second->handleXEvent(&ev);
+    if (it == gWindows.end()) continue;
+    const bool input = ev.type == ButtonPress || ev.type == ButtonRelease ||
+                       ev.type == MotionNotify || ev.type == KeyPress || ev.type == KeyRelease;
+    if (input && ((modalWindow && it->second != modalWindow) ||
+                  std::find(blockedWindows.begin(), blockedWindows.end(), it->second) !=
+                      blockedWindows.end()))
+      continue;
+    it->second->handleXEvent(&ev);
   }
   fireTimers();
   const std::vector<NSWindow*> copy = windows;
@@ -1567,9 +1564,11 @@ void NSApplication::runFor(int ms) {
     bool readable = false;
     if (d && XEventsQueued(d, QueuedAlready) > 0) {
       readable = true;
-    } else if (wait > 0) {
+    } else {
+      // A timer that is already due still lets waiting input in first.
       pollfd p{d ? ConnectionNumber(d) : -1, POLLIN, 0};
-      readable = poll(d ? &p : nullptr, d ? 1 : 0, static_cast<int>(std::ceil(wait * 1000))) > 0;
+      const int timeout = wait > 0 ? static_cast<int>(std::ceil(wait * 1000)) : 0;
+      readable = poll(d ? &p : nullptr, d ? 1 : 0, timeout) > 0;
     }
     pass(readable);
   }

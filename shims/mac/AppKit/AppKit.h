@@ -696,6 +696,10 @@ class NSApplication {
   NSEvent* current = nullptr;
   std::vector<NSWindow*> windows;
   std::vector<NSTimer*> timers;
+  // While set, input reaches only this window (an application-modal panel); windows under
+  // a sheet take no input.
+  NSWindow* modalWindow = nullptr;
+  std::vector<NSWindow*> blockedWindows;
   void fireTimers();
   // The X display (an Xlib Display*), opened on first use; null without an X server.
   static void* display();
@@ -707,3 +711,5 @@ class NSApplication {
 // synchronisation with the X server (every request handled, every event received).
 uint32_t NSShimScreenPixel(int x, int y);
 void NSShimSync();
+
+#include "AppKit/NSSavePanel.h"

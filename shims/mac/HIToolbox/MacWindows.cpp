@@ -1,5 +1,6 @@
 // Windows of the HIToolbox stand-in: X windows with a port in memory.
 #include "HIInternal.h"
+#include "X11Connection/X11Connection.h"
 #include <X11/Xatom.h>
 #include <algorithm>
 #include <cstring>
@@ -13,9 +14,9 @@ int32_t clampInt(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > 
 
 namespace hitoolbox {
 Display* display() {
-  // Tried again while there is none: the display may come up after the first call.
+  // The process's one connection (tried again while there is none).
   if (!gDisplay) {
-    gDisplay = XOpenDisplay(nullptr);
+    gDisplay = static_cast<Display*>(QxmX11Display());
     if (gDisplay) {
       gScreenWidth = DisplayWidth(gDisplay, DefaultScreen(gDisplay));
       gScreenHeight = DisplayHeight(gDisplay, DefaultScreen(gDisplay));

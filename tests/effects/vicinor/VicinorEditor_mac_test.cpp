@@ -1,7 +1,12 @@
 // The Vicinor editor in a host window on the test display: it opens in the host's view,
 // paints its bitmaps (read back from the screen), takes real clicks and wheel turns
-// (xdotool), follows the host's program changes and closes again.
+// (xdotool), passes the keys its controls decline on to the host, follows the host's
+// program changes and closes again.
 #include "QxmTestHost.h"
+
+#include "AppKit/AppKit.h"
+
+#include <X11/keysym.h>
 
 #include "qxmeffect.h"
 #include "qxmeffectx.h"
@@ -11,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 using qxmtest::ParentWindow;
@@ -125,6 +131,39 @@ TEST_F(VicinorEditor, AClickOnTheSpinnersUpperArrowStepsOnce) {
   window->click(289 - 12, 418 + 4);
   idle(60);
   EXPECT_GT(host.getParameter(12), before);
+}
+
+// Records the keys that reach the host's window through the responder chain.
+class KeyRecorder : public NSResponder {
+public:
+  void keyDown(NSEvent* e) override {
+    characters.push_back(e->charactersIgnoringModifiers());
+    NSResponder::keyDown(e);
+  }
+  std::vector<std::u16string> characters;
+};
+
+TEST_F(VicinorEditor, KeysItsControlsDeclineGoOnToTheHost) {
+  auto* content = static_cast<NSView*>(window->handle());
+  KeyRecorder* recorder = new KeyRecorder();
+  recorder->setNextResponder(content->nextResponder());
+  content->setNextResponder(recorder);
+  window->click(15 + 10, 248 + 12); // the mode switch takes the click (and the keys next)
+  idle(60);
+  std::vector<float> before;
+  for (int i = 0; i < host.numParams(); ++i) before.push_back(host.getParameter(i));
+  window->key(XK_Left);
+  window->key(XK_Up);
+  window->key(XK_a);
+  window->key(XK_Return);
+  idle(60);
+  for (int i = 0; i < host.numParams(); ++i) EXPECT_FLOAT_EQ(host.getParameter(i), before[i]) << i;
+  const std::vector<std::u16string> expected = {std::u16string(1, char16_t(0xF702)),
+                                                std::u16string(1, char16_t(0xF700)), u"a",
+                                                std::u16string(1, char16_t(13))};
+  EXPECT_EQ(recorder->characters, expected);
+  content->setNextResponder(recorder->nextResponder());
+  recorder->release();
 }
 
 TEST_F(VicinorEditor, ShowsEachOfTheSixteenProgramsTheHostSelects) {

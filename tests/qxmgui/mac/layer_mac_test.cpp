@@ -6,6 +6,8 @@
 #include "CFontDesc.h"
 #include "CGBitmap.h"
 #include "CGDrawContext.h"
+#include "CFileSelector.h"
+#include "CFrame.h"
 #include "CString.h"
 #include "CocoaDragContainer.h"
 #include "CocoaTextEdit.h"
@@ -13,6 +15,7 @@
 #include "MacSupport.h"
 #include "NSViewFrame.h"
 #include "controls/COptionMenu.h"
+#include "CoreServices/UTType.h"
 
 #include "qxmeffectx.h"
 
@@ -24,6 +27,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace qxmgui;
 
@@ -125,6 +129,64 @@ TEST(MacButtons, EventButtonsAndModifiersByTheTable) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(NSViewFrame::eventButtons(c.type, c.button, c.flags, c.clicks), c.expected);
   }
+}
+
+// The frame's wheel calls of one Cocoa wheel event: x before y, deltas unchanged, modifier
+// bits only.
+struct WheelCall {
+  CMouseWheelAxis axis;
+  float distance;
+  int32_t buttons;
+  bool operator==(const WheelCall& o) const {
+    return axis == o.axis && distance == o.distance && buttons == o.buttons;
+  }
+};
+
+class WheelRecordingFrame : public CFrame {
+public:
+  WheelRecordingFrame(const CRect& r, void* parent) : CFrame(r, parent, nullptr) {}
+  bool platformOnMouseWheel(const CPoint&, const CMouseWheelAxis& axis, const float& distance,
+                            const CButtonState& buttons) override {
+    calls.push_back(
+        WheelCall{axis, distance, buttons.getButtonState() | (buttons & kAllModifiers)});
+    return true;
+  }
+  std::vector<WheelCall> calls;
+};
+
+struct WheelCase {
+  const char* name;
+  double deltaX, deltaY;
+  uint32_t flags;
+  std::vector<WheelCall> expected;
+};
+
+TEST(MacWheel, EventDeltasBecomeWheelCallsByTheTable) {
+  const WheelCase cases[] = {
+      {"up", 0, 1, 0, {{kMouseWheelAxisY, 1, 0}}},
+      {"down", 0, -1, 0, {{kMouseWheelAxisY, -1, 0}}},
+      {"left", 1, 0, 0, {{kMouseWheelAxisX, 1, 0}}},
+      {"right, fractional", -2.5, 0, 0, {{kMouseWheelAxisX, -2.5f, 0}}},
+      {"both: x first", 0.5, -3, 0, {{kMouseWheelAxisX, 0.5f, 0}, {kMouseWheelAxisY, -3, 0}}},
+      {"shift keeps its bit", 0, 2, NSShiftKeyMask, {{kMouseWheelAxisY, 2, kShift}}},
+      {"no delta, no call", 0, 0, 0, {}},
+  };
+  NSView* parent = new NSView(NSMakeRect(0, 0, 100, 80));
+  WheelRecordingFrame* frame = new WheelRecordingFrame(CRect(0, 0, 100, 80), parent);
+  auto* platform = dynamic_cast<NSViewFrame*>(frame->getPlatformFrame());
+  ASSERT_NE(platform, nullptr);
+  for (const WheelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame->calls.clear();
+    NSAutoreleasePool pool;
+    NSEvent* e = NSEvent::make(NSScrollWheel, nullptr, NSMakePoint(20, 20), c.flags);
+    e->dx = c.deltaX;
+    e->dy = c.deltaY;
+    platform->getNSView()->scrollWheel(e);
+    EXPECT_EQ(frame->calls, c.expected);
+  }
+  frame->close();
+  parent->release();
 }
 
 TEST(MacButtons, PolledControlClickIsTheRightButtonAlone) {
@@ -490,7 +552,83 @@ TEST(MacDragContainer, FilesTextAndPrivateData) {
   EXPECT_EQ(binary->next(size, type), nullptr); // "other" has no data
   EXPECT_EQ(type, CDragContainer::kError);
   binary->forget();
+
+  // A text is bounded by its reported length, a zero byte inside it included.
+  board->declareTypes({NSStringPboardType});
+  board->setString_forType(std::string("ab\0cd", 5), NSStringPboardType);
+  CocoaDragContainer* zeroText = new CocoaDragContainer(board);
+  const char* textBytes = static_cast<const char*>(zeroText->first(size, type));
+  ASSERT_NE(textBytes, nullptr);
+  EXPECT_EQ(size, 5);
+  EXPECT_EQ(std::string(textBytes, 6), std::string("ab\0cd\0", 6)); // terminated after
+  zeroText->forget();
   board->clearContents();
+}
+
+// Uniform type identifiers of the file selector's offered types -----------------------------
+
+struct TypeCase {
+  const char* name;
+  int tagClass; // 0 extension, 1 MIME type, 2 Mac file type
+  const char* tag;
+  const char* identifier; // null: none results
+};
+
+TEST(MacFileTypes, TagsBecomeIdentifiersByTheTable) {
+  const TypeCase cases[] = {
+      {"wav extension", 0, "wav", "com.microsoft.waveform-audio"},
+      {"upper-case extension", 0, "WAV", "com.microsoft.waveform-audio"},
+      {"png MIME type", 1, "image/png", "public.png"},
+      {"aiff Mac type", 2, "AIFF", "public.aiff-audio"},
+      {"text Mac type", 2, "TEXT", "public.plain-text"},
+      {"unknown extension is dynamic", 0, "qxmpreset", "dyn.ext.qxmpreset"},
+      {"unknown MIME type", 1, "application/x-nothing", nullptr},
+      {"unknown Mac type", 2, "zzzz", nullptr},
+      {"empty extension", 0, "", nullptr},
+      {"a path is no extension", 0, "a/b", nullptr},
+  };
+  const CFStringRef classes[] = {kUTTagClassFilenameExtension, kUTTagClassMIMEType,
+                                 kUTTagClassOSType};
+  for (const TypeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFStringRef tag = CFStringCreateWithCString(nullptr, c.tag, kCFStringEncodingUTF8);
+    CFStringRef id = UTTypeCreatePreferredIdentifierForTag(classes[c.tagClass], tag, nullptr);
+    if (!c.identifier) {
+      EXPECT_EQ(id, nullptr);
+    } else {
+      ASSERT_NE(id, nullptr);
+      char buffer[128] = {};
+      CFStringGetCString(id, buffer, sizeof buffer, kCFStringEncodingUTF8);
+      EXPECT_STREQ(buffer, c.identifier);
+      CFRelease(id);
+    }
+    CFRelease(tag);
+  }
+  // A dynamic identifier maps back to its extension; a Mac type code reads as four letters.
+  CFStringRef dynamic =
+      CFStringCreateWithCString(nullptr, "dyn.ext.qxmpreset", kCFStringEncodingUTF8);
+  CFStringRef back = UTTypeCopyPreferredTagWithClass(dynamic, kUTTagClassFilenameExtension);
+  ASSERT_NE(back, nullptr);
+  char buffer[64] = {};
+  CFStringGetCString(back, buffer, sizeof buffer, kCFStringEncodingUTF8);
+  EXPECT_STREQ(buffer, "qxmpreset");
+  CFRelease(back);
+  CFRelease(dynamic);
+  CFStringRef code = UTCreateStringForOSType(0x57415645); // 'WAVE'
+  CFStringGetCString(code, buffer, sizeof buffer, kCFStringEncodingUTF8);
+  EXPECT_STREQ(buffer, "WAVE");
+  CFRelease(code);
+}
+
+TEST(MacFileTypes, TheFactoryMakesASelectorPerStyleAndNoneForOthers) {
+  for (int32_t style : {0, 1, 2}) {
+    CNewFileSelector* s =
+        CNewFileSelector::create(nullptr, static_cast<CNewFileSelector::Style>(style));
+    ASSERT_NE(s, nullptr) << style;
+    EXPECT_TRUE(s->isTypeOf("CNewFileSelector"));
+    s->forget();
+  }
+  EXPECT_EQ(CNewFileSelector::create(nullptr, static_cast<CNewFileSelector::Style>(3)), nullptr);
 }
 
 // Option menus ---------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "../IPlatformTimer.h"
 #include "AppKit/AppKit.h"
 #include "CGBitmap.h"
+#include "CocoaFileSelector.h"
 #include "CoreTextFont.h"
 #include "MacSupport.h"
 #include "NSViewFrame.h"
@@ -122,8 +123,11 @@ public:
   IPlatformTimer* createTimer(IPlatformTimerCallback* callback) override {
     return new MacTimer(callback);
   }
-  // The system file panels are not part of the Linux stand-ins.
-  CNewFileSelector* createFileSelector(CFrame*, int32_t) override { return nullptr; }
+  CNewFileSelector* createFileSelector(CFrame* frame, int32_t style) override {
+    if (style < CNewFileSelector::kSelectFile || style > CNewFileSelector::kSelectDirectory)
+      return nullptr;
+    return new CocoaFileSelector(frame, static_cast<CNewFileSelector::Style>(style));
+  }
 };
 } // namespace
 

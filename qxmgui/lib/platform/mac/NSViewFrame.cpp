@@ -6,6 +6,7 @@
 #include "CGBitmap.h"
 #include "CGDrawContext.h"
 #include "CocoaDragContainer.h"
+#include "CocoaFileSelector.h"
 #include "CocoaTextEdit.h"
 #include "MacSupport.h"
 
@@ -323,6 +324,7 @@ bool makeSubViewFirstResponder(NSView* frameView, NSResponder* responder) {
 
 void NSViewFrame::cleanupClasses() {
   cleanupTextEditAndMenuClasses();
+  CocoaFileSelector::cleanupClass();
   if (gViewClass) objc_disposeClassPair(gViewClass);
   gViewClass = nullptr;
   gViewClassName[0] = 0;
