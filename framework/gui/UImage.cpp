@@ -1,4 +1,5 @@
 #include "UImage.h"
+#include "UBitmapResource.h"
 #include "FClass.h"
 #include "FMessage.h"
 #include "UAnimation.h"
@@ -46,6 +47,11 @@ UImage::UImage(const URect& frame, UBitmap* bitmap) : UView(frame, nullptr), bit
   current_ = bitmap;
 }
 
+UImage::UImage(const URect& frame, int32 firstId, int32 count, void* module)
+    : UView(frame, nullptr), bitmaps_(0, 5) {
+  for (int32 i = 0; i < count; ++i) addResourceBitmap(firstId + i, module);
+}
+
 UImage::UImage(const UImage& other)
     : UView(other),
       current_(other.current_),
@@ -71,6 +77,13 @@ void UImage::addBitmap(UBitmap* bitmap) {
     current_ = static_cast<UBitmap*>(bitmaps_.at(0));
     invalidate();
   }
+}
+
+void UImage::addResourceBitmap(int32 id, void* module) {
+  UBitmap* bitmap = new (std::nothrow) UBitmapResource(id, module);
+  if (!bitmap) return;
+  addBitmap(bitmap);
+  bitmap->dropReference();
 }
 
 void UImage::selectBitmap(int32 index) {

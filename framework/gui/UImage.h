@@ -15,6 +15,9 @@ public:
   UImage();
   // An empty frame side takes the bitmap's size; the bitmap (referenced) becomes current.
   UImage(const URect& frame, UBitmap* bitmap);
+  // Resource bitmaps of count consecutive ids of the module (none: the program), the first
+  // current.
+  UImage(const URect& frame, int32 firstId, int32 count, void* module);
   UImage(const UImage& other);
   ~UImage() override;
   CmObject* clone() const override { return new UImage(*this); }
@@ -31,6 +34,8 @@ public:
   void setTarget(CmObject* target) { target_ = target; }
   CmObject* getTarget() const { return target_; }
   void addBitmap(UBitmap* bitmap);
+  // addBitmap of a new resource bitmap (the list takes over its reference).
+  void addResourceBitmap(int32 id, void* module);
   void selectBitmap(int32 index);
   void setBitmap(UBitmap* bitmap);
   UBitmap* getCurrent() const { return current_; }
