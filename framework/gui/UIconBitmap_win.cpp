@@ -5,6 +5,7 @@
 #include "UIconBitmap.h"
 #include "UPhysicalDrawDevice.h"
 #include <windows.h>
+#include <shellapi.h>
 
 namespace {
 // Standard icons 0, 1, 2: the system's question, exclamation and information icons.

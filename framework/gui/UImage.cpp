@@ -1,5 +1,6 @@
 #include "UImage.h"
 #include "UBitmapResource.h"
+#include "UCustomImage.h"
 #include "FClass.h"
 #include "FMessage.h"
 #include "UAnimation.h"
@@ -154,7 +155,7 @@ UImage* UImage::createForType(const URect& frame, UBitmap* bitmap, int32 type) {
     case 6: return new URepeatedImage(frame, bitmap, type);
     case 8: return new UAnimatedImage(frame, bitmap, true);
     case 16:
-    case 17: return nullptr;
+    case 17: return bitmap ? new UCustomImage(frame, bitmap, type, nullptr) : nullptr;
     case 32: return new UTiledMarginImage(frame, bitmap, type, 16);
     default: return new UImage(frame, bitmap);
   }

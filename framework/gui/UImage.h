@@ -42,8 +42,8 @@ public:
   int32 countBitmaps() const { return bitmaps_.count(); }
 
   // Type codes (low byte): 1 scaled (flags = code without the low byte), 2/4/6 repeated
-  // (flags = code), 8 animated (auto-start), 32 tiled margins of 16, other: plain. The
-  // custom image kinds (16, 17) are not made here.
+  // (flags = code), 8 animated (auto-start), 16/17 custom (only with a bitmap; type = the
+  // code), 32 tiled margins of 16, other: plain.
   static UImage* createForType(const URect& frame, UBitmap* bitmap, int32 type);
 
   static void drawRepeatedAcross(UDrawDevice& port, UBitmap& bitmap, const URect& area,
