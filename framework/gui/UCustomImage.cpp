@@ -69,8 +69,8 @@ UCustomImage::UCustomImage(const UCustomImage& other)
     : UImage(other), keyName_(other.keyName_), type_(other.type_), chosen_(other.chosen_) {
   if (chosen_) chosen_->addReference();
   if (other.picture_)
-    picture_ = new (std::nothrow)
-        UScaledBitmap(other.picture_->getSource(), other.picture_->getSize());
+    picture_ =
+        new (std::nothrow) UScaledBitmap(other.picture_->getSource(), other.picture_->getSize());
 }
 
 UCustomImage::~UCustomImage() {

@@ -92,16 +92,12 @@ std::string programName() {
 
 extern "C" {
 
-ResFileRefNum QxmShimOpenResourceFile(const char* path) {
-  gError = resFNotFound;
-  std::FILE* in = path ? std::fopen(path, "rb") : nullptr;
-  if (!in) return -1;
+ResFileRefNum QxmShimOpenResourceData(const void* data, size_t size) {
   ResourceFile file;
-  uint8_t chunk[8192];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
-    file.bytes.insert(file.bytes.end(), chunk, chunk + n);
-  std::fclose(in);
+  if (data && size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    file.bytes.assign(bytes, bytes + size);
+  }
   if (!parse(file)) {
     gError = mapReadErr;
     return -1;
@@ -111,6 +107,19 @@ ResFileRefNum QxmShimOpenResourceFile(const char* path) {
   gCurrent = ref;
   gError = 0;
   return ref;
+}
+
+ResFileRefNum QxmShimOpenResourceFile(const char* path) {
+  gError = resFNotFound;
+  std::FILE* in = path ? std::fopen(path, "rb") : nullptr;
+  if (!in) return -1;
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[8192];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  std::fclose(in);
+  return QxmShimOpenResourceData(bytes.data(), bytes.size());
 }
 
 ResFileRefNum CFBundleOpenBundleResourceMap(CFBundleRef bundle) {

@@ -6,6 +6,7 @@
 #pragma once
 #include "Carbon/MacMemory.h"
 #include "CoreFoundation/CoreFoundation.h"
+#include <cstddef>
 #include <cstdint>
 
 extern "C" {
@@ -22,6 +23,8 @@ ResFileRefNum CFBundleOpenBundleResourceMap(CFBundleRef bundle);
 void CFBundleCloseBundleResourceMap(CFBundleRef bundle, ResFileRefNum refNum);
 // Opens a resource file by its path (the stand-in's own entry, for tests); -1 on failure.
 ResFileRefNum QxmShimOpenResourceFile(const char* path);
+// The same over bytes in memory (copied).
+ResFileRefNum QxmShimOpenResourceData(const void* data, size_t size);
 void CloseResFile(ResFileRefNum refNum);
 ResFileRefNum CurResFile(void);
 void UseResFile(ResFileRefNum refNum);

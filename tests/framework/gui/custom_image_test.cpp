@@ -60,7 +60,8 @@ TEST_F(CustomImageTest, APictureAtItsOwnSizeOrScaledToTheView) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UBitmap* own = greenBitmap();
-    auto* image = static_cast<UCustomImage*>(UImage::createForType(URect(10, 10, 110, 90), own, c.type));
+    auto* image =
+        static_cast<UCustomImage*>(UImage::createForType(URect(10, 10, 110, 90), own, c.type));
     own->dropReference();
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(image->isTypeOf("UImage"));
