@@ -3,6 +3,7 @@
 #include "FFileStream.h"
 #include "FMemoryStream.h"
 #include "FNPath.h"
+#include "FSafeFile.h"
 #include "FXmlArchive.h"
 #include <cstdio>
 #include <cstring>
@@ -36,24 +37,6 @@ bool fileExists(const char* path) {
   return true;
 }
 
-// Writes the bytes completely or reports failure (the partial file is removed).
-bool writeWhole(const char* path, const char* data, size_t size) {
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(data, 1, size, f) == size;
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) std::remove(path);
-  return ok;
-}
-
-// Moves a file over another one (which may exist).
-bool replaceFile(const char* from, const char* to) {
-  if (std::rename(from, to) == 0) return true;
-  // Some systems refuse to rename over an existing file.
-  std::remove(to);
-  return std::rename(from, to) == 0;
-}
 } // namespace
 
 CM_DEFINE_CLASS(FDefaults, CmObject, newDefaults, 0)
@@ -263,17 +246,17 @@ bool FDefaultPool::save(bool runHooks) {
   // The per-user data folder is made when missing.
   if (folder_.isEmpty())
     FNPath folder(nullptr, FNPath::kUserDataFolder, FPath::kFolder, nullptr, true);
-  if (!writeWhole(temp.text(), stream.getData(), static_cast<size_t>(stream.getSize())))
+  if (!FSafeFile::writeWhole(temp.text(), stream.getData(), static_cast<size_t>(stream.getSize())))
     return false;
   // The previous file becomes the "_old" copy, unless it could not be read (then the
   // copy the settings came from stays).
   if (fileExists(main.text()) && !(mainUnreadable_ && fileExists(old.text()))) {
-    if (!replaceFile(main.text(), old.text())) {
+    if (!FSafeFile::replace(main.text(), old.text())) {
       std::remove(temp.text());
       return false;
     }
   }
-  if (!replaceFile(temp.text(), main.text())) {
+  if (!FSafeFile::replace(temp.text(), main.text())) {
     std::remove(temp.text());
     return false;
   }

@@ -3,7 +3,9 @@
 #include "FMessage.h"
 #include "UDIBitmap.h"
 #include "UFilmStrip.h"
+#include "UController.h"
 #include "UPhysicalDrawDevice.h"
+#include "UTimer.h"
 #include "UView.h"
 #include "UWindow.h"
 #include <chrono>
@@ -43,16 +45,18 @@ UAnimation::~UAnimation() { stop(); }
 
 bool UAnimation::drawFrame(UPhysicalDrawDevice&, const URect&, const URect&) { return false; }
 
-void UAnimation::start(CmObject* timer) {
+void UAnimation::start() {
   flags_ &= static_cast<uint16>(~kStopRequested);
-  if (running_ || !prepare()) return;
-  running_ = true;
-  timer_ = timer;
+  if (timer_ || !prepare()) return;
+  timer_ = UController::get().addTimer(this, 0, interval_);
 }
 
+// The controller kills the timers of this animation (its one timer), so a timer the
+// controller already dropped (a reset) is not touched again.
 void UAnimation::stop() {
-  running_ = false;
+  if (!timer_) return;
   timer_ = nullptr;
+  UController::get().removeTimersOf(this);
 }
 
 void UAnimation::tick() {
@@ -67,7 +71,7 @@ void UAnimation::tick() {
 }
 
 int32 UAnimation::handleMessage(FMessage& message) {
-  if (message.getId() != static_cast<uint32>(kTimerMessage) || !running_ ||
+  if (message.getId() != static_cast<uint32>(kTimerMessage) || !timer_ ||
       message.getObject("Timer") != timer_)
     return CmObject::handleMessage(message);
   tick();

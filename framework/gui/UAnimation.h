@@ -9,6 +9,7 @@
 
 class UDIBitmap;
 class UFilmStrip;
+class UTimer;
 class UView;
 
 class UAnimation : public CmObject {
@@ -34,15 +35,18 @@ public:
   // False ends the animation.
   virtual bool step() { return false; }
 
-  // Clears a stop request; when not running and prepare agrees, runs (with the timer of the
-  // given object, when the controller supplies one).
-  void start(CmObject* timer = nullptr);
+  // Clears a stop request; when not running and prepare agrees, starts a controller timer of
+  // the interval for this animation.
+  void start();
+  // Kills the running timer.
   void stop();
   void requestStop() { flags_ |= kStopRequested; }
-  bool isRunning() const { return running_; }
+  bool isRunning() const { return timer_ != nullptr; }
+  UTimer* getTimer() const { return timer_; }
   // One timer tick: a step; when it ends the animation, stops, tells the view and the
-  // dependents (1). The controller's message 1001 with "Timer" = this animation's timer.
+  // dependents (1).
   void tick();
+  // The controller's message 1001 whose "Timer" is this animation's timer runs a tick.
   int32 handleMessage(FMessage& message) override;
   // Invalidates the view; with paintNow its window paints at once.
   void redrawView(bool paintNow);
@@ -65,14 +69,15 @@ protected:
   uint16 flags_ = 0;
 
 private:
-  CmObject* timer_ = nullptr;
-  bool running_ = false;
+  UTimer* timer_ = nullptr;
 };
 
 // A bitmap that an attached animation draws (its delegate when the animation draws nothing).
 class UAnimatedBitmap : public UDelegatedBitmap {
 public:
   explicit UAnimatedBitmap(UBitmap* delegate = nullptr) : UDelegatedBitmap(delegate) {}
+  // A clone has the same delegate and no animation attached.
+  CmObject* clone() const override { return new (std::nothrow) UAnimatedBitmap(getDelegate()); }
   CM_DECLARE_CLASS
   void setAnimation(UAnimation* animation) { animation_ = animation; }
   UAnimation* getAnimation() const { return animation_; }

@@ -18,6 +18,14 @@ CM_DEFINE_CLASS(UBitmap, CmObject, newBitmap, 0)
 
 UBitmap::UBitmap(int32 width, int32 height, int32 depth) { allocate(width, height, depth); }
 
+UBitmap::UBitmap(const UBitmap& other) : CmObject(other) {
+  if (other.getPixels() && allocate(other.getWidth(), other.getHeight(), other.getDepth())) {
+    copyFrom(other, URect(width_, height_), URect(width_, height_));
+    changed_ = true;
+  }
+  if (const UColor* key = other.getTransparentColor()) setTransparentColor(*key);
+}
+
 UBitmap::~UBitmap() {
   freeMask();
   freeNative();
@@ -76,6 +84,24 @@ UBitmap* UBitmap::createSubBitmap(const URect& r) const {
                 static_cast<size_t>(sub->getRowBytes()));
   if (transparent_) sub->setTransparentColor(*transparent_);
   return sub;
+}
+
+bool UBitmap::resize(const UPoint& size) {
+  if (!pixels_) return false;
+  UBitmap scaled(size.h, size.v, depth_);
+  if (!scaled.pixels_ || !scaled.copyFrom(*this, URect(width_, height_), URect(size.h, size.v)))
+    return false;
+  // The scaled pixels become this bitmap's.
+  freeNative();
+  freeMask();
+  handle_ = scaled.handle_;
+  pixels_ = scaled.pixels_;
+  width_ = scaled.width_;
+  height_ = scaled.height_;
+  scaled.handle_ = nullptr;
+  scaled.pixels_ = nullptr;
+  contentChanged();
+  return true;
 }
 
 bool UBitmap::draw(UPhysicalDrawDevice& device, const URect& source, const URect& destination,

@@ -8,6 +8,7 @@
 // greyed, mostly transparent picture. Main thread only.
 #pragma once
 #include "URect.h"
+#include <new>
 
 class UColor;
 class UPhysicalDrawDevice;
@@ -24,9 +25,16 @@ public:
   UBitmap() = default;
   // A cleared bitmap of the size (depth 24 or 32); empty when the size is not accepted.
   UBitmap(int32 width, int32 height, int32 depth = 32);
-  UBitmap(const UBitmap&) = delete;
+  // A copy with pixels of its own (the source's whole picture at its size and depth) and the
+  // source's key colour; without pixels when the source has none or no memory is left.
+  UBitmap(const UBitmap& other);
+  // Adopts a native bitmap (Windows: a bitmap handle; Mac: a Quartz image): the size is the
+  // native bitmap's, its picture becomes the bitmap's pixels, and the native bitmap is the
+  // bitmap's to delete (it is deleted at once). Empty when it cannot be read.
+  explicit UBitmap(void* native);
   UBitmap& operator=(const UBitmap&) = delete;
   ~UBitmap() override;
+  CmObject* clone() const override { return new (std::nothrow) UBitmap(*this); }
   CM_DECLARE_CLASS
 
   virtual void* getHandle() const { return handle_; }
@@ -66,6 +74,10 @@ public:
   // A new bitmap holding a copy of the part inside the bounds, with the same key colour;
   // null when the part is empty or there are no pixels.
   virtual UBitmap* createSubBitmap(const URect& r) const;
+  // Stretches the whole picture to the new size (the key colour stays; a mask is dropped and
+  // made again from the key when needed). False, nothing changed, without pixels or for a
+  // size that is not accepted.
+  virtual bool resize(const UPoint& size);
   // Modes 4 (a plain copy, or keyed with the own key colour) and 3 (keyed, with the default
   // key colour when there is no own one). Without pixels it frames the destination in black.
   bool drawStandard(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
@@ -90,6 +102,8 @@ public:
 
 protected:
   bool allocate(int32 width, int32 height, int32 depth);
+  // Windows: copies a native bitmap's picture into new own pixels of its size.
+  bool takeNative(void* native);
   void freeNative();
   void freeMask();
   // The platform's copy of the source part onto the destination (stretching), leaving out

@@ -1,5 +1,7 @@
 #include "UBitmapCollection.h"
 #include "FClass.h"
+#include "UBitmapResource.h"
+#include <new>
 
 namespace {
 CmObject* newBitmapCollection() { return new UBitmapCollection; }
@@ -13,6 +15,16 @@ UBitmapCollection::UBitmapCollection() : bitmaps_(0, 5) {}
 
 UBitmapCollection::UBitmapCollection(UBitmap* bitmap) : bitmaps_(0, 5) {
   add(bitmap);
+  select(0);
+}
+
+UBitmapCollection::UBitmapCollection(int32 firstId, int32 count, void* module) : bitmaps_(0, 5) {
+  for (int32 i = 0; i < count; ++i) addResource(firstId + i, module);
+  select(0);
+}
+
+UBitmapCollection::UBitmapCollection(const int32* ids, void* module) : bitmaps_(0, 5) {
+  for (; ids && *ids; ++ids) addResource(*ids, module);
   select(0);
 }
 
@@ -35,6 +47,10 @@ bool UBitmapCollection::add(UBitmap* bitmap) {
   if (bitmaps_.add(bitmap)) return true;
   bitmap->dropReference();
   return false;
+}
+
+bool UBitmapCollection::addResource(int32 id, void* module) {
+  return add(new (std::nothrow) UBitmapResource(id, module));
 }
 
 bool UBitmapCollection::select(int32 index) {

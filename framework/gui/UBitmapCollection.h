@@ -8,12 +8,18 @@ public:
   UBitmapCollection();
   // One bitmap (the caller's reference taken over), current.
   explicit UBitmapCollection(UBitmap* bitmap);
+  // Resource bitmaps of count consecutive ids from the first, or of a list of ids ended by 0,
+  // of the module (none: the program); the first current.
+  UBitmapCollection(int32 firstId, int32 count, void* module);
+  UBitmapCollection(const int32* ids, void* module);
   UBitmapCollection(const UBitmapCollection& other);
   ~UBitmapCollection() override;
   CmObject* clone() const override { return new UBitmapCollection(*this); }
   CM_DECLARE_CLASS
 
   virtual bool isValid() const { return true; }
+  // Appends a new resource bitmap of the id and module.
+  virtual bool addResource(int32 id, void* module);
   // Appends the bitmap, taking over the caller's reference.
   virtual bool add(UBitmap* bitmap);
   // The current bitmap becomes the one at the index (none outside the range).
@@ -33,7 +39,10 @@ private:
 class UDelegatedBitmap : public UBitmap {
 public:
   explicit UDelegatedBitmap(UBitmap* delegate = nullptr);
+  UDelegatedBitmap(const UDelegatedBitmap& other) : UDelegatedBitmap(other.delegate_) {}
   ~UDelegatedBitmap() override;
+  // A clone forwards to the same delegate (a reference of its own).
+  CmObject* clone() const override { return new (std::nothrow) UDelegatedBitmap(*this); }
   CM_DECLARE_CLASS
 
   UBitmap* getDelegate() const { return delegate_; }
@@ -52,6 +61,8 @@ public:
   bool hasTransparentColor() const override;
   const UColor* getTransparentColor() const override;
   UBitmap* createSubBitmap(const URect& r) const override;
+  // A delegated bitmap has no pixels of its own to scale.
+  bool resize(const UPoint&) override { return false; }
 
 private:
   UBitmap* delegate_ = nullptr;

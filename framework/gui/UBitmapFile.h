@@ -10,6 +10,9 @@ class UBitmapFile : public UBitmap {
 public:
   UBitmapFile() = default;
   explicit UBitmapFile(const FNPath* path);
+  // The pixels of its own (the file is not read again).
+  UBitmapFile(const UBitmapFile& other) : UBitmap(other) {}
+  CmObject* clone() const override { return new (std::nothrow) UBitmapFile(*this); }
   CM_DECLARE_CLASS
 
   // Releases the pixels, then reads the file; false when nothing was read.

@@ -221,25 +221,37 @@ bool UBitmapFile::loadNative(const char* nativePath) {
   HBITMAP loaded = static_cast<HBITMAP>(
       LoadImageA(nullptr, nativePath, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
   if (!loaded) return false;
-  BITMAP info = {};
-  bool ok = GetObjectA(loaded, sizeof info, &info) != 0 &&
-            allocate(info.bmWidth, info.bmHeight, info.bmBitsPixel == 32 ? 32 : 24);
-  if (ok) {
-    HDC from = CreateCompatibleDC(nullptr);
-    HDC to = CreateCompatibleDC(nullptr);
-    if (from && to) {
-      HGDIOBJ oldFrom = SelectObject(from, loaded);
-      HGDIOBJ oldTo = SelectObject(to, static_cast<HBITMAP>(handle_));
-      BitBlt(to, 0, 0, width_, height_, from, 0, 0, SRCCOPY);
-      SelectObject(from, oldFrom);
-      SelectObject(to, oldTo);
-    }
-    if (from) DeleteDC(from);
-    if (to) DeleteDC(to);
-    contentChanged();
-  }
+  const bool ok = takeNative(loaded);
   DeleteObject(loaded);
   return ok;
+}
+
+// Another native bitmap's picture, at its size, in the bitmap's own 32-bit section.
+bool UBitmap::takeNative(void* native) {
+  BITMAP info = {};
+  HBITMAP from = static_cast<HBITMAP>(native);
+  if (!from || !GetObjectA(from, sizeof info, &info) ||
+      !allocate(info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight,
+                info.bmBitsPixel == 32 ? 32 : 24))
+    return false;
+  HDC source = CreateCompatibleDC(nullptr);
+  HDC target = CreateCompatibleDC(nullptr);
+  if (source && target) {
+    HGDIOBJ oldSource = SelectObject(source, from);
+    HGDIOBJ oldTarget = SelectObject(target, static_cast<HBITMAP>(handle_));
+    BitBlt(target, 0, 0, width_, height_, source, 0, 0, SRCCOPY);
+    SelectObject(source, oldSource);
+    SelectObject(target, oldTarget);
+  }
+  if (source) DeleteDC(source);
+  if (target) DeleteDC(target);
+  contentChanged();
+  return true;
+}
+
+UBitmap::UBitmap(void* native) {
+  takeNative(native);
+  if (native) DeleteObject(static_cast<HBITMAP>(native));
 }
 
 void UBitmap::makeMask(UBitmap& source, const UColor& key) {

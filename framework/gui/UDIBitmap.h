@@ -23,6 +23,9 @@ public:
   // the file's depth. Opacity -1. Without pixels when nothing could be read.
   UDIBitmap(FStream* stream, int32 depth);
   UDIBitmap(FPath* path, int32 depth);
+  // Read from the program's raw-data resource of the id (module none: the program) as from a
+  // stream; opacity 255.
+  UDIBitmap(int32 resourceId, void* module, int32 depth);
   UDIBitmap(const UDIBitmap&) = delete;
   ~UDIBitmap() override;
   CM_DECLARE_CLASS
@@ -77,6 +80,8 @@ public:
                     int32 alpha, int32 flags);
 
 private:
+  // Reads the stream through the handler of its detected file type.
+  void readStream(FStream& stream, int32 depth);
   // Calls f on each pixel of a 32-bit bitmap (four bytes, alpha last); false, touching
   // nothing, for other depths or a bitmap without pixels.
   template <typename F>

@@ -5,6 +5,7 @@
 #include "FPath.h"
 #include "FStream.h"
 #include "UDIBitmap.h"
+#include "UResource.h"
 #include "UGraphicFileHandler.h"
 
 namespace {
@@ -18,14 +19,28 @@ UGraphicFileHandler* handlerFor(const FFileType& type) {
 UDIBitmap::UDIBitmap(FStream* stream, int32 depth) {
   width_ = 1;
   height_ = 1;
-  if (!stream) return;
+  if (stream) readStream(*stream, depth);
+}
+
+UDIBitmap::UDIBitmap(int32 resourceId, void* module, int32 depth) {
+  width_ = 1;
+  height_ = 1;
+  opacity_ = 255;
+  UResource resource(UResource::kData, resourceId, module);
+  if (FStream* stream = resource.openStream()) {
+    readStream(*stream, depth);
+    stream->dropReference();
+  }
+}
+
+void UDIBitmap::readStream(FStream& stream, int32 depth) {
   RegisterBitmapFileHandler();
-  const int64 position = stream->tell();
-  const FFileType* type = FFileType::detect(*stream);
-  stream->seek(position, 0);
-  stream->setFileType(type ? *type : gFileTypeMetaBitmapImporter);
-  if (UGraphicFileHandler* handler = handlerFor(stream->getFileType()))
-    handler->read(*this, *stream, depth, 0, nullptr);
+  const int64 position = stream.tell();
+  const FFileType* type = FFileType::detect(stream);
+  stream.seek(position, 0);
+  stream.setFileType(type ? *type : gFileTypeMetaBitmapImporter);
+  if (UGraphicFileHandler* handler = handlerFor(stream.getFileType()))
+    handler->read(*this, stream, depth, 0, nullptr);
 }
 
 UDIBitmap::UDIBitmap(FPath* path, int32 depth) {

@@ -6,7 +6,9 @@
 #include "FFileType.h"
 #include "FIntIDAttribute.h"
 #include "FMemoryStream.h"
+#include "FNPath.h"
 #include "FPath.h"
+#include "FSafeFile.h"
 #include "FPreInitializer.h"
 #include "UBitmapFileHandler.h"
 #include "UDIBitmap.h"
@@ -124,10 +126,16 @@ bool WriteGraphicFile(const UDIBitmap& bitmap, FPath& path, bool interactive, in
   FMemoryStream memory;
   memory.setFileType(path.getFileType());
   if (!WriteGraphic(bitmap, memory, interactive, flags) || !memory.isValid()) return false;
+  const int64 size = memory.tell();
+  // A native file is written beside itself and moved over the old one once complete.
+  if (path.isTypeOf("FNPath")) {
+    const FString native = static_cast<FNPath&>(path).getNativePath();
+    return !native.isEmpty() && size >= 0 &&
+           FSafeFile::write(native.text(), memory.getData(), static_cast<size_t>(size));
+  }
   int32 error = 0;
   FStream* file = gFileSystem ? gFileSystem->createStream(&path, 2, &error) : nullptr;
   if (!file) return false;
-  const int64 size = memory.tell();
   memory.rewind();
   bool ok = memory.transferTo(*file);
   ok = ok && file->tell() == size;

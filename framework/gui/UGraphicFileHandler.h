@@ -84,5 +84,6 @@ void RegisterBitmapFileHandler();
 // Writes through the handler of the stream's file type, else the BMP handler. Interactive
 // writes report the handler's error text when it fails.
 bool WriteGraphic(const UDIBitmap& bitmap, FStream& stream, bool interactive, int32 flags);
-// The whole file is made in memory first, so a failed write leaves an old file as it was.
+// The whole file is made in memory first; a native file is written to a temporary file beside
+// it that replaces it only once complete, so a failed write leaves an old file whole.
 bool WriteGraphicFile(const UDIBitmap& bitmap, FPath& path, bool interactive, int32 flags);

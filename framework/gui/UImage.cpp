@@ -1,4 +1,6 @@
 #include "UImage.h"
+#include "UBitmapResource.h"
+#include "UCustomImage.h"
 #include "FClass.h"
 #include "FMessage.h"
 #include "UAnimation.h"
@@ -46,6 +48,11 @@ UImage::UImage(const URect& frame, UBitmap* bitmap) : UView(frame, nullptr), bit
   current_ = bitmap;
 }
 
+UImage::UImage(const URect& frame, int32 firstId, int32 count, void* module)
+    : UView(frame, nullptr), bitmaps_(0, 5) {
+  for (int32 i = 0; i < count; ++i) addResourceBitmap(firstId + i, module);
+}
+
 UImage::UImage(const UImage& other)
     : UView(other),
       current_(other.current_),
@@ -71,6 +78,13 @@ void UImage::addBitmap(UBitmap* bitmap) {
     current_ = static_cast<UBitmap*>(bitmaps_.at(0));
     invalidate();
   }
+}
+
+void UImage::addResourceBitmap(int32 id, void* module) {
+  UBitmap* bitmap = new (std::nothrow) UBitmapResource(id, module);
+  if (!bitmap) return;
+  addBitmap(bitmap);
+  bitmap->dropReference();
 }
 
 void UImage::selectBitmap(int32 index) {
@@ -141,7 +155,7 @@ UImage* UImage::createForType(const URect& frame, UBitmap* bitmap, int32 type) {
     case 6: return new URepeatedImage(frame, bitmap, type);
     case 8: return new UAnimatedImage(frame, bitmap, true);
     case 16:
-    case 17: return nullptr;
+    case 17: return bitmap ? new UCustomImage(frame, bitmap, type, nullptr) : nullptr;
     case 32: return new UTiledMarginImage(frame, bitmap, type, 16);
     default: return new UImage(frame, bitmap);
   }

@@ -15,6 +15,9 @@ public:
   UImage();
   // An empty frame side takes the bitmap's size; the bitmap (referenced) becomes current.
   UImage(const URect& frame, UBitmap* bitmap);
+  // Resource bitmaps of count consecutive ids of the module (none: the program), the first
+  // current.
+  UImage(const URect& frame, int32 firstId, int32 count, void* module);
   UImage(const UImage& other);
   ~UImage() override;
   CmObject* clone() const override { return new UImage(*this); }
@@ -31,14 +34,16 @@ public:
   void setTarget(CmObject* target) { target_ = target; }
   CmObject* getTarget() const { return target_; }
   void addBitmap(UBitmap* bitmap);
+  // addBitmap of a new resource bitmap (the list takes over its reference).
+  void addResourceBitmap(int32 id, void* module);
   void selectBitmap(int32 index);
   void setBitmap(UBitmap* bitmap);
   UBitmap* getCurrent() const { return current_; }
   int32 countBitmaps() const { return bitmaps_.count(); }
 
   // Type codes (low byte): 1 scaled (flags = code without the low byte), 2/4/6 repeated
-  // (flags = code), 8 animated (auto-start), 32 tiled margins of 16, other: plain. The
-  // custom image kinds (16, 17) are not made here.
+  // (flags = code), 8 animated (auto-start), 16/17 custom (only with a bitmap; type = the
+  // code), 32 tiled margins of 16, other: plain.
   static UImage* createForType(const URect& frame, UBitmap* bitmap, int32 type);
 
   static void drawRepeatedAcross(UDrawDevice& port, UBitmap& bitmap, const URect& area,

@@ -169,3 +169,30 @@ bool UBitmapFile::loadNative(const char* nativePath) {
 // The colour key of the Quartz image stands in for a mask: nothing is built.
 void UBitmap::makeMask(UBitmap&, const UColor&) { contentChanged(); }
 void UBitmap::freeMask() { mask_ = nullptr; }
+
+// ---- Adopting a Quartz image: drawn into own pixels of its size, then released.
+
+bool UBitmap::takeNative(void* native) {
+  CGImageRef image = static_cast<CGImageRef>(native);
+  if (!image) return false;
+  const size_t width = CGImageGetWidth(image), height = CGImageGetHeight(image);
+  if (width > static_cast<size_t>(kMaxSide) || height > static_cast<size_t>(kMaxSide) ||
+      !allocate(static_cast<int32>(width), static_cast<int32>(height), 32))
+    return false;
+  CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+  CGContextRef context =
+      CGBitmapContextCreate(pixels_, width_, height_, 8, getRowBytes(), space,
+                            kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little);
+  CGColorSpaceRelease(space);
+  if (context) {
+    CGContextDrawImage(context, CGRectMake(0, 0, width_, height_), image);
+    CGContextRelease(context);
+  }
+  contentChanged();
+  return true;
+}
+
+UBitmap::UBitmap(void* native) {
+  takeNative(native);
+  if (native) CGImageRelease(static_cast<CGImageRef>(native));
+}

@@ -1,7 +1,9 @@
 // Mac cursors: theme cursors by number, or 16 x 16 cursor records in memory handles (from
-// 'CURS' resources or converted from Windows cursor files).
+// 'CURS' resources of the application's resource file or converted from Windows cursor
+// files).
 #include "Carbon/MacMemory.h"
 #include "UCursor.h"
+#include "UResource.h"
 #include <cstring>
 #include <new>
 
@@ -15,12 +17,13 @@ void putBig16(uint8* p, uint32 v) {
 }
 } // namespace
 
-// The application's resource file holds no 'CURS' resources in this build: the handle stays
-// null and the controller shows nothing for such a cursor.
+// The 'CURS' resource of the id in the resource file (none: the application's). The
+// Resource Manager keeps the record: cursors of the same resource share one handle, so it is
+// not given back when one of them goes.
 void UCursor::loadResource(int32 id, void* module) {
   resourceId_ = id;
   module_ = module;
-  handle_ = nullptr;
+  handle_ = UResource(UResource::kCursor, id, module).loadCursor();
 }
 
 bool UCursor::loadSystem(int32 index) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 struct QxmCFURL : qxmcf::Object {
   QxmCFURL() : Object(qxmcf::kURL) {}
@@ -60,6 +61,18 @@ bool sameKey(const void* a, const void* b) {
   return false;
 }
 
+// The main bundle is the program's: its resources are the files of the folder "Resources"
+// beside the program (what Contents/Resources is beside Contents/MacOS in a bundle).
+std::string mainResources() {
+  char buffer[4096];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return std::string();
+  std::string program(buffer, static_cast<size_t>(n));
+  const size_t slash = program.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  return program.substr(0, slash) + "/Resources/";
+}
+
 bool isFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -98,9 +111,14 @@ CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
 
 CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName,
                                  CFStringRef resourceType, CFStringRef subDirName) {
-  if (!bundle || !resourceName || CFBundleGetMainBundle() == bundle) return nullptr;
-  const auto* b = reinterpret_cast<const QxmCFFolderBundle*>(bundle);
-  std::string path = b->folder + "/Contents/Resources/";
+  if (!bundle || !resourceName) return nullptr;
+  std::string path;
+  if (CFBundleGetMainBundle() == bundle) {
+    path = mainResources();
+    if (path.empty()) return nullptr;
+  } else {
+    path = reinterpret_cast<const QxmCFFolderBundle*>(bundle)->folder + "/Contents/Resources/";
+  }
   if (subDirName) path += utf8Of(subDirName) + "/";
   const std::string name = utf8Of(resourceName);
   if (name.empty() || name.find('/') != std::string::npos) return nullptr;

@@ -3,6 +3,7 @@
 // string keys, numbers, booleans and attributed strings (a string with one attribute
 // dictionary for its whole length).
 #pragma once
+#include "CoreFoundation/CoreFoundation.h"
 
 extern "C" {
 
@@ -19,7 +20,8 @@ CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef alloc, const UIn
 Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBase, UInt8* buffer,
                                          CFIndex maxBufLen);
 
-// Bundles on a folder: resources are the files of <folder>/Contents/Resources.
+// Bundles on a folder: resources are the files of <folder>/Contents/Resources; the main
+// bundle's are those of the folder "Resources" beside the program.
 CFBundleRef CFBundleCreate(CFAllocatorRef alloc, CFURLRef bundleURL);
 // The URL of <name>.<type> (or <name> without a type) in the resources, or null.
 CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName,

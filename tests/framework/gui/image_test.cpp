@@ -124,7 +124,8 @@ TEST(ImageDrawingTest, TypeCodes) {
     const char* kind;
   } cases[] = {{0x101, "UScaledImage"}, {0x1, "UScaledImage"}, {2, "URepeatedImage"},
                {6, "URepeatedImage"},   {8, "UAnimatedImage"}, {32, "UTiledMarginImage"},
-               {0, "UImage"},           {0x40, "UImage"}};
+               {0, "UImage"},           {0x40, "UImage"},      {16, "UImage"},
+               {17, "UImage"}};
   for (const auto& c : cases) {
     UImage* image = UImage::createForType(URect(), b, c.code);
     ASSERT_NE(image, nullptr) << c.code;

@@ -1,0 +1,148 @@
+#include "UCustomImage.h"
+#include "FDefaultPool.h"
+#include "FNPath.h"
+#include "UDIBitmap.h"
+#include "UDrawPort.h"
+#include "UOffscreen.h"
+#include "UWindow.h"
+#include <new>
+
+namespace {
+constexpr const char* kPathAttribute = "Path";
+} // namespace
+
+UScaledBitmap::UScaledBitmap(UBitmap* bitmap, const UPoint& size) : source_(bitmap) {
+  if (source_) source_->addReference();
+  setSize(size);
+}
+
+UScaledBitmap::~UScaledBitmap() {
+  if (copy_) copy_->dropReference();
+  if (source_) source_->dropReference();
+}
+
+void UScaledBitmap::setSize(const UPoint& size) {
+  size_ = size;
+  if (copy_ && copy_->getWidth() == size.h && copy_->getHeight() == size.v) return;
+  if (copy_) copy_->dropReference();
+  copy_ = nullptr;
+  if (!source_) return;
+  if (source_->getWidth() == size.h && source_->getHeight() == size.v) {
+    copy_ = source_;
+    copy_->addReference();
+    return;
+  }
+  // The source at its own size in a 24-bit bitmap, then stretched to the size.
+  const int32 width = source_->getWidth(), height = source_->getHeight();
+  auto* copy = new (std::nothrow) UBitmap(width, height, 24);
+  if (!copy) return;
+  if (copy->getPixels()) {
+    if (UOffscreen* off = new (std::nothrow) UOffscreen(copy)) {
+      source_->draw(*off, URect(width, height), URect(width, height), UBitmap::kModeNormal);
+      off->dropReference();
+    }
+    copy->contentChanged();
+    if (!copy->resize(size)) {
+      copy->dropReference();
+      return;
+    }
+  }
+  copy_ = copy;
+}
+
+void UScaledBitmap::setSource(UBitmap* bitmap) {
+  if (bitmap) bitmap->addReference();
+  if (copy_) copy_->dropReference();
+  if (source_) source_->dropReference();
+  copy_ = nullptr;
+  source_ = bitmap;
+  setSize(size_);
+}
+
+UCustomImage::UCustomImage(const URect& frame, UBitmap* bitmap, int32 type, const char* keyName)
+    : UImage(frame, bitmap), keyName_(keyName ? keyName : ""), type_(type) {
+  picture_ = new (std::nothrow) UScaledBitmap(
+      bitmap, bitmap ? UPoint(bitmap->getWidth(), bitmap->getHeight()) : UPoint(0, 0));
+}
+
+UCustomImage::UCustomImage(const UCustomImage& other)
+    : UImage(other), keyName_(other.keyName_), type_(other.type_), chosen_(other.chosen_) {
+  if (chosen_) chosen_->addReference();
+  if (other.picture_)
+    picture_ =
+        new (std::nothrow) UScaledBitmap(other.picture_->getSource(), other.picture_->getSize());
+}
+
+UCustomImage::~UCustomImage() {
+  if (picture_) picture_->dropReference();
+  if (chosen_) chosen_->dropReference();
+}
+
+bool UCustomImage::onAttached(UView* parent) {
+  const bool result = UImage::onAttached(parent);
+  if (keyName_.isEmpty()) {
+    FString key("UCustomImage");
+    // The skin's name belongs here once skins exist; the enclosing base view's name does.
+    if (UView* base = findAncestorOfClass("UBaseView"))
+      if (!base->titleString().isEmpty()) {
+        key += "\\";
+        key += base->titleString().text();
+      }
+    keyName_ = key;
+  }
+  FDefaultPool& pool = FDefaultPool::get();
+  if (pool.isLoaded()) {
+    CmObject* stored = pool.getObject(keyName_.text(), kPathAttribute, "FNPath", 0);
+    if (stored) loadPicture(static_cast<FNPath*>(stored));
+  }
+  return result;
+}
+
+bool UCustomImage::onDetached(UView* parent) {
+  FDefaultPool& pool = FDefaultPool::get();
+  if (chosen_ && pool.isLoaded() && !keyName_.isEmpty())
+    pool.setObject(keyName_.text(), kPathAttribute, chosen_->clone(), 0);
+  return UImage::onDetached(parent);
+}
+
+bool UCustomImage::loadPicture(FNPath* path) {
+  if (!path || !picture_) return false;
+  auto* bitmap = new (std::nothrow) UDIBitmap(path, 24);
+  if (!bitmap) return false;
+  const bool loaded = bitmap->getBits() != nullptr;
+  if (loaded) {
+    picture_->setSource(bitmap);
+    path->addReference();
+    if (chosen_) chosen_->dropReference();
+    chosen_ = path;
+  }
+  bitmap->dropReference();
+  return loaded;
+}
+
+void UCustomImage::resetPicture() {
+  FDefaultPool& pool = FDefaultPool::get();
+  if (!keyName_.isEmpty() && pool.isLoaded())
+    pool.setObject(keyName_.text(), kPathAttribute, nullptr, 0);
+  if (chosen_) chosen_->dropReference();
+  chosen_ = nullptr;
+  if (picture_ && picture_->getSource() != getCurrent()) picture_->setSource(getCurrent());
+  invalidate();
+  if (UWindow* window = getWindow()) window->paint();
+}
+
+bool UCustomImage::draw(const URect& update) {
+  if (!picture_) return true;
+  UDrawPort port(this);
+  if (type_ & kScaled) {
+    const URect bounds = getSizeRect();
+    picture_->setSize(UPoint(bounds.getWidth(), bounds.getHeight()));
+    URect r(bounds);
+    if (picture_->getCopy() && r.intersect(update))
+      port.drawImage(picture_->getCopy(), r, r, getDrawMode());
+  } else if (UBitmap* source = picture_->getSource()) {
+    URect r(source->getWidth(), source->getHeight());
+    if (r.intersect(update)) port.drawImage(source, r, r, getDrawMode());
+  }
+  return true;
+}

@@ -1,0 +1,168 @@
+// Custom images: a picture read from a file replaces the image's bitmap, drawn at its own size
+// (type 16) or scaled to the view (type 17, the source itself when the sizes agree); the
+// chosen file is stored in the defaults under the key when the image leaves its window and
+// read again when an image of that key is attached; a reset brings the own bitmap back.
+#include "FDefaultPool.h"
+#include "FNPath.h"
+#include "TempFolder.h"
+#include "UBitmapFileHandler.h"
+#include "UCustomImage.h"
+#include "UDIBitmap.h"
+#include "UGraphicFileHandler.h"
+#include "ViewTestSupport.h"
+#include <fstream>
+
+namespace {
+constexpr uint32 kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00;
+
+// A 40 x 30 BMP file: the left half red, the right half blue.
+std::string writePicture(const testsupport::TempFolder& folder) {
+  const std::string file = folder.file("picture.bmp");
+  UDIBitmap bitmap(UPoint(40, 30), 24, nullptr);
+  for (int32 y = 0; y < 30; ++y)
+    for (int32 x = 0; x < 40; ++x) {
+      uint8* p = bitmap.rowFromTop(y) + 3 * x;
+      p[0] = x < 20 ? 0 : 255, p[1] = 0, p[2] = x < 20 ? 255 : 0;
+    }
+  RegisterBitmapFileHandler();
+  FNPath path(file.c_str(), FPath::kFile);
+  EXPECT_TRUE(WriteGraphicFile(bitmap, path, false, 0));
+  return file;
+}
+
+UBitmap* greenBitmap() {
+  auto* b = new UBitmap(20, 10, 24);
+  b->fill(UColor(kGreen));
+  return b;
+}
+
+class CustomImageTest : public WindowTest {
+protected:
+  void TearDown() override {
+    WindowTest::TearDown();
+    FDefaultPool::get().reset();
+  }
+  testsupport::TempFolder folder{"custom"};
+};
+} // namespace
+
+TEST_F(CustomImageTest, APictureAtItsOwnSizeOrScaledToTheView) {
+  const std::string file = writePicture(folder);
+  constexpr uint32 kBack = 0xFFFFFFFF; // the window's background
+  struct Case {
+    const char* name;
+    int32 type;
+    // At (15, 15), (45, 15), (70, 15), (15, 45) and (100, 80): own size 40 x 30 at (10, 10),
+    // or scaled to 100 x 80.
+    uint32 expected[5];
+  } cases[] = {{"own size", 16, {kRed, kBlue, kBack, kBack, kBack}},
+               {"scaled", 17, {kRed, kRed, kBlue, kRed, kBlue}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UBitmap* own = greenBitmap();
+    auto* image =
+        static_cast<UCustomImage*>(UImage::createForType(URect(10, 10, 110, 90), own, c.type));
+    own->dropReference();
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->isTypeOf("UImage"));
+    // The image keeps a reference to the path.
+    auto* path = new FNPath(file.c_str(), FPath::kFile);
+    ASSERT_TRUE(image->loadPicture(path));
+    EXPECT_EQ(image->getChosenPath(), path);
+    path->dropReference();
+    window->addView(image);
+    window->invalidate();
+    ASSERT_TRUE(window->paint());
+    window->removeView(image);
+    image->dropReference();
+    closeWindow();
+    canvas->finish();
+    const uint32 back = canvas->pixel(200, 200);
+    const UPoint at[5] = {UPoint(15, 15), UPoint(45, 15), UPoint(70, 15), UPoint(15, 45),
+                          UPoint(100, 80)};
+    for (int32 i = 0; i < 5; ++i)
+      EXPECT_EQ(canvas->pixel(at[i].h, at[i].v), c.expected[i] == kBack ? back : c.expected[i])
+          << at[i].h << "," << at[i].v;
+    EXPECT_EQ(canvas->pixel(111, 50), back);
+    delete canvas;
+    canvas = new TestCanvas(kWindowSize, kWindowSize, "window");
+    window = newShownWindow(*canvas, kWindowSize, kWindowSize);
+  }
+}
+
+TEST_F(CustomImageTest, TheScaledCopyIsTheSourceWhenTheSizesAgree) {
+  const std::string file = writePicture(folder);
+  UBitmap* own = greenBitmap();
+  UCustomImage image(URect(0, 0, 40, 30), own, 17, "sized");
+  own->dropReference();
+  auto* path = new FNPath(file.c_str(), FPath::kFile);
+  ASSERT_TRUE(image.loadPicture(path));
+  path->dropReference();
+  UScaledBitmap* picture = image.getPicture();
+  picture->setSize(UPoint(40, 30));
+  EXPECT_EQ(picture->getCopy(), picture->getSource());
+  picture->setSize(UPoint(80, 60));
+  ASSERT_NE(picture->getCopy(), picture->getSource());
+  EXPECT_EQ(picture->getCopy()->getWidth(), 80);
+  EXPECT_EQ(picture->getCopy()->getHeight(), 60);
+}
+
+TEST_F(CustomImageTest, AnUnreadableFileChangesNothing) {
+  std::ofstream(folder.file("broken.bmp")) << "not a picture";
+  UBitmap* own = greenBitmap();
+  UCustomImage image(URect(0, 0, 40, 30), own, 16, "broken");
+  FNPath path(folder.file("broken.bmp").c_str(), FPath::kFile);
+  EXPECT_FALSE(image.loadPicture(&path));
+  EXPECT_EQ(image.getChosenPath(), nullptr);
+  EXPECT_EQ(image.getPicture()->getSource(), own);
+  own->dropReference();
+}
+
+TEST_F(CustomImageTest, TheChosenFileIsKeptInTheDefaultsUnderTheKey) {
+  FDefaultPool& pool = FDefaultPool::get();
+  pool.reset();
+  pool.setFolder(folder.text().c_str());
+  pool.finishLoad();
+  const std::string file = writePicture(folder);
+  UBitmap* own = greenBitmap();
+  auto* first = new UCustomImage(URect(0, 0, 40, 30), own, 16, "Key A");
+  window->addView(first);
+  auto* path = new FNPath(file.c_str(), FPath::kFile);
+  ASSERT_TRUE(first->loadPicture(path));
+  window->removeView(first); // stores the path
+  first->dropReference();
+
+  auto* again = new UCustomImage(URect(0, 0, 40, 30), own, 16, "Key A");
+  auto* other = new UCustomImage(URect(50, 0, 90, 30), own, 16, "Key B");
+  window->addView(again);
+  window->addView(other);
+  ASSERT_NE(again->getChosenPath(), nullptr);
+  EXPECT_STREQ(again->getChosenPath()->getNativePath().text(), path->getNativePath().text());
+  EXPECT_NE(again->getPicture()->getSource(), own);
+  EXPECT_EQ(other->getChosenPath(), nullptr);
+  EXPECT_EQ(other->getPicture()->getSource(), own);
+
+  // A reset brings the own bitmap back and forgets the stored file.
+  again->resetPicture();
+  EXPECT_EQ(again->getChosenPath(), nullptr);
+  EXPECT_EQ(again->getPicture()->getSource(), own);
+  EXPECT_EQ(pool.getObject("Key A", "Path", "FNPath", 0), nullptr);
+  window->removeView(again);
+  again->dropReference();
+  window->removeView(other);
+  other->dropReference();
+  own->dropReference();
+  path->dropReference();
+}
+
+// Without a key the key is the class name.
+TEST_F(CustomImageTest, TheKeyIsMadeWhenAttached) {
+  UBitmap* own = greenBitmap();
+  auto* image = new UCustomImage(URect(0, 0, 20, 10), own, 16, nullptr);
+  own->dropReference();
+  EXPECT_STREQ(image->getKeyName(), "");
+  window->addView(image);
+  EXPECT_STREQ(image->getKeyName(), "UCustomImage");
+  window->removeView(image);
+  image->dropReference();
+}

@@ -1,0 +1,89 @@
+// Program resources by number: the raw data 128 holds the bytes of the 13 x 7 BMP the test's
+// resources were made from, and the bitmap read from it has the BMP's pixels; 129 is missing.
+#include "FStream.h"
+#include "UDIBitmap.h"
+#include "UResource.h"
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+std::vector<uint8> fileBytes(const std::string& path) {
+  std::vector<uint8> bytes;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return bytes;
+  uint8 chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  std::fclose(f);
+  return bytes;
+}
+
+std::vector<uint8> streamBytes(FStream& stream) {
+  std::vector<uint8> bytes;
+  uint8 chunk[4096];
+  int64 n;
+  while ((n = stream.read(chunk, sizeof chunk)) > 0)
+    bytes.insert(bytes.end(), chunk, chunk + static_cast<size_t>(n));
+  return bytes;
+}
+} // namespace
+
+TEST(ResourceTest, RawDataByNumber) {
+  const std::vector<uint8> expected = fileBytes(std::string(QXM_BMP_FILES) + "/pil_24.bmp");
+  ASSERT_FALSE(expected.empty());
+  UResource data(UResource::kData, 128, nullptr);
+  EXPECT_EQ(data.getSize(), static_cast<int32>(expected.size()));
+  FStream* stream = data.openStream();
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(streamBytes(*stream), expected);
+  stream->dropReference();
+  // A second stream reads the same bytes from the start.
+  stream = data.openStream();
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(streamBytes(*stream).size(), expected.size());
+  stream->dropReference();
+
+  UResource missing(UResource::kData, 129, nullptr);
+  EXPECT_EQ(missing.getSize(), 0);
+  EXPECT_EQ(missing.openStream(), nullptr);
+  UResource wrongKind(7, 128, nullptr);
+  EXPECT_EQ(wrongKind.openStream(), nullptr);
+}
+
+TEST(ResourceTest, ABitmapReadFromRawData) {
+  UDIBitmap bitmap(128, nullptr, 24);
+  ASSERT_NE(bitmap.getBits(), nullptr);
+  EXPECT_EQ(bitmap.getWidth(), 13);
+  EXPECT_EQ(bitmap.getHeight(), 7);
+  EXPECT_EQ(bitmap.getOpacity(), 255);
+  for (int32 y = 0; y < 7; ++y)
+    for (int32 x = 0; x < 13; ++x) {
+      const uint8* p = bitmap.rowFromTop(y) + 3 * x;
+      ASSERT_EQ(p[2], (19 * x) & 255) << x << "," << y;
+      ASSERT_EQ(p[1], (37 * y) & 255) << x << "," << y;
+      ASSERT_EQ(p[0], (7 * x * y + 3) & 255) << x << "," << y;
+    }
+  UDIBitmap missing(129, nullptr, 24);
+  EXPECT_EQ(missing.getBits(), nullptr);
+}
+
+#if !defined(_WIN32)
+// A reference by name is a file of the bundle's resources, never a classic resource.
+TEST(ResourceTest, MacNamedResourcesAreBundleFiles) {
+  const std::vector<uint8> expected = fileBytes(std::string(QXM_BMP_FILES) + "/pil_24.bmp");
+  UResource named(UResource::kData, "bmp00007.bmp", nullptr);
+  EXPECT_EQ(named.findResource(), nullptr);
+  EXPECT_EQ(named.getSize(), static_cast<int32>(expected.size()));
+  FStream* stream = named.openStream();
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(streamBytes(*stream), expected);
+  stream->dropReference();
+  UResource absent(UResource::kData, "no such file", nullptr);
+  EXPECT_EQ(absent.openStream(), nullptr);
+  EXPECT_EQ(absent.getSize(), 0);
+  EXPECT_NE(UResource::applicationResourceFile(), 0);
+}
+#endif
