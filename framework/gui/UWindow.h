@@ -13,6 +13,7 @@
 #include <vector>
 
 class UPhysicalDrawDevice;
+class IWindowShape;
 
 class UWindow : public UView {
 public:
@@ -124,6 +125,22 @@ public:
   virtual void setOpacity(float opacity);
   float getOpacity() const { return opacity_; }
 
+  // The native tooltip control: a tool for a view of this window shows the text while the
+  // mouse rests on the view's visible part (Windows: the window's tooltip control, fed with
+  // the window's mouse messages; Mac: a help tag after 600 ms of rest).
+  bool addToolTipTool(UView* view, const char* text);
+  bool removeToolTipTool(UView* view);
+  void activateToolTips(bool on);
+  // Windows: the mouse message (an MSG*) or, with null, the last mouse message goes to the
+  // tooltip control.
+  void relayToolTipEvent(const void* message);
+  void* getToolTipHandle() const { return toolTip_; }
+
+  // The outline: the shape's region becomes the window's (null: rectangular again). The
+  // window keeps a reference on the shape and lets it follow resizes.
+  void setShape(IWindowShape* shape);
+  IWindowShape* getShape() const { return shape_; }
+
   // Keyboard focus of the window (the view that holds, or last held, it).
   UView* getFocusView();
   void setFocusView(UView* view) { focusView_ = view; }
@@ -184,6 +201,9 @@ protected:
   UPhysicalDrawDevice* paintDevice_ = nullptr;
   // The frame before the window was maximised.
   URect userState_;
+  // The native tooltip control (Windows), null without one.
+  void* toolTip_ = nullptr;
+  IWindowShape* shape_ = nullptr;
 
 private:
   // Platform bodies (UWindow_win.cpp, UWindow_mac.cpp).

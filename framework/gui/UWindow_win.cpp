@@ -7,6 +7,7 @@
 #include "UDesktop.h"
 #include "UScreen.h"
 #include "UWindow.h"
+#include "UToolTip.h"
 #include "UWindowProc_win.h"
 #include <string>
 #include <windows.h>
@@ -277,6 +278,20 @@ bool windowsKeyHeld() {
 }
 } // namespace
 
+// The window's tooltip control sees the mouse messages of the window.
+static void relayMouse(UWindow* w, HWND h, UINT message, WPARAM wp, LPARAM lp) {
+  if (!w->getToolTipHandle()) return;
+  MSG msg{};
+  msg.hwnd = h;
+  msg.message = message;
+  msg.wParam = wp;
+  msg.lParam = lp;
+  msg.time = static_cast<DWORD>(GetMessageTime());
+  const DWORD pos = GetMessagePos();
+  msg.pt = POINT{static_cast<SHORT>(LOWORD(pos)), static_cast<SHORT>(HIWORD(pos))};
+  w->relayToolTipEvent(&msg);
+}
+
 LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   UWindow* w = windowOf(h);
   UController& c = UController::get();
@@ -334,7 +349,9 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
           capture->onMouseMove(q);
         } else {
           c.trackMouseOver(w, p);
+          UToolTipCollection::get().track(w, p);
         }
+        relayMouse(w, h, message, wp, lp);
       }
       return -1;
     case WM_LBUTTONDOWN:
@@ -346,6 +363,7 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
         c.setLastMouseButtons(buttonsFromKeyState(wp));
         c.setMouseButtons(buttonsFromKeyState(wp));
         recordScreenPoint(h, p);
+        relayMouse(w, h, message, wp, lp);
         w->onMouseDown(p);
       }
       return -1;
@@ -360,6 +378,7 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
                                                         : UController::kMiddleButton);
         c.setMouseButtons(buttonsFromKeyState(wp));
         recordScreenPoint(h, p);
+        relayMouse(w, h, message, wp, lp);
         w->onMouseUp(p);
       }
       return -1;

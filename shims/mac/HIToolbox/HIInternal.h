@@ -46,6 +46,10 @@ struct OpaqueWindowPtr {
   bool inUpdate = false;
   int32_t updateLeft = 0, updateTop = 0, updateRight = 0, updateBottom = 0;
   OpaqueEventTargetRef target;
+  // The outline (local rectangles) when the window is shaped.
+  bool enabled = true;
+  bool shaped = false;
+  std::vector<Rect> shape;
 };
 
 namespace hitoolbox {

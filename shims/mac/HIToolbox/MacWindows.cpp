@@ -489,10 +489,16 @@ void QDFlushPortBuffer(CGrafPtr port, const Rect* area) {
 short GetMBarHeight() { return 0; }
 
 WindowRef FindWindowAtPoint(Point global) {
-  for (WindowRef w : windows())
-    if (w->mapped && global.h >= w->left && global.h < w->left + w->width && global.v >= w->top &&
-        global.v < w->top + w->height)
-      return w;
+  for (WindowRef w : windows()) {
+    if (!w->mapped || global.h < w->left || global.h >= w->left + w->width || global.v < w->top ||
+        global.v >= w->top + w->height)
+      continue;
+    if (!w->shaped) return w;
+    // A shaped window takes the point only inside its outline.
+    const int32_t h = global.h - w->left, v = global.v - w->top;
+    for (const Rect& r : w->shape)
+      if (h >= r.left && h < r.right && v >= r.top && v < r.bottom) return w;
+  }
   return nullptr;
 }
 
