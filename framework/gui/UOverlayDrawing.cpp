@@ -33,8 +33,7 @@ void UOverlayDrawing::setTarget(CmObject* target) {
 
 void UOverlayDrawing::update(CmObject* changedObject, int32 message) {
   // The target is being destroyed: its references are no longer to be dropped.
-  if (message == UView::kDestroyed && changedObject && changedObject == target_)
-    target_ = nullptr;
+  if (message == UView::kDestroyed && changedObject && changedObject == target_) target_ = nullptr;
 }
 
 UDrawPort* UOverlayDrawing::createPort(UView* view) { return view ? new UDrawPort(view) : nullptr; }

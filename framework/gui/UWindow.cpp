@@ -416,6 +416,16 @@ bool UWindow::bringToFront() {
   return true;
 }
 
+void UWindow::setTopmost(bool topmost) {
+  setState(kTopmost, topmost);
+  if (native_) nativeSetTopmost(topmost);
+}
+
+void UWindow::setMaximizable(bool maximizable) {
+  style_ = maximizable ? (style_ | kMayMaximize) : (style_ & ~kMayMaximize);
+  if (native_) nativeSetMaximizable(maximizable);
+}
+
 // Titles and appearance ---------------------------------------------------------------
 
 void UWindow::setTitle(const char* title) {

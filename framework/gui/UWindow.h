@@ -107,6 +107,12 @@ public:
   virtual void onMinimizedChanged(bool minimized);
   virtual void onMaximizedChanged(bool maximized);
   virtual bool bringToFront();
+  // In the band of windows above all others (state flag 0x80), without moving, sizing or
+  // activating the window.
+  void setTopmost(bool topmost);
+  bool isTopmost() const { return (state_ & kTopmost) != 0; }
+  // Style 0x4 and the native maximise box.
+  void setMaximizable(bool maximizable);
   // Screen position of the window's client origin.
   UPoint getClientOrigin() const;
 
@@ -227,4 +233,6 @@ private:
   void nativeDetach();
   // Mac: the resizable attribute follows the size limits (off when minimum = maximum).
   void nativeSetResizable(bool resizable);
+  void nativeSetTopmost(bool topmost);
+  void nativeSetMaximizable(bool maximizable);
 };

@@ -190,6 +190,19 @@ void UWindow::nativeSetMaximized(bool maximized) {
 // The tracking limits of WM_GETMINMAXINFO keep a fixed-size window at its size.
 void UWindow::nativeSetResizable(bool) {}
 
+void UWindow::nativeSetTopmost(bool topmost) {
+  SetWindowPos(hwnd(native_), topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void UWindow::nativeSetMaximizable(bool maximizable) {
+  LONG_PTR style = GetWindowLongPtrA(hwnd(native_), GWL_STYLE);
+  style = maximizable ? (style | WS_MAXIMIZEBOX) : (style & ~static_cast<LONG_PTR>(WS_MAXIMIZEBOX));
+  SetWindowLongPtrA(hwnd(native_), GWL_STYLE, style);
+  SetWindowPos(hwnd(native_), nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
 void UWindow::nativeDetach() {
   SetWindowLongPtrA(hwnd(native_), GWLP_USERDATA, 0);
   ShowWindow(hwnd(native_), SW_HIDE);

@@ -48,6 +48,8 @@ struct OpaqueWindowPtr {
   OpaqueEventTargetRef target;
   // The outline (local rectangles) when the window is shaped.
   bool enabled = true;
+  // Kept in front of the windows that are not (a floating band).
+  bool topmost = false;
   bool shaped = false;
   std::vector<Rect> shape;
 };

@@ -322,3 +322,6 @@ OSStatus QxmSetWindowShape(WindowRef window, const Rect* rects, int32_t count);
 // The stand-in's own: a disabled window gets no mouse or key events (they are dropped).
 void QxmEnableWindow(WindowRef window, bool enabled);
 bool QxmIsWindowEnabled(WindowRef window);
+
+// The stand-in's own: a topmost window stays in front of the windows that are not.
+void QxmSetWindowTopmost(WindowRef window, bool topmost);

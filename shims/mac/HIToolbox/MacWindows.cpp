@@ -176,12 +176,33 @@ OSStatus ChangeWindowAttributes(WindowRef window, WindowAttributes setThese,
 }
 
 namespace {
+// Topmost windows stay in front of the others: a window comes to the front of its band.
 void moveToFront(WindowRef w) {
   auto& list = windows();
   list.erase(std::remove(list.begin(), list.end(), w), list.end());
-  list.insert(list.begin(), w);
+  auto at = list.begin();
+  if (!w->topmost)
+    while (at != list.end() && (*at)->topmost) ++at;
+  list.insert(at, w);
+}
+
+// After a raise: the topmost windows go above it again, in their order.
+void raiseTopmost(Display* d) {
+  const auto& list = windows();
+  for (auto it = list.rbegin(); it != list.rend(); ++it)
+    if ((*it)->topmost && (*it)->mapped) XRaiseWindow(d, (*it)->xid);
 }
 } // namespace
+
+void QxmSetWindowTopmost(WindowRef window, bool topmost) {
+  Display* d = display();
+  if (!window || !d) return;
+  window->topmost = topmost;
+  moveToFront(window);
+  if (topmost && window->mapped) XRaiseWindow(d, window->xid);
+  raiseTopmost(d);
+  XFlush(d);
+}
 
 void ShowWindow(WindowRef window) {
   Display* d = display();
@@ -190,6 +211,7 @@ void ShowWindow(WindowRef window) {
   moveToFront(window);
   if (!window->collapsed) {
     XMapRaised(d, window->xid);
+    raiseTopmost(d);
     // Without a window manager the window lands where it was asked to be.
     window->configureSerial = NextRequest(d);
     XMoveWindow(d, window->xid, window->left, window->top);
@@ -224,6 +246,7 @@ void BringToFront(WindowRef window) {
   if (!window || !d) return;
   moveToFront(window);
   XRaiseWindow(d, window->xid);
+  raiseTopmost(d);
   XFlush(d);
 }
 

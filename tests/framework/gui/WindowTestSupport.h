@@ -16,6 +16,8 @@ uint32 screenPixel(int32 x, int32 y);
 // Whether the window's tooltip (the control's window, the help tag) is on the screen, and
 // its text.
 bool toolTipShown(UWindow* window, std::string* text = nullptr);
+// Whether the window system keeps the window in its topmost band.
+bool isNativeTopmost(UWindow* window);
 // Saves a picture of the window's client area under QXM_SCREENSHOTS (when set).
 void screenshot(UWindow* window, const std::string& name);
 // Moves the system's mouse to the screen point and clicks (1 left, 3 right).

@@ -147,4 +147,5 @@ bool toolTipShown(UWindow*, std::string* text) {
   if (text) *text = QxmHelpTagText();
   return true;
 }
+bool isNativeTopmost(UWindow* window) { return window && window->isTopmost(); }
 } // namespace windowtest

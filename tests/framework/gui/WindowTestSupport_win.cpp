@@ -119,4 +119,8 @@ bool toolTipShown(UWindow* window, std::string* text) {
   }
   return true;
 }
+bool isNativeTopmost(UWindow* window) {
+  HWND h = static_cast<HWND>(window->getNativeHandle());
+  return h && (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
 } // namespace windowtest

@@ -82,6 +82,26 @@ TEST_F(WindowExtrasTest, TheFrontWindowOfThePlaneIsTheOneOnTopOfTheScreen) {
   EXPECT_EQ(d.findWindowAt(UPoint(1270, 1010)), nullptr);
 }
 
+TEST_F(WindowExtrasTest, ATopmostWindowStaysAboveAWindowBroughtToTheFront) {
+  UWindow* top = open(URect(200, 200, 440, 400), kRed, "top");
+  UWindow* other = open(URect(260, 240, 500, 440), kGreen, "other");
+  const UPoint overlap = screenOf(other, 30, 30);
+  top->setTopmost(true);
+  EXPECT_TRUE(top->isTopmost());
+  // Wine here answers SetWindowPos(HWND_TOPMOST) with success but keeps the window out of
+  // the topmost band.
+  if (!windowtest::isNativeTopmost(top)) GTEST_SKIP() << "the window system keeps no topmost band";
+  other->bringToFront();
+  runLoopFor(100);
+  ASSERT_TRUE(runLoopUntil([&] { return UDesktop::get().findWindowAt(overlap) == top; }));
+  top->invalidate();
+  ASSERT_TRUE(runLoopUntil([&] { return windowtest::screenPixel(overlap.h, overlap.v) == kRed; }));
+  // Back in the normal band: the window brought to the front covers it.
+  top->setTopmost(false);
+  other->bringToFront();
+  ASSERT_TRUE(runLoopUntil([&] { return UDesktop::get().findWindowAt(overlap) == other; }));
+}
+
 TEST_F(WindowExtrasTest, AHoleInTheOutlineShowsAndTakesTheMouseForTheWindowBehind) {
   UWindow* back = open(URect(200, 200, 440, 400), kRed, "back");
   UWindow* front = open(URect(200, 200, 440, 400), kGreen, "front");
