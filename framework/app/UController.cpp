@@ -4,6 +4,7 @@
 #include "FMessenger.h"
 #include "UDesktop.h"
 #include "UTimer.h"
+#include "UToolTip.h"
 #include "UView.h"
 #include "UWindow.h"
 #include <algorithm>
@@ -222,14 +223,34 @@ void UController::onIdle(bool throttle) {
       local.h -= origin.h;
       local.v -= origin.v;
       trackMouseOver(w, local);
+      UToolTipCollection::get().track(w, local);
     }
   }
   // A copy: an idle view may leave the list.
   const std::vector<UView*> views = idleViews_;
   for (UView* v : views)
     if (isIdleView(v)) v->onIdle();
+  const std::vector<CmObject*> handlers = idleHandlers_;
+  for (CmObject* h : handlers) {
+    if (!isIdleHandler(h)) continue;
+    FMessage idle(kIdleMessage);
+    h->handleMessage(idle);
+  }
   inIdle_ = false;
   flushDeferred();
+}
+
+void UController::addIdleHandler(CmObject* handler) {
+  if (handler && !isIdleHandler(handler)) idleHandlers_.push_back(handler);
+}
+
+void UController::removeIdleHandler(CmObject* handler) {
+  idleHandlers_.erase(std::remove(idleHandlers_.begin(), idleHandlers_.end(), handler),
+                      idleHandlers_.end());
+}
+
+bool UController::isIdleHandler(const CmObject* handler) const {
+  return std::find(idleHandlers_.begin(), idleHandlers_.end(), handler) != idleHandlers_.end();
 }
 
 uint32 UController::getMilliseconds() {

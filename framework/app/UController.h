@@ -54,6 +54,12 @@ public:
 
   void setIdleView(UView* view, bool on);
   bool isIdleView(const UView* view) const;
+  // Idle handlers get the idle message (id 1000) at every idle pass; not referenced, so an
+  // object removes itself before it goes. Adding one twice keeps one entry.
+  static constexpr int32 kIdleMessage = 1000;
+  void addIdleHandler(CmObject* handler);
+  void removeIdleHandler(CmObject* handler);
+  bool isIdleHandler(const CmObject* handler) const;
 
   // Drops a destroyed view from every field that names it.
   void forgetView(UView* view);
@@ -135,6 +141,7 @@ private:
   UView* cursorView_ = nullptr;
   CmObject* cursor_ = nullptr;
   std::vector<UView*> idleViews_;
+  std::vector<CmObject*> idleHandlers_;
   int32 lastButtons_ = 0;
   int32 heldButtons_ = 0;
   int32 modifiers_ = 0;

@@ -1,40 +1,247 @@
 #include "UDesktop.h"
+#include "FClass.h"
+#include "UController.h"
 #include "UWindow.h"
 #include <algorithm>
+#include <cstring>
 
-UDesktop& UDesktop::get() {
-  static UDesktop desktop;
-  return desktop;
+// Planes -------------------------------------------------------------------------------
+
+CM_DEFINE_CLASS(UWindowPlane, UView, nullptr, 0)
+
+bool UWindowPlane::addView(UView* view) {
+  auto* window = static_cast<UWindow*>(CmObjectCast("UWindow", view));
+  if (!window) return false;
+  windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
+  windows_.insert(windows_.begin(), window);
+  return true;
 }
 
-void UDesktop::addWindow(UWindow* window) {
-  if (!window || containsWindow(window)) return;
-  windows_.insert(windows_.begin(), window);
+bool UWindowPlane::removeView(UView* view) {
+  auto it = std::find(windows_.begin(), windows_.end(), view);
+  if (it == windows_.end()) return false;
+  windows_.erase(it);
+  return true;
+}
+
+bool UWindowPlane::bringToFront(UView* view) {
+  auto it = std::find(windows_.begin(), windows_.end(), view);
+  if (it == windows_.end()) return false;
+  std::rotate(windows_.begin(), it, it + 1);
+  return true;
+}
+
+bool UWindowPlane::sendToBack(UView* view) {
+  auto it = std::find(windows_.begin(), windows_.end(), view);
+  if (it == windows_.end()) return false;
+  std::rotate(it, it + 1, windows_.end());
+  return true;
+}
+
+bool UWindowPlane::containsWindow(const UWindow* window) const {
+  return std::find(windows_.begin(), windows_.end(), window) != windows_.end();
+}
+
+// Desktop ------------------------------------------------------------------------------
+
+UDesktop& UDesktop::get() {
+  // Never destroyed: windows may still leave their planes while the program ends.
+  static UDesktop* desktop = new UDesktop;
+  return *desktop;
+}
+
+UDesktop::UDesktop() {
+  monitorCount_ = nativeMonitorCount();
+  URect desk;
+  getDesktopRect(desk);
+  for (UWindowPlane*& plane : planes_) plane = new UWindowPlane(desk);
+}
+
+int32 UDesktop::planeOfClass(const UWindow* window) {
+  if (!window) return kDocumentPlane;
+  if (window->isTypeOf("UPopupWindow")) return kPopupPlane;
+  if (window->isTypeOf("UPanel")) return kPanelPlane;
+  if (window->isTypeOf("UFullScreenWindow")) return kFullScreenPlane;
+  return kDocumentPlane;
+}
+
+UWindowPlane* UDesktop::getPlane(int32 index) const {
+  if (index < 0 || index >= kPlaneCount) return nullptr;
+  return planes_[index];
+}
+
+void UDesktop::addWindow(UWindow* window, int32 plane) {
+  if (!window) return;
+  if (plane < 0 || plane >= kPlaneCount) {
+    // Already on a plane: it stays there.
+    if (containsWindow(window)) return;
+    plane = planeOfClass(window);
+  }
+  const int32 now = findPlaneOf(window);
+  if (now >= 0 && now != plane) planes_[now]->removeView(window);
+  if (now != plane) planes_[plane]->addView(window);
 }
 
 void UDesktop::removeWindow(UWindow* window) {
-  windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
+  for (UWindowPlane* plane : planes_) plane->removeView(window);
 }
 
 void UDesktop::bringToFront(UWindow* window) {
-  if (!containsWindow(window)) return;
-  removeWindow(window);
-  windows_.insert(windows_.begin(), window);
+  const int32 plane = findPlaneOf(window);
+  if (plane >= 0) planes_[plane]->bringToFront(window);
 }
 
-bool UDesktop::containsWindow(const UWindow* window) const {
-  return std::find(windows_.begin(), windows_.end(), window) != windows_.end();
+void UDesktop::sendToBack(UWindow* window) {
+  const int32 plane = findPlaneOf(window);
+  if (plane >= 0) planes_[plane]->sendToBack(window);
+}
+
+bool UDesktop::containsWindow(const UWindow* window) const { return findPlaneOf(window) >= 0; }
+
+int32 UDesktop::findPlaneOf(const UWindow* window) const {
+  if (!window) return -1;
+  for (int32 i = 0; i < kPlaneCount; ++i)
+    if (planes_[i]->containsWindow(window)) return i;
+  return -1;
+}
+
+const std::vector<UWindow*>& UDesktop::getWindows() const {
+  all_.clear();
+  for (const UWindowPlane* plane : planes_)
+    all_.insert(all_.end(), plane->getWindows().begin(), plane->getWindows().end());
+  return all_;
+}
+
+UWindow* UDesktop::findWindowIf(const std::function<bool(UWindow*)>& predicate) const {
+  for (const UWindowPlane* plane : planes_) {
+    // A copy: the predicate may change the planes.
+    const std::vector<UWindow*> list = plane->getWindows();
+    for (UWindow* w : list)
+      if (predicate(w)) return w;
+  }
+  return nullptr;
 }
 
 UWindow* UDesktop::findWindowByHandle(void* handle) const {
   if (!handle) return nullptr;
-  for (UWindow* w : windows_)
-    if (w->ownsNativeHandle(handle)) return w;
-  return nullptr;
+  return findWindowIf([handle](UWindow* w) { return w->ownsNativeHandle(handle); });
+}
+
+UWindow* UDesktop::findWindowByTitle(const char* title) const {
+  if (!title) return nullptr;
+  return findWindowIf([title](UWindow* w) { return w->hasTitleText(title); });
+}
+
+UWindow* UDesktop::findWindowByStateName(const char* name) const {
+  if (!name) return nullptr;
+  return findWindowIf(
+      [name](UWindow* w) { return std::strcmp(w->getStateName().text(), name) == 0; });
+}
+
+void UDesktop::collectWindows(const char* className, std::vector<UWindow*>& out) const {
+  for (UWindow* w : getWindows())
+    if (!className || w->isTypeOf(className)) out.push_back(w);
+}
+
+int32 UDesktop::countWindows() const {
+  int32 n = 0;
+  for (const UWindowPlane* plane : planes_) n += plane->countWindows();
+  return n;
+}
+
+bool UDesktop::closeWindowsOfClass(const char* className) {
+  if (!className) return false;
+  bool closed = false;
+  // Bounded: a window that does not leave its plane cannot keep the loop going.
+  for (int32 i = 0; i < 1000; ++i) {
+    UWindow* w = findWindowIf([className](UWindow* x) { return x->isTypeOf(className); });
+    if (!w) break;
+    w->close();
+    closed = true;
+  }
+  return closed;
+}
+
+bool UDesktop::closeAllWindows() {
+  for (UWindowPlane* plane : planes_) {
+    // As many tries as there were windows: one that stays cannot keep the loop going.
+    for (int32 tries = plane->countWindows(); tries > 0 && plane->getFrontWindow(); --tries) {
+      UWindow* front = plane->getFrontWindow();
+      front->close();
+      if (plane->getFrontWindow() == front) plane->removeView(front);
+    }
+  }
+  return true;
+}
+
+void UDesktop::showPanels(bool show) {
+  // The active window decides about panels that follow their owner.
+  UWindow* active = UController::get().getActiveWindow();
+  const std::vector<UWindow*> panels = planes_[kPanelPlane]->getWindows();
+  for (UWindow* panel : panels) {
+    if (panel->getStyleFlags() & kPanelKeepVisible) continue;
+    if (!show) {
+      panel->hide();
+      continue;
+    }
+    if ((panel->getStyleFlags() & kPanelFollowsOwner) && panel->getOwner() &&
+        panel->getOwner() != active)
+      continue;
+    panel->show();
+  }
 }
 
 UWindow* UDesktop::findWindowAt(const UPoint& p) const {
-  for (UWindow* w : windows_)
-    if (w->frameContainsPoint(p)) return w;
+  for (void* native = nativeWindowAt(p); native; native = nativeParentOf(native))
+    if (UWindow* w = findWindowByHandle(native)) return w;
   return nullptr;
+}
+
+// Monitors -----------------------------------------------------------------------------
+
+int32 UDesktop::updateMonitorCount() {
+  monitorCount_ = nativeMonitorCount();
+  return monitorCount_;
+}
+
+int32 UDesktop::getPrimaryMonitorIndex() {
+  std::vector<Monitor> list;
+  nativeMonitors(list);
+  for (size_t i = 0; i < list.size() && static_cast<int32>(i) < monitorCount_; ++i)
+    if (list[i].primary) return static_cast<int32>(i);
+  return 0;
+}
+
+bool UDesktop::getMonitorRect(int32 index, URect& out, bool workArea) {
+  std::vector<Monitor> list;
+  nativeMonitors(list);
+  if (index >= 0 && index < static_cast<int32>(list.size()) && index < monitorCount_) {
+    out = workArea ? list[static_cast<size_t>(index)].work : list[static_cast<size_t>(index)].whole;
+    return true;
+  }
+  getDesktopRect(out);
+  return true;
+}
+
+int32 UDesktop::getMonitorIndexAt(const UPoint& p) {
+  if (monitorCount_ <= 1) return 0;
+  std::vector<Monitor> list;
+  nativeMonitors(list);
+  for (size_t i = 0; i < list.size() && static_cast<int32>(i) < monitorCount_; ++i)
+    if (list[i].whole.pointInside(p)) return static_cast<int32>(i);
+  return 0;
+}
+
+bool UDesktop::moveRectOntoMonitor(const UPoint& p, URect& r, int32 margin) {
+  updateMonitorCount();
+  std::vector<Monitor> list;
+  nativeMonitors(list);
+  for (size_t i = 0; i < list.size() && static_cast<int32>(i) < monitorCount_; ++i) {
+    if (!list[i].whole.pointInside(p)) continue;
+    URect area = list[i].whole;
+    area.inset(margin);
+    r.moveInside(area);
+    return true;
+  }
+  return false;
 }

@@ -5,6 +5,7 @@
 #include "UWindowProc_win.h"
 #include <string>
 #include <windows.h>
+#include <commctrl.h>
 
 namespace {
 LRESULT CALLBACK UDocWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
@@ -62,6 +63,12 @@ void UDocWindow::createNativeWindow() {
   if (!h) return;
   SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<UWindow*>(this)));
   setNativeHandle(h);
+  // The tooltip control of the window's views (owned by the window, gone with it).
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  toolTip_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, h, nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
   // The title as Unicode (the class was created with the ANSI text).
   const std::string title = titleString().text();
   if (!title.empty()) setTitle(title.c_str());
@@ -72,5 +79,6 @@ void UDocWindow::destroyNativeWindow() {
   if (!h) return;
   SetWindowLongPtrA(h, GWLP_USERDATA, 0);
   setNativeHandle(nullptr);
+  toolTip_ = nullptr;
   DestroyWindow(h);
 }

@@ -5,6 +5,7 @@
 #include "UDrawPort.h"
 #include "UScheme.h"
 #include "UScrollView.h"
+#include "UToolTip.h"
 #include "UTransform2D.h"
 #include "UWindow.h"
 #include <algorithm>
@@ -46,6 +47,7 @@ UView::~UView() {
   if (drawDevice_) drawDevice_->dropReference();
   drawDevice_ = nullptr;
   UController::get().forgetView(this);
+  UToolTipCollection::get().forgetView(this);
   changed(kDestroyed);
   // No dependency pair is left naming a freed view.
   if (gDependencies) gDependencies->removeDependent(this, nullptr);
@@ -141,6 +143,7 @@ bool UView::show() {
 }
 
 bool UView::hide() {
+  UToolTipCollection::get().forgetView(this);
   if (!isVisible()) return true;
   if (hasWindow()) onDetached(parent_);
   setFlag(kVisible, false);
@@ -490,6 +493,7 @@ void UView::getOffsetInWindow(UPoint& p) const {
 }
 
 bool UView::onDetached(UView*) {
+  if (hasTooltip()) UToolTipCollection::get().forgetView(this);
   for (int32 i = 0; i < countSubviews(); ++i) {
     UView* s = getSubview(i);
     if (s->isAttached()) s->onDetached(this);

@@ -9,6 +9,8 @@
 #include "UDrawPort.h"
 #include "UOffscreen.h"
 #include "UScheme.h"
+#include "UToolTip.h"
+#include "UWindowShape.h"
 #include <algorithm>
 #include <cstring>
 
@@ -35,8 +37,10 @@ UWindow::~UWindow() {
   // Owned windows outlive their owner only as free windows.
   for (UWindow* child : children_) child->owner_ = nullptr;
   if (owner_) owner_->removeChildWindow(this);
+  UToolTipCollection::get().forgetWindow(this);
   UDesktop::get().removeWindow(this);
   UController::get().forgetWindow(this);
+  if (shape_) shape_->release();
 }
 
 CmObject* UWindow::clone() const { return nullptr; }
@@ -321,7 +325,19 @@ void UWindow::fitBoundsToFrame() {
   if (native_) nativeFitBounds();
 }
 
+void UWindow::setShape(IWindowShape* shape) {
+  if (shape) shape->addRef();
+  if (shape_) shape_->release();
+  shape_ = shape;
+  if (!native_) return;
+  if (shape_)
+    shape_->apply(this);
+  else
+    UWindowShape::applyRegion(this, nullptr);
+}
+
 void UWindow::onResized(const URect& oldBounds) {
+  if (shape_) shape_->onWindowResized(this);
   UController::get().releaseCaptureView();
   const bool suspended = setDrawingSuspended(true);
   UView::onResized(oldBounds);
@@ -361,6 +377,9 @@ bool UWindow::setMinimized(bool minimized) {
 }
 
 void UWindow::onMinimizedChanged(bool minimized) {
+  // A minimised front document window goes behind the others.
+  if (minimized && UDesktop::get().getFrontDocumentWindow() == this)
+    UDesktop::get().sendToBack(this);
   if (minimized) {
     setState(kMinimized, true);
     setState(kMaximized, false);
@@ -395,6 +414,16 @@ bool UWindow::bringToFront() {
   UDesktop::get().bringToFront(this);
   if (native_) nativeBringToFront();
   return true;
+}
+
+void UWindow::setTopmost(bool topmost) {
+  setState(kTopmost, topmost);
+  if (native_) nativeSetTopmost(topmost);
+}
+
+void UWindow::setMaximizable(bool maximizable) {
+  style_ = maximizable ? (style_ | kMayMaximize) : (style_ & ~kMayMaximize);
+  if (native_) nativeSetMaximizable(maximizable);
 }
 
 // Titles and appearance ---------------------------------------------------------------
@@ -495,6 +524,7 @@ bool UWindow::close() {
     UController& c = UController::get();
     if (c.getCaptureView() && c.getCaptureView()->getWindow() == this) c.clearFocus();
   }
+  UToolTipCollection::get().forgetWindow(this);
   UDesktop::get().removeWindow(this);
   UController::get().forgetWindow(this);
   UController::get().forgetSubtree(this);

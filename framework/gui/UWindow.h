@@ -13,6 +13,7 @@
 #include <vector>
 
 class UPhysicalDrawDevice;
+class IWindowShape;
 
 class UWindow : public UView {
 public:
@@ -106,6 +107,12 @@ public:
   virtual void onMinimizedChanged(bool minimized);
   virtual void onMaximizedChanged(bool maximized);
   virtual bool bringToFront();
+  // In the band of windows above all others (state flag 0x80), without moving, sizing or
+  // activating the window.
+  void setTopmost(bool topmost);
+  bool isTopmost() const { return (state_ & kTopmost) != 0; }
+  // Style 0x4 and the native maximise box.
+  void setMaximizable(bool maximizable);
   // Screen position of the window's client origin.
   UPoint getClientOrigin() const;
 
@@ -123,6 +130,22 @@ public:
   void setBackgroundBrush(const UBrush& b);
   virtual void setOpacity(float opacity);
   float getOpacity() const { return opacity_; }
+
+  // The native tooltip control: a tool for a view of this window shows the text while the
+  // mouse rests on the view's visible part (Windows: the window's tooltip control, fed with
+  // the window's mouse messages; Mac: a help tag after 600 ms of rest).
+  bool addToolTipTool(UView* view, const char* text);
+  bool removeToolTipTool(UView* view);
+  void activateToolTips(bool on);
+  // Windows: the mouse message (an MSG*) or, with null, the last mouse message goes to the
+  // tooltip control.
+  void relayToolTipEvent(const void* message);
+  void* getToolTipHandle() const { return toolTip_; }
+
+  // The outline: the shape's region becomes the window's (null: rectangular again). The
+  // window keeps a reference on the shape and lets it follow resizes.
+  void setShape(IWindowShape* shape);
+  IWindowShape* getShape() const { return shape_; }
 
   // Keyboard focus of the window (the view that holds, or last held, it).
   UView* getFocusView();
@@ -184,6 +207,9 @@ protected:
   UPhysicalDrawDevice* paintDevice_ = nullptr;
   // The frame before the window was maximised.
   URect userState_;
+  // The native tooltip control (Windows), null without one.
+  void* toolTip_ = nullptr;
+  IWindowShape* shape_ = nullptr;
 
 private:
   // Platform bodies (UWindow_win.cpp, UWindow_mac.cpp).
@@ -207,4 +233,6 @@ private:
   void nativeDetach();
   // Mac: the resizable attribute follows the size limits (off when minimum = maximum).
   void nativeSetResizable(bool resizable);
+  void nativeSetTopmost(bool topmost);
+  void nativeSetMaximizable(bool maximizable);
 };

@@ -7,6 +7,7 @@
 #include "UDesktop.h"
 #include "UScreen.h"
 #include "UWindow.h"
+#include "UToolTip.h"
 #include "UWindowProc_win.h"
 #include <string>
 #include <windows.h>
@@ -189,6 +190,19 @@ void UWindow::nativeSetMaximized(bool maximized) {
 // The tracking limits of WM_GETMINMAXINFO keep a fixed-size window at its size.
 void UWindow::nativeSetResizable(bool) {}
 
+void UWindow::nativeSetTopmost(bool topmost) {
+  SetWindowPos(hwnd(native_), topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void UWindow::nativeSetMaximizable(bool maximizable) {
+  LONG_PTR style = GetWindowLongPtrA(hwnd(native_), GWL_STYLE);
+  style = maximizable ? (style | WS_MAXIMIZEBOX) : (style & ~static_cast<LONG_PTR>(WS_MAXIMIZEBOX));
+  SetWindowLongPtrA(hwnd(native_), GWL_STYLE, style);
+  SetWindowPos(hwnd(native_), nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
 void UWindow::nativeDetach() {
   SetWindowLongPtrA(hwnd(native_), GWLP_USERDATA, 0);
   ShowWindow(hwnd(native_), SW_HIDE);
@@ -277,6 +291,20 @@ bool windowsKeyHeld() {
 }
 } // namespace
 
+// The window's tooltip control sees the mouse messages of the window.
+static void relayMouse(UWindow* w, HWND h, UINT message, WPARAM wp, LPARAM lp) {
+  if (!w->getToolTipHandle()) return;
+  MSG msg{};
+  msg.hwnd = h;
+  msg.message = message;
+  msg.wParam = wp;
+  msg.lParam = lp;
+  msg.time = static_cast<DWORD>(GetMessageTime());
+  const DWORD pos = GetMessagePos();
+  msg.pt = POINT{static_cast<SHORT>(LOWORD(pos)), static_cast<SHORT>(HIWORD(pos))};
+  w->relayToolTipEvent(&msg);
+}
+
 LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   UWindow* w = windowOf(h);
   UController& c = UController::get();
@@ -334,7 +362,9 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
           capture->onMouseMove(q);
         } else {
           c.trackMouseOver(w, p);
+          UToolTipCollection::get().track(w, p);
         }
+        relayMouse(w, h, message, wp, lp);
       }
       return -1;
     case WM_LBUTTONDOWN:
@@ -346,6 +376,7 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
         c.setLastMouseButtons(buttonsFromKeyState(wp));
         c.setMouseButtons(buttonsFromKeyState(wp));
         recordScreenPoint(h, p);
+        relayMouse(w, h, message, wp, lp);
         w->onMouseDown(p);
       }
       return -1;
@@ -360,6 +391,7 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
                                                         : UController::kMiddleButton);
         c.setMouseButtons(buttonsFromKeyState(wp));
         recordScreenPoint(h, p);
+        relayMouse(w, h, message, wp, lp);
         w->onMouseUp(p);
       }
       return -1;

@@ -1,4 +1,5 @@
 #include "UCarbonEventHandler.h"
+#include "UToolTip.h"
 #include "FMessage.h"
 #include "UController.h"
 #include "UDesktop.h"
@@ -182,6 +183,7 @@ OSStatus UCarbonEventHandler::handleMouse(UWindow* window, EventRef event) {
         return noErr;
       }
       c.trackMouseOver(window, p);
+      UToolTipCollection::get().track(window, p);
       return noErr;
     case kEventMouseWheelMoved: {
       SInt32 delta = 0;

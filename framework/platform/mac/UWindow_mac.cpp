@@ -129,6 +129,15 @@ void UWindow::nativeSetResizable(bool resizable) {
     ChangeWindowAttributes(ref(native_), kWindowNoAttributes, kWindowResizableAttribute);
 }
 
+void UWindow::nativeSetTopmost(bool topmost) { QxmSetWindowTopmost(ref(native_), topmost); }
+
+void UWindow::nativeSetMaximizable(bool maximizable) {
+  if (maximizable)
+    ChangeWindowAttributes(ref(native_), kWindowFullZoomAttribute, 0);
+  else
+    ChangeWindowAttributes(ref(native_), 0, kWindowFullZoomAttribute);
+}
+
 void UWindow::nativeDetach() {
   SetWRefCon(ref(native_), 0);
   HideWindow(ref(native_));

@@ -488,6 +488,10 @@ OSStatus SendEventToEventTarget(EventRef event, EventTargetRef target) {
     w = gKeyWindow ? gKeyWindow : FrontWindow();
   }
   if (w && std::find(windows().begin(), windows().end(), w) != windows().end()) {
+    // A disabled window takes no input.
+    if (!w->enabled &&
+        (event->eventClass == kEventClassMouse || event->eventClass == kEventClassKeyboard))
+      return noErr;
     s = sendToTarget(&w->target, event);
     if (s != eventNotHandledErr) return s;
   }

@@ -46,6 +46,12 @@ struct OpaqueWindowPtr {
   bool inUpdate = false;
   int32_t updateLeft = 0, updateTop = 0, updateRight = 0, updateBottom = 0;
   OpaqueEventTargetRef target;
+  // The outline (local rectangles) when the window is shaped.
+  bool enabled = true;
+  // Kept in front of the windows that are not (a floating band).
+  bool topmost = false;
+  bool shaped = false;
+  std::vector<Rect> shape;
 };
 
 namespace hitoolbox {

@@ -289,3 +289,39 @@ OSStatus KLGetCurrentKeyboardLayout(KeyboardLayoutRef* out);
 OSStatus KLGetKeyboardLayoutProperty(KeyboardLayoutRef layout, KeyboardLayoutPropertyTag tag,
                                      const void** out);
 UInt32 KeyTranslate(const void* transData, UInt16 keycode, UInt32* state);
+
+// Help tags: one tag at a time, a plain box with the text below the hot rectangle (the
+// stand-in draws no balloon). Version 3 records with CFString contents are shown.
+typedef uint32_t HMContentType;
+typedef int16_t HMTagDisplaySide;
+constexpr HMContentType kHMCFStringContent = qxmFourCC("cfst");
+constexpr HMTagDisplaySide kHMDefaultSide = 0;
+constexpr int32_t kMacHelpVersion = 3;
+struct HMHelpContent {
+  HMContentType contentType;
+  union {
+    CFStringRef tagCFString;
+  } u;
+};
+struct HMHelpContentRec {
+  int32_t version;
+  Rect absHotRect;
+  HMTagDisplaySide tagSide;
+  HMHelpContent content[2];
+};
+OSStatus HMDisplayTag(const HMHelpContentRec* content);
+OSStatus HMHideTag();
+// The stand-in's own: the X window of the tag shown (0 when none) and its text.
+unsigned long QxmHelpTagWindow();
+const char* QxmHelpTagText();
+
+// The stand-in's own window outline (the X shape of the window): rectangles in local
+// coordinates; a negative count gives the window its rectangular outline back.
+OSStatus QxmSetWindowShape(WindowRef window, const Rect* rects, int32_t count);
+
+// The stand-in's own: a disabled window gets no mouse or key events (they are dropped).
+void QxmEnableWindow(WindowRef window, bool enabled);
+bool QxmIsWindowEnabled(WindowRef window);
+
+// The stand-in's own: a topmost window stays in front of the windows that are not.
+void QxmSetWindowTopmost(WindowRef window, bool topmost);

@@ -177,12 +177,33 @@ OSStatus ChangeWindowAttributes(WindowRef window, WindowAttributes setThese,
 }
 
 namespace {
+// Topmost windows stay in front of the others: a window comes to the front of its band.
 void moveToFront(WindowRef w) {
   auto& list = windows();
   list.erase(std::remove(list.begin(), list.end(), w), list.end());
-  list.insert(list.begin(), w);
+  auto at = list.begin();
+  if (!w->topmost)
+    while (at != list.end() && (*at)->topmost) ++at;
+  list.insert(at, w);
+}
+
+// After a raise: the topmost windows go above it again, in their order.
+void raiseTopmost(Display* d) {
+  const auto& list = windows();
+  for (auto it = list.rbegin(); it != list.rend(); ++it)
+    if ((*it)->topmost && (*it)->mapped) XRaiseWindow(d, (*it)->xid);
 }
 } // namespace
+
+void QxmSetWindowTopmost(WindowRef window, bool topmost) {
+  Display* d = display();
+  if (!window || !d) return;
+  window->topmost = topmost;
+  moveToFront(window);
+  if (topmost && window->mapped) XRaiseWindow(d, window->xid);
+  raiseTopmost(d);
+  XFlush(d);
+}
 
 void ShowWindow(WindowRef window) {
   Display* d = display();
@@ -191,6 +212,7 @@ void ShowWindow(WindowRef window) {
   moveToFront(window);
   if (!window->collapsed) {
     XMapRaised(d, window->xid);
+    raiseTopmost(d);
     // Without a window manager the window lands where it was asked to be.
     window->configureSerial = NextRequest(d);
     XMoveWindow(d, window->xid, window->left, window->top);
@@ -225,6 +247,7 @@ void BringToFront(WindowRef window) {
   if (!window || !d) return;
   moveToFront(window);
   XRaiseWindow(d, window->xid);
+  raiseTopmost(d);
   XFlush(d);
 }
 
@@ -490,10 +513,16 @@ void QDFlushPortBuffer(CGrafPtr port, const Rect* area) {
 short GetMBarHeight() { return 0; }
 
 WindowRef FindWindowAtPoint(Point global) {
-  for (WindowRef w : windows())
-    if (w->mapped && global.h >= w->left && global.h < w->left + w->width && global.v >= w->top &&
-        global.v < w->top + w->height)
-      return w;
+  for (WindowRef w : windows()) {
+    if (!w->mapped || global.h < w->left || global.h >= w->left + w->width || global.v < w->top ||
+        global.v >= w->top + w->height)
+      continue;
+    if (!w->shaped) return w;
+    // A shaped window takes the point only inside its outline.
+    const int32_t h = global.h - w->left, v = global.v - w->top;
+    for (const Rect& r : w->shape)
+      if (h >= r.left && h < r.right && v >= r.top && v < r.bottom) return w;
+  }
   return nullptr;
 }
 

@@ -11,6 +11,13 @@ namespace windowtest {
 bool ensureDisplay();
 // 0xRRGGBB of a pixel of the window's client area, read from the window system.
 uint32 clientPixel(UWindow* window, int32 x, int32 y);
+// 0xRRGGBB of a screen pixel, as the window system composed it.
+uint32 screenPixel(int32 x, int32 y);
+// Whether the window's tooltip (the control's window, the help tag) is on the screen, and
+// its text.
+bool toolTipShown(UWindow* window, std::string* text = nullptr);
+// Whether the window system keeps the window in its topmost band.
+bool isNativeTopmost(UWindow* window);
 // Saves a picture of the window's client area under QXM_SCREENSHOTS (when set).
 void screenshot(UWindow* window, const std::string& name);
 // Moves the system's mouse to the screen point and clicks (1 left, 3 right).

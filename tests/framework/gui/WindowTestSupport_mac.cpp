@@ -127,4 +127,25 @@ void activate(UWindow* window) {
   window->bringToFront();
   if (Display* d = display()) XSync(d, False);
 }
+uint32 screenPixel(int32 x, int32 y) {
+  Display* d = display();
+  if (!d) return 0;
+  XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return 0;
+  const uint32 pixel = static_cast<uint32>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+  XDestroyImage(image);
+  return pixel;
+}
+
+bool toolTipShown(UWindow*, std::string* text) {
+  Display* d = display();
+  const ::Window tag = QxmHelpTagWindow();
+  if (!d || !tag) return false;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(d, tag, &attributes) || attributes.map_state != IsViewable)
+    return false;
+  if (text) *text = QxmHelpTagText();
+  return true;
+}
+bool isNativeTopmost(UWindow* window) { return window && window->isTopmost(); }
 } // namespace windowtest

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 #include <windows.h>
+#include <commctrl.h>
 
 namespace {
 // The client area as 0xRRGGBB words, top row first.
@@ -98,5 +99,28 @@ void typeKey(char key) {
 void activate(UWindow* window) {
   window->bringToFront();
   SetForegroundWindow(static_cast<HWND>(window->getNativeHandle()));
+}
+uint32 screenPixel(int32 x, int32 y) {
+  HDC screen = GetDC(nullptr);
+  const COLORREF c = GetPixel(screen, x, y);
+  ReleaseDC(nullptr, screen);
+  return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
+bool toolTipShown(UWindow* window, std::string* text) {
+  HWND tip = static_cast<HWND>(window->getToolTipHandle());
+  if (!tip || !IsWindowVisible(tip)) return false;
+  if (text) {
+    char buffer[256] = {};
+    TOOLINFOA info{};
+    info.cbSize = TTTOOLINFOA_V2_SIZE;
+    info.lpszText = buffer;
+    if (SendMessageA(tip, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&info))) *text = buffer;
+  }
+  return true;
+}
+bool isNativeTopmost(UWindow* window) {
+  HWND h = static_cast<HWND>(window->getNativeHandle());
+  return h && (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 } // namespace windowtest

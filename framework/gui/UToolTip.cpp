@@ -1,0 +1,190 @@
+#include "UToolTip.h"
+#include "FClass.h"
+#include "FMessage.h"
+#include "UController.h"
+#include "UView.h"
+#include "UWindow.h"
+#include <algorithm>
+
+CM_DEFINE_CLASS(UToolTipCollection, CmObject, nullptr, 0)
+CM_DEFINE_CLASS(UToolTipDisplay, CmObject, nullptr, 0)
+
+// Collection ---------------------------------------------------------------------------
+
+UToolTipCollection::UToolTipCollection(const UToolTipCollection& other)
+    : CmObject(other),
+      currentView_(other.currentView_),
+      currentWindow_(other.currentWindow_),
+      flags_(other.flags_),
+      displays_(other.displays_) {}
+
+CmObject* UToolTipCollection::clone() const { return new UToolTipCollection(*this); }
+
+UToolTipCollection& UToolTipCollection::get() {
+  static UToolTipCollection collection;
+  return collection;
+}
+
+UView* UToolTipCollection::findTipView(UWindow* window, const UPoint& windowPoint) {
+  if (!window) return nullptr;
+  UView* view = window->findViewAt(windowPoint, true);
+  while (view && !view->hasTooltip()) view = view->getParent();
+  return view;
+}
+
+bool UToolTipCollection::track(UWindow* window, const UPoint& windowPoint) {
+  UView* view = findTipView(window, windowPoint);
+  if (!view) {
+    // The mouse left every view with a tip: the tip goes with it.
+    releaseView();
+    return true;
+  }
+  if (view == UController::get().getCaptureView() || view == currentView_) return true;
+  releaseView();
+  if (flags_ & kNativeTools) {
+    FString text;
+    UPoint local = windowPoint;
+    view->windowToLocal(local);
+    view->getTooltip(text, local);
+    window->addToolTipTool(view, text.text());
+  }
+  currentView_ = view;
+  currentWindow_ = window;
+  if (flags_ & kNotifyDisplays) {
+    const std::vector<IToolTipDisplay*> list = displays_;
+    for (IToolTipDisplay* d : list) d->show(window, windowPoint, view);
+  }
+  return true;
+}
+
+bool UToolTipCollection::releaseView() {
+  if (!currentView_) return true;
+  UView* view = currentView_;
+  UWindow* window = currentWindow_;
+  currentView_ = nullptr;
+  currentWindow_ = nullptr;
+  if (window) window->removeToolTipTool(view);
+  return true;
+}
+
+void UToolTipCollection::forgetView(UView* view) {
+  if (view && view == currentView_) releaseView();
+}
+
+void UToolTipCollection::forgetWindow(UWindow* window) {
+  if (window && window == currentWindow_) releaseView();
+}
+
+void UToolTipCollection::refreshDisplays(UWindow* window) {
+  if (displays_.empty() || !window) return;
+  UPoint mouse;
+  UController::get().getMousePosition(mouse);
+  const UPoint origin = window->getClientOrigin();
+  const UPoint p(mouse.h - origin.h, mouse.v - origin.v);
+  UView* view = findTipView(window, p);
+  if (!view) return;
+  const std::vector<IToolTipDisplay*> list = displays_;
+  for (IToolTipDisplay* d : list) d->show(window, p, view);
+}
+
+void UToolTipCollection::addDisplay(IToolTipDisplay* display) {
+  if (display && std::find(displays_.begin(), displays_.end(), display) == displays_.end())
+    displays_.push_back(display);
+}
+
+void UToolTipCollection::removeDisplay(IToolTipDisplay* display) {
+  displays_.erase(std::remove(displays_.begin(), displays_.end(), display), displays_.end());
+}
+
+// Display ------------------------------------------------------------------------------
+
+UToolTipDisplay::UToolTipDisplay() : registered_(true) {
+  UToolTipCollection::get().addDisplay(this);
+}
+
+UToolTipDisplay::UToolTipDisplay(const UToolTipDisplay& other)
+    : CmObject(other),
+      IToolTipDisplay(other),
+      windowFilter_(other.windowFilter_),
+      tipValue_(other.tipValue_),
+      currentView_(other.currentView_),
+      mousePosition_(other.mousePosition_),
+      idleRegistered_(other.idleRegistered_) {
+  // The copy shares the original's view but is neither its dependent nor an idle handler.
+  currentView_ = nullptr;
+  idleRegistered_ = 0;
+}
+
+UToolTipDisplay::~UToolTipDisplay() {
+  if (registered_) UToolTipCollection::get().removeDisplay(this);
+  if (idleRegistered_) UController::get().removeIdleHandler(this);
+  if (currentView_) currentView_->removeDependent(this);
+}
+
+CmObject* UToolTipDisplay::clone() const { return new UToolTipDisplay(*this); }
+
+const FString* UToolTipDisplay::getValue(const char* name) const {
+  return CmSameClassName(name, "tipValue") ? &tipValue_ : nullptr;
+}
+
+void UToolTipDisplay::show(UWindow* window, const UPoint& windowPoint, UView* view) {
+  if (windowFilter_ && window != windowFilter_) return;
+  hide(window, currentView_);
+  if (!view || !window) return;
+  currentView_ = view;
+  view->addDependent(this);
+  if (!idleRegistered_) {
+    UController::get().addIdleHandler(this);
+    idleRegistered_ = 1;
+  }
+  const UPoint origin = window->getClientOrigin();
+  mousePosition_ = UPoint(windowPoint.h + origin.h, windowPoint.v + origin.v);
+  UPoint local = windowPoint;
+  view->windowToLocal(local);
+  updateText(local);
+}
+
+void UToolTipDisplay::hide(UWindow*, UView*) {
+  if (!currentView_) return;
+  currentView_->removeDependent(this);
+  currentView_ = nullptr;
+  if (idleRegistered_) {
+    UController::get().removeIdleHandler(this);
+    idleRegistered_ = 0;
+  }
+  tipValue_ = "";
+}
+
+void UToolTipDisplay::updateText(const UPoint& viewPoint) {
+  if (currentView_)
+    currentView_->getTooltip(tipValue_, viewPoint);
+  else
+    tipValue_ = "";
+}
+
+int32 UToolTipDisplay::handleMessage(FMessage& message) {
+  if (message.getId() != static_cast<uint32>(UController::kIdleMessage)) return 0;
+  UPoint mouse;
+  UController::get().getMousePosition(mouse);
+  if (mouse != mousePosition_) {
+    mousePosition_ = mouse;
+    if (currentView_) {
+      UPoint local = mouse;
+      currentView_->screenToView(local);
+      updateText(local);
+    }
+  }
+  return 1;
+}
+
+void UToolTipDisplay::update(CmObject* changedObject, int32 message) {
+  if (message == UView::kDestroyed && changedObject && changedObject == currentView_) {
+    // The view is going: it is no longer a dependency to remove.
+    currentView_ = nullptr;
+    if (idleRegistered_) {
+      UController::get().removeIdleHandler(this);
+      idleRegistered_ = 0;
+    }
+    tipValue_ = "";
+  }
+}
