@@ -6,7 +6,6 @@
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
-#include <cairo-xlib.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -1171,20 +1170,15 @@ void NSWindow::display() {
   CGContextRelease(base);
   Display* d = dpy();
   if (!d || !xwin || !visible) return;
+  // The back buffer's words go to the window as they are (no cairo surface on the X
+  // connection, whose caches would outlive the windows).
   cairo_surface_flush(backBuffer);
-  Visual* visual = DefaultVisual(d, DefaultScreen(d));
-  cairo_surface_t* target = cairo_xlib_surface_create(d, xwin, visual, static_cast<int>(size.width),
-                                                      static_cast<int>(size.height));
-  cairo_t* cr = cairo_create(target);
-  cairo_rectangle(cr, area.origin.x, area.origin.y, area.size.width, area.size.height);
-  cairo_clip(cr);
-  cairo_set_source_surface(cr, backBuffer, 0, 0);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(target);
-  cairo_surface_destroy(target);
-  XFlush(d);
+  const int left = static_cast<int>(area.origin.x);
+  const int top = static_cast<int>(area.origin.y);
+  QxmX11PutPicture(
+      xwin, cairo_image_surface_get_data(backBuffer), cairo_image_surface_get_width(backBuffer),
+      cairo_image_surface_get_height(backBuffer), cairo_image_surface_get_stride(backBuffer), left,
+      top, left + static_cast<int>(area.size.width), top + static_cast<int>(area.size.height));
 }
 
 void NSWindow::viewRemoved(NSView* view) {

@@ -43,26 +43,10 @@ void resizePort(WindowRef w) {
 }
 
 void flushPort(WindowRef w, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  Display* d = display();
-  if (!d || !w->xid || !w->mapped) return;
-  left = clampInt(left, 0, w->width);
-  right = clampInt(right, 0, w->width);
-  top = clampInt(top, 0, w->height);
-  bottom = clampInt(bottom, 0, w->height);
-  if (left >= right || top >= bottom) return;
+  if (!display() || !w->xid || !w->mapped) return;
   if (w->pixels.size() != static_cast<size_t>(w->width) * w->height) return;
-  Visual* visual = DefaultVisual(d, DefaultScreen(d));
-  XImage* image =
-      XCreateImage(d, visual, static_cast<unsigned>(DefaultDepth(d, DefaultScreen(d))), ZPixmap, 0,
-                   reinterpret_cast<char*>(w->pixels.data()), static_cast<unsigned>(w->width),
-                   static_cast<unsigned>(w->height), 32, w->width * 4);
-  if (!image) return;
-  GC gc = DefaultGC(d, DefaultScreen(d));
-  XPutImage(d, w->xid, gc, image, left, top, left, top, static_cast<unsigned>(right - left),
-            static_cast<unsigned>(bottom - top));
-  image->data = nullptr; // the port's words stay the window's
-  XDestroyImage(image);
-  XFlush(d);
+  QxmX11PutPicture(w->xid, w->pixels.data(), w->width, w->height, w->width * 4, left, top, right,
+                   bottom);
 }
 
 void invalidate(WindowRef w, int32_t left, int32_t top, int32_t right, int32_t bottom) {

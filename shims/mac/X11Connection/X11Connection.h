@@ -7,4 +7,10 @@
 extern "C" {
 // The connection (an Xlib Display*), or null without an X server.
 void* QxmX11Display();
+
+// Copies the rectangle [left, right) x [top, bottom) of a picture of 0x00RRGGBB words
+// (width x height, rows strideBytes apart) to the same place of an X window, and flushes.
+// The rectangle is cut to the picture; nothing happens without a connection.
+void QxmX11PutPicture(unsigned long window, const void* words, int width, int height,
+                      int strideBytes, int left, int top, int right, int bottom);
 }
