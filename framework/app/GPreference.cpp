@@ -14,11 +14,11 @@ CmObject* newPathPreference() { return new (std::nothrow) GPathPreference; }
 
 UValue* valueForKind(int32 kind, const char* name) {
   switch (kind) {
-  case GPreferenceValue::kCheckBox:
-  case GPreferenceValue::kSchemeCheckBox: return new (std::nothrow) UValue;
-  case GPreferenceValue::kText:
-  case GPreferenceValue::kPassword: return new (std::nothrow) UStringValue(name);
-  default: return new (std::nothrow) UIntValue(0, 1000);
+    case GPreferenceValue::kCheckBox:
+    case GPreferenceValue::kSchemeCheckBox: return new (std::nothrow) UValue;
+    case GPreferenceValue::kText:
+    case GPreferenceValue::kPassword: return new (std::nothrow) UStringValue(name);
+    default: return new (std::nothrow) UIntValue(0, 1000);
   }
 }
 
@@ -37,7 +37,10 @@ CM_DEFINE_CLASS(GPrefBoolValue, GPreferenceValue, newPrefBoolValue, 0)
 CM_DEFINE_CLASS(GPathPreference, GPreference, newPathPreference, 0)
 
 GPreference::GPreference(const GPreference& other)
-    : GModel(other), sortKey_(other.sortKey_), group_(other.group_), key_(other.key_),
+    : GModel(other),
+      sortKey_(other.sortKey_),
+      group_(other.group_),
+      key_(other.key_),
       touched_(other.touched_) {}
 
 UView* GPreference::createEditView(const URect*) { return nullptr; }
@@ -67,9 +70,11 @@ FDefaults* GPreference::defaultsGroup(bool create) const {
 GPreferenceValue::GPreferenceValue(int32 kind, const char* name, UValue* value)
     : GPreferenceValue(kind, name, nullptr, 0, value) {}
 
-GPreferenceValue::GPreferenceValue(int32 kind, const char* name, ChangeCallback callback,
-                                   int32 tag, UValue* value)
-    : GPreference(name), value_(value ? value : valueForKind(kind, name)), kind_(kind),
+GPreferenceValue::GPreferenceValue(int32 kind, const char* name, ChangeCallback callback, int32 tag,
+                                   UValue* value)
+    : GPreference(name),
+      value_(value ? value : valueForKind(kind, name)),
+      kind_(kind),
       callback_(callback) {
   if (value_ && callback_) {
     value_->setCommand(this, tag, false);
@@ -80,11 +85,15 @@ GPreferenceValue::GPreferenceValue(int32 kind, const char* name, ChangeCallback 
 }
 
 GPreferenceValue::GPreferenceValue(const GPreferenceValue& other)
-    : GPreference(other), kind_(other.kind_), callback_(other.callback_), hint_(other.hint_),
+    : GPreference(other),
+      kind_(other.kind_),
+      callback_(other.callback_),
+      hint_(other.hint_),
       title_(other.title_) {
   value_ = other.value_ ? static_cast<UValue*>(other.value_->clone()) : nullptr;
   if (value_ && value_->getCommand() == &other) value_->setCommand(this, value_->getTag(), false);
-  defaultValue_ = other.defaultValue_ ? static_cast<UValue*>(other.defaultValue_->clone()) : nullptr;
+  defaultValue_ =
+      other.defaultValue_ ? static_cast<UValue*>(other.defaultValue_->clone()) : nullptr;
   if (defaultValue_) defaultValue_->setCommand(this, kDefaultTag, false);
 }
 

@@ -78,8 +78,7 @@ public:
   GPreferenceValue() : GPreferenceValue(kCheckBox, nullptr, nullptr) {}
   // value null: one is made by kind. Takes over the caller's reference on the value.
   GPreferenceValue(int32 kind, const char* name, UValue* value);
-  GPreferenceValue(int32 kind, const char* name, ChangeCallback callback, int32 tag,
-                   UValue* value);
+  GPreferenceValue(int32 kind, const char* name, ChangeCallback callback, int32 tag, UValue* value);
   GPreferenceValue(const GPreferenceValue& other);
   ~GPreferenceValue() override;
   CM_DECLARE_CLASS

@@ -119,7 +119,8 @@ GPreference* GPreferenceManager::getPreference(const char** path) {
   return e ? e->getPreference() : nullptr;
 }
 
-template <typename F> void GPreferenceManager::forEach(const Entry& entry, F&& f) {
+template <typename F>
+void GPreferenceManager::forEach(const Entry& entry, F&& f) {
   for (int32 i = 0; i < entry.countChildren(); ++i) {
     const Entry* child = entry.childAt(i);
     if (child->getPreference()) f(*child);

@@ -71,7 +71,8 @@ public:
   void setStoreMarkedOnly(bool on) { storeMarkedOnly_ = on; }
 
 private:
-  template <typename F> static void forEach(const Entry& entry, F&& f);
+  template <typename F>
+  static void forEach(const Entry& entry, F&& f);
   static void storeOne(GPreference* preference, FAttributes& a);
 
   Entry root_{"Preferences", nullptr};

@@ -89,9 +89,7 @@ private:
     int32 release() override { return owner_.dropReference(); }
     void addString(const char* text) override { owner_.addString(text); }
     void addStrings(const char** texts) override { owner_.addStrings(texts); }
-    bool setString(int32 index, const char* text) override {
-      return owner_.setString(index, text);
-    }
+    bool setString(int32 index, const char* text) override { return owner_.setString(index, text); }
     const char* getString(int32 index) override { return owner_.getString(index); }
     void removeAll() override { owner_.removeAll(); }
     bool removeAt(int32 index) override { return owner_.removeAt(index); }

@@ -30,8 +30,7 @@ public:
   UValue* addStringListValue(CmObject* target, int32 tag, const char* name);
   UValue* addValueProxy(CmObject* target, int32 tag, const char* name);
   UValue* addAliasValue(CmObject* target, int32 tag, const char* name);
-  UValue* addIntValue(int32 minimum, int32 maximum, CmObject* target, int32 tag,
-                      const char* name);
+  UValue* addIntValue(int32 minimum, int32 maximum, CmObject* target, int32 tag, const char* name);
   UValue* addIntDefValue(int32 minimum, int32 maximum, int32 defaultValue, CmObject* target,
                          int32 tag, const char* name);
   UValue* addFloatValue(float minimum, float maximum, CmObject* target, int32 tag,

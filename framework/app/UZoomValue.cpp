@@ -53,17 +53,27 @@ void UZoomValue::setZoomRange(double smallest, double largest) {
 }
 
 UScale::UScale(double factor, double smallest, double largest)
-    : factor_(factor), smallest_(smallest), largest_(largest),
+    : factor_(factor),
+      smallest_(smallest),
+      largest_(largest),
       value_(new (std::nothrow) UIntValue(0, 10000)) {
   setScale(factor);
   notifying_ = true;
 }
 
 UScale::UScale(const UScale& other)
-    : CmObject(other), tabs_(other.tabs_), notifying_(other.notifying_), user1_(other.user1_),
-      user2_(other.user2_), unitWidth_(other.unitWidth_), factor_(other.factor_),
-      smallest_(other.smallest_), largest_(other.largest_), value_(other.value_),
-      forward_(other.forward_), flags_(other.flags_) {
+    : CmObject(other),
+      tabs_(other.tabs_),
+      notifying_(other.notifying_),
+      user1_(other.user1_),
+      user2_(other.user2_),
+      unitWidth_(other.unitWidth_),
+      factor_(other.factor_),
+      smallest_(other.smallest_),
+      largest_(other.largest_),
+      value_(other.value_),
+      forward_(other.forward_),
+      flags_(other.flags_) {
   // The copy shares the value and holds its own reference on it.
   if (value_) value_->addReference();
 }

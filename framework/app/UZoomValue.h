@@ -36,9 +36,7 @@ private:
 struct UTab {
   int32 unit = 0;
   int32 width = 0;
-  bool operator==(const UTab& other) const {
-    return unit == other.unit && width == other.width;
-  }
+  bool operator==(const UTab& other) const { return unit == other.unit && width == other.width; }
 };
 
 class UScale : public CmObject {

@@ -53,7 +53,9 @@ UsageProfiler::UsageProfiler(UsageProfiles* list, const char* appName, const cha
     : list_(list), appName_(appName ? appName : ""), appVersion_(appVersion ? appVersion : "") {}
 
 UsageProfiler::UsageProfiler(const UsageProfiler& other)
-    : CmObject(other), list_(other.list_), appName_(other.appName_),
+    : CmObject(other),
+      list_(other.list_),
+      appName_(other.appName_),
       appVersion_(other.appVersion_) {}
 
 bool UsageProfiler::storeAttributes(FAttributes& a) const {
@@ -143,7 +145,8 @@ void UsageProfileList::countUsage(const char* kind, const char* name, int32 coun
   FLockGuard guard(lock_);
   for (int32 i = 0; i < records_.count(); ++i) {
     UsageProfile* p = records_.at(i);
-    if (std::strcmp(p->getName().text(), name) == 0 && std::strcmp(p->getKind().text(), kind) == 0) {
+    if (std::strcmp(p->getName().text(), name) == 0 &&
+        std::strcmp(p->getKind().text(), kind) == 0) {
       if (p->getCount() <= 2147483647 - count) p->setCount(p->getCount() + count);
       return;
     }

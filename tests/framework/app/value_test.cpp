@@ -26,7 +26,7 @@ TEST(IntValueTest, TextWithOperatorsAppliesToTheCurrentValue) {
     const char* input;
     int32 expected;
   };
-  const Case cases[] = {{"10", 10}, {"5+", 15}, {"2*", 30}, {"4/", 7},  {"0/", 7},
+  const Case cases[] = {{"10", 10}, {"5+", 15}, {"2*", 30}, {"4/", 7},   {"0/", 7},
                         {"3-", 4},  {"-3", 0},  {"abc", 0}, {"2,5*", 0}, {"150", 100}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -174,8 +174,8 @@ TEST(NotificationTest, OnlyTheNotifyingOperationsTellTheCommand) {
       {"setTextNotify without notify",
        [](UIntDefValue& v) { v.getInterface()->setTextNotify("4", false); }, 0},
       {"setValueNotify", [](UIntDefValue& v) { v.getInterface()->setValueNotify(4, true); }, 1},
-      {"setValueNotify without", [](UIntDefValue& v) { v.getInterface()->setValueNotify(4, false); },
-       0},
+      {"setValueNotify without",
+       [](UIntDefValue& v) { v.getInterface()->setValueNotify(4, false); }, 0},
       {"setNormalizedNotify",
        [](UIntDefValue& v) { v.getInterface()->setNormalizedNotify(0.2f, true); }, 1},
       {"increment", [](UIntDefValue& v) { v.increment(); }, 1},
@@ -201,7 +201,8 @@ TEST(NotificationTest, OnlyTheNotifyingOperationsTellTheCommand) {
        1},
       {"resetToDefault", [](UIntDefValue& v) { v.resetToDefault(); }, 1},
       {"notifyCommand", [](UIntDefValue& v) { v.notifyCommand(); }, 1},
-      {"textForValue", [](UIntDefValue& v) {
+      {"textForValue",
+       [](UIntDefValue& v) {
          FString t;
          v.textForValue(8, t);
        },
@@ -330,10 +331,10 @@ TEST(ValueInterfaceTest, HostClassesAndRegistryFactories) {
     const char* className;
     int32 kind;
   };
-  const Case cases[] = {{"UValue", 0},          {"UIntValue", 1},       {"UIntDefValue", 1},
-                        {"UFloatValue", 2},     {"UFloatDefValue", 2},  {"UStringValue", 3},
+  const Case cases[] = {{"UValue", 0},           {"UIntValue", 1},      {"UIntDefValue", 1},
+                        {"UFloatValue", 2},      {"UFloatDefValue", 2}, {"UStringValue", 3},
                         {"UStringListValue", 1}, {"URationalValue", 0}, {"USecondsValue", 1},
-                        {"UDateValue", 1},      {"UColorValue", 1}};
+                        {"UDateValue", 1},       {"UColorValue", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.className);
     CmObject* o = FClassRegistry::instance()->createObject(c.className);
@@ -353,8 +354,8 @@ TEST(FloatValueTest, PrecisionsAndSteps) {
     float value;
     const char* expected;
   };
-  const TextCase texts[] = {{-1, 2.5f, "2.5"},   {-1, 2.0f, "2"},   {-1, 2.25f, "2.25"},
-                            {2, -0.001f, "0.00"}, {0, 3.7f, "4"},   {4, 0.5f, "0.5000"},
+  const TextCase texts[] = {{-1, 2.5f, "2.5"},    {-1, 2.0f, "2"},    {-1, 2.25f, "2.25"},
+                            {2, -0.001f, "0.00"}, {0, 3.7f, "4"},     {4, 0.5f, "0.5000"},
                             {1, -0.04f, "0.0"},   {1, -0.06f, "-0.1"}};
   for (const TextCase& c : texts) {
     UFloatValue* v = new UFloatValue(-10.f, 10.f);
@@ -468,8 +469,11 @@ TEST(SecondsValueTest, ClockTextsAndParsing) {
     int32 mode;
     const char* expected;
   };
-  const Case cases[] = {{3725, 0, "01:02:05"}, {3725, 1, "01:02:05"}, {3725, 2, "62:05"},
-                        {65, 1, "01:05"},      {65, 0, "00:01:05"}};
+  const Case cases[] = {{3725, 0, "01:02:05"},
+                        {3725, 1, "01:02:05"},
+                        {3725, 2, "62:05"},
+                        {65, 1, "01:05"},
+                        {65, 0, "00:01:05"}};
   for (const Case& c : cases) {
     FString t;
     USecondsValue::formatSeconds(c.seconds, c.mode, t);
@@ -494,8 +498,8 @@ TEST(ColorValueTest, TextForms) {
     const char* input;
     int32 expected;
   };
-  const Case cases[] = {{"#FF8000", 16744448}, {"255", 255}, {"", 255},
-                        {"#", 255},            {"-1", 255},  {"#00ff00", 0x00FF00}};
+  const Case cases[] = {{"#FF8000", 16744448}, {"255", 255},         {"", 255}, {"#", 255},
+                        {"-1", 255},           {"#00ff00", 0x00FF00}};
   v->setValue(1);
   for (const Case& c : cases) {
     v->getInterface()->setText(c.input);
