@@ -7,6 +7,7 @@
 #include "FLock.h"
 #include "FString.h"
 #include "UValue.h"
+#include <atomic>
 
 class UsageProfile : public CmObject {
 public:
@@ -79,7 +80,7 @@ public:
 private:
   mutable FLock lock_{"FLock"};
   UsageProfiles records_;
-  bool profiling_ = false;
+  std::atomic<bool> profiling_{false};
 };
 
 // An integer whose maximum means unlimited: shown as "oo" there; a text that does not

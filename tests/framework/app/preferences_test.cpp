@@ -28,7 +28,8 @@ protected:
   void SetUp() override {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     folder = std::string(::testing::TempDir()) + "qxm_prefs_" + info->name();
-    for (const char* s : {"", "_old", "_new"}) std::remove((folder + "/Defaults" + s + ".xml").c_str());
+    for (const char* s : {"", "_old", "_new"})
+      std::remove((folder + "/Defaults" + s + ".xml").c_str());
 #ifdef _WIN32
     mkdir(folder.c_str());
 #else
@@ -173,7 +174,8 @@ TEST_F(PreferencesTest, CallbacksSeeTheProtocol) {
       setting = v->getValue();
   };
   pool().finishLoad();
-  auto* p = new GPreferenceValue(GPreferenceValue::kValueBox, "Drag Delay", callback, 1007, nullptr);
+  auto* p =
+      new GPreferenceValue(GPreferenceValue::kValueBox, "Drag Delay", callback, 1007, nullptr);
   EXPECT_EQ(p->getValue()->getValue(), 40) << "phase 0 at construction";
   EXPECT_EQ(p->getValue()->getTag(), 1007);
   p->setDefaultsKey("GApplication", "Drag Delay");
@@ -224,8 +226,7 @@ TEST_F(PreferencesTest, PathsMadeInOrderAndTitles) {
   EXPECT_EQ(p->getTitle().compare("C - Flag"), 0);
   const char* flagPath[] = {"A", "B", "C", "Flag", nullptr};
   EXPECT_EQ(manager->getPreference(flagPath), p);
-  EXPECT_EQ(manager->findEntry(flagPath, false)->getFlags() & GPreferenceManager::kHasChildren,
-            0u)
+  EXPECT_EQ(manager->findEntry(flagPath, false)->getFlags() & GPreferenceManager::kHasChildren, 0u)
       << "inline preferences are not rows of the tree";
   auto* top = new GPreferenceValue(GPreferenceValue::kValueBox, "Top", nullptr);
   ASSERT_TRUE(manager->addPreference(top, nullptr, nullptr));

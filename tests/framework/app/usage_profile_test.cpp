@@ -120,9 +120,11 @@ TEST(MaxUndoValueTest, TheMaximumMeansUnlimited) {
     int32 value;
     const char* shown;
   };
-  const Case cases[] = {
-      {"50", 50, "50"}, {"100000", 100000, "oo"}, {"20", 20, "20"}, {"unlimited", 100000, "oo"},
-      {"2*", 100000, "oo"}};
+  const Case cases[] = {{"50", 50, "50"},
+                        {"100000", 100000, "oo"},
+                        {"20", 20, "20"},
+                        {"unlimited", 100000, "oo"},
+                        {"2*", 100000, "oo"}};
   for (const Case& c : cases) {
     v->getInterface()->setText(c.input);
     EXPECT_EQ(v->getValue(), c.value) << c.input;
