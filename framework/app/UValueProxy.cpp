@@ -172,9 +172,11 @@ UAliasValue::UAliasValue(UValue* target) {
 }
 
 UAliasValue::UAliasValue(const UAliasValue& other) : UValueProxy(static_cast<UValue*>(nullptr)) {
-  flags_ = other.flags_ & ~kOwnsCommand;
+  // The copy keeps the alias's own command, with its own reference when it is owned.
+  flags_ = other.flags_;
   tag_ = other.tag_;
   command_ = other.command_;
+  if (command_ && (flags_ & kOwnsCommand)) command_->addReference();
   if (other.target_) setTarget(other.target_);
 }
 

@@ -72,6 +72,25 @@ TEST(ValueProxyTest, AliasKeepsItsOwnCommand) {
   }
 }
 
+TEST(ValueProxyTest, ClonesReleaseOnlyWhatTheyTook) {
+  UIntValue* target = new UIntValue(0, 10);
+  RecordingCommand* own = new RecordingCommand;
+  own->addReference(); // ours
+  UAliasValue* alias = new UAliasValue(target);
+  alias->setCommand(own, 3, true);
+  auto* copy = static_cast<UAliasValue*>(alias->clone());
+  EXPECT_EQ(copy->getTarget(), target);
+  EXPECT_EQ(copy->getCommand(), own);
+  alias->dropReference();
+  copy->getInterface()->setValue(2);
+  EXPECT_EQ(own->updates(), 1) << "the copy still tells its own command";
+  copy->dropReference();
+  EXPECT_EQ(own->getRefCount(), 1);
+  EXPECT_EQ(target->getRefCount(), 1);
+  own->dropReference();
+  target->dropReference();
+}
+
 TEST(ValueProxyTest, WithoutTargetAnswersNeutrally) {
   UValueProxy* proxy = new UValueProxy;
   EXPECT_EQ(proxy->getValue(), 0);
