@@ -3,6 +3,7 @@
 // test canvas, and a fixture that gives every test a fresh controller.
 #pragma once
 #include "DrawTestSupport.h"
+#include "FDependencies.h"
 #include "UController.h"
 #include "UDrawPort.h"
 #include "UView.h"
@@ -112,6 +113,12 @@ protected:
 };
 
 // A shown window whose device is the canvas's offscreen.
+// Values announce their changes to the views after the current message, as the event loop
+// does after every message: tests that change values directly deliver them here.
+inline void deliverChanges() {
+  if (gDependencies) gDependencies->flushDeferred(nullptr);
+}
+
 inline UWindow* newShownWindow(TestCanvas& canvas, int32 width, int32 height) {
   UWindow* window = new UWindow(URect(0, 0, width, height), "window");
   window->setDrawDevice(&canvas.device());

@@ -170,6 +170,7 @@ TEST_F(LayoutTest, ScrollRangesFromTheContent) {
     EXPECT_EQ(h->getVisibleSize(), c.visible);
     EXPECT_EQ(h->getMax(), c.maximum);
     h->setValue(1000);
+    deliverChanges();
     EXPECT_EQ(h->getValue(), c.maximum);
     EXPECT_EQ(content->getFrame().left, -c.maximum * (c.step > 0 ? c.step : 1));
     scroll->dropReference();
@@ -226,10 +227,13 @@ TEST_F(WindowLayoutTest, ScrollRectVisible) {
   window->addView(scroll);
   EXPECT_FALSE(content->scrollRectVisible(URect(0, 50, 10, 60))) << "already visible";
   EXPECT_TRUE(content->scrollRectVisible(URect(0, 200, 10, 210)));
+  deliverChanges();
   EXPECT_EQ(scroll->getVerticalPosition(), 10);
   EXPECT_TRUE(content->scrollRectVisible(URect(0, 0, 10, 5)));
+  deliverChanges();
   EXPECT_EQ(scroll->getVerticalPosition(), 0);
   scroll->setScrollSteps(0, 16);
+  deliverChanges();
   EXPECT_TRUE(content->scrollRectVisible(URect(0, 230, 10, 240)));
   EXPECT_EQ(scroll->getVerticalPosition(), 2) << "40 pixels in whole steps of 16";
   UView* lone = new UView(URect(0, 0, 10, 10), nullptr);
@@ -245,11 +249,13 @@ TEST_F(WindowLayoutTest, ScrollingRepaintsTheUncoveredStripOrEverything) {
   window->paint();
   window->setDrawingSuspended(true);
   scroll->setVerticalPosition(20);
+  deliverChanges();
   EXPECT_EQ(window->getUpdateRect(), URect(0, 0, 300, 200)) << "suspended: the client";
   EXPECT_EQ(content->getFrame().top, -20);
   window->setDrawingSuspended(false);
   window->paint();
   scroll->setVerticalPosition(900);
+  deliverChanges();
   EXPECT_EQ(content->getFrame().top, -800) << "held at the maximum";
 }
 
@@ -502,6 +508,7 @@ TEST_F(LayoutTest, MultiPaneSwitchesPanes) {
   EXPECT_EQ(selection->getMax(), 2);
   EXPECT_EQ(selection->getValue(), 2);
   selection->setValue(1);
+  deliverChanges();
   EXPECT_EQ(tabs->getActivePane(), 1);
   tabs->setFrame(URect(0, 0, 330, 220), false);
   EXPECT_EQ(panes[0]->getFrame(), URect(0, 0, 130, 120)) << "hidden panes stretch too";
@@ -585,12 +592,14 @@ TEST_F(AlternateTest, TheValueSelectsTheShownSubview) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     value->setValue(c.index);
+    deliverChanges();
     for (int32 i = 0; i < 3; ++i) {
       EXPECT_EQ(alt->getSubview(i)->isVisible(), i == c.index) << i;
       EXPECT_EQ(alt->getSubview(i)->isEnabled(), i == c.index) << i;
     }
   }
   value->setEnabled(false);
+  deliverChanges();
   EXPECT_FALSE(alt->isEnabled());
   EXPECT_FALSE(alt->isTypeOf("UControl"));
   EXPECT_TRUE(alt->isTypeOf("UView"));
@@ -643,6 +652,7 @@ TEST_F(ScrollPaintTest, ASmallScrollRepaintsOnlyTheUncoveredStrip) {
   window->invalidate();
   window->paint();
   scroll->setVerticalPosition(20);
+  deliverChanges();
   EXPECT_EQ(content->getFrame().top, -20);
   // Windows moves the pixels; the Mac device cannot, so the whole client repaints.
   EXPECT_EQ(window->getUpdateRect(),
@@ -650,12 +660,14 @@ TEST_F(ScrollPaintTest, ASmallScrollRepaintsOnlyTheUncoveredStrip) {
       << rectText(window->getUpdateRect());
   window->paint();
   scroll->setVerticalPosition(700);
+  deliverChanges();
   EXPECT_EQ(window->getUpdateRect(), URect()) << "a jump past the visible area redraws at once";
   UScrollView* opaque = new UScrollView(URect(0, 0, 300, 200), UScrollView::kOpaqueContent,
                                         new UView(URect(0, 0, 300, 1000), nullptr), 0);
   window->addView(opaque);
   window->paint();
   opaque->setVerticalPosition(700);
+  deliverChanges();
   EXPECT_EQ(window->getUpdateRect(), URect()) << "opaque content: invalidated and painted at once";
   EXPECT_EQ(opaque->getContentView()->getFrame().top, -700);
 }
@@ -669,6 +681,7 @@ TEST_F(ScrollPaintTest, TheHeaderFollowsHorizontalScrolling) {
   ASSERT_TRUE(scroll->setHeaderView(header));
   EXPECT_EQ(scroll->getClientRect(), URect(0, 20, 300, 200));
   scroll->setHorizontalPosition(50);
+  deliverChanges();
   EXPECT_EQ(header->getFrame(), URect(-50, 0, 300, 20));
   EXPECT_EQ(content->getFrame().left, -50);
   UScrollView* plain = new UScrollView(URect(0, 0, 100, 100), 0, nullptr, 0);

@@ -124,6 +124,7 @@ TEST_F(InputTest, KeysPageTheNearestScrollView) {
   ASSERT_EQ(v->getPageStep(), 180);
   EXPECT_FALSE(inner->onKeyDown(UView::makeKey(UView::kKeyPageDown, 1))) << "Shift held";
   EXPECT_TRUE(inner->onKeyDown(UView::makeKey(UView::kKeyPageDown)));
+  deliverChanges();
   EXPECT_EQ(v->getValue(), 180);
   EXPECT_EQ(content->getFrame().top, -180);
   EXPECT_TRUE(inner->onKeyDown(UView::makeKey(UView::kKeyPageUp)));

@@ -1,0 +1,185 @@
+#include "GPreferenceManager.h"
+#include "FAttributes.h"
+#include "FClass.h"
+#include "FDefaultPool.h"
+#include "UTranslator.h"
+#include <cstring>
+
+GPreferenceManager* GPreferenceManager::global_ = nullptr;
+
+namespace {
+CmObject* newManager() { return new (std::nothrow) GPreferenceManager; }
+
+void loadHook() {
+  if (GPreferenceManager* m = GPreferenceManager::global()) m->loadAll();
+}
+void saveHook() {
+  if (GPreferenceManager* m = GPreferenceManager::global()) m->saveAll();
+}
+struct HookRegistration {
+  HookRegistration() {
+    FDefaultPool::addLoadHook(&loadHook);
+    FDefaultPool::addSaveHook(&saveHook);
+  }
+} gHooks;
+
+const char* translated(const char* english) {
+  const char* t = UTranslator::global().translate(english);
+  return t && *t ? t : english;
+}
+} // namespace
+
+CM_DEFINE_CLASS(GPreferenceManager, CmObject, newManager, 0)
+
+GPreferenceManager::Entry::Entry(const char* name, GPreference* preference)
+    : name_(name ? name : ""), preference_(preference) {}
+
+GPreferenceManager::Entry::~Entry() {
+  for (int32 i = 0; i < children_.count(); ++i) delete children_.at(i);
+  children_.removeAll();
+  if (preference_) preference_->dropReference();
+}
+
+const char* GPreferenceManager::Entry::getName() const {
+  if (!name_.isEmpty() || !preference_) return name_.text();
+  return preference_->getName().text();
+}
+
+GPreferenceManager::Entry* GPreferenceManager::Entry::addChild(const char* name,
+                                                               GPreference* preference) {
+  Entry* e = new (std::nothrow) Entry(name, nullptr);
+  if (!e) return nullptr;
+  if (!children_.add(e)) {
+    delete e;
+    return nullptr;
+  }
+  e->preference_ = preference;
+  return e;
+}
+
+GPreferenceManager::GPreferenceManager() = default;
+
+GPreferenceManager::~GPreferenceManager() {
+  if (global_ == this) global_ = nullptr;
+}
+
+GPreferenceManager::Entry* GPreferenceManager::findEntry(const char** path, bool create) {
+  Entry* current = &root_;
+  for (const char** p = path; p && *p; ++p) {
+    Entry* next = nullptr;
+    for (int32 i = 0; i < current->countChildren() && !next; ++i)
+      if (std::strcmp(current->childAt(i)->getName(), *p) == 0) next = current->childAt(i);
+    if (!next) {
+      if (!create) return nullptr;
+      next = current->addChild(*p, nullptr);
+      if (!next) return nullptr;
+    }
+    current = next;
+  }
+  return current;
+}
+
+bool GPreferenceManager::addPreference(GPreference* preference, const char** path,
+                                       const char* sortKey) {
+  if (!preference) return false;
+  Entry* parent = findEntry(path, true);
+  if (!parent) {
+    preference->dropReference();
+    return false;
+  }
+  if (preference->isTypeOf("GPreferenceValue")) {
+    auto* v = static_cast<GPreferenceValue*>(preference);
+    if (v->getKind() == GPreferenceValue::kCheckBox) {
+      FString title(translated(parent->getName()));
+      title += " - ";
+      title += translated(preference->getName().text());
+      v->setTitle(title.text());
+    }
+  }
+  Entry* e = parent->addChild(preference->getName().text(), preference);
+  if (!e) {
+    preference->dropReference();
+    return false;
+  }
+  if (preference->isInline()) e->setFlags(e->getFlags() & ~kHasChildren);
+  if (sortKey) preference->setSortKey(sortKey);
+  return true;
+}
+
+bool GPreferenceManager::getPreferences(const char** path, CmTArray<GPreference*>& out) {
+  Entry* e = findEntry(path, false);
+  if (!e) return out.count() > 0;
+  for (int32 i = 0; i < e->countChildren(); ++i)
+    if (GPreference* p = e->childAt(i)->getPreference()) out.add(p);
+  return out.count() > 0;
+}
+
+GPreference* GPreferenceManager::getPreference(const char** path) {
+  Entry* e = findEntry(path, false);
+  return e ? e->getPreference() : nullptr;
+}
+
+template <typename F>
+void GPreferenceManager::forEach(const Entry& entry, F&& f) {
+  for (int32 i = 0; i < entry.countChildren(); ++i) {
+    const Entry* child = entry.childAt(i);
+    if (child->getPreference()) f(*child);
+    forEach(*child, f);
+  }
+}
+
+void GPreferenceManager::loadAll() {
+  forEach(root_, [](const Entry& e) { e.getPreference()->loadFromDefaults(); });
+}
+
+void GPreferenceManager::saveAll() {
+  forEach(root_, [](const Entry& e) { e.getPreference()->saveToDefaults(); });
+}
+
+void GPreferenceManager::storeOne(GPreference* preference, FAttributes& a) {
+  FString key;
+  if (!preference || !preference->getStorageKey(key)) return;
+  if (preference->isTypeOf("GPreferenceValue") &&
+      static_cast<GPreferenceValue*>(preference)->isPassword())
+    return;
+  FAttributes* nested = new (std::nothrow) FAttributes;
+  if (!nested) return;
+  preference->storeAttributes(*nested);
+  a.setObject(key.text(), nested, true);
+}
+
+bool GPreferenceManager::storeAttributes(FAttributes& a) const {
+  if (!storeMarkedOnly_) {
+    forEach(root_, [&a](const Entry& e) { storeOne(e.getPreference(), a); });
+    return true;
+  }
+  // Marked entries only: a group stores its child preferences, a preference itself.
+  auto walk = [&a](const Entry& entry, auto& self) -> void {
+    for (int32 i = 0; i < entry.countChildren(); ++i) {
+      const Entry* child = entry.childAt(i);
+      if ((child->getFlags() & (kHasChildren | kMarked)) == (kHasChildren | kMarked)) {
+        if (child->getPreference()) {
+          storeOne(child->getPreference(), a);
+        } else {
+          for (int32 j = 0; j < child->countChildren(); ++j)
+            storeOne(child->childAt(j)->getPreference(), a);
+        }
+      }
+      self(*child, self);
+    }
+  };
+  walk(root_, walk);
+  return true;
+}
+
+bool GPreferenceManager::loadAttributes(FAttributes& a) {
+  forEach(root_, [&a](const Entry& e) {
+    GPreference* p = e.getPreference();
+    FString key;
+    if (!p->getStorageKey(key)) return;
+    FAttributes* nested = a.getAttributes(key.text());
+    if (!nested) return;
+    if (p->loadAttributes(*nested)) p->setTouched(true);
+  });
+  return true;
+}
