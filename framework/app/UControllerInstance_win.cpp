@@ -111,29 +111,32 @@ bool listen() {
   }
 }
 
-// Everything the connected client wrote, up to its end or kMaxCommandLine; false when the
-// client wrote too much or the read failed.
+// Everything the connected client wrote, until it closes its end; false when it wrote
+// more than kMaxCommandLine, stalled for two seconds or the read failed.
 bool readAll(std::string& out) {
-  for (int32 attempt = 0; attempt < 200; ++attempt) {
-    DWORD available = 0;
-    if (!PeekNamedPipe(gPipe, nullptr, 0, nullptr, &available, nullptr))
-      return GetLastError() == ERROR_BROKEN_PIPE; // the writer closed: all is read
-    if (available == 0) {
-      Sleep(5);
-      continue;
-    }
-    if (out.size() + available > kMaxCommandLine) return false;
-    std::string chunk(available, '\0');
+  char chunk[4096];
+  for (;;) {
     OVERLAPPED o{};
     o.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (!o.hEvent) return false;
     DWORD got = 0;
-    BOOL ok = ReadFile(gPipe, &chunk[0], available, &got, &o);
-    if (!ok && GetLastError() == ERROR_IO_PENDING) ok = GetOverlappedResult(gPipe, &o, &got, TRUE);
+    BOOL ok = ReadFile(gPipe, chunk, sizeof chunk, &got, &o);
+    if (!ok && GetLastError() == ERROR_IO_PENDING) {
+      if (WaitForSingleObject(o.hEvent, 2000) != WAIT_OBJECT_0) {
+        CancelIo(gPipe);
+        GetOverlappedResult(gPipe, &o, &got, TRUE);
+        CloseHandle(o.hEvent);
+        return false;
+      }
+      ok = GetOverlappedResult(gPipe, &o, &got, FALSE);
+    }
+    const DWORD error = ok ? 0 : GetLastError();
     CloseHandle(o.hEvent);
-    if (!ok && GetLastError() != ERROR_MORE_DATA) return false;
-    out.append(chunk.data(), got);
+    if (!ok && error == ERROR_BROKEN_PIPE) return true; // the writer closed: all is read
+    if (!ok && error != ERROR_MORE_DATA) return false;
+    if (out.size() + got > kMaxCommandLine) return false;
+    out.append(chunk, got);
   }
-  return true;
 }
 } // namespace
 
@@ -252,14 +255,14 @@ bool handOverToRunningInstance(const char* frameClass) {
   // The command line goes only to a process of the same user.
   ULONG server = 0;
   if (GetNamedPipeServerProcessId(pipe, &server) && sameUserAsMe(server)) {
+    // The running instance is woken first: it reads while this one writes.
+    PostMessageA(running, kCommandLineMessage, 0, 0);
     const std::string& line = getCommandLineText();
     DWORD written = 0;
-    if (line.empty() ||
-        WriteFile(pipe, line.data(), static_cast<DWORD>(line.size()), &written, nullptr))
-      FlushFileBuffers(pipe);
+    if (!line.empty())
+      WriteFile(pipe, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   }
   CloseHandle(pipe);
-  PostMessageA(running, kCommandLineMessage, 0, 0);
   return true;
 }
 

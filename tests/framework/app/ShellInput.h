@@ -4,7 +4,10 @@
 #include "CmTypes.h"
 
 namespace shelltest {
+// With shift, Shift stays held until releaseShift (the loop reads the modifier keys' state
+// when it takes the key).
 void pressTab(bool shift);
+void releaseShift();
 void doubleClick(int32 x, int32 y);
 // Whether the system takes real input here (a test display or Wine's).
 bool hasRealInput();

@@ -11,6 +11,8 @@ void run(const std::string& command) {
 
 void pressTab(bool shift) { run(shift ? "xdotool key shift+Tab" : "xdotool key Tab"); }
 
+void releaseShift() {}
+
 void doubleClick(int32 x, int32 y) {
   run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
   run("xdotool click --repeat 2 --delay 60 1");

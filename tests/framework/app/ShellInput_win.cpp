@@ -26,8 +26,9 @@ void pressTab(bool shift) {
   if (shift) key(VK_SHIFT, false);
   key(VK_TAB, false);
   key(VK_TAB, true);
-  if (shift) key(VK_SHIFT, true);
 }
+
+void releaseShift() { key(VK_SHIFT, true); }
 
 void doubleClick(int32 x, int32 y) {
   SetCursorPos(x, y);

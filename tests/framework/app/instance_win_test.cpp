@@ -7,6 +7,7 @@
 #include "UControllerInstance_win.h"
 #include "UDesktop.h"
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

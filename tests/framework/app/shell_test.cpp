@@ -308,6 +308,8 @@ TEST_F(ShellTest, RealTabKeysMoveTheFocus) {
   EXPECT_TRUE(runLoopUntil([&] { return c.getFocusView() == a; }));
   shelltest::pressTab(true);
   EXPECT_TRUE(runLoopUntil([&] { return c.getFocusView() == d; }));
+  shelltest::releaseShift();
+  runLoopFor(50);
 }
 
 TEST_F(ShellTest, RealDoubleClicksAreDetected) {
