@@ -334,6 +334,12 @@ void UController::onWindowActivated(UWindow* window, bool active) {
 
 void UController::forgetWindow(UWindow* window) {
   if (activeWindow_ == window) activeWindow_ = nullptr;
+  // The dialog of the innermost modal run closes: that run ends.
+  if (inModalLoop_ && !modalWindows_.empty() && modalWindows_.back() == window &&
+      window != modalWindow_) {
+    inModalLoop_ = false;
+    platformEndModal(window);
+  }
   auto it = std::find(modalWindows_.begin(), modalWindows_.end(), window);
   if (it != modalWindows_.end()) modalWindows_.erase(it);
   if (modalWindow_ == window) modalWindow_ = nullptr;

@@ -6,8 +6,11 @@
 #include "UController.h"
 #include "UControllerInstance_win.h"
 #include "UDesktop.h"
+#include "UDocWindow.h"
+#include "UTimer.h"
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -178,5 +181,81 @@ TEST(SingleInstanceTest, ASecondStartHandsItsCommandLineOver) {
   ASSERT_EQ(app.lines.size(), 1u);
   EXPECT_NE(app.lines[0].find("--open=marker-7781"), std::string::npos) << app.lines[0];
   c.exitPlatform();
+  c.reset();
+}
+
+namespace {
+class Ticker : public CmObject {
+public:
+  explicit Ticker(std::function<void(int32)> f) : f_(std::move(f)) {}
+  int32 handleMessage(FMessage& m) override {
+    if (m.getId() != static_cast<uint32>(UTimer::kTimerMessage)) return 0;
+    f_(++ticks_);
+    return 1;
+  }
+
+private:
+  std::function<void(int32)> f_;
+  int32 ticks_ = 0;
+};
+} // namespace
+
+TEST(ModalWindowsTest, AModalRunEnablesAgainOnlyWhatItDisabled) {
+  UController& c = UController::get();
+  c.reset();
+  ASSERT_TRUE(c.initPlatform());
+  auto* open = new UDocWindow(URect(60, 60, 300, 240), 0, "enabled");
+  auto* off = new UDocWindow(URect(320, 60, 560, 240), 0, "disabled before");
+  auto* dialog = new UDocWindow(URect(200, 300, 440, 460), 0, "dialog");
+  open->show();
+  off->show();
+  HWND hOpen = static_cast<HWND>(open->getNativeHandle());
+  HWND hOff = static_cast<HWND>(off->getNativeHandle());
+  EnableWindow(hOff, FALSE);
+  bool openDuring = true, dialogDuring = false;
+  Ticker ticker([&](int32 tick) {
+    if (tick == 3) {
+      openDuring = IsWindowEnabled(hOpen) != 0;
+      dialogDuring = IsWindowEnabled(static_cast<HWND>(dialog->getNativeHandle())) != 0;
+      c.endModal(dialog);
+    }
+  });
+  UTimer* timer = c.addTimer(&ticker, 0, 20);
+  c.runModal(dialog);
+  c.removeTimer(timer);
+  EXPECT_FALSE(openDuring);
+  EXPECT_TRUE(dialogDuring);
+  EXPECT_TRUE(IsWindowEnabled(hOpen));
+  EXPECT_FALSE(IsWindowEnabled(hOff));
+  for (UWindow* w :
+       {static_cast<UWindow*>(dialog), static_cast<UWindow*>(off), static_cast<UWindow*>(open)})
+    w->close();
+  runFor(30);
+  c.reset();
+}
+
+TEST(ModalWindowsTest, TheSessionsEndThroughTheFrame) {
+  LineCollector app;
+  UController& c = UController::get();
+  c.reset();
+  ASSERT_TRUE(c.initPlatform());
+  HWND frame = FindWindowA(frameClass().c_str(), nullptr);
+  ASSERT_NE(frame, nullptr);
+  class Refusing : public UDocWindow {
+  public:
+    Refusing() : UDocWindow(URect(60, 60, 300, 200), 0, "refuses") {}
+    bool requestClose() override { return refuse ? false : UDocWindow::requestClose(); }
+    bool refuse = true;
+  };
+  auto* w = new Refusing;
+  w->show();
+  runFor(30);
+  EXPECT_EQ(SendMessageA(frame, WM_QUERYENDSESSION, 0, 0), FALSE);
+  EXPECT_FALSE(c.isQuitRequested());
+  w->refuse = false;
+  EXPECT_EQ(SendMessageA(frame, WM_QUERYENDSESSION, 0, 0), TRUE);
+  EXPECT_TRUE(c.isQuitRequested());
+  EXPECT_TRUE(c.isEndingSession());
+  c.clearQuit();
   c.reset();
 }

@@ -170,6 +170,22 @@ TEST_F(ShellTest, NestedModalRunsEndInnermostFirst) {
   EXPECT_EQ(c.getFrontModalWindow(), nullptr);
 }
 
+TEST_F(ShellTest, ClosingTheDialogEndsItsModalRun) {
+  UController& c = UController::get();
+  open(URect(60, 60, 300, 240), "main");
+  auto* dialog = new UDocWindow(URect(320, 60, 560, 240), 0, "closes itself");
+  dialog->addReference();
+  Ticker ticker([&](int32 tick) {
+    if (tick == 3) dialog->close();
+  });
+  UTimer* timer = c.addTimer(&ticker, 0, 20);
+  EXPECT_TRUE(c.runModal(dialog));
+  c.removeTimer(timer);
+  EXPECT_FALSE(c.isInModalLoop());
+  EXPECT_GE(ticker.ticks, 3);
+  dialog->dropReference();
+}
+
 TEST_F(ShellTest, IdleReceiversHandlersAndLateReleases) {
   UController& c = UController::get();
   auto* receiver = new IdleCounter;
