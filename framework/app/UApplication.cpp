@@ -6,10 +6,25 @@
 #include "UController.h"
 #include "UDesktop.h"
 #include "UWindow.h"
+#include <ctime>
+#include <string>
 
 namespace {
 CmObject* newApplication() { return nullptr; }
+std::string gVersion = "1.0";
+int64 gLastUniqueTime = 0;
 } // namespace
+
+const char* UApplication::getVersion() { return gVersion.c_str(); }
+void UApplication::setVersion(const char* version) { gVersion = version ? version : ""; }
+
+int64 UApplication::nextUniqueTime() {
+  const int64 seconds = static_cast<int64>(std::time(nullptr));
+  int64 t = seconds * 1000 + static_cast<int64>(UController::getMilliseconds() % 1000);
+  if (t <= gLastUniqueTime) t = gLastUniqueTime + 1;
+  gLastUniqueTime = t;
+  return t;
+}
 
 CM_DEFINE_CLASS(UApplication, CmObject, newApplication, 0)
 
@@ -51,7 +66,8 @@ bool UApplication::run() {
   for (;;) {
     c.runMessageLoop();
     // The quit protocol: the application and every window may refuse.
-    if (canQuit() && closeAllWindows()) break;
+    // At the end of the session the windows are closed already and nobody is asked.
+    if (c.isEndingSession() || (canQuit() && closeAllWindows())) break;
     c.clearQuit();
   }
   onStep("windows closed");

@@ -22,6 +22,12 @@ public:
 
   static UApplication* getApplication() { return current_; }
   const FString& getName() const { return name_; }
+  // The version text ("1.0" until set).
+  static const char* getVersion();
+  static void setVersion(const char* version);
+  // A time-based number that grows with every call: seconds since 1970 times 1000 plus the
+  // milliseconds of the tick count, in 64 bits; one more than the last when not greater.
+  static int64 nextUniqueTime();
 
   // The whole run; false when start-up failed (no display, failed initializers).
   virtual bool run();

@@ -9,6 +9,7 @@
 #include "UWindow.h"
 #include <algorithm>
 #include <chrono>
+#include <exception>
 
 UController& UController::get() {
   static UController controller;
@@ -131,6 +132,7 @@ void UController::forgetView(UView* view) {
   // A destroyed capture view is dropped too, so that no key goes to a freed view.
   if (captureView_ == view) captureView_ = nullptr;
   setIdleView(view, false);
+  removeIdleHandler(view);
   removeTimersOf(view);
 }
 
@@ -148,6 +150,9 @@ bool UController::dispatchPendingPaint() { return pump_ ? pump_() : false; }
 
 void UController::reset() {
   if (cursor_) cursor_->dropReference();
+  emptyReleaseLater();
+  for (CmObject* receiver : std::vector<CmObject*>(idleReceivers_)) removeIdleHandler(receiver);
+  for (UWindow* w : disabledByModal_) w->dropReference();
   std::vector<UTimer*> timers;
   timers.swap(timers_);
   const bool ready = platformReady_;
@@ -182,18 +187,27 @@ void flushDeferred() {
 
 bool UController::processNextMessage() {
   if (!platformReady_ && !initPlatform()) return false;
-  platformStep();
-  flushDeferred();
+  // An exception out of a step is reported and the loop goes on (the step answers false).
+  try {
+    platformStep();
+    flushDeferred();
+  } catch (const std::exception& e) {
+    if (exceptionReporter_) exceptionReporter_(e.what());
+    return false;
+  } catch (...) {
+    if (exceptionReporter_) exceptionReporter_("unknown exception");
+    return false;
+  }
   return !quitRequested_;
 }
 
 void UController::runMessageLoop() {
   if (!initPlatform()) return;
-  while (processNextMessage()) {}
+  while (processNextMessage() || !quitRequested_) {}
 }
 
 void UController::pumpMessages() {
-  if (!platformReady_) return;
+  if (!platformReady_ || pumpBlocked_) return;
   while (platformHasPending()) platformStep();
   flushDeferred();
 }
@@ -230,27 +244,19 @@ void UController::onIdle(bool throttle) {
   const std::vector<UView*> views = idleViews_;
   for (UView* v : views)
     if (isIdleView(v)) v->onIdle();
-  const std::vector<CmObject*> handlers = idleHandlers_;
-  for (CmObject* h : handlers) {
-    if (!isIdleHandler(h)) continue;
-    FMessage idle(kIdleMessage);
-    h->handleMessage(idle);
-  }
+  callIdleReceivers();
+  emptyReleaseLater();
   inIdle_ = false;
   flushDeferred();
-}
-
-void UController::addIdleHandler(CmObject* handler) {
-  if (handler && !isIdleHandler(handler)) idleHandlers_.push_back(handler);
-}
-
-void UController::removeIdleHandler(CmObject* handler) {
-  idleHandlers_.erase(std::remove(idleHandlers_.begin(), idleHandlers_.end(), handler),
-                      idleHandlers_.end());
-}
-
-bool UController::isIdleHandler(const CmObject* handler) const {
-  return std::find(idleHandlers_.begin(), idleHandlers_.end(), handler) != idleHandlers_.end();
+  emptyReleaseLater();
+  // A running progress window gets one message step per pass; the step's own timer
+  // messages reach this pass again, which then does not step deeper.
+  if (progress_ && !inProgressStep_) {
+    inProgressStep_ = true;
+    processNextMessage();
+    inProgressStep_ = false;
+    if (progressCancelled_) endProgress();
+  }
 }
 
 uint32 UController::getMilliseconds() {
@@ -302,12 +308,19 @@ void UController::removeTimersOf(const CmObject* target) {
 
 bool UController::dispatchKeyDown(int32 key, UWindow* window) {
   if (focusView_ && focusView_->onKeyDown(key)) return true;
+  if (handleNavigationKey(key)) return true;
+  if (UWindow* modal = getFrontModalWindow())
+    if (modal != focusView_ && modal->onKeyDown(key)) return true;
+  // A modal progress window takes every key; behind a modal dialog nobody sees it.
+  if (modalWindow_) return true;
+  if (inModalLoop_) return false;
   if (!window) window = UDesktop::get().getFrontDocWindow();
   return window && window != focusView_ && window->onKeyDown(key);
 }
 
 bool UController::dispatchKeyUp(int32 key, UWindow* window) {
   if (focusView_ && focusView_->onKeyUp(key)) return true;
+  if (UWindow* modal = getFrontModalWindow()) return modal != focusView_ && modal->onKeyUp(key);
   if (!window) window = UDesktop::get().getFrontDocWindow();
   return window && window != focusView_ && window->onKeyUp(key);
 }
@@ -323,4 +336,13 @@ void UController::onWindowActivated(UWindow* window, bool active) {
 
 void UController::forgetWindow(UWindow* window) {
   if (activeWindow_ == window) activeWindow_ = nullptr;
+  // The dialog of the innermost modal run closes: that run ends.
+  if (inModalLoop_ && !modalWindows_.empty() && modalWindows_.back() == window &&
+      window != modalWindow_) {
+    inModalLoop_ = false;
+    platformEndModal(window);
+  }
+  auto it = std::find(modalWindows_.begin(), modalWindows_.end(), window);
+  if (it != modalWindows_.end()) modalWindows_.erase(it);
+  if (modalWindow_ == window) modalWindow_ = nullptr;
 }

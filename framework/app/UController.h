@@ -5,6 +5,7 @@
 // pump answers false, so loops that wait for the mouse end at once.
 // User-interface thread only.
 #pragma once
+#include "FString.h"
 #include "URect.h"
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,18 @@
 class UView;
 class UWindow;
 class UTimer;
+class CmObject;
+class FMessage;
+class FUnknown;
+
+// An object called on every idle pass (registered with registerIdleHandler).
+class IIdleHandler {
+public:
+  virtual void onIdle() = 0;
+
+protected:
+  ~IIdleHandler() = default;
+};
 
 class UController {
 public:
@@ -54,12 +67,6 @@ public:
 
   void setIdleView(UView* view, bool on);
   bool isIdleView(const UView* view) const;
-  // Idle handlers get the idle message (id 1000) at every idle pass; not referenced, so an
-  // object removes itself before it goes. Adding one twice keeps one entry.
-  static constexpr int32 kIdleMessage = 1000;
-  void addIdleHandler(CmObject* handler);
-  void removeIdleHandler(CmObject* handler);
-  bool isIdleHandler(const CmObject* handler) const;
 
   // Drops a destroyed view from every field that names it.
   void forgetView(UView* view);
@@ -127,6 +134,84 @@ public:
   bool dispatchKeyDown(int32 key, UWindow* window);
   bool dispatchKeyUp(int32 key, UWindow* window);
 
+  // Focus navigation: Tab moves the focus forward (Shift+Tab backward) through the
+  // window's focusable views; the arrows move it among controls. Keys with Alt, Ctrl or
+  // Meta are never taken.
+  bool handleNavigationKey(int32 key);
+  bool moveFocus(bool forward, bool controlsOnly);
+  // The window's own focus view becomes the focus (the old one loses its look).
+  void activateWindowFocus(UWindow* window);
+  // The application loses (killFocus) or regains (restoreFocus) the activation.
+  void killFocus();
+  void restoreFocus();
+  void setApplicationActive(bool active);
+  bool isAppActive() const { return appActive_; }
+  // Waits while the key stays held (auto-repeats of it are swallowed); false when the key
+  // has no native key to wait for.
+  bool waitForKeyRelease(int32 key);
+  // Asked at a button press: whether it is the first click of a double click (Windows:
+  // waits for the second press within the double-click time and square; the Mac: the
+  // event's click count). The answer is computed once per press.
+  bool detectDoubleClick();
+  // Whether the mouse leaves a square of 2 pixels around the press while a button is
+  // held (and the drag delay has passed).
+  bool detectMouseDrag();
+  void setDragDelay(uint32 ms) { dragDelay_ = ms; }
+  // A new button press: the next detectDoubleClick computes again.
+  void notePress(uint32 time, uintptr_t window, uintptr_t buttons);
+  // "Shift+Ctrl+Alt+Meta" of the flags 1, 4, 2, 8; and back (substring tests).
+  static FString modifiersToString(int32 flags);
+  static int32 parseModifiers(const char* text);
+
+  // Modal loops. runModal shows the dialog in front, blocks input to every other window
+  // and runs message steps until endModal(dialog); modal runs nest. The windows it
+  // disabled are enabled again when the outermost run ends.
+  bool runModal(UWindow* dialog);
+  void endModal(UWindow* dialog);
+  bool isInModalLoop() const { return inModalLoop_; }
+  bool isModal() const { return inModalLoop_ || modalWindow_ != nullptr; }
+  UWindow* getFrontModalWindow() const {
+    return modalWindows_.empty() ? nullptr : modalWindows_.back();
+  }
+  // Modal progress: while a progress window runs, mouse input reaches only that window;
+  // each idle pass runs one message step for it. Results: 0, or kFail / kInvalidArgument.
+  static constexpr int32 kFail = -1;
+  static constexpr int32 kInvalidArgument = -2;
+  void beginModalWindow(UWindow* window);
+  bool endModalWindow(UWindow* window);
+  int32 beginProgressWindow(CmObject* window);
+  int32 endProgress();
+  UWindow* getModalWindow() const { return modalWindow_; }
+  UWindow* getProgressWindow() const { return progress_; }
+  void setProgressCancelled(bool on) { progressCancelled_ = on; }
+  // Keeps the screen alive during long operations: the idle pass, then at most one
+  // pending paint and one pending timer message.
+  bool yield();
+
+  // Idle receivers get the message 1000 on every idle pass (one reference held while
+  // registered, views excepted: a destroyed view leaves the list by itself); idle
+  // handlers get onIdle. Any thread.
+  static constexpr int32 kIdleMessage = 1000;
+  void addIdleHandler(CmObject* receiver);
+  void removeIdleHandler(CmObject* receiver);
+  bool isIdleHandler(const CmObject* receiver) const;
+  int32 registerIdleHandler(IIdleHandler* handler);
+  int32 unregisterIdleHandler(IIdleHandler* handler);
+  // The object is released on the next idle pass (one reference handed over). Any thread.
+  void releaseLater(CmObject* object);
+  // Sets the idle suppression (an alert box runs); the previous value.
+  bool setIdleSuppressed(bool on);
+  // pumpMessages does nothing while blocked.
+  void setPumpBlocked(bool on) { pumpBlocked_ = on; }
+  // A message step that threw: the exception is reported here (tests replace it) and the
+  // loop goes on.
+  using ExceptionReporter = void (*)(const char* what);
+  void setExceptionReporter(ExceptionReporter reporter) { exceptionReporter_ = reporter; }
+  // The session ends (the system asked): every window is asked to close; true when all did
+  // (then the loop ends without asking the application).
+  bool endSession();
+  bool isEndingSession() const { return endSession_; }
+
   // Activation.
   UWindow* getActiveWindow() const { return activeWindow_; }
   void onWindowActivated(UWindow* window, bool active);
@@ -141,7 +226,6 @@ private:
   UView* cursorView_ = nullptr;
   CmObject* cursor_ = nullptr;
   std::vector<UView*> idleViews_;
-  std::vector<CmObject*> idleHandlers_;
   int32 lastButtons_ = 0;
   int32 heldButtons_ = 0;
   int32 modifiers_ = 0;
@@ -149,6 +233,41 @@ private:
   Pump pump_;
   UWindow* activeWindow_ = nullptr;
   std::vector<UTimer*> timers_;
+  // Modal state.
+  bool inModalLoop_ = false;
+  std::vector<UWindow*> modalWindows_;
+  std::vector<UWindow*> disabledByModal_;
+  UWindow* modalWindow_ = nullptr;
+  UWindow* progress_ = nullptr;
+  bool progressCancelled_ = false;
+  bool inProgressStep_ = false;
+  bool appActive_ = true;
+  // Idle lists (guarded by idleLock_, a recursive lock: receivers may register others).
+  std::vector<CmObject*> idleReceivers_;
+  std::vector<IIdleHandler*> idleHandlers_;
+  std::vector<CmObject*> releaseLater_;
+  bool inIdleMessages_ = false;
+  bool pumpBlocked_ = false;
+  bool endSession_ = false;
+  ExceptionReporter exceptionReporter_ = nullptr;
+  // Double click and drag.
+  int32 doubleClickState_ = -1;
+  uint32 pressTime_ = 0;
+  uintptr_t pressWindow_ = 0;
+  uintptr_t pressButtons_ = 0;
+  bool pressLeft_ = true;
+  uint32 dragDelay_ = 0;
+  bool emptyReleaseLater();
+  void callIdleReceivers();
+  void restoreAfterModal();
+  bool platformRunModal(UWindow* dialog);
+  void platformEndModal(UWindow* dialog);
+  void platformEnableWindow(UWindow* window, bool on);
+  bool platformIsWindowEnabled(UWindow* window) const;
+  bool platformWaitForKeyRelease(int32 key);
+  bool platformDetectDoubleClick();
+  bool platformMouseHeld() const;
+  void platformYield();
   bool quitRequested_ = false;
   bool platformReady_ = false;
   bool inIdle_ = false;

@@ -6,12 +6,15 @@
 #include "UDesktop.h"
 #include "UTimer.h"
 #include "UWindow.h"
+#include "UControllerInstance_win.h"
 #include <string>
 #include <windows.h>
 
 namespace {
 HWND gFrame = nullptr;
 std::string gFrameClass;
+// The message being handled (its time and window serve the double-click wait).
+MSG gCurrent{};
 
 LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   if (message == WM_TIMER) {
@@ -19,6 +22,15 @@ LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
       UController::get().onIdle(true);
     else
       UController::get().handleTimer(static_cast<uintptr_t>(wp));
+    return 0;
+  }
+  if (message == WM_QUERYENDSESSION) return UController::get().endSession() ? TRUE : FALSE;
+  if (message == WM_CLOSE) {
+    UController::get().requestQuit();
+    return 1;
+  }
+  if (message == qxmapp::kCommandLineMessage) {
+    qxmapp::receiveCommandLines();
     return 0;
   }
   return DefWindowProcA(h, message, wp, lp);
@@ -134,15 +146,19 @@ bool isNativeControl(HWND h) {
 
 bool UController::platformInit() {
   gFrameClass = applicationName() + "FrameWindowClass";
+  // A running instance takes this start's command line; this one then ends.
+  if (qxmapp::handOverToRunningInstance(gFrameClass.c_str())) return false;
   WNDCLASSA c{};
   c.lpfnWndProc = frameProc;
   c.hInstance = GetModuleHandleA(nullptr);
   c.lpszClassName = gFrameClass.c_str();
   if (!RegisterClassA(&c) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  qxmapp::FramePlacement place = qxmapp::readFramePlacement();
   gFrame = CreateWindowExA(WS_EX_WINDOWEDGE, gFrameClass.c_str(), applicationName().c_str(),
-                           WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, c.hInstance, nullptr);
+                           WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left, place.top,
+                           place.width, place.height, nullptr, nullptr, c.hInstance, nullptr);
   if (!gFrame) return false;
+  qxmapp::startInstanceChannel(gFrame);
   SetTimer(gFrame, 1, 10, nullptr);
   platform_ = gFrame;
   return true;
@@ -150,6 +166,8 @@ bool UController::platformInit() {
 
 void UController::platformExit() {
   if (!gFrame) return;
+  qxmapp::stopInstanceChannel();
+  qxmapp::writeFramePlacement(gFrame);
   KillTimer(gFrame, 1);
   DestroyWindow(gFrame);
   gFrame = nullptr;
@@ -164,6 +182,7 @@ bool UController::platformStep() {
     return false;
   }
   if (got < 0) return false;
+  gCurrent = msg;
   switch (msg.message) {
     case WM_KEYDOWN:
     case WM_KEYUP:
@@ -173,6 +192,26 @@ bool UController::platformStep() {
       break;
     case WM_SYSKEYDOWN:
       if (frameworkKey(*this, msg)) return true;
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      notePress(static_cast<uint32>(msg.time), reinterpret_cast<uintptr_t>(msg.hwnd),
+                static_cast<uintptr_t>(msg.wParam));
+      pressLeft_ = msg.message == WM_LBUTTONDOWN;
+      [[fallthrough]];
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_MOUSEMOVE:
+    case WM_MOUSEWHEEL:
+      // A modal progress window: mouse input for other windows is dropped.
+      if (modalWindow_ && !inModalLoop_) {
+        bool inside = false;
+        for (HWND h = msg.hwnd; h && !inside; h = GetParent(h))
+          inside = modalWindow_->ownsNativeHandle(h);
+        if (!inside) return true;
+      }
       break;
     default: break;
   }
@@ -206,3 +245,96 @@ bool UController::platformCursorPosition(UPoint& out) const {
   out = UPoint(p.x, p.y);
   return true;
 }
+
+// Modal runs: the nested loop runs message steps until endModal; the windows it disables
+// get no input from the system.
+bool UController::platformRunModal(UWindow* dialog) {
+  if (HWND h = static_cast<HWND>(dialog->getNativeHandle())) {
+    SetForegroundWindow(h);
+    SetActiveWindow(h);
+    BringWindowToTop(h);
+  }
+  while (inModalLoop_)
+    if (!processNextMessage() && quitRequested_) break;
+  return true;
+}
+
+void UController::platformEndModal(UWindow*) {
+  // Wakes the loop so that it sees the flag at once.
+  if (gFrame) PostMessageA(gFrame, WM_NULL, 0, 0);
+}
+
+void UController::platformEnableWindow(UWindow* window, bool on) {
+  if (HWND h = static_cast<HWND>(window->getNativeHandle())) EnableWindow(h, on ? TRUE : FALSE);
+}
+
+bool UController::platformIsWindowEnabled(UWindow* window) const {
+  HWND h = static_cast<HWND>(window->getNativeHandle());
+  return h && IsWindowEnabled(h);
+}
+
+void UController::platformYield() {
+  setModifierFlags(currentModifiers());
+  MSG msg;
+  if (PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&msg);
+  if (PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
+bool UController::platformMouseHeld() const {
+  return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) || (GetAsyncKeyState(VK_MBUTTON) & 0x8000) ||
+         (GetAsyncKeyState(VK_RBUTTON) & 0x8000);
+}
+
+bool UController::platformDetectDoubleClick() {
+  const UPoint at = mousePosition_;
+  const RECT square{at.h - 3, at.v - 3, at.h + 3, at.v + 3};
+  const DWORD until = pressTime_ + GetDoubleClickTime();
+  while (GetTickCount() < until) {
+    if (!yield()) return false;
+    POINT p;
+    if (GetCursorPos(&p) && !PtInRect(&square, p)) return false;
+    MSG msg;
+    if (!PeekMessageA(&msg, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE | PM_NOYIELD))
+      continue;
+    if (!pressLeft_ ||
+        (msg.wParam == pressButtons_ && reinterpret_cast<uintptr_t>(msg.hwnd) == pressWindow_))
+      return true;
+    // A press elsewhere or with other buttons is dropped and the wait goes on.
+  }
+  return false;
+}
+
+bool UController::platformWaitForKeyRelease(int32 key) {
+  const int32 code = (key >> 8) & 0xFF;
+  const char character = static_cast<char>(key & 0xFF);
+  int vk = 0;
+  if (code == 0) {
+    vk = character ? (VkKeyScanA(character) & 0xFF) : 0;
+    if (vk == 0xFF) vk = 0;
+  } else if (code >= 128) {
+    vk = code - 80;
+  } else {
+    for (const KeyPair& p : kPlain)
+      if (!vk && p.code == code && (GetAsyncKeyState(static_cast<int>(p.vk)) & 0x8000))
+        vk = static_cast<int>(p.vk);
+    for (const KeyPair& p : kExtended)
+      if (!vk && p.code == code && (GetAsyncKeyState(static_cast<int>(p.vk)) & 0x8000))
+        vk = static_cast<int>(p.vk);
+  }
+  if (!vk) return false;
+  const int32 wanted = key & 0xFFFF;
+  while ((GetAsyncKeyState(vk) & 0x8000) && yield()) {
+    MSG msg;
+    if (!PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE)) continue;
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) break;
+    char c = 0;
+    int32 k = 0;
+    translateVirtualKey(msg.lParam, msg.wParam, c, k);
+    if ((static_cast<uint8>(c) | (k << 8)) != wanted) break;
+    // An auto-repeat of the held key is swallowed.
+    PeekMessageA(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
+  }
+  return true;
+}
+
+bool UController::waitForKeyRelease(int32 key) { return platformWaitForKeyRelease(key); }

@@ -154,6 +154,8 @@ OSStatus UCarbonEventHandler::handleMouse(UWindow* window, EventRef event) {
   const UPoint p(global.h - origin.h, global.v - origin.v);
   (void)local;
   c.setMousePosition(UPoint(global.h, global.v));
+  // A modal progress window: mouse input for other windows is dropped.
+  if (c.getModalWindow() && c.getModalWindow() != window && !c.isInModalLoop()) return noErr;
   switch (GetEventKind(event)) {
     case kEventMouseDown: {
       UInt16 button = 0;
@@ -161,6 +163,8 @@ OSStatus UCarbonEventHandler::handleMouse(UWindow* window, EventRef event) {
       UInt32 clicks = 1;
       param(event, kEventParamClickCount, typeUInt32, clicks);
       clickCount_ = static_cast<int32>(clicks);
+      c.notePress(static_cast<uint32>(GetEventTime(event) * 1000.0),
+                  reinterpret_cast<uintptr_t>(window), button);
       const int32 word = convertButton(button, modifiers);
       c.setLastMouseButtons(word);
       c.setMouseButtons(c.getMouseButtons() | word);

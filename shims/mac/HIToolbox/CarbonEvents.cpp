@@ -52,7 +52,8 @@ EventTime gLastClickTime = -1;
 Point gLastClick{0, 0};
 UInt32 gClickCount = 0;
 int gLoopToken = 0;
-bool gFiring = false;
+// Timer callbacks running (a callback may run a nested loop that fires timers too).
+int gFiring = 0;
 
 EventTime now() {
   timespec t;
@@ -152,6 +153,7 @@ const KeyEntry kKeyTable[] = {
 
 UInt32 macKeyCode(KeySym sym) {
   if (sym >= XK_A && sym <= XK_Z) sym = sym - XK_A + XK_a;
+  if (sym == XK_ISO_Left_Tab) sym = XK_Tab; // Shift+Tab
   for (const KeyEntry& e : kKeyTable)
     if (e.sym == sym) return e.code;
   return 0xFF;
@@ -162,7 +164,8 @@ char macCharCode(KeySym sym, const char* text, int length) {
   switch (sym) {
     case XK_Return: return 13;
     case XK_KP_Enter: return 3;
-    case XK_Tab: return 9;
+    case XK_Tab:
+    case XK_ISO_Left_Tab: return 9;
     case XK_Escape: return 27;
     case XK_BackSpace: return 8;
     case XK_Delete: return 127;
@@ -341,25 +344,32 @@ EventRef pendingUpdate() {
 EventTime fireTimers() {
   const EventTime t = now();
   const std::vector<OpaqueEventLoopTimerRef*> due = gTimers;
-  gFiring = true;
-  for (OpaqueEventLoopTimerRef* timer : due) {
-    if (timer->removed || timer->next > t) continue;
-    if (timer->interval > 0) {
-      timer->next += timer->interval;
-      if (timer->next <= t) timer->next = t + timer->interval; // no burst after a stall
-    } else {
-      timer->next = 1e300; // one shot
+  // Counted down also when a callback throws.
+  struct Firing {
+    Firing() { ++gFiring; }
+    ~Firing() { --gFiring; }
+  };
+  {
+    Firing firing;
+    for (OpaqueEventLoopTimerRef* timer : due) {
+      if (timer->removed || timer->next > t) continue;
+      if (timer->interval > 0) {
+        timer->next += timer->interval;
+        if (timer->next <= t) timer->next = t + timer->interval; // no burst after a stall
+      } else {
+        timer->next = 1e300; // one shot
+      }
+      timer->proc(timer, timer->userData);
     }
-    timer->proc(timer, timer->userData);
   }
-  gFiring = false;
-  // Drop removed timers now that no callback runs.
+  // Drop removed timers once no callback runs (an outer firing still holds its list).
   auto removed = [](OpaqueEventLoopTimerRef* r) {
     if (!r->removed) return false;
     delete r;
     return true;
   };
-  gTimers.erase(std::remove_if(gTimers.begin(), gTimers.end(), removed), gTimers.end());
+  if (gFiring == 0)
+    gTimers.erase(std::remove_if(gTimers.begin(), gTimers.end(), removed), gTimers.end());
   EventTime next = -1;
   for (OpaqueEventLoopTimerRef* timer : gTimers)
     if (timer->next < 1e299 && (next < 0 || timer->next < next)) next = timer->next;

@@ -111,6 +111,11 @@ SRefCon GetWRefCon(WindowRef window);
 OSStatus SetWindowAlpha(WindowRef window, float alpha);
 OSStatus GetWindowAlpha(WindowRef window, float* out);
 OSStatus SetWindowModality(WindowRef window, WindowModality modality, WindowRef parent);
+// The application-modal loop for a window (mouse and key input reach that window only),
+// ended by QuitAppModalLoopForWindow.
+OSStatus RunAppModalLoopForWindow(WindowRef window);
+OSStatus QuitAppModalLoopForWindow(WindowRef window);
+bool QxmIsInAppModalLoop();
 // Local coordinates of the content.
 OSStatus InvalWindowRect(WindowRef window, const Rect* bounds);
 OSStatus ValidWindowRect(WindowRef window, const Rect* bounds);

@@ -1,0 +1,446 @@
+#include "UConsole.h"
+#include "FClass.h"
+#include "FMessage.h"
+#include "FMessenger.h"
+#include "UController.h"
+#include "UDocWindow.h"
+#include "UDrawPort.h"
+#include "UScrollView.h"
+#include "UTimer.h"
+#include "UTranslatedFormat.h"
+
+namespace {
+CmObject* noFactory() { return nullptr; }
+
+constexpr uint32 kReplacement = 0xFFFD;
+constexpr int32 kScrollBarWidth = 16;
+
+// The next code point of UTF-8 text; invalid or cut sequences give U+FFFD for one byte.
+uint32 decodeNext(const unsigned char*& p, const unsigned char* end) {
+  const unsigned char b = *p++;
+  if (b < 0x80) return b;
+  int32 extra = 0;
+  uint32 cp = 0;
+  if (b >= 0xC2 && b <= 0xDF) {
+    extra = 1;
+    cp = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    extra = 2;
+    cp = b & 0x0F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    extra = 3;
+    cp = b & 0x07;
+  } else {
+    return kReplacement;
+  }
+  if (end - p < extra) return kReplacement;
+  for (int32 i = 0; i < extra; ++i)
+    if ((p[i] & 0xC0) != 0x80) return kReplacement;
+  for (int32 i = 0; i < extra; ++i) cp = (cp << 6) | (p[i] & 0x3F);
+  // Overlong forms, surrogates and values past U+10FFFF are not characters.
+  const uint32 minimum = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
+  p += extra;
+  return cp;
+}
+
+// Characters drawn in a cell: printable ones (not controls, space or delete).
+bool isDrawn(uint32 ch) { return ch > 32 && ch != 127 && !(ch >= 0x80 && ch < 0xA0); }
+} // namespace
+
+// The buffers -----------------------------------------------------------------------------
+
+CM_DEFINE_CLASS(UConsoleScreenBuffer, CmObject, noFactory, 0)
+
+UConsoleScreenBuffer::UConsoleScreenBuffer(int32 columns, int32 rows, const UColor& fg,
+                                           const UColor& bg)
+    : columns_(columns), rows_(rows), cells_(static_cast<size_t>(columns * rows)) {
+  for (Cell& c : cells_) {
+    c.foreground = fg;
+    c.background = bg;
+  }
+}
+
+void UConsoleScreenBuffer::scrollUp() {
+  for (int32 r = 0; r + 1 < rows_; ++r)
+    for (int32 c = 0; c < columns_; ++c) at(c, r) = at(c, r + 1);
+  for (int32 c = 0; c < columns_; ++c) at(c, rows_ - 1).character = ' ';
+}
+
+CM_DEFINE_CLASS(UConsoleInputBuffer, CmObject, noFactory, 0)
+
+bool UConsoleInputBuffer::take(int32 kind, uint32& character) {
+  for (auto it = records_.begin(); it != records_.end(); ++it)
+    if (it->kind == kind) {
+      character = it->character;
+      records_.erase(it);
+      return true;
+    }
+  return false;
+}
+
+// The console ---------------------------------------------------------------------------
+
+CM_DEFINE_CLASS(UConsole, FConsole, noFactory, 0)
+
+UConsole::UConsole(const char* title, int32 flags)
+    : title_(title && *title ? title : translateText("Console")),
+      foregroundColor_(indexColor(7)),
+      backgroundColor_(indexColor(0)),
+      font_(3, 12, 0, 0),
+      flags_(flags) {
+  buffer_ = new UConsoleScreenBuffer(kColumns, kRows, indexColor(7), indexColor(0));
+  input_ = new UConsoleInputBuffer;
+}
+
+UConsole::~UConsole() {
+  if (gMessenger) gMessenger->cancelMessages(this);
+  closeWindow();
+  buffer_->dropReference();
+  input_->dropReference();
+}
+
+UColor UConsole::indexColor(int32 index) {
+  // The sixteen colours of a character terminal.
+  static const int32 kColours[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                     0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                     0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+  return UColor(kColours[((index % 16) + 16) % 16]);
+}
+
+int32 UConsole::handleMessage(FMessage& message) {
+  if (message.isMessage("CloseConsole")) {
+    closeWindow();
+    return 1;
+  }
+  return FConsole::handleMessage(message);
+}
+
+UWindow* UConsole::getWindow() const { return view_ ? view_->getWindow() : nullptr; }
+
+UPoint UConsole::getCellSize() const {
+  if (view_ && view_->getWindow()) {
+    UDrawPort port(view_);
+    port.setFont(font_);
+    URect r;
+    port.getStringBounds("W", r);
+    if (r.getWidth() > 0 && r.getHeight() > 0) return UPoint(r.getWidth(), r.getHeight());
+  }
+  return UPoint(8, 16);
+}
+
+URect UConsole::getCursorRect() const {
+  const UPoint cell = getCellSize();
+  URect r(cursor_.h * cell.h, cursor_.v * cell.v, (cursor_.h + 1) * cell.h,
+          (cursor_.v + 1) * cell.v);
+  if (cursorShape_ == 0)
+    r.top += cell.v * 3 / 4;
+  else if (cursorShape_ == 1)
+    r.top += cell.v / 2;
+  return r;
+}
+
+void UConsole::encode(uint32 ch, char out[5]) {
+  int32 n = 0;
+  if (ch < 0x80) {
+    out[n++] = static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out[n++] = static_cast<char>(0xC0 | (ch >> 6));
+    out[n++] = static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out[n++] = static_cast<char>(0xE0 | (ch >> 12));
+    out[n++] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out[n++] = static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out[n++] = static_cast<char>(0xF0 | (ch >> 18));
+    out[n++] = static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+    out[n++] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out[n++] = static_cast<char>(0x80 | (ch & 0x3F));
+  }
+  out[n] = 0;
+}
+
+void UConsole::putCharacter(uint32 ch) {
+  const int32 columns = buffer_->getColumns();
+  const int32 rows = buffer_->getRows();
+  if (ch == 8 && !backspace()) return;
+  UConsoleScreenBuffer::Cell& cell = buffer_->at(cursor_.h, cursor_.v);
+  cell.character = ch;
+  cell.foreground = foregroundColor_;
+  cell.background = backgroundColor_;
+  if (ch == 9) {
+    for (int32 c = cursor_.h; c < cursor_.h + tabWidth_ && c < columns; ++c) {
+      UConsoleScreenBuffer::Cell& t = buffer_->at(c, cursor_.v);
+      t.character = 0;
+      t.foreground = foregroundColor_;
+      t.background = backgroundColor_;
+    }
+    cursor_.h += tabWidth_;
+  } else if (ch == 10) {
+    cursor_.h = 0;
+    ++cursor_.v;
+  } else if (ch != 8) {
+    ++cursor_.h;
+  }
+  if (cursor_.h >= columns) {
+    cursor_.h = 0;
+    ++cursor_.v;
+  }
+  if (cursor_.v >= rows) {
+    buffer_->scrollUp();
+    cursor_.v = rows - 1;
+    scrolled_ = true;
+  }
+}
+
+int32 UConsole::write(const FTypes::String& text) {
+  if (text.isEmpty()) return 0;
+  // The window opens once; what openWindow itself writes does not open it again.
+  if ((flags_ & kOpenOnWrite) && !view_ && !opening_) {
+    opening_ = true;
+    openWindow(nullptr);
+    opening_ = false;
+  }
+  const ConsolePoint before = cursor_;
+  scrolled_ = false;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.text());
+  const unsigned char* end = p + text.length();
+  while (p < end) putCharacter(decodeNext(p, end));
+  if (view_) {
+    const UPoint cell = getCellSize();
+    URect r = getCursorRect();
+    r.top -= cell.v;
+    view_->scrollRectVisible(r);
+    if (scrolled_)
+      view_->invalidate();
+    else
+      invalidateCells(std::min(before.h, cursor_.h), std::min(before.v, cursor_.v),
+                      std::max(before.v, cursor_.v));
+    if (UWindow* w = getWindow()) w->paint(false);
+  }
+  return text.length();
+}
+
+void UConsole::invalidateCells(int32 fromColumn, int32 fromRow, int32 toRow) {
+  if (!view_) return;
+  const UPoint cell = getCellSize();
+  view_->invalidateRect(URect(fromColumn * cell.h, fromRow * cell.v, buffer_->getColumns() * cell.h,
+                              (toRow + 1) * cell.v));
+}
+
+char UConsole::readChar() {
+  uint32 ch = 0;
+  if (!input_->take(0, ch)) return 0;
+  return static_cast<char>(ch);
+}
+
+void UConsole::getSize(ConsolePoint& size) {
+  size.h = buffer_->getColumns();
+  size.v = buffer_->getRows();
+}
+
+void UConsole::clear() {
+  for (int32 r = 0; r < buffer_->getRows(); ++r) {
+    for (int32 c = 0; c < buffer_->getColumns(); ++c) {
+      UConsoleScreenBuffer::Cell& cell = buffer_->at(c, r);
+      cell.character = ' ';
+      cell.foreground = foregroundColor_;
+      cell.background = backgroundColor_;
+    }
+  }
+  cursor_ = ConsolePoint();
+  if (view_) {
+    view_->invalidate();
+    if (UWindow* w = getWindow()) w->paint(false);
+  }
+}
+
+void UConsole::clearLine(int32 row) {
+  if (row < 0 || row >= buffer_->getRows()) return;
+  for (int32 c = 0; c < buffer_->getColumns(); ++c) {
+    UConsoleScreenBuffer::Cell& cell = buffer_->at(c, row);
+    cell.character = ' ';
+    cell.foreground = foregroundColor_;
+    cell.background = backgroundColor_;
+  }
+  cursor_.h = 0;
+  cursor_.v = row;
+  invalidateCells(0, row, row);
+  if (UWindow* w = getWindow()) w->paint(false);
+}
+
+void UConsole::setForeground(int32 index) {
+  FConsole::setForeground(index);
+  foregroundColor_ = indexColor(index);
+}
+
+void UConsole::setBackground(int32 index) {
+  FConsole::setBackground(index);
+  backgroundColor_ = indexColor(index);
+}
+
+void UConsole::swapColors() {
+  FConsole::swapColors();
+  std::swap(foregroundColor_, backgroundColor_);
+}
+
+void UConsole::setCursor(const ConsolePoint& position) {
+  ConsolePoint p = position;
+  p.h = std::max(0, std::min(p.h, buffer_->getColumns() - 1));
+  p.v = std::max(0, std::min(p.v, buffer_->getRows() - 1));
+  if (p.h == cursor_.h && p.v == cursor_.v) return;
+  if (view_ && cursorVisible_) view_->invalidateRect(getCursorRect());
+  cursor_ = p;
+  if (view_) {
+    if (cursorVisible_) view_->invalidateRect(getCursorRect());
+    view_->scrollRectVisible(getCursorRect());
+  }
+}
+
+bool UConsole::backspace() {
+  if (cursor_.h - 1 >= 0) {
+    --cursor_.h;
+    return true;
+  }
+  if (cursor_.v == 0) {
+    cursor_ = ConsolePoint();
+    return true;
+  }
+  --cursor_.v;
+  int32 column = buffer_->getColumns() - 1;
+  for (int32 c = buffer_->getColumns() - 1; c >= 0; --c)
+    if (buffer_->at(c, cursor_.v).character == 10) {
+      column = c;
+      break;
+    }
+  cursor_.h = column;
+  return true;
+}
+
+void UConsole::keyInput(uint32 character) {
+  char text[5];
+  encode(character, text);
+  if (character == 0) return;
+  write(FString(text));
+}
+
+void UConsole::openWindow(const URect* rect) {
+  if (view_) return;
+  UDocWindow* window = nullptr;
+  const UPoint cell = getCellSize();
+  URect frame = rect ? *rect
+                     : URect(0, 0, cell.h * buffer_->getColumns() + kScrollBarWidth,
+                             cell.v * kVisibleRows + kScrollBarWidth);
+  frame.offset(60, 60);
+  window = new UDocWindow(frame, UWindow::kResizable, title_.text());
+  auto* screen = new UConsoleScreenView(this);
+  auto* scroll = new UScrollView(URect(0, 0, frame.getWidth(), frame.getHeight()), 3, screen, 0);
+  scroll->setAttachment(0xF00);
+  window->addView(scroll);
+  scroll->setScrollSteps(cell.h, cell.v);
+  // The window may shrink to half the cells' width and five rows, and grow to all rows.
+  const int32 minW = std::min(frame.getWidth(), kScrollBarWidth + screen->getWidth() / 2);
+  const int32 minH = std::min(frame.getHeight(), kScrollBarWidth + 5 * cell.v);
+  window->setSizeLimits(URect(minW, minH, std::max(minW, frame.getWidth()),
+                              std::max(frame.getHeight(), kScrollBarWidth + screen->getHeight())));
+  // The creator's reference is the console's until closeWindow (closing drops it).
+  window->show();
+}
+
+void UConsole::closeWindow() {
+  if (UWindow* w = getWindow()) {
+    w->addReference();
+    w->close();
+    w->dropReference();
+  }
+  view_ = nullptr;
+}
+
+// The screen view -------------------------------------------------------------------------
+
+CM_DEFINE_CLASS(UConsoleScreenView, UView, noFactory, 0)
+
+UConsoleScreenView::UConsoleScreenView(UConsole* console)
+    : UView(URect(0, 0, 10, 10), "console"), console_(console) {
+  console_->addReference();
+  console_->view_ = this;
+  blinkTimer_ = UController::get().addTimer(this, 0, 500);
+  const UPoint cell(8, 16);
+  setFrame(URect(0, 0, cell.h * console_->getBuffer().getColumns(),
+                 cell.v * console_->getBuffer().getRows()),
+           false);
+}
+
+UConsoleScreenView::~UConsoleScreenView() {
+  if (blinkTimer_) UController::get().removeTimer(blinkTimer_);
+  if (console_->view_ == this) console_->view_ = nullptr;
+  console_->dropReference();
+}
+
+int32 UConsoleScreenView::handleMessage(FMessage& message) {
+  if (message.getId() != static_cast<uint32>(UTimer::kTimerMessage))
+    return UView::handleMessage(message);
+  blinkOn_ = !blinkOn_;
+  if (console_->isCursorVisible()) {
+    invalidateRect(console_->getCursorRect());
+    if (UWindow* w = getWindow()) w->paint(false);
+  }
+  return 1;
+}
+
+bool UConsoleScreenView::drawSubviews(const URect& update) {
+  const UPoint cell = console_->getCellSize();
+  const UConsoleScreenBuffer& b = console_->getBuffer();
+  const int32 c0 = std::max(0, update.left / cell.h);
+  const int32 c1 = std::min(b.getColumns(), (update.right + cell.h - 1) / cell.h);
+  const int32 r0 = std::max(0, update.top / cell.v);
+  const int32 r1 = std::min(b.getRows(), (update.bottom + cell.v - 1) / cell.v);
+  UDrawPort port(this);
+  port.setFont(console_->getFont());
+  for (int32 r = r0; r < r1; ++r) {
+    for (int32 c = c0; c < c1; ++c) {
+      const UConsoleScreenBuffer::Cell& cellData = b.at(c, r);
+      const URect box(c * cell.h, r * cell.v, (c + 1) * cell.h, (r + 1) * cell.v);
+      port.setBrush(UBrush(cellData.background));
+      port.fillRect(box);
+      if (!isDrawn(cellData.character)) continue;
+      char text[5];
+      UConsole::encode(cellData.character, text);
+      UFont f(console_->getFont());
+      f.color = cellData.foreground;
+      port.setFont(f);
+      port.drawStringInRect(text, box, 0, 0);
+    }
+  }
+  const URect cursor = console_->getCursorRect();
+  if (blinkOn_ && console_->isCursorVisible() && cursor.intersects(update)) {
+    port.setBrush(UBrush(console_->getForegroundColor()));
+    port.fillRect(cursor);
+  }
+  return true;
+}
+
+bool UConsoleScreenView::onKeyDown(int32 key) {
+  if (!(console_->getFlags() & UConsole::kKeysToConsole)) return UView::onKeyDown(key);
+  const uint32 character = static_cast<uint8>(key & 0xFF);
+  const int32 code = keyCode(key);
+  if (character) {
+    console_->keyInput(character == 13 ? 10 : character);
+    return true;
+  }
+  ConsolePoint p;
+  console_->getCursor(p);
+  switch (code) {
+    case 1: console_->keyInput(8); return true;
+    case 4:
+    case 19: console_->keyInput(10); return true;
+    case 7: console_->keyInput(32); return true;
+    case 11: --p.h; break;
+    case 12: --p.v; break;
+    case 13: ++p.h; break;
+    case 14: ++p.v; break;
+    default: return UView::onKeyDown(key);
+  }
+  console_->moveCursor(p);
+  return true;
+}

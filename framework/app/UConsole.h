@@ -1,0 +1,167 @@
+// The text console: a window that behaves like a character terminal inside the
+// application. A fixed grid of 80 x 100 cells (character, foreground and background
+// colour), a cursor with tab stops, scrolling, a blinking cursor and key input. Text is
+// UTF-8: each cell holds one character (a Unicode code point); invalid bytes show as
+// U+FFFD. The console lives on when its window closes; the next write with kOpenOnWrite,
+// or openWindow, shows it again. Main thread only (other threads write through IConsole,
+// which defers the write).
+#pragma once
+#include "FConsole.h"
+#include "UColor.h"
+#include "UFont.h"
+#include "URect.h"
+#include "UView.h"
+#include <vector>
+
+class UConsole;
+class UTimer;
+class UWindow;
+
+// The cells of a console, row by row.
+class UConsoleScreenBuffer : public CmObject {
+public:
+  struct Cell {
+    uint32 character = ' ';
+    UColor foreground;
+    UColor background;
+  };
+  UConsoleScreenBuffer(int32 columns, int32 rows, const UColor& fg, const UColor& bg);
+  CM_DECLARE_CLASS
+
+  int32 getColumns() const { return columns_; }
+  int32 getRows() const { return rows_; }
+  Cell& at(int32 column, int32 row) { return cells_[static_cast<size_t>(row * columns_ + column)]; }
+  const Cell& at(int32 column, int32 row) const {
+    return cells_[static_cast<size_t>(row * columns_ + column)];
+  }
+  // Every row takes the row below; the last row's characters become spaces (its colours
+  // stay).
+  void scrollUp();
+
+private:
+  int32 columns_;
+  int32 rows_;
+  std::vector<Cell> cells_;
+};
+
+// Pending key records (kind, character).
+class UConsoleInputBuffer : public CmObject {
+public:
+  UConsoleInputBuffer() = default;
+  CM_DECLARE_CLASS
+  void put(int32 kind, uint32 character) { records_.push_back({kind, character}); }
+  // The first record of the kind is removed; false when there is none.
+  bool take(int32 kind, uint32& character);
+
+private:
+  struct Record {
+    int32 kind;
+    uint32 character;
+  };
+  std::vector<Record> records_;
+};
+
+// The view that shows a console's cells.
+class UConsoleScreenView : public UView {
+public:
+  explicit UConsoleScreenView(UConsole* console);
+  ~UConsoleScreenView() override;
+  CM_DECLARE_CLASS
+
+  int32 handleMessage(FMessage& message) override;
+  bool drawSubviews(const URect& update) override;
+  bool onKeyDown(int32 key) override;
+  UConsole* getConsole() const { return console_; }
+  bool isBlinkOn() const { return blinkOn_; }
+
+private:
+  UConsole* console_;
+  UTimer* blinkTimer_ = nullptr;
+  bool blinkOn_ = true;
+};
+
+class UConsole : public FConsole {
+public:
+  // Flags.
+  static constexpr int32 kKeysToConsole = 0x1;
+  static constexpr int32 kOpenOnWrite = 0x2;
+  static constexpr int32 kExitCloses = 0x1000;
+  static constexpr int32 kChangeFolder = 0x2000;
+  static constexpr int32 kColumns = 80;
+  static constexpr int32 kRows = 100;
+  static constexpr int32 kVisibleRows = 25;
+
+  UConsole(const char* title, int32 flags);
+  UConsole(const UConsole&) = delete;
+  UConsole& operator=(const UConsole&) = delete;
+  ~UConsole() override;
+  CM_DECLARE_CLASS
+
+  int32 handleMessage(FMessage& message) override;
+
+  // The console's operations.
+  using FConsole::write;
+  int32 write(const FTypes::String& text) override;
+  char readChar() override;
+  bool isOpen() override { return view_ != nullptr; }
+  void getSize(ConsolePoint& size) override;
+  void clear() override;
+  void clearLine(int32 row) override;
+  void setForeground(int32 index) override;
+  void setBackground(int32 index) override;
+  void swapColors() override;
+  void getCursor(ConsolePoint& position) override { position = cursor_; }
+  void setCursor(const ConsolePoint& position) override;
+  void showCursor(bool visible) override { cursorVisible_ = visible; }
+  bool isCursorVisible() override { return cursorVisible_; }
+  void setCursorSize(int32 shape) override { cursorShape_ = shape; }
+  // Opens the window (null: 80 columns by 25 rows); nothing when it is open.
+  virtual void openWindow(const URect* rect);
+  virtual void closeWindow();
+  // Moves the cursor one cell back (to the end of the previous line's text at column 0);
+  // false when it may not go back.
+  virtual bool backspace();
+  virtual void keyInput(uint32 character);
+  virtual void moveCursor(const ConsolePoint& position) { setCursor(position); }
+
+  // The colour of a console colour index (0..15; others wrap).
+  static UColor indexColor(int32 index);
+  const UConsoleScreenBuffer& getBuffer() const { return *buffer_; }
+  UConsoleScreenBuffer& getBuffer() { return *buffer_; }
+  UConsoleInputBuffer& getInput() { return *input_; }
+  const UColor& getForegroundColor() const { return foregroundColor_; }
+  const UColor& getBackgroundColor() const { return backgroundColor_; }
+  const UFont& getFont() const { return font_; }
+  int32 getFlags() const { return flags_; }
+  const FString& getTitle() const { return title_; }
+  int32 getTabWidth() const { return tabWidth_; }
+  UConsoleScreenView* getView() const { return view_; }
+  UWindow* getWindow() const;
+  // The cell size: the extent of "W" in the console's font (8 x 16 without a device).
+  UPoint getCellSize() const;
+  URect getCursorRect() const;
+  // The cell's character as UTF-8.
+  static void encode(uint32 character, char out[5]);
+
+protected:
+  // Writes one character at the cursor (with the tab, line feed and wrap rules).
+  void putCharacter(uint32 ch);
+  void invalidateCells(int32 fromColumn, int32 fromRow, int32 toRow);
+
+private:
+  friend class UConsoleScreenView;
+  FString title_;
+  UConsoleScreenBuffer* buffer_;
+  UConsoleInputBuffer* input_;
+  UConsoleScreenView* view_ = nullptr;
+  ConsolePoint cursor_;
+  int32 cursorShape_ = 0;
+  int32 tabWidth_ = 4;
+  UColor foregroundColor_;
+  UColor backgroundColor_;
+  UFont font_;
+  int32 flags_;
+  bool cursorVisible_ = true;
+  bool scrolled_ = false;
+  bool opening_ = false;
+};

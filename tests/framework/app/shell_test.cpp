@@ -1,0 +1,375 @@
+// The application shell on the test display: modal runs that block the other windows and
+// enable again what they disabled, nested runs, modal progress, the idle receivers and
+// handlers, objects released later, the exception guard, the end of the session, real Tab
+// keys moving the focus, real double clicks, and the console window.
+#include "FMessage.h"
+#include "ShellInput.h"
+#include "UApplication.h"
+#include "UCommandConsole.h"
+#include "UDesktop.h"
+#include "UDocWindow.h"
+#include "UTimer.h"
+#include "ViewTestSupport.h"
+#include "WindowTestSupport.h"
+#include <gtest/gtest.h>
+#include <functional>
+#include <stdexcept>
+
+using windowtest::runLoopFor;
+using windowtest::runLoopUntil;
+
+namespace {
+// Calls a function on every tick of a timer.
+class Ticker : public CmObject {
+public:
+  explicit Ticker(std::function<void(int32)> f) : f_(std::move(f)) {}
+  int32 handleMessage(FMessage& m) override {
+    if (m.getId() != static_cast<uint32>(UTimer::kTimerMessage)) return 0;
+    f_(++ticks);
+    return 1;
+  }
+  int32 ticks = 0;
+
+private:
+  std::function<void(int32)> f_;
+};
+
+class IdleCounter : public CmObject {
+public:
+  int32 handleMessage(FMessage& m) override {
+    if (m.getId() == static_cast<uint32>(UController::kIdleMessage)) ++calls;
+    return 1;
+  }
+  int32 calls = 0;
+};
+
+class Handler : public IIdleHandler {
+public:
+  void onIdle() override { ++calls; }
+  int32 calls = 0;
+};
+
+// Counts its own destruction.
+class Counted : public CmObject {
+public:
+  explicit Counted(int32* gone) : gone_(gone) {}
+  ~Counted() override { ++*gone_; }
+
+private:
+  int32* gone_;
+};
+
+// Asks for the double click at every press.
+class ClickView : public ProbeView {
+public:
+  ClickView(const URect& r, EventLog* log) : ProbeView(r, "click", log, 0x0000FF) {}
+  bool onMouseDown(const UPoint& p) override {
+    answers.push_back(UController::get().detectDoubleClick());
+    ProbeView::onMouseDown(p);
+    return true;
+  }
+  std::vector<bool> answers;
+};
+
+class ShellTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+  }
+  void TearDown() override {
+    for (UWindow* w : windows) w->close();
+    windows.clear();
+    runLoopFor(30);
+    UController::get().reset();
+  }
+  UDocWindow* open(const URect& frame, const char* title) {
+    auto* w = new UDocWindow(frame, UWindow::kResizable, title);
+    w->show();
+    EXPECT_TRUE(runLoopUntil([&] { return (w->getStateFlags() & UWindow::kPainted) != 0; }));
+    windows.push_back(w);
+    return w;
+  }
+  UPoint screenOf(const UView* view, int32 x, int32 y) {
+    UPoint p(x, y);
+    view->localToScreen(p);
+    return p;
+  }
+  std::vector<UWindow*> windows;
+  EventLog log;
+};
+} // namespace
+
+TEST_F(ShellTest, AModalRunBlocksTheOtherWindowsAndEnablesThemAgain) {
+  UController& c = UController::get();
+  UDocWindow* back = open(URect(60, 60, 360, 300), "behind");
+  auto* probe = new ProbeView(URect(10, 10, 110, 60), "behind", &log, 0xFF0000);
+  back->addView(probe);
+  auto* dialog = new UDocWindow(URect(420, 80, 700, 280), 0, "dialog");
+  windows.push_back(dialog);
+  const UPoint target = screenOf(probe, 40, 20);
+  bool clicked = false;
+  bool wasModal = false;
+  Ticker ticker([&](int32 tick) {
+    // The click on the window behind, while the dialog runs; then the end.
+    if (tick == 8 && !clicked) {
+      clicked = true;
+      wasModal = c.isModal();
+      windowtest::click(target.h, target.v);
+    }
+    if (tick == 30) c.endModal(dialog);
+  });
+  UTimer* timer = c.addTimer(&ticker, 0, 20);
+  EXPECT_TRUE(c.runModal(dialog));
+  c.removeTimer(timer);
+  runLoopFor(100);
+  EXPECT_TRUE(clicked);
+  EXPECT_TRUE(wasModal);
+  EXPECT_FALSE(c.isInModalLoop());
+  for (const std::string& e : log) EXPECT_EQ(e.find("behind:down"), std::string::npos) << e;
+  // After the run the window takes clicks again.
+  log.clear();
+  windowtest::activate(back);
+  runLoopFor(50);
+  windowtest::click(target.h, target.v);
+  EXPECT_TRUE(runLoopUntil([&] {
+    for (const std::string& e : log)
+      if (e.find("behind:down") == 0) return true;
+    return false;
+  }));
+}
+
+TEST_F(ShellTest, NestedModalRunsEndInnermostFirst) {
+  UController& c = UController::get();
+  open(URect(60, 60, 300, 240), "main");
+  auto* outer = new UDocWindow(URect(320, 60, 560, 240), 0, "outer");
+  auto* inner = new UDocWindow(URect(340, 260, 580, 440), 0, "inner");
+  windows.push_back(outer);
+  windows.push_back(inner);
+  std::vector<std::string> steps;
+  bool innerRan = false;
+  Ticker ticker([&](int32 tick) {
+    if (tick == 3 && !innerRan) {
+      innerRan = true;
+      steps.push_back("inner begins");
+      c.runModal(inner);
+      steps.push_back(c.isInModalLoop() ? "inner ended, outer runs" : "inner ended, no loop");
+    }
+    if (tick == 6) {
+      c.endModal(inner);
+    }
+    if (tick == 12) c.endModal(outer);
+  });
+  UTimer* timer = c.addTimer(&ticker, 0, 20);
+  c.runModal(outer);
+  c.removeTimer(timer);
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[1], "inner ended, outer runs");
+  EXPECT_FALSE(c.isInModalLoop());
+  EXPECT_EQ(c.getFrontModalWindow(), nullptr);
+}
+
+TEST_F(ShellTest, ClosingTheDialogEndsItsModalRun) {
+  UController& c = UController::get();
+  open(URect(60, 60, 300, 240), "main");
+  auto* dialog = new UDocWindow(URect(320, 60, 560, 240), 0, "closes itself");
+  dialog->addReference();
+  Ticker ticker([&](int32 tick) {
+    if (tick == 3) dialog->close();
+  });
+  UTimer* timer = c.addTimer(&ticker, 0, 20);
+  EXPECT_TRUE(c.runModal(dialog));
+  c.removeTimer(timer);
+  EXPECT_FALSE(c.isInModalLoop());
+  EXPECT_GE(ticker.ticks, 3);
+  dialog->dropReference();
+}
+
+TEST_F(ShellTest, IdleReceiversHandlersAndLateReleases) {
+  UController& c = UController::get();
+  auto* receiver = new IdleCounter;
+  Handler handler;
+  c.addIdleHandler(receiver);
+  EXPECT_EQ(c.registerIdleHandler(&handler), 0);
+  int32 gone = 0;
+  c.releaseLater(new Counted(&gone));
+  EXPECT_TRUE(runLoopUntil([&] { return receiver->calls >= 3 && handler.calls >= 3; }));
+  EXPECT_EQ(gone, 1);
+  c.removeIdleHandler(receiver);
+  EXPECT_EQ(c.unregisterIdleHandler(&handler), 0);
+  EXPECT_EQ(c.unregisterIdleHandler(&handler), UController::kInvalidArgument);
+  const int32 r = receiver->calls, h = handler.calls;
+  runLoopFor(150);
+  EXPECT_EQ(receiver->calls, r);
+  EXPECT_EQ(handler.calls, h);
+  receiver->dropReference();
+  // A view that is destroyed leaves the receivers by itself.
+  auto* view = new ProbeView(URect(0, 0, 10, 10), "idle");
+  c.addIdleHandler(view);
+  view->dropReference();
+  runLoopFor(80);
+}
+
+TEST_F(ShellTest, ModalProgressDropsOtherClicksAndTheIdlePassDoesNotNest) {
+  UController& c = UController::get();
+  UDocWindow* back = open(URect(60, 60, 360, 300), "behind");
+  auto* probe = new ProbeView(URect(10, 10, 110, 60), "behind", &log, 0xFF0000);
+  back->addView(probe);
+  EXPECT_EQ(c.beginProgressWindow(nullptr), UController::kInvalidArgument);
+  EXPECT_EQ(c.beginProgressWindow(probe), UController::kInvalidArgument);
+  auto* progress = new UDocWindow(URect(420, 80, 700, 280), 0, "progress");
+  ASSERT_EQ(c.beginProgressWindow(progress), 0);
+  EXPECT_EQ(c.beginProgressWindow(progress), UController::kFail);
+  EXPECT_TRUE(c.isModal());
+  // The idle handler sees how deep the stack is at each call: with the idle pass nesting
+  // one level deeper at every tick, the depth would keep growing.
+  struct Depth : IIdleHandler {
+    void onIdle() override {
+      char marker = 0;
+      const intptr_t at = reinterpret_cast<intptr_t>(&marker);
+      if (!base) base = at;
+      const intptr_t d = base > at ? base - at : 0;
+      if (d > deepest) deepest = d;
+      ++calls;
+    }
+    intptr_t base = 0, deepest = 0;
+    int32 calls = 0;
+  } depth;
+  c.registerIdleHandler(&depth);
+  const UPoint target = screenOf(probe, 40, 20);
+  runLoopFor(100);
+  windowtest::click(target.h, target.v);
+  runLoopFor(400);
+  c.unregisterIdleHandler(&depth);
+  EXPECT_GT(depth.calls, 10);
+  EXPECT_LT(depth.deepest, 64 * 1024);
+  for (const std::string& e : log) EXPECT_EQ(e.find("behind:down"), std::string::npos) << e;
+  EXPECT_EQ(c.endProgress(), 0);
+  EXPECT_EQ(c.endProgress(), UController::kFail);
+  EXPECT_FALSE(c.isModal());
+}
+
+TEST_F(ShellTest, ACancelledProgressEndsOnTheNextIdlePass) {
+  UController& c = UController::get();
+  auto* progress = new UDocWindow(URect(420, 80, 700, 280), 0, "progress");
+  ASSERT_EQ(c.beginProgressWindow(progress), 0);
+  runLoopFor(50);
+  c.setProgressCancelled(true);
+  // Closing the window dropped the creator's reference.
+  EXPECT_TRUE(runLoopUntil([&] { return c.getProgressWindow() == nullptr; }));
+}
+
+#if !defined(_WIN32)
+// Natively the step's exceptions travel through the loop's own code only; under Windows a
+// C++ exception must not cross the system's dispatch, so the guard is not tested there.
+TEST_F(ShellTest, AnExceptionInAStepIsReportedAndTheLoopGoesOn) {
+  UController& c = UController::get();
+  static int32 reports = 0;
+  reports = 0;
+  c.setExceptionReporter([](const char*) { ++reports; });
+  Ticker ticker([](int32 tick) {
+    if (tick == 2) throw std::runtime_error("broken handler");
+  });
+  UTimer* timer = c.addTimer(&ticker, 0, 20);
+  EXPECT_TRUE(runLoopUntil([&] { return ticker.ticks >= 5; }));
+  c.removeTimer(timer);
+  EXPECT_EQ(reports, 1);
+  c.setExceptionReporter(nullptr);
+}
+#endif
+
+TEST_F(ShellTest, TheEndOfTheSessionClosesEveryWindowOrNone) {
+  UController& c = UController::get();
+  class Refusing : public UDocWindow {
+  public:
+    Refusing() : UDocWindow(URect(60, 60, 300, 200), 0, "refuses") {}
+    bool requestClose() override { return refuse ? false : UDocWindow::requestClose(); }
+    bool refuse = true;
+  };
+  auto* w = new Refusing;
+  w->show();
+  runLoopFor(50);
+  EXPECT_FALSE(c.endSession());
+  EXPECT_FALSE(c.isEndingSession());
+  EXPECT_FALSE(c.isQuitRequested());
+  w->refuse = false;
+  EXPECT_TRUE(c.endSession());
+  EXPECT_TRUE(c.isEndingSession());
+  EXPECT_TRUE(c.isQuitRequested());
+  EXPECT_TRUE(UDesktop::get().getWindows().empty());
+  c.clearQuit();
+}
+
+TEST_F(ShellTest, RealTabKeysMoveTheFocus) {
+  if (!shelltest::hasRealInput()) GTEST_SKIP() << "no real input";
+  UController& c = UController::get();
+  UDocWindow* w = open(URect(80, 80, 400, 300), "focus");
+  auto* a = new ProbeView(URect(10, 10, 60, 40), "a", &log, 0xFF0000);
+  auto* b = new ProbeView(URect(70, 10, 120, 40), "b", &log, 0x00FF00);
+  auto* d = new ProbeView(URect(130, 10, 180, 40), "d", &log, 0x0000FF);
+  for (ProbeView* v : {a, b, d}) {
+    v->setWantsFocus(true);
+    w->addView(v);
+  }
+  windowtest::activate(w);
+  runLoopFor(100);
+  w->setFocusView(a);
+  c.setFocusView(a);
+  shelltest::pressTab(false);
+  EXPECT_TRUE(runLoopUntil([&] { return c.getFocusView() == b; }));
+  shelltest::pressTab(false);
+  EXPECT_TRUE(runLoopUntil([&] { return c.getFocusView() == d; }));
+  shelltest::pressTab(false);
+  EXPECT_TRUE(runLoopUntil([&] { return c.getFocusView() == a; }));
+  shelltest::pressTab(true);
+  EXPECT_TRUE(runLoopUntil([&] { return c.getFocusView() == d; }));
+  shelltest::releaseShift();
+  runLoopFor(50);
+}
+
+TEST_F(ShellTest, RealDoubleClicksAreDetected) {
+  if (!shelltest::hasRealInput()) GTEST_SKIP() << "no real input";
+  UDocWindow* w = open(URect(80, 80, 400, 300), "clicks");
+  auto* view = new ClickView(URect(20, 20, 200, 150), &log);
+  w->addView(view);
+  windowtest::activate(w);
+  runLoopFor(100);
+  const UPoint p = screenOf(view, 50, 50);
+  shelltest::doubleClick(p.h, p.v);
+  EXPECT_TRUE(runLoopUntil([&] {
+    for (bool b : view->answers)
+      if (b) return true;
+    return false;
+  }));
+  // A single click, long after: no double click.
+  runLoopFor(900);
+  view->answers.clear();
+  windowtest::click(p.h + 40, p.v + 30);
+  EXPECT_TRUE(runLoopUntil([&] { return !view->answers.empty(); }));
+  runLoopFor(700);
+  for (bool b : view->answers) EXPECT_FALSE(b);
+}
+
+TEST_F(ShellTest, TheConsoleWindowOpensOnWriteAndClosesOnExit) {
+  auto* console = new UCommandConsole(
+      nullptr, "> ", "console",
+      UConsole::kOpenOnWrite | UConsole::kExitCloses | UConsole::kKeysToConsole);
+  console->write(FString("caf\xC3\xA9\n"));
+  ASSERT_TRUE(console->isOpen());
+  UWindow* w = console->getWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(runLoopUntil([&] { return (w->getStateFlags() & UWindow::kPainted) != 0; }));
+  windowtest::screenshot(w, "console");
+  // Keys reach the console through its screen view.
+  console->showPrompt();
+  UView* screen = console->getView();
+  ASSERT_NE(screen, nullptr);
+  for (char ch : std::string("exit")) EXPECT_TRUE(screen->onKeyDown(static_cast<uint8>(ch)));
+  EXPECT_TRUE(screen->onKeyDown(4 << 8));
+  EXPECT_TRUE(runLoopUntil([&] { return !console->isOpen(); }));
+  // The text stays with the console: the name and version line, an empty line, then the
+  // prompt and the text written.
+  EXPECT_EQ(console->getBuffer().at(5, 2).character, 0xE9u);
+  console->dropReference();
+}
