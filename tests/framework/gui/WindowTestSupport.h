@@ -13,6 +13,8 @@ bool ensureDisplay();
 uint32 clientPixel(UWindow* window, int32 x, int32 y);
 // Saves a picture of the window's client area under QXM_SCREENSHOTS (when set).
 void screenshot(UWindow* window, const std::string& name);
+// Saves a picture of a screen area (menus are windows of their own) under QXM_SCREENSHOTS.
+void screenshotScreen(const URect& area, const std::string& name);
 // Moves the system's mouse to the screen point and clicks (1 left, 3 right).
 void click(int32 x, int32 y, int32 button = 1);
 void moveMouse(int32 x, int32 y);

@@ -1,6 +1,8 @@
 #include "TestApplication.h"
+#include "UController.h"
 #include "UDocWindow.h"
 #include "UDrawPort.h"
+#include "UMenu.h"
 
 TestApplication::InputView::InputView(const URect& frame) : UView(frame, "input") {
   setWantsFocus(true);
@@ -34,5 +36,7 @@ UWindow* TestApplication::createMainWindow() {
   input_ = new InputView(URect(0, 0, 400, 300));
   main_->addView(input_);
   main_->setFocusView(input_);
+  // The application's menu bar shows in the main window (the frame window stays hidden).
+  main_->setMenuBar(UController::get().getMenuBar());
   return main_;
 }
