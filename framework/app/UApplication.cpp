@@ -61,7 +61,8 @@ bool UApplication::run() {
     if (canQuit() && closeAllWindows()) break;
     c.clearQuit();
   }
-  if (UMenuBar* bar = c.getMenuBar()) bar->detach();
+  // The loop is over: the bar leaves the screen and the controller lets it go.
+  c.setMenuBar(nullptr);
   onStep("windows closed");
   defaults.save(true);
   onStep("defaults saved");

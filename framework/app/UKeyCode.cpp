@@ -4,17 +4,16 @@
 namespace {
 // The framework's key names, rows 1 to 64.
 const char* const kKeyNames[] = {
-    "Backspace", "Tab",       "Clear",       "Return",     "Pause",    "Esc",
-    "Space",     "Next",      "End",         "Home",       "Left Arrow", "Up Arrow",
-    "Right Arrow", "Down Arrow", "PgUp",     "PgDown",     "Select",   "Print",
-    "Enter",     "Snapshot",  "Insert",      "Del",        "Help",     "Pad0",
-    "Pad1",      "Pad2",      "Pad3",        "Pad4",       "Pad5",     "Pad6",
-    "Pad7",      "Pad8",      "Pad9",        "Pad *",      "Pad +",    "Separator",
-    "Pad -",     "Pad .",     "Pad /",       "F1",         "F2",       "F3",
-    "F4",        "F5",        "F6",          "F7",         "F8",       "F9",
-    "F10",       "F11",       "F12",         "NumLock",    "Scroll",   "Shift",
-    "Control",   "Alt",       "Equals",      "AppKey",     "Play",     "Stop",
-    "Prev",      "Next",      "VolUp",       "VolDown",
+    "Backspace", "Tab",    "Clear",   "Return",     "Pause",    "Esc",         "Space",
+    "Next",      "End",    "Home",    "Left Arrow", "Up Arrow", "Right Arrow", "Down Arrow",
+    "PgUp",      "PgDown", "Select",  "Print",      "Enter",    "Snapshot",    "Insert",
+    "Del",       "Help",   "Pad0",    "Pad1",       "Pad2",     "Pad3",        "Pad4",
+    "Pad5",      "Pad6",   "Pad7",    "Pad8",       "Pad9",     "Pad *",       "Pad +",
+    "Separator", "Pad -",  "Pad .",   "Pad /",      "F1",       "F2",          "F3",
+    "F4",        "F5",     "F6",      "F7",         "F8",       "F9",          "F10",
+    "F11",       "F12",    "NumLock", "Scroll",     "Shift",    "Control",     "Alt",
+    "Equals",    "AppKey", "Play",    "Stop",       "Prev",     "Next",        "VolUp",
+    "VolDown",
 };
 
 char lower(uint8 c) { return static_cast<char>(std::tolower(c)); }

@@ -20,9 +20,7 @@ FIDSet& idSet() {
 }
 int32 gLiveIds = 0;
 
-bool sameName(const char* a, const char* b) {
-  return CmSameClassName(a, b);
-}
+bool sameName(const char* a, const char* b) { return CmSameClassName(a, b); }
 } // namespace
 
 // UMenuItem --------------------------------------------------------------------------
@@ -34,7 +32,10 @@ UMenuItem::UMenuItem(const char* title, uint32 flags) : flags_(flags | kEnabled)
 }
 
 UMenuItem::UMenuItem(const UMenuItem& other)
-    : CmObject(), title_(other.title_), name_(other.name_), mnemonic_(other.mnemonic_),
+    : CmObject(),
+      title_(other.title_),
+      name_(other.name_),
+      mnemonic_(other.mnemonic_),
       flags_(other.flags_ & ~kInNative) {
   // A copy has an id of its own: ids name native entries, which a copy never shares.
   id_ = idSet().allocate();
@@ -172,14 +173,17 @@ void UMenuItem::assignMnemonics(const std::vector<UMenuItem*>& items) {
 
 // UCommandMenuItem -------------------------------------------------------------------
 
-UCommandMenuItem::UCommandMenuItem(const char* title, int32 tag, CmObject* target,
-                                   CmObject* icon, uint32 flags)
+UCommandMenuItem::UCommandMenuItem(const char* title, int32 tag, CmObject* target, CmObject* icon,
+                                   uint32 flags)
     : UMenuItem(title, flags & ~kOwnsTarget), icon_(icon), target_(target), tag_(tag) {
   if (icon_) icon_->addReference();
 }
 
 UCommandMenuItem::UCommandMenuItem(const UCommandMenuItem& other)
-    : UMenuItem(other), icon_(other.icon_), target_(other.target_), tag_(other.tag_),
+    : UMenuItem(other),
+      icon_(other.icon_),
+      target_(other.target_),
+      tag_(other.tag_),
       key_(other.key_) {
   if (icon_) icon_->addReference();
   if ((flags_ & kOwnsTarget) && target_) target_->addReference();
@@ -686,6 +690,8 @@ bool UMenuBar::detach() {
   }
   delete native_;
   native_ = nullptr;
+  // The window is forgotten too: it may go away while the bar lives on.
+  window_ = nullptr;
   flags_ &= ~kAttached;
   return true;
 }

@@ -162,8 +162,8 @@ public:
     if (UController::get().getLastMouseButtons() == UController::kRightButton)
       flags |= TPM_RIGHTBUTTON;
     HWND owner = windowHandle(nullptr);
-    const int id = static_cast<int>(
-        TrackPopupMenu(menu_, flags, where.h, where.v, 0, owner, nullptr));
+    const int id =
+        static_cast<int>(TrackPopupMenu(menu_, flags, where.h, where.v, 0, owner, nullptr));
     UMenuItem* chosen = id ? menu->findItemByNativeId(id) : nullptr;
     // The click that closed the menu reaches no view.
     MSG msg;

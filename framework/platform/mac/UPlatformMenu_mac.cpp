@@ -74,9 +74,10 @@ public:
       menuId_ = menuIds().allocate();
       if (CreateNewMenu(static_cast<MenuID>(menuId_), 0, &menu_) == noErr && menu_) {
         flags_ |= kCreated;
-        ChangeMenuAttributes(menu_, kMenuAttrAutoDisable | kMenuAttrCondenseSeparators |
-                                        kMenuAttrDoNotUseUserCommandKeys,
-                             0);
+        ChangeMenuAttributes(
+            menu_,
+            kMenuAttrAutoDisable | kMenuAttrCondenseSeparators | kMenuAttrDoNotUseUserCommandKeys,
+            0);
         ChangeMenuItemAttributes(menu_, 0, kMenuItemAttrIgnoreMeta, 0);
         CFStringRef cf = cfText(title);
         SetMenuTitleWithCFString(menu_, cf);
@@ -165,8 +166,10 @@ public:
       screen.bottom -= h + 6;
     else
       screen.bottom -= 72;
-    const int32 x = where.h < screen.left ? screen.left : (where.h > screen.right ? screen.right : where.h);
-    const int32 y = where.v < screen.top ? screen.top : (where.v > screen.bottom ? screen.bottom : where.v);
+    const int32 x =
+        where.h < screen.left ? screen.left : (where.h > screen.right ? screen.right : where.h);
+    const int32 y =
+        where.v < screen.top ? screen.top : (where.v > screen.bottom ? screen.bottom : where.v);
     const int32_t chosen = PopUpMenuSelect(menu_, static_cast<short>(y), static_cast<short>(x), 1);
     UController::get().setCursor(nullptr, nullptr);
     if (chosen == 0) return nullptr;

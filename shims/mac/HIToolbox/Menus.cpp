@@ -50,7 +50,7 @@ std::vector<MenuRef>& liveMenus() {
 std::vector<MenuRef> gBar;
 ::Window gBarWindow = 0;
 bool gBarMapped = false;
-MenuRef gBarOpen = nullptr; // the bar's menu that is open
+MenuRef gBarOpen = nullptr;                           // the bar's menu that is open
 std::vector<std::pair<int32_t, int32_t>> gTitleSpans; // per bar menu: left, right
 std::vector<MenuRef> gOpen;                           // open menus, outermost first
 // Geometry queries of the tests come from the same thread, but keep them whole.
@@ -152,8 +152,8 @@ void put(::Window xid, cairo_surface_t* s, int32_t width, int32_t height) {
                                static_cast<unsigned>(width), static_cast<unsigned>(height), 32,
                                cairo_image_surface_get_stride(s));
   if (!image) return;
-  XPutImage(d, xid, DefaultGC(d, DefaultScreen(d)), image, 0, 0, 0, 0,
-            static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XPutImage(d, xid, DefaultGC(d, DefaultScreen(d)), image, 0, 0, 0, 0, static_cast<unsigned>(width),
+            static_cast<unsigned>(height));
   image->data = nullptr;
   XDestroyImage(image);
   XFlush(d);
@@ -340,10 +340,10 @@ void openMenu(MenuRef m, int32_t x, int32_t y) {
     xa.background_pixmap = None;
     xa.override_redirect = True;
     xa.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    m->xid = XCreateWindow(d, DefaultRootWindow(d), m->left, m->top,
-                           static_cast<unsigned>(m->width), static_cast<unsigned>(m->height), 0,
-                           CopyFromParent, InputOutput, CopyFromParent,
-                           CWBackPixmap | CWOverrideRedirect | CWEventMask, &xa);
+    m->xid =
+        XCreateWindow(d, DefaultRootWindow(d), m->left, m->top, static_cast<unsigned>(m->width),
+                      static_cast<unsigned>(m->height), 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWBackPixmap | CWOverrideRedirect | CWEventMask, &xa);
   }
   XStoreName(d, m->xid, m->title.empty() ? "Menu" : m->title.c_str());
   XMapRaised(d, m->xid);
@@ -540,7 +540,8 @@ OSStatus CreateNewMenu(MenuID id, MenuAttributes attributes, MenuRef* out) {
 MenuRef NewMenu(MenuID id, const unsigned char* pascalTitle) {
   MenuRef m = nullptr;
   CreateNewMenu(id, 0, &m);
-  if (m && pascalTitle) m->title.assign(reinterpret_cast<const char*>(pascalTitle + 1), pascalTitle[0]);
+  if (m && pascalTitle)
+    m->title.assign(reinterpret_cast<const char*>(pascalTitle + 1), pascalTitle[0]);
   return m;
 }
 
@@ -834,8 +835,8 @@ bool QxmMenuItemBounds(MenuRef menu, MenuItemIndex item, Rect* out) {
   const OpaqueMenuRef::Item& i = menu->items[item - 1u];
   const int32_t top = menu->top + menu->itemTops[item - 1u];
   const int32_t h = isSeparator(i) ? kSeparatorHeight : kItemHeight;
-  *out = Rect{static_cast<short>(top), static_cast<short>(menu->left),
-              static_cast<short>(top + h), static_cast<short>(menu->left + menu->width)};
+  *out = Rect{static_cast<short>(top), static_cast<short>(menu->left), static_cast<short>(top + h),
+              static_cast<short>(menu->left + menu->width)};
   return !isHidden(i);
 }
 

@@ -335,9 +335,9 @@ TEST(DefaultMenus, FileAndEditHoldTheCommandsOneToFifteen) {
   ASSERT_EQ(bar->countMenus(), 2);
   EXPECT_EQ(bar->getMenu(0), app.getFileMenu());
   EXPECT_EQ(bar->getMenu(1), app.getEditMenu());
-  const char* titles[] = {"New",  "Open...", "Close", "Save",  "Save As...",
-                          "Revert", "Quit",  "Undo",  "Redo",  "Cut",
-                          "Copy", "Paste",   "Delete", "Select All", "Select None"};
+  const char* titles[] = {"New",    "Open...", "Close",  "Save",       "Save As...",
+                          "Revert", "Quit",    "Undo",   "Redo",       "Cut",
+                          "Copy",   "Paste",   "Delete", "Select All", "Select None"};
   for (int32 tag = 1; tag <= 15; ++tag) {
     SCOPED_TRACE(tag);
     UMenuItem* item = app.getMenuItem(tag);

@@ -81,7 +81,8 @@ class Target : public CmObject {
 public:
   std::vector<int64> executed;
   int32 handleMessage(FMessage& m) override {
-    if (m.isMessage(static_cast<uint32>(UMenuItem::kMenuCommand))) executed.push_back(m.getInt("Tag"));
+    if (m.isMessage(static_cast<uint32>(UMenuItem::kMenuCommand)))
+      executed.push_back(m.getInt("Tag"));
     return 1;
   }
 };

@@ -55,8 +55,8 @@ protected:
   void SetUp() override {
     UController::get().reset();
     ASSERT_TRUE(UController::get().initPlatform());
-    window = new UDocWindow(URect(200, 200, 600, 500),
-                            UWindow::kResizable | UWindow::kCaptionClip, "Menus");
+    window = new UDocWindow(URect(200, 200, 600, 500), UWindow::kResizable | UWindow::kCaptionClip,
+                            "Menus");
     ASSERT_TRUE(window->show());
     windowtest::activate(window);
     ASSERT_TRUE(windowtest::runLoopUntil(

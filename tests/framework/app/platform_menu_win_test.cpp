@@ -79,7 +79,8 @@ TEST(WindowsMenus, TallPopupsContinueInANewColumn) {
   UMenu menu("Tall");
   // Enough one-pixel-or-more entries to pass any work area.
   const int32 count = (work.bottom - work.top) / 2 + 10;
-  for (int32 i = 0; i < count; ++i) menu.addCommandItem(("Item " + std::to_string(i)).c_str(), i, nullptr);
+  for (int32 i = 0; i < count; ++i)
+    menu.addCommandItem(("Item " + std::to_string(i)).c_str(), i, nullptr);
   menu.createPlatformMenu();
   HMENU h = handleOf(menu);
   int32 breaks = 0, first = -1;
