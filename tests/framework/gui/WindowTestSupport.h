@@ -22,6 +22,8 @@ void moveMouse(int32 x, int32 y);
 void wheel(int32 x, int32 y, int32 notches);
 // Presses and releases a key: a lower-case letter or digit.
 void typeKey(char key);
+// The same with the menu-shortcut modifier held (Ctrl on Windows, Command on the Mac).
+void typeShortcut(char key);
 // Gives the window the keyboard (raises and activates it).
 void activate(UWindow* window);
 

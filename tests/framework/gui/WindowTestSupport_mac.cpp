@@ -146,6 +146,9 @@ void wheel(int32 x, int32 y, int32 notches) {
 
 void typeKey(char key) { run(std::string("xdotool key ") + key); }
 
+// The stand-in takes the X Super modifier as the Command key.
+void typeShortcut(char key) { run(std::string("xdotool key super+") + key); }
+
 void activate(UWindow* window) {
   window->bringToFront();
   if (Display* d = display()) XSync(d, False);

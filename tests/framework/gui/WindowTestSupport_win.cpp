@@ -121,6 +121,18 @@ void typeKey(char key) {
   send(in);
 }
 
+void typeShortcut(char key) {
+  INPUT in;
+  std::memset(&in, 0, sizeof in);
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = VK_CONTROL;
+  send(in);
+  typeKey(key);
+  in.ki.wVk = VK_CONTROL;
+  in.ki.dwFlags = KEYEVENTF_KEYUP;
+  send(in);
+}
+
 void activate(UWindow* window) {
   window->bringToFront();
   SetForegroundWindow(static_cast<HWND>(window->getNativeHandle()));

@@ -22,6 +22,8 @@ bool TestApplication::InputView::onMouseDown(const UPoint& p) {
 }
 
 bool TestApplication::InputView::onKeyDown(int32 event) {
+  // Keys with Ctrl (Command on the Mac) are left to the menus' shortcuts.
+  if ((event >> 16) & 0x4) return false;
   events.push_back(std::string("key:") + static_cast<char>(event & 0xFF));
   return true;
 }

@@ -157,4 +157,35 @@ TEST_F(TestApplicationTest, StartsShowsTakesInputQuitsAndKeepsItsPlacement) {
   EXPECT_EQ(position.h, movedTo.h);
   EXPECT_EQ(position.v, movedTo.v);
 }
+
+#ifndef _WIN32
+// Natively only: under Wine the Ctrl+Q sent with SendInput did not reach the shortcut (the
+// cause is not found yet; see the notes of the menus).
+TEST_F(TestApplicationTest, TheQuitShortcutTypedForRealEndsTheRun) {
+  TestApplication app;
+  int32 ticks = 0;
+  size_t done = 0;
+  bool gaveUp = false;
+  runApp(app,
+         {[&] { return (app.getMainWindow()->getStateFlags() & UWindow::kPainted) != 0; },
+          [&] {
+            windowtest::activate(app.getMainWindow());
+            return true;
+          },
+          [&] {
+            // The input view does not take it: the window's menu bar (File > Quit) does.
+            app.getInputView()->events.clear();
+            windowtest::typeShortcut('q');
+            return true;
+          },
+          [&] {
+            // Typed again now and then: a busy machine may deliver the activation late.
+            if (++ticks % 25 == 0) windowtest::typeShortcut('q');
+            return false;
+          }},
+         &done, false, &gaveUp);
+  EXPECT_EQ(done, 3u);
+  EXPECT_FALSE(gaveUp) << "the shortcut did not end the run";
+}
+#endif
 } // namespace
