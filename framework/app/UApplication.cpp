@@ -5,9 +5,11 @@
 #include "FMessage.h"
 #include "UController.h"
 #include "UDesktop.h"
+#include "UMenu.h"
 #include "UWindow.h"
 #include <ctime>
 #include <string>
+#include <new>
 
 namespace {
 CmObject* newApplication() { return nullptr; }
@@ -55,6 +57,11 @@ bool UApplication::run() {
   }
   onStep("initializers");
   defaults.finishLoad();
+  if (UMenuBar* bar = createMenuBar()) {
+    c.setMenuBar(bar);
+    bar->dropReference();
+    onStep("menu bar");
+  }
   if (!finishStartup()) {
     quit_ = true;
     closeAllWindows();
@@ -70,6 +77,8 @@ bool UApplication::run() {
     if (c.isEndingSession() || (canQuit() && closeAllWindows())) break;
     c.clearQuit();
   }
+  // The loop is over: the bar leaves the screen and the controller lets it go.
+  c.setMenuBar(nullptr);
   onStep("windows closed");
   defaults.save(true);
   onStep("defaults saved");
@@ -80,6 +89,7 @@ bool UApplication::run() {
 }
 
 bool UApplication::finishStartup() {
+  if (UMenuBar* bar = UController::get().getMenuBar()) bar->attach(nullptr);
   UWindow* main = createMainWindow();
   if (!main) return true;
   onStep("main window");
@@ -99,12 +109,91 @@ bool UApplication::closeAllWindows() {
 }
 
 int32 UApplication::handleMessage(FMessage& message) {
+  const int64 tag = message.getInt("Tag");
   if (message.isMessage(static_cast<uint32>(kMenuCommand))) {
-    if (message.getInt("Tag") == kQuitTag) {
+    if (tag == kQuitTag) {
       if (canQuit()) UController::get().requestQuit();
+      return 1;
+    }
+    if (tag == kAboutTag) {
+      showAbout(false);
       return 1;
     }
     return 0;
   }
+  if (message.isMessage(static_cast<uint32>(UMenuItem::kMenuEnable)))
+    return tag == kQuitTag || tag == kAboutTag ? 1 : 0;
   return CmObject::handleMessage(message);
+}
+
+UMenuBar* UApplication::createMenuBar() {
+  UMenuBar* bar = new (std::nothrow) UMenuBar;
+  UMenu* file = new (std::nothrow) UMenu("File");
+  UMenu* edit = new (std::nothrow) UMenu("Edit", UMenuItem::kStaysEnabled);
+  if (!bar || !file || !edit) {
+    if (bar) bar->dropReference();
+    if (file) file->dropReference();
+    if (edit) edit->dropReference();
+    return nullptr;
+  }
+  struct Entry {
+    UMenu* menu;
+    int32 tag;
+    const char* text;
+    char character;
+    uint8 key;
+    uint8 modifiers;
+  };
+  const uint8 ctrl = 4;
+  const Entry entries[] = {
+      {file, 1, "New", 'N', 0, ctrl},
+      {file, 2, "Open...", 'O', 0, ctrl},
+      {file, 3, "Close", 'W', 0, ctrl},
+      {file, 0, UMenuItem::kSeparator, 0, 0, 0},
+      {file, 4, "Save", 'S', 0, ctrl},
+      {file, 5, "Save As...", 0, 0, 0},
+      {file, 6, "Revert", 0, 0, 0},
+      {file, 0, UMenuItem::kSeparator, 0, 0, 0},
+      {file, 7, "Quit", 'Q', 0, ctrl},
+      {edit, 8, "Undo", 'Z', 0, ctrl},
+      {edit, 9, "Redo", 'Y', 0, ctrl},
+      {edit, 0, UMenuItem::kSeparator, 0, 0, 0},
+      {edit, 10, "Cut", 'X', 0, ctrl},
+      {edit, 11, "Copy", 'C', 0, ctrl},
+      {edit, 12, "Paste", 'V', 0, ctrl},
+      {edit, 13, "Delete", 0, 22, 0},
+      {edit, 0, UMenuItem::kSeparator, 0, 0, 0},
+      {edit, 14, "Select All", 'A', 0, ctrl},
+      {edit, 15, "Select None", 0, 0, 0},
+  };
+  for (const Entry& e : entries) {
+    const bool fixed = e.tag == 8 || e.tag == 9;
+    UMenuItem* item = e.menu->addCommandItem(e.text, e.tag, e.tag ? this : nullptr, nullptr,
+                                             fixed ? UMenuItem::kFixedState : 0);
+    if (!item) continue;
+    if (e.character || e.key) item->setKeyCode(UKeyCode(e.character, e.key, e.modifiers));
+    if (fixed) item->setEnabled(false);
+  }
+  bar->addMenu(file);
+  bar->addMenu(edit);
+  fileMenu_ = file;
+  editMenu_ = edit;
+  return bar;
+}
+
+UMenuItem* UApplication::getMenuItem(int32 tag) {
+  if (tag >= 1 && tag <= 7) return fileMenu_ ? fileMenu_->findItemById(tag) : nullptr;
+  if (tag >= 8 && tag <= 15) return editMenu_ ? editMenu_->findItemById(tag) : nullptr;
+  if (tag == kAboutTag) {
+    UMenuBar* bar = UController::get().getMenuBar();
+    UMenu* help = bar ? bar->getHelpMenu() : nullptr;
+    return help ? help->findItemById(tag) : nullptr;
+  }
+  return nullptr;
+}
+
+bool UApplication::handleKey(const UKeyCode& key) {
+  if (key.character == 0) return false;
+  UMenuBar* bar = UController::get().getMenuBar();
+  return bar && bar->performShortcut(key);
 }

@@ -1,18 +1,26 @@
 // The application object: one per process. It owns the start-up and shut-down order:
 // the platform controller's state, the initializers, the defaults store, the main window
 // (createMainWindow), then the message loop; when the loop ends, the windows close, the
-// defaults are saved and the store closes, in that reverse order. Menu command 1002 with
-// "Tag" 7 (Quit) asks canQuit and ends the loop. User-interface thread only.
+// defaults are saved and the store closes, in that reverse order. The default menu bar
+// (File and Edit, createMenuBar) becomes the controller's before the loop and is attached
+// when the loop starts. Menu command 1002 with "Tag" 7 (Quit) asks canQuit and ends the
+// loop; the application is the target of the default menus' commands.
+// User-interface thread only.
 #pragma once
 #include "CmObject.h"
 #include "FString.h"
+#include "UKeyCode.h"
 
 class UWindow;
+class UMenu;
+class UMenuItem;
+class UMenuBar;
 
 class UApplication : public CmObject {
 public:
   static constexpr int32 kMenuCommand = 1002;
   static constexpr int32 kQuitTag = 7;
+  static constexpr int32 kAboutTag = 16;
 
   explicit UApplication(const char* name = nullptr);
   UApplication(const UApplication&) = delete;
@@ -36,6 +44,18 @@ public:
   virtual UWindow* createMainWindow() { return nullptr; }
   virtual bool canQuit() { return true; }
   int32 handleMessage(FMessage& message) override;
+
+  // Menus. createMenuBar builds the default File and Edit menus (commands 1 to 15, the
+  // application as target) and returns a new bar (the caller holds its reference).
+  virtual UMenuBar* createMenuBar();
+  // A default command's item: tags 1 to 7 in the File menu, 8 to 15 in the Edit menu, 16
+  // in the help menu of the controller's bar; null otherwise.
+  virtual UMenuItem* getMenuItem(int32 tag);
+  UMenu* getFileMenu() const { return fileMenu_; }
+  UMenu* getEditMenu() const { return editMenu_; }
+  // A typed key with a character is offered to the controller's bar as a menu shortcut.
+  virtual bool handleKey(const UKeyCode& key);
+  virtual void showAbout(bool /*splash*/) {}
   // Closes every window on the desktop, front to back; false when one refused.
   static bool closeAllWindows();
 
@@ -49,4 +69,6 @@ private:
   static UApplication* current_;
   FString name_;
   bool quit_ = false;
+  UMenu* fileMenu_ = nullptr;
+  UMenu* editMenu_ = nullptr;
 };

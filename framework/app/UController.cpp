@@ -2,7 +2,9 @@
 #include "FDependencies.h"
 #include "FMessage.h"
 #include "FMessenger.h"
+#include "UApplication.h"
 #include "UDesktop.h"
+#include "UMenu.h"
 #include "UTimer.h"
 #include "UToolTip.h"
 #include "UView.h"
@@ -153,6 +155,7 @@ void UController::reset() {
   emptyReleaseLater();
   for (CmObject* receiver : std::vector<CmObject*>(idleReceivers_)) removeIdleHandler(receiver);
   for (UWindow* w : disabledByModal_) w->dropReference();
+  setMenuBar(nullptr);
   std::vector<UTimer*> timers;
   timers.swap(timers_);
   const bool ready = platformReady_;
@@ -191,6 +194,7 @@ bool UController::processNextMessage() {
   try {
     platformStep();
     flushDeferred();
+    updatePendingMenuBars();
   } catch (const std::exception& e) {
     if (exceptionReporter_) exceptionReporter_(e.what());
     return false;
@@ -315,7 +319,12 @@ bool UController::dispatchKeyDown(int32 key, UWindow* window) {
   if (modalWindow_) return true;
   if (inModalLoop_) return false;
   if (!window) window = UDesktop::get().getFrontDocWindow();
-  return window && window != focusView_ && window->onKeyDown(key);
+  if (window && window != focusView_ && window->onKeyDown(key)) return true;
+  // Then the window's own menu shortcuts, then the application's.
+  const UKeyCode typed = UKeyCode::fromEvent(key);
+  if (window && window->getMenuBar() && window->getMenuBar()->performShortcut(typed)) return true;
+  UApplication* app = UApplication::getApplication();
+  return app && app->handleKey(typed);
 }
 
 bool UController::dispatchKeyUp(int32 key, UWindow* window) {
@@ -323,6 +332,47 @@ bool UController::dispatchKeyUp(int32 key, UWindow* window) {
   if (UWindow* modal = getFrontModalWindow()) return modal != focusView_ && modal->onKeyUp(key);
   if (!window) window = UDesktop::get().getFrontDocWindow();
   return window && window != focusView_ && window->onKeyUp(key);
+}
+
+// Menus -----------------------------------------------------------------------------
+
+bool UController::setMenuBar(UMenuBar* bar) {
+  UMenuBar* old = menuBar_;
+  if (old == bar) return true;
+  if (bar) bar->addReference();
+  menuBar_ = bar;
+  if (old) {
+    auto it = std::find(pendingMenuBars_.begin(), pendingMenuBars_.end(), old);
+    if (it != pendingMenuBars_.end()) {
+      pendingMenuBars_.erase(it);
+      old->setFlags(UMenuBar::kUpdateScheduled, false);
+      old->dropReference();
+    }
+    old->detach();
+    old->dropReference();
+    if (bar) bar->attach(nullptr);
+  }
+  return true;
+}
+
+UMenuBar* UController::scheduleMenuUpdate(UMenuBar* bar) {
+  if (!bar) bar = menuBar_;
+  if (!bar) return nullptr;
+  if (bar->getFlags() & UMenuBar::kUpdateScheduled) return bar;
+  bar->setFlags(UMenuBar::kUpdateScheduled, true);
+  // The list holds a reference, so that a bar released meanwhile is still there.
+  bar->addReference();
+  pendingMenuBars_.push_back(bar);
+  return bar;
+}
+
+void UController::updatePendingMenuBars() {
+  while (!pendingMenuBars_.empty()) {
+    UMenuBar* bar = pendingMenuBars_.front();
+    pendingMenuBars_.erase(pendingMenuBars_.begin());
+    bar->update();
+    bar->dropReference();
+  }
 }
 
 // Activation ------------------------------------------------------------------------

@@ -26,6 +26,7 @@ public:
 protected:
   ~IIdleHandler() = default;
 };
+class UMenuBar;
 
 class UController {
 public:
@@ -99,6 +100,8 @@ public:
   bool initPlatform();
   void exitPlatform();
   bool isPlatformReady() const { return platformReady_; }
+  // The hidden frame window (an HWND) on Windows; null on the Mac and before initPlatform.
+  void* getFrameWindow() const;
   // One message step: waits for the next message (at most 0.05 s on the Mac; the idle
   // timer's WM_TIMER wakes it on Windows), dispatches it, then delivers the deferred changes and the posted messages.
   // True while no quit is requested.
@@ -211,6 +214,17 @@ public:
   // (then the loop ends without asking the application).
   bool endSession();
   bool isEndingSession() const { return endSession_; }
+  // Menus. The current main menu bar (the controller holds one reference): a new one
+  // replaces the old, which is detached; it is attached to the frame window only when a
+  // bar was set before (the first one is attached when the loop starts).
+  bool setMenuBar(UMenuBar* bar);
+  UMenuBar* getMenuBar() const { return menuBar_; }
+  // The bar (the current one for null) is brought up to date after the current message;
+  // the bar, or null when there is none.
+  UMenuBar* scheduleMenuUpdate(UMenuBar* bar = nullptr);
+  // Set while a pop-up menu is tracked.
+  bool isPopupActive() const { return popupActive_; }
+  void setPopupActive(bool on) { popupActive_ = on; }
 
   // Activation.
   UWindow* getActiveWindow() const { return activeWindow_; }
@@ -270,6 +284,10 @@ private:
   void platformYield();
   bool quitRequested_ = false;
   bool platformReady_ = false;
+  bool popupActive_ = false;
+  UMenuBar* menuBar_ = nullptr;
+  std::vector<UMenuBar*> pendingMenuBars_;
+  void updatePendingMenuBars();
   bool inIdle_ = false;
   uint32 nextIdleTime_ = 0;
   UPoint lastTrackedMouse_{-30000, -30000};

@@ -4,6 +4,7 @@
 // whose ids are the timer objects' addresses.
 #include "UController.h"
 #include "UDesktop.h"
+#include "UMenu.h"
 #include "UTimer.h"
 #include "UWindow.h"
 #include "UControllerInstance_win.h"
@@ -33,6 +34,14 @@ LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
     qxmapp::receiveCommandLines();
     return 0;
   }
+  UMenuBar* bar = UController::get().getMenuBar();
+  if (message == WM_COMMAND && bar && lp == 0 && HIWORD(wp) == 0) {
+    bar->executeById(LOWORD(wp), lp);
+    return 0;
+  }
+  if (message == WM_MENUSELECT && bar && lp)
+    bar->updateForNativeMenu(reinterpret_cast<void*>(lp),
+                             GetSubMenu(reinterpret_cast<HMENU>(lp), LOWORD(wp)));
   return DefWindowProcA(h, message, wp, lp);
 }
 
@@ -238,6 +247,8 @@ void UController::platformStopTimer(UTimer* timer) {
 }
 
 void UController::platformSleep(uint32 ms) { Sleep(ms); }
+
+void* UController::getFrameWindow() const { return gFrame; }
 
 bool UController::platformCursorPosition(UPoint& out) const {
   POINT p;

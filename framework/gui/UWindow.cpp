@@ -4,15 +4,19 @@
 #include "FDependencies.h"
 #include "FMessage.h"
 #include "FMessenger.h"
+#include "UContextMenu.h"
 #include "UController.h"
 #include "UDesktop.h"
 #include "UDrawPort.h"
+#include "UMenu.h"
+#include "UWindowsMenu.h"
 #include "UOffscreen.h"
 #include "UScheme.h"
 #include "UToolTip.h"
 #include "UWindowShape.h"
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 CmObject* newWindow() { return new UWindow; }
@@ -34,6 +38,7 @@ UWindow::UWindow(const URect& frame, const char* title, uint32 style)
 }
 
 UWindow::~UWindow() {
+  setMenuBar(nullptr);
   // Owned windows outlive their owner only as free windows.
   for (UWindow* child : children_) child->owner_ = nullptr;
   if (owner_) owner_->removeChildWindow(this);
@@ -431,6 +436,20 @@ void UWindow::setMaximizable(bool maximizable) {
 void UWindow::setTitle(const char* title) {
   UView::setTitle(title);
   if (native_) nativeSetTitle(titleString().text());
+  if (owner_ && owner_->menuBar_) owner_->menuBar_->retitleWindowItem(this);
+}
+
+void UWindow::setMenuBar(UMenuBar* bar) {
+  if (bar == menuBar_) return;
+  UMenuBar* old = menuBar_;
+  menuBar_ = bar;
+  if (bar) bar->addReference();
+  // A bar shown in this window leaves it before the native window can take it along.
+  if (old) {
+    if (old->isAttached() && old->getWindow() == this) old->detach();
+    old->dropReference();
+  }
+  if (bar) bar->attach(this);
 }
 
 void UWindow::setOpacity(float opacity) {
@@ -451,12 +470,14 @@ void UWindow::addChildWindow(UWindow* window) {
   if (std::find(children_.begin(), children_.end(), window) != children_.end()) return;
   children_.push_back(window);
   window->owner_ = this;
+  if (menuBar_) menuBar_->addWindowItem(window);
 }
 
 void UWindow::removeChildWindow(UWindow* window) {
   auto it = std::find(children_.begin(), children_.end(), window);
   if (it == children_.end()) return;
   children_.erase(it);
+  if (menuBar_) menuBar_->removeWindowItem(window);
   window->owner_ = nullptr;
 }
 
@@ -529,6 +550,7 @@ bool UWindow::close() {
   UController::get().forgetWindow(this);
   UController::get().forgetSubtree(this);
   if (gMessenger) gMessenger->cancelMessages(this);
+  setMenuBar(nullptr);
   if (native_) nativeDetach();
   dropReference();
   return true;
@@ -560,11 +582,61 @@ int32 UWindow::handleMessage(FMessage& message) {
     paint(true);
     return 1;
   }
+  if (message.isMessage(static_cast<uint32>(UMenuItem::kMenuCommand))) {
+    // A window-list entry of this window brings it to the front; other commands are not
+    // the window's.
+    auto* item = static_cast<UMenuItem*>(CmObjectCast("UMenuItem", message.getObject("MenuItem")));
+    if (item && item->getTarget() == this && item->getTag() == UWindowsMenu::kWindowEntry) {
+      bringToFront();
+      return 1;
+    }
+    return -1;
+  }
+  if (message.isMessage(static_cast<uint32>(UContextMenu::kActionMessage))) {
+    // An action chosen in a context menu goes to the main view.
+    UView* main = countSubviews() > 0 ? getSubview(0) : nullptr;
+    return main ? main->handleMessage(message) : 0;
+  }
   return UView::handleMessage(message);
 }
 
 // Input -------------------------------------------------------------------------------
 
-bool UWindow::onMouseDown(const UPoint& p) { return UView::onMouseDown(p); }
+bool UWindow::onMouseDown(const UPoint& p) {
+  if (UController::get().getLastMouseButtons() != UController::kRightButton)
+    return UView::onMouseDown(p);
+  // A right click: views that take right clicks themselves (view flag 0x8) on the way to
+  // the deepest view get it first, else the context menu of the deepest view opens.
+  constexpr uint32 kTakesRightClick = 0x8;
+  UView* deepest = this;
+  UPoint local = p;
+  for (;;) {
+    if (deepest != this && (deepest->getFlags() & kTakesRightClick)) {
+      if (UView::onMouseDown(p)) return true;
+      break;
+    }
+    UView* next = deepest->findViewAt(local, false);
+    if (!next || next == deepest) break;
+    next->parentToLocal(local);
+    deepest = next;
+  }
+  return showContextMenu(deepest, true);
+}
+
+bool UWindow::showContextMenu(UView* view, bool atMouse) {
+  UContextMenu* menu = new (std::nothrow) UContextMenu("Popup Menu", this);
+  if (!menu) return false;
+  const bool shown = menu->popup(view, atMouse);
+  menu->dropReference();
+  return shown;
+}
 bool UWindow::onMouseUp(const UPoint& p) { return UView::onMouseUp(p); }
-bool UWindow::onKeyDown(int32 event) { return UView::onKeyDown(event); }
+bool UWindow::onKeyDown(int32 event) {
+  constexpr int32 kAppKey = 58;
+  if (((event >> 8) & 0xFF) == kAppKey) {
+    UView* focus = UController::get().getFocusView();
+    if (!focus || focus->getWindow() != this) focus = this;
+    if (showContextMenu(focus, false)) return true;
+  }
+  return UView::onKeyDown(event);
+}

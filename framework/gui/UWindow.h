@@ -14,6 +14,7 @@
 
 class UPhysicalDrawDevice;
 class IWindowShape;
+class UMenuBar;
 
 class UWindow : public UView {
 public:
@@ -151,7 +152,11 @@ public:
   UView* getFocusView();
   void setFocusView(UView* view) { focusView_ = view; }
 
-  // Owned windows.
+  // The window's own menu bar (counted): attached to the window; the old one is let go.
+  void setMenuBar(UMenuBar* bar);
+  UMenuBar* getMenuBar() const { return menuBar_; }
+
+  // Owned windows (listed in this window's "Window" menu when it has one).
   void addChildWindow(UWindow* window);
   void removeChildWindow(UWindow* window);
   UWindow* getOwner() const { return owner_; }
@@ -177,6 +182,9 @@ public:
   bool onMouseDown(const UPoint& p) override;
   bool onMouseUp(const UPoint& p) override;
   bool onKeyDown(int32 event) override;
+  // Builds and shows the context menu "Popup Menu" for the view (at the mouse, or at the
+  // view's corner); true when a menu was shown or a view took the request.
+  bool showContextMenu(UView* view, bool atMouse);
 
 protected:
   // The paint of a native window: the device on the native paint context and the update
@@ -202,6 +210,7 @@ protected:
   UView* focusView_ = nullptr;
   UWindow* owner_ = nullptr;
   std::vector<UWindow*> children_;
+  UMenuBar* menuBar_ = nullptr;
   FString stateName_;
   int32 stateSlot_ = 0;
   UPhysicalDrawDevice* paintDevice_ = nullptr;

@@ -5,6 +5,7 @@
 #include "FMessage.h"
 #include "UController.h"
 #include "UDesktop.h"
+#include "UMenu.h"
 #include "UScreen.h"
 #include "UWindow.h"
 #include "UToolTip.h"
@@ -396,6 +397,19 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
       }
       return -1;
     case WM_MOUSEWHEEL: return w && DispatchMouseWheel(h, wp, lp) ? 0 : -1;
+    case WM_COMMAND:
+      // A menu command (no control): the window is activated and its bar executes it.
+      if (w && lp == 0 && HIWORD(wp) == 0 && w->getMenuBar()) {
+        w->onActivated();
+        w->getMenuBar()->executeById(LOWORD(wp), 0);
+        return 0;
+      }
+      return -1;
+    case WM_MENUSELECT:
+      if (w && w->getMenuBar() && lp)
+        w->getMenuBar()->updateForNativeMenu(reinterpret_cast<void*>(lp),
+                                             GetSubMenu(reinterpret_cast<HMENU>(lp), LOWORD(wp)));
+      return -1;
     default: return -1;
   }
 }

@@ -3,6 +3,7 @@
 #include "FMessage.h"
 #include "UController.h"
 #include "UDesktop.h"
+#include "UMenu.h"
 #include "UWindow.h"
 
 namespace {
@@ -51,7 +52,57 @@ UCarbonEventHandler& UCarbonEventHandler::get() {
   return handler;
 }
 
-void UCarbonEventHandler::installApplicationHandler() {}
+namespace {
+const EventTypeSpec kApplicationEvents[] = {
+    {kEventClassMouse, kEventMouseDown},
+    {kEventClassCommand, kEventCommandProcess},
+    {kEventClassMenu, kEventMenuMatchKey},
+};
+
+// Clicks in the menu bar track it; commands chosen in a menu reach the controller's bar;
+// key equivalents never choose a Carbon menu item.
+OSStatus applicationHandler(EventHandlerCallRef call, EventRef event, void*) {
+  switch (GetEventClass(event)) {
+    case kEventClassMouse: {
+      Point where{0, 0};
+      param(event, kEventParamMouseLocation, typeQDPoint, where);
+      WindowRef w = nullptr;
+      if (FindWindow(where, &w) == inMenuBar) {
+        MenuSelect(where);
+        return eventNotHandledErr;
+      }
+      return CallNextEventHandler(call, event);
+    }
+    case kEventClassCommand: {
+      UInt32 context = 0;
+      HICommand command{};
+      if (!param(event, kEventParamMenuContext, typeUInt32, context)) return eventNotHandledErr;
+      if (!param(event, kEventParamDirectObject, typeHICommand, command)) return eventNotHandledErr;
+      if (!(command.attributes & kHICommandFromMenu)) return eventNotHandledErr;
+      const MenuID id = GetMenuID(command.menu.menuRef);
+      const int32 commandId = static_cast<int32>(command.commandID);
+      // The controller's bar, then the bars of windows that have their own (the menu bar
+      // is shared by all of them on the Mac).
+      if (UMenuBar* bar = UController::get().getMenuBar())
+        if (bar->dispatchMenuCommand(id, commandId)) return noErr;
+      const std::vector<UWindow*> windows = UDesktop::get().getWindows();
+      for (UWindow* w : windows)
+        if (UMenuBar* own = w->getMenuBar())
+          if (own->dispatchMenuCommand(id, commandId)) return noErr;
+      return eventNotHandledErr;
+    }
+    case kEventClassMenu: return errMenuItemNotFound;
+    default: return eventNotHandledErr;
+  }
+}
+} // namespace
+
+void UCarbonEventHandler::installApplicationHandler() {
+  if (application_) return;
+  InstallEventHandler(GetApplicationEventTarget(), applicationHandler,
+                      sizeof kApplicationEvents / sizeof kApplicationEvents[0], kApplicationEvents,
+                      this, &application_);
+}
 
 void UCarbonEventHandler::removeApplicationHandlers() {
   if (application_) RemoveEventHandler(application_);

@@ -30,6 +30,8 @@ void UController::platformExit() {
   UCarbonEventHandler::get().removeApplicationHandlers();
 }
 
+void* UController::getFrameWindow() const { return nullptr; }
+
 bool UController::platformStep() { return UCarbonEventHandler::get().processNextEvent(); }
 
 bool UController::platformHasPending() const { return QxmHasPendingEvents(); }

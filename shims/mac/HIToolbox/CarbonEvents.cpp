@@ -29,6 +29,7 @@ struct OpaqueEventLoopTimerRef {
   EventTimerInterval interval;
   EventTime next;
   bool removed = false;
+  bool firing = false; // its procedure runs (a nested loop may fire the others meanwhile)
 };
 
 struct OpaqueEventHandlerCallRef {
@@ -42,6 +43,7 @@ using namespace hitoolbox;
 OpaqueEventTargetRef gApplicationTarget;
 OpaqueEventTargetRef gDispatcherTarget;
 std::deque<EventRef> gQueue;
+std::deque<XEvent> gDeferred;
 std::vector<OpaqueEventLoopTimerRef*> gTimers;
 UInt32 gModifiers = 0;
 UInt32 gButtons = 0;
@@ -208,6 +210,10 @@ EventRef translate(XEvent& x) {
   WindowRef w = findByXID(x.xany.window);
   switch (x.type) {
     case Expose:
+      if (!w) {
+        menuExpose(x.xexpose.window);
+        return nullptr;
+      }
       if (w)
         flushPort(w, x.xexpose.x, x.xexpose.y, x.xexpose.x + x.xexpose.width,
                   x.xexpose.y + x.xexpose.height);
@@ -352,13 +358,19 @@ EventTime fireTimers() {
   {
     Firing firing;
     for (OpaqueEventLoopTimerRef* timer : due) {
-      if (timer->removed || timer->next > t) continue;
+      if (timer->removed || timer->firing || timer->next > t) continue;
       if (timer->interval > 0) {
         timer->next += timer->interval;
         if (timer->next <= t) timer->next = t + timer->interval; // no burst after a stall
       } else {
         timer->next = 1e300; // one shot
       }
+      // A timer never fires again inside its own procedure; cleared also when it throws.
+      struct Running {
+        OpaqueEventLoopTimerRef* timer;
+        ~Running() { timer->firing = false; }
+      } running{timer};
+      timer->firing = true;
       timer->proc(timer, timer->userData);
     }
   }
@@ -376,6 +388,18 @@ EventTime fireTimers() {
   return next;
 }
 
+// The next X event: the deferred ones first.
+bool nextXEvent(Display* d, XEvent& x) {
+  if (!gDeferred.empty()) {
+    x = gDeferred.front();
+    gDeferred.pop_front();
+    return true;
+  }
+  if (!d || XPending(d) <= 0) return false;
+  XNextEvent(d, &x);
+  return true;
+}
+
 bool accepted(ItemCount count, const EventTypeSpec* list, EventRef e) {
   if (!count || !list) return true;
   for (ItemCount i = 0; i < count; ++i)
@@ -383,6 +407,15 @@ bool accepted(ItemCount count, const EventTypeSpec* list, EventRef e) {
   return false;
 }
 } // namespace
+
+namespace hitoolbox {
+EventTime fireDueTimers() { return fireTimers(); }
+void deferXEvent(const XEvent& event) { gDeferred.push_back(event); }
+void resetButtons() {
+  gButtons = 0;
+  gPressedWindow = nullptr;
+}
+} // namespace hitoolbox
 
 EventTime GetCurrentEventTime() { return now(); }
 
@@ -515,7 +548,7 @@ OSStatus PostEventToQueue(EventRef event) {
 }
 
 bool QxmHasPendingEvents() {
-  if (!gQueue.empty()) return true;
+  if (!gQueue.empty() || !gDeferred.empty()) return true;
   Display* d = display();
   if (d && XPending(d) > 0) return true;
   for (WindowRef w : windows())
@@ -540,9 +573,8 @@ OSStatus ReceiveNextEvent(ItemCount count, const EventTypeSpec* list, EventTimeo
         *out = e;
         return noErr;
       }
-    while (d && XPending(d) > 0) {
-      XEvent x;
-      XNextEvent(d, &x);
+    XEvent x;
+    while (nextXEvent(d, x)) {
       EventRef e = translate(x);
       if (!e) continue;
       if (accepted(count, list, e) && pullEvent) {

@@ -66,4 +66,12 @@ void flushPort(WindowRef w, int32_t left, int32_t top, int32_t right, int32_t bo
 void invalidate(WindowRef w, int32_t left, int32_t top, int32_t right, int32_t bottom);
 // Resizes the port to the window's size (the old words are kept where they fit).
 void resizePort(WindowRef w);
+// Fires the event-loop timers that are due; the time of the next one (negative: none).
+EventTime fireDueTimers();
+// An X event that a nested tracking loop took but that belongs to the normal loop.
+void deferXEvent(const XEvent& event);
+// A tracking loop consumed the button releases: no button is held any more.
+void resetButtons();
+// The menu stand-in's X windows: an exposure of one is repaired; false for other windows.
+bool menuExpose(::Window xid);
 } // namespace hitoolbox

@@ -1,10 +1,10 @@
 // Stand-in for the Carbon HIToolbox calls the framework's Mac windows and event loop make,
 // over Xlib. Every window is an X window of its own whose content region is the whole X
-// window (the stand-in draws no frame: the structure region equals the content region, and
-// there is no menu bar above the windows). A window's port is a block of 32-bit words in
+// window (the stand-in draws no frame: the structure region equals the content region; the
+// menu bar, while it holds menus, lies along the top of the screen). A window's port is a block of 32-bit words in
 // memory (0xAARRGGBB, the bytes cairo writes); drawing goes there through a Quartz context
 // (QDBeginCGContext), and EndUpdate copies the updated part to the X window. Exposures are
-// repaired from the port, as a compositing window server does.
+// repaired from the port, as a compositing window server does. Menus: Menus.h.
 //
 // Events: ReceiveNextEvent turns X events into Carbon events (mouse, raw keys, window
 // update, activation, close and bounds changes) and fires the event-loop timers while it
@@ -330,3 +330,4 @@ bool QxmIsWindowEnabled(WindowRef window);
 
 // The stand-in's own: a topmost window stays in front of the windows that are not.
 void QxmSetWindowTopmost(WindowRef window, bool topmost);
+#include "Menus.h"

@@ -494,8 +494,6 @@ void QDFlushPortBuffer(CGrafPtr port, const Rect* area) {
     flushPort(port, 0, 0, port->width, port->height);
 }
 
-short GetMBarHeight() { return 0; }
-
 WindowRef FindWindowAtPoint(Point global) {
   for (WindowRef w : windows()) {
     if (!w->mapped || global.h < w->left || global.h >= w->left + w->width || global.v < w->top ||

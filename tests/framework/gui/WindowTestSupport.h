@@ -20,6 +20,8 @@ bool toolTipShown(UWindow* window, std::string* text = nullptr);
 bool isNativeTopmost(UWindow* window);
 // Saves a picture of the window's client area under QXM_SCREENSHOTS (when set).
 void screenshot(UWindow* window, const std::string& name);
+// Saves a picture of a screen area (menus are windows of their own) under QXM_SCREENSHOTS.
+void screenshotScreen(const URect& area, const std::string& name);
 // Moves the system's mouse to the screen point and clicks (1 left, 3 right).
 void click(int32 x, int32 y, int32 button = 1);
 void moveMouse(int32 x, int32 y);
@@ -27,6 +29,8 @@ void moveMouse(int32 x, int32 y);
 void wheel(int32 x, int32 y, int32 notches);
 // Presses and releases a key: a lower-case letter or digit.
 void typeKey(char key);
+// The same with the menu-shortcut modifier held (Ctrl on Windows, Command on the Mac).
+void typeShortcut(char key);
 // Gives the window the keyboard (raises and activates it).
 void activate(UWindow* window);
 

@@ -103,6 +103,29 @@ void screenshot(UWindow* window, const std::string& name) {
   cairo_surface_destroy(s);
 }
 
+void screenshotScreen(const URect& area, const std::string& name) {
+  const char* dir = std::getenv("QXM_SCREENSHOTS");
+  Display* d = display();
+  if (!dir || !d || area.isEmpty()) return;
+  const int32 width = area.getWidth(), height = area.getHeight();
+  XSync(d, False);
+  XImage* image =
+      XGetImage(d, DefaultRootWindow(d), area.left, area.top, static_cast<unsigned>(width),
+                static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return;
+  std::vector<uint32> pixels(static_cast<size_t>(width) * height);
+  for (int32 y = 0; y < height; ++y)
+    for (int32 x = 0; x < width; ++x)
+      pixels[static_cast<size_t>(y) * width + x] =
+          0xFF000000u | (static_cast<uint32>(XGetPixel(image, x, y)) & 0xFFFFFF);
+  XDestroyImage(image);
+  cairo_surface_t* s =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                          CAIRO_FORMAT_RGB24, width, height, width * 4);
+  cairo_surface_write_to_png(s, (std::string(dir) + "/" + name + ".png").c_str());
+  cairo_surface_destroy(s);
+}
+
 // Without --sync, which waits for a motion that never comes when the pointer is there
 // already; the server takes the test input in order, so the click follows the move.
 void moveMouse(int32 x, int32 y) {
@@ -122,6 +145,9 @@ void wheel(int32 x, int32 y, int32 notches) {
 }
 
 void typeKey(char key) { run(std::string("xdotool key ") + key); }
+
+// The stand-in takes the X Super modifier as the Command key.
+void typeShortcut(char key) { run(std::string("xdotool key super+") + key); }
 
 void activate(UWindow* window) {
   window->bringToFront();

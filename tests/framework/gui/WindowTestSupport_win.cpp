@@ -62,6 +62,32 @@ void screenshot(UWindow* window, const std::string& name) {
   if (!pixels.empty()) saveScreenshot(pixels, w, h, std::string(dir) + "/" + name);
 }
 
+void screenshotScreen(const URect& area, const std::string& name) {
+  const char* dir = std::getenv("QXM_SCREENSHOTS");
+  if (!dir || area.isEmpty()) return;
+  const int32 w = area.getWidth(), h = area.getHeight();
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, w, h, screen, area.left, area.top, SRCCOPY);
+  SelectObject(memory, old);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  std::vector<uint32> pixels(static_cast<size_t>(w) * h);
+  GetDIBits(memory, bitmap, 0, static_cast<UINT>(h), pixels.data(), &info, DIB_RGB_COLORS);
+  for (uint32& p : pixels) p &= 0xFFFFFF;
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  saveScreenshot(pixels, w, h, std::string(dir) + "/" + name);
+}
+
 void moveMouse(int32 x, int32 y) { SetCursorPos(x, y); }
 
 void click(int32 x, int32 y, int32 button) {
@@ -92,6 +118,18 @@ void typeKey(char key) {
   in.type = INPUT_KEYBOARD;
   in.ki.wVk = static_cast<WORD>(scan & 0xFF);
   send(in);
+  in.ki.dwFlags = KEYEVENTF_KEYUP;
+  send(in);
+}
+
+void typeShortcut(char key) {
+  INPUT in;
+  std::memset(&in, 0, sizeof in);
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = VK_CONTROL;
+  send(in);
+  typeKey(key);
+  in.ki.wVk = VK_CONTROL;
   in.ki.dwFlags = KEYEVENTF_KEYUP;
   send(in);
 }

@@ -1,6 +1,8 @@
 #include "TestApplication.h"
+#include "UController.h"
 #include "UDocWindow.h"
 #include "UDrawPort.h"
+#include "UMenu.h"
 
 TestApplication::InputView::InputView(const URect& frame) : UView(frame, "input") {
   setWantsFocus(true);
@@ -20,6 +22,8 @@ bool TestApplication::InputView::onMouseDown(const UPoint& p) {
 }
 
 bool TestApplication::InputView::onKeyDown(int32 event) {
+  // Keys with Ctrl (Command on the Mac) are left to the menus' shortcuts.
+  if ((event >> 16) & 0x4) return false;
   events.push_back(std::string("key:") + static_cast<char>(event & 0xFF));
   return true;
 }
@@ -34,5 +38,7 @@ UWindow* TestApplication::createMainWindow() {
   input_ = new InputView(URect(0, 0, 400, 300));
   main_->addView(input_);
   main_->setFocusView(input_);
+  // The application's menu bar shows in the main window (the frame window stays hidden).
+  main_->setMenuBar(UController::get().getMenuBar());
   return main_;
 }

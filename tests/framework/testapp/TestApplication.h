@@ -1,7 +1,8 @@
 // The framework's test application: an application object that opens one document window
-// ("Test Application", its placement stored under "Test Window") holding a view that
-// records the mouse and keys it gets, and notes every start-up and shut-down step. The
-// later screen tests grow their end-to-end tests on it.
+// ("Test Application", its placement stored under "Test Window") with the application's
+// default menu bar (File and Edit; File > Quit ends it) and a view that records the mouse
+// and keys it gets, and notes every start-up and shut-down step. The later screen tests
+// grow their end-to-end tests on it.
 #pragma once
 #include "UApplication.h"
 #include "UView.h"

@@ -1,5 +1,5 @@
-// The test application as a program: opens its window and runs until the window's close
-// box (or "--quit-after MS" milliseconds) ends it.
+// The test application as a program: opens its window and runs until File > Quit, the
+// window's close box or "--quit-after MS" milliseconds end it.
 #include "TestApplication.h"
 #include "FMessage.h"
 #include "UController.h"

@@ -1,10 +1,12 @@
 // The test application end to end: it starts in order (platform, defaults, initializers,
-// main window, loop), takes a real click and a real key, quits through the Quit command
-// (1002 with "Tag" 7) and shuts down backwards (windows closed, defaults saved), leaving
-// the window's placement in Defaults.xml for the next run.
+// menu bar, main window, loop), takes a real click and a real key, quits through File >
+// Quit chosen with real clicks (the command 1002 with "Tag" 7) and shuts down backwards
+// (windows closed, defaults saved), leaving the window's placement in Defaults.xml for the
+// next run.
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "FNPath.h"
+#include "MenuTestSupport.h"
 #include "TestApplication.h"
 #include "UController.h"
 #include "UTimer.h"
@@ -21,16 +23,20 @@ namespace {
 class Driver : public CmObject {
 public:
   using Step = std::function<bool()>; // true: go on to the next step
-  Driver(UApplication* app, std::vector<Step> steps) : app_(app), steps_(std::move(steps)) {}
+  // Without quitAtEnd the last step ends the run itself.
+  Driver(UApplication* app, std::vector<Step> steps, bool quitAtEnd = true)
+      : app_(app), steps_(std::move(steps)), quitAtEnd_(quitAtEnd) {}
   int32 handleMessage(FMessage&) override {
     if (++ticks_ > 400) { // about 8 s: give up and quit
+      gaveUp_ = true;
       quit();
       return 1;
     }
     if (next_ < steps_.size() && steps_[next_]()) ++next_;
-    if (next_ == steps_.size()) quit();
+    if (next_ == steps_.size() && quitAtEnd_) quit();
     return 1;
   }
+  bool gaveUp() const { return gaveUp_; }
   void quit() {
     FMessage command(static_cast<int32>(UApplication::kMenuCommand));
     command.setInt("Tag", UApplication::kQuitTag);
@@ -41,6 +47,8 @@ public:
 private:
   UApplication* app_;
   std::vector<Step> steps_;
+  bool quitAtEnd_ = true;
+  bool gaveUp_ = false;
   size_t next_ = 0;
   int32 ticks_ = 0;
 };
@@ -65,16 +73,18 @@ protected:
   }
   // One run of the application with the script.
   std::vector<std::string> runApp(TestApplication& app, std::vector<Driver::Step> steps,
-                                  size_t* done = nullptr) {
+                                  size_t* done = nullptr, bool quitAtEnd = true,
+                                  bool* gaveUp = nullptr) {
     FDefaultPool::get().reset();
     FDefaultPool::get().setFolder(folder.c_str());
-    Driver driver(&app, std::move(steps));
+    Driver driver(&app, std::move(steps), quitAtEnd);
     EXPECT_TRUE(UController::get().initPlatform());
     // The timer goes with the loop's platform state at the end of the run.
     UController::get().addTimer(&driver, 0, 20);
     EXPECT_TRUE(app.run());
     EXPECT_EQ(UController::get().countTimers(), 0);
     if (done) *done = driver.done();
+    if (gaveUp) *gaveUp = driver.gaveUp();
     return app.getSteps();
   }
   std::string folder;
@@ -83,7 +93,9 @@ protected:
 TEST_F(TestApplicationTest, StartsShowsTakesInputQuitsAndKeepsItsPlacement) {
   TestApplication app;
   size_t done = 0;
+  bool gaveUp = false;
   UPoint movedTo;
+  URect title, quit;
   const std::vector<std::string> steps =
       runApp(app,
              {[&] { return (app.getMainWindow()->getStateFlags() & UWindow::kPainted) != 0; },
@@ -106,12 +118,27 @@ TEST_F(TestApplicationTest, StartsShowsTakesInputQuitsAndKeepsItsPlacement) {
                 movedTo = app.getMainWindow()->getPosition();
                 windowtest::screenshot(app.getMainWindow(), "test_application");
                 return true;
-              }},
-             &done);
-  EXPECT_EQ(done, 6u);
-  const std::vector<std::string> order = {"platform",      "defaults", "initializers",
-                                          "main window",   "loop",     "windows closed",
-                                          "defaults saved"};
+              },
+              // File > Quit with two real clicks ends the run.
+              [&] {
+                UMenuBar* bar = app.getMainWindow()->getMenuBar();
+                if (!bar || !menutest::titleRect(bar, 0, title)) return false;
+                menutest::clickIn(title);
+                return true;
+              },
+              [&] {
+                // Quit: native position 8 (New, Open..., Close, -, Save, Save As..., Revert, -).
+                if (!menutest::itemRect(app.getFileMenu(), 8, quit)) return false;
+                menutest::clickIn(quit);
+                return true;
+              },
+              [&] { return false; }},
+             &done, false, &gaveUp);
+  EXPECT_EQ(done, 8u);
+  EXPECT_FALSE(gaveUp) << "the Quit command did not end the run";
+  const std::vector<std::string> order = {"platform",       "defaults",      "initializers",
+                                          "menu bar",       "main window",   "loop",
+                                          "windows closed", "defaults saved"};
   EXPECT_EQ(steps, order);
   std::ifstream in(folder + "/Defaults.xml", std::ios::binary);
   const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -130,4 +157,35 @@ TEST_F(TestApplicationTest, StartsShowsTakesInputQuitsAndKeepsItsPlacement) {
   EXPECT_EQ(position.h, movedTo.h);
   EXPECT_EQ(position.v, movedTo.v);
 }
+
+#ifndef _WIN32
+// Natively only: under Wine the Ctrl+Q sent with SendInput did not reach the shortcut (the
+// cause is not found yet; see the notes of the menus).
+TEST_F(TestApplicationTest, TheQuitShortcutTypedForRealEndsTheRun) {
+  TestApplication app;
+  int32 ticks = 0;
+  size_t done = 0;
+  bool gaveUp = false;
+  runApp(app,
+         {[&] { return (app.getMainWindow()->getStateFlags() & UWindow::kPainted) != 0; },
+          [&] {
+            windowtest::activate(app.getMainWindow());
+            return true;
+          },
+          [&] {
+            // The input view does not take it: the window's menu bar (File > Quit) does.
+            app.getInputView()->events.clear();
+            windowtest::typeShortcut('q');
+            return true;
+          },
+          [&] {
+            // Typed again now and then: a busy machine may deliver the activation late.
+            if (++ticks % 25 == 0) windowtest::typeShortcut('q');
+            return false;
+          }},
+         &done, false, &gaveUp);
+  EXPECT_EQ(done, 3u);
+  EXPECT_FALSE(gaveUp) << "the shortcut did not end the run";
+}
+#endif
 } // namespace

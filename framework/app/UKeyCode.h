@@ -1,0 +1,33 @@
+// A key as the menus and key commands keep it: three bytes, the character, the framework's
+// key code (virtual key) and the modifier flags (1 Shift, 2 Alt or Option, 4 Ctrl or
+// Command, 8 Meta or the Mac control key). A framework key event packs the same bytes into
+// one word: character | key code << 8 | modifiers << 16.
+#pragma once
+#include "FString.h"
+
+struct UKeyCode {
+  uint8 character = 0;
+  uint8 virtualKey = 0;
+  uint8 modifiers = 0;
+
+  UKeyCode() = default;
+  UKeyCode(char c, uint8 key, uint8 mods)
+      : character(static_cast<uint8>(c)), virtualKey(key), modifiers(mods) {}
+  static UKeyCode fromEvent(int32 event) {
+    return UKeyCode(static_cast<char>(event & 0xFF), static_cast<uint8>((event >> 8) & 0xFF),
+                    static_cast<uint8>((event >> 16) & 0xFF));
+  }
+  bool isEmpty() const { return character == 0 && virtualKey == 0; }
+  bool operator==(const UKeyCode& o) const {
+    return character == o.character && virtualKey == o.virtualKey && modifiers == o.modifiers;
+  }
+  bool operator!=(const UKeyCode& o) const { return !(*this == o); }
+  // Whether a typed key calls up this shortcut: the modifiers are equal and, for a shortcut
+  // with a key code, the key codes are, else the characters without regard to case.
+  bool matchesTyped(const UKeyCode& typed) const;
+  // The key's text: the modifier names (in the order Ctrl, Meta, Alt, Shift), each followed
+  // by "+", then the key's name (a character key by its capital).
+  void toString(FString& out) const;
+  // The name of a framework key code (1 to 64); null for others.
+  static const char* keyName(int32 code);
+};

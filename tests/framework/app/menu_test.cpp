@@ -1,0 +1,490 @@
+// The menu model without native menus: titles, ids, paths, mnemonics, the tidy-up of
+// separators and empty submenus, states asked of the targets, shortcuts, the default menus
+// of the application and the "Window" menu's list.
+#include "FMessage.h"
+#include "FSystemLanguage.h"
+#include "UApplication.h"
+#include "UController.h"
+#include "UMenu.h"
+#include "UWindow.h"
+#include "UWindowsMenu.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+// A target that records the commands it gets and answers the enable question as told.
+class Target : public CmObject {
+public:
+  int32 enableAnswer = 1;
+  std::vector<int64> executed;
+  std::vector<int64> asked;
+  int32 handleMessage(FMessage& m) override {
+    if (m.isMessage(static_cast<uint32>(UMenuItem::kMenuCommand))) {
+      executed.push_back(m.getInt("Tag"));
+      return 1;
+    }
+    if (m.isMessage(static_cast<uint32>(UMenuItem::kMenuEnable))) {
+      asked.push_back(m.getInt("Tag"));
+      return enableAnswer;
+    }
+    return 0;
+  }
+};
+
+// The titles of the items that are not hidden.
+std::vector<std::string> visibleTitles(const UMenu& menu) {
+  std::vector<std::string> out;
+  for (UMenuItem* item : menu.getItems())
+    if (!item->isHidden()) out.push_back(item->getTitle().text());
+  return out;
+}
+
+UMenu* menuOf(std::initializer_list<const char*> titles, const char* title = "Menu") {
+  UMenu* menu = new UMenu(title);
+  for (const char* t : titles) menu->addCommandItem(t, 0, nullptr);
+  return menu;
+}
+
+TEST(MenuModel, TitlesUpToAHundredCharactersStayWholeLongerOnesAreCut) {
+  const std::string hundred(100, 'a'), hundredOne(101, 'b');
+  UCommandMenuItem whole(hundred.c_str(), 1, nullptr);
+  EXPECT_EQ(std::string(whole.getTitle().text()), hundred);
+  UCommandMenuItem cut(hundredOne.c_str(), 1, nullptr);
+  EXPECT_EQ(std::string(cut.getTitle().text()), std::string(96, 'b') + "...");
+  EXPECT_EQ(cut.getTitle().length(), 99);
+}
+
+TEST(MenuModel, IdsAreUniqueFromAHundredAndReusedWhenAnItemGoes) {
+  std::vector<UMenuItem*> items;
+  for (int i = 0; i < 5; ++i) items.push_back(new UCommandMenuItem("x", 0, nullptr));
+  for (size_t i = 0; i < items.size(); ++i)
+    for (size_t j = i + 1; j < items.size(); ++j) EXPECT_NE(items[i]->getId(), items[j]->getId());
+  for (UMenuItem* item : items) EXPECT_GE(item->getId(), 100);
+  const int32 freed = items[2]->getId();
+  items[2]->dropReference();
+  UMenuItem* again = new UCommandMenuItem("y", 0, nullptr);
+  EXPECT_EQ(again->getId(), freed);
+  again->dropReference();
+  items[2] = nullptr;
+  for (UMenuItem* item : items)
+    if (item) item->dropReference();
+}
+
+TEST(MenuModel, PathsAreBuiltFromTheBar) {
+  UMenuBar bar;
+  UMenu* file = new UMenu("File");
+  UMenu* recent = new UMenu("Recent");
+  UMenuItem* open = file->addCommandItem("Open...", 2, nullptr);
+  UMenuItem* first = recent->addCommandItem("First", 0, nullptr);
+  file->addItem(recent);
+  bar.addMenu(file);
+  FString path;
+  EXPECT_TRUE(open->getPath(path));
+  EXPECT_STREQ(path.text(), "/MainMenu/File/Open...");
+  FString deep;
+  EXPECT_TRUE(first->getPath(deep));
+  EXPECT_STREQ(deep.text(), "/MainMenu/File/Recent/First");
+  UCommandMenuItem loose("Loose", 0, nullptr);
+  FString none;
+  EXPECT_FALSE(loose.getPath(none));
+}
+
+TEST(MenuModel, MnemonicsAreTheFirstUnusedLetters) {
+  struct Case {
+    const char* name;
+    bool doubleByte;
+    std::vector<const char*> titles;
+    std::string mnemonics;
+  };
+  const Case cases[] = {
+      {"single byte: capitals and small letters differ", false, {"File", "format"}, "Ff"},
+      {"double byte: letters taken as capitals", true, {"File", "format"}, "FO"},
+      {"digits and signs are skipped", false, {"1-2 Go", "Gone"}, "Go"},
+      {"no letter left gives none", false, {"ab", "ba", "a"}, std::string("ab") + '\0'},
+  };
+  // The Japanese row of the language table uses a multi-byte code page.
+  FSystemLanguage language;
+  const int32 japanese = FSystemLanguage::indexOfCode("jp");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.doubleByte) {
+      ASSERT_GE(japanese, 0);
+      FSystemLanguage::setOverride(japanese);
+      ASSERT_TRUE(UMenuItem::isDoubleByteLanguage());
+    }
+    std::vector<UMenuItem*> items;
+    for (const char* t : c.titles) items.push_back(new UCommandMenuItem(t, 0, nullptr));
+    UMenuItem::assignMnemonics(items);
+    std::string got;
+    for (UMenuItem* item : items) got += item->getMnemonic();
+    EXPECT_EQ(got, c.mnemonics);
+    for (UMenuItem* item : items) item->dropReference();
+    FSystemLanguage::clearOverride();
+  }
+}
+
+TEST(MenuModel, TidyUpHidesSuperfluousSeparators) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> titles;
+    std::vector<std::string> shown;
+  };
+  const char* s = UMenuItem::kSeparator;
+  const Case cases[] = {
+      {"leading, doubled and trailing", {s, "Cut", s, s, "Paste", s}, {"Cut", s, "Paste"}},
+      {"only separators", {s, s}, {}},
+      {"nothing to do", {"A", s, "B"}, {"A", s, "B"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UMenuBar bar;
+    UMenu* menu = new UMenu("Edit");
+    for (const char* t : c.titles) menu->addCommandItem(t, 0, nullptr);
+    bar.addMenu(menu);
+    bar.update();
+    EXPECT_EQ(visibleTitles(*menu), c.shown);
+  }
+}
+
+TEST(MenuModel, AHiddenSeparatorComesBackWhenItSeparatesAgain) {
+  UMenu* menu = menuOf({"A", UMenuItem::kSeparator, "B"});
+  UMenuBar bar;
+  bar.addMenu(menu);
+  menu->getItem(0)->setHidden(true);
+  bar.update();
+  EXPECT_EQ(visibleTitles(*menu), (std::vector<std::string>{"B"}));
+  menu->getItem(0)->setHidden(false);
+  bar.update();
+  EXPECT_EQ(visibleTitles(*menu), (std::vector<std::string>{"A", UMenuItem::kSeparator, "B"}));
+}
+
+TEST(MenuModel, AnEmptySubmenuIsHiddenAndStaysHidden) {
+  UMenuBar bar;
+  UMenu* top = menuOf({"Keep"});
+  UMenu* sub = menuOf({"One"}, "Sub");
+  top->addItem(sub);
+  bar.addMenu(top);
+  sub->getItem(0)->setHidden(true);
+  bar.update();
+  EXPECT_TRUE(sub->isHidden());
+  // Showing an item again does not bring the submenu back; only the submenu itself can.
+  sub->getItem(0)->setHidden(false);
+  bar.update();
+  EXPECT_TRUE(sub->isHidden());
+  sub->setHidden(false);
+  bar.update();
+  EXPECT_FALSE(sub->isHidden());
+}
+
+TEST(MenuModel, StatesComeFromTheTargetsAnswers) {
+  struct Case {
+    const char* name;
+    int32 answer;
+    bool enabled;
+  };
+  const Case cases[] = {{"1 enables", 1, true}, {"2 disables", 2, false}, {"0 disables", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Target target;
+    target.enableAnswer = c.answer;
+    UMenu menu("M");
+    UMenuItem* item = menu.addCommandItem("Do", 42, &target);
+    menu.updateState();
+    EXPECT_EQ(item->isEnabled(), c.enabled);
+    ASSERT_EQ(target.asked.size(), 1u);
+    EXPECT_EQ(target.asked[0], 42);
+  }
+}
+
+TEST(MenuModel, AnItemWithoutTargetIsDisabledAndExecutesAsNothing) {
+  UMenu menu("M");
+  UMenuItem* item = menu.addCommandItem("Nothing", 5, nullptr);
+  menu.updateState();
+  EXPECT_FALSE(item->isEnabled());
+  EXPECT_FALSE(item->execute());
+}
+
+TEST(MenuModel, FixedStateItemsAreNotAsked) {
+  Target target;
+  target.enableAnswer = 0;
+  UMenu menu("M");
+  UMenuItem* fixed = menu.addCommandItem("Fixed", 1, &target, nullptr, UMenuItem::kFixedState);
+  menu.updateState();
+  EXPECT_TRUE(fixed->isEnabled());
+  EXPECT_TRUE(target.asked.empty());
+}
+
+TEST(MenuModel, AMenuThatStaysEnabledIsDisabledOnlyWithItsBar) {
+  UMenuBar bar;
+  UMenu* edit = new UMenu("Edit", UMenuItem::kStaysEnabled);
+  bar.addMenu(edit);
+  edit->setEnabled(false);
+  EXPECT_TRUE(edit->isEnabled());
+  bar.setDisabled(true);
+  EXPECT_FALSE(edit->isEnabled());
+  EXPECT_FALSE(edit->updateState());
+  bar.setDisabled(false);
+  EXPECT_TRUE(edit->isEnabled());
+}
+
+TEST(MenuModel, ExecutingSendsTheCommandWithItsTag) {
+  Target target;
+  UMenu menu("M");
+  UMenuItem* item = menu.addCommandItem("Go", 77, &target);
+  EXPECT_TRUE(item->execute());
+  EXPECT_EQ(target.executed, (std::vector<int64>{77}));
+}
+
+TEST(MenuModel, ExecuteByIdNeedsAnAttachedBarAndAMenuCommand) {
+  Target target;
+  UMenuBar bar;
+  UMenu* menu = new UMenu("M");
+  UMenuItem* item = menu->addCommandItem("Go", 3, &target);
+  bar.addMenu(menu);
+  EXPECT_FALSE(bar.executeById(item->getId(), 0)); // not attached
+  bar.setFlags(UMenuBar::kAttached, true);
+  EXPECT_FALSE(bar.executeById(item->getId(), 1)); // a control's notification
+  EXPECT_TRUE(bar.executeById(item->getId(), 0));
+  item->setHidden(true);
+  EXPECT_FALSE(bar.executeById(item->getId(), 0)); // hidden items are not found
+  bar.setFlags(UMenuBar::kAttached, false);
+  EXPECT_EQ(target.executed, (std::vector<int64>{3}));
+}
+
+TEST(MenuModel, ShortcutsMatchCharactersWithoutCaseOrKeyCodes) {
+  struct Case {
+    const char* name;
+    UKeyCode typed;
+    int64 executed; // 0: none
+  };
+  const Case cases[] = {
+      {"Ctrl+s runs Save", UKeyCode('s', 0x53 + 80, 4), 4},
+      {"Ctrl+S runs Save", UKeyCode('S', 0, 4), 4},
+      {"s without Ctrl runs nothing", UKeyCode('s', 0, 0), 0},
+      {"Del runs Delete", UKeyCode(0, 22, 0), 13},
+      {"Ctrl+Del runs nothing", UKeyCode(0, 22, 4), 0},
+      {"Ctrl+Shift+S runs nothing", UKeyCode('S', 0, 5), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Target target;
+    UMenuBar bar;
+    UMenu* file = new UMenu("File");
+    file->addCommandItem("Save", 4, &target)->setKeyCode(UKeyCode('S', 0, 4));
+    UMenu* sub = new UMenu("More");
+    sub->addCommandItem("Delete", 13, &target)->setKeyCode(UKeyCode(0, 22, 0));
+    file->addItem(sub);
+    bar.addMenu(file);
+    EXPECT_EQ(bar.performShortcut(c.typed), c.executed != 0);
+    EXPECT_EQ(target.executed.empty() ? 0 : target.executed[0], c.executed);
+  }
+}
+
+TEST(MenuModel, KeyTextsNameTheModifiersThenTheKey) {
+  struct Case {
+    const char* name;
+    UKeyCode key;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Ctrl+S", UKeyCode('S', 0, 4), "Ctrl+S"},
+      {"small letter", UKeyCode('s', 0, 4), "Ctrl+S"},
+      {"all modifiers in order", UKeyCode('A', 0, 15), "Ctrl+Meta+Alt+Shift+A"},
+      {"a named key", UKeyCode(0, 22, 0), "Del"},
+      {"a function key", UKeyCode(0, 44, 1), "Shift+F5"},
+      {"a letter key code", UKeyCode(0, 'Q' + 80, 4), "Ctrl+Q"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FString text;
+    c.key.toString(text);
+    EXPECT_STREQ(text.text(), c.text);
+  }
+}
+
+TEST(MenuModel, FlatIndexesCountLeavesAcrossSubmenus) {
+  UMenu* top = menuOf({"a", "b"});
+  UMenu* sub = menuOf({"c", "d"}, "sub");
+  top->insertItem(sub, 1); // a, sub(c, d), b
+  EXPECT_EQ(top->countAllItems(), 4);
+  EXPECT_EQ(top->countItemsDeep(), 5);
+  EXPECT_STREQ(top->getItemAtFlatIndex(2)->getTitle().text(), "d");
+  EXPECT_STREQ(top->getItemAtFlatIndex(3)->getTitle().text(), "b");
+  EXPECT_EQ(top->getItemAtFlatIndex(4), nullptr);
+  EXPECT_EQ(top->indexOfItem(sub->getItem(0)), 1);
+  EXPECT_EQ(top->indexOfItem(top->getItem(2)), 3);
+  EXPECT_EQ(top->findItemByNativeId(sub->getItem(1)->getId()), sub->getItem(1));
+  top->dropReference();
+}
+
+TEST(MenuModel, PopupOfAnEmptyMenuShowsNothing) {
+  UMenu menu("Empty");
+  int32 tag = 99;
+  EXPECT_EQ(menu.popup(UPoint(10, 10), -1, &tag), -1);
+  EXPECT_EQ(tag, 99);
+  EXPECT_FALSE(menu.hasPlatformMenu());
+}
+
+// The application's default menus -------------------------------------------------------
+
+TEST(DefaultMenus, FileAndEditHoldTheCommandsOneToFifteen) {
+  UApplication app("MenuTest");
+  UMenuBar* bar = app.createMenuBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->countMenus(), 2);
+  EXPECT_EQ(bar->getMenu(0), app.getFileMenu());
+  EXPECT_EQ(bar->getMenu(1), app.getEditMenu());
+  const char* titles[] = {"New",    "Open...", "Close",  "Save",       "Save As...",
+                          "Revert", "Quit",    "Undo",   "Redo",       "Cut",
+                          "Copy",   "Paste",   "Delete", "Select All", "Select None"};
+  for (int32 tag = 1; tag <= 15; ++tag) {
+    SCOPED_TRACE(tag);
+    UMenuItem* item = app.getMenuItem(tag);
+    ASSERT_NE(item, nullptr);
+    EXPECT_STREQ(item->getTitle().text(), titles[tag - 1]);
+    EXPECT_EQ(item->getTarget(), &app);
+  }
+  EXPECT_EQ(app.getMenuItem(0), nullptr);
+  EXPECT_EQ(app.getMenuItem(16), nullptr); // no help menu
+  EXPECT_EQ(app.getMenuItem(17), nullptr);
+  // Undo and Redo start disabled with a fixed state; the Edit menu stays enabled.
+  EXPECT_FALSE(app.getMenuItem(8)->isEnabled());
+  EXPECT_TRUE(app.getMenuItem(9)->getFlags() & UMenuItem::kFixedState);
+  EXPECT_TRUE(app.getEditMenu()->getFlags() & UMenuItem::kStaysEnabled);
+  FString key;
+  UKeyCode code;
+  ASSERT_TRUE(app.getMenuItem(7)->getKeyCode(code));
+  code.toString(key);
+  EXPECT_STREQ(key.text(), "Ctrl+Q");
+  bar->dropReference();
+}
+
+TEST(DefaultMenus, QuitAndAboutAreTheApplicationsOwnCommands) {
+  UController::get().reset();
+  UApplication app("MenuTest");
+  UMenuBar* bar = app.createMenuBar();
+  UController::get().setMenuBar(bar);
+  bar->dropReference();
+  UMenu* file = app.getFileMenu();
+  file->updateState();
+  EXPECT_TRUE(app.getMenuItem(7)->isEnabled());
+  EXPECT_FALSE(app.getMenuItem(1)->isEnabled()); // nobody handles New
+  // Ctrl+Q through the application's key handling quits; the key Del (no character)
+  // is never taken as a shortcut there.
+  EXPECT_FALSE(app.handleKey(UKeyCode(0, 22, 0)));
+  UController::get().clearQuit();
+  EXPECT_TRUE(app.handleKey(UKeyCode('q', 'Q' + 80, 4)));
+  EXPECT_TRUE(UController::get().isQuitRequested());
+  UController::get().clearQuit();
+  UController::get().reset();
+}
+
+// The "Window" menu ------------------------------------------------------------------
+
+class WindowMenuTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(bar.createWindowMenu());
+    EXPECT_FALSE(bar.createWindowMenu());
+    menu = bar.getWindowMenu();
+  }
+  void TearDown() override {
+    for (UWindow* w : windows) w->dropReference();
+  }
+  UWindow* window(const char* title) {
+    UWindow* w = new UWindow(URect(0, 0, 100, 100), title);
+    windows.push_back(w);
+    return w;
+  }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> out;
+    for (UMenuItem* item : menu->getItems())
+      if (item->getTag() == UWindowsMenu::kWindowEntry) out.push_back(item->getTitle().text());
+    return out;
+  }
+  UMenuBar bar;
+  UWindowsMenu* menu = nullptr;
+  std::vector<UWindow*> windows;
+};
+
+TEST_F(WindowMenuTest, TheFirstWindowBringsASeparatorTheLastTakesItAway) {
+  const int32 fixed = menu->getFixedCount();
+  EXPECT_EQ(fixed, 10);
+  UWindow* w = window("One");
+  bar.addWindowItem(w);
+  ASSERT_EQ(menu->countItems(), fixed + 2);
+  EXPECT_TRUE(menu->getItem(fixed)->isSeparator());
+  EXPECT_EQ(menu->getItem(fixed + 1)->getTarget(), w);
+  bar.removeWindowItem(w);
+  EXPECT_EQ(menu->countItems(), fixed);
+}
+
+TEST_F(WindowMenuTest, TheEleventhWindowWaitsAndMovesUpWhenAPlaceIsFree) {
+  for (int i = 0; i < 11; ++i) bar.addWindowItem(window(("W" + std::to_string(i)).c_str()));
+  EXPECT_EQ(menu->countWindowEntries(), 10);
+  ASSERT_EQ(menu->getOverflow().size(), 1u);
+  EXPECT_EQ(menu->getOverflow()[0], windows[10]);
+  bar.removeWindowItem(windows[3]);
+  EXPECT_EQ(menu->countWindowEntries(), 10);
+  EXPECT_TRUE(menu->getOverflow().empty());
+  EXPECT_EQ(entries().back(), "W10");
+}
+
+TEST_F(WindowMenuTest, OwnedWindowsFollowTheirOwnerIndented) {
+  UWindow* a = window("A");
+  UWindow* b = window("B");
+  UWindow* child = window("Child");
+  UWindow* grandChild = window("Grand");
+  bar.addWindowItem(a);
+  bar.addWindowItem(b);
+  a->addChildWindow(child);
+  bar.addWindowItem(child);
+  child->addChildWindow(grandChild);
+  bar.addWindowItem(grandChild);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"A", "  Child", "    Grand", "B"}));
+  child->removeChildWindow(grandChild);
+  a->removeChildWindow(child);
+}
+
+TEST_F(WindowMenuTest, CloseAllLeavesAWindowThatRefusesAndClosesTheOthers) {
+  // A window that closes by leaving the list (as its owner's removal does), or refuses.
+  class Closing : public UWindow {
+  public:
+    Closing(UMenuBar* bar, const char* title, bool refuses)
+        : UWindow(URect(0, 0, 100, 100), title), bar_(bar), refuses_(refuses) {}
+    bool requestClose() override {
+      ++asked;
+      if (refuses_) return false;
+      bar_->removeWindowItem(this);
+      return true;
+    }
+    int32 asked = 0;
+
+  private:
+    UMenuBar* bar_;
+    bool refuses_;
+  };
+  std::vector<Closing*> list;
+  for (const char* title : {"A", "B", "Stubborn", "D", "E"}) {
+    Closing* w = new Closing(&bar, title, std::string(title) == "Stubborn");
+    windows.push_back(w);
+    list.push_back(w);
+    bar.addWindowItem(w);
+  }
+  FMessage closeAll(static_cast<int32>(UMenuItem::kMenuCommand));
+  closeAll.setInt("Tag", UWindowsMenu::kCloseAll);
+  EXPECT_EQ(bar.handleMessage(closeAll), 1);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Stubborn"}));
+  for (Closing* w : list) EXPECT_EQ(w->asked, 1);
+}
+
+TEST_F(WindowMenuTest, WindowCommandsWithoutTheMenuAreNotTheBars) {
+  UMenuBar plain;
+  FMessage command(static_cast<int32>(UMenuItem::kMenuCommand));
+  command.setInt("Tag", UWindowsMenu::kCloseAll);
+  EXPECT_EQ(plain.handleMessage(command), -1);
+  FMessage other("Something");
+  EXPECT_EQ(plain.handleMessage(other), 0);
+}
+} // namespace

@@ -1,0 +1,108 @@
+// The Carbon menus as the Mac side builds them in the stand-in: key shortcuts shown with
+// their glyphs and modifiers, untitled menus, and commands dispatched by menu id.
+#include "FMessage.h"
+#include "HIToolbox/HIToolbox.h"
+#include "UController.h"
+#include "UMenu.h"
+#include "UPlatformMenu.h"
+#include <gtest/gtest.h>
+
+namespace {
+MenuRef refOf(UMenu& menu) { return static_cast<MenuRef>(menu.getPlatformMenu()->getHandle()); }
+
+TEST(MacMenus, ShortcutsAreShownWithGlyphsAndModifiers) {
+  struct Case {
+    const char* name;
+    UKeyCode key;
+    int16_t character;
+    int16_t glyph;
+    uint8_t modifiers;
+  };
+  const Case cases[] = {
+      {"Command+Shift+S", UKeyCode('S', 0, 0x4 | 0x1), 'S', 0, 1},
+      {"F5 without Command", UKeyCode(0, 44, 0), 0x73, 0x73, 8},
+      {"Home has no glyph", UKeyCode(0, 10, 0x4), 0, 0, 0},
+      {"Option and Control", UKeyCode('K', 0, 0x2 | 0x8), 'K', 0, 8 | 2 | 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UMenu menu("Keys");
+    menu.addCommandItem("Item", 1, nullptr)->setKeyCode(c.key);
+    menu.createPlatformMenu();
+    ASSERT_TRUE(menu.hasPlatformMenu());
+    int16_t character = -1, glyph = -1;
+    uint8_t modifiers = 0xFF;
+    GetItemCmd(refOf(menu), 1, &character);
+    GetMenuItemKeyGlyph(refOf(menu), 1, &glyph);
+    GetMenuItemModifiers(refOf(menu), 1, &modifiers);
+    EXPECT_EQ(character, c.character);
+    EXPECT_EQ(glyph, c.glyph);
+    EXPECT_EQ(modifiers, c.modifiers);
+  }
+}
+
+TEST(MacMenus, ItemsCarryTheirIdsAndStates) {
+  UMenu menu("States");
+  UMenuItem* a = menu.addCommandItem("A", 1, nullptr);
+  menu.addSeparator();
+  UMenuItem* b = menu.addCommandItem("B", 2, nullptr);
+  menu.createPlatformMenu();
+  MenuRef ref = refOf(menu);
+  ASSERT_EQ(CountMenuItems(ref), 3);
+  MenuCommand command = 0;
+  ASSERT_EQ(GetMenuItemCommandID(ref, 3, &command), noErr);
+  EXPECT_EQ(static_cast<int32>(command), b->getId());
+  MenuItemAttributes attributes = 0;
+  GetMenuItemAttributes(ref, 2, &attributes);
+  EXPECT_TRUE(attributes & kMenuItemAttrSeparator);
+  b->setEnabled(false);
+  a->setChecked(true);
+  EXPECT_FALSE(IsMenuItemEnabled(ref, 3));
+  int16_t mark = 0;
+  GetItemMark(ref, 1, &mark);
+  EXPECT_NE(mark, 0);
+  // Hidden items stay in the Carbon menu with the hidden attribute.
+  b->setHidden(true);
+  GetMenuItemAttributes(ref, 3, &attributes);
+  EXPECT_TRUE(attributes & kMenuItemAttrHidden);
+  EXPECT_EQ(CountMenuItems(ref), 3);
+}
+
+TEST(MacMenus, AnUntitledMenuIsMadeAndGetsAnId) {
+  UMenu menu("");
+  menu.addCommandItem("X", 1, nullptr);
+  menu.createPlatformMenu();
+  ASSERT_TRUE(menu.hasPlatformMenu());
+  EXPECT_GE(menu.getPlatformMenu()->getMenuId(), 10);
+  EXPECT_NE(refOf(menu), nullptr);
+}
+
+class Target : public CmObject {
+public:
+  std::vector<int64> executed;
+  int32 handleMessage(FMessage& m) override {
+    if (m.isMessage(static_cast<uint32>(UMenuItem::kMenuCommand)))
+      executed.push_back(m.getInt("Tag"));
+    return 1;
+  }
+};
+
+TEST(MacMenus, CommandsAreDispatchedByMenuIdAndCommandId) {
+  Target target;
+  UMenuBar bar;
+  UMenu* edit = new UMenu("Edit");
+  UMenuItem* other = edit->addCommandItem("Other", 30, &target);
+  bar.addMenu(edit);
+  // Not attached: nothing is dispatched.
+  edit->createPlatformMenu();
+  const int32 id = edit->getPlatformMenu()->getMenuId();
+  EXPECT_FALSE(bar.dispatchMenuCommand(id, other->getId()));
+  bar.setFlags(UMenuBar::kAttached, true);
+  EXPECT_FALSE(bar.dispatchMenuCommand(id + 1, other->getId())); // another menu's id
+  EXPECT_TRUE(bar.dispatchMenuCommand(id, other->getId()));
+  EXPECT_EQ(target.executed, (std::vector<int64>{30}));
+  other->setHidden(true);
+  EXPECT_FALSE(bar.dispatchMenuCommand(id, other->getId())); // hidden items are not found
+  bar.setFlags(UMenuBar::kAttached, false);
+}
+} // namespace

@@ -1,0 +1,206 @@
+// The native menus with real input: a menu bar in a shown window whose command is chosen
+// with two real clicks (its title, then its entry), the states asked before the menu
+// opens, and pop-up menus chosen by a click. The clicks come from a timer, which keeps
+// running while the system's menu tracking loop runs.
+#include "FMessage.h"
+#include "MenuTestSupport.h"
+#include "UController.h"
+#include "UDocWindow.h"
+#include "UMenu.h"
+#include "UTimer.h"
+#include "WindowTestSupport.h"
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+class Target : public CmObject {
+public:
+  std::vector<int64> executed;
+  std::vector<int64> asked;
+  int64 disabledTag = -1;
+  int32 handleMessage(FMessage& m) override {
+    if (m.isMessage(static_cast<uint32>(UMenuItem::kMenuCommand))) {
+      executed.push_back(m.getInt("Tag"));
+      return 1;
+    }
+    if (m.isMessage(static_cast<uint32>(UMenuItem::kMenuEnable))) {
+      asked.push_back(m.getInt("Tag"));
+      return m.getInt("Tag") == disabledTag ? 0 : 1;
+    }
+    return 0;
+  }
+};
+
+// Runs the steps one after the other from a timer (each returns true when done).
+class Driver : public CmObject {
+public:
+  using Step = std::function<bool()>;
+  explicit Driver(std::vector<Step> steps) : steps_(std::move(steps)) {}
+  int32 handleMessage(FMessage&) override {
+    if (next_ < steps_.size() && steps_[next_]()) ++next_;
+    return 1;
+  }
+  bool finished() const { return next_ == steps_.size(); }
+  size_t done() const { return next_; }
+
+private:
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+};
+
+class PlatformMenuTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+    window = new UDocWindow(URect(200, 200, 600, 500), UWindow::kResizable | UWindow::kCaptionClip,
+                            "Menus");
+    ASSERT_TRUE(window->show());
+    windowtest::activate(window);
+    ASSERT_TRUE(windowtest::runLoopUntil(
+        [&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+  }
+  void TearDown() override {
+    if (window) window->close();
+    UController::get().exitPlatform();
+    UController::get().reset();
+  }
+  // A bar with one menu "Tools": Alpha (1), a separator, Beta (2), Gamma (3).
+  UMenuBar* makeBar(Target& target, UMenu*& tools) {
+    UMenuBar* bar = new UMenuBar;
+    tools = new UMenu("Tools");
+    tools->addCommandItem("Alpha", 1, &target);
+    tools->addSeparator();
+    tools->addCommandItem("Beta", 2, &target);
+    tools->addCommandItem("Gamma", 3, &target);
+    bar->addMenu(tools);
+    return bar;
+  }
+  // Runs the loop until the driver is through (or the time is up).
+  bool drive(Driver& driver, uint32 ms = 8000) {
+    UTimer* timer = UController::get().addTimer(&driver, 0, 30);
+    const bool ok = windowtest::runLoopUntil([&] { return driver.finished(); }, ms);
+    UController::get().removeTimer(timer);
+    return ok;
+  }
+  UWindow* window = nullptr;
+};
+
+TEST_F(PlatformMenuTest, ABarCommandIsChosenWithTwoClicks) {
+  Target target;
+  UMenu* tools = nullptr;
+  UMenuBar* bar = makeBar(target, tools);
+  window->setMenuBar(bar);
+  bar->dropReference();
+  ASSERT_TRUE(bar->isAttached());
+  URect title, entry;
+  Driver driver({[&] {
+                   if (!menutest::titleRect(bar, 0, title)) return false;
+                   menutest::clickIn(title);
+                   return true;
+                 },
+                 [&] {
+                   // Beta: native position 2 (after Alpha and the separator).
+                   if (!menutest::itemRect(tools, 2, entry)) return false;
+                   windowtest::screenshotScreen(
+                       URect(title.left - 10, title.top, title.left + 300, entry.bottom + 60),
+                       "menu_bar_open");
+                   menutest::clickIn(entry);
+                   return true;
+                 },
+                 [&] { return !target.executed.empty(); }});
+  EXPECT_TRUE(drive(driver)) << "steps done: " << driver.done();
+  EXPECT_EQ(target.executed, (std::vector<int64>{2}));
+  // The menu asked its items before it opened.
+  EXPECT_NE(std::find(target.asked.begin(), target.asked.end(), 2), target.asked.end());
+  // Taken from the window, the bar lets its native menus go.
+  bar->addReference();
+  window->setMenuBar(nullptr);
+  EXPECT_FALSE(bar->isAttached());
+  EXPECT_FALSE(tools->hasPlatformMenu());
+  bar->dropReference();
+}
+
+TEST_F(PlatformMenuTest, ADisabledEntryCannotBeChosen) {
+  Target target;
+  target.disabledTag = 3;
+  UMenu* tools = nullptr;
+  UMenuBar* bar = makeBar(target, tools);
+  window->setMenuBar(bar);
+  bar->dropReference();
+  URect title, entry;
+  int32 waited = 0;
+  Driver driver({[&] {
+                   if (!menutest::titleRect(bar, 0, title)) return false;
+                   menutest::clickIn(title);
+                   return true;
+                 },
+                 [&] {
+                   if (!menutest::itemRect(tools, 3, entry)) return false;
+                   menutest::clickIn(entry); // Gamma, disabled by its target
+                   return true;
+                 },
+                 [&] { return ++waited > 8; },
+                 [&] {
+                   // Still open: Alpha is chosen instead.
+                   if (!menutest::itemRect(tools, 0, entry)) return false;
+                   menutest::clickIn(entry);
+                   return true;
+                 },
+                 [&] { return !target.executed.empty(); }});
+  EXPECT_TRUE(drive(driver)) << "steps done: " << driver.done();
+  EXPECT_EQ(target.executed, (std::vector<int64>{1}));
+  EXPECT_FALSE(tools->getItem(3)->isEnabled());
+}
+
+TEST_F(PlatformMenuTest, APopupAnswersTheChosenItemsFlatIndexAndTag) {
+  Target target;
+  UMenu* menu = new UMenu("Pop");
+  menu->addCommandItem("One", 11, &target);
+  UMenu* sub = new UMenu("More");
+  sub->addCommandItem("Two", 12, &target);
+  menu->addItem(sub);
+  menu->addCommandItem("Three", 13, &target);
+  int32 result = -2, tag = 0;
+  bool opened = false;
+  // One timer opens the pop-up, the other clicks in it.
+  struct Opener : public CmObject {
+    std::function<void()> run;
+    bool busy = false;
+    int32 handleMessage(FMessage&) override {
+      if (!busy) {
+        busy = true;
+        run();
+      }
+      return 1;
+    }
+  } opener;
+  UPoint where(260, 260);
+  opener.run = [&] {
+    if (opened) return;
+    opened = true;
+    result = menu->popup(where, 0, &tag);
+  };
+  URect entry;
+  Driver driver({[&] { return opened; },
+                 [&] {
+                   // Three: native position 2 (One, More, Three).
+                   if (!menutest::itemRect(menu, 2, entry)) return false;
+                   menutest::clickIn(entry);
+                   return true;
+                 },
+                 [&] { return result != -2; }});
+  UTimer* openTimer = UController::get().addTimer(&opener, 0, 50);
+  EXPECT_TRUE(drive(driver)) << "steps done: " << driver.done();
+  UController::get().removeTimer(openTimer);
+  EXPECT_EQ(result, 2); // flat: One 0, Two 1, Three 2
+  EXPECT_EQ(tag, 13);
+  EXPECT_EQ(target.executed, (std::vector<int64>{13}));
+  EXPECT_TRUE(menu->getItem(0)->isChecked()); // the check index
+  EXPECT_FALSE(menu->hasPlatformMenu());      // made for the pop-up only
+  EXPECT_FALSE(UController::get().isPopupActive());
+  menu->dropReference();
+}
+} // namespace
