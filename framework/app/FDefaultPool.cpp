@@ -192,20 +192,8 @@ FString FDefaultPool::getPath(const char* suffix) const {
 }
 
 bool FDefaultPool::readFile(const FString& path) {
-  std::FILE* f = std::fopen(path.text(), "rb");
-  if (!f) return false;
-  std::string bytes;
-  char buffer[8192];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  const bool readError = std::ferror(f) != 0;
-  std::fclose(f);
-  if (readError || bytes.empty()) return false;
-  FMemoryStream stream(bytes.data(), static_cast<int64>(bytes.size()));
-  FXmlArchive archive(&stream, false);
   FAttributes set;
-  if (!archive.readAttributes("Defaults", set)) return false;
-  return loadAttributes(set);
+  return FXmlArchive::readAttributesFile(path.text(), "Defaults", set) && loadAttributes(set);
 }
 
 bool FDefaultPool::load() {

@@ -1,4 +1,5 @@
 #include "UsageProfile.h"
+#include "FSafeFile.h"
 #include "FAttributes.h"
 #include "FClass.h"
 #include "FMemoryStream.h"
@@ -22,21 +23,6 @@ const char* findSeparator(const char* text, const char* separator, int32& length
   return std::strstr(text, "///");
 }
 
-bool writeWhole(const char* path, const char* data, size_t size) {
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(data, 1, size, f) == size;
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) std::remove(path);
-  return ok;
-}
-
-bool replaceFile(const char* from, const char* to) {
-  if (std::rename(from, to) == 0) return true;
-  std::remove(to);
-  return std::rename(from, to) == 0;
-}
 } // namespace
 
 CM_DEFINE_CLASS(UsageProfile, CmObject, newUsageProfile, 0)
@@ -169,31 +155,13 @@ bool UsageProfileList::saveUsageProfile(const char* nativePath, const char* appN
     FXmlArchive archive(&stream, true);
     if (!archive.writeAttributes("UsageProfile", set)) return false;
   }
-  std::string temp = std::string(nativePath) + "_new";
-  if (!writeWhole(temp.c_str(), stream.getData(), static_cast<size_t>(stream.getSize())))
-    return false;
-  if (!replaceFile(temp.c_str(), nativePath)) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return FSafeFile::write(nativePath, stream.getData(), static_cast<size_t>(stream.getSize()));
 }
 
 bool UsageProfileList::loadUsageProfile(const char* nativePath) {
   if (!profiling_ || !nativePath) return false;
-  std::FILE* f = std::fopen(nativePath, "rb");
-  if (!f) return false;
-  std::string bytes;
-  char buffer[8192];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  const bool readError = std::ferror(f) != 0;
-  std::fclose(f);
-  if (readError || bytes.empty()) return false;
-  FMemoryStream stream(bytes.data(), static_cast<int64>(bytes.size()));
-  FXmlArchive archive(&stream, false);
   FAttributes set;
-  if (!archive.readAttributes("UsageProfile", set)) return false;
+  if (!FXmlArchive::readAttributesFile(nativePath, "UsageProfile", set)) return false;
   FLockGuard guard(lock_);
   UsageProfiler profiler(&records_);
   return profiler.loadAttributes(set);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -367,6 +368,27 @@ bool FXmlArchive::read(const char* name, FAttributes* set) {
 }
 
 bool FXmlArchive::readAttributes(const char* name, FAttributes& set) { return read(name, &set); }
+
+bool FXmlArchive::readAttributesFile(const char* nativePath, const char* name, FAttributes& set) {
+  if (!nativePath) return false;
+  std::FILE* f = std::fopen(nativePath, "rb");
+  if (!f) return false;
+  std::string bytes;
+  bool readError = false;
+  try {
+    char buffer[8192];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    readError = std::ferror(f) != 0;
+  } catch (const std::bad_alloc&) {
+    readError = true;
+  }
+  std::fclose(f);
+  if (readError || bytes.empty()) return false;
+  FMemoryStream stream(bytes.data(), static_cast<int64>(bytes.size()));
+  FXmlArchive archive(&stream, false);
+  return archive.readAttributes(name, set);
+}
 
 bool FXmlArchive::readDocument(const char* name) {
   referenceRoots_.releaseArray();

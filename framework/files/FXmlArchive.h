@@ -24,6 +24,9 @@ public:
   bool writeDocument(const char* name);
   bool readAttributes(const char* name, FAttributes& set);
   bool readDocument(const char* name);
+  // Reads a whole file written by writeAttributes; false when the file cannot be read, is
+  // empty or does not hold such a document.
+  static bool readAttributesFile(const char* nativePath, const char* name, FAttributes& set);
 
   // Before writing: roots written as references (their objects follow the roots) or
   // inline. The objects are kept as plain pointers.

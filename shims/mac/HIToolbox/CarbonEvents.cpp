@@ -29,7 +29,6 @@ struct OpaqueEventLoopTimerRef {
   EventTimerInterval interval;
   EventTime next;
   bool removed = false;
-  bool firing = false; // its procedure runs (a nested loop may fire the others meanwhile)
 };
 
 struct OpaqueEventHandlerCallRef {
@@ -358,19 +357,13 @@ EventTime fireTimers() {
   {
     Firing firing;
     for (OpaqueEventLoopTimerRef* timer : due) {
-      if (timer->removed || timer->firing || timer->next > t) continue;
+      if (timer->removed || timer->next > t) continue;
       if (timer->interval > 0) {
         timer->next += timer->interval;
         if (timer->next <= t) timer->next = t + timer->interval; // no burst after a stall
       } else {
         timer->next = 1e300; // one shot
       }
-      // A timer never fires again inside its own procedure; cleared also when it throws.
-      struct Running {
-        OpaqueEventLoopTimerRef* timer;
-        ~Running() { timer->firing = false; }
-      } running{timer};
-      timer->firing = true;
       timer->proc(timer, timer->userData);
     }
   }
