@@ -67,7 +67,9 @@ TEST_F(WindowExtrasTest, TheFrontWindowOfThePlaneIsTheOneOnTopOfTheScreen) {
   EXPECT_EQ(d.getFrontDocumentWindow(), front);
   const UPoint overlap = screenOf(front, 30, 30);
   ASSERT_TRUE(runLoopUntil([&] { return d.findWindowAt(overlap) == front; }));
-  EXPECT_EQ(windowtest::screenPixel(overlap.h, overlap.v), kGreen);
+  // The window system shows the painted window a little later on a busy machine.
+  EXPECT_TRUE(
+      runLoopUntil([&] { return windowtest::screenPixel(overlap.h, overlap.v) == kGreen; }));
 
   back->bringToFront();
   EXPECT_EQ(d.getFrontDocumentWindow(), back);
@@ -121,7 +123,8 @@ TEST_F(WindowExtrasTest, AHoleInTheOutlineShowsAndTakesTheMouseForTheWindowBehin
   EXPECT_EQ(UDesktop::get().findWindowAt(outside), front);
   back->invalidate();
   ASSERT_TRUE(runLoopUntil([&] { return windowtest::screenPixel(inHole.h, inHole.v) == kRed; }));
-  EXPECT_EQ(windowtest::screenPixel(outside.h, outside.v), kGreen);
+  EXPECT_TRUE(
+      runLoopUntil([&] { return windowtest::screenPixel(outside.h, outside.v) == kGreen; }));
   windowtest::click(inHole.h, inHole.v);
   ASSERT_TRUE(runLoopUntil([&] { return clickedOn("back") || clickedOn("front"); }));
   EXPECT_TRUE(clickedOn("back"));
