@@ -24,7 +24,7 @@ enum {
 };
 
 OSErr GetIconRef(int16_t vRefNum, OSType creator, OSType iconType, IconRef* theIconRef);
-// The stand-in takes the file reference (the file specification of the call it stands for).
+// The stand-in names the file by a file reference (the system call takes an FSSpec).
 OSErr GetIconRefFromFile(const FSRef* theFile, IconRef* theIconRef, int16_t* theLabel);
 OSErr AcquireIconRef(IconRef theIconRef);
 OSErr ReleaseIconRef(IconRef theIconRef);

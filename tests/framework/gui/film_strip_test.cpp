@@ -1,5 +1,5 @@
-// Film-strip frame rectangles, frames for values and leading parts (the figures of the
-// strips' description as tables), and what strips and sections draw.
+// Film-strip frame rectangles, frames for values and leading parts (as tables of expected
+// figures), and what strips and sections draw.
 #include "DrawTestSupport.h"
 #include "UColor.h"
 #include "UFilmStrip.h"

@@ -1,5 +1,5 @@
 // Image views: the picture at the view's origin, the kinds' drawing calls (scaled to fit,
-// repeated, tiled margins) recorded as tables of the figures of their description, type
+// repeated, tiled margins) recorded and checked against tables of expected calls, type
 // codes, and the mouse messages to the target.
 #include "FMessage.h"
 #include "UImage.h"
