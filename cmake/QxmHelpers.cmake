@@ -73,12 +73,18 @@ function(qxm_shared_test_pch)
   target_precompile_headers(qxm_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
-# The large libraries (the framework, the editor toolkit) compile the standard headers
-# their files share once per target.
-function(qxm_precompile_standard_headers target)
+# The large libraries (the framework, the editor toolkit, the Mac stand-ins) compile the
+# standard headers their files share once per target, and compile their sources in
+# batches (unity builds: each header a batch includes is read once for the batch). A file
+# whose file-local names cannot share a batch is marked SKIP_UNITY_BUILD_INCLUSION.
+option(QXM_UNITY "Compile the large libraries as unity builds" ON)
+function(qxm_large_library target)
   foreach(header string vector algorithm cstring cstdint cstdlib new memory map)
     target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
   endforeach()
+  if(QXM_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+  endif()
 endfunction()
 
 # qxm_library(name [STATIC|OBJECT] SOURCES ... [PUBLIC_LIBS ...] [INCLUDE dir])
@@ -171,9 +177,9 @@ endfunction()
 # discovery: Windows tests run under Wine). Plug-ins listed in DEPENDS are built first
 # and lie beside the test program in bin/. SHARDS splits a long program into CTest tests
 # that run in parallel: <name>_<suffix> runs the cases the gtest filter names, <name> the rest.
-# DISPLAY marks a program that opens windows and sends real input: such programs share one
-# test display, so they never run at the same time (input meant for one window would reach
-# another). Native ones start a display of their own when DISPLAY is not set.
+# DISPLAY marks a program that opens windows and sends real input: each run gets a test
+# display that no other program uses at the same time (input meant for one window would
+# reach another); see qxm_display_test.
 function(qxm_test name)
   cmake_parse_arguments(A "WIN32_RUN;DISPLAY;OWN_PCH" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS;SHARDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -217,9 +223,7 @@ function(qxm_test name)
     list(GET parts 0 suffix)
     list(GET parts 1 filter)
     qxm_register_test(${name}_${suffix} ${name} "${timeout}" "${A_WIN32_RUN}" "${A_LABELS}" --gtest_filter=${filter})
-    if(A_DISPLAY)
-      set_tests_properties(${name}_${suffix} PROPERTIES RESOURCE_LOCK qxm_display)
-    endif()
+    qxm_display_test(${name}_${suffix} "${A_DISPLAY}")
     list(APPEND rest ${filter})
   endforeach()
   set(args "")
@@ -228,8 +232,16 @@ function(qxm_test name)
     set(args --gtest_filter=-${excluded})
   endif()
   qxm_register_test(${name} ${name} "${timeout}" "${A_WIN32_RUN}" "${A_LABELS}" ${args})
-  if(A_DISPLAY)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK qxm_display)
+  qxm_display_test(${name} "${A_DISPLAY}")
+endfunction()
+
+# A test that opens windows runs on a display of its own: natively display-run starts a
+# private one (or, with DISPLAY set, waits for that display to be free); under Wine,
+# wine-run gives it a display lane (a prefix with its own wineserver and display). So
+# several such tests can run at once.
+function(qxm_display_test test display)
+  if(display AND WIN32)
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT QXM_DISPLAY_TEST=1)
   endif()
 endfunction()
 

@@ -11,7 +11,6 @@
 #include <cstring>
 
 namespace {
-CmObject* noFactory() { return nullptr; }
 
 bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -25,7 +24,7 @@ const char* applicationName() {
 
 // History and arguments ----------------------------------------------------------------
 
-CM_DEFINE_CLASS(UCommandHistory, CmObject, noFactory, 0)
+CM_DEFINE_CLASS(UCommandHistory, CmObject, nullptr, 0)
 
 void UCommandHistory::add(const char* text) {
   if (!text) return;
@@ -57,7 +56,7 @@ UCommandArguments::UCommandArguments(const char* line) {
 
 // The console ---------------------------------------------------------------------------
 
-CM_DEFINE_CLASS(UCommandConsole, UConsole, noFactory, 0)
+CM_DEFINE_CLASS(UCommandConsole, UConsole, nullptr, 0)
 
 UCommandConsole::UCommandConsole(ICommandInterpreter* delegate, const char* prompt,
                                  const char* title, int32 flags)

@@ -10,7 +10,6 @@
 #include "UTranslatedFormat.h"
 
 namespace {
-CmObject* noFactory() { return nullptr; }
 
 constexpr uint32 kReplacement = 0xFFFD;
 constexpr int32 kScrollBarWidth = 16;
@@ -50,7 +49,7 @@ bool isDrawn(uint32 ch) { return ch > 32 && ch != 127 && !(ch >= 0x80 && ch < 0x
 
 // The buffers -----------------------------------------------------------------------------
 
-CM_DEFINE_CLASS(UConsoleScreenBuffer, CmObject, noFactory, 0)
+CM_DEFINE_CLASS(UConsoleScreenBuffer, CmObject, nullptr, 0)
 
 UConsoleScreenBuffer::UConsoleScreenBuffer(int32 columns, int32 rows, const UColor& fg,
                                            const UColor& bg)
@@ -67,7 +66,7 @@ void UConsoleScreenBuffer::scrollUp() {
   for (int32 c = 0; c < columns_; ++c) at(c, rows_ - 1).character = ' ';
 }
 
-CM_DEFINE_CLASS(UConsoleInputBuffer, CmObject, noFactory, 0)
+CM_DEFINE_CLASS(UConsoleInputBuffer, CmObject, nullptr, 0)
 
 bool UConsoleInputBuffer::take(int32 kind, uint32& character) {
   for (auto it = records_.begin(); it != records_.end(); ++it)
@@ -81,7 +80,7 @@ bool UConsoleInputBuffer::take(int32 kind, uint32& character) {
 
 // The console ---------------------------------------------------------------------------
 
-CM_DEFINE_CLASS(UConsole, FConsole, noFactory, 0)
+CM_DEFINE_CLASS(UConsole, FConsole, nullptr, 0)
 
 UConsole::UConsole(const char* title, int32 flags)
     : title_(title && *title ? title : translateText("Console")),
@@ -358,7 +357,7 @@ void UConsole::closeWindow() {
 
 // The screen view -------------------------------------------------------------------------
 
-CM_DEFINE_CLASS(UConsoleScreenView, UView, noFactory, 0)
+CM_DEFINE_CLASS(UConsoleScreenView, UView, nullptr, 0)
 
 UConsoleScreenView::UConsoleScreenView(UConsole* console)
     : UView(URect(0, 0, 10, 10), "console"), console_(console) {

@@ -21,11 +21,11 @@ FUnknown* hostStringListValue() {
   UStringListValue* v = new (std::nothrow) UStringListValue(nullptr);
   return v ? v->getInterface() : nullptr;
 }
-void registerHostClasses() {
+void registerStringHostClasses() {
   FHostClasses::registerHostClass(CID_UStringValue, &hostStringValue);
   FHostClasses::registerHostClass(CID_UStringListValue, &hostStringListValue);
 }
-FHostClassInit gStringHostClasses(&registerHostClasses);
+FHostClassInit gStringHostClasses(&registerStringHostClasses);
 
 bool sameText(const FString& a, const char* b) { return a.compare(b ? b : "") == 0; }
 } // namespace

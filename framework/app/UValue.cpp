@@ -34,11 +34,11 @@ FUnknown* hostIntValue() {
   v->setStepped(true);
   return v->getInterface();
 }
-void registerHostClasses() {
+void registerValueHostClasses() {
   FHostClasses::registerHostClass(CID_UValue, &hostValue);
   FHostClasses::registerHostClass(CID_UIntValue, &hostIntValue);
 }
-FHostClassInit gValueHostClass(&registerHostClasses);
+FHostClassInit gValueHostClass(&registerValueHostClasses);
 
 const char* translated(const char* english) {
   const char* t = UTranslator::global().translate(english);

@@ -1,4 +1,5 @@
 #include "FNPath.h"
+#include "AsciiChar.h"
 #include "FArchive.h"
 #include "FAttributes.h"
 #include "FClass.h"
@@ -35,7 +36,6 @@ LocationNames& locationNames() {
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 // The value of the digits that end a text (-1 when it does not end in one) and where they start.
 int32 trailingNumber(const FString& text, int32* start) {
@@ -211,7 +211,8 @@ bool FNPath::makeUnique() {
       const int32 n = entryName.length() < base.length() ? entryName.length() : base.length();
       bool same = true;
       for (int32 i = 0; i < n && same; ++i)
-        if (upperAscii(entryName.text()[i]) != upperAscii(base.text()[i]) && i < base.length() - 3)
+        if (ascii::upper(entryName.text()[i]) != ascii::upper(base.text()[i]) &&
+            i < base.length() - 3)
           same = false;
       if (!same) continue;
       FString entryBase;

@@ -1,4 +1,5 @@
 #include "FPath.h"
+#include "AsciiChar.h"
 #include "FClass.h"
 #include "MultiByteText.h"
 #include "UTranslator.h"
@@ -32,7 +33,6 @@ void copyCut(const FString& text, char* buffer, int32 most) {
   buffer[n] = 0;
 }
 
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 } // namespace
 
 CM_DEFINE_CLASS(FPath, CmObject, newPath, 0)
@@ -192,7 +192,7 @@ bool FPath::isInside(const FPath& folder) const {
   const bool exact = isCaseSensitive();
   for (int32 i = 0; i < other.length(); ++i) {
     const char a = mine.text()[i], b = other.text()[i];
-    if (exact ? a != b : upperAscii(a) != upperAscii(b)) return false;
+    if (exact ? a != b : ascii::upper(a) != ascii::upper(b)) return false;
   }
   return true;
 }

@@ -1,4 +1,5 @@
 #include "UBitmapFileHandler.h"
+#include "LittleEndian.h"
 #include "FClass.h"
 #include "FStream.h"
 #include "UDIBitmap.h"
@@ -11,16 +12,10 @@
 namespace {
 CmObject* newBitmapFileHandler() { return new UBitmapFileHandler; }
 
-uint16 get16(const uint8* p) { return static_cast<uint16>(p[0] | p[1] << 8); }
-uint32 get32(const uint8* p) {
-  return static_cast<uint32>(p[0]) | static_cast<uint32>(p[1]) << 8 |
-         static_cast<uint32>(p[2]) << 16 | static_cast<uint32>(p[3]) << 24;
-}
-void put16(uint8* p, uint32 v) { p[0] = static_cast<uint8>(v), p[1] = static_cast<uint8>(v >> 8); }
-void put32(uint8* p, uint32 v) {
-  put16(p, v);
-  put16(p + 2, v >> 16);
-}
+using littleendian::get16;
+using littleendian::get32;
+using littleendian::put16;
+using littleendian::put32;
 
 bool readAll(FStream& stream, void* buffer, int64 size) {
   return stream.read(buffer, size) == size;

@@ -1,4 +1,5 @@
 #include "UColorSpace.h"
+#include "LittleEndian.h"
 #include "FClass.h"
 #include "UColor.h"
 #include "UPalette.h"
@@ -8,10 +9,6 @@ namespace {
 UColorSpace* gColorSpace = nullptr;
 CmObject* newColorSpace() { return gColorSpace ? nullptr : new UColorSpace; }
 
-uint32 readU32(const uint8* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32>(p[3]) << 24;
-}
-uint16 readU16(const uint8* p) { return static_cast<uint16>(p[0] | p[1] << 8); }
 } // namespace
 
 CM_DEFINE_CLASS(UColorSpace, CmObject, newColorSpace, 0)
@@ -44,11 +41,11 @@ int32 UColorSpace::nearestIndex(uint32 rgb) const {
 // input's length before any byte is read or written.
 uint8* UColorSpace::convertDIB(const uint8* packed, int64 size, int64* outSize) const {
   if (!packed || size < 40 || !palette_ || colorCount_ <= 0 || colorCount_ > 256) return nullptr;
-  const uint32 headerSize = readU32(packed);
-  const int32 width = static_cast<int32>(readU32(packed + 4));
-  const int32 height = static_cast<int32>(readU32(packed + 8));
-  const uint16 bits = readU16(packed + 14);
-  uint32 used = readU32(packed + 32);
+  const uint32 headerSize = littleendian::get32(packed);
+  const int32 width = static_cast<int32>(littleendian::get32(packed + 4));
+  const int32 height = static_cast<int32>(littleendian::get32(packed + 8));
+  const uint16 bits = littleendian::get16(packed + 14);
+  uint32 used = littleendian::get32(packed + 32);
   if (headerSize < 40 || bits != 8 || width <= 0 || height == 0 || used > 256) return nullptr;
   const int64 rows = height < 0 ? -static_cast<int64>(height) : height;
   const int64 rowBytes = (static_cast<int64>(width) + 3) / 4 * 4;

@@ -1,4 +1,5 @@
 #include "UCursor.h"
+#include "LittleEndian.h"
 #include "FClass.h"
 #include "FFileSystem.h"
 #include "FPath.h"
@@ -43,11 +44,8 @@ bool releaseAtExit() {
 }
 FTerminator gCursorTerminator(releaseAtExit, "UCursor");
 
-uint16 get16(const uint8* p) { return static_cast<uint16>(p[0] | p[1] << 8); }
-uint32 get32(const uint8* p) {
-  return static_cast<uint32>(p[0]) | static_cast<uint32>(p[1]) << 8 |
-         static_cast<uint32>(p[2]) << 16 | static_cast<uint32>(p[3]) << 24;
-}
+using littleendian::get16;
+using littleendian::get32;
 } // namespace
 
 CM_DEFINE_CLASS(UCursor, CmObject, newCursor, 0)

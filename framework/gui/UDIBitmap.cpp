@@ -1,4 +1,5 @@
 #include "UDIBitmap.h"
+#include "LittleEndian.h"
 #include "FClass.h"
 #include "UBlend.h"
 #include "UColor.h"
@@ -12,8 +13,8 @@
 namespace {
 CmObject* newDIBitmap() { return new UDIBitmap; }
 
-void put32(uint8* p, uint32 v) { std::memcpy(p, &v, 4); }
-void put16(uint8* p, uint16 v) { std::memcpy(p, &v, 2); }
+using littleendian::put16;
+using littleendian::put32;
 
 bool validDepth(int32 d) { return d == 1 || d == 4 || d == 8 || d == 16 || d == 24 || d == 32; }
 

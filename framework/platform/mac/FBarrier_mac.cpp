@@ -1,4 +1,5 @@
 #include "FBarrier.h"
+#include "PthreadCleanup_mac.h"
 #include <new>
 #include <pthread.h>
 
@@ -10,7 +11,6 @@ struct MacBarrier {
   pthread_cond_t cond = PTHREAD_COND_INITIALIZER;
   uint32 round = 0;
 };
-void unlockCancelled(void* mutex) { pthread_mutex_unlock(static_cast<pthread_mutex_t*>(mutex)); }
 } // namespace
 
 FBarrier::FBarrier(int32 count) : count_(count) { event_ = new (std::nothrow) MacBarrier; }

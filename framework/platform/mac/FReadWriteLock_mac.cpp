@@ -1,4 +1,5 @@
 #include "FReadWriteLock.h"
+#include "PthreadCleanup_mac.h"
 #include <new>
 #include <pthread.h>
 
@@ -15,7 +16,6 @@ struct MacReadWriteState {
   int32 waitingWriters = 0;
 };
 MacReadWriteState* state(void* p) { return static_cast<MacReadWriteState*>(p); }
-void unlockCancelled(void* mutex) { pthread_mutex_unlock(static_cast<pthread_mutex_t*>(mutex)); }
 
 bool ownedByCaller(const MacReadWriteState* s) {
   return s->exclusiveHolds > 0 && pthread_equal(s->owner, pthread_self());

@@ -5,6 +5,7 @@
 #include "CoreGraphics/CoreGraphics.h"
 #include "QuickDraw/QuickDraw.h"
 #include "UDrawState.h"
+#include "UPhysicalDrawDevice.h"
 #include "UShadow.h"
 
 struct UNativeDevice {
@@ -21,6 +22,11 @@ struct UNativeDevice {
 inline CGFloat quartzComponent(uint16 channel) {
   const CGFloat c = channel / 65280.0;
   return c > 1.0 ? 1.0 : c;
+}
+
+// The Quartz context a device draws on.
+inline CGContextRef cgOf(const UPhysicalDrawDevice& d) {
+  return static_cast<CGContextRef>(d.getContext());
 }
 
 // The shadow step of the select operations.

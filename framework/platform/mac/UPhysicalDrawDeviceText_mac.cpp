@@ -6,9 +6,6 @@
 #include <cstring>
 
 namespace {
-CGContextRef cgOf(const UPhysicalDrawDevice& d) {
-  return static_cast<CGContextRef>(d.getContext());
-}
 
 // Attaches the context to the layout and flips it for ATSUI; undone by endText.
 void beginText(CGContextRef c, ATSUTextLayout layout) {

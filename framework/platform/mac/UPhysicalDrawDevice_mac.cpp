@@ -8,9 +8,6 @@
 #include <vector>
 
 namespace {
-CGContextRef cgOf(const UPhysicalDrawDevice& d) {
-  return static_cast<CGContextRef>(d.getContext());
-}
 
 CGRect cgRect(const URect& r) { return CGRectMake(r.left, r.top, r.getWidth(), r.getHeight()); }
 

@@ -12,10 +12,10 @@
 // 0, Mac Roman bytes) and Microsoft platform (3, script 1, language 0x409, UTF-16BE), and
 // a family record (code 1, Macintosh platform). Main thread only.
 #pragma once
+#include <MacTypes.h>
 #include <cstddef>
 #include <cstdint>
 
-typedef int32_t OSStatus;
 typedef int32_t Fixed;
 typedef uint32_t ATSUFontID;
 typedef uint32_t ATSFontRef;
@@ -34,8 +34,6 @@ typedef uint32_t FontLanguageCode;
 typedef struct OpaqueATSUStyle* ATSUStyle;
 typedef struct OpaqueATSUTextLayout* ATSUTextLayout;
 
-constexpr OSStatus noErr = 0;
-constexpr OSStatus paramErr = -50;
 constexpr OSStatus kATSUInvalidFontErr = -8796;
 constexpr OSStatus kATSUNoFontNameErr = -8794;
 constexpr OSStatus kATSUInvalidTextLayoutErr = -8790;

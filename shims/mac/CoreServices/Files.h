@@ -5,24 +5,12 @@
 // The special folders follow the XDG variables of the environment, so tests can move them.
 #pragma once
 #include <CoreFoundation/CoreFoundation.h>
+#include <MacTypes.h>
 #include <cstdint>
 
 extern "C" {
 
-typedef int16_t OSErr;
-typedef int32_t OSStatus;
-typedef uint32_t OSType;
-typedef uint32_t UInt32;
-
-enum {
-  noErr = 0,
-  dirFulErr = -33,
-  ioErr = -36,
-  fnfErr = -43,
-  dupFNErr = -48,
-  paramErr = -50,
-  dirNFErr = -120
-};
+enum { dirFulErr = -33, ioErr = -36, fnfErr = -43, dupFNErr = -48, dirNFErr = -120 };
 
 // Domains and folder types of FSFindFolder.
 enum { kUserDomain = -32763, kLocalDomain = -32765 };
