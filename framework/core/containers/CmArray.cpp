@@ -1,4 +1,6 @@
 #include "CmArray.h"
+
+#include <cstring>
 #include "FArchive.h"
 #include "FClass.h"
 #include <cstdint>
@@ -111,6 +113,10 @@ void CmArray::removeAll() {
   // Empty the array before releasing, so an element destroyed here sees no stale slots.
   int32 n = used_;
   used_ = 0;
+  if (n > 0 && getOwnership() == kListOnly) { // nothing to release: only the slots cleared
+    std::memset(block_.items(), 0, sizeof(CmObject*) * static_cast<size_t>(n));
+    return;
+  }
   for (int32 i = 0; i < n; ++i) {
     CmObject* element = block_.items()[i];
     block_.items()[i] = nullptr;
