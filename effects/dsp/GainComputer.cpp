@@ -1,5 +1,7 @@
 #include "GainComputer.h"
 
+#include "KneeBlock.h"
+
 #include "LimiterDesign.h"
 #include "SignalGuard.h"
 
@@ -128,18 +130,26 @@ bool GainComputer::pairLevels(Filter2* level, GainComputer* const* c, double (*g
     s.take(level[0], level[1]);
     for (unsigned i = 0; i < n; ++i) store(levels + 2 * i, s.step(make(g[0][i], g[1][i])));
     s.give(level[0], level[1]);
-    const SoftKnee& a = c[0]->knee;
-    const SoftKnee& b = c[1]->knee;
+    kneeblock::gainPairs(c[0]->knee, c[1]->knee, levels, levels, n);
     for (unsigned i = 0; i < n; ++i) {
-      const Pair gains = SoftKnee::gainPair(a, b, load(levels + 2 * i));
-      g[0][i] = left(gains);
-      g[1][i] = right(gains);
+      g[0][i] = levels[2 * i];
+      g[1][i] = levels[2 * i + 1];
     }
     return true;
   }
 }
 
 namespace {
+
+// Keeps a branch a branch: the compiler would otherwise turn it into a select that puts
+// the comparison into the release recursion's chain, while the branch is well predicted.
+inline void keepBranch(double& v) {
+#if defined(__GNUC__) && defined(__x86_64__)
+  __asm__ volatile("" : "+x"(v));
+#else
+  (void)v;
+#endif
+}
 
 // One channel's state in the hold mode's release stage (see holdPair).
 struct HoldLane {
@@ -178,7 +188,10 @@ struct HoldLane {
       o = old;
     } else {
       double t = old;
-      if (linked && old - last < 0.01) t = last;
+      if (linked && old - last < 0.01) {
+        t = last;
+        keepBranch(t);
+      }
       ++reads;
       const double x = least < t ? least : t;
       o = b0 * x + b1 * x1 + b2 * x2 + c1 * y1 + c2 * y2;

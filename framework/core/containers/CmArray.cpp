@@ -1,9 +1,8 @@
 #include "CmArray.h"
-
-#include <cstring>
 #include "FArchive.h"
 #include "FClass.h"
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace {
