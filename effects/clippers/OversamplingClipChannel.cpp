@@ -40,16 +40,9 @@ bool OversamplingClipChannel::setMode(int m) {
   return true;
 }
 
-double OversamplingClipChannel::processSample(double x) {
+bool OversamplingClipChannel::gainsFor(double x, double g[4]) {
   double v[4];
-  if (mode_ == kSignal) {
-    signalUp_.process(x, gain_, v);
-    double y[4];
-    for (int i = 0; i < 4; ++i) y[i] = knee_.shape(v[i]);
-    return signalDown_.process(y);
-  }
   gainUp_.process(x, gain_, v);
-  double g[4];
   for (int i = 0; i < 4; ++i) {
     if (knee_.getStart() > std::fabs(v[i])) {
       g[i] = 1.0;
@@ -60,13 +53,56 @@ double OversamplingClipChannel::processSample(double x) {
     }
   }
   const unsigned taps = static_cast<unsigned>(gainDown_.getTapCount());
-  double reduction = 1.0;
-  if (belowKneeCount_ > taps)
+  if (belowKneeCount_ > taps) {
     belowKneeCount_ = taps + 1; // stays bypassed; held so the count cannot wrap around
-  else
-    reduction = gainDown_.process(g);
+    return false;
+  }
+  return true;
+}
+
+double OversamplingClipChannel::processSample(double x) {
+  if (mode_ == kSignal) {
+    double v[4];
+    signalUp_.process(x, gain_, v);
+    double y[4];
+    for (int i = 0; i < 4; ++i) y[i] = knee_.shape(v[i]);
+    return signalDown_.process(y);
+  }
+  double g[4];
+  const double reduction = gainsFor(x, g) ? gainDown_.process(g) : 1.0;
   // The gain goes into the delay with the sample, so that each sample leaves with the
   // gain its reduction was measured at, also while "Gain" moves.
-  const double delayed = delay_.push(x * gain_);
-  return delayed * reduction;
+  return delayed(x, reduction);
+}
+
+void OversamplingClipChannel::processPair(OversamplingClipChannel& a, OversamplingClipChannel& b,
+                                          double xa, double xb, double& ya, double& yb) {
+  if (a.mode_ != b.mode_) {
+    ya = a.processSample(xa);
+    yb = b.processSample(xb);
+    return;
+  }
+  if (a.mode_ == kSignal) {
+    double va[4], vb[4];
+    a.signalUp_.process(xa, a.gain_, va);
+    b.signalUp_.process(xb, b.gain_, vb);
+    for (int i = 0; i < 4; ++i) {
+      va[i] = a.knee_.shape(va[i]);
+      vb[i] = b.knee_.shape(vb[i]);
+    }
+    Decimator::processPair(a.signalDown_, b.signalDown_, va, vb, ya, yb);
+    return;
+  }
+  double ga[4], gb[4];
+  const bool downA = a.gainsFor(xa, ga);
+  const bool downB = b.gainsFor(xb, gb);
+  double ra = 1.0, rb = 1.0;
+  if (downA && downB)
+    Decimator::processPair(a.gainDown_, b.gainDown_, ga, gb, ra, rb);
+  else if (downA)
+    ra = a.gainDown_.process(ga);
+  else if (downB)
+    rb = b.gainDown_.process(gb);
+  ya = a.delayed(xa, ra);
+  yb = b.delayed(xb, rb);
 }

@@ -33,8 +33,7 @@ __attribute__((target("avx512f"))) void wide(const SoftKnee& a, const SoftKnee& 
   const __m512d width = lanes(a.getWidth(), b.getWidth());
   const __m512d ceiling = lanes(a.getCeiling(), b.getCeiling());
   const __m512i sign = _mm512_set1_epi64(static_cast<long long>(0x8000000000000000ull));
-  const __m512d negStart =
-      _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(start), sign));
+  const __m512d negStart = _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(start), sign));
   const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0);
   const __m512d k4 = _mm512_set1_pd(-0.173828125), k6 = _mm512_set1_pd(0.07080078125);
   const __m512d k8 = _mm512_set1_pd(-0.0115966796875), k10 = _mm512_set1_pd(0.000701904296875);
