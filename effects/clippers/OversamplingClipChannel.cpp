@@ -1,5 +1,7 @@
 #include "OversamplingClipChannel.h"
 
+#include "KneeBlock.h"
+
 #include "QuarterBandPrototype.h"
 #include "SignalPrototypes.h"
 
@@ -43,14 +45,16 @@ bool OversamplingClipChannel::setMode(int m) {
 bool OversamplingClipChannel::gainsFor(double x, double g[4]) {
   double v[4];
   gainUp_.process(x, gain_, v);
+  for (int i = 0; i < 4; ++i) g[i] = knee_.gain(v[i]); // 1 below the knee's start
+  return countBelowKnee(v);
+}
+
+bool OversamplingClipChannel::countBelowKnee(const double v[4]) {
   for (int i = 0; i < 4; ++i) {
-    if (knee_.getStart() > std::fabs(v[i])) {
-      g[i] = 1.0;
+    if (knee_.getStart() > std::fabs(v[i]))
       ++belowKneeCount_;
-    } else {
+    else
       belowKneeCount_ = 0;
-      g[i] = knee_.gain(v[i]);
-    }
   }
   const unsigned taps = static_cast<unsigned>(gainDown_.getTapCount());
   if (belowKneeCount_ > taps) {
@@ -93,9 +97,23 @@ void OversamplingClipChannel::processPair(OversamplingClipChannel& a, Oversampli
     Decimator::processPair(a.signalDown_, b.signalDown_, va, vb, ya, yb);
     return;
   }
+  // Both channels' knees at the four points as four (a, b) pairs in one pass.
+  double va[4], vb[4];
+  a.gainUp_.process(xa, a.gain_, va);
+  b.gainUp_.process(xb, b.gain_, vb);
+  double pairs[8];
+  for (int i = 0; i < 4; ++i) {
+    pairs[2 * i] = va[i];
+    pairs[2 * i + 1] = vb[i];
+  }
+  kneeblock::gainPairs(a.knee_, b.knee_, pairs, pairs, 4);
   double ga[4], gb[4];
-  const bool downA = a.gainsFor(xa, ga);
-  const bool downB = b.gainsFor(xb, gb);
+  for (int i = 0; i < 4; ++i) {
+    ga[i] = pairs[2 * i];
+    gb[i] = pairs[2 * i + 1];
+  }
+  const bool downA = a.countBelowKnee(va);
+  const bool downB = b.countBelowKnee(vb);
   double ra = 1.0, rb = 1.0;
   if (downA && downB)
     Decimator::processPair(a.gainDown_, b.gainDown_, ga, gb, ra, rb);

@@ -41,6 +41,9 @@ private:
   // The gain mode's four gains of one input sample; false when the gain decimator is
   // bypassed (the reduction is then 1).
   bool gainsFor(double x, double g[4]);
+  // Counts the points of one sample below the knee's start; false when the gain
+  // decimator is then bypassed.
+  bool countBelowKnee(const double v[4]);
   // The gain mode's output for the input x and its reduction.
   double delayed(double x, double reduction) { return delay_.push(x * gain_) * reduction; }
 
