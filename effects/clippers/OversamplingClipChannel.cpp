@@ -101,16 +101,21 @@ void OversamplingClipChannel::processPair(OversamplingClipChannel& a, Oversampli
   double va[4], vb[4];
   a.gainUp_.process(xa, a.gain_, va);
   b.gainUp_.process(xb, b.gain_, vb);
-  double pairs[8];
-  for (int i = 0; i < 4; ++i) {
-    pairs[2 * i] = va[i];
-    pairs[2 * i + 1] = vb[i];
-  }
-  kneeblock::gainPairs(a.knee_, b.knee_, pairs, pairs, 4);
-  double ga[4], gb[4];
-  for (int i = 0; i < 4; ++i) {
-    ga[i] = pairs[2 * i];
-    gb[i] = pairs[2 * i + 1];
+  double ga[4] = {1.0, 1.0, 1.0, 1.0}, gb[4] = {1.0, 1.0, 1.0, 1.0};
+  bool below = true; // every point below its knee's start: every gain is 1
+  for (int i = 0; i < 4; ++i)
+    below = below && a.knee_.getStart() > std::fabs(va[i]) && b.knee_.getStart() > std::fabs(vb[i]);
+  if (!below) {
+    double pairs[8];
+    for (int i = 0; i < 4; ++i) {
+      pairs[2 * i] = va[i];
+      pairs[2 * i + 1] = vb[i];
+    }
+    kneeblock::gainPairs(a.knee_, b.knee_, pairs, pairs, 4);
+    for (int i = 0; i < 4; ++i) {
+      ga[i] = pairs[2 * i];
+      gb[i] = pairs[2 * i + 1];
+    }
   }
   const bool downA = a.countBelowKnee(va);
   const bool downB = b.countBelowKnee(vb);
