@@ -63,7 +63,13 @@ CmArray& CmArray::operator=(const CmArray& other) {
   return *this;
 }
 
-CmArray::~CmArray() { removeAll(); }
+CmArray::~CmArray() {
+  // Without releases the emptying only clears slots of a block about to be freed.
+  if (getOwnership() == kListOnly)
+    used_ = 0;
+  else
+    removeAll();
+}
 
 CmObject* CmArray::clone() const { return new (std::nothrow) CmArray(*this); }
 
