@@ -21,6 +21,30 @@ public:
     return y;
   }
 
+  // process of two decimators at once (a stereo pair), with process's results: both
+  // filters' dot products run together.
+  static inline void processPair(Decimator& a, Decimator& b, const double inA[4],
+                                 const double inB[4], double& yA, double& yB) {
+    a.filter_.pushSample(inA[0] + a.noise_.next());
+    b.filter_.pushSample(inB[0] + b.noise_.next());
+    if (a.filter_.getPaddedCount() == b.filter_.getPaddedCount()) {
+      const float* const taps[2] = {a.filter_.getTaps(), b.filter_.getTaps()};
+      const float* const windows[2] = {a.filter_.getHistory().newest(),
+                                       b.filter_.getHistory().newest()};
+      double out[2];
+      FirFilter::dot2(taps, windows, a.filter_.getPaddedCount(), out);
+      yA = out[0];
+      yB = out[1];
+    } else {
+      yA = a.filter_.output();
+      yB = b.filter_.output();
+    }
+    for (int i = 1; i < 4; ++i) {
+      a.filter_.pushSample(inA[i] + a.noise_.next());
+      b.filter_.pushSample(inB[i] + b.noise_.next());
+    }
+  }
+
   // History set to 0.0, or to 1.0 for a gain signal; position back at its start.
   void reset(bool fillOne) { filter_.resetHistory(fillOne ? 1.0f : 0.0f); }
 

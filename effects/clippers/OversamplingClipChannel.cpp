@@ -1,5 +1,7 @@
 #include "OversamplingClipChannel.h"
 
+#include "KneeBlock.h"
+
 #include "QuarterBandPrototype.h"
 #include "SignalPrototypes.h"
 
@@ -40,33 +42,90 @@ bool OversamplingClipChannel::setMode(int m) {
   return true;
 }
 
-double OversamplingClipChannel::processSample(double x) {
+bool OversamplingClipChannel::gainsFor(double x, double g[4]) {
   double v[4];
+  gainUp_.process(x, gain_, v);
+  for (int i = 0; i < 4; ++i) g[i] = knee_.gain(v[i]); // 1 below the knee's start
+  return countBelowKnee(v);
+}
+
+bool OversamplingClipChannel::countBelowKnee(const double v[4]) {
+  for (int i = 0; i < 4; ++i) {
+    if (knee_.getStart() > std::fabs(v[i]))
+      ++belowKneeCount_;
+    else
+      belowKneeCount_ = 0;
+  }
+  const unsigned taps = static_cast<unsigned>(gainDown_.getTapCount());
+  if (belowKneeCount_ > taps) {
+    belowKneeCount_ = taps + 1; // stays bypassed; held so the count cannot wrap around
+    return false;
+  }
+  return true;
+}
+
+double OversamplingClipChannel::processSample(double x) {
   if (mode_ == kSignal) {
+    double v[4];
     signalUp_.process(x, gain_, v);
     double y[4];
     for (int i = 0; i < 4; ++i) y[i] = knee_.shape(v[i]);
     return signalDown_.process(y);
   }
-  gainUp_.process(x, gain_, v);
   double g[4];
-  for (int i = 0; i < 4; ++i) {
-    if (knee_.getStart() > std::fabs(v[i])) {
-      g[i] = 1.0;
-      ++belowKneeCount_;
-    } else {
-      belowKneeCount_ = 0;
-      g[i] = knee_.gain(v[i]);
-    }
-  }
-  const unsigned taps = static_cast<unsigned>(gainDown_.getTapCount());
-  double reduction = 1.0;
-  if (belowKneeCount_ > taps)
-    belowKneeCount_ = taps + 1; // stays bypassed; held so the count cannot wrap around
-  else
-    reduction = gainDown_.process(g);
+  const double reduction = gainsFor(x, g) ? gainDown_.process(g) : 1.0;
   // The gain goes into the delay with the sample, so that each sample leaves with the
   // gain its reduction was measured at, also while "Gain" moves.
-  const double delayed = delay_.push(x * gain_);
-  return delayed * reduction;
+  return delayed(x, reduction);
+}
+
+void OversamplingClipChannel::processPair(OversamplingClipChannel& a, OversamplingClipChannel& b,
+                                          double xa, double xb, double& ya, double& yb) {
+  if (a.mode_ != b.mode_) {
+    ya = a.processSample(xa);
+    yb = b.processSample(xb);
+    return;
+  }
+  if (a.mode_ == kSignal) {
+    double va[4], vb[4];
+    a.signalUp_.process(xa, a.gain_, va);
+    b.signalUp_.process(xb, b.gain_, vb);
+    for (int i = 0; i < 4; ++i) {
+      va[i] = a.knee_.shape(va[i]);
+      vb[i] = b.knee_.shape(vb[i]);
+    }
+    Decimator::processPair(a.signalDown_, b.signalDown_, va, vb, ya, yb);
+    return;
+  }
+  // Both channels' knees at the four points as four (a, b) pairs in one pass.
+  double va[4], vb[4];
+  a.gainUp_.process(xa, a.gain_, va);
+  b.gainUp_.process(xb, b.gain_, vb);
+  double ga[4] = {1.0, 1.0, 1.0, 1.0}, gb[4] = {1.0, 1.0, 1.0, 1.0};
+  bool below = true; // every point below its knee's start: every gain is 1
+  for (int i = 0; i < 4; ++i)
+    below = below && a.knee_.getStart() > std::fabs(va[i]) && b.knee_.getStart() > std::fabs(vb[i]);
+  if (!below) {
+    double pairs[8];
+    for (int i = 0; i < 4; ++i) {
+      pairs[2 * i] = va[i];
+      pairs[2 * i + 1] = vb[i];
+    }
+    kneeblock::gainPairs(a.knee_, b.knee_, pairs, pairs, 4);
+    for (int i = 0; i < 4; ++i) {
+      ga[i] = pairs[2 * i];
+      gb[i] = pairs[2 * i + 1];
+    }
+  }
+  const bool downA = a.countBelowKnee(va);
+  const bool downB = b.countBelowKnee(vb);
+  double ra = 1.0, rb = 1.0;
+  if (downA && downB)
+    Decimator::processPair(a.gainDown_, b.gainDown_, ga, gb, ra, rb);
+  else if (downA)
+    ra = a.gainDown_.process(ga);
+  else if (downB)
+    rb = b.gainDown_.process(gb);
+  ya = a.delayed(xa, ra);
+  yb = b.delayed(xb, rb);
 }

@@ -19,6 +19,10 @@ public:
   OversamplingClipChannel& operator=(const OversamplingClipChannel&) = delete;
 
   double processSample(double x);
+  // processSample of two channels (a stereo pair) at once, with its results: their
+  // decimators run together.
+  static void processPair(OversamplingClipChannel& a, OversamplingClipChannel& b, double xa,
+                          double xb, double& ya, double& yb);
   // Resets the filters of the current mode.
   void reset();
   // Answers true when the mode changed (the channel is then reset).
@@ -34,6 +38,15 @@ public:
   static int latencyOf(int mode);
 
 private:
+  // The gain mode's four gains of one input sample; false when the gain decimator is
+  // bypassed (the reduction is then 1).
+  bool gainsFor(double x, double g[4]);
+  // Counts the points of one sample below the knee's start; false when the gain
+  // decimator is then bypassed.
+  bool countBelowKnee(const double v[4]);
+  // The gain mode's output for the input x and its reduction.
+  double delayed(double x, double reduction) { return delay_.push(x * gain_) * reduction; }
+
   PolyphaseInterpolator signalUp_;
   Decimator signalDown_;
   PolyphaseInterpolator gainUp_;

@@ -57,8 +57,8 @@ void ExtremeWindow::pushBlock(const double* values, double* extremes, double* le
   // b: the slots oldest first, then the new values, padded to whole segments of `size`.
   // The i-th new value pushes b[i] out; the window after it is b[i + 1 .. i + size]: the
   // tail of one segment (suffix extremes, from i + 1) and the head of the next (prefix
-  // extremes, up to i + size). Each scan runs over all segments at once, so that their
-  // chains overlap.
+  // extremes, up to i + size). Each segment's scans keep their running extreme in a
+  // register; the segments' chains are independent and overlap.
   double* const b = scratch_.get();
   const double pad = Max ? 0.0 : 1.0; // never read into a window
   while (n > 0) {
@@ -71,14 +71,18 @@ void ExtremeWindow::pushBlock(const double* values, double* extremes, double* le
     for (unsigned i = 0; i < c; ++i) b[size + i] = values[i];
     for (unsigned i = size + c; i < length; ++i) b[i] = pad;
     for (unsigned g = 0; g < length; g += size) {
-      suffix[g + size - 1] = b[g + size - 1];
-      prefix[g] = b[g];
-    }
-    for (unsigned j = size - 1; j-- > 0;) {
-      for (unsigned g = j; g < length; g += size) suffix[g] = extreme<Max>(b[g], suffix[g + 1]);
-    }
-    for (unsigned j = 1; j < size; ++j) {
-      for (unsigned g = j; g < length; g += size) prefix[g] = extreme<Max>(b[g], prefix[g - 1]);
+      double run = b[g + size - 1];
+      suffix[g + size - 1] = run;
+      for (unsigned j = g + size - 1; j-- > g;) {
+        run = extreme<Max>(b[j], run);
+        suffix[j] = run;
+      }
+      run = b[g];
+      prefix[g] = run;
+      for (unsigned j = g + 1; j < g + size; ++j) {
+        run = extreme<Max>(b[j], run);
+        prefix[j] = run;
+      }
     }
     for (unsigned i = 0; i < c; ++i) extremes[i] = extreme<Max>(suffix[i + 1], prefix[i + size]);
     if (leaving)
@@ -128,17 +132,24 @@ void ExtremeWindow::pushBlockPair(ExtremeWindow& a, ExtremeWindow& b, const doub
       v[2 * (size + i) + 1] = vb[i];
     }
     for (unsigned i = 2 * (size + c); i < 2 * length; ++i) v[i] = pad;
+    // Segment by segment, each scan's running extreme in a register; the segments'
+    // chains are independent, so the processor overlaps them.
     for (unsigned g = 0; g < length; g += size) {
-      store(suffix + 2 * (g + size - 1), load(v + 2 * (g + size - 1)));
-      store(prefix + 2 * g, load(v + 2 * g));
-    }
-    for (unsigned j = size - 1; j-- > 0;) {
-      for (unsigned g = j; g < length; g += size)
-        store(suffix + 2 * g, pick(load(v + 2 * g), load(suffix + 2 * g + 2)));
-    }
-    for (unsigned j = 1; j < size; ++j) {
-      for (unsigned g = j; g < length; g += size)
-        store(prefix + 2 * g, pick(load(v + 2 * g), load(prefix + 2 * g - 2)));
+      const double* const w = v + 2 * g;
+      double* const su = suffix + 2 * g;
+      double* const pr = prefix + 2 * g;
+      Pair run = load(w + 2 * (size - 1));
+      store(su + 2 * (size - 1), run);
+      for (unsigned j = size - 1; j-- > 0;) {
+        run = pick(load(w + 2 * j), run);
+        store(su + 2 * j, run);
+      }
+      run = load(w);
+      store(pr, run);
+      for (unsigned j = 1; j < size; ++j) {
+        run = pick(load(w + 2 * j), run);
+        store(pr + 2 * j, run);
+      }
     }
     for (unsigned i = 0; i < c; ++i) {
       const Pair m = pick(load(suffix + 2 * (i + 1)), load(prefix + 2 * (i + size)));

@@ -1,5 +1,7 @@
 #include "GainComputer.h"
 
+#include "KneeBlock.h"
+
 #include "LimiterDesign.h"
 #include "SignalGuard.h"
 
@@ -121,18 +123,115 @@ bool GainComputer::pairLevels(Filter2* level, GainComputer* const* c, double (*g
     return false;
   } else {
     if (!Section::sameDesign(level[0], level[1])) return false;
+    // The smoother's recursion first, then the knees, which depend on no earlier
+    // sample: their divisions then overlap instead of waiting behind the recursion.
+    alignas(16) double levels[2 * kBlockLimit];
     Section s;
     s.take(level[0], level[1]);
-    const SoftKnee& a = c[0]->knee;
-    const SoftKnee& b = c[1]->knee;
-    for (unsigned i = 0; i < n; ++i) {
-      const Pair gains = SoftKnee::gainPair(a, b, s.step(make(g[0][i], g[1][i])));
-      g[0][i] = left(gains);
-      g[1][i] = right(gains);
-    }
+    for (unsigned i = 0; i < n; ++i) store(levels + 2 * i, s.step(make(g[0][i], g[1][i])));
     s.give(level[0], level[1]);
+    kneeblock::gainPairs(c[0]->knee, c[1]->knee, levels, levels, n);
+    for (unsigned i = 0; i < n; ++i) {
+      g[0][i] = levels[2 * i];
+      g[1][i] = levels[2 * i + 1];
+    }
     return true;
   }
+}
+
+namespace {
+
+// Keeps a branch a branch: the compiler would otherwise turn it into a select that puts
+// the comparison into the release recursion's chain, while the branch is well predicted.
+inline void keepBranch(double& v) {
+#if defined(__GNUC__) && defined(__x86_64__)
+  __asm__ volatile("" : "+x"(v));
+#else
+  (void)v;
+#endif
+}
+
+// One channel's state in the hold mode's release stage (see holdPair).
+struct HoldLane {
+  double b0, b1, b2, c1, c2, x1, x2, y1, y2, last;
+  unsigned resting, reads;
+  bool linked;
+
+  HoldLane(const Filter2& f, double lastGain, unsigned restingPasses, bool isLinked)
+      : b0(f.b0),
+        b1(f.b1),
+        b2(f.b2),
+        c1(f.c1),
+        c2(f.c2),
+        x1(f.x1),
+        x2(f.x2),
+        y1(f.y1),
+        y2(f.y2),
+        last(lastGain),
+        resting(restingPasses),
+        reads(0),
+        linked(isLinked) {}
+
+  // The release step of processSample's hold branch for the gain `old` leaving the gain
+  // window whose minimum is then `least`.
+  inline double step(double old, double least) {
+    double o;
+    if (old - last <= 0) {
+      if (resting > 0) {
+        x1 = x2 = y1 = y2 = old;
+      } else {
+        x2 = x1;
+        x1 = old;
+        y2 = y1;
+        y1 = old;
+      }
+      o = old;
+    } else {
+      double t = old;
+      if (linked && old - last < 0.01) {
+        t = last;
+        keepBranch(t);
+      }
+      ++reads;
+      const double x = least < t ? least : t;
+      o = b0 * x + b1 * x1 + b2 * x2 + c1 * y1 + c2 * y2;
+      x2 = x1;
+      x1 = x;
+      y2 = y1;
+      y1 = o;
+    }
+    if (resting > 0) --resting;
+    last = o;
+    return o;
+  }
+
+  void give(Filter2& f, double& lastGain, unsigned& restingPasses, unsigned& minimumReads) const {
+    f.x1 = x1;
+    f.x2 = x2;
+    f.y1 = y1;
+    f.y2 = y2;
+    lastGain = last;
+    restingPasses = resting;
+    minimumReads += reads;
+  }
+};
+
+} // namespace
+
+// The hold mode's release stages of a stereo pair from the gain windows' leaving values and
+// minima of the whole block: both recursions in one loop, every state in a local.
+void GainComputer::holdPair(Filter2& fa, Filter2& fb, double& lastA, double& lastB,
+                            unsigned& restingA, unsigned& restingB, unsigned& readsA,
+                            unsigned& readsB, bool linkedA, bool linkedB, const double* leavingA,
+                            const double* leavingB, const double* leastA, const double* leastB,
+                            double* gainA, double* gainB, unsigned n) {
+  HoldLane a(fa, lastA, restingA, linkedA), b(fb, lastB, restingB, linkedB);
+  for (unsigned i = 0; i < n; ++i) {
+    gainA[i] = a.step(leavingA[i], leastA[i]);
+    gainB[i] = b.step(leavingB[i], leastB[i]);
+  }
+  a.give(fa, lastA, restingA, readsA);
+  b.give(fb, lastB, restingB, readsB);
 }
 
 // Stage by stage over the block for K computers at once (K = 2: a stereo pair in one
@@ -234,6 +333,10 @@ void GainComputer::processGroup(GainComputer* const* c, const double* const* x, 
       gain[0][i] = smoothedStep(r0, g[0][i]);
       if constexpr (K == 2) gain[1][i] = smoothedStep(r1, g[1][i]);
     }
+  } else if (mode == Hold && K == 2 && eager) {
+    holdPair(r0.f, r1.f, r0.last, r1.last, r0.resting, r1.resting, r0.reads, r1.reads,
+             c[0]->variant_ == Linked, c[K - 1]->variant_ == Linked, leaving[0], leaving[K - 1],
+             v[0], v[K - 1], gain[0], gain[K - 1], n);
   } else if (mode == Hold) {
     for (unsigned i = 0; i < n; ++i) {
       gain[0][i] = holdStep(r0, *c[0], g[0][i], leaving[0][i], v[0][i]);

@@ -88,6 +88,11 @@ private:
   template <unsigned K>
   static void processGroup(GainComputer* const* c, const double* const* x, double* const* gain,
                            double* const* out, unsigned n);
+  static void holdPair(Filter2& fa, Filter2& fb, double& lastA, double& lastB, unsigned& restingA,
+                       unsigned& restingB, unsigned& readsA, unsigned& readsB, bool linkedA,
+                       bool linkedB, const double* leavingA, const double* leavingB,
+                       const double* leastA, const double* leastB, double* gainA, double* gainB,
+                       unsigned n);
   bool resize(DelayRing& ring, unsigned n);
   bool resize(ExtremeWindow& window, unsigned n);
   // The release smoother rests at lastGain, and a fall it is told to follow in the next

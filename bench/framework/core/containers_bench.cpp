@@ -148,6 +148,21 @@ void BM_CmArray_Iterate(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+// The same walk with the iterator held as the array's own class (what a caller that holds
+// the array gets from newIterator): done and next are then direct calls.
+void BM_CmArray_IterateHeld(benchmark::State& state) {
+  const Pool& p = pool(state.range(0));
+  CmArray a(static_cast<int32>(state.range(0)), 10);
+  for (BenchItem* i : p.items) a.add(i);
+  for (auto _ : state) {
+    CmArrayIterator* it = a.newIterator();
+    int64_t sum = 0;
+    while (!it->done()) sum += static_cast<BenchItem*>(it->next())->number;
+    delete it;
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
 void BM_Vector_Iterate(benchmark::State& state) {
   const Pool& p = pool(state.range(0));
   std::vector<CmObject*> v(p.items.begin(), p.items.end());
@@ -347,6 +362,7 @@ BENCHMARK(BM_Vector_Find)->SIZES;
 BENCHMARK(BM_CmArray_Remove)->SIZES;
 BENCHMARK(BM_Vector_Remove)->SIZES;
 BENCHMARK(BM_CmArray_Iterate)->SIZES;
+BENCHMARK(BM_CmArray_IterateHeld)->SIZES;
 BENCHMARK(BM_Vector_Iterate)->SIZES;
 BENCHMARK_TEMPLATE(BM_CmBTree_Insert, 3)->SIZES;
 BENCHMARK_TEMPLATE(BM_CmBTree_Insert, 32)->SIZES;

@@ -96,7 +96,10 @@ void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames)
   PluginLockGuard guard(lock_);
   stereoblock::run<stereoblock::Output::SinglePrecision>(
       inputs, outputs, sampleFrames, [this](double l, double r, double& outL, double& outR) {
-        outL = engine_.clip(engine_.channels[0].processSample(l));
-        outR = engine_.clip(engine_.channels[1].processSample(r));
+        double yl, yr;
+        OversamplingClipChannel::processPair(engine_.channels[0], engine_.channels[1], l, r, yl,
+                                             yr);
+        outL = engine_.clip(yl);
+        outR = engine_.clip(yr);
       });
 }

@@ -115,22 +115,22 @@ void PeakLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sampl
       env = selectGreater(p, env, p, release.output(p));
       release.advance(p, env);
       const Pair a = average.step(make(vL[i], vR[i])) * halfPi;
-      Pair peakGain = one, averageGain = one;
       if (anyGreater(env, t) || anyGreater(a, t)) {
-        peakGain = selectGreater(env, t, t / env, one);
-        averageGain = selectGreater(a, t, t / a, one);
-      }
-      double g = (left(averageGain) + right(averageGain)) * 0.5;
-      const double peakL = left(peakGain), peakR = right(peakGain);
-      g = peakL < g ? peakL : g;
-      g = peakR < g ? peakR : g;
-      const Pair y = both(g) * make(xL[i], xR[i]);
-      if (plain) {
-        outL[i] = static_cast<Sample>(left(y));
-        outR[i] = static_cast<Sample>(right(y));
-      } else {
+        const Pair peakGain = selectGreater(env, t, t / env, one);
+        const Pair averageGain = selectGreater(a, t, t / a, one);
+        double g = (left(averageGain) + right(averageGain)) * 0.5;
+        const double peakL = left(peakGain), peakR = right(peakGain);
+        g = peakL < g ? peakL : g;
+        g = peakR < g ? peakR : g;
+        const Pair y = both(g) * make(xL[i], xR[i]);
         xL[i] = left(y);
         xR[i] = right(y);
+      }
+      // Otherwise every gain is 1 and the samples pass as they are (1 x x is x for the
+      // guarded, finite samples).
+      if (plain) {
+        outL[i] = static_cast<Sample>(xL[i]);
+        outR[i] = static_cast<Sample>(xR[i]);
       }
     }
     if (brickwall == SoftClip) {

@@ -2,6 +2,7 @@
 #include "FArchive.h"
 #include "FClass.h"
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -62,7 +63,13 @@ CmArray& CmArray::operator=(const CmArray& other) {
   return *this;
 }
 
-CmArray::~CmArray() { removeAll(); }
+CmArray::~CmArray() {
+  // Without releases the emptying only clears slots of a block about to be freed.
+  if (getOwnership() == kListOnly)
+    used_ = 0;
+  else
+    removeAll();
+}
 
 CmObject* CmArray::clone() const { return new (std::nothrow) CmArray(*this); }
 
@@ -111,6 +118,10 @@ void CmArray::removeAll() {
   // Empty the array before releasing, so an element destroyed here sees no stale slots.
   int32 n = used_;
   used_ = 0;
+  if (n > 0 && getOwnership() == kListOnly) { // nothing to release: only the slots cleared
+    std::memset(block_.items(), 0, sizeof(CmObject*) * static_cast<size_t>(n));
+    return;
+  }
   for (int32 i = 0; i < n; ++i) {
     CmObject* element = block_.items()[i];
     block_.items()[i] = nullptr;

@@ -7,6 +7,29 @@
 
 #include <new>
 
+// The cursor of both arrays: an index into the block.
+class CmArrayIterator : public CmIterator {
+public:
+  CmArrayIterator(const CmPointerArray& array, const CmPointerBlock& block)
+      : array_(array), block_(block) {}
+  // Final, so that a caller holding this class calls them directly (inline).
+  bool done() const final { return outside(); }
+  CmObject* next() final { return outside() ? nullptr : block_.items()[index_++]; }
+  CmObject* previous() override;
+  CmObject* current() const override { return outside() ? nullptr : block_.items()[index_]; }
+  void first() override { index_ = 0; }
+  void last() override { index_ = array_.count() - 1; }
+  int32 getIndex() const { return index_; }
+
+private:
+  // done() without the virtual call.
+  bool outside() const { return index_ < 0 || index_ >= array_.filled(); }
+
+  const CmPointerArray& array_;
+  const CmPointerBlock& block_;
+  int32 index_ = 0;
+};
+
 class CmArray : public CmPointerArray {
   CM_DECLARE_CLASS
 public:
@@ -36,7 +59,8 @@ public:
   bool contains(const CmObject* probe) const override { return indexOfEqual(probe) != -1; }
   bool containsObject(const CmObject* object) const override { return indexOfObject(object) != -1; }
   int32 countEqual(const CmObject* probe) const override;
-  CmIterator* newIterator() const override;
+  // The array's own cursor: a caller that holds the array walks it without virtual calls.
+  CmArrayIterator* newIterator() const override;
   // The int32 delta in front of the container's stream form.
   bool readFrom(FArchive& archive) override;
   bool writeTo(FArchive& archive) const override;
@@ -56,29 +80,6 @@ public:
   CmObject* const* getItems() const { return block_.items(); }
 };
 
-// The cursor of both arrays: an index into the block.
-class CmArrayIterator : public CmIterator {
-public:
-  CmArrayIterator(const CmPointerArray& array, const CmPointerBlock& block)
-      : array_(array), block_(block) {}
-  bool done() const override { return outside(); }
-  CmObject* next() override { return outside() ? nullptr : block_.items()[index_++]; }
-  CmObject* previous() override;
-  CmObject* current() const override { return outside() ? nullptr : block_.items()[index_]; }
-  void first() override { index_ = 0; }
-  void last() override { index_ = array_.count() - 1; }
-  int32 getIndex() const { return index_; }
-
-private:
-  // done() without the virtual call.
-  bool outside() const { return index_ < 0 || index_ >= array_.filled(); }
-
-  const CmPointerArray& array_;
-  const CmPointerBlock& block_;
-  int32 index_ = 0;
-};
-
-// Inline, so that a caller that holds the array itself walks it without virtual calls.
-inline CmIterator* CmArray::newIterator() const {
+inline CmArrayIterator* CmArray::newIterator() const {
   return new (std::nothrow) CmArrayIterator(*this, block_);
 }

@@ -24,7 +24,16 @@ protected:
   // Assignment before copyFrom: removeAll, free the block, take the other's delta and capacity.
   void takeShapeOf(const CmPointerArray& other);
   // Growth rule of every insertion: room for one more, growing by delta when full.
-  bool makeRoom() { return used_ < count_ || growByDelta(); }
+  // Growth that stays inside the block's reserve only moves the capacity: those slots
+  // are null already.
+  bool makeRoom() {
+    if (used_ < count_) return true;
+    if (delta_ > 0 && count_ <= block_.reserved() - delta_) {
+      count_ += delta_;
+      return true;
+    }
+    return growByDelta();
+  }
   bool growByDelta();
 
   int32 delta_ = 10;

@@ -229,6 +229,40 @@ TEST(Array, GrowthStepsAndFixedArrays) {
   for (auto* i : items) i->release();
 }
 
+// Every slot from the fill up to the capacity is null, whichever way the array grew or
+// emptied (growth may reuse memory that held elements before).
+TEST(Array, SlotsBeyondTheFillStayNull) {
+  std::vector<ContainerTestItem*> items;
+  for (int i = 0; i < 60; ++i) items.push_back(new ContainerTestItem(i));
+  CmArray array;
+  auto nullBeyondFill = [&array] {
+    for (int32 i = array.count(); i < array.size(); ++i)
+      if (array.getItems()[i] != nullptr) return false;
+    return true;
+  };
+  for (int i = 0; i < 35; ++i) ASSERT_TRUE(array.add(items[static_cast<size_t>(i)]));
+  EXPECT_EQ(array.size(), 40);
+  array.removeAll();
+  EXPECT_EQ(array.count(), 0);
+  EXPECT_EQ(array.size(), 40);
+  EXPECT_TRUE(nullBeyondFill());
+  for (int i = 0; i < 12; ++i) ASSERT_TRUE(array.add(items[static_cast<size_t>(i)]));
+  EXPECT_TRUE(array.remove(items[4]));
+  EXPECT_TRUE(array.removeAt(0));
+  EXPECT_TRUE(nullBeyondFill());
+  EXPECT_TRUE(array.resize(15));
+  for (int i = 12; i < 60; ++i) {
+    ASSERT_TRUE(array.add(items[static_cast<size_t>(i)]));
+    ASSERT_TRUE(nullBeyondFill()) << "after adding element " << i;
+  }
+  EXPECT_EQ(array.count(), 58);
+  EXPECT_EQ(array.size(), 65);
+  EXPECT_EQ(numberOf(array.at(0)), 1);
+  EXPECT_EQ(numberOf(array.at(57)), 59);
+  array.removeAll();
+  for (auto* i : items) i->release();
+}
+
 TEST(Array, ResizeAndRemoveAtInOwningMode) {
   int liveBefore = ContainerTestItem::live();
   CmArray array(5, 0);

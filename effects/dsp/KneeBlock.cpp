@@ -1,0 +1,86 @@
+#include "KneeBlock.h"
+
+#if defined(__x86_64__) && !defined(_WIN32)
+#define QXM_KNEE_WIDE 1
+#include <immintrin.h>
+#else
+#define QXM_KNEE_WIDE 0
+#endif
+
+namespace kneeblock {
+namespace {
+
+void portable(const SoftKnee& a, const SoftKnee& b, const double* levels, double* gains,
+              unsigned n) {
+  using namespace doublepair;
+  for (unsigned i = 0; i < n; ++i)
+    store(gains + 2 * i, SoftKnee::gainPair(a, b, load(levels + 2 * i)));
+}
+
+#if QXM_KNEE_WIDE
+
+__attribute__((target("avx512f"))) inline __m512d lanes(double x, double y) {
+  return _mm512_set_pd(y, x, y, x, y, x, y, x);
+}
+
+// Four pairs per register (a in the even lanes). Every lane takes gainPair's steps in its
+// order; where gainPair returns early, the selects at the end give the same 1. This file
+// is compiled without contraction into fused multiply-adds.
+__attribute__((target("avx512f"))) void wide(const SoftKnee& a, const SoftKnee& b,
+                                             const double* levels, double* gains, unsigned n) {
+  const __m512d start = lanes(a.getStart(), b.getStart());
+  const __m512d end = lanes(a.getEnd(), b.getEnd());
+  const __m512d width = lanes(a.getWidth(), b.getWidth());
+  const __m512d ceiling = lanes(a.getCeiling(), b.getCeiling());
+  const __m512i sign = _mm512_set1_epi64(static_cast<long long>(0x8000000000000000ull));
+  const __m512d negStart = _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(start), sign));
+  const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1.0);
+  const __m512d k4 = _mm512_set1_pd(-0.173828125), k6 = _mm512_set1_pd(0.07080078125);
+  const __m512d k8 = _mm512_set1_pd(-0.0115966796875), k10 = _mm512_set1_pd(0.000701904296875);
+  const __mmask8 widthPositive = _mm512_cmp_pd_mask(width, zero, _CMP_GT_OQ);
+  unsigned i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m512d level = _mm512_loadu_pd(levels + 2 * i);
+    const __m512d magnitude = _mm512_abs_pd(level); // the sign bit cleared
+    const __m512d q =
+        _mm512_mask_blend_pd(_mm512_cmp_pd_mask(level, zero, _CMP_GT_OQ), negStart, start);
+    const __m512d d = _mm512_div_pd(_mm512_sub_pd(level, q), width);
+    const __m512d d2 = _mm512_mul_pd(d, d);
+    const __m512d d4 = _mm512_mul_pd(d2, d2);
+    const __m512d inner = _mm512_add_pd(k8, _mm512_mul_pd(d2, k10));
+    const __m512d middle = _mm512_add_pd(k6, _mm512_mul_pd(d2, inner));
+    const __m512d outer = _mm512_add_pd(k4, _mm512_mul_pd(d2, middle));
+    const __m512d p = _mm512_add_pd(one, _mm512_mul_pd(d4, outer));
+    __m512d g = _mm512_div_pd(_mm512_add_pd(q, _mm512_mul_pd(_mm512_mul_pd(width, d), p)), level);
+    g = _mm512_mask_blend_pd(widthPositive, one, g);
+    g = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(magnitude, end, _CMP_GT_OQ), g,
+                             _mm512_div_pd(ceiling, magnitude));
+    g = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(start, magnitude, _CMP_GT_OQ), g, one);
+    g = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(level, zero, _CMP_EQ_OQ), g, one);
+    _mm512_storeu_pd(gains + 2 * i, g);
+  }
+  portable(a, b, levels + 2 * i, gains + 2 * i, n - i);
+}
+
+using Kernel = void (*)(const SoftKnee&, const SoftKnee&, const double*, double*, unsigned);
+
+Kernel choose() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") ? wide : portable;
+}
+
+#endif
+
+} // namespace
+
+void gainPairs(const SoftKnee& a, const SoftKnee& b, const double* levels, double* gains,
+               unsigned n) {
+#if QXM_KNEE_WIDE
+  static const Kernel kernel = choose();
+  kernel(a, b, levels, gains, n);
+#else
+  portable(a, b, levels, gains, n);
+#endif
+}
+
+} // namespace kneeblock
