@@ -6,6 +6,7 @@
 #include "UController.h"
 #include "UDesktop.h"
 #include "UMenu.h"
+#include "UTranslator.h"
 #include "UWindow.h"
 #include <ctime>
 #include <string>
@@ -128,8 +129,9 @@ int32 UApplication::handleMessage(FMessage& message) {
 
 UMenuBar* UApplication::createMenuBar() {
   UMenuBar* bar = new (std::nothrow) UMenuBar;
-  UMenu* file = new (std::nothrow) UMenu("File");
-  UMenu* edit = new (std::nothrow) UMenu("Edit", UMenuItem::kStaysEnabled);
+  const UTranslator& translator = UTranslator::global();
+  UMenu* file = new (std::nothrow) UMenu(translator.translate("File"));
+  UMenu* edit = new (std::nothrow) UMenu(translator.translate("Edit"), UMenuItem::kStaysEnabled);
   if (!bar || !file || !edit) {
     if (bar) bar->dropReference();
     if (file) file->dropReference();
@@ -168,7 +170,8 @@ UMenuBar* UApplication::createMenuBar() {
   };
   for (const Entry& e : entries) {
     const bool fixed = e.tag == 8 || e.tag == 9;
-    UMenuItem* item = e.menu->addCommandItem(e.text, e.tag, e.tag ? this : nullptr, nullptr,
+    const char* text = e.tag ? translator.translate(e.text) : e.text; // separators stay
+    UMenuItem* item = e.menu->addCommandItem(text, e.tag, e.tag ? this : nullptr, nullptr,
                                              fixed ? UMenuItem::kFixedState : 0);
     if (!item) continue;
     if (e.character || e.key) item->setKeyCode(UKeyCode(e.character, e.key, e.modifiers));

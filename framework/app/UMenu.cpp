@@ -5,6 +5,7 @@
 #include "MultiByteText.h"
 #include "UController.h"
 #include "UPlatformMenu.h"
+#include "UTranslator.h"
 #include "UView.h"
 #include "UWindowsMenu.h"
 #include <algorithm>
@@ -65,9 +66,16 @@ bool UMenuItem::setTitle(const char* title) {
   return pushChange(kChangeTitle);
 }
 
+namespace {
+// The English text from which a title was translated, or the title when it was not.
+const char* englishOf(const char* title) {
+  const char* english = UTranslator::global().findOriginal(title);
+  return english ? english : title;
+}
+} // namespace
+
 bool UMenuItem::getPath(FString& out) {
-  // The English name: the title (there is no translator to look the English text up).
-  if (name_.isEmpty()) name_ = title_;
+  if (name_.isEmpty()) name_ = englishOf(title_.text());
   out.insertAt(0, name_);
   if (parentMenu_) {
     out.insertAt(0, "/");
@@ -155,8 +163,7 @@ void UMenuItem::assignMnemonics(const std::vector<UMenuItem*>& items) {
   std::bitset<256> used;
   const bool doubleByte = isDoubleByteLanguage();
   for (UMenuItem* item : items) {
-    // The English text of the title is the title itself (no translations here).
-    const char* text = item->getTitle().text();
+    const char* text = doubleByte ? englishOf(item->getTitle().text()) : item->getTitle().text();
     char found = 0;
     for (const char* p = text; p && *p; ++p) {
       unsigned char c = static_cast<unsigned char>(*p);

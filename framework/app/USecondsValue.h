@@ -41,6 +41,8 @@ private:
   int32 style_ = 0;
 };
 
+class UColor;
+
 class UColorValue : public UIntValue {
 public:
   UColorValue() : UIntValue(0, 2147483647) {}
@@ -50,6 +52,10 @@ public:
 
   uint32 getRGB() const { return static_cast<uint32>(getValue()); }
   void setRGB(uint32 rgb) { setValue(static_cast<int32>(rgb & 0xFFFFFF)); }
+  // The colour forms (bodies with the colours, in the view library): the colour's
+  // 0xRRGGBB, and an RGB colour of the value (kind and channels copied into `out`).
+  void setColor(const UColor& color);
+  void getColor(UColor& out) const;
   void toString(FString& text) const override;
   // "#" and hexadecimal, or decimal; empty or unreadable text changes nothing.
   void setTextNotifying(const char* text) override;

@@ -2,6 +2,7 @@
 #include "FMessage.h"
 #include "UController.h"
 #include "UDesktop.h"
+#include "UTranslator.h"
 #include "UWindow.h"
 #include <algorithm>
 #include <new>
@@ -31,7 +32,8 @@ bool isEntry(UMenuItem* item) { return item->getTag() == UWindowsMenu::kWindowEn
 UWindow* entryWindow(UMenuItem* item) { return static_cast<UWindow*>(item->getTarget()); }
 } // namespace
 
-UWindowsMenu::UWindowsMenu(UMenuBar* bar) : UMenu("Window", kFixedState) {
+UWindowsMenu::UWindowsMenu(UMenuBar* bar)
+    : UMenu(UTranslator::global().translate("Window"), kFixedState) {
   const struct {
     int32 tag;
     const char* title;
@@ -45,7 +47,11 @@ UWindowsMenu::UWindowsMenu(UMenuBar* bar) : UMenu("Window", kFixedState) {
                 {kCascade, "Cascade"},
                 {0, kSeparator},
                 {kBrowser, "Windows..."}};
-  for (const auto& item : kItems) addCommandItem(item.title, item.tag, bar);
+  for (const auto& item : kItems) {
+    const char* title =
+        item.title == kSeparator ? kSeparator : UTranslator::global().translate(item.title);
+    addCommandItem(title, item.tag, bar);
+  }
   fixedCount_ = countItems();
 }
 

@@ -1,6 +1,8 @@
 #include "UDrawPort.h"
 #include "FClass.h"
+#include "UOffscreen.h"
 #include "UPhysicalDrawDevice.h"
+#include "UScreen.h"
 #include "UView.h"
 #include "UWindow.h"
 
@@ -41,14 +43,59 @@ UDrawPort::UDrawPort(UView* view) : view_(view) {
     offset = UPoint();
     view->getOffsetInWindow(offset);
   }
+  beginOnDevice(offset);
+}
+
+void UDrawPort::beginOnDevice(const UPoint& offset) {
   transform_.offsetBy(offset);
   device_->beginDrawing();
   device_->getClipRect(savedClip_);
   URect visible;
-  view->getVisibleRect(visible);
+  view_->getVisibleRect(visible);
   URect clip = savedClip_;
   clip.offset(-offset.h, -offset.v);
   resetLimit(visible, clip);
+}
+
+UDrawPort::UDrawPort(UView* view, UOffscreen* offscreen, const URect* blitRect, int32 blitMode)
+    : view_(view), hasBlitRect_(blitRect != nullptr), blitMode_(blitMode) {
+  if (blitRect) blitRect_ = *blitRect;
+  if (!view) {
+    if (offscreen) offscreen->dropReference();
+    return;
+  }
+  UPoint offset;
+  view->getOffsetInWindow(offset);
+  if (offscreen && offscreen->prepare()) {
+    device_ = offscreen;
+    buffered_ = true;
+    beginOnDevice(offset);
+    return;
+  }
+  // Refused: straight onto the view's device, clipped to the buffer's area.
+  URect area;
+  if (offscreen) {
+    area = offscreen->getArea();
+    offscreen->dropReference();
+  }
+  offset = UPoint();
+  UDrawDevice* device = view->getDrawDevice(offset);
+  if (!device) return;
+  device_ = static_cast<UPhysicalDrawDevice*>(CmObjectCast("UPhysicalDrawDevice", device));
+  if (!device_) {
+    device->dropReference();
+    return;
+  }
+  if (device_->isTypeOf("UOffscreen")) {
+    offset = UPoint();
+    view->getOffsetInWindow(offset);
+  }
+  device_->getClipRect(originalClip_);
+  narrowed_ = true;
+  URect narrowed = area;
+  narrowed.intersect(originalClip_);
+  device_->setClipRect(narrowed);
+  beginOnDevice(offset);
 }
 
 UDrawPort::UDrawPort(const UDrawPort& other)
@@ -64,9 +111,38 @@ UDrawPort::UDrawPort(const UDrawPort& other)
 
 UDrawPort::~UDrawPort() {
   if (!device_) return;
-  device_->setClipRect(savedClip_);
+  device_->setClipRect(narrowed_ ? originalClip_ : savedClip_);
+  if (buffered_) blitBuffer();
   device_->endDrawing();
   device_->dropReference();
+}
+
+void UDrawPort::blitBuffer() {
+  UOffscreen* offscreen = static_cast<UOffscreen*>(device_);
+  // The view's own device is the buffer until here: the target lies below it.
+  offscreen->uninstall();
+  UPhysicalDrawDevice* target = nullptr;
+  if (UView* parent = view_->getParent()) {
+    UPoint ignored;
+    UDrawDevice* device = parent->getDrawDevice(ignored);
+    target = static_cast<UPhysicalDrawDevice*>(CmObjectCast("UPhysicalDrawDevice", device));
+    if (!target && device) device->dropReference();
+  } else if (UWindow* window = view_->getWindow()) {
+    if (window->getNativeHandle()) target = new UScreen(window->getNativeHandle(), nullptr);
+  }
+  if (!target) return;
+  URect targetClip;
+  target->getClipRect(targetClip);
+  if (hasBlitRect_) {
+    const URect r = mapped(blitRect_);
+    offscreen->draw(target, &r, blitMode_);
+  } else {
+    target->setClipRect(mapped(limit_));
+    target->applyClip();
+    offscreen->draw(target, nullptr, blitMode_);
+  }
+  target->setClipRect(targetClip);
+  target->dropReference();
 }
 
 void UDrawPort::resetLimit(const URect& visible, const URect& clip) {

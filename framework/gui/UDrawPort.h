@@ -6,6 +6,7 @@
 #include "UDrawDevice.h"
 #include "UTransform2D.h"
 
+class UOffscreen;
 class UView;
 
 class UDrawPort : public UDrawDevice {
@@ -13,6 +14,13 @@ public:
   // An empty port: no view, no device; draws nothing.
   UDrawPort();
   explicit UDrawPort(UView* view);
+  // A buffered port: the port takes the offscreen's reference (an offscreen made for the
+  // view and an area). When the offscreen can be prepared the view and its sub-views draw
+  // into it, and destroying the port copies the buffer (the blit rectangle when one is
+  // given, in port coordinates, else the limit) onto the parent's device or the window's
+  // screen; mode 2 combines by exclusive-nor. Otherwise the port draws straight onto the
+  // view's device, clipped to the offscreen's area.
+  UDrawPort(UView* view, UOffscreen* offscreen, const URect* blitRect, int32 blitMode);
   UDrawPort(const UDrawPort& other);
   UDrawPort& operator=(const UDrawPort&) = delete;
   ~UDrawPort() override;
@@ -71,6 +79,7 @@ public:
 
   UView* getView() const { return view_; }
   UPhysicalDrawDevice* getDevice() const { return device_; }
+  bool isBuffered() const { return buffered_; }
   const URect& getLimit() const { return limit_; }
 
 private:
@@ -87,6 +96,10 @@ private:
   UPolygon mapped(const UPolygon& polygon) const;
   // The limit becomes the visible rectangle clipped by the clip, and the device clips to it.
   void resetLimit(const URect& visible, const URect& clip);
+  // Begins drawing on the device: the saved clip and the limit.
+  void beginOnDevice(const UPoint& offset);
+  // Copies the buffer of a buffered port onto the device below the view.
+  void blitBuffer();
 
   UView* view_ = nullptr;
   bool opened_ = false;
@@ -94,4 +107,11 @@ private:
   URect limit_;
   UTransform2D transform_;
   UPhysicalDrawDevice* device_ = nullptr;
+  bool buffered_ = false;
+  bool hasBlitRect_ = false;
+  URect blitRect_;
+  int32 blitMode_ = 0;
+  // The device's clip before a refused buffer narrowed it (restored at the end).
+  URect originalClip_;
+  bool narrowed_ = false;
 };

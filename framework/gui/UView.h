@@ -125,6 +125,8 @@ public:
   virtual bool hasWindow() const;
   virtual void enableSubviews(bool enable);
   virtual void setDrawDevice(UDrawDevice* device);
+  // The view's own device (not an ancestor's), without a reference.
+  UDrawDevice* getOwnDrawDevice() const { return drawDevice_; }
   // The nearest own device with a reference for the caller; offset += this view's origin
   // relative to that device.
   virtual UDrawDevice* getDrawDevice(UPoint& offset) const;

@@ -6,6 +6,7 @@
 #include "UController.h"
 #include "UDesktop.h"
 #include "UMenu.h"
+#include "UOffscreen.h"
 #include "UScreen.h"
 #include "UWindow.h"
 #include "UToolTip.h"
@@ -346,6 +347,7 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
       if (w) w->requestClose();
       return 0;
     case WM_ERASEBKGND: return 1;
+    case WM_DISPLAYCHANGE: UOffscreen::recreateSharedBuffer(); return -1;
     case WM_GETMINMAXINFO: return w ? onMinMax(w, h, reinterpret_cast<MINMAXINFO*>(lp)) : -1;
     case WM_SYSCOMMAND:
       if (w && wp >= 100 && wp <= 109) {

@@ -1,10 +1,53 @@
-// Mac offscreens: a Quartz bitmap context on the bitmap's pixels, flipped so that (0, 0)
-// is the top-left corner, with its own realised-state record. The bitmap's 32-bit words
-// are 0xAARRGGBB in the machine's order, so the context asks for the little-endian order
-// of those words besides the alpha info of the depth.
+// Mac offscreens: a Quartz bitmap context on the bitmap's pixels or on the shared
+// graphics world, flipped so that (0, 0) is the top-left corner, with its own realised-
+// state record. The 32-bit words are 0xAARRGGBB in the machine's order, so the context
+// asks for the little-endian order of those words besides the alpha info of the depth.
+// Copies between contexts draw an image of the source's pixels into the destination.
 #include "UBitmap.h"
+#include "UDesktop.h"
 #include "UNativeDevice_mac.h"
 #include "UOffscreen.h"
+#include "UOffscreenWorld_mac.h"
+#include "UScreen.h"
+#include "UView.h"
+#include "UWindow.h"
+
+namespace {
+UPoint gSharedSize;
+
+CGContextRef flippedContext(uint8* pixels, int32 width, int32 height, int32 rowBytes,
+                            CGBitmapInfo alphaInfo) {
+  CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+  CGContextRef c = CGBitmapContextCreate(
+      pixels, static_cast<size_t>(width), static_cast<size_t>(height), 8,
+      static_cast<size_t>(rowBytes), space, alphaInfo | kCGBitmapByteOrder32Little);
+  CGColorSpaceRelease(space);
+  if (!c) return nullptr;
+  CGContextTranslateCTM(c, 0, height);
+  CGContextScaleCTM(c, 1, -1);
+  // The saved state to which the clip returns must match the fresh record (antialias off).
+  CGContextSetShouldAntialias(c, false);
+  CGContextSaveGState(c);
+  return c;
+}
+
+// Draws the part `area` of the source context's pixels onto the same coordinates of the
+// destination context (both flipped, (0, 0) at the top-left corner), inside `clip`.
+void copyPixels(CGContextRef from, CGContextRef to, const URect& area) {
+  CGImageRef image = CGBitmapContextCreateImage(from);
+  if (!image) return;
+  const CGFloat w = static_cast<CGFloat>(CGImageGetWidth(image));
+  const CGFloat h = static_cast<CGFloat>(CGImageGetHeight(image));
+  CGContextSaveGState(to);
+  CGContextClipToRect(to, CGRectMake(area.left, area.top, area.getWidth(), area.getHeight()));
+  // The image's first row goes to the rectangle's maximum y: unflip for the drawing.
+  CGContextTranslateCTM(to, 0, h);
+  CGContextScaleCTM(to, 1, -1);
+  CGContextDrawImage(to, CGRectMake(0, 0, w, h), image);
+  CGContextRestoreGState(to);
+  CGImageRelease(image);
+}
+} // namespace
 
 void UOffscreen::openOnBitmap() {
   native->state = new UDrawState;
@@ -12,18 +55,20 @@ void UOffscreen::openOnBitmap() {
   if (!pixels) return;
   const CGBitmapInfo alphaInfo =
       target_->getDepth() == 32 ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaNoneSkipFirst;
-  CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
-  CGContextRef c =
-      CGBitmapContextCreate(pixels, target_->getWidth(), target_->getHeight(), 8,
-                            target_->getRowBytes(), space, alphaInfo | kCGBitmapByteOrder32Little);
-  CGColorSpaceRelease(space);
-  if (!c) return;
-  CGContextTranslateCTM(c, 0, target_->getHeight());
-  CGContextScaleCTM(c, 1, -1);
-  // The saved state to which the clip returns must match the fresh record (antialias off).
-  CGContextSetShouldAntialias(c, false);
-  CGContextSaveGState(c);
+  CGContextRef c = flippedContext(pixels, target_->getWidth(), target_->getHeight(),
+                                  target_->getRowBytes(), alphaInfo);
+  if (c) setContext(c);
+}
+
+bool UOffscreen::openOnSharedBuffer() {
+  const offscreenworld::Pixels world = offscreenworld::pixels();
+  if (!world.base) return false;
+  CGContextRef c = flippedContext(world.base, world.width, world.height, world.rowBytes,
+                                  kCGImageAlphaPremultipliedFirst);
+  if (!c) return false;
+  if (!native->state) native->state = new UDrawState;
   setContext(c);
+  return true;
 }
 
 void UOffscreen::closeContext() {
@@ -33,6 +78,44 @@ void UOffscreen::closeContext() {
   native->state = nullptr;
 }
 
-bool UOffscreen::draw(UPhysicalDrawDevice* target, const URect*, int32) {
-  return target != nullptr;
+bool UOffscreen::draw(UPhysicalDrawDevice* target, const URect* clipRect, int32) {
+  if (!target) return false;
+  if (area_.isEmpty()) return true;
+  CGContextRef to = static_cast<CGContextRef>(target->getContext());
+  CGContextRef from = static_cast<CGContextRef>(context);
+  if (!to || !from) return false;
+  URect r = area_;
+  if (clipRect) r.intersect(*clipRect);
+  if (!r.isEmpty()) copyPixels(from, to, r);
+  return true;
 }
+
+bool UOffscreen::grabScreen() {
+  CGContextRef to = static_cast<CGContextRef>(context);
+  UWindow* window = view_ ? view_->getWindow() : nullptr;
+  if (!to || !window || !window->getNativeHandle() || area_.isEmpty()) return false;
+  UScreen* screen = new UScreen(window->getNativeHandle(), nullptr);
+  CGContextRef from = static_cast<CGContextRef>(screen->getContext());
+  if (from) copyPixels(from, to, area_);
+  screen->dropReference();
+  return from != nullptr;
+}
+
+bool UOffscreen::createSharedBuffer() {
+  if (offscreenworld::pixels().base) return true;
+  URect desk;
+  UDesktop::getDesktopRect(desk);
+  if (!offscreenworld::create(desk)) return false;
+  // The world's own size, which the clamping may have cut.
+  const offscreenworld::Pixels world = offscreenworld::pixels();
+  gSharedSize = UPoint(world.width, world.height);
+  return true;
+}
+
+void UOffscreen::deleteSharedBuffer() {
+  offscreenworld::dispose();
+  gSharedSize = UPoint();
+}
+
+bool UOffscreen::hasSharedBuffer() { return offscreenworld::pixels().base != nullptr; }
+UPoint UOffscreen::getSharedBufferSize() { return gSharedSize; }

@@ -8,9 +8,16 @@
 #include "UDesktop.h"
 #include "UMenu.h"
 #include "UPlatformMenu.h"
+#include "UTranslator.h"
 #include <new>
+#include <string>
 
 namespace {
+// The title of the system Help menu: the translation of "Help", looked up once.
+const char* helpTitle() {
+  static const std::string title = UTranslator::global().translate("Help");
+  return title.c_str();
+}
 // Carbon menu ids: from 10, the lowest free one reused.
 FIDSet& menuIds() {
   static FIDSet ids(10, 256);
@@ -63,7 +70,7 @@ public:
       unsigned char pascal[256] = {0};
       menu_ = NewMenu(static_cast<MenuID>(menuId_), pascal);
       flags_ |= kCreated | kUntitled;
-    } else if (title.compare("Help", 0) == 0) {
+    } else if (title.compare(helpTitle(), 0) == 0) {
       MenuItemIndex first = 0;
       if (HMGetHelpMenu(&menu_, &first) == noErr && menu_) {
         menuId_ = kHelpMenuId;

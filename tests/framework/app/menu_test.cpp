@@ -6,6 +6,7 @@
 #include "UApplication.h"
 #include "UController.h"
 #include "UMenu.h"
+#include "UTranslator.h"
 #include "UWindow.h"
 #include "UWindowsMenu.h"
 #include <gtest/gtest.h>
@@ -487,4 +488,89 @@ TEST_F(WindowMenuTest, WindowCommandsWithoutTheMenuAreNotTheBars) {
   FMessage other("Something");
   EXPECT_EQ(plain.handleMessage(other), 0);
 }
+// Translated titles --------------------------------------------------------------------
+
+// A German dictionary for the menu texts; the translator is emptied again at the end.
+class TranslatedMenus : public ::testing::Test {
+protected:
+  void SetUp() override {
+    UTranslator& t = UTranslator::global();
+    t.reset();
+    t.addLanguage("de", "Deutsch");
+    t.setCurrentLanguage("de");
+    const char* const pairs[][2] = {{"File", "Datei"},          {"Open...", "Oeffnen..."},
+                                    {"Edit", "Bearbeiten"},     {"Quit", "Beenden"},
+                                    {"Window", "Fenster"},      {"Close", "Schliessen"},
+                                    {"Cascade", "Ueberlappend"}};
+    for (const auto& p : pairs) t.addEntry(p[0], "de", p[1]);
+  }
+  void TearDown() override {
+    FSystemLanguage::clearOverride();
+    UTranslator::global().reset();
+  }
+};
+
+TEST_F(TranslatedMenus, PathsUseTheEnglishTextsTheTitlesWereTranslatedFrom) {
+  const UTranslator& t = UTranslator::global();
+  UMenuBar bar;
+  UMenu* file = new UMenu(t.translate("File"));
+  UMenuItem* open = file->addCommandItem(t.translate("Open..."), 2, nullptr);
+  UMenuItem* plain = file->addCommandItem("Untranslated", 3, nullptr);
+  bar.addMenu(file);
+  EXPECT_STREQ(file->getTitle().text(), "Datei");
+  FString path;
+  EXPECT_TRUE(open->getPath(path));
+  EXPECT_STREQ(path.text(), "/MainMenu/File/Open...");
+  FString own;
+  EXPECT_TRUE(plain->getPath(own));
+  EXPECT_STREQ(own.text(), "/MainMenu/File/Untranslated") << "no translation: the title";
+}
+
+TEST_F(TranslatedMenus, DoubleByteMnemonicsComeFromTheEnglishTexts) {
+  struct Case {
+    const char* name;
+    bool doubleByte;
+    std::string mnemonics;
+  };
+  // "Datei" and "Oeffnen..." were translated from "File" and "Open...".
+  const Case cases[] = {{"single byte: the titles' own letters", false, "DO"},
+                        {"double byte: the English texts' letters", true, "FO"}};
+  FSystemLanguage language;
+  const int32 japanese = FSystemLanguage::indexOfCode("jp");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.doubleByte) {
+      ASSERT_GE(japanese, 0);
+      FSystemLanguage::setOverride(japanese);
+    }
+    std::vector<UMenuItem*> items = {new UCommandMenuItem("Datei", 0, nullptr),
+                                     new UCommandMenuItem("Oeffnen...", 0, nullptr)};
+    UMenuItem::assignMnemonics(items);
+    std::string got;
+    for (UMenuItem* item : items) got += item->getMnemonic();
+    EXPECT_EQ(got, c.mnemonics);
+    for (UMenuItem* item : items) item->dropReference();
+    FSystemLanguage::clearOverride();
+  }
+}
+
+TEST_F(TranslatedMenus, TheDefaultMenusAndTheWindowMenuAreTranslated) {
+  UApplication app("MenuTest");
+  UMenuBar* bar = app.createMenuBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_STREQ(app.getFileMenu()->getTitle().text(), "Datei");
+  EXPECT_STREQ(app.getEditMenu()->getTitle().text(), "Bearbeiten");
+  EXPECT_STREQ(app.getMenuItem(7)->getTitle().text(), "Beenden");
+  EXPECT_STREQ(app.getMenuItem(1)->getTitle().text(), "New") << "no translation: English";
+  EXPECT_TRUE(app.getFileMenu()->getItem(3)->isSeparator()) << "separators stay separators";
+  bar->dropReference();
+
+  UWindowsMenu* windows = new UWindowsMenu(nullptr);
+  EXPECT_STREQ(windows->getTitle().text(), "Fenster");
+  EXPECT_STREQ(windows->getItem(0)->getTitle().text(), "Schliessen");
+  EXPECT_STREQ(windows->getItem(7)->getTitle().text(), "Ueberlappend");
+  EXPECT_TRUE(windows->getItem(4)->isSeparator());
+  windows->dropReference();
+}
+
 } // namespace

@@ -1,0 +1,86 @@
+// Screen devices on real windows: an offscreen grabs what the window system shows of a
+// window, compared with the pixels the window system reports for the same points.
+#include "UDocWindow.h"
+#include "UOffscreen.h"
+#include "ViewTestSupport.h"
+#include "WindowTestSupport.h"
+#include <gtest/gtest.h>
+
+using windowtest::runLoopFor;
+using windowtest::runLoopUntil;
+
+namespace {
+
+class ScreenTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+    ASSERT_TRUE(UOffscreen::createSharedBuffer());
+  }
+  void TearDown() override {
+    if (window) window->close();
+    window = nullptr;
+    runLoopFor(30);
+    UOffscreen::deleteSharedBuffer();
+    UController::get().reset();
+  }
+  UWindow* window = nullptr;
+};
+
+TEST_F(ScreenTest, GrabScreenCopiesTheWindowsPixelsOfTheArea) {
+  window = new UDocWindow(URect(100, 100, 420, 340), UWindow::kResizable, "grab window");
+  ASSERT_NE(window->getNativeHandle(), nullptr);
+  auto* red = new ProbeView(URect(10, 20, 110, 70), "red", nullptr, 0xFF0000);
+  auto* blue = new ProbeView(URect(30, 10, 60, 30), "blue", nullptr, 0x0000FF);
+  window->addView(red);
+  red->addView(blue);
+  window->show();
+  ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+  ASSERT_TRUE(runLoopUntil([&] { return windowtest::clientPixel(window, 45, 35) == 0x0000FF; }));
+
+  // The area reaches 5 pixels past the red view on every side: window (5, 15, 115, 75).
+  auto* offscreen = new UOffscreen(red, URect(-5, -5, 105, 55));
+  ASSERT_EQ(offscreen->getArea(), URect(5, 15, 115, 75));
+  ASSERT_TRUE(offscreen->prepare());
+  offscreen->uninstall();
+  EXPECT_TRUE(offscreen->grabScreen());
+  TestCanvas canvas(150, 100, "grab_screen");
+  EXPECT_TRUE(offscreen->draw(&canvas.device(), nullptr, 0));
+  offscreen->dropReference();
+  canvas.finish();
+
+  struct Point {
+    const char* name;
+    int32 x, y;
+  };
+  const Point points[] = {
+      {"area's corner, window background", 5, 15},
+      {"red's corner", 10, 20},
+      {"blue inside red", 45, 35},
+      {"red's far corner", 109, 69},
+      {"past red, window background", 112, 72},
+      {"area's far corner", 114, 74},
+  };
+  for (const Point& p : points) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(canvas.pixel(p.x, p.y), windowtest::clientPixel(window, p.x, p.y));
+  }
+  EXPECT_EQ(canvas.pixel(10, 20), 0xFF0000u);
+  EXPECT_EQ(canvas.pixel(45, 35), 0x0000FFu);
+  // Outside the area the canvas keeps its own white.
+  EXPECT_EQ(canvas.pixel(4, 15), 0xFFFFFFu);
+  EXPECT_EQ(canvas.pixel(115, 74), 0xFFFFFFu);
+  EXPECT_EQ(canvas.pixel(20, 14), 0xFFFFFFu);
+}
+
+TEST_F(ScreenTest, GrabScreenNeedsAPreparedOffscreenOnAWindow) {
+  UView loose(URect(0, 0, 20, 20), "loose");
+  UOffscreen offscreen(&loose, URect(0, 0, 10, 10));
+  ASSERT_TRUE(offscreen.prepare());
+  EXPECT_FALSE(offscreen.grabScreen()) << "a view without a window";
+  offscreen.uninstall();
+}
+
+} // namespace
