@@ -14,10 +14,9 @@ UDialogControl::~UDialogControl() { setNativeControl(nullptr); }
 
 void UDialogControl::setNativeControl(void* native) {
   auto& list = natives();
-  list.erase(std::remove_if(list.begin(), list.end(),
-                            [this](const std::pair<void*, UDialogControl*>& e) {
-                              return e.second == this;
-                            }),
+  list.erase(std::remove_if(
+                 list.begin(), list.end(),
+                 [this](const std::pair<void*, UDialogControl*>& e) { return e.second == this; }),
              list.end());
   native_ = native;
   if (native) list.emplace_back(native, this);

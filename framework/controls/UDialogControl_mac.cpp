@@ -54,9 +54,8 @@ void UDialogControl::onMoved() {
     UPoint offset;
     getOffsetInWindow(offset);
     HIRect frame;
-    if (HIViewGetFrame(c, &frame) == noErr &&
-        (frame.origin.x != static_cast<CGFloat>(offset.h) ||
-         frame.origin.y != static_cast<CGFloat>(offset.v))) {
+    if (HIViewGetFrame(c, &frame) == noErr && (frame.origin.x != static_cast<CGFloat>(offset.h) ||
+                                               frame.origin.y != static_cast<CGFloat>(offset.v))) {
       frame.origin = CGPointMake(offset.h, offset.v);
       HIViewSetFrame(c, &frame);
       HIViewSetNeedsDisplay(c, true);

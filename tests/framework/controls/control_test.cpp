@@ -199,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
         WheelCase{"RangeOf150IsWide", 0, 150, 75, false, 0, false, 10, 1, 90, 1},
         WheelCase{"RangeOf149StepsByOne", 0, 149, 75, false, 0, false, 10, 1, 76, 1},
         WheelCase{"SteppedWideStepsByOne", 0, 1000, 500, true, 0, false, 3, 1, 501, 1},
-        WheelCase{"ReversedRunsTheOtherWay", 0, 100, 50, false, UValue::kReversed, false, 1, 1,
-                  49, 1},
+        WheelCase{"ReversedRunsTheOtherWay", 0, 100, 50, false, UValue::kReversed, false, 1, 1, 49,
+                  1},
         WheelCase{"ToggleRefuses", 0, 100, 50, false, UValue::kToggle, false, 1, 0, 50, 0}),
     [](const ::testing::TestParamInfo<WheelCase>& p) { return std::string(p.param.name); });
 
