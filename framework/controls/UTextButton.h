@@ -70,9 +70,9 @@ private:
 
   bool defaultLook_ = false;
   int32 options_ = 0;
-  void* font_ = nullptr;        // Windows: the native font of the native button
-  void* savedProc_ = nullptr;   // Windows: the native button's own procedure
-  bool active_ = true;          // Mac: the window is active
-  double attachTime_ = 0;       // Mac: start of the default-button pulse
-  UTimer* timer_ = nullptr;     // Mac: the pulse's timer while attached
+  void* font_ = nullptr;      // Windows: the native font of the native button
+  void* savedProc_ = nullptr; // Windows: the native button's own procedure
+  bool active_ = true;        // Mac: the window is active
+  double attachTime_ = 0;     // Mac: start of the default-button pulse
+  UTimer* timer_ = nullptr;   // Mac: the pulse's timer while attached
 };

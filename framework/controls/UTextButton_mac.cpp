@@ -176,8 +176,8 @@ bool UTextButton::setFrame(const URect& frame, bool invalidate) {
                  static_cast<short>(f.bottom), static_cast<short>(f.right)};
     ThemeButtonDrawInfo info{};
     const bool pressed = (getFlags() & kActiveLook) != 0;
-    info.state = isEnabled() ? (pressed ? kThemeStatePressed : kThemeStateActive)
-                             : kThemeStateInactive;
+    info.state =
+        isEnabled() ? (pressed ? kThemeStatePressed : kThemeStateActive) : kThemeStateInactive;
     info.value = kThemeButtonOn;
     info.adornment = hasFocus() ? kThemeAdornmentFocus : kThemeAdornmentNone;
     Rect covered;

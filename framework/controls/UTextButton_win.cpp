@@ -106,9 +106,9 @@ bool UTextButton::onAttached(UView* parent) {
     getOffsetInWindow(offset);
     const DWORD style =
         WS_CHILD | WS_VISIBLE | static_cast<DWORD>(defaultLook_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    HWND h = CreateWindowExA(0, "BUTTON", titleString().text(), style, offset.h, offset.v,
-                             getWidth(), getHeight(), parentWindow, nullptr,
-                             GetModuleHandleA(nullptr), nullptr);
+    HWND h =
+        CreateWindowExA(0, "BUTTON", titleString().text(), style, offset.h, offset.v, getWidth(),
+                        getHeight(), parentWindow, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (h) {
       setNativeControl(h);
       SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
