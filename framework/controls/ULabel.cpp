@@ -48,9 +48,9 @@ void ULabel::onResized(const URect& oldBounds) {
   const bool widthChanged = oldBounds.getWidth() != getWidth();
   const bool heightChanged = oldBounds.getHeight() != getHeight();
   const int32 a = alignment_;
-  const bool needed =
-      (widthChanged && ((a & kRight) != 0 || a == kTop || a == kBottom)) ||
-      (heightChanged && ((a & kBottom) != 0 || a == kLeft || a == kRight)) || a == 0;
+  const bool needed = (widthChanged && ((a & kRight) != 0 || a == kTop || a == kBottom)) ||
+                      (heightChanged && ((a & kBottom) != 0 || a == kLeft || a == kRight)) ||
+                      a == 0;
   if (needed) invalidate();
   UView::onResized(oldBounds);
 }

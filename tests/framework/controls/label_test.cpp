@@ -79,14 +79,13 @@ TEST_P(LabelResizeTest, InvalidatesWhenTheTextMoves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LabelResizeTest,
-    ::testing::Values(
-        ResizeCase{"LeftTopWider", 0x11, URect(10, 10, 150, 30), false},
-        ResizeCase{"LeftTopTaller", 0x11, URect(10, 10, 110, 50), false},
-        ResizeCase{"CentredAlways", 0, URect(10, 10, 150, 30), true},
-        ResizeCase{"RightWider", 0x12, URect(10, 10, 150, 30), true},
-        ResizeCase{"TopOnlyWider", 0x10, URect(10, 10, 150, 30), true},
-        ResizeCase{"LeftOnlyTaller", 0x1, URect(10, 10, 110, 50), true},
-        ResizeCase{"BottomTaller", 0x21, URect(10, 10, 110, 50), true}),
+    ::testing::Values(ResizeCase{"LeftTopWider", 0x11, URect(10, 10, 150, 30), false},
+                      ResizeCase{"LeftTopTaller", 0x11, URect(10, 10, 110, 50), false},
+                      ResizeCase{"CentredAlways", 0, URect(10, 10, 150, 30), true},
+                      ResizeCase{"RightWider", 0x12, URect(10, 10, 150, 30), true},
+                      ResizeCase{"TopOnlyWider", 0x10, URect(10, 10, 150, 30), true},
+                      ResizeCase{"LeftOnlyTaller", 0x1, URect(10, 10, 110, 50), true},
+                      ResizeCase{"BottomTaller", 0x21, URect(10, 10, 110, 50), true}),
     [](const ::testing::TestParamInfo<ResizeCase>& p) { return std::string(p.param.name); });
 
 TEST_F(LabelTest, AnOpaqueFontPaintsTheBackgroundBrush) {

@@ -39,13 +39,17 @@ TEST_P(TextLayoutBreakTest, BreaksIntoLines) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextLayoutBreakTest,
     ::testing::Values(
-        BreakCase{"WrapsAtTheLastFittingSpace", "alpha beta gamma", "alpha beta",
+        BreakCase{"WrapsAtTheLastFittingSpace",
+                  "alpha beta gamma",
+                  "alpha beta",
                   {"alpha beta", "gamma"}},
         BreakCase{"TwoLineFeedsGiveAnEmptyLine", "one\n\ntwo", nullptr, {"one", "", "two"}},
         BreakCase{"CarriageReturnLineFeedIsOneBreak", "one\r\ntwo", nullptr, {"one", "two"}},
         BreakCase{"LineFeedCarriageReturnIsOneBreak", "one\n\rtwo", nullptr, {"one", "two"}},
         BreakCase{"ABreakAtTheEndAddsNothing", "one\n", nullptr, {"one"}},
-        BreakCase{"ALongWordStaysWhole", "averyveryverylongword next", "avery",
+        BreakCase{"ALongWordStaysWhole",
+                  "averyveryverylongword next",
+                  "avery",
                   {"averyveryverylongword", "next"}},
         BreakCase{"SpacesAfterAWidthBreakAreSkipped", "word    next", "word", {"word", "next"}},
         BreakCase{"ALeadingTabBecomesFiveSpaces", "\tx", nullptr, {"     x"}},
@@ -103,12 +107,14 @@ TEST_P(TextLayoutAlignTest, PlacesTheBlock) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextLayoutAlignTest,
-    ::testing::Values(AlignCase{"Zero", 0, 1}, AlignCase{"Left", 0x1, 1},
-                      AlignCase{"Right", 0x2, 1}, AlignCase{"Top", 0x10, 0},
-                      AlignCase{"Bottom", 0x20, 2}, AlignCase{"OtherFlagNotCentred", 0x4, 0}),
-    [](const ::testing::TestParamInfo<AlignCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TextLayoutAlignTest,
+                         ::testing::Values(AlignCase{"Zero", 0, 1}, AlignCase{"Left", 0x1, 1},
+                                           AlignCase{"Right", 0x2, 1}, AlignCase{"Top", 0x10, 0},
+                                           AlignCase{"Bottom", 0x20, 2},
+                                           AlignCase{"OtherFlagNotCentred", 0x4, 0}),
+                         [](const ::testing::TestParamInfo<AlignCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 class FitTextTest : public ViewTest {
 protected:
