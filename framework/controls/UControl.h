@@ -85,6 +85,12 @@ public:
   // pool; entries the pool has keep their flags. Run by the start-up initializer.
   static bool addEditModifiers();
 
+protected:
+  // Mouse tracking of controls: whether a mouse button is still held (asked of the system)
+  // and where the mouse is now in the control's coordinates.
+  static bool mouseStillDown();
+  UPoint trackedMouseLocation() const;
+
 private:
   void attach(UValue* value, bool depend);
   UValue* value_ = nullptr;

@@ -12,18 +12,18 @@ class UDrawPort;
 class UTextDisplay : public UControl {
 public:
   // Style bits (their description keywords in the comments).
-  static constexpr int32 kBorder = 0x1;        // "border"
-  static constexpr int32 kNoTitle = 0x2;       // "no-title"
-  static constexpr int32 kTitleRight = 0x4;    // "title-right"
-  static constexpr int32 kHideInactive = 0x8;  // "hide-inactive"
-  static constexpr int32 kSizeDisplay = 0x10;  // "size-display"
-  static constexpr int32 kLed = 0x20;          // "led"
-  static constexpr int32 kLedMixMap = 0x40;    // "ledmixmap"
-  static constexpr int32 kFitString = 0x80;    // "fit-string"
-  static constexpr int32 kNoNavigation = 0x100; // "no-navigation"
-  static constexpr int32 kTransparent = 0x200; // "transparent"
-  static constexpr int32 kDoubleClick = 0x400; // "double-click"
-  static constexpr int32 kImmediate = 0x800;   // "immediate"
+  static constexpr int32 kBorder = 0x1;          // "border"
+  static constexpr int32 kNoTitle = 0x2;         // "no-title"
+  static constexpr int32 kTitleRight = 0x4;      // "title-right"
+  static constexpr int32 kHideInactive = 0x8;    // "hide-inactive"
+  static constexpr int32 kSizeDisplay = 0x10;    // "size-display"
+  static constexpr int32 kLed = 0x20;            // "led"
+  static constexpr int32 kLedMixMap = 0x40;      // "ledmixmap"
+  static constexpr int32 kFitString = 0x80;      // "fit-string"
+  static constexpr int32 kNoNavigation = 0x100;  // "no-navigation"
+  static constexpr int32 kTransparent = 0x200;   // "transparent"
+  static constexpr int32 kDoubleClick = 0x400;   // "double-click"
+  static constexpr int32 kImmediate = 0x800;     // "immediate"
   static constexpr int32 kAlwaysNotify = 0x1000; // "always-notify"
   // Own-look flags.
   static constexpr int32 kOwnBrush = 0x1;
@@ -35,8 +35,7 @@ public:
   UTextDisplay();
   // The shared value (null: an own, empty string value); a negative value width is
   // worked out from the title.
-  UTextDisplay(const URect& frame, int32 style, UValue* value, const char* title,
-               int32 valueWidth);
+  UTextDisplay(const URect& frame, int32 style, UValue* value, const char* title, int32 valueWidth);
   UTextDisplay(const UTextDisplay& other);
   CM_DECLARE_CLASS
   CmObject* clone() const override { return new UTextDisplay(*this); }

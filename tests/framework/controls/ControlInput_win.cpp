@@ -29,11 +29,28 @@ namespace controltest {
 void pressReturn() { key(VK_RETURN); }
 void pressSpace() { key(VK_SPACE); }
 
+// The steps are sent from a thread of their own, a little apart, while the caller's loop
+// (or a control's tracking loop) takes them.
 void dragGesture(const UPoint& from, const UPoint& via, const UPoint& to) {
+  struct Steps {
+    INPUT in[4];
+  };
+  Steps* steps = new Steps{{mouse(from, MOUSEEVENTF_LEFTDOWN), mouse(via, 0), mouse(to, 0),
+                            mouse(to, MOUSEEVENTF_LEFTUP)}};
   SetCursorPos(from.h, from.v);
-  INPUT in[4] = {mouse(from, MOUSEEVENTF_LEFTDOWN), mouse(via, 0), mouse(to, 0),
-                 mouse(to, MOUSEEVENTF_LEFTUP)};
-  SendInput(4, in, sizeof in[0]);
+  HANDLE thread = CreateThread(
+      nullptr, 0,
+      [](LPVOID data) -> DWORD {
+        Steps* s = static_cast<Steps*>(data);
+        for (INPUT& in : s->in) {
+          SendInput(1, &in, sizeof in);
+          Sleep(300);
+        }
+        delete s;
+        return 0;
+      },
+      steps, 0, nullptr);
+  if (thread) CloseHandle(thread);
 }
 } // namespace controltest
 

@@ -37,12 +37,11 @@ TEST_P(TextDisplayWidthTest, WorksOutTheValueWidth) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextDisplayWidthTest,
-    ::testing::Values(
-        WidthCase{"TitledBorder", 300, UTextDisplay::kBorder, "Gain", -1, 100, 1},
-        WidthCase{"NarrowView", 110, UTextDisplay::kBorder, "Gain", -1, 90, 1},
-        WidthCase{"NoTitleStyle", 300, UTextDisplay::kNoTitle, "Gain", -1, -1, 0},
-        WidthCase{"EmptyTitle", 300, 0, "", -1, -1, 0},
-        WidthCase{"GivenWidth", 300, 0, "Gain", 60, 60, 0}),
+    ::testing::Values(WidthCase{"TitledBorder", 300, UTextDisplay::kBorder, "Gain", -1, 100, 1},
+                      WidthCase{"NarrowView", 110, UTextDisplay::kBorder, "Gain", -1, 90, 1},
+                      WidthCase{"NoTitleStyle", 300, UTextDisplay::kNoTitle, "Gain", -1, -1, 0},
+                      WidthCase{"EmptyTitle", 300, 0, "", -1, -1, 0},
+                      WidthCase{"GivenWidth", 300, 0, "Gain", 60, 60, 0}),
     [](const ::testing::TestParamInfo<WidthCase>& p) { return std::string(p.param.name); });
 
 struct LayoutCase {
@@ -63,16 +62,16 @@ TEST_P(TextDisplayLayoutTest, PlacesTheField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextDisplayLayoutTest,
-    ::testing::Values(
-        LayoutCase{"Plain", 0, 80, [] { return URect(0, 0, 80, 30); }},
-        LayoutCase{"WholeViewWithoutWidth", UTextDisplay::kNoTitle, 0,
-                   [] { return URect(0, 0, 200, 30); }},
-        LayoutCase{"Border", UTextDisplay::kBorder, 80,
-                   [] { return URect(border(), border(), border() + 80, 30 - border()); }},
-        LayoutCase{"LedBorder", UTextDisplay::kBorder | UTextDisplay::kLed, 80,
-                   [] { return URect(0, 0, 80, 29); }},
-        LayoutCase{"TitleRight", UTextDisplay::kTitleRight, 80,
-                   [] { return URect(120, 0, 200, 30); }}),
+    ::testing::Values(LayoutCase{"Plain", 0, 80, [] { return URect(0, 0, 80, 30); }},
+                      LayoutCase{"WholeViewWithoutWidth", UTextDisplay::kNoTitle, 0,
+                                 [] { return URect(0, 0, 200, 30); }},
+                      LayoutCase{
+                          "Border", UTextDisplay::kBorder, 80,
+                          [] { return URect(border(), border(), border() + 80, 30 - border()); }},
+                      LayoutCase{"LedBorder", UTextDisplay::kBorder | UTextDisplay::kLed, 80,
+                                 [] { return URect(0, 0, 80, 29); }},
+                      LayoutCase{"TitleRight", UTextDisplay::kTitleRight, 80,
+                                 [] { return URect(120, 0, 200, 30); }}),
     [](const ::testing::TestParamInfo<LayoutCase>& p) { return std::string(p.param.name); });
 
 TEST_F(TextDisplayTest, TheTextCarriesTheUnitUnlessHidden) {
