@@ -165,10 +165,10 @@ OSStatus GetKeyboardFocus(WindowRef window, ControlRef* outControl) {
 OSStatus GetThemeMetric(ThemeMetric metric, SInt32* outMetric) {
   if (!outMetric) return paramErr;
   switch (metric) {
-  case kThemeMetricPushButtonHeight: *outMetric = 20; return noErr;
-  case kThemeMetricSmallPushButtonHeight: *outMetric = 17; return noErr;
-  case kThemeMetricMiniPushButtonHeight: *outMetric = 15; return noErr;
-  default: *outMetric = 0; return paramErr;
+    case kThemeMetricPushButtonHeight: *outMetric = 20; return noErr;
+    case kThemeMetricSmallPushButtonHeight: *outMetric = 17; return noErr;
+    case kThemeMetricMiniPushButtonHeight: *outMetric = 15; return noErr;
+    default: *outMetric = 0; return paramErr;
   }
 }
 
