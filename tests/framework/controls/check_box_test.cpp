@@ -21,9 +21,10 @@ TEST_P(CheckBoxToggleTest, SwitchesBetweenMinimumAndMaximum) {
   const ToggleCase& k = GetParam();
   UIntValue* value = new UIntValue(k.minimum, k.maximum);
   value->setValue(k.start);
-  UCheckBoxBase* box = k.radio ? static_cast<UCheckBoxBase*>(new UCustomRadioButton(
-                                     URect(0, 0, 100, 20), value, "r"))
-                               : new UCustomCheckBox(URect(0, 0, 100, 20), value, "c");
+  UCheckBoxBase* box =
+      k.radio
+          ? static_cast<UCheckBoxBase*>(new UCustomRadioButton(URect(0, 0, 100, 20), value, "r"))
+          : new UCustomCheckBox(URect(0, 0, 100, 20), value, "c");
   box->toggle();
   EXPECT_EQ(value->getValue(), k.after);
   box->dropReference();
@@ -106,7 +107,8 @@ TEST_P(CheckBoxMarkTest, DrawsTheMarkOnlyWhenOn) {
   UIntValue* value = new UIntValue(0, 1);
   value->setValue(k.on ? 1 : 0);
   const URect frame(20, 20, 120, 33); // 13 high: the box at the view's top
-  UCheckBoxBase* box = k.kind == 0   ? static_cast<UCheckBoxBase*>(new UCustomCheckBox(frame, value, ""))
+  UCheckBoxBase* box = k.kind == 0
+                           ? static_cast<UCheckBoxBase*>(new UCustomCheckBox(frame, value, ""))
                        : k.kind == 1 ? static_cast<UCheckBoxBase*>(new UCrossBox(frame, value, ""))
                                      : new UCustomRadioButton(frame, value, "");
   window->addView(box);
@@ -122,15 +124,12 @@ TEST_P(CheckBoxMarkTest, DrawsTheMarkOnlyWhenOn) {
   value->dropReference();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CheckBoxMarkTest,
-                         ::testing::Values(MarkCase{"CheckOff", 0, false},
-                                           MarkCase{"CheckOn", 0, true},
-                                           MarkCase{"CrossOff", 1, false},
-                                           MarkCase{"CrossOn", 1, true},
-                                           MarkCase{"RadioOn", 2, true}),
-                         [](const ::testing::TestParamInfo<MarkCase>& p) {
-                           return std::string(p.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckBoxMarkTest,
+    ::testing::Values(MarkCase{"CheckOff", 0, false}, MarkCase{"CheckOn", 0, true},
+                      MarkCase{"CrossOff", 1, false}, MarkCase{"CrossOn", 1, true},
+                      MarkCase{"RadioOn", 2, true}),
+    [](const ::testing::TestParamInfo<MarkCase>& p) { return std::string(p.param.name); });
 
 TEST_F(CheckBoxTest, TheCheckMarkFollowsItsStrokes) {
   // Box (0, 0, 13, 13) inset by 3: l 3, t 3, r 10, b 10; x 5, q 7, y 5: the strokes meet
