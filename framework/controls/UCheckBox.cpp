@@ -1,0 +1,233 @@
+#include "UCheckBox.h"
+#include "FClass.h"
+#include "UController.h"
+#include "UDrawPort.h"
+#include "UScheme.h"
+#include "UWindow.h"
+#include <cmath>
+
+namespace {
+CmObject* newCheckBoxBase() { return new UCheckBoxBase; }
+CmObject* newCustomCheckBox() { return new UCustomCheckBox; }
+CmObject* newCheckBox() { return new UCheckBox; }
+CmObject* newCustomRadioButton() { return new UCustomRadioButton; }
+
+constexpr int32 kLabelFont = 1;
+constexpr int32 kLabelColour = 20;
+constexpr int32 kLabelColourInactive = 21;
+constexpr int32 kFieldBrush = 12;
+constexpr int32 kMarkColour = 13;
+constexpr int32 kMarkPen = 13;
+constexpr int32 kFramePen = 8;
+constexpr int32 kLightPen = 7;
+constexpr int32 kTitleGap = 5;
+
+UScheme* scheme() { return UScheme::getCurrent(); }
+} // namespace
+
+CM_DEFINE_CLASS(UCheckBoxBase, UControl, newCheckBoxBase, 0)
+CM_DEFINE_CLASS(UCustomCheckBox, UCheckBoxBase, newCustomCheckBox, 0)
+CM_DEFINE_CLASS(UCheckBox, UCustomCheckBox, newCheckBox, 0)
+CM_DEFINE_CLASS(UCustomRadioButton, UCheckBoxBase, newCustomRadioButton, 0)
+
+UCheckBoxBase::UCheckBoxBase(const URect& frame, UValue* value, const char* title)
+    : UControl(frame, title, value) {
+  setWantsFocus(true);
+  fitBoundsToFrame();
+}
+
+UCheckBox::UCheckBox(const URect& frame, UValue* value, const char* title)
+    : UCustomCheckBox(frame, value, title) {
+  sizeToFit(0, 0);
+}
+
+void UCheckBoxBase::setFont(const UFont& font) {
+  font_ = font;
+  checkFlags_ |= kOwnFont;
+}
+
+UFont UCheckBoxBase::titleFont() const {
+  UFont f = (checkFlags_ & kOwnFont) ? font_ : scheme()->getFont(kLabelFont);
+  if (!getValue()->isEnabled())
+    f.setColor(scheme()->getColor(kLabelColourInactive));
+  else if (!(checkFlags_ & kOwnFont))
+    f.setColor(scheme()->getColor(kLabelColour));
+  return f;
+}
+
+void UCheckBoxBase::toggle() {
+  UValue* v = getValue();
+  const bool atMinimum = v->getValue() == v->getMin();
+  if (isRadio() && !atMinimum) return;
+  v->setValueNotifying(atMinimum ? v->getMax() : v->getMin());
+}
+
+bool UCheckBoxBase::drawSubviews(const URect&) {
+  UDrawPort port(this);
+  drawMark(port);
+  if (titleString().isEmpty()) return true;
+  const UFont f = titleFont();
+  port.setFont(f);
+  UDrawDevice::FontMetrics m;
+  port.getFontMetrics(m);
+  const int32 baseline = m.ascent + (getHeight() - m.descent - m.ascent) / 2;
+  port.drawString(titleString().text(), UPoint(getMarkWidth() + kTitleGap, baseline));
+  return true;
+}
+
+bool UCheckBoxBase::redrawRect(const URect& r) {
+  if (!isAttached()) return true;
+  if (isDrawingSuspended()) return invalidateRect(r);
+  invalidateRect(r);
+  if (UWindow* w = getWindow()) w->paint(false);
+  return true;
+}
+
+void UCheckBoxBase::setPressedLook(bool on) {
+  if (isPressed() == on) return;
+  setFlag(kActiveLook, on);
+  redrawRect(getSizeRect());
+}
+
+bool UCheckBoxBase::onMouseDown(const UPoint&) {
+  if (!getValue()->isEnabled()) return true;
+  setFlag(kActiveLook, true);
+  redrawRect(getSizeRect());
+  UController& c = UController::get();
+  bool inside = true;
+  while (mouseStillDown()) {
+    inside = hitTest(trackedMouseLocation());
+    setPressedLook(inside);
+    c.yield();
+  }
+  setFlag(kActiveLook, false);
+  if (inside) toggle();
+  redrawRect(getSizeRect());
+  return true;
+}
+
+bool UCheckBoxBase::onKeyDown(int32 event) {
+  if (keyCode(event) != kKeySpace) return false;
+  if (!getValue()->isEnabled()) return true;
+  UWindow* w = getWindow();
+  if (!w || !w->isTypeOf("UModalDialog")) return false;
+  toggle();
+  return true;
+}
+
+void UCheckBoxBase::onFocusGained() { invalidate(); }
+
+void UCheckBoxBase::onFocusLost() {
+  invalidate();
+  UWindow* w = getWindow();
+  if (w && !isDrawingSuspended()) w->paint(false);
+}
+
+void UCheckBoxBase::setFocusLook(bool on) {
+  if (!on || !getValue()->isEnabled() || titleString().isEmpty()) return;
+  UDrawPort port(this);
+  port.setFont(titleFont());
+  URect r;
+  port.getStringBounds(titleString().text(), r);
+  URect box(0, 0, r.getWidth(), r.getHeight());
+  box.offset(getMarkWidth() + kTitleGap, (getHeight() - r.getHeight()) / 2);
+  UPen pen(0);
+  pen.dotted = 10;
+  pen.width = 1;
+  port.setPen(pen);
+  port.moveTo(UPoint(box.left, box.top));
+  port.lineTo(UPoint(box.right, box.top));
+  port.lineTo(UPoint(box.right, box.bottom));
+  port.lineTo(UPoint(box.left, box.bottom));
+  port.lineTo(UPoint(box.left, box.top));
+}
+
+bool UCheckBoxBase::sizeToFit(int32, int32) {
+  int32 width = getMarkWidth() + 1;
+  if (!titleString().isEmpty())
+    width = UFont::getStringWidth(scheme()->getFont(kLabelFont), titleString().text()) +
+            getMarkWidth() + 10;
+  if (getFrame().getWidth() == width) return true;
+  URect r = getFrame();
+  r.right = r.left + width;
+  if (getParent())
+    getParent()->setSubviewFrame(this, r, isAttached());
+  else
+    setFrame(r, false);
+  return true;
+}
+
+namespace {
+// The 13 x 13 box: filled with the field brush and framed (sunken) by the scheme; the
+// pressed or disabled look is filled with the view's background instead.
+void drawBox(UDrawPort& port, const URect& box, bool plain, const UBrush& background) {
+  port.setBrush(plain ? background : scheme()->getBrush(kFieldBrush));
+  port.fillRect(box);
+  scheme()->drawSunkenFrame(port, box, false);
+}
+
+int32 roundHalfUp(double x) { return static_cast<int32>(std::floor(x + 0.5)); }
+} // namespace
+
+void UCustomCheckBox::drawMark(UDrawPort& port) {
+  const int32 t = markTop(kMarkSize);
+  const URect box(0, t, kMarkSize, t + kMarkSize);
+  drawBox(port, box, !getValue()->isEnabled() || isPressed(), getBackgroundBrush());
+  if (getValue()->getValue() == getValue()->getMin()) return;
+  URect r = box;
+  r.inset(3);
+  port.setPen(scheme()->getPen(kMarkPen));
+  const int32 x = roundHalfUp((3.0 * r.left + r.right) / 4.0);
+  const int32 q = r.bottom - 3;
+  const int32 y = roundHalfUp((r.top + q - 1) / 2.0);
+  for (int32 i = 0; i < 3; ++i) {
+    port.moveTo(UPoint(r.right, r.top + i - 1));
+    port.lineTo(UPoint(x, q + i));
+    port.lineTo(UPoint(r.left, y + i));
+  }
+}
+
+void UCrossBox::drawMark(UDrawPort& port) {
+  const int32 t = markTop(kMarkSize);
+  const URect box(0, t, kMarkSize, t + kMarkSize);
+  drawBox(port, box, !getValue()->isEnabled() || isPressed(), getBackgroundBrush());
+  if (getValue()->getValue() == getValue()->getMin()) return;
+  URect r = box;
+  r.inset(3);
+  // An X across the largest centred square, with a 2-pixel pen.
+  const int32 side = r.getWidth() < r.getHeight() ? r.getWidth() : r.getHeight();
+  const int32 left = r.left + (r.getWidth() - side) / 2;
+  const int32 top = r.top + (r.getHeight() - side) / 2;
+  UPen pen(scheme()->getColor(kMarkColour));
+  pen.width = 2;
+  port.setPen(pen);
+  port.moveTo(UPoint(left, top));
+  port.lineTo(UPoint(left + side, top + side));
+  port.moveTo(UPoint(left + side, top));
+  port.lineTo(UPoint(left, top + side));
+}
+
+void UCustomRadioButton::drawMark(UDrawPort& port) {
+  const int32 t = markTop(kMarkSize);
+  const URect box(0, t, kMarkSize, t + kMarkSize);
+  const bool plain = !getValue()->isEnabled() || isPressed();
+  port.setBrush(plain ? getBackgroundBrush() : scheme()->getBrush(kFieldBrush));
+  port.setPen(scheme()->getPen(kFramePen));
+  port.fillEllipse(box);
+  port.frameEllipse(box);
+  // The lower right part lit again.
+  URect oldClip;
+  port.getClipRect(oldClip);
+  URect lit = box;
+  lit.offset(3, 3);
+  port.setClipRect(lit);
+  port.setPen(scheme()->getPen(kLightPen));
+  port.frameEllipse(box);
+  port.setClipRect(oldClip);
+  if (getValue()->getValue() == getValue()->getMin()) return;
+  URect dot = box;
+  dot.inset(4);
+  port.setPen(scheme()->getPen(kFramePen));
+  port.setBrush(scheme()->getBrush(isPressed() ? kFieldBrush : kMarkColour));
+  port.fillEllipse(dot);
+}

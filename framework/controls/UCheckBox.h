@@ -1,0 +1,100 @@
+// Check boxes: a control that draws a small mark at its left and its title to the right,
+// and switches its value between minimum and maximum on a click (or Space in a modal
+// dialog). UCheckBoxBase carries the input, focus, title and sizing; the subclasses draw
+// the mark: a box with a check (UCustomCheckBox, UCheckBox), a box with a cross
+// (UCrossBox) and a circle with a dot (UCustomRadioButton, which the user can switch on
+// but not off). All are drawn by the framework. User-interface thread only.
+#pragma once
+#include "UControl.h"
+#include "UFont.h"
+
+class UDrawPort;
+
+class UCheckBoxBase : public UControl {
+public:
+  // Flags.
+  static constexpr int32 kRadio = 0x1;
+  static constexpr int32 kOwnFont = 0x2;
+  // The framework key code of Space.
+  static constexpr int32 kKeySpace = 7;
+  // The side of the drawn boxes and circles.
+  static constexpr int32 kMarkSize = 13;
+
+  UCheckBoxBase() { setWantsFocus(true); }
+  UCheckBoxBase(const URect& frame, UValue* value, const char* title);
+  UCheckBoxBase(const UCheckBoxBase& other)
+      : UControl(other), font_(other.font_), checkFlags_(other.checkFlags_) {}
+  CM_DECLARE_CLASS
+  CmObject* clone() const override { return new UCheckBoxBase(*this); }
+
+  bool drawSubviews(const URect& update) override;
+  bool redrawRect(const URect& r) override;
+  bool onMouseDown(const UPoint& p) override;
+  bool onKeyDown(int32 event) override;
+  void onFocusGained() override;
+  void onFocusLost() override;
+  void setFocusLook(bool on) override;
+  bool sizeToFit(int32 rightMargin, int32 bottomMargin) override;
+  virtual void setFont(const UFont& font);
+  virtual void drawMark(UDrawPort&) {}
+  virtual int32 getMarkWidth() const { return 0; }
+
+  bool isRadio() const { return (checkFlags_ & kRadio) != 0; }
+  bool isPressed() const { return (getFlags() & kActiveLook) != 0; }
+  // The value's reaction to a click or Space: a radio box that is on stays on.
+  void toggle();
+
+protected:
+  void setRadio() { checkFlags_ |= kRadio; }
+  // The top of a mark of the given height, centred in the view.
+  int32 markTop(int32 height) const { return (getHeight() - height) / 2; }
+  UFont titleFont() const;
+
+private:
+  void setPressedLook(bool on);
+  UFont font_;
+  int32 checkFlags_ = 0;
+};
+
+class UCustomCheckBox : public UCheckBoxBase {
+public:
+  UCustomCheckBox() = default;
+  UCustomCheckBox(const URect& frame, UValue* value, const char* title)
+      : UCheckBoxBase(frame, value, title) {}
+  CM_DECLARE_CLASS
+  CmObject* clone() const override { return new UCustomCheckBox(*this); }
+  void drawMark(UDrawPort& port) override;
+  int32 getMarkWidth() const override { return kMarkSize; }
+};
+
+class UCheckBox : public UCustomCheckBox {
+public:
+  UCheckBox() = default;
+  // Sizes itself to its title.
+  UCheckBox(const URect& frame, UValue* value, const char* title);
+  CM_DECLARE_CLASS
+  CmObject* clone() const override { return new UCheckBox(*this); }
+};
+
+// Keeps the class record of UCheckBoxBase: it reports "UCheckBoxBase", and its clone is a
+// plain UCheckBoxBase.
+class UCrossBox : public UCheckBoxBase {
+public:
+  UCrossBox(const URect& frame, UValue* value, const char* title)
+      : UCheckBoxBase(frame, value, title) {}
+  void drawMark(UDrawPort& port) override;
+  int32 getMarkWidth() const override { return kMarkSize; }
+};
+
+class UCustomRadioButton : public UCheckBoxBase {
+public:
+  UCustomRadioButton() { setRadio(); }
+  UCustomRadioButton(const URect& frame, UValue* value, const char* title)
+      : UCheckBoxBase(frame, value, title) {
+    setRadio();
+  }
+  CM_DECLARE_CLASS
+  CmObject* clone() const override { return new UCustomRadioButton(*this); }
+  void drawMark(UDrawPort& port) override;
+  int32 getMarkWidth() const override { return kMarkSize; }
+};

@@ -1,0 +1,149 @@
+// Check boxes on a test canvas: what a click or Space does to the value, the mark's
+// drawing in the box, sizing to the title and the class records.
+#include "UCheckBox.h"
+#include "UScheme.h"
+#include "ViewTestSupport.h"
+#include <gtest/gtest.h>
+
+namespace {
+using CheckBoxTest = WindowTest;
+
+struct ToggleCase {
+  const char* name;
+  int32 minimum, maximum, start;
+  bool radio;
+  int32 after;
+};
+
+class CheckBoxToggleTest : public CheckBoxTest, public ::testing::WithParamInterface<ToggleCase> {};
+
+TEST_P(CheckBoxToggleTest, SwitchesBetweenMinimumAndMaximum) {
+  const ToggleCase& k = GetParam();
+  UIntValue* value = new UIntValue(k.minimum, k.maximum);
+  value->setValue(k.start);
+  UCheckBoxBase* box =
+      k.radio
+          ? static_cast<UCheckBoxBase*>(new UCustomRadioButton(URect(0, 0, 100, 20), value, "r"))
+          : new UCustomCheckBox(URect(0, 0, 100, 20), value, "c");
+  box->toggle();
+  EXPECT_EQ(value->getValue(), k.after);
+  box->dropReference();
+  value->dropReference();
+}
+
+// A value not at its minimum goes to the minimum; a radio box that is on stays on.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckBoxToggleTest,
+    ::testing::Values(ToggleCase{"OffToOn", 0, 1, 0, false, 1},
+                      ToggleCase{"OnToOff", 0, 1, 1, false, 0},
+                      ToggleCase{"MiddleGoesToTheMinimum", 0, 100, 50, false, 0},
+                      ToggleCase{"MinimumGoesToTheMaximum", 0, 100, 0, false, 100},
+                      ToggleCase{"RadioSwitchesOn", 0, 1, 0, true, 1},
+                      ToggleCase{"RadioStaysOn", 0, 1, 1, true, 1}),
+    [](const ::testing::TestParamInfo<ToggleCase>& p) { return std::string(p.param.name); });
+
+TEST_F(CheckBoxTest, SpaceIsLeftToADocumentWindow) {
+  auto* box = new UCheckBox(URect(10, 10, 100, 30), nullptr, "Loop");
+  window->addView(box);
+  EXPECT_FALSE(box->onKeyDown(UView::makeKey(UCheckBoxBase::kKeySpace)));
+  EXPECT_EQ(box->getControlValue(), 0);
+  EXPECT_FALSE(box->onKeyDown(UView::makeKey(4))) << "only Space is a check box's key";
+  box->setControlEnabled(false);
+  EXPECT_TRUE(box->onKeyDown(UView::makeKey(UCheckBoxBase::kKeySpace))) << "swallowed";
+}
+
+TEST_F(CheckBoxTest, ADisabledValueTakesTheClickWithoutChange) {
+  auto* box = new UCheckBox(URect(10, 10, 100, 30), nullptr, "Loop");
+  window->addView(box);
+  box->setControlEnabled(false);
+  EXPECT_TRUE(box->onMouseDown(UPoint(3, 3)));
+  EXPECT_EQ(box->getControlValue(), 0);
+}
+
+TEST_F(CheckBoxTest, SizesToTheTitle) {
+  UCheckBox titled(URect(10, 10, 200, 30), nullptr, "Loop");
+  const int32 title = UFont::getStringWidth(UScheme::getCurrent()->getFont(1), "Loop");
+  EXPECT_EQ(titled.getFrame(), URect(10, 10, 10 + 13 + 10 + title, 30));
+  UCheckBox untitled(URect(10, 10, 200, 30), nullptr, "");
+  EXPECT_EQ(untitled.getFrame().getWidth(), 14);
+  UCheckBoxBase base(URect(0, 0, 50, 20), nullptr, "");
+  base.sizeToFit(0, 0);
+  EXPECT_EQ(base.getFrame().getWidth(), 1) << "no mark, no title";
+}
+
+TEST_F(CheckBoxTest, ClassRecords) {
+  UCrossBox cross(URect(0, 0, 50, 20), nullptr, "x");
+  EXPECT_STREQ(cross.getClassName(), "UCheckBoxBase");
+  CmObject* copy = cross.clone();
+  EXPECT_STREQ(copy->getClassName(), "UCheckBoxBase");
+  EXPECT_EQ(static_cast<UCheckBoxBase*>(copy)->getMarkWidth(), 0) << "a plain base, no mark";
+  copy->dropReference();
+  UCheckBox box(URect(0, 0, 50, 20), nullptr, "x");
+  EXPECT_TRUE(box.isTypeOf("UCustomCheckBox"));
+  EXPECT_TRUE(box.isTypeOf("UCheckBoxBase"));
+  EXPECT_TRUE(box.isTypeOf("UControl"));
+  EXPECT_TRUE(box.wantsFocus());
+}
+
+// Pixels of the mark's pen inside the box (inset by 3) of a 13-pixel-high check box.
+int32 markPixels(TestCanvas& canvas, int32 left, int32 top, uint32 fill) {
+  int32 n = 0;
+  for (int32 y = top + 3; y < top + 10; ++y)
+    for (int32 x = left + 3; x < left + 10; ++x)
+      if (canvas.pixel(x, y) != fill) ++n;
+  return n;
+}
+
+struct MarkCase {
+  const char* name;
+  int32 kind; // 0 check, 1 cross, 2 radio
+  bool on;
+};
+
+class CheckBoxMarkTest : public CheckBoxTest, public ::testing::WithParamInterface<MarkCase> {};
+
+TEST_P(CheckBoxMarkTest, DrawsTheMarkOnlyWhenOn) {
+  const MarkCase& k = GetParam();
+  UIntValue* value = new UIntValue(0, 1);
+  value->setValue(k.on ? 1 : 0);
+  const URect frame(20, 20, 120, 33); // 13 high: the box at the view's top
+  UCheckBoxBase* box = k.kind == 0
+                           ? static_cast<UCheckBoxBase*>(new UCustomCheckBox(frame, value, ""))
+                       : k.kind == 1 ? static_cast<UCheckBoxBase*>(new UCrossBox(frame, value, ""))
+                                     : new UCustomRadioButton(frame, value, "");
+  window->addView(box);
+  window->paint();
+  const uint32 field = UScheme::getCurrent()->getBrush(12).getColor().getRGB() & 0xFFFFFF;
+  closeWindow();
+  canvas->finish();
+  const int32 n = markPixels(*canvas, 20, 20, field);
+  if (k.on)
+    EXPECT_GT(n, 4);
+  else
+    EXPECT_EQ(n, 0);
+  value->dropReference();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckBoxMarkTest,
+    ::testing::Values(MarkCase{"CheckOff", 0, false}, MarkCase{"CheckOn", 0, true},
+                      MarkCase{"CrossOff", 1, false}, MarkCase{"CrossOn", 1, true},
+                      MarkCase{"RadioOn", 2, true}),
+    [](const ::testing::TestParamInfo<MarkCase>& p) { return std::string(p.param.name); });
+
+TEST_F(CheckBoxTest, TheCheckMarkFollowsItsStrokes) {
+  // Box (0, 0, 13, 13) inset by 3: l 3, t 3, r 10, b 10; x 5, q 7, y 5: the strokes meet
+  // the bottom of the tick at (5, 7), (5, 8), (5, 9).
+  UIntValue* value = new UIntValue(0, 1);
+  value->setValue(1);
+  auto* box = new UCustomCheckBox(URect(0, 0, 100, 13), value, "");
+  window->addView(box);
+  window->paint();
+  const uint32 mark = UScheme::getCurrent()->getPen(13).getColor().getRGB() & 0xFFFFFF;
+  closeWindow();
+  canvas->finish();
+  EXPECT_EQ(canvas->pixel(5, 8), mark);
+  EXPECT_EQ(canvas->pixel(4, 7), mark) << "the stroke towards (3, 6)";
+  value->dropReference();
+}
+} // namespace
