@@ -6,6 +6,7 @@
 #include "UController.h"
 #include "UDesktop.h"
 #include "UMenu.h"
+#include "UNativeChild_win.h"
 #include "UScreen.h"
 #include "UWindow.h"
 #include "UToolTip.h"
@@ -403,6 +404,18 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
         w->onActivated();
         w->getMenuBar()->executeById(LOWORD(wp), 0);
         return 0;
+      }
+      return -1;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      // A native child control's notification goes back to that control.
+      if (lp) return SendMessageA(reinterpret_cast<HWND>(lp), kReflectBase + message, wp, lp);
+      return -1;
+    case WM_CTLCOLOREDIT:
+      if (lp) {
+        const LRESULT brush =
+            SendMessageA(reinterpret_cast<HWND>(lp), kReflectBase + message, wp, lp);
+        if (brush) return brush;
       }
       return -1;
     case WM_MENUSELECT:
