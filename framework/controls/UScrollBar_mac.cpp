@@ -59,8 +59,8 @@ OSStatus handleControlEvent(EventHandlerCallRef call, EventRef event, void* data
   }
   if (GetEventKind(event) == kEventControlDraw) {
     CGContextRef context = nullptr;
-    if (GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr,
-                          sizeof context, nullptr, &context) != noErr)
+    if (GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr, sizeof context,
+                          nullptr, &context) != noErr)
       return eventNotHandledErr;
     return CallNextEventHandler(call, event);
   }
@@ -150,8 +150,7 @@ bool UScrollBar::onMouseDown(const UPoint& p) {
   sendToWindow(vertical ? "VerticalScroll" : "HorizontalScroll");
   const Point qd{static_cast<short>(at.v), static_cast<short>(at.h)};
   ControlRef hit = nullptr;
-  const ControlPartCode part =
-      FindControl(qd, static_cast<WindowRef>(w->getNativeHandle()), &hit);
+  const ControlPartCode part = FindControl(qd, static_cast<WindowRef>(w->getNativeHandle()), &hit);
   if (!hit || hit != controlOf(native_)) return false;
   HiliteControl(hit, part);
   ControlActionUPP action = NewControlActionUPP(trackAction);

@@ -29,9 +29,9 @@ bool UScrollBar::onAttached(UView* parent) {
     UPoint at;
     getOffsetInWindow(at);
     const DWORD style = WS_CHILD | WS_VISIBLE | (orientation_ == kVertical ? SBS_VERT : SBS_HORZ);
-    HWND h = CreateWindowExA(0, "SCROLLBAR", nullptr, style, at.h, at.v, getWidth(), getHeight(),
-                             hwndOf(w->getNativeHandle()), nullptr, GetModuleHandleA(nullptr),
-                             nullptr);
+    HWND h =
+        CreateWindowExA(0, "SCROLLBAR", nullptr, style, at.h, at.v, getWidth(), getHeight(),
+                        hwndOf(w->getNativeHandle()), nullptr, GetModuleHandleA(nullptr), nullptr);
     if (h) {
       SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
       WNDPROC old = reinterpret_cast<WNDPROC>(

@@ -25,7 +25,7 @@ struct OpaqueControlRef {
   bool password = false;
   bool singleLine = false;
   double fontSize = 12.0;
-  SInt16 just = 0; // 0 and -2 flush left, -1 flush right, 1 centre
+  SInt16 just = 0;                  // 0 and -2 flush left, -1 flush right, 1 centre
   std::vector<ControlRef> children; // the root view's controls
 };
 
@@ -41,7 +41,9 @@ std::map<WindowRef, ControlRef> gRoots;
 std::map<WindowRef, ControlRef> gFocus;
 std::string gScrap;
 
-bool live(WindowRef w) { return std::find(windows().begin(), windows().end(), w) != windows().end(); }
+bool live(WindowRef w) {
+  return std::find(windows().begin(), windows().end(), w) != windows().end();
+}
 
 int32_t width(const Rect& r) { return r.right - r.left; }
 int32_t height(const Rect& r) { return r.bottom - r.top; }
@@ -53,9 +55,9 @@ bool inside(const Rect& r, Point p) {
 cairo_t* portContext(WindowRef w, cairo_surface_t*& surface) {
   if (w->pixels.size() != static_cast<size_t>(w->width) * static_cast<size_t>(w->height))
     resizePort(w);
-  surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(w->pixels.data()),
-                                                CAIRO_FORMAT_ARGB32, w->width, w->height,
-                                                w->width * 4);
+  surface =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(w->pixels.data()),
+                                          CAIRO_FORMAT_ARGB32, w->width, w->height, w->width * 4);
   return cairo_create(surface);
 }
 
@@ -237,8 +239,7 @@ void redraw(ControlRef c) {
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
-  if (!w->inUpdate)
-    flushPort(w, c->bounds.left, c->bounds.top, c->bounds.right, c->bounds.bottom);
+  if (!w->inUpdate) flushPort(w, c->bounds.left, c->bounds.top, c->bounds.right, c->bounds.bottom);
 }
 
 void setText(ControlRef c, std::string text) {
@@ -484,7 +485,8 @@ OSStatus CreateEditUnicodeTextControl(WindowRef window, const Rect* bounds, CFSt
   ControlRef c = newControl(OpaqueControlRef::kEditText, window, bounds);
   c->password = isPassword != 0;
   if (style && (style->flags & kControlUseSizeMask) && style->size > 0) c->fontSize = style->size;
-  if (text) SetControlData(c, kControlEditTextPart, kControlEditTextCFStringTag, sizeof text, &text);
+  if (text)
+    SetControlData(c, kControlEditTextPart, kControlEditTextCFStringTag, sizeof text, &text);
   *out = c;
   return noErr;
 }
@@ -501,7 +503,8 @@ HIViewRef HIViewGetRoot(WindowRef window) {
 }
 
 OSStatus HIViewAddSubview(HIViewRef parent, HIViewRef child) {
-  if (!parent || !child || parent->kind != OpaqueControlRef::kRoot || child->window) return paramErr;
+  if (!parent || !child || parent->kind != OpaqueControlRef::kRoot || child->window)
+    return paramErr;
   child->window = parent->window;
   parent->children.push_back(child);
   redraw(child);
@@ -678,7 +681,8 @@ ControlPartCode TrackControl(ControlRef c, Point local, ControlActionUPP action)
   double nextRepeat = seconds() + 0.3;
   for (;;) {
     XEvent x;
-    const bool got = waitXEvent(d, x, part == kControlIndicatorPart ? seconds() + 60.0 : nextRepeat);
+    const bool got =
+        waitXEvent(d, x, part == kControlIndicatorPart ? seconds() + 60.0 : nextRepeat);
     if (!got) {
       if (barPart(c, pointer) == part && action) action(c, part);
       nextRepeat = seconds() + 0.05;
@@ -693,9 +697,11 @@ ControlPartCode TrackControl(ControlRef c, Point local, ControlActionUPP action)
         const int64_t range = static_cast<int64_t>(c->maximum) - c->minimum;
         const int32_t moved = (g.vertical ? pointer.v : pointer.h) - grab;
         // A track without free room cannot move the value (no division by it).
-        const int64_t delta = free > 0 ? (moved * range + (moved >= 0 ? free / 2 : -free / 2)) / free : 0;
-        const SInt32 next = clampValue(c, static_cast<SInt32>(std::max<int64_t>(
-                                              INT32_MIN, std::min<int64_t>(INT32_MAX, grabValue + delta))));
+        const int64_t delta =
+            free > 0 ? (moved * range + (moved >= 0 ? free / 2 : -free / 2)) / free : 0;
+        const SInt32 next =
+            clampValue(c, static_cast<SInt32>(std::max<int64_t>(
+                              INT32_MIN, std::min<int64_t>(INT32_MAX, grabValue + delta))));
         if (next != c->value) {
           c->value = next;
           redraw(c);
@@ -734,7 +740,8 @@ OSStatus SetControlData(ControlRef c, ControlPartCode, OSType tag, Size size, co
              size >= static_cast<Size>(sizeof(ControlEditTextSelectionRec))) {
     const auto* r = static_cast<const ControlEditTextSelectionRec*>(data);
     auto place = [&](SInt16 v) {
-      const size_t at = v < 0 ? c->text.size() : std::min<size_t>(static_cast<size_t>(v), c->text.size());
+      const size_t at =
+          v < 0 ? c->text.size() : std::min<size_t>(static_cast<size_t>(v), c->text.size());
       return at;
     };
     c->selStart = place(r->selStart);
@@ -766,7 +773,8 @@ OSStatus GetControlData(ControlRef c, ControlPartCode, OSType tag, Size bufferSi
   }
   if (tag == kControlEditTextSelectionTag) {
     if (actualSize) *actualSize = sizeof(ControlEditTextSelectionRec);
-    if (!out || bufferSize < static_cast<Size>(sizeof(ControlEditTextSelectionRec))) return paramErr;
+    if (!out || bufferSize < static_cast<Size>(sizeof(ControlEditTextSelectionRec)))
+      return paramErr;
     auto* r = static_cast<ControlEditTextSelectionRec*>(out);
     r->selStart = static_cast<SInt16>(std::min<size_t>(c->selStart, 32767));
     r->selEnd = static_cast<SInt16>(std::min<size_t>(c->selEnd, 32767));

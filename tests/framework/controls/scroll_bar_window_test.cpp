@@ -92,8 +92,8 @@ TEST_F(ScrollBarWindowTest, ArrowClicksStepByTheLineStepAndFrameTheGesture) {
   clickBar(8, bar->getHeight() - 4);
   ASSERT_TRUE(runLoopUntil([&] { return value->getValue() == 1; }));
   EXPECT_GE(command.calls, 1);
-  ASSERT_TRUE(runLoopUntil([&] { return !window->messages.empty() &&
-                                        window->messages.back() == "ScrollDone"; }));
+  ASSERT_TRUE(runLoopUntil(
+      [&] { return !window->messages.empty() && window->messages.back() == "ScrollDone"; }));
   EXPECT_EQ(window->messages.front(), "VerticalScroll");
   // The thumb moved: the bar shows other pixels than before.
   runLoopFor(100);
