@@ -21,8 +21,7 @@ public:
 
   UTextEdit();
   // Over a new own text value holding the text.
-  UTextEdit(const URect& frame, int32 style, const char* text, const char* title,
-            int32 valueWidth);
+  UTextEdit(const URect& frame, int32 style, const char* text, const char* title, int32 valueWidth);
   // Over a shared value.
   UTextEdit(const URect& frame, int32 style, UValue* value, const char* title, int32 valueWidth);
   UTextEdit(const UTextEdit&) = delete;

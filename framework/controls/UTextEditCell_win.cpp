@@ -7,6 +7,7 @@
 #include "UTextEditCell.h"
 #include "UView.h"
 #include "UWindow.h"
+#include <string>
 #include <vector>
 #include <windows.h>
 
@@ -140,13 +141,13 @@ bool UTextEditCell::openNative(const URect& windowRect, const UFont& font, int32
   const int32 horizontal = alignment & 0xF;
   editStyle |= horizontal == 2 ? ES_RIGHT : horizontal == 1 ? ES_LEFT : ES_CENTER;
   if (flags_ & kPassword) editStyle |= ES_PASSWORD;
-  HWND h = CreateWindowExA(0, "EDIT", text_.text(), editStyle, r.left, top, r.getWidth(),
-                           m.height, static_cast<HWND>(w->getNativeHandle()), nullptr,
+  HWND h = CreateWindowExA(0, "EDIT", text_.text(), editStyle, r.left, top, r.getWidth(), m.height,
+                           static_cast<HWND>(w->getNativeHandle()), nullptr,
                            GetModuleHandleA(nullptr), nullptr);
   if (!h) return false;
   SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  WNDPROC old =
-      reinterpret_cast<WNDPROC>(SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProc)));
+  WNDPROC old = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProc)));
   if (!gEditProc) gEditProc = old;
   brushHandle_ = CreateSolidBrush(brush_.getColor().getColorRef());
   fontHandle_ = font.createNativeFont();

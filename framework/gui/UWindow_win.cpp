@@ -132,7 +132,9 @@ void UWindow::nativeBringToFront() {
   SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   SetForegroundWindow(h);
   SetActiveWindow(h);
-  SetFocus(h);
+  // A native child that has the keyboard (an open edit field) keeps it.
+  HWND focus = GetFocus();
+  if (!focus || (focus != h && !IsChild(h, focus))) SetFocus(h);
 }
 
 bool UWindow::nativeBeginPaint(URect& r) {

@@ -118,8 +118,8 @@ TEST_F(ScrollBarWindowTest, TrackClicksPageAndStopAtTheEnds) {
 }
 
 TEST_F(ScrollBarWindowTest, DraggingTheThumbFollowsThePointer) {
-  const UPoint from = screenOf(8, 30);
-  const UPoint to = screenOf(8, bar->getHeight() + 40);
+  const UPoint from = screenOf(8, 24);
+  const UPoint to = screenOf(8, bar->getHeight() - 5);
   windowtest::moveMouse(from.h, from.v);
   runLoopFor(50);
   windowtest::drag(from.h, from.v, to.h, to.v);

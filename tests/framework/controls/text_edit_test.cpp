@@ -119,8 +119,8 @@ TEST(TextEdit, TheCellAnswersEditCommandsOnlyWhileEditing) {
 TEST(TextEdit, StylesDecideFocusOrderAndImmediateEditing) {
   UTextEdit plain(URect(0, 0, 100, 20), UTextEdit::kSizeDisplay, "", nullptr, -1);
   EXPECT_TRUE(plain.wantsFocus());
-  UTextEdit doubleClick(URect(0, 0, 100, 20), UTextEdit::kSizeDisplay | UTextEdit::kDoubleClick,
-                        "", nullptr, -1);
+  UTextEdit doubleClick(URect(0, 0, 100, 20), UTextEdit::kSizeDisplay | UTextEdit::kDoubleClick, "",
+                        nullptr, -1);
   EXPECT_FALSE(doubleClick.wantsFocus());
   UTextEdit immediate(URect(0, 0, 100, 20), UTextEdit::kSizeDisplay | UTextEdit::kImmediate, "",
                       nullptr, -1);

@@ -63,9 +63,9 @@ protected:
     return v;
   }
   UTextEdit* addField(UValue* value, int32 top, int32 style = 0) {
-    auto* field = new UTextEdit(URect(20, top, 220, top + 24),
-                                style | UTextEdit::kSizeDisplay | UTextEdit::kBorder, value,
-                                nullptr, -1);
+    auto* field =
+        new UTextEdit(URect(20, top, 220, top + 24),
+                      style | UTextEdit::kSizeDisplay | UTextEdit::kBorder, value, nullptr, -1);
     window->addView(field);
     return field;
   }

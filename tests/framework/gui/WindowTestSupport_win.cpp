@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 #include <windows.h>
 #include <commctrl.h>
@@ -122,24 +123,31 @@ void typeKey(char key) {
   send(in);
 }
 
+// The press, the moves and the release come from a thread of their own, spaced out, while
+// the caller runs the message loop (a native control tracks the press in a loop of its own).
 void drag(int32 fromX, int32 fromY, int32 toX, int32 toY) {
   moveMouse(fromX, fromY);
-  INPUT in;
-  std::memset(&in, 0, sizeof in);
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  send(in);
-  const int32 sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  for (int32 step = 1; step <= 4; ++step) {
-    const int32 x = fromX + (toX - fromX) * step / 4, y = fromY + (toY - fromY) * step / 4;
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    in.mi.dx = x * 65535 / (sw - 1);
-    in.mi.dy = y * 65535 / (sh - 1);
+  std::thread([=] {
+    const int32 sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    INPUT in;
+    std::memset(&in, 0, sizeof in);
+    in.type = INPUT_MOUSE;
+    Sleep(100);
+    in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     send(in);
-  }
-  in.mi.dx = in.mi.dy = 0;
-  in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  send(in);
+    for (int32 step = 1; step <= 4; ++step) {
+      Sleep(60);
+      const int32 x = fromX + (toX - fromX) * step / 4, y = fromY + (toY - fromY) * step / 4;
+      in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+      in.mi.dx = x * 65535 / (sw - 1);
+      in.mi.dy = y * 65535 / (sh - 1);
+      send(in);
+    }
+    Sleep(100);
+    in.mi.dx = in.mi.dy = 0;
+    in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    send(in);
+  }).detach();
 }
 
 void pressKey(const char* name) {
