@@ -135,6 +135,9 @@ public:
   // focus view and its parents, then to the window given (the front window). True when
   // somebody took it.
   bool dispatchKeyDown(int32 key, UWindow* window);
+  // Windows: offers a key message (an MSG*) that reached a native control to the
+  // framework's key handling first; true when the framework took it.
+  bool offerNativeKey(const void* message);
   bool dispatchKeyUp(int32 key, UWindow* window);
 
   // Focus navigation: Tab moves the focus forward (Shift+Tab backward) through the

@@ -153,6 +153,10 @@ bool isNativeControl(HWND h) {
 }
 } // namespace
 
+bool UController::offerNativeKey(const void* message) {
+  return message && frameworkKey(*this, *static_cast<const MSG*>(message));
+}
+
 bool UController::platformInit() {
   gFrameClass = applicationName() + "FrameWindowClass";
   // A running instance takes this start's command line; this one then ends.

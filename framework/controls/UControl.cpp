@@ -1,23 +1,70 @@
 #include "UControl.h"
+#include "CmString.h"
 #include "FClass.h"
+#include "FInitializer.h"
+#include "FMessage.h"
+#include "GEditModifierPool.h"
+#include "IController.h"
+#include "UController.h"
+#include "UWindow.h"
 
 namespace {
 CmObject* newControl() { return new UControl; }
+CmObject* newControlClass() { return new UControlClass; }
+
+constexpr const char* kControlsCategory = "Controls";
+constexpr const char* kResetEntry = "Reset to Default Value";
+
+bool addControlModifiers() { return UControl::addEditModifiers(); }
+FInitializer gControlInitializer(addControlModifiers, "UControl", nullptr);
 } // namespace
 
-CM_DEFINE_CLASS(UControl, UView, newControl, 0)
+bool UControl::addEditModifiers() {
+  GEditModifierPool& pool = GEditModifierPool::get();
+  GEditModifiers* controls = pool.findCategory(kControlsCategory);
+  if (!controls) {
+    controls = new GEditModifiers(kControlsCategory);
+    pool.addCategory(controls);
+  }
+  controls->addEntry(kResetEntry, UController::kCtrl);
+  return true;
+}
 
-UControl::UControl() { attach(nullptr); }
+const FUID IID_IControlClickHandler(0x4C1B7E62, 0x9A3D4F10, 0xB2E85C07, 0x6D91A4F3);
+
+CM_DEFINE_CLASS(UControl, UView, newControl, 0)
+CM_DEFINE_CLASS(UDialogControl, UControl, nullptr, 0)
+CM_DEFINE_CLASS(UControlClass, CmILink, newControlClass, 0)
+
+UControl::UControl() { attach(nullptr, false); }
+
+UControl::UControl(const URect& frame, const char* title, int32 initial, int32 minimum,
+                   int32 maximum)
+    : UView(frame, title) {
+  UIntValue* v = new UIntValue(minimum, maximum);
+  v->setValue(initial);
+  attach(v, true);
+  setFlag(kDisabled, !value_->isEnabled());
+}
 
 UControl::UControl(const URect& frame, const char* title, UValue* value) : UView(frame, title) {
   if (value) value->addReference();
-  attach(value);
+  attach(value, true);
+  setFlag(kDisabled, !value_->isEnabled());
+}
+
+UControl::UControl(const URect& frame, const char* title, int32 initial, int32 minimum,
+                   int32 maximum, int32 defaultValue)
+    : UView(frame, title) {
+  UIntDefValue* v = new UIntDefValue(minimum, maximum, defaultValue);
+  v->setValue(initial);
+  attach(v, true);
   setFlag(kDisabled, !value_->isEnabled());
 }
 
 UControl::UControl(const UControl& other) : UView(other) {
   other.value_->addReference();
-  attach(other.value_);
+  attach(other.value_, true);
 }
 
 UControl::~UControl() {
@@ -25,17 +72,22 @@ UControl::~UControl() {
   value_->dropReference();
 }
 
-void UControl::attach(UValue* value) {
+void UControl::attach(UValue* value, bool depend) {
   value_ = value ? value : new UIntValue(0, 100);
-  value_->addDependent(this);
+  if (depend) value_->addDependent(this);
 }
 
 void UControl::bindValue(UValue* value) {
-  if (value == value_) return;
+  // The same value again: its reference and dependency stay as they are.
+  if (value && value == value_) {
+    value_->addDependent(this);
+    if (hasWindow()) value_->changed(UValue::kChanged);
+    return;
+  }
   value_->removeDependent(this);
   value_->dropReference();
   if (value) value->addReference();
-  attach(value);
+  attach(value, true);
   if (hasWindow()) value_->changed(UValue::kChanged);
 }
 
@@ -43,15 +95,82 @@ void UControl::update(CmObject* changedObject, int32 message) {
   if (changedObject != value_) return;
   if (message == UValue::kChanged) {
     setEnabled(value_->isEnabled());
+    if (!value_->isEnabled()) {
+      UWindow* w = getWindow();
+      if (w && w->getFocusView() == this) w->setFocusView(nullptr);
+    }
     redrawRect(getSizeRect());
-  } else if (message == kDestroyed) {
+  } else if (message == UValue::kDestroyed) {
     value_->removeDependent(this);
     if (value_->getRefCount() > 1) value_->dropReference();
-    attach(nullptr);
+    attach(nullptr, true);
   }
 }
 
+int32 UControl::handleMessage(FMessage& message) {
+  if (!message.isMessage("Wheel")) return 0;
+  if (!value_->isEnabled() || value_->getStyle() == UValue::kToggle) return 0;
+  int64 distance = message.getInt("Distance");
+  if (value_->getStyle() == UValue::kReversed) distance = -distance;
+  const int64 range = static_cast<int64>(value_->getMax()) - value_->getMin();
+  if (!value_->isStepped() && range >= kWideRange) {
+    const bool fine = (UController::get().getModifierFlags() & UController::kShift) != 0;
+    float x = value_->getNormalized() +
+              static_cast<float>(distance) * (fine ? kFineWheelStep : kWheelStep);
+    if (!(x >= 0.0f)) x = 0.0f; // NaN too
+    if (x > 1.0f) x = 1.0f;
+    value_->setNormalized(x);
+    value_->notifyCommand();
+    return 1;
+  }
+  if (distance < 0)
+    value_->decrement();
+  else
+    value_->increment();
+  return 1;
+}
+
+void UControl::getTooltip(FString& out, const UPoint& where) const {
+  UWindow* w = getWindow();
+  IController* controller = w ? w->getController() : nullptr;
+  CmObject* object = controller ? controller->getObject() : nullptr;
+  if (object) {
+    FMessage m(kToolTipMessage);
+    CmString* result = new CmString;
+    result->addReference(); // kept past the message
+    m.setObject("control", const_cast<UControl*>(this), false);
+    m.setObject("result", result, true);
+    m.setObject("where", new UPoint(where), true);
+    const bool answered = object->handleMessage(m) == 1;
+    if (answered) out = *result;
+    result->dropReference();
+    if (answered) return;
+  }
+  UView::getTooltip(out, where);
+}
+
 void UControl::setControlEnabled(bool enabled) {
-  value_->setEnabled(enabled);
+  value_->getInterface()->setEnabled(enabled);
   setEnabled(enabled);
+}
+
+bool UControl::resetToDefaultOnClick() {
+  const int32 wanted = GEditModifierPool::get().getModifiers(kControlsCategory, kResetEntry);
+  if (wanted < 0) return false;
+  UController& c = UController::get();
+  if (c.getLastMouseButtons() != UController::kLeftButton) return false;
+  if (c.getModifierFlags() != wanted) return false;
+  return value_->resetToDefault();
+}
+
+void UControl::notifyCommandClick() {
+  CmObject* command = value_->getCommand();
+  if (!command) return;
+  TUID iid;
+  IID_IControlClickHandler.toTUID(iid);
+  void* handler = nullptr;
+  if (command->queryInterface(iid, &handler) != kResultOk || !handler) return;
+  IControlClickHandler* h = static_cast<IControlClickHandler*>(handler);
+  h->controlClicked(value_->getInterface(), UController::get().getModifierFlags());
+  h->release();
 }

@@ -2,7 +2,7 @@
 // window's content view. The control finds its framework object through a control
 // property; the framework object hears of the tracking run through the control's events.
 #include "FMessage.h"
-#include "HIToolbox/HIToolbox.h"
+#include "HIToolbox/Controls.h"
 #include "UController.h"
 #include "UScrollBar.h"
 #include "UWindow.h"

@@ -1,7 +1,7 @@
 // Mac bodies of the edit cell: a Carbon Unicode edit-text control over the owner while it
 // has the focus. The cell's window handler sees the keys first: the framework's key rules,
 // then focus navigation; keys nobody took are marked for the field and passed on.
-#include "HIToolbox/HIToolbox.h"
+#include "HIToolbox/Controls.h"
 #include "UCarbonEventHandler.h"
 #include "UController.h"
 #include "UFont.h"

@@ -1,6 +1,7 @@
 #include "UView.h"
 #include "FClass.h"
 #include "FDependencies.h"
+#include "UControl.h"
 #include "UController.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
@@ -462,7 +463,9 @@ bool UView::hasWindow() const { return parent_ ? parent_->hasWindow() : false; }
 void UView::enableSubviews(bool enable) {
   for (int32 i = 0; i < countSubviews(); ++i) {
     UView* s = getSubview(i);
-    if (s->isTypeOf("UControl"))
+    if (UControl* control = s->isTypeOf("UControl") ? dynamic_cast<UControl*>(s) : nullptr)
+      control->setControlEnabled(enable); // through the value: its other controls follow
+    else if (s->isTypeOf("UControl"))
       s->setEnabled(enable);
     else
       s->enableSubviews(enable);

@@ -15,6 +15,7 @@
 class UPhysicalDrawDevice;
 class IWindowShape;
 class UMenuBar;
+class IController;
 
 class UWindow : public UView {
 public:
@@ -148,6 +149,10 @@ public:
   void setShape(IWindowShape* shape);
   IWindowShape* getShape() const { return shape_; }
 
+  // The controller behind the window (not counted; it outlives the window), or null.
+  IController* getController() const { return controller_; }
+  void setController(IController* controller) { controller_ = controller; }
+
   // Keyboard focus of the window (the view that holds, or last held, it).
   UView* getFocusView();
   void setFocusView(UView* view) { focusView_ = view; }
@@ -219,6 +224,7 @@ protected:
   // The native tooltip control (Windows), null without one.
   void* toolTip_ = nullptr;
   IWindowShape* shape_ = nullptr;
+  IController* controller_ = nullptr;
 
 private:
   // Platform bodies (UWindow_win.cpp, UWindow_mac.cpp).

@@ -3,6 +3,7 @@
 // client area's offset inside the window rectangle. UWindowProc turns the native messages
 // into window and view operations; -1 leaves a message to the default procedure.
 #include "FMessage.h"
+#include "UControl.h"
 #include "UController.h"
 #include "UDesktop.h"
 #include "UMenu.h"
@@ -401,6 +402,14 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
       return -1;
     case WM_MOUSEWHEEL: return w && DispatchMouseWheel(h, wp, lp) ? 0 : -1;
     case WM_COMMAND:
+      // A click on a framework control's native button: the control takes the focus when
+      // it can, then the click.
+      if (w && lp != 0 && HIWORD(wp) == BN_CLICKED)
+        if (UDialogControl* control = UDialogControl::fromNative(reinterpret_cast<void*>(lp))) {
+          if (control->isFocusable()) c.setFocusView(control);
+          control->onMouseDown(UPoint(0, 0));
+          return 0;
+        }
       // A menu command (no control): the window is activated and its bar executes it.
       if (w && lp == 0 && HIWORD(wp) == 0 && w->getMenuBar()) {
         w->onActivated();

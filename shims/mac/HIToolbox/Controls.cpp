@@ -1,16 +1,27 @@
-// The stand-in's scroll bar and edit text controls (Controls.h).
-#include "HIInternal.h"
+// The stand-in's controls (Controls.h): plain panes the framework draws over, scroll bars
+// and edit text fields that draw themselves, and the theme's push buttons.
+#include "HIToolbox/Controls.h"
+#include "HIToolbox/HIInternal.h"
 #include <algorithm>
 #include <cairo.h>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
 #include <time.h>
+#include <vector>
 
 struct OpaqueControlRef {
-  enum Kind { kRoot, kScrollBar, kEditText } kind = kRoot;
+  enum Kind { kRoot, kUserPane, kScrollBar, kEditText } kind = kRoot;
   WindowRef window = nullptr;
   Rect bounds{0, 0, 0, 0};
+  // Panes: the frame as the view calls give it, title, active state, reference.
+  HIRect frame{{0, 0}, {0, 0}};
+  bool active = true;
+  std::string title;
+  SRefCon reference = 0;
+  int32_t displayRequests = 0;
   bool visible = true;
   HIViewFeatures features = kHIViewFeatureIsOpaque;
   OpaqueEventTargetRef target;
@@ -32,14 +43,40 @@ struct OpaqueControlRef {
 namespace {
 using namespace hitoolbox;
 
+std::map<WindowRef, ControlRef> gRoots;
+std::string gScrap;
+
+// Every control of the stand-in (panes, bars, fields), for the validity checks.
+std::vector<ControlRef>& controls() {
+  static std::vector<ControlRef> list;
+  return list;
+}
+std::map<WindowRef, ControlRef>& focus() {
+  static std::map<WindowRef, ControlRef> map;
+  return map;
+}
+bool known(ControlRef c) {
+  return c && std::find(controls().begin(), controls().end(), c) != controls().end();
+}
+
 void destroyControl(ControlRef c) {
+  auto f = focus().find(c->window);
+  if (f != focus().end() && f->second == c) focus().erase(f);
+  auto& list = controls();
+  list.erase(std::remove(list.begin(), list.end(), c), list.end());
   for (auto& h : c->target.handlers) delete h.ref;
   delete c;
 }
 
-std::map<WindowRef, ControlRef> gRoots;
-std::map<WindowRef, ControlRef> gFocus;
-std::string gScrap;
+bool gHaveButton = false;
+HIRect gLastButton{{0, 0}, {0, 0}};
+HIThemeButtonDrawInfo gLastInfo{};
+
+void frameRect(CGContextRef context, CGFloat x, CGFloat y, CGFloat w, CGFloat h) {
+  // A one-pixel frame on the pixel grid inside the rectangle.
+  CGContextSetLineWidth(context, 1.0);
+  CGContextStrokeRect(context, CGRectMake(x + 0.5, y + 0.5, w - 1.0, h - 1.0));
+}
 
 bool live(WindowRef w) {
   return std::find(windows().begin(), windows().end(), w) != windows().end();
@@ -224,8 +261,8 @@ void drawControl(cairo_t* cr, ControlRef c) {
   if (!c->visible) return;
   if (c->kind == OpaqueControlRef::kScrollBar) drawBar(cr, c);
   if (c->kind == OpaqueControlRef::kEditText) {
-    auto f = gFocus.find(c->window);
-    drawEdit(cr, c, f != gFocus.end() && f->second == c);
+    auto f = focus().find(c->window);
+    drawEdit(cr, c, f != focus().end() && f->second == c);
   }
 }
 
@@ -345,7 +382,12 @@ void forgetControls(WindowRef w) {
     destroyControl(root->second);
     gRoots.erase(root);
   }
-  gFocus.erase(w);
+  // The panes of the window go with it (later calls on them are refused).
+  std::vector<ControlRef> panes;
+  for (ControlRef c : controls())
+    if (c->window == w) panes.push_back(c);
+  for (ControlRef c : panes) destroyControl(c);
+  focus().erase(w);
 }
 
 ControlRef controlAt(WindowRef w, Point local) {
@@ -392,8 +434,9 @@ bool controlMouseDown(WindowRef w, EventRef event) {
 }
 
 OSStatus controlKeyEvent(WindowRef w, EventRef event) {
-  auto f = gFocus.find(w);
-  if (f == gFocus.end() || !f->second) return eventNotHandledErr;
+  auto f = focus().find(w);
+  if (f == focus().end() || !f->second || f->second->kind != OpaqueControlRef::kEditText)
+    return eventNotHandledErr;
   ControlRef c = f->second;
   const UInt32 kind = GetEventKind(event);
   if (kind == kEventRawKeyUp) return noErr;
@@ -459,7 +502,10 @@ static ControlRef newControl(OpaqueControlRef::Kind kind, WindowRef window, cons
   ControlRef c = new OpaqueControlRef;
   c->kind = kind;
   c->bounds = *bounds;
+  c->frame = CGRectMake(bounds->left, bounds->top, bounds->right - bounds->left,
+                        bounds->bottom - bounds->top);
   c->target.control = c;
+  controls().push_back(c);
   if (window) HIViewAddSubview(HIViewGetRoot(window), c);
   return c;
 }
@@ -498,6 +544,7 @@ HIViewRef HIViewGetRoot(WindowRef window) {
     root = new OpaqueControlRef;
     root->window = window;
     root->target.control = root;
+    controls().push_back(root);
   }
   return root;
 }
@@ -517,8 +564,6 @@ OSStatus HIViewRemoveFromSuperview(HIViewRef view) {
   if (w && gRoots.count(w)) {
     auto& list = gRoots[w]->children;
     list.erase(std::remove(list.begin(), list.end(), view), list.end());
-    auto f = gFocus.find(w);
-    if (f != gFocus.end() && f->second == view) gFocus.erase(f);
     // What the control covered is the window's to draw again.
     if (live(w))
       invalidate(w, view->bounds.left, view->bounds.top, view->bounds.right, view->bounds.bottom);
@@ -527,10 +572,19 @@ OSStatus HIViewRemoveFromSuperview(HIViewRef view) {
   return noErr;
 }
 
-OSStatus HIViewSetNeedsDisplay(HIViewRef view, Boolean needsDisplay) {
-  if (!view) return paramErr;
-  if (needsDisplay) redraw(view);
-  return noErr;
+OSStatus HIViewSetNeedsDisplay(HIViewRef view, bool needsDisplay) {
+  if (!known(view)) return errInvalidControl;
+  if (!needsDisplay) return noErr;
+  ++view->displayRequests;
+  if (view->kind == OpaqueControlRef::kScrollBar || view->kind == OpaqueControlRef::kEditText) {
+    redraw(view);
+    return noErr;
+  }
+  const HIRect& f = view->frame;
+  Rect r{static_cast<short>(std::floor(f.origin.y)), static_cast<short>(std::floor(f.origin.x)),
+         static_cast<short>(std::ceil(f.origin.y + f.size.height)),
+         static_cast<short>(std::ceil(f.origin.x + f.size.width))};
+  return InvalWindowRect(view->window, &r);
 }
 
 OSStatus HIViewSetVisible(HIViewRef view, Boolean visible) {
@@ -571,10 +625,10 @@ void SetControlBounds(ControlRef control, const Rect* bounds) {
     invalidate(w, control->bounds.left, control->bounds.top, control->bounds.right,
                control->bounds.bottom);
   control->bounds = *bounds;
+  control->frame = CGRectMake(bounds->left, bounds->top, bounds->right - bounds->left,
+                              bounds->bottom - bounds->top);
   redraw(control);
 }
-
-WindowRef GetControlOwner(ControlRef control) { return control ? control->window : nullptr; }
 
 SInt32 GetControl32BitMinimum(ControlRef c) { return c ? c->minimum : 0; }
 SInt32 GetControl32BitMaximum(ControlRef c) { return c ? c->maximum : 0; }
@@ -785,21 +839,29 @@ OSStatus GetControlData(ControlRef c, ControlPartCode, OSType tag, Size bufferSi
 
 OSStatus SetKeyboardFocus(WindowRef window, ControlRef control, ControlPartCode part) {
   if (!window) return paramErr;
-  ControlRef old = gFocus.count(window) ? gFocus[window] : nullptr;
-  if (part == kControlFocusNoPart || !control) {
-    gFocus.erase(window);
+  auto f = focus().find(window);
+  ControlRef old = f == focus().end() ? nullptr : f->second;
+  if (!control || part == kControlFocusNoPart) {
+    focus().erase(window);
   } else {
-    if (control->window != window) return paramErr;
-    gFocus[window] = control;
+    if (!known(control) || control->window != window) return errInvalidControl;
+    focus()[window] = control;
   }
-  if (old && old != control) redraw(old);
-  if (control && part != kControlFocusNoPart) redraw(control);
+  // An edit field shows its caret and selection only while it has the focus.
+  if (old && old != control && old->kind == OpaqueControlRef::kEditText) redraw(old);
+  if (control && part != kControlFocusNoPart && control->kind == OpaqueControlRef::kEditText)
+    redraw(control);
   return noErr;
 }
 
-OSStatus GetKeyboardFocus(WindowRef window, ControlRef* out) {
-  if (!window || !out) return paramErr;
-  *out = gFocus.count(window) ? gFocus[window] : nullptr;
+OSStatus ClearKeyboardFocus(WindowRef window) {
+  return SetKeyboardFocus(window, nullptr, kControlFocusNoPart);
+}
+
+OSStatus GetKeyboardFocus(WindowRef window, ControlRef* outControl) {
+  if (!window || !outControl) return paramErr;
+  auto f = focus().find(window);
+  *outControl = f == focus().end() ? nullptr : f->second;
   return noErr;
 }
 
@@ -811,4 +873,165 @@ const char* QxmGetTextScrap() { return gScrap.c_str(); }
 int32_t QxmCountControls(WindowRef window) {
   auto root = gRoots.find(window);
   return root == gRoots.end() ? 0 : static_cast<int32_t>(root->second->children.size());
+}
+
+CFAbsoluteTime CFAbsoluteTimeGetCurrent() {
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+OSStatus CreateUserPaneControl(WindowRef window, const Rect* bounds, UInt32,
+                               ControlRef* outControl) {
+  if (!outControl) return paramErr;
+  *outControl = nullptr;
+  if (!window || !bounds) return paramErr;
+  ControlRef c = new OpaqueControlRef;
+  c->kind = OpaqueControlRef::kUserPane;
+  c->window = window;
+  c->bounds = *bounds;
+  c->frame = CGRectMake(bounds->left, bounds->top, bounds->right - bounds->left,
+                        bounds->bottom - bounds->top);
+  c->target.control = c;
+  controls().push_back(c);
+  *outControl = c;
+  return noErr;
+}
+
+void DisposeControl(ControlRef control) {
+  if (!known(control)) return;
+  if (control->kind == OpaqueControlRef::kScrollBar ||
+      control->kind == OpaqueControlRef::kEditText) {
+    HIViewRemoveFromSuperview(control);
+    return;
+  }
+  destroyControl(control);
+}
+
+WindowRef GetControlOwner(ControlRef control) { return known(control) ? control->window : nullptr; }
+
+void SetControlReference(ControlRef control, SRefCon data) {
+  if (known(control)) control->reference = data;
+}
+
+SRefCon GetControlReference(ControlRef control) { return known(control) ? control->reference : 0; }
+
+OSStatus HIViewGetFrame(HIViewRef view, HIRect* outRect) {
+  if (!known(view)) return errInvalidControl;
+  if (!outRect) return paramErr;
+  *outRect = view->frame;
+  return noErr;
+}
+
+OSStatus HIViewSetFrame(HIViewRef view, const HIRect* rect) {
+  if (!known(view)) return errInvalidControl;
+  if (!rect) return paramErr;
+  view->frame = *rect;
+  view->bounds = Rect{static_cast<short>(rect->origin.y), static_cast<short>(rect->origin.x),
+                      static_cast<short>(rect->origin.y + rect->size.height),
+                      static_cast<short>(rect->origin.x + rect->size.width)};
+  return noErr;
+}
+
+int32_t QxmControlDisplayRequests(ControlRef control) {
+  return known(control) ? control->displayRequests : 0;
+}
+
+OSStatus ActivateControl(ControlRef control) {
+  if (!known(control)) return errInvalidControl;
+  control->active = true;
+  return noErr;
+}
+
+OSStatus DeactivateControl(ControlRef control) {
+  if (!known(control)) return errInvalidControl;
+  control->active = false;
+  return noErr;
+}
+
+bool IsControlActive(ControlRef control) { return known(control) && control->active; }
+
+OSStatus SetControlTitleWithCFString(ControlRef control, CFStringRef title) {
+  if (!known(control)) return errInvalidControl;
+  control->title.clear();
+  if (!title) return noErr;
+  const CFIndex size =
+      CFStringGetMaximumSizeForEncoding(CFStringGetLength(title), kCFStringEncodingUTF8) + 1;
+  std::vector<char> buffer(static_cast<size_t>(size));
+  if (CFStringGetCString(title, buffer.data(), size, kCFStringEncodingUTF8))
+    control->title = buffer.data();
+  return noErr;
+}
+
+OSStatus CopyControlTitleAsCFString(ControlRef control, CFStringRef* outTitle) {
+  if (!outTitle) return paramErr;
+  *outTitle = nullptr;
+  if (!known(control)) return errInvalidControl;
+  *outTitle = CFStringCreateWithCString(nullptr, control->title.c_str(), kCFStringEncodingUTF8);
+  return noErr;
+}
+
+OSStatus GetThemeMetric(ThemeMetric metric, SInt32* outMetric) {
+  if (!outMetric) return paramErr;
+  switch (metric) {
+    case kThemeMetricPushButtonHeight: *outMetric = 20; return noErr;
+    case kThemeMetricSmallPushButtonHeight: *outMetric = 17; return noErr;
+    case kThemeMetricMiniPushButtonHeight: *outMetric = 15; return noErr;
+    default: *outMetric = 0; return paramErr;
+  }
+}
+
+OSStatus GetThemeTextColor(ThemeTextColor color, SInt16, bool, RGBColor* outColor) {
+  if (!outColor) return paramErr;
+  if (color == kThemeTextColorPushButtonActive) {
+    *outColor = RGBColor{0, 0, 0};
+    return noErr;
+  }
+  if (color == kThemeTextColorPushButtonInactive) {
+    *outColor = RGBColor{0x8080, 0x8080, 0x8080};
+    return noErr;
+  }
+  *outColor = RGBColor{0, 0, 0};
+  return paramErr;
+}
+
+OSStatus HIThemeDrawButton(const HIRect* bounds, const HIThemeButtonDrawInfo* info,
+                           CGContextRef context, HIThemeOrientation, HIRect* outLabelRect) {
+  if (!bounds || !info || !context) return paramErr;
+  gHaveButton = true;
+  gLastButton = *bounds;
+  gLastInfo = *info;
+  const CGFloat x = bounds->origin.x, y = bounds->origin.y;
+  const CGFloat w = bounds->size.width, h = bounds->size.height;
+  if (outLabelRect) *outLabelRect = CGRectMake(x + 2, y + 2, w - 4, h - 4);
+  if (w <= 0 || h <= 0) return noErr;
+  CGContextSaveGState(context);
+  CGContextSetShouldAntialias(context, false);
+  const CGFloat fill = info->state == kThemeStatePressed  ? 0xA0 / 255.0
+                       : info->state == kThemeStateActive ? 0xE0 / 255.0
+                                                          : 0xF0 / 255.0;
+  CGContextSetRGBFillColor(context, fill, fill, fill, 1.0);
+  CGContextFillRect(context, *bounds);
+  CGContextSetRGBStrokeColor(context, 0x40 / 255.0, 0x40 / 255.0, 0x40 / 255.0, 1.0);
+  frameRect(context, x, y, w, h);
+  CGContextSetRGBStrokeColor(context, 0x30 / 255.0, 0x60 / 255.0, 0xC0 / 255.0, 1.0);
+  if ((info->adornment & kThemeAdornmentDefault) && w > 2 && h > 2)
+    frameRect(context, x + 1, y + 1, w - 2, h - 2);
+  if (info->adornment & kThemeAdornmentFocus) frameRect(context, x - 1, y - 1, w + 2, h + 2);
+  CGContextRestoreGState(context);
+  return noErr;
+}
+
+OSStatus GetThemeButtonBackgroundBounds(const Rect* bounds, ThemeButtonKind,
+                                        const ThemeButtonDrawInfo*, Rect* outBounds) {
+  if (!bounds || !outBounds) return paramErr;
+  *outBounds = Rect{static_cast<short>(bounds->top - 1), static_cast<short>(bounds->left - 1),
+                    static_cast<short>(bounds->bottom + 1), static_cast<short>(bounds->right + 1)};
+  return noErr;
+}
+
+bool QxmLastThemeButton(HIRect* bounds, HIThemeButtonDrawInfo* info) {
+  if (!gHaveButton) return false;
+  if (bounds) *bounds = gLastButton;
+  if (info) *info = gLastInfo;
+  return true;
 }

@@ -331,4 +331,3 @@ bool QxmIsWindowEnabled(WindowRef window);
 // The stand-in's own: a topmost window stays in front of the windows that are not.
 void QxmSetWindowTopmost(WindowRef window, bool topmost);
 #include "Menus.h"
-#include "Controls.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <windows.h>
 #else
-#include "HIToolbox/HIToolbox.h"
+#include "HIToolbox/Controls.h"
 #endif
 
 using windowtest::runLoopFor;

@@ -1,0 +1,76 @@
+// The Mac bodies of the dialog control: the native control is a Carbon control in the
+// content of the view's window. Each body does nothing while the control does not exist.
+#include "HIToolbox/Controls.h"
+#include "UControl.h"
+#include "UWindow.h"
+
+namespace {
+ControlRef control(void* native) { return static_cast<ControlRef>(native); }
+WindowRef windowOf(const UView* view) {
+  UWindow* w = view->getWindow();
+  return w ? static_cast<WindowRef>(w->getNativeHandle()) : nullptr;
+}
+} // namespace
+
+bool UDialogControl::draw(const URect&) { return true; }
+
+bool UDialogControl::invalidateRect(const URect&) {
+  if (getNativeControl()) HIViewSetNeedsDisplay(control(getNativeControl()), true);
+  return true;
+}
+
+bool UDialogControl::redrawRect(const URect&) { return true; }
+
+void UDialogControl::onFocusGained() {
+  if (!getNativeControl() || !getValue()->isEnabled()) return;
+  if (WindowRef w = windowOf(this))
+    SetKeyboardFocus(w, control(getNativeControl()), kControlFocusNextPart);
+}
+
+void UDialogControl::onFocusLost() {
+  if (!getNativeControl()) return;
+  if (WindowRef w = windowOf(this)) ClearKeyboardFocus(w);
+}
+
+void UDialogControl::setTitle(const char* title) {
+  UView::setTitle(title);
+  if (!getNativeControl()) return;
+  CFStringRef text = titleString().toCFString(FString::kDefaultEncoding);
+  SetControlTitleWithCFString(control(getNativeControl()), text);
+  if (text) CFRelease(text);
+}
+
+void UDialogControl::enableNative(bool enabled) {
+  if (enabled)
+    ActivateControl(control(getNativeControl()));
+  else
+    DeactivateControl(control(getNativeControl()));
+}
+
+void UDialogControl::checkNativeVisibility() {}
+
+void UDialogControl::onMoved() {
+  if (ControlRef c = control(getNativeControl())) {
+    UPoint offset;
+    getOffsetInWindow(offset);
+    HIRect frame;
+    if (HIViewGetFrame(c, &frame) == noErr && (frame.origin.x != static_cast<CGFloat>(offset.h) ||
+                                               frame.origin.y != static_cast<CGFloat>(offset.v))) {
+      frame.origin = CGPointMake(offset.h, offset.v);
+      HIViewSetFrame(c, &frame);
+      HIViewSetNeedsDisplay(c, true);
+    }
+  }
+  UView::onMoved();
+}
+
+void UDialogControl::onResized(const URect& oldBounds) {
+  ControlRef c = control(getNativeControl());
+  if (c && !(oldBounds == getBounds())) {
+    UPoint offset;
+    getOffsetInWindow(offset);
+    HIRect frame = CGRectMake(offset.h, offset.v, getWidth(), getHeight());
+    HIViewSetFrame(c, &frame);
+  }
+  UView::onResized(oldBounds);
+}

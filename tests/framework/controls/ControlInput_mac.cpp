@@ -1,0 +1,26 @@
+// xdotool on the test display.
+#include "ControlInput.h"
+#include <cstdlib>
+#include <string>
+
+namespace {
+void run(const std::string& command) {
+  const int rc = std::system(command.c_str());
+  (void)rc;
+}
+std::string at(const UPoint& p) {
+  return "mousemove " + std::to_string(p.h) + " " + std::to_string(p.v);
+}
+} // namespace
+
+namespace controltest {
+void pressReturn() { run("xdotool key Return"); }
+void pressSpace() { run("xdotool key space"); }
+
+void dragGesture(const UPoint& from, const UPoint& via, const UPoint& to) {
+  run("xdotool " + at(from) + " mousedown 1 sleep 0.3 " + at(via) + " sleep 0.3 " + at(to) +
+      " sleep 0.3 mouseup 1 &");
+}
+} // namespace controltest
+
+uint32 controltest::buttonFace(bool enabled) { return enabled ? 0xE0E0E0 : 0xF0F0F0; }

@@ -1,0 +1,134 @@
+// The Mac push button's own drawing: the theme's button kind by height, the state and
+// adornments, and the default button's pulse.
+#include "HIToolbox/Controls.h"
+#include "UDocWindow.h"
+#include "UTextButton.h"
+#include "WindowTestSupport.h"
+#include <gtest/gtest.h>
+
+using windowtest::runLoopFor;
+using windowtest::runLoopUntil;
+
+namespace {
+class CountingButton : public UTextButton {
+public:
+  using UTextButton::UTextButton;
+  bool drawSubviews(const URect& update) override {
+    ++draws;
+    return UTextButton::drawSubviews(update);
+  }
+  int32 draws = 0;
+};
+
+class MacButtonTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+    window = new UDocWindow(URect(100, 100, 420, 340), UWindow::kResizable, "buttons");
+  }
+  void TearDown() override {
+    window->close();
+    runLoopFor(30);
+    UController::get().reset();
+  }
+  void show() {
+    window->show();
+    ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+    runLoopFor(100);
+  }
+  HIThemeButtonDrawInfo drawnInfo(UView* view) {
+    view->redrawRect(view->getSizeRect());
+    HIThemeButtonDrawInfo info{};
+    EXPECT_TRUE(QxmLastThemeButton(nullptr, &info));
+    return info;
+  }
+  UWindow* window = nullptr;
+};
+
+struct KindCase {
+  const char* name;
+  int32 height;
+  ThemeButtonKind kind;
+};
+
+class MacButtonKindTest : public MacButtonTest, public ::testing::WithParamInterface<KindCase> {};
+
+// The theme's heights are 20 (normal) and 17 (small); the inset is 3 on each side.
+TEST_P(MacButtonKindTest, TheKindFollowsTheHeight) {
+  const KindCase& k = GetParam();
+  auto* b = new UTextButton(URect(20, 20, 120, 20 + k.height), 0, nullptr, "OK");
+  window->addView(b);
+  show();
+  HIRect drawn;
+  const HIThemeButtonDrawInfo info = drawnInfo(b);
+  ASSERT_TRUE(QxmLastThemeButton(&drawn, nullptr));
+  EXPECT_EQ(info.kind, k.kind);
+  EXPECT_EQ(drawn.size.height, k.height - 6);
+  EXPECT_EQ(drawn.size.width, 100 - 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MacButtonKindTest,
+                         ::testing::Values(KindCase{"Normal", 26, kThemePushButton},
+                                           KindCase{"Small", 24, kThemePushButtonSmall},
+                                           KindCase{"Mini", 22, kThemePushButtonMini}),
+                         [](const ::testing::TestParamInfo<KindCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+TEST_F(MacButtonTest, StateAndAdornmentsFollowTheButton) {
+  auto* b = new UTextButton(URect(20, 20, 120, 46), 0, nullptr, "OK");
+  window->addView(b);
+  show();
+  UController::get().clearFocus();
+  HIThemeButtonDrawInfo info = drawnInfo(b);
+  EXPECT_EQ(info.state, kThemeStateActive);
+  EXPECT_EQ(info.adornment, kThemeAdornmentNone);
+  EXPECT_EQ(info.value, kThemeButtonOn);
+
+  b->setDefaultLook(true);
+  info = drawnInfo(b);
+  EXPECT_EQ(info.adornment, kThemeAdornmentDefault);
+  EXPECT_GT(info.animation.current, 0.0) << "a default button pulses";
+  // The default frame inside the face, on screen.
+  EXPECT_EQ(windowtest::clientPixel(window, 20 + 3 + 1, 20 + 12), 0x3060C0u);
+
+  ASSERT_TRUE(UController::get().setFocusView(b));
+  info = drawnInfo(b);
+  EXPECT_EQ(info.adornment, kThemeAdornmentDefault | kThemeAdornmentFocus);
+
+  b->setControlEnabled(false);
+  info = drawnInfo(b);
+  EXPECT_EQ(info.state, kThemeStateInactive);
+  EXPECT_EQ(windowtest::clientPixel(window, 20 + 20, 20 + 8), 0xF0F0F0u);
+}
+
+TEST_F(MacButtonTest, TimerTicksRedrawOnlyDefaultButtons) {
+  auto* plain = new CountingButton(URect(20, 20, 120, 46), 0, nullptr, "Plain");
+  auto* pulsing = new CountingButton(URect(20, 60, 120, 86), 0, nullptr, "Default");
+  pulsing->setDefaultLook(true);
+  window->addView(plain);
+  window->addView(pulsing);
+  show();
+  const int32 plainDraws = plain->draws;
+  const int32 pulsingDraws = pulsing->draws;
+  ASSERT_TRUE(runLoopUntil([&] { return pulsing->draws >= pulsingDraws + 3; }));
+  EXPECT_EQ(plain->draws, plainDraws);
+  plain->setDefaultLook(true);
+  ASSERT_TRUE(runLoopUntil([&] { return plain->draws > plainDraws; }))
+      << "made default, it pulses from the next tick";
+}
+
+TEST_F(MacButtonTest, DetachingStopsThePulse) {
+  auto* b = new CountingButton(URect(20, 20, 120, 46), 0, nullptr, "Default");
+  b->setDefaultLook(true);
+  window->addView(b); // the creation reference stays the test's
+  show();
+  window->removeView(b);
+  const int32 draws = b->draws;
+  runLoopFor(400);
+  EXPECT_EQ(b->draws, draws);
+  b->dropReference();
+}
+} // namespace
