@@ -8,6 +8,7 @@
 #include "UDesktop.h"
 #include "UMenu.h"
 #include "UOffscreen.h"
+#include "UNativeChild_win.h"
 #include "UScreen.h"
 #include "UWindow.h"
 #include "UToolTip.h"
@@ -133,7 +134,9 @@ void UWindow::nativeBringToFront() {
   SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   SetForegroundWindow(h);
   SetActiveWindow(h);
-  SetFocus(h);
+  // A native child that has the keyboard (an open edit field) keeps it.
+  HWND focus = GetFocus();
+  if (!focus || (focus != h && !IsChild(h, focus))) SetFocus(h);
 }
 
 bool UWindow::nativeBeginPaint(URect& r) {
@@ -414,6 +417,18 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
         w->onActivated();
         w->getMenuBar()->executeById(LOWORD(wp), 0);
         return 0;
+      }
+      return -1;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      // A native child control's notification goes back to that control.
+      if (lp) return SendMessageA(reinterpret_cast<HWND>(lp), kReflectBase + message, wp, lp);
+      return -1;
+    case WM_CTLCOLOREDIT:
+      if (lp) {
+        const LRESULT brush =
+            SendMessageA(reinterpret_cast<HWND>(lp), kReflectBase + message, wp, lp);
+        if (brush) return brush;
       }
       return -1;
     case WM_MENUSELECT:

@@ -256,6 +256,12 @@ OSStatus UCarbonEventHandler::handleMouse(UWindow* window, EventRef event) {
 }
 
 OSStatus UCarbonEventHandler::handleKey(UWindow* window, EventRef event) {
+  // A key that an open edit field's handler passed on belongs to the field.
+  uint32_t forField = 0;
+  if (GetEventParameter(event, qxmFourCC("TXKB"), qxmFourCC("bool"), nullptr, sizeof forField,
+                        nullptr, &forField) == noErr &&
+      forField)
+    return eventNotHandledErr;
   UController& c = UController::get();
   UInt32 modifiers = 0;
   if (param(event, kEventParamKeyModifiers, typeUInt32, modifiers))

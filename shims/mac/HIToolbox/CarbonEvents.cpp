@@ -91,6 +91,7 @@ OSStatus standardWindowHandling(WindowRef w, EventRef event) {
     DisposeWindow(w);
     return noErr;
   }
+  if (event->eventClass == kEventClassKeyboard) return controlKeyEvent(w, event);
   return eventNotHandledErr;
 }
 
@@ -100,6 +101,8 @@ OSStatus sendToTarget(OpaqueEventTargetRef* target, EventRef event) {
   if (w) RetainWindow(w);
   OSStatus s = runHandlers(target, event, target->handlers.size());
   if (s == eventNotHandledErr && w) s = standardWindowHandling(w, event);
+  if (s == eventNotHandledErr && target->control)
+    s = standardControlHandling(target->control, event);
   if (w) ReleaseWindow(w);
   return s;
 }
@@ -503,6 +506,8 @@ OSStatus CallNextEventHandler(EventHandlerCallRef callRef, EventRef event) {
   OSStatus s = runHandlers(callRef->target, event, callRef->next);
   if (s == eventNotHandledErr && callRef->target->window)
     s = standardWindowHandling(callRef->target->window, event);
+  if (s == eventNotHandledErr && callRef->target->control)
+    s = standardControlHandling(callRef->target->control, event);
   return s;
 }
 
@@ -527,6 +532,10 @@ OSStatus SendEventToEventTarget(EventRef event, EventTargetRef target) {
     // A disabled window takes no input.
     if (!w->enabled &&
         (event->eventClass == kEventClassMouse || event->eventClass == kEventClassKeyboard))
+      return noErr;
+    // A press on a control goes to the control (it lies above the window's content).
+    if (event->eventClass == kEventClassMouse && event->kind == kEventMouseDown &&
+        controlMouseDown(w, event))
       return noErr;
     s = sendToTarget(&w->target, event);
     if (s != eventNotHandledErr) return s;

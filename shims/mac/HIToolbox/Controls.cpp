@@ -1,22 +1,52 @@
+// The stand-in's controls (Controls.h): plain panes the framework draws over, scroll bars
+// and edit text fields that draw themselves, and the theme's push buttons.
 #include "HIToolbox/Controls.h"
 #include "HIToolbox/HIInternal.h"
 #include <algorithm>
+#include <cairo.h>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
+#include <time.h>
 #include <vector>
 
 struct OpaqueControlRef {
+  enum Kind { kRoot, kUserPane, kScrollBar, kEditText } kind = kRoot;
   WindowRef window = nullptr;
+  Rect bounds{0, 0, 0, 0};
+  // Panes: the frame as the view calls give it, title, active state, reference.
   HIRect frame{{0, 0}, {0, 0}};
   bool active = true;
   std::string title;
   SRefCon reference = 0;
   int32_t displayRequests = 0;
+  bool visible = true;
+  HIViewFeatures features = kHIViewFeatureIsOpaque;
+  OpaqueEventTargetRef target;
+  std::map<uint64_t, std::vector<uint8_t>> properties;
+  // Scroll bar.
+  SInt32 minimum = 0, maximum = 0, value = 0, viewSize = 0;
+  ControlActionUPP action = nullptr;
+  ControlPartCode hilite = kControlNoPart;
+  // Edit text (UTF-8; the selection in bytes).
+  std::string text;
+  size_t selStart = 0, selEnd = 0;
+  bool password = false;
+  bool singleLine = false;
+  double fontSize = 12.0;
+  SInt16 just = 0;                  // 0 and -2 flush left, -1 flush right, 1 centre
+  std::vector<ControlRef> children; // the root view's controls
 };
 
 namespace {
+using namespace hitoolbox;
+
+std::map<WindowRef, ControlRef> gRoots;
+std::string gScrap;
+
+// Every control of the stand-in (panes, bars, fields), for the validity checks.
 std::vector<ControlRef>& controls() {
   static std::vector<ControlRef> list;
   return list;
@@ -29,6 +59,15 @@ bool known(ControlRef c) {
   return c && std::find(controls().begin(), controls().end(), c) != controls().end();
 }
 
+void destroyControl(ControlRef c) {
+  auto f = focus().find(c->window);
+  if (f != focus().end() && f->second == c) focus().erase(f);
+  auto& list = controls();
+  list.erase(std::remove(list.begin(), list.end(), c), list.end());
+  for (auto& h : c->target.handlers) delete h.ref;
+  delete c;
+}
+
 bool gHaveButton = false;
 HIRect gLastButton{{0, 0}, {0, 0}};
 HIThemeButtonDrawInfo gLastInfo{};
@@ -38,7 +77,803 @@ void frameRect(CGContextRef context, CGFloat x, CGFloat y, CGFloat w, CGFloat h)
   CGContextSetLineWidth(context, 1.0);
   CGContextStrokeRect(context, CGRectMake(x + 0.5, y + 0.5, w - 1.0, h - 1.0));
 }
+
+bool live(WindowRef w) {
+  return std::find(windows().begin(), windows().end(), w) != windows().end();
+}
+
+int32_t width(const Rect& r) { return r.right - r.left; }
+int32_t height(const Rect& r) { return r.bottom - r.top; }
+bool inside(const Rect& r, Point p) {
+  return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom;
+}
+
+// A cairo context on the window's port (the words are cairo's ARGB32).
+cairo_t* portContext(WindowRef w, cairo_surface_t*& surface) {
+  if (w->pixels.size() != static_cast<size_t>(w->width) * static_cast<size_t>(w->height))
+    resizePort(w);
+  surface =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(w->pixels.data()),
+                                          CAIRO_FORMAT_ARGB32, w->width, w->height, w->width * 4);
+  return cairo_create(surface);
+}
+
+void rgb(cairo_t* cr, uint32_t c) {
+  cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                       (c & 0xFF) / 255.0);
+}
+
+void fill(cairo_t* cr, double x, double y, double w, double h, uint32_t c) {
+  rgb(cr, c);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_fill(cr);
+}
+
+// Scroll bar geometry along its length: arrows of the bar's thickness at both ends, the
+// track between them and the thumb in the track.
+struct BarGeometry {
+  bool vertical;
+  int32_t length, thickness, trackStart, trackEnd, thumbStart, thumbEnd;
+  bool hasThumb;
+};
+
+BarGeometry barGeometry(ControlRef c) {
+  BarGeometry g{};
+  g.vertical = height(c->bounds) > width(c->bounds);
+  g.length = g.vertical ? height(c->bounds) : width(c->bounds);
+  g.thickness = g.vertical ? width(c->bounds) : height(c->bounds);
+  int32_t arrow = std::min(g.thickness, g.length / 2);
+  g.trackStart = arrow;
+  g.trackEnd = g.length - arrow;
+  const int64_t range = static_cast<int64_t>(c->maximum) - c->minimum;
+  const int32_t track = g.trackEnd - g.trackStart;
+  g.hasThumb = range > 0 && track > 0;
+  if (!g.hasThumb) {
+    g.thumbStart = g.thumbEnd = g.trackStart;
+    return g;
+  }
+  // The thumb shows the view size's share of range + view size (a view size of 0 or less
+  // gives the smallest thumb).
+  const int64_t view = c->viewSize > 0 ? c->viewSize : 0;
+  int64_t thumb = track * view / (range + view);
+  thumb = std::max<int64_t>(thumb, std::min<int32_t>(g.thickness, track));
+  const int64_t free = track - thumb;
+  const int64_t offset = free * (static_cast<int64_t>(c->value) - c->minimum) / range;
+  g.thumbStart = g.trackStart + static_cast<int32_t>(offset);
+  g.thumbEnd = g.thumbStart + static_cast<int32_t>(thumb);
+  return g;
+}
+
+ControlPartCode barPart(ControlRef c, Point local) {
+  if (!inside(c->bounds, local)) return kControlNoPart;
+  const BarGeometry g = barGeometry(c);
+  const int32_t at = g.vertical ? local.v - c->bounds.top : local.h - c->bounds.left;
+  if (at < g.trackStart) return kControlUpButtonPart;
+  if (at >= g.trackEnd) return kControlDownButtonPart;
+  if (!g.hasThumb) return kControlNoPart;
+  if (at < g.thumbStart) return kControlPageUpPart;
+  if (at >= g.thumbEnd) return kControlPageDownPart;
+  return kControlIndicatorPart;
+}
+
+void drawArrow(cairo_t* cr, double x, double y, double w, double h, bool vertical, bool forward,
+               bool pressed) {
+  fill(cr, x, y, w, h, pressed ? 0x909090 : 0xC8C8C8);
+  rgb(cr, 0x404040);
+  const double cx = x + w / 2, cy = y + h / 2, s = std::min(w, h) / 4;
+  if (vertical) {
+    const double d = forward ? s : -s;
+    cairo_move_to(cr, cx - s, cy - d / 2);
+    cairo_line_to(cr, cx + s, cy - d / 2);
+    cairo_line_to(cr, cx, cy + d / 2);
+  } else {
+    const double d = forward ? s : -s;
+    cairo_move_to(cr, cx - d / 2, cy - s);
+    cairo_line_to(cr, cx - d / 2, cy + s);
+    cairo_line_to(cr, cx + d / 2, cy);
+  }
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+void drawBar(cairo_t* cr, ControlRef c) {
+  const BarGeometry g = barGeometry(c);
+  const double x = c->bounds.left, y = c->bounds.top;
+  const double w = width(c->bounds), h = height(c->bounds);
+  fill(cr, x, y, w, h, 0xE8E8E8);
+  auto span = [&](int32_t from, int32_t to, uint32_t colour) {
+    if (g.vertical)
+      fill(cr, x, y + from, w, to - from, colour);
+    else
+      fill(cr, x + from, y, to - from, h, colour);
+  };
+  if (g.hasThumb) {
+    if (c->hilite == kControlPageUpPart) span(g.trackStart, g.thumbStart, 0xC0C0C0);
+    if (c->hilite == kControlPageDownPart) span(g.thumbEnd, g.trackEnd, 0xC0C0C0);
+    span(g.thumbStart, g.thumbEnd, c->hilite == kControlIndicatorPart ? 0x505050 : 0x808080);
+  }
+  const int32_t a = g.trackStart;
+  if (g.vertical) {
+    drawArrow(cr, x, y, w, a, true, false, c->hilite == kControlUpButtonPart);
+    drawArrow(cr, x, y + g.trackEnd, w, a, true, true, c->hilite == kControlDownButtonPart);
+  } else {
+    drawArrow(cr, x, y, a, h, false, false, c->hilite == kControlUpButtonPart);
+    drawArrow(cr, x + g.trackEnd, y, a, h, false, true, c->hilite == kControlDownButtonPart);
+  }
+}
+
+// The text as shown: bullets for a password field.
+std::string shownText(ControlRef c, size_t bytes) {
+  if (!c->password) return c->text.substr(0, bytes);
+  std::string out;
+  for (size_t i = 0; i < bytes && i < c->text.size(); ++i)
+    if ((static_cast<unsigned char>(c->text[i]) & 0xC0) != 0x80) out += "\xE2\x80\xA2";
+  return out;
+}
+
+void useFont(cairo_t* cr, ControlRef c) {
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, c->fontSize);
+}
+
+double advance(cairo_t* cr, const std::string& s) {
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, s.c_str(), &e);
+  return e.x_advance;
+}
+
+// The left edge of the text in the field.
+double textLeft(cairo_t* cr, ControlRef c) {
+  const double all = advance(cr, shownText(c, c->text.size()));
+  const double inner = width(c->bounds) - 4;
+  if (c->just == -1) return c->bounds.right - 2 - all;
+  if (c->just == 1) return c->bounds.left + 2 + (inner - all) / 2;
+  return c->bounds.left + 2;
+}
+
+void drawEdit(cairo_t* cr, ControlRef c, bool focused) {
+  const double x = c->bounds.left, y = c->bounds.top;
+  const double w = width(c->bounds), h = height(c->bounds);
+  fill(cr, x, y, w, h, 0xFFFFFF);
+  rgb(cr, 0x808080);
+  cairo_set_line_width(cr, 1);
+  cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1, h - 1);
+  cairo_stroke(cr);
+  cairo_save(cr);
+  cairo_rectangle(cr, x + 1, y + 1, w - 2, h - 2);
+  cairo_clip(cr);
+  useFont(cr, c);
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr, &fe);
+  const double left = textLeft(cr, c);
+  const double base = y + (h - (fe.ascent + fe.descent)) / 2 + fe.ascent;
+  const size_t a = std::min(c->selStart, c->selEnd), b = std::max(c->selStart, c->selEnd);
+  const double sa = left + advance(cr, shownText(c, a)), sb = left + advance(cr, shownText(c, b));
+  if (focused && a != b) fill(cr, sa, y + 2, sb - sa, h - 4, 0xB5D5FF);
+  rgb(cr, 0x000000);
+  cairo_move_to(cr, left, base);
+  cairo_show_text(cr, shownText(c, c->text.size()).c_str());
+  if (focused && a == b) fill(cr, sa, y + 2, 1, h - 4, 0x000000);
+  cairo_restore(cr);
+}
+
+void drawControl(cairo_t* cr, ControlRef c) {
+  if (!c->visible) return;
+  if (c->kind == OpaqueControlRef::kScrollBar) drawBar(cr, c);
+  if (c->kind == OpaqueControlRef::kEditText) {
+    auto f = focus().find(c->window);
+    drawEdit(cr, c, f != focus().end() && f->second == c);
+  }
+}
+
+// Draws the control into the port and shows it at once.
+void redraw(ControlRef c) {
+  WindowRef w = c ? c->window : nullptr;
+  if (!w || !live(w) || !c->visible) return;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = portContext(w, surface);
+  drawControl(cr, c);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+  if (!w->inUpdate) flushPort(w, c->bounds.left, c->bounds.top, c->bounds.right, c->bounds.bottom);
+}
+
+void setText(ControlRef c, std::string text) {
+  if (c->singleLine)
+    for (char& ch : text)
+      if (ch == '\r' || ch == '\n') ch = ' ';
+  c->text = std::move(text);
+  c->selStart = c->selEnd = c->text.size();
+}
+
+// Byte offset of the previous or next character boundary.
+size_t stepBack(const std::string& s, size_t at) {
+  if (at == 0) return 0;
+  --at;
+  while (at > 0 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
+size_t stepForward(const std::string& s, size_t at) {
+  if (at >= s.size()) return s.size();
+  ++at;
+  while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) ++at;
+  return at;
+}
+
+void replaceSelection(ControlRef c, const std::string& with) {
+  const size_t a = std::min(c->selStart, c->selEnd), b = std::max(c->selStart, c->selEnd);
+  std::string insert = with;
+  if (c->singleLine)
+    for (char& ch : insert)
+      if (ch == '\r' || ch == '\n') ch = ' ';
+  c->text.replace(a, b - a, insert);
+  c->selStart = c->selEnd = a + insert.size();
+}
+
+// Caret offset for a local x inside the field.
+size_t offsetAt(ControlRef c, int32_t x) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(s);
+  useFont(cr, c);
+  const double left = textLeft(cr, c);
+  size_t best = 0;
+  double bestDistance = 1e9;
+  for (size_t at = 0;; at = stepForward(c->text, at)) {
+    const double d = std::abs(left + advance(cr, shownText(c, at)) - x);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = at;
+    }
+    if (at >= c->text.size()) break;
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  return best;
+}
+
+double seconds() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Waits for the next X event up to the time; false when none came.
+bool waitXEvent(Display* d, XEvent& x, double until) {
+  for (;;) {
+    if (XPending(d) > 0) {
+      XNextEvent(d, &x);
+      return true;
+    }
+    const double left = until - seconds();
+    if (left <= 0) return false;
+    fireDueTimers();
+    XFlush(d);
+    timespec s{0, static_cast<long>(std::min(left, 0.005) * 1e9)};
+    nanosleep(&s, nullptr);
+  }
+}
+
+SInt32 clampValue(ControlRef c, SInt32 v) {
+  return std::max(c->minimum, std::min(std::max(c->minimum, c->maximum), v));
+}
+
+uint64_t propertyKey(OSType creator, OSType tag) {
+  return (static_cast<uint64_t>(creator) << 32) | tag;
+}
 } // namespace
+
+namespace hitoolbox {
+void drawControls(WindowRef w) {
+  auto root = gRoots.find(w);
+  if (root == gRoots.end() || root->second->children.empty()) return;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = portContext(w, surface);
+  for (ControlRef c : root->second->children) drawControl(cr, c);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+}
+
+void forgetControls(WindowRef w) {
+  auto root = gRoots.find(w);
+  if (root != gRoots.end()) {
+    for (ControlRef c : root->second->children) destroyControl(c);
+    destroyControl(root->second);
+    gRoots.erase(root);
+  }
+  // The panes of the window go with it (later calls on them are refused).
+  std::vector<ControlRef> panes;
+  for (ControlRef c : controls())
+    if (c->window == w) panes.push_back(c);
+  for (ControlRef c : panes) destroyControl(c);
+  focus().erase(w);
+}
+
+ControlRef controlAt(WindowRef w, Point local) {
+  auto root = gRoots.find(w);
+  if (root == gRoots.end()) return nullptr;
+  auto& list = root->second->children;
+  for (auto it = list.rbegin(); it != list.rend(); ++it)
+    if ((*it)->visible && inside((*it)->bounds, local)) return *it;
+  return nullptr;
+}
+
+OSStatus standardControlHandling(ControlRef c, EventRef event) {
+  if (GetEventClass(event) != kEventClassControl) return eventNotHandledErr;
+  if (GetEventKind(event) == kEventControlTrack || GetEventKind(event) == kEventControlClick) {
+    Point p{0, 0};
+    GetEventParameter(event, kEventParamWindowMouseLocation, typeQDPoint, nullptr, sizeof p,
+                      nullptr, &p);
+    TrackControl(c, p, c->action);
+    return noErr;
+  }
+  if (GetEventKind(event) == kEventControlDraw) {
+    redraw(c);
+    return noErr;
+  }
+  return eventNotHandledErr;
+}
+
+bool controlMouseDown(WindowRef w, EventRef event) {
+  Point global{0, 0};
+  GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof global, nullptr,
+                    &global);
+  const Point local{static_cast<short>(global.v - w->top), static_cast<short>(global.h - w->left)};
+  ControlRef c = controlAt(w, local);
+  if (!c) return false;
+  EventRef e = nullptr;
+  const UInt32 kind =
+      c->kind == OpaqueControlRef::kScrollBar ? kEventControlTrack : kEventControlClick;
+  CreateEvent(nullptr, kEventClassControl, kind, GetCurrentEventTime(), 0, &e);
+  SetEventParameter(e, kEventParamDirectObject, typeControlRef, sizeof c, &c);
+  SetEventParameter(e, kEventParamWindowMouseLocation, typeQDPoint, sizeof local, &local);
+  SendEventToEventTarget(e, &c->target);
+  ReleaseEvent(e);
+  return true;
+}
+
+OSStatus controlKeyEvent(WindowRef w, EventRef event) {
+  auto f = focus().find(w);
+  if (f == focus().end() || !f->second || f->second->kind != OpaqueControlRef::kEditText)
+    return eventNotHandledErr;
+  ControlRef c = f->second;
+  const UInt32 kind = GetEventKind(event);
+  if (kind == kEventRawKeyUp) return noErr;
+  if (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat) return eventNotHandledErr;
+  UInt32 code = 0, modifiers = 0;
+  char ch = 0;
+  GetEventParameter(event, kEventParamKeyCode, typeUInt32, nullptr, sizeof code, nullptr, &code);
+  GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr,
+                    &modifiers);
+  GetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &ch);
+  const size_t a = std::min(c->selStart, c->selEnd), b = std::max(c->selStart, c->selEnd);
+  if (modifiers & cmdKey) {
+    switch (ch | 0x20) {
+      case 'a':
+        c->selStart = 0;
+        c->selEnd = c->text.size();
+        break;
+      case 'c':
+        if (a != b && !c->password) gScrap = c->text.substr(a, b - a);
+        break;
+      case 'x':
+        if (a != b && !c->password) {
+          gScrap = c->text.substr(a, b - a);
+          replaceSelection(c, "");
+        }
+        break;
+      case 'v': replaceSelection(c, gScrap); break;
+      default: return eventNotHandledErr;
+    }
+    redraw(c);
+    return noErr;
+  }
+  switch (code) {
+    case 51: // Backspace
+      if (a == b && a > 0) c->selStart = stepBack(c->text, a), c->selEnd = a;
+      replaceSelection(c, "");
+      break;
+    case 117: // forward Delete
+      if (a == b) c->selStart = a, c->selEnd = stepForward(c->text, a);
+      replaceSelection(c, "");
+      break;
+    case 123: c->selStart = c->selEnd = a == b ? stepBack(c->text, a) : a; break;
+    case 124: c->selStart = c->selEnd = a == b ? stepForward(c->text, b) : b; break;
+    case 115: c->selStart = c->selEnd = 0; break;
+    case 119: c->selStart = c->selEnd = c->text.size(); break;
+    default: {
+      const unsigned char u = static_cast<unsigned char>(ch);
+      // Printable ASCII only: the key's Mac Roman character is not converted here.
+      if (u < 32 || u >= 127) return eventNotHandledErr;
+      replaceSelection(c, std::string(1, ch));
+      break;
+    }
+  }
+  redraw(c);
+  return noErr;
+}
+} // namespace hitoolbox
+
+ControlActionUPP NewControlActionUPP(ControlActionProcPtr proc) { return proc; }
+void DisposeControlActionUPP(ControlActionUPP) {}
+
+static ControlRef newControl(OpaqueControlRef::Kind kind, WindowRef window, const Rect* bounds) {
+  ControlRef c = new OpaqueControlRef;
+  c->kind = kind;
+  c->bounds = *bounds;
+  c->frame = CGRectMake(bounds->left, bounds->top, bounds->right - bounds->left,
+                        bounds->bottom - bounds->top);
+  c->target.control = c;
+  controls().push_back(c);
+  if (window) HIViewAddSubview(HIViewGetRoot(window), c);
+  return c;
+}
+
+OSStatus CreateScrollBarControl(WindowRef window, const Rect* bounds, SInt32 value, SInt32 minimum,
+                                SInt32 maximum, SInt32 viewSize, Boolean, ControlActionUPP action,
+                                ControlRef* out) {
+  if (!bounds || !out) return paramErr;
+  ControlRef c = newControl(OpaqueControlRef::kScrollBar, window, bounds);
+  c->minimum = minimum;
+  c->maximum = maximum;
+  c->value = clampValue(c, value);
+  c->viewSize = viewSize;
+  c->action = action;
+  *out = c;
+  return noErr;
+}
+
+OSStatus CreateEditUnicodeTextControl(WindowRef window, const Rect* bounds, CFStringRef text,
+                                      Boolean isPassword, const ControlFontStyleRec* style,
+                                      ControlRef* out) {
+  if (!bounds || !out) return paramErr;
+  ControlRef c = newControl(OpaqueControlRef::kEditText, window, bounds);
+  c->password = isPassword != 0;
+  if (style && (style->flags & kControlUseSizeMask) && style->size > 0) c->fontSize = style->size;
+  if (text)
+    SetControlData(c, kControlEditTextPart, kControlEditTextCFStringTag, sizeof text, &text);
+  *out = c;
+  return noErr;
+}
+
+HIViewRef HIViewGetRoot(WindowRef window) {
+  if (!window || !live(window)) return nullptr;
+  ControlRef& root = gRoots[window];
+  if (!root) {
+    root = new OpaqueControlRef;
+    root->window = window;
+    root->target.control = root;
+    controls().push_back(root);
+  }
+  return root;
+}
+
+OSStatus HIViewAddSubview(HIViewRef parent, HIViewRef child) {
+  if (!parent || !child || parent->kind != OpaqueControlRef::kRoot || child->window)
+    return paramErr;
+  child->window = parent->window;
+  parent->children.push_back(child);
+  redraw(child);
+  return noErr;
+}
+
+OSStatus HIViewRemoveFromSuperview(HIViewRef view) {
+  if (!view || view->kind == OpaqueControlRef::kRoot) return paramErr;
+  WindowRef w = view->window;
+  if (w && gRoots.count(w)) {
+    auto& list = gRoots[w]->children;
+    list.erase(std::remove(list.begin(), list.end(), view), list.end());
+    // What the control covered is the window's to draw again.
+    if (live(w))
+      invalidate(w, view->bounds.left, view->bounds.top, view->bounds.right, view->bounds.bottom);
+  }
+  destroyControl(view);
+  return noErr;
+}
+
+OSStatus HIViewSetNeedsDisplay(HIViewRef view, bool needsDisplay) {
+  if (!known(view)) return errInvalidControl;
+  if (!needsDisplay) return noErr;
+  ++view->displayRequests;
+  if (view->kind == OpaqueControlRef::kScrollBar || view->kind == OpaqueControlRef::kEditText) {
+    redraw(view);
+    return noErr;
+  }
+  const HIRect& f = view->frame;
+  Rect r{static_cast<short>(std::floor(f.origin.y)), static_cast<short>(std::floor(f.origin.x)),
+         static_cast<short>(std::ceil(f.origin.y + f.size.height)),
+         static_cast<short>(std::ceil(f.origin.x + f.size.width))};
+  return InvalWindowRect(view->window, &r);
+}
+
+OSStatus HIViewSetVisible(HIViewRef view, Boolean visible) {
+  if (!view) return paramErr;
+  const bool was = view->visible;
+  view->visible = visible != 0;
+  if (view->visible)
+    redraw(view);
+  else if (was && view->window && live(view->window))
+    invalidate(view->window, view->bounds.left, view->bounds.top, view->bounds.right,
+               view->bounds.bottom);
+  return noErr;
+}
+
+Boolean HIViewIsVisible(HIViewRef view) { return view && view->visible; }
+
+OSStatus HIViewGetFeatures(HIViewRef view, HIViewFeatures* out) {
+  if (!view || !out) return paramErr;
+  *out = view->features;
+  return noErr;
+}
+
+OSStatus HIViewChangeFeatures(HIViewRef view, HIViewFeatures setThese, HIViewFeatures clearThese) {
+  if (!view) return paramErr;
+  view->features = (view->features | setThese) & ~clearThese;
+  return noErr;
+}
+
+Rect* GetControlBounds(ControlRef control, Rect* out) {
+  if (control && out) *out = control->bounds;
+  return out;
+}
+
+void SetControlBounds(ControlRef control, const Rect* bounds) {
+  if (!control || !bounds) return;
+  WindowRef w = control->window;
+  if (w && live(w))
+    invalidate(w, control->bounds.left, control->bounds.top, control->bounds.right,
+               control->bounds.bottom);
+  control->bounds = *bounds;
+  control->frame = CGRectMake(bounds->left, bounds->top, bounds->right - bounds->left,
+                              bounds->bottom - bounds->top);
+  redraw(control);
+}
+
+SInt32 GetControl32BitMinimum(ControlRef c) { return c ? c->minimum : 0; }
+SInt32 GetControl32BitMaximum(ControlRef c) { return c ? c->maximum : 0; }
+SInt32 GetControl32BitValue(ControlRef c) { return c ? c->value : 0; }
+SInt32 GetControlViewSize(ControlRef c) { return c ? c->viewSize : 0; }
+
+void SetControl32BitMinimum(ControlRef c, SInt32 v) {
+  if (!c) return;
+  c->minimum = v;
+  c->value = clampValue(c, c->value);
+  redraw(c);
+}
+void SetControl32BitMaximum(ControlRef c, SInt32 v) {
+  if (!c) return;
+  c->maximum = v;
+  c->value = clampValue(c, c->value);
+  redraw(c);
+}
+void SetControl32BitValue(ControlRef c, SInt32 v) {
+  if (!c) return;
+  c->value = clampValue(c, v);
+  redraw(c);
+}
+void SetControlViewSize(ControlRef c, SInt32 size) {
+  if (!c) return;
+  c->viewSize = size;
+  redraw(c);
+}
+
+OSStatus SetControlProperty(ControlRef control, OSType creator, OSType tag, UInt32 size,
+                            const void* data) {
+  if (!control || (size && !data)) return paramErr;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  control->properties[propertyKey(creator, tag)].assign(bytes, bytes + size);
+  return noErr;
+}
+
+OSStatus GetControlProperty(ControlRef control, OSType creator, OSType tag, UInt32 bufferSize,
+                            UInt32* actualSize, void* out) {
+  if (!control) return paramErr;
+  auto it = control->properties.find(propertyKey(creator, tag));
+  if (it == control->properties.end()) return errControlPropertyNotFound;
+  if (actualSize) *actualSize = static_cast<UInt32>(it->second.size());
+  if (out && bufferSize < it->second.size()) return paramErr;
+  if (out) std::memcpy(out, it->second.data(), it->second.size());
+  return noErr;
+}
+
+EventTargetRef GetControlEventTarget(ControlRef control) {
+  return control ? &control->target : nullptr;
+}
+
+ControlPartCode FindControl(Point local, WindowRef window, ControlRef* out) {
+  if (out) *out = nullptr;
+  ControlRef c = window ? hitoolbox::controlAt(window, local) : nullptr;
+  if (!c) return kControlNoPart;
+  if (out) *out = c;
+  return c->kind == OpaqueControlRef::kScrollBar ? barPart(c, local) : kControlEditTextPart;
+}
+
+void HiliteControl(ControlRef control, ControlPartCode part) {
+  if (!control || control->hilite == part) return;
+  control->hilite = part;
+  redraw(control);
+}
+
+ControlPartCode TrackControl(ControlRef c, Point local, ControlActionUPP action) {
+  Display* d = display();
+  if (!c || !c->window || !d) return kControlNoPart;
+  if (c->kind == OpaqueControlRef::kEditText) {
+    // A press places the caret; a drag selects.
+    const size_t anchor = offsetAt(c, local.h);
+    c->selStart = c->selEnd = anchor;
+    redraw(c);
+    for (;;) {
+      XEvent x;
+      if (!waitXEvent(d, x, seconds() + 60.0)) break;
+      if (x.type == MotionNotify && x.xmotion.window == c->window->xid) {
+        c->selStart = anchor;
+        c->selEnd = offsetAt(c, x.xmotion.x);
+        redraw(c);
+      } else if (x.type == ButtonRelease) {
+        break;
+      } else if (x.type == Expose && findByXID(x.xexpose.window)) {
+        flushPort(findByXID(x.xexpose.window), x.xexpose.x, x.xexpose.y,
+                  x.xexpose.x + x.xexpose.width, x.xexpose.y + x.xexpose.height);
+      } else {
+        deferXEvent(x);
+      }
+    }
+    resetButtons();
+    return kControlEditTextPart;
+  }
+  const ControlPartCode part = barPart(c, local);
+  if (part == kControlNoPart) return part;
+  Point pointer = local;
+  const BarGeometry start = barGeometry(c);
+  const int32_t grab = start.vertical ? local.v : local.h;
+  const SInt32 grabValue = c->value;
+  HiliteControl(c, part);
+  if (part != kControlIndicatorPart && action) action(c, part);
+  // Held arrows and page parts repeat: first after 0.3 s, then every 0.05 s, while the
+  // pointer stays over the part.
+  double nextRepeat = seconds() + 0.3;
+  for (;;) {
+    XEvent x;
+    const bool got =
+        waitXEvent(d, x, part == kControlIndicatorPart ? seconds() + 60.0 : nextRepeat);
+    if (!got) {
+      if (barPart(c, pointer) == part && action) action(c, part);
+      nextRepeat = seconds() + 0.05;
+      continue;
+    }
+    if (x.type == ButtonRelease) break;
+    if (x.type == MotionNotify && x.xmotion.window == c->window->xid) {
+      pointer = Point{static_cast<short>(x.xmotion.y), static_cast<short>(x.xmotion.x)};
+      if (part == kControlIndicatorPart) {
+        const BarGeometry g = barGeometry(c);
+        const int32_t free = (g.trackEnd - g.trackStart) - (g.thumbEnd - g.thumbStart);
+        const int64_t range = static_cast<int64_t>(c->maximum) - c->minimum;
+        const int32_t moved = (g.vertical ? pointer.v : pointer.h) - grab;
+        // A track without free room cannot move the value (no division by it).
+        const int64_t delta =
+            free > 0 ? (moved * range + (moved >= 0 ? free / 2 : -free / 2)) / free : 0;
+        const SInt32 next =
+            clampValue(c, static_cast<SInt32>(std::max<int64_t>(
+                              INT32_MIN, std::min<int64_t>(INT32_MAX, grabValue + delta))));
+        if (next != c->value) {
+          c->value = next;
+          redraw(c);
+          if (action) action(c, part);
+        }
+      } else {
+        HiliteControl(c, barPart(c, pointer) == part ? part : kControlNoPart);
+      }
+    } else if (x.type == Expose && findByXID(x.xexpose.window)) {
+      flushPort(findByXID(x.xexpose.window), x.xexpose.x, x.xexpose.y,
+                x.xexpose.x + x.xexpose.width, x.xexpose.y + x.xexpose.height);
+    } else if (x.type != MotionNotify) {
+      deferXEvent(x);
+    }
+  }
+  resetButtons();
+  const ControlPartCode released = barPart(c, pointer) == part ? part : kControlNoPart;
+  HiliteControl(c, kControlNoPart);
+  return released;
+}
+
+OSStatus SetControlData(ControlRef c, ControlPartCode, OSType tag, Size size, const void* data) {
+  if (!c || !data) return paramErr;
+  if (c->kind != OpaqueControlRef::kEditText) return errDataNotSupported;
+  if (tag == kControlEditTextCFStringTag && size >= static_cast<Size>(sizeof(CFStringRef))) {
+    CFStringRef s = *static_cast<const CFStringRef*>(data);
+    std::string text;
+    if (s) {
+      const CFIndex max =
+          CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8) + 1;
+      std::vector<char> buffer(static_cast<size_t>(max));
+      if (CFStringGetCString(s, buffer.data(), max, kCFStringEncodingUTF8)) text = buffer.data();
+    }
+    setText(c, text);
+  } else if (tag == kControlEditTextSelectionTag &&
+             size >= static_cast<Size>(sizeof(ControlEditTextSelectionRec))) {
+    const auto* r = static_cast<const ControlEditTextSelectionRec*>(data);
+    auto place = [&](SInt16 v) {
+      const size_t at =
+          v < 0 ? c->text.size() : std::min<size_t>(static_cast<size_t>(v), c->text.size());
+      return at;
+    };
+    c->selStart = place(r->selStart);
+    c->selEnd = place(r->selEnd);
+  } else if (tag == kControlEditTextSingleLineTag && size >= 1) {
+    c->singleLine = *static_cast<const uint8_t*>(data) != 0;
+  } else if (tag == kControlFontStyleTag &&
+             size >= static_cast<Size>(sizeof(ControlFontStyleRec))) {
+    const auto* f = static_cast<const ControlFontStyleRec*>(data);
+    if ((f->flags & kControlUseSizeMask) && f->size > 0) c->fontSize = f->size;
+    if (f->flags & kControlUseJustMask) c->just = f->just;
+  } else {
+    return errDataNotSupported;
+  }
+  redraw(c);
+  return noErr;
+}
+
+OSStatus GetControlData(ControlRef c, ControlPartCode, OSType tag, Size bufferSize, void* out,
+                        Size* actualSize) {
+  if (!c) return paramErr;
+  if (c->kind != OpaqueControlRef::kEditText) return errDataNotSupported;
+  if (tag == kControlEditTextCFStringTag) {
+    if (actualSize) *actualSize = sizeof(CFStringRef);
+    if (!out || bufferSize < static_cast<Size>(sizeof(CFStringRef))) return paramErr;
+    *static_cast<CFStringRef*>(out) =
+        CFStringCreateWithCString(nullptr, c->text.c_str(), kCFStringEncodingUTF8);
+    return noErr;
+  }
+  if (tag == kControlEditTextSelectionTag) {
+    if (actualSize) *actualSize = sizeof(ControlEditTextSelectionRec);
+    if (!out || bufferSize < static_cast<Size>(sizeof(ControlEditTextSelectionRec)))
+      return paramErr;
+    auto* r = static_cast<ControlEditTextSelectionRec*>(out);
+    r->selStart = static_cast<SInt16>(std::min<size_t>(c->selStart, 32767));
+    r->selEnd = static_cast<SInt16>(std::min<size_t>(c->selEnd, 32767));
+    return noErr;
+  }
+  return errDataNotSupported;
+}
+
+OSStatus SetKeyboardFocus(WindowRef window, ControlRef control, ControlPartCode part) {
+  if (!window) return paramErr;
+  auto f = focus().find(window);
+  ControlRef old = f == focus().end() ? nullptr : f->second;
+  if (!control || part == kControlFocusNoPart) {
+    focus().erase(window);
+  } else {
+    if (!known(control) || control->window != window) return errInvalidControl;
+    focus()[window] = control;
+  }
+  // An edit field shows its caret and selection only while it has the focus.
+  if (old && old != control && old->kind == OpaqueControlRef::kEditText) redraw(old);
+  if (control && part != kControlFocusNoPart && control->kind == OpaqueControlRef::kEditText)
+    redraw(control);
+  return noErr;
+}
+
+OSStatus ClearKeyboardFocus(WindowRef window) {
+  return SetKeyboardFocus(window, nullptr, kControlFocusNoPart);
+}
+
+OSStatus GetKeyboardFocus(WindowRef window, ControlRef* outControl) {
+  if (!window || !outControl) return paramErr;
+  auto f = focus().find(window);
+  *outControl = f == focus().end() ? nullptr : f->second;
+  return noErr;
+}
+
+OSStatus SetUserFocusWindow(WindowRef window) { return window ? noErr : paramErr; }
+
+void QxmSetTextScrap(const char* text) { gScrap = text ? text : ""; }
+const char* QxmGetTextScrap() { return gScrap.c_str(); }
+
+int32_t QxmCountControls(WindowRef window) {
+  auto root = gRoots.find(window);
+  return root == gRoots.end() ? 0 : static_cast<int32_t>(root->second->children.size());
+}
 
 CFAbsoluteTime CFAbsoluteTimeGetCurrent() {
   using namespace std::chrono;
@@ -51,9 +886,12 @@ OSStatus CreateUserPaneControl(WindowRef window, const Rect* bounds, UInt32,
   *outControl = nullptr;
   if (!window || !bounds) return paramErr;
   ControlRef c = new OpaqueControlRef;
+  c->kind = OpaqueControlRef::kUserPane;
   c->window = window;
+  c->bounds = *bounds;
   c->frame = CGRectMake(bounds->left, bounds->top, bounds->right - bounds->left,
                         bounds->bottom - bounds->top);
+  c->target.control = c;
   controls().push_back(c);
   *outControl = c;
   return noErr;
@@ -61,10 +899,12 @@ OSStatus CreateUserPaneControl(WindowRef window, const Rect* bounds, UInt32,
 
 void DisposeControl(ControlRef control) {
   if (!known(control)) return;
-  auto f = focus().find(control->window);
-  if (f != focus().end() && f->second == control) focus().erase(f);
-  controls().erase(std::find(controls().begin(), controls().end(), control));
-  delete control;
+  if (control->kind == OpaqueControlRef::kScrollBar ||
+      control->kind == OpaqueControlRef::kEditText) {
+    HIViewRemoveFromSuperview(control);
+    return;
+  }
+  destroyControl(control);
 }
 
 WindowRef GetControlOwner(ControlRef control) { return known(control) ? control->window : nullptr; }
@@ -86,18 +926,10 @@ OSStatus HIViewSetFrame(HIViewRef view, const HIRect* rect) {
   if (!known(view)) return errInvalidControl;
   if (!rect) return paramErr;
   view->frame = *rect;
+  view->bounds = Rect{static_cast<short>(rect->origin.y), static_cast<short>(rect->origin.x),
+                      static_cast<short>(rect->origin.y + rect->size.height),
+                      static_cast<short>(rect->origin.x + rect->size.width)};
   return noErr;
-}
-
-OSStatus HIViewSetNeedsDisplay(HIViewRef view, bool needsDisplay) {
-  if (!known(view)) return errInvalidControl;
-  if (!needsDisplay) return noErr;
-  ++view->displayRequests;
-  const HIRect& f = view->frame;
-  Rect r{static_cast<short>(std::floor(f.origin.y)), static_cast<short>(std::floor(f.origin.x)),
-         static_cast<short>(std::ceil(f.origin.y + f.size.height)),
-         static_cast<short>(std::ceil(f.origin.x + f.size.width))};
-  return InvalWindowRect(view->window, &r);
 }
 
 int32_t QxmControlDisplayRequests(ControlRef control) {
@@ -135,30 +967,6 @@ OSStatus CopyControlTitleAsCFString(ControlRef control, CFStringRef* outTitle) {
   *outTitle = nullptr;
   if (!known(control)) return errInvalidControl;
   *outTitle = CFStringCreateWithCString(nullptr, control->title.c_str(), kCFStringEncodingUTF8);
-  return noErr;
-}
-
-OSStatus SetKeyboardFocus(WindowRef window, ControlRef control, ControlPartCode part) {
-  if (!window) return paramErr;
-  if (!control || part == kControlFocusNoPart) {
-    focus().erase(window);
-    return noErr;
-  }
-  if (!known(control) || control->window != window) return errInvalidControl;
-  focus()[window] = control;
-  return noErr;
-}
-
-OSStatus ClearKeyboardFocus(WindowRef window) {
-  if (!window) return paramErr;
-  focus().erase(window);
-  return noErr;
-}
-
-OSStatus GetKeyboardFocus(WindowRef window, ControlRef* outControl) {
-  if (!window || !outControl) return paramErr;
-  auto f = focus().find(window);
-  *outControl = f == focus().end() ? nullptr : f->second;
   return noErr;
 }
 

@@ -13,8 +13,9 @@ struct OpaqueEventTargetRef {
     std::vector<EventTypeSpec> types;
     OpaqueEventHandlerRef* ref;
   };
-  std::vector<Handler> handlers; // in installation order
-  WindowRef window = nullptr;    // null for the application and dispatcher targets
+  std::vector<Handler> handlers;              // in installation order
+  WindowRef window = nullptr;                 // null for the application and dispatcher targets
+  struct OpaqueControlRef* control = nullptr; // the control of a control's target
 };
 
 struct OpaqueEventHandlerRef {
@@ -74,4 +75,12 @@ void deferXEvent(const XEvent& event);
 void resetButtons();
 // The menu stand-in's X windows: an exposure of one is repaired; false for other windows.
 bool menuExpose(::Window xid);
+// Controls (Controls.cpp): drawn into the port before an update is shown; dropped with
+// their window; a press on one goes to it (true when one was hit); keys the window's
+// handlers left go to its focused edit field; a control event nobody took.
+void drawControls(WindowRef w);
+void forgetControls(WindowRef w);
+bool controlMouseDown(WindowRef w, EventRef event);
+OSStatus controlKeyEvent(WindowRef w, EventRef event);
+OSStatus standardControlHandling(struct OpaqueControlRef* control, EventRef event);
 } // namespace hitoolbox

@@ -121,6 +121,7 @@ namespace {
 void destroyWindow(WindowRef w) {
   auto& list = windows();
   list.erase(std::remove(list.begin(), list.end(), w), list.end());
+  hitoolbox::forgetControls(w);
   for (auto& h : w->target.handlers) delete h.ref;
   if (w->context) CGContextRelease(w->context);
   if (Display* d = display()) {
@@ -446,6 +447,7 @@ void BeginUpdate(WindowRef window) {
 void EndUpdate(WindowRef window) {
   if (!window || !window->inUpdate) return;
   window->inUpdate = false;
+  hitoolbox::drawControls(window);
   flushPort(window, window->updateLeft, window->updateTop, window->updateRight,
             window->updateBottom);
 }

@@ -27,8 +27,13 @@ void click(int32 x, int32 y, int32 button = 1);
 void moveMouse(int32 x, int32 y);
 // Turns the wheel at the screen point: positive notches away from the user.
 void wheel(int32 x, int32 y, int32 notches);
+// Presses the left button at the first point, moves to the second and releases it there.
+void drag(int32 fromX, int32 fromY, int32 toX, int32 toY);
 // Presses and releases a key: a lower-case letter or digit.
 void typeKey(char key);
+// Presses and releases a named key: "Return", "Escape", "Tab", "BackSpace", "Delete",
+// "Left", "Right", "Up", "Down".
+void pressKey(const char* name);
 // The same with the menu-shortcut modifier held (Ctrl on Windows, Command on the Mac).
 void typeShortcut(char key);
 // Gives the window the keyboard (raises and activates it).

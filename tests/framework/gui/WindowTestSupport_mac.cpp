@@ -144,7 +144,17 @@ void wheel(int32 x, int32 y, int32 notches) {
     run("xdotool click " + std::to_string(button));
 }
 
+void drag(int32 fromX, int32 fromY, int32 toX, int32 toY) {
+  moveMouse(fromX, fromY);
+  run("xdotool mousedown 1");
+  moveMouse((fromX + toX) / 2, (fromY + toY) / 2);
+  moveMouse(toX, toY);
+  run("xdotool mouseup 1");
+}
+
 void typeKey(char key) { run(std::string("xdotool key ") + key); }
+
+void pressKey(const char* name) { run(std::string("xdotool key ") + name); }
 
 // The stand-in takes the X Super modifier as the Command key.
 void typeShortcut(char key) { run(std::string("xdotool key super+") + key); }

@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 #include <windows.h>
 #include <commctrl.h>
@@ -120,6 +121,53 @@ void typeKey(char key) {
   send(in);
   in.ki.dwFlags = KEYEVENTF_KEYUP;
   send(in);
+}
+
+// The press, the moves and the release come from a thread of their own, spaced out, while
+// the caller runs the message loop (a native control tracks the press in a loop of its own).
+void drag(int32 fromX, int32 fromY, int32 toX, int32 toY) {
+  moveMouse(fromX, fromY);
+  std::thread([=] {
+    const int32 sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    INPUT in;
+    std::memset(&in, 0, sizeof in);
+    in.type = INPUT_MOUSE;
+    Sleep(100);
+    in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    send(in);
+    for (int32 step = 1; step <= 4; ++step) {
+      Sleep(60);
+      const int32 x = fromX + (toX - fromX) * step / 4, y = fromY + (toY - fromY) * step / 4;
+      in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+      in.mi.dx = x * 65535 / (sw - 1);
+      in.mi.dy = y * 65535 / (sh - 1);
+      send(in);
+    }
+    Sleep(100);
+    in.mi.dx = in.mi.dy = 0;
+    in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    send(in);
+  }).detach();
+}
+
+void pressKey(const char* name) {
+  struct Named {
+    const char* name;
+    WORD vk;
+  };
+  const Named keys[] = {{"Return", VK_RETURN},  {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},
+                        {"BackSpace", VK_BACK}, {"Delete", VK_DELETE}, {"Left", VK_LEFT},
+                        {"Right", VK_RIGHT},    {"Up", VK_UP},         {"Down", VK_DOWN}};
+  for (const Named& k : keys) {
+    if (std::strcmp(k.name, name) != 0) continue;
+    INPUT in;
+    std::memset(&in, 0, sizeof in);
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = k.vk;
+    send(in);
+    in.ki.dwFlags = KEYEVENTF_KEYUP;
+    send(in);
+  }
 }
 
 void typeShortcut(char key) {

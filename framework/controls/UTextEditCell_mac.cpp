@@ -1,0 +1,189 @@
+// Mac bodies of the edit cell: a Carbon Unicode edit-text control over the owner while it
+// has the focus. The cell's window handler sees the keys first: the framework's key rules,
+// then focus navigation; keys nobody took are marked for the field and passed on.
+#include "HIToolbox/Controls.h"
+#include "UCarbonEventHandler.h"
+#include "UController.h"
+#include "UFont.h"
+#include "UTextEdit.h"
+#include "UTextEditCell.h"
+#include "UView.h"
+#include "UWindow.h"
+#include <cstring>
+
+namespace {
+ControlRef controlOf(void* native) { return static_cast<ControlRef>(native); }
+
+constexpr EventParamName kFieldKeyMarker = qxmFourCC("TXKB");
+constexpr EventParamType typeBoolean = qxmFourCC("bool");
+
+EventHandlerRef gWindowHandler = nullptr;
+
+// Bytes of the text on the clipboard. The clipboard is the HIToolbox stand-in's text scrap
+// until the framework's clipboard layer reads the system's.
+int32 clipboardTextLength() { return static_cast<int32>(std::strlen(QxmGetTextScrap())); }
+
+OSStatus passOn(EventRef event) {
+  const uint32_t on = 1;
+  SetEventParameter(event, kFieldKeyMarker, typeBoolean, sizeof on, &on);
+  return eventNotHandledErr;
+}
+
+OSStatus handleKey(EventHandlerCallRef call, EventRef event, UTextEditCell* cell);
+
+OSStatus handleEditorEvent(EventHandlerCallRef call, EventRef event, void* data) {
+  auto* cell = static_cast<UTextEditCell*>(data);
+  const OSStatus s = handleKey(call, event, cell);
+  if (s != eventNotHandledErr || !(cell->getFlags() & UTextEditCell::kImmediate)) return s;
+  // An immediate field: the field takes the key (the handling below this one), then the
+  // value takes the field's text.
+  const OSStatus after = CallNextEventHandler(call, event);
+  cell->takeNativeText();
+  return after;
+}
+
+OSStatus handleKey(EventHandlerCallRef, EventRef event, UTextEditCell* cell) {
+  if (GetEventClass(event) != kEventClassKeyboard) return eventNotHandledErr;
+  const UInt32 kind = GetEventKind(event);
+  if (kind == kEventRawKeyUp) return passOn(event);
+  if (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat) return eventNotHandledErr;
+  UInt32 code = 0, carbonModifiers = 0;
+  char charCode = 0;
+  GetEventParameter(event, kEventParamKeyCode, typeUInt32, nullptr, sizeof code, nullptr, &code);
+  GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof carbonModifiers,
+                    nullptr, &carbonModifiers);
+  GetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &charCode);
+  UController& c = UController::get();
+  c.setModifierFlags(UCarbonEventHandler::convertModifiers(carbonModifiers));
+  char character = 0;
+  int32 virtualKey = 0;
+  if (!UCarbonEventHandler::translateKey(static_cast<UInt16>(code), charCode, character,
+                                         virtualKey))
+    return passOn(event);
+  const int32 key =
+      static_cast<uint8>(character) | (virtualKey << 8) | (c.getModifierFlags() << 16);
+  // A paste that would go beyond the maximum length is refused whole (nothing is cut).
+  if ((carbonModifiers & cmdKey) && (charCode | 0x20) == 'v' && cell->getMaxLength() >= 0 &&
+      !cell->acceptsLength(clipboardTextLength()))
+    return noErr;
+  UView* owner = cell->getOwner();
+  if (owner) {
+    owner->addReference();
+    const bool used = owner->onKeyDown(key);
+    owner->dropReference();
+    if (used) return noErr;
+  }
+  // Left and right arrows move the caret, never the focus.
+  if (virtualKey == 11 || virtualKey == 13) return passOn(event);
+  if (c.handleNavigationKey(key)) return noErr;
+  return passOn(event);
+}
+} // namespace
+
+bool UTextEditCell::openNative(const URect& windowRect, const UFont& font, int32 alignment) {
+  UWindow* w = owner_->getWindow();
+  if (!w || !w->getNativeHandle()) return false;
+  WindowRef window = static_cast<WindowRef>(w->getNativeHandle());
+  URect r = windowRect;
+  int32 style = 0;
+  if (owner_->isTypeOf("UTextEdit")) {
+    style = static_cast<UTextEdit*>(owner_)->getStyle();
+    const int32 inset = (style & UTextEdit::kTransparent) ? 0 : ((alignment & 0x1) ? 3 : 1);
+    r.left += inset;
+    r.right -= inset;
+  } else {
+    alignment = 0;
+  }
+  UFont::Metrics m;
+  UFont::getFontMetrics(font, m);
+  if (alignment & 0x20)
+    r.top = r.bottom - m.height + m.descent;
+  else if (!(alignment & 0x10))
+    r.top = r.top + (r.getHeight() - m.height) / 2;
+  r.bottom = r.top + m.height;
+  Rect qd{static_cast<short>(r.top + 1), static_cast<short>(r.left + 1),
+          static_cast<short>(r.bottom - 3), static_cast<short>(r.right - 1)};
+  if (qd.bottom - qd.top < font.getSize() + 2) {
+    qd.top = static_cast<short>(r.top);
+    qd.bottom = static_cast<short>(r.top + font.getSize() + 2);
+  }
+  SetUserFocusWindow(window);
+  ControlRef field = nullptr;
+  if (CreateEditUnicodeTextControl(nullptr, &qd, nullptr, (flags_ & kPassword) != 0, nullptr,
+                                   &field) != noErr ||
+      !field)
+    return false;
+  HIViewAddSubview(HIViewGetRoot(window), field);
+  native_ = field;
+  const uint8_t singleLine = 1;
+  SetControlData(field, kControlEditTextPart, kControlEditTextSingleLineTag, 1, &singleLine);
+  writeNative(text_.text());
+  ControlFontStyleRec fontStyle{};
+  fontStyle.flags = kControlUseFontMask | kControlUseSizeMask | kControlUseJustMask;
+  fontStyle.font = static_cast<SInt16>(font.fontId);
+  fontStyle.size = static_cast<SInt16>(font.getSize());
+  fontStyle.just = (alignment & 0xFF) == 1 ? -2 : ((alignment & 0xFF) == 2 ? -1 : 1);
+  SetControlData(field, kControlEditTextPart, kControlFontStyleTag, sizeof fontStyle, &fontStyle);
+  HIViewSetVisible(field, true);
+  SetKeyboardFocus(window, field, kControlEditTextPart);
+  const EventTypeSpec keys[] = {{kEventClassKeyboard, kEventRawKeyDown},
+                                {kEventClassKeyboard, kEventRawKeyRepeat},
+                                {kEventClassKeyboard, kEventRawKeyUp}};
+  InstallEventHandler(GetWindowEventTarget(window), handleEditorEvent, 3, keys, this,
+                      &gWindowHandler);
+  return true;
+}
+
+void UTextEditCell::closeNative(FString& text) {
+  if (gWindowHandler) {
+    RemoveEventHandler(gWindowHandler);
+    gWindowHandler = nullptr;
+  }
+  readNative(text);
+  ControlRef field = controlOf(native_);
+  native_ = nullptr;
+  HIViewRemoveFromSuperview(field);
+  if (owner_) owner_->invalidate();
+}
+
+void UTextEditCell::readNative(FString& out) const {
+  out = "";
+  CFStringRef s = nullptr;
+  if (GetControlData(controlOf(native_), kControlEditTextPart, kControlEditTextCFStringTag,
+                     sizeof s, &s, nullptr) != noErr ||
+      !s)
+    return;
+  if (!out.fromCFString(s, 0xFFFF)) out = "";
+  CFRelease(s);
+}
+
+void UTextEditCell::writeNative(const char* text) {
+  FString t(text ? text : "");
+  CFStringRef s = t.toCFString(0xFFFF);
+  SetControlData(controlOf(native_), kControlEditTextPart, kControlEditTextCFStringTag, sizeof s,
+                 &s);
+  if (s) CFRelease(s);
+}
+
+void UTextEditCell::selectNative(int32 start, int32 end) {
+  FString text;
+  readNative(text);
+  ControlEditTextSelectionRec r{static_cast<SInt16>(start),
+                                static_cast<SInt16>(end < 0 ? text.length() : end)};
+  SetControlData(controlOf(native_), kControlEditTextPart, kControlEditTextSelectionTag, sizeof r,
+                 &r);
+}
+
+int32 UTextEditCell::nativeSelectionLength() const {
+  ControlEditTextSelectionRec r{0, 0};
+  if (GetControlData(controlOf(native_), kControlEditTextPart, kControlEditTextSelectionTag,
+                     sizeof r, &r, nullptr) != noErr)
+    return 0;
+  return r.selEnd > r.selStart ? r.selEnd - r.selStart : 0;
+}
+
+void UTextEditCell::focusNative() {
+  if (UWindow* w = owner_ ? owner_->getWindow() : nullptr)
+    SetKeyboardFocus(static_cast<WindowRef>(w->getNativeHandle()), controlOf(native_),
+                     kControlEditTextPart);
+}

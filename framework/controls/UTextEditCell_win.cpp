@@ -1,0 +1,190 @@
+// Windows bodies of the edit cell: a native "EDIT" child of the window whose procedure the
+// cell replaces, to see the keys, clicks and pastes before the field does.
+#include "UController.h"
+#include "UFont.h"
+#include "UNativeChild_win.h"
+#include "UTextEdit.h"
+#include "UTextEditCell.h"
+#include "UView.h"
+#include "UWindow.h"
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace {
+WNDPROC gEditProc = nullptr;
+
+HWND hwndOf(void* native) { return static_cast<HWND>(native); }
+
+// The framework key code of the virtual keys the cell acts on (0 for the others).
+int32 keyCodeOf(WPARAM vk, LPARAM lp) {
+  switch (vk) {
+    case VK_TAB: return UTextEditCell::kKeyTab;
+    case VK_RETURN: return (lp & (1 << 24)) ? UTextEditCell::kKeyEnter : UTextEditCell::kKeyReturn;
+    case VK_ESCAPE: return UTextEditCell::kKeyEscape;
+    case VK_UP: return UTextEditCell::kKeyUp;
+    case VK_DOWN: return UTextEditCell::kKeyDown;
+    case VK_PRIOR: return UTextEditCell::kKeyPageUp;
+    case VK_NEXT: return UTextEditCell::kKeyPageDown;
+    case VK_DELETE: return UTextEditCell::kKeyDelete;
+    default: return 0;
+  }
+}
+
+int32 modifiers() {
+  int32 m = 0;
+  if (GetKeyState(VK_SHIFT) & 0x8000) m |= UController::kShift;
+  if (GetKeyState(VK_MENU) & 0x8000) m |= UController::kAlt;
+  if (GetKeyState(VK_CONTROL) & 0x8000) m |= UController::kCtrl;
+  return m;
+}
+
+std::string windowText(HWND h) {
+  const int length = GetWindowTextLengthA(h);
+  std::vector<char> buffer(static_cast<size_t>(length < 0 ? 0 : length) + 1, 0);
+  GetWindowTextA(h, buffer.data(), length + 1);
+  return std::string(buffer.data());
+}
+
+LRESULT CALLBACK editProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
+  auto* cell = reinterpret_cast<UTextEditCell*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+  if (!cell) return CallWindowProcA(gEditProc, h, message, wp, lp);
+  UView* owner = cell->getOwner();
+  switch (message) {
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP: {
+      const int32 code = keyCodeOf(wp, lp);
+      if (!code || !owner) break;
+      UController& c = UController::get();
+      c.setModifierFlags(modifiers());
+      const int32 key = UView::makeKey(code, c.getModifierFlags());
+      // The owner may end the edit (and destroy this window) while it handles the key.
+      const bool handled = message == WM_KEYUP ? owner->onKeyUp(key) : owner->onKeyDown(key);
+      if (handled) return 0;
+      break;
+    }
+    case WM_CHAR: {
+      const unsigned char ch = static_cast<unsigned char>(wp);
+      // Tab, Return and Escape were taken as keys already (no beep from the field).
+      if (ch == '\t' || ch == '\r' || ch == 27) return 0;
+      // A full field refuses further characters (Backspace and control keys still work).
+      if (ch >= 32 && ch != 127 && !(modifiers() & (UController::kAlt | UController::kCtrl)) &&
+          cell->refusesCharacter()) {
+        MessageBeep(MB_OK);
+        return 0;
+      }
+      const LRESULT r = CallWindowProcA(gEditProc, h, message, wp, lp);
+      if (cell->getFlags() & UTextEditCell::kImmediate) cell->takeNativeText();
+      return r;
+    }
+    case WM_LBUTTONDOWN:
+      if (owner) {
+        UController& c = UController::get();
+        int32 buttons = 0;
+        if (wp & MK_LBUTTON) buttons |= UController::kLeftButton;
+        if (wp & MK_MBUTTON) buttons |= UController::kMiddleButton;
+        if (wp & MK_RBUTTON) buttons |= UController::kRightButton;
+        c.setLastMouseButtons(buttons);
+        POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
+        if (owner->onMouseDown(UPoint(p.x, p.y))) return 0;
+      }
+      break;
+    case WM_PASTE: {
+      // A paste that would go beyond the maximum length is refused whole.
+      const std::string before = windowText(h);
+      DWORD start = 0, end = 0;
+      SendMessageA(h, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+      const LRESULT r = CallWindowProcA(gEditProc, h, message, wp, lp);
+      if (cell->getMaxLength() >= 0 &&
+          static_cast<int32>(GetWindowTextLengthA(h)) > cell->getMaxLength()) {
+        SetWindowTextA(h, before.c_str());
+        SendMessageA(h, EM_SETSEL, start, end);
+        MessageBeep(MB_OK);
+        return 0;
+      }
+      if (cell->getFlags() & UTextEditCell::kImmediate) cell->takeNativeText();
+      return r;
+    }
+    case kReflectedCtlColorEdit:
+      // The field's background and text colour.
+      SetBkColor(reinterpret_cast<HDC>(wp), cell->getBrush().getColor().getColorRef());
+      return 0;
+    default: break;
+  }
+  return CallWindowProcA(gEditProc, h, message, wp, lp);
+}
+} // namespace
+
+bool UTextEditCell::openNative(const URect& windowRect, const UFont& font, int32 alignment) {
+  UWindow* w = owner_->getWindow();
+  if (!w || !w->getNativeHandle()) return false;
+  URect r = windowRect;
+  int32 style = 0;
+  bool transparent = false;
+  if (owner_->isTypeOf("UTextEdit")) {
+    style = static_cast<UTextEdit*>(owner_)->getStyle();
+    transparent = (style & UTextEdit::kTransparent) != 0;
+  }
+  const int32 inset = transparent ? 0 : ((alignment & 0x1) ? 3 : 1);
+  r.left += inset;
+  r.right -= inset;
+  UFont::Metrics m;
+  UFont::getFontMetrics(font, m);
+  int32 top = r.top + (r.getHeight() - m.height) / 2;
+  if (style & UTextEdit::kLed)
+    top = r.bottom - m.height + m.descent;
+  else if (style & UTextEdit::kSizeDisplay)
+    top = r.top;
+  DWORD editStyle = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
+  const int32 horizontal = alignment & 0xF;
+  editStyle |= horizontal == 2 ? ES_RIGHT : horizontal == 1 ? ES_LEFT : ES_CENTER;
+  if (flags_ & kPassword) editStyle |= ES_PASSWORD;
+  HWND h = CreateWindowExA(0, "EDIT", text_.text(), editStyle, r.left, top, r.getWidth(), m.height,
+                           static_cast<HWND>(w->getNativeHandle()), nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+  if (!h) return false;
+  SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  WNDPROC old = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProc)));
+  if (!gEditProc) gEditProc = old;
+  brushHandle_ = CreateSolidBrush(brush_.getColor().getColorRef());
+  fontHandle_ = font.createNativeFont();
+  if (fontHandle_) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle_), TRUE);
+  SendMessageA(h, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+  native_ = h;
+  SetFocus(h);
+  return true;
+}
+
+void UTextEditCell::closeNative(FString& text) {
+  HWND h = hwndOf(native_);
+  readNative(text);
+  native_ = nullptr;
+  SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+  DestroyWindow(h);
+  if (fontHandle_) DeleteObject(static_cast<HGDIOBJ>(fontHandle_));
+  if (brushHandle_) DeleteObject(static_cast<HGDIOBJ>(brushHandle_));
+  fontHandle_ = brushHandle_ = nullptr;
+}
+
+void UTextEditCell::readNative(FString& out) const {
+  // The whole text, however long (no fixed buffer).
+  out = windowText(hwndOf(native_)).c_str();
+}
+
+void UTextEditCell::writeNative(const char* text) { SetWindowTextA(hwndOf(native_), text); }
+
+void UTextEditCell::selectNative(int32 start, int32 end) {
+  SendMessageA(hwndOf(native_), EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+}
+
+int32 UTextEditCell::nativeSelectionLength() const {
+  DWORD start = 0, end = 0;
+  SendMessageA(hwndOf(native_), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  return end > start ? static_cast<int32>(end - start) : 0;
+}
+
+void UTextEditCell::focusNative() { SetFocus(hwndOf(native_)); }
