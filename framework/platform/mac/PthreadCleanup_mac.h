@@ -3,4 +3,6 @@
 #pragma once
 #include <pthread.h>
 
-inline void unlockCancelled(void* mutex) { pthread_mutex_unlock(static_cast<pthread_mutex_t*>(mutex)); }
+inline void unlockCancelled(void* mutex) {
+  pthread_mutex_unlock(static_cast<pthread_mutex_t*>(mutex));
+}
