@@ -11,24 +11,15 @@ namespace {
 // Ctrl is the Command key of the stand-in, which takes the X Super modifier.
 const char* keyName(Key key) {
   switch (key) {
-    case Key::Shift:
-      return "shift";
-    case Key::Alt:
-      return "alt";
-    case Key::Ctrl:
-      return "super";
-    case Key::Home:
-      return "Home";
-    case Key::End:
-      return "End";
-    case Key::Up:
-      return "Up";
-    case Key::Down:
-      return "Down";
-    case Key::PageUp:
-      return "Prior";
-    case Key::Return:
-      return "Return";
+    case Key::Shift: return "shift";
+    case Key::Alt: return "alt";
+    case Key::Ctrl: return "super";
+    case Key::Home: return "Home";
+    case Key::End: return "End";
+    case Key::Up: return "Up";
+    case Key::Down: return "Down";
+    case Key::PageUp: return "Prior";
+    case Key::Return: return "Return";
   }
   return "space";
 }
@@ -77,21 +68,11 @@ void Gesture::start() {
       case Step::Move:
         command += " mousemove " + std::to_string(s.x) + " " + std::to_string(s.y);
         break;
-      case Step::Press:
-        command += " mousedown 1";
-        break;
-      case Step::Release:
-        command += " mouseup 1";
-        break;
-      case Step::KeyDown:
-        command += std::string(" keydown ") + keyName(s.key);
-        break;
-      case Step::KeyUp:
-        command += std::string(" keyup ") + keyName(s.key);
-        break;
-      case Step::Pause:
-        command += " sleep " + std::to_string(s.ms / 1000.0);
-        break;
+      case Step::Press: command += " mousedown 1"; break;
+      case Step::Release: command += " mouseup 1"; break;
+      case Step::KeyDown: command += std::string(" keydown ") + keyName(s.key); break;
+      case Step::KeyUp: command += std::string(" keyup ") + keyName(s.key); break;
+      case Step::Pause: command += " sleep " + std::to_string(s.ms / 1000.0); break;
     }
   }
   const pid_t pid = fork();

@@ -10,24 +10,15 @@ namespace controltest {
 namespace {
 WORD virtualKey(Key key) {
   switch (key) {
-    case Key::Shift:
-      return VK_SHIFT;
-    case Key::Alt:
-      return VK_MENU;
-    case Key::Ctrl:
-      return VK_CONTROL;
-    case Key::Home:
-      return VK_HOME;
-    case Key::End:
-      return VK_END;
-    case Key::Up:
-      return VK_UP;
-    case Key::Down:
-      return VK_DOWN;
-    case Key::PageUp:
-      return VK_PRIOR;
-    case Key::Return:
-      return VK_RETURN;
+    case Key::Shift: return VK_SHIFT;
+    case Key::Alt: return VK_MENU;
+    case Key::Ctrl: return VK_CONTROL;
+    case Key::Home: return VK_HOME;
+    case Key::End: return VK_END;
+    case Key::Up: return VK_UP;
+    case Key::Down: return VK_DOWN;
+    case Key::PageUp: return VK_PRIOR;
+    case Key::Return: return VK_RETURN;
   }
   return VK_SPACE;
 }
@@ -37,8 +28,8 @@ void sendKey(Key key, bool up) {
   std::memset(&in, 0, sizeof in);
   in.type = INPUT_KEYBOARD;
   in.ki.wVk = virtualKey(key);
-  const bool extended = key == Key::Home || key == Key::End || key == Key::Up ||
-                        key == Key::Down || key == Key::PageUp;
+  const bool extended = key == Key::Home || key == Key::End || key == Key::Up || key == Key::Down ||
+                        key == Key::PageUp;
   in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
   SendInput(1, &in, sizeof in);
 }
@@ -94,24 +85,12 @@ void Gesture::start() {
   player_->thread = std::thread([steps, player] {
     for (const Step& s : steps) {
       switch (s.kind) {
-        case Step::Move:
-          SetCursorPos(s.x, s.y);
-          break;
-        case Step::Press:
-          sendButton(false);
-          break;
-        case Step::Release:
-          sendButton(true);
-          break;
-        case Step::KeyDown:
-          sendKey(s.key, false);
-          break;
-        case Step::KeyUp:
-          sendKey(s.key, true);
-          break;
-        case Step::Pause:
-          Sleep(s.ms);
-          break;
+        case Step::Move: SetCursorPos(s.x, s.y); break;
+        case Step::Press: sendButton(false); break;
+        case Step::Release: sendButton(true); break;
+        case Step::KeyDown: sendKey(s.key, false); break;
+        case Step::KeyUp: sendKey(s.key, true); break;
+        case Step::Pause: Sleep(s.ms); break;
       }
     }
     player->done = true;

@@ -66,8 +66,8 @@ TEST_F(BitmapDisplayTest, TheScaleLightsWholeSegments) {
     v->setValue(c.value);
     UBitmap* bar = new UBitmap(c.barW, c.barH);
     UBitmap* back = new UBitmap(c.barW, c.barH);
-    UBitmapScale* s = new UBitmapScale(URect(0, 0, c.barW, c.barH), v, c.options, bar, back,
-                                       UPoint(0, 0));
+    UBitmapScale* s =
+        new UBitmapScale(URect(0, 0, c.barW, c.barH), v, c.options, bar, back, UPoint(0, 0));
     s->setSegment(c.segment);
     EXPECT_EQ(rectText(s->litRect()), rectText(c.lit));
     EXPECT_EQ(rectText(s->unlitRect()), rectText(c.unlit));
@@ -99,8 +99,8 @@ TEST_F(BitmapDisplayTest, ThePeakIsOneSegmentCutToTheBar) {
     const bool vertical = (c.options & UBitmapScale::kVertical) != 0;
     UBitmap* bar = new UBitmap(30, vertical ? 40 : 8);
     UBitmap* back = new UBitmap(30, vertical ? 40 : 8);
-    UBitmapScale* s = new UBitmapScale(URect(0, 0, 30, vertical ? 40 : 8), v, model, c.options,
-                                       bar, back, UPoint(0, 0));
+    UBitmapScale* s = new UBitmapScale(URect(0, 0, 30, vertical ? 40 : 8), v, model, c.options, bar,
+                                       back, UPoint(0, 0));
     s->setSegment(4);
     EXPECT_EQ(rectText(s->peakRect()), rectText(c.rect));
     s->dropReference();
@@ -114,8 +114,8 @@ TEST_F(BitmapDisplayTest, ThePeakIsOneSegmentCutToTheBar) {
 TEST_F(BitmapDisplayTest, AScaleForgetsAModelThatGoesAway) {
   UIntValue* v = new UIntValue(0, 100);
   UIntValue* model = new UIntValue(0, 100);
-  UBitmapScale* s = new UBitmapScale(URect(0, 0, 30, 8), v, model, 0, nullptr, nullptr,
-                                     UPoint(0, 0));
+  UBitmapScale* s =
+      new UBitmapScale(URect(0, 0, 30, 8), v, model, 0, nullptr, nullptr, UPoint(0, 0));
   EXPECT_EQ(s->getModel(), model);
   model->dropReference();
   EXPECT_EQ(s->getModel(), nullptr);
@@ -138,18 +138,18 @@ TEST_F(BitmapDisplayTest, AnEditableScaleMapsTheMouseAlongTheBar) {
       {"horizontal, value reversed", UBitmapScale::kEditable, UValue::kReversed, 100, 10, 10,
        UPoint(48, 5), false, 0, 5},
       {"horizontal at 80", UBitmapScale::kEditable, 0, 100, 10, 10, UPoint(80, 5), false, 0, 8},
-      {"fine: a tenth of the way", UBitmapScale::kEditable, 0, 100, 10, 100, UPoint(80, 5),
-       true, 30, 35},
-      {"vertical: the bottom is the minimum", UBitmapScale::kEditable | UBitmapScale::kVertical,
-       0, 10, 100, 10, UPoint(5, 100), false, 0, 0},
+      {"fine: a tenth of the way", UBitmapScale::kEditable, 0, 100, 10, 100, UPoint(80, 5), true,
+       30, 35},
+      {"vertical: the bottom is the minimum", UBitmapScale::kEditable | UBitmapScale::kVertical, 0,
+       10, 100, 10, UPoint(5, 100), false, 0, 0},
       {"vertical a quarter up", UBitmapScale::kEditable | UBitmapScale::kVertical, 0, 10, 100, 100,
        UPoint(5, 75), false, 0, 25},
       {"vertical reversed", UBitmapScale::kEditable | UBitmapScale::kVertical, UValue::kReversed,
        10, 100, 100, UPoint(5, 24), false, 0, 25},
-      {"beyond the end: clamped", UBitmapScale::kEditable, 0, 100, 10, 10, UPoint(500, 5), false,
-       0, 10},
-      {"a bar without length keeps the value", UBitmapScale::kEditable, 0, 0, 10, 10,
-       UPoint(5, 5), false, 0, 3},
+      {"beyond the end: clamped", UBitmapScale::kEditable, 0, 100, 10, 10, UPoint(500, 5), false, 0,
+       10},
+      {"a bar without length keeps the value", UBitmapScale::kEditable, 0, 0, 10, 10, UPoint(5, 5),
+       false, 0, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,8 +168,8 @@ TEST_F(BitmapDisplayTest, AClickOnAnEditableScaleSetsTheValue) {
   UIntValue* v = new UIntValue(0, 10);
   UBitmapScale* editable = new UBitmapScale(URect(0, 0, 100, 10), v, UBitmapScale::kEditable,
                                             nullptr, nullptr, UPoint(0, 0));
-  UBitmapScale* fixed = new UBitmapScale(URect(0, 0, 100, 10), v, 0, nullptr, nullptr,
-                                         UPoint(0, 0));
+  UBitmapScale* fixed =
+      new UBitmapScale(URect(0, 0, 100, 10), v, 0, nullptr, nullptr, UPoint(0, 0));
   EXPECT_TRUE(fixed->onMouseDown(UPoint(48, 5)));
   EXPECT_EQ(v->getValue(), 0) << "not editable";
   EXPECT_TRUE(editable->onMouseDown(UPoint(48, 5)));

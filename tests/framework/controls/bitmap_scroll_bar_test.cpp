@@ -36,8 +36,8 @@ protected:
   }
   // A vertical bar with a 200-pixel track (arrows 16 at each end).
   UBitmapScrollBar* makeBar(int32 minimumMiddle, int32 height = 232) {
-    return new UBitmapScrollBar(URect(0, 0, 50, height), bitmaps, 1, value, false,
-                                minimumMiddle, 4);
+    return new UBitmapScrollBar(URect(0, 0, 50, height), bitmaps, 1, value, false, minimumMiddle,
+                                4);
   }
   UBitmapCollection* bitmaps = nullptr;
   UScrollValue* value = nullptr;
@@ -157,8 +157,8 @@ TEST_F(BitmapScrollBarTest, TheWheelRunsTheOtherWayOnAVerticalBar) {
     SCOPED_TRACE(c.name);
     value->setMax(c.maximum);
     value->setValue(c.maximum / 2);
-    UBitmapScrollBar* bar = new UBitmapScrollBar(URect(0, 0, 232, 232), bitmaps, c.orientation,
-                                                 value, false, 10, 4);
+    UBitmapScrollBar* bar =
+        new UBitmapScrollBar(URect(0, 0, 232, 232), bitmaps, c.orientation, value, false, 10, 4);
     FMessage wheel("Wheel");
     wheel.setInt("Distance", c.distance);
     EXPECT_EQ(bar->handleMessage(wheel), 1);

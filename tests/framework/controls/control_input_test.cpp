@@ -126,8 +126,8 @@ TEST_F(ControlInputTest, ABitmapSliderFollowsADragAndRedrawsTheHandle) {
   v->setSendsEdits(true);
   UBitmap* handle = solid(16, 20, kRed);
   UBitmap* background = solid(116, 20, kGreen);
-  UBitmapSlider* slider = new UBitmapSlider(URect(20, 20, 136, 40), USlider::kHorizontal, v,
-                                            handle, background, UPoint(0, 0));
+  UBitmapSlider* slider = new UBitmapSlider(URect(20, 20, 136, 40), USlider::kHorizontal, v, handle,
+                                            background, UPoint(0, 0));
   show(slider);
   EXPECT_EQ(pixelOf(slider, 8, 10), kRed) << "the handle at 0";
   EXPECT_EQ(pixelOf(slider, 60, 10), kGreen);
@@ -183,6 +183,45 @@ TEST_F(ControlInputTest, SliderKeysJumpToTheEnds) {
   controltest::tapKey(Key::Up);
   ASSERT_TRUE(runLoopUntil([&] { return v->getValue() == 1; }));
   v->dropReference();
+}
+
+TEST_F(ControlInputTest, WheelNotchesStepTheSlider) {
+  struct Case {
+    const char* name;
+    int32 maximum, notches;
+    int32 expected;
+  };
+  // A narrow range steps once per message; from 150 on, 1 % of the range per notch.
+  const Case cases[] = {{"0..100, one notch up", 100, 1, 51},
+                        {"0..100, one notch down", 100, -1, 49},
+                        {"0..1000, one notch up", 1000, 1, 510}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UIntValue* v = new UIntValue(0, c.maximum);
+    v->setValue(c.maximum / 2);
+    USlider* slider = new USlider(URect(20, 20, 136, 40), USlider::kHorizontal, v);
+    show(slider);
+    const UPoint at = screenOf(slider, 60, 10);
+    windowtest::wheel(at.h, at.v, c.notches);
+    ASSERT_TRUE(runLoopUntil([&] { return v->getValue() != c.maximum / 2; }));
+    EXPECT_EQ(v->getValue(), c.expected);
+    window->removeView(slider);
+    slider->dropReference();
+    v->dropReference();
+  }
+}
+
+TEST_F(ControlInputTest, TheResetModifierClickRestoresTheSliderDefault) {
+  ASSERT_TRUE(UControl::addEditModifiers());
+  USlider* slider =
+      new USlider(URect(20, 20, 136, 40), USlider::kHorizontal | USlider::kJump, 90, 0, 100, 20);
+  show(slider);
+  const UPoint at = screenOf(slider, 100, 10);
+  Gesture g;
+  g.move(at.h, at.v).pause(150).keyDown(Key::Ctrl).pause(150).press().pause(150).release();
+  g.pause(100).keyUp(Key::Ctrl).pause(100);
+  ASSERT_TRUE(play(g, [&] { return slider->getValue()->getValue() == 20; }));
+  EXPECT_EQ(slider->getValue()->getValue(), 20) << "the default, not the click's place";
 }
 
 TEST_F(ControlInputTest, ALinearKnobDragMovesByPixelsAndShiftFinely) {
@@ -310,8 +349,7 @@ TEST_F(ControlInputTest, AScrollBarArrowStepsAndTellsTheWindowOnce) {
   v->setMax(1000);
   v->setVisibleSize(100);
   v->setValue(500);
-  UBitmapScrollBar* bar =
-      new UBitmapScrollBar(URect(20, 20, 60, 252), bitmaps, 1, v, false, 10, 4);
+  UBitmapScrollBar* bar = new UBitmapScrollBar(URect(20, 20, 60, 252), bitmaps, 1, v, false, 10, 4);
   show(bar);
   EXPECT_EQ(pixelOf(bar, 8, 110), kBlue) << "the thumb at 107";
   EXPECT_EQ(pixelOf(bar, 8, 60), kGrey) << "the track";
@@ -331,8 +369,7 @@ TEST_F(ControlInputTest, HoldingOnTheTrackPagesUntilTheThumbReachesTheMouse) {
   UScrollValue* v = new UScrollValue;
   v->setMax(1000);
   v->setVisibleSize(100);
-  UBitmapScrollBar* bar =
-      new UBitmapScrollBar(URect(20, 20, 60, 252), bitmaps, 1, v, false, 10, 4);
+  UBitmapScrollBar* bar = new UBitmapScrollBar(URect(20, 20, 60, 252), bitmaps, 1, v, false, 10, 4);
   show(bar);
   const UPoint at = screenOf(bar, 8, 150);
   Gesture g;
@@ -348,12 +385,28 @@ TEST_F(ControlInputTest, HoldingOnTheTrackPagesUntilTheThumbReachesTheMouse) {
   v->dropReference();
 }
 
+TEST_F(ControlInputTest, TheWheelScrollsAVerticalBarUpward) {
+  UBitmapCollection* bitmaps = scrollBitmaps();
+  UScrollValue* v = new UScrollValue;
+  v->setMax(100);
+  v->setVisibleSize(10);
+  v->setValue(50);
+  UBitmapScrollBar* bar = new UBitmapScrollBar(URect(20, 20, 60, 252), bitmaps, 1, v, false, 10, 4);
+  show(bar);
+  const UPoint at = screenOf(bar, 8, 100);
+  windowtest::wheel(at.h, at.v, 1);
+  ASSERT_TRUE(runLoopUntil([&] { return v->getValue() != 50; }));
+  EXPECT_EQ(v->getValue(), 49) << "a notch away from the user scrolls up";
+  bitmaps->dropReference();
+  v->dropReference();
+}
+
 TEST_F(ControlInputTest, AnEditableScaleTakesTheValueFromADrag) {
   UIntValue* v = new UIntValue(0, 10);
   UBitmap* bar = solid(100, 10, kYellow);
   UBitmap* back = solid(100, 10, kGrey);
-  UBitmapScale* scale = new UBitmapScale(URect(20, 20, 120, 30), v, UBitmapScale::kEditable, bar,
-                                         back, UPoint(0, 0));
+  UBitmapScale* scale =
+      new UBitmapScale(URect(20, 20, 120, 30), v, UBitmapScale::kEditable, bar, back, UPoint(0, 0));
   show(scale);
   EXPECT_EQ(pixelOf(scale, 5, 5), kGrey);
   Gesture g;

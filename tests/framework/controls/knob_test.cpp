@@ -2,8 +2,10 @@
 // range of 0, the hit test and the class records.
 #include "FClassRegistry.h"
 #include "UKnob.h"
+#include "ValueTestSupport.h"
 #include "ViewTestSupport.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 class KnobTest : public ViewTest {};
@@ -82,8 +84,8 @@ TEST_F(KnobTest, OnlyTheCircleIsHit) {
 TEST_F(KnobTest, ABitmapHandleShrinksTheTravelCircle) {
   UBitmap* background = new UBitmap(60, 60);
   UBitmap* handle = new UBitmap(10, 10);
-  UBitmapKnob* k = new UBitmapKnob(URect(0, 0, 60, 60), 0, 0, 0, 100, handle, background,
-                                   UPoint(0, 0));
+  UBitmapKnob* k =
+      new UBitmapKnob(URect(0, 0, 60, 60), 0, 0, 0, 100, handle, background, UPoint(0, 0));
   EXPECT_EQ(k->getRadius(), 25);
   UPoint p;
   ASSERT_TRUE(k->indicatorFor(50, p));
@@ -92,6 +94,42 @@ TEST_F(KnobTest, ABitmapHandleShrinksTheTravelCircle) {
   k->dropReference();
   handle->dropReference();
   background->dropReference();
+}
+
+TEST_F(KnobTest, ResetAndPopUpClicksStartNoDrag) {
+  ASSERT_TRUE(UControl::addEditModifiers());
+  struct Case {
+    const char* name;
+    int32 style, modifiers;
+    int32 expected;
+    bool edit;
+  };
+  const Case cases[] = {
+      {"the reset modifier: the default", 0, UController::kCtrl, 25, false},
+      {"Alt alone: the pop-up slider's gesture", 0, UController::kAlt, 70, false},
+      {"the pop-up style with a plain click", UKnob::kPopupSlider, 0, 70, false},
+      {"a plain click drags", 0, 0, 70, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UIntDefValue* v = new UIntDefValue(0, 100, 25);
+    v->setValue(70);
+    RecordingCommand command;
+    v->setCommand(&command, 1, false);
+    v->setSendsEdits(true);
+    UKnob* k = new UKnob(URect(0, 0, 40, 40), c.style, v);
+    UController::get().setLastMouseButtons(UController::kLeftButton);
+    UController::get().setModifierFlags(c.modifiers);
+    EXPECT_TRUE(k->onMouseDown(UPoint(20, 20)));
+    EXPECT_EQ(v->getValue(), c.expected);
+    const bool edited =
+        std::find(command.log.begin(), command.log.end(), "BeginEdit") != command.log.end();
+    EXPECT_EQ(edited, c.edit);
+    UController::get().setModifierFlags(0);
+    v->setCommand(nullptr, 0, false);
+    k->dropReference();
+    v->dropReference();
+  }
 }
 
 TEST_F(KnobTest, ClassRecordsMakeTheKnobsByName) {

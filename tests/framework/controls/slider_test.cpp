@@ -98,12 +98,13 @@ TEST_F(SliderTest, PointsMapToValuesAsTheAxisAndReversalSay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const bool vertical = (c.style & (USlider::kVertical | USlider::kVerticalSmallReversed)) != 0;
-    const bool small = (c.style & (USlider::kVerticalSmallReversed | USlider::kHorizontalSmallReversed)) != 0;
+    const bool small =
+        (c.style & (USlider::kVerticalSmallReversed | USlider::kHorizontalSmallReversed)) != 0;
     const int32 length = small ? 110 : 116;
     UIntValue* v = new UIntValue(0, 1000);
     v->setStyle(c.valueStyle);
-    USlider* s = new USlider(vertical ? URect(0, 0, 20, length) : URect(0, 0, length, 20),
-                             c.style, v);
+    USlider* s =
+        new USlider(vertical ? URect(0, 0, 20, length) : URect(0, 0, length, 20), c.style, v);
     EXPECT_EQ(s->pointToValue(c.p, 100.f, false, 0, c.grab), c.expected);
     s->dropReference();
     v->dropReference();
@@ -141,8 +142,8 @@ TEST_F(SliderTest, ATrackWithoutLengthKeepsTheValue) {
 // A click off the handle in jump mode jumps at once; a default that no pixel reaches
 // exactly (5 on 0..1000 over 100 pixels) is taken on the first pixel.
 TEST_F(SliderTest, AJumpClickTakesTheDefaultBetweenTwoPixels) {
-  USlider* s = new USlider(URect(0, 0, 116, 20), USlider::kHorizontal | USlider::kJump, 1000, 0,
-                           1000, 5);
+  USlider* s =
+      new USlider(URect(0, 0, 116, 20), USlider::kHorizontal | USlider::kJump, 1000, 0, 1000, 5);
   RecordingCommand command;
   s->getValue()->setCommand(&command, 1, false);
   UController::get().setLastMouseButtons(UController::kLeftButton);
@@ -156,9 +157,31 @@ TEST_F(SliderTest, AJumpClickTakesTheDefaultBetweenTwoPixels) {
   s->dropReference();
 }
 
+// The reset modifier's click restores the default and starts no drag.
+TEST_F(SliderTest, TheResetClickRestoresTheDefaultWithoutAnEdit) {
+  ASSERT_TRUE(UControl::addEditModifiers());
+  USlider* s =
+      new USlider(URect(0, 0, 116, 20), USlider::kHorizontal | USlider::kJump, 80, 0, 100, 30);
+  RecordingCommand command;
+  s->getValue()->setCommand(&command, 1, false);
+  s->getValue()->setSendsEdits(true);
+  UController& c = UController::get();
+  c.setLastMouseButtons(UController::kLeftButton);
+  c.setModifierFlags(UController::kCtrl);
+  EXPECT_TRUE(s->onMouseDown(UPoint(100, 10)));
+  EXPECT_EQ(s->getValue()->getValue(), 30);
+  for (const std::string& line : command.log) EXPECT_NE(line, "BeginEdit");
+  c.setModifierFlags(0);
+  command.log.clear();
+  EXPECT_TRUE(s->onMouseDown(UPoint(7, 10)));
+  EXPECT_EQ(s->getValue()->getValue(), 0) << "a plain click jumps";
+  EXPECT_EQ(command.log.front(), "BeginEdit");
+  s->getValue()->setCommand(nullptr, 0, false);
+  s->dropReference();
+}
+
 TEST_F(SliderTest, TouchModeIgnoresAClickOffTheHandle) {
-  USlider* s = new USlider(URect(0, 0, 116, 20), USlider::kHorizontal | USlider::kTouch, 0, 0,
-                           100);
+  USlider* s = new USlider(URect(0, 0, 116, 20), USlider::kHorizontal | USlider::kTouch, 0, 0, 100);
   EXPECT_TRUE(s->onMouseDown(UPoint(90, 10)));
   EXPECT_EQ(s->getValue()->getValue(), 0);
   USlider* transparent = new USlider(URect(0, 0, 116, 20),
@@ -176,11 +199,11 @@ TEST_F(SliderTest, KeysStepJumpAndReset) {
     int32 expected;
   };
   const Case cases[] = {
-      {"Space: the default", 7, 0, true, 20},   {"End: the minimum", 9, 0, true, 0},
-      {"Home: the maximum", 10, 0, true, 100},  {"Left: one down", 11, 0, true, 49},
-      {"Down: one down", 14, 0, true, 49},      {"Up: one up", 12, 0, true, 51},
-      {"Right: one up", 13, 0, true, 51},       {"Page Up: ten up", 15, 0, true, 60},
-      {"Page Down: ten down", 16, 0, true, 40}, {"with Shift: not taken", 12, 1, false, 50},
+      {"Space: the default", 7, 0, true, 20},      {"End: the minimum", 9, 0, true, 0},
+      {"Home: the maximum", 10, 0, true, 100},     {"Left: one down", 11, 0, true, 49},
+      {"Down: one down", 14, 0, true, 49},         {"Up: one up", 12, 0, true, 51},
+      {"Right: one up", 13, 0, true, 51},          {"Page Up: ten up", 15, 0, true, 60},
+      {"Page Down: ten down", 16, 0, true, 40},    {"with Shift: not taken", 12, 1, false, 50},
       {"another key: not taken", 4, 0, false, 50},
   };
   for (const Case& c : cases) {
@@ -223,8 +246,8 @@ TEST_F(SliderTest, RampSlidersHaveArrowZonesOnlyWithSmallUnreversedHandles) {
 
 TEST_F(SliderTest, RibbonStripCyclesWithTheSteps) {
   UIntValue* v = new UIntValue(0, 100);
-  URibbonSlider* s = new URibbonSlider(URect(0, 0, 100, 20), USlider::kHorizontal, v, nullptr, 4,
-                                       nullptr);
+  URibbonSlider* s =
+      new URibbonSlider(URect(0, 0, 100, 20), USlider::kHorizontal, v, nullptr, 4, nullptr);
   // Four cycles: 0.1 and 0.35 show the same strip position.
   EXPECT_NEAR(s->stripPosition(0.1f), s->stripPosition(0.35f), 1e-5);
   EXPECT_NEAR(s->stripPosition(0.1f), 0.4f, 1e-5);

@@ -54,8 +54,8 @@ TEST_F(SwitchTest, FramesFollowKindStateAndLook) {
       {"disabled shows the first group", onoffRoll, 120, 0, 1, 1, false, false, false, 20, 0},
       // A multiple switch 0..3 over 8 x 24 with two frames a group: frames of 4.
       {"multiple at 2", USwitchBase::kMultiple, 24, 0, 3, 2, false, false, true, 4, 4},
-      {"multiple at its maximum: the last frame", USwitchBase::kMultiple, 24, 0, 3, 3, false,
-       false, true, 4, 5},
+      {"multiple at its maximum: the last frame", USwitchBase::kMultiple, 24, 0, 3, 3, false, false,
+       true, 4, 5},
       {"multiple with maximum 0: one group", USwitchBase::kMultiple, 24, 0, 0, 0, false, false,
        true, 12, 0},
       {"push at rest", USwitchBase::kPush, 40, 0, 1, 0, false, false, true, 20, 0},
@@ -80,8 +80,8 @@ TEST_F(SwitchTest, FramesFollowKindStateAndLook) {
 
 TEST_F(SwitchTest, ABitmapSizesTheSwitchToOneFrame) {
   UBitmap* bitmap = new UBitmap(40, 120);
-  USwitch* s = new USwitch(URect(5, 6, 100, 100), bitmap,
-                           USwitchBase::kOnOff | USwitchBase::kRollover);
+  USwitch* s =
+      new USwitch(URect(5, 6, 100, 100), bitmap, USwitchBase::kOnOff | USwitchBase::kRollover);
   EXPECT_EQ(rectText(s->getFrame()), rectText(URect(5, 6, 45, 26)));
   EXPECT_EQ(rectText(s->getBounds()), rectText(URect(0, 0, 40, 20)));
   USwitch* plain = new USwitch(URect(5, 6, 100, 100), nullptr, USwitchBase::kOnOff);
@@ -100,10 +100,16 @@ TEST_F(SwitchTest, TheReturnKeyActsByKind) {
     std::vector<std::string> heard;
   };
   const Case cases[] = {
-      {"push: the maximum, then the minimum", USwitchBase::kPush, 0, 0,
+      {"push: the maximum, then the minimum",
+       USwitchBase::kPush,
+       0,
+       0,
        {"update 1 msg 1", "update 0 msg 1"}},
       {"button: the return is not told", USwitchBase::kButton, 0, 0, {"update 1 msg 1"}},
-      {"on: back to the minimum after the key", USwitchBase::kOn, 0, 0,
+      {"on: back to the minimum after the key",
+       USwitchBase::kOn,
+       0,
+       0,
        {"update 1 msg 1", "update 0 msg 1"}},
       {"repeat: one press", USwitchBase::kRepeat, 0, 0, {"update 1 msg 1", "update 0 msg 1"}},
       {"on/off switches on", USwitchBase::kOnOff, 0, 1, {"update 1 msg 1"}},
@@ -152,8 +158,8 @@ TEST_F(SwitchTest, AnImmediatePushActsOnPressAndReturnsOnRelease) {
   RecordingCommand command;
   UIntValue* v = new UIntValue(0, 1);
   v->setCommand(&command, 1, false);
-  USwitch* s = new USwitch(URect(0, 0, 20, 20), v, nullptr,
-                           USwitchBase::kPush | USwitchBase::kImmediate);
+  USwitch* s =
+      new USwitch(URect(0, 0, 20, 20), v, nullptr, USwitchBase::kPush | USwitchBase::kImmediate);
   // No button is held here: the press is released at once.
   EXPECT_TRUE(s->onMouseDown(UPoint(5, 5)));
   EXPECT_EQ(command.log, (std::vector<std::string>{"update 1 msg 1", "update 0 msg 1"}));
@@ -180,8 +186,8 @@ TEST_F(SwitchTest, StateTextsFollowTheFrame) {
     UIntValue* v = new UIntValue(0, 1);
     v->setValue(c.value);
     UBitmap* bitmap = new UBitmap(30, 40);
-    UStateTextSwitch* s = new UStateTextSwitch(URect(0, 0, 30, 10), bitmap, "Off", "On", v,
-                                               c.style);
+    UStateTextSwitch* s =
+        new UStateTextSwitch(URect(0, 0, 30, 10), bitmap, "Off", "On", v, c.style);
     const char* text = s->currentText();
     if (c.text)
       EXPECT_STREQ(text, c.text);
@@ -230,8 +236,8 @@ TEST_F(SwitchTest, TheWheelPassesOnOverASwitch) {
 TEST_F(SwitchTest, ClassRecordsMakeTheSwitchesByName) {
   FClassRegistry* registry = FClassRegistry::instance(true);
   ASSERT_NE(registry, nullptr);
-  for (const char* name : {"USwitchBase", "USwitch", "UIconSwitch", "UBlinkSwitch",
-                           "UCustomSwitch", "UTextSwitch", "UStateTextSwitch"}) {
+  for (const char* name : {"USwitchBase", "USwitch", "UIconSwitch", "UBlinkSwitch", "UCustomSwitch",
+                           "UTextSwitch", "UStateTextSwitch"}) {
     SCOPED_TRACE(name);
     CmObject* o = registry->createObject(name);
     ASSERT_NE(o, nullptr);
