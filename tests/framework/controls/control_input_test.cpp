@@ -169,6 +169,29 @@ TEST_F(ControlInputTest, ShiftMakesASliderDragATenthAsFast) {
   v->dropReference();
 }
 
+// Ramp mode: held off the handle, the handle moves towards the mouse in steps and stops
+// where it reaches it.
+TEST_F(ControlInputTest, ARampSliderStepsTowardsTheMouseAndStopsThere) {
+  UIntValue* v = new UIntValue(0, 100);
+  RecordingCommand command;
+  v->setCommand(&command, 1, false);
+  USlider* slider = new USlider(URect(20, 20, 136, 40), USlider::kHorizontal | USlider::kRamp, v);
+  show(slider);
+  const UPoint at = screenOf(slider, 70, 10);
+  Gesture g;
+  g.move(at.h, at.v).pause(150).press().pause(2500).release().pause(100);
+  ASSERT_TRUE(play(g, [] { return true; }));
+  URect handle;
+  int32 track = 0;
+  slider->getHandleRect(handle, v->getNormalized(), track);
+  EXPECT_TRUE(handle.pointInside(UPoint(70, 10))) << handle.left << ".." << handle.right;
+  // Steps of 3 on a range of 100 (three times a third of 1 %, at least 1).
+  EXPECT_EQ(command.log[1], "update 3 msg 1") << ::testing::PrintToString(command.log);
+  EXPECT_EQ(command.log[2], "update 6 msg 1");
+  v->setCommand(nullptr, 0, false);
+  v->dropReference();
+}
+
 TEST_F(ControlInputTest, SliderKeysJumpToTheEnds) {
   UIntValue* v = new UIntValue(0, 100);
   v->setValue(40);
