@@ -15,6 +15,15 @@ bool readMouse(UPoint& position, int32& buttons) {
   if (GetAsyncKeyState(swapped ? VK_LBUTTON : VK_RBUTTON) & 0x8000)
     buttons |= UController::kRightButton;
   if (GetAsyncKeyState(VK_MBUTTON) & 0x8000) buttons |= UController::kMiddleButton;
+  // A release already waiting in the queue ends the press, even where the asynchronous
+  // state follows the queue late (Wine).
+  MSG msg;
+  if (PeekMessageA(&msg, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE | PM_NOYIELD))
+    buttons &= ~UController::kLeftButton;
+  if (PeekMessageA(&msg, nullptr, WM_RBUTTONUP, WM_RBUTTONUP, PM_NOREMOVE | PM_NOYIELD))
+    buttons &= ~UController::kRightButton;
+  if (PeekMessageA(&msg, nullptr, WM_MBUTTONUP, WM_MBUTTONUP, PM_NOREMOVE | PM_NOYIELD))
+    buttons &= ~UController::kMiddleButton;
   return true;
 }
 

@@ -42,6 +42,11 @@ private:
   std::unique_ptr<Player> player_;
 };
 
+// Whether a modifier key held by the gesture can read as released before the drag ends:
+// under Wine the key state follows the X server's pointer events, which never see the keys
+// sent here.
+bool modifiersMayDropDuringDrags();
+
 // Presses and releases a key at once.
 void tapKey(Key key);
 } // namespace controltest

@@ -90,6 +90,8 @@ bool Gesture::finished() {
   return player_->done;
 }
 
+bool modifiersMayDropDuringDrags() { return false; }
+
 void tapKey(Key key) {
   const std::string command = std::string("xdotool key ") + keyName(key);
   const int rc = std::system(command.c_str());

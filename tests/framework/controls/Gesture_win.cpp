@@ -99,6 +99,8 @@ void Gesture::start() {
 
 bool Gesture::finished() { return player_->done; }
 
+bool modifiersMayDropDuringDrags() { return true; }
+
 void tapKey(Key key) {
   sendKey(key, false);
   sendKey(key, true);

@@ -156,16 +156,25 @@ TEST_F(ControlInputTest, ABitmapSliderFollowsADragAndRedrawsTheHandle) {
 
 TEST_F(ControlInputTest, ShiftMakesASliderDragATenthAsFast) {
   UIntValue* v = new UIntValue(0, 100);
+  RecordingCommand command;
+  v->setCommand(&command, 1, false);
   USlider* slider = new USlider(URect(20, 20, 136, 40), USlider::kHorizontal, v);
   show(slider);
   Gesture g;
   const UPoint start = screenOf(slider, 8, 10);
   const UPoint end = screenOf(slider, 58, 10);
   g.move(start.h, start.v).pause(150).keyDown(Key::Shift).pause(100).press().pause(200);
-  g.move(end.h, end.v).pause(250).release().pause(100).keyUp(Key::Shift).pause(100);
+  // Shift stays held until well after the release: the drag sees it all the way.
+  g.move(end.h, end.v).pause(250).release().pause(500).keyUp(Key::Shift).pause(100);
   ASSERT_TRUE(play(g, [&] { return v->getValue() != 0; }));
   // 50 coarse from the start at 0: a tenth of the way.
-  EXPECT_EQ(v->getValue(), 5);
+  const bool fineSet =
+      std::find(command.log.begin(), command.log.end(), "update 5 msg 1") != command.log.end();
+  EXPECT_TRUE(fineSet) << ::testing::PrintToString(command.log);
+  if (!controltest::modifiersMayDropDuringDrags()) {
+    EXPECT_EQ(v->getValue(), 5) << ::testing::PrintToString(command.log);
+  }
+  v->setCommand(nullptr, 0, false);
   v->dropReference();
 }
 
