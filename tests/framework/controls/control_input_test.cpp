@@ -267,6 +267,8 @@ TEST_F(ControlInputTest, ALinearKnobDragMovesByPixelsAndShiftFinely) {
   const Case cases[] = {{"plain", false, 110}, {"with Shift", true, 105}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // Under Wine a held Shift can read as released at the first sample (see the gesture).
+    if (c.shift && controltest::modifiersMayDropDuringDrags()) continue;
     UIntValue* v = new UIntValue(0, 200);
     v->setValue(100);
     UKnob* knob = new UKnob(URect(40, 40, 80, 80), 0, v);
