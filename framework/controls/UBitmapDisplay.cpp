@@ -80,16 +80,25 @@ UBitmapScale::UBitmapScale(const URect& frame, UValue* value, int32 options, UBi
 
 UBitmapScale::UBitmapScale(const URect& frame, UValue* value, UValue* model, int32 options,
                            UBitmap* bar, UBitmap* background, const UPoint& offset)
-    : UControl(frame, nullptr, value), model_(model), bar_(bar), background_(background),
-      offset_(offset), options_(options) {
+    : UControl(frame, nullptr, value),
+      model_(model),
+      bar_(bar),
+      background_(background),
+      offset_(offset),
+      options_(options) {
   if (bar_) bar_->addReference();
   if (background_) background_->addReference();
   if (model_) model_->addDependent(this);
 }
 
 UBitmapScale::UBitmapScale(const UBitmapScale& other)
-    : UControl(other), segment_(other.segment_), model_(other.model_), bar_(other.bar_),
-      background_(other.background_), offset_(other.offset_), options_(other.options_) {
+    : UControl(other),
+      segment_(other.segment_),
+      model_(other.model_),
+      bar_(other.bar_),
+      background_(other.background_),
+      offset_(other.offset_),
+      options_(other.options_) {
   if (bar_) bar_->addReference();
   if (background_) background_->addReference();
   if (model_) model_->addDependent(this);

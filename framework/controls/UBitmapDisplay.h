@@ -38,8 +38,8 @@ public:
   static constexpr int32 kEditable = 0x2;
 
   UBitmapScale() = default;
-  UBitmapScale(const URect& frame, UValue* value, int32 options, UBitmap* bar,
-               UBitmap* background, const UPoint& offset);
+  UBitmapScale(const URect& frame, UValue* value, int32 options, UBitmap* bar, UBitmap* background,
+               const UPoint& offset);
   UBitmapScale(const URect& frame, UValue* value, UValue* model, int32 options, UBitmap* bar,
                UBitmap* background, const UPoint& offset);
   UBitmapScale(const UBitmapScale& other);

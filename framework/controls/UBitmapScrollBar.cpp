@@ -33,9 +33,13 @@ CM_DEFINE_CLASS(UBitmapScrollBar, UControl, newBitmapScrollBar, 0)
 UBitmapScrollBar::UBitmapScrollBar(const URect& frame, UBitmapCollection* bitmaps,
                                    int32 orientation, UValue* value, bool stretch,
                                    int32 minimumMiddle, int32 drawMode)
-    : UControl(frame, nullptr, value ? value : OwnScrollValue().value), tile_(!stretch),
-      vertical_(orientation == 1), minimumMiddle_(minimumMiddle), drawMode_(drawMode),
-      bitmaps_(bitmaps), orientation_(orientation) {
+    : UControl(frame, nullptr, value ? value : OwnScrollValue().value),
+      tile_(!stretch),
+      vertical_(orientation == 1),
+      minimumMiddle_(minimumMiddle),
+      drawMode_(drawMode),
+      bitmaps_(bitmaps),
+      orientation_(orientation) {
   if (bitmaps_) bitmaps_->addReference();
   int32 length;
   if (vertical_) {
@@ -58,13 +62,23 @@ UBitmapScrollBar::UBitmapScrollBar(const URect& frame, UBitmapCollection* bitmap
 }
 
 UBitmapScrollBar::UBitmapScrollBar(const UBitmapScrollBar& other)
-    : UControl(other), tile_(other.tile_), thumbFills_(other.thumbFills_),
-      arrowsOnly_(other.arrowsOnly_), vertical_(other.vertical_),
-      trackLength_(other.trackLength_), minimumMiddle_(other.minimumMiddle_),
-      drawMode_(other.drawMode_), pressedPart_(kNone), bitmaps_(other.bitmaps_),
-      range_(other.range_), lineStep_(other.lineStep_), pageStep_(other.pageStep_),
-      thumbLength_(other.thumbLength_), arrowLength_(other.arrowLength_),
-      thickness_(other.thickness_), orientation_(other.orientation_) {
+    : UControl(other),
+      tile_(other.tile_),
+      thumbFills_(other.thumbFills_),
+      arrowsOnly_(other.arrowsOnly_),
+      vertical_(other.vertical_),
+      trackLength_(other.trackLength_),
+      minimumMiddle_(other.minimumMiddle_),
+      drawMode_(other.drawMode_),
+      pressedPart_(kNone),
+      bitmaps_(other.bitmaps_),
+      range_(other.range_),
+      lineStep_(other.lineStep_),
+      pageStep_(other.pageStep_),
+      thumbLength_(other.thumbLength_),
+      arrowLength_(other.arrowLength_),
+      thickness_(other.thickness_),
+      orientation_(other.orientation_) {
   if (bitmaps_) bitmaps_->addReference();
 }
 
@@ -169,24 +183,15 @@ bool UBitmapScrollBar::onMouseDown(const UPoint& press) {
     const URect before = thumb;
     int32 next = w0;
     switch (pressedPart_) {
-      case kPageBack:
-        next = w0 - pageStep_;
-        break;
-      case kPageForward:
-        next = w0 + pageStep_;
-        break;
-      case kSecondArrow:
-        next = w0 + lineStep_;
-        break;
-      case kFirstArrow:
-        next = w0 - lineStep_;
-        break;
+      case kPageBack: next = w0 - pageStep_; break;
+      case kPageForward: next = w0 + pageStep_; break;
+      case kSecondArrow: next = w0 + lineStep_; break;
+      case kFirstArrow: next = w0 - lineStep_; break;
       default: {
         const int32 room = trackLength_ - thumbLength_;
         if (room > 0)
-          next = static_cast<int32>(std::floor(value->getMin() +
-                                               static_cast<double>(o - grab - a) * range_ / room +
-                                               0.5));
+          next = static_cast<int32>(std::floor(
+              value->getMin() + static_cast<double>(o - grab - a) * range_ / room + 0.5));
         else
           next = value->getMin() + range_ / 2;
         break;
@@ -344,8 +349,8 @@ void UBitmapScrollBar::drawBar(UDrawDevice& port, const URect& r) {
   trackLength_ = track == 0 ? 1 : track;
   port.setClipRect(r);
   const int32 a = arrowLength_;
-  const URect area =
-      vertical_ ? URect(0, a, getWidth(), getHeight() - a) : URect(a, 0, getWidth() - a, getHeight());
+  const URect area = vertical_ ? URect(0, a, getWidth(), getHeight() - a)
+                               : URect(a, 0, getWidth() - a, getHeight());
   if (track > 0) {
     arrowsOnly_ = false;
     if (getValue()->isEnabled()) {

@@ -29,8 +29,8 @@ public:
   static constexpr uint32 kRepeatMs = 20;
 
   UBitmapScrollBar() = default;
-  UBitmapScrollBar(const URect& frame, UBitmapCollection* bitmaps, int32 orientation,
-                   UValue* value, bool stretch, int32 minimumMiddle, int32 drawMode);
+  UBitmapScrollBar(const URect& frame, UBitmapCollection* bitmaps, int32 orientation, UValue* value,
+                   bool stretch, int32 minimumMiddle, int32 drawMode);
   UBitmapScrollBar(const UBitmapScrollBar& other);
   ~UBitmapScrollBar() override;
   CM_DECLARE_CLASS

@@ -44,7 +44,8 @@ UKnob::UKnob() = default;
 
 UKnob::UKnob(const URect& frame, int32 style, int32 initial, int32 minimum, int32 maximum)
     : UControl(frame, nullptr, UOwnValue(initial, minimum, maximum)),
-      radius_(frame.getWidth() / 2), style_(style) {}
+      radius_(frame.getWidth() / 2),
+      style_(style) {}
 
 UKnob::UKnob(const URect& frame, int32 style, UValue* value)
     : UControl(frame, nullptr, value), radius_(frame.getWidth() / 2), style_(style) {}
@@ -56,8 +57,8 @@ bool UKnob::indicatorFor(int32 value, UPoint& out) const {
   if (range == 0.f) return false;
   const float x = static_cast<float>(value) - static_cast<float>(minimum);
   const float pi = static_cast<float>(kPi);
-  const float a = (style_ & kAlphaDial) ? x * (2.f * pi / range) + pi
-                                        : x * (1.5f * pi / range) + 1.25f * pi;
+  const float a =
+      (style_ & kAlphaDial) ? x * (2.f * pi / range) + pi : x * (1.5f * pi / range) + 1.25f * pi;
   const float r = static_cast<float>(radius_);
   out = UPoint(static_cast<int32>(r + r * std::sin(a)), static_cast<int32>(r - r * std::cos(a)));
   return true;
@@ -250,8 +251,7 @@ UBitmapKnob::UBitmapKnob(const URect& frame, int32 style, int32 initial, int32 m
 }
 
 UBitmapKnob::UBitmapKnob(const UBitmapKnob& other)
-    : UKnob(other), handle_(other.handle_), background_(other.background_),
-      offset_(other.offset_) {
+    : UKnob(other), handle_(other.handle_), background_(other.background_), offset_(other.offset_) {
   if (background_) background_->addReference();
 }
 

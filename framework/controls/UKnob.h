@@ -72,8 +72,8 @@ class UBitmapKnob : public UKnob {
 public:
   UBitmapKnob() = default;
   // The background gets a reference; the handle does not (the caller keeps it alive).
-  UBitmapKnob(const URect& frame, int32 style, UValue* value, UBitmap* handle,
-              UBitmap* background, const UPoint& offset);
+  UBitmapKnob(const URect& frame, int32 style, UValue* value, UBitmap* handle, UBitmap* background,
+              const UPoint& offset);
   UBitmapKnob(const URect& frame, int32 style, int32 initial, int32 minimum, int32 maximum,
               UBitmap* handle, UBitmap* background, const UPoint& offset);
   UBitmapKnob(const UBitmapKnob& other);

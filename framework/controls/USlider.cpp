@@ -53,8 +53,7 @@ void USlider::setSliderMode(int16 mode) { gSliderMode = mode; }
 USlider::USlider() { setUp(); }
 
 USlider::USlider(const URect& frame, int32 style, int32 initial, int32 minimum, int32 maximum)
-    : UControl(frame, nullptr, UOwnValue(initial, minimum, maximum)),
-      style_(style) {
+    : UControl(frame, nullptr, UOwnValue(initial, minimum, maximum)), style_(style) {
   setUp();
 }
 
@@ -65,21 +64,22 @@ USlider::USlider(const URect& frame, int32 style, UValue* value)
 
 USlider::USlider(const URect& frame, int32 style, int32 initial, int32 minimum, int32 maximum,
                  int32 defaultValue)
-    : UControl(frame, nullptr, UOwnValue(initial, minimum, maximum, defaultValue)),
-      style_(style) {
+    : UControl(frame, nullptr, UOwnValue(initial, minimum, maximum, defaultValue)), style_(style) {
   setUp();
 }
 
 USlider::USlider(const USlider& other)
-    : UControl(other), style_(other.style_), handleSize_(other.handleSize_),
+    : UControl(other),
+      style_(other.style_),
+      handleSize_(other.handleSize_),
       lastPosition_(other.lastPosition_) {}
 
 void USlider::setUp() {
   const URect& f = getFrame();
   if (style_ & kPopup)
     handleSize_ = std::min(f.getWidth(), f.getHeight());
-  else if (style_ & (kVerticalSmall | kVerticalSmallReversed | kHorizontalSmall |
-                     kHorizontalSmallReversed))
+  else if (style_ &
+           (kVerticalSmall | kVerticalSmallReversed | kHorizontalSmall | kHorizontalSmallReversed))
     handleSize_ = 10;
   else
     handleSize_ = 16;
@@ -309,8 +309,7 @@ bool USlider::onMouseDown(const UPoint& p) {
   return true;
 }
 
-void USlider::drag(const UPoint& click, bool onHandle, int32 shift, float trackLength,
-                   int32 grab) {
+void USlider::drag(const UPoint& click, bool onHandle, int32 shift, float trackLength, int32 grab) {
   UValue* value = getValue();
   const int32 minimum = value->getMin();
   const bool vertical = isVertical();
@@ -377,8 +376,7 @@ void USlider::ramp(const UPoint& click, float trackLength, int32 grab) {
     const uint32 delay = wait == 0 ? 500 : 50;
     wait = delay;
     bool held = true;
-    while ((held = UControlTracking::step()) && UController::getMilliseconds() - last < delay) {
-    }
+    while ((held = UControlTracking::step()) && UController::getMilliseconds() - last < delay) {}
     if (!held) break;
     UPoint m = UControlTracking::mousePosition();
     screenToView(m);
@@ -391,31 +389,20 @@ bool USlider::onKeyDown(int32 event) {
   if (!value->isEnabled()) return true;
   if (!(getFlags() & kWantsFocus) || keyModifiers(event) != 0) return false;
   switch (keyCode(event)) {
-    case kKeySpace:
-      value->resetToDefault();
-      return true;
-    case kKeyEnd:
-      value->setValueNotifying(value->getMin());
-      return true;
-    case kKeyHome:
-      value->setValueNotifying(value->getMax());
-      return true;
+    case kKeySpace: value->resetToDefault(); return true;
+    case kKeyEnd: value->setValueNotifying(value->getMin()); return true;
+    case kKeyHome: value->setValueNotifying(value->getMax()); return true;
     case kKeyLeft:
-    case kKeyDown:
-      value->decrement();
-      return true;
+    case kKeyDown: value->decrement(); return true;
     case kKeyUp:
-    case kKeyRight:
-      value->increment();
-      return true;
+    case kKeyRight: value->increment(); return true;
     case kKeyPageUp:
       for (int32 i = 0; i < 10; ++i) value->increment();
       return true;
     case kKeyPageDown:
       for (int32 i = 0; i < 10; ++i) value->decrement();
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -547,8 +534,7 @@ UBitmapSlider::UBitmapSlider() = default;
 UBitmapSlider::UBitmapSlider(const URect& frame, int32 style, int32 initial, int32 minimum,
                              int32 maximum, UBitmap* handle, UBitmap* background,
                              const UPoint& offset)
-    : USlider(frame, style & ~kClearedByBitmapSlider, initial, minimum, maximum),
-      offset_(offset) {
+    : USlider(frame, style & ~kClearedByBitmapSlider, initial, minimum, maximum), offset_(offset) {
   setUpBitmaps(handle, background);
 }
 
@@ -567,8 +553,12 @@ UBitmapSlider::UBitmapSlider(const URect& frame, int32 style, int32 initial, int
 }
 
 UBitmapSlider::UBitmapSlider(const UBitmapSlider& other)
-    : USlider(other), background_(other.background_), offset_(other.offset_),
-      handle_(other.handle_), ownHandle_(other.ownHandle_), lightStrip_(other.lightStrip_) {
+    : USlider(other),
+      background_(other.background_),
+      offset_(other.offset_),
+      handle_(other.handle_),
+      ownHandle_(other.ownHandle_),
+      lightStrip_(other.lightStrip_) {
   if (background_) background_->addReference();
   if (handle_) handle_->addReference();
 }
@@ -764,7 +754,8 @@ void UBitmapSlider::drawHandle(UDrawDevice& port, const URect& handle, bool) {
     if (style & kHorizontal) {
       const int32 n = handle.getWidth() / 2;
       const int32 bw = handle_->getWidth(), bh = handle_->getHeight();
-      port.drawImage(handle_, URect(0, 0, n, bh), URect(handle.left, handle.top, handle.left + n, handle.top + bh),
+      port.drawImage(handle_, URect(0, 0, n, bh),
+                     URect(handle.left, handle.top, handle.left + n, handle.top + bh),
                      UBitmap::kModeNormal);
       port.drawImage(handle_, URect(bw - n, 0, bw, bh),
                      URect(handle.left + n, handle.top, handle.left + 2 * n, handle.top + bh),
@@ -787,7 +778,9 @@ URibbonSlider::URibbonSlider() = default;
 
 URibbonSlider::URibbonSlider(const URect& frame, int32 style, UValue* value, UFilmStrip* strip,
                              int32 steps, UBitmap* handle)
-    : USlider(frame, static_cast<int16>(style), value), strip_(strip), handle_(handle),
+    : USlider(frame, static_cast<int16>(style), value),
+      strip_(strip),
+      handle_(handle),
       steps_(steps) {
   if (strip_) strip_->addReference();
   if (handle_) handle_->addReference();

@@ -40,7 +40,8 @@ public:
   static constexpr int32 kSegments = 0x200000;
   static constexpr int32 kSplit = 0x400000;
   static constexpr int32 kShowValue = 0x800000;
-  static constexpr int32 kLightStrips = kLightStripLinear | kLightStripLinearMax | kLightStripBilinear;
+  static constexpr int32 kLightStrips =
+      kLightStripLinear | kLightStripLinearMax | kLightStripBilinear;
 
   // Mouse modes (the application slider mode and the style overrides).
   static constexpr int16 kModeJump = 0;
@@ -86,7 +87,9 @@ public:
                      int32 grab) const;
 
   int32 getStyle() const { return style_; }
-  bool isVertical() const { return (style_ & (kVertical | kVerticalSmall | kVerticalSmallReversed)) != 0; }
+  bool isVertical() const {
+    return (style_ & (kVertical | kVerticalSmall | kVerticalSmallReversed)) != 0;
+  }
   bool isReversed() const;
   bool hasArrowZones() const;
   float getLastPosition() const { return lastPosition_; }

@@ -67,8 +67,7 @@ USwitchBase::USwitchBase(const URect& frame, UBitmap* bitmap, int32 style)
 }
 
 USwitchBase::USwitchBase(const URect& frame, UValue* value, UBitmap* bitmap, int32 style)
-    : UControl(frame, nullptr, value ? value : OwnBoolean().value), style_(style),
-      bitmap_(bitmap) {
+    : UControl(frame, nullptr, value ? value : OwnBoolean().value), style_(style), bitmap_(bitmap) {
   if (bitmap_) bitmap_->addReference();
 }
 
@@ -150,8 +149,8 @@ bool USwitchBase::onMouseDown(const UPoint&) {
   if (!value->isEnabled()) return true;
   const bool wrapped = value->isEditWrapped();
   const int32 kind = getKind();
-  const bool tracks = !(style_ & kImmediate) && !wrapped && kind != kMenu &&
-                      kind != kCommandMenu && kind != kRepeat && kind != kNotify;
+  const bool tracks = !(style_ & kImmediate) && !wrapped && kind != kMenu && kind != kCommandMenu &&
+                      kind != kRepeat && kind != kNotify;
   if (tracks && !trackPress()) {
     redrawAll();
     return true;
@@ -165,7 +164,7 @@ bool USwitchBase::onMouseDown(const UPoint&) {
       }
       // The skin events "onSwitchon" and "onSwitchoff" belong to the skin layer.
       value->setValueNotifying(value->getValue() == value->getMin() ? value->getMax()
-                                                                     : value->getMin());
+                                                                    : value->getMin());
       if (wrapped) {
         redrawAll();
         holdUntilRelease(false);
@@ -198,8 +197,7 @@ bool USwitchBase::onMouseDown(const UPoint&) {
       setPressed(false);
       redrawAll();
       return true;
-    default:
-      break;
+    default: break;
   }
   setPressed(true);
   redrawAll();
@@ -248,7 +246,7 @@ bool USwitchBase::onKeyDown(int32 event) {
         value->setValueNotifying(value->getValue());
       }
       value->setValueNotifying(value->getValue() == value->getMin() ? value->getMax()
-                                                                     : value->getMin());
+                                                                    : value->getMin());
       if (wrapped) {
         redrawAll();
         UControlTracking::sleep(kKeyPressMs);
@@ -267,8 +265,7 @@ bool USwitchBase::onKeyDown(int32 event) {
       redrawAll();
       return true;
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -319,12 +316,9 @@ int32 USwitch::groupCount() const {
     case kOnOff:
     case kOn:
     case kMenu:
-    case kCommandMenu:
-      return 2;
-    case kMultiple:
-      return std::max(1, getValue()->getMax());
-    default:
-      return 1;
+    case kCommandMenu: return 2;
+    case kMultiple: return std::max(1, getValue()->getMax());
+    default: return 1;
   }
 }
 
@@ -333,12 +327,9 @@ int32 USwitch::groupIndex() const {
   if (!value->isEnabled()) return 0;
   switch (getKind()) {
     case kOnOff:
-    case kOn:
-      return value->getValue() == value->getMin() ? 0 : 1;
-    case kMultiple:
-      return value->getValue();
-    default:
-      return 0;
+    case kOn: return value->getValue() == value->getMin() ? 0 : 1;
+    case kMultiple: return value->getValue();
+    default: return 0;
   }
 }
 
@@ -349,12 +340,9 @@ int32 USwitch::offsetInGroup() const {
   switch (getKind()) {
     case kPush:
     case kButton:
-    case kRepeat:
-      return value->getValue() != value->getMin() ? 1 : 0;
-    case kMenu:
-      return value->getValue() > value->getMin() ? 1 : 0;
-    default:
-      return 0;
+    case kRepeat: return value->getValue() != value->getMin() ? 1 : 0;
+    case kMenu: return value->getValue() > value->getMin() ? 1 : 0;
+    default: return 0;
   }
 }
 
@@ -525,8 +513,8 @@ UCustomSwitch::UCustomSwitch(const URect& frame, DrawFunction function, int32 st
                              UBitmap* bitmap)
     : USwitch(frame, bitmap, style), function_(function) {}
 
-UCustomSwitch::UCustomSwitch(const URect& frame, UValue* value, DrawFunction function,
-                             int32 style, UBitmap* bitmap)
+UCustomSwitch::UCustomSwitch(const URect& frame, UValue* value, DrawFunction function, int32 style,
+                             UBitmap* bitmap)
     : USwitch(frame, value, bitmap, style), function_(function) {}
 
 bool UCustomSwitch::drawSubviews(const URect& update) {
@@ -561,8 +549,11 @@ UTextSwitch::UTextSwitch(const URect& frame, UBitmap* bitmap, int32 style, UValu
 }
 
 UTextSwitch::UTextSwitch(const UTextSwitch& other)
-    : USwitch(other), font_(other.font_), textOffset_(other.textOffset_),
-      textValue_(other.textValue_), alignment_(other.alignment_) {
+    : USwitch(other),
+      font_(other.font_),
+      textOffset_(other.textOffset_),
+      textValue_(other.textValue_),
+      alignment_(other.alignment_) {
   if (textValue_) textValue_->addReference();
 }
 
@@ -704,15 +695,13 @@ void UStateTextSwitch::setUpTexts(const URect& frame, const char* offText, const
 const char* UStateTextSwitch::currentText() const {
   switch (getStyle()) {
     case kPush:
-    case kButton:
-      return offsetInGroup() != 0 ? onText_.text() : offText_.text();
+    case kButton: return offsetInGroup() != 0 ? onText_.text() : offText_.text();
     case kOnOff:
     case kOn: {
       const int32 index = frameIndex();
       return index == 1 || index == 2 ? onText_.text() : offText_.text();
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -774,7 +763,8 @@ bool UTransparentButton::drawSubviews(const URect&) {
       port.fillRect(getSizeRect());
     }
   }
-  if (!(hoverFlag && !active && !lit)) drawBevel(port, scheme, getSizeRect(), value->getValue() != 0);
+  if (!(hoverFlag && !active && !lit))
+    drawBevel(port, scheme, getSizeRect(), value->getValue() != 0);
   int32 start = 0;
   if (UBitmap* bitmap = getBitmap()) {
     UPoint at;
@@ -785,9 +775,9 @@ bool UTransparentButton::drawSubviews(const URect&) {
       at = UPoint((getWidth() - bitmap->getWidth()) / 2, (getHeight() - bitmap->getHeight()) / 2);
     }
     if (lit && (!hover || (style & kNoDraw))) at = UPoint(at.h + 1, at.v + 1);
-    port.drawBitmapAt(bitmap, at,
-                      value->isEnabled() ? UBitmap::kModeTransparent
-                                         : UBitmap::kModeDisabledTransparent);
+    port.drawBitmapAt(
+        bitmap, at,
+        value->isEnabled() ? UBitmap::kModeTransparent : UBitmap::kModeDisabledTransparent);
   }
   if (titled) {
     UFont font;
