@@ -1,4 +1,5 @@
 #include "UControl.h"
+#include "UControlTracking.h"
 #include "CmString.h"
 #include "FClass.h"
 #include "FInitializer.h"
@@ -173,4 +174,11 @@ void UControl::notifyCommandClick() {
   IControlClickHandler* h = static_cast<IControlClickHandler*>(handler);
   h->controlClicked(value_->getInterface(), UController::get().getModifierFlags());
   h->release();
+}
+
+bool UControl::mouseStillDown() { return UControlTracking::mouseButtons() != 0; }
+
+UPoint UControl::trackedMouseLocation() const {
+  UPoint p = UControlTracking::mousePosition();
+  return screenToView(p);
 }

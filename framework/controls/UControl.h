@@ -86,8 +86,8 @@ public:
   static bool addEditModifiers();
 
 protected:
-  // Mouse tracking of controls: whether a mouse button is still held (asked of the system)
-  // and where the mouse is now in the control's coordinates.
+  // Mouse tracking of controls: whether a mouse button is still held (asked of the system,
+  // see UControlTracking) and where the mouse is now in the control's coordinates.
   static bool mouseStillDown();
   UPoint trackedMouseLocation() const;
 

@@ -1,8 +1,23 @@
-// Mouse tracking in the Mac build: the loop's yield dispatches the mouse events, which
-// keep the controller's button state and mouse position current.
-#include "UControl.h"
+#include "HIToolbox/HIToolbox.h"
+#include "UControlTracking.h"
 #include "UController.h"
+#include <ctime>
 
-bool UControl::mouseStillDown() { return UController::get().getMouseButtons() != 0; }
+namespace UControlTracking::platform {
+bool readMouse(UPoint& position, int32& buttons) {
+  Point p;
+  GetGlobalMouse(&p);
+  position = UPoint(p.h, p.v);
+  const UInt32 state = GetCurrentButtonState();
+  buttons = 0;
+  if (state & 0x1) buttons |= UController::kLeftButton;
+  if (state & 0x2) buttons |= UController::kRightButton;
+  if (state & 0x4) buttons |= UController::kMiddleButton;
+  return true;
+}
 
-UPoint UControl::trackedMouseLocation() const { return getMouseLocation(); }
+void sleep(uint32 ms) {
+  timespec t{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  nanosleep(&t, nullptr);
+}
+} // namespace UControlTracking::platform

@@ -1,16 +1,31 @@
-// Mouse tracking on Windows: the loop's yield passes only paint and timer messages on,
-// so the button state and the position are asked of the system.
-#include "UControl.h"
+#include "UControlTracking.h"
+#include "UController.h"
 #include <windows.h>
 
-bool UControl::mouseStillDown() {
-  return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) || (GetAsyncKeyState(VK_MBUTTON) & 0x8000) ||
-         (GetAsyncKeyState(VK_RBUTTON) & 0x8000);
+namespace UControlTracking::platform {
+bool readMouse(UPoint& position, int32& buttons) {
+  POINT p;
+  if (!GetCursorPos(&p)) return false;
+  position = UPoint(p.x, p.y);
+  buttons = 0;
+  // The asynchronous state: the buttons as they are now, not as the queue left them.
+  const bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
+  if (GetAsyncKeyState(swapped ? VK_RBUTTON : VK_LBUTTON) & 0x8000)
+    buttons |= UController::kLeftButton;
+  if (GetAsyncKeyState(swapped ? VK_LBUTTON : VK_RBUTTON) & 0x8000)
+    buttons |= UController::kRightButton;
+  if (GetAsyncKeyState(VK_MBUTTON) & 0x8000) buttons |= UController::kMiddleButton;
+  // A release already waiting in the queue ends the press, even where the asynchronous
+  // state follows the queue late (Wine).
+  MSG msg;
+  if (PeekMessageA(&msg, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE | PM_NOYIELD))
+    buttons &= ~UController::kLeftButton;
+  if (PeekMessageA(&msg, nullptr, WM_RBUTTONUP, WM_RBUTTONUP, PM_NOREMOVE | PM_NOYIELD))
+    buttons &= ~UController::kRightButton;
+  if (PeekMessageA(&msg, nullptr, WM_MBUTTONUP, WM_MBUTTONUP, PM_NOREMOVE | PM_NOYIELD))
+    buttons &= ~UController::kMiddleButton;
+  return true;
 }
 
-UPoint UControl::trackedMouseLocation() const {
-  POINT p{0, 0};
-  GetCursorPos(&p);
-  UPoint q(p.x, p.y);
-  return screenToView(q);
-}
+void sleep(uint32 ms) { Sleep(ms); }
+} // namespace UControlTracking::platform

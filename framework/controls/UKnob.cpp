@@ -1,0 +1,339 @@
+#include "UKnob.h"
+#include "FClass.h"
+#include "UBitmap.h"
+#include "UControlDrawing.h"
+#include "UControlTracking.h"
+#include "UController.h"
+#include "UDrawPort.h"
+#include "UFilmStrip.h"
+#include "UOwnValue.h"
+#include "UPen.h"
+#include "UScheme.h"
+#include "UWindow.h"
+#include <cmath>
+#include <limits>
+
+namespace {
+CmObject* newKnob() { return new (std::nothrow) UKnob; }
+CmObject* newBitmapKnob() { return new (std::nothrow) UBitmapKnob; }
+CmObject* newAnimatedKnob() { return new (std::nothrow) UAnimatedKnob; }
+
+int16 gKnobMode = 0;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A product truncated to an integer; outside the 32-bit range the smallest integer.
+int32 truncated(double x) {
+  if (!(x >= static_cast<double>(std::numeric_limits<int32>::min()) &&
+        x <= static_cast<double>(std::numeric_limits<int32>::max())))
+    return std::numeric_limits<int32>::min();
+  return static_cast<int32>(x);
+}
+} // namespace
+
+CM_DEFINE_CLASS(UKnob, UControl, newKnob, 0)
+CM_DEFINE_CLASS(UBitmapKnob, UKnob, newBitmapKnob, 0)
+CM_DEFINE_CLASS(UAnimatedKnob, UKnob, newAnimatedKnob, 0)
+
+int16 UKnob::getKnobMode() { return gKnobMode; }
+void UKnob::setKnobMode(int16 mode) { gKnobMode = mode; }
+
+// ---- UKnob ------------------------------------------------------------------------------
+
+UKnob::UKnob() = default;
+
+UKnob::UKnob(const URect& frame, int32 style, int32 initial, int32 minimum, int32 maximum)
+    : UControl(frame, nullptr, UOwnValue(initial, minimum, maximum)),
+      radius_(frame.getWidth() / 2),
+      style_(style) {}
+
+UKnob::UKnob(const URect& frame, int32 style, UValue* value)
+    : UControl(frame, nullptr, value), radius_(frame.getWidth() / 2), style_(style) {}
+
+bool UKnob::indicatorFor(int32 value, UPoint& out) const {
+  UValue* v = getValue();
+  const int32 minimum = v->getMin();
+  const float range = static_cast<float>(v->getMax()) - static_cast<float>(minimum);
+  if (range == 0.f) return false;
+  const float x = static_cast<float>(value) - static_cast<float>(minimum);
+  const float pi = static_cast<float>(kPi);
+  const float a =
+      (style_ & kAlphaDial) ? x * (2.f * pi / range) + pi : x * (1.5f * pi / range) + 1.25f * pi;
+  const float r = static_cast<float>(radius_);
+  out = UPoint(static_cast<int32>(r + r * std::sin(a)), static_cast<int32>(r - r * std::cos(a)));
+  return true;
+}
+
+int32 UKnob::valueAt(const UPoint& p) const {
+  UValue* v = getValue();
+  const double minimum = v->getMin();
+  const double range = static_cast<double>(v->getMax()) - minimum;
+  const double x = p.h - radius_;
+  const double y = radius_ - p.v;
+  double g;
+  if (y > 0)
+    g = (kPi / 2 - std::atan(x / y)) / (2 * kPi);
+  else if (y < 0)
+    g = (kPi / 2 - std::atan(x / y)) / (2 * kPi) + 0.5;
+  else
+    g = x > 0 ? 0.0 : 0.5;
+  if (style_ & kAlphaDial) {
+    const double t = g >= 0.75 ? g - 0.75 : g + 0.25;
+    return truncated(minimum + range - range * t);
+  }
+  if (g > 0.625 && g < 0.875) return truncated(g < 0.75 ? minimum : minimum + range);
+  const double t = g >= 0.875 ? g - 0.875 : g + 0.125;
+  return truncated(minimum + range - range * t * 4.0 / 3.0);
+}
+
+UPoint UKnob::currentIndicator() const {
+  UPoint p;
+  if (indicatorFor(getValue()->getValue(), p)) return p;
+  return lastIndicator_.h == -1 ? UPoint(radius_, radius_) : lastIndicator_;
+}
+
+bool UKnob::hitTest(const UPoint& p) const {
+  const double cx = getWidth() / 2.0, cy = getHeight() / 2.0;
+  const double dx = p.h - cx, dy = p.v - cy;
+  return std::sqrt(dx * dx + dy * dy) <= getWidth() / 2.0;
+}
+
+bool UKnob::drawSubviews(const URect&) {
+  UDrawPort port(this);
+  const UPoint p = currentIndicator();
+  drawBackground(port, false);
+  drawIndicator(port, p, false);
+  return true;
+}
+
+bool UKnob::redrawRect(const URect& r) {
+  if (!isAttached()) return true;
+  if (isDrawingSuspended()) return invalidateRect(r);
+  if (!UControlDrawing::canDrawNow(this)) return UControlDrawing::paintNow(this, r);
+  UDrawPort port(this);
+  eraseIndicator(port, true);
+  drawIndicator(port, currentIndicator(), true);
+  return true;
+}
+
+bool UKnob::paintThroughWindow(const URect& r) {
+  invalidateRect(r);
+  if (UWindow* window = getWindow()) window->paint(true);
+  return true;
+}
+
+void UKnob::eraseIndicator(UDrawDevice& port, bool) { drawBackground(port, true); }
+
+void UKnob::drawBackground(UDrawDevice& port, bool) {
+  UScheme* scheme = getScheme();
+  const URect circle = getSizeRect();
+  if (scheme) port.setPen(scheme->getPen(6));
+  port.frameEllipse(circle);
+  URect inner = circle;
+  inner.inset(1);
+  if (scheme) port.setBrush(scheme->getBrush(0));
+  port.fillEllipse(inner);
+}
+
+void UKnob::drawIndicator(UDrawDevice& port, const UPoint& p, bool) {
+  const UPoint m(getWidth() / 2, getHeight() / 2);
+  port.setPenColor(9);
+  port.moveTo(UPoint(p.h - 1, p.v));
+  port.lineTo(UPoint(m.h - 1, m.v));
+  port.setPenColor(1);
+  port.moveTo(UPoint(p.h, p.v - 1));
+  port.lineTo(UPoint(m.h, m.v - 1));
+  lastIndicator_ = UPoint(p.h, p.v - 1);
+}
+
+bool UKnob::onMouseDown(const UPoint& press) {
+  UValue* value = getValue();
+  if (resetToDefaultOnClick()) return true;
+  if (!value->isEnabled()) return true;
+  UController& c = UController::get();
+  const int32 modifiers = c.getModifierFlags();
+  // The pop-up slider is not part of this framework yet: the gestures that open it
+  // (the style's left click, an Alt click) are taken and change nothing.
+  if (((style_ & kPopupSlider) && c.getLastMouseButtons() == UController::kLeftButton) ||
+      modifiers == UController::kAlt)
+    return true;
+  value->beginEdit();
+  value->setValueNotifying(value->getValue());
+  int32 q = value->getValue();
+
+  const bool shift = (modifiers & UController::kShift) != 0;
+  const bool alt = (modifiers & UController::kAlt) != 0;
+  bool linear = gKnobMode == kLinear;
+  bool relative = gKnobMode == kRelativeCircular;
+  if (alt) {
+    linear = !linear;
+  } else if (shift && !linear) {
+    if (gKnobMode == kCircular) relative = true;
+    if (gKnobMode == kRelativeCircular) relative = false;
+  }
+  if (style_ & kAlphaDial) linear = false;
+  bool fine = shift;
+
+  const double range = static_cast<double>(value->getMax()) - value->getMin();
+  double scale = range * (fine ? 1.0 / 350.0 : 1.0 / 200.0);
+  UPoint anchor = press;
+  int32 start = q;
+  const int32 jumpLimit = static_cast<int32>(range) / 2;
+  int32 lastAccepted = relative ? q : valueAt(press);
+  bool rotationKnown = false;
+  double cosU = 1, sinU = 0;
+  const double r = radius_;
+
+  UPoint previous = press;
+  while (UControlTracking::step()) {
+    UPoint m = UControlTracking::mousePosition();
+    screenToView(m);
+    if (m == previous) continue;
+    previous = m;
+    int32 next;
+    if (linear) {
+      const bool nowFine = (c.getModifierFlags() & UController::kShift) != 0;
+      if (nowFine != fine) {
+        // The anchor moves to where the switch happened, so the value does not jump.
+        fine = nowFine;
+        scale = range * (fine ? 1.0 / 350.0 : 1.0 / 200.0);
+        anchor = m;
+        start = value->getValue();
+      }
+      next = start + truncated(((m.h - anchor.h) + (anchor.v - m.v)) * scale);
+    } else {
+      if (relative) {
+        if (!rotationKnown) {
+          const UPoint ind = currentIndicator();
+          const double u = std::atan2(r - ind.v, ind.h - r) - std::atan2(r - m.v, m.h - r);
+          cosU = std::cos(u);
+          sinU = std::sin(u);
+          rotationKnown = true;
+          continue;
+        }
+        const double dx = m.h - r, dy = r - m.v;
+        m = UPoint(static_cast<int32>(dx * cosU - dy * sinU + r),
+                   static_cast<int32>(r - (dx * sinU + dy * cosU)));
+      }
+      next = valueAt(m);
+      if (!(style_ & kAlphaDial)) {
+        // No jump across the gap: a leap of more than half the range holds the end.
+        if (static_cast<double>(lastAccepted) - next > jumpLimit)
+          next = value->getMax();
+        else if (static_cast<double>(next) - lastAccepted > jumpLimit)
+          next = value->getMin();
+        else
+          lastAccepted = next;
+      }
+    }
+    if (next != q) {
+      value->setValueNotifying(next);
+      q = next;
+    }
+  }
+  value->endEdit();
+  value->setValueNotifying(value->getValue());
+  return true;
+}
+
+// ---- UBitmapKnob ------------------------------------------------------------------------
+
+UBitmapKnob::UBitmapKnob(const URect& frame, int32 style, UValue* value, UBitmap* handle,
+                         UBitmap* background, const UPoint& offset)
+    : UKnob(frame, style, value), offset_(offset) {
+  setUpBitmaps(handle, background);
+}
+
+UBitmapKnob::UBitmapKnob(const URect& frame, int32 style, int32 initial, int32 minimum,
+                         int32 maximum, UBitmap* handle, UBitmap* background, const UPoint& offset)
+    : UKnob(frame, style, initial, minimum, maximum), offset_(offset) {
+  setUpBitmaps(handle, background);
+}
+
+UBitmapKnob::UBitmapKnob(const UBitmapKnob& other)
+    : UKnob(other), handle_(other.handle_), background_(other.background_), offset_(other.offset_) {
+  if (background_) background_->addReference();
+}
+
+UBitmapKnob::~UBitmapKnob() {
+  if (background_) background_->dropReference();
+}
+
+void UBitmapKnob::setUpBitmaps(UBitmap* handle, UBitmap* background) {
+  handle_ = handle;
+  background_ = background;
+  if (background_) background_->addReference();
+  if (handle_) setRadius((getFrame().getWidth() - handle_->getWidth()) / 2);
+}
+
+bool UBitmapKnob::redrawRect(const URect& r) {
+  if (isAttached() && !isDrawingSuspended() && background_ && background_->hasTransparentColor())
+    return paintThroughWindow(r);
+  return UKnob::redrawRect(r);
+}
+
+void UBitmapKnob::drawBackground(UDrawDevice& port, bool) {
+  if (!background_) return;
+  const URect dest = getSizeRect();
+  URect source = dest;
+  source.offsetBy(offset_);
+  port.drawImage(background_, source, dest, UBitmap::kModeNormal);
+}
+
+void UBitmapKnob::eraseIndicator(UDrawDevice& port, bool direct) {
+  const UPoint& last = getLastIndicator();
+  if (!handle_ || last.h == -1 || !background_) {
+    drawBackground(port, direct);
+    return;
+  }
+  const URect dest(last.h, last.v, last.h + handle_->getWidth() + 1,
+                   last.v + handle_->getHeight() + 1);
+  URect source = dest;
+  source.offsetBy(offset_);
+  port.drawImage(background_, source, dest, UBitmap::kModeNormal);
+}
+
+void UBitmapKnob::drawIndicator(UDrawDevice& port, const UPoint& p, bool direct) {
+  if (!handle_) {
+    UKnob::drawIndicator(port, p, direct);
+    return;
+  }
+  // The handle is drawn unrotated (see the notes on "rotate-handle").
+  port.drawBitmapAt(handle_, p, UBitmap::kModeTransparent);
+  setLastIndicator(p);
+  if (getStyle() & kShowValue) {
+    FString text;
+    getValue()->toString(text);
+    UFont font;
+    if (UScheme* scheme = getScheme()) font = scheme->getFont(5);
+    font.setColor(UColor::standard(1));
+    port.setFont(font);
+    port.drawStringInRect(text.text(), URect(2, 1, getWidth(), getHeight()), 0, 0);
+  }
+}
+
+// ---- UAnimatedKnob ----------------------------------------------------------------------
+
+UAnimatedKnob::UAnimatedKnob(const URect& frame, int32 style, UValue* value, UFilmStrip* strip)
+    : UKnob(frame, style, value), strip_(strip) {
+  if (strip_) strip_->addReference();
+}
+
+UAnimatedKnob::UAnimatedKnob(const UAnimatedKnob& other) : UKnob(other), strip_(other.strip_) {
+  if (strip_) strip_->addReference();
+}
+
+UAnimatedKnob::~UAnimatedKnob() {
+  if (strip_) strip_->dropReference();
+}
+
+bool UAnimatedKnob::redrawRect(const URect& r) {
+  if (isAttached() && !isDrawingSuspended() && strip_ && strip_->hasTransparentColor())
+    return paintThroughWindow(r);
+  return UKnob::redrawRect(r);
+}
+
+void UAnimatedKnob::drawIndicator(UDrawDevice& port, const UPoint& p, bool) {
+  if (strip_) strip_->drawFrame(port, UPoint(0, 0), getValue()->getNormalized());
+  setLastIndicator(p);
+}
