@@ -74,4 +74,9 @@ void deferXEvent(const XEvent& event);
 void resetButtons();
 // The menu stand-in's X windows: an exposure of one is repaired; false for other windows.
 bool menuExpose(::Window xid);
+// The clipboard's X events (requests of other clients, loss of the clipboard): handled,
+// true; false for other events.
+bool scrapEvent(const XEvent& event);
+// Answers the clipboard requests waiting in the queue.
+void serveScrapRequests();
 } // namespace hitoolbox
