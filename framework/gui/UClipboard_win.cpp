@@ -44,8 +44,8 @@ HWND owner() {
     c.hInstance = GetModuleHandleA(nullptr);
     c.lpszClassName = "QxmClipboardOwner";
     RegisterClassA(&c);
-    own = CreateWindowExA(0, c.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                          c.hInstance, nullptr);
+    own = CreateWindowExA(0, c.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, c.hInstance,
+                          nullptr);
   }
   return own;
 }

@@ -5,7 +5,9 @@
 #include <new>
 
 namespace {
-bool isText(const FFileType& type) { return type.getName() == "Text File" || type.matches(TextFileType()); }
+bool isText(const FFileType& type) {
+  return type.getName() == "Text File" || type.matches(TextFileType());
+}
 
 // Strings as text and back; the text is taken by the stream's length, never up to a zero.
 class TextFilter : public UConverterFilter {

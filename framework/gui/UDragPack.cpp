@@ -16,7 +16,8 @@ CmObject* newDragPack() { return new (std::nothrow) UDragPack; }
 
 // Registered under the root class, as the drag packs always were; isTypeOf still answers
 // for the data package.
-FClass UDragPack::classRecord("UDragPack", &CmObject::classRecord, newDragPack, sizeof(UDragPack), 0);
+FClass UDragPack::classRecord("UDragPack", &CmObject::classRecord, newDragPack, sizeof(UDragPack),
+                              0);
 FClass* UDragPack::getClass() const { return &UDragPack::classRecord; }
 bool UDragPack::isA(const char* className) const { return CmSameClassName(className, "UDragPack"); }
 const char* UDragPack::getClassName() const { return "UDragPack"; }
@@ -137,9 +138,9 @@ int32 UDragPack::trackOver(const UPoint& screen, int32 modifiers) {
     if (inside) {
       // One axis inside the source view.
       if ((flags_ & (kAxisOption1 | kAxisOption2)) && isSourceView(targetView_)) {
-        const bool constrained = (flags_ & kAlwaysConstrain) ||
-                                 (callback_ ? callback_->constrain(modifiers)
-                                            : (modifiers & kCtrl) != 0);
+        const bool constrained =
+            (flags_ & kAlwaysConstrain) ||
+            (callback_ ? callback_->constrain(modifiers) : (modifiers & kCtrl) != 0);
         if (flags_ & kAlwaysConstrain) setFlag(kFixX | kFixY, false);
         if (constrained) {
           if (!(flags_ & (kFixX | kFixY))) {

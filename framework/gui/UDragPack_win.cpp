@@ -21,7 +21,8 @@
 #include <shlobj.h>
 
 namespace {
-bool gOleReady = false;
+// OLE is set up per thread: windows of another thread register their targets there.
+thread_local bool gOleReady = false;
 
 bool oleReady() {
   if (!gOleReady) {
@@ -253,7 +254,8 @@ private:
       FMemoryStream stream;
       stream.setFileType(TextFileType());
       if (!TheConverter().writeObject(item, stream) || !stream.isValid()) return nullptr;
-      std::string bytes(stream.getData() ? stream.getData() : "", static_cast<size_t>(stream.getSize()));
+      std::string bytes(stream.getData() ? stream.getData() : "",
+                        static_cast<size_t>(stream.getSize()));
       bytes.push_back('\0');
       return blockOf(bytes.data(), bytes.size());
     }

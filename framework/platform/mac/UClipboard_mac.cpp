@@ -86,7 +86,8 @@ CmString* UClipboard::getText(int32 kind) {
   void* bytes = std::malloc(static_cast<size_t>(size) + 1);
   if (!bytes) return nullptr;
   CmString* out = nullptr;
-  if (GetScrapFlavorData(scrap, flavor, &size, bytes) == noErr && flavor == kScrapFlavorTypeUnicode) {
+  if (GetScrapFlavorData(scrap, flavor, &size, bytes) == noErr &&
+      flavor == kScrapFlavorTypeUnicode) {
     CFStringRef cf = CFStringCreateWithBytes(kCFAllocatorDefault, static_cast<const UInt8*>(bytes),
                                              size, kCFStringEncodingUnicode, true);
     if (cf) {

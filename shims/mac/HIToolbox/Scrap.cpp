@@ -121,7 +121,11 @@ Bytes utf16FromUtf8(const Bytes& in) {
   size_t i = 0;
   while (i < in.size()) {
     const uint32_t b = in[i];
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    int extra = b < 0x80             ? 0
+                : (b & 0xE0) == 0xC0 ? 1
+                : (b & 0xF0) == 0xE0 ? 2
+                : (b & 0xF8) == 0xF0 ? 3
+                                     : -1;
     uint32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
     bool ok = extra >= 0 && i + static_cast<size_t>(extra) < in.size();
     for (int k = 1; ok && k <= extra; ++k) {
@@ -188,8 +192,7 @@ Bool isNewValue(Display*, XEvent* e, XPointer) {
 // Drops the reports of earlier changes of the property, so that a wait sees only new ones.
 void dropPropertyReports(Display* d) {
   XEvent e;
-  while (XCheckIfEvent(d, &e, isNewValue, nullptr)) {
-  }
+  while (XCheckIfEvent(d, &e, isNewValue, nullptr)) {}
 }
 
 // Reads the whole property by the sizes the server reports and deletes it (an incremental
@@ -317,8 +320,35 @@ bool takeClipboard(Display* d) {
   return s.owner;
 }
 
+// X errors caused by a requesting client (a window that went away, a property too large
+// for the server) are counted here instead of ending the program.
+int gTrappedErrors = 0;
+int trapError(Display*, XErrorEvent*) {
+  ++gTrappedErrors;
+  return 0;
+}
+
+class ErrorTrap {
+public:
+  explicit ErrorTrap(Display* d) : d_(d) {
+    XSync(d_, False);
+    old_ = XSetErrorHandler(trapError);
+  }
+  ~ErrorTrap() {
+    XSync(d_, False);
+    XSetErrorHandler(old_);
+  }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+private:
+  Display* d_;
+  XErrorHandler old_;
+};
+
 // Answers another client's request for the program's clipboard.
 void answer(Display* d, const XSelectionRequestEvent& r) {
+  ErrorTrap trap(d);
   State& s = state();
   XEvent reply{};
   reply.xselection.type = SelectionNotify;
@@ -347,12 +377,13 @@ void answer(Display* d, const XSelectionRequestEvent& r) {
       const std::string bytes = latin ? latin1FromUtf16(text->second) : utf8FromUtf16(text->second);
       // One property holds what one request can carry; a larger text is refused rather than
       // cut (the requester sees a failed conversion).
-      const long most = (XExtendedMaxRequestSize(d) ? XExtendedMaxRequestSize(d)
-                                                    : XMaxRequestSize(d)) *
-                            4 -
-                        1024;
+      const long most =
+          (XExtendedMaxRequestSize(d) ? XExtendedMaxRequestSize(d) : XMaxRequestSize(d)) * 4 - 1024;
       if (static_cast<long>(bytes.size()) <= most) {
-        XChangeProperty(d, r.requestor, property, latin ? XA_STRING : r.target == t.text ? t.utf8 : r.target,
+        XChangeProperty(d, r.requestor, property,
+                        latin                ? XA_STRING
+                        : r.target == t.text ? t.utf8
+                                             : r.target,
                         8, PropModeReplace, reinterpret_cast<const unsigned char*>(bytes.data()),
                         static_cast<int>(bytes.size()));
         reply.xselection.property = property;

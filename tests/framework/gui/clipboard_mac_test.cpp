@@ -72,7 +72,8 @@ void writeFile(const std::string& path, const std::string& bytes) {
 }
 
 // What another program reads from the clipboard in a target; empty with a failed read.
-std::string xclipOut(const TempFolder& folder, const char* target = "UTF8_STRING", int* status = nullptr) {
+std::string xclipOut(const TempFolder& folder, const char* target = "UTF8_STRING",
+                     int* status = nullptr) {
   const std::string out = folder.text("out");
   const pid_t pid = startXclip({"-o", "-t", target}, "", out);
   EXPECT_GT(pid, 0);
@@ -135,7 +136,11 @@ TEST_F(ClipboardX, AddedStringsReachOtherProgramsAsUtf8) {
   const Case cases[] = {
       {"plain", "copy me", "copy me"},
       {"line breaks", "one\rtwo\nthree", "one\rtwo\nthree"},
-      {"MacRoman letters", "Gr\x9F\xA7" "e \x8A", "Gr\xC3\xBC\xC3\x9F" "e \xC3\xA4"},
+      {"MacRoman letters",
+       "Gr\x9F\xA7"
+       "e \x8A",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e \xC3\xA4"},
   };
   for (const Case& c : cases) {
     auto* text = new CmString(c.text);
@@ -172,7 +177,8 @@ TEST_F(ClipboardX, TextOfAnotherProgramIsReadWhole) {
     CmString* got = UClipboard::getText(UClipboard::kPlainText);
     ASSERT_NE(got, nullptr) << c.name;
     EXPECT_EQ(got->length(), static_cast<int32>(c.expected.size())) << c.name;
-    EXPECT_TRUE(std::string(got->text(), static_cast<size_t>(got->length())) == c.expected) << c.name;
+    EXPECT_TRUE(std::string(got->text(), static_cast<size_t>(got->length())) == c.expected)
+        << c.name;
     got->dropReference();
     EXPECT_EQ(TheClipboard().count(), 0) << c.name; // never read back into the items
   }
@@ -240,10 +246,31 @@ TEST_F(ClipboardX, PutTextBesideWithoutReplacing) {
                               {"picture from a string", &first, 2},
                               {"unknown kind", &first, 3},
                               {"negative kind", &first, -1}};
-  for (const Refusal& r : refusals)
-    EXPECT_FALSE(UClipboard::putText(r.object, r.kind)) << r.name;
+  for (const Refusal& r : refusals) EXPECT_FALSE(UClipboard::putText(r.object, r.kind)) << r.name;
   EXPECT_FALSE(UClipboard::hasFormat(3));
   EXPECT_EQ(UClipboard::getText(-1), nullptr);
+}
+
+TEST_F(ClipboardX, RequestOfAVanishedClientEndsNothing) {
+  auto* text = new CmString("still here");
+  TheClipboard().add(text);
+  text->dropReference();
+  auto* d = static_cast<Display*>(QxmX11Display());
+  const ::Window owner = clipboardOwner();
+  ASSERT_NE(owner, static_cast<::Window>(None));
+  // A request whose requestor window does not exist: answering it is an X error.
+  XEvent request{};
+  request.xselectionrequest.type = SelectionRequest;
+  request.xselectionrequest.owner = owner;
+  request.xselectionrequest.requestor = 0x1FFFFFF;
+  request.xselectionrequest.selection = XInternAtom(d, "CLIPBOARD", False);
+  request.xselectionrequest.target = XInternAtom(d, "UTF8_STRING", False);
+  request.xselectionrequest.property = XInternAtom(d, "QXM_TEST", False);
+  request.xselectionrequest.time = CurrentTime;
+  XSendEvent(d, owner, False, NoEventMask, &request);
+  XFlush(d);
+  pump(0.2);
+  EXPECT_EQ(xclipOut(folder_), "still here");
 }
 
 TEST_F(ClipboardX, TextInvalidInTheDefaultEncodingPutsNothingButIsKept) {

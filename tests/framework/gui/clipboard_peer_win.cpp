@@ -102,6 +102,8 @@ int main(int argc, char** argv) {
   if (mode == "put-bitmap") return putBitmap();
   if (mode == "get" && argc > 2) return get(argv[2]);
   if (mode == "formats" && argc > 2) return formats(argv[2]);
-  std::fprintf(stderr, "clipboard_peer: put-raw FILE | put-rtf TEXT | put-bitmap | get FILE | formats FILE\n");
+  std::fprintf(
+      stderr,
+      "clipboard_peer: put-raw FILE | put-rtf TEXT | put-bitmap | get FILE | formats FILE\n");
   return 1;
 }

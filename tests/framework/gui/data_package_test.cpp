@@ -57,7 +57,8 @@ TEST(DataPackage, ItemsByIndexAndClass) {
       {"index equal to the count", 2, nullptr, nullptr},
       {"negative index", -1, nullptr, nullptr},
   };
-  for (const Case& c : cases) EXPECT_EQ(package.getItem(c.index, c.className), c.expected) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(package.getItem(c.index, c.className), c.expected) << c.name;
   EXPECT_EQ(package.count(), 2);
   text->dropReference();
   path->dropReference();

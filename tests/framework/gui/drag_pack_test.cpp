@@ -150,7 +150,7 @@ TEST(DragPack, FindsTheFrontMostViewThatTakesPart) {
     EXPECT_EQ(pack->trackOver(c.mouse, 0), c.effect) << c.name;
     EXPECT_EQ(pack->getTargetView(), c.target) << c.name;
   }
-  EXPECT_EQ(cover->entered, 1); // asked once, on the way down to the first view
+  EXPECT_EQ(cover->entered, 1);   // asked once, on the way down to the first view
   EXPECT_EQ(tree.first->left, 1); // told once when the mouse went on to the second view
   ASSERT_FALSE(tree.first->asked.empty());
   EXPECT_EQ(tree.first->asked.front(), UPoint(70, 40)); // in the view's own coordinates

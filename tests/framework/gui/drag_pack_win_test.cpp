@@ -15,7 +15,9 @@
 #include <shellapi.h>
 
 namespace {
-FORMATETC formatOf(CLIPFORMAT f) { return FORMATETC{f, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
+FORMATETC formatOf(CLIPFORMAT f) {
+  return FORMATETC{f, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+}
 
 UDragPack* packOf(const std::vector<CmObject*>& items) {
   UController::get().setMousePosition(UPoint(0, 0));
@@ -27,7 +29,9 @@ UDragPack* packOf(const std::vector<CmObject*>& items) {
   return pack;
 }
 
-IDataObject* dataOf(UDragPack* pack) { return static_cast<IDataObject*>(udrop::dataObjectOf(pack)); }
+IDataObject* dataOf(UDragPack* pack) {
+  return static_cast<IDataObject*>(udrop::dataObjectOf(pack));
+}
 
 TEST(DataObject, FileListAsTheShellReadsIt) {
   const char* names[] = {"C:\\music\\take one.wav", "C:\\music\\folder with a long name"};
@@ -111,7 +115,9 @@ TEST(DataObject, FormatList) {
   Case cases[] = {
       {"text", {new CmString("t")}, {CF_TEXT}},
       {"path", {new FNPath("C:\\a.txt", FPath::kFile)}, {CF_HDROP}},
-      {"path and text", {new FNPath("C:\\a.txt", FPath::kFile), new CmString("t")}, {CF_TEXT, CF_HDROP}},
+      {"path and text",
+       {new FNPath("C:\\a.txt", FPath::kFile), new CmString("t")},
+       {CF_TEXT, CF_HDROP}},
       {"nothing", {}, {}},
   };
   for (Case& c : cases) {
@@ -175,10 +181,14 @@ public:
   HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* f) override {
     return f->cfFormat == format_ ? S_OK : DV_E_FORMATETC;
   }
-  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override {
+    return E_NOTIMPL;
+  }
   HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+    return E_NOTIMPL;
+  }
   HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
 
@@ -239,14 +249,31 @@ TEST(DropTarget, DataOfAnotherProgramIsCopied) {
   if (!dirNoSlash.empty() && (dirNoSlash.back() == '\\' || dirNoSlash.back() == '/'))
     dirNoSlash.pop_back();
   const Case cases[] = {
-      {"two files", CF_HDROP, fileList({"C:\\x\\one.wav", "C:\\x\\two.wav"}), UDragPack::kCopied,
+      {"two files",
+       CF_HDROP,
+       fileList({"C:\\x\\one.wav", "C:\\x\\two.wav"}),
+       UDragPack::kCopied,
        {"path:C:\\x\\one.wav", "path:C:\\x\\two.wav"}},
-      {"a folder", CF_HDROP, fileList({dirNoSlash}), UDragPack::kCopied, {"path:" + dirNoSlash + "/"}},
-      {"a long name", CF_HDROP, fileList({"C:\\x\\" + name}), UDragPack::kCopied,
+      {"a folder",
+       CF_HDROP,
+       fileList({dirNoSlash}),
+       UDragPack::kCopied,
+       {"path:" + dirNoSlash + "/"}},
+      {"a long name",
+       CF_HDROP,
+       fileList({"C:\\x\\" + name}),
+       UDragPack::kCopied,
        {"path:C:\\x\\" + name}},
-      {"a move becomes a copy", CF_HDROP, fileList({"C:\\x\\one.wav"}), UDragPack::kMoved,
+      {"a move becomes a copy",
+       CF_HDROP,
+       fileList({"C:\\x\\one.wav"}),
+       UDragPack::kMoved,
        {"path:C:\\x\\one.wav"}},
-      {"text", CF_TEXT, std::string("dropped words\0", 14), UDragPack::kCopied, {"text:dropped words"}},
+      {"text",
+       CF_TEXT,
+       std::string("dropped words\0", 14),
+       UDragPack::kCopied,
+       {"text:dropped words"}},
   };
   for (const Case& c : cases) {
     auto* root = new Catcher(c.answer);
