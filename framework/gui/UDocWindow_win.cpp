@@ -2,6 +2,7 @@
 // with the styles of the window's style flags; its procedure is the shared window
 // procedure, the default procedure for what that leaves.
 #include "UDocWindow.h"
+#include "UDropTarget.h"
 #include "UWindowProc_win.h"
 #include <string>
 #include <windows.h>
@@ -63,6 +64,7 @@ void UDocWindow::createNativeWindow() {
   if (!h) return;
   SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<UWindow*>(this)));
   setNativeHandle(h);
+  udrop::registerWindow(this, h);
   // The tooltip control of the window's views (owned by the window, gone with it).
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
@@ -77,6 +79,7 @@ void UDocWindow::createNativeWindow() {
 void UDocWindow::destroyNativeWindow() {
   HWND h = static_cast<HWND>(getNativeHandle());
   if (!h) return;
+  udrop::revokeWindow(h);
   SetWindowLongPtrA(h, GWLP_USERDATA, 0);
   setNativeHandle(nullptr);
   toolTip_ = nullptr;

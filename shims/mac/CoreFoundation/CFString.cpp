@@ -79,9 +79,23 @@ bool encodeOne(const std::u16string& text, CFStringEncoding encoding, std::strin
 CFTypeID CFStringGetTypeID(void) { return qxmcf::kString; }
 
 CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* bytes, CFIndex numBytes,
-                                    CFStringEncoding encoding, Boolean) {
+                                    CFStringEncoding encoding, Boolean external) {
   if (numBytes < 0 || (!bytes && numBytes > 0)) return nullptr;
   auto* s = new QxmCFString;
+  // UTF-16 in its external form: a leading byte-order mark decides the order (machine
+  // order without one) and is not part of the text.
+  if (encoding == kCFStringEncodingUnicode && external && numBytes >= 2 &&
+      ((bytes[0] == 0xFE && bytes[1] == 0xFF) || (bytes[0] == 0xFF && bytes[1] == 0xFE))) {
+    const bool big = bytes[0] == 0xFE;
+    for (CFIndex i = 2; i + 1 < numBytes; i += 2)
+      s->chars.push_back(static_cast<char16_t>(big ? (bytes[i] << 8) | bytes[i + 1]
+                                                   : bytes[i] | (bytes[i + 1] << 8)));
+    if (numBytes % 2) {
+      delete s;
+      return nullptr;
+    }
+    return s;
+  }
   if (numBytes > 0 && !qxmcf::decode(reinterpret_cast<const char*>(bytes),
                                      static_cast<size_t>(numBytes), encoding, s->chars)) {
     delete s;
@@ -99,6 +113,14 @@ CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* text,
 
 CFIndex CFStringGetLength(CFStringRef string) {
   return string ? static_cast<CFIndex>(string->chars.size()) : 0;
+}
+
+void CFStringGetCharacters(CFStringRef string, CFRange range, UniChar* buffer) {
+  if (!string || !buffer || range.location < 0 || range.length <= 0 ||
+      static_cast<size_t>(range.location + range.length) > string->chars.size())
+    return;
+  for (CFIndex i = 0; i < range.length; ++i)
+    buffer[i] = string->chars[static_cast<size_t>(range.location + i)];
 }
 
 UniChar CFStringGetCharacterAtIndex(CFStringRef string, CFIndex index) {

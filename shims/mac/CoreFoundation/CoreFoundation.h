@@ -66,6 +66,8 @@ CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* text,
 CFStringRef CFStringCreateWithBytes(CFAllocatorRef alloc, const UInt8* bytes, CFIndex numBytes,
                                     CFStringEncoding encoding, Boolean isExternalRepresentation);
 CFIndex CFStringGetLength(CFStringRef string);
+// Copies the UTF-16 units of the range (which must lie inside the string).
+void CFStringGetCharacters(CFStringRef string, CFRange range, UniChar* buffer);
 UniChar CFStringGetCharacterAtIndex(CFStringRef string, CFIndex index);
 Boolean CFStringGetCString(CFStringRef string, char* buffer, CFIndex bufferSize,
                            CFStringEncoding encoding);

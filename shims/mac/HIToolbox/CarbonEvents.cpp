@@ -209,6 +209,7 @@ EventRef mouseEvent(UInt32 kind, WindowRef w, int x, int y, int rootX, int rootY
 // One X event as a Carbon event, or null for events the stand-in handles itself.
 EventRef translate(XEvent& x) {
   Display* d = display();
+  if (scrapEvent(x)) return nullptr;
   WindowRef w = findByXID(x.xany.window);
   switch (x.type) {
     case Expose:

@@ -83,4 +83,9 @@ void forgetControls(WindowRef w);
 bool controlMouseDown(WindowRef w, EventRef event);
 OSStatus controlKeyEvent(WindowRef w, EventRef event);
 OSStatus standardControlHandling(struct OpaqueControlRef* control, EventRef event);
+// The clipboard's X events (requests of other clients, loss of the clipboard): handled,
+// true; false for other events.
+bool scrapEvent(const XEvent& event);
+// Answers the clipboard requests waiting in the queue.
+void serveScrapRequests();
 } // namespace hitoolbox

@@ -1,0 +1,508 @@
+// The Scrap Manager stand-in on the X selection CLIPBOARD (see Scrap.h).
+#include "HIToolbox/Scrap.h"
+#include "HIToolbox/HIInternal.h"
+#include <X11/Xatom.h>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <new>
+#include <poll.h>
+#include <string>
+#include <vector>
+
+struct OpaqueScrapRef {
+  int generation = 0;
+};
+
+namespace {
+using Bytes = std::vector<unsigned char>;
+
+// How long another client may take to answer one request or to send one piece.
+constexpr int kAnswerMilliseconds = 3000;
+
+struct Atoms {
+  Atom clipboard, targets, timestamp, utf8, textUtf8, string, text, textUtf16, incr, property;
+};
+
+struct State {
+  ::Window window = 0; // an unmapped window that asks and answers for the program
+  Atoms atoms{};
+  bool owner = false;
+  std::map<ScrapFlavorType, Bytes> flavors; // the program's own clipboard while it owns it
+  OpaqueScrapRef current;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+Display* ready() {
+  Display* d = hitoolbox::display();
+  if (!d) return nullptr;
+  State& s = state();
+  if (!s.window) {
+    XSetWindowAttributes a{};
+    a.event_mask = PropertyChangeMask;
+    s.window = XCreateWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+                             CopyFromParent, CWEventMask, &a);
+    Atoms& t = s.atoms;
+    t.clipboard = XInternAtom(d, "CLIPBOARD", False);
+    t.targets = XInternAtom(d, "TARGETS", False);
+    t.timestamp = XInternAtom(d, "TIMESTAMP", False);
+    t.utf8 = XInternAtom(d, "UTF8_STRING", False);
+    t.textUtf8 = XInternAtom(d, "text/plain;charset=utf-8", False);
+    t.string = XA_STRING;
+    t.text = XInternAtom(d, "TEXT", False);
+    t.textUtf16 = XInternAtom(d, "text/plain;charset=utf-16", False);
+    t.incr = XInternAtom(d, "INCR", False);
+    t.property = XInternAtom(d, "QXM_SCRAP", False);
+  }
+  return d;
+}
+
+// UTF-16 in machine order to UTF-8; a lone surrogate becomes U+FFFD.
+std::string utf8FromUtf16(const Bytes& bytes) {
+  std::string out;
+  const size_t n = bytes.size() / 2;
+  auto unit = [&](size_t i) {
+    uint16_t u;
+    std::memcpy(&u, &bytes[2 * i], 2);
+    return static_cast<uint32_t>(u);
+  };
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t c = unit(i);
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && unit(i + 1) >= 0xDC00 && unit(i + 1) < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+void putUnit(Bytes& out, uint32_t u) {
+  const uint16_t v = static_cast<uint16_t>(u);
+  unsigned char b[2];
+  std::memcpy(b, &v, 2);
+  out.push_back(b[0]);
+  out.push_back(b[1]);
+}
+
+void putChar(Bytes& out, uint32_t c) {
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    putUnit(out, 0xD800 + (c >> 10));
+    putUnit(out, 0xDC00 + (c & 0x3FF));
+  } else {
+    putUnit(out, c);
+  }
+}
+
+// UTF-8 to UTF-16 in machine order; a malformed sequence gives U+FFFD for its first byte.
+Bytes utf16FromUtf8(const Bytes& in) {
+  Bytes out;
+  size_t i = 0;
+  while (i < in.size()) {
+    const uint32_t b = in[i];
+    int extra = b < 0x80             ? 0
+                : (b & 0xE0) == 0xC0 ? 1
+                : (b & 0xF0) == 0xE0 ? 2
+                : (b & 0xF8) == 0xF0 ? 3
+                                     : -1;
+    uint32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    bool ok = extra >= 0 && i + static_cast<size_t>(extra) < in.size();
+    for (int k = 1; ok && k <= extra; ++k) {
+      const uint32_t t = in[i + static_cast<size_t>(k)];
+      if ((t & 0xC0) != 0x80) ok = false;
+      c = (c << 6) | (t & 0x3F);
+    }
+    if (ok && (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))) ok = false;
+    if (!ok) {
+      putChar(out, 0xFFFD);
+      ++i;
+      continue;
+    }
+    putChar(out, c);
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
+}
+
+// Latin-1 to UTF-16 in machine order.
+Bytes utf16FromLatin1(const Bytes& in) {
+  Bytes out;
+  for (unsigned char c : in) putChar(out, c);
+  return out;
+}
+
+// UTF-16 to Latin-1 for STRING requests; characters outside it become '?'.
+std::string latin1FromUtf16(const Bytes& bytes) {
+  std::string out;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    uint16_t u;
+    std::memcpy(&u, &bytes[i], 2);
+    if (u >= 0xDC00 && u < 0xE000) continue; // the second half of a pair already counted
+    out.push_back(u < 0x100 ? static_cast<char>(u) : '?');
+  }
+  return out;
+}
+
+// Waits for an event of the program's window that the predicate picks; false at the deadline.
+bool waitFor(Display* d, XEvent& event, Bool (*pick)(Display*, XEvent*, XPointer), XPointer arg) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMilliseconds);
+  for (;;) {
+    if (XCheckIfEvent(d, &event, pick, arg)) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) return false;
+    pollfd p{ConnectionNumber(d), POLLIN, 0};
+    poll(&p, 1, static_cast<int>(left < 20 ? left : 20));
+    XFlush(d);
+  }
+}
+
+Bool isNotify(Display*, XEvent* e, XPointer) {
+  return e->type == SelectionNotify && e->xselection.requestor == state().window;
+}
+
+Bool isNewValue(Display*, XEvent* e, XPointer) {
+  return e->type == PropertyNotify && e->xproperty.window == state().window &&
+         e->xproperty.atom == state().atoms.property && e->xproperty.state == PropertyNewValue;
+}
+
+// Drops the reports of earlier changes of the property, so that a wait sees only new ones.
+void dropPropertyReports(Display* d) {
+  XEvent e;
+  while (XCheckIfEvent(d, &e, isNewValue, nullptr)) {}
+}
+
+// Reads the whole property by the sizes the server reports and deletes it (an incremental
+// transfer starts with that deletion: the reports of its making are dropped first).
+bool readProperty(Display* d, Bytes& out, Atom& type, int& format) {
+  State& s = state();
+  out.clear();
+  long offset = 0; // in 32-bit units
+  for (;;) {
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, s.window, s.atoms.property, offset, 1 << 16, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) != Success)
+      return false;
+    const size_t unit = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
+    const size_t bytes = static_cast<size_t>(count) * unit;
+    try {
+      out.insert(out.end(), data, data + bytes);
+    } catch (const std::bad_alloc&) {
+      XFree(data);
+      return false;
+    }
+    XFree(data);
+    if (after == 0 || type == None) break;
+    offset += static_cast<long>(static_cast<size_t>(count) * (format / 8) / 4);
+  }
+  if (type == s.atoms.incr) dropPropertyReports(d);
+  XDeleteProperty(d, s.window, s.atoms.property);
+  return type != None;
+}
+
+// Asks the clipboard's owner for a target and reads the answer whole.
+bool fetch(Atom target, Bytes& out) {
+  Display* d = ready();
+  if (!d) return false;
+  State& s = state();
+  if (XGetSelectionOwner(d, s.atoms.clipboard) == None) return false;
+  XDeleteProperty(d, s.window, s.atoms.property);
+  XSync(d, False);
+  dropPropertyReports(d);
+  XConvertSelection(d, s.atoms.clipboard, target, s.atoms.property, s.window, CurrentTime);
+  XFlush(d);
+  XEvent e;
+  if (!waitFor(d, e, isNotify, nullptr) || e.xselection.property == None) return false;
+  Atom type = None;
+  int format = 0;
+  if (!readProperty(d, out, type, format)) return false;
+  if (type != s.atoms.incr) return true;
+  // Incremental: every new value of the property is one piece, an empty one ends.
+  out.clear();
+  for (;;) {
+    if (!waitFor(d, e, isNewValue, nullptr)) return false;
+    Bytes piece;
+    if (!readProperty(d, piece, type, format)) return false;
+    if (piece.empty()) return true;
+    try {
+      out.insert(out.end(), piece.begin(), piece.end());
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+}
+
+bool hasTarget(const Bytes& list, Atom wanted) {
+  for (size_t i = 0; i + sizeof(long) <= list.size(); i += sizeof(long)) {
+    long a;
+    std::memcpy(&a, &list[i], sizeof a);
+    if (static_cast<Atom>(a) == wanted) return true;
+  }
+  return false;
+}
+
+bool hasImageTarget(Display* d, const Bytes& list, Atom* which) {
+  for (size_t i = 0; i + sizeof(long) <= list.size(); i += sizeof(long)) {
+    long a;
+    std::memcpy(&a, &list[i], sizeof a);
+    char* name = XGetAtomName(d, static_cast<Atom>(a));
+    const bool image = name && std::strncmp(name, "image/", 6) == 0;
+    if (name) XFree(name);
+    if (image) {
+      *which = static_cast<Atom>(a);
+      return true;
+    }
+  }
+  return false;
+}
+
+// A flavour of another client's clipboard.
+OSStatus foreignFlavor(ScrapFlavorType type, Bytes& out) {
+  Display* d = ready();
+  if (!d) return internalScrapErr;
+  State& s = state();
+  Bytes targets;
+  if (!fetch(s.atoms.targets, targets)) targets.clear();
+  if (type == kScrapFlavorTypeUnicode) {
+    Bytes raw;
+    // Without a target list, UTF8_STRING is still asked for.
+    if ((targets.empty() || hasTarget(targets, s.atoms.utf8)) && fetch(s.atoms.utf8, raw)) {
+      out = utf16FromUtf8(raw);
+      return noErr;
+    }
+    if (hasTarget(targets, s.atoms.textUtf16) && fetch(s.atoms.textUtf16, raw)) {
+      out = raw; // as the owner wrote it, with its byte-order mark
+      return noErr;
+    }
+    if (hasTarget(targets, s.atoms.string) && fetch(s.atoms.string, raw)) {
+      out = utf16FromLatin1(raw);
+      return noErr;
+    }
+    return scrapFlavorNotFoundErr;
+  }
+  if (type == kScrapFlavorTypePicture) {
+    Atom image = None;
+    if (hasImageTarget(d, targets, &image) && fetch(image, out) && !out.empty()) return noErr;
+    return scrapFlavorNotFoundErr;
+  }
+  return scrapFlavorNotFoundErr;
+}
+
+// The program takes the clipboard; false when the server gave it to no one.
+bool takeClipboard(Display* d) {
+  State& s = state();
+  XSetSelectionOwner(d, s.atoms.clipboard, s.window, CurrentTime);
+  s.owner = XGetSelectionOwner(d, s.atoms.clipboard) == s.window;
+  return s.owner;
+}
+
+// X errors caused by a requesting client (a window that went away, a property too large
+// for the server) are counted here instead of ending the program.
+int gTrappedErrors = 0;
+int trapError(Display*, XErrorEvent*) {
+  ++gTrappedErrors;
+  return 0;
+}
+
+class ErrorTrap {
+public:
+  explicit ErrorTrap(Display* d) : d_(d) {
+    XSync(d_, False);
+    old_ = XSetErrorHandler(trapError);
+  }
+  ~ErrorTrap() {
+    XSync(d_, False);
+    XSetErrorHandler(old_);
+  }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+private:
+  Display* d_;
+  XErrorHandler old_;
+};
+
+// Answers another client's request for the program's clipboard.
+void answer(Display* d, const XSelectionRequestEvent& r) {
+  ErrorTrap trap(d);
+  State& s = state();
+  XEvent reply{};
+  reply.xselection.type = SelectionNotify;
+  reply.xselection.display = d;
+  reply.xselection.requestor = r.requestor;
+  reply.xselection.selection = r.selection;
+  reply.xselection.target = r.target;
+  reply.xselection.time = r.time;
+  reply.xselection.property = None;
+  const Atom property = r.property != None ? r.property : r.target;
+  const auto text = s.flavors.find(kScrapFlavorTypeUnicode);
+  const bool hasText = text != s.flavors.end();
+  const Atoms& t = s.atoms;
+  if (s.owner && r.selection == t.clipboard) {
+    if (r.target == t.targets) {
+      std::vector<long> list{static_cast<long>(t.targets)};
+      if (hasText)
+        for (Atom a : {t.utf8, t.textUtf8, t.string, t.text}) list.push_back(static_cast<long>(a));
+      XChangeProperty(d, r.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(list.data()),
+                      static_cast<int>(list.size()));
+      reply.xselection.property = property;
+    } else if (hasText && (r.target == t.utf8 || r.target == t.textUtf8 || r.target == t.text ||
+                           r.target == t.string)) {
+      const bool latin = r.target == t.string;
+      const std::string bytes = latin ? latin1FromUtf16(text->second) : utf8FromUtf16(text->second);
+      // One property holds what one request can carry; a larger text is refused rather than
+      // cut (the requester sees a failed conversion).
+      const long most =
+          (XExtendedMaxRequestSize(d) ? XExtendedMaxRequestSize(d) : XMaxRequestSize(d)) * 4 - 1024;
+      if (static_cast<long>(bytes.size()) <= most) {
+        XChangeProperty(d, r.requestor, property,
+                        latin                ? XA_STRING
+                        : r.target == t.text ? t.utf8
+                                             : r.target,
+                        8, PropModeReplace, reinterpret_cast<const unsigned char*>(bytes.data()),
+                        static_cast<int>(bytes.size()));
+        reply.xselection.property = property;
+      }
+    }
+  }
+  XSendEvent(d, r.requestor, False, NoEventMask, &reply);
+  XFlush(d);
+}
+
+Bool isRequest(Display*, XEvent* e, XPointer) {
+  return (e->type == SelectionRequest || e->type == SelectionClear) &&
+         e->xany.window == state().window;
+}
+} // namespace
+
+namespace hitoolbox {
+bool scrapEvent(const XEvent& event) {
+  State& s = state();
+  if (!s.window || event.xany.window != s.window) return false;
+  Display* d = display();
+  if (event.type == SelectionRequest) {
+    answer(d, event.xselectionrequest);
+  } else if (event.type == SelectionClear) {
+    s.owner = false;
+    s.flavors.clear();
+    ++s.current.generation;
+  }
+  return true;
+}
+
+void serveScrapRequests() {
+  Display* d = display();
+  if (!d || !state().window) return;
+  XEvent e;
+  while (XCheckIfEvent(d, &e, isRequest, nullptr)) scrapEvent(e);
+}
+} // namespace hitoolbox
+
+OSStatus GetCurrentScrap(ScrapRef* scrap) {
+  if (!scrap) return paramErr;
+  *scrap = nullptr;
+  if (!ready()) return internalScrapErr;
+  *scrap = &state().current;
+  return noErr;
+}
+
+OSStatus ClearCurrentScrap() {
+  Display* d = ready();
+  if (!d) return internalScrapErr;
+  State& s = state();
+  s.flavors.clear();
+  ++s.current.generation;
+  return takeClipboard(d) ? noErr : internalScrapErr;
+}
+
+OSStatus ClearScrap(ScrapRef* scrap) {
+  if (!scrap) return paramErr;
+  const OSStatus status = ClearCurrentScrap();
+  *scrap = status == noErr ? &state().current : nullptr;
+  return status;
+}
+
+OSStatus PutScrapFlavor(ScrapRef scrap, ScrapFlavorType type, ScrapFlavorFlags, Size size,
+                        const void* data) {
+  Display* d = ready();
+  if (!d) return internalScrapErr;
+  if (!scrap || size < 0 || (!data && size > 0)) return paramErr;
+  State& s = state();
+  if (s.owner && s.flavors.count(type)) return duplicateScrapFlavorErr;
+  Bytes bytes;
+  try {
+    const auto* p = static_cast<const unsigned char*>(data);
+    bytes.assign(p, p + size);
+  } catch (const std::bad_alloc&) {
+    return memFullErr;
+  }
+  if (!s.owner) {
+    s.flavors.clear();
+    if (!takeClipboard(d)) return internalScrapErr;
+  }
+  s.flavors[type] = std::move(bytes);
+  return noErr;
+}
+
+OSStatus GetScrapFlavorSize(ScrapRef scrap, ScrapFlavorType type, Size* size) {
+  if (!scrap || !size) return paramErr;
+  *size = 0;
+  State& s = state();
+  hitoolbox::serveScrapRequests(); // a clearing by another client may be waiting
+  if (s.owner) {
+    const auto it = s.flavors.find(type);
+    if (it == s.flavors.end()) return scrapFlavorNotFoundErr;
+    *size = static_cast<Size>(it->second.size());
+    return noErr;
+  }
+  Bytes bytes;
+  const OSStatus status = foreignFlavor(type, bytes);
+  if (status == noErr) *size = static_cast<Size>(bytes.size());
+  return status;
+}
+
+OSStatus GetScrapFlavorData(ScrapRef scrap, ScrapFlavorType type, Size* size, void* destination) {
+  if (!scrap || !size || *size < 0 || (!destination && *size > 0)) return paramErr;
+  State& s = state();
+  hitoolbox::serveScrapRequests();
+  Bytes foreign;
+  const Bytes* bytes = nullptr;
+  if (s.owner) {
+    const auto it = s.flavors.find(type);
+    if (it == s.flavors.end()) return scrapFlavorNotFoundErr;
+    bytes = &it->second;
+  } else {
+    const OSStatus status = foreignFlavor(type, foreign);
+    if (status != noErr) return status;
+    bytes = &foreign;
+  }
+  if (static_cast<Size>(bytes->size()) > *size) return scrapFlavorSizeMismatchErr;
+  if (!bytes->empty()) std::memcpy(destination, bytes->data(), bytes->size());
+  *size = static_cast<Size>(bytes->size());
+  return noErr;
+}
