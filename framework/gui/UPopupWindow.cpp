@@ -22,6 +22,8 @@ UPopupWindow::UPopupWindow(const URect& frame, uint32 style, const char* title)
     : UWindow(frame.getWidth() > 0 && frame.getHeight() > 0 ? frame : URect(50, 50, 100, 100),
               title, style) {
   createNativeWindow();
+  // Above the other windows (a topmost tool window; a group above the floating windows).
+  setState(kTopmost, true);
   syncFrameFromNative();
   fitBoundsToFrame();
   setBackgroundBrush(getScheme()->getBrush(19));

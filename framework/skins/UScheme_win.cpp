@@ -4,17 +4,45 @@
 
 namespace {
 // The system colour of each index; negative: a built-in colour (its number negated - 1).
-constexpr int kSystemColors[UScheme::kColorCount] = {
-    COLOR_BTNFACE,     COLOR_BTNHIGHLIGHT, COLOR_3DLIGHT,       COLOR_BTNSHADOW,
-    COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW,  COLOR_WINDOWFRAME,   COLOR_BTNHIGHLIGHT,
-    COLOR_BTNSHADOW,   COLOR_WINDOWFRAME,  COLOR_BTNHIGHLIGHT,  COLOR_BTNSHADOW,
-    COLOR_WINDOW,      COLOR_WINDOWTEXT,   COLOR_GRAYTEXT,      COLOR_BTNSHADOW,
-    COLOR_BTNHIGHLIGHT, COLOR_BTNFACE,     COLOR_BTNFACE,       COLOR_BTNFACE,
-    COLOR_WINDOWTEXT,  COLOR_GRAYTEXT,     COLOR_WINDOW,        COLOR_WINDOW,
-    COLOR_HIGHLIGHT,   COLOR_HIGHLIGHT,    COLOR_WINDOWTEXT,    COLOR_HIGHLIGHTTEXT,
-    COLOR_WINDOW,      COLOR_WINDOWTEXT,   COLOR_HIGHLIGHT,     COLOR_HIGHLIGHTTEXT,
-    COLOR_INFOBK,      COLOR_INFOTEXT,     COLOR_MENU,          -18 - 1,
-    -9 - 1,            COLOR_BTNFACE,      -0 - 1};
+constexpr int kSystemColors[UScheme::kColorCount] = {COLOR_BTNFACE,
+                                                     COLOR_BTNHIGHLIGHT,
+                                                     COLOR_3DLIGHT,
+                                                     COLOR_BTNSHADOW,
+                                                     COLOR_BTNHIGHLIGHT,
+                                                     COLOR_3DDKSHADOW,
+                                                     COLOR_WINDOWFRAME,
+                                                     COLOR_BTNHIGHLIGHT,
+                                                     COLOR_BTNSHADOW,
+                                                     COLOR_WINDOWFRAME,
+                                                     COLOR_BTNHIGHLIGHT,
+                                                     COLOR_BTNSHADOW,
+                                                     COLOR_WINDOW,
+                                                     COLOR_WINDOWTEXT,
+                                                     COLOR_GRAYTEXT,
+                                                     COLOR_BTNSHADOW,
+                                                     COLOR_BTNHIGHLIGHT,
+                                                     COLOR_BTNFACE,
+                                                     COLOR_BTNFACE,
+                                                     COLOR_BTNFACE,
+                                                     COLOR_WINDOWTEXT,
+                                                     COLOR_GRAYTEXT,
+                                                     COLOR_WINDOW,
+                                                     COLOR_WINDOW,
+                                                     COLOR_HIGHLIGHT,
+                                                     COLOR_HIGHLIGHT,
+                                                     COLOR_WINDOWTEXT,
+                                                     COLOR_HIGHLIGHTTEXT,
+                                                     COLOR_WINDOW,
+                                                     COLOR_WINDOWTEXT,
+                                                     COLOR_HIGHLIGHT,
+                                                     COLOR_HIGHLIGHTTEXT,
+                                                     COLOR_INFOBK,
+                                                     COLOR_INFOTEXT,
+                                                     COLOR_MENU,
+                                                     -18 - 1,
+                                                     -9 - 1,
+                                                     COLOR_BTNFACE,
+                                                     -0 - 1};
 } // namespace
 
 bool UScheme::initDefaultColors() {
@@ -25,8 +53,8 @@ bool UScheme::initDefaultColors() {
       continue;
     }
     const COLORREF c = GetSysColor(system);
-    setColor(i, UColor(static_cast<int32>((GetRValue(c) << 16) | (GetGValue(c) << 8) |
-                                          GetBValue(c))));
+    setColor(i,
+             UColor(static_cast<int32>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c))));
   }
   return true;
 }

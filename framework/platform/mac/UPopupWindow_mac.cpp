@@ -23,8 +23,8 @@ OSStatus dismissHandler(EventHandlerCallRef, EventRef event, void* userData) {
   auto* popup = static_cast<UPopupWindow*>(userData);
   if (GetEventClass(event) == kEventClassMouse) {
     HIPoint at{0, 0};
-    if (GetEventParameter(event, kEventParamMouseLocation, typeHIPoint, nullptr, sizeof at,
-                          nullptr, &at) == noErr)
+    if (GetEventParameter(event, kEventParamMouseLocation, typeHIPoint, nullptr, sizeof at, nullptr,
+                          &at) == noErr)
       popup->onClickAt(UPoint(static_cast<int32>(at.x), static_cast<int32>(at.y)));
   } else {
     popup->onDeactivated();

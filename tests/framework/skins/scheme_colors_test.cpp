@@ -10,11 +10,17 @@ TEST(SchemeColorNames, NamesAndIndexesOfTheTable) {
     int32 index;
   };
   const Case cases[] = {
-      {"buttonface", 0},  {"framebottom2", 11}, {"datafieldforeinactive", 14},
-      {"select", 25},     {"tooltipback", 32},  {"hyperlink", 35},
+      {"buttonface", 0},
+      {"framebottom2", 11},
+      {"datafieldforeinactive", 14},
+      {"select", 25},
+      {"tooltipback", 32},
+      {"hyperlink", 35},
       {"datafieldledback", 38},
       // Names are compared byte for byte.
-      {"Select", -1},     {"selec", -1},        {"", -1},
+      {"Select", -1},
+      {"selec", -1},
+      {"", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
