@@ -110,6 +110,13 @@ public:
   // Moves the rectangle inside the monitor holding the point, shrunk by the margin.
   bool moveRectOntoMonitor(const UPoint& p, URect& r, int32 margin);
 
+  // Tiling and cascading over the desktop rectangle; the list defaults to the windows of
+  // plane 4 (see UWindow::tileChildWindows).
+  int32 tileChildWindows(bool horizontal, const std::vector<UWindow*>* list = nullptr,
+                         const std::vector<UWindow*>* excluded = nullptr);
+  int32 cascadeChildWindows(const std::vector<UWindow*>* list = nullptr,
+                            const std::vector<UWindow*>* excluded = nullptr);
+
   // The bounding box of all displays, and the main screen's work area (platform bodies).
   static void getDesktopRect(URect& out);
   static void getMainScreenRect(URect& out);

@@ -161,6 +161,16 @@ public:
   void setMenuBar(UMenuBar* bar);
   UMenuBar* getMenuBar() const { return menuBar_; }
 
+  // Arranges owned windows over this window's client area on the screen: the list defaults
+  // to the child windows, those in `excluded` stay where they are, windows without a native
+  // window are skipped. 0 for an empty list; for more than 128 windows their count, and
+  // nothing moves; otherwise the number of windows arranged. Tiling horizontally stacks the
+  // windows one above the other, vertically side by side.
+  int32 tileChildWindows(bool horizontal, const std::vector<UWindow*>* list = nullptr,
+                         const std::vector<UWindow*>* excluded = nullptr);
+  int32 cascadeChildWindows(const std::vector<UWindow*>* list = nullptr,
+                            const std::vector<UWindow*>* excluded = nullptr);
+
   // Owned windows (listed in this window's "Window" menu when it has one).
   void addChildWindow(UWindow* window);
   void removeChildWindow(UWindow* window);

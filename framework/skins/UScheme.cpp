@@ -2,6 +2,7 @@
 #include "FClass.h"
 #include "FTerminator.h"
 #include "UDrawDevice.h"
+#include <cstring>
 
 namespace {
 CmObject* newScheme() { return new UScheme; }
@@ -16,6 +17,46 @@ constexpr int32 kGreyColors[UScheme::kColorCount] = {
 
 constexpr int32 kMetricDefaults[UScheme::kMetricCount] = {8,  22, 80, 20, 80, 2,  18, 16,
                                                           20, 20, 2,  2,  20, 50, 2};
+
+constexpr const char* kColorNames[UScheme::kColorCount] = {"buttonface",
+                                                           "buttonhilight",
+                                                           "buttontop",
+                                                           "buttonbottom",
+                                                           "buttontop2",
+                                                           "buttonbottom2",
+                                                           "frame",
+                                                           "frametop",
+                                                           "framebottom",
+                                                           "frame2",
+                                                           "frametop2",
+                                                           "framebottom2",
+                                                           "datafieldback",
+                                                           "datafieldfore",
+                                                           "datafieldforeinactive",
+                                                           "datafieldtop",
+                                                           "datafieldbottom",
+                                                           "windowback",
+                                                           "dialogback",
+                                                           "panelback",
+                                                           "labelcolor",
+                                                           "labelcolorinactive",
+                                                           "workarea",
+                                                           "multipane",
+                                                           "focus",
+                                                           "select",
+                                                           "text",
+                                                           "textselect",
+                                                           "listback",
+                                                           "listfore",
+                                                           "listselect",
+                                                           "listselecttext",
+                                                           "tooltipback",
+                                                           "tooltipfore",
+                                                           "menuback",
+                                                           "hyperlink",
+                                                           "preferenceheader",
+                                                           "sortmarker",
+                                                           "datafieldledback"};
 
 UScheme* gCurrentScheme = nullptr;
 
@@ -70,6 +111,23 @@ const UFont& UScheme::getFont(int32 index) const { return fonts_[clampIndex(inde
 int32 UScheme::getMetric(int32 index) const { return metrics_[clampIndex(index, kMetricCount)]; }
 void UScheme::setMetric(int32 index, int32 value) {
   if (index >= 0 && index < kMetricCount) metrics_[index] = value;
+}
+
+int32 UScheme::colorIndexOf(const char* name) {
+  if (!name) return -1;
+  for (int32 i = 0; i < kColorCount; ++i)
+    if (std::strcmp(kColorNames[i], name) == 0) return i;
+  return -1;
+}
+
+const char* UScheme::colorNameAt(int32 index) {
+  return index >= 0 && index < kColorCount ? kColorNames[index] : nullptr;
+}
+
+void UScheme::setColor(int32 index, const UColor& color) {
+  if (index < 0 || index >= kColorCount) return;
+  pens_[index] = UPen(color);
+  brushes_[index] = UBrush(color);
 }
 
 void UScheme::drawSeparator(UDrawDevice& device, const URect& r, bool vertical) {

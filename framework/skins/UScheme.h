@@ -46,6 +46,17 @@ public:
   virtual int32 getMetric(int32 index) const;
   virtual void setMetric(int32 index, int32 value);
 
+  // The colour table's names (the index for a name, -1 when there is none; the name of an
+  // index, null outside the table).
+  static int32 colorIndexOf(const char* name);
+  static const char* colorNameAt(int32 index);
+  // The platform's default colours: every pen and brush takes the colour of its index (the
+  // system colours on Windows; built-in colours and the highlight colour on the Mac).
+  virtual bool initDefaultColors();
+  // The default colours again (fonts and metrics keep theirs).
+  bool resetToDefaults() { return initDefaultColors(); }
+  void setColor(int32 index, const UColor& color);
+
   // Standard elements.
   virtual void drawSeparator(UDrawDevice& device, const URect& r, bool vertical);
   virtual void drawSunkenFrame(UDrawDevice& device, const URect& r, bool corner);

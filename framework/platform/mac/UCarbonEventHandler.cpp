@@ -292,7 +292,10 @@ OSStatus UCarbonEventHandler::handleWindow(UWindow* window, EventRef event) {
       }
       return noErr;
     case kEventWindowActivated: window->onActivated(); return noErr;
-    case kEventWindowDeactivated: window->onDeactivated(); return noErr;
+    case kEventWindowDeactivated:
+      // Pop-ups go away through their own dispatcher handler, not their deactivation.
+      if (!window->isTypeOf("UPopupWindow")) window->onDeactivated();
+      return noErr;
     case kEventWindowClose: window->requestClose(); return noErr;
     case kEventWindowBoundsChanged: {
       UInt32 changed = 0;

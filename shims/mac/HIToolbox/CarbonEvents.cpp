@@ -455,6 +455,16 @@ OSStatus GetEventParameter(EventRef event, EventParamName name, EventParamType d
   if (!event) return paramErr;
   auto it = event->params.find(name);
   if (it == event->params.end()) return eventParameterNotFoundErr;
+  if (desiredType == typeHIPoint && it->second.type == typeQDPoint) {
+    // A point read as floats (x from h, y from v).
+    Point q{0, 0};
+    std::memcpy(&q, it->second.bytes.data(), std::min(sizeof q, it->second.bytes.size()));
+    const HIPoint f{static_cast<float>(q.h), static_cast<float>(q.v)};
+    if (actualType) *actualType = typeHIPoint;
+    if (actualSize) *actualSize = sizeof f;
+    if (data) std::memcpy(data, &f, std::min<size_t>(bufferSize, sizeof f));
+    return noErr;
+  }
   if (desiredType != it->second.type) return eventParameterNotFoundErr;
   if (actualType) *actualType = it->second.type;
   if (actualSize) *actualSize = it->second.bytes.size();

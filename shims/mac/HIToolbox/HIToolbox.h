@@ -55,6 +55,7 @@ typedef uint16_t WindowRegionCode;
 typedef uint32_t WindowModality;
 
 constexpr WindowClass kMovableModalWindowClass = 4;
+constexpr WindowClass kFloatingWindowClass = 5;
 constexpr WindowClass kDocumentWindowClass = 6;
 constexpr WindowClass kUtilityWindowClass = 8;
 constexpr WindowClass kHelpWindowClass = 10;
@@ -209,6 +210,12 @@ constexpr EventParamName kEventParamCurrentBounds = qxmFourCC("crct");
 
 constexpr EventParamType typeWindowRef = qxmFourCC("wind");
 constexpr EventParamType typeQDPoint = qxmFourCC("QDpt");
+// Two 32-bit floats (x, y); a QuickDraw point parameter is also given in this form.
+constexpr EventParamType typeHIPoint = qxmFourCC("hipt");
+struct HIPoint {
+  float x;
+  float y;
+};
 constexpr EventParamType typeQDRectangle = qxmFourCC("qdrt");
 constexpr EventParamType typeMouseButton = qxmFourCC("mbtn");
 constexpr EventParamType typeUInt32 = qxmFourCC("magn");

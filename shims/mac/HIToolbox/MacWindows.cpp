@@ -82,6 +82,7 @@ OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes,
   if (!contentBounds) return paramErr;
   switch (windowClass) {
     case kMovableModalWindowClass:
+    case kFloatingWindowClass:
     case kDocumentWindowClass:
     case kUtilityWindowClass:
     case kHelpWindowClass:
@@ -99,6 +100,8 @@ OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes,
   w->width = std::max(1, contentBounds->right - contentBounds->left);
   w->height = std::max(1, contentBounds->bottom - contentBounds->top);
   w->target.window = w;
+  // Floating windows stay in front of the document windows.
+  w->topmost = windowClass == kFloatingWindowClass;
   XSetWindowAttributes xa;
   xa.background_pixmap = None;
   xa.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |

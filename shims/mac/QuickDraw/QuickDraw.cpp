@@ -42,3 +42,8 @@ bool TestDeviceAttribute(GDHandle device, int16_t attribute) {
   return device && *device && attribute >= 0 && attribute < 16 &&
          ((*device)->gdFlags >> attribute) & 1;
 }
+
+void LMGetHiliteRGB(RGBColor* color) {
+  if (!color) return;
+  *color = RGBColor{wide(0xB5), wide(0xD5), wide(0xFF)};
+}

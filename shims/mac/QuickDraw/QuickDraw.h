@@ -36,3 +36,6 @@ void Index2Color(long index, RGBColor* color);
 GDHandle GetDeviceList();
 GDHandle GetNextDevice(GDHandle device);
 bool TestDeviceAttribute(GDHandle device, int16_t attribute);
+
+// The system highlight colour (the stand-in's: a light blue, 0xB5D5FF).
+void LMGetHiliteRGB(RGBColor* color);

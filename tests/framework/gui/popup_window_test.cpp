@@ -1,0 +1,178 @@
+// Real pop-up windows and panels on the test display: a pop-up that closes itself on
+// deactivation goes away on a real click outside it and stays on a click inside; pop-ups
+// and panels stay on the screen above a document window brought to the front; the delay
+// of an auto-closing pop-up; the figures of empty frames and titles.
+#include "UDesktop.h"
+#include "UDocWindow.h"
+#include "UPanel.h"
+#include "UPopupWindow.h"
+#include "ViewTestSupport.h"
+#include "WindowTestSupport.h"
+#include <gtest/gtest.h>
+#include <string>
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+using windowtest::runLoopFor;
+using windowtest::runLoopUntil;
+
+namespace {
+constexpr uint32 kRed = 0xFF0000;
+constexpr uint32 kBlue = 0x0000FF;
+constexpr uint32 kGreen = 0x00FF00;
+
+class PopupWindowTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+  }
+  void TearDown() override {
+    for (UWindow* w : held) {
+      if (UDesktop::get().containsWindow(w)) w->close();
+      w->dropReference();
+    }
+    held.clear();
+    runLoopFor(30);
+    UController::get().reset();
+  }
+  // Shows the window filled by one probe view of the colour and keeps a reference of the
+  // test on it, so that a window that closes itself can still be asked.
+  template <class W>
+  W* open(W* w, uint32 colour, const char* name) {
+    EXPECT_NE(w->getNativeHandle(), nullptr);
+    const UPoint size = w->getSize();
+    auto* p = new ProbeView(URect(0, 0, size.h, size.v), name, &log, static_cast<int32>(colour));
+    p->takesClicks = true;
+    w->addView(p);
+    w->addReference();
+    held.push_back(w);
+    w->show();
+    EXPECT_TRUE(runLoopUntil([&] { return (w->getStateFlags() & UWindow::kPainted) != 0; }));
+    return w;
+  }
+  UDocWindow* openDocument(const URect& frame, uint32 colour) {
+    return open(new UDocWindow(frame, 0, "document"), colour, "document");
+  }
+  static UPoint screenOf(UWindow* w, int32 x, int32 y) {
+    const UPoint o = w->getClientOrigin();
+    return UPoint(o.h + x, o.v + y);
+  }
+  static bool isOpen(UWindow* w) { return UDesktop::get().containsWindow(w); }
+  static bool showsColour(const UPoint& p, uint32 colour) {
+    return runLoopUntil([&] { return windowtest::screenPixel(p.h, p.v) == colour; });
+  }
+
+  std::vector<UWindow*> held;
+  EventLog log;
+};
+
+TEST_F(PopupWindowTest, APopupThatClosesOnDeactivationGoesOnAClickOutsideAndStaysOnOneInside) {
+  UDocWindow* document = openDocument(URect(200, 200, 500, 450), kRed);
+  auto* popup = open(new UPopupWindow(URect(260, 260, 380, 340), 0, "popup"), kBlue, "popup");
+  popup->setCloseOnDeactivate(true);
+  const UPoint inside = screenOf(popup, 40, 30);
+  ASSERT_TRUE(showsColour(inside, kBlue));
+
+  windowtest::click(inside.h, inside.v);
+  ASSERT_TRUE(runLoopUntil([&] { return log.size() > 0; }));
+  runLoopFor(200);
+  EXPECT_TRUE(isOpen(popup)) << "a click inside keeps the pop-up open";
+
+  const UPoint outside = screenOf(document, 250, 200);
+  windowtest::click(outside.h, outside.v);
+  EXPECT_TRUE(runLoopUntil([&] { return !isOpen(popup); }));
+  EXPECT_EQ(popup->getRefCount(), 1) << "the creator's reference went with the close";
+  held.pop_back();
+  popup->dropReference();
+  EXPECT_TRUE(showsColour(inside, kRed)) << "the document shows where the pop-up was";
+}
+
+TEST_F(PopupWindowTest, APopupWithoutTheFlagStaysOpenOnAClickOutside) {
+  UDocWindow* document = openDocument(URect(200, 200, 500, 450), kRed);
+  auto* popup = open(new UPopupWindow(URect(260, 260, 380, 340), 0, "popup"), kBlue, "popup");
+  const UPoint outside = screenOf(document, 250, 200);
+  windowtest::click(outside.h, outside.v);
+  ASSERT_TRUE(runLoopUntil([&] {
+    for (const std::string& line : log)
+      if (line.compare(0, 13, "document:down") == 0) return true;
+    return false;
+  }));
+  runLoopFor(200);
+  EXPECT_TRUE(isOpen(popup));
+}
+
+TEST_F(PopupWindowTest, PopupsAndPanelsStayAboveADocumentBroughtToTheFront) {
+  struct Case {
+    const char* name;
+    bool panel;
+  };
+  const Case cases[] = {{"pop-up", false}, {"panel", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UWindow* floating =
+        c.panel ? static_cast<UWindow*>(
+                      open(new UPanel(URect(260, 260, 400, 360), 0, "panel"), kBlue, "panel"))
+                : open(new UPopupWindow(URect(260, 260, 400, 360), 0, "popup"), kBlue, "popup");
+    UDocWindow* document = openDocument(URect(200, 200, 500, 450), kRed);
+    EXPECT_EQ(UDesktop::get().findPlaneOf(floating), c.panel ? 2 : 0);
+#ifdef _WIN32
+    // The window styles the order rests on: a topmost tool window, and a tool window owned
+    // by the frame window. Windows panels float over their owner (and the document windows
+    // inside it in MDI mode), not over unowned document windows; Wine without a window
+    // manager keeps topmost windows in the normal band, so the screen order is not asked.
+    HWND h = static_cast<HWND>(floating->getNativeHandle());
+    const LONG_PTR ex = GetWindowLongPtrA(h, GWL_EXSTYLE);
+    EXPECT_NE(ex & WS_EX_TOOLWINDOW, 0);
+    if (c.panel) {
+      EXPECT_EQ(GetWindow(h, GW_OWNER), static_cast<HWND>(UController::get().getFrameWindow()));
+    } else {
+      EXPECT_NE(ex & WS_EX_TOPMOST, 0);
+    }
+    document->close();
+    floating->close();
+    continue;
+#endif
+    document->bringToFront();
+    document->invalidate();
+    const UPoint over = screenOf(floating, 50, 40);
+    const UPoint beside = screenOf(document, 10, 10);
+    EXPECT_TRUE(showsColour(beside, kRed));
+    EXPECT_TRUE(showsColour(over, kBlue)) << "the document was raised over it";
+    EXPECT_EQ(UDesktop::get().findWindowAt(over), floating);
+    document->close();
+    floating->close();
+  }
+}
+
+TEST_F(PopupWindowTest, AnArmedPopupClosesOnTheFirstIdlePassAfterItsDelay) {
+  auto* armed = open(new UPopupWindow(URect(100, 100, 200, 160), 0, "armed"), kGreen, "armed");
+  auto* disarmed =
+      open(new UPopupWindow(URect(300, 100, 400, 160), 0, "disarmed"), kGreen, "disarmed");
+  disarmed->setAutoClose(150);
+  disarmed->setAutoClose(0);
+  EXPECT_FALSE(disarmed->isAutoCloseArmed());
+  armed->setAutoClose(150);
+  EXPECT_TRUE(armed->isAutoCloseArmed());
+  EXPECT_EQ(armed->getAutoCloseDelay(), 150);
+  EXPECT_TRUE(runLoopUntil([&] { return !isOpen(armed); }, 5000));
+  runLoopFor(300);
+  EXPECT_TRUE(isOpen(disarmed)) << "a disarmed pop-up does not close by itself";
+}
+
+TEST_F(PopupWindowTest, EmptyFramesAndTitlesTakeTheirDefaults) {
+  auto* popup = new UPopupWindow(URect(), 0, "");
+  held.push_back(popup);
+  EXPECT_EQ(popup->getFrame(), URect(50, 50, 100, 100));
+  EXPECT_TRUE(popup->isTypeOf("UPopupWindow"));
+  EXPECT_EQ(UDesktop::get().planeOfClass(popup), 0);
+
+  auto* panel = new UPanel(URect(20, 30, 220, 130), 0, "");
+  held.push_back(panel);
+  EXPECT_TRUE(panel->hasTitleText("Panel"));
+  EXPECT_EQ(panel->getSize(), UPoint(200, 100));
+  EXPECT_EQ(UDesktop::get().planeOfClass(panel), 2);
+}
+} // namespace
