@@ -7,6 +7,7 @@
 #pragma once
 #include "FFileSystem.h"
 #include "IFileSystem.h"
+#include "FString.h"
 
 class CmContainer;
 class FFileStream;
@@ -97,6 +98,9 @@ public:
   int32 countListeners() const;
   // Posts the message to every listener; false for any other id.
   bool notifyVolumeChange(int32 messageId, FPath* rootPath);
+  // The defaults key under which file selectors remember the folder last used for files of
+  // the type: Default Path for ".xml" Files (with the type's DOS extension).
+  static FString selectorFolderKey(const FFileType& type);
   // Shows the file or folder in the system's file browser, selected; true when the browser
   // was asked to, false when the path does not exist or the request failed.
   bool revealInExplorer(FPath* path);

@@ -1,5 +1,6 @@
 // The file system's listeners of volume changes and the reveal request's checks; the
 // platform bodies hold the device window and the shell calls.
+#include "FFileType.h"
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "FNFileSystem.h"
@@ -64,4 +65,12 @@ bool FNFileSystem::revealInExplorer(FPath* path) {
   const bool folder = native->isFolder();
   if (folder ? !isFolder(native) : !exists(native)) return false;
   return revealNative(native, folder);
+}
+
+FString FNFileSystem::selectorFolderKey(const FFileType& type) {
+  FString key("Default Path for ");
+  key += "\".";
+  key += type.getExtension();
+  key += "\" Files";
+  return key;
 }

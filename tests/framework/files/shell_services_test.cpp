@@ -1,6 +1,7 @@
 // Programs started with an argument vector (every argument arrives as given, no shell sees
 // them), started programs outliving the object that started them, documents handed to an
 // application, and volume news posted to the file system's listeners.
+#include "FFileType.h"
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "FNFileSystem.h"
@@ -68,7 +69,8 @@ TEST(ProcessPath, EveryArgumentArrivesAsGiven) {
       {"backslashes", {"C:\\folder\\", "a\\\\\"b", "\\\\server\\share"}},
       {"empty argument", {"", "after empty"}},
       {"shell characters",
-       {"; echo injected", "$(echo injected)", "`echo`", "a|b", "x && y", "%PATH%", "*", "<in", ">out"}},
+       {"; echo injected", "$(echo injected)", "`echo`", "a|b", "x && y", "%PATH%", "*", "<in",
+        ">out"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,7 +117,8 @@ TEST(ProcessPath, StopEndsTheStartedProgram) {
 
 TEST(ProcessPath, AMissingProgramDoesNotStart) {
   testsupport::TempFolder folder("shell");
-  FNProcessPath* program = new FNProcessPath(FNPath(folder.file("no such program").c_str(), FPath::kFile));
+  FNProcessPath* program =
+      new FNProcessPath(FNPath(folder.file("no such program").c_str(), FPath::kFile));
   EXPECT_FALSE(program->launch());
   EXPECT_EQ(program->getProcessId(), 0);
   EXPECT_FALSE(program->isRunning());
@@ -129,7 +132,8 @@ TEST(ShellOpenFile, TheApplicationGetsTheDocumentAsOneArgument) {
   Recording recording;
   const std::string document = recording.folder().file("my doc's; $(x) file.txt");
   std::ofstream(document) << "text";
-  ASSERT_TRUE(ShellOpenFile(shelltest::recorderPath().c_str(), FNPath(document.c_str(), FPath::kFile)));
+  ASSERT_TRUE(
+      ShellOpenFile(shelltest::recorderPath().c_str(), FNPath(document.c_str(), FPath::kFile)));
   ASSERT_TRUE(waitForFile(recording.record()));
   EXPECT_EQ(readRecord(recording.record()), std::vector<std::string>{document});
 }
@@ -178,4 +182,20 @@ TEST(VolumeNotifications, ListenersArePostedArrivalsAndRemovals) {
   EXPECT_EQ(second.ids.size(), 3u);
   EXPECT_TRUE(fs.removeListener(&second));
   EXPECT_EQ(fs.countListeners(), 0);
+}
+
+TEST(FileSelectorData, TheRememberedFolderKeyNamesTheExtension) {
+  struct Case {
+    const char* name;
+    const char* extension;
+    const char* key;
+  };
+  const Case cases[] = {{"xml", "xml", "Default Path for \".xml\" Files"},
+                        {"three letters", "bin", "Default Path for \".bin\" Files"},
+                        {"no extension", "", "Default Path for \".\" Files"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FFileType type("Some File", "TEXT", c.extension, c.extension, nullptr);
+    EXPECT_STREQ(FNFileSystem::selectorFolderKey(type).text(), c.key);
+  }
 }
