@@ -40,8 +40,7 @@ bool FNFileSystem::openDeviceWindow() {
     windowClass.lpfnWndProc = deviceWindowProc;
     windowClass.hInstance = instance;
     windowClass.lpszClassName = kDeviceWindowClass;
-    if (!RegisterClassA(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-      return false;
+    if (!RegisterClassA(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
     gClassRegistered = true;
   }
   gDeviceWindow = CreateWindowExA(0, kDeviceWindowClass, "", 0, 0, 0, 100, 100, nullptr, nullptr,

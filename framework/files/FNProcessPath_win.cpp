@@ -43,8 +43,8 @@ void appendArgument(std::wstring& line, const std::wstring& argument) {
 }
 
 // Starts the program with the arguments; the process handle (for the caller) and id.
-bool createProcess(const char* program, const char* const* arguments, int32 count,
-                   HANDLE& process, DWORD& id) {
+bool createProcess(const char* program, const char* const* arguments, int32 count, HANDLE& process,
+                   DWORD& id) {
   std::wstring application, line, argument;
   if (!program || !*program || !widen(program, application)) return false;
   appendArgument(line, application);
@@ -56,8 +56,8 @@ bool createProcess(const char* program, const char* const* arguments, int32 coun
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
-  if (!CreateProcessW(application.c_str(), &line[0], nullptr, nullptr, FALSE,
-                      NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &info))
+  if (!CreateProcessW(application.c_str(), &line[0], nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
+                      nullptr, nullptr, &startup, &info))
     return false;
   CloseHandle(info.hThread);
   process = info.hProcess;
@@ -102,9 +102,9 @@ bool FNProcessPath::isRunning() {
 }
 
 int32 FNProcessPath::waitForExit(int32 timeoutMs) {
-  if (!process_ || WaitForSingleObject(static_cast<HANDLE>(process_),
-                                       static_cast<DWORD>(timeoutMs < 0 ? 0 : timeoutMs)) !=
-                       WAIT_OBJECT_0)
+  if (!process_ ||
+      WaitForSingleObject(static_cast<HANDLE>(process_),
+                          static_cast<DWORD>(timeoutMs < 0 ? 0 : timeoutMs)) != WAIT_OBJECT_0)
     return -1;
   DWORD code = 0;
   if (!GetExitCodeProcess(static_cast<HANDLE>(process_), &code)) return -1;

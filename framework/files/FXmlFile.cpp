@@ -89,8 +89,7 @@ bool commit(const char* pathText, const FMemoryStream& document) {
   temporary += FSafeFile::kTemporarySuffix;
   FNPath temporaryPath(temporary.text(), FPath::kFile);
   if (FNFileSystem::global().isFolder(&temporaryPath)) return false;
-  if (!writeWhole(temporary.text(), document.getData(),
-                  static_cast<size_t>(document.getSize()))) {
+  if (!writeWhole(temporary.text(), document.getData(), static_cast<size_t>(document.getSize()))) {
     std::remove(temporary.text());
     return false;
   }
@@ -140,8 +139,7 @@ void SetXmlFileQuestionHook(FXmlFileQuestionHook hook) { gQuestionHook.store(hoo
 FXmlFileQuestionHook GetXmlFileQuestionHook() { return gQuestionHook.load(); }
 void SetXmlFileWriteHook(FXmlFileWriteHook hook) { gWriteHook.store(hook); }
 
-bool SaveObjectToXmlFile(const char* pathText, const char* name, const CmObject* object,
-                         bool ask) {
+bool SaveObjectToXmlFile(const char* pathText, const char* name, const CmObject* object, bool ask) {
   if (!validNames(pathText, name) || !object || !mayWrite(pathText, ask)) return false;
   FAttributes set;
   if (!object->storeAttributes(set)) return false;

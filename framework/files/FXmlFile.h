@@ -40,8 +40,7 @@ void SetXmlFileWriteHook(FXmlFileWriteHook hook);
                                            const FAttributes& set, bool ask);
 // The object's loadAttributes result; false (the object untouched) when no file is found or
 // the file does not hold a readable document of that element name.
-[[nodiscard]] bool LoadObjectFromXmlFile(const char* pathText, const char* name,
-                                         CmObject* object);
+[[nodiscard]] bool LoadObjectFromXmlFile(const char* pathText, const char* name, CmObject* object);
 // Reads into the caller's set; on failure the set is left as it was.
 [[nodiscard]] bool LoadAttributesFromXmlFile(const char* pathText, const char* name,
                                              FAttributes& set);

@@ -12,9 +12,9 @@
 
 namespace {
 constexpr uint32 kOpenWithDocumentFlags = 0x10840; // async, no parameters, display errors
-constexpr uint32 kActivateFlags = 0x940;            // no parameters, not in recents, errors
-constexpr uint32 kNewInstanceFlags = 0x80940;       // the same, as a new instance
-constexpr OSType kFinderSignature = 0x4D414353;     // 'MACS'
+constexpr uint32 kActivateFlags = 0x940;           // no parameters, not in recents, errors
+constexpr uint32 kNewInstanceFlags = 0x80940;      // the same, as a new instance
+constexpr OSType kFinderSignature = 0x4D414353;    // 'MACS'
 
 bool makeRef(const FString& native, FSRef& ref) {
   return !native.isEmpty() &&

@@ -83,8 +83,7 @@ bool documentPaths(const AppleEvent* event, std::vector<std::string>& paths) {
     if (!item.dataHandle) continue;
     if (item.descriptorType == typeAlias) {
       paths.push_back(item.dataHandle->bytes.c_str());
-    } else if (item.descriptorType == typeFSRef &&
-               item.dataHandle->bytes.size() == sizeof(FSRef)) {
+    } else if (item.descriptorType == typeFSRef && item.dataHandle->bytes.size() == sizeof(FSRef)) {
       FSRef ref;
       std::memcpy(&ref, item.dataHandle->bytes.data(), sizeof ref);
       ref.path[sizeof ref.path - 1] = 0;
@@ -305,8 +304,9 @@ OSErr GetNextProcess(ProcessSerialNumber* psn) {
   std::lock_guard<std::mutex> guard(gLock);
   reap();
   auto& list = processes();
-  auto it = psn->lowLongOfPSN == kNoProcess ? list.begin()
-                                            : list.upper_bound(static_cast<pid_t>(psn->lowLongOfPSN));
+  auto it = psn->lowLongOfPSN == kNoProcess
+                ? list.begin()
+                : list.upper_bound(static_cast<pid_t>(psn->lowLongOfPSN));
   while (it != list.end() && !it->second.running) ++it;
   if (it == list.end()) return procNotFound;
   *psn = ProcessSerialNumber{0, static_cast<UInt32>(it->first)};

@@ -87,17 +87,17 @@ enum {
   kAEDefaultTimeout = -1
 };
 enum : uint32_t {
-  typeNull = 0x6E756C6C,           // 'null'
-  typeAEList = 0x6C697374,         // 'list'
-  typeAppleEvent = 0x61657674,     // 'aevt'
-  typeAlias = 0x616C6973,          // 'alis'
-  typeFSRef = 0x66737266,          // 'fsrf'
-  typeApplSignature = 0x7369676E,  // 'sign'
-  kCoreEventClass = 0x61657674,    // 'aevt'
-  kAEOpenDocuments = 0x6F646F63,   // 'odoc'
-  kAEMiscStandards = 0x6D697363,   // 'misc'
+  typeNull = 0x6E756C6C,              // 'null'
+  typeAEList = 0x6C697374,            // 'list'
+  typeAppleEvent = 0x61657674,        // 'aevt'
+  typeAlias = 0x616C6973,             // 'alis'
+  typeFSRef = 0x66737266,             // 'fsrf'
+  typeApplSignature = 0x7369676E,     // 'sign'
+  kCoreEventClass = 0x61657674,       // 'aevt'
+  kAEOpenDocuments = 0x6F646F63,      // 'odoc'
+  kAEMiscStandards = 0x6D697363,      // 'misc'
   kAEMakeObjectsVisible = 0x6D766973, // 'mvis'
-  keyDirectObject = 0x2D2D2D2D     // '----'
+  keyDirectObject = 0x2D2D2D2D        // '----'
 };
 
 OSErr AECreateDesc(DescType typeCode, const void* dataPtr, Size dataSize, AEDesc* result);
@@ -105,8 +105,7 @@ OSErr AECreateList(const void* factoringPtr, Size factoredSize, Boolean isRecord
                    AEDescList* resultList);
 // index 0 appends; 1 and up replace that item or append right after the last one.
 OSErr AEPutDesc(AEDescList* list, long index, const AEDesc* desc);
-OSErr AEPutPtr(AEDescList* list, long index, DescType typeCode, const void* dataPtr,
-               Size dataSize);
+OSErr AEPutPtr(AEDescList* list, long index, DescType typeCode, const void* dataPtr, Size dataSize);
 OSErr AEPutParamDesc(AppleEvent* event, AEKeyword keyword, const AEDesc* desc);
 OSErr AECreateAppleEvent(AEEventClass eventClass, AEEventID eventID, const AEAddressDesc* target,
                          AEReturnID returnID, AETransactionID transactionID, AppleEvent* result);

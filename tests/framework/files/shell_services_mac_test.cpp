@@ -23,8 +23,8 @@ public:
     setEnvironment("QXM_RECORD_ARGUMENTS", record_.c_str());
   }
   ~Handlers() {
-    for (const char* name : {"QXM_RECORD_ARGUMENTS", "QXM_RECORD_STAY_MS", "QXM_DOCUMENT_OPENER",
-                             "QXM_FILE_BROWSER"})
+    for (const char* name :
+         {"QXM_RECORD_ARGUMENTS", "QXM_RECORD_STAY_MS", "QXM_DOCUMENT_OPENER", "QXM_FILE_BROWSER"})
       setEnvironment(name, nullptr);
   }
   std::string document(const char* name) {

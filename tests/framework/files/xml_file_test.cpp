@@ -89,10 +89,11 @@ public:
 
 // The document the archive writes for Setting(7, -3) under "Prefs": one element per line,
 // three blanks per level, CR LF line ends, no declaration.
-const char* const kPrefs7 = "<Prefs>\r\n"
-                            "   <int name=\"volume\" value=\"7\"/>\r\n"
-                            "   <int name=\"balance\" value=\"-3\"/>\r\n"
-                            "</Prefs>\r\n";
+const char* const kPrefs7 =
+    "<Prefs>\r\n"
+    "   <int name=\"volume\" value=\"7\"/>\r\n"
+    "   <int name=\"balance\" value=\"-3\"/>\r\n"
+    "</Prefs>\r\n";
 const char* const kOldText = "<Prefs>\r\n   <int name=\"volume\" value=\"1\"/>\r\n</Prefs>\r\n";
 
 struct Question {
@@ -208,31 +209,27 @@ TEST(XmlFile, AFailedSaveKeepsThePreviousFileWhole) {
     Setting s(7, -3);
     std::vector<std::string> left = {"Prefs.xml"};
     switch (c.fault) {
-    case kStoreFails:
-      s.failStore_ = true;
-      break;
-    case kDiskFillsUp:
-      SetXmlFileWriteHook(writeHalfThenFail);
-      break;
-    case kTemporaryNameTaken:
-      fs::create_directory(folders.data("Prefs.xml_new"));
-      left.push_back("Prefs.xml_new");
-      break;
-    case kDeviceFull:
+      case kStoreFails: s.failStore_ = true; break;
+      case kDiskFillsUp: SetXmlFileWriteHook(writeHalfThenFail); break;
+      case kTemporaryNameTaken:
+        fs::create_directory(folders.data("Prefs.xml_new"));
+        left.push_back("Prefs.xml_new");
+        break;
+      case kDeviceFull:
 #ifdef _WIN32
-      continue;
+        continue;
 #else
-      // The temporary file is the system's always-full device.
-      fs::create_symlink("/dev/full", folders.data("Prefs.xml_new"));
-      break;
+        // The temporary file is the system's always-full device.
+        fs::create_symlink("/dev/full", folders.data("Prefs.xml_new"));
+        break;
 #endif
-    case kReadOnlyFolder:
+      case kReadOnlyFolder:
 #ifdef _WIN32
-      continue;
+        continue;
 #else
-      if (geteuid() == 0) continue; // the superuser writes into read-only folders
-      fs::permissions(folders.data(""), fs::perms::owner_read | fs::perms::owner_exec);
-      break;
+        if (geteuid() == 0) continue; // the superuser writes into read-only folders
+        fs::permissions(folders.data(""), fs::perms::owner_read | fs::perms::owner_exec);
+        break;
 #endif
     }
     EXPECT_FALSE(SaveObjectToXmlFile("Prefs", "Prefs", &s, false));
@@ -279,7 +276,8 @@ TEST(XmlFile, AnUnreadableDocumentGivesTheObjectNothing) {
       {"no file", nullptr},
       {"empty file", ""},
       {"not XML", "\x01\x02garbage\xff\xfe"},
-      {"another document element", "<Other>\r\n   <int name=\"volume\" value=\"9\"/>\r\n</Other>\r\n"},
+      {"another document element",
+       "<Other>\r\n   <int name=\"volume\" value=\"9\"/>\r\n</Other>\r\n"},
       {"cut short", "<Prefs>\r\n   <int name=\"volume\" value=\"9\"/>\r\n   <member name="},
       {"reference to no object", "<Prefs>\r\n   <obj name=\"x\" ID=\"5\"/>\r\n</Prefs>\r\n"}};
   for (const Case& c : cases) {
