@@ -174,11 +174,11 @@ void UIconDict::addSystemIcons() {
     const int32 kind = fs.driveKindOf(root);
     const char* name = nullptr;
     switch (kind) {
-    case FNFileSystem::kHarddisk: name = "Harddisk"; break;
-    case FNFileSystem::kRemovable: name = "Floppy"; break;
-    case FNFileSystem::kCompactDisc: name = "CD-ROM"; break;
-    case FNFileSystem::kNetwork: name = "Network Drive"; break;
-    default: break;
+      case FNFileSystem::kHarddisk: name = "Harddisk"; break;
+      case FNFileSystem::kRemovable: name = "Floppy"; break;
+      case FNFileSystem::kCompactDisc: name = "CD-ROM"; break;
+      case FNFileSystem::kNetwork: name = "Network Drive"; break;
+      default: break;
     }
     if (!name) continue;
     for (int32 index = kSmall; index <= kLarge; ++index)

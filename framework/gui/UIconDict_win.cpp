@@ -9,7 +9,9 @@
 #include <shellapi.h>
 
 namespace {
-UINT sizeFlag(int32 index) { return index == UIconDict::kSmall ? SHGFI_SMALLICON : SHGFI_LARGEICON; }
+UINT sizeFlag(int32 index) {
+  return index == UIconDict::kSmall ? SHGFI_SMALLICON : SHGFI_LARGEICON;
+}
 
 // The native icon copied into a new icon bitmap; the native icon is destroyed.
 UBitmap* adopt(HICON icon) {

@@ -8,7 +8,7 @@
 class UBitmap;
 
 struct UAlertIcons {
-  UBitmap* icon = nullptr;  // one reference for the caller
+  UBitmap* icon = nullptr; // one reference for the caller
   URect iconRect;
   UBitmap* badge = nullptr; // one reference for the caller; null without a badge
   URect badgeRect;

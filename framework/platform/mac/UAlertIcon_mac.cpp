@@ -36,8 +36,8 @@ bool MakeAlertIcons(bool caution, const URect& square, CFBundleRef applicationBu
                     UAlertIcons& out) {
   out = UAlertIcons();
   const UPoint size(square.getWidth(), square.getHeight());
-  out.icon = made(new (std::nothrow)
-                      UIconBitmap(size, caution ? kAlertCautionIcon : kAlertStopIcon));
+  out.icon =
+      made(new (std::nothrow) UIconBitmap(size, caution ? kAlertCautionIcon : kAlertStopIcon));
   if (!out.icon) return false;
   out.iconRect = square;
   if (!applicationBundle) return true;

@@ -10,8 +10,9 @@
 
 namespace {
 OSType iconType(UBitmap* bitmap) {
-  return bitmap ? QxmShimIconType(static_cast<IconRef>(static_cast<UIconBitmap*>(bitmap)->getIcon()))
-                : 0;
+  return bitmap
+             ? QxmShimIconType(static_cast<IconRef>(static_cast<UIconBitmap*>(bitmap)->getIcon()))
+             : 0;
 }
 
 CFBundleRef bundleOn(const std::string& folder) {

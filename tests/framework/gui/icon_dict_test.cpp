@@ -75,9 +75,9 @@ TEST(UIconDict, DriveKindsAnswerTheirNamedIcons) {
     int32 kind;
     const char* iconName;
   };
-  const Case cases[] = {{"removable", 4, "Floppy"},     {"compact disc", 8, "CD-ROM"},
+  const Case cases[] = {{"removable", 4, "Floppy"},       {"compact disc", 8, "CD-ROM"},
                         {"network", 32, "Network Drive"}, {"hard disk", 2, "Harddisk"},
-                        {"RAM disk", 16, "Harddisk"},   {"unknown kind", 0, "Harddisk"}};
+                        {"RAM disk", 16, "Harddisk"},     {"unknown kind", 0, "Harddisk"}};
   for (const char* n : {"Floppy", "CD-ROM", "Network Drive", "Harddisk"})
     ASSERT_TRUE(dict->setNamedIcon(n, newBitmap(), true, UIconDict::kSmall));
   for (const Case& c : cases) {
