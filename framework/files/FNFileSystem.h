@@ -7,6 +7,7 @@
 #pragma once
 #include "FFileSystem.h"
 #include "IFileSystem.h"
+#include "FString.h"
 
 class CmContainer;
 class FFileStream;
@@ -86,6 +87,24 @@ public:
   // The serial number of the path's volume, 0 when it cannot be read.
   uint32 getVolumeSerial(FPath* path);
 
+  // Volume notifications: every listener is posted the message kVolumeArrived or
+  // kVolumeRemoved (the number is the id) with a copy of the volume's root path under
+  // "kRootPath". Listeners are not counted; remove one before it goes. While there are
+  // listeners the Windows build keeps a hidden device window that hears the system's news.
+  static constexpr int32 kVolumeArrived = 3000;
+  static constexpr int32 kVolumeRemoved = 3001;
+  virtual bool addListener(CmObject* object);
+  virtual bool removeListener(CmObject* object);
+  int32 countListeners() const;
+  // Posts the message to every listener; false for any other id.
+  bool notifyVolumeChange(int32 messageId, FPath* rootPath);
+  // The defaults key under which file selectors remember the folder last used for files of
+  // the type: Default Path for ".xml" Files (with the type's DOS extension).
+  static FString selectorFolderKey(const FFileType& type);
+  // Shows the file or folder in the system's file browser, selected; true when the browser
+  // was asked to, false when the path does not exist or the request failed.
+  bool revealInExplorer(FPath* path);
+
   // Cleans a file name in place: longer than 260 is cut, and \ * ? / : < > | " become the
   // replacement ('_' for 0). True when anything changed.
   static bool cleanName(FString& name, char replacement);
@@ -101,6 +120,10 @@ private:
   static bool createDirectory(const char* native);
   static bool removeDirectory(const char* native);
   static bool changeDirectory(const char* native);
+  // The device window of volume notifications (none in the native build).
+  static bool openDeviceWindow();
+  static void closeDeviceWindow();
+  static bool revealNative(FNPath* path, bool folder);
 
   class Interface : public IFileSystem {
   public:

@@ -73,7 +73,8 @@ bool FXmlArchiveParser::readAndResolve(const char* name) {
   documentName_ = name;
   Context context;
   context.kind = kDocument;
-  if (!parse(&context)) return false;
+  // A text without the document element (no XML at all, or other text) holds no document.
+  if (!parse(&context) || !documentFound_) return false;
   for (size_t i = 0; i < pending_.size(); ++i) {
     auto found = instances_.find(pending_[i]->getID());
     if (found == instances_.end()) return false;
@@ -231,8 +232,10 @@ bool FXmlArchiveParser::startElement(const char* name, FXmlAttributeList& attrib
   if (std::strcmp(name, "obj") == 0) return readObject(attributes, isEmpty, context);
   if (std::strcmp(name, "rootObjects") == 0) return true;
   if (std::strcmp(name, "root") == 0) return readRoot(attributes, isEmpty);
-  if (context.kind == kDocument && documentName_ && std::strcmp(name, documentName_) == 0)
+  if (context.kind == kDocument && documentName_ && std::strcmp(name, documentName_) == 0) {
+    documentFound_ = true;
     return true;
+  }
   setError(kUnexpectedTagName);
   return false;
 }

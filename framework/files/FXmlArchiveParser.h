@@ -66,6 +66,7 @@ private:
   FAttributeList* referenceRoots_ = nullptr;
   FAttributeList* inlineRoots_ = nullptr;
   const char* documentName_ = nullptr;
+  bool documentFound_ = false;
   std::unordered_map<int64, FXmlInstance*> instances_; // one reference each
   std::vector<FXmlReference*> pending_;                // one reference each
   // For each pending reference, the set of the innermost object it lies in (or null).

@@ -32,7 +32,8 @@ OSErr GetIconRef(int16_t, OSType creator, OSType iconType, IconRef* theIconRef) 
   if (!theIconRef) return -50; // paramErr
   *theIconRef = nullptr;
   const bool known = iconType == fourCC("fldr") || iconType == fourCC("ofld") ||
-                     iconType == fourCC("caut") || iconType == fourCC("stop");
+                     iconType == fourCC("caut") || iconType == fourCC("stop") ||
+                     iconType == fourCC("docu");
   if (creator != fourCC("macs") || !known) return noSuchIconErr;
   *theIconRef = make(iconType);
   return *theIconRef ? 0 : -108;

@@ -1,5 +1,5 @@
 // Stand-in for Icon Services: icon references of the system icon types the framework asks for
-// ('fldr', 'ofld', 'caut', 'stop') and of files and folders (a folder's icon is 'fldr', a
+// ('fldr', 'ofld', 'caut', 'stop', 'docu') and of files and folders (a folder's icon is 'fldr', a
 // file's 'docu'). There are no icon images: PlotIconRefInContext draws an icon plainly as a
 // square of the icon's colour with a black border, the largest that fits the rectangle,
 // centred in it. References are counted.

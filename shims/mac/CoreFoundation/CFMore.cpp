@@ -130,6 +130,21 @@ CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName,
   return url;
 }
 
+CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle) {
+  if (!bundle) return nullptr;
+  std::string path;
+  if (CFBundleGetMainBundle() == bundle) {
+    path = mainResources();
+    if (path.size() <= std::strlen("/Resources/")) return nullptr;
+    path.resize(path.size() - std::strlen("/Resources/"));
+  } else {
+    path = reinterpret_cast<const QxmCFFolderBundle*>(bundle)->folder;
+  }
+  auto* url = new QxmCFURL;
+  url->path = path;
+  return url;
+}
+
 CFTypeID CFDictionaryGetTypeID(void) { return qxmcf::kDictionary; }
 
 CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef, CFIndex, const void*,

@@ -23,6 +23,8 @@ Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBas
 // Bundles on a folder: resources are the files of <folder>/Contents/Resources; the main
 // bundle's are those of the folder "Resources" beside the program.
 CFBundleRef CFBundleCreate(CFAllocatorRef alloc, CFURLRef bundleURL);
+// The bundle's folder (the main bundle's: the program's folder).
+CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle);
 // The URL of <name>.<type> (or <name> without a type) in the resources, or null.
 CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName,
                                  CFStringRef resourceType, CFStringRef subDirName);

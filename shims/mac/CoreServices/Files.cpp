@@ -110,4 +110,11 @@ OSErr FSMoveObject(const FSRef* ref, const FSRef* destinationFolder, FSRef* newR
   return noErr;
 }
 
+Boolean CFURLGetFSRef(CFURLRef url, FSRef* fsRef) {
+  UInt8 path[sizeof fsRef->path];
+  if (!url || !fsRef || !CFURLGetFileSystemRepresentation(url, true, path, sizeof path))
+    return false;
+  return FSPathMakeRef(path, fsRef, nullptr) == noErr;
+}
+
 } // extern "C"

@@ -27,6 +27,8 @@ struct FSRef {
 
 // The reference of an existing item; fnfErr when there is none.
 OSStatus FSPathMakeRef(const UInt8* path, FSRef* ref, Boolean* isDirectory);
+// The reference of the existing item a file URL names; false when there is none.
+Boolean CFURLGetFSRef(CFURLRef url, FSRef* fsRef);
 // The item's POSIX path; paramErr when it does not fit.
 OSStatus FSRefMakePath(const FSRef* ref, UInt8* path, UInt32 maxPathSize);
 // A special folder of the user (made when missing and asked for).

@@ -1,0 +1,131 @@
+// Stand-in for the parts of the Apple Event Manager, Launch Services, the Alias Manager and
+// the Process Manager that the framework's application launch and document hand-off call.
+// Written from what those callers expect; bodies use POSIX.
+//
+// Programs are started with posix_spawn in a session of their own and get their documents
+// as arguments: an open-documents event ('aevt' 'odoc') given as the initial event of
+// LSOpenApplication starts the application with the paths of the aliases in its direct
+// parameter, one argument each (there is no event delivery to a program that already runs).
+// The system's default opener and the file browser are programs named by the environment:
+// QXM_DOCUMENT_OPENER gets a document's path (LSOpenFSRef), QXM_FILE_BROWSER the paths of
+// a make-visible event ('misc' 'mvis') sent to the signature 'MACS'. Without them those
+// calls fail as they would with no such application. The processes the stand-in started
+// form the process list; one of them can be the front process.
+#pragma once
+#include "Carbon/MacMemory.h"
+#include "CoreServices/Files.h"
+#include <cstdint>
+
+extern "C" {
+
+typedef uint32_t DescType;
+typedef uint32_t AEEventClass;
+typedef uint32_t AEEventID;
+typedef uint32_t AEKeyword;
+typedef int32_t AESendMode;
+typedef int16_t AESendPriority;
+typedef int16_t AEReturnID;
+typedef int32_t AETransactionID;
+typedef uint32_t LSLaunchFlags;
+typedef Handle AliasHandle;
+
+struct QxmAEData;
+struct AEDesc {
+  DescType descriptorType;
+  QxmAEData* dataHandle;
+};
+typedef AEDesc AEDescList;
+typedef AEDesc AEAddressDesc;
+typedef AEDesc AppleEvent;
+
+struct ProcessSerialNumber {
+  UInt32 highLongOfPSN;
+  UInt32 lowLongOfPSN;
+};
+
+struct ProcessInfoRec {
+  UInt32 processInfoLength;
+  unsigned char* processName;
+  ProcessSerialNumber processNumber;
+  UInt32 processType;
+  OSType processSignature;
+  FSRef* processAppRef;
+};
+
+struct LSApplicationParameters {
+  long version;
+  LSLaunchFlags flags;
+  const FSRef* application;
+  void* asyncLaunchRefCon;
+  const void* environment;
+  const void* argv;
+  AppleEvent* initialEvent;
+};
+
+enum {
+  kNoProcess = 0,
+  procNotFound = -600,
+  connectionInvalid = -609,
+  errAEWrongDataType = -1703,
+  errAENotAEDesc = -1704,
+  errAEBadListItem = -1705,
+  kLSApplicationNotFoundErr = -10814,
+  kLSLaunchFailedErr = -10810
+};
+enum {
+  kLSLaunchDontAddToRecents = 0x100,
+  kLSLaunchAndDisplayErrors = 0x40,
+  kLSLaunchNoParams = 0x800,
+  kLSLaunchAsync = 0x10000,
+  kLSLaunchNewInstance = 0x80000
+};
+enum {
+  kAutoGenerateReturnID = -1,
+  kAnyTransactionID = 0,
+  kAENoReply = 1,
+  kAENormalPriority = 0,
+  kAEDefaultTimeout = -1
+};
+enum : uint32_t {
+  typeNull = 0x6E756C6C,              // 'null'
+  typeAEList = 0x6C697374,            // 'list'
+  typeAppleEvent = 0x61657674,        // 'aevt'
+  typeAlias = 0x616C6973,             // 'alis'
+  typeFSRef = 0x66737266,             // 'fsrf'
+  typeApplSignature = 0x7369676E,     // 'sign'
+  kCoreEventClass = 0x61657674,       // 'aevt'
+  kAEOpenDocuments = 0x6F646F63,      // 'odoc'
+  kAEMiscStandards = 0x6D697363,      // 'misc'
+  kAEMakeObjectsVisible = 0x6D766973, // 'mvis'
+  keyDirectObject = 0x2D2D2D2D        // '----'
+};
+
+OSErr AECreateDesc(DescType typeCode, const void* dataPtr, Size dataSize, AEDesc* result);
+OSErr AECreateList(const void* factoringPtr, Size factoredSize, Boolean isRecord,
+                   AEDescList* resultList);
+// index 0 appends; 1 and up replace that item or append right after the last one.
+OSErr AEPutDesc(AEDescList* list, long index, const AEDesc* desc);
+OSErr AEPutPtr(AEDescList* list, long index, DescType typeCode, const void* dataPtr, Size dataSize);
+OSErr AEPutParamDesc(AppleEvent* event, AEKeyword keyword, const AEDesc* desc);
+OSErr AECreateAppleEvent(AEEventClass eventClass, AEEventID eventID, const AEAddressDesc* target,
+                         AEReturnID returnID, AETransactionID transactionID, AppleEvent* result);
+OSErr AESend(const AppleEvent* event, AppleEvent* reply, AESendMode sendMode,
+             AESendPriority priority, long timeOutInTicks, void* idleProc, void* filterProc);
+OSErr AEDisposeDesc(AEDesc* desc);
+// The stand-in's alias is the item's path.
+OSErr NewAliasMinimal(const FSRef* target, AliasHandle* alias);
+
+OSStatus LSOpenApplication(const LSApplicationParameters* appParams, ProcessSerialNumber* outPSN);
+OSStatus LSOpenFSRef(const FSRef* inRef, FSRef* outLaunchedRef);
+
+OSErr GetNextProcess(ProcessSerialNumber* psn);
+OSErr GetProcessInformation(const ProcessSerialNumber* psn, ProcessInfoRec* info);
+// noErr when the process runs (any child process of this program; its low long is the
+// process id); it is then the front process.
+OSErr SetFrontProcess(const ProcessSerialNumber* psn);
+
+// For tests: the process id of the front process (0 for none) and of the last program the
+// stand-in started (0 for none).
+int32_t QxmShimFrontProcessId(void);
+int32_t QxmShimLastLaunchedProcessId(void);
+}
