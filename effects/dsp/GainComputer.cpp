@@ -130,7 +130,11 @@ bool GainComputer::pairLevels(Filter2* level, GainComputer* const* c, double (*g
     s.take(level[0], level[1]);
     for (unsigned i = 0; i < n; ++i) store(levels + 2 * i, s.step(make(g[0][i], g[1][i])));
     s.give(level[0], level[1]);
+    // The first n pairs were written above; the 32-bit compiler cannot see that.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     kneeblock::gainPairs(c[0]->knee, c[1]->knee, levels, levels, n);
+#pragma GCC diagnostic pop
     for (unsigned i = 0; i < n; ++i) {
       g[0][i] = levels[2 * i];
       g[1][i] = levels[2 * i + 1];

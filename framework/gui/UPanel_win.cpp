@@ -35,18 +35,18 @@ LRESULT CALLBACK UPanelProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(h, message, wp, lp);
 }
 
-bool gRegistered = false;
+bool gPanelClassRegistered = false;
 } // namespace
 
 bool UPanel::registerClass() {
-  if (gRegistered) return true;
+  if (gPanelClassRegistered) return true;
   WNDCLASSA c{};
   c.lpfnWndProc = UPanelProc;
   c.hInstance = GetModuleHandleA(nullptr);
   c.hIcon = LoadIconA(c.hInstance, MAKEINTRESOURCEA(1));
   c.lpszClassName = kClassName;
   if (!RegisterClassA(&c) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-  gRegistered = true;
+  gPanelClassRegistered = true;
   return true;
 }
 

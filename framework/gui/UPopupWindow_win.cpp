@@ -11,18 +11,18 @@ LRESULT CALLBACK UPopupWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(h, message, wp, lp);
 }
 
-bool gRegistered = false;
+bool gPopupClassRegistered = false;
 } // namespace
 
 bool UPopupWindow::registerClass() {
-  if (gRegistered) return true;
+  if (gPopupClassRegistered) return true;
   WNDCLASSA c{};
   c.lpfnWndProc = UPopupWindowProc;
   c.hInstance = GetModuleHandleA(nullptr);
   c.hIcon = LoadIconA(c.hInstance, MAKEINTRESOURCEA(1));
   c.lpszClassName = kClassName;
   if (!RegisterClassA(&c) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-  gRegistered = true;
+  gPopupClassRegistered = true;
   return true;
 }
 

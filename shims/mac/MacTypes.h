@@ -9,5 +9,17 @@ typedef int32_t OSStatus;
 typedef uint32_t OSType;
 typedef uint32_t UInt32;
 
-enum { noErr = 0, paramErr = -50 };
+enum { noErr = 0, paramErr = -50, memFullErr = -108 };
+
+// QuickDraw's point and rectangle.
+struct Point {
+  short v;
+  short h;
+};
+struct Rect {
+  short top;
+  short left;
+  short bottom;
+  short right;
+};
 }

@@ -9,10 +9,11 @@
 // Events: ReceiveNextEvent turns X events into Carbon events (mouse, raw keys, window
 // update, activation, close and bounds changes) and fires the event-loop timers while it
 // waits; SendEventToEventTarget runs the handlers of a target, last installed first.
-// One X connection per process, opened on first use. The base types (OSStatus, ItemCount,
-// ByteCount, noErr) are the text stand-in's. Main thread only.
+// One X connection per process, opened on first use. The base types (OSStatus, noErr,
+// Point, Rect) are MacTypes.h's. Main thread only.
 #pragma once
 #include "ATSUI/ATSUI.h"
+#include <MacTypes.h>
 #include "CoreFoundation/CoreFoundation.h"
 #include "CoreGraphics/CoreGraphics.h"
 #include <cstdint>
@@ -25,7 +26,6 @@ typedef double EventTimeout;
 typedef double EventTimerInterval;
 typedef intptr_t SRefCon;
 
-constexpr OSStatus memFullErr = -108;
 constexpr OSStatus eventLoopTimedOutErr = -9875;
 constexpr OSStatus eventNotHandledErr = -9874;
 constexpr OSStatus eventParameterNotFoundErr = -9870;
@@ -33,17 +33,6 @@ constexpr OSStatus errUnknownWindowClass = -5619;
 
 constexpr EventTimeout kEventDurationForever = -1.0;
 constexpr EventTimeout kEventDurationNoWait = 0.0;
-
-struct Point {
-  short v;
-  short h;
-};
-struct Rect {
-  short top;
-  short left;
-  short bottom;
-  short right;
-};
 
 // Windows.
 typedef struct OpaqueWindowPtr* WindowRef;

@@ -8,16 +8,10 @@
 #include "Carbon/MacMemory.h"
 #include "CoreServices/Files.h"
 #include "QuickDraw/QuickDraw.h"
+#include <MacTypes.h>
 #include <cstdint>
 
 extern "C" {
-
-struct Rect {
-  int16_t top;
-  int16_t left;
-  int16_t bottom;
-  int16_t right;
-};
 
 typedef int32_t ComponentResult;
 struct GraphicsImporterRecord;
@@ -31,8 +25,8 @@ struct GWorld {
 };
 typedef GWorld* GWorldPtr;
 
-// noErr and paramErr come with the file calls.
-enum { memFullErr = -108, noImporterErr = -2009, codecErr = -8960 };
+// noErr, paramErr and memFullErr are the basic types'.
+enum { noImporterErr = -2009, codecErr = -8960 };
 // The data reference kind of GetGraphicsImporterForDataRef: a handle holding a handle to
 // the file's bytes.
 constexpr uint32_t HandleDataHandlerSubType = 0x686E646C; // 'hndl'
