@@ -59,13 +59,16 @@ HGLOBAL blockOf(const void* data, size_t size) {
   return nullptr;
 }
 
-class UDropSource : public IDropSource {
+// The interface query and reference count of a COM object with one interface; the
+// object is deleted when its last reference goes.
+template <class Interface, const IID& kInterfaceId, ULONG kFirstCount = 1>
+class UComObject : public Interface {
 public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropSource)) {
-      *out = static_cast<IDropSource*>(this);
-      AddRef();
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, kInterfaceId)) {
+      *out = static_cast<Interface*>(this);
+      this->AddRef();
       return S_OK;
     }
     *out = nullptr;
@@ -77,6 +80,16 @@ public:
     if (n == 0) delete this;
     return n;
   }
+
+protected:
+  virtual ~UComObject() = default;
+
+private:
+  ULONG count_ = kFirstCount;
+};
+
+class UDropSource : public UComObject<IDropSource, IID_IDropSource> {
+public:
   HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) override {
     if (escape) return DRAGDROP_S_CANCEL;
     if (!(keys & (MK_LBUTTON | MK_RBUTTON))) return DRAGDROP_S_DROP;
@@ -85,32 +98,15 @@ public:
   HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
 
 private:
-  virtual ~UDropSource() = default;
-  ULONG count_ = 1;
+  ~UDropSource() override = default;
 };
 
 class UDataObject;
 
-class UEnumFormat : public IEnumFORMATETC {
+class UEnumFormat : public UComObject<IEnumFORMATETC, IID_IEnumFORMATETC> {
 public:
   UEnumFormat(const std::vector<CLIPFORMAT>& formats, ULONG position)
       : formats_(formats), position_(position) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IEnumFORMATETC)) {
-      *out = static_cast<IEnumFORMATETC*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++count_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG n = --count_;
-    if (n == 0) delete this;
-    return n;
-  }
   HRESULT STDMETHODCALLTYPE Next(ULONG n, FORMATETC* out, ULONG* fetched) override {
     if (!out && n) return E_POINTER;
     ULONG got = 0;
@@ -141,10 +137,9 @@ public:
   }
 
 private:
-  virtual ~UEnumFormat() = default;
+  ~UEnumFormat() override = default;
   std::vector<CLIPFORMAT> formats_;
   ULONG position_;
-  ULONG count_ = 1;
 };
 
 bool hasPaths(const UDataPackage& pack) {
@@ -159,27 +154,10 @@ bool hasText(const UDataPackage& pack) {
   return false;
 }
 
-class UDataObject : public IDataObject {
+class UDataObject : public UComObject<IDataObject, IID_IDataObject> {
 public:
   explicit UDataObject(UDragPack* pack) : pack_(pack) {}
   void forget() { pack_ = nullptr; }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
-      *out = static_cast<IDataObject*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++count_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG n = --count_;
-    if (n == 0) delete this;
-    return n;
-  }
 
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
     if (!format || !medium) return E_INVALIDARG;
@@ -221,7 +199,7 @@ public:
   HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
 
 private:
-  virtual ~UDataObject() = default;
+  ~UDataObject() override = default;
 
   // The 20-byte header (offset of the list, a zero point, not client coordinates, not wide
   // characters), each full path with its zero, one more zero.
@@ -263,7 +241,6 @@ private:
   }
 
   UDragPack* pack_;
-  ULONG count_ = 1;
 };
 
 // The package of a drag that another program started, built from its data.
@@ -329,26 +306,9 @@ private:
   }
 };
 
-class UDropTarget : public IDropTarget {
+class UDropTarget : public UComObject<IDropTarget, IID_IDropTarget, 0> {
 public:
   explicit UDropTarget(UView* window) : window_(window) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
-      *out = static_cast<IDropTarget*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++count_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG n = --count_;
-    if (n == 0) delete this;
-    return n;
-  }
 
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL point,
                                       DWORD* effect) override {
@@ -402,7 +362,7 @@ public:
   }
 
 private:
-  virtual ~UDropTarget() = default;
+  ~UDropTarget() override = default;
   // The effect among those the source allows (a copy where only a copy is allowed).
   static DWORD allowed(DWORD wanted, DWORD permitted) {
     if (wanted & permitted) return wanted;
@@ -412,7 +372,6 @@ private:
 
   UView* window_;
   UDragPack* pack_ = nullptr;
-  ULONG count_ = 0;
 };
 
 struct DragState {
