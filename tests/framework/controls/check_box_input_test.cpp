@@ -2,6 +2,7 @@
 // window shows the mark; a radio box stays on; a press dragged out changes nothing; Space
 // in a document window is left alone.
 #include "ControlInput.h"
+#include "ControlWindowTest.h"
 #include "UCheckBox.h"
 #include "UDocWindow.h"
 #include "UScheme.h"
@@ -12,31 +13,9 @@ using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
-class ToldCommand : public CmObject {
-public:
-  void update(CmObject*, int32 message) override {
-    if (message == UValue::kChanged) ++told;
-  }
-  int32 told = 0;
-};
-
-class CheckBoxInputTest : public ::testing::Test {
+class CheckBoxInputTest : public controltest::ControlWindowTest {
 protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
-  void SetUp() override {
-    UController::get().reset();
-    ASSERT_TRUE(UController::get().initPlatform());
-    value = new UIntValue(0, 1);
-    value->setCommand(&command, 3, false);
-  }
-  void TearDown() override {
-    if (window) window->close();
-    window = nullptr;
-    runLoopFor(30);
-    UController::get().reset();
-    value->setCommand(nullptr, 0, false);
-    value->dropReference();
-  }
+  CheckBoxInputTest() : ControlWindowTest(3) {}
   void open(bool radio) {
     window = new UDocWindow(URect(100, 100, 420, 340), UWindow::kResizable, "boxes");
     const URect frame(30, 30, 160, 43);
@@ -68,9 +47,6 @@ protected:
     return n;
   }
 
-  ToldCommand command;
-  UIntValue* value = nullptr;
-  UWindow* window = nullptr;
   UCheckBoxBase* box = nullptr;
 };
 

@@ -2,6 +2,7 @@
 // gesture and the wheel, checking the value, the command's notification and what the
 // window shows.
 #include "ControlInput.h"
+#include "ControlWindowTest.h"
 #include "FMessage.h"
 #include "UDocWindow.h"
 #include "UTextButton.h"
@@ -13,31 +14,9 @@ using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
-class CountingCommand : public CmObject {
-public:
-  void update(CmObject*, int32 message) override {
-    if (message == UValue::kChanged) ++told;
-  }
-  int32 told = 0;
-};
-
-class TextButtonTest : public ::testing::Test {
+class TextButtonTest : public controltest::ControlWindowTest {
 protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
-  void SetUp() override {
-    UController::get().reset();
-    ASSERT_TRUE(UController::get().initPlatform());
-    value = new UIntValue(0, 1);
-    value->setCommand(&command, 7, false);
-  }
-  void TearDown() override {
-    if (window) window->close();
-    window = nullptr;
-    runLoopFor(30);
-    UController::get().reset();
-    value->setCommand(nullptr, 0, false);
-    value->dropReference();
-  }
+  TextButtonTest() : ControlWindowTest(7) {}
   // A shown window with one button at (40, 40, 140, 66) over the value.
   void openWindow(bool enabled = true, bool asDefault = false) {
     window = new UDocWindow(URect(100, 100, 420, 340), UWindow::kResizable, "buttons");
@@ -62,9 +41,6 @@ protected:
   // A pixel of the button's face, well inside its frame.
   uint32 facePixel() { return windowtest::clientPixel(window, 40 + 20, 40 + 8); }
 
-  CountingCommand command;
-  UIntValue* value = nullptr;
-  UWindow* window = nullptr;
   UTextButton* button = nullptr;
 };
 
