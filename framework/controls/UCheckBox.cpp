@@ -1,5 +1,7 @@
 #include "UCheckBox.h"
 #include "FClass.h"
+#include "UBitmap.h"
+#include "UControlDrawing.h"
 #include "UController.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
@@ -11,6 +13,7 @@ CmObject* newCheckBoxBase() { return new UCheckBoxBase; }
 CmObject* newCustomCheckBox() { return new UCustomCheckBox; }
 CmObject* newCheckBox() { return new UCheckBox; }
 CmObject* newCustomRadioButton() { return new UCustomRadioButton; }
+CmObject* newRadioButton() { return new URadioButton; }
 
 constexpr int32 kLabelFont = 1;
 constexpr int32 kLabelColour = 20;
@@ -29,6 +32,7 @@ CM_DEFINE_CLASS(UCheckBoxBase, UControl, newCheckBoxBase, 0)
 CM_DEFINE_CLASS(UCustomCheckBox, UCheckBoxBase, newCustomCheckBox, 0)
 CM_DEFINE_CLASS(UCheckBox, UCustomCheckBox, newCheckBox, 0)
 CM_DEFINE_CLASS(UCustomRadioButton, UCheckBoxBase, newCustomRadioButton, 0)
+CM_DEFINE_CLASS(URadioButton, UCustomRadioButton, newRadioButton, 0)
 
 UCheckBoxBase::UCheckBoxBase(const URect& frame, UValue* value, const char* title)
     : UControl(frame, title, value) {
@@ -230,4 +234,60 @@ void UCustomRadioButton::drawMark(UDrawPort& port) {
   port.setPen(scheme()->getPen(kFramePen));
   port.setBrush(scheme()->getBrush(isPressed() ? kFieldBrush : kMarkColour));
   port.fillEllipse(dot);
+}
+
+URadioButton::URadioButton(const URect& frame, UValue* value, const char* title)
+    : UCustomRadioButton(frame, value, title) {
+  sizeToFit(0, 0);
+}
+
+UBitmapCheckBox::UBitmapCheckBox(const URect& frame, UValue* value, const char* title,
+                                 UBitmap* bitmap)
+    : UCheckBoxBase(frame, value, title), bitmap_(bitmap) {
+  if (bitmap_) bitmap_->addReference();
+}
+
+UBitmapCheckBox::~UBitmapCheckBox() {
+  if (bitmap_) bitmap_->dropReference();
+}
+
+int32 UBitmapCheckBox::getMarkWidth() const { return bitmap_ ? bitmap_->getWidth() : 0; }
+
+int32 UBitmapCheckBox::frameHeight() const {
+  return bitmap_ ? bitmap_->getHeight() / kFrameCount : 0;
+}
+
+int32 UBitmapCheckBox::frameIndex() const {
+  const UValue* v = getValue();
+  const bool on = v->getValue() != v->getMin();
+  if (!v->isEnabled()) return on ? 5 : 2;
+  return (on ? 3 : 0) + (isPressed() ? 1 : 0);
+}
+
+void UBitmapCheckBox::drawMark(UDrawPort& port) {
+  const int32 f = frameHeight();
+  if (!bitmap_ || f <= 0) return;
+  const int32 w = bitmap_->getWidth();
+  const int32 top = f * frameIndex();
+  const int32 t = markTop(f);
+  port.drawImage(bitmap_, URect(0, top, w, top + f), URect(0, t, w, t + f), 4);
+}
+
+bool UBitmapCheckBox::redrawRect(const URect& r) {
+  if (!isAttached()) return true;
+  if (isDrawingSuspended()) return invalidateRect(r);
+  if ((!bitmap_ || !bitmap_->hasTransparentColor()) && UControlDrawing::canDrawNow(this)) {
+    drawSubviews(r);
+    return true;
+  }
+  invalidateRect(r);
+  if (UWindow* w = getWindow()) w->paint(true);
+  return true;
+}
+
+UBitmapRadioButton::UBitmapRadioButton(const URect& frame, UValue* value, const char* title,
+                                       UBitmap* bitmap)
+    : UBitmapCheckBox(frame, value, title, bitmap) {
+  setRadio();
+  sizeToFit(0, 0);
 }

@@ -2,12 +2,14 @@
 // and switches its value between minimum and maximum on a click (or Space in a modal
 // dialog). UCheckBoxBase carries the input, focus, title and sizing; the subclasses draw
 // the mark: a box with a check (UCustomCheckBox, UCheckBox), a box with a cross
-// (UCrossBox) and a circle with a dot (UCustomRadioButton, which the user can switch on
-// but not off). All are drawn by the framework. User-interface thread only.
+// (UCrossBox), a circle with a dot (UCustomRadioButton, URadioButton, which the user can
+// switch on but not off) and one of six frames of a bitmap (UBitmapCheckBox, and the radio
+// form UBitmapRadioButton). All are drawn by the framework. User-interface thread only.
 #pragma once
 #include "UControl.h"
 #include "UFont.h"
 
+class UBitmap;
 class UDrawPort;
 
 class UCheckBoxBase : public UControl {
@@ -97,4 +99,42 @@ public:
   CmObject* clone() const override { return new UCustomRadioButton(*this); }
   void drawMark(UDrawPort& port) override;
   int32 getMarkWidth() const override { return kMarkSize; }
+};
+
+// The radio button: the circular radio mark, sized to mark and title at construction.
+class URadioButton : public UCustomRadioButton {
+public:
+  URadioButton() = default;
+  URadioButton(const URect& frame, UValue* value, const char* title);
+  CM_DECLARE_CLASS
+  CmObject* clone() const override { return new URadioButton(*this); }
+};
+
+// Draws one of six frames stacked vertically in its bitmap: off, off pressed, off disabled,
+// on, on pressed, on disabled. Holds one reference on the bitmap (may be null: no mark).
+// Keeps the class record of UCheckBoxBase.
+class UBitmapCheckBox : public UCheckBoxBase {
+public:
+  static constexpr int32 kFrameCount = 6;
+  UBitmapCheckBox(const URect& frame, UValue* value, const char* title, UBitmap* bitmap);
+  UBitmapCheckBox(const UBitmapCheckBox&) = delete;
+  UBitmapCheckBox& operator=(const UBitmapCheckBox&) = delete;
+  ~UBitmapCheckBox() override;
+  bool redrawRect(const URect& r) override;
+  void drawMark(UDrawPort& port) override;
+  int32 getMarkWidth() const override;
+  // The frame shown for the value's state and the pressed look (0 to 5).
+  int32 frameIndex() const;
+  // The height of one frame (0 without a bitmap).
+  int32 frameHeight() const;
+  UBitmap* getBitmap() const { return bitmap_; }
+
+private:
+  UBitmap* bitmap_ = nullptr;
+};
+
+// The radio form of the bitmap check box; sizes itself at construction.
+class UBitmapRadioButton : public UBitmapCheckBox {
+public:
+  UBitmapRadioButton(const URect& frame, UValue* value, const char* title, UBitmap* bitmap);
 };
