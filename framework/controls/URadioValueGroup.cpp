@@ -83,8 +83,7 @@ UValue* URadioValueGroup::getValue(const char* name) {
 }
 
 void URadioValueGroup::update(CmObject* changedObject, int32 message) {
-  if (message != UValue::kChanged || !changedObject || !changedObject->isTypeOf("UValue"))
-    return;
+  if (message != UValue::kChanged || !changedObject || !changedObject->isTypeOf("UValue")) return;
   if (changedObject == index_) {
     if (UValue* m = memberAt(index_->getValue())) m->getInterface()->setValue(m->getMax());
     return;

@@ -33,8 +33,8 @@ void URationalValueBox::buildParts() {
   const int32 a = led ? 7 : 9;
   fitBoundsToFrame();
   const int32 w = getFrame().getWidth(), h = getFrame().getHeight();
-  field_ = new UTextEdit(URect(a, 0, w - a, h), style_ & ~kBorder, getValue(),
-                         titleString().text(), -1);
+  field_ =
+      new UTextEdit(URect(a, 0, w - a, h), style_ & ~kBorder, getValue(), titleString().text(), -1);
   field_->setAttachment(UView::kAttachAll);
   field_->setAlignment(0);
   const int32 stepStyle = led ? (UUpDownBox::kUpDown | UUpDownBox::kFlat) : UUpDownBox::kUpDown;
@@ -46,8 +46,8 @@ void URationalValueBox::buildParts() {
   denominator_->setMinimum(1);
   denominator_->getValue()->setStepped(true);
   addView(denominator_);
-  numerator_ = new UUpDownBox(led ? URect(0, 0, 7, h) : URect(0, 0, 10, h + 1), stepStyle,
-                              nullptr, nullptr);
+  numerator_ =
+      new UUpDownBox(led ? URect(0, 0, 7, h) : URect(0, 0, 10, h + 1), stepStyle, nullptr, nullptr);
   numerator_->setAttachment(0xE00);
   numerator_->setCommand(this, kNumeratorTag);
   numerator_->setMaximum(kStepMaximum);

@@ -57,7 +57,9 @@ void UUpDownBox::triangleCorners(Direction d, int32 f, UPoint out[3]) {
     case kPointUp: out[0] = UPoint(f, 0), out[1] = UPoint(2 * f, f), out[2] = UPoint(0, f); break;
     case kPointDown: out[0] = UPoint(f, f), out[1] = UPoint(2 * f, 0), out[2] = UPoint(0, 0); break;
     case kPointLeft: out[0] = UPoint(0, f), out[1] = UPoint(f, 0), out[2] = UPoint(f, 2 * f); break;
-    case kPointRight: out[0] = UPoint(f, f), out[1] = UPoint(0, 0), out[2] = UPoint(0, 2 * f); break;
+    case kPointRight:
+      out[0] = UPoint(f, f), out[1] = UPoint(0, 0), out[2] = UPoint(0, 2 * f);
+      break;
   }
 }
 
@@ -138,7 +140,8 @@ bool UUpDownBox::drawSubviews(const URect&) {
       if (!flat) box.offset(-1, -1);
       drawTriangle(port, i == 0 ? d1 : d2, f, UPoint(box.left, box.top), arrowColor_);
     }
-    if (pressedHalf_ != 0 && !(vertical && flat)) drawElement(port, kPressed, halfRect(pressedHalf_));
+    if (pressedHalf_ != 0 && !(vertical && flat))
+      drawElement(port, kPressed, halfRect(pressedHalf_));
     return true;
   }
   const URect all = getSizeRect();

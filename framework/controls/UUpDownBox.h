@@ -14,14 +14,14 @@ class UDrawPort;
 class UUpDownBox : public UControl {
 public:
   // Style bits (description keywords in the comments).
-  static constexpr int32 kUpDown = 0x1;      // "updown"
-  static constexpr int32 kLeftRight = 0x2;   // "leftright"
-  static constexpr int32 kUp = 0x4;          // "up"
-  static constexpr int32 kDown = 0x8;        // "down"
-  static constexpr int32 kLeft = 0x10;       // "left"
-  static constexpr int32 kRight = 0x20;      // "right"
+  static constexpr int32 kUpDown = 0x1;       // "updown"
+  static constexpr int32 kLeftRight = 0x2;    // "leftright"
+  static constexpr int32 kUp = 0x4;           // "up"
+  static constexpr int32 kDown = 0x8;         // "down"
+  static constexpr int32 kLeft = 0x10;        // "left"
+  static constexpr int32 kRight = 0x20;       // "right"
   static constexpr int32 kTransparent = 0x40; // "transparent"
-  static constexpr int32 kRepeat = 0x80;     // "repeat"
+  static constexpr int32 kRepeat = 0x80;      // "repeat"
   static constexpr int32 kFlat = 0x100;
   // Step timing of held halves; pulse timing of a held "repeat" button.
   static constexpr uint32 kSecondStepMs = 200;
@@ -59,9 +59,7 @@ public:
   URect halfRect(int32 half) const;
 
   // The delay before step n (counted from 1) of a held half: 0, 200, then 50 ms.
-  static uint32 stepDelayMs(int32 n) {
-    return n <= 1 ? 0 : (n == 2 ? kSecondStepMs : kNextStepMs);
-  }
+  static uint32 stepDelayMs(int32 n) { return n <= 1 ? 0 : (n == 2 ? kSecondStepMs : kNextStepMs); }
   // The triangle's corners for size f with its box's top-left at the origin.
   static void triangleCorners(Direction d, int32 f, UPoint out[3]);
   // The box of a triangle of size f centred in a rectangle.

@@ -79,20 +79,22 @@ UValueBox::UValueBox() { cell_.attach(this, getValue()); }
 
 UValueBox::UValueBox(const URect& frame, int32 style, UValue* value, const char* title,
                      int32 valueWidth)
-    : UTextDisplay(frame, style, value ? value : static_cast<UValue*>(new UIntValue(0, 100)),
-                   title, valueWidth) {
+    : UTextDisplay(frame, style, value ? value : static_cast<UValue*>(new UIntValue(0, 100)), title,
+                   valueWidth) {
   if (!value) getValue()->dropReference();
   setUp();
 }
 
-UValueBox::UValueBox(const URect& frame, int32 style, int32 initial, int32 minimum,
-                     int32 maximum, const char* title, int32 valueWidth)
-    : UTextDisplay(frame, style, [&] {
-        UIntValue* v = new UIntValue(minimum, maximum);
-        v->setValue(initial);
-        return static_cast<UValue*>(v);
-      }(),
-                   title, valueWidth) {
+UValueBox::UValueBox(const URect& frame, int32 style, int32 initial, int32 minimum, int32 maximum,
+                     const char* title, int32 valueWidth)
+    : UTextDisplay(
+          frame, style,
+          [&] {
+            UIntValue* v = new UIntValue(minimum, maximum);
+            v->setValue(initial);
+            return static_cast<UValue*>(v);
+          }(),
+          title, valueWidth) {
   getValue()->dropReference();
   setUp();
 }
@@ -266,8 +268,7 @@ void UValueBox::drawArrows(UDrawPort& port, int32 pressed) {
     port.fillRect(c);
     UUpDownBox::drawElement(port, pressed == 1 ? UUpDownBox::kPressed : UUpDownBox::kRaised, upper);
     UUpDownBox::drawElement(port, pressed == 2 ? UUpDownBox::kPressed : UUpDownBox::kRaised, lower);
-    ink = getValue()->isEnabled() ? UColor::standard(0)
-                                  : scheme()->getPen(kDisabledArrowPen).color;
+    ink = getValue()->isEnabled() ? UColor::standard(0) : scheme()->getPen(kDisabledArrowPen).color;
   }
   port.setBrush(UBrush(ink));
   const int32 x = c.left + c.getWidth() / 2;
@@ -341,10 +342,9 @@ bool UValueBox::draw(const URect&) {
       port.lineTo(UPoint(r.right, r.top));
     } else {
       r.inset(-scheme()->getMetric(kFieldBorder));
-      UUpDownBox::drawElement(port,
-                              getValue()->isEnabled() ? UUpDownBox::kFieldFrame
-                                                      : UUpDownBox::kFieldFrameDisabled,
-                              r);
+      UUpDownBox::drawElement(
+          port, getValue()->isEnabled() ? UUpDownBox::kFieldFrame : UUpDownBox::kFieldFrameDisabled,
+          r);
     }
   }
   if (arrows && !led) drawArrows(port, pressedZone_);
@@ -383,8 +383,8 @@ bool UValueBox::redrawRect(const URect& r) {
 }
 
 void UValueBox::update(CmObject* changedObject, int32 message) {
-  if (changedObject == getValue() && message == UValue::kChanged &&
-      (style_ & kHorizValueBar) && isAttached()) {
+  if (changedObject == getValue() && message == UValue::kChanged && (style_ & kHorizValueBar) &&
+      isAttached()) {
     if (UControlDrawing::canDrawNow(this)) {
       UDrawPort port(this);
       port.open();
@@ -405,8 +405,7 @@ void UValueBox::bindValue(UValue* value) {
 // Focus ---------------------------------------------------------------------------------
 
 bool UValueBox::wantsFocus() const {
-  if (!UTextDisplay::wantsFocus() || gMouseMode != kTextInputMode || hasPopupStyle())
-    return false;
+  if (!UTextDisplay::wantsFocus() || gMouseMode != kTextInputMode || hasPopupStyle()) return false;
   if (style_ & kHorizValueBar) {
     UController& c = UController::get();
     if (c.getLastMouseButtons() == UController::kLeftButton) {
@@ -423,6 +422,7 @@ void UValueBox::onFocusGained() {
   cell_.setFlag(UTextEditCell::kNoNavigation, (style_ & kNoNavigation) != 0);
   cell_.beginEdit(getTextFont(), brush_, alignment_);
 }
+void UValueBox::onFocusLost() { cell_.endEdit(); }
 
 void UValueBox::setFocusLook(bool on) {
   if (!(style_ & kBorder) || (style_ & kLed) || titleString().isEmpty()) return;

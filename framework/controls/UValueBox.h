@@ -60,7 +60,7 @@ public:
   bool onKeyUp(int32 event) override { return cell_.keyUp(event); }
   bool wantsFocus() const override;
   void onFocusGained() override;
-  void onFocusLost() override { cell_.endEdit(); }
+  void onFocusLost() override;
   void setFocusLook(bool on) override;
   bool sizeToFit(int32 rightMargin, int32 bottomMargin) override;
   void fitBoundsToFrame() override;

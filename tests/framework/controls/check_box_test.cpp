@@ -1,5 +1,6 @@
 // Check boxes on a test canvas: what a click or Space does to the value, the mark's
 // drawing in the box, sizing to the title and the class records.
+#include "UBitmap.h"
 #include "UCheckBox.h"
 #include "UScheme.h"
 #include "ViewTestSupport.h"
@@ -145,5 +146,73 @@ TEST_F(CheckBoxTest, TheCheckMarkFollowsItsStrokes) {
   EXPECT_EQ(canvas->pixel(5, 8), mark);
   EXPECT_EQ(canvas->pixel(4, 7), mark) << "the stroke towards (3, 6)";
   value->dropReference();
+}
+} // namespace
+
+namespace {
+// A bitmap of six 16-pixel frames, each filled with its own colour.
+const uint32 kFrameColours[6] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF};
+UBitmap* sixFrames() {
+  UBitmap* b = new UBitmap(16, 96);
+  for (int32 i = 0; i < 6; ++i) {
+    UBitmap band(16, 16);
+    band.fill(UColor(static_cast<int32>(kFrameColours[i])));
+    b->copyFrom(band, band.getBounds(), URect(0, 16 * i, 16, 16 * i + 16));
+  }
+  return b;
+}
+
+TEST_F(CheckBoxTest, ABitmapCheckBoxShowsTheFrameOfItsState) {
+  struct Case {
+    const char* name;
+    bool on, enabled;
+    int32 frame;
+  };
+  // Frames of 96 / 6 = 16 rows: a disabled, checked box shows rows 80 to 95 (frame 5).
+  const Case cases[] = {{"off", false, true, 0},
+                        {"on", true, true, 3},
+                        {"off, disabled", false, false, 2},
+                        {"on, disabled", true, false, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UBitmap* bitmap = sixFrames();
+    TestCanvas local(60, 30, "bitmap box");
+    UWindow* w = newShownWindow(local, 60, 30);
+    UIntValue* v = new UIntValue(0, 1);
+    v->setValue(c.on ? 1 : 0);
+    v->setEnabled(c.enabled);
+    auto* box = new UBitmapCheckBox(URect(0, 0, 50, 20), v, "", bitmap);
+    w->addView(box);
+    EXPECT_EQ(box->frameHeight(), 16);
+    EXPECT_EQ(box->getMarkWidth(), 16);
+    EXPECT_EQ(box->frameIndex(), c.frame);
+    w->paint();
+    w->setDrawDevice(nullptr);
+    w->dropReference();
+    local.finish();
+    // The frame lies at (0, 2) to (16, 18): t = (20 - 16) / 2.
+    EXPECT_EQ(local.pixel(0, 2), kFrameColours[c.frame]);
+    EXPECT_EQ(local.pixel(15, 17), kFrameColours[c.frame]);
+    EXPECT_NE(local.pixel(8, 1), kFrameColours[c.frame]);
+    EXPECT_NE(local.pixel(8, 18), kFrameColours[c.frame]);
+    v->dropReference();
+    bitmap->dropReference();
+  }
+}
+
+TEST_F(CheckBoxTest, ABitmapRadioButtonIsARadioSizedToItsBitmap) {
+  UBitmap* bitmap = sixFrames();
+  UBitmapRadioButton radio(URect(0, 0, 200, 20), nullptr, "", bitmap);
+  EXPECT_TRUE(radio.isRadio());
+  EXPECT_EQ(radio.getFrame().getWidth(), 16 + 1) << "untitled: mark width + 1";
+  EXPECT_STREQ(radio.getClassName(), "UCheckBoxBase");
+  radio.toggle();
+  EXPECT_EQ(radio.getControlValue(), 100);
+  radio.toggle();
+  EXPECT_EQ(radio.getControlValue(), 100) << "the user cannot switch it off";
+  UBitmapCheckBox none(URect(0, 0, 50, 20), nullptr, "", nullptr);
+  EXPECT_EQ(none.getMarkWidth(), 0) << "without a bitmap only the title";
+  EXPECT_EQ(none.frameHeight(), 0);
+  bitmap->dropReference();
 }
 } // namespace

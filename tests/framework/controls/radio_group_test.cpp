@@ -84,7 +84,7 @@ TEST_F(RadioGroupTest, TurningAMemberOnTurnsTheOthersOffAndTellsTheGroupsCommand
   EXPECT_EQ(t.onMask(), 0b100);
   EXPECT_EQ(told.count, 1);
   window->removeView(t.group);
-    t.group->dropReference();
+  t.group->dropReference();
   v->setCommand(nullptr, 0, false);
   v->dropReference();
 }
@@ -137,13 +137,18 @@ TEST_F(RadioGroupTest, AGroupControlBuildsOneButtonPerString) {
     URect expected[3];
   };
   // Items share the axis by integer division; across the axis they take the whole frame.
-  const Case cases[] = {
-      {"vertical, height 60", URadioGroupControl::kVertical, URect(0, 0, 80, 60),
-       {URect(0, 0, 80, 20), URect(0, 20, 80, 40), URect(0, 40, 80, 60)}},
-      {"horizontal, width 90", URadioGroupControl::kHorizontal, URect(0, 0, 90, 24),
-       {URect(0, 0, 30, 24), URect(30, 0, 60, 24), URect(60, 0, 90, 24)}},
-      {"vertical, height 61", URadioGroupControl::kVertical, URect(0, 0, 80, 61),
-       {URect(0, 0, 80, 20), URect(0, 20, 80, 40), URect(0, 40, 80, 60)}}};
+  const Case cases[] = {{"vertical, height 60",
+                         URadioGroupControl::kVertical,
+                         URect(0, 0, 80, 60),
+                         {URect(0, 0, 80, 20), URect(0, 20, 80, 40), URect(0, 40, 80, 60)}},
+                        {"horizontal, width 90",
+                         URadioGroupControl::kHorizontal,
+                         URect(0, 0, 90, 24),
+                         {URect(0, 0, 30, 24), URect(30, 0, 60, 24), URect(60, 0, 90, 24)}},
+                        {"vertical, height 61",
+                         URadioGroupControl::kVertical,
+                         URect(0, 0, 80, 61),
+                         {URect(0, 0, 80, 20), URect(0, 20, 80, 40), URect(0, 40, 80, 60)}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const char* texts[] = {"One", "Two", "Three", nullptr};
@@ -160,7 +165,8 @@ TEST_F(RadioGroupTest, AGroupControlBuildsOneButtonPerString) {
       EXPECT_EQ(m->getFrame().left, c.expected[i].left);
       EXPECT_EQ(m->getFrame().top, c.expected[i].top);
       EXPECT_EQ(m->getFrame().bottom, c.expected[i].bottom);
-      EXPECT_EQ(m->getControlValue(), i == 1 ? m->getMaximum() : 0) << "the member at the index is on";
+      EXPECT_EQ(m->getControlValue(), i == 1 ? m->getMaximum() : 0)
+          << "the member at the index is on";
     }
     window->addView(control);
     deliverChanges();
@@ -230,9 +236,8 @@ TEST_F(RadioGroupTest, AValueGroupNamesItsMembersAndKeepsThemExclusive) {
     const char* name;
     UValue* expected;
   };
-  const Lookup lookups[] = {{"index", index}, {"1", members[1]}, {"x", nullptr},
-                            {"3", nullptr},   {"-1", nullptr},   {"1x", nullptr},
-                            {"", nullptr}};
+  const Lookup lookups[] = {{"index", index}, {"1", members[1]}, {"x", nullptr}, {"3", nullptr},
+                            {"-1", nullptr},  {"1x", nullptr},   {"", nullptr}};
   for (const Lookup& l : lookups) EXPECT_EQ(group.getValue(l.name), l.expected) << l.name;
 
   members[2]->setValue(1);

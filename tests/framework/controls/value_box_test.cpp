@@ -43,15 +43,14 @@ TEST_F(ValueBoxTest, TheArrowColumnAndTheValueBarLieOutsideTheBounds) {
     URect bounds;
   };
   const int32 m = metric();
-  const Case cases[] = {
-      {"plain: 10-pixel arrows", 0, URect(0, 0, 90, 20)},
-      {"led: 7-pixel arrows", UTextDisplay::kLed, URect(0, 0, 93, 20)},
-      {"no-updown", UValueBox::kNoUpDown, URect(0, 0, 100, 20)},
-      {"value bar", UValueBox::kHorizValueBar, URect(0, 0, 90, 15)},
-      {"border", UTextDisplay::kBorder, URect(m, m, 100 - m - 10, 20 - m)},
-      {"border, value bar, no-updown", UTextDisplay::kBorder | UValueBox::kHorizValueBar |
-                                           UValueBox::kNoUpDown,
-       URect(m, m, 100 - m, 20 - m - 5)}};
+  const Case cases[] = {{"plain: 10-pixel arrows", 0, URect(0, 0, 90, 20)},
+                        {"led: 7-pixel arrows", UTextDisplay::kLed, URect(0, 0, 93, 20)},
+                        {"no-updown", UValueBox::kNoUpDown, URect(0, 0, 100, 20)},
+                        {"value bar", UValueBox::kHorizValueBar, URect(0, 0, 90, 15)},
+                        {"border", UTextDisplay::kBorder, URect(m, m, 100 - m - 10, 20 - m)},
+                        {"border, value bar, no-updown",
+                         UTextDisplay::kBorder | UValueBox::kHorizValueBar | UValueBox::kNoUpDown,
+                         URect(m, m, 100 - m, 20 - m - 5)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UValueBox box(URect(0, 0, 100, 20), c.style, nullptr, "", 0);
@@ -71,11 +70,10 @@ TEST_F(ValueBoxTest, ATitledBoxIsSizedToTitleFieldAndArrows) {
   };
   // Width = title + bounds + 4, plus twice the border metric and 10 (led: plus 7); the
   // bounds are the value width less the arrows.
-  const Case cases[] = {
-      {"border", UTextDisplay::kBorder, 40, gain + 30 + 4 + 2 * m + 10, 20},
-      {"border and value bar", UTextDisplay::kBorder | UValueBox::kHorizValueBar, 40,
-       gain + 30 + 4 + 2 * m + 10, 25},
-      {"led", UTextDisplay::kLed, 40, ledGain + 33 + 4 + 7, 20}};
+  const Case cases[] = {{"border", UTextDisplay::kBorder, 40, gain + 30 + 4 + 2 * m + 10, 20},
+                        {"border and value bar", UTextDisplay::kBorder | UValueBox::kHorizValueBar,
+                         40, gain + 30 + 4 + 2 * m + 10, 25},
+                        {"led", UTextDisplay::kLed, 40, ledGain + 33 + 4 + 7, 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UValueBox box(URect(10, 10, 200, 30), c.style, nullptr, "Gain", c.valueWidth);
@@ -99,16 +97,15 @@ TEST_F(ValueBoxTest, StepsMoveByOnePercentOnWideRangesElseByTheValuesOwnStep) {
     int32 n;
     int32 expected;
   };
-  const Case cases[] = {
-      {"0..1000 up", 0, 1000, 500, false, 1, 510},
-      {"0..1000 down", 0, 1000, 500, false, -1, 490},
-      {"0..1000 three up", 0, 1000, 500, false, 3, 530},
-      {"0..1000 at the top", 0, 1000, 1000, false, 1, 1000},
-      {"0..1000 stepped", 0, 1000, 500, true, 1, 501},
-      {"0..149 up", 0, 149, 50, false, 1, 51},
-      {"0..149 four down", 0, 149, 50, false, -4, 46},
-      {"0..200 up", 0, 200, 0, false, 1, 2},
-      {"empty range", 5, 5, 5, false, 1, 5}};
+  const Case cases[] = {{"0..1000 up", 0, 1000, 500, false, 1, 510},
+                        {"0..1000 down", 0, 1000, 500, false, -1, 490},
+                        {"0..1000 three up", 0, 1000, 500, false, 3, 530},
+                        {"0..1000 at the top", 0, 1000, 1000, false, 1, 1000},
+                        {"0..1000 stepped", 0, 1000, 500, true, 1, 501},
+                        {"0..149 up", 0, 149, 50, false, 1, 51},
+                        {"0..149 four down", 0, 149, 50, false, -4, 46},
+                        {"0..200 up", 0, 200, 0, false, 1, 2},
+                        {"empty range", 5, 5, 5, false, 1, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UIntValue* v = new UIntValue(c.minimum, c.maximum);
@@ -128,13 +125,12 @@ TEST_F(ValueBoxTest, KeysStepByTheValuesOwnStep) {
     bool handled;
     int32 expected;
   };
-  const Case cases[] = {
-      {"Up", UView::makeKey(12), true, 501},
-      {"Down", UView::makeKey(14), true, 499},
-      {"Page Up", UView::makeKey(15), true, 510},
-      {"Page Down", UView::makeKey(16), true, 490},
-      {"Ctrl +", UView::makeKey(0, kCtrl) | '+', true, 501},
-      {"Ctrl -", UView::makeKey(0, kCtrl) | '-', true, 499}};
+  const Case cases[] = {{"Up", UView::makeKey(12), true, 501},
+                        {"Down", UView::makeKey(14), true, 499},
+                        {"Page Up", UView::makeKey(15), true, 510},
+                        {"Page Down", UView::makeKey(16), true, 490},
+                        {"Ctrl +", UView::makeKey(0, kCtrl) | '+', true, 501},
+                        {"Ctrl -", UView::makeKey(0, kCtrl) | '-', true, 499}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // A wide range: the keys still use increment and decrement, not 1 % steps.
@@ -370,8 +366,8 @@ TEST_F(ValueBoxTest, UpDownTrianglesHaveThePartsCorners) {
     const uint32 arrow = (c.style & UUpDownBox::kFlat) ? (UColor::standard(1).getRGB() & 0xFFFFFF)
                                                        : (UColor::standard(0).getRGB() & 0xFFFFFF);
     for (const UPoint& corner : {c.apex, c.right, c.left})
-      EXPECT_EQ(local.pixel(corner.h, corner.v), arrow)
-          << corner.h << "," << corner.v << "\n" << local.row(corner.v, 0, 15);
+      EXPECT_EQ(local.pixel(corner.h, corner.v), arrow) << corner.h << "," << corner.v << "\n"
+                                                        << local.row(corner.v, 0, 15);
     // Just outside: above the apex and beyond the base corners.
     EXPECT_NE(local.pixel(c.apex.h, c.apex.v - 1), arrow);
     EXPECT_NE(local.pixel(c.right.h + 1, c.right.v), arrow);
@@ -459,7 +455,8 @@ TEST_F(ValueBoxTest, ADisabledFractionDisablesTheBoxAndEnablingRefreshesTheSteps
 }
 
 TEST_F(ValueBoxTest, ARationalBoxMakesItsOwnFraction) {
-  URationalValueBox box(URect(0, 0, 80, 20), UTextDisplay::kLed | UTextDisplay::kBorder, "", nullptr);
+  URationalValueBox box(URect(0, 0, 80, 20), UTextDisplay::kLed | UTextDisplay::kBorder, "",
+                        nullptr);
   EXPECT_TRUE(box.getValue()->isTypeOf("URationalValue"));
   EXPECT_EQ(box.getNumeratorBox()->getFrame(), URect(0, 0, 7, 20));
   EXPECT_EQ(box.getDenominatorBox()->getFrame(), URect(73, 0, 80, 20));
