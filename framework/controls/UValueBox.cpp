@@ -1,11 +1,15 @@
 #include "UValueBox.h"
 #include "FClass.h"
 #include "FMessage.h"
+#include "GPreference.h"
+#include "GPreferenceManager.h"
 #include "UControlDrawing.h"
 #include "UControlTracking.h"
 #include "UController.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
+#include "UStringValue.h"
+#include "UTranslatedFormat.h"
 #include "USlider.h"
 #include "UTextLayout.h"
 #include "UUpDownBox.h"
@@ -53,7 +57,41 @@ float normalised(const UValue* v) {
 CM_DEFINE_CLASS(UValueBox, UTextDisplay, newValueBox, 0)
 
 int32 UValueBox::getMouseMode() { return gMouseMode; }
-void UValueBox::setMouseMode(int32 mode) { gMouseMode = mode; }
+void UValueBox::setMouseMode(int32 mode) {
+  if (mode >= kTextInputMode && mode <= kDragStepMode) gMouseMode = mode;
+}
+
+namespace {
+// Phase 0: the preference's value takes the mode; phase 1: the mode takes the value.
+void syncMouseMode(UValue* value, int32 phase) {
+  if (!value) return;
+  if (phase == 0)
+    value->setValue(gMouseMode);
+  else
+    UValueBox::setMouseMode(value->getValue());
+}
+} // namespace
+
+bool UValueBox::registerMouseModePreference(GPreferenceManager* manager) {
+  if (!manager) manager = GPreferenceManager::global();
+  if (!manager) return false;
+  const char* texts[] = {translateText("Textinput on Left-Click"),
+                         translateText("Increment/Decrement on Left/Right-Click"),
+                         translateText("Increment/Decrement on Left-Click and Drag"), nullptr};
+  UStringListValue* modes = new (std::nothrow) UStringListValue(texts);
+  if (!modes) return false;
+  auto* preference = new (std::nothrow)
+      GPreferenceValue(GPreferenceValue::kOptionMenu, translateText("Valuebox/TimeControl Mode"),
+                       syncMouseMode, kMouseModePreferenceTag, modes);
+  if (!preference) {
+    modes->dropReference();
+    return false;
+  }
+  preference->setDefaultsKey("UValueBox", "Mouse Mode");
+  // The manager translates the page names.
+  const char* path[] = {"Editing", "Controls", nullptr};
+  return manager->addPreference(preference, path, nullptr);
+}
 
 uint32 UValueBox::clickStepDelayMs(int32 n) {
   if (n <= 1) return 0;

@@ -9,6 +9,8 @@
 #include "UTextDisplay.h"
 #include "UTextEditCell.h"
 
+class GPreferenceManager;
+
 class UValueBox : public UTextDisplay {
 public:
   // Style bits read by the value box (with the text display's own).
@@ -77,7 +79,13 @@ public:
   UPoint popupSliderPoint(bool horizontal) const;
 
   static int32 getMouseMode();
+  // Modes outside 0 ... 2 are refused (the mode stays).
   static void setMouseMode(int32 mode);
+  // Offers the mouse mode as the preference "Valuebox/TimeControl Mode" under "Editing",
+  // "Controls" (the global manager when null), stored in the defaults group "UValueBox"
+  // under "Mouse Mode". Nothing in the framework calls it; false without a manager.
+  static bool registerMouseModePreference(GPreferenceManager* manager = nullptr);
+  static constexpr int32 kMouseModePreferenceTag = 123;
 
   UTextEditCell& getCell() { return cell_; }
   // Geometry in frame coordinates: the arrow column, its up and down zones, the value bar

@@ -3,7 +3,10 @@
 // the arrow glyphs and triangles as drawn, and the fraction the step boxes make.
 #include "FClass.h"
 #include "FClassRegistry.h"
+#include "FDefaultPool.h"
 #include "FMessage.h"
+#include "GPreference.h"
+#include "GPreferenceManager.h"
 #include "URationalValue.h"
 #include "URationalValueBox.h"
 #include "UScheme.h"
@@ -318,6 +321,35 @@ TEST_F(ValueBoxTest, ClassRecordsAndTheOwnValueForms) {
     EXPECT_STREQ(made->getClassName(), name);
     made->dropReference();
   }
+}
+
+TEST_F(ValueBoxTest, TheMouseModePreferenceFollowsAndSetsTheMode) {
+  EXPECT_FALSE(UValueBox::registerMouseModePreference(nullptr)) << "no manager";
+  GPreferenceManager* manager = new GPreferenceManager;
+  UValueBox::setMouseMode(UValueBox::kClickStepMode);
+  ASSERT_TRUE(UValueBox::registerMouseModePreference(manager));
+  const char* page[] = {"Editing", "Controls", nullptr};
+  CmTArray<GPreference*> found;
+  ASSERT_TRUE(manager->getPreferences(page, found));
+  ASSERT_EQ(found.count(), 1);
+  ASSERT_TRUE(found.at(0)->isTypeOf("GPreferenceValue"));
+  auto* preference = static_cast<GPreferenceValue*>(found.at(0));
+  EXPECT_STREQ(preference->getName().text(), "Valuebox/TimeControl Mode");
+  UValue* v = preference->getValue();
+  ASSERT_TRUE(v->isTypeOf("UStringListValue"));
+  auto* list = static_cast<UStringListValue*>(v);
+  ASSERT_EQ(list->countStrings(), 3);
+  EXPECT_STREQ(list->getString(0), "Textinput on Left-Click");
+  EXPECT_STREQ(list->getString(1), "Increment/Decrement on Left/Right-Click");
+  EXPECT_STREQ(list->getString(2), "Increment/Decrement on Left-Click and Drag");
+  EXPECT_EQ(v->getTag(), 123);
+  EXPECT_EQ(v->getValue(), 1) << "the value starts from the mode";
+  v->getInterface()->setValue(2);
+  EXPECT_EQ(UValueBox::getMouseMode(), 2) << "the mode follows the value";
+  UValueBox::setMouseMode(7);
+  EXPECT_EQ(UValueBox::getMouseMode(), 2) << "an unknown mode is refused";
+  manager->dropReference();
+  FDefaultPool::get().reset(); // the defaults group the preference made
 }
 
 // Up/down boxes ----------------------------------------------------------------------------
