@@ -616,7 +616,7 @@ bool UValueBox::onMouseDown(const UPoint& p) {
     if (isReversed()) n = -n;
     trackClickSteps(n);
   } else {
-    trackDragSteps();
+    trackDragSteps(p);
   }
   return true;
 }
@@ -650,11 +650,14 @@ void UValueBox::trackClickSteps(int32 n) {
   endJump();
 }
 
-void UValueBox::trackDragSteps() {
+void UValueBox::trackDragSteps(const UPoint& press) {
   const int32 sign = isReversed() ? -1 : 1;
   beginJump();
   DragSteps drag;
-  int32 lastV = UControlTracking::mousePosition().v;
+  // Measured from the press, so that movements made before the handler runs count too.
+  UPoint start = press;
+  localToScreen(start);
+  int32 lastV = start.v;
   while (UControlTracking::step()) {
     const int32 v = UControlTracking::mousePosition().v;
     if (v == lastV) continue;

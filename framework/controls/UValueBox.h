@@ -126,7 +126,7 @@ private:
   bool startTextEntry(const UPoint& p);
   void trackMiddleButton(const UPoint& start);
   void trackClickSteps(int32 n);
-  void trackDragSteps();
+  void trackDragSteps(const UPoint& press);
 
   UTextEditCell cell_;
   // The 5 pixels of the value bar are added to the frame once.
