@@ -450,7 +450,8 @@ bool UValueBox::wantsFocus() const {
       UPoint p;
       c.getMousePosition(p);
       screenToView(p);
-      if (p.v > getHeight() - kValueBarHeight) return false;
+      // A left click in the bottom 5 rows is the value bar's, not text entry's.
+      if (p.v >= getHeight() - kValueBarHeight) return false;
     }
   }
   return true;

@@ -295,6 +295,21 @@ TEST_F(ValueBoxTest, FocusIsTakenOnlyInTextInputModeWithoutPopupStyles) {
     UValueBox box(URect(0, 0, 60, 20), c.style, nullptr, "", 0);
     EXPECT_EQ(box.wantsFocus(), c.focusable);
   }
+  UValueBox::setMouseMode(UValueBox::kTextInputMode);
+  // With the value bar, a left click in the bounds' bottom 5 rows does not focus the box.
+  auto* bar = new UValueBox(URect(10, 10, 70, 35), UValueBox::kHorizValueBar, nullptr, "", 0);
+  window->addView(bar);
+  ASSERT_EQ(bar->getHeight(), 20);
+  struct Row {
+    int32 y;
+    bool focusable;
+  };
+  for (const Row& r : {Row{5, true}, Row{14, true}, Row{15, false}, Row{19, false}}) {
+    UPoint p(5, r.y);
+    bar->localToScreen(p);
+    UController::get().setMousePosition(p);
+    EXPECT_EQ(bar->wantsFocus(), r.focusable) << r.y;
+  }
 }
 
 TEST_F(ValueBoxTest, ClassRecordsAndTheOwnValueForms) {
