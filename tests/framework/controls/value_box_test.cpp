@@ -30,6 +30,15 @@ protected:
 
 constexpr int32 kCtrl = 4;
 
+// The values a command is told of, in order.
+class RecordingCounter : public CmObject {
+public:
+  void update(CmObject* changed, int32 message) override {
+    if (message == UValue::kChanged) values.push_back(static_cast<UValue*>(changed)->getValue());
+  }
+  std::vector<int32> values;
+};
+
 // Pixels of the area that differ from the colour.
 int32 countOther(const TestCanvas& canvas, const URect& area, uint32 rgb) {
   int32 n = 0;
@@ -241,6 +250,50 @@ TEST_F(ValueBoxTest, ArrowZonesAndTheValueBarMarker) {
   box.bindValue(flat);
   EXPECT_EQ(box.markerRect(bar).left, 0);
   flat->dropReference();
+  v->dropReference();
+}
+
+TEST_F(ValueBoxTest, AClickOnAnArrowStepsOnceAndTheReversedStyleTurnsItAround) {
+  struct Case {
+    const char* name;
+    UPoint p; // frame coordinates
+    bool reversed, enabled;
+    bool handled;
+    int32 expected;
+  };
+  // Frame 60 x 20: the arrows at x 50 to 60, split at y 10. A click released at once makes
+  // the first step only; a wide range still steps by the value's own step.
+  const Case cases[] = {{"up", UPoint(55, 3), false, true, true, 501},
+                        {"down", UPoint(55, 15), false, true, true, 499},
+                        {"up, reversed", UPoint(55, 3), true, true, true, 499},
+                        {"down, reversed", UPoint(55, 15), true, true, true, 501},
+                        {"disabled: taken, no step", UPoint(55, 3), false, false, true, 500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UIntValue* v = new UIntValue(0, 1000);
+    v->setValue(500);
+    if (c.reversed) v->setStyle(UValue::kReversed);
+    v->setEnabled(c.enabled);
+    auto* box = new UValueBox(URect(10, 10, 70, 30), 0, v, "", 0);
+    window->addView(box);
+    EXPECT_EQ(box->onFrameMouseDown(c.p), c.handled);
+    EXPECT_EQ(v->getValue(), c.expected);
+    window->removeView(box);
+    box->dropReference();
+    v->dropReference();
+  }
+}
+
+TEST_F(ValueBoxTest, ASingleUpDownButtonHoldsTheMaximumOnlyWhilePressed) {
+  UIntValue* v = new UIntValue(0, 1);
+  RecordingCounter told;
+  v->setCommand(&told, 1, false);
+  auto* box = new UUpDownBox(URect(10, 10, 30, 30), UUpDownBox::kUp, v, nullptr);
+  window->addView(box);
+  // Released at once: the maximum on the press, the minimum on the release.
+  EXPECT_TRUE(box->onMouseDown(UPoint(5, 5)));
+  EXPECT_EQ(told.values, (std::vector<int32>{1, 0}));
+  v->setCommand(nullptr, 0, false);
   v->dropReference();
 }
 
