@@ -62,8 +62,9 @@ int32 URadioValueGroup::positionOf(const CmObject* value) const {
   return -1;
 }
 
-void URadioValueGroup::addMember(UValue* value, const char* name) {
-  if (!value) return;
+bool URadioValueGroup::addMember(UValue* value, const char* name) {
+  // A value is a member once: a second entry would never be switched by its position.
+  if (!value || positionOf(value) >= 0) return false;
   members_.append(value);
   value->addDependent(this);
   char number[16];
@@ -72,6 +73,7 @@ void URadioValueGroup::addMember(UValue* value, const char* name) {
     name = number;
   }
   index_->getStringList()->addString(name);
+  return true;
 }
 
 UValue* URadioValueGroup::getValue(const char* name) {

@@ -224,6 +224,8 @@ TEST_F(RadioGroupTest, AValueGroupNamesItsMembersAndKeepsThemExclusive) {
     members[i] = new UIntValue(0, 1);
     group.addMember(members[i], names[i]);
   }
+  EXPECT_FALSE(group.addMember(members[1], "again")) << "a member is listed once";
+  EXPECT_FALSE(group.addMember(nullptr, "none"));
   UStringListValue* index = group.getIndexValue();
   ASSERT_EQ(index->countStrings(), 3);
   EXPECT_STREQ(index->getString(0), "0") << "an empty name becomes the member's number";
