@@ -1,6 +1,7 @@
 #include "UOptionMenu.h"
 #include "FClass.h"
 #include "FMessage.h"
+#include "UControlDrawing.h"
 #include "UController.h"
 #include "UDrawPort.h"
 #include "UMenu.h"
@@ -243,8 +244,8 @@ int32 UOptionMenu::popupValueMenu(const UPoint& where, UValue* value, bool menuB
 }
 
 void UOptionMenu::popupBuiltMenu(UValue* value, const UPoint& where) {
-  UMenu* menu = buildValueMenu(value, nullptr, (style_ & kMenuBreak) != 0,
-                               (style_ & kCommandMenu) != 0);
+  UMenu* menu =
+      buildValueMenu(value, nullptr, (style_ & kMenuBreak) != 0, (style_ & kCommandMenu) != 0);
   if (!menu) return;
   // The items' ids are the states; the pop-up answers the chosen position.
   const int32 m = menu->popup(where, -1, nullptr, 0);
@@ -300,8 +301,7 @@ bool UOptionMenu::onMouseDown(const UPoint&) {
   value->addReference();
   const UPoint where = popupPoint(this);
   ownLook_ |= kMenuOpen;
-  const bool repaint =
-      !(style_ & (kTransparent | kNoDropDown)) || (style_ & kRollover) != 0;
+  const bool repaint = !(style_ & (kTransparent | kNoDropDown)) || (style_ & kRollover) != 0;
   if (repaint) invalidateFrame();
   if (repaint && window) window->paint();
   // The list pop-up needs a table view, which this library does not have: the
@@ -475,8 +475,7 @@ bool UOptionMenu::draw(const URect& update) {
         scheme()->drawSunkenFrame(port, frame, false);
       }
     }
-    const bool arrow =
-        !(style_ & kNoDropDown) || ((style_ & kTransparent) && (style_ & kBorder));
+    const bool arrow = !(style_ & kNoDropDown) || ((style_ & kTransparent) && (style_ & kBorder));
     if (arrow) drawArrowBox(port, arrowBox());
     // The title beside the field (the text display leaves the arrow box to us).
     const int32 style = style_;
@@ -514,6 +513,10 @@ bool UOptionMenu::drawSubviews(const URect& update) {
 
 bool UOptionMenu::redrawRect(const URect& r) {
   if (((style_ & kTransparent) && !(style_ & kRollover)) || countSubviews() > 0) return true;
+  if (!isAttached()) return true;
+  // A native window gives no device outside its paint: it paints the rectangle at once.
+  if (!isDrawingSuspended() && !UControlDrawing::canDrawNow(this))
+    return UControlDrawing::paintNow(this, r);
   return UTextDisplay::redrawRect(r);
 }
 

@@ -12,13 +12,13 @@ class UMenu;
 class UOptionMenu : public UTextDisplay {
 public:
   // Style bits of the option menu (beside the text display's own).
-  static constexpr int32 kNoDropDown = 0x800;      // "nodropdown"
-  static constexpr int32 kPopDown = 0x1000;        // "popdown"
-  static constexpr int32 kCommandMenu = 0x2000;    // "commandmenu"
+  static constexpr int32 kNoDropDown = 0x800;   // "nodropdown"
+  static constexpr int32 kPopDown = 0x1000;     // "popdown"
+  static constexpr int32 kCommandMenu = 0x2000; // "commandmenu"
   static constexpr int32 kUpdateMenuState = 0x4000;
-  static constexpr int32 kMenuBreak = 0x8000;      // "menubreak"
-  static constexpr int32 kPopupSelect = 0x10000;   // "popupselect"
-  static constexpr int32 kRollover = 0x20000;      // "rollover"
+  static constexpr int32 kMenuBreak = 0x8000;    // "menubreak"
+  static constexpr int32 kPopupSelect = 0x10000; // "popupselect"
+  static constexpr int32 kRollover = 0x20000;    // "rollover"
   // Own-look bits read and set here.
   static constexpr int32 kFocusOnClick = 0x4;
   static constexpr int32 kMenuOpen = 0x10;

@@ -34,8 +34,7 @@ bool UOptionToggle::onMouseDown(const UPoint&) {
     value->increment();
   if (wrapped) {
     redrawRect(getSizeRect());
-    while (UControlTracking::mouseButtons() != 0 && UControlTracking::step()) {
-    }
+    while (UControlTracking::mouseButtons() != 0 && UControlTracking::step()) {}
     value->endEdit();
     value->setValueNotifying(value->getValue());
   }
