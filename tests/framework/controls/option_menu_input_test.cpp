@@ -4,6 +4,7 @@
 // text. The clicks inside the menu come from a timer, which keeps running while the
 // system's menu tracking loop runs.
 #include "FMessage.h"
+#include "Gesture.h"
 #include "MenuTestSupport.h"
 #include "UDocWindow.h"
 #include "UMenu.h"
@@ -223,13 +224,12 @@ TEST_F(OptionMenuInputTest, TheWheelAndTheArrowKeysStep) {
   windowtest::wheel(p.h, p.v, -1); // towards the user: the next state
   ASSERT_TRUE(runLoopUntil([&] { return value->getValue() == 3; }));
   EXPECT_TRUE(runLoopUntil([&] { return look() != before; })) << "redrawn";
-  window->setFocusView(menu);
-  runLoopFor(50);
-  windowtest::pressKey("Up");
+  ASSERT_TRUE(UController::get().setFocusView(menu));
+  controltest::tapKey(controltest::Key::Up);
   ASSERT_TRUE(runLoopUntil([&] { return value->getValue() == 2; }));
-  windowtest::pressKey("Up");
+  controltest::tapKey(controltest::Key::Up);
   ASSERT_TRUE(runLoopUntil([&] { return value->getValue() == 1; }));
-  windowtest::pressKey("Down");
+  controltest::tapKey(controltest::Key::Down);
   ASSERT_TRUE(runLoopUntil([&] { return value->getValue() == 2; }));
   deliverDeferred();
   EXPECT_EQ(command.log, (std::vector<std::string>{"update 3 msg 1", "update 2 msg 1",
