@@ -61,7 +61,6 @@ UPopupSelectorWindow::UPopupSelectorWindow(UPopupSelector* selector, uint32 wind
       column_(column),
       result_(result) {
   *result_ = 0;
-  content_->addReference(); // the window's list holds one while the view is shown here
   addView(content_);
   int32 r = -1, c = -1;
   if (selector_->getSelected(r, c)) {
@@ -109,9 +108,12 @@ bool UPopupSelectorWindow::onMouseMove(const UPoint& p) {
   return true;
 }
 
-void UPopupSelectorWindow::track() {
+void UPopupSelectorWindow::track(const UPoint& downPoint) {
   uint32 lastStep = UController::getMilliseconds();
-  UPoint local;
+  // A click released before the loop looks ends where it was pressed.
+  followMouse(downPoint);
+  UPoint local = downPoint;
+  content_->windowToLocal(local);
   while (!ended_ && UControlTracking::mouseButtons() != 0) {
     UPoint screen = UControlTracking::mousePosition();
     UPoint windowPoint = screen;
@@ -136,8 +138,7 @@ void UPopupSelectorWindow::track() {
   if (ended_) return;
   // Released over the content: the current item, or nothing; released outside, the
   // pop-up stays open.
-  if (content_->getSizeRect().pointInside(local))
-    end((*row_ != -1 || *column_ != -1) ? 1 : 0);
+  if (content_->getSizeRect().pointInside(local)) end((*row_ != -1 || *column_ != -1) ? 1 : 0);
 }
 
 bool UPopupSelectorWindow::onMouseDown(const UPoint& p) {
@@ -148,7 +149,7 @@ bool UPopupSelectorWindow::onMouseDown(const UPoint& p) {
   if (selector_->handleClick(local)) return true;
   UView* under = content_->findViewAt(local, true);
   if (under && under != content_ && under->isTypeOf("UControl")) return UView::onMouseDown(p);
-  track();
+  track(p);
   return true;
 }
 

@@ -74,7 +74,7 @@ private:
   // The item under a point of the window; false (and -1/-1) outside the items.
   void itemAt(const UPoint& windowPoint, int32& row, int32& column);
   void followMouse(const UPoint& windowPoint);
-  void track();
+  void track(const UPoint& downPoint);
   static bool offerKey(UView* view, int32 event);
 
   UView* content_;

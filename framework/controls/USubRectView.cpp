@@ -80,15 +80,13 @@ int32 trackSubRectPopup(USubRectView* view, const UPoint& where) {
   UPopupWindow* window = new (std::nothrow) UPopupWindow(frame, kGridWindowFlags, "");
   if (!window) return -1;
   window->addReference();
-  view->addReference(); // the window's list holds one while the grid is shown
   view->setFrame(URect(0, 0, view->getFrame().getWidth(), view->getFrame().getHeight()), false);
   window->addView(view);
   window->setBackgroundBrush(UBrush(kGridBrush));
   window->show();
   const int32 buttons = UControlTracking::mouseButtons();
   const uint32 start = UController::getMilliseconds();
-  while (UController::getMilliseconds() - start < kOpeningPauseMs && UControlTracking::step()) {
-  }
+  while (UController::getMilliseconds() - start < kOpeningPauseMs && UControlTracking::step()) {}
   int32 current = -1;
   while (buttons != 0 && (UControlTracking::mouseButtons() & buttons) != 0) {
     UPoint p = UControlTracking::mousePosition();

@@ -28,8 +28,8 @@ public:
   USubRectView(int32 perLine, int32 count, int32 width, int32 height, int32 order);
   bool draw(const URect& update) override;
   virtual void drawCell(int32 index, bool highlighted) = 0;
-  using UView::getBounds;
   using USubRects::getBounds;
+  using UView::getBounds;
 };
 
 // Shows the view at the screen point while the buttons pressed now stay down, highlights

@@ -9,6 +9,7 @@
 #include "UOptionMenu.h"
 #include "UOptionToggle.h"
 #include "UScheme.h"
+#include "USubRectView.h"
 #include "USwitch.h"
 #include "ValueTestSupport.h"
 #include "ViewTestSupport.h"
@@ -364,6 +365,59 @@ TEST_F(OptionMenuTest, ClassRecordsMakeTheOptionControlsByName) {
     EXPECT_TRUE(o->isTypeOf("UTextDisplay"));
     EXPECT_TRUE(o->isTypeOf("UControl"));
     o->dropReference();
+  }
+}
+} // namespace
+
+namespace {
+class SubRectsTest : public ViewTest {};
+
+TEST_F(SubRectsTest, CellsLieInRowOrColumnOrder) {
+  struct Case {
+    const char* name;
+    int32 perLine, count, order, index;
+    URect expected;
+  };
+  // Cells of 10 x 8, three per line, seven of them.
+  const Case cases[] = {
+      {"row order, first", 3, 7, 0, 0, URect(0, 0, 10, 8)},
+      {"row order, sixth", 3, 7, 0, 5, URect(20, 8, 30, 16)},
+      {"row order, last", 3, 7, 0, 6, URect(0, 16, 10, 24)},
+      {"column order, sixth", 3, 7, USubRects::kColumnOrder, 5, URect(10, 16, 20, 24)},
+      {"column order, last", 3, 7, USubRects::kColumnOrder, 6, URect(20, 0, 30, 8)},
+      {"outside the grid", 3, 7, 0, 7, URect()},
+      {"a negative index", 3, 7, 0, -1, URect()},
+      {"no cells per line", 0, 7, 0, 2, URect()},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    USubRects grid(k.perLine, k.count, 10, 8, k.order);
+    URect r(1, 2, 3, 4);
+    grid.getCellRect(r, k.index);
+    EXPECT_EQ(r, k.expected) << rectText(r);
+  }
+}
+
+TEST_F(SubRectsTest, TheBoundsHoldEveryCell) {
+  struct Case {
+    const char* name;
+    int32 perLine, count, order;
+    URect expected;
+  };
+  const Case cases[] = {
+      {"three rows of up to three", 3, 7, 0, URect(0, 0, 30, 24)},
+      {"three columns of up to three", 3, 7, USubRects::kColumnOrder, URect(0, 0, 30, 24)},
+      {"one row", 4, 2, 0, URect(0, 0, 20, 8)},
+      {"one column", 4, 2, USubRects::kColumnOrder, URect(0, 0, 10, 16)},
+      {"no cells", 3, 0, 0, URect()},
+      {"no cells per line", 0, 5, 0, URect()},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    USubRects grid(k.perLine, k.count, 10, 8, k.order);
+    URect b;
+    grid.getBounds(b);
+    EXPECT_EQ(b, k.expected) << rectText(b);
   }
 }
 } // namespace
