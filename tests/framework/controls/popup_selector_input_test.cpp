@@ -130,22 +130,21 @@ public:
 TEST_F(PopupSelectorInputTest, APointedRowIsHighlightedAndAClickChoosesIt) {
   int32 row = -1;
   bool shownDark = false;
-  const bool chosen =
-      run(UPoint(300, 300),
-          {[&] { return UPopupSelector::isOpen() && rows->getWindow() != nullptr; },
-           [&] {
-             const UPoint p = onRows(40, 2 * kRowHeight + 10);
-             windowtest::moveMouse(p.h, p.v);
-             return true;
-           },
-           [&] { return rows->highlighted == 2; },
-           [&] {
-             const UPoint p = onRows(40, 2 * kRowHeight + 10);
-             shownDark = windowtest::screenPixel(p.h, p.v) == 0x000000;
-             windowtest::click(p.h, p.v);
-             return true;
-           }},
-          row);
+  const bool chosen = run(UPoint(300, 300),
+                          {[&] { return UPopupSelector::isOpen() && rows->getWindow() != nullptr; },
+                           [&] {
+                             const UPoint p = onRows(40, 2 * kRowHeight + 10);
+                             windowtest::moveMouse(p.h, p.v);
+                             return true;
+                           },
+                           [&] { return rows->highlighted == 2; },
+                           [&] {
+                             const UPoint p = onRows(40, 2 * kRowHeight + 10);
+                             shownDark = windowtest::screenPixel(p.h, p.v) == 0x000000;
+                             windowtest::click(p.h, p.v);
+                             return true;
+                           }},
+                          row);
   EXPECT_TRUE(chosen);
   EXPECT_EQ(row, 2);
   EXPECT_EQ(selector.log, (std::vector<std::string>{"on 2"}));
@@ -220,8 +219,7 @@ TEST_F(PopupSelectorInputTest, TheGridPopupSetsTheCellReleasedOver) {
   RecordingCommand command;
   value->setCommand(&command, 3, false);
   Cells* cells = new Cells;
-  UPopupWindowControl* control =
-      new UPopupWindowControl(URect(20, 20, 120, 40), value, cells, "");
+  UPopupWindowControl* control = new UPopupWindowControl(URect(20, 20, 120, 40), value, cells, "");
   EXPECT_EQ(value->getMax(), 3) << "the range follows the cells";
   window->addView(control);
   runLoopFor(100);
