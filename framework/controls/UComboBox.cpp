@@ -1,94 +1,16 @@
 #include "UComboBox.h"
 #include "UController.h"
-#include "UDrawPort.h"
 #include "UMenu.h"
-#include "UPopupSelector.h"
+#include "UPopupList.h"
 #include "UScheme.h"
 #include "UStringValue.h"
 #include "UTextDisplay.h"
 #include "UTextEdit.h"
-#include "UTextLayout.h"
 #include <cstring>
 
 namespace {
 constexpr int32 kKeyDown = 14;
-// Scheme entries: the list's font, its background and the selected row's colours.
-constexpr int32 kListFont = 5;
-constexpr int32 kListBrush = 12;
 constexpr int32 kListWidthMetric = 6;
-constexpr int32 kRowHeight = 16;
-constexpr int32 kBlack = 0;
-constexpr int32 kWhite = 1;
-
-// The dropped-down list: one row per string, the selected row drawn inverted. (A stand-in
-// for the framework's table view, which this library does not have.)
-class DropDownRows : public UView {
-public:
-  DropDownRows(int32 width, int32 height, std::vector<FString> rows, int32 selected)
-      : rows_(std::move(rows)), selected_(selected) {
-    setFrame(URect(0, 0, width, height), false);
-  }
-  bool draw(const URect&) override {
-    UDrawPort port(this);
-    UScheme* scheme = UScheme::getCurrent();
-    port.setBrush(scheme->getBrush(kListBrush));
-    port.fillRect(getSizeRect());
-    UFont font = scheme->getFont(kListFont);
-    font.setMode(0);
-    // Rows below the visible height are left out (the list shows what fits).
-    for (int32 i = 0; i < count() && i * kRowHeight < getHeight(); ++i) {
-      const URect r(0, i * kRowHeight, getWidth(), (i + 1) * kRowHeight);
-      if (i == selected_) {
-        port.setBrushColor(kBlack);
-        port.fillRect(r);
-        font.setColor(UColor::standard(kWhite));
-      } else {
-        font.setColor(UColor::standard(kBlack));
-      }
-      port.setFont(font);
-      port.drawStringInRect(rows_[static_cast<size_t>(i)].text(), r, UTextLayout::kLeft, 3);
-    }
-    return true;
-  }
-  int32 count() const { return static_cast<int32>(rows_.size()); }
-  int32 rowAt(const UPoint& p) const {
-    const int32 row = p.v / kRowHeight;
-    return p.v >= 0 && row < count() ? row : -1;
-  }
-  void select(int32 row) {
-    selected_ = row;
-    invalidate();
-  }
-  int32 selected() const { return selected_; }
-
-private:
-  std::vector<FString> rows_;
-  int32 selected_;
-};
-
-class RowsSelector : public UPopupSelector {
-public:
-  explicit RowsSelector(DropDownRows* rows) : UPopupSelector(rows), rows_(rows) {}
-  bool findItemAt(const UPoint& p, int32& row, int32& column) override {
-    row = rows_->rowAt(p);
-    column = row >= 0 ? 0 : -1;
-    return row >= 0;
-  }
-  void setHighlight(int32 row, int32, bool on) override {
-    if (on)
-      rows_->select(row);
-    else if (rows_->selected() == row)
-      rows_->select(-1);
-  }
-  bool getSelected(int32& row, int32& column) override {
-    row = rows_->selected();
-    column = row >= 0 ? 0 : -1;
-    return row >= 0;
-  }
-
-private:
-  DropDownRows* rows_;
-};
 
 URect editFrame(const URect& frame) {
   return URect(0, 0, frame.getWidth() - UComboBox::kArrowWidth, frame.getHeight());
@@ -111,8 +33,8 @@ std::vector<FString> listTexts(UStringListValue* list) {
 }
 } // namespace
 
-UComboBox::UComboBox(const URect& frame, int32 editStyle, UValue* textValue,
-                     UStringListValue* list, const char* name)
+UComboBox::UComboBox(const URect& frame, int32 editStyle, UValue* textValue, UStringListValue* list,
+                     const char* name)
     : UControl(frame, name, textValue) {
   setList(list);
   UTextEdit* edit = new (std::nothrow) UTextEdit(editFrame(frame), editStyle, textValue, "", 0);
@@ -125,8 +47,7 @@ UComboBox::UComboBox(const URect& frame, int32 editStyle, UValue* textValue,
   // drops down from the Down key and from a change of a tag-100 value.
 }
 
-UComboBox::UComboBox(const URect& frame, UValue* textValue, UStringListValue* list,
-                     UView* editView)
+UComboBox::UComboBox(const URect& frame, UValue* textValue, UStringListValue* list, UView* editView)
     : UControl(frame, "", textValue) {
   setList(list);
   setEditView(editView);
@@ -213,20 +134,17 @@ int32 UComboBox::dropDown() {
   const int32 low = list_->getMin();
   std::vector<FString> texts = listTexts(list_);
   const int32 width = getWidth() + UScheme::getCurrent()->getMetric(kListWidthMetric);
-  DropDownRows* rows =
-      new (std::nothrow) DropDownRows(width, listHeight_, texts, list_->getValue() - low);
+  UPopupList* rows =
+      new (std::nothrow) UPopupList(width, listHeight_, texts, list_->getValue() - low);
   if (!rows) return -1;
-  RowsSelector selector(rows);
   UPoint where(0, getHeight());
   localToScreen(where);
-  int32 row = -1, column = -1;
   addReference();
-  const bool chosen = selector.popup(where, row, column, 0);
-  if (chosen && row >= 0) choose(low + row);
-  rows->dropReference();
+  const int32 row = UPopupList::run(rows, where);
+  if (row >= 0) choose(low + row);
   if (edit_) UController::get().setFocusView(edit_);
   dropReference();
-  return chosen ? row : -1;
+  return row;
 }
 
 int32 UComboBox::showAsMenu() {
@@ -238,8 +156,7 @@ int32 UComboBox::showAsMenu() {
   FString current;
   getValue()->toString(current);
   for (size_t i = 0; i < texts.size(); ++i) {
-    UMenuItem* item =
-        menu->addCommandItem(texts[i].text(), low + static_cast<int32>(i), nullptr);
+    UMenuItem* item = menu->addCommandItem(texts[i].text(), low + static_cast<int32>(i), nullptr);
     if (item && texts[i] == current) item->setChecked(true);
   }
   UPoint where(0, getHeight());

@@ -6,6 +6,7 @@
 #include "UDrawPort.h"
 #include "UMenu.h"
 #include "UMenuValue.h"
+#include "UPopupList.h"
 #include "UScheme.h"
 #include "UTextLayout.h"
 #include "UWindow.h"
@@ -20,6 +21,7 @@ constexpr int32 kFieldBorder = 5;
 constexpr int32 kLabelColour = 20;
 constexpr int32 kLabelColourInactive = 21;
 constexpr int32 kFaceBrush = 0;
+constexpr int32 kListWidthMetric = 6;
 constexpr int32 kLightPen = 6;
 constexpr int32 kShadowPen = 8;
 // Built-in colours.
@@ -243,6 +245,45 @@ int32 UOptionMenu::popupValueMenu(const UPoint& where, UValue* value, bool menuB
   return chosen;
 }
 
+void UOptionMenu::popupList(UValue* value, const UPoint& where) {
+  UMenuValue* menuValue = asMenuValue(value);
+  if (menu_ && menuValue) menuValue->updateRange();
+  int32 width = popupSize_.getWidth();
+  if (width < 1) width = valueWidth_;
+  if (width < 1) width = getFrame().getWidth();
+  const int32 height = popupSize_.getHeight() >= 1 ? popupSize_.getHeight() : kPopupListHeight;
+  std::vector<FString> rows;
+  std::vector<int32> ids;
+  int32 selected = -1;
+  const bool byItems = byIds_ && menu_;
+  if (byItems) {
+    for (UMenuItem* item : menu_->getItems()) {
+      if (item->getTag() == value->getValue() && selected < 0)
+        selected = static_cast<int32>(rows.size());
+      rows.push_back(item->getTitle());
+      ids.push_back(item->getTag());
+    }
+  } else {
+    selected = value->getValue() - value->getMin();
+    StateWalk walk(value);
+    for (int64 state = value->getMin(); state <= value->getMax(); ++state) {
+      FString text;
+      walk.textOf(static_cast<int32>(state), text);
+      rows.push_back(text);
+    }
+  }
+  UPopupList* list = new (std::nothrow)
+      UPopupList(width + scheme()->getMetric(kListWidthMetric), height, std::move(rows), selected);
+  if (!list) return;
+  const UPoint at(where.h + popupSize_.left, where.v + popupSize_.top);
+  const int32 row = UPopupList::run(list, at);
+  if (row < 0) return;
+  if (byItems)
+    value->setValueNotifying(ids[static_cast<size_t>(row)]);
+  else
+    value->setValueNotifying(value->getMin() + row);
+}
+
 void UOptionMenu::popupBuiltMenu(UValue* value, const UPoint& where) {
   UMenu* menu =
       buildValueMenu(value, nullptr, (style_ & kMenuBreak) != 0, (style_ & kCommandMenu) != 0);
@@ -304,9 +345,9 @@ bool UOptionMenu::onMouseDown(const UPoint&) {
   const bool repaint = !(style_ & (kTransparent | kNoDropDown)) || (style_ & kRollover) != 0;
   if (repaint) invalidateFrame();
   if (repaint && window) window->paint();
-  // The list pop-up needs a table view, which this library does not have: the
-  // "popupselect" controls take the menu paths.
-  if (!menu_)
+  if ((style_ & kPopupSelect) && (!menu_ || !(style_ & (kCommandMenu | kUpdateMenuState))))
+    popupList(value, where);
+  else if (!menu_)
     popupBuiltMenu(value, where);
   else
     popupHeldMenu(value, where);

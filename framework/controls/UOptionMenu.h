@@ -25,6 +25,8 @@ public:
   // The arrow box's width: normal and small ("led") look.
   static constexpr int32 kArrowWidth = 12;
   static constexpr int32 kSmallArrowWidth = 7;
+  // The list pop-up's height without a popup size.
+  static constexpr int32 kPopupListHeight = 100;
   // The separator title the wheel skips.
   static constexpr const char* kSeparatorTitle = "~-~";
 
@@ -86,6 +88,7 @@ public:
 
 private:
   void setUp(bool fit);
+  void popupList(UValue* value, const UPoint& where);
   void popupBuiltMenu(UValue* value, const UPoint& where);
   void popupHeldMenu(UValue* value, const UPoint& where);
   void drawArrowBox(UDrawDevice& port, const URect& box);

@@ -161,10 +161,11 @@ TEST_F(ComboBoxInputTest, TheDownKeyDropsTheListAndAClickChoosesAString) {
 
 TEST_F(ComboBoxInputTest, EscapeLeavesTextAndList) {
   show(kGreek);
-  const int32 row = during([&] { return combo->dropDown(); }, {[&] { return isOpen(); }, [&] {
-                             windowtest::pressKey("Escape");
-                             return true;
-                           }});
+  const int32 row = during([&] { return combo->dropDown(); }, {[&] { return isOpen(); },
+                                                               [&] {
+                                                                 windowtest::pressKey("Escape");
+                                                                 return true;
+                                                               }});
   EXPECT_EQ(row, -1);
   EXPECT_EQ(list->getValue(), 1);
   FString shown;
@@ -178,7 +179,8 @@ TEST_F(ComboBoxInputTest, AnEmptyListDropsOneEmptyRow) {
   show(none);
   EXPECT_EQ(list->getMin(), -1);
   EXPECT_EQ(list->getMax(), -1);
-  const int32 row = during([&] { return combo->dropDown(); }, {[&] { return isOpen(); }, clickRow(0)});
+  const int32 row =
+      during([&] { return combo->dropDown(); }, {[&] { return isOpen(); }, clickRow(0)});
   EXPECT_EQ(row, 0);
   EXPECT_EQ(list->getValue(), -1);
   FString shown;
@@ -210,17 +212,18 @@ TEST_F(ComboBoxInputTest, TheArrowsValueDropsTheListDown) {
 TEST_F(ComboBoxInputTest, TheStringsAsAMenuCheckTheCurrentText) {
   show(kGreek);
   std::vector<bool> checked;
-  const int32 chosen = during([&] { return combo->showAsMenu(); },
-                              {[&] {
-                                 URect entry;
-                                 return menutest::openItemRect(0, entry);
-                               },
-                               [&] {
-                                 URect entry;
-                                 if (!menutest::openItemRect(0, entry)) return false;
-                                 menutest::clickIn(entry);
-                                 return true;
-                               }});
+  const int32 chosen =
+      during([&] { return combo->showAsMenu(); }, {[&] {
+                                                     URect entry;
+                                                     return menutest::openItemRect(0, entry);
+                                                   },
+                                                   [&] {
+                                                     URect entry;
+                                                     if (!menutest::openItemRect(0, entry))
+                                                       return false;
+                                                     menutest::clickIn(entry);
+                                                     return true;
+                                                   }});
   EXPECT_EQ(chosen, 0);
   EXPECT_EQ(list->getValue(), 0);
   FString shown;

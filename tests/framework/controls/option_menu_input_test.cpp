@@ -10,6 +10,8 @@
 #include "UMenu.h"
 #include "UMenuValue.h"
 #include "UOptionMenu.h"
+#include "UPopupList.h"
+#include "UPopupSelector.h"
 #include "USwitch.h"
 #include "UTimer.h"
 #include "ValueTestSupport.h"
@@ -152,6 +154,79 @@ TEST_F(OptionMenuInputTest, AClickOpensTheStatesMenuAndAnEntrySetsTheValue) {
     closeWindow();
     value->setCommand(nullptr, 0, false);
     value->dropReference();
+  }
+}
+
+TEST_F(OptionMenuInputTest, APopupSelectMenuShowsAListOfTheStatesOrItems) {
+  struct Case {
+    const char* name;
+    bool byIds;
+    int32 row; // -1: Escape
+    int32 expected;
+  };
+  // States 1..4 at 1, or items with ids 10, 20, 30 at 20; the list lies 5 pixels right of
+  // and 3 below the control's bottom-left corner.
+  const Case cases[] = {
+      {"a state", false, 2, 3},
+      {"an item's id", true, 2, 30},
+      {"Escape", true, -1, 20},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    RecordingCommand command;
+    UValue* value = nullptr;
+    UMenu* items = nullptr;
+    UOptionMenu* menu = nullptr;
+    const int32 style = UOptionMenu::kPopupSelect;
+    if (k.byIds) {
+      items = new UMenu("Rates");
+      items->addCommandItem("Ten", 10, nullptr);
+      items->addCommandItem("Twenty", 20, nullptr);
+      items->addCommandItem("Thirty", 30, nullptr);
+      menu = new UOptionMenu(URect(20, 20, 140, 40), style, items, "", 100, true);
+      value = menu->getValue();
+      value->setValue(20);
+      value->addReference();
+    } else {
+      value = new UIntValue(1, 4);
+      menu = new UOptionMenu(URect(20, 20, 140, 40), style, value, "", 100);
+    }
+    menu->setPopupSize(URect(5, 3, 105, 83));
+    value->setCommand(&command, 2, false);
+    show(menu);
+    bool clicked = false;
+    Driver driver({[&] {
+                     const UPoint p = screenOf(5, 10);
+                     windowtest::click(p.h, p.v);
+                     return true;
+                   },
+                   [&] { return UPopupSelector::isOpen(); },
+                   [&] {
+                     if (k.row < 0) {
+                       windowtest::pressKey("Escape");
+                     } else {
+                       const UPoint p = screenOf(
+                           5 + 10, menu->getHeight() + 3 + k.row * UPopupList::kRowHeight + 8);
+                       windowtest::moveMouse(p.h, p.v);
+                       windowtest::click(p.h, p.v);
+                     }
+                     clicked = true;
+                     return true;
+                   },
+                   [&] { return !UPopupSelector::isOpen(); }});
+    UTimer* timer = UController::get().addTimer(&driver, 0, 50);
+    EXPECT_TRUE(runLoopUntil([&] { return driver.finished(); }, 6000))
+        << "steps done: " << driver.done();
+    UController::get().removeTimer(timer);
+    runLoopFor(100);
+    deliverDeferred();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(value->getValue(), k.expected);
+    EXPECT_EQ(command.log.size(), k.row < 0 ? 0u : 1u);
+    closeWindow();
+    value->setCommand(nullptr, 0, false);
+    value->dropReference();
+    if (items) items->dropReference();
   }
 }
 
