@@ -4,6 +4,7 @@
 // cases (no states, no items) that must neither crash nor pop anything up.
 #include "FClassRegistry.h"
 #include "FMessage.h"
+#include "UBitmap.h"
 #include "UMenu.h"
 #include "UMenuValue.h"
 #include "UOptionMenu.h"
@@ -418,6 +419,46 @@ TEST_F(SubRectsTest, TheBoundsHoldEveryCell) {
     URect b;
     grid.getBounds(b);
     EXPECT_EQ(b, k.expected) << rectText(b);
+  }
+}
+} // namespace
+
+namespace {
+class MenuSwitchTest : public ViewTest {};
+
+TEST_F(MenuSwitchTest, SwitchesWithoutStatesNeitherDivideByZeroNorPopUp) {
+  struct Case {
+    const char* name;
+    int32 kind;
+    int32 maximum;
+    int32 frameHeight;
+  };
+  // A 8 x 24 strip: two frames per group; a value without states counts as one group.
+  const Case cases[] = {
+      {"menu without states", USwitchBase::kMenu, -1, 6},
+      {"command menu without states", USwitchBase::kCommandMenu, -1, 6},
+      {"multiple with maximum 0", USwitchBase::kMultiple, 0, 12},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    UIntValue* v = new UIntValue(0, 1);
+    v->setMax(k.maximum);
+    RecordingCommand command;
+    v->setCommand(&command, 1, false);
+    UBitmap* strip = new UBitmap(8, 24);
+    USwitch* s = new USwitch(URect(0, 0, 8, 6), v, strip, k.kind);
+    strip->dropReference();
+    EXPECT_EQ(s->frameHeight(), k.frameHeight);
+    const int32 before = v->getValue();
+    if (k.kind != USwitchBase::kMultiple) {
+      // The built menu is empty: nothing pops up and the value stays.
+      EXPECT_TRUE(s->onMouseDown(UPoint(1, 1)));
+      EXPECT_FALSE(s->isPressed());
+      EXPECT_EQ(v->getValue(), before);
+    }
+    s->dropReference();
+    v->setCommand(nullptr, 0, false);
+    v->dropReference();
   }
 }
 } // namespace
