@@ -1,5 +1,6 @@
 #include "UOptionToggle.h"
 #include "FClass.h"
+#include "UControlDrawing.h"
 #include "UControlTracking.h"
 
 namespace {
@@ -39,4 +40,12 @@ bool UOptionToggle::onMouseDown(const UPoint&) {
     value->setValueNotifying(value->getValue());
   }
   return true;
+}
+
+bool UOptionToggle::redrawRect(const URect& r) {
+  if (!isAttached()) return true;
+  // A native window gives no device outside its paint: it paints the rectangle at once.
+  if (!isDrawingSuspended() && !UControlDrawing::canDrawNow(this))
+    return UControlDrawing::paintNow(this, r);
+  return UTextDisplay::redrawRect(r);
 }

@@ -10,6 +10,7 @@
 #include "UMenu.h"
 #include "UMenuValue.h"
 #include "UOptionMenu.h"
+#include "UOptionToggle.h"
 #include "UPopupList.h"
 #include "UPopupSelector.h"
 #include "USwitch.h"
@@ -285,6 +286,49 @@ TEST_F(OptionMenuInputTest, AnEditWrappedChoiceSendsTheEditAroundTheOldValue) {
     value->setCommand(nullptr, 0, false);
     value->dropReference();
   }
+}
+
+TEST_F(OptionMenuInputTest, AToggleStepsOnEachClickAndShowsTheState) {
+  UIntValue* value = new UIntValue(0, 2);
+  RecordingCommand command;
+  value->setCommand(&command, 3, false);
+  show(new UOptionToggle(URect(20, 20, 140, 40), 0, value, "", 100));
+  const std::vector<uint32> first = look();
+  for (int32 expected : {1, 2, 0}) {
+    const std::vector<uint32> before = look();
+    const UPoint p = screenOf(10, 10);
+    windowtest::click(p.h, p.v);
+    ASSERT_TRUE(runLoopUntil([&] { return value->getValue() == expected; })) << expected;
+    EXPECT_TRUE(runLoopUntil([&] { return look() != before; })) << "redrawn for " << expected;
+    runLoopFor(300); // not a double click
+  }
+  EXPECT_TRUE(runLoopUntil([&] { return look() == first; })) << "back to the first look";
+  deliverDeferred();
+  EXPECT_EQ(command.log,
+            (std::vector<std::string>{"update 1 msg 1", "update 2 msg 1", "update 0 msg 1"}));
+  value->setCommand(nullptr, 0, false);
+  value->dropReference();
+}
+
+TEST_F(OptionMenuInputTest, ACommandMenuChecksNoItem) {
+  UMenu* items = new UMenu("Actions");
+  items->addCommandItem("Copy", 1, nullptr);
+  items->addCommandItem("Paste", 2, nullptr);
+  UOptionMenu* menu =
+      new UOptionMenu(URect(20, 20, 140, 40), UOptionMenu::kCommandMenu, items, "", 100, false);
+  UValue* value = menu->getValue();
+  value->setValue(1);
+  std::vector<bool> checkedWhileOpen;
+  show(menu);
+  pick(0, [&] {
+    for (int32 i = 0; i < 2; ++i) checkedWhileOpen.push_back(items->getItem(i)->isChecked());
+  });
+  EXPECT_EQ(checkedWhileOpen, (std::vector<bool>{false, false}));
+  EXPECT_EQ(value->getValue(), 0);
+  FTypes::String text;
+  menu->getText(text);
+  EXPECT_STREQ(text.text(), "Actions");
+  items->dropReference();
 }
 
 TEST_F(OptionMenuInputTest, TheWheelAndTheArrowKeysStep) {
