@@ -4,6 +4,7 @@
 #include "UBitmap.h"
 #include "UControlDrawing.h"
 #include "UControlTracking.h"
+#include "UOptionMenu.h"
 #include "UController.h"
 #include "UDrawPort.h"
 #include "UPen.h"
@@ -179,11 +180,17 @@ bool USwitchBase::onMouseDown(const UPoint&) {
       return true;
     case kMenu:
     case kCommandMenu:
-      // The value's menu needs the option menu of another library part; the press shows
-      // and the command hears the click.
       setPressed(true);
       redrawAll();
       notifyCommandClick();
+      {
+        // The menu's top-left corner at the switch's bottom-left corner. The switch reads
+        // the option menu's menu-break bit of its style word.
+        UPoint where(0, getHeight());
+        localToScreen(where);
+        UOptionMenu::popupValueMenu(where, value, (style_ & UOptionMenu::kMenuBreak) != 0,
+                                    kind == kCommandMenu);
+      }
       if (kind == kCommandMenu) value->setValue(0);
       setPressed(false);
       redrawAll();

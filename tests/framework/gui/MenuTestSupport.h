@@ -9,6 +9,9 @@ namespace menutest {
 bool titleRect(UMenuBar* bar, int32 position, URect& out);
 // The entry at the native position of the menu while it is open; false otherwise.
 bool itemRect(UMenu* menu, int32 position, URect& out);
+// The entry at the native position of whichever pop-up menu is open now (the innermost);
+// false when none is open.
+bool openItemRect(int32 position, URect& out);
 // Clicks the middle of the rectangle (1 left, 3 right).
 void clickIn(const URect& r, int32 button = 1);
 } // namespace menutest

@@ -29,6 +29,14 @@ bool itemRect(UMenu* menu, int32 position, URect& out) {
   return true;
 }
 
+bool openItemRect(int32 position, URect& out) {
+  MenuRef open = QxmOpenMenu();
+  Rect r;
+  if (!open || !QxmMenuItemBounds(open, static_cast<MenuItemIndex>(position + 1), &r)) return false;
+  out = URect(r.left, r.top, r.right, r.bottom);
+  return true;
+}
+
 void clickIn(const URect& r, int32 button) {
   windowtest::click((r.left + r.right) / 2, (r.top + r.bottom) / 2, button);
 }

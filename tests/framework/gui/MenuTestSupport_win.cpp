@@ -31,6 +31,16 @@ bool itemRect(UMenu* menu, int32 position, URect& out) {
   return r.right > r.left;
 }
 
+bool openItemRect(int32 position, URect& out) {
+  HWND shown = FindWindowA(reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(32768)), nullptr);
+  if (!shown || !IsWindowVisible(shown)) return false;
+  HMENU menu = reinterpret_cast<HMENU>(SendMessageA(shown, MN_GETHMENU, 0, 0));
+  RECT r;
+  if (!menu || !GetMenuItemRect(nullptr, menu, static_cast<UINT>(position), &r)) return false;
+  out = URect(r.left, r.top, r.right, r.bottom);
+  return r.right > r.left;
+}
+
 void clickIn(const URect& r, int32 button) {
   windowtest::click((r.left + r.right) / 2, (r.top + r.bottom) / 2, button);
 }

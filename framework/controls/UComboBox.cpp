@@ -1,0 +1,168 @@
+#include "UComboBox.h"
+#include "UController.h"
+#include "UMenu.h"
+#include "UPopupList.h"
+#include "UScheme.h"
+#include "UStringValue.h"
+#include "UTextDisplay.h"
+#include "UTextEdit.h"
+#include <cstring>
+
+namespace {
+constexpr int32 kKeyDown = 14;
+constexpr int32 kListWidthMetric = 6;
+
+URect editFrame(const URect& frame) {
+  return URect(0, 0, frame.getWidth() - UComboBox::kArrowWidth, frame.getHeight());
+}
+
+// The list's texts from its minimum to its maximum (muted while it steps).
+std::vector<FString> listTexts(UStringListValue* list) {
+  std::vector<FString> texts;
+  const int32 current = list->getValue();
+  list->setNotify(false);
+  for (int64 v = list->getMin(); v <= list->getMax(); ++v) {
+    list->setValue(static_cast<int32>(v));
+    FString text;
+    list->toString(text);
+    texts.push_back(text);
+  }
+  list->setValue(current);
+  list->setNotify(true);
+  return texts;
+}
+} // namespace
+
+UComboBox::UComboBox(const URect& frame, int32 editStyle, UValue* textValue, UStringListValue* list,
+                     const char* name)
+    : UControl(frame, name, textValue) {
+  setList(list);
+  UTextEdit* edit = new (std::nothrow) UTextEdit(editFrame(frame), editStyle, textValue, "", 0);
+  if (edit) {
+    edit->setAttachment(kAttachLeft | kAttachRight);
+    addView(edit); // the view tree adopts the reference
+    edit_ = edit;
+  }
+  // The arrow button (an up-down box) belongs to another part of the library; the list
+  // drops down from the Down key and from a change of a tag-100 value.
+}
+
+UComboBox::UComboBox(const URect& frame, UValue* textValue, UStringListValue* list, UView* editView)
+    : UControl(frame, "", textValue) {
+  setList(list);
+  setEditView(editView);
+}
+
+UComboBox::~UComboBox() {
+  if (list_) list_->dropReference();
+}
+
+bool UComboBox::isA(const char* className) const {
+  return className && std::strcmp(className, "UComboBox") == 0;
+}
+
+bool UComboBox::isTypeOf(const char* className) const {
+  return isA(className) || UControl::isTypeOf(className);
+}
+
+void UComboBox::setEditView(UView* view) {
+  // The old view leaves the tree and the reference the tree adopted goes with it.
+  if (edit_ && edit_->getParent() == this && removeView(edit_)) edit_->dropReference();
+  edit_ = view;
+  if (!view) return;
+  view->setFrame(editFrame(getFrame()), false);
+  addView(view); // adopts the caller's reference
+}
+
+void UComboBox::setList(UStringListValue* list) {
+  if (list) list->addReference();
+  if (list_) list_->dropReference();
+  list_ = list;
+}
+
+void UComboBox::setJustification(int32 justification) {
+  if (edit_ && edit_->isTypeOf("UTextEdit"))
+    static_cast<UTextEdit*>(edit_)->setAlignment(justification);
+}
+
+void UComboBox::setFont(const UFont& font) {
+  if (edit_ && edit_->isTypeOf("UTextDisplay"))
+    static_cast<UTextDisplay*>(edit_)->setTextFont(font);
+}
+
+void UComboBox::update(CmObject* changedObject, int32 message) {
+  UValue* value = static_cast<UValue*>(CmObjectCast("UValue", changedObject));
+  if (value && value != getValue() && value->getTag() == kArrowTag && value->getValue() != 0 &&
+      list_) {
+    dropDown();
+    return;
+  }
+  UControl::update(changedObject, message);
+}
+
+bool UComboBox::onKeyDown(int32 event) {
+  if (keyCode(event) == kKeyDown && keyModifiers(event) == 0 && list_) {
+    dropDown();
+    return true;
+  }
+  return UControl::onKeyDown(event);
+}
+
+void UComboBox::onFocusGained() {
+  if (edit_) UController::get().setFocusView(edit_);
+}
+
+void UComboBox::choose(int32 state) {
+  list_->setValueNotifying(state);
+  FString text;
+  list_->toString(text);
+  UValue* textValue = getValue();
+  if (flags_ & kUpdateTargetOnSelect) {
+    textValue->getInterface()->setText(text.text());
+    return;
+  }
+  // The text changes silently: the command is away for the moment of the change.
+  CmObject* command = textValue->getCommand();
+  const int32 tag = textValue->getTag();
+  textValue->setCommand(nullptr, tag, false);
+  textValue->getInterface()->setText(text.text());
+  textValue->setCommand(command, tag, false);
+}
+
+int32 UComboBox::dropDown() {
+  if (!list_) return -1;
+  const int32 low = list_->getMin();
+  std::vector<FString> texts = listTexts(list_);
+  const int32 width = getWidth() + UScheme::getCurrent()->getMetric(kListWidthMetric);
+  UPopupList* rows =
+      new (std::nothrow) UPopupList(width, listHeight_, texts, list_->getValue() - low);
+  if (!rows) return -1;
+  UPoint where(0, getHeight());
+  localToScreen(where);
+  addReference();
+  const int32 row = UPopupList::run(rows, where);
+  if (row >= 0) choose(low + row);
+  if (edit_) UController::get().setFocusView(edit_);
+  dropReference();
+  return row;
+}
+
+int32 UComboBox::showAsMenu() {
+  if (!list_) return -1;
+  UMenu* menu = new (std::nothrow) UMenu(nullptr, UMenuItem::kFixedMnemonic);
+  if (!menu) return -1;
+  const int32 low = list_->getMin();
+  const std::vector<FString> texts = listTexts(list_);
+  FString current;
+  getValue()->toString(current);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    UMenuItem* item = menu->addCommandItem(texts[i].text(), low + static_cast<int32>(i), nullptr);
+    if (item && texts[i] == current) item->setChecked(true);
+  }
+  UPoint where(0, getHeight());
+  localToScreen(where);
+  const int32 chosen = menu->popup(where, -1, nullptr, 0);
+  if (chosen >= 0) choose(low + chosen);
+  menu->dropReference();
+  return chosen;
+}

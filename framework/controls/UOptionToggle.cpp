@@ -1,0 +1,51 @@
+#include "UOptionToggle.h"
+#include "FClass.h"
+#include "UControlDrawing.h"
+#include "UControlTracking.h"
+
+namespace {
+CmObject* newOptionToggle() { return new (std::nothrow) UOptionToggle; }
+
+UValue* ownOrShared(UValue* value) { return value ? value : new (std::nothrow) UValue; }
+} // namespace
+
+CM_DEFINE_CLASS(UOptionToggle, UTextDisplay, newOptionToggle, 0)
+
+UOptionToggle::UOptionToggle(const URect& frame, int32 style, UValue* value, const char* title,
+                             int32 valueWidth)
+    : UTextDisplay(frame, style, ownOrShared(value), title, valueWidth) {
+  if (!value) getValue()->dropReference(); // the toggle holds its own value's only reference
+  UTextDisplay::sizeToFit(0, 0);
+  UTextDisplay::fitBoundsToFrame();
+}
+
+bool UOptionToggle::onMouseDown(const UPoint&) {
+  UValue* value = getValue();
+  if (!value->isEnabled()) return true;
+  const bool wrapped = value->isEditWrapped();
+  if (wrapped) {
+    value->beginEdit();
+    value->setValueNotifying(value->getValue());
+  }
+  if (value->getValue() >= value->getMax())
+    value->setValueNotifying(value->getMin());
+  else if (value->getStyle() == UValue::kToggle)
+    value->setValueNotifying(value->getMax());
+  else
+    value->increment();
+  if (wrapped) {
+    redrawRect(getSizeRect());
+    while (UControlTracking::mouseButtons() != 0 && UControlTracking::step()) {}
+    value->endEdit();
+    value->setValueNotifying(value->getValue());
+  }
+  return true;
+}
+
+bool UOptionToggle::redrawRect(const URect& r) {
+  if (!isAttached()) return true;
+  // A native window gives no device outside its paint: it paints the rectangle at once.
+  if (!isDrawingSuspended() && !UControlDrawing::canDrawNow(this))
+    return UControlDrawing::paintNow(this, r);
+  return UTextDisplay::redrawRect(r);
+}

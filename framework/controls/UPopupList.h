@@ -1,0 +1,42 @@
+// The list of texts that the option menu and the combo box drop down: one row per text,
+// the selected row drawn inverted, shown through a pop-up selector (UPopupListSelector).
+// It stands in for the framework's table view, which this library does not have.
+// User-interface thread only.
+#pragma once
+#include "FString.h"
+#include "UPopupSelector.h"
+#include "UView.h"
+#include <vector>
+
+class UPopupList : public UView {
+public:
+  static constexpr int32 kRowHeight = 16;
+
+  UPopupList(int32 width, int32 height, std::vector<FString> rows, int32 selected);
+  bool draw(const URect& update) override;
+
+  int32 count() const { return static_cast<int32>(rows_.size()); }
+  // The row under the point, or -1.
+  int32 rowAt(const UPoint& p) const;
+  void select(int32 row);
+  int32 selected() const { return selected_; }
+
+  // Shows the rows at the screen point until the user chooses or cancels; the chosen row
+  // or -1. The list is released afterwards.
+  static int32 run(UPopupList* list, const UPoint& where);
+
+private:
+  std::vector<FString> rows_;
+  int32 selected_;
+};
+
+class UPopupListSelector : public UPopupSelector {
+public:
+  explicit UPopupListSelector(UPopupList* list) : UPopupSelector(list), list_(list) {}
+  bool findItemAt(const UPoint& p, int32& row, int32& column) override;
+  void setHighlight(int32 row, int32 column, bool on) override;
+  bool getSelected(int32& row, int32& column) override;
+
+private:
+  UPopupList* list_;
+};

@@ -1,0 +1,245 @@
+// Combo boxes on the test display with real input: the list dropped down by the Down key
+// and chosen with a click, the choice told to the text value's command or kept silent,
+// Escape, an empty list, a change of the arrow's value, and the strings as a pop-up menu.
+#include "FMessage.h"
+#include "MenuTestSupport.h"
+#include "UComboBox.h"
+#include "UController.h"
+#include "UDocWindow.h"
+#include "UPopupSelector.h"
+#include "UStringValue.h"
+#include "UTimer.h"
+#include "ValueTestSupport.h"
+#include "WindowTestSupport.h"
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+using windowtest::runLoopFor;
+using windowtest::runLoopUntil;
+
+namespace {
+constexpr int32 kRowHeight = 16;
+constexpr int32 kKeyDown = 14;
+
+class Steps : public CmObject {
+public:
+  using Step = std::function<bool()>;
+  explicit Steps(std::vector<Step> steps) : steps_(std::move(steps)) {}
+  int32 handleMessage(FMessage&) override {
+    if (busy_) return 1;
+    busy_ = true;
+    if (next_ < steps_.size() && steps_[next_]()) ++next_;
+    busy_ = false;
+    return 1;
+  }
+  size_t done() const { return next_; }
+
+private:
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  bool busy_ = false;
+};
+
+// Logs the text values it is told of.
+class TextCommand : public CmObject {
+public:
+  void update(CmObject* changed, int32 message) override {
+    UValue* v = static_cast<UValue*>(CmObjectCast("UValue", changed));
+    if (!v || message != UValue::kChanged) return;
+    FString text;
+    v->toString(text);
+    told.push_back(text.text());
+  }
+  std::vector<std::string> told;
+};
+
+class ComboBoxInputTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+    text = new UStringValue("Beta");
+    text->setCommand(&textCommand, 1, false);
+    window = new UDocWindow(URect(150, 150, 470, 390), UWindow::kResizable, "combo");
+  }
+  void TearDown() override {
+    if (window) window->close();
+    window = nullptr;
+    runLoopFor(30);
+    UController::get().reset();
+    if (text) {
+      text->setCommand(nullptr, 0, false);
+      text->dropReference();
+    }
+    if (list) list->dropReference();
+    text = nullptr;
+    list = nullptr;
+    textCommand.told.clear();
+  }
+  void show(const char** strings) {
+    list = new UStringListValue(strings);
+    list->setValue(1);
+    combo = new UComboBox(URect(20, 20, 160, 40), 0, text, list, "");
+    window->addView(combo);
+    window->show();
+    ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+    windowtest::activate(window);
+    runLoopFor(50);
+  }
+  // The screen point of the dropped-down list's row.
+  UPoint rowPoint(int32 row) {
+    UPoint p(10, combo->getHeight() + row * kRowHeight + kRowHeight / 2);
+    combo->localToScreen(p);
+    return p;
+  }
+  // Runs the action (which opens a pop-up) while the steps run from a timer.
+  int32 during(const std::function<int32()>& action, std::vector<Steps::Step> steps) {
+    Steps driver(std::move(steps));
+    UTimer* timer = UController::get().addTimer(&driver, 0, 50);
+    const int32 result = action();
+    UController::get().removeTimer(timer);
+    runLoopFor(50);
+    EXPECT_EQ(driver.done(), 2u);
+    return result;
+  }
+  Steps::Step clickRow(int32 row) {
+    return [this, row] {
+      const UPoint p = rowPoint(row);
+      windowtest::moveMouse(p.h, p.v);
+      windowtest::click(p.h, p.v);
+      return true;
+    };
+  }
+  static bool isOpen() { return UPopupSelector::isOpen(); }
+
+  TextCommand textCommand;
+  UStringValue* text = nullptr;
+  UStringListValue* list = nullptr;
+  UComboBox* combo = nullptr;
+  UWindow* window = nullptr;
+};
+
+const char* kGreek[] = {"Alpha", "Beta", "Gamma", nullptr};
+
+TEST_F(ComboBoxInputTest, TheDownKeyDropsTheListAndAClickChoosesAString) {
+  struct Case {
+    const char* name;
+    bool updateTarget;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"the text value's command is told", true, {"Gamma"}},
+      {"no target update on select", false, {}},
+  };
+  TearDown(); // each case sets up its own
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SetUp();
+    show(kGreek);
+    combo->setFlags(k.updateTarget ? UComboBox::kUpdateTargetOnSelect : 0);
+    RecordingCommand listCommand;
+    list->setCommand(&listCommand, 2, false);
+    const int32 row = during([&] { return combo->onKeyDown(kKeyDown << 8) ? 2 : -1; },
+                             {[&] { return isOpen(); }, clickRow(2)});
+    EXPECT_EQ(row, 2);
+    deliverDeferred();
+    EXPECT_EQ(list->getValue(), 2);
+    EXPECT_EQ(listCommand.log, (std::vector<std::string>{"update 2 msg 1"}));
+    FString shown;
+    text->toString(shown);
+    EXPECT_STREQ(shown.text(), "Gamma");
+    EXPECT_EQ(textCommand.told, k.told);
+    EXPECT_EQ(text->getCommand(), &textCommand) << "the command is back";
+    EXPECT_EQ(UController::get().getFocusView(), combo->getEditView());
+    list->setCommand(nullptr, 0, false);
+    TearDown();
+  }
+  SetUp(); // for the fixture's own tear-down
+}
+
+TEST_F(ComboBoxInputTest, EscapeLeavesTextAndList) {
+  show(kGreek);
+  const int32 row = during([&] { return combo->dropDown(); }, {[&] { return isOpen(); },
+                                                               [&] {
+                                                                 windowtest::pressKey("Escape");
+                                                                 return true;
+                                                               }});
+  EXPECT_EQ(row, -1);
+  EXPECT_EQ(list->getValue(), 1);
+  FString shown;
+  text->toString(shown);
+  EXPECT_STREQ(shown.text(), "Beta");
+  EXPECT_TRUE(textCommand.told.empty());
+}
+
+TEST_F(ComboBoxInputTest, AnEmptyListDropsOneEmptyRow) {
+  const char* none[] = {nullptr};
+  show(none);
+  EXPECT_EQ(list->getMin(), -1);
+  EXPECT_EQ(list->getMax(), -1);
+  const int32 row =
+      during([&] { return combo->dropDown(); }, {[&] { return isOpen(); }, clickRow(0)});
+  EXPECT_EQ(row, 0);
+  EXPECT_EQ(list->getValue(), -1);
+  FString shown;
+  text->toString(shown);
+  EXPECT_STREQ(shown.text(), "");
+}
+
+TEST_F(ComboBoxInputTest, TheArrowsValueDropsTheListDown) {
+  show(kGreek);
+  UIntValue* arrow = new UIntValue(0, 1);
+  arrow->setCommand(combo, UComboBox::kArrowTag, false);
+  arrow->addDependent(combo);
+  during(
+      [&] {
+        arrow->setValue(1);
+        deliverDeferred();
+        return 0;
+      },
+      {[&] { return isOpen(); }, clickRow(0)});
+  EXPECT_EQ(list->getValue(), 0);
+  FString shown;
+  text->toString(shown);
+  EXPECT_STREQ(shown.text(), "Alpha");
+  arrow->removeDependent(combo);
+  arrow->setCommand(nullptr, 0, false);
+  arrow->dropReference();
+}
+
+TEST_F(ComboBoxInputTest, TheStringsAsAMenuCheckTheCurrentText) {
+  show(kGreek);
+  std::vector<bool> checked;
+  const int32 chosen =
+      during([&] { return combo->showAsMenu(); }, {[&] {
+                                                     URect entry;
+                                                     return menutest::openItemRect(0, entry);
+                                                   },
+                                                   [&] {
+                                                     URect entry;
+                                                     if (!menutest::openItemRect(0, entry))
+                                                       return false;
+                                                     menutest::clickIn(entry);
+                                                     return true;
+                                                   }});
+  EXPECT_EQ(chosen, 0);
+  EXPECT_EQ(list->getValue(), 0);
+  FString shown;
+  text->toString(shown);
+  EXPECT_STREQ(shown.text(), "Alpha");
+  EXPECT_EQ(textCommand.told, (std::vector<std::string>{"Alpha"}));
+}
+
+TEST_F(ComboBoxInputTest, WithoutAListNothingDropsDown) {
+  combo = new UComboBox(URect(20, 20, 160, 40), 0, text, nullptr, "");
+  window->addView(combo);
+  EXPECT_EQ(combo->dropDown(), -1);
+  EXPECT_EQ(combo->showAsMenu(), -1);
+  EXPECT_FALSE(combo->onKeyDown(kKeyDown << 8) && isOpen());
+  EXPECT_EQ(combo->getEditView()->getFrame(), URect(0, 0, 140 - UComboBox::kArrowWidth, 20));
+  EXPECT_TRUE(combo->isTypeOf("UControl"));
+  EXPECT_STREQ(combo->getClassName(), "UComboBox");
+}
+} // namespace

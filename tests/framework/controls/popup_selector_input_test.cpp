@@ -1,0 +1,249 @@
+// Pop-up selectors on the test display with real input: a list of rows shown in a pop-up
+// window, pointed at and chosen with a click, cancelled with Escape; a second pop-up while
+// one is open; a pop-up asked for at the screen's right edge; and the grid pop-up of a
+// grid option control, chosen by releasing the button over a cell.
+#include "FMessage.h"
+#include "Gesture.h"
+#include "UController.h"
+#include "UDesktop.h"
+#include "UDocWindow.h"
+#include "UDrawPort.h"
+#include "UPopupSelector.h"
+#include "UPopupWindowControl.h"
+#include "USubRectView.h"
+#include "UTimer.h"
+#include "ValueTestSupport.h"
+#include "WindowTestSupport.h"
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+using controltest::Gesture;
+using windowtest::runLoopFor;
+using windowtest::runLoopUntil;
+
+namespace {
+// Runs the steps one after the other from a timer (each returns true when done).
+class Steps : public CmObject {
+public:
+  using Step = std::function<bool()>;
+  explicit Steps(std::vector<Step> steps) : steps_(std::move(steps)) {}
+  int32 handleMessage(FMessage&) override {
+    if (busy_) return 1;
+    busy_ = true;
+    if (next_ < steps_.size() && steps_[next_]()) ++next_;
+    busy_ = false;
+    return 1;
+  }
+  size_t done() const { return next_; }
+
+private:
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  bool busy_ = false;
+};
+
+constexpr int32 kRowHeight = 20;
+
+// Five rows of 20 pixels; the highlighted row is drawn dark.
+class RowsView : public UView {
+public:
+  RowsView() { setFrame(URect(0, 0, 80, 5 * kRowHeight), false); }
+  bool draw(const URect&) override {
+    UDrawPort port(this);
+    for (int32 row = 0; row < 5; ++row) {
+      port.setBrushColor(row == highlighted ? 0 : 1);
+      port.fillRect(URect(0, row * kRowHeight, 80, (row + 1) * kRowHeight));
+    }
+    return true;
+  }
+  int32 highlighted = -1;
+};
+
+class RowsSelector : public UPopupSelector {
+public:
+  explicit RowsSelector(RowsView* view) : UPopupSelector(view), rows_(view) {}
+  bool findItemAt(const UPoint& p, int32& row, int32& column) override {
+    row = p.v / kRowHeight;
+    column = 0;
+    return row >= 0 && row < 5;
+  }
+  void setHighlight(int32 row, int32, bool on) override {
+    log.push_back((on ? "on " : "off ") + std::to_string(row));
+    rows_->highlighted = on ? row : -1;
+    rows_->invalidate();
+  }
+  bool getSelected(int32& row, int32& column) override {
+    row = rows_->highlighted;
+    column = row >= 0 ? 0 : -1;
+    return row >= 0;
+  }
+  std::vector<std::string> log;
+
+private:
+  RowsView* rows_;
+};
+
+class PopupSelectorInputTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+    window = new UDocWindow(URect(150, 150, 470, 390), UWindow::kResizable, "selectors");
+    window->show();
+    ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+    windowtest::activate(window);
+    runLoopFor(50);
+  }
+  void TearDown() override {
+    if (window) window->close();
+    window = nullptr;
+    runLoopFor(30);
+    UController::get().reset();
+  }
+  // Pops the rows up at the screen point while the steps run from a timer.
+  bool run(const UPoint& where, std::vector<Steps::Step> steps, int32& row) {
+    Steps driver(std::move(steps));
+    UTimer* timer = UController::get().addTimer(&driver, 0, 50);
+    int32 column = -1;
+    const bool chosen = selector.popup(where, row, column, 0);
+    UController::get().removeTimer(timer);
+    runLoopFor(50);
+    return chosen;
+  }
+  // The screen point of a point of the rows while they are shown.
+  UPoint onRows(int32 x, int32 y) {
+    UPoint p(x, y);
+    rows->localToScreen(p);
+    return p;
+  }
+
+  UWindow* window = nullptr;
+  RowsView* rows = new RowsView;
+  RowsSelector selector{rows};
+
+public:
+  ~PopupSelectorInputTest() override { rows->dropReference(); }
+};
+
+TEST_F(PopupSelectorInputTest, APointedRowIsHighlightedAndAClickChoosesIt) {
+  int32 row = -1;
+  bool shownDark = false;
+  const bool chosen = run(UPoint(300, 300),
+                          {[&] { return UPopupSelector::isOpen() && rows->getWindow() != nullptr; },
+                           [&] {
+                             const UPoint p = onRows(40, 2 * kRowHeight + 10);
+                             windowtest::moveMouse(p.h, p.v);
+                             return true;
+                           },
+                           [&] { return rows->highlighted == 2; },
+                           [&] {
+                             const UPoint p = onRows(40, 2 * kRowHeight + 10);
+                             shownDark = windowtest::screenPixel(p.h, p.v) == 0x000000;
+                             windowtest::click(p.h, p.v);
+                             return true;
+                           }},
+                          row);
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(selector.log, (std::vector<std::string>{"on 2"}));
+  EXPECT_TRUE(shownDark) << "the highlighted row is drawn";
+  EXPECT_FALSE(UPopupSelector::isOpen());
+  EXPECT_EQ(rows->getWindow(), nullptr) << "the rows leave the pop-up window";
+  EXPECT_EQ(rows->getRefCount(), 1);
+}
+
+TEST_F(PopupSelectorInputTest, EscapeCancelsAndASecondPopupIsRefused) {
+  RowsView* other = new RowsView;
+  RowsSelector second(other);
+  bool secondAnswer = true;
+  int32 row = -1;
+  const bool chosen = run(UPoint(300, 300),
+                          {[&] { return UPopupSelector::isOpen() && rows->getWindow() != nullptr; },
+                           [&] {
+                             int32 r = -1, c = -1;
+                             secondAnswer = second.popup(UPoint(100, 100), r, c, 0);
+                             return true;
+                           },
+                           [&] {
+                             const UPoint p = onRows(40, 10);
+                             windowtest::moveMouse(p.h, p.v);
+                             return rows->highlighted == 0;
+                           },
+                           [&] {
+                             windowtest::pressKey("Escape");
+                             return true;
+                           }},
+                          row);
+  EXPECT_FALSE(chosen);
+  EXPECT_FALSE(secondAnswer);
+  EXPECT_EQ(other->getWindow(), nullptr) << "the second pop-up shows nothing";
+  other->dropReference();
+}
+
+TEST_F(PopupSelectorInputTest, APopupAtTheRightEdgeMovesInside) {
+  URect desktop;
+  UDesktop::getDesktopRect(desktop);
+  int32 row = -1;
+  UPoint topLeft, bottomRight;
+  run(UPoint(desktop.right - 10, 300),
+      {[&] { return UPopupSelector::isOpen() && rows->getWindow() != nullptr; },
+       [&] {
+         topLeft = onRows(0, 0);
+         bottomRight = onRows(80, 5 * kRowHeight);
+         windowtest::pressKey("Escape");
+         return true;
+       }},
+      row);
+  EXPECT_EQ(bottomRight.h, desktop.right - UPopupSelector::kMonitorMargin);
+  EXPECT_EQ(topLeft.v, 300);
+}
+
+// Four cells of 20 x 20, two per row; a highlighted cell is drawn dark.
+class Cells : public USubRectView {
+public:
+  Cells() : USubRectView(2, 4, 20, 20, 0) {}
+  void drawCell(int32 index, bool highlighted) override {
+    if (!getWindow()) return;
+    URect r;
+    getCellRect(r, index);
+    invalidateRect(r);
+    if (highlighted) lit.push_back(index);
+  }
+  std::vector<int32> lit;
+};
+
+TEST_F(PopupSelectorInputTest, TheGridPopupSetsTheCellReleasedOver) {
+  UIntValue* value = new UIntValue(0, 1);
+  RecordingCommand command;
+  value->setCommand(&command, 3, false);
+  Cells* cells = new Cells;
+  UPopupWindowControl* control = new UPopupWindowControl(URect(20, 20, 120, 40), value, cells, "");
+  EXPECT_EQ(value->getMax(), 3) << "the range follows the cells";
+  window->addView(control);
+  runLoopFor(100);
+  UPoint origin(0, 0);
+  control->localToScreen(origin);
+  Gesture g;
+  // Press on the control, wait for the grid, move over the last cell and let go there.
+  g.move(origin.h + 5, origin.v + 5)
+      .press()
+      .pause(300)
+      .move(origin.h + 15, origin.v + 25)
+      .pause(100)
+      .move(origin.h + 30, origin.v + 30)
+      .pause(200)
+      .release();
+  g.start();
+  ASSERT_TRUE(runLoopUntil([&] { return g.finished() && value->getValue() == 3; }, 6000));
+  deliverDeferred();
+  EXPECT_EQ(command.log, (std::vector<std::string>{"update 3 msg 1"}));
+  ASSERT_FALSE(cells->lit.empty());
+  EXPECT_EQ(cells->lit.back(), 3);
+  EXPECT_EQ(cells->getWindow(), nullptr) << "the grid leaves its pop-up";
+  value->setCommand(nullptr, 0, false);
+  value->dropReference();
+  cells->dropReference();
+}
+} // namespace
