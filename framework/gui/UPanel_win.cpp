@@ -30,24 +30,14 @@ LRESULT CALLBACK UPanelProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
       break;
     default: break;
   }
-  const LRESULT result = UWindowProc(h, message, wp, lp);
-  if (result != -1) return result;
-  return DefWindowProcA(h, message, wp, lp);
+  return UDefaultWindowClassProc(h, message, wp, lp);
 }
 
 bool gPanelClassRegistered = false;
 } // namespace
 
 bool UPanel::registerClass() {
-  if (gPanelClassRegistered) return true;
-  WNDCLASSA c{};
-  c.lpfnWndProc = UPanelProc;
-  c.hInstance = GetModuleHandleA(nullptr);
-  c.hIcon = LoadIconA(c.hInstance, MAKEINTRESOURCEA(1));
-  c.lpszClassName = kClassName;
-  if (!RegisterClassA(&c) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-  gPanelClassRegistered = true;
-  return true;
+  return URegisterWindowClass(kClassName, UPanelProc, gPanelClassRegistered);
 }
 
 void UPanel::createNativeWindow() {
