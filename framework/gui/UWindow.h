@@ -98,6 +98,8 @@ public:
   virtual bool moveTo(const UPoint& p);
   virtual UPoint getPosition() const;
   virtual bool setSize(const UPoint& size);
+  // The width of a side bar that a window draws beside its client area.
+  virtual int32 getSideBarWidth() const { return 20; }
   virtual UPoint getSize() const;
   virtual void setSizeLimits(const URect& limits);
   void getSizeLimits(URect& out) const { out = sizeLimits_; }

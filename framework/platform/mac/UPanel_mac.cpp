@@ -41,3 +41,6 @@ void UPanel::destroyNativeWindow() {
   setNativeHandle(nullptr);
   DisposeWindow(window);
 }
+
+// The Mac panels have no side-bar look of their own.
+int32 UPanel::getSideBarWidth() const { return UWindow::getSideBarWidth(); }
