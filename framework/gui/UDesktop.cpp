@@ -1,6 +1,7 @@
 #include "UDesktop.h"
 #include "FClass.h"
 #include "UController.h"
+#include "UScreen.h"
 #include "UWindow.h"
 #include <algorithm>
 #include <cstring>
@@ -245,3 +246,5 @@ bool UDesktop::moveRectOntoMonitor(const UPoint& p, URect& r, int32 margin) {
   }
   return false;
 }
+
+UDrawDevice* UDesktop::getDrawDevice() const { return new UScreen(UScreen::WholeDisplay{}); }

@@ -51,6 +51,9 @@ public:
   static UDesktop& get();
   UDesktop(const UDesktop&) = delete;
 
+  // A new screen device on the whole display (the caller drops the reference).
+  UDrawDevice* getDrawDevice() const;
+
   // The plane of a window's class ("UPopupWindow" 0, "UPanel" 2, "UFullScreenWindow" 3,
   // any other 4; modal windows are put on plane 1 by the modal loop).
   static int32 planeOfClass(const UWindow* window);

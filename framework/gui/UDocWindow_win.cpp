@@ -9,30 +9,15 @@
 #include <commctrl.h>
 
 namespace {
-LRESULT CALLBACK UDocWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
-  const LRESULT result = UWindowProc(h, message, wp, lp);
-  if (result != -1) return result;
-  return DefWindowProcA(h, message, wp, lp);
-}
-
 bool gRegistered = false;
 } // namespace
 
 bool UDocWindow::registerClass() {
-  if (gRegistered) return true;
-  WNDCLASSA c{};
-  c.lpfnWndProc = UDocWindowProc;
-  c.hInstance = GetModuleHandleA(nullptr);
-  c.hIcon = LoadIconA(c.hInstance, MAKEINTRESOURCEA(1));
-  c.lpszClassName = kClassName;
-  if (!RegisterClassA(&c) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    // Said aloud rather than ending silently: no window could ever open.
-    MessageBoxA(nullptr, "The window class could not be registered.", kClassName,
-                MB_OK | MB_ICONERROR);
-    return false;
-  }
-  gRegistered = true;
-  return true;
+  if (URegisterWindowClass(kClassName, UDefaultWindowClassProc, gRegistered)) return true;
+  // Said aloud rather than ending silently: no window could ever open.
+  MessageBoxA(nullptr, "The window class could not be registered.", kClassName,
+              MB_OK | MB_ICONERROR);
+  return false;
 }
 
 void UDocWindow::createNativeWindow() {

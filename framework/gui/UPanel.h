@@ -11,6 +11,9 @@ public:
   static constexpr const char* kClassName = "MarnovaskPanelWindowClass";
   // Style: the scheme does not prepare the panel.
   static constexpr uint32 kNoSchemePreparation = 0x20000;
+  // Style: the side-bar look (Windows): no caption; a bar left and right of the client area
+  // in the scheme's brush 38, inside a raised edge.
+  static constexpr uint32 kSideBar = 0x80000000;
 
   // The empty constructor makes the object only (no native window).
   UPanel();
@@ -27,6 +30,9 @@ public:
   // views.
   bool onActivated() override;
   bool onDeactivated() override;
+
+  // With the side-bar look: half the caption height plus the frame and border heights.
+  int32 getSideBarWidth() const override;
 
   // The top-left corner of the native window on the screen.
   UPoint getScreenOrigin() const;

@@ -1,9 +1,11 @@
 // Windows panels: a tool window of class "MarnovaskPanelWindowClass" owned by the
 // application's frame window, with a tooltip control of its own. Its frame always looks
-// active, and it cannot be maximised.
+// active, and it cannot be maximised. With the side-bar look the panel has no caption and
+// draws its own bars left and right of the client area.
 #include "UController.h"
 #include "UDesktop.h"
 #include "UPanel.h"
+#include "UScheme.h"
 #include "UWindowProc_win.h"
 #include <windows.h>
 #include <commctrl.h>
@@ -14,8 +16,55 @@ UPanel* panelOf(HWND h) {
   return w ? static_cast<UPanel*>(CmObjectCast("UPanel", w)) : nullptr;
 }
 
+bool hasSideBar(const UPanel* panel) {
+  return panel && (panel->getStyleFlags() & UPanel::kSideBar) != 0;
+}
+
+// The client area loses a side bar on the left and on the right.
+LRESULT sideBarClientArea(const UPanel* panel, LPARAM lp) {
+  RECT* r = &reinterpret_cast<NCCALCSIZE_PARAMS*>(lp)->rgrc[0];
+  const int bar = panel->getSideBarWidth();
+  const int frame = GetSystemMetrics(SM_CXFRAME), border = GetSystemMetrics(SM_CXBORDER);
+  r->left += bar;
+  r->right -= bar;
+  r->top += frame - 2 * border;
+  r->bottom += 2 * border - frame;
+  if (r->right < r->left) r->right = r->left;
+  if (r->bottom < r->top) r->bottom = r->top;
+  return 0;
+}
+
+// The two bars in the colour of the scheme's brush 38, inside a raised edge around the
+// whole window.
+LRESULT paintSideBars(HWND h, const UPanel* panel) {
+  RECT w;
+  GetWindowRect(h, &w);
+  OffsetRect(&w, -w.left, -w.top);
+  HDC dc = GetWindowDC(h);
+  if (!dc) return 0;
+  const int bar = panel->getSideBarWidth();
+  HBRUSH brush = CreateSolidBrush(panel->getScheme()->getBrush(38).getColor().getColorRef());
+  const RECT left{0, 0, bar, w.bottom}, right{w.right - bar, 0, w.right, w.bottom};
+  FillRect(dc, &left, brush);
+  FillRect(dc, &right, brush);
+  DeleteObject(brush);
+  DrawEdge(dc, &w, EDGE_RAISED, BF_RECT);
+  ReleaseDC(h, dc);
+  return 0;
+}
+
 LRESULT CALLBACK UPanelProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   switch (message) {
+    case WM_NCCALCSIZE: {
+      UPanel* panel = panelOf(h);
+      if (wp && hasSideBar(panel)) return sideBarClientArea(panel, lp);
+      break;
+    }
+    case WM_NCPAINT: {
+      UPanel* panel = panelOf(h);
+      if (hasSideBar(panel)) return paintSideBars(h, panel);
+      break;
+    }
     case WM_NCACTIVATE:
       if (wp) {
         UPanel* panel = panelOf(h);
@@ -30,24 +79,14 @@ LRESULT CALLBACK UPanelProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
       break;
     default: break;
   }
-  const LRESULT result = UWindowProc(h, message, wp, lp);
-  if (result != -1) return result;
-  return DefWindowProcA(h, message, wp, lp);
+  return UDefaultWindowClassProc(h, message, wp, lp);
 }
 
 bool gPanelClassRegistered = false;
 } // namespace
 
 bool UPanel::registerClass() {
-  if (gPanelClassRegistered) return true;
-  WNDCLASSA c{};
-  c.lpfnWndProc = UPanelProc;
-  c.hInstance = GetModuleHandleA(nullptr);
-  c.hIcon = LoadIconA(c.hInstance, MAKEINTRESOURCEA(1));
-  c.lpszClassName = kClassName;
-  if (!RegisterClassA(&c) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-  gPanelClassRegistered = true;
-  return true;
+  return URegisterWindowClass(kClassName, UPanelProc, gPanelClassRegistered);
 }
 
 void UPanel::createNativeWindow() {
@@ -59,6 +98,8 @@ void UPanel::createNativeWindow() {
   if (style_ & kMayMaximize) style |= WS_MAXIMIZEBOX;
   if (style_ & kMayMinimize) style |= WS_MINIMIZEBOX;
   if (style_ & kToolWindow) style &= ~static_cast<DWORD>(WS_BORDER);
+  // The side-bar look has no caption of the system's.
+  if (style_ & kSideBar) style &= ~static_cast<DWORD>(WS_CAPTION | WS_SYSMENU);
   const DWORD ex = WS_EX_TOOLWINDOW;
   RECT r{frame_.left, frame_.top, frame_.right, frame_.bottom};
   AdjustWindowRectEx(&r, style, FALSE, ex);
@@ -69,6 +110,10 @@ void UPanel::createNativeWindow() {
   if (!h) return;
   SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<UWindow*>(this)));
   setNativeHandle(h);
+  // The first size calculation came before the window knew its panel.
+  if (style_ & kSideBar)
+    SetWindowPos(h, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   toolTip_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
@@ -86,4 +131,10 @@ void UPanel::destroyNativeWindow() {
   // The keyboard focus goes to the frame window when no window holds it.
   HWND frame = static_cast<HWND>(UController::get().getFrameWindow());
   if (!GetFocus() && frame) SetFocus(frame);
+}
+
+int32 UPanel::getSideBarWidth() const {
+  if (!(style_ & kSideBar)) return UWindow::getSideBarWidth();
+  return GetSystemMetrics(SM_CYCAPTION) / 2 + GetSystemMetrics(SM_CYFRAME) +
+         GetSystemMetrics(SM_CYBORDER);
 }

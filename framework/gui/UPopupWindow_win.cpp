@@ -5,25 +5,11 @@
 #include <windows.h>
 
 namespace {
-LRESULT CALLBACK UPopupWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
-  const LRESULT result = UWindowProc(h, message, wp, lp);
-  if (result != -1) return result;
-  return DefWindowProcA(h, message, wp, lp);
-}
-
 bool gPopupClassRegistered = false;
 } // namespace
 
 bool UPopupWindow::registerClass() {
-  if (gPopupClassRegistered) return true;
-  WNDCLASSA c{};
-  c.lpfnWndProc = UPopupWindowProc;
-  c.hInstance = GetModuleHandleA(nullptr);
-  c.hIcon = LoadIconA(c.hInstance, MAKEINTRESOURCEA(1));
-  c.lpszClassName = kClassName;
-  if (!RegisterClassA(&c) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-  gPopupClassRegistered = true;
-  return true;
+  return URegisterWindowClass(kClassName, UDefaultWindowClassProc, gPopupClassRegistered);
 }
 
 void UPopupWindow::createNativeWindow() {

@@ -13,4 +13,6 @@ UScreen::UScreen(void* nativeWindow, void* paintContext) : window_(nativeWindow)
   if (nativeWindow) openContext(paintContext);
 }
 
+UScreen::UScreen(WholeDisplay) : wholeDisplay_(true) { openDisplayContext(); }
+
 UScreen::~UScreen() { closeContext(); }

@@ -1,7 +1,9 @@
 // A physical device on a native window: the paint context of a Win32 window (the DC that
 // BeginPaint gave, or the window's own DC), or a Quartz context on a Carbon window's port
 // on the Mac, flipped so that (0, 0) is the top-left corner of the content. Destroying the
-// device gives the context back. Main thread only.
+// device gives the context back. A screen on the whole display (a display context on
+// Windows; no context on the Mac, whose window server draws only into windows) serves the
+// desktop. Main thread only.
 #pragma once
 #include "UPhysicalDrawDevice.h"
 
@@ -13,6 +15,9 @@ public:
   // progress (kept by the caller), or null for the window's own DC. The Mac opens the
   // port's context and ignores it.
   UScreen(void* nativeWindow, void* paintContext);
+  struct WholeDisplay {};
+  // A device on the whole display, owning its context.
+  explicit UScreen(WholeDisplay);
   UScreen(const UScreen&) = delete;
   UScreen& operator=(const UScreen&) = delete;
   ~UScreen() override;
@@ -20,8 +25,10 @@ public:
 
 private:
   void openContext(void* paintContext);
+  void openDisplayContext();
   void closeContext();
 
   void* window_ = nullptr;
   bool ownsContext_ = false;
+  bool wholeDisplay_ = false;
 };

@@ -1,4 +1,5 @@
-// Windows screen devices: the paint DC, or the window's own DC (released again).
+// Windows screen devices: the paint DC, or the window's own DC (released again), or a DC
+// of the whole display (deleted again).
 #include "UScreen.h"
 #include <windows.h>
 
@@ -11,10 +12,20 @@ void UScreen::openContext(void* paintContext) {
   if (dc) setContext(dc);
 }
 
+void UScreen::openDisplayContext() {
+  HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  if (!dc) return;
+  ownsContext_ = true;
+  setContext(dc);
+}
+
 void UScreen::closeContext() {
   HDC dc = static_cast<HDC>(context);
   if (!dc) return;
   releaseRealized();
-  if (ownsContext_) ReleaseDC(static_cast<HWND>(window_), dc);
+  if (ownsContext_ && wholeDisplay_)
+    DeleteDC(dc);
+  else if (ownsContext_)
+    ReleaseDC(static_cast<HWND>(window_), dc);
   setContext(nullptr);
 }

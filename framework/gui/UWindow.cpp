@@ -195,13 +195,32 @@ bool UWindow::paint(bool offscreenAllowed) {
     endPaint();
     return true;
   }
+  // Explicit redraws draw the erase and the contents into the shared buffer and copy it
+  // onto the screen at once, so that nothing half-drawn is seen; a buffer that cannot be
+  // had leaves the drawing on the screen.
+  UPhysicalDrawDevice* screen = paintDevice_;
+  UOffscreen* offscreen = nullptr;
+  if (offscreenAllowed && !(style_ & kNoErase)) {
+    offscreen = new UOffscreen(this, r);
+    if (offscreen->prepare()) {
+      paintDevice_ = offscreen;
+    } else {
+      offscreen->dropReference();
+      offscreen = nullptr;
+    }
+  }
   paintDevice_->setClipRect(r);
   if (!(style_ & kNoErase)) {
     UDrawPort port(this);
     port.eraseRect(r);
   }
-  (void)offscreenAllowed; // the native ports are already buffered
   drawContents(r);
+  if (offscreen) {
+    paintDevice_ = screen;
+    offscreen->draw(screen, nullptr, 0);
+    offscreen->uninstall();
+    offscreen->dropReference();
+  }
   endPaint();
   return true;
 }
@@ -347,7 +366,14 @@ void UWindow::onResized(const URect& oldBounds) {
   const bool suspended = setDrawingSuspended(true);
   UView::onResized(oldBounds);
   setDrawingSuspended(suspended);
-  if (!suspended) invalidate();
+  if (suspended) return;
+  // The new size is painted at once through the buffer, erased even for a window that
+  // otherwise draws its own background.
+  invalidate();
+  const uint32 style = style_;
+  style_ &= ~kNoErase;
+  paint(true);
+  style_ = style;
 }
 
 UPoint UWindow::getClientOrigin() const {

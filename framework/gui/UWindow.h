@@ -98,6 +98,8 @@ public:
   virtual bool moveTo(const UPoint& p);
   virtual UPoint getPosition() const;
   virtual bool setSize(const UPoint& size);
+  // The width of a side bar that a window draws beside its client area.
+  virtual int32 getSideBarWidth() const { return 20; }
   virtual UPoint getSize() const;
   virtual void setSizeLimits(const URect& limits);
   void getSizeLimits(URect& out) const { out = sizeLimits_; }
@@ -208,6 +210,10 @@ protected:
   virtual void endPaint();
   // Subclasses' native window: set once created, cleared when destroyed.
   void setNativeHandle(void* handle) { native_ = handle; }
+  // Mac: a Carbon window just made becomes the native window: this window in its reference
+  // constant, the title, with `standardState` the window area as its zoomed state, and the
+  // framework's event handlers.
+  void adoptCarbonWindow(void* window, bool standardState);
   void setState(uint32 flag, bool on) { state_ = on ? (state_ | flag) : (state_ & ~flag); }
   // Clamps a client size into the limits (maximum first, so that the minimum wins).
   UPoint clampSize(const UPoint& size) const;

@@ -7,3 +7,10 @@ LRESULT UWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The wheel message "Wheel" with "Distance" (the delta / 120, truncated towards zero) to
 // the capture view, else to the view under the screen point and its parents.
 bool DispatchMouseWheel(HWND window, WPARAM wParam, LPARAM lParam);
+// The procedure of a framework window class: the shared window procedure, then the
+// default procedure for what that leaves.
+LRESULT CALLBACK UDefaultWindowClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Registers a framework window class once (the class's own flag remembers it), with the
+// program's icon 1; a class that already exists counts as registered.
+bool URegisterWindowClass(const char* className, WNDPROC procedure, bool& registered,
+                          UINT classStyle = 0);

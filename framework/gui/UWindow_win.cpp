@@ -311,6 +311,26 @@ static void relayMouse(UWindow* w, HWND h, UINT message, WPARAM wp, LPARAM lp) {
   w->relayToolTipEvent(&msg);
 }
 
+LRESULT CALLBACK UDefaultWindowClassProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
+  const LRESULT result = UWindowProc(h, message, wp, lp);
+  if (result != -1) return result;
+  return DefWindowProcA(h, message, wp, lp);
+}
+
+bool URegisterWindowClass(const char* className, WNDPROC procedure, bool& registered,
+                          UINT classStyle) {
+  if (registered) return true;
+  WNDCLASSA c{};
+  c.style = classStyle;
+  c.lpfnWndProc = procedure;
+  c.hInstance = GetModuleHandleA(nullptr);
+  c.hIcon = LoadIconA(c.hInstance, MAKEINTRESOURCEA(1));
+  c.lpszClassName = className;
+  if (!RegisterClassA(&c) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  registered = true;
+  return true;
+}
+
 LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   UWindow* w = windowOf(h);
   UController& c = UController::get();

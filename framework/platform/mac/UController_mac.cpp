@@ -3,11 +3,18 @@
 #include "HIToolbox/HIToolbox.h"
 #include "UCarbonEventHandler.h"
 #include "UController.h"
+#include "UOffscreen.h"
 #include "UTimer.h"
 #include <time.h>
 
 namespace {
 void idleTimerProc(EventLoopTimerRef, void*) { UController::get().onIdle(true); }
+
+// After the displays changed, the shared view buffer is made again at the new size.
+void displaysChanged(CGDirectDisplayID, CGDisplayChangeSummaryFlags flags, void*) {
+  if (flags & kCGDisplayBeginConfigurationFlag) return;
+  UOffscreen::recreateSharedBuffer();
+}
 
 void timerProc(EventLoopTimerRef timer, void*) {
   UController::get().handleTimer(reinterpret_cast<uintptr_t>(timer));
@@ -21,10 +28,12 @@ bool UController::platformInit() {
   if (InstallEventLoopTimer(GetMainEventLoop(), 0.04, 0.04, idleTimerProc, nullptr, &idle) != noErr)
     return false;
   platform_ = idle;
+  CGDisplayRegisterReconfigurationCallback(displaysChanged, nullptr);
   return true;
 }
 
 void UController::platformExit() {
+  CGDisplayRemoveReconfigurationCallback(displaysChanged, nullptr);
   if (platform_) RemoveEventLoopTimer(static_cast<EventLoopTimerRef>(platform_));
   platform_ = nullptr;
   UCarbonEventHandler::get().removeApplicationHandlers();

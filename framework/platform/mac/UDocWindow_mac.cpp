@@ -2,7 +2,6 @@
 // style 0x10000000) with the attributes of the style, the framework window in its
 // reference constant and the event handlers of the window.
 #include "HIToolbox/HIToolbox.h"
-#include "UCarbonEventHandler.h"
 #include "UDocWindow.h"
 
 bool UDocWindow::registerClass() { return true; }
@@ -21,17 +20,7 @@ void UDocWindow::createNativeWindow() {
                      static_cast<short>(frame_.bottom), static_cast<short>(frame_.right)};
   WindowRef window = nullptr;
   if (CreateNewWindow(windowClass, attributes, &content, &window) != noErr || !window) return;
-  setNativeHandle(window);
-  SetWRefCon(window, reinterpret_cast<SRefCon>(static_cast<UWindow*>(this)));
-  CFStringRef title =
-      CFStringCreateWithCString(nullptr, titleString().text(), kCFStringEncodingUTF8);
-  SetWindowTitleWithCFString(window, title);
-  if (title) CFRelease(title);
-  const Rect standard{static_cast<short>(windowArea_.top), static_cast<short>(windowArea_.left),
-                      static_cast<short>(windowArea_.bottom),
-                      static_cast<short>(windowArea_.right)};
-  SetWindowStandardState(window, &standard);
-  UCarbonEventHandler::get().installWindowHandlers(this);
+  adoptCarbonWindow(window, true);
 }
 
 void UDocWindow::destroyNativeWindow() {

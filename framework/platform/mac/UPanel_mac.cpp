@@ -2,7 +2,6 @@
 // borderless simple window without modality put into the floating windows' group.
 #include "HIToolbox/HIToolbox.h"
 #include "HIToolbox/WindowGroups.h"
-#include "UCarbonEventHandler.h"
 #include "UPanel.h"
 
 namespace {
@@ -32,17 +31,7 @@ void UPanel::createNativeWindow() {
     SetWindowActivationScope(window, kWindowActivationScopeIndependent);
   }
   if (!window) return;
-  setNativeHandle(window);
-  SetWRefCon(window, reinterpret_cast<SRefCon>(static_cast<UWindow*>(this)));
-  CFStringRef title =
-      CFStringCreateWithCString(nullptr, titleString().text(), kCFStringEncodingUTF8);
-  SetWindowTitleWithCFString(window, title);
-  if (title) CFRelease(title);
-  const Rect standard{static_cast<short>(windowArea_.top), static_cast<short>(windowArea_.left),
-                      static_cast<short>(windowArea_.bottom),
-                      static_cast<short>(windowArea_.right)};
-  SetWindowStandardState(window, &standard);
-  UCarbonEventHandler::get().installWindowHandlers(this);
+  adoptCarbonWindow(window, true);
 }
 
 void UPanel::destroyNativeWindow() {
@@ -52,3 +41,6 @@ void UPanel::destroyNativeWindow() {
   setNativeHandle(nullptr);
   DisposeWindow(window);
 }
+
+// The Mac panels have no side-bar look of their own.
+int32 UPanel::getSideBarWidth() const { return UWindow::getSideBarWidth(); }

@@ -55,13 +55,7 @@ void UPopupWindow::createNativeWindow() {
     SetWindowGroup(window, group);
     SetWindowGroupLevel(group, kPopupGroupLevel);
   }
-  setNativeHandle(window);
-  SetWRefCon(window, reinterpret_cast<SRefCon>(static_cast<UWindow*>(this)));
-  CFStringRef title =
-      CFStringCreateWithCString(nullptr, titleString().text(), kCFStringEncodingUTF8);
-  SetWindowTitleWithCFString(window, title);
-  if (title) CFRelease(title);
-  UCarbonEventHandler::get().installWindowHandlers(this);
+  adoptCarbonWindow(window, false);
   EventHandlerRef handler = nullptr;
   if (InstallEventHandler(GetEventDispatcherTarget(), dismissHandler,
                           sizeof kDismissEvents / sizeof kDismissEvents[0], kDismissEvents, this,

@@ -20,10 +20,18 @@ void UScreen::openContext(void*) {
   setContext(c);
 }
 
+// The whole display has no Quartz context of its own: the screen draws nothing, with a
+// state record like any screen's.
+void UScreen::openDisplayContext() {
+  native->state = new UDrawState;
+  ownsContext_ = true;
+}
+
 void UScreen::closeContext() {
   CGContextRef c = static_cast<CGContextRef>(context);
   setContext(nullptr);
-  if (c && ownsContext_) QDEndCGContext(GetWindowPort(static_cast<WindowRef>(window_)), &c);
+  if (c && ownsContext_ && !wholeDisplay_)
+    QDEndCGContext(GetWindowPort(static_cast<WindowRef>(window_)), &c);
   ownsContext_ = false;
   delete native->state;
   native->state = nullptr;

@@ -2,6 +2,7 @@
 // global coordinates; the bounds are the port. Painting runs between BeginUpdate and
 // EndUpdate on a screen device on the window's port.
 #include "HIToolbox/HIToolbox.h"
+#include "UCarbonEventHandler.h"
 #include "UDesktop.h"
 #include "UScreen.h"
 #include "UWindow.h"
@@ -17,6 +18,21 @@ URect fromCarbon(const Rect& r) { return URect(r.left, r.top, r.right, r.bottom)
 
 bool gSettingBounds = false;
 } // namespace
+
+void UWindow::adoptCarbonWindow(void* native, bool standardState) {
+  WindowRef window = ref(native);
+  setNativeHandle(window);
+  SetWRefCon(window, reinterpret_cast<SRefCon>(this));
+  CFStringRef title =
+      CFStringCreateWithCString(nullptr, titleString().text(), kCFStringEncodingUTF8);
+  SetWindowTitleWithCFString(window, title);
+  if (title) CFRelease(title);
+  if (standardState) {
+    const Rect standard = toCarbon(windowArea_);
+    SetWindowStandardState(window, &standard);
+  }
+  UCarbonEventHandler::get().installWindowHandlers(this);
+}
 
 bool UWindow::nativeShow() {
   ShowWindow(ref(native_));

@@ -120,5 +120,26 @@ void CGShimPixelsChanged(CGContextRef c);
 struct _cairo;
 _cairo* CGShimCairo(CGContextRef c);
 
+// Displays: the stand-in has one, the X screen. Reconfiguration callbacks are called twice
+// for each change of the screen, first with the begin flag, then with the change flags.
+typedef int32_t CGError;
+enum { kCGErrorSuccess = 0, kCGErrorIllegalArgument = 1001 };
+typedef uint32_t CGDirectDisplayID;
+typedef uint32_t CGDisplayChangeSummaryFlags;
+enum {
+  kCGDisplayBeginConfigurationFlag = 1 << 0,
+  kCGDisplaySetModeFlag = 1 << 3,
+  kCGDisplayDesktopShapeChangedFlag = 1 << 12,
+};
+typedef void (*CGDisplayReconfigurationCallBack)(CGDirectDisplayID display,
+                                                 CGDisplayChangeSummaryFlags flags, void* userInfo);
+CGDirectDisplayID CGMainDisplayID();
+CGError CGDisplayRegisterReconfigurationCallback(CGDisplayReconfigurationCallBack callback,
+                                                 void* userInfo);
+CGError CGDisplayRemoveReconfigurationCallback(CGDisplayReconfigurationCallBack callback,
+                                               void* userInfo);
+// Stand-in only: the window stand-in saw the screen change; calls the callbacks.
+void CGShimDisplaysReconfigured();
+
 // Paths, gradients, transforms, alpha and text state of the editor toolkit's drawing.
 #include "CGExtras.h"

@@ -222,6 +222,10 @@ EventRef translate(XEvent& x) {
                   x.xexpose.y + x.xexpose.height);
       return nullptr;
     case ConfigureNotify: {
+      if (x.xconfigure.window == DefaultRootWindow(d)) {
+        screenConfigured(x.xconfigure.width, x.xconfigure.height);
+        return nullptr;
+      }
       if (!w) return nullptr;
       const XConfigureEvent& c = x.xconfigure;
       // A report of the state before the stand-in's own latest request is stale.

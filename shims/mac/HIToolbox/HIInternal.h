@@ -61,6 +61,8 @@ Display* display();
 // Windows front to back.
 std::vector<WindowRef>& windows();
 WindowRef findByXID(::Window xid);
+// The root window was configured: a new screen size tells the display callbacks.
+void screenConfigured(int32_t width, int32_t height);
 // Copies a local rectangle of the port to the X window.
 void flushPort(WindowRef w, int32_t left, int32_t top, int32_t right, int32_t bottom);
 // Records a new content origin or size that the X server reported.

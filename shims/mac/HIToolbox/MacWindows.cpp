@@ -13,6 +13,13 @@ int32_t clampInt(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > 
 } // namespace
 
 namespace hitoolbox {
+void screenConfigured(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0 || (width == gScreenWidth && height == gScreenHeight)) return;
+  gScreenWidth = width;
+  gScreenHeight = height;
+  CGShimDisplaysReconfigured();
+}
+
 Display* display() {
   // The process's one connection (tried again while there is none).
   if (!gDisplay) {
@@ -20,6 +27,8 @@ Display* display() {
     if (gDisplay) {
       gScreenWidth = DisplayWidth(gDisplay, DefaultScreen(gDisplay));
       gScreenHeight = DisplayHeight(gDisplay, DefaultScreen(gDisplay));
+      // Changes of the screen's size arrive as configure events of the root window.
+      XSelectInput(gDisplay, DefaultRootWindow(gDisplay), StructureNotifyMask);
     }
   }
   return gDisplay;

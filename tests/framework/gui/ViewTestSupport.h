@@ -76,6 +76,8 @@ public:
     if (log_) log_->push_back(std::string(titleString().text()) + ":" + what);
   }
 
+  void setColour(int32 colour) { colour_ = colour; }
+
   bool takesClicks = true;
   bool acceptsEnter = true;
   int32 draws = 0;

@@ -1,9 +1,11 @@
 // Real pop-up windows and panels on the test display: a pop-up that closes itself on
 // deactivation goes away on a real click outside it and stays on a click inside; pop-ups
 // and panels stay on the screen above a document window brought to the front; the delay
-// of an auto-closing pop-up; the figures of empty frames and titles.
+// of an auto-closing pop-up; the figures of empty frames and titles; a full-screen window
+// covers the screen in its own plane.
 #include "UDesktop.h"
 #include "UDocWindow.h"
+#include "UFullScreenWindow.h"
 #include "UPanel.h"
 #include "UPopupWindow.h"
 #include "ViewTestSupport.h"
@@ -175,4 +177,29 @@ TEST_F(PopupWindowTest, EmptyFramesAndTitlesTakeTheirDefaults) {
   EXPECT_EQ(panel->getSize(), UPoint(200, 100));
   EXPECT_EQ(UDesktop::get().planeOfClass(panel), 2);
 }
+
+TEST_F(PopupWindowTest, AFullScreenWindowCoversTheScreenInItsPlane) {
+  URect desk;
+  UDesktop::getDesktopRect(desk);
+  UDocWindow* document = openDocument(URect(100, 100, 300, 250), kRed);
+  auto* full = open(new UFullScreenWindow(0x10001), kGreen, "full screen");
+  EXPECT_TRUE(full->hasTitleText("FullScreen"));
+  EXPECT_EQ(full->getStyleFlags(), UFullScreenWindow::kHidePointer) << "16 bits of the style";
+  // At the screen's corner, and at least as large as the desktop's usable area.
+  const URect frame = full->getFrame();
+  EXPECT_EQ(frame.left, 0);
+  EXPECT_EQ(frame.top, 0);
+  EXPECT_GE(frame.right, desk.right);
+  EXPECT_GE(frame.bottom, desk.bottom);
+  EXPECT_EQ(UDesktop::planeOfClass(full), UDesktop::kFullScreenPlane);
+  EXPECT_TRUE(UDesktop::get().containsWindow(full));
+  // Corners of the screen and the place of the document window show the full-screen window.
+  EXPECT_TRUE(runLoopUntil([&] { return windowtest::screenPixel(150, 150) == kGreen; }));
+  EXPECT_EQ(windowtest::screenPixel(desk.left + 1, desk.top + 1), kGreen);
+  EXPECT_EQ(windowtest::screenPixel(desk.right - 2, desk.bottom - 2), kGreen);
+  full->close();
+  EXPECT_TRUE(runLoopUntil([&] { return windowtest::screenPixel(150, 150) == kRed; }));
+  (void)document;
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // Screen devices on real windows: an offscreen grabs what the window system shows of a
-// window, compared with the pixels the window system reports for the same points.
+// window, compared with the pixels the window system reports for the same points; explicit
+// redraws of a window go through the shared buffer, system paints do not.
 #include "UDocWindow.h"
 #include "UOffscreen.h"
 #include "ViewTestSupport.h"
@@ -81,6 +82,79 @@ TEST_F(ScreenTest, GrabScreenNeedsAPreparedOffscreenOnAWindow) {
   ASSERT_TRUE(offscreen.prepare());
   EXPECT_FALSE(offscreen.grabScreen()) << "a view without a window";
   offscreen.uninstall();
+}
+
+// Records the kind of device it is drawn on, and fills itself.
+class DeviceProbeView : public ProbeView {
+public:
+  using ProbeView::ProbeView;
+  bool drawSubviews(const URect& update) override {
+    UPoint offset;
+    UDrawDevice* device = getDrawDevice(offset);
+    onOffscreen = device && device->isTypeOf("UOffscreen");
+    if (device) device->dropReference();
+    return ProbeView::drawSubviews(update);
+  }
+  bool onOffscreen = false;
+};
+
+TEST_F(ScreenTest, ExplicitRedrawsPaintThroughTheBufferWhereTheStyleAllows) {
+  struct Case {
+    const char* name;
+    uint32 style;
+    bool offscreenAllowed;
+    bool throughBuffer;
+  };
+  const Case cases[] = {
+      {"system paint", 0, false, false},
+      {"explicit redraw", 0, true, true},
+      {"no double buffering", UWindow::kNoDoubleBuffer, true, false},
+      {"no erase", UWindow::kNoErase, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window = new UDocWindow(URect(100, 100, 340, 280), c.style, c.name);
+    ASSERT_NE(window->getNativeHandle(), nullptr);
+    auto* probe = new DeviceProbeView(URect(20, 30, 120, 90), "probe", nullptr, 0xFF0000);
+    window->addView(probe);
+    window->show();
+    ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+    ASSERT_TRUE(runLoopUntil([&] { return windowtest::clientPixel(window, 70, 60) == 0xFF0000; }));
+    const uint32 background = windowtest::clientPixel(window, 200, 150);
+
+    // Paint the view blue: the new pixels must reach the screen, either way.
+    probe->setColour(0x0000FF);
+    probe->draws = 0;
+    window->invalidate();
+    EXPECT_TRUE(window->paint(c.offscreenAllowed));
+    EXPECT_EQ(probe->draws, 1);
+    EXPECT_EQ(probe->onOffscreen, c.throughBuffer);
+    EXPECT_EQ(UOffscreen::countViewOffscreens(), 0) << "the buffer is let go after the paint";
+    ASSERT_TRUE(runLoopUntil([&] { return windowtest::clientPixel(window, 70, 60) == 0x0000FF; }));
+    EXPECT_EQ(windowtest::clientPixel(window, 20, 30), 0x0000FFu);
+    EXPECT_EQ(windowtest::clientPixel(window, 119, 89), 0x0000FFu);
+    EXPECT_EQ(windowtest::clientPixel(window, 200, 150), background);
+    window->close();
+    window = nullptr;
+    runLoopFor(30);
+  }
+}
+
+TEST_F(ScreenTest, AResizeRepaintsThroughTheBufferEvenWithoutErasing) {
+  window =
+      new UDocWindow(URect(100, 100, 340, 280), UWindow::kResizable | UWindow::kNoErase, "resized");
+  ASSERT_NE(window->getNativeHandle(), nullptr);
+  auto* probe = new DeviceProbeView(URect(20, 30, 120, 90), "probe", nullptr, 0xFF0000);
+  window->addView(probe);
+  window->show();
+  ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+  probe->draws = 0;
+  probe->onOffscreen = false;
+  ASSERT_TRUE(window->setSize(UPoint(300, 220)));
+  ASSERT_TRUE(runLoopUntil([&] { return probe->draws > 0; }));
+  EXPECT_TRUE(probe->onOffscreen);
+  EXPECT_EQ(window->getStyleFlags() & UWindow::kNoErase, UWindow::kNoErase)
+      << "the style is back after the repaint";
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 // The shared window procedure's rules, driven with the messages themselves: the opacity
 // items of the system menu, the wheel's notch arithmetic, and a maximise request on a
-// window without a maximise box.
+// window without a maximise box; the desktop's whole-display device; the panels' side bars.
 #include "FMessage.h"
 #include "UController.h"
+#include "UDesktop.h"
 #include "UDocWindow.h"
+#include "UPanel.h"
+#include "UScheme.h"
+#include "UPhysicalDrawDevice.h"
 #include "UWindowProc_win.h"
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
@@ -76,5 +80,50 @@ TEST_F(WindowProcTest, MaximisingWithoutAMaximiseBoxIsTurnedBack) {
   const LPARAM size = MAKELPARAM(window->getWidth(), window->getHeight());
   EXPECT_EQ(UWindowProc(hwnd, WM_SIZE, SIZE_MAXIMIZED, size), 0);
   EXPECT_FALSE(window->isMaximized());
+}
+
+TEST_F(WindowProcTest, ASideBarPanelDrawsItsBarsBesideTheClientArea) {
+  const int caption = GetSystemMetrics(SM_CYCAPTION), frame = GetSystemMetrics(SM_CXFRAME);
+  const int frameHeight = GetSystemMetrics(SM_CYFRAME), border = GetSystemMetrics(SM_CXBORDER);
+  const int bar = caption / 2 + frameHeight + GetSystemMetrics(SM_CYBORDER);
+  auto* plain = new UPanel(URect(60, 60, 200, 140), UWindow::kCaption, "plain");
+  EXPECT_EQ(plain->getSideBarWidth(), 20);
+  auto* panel = new UPanel(URect(120, 120, 320, 240), UPanel::kSideBar | UWindow::kCaption, "bars");
+  HWND h = static_cast<HWND>(panel->getNativeHandle());
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(panel->getSideBarWidth(), bar);
+  EXPECT_EQ(GetWindowLongA(h, GWL_STYLE) & WS_CAPTION, 0) << "no caption of the system's";
+  RECT w, c;
+  GetWindowRect(h, &w);
+  GetClientRect(h, &c);
+  EXPECT_EQ(c.right, (w.right - w.left) - 2 * bar);
+  EXPECT_EQ(c.bottom, (w.bottom - w.top) + 4 * border - 2 * frame);
+  panel->show();
+  windowtest::runLoopFor(200);
+  const int32 barColour = panel->getScheme()->getBrush(38).getColor().getRGB() & 0xFFFFFF;
+  const int32 middle = (w.top + w.bottom) / 2;
+  EXPECT_TRUE(windowtest::runLoopUntil([&] {
+    return windowtest::screenPixel(w.left + bar / 2 + 1, middle) == static_cast<uint32>(barColour);
+  }));
+  EXPECT_EQ(windowtest::screenPixel(w.right - bar / 2 - 1, middle), static_cast<uint32>(barColour));
+  panel->close();
+  plain->close();
+}
+
+// The desktop's device is a context on the whole display: as large as the screen, and what
+// is drawn on it is on the screen.
+TEST(DesktopScreenTest, TheDesktopDrawsOnADisplayContextAsLargeAsTheScreen) {
+  UDrawDevice* device = UDesktop::get().getDrawDevice();
+  ASSERT_NE(device, nullptr);
+  auto* screen = static_cast<UPhysicalDrawDevice*>(device);
+  HDC dc = static_cast<HDC>(screen->getContext());
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASDISPLAY);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), GetSystemMetrics(SM_CYSCREEN));
+  screen->setBrush(UBrush(UColor(0x00FF00)));
+  EXPECT_TRUE(screen->fillRect(URect(3, 4, 13, 14)));
+  EXPECT_EQ(GetPixel(dc, 8, 9), RGB(0, 255, 0));
+  device->dropReference();
 }
 } // namespace
