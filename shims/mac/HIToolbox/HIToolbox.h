@@ -82,6 +82,8 @@ WindowClass GetWindowClassOf(WindowRef window);
 OSStatus GetWindowAttributes(WindowRef window, WindowAttributes* out);
 OSStatus ChangeWindowAttributes(WindowRef window, WindowAttributes setThese,
                                 WindowAttributes clearThese);
+// A window of a group that layers together appears in front of the group's front-most shown
+// window; any other in front of all windows of its band.
 void ShowWindow(WindowRef window);
 void HideWindow(WindowRef window);
 bool IsWindowVisible(WindowRef window);

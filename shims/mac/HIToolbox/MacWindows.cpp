@@ -246,9 +246,33 @@ void ShowWindow(WindowRef window) {
   Display* d = display();
   if (!window || !d || window->visible) return;
   window->visible = true;
-  moveToFront(window);
+  // In a group that layers together the window comes in front of its group's front-most
+  // shown window, not in front of every window.
+  WindowRef groupFront = nullptr;
+  const std::vector<WindowRef> together = layeringTogether(window);
+  for (WindowRef w : windows())
+    if (w != window && w->mapped &&
+        std::find(together.begin(), together.end(), w) != together.end()) {
+      groupFront = w;
+      break;
+    }
+  if (groupFront) {
+    auto& list = windows();
+    list.erase(std::remove(list.begin(), list.end(), window), list.end());
+    list.insert(std::find(list.begin(), list.end(), groupFront), window);
+  } else {
+    moveToFront(window);
+  }
   if (!window->collapsed) {
-    XMapRaised(d, window->xid);
+    if (groupFront) {
+      XWindowChanges c;
+      c.sibling = groupFront->xid;
+      c.stack_mode = Above;
+      XConfigureWindow(d, window->xid, CWSibling | CWStackMode, &c);
+      XMapWindow(d, window->xid);
+    } else {
+      XMapRaised(d, window->xid);
+    }
     raiseTopmost(d);
     // Without a window manager the window lands where it was asked to be.
     window->configureSerial = NextRequest(d);

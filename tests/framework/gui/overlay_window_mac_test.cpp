@@ -143,9 +143,32 @@ TEST_F(OverlayWindowTest, ClicksGoThroughToTheWindowBelowAndTheOverlayNeverActiv
   }));
   runLoopFor(100);
   EXPECT_NE(UController::get().getActiveWindow(), static_cast<UWindow*>(overlay));
-  // The owner came to the front with the click; its overlay stays in front of it.
+  // The overlay is still shown in front of its window.
   EXPECT_TRUE(shows(band, kRed));
   overlay->dropReference();
+}
+
+TEST_F(OverlayWindowTest, AnOverlayLiesWithItsWindowBehindAWindowInFrontOfBoth) {
+  // A grey window in front covers the left part of the owner's left view.
+  constexpr uint32 kGrey = 0x808080;
+  const UPoint corner = screenOf(left, 0, 0);
+  auto* front =
+      new UDocWindow(URect(corner.h - 40, corner.v - 40, corner.h + 60, corner.v + 60), 0, "front");
+  front->addView(new ProbeView(URect(0, 0, 100, 100), "front", &log, static_cast<int32>(kGrey)));
+  front->show();
+  ASSERT_TRUE(runLoopUntil([&] { return (front->getStateFlags() & UWindow::kPainted) != 0; }));
+  const UPoint covered = screenOf(left, 30, 1), open = screenOf(left, 100, 1);
+  ASSERT_TRUE(shows(covered, kGrey));
+  auto* overlay = new FrameOverlay(left);
+  overlay->present();
+  EXPECT_TRUE(shows(open, kRed));
+  EXPECT_TRUE(shows(covered, kGrey)) << "the overlay stays behind the window in front";
+  // The owner comes to the front with its overlay.
+  owner->bringToFront();
+  EXPECT_TRUE(shows(screenOf(left, 30, 50), kBlue)) << "the owner is in front";
+  EXPECT_TRUE(shows(covered, kRed));
+  overlay->dropReference();
+  front->close();
 }
 
 TEST_F(OverlayWindowTest, TheOverlaysOfOneWindowShareAGroupThatTheLastOneDissolves) {
