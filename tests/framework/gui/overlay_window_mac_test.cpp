@@ -240,6 +240,45 @@ TEST_F(OverlayWindowTest, OverlaysFollowTheirWindowWhenItMoves) {
   overlay->dropReference();
 }
 
+TEST_F(OverlayWindowTest, AnOverlayFollowsItsViewInsideTheWindowAndLeavesTheWindowWhereItIs) {
+  auto* overlay = new FrameOverlay(left);
+  overlay->present();
+  const URect ownerFrame = nativeFrame(owner);
+  struct Case {
+    const char* name;
+    URect frame; // the view's new frame in the window
+  };
+  const Case cases[] = {{"moved", URect(60, 90, 210, 190)}, {"grown", URect(60, 90, 260, 240)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    left->setFrame(c.frame, true);
+    const UPoint corner = screenOf(left, 0, 0);
+    const URect expected(corner.h, corner.v, corner.h + c.frame.getWidth(),
+                         corner.v + c.frame.getHeight());
+    EXPECT_EQ(overlay->getFrame(), expected);
+    EXPECT_EQ(nativeFrame(overlay), expected);
+    EXPECT_EQ(nativeFrame(owner), ownerFrame) << "moving the overlay does not drag its window";
+    overlay->invalidate();
+    overlay->paint(false);
+    EXPECT_TRUE(shows(UPoint(expected.left + 40, expected.bottom - 1), kRed));
+    EXPECT_TRUE(shows(UPoint(expected.left + 40, expected.top + 40), kBlue));
+  }
+  overlay->dropReference();
+}
+
+TEST_F(OverlayWindowTest, AnOverlayOutlivesItsWindow) {
+  auto* overlay = new FrameOverlay(left);
+  auto* other = new FrameOverlay(right);
+  overlay->present();
+  owner->close();
+  runLoopFor(50);
+  // The window and its views are gone; the overlays let go of them without touching them.
+  EXPECT_EQ(overlay->getFollowedView(), nullptr);
+  EXPECT_FALSE(overlay->checkSize(true));
+  overlay->dropReference();
+  other->dropReference();
+}
+
 TEST_F(OverlayWindowTest, CollapsingTheWindowHidesItsOverlaysAndExpandingShowsThem) {
   auto* overlay = new FrameOverlay(left);
   overlay->present();
