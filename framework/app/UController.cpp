@@ -378,6 +378,9 @@ void UController::updatePendingMenuBars() {
 // Activation ------------------------------------------------------------------------
 
 void UController::onWindowActivated(UWindow* window, bool active) {
+  // Pop-ups and full-screen windows come and go without taking the activation from the
+  // window below them.
+  if (!window || window->isTypeOf("UPopupWindow") || window->isTypeOf("UFullScreenWindow")) return;
   if (active)
     activeWindow_ = window;
   else if (activeWindow_ == window)

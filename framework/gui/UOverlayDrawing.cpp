@@ -2,6 +2,7 @@
 #include "FClass.h"
 #include "FMessage.h"
 #include "FMessenger.h"
+#include "UController.h"
 #include "UDrawPort.h"
 #include "UFont.h"
 #include "UScheme.h"
@@ -129,7 +130,9 @@ void UOverlayDrawing::eraseArea(const URect& r, UView* view, bool immediate) {
 // Transparent windows -------------------------------------------------------------------
 
 UTransparentWindow::UTransparentWindow(const URect& frame, uint32 style, int32 followFlag)
-    : UWindow(frame, nullptr, style), followFlag_(followFlag) {}
+    : UWindow(frame, nullptr, style), followFlag_(followFlag) {
+  createWindow();
+}
 
 UTransparentWindow::UTransparentWindow(UView* view, uint32 style)
     : UWindow(URect(), nullptr, style), followed_(view), followFlag_(1) {
@@ -138,10 +141,13 @@ UTransparentWindow::UTransparentWindow(UView* view, uint32 style)
   frame_ = f;
   bounds_ = URect(f.getWidth(), f.getHeight());
   view->addDependent(this);
+  createWindow();
 }
 
 UTransparentWindow::~UTransparentWindow() {
   if (gMessenger) gMessenger->cancelMessages(this);
+  if (waitingForOwner_) UController::get().removeIdleHandler(this);
+  destroyWindow();
   if (followed_) followed_->removeDependent(this);
 }
 
@@ -156,13 +162,15 @@ URect UTransparentWindow::followedScreenFrame() const {
   return visible;
 }
 
-bool UTransparentWindow::checkSize(bool) {
+bool UTransparentWindow::checkSize(bool flag) {
   if (!followed_) return false;
   const URect target = followedScreenFrame();
   if (target == frame_) return true;
   const URect old = bounds_;
+  const URect oldFrame = frame_;
   frame_ = target;
   bounds_ = URect(target.getWidth(), target.getHeight());
+  nativeFollow(oldFrame, flag);
   UWindow::onResized(old);
   return true;
 }
@@ -171,19 +179,24 @@ void UTransparentWindow::drawOverlay(UDrawPort&, const URect&) {}
 
 bool UTransparentWindow::draw(const URect& r) {
   UDrawPort port(this);
+  drawContent(port, r);
   drawOverlay(port, r);
   return true;
-}
-
-bool UTransparentWindow::show() {
-  // No native window of its own: shown only onto a device it was given.
-  if (!drawDevice_) return false;
-  return UWindow::show();
 }
 
 void UTransparentWindow::update(CmObject* changedObject, int32 message) {
   if (message == UView::kDestroyed && changedObject == followed_) {
     followed_ = nullptr;
+    return;
+  }
+  if (message == UView::kDestroyed && changedObject == ownerWindow_) {
+    // The owner's native window went with it, and the handler on it.
+    ownerWindow_ = nullptr;
+    ownerHandler_ = nullptr;
+    return;
+  }
+  if (message == UView::kDestroyed && changedObject == scrollView_) {
+    scrollView_ = nullptr;
     return;
   }
   if (message != UView::kChangedFrame) return;
@@ -193,7 +206,14 @@ void UTransparentWindow::update(CmObject* changedObject, int32 message) {
 }
 
 int32 UTransparentWindow::handleMessage(FMessage& message) {
-  if (message.isMessage(static_cast<uint32>(1000))) return 1;
+  if (message.isMessage(static_cast<uint32>(UController::kIdleMessage))) {
+    // An overlay made before its view's window had a native window joins it now.
+    if (waitingForOwner_ && attachToWindowGroup()) {
+      waitingForOwner_ = false;
+      UController::get().removeIdleHandler(this);
+    }
+    return 1;
+  }
   if (message.isMessage(kSizeCheck)) {
     checkSize(true);
     return 1;

@@ -62,6 +62,8 @@ class UTransparentWindow : public UWindow {
 public:
   static constexpr const char* kSizeCheck = "TransparentWindow needs size check";
 
+  // Both make the platform's native window (createWindow): none on Windows, where the
+  // window is drawn onto a device it is given; a Carbon overlay window on the Mac.
   // A free window (no followed view) with the frame.
   UTransparentWindow(const URect& frame, uint32 style, int32 followFlag);
   // A window over the view's visible part; it follows the view's frame.
@@ -75,6 +77,16 @@ public:
   // The subclass's feedback (the port is on this window).
   virtual void drawOverlay(UDrawPort& port, const URect& r);
 
+  // The native window; false where none is made. An overlay that cannot join its view's
+  // window yet (the window has no native window) retries on every idle message.
+  bool createWindow();
+  // Joins the followed view's window: one window group per owner holds it and its overlays,
+  // and the overlay hears the owner's moves, collapsing and expanding. False while the view
+  // is in no window with a native window.
+  bool attachToWindowGroup();
+  // Makes the area transparent before the feedback is drawn (Mac; nothing on Windows).
+  void drawContent(UDrawPort& port, const URect& r);
+
   bool draw(const URect& r) override;
   bool show() override;
   void update(CmObject* changedObject, int32 message) override;
@@ -84,8 +96,23 @@ public:
   int32 getFollowFlag() const { return followFlag_; }
   // The followed view's visible frame in screen coordinates.
   URect followedScreenFrame() const;
+  // The window group the overlay belongs to (Mac), null for none.
+  void* getOverlayGroup() const { return overlayGroup_; }
+  bool isWaitingForOwner() const { return waitingForOwner_; }
 
 private:
+  // The native window takes the new frame (moving the owner's group apart meanwhile).
+  void nativeFollow(const URect& oldFrame, bool regroup);
+  void destroyWindow();
+
   UView* followed_ = nullptr;
   int32 followFlag_ = 0;
+  // Mac: the group, the view in which the overlay draws, the handler on the owner's window,
+  // the owner and the followed view's scroll view (both depended on).
+  void* overlayGroup_ = nullptr;
+  void* contentView_ = nullptr;
+  void* ownerHandler_ = nullptr;
+  UWindow* ownerWindow_ = nullptr;
+  UView* scrollView_ = nullptr;
+  bool waitingForOwner_ = false;
 };

@@ -194,6 +194,12 @@ public:
   bool ownsNativeHandle(void* handle) const { return handle && handle == native_; }
   bool frameContainsPoint(const UPoint& p) const;
   bool hasTitleText(const char* text) const;
+  // Mac: the window group that holds this window and the overlays over its views, and how
+  // many overlays use it (UTransparentWindow keeps both).
+  void* getSharedOverlayGroup() const { return sharedOverlayGroup_; }
+  void setSharedOverlayGroup(void* group) { sharedOverlayGroup_ = group; }
+  int32 getOverlayGroupUsers() const { return overlayGroupUsers_; }
+  void setOverlayGroupUsers(int32 users) { overlayGroupUsers_ = users; }
 
   // Called by the window procedure / event handler with window coordinates.
   bool onMouseDown(const UPoint& p) override;
@@ -241,6 +247,8 @@ protected:
   void* toolTip_ = nullptr;
   IWindowShape* shape_ = nullptr;
   IController* controller_ = nullptr;
+  void* sharedOverlayGroup_ = nullptr;
+  int32 overlayGroupUsers_ = 0;
 
 private:
   // Platform bodies (UWindow_win.cpp, UWindow_mac.cpp).

@@ -71,12 +71,16 @@ FTerminator gSchemeTerminator(releaseCurrentScheme, "UScheme");
 CM_DEFINE_CLASS(UScheme, CmObject, newScheme, 0)
 
 UScheme::UScheme() {
+  setGreyColors();
+  for (int32 i = 0; i < kMetricCount; ++i) metrics_[i] = kMetricDefaults[i];
+}
+
+void UScheme::setGreyColors() {
   for (int32 i = 0; i < kColorCount; ++i) {
     UColor c(kGreyColors[i]);
     pens_[i] = UPen(c);
     brushes_[i] = UBrush(c);
   }
-  for (int32 i = 0; i < kMetricCount; ++i) metrics_[i] = kMetricDefaults[i];
 }
 
 UScheme::UScheme(const UScheme& other) : CmObject() {

@@ -65,6 +65,10 @@ public:
   virtual UView* createControl(int32 kind, const URect& frame, int32 orientation, CmObject* value,
                                const char* title);
 
+protected:
+  // Every pen and brush takes the fixed grey default of its index.
+  void setGreyColors();
+
 private:
   static int32 clampIndex(int32 index, int32 count) {
     return index < 0 || index >= count ? 0 : index;

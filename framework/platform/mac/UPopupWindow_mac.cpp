@@ -3,7 +3,6 @@
 // deactivates the pop-up on a click outside it or when the application is deactivated.
 #include "HIToolbox/HIToolbox.h"
 #include "HIToolbox/WindowGroups.h"
-#include "UCarbonEventHandler.h"
 #include "UPopupWindow.h"
 
 namespace {

@@ -85,6 +85,15 @@ void forgetControls(WindowRef w);
 bool controlMouseDown(WindowRef w, EventRef event);
 OSStatus controlKeyEvent(WindowRef w, EventRef event);
 OSStatus standardControlHandling(struct OpaqueControlRef* control, EventRef event);
+// Window groups (WindowGroups.cpp): the other windows of the window's group when the group
+// moves together, or layers together; none when it does not or the window has no group.
+std::vector<WindowRef> movingTogether(WindowRef window);
+std::vector<WindowRef> layeringTogether(WindowRef window);
+// Overlay windows: the X outline follows the port's pixels that are not fully transparent;
+// one that ignores clicks takes none.
+bool hasTransparentPort(WindowRef w);
+void updateOverlayShape(WindowRef w);
+void applyInputShape(WindowRef w);
 // The clipboard's X events (requests of other clients, loss of the clipboard): handled,
 // true; false for other events.
 bool scrapEvent(const XEvent& event);

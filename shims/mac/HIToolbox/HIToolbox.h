@@ -5,6 +5,10 @@
 // memory (0xAARRGGBB, the bytes cairo writes); drawing goes there through a Quartz context
 // (QDBeginCGContext), and EndUpdate copies the updated part to the X window. Exposures are
 // repaired from the port, as a compositing window server does. Menus: Menus.h.
+// Overlay windows (class 14) have a port with alpha that starts fully transparent: the X
+// window's outline is the part of the port that is not fully transparent, so the windows
+// below show through the rest (the plain server composes no partial alpha: a pixel is shown
+// or not). An overlay that ignores clicks lets them through to the window below.
 //
 // Events: ReceiveNextEvent turns X events into Carbon events (mouse, raw keys, window
 // update, activation, close and bounds changes) and fires the event-loop timers while it
@@ -56,7 +60,12 @@ constexpr WindowAttributes kWindowCloseBoxAttribute = 0x1;
 constexpr WindowAttributes kWindowFullZoomAttribute = 0x6;
 constexpr WindowAttributes kWindowCollapseBoxAttribute = 0x8;
 constexpr WindowAttributes kWindowResizableAttribute = 0x10;
+constexpr WindowAttributes kWindowDoesNotCycleAttribute = 0x8000;
+constexpr WindowAttributes kWindowNoActivatesAttribute = 0x20000;
 constexpr WindowAttributes kWindowCompositingAttribute = 0x80000;
+constexpr WindowAttributes kWindowNoShadowAttribute = 0x200000;
+constexpr WindowAttributes kWindowStandardHandlerAttribute = 0x2000000;
+constexpr WindowAttributes kWindowIgnoreClicksAttribute = 0x20000000;
 constexpr WindowAttributes kWindowAsyncDragAttribute = 0x800000;
 constexpr WindowAttributes kWindowLiveResizeAttribute = 0x10000000;
 
@@ -73,10 +82,14 @@ WindowClass GetWindowClassOf(WindowRef window);
 OSStatus GetWindowAttributes(WindowRef window, WindowAttributes* out);
 OSStatus ChangeWindowAttributes(WindowRef window, WindowAttributes setThese,
                                 WindowAttributes clearThese);
+// A window of a group that layers together appears in front of the group's front-most shown
+// window; any other in front of all windows of its band.
 void ShowWindow(WindowRef window);
 void HideWindow(WindowRef window);
 bool IsWindowVisible(WindowRef window);
 void SelectWindow(WindowRef window);
+// The windows of its group that lay in front of it stay in front when the group layers
+// together.
 void BringToFront(WindowRef window);
 void SendBehind(WindowRef window, WindowRef behindWindow);
 // The front visible window (the last one shown or brought to the front).
@@ -85,7 +98,8 @@ void HiliteWindow(WindowRef window, bool hilite);
 bool IsWindowHilited(WindowRef window);
 OSStatus CollapseWindow(WindowRef window, bool collapse);
 bool IsWindowCollapsed(WindowRef window);
-// Moves the content's top-left corner to the global point.
+// Moves the content's top-left corner to the global point (and the other windows of its
+// group when the group moves together).
 void MoveWindow(WindowRef window, short h, short v, bool front);
 void SizeWindow(WindowRef window, short width, short height, bool update);
 OSStatus GetWindowBounds(WindowRef window, WindowRegionCode region, Rect* out);
@@ -179,6 +193,9 @@ constexpr UInt32 kEventWindowDrawContent = 2;
 constexpr UInt32 kEventWindowActivated = 5;
 constexpr UInt32 kEventWindowDeactivated = 6;
 constexpr UInt32 kEventWindowBoundsChanged = 27;
+// Sent to the window's target by CollapseWindow: before it is collapsed, after it is expanded.
+constexpr UInt32 kEventWindowExpanded = 70;
+constexpr UInt32 kEventWindowCollapsing = 86;
 constexpr UInt32 kEventWindowClose = 72;
 constexpr UInt32 kEventAppQuit = 3;
 constexpr UInt32 kEventCommandProcess = 1;
@@ -223,8 +240,10 @@ constexpr UInt32 optionKey = 0x0800;
 constexpr UInt32 controlKey = 0x1000;
 
 // Bounds-changed attributes.
-constexpr UInt32 kWindowBoundsChangeSizeChanged = 0x2;
-constexpr UInt32 kWindowBoundsChangeOriginChanged = 0x4;
+constexpr UInt32 kWindowBoundsChangeUserDrag = 0x1;
+constexpr UInt32 kWindowBoundsChangeUserResize = 0x2;
+constexpr UInt32 kWindowBoundsChangeSizeChanged = 0x4;
+constexpr UInt32 kWindowBoundsChangeOriginChanged = 0x8;
 
 EventTime GetCurrentEventTime();
 OSStatus CreateEvent(CFAllocatorRef allocator, UInt32 eventClass, UInt32 kind, EventTime when,

@@ -2,6 +2,7 @@
 #include "HIInternal.h"
 #include "X11Connection/X11Connection.h"
 #include <X11/Xatom.h>
+#include <X11/extensions/shape.h>
 #include <algorithm>
 #include <cstring>
 
@@ -45,15 +46,51 @@ WindowRef findByXID(::Window xid) {
   return nullptr;
 }
 
+bool hasTransparentPort(WindowRef w) { return w && w->windowClass == kOverlayWindowClass; }
+
+void updateOverlayShape(WindowRef w) {
+  Display* d = display();
+  if (!d || !w->xid) return;
+  if (w->pixels.size() != static_cast<size_t>(w->width) * w->height) return;
+  // One rectangle per run of shown pixels in a row.
+  std::vector<XRectangle> runs;
+  for (int32_t y = 0; y < w->height; ++y) {
+    const uint32_t* row = w->pixels.data() + static_cast<size_t>(y) * w->width;
+    for (int32_t x = 0; x < w->width;) {
+      if (!(row[x] >> 24)) {
+        ++x;
+        continue;
+      }
+      const int32_t start = x;
+      while (x < w->width && (row[x] >> 24)) ++x;
+      runs.push_back(XRectangle{static_cast<short>(start), static_cast<short>(y),
+                                static_cast<unsigned short>(x - start), 1});
+    }
+  }
+  XShapeCombineRectangles(d, w->xid, ShapeBounding, 0, 0, runs.data(),
+                          static_cast<int>(runs.size()), ShapeSet, YXSorted);
+}
+
+void applyInputShape(WindowRef w) {
+  Display* d = display();
+  if (!d || !w->xid) return;
+  if (w->attributes & kWindowIgnoreClicksAttribute)
+    XShapeCombineRectangles(d, w->xid, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+  else
+    XShapeCombineMask(d, w->xid, ShapeInput, 0, 0, None, ShapeSet);
+}
+
 void resizePort(WindowRef w) {
   if (w->context) return; // never under an open context; the next update resizes
-  std::vector<uint32_t> fresh(static_cast<size_t>(w->width) * w->height, 0xFFFFFFFFu);
+  std::vector<uint32_t> fresh(static_cast<size_t>(w->width) * w->height,
+                              hasTransparentPort(w) ? 0u : 0xFFFFFFFFu);
   w->pixels.swap(fresh);
 }
 
 void flushPort(WindowRef w, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (!display() || !w->xid || !w->mapped) return;
   if (w->pixels.size() != static_cast<size_t>(w->width) * w->height) return;
+  if (hasTransparentPort(w)) updateOverlayShape(w);
   QxmX11PutPicture(w->xid, w->pixels.data(), w->width, w->height, w->width * 4, left, top, right,
                    bottom);
 }
@@ -123,7 +160,15 @@ OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes,
                          CopyFromParent, CWBackPixmap | CWEventMask | CWOverrideRedirect, &xa);
   Atom deleteAtom = XInternAtom(d, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(d, w->xid, &deleteAtom, 1);
+  if (attributes & kWindowNoActivatesAttribute) {
+    XWMHints hints{};
+    hints.flags = InputHint;
+    hints.input = False;
+    XSetWMHints(d, w->xid, &hints);
+  }
   resizePort(w);
+  if (hasTransparentPort(w)) updateOverlayShape(w);
+  applyInputShape(w);
   windows().push_back(w);
   *outWindow = w;
   return noErr;
@@ -170,6 +215,10 @@ OSStatus ChangeWindowAttributes(WindowRef window, WindowAttributes setThese,
                                 WindowAttributes clearThese) {
   if (!window) return paramErr;
   window->attributes = (window->attributes | setThese) & ~clearThese;
+  if ((setThese | clearThese) & kWindowIgnoreClicksAttribute) {
+    applyInputShape(window);
+    if (Display* d = display()) XFlush(d);
+  }
   return noErr;
 }
 
@@ -206,9 +255,33 @@ void ShowWindow(WindowRef window) {
   Display* d = display();
   if (!window || !d || window->visible) return;
   window->visible = true;
-  moveToFront(window);
+  // In a group that layers together the window comes in front of its group's front-most
+  // shown window, not in front of every window.
+  WindowRef groupFront = nullptr;
+  const std::vector<WindowRef> together = layeringTogether(window);
+  for (WindowRef w : windows())
+    if (w != window && w->mapped &&
+        std::find(together.begin(), together.end(), w) != together.end()) {
+      groupFront = w;
+      break;
+    }
+  if (groupFront) {
+    auto& list = windows();
+    list.erase(std::remove(list.begin(), list.end(), window), list.end());
+    list.insert(std::find(list.begin(), list.end(), groupFront), window);
+  } else {
+    moveToFront(window);
+  }
   if (!window->collapsed) {
-    XMapRaised(d, window->xid);
+    if (groupFront) {
+      XWindowChanges c;
+      c.sibling = groupFront->xid;
+      c.stack_mode = Above;
+      XConfigureWindow(d, window->xid, CWSibling | CWStackMode, &c);
+      XMapWindow(d, window->xid);
+    } else {
+      XMapRaised(d, window->xid);
+    }
     raiseTopmost(d);
     // Without a window manager the window lands where it was asked to be.
     window->configureSerial = NextRequest(d);
@@ -233,6 +306,7 @@ bool IsWindowVisible(WindowRef window) { return window && window->visible; }
 void SelectWindow(WindowRef window) {
   if (!window) return;
   BringToFront(window);
+  if (window->attributes & kWindowNoActivatesAttribute) return;
   if (Display* d = display(); d && window->mapped) {
     XSetInputFocus(d, window->xid, RevertToParent, CurrentTime);
     XFlush(d);
@@ -242,8 +316,19 @@ void SelectWindow(WindowRef window) {
 void BringToFront(WindowRef window) {
   Display* d = display();
   if (!window || !d) return;
+  // The group's windows in front of it, front-most first.
+  std::vector<WindowRef> ahead;
+  const std::vector<WindowRef> together = layeringTogether(window);
+  for (WindowRef w : windows()) {
+    if (w == window) break;
+    if (std::find(together.begin(), together.end(), w) != together.end()) ahead.push_back(w);
+  }
   moveToFront(window);
   XRaiseWindow(d, window->xid);
+  for (auto it = ahead.rbegin(); it != ahead.rend(); ++it) {
+    moveToFront(*it);
+    if ((*it)->mapped) XRaiseWindow(d, (*it)->xid);
+  }
   raiseTopmost(d);
   XFlush(d);
 }
@@ -278,10 +363,33 @@ void HiliteWindow(WindowRef window, bool hilite) {
 }
 bool IsWindowHilited(WindowRef window) { return window && window->hilited; }
 
+namespace {
+void sendWindowEvent(WindowRef window, UInt32 kind) {
+  EventRef e = nullptr;
+  if (CreateEvent(nullptr, kEventClassWindow, kind, GetCurrentEventTime(), 0, &e) != noErr) return;
+  SetEventParameter(e, kEventParamDirectObject, typeWindowRef, sizeof window, &window);
+  SendEventToEventTarget(e, GetWindowEventTarget(window));
+  ReleaseEvent(e);
+}
+
+OSStatus setCollapsed(WindowRef window, bool collapse);
+} // namespace
+
 OSStatus CollapseWindow(WindowRef window, bool collapse) {
   Display* d = display();
   if (!window || !d) return paramErr;
   if (window->collapsed == collapse) return noErr;
+  RetainWindow(window);
+  if (collapse) sendWindowEvent(window, kEventWindowCollapsing);
+  const OSStatus s = setCollapsed(window, collapse);
+  if (!collapse) sendWindowEvent(window, kEventWindowExpanded);
+  ReleaseWindow(window);
+  return s;
+}
+
+namespace {
+OSStatus setCollapsed(WindowRef window, bool collapse) {
+  Display* d = display();
   window->collapsed = collapse;
   if (!window->visible) return noErr;
   if (collapse) {
@@ -295,12 +403,21 @@ OSStatus CollapseWindow(WindowRef window, bool collapse) {
   XFlush(d);
   return noErr;
 }
+} // namespace
 
 bool IsWindowCollapsed(WindowRef window) { return window && window->collapsed; }
 
 void MoveWindow(WindowRef window, short h, short v, bool front) {
   Display* d = display();
   if (!window || !d) return;
+  const int32_t dh = h - window->left, dv = v - window->top;
+  if (dh || dv)
+    for (WindowRef other : movingTogether(window)) {
+      other->left += dh;
+      other->top += dv;
+      other->configureSerial = NextRequest(d);
+      XMoveWindow(d, other->xid, other->left, other->top);
+    }
   window->left = h;
   window->top = v;
   window->configureSerial = NextRequest(d);
@@ -481,10 +598,11 @@ OSStatus QDBeginCGContext(CGrafPtr port, CGContextRef* out) {
   if (port->context) return paramErr; // one context at a time
   if (port->pixels.size() != static_cast<size_t>(port->width) * port->height) resizePort(port);
   CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
-  port->context = CGBitmapContextCreate(port->pixels.data(), static_cast<size_t>(port->width),
-                                        static_cast<size_t>(port->height), 8,
-                                        static_cast<size_t>(port->width) * 4, space,
-                                        kCGImageAlphaNoneSkipFirst | kCGBitmapByteOrder32Little);
+  port->context = CGBitmapContextCreate(
+      port->pixels.data(), static_cast<size_t>(port->width), static_cast<size_t>(port->height), 8,
+      static_cast<size_t>(port->width) * 4, space,
+      (hasTransparentPort(port) ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaNoneSkipFirst) |
+          kCGBitmapByteOrder32Little);
   CGColorSpaceRelease(space);
   if (!port->context) return memFullErr;
   *out = port->context;
@@ -510,8 +628,8 @@ void QDFlushPortBuffer(CGrafPtr port, const Rect* area) {
 
 WindowRef FindWindowAtPoint(Point global) {
   for (WindowRef w : windows()) {
-    if (!w->mapped || global.h < w->left || global.h >= w->left + w->width || global.v < w->top ||
-        global.v >= w->top + w->height)
+    if (!w->mapped || (w->attributes & kWindowIgnoreClicksAttribute) || global.h < w->left ||
+        global.h >= w->left + w->width || global.v < w->top || global.v >= w->top + w->height)
       continue;
     if (!w->shaped) return w;
     // A shaped window takes the point only inside its outline.

@@ -10,6 +10,7 @@ struct OpaqueWindowGroupRef {
   int32_t level = kDocumentWindowLevel;
   int32_t references = 1;
   bool standard = false;
+  WindowGroupRef parent = nullptr;
 };
 
 namespace {
@@ -42,14 +43,16 @@ OpaqueWindowGroupRef gDocumentGroup{0, kDocumentWindowLevel, 1, true};
 OpaqueWindowGroupRef gFloatingGroup{0, kFloatingWindowLevel, 1, true};
 
 void applyLevel(WindowRef w, const OpaqueWindowGroupRef* group) {
-  QxmSetWindowTopmost(w, group && group->level >= kFloatingWindowLevel);
+  // A window whose band stays keeps its place among the others.
+  const bool topmost = group && group->level >= kFloatingWindowLevel;
+  if (topmost != w->topmost) QxmSetWindowTopmost(w, topmost);
 }
 } // namespace
 
 OSStatus CreateWindowGroup(WindowGroupAttributes attributes, WindowGroupRef* outGroup) {
   if (!outGroup) return paramErr;
   *outGroup = nullptr;
-  if (attributes & ~0xFu) return paramErr;
+  if (attributes & ~0x1Fu) return paramErr;
   auto* g = new OpaqueWindowGroupRef;
   g->attributes = attributes;
   *outGroup = g;
@@ -71,6 +74,10 @@ OSStatus ReleaseWindowGroup(WindowGroupRef group) {
       record.group = nullptr;
       applyLevel(window, nullptr);
     }
+  // Child groups lose the parent that goes.
+  for (auto& [window, record] : records())
+    for (WindowGroupRef g = record.group; g; g = g->parent)
+      if (g->parent == group) g->parent = nullptr;
   delete group;
   return noErr;
 }
@@ -111,6 +118,54 @@ OSStatus GetWindowGroupAttributes(WindowGroupRef group, WindowGroupAttributes* o
   *out = group->attributes;
   return noErr;
 }
+
+OSStatus ChangeWindowGroupAttributes(WindowGroupRef group, WindowGroupAttributes setThese,
+                                     WindowGroupAttributes clearThese) {
+  if (!group) return errInvalidWindowGroup;
+  if ((setThese | clearThese) & ~0x1Fu) return paramErr;
+  if (group->standard) return paramErr;
+  group->attributes = (group->attributes | setThese) & ~clearThese;
+  return noErr;
+}
+
+OSStatus SetWindowGroupParent(WindowGroupRef group, WindowGroupRef parent) {
+  if (!group || !parent) return errInvalidWindowGroup;
+  if (group->standard) return paramErr;
+  for (WindowGroupRef g = parent; g; g = g->parent)
+    if (g == group) return paramErr;
+  group->parent = parent;
+  return noErr;
+}
+
+WindowGroupRef GetWindowGroupParent(WindowGroupRef group) {
+  return group ? group->parent : nullptr;
+}
+
+namespace hitoolbox {
+std::vector<WindowRef> movingTogether(WindowRef window) {
+  std::vector<WindowRef> out;
+  auto& map = records();
+  auto it = map.find(window);
+  if (it == map.end() || !it->second.group) return out;
+  const WindowGroupRef group = it->second.group;
+  if (!(group->attributes & kWindowGroupAttrMoveTogether)) return out;
+  for (auto& [other, record] : map)
+    if (other != window && record.group == group) out.push_back(other);
+  return out;
+}
+
+std::vector<WindowRef> layeringTogether(WindowRef window) {
+  std::vector<WindowRef> out;
+  auto& map = records();
+  auto it = map.find(window);
+  if (it == map.end() || !it->second.group) return out;
+  const WindowGroupRef group = it->second.group;
+  if (!(group->attributes & kWindowGroupAttrLayerTogether)) return out;
+  for (auto& [other, record] : map)
+    if (other != window && record.group == group) out.push_back(other);
+  return out;
+}
+} // namespace hitoolbox
 
 WindowGroupRef GetWindowGroupOfClass(WindowClass windowClass) {
   switch (windowClass) {

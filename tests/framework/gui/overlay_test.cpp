@@ -108,8 +108,9 @@ TEST_F(OverlayTest, ATransparentWindowFollowsItsViewAndAFreeOneIgnoresSizeChecks
   probe->frameToScreen(corner);
   EXPECT_EQ(over->getFrame().getTopLeft(), corner);
   EXPECT_EQ(over->getFrame().getWidth(), 200);
-  // No native window and no device: it cannot be shown.
-  EXPECT_FALSE(over->show());
+  // Without a native window (Windows, or a Mac build without a display) and without a
+  // device it cannot be shown.
+  EXPECT_EQ(over->show(), over->getNativeHandle() != nullptr);
   probe->setFrame(URect(40, 30, 140, 90), true);
   EXPECT_EQ(over->getFrame().getWidth(), 100);
   EXPECT_EQ(over->getFrame().getHeight(), 60);

@@ -164,6 +164,54 @@ TEST_F(PopupWindowTest, AnArmedPopupClosesOnTheFirstIdlePassAfterItsDelay) {
   EXPECT_TRUE(isOpen(disarmed)) << "a disarmed pop-up does not close by itself";
 }
 
+// A window that answers the full-screen class's type test.
+class FullScreenLikeWindow : public UDocWindow {
+public:
+  FullScreenLikeWindow(const URect& frame) : UDocWindow(frame, 0, "full screen") {}
+  bool isTypeOf(const char* className) const override {
+    return std::string(className) == "UFullScreenWindow" || UDocWindow::isTypeOf(className);
+  }
+};
+
+TEST_F(PopupWindowTest, PopupsAndFullScreenWindowsLeaveTheActiveWindowAlone) {
+  UDocWindow* document = openDocument(URect(200, 200, 500, 450), kRed);
+  document->onActivated();
+  ASSERT_EQ(UController::get().getActiveWindow(), document);
+  struct Case {
+    const char* name;
+    UWindow* window;
+    bool takesActivation;
+  };
+  const Case cases[] = {
+      {"pop-up", open(new UPopupWindow(URect(260, 260, 380, 340), 0, "popup"), kBlue, "popup"),
+       false},
+      {"full screen", open(new FullScreenLikeWindow(URect(40, 40, 140, 120)), kGreen, "full"),
+       false},
+      {"document", open(new UDocWindow(URect(520, 200, 640, 300), 0, "other"), kBlue, "other"),
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UController::get().onWindowActivated(document, true);
+    c.window->onActivated();
+    EXPECT_EQ(UController::get().getActiveWindow(), c.takesActivation ? c.window : document);
+    c.window->onDeactivated();
+    EXPECT_EQ(UController::get().getActiveWindow(), c.takesActivation ? nullptr : document);
+  }
+  // A real click on the pop-up leaves the document the active window.
+  UController::get().onWindowActivated(document, true);
+  const UPoint inside = screenOf(cases[0].window, 40, 30);
+  ASSERT_TRUE(showsColour(inside, kBlue));
+  windowtest::click(inside.h, inside.v);
+  ASSERT_TRUE(runLoopUntil([&] {
+    for (const std::string& line : log)
+      if (line.compare(0, 10, "popup:down") == 0) return true;
+    return false;
+  }));
+  runLoopFor(100);
+  EXPECT_EQ(UController::get().getActiveWindow(), document);
+}
+
 TEST_F(PopupWindowTest, EmptyFramesAndTitlesTakeTheirDefaults) {
   auto* popup = new UPopupWindow(URect(), 0, "");
   held.push_back(popup);

@@ -1,8 +1,10 @@
 // The Mac default colours of the scheme: built-in colours and the system highlight colour,
 // index by index.
 #include "QuickDraw/QuickDraw.h"
+#include "UGrayScheme.h"
 #include "UScheme.h"
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 constexpr int32 kHighlight = -1;
@@ -67,6 +69,21 @@ TEST(SchemeColorsMac, EachIndexTakesItsBuiltInColourOrTheHighlight) {
     ASSERT_STREQ(UScheme::colorNameAt(i), c.name);
     EXPECT_EQ(scheme.getColor(i).getRGB(), c.rgb == kHighlight ? highlight : c.rgb);
     EXPECT_EQ(scheme.getPen(i).color.getRGB(), scheme.getColor(i).getRGB());
+  }
+}
+
+TEST(SchemeColorsMac, TheGreySchemeSelectsListEntriesInGreyAndKeepsTheOtherColours) {
+  UScheme plain;
+  UGrayScheme grey;
+  ASSERT_TRUE(plain.initDefaultColors());
+  ASSERT_TRUE(grey.initDefaultColors());
+  // Built-in colour 5 is #C8C8C8.
+  EXPECT_EQ(grey.getColor(UScheme::colorIndexOf("listselect")).getRGB(), 0xC8C8C8);
+  EXPECT_EQ(grey.getPen(UScheme::colorIndexOf("listselect")).color.getRGB(), 0xC8C8C8);
+  for (int32 i = 0; i < UScheme::kColorCount; ++i) {
+    if (std::string(UScheme::colorNameAt(i)) == "listselect") continue;
+    SCOPED_TRACE(UScheme::colorNameAt(i));
+    EXPECT_EQ(grey.getColor(i).getRGB(), plain.getColor(i).getRGB());
   }
 }
 } // namespace

@@ -1,5 +1,7 @@
 // The scheme's colour table: names and indexes both ways, and the default colours of the
 // platform landing in pen and brush of each index.
+#include "FClassRegistry.h"
+#include "UGrayScheme.h"
 #include "UScheme.h"
 #include <gtest/gtest.h>
 
@@ -41,5 +43,18 @@ TEST(SchemeColorNames, DefaultColoursGoToPenAndBrushOfEachIndex) {
     SCOPED_TRACE(UScheme::colorNameAt(i));
     EXPECT_EQ(scheme.getPen(i).color.getRGB(), scheme.getBrush(i).color.getRGB());
   }
+}
+TEST(SchemeColorNames, TheGreySchemeIsASchemeMadeByItsName) {
+  FClassRegistry* registry = FClassRegistry::instance(true);
+  ASSERT_NE(registry, nullptr);
+  CmObject* made = registry->createObject("UGrayScheme");
+  ASSERT_NE(made, nullptr);
+  EXPECT_STREQ(made->getClassName(), "UGrayScheme");
+  EXPECT_TRUE(made->isTypeOf("UScheme"));
+  CmObject* copy = made->clone();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(copy->getClassName(), "UGrayScheme");
+  copy->dropReference();
+  made->dropReference();
 }
 } // namespace

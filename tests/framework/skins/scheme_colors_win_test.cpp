@@ -1,5 +1,6 @@
 // The Windows default colours of the scheme: the system colour of each index as the system
 // answers it, three indexes with built-in colours.
+#include "UGrayScheme.h"
 #include "UScheme.h"
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -65,6 +66,65 @@ TEST(SchemeColorsWin, EachIndexTakesItsSystemColour) {
       expected = (GetRValue(s) << 16) | (GetGValue(s) << 8) | GetBValue(s);
     }
     EXPECT_EQ(scheme.getColor(i).getRGB(), expected);
+  }
+}
+
+TEST(SchemeColorsWin, TheGreySchemeTakesTheFixedGreyPalette) {
+  struct Case {
+    const char* name;
+    int32 rgb;
+  };
+  const Case cases[UScheme::kColorCount] = {
+      {"buttonface", 0xA0A0A0},
+      {"buttonhilight", 0xDEDEDE},
+      {"buttontop", 0xDEDEDE},
+      {"buttonbottom", 0x6E6E6E},
+      {"buttontop2", 0xFFFFFF},
+      {"buttonbottom2", 0x6E6E6E},
+      {"frame", 0x000000},
+      {"frametop", 0xDEDEDE},
+      {"framebottom", 0x787878},
+      {"frame2", 0x000000},
+      {"frametop2", 0xDEDEDE},
+      {"framebottom2", 0x787878},
+      {"datafieldback", 0xEBEBEB},
+      {"datafieldfore", 0x000000},
+      {"datafieldforeinactive", 0xA0A0A0},
+      {"datafieldtop", 0xDEDEDE},
+      {"datafieldbottom", 0x6E6E6E},
+      {"windowback", 0xA0A0A0},
+      {"dialogback", 0xA0A0A0},
+      {"panelback", 0xA0A0A0},
+      {"labelcolor", 0x000000},
+      {"labelcolorinactive", 0x787878},
+      {"workarea", 0xDEDEDE},
+      {"multipane", 0xDEDEDE},
+      {"focus", 0x99C1FF},
+      {"select", 0xFF0000},
+      {"text", 0x000000},
+      {"textselect", 0x000000},
+      {"listback", 0xEBEBEB},
+      {"listfore", 0x000000},
+      {"listselect", 0x0000FF},
+      {"listselecttext", 0x99C1FF},
+      {"tooltipback", 0xFFFFC8},
+      {"tooltipfore", 0x000000},
+      {"menuback", 0xDEDEDE},
+      {"hyperlink", 0x0000FF},
+      {"preferenceheader", 0x787878},
+      {"sortmarker", 0xA0A0A0},
+      {"datafieldledback", 0x000000},
+  };
+  UGrayScheme scheme;
+  // The system colours first, so that the grey ones are seen to replace them.
+  ASSERT_TRUE(scheme.UScheme::initDefaultColors());
+  ASSERT_TRUE(scheme.initDefaultColors());
+  for (int32 i = 0; i < UScheme::kColorCount; ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    ASSERT_STREQ(UScheme::colorNameAt(i), c.name);
+    EXPECT_EQ(scheme.getColor(i).getRGB(), c.rgb);
+    EXPECT_EQ(scheme.getPen(i).color.getRGB(), c.rgb);
   }
 }
 } // namespace
