@@ -1,8 +1,10 @@
 // Mac bodies of the edit cell: a Carbon Unicode edit-text control over the owner while it
 // has the focus. The cell's window handler sees the keys first: the framework's key rules,
 // then focus navigation; keys nobody took are marked for the field and passed on.
+#include "CmString.h"
 #include "HIToolbox/Controls.h"
 #include "UCarbonEventHandler.h"
+#include "UClipboard.h"
 #include "UController.h"
 #include "UFont.h"
 #include "UTextEdit.h"
@@ -19,9 +21,15 @@ constexpr EventParamType typeBoolean = qxmFourCC("bool");
 
 EventHandlerRef gWindowHandler = nullptr;
 
-// Bytes of the text on the clipboard. The clipboard is the HIToolbox stand-in's text scrap
-// until the framework's clipboard layer reads the system's.
-int32 clipboardTextLength() { return static_cast<int32>(std::strlen(QxmGetTextScrap())); }
+// Bytes of the system clipboard's text as the framework reads it (another program's text
+// is read whole, by the size the clipboard reports); 0 when there is none.
+int32 clipboardTextLength() {
+  CmString* text = UClipboard::getText(UClipboard::kPlainText);
+  if (!text) return 0;
+  const int32 length = text->length();
+  text->dropReference();
+  return length;
+}
 
 OSStatus passOn(EventRef event) {
   const uint32_t on = 1;

@@ -2,6 +2,7 @@
 // and edit text fields that draw themselves, and the theme's push buttons.
 #include "HIToolbox/Controls.h"
 #include "HIToolbox/HIInternal.h"
+#include "HIToolbox/Scrap.h"
 #include <algorithm>
 #include <cairo.h>
 #include <chrono>
@@ -44,7 +45,6 @@ namespace {
 using namespace hitoolbox;
 
 std::map<WindowRef, ControlRef> gRoots;
-std::string gScrap;
 
 // Every control of the stand-in (panes, bars, fields), for the validity checks.
 std::vector<ControlRef>& controls() {
@@ -354,6 +354,46 @@ bool waitXEvent(Display* d, XEvent& x, double until) {
   }
 }
 
+// The clipboard (the Scrap stand-in's 'utxt' flavour, UTF-16 in machine order): the text
+// in UTF-8 replaces what was there; false when the clipboard cannot be written.
+bool putScrapText(const std::string& utf8) {
+  CFStringRef s = CFStringCreateWithCString(nullptr, utf8.c_str(), kCFStringEncodingUTF8);
+  if (!s) return false;
+  const CFIndex length = CFStringGetLength(s);
+  std::vector<UniChar> units(static_cast<size_t>(length) + 1);
+  if (length > 0) CFStringGetCharacters(s, CFRangeMake(0, length), units.data());
+  CFRelease(s);
+  ScrapRef scrap = nullptr;
+  if (ClearCurrentScrap() != noErr || GetCurrentScrap(&scrap) != noErr) return false;
+  return PutScrapFlavor(scrap, kScrapFlavorTypeUnicode, kScrapFlavorMaskNone, length * 2,
+                        units.data()) == noErr;
+}
+
+// The clipboard's text in UTF-8, read by the size the clipboard reports (another program's
+// text of any length included); false when it holds no text.
+bool scrapText(std::string& out) {
+  out.clear();
+  ScrapRef scrap = nullptr;
+  Size size = 0;
+  if (GetCurrentScrap(&scrap) != noErr ||
+      GetScrapFlavorSize(scrap, kScrapFlavorTypeUnicode, &size) != noErr || size < 0)
+    return false;
+  std::vector<UInt8> bytes(static_cast<size_t>(size) + 2);
+  if (GetScrapFlavorData(scrap, kScrapFlavorTypeUnicode, &size, bytes.data()) != noErr)
+    return false;
+  if (size == 0) return true;
+  CFStringRef s = CFStringCreateWithBytes(nullptr, bytes.data(), size & ~static_cast<Size>(1),
+                                          kCFStringEncodingUnicode, false);
+  if (!s) return false;
+  const CFIndex max =
+      CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8) + 1;
+  std::vector<char> utf8(static_cast<size_t>(max));
+  const bool ok = CFStringGetCString(s, utf8.data(), max, kCFStringEncodingUTF8);
+  CFRelease(s);
+  if (ok) out = utf8.data();
+  return ok;
+}
+
 SInt32 clampValue(ControlRef c, SInt32 v) {
   return std::max(c->minimum, std::min(std::max(c->minimum, c->maximum), v));
 }
@@ -455,15 +495,18 @@ OSStatus controlKeyEvent(WindowRef w, EventRef event) {
         c->selEnd = c->text.size();
         break;
       case 'c':
-        if (a != b && !c->password) gScrap = c->text.substr(a, b - a);
+        if (a != b && !c->password) putScrapText(c->text.substr(a, b - a));
         break;
       case 'x':
-        if (a != b && !c->password) {
-          gScrap = c->text.substr(a, b - a);
+        // The selection goes only when the clipboard took it.
+        if (a != b && !c->password && putScrapText(c->text.substr(a, b - a)))
           replaceSelection(c, "");
-        }
         break;
-      case 'v': replaceSelection(c, gScrap); break;
+      case 'v': {
+        std::string pasted;
+        if (scrapText(pasted)) replaceSelection(c, pasted);
+        break;
+      }
       default: return eventNotHandledErr;
     }
     redraw(c);
@@ -866,9 +909,6 @@ OSStatus GetKeyboardFocus(WindowRef window, ControlRef* outControl) {
 }
 
 OSStatus SetUserFocusWindow(WindowRef window) { return window ? noErr : paramErr; }
-
-void QxmSetTextScrap(const char* text) { gScrap = text ? text : ""; }
-const char* QxmGetTextScrap() { return gScrap.c_str(); }
 
 int32_t QxmCountControls(WindowRef window) {
   auto root = gRoots.find(window);
