@@ -27,7 +27,8 @@ CM_DEFINE_CLASS(UFrame, UView, newFrame, 0)
 UFrame::UFrame() : brush_(UScheme::getCurrent()->getBrush(UScheme::kWindowBack)) {}
 
 UFrame::UFrame(const URect& frame, int32 kind, const char* title)
-    : UView(frame, title), kind_(kind),
+    : UView(frame, title),
+      kind_(kind),
       brush_(UScheme::getCurrent()->getBrush(UScheme::kWindowBack)) {
   fitBoundsToFrame();
 }

@@ -10,13 +10,13 @@
 class UFrame : public UView {
 public:
   // Kinds, with the UI description's keywords.
-  static constexpr int32 kSolidRect = -1;   // "solidrect"
-  static constexpr int32 kFrameRect = -2;   // "framerect"
-  static constexpr int32 kInvisible = -3;   // "invisible"
-  static constexpr int32 kWorkArea = 0;     // "workarea"
-  static constexpr int32 kDialogFrame = 2;  // "dialogframe"
-  static constexpr int32 kGroupFrame = 3;   // "groupframe"
-  static constexpr int32 kSeparator = 17;   // "separator"
+  static constexpr int32 kSolidRect = -1;  // "solidrect"
+  static constexpr int32 kFrameRect = -2;  // "framerect"
+  static constexpr int32 kInvisible = -3;  // "invisible"
+  static constexpr int32 kWorkArea = 0;    // "workarea"
+  static constexpr int32 kDialogFrame = 2; // "dialogframe"
+  static constexpr int32 kGroupFrame = 3;  // "groupframe"
+  static constexpr int32 kSeparator = 17;  // "separator"
 
   // The default form: kind "workarea", no title.
   UFrame();

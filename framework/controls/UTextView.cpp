@@ -37,8 +37,12 @@ UTextView::UTextView(const URect& frame, const char* text, int32 flags, UValue* 
 }
 
 UTextView::UTextView(const UTextView& other)
-    : UView(other), editorRect_(other.editorRect_), font_(other.font_),
-      textFlags_(other.textFlags_), target_(other.target_), source_(other.source_) {
+    : UView(other),
+      editorRect_(other.editorRect_),
+      font_(other.font_),
+      textFlags_(other.textFlags_),
+      target_(other.target_),
+      source_(other.source_) {
   if (source_) {
     source_->addReference();
     source_->addDependent(this);

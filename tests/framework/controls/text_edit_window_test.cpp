@@ -272,10 +272,7 @@ TEST_F(TextEditWindowTest, CopyAndPasteGoThroughTheSystemClipboard) {
   large[1000] = 'z';
   const Case cases[] = {
       {"short", "pasted", "pasted"},
-#ifndef _WIN32
-      // The stand-in's single-line field shows line breaks as spaces.
       {"line breaks become spaces in a single-line field", "one\ntwo", "one two"},
-#endif
       {"long text arrives whole", large, large},
   };
   for (const Case& c : cases) {

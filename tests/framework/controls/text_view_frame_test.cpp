@@ -255,8 +255,8 @@ TEST_F(FrameTest, TheContentSizeGrowsOrShrinksTheFrame) {
     EXPECT_EQ(frame->getBounds().getWidth(), c.content.getWidth());
     EXPECT_EQ(frame->getBounds().getHeight(), c.content.getHeight());
     // The frame adds 2 on each side and the title above.
-    EXPECT_EQ(frame->getFrame(), URect(10, 10, 10 + c.content.getWidth() + 4,
-                                       10 + top + c.content.getHeight() + 2));
+    EXPECT_EQ(frame->getFrame(),
+              URect(10, 10, 10 + c.content.getWidth() + 4, 10 + top + c.content.getHeight() + 2));
   }
 }
 
