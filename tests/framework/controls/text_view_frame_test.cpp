@@ -188,6 +188,53 @@ TEST_F(TextViewTest, TheTextWrapsToTheWidth) {
   EXPECT_GT(inkedRows(*canvas, URect(10, 110, 60, 290), background), 2 * m.height);
 }
 
+// The leftmost column holding ink inside the area; area.right when none.
+int32 firstInkedColumn(TestCanvas& canvas, const URect& area, uint32 background) {
+  for (int32 x = area.left; x < area.right; ++x)
+    for (int32 y = area.top; y < area.bottom; ++y)
+      if (canvas.isSet(x, y, background)) return x;
+  return area.right;
+}
+
+TEST_F(TextViewTest, FlagsShortenTheTextAndAlignItEvenWhenEditable) {
+  const char* longText = "alpha beta gamma delta epsilon zeta eta";
+  struct Case {
+    const char* name;
+    const char* text;
+    int32 flags;
+    bool oneLine;  // the text fits one line
+    bool farRight; // its ink starts in the right half
+  };
+  const Case cases[] = {
+      {"wrapped, left", longText, 0x1, false, false},
+      {"shortened in the middle", longText, UTextView::kShortenInMiddle | 0x1, true, false},
+      {"editable, shortened", longText, UTextView::kEditable | UTextView::kShortenInMiddle, true,
+       false},
+      {"editable, right", "alpha", UTextView::kEditable | 0x2, true, true},
+      {"editable, left", "alpha", UTextView::kEditable | 0x1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestCanvas local(300, 300, "text view flags");
+    UWindow* w = newShownWindow(local, 300, 300);
+    // Wide enough for "alpha", far too narrow for the whole text.
+    auto* view = new UTextView(URect(10, 10, 150, 110), c.text, c.flags, nullptr);
+    w->addView(view);
+    w->paint();
+    w->setDrawDevice(nullptr);
+    w->dropReference();
+    local.finish();
+    const uint32 background = local.pixel(148, 108);
+    UFont::Metrics m;
+    UFont::getFontMetrics(UScheme::getCurrent()->getFont(1), m);
+    const URect area(10, 10, 150, 110);
+    const int32 rows = inkedRows(local, area, background);
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(rows <= m.height, c.oneLine) << rows;
+    EXPECT_EQ(firstInkedColumn(local, area, background) >= 80, c.farRight);
+  }
+}
+
 int32 labelTitleHeight(const char* title) {
   URect measured;
   UFont::measureText(UScheme::getCurrent()->getFont(1), title, measured);
