@@ -105,8 +105,7 @@ bool UTextView::onMouseDown(const UPoint& p) {
   const URect dialogRect = editorRect_.isEmpty() ? getSizeRect() : editorRect_;
   FString text = titleString();
   if (runEditor(dialogRect, text)) {
-    UView::setTitle(text.text());
-    invalidate();
+    setTitle(text.text());
     if (target_) {
       FMessage edited("Text Edit");
       edited.setObject("TextView", this, false);
