@@ -22,10 +22,11 @@ constexpr EventParamType typeBoolean = qxmFourCC("bool");
 EventHandlerRef gWindowHandler = nullptr;
 
 // Bytes of the system clipboard's text as the framework reads it (another program's text
-// is read whole, by the size the clipboard reports); 0 when there is none.
+// is read whole, by the size the clipboard reports); 0 when there is none, -1 when there is
+// text the framework cannot read (not valid in its encoding).
 int32 clipboardTextLength() {
   CmString* text = UClipboard::getText(UClipboard::kPlainText);
-  if (!text) return 0;
+  if (!text) return UClipboard::hasFormat(UClipboard::kPlainText) ? -1 : 0;
   const int32 length = text->length();
   text->dropReference();
   return length;
@@ -70,10 +71,12 @@ OSStatus handleKey(EventHandlerCallRef, EventRef event, UTextEditCell* cell) {
     return passOn(event);
   const int32 key =
       static_cast<uint8>(character) | (virtualKey << 8) | (c.getModifierFlags() << 16);
-  // A paste that would go beyond the maximum length is refused whole (nothing is cut).
-  if ((carbonModifiers & cmdKey) && (charCode | 0x20) == 'v' && cell->getMaxLength() >= 0 &&
-      !cell->acceptsLength(clipboardTextLength()))
-    return noErr;
+  // A paste that would go beyond the maximum length is refused whole (nothing is cut), and
+  // so is one whose length cannot be measured.
+  if ((carbonModifiers & cmdKey) && (charCode | 0x20) == 'v' && cell->getMaxLength() >= 0) {
+    const int32 length = clipboardTextLength();
+    if (length < 0 || !cell->acceptsLength(length)) return noErr;
+  }
   UView* owner = cell->getOwner();
   if (owner) {
     owner->addReference();

@@ -207,6 +207,16 @@ TEST_F(TextEditWindowTest, AMaximumLengthRefusesTypingAndPastesBeyondIt) {
   clipboard.put("Z");
   windowtest::typeShortcut('v');
   ASSERT_TRUE(runLoopUntil([&] { return shownText(field) == "Zbxd"; }));
+#ifndef _WIN32
+  // A text that cannot be read in the framework's encoding cannot be measured: refused too
+  // (it was let through as if it were empty).
+  clipboard.put("\xE6\x97\xA5"); // one CJK character
+  field->getCell().setSelection(0, 1);
+  runLoopFor(50);
+  windowtest::typeShortcut('v');
+  runLoopFor(300);
+  EXPECT_EQ(shownText(field), "Zbxd");
+#endif
   windowtest::pressKey("Return");
   ASSERT_TRUE(runLoopUntil([&] { return !field->getCell().isEditing(); }));
   EXPECT_STREQ(value->getString().text(), "Zbxd");

@@ -25,8 +25,7 @@ OSStatus markKeys(EventHandlerCallRef, EventRef event, void*) {
 
 std::u16string textOf(TXNObject object) {
   Handle h = nullptr;
-  if (TXNGetDataEncoded(object, kTXNStartOffset, kTXNEndOffset, &h, kTXNUnicodeTextData) !=
-          noErr ||
+  if (TXNGetDataEncoded(object, kTXNStartOffset, kTXNEndOffset, &h, kTXNUnicodeTextData) != noErr ||
       !h)
     return u"(none)";
   std::u16string out(static_cast<size_t>(GetHandleSize(h)) / 2, u'\0');
@@ -57,9 +56,9 @@ protected:
     const EventTypeSpec keys[] = {{kEventClassKeyboard, kEventRawKeyDown},
                                   {kEventClassKeyboard, kEventRawKeyRepeat},
                                   {kEventClassKeyboard, kEventRawKeyUp}};
-    ASSERT_EQ(InstallEventHandler(GetWindowEventTarget(native), markKeys, 3, keys, nullptr,
-                                  &handler),
-              noErr);
+    ASSERT_EQ(
+        InstallEventHandler(GetWindowEventTarget(native), markKeys, 3, keys, nullptr, &handler),
+        noErr);
   }
   void TearDown() override {
     if (handler) RemoveEventHandler(handler);
@@ -122,9 +121,14 @@ TEST_F(TextEngineTest, TypingAndReturnMakeLinesAndTheArrowsMoveTheCaret) {
     TXNOffset caret;
   };
   const Step steps[] = {
-      {"up keeps the column", "Up", 3},  {"left", "Left", 2},      {"down", "Down", 6},
-      {"end", "End", 7},                 {"home", "Home", 0},      {"right", "Right", 1},
-      {"down to the last line", "Down", 5}, {"down again goes to the end", "Down", 7},
+      {"up keeps the column", "Up", 3},
+      {"left", "Left", 2},
+      {"down", "Down", 6},
+      {"end", "End", 7},
+      {"home", "Home", 0},
+      {"right", "Right", 1},
+      {"down to the last line", "Down", 5},
+      {"down again goes to the end", "Down", 7},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
