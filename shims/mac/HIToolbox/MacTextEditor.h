@@ -116,8 +116,7 @@ OSStatus TXNSetTXNObjectControls(TXNObject object, Boolean clearAll, ItemCount c
                                  const TXNControlTag* tags, const TXNControlData* data);
 // Font size (16.16) and colour over the range apply to the whole text (monostyled).
 OSStatus TXNSetTypeAttributes(TXNObject object, ItemCount count,
-                              const TXNTypeAttributes* attributes, TXNOffset start,
-                              TXNOffset end);
+                              const TXNTypeAttributes* attributes, TXNOffset start, TXNOffset end);
 OSStatus TXNActivate(TXNObject object, TXNFrameID frame, Boolean scrollBarsActive);
 OSStatus TXNSetCommandEventSupport(TXNObject object, TXNCommandEventSupportOptions options);
 
@@ -150,8 +149,8 @@ OSStatus TXNConvertFromPublicScrap();
 Boolean TXNIsScrapPastable();
 // The first match at or after start (up to end): its offsets, or kTXNNoMatchErr.
 OSStatus TXNFind(TXNObject object, const TXNMatchTextRecord* match, TXNDataType type,
-                 OptionBits options, TXNOffset start, TXNOffset end, void* findProc,
-                 SRefCon refCon, TXNOffset* foundStart, TXNOffset* foundEnd);
+                 OptionBits options, TXNOffset start, TXNOffset end, void* findProc, SRefCon refCon,
+                 TXNOffset* foundStart, TXNOffset* foundEnd);
 OSStatus TXNAdjustCursor(TXNObject object, RgnHandle region);
 
 // The stand-in's own, for tests: the first line in view (0 at the top of the text), the

@@ -163,9 +163,8 @@ std::vector<Line> layout(ControlRef c, const Engine& e, const Measure& m) {
     }
     if (end >= e.text.size()) break;
     // A CR LF pair is one break.
-    start = end + ((e.text[end] == u'\r' && end + 1 < e.text.size() && e.text[end + 1] == u'\n')
-                       ? 2
-                       : 1);
+    start = end +
+            ((e.text[end] == u'\r' && end + 1 < e.text.size() && e.text[end + 1] == u'\n') ? 2 : 1);
     if (start >= e.text.size()) {
       lines.push_back({start, start});
       break;
@@ -240,9 +239,7 @@ void swapUndo(Engine& e) {
   std::swap(e.selEnd, e.undoEnd);
 }
 
-size_t clampOffset(const Engine& e, TXNOffset o) {
-  return std::min<size_t>(o, e.text.size());
-}
+size_t clampOffset(const Engine& e, TXNOffset o) { return std::min<size_t>(o, e.text.size()); }
 
 void rgb(cairo_t* cr, uint32_t c) {
   cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
@@ -296,8 +293,8 @@ void drawTextView(cairo_t* cr, ControlRef c, bool focused) {
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
   const size_t selA = std::min(e->selStart, e->selEnd), selB = std::max(e->selStart, e->selEnd);
-  for (int32_t i = e->firstLine; i < static_cast<int32_t>(lines.size()) && i <= e->firstLine + shown;
-       ++i) {
+  for (int32_t i = e->firstLine;
+       i < static_cast<int32_t>(lines.size()) && i <= e->firstLine + shown; ++i) {
     const Line& l = lines[static_cast<size_t>(i)];
     const double top = a.top + (i - e->firstLine) * lh;
     if (focused && selA != selB && selB >= l.start && selA <= l.end) {
@@ -374,7 +371,7 @@ bool textViewKey(ControlRef c, UInt32 code, UInt32 modifiers, char ch) {
       break;
     case 123: e->selStart = e->selEnd = a == b && a > 0 ? a - 1 : a; break;
     case 124: e->selStart = e->selEnd = a == b && b < e->text.size() ? b + 1 : b; break;
-    case 126: // Up
+    case 126:   // Up
     case 125: { // Down: the same distance into the line above or below
       const std::vector<Line> lines = layout(c, *e, m);
       const size_t line = lineOf(lines, e->selEnd);
@@ -623,9 +620,8 @@ OSStatus TXNPaste(TXNObject object) {
 }
 
 OSStatus TXNConvertToPublicScrap() {
-  return hitoolbox::putScrapText(toUtf8(engineScrap(), 0, engineScrap().size()))
-             ? noErr
-             : internalScrapErr;
+  return hitoolbox::putScrapText(toUtf8(engineScrap(), 0, engineScrap().size())) ? noErr
+                                                                                 : internalScrapErr;
 }
 
 OSStatus TXNConvertFromPublicScrap() {
