@@ -94,6 +94,7 @@ bool isBreak(char16_t c) { return c == u'\n' || c == u'\r'; }
 struct Measure {
   cairo_surface_t* surface;
   cairo_t* cr;
+  std::map<char16_t, double> units;
   explicit Measure(const Engine& e) {
     surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cr = cairo_create(surface);
@@ -108,6 +109,20 @@ struct Measure {
     cairo_text_extents_t x;
     cairo_text_extents(cr, toUtf8(e.text, from, to).c_str(), &x);
     return x.x_advance;
+  }
+  // The advance of one UTF-16 unit (a surrogate pair's first unit carries the pair's,
+  // its second none), kept per character: measuring along a line stays linear.
+  double unit(const Engine& e, size_t i) {
+    const char16_t c = e.text[i];
+    if (c >= 0xDC00 && c < 0xE000) return 0;
+    const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < e.text.size();
+    if (!pair) {
+      auto it = units.find(c);
+      if (it != units.end()) return it->second;
+    }
+    const double w = width(e, i, i + (pair ? 2 : 1));
+    if (!pair) units[c] = w;
+    return w;
   }
   double lineHeight() const {
     cairo_font_extents_t f;
@@ -133,7 +148,7 @@ Area textArea(ControlRef c, const Engine& e) {
 
 // Lines at the line breaks and, when wrapping, at the last space that fits (or, in a word
 // longer than the line, at the last character that fits).
-std::vector<Line> layout(ControlRef c, const Engine& e, const Measure& m) {
+std::vector<Line> layout(ControlRef c, const Engine& e, Measure& m) {
   std::vector<Line> lines;
   const double width = textArea(c, e).width;
   size_t start = 0;
@@ -147,8 +162,10 @@ std::vector<Line> layout(ControlRef c, const Engine& e, const Measure& m) {
       do {
         size_t fit = from;
         size_t lastSpace = std::u16string::npos;
-        while (fit < end && m.width(e, from, fit + 1) <= width) {
+        double used = 0;
+        while (fit < end && used + m.unit(e, fit) <= width) {
           if (e.text[fit] == u' ') lastSpace = fit;
+          used += m.unit(e, fit);
           ++fit;
         }
         if (fit < end) {
@@ -183,7 +200,7 @@ size_t lineOf(const std::vector<Line>& lines, size_t offset) {
   return lines.empty() ? 0 : lines.size() - 1;
 }
 
-int32_t visibleLines(ControlRef c, const Engine& e, const Measure& m) {
+int32_t visibleLines(ControlRef c, const Engine& e, Measure& m) {
   return std::max(1, static_cast<int32_t>(textArea(c, e).height / m.lineHeight()));
 }
 
@@ -207,12 +224,14 @@ size_t offsetAtPoint(ControlRef c, const Engine& e, double x, double y) {
   const Line& l = lines[static_cast<size_t>(row)];
   size_t best = l.start;
   double bestDistance = 1e9;
+  double pos = a.left;
   for (size_t at = l.start; at <= l.end; ++at) {
-    const double d = std::abs(a.left + m.width(e, l.start, at) - x);
+    const double d = std::abs(pos - x);
     if (d < bestDistance) {
       bestDistance = d;
       best = at;
     }
+    if (at < l.end) pos += m.unit(e, at);
   }
   return best;
 }
@@ -384,9 +403,11 @@ bool textViewKey(ControlRef c, UInt32 code, UInt32 modifiers, char ch) {
       const double x = m.width(*e, lines[line].start, e->selEnd);
       size_t best = to.start;
       double bestDistance = 1e9;
+      double pos = 0;
       for (size_t at = to.start; at <= to.end; ++at) {
-        const double d = std::abs(m.width(*e, to.start, at) - x);
+        const double d = std::abs(pos - x);
         if (d < bestDistance) bestDistance = d, best = at;
+        if (at < to.end) pos += m.unit(*e, at);
       }
       e->selStart = e->selEnd = best;
       break;

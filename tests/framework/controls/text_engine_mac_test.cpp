@@ -202,6 +202,24 @@ TEST_F(TextEngineTest, OnlyAWrappingViewBreaksLongLines) {
   }
 }
 
+TEST_F(TextEngineTest, AVeryLongLineIsLaidOutAndClickedInWhole) {
+  // Measuring along a line once per character made clicks in long lines take minutes.
+  TXNObject object = open(300, 100, false);
+  const std::u16string line(20000, u'w');
+  setText(object, line);
+  TXNSetSelection(object, 0, 0);
+  TXNShowSelection(object, true);
+  runLoopFor(50);
+  EXPECT_EQ(QxmTextViewLineCount(view), 1);
+  clickAt(3, 8);
+  EXPECT_TRUE(runLoopUntil([&] {
+    TXNOffset a = 99, b = 99;
+    TXNGetSelection(object, &a, &b);
+    return a == 0 && b == 0;
+  }));
+  EXPECT_EQ(TXNDataSize(object), 40000u);
+}
+
 TEST_F(TextEngineTest, FindHonoursCaseWholeWordsAndItsStart) {
   TXNObject object = open(300, 100, true);
   setText(object, u"xx ABC abcd abc");
