@@ -1,8 +1,10 @@
 // Mac bodies of the edit cell: a Carbon Unicode edit-text control over the owner while it
 // has the focus. The cell's window handler sees the keys first: the framework's key rules,
 // then focus navigation; keys nobody took are marked for the field and passed on.
+#include "CmString.h"
 #include "HIToolbox/Controls.h"
 #include "UCarbonEventHandler.h"
+#include "UClipboard.h"
 #include "UController.h"
 #include "UFont.h"
 #include "UTextEdit.h"
@@ -19,9 +21,16 @@ constexpr EventParamType typeBoolean = qxmFourCC("bool");
 
 EventHandlerRef gWindowHandler = nullptr;
 
-// Bytes of the text on the clipboard. The clipboard is the HIToolbox stand-in's text scrap
-// until the framework's clipboard layer reads the system's.
-int32 clipboardTextLength() { return static_cast<int32>(std::strlen(QxmGetTextScrap())); }
+// Bytes of the system clipboard's text as the framework reads it (another program's text
+// is read whole, by the size the clipboard reports); 0 when there is none, -1 when there is
+// text the framework cannot read (not valid in its encoding).
+int32 clipboardTextLength() {
+  CmString* text = UClipboard::getText(UClipboard::kPlainText);
+  if (!text) return UClipboard::hasFormat(UClipboard::kPlainText) ? -1 : 0;
+  const int32 length = text->length();
+  text->dropReference();
+  return length;
+}
 
 OSStatus passOn(EventRef event) {
   const uint32_t on = 1;
@@ -62,10 +71,12 @@ OSStatus handleKey(EventHandlerCallRef, EventRef event, UTextEditCell* cell) {
     return passOn(event);
   const int32 key =
       static_cast<uint8>(character) | (virtualKey << 8) | (c.getModifierFlags() << 16);
-  // A paste that would go beyond the maximum length is refused whole (nothing is cut).
-  if ((carbonModifiers & cmdKey) && (charCode | 0x20) == 'v' && cell->getMaxLength() >= 0 &&
-      !cell->acceptsLength(clipboardTextLength()))
-    return noErr;
+  // A paste that would go beyond the maximum length is refused whole (nothing is cut), and
+  // so is one whose length cannot be measured.
+  if ((carbonModifiers & cmdKey) && (charCode | 0x20) == 'v' && cell->getMaxLength() >= 0) {
+    const int32 length = clipboardTextLength();
+    if (length < 0 || !cell->acceptsLength(length)) return noErr;
+  }
   UView* owner = cell->getOwner();
   if (owner) {
     owner->addReference();

@@ -46,6 +46,26 @@ std::string windowText(HWND h) {
   return std::string(buffer.data());
 }
 
+// The clipboard's text, read within the size of its memory block (a text without its
+// terminating zero is not read beyond it); false when there is none.
+bool clipboardText(HWND owner, std::string& out) {
+  out.clear();
+  if (!OpenClipboard(owner)) return false;
+  bool ok = false;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(data))) {
+      const size_t size = GlobalSize(data);
+      size_t n = 0;
+      while (n < size && p[n]) ++n;
+      out.assign(p, n);
+      ok = true;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return ok;
+}
+
 LRESULT CALLBACK editProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   auto* cell = reinterpret_cast<UTextEditCell*>(GetWindowLongPtrA(h, GWLP_USERDATA));
   if (!cell) return CallWindowProcA(gEditProc, h, message, wp, lp);
@@ -92,20 +112,24 @@ LRESULT CALLBACK editProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_PASTE: {
-      // A paste that would go beyond the maximum length is refused whole.
-      const std::string before = windowText(h);
+      // The clipboard's whole text goes in on one line: line breaks become spaces (the
+      // native single-line field would cut the text at the first one). A paste that
+      // would go beyond the maximum length is refused whole.
+      std::string text;
+      if (!clipboardText(h, text)) return 0;
+      for (char& ch : text)
+        if (ch == '\r' || ch == '\n') ch = ' ';
       DWORD start = 0, end = 0;
       SendMessageA(h, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-      const LRESULT r = CallWindowProcA(gEditProc, h, message, wp, lp);
-      if (cell->getMaxLength() >= 0 &&
-          static_cast<int32>(GetWindowTextLengthA(h)) > cell->getMaxLength()) {
-        SetWindowTextA(h, before.c_str());
-        SendMessageA(h, EM_SETSEL, start, end);
+      const int64 after = static_cast<int64>(GetWindowTextLengthA(h)) -
+                          (end > start ? end - start : 0) + static_cast<int64>(text.size());
+      if (cell->getMaxLength() >= 0 && after > cell->getMaxLength()) {
         MessageBeep(MB_OK);
         return 0;
       }
+      SendMessageA(h, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
       if (cell->getFlags() & UTextEditCell::kImmediate) cell->takeNativeText();
-      return r;
+      return 0;
     }
     case kReflectedCtlColorEdit:
       // The field's background and text colour.
@@ -149,6 +173,8 @@ bool UTextEditCell::openNative(const URect& windowRect, const UFont& font, int32
   WNDPROC old = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProc)));
   if (!gEditProc) gEditProc = old;
+  // The field's own limit is the largest: the cell's maximum length decides alone.
+  SendMessageA(h, EM_LIMITTEXT, 0, 0);
   brushHandle_ = CreateSolidBrush(brush_.getColor().getColorRef());
   fontHandle_ = font.createNativeFont();
   if (fontHandle_) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle_), TRUE);

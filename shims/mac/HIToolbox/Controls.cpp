@@ -2,6 +2,8 @@
 // and edit text fields that draw themselves, and the theme's push buttons.
 #include "HIToolbox/Controls.h"
 #include "HIToolbox/HIInternal.h"
+#include "HIToolbox/MacTextEditor.h"
+#include "HIToolbox/Scrap.h"
 #include <algorithm>
 #include <cairo.h>
 #include <chrono>
@@ -13,7 +15,7 @@
 #include <vector>
 
 struct OpaqueControlRef {
-  enum Kind { kRoot, kUserPane, kScrollBar, kEditText } kind = kRoot;
+  enum Kind { kRoot, kUserPane, kScrollBar, kEditText, kScrollView, kTextView } kind = kRoot;
   WindowRef window = nullptr;
   Rect bounds{0, 0, 0, 0};
   // Panes: the frame as the view calls give it, title, active state, reference.
@@ -38,13 +40,15 @@ struct OpaqueControlRef {
   double fontSize = 12.0;
   SInt16 just = 0;                  // 0 and -2 flush left, -1 flush right, 1 centre
   std::vector<ControlRef> children; // the root view's controls
+  // A scroll view's text view, and the scroll view a text view sits in.
+  ControlRef content = nullptr;
+  ControlRef container = nullptr;
 };
 
 namespace {
 using namespace hitoolbox;
 
 std::map<WindowRef, ControlRef> gRoots;
-std::string gScrap;
 
 // Every control of the stand-in (panes, bars, fields), for the validity checks.
 std::vector<ControlRef>& controls() {
@@ -60,6 +64,9 @@ bool known(ControlRef c) {
 }
 
 void destroyControl(ControlRef c) {
+  if (c->kind == OpaqueControlRef::kTextView) forgetTextEngine(c);
+  if (c->container) c->container->content = nullptr;
+  if (c->content) c->content->container = nullptr;
   auto f = focus().find(c->window);
   if (f != focus().end() && f->second == c) focus().erase(f);
   auto& list = controls();
@@ -260,6 +267,10 @@ void drawEdit(cairo_t* cr, ControlRef c, bool focused) {
 void drawControl(cairo_t* cr, ControlRef c) {
   if (!c->visible) return;
   if (c->kind == OpaqueControlRef::kScrollBar) drawBar(cr, c);
+  if (c->kind == OpaqueControlRef::kTextView) {
+    auto f = focus().find(c->window);
+    drawTextView(cr, c, f != focus().end() && f->second == c);
+  }
   if (c->kind == OpaqueControlRef::kEditText) {
     auto f = focus().find(c->window);
     drawEdit(cr, c, f != focus().end() && f->second == c);
@@ -279,6 +290,13 @@ void redraw(ControlRef c) {
   if (!w->inUpdate) flushPort(w, c->bounds.left, c->bounds.top, c->bounds.right, c->bounds.bottom);
 }
 
+} // namespace
+
+void hitoolbox::redrawControl(ControlRef c) {
+  if (known(c)) redraw(c);
+}
+
+namespace {
 void setText(ControlRef c, std::string text) {
   if (c->singleLine)
     for (char& ch : text)
@@ -353,6 +371,50 @@ bool waitXEvent(Display* d, XEvent& x, double until) {
     nanosleep(&s, nullptr);
   }
 }
+
+// The clipboard (the Scrap stand-in's 'utxt' flavour, UTF-16 in machine order): the text
+// in UTF-8 replaces what was there; false when the clipboard cannot be written.
+} // namespace
+
+bool hitoolbox::putScrapText(const std::string& utf8) {
+  CFStringRef s = CFStringCreateWithCString(nullptr, utf8.c_str(), kCFStringEncodingUTF8);
+  if (!s) return false;
+  const CFIndex length = CFStringGetLength(s);
+  std::vector<UniChar> units(static_cast<size_t>(length) + 1);
+  if (length > 0) CFStringGetCharacters(s, CFRangeMake(0, length), units.data());
+  CFRelease(s);
+  ScrapRef scrap = nullptr;
+  if (ClearCurrentScrap() != noErr || GetCurrentScrap(&scrap) != noErr) return false;
+  return PutScrapFlavor(scrap, kScrapFlavorTypeUnicode, kScrapFlavorMaskNone, length * 2,
+                        units.data()) == noErr;
+}
+
+// The clipboard's text in UTF-8, read by the size the clipboard reports (another program's
+// text of any length included); false when it holds no text.
+bool hitoolbox::scrapText(std::string& out) {
+  out.clear();
+  ScrapRef scrap = nullptr;
+  Size size = 0;
+  if (GetCurrentScrap(&scrap) != noErr ||
+      GetScrapFlavorSize(scrap, kScrapFlavorTypeUnicode, &size) != noErr || size < 0)
+    return false;
+  std::vector<UInt8> bytes(static_cast<size_t>(size) + 2);
+  if (GetScrapFlavorData(scrap, kScrapFlavorTypeUnicode, &size, bytes.data()) != noErr)
+    return false;
+  if (size == 0) return true;
+  CFStringRef s = CFStringCreateWithBytes(nullptr, bytes.data(), size & ~static_cast<Size>(1),
+                                          kCFStringEncodingUnicode, false);
+  if (!s) return false;
+  const CFIndex max =
+      CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8) + 1;
+  std::vector<char> utf8(static_cast<size_t>(max));
+  const bool ok = CFStringGetCString(s, utf8.data(), max, kCFStringEncodingUTF8);
+  CFRelease(s);
+  if (ok) out = utf8.data();
+  return ok;
+}
+
+namespace {
 
 SInt32 clampValue(ControlRef c, SInt32 v) {
   return std::max(c->minimum, std::min(std::max(c->minimum, c->maximum), v));
@@ -435,10 +497,23 @@ bool controlMouseDown(WindowRef w, EventRef event) {
 
 OSStatus controlKeyEvent(WindowRef w, EventRef event) {
   auto f = focus().find(w);
-  if (f == focus().end() || !f->second || f->second->kind != OpaqueControlRef::kEditText)
+  if (f == focus().end() || !f->second ||
+      (f->second->kind != OpaqueControlRef::kEditText &&
+       f->second->kind != OpaqueControlRef::kTextView))
     return eventNotHandledErr;
   ControlRef c = f->second;
   const UInt32 kind = GetEventKind(event);
+  if (c->kind == OpaqueControlRef::kTextView) {
+    if (kind == kEventRawKeyUp) return noErr;
+    if (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat) return eventNotHandledErr;
+    UInt32 code = 0, modifiers = 0;
+    char ch = 0;
+    GetEventParameter(event, kEventParamKeyCode, typeUInt32, nullptr, sizeof code, nullptr, &code);
+    GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers,
+                      nullptr, &modifiers);
+    GetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &ch);
+    return textViewKey(c, code, modifiers, ch) ? noErr : eventNotHandledErr;
+  }
   if (kind == kEventRawKeyUp) return noErr;
   if (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat) return eventNotHandledErr;
   UInt32 code = 0, modifiers = 0;
@@ -455,15 +530,18 @@ OSStatus controlKeyEvent(WindowRef w, EventRef event) {
         c->selEnd = c->text.size();
         break;
       case 'c':
-        if (a != b && !c->password) gScrap = c->text.substr(a, b - a);
+        if (a != b && !c->password) putScrapText(c->text.substr(a, b - a));
         break;
       case 'x':
-        if (a != b && !c->password) {
-          gScrap = c->text.substr(a, b - a);
+        // The selection goes only when the clipboard took it.
+        if (a != b && !c->password && putScrapText(c->text.substr(a, b - a)))
           replaceSelection(c, "");
-        }
         break;
-      case 'v': replaceSelection(c, gScrap); break;
+      case 'v': {
+        std::string pasted;
+        if (scrapText(pasted)) replaceSelection(c, pasted);
+        break;
+      }
       default: return eventNotHandledErr;
     }
     redraw(c);
@@ -550,16 +628,28 @@ HIViewRef HIViewGetRoot(WindowRef window) {
 }
 
 OSStatus HIViewAddSubview(HIViewRef parent, HIViewRef child) {
+  if (parent && child && parent->kind == OpaqueControlRef::kScrollView &&
+      child->kind == OpaqueControlRef::kTextView && !child->window && !parent->content) {
+    // The text view fills its scroll view and goes into the same window.
+    parent->content = child;
+    child->container = parent;
+    HIViewSetFrame(child, &parent->frame);
+    return parent->window ? HIViewAddSubview(HIViewGetRoot(parent->window), child) : noErr;
+  }
   if (!parent || !child || parent->kind != OpaqueControlRef::kRoot || child->window)
     return paramErr;
   child->window = parent->window;
   parent->children.push_back(child);
   redraw(child);
+  // A scroll view brings its text view along.
+  if (child->content && !child->content->window) HIViewAddSubview(parent, child->content);
   return noErr;
 }
 
 OSStatus HIViewRemoveFromSuperview(HIViewRef view) {
   if (!view || view->kind == OpaqueControlRef::kRoot) return paramErr;
+  // A scroll view's text view goes with it.
+  if (view->content) HIViewRemoveFromSuperview(view->content);
   WindowRef w = view->window;
   if (w && gRoots.count(w)) {
     auto& list = gRoots[w]->children;
@@ -576,7 +666,8 @@ OSStatus HIViewSetNeedsDisplay(HIViewRef view, bool needsDisplay) {
   if (!known(view)) return errInvalidControl;
   if (!needsDisplay) return noErr;
   ++view->displayRequests;
-  if (view->kind == OpaqueControlRef::kScrollBar || view->kind == OpaqueControlRef::kEditText) {
+  if (view->kind == OpaqueControlRef::kScrollBar || view->kind == OpaqueControlRef::kEditText ||
+      view->kind == OpaqueControlRef::kTextView) {
     redraw(view);
     return noErr;
   }
@@ -698,6 +789,26 @@ void HiliteControl(ControlRef control, ControlPartCode part) {
 ControlPartCode TrackControl(ControlRef c, Point local, ControlActionUPP action) {
   Display* d = display();
   if (!c || !c->window || !d) return kControlNoPart;
+  if (c->kind == OpaqueControlRef::kTextView) {
+    // A press places the caret; a drag selects.
+    textViewPress(c, local.h, local.v, false);
+    for (;;) {
+      XEvent x;
+      if (!waitXEvent(d, x, seconds() + 60.0)) break;
+      if (x.type == MotionNotify && x.xmotion.window == c->window->xid) {
+        textViewPress(c, x.xmotion.x, x.xmotion.y, true);
+      } else if (x.type == ButtonRelease) {
+        break;
+      } else if (x.type == Expose && findByXID(x.xexpose.window)) {
+        flushPort(findByXID(x.xexpose.window), x.xexpose.x, x.xexpose.y,
+                  x.xexpose.x + x.xexpose.width, x.xexpose.y + x.xexpose.height);
+      } else {
+        deferXEvent(x);
+      }
+    }
+    resetButtons();
+    return kControlEditTextPart;
+  }
   if (c->kind == OpaqueControlRef::kEditText) {
     // A press places the caret; a drag selects.
     const size_t anchor = offsetAt(c, local.h);
@@ -848,9 +959,11 @@ OSStatus SetKeyboardFocus(WindowRef window, ControlRef control, ControlPartCode 
     focus()[window] = control;
   }
   // An edit field shows its caret and selection only while it has the focus.
-  if (old && old != control && old->kind == OpaqueControlRef::kEditText) redraw(old);
-  if (control && part != kControlFocusNoPart && control->kind == OpaqueControlRef::kEditText)
-    redraw(control);
+  auto drawsFocus = [](ControlRef c) {
+    return c->kind == OpaqueControlRef::kEditText || c->kind == OpaqueControlRef::kTextView;
+  };
+  if (old && old != control && drawsFocus(old)) redraw(old);
+  if (control && part != kControlFocusNoPart && drawsFocus(control)) redraw(control);
   return noErr;
 }
 
@@ -866,9 +979,6 @@ OSStatus GetKeyboardFocus(WindowRef window, ControlRef* outControl) {
 }
 
 OSStatus SetUserFocusWindow(WindowRef window) { return window ? noErr : paramErr; }
-
-void QxmSetTextScrap(const char* text) { gScrap = text ? text : ""; }
-const char* QxmGetTextScrap() { return gScrap.c_str(); }
 
 int32_t QxmCountControls(WindowRef window) {
   auto root = gRoots.find(window);
@@ -900,7 +1010,9 @@ OSStatus CreateUserPaneControl(WindowRef window, const Rect* bounds, UInt32,
 void DisposeControl(ControlRef control) {
   if (!known(control)) return;
   if (control->kind == OpaqueControlRef::kScrollBar ||
-      control->kind == OpaqueControlRef::kEditText) {
+      control->kind == OpaqueControlRef::kEditText ||
+      control->kind == OpaqueControlRef::kScrollView ||
+      control->kind == OpaqueControlRef::kTextView) {
     HIViewRemoveFromSuperview(control);
     return;
   }
@@ -925,10 +1037,60 @@ OSStatus HIViewGetFrame(HIViewRef view, HIRect* outRect) {
 OSStatus HIViewSetFrame(HIViewRef view, const HIRect* rect) {
   if (!known(view)) return errInvalidControl;
   if (!rect) return paramErr;
+  const Rect old = view->bounds;
   view->frame = *rect;
   view->bounds = Rect{static_cast<short>(rect->origin.y), static_cast<short>(rect->origin.x),
                       static_cast<short>(rect->origin.y + rect->size.height),
                       static_cast<short>(rect->origin.x + rect->size.width)};
+  if (view->content) HIViewSetFrame(view->content, rect);
+  if (view->kind == OpaqueControlRef::kTextView && view->window && live(view->window)) {
+    invalidate(view->window, old.left, old.top, old.right, old.bottom);
+    redraw(view);
+  }
+  return noErr;
+}
+
+OSStatus HIViewGetBounds(HIViewRef view, HIRect* out) {
+  if (!known(view)) return errInvalidControl;
+  if (!out) return paramErr;
+  *out = CGRectMake(0, 0, view->frame.size.width, view->frame.size.height);
+  return noErr;
+}
+
+OSStatus HIViewSetBoundsOrigin(HIViewRef view, float x, float y) {
+  if (!known(view)) return errInvalidControl;
+  HIRect f = view->frame;
+  f.origin = CGPointMake(x, y);
+  return HIViewSetFrame(view, &f);
+}
+
+OSStatus HIScrollViewCreate(OptionBits, HIViewRef* out) {
+  if (!out) return paramErr;
+  ControlRef c = new OpaqueControlRef;
+  c->kind = OpaqueControlRef::kScrollView;
+  c->target.control = c;
+  controls().push_back(c);
+  *out = c;
+  return noErr;
+}
+
+OSStatus HIScrollViewSetScrollBarAutoHide(HIViewRef view, Boolean) {
+  return known(view) && view->kind == OpaqueControlRef::kScrollView ? noErr : paramErr;
+}
+
+OSStatus HITextViewCreate(const HIRect* frame, OptionBits, TXNFrameOptions frameOptions,
+                          HIViewRef* out) {
+  if (!out) return paramErr;
+  *out = nullptr;
+  if (!frame) return paramErr;
+  ControlRef c = new OpaqueControlRef;
+  c->kind = OpaqueControlRef::kTextView;
+  c->target.control = c;
+  controls().push_back(c);
+  HIViewSetFrame(c, frame);
+  attachTextEngine(c, (frameOptions & kTXNAlwaysWrapAtViewEdgeMask) != 0,
+                   (frameOptions & kTXNWantHScrollBarMask) != 0);
+  *out = c;
   return noErr;
 }
 

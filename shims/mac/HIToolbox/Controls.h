@@ -13,7 +13,8 @@
 // follows the pointer; the action procedure runs at each step). Keys of the window go,
 // after its handlers, to the edit field that has the keyboard focus: characters,
 // Backspace, forward Delete, Left/Right, Home/End, and with Command A (select all), C, X,
-// V through the stand-in's text scrap. Main thread only.
+// V through the clipboard of the X display (the Scrap stand-in's 'utxt' flavour, so that
+// other X programs see and give the text). Main thread only.
 #pragma once
 #include "HIToolbox/HIToolbox.h"
 #include "QuickDraw/QuickDraw.h"
@@ -226,8 +227,5 @@ OSStatus GetControlData(ControlRef control, ControlPartCode part, OSType tag, Si
                         void* out, Size* actualSize);
 OSStatus SetUserFocusWindow(WindowRef window);
 
-// The stand-in's own: the text scrap the edit fields cut, copy and paste through (UTF-8).
-void QxmSetTextScrap(const char* text);
-const char* QxmGetTextScrap();
 // The stand-in's own: the edit fields and scroll bars of a window, in adding order.
 int32_t QxmCountControls(WindowRef window);

@@ -94,6 +94,20 @@ std::vector<WindowRef> layeringTogether(WindowRef window);
 bool hasTransparentPort(WindowRef w);
 void updateOverlayShape(WindowRef w);
 void applyInputShape(WindowRef w);
+// Text views (TextEngine.cpp): the engine of a new text view, dropped with the view; its
+// drawing into the port (a cairo context); a key for the focused view (true when used);
+// a press or drag at a local point (extend: the selection's start stays).
+void attachTextEngine(struct OpaqueControlRef* c, bool wrap, bool horizontalBar);
+void forgetTextEngine(struct OpaqueControlRef* c);
+void drawTextView(struct _cairo* cr, struct OpaqueControlRef* c, bool focused);
+bool textViewKey(struct OpaqueControlRef* c, UInt32 code, UInt32 modifiers, char ch);
+void textViewPress(struct OpaqueControlRef* c, int32_t x, int32_t y, bool extend);
+// Draws a control into the port and shows it at once (Controls.cpp).
+void redrawControl(struct OpaqueControlRef* c);
+// The clipboard's text in UTF-8 (the Scrap stand-in's 'utxt' flavour, read by the size it
+// reports): put in place of what was there; read, false when there is none.
+bool putScrapText(const std::string& utf8);
+bool scrapText(std::string& out);
 // The clipboard's X events (requests of other clients, loss of the clipboard): handled,
 // true; false for other events.
 bool scrapEvent(const XEvent& event);

@@ -1,19 +1,21 @@
 // Text fields in a real window on the test display: a click opens the native field, real
 // typing edits it, Return commits and Escape drops the typing, a maximum length refuses
 // typed characters and pastes beyond it, "immediate" hands every character to the value,
-// and a password display draws its text masked (pixels read back from the window system).
+// a password display draws its text masked (pixels read back from the window system), and
+// copy and paste go through the system clipboard that other programs use.
 #include "UDocWindow.h"
 #include "UStringValue.h"
 #include "UTextEdit.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 #ifdef _WIN32
 #include <cstring>
 #include <windows.h>
 #else
-#include "HIToolbox/Controls.h"
+#include "XClipboardPeer.h"
 #endif
 
 using windowtest::runLoopFor;
@@ -27,21 +29,46 @@ public:
   int32 calls = 0;
 };
 
-// The system clipboard's text (the stand-in's text scrap in the native build).
-void putClipboardText(const char* text) {
+// Another program's text on the system clipboard (natively xclip's, which keeps it until the
+// clipboard changes hands), and the clipboard's text as another program reads it.
+class SystemClipboard {
+public:
+  void put(const std::string& text) {
 #ifdef _WIN32
-  if (!OpenClipboard(nullptr)) return;
-  EmptyClipboard();
-  const size_t n = std::strlen(text) + 1;
-  HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, n);
-  std::memcpy(GlobalLock(g), text, n);
-  GlobalUnlock(g);
-  SetClipboardData(CF_TEXT, g);
-  CloseClipboard();
+    if (!OpenClipboard(nullptr)) return;
+    EmptyClipboard();
+    const size_t n = text.size() + 1;
+    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, n);
+    std::memcpy(GlobalLock(g), text.c_str(), n);
+    GlobalUnlock(g);
+    SetClipboardData(CF_TEXT, g);
+    CloseClipboard();
 #else
-  QxmSetTextScrap(text);
+    offer_.reset();
+    offer_ = std::make_unique<xclippeer::Offer>(folder_, text, "UTF8_STRING");
 #endif
-}
+  }
+  std::string read() {
+#ifdef _WIN32
+    std::string out;
+    if (!OpenClipboard(nullptr)) return out;
+    if (HANDLE h = GetClipboardData(CF_TEXT)) {
+      if (const char* p = static_cast<const char*>(GlobalLock(h))) out = p;
+      GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return out;
+#else
+    return xclippeer::xclipOut(folder_, [] { runLoopFor(10); });
+#endif
+  }
+
+private:
+#ifndef _WIN32
+  testsupport::TempFolder folder_{"clip"};
+  std::unique_ptr<xclippeer::Offer> offer_;
+#endif
+};
 
 class TextEditWindowTest : public ::testing::Test {
 protected:
@@ -105,6 +132,7 @@ protected:
 
   UWindow* window = nullptr;
   std::vector<UValue*> values;
+  SystemClipboard clipboard;
 };
 
 TEST_F(TextEditWindowTest, TypingAndReturnCommitTheTextAndRedrawTheField) {
@@ -169,16 +197,26 @@ TEST_F(TextEditWindowTest, AMaximumLengthRefusesTypingAndPastesBeyondIt) {
   type("x");
   ASSERT_TRUE(runLoopUntil([&] { return shownText(field) == "abxd"; }));
   // A paste that would make six characters is refused whole: nothing is cut.
-  putClipboardText("123456");
+  clipboard.put("123456");
   field->getCell().setSelection(0, 1);
   runLoopFor(50);
   windowtest::typeShortcut('v');
   runLoopFor(300);
   EXPECT_EQ(shownText(field), "abxd");
   // One that fits replaces the selection.
-  putClipboardText("Z");
+  clipboard.put("Z");
   windowtest::typeShortcut('v');
   ASSERT_TRUE(runLoopUntil([&] { return shownText(field) == "Zbxd"; }));
+#ifndef _WIN32
+  // A text that cannot be read in the framework's encoding cannot be measured: refused too
+  // (it was let through as if it were empty).
+  clipboard.put("\xE6\x97\xA5"); // one CJK character
+  field->getCell().setSelection(0, 1);
+  runLoopFor(50);
+  windowtest::typeShortcut('v');
+  runLoopFor(300);
+  EXPECT_EQ(shownText(field), "Zbxd");
+#endif
   windowtest::pressKey("Return");
   ASSERT_TRUE(runLoopUntil([&] { return !field->getCell().isEditing(); }));
   EXPECT_STREQ(value->getString().text(), "Zbxd");
@@ -216,5 +254,48 @@ TEST_F(TextEditWindowTest, APasswordDisplayDrawsOneStarPerCharacter) {
   windowtest::pressKey("Escape");
   ASSERT_TRUE(runLoopUntil([&] { return !password->getCell().isEditing(); }));
   EXPECT_STREQ(secret->getString().text(), "abcd");
+}
+TEST_F(TextEditWindowTest, CopyAndPasteGoThroughTheSystemClipboard) {
+  UStringValue* value = newValue("");
+  UTextEdit* field = addField(value, 20);
+  show();
+  openEdit(field);
+  type("helloworld");
+  ASSERT_TRUE(runLoopUntil([&] { return shownText(field) == "helloworld"; }));
+  // Copy: another program reads the selected text.
+  field->getCell().setSelection(5, 10);
+  runLoopFor(50);
+  windowtest::typeShortcut('c');
+  ASSERT_TRUE(runLoopUntil([&] { return clipboard.read() == "world"; }, 5000)) << clipboard.read();
+  // Cut: the selection leaves the field and is on the clipboard.
+  field->getCell().setSelection(0, 5);
+  runLoopFor(50);
+  windowtest::typeShortcut('x');
+  ASSERT_TRUE(runLoopUntil([&] { return shownText(field) == "world"; })) << shownText(field);
+  EXPECT_EQ(clipboard.read(), "hello");
+  struct Case {
+    const char* name;
+    std::string offered;  // another program's clipboard text
+    std::string expected; // the field's text after selecting all and pasting
+  };
+  std::string large(3000, 'y'); // longer than any fixed buffer a paste could cut to
+  large[1000] = 'z';
+  const Case cases[] = {
+      {"short", "pasted", "pasted"},
+      {"line breaks become spaces in a single-line field", "one\ntwo", "one two"},
+      {"long text arrives whole", large, large},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clipboard.put(c.offered);
+    field->getCell().setSelection(0, -1);
+    runLoopFor(50);
+    windowtest::typeShortcut('v');
+    EXPECT_TRUE(runLoopUntil([&] { return shownText(field) == c.expected; }))
+        << shownText(field).size();
+  }
+  windowtest::pressKey("Return");
+  ASSERT_TRUE(runLoopUntil([&] { return !field->getCell().isEditing(); }));
+  EXPECT_EQ(std::string(value->getString().text()), large);
 }
 } // namespace

@@ -3,23 +3,11 @@
 #include "CmString.h"
 #include "FSystemLanguage.h"
 #include "HIToolbox/HIToolbox.h"
-#include "X11Connection/X11Connection.h"
-#include <X11/Xlib.h>
-#include <fcntl.h>
 #include "TempFolder.h"
 #include "UClipboard.h"
-#include <chrono>
-#include <csignal>
-#include <fstream>
+#include "XClipboardPeer.h"
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 using testsupport::TempFolder;
@@ -28,91 +16,16 @@ void pump(double seconds) {
   if (ReceiveNextEvent(0, nullptr, seconds, true, &e) == noErr && e) ReleaseEvent(e);
 }
 
-// Runs xclip with the arguments; stdin from a file when given, stdout to a file. The pid.
-pid_t startXclip(const std::vector<std::string>& args, const std::string& in,
-                 const std::string& out) {
-  std::vector<std::string> all{"xclip", "-selection", "clipboard"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!in.empty()) posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  if (!out.empty())
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, "xclip", &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-// Waits for the program while answering its requests; its exit status, -1 after 20 s.
-int finish(pid_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < deadline) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    pump(0.01);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -1;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void pumpBriefly() { pump(0.01); }
 
 // What another program reads from the clipboard in a target; empty with a failed read.
 std::string xclipOut(const TempFolder& folder, const char* target = "UTF8_STRING",
                      int* status = nullptr) {
-  const std::string out = folder.text("out");
-  const pid_t pid = startXclip({"-o", "-t", target}, "", out);
-  EXPECT_GT(pid, 0);
-  const int code = finish(pid);
-  if (status) *status = code;
-  return code == 0 ? readFile(out) : std::string();
+  return xclippeer::xclipOut(folder, pumpBriefly, target, status);
 }
 
-// The clipboard's owner window as the X server sees it.
-::Window clipboardOwner() {
-  auto* d = static_cast<Display*>(QxmX11Display());
-  return d ? XGetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False)) : None;
-}
-
-// Another program owns the clipboard with the bytes in a target until it is stopped.
-class Offer {
-public:
-  Offer(const TempFolder& folder, const std::string& bytes, const char* target) {
-    const std::string in = folder.text("in");
-    writeFile(in, bytes);
-    const ::Window before = clipboardOwner();
-    pid_ = startXclip({"-i", "-quiet", "-t", target}, in, folder.text("log"));
-    EXPECT_GT(pid_, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline &&
-           (clipboardOwner() == before || clipboardOwner() == None))
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_NE(clipboardOwner(), before) << "xclip did not take the clipboard";
-  }
-  ~Offer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-private:
-  pid_t pid_ = -1;
-};
+using xclippeer::clipboardOwner;
+using xclippeer::Offer;
 
 class ClipboardX : public ::testing::Test {
 protected:

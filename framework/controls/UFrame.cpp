@@ -1,0 +1,129 @@
+#include "UFrame.h"
+#include "FClass.h"
+#include "UDrawPort.h"
+#include "UFont.h"
+#include "UScheme.h"
+#include <cstring>
+
+namespace {
+CmObject* newFrame() { return new UFrame; }
+constexpr int32 kLabelFont = 1;
+constexpr int32 kLabelColour = 20;
+constexpr int32 kFrameInset = 2;
+constexpr int32 kTitleGap = 4;
+constexpr int32 kTitleLeft = 8;
+
+bool titled(int32 kind) { return kind == UFrame::kDialogFrame || kind == UFrame::kGroupFrame; }
+
+int32 titleHeight(const UScheme* scheme, const char* title) {
+  URect measured;
+  UFont::measureText(scheme->getFont(kLabelFont), title, measured);
+  return measured.getHeight();
+}
+} // namespace
+
+CM_DEFINE_CLASS(UFrame, UView, newFrame, 0)
+
+UFrame::UFrame() : brush_(UScheme::getCurrent()->getBrush(UScheme::kWindowBack)) {}
+
+UFrame::UFrame(const URect& frame, int32 kind, const char* title)
+    : UView(frame, title),
+      kind_(kind),
+      brush_(UScheme::getCurrent()->getBrush(UScheme::kWindowBack)) {
+  fitBoundsToFrame();
+}
+
+UFrame::UFrame(const UFrame& other) : UView(other), kind_(other.kind_), brush_(other.brush_) {}
+
+bool UFrame::kindOfKeyword(const char* keyword, int32& kind) {
+  struct Entry {
+    const char* keyword;
+    int32 kind;
+  };
+  static const Entry entries[] = {{"solidrect", kSolidRect},     {"framerect", kFrameRect},
+                                  {"invisible", kInvisible},     {"workarea", kWorkArea},
+                                  {"dialogframe", kDialogFrame}, {"groupframe", kGroupFrame},
+                                  {"separator", kSeparator}};
+  if (!keyword) return false;
+  for (const Entry& e : entries)
+    if (std::strcmp(e.keyword, keyword) == 0) {
+      kind = e.kind;
+      return true;
+    }
+  return false;
+}
+
+bool UFrame::draw(const URect&) {
+  if (kind_ == kInvisible) return true;
+  UScheme* scheme = getScheme();
+  UDrawPort port(this);
+  port.open();
+  port.setBrush(brush_);
+  if (kind_ == kFrameRect || kind_ == kSeparator) port.setPen(UPen(brush_.getColor()));
+  const URect all = getFrameSizeRect();
+  const char* title = titleString().isEmpty() ? nullptr : titleString().text();
+  switch (kind_) {
+    case kSolidRect: port.fillRect(all); break;
+    case kFrameRect: port.frameRect(all); break;
+    case kSeparator: scheme->drawSeparator(port, all, all.getHeight() > all.getWidth()); break;
+    case kDialogFrame:
+    case kGroupFrame: {
+      URect box = all;
+      if (title) {
+        // The frame runs through the middle of the title, which stands on the background.
+        const UFont& font = scheme->getFont(kLabelFont);
+        const int32 h = titleHeight(scheme, title);
+        box.top += h / 2;
+        scheme->drawGroupFrame(port, box, title);
+        UFont shown = font;
+        shown.setColor(scheme->getColor(kLabelColour));
+        port.setFont(shown);
+        const int32 w = UFont::getStringWidth(shown, title) + 4;
+        const URect place(kTitleLeft, 0, kTitleLeft + w, h);
+        port.setBrush(getBackgroundBrush());
+        port.fillRect(place);
+        port.drawStringInRect(title, place, 0, 0);
+      } else {
+        scheme->drawGroupFrame(port, box, nullptr);
+      }
+      break;
+    }
+    default: scheme->drawSunkenFrame(port, all, false); break;
+  }
+  return true;
+}
+
+const UBrush& UFrame::getBackgroundBrush() const {
+  if (kind_ >= 0 && getParent()) return getParent()->getBackgroundBrush();
+  return brush_;
+}
+
+void UFrame::setTitle(const char* title) {
+  UView::setTitle(title);
+  fitBoundsToFrame();
+}
+
+void UFrame::fitBoundsToFrame() {
+  const int32 w = frame_.getWidth(), h = frame_.getHeight();
+  if (kind_ == kSolidRect || kind_ == kFrameRect) {
+    bounds_ = URect(w, h);
+    return;
+  }
+  if (titled(kind_) && !titleString().isEmpty()) {
+    bounds_ = URect(kFrameInset, titleHeight(getScheme(), titleString().text()) + kTitleGap,
+                    w - kFrameInset, h - kFrameInset);
+    return;
+  }
+  bounds_ = URect(kFrameInset, kFrameInset, w - kFrameInset, h - kFrameInset);
+}
+
+void UFrame::setContentSize(const URect& size, bool invalidate) {
+  fitBoundsToFrame();
+  const int32 dw = size.getWidth() - bounds_.getWidth();
+  const int32 dh = size.getHeight() - bounds_.getHeight();
+  if (dw == 0 && dh == 0) return;
+  URect f = frame_;
+  f.right += dw;
+  f.bottom += dh;
+  setFrame(f, invalidate);
+}

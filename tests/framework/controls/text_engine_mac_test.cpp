@@ -1,0 +1,292 @@
+// The multi-line text engine of the native build's stand-in, made the way the text editor
+// view makes it (a scroll view in the window's content, a text view inside it, the keyboard
+// focus on the text view, a window handler that marks keys for it) and driven with real
+// keys and clicks on the test display: typing and line breaks, the caret's moves, clicks,
+// scrolling, wrapping, undo, finding, and copy and paste with another X program.
+#include "HIToolbox/MacTextEditor.h"
+#include "UDocWindow.h"
+#include "WindowTestSupport.h"
+#include "XClipboardPeer.h"
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+
+using windowtest::runLoopFor;
+using windowtest::runLoopUntil;
+
+namespace {
+// Marks every key for the text view and passes it on, as the editor view's handler does
+// with the keys nobody used.
+OSStatus markKeys(EventHandlerCallRef, EventRef event, void*) {
+  const uint32_t on = 1;
+  SetEventParameter(event, qxmFourCC("TXKB"), qxmFourCC("bool"), sizeof on, &on);
+  return eventNotHandledErr;
+}
+
+std::u16string textOf(TXNObject object) {
+  Handle h = nullptr;
+  if (TXNGetDataEncoded(object, kTXNStartOffset, kTXNEndOffset, &h, kTXNUnicodeTextData) != noErr ||
+      !h)
+    return u"(none)";
+  std::u16string out(static_cast<size_t>(GetHandleSize(h)) / 2, u'\0');
+  if (!out.empty()) std::memcpy(&out[0], *h, out.size() * 2);
+  DisposeHandle(h);
+  return out;
+}
+
+void setText(TXNObject object, const std::u16string& text) {
+  TXNSetData(object, kTXNUnicodeTextData, text.data(), text.size() * 2, kTXNStartOffset,
+             kTXNEndOffset);
+}
+
+std::string narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
+class TextEngineTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+    window = new UDocWindow(URect(120, 120, 520, 420), UWindow::kResizable, "text engine");
+    window->show();
+    ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+    windowtest::activate(window);
+    runLoopFor(100);
+    native = static_cast<WindowRef>(window->getNativeHandle());
+    const EventTypeSpec keys[] = {{kEventClassKeyboard, kEventRawKeyDown},
+                                  {kEventClassKeyboard, kEventRawKeyRepeat},
+                                  {kEventClassKeyboard, kEventRawKeyUp}};
+    ASSERT_EQ(
+        InstallEventHandler(GetWindowEventTarget(native), markKeys, 3, keys, nullptr, &handler),
+        noErr);
+  }
+  void TearDown() override {
+    if (handler) RemoveEventHandler(handler);
+    if (scroll) HIViewRemoveFromSuperview(scroll);
+    if (window) window->close();
+    runLoopFor(30);
+    UController::get().reset();
+  }
+  // A scroll view with a text view at (20, 20) of the given size, with the keyboard focus.
+  TXNObject open(int32 width, int32 height, bool wrap) {
+    EXPECT_EQ(TXNInitTextension(nullptr, 0, 0), noErr);
+    EXPECT_EQ(HIScrollViewCreate(wrap ? 5 : 7, &scroll), noErr);
+    EXPECT_EQ(HIViewAddSubview(HIViewGetRoot(native), scroll), noErr);
+    const HIRect frame = CGRectMake(20, 20, width, height);
+    HIViewSetFrame(scroll, &frame);
+    HIViewSetVisible(scroll, true);
+    HIScrollViewSetScrollBarAutoHide(scroll, false);
+    HIRect bounds;
+    HIViewGetBounds(scroll, &bounds);
+    EXPECT_EQ(bounds.size.width, width);
+    HIViewRef text = nullptr;
+    EXPECT_EQ(HITextViewCreate(&bounds, 0, wrap ? 0x20808 : 0x2000C, &text), noErr);
+    TXNObject object = HITextViewGetTXNObject(text);
+    EXPECT_EQ(HIViewAddSubview(scroll, text), noErr);
+    HIViewSetVisible(text, true);
+    EXPECT_EQ(SetKeyboardFocus(native, text, kControlEditTextPart), noErr);
+    view = text;
+    return object;
+  }
+  void type(const char* text) {
+    for (const char* c = text; *c; ++c) windowtest::typeKey(*c);
+  }
+  // Screen point of a view-local point.
+  void clickAt(double x, double y) {
+    UPoint p(static_cast<int32>(20 + x), static_cast<int32>(20 + y));
+    window->localToScreen(p);
+    windowtest::click(p.h, p.v);
+  }
+
+  UWindow* window = nullptr;
+  WindowRef native = nullptr;
+  EventHandlerRef handler = nullptr;
+  HIViewRef scroll = nullptr;
+  HIViewRef view = nullptr;
+};
+
+TEST_F(TextEngineTest, TypingAndReturnMakeLinesAndTheArrowsMoveTheCaret) {
+  TXNObject object = open(300, 200, true);
+  ASSERT_NE(object, nullptr);
+  type("one");
+  windowtest::pressKey("Return");
+  type("two");
+  ASSERT_TRUE(runLoopUntil([&] { return textOf(object) == u"one\ntwo"; }))
+      << narrow(textOf(object));
+  EXPECT_EQ(TXNDataSize(object), 14u); // seven UTF-16 units
+  EXPECT_EQ(QxmTextViewLineCount(view), 2);
+  struct Step {
+    const char* name;
+    const char* key;
+    TXNOffset caret;
+  };
+  const Step steps[] = {
+      {"up keeps the column", "Up", 3},
+      {"left", "Left", 2},
+      {"down", "Down", 6},
+      {"end", "End", 7},
+      {"home", "Home", 0},
+      {"right", "Right", 1},
+      {"down to the last line", "Down", 5},
+      {"down again goes to the end", "Down", 7},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    windowtest::pressKey(s.key);
+    EXPECT_TRUE(runLoopUntil([&] {
+      TXNOffset a = 99, b = 99;
+      TXNGetSelection(object, &a, &b);
+      return a == s.caret && b == s.caret;
+    }));
+  }
+  windowtest::pressKey("BackSpace");
+  EXPECT_TRUE(runLoopUntil([&] { return textOf(object) == u"one\ntw"; }));
+  // Undo brings the character back.
+  windowtest::typeShortcut('z');
+  EXPECT_TRUE(runLoopUntil([&] { return textOf(object) == u"one\ntwo"; }));
+}
+
+TEST_F(TextEngineTest, AClickPlacesTheCaretInItsLine) {
+  TXNObject object = open(300, 200, true);
+  setText(object, u"first line\nsecond line\nthird");
+  runLoopFor(50);
+  // The stand-in's font: 12 points; its line height is about 14 pixels, the text starts 3
+  // pixels in. Left of the second line's first character, in its middle.
+  clickAt(3, 3 + 14 * 1.5);
+  EXPECT_TRUE(runLoopUntil([&] {
+    TXNOffset a = 99, b = 99;
+    TXNGetSelection(object, &a, &b);
+    return a == 11 && b == 11;
+  }));
+  type("X");
+  EXPECT_TRUE(runLoopUntil([&] { return textOf(object) == u"first line\nXsecond line\nthird"; }))
+      << narrow(textOf(object));
+}
+
+TEST_F(TextEngineTest, TheViewScrollsToKeepTheCaretInView) {
+  TXNObject object = open(300, 100, true);
+  std::u16string many;
+  for (int i = 0; i < 30; ++i) many += u"line\n";
+  setText(object, many); // the caret after the text, at the last line
+  runLoopFor(50);
+  EXPECT_EQ(QxmTextViewLineCount(view), 31);
+  const int32 atEnd = QxmTextViewFirstVisibleLine(view);
+  EXPECT_GT(atEnd, 20);
+  windowtest::pressKey("Home");
+  EXPECT_TRUE(runLoopUntil([&] { return QxmTextViewFirstVisibleLine(view) == 0; }));
+  // Typing lines at the bottom of the view scrolls down line by line.
+  TXNSetSelection(object, 0, 0);
+  for (int i = 0; i < 10; ++i) windowtest::pressKey("Down");
+  EXPECT_TRUE(runLoopUntil([&] { return QxmTextViewFirstVisibleLine(view) > 0; }));
+  EXPECT_LT(QxmTextViewFirstVisibleLine(view), 10);
+}
+
+TEST_F(TextEngineTest, OnlyAWrappingViewBreaksLongLines) {
+  struct Case {
+    const char* name;
+    bool wrap;
+    bool several;
+  };
+  const Case cases[] = {{"wraps at the edge", true, true}, {"scrolls across", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TXNObject object = open(200, 100, c.wrap);
+    setText(object, u"a line of words that is much wider than the narrow view around it");
+    TXNControlTag tag = kTXNWordWrapStateTag;
+    TXNControlData data{};
+    ASSERT_EQ(TXNGetTXNObjectControls(object, 1, &tag, &data), noErr);
+    EXPECT_EQ(data.uValue, c.wrap ? kTXNAutoWrap : kTXNNoAutoWrap);
+    EXPECT_EQ(QxmTextViewLineCount(view) > 1, c.several) << QxmTextViewLineCount(view);
+    HIViewRemoveFromSuperview(scroll);
+    scroll = nullptr;
+  }
+}
+
+TEST_F(TextEngineTest, AVeryLongLineIsLaidOutAndClickedInWhole) {
+  // Measuring along a line once per character made clicks in long lines take minutes.
+  TXNObject object = open(300, 100, false);
+  const std::u16string line(20000, u'w');
+  setText(object, line);
+  TXNSetSelection(object, 0, 0);
+  TXNShowSelection(object, true);
+  runLoopFor(50);
+  EXPECT_EQ(QxmTextViewLineCount(view), 1);
+  clickAt(3, 8);
+  EXPECT_TRUE(runLoopUntil([&] {
+    TXNOffset a = 99, b = 99;
+    TXNGetSelection(object, &a, &b);
+    return a == 0 && b == 0;
+  }));
+  EXPECT_EQ(TXNDataSize(object), 40000u);
+}
+
+TEST_F(TextEngineTest, FindHonoursCaseWholeWordsAndItsStart) {
+  TXNObject object = open(300, 100, true);
+  setText(object, u"xx ABC abcd abc");
+  struct Case {
+    const char* name;
+    const char16_t* needle;
+    OptionBits options;
+    TXNOffset start;
+    OSStatus result;
+    TXNOffset found;
+  };
+  const Case cases[] = {
+      {"case ignored", u"abc", kTXNIgnoreCaseMask, 0, noErr, 3},
+      {"case kept", u"abc", 0, 0, noErr, 7},
+      {"whole words skip abcd", u"abc", kTXNEntireWordMask, 0, noErr, 12},
+      {"from the end finds nothing", u"abc", kTXNIgnoreCaseMask, 15, kTXNNoMatchErr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string needle(c.needle);
+    TXNMatchTextRecord match{needle.data(), static_cast<int32_t>(needle.size()),
+                             kTextEncodingUnicodeDefault};
+    TXNOffset a = 0, b = 0;
+    EXPECT_EQ(TXNFind(object, &match, kTXNUnicodeTextData, c.options, c.start, kTXNEndOffset,
+                      nullptr, 0, &a, &b),
+              c.result);
+    if (c.result == noErr) {
+      EXPECT_EQ(a, c.found);
+      EXPECT_EQ(b, c.found + 3);
+    }
+  }
+}
+
+TEST_F(TextEngineTest, CopyAndPasteGoThroughTheSystemClipboardWhole) {
+  TXNObject object = open(300, 200, false);
+  setText(object, u"one\ntwo\nthree");
+  TXNSetSelection(object, 4, 7);
+  runLoopFor(50);
+  testsupport::TempFolder folder("engine");
+  auto pump = [] { runLoopFor(10); };
+  windowtest::typeShortcut('c');
+  EXPECT_TRUE(runLoopUntil([&] { return xclippeer::xclipOut(folder, pump) == "two"; }, 5000));
+  // Cut empties the clipboard first and leaves the selection there.
+  TXNSetSelection(object, 0, 4);
+  windowtest::typeShortcut('x');
+  ASSERT_TRUE(runLoopUntil([&] { return textOf(object) == u"two\nthree"; }));
+  EXPECT_EQ(xclippeer::xclipOut(folder, pump), "one\n");
+  // Another program's text, line breaks and all, however long.
+  std::string large;
+  for (int i = 0; i < 4000; ++i) large += "pasted line\n";
+  {
+    xclippeer::Offer offer(folder, large, "UTF8_STRING");
+    TXNSetSelection(object, 0, kTXNEndOffset);
+    windowtest::typeShortcut('v');
+    EXPECT_TRUE(runLoopUntil([&] { return TXNDataSize(object) == large.size() * 2; }, 5000))
+        << TXNDataSize(object);
+  }
+  EXPECT_EQ(narrow(textOf(object)), large);
+  EXPECT_EQ(QxmTextViewLineCount(view), 4001);
+}
+
+TEST_F(TextEngineTest, RemovingTheScrollViewTakesTheTextViewAlong) {
+  const int32 before = QxmCountControls(native);
+  open(300, 100, true);
+  EXPECT_EQ(QxmCountControls(native), before + 2);
+  EXPECT_EQ(HIViewRemoveFromSuperview(scroll), noErr);
+  scroll = nullptr;
+  EXPECT_EQ(QxmCountControls(native), before);
+}
+} // namespace
