@@ -42,6 +42,6 @@ UColorCell* UColorCellArray::getCell(int32 index) const {
 
 bool UColorCellArray::onMouseDown(const UPoint& p) {
   const int32 index = indexAt(p);
-  if (index >= 0) getValue()->setValue(index);
+  if (index >= 0) getValue()->setValueNotifying(index);
   return true;
 }
