@@ -9,6 +9,7 @@
 #include "USecondsValue.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
+#include <vector>
 
 using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
@@ -80,8 +81,11 @@ public:
     CmObject* w = m.getObject("where");
     if (w && w->isTypeOf("UPoint")) where = *static_cast<UPoint*>(w);
     cell = m.getObject("ColorCell");
+    if (m.attributes().find(FMessage::hashName("Dbl Click")))
+      doubles.push_back(static_cast<int32>(m.getInt("Dbl Click")));
     return 1;
   }
+  std::vector<int32> doubles; // the "Dbl Click" answers, when the message had one
   int32 clicks = 0;
   UPoint where;
   CmObject* cell = nullptr;
@@ -103,6 +107,30 @@ TEST_F(ColorCellInputTest, ACellTellsItsCommandWhereItIs) {
   // The click went 10 pixels right of the left edge and 20 above the bottom (30 high).
   EXPECT_EQ(cellCommand.where.h, p.h - 10);
   EXPECT_EQ(cellCommand.where.v, p.v + 20);
+  window->close();
+  window = nullptr;
+  runLoopFor(30);
+  colour->setCommand(nullptr, 0, false);
+  colour->dropReference();
+}
+TEST_F(ColorCellInputTest, ADoubleClickCellReportsTheSecondClick) {
+  auto* colour = new UColorValue;
+  CellCommand cellCommand;
+  colour->setCommand(&cellCommand, 0, false);
+  auto* cell = new UColorCell(URect(40, 30, 90, 60), colour, UColorCell::kDoubleClick);
+  open(cell);
+  const UPoint p = screenOf(cell, 10, 10);
+  windowtest::click(p.h, p.v);
+  ASSERT_TRUE(runLoopUntil([&] { return cellCommand.clicks == 1; }));
+  runLoopFor(800); // past the double-click time
+  EXPECT_EQ(cellCommand.doubles, std::vector<int32>{0}) << "a single click";
+  windowtest::click(p.h, p.v);
+  windowtest::click(p.h, p.v);
+  ASSERT_TRUE(runLoopUntil([&] {
+    for (int32 d : cellCommand.doubles)
+      if (d == 1) return true;
+    return false;
+  })) << "one of the two clicks reports the double click";
   window->close();
   window = nullptr;
   runLoopFor(30);
