@@ -56,6 +56,8 @@ UPathSelectorView::UPathSelectorView(const UPathSelectorView& other)
   fileTypes_.setOwnership(CmContainer::kSharing);
   fileTypes_.addAllFrom(other.fileTypes_);
   if (path_) path_->addReference();
+  // The copy refers to the same button, so it keeps the button alive.
+  if (button_) button_->addReference();
   if (text_) {
     text_->addReference();
     text_->addDependent(this);
@@ -68,6 +70,7 @@ UPathSelectorView::~UPathSelectorView() {
     text_->dropReference();
   }
   if (path_) path_->dropReference();
+  if (button_) button_->dropReference();
   fileTypes_.removeAll();
 }
 
@@ -107,6 +110,8 @@ void UPathSelectorView::build(const char* caption, const char* buttonTitle) {
       button_->setFrame(URect(width - buttonWidth, fieldTop, width, fieldTop + buttonHeight), true);
       button_->setCommand(this, kBrowseTag);
       button_->setAttachment(0x400);
+      // The subview list adopts the creation reference; the view keeps one of its own.
+      button_->addReference();
       addView(button_);
       fieldRight = width - buttonWidth - gap;
     }

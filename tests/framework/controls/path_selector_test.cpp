@@ -221,6 +221,25 @@ TEST_F(PathSelectorTest, ACancelledSelectorChangesNothing) {
   path->dropReference();
 }
 
+TEST_F(PathSelectorTest, ACloneSharesPathValueAndButtonSafely) {
+  auto* original =
+      new UPathSelectorView(URect(0, 0, 300, 30), 0x14, nullptr, nullptr, "Browse", nullptr);
+  CmObject* copy = original->clone();
+  ASSERT_NE(copy, nullptr);
+  auto* c = static_cast<UPathSelectorView*>(copy);
+  EXPECT_EQ(c->getPath(), original->getPath());
+  EXPECT_EQ(c->getTextValue(), original->getTextValue());
+  EXPECT_EQ(c->getStyle(), 0x14);
+  UControl* button = c->getButton();
+  ASSERT_EQ(button, original->getButton());
+  // The copy outlives the original: its path, value and button stay usable.
+  original->dropReference();
+  c->setEnabled(false);
+  EXPECT_FALSE(button->isControlEnabled());
+  EXPECT_FALSE(c->hasPath());
+  copy->dropReference();
+}
+
 TEST_F(PathSelectorTest, EnablingFollowsTheTextValue) {
   UPathSelectorView v(URect(0, 0, 300, 30), 0, nullptr, nullptr, "Browse", nullptr);
   EXPECT_TRUE(v.isEnabled());
