@@ -120,6 +120,7 @@ TEST_F(ColorCellInputTest, ADoubleClickCellReportsTheSecondClick) {
   auto* cell = new UColorCell(URect(40, 30, 90, 60), colour, UColorCell::kDoubleClick);
   open(cell);
   const UPoint p = screenOf(cell, 10, 10);
+  runLoopFor(800); // a click of an earlier test is past the double-click time
   windowtest::click(p.h, p.v);
   ASSERT_TRUE(runLoopUntil([&] { return cellCommand.clicks == 1; }));
   runLoopFor(800); // past the double-click time
