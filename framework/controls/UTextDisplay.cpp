@@ -318,3 +318,30 @@ bool UTextDisplay::sizeToFit(int32, int32) {
   setFrameThroughParent(r, true);
   return true;
 }
+
+URect UTextDisplay::focusRect() const {
+  URect b = bounds_;
+  b.inset(-scheme()->getMetric(kFieldBorder));
+  const int32 w = titleWidth(true);
+  URect t(-1, 0, w + 1, getFrame().getHeight() - 1);
+  const int32 left = (style_ & kTitleRight) ? b.left - t.getWidth() - 2 : b.right + 3;
+  t.offset(left - t.left, 0);
+  return t;
+}
+
+void UTextDisplay::setFocusLook(bool on) {
+  if ((style_ & kLed) || titleString().isEmpty()) return;
+  const URect t = focusRect();
+  UDrawPort port(this);
+  port.open(); // frame coordinates, as the title is drawn
+  UView* parent = getParent();
+  UPen erase(parent ? parent->getBackgroundBrush().getColor() : scheme()->getColor(0));
+  port.setPen(erase);
+  port.frameRect(t);
+  if (!on) return;
+  UPen dots(0);
+  dots.dotted = 10;
+  dots.width = 1;
+  port.setPen(dots);
+  port.frameRect(t);
+}

@@ -53,6 +53,11 @@ public:
   bool sizeToFit(int32 rightMargin, int32 bottomMargin) override;
   void fitBoundsToFrame() override;
   bool offersValueUnderMouse() const override { return false; }
+  // A dotted rectangle around the title while the display has the focus (none for "led"
+  // displays or without a title); erased in the parent's background otherwise.
+  void setFocusLook(bool on) override;
+  // Where the focus rectangle goes, in frame coordinates.
+  URect focusRect() const;
 
   virtual void setTextFont(const UFont& font);
   virtual void setAlignment(int32 alignment) { alignment_ = alignment & 0xFF; }
