@@ -38,6 +38,8 @@ public:
   // holds the box's state afterwards. With null exactly like show.
   static int32 showWithDontAsk(const char* text, const char* button1, const char* button2,
                                const char* button3, bool* dontAsk);
+  // Mac: the system's save-changes question; 1 save, 2 don't save, 3 cancel.
+  static int32 askSaveChanges(const char* text);
   // The framework's alert on the main thread: builds, runs and releases it.
   static int32 run(const char* text, const char* button1, const char* button2, const char* button3,
                    bool* dontAsk, int32 style = 0);

@@ -2,6 +2,7 @@
 // (margin 8, button height 22, button width 80, check-box height 20, icon 48, text at most
 // 450 wide), and the answers to real clicks and keys (Return, Escape), from the main thread
 // and from a worker thread; the host interface; the XML file helpers' question.
+#include "AlertInput.h"
 #include "DialogDriver.h"
 #include "FAttributes.h"
 #include "FDefaultPool.h"
@@ -51,6 +52,32 @@ protected:
     driver.stop();
     EXPECT_TRUE(driver.finished());
     return result;
+  }
+  // The alert of show on the screen (then activated).
+  static DialogDriver::Step waitForShownAlert() {
+    return [] {
+      controltest::ShownAlert a;
+      if (!controltest::shownAlert(&a)) return false;
+      if (UWindow* w = DialogDriver::shownDialog()) windowtest::activate(w);
+      return true;
+    };
+  }
+  static DialogDriver::Step clickShownButton(int32 index) {
+    return [index] {
+      controltest::ShownAlert a;
+      if (!controltest::shownAlert(&a) || a.frames[index].isEmpty()) return false;
+      const URect& f = a.frames[index];
+      windowtest::click((f.left + f.right) / 2, (f.top + f.bottom) / 2);
+      return true;
+    };
+  }
+  static DialogDriver::Step pressKeyOnShownAlert(const char* key) {
+    return [key] {
+      controltest::ShownAlert a;
+      if (!controltest::shownAlert(&a)) return false;
+      windowtest::pressKey(key);
+      return true;
+    };
   }
   static UView* alertButton(UWindow* w, int32 index) {
     auto* alert = static_cast<UAlert*>(CmObjectCast("UAlert", w));
@@ -189,8 +216,9 @@ TEST_F(AlertTest, RealInputAnswers) {
     DialogDriver::Step act =
         c.key ? DialogDriver::key(c.key)
               : DialogDriver::clickView([&](UWindow* w) { return alertButton(w, c.press); });
-    const int32 result = answer({DialogDriver::waitForDialog(), act},
-                                [&] { return UAlert::show("Question?", c.b1, c.b2, c.b3); });
+    const int32 result = answer({DialogDriver::waitForDialog(), act}, [&] {
+      return UAlert::run("Question?", c.b1, c.b2, c.b3, nullptr);
+    });
     EXPECT_EQ(result, c.expected);
   }
 }
@@ -225,8 +253,7 @@ TEST_F(AlertTest, DontAskBoxReportsItsState) {
 }
 
 TEST_F(AlertTest, WorkerThreadGetsThePressedButton) {
-  DialogDriver driver({DialogDriver::waitForDialog(),
-                       DialogDriver::clickView([](UWindow* w) { return alertButton(w, 1); })});
+  DialogDriver driver({waitForShownAlert(), clickShownButton(1)});
   driver.start();
   std::atomic<int32> result{-1};
   std::atomic<bool> onMain{true};
@@ -308,7 +335,7 @@ TEST_F(AlertTest, HostInterfaceReachesTheAlert) {
   const FUID otherId(1, 2, 3, 4);
   EXPECT_EQ(made->queryInterface(otherId.data(), &none), kNoInterface);
   EXPECT_EQ(none, nullptr);
-  const int32 result = answer({DialogDriver::waitForDialog(), DialogDriver::key("Return")}, [&] {
+  const int32 result = answer({waitForShownAlert(), pressKeyOnShownAlert("Return")}, [&] {
     return alert->show("Through the host?", "Sure", "No", nullptr);
   });
   EXPECT_EQ(result, 1);
@@ -332,32 +359,18 @@ TEST_F(AlertTest, XmlFileQuestionUsesTheAlert) {
   const Case cases[] = {{"Cancel keeps the file", 1, false}, {"Replace writes", 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string text, first, second;
-    const char* third = "unset";
-    bool hadCheckBox = true;
-    DialogDriver::Step look = [&] {
-      auto* alert = static_cast<UAlert*>(CmObjectCast("UAlert", DialogDriver::shownDialog()));
-      if (!alert) return false;
-      text = alert->getText() ? alert->getText() : "";
-      first = alert->getButtonText(0);
-      second = alert->getButtonText(1) ? alert->getButtonText(1) : "";
-      third = alert->getButtonText(2);
-      hadCheckBox = alert->getCheckBox() != nullptr;
-      return true;
-    };
+    controltest::ShownAlert seen;
+    DialogDriver::Step look = [&] { return controltest::shownAlert(&seen); };
     bool saved = !c.saved;
-    answer({DialogDriver::waitForDialog(), look,
-            DialogDriver::clickView([&](UWindow* w) { return alertButton(w, c.press); })},
-           [&] {
-             saved = SaveAttributesToXmlFile("Answers", "Answers", set, true);
-             return 0;
-           });
+    answer({waitForShownAlert(), look, clickShownButton(c.press)}, [&] {
+      saved = SaveAttributesToXmlFile("Answers", "Answers", set, true);
+      return 0;
+    });
     EXPECT_EQ(saved, c.saved);
-    EXPECT_EQ(text, "Do you want to replace Answers?");
-    EXPECT_EQ(first, "Replace");
-    EXPECT_EQ(second, "Cancel");
-    EXPECT_EQ(third, nullptr);
-    EXPECT_FALSE(hadCheckBox);
+    EXPECT_EQ(seen.text, "Do you want to replace Answers?");
+    EXPECT_EQ(seen.buttons[0], "Replace");
+    EXPECT_EQ(seen.buttons[1], "Cancel");
+    EXPECT_EQ(seen.buttons[2], "");
   }
   FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
   fs::remove_all(root);
