@@ -11,6 +11,7 @@
 #include "UTextButton.h"
 #include "UTranslator.h"
 #include "UValue.h"
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -180,6 +181,20 @@ UPoint* UModalDialog::addOkCancelButtons(int32 okTag, int32 cancelTag, UPoint* t
   if (cancel) addView(cancel);
   if (topLeft) *topLeft = r.getTopLeft();
   return topLeft;
+}
+
+void UModalDialog::fitToSubviews(int32 rightMargin, int32 bottomMargin) {
+  int32 right = 0, bottom = 0;
+  for (int32 i = 0; i < countSubviews(); ++i) {
+    UView* v = getSubview(i);
+    if (!v->isVisible()) continue;
+    right = std::max(right, v->getFrame().right);
+    bottom = std::max(bottom, v->getFrame().bottom);
+  }
+  const bool fixed = (getFlags() & kSubviewsFixed) != 0;
+  setFlag20(true);
+  setSize(UPoint(right + rightMargin, bottom + bottomMargin));
+  setFlag20(fixed);
 }
 
 void UModalDialog::addHelpButton(const char* topic) {

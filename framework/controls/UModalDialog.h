@@ -57,6 +57,9 @@ public:
   // OK (and Cancel unless cancelTag is kNoCancel) at the bottom right; OK is the default
   // button. topLeft, when given, receives the OK button's top-left corner; returned.
   UPoint* addOkCancelButtons(int32 okTag, int32 cancelTag, UPoint* topLeft);
+  // The client area sized to the subviews' extent plus the margins (the subviews keep their
+  // places meanwhile).
+  void fitToSubviews(int32 rightMargin, int32 bottomMargin);
   // A help button at the bottom left, only while an online help system exists.
   void addHelpButton(const char* topic);
   // The first control in the subtree (depth first, subview order) with the tag, or null.

@@ -29,7 +29,7 @@ UStandardDialog::UStandardDialog(UView* content, int32 style, bool withCancel, c
     content->setFrame(URect(m, m, m + f.getWidth(), m + f.getHeight()), false);
     addView(content);
     content->setAttachment(kAttachAll);
-    sizeToFit(m, bh + 2 * m);
+    fitToSubviews(m, bh + 2 * m);
   }
   const bool withHelp = helpTopic && *helpTopic;
   const int32 h = 1 + (withCancel ? 1 : 0) + (withHelp ? 1 : 0);

@@ -16,10 +16,12 @@
 #include "UAlertImp.h"
 #include "UCheckBox.h"
 #include "UController.h"
+#include "UCustomAlert.h"
 #include "UScheme.h"
 #include "UTextLayout.h"
 #include "UThreadUI.h"
 #include "WindowTestSupport.h"
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -374,5 +376,57 @@ TEST_F(AlertTest, XmlFileQuestionUsesTheAlert) {
   }
   FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
   fs::remove_all(root);
+}
+// A custom view goes below the text at the text frame's corner, at least as wide as the
+// frame; the buttons move down by its height and the margin.
+TEST_F(AlertTest, CustomViewSitsBelowTheText) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int32 viewWidth;
+    bool textShown;
+  };
+  const Case cases[] = {
+      {"narrow view widened to the frame", "With a view", 40, true},
+      {"wide view keeps its width", "With a view", 600, true},
+      {"no text hides the frame", "", 40, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32 result = 0;
+    auto* plain = new UAlert(&result, c.text, "Yes", "No", nullptr, nullptr, 0);
+    const URect textFrame = plain->getTextFrame()->getFrame();
+    const URect yesBefore = plain->getButton(0)->getFrame();
+    auto* view = new UView(URect(0, 0, c.viewWidth, 30), "Extra");
+    UCustomAlert::insertView(plain, view);
+    EXPECT_EQ(view->getFrame().getTopLeft(), textFrame.getTopLeft());
+    EXPECT_EQ(view->getFrame().getWidth(), std::max(c.viewWidth, textFrame.getWidth()));
+    EXPECT_EQ(view->getFrame().getHeight(), 30);
+    EXPECT_EQ(plain->getTextFrame()->isVisible(), c.textShown);
+    const URect yes = plain->getButton(0)->getFrame();
+    EXPECT_EQ(yes.top, yesBefore.top + 30 + m);
+    EXPECT_EQ(yes.getWidth(), bw);
+    // The alert fits its views with the margin.
+    EXPECT_EQ(plain->getHeight(), yes.bottom + m);
+    EXPECT_GE(plain->getWidth(), view->getFrame().right + m);
+    plain->dropReference();
+  }
+}
+
+TEST_F(AlertTest, CustomAlertAnswersLikeTheAlert) {
+  UCustomAlert custom(new UView(URect(0, 0, 100, 30), "Extra"));
+  int32 shownViews = 0;
+  const int32 result =
+      answer({DialogDriver::waitForDialog(),
+              [&] {
+                shownViews = custom.getAlert() ? custom.getAlert()->countSubviews() : 0;
+                return true;
+              },
+              DialogDriver::clickView([](UWindow* w) { return alertButton(w, 1); })},
+             [&] { return custom.run("Custom?", "Yes", "No", nullptr); });
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(custom.getAlert(), nullptr);
+  // Icon, text frame, the view and two buttons.
+  EXPECT_EQ(shownViews, 5);
 }
 } // namespace
