@@ -112,7 +112,10 @@ bool UModalDialog::close() {
     pool.setObject(name.text(), "Location", new UPoint(getPosition()), stateSlot_);
   addReference();
   UController& c = UController::get();
-  c.endModal(this);
+  if (running_) {
+    running_ = false;
+    c.endModal(this);
+  }
   // The window leaves the screen now; the native window goes with the last reference.
   hide();
   UDesktop::get().removeWindow(this);
@@ -124,7 +127,9 @@ bool UModalDialog::close() {
 
 bool UModalDialog::runModal() {
   if (!(state_ & kRestored)) centerOnScreen();
+  running_ = true;
   UController::get().runModal(this);
+  running_ = false;
   return true;
 }
 

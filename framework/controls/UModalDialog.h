@@ -85,4 +85,6 @@ private:
   void destroyNativeWindow();
 
   UView* defaultButton_ = nullptr;
+  // Between runModal and the close that ends it: only that close stops the loop.
+  bool running_ = false;
 };

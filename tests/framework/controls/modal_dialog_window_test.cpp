@@ -267,4 +267,30 @@ TEST_F(ModalDialogTest, WorkerRunsADialogOnTheMainThread) {
   EXPECT_EQ(answer.tag, 5);
   d->dropReference();
 }
+// Closing a dialog that is not running (or already closed) must not end another dialog's
+// modal loop.
+TEST_F(ModalDialogTest, ClosingAnIdleDialogLeavesTheRunningOneOpen) {
+  auto* running = new UModalDialog(URect(100, 100, 400, 300), 0, "Running");
+  auto* idle = new UModalDialog(URect(120, 120, 300, 200), 0, "Idle");
+  bool stillOpen = false;
+  int32 ticks = 0;
+  EXPECT_TRUE(drive({DialogDriver::waitForDialog(),
+                     [&] {
+                       idle->close();
+                       idle->close();
+                       return true;
+                     },
+                     [&] { return ++ticks > 5; },
+                     [&] {
+                       stillOpen = DialogDriver::shownDialog() == running &&
+                                   UController::get().isInModalLoop();
+                       return true;
+                     },
+                     DialogDriver::key("Escape")},
+                    [&] { running->runModal(); }));
+  EXPECT_TRUE(stillOpen);
+  EXPECT_FALSE(running->isVisible());
+  idle->dropReference();
+  running->dropReference();
+}
 } // namespace
