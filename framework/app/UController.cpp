@@ -8,6 +8,7 @@
 #include "UTimer.h"
 #include "UToolTip.h"
 #include "UView.h"
+#include <thread>
 #include "UWindow.h"
 #include <algorithm>
 #include <chrono>
@@ -17,6 +18,13 @@ UController& UController::get() {
   static UController controller;
   return controller;
 }
+
+namespace {
+// The thread that ran the program's static initialisation: the main thread.
+const std::thread::id gMainThread = std::this_thread::get_id();
+} // namespace
+
+bool UController::isMainThread() { return std::this_thread::get_id() == gMainThread; }
 
 bool UController::setFocusView(UView* view) {
   if (!view || !view->getWindow()) return false;

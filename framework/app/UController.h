@@ -39,6 +39,8 @@ public:
   static constexpr int32 kCtrl = 4;
 
   static UController& get();
+  // Whether the caller runs on the main (user-interface) thread. Any thread.
+  static bool isMainThread();
 
   UView* getFocusView() const { return focusView_; }
   // The view gets the focus: the old focus view loses its focus look and gets

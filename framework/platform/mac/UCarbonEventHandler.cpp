@@ -53,6 +53,23 @@ UCarbonEventHandler& UCarbonEventHandler::get() {
 }
 
 namespace {
+void alertIdleProc(EventLoopTimerRef, void*) { UController::get().onIdle(true); }
+} // namespace
+
+void UCarbonEventHandler::installIdleTimer() {
+  if (idleTimer_) return;
+  if (InstallEventLoopTimer(GetMainEventLoop(), 0.04, 0.04, alertIdleProc, nullptr, &idleTimer_) !=
+      noErr)
+    idleTimer_ = nullptr;
+}
+
+void UCarbonEventHandler::removeIdleTimer() {
+  if (!idleTimer_) return;
+  RemoveEventLoopTimer(idleTimer_);
+  idleTimer_ = nullptr;
+}
+
+namespace {
 const EventTypeSpec kApplicationEvents[] = {
     {kEventClassMouse, kEventMouseDown},
     {kEventClassCommand, kEventCommandProcess},

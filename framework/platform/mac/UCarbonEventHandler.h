@@ -27,6 +27,12 @@ public:
   // The global button word of a Carbon button number (0x1 primary, 0x4 secondary, 0x2 third).
   static int32 convertButton(UInt16 button, UInt32 carbonModifiers);
   int32 getClickCount() const { return clickCount_; }
+  // The handler on the application, or null before it is installed.
+  EventHandlerRef getApplicationHandler() const { return application_; }
+  // While a system alert runs its own loop: a timer that runs the framework's idle pass
+  // every 0.04 s (the timers of the event loop keep firing in that loop).
+  void installIdleTimer();
+  void removeIdleTimer();
 
 private:
   static OSStatus windowHandler(EventHandlerCallRef call, EventRef event, void* data);
@@ -35,5 +41,6 @@ private:
   OSStatus handleWindow(UWindow* window, EventRef event);
 
   EventHandlerRef application_ = nullptr;
+  EventLoopTimerRef idleTimer_ = nullptr;
   int32 clickCount_ = 0;
 };

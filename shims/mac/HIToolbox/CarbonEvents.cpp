@@ -516,6 +516,23 @@ OSStatus AddEventTypesToHandler(EventHandlerRef handler, ItemCount count,
   return paramErr;
 }
 
+OSStatus RemoveEventTypesFromHandler(EventHandlerRef handler, ItemCount count,
+                                     const EventTypeSpec* types) {
+  if (!handler || !types) return paramErr;
+  for (auto& h : handler->target->handlers) {
+    if (h.ref != handler) continue;
+    for (ItemCount i = 0; i < count; ++i)
+      h.types.erase(std::remove_if(h.types.begin(), h.types.end(),
+                                   [&](const EventTypeSpec& t) {
+                                     return t.eventClass == types[i].eventClass &&
+                                            t.eventKind == types[i].eventKind;
+                                   }),
+                    h.types.end());
+    return noErr;
+  }
+  return paramErr;
+}
+
 OSStatus CallNextEventHandler(EventHandlerCallRef callRef, EventRef event) {
   if (!callRef || !event) return paramErr;
   OSStatus s = runHandlers(callRef->target, event, callRef->next);

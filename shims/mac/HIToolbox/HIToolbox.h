@@ -267,6 +267,9 @@ OSStatus InstallEventHandler(EventTargetRef target, EventHandlerUPP handler, Ite
 OSStatus RemoveEventHandler(EventHandlerRef handler);
 OSStatus AddEventTypesToHandler(EventHandlerRef handler, ItemCount count,
                                 const EventTypeSpec* types);
+// Every listed type the handler takes is taken out of its list.
+OSStatus RemoveEventTypesFromHandler(EventHandlerRef handler, ItemCount count,
+                                     const EventTypeSpec* types);
 // Runs the handlers below the calling one on the same target (then the standard handling).
 OSStatus CallNextEventHandler(EventHandlerCallRef callRef, EventRef event);
 // The dispatcher target sends mouse events to the window under the pointer (or the window

@@ -1,0 +1,204 @@
+#include "UAlert.h"
+#include "FClass.h"
+#include "FXmlFile.h"
+#include "UApplication.h"
+#include "UCheckBox.h"
+#include "UController.h"
+#include "UDesktop.h"
+#include "UDrawPort.h"
+#include "UScheme.h"
+#include "UTextLayout.h"
+#include "UThreadUI.h"
+#include "UTranslator.h"
+#include "UValue.h"
+#include <algorithm>
+#include <new>
+#include <string>
+
+namespace {
+CmObject* newAlert() { return new (std::nothrow) UAlert; }
+
+UTranslatableString kAlertOk = {"OK", 0};
+UTranslatableString kDontShowAgain = {"Do not show this message again", 0};
+
+constexpr int32 kMessageFont = 0;
+constexpr int32 kLabelFont = 1;
+constexpr uint32 kAlertStyle = 0x20F2;
+
+// The alert's text in a group frame: the whole text wrapped to the frame's inner width, in
+// the message font, from the top left.
+class AlertText : public UView {
+public:
+  AlertText(const URect& frame, const char* text, const UFont& font, int32 margin)
+      : UView(frame, nullptr), text_(text ? text : ""), font_(font), margin_(margin) {}
+  bool drawSubviews(const URect&) override {
+    UDrawPort port(this);
+    getScheme()->drawGroupFrame(port, getSizeRect(), nullptr);
+    const URect inner(margin_, margin_, getWidth() - margin_ / 2, getHeight() - margin_);
+    drawWrappedText(&port, text_.c_str(), inner, font_, UTextLayout::kLeft | UTextLayout::kTop);
+    return true;
+  }
+  const std::string& text() const { return text_; }
+
+private:
+  std::string text_;
+  UFont font_;
+  int32 margin_;
+};
+
+// The XML file helpers ask before replacing a file through the alert.
+int32 askXmlFileQuestion(const char* text, const char* replaceButton, const char* cancelButton) {
+  return UAlert::showWithDontAsk(text, replaceButton, cancelButton, nullptr, nullptr);
+}
+
+struct ConnectXmlFileQuestion {
+  ConnectXmlFileQuestion() { SetXmlFileQuestionHook(&askXmlFileQuestion); }
+} gConnectXmlFileQuestion;
+
+// Width of a text in the font (its own lines only).
+int32 textWidth(const char* text, const UFont& font) {
+  UPoint size;
+  getTextExtent(text, font, &size);
+  return size.h;
+}
+} // namespace
+
+CM_DEFINE_CLASS(UAlert, UModalDialog, newAlert, 0)
+
+UAlert::UAlert() = default;
+
+UAlert::UAlert(int32* result, const char* text, const char* button1, const char* button2,
+               const char* button3, bool* dontAsk, int32 style)
+    : UModalDialog(URect(150, 150, 450, 300), style | static_cast<int32>(kAlertStyle), nullptr),
+      result_(result),
+      text_(text),
+      buttonTexts_{button1, button2, button3},
+      dontAsk_(dontAsk) {
+  UScheme* scheme = getScheme();
+  const int32 m = metric(kMetricMargin), bh = metric(kMetricButtonHeight);
+  const UFont& messageFont = scheme->getFont(kMessageFont);
+  const UFont& labelFont = scheme->getFont(kLabelFont);
+  if (!buttonTexts_[0]) buttonTexts_[0] = UTranslatableString::get(kAlertOk);
+  if (UApplication* app = UApplication::getApplication()) setTitle(app->getName().text());
+
+  const bool question = result_ && *result_ != 0;
+  if (UView* icon = newIconView(URect(m, m, m + kIconSize, m + kIconSize), question)) {
+    addView(icon);
+  }
+  if (result_) *result_ = 0;
+
+  // The text's width: the widest of its first characters' lines.
+  const std::string measured = text_ ? std::string(text_).substr(0, kMeasuredLength) : "";
+  int32 w = measured.empty() ? 0 : textWidth(measured.c_str(), messageFont);
+  w = std::min(w + 3 * m, static_cast<int32>(kMaxTextWidth));
+  int32 buttonSum = 0;
+  for (int32 i = 0; i < 3; ++i) {
+    if (!buttonTexts_[i]) continue;
+    int32 bw = textWidth(buttonTexts_[i], labelFont) + 20;
+    if (m > 0) bw = (bw + m - 1) / m * m;
+    buttonWidths_[i] = std::max(bw, metric(kMetricButtonWidth));
+    buttonSum += buttonWidths_[i];
+  }
+  if (w < buttonSum) w = buttonSum;
+
+  const int32 textHeight = measured.empty() ? 0 : getWrappedTextHeight(text_, w - 10, messageFont);
+  const int32 h = std::max(textHeight + 3 * m, static_cast<int32>(kIconSize));
+  const URect textRect(2 * m + kIconSize, m, 2 * m + kIconSize + w, m + h);
+
+  const int32 width = w + 3 * m + kIconSize;
+  int32 height = h + bh + 3 * m;
+  if (dontAsk_) height += m / 2 + metric(kMetricCheckBoxHeight);
+  setSize(UPoint(width, height));
+  URect screen;
+  UDesktop::getMainScreenRect(screen);
+  const URect frame = getFrame();
+  moveTo(UPoint(screen.left + (screen.getWidth() - frame.getWidth()) / 2,
+                screen.top + (screen.getHeight() - frame.getHeight()) / 2));
+
+  textFrame_ = new (std::nothrow) AlertText(textRect, text_, messageFont, m);
+  if (textFrame_) {
+    textFrame_->setAttachment(kAttachLeft | kAttachRight);
+    addView(textFrame_);
+  }
+
+  if (dontAsk_) {
+    const int32 top = textRect.bottom + m / 2;
+    auto* box = new (std::nothrow)
+        UCheckBox(URect(textRect.left, top, width - m, top + metric(kMetricCheckBoxHeight)),
+                  nullptr, UTranslatableString::get(kDontShowAgain));
+    if (box) {
+      box->setFrame(URect(textRect.left, top, width - m, top + metric(kMetricCheckBoxHeight)),
+                    false);
+      box->fitBoundsToFrame();
+      box->setCommand(this, kDontAskTag);
+      box->setAttachment(kAttachBottom);
+      addView(box);
+      checkBox_ = box;
+    }
+  }
+
+  // Left to right first, second, third; the last one m from the right edge.
+  const int32 top = height - m - bh, bottom = height - m;
+  int32 x = width - m - buttonWidths_[0];
+  if (buttonTexts_[1]) x -= m + buttonWidths_[1];
+  if (buttonTexts_[2]) x -= m + buttonWidths_[2];
+  for (int32 i = 0; i < 3; ++i) {
+    if (!buttonTexts_[i]) continue;
+    UView* button =
+        newButton(URect(x, top, x + buttonWidths_[i], bottom), nullptr, buttonTexts_[i]);
+    x += buttonWidths_[i] + m;
+    if (!button) continue;
+    if (auto* control = static_cast<UControl*>(CmObjectCast("UControl", button)))
+      control->setCommand(this, i + 1);
+    button->setAttachment(kAttachRight | kAttachBottom);
+    addView(button);
+    buttons_[i] = button;
+  }
+  if (buttons_[0]) {
+    setDefaultButton(buttons_[0]);
+    setFocusView(buttons_[0]);
+    UController::get().setFocusView(buttons_[0]);
+  }
+  setAttachment(kAttachAll);
+}
+
+CmObject* UAlert::clone() const { return nullptr; }
+
+int32 UAlert::getButtonWidth(int32 index) const {
+  return index >= 0 && index < 3 ? buttonWidths_[index] : 0;
+}
+
+UView* UAlert::getButton(int32 index) const {
+  return index >= 0 && index < 3 ? buttons_[index] : nullptr;
+}
+
+const char* UAlert::getButtonText(int32 index) const {
+  return index >= 0 && index < 3 ? buttonTexts_[index] : nullptr;
+}
+
+void UAlert::update(CmObject* changedObject, int32) {
+  auto* value = static_cast<UValue*>(CmObjectCast("UValue", changedObject));
+  if (!value) return;
+  if (value->getTag() == kDontAskTag) {
+    if (dontAsk_) *dontAsk_ = value->getValue() != 0;
+    return;
+  }
+  if (value->getValue() == 0) return;
+  if (result_) *result_ = value->getTag();
+  close();
+}
+
+int32 UAlert::run(const char* text, const char* button1, const char* button2, const char* button3,
+                  bool* dontAsk, int32 style) {
+  int32 result = 0;
+  if (dontAsk) *dontAsk = false;
+  auto* alert = new (std::nothrow) UAlert(&result, text, button1, button2, button3, dontAsk, style);
+  if (!alert) return 0;
+  UController& c = UController::get();
+  const bool idle = c.setIdleSuppressed(true);
+  alert->setTopmost(false);
+  alert->runModal();
+  c.setIdleSuppressed(idle);
+  alert->dropReference();
+  return result;
+}

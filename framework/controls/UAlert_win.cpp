@@ -1,0 +1,37 @@
+// Windows alerts: the framework's alert on the main thread, through the main thread from
+// any other; the system's warning or question icon at its left.
+#include "UAlert.h"
+#include "UController.h"
+#include "UIconBitmap.h"
+#include "UImage.h"
+#include "UThreadUI.h"
+#include <new>
+#include <windows.h>
+
+int32 UAlert::show(const char* text, const char* button1, const char* button2,
+                   const char* button3) {
+  if (!UController::isMainThread()) return UThreadUI::showAlert(text, button1, button2, button3);
+  return run(text, button1, button2, button3, nullptr);
+}
+
+int32 UAlert::showWithDontAsk(const char* text, const char* button1, const char* button2,
+                              const char* button3, bool* dontAsk) {
+  if (!UController::isMainThread())
+    return UThreadUI::showAlertWithDontAsk(text, button1, button2, button3, dontAsk);
+  return run(text, button1, button2, button3, dontAsk);
+}
+
+UView* UAlert::newIconView(const URect& square, bool question) {
+  HANDLE icon = LoadImageA(nullptr, MAKEINTRESOURCEA(question ? 32514 : 32515), IMAGE_ICON, 0, 0,
+                           LR_SHARED | LR_DEFAULTSIZE);
+  if (!icon) return nullptr;
+  auto* bitmap = new (std::nothrow) UIconBitmap(static_cast<void*>(icon));
+  if (!bitmap) return nullptr;
+  const int32 w = bitmap->getWidth() > 0 ? bitmap->getWidth() : 32;
+  const int32 h = bitmap->getHeight() > 0 ? bitmap->getHeight() : 32;
+  const int32 left = square.left + (square.getWidth() - w) / 2;
+  const int32 top = square.top + (square.getHeight() - h) / 2;
+  UView* view = new (std::nothrow) UImage(URect(left, top, left + w, top + h), bitmap);
+  bitmap->dropReference();
+  return view;
+}

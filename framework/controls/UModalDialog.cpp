@@ -1,0 +1,225 @@
+#include "UModalDialog.h"
+#include "FClass.h"
+#include "FDefaultPool.h"
+#include "FMessage.h"
+#include "FMessenger.h"
+#include "IController.h"
+#include "UController.h"
+#include "UControl.h"
+#include "UDesktop.h"
+#include "UScheme.h"
+#include "UTextButton.h"
+#include "UTranslator.h"
+#include "UValue.h"
+#include <algorithm>
+#include <new>
+
+namespace {
+CmObject* newModalDialog() { return new (std::nothrow) UModalDialog; }
+
+UScheme* gDialogScheme = nullptr;
+bool gHelpAvailable = false;
+
+UTranslatableString kDialogOk = {"OK", 0};
+UTranslatableString kDialogCancel = {"Cancel", 0};
+
+uint32 dialogFlags(int32 style) {
+  if (style == UModalDialog::kPlainStyle) return UModalDialog::kPlainFlags;
+  uint32 flags = static_cast<uint32>(style) | UModalDialog::kDialogStyle;
+  if (flags & UModalDialog::kNoFrame) flags &= ~0xF0u;
+  return flags;
+}
+} // namespace
+
+CM_DEFINE_CLASS(UModalDialog, UWindow, newModalDialog, 0)
+
+UModalDialog::UModalDialog() = default;
+
+UModalDialog::UModalDialog(const URect& frame, int32 style, const char* title)
+    : UWindow(frame, title ? title : "", dialogFlags(style)) {
+  createNativeWindow();
+  syncFrameFromNative();
+  fitBoundsToFrame();
+  setBackgroundBrush(getScheme()->getBrush(UScheme::kWindowBack));
+  centerOnScreen();
+}
+
+UModalDialog::~UModalDialog() {
+  if (isVisible()) onDetached(nullptr);
+  setDefaultButton(nullptr);
+  setController(nullptr);
+  destroyNativeWindow();
+  if (gMessenger) gMessenger->cancelMessages(this);
+}
+
+CmObject* UModalDialog::clone() const { return nullptr; }
+
+UScheme* UModalDialog::getDialogScheme() {
+  return gDialogScheme ? gDialogScheme : UScheme::getCurrent();
+}
+
+void UModalDialog::setDialogScheme(UScheme* scheme) {
+  if (scheme) scheme->addReference();
+  if (gDialogScheme) gDialogScheme->dropReference();
+  gDialogScheme = scheme;
+}
+
+void UModalDialog::setHelpAvailable(bool available) { gHelpAvailable = available; }
+
+UScheme* UModalDialog::getScheme() const { return getDialogScheme(); }
+
+int32 UModalDialog::metric(int32 index) const { return getScheme()->getMetric(index); }
+
+void UModalDialog::update(CmObject* changedObject, int32 message) {
+  IController* controller = getController();
+  if (!controller) return;
+  if (CmObject* target = controller->getObject()) target->update(changedObject, message);
+}
+
+bool UModalDialog::onKeyDown(int32 event) {
+  const int32 code = keyCode(event);
+  if ((code == kKeyReturn || code == kKeyEnter) && defaultButton_) {
+    if (auto* button = static_cast<UTextButton*>(CmObjectCast("UTextButton", defaultButton_))) {
+      button->press();
+      return true;
+    }
+    if (auto* control = static_cast<UControl*>(CmObjectCast("UControl", defaultButton_))) {
+      UValue* value = control->getValue();
+      value->setValueNotifying(value->getMax());
+      return true;
+    }
+  }
+  if (code == kKeyEscape) {
+    requestClose();
+    return true;
+  }
+  return UWindow::onKeyDown(event);
+}
+
+bool UModalDialog::close() {
+  FMessage beforeClose("Before Close");
+  beforeClose.setObject("Window", this, false);
+  IController* controller = getController();
+  const int32 answer = controller ? controller->notify(beforeClose) : 0;
+  if (answer == 0 && countSubviews() == 1 && getFirstSubview() == getLastSubview()) {
+    UView* only = getFirstSubview();
+    if (only && only->isTypeOf("UBaseView")) only->handleMessage(beforeClose);
+  }
+  const FString name = getStateName();
+  FDefaultPool& pool = FDefaultPool::get();
+  if (style_ & kStoreSize) pool.setObject(name.text(), "Size", new UPoint(getSize()), stateSlot_);
+  if (style_ & kStoreLocation)
+    pool.setObject(name.text(), "Location", new UPoint(getPosition()), stateSlot_);
+  addReference();
+  UController& c = UController::get();
+  if (running_) {
+    running_ = false;
+    c.endModal(this);
+  }
+  // The window leaves the screen now; the native window goes with the last reference.
+  hide();
+  UDesktop::get().removeWindow(this);
+  c.forgetWindow(this);
+  c.forgetSubtree(this);
+  dropReference();
+  return true;
+}
+
+bool UModalDialog::runModal() {
+  if (!(state_ & kRestored)) centerOnScreen();
+  running_ = true;
+  UController::get().runModal(this);
+  running_ = false;
+  return true;
+}
+
+void UModalDialog::setDefaultButton(UView* button) {
+  if (defaultButton_) {
+    if (auto* old = static_cast<UControl*>(CmObjectCast("UControl", defaultButton_)))
+      old->setDefaultLook(false);
+    defaultButton_->dropReference();
+  }
+  defaultButton_ = button;
+  if (!button) return;
+  button->addReference();
+  if (auto* control = static_cast<UControl*>(CmObjectCast("UControl", button)))
+    control->setDefaultLook(true);
+}
+
+UView* UModalDialog::newButton(const URect& frame, CmObject* value, const char* caption) {
+  if (UView* made = getScheme()->createControl(0, frame, 1, value, caption)) return made;
+  auto* shared = static_cast<UValue*>(CmObjectCast("UValue", value));
+  return new (std::nothrow) UTextButton(frame, 0, shared, caption);
+}
+
+UPoint* UModalDialog::addOkCancelButtons(int32 okTag, int32 cancelTag, UPoint* topLeft) {
+  const int32 m = metric(kMetricMargin), bh = metric(kMetricButtonHeight),
+              bw = metric(kMetricButtonWidth);
+  URect r(getWidth() - m - bw, getHeight() - m - bh, getWidth() - m, getHeight() - m);
+  if (style_ & kSizeGrip) r.offset(-metric(kMetricScrollBarWidth), 0);
+  UValue* okValue = nullptr;
+  UValue* cancelValue = nullptr;
+  if (IController* controller = getController()) {
+    okValue = static_cast<UValue*>(CmObjectCast("UValue", controller->getValue("ok")));
+    cancelValue = static_cast<UValue*>(CmObjectCast("UValue", controller->getValue("cancel")));
+  }
+  UView* cancel = nullptr;
+  if (cancelTag != kNoCancel) {
+    cancel = newButton(r, cancelValue, UTranslatableString::get(kDialogCancel));
+    if (cancel) {
+      cancel->setAttachment(kAttachRight | kAttachBottom);
+      if (!cancelValue)
+        if (auto* control = static_cast<UControl*>(CmObjectCast("UControl", cancel)))
+          control->setCommand(this, cancelTag);
+    }
+    r.offset(-(bw + m), 0);
+  }
+  UView* ok = newButton(r, okValue, UTranslatableString::get(kDialogOk));
+  if (ok) {
+    ok->setAttachment(kAttachRight | kAttachBottom);
+    if (!okValue)
+      if (auto* control = static_cast<UControl*>(CmObjectCast("UControl", ok)))
+        control->setCommand(this, okTag);
+    setDefaultButton(ok);
+    addView(ok);
+  }
+  if (cancel) addView(cancel);
+  if (topLeft) *topLeft = r.getTopLeft();
+  return topLeft;
+}
+
+void UModalDialog::fitToSubviews(int32 rightMargin, int32 bottomMargin) {
+  int32 right = 0, bottom = 0;
+  for (int32 i = 0; i < countSubviews(); ++i) {
+    UView* v = getSubview(i);
+    if (!v->isVisible()) continue;
+    right = std::max(right, v->getFrame().right);
+    bottom = std::max(bottom, v->getFrame().bottom);
+  }
+  const bool fixed = (getFlags() & kSubviewsFixed) != 0;
+  setFlag20(true);
+  setSize(UPoint(right + rightMargin, bottom + bottomMargin));
+  setFlag20(fixed);
+}
+
+void UModalDialog::addHelpButton(const char* topic) {
+  if (!gHelpAvailable) return;
+  const int32 m = metric(kMetricMargin), bh = metric(kMetricButtonHeight),
+              bw = metric(kMetricButtonWidth);
+  const URect r(m, getHeight() - m - bh, m + bw, getHeight() - m);
+  if (UView* help = getScheme()->createControl(1, r, 1, nullptr, topic)) {
+    help->setAttachment(kAttachBottom);
+    addView(help);
+  }
+}
+
+UView* UModalDialog::findControlWithTag(UView* root, int32 tag) {
+  if (!root) return nullptr;
+  for (int32 i = 0; i < root->countSubviews(); ++i) {
+    UView* v = root->getSubview(i);
+    if (auto* control = static_cast<UControl*>(CmObjectCast("UControl", v)))
+      if (control->getTag() == tag) return v;
+    if (UView* found = findControlWithTag(v, tag)) return found;
+  }
+  return nullptr;
+}

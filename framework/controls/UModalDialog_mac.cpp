@@ -1,0 +1,42 @@
+// Mac modal dialogs: a document-class Carbon window with the attributes of the style flags
+// (resizable with live resizing, zoom, collapse and close boxes), the framework window in
+// its reference constant, the application palette's standard state and the window's event
+// handlers; the size box is transparent.
+#include "HIToolbox/HIToolbox.h"
+#include "UCarbonEventHandler.h"
+#include "UModalDialog.h"
+
+bool UModalDialog::registerClass() { return true; }
+
+void UModalDialog::createNativeWindow() {
+  WindowAttributes attributes = kWindowAsyncDragAttribute;
+  if (!(style_ & 0x80000)) attributes |= kWindowCompositingAttribute;
+  if (style_ & kResizable) attributes |= kWindowResizableAttribute | kWindowLiveResizeAttribute;
+  if (style_ & kMayMaximize) attributes |= kWindowFullZoomAttribute;
+  if (style_ & kMayMinimize) attributes |= kWindowCollapseBoxAttribute;
+  if (style_ & kCaptionClip) attributes |= kWindowCloseBoxAttribute;
+  const Rect content{static_cast<short>(frame_.top), static_cast<short>(frame_.left),
+                     static_cast<short>(frame_.bottom), static_cast<short>(frame_.right)};
+  WindowRef window = nullptr;
+  if (CreateNewWindow(kDocumentWindowClass, attributes, &content, &window) != noErr || !window)
+    return;
+  setNativeHandle(window);
+  SetWRefCon(window, reinterpret_cast<SRefCon>(static_cast<UWindow*>(this)));
+  CFStringRef title =
+      CFStringCreateWithCString(nullptr, titleString().text(), kCFStringEncodingUTF8);
+  SetWindowTitleWithCFString(window, title);
+  if (title) CFRelease(title);
+  const Rect standard{static_cast<short>(windowArea_.top), static_cast<short>(windowArea_.left),
+                      static_cast<short>(windowArea_.bottom),
+                      static_cast<short>(windowArea_.right)};
+  SetWindowStandardState(window, &standard);
+  UCarbonEventHandler::get().installWindowHandlers(this);
+}
+
+void UModalDialog::destroyNativeWindow() {
+  WindowRef window = static_cast<WindowRef>(getNativeHandle());
+  if (!window) return;
+  SetWRefCon(window, 0);
+  setNativeHandle(nullptr);
+  DisposeWindow(window);
+}

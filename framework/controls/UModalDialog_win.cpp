@@ -1,0 +1,73 @@
+// Windows modal dialogs: a pop-up window of class "MarnovaskModalWindowClass" owned by the
+// application's frame window, with the dialog frame and the caption of the style flags, a
+// drop target and a tooltip control of its own. Its procedure wants every key.
+#include "UController.h"
+#include "UDropTarget.h"
+#include "UModalDialog.h"
+#include "UWindowProc_win.h"
+#include <windows.h>
+#include <commctrl.h>
+
+namespace {
+LRESULT CALLBACK UModalDialogProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
+  switch (message) {
+    case WM_DESTROY: udrop::revokeWindow(h); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
+    default: break;
+  }
+  const LRESULT result = UWindowProc(h, message, wp, lp);
+  if (result != -1) return result;
+  return DefWindowProcA(h, message, wp, lp);
+}
+
+bool gRegistered = false;
+} // namespace
+
+bool UModalDialog::registerClass() {
+  if (gRegistered) return true;
+  WNDCLASSA c{};
+  c.lpfnWndProc = UModalDialogProc;
+  c.hInstance = GetModuleHandleA(nullptr);
+  c.hIcon = LoadIconA(c.hInstance, MAKEINTRESOURCEA(1));
+  c.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
+  c.lpszClassName = kClassName;
+  if (!RegisterClassA(&c) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  gRegistered = true;
+  return true;
+}
+
+void UModalDialog::createNativeWindow() {
+  if (!registerClass()) return;
+  DWORD style = (style_ & kNoFrame) ? WS_POPUP : (WS_POPUP | WS_DLGFRAME);
+  if (style_ & (kCaptionMenu | kCaptionClip)) style |= WS_CAPTION | WS_SYSMENU;
+  if (style_ & kCaption) style |= WS_CAPTION;
+  if (style_ & kResizable) style |= WS_THICKFRAME;
+  if (style_ & kMayMaximize) style |= WS_MAXIMIZEBOX;
+  if (style_ & kMayMinimize) style |= WS_MINIMIZEBOX;
+  RECT r{frame_.left, frame_.top, frame_.right, frame_.bottom};
+  AdjustWindowRectEx(&r, style, FALSE, 0);
+  HWND owner = static_cast<HWND>(UController::get().getFrameWindow());
+  HWND h =
+      CreateWindowExA(0, kClassName, titleString().text(), style, r.left, r.top, r.right - r.left,
+                      r.bottom - r.top, owner, nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (!h) return;
+  SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<UWindow*>(this)));
+  setNativeHandle(h);
+  udrop::registerWindow(this, h);
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  toolTip_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, h, nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
+}
+
+void UModalDialog::destroyNativeWindow() {
+  HWND h = static_cast<HWND>(getNativeHandle());
+  if (!h) return;
+  SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+  setNativeHandle(nullptr);
+  toolTip_ = nullptr;
+  DestroyWindow(h);
+  HWND frame = static_cast<HWND>(UController::get().getFrameWindow());
+  if (!GetFocus() && frame) SetFocus(frame);
+}

@@ -1,0 +1,34 @@
+// The modal dialog around one ready-made content view: sized to the view with OK, an
+// optional Cancel and an optional help button below it; OK becomes the message
+// "modal apply" to the window's controller, which may refuse it (-1) to keep the dialog
+// open. run builds, runs and destroys one and answers whether the user confirmed.
+// User-interface thread only.
+#pragma once
+#include "UModalDialog.h"
+
+class IController;
+
+class UStandardDialog : public UModalDialog {
+public:
+  // The controller's answer to "modal apply" that keeps the dialog open.
+  static constexpr int32 kRefuse = -1;
+
+  UStandardDialog(UView* content, int32 style, bool withCancel, const char* title,
+                  const char* helpTopic, IController* controller);
+  CM_DECLARE_CLASS
+  CmObject* clone() const override { return nullptr; }
+
+  // OK (tag 1): "modal apply" to the controller, then closed unless refused; Cancel
+  // (tag -1): closed.
+  void update(CmObject* changedObject, int32 message) override;
+
+  bool isCancelled() const { return cancelled_ != 0; }
+  bool hasCancel() const { return withCancel_; }
+
+  // True without a Cancel button or when OK was chosen.
+  static bool run(UView* content, int32 style, bool withCancel, const char* title);
+
+private:
+  uint8 cancelled_ = 1;
+  bool withCancel_ = false;
+};

@@ -1,0 +1,76 @@
+// Drives a modal dialog with real input from inside its modal loop: a timer of the
+// controller plays the steps, one step per tick until it answers true. The helpers wait
+// for the front modal window to be on the screen and send clicks and keys to it.
+#pragma once
+#include "CmObject.h"
+#include "FMessage.h"
+#include "UController.h"
+#include "UTimer.h"
+#include "UView.h"
+#include "UWindow.h"
+#include "WindowTestSupport.h"
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace controltest {
+class DialogDriver : public CmObject {
+public:
+  using Step = std::function<bool()>;
+  explicit DialogDriver(std::vector<Step> steps) : steps_(std::move(steps)) {}
+  ~DialogDriver() override { stop(); }
+  int32 handleMessage(FMessage&) override {
+    if (busy_) return 1;
+    busy_ = true;
+    if (next_ < steps_.size() && steps_[next_]()) ++next_;
+    busy_ = false;
+    return 1;
+  }
+  void start() { timer_ = UController::get().addTimer(this, 0, 40); }
+  void stop() {
+    if (timer_) UController::get().removeTimer(timer_);
+    timer_ = nullptr;
+  }
+  bool finished() const { return next_ == steps_.size(); }
+
+  // The front modal window once it is shown and painted (then activated), else null.
+  static UWindow* shownDialog() {
+    UWindow* w = UController::get().getFrontModalWindow();
+    if (!w || !w->isVisible() || !(w->getStateFlags() & UWindow::kPainted)) return nullptr;
+    return w;
+  }
+  // Steps: wait for the dialog, then act on it.
+  static Step waitForDialog() {
+    return [] {
+      UWindow* w = shownDialog();
+      if (w) windowtest::activate(w);
+      return w != nullptr;
+    };
+  }
+  static Step clickView(const std::function<UView*(UWindow*)>& pick) {
+    return [pick] {
+      UWindow* w = shownDialog();
+      UView* v = w ? pick(w) : nullptr;
+      if (!v) return false;
+      UPoint p(v->getWidth() / 2, v->getHeight() / 2);
+      v->localToScreen(p);
+      windowtest::click(p.h, p.v);
+      return true;
+    };
+  }
+  static Step key(const char* name) {
+    const std::string k = name;
+    return [k] {
+      if (!shownDialog()) return false;
+      windowtest::pressKey(k.c_str());
+      return true;
+    };
+  }
+
+private:
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  UTimer* timer_ = nullptr;
+  bool busy_ = false;
+};
+} // namespace controltest

@@ -1,0 +1,432 @@
+// Alerts on the test display: the layout against the figures of the scheme's metrics
+// (margin 8, button height 22, button width 80, check-box height 20, icon 48, text at most
+// 450 wide), and the answers to real clicks and keys (Return, Escape), from the main thread
+// and from a worker thread; the host interface; the XML file helpers' question.
+#include "AlertInput.h"
+#include "DialogDriver.h"
+#include "FAttributes.h"
+#include "FDefaultPool.h"
+#include "FHostClassEntry.h"
+#include "FMessage.h"
+#include "FMessenger.h"
+#include "FNPath.h"
+#include "FXmlFile.h"
+#include "IAlert.h"
+#include "UAlert.h"
+#include "UAlertImp.h"
+#include "UCheckBox.h"
+#include "UController.h"
+#include "UCustomAlert.h"
+#include "UScheme.h"
+#include "UTextLayout.h"
+#include "UThreadUI.h"
+#include "WindowTestSupport.h"
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+using controltest::DialogDriver;
+
+namespace {
+constexpr int32 m = 8, bh = 22, bw = 80, checkBoxHeight = 20, icon = 48;
+
+class AlertTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+  }
+  void TearDown() override {
+    windowtest::runLoopFor(30);
+    UController::get().reset();
+    FDefaultPool::get().reset();
+  }
+  // Runs the alert of show/showWithDontAsk while the driver plays its steps.
+  static int32 answer(std::vector<DialogDriver::Step> steps, const std::function<int32()>& show) {
+    DialogDriver driver(std::move(steps));
+    driver.start();
+    const int32 result = show();
+    driver.stop();
+    EXPECT_TRUE(driver.finished());
+    return result;
+  }
+  // The alert of show on the screen (then activated).
+  static DialogDriver::Step waitForShownAlert() {
+    return [] {
+      controltest::ShownAlert a;
+      if (!controltest::shownAlert(&a)) return false;
+      if (UWindow* w = DialogDriver::shownDialog()) windowtest::activate(w);
+      return true;
+    };
+  }
+  static DialogDriver::Step clickShownButton(int32 index) {
+    return [index] {
+      controltest::ShownAlert a;
+      if (!controltest::shownAlert(&a) || a.frames[index].isEmpty()) return false;
+      const URect& f = a.frames[index];
+      windowtest::click((f.left + f.right) / 2, (f.top + f.bottom) / 2);
+      return true;
+    };
+  }
+  static DialogDriver::Step pressKeyOnShownAlert(const char* key) {
+    return [key] {
+      controltest::ShownAlert a;
+      if (!controltest::shownAlert(&a)) return false;
+      windowtest::pressKey(key);
+      return true;
+    };
+  }
+  static UView* alertButton(UWindow* w, int32 index) {
+    auto* alert = static_cast<UAlert*>(CmObjectCast("UAlert", w));
+    return alert ? alert->getButton(index) : nullptr;
+  }
+};
+
+TEST_F(AlertTest, SchemeHoldsTheLayoutMetrics) {
+  UScheme* s = UModalDialog::getDialogScheme();
+  EXPECT_EQ(s->getMetric(UModalDialog::kMetricMargin), m);
+  EXPECT_EQ(s->getMetric(UModalDialog::kMetricButtonHeight), bh);
+  EXPECT_EQ(s->getMetric(UModalDialog::kMetricButtonWidth), bw);
+  EXPECT_EQ(s->getMetric(UModalDialog::kMetricCheckBoxHeight), checkBoxHeight);
+}
+
+TEST_F(AlertTest, LayoutFollowsTextAndButtons) {
+  const std::string longLine(300, 'W');
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* b1;
+    const char* b2;
+    const char* b3;
+    bool dontAsk;
+    int32 width;  // client width; 0: not fixed by the figures
+    int32 height; // client height; 0: not fixed by the figures
+    int32 textWidth;
+    const char* firstCaption;
+  };
+  const Case cases[] = {
+      // Three buttons of 80: 240 + 3m + 48; the one-line text is lower than the icon.
+      {"three buttons set the width", "Go?", "Yes", "No", "Cancel", false, 312, 94, 240, "Yes"},
+      {"no button text gives OK", "Saved.", nullptr, nullptr, nullptr, false, 0, 94, 0, "OK"},
+      {"check box adds its height", "Go?", "Yes", "No", "Cancel", true, 312, 94 + 4 + 20, 240,
+       "Yes"},
+      {"long line is 450 wide", longLine, "OK", nullptr, nullptr, false, 450 + 3 * m + icon, 0, 450,
+       "OK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool dontAsk = false;
+    int32 result = 0;
+    auto* alert =
+        new UAlert(&result, c.text.c_str(), c.b1, c.b2, c.b3, c.dontAsk ? &dontAsk : nullptr, 0);
+    if (c.width) {
+      EXPECT_EQ(alert->getWidth(), c.width);
+    }
+    if (c.height) {
+      EXPECT_EQ(alert->getHeight(), c.height);
+    }
+    EXPECT_GE(alert->getHeight(), icon + bh + 3 * m);
+    ASSERT_NE(alert->getTextFrame(), nullptr);
+    const URect text = alert->getTextFrame()->getFrame();
+    EXPECT_EQ(text.left, 2 * m + icon);
+    EXPECT_EQ(text.top, m);
+    if (c.textWidth) {
+      EXPECT_EQ(text.getWidth(), c.textWidth);
+    }
+    EXPECT_STREQ(alert->getButtonText(0), c.firstCaption);
+    EXPECT_EQ(alert->getCheckBox() != nullptr, c.dontAsk);
+    // Buttons left to right in argument order, m apart, the last m from the right edge.
+    int32 right = -1;
+    UView* last = nullptr;
+    for (int32 i = 0; i < 3; ++i) {
+      UView* b = alert->getButton(i);
+      if (!b) continue;
+      const URect f = b->getFrame();
+      EXPECT_EQ(f.top, alert->getHeight() - m - bh);
+      EXPECT_EQ(f.bottom, alert->getHeight() - m);
+      EXPECT_EQ(f.getWidth(), bw);
+      if (right >= 0) {
+        EXPECT_EQ(f.left, right + m);
+      }
+      right = f.right;
+      last = b;
+    }
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(right, alert->getWidth() - m);
+    EXPECT_EQ(alert->getDefaultButton(), alert->getButton(0));
+    alert->dropReference();
+  }
+}
+
+TEST_F(AlertTest, LongTextWrapsInsideItsArea) {
+  int32 result = 0;
+  const std::string words = [] {
+    std::string t;
+    for (int i = 0; i < 60; ++i) t += "wrapping ";
+    return t;
+  }();
+  auto* one = new UAlert(&result, "wrapping", nullptr, nullptr, nullptr, nullptr, 0);
+  auto* many = new UAlert(&result, words.c_str(), nullptr, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(many->getTextFrame()->getWidth(), 450);
+  EXPECT_GT(many->getTextFrame()->getHeight(), one->getTextFrame()->getHeight());
+  EXPECT_GT(many->getHeight(), one->getHeight());
+  one->dropReference();
+  many->dropReference();
+}
+
+TEST_F(AlertTest, WideButtonCaptionsRoundToTheMargin) {
+  const char* caption = "Replace the existing document now";
+  int32 result = 0;
+  auto* alert = new UAlert(&result, "?", caption, "No", nullptr, nullptr, 0);
+  UPoint size;
+  getTextExtent(caption, UModalDialog::getDialogScheme()->getFont(1), &size);
+  const int32 w = alert->getButtonWidth(0);
+  EXPECT_EQ(w % m, 0);
+  EXPECT_GE(w, size.h + 20);
+  EXPECT_LT(w, size.h + 20 + m);
+  EXPECT_EQ(alert->getButtonWidth(1), bw);
+  EXPECT_EQ(alert->getButtonWidth(2), 0);
+  alert->dropReference();
+}
+
+TEST_F(AlertTest, RealInputAnswers) {
+  struct Case {
+    const char* name;
+    const char* b1;
+    const char* b2;
+    const char* b3;
+    int32 press; // the button clicked (0-based), or -1 for a key
+    const char* key;
+    int32 expected;
+  };
+  const Case cases[] = {
+      {"OK clicked", nullptr, nullptr, nullptr, 0, nullptr, 1},
+      {"Return presses OK", nullptr, nullptr, nullptr, -1, "Return", 1},
+      {"Escape answers 0", nullptr, nullptr, nullptr, -1, "Escape", 0},
+      {"second of three", "Yes", "No", "Cancel", 1, nullptr, 2},
+      {"third of three", "Yes", "No", "Cancel", 2, nullptr, 3},
+      {"Return presses the first of three", "Yes", "No", "Cancel", -1, "Return", 1},
+      {"Escape with three buttons", "Yes", "No", "Cancel", -1, "Escape", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogDriver::Step act =
+        c.key ? DialogDriver::key(c.key)
+              : DialogDriver::clickView([&](UWindow* w) { return alertButton(w, c.press); });
+    const int32 result = answer({DialogDriver::waitForDialog(), act}, [&] {
+      return UAlert::run("Question?", c.b1, c.b2, c.b3, nullptr);
+    });
+    EXPECT_EQ(result, c.expected);
+  }
+}
+
+TEST_F(AlertTest, DontAskBoxReportsItsState) {
+  struct Case {
+    const char* name;
+    bool tick;
+    int32 press;
+    int32 expected;
+    bool dontAsk;
+  };
+  const Case cases[] = {
+      {"ticked, second button", true, 1, 2, true},
+      {"left alone, first button", false, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool dontAsk = !c.dontAsk; // the alert clears it first
+    std::vector<DialogDriver::Step> steps{DialogDriver::waitForDialog()};
+    if (c.tick)
+      steps.push_back(DialogDriver::clickView([](UWindow* w) {
+        return static_cast<UAlert*>(CmObjectCast("UAlert", w))->getCheckBox();
+      }));
+    steps.push_back(DialogDriver::clickView([&](UWindow* w) { return alertButton(w, c.press); }));
+    const int32 result = answer(std::move(steps), [&] {
+      return UAlert::showWithDontAsk("Again?", "Yes", "No", nullptr, &dontAsk);
+    });
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(dontAsk, c.dontAsk);
+  }
+}
+
+TEST_F(AlertTest, WorkerThreadGetsThePressedButton) {
+  DialogDriver driver({waitForShownAlert(), clickShownButton(1)});
+  driver.start();
+  std::atomic<int32> result{-1};
+  std::atomic<bool> onMain{true};
+  std::thread worker([&] {
+    onMain = UController::isMainThread();
+    result = UAlert::show("From a worker?", "Yes", "No", nullptr);
+  });
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return result.load() != -1; }, 15000));
+  worker.join();
+  driver.stop();
+  EXPECT_FALSE(onMain.load());
+  EXPECT_TRUE(UController::isMainThread());
+  EXPECT_EQ(result.load(), 2);
+}
+
+TEST_F(AlertTest, WorkerDontAskGoesThroughTheMainThread) {
+  DialogDriver driver({DialogDriver::waitForDialog(), DialogDriver::clickView([](UWindow* w) {
+                         return static_cast<UAlert*>(CmObjectCast("UAlert", w))->getCheckBox();
+                       }),
+                       DialogDriver::key("Return")});
+  driver.start();
+  std::atomic<int32> result{-1};
+  bool dontAsk = false;
+  std::thread worker(
+      [&] { result = UAlert::showWithDontAsk("Remember?", "Yes", "No", nullptr, &dontAsk); });
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return result.load() != -1; }, 15000));
+  worker.join();
+  driver.stop();
+  EXPECT_EQ(result.load(), 1);
+  EXPECT_TRUE(dontAsk);
+}
+
+TEST_F(AlertTest, WorkerIsReleasedWhenTheMessengerIsCleared) {
+  FMessenger* saved = gMessenger;
+  auto* local = new FMessenger;
+  gMessenger = local;
+  std::atomic<int32> result{-1};
+  std::thread worker([&] { result = UThreadUI::showAlert("Never shown", "OK", nullptr, nullptr); });
+  while (!local->hasMessages(nullptr)) std::this_thread::yield();
+  // Shut-down clears the messenger with the request still queued.
+  local->release();
+  worker.join();
+  gMessenger = saved;
+  EXPECT_EQ(result.load(), 0);
+}
+
+TEST_F(AlertTest, WorkerIsReleasedWithoutAMessenger) {
+  FMessenger* saved = gMessenger;
+  gMessenger = nullptr;
+  std::atomic<int32> result{-1};
+  std::thread worker([&] { result = UAlert::show("Never shown", "OK", nullptr, nullptr); });
+  worker.join();
+  gMessenger = saved;
+  EXPECT_EQ(result.load(), 0);
+}
+
+TEST_F(AlertTest, ThreadUIAnswersOnlyItsOwnMessages) {
+  auto* ui = new UThreadUI;
+  FMessage other("other");
+  EXPECT_EQ(ui->handleMessage(other), 0);
+  FMessage empty("runModal"); // no dialog: handled, nothing run
+  EXPECT_EQ(ui->handleMessage(empty), 1);
+  ui->release();
+  UThreadUI::runModal(nullptr); // returns at once
+}
+
+TEST_F(AlertTest, HostInterfaceReachesTheAlert) {
+  // The application's construction registers the host classes.
+  FHostClassInit::runPending();
+  FUnknown* made = FHostClasses::createObject(IID_IAlert);
+  ASSERT_NE(made, nullptr);
+  void* obj = nullptr;
+  ASSERT_EQ(made->queryInterface(IID_IAlert.data(), &obj), kResultOk);
+  auto* alert = static_cast<IAlert*>(obj);
+  EXPECT_EQ(alert, static_cast<IAlert*>(&UAlertImp::get()));
+  EXPECT_EQ(alert->addRef(), 1);
+  EXPECT_EQ(alert->release(), 1);
+  void* none = &obj;
+  const FUID otherId(1, 2, 3, 4);
+  EXPECT_EQ(made->queryInterface(otherId.data(), &none), kNoInterface);
+  EXPECT_EQ(none, nullptr);
+  const int32 result = answer({waitForShownAlert(), pressKeyOnShownAlert("Return")}, [&] {
+    return alert->show("Through the host?", "Sure", "No", nullptr);
+  });
+  EXPECT_EQ(result, 1);
+}
+
+// The XML file helpers ask "Do you want to replace <path>?" with "Replace" and "Cancel".
+TEST_F(AlertTest, XmlFileQuestionUsesTheAlert) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / "qxm_alert_xmlfile";
+  fs::remove_all(root);
+  fs::create_directories(root);
+  FNPath::setLocationOverride(FNPath::kUserDataFolder, root.string().c_str());
+  FAttributes set;
+  set.setInt("n", 1);
+  ASSERT_TRUE(SaveAttributesToXmlFile("Answers", "Answers", set, true)); // new file: no question
+  struct Case {
+    const char* name;
+    int32 press;
+    bool saved;
+  };
+  const Case cases[] = {{"Cancel keeps the file", 1, false}, {"Replace writes", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    controltest::ShownAlert seen;
+    DialogDriver::Step look = [&] { return controltest::shownAlert(&seen); };
+    bool saved = !c.saved;
+    answer({waitForShownAlert(), look, clickShownButton(c.press)}, [&] {
+      saved = SaveAttributesToXmlFile("Answers", "Answers", set, true);
+      return 0;
+    });
+    EXPECT_EQ(saved, c.saved);
+    EXPECT_EQ(seen.text, "Do you want to replace Answers?");
+    EXPECT_EQ(seen.buttons[0], "Replace");
+    EXPECT_EQ(seen.buttons[1], "Cancel");
+    EXPECT_EQ(seen.buttons[2], "");
+  }
+  FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
+  fs::remove_all(root);
+}
+// A custom view goes below the text at the text frame's corner, at least as wide as the
+// frame; the buttons move down by its height and the margin.
+TEST_F(AlertTest, CustomViewSitsBelowTheText) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int32 viewWidth;
+    bool textShown;
+  };
+  const Case cases[] = {
+      {"narrow view widened to the frame", "With a view", 40, true},
+      {"wide view keeps its width", "With a view", 600, true},
+      {"no text hides the frame", "", 40, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32 result = 0;
+    auto* plain = new UAlert(&result, c.text, "Yes", "No", nullptr, nullptr, 0);
+    const URect textFrame = plain->getTextFrame()->getFrame();
+    const URect yesBefore = plain->getButton(0)->getFrame();
+    auto* view = new UView(URect(0, 0, c.viewWidth, 30), "Extra");
+    UCustomAlert::insertView(plain, view);
+    EXPECT_EQ(view->getFrame().getTopLeft(), textFrame.getTopLeft());
+    EXPECT_EQ(view->getFrame().getWidth(), std::max(c.viewWidth, textFrame.getWidth()));
+    EXPECT_EQ(view->getFrame().getHeight(), 30);
+    EXPECT_EQ(plain->getTextFrame()->isVisible(), c.textShown);
+    const URect yes = plain->getButton(0)->getFrame();
+    EXPECT_EQ(yes.top, yesBefore.top + 30 + m);
+    EXPECT_EQ(yes.getWidth(), bw);
+    // The alert fits its views with the margin.
+    EXPECT_EQ(plain->getHeight(), yes.bottom + m);
+    EXPECT_GE(plain->getWidth(), view->getFrame().right + m);
+    plain->dropReference();
+  }
+}
+
+TEST_F(AlertTest, CustomAlertAnswersLikeTheAlert) {
+  UCustomAlert custom(new UView(URect(0, 0, 100, 30), "Extra"));
+  int32 shownViews = 0;
+  const int32 result =
+      answer({DialogDriver::waitForDialog(),
+              [&] {
+                shownViews = custom.getAlert() ? custom.getAlert()->countSubviews() : 0;
+                return true;
+              },
+              DialogDriver::clickView([](UWindow* w) { return alertButton(w, 1); })},
+             [&] { return custom.run("Custom?", "Yes", "No", nullptr); });
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(custom.getAlert(), nullptr);
+  // Icon, text frame, the view and two buttons.
+  EXPECT_EQ(shownViews, 5);
+}
+} // namespace

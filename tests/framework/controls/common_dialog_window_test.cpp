@@ -1,0 +1,127 @@
+// The one-line prompts on the test display, answered with real typing, Return and clicks on
+// Cancel: the number prompts answer 0 when cancelled and say so through their confirmed
+// flag, so that a confirmed 0 is told apart; the text prompts hand the text over only when
+// confirmed.
+#include "DialogDriver.h"
+#include "FDefaultPool.h"
+#include "UCommonDialog.h"
+#include "UController.h"
+#include "WindowTestSupport.h"
+#include <gtest/gtest.h>
+#include <string>
+
+using controltest::DialogDriver;
+
+namespace {
+class CommonDialogTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+  }
+  void TearDown() override {
+    windowtest::runLoopFor(30);
+    UController::get().reset();
+    FDefaultPool::get().reset();
+  }
+  // The steps for an input: typed characters (after one BackSpace when asked) then Return,
+  // or a click on Cancel.
+  static std::vector<DialogDriver::Step> steps(const std::string& typed, bool erase, bool cancel) {
+    std::vector<DialogDriver::Step> s{DialogDriver::waitForDialog()};
+    if (erase) s.push_back(DialogDriver::key("BackSpace"));
+    for (char ch : typed)
+      s.push_back([ch] {
+        windowtest::typeKey(ch);
+        return true;
+      });
+    if (cancel)
+      s.push_back(DialogDriver::clickView(
+          [](UWindow* w) { return UModalDialog::findControlWithTag(w, -1); }));
+    else
+      s.push_back(DialogDriver::key("Return"));
+    return s;
+  }
+  static void drive(std::vector<DialogDriver::Step> s, const std::function<void()>& run) {
+    DialogDriver driver(std::move(s));
+    driver.start();
+    run();
+    driver.stop();
+    EXPECT_TRUE(driver.finished());
+  }
+};
+
+TEST_F(CommonDialogTest, IntegerPromptTellsCancelFromZero) {
+  struct Case {
+    const char* name;
+    int32 initial, minimum;
+    const char* typed;
+    bool erase, cancel;
+    int32 answer;
+    bool confirmed;
+  };
+  const Case cases[] = {
+      {"typed number", 5, 0, "42", true, false, 42, true},
+      {"confirmed zero", 0, 0, "", false, false, 0, true},
+      {"cancelled answers 0 outside the range", 7, 5, "", false, true, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool confirmed = !c.confirmed;
+    int32 answer = -1;
+    drive(steps(c.typed, c.erase, c.cancel), [&] {
+      answer = UCommonDialog::askInteger("Number", "Count", c.initial, c.minimum, 100, &confirmed);
+    });
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(confirmed, c.confirmed);
+  }
+}
+
+TEST_F(CommonDialogTest, FloatPromptTellsCancelFromZero) {
+  struct Case {
+    const char* name;
+    float initial;
+    bool cancel;
+    float answer;
+    bool confirmed;
+  };
+  const Case cases[] = {
+      {"initial confirmed", 0.25f, false, 0.25f, true},
+      {"zero confirmed", 0.f, false, 0.f, true},
+      {"cancelled", 0.75f, true, 0.f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool confirmed = !c.confirmed;
+    float answer = -1.f;
+    drive(steps("", false, c.cancel), [&] {
+      answer = UCommonDialog::askFloat("Number", "Gain", c.initial, 0.f, 1.f, &confirmed);
+    });
+    EXPECT_FLOAT_EQ(answer, c.answer);
+    EXPECT_EQ(confirmed, c.confirmed);
+  }
+}
+
+TEST_F(CommonDialogTest, TextPromptHandsOverOnlyWhenConfirmed) {
+  struct Case {
+    const char* name;
+    bool password, cancel;
+    bool confirmed;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"text confirmed", false, false, true, "xy"},
+      {"password confirmed", true, false, true, "xy"},
+      {"cancel leaves the answer", false, true, false, "before"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FString answer("before");
+    bool confirmed = !c.confirmed;
+    drive(steps("xy", false, c.cancel),
+          [&] { confirmed = UCommonDialog::askText("Text", "Name", "", &answer, c.password); });
+    EXPECT_EQ(confirmed, c.confirmed);
+    EXPECT_STREQ(answer.text(), c.answer);
+  }
+}
+} // namespace
