@@ -6,7 +6,6 @@
 #include "UModalDialog.h"
 #include "UWindowProc_win.h"
 #include <windows.h>
-#include <commctrl.h>
 
 namespace {
 LRESULT CALLBACK UModalDialogProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
@@ -51,23 +50,11 @@ void UModalDialog::createNativeWindow() {
       CreateWindowExA(0, kClassName, titleString().text(), style, r.left, r.top, r.right - r.left,
                       r.bottom - r.top, owner, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (!h) return;
-  SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<UWindow*>(this)));
-  setNativeHandle(h);
-  udrop::registerWindow(this, h);
-  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
-  toolTip_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, h, nullptr,
-                             GetModuleHandleA(nullptr), nullptr);
+  adoptWin32Window(h, true, true);
 }
 
 void UModalDialog::destroyNativeWindow() {
-  HWND h = static_cast<HWND>(getNativeHandle());
-  if (!h) return;
-  SetWindowLongPtrA(h, GWLP_USERDATA, 0);
-  setNativeHandle(nullptr);
-  toolTip_ = nullptr;
-  DestroyWindow(h);
+  destroyWin32Window();
   HWND frame = static_cast<HWND>(UController::get().getFrameWindow());
   if (!GetFocus() && frame) SetFocus(frame);
 }

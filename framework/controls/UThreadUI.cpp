@@ -68,11 +68,10 @@ void UThreadUI::postAndWait(FMessage* message) {
   dropReference();
 }
 
-int32 UThreadUI::showAlert(const char* text, const char* button1, const char* button2,
-                           const char* button3) {
+int32 UThreadUI::postAlert(int32 kind, const char* text, const char* button1, const char* button2,
+                           const char* button3, bool* dontAsk) {
   auto* ui = new (std::nothrow) UThreadUI;
-  auto* params = new (std::nothrow)
-      UAlertParams(UAlertParams::kPlain, text, button1, button2, button3, nullptr);
+  auto* params = new (std::nothrow) UAlertParams(kind, text, button1, button2, button3, dontAsk);
   auto* message = new (std::nothrow) FMessage("alert");
   int32 result = 0;
   if (ui && params && message) {
@@ -89,25 +88,14 @@ int32 UThreadUI::showAlert(const char* text, const char* button1, const char* bu
   return result;
 }
 
+int32 UThreadUI::showAlert(const char* text, const char* button1, const char* button2,
+                           const char* button3) {
+  return postAlert(UAlertParams::kPlain, text, button1, button2, button3, nullptr);
+}
+
 int32 UThreadUI::showAlertWithDontAsk(const char* text, const char* button1, const char* button2,
                                       const char* button3, bool* dontAsk) {
-  auto* ui = new (std::nothrow) UThreadUI;
-  auto* params = new (std::nothrow)
-      UAlertParams(UAlertParams::kWithDontAsk, text, button1, button2, button3, dontAsk);
-  auto* message = new (std::nothrow) FMessage("alert");
-  int32 result = 0;
-  if (ui && params && message) {
-    params->setWaiter(ui);
-    message->setObject("params", params, true);
-    params = nullptr;
-    ui->postAndWait(message);
-    message = nullptr;
-    result = ui->getResult();
-  }
-  if (message) message->release();
-  if (params) params->release();
-  if (ui) ui->release();
-  return result;
+  return postAlert(UAlertParams::kWithDontAsk, text, button1, button2, button3, dontAsk);
 }
 
 void UThreadUI::runModal(UModalDialog* dialog) {

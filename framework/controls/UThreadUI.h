@@ -38,6 +38,10 @@ public:
 private:
   // Posts the message and waits; the message's own records hold references on this.
   void postAndWait(FMessage* message);
+  // Posts an alert of the kind to the main thread and waits for its answer (0 when it
+  // cannot be posted).
+  static int32 postAlert(int32 kind, const char* text, const char* button1, const char* button2,
+                         const char* button3, bool* dontAsk);
 
   FEvent done_;
   std::atomic<bool> signalled_{false};

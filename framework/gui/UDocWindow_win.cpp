@@ -2,11 +2,9 @@
 // with the styles of the window's style flags; its procedure is the shared window
 // procedure, the default procedure for what that leaves.
 #include "UDocWindow.h"
-#include "UDropTarget.h"
 #include "UWindowProc_win.h"
 #include <string>
 #include <windows.h>
-#include <commctrl.h>
 
 namespace {
 bool gRegistered = false;
@@ -47,26 +45,10 @@ void UDocWindow::createNativeWindow() {
       CreateWindowExA(ex, kClassName, titleString().text(), style, r.left, r.top, r.right - r.left,
                       r.bottom - r.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (!h) return;
-  SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<UWindow*>(this)));
-  setNativeHandle(h);
-  udrop::registerWindow(this, h);
-  // The tooltip control of the window's views (owned by the window, gone with it).
-  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
-  toolTip_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, h, nullptr,
-                             GetModuleHandleA(nullptr), nullptr);
+  adoptWin32Window(h, true, true);
   // The title as Unicode (the class was created with the ANSI text).
   const std::string title = titleString().text();
   if (!title.empty()) setTitle(title.c_str());
 }
 
-void UDocWindow::destroyNativeWindow() {
-  HWND h = static_cast<HWND>(getNativeHandle());
-  if (!h) return;
-  udrop::revokeWindow(h);
-  SetWindowLongPtrA(h, GWLP_USERDATA, 0);
-  setNativeHandle(nullptr);
-  toolTip_ = nullptr;
-  DestroyWindow(h);
-}
+void UDocWindow::destroyNativeWindow() { destroyWin32Window(); }

@@ -3,7 +3,6 @@
 // past the screen, and realises the colour space's palette when it gets the focus or another
 // window changed the palette.
 #include "UColorSpace.h"
-#include "UDropTarget.h"
 #include "UFullScreenWindow.h"
 #include "UPalette.h"
 #include "UWindowProc_win.h"
@@ -71,18 +70,9 @@ void UFullScreenWindow::createNativeWindow() {
                            GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
                            nullptr, GetModuleHandleA(nullptr), nullptr);
   if (!h) return;
-  SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<UWindow*>(this)));
-  setNativeHandle(h);
-  udrop::registerWindow(this, h);
+  adoptWin32Window(h, true, false);
   SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SendMessageA(h, WM_NCACTIVATE, 1, 0);
 }
 
-void UFullScreenWindow::destroyNativeWindow() {
-  HWND h = static_cast<HWND>(getNativeHandle());
-  if (!h) return;
-  udrop::revokeWindow(h);
-  SetWindowLongPtrA(h, GWLP_USERDATA, 0);
-  setNativeHandle(nullptr);
-  DestroyWindow(h);
-}
+void UFullScreenWindow::destroyNativeWindow() { destroyWin32Window(); }

@@ -8,7 +8,6 @@
 #include "UScheme.h"
 #include "UWindowProc_win.h"
 #include <windows.h>
-#include <commctrl.h>
 
 namespace {
 UPanel* panelOf(HWND h) {
@@ -108,26 +107,15 @@ void UPanel::createNativeWindow() {
       CreateWindowExA(ex, kClassName, titleString().text(), style, r.left, r.top, r.right - r.left,
                       r.bottom - r.top, owner, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (!h) return;
-  SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<UWindow*>(this)));
-  setNativeHandle(h);
+  adoptWin32Window(h, false, true);
   // The first size calculation came before the window knew its panel.
   if (style_ & kSideBar)
     SetWindowPos(h, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
-  toolTip_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, h, nullptr,
-                             GetModuleHandleA(nullptr), nullptr);
 }
 
 void UPanel::destroyNativeWindow() {
-  HWND h = static_cast<HWND>(getNativeHandle());
-  if (!h) return;
-  SetWindowLongPtrA(h, GWLP_USERDATA, 0);
-  setNativeHandle(nullptr);
-  toolTip_ = nullptr;
-  DestroyWindow(h);
+  destroyWin32Window();
   // The keyboard focus goes to the frame window when no window holds it.
   HWND frame = static_cast<HWND>(UController::get().getFrameWindow());
   if (!GetFocus() && frame) SetFocus(frame);

@@ -28,14 +28,7 @@ void UPopupWindow::createNativeWindow() {
       CreateWindowExA(ex, kClassName, titleString().text(), style, r.left, r.top, r.right - r.left,
                       r.bottom - r.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (!h) return;
-  SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<UWindow*>(this)));
-  setNativeHandle(h);
+  adoptWin32Window(h, false, false);
 }
 
-void UPopupWindow::destroyNativeWindow() {
-  HWND h = static_cast<HWND>(getNativeHandle());
-  if (!h) return;
-  SetWindowLongPtrA(h, GWLP_USERDATA, 0);
-  setNativeHandle(nullptr);
-  DestroyWindow(h);
-}
+void UPopupWindow::destroyNativeWindow() { destroyWin32Window(); }

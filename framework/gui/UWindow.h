@@ -220,6 +220,11 @@ protected:
   // constant, the title, with `standardState` the window area as its zoomed state, and the
   // framework's event handlers.
   void adoptCarbonWindow(void* window, bool standardState);
+  // Windows: a window just made becomes the native window: this window in its user data;
+  // with `dropTarget` its drop target, with `toolTip` the tooltip control of its views.
+  void adoptWin32Window(void* window, bool dropTarget, bool toolTip);
+  // Windows: the native window goes, with its drop target and tooltip control.
+  void destroyWin32Window();
   void setState(uint32 flag, bool on) { state_ = on ? (state_ | flag) : (state_ & ~flag); }
   // Clamps a client size into the limits (maximum first, so that the minimum wins).
   UPoint clampSize(const UPoint& size) const;

@@ -6,6 +6,7 @@
 #include "UControl.h"
 #include "UController.h"
 #include "UDesktop.h"
+#include "UDropTarget.h"
 #include "UMenu.h"
 #include "UOffscreen.h"
 #include "UNativeChild_win.h"
@@ -16,6 +17,7 @@
 #include <string>
 #include <windows.h>
 #include <windowsx.h>
+#include <commctrl.h>
 
 namespace {
 HWND hwnd(void* native) { return static_cast<HWND>(native); }
@@ -315,6 +317,31 @@ LRESULT CALLBACK UDefaultWindowClassProc(HWND h, UINT message, WPARAM wp, LPARAM
   const LRESULT result = UWindowProc(h, message, wp, lp);
   if (result != -1) return result;
   return DefWindowProcA(h, message, wp, lp);
+}
+
+void UWindow::adoptWin32Window(void* window, bool dropTarget, bool toolTip) {
+  HWND h = static_cast<HWND>(window);
+  SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  setNativeHandle(h);
+  if (dropTarget) udrop::registerWindow(this, h);
+  if (!toolTip) return;
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  // Owned by the window, so it goes with it.
+  toolTip_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, h, nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
+}
+
+void UWindow::destroyWin32Window() {
+  HWND h = static_cast<HWND>(native_);
+  if (!h) return;
+  // Revoking a window that has no drop target does nothing.
+  udrop::revokeWindow(h);
+  SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+  setNativeHandle(nullptr);
+  toolTip_ = nullptr;
+  DestroyWindow(h);
 }
 
 bool URegisterWindowClass(const char* className, WNDPROC procedure, bool& registered,

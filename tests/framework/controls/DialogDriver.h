@@ -1,8 +1,11 @@
 // Drives a modal dialog with real input from inside its modal loop: a timer of the
 // controller plays the steps, one step per tick until it answers true. The helpers wait
-// for the front modal window to be on the screen and send clicks and keys to it.
+// for the front modal window to be on the screen and send clicks and keys to it. The fixture
+// of the dialog tests starts the controller on the test display and resets it and the
+// defaults afterwards.
 #pragma once
 #include "CmObject.h"
+#include "FDefaultPool.h"
 #include "FMessage.h"
 #include "UController.h"
 #include "UTimer.h"
@@ -10,6 +13,7 @@
 #include "UWindow.h"
 #include "WindowTestSupport.h"
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -32,6 +36,7 @@ public:
     timer_ = nullptr;
   }
   bool finished() const { return next_ == steps_.size(); }
+  size_t done() const { return next_; }
 
   // The front modal window once it is shown and painted (then activated), else null.
   static UWindow* shownDialog() {
@@ -72,5 +77,26 @@ private:
   size_t next_ = 0;
   UTimer* timer_ = nullptr;
   bool busy_ = false;
+};
+class DialogTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+  }
+  void TearDown() override {
+    windowtest::runLoopFor(30);
+    UController::get().reset();
+    FDefaultPool::get().reset();
+  }
+  // Plays the steps while `run` runs its modal loop; true when every step was played.
+  static bool drive(std::vector<DialogDriver::Step> steps, const std::function<void()>& run) {
+    DialogDriver driver(std::move(steps));
+    driver.start();
+    run();
+    driver.stop();
+    return driver.finished();
+  }
 };
 } // namespace controltest

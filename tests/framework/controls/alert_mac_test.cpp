@@ -14,19 +14,7 @@
 using controltest::DialogDriver;
 
 namespace {
-class MacAlertTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
-  void SetUp() override {
-    UController::get().reset();
-    ASSERT_TRUE(UController::get().initPlatform());
-  }
-  void TearDown() override {
-    windowtest::runLoopFor(30);
-    UController::get().reset();
-    FDefaultPool::get().reset();
-  }
-};
+class MacAlertTest : public controltest::DialogTest {};
 
 TEST_F(MacAlertTest, SystemAlertsAnswerByButtonAndKey) {
   struct Case {

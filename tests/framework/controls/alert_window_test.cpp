@@ -34,25 +34,12 @@ using controltest::DialogDriver;
 namespace {
 constexpr int32 m = 8, bh = 22, bw = 80, checkBoxHeight = 20, icon = 48;
 
-class AlertTest : public ::testing::Test {
+class AlertTest : public controltest::DialogTest {
 protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
-  void SetUp() override {
-    UController::get().reset();
-    ASSERT_TRUE(UController::get().initPlatform());
-  }
-  void TearDown() override {
-    windowtest::runLoopFor(30);
-    UController::get().reset();
-    FDefaultPool::get().reset();
-  }
   // Runs the alert of show/showWithDontAsk while the driver plays its steps.
   static int32 answer(std::vector<DialogDriver::Step> steps, const std::function<int32()>& show) {
-    DialogDriver driver(std::move(steps));
-    driver.start();
-    const int32 result = show();
-    driver.stop();
-    EXPECT_TRUE(driver.finished());
+    int32 result = 0;
+    EXPECT_TRUE(drive(std::move(steps), [&] { result = show(); }));
     return result;
   }
   // The alert of show on the screen (then activated).

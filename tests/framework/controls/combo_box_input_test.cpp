@@ -1,6 +1,7 @@
 // Combo boxes on the test display with real input: the list dropped down by the Down key
 // and chosen with a click, the choice told to the text value's command or kept silent,
 // Escape, an empty list, a change of the arrow's value, and the strings as a pop-up menu.
+#include "DialogDriver.h"
 #include "FMessage.h"
 #include "MenuTestSupport.h"
 #include "UComboBox.h"
@@ -22,24 +23,8 @@ namespace {
 constexpr int32 kRowHeight = 16;
 constexpr int32 kKeyDown = 14;
 
-class Steps : public CmObject {
-public:
-  using Step = std::function<bool()>;
-  explicit Steps(std::vector<Step> steps) : steps_(std::move(steps)) {}
-  int32 handleMessage(FMessage&) override {
-    if (busy_) return 1;
-    busy_ = true;
-    if (next_ < steps_.size() && steps_[next_]()) ++next_;
-    busy_ = false;
-    return 1;
-  }
-  size_t done() const { return next_; }
-
-private:
-  std::vector<Step> steps_;
-  size_t next_ = 0;
-  bool busy_ = false;
-};
+// Runs the steps one after the other from a timer (each returns true when done).
+using Steps = controltest::DialogDriver;
 
 // Logs the text values it is told of.
 class TextCommand : public CmObject {

@@ -13,18 +13,8 @@
 using controltest::DialogDriver;
 
 namespace {
-class CommonDialogTest : public ::testing::Test {
+class CommonDialogTest : public controltest::DialogTest {
 protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
-  void SetUp() override {
-    UController::get().reset();
-    ASSERT_TRUE(UController::get().initPlatform());
-  }
-  void TearDown() override {
-    windowtest::runLoopFor(30);
-    UController::get().reset();
-    FDefaultPool::get().reset();
-  }
   // The steps for an input: typed characters (after one BackSpace when asked) then Return,
   // or a click on Cancel.
   static std::vector<DialogDriver::Step> steps(const std::string& typed, bool erase, bool cancel) {

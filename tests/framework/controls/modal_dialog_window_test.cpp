@@ -20,26 +20,7 @@ using controltest::DialogDriver;
 namespace {
 constexpr int32 m = 8, bh = 22, bw = 80;
 
-class ModalDialogTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
-  void SetUp() override {
-    UController::get().reset();
-    ASSERT_TRUE(UController::get().initPlatform());
-  }
-  void TearDown() override {
-    windowtest::runLoopFor(30);
-    UController::get().reset();
-    FDefaultPool::get().reset();
-  }
-  static bool drive(std::vector<DialogDriver::Step> steps, const std::function<void()>& run) {
-    DialogDriver driver(std::move(steps));
-    driver.start();
-    run();
-    driver.stop();
-    return driver.finished();
-  }
-};
+class ModalDialogTest : public controltest::DialogTest {};
 
 // The button that reports to the dialog with the tag.
 UView* buttonWithTag(UWindow* w, int32 tag) { return UModalDialog::findControlWithTag(w, tag); }

@@ -3,6 +3,7 @@
 // Each test checks the value, what the command heard, and that the window shows the new
 // text. The clicks inside the menu come from a timer, which keeps running while the
 // system's menu tracking loop runs.
+#include "DialogDriver.h"
 #include "FMessage.h"
 #include "Gesture.h"
 #include "MenuTestSupport.h"
@@ -26,25 +27,7 @@ using windowtest::runLoopUntil;
 
 namespace {
 // Runs the steps one after the other from a timer (each returns true when done).
-class Driver : public CmObject {
-public:
-  using Step = std::function<bool()>;
-  explicit Driver(std::vector<Step> steps) : steps_(std::move(steps)) {}
-  int32 handleMessage(FMessage&) override {
-    if (busy_) return 1;
-    busy_ = true;
-    if (next_ < steps_.size() && steps_[next_]()) ++next_;
-    busy_ = false;
-    return 1;
-  }
-  bool finished() const { return next_ == steps_.size(); }
-  size_t done() const { return next_; }
-
-private:
-  std::vector<Step> steps_;
-  size_t next_ = 0;
-  bool busy_ = false;
-};
+using Driver = controltest::DialogDriver;
 
 class OptionMenuInputTest : public ::testing::Test {
 protected:

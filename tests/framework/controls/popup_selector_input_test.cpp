@@ -2,6 +2,7 @@
 // window, pointed at and chosen with a click, cancelled with Escape; a second pop-up while
 // one is open; a pop-up asked for at the screen's right edge; and the grid pop-up of a
 // grid option control, chosen by releasing the button over a cell.
+#include "DialogDriver.h"
 #include "FMessage.h"
 #include "Gesture.h"
 #include "UController.h"
@@ -24,24 +25,7 @@ using windowtest::runLoopUntil;
 
 namespace {
 // Runs the steps one after the other from a timer (each returns true when done).
-class Steps : public CmObject {
-public:
-  using Step = std::function<bool()>;
-  explicit Steps(std::vector<Step> steps) : steps_(std::move(steps)) {}
-  int32 handleMessage(FMessage&) override {
-    if (busy_) return 1;
-    busy_ = true;
-    if (next_ < steps_.size() && steps_[next_]()) ++next_;
-    busy_ = false;
-    return 1;
-  }
-  size_t done() const { return next_; }
-
-private:
-  std::vector<Step> steps_;
-  size_t next_ = 0;
-  bool busy_ = false;
-};
+using Steps = controltest::DialogDriver;
 
 constexpr int32 kRowHeight = 20;
 
