@@ -239,9 +239,25 @@ endfunction()
 # private one (or, with DISPLAY set, waits for that display to be free); under Wine,
 # wine-run gives it a display lane (a prefix with its own wineserver and display). So
 # several such tests can run at once.
+# Under Wine each such test also takes one of the display lanes of the build's resource
+# file (display-lanes.json, as many as wine-run has), so that CTest starts it only when a
+# lane is free and its time limit counts its own run, not the wait for a lane.
+set(QXM_DISPLAY_LANES 3)
+if(WIN32)
+  set(lanes "")
+  math(EXPR last "${QXM_DISPLAY_LANES} - 1")
+  foreach(k RANGE ${last})
+    list(APPEND lanes "{\"id\": \"${k}\", \"slots\": 1}")
+  endforeach()
+  list(JOIN lanes ", " lanes)
+  file(WRITE ${CMAKE_BINARY_DIR}/display-lanes.json
+       "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"lanes\": [${lanes}]}]}\n")
+endif()
 function(qxm_display_test test display)
   if(display AND WIN32)
-    set_tests_properties(${test} PROPERTIES ENVIRONMENT QXM_DISPLAY_TEST=1)
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT
+                         "QXM_DISPLAY_TEST=1;QXM_DISPLAY_LANES=${QXM_DISPLAY_LANES}"
+                         RESOURCE_GROUPS "lanes:1")
   endif()
 endfunction()
 
