@@ -321,10 +321,11 @@ TEST(ColorSet, ClassRecordsMakeTheNewClassesByName) {
     const char* name;
     const char* parent;
   };
-  const Case cases[] = {{"UColorSet", "CmObject"},        {"UKeySelector", "CmObject"},
-                        {"UColorCell", "UControl"},       {"UColorCellArray", "UControl"},
-                        {"UPathSelectorView", "UView"},   {"UScrollDisplay", "UControl"},
-                        {"UScrollDisplayDef", "CmObject"}};
+  const Case cases[] = {
+      {"UColorSet", "CmObject"},         {"UKeySelector", "CmObject"},
+      {"UColorCell", "UControl"},        {"UColorCellArray", "UControl"},
+      {"UPathSelectorView", "UView"},    {"UScrollDisplay", "UControl"},
+      {"UScrollDisplayDef", "CmObject"}, {"UColorSelectorDialog", "UModalDialog"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CmObject* o = registry->createObject(c.name);
