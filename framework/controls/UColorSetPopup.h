@@ -11,10 +11,10 @@ class UColorSet;
 class UColorSetPopup : public UOptionPopup {
 public:
   // Style bits read here (beside the option menu's own).
-  static constexpr int32 kHideOwnColor = 0x40000;  // the value -1 draws nothing
-  static constexpr int32 kHideDisabled = 0x80000;  // nothing drawn while disabled
-  static constexpr int32 kNoPopup = 0x100000;      // a click opens nothing
-  static constexpr int32 kArrow = 0x200000;        // a small arrow in the middle
+  static constexpr int32 kHideOwnColor = 0x40000; // the value -1 draws nothing
+  static constexpr int32 kHideDisabled = 0x80000; // nothing drawn while disabled
+  static constexpr int32 kNoPopup = 0x100000;     // a click opens nothing
+  static constexpr int32 kArrow = 0x200000;       // a small arrow in the middle
   // Always added to the given style: no drop-down arrow box, transparent.
   static constexpr int32 kForcedStyle = 0xA00;
   // The strip's cells.
