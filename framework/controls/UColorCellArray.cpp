@@ -1,6 +1,7 @@
 #include "UColorCellArray.h"
 #include "FClass.h"
 #include "UColorCell.h"
+#include "UFrame.h"
 #include "UOwnValue.h"
 
 namespace {
@@ -18,12 +19,13 @@ UColorCellArray::UColorCellArray(const URect& frame, UValue* value)
   for (int32 i = 0; i < kCellCount; ++i) {
     const int32 column = i < kTopRow ? i : i - kTopRow;
     const int32 top = i < kTopRow ? 0 : rowHeight;
-    // Each cell sits in a frame, inside the frame's two-pixel border.
-    UView* holder = new (std::nothrow)
-        UView(URect(column * cellWidth_, top, (column + 1) * cellWidth_, top + rowHeight), nullptr);
+    // Each cell sits in a frame of its own, inside the frame's border.
+    UFrame* holder = new (std::nothrow)
+        UFrame(URect(column * cellWidth_, top, (column + 1) * cellWidth_, top + rowHeight),
+               UFrame::kGroupFrame, nullptr);
     if (!holder) continue;
     UColorCell* cell =
-        new (std::nothrow) UColorCell(URect(2, 2, 2 + cellW, 2 + cellH), UColor::standard(i), 0);
+        new (std::nothrow) UColorCell(URect(0, 0, cellW, cellH), UColor::standard(i), 0);
     if (cell) holder->addView(cell);
     addView(holder);
   }

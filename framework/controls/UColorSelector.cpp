@@ -2,6 +2,7 @@
 #include "FClass.h"
 #include "FDefaultPool.h"
 #include "FInitializer.h"
+#include "UColorSelectorDialog.h"
 
 namespace {
 CmObject* newColorSelector() { return new (std::nothrow) UColorSelector(false); }
@@ -28,7 +29,14 @@ void UColorSelector::setColor(const UColor& color) {
 
 bool UColorSelector::run() { return native_ ? runNative() : runDialog(); }
 
-bool UColorSelector::runDialog() { return false; }
+bool UColorSelector::runDialog() {
+  UColorSelectorDialog* dialog = new (std::nothrow) UColorSelectorDialog(
+      URect(0, 0, UColorSelectorDialog::kWidth, UColorSelectorDialog::kHeight), this);
+  if (!dialog) return false;
+  dialog->runModal();
+  dialog->dropReference();
+  return true;
+}
 
 UPoint UColorSelector::getWindowLocation() {
   CmObject* stored = FDefaultPool::get().getObject(kDefaultsGroup, kLocationKey, "UPoint", 0);

@@ -38,7 +38,7 @@ public:
 private:
   // The platform's colour dialog; false when cancelled or when the platform has none.
   bool runNative();
-  // The framework's own dialog; false while it is not part of this library.
+  // The framework's own dialog, run modally; true.
   bool runDialog();
 
   UColor color_;

@@ -6,6 +6,7 @@
 #include "UStringValue.h"
 #include "UTextDisplay.h"
 #include "UTextEdit.h"
+#include "UUpDownBox.h"
 #include <cstring>
 
 namespace {
@@ -43,17 +44,33 @@ UComboBox::UComboBox(const URect& frame, int32 editStyle, UValue* textValue, USt
     addView(edit); // the view tree adopts the reference
     edit_ = edit;
   }
-  // The arrow button (an up-down box) belongs to another part of the library; the list
-  // drops down from the Down key and from a change of a tag-100 value.
+  makeArrow();
 }
 
 UComboBox::UComboBox(const URect& frame, UValue* textValue, UStringListValue* list, UView* editView)
     : UControl(frame, "", textValue) {
   setList(list);
   setEditView(editView);
+  makeArrow();
+}
+
+void UComboBox::makeArrow() {
+  // A momentary down-arrow button over the right edge; its value, pressed, drops the list
+  // down through update (its command is the combo box with the arrow's tag).
+  const URect& f = getFrame();
+  UUpDownBox* arrow = new (std::nothrow)
+      UUpDownBox(URect(f.getWidth() - kArrowWidth, 0, f.getWidth(), f.getHeight() - 1),
+                 UUpDownBox::kDown, nullptr, "");
+  if (!arrow) return;
+  arrow->setAttachment(kAttachRight);
+  arrow->getValue()->setCommand(this, kArrowTag, false);
+  addView(arrow); // the view tree adopts the reference
+  arrow_ = arrow;
+  flags_ |= kUpdateTargetOnSelect;
 }
 
 UComboBox::~UComboBox() {
+  if (arrow_) arrow_->getValue()->setCommand(nullptr, 0, false);
   if (list_) list_->dropReference();
 }
 

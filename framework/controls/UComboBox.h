@@ -1,14 +1,16 @@
 // The combo box: a text field (a UTextEdit or any view given to it) bound to a text value,
-// beside a string-list value whose strings are offered for choice. The Down-arrow key, or a
-// change of the arrow's value (tag 100), drops a list of the strings down under the control
-// as a pop-up selector; the chosen string becomes the text. showAsMenu offers the strings
-// as a pop-up menu instead. Holds one reference on the list value.
+// beside a string-list value whose strings are offered for choice. A click on the arrow
+// button at its right edge (a change of the arrow's value, tag 100) or the Down-arrow key
+// drops a list of the strings down under the control as a pop-up selector; the chosen
+// string becomes the text. showAsMenu offers the strings as a pop-up menu instead. Holds
+// one reference on the list value.
 // User-interface thread only.
 #pragma once
 #include "UControl.h"
 
 class UFont;
 class UStringListValue;
+class UUpDownBox;
 
 class UComboBox : public UControl {
 public:
@@ -40,6 +42,8 @@ public:
   void setFont(const UFont& font);
   void setEditView(UView* view);
   UView* getEditView() const { return edit_; }
+  // The arrow button at the right edge.
+  UUpDownBox* getArrow() const { return arrow_; }
   void setList(UStringListValue* list);
   UStringListValue* getList() const { return list_; }
   void setJustification(int32 justification);
@@ -55,9 +59,11 @@ public:
 private:
   // Sets the list to the state and the text value to its text.
   void choose(int32 state);
+  void makeArrow();
 
   UStringListValue* list_ = nullptr;
   UView* edit_ = nullptr;
+  UUpDownBox* arrow_ = nullptr;
   int32 listHeight_ = kListHeight;
   uint8 flags_ = kUpdateTargetOnSelect;
 };

@@ -554,10 +554,6 @@ bool UOptionMenu::drawSubviews(const URect& update) {
 
 bool UOptionMenu::redrawRect(const URect& r) {
   if (((style_ & kTransparent) && !(style_ & kRollover)) || countSubviews() > 0) return true;
-  if (!isAttached()) return true;
-  // A native window gives no device outside its paint: it paints the rectangle at once.
-  if (!isDrawingSuspended() && !UControlDrawing::canDrawNow(this))
-    return UControlDrawing::paintNow(this, r);
   return UTextDisplay::redrawRect(r);
 }
 

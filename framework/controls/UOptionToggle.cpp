@@ -1,6 +1,5 @@
 #include "UOptionToggle.h"
 #include "FClass.h"
-#include "UControlDrawing.h"
 #include "UControlTracking.h"
 
 namespace {
@@ -40,12 +39,4 @@ bool UOptionToggle::onMouseDown(const UPoint&) {
     value->setValueNotifying(value->getValue());
   }
   return true;
-}
-
-bool UOptionToggle::redrawRect(const URect& r) {
-  if (!isAttached()) return true;
-  // A native window gives no device outside its paint: it paints the rectangle at once.
-  if (!isDrawingSuspended() && !UControlDrawing::canDrawNow(this))
-    return UControlDrawing::paintNow(this, r);
-  return UTextDisplay::redrawRect(r);
 }

@@ -15,6 +15,4 @@ public:
   CmObject* clone() const override { return new (std::nothrow) UOptionToggle(*this); }
 
   bool onMouseDown(const UPoint& p) override;
-  // In a native window the change is painted at once.
-  bool redrawRect(const URect& r) override;
 };

@@ -1,6 +1,7 @@
 #include "UTextDisplay.h"
 #include "FClass.h"
 #include "FMessage.h"
+#include "UControlDrawing.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
 #include "UStringValue.h"
@@ -254,6 +255,8 @@ bool UTextDisplay::redrawRect(const URect& r) {
     if (UWindow* w = getWindow()) w->paint();
     return true;
   }
+  // A native window gives no device outside its paint: it paints the rectangle at once.
+  if (!UControlDrawing::canDrawNow(this)) return UControlDrawing::paintNow(this, r);
   UDrawPort port(this);
   drawText(port, getSizeRect());
   return true;

@@ -4,6 +4,8 @@
 #include "FMessage.h"
 #include "UColorCell.h"
 #include "UColorCellArray.h"
+#include "UFrame.h"
+#include "UScheme.h"
 #include "USecondsValue.h"
 #include "ViewTestSupport.h"
 #include <gtest/gtest.h>
@@ -168,23 +170,57 @@ struct GeometryCase {
 
 TEST_F(ColorCellTest, TheArrayLaysOutTwoRowsOfFrames) {
   const GeometryCase cases[] = {
-      {"330 wide: cells 20", 330, 40, 20, 0, URect(0, 0, 20, 20), URect(2, 2, 17, 17)},
-      {"last of the top row", 330, 40, 20, 15, URect(300, 0, 320, 20), URect(2, 2, 17, 17)},
-      {"first of the bottom row", 330, 40, 20, 16, URect(0, 20, 20, 40), URect(2, 2, 17, 17)},
-      {"last of the bottom row", 330, 40, 20, 32, URect(320, 20, 340, 40), URect(2, 2, 17, 17)},
-      {"odd sizes: 2 x 100 / 33 = 6", 100, 31, 6, 17, URect(6, 15, 12, 30), URect(2, 2, 3, 12)},
-      {"too small for cells: empty ones", 20, 8, 1, 1, URect(1, 0, 2, 4), URect(2, 2, 2, 2)},
+      {"330 wide: cells 20", 330, 40, 20, 0, URect(0, 0, 20, 20), URect(0, 0, 15, 15)},
+      {"last of the top row", 330, 40, 20, 15, URect(300, 0, 320, 20), URect(0, 0, 15, 15)},
+      {"first of the bottom row", 330, 40, 20, 16, URect(0, 20, 20, 40), URect(0, 0, 15, 15)},
+      {"last of the bottom row", 330, 40, 20, 32, URect(320, 20, 340, 40), URect(0, 0, 15, 15)},
+      {"odd sizes: 2 x 100 / 33 = 6", 100, 31, 6, 17, URect(6, 15, 12, 30), URect(0, 0, 1, 10)},
+      {"too small for cells: empty ones", 20, 8, 1, 1, URect(1, 0, 2, 4), URect(0, 0, 0, 0)},
   };
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.name);
     UColorCellArray array(URect(0, 0, c.width, c.height), nullptr);
     EXPECT_EQ(array.getCellWidth(), c.cellWidth);
     ASSERT_EQ(array.countSubviews(), 33);
-    EXPECT_EQ(rectText(array.getSubview(c.index)->getFrame()), rectText(c.frame));
+    UView* holder = array.getSubview(c.index);
+    EXPECT_EQ(rectText(holder->getFrame()), rectText(c.frame));
+    ASSERT_TRUE(holder->isTypeOf("UFrame"));
+    EXPECT_EQ(static_cast<UFrame*>(holder)->getKind(), UFrame::kGroupFrame);
     UColorCell* cell = array.getCell(c.index);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(rectText(cell->getFrame()), rectText(c.cell));
     EXPECT_EQ(cell->getColor().getRGB() & 0xFFFFFF, standard(c.index));
+  }
+}
+
+// Each frame draws its border around its cell: the frame's edge in the scheme's frame
+// colour, the cell's colour two pixels in.
+TEST_F(ColorCellTest, TheArrayDrawsAFrameAroundEachCell) {
+  const uint32 frameColour =
+      static_cast<uint32>(UScheme::getCurrent()->getPen(8).getColor().getRGB()) & 0xFFFFFF;
+  ASSERT_NE(frameColour, 0xFFFFFFu);
+  // 264 wide: cells 2 x 264 / 33 = 16 wide, rows 20 high.
+  window->addView(new UColorCellArray(URect(0, 0, 264, 40), nullptr));
+  window->paint();
+  closeWindow();
+  canvas->finish();
+  struct Case {
+    const char* name;
+    int32 x, y;
+    uint32 colour;
+  };
+  const Case cases[] = {
+      {"top-left of the first frame", 0, 0, frameColour},
+      {"bottom-right of the first frame", 15, 19, frameColour},
+      {"inside the first frame", 2, 2, standard(0)},
+      {"top-left of the fifth frame", 64, 0, frameColour},
+      {"inside the fifth frame", 66, 2, standard(4)},
+      {"top-left of the last frame", 256, 20, frameColour},
+      {"inside the last frame", 258, 22, standard(32)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(canvas->pixel(c.x, c.y), c.colour);
   }
 }
 

@@ -1,11 +1,16 @@
 // Colour sets: lookups and their out-of-range answers, change notification and its
 // suspension, reverting to the defaults, the binary form byte by byte and the attribute
-// form, and saturation and lightness steps.
+// form, and saturation and lightness steps. The colour-set strip's layout, the cell a point
+// picks and its look, and what a colour-set popup draws, on a test canvas.
 #include "FAttributes.h"
 #include "FClassRegistry.h"
 #include "FMemoryStream.h"
 #include "FSimpleArchive.h"
 #include "UColorSet.h"
+#include "UColorSetPopup.h"
+#include "UColorSetView.h"
+#include "UScheme.h"
+#include "ViewTestSupport.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -316,10 +321,11 @@ TEST(ColorSet, ClassRecordsMakeTheNewClassesByName) {
     const char* name;
     const char* parent;
   };
-  const Case cases[] = {{"UColorSet", "CmObject"},        {"UKeySelector", "CmObject"},
-                        {"UColorCell", "UControl"},       {"UColorCellArray", "UControl"},
-                        {"UPathSelectorView", "UView"},   {"UScrollDisplay", "UControl"},
-                        {"UScrollDisplayDef", "CmObject"}};
+  const Case cases[] = {
+      {"UColorSet", "CmObject"},         {"UKeySelector", "CmObject"},
+      {"UColorCell", "UControl"},        {"UColorCellArray", "UControl"},
+      {"UPathSelectorView", "UView"},    {"UScrollDisplay", "UControl"},
+      {"UScrollDisplayDef", "CmObject"}, {"UColorSelectorDialog", "UModalDialog"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CmObject* o = registry->createObject(c.name);
@@ -328,5 +334,165 @@ TEST(ColorSet, ClassRecordsMakeTheNewClassesByName) {
     EXPECT_TRUE(o->isTypeOf(c.parent));
     o->dropReference();
   }
+}
+
+uint32 rgb(const UColor& c) { return static_cast<uint32>(c.getRGB()) & 0xFFFFFF; }
+
+// A set of three entries: dark blue, light yellow, mid grey.
+UColorSet* threeColours() {
+  UColorSet* set = new UColorSet("Three");
+  set->insertEntry("Navy", UColor(0x000080));
+  set->insertEntry("Cream", UColor(0xFFFFC0));
+  set->insertEntry("Grey", UColor(0x808080));
+  return set;
+}
+
+using ColorSetViewTest = WindowTest;
+
+TEST_F(ColorSetViewTest, TheStripHasOneCellMoreThanTheSetAndAPointPicksItsColumn) {
+  UColorSet* set = threeColours();
+  // 4 cells of 22 from (2, 2); the frame 4 larger to the right and bottom.
+  UColorSetView* view = new UColorSetView(22, 16, set, UColor(0xFF0000), false);
+  EXPECT_EQ(view->cellCount(), 4);
+  EXPECT_EQ(rectText(view->getCellsRect()), rectText(URect(2, 2, 90, 18)));
+  EXPECT_TRUE(view->getTextRect().isEmpty());
+  EXPECT_EQ(view->getWidth(), 92);
+  EXPECT_EQ(view->getHeight(), 20);
+  struct Case {
+    const char* name;
+    int32 x, y;
+    bool found;
+    int32 column;
+  };
+  // The columns are the drawn cells: 22 wide from x 2; the margins go to the nearest cell.
+  const Case cases[] = {
+      {"left margin", 0, 5, true, 0},        {"end of the first cell", 23, 5, true, 0},
+      {"second cell", 24, 5, true, 1},       {"last cell", 89, 5, true, 3},
+      {"right margin", 91, 19, true, 3},     {"right of the view", 92, 5, false, -1},
+      {"below the view", 10, 20, false, -1}, {"left of the view", -1, 5, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32 row = 7, column = 7;
+    EXPECT_EQ(view->findItemAt(UPoint(c.x, c.y), row, column), c.found);
+    EXPECT_EQ(column, c.column);
+  }
+  // With text the field goes 4 below the cells, as wide as the widest text plus 16.
+  // (Cells of 10 here: 40 in all, narrower than the text.)
+  UColorSetView* texted = new UColorSetView(10, 16, set, UColor(0xFF0000), true);
+  const URect& t = texted->getTextRect();
+  EXPECT_EQ(t.left, 2);
+  EXPECT_EQ(t.top, 22);
+  URect widest;
+  UFont::measureText(UScheme::getCurrent()->getFont(5), "Default Color", widest);
+  EXPECT_EQ(t.getWidth(), widest.getWidth() + 16);
+  EXPECT_EQ(texted->getHeight(), t.bottom + 4 - 2) << "from the cells' top to 4 below the text";
+  // A text field wider than the cells leaves the columns where the cells are drawn.
+  ASSERT_GT(texted->getWidth(), 2 * 4 * 10);
+  int32 row = -1, column = -1;
+  EXPECT_TRUE(texted->findItemAt(UPoint(2 + 3 * 10 + 5, 10), row, column));
+  EXPECT_EQ(column, 3);
+  view->dropReference();
+  texted->dropReference();
+  set->dropReference();
+}
+
+TEST_F(ColorSetViewTest, TheStripDrawsTheCellsAndMarksTheSelectedOne) {
+  UColorSet* set = threeColours();
+  UColorSetView* view = new UColorSetView(22, 16, set, UColor(0xFF0000), false);
+  view->setFrame(URect(0, 0, view->getWidth(), view->getHeight()), false);
+  window->addView(view);
+  view->setSelected(2);
+  window->paint();
+  closeWindow();
+  canvas->finish();
+  UScheme* scheme = UScheme::getCurrent();
+  struct Case {
+    const char* name;
+    int32 x, y;
+    uint32 colour;
+  };
+  const Case cases[] = {
+      {"the frame around the cells", 1, 1, rgb(scheme->getPen(33).getColor())},
+      {"the frame's bottom-right", 90, 18, rgb(scheme->getPen(33).getColor())},
+      {"the margin", 0, 0, rgb(scheme->getBrush(32).getColor())},
+      {"cell 0: the default colour", 12, 10, 0xFF0000},
+      {"cell 1: entry 0", 34, 10, 0x000080},
+      {"cell 2 selected: its edge", 47, 10, rgb(scheme->getBrush(0).getColor())},
+      {"cell 2 selected: inside", 56, 10, 0xFFFFC0},
+      {"cell 3: entry 2", 78, 10, 0x808080},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(canvas->pixel(c.x, c.y), c.colour);
+  }
+  set->dropReference();
+}
+
+TEST_F(ColorSetViewTest, APopupDrawsTheColourItsValueSelects) {
+  struct Case {
+    const char* name;
+    int32 style;
+    int32 value;
+    bool enabled;
+    uint32 middle; // the pixel in the middle (kBack: nothing drawn on the window's back)
+    uint32 corner;
+  };
+  using P = UColorSetPopup;
+  constexpr uint32 kBack = 0x1000000;
+  const Case cases[] = {
+      {"-1: the own colour (standard 7)", 0, -1, true, rgb(UColor::standard(7)),
+       rgb(UColor::standard(7))},
+      {"an entry", 0, 1, true, 0xFFFFC0, 0xFFFFC0},
+      {"-1 hidden", P::kHideOwnColor, -1, true, kBack, kBack},
+      {"an entry is not hidden", P::kHideOwnColor, 2, true, 0x808080, 0x808080},
+      {"disabled and hidden", P::kHideDisabled, 1, false, kBack, kBack},
+      {"disabled but shown", 0, 1, false, 0xFFFFC0, 0xFFFFC0},
+      {"a white arrow on dark", P::kArrow, 0, true, 0xFFFFFF, 0x000080},
+      {"a black arrow on light", P::kArrow, 1, true, 0x000000, 0xFFFFC0},
+  };
+  TearDown();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    UColorSet* set = threeColours();
+    UIntValue* value = new UIntValue(-1, 2);
+    value->setValue(c.value);
+    value->setEnabled(c.enabled);
+    // 20 x 20 at (10, 10): the arrow spans x 18 to 22 and y 16 to 24, widest at y 20.
+    window->addView(new UColorSetPopup(set, URect(10, 10, 30, 30), c.style, value));
+    window->paint();
+    const uint32 back = rgb(window->getBackgroundBrush().getColor());
+    closeWindow();
+    canvas->finish();
+    EXPECT_EQ(canvas->pixel(19, 20), c.middle == kBack ? back : c.middle);
+    EXPECT_EQ(canvas->pixel(11, 11), c.corner == kBack ? back : c.corner);
+    EXPECT_EQ(canvas->pixel(30, 30), 0xFFFFFFu) << "nothing outside";
+    value->dropReference();
+    set->dropReference();
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(ColorSetViewTest, APopupsShownColourIsItsOwnOrTheSetsEntry) {
+  UColorSet* set = threeColours();
+  UColorSetPopup* popup = new UColorSetPopup(set, URect(0, 0, 20, 20), 0, new UIntValue(-1, 2));
+  popup->getValue()->dropReference();
+  EXPECT_EQ(popup->getStyle() & 0xA00, 0xA00) << "no arrow box, transparent";
+  EXPECT_EQ(popup->getSelectedIndex(), -1);
+  EXPECT_EQ(rgb(popup->getColor()), rgb(UColor::standard(7)));
+  popup->setColor(UColor(0x123456));
+  EXPECT_EQ(rgb(popup->getColor()), 0x123456u);
+  popup->setSelectedIndex(2);
+  EXPECT_EQ(rgb(popup->getColor()), 0x808080u);
+  popup->setSelectedIndex(-1);
+  EXPECT_EQ(rgb(popup->getColor()), rgb(UColor::standard(7))) << "the own colour was reset";
+  EXPECT_TRUE(popup->isTypeOf("UOptionPopup"));
+  EXPECT_TRUE(popup->isTypeOf("UOptionMenu"));
+  popup->setStyle(popup->getStyle() | UColorSetPopup::kNoPopup);
+  EXPECT_FALSE(popup->openPopup()) << "no pop-up with the style";
+  popup->dropReference();
+  set->dropReference();
 }
 } // namespace

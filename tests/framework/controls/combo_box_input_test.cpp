@@ -1,6 +1,6 @@
 // Combo boxes on the test display with real input: the list dropped down by the Down key
 // and chosen with a click, the choice told to the text value's command or kept silent,
-// Escape, an empty list, a change of the arrow's value, and the strings as a pop-up menu.
+// Escape, an empty list, a click on the arrow, and the strings as a pop-up menu.
 #include "DialogDriver.h"
 #include "FMessage.h"
 #include "MenuTestSupport.h"
@@ -10,6 +10,7 @@
 #include "UPopupSelector.h"
 #include "UStringValue.h"
 #include "UTimer.h"
+#include "UUpDownBox.h"
 #include "ValueTestSupport.h"
 #include "WindowTestSupport.h"
 #include <functional>
@@ -173,15 +174,16 @@ TEST_F(ComboBoxInputTest, AnEmptyListDropsOneEmptyRow) {
   EXPECT_STREQ(shown.text(), "");
 }
 
-TEST_F(ComboBoxInputTest, TheArrowsValueDropsTheListDown) {
+TEST_F(ComboBoxInputTest, AClickOnTheArrowDropsTheListDown) {
   show(kGreek);
-  UIntValue* arrow = new UIntValue(0, 1);
-  arrow->setCommand(combo, UComboBox::kArrowTag, false);
-  arrow->addDependent(combo);
+  UUpDownBox* arrow = combo->getArrow();
+  ASSERT_NE(arrow, nullptr);
+  UPoint p(UComboBox::kArrowWidth / 2, arrow->getHeight() / 2);
+  arrow->localToScreen(p);
   during(
       [&] {
-        arrow->setValue(1);
-        deliverDeferred();
+        windowtest::click(p.h, p.v);
+        runLoopUntil([&] { return list->getValue() == 0 && !isOpen(); }, 4000);
         return 0;
       },
       {[&] { return isOpen(); }, clickRow(0)});
@@ -189,9 +191,8 @@ TEST_F(ComboBoxInputTest, TheArrowsValueDropsTheListDown) {
   FString shown;
   text->toString(shown);
   EXPECT_STREQ(shown.text(), "Alpha");
-  arrow->removeDependent(combo);
-  arrow->setCommand(nullptr, 0, false);
-  arrow->dropReference();
+  EXPECT_EQ(textCommand.told, (std::vector<std::string>{"Alpha"}));
+  EXPECT_EQ(arrow->getValue()->getValue(), 0) << "the arrow is released";
 }
 
 TEST_F(ComboBoxInputTest, TheStringsAsAMenuCheckTheCurrentText) {
@@ -224,6 +225,12 @@ TEST_F(ComboBoxInputTest, WithoutAListNothingDropsDown) {
   EXPECT_EQ(combo->showAsMenu(), -1);
   EXPECT_FALSE(combo->onKeyDown(kKeyDown << 8) && isOpen());
   EXPECT_EQ(combo->getEditView()->getFrame(), URect(0, 0, 140 - UComboBox::kArrowWidth, 20));
+  // The arrow: a down button over the right edge, one pixel shorter than the control.
+  ASSERT_NE(combo->getArrow(), nullptr);
+  EXPECT_EQ(combo->getArrow()->getFrame(), URect(140 - UComboBox::kArrowWidth, 0, 140, 19));
+  EXPECT_EQ(combo->getArrow()->getStyle(), UUpDownBox::kDown);
+  EXPECT_EQ(combo->getArrow()->getAttachment(), UView::kAttachRight);
+  EXPECT_EQ(combo->getArrow()->getValue()->getTag(), UComboBox::kArrowTag);
   EXPECT_TRUE(combo->isTypeOf("UControl"));
   EXPECT_STREQ(combo->getClassName(), "UComboBox");
 }

@@ -1,10 +1,16 @@
 // Modal dialogs on the test display: the OK/Cancel buttons' places against the scheme's
 // metrics (margin 8, button height 22, button width 80, "scrollbarwidth" with a size grip),
 // Return and Escape with and without a default button, the size and position stored on
-// close by the style, the standard dialog's answer, and a dialog run for a worker thread.
+// close by the style, the standard dialog's answer, a dialog run for a worker thread, and
+// the colour selector dialog's reactions and its run through the colour selector.
 #include "DialogDriver.h"
 #include "FDefaultPool.h"
+#include "UColorCell.h"
+#include "UColorSelector.h"
+#include "UColorSelectorDialog.h"
 #include "UController.h"
+#include "USecondsValue.h"
+#include "USlider.h"
 #include "UModalDialog.h"
 #include "UScheme.h"
 #include "UStandardDialog.h"
@@ -273,5 +279,84 @@ TEST_F(ModalDialogTest, ClosingAnIdleDialogLeavesTheRunningOneOpen) {
   EXPECT_FALSE(running->isVisible());
   idle->dropReference();
   running->dropReference();
+}
+
+// Counts the colour selector's change notifications.
+class SelectorWatcher : public CmObject {
+public:
+  void update(CmObject*, int32 message) override {
+    if (message == UColorSelector::kChanged) ++told;
+  }
+  int32 told = 0;
+};
+
+int32 rgbOf(const UColor& c) { return c.getRGB() & 0xFFFFFF; }
+
+// One change after the other, each checked against the channels, brightness and base the
+// dialog then shows (white's channel is 255, so brightness is the largest channel).
+TEST_F(ModalDialogTest, TheColourSelectorDialogFollowsEachOfItsValues) {
+  UColorSelector selector(UColor(0x336699), false);
+  auto* d = new UColorSelectorDialog(URect(0, 0, 400, 310), &selector);
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    int32 rgb, brightness, base;
+  };
+  const std::vector<Step> steps = {
+      {"the selector's colour, on a white base", [] {}, 0x336699, 0x99, 0xFFFFFF},
+      {"black from the standard colours: the base turns white",
+       [&] { d->getStandard()->setValueNotifying(0); }, 0x000000, 0, 0xFFFFFF},
+      {"the brightness slider then gives greys",
+       [&] { d->getBrightnessSlider()->getValue()->setValueNotifying(128); }, 0x808080, 128,
+       0xFFFFFF},
+      {"the brightness box does the same", [&] { d->getBrightness()->setValueNotifying(64); },
+       0x404040, 64, 0xFFFFFF},
+      {"a channel makes the colour the base", [&] { d->getChannel(0)->setValueNotifying(200); },
+       0xC84040, 200, 0xC84040},
+      {"the brightness scales the base, rounded",
+       [&] { d->getBrightness()->setValueNotifying(100); }, 0x642020, 100, 0xC84040},
+      {"a standard colour: its channels", [&] { d->getStandard()->setValueNotifying(1); },
+       rgbOf(UColor::standard(1)), 255, rgbOf(UColor::standard(1))},
+      {"typed text", [&] { d->getText()->setTextNotifying("#0A141E"); }, 0x0A141E, 0x1E, 0x0A141E},
+  };
+  for (const Step& k : steps) {
+    SCOPED_TRACE(k.name);
+    k.change();
+    EXPECT_EQ(rgbOf(d->currentColor()), k.rgb);
+    EXPECT_EQ(d->getBrightness()->getValue(), k.brightness);
+    EXPECT_EQ(d->getBrightnessSlider()->getValue()->getValue(), k.brightness);
+    EXPECT_EQ(rgbOf(d->getBaseColor()), k.base);
+    EXPECT_EQ(rgbOf(d->getPreview()->getColor()), k.rgb) << "the preview shows it";
+  }
+  EXPECT_EQ(rgbOf(selector.getColor()), 0x336699) << "nothing given before OK or Apply";
+  d->dropReference();
+}
+
+// Apply gives the colour to the selector without closing; Cancel afterwards keeps it.
+TEST_F(ModalDialogTest, TheColourSelectorRunsItsDialogApplyThenCancel) {
+  UColorSelector selector(UColor(0x336699), false);
+  SelectorWatcher watcher;
+  selector.addDependent(&watcher);
+  bool openAfterApply = false;
+  bool answer = false;
+  EXPECT_TRUE(drive({DialogDriver::waitForDialog(),
+                     [] {
+                       auto* d = static_cast<UColorSelectorDialog*>(DialogDriver::shownDialog());
+                       d->getChannel(0)->setValueNotifying(255);
+                       return true;
+                     },
+                     DialogDriver::clickView([](UWindow* w) { return buttonWithTag(w, 1); }),
+                     [&] {
+                       openAfterApply = DialogDriver::shownDialog() != nullptr;
+                       return openAfterApply && watcher.told > 0;
+                     },
+                     DialogDriver::clickView([](UWindow* w) { return buttonWithTag(w, 2); })},
+                    [&] { answer = selector.run(); }));
+  EXPECT_TRUE(answer);
+  EXPECT_TRUE(openAfterApply);
+  EXPECT_EQ(rgbOf(selector.getColor()), 0xFF6699);
+  EXPECT_GE(watcher.told, 1);
+  EXPECT_FALSE(UController::get().isInModalLoop());
+  selector.removeDependent(&watcher);
 }
 } // namespace

@@ -15,7 +15,9 @@
 #include "UPopupList.h"
 #include "UPopupSelector.h"
 #include "USwitch.h"
+#include "UTextDisplay.h"
 #include "UTimer.h"
+#include "UValueBox.h"
 #include "ValueTestSupport.h"
 #include "WindowTestSupport.h"
 #include <functional>
@@ -268,6 +270,47 @@ TEST_F(OptionMenuInputTest, AnEditWrappedChoiceSendsTheEditAroundTheOldValue) {
     closeWindow();
     value->setCommand(nullptr, 0, false);
     value->dropReference();
+  }
+}
+
+// A value change repaints the text displays at once, without waiting for any other paint:
+// a native window draws nothing outside its paint, so the change must go through one.
+TEST_F(OptionMenuInputTest, AValueChangeShowsAtOnceInTextDisplays) {
+  struct Case {
+    const char* name;
+    UView* control;
+    UIntValue* value;
+  };
+  std::vector<Case> cases;
+  auto add = [&](const char* name, auto make) {
+    UIntValue* v = new UIntValue(0, 100);
+    cases.push_back({name,
+                     make(URect(20, 20 + 30 * static_cast<int32>(cases.size()), 140,
+                                40 + 30 * static_cast<int32>(cases.size())),
+                          v),
+                     v});
+  };
+  add("text display", [](const URect& r, UValue* v) { return new UTextDisplay(r, 0, v, "", 100); });
+  add("bordered full text display", [](const URect& r, UValue* v) {
+    return new UFullTextDisplay(r, UTextDisplay::kBorder, v, "", 100);
+  });
+  add("value box", [](const URect& r, UValue* v) { return new UValueBox(r, 0, v, "", 100); });
+  UView* box = new UView(URect(0, 0, 320, 240), "");
+  for (const Case& c : cases) box->addView(c.control);
+  show(box);
+  // The middle row of the control is enough to see the new text.
+  auto middleRow = [&](UView* control) {
+    std::vector<uint32> pixels;
+    const URect& f = control->getFrame();
+    for (int32 x = f.left; x < f.right; ++x)
+      pixels.push_back(windowtest::clientPixel(window, x, (f.top + f.bottom) / 2));
+    return pixels;
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint32> before = middleRow(c.control);
+    c.value->setValue(57);
+    EXPECT_TRUE(runLoopUntil([&] { return middleRow(c.control) != before; }, 1000)) << c.name;
+    c.value->dropReference();
   }
 }
 

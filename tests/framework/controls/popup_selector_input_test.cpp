@@ -1,10 +1,13 @@
 // Pop-up selectors on the test display with real input: a list of rows shown in a pop-up
 // window, pointed at and chosen with a click, cancelled with Escape; a second pop-up while
 // one is open; a pop-up asked for at the screen's right edge; and the grid pop-up of a
-// grid option control, chosen by releasing the button over a cell.
+// grid option control, chosen by releasing the button over a cell; the colour-set popup's
+// strip of cells, opened by a click and chosen with a click.
 #include "DialogDriver.h"
 #include "FMessage.h"
 #include "Gesture.h"
+#include "UColorSet.h"
+#include "UColorSetPopup.h"
 #include "UController.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
@@ -229,5 +232,64 @@ TEST_F(PopupSelectorInputTest, TheGridPopupSetsTheCellReleasedOver) {
   value->setCommand(nullptr, 0, false);
   value->dropReference();
   cells->dropReference();
+}
+
+// A click opens the strip to the right of the control; a click on a cell sets the value to
+// the cell minus 1 (the first cell, the default colour: -1).
+TEST_F(PopupSelectorInputTest, AColorSetPopupsStripSetsTheValueFromTheClickedCell) {
+  UColorSet* set = new UColorSet("Three");
+  set->insertEntry("Navy", UColor(0x000080));
+  set->insertEntry("Cream", UColor(0xFFFFC0));
+  set->insertEntry("Grey", UColor(0x808080));
+  UIntValue* value = new UIntValue(-1, 2);
+  value->setValue(1);
+  RecordingCommand command;
+  value->setCommand(&command, 5, false);
+  UColorSetPopup* popup = new UColorSetPopup(set, URect(20, 20, 40, 40), 0, value);
+  window->addView(popup);
+  runLoopFor(100);
+  struct Case {
+    const char* name;
+    int32 cell;
+    int32 expected;
+  };
+  const Case cases[] = {{"the default colour", 0, -1}, {"the last entry", 3, 2}};
+  // The strip's cells are 22 wide from 2 pixels in, at the control's top-right corner.
+  auto cellPoint = [&](int32 cell) {
+    UPoint p(popup->getWidth() + 2 + 22 * cell + 11, 10);
+    popup->localToScreen(p);
+    return p;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    command.log.clear();
+    Steps driver({[&] { return UPopupSelector::isOpen(); },
+                  [&] {
+                    const UPoint p = cellPoint(1);
+                    return windowtest::screenPixel(p.h, p.v) == 0x000080;
+                  },
+                  [&] {
+                    const UPoint p = cellPoint(c.cell);
+                    windowtest::moveMouse(p.h, p.v);
+                    windowtest::click(p.h, p.v);
+                    return true;
+                  }});
+    UTimer* timer = UController::get().addTimer(&driver, 0, 50);
+    UPoint on(10, 10);
+    popup->localToScreen(on);
+    windowtest::click(on.h, on.v);
+    EXPECT_TRUE(runLoopUntil([&] { return driver.done() == 3 && !UPopupSelector::isOpen(); }, 6000))
+        << "steps done: " << driver.done();
+    UController::get().removeTimer(timer);
+    runLoopFor(50);
+    EXPECT_EQ(value->getValue(), c.expected);
+    deliverDeferred();
+    EXPECT_EQ(command.log,
+              (std::vector<std::string>{"update " + std::to_string(c.expected) + " msg 1"}));
+    runLoopFor(300); // no double click
+  }
+  value->setCommand(nullptr, 0, false);
+  value->dropReference();
+  set->dropReference();
 }
 } // namespace
