@@ -15,6 +15,7 @@
 namespace {
 UTranslatableString kAllTypes = {"All Types: (", 0};
 UTranslatableString kAnyType = {"Any Type (*.*)", 0};
+UTranslatableString kInDirectory = {"In directory:", 0};
 
 CmObject* newFileSelector() { return new (std::nothrow) UFileSelector(); }
 
@@ -42,8 +43,7 @@ std::vector<FString> collectExtensions(const CmLinkedList* types) {
     const FFileType* t = typeIn(types, i);
     note(t->getExtension());
     const FString& other = t->getUnixExtension();
-    if (!other.isEmpty() && std::strcmp(other.text(), t->getExtension().text()) != 0)
-      note(other);
+    if (!other.isEmpty() && std::strcmp(other.text(), t->getExtension().text()) != 0) note(other);
   }
   return seen;
 }
@@ -73,8 +73,8 @@ UFileSelector::UFileSelector(int32 mode, const char* title, const FFileType* typ
   }
 }
 
-UFileSelector::UFileSelector(int32 mode, const char* title, CmLinkedList* types,
-                             int32 selectedType, FNPath* startPath) {
+UFileSelector::UFileSelector(int32 mode, const char* title, CmLinkedList* types, int32 selectedType,
+                             FNPath* startPath) {
   if (types) {
     types->addReference();
     types_ = types;
@@ -277,10 +277,16 @@ bool UFileSelector::acceptFolderAnswer(const char* fullPath) {
   return true;
 }
 
+std::string UFileSelector::createPromptLabel(const std::string& folder) {
+  // The label shows a long folder elided; the folder that is made keeps its whole text.
+  const std::string shown = folder.size() > 50 ? folder.substr(0, 48) + ".." : folder;
+  return std::string(UTranslatableString::get(kInDirectory)) + "\n\n" + shown;
+}
+
 bool UFileSelector::getRememberedFolder(const FFileType& type, FNPath& folder) {
   FDefaults* group = FDefaultPool::get().findDefaults(kFolderGroup, 0, false);
-  const char* text = group ? group->getString(FNFileSystem::selectorFolderKey(type).text())
-                           : nullptr;
+  const char* text =
+      group ? group->getString(FNFileSystem::selectorFolderKey(type).text()) : nullptr;
   if (!text || !*text) return false;
   folder.setFullPath(text, FPath::kFolder);
   return true;

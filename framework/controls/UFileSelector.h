@@ -103,6 +103,10 @@ public:
   // Takes the folder browser's answer.
   bool acceptFolderAnswer(const char* fullPath);
 
+  // The label of the folder browser's new-folder prompt: "In directory:", two line feeds
+  // and the folder, whose text beyond 50 characters is shown as its first 48 and "..".
+  static std::string createPromptLabel(const std::string& folder);
+
   // The folder remembered for files of the type (the file system's selector key under
   // "Default Paths"); false when none is stored.
   static bool getRememberedFolder(const FFileType& type, FNPath& folder);

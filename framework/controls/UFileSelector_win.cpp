@@ -2,6 +2,7 @@
 // the save dialog and the folder browser. The hook keeps the dialog's place in the defaults,
 // names the folder in the title and tells the added view about changes.
 #include "FNFileSystem.h"
+#include "UCommonDialog.h"
 #include "UController.h"
 #include "UDesktop.h"
 #include "UFileSelector.h"
@@ -23,6 +24,11 @@ UTranslatableString kLookIn = {"Look in:", 0};
 UTranslatableString kCancel = {"Cancel", 0};
 UTranslatableString kOpen = {"Open", 0};
 UTranslatableString kReplace = {"Do you want to replace ", 0};
+UTranslatableString kOk = {"OK", 0};
+UTranslatableString kCreate = {"Create", 0};
+UTranslatableString kNewDirectory = {"Select/Create new directory", 0};
+UTranslatableString kAlreadyExists = {"The directory:\n%s\nalready exists!", 0};
+UTranslatableString kNotValid = {"The selected path:\n%s\nis not valid.", 0};
 
 // The dialog's control ids of the texts set at start.
 constexpr int kFileTypeLabel = 1089;
@@ -66,16 +72,16 @@ std::string currentSelection(HWND dialog, bool several) {
   const size_t end = text.find('"', quote + 1);
   std::string folder = dialogText(dialog, CDM_GETFOLDERPATH);
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
-  return folder + text.substr(quote + 1, end == std::string::npos ? std::string::npos
-                                                                   : end - quote - 1);
+  return folder +
+         text.substr(quote + 1, end == std::string::npos ? std::string::npos : end - quote - 1);
 }
 
 void tellSelection(HookState& state, const std::string& text) {
   if (text.empty()) return;
   const DWORD attributes = GetFileAttributesA(text.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return;
-  FNPath* path = new (std::nothrow) FNPath(
-      text.c_str(), (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FPath::kFolder : FPath::kFile);
+  FNPath* path = new (std::nothrow)
+      FNPath(text.c_str(), (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FPath::kFolder : FPath::kFile);
   if (!path) return;
   FNFileSystem::global().resolveLink(path);
   state.selector->notify(UFileSelector::kNewSelectedPath, path);
@@ -117,46 +123,44 @@ UINT_PTR CALLBACK fileHook(HWND hook, UINT message, WPARAM, LPARAM lParam) {
   UFileSelector* selector = state->selector;
   const bool several = selector->getMode() == UFileSelector::kOpenFiles;
   switch (note->hdr.code) {
-  case CDN_INITDONE: {
-    SendMessageA(dialog, CDM_SETCONTROLTEXT, kFileTypeLabel,
-                 reinterpret_cast<LPARAM>(UTranslatableString::get(kFilesOfType)));
-    SendMessageA(dialog, CDM_SETCONTROLTEXT, kFileNameLabel,
-                 reinterpret_cast<LPARAM>(UTranslatableString::get(kFileName)));
-    SendMessageA(dialog, CDM_SETCONTROLTEXT, kLookInLabel,
-                 reinterpret_cast<LPARAM>(UTranslatableString::get(kLookIn)));
-    SendMessageA(dialog, CDM_SETCONTROLTEXT, IDCANCEL,
-                 reinterpret_cast<LPARAM>(UTranslatableString::get(kCancel)));
-    SendMessageA(dialog, CDM_SETCONTROLTEXT, IDOK,
-                 reinterpret_cast<LPARAM>(UTranslatableString::get(state->open ? kOpen : kSave)));
-    restorePosition(dialog);
-    break;
-  }
-  case CDN_TYPECHANGE:
-    selector->notify(UFileSelector::kNewFileType,
-                     selector->getFileType(static_cast<int32>(note->lpOFN->nFilterIndex) - 1));
-    break;
-  case CDN_FOLDERCHANGE: {
-    // The folder is shown whole: the title grows with it.
-    const std::string title =
-        std::string(selector->getTitle().text()) + " - [" + dialogText(dialog, CDM_GETFOLDERPATH) +
-        "]";
-    SetWindowTextA(dialog, title.c_str());
-    if (state->open)
-      tellSelection(*state, currentSelection(dialog, several));
-    else
-      selector->notify(UFileSelector::kNewSelectedFolder, nullptr);
-    break;
-  }
-  case CDN_SELCHANGE: {
-    if (!state->open) break;
-    const std::string text = currentSelection(dialog, several);
-    if (text == state->lastSelection) break;
-    state->lastSelection = text;
-    tellSelection(*state, text);
-    break;
-  }
-  default:
-    break;
+    case CDN_INITDONE: {
+      SendMessageA(dialog, CDM_SETCONTROLTEXT, kFileTypeLabel,
+                   reinterpret_cast<LPARAM>(UTranslatableString::get(kFilesOfType)));
+      SendMessageA(dialog, CDM_SETCONTROLTEXT, kFileNameLabel,
+                   reinterpret_cast<LPARAM>(UTranslatableString::get(kFileName)));
+      SendMessageA(dialog, CDM_SETCONTROLTEXT, kLookInLabel,
+                   reinterpret_cast<LPARAM>(UTranslatableString::get(kLookIn)));
+      SendMessageA(dialog, CDM_SETCONTROLTEXT, IDCANCEL,
+                   reinterpret_cast<LPARAM>(UTranslatableString::get(kCancel)));
+      SendMessageA(dialog, CDM_SETCONTROLTEXT, IDOK,
+                   reinterpret_cast<LPARAM>(UTranslatableString::get(state->open ? kOpen : kSave)));
+      restorePosition(dialog);
+      break;
+    }
+    case CDN_TYPECHANGE:
+      selector->notify(UFileSelector::kNewFileType,
+                       selector->getFileType(static_cast<int32>(note->lpOFN->nFilterIndex) - 1));
+      break;
+    case CDN_FOLDERCHANGE: {
+      // The folder is shown whole: the title grows with it.
+      const std::string title = std::string(selector->getTitle().text()) + " - [" +
+                                dialogText(dialog, CDM_GETFOLDERPATH) + "]";
+      SetWindowTextA(dialog, title.c_str());
+      if (state->open)
+        tellSelection(*state, currentSelection(dialog, several));
+      else
+        selector->notify(UFileSelector::kNewSelectedFolder, nullptr);
+      break;
+    }
+    case CDN_SELCHANGE: {
+      if (!state->open) break;
+      const std::string text = currentSelection(dialog, several);
+      if (text == state->lastSelection) break;
+      state->lastSelection = text;
+      tellSelection(*state, text);
+      break;
+    }
+    default: break;
   }
   return 0;
 }
@@ -181,19 +185,113 @@ void startOf(const FNPath* start, bool withExtension, std::string& folder, std::
 }
 
 bool askReplace(FNPath* path) {
-  const std::string question = std::string(UTranslatableString::get(kReplace)) +
-                               path->getName().text() + "?";
+  const std::string question =
+      std::string(UTranslatableString::get(kReplace)) + path->getName().text() + "?";
   return MessageBoxA(static_cast<HWND>(UController::get().getFrameWindow()), question.c_str(),
-                     FNPath::getApplicationName().text(),
-                     MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+                     FNPath::getApplicationName().text(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
-int CALLBACK browseCallback(HWND browser, UINT message, LPARAM, LPARAM data) {
-  if (message == BFFM_INITIALIZED && data) {
-    std::string folder = reinterpret_cast<const char*>(data);
-    if (!folder.empty() && folder.back() == ':') folder += '\\';
-    if (!folder.empty())
-      SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+// The folder browser's state across its re-openings after a folder was made.
+struct BrowseState {
+  std::string start;   // the start folder's text
+  std::string folder;  // the folder selected now
+  bool reopen = false; // a folder was just made: the browser opens again, selecting it
+  POINT position = {};
+  WNDPROC buttonProc = nullptr;
+};
+
+// The prompt's text with the folder in place of %s, as long as it is.
+std::string withFolder(const char* format, const std::string& folder) {
+  std::string text = format;
+  const size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, folder);
+  return text;
+}
+
+void createFolder(HWND button, BrowseState& state) {
+  HWND browser = GetParent(button);
+  FString name;
+  if (!UCommonDialog::askText(UTranslatableString::get(kNewDirectory),
+                              UFileSelector::createPromptLabel(state.folder).c_str(), "", &name,
+                              false) ||
+      name.isEmpty())
+    return;
+  std::string made = state.folder;
+  if (!made.empty() && made.back() != '\\') made += '\\';
+  made += name.text();
+  if (CreateDirectoryA(made.c_str(), nullptr)) {
+    state.folder = made;
+    state.reopen = true;
+    RECT r;
+    if (GetWindowRect(browser, &r)) state.position = {r.left, r.top};
+    PostMessageA(browser, WM_CLOSE, 0, 0);
+    return;
+  }
+  FNPath probe(made.c_str(), FPath::kFolder);
+  FNFileSystem& files = FNFileSystem::global();
+  const bool exists = files.isFolder(&probe) || files.exists(&probe);
+  const std::string message =
+      withFolder(UTranslatableString::get(exists ? kAlreadyExists : kNotValid), made);
+  MessageBoxA(browser, message.c_str(), FNPath::getApplicationName().text(), MB_ICONERROR);
+}
+
+LRESULT CALLBACK createButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+  BrowseState* state = reinterpret_cast<BrowseState*>(GetWindowLongPtrA(button, GWLP_USERDATA));
+  if (!state) return DefWindowProcA(button, message, wParam, lParam);
+  const LRESULT answer = CallWindowProcA(state->buttonProc, button, message, wParam, lParam);
+  if (message == WM_LBUTTONUP) createFolder(button, *state);
+  return answer;
+}
+
+void addCreateButton(HWND browser, BrowseState& state) {
+  SetWindowTextA(browser, UTranslatableString::get(kSelectDirectory));
+  SetDlgItemTextA(browser, IDOK, UTranslatableString::get(kOk));
+  SetDlgItemTextA(browser, IDCANCEL, UTranslatableString::get(kCancel));
+  HWND first = GetDlgItem(browser, IDOK);
+  if (!first) return;
+  RECT r;
+  GetWindowRect(first, &r);
+  POINT topLeft = {r.left, r.top};
+  ScreenToClient(browser, &topLeft);
+  HWND button = CreateWindowExA(
+      0, "BUTTON", UTranslatableString::get(kCreate),
+      static_cast<DWORD>(GetWindowLongA(first, GWL_STYLE)) & ~static_cast<DWORD>(BS_DEFPUSHBUTTON),
+      10, topLeft.y, r.right - r.left, r.bottom - r.top, browser, nullptr,
+      GetModuleHandleA(nullptr), nullptr);
+  if (!button) return;
+  SendMessageA(button, WM_SETFONT, static_cast<WPARAM>(SendMessageA(first, WM_GETFONT, 0, 0)),
+               TRUE);
+  SetWindowLongPtrA(button, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
+  state.buttonProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(createButtonProc)));
+  SetPropA(browser, "QxmCreateButton", button);
+}
+
+int CALLBACK browseCallback(HWND browser, UINT message, LPARAM lParam, LPARAM data) {
+  BrowseState* state = reinterpret_cast<BrowseState*>(data);
+  if (!state) return 0;
+  if (message == BFFM_INITIALIZED) {
+    addCreateButton(browser, *state);
+    std::string select;
+    if (state->reopen) {
+      state->reopen = false;
+      SetWindowPos(browser, nullptr, state->position.x, state->position.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER);
+      select = state->folder;
+    } else {
+      select = state->start;
+      if (!select.empty() && select.back() == ':') select += '\\';
+    }
+    if (!select.empty())
+      SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(select.c_str()));
+  } else if (message == BFFM_SELCHANGED && !state->reopen) {
+    char path[MAX_PATH] = {};
+    const bool valid =
+        SHGetPathFromIDListA(reinterpret_cast<LPCITEMIDLIST>(lParam), path) && path[0];
+    if (valid) state->folder = path;
+    const std::string drive = std::string(path).substr(0, 3);
+    HWND button = static_cast<HWND>(GetPropA(browser, "QxmCreateButton"));
+    if (button) EnableWindow(button, valid && GetDriveTypeA(drive.c_str()) != DRIVE_CDROM);
   }
   return 0;
 }
@@ -268,10 +366,11 @@ void UFileSelector::runSaveDialog() {
 }
 
 void UFileSelector::runFolderDialog() {
-  const char* title =
-      title_.isEmpty() ? UTranslatableString::get(kSelectDirectory) : title_.text();
+  const char* title = title_.isEmpty() ? UTranslatableString::get(kSelectDirectory) : title_.text();
   std::string folder, name;
   startOf(startPath_, true, folder, name);
+  BrowseState state;
+  state.start = folder;
   char display[MAX_PATH] = {};
   BROWSEINFOA info = {};
   info.hwndOwner = ownerWindow(parentWindow_);
@@ -279,8 +378,12 @@ void UFileSelector::runFolderDialog() {
   info.lpszTitle = title;
   info.ulFlags = BIF_RETURNONLYFSDIRS;
   info.lpfn = browseCallback;
-  info.lParam = reinterpret_cast<LPARAM>(folder.c_str());
-  LPITEMIDLIST chosen = SHBrowseForFolderA(&info);
+  info.lParam = reinterpret_cast<LPARAM>(&state);
+  LPITEMIDLIST chosen = nullptr;
+  // Making a folder closes the browser; it opens again at its place with the new folder.
+  do {
+    chosen = SHBrowseForFolderA(&info);
+  } while (!chosen && state.reopen);
   if (chosen) {
     // The shell's paths are at most MAX_PATH; a folder it cannot name gives no result.
     char path[MAX_PATH] = {};

@@ -249,12 +249,14 @@ TEST_F(FileSelectorTest, TheOpenAnswerGivesOnePathOrSeveralSortedByName) {
 
 TEST_F(FileSelectorTest, TheSaveAnswerAppendsTheTypesExtensionAndAsksBeforeReplacing) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("file_selector_test_" +
-                                                    std::to_string(::testing::UnitTest::
-                                                                       GetInstance()
-                                                                           ->random_seed()));
+  const fs::path dir =
+      fs::temp_directory_path() /
+      ("file_selector_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   fs::create_directories(dir);
-  { std::FILE* f = std::fopen((dir / "kept.dll").string().c_str(), "wb"); if (f) std::fclose(f); }
+  {
+    std::FILE* f = std::fopen((dir / "kept.dll").string().c_str(), "wb");
+    if (f) std::fclose(f);
+  }
   const std::string d = dir.string() + sep();
   static int asked = 0;
   struct Case {
@@ -277,8 +279,7 @@ TEST_F(FileSelectorTest, TheSaveAnswerAppendsTheTypesExtensionAndAsksBeforeRepla
        d + "effect.dll", 0},
       {"an existing file replaced on yes", d + "kept", 1, +yes, true, d + "kept.dll", 1},
       {"an existing file kept on no: nothing chosen", d + "kept.dll", 1, +no, false, "", 1},
-      {"a filter index beyond the list takes no type", d + "plain", 5, +yes, true, d + "plain",
-       0},
+      {"a filter index beyond the list takes no type", d + "plain", 5, +yes, true, d + "plain", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -312,6 +313,26 @@ TEST_F(FileSelectorTest, TheFolderIsRememberedPerTypeUnderTheFileSystemsKey) {
   FNPath inside("take.xml", folder, FPath::kFile);
   EXPECT_STREQ(inside.getFullPath().text(), file.getFullPath().text());
   EXPECT_FALSE(UFileSelector::getRememberedFolder(dll, folder)) << "another type's key";
+}
+
+TEST_F(FileSelectorTest, TheNewFolderPromptShowsALongFolderElided) {
+  const std::string fifty(50, 'f');
+  struct Case {
+    const char* name;
+    std::string folder;
+    std::string label;
+  };
+  const Case cases[] = {
+      {"a short folder whole", "C:\\Songs", "In directory:\n\nC:\\Songs"},
+      {"50 characters whole", fifty, "In directory:\n\n" + fifty},
+      {"51 characters: the first 48 and two dots", fifty + "g",
+       "In directory:\n\n" + std::string(48, 'f') + ".."},
+      {"empty", "", "In directory:\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(UFileSelector::createPromptLabel(c.folder), c.label);
+  }
 }
 
 TEST_F(FileSelectorTest, TypesAreFoundByIndexAndMacType) {

@@ -100,8 +100,8 @@ protected:
     GetTempPathA(MAX_PATH, temp);
     folder_ = std::string(temp) + "file_selector_win_test";
     CreateDirectoryA(folder_.c_str(), nullptr);
-    HANDLE f = CreateFileA((folder_ + "\\notes").c_str(), GENERIC_WRITE, 0, nullptr,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE f = CreateFileA((folder_ + "\\notes").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
   }
   void TearDown() override {
