@@ -187,6 +187,7 @@ OSErr trackingHandler(DragTrackingMessage message, WindowRef w, void*, DragRef d
       return noErr;
     }
     case kDragTrackingLeaveWindow:
+    case kDragTrackingLeaveHandler:
       if (gTracked) gTracked->leaveWindow();
       releaseTracked();
       return noErr;

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <new>
 #include <poll.h>
@@ -417,11 +418,11 @@ void receiveDrop(Display* d, const XClientMessageEvent& m) {
   }
   OSErr result = dragNotAcceptedErr;
   auto h = s.handlers.find(r.window);
-  if (r.drag->dropAction && h != s.handlers.end() && h->second.receive)
-    result = h->second.receive(r.window, h->second.receiveRefCon, r.drag);
+  const bool received = r.drag->dropAction && h != s.handlers.end() && h->second.receive;
+  if (received) result = h->second.receive(r.window, h->second.receiveRefCon, r.drag);
   const DragActions action = result == noErr ? r.drag->dropAction : kDragActionNothing;
   const ::Window window = r.window->xid;
-  endReceiving(false);
+  endReceiving(!received); // a refused drop leaves the window
   sendMessage(d, source, s.atoms.finished, static_cast<long>(window), action ? 1 : 0,
               static_cast<long>(actionAtom(action)), 0, 0);
 }
@@ -456,8 +457,7 @@ std::vector<Atom> sourceTargets(Display* d, DragRef drag) {
 long awareVersion(Display* d, ::Window w) {
   Bytes v;
   unsigned long count = 0;
-  if (!readProperty(d, w, state().atoms.aware, XA_ATOM, 32, false, v, count) || count < 1)
-    return 0;
+  if (!readProperty(d, w, state().atoms.aware, XA_ATOM, 32, false, v, count) || count < 1) return 0;
   long version;
   std::memcpy(&version, v.data(), sizeof version);
   return version;
@@ -483,7 +483,8 @@ void sourceMoved(Display* d, Source& src) {
   long version = 0;
   const ::Window target = targetAt(d, src.x, src.y, version);
   if (target != src.target) {
-    if (src.target) sendMessage(d, src.target, t.leave, static_cast<long>(state().window), 0, 0, 0, 0);
+    if (src.target)
+      sendMessage(d, src.target, t.leave, static_cast<long>(state().window), 0, 0, 0, 0);
     src.target = target;
     src.accepted = false;
     src.waiting = false;
@@ -516,7 +517,8 @@ void sourceReleased(Display* d, Source& src) {
     src.dropped = true;
     return;
   }
-  if (src.target) sendMessage(d, src.target, t.leave, static_cast<long>(state().window), 0, 0, 0, 0);
+  if (src.target)
+    sendMessage(d, src.target, t.leave, static_cast<long>(state().window), 0, 0, 0, 0);
   src.drag->dropAction = kDragActionNothing;
   src.done = true;
 }
@@ -569,6 +571,20 @@ void answerRequest(Display* d, const XSelectionRequestEvent& r) {
   XSetErrorHandler(old);
 }
 
+// One message to a receiving window.
+void receive(Display* d, const XClientMessageEvent& m) {
+  State& s = state();
+  const Atoms& t = s.atoms;
+  if (m.message_type == t.enter)
+    receiveEnter(d, m);
+  else if (m.message_type == t.position)
+    receivePosition(d, m);
+  else if (m.message_type == t.leave && s.receiver.source == static_cast<::Window>(m.data.l[0]))
+    endReceiving(true);
+  else if (m.message_type == t.drop)
+    receiveDrop(d, m);
+}
+
 // Handles the drag's X events; false for other events.
 bool dispatch(const XEvent& e) {
   Display* d = ready();
@@ -582,15 +598,27 @@ bool dispatch(const XEvent& e) {
   if (e.type != ClientMessage || e.xclient.format != 32) return false;
   const XClientMessageEvent& m = e.xclient;
   const Atom type = m.message_type;
-  if (type == t.enter) {
-    receiveEnter(d, m);
-  } else if (type == t.position) {
-    receivePosition(d, m);
-  } else if (type == t.leave) {
-    if (s.receiver.source == static_cast<::Window>(m.data.l[0])) endReceiving(true);
-  } else if (type == t.drop) {
-    receiveDrop(d, m);
-  } else if (type == t.status) {
+  const bool receiving = type == t.enter || type == t.position || type == t.leave || type == t.drop;
+  if (receiving) {
+    // A receiver's handler may wait for the drag data: the messages that come meanwhile
+    // are handled in order after it.
+    static std::deque<XEvent> held;
+    static bool busy = false;
+    if (busy) {
+      held.push_back(e);
+      return true;
+    }
+    busy = true;
+    receive(d, m);
+    while (!held.empty()) {
+      const XEvent next = held.front();
+      held.pop_front();
+      receive(d, next.xclient);
+    }
+    busy = false;
+    return true;
+  }
+  if (type == t.status) {
     Source* src = s.source;
     if (!src || m.window != s.window || static_cast<::Window>(m.data.l[0]) != src->target)
       return true;
@@ -660,8 +688,9 @@ OSErr AddDragItemFlavor(DragRef drag, DragItemRef item, FlavorType type, const v
   }
   if (findFlavor(it, type)) return duplicateFlavorErr;
   OpaqueDragRef::Flavor f{type, flags, data != nullptr, {}};
-  if (data) f.data.assign(static_cast<const unsigned char*>(data),
-                          static_cast<const unsigned char*>(data) + size);
+  if (data)
+    f.data.assign(static_cast<const unsigned char*>(data),
+                  static_cast<const unsigned char*>(data) + size);
   it->flavors.push_back(std::move(f));
   return noErr;
 }
@@ -797,7 +826,8 @@ OSErr TrackDrag(DragRef drag, const void*, void*) {
   if (XGetSelectionOwner(d, s.atoms.selection) != s.window) return paramErr;
   const std::vector<Atom> list = sourceTargets(d, drag);
   XChangeProperty(d, s.window, s.atoms.typeList, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
+                  reinterpret_cast<const unsigned char*>(list.data()),
+                  static_cast<int>(list.size()));
   const unsigned mask = PointerMotionMask | ButtonReleaseMask | ButtonPressMask;
   if (XGrabPointer(d, root, False, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) !=
       GrabSuccess)
@@ -837,7 +867,8 @@ OSErr TrackDrag(DragRef drag, const void*, void*) {
         sourceReleased(d, src);
         dropTime = std::chrono::steady_clock::now();
       } else if (e.type == KeyPress && XLookupKeysym(&e.xkey, 0) == XK_Escape) {
-        if (src.target) sendMessage(d, src.target, s.atoms.leave, static_cast<long>(s.window), 0, 0, 0, 0);
+        if (src.target)
+          sendMessage(d, src.target, s.atoms.leave, static_cast<long>(s.window), 0, 0, 0, 0);
         src.cancelled = true;
         src.done = true;
       } else if (e.type == ButtonPress || e.type == ButtonRelease || e.type == KeyPress ||
@@ -849,9 +880,8 @@ OSErr TrackDrag(DragRef drag, const void*, void*) {
     }
     if (src.done) break;
     // A receiver that never answers the drop or the last position ends the drag unaccepted.
-    if ((src.dropped || src.releasePending) &&
-        std::chrono::steady_clock::now() - dropTime >
-            std::chrono::milliseconds(kAnswerMilliseconds)) {
+    if ((src.dropped || src.releasePending) && std::chrono::steady_clock::now() - dropTime >
+                                                   std::chrono::milliseconds(kAnswerMilliseconds)) {
       drag->dropAction = kDragActionNothing;
       break;
     }

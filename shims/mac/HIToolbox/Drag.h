@@ -35,8 +35,8 @@ constexpr OSErr badDragRefErr = -1850, badDragItemErr = -1851, badDragFlavorErr 
                 handlerNotFoundErr = -1856, dragNotAcceptedErr = -1857, userCanceledErr = -128;
 
 typedef OSErr (*DragSendDataUPP)(FlavorType type, void* refCon, DragItemRef item, DragRef drag);
-typedef OSErr (*DragTrackingHandlerUPP)(DragTrackingMessage message, WindowRef window,
-                                        void* refCon, DragRef drag);
+typedef OSErr (*DragTrackingHandlerUPP)(DragTrackingMessage message, WindowRef window, void* refCon,
+                                        DragRef drag);
 typedef OSErr (*DragReceiveHandlerUPP)(WindowRef window, void* refCon, DragRef drag);
 
 inline DragSendDataUPP NewDragSendDataUPP(DragSendDataUPP p) { return p; }

@@ -174,8 +174,8 @@ struct DropCase {
   bool files;
   bool accepts;
   int32 answer;
-  int32 result;        // the source's drop result
-  DragActions action;  // the action the drop reported to the source
+  int32 result;       // the source's drop result
+  DragActions action; // the action the drop reported to the source
 };
 
 const DropCase kDropCases[] = {
@@ -227,9 +227,278 @@ TEST_F(DragX, TargetIsToldEnterOverAndLeaveAsThePointerMoves) {
   for (int i = 1; i <= 4; ++i) path.push_back({505, 400 - i * 45}); // back in
   path.push_back({510, 210});
   ASSERT_TRUE(gesture(path));
-  EXPECT_EQ(target->events, (std::vector<std::string>{"enter", "over", "leave", "enter", "over",
-                                                      "drop", "leave"}));
+  EXPECT_EQ(target->events,
+            (std::vector<std::string>{"enter", "over", "leave", "enter", "over", "drop", "leave"}));
   EXPECT_EQ(target->texts, std::vector<std::string>{"dragged text"});
   EXPECT_EQ(source->result, UDragPack::kCopied);
+}
+
+// Another X client that drags data over a point of the screen and drops it there, with its
+// own connection and on a thread of its own, answering the data requests as told.
+struct ForeignSource {
+  enum Answer { kData, kRefuse, kWrongType };
+  ForeignSource(long v, std::vector<std::string> t, bool list, bool badList, std::string bytes,
+                Answer a)
+      : version(v),
+        types(std::move(t)),
+        typeList(list),
+        badTypeList(badList),
+        data(std::move(bytes)),
+        answer(a) {}
+  long version;
+  std::vector<std::string> types;
+  bool typeList;    // the types in the XdndTypeList property
+  bool badTypeList; // that property as text, not atoms
+  std::string data;
+  Answer answer;
+  // What the receiver answered.
+  bool status = false, accepted = false, finished = false, finishedAccepted = false;
+  std::string finishedAction;
+
+  void run(int x, int y) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return;
+    const ::Window root = DefaultRootWindow(d);
+    const ::Window w = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+    auto atom = [d](const char* name) { return XInternAtom(d, name, False); };
+    const Atom selection = atom("XdndSelection");
+    XSetSelectionOwner(d, selection, w, CurrentTime);
+    const ::Window target = awareAt(d, x, y);
+    if (!target) {
+      XCloseDisplay(d);
+      return;
+    }
+    std::vector<Atom> atoms;
+    for (const std::string& t : types) atoms.push_back(atom(t.c_str()));
+    if (badTypeList)
+      XChangeProperty(d, w, atom("XdndTypeList"), XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>("junk"), 4);
+    else if (typeList)
+      XChangeProperty(d, w, atom("XdndTypeList"), XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(atoms.data()),
+                      static_cast<int>(atoms.size()));
+    long l[3] = {None, None, None};
+    for (size_t i = 0; i < atoms.size() && i < 3 && !typeList; ++i)
+      l[i] = static_cast<long>(atoms[i]);
+    send(d, target, atom("XdndEnter"), w, (version << 24) | (typeList ? 1 : 0), l[0], l[1], l[2]);
+    send(d, target, atom("XdndPosition"), w, 0, (static_cast<long>(x) << 16) | y, CurrentTime,
+         static_cast<long>(atom("XdndActionMove")));
+    serveUntil(d, [&](const XClientMessageEvent& m) {
+      if (m.message_type != atom("XdndStatus")) return false;
+      status = true;
+      accepted = (m.data.l[1] & 1) != 0;
+      return true;
+    });
+    // Dropped even when refused: the receiver must say no again.
+    send(d, target, atom("XdndDrop"), w, 0, CurrentTime, 0, 0);
+    serveUntil(d, [&](const XClientMessageEvent& m) {
+      if (m.message_type != atom("XdndFinished")) return false;
+      finished = true;
+      finishedAccepted = (m.data.l[1] & 1) != 0;
+      if (m.data.l[2] != None) {
+        char* name = XGetAtomName(d, static_cast<Atom>(m.data.l[2]));
+        finishedAction = name ? name : "";
+        if (name) XFree(name);
+      }
+      return true;
+    });
+    XDestroyWindow(d, w);
+    XCloseDisplay(d);
+  }
+
+  static ::Window awareAt(Display* d, int x, int y) {
+    const ::Window root = DefaultRootWindow(d);
+    ::Window w = root;
+    for (int depth = 0; depth < 8; ++depth) {
+      int cx, cy;
+      ::Window child = 0;
+      if (!XTranslateCoordinates(d, root, w, x, y, &cx, &cy, &child) || !child) return 0;
+      Atom type;
+      int format;
+      unsigned long n, after;
+      unsigned char* p = nullptr;
+      XGetWindowProperty(d, child, XInternAtom(d, "XdndAware", False), 0, 1, False, XA_ATOM, &type,
+                         &format, &n, &after, &p);
+      if (p) XFree(p);
+      if (type == XA_ATOM) return child;
+      w = child;
+    }
+    return 0;
+  }
+
+  static void send(Display* d, ::Window to, Atom type, ::Window from, long l1, long l2, long l3,
+                   long l4) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = to;
+    e.xclient.message_type = type;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(from);
+    e.xclient.data.l[1] = l1;
+    e.xclient.data.l[2] = l2;
+    e.xclient.data.l[3] = l3;
+    e.xclient.data.l[4] = l4;
+    XSendEvent(d, to, False, NoEventMask, &e);
+    XFlush(d);
+  }
+
+  // Answers the data requests until the awaited message comes (or 8 s pass).
+  void serveUntil(Display* d, const std::function<bool(const XClientMessageEvent&)>& awaited) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (std::chrono::steady_clock::now() < end) {
+      while (XPending(d) > 0) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == ClientMessage && awaited(e.xclient)) return;
+        if (e.type == SelectionRequest) answerRequest(d, e.xselectionrequest);
+      }
+      pollfd p{ConnectionNumber(d), POLLIN, 0};
+      poll(&p, 1, 50);
+    }
+  }
+
+  void answerRequest(Display* d, const XSelectionRequestEvent& r) {
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = r.requestor;
+    reply.xselection.selection = r.selection;
+    reply.xselection.target = r.target;
+    reply.xselection.time = r.time;
+    reply.xselection.property = answer == kRefuse ? None : r.property;
+    if (answer == kData) {
+      XChangeProperty(d, r.requestor, r.property, r.target, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(data.data()),
+                      static_cast<int>(data.size()));
+    } else if (answer == kWrongType) {
+      const long value = 42;
+      XChangeProperty(d, r.requestor, r.property, XA_INTEGER, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&value), 1);
+    }
+    XSendEvent(d, r.requestor, False, NoEventMask, &reply);
+    XFlush(d);
+  }
+};
+
+struct ForeignCase {
+  const char* name;
+  ForeignSource source;
+  int32 answer; // the target view's answer to the drop
+  bool entered;
+  bool accepted;
+  const char* action; // of the finished message
+  std::vector<std::string> texts, paths;
+  std::vector<bool> folders;
+};
+
+const std::string kUriList = "file:///tmp/qxm%20x/a.txt\r\n# a comment\r\nfile://" + kLongName +
+                             "\r\nfile://localhost/tmp\r\n";
+
+TEST_F(DragX, DragsOfAnotherClientAreReadOrRefused) {
+  const ForeignCase cases[] = {
+      {"file list moved is a copy",
+       {5, {"text/uri-list"}, false, false, kUriList, ForeignSource::kData},
+       UDragPack::kMoved,
+       true,
+       true,
+       "XdndActionCopy",
+       {},
+       {"/tmp/qxm x/a.txt", kLongName, "/tmp"},
+       {false, false, true}},
+      {"text named in a type list",
+       {5,
+        {"text/x-a", "text/x-b", "text/x-c", "text/plain;charset=utf-8"},
+        true,
+        false,
+        "hello drop",
+        ForeignSource::kData},
+       UDragPack::kCopied,
+       true,
+       true,
+       "XdndActionCopy",
+       {"hello drop"},
+       {},
+       {}},
+      {"type list that holds no atoms",
+       {5, {"text/uri-list"}, true, true, kUriList, ForeignSource::kData},
+       UDragPack::kCopied,
+       false,
+       false,
+       "",
+       {},
+       {},
+       {}},
+      {"version too old",
+       {2, {"text/uri-list"}, false, false, kUriList, ForeignSource::kData},
+       UDragPack::kCopied,
+       false,
+       false,
+       "",
+       {},
+       {},
+       {}},
+      {"data refused by the owner",
+       {5, {"text/uri-list"}, false, false, kUriList, ForeignSource::kRefuse},
+       UDragPack::kCopied,
+       true,
+       false,
+       "",
+       {},
+       {},
+       {}},
+      {"data of another type",
+       {5, {"text/plain;charset=utf-8"}, false, false, "x", ForeignSource::kWrongType},
+       UDragPack::kCopied,
+       true,
+       false,
+       "",
+       {},
+       {},
+       {}},
+      {"broken escape in a URL",
+       {5, {"text/uri-list"}, false, false, "file:///tmp/a%2", ForeignSource::kData},
+       UDragPack::kCopied,
+       true,
+       false,
+       "",
+       {},
+       {},
+       {}},
+      {"no type the program reads",
+       {5, {"application/x-unknown"}, false, false, "x", ForeignSource::kData},
+       UDragPack::kCopied,
+       true,
+       false,
+       "",
+       {},
+       {},
+       {}},
+  };
+  for (const ForeignCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* target = new TargetView(URect(0, 0, 200, 200), true, c.answer);
+    to->addView(target);
+    ForeignSource foreign = c.source;
+    std::atomic<bool> over{false};
+    std::thread client([&] {
+      foreign.run(500, 200);
+      over = true;
+    });
+    loopUntil([&] { return over.load(); }, 30000);
+    client.join();
+    loopFor(50);
+    EXPECT_TRUE(foreign.status);
+    EXPECT_TRUE(foreign.finished);
+    EXPECT_EQ(foreign.accepted, c.accepted);
+    EXPECT_EQ(foreign.finishedAccepted, c.accepted);
+    EXPECT_EQ(foreign.finishedAction, c.action);
+    EXPECT_EQ(!target->events.empty() && target->events.front() == "enter", c.entered);
+    EXPECT_EQ(std::count(target->events.begin(), target->events.end(), "drop"), c.accepted ? 1 : 0);
+    EXPECT_EQ(target->texts, c.texts);
+    EXPECT_EQ(target->paths, c.paths);
+    EXPECT_EQ(target->folders, c.folders);
+    EXPECT_EQ(UDragPack::getCurrent(), nullptr);
+    to->removeView(target);
+    target->dropReference();
+  }
 }
 } // namespace
