@@ -501,4 +501,144 @@ TEST_F(DragX, DragsOfAnotherClientAreReadOrRefused) {
     target->dropReference();
   }
 }
+
+// Another X client's window that takes drops: it accepts every position with the action
+// asked, and at the drop reads one target of the selection and reports a copy.
+struct ForeignTarget {
+  std::string wanted; // the target read at the drop
+  std::atomic<bool> ready{false}, over{false};
+  std::vector<std::string> offered; // the types of the enter message or the type list
+  std::string askedAction, data;
+
+  void run() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+      ready = over = true;
+      return;
+    }
+    auto atom = [d](const char* name) { return XInternAtom(d, name, False); };
+    auto name = [d](Atom a) {
+      char* n = a != None ? XGetAtomName(d, a) : nullptr;
+      std::string text = n ? n : "";
+      if (n) XFree(n);
+      return text;
+    };
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    const ::Window w = XCreateWindow(d, DefaultRootWindow(d), 700, 400, 150, 150, 0, CopyFromParent,
+                                     InputOutput, CopyFromParent, CWOverrideRedirect, &a);
+    const long version = 5;
+    XChangeProperty(d, w, atom("XdndAware"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&version), 1);
+    XMapWindow(d, w);
+    XSync(d, False);
+    ready = true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool done = false;
+    while (!done && std::chrono::steady_clock::now() < end) {
+      while (!done && XPending(d) > 0) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type != ClientMessage) continue;
+        const XClientMessageEvent& m = e.xclient;
+        const ::Window source = static_cast<::Window>(m.data.l[0]);
+        if (m.message_type == atom("XdndEnter")) {
+          offered.clear();
+          if (m.data.l[1] & 1) {
+            Atom type;
+            int format;
+            unsigned long n, after;
+            unsigned char* p = nullptr;
+            XGetWindowProperty(d, source, atom("XdndTypeList"), 0, 1024, False, XA_ATOM, &type,
+                               &format, &n, &after, &p);
+            for (unsigned long k = 0; p && k < n; ++k)
+              offered.push_back(name(reinterpret_cast<Atom*>(p)[k]));
+            if (p) XFree(p);
+          } else {
+            for (int k = 2; k < 5; ++k)
+              if (m.data.l[k] != None) offered.push_back(name(static_cast<Atom>(m.data.l[k])));
+          }
+        } else if (m.message_type == atom("XdndPosition")) {
+          askedAction = name(static_cast<Atom>(m.data.l[4]));
+          ForeignSource::send(d, source, atom("XdndStatus"), w, 1, 0, 0, m.data.l[4]);
+        } else if (m.message_type == atom("XdndDrop")) {
+          XConvertSelection(d, atom("XdndSelection"), atom(wanted.c_str()), atom("QXM_TEST_DROP"),
+                            w, static_cast<Time>(m.data.l[2]));
+          XFlush(d);
+          XEvent n;
+          const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+          bool got = false;
+          while (!got && std::chrono::steady_clock::now() < until) {
+            if (XCheckTypedWindowEvent(d, w, SelectionNotify, &n)) {
+              got = true;
+              break;
+            }
+            pause(10);
+          }
+          if (got && n.xselection.property != None) {
+            Atom type;
+            int format;
+            unsigned long count, after;
+            unsigned char* p = nullptr;
+            XGetWindowProperty(d, w, n.xselection.property, 0, 1 << 20, True, AnyPropertyType,
+                               &type, &format, &count, &after, &p);
+            if (p) data.assign(reinterpret_cast<char*>(p), count);
+            if (p) XFree(p);
+          }
+          ForeignSource::send(d, source, atom("XdndFinished"), w, data.empty() ? 0 : 1,
+                              static_cast<long>(atom("XdndActionCopy")), 0, 0);
+          done = true;
+        }
+      }
+      pause(10);
+    }
+    XDestroyWindow(d, w);
+    XCloseDisplay(d);
+    over = true;
+  }
+};
+
+struct OutgoingCase {
+  const char* name;
+  bool files;
+  const char* wanted;
+  const char* askedAction; // the source offers a move only for what is not a file
+  std::string data;
+};
+
+TEST_F(DragX, AnotherClientTakesTheDropThroughTheSelection) {
+  const OutgoingCase cases[] = {
+      {"text", false, "text/plain;charset=utf-8", "XdndActionMove", "dragged text"},
+      {"files", true, "text/uri-list", "XdndActionCopy",
+       "file:///tmp/qxm%20drag/a%20b.txt\r\nfile://" + kLongName + "\r\n"},
+  };
+  for (const OutgoingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    source->finished = false;
+    for (CmObject* o : source->objects) o->dropReference();
+    source->objects.clear();
+    if (c.files) {
+      source->objects.push_back(new FNPath("/tmp/qxm drag/a b.txt", FPath::kFile));
+      source->objects.push_back(new FNPath(kLongName.c_str(), FPath::kFile));
+    } else {
+      source->objects.push_back(new CmString("dragged text"));
+    }
+    ForeignTarget foreign;
+    foreign.wanted = c.wanted;
+    std::thread client([&] { foreign.run(); });
+    while (!foreign.ready) pause(10);
+    std::vector<PointXY> path{{151, 151}, {160, 150}};
+    for (int i = 1; i <= 10; ++i) path.push_back({160 + i * 61, 150 + i * 32});
+    path.push_back({775, 475});
+    EXPECT_TRUE(gesture(path));
+    loopUntil([&] { return foreign.over.load(); }, 20000);
+    client.join();
+    EXPECT_EQ(foreign.data, c.data);
+    EXPECT_EQ(foreign.askedAction, c.askedAction);
+    EXPECT_NE(std::find(foreign.offered.begin(), foreign.offered.end(), c.wanted),
+              foreign.offered.end());
+    EXPECT_EQ(source->result, UDragPack::kCopied);
+    EXPECT_EQ(source->action, kDragActionCopy);
+  }
+}
 } // namespace
