@@ -3,6 +3,7 @@
 #include "FMessage.h"
 #include "UController.h"
 #include "UDesktop.h"
+#include "UDropTarget.h"
 #include "UMenu.h"
 #include "UWindow.h"
 
@@ -131,6 +132,7 @@ void UCarbonEventHandler::installWindowHandlers(UWindow* window) {
   WindowRef w = static_cast<WindowRef>(window->getNativeHandle());
   InstallEventHandler(GetWindowEventTarget(w), windowHandler,
                       sizeof kWindowEvents / sizeof kWindowEvents[0], kWindowEvents, this, nullptr);
+  udrop::registerWindow(window, w);
 }
 
 bool UCarbonEventHandler::processNextEvent() {

@@ -1,10 +1,294 @@
-// Mac bodies of the drag package. The system drag (the Drag Manager's TrackDrag with its
-// send-data and drawing procedures) is not tied in yet: a drag started here ends at once
-// with nothing dropped, and the windows take part in drags through the shared tracking.
+// Mac bodies of drag and drop, on the Drag Manager. A drag started here is a new drag
+// whose items carry the package's objects as flavours: paths as file URLs ('furl'), other
+// objects as 'DATA' (seen only by the program itself) and, when the converter writes them
+// as text, UTF-8 text sent on demand. Every framework window has a tracking and a receive
+// handler: a drag entering it reuses the current package (a drag that started in the
+// program works on the source's own objects) or gets a package read from the drag's
+// flavours (file URLs become paths, text becomes strings). Paths always travel as copies:
+// a drag that carries paths allows only copying, and a drop from outside reports a copy.
+#include "CmString.h"
+#include "FMemoryStream.h"
+#include "FNPath.h"
+#include "HIToolbox/Drag.h"
+#include "UCarbonEventHandler.h"
+#include "UConverter.h"
 #include "UDragPack.h"
+#include "UDropTarget.h"
+#include "UWindow.h"
+#include <cstdio>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
 
-void UDragPack::platformStart() {}
+namespace {
+constexpr FlavorType kDataFlavor = qxmFourCC("DATA");
 
-void UDragPack::platformEnd() {}
+// The package that the windows' tracking holds (one drag at a time).
+UDragPack* gTracked = nullptr;
 
-int32 UDragPack::platformRun() { return result_; }
+bool dragHasPaths(const UDataPackage& pack) {
+  for (int32 i = 0; i < pack.count(); ++i)
+    if (pack.getItem(i, "FNPath")) return true;
+  return false;
+}
+
+// A file URL of a full path: bytes outside the unreserved set and '/' are escaped.
+std::string fileURL(const char* path) {
+  std::string url = "file://";
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(path); *p; ++p) {
+    const unsigned char c = *p;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+        c == '-' || c == '_' || c == '.' || c == '~') {
+      url.push_back(static_cast<char>(c));
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      url += escaped;
+    }
+  }
+  return url;
+}
+
+int urlHexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The full path of a local file URL ("file:///…" or "file://localhost/…"); false for other
+// URLs, bad escapes and paths with a zero byte.
+bool pathOfURL(const std::string& url, std::string& path) {
+  std::string rest;
+  if (url.compare(0, 8, "file:///") == 0)
+    rest = url.substr(7);
+  else if (url.compare(0, 17, "file://localhost/") == 0)
+    rest = url.substr(16);
+  else
+    return false;
+  path.clear();
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] != '%') {
+      path.push_back(rest[i]);
+      continue;
+    }
+    const int hi = i + 1 < rest.size() ? urlHexValue(rest[i + 1]) : -1;
+    const int lo = i + 2 < rest.size() ? urlHexValue(rest[i + 2]) : -1;
+    if (hi < 0 || lo < 0 || (hi == 0 && lo == 0)) return false;
+    path.push_back(static_cast<char>(hi * 16 + lo));
+    i += 2;
+  }
+  return !path.empty();
+}
+
+// The package of a drag from outside (another program, or this one through the system),
+// built from its flavours.
+class UIncomingDragPack : public UDragPack {
+public:
+  explicit UIncomingDragPack(DragRef drag) {
+    flags_ = kFromOutside;
+    UInt16 count = 0;
+    if (CountDragItems(drag, &count) != noErr) return;
+    for (UInt16 i = 0; i < count; ++i)
+      if (CmObject* object = getDragItem(drag, i)) {
+        add(object);
+        object->dropReference();
+      }
+  }
+
+private:
+  // One item: a file URL gives a path; otherwise the first flavour that the converter
+  // reads as a string gives the string.
+  static CmObject* getDragItem(DragRef drag, UInt16 index) {
+    DragItemRef item = 0;
+    UInt16 flavors = 0;
+    if (GetDragItemReferenceNumber(drag, static_cast<UInt16>(index + 1), &item) != noErr)
+      return nullptr;
+    if (CountDragItemFlavors(drag, item, &flavors) != noErr) return nullptr;
+    for (UInt16 f = 1; f <= flavors; ++f) {
+      FlavorType type = 0;
+      if (GetFlavorType(drag, item, f, &type) != noErr || type == 0) continue;
+      Size size = 0;
+      if (GetFlavorDataSize(drag, item, type, &size) != noErr || size < 0) continue;
+      std::vector<char> bytes(static_cast<size_t>(size));
+      Size got = size;
+      if (GetFlavorData(drag, item, type, bytes.data(), &got, 0) != noErr || got != size) continue;
+      if (type == kDragFlavorTypeFileURL) {
+        std::string path;
+        if (!pathOfURL(std::string(bytes.begin(), bytes.end()), path)) continue;
+        struct stat st {};
+        const bool folder = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        return new (std::nothrow) FNPath(path.c_str(), folder ? FPath::kFolder : FPath::kFile);
+      }
+      FMemoryStream stream;
+      if (type == kDragFlavorTypeUTF8)
+        stream.setFileType(TextFileType());
+      else
+        stream.setFileType(FFileType(type));
+      if (size > 0 && stream.write(bytes.data(), size) != size) continue;
+      stream.seek(0, 0);
+      if (CmObject* object = TheConverter().readObject(stream, "CmString")) return object;
+    }
+    return nullptr;
+  }
+};
+
+UWindow* dragTargetWindow(WindowRef w) {
+  return w ? reinterpret_cast<UWindow*>(GetWRefCon(w)) : nullptr;
+}
+
+DragActions dragActionOf(int32 result) {
+  return result == UDragPack::kCopied  ? kDragActionCopy
+         : result == UDragPack::kMoved ? kDragActionMove
+                                       : kDragActionNothing;
+}
+
+UPoint dragMouseOf(DragRef drag) {
+  Point p{0, 0};
+  GetDragMouse(drag, &p, nullptr);
+  return UPoint(p.h, p.v);
+}
+
+int32 dragModifiersOf(DragRef drag) {
+  SInt16 m = 0;
+  GetDragModifiers(drag, &m, nullptr, nullptr);
+  return UCarbonEventHandler::convertModifiers(static_cast<UInt16>(m));
+}
+
+void releaseTracked() {
+  UDragPack* pack = gTracked;
+  gTracked = nullptr;
+  if (pack) pack->dropReference();
+}
+
+OSErr trackingHandler(DragTrackingMessage message, WindowRef w, void*, DragRef drag) {
+  UWindow* window = dragTargetWindow(w);
+  switch (message) {
+    case kDragTrackingEnterWindow: {
+      if (!window) return noErr;
+      releaseTracked();
+      UDragPack* pack = UDragPack::getCurrent();
+      if (pack) {
+        pack->addReference();
+      } else {
+        pack = new (std::nothrow) UIncomingDragPack(drag);
+        if (pack && UDragPack::getResolvePaths()) pack->resolvePaths();
+      }
+      if (!pack) return memFullErr;
+      gTracked = pack;
+      pack->enterWindow(window);
+      return noErr;
+    }
+    case kDragTrackingInWindow: {
+      if (!gTracked) return noErr;
+      const int32 answer = gTracked->trackOver(dragMouseOf(drag), dragModifiersOf(drag));
+      SetDragDropAction(drag, dragActionOf(answer));
+      return noErr;
+    }
+    case kDragTrackingLeaveWindow:
+    case kDragTrackingLeaveHandler:
+      if (gTracked) gTracked->leaveWindow();
+      releaseTracked();
+      return noErr;
+    default: return noErr;
+  }
+}
+
+OSErr receiveHandler(WindowRef, void*, DragRef drag) {
+  UDragPack* pack = gTracked;
+  if (!pack) return dragNotAcceptedErr;
+  gTracked = nullptr;
+  const UPoint point = dragMouseOf(drag);
+  pack->trackOver(point, dragModifiersOf(drag));
+  int32 result = pack->dropAt(point);
+  // Where the source allows only copies (paths), or the data came from outside, a move
+  // would let the source delete the originals.
+  DragActions allowed = kDragActionAll;
+  GetDragAllowableActions(drag, &allowed);
+  if (result == UDragPack::kMoved &&
+      (!(allowed & kDragActionMove) || (pack->getFlags() & UDragPack::kFromOutside)))
+    result = UDragPack::kCopied;
+  pack->setResult(result);
+  SetDragDropAction(drag, dragActionOf(result));
+  pack->dropReference();
+  return result == UDragPack::kNothing ? dragNotAcceptedErr : static_cast<OSErr>(noErr);
+}
+
+// Sends the text of the dragged object when a receiver asks for it.
+OSErr sendDragData(FlavorType type, void* refCon, DragItemRef item, DragRef drag) {
+  auto* pack = static_cast<UDragPack*>(refCon);
+  if (!pack) return -1;
+  CmObject* object = pack->getItem(static_cast<int32>(item) - 1);
+  if (type != kDragFlavorTypeUTF8 || !object) return badDragFlavorErr;
+  FMemoryStream stream;
+  stream.setFileType(TextFileType());
+  if (!TheConverter().writeObject(object, stream) || !stream.isValid()) return badDragFlavorErr;
+  return SetDragItemFlavorData(drag, item, type, stream.getData(),
+                               static_cast<Size>(stream.getSize()), 0);
+}
+} // namespace
+
+void UDragPack::platformStart() {
+  DragRef drag = nullptr;
+  if (NewDrag(&drag) != noErr) return;
+  SetDragSendProc(drag, NewDragSendDataUPP(sendDragData), this);
+  platform_ = drag;
+}
+
+void UDragPack::platformEnd() {
+  if (platform_) DisposeDrag(static_cast<DragRef>(platform_));
+  platform_ = nullptr;
+}
+
+int32 UDragPack::platformRun() {
+  auto* drag = static_cast<DragRef>(platform_);
+  if (!drag) return kNothing;
+  // The items' flavours: a path's URL, or the object itself and its text on demand.
+  for (int32 i = 0; i < count(); ++i) {
+    const DragItemRef item = static_cast<DragItemRef>(i + 1);
+    CmObject* object = getItem(i);
+    if (auto* path = static_cast<FNPath*>(getItem(i, "FNPath"))) {
+      FString full;
+      if (!path->getFullPath(full)) continue;
+      const std::string url = fileURL(full.text());
+      AddDragItemFlavor(drag, item, kDragFlavorTypeFileURL, url.data(),
+                        static_cast<Size>(url.size()), 0);
+      continue;
+    }
+    AddDragItemFlavor(drag, item, kDataFlavor, nullptr, 0, flavorSenderOnly);
+    if (TheConverter().canConvertFile(object, TextFileType()))
+      AddDragItemFlavor(drag, item, kDragFlavorTypeUTF8, nullptr, 0, 0);
+  }
+  SetDragAllowableActions(
+      drag, dragHasPaths(*this) ? kDragActionCopy : (kDragActionCopy | kDragActionMove), false);
+  if (TrackDrag(drag, nullptr, nullptr) != noErr) return result_;
+  // A drop in another program reports only its action.
+  if (result_ == kNothing) {
+    DragActions action = kDragActionNothing;
+    GetDragDropAction(drag, &action);
+    result_ = action == kDragActionMove ? kMoved : action == kDragActionCopy ? kCopied : kNothing;
+  }
+  return result_;
+}
+
+namespace udrop {
+bool registerWindow(UWindow* window, void* native) {
+  auto* w = static_cast<WindowRef>(native);
+  if (!window || !w) return false;
+  if (InstallTrackingHandler(NewDragTrackingHandlerUPP(trackingHandler), w, nullptr) != noErr)
+    return false;
+  return InstallReceiveHandler(NewDragReceiveHandlerUPP(receiveHandler), w, nullptr) == noErr;
+}
+
+void revokeWindow(void* native) {
+  auto* w = static_cast<WindowRef>(native);
+  if (!w) return;
+  RemoveTrackingHandler(trackingHandler, w);
+  RemoveReceiveHandler(receiveHandler, w);
+}
+
+void* dataObjectOf(UDragPack* pack) { return pack ? pack->platformState() : nullptr; }
+
+void* newDropTarget(UView*) { return nullptr; }
+} // namespace udrop

@@ -210,6 +210,7 @@ EventRef mouseEvent(UInt32 kind, WindowRef w, int x, int y, int rootX, int rootY
 EventRef translate(XEvent& x) {
   Display* d = display();
   if (scrapEvent(x)) return nullptr;
+  if (dragEvent(x)) return nullptr;
   WindowRef w = findByXID(x.xany.window);
   switch (x.type) {
     case Expose:

@@ -113,4 +113,9 @@ bool scrapText(std::string& out);
 bool scrapEvent(const XEvent& event);
 // Answers the clipboard requests waiting in the queue.
 void serveScrapRequests();
+// The drag-and-drop protocol's X events (its client messages and the requests for the drag
+// data): handled, true; false for other events.
+bool dragEvent(const XEvent& event);
+// Drops the drag handlers of a window that goes.
+void forgetDragHandlers(WindowRef w);
 } // namespace hitoolbox

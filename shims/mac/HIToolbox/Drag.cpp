@@ -1,0 +1,940 @@
+// The Drag Manager stand-in over XDND (see Drag.h).
+#include "HIToolbox/Drag.h"
+#include "HIToolbox/HIInternal.h"
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <new>
+#include <poll.h>
+#include <string>
+#include <vector>
+
+namespace {
+using Bytes = std::vector<unsigned char>;
+
+// The XDND version spoken and the oldest one understood.
+constexpr long kVersion = 5, kOldestVersion = 3;
+// How long the other side may take to answer one message or request.
+constexpr int kAnswerMilliseconds = 3000;
+} // namespace
+
+struct OpaqueDragRef {
+  struct Flavor {
+    FlavorType type;
+    FlavorFlags flags;
+    bool hasData;
+    Bytes data;
+  };
+  struct Item {
+    DragItemRef ref;
+    std::vector<Flavor> flavors;
+  };
+  std::vector<Item> items;
+  DragSendDataUPP send = nullptr;
+  void* sendRefCon = nullptr;
+  DragActions allowable = kDragActionCopy | kDragActionMove;
+  DragActions dropAction = kDragActionNothing;
+  Point mouse{0, 0};
+  SInt16 modifiers = 0;
+  // A drag that came through XDND: its items are read from the selection on first use.
+  bool incoming = false;
+  bool fetched = false;
+  ::Window source = 0;
+  ::Window requestor = 0;
+  std::vector<Atom> targets;
+};
+
+namespace {
+using namespace hitoolbox;
+
+struct Atoms {
+  Atom aware, enter, position, status, leave, drop, finished, selection, typeList, actionCopy,
+      actionMove, uriList, textUtf8, utf8, targets, property;
+};
+
+struct Handlers {
+  DragTrackingHandlerUPP tracking = nullptr;
+  void* trackingRefCon = nullptr;
+  DragReceiveHandlerUPP receive = nullptr;
+  void* receiveRefCon = nullptr;
+};
+
+// The drag this program runs as the source.
+struct Source {
+  DragRef drag = nullptr;
+  ::Window target = 0;
+  long version = kVersion;
+  bool waiting = false;         // a position was sent and its status has not come
+  bool positionPending = false; // the pointer moved meanwhile
+  bool releasePending = false;  // the button went up while a status was awaited
+  bool accepted = false;
+  bool dropped = false;
+  bool done = false;
+  bool cancelled = false;
+  int x = 0, y = 0;
+  Time time = CurrentTime;
+};
+
+// The drag that a window of this program receives.
+struct Receiver {
+  ::Window source = 0;
+  WindowRef window = nullptr;
+  DragRef drag = nullptr;
+};
+
+struct State {
+  ::Window window = 0; // an unmapped window that speaks for the program as a source
+  Atoms atoms{};
+  std::map<WindowRef, Handlers> handlers;
+  Source* source = nullptr;
+  Receiver receiver;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+Display* ready() {
+  Display* d = display();
+  if (!d) return nullptr;
+  State& s = state();
+  if (!s.window) {
+    XSetWindowAttributes a{};
+    s.window = XCreateWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+                             CopyFromParent, 0, &a);
+    Atoms& t = s.atoms;
+    t.aware = XInternAtom(d, "XdndAware", False);
+    t.enter = XInternAtom(d, "XdndEnter", False);
+    t.position = XInternAtom(d, "XdndPosition", False);
+    t.status = XInternAtom(d, "XdndStatus", False);
+    t.leave = XInternAtom(d, "XdndLeave", False);
+    t.drop = XInternAtom(d, "XdndDrop", False);
+    t.finished = XInternAtom(d, "XdndFinished", False);
+    t.selection = XInternAtom(d, "XdndSelection", False);
+    t.typeList = XInternAtom(d, "XdndTypeList", False);
+    t.actionCopy = XInternAtom(d, "XdndActionCopy", False);
+    t.actionMove = XInternAtom(d, "XdndActionMove", False);
+    t.uriList = XInternAtom(d, "text/uri-list", False);
+    t.textUtf8 = XInternAtom(d, "text/plain;charset=utf-8", False);
+    t.utf8 = XInternAtom(d, "UTF8_STRING", False);
+    t.targets = XInternAtom(d, "TARGETS", False);
+    t.property = XInternAtom(d, "QXM_XDND", False);
+  }
+  return d;
+}
+
+const char kFlavorPrefix[] = "application/x-qxm-flavor-";
+
+// The X target of a flavour.
+Atom targetOf(Display* d, FlavorType type) {
+  const Atoms& t = state().atoms;
+  if (type == kDragFlavorTypeFileURL) return t.uriList;
+  if (type == kDragFlavorTypeUTF8) return t.textUtf8;
+  char name[sizeof kFlavorPrefix + 8];
+  std::snprintf(name, sizeof name, "%s%08x", kFlavorPrefix, static_cast<unsigned>(type));
+  return XInternAtom(d, name, False);
+}
+
+// The flavour of an X target; 0 for targets the stand-in does not read.
+FlavorType flavorOf(Display* d, Atom target) {
+  const Atoms& t = state().atoms;
+  if (target == t.uriList) return kDragFlavorTypeFileURL;
+  if (target == t.textUtf8 || target == t.utf8) return kDragFlavorTypeUTF8;
+  char* name = XGetAtomName(d, target);
+  if (!name) return 0;
+  FlavorType type = 0;
+  const size_t prefix = sizeof kFlavorPrefix - 1;
+  if (std::strncmp(name, kFlavorPrefix, prefix) == 0 && std::strlen(name) == prefix + 8) {
+    unsigned value = 0;
+    if (std::sscanf(name + prefix, "%8x", &value) == 1) type = value;
+  }
+  XFree(name);
+  return type;
+}
+
+OpaqueDragRef::Item* findItem(DragRef drag, DragItemRef ref) {
+  for (auto& item : drag->items)
+    if (item.ref == ref) return &item;
+  return nullptr;
+}
+
+OpaqueDragRef::Flavor* findFlavor(OpaqueDragRef::Item* item, FlavorType type) {
+  if (!item) return nullptr;
+  for (auto& f : item->flavors)
+    if (f.type == type) return &f;
+  return nullptr;
+}
+
+// The data of a flavour, asking the send procedure for promised data.
+const Bytes* flavorData(DragRef drag, DragItemRef ref, FlavorType type) {
+  OpaqueDragRef::Flavor* f = findFlavor(findItem(drag, ref), type);
+  if (!f) return nullptr;
+  if (!f->hasData && drag->send) {
+    if (drag->send(type, drag->sendRefCon, ref, drag) != noErr) return nullptr;
+    f = findFlavor(findItem(drag, ref), type);
+  }
+  return f && f->hasData ? &f->data : nullptr;
+}
+
+void sendMessage(Display* d, ::Window to, Atom type, long l0, long l1, long l2, long l3, long l4) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.display = d;
+  e.xclient.window = to;
+  e.xclient.message_type = type;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = l0;
+  e.xclient.data.l[1] = l1;
+  e.xclient.data.l[2] = l2;
+  e.xclient.data.l[3] = l3;
+  e.xclient.data.l[4] = l4;
+  XSendEvent(d, to, False, NoEventMask, &e);
+  XFlush(d);
+}
+
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+// The whole of a window property (deleted when asked); false when it is missing or its
+// type or format is not the one expected.
+bool readProperty(Display* d, ::Window w, Atom property, Atom wantedType, int wantedFormat,
+                  bool remove, Bytes& out, unsigned long& count) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  auto old = XSetErrorHandler(ignoreErrors);
+  const int r = XGetWindowProperty(d, w, property, 0, LONG_MAX / 4, remove ? True : False,
+                                   AnyPropertyType, &type, &format, &items, &after, &data);
+  XSync(d, False);
+  XSetErrorHandler(old);
+  if (r != Success) return false;
+  const bool good = data && type == wantedType && format == wantedFormat && after == 0;
+  if (good) {
+    const size_t unit = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
+    out.assign(data, data + items * unit);
+    count = items;
+  }
+  if (data) XFree(data);
+  return good;
+}
+
+// A modifier word of the Carbon events from an X modifier state.
+SInt16 modifiersFromState(unsigned mask) {
+  UInt32 m = 0;
+  if (mask & ShiftMask) m |= shiftKey;
+  if (mask & ControlMask) m |= controlKey;
+  if (mask & Mod1Mask) m |= optionKey;
+  if (mask & Mod4Mask) m |= cmdKey;
+  return static_cast<SInt16>(m);
+}
+
+bool dispatch(const XEvent& e);
+
+// Waits for the answer to a selection request, serving the drag's own messages meanwhile
+// (the source may be this program); other events are kept for the normal loop.
+bool waitForNotify(Display* d, ::Window requestor, XEvent& out) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMilliseconds);
+  for (;;) {
+    while (XPending(d) > 0) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == SelectionNotify && e.xselection.requestor == requestor &&
+          e.xselection.selection == state().atoms.selection) {
+        out = e;
+        return true;
+      }
+      if (!dispatch(e)) deferXEvent(e);
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) return false;
+    pollfd p{ConnectionNumber(d), POLLIN, 0};
+    poll(&p, 1, static_cast<int>(left));
+  }
+}
+
+// One target of the drag's selection, as bytes of format 8 of that type.
+bool fetchTarget(Display* d, DragRef drag, Atom target, Bytes& out) {
+  const Atom property = state().atoms.property;
+  XDeleteProperty(d, drag->requestor, property);
+  XConvertSelection(d, state().atoms.selection, target, property, drag->requestor, CurrentTime);
+  XFlush(d);
+  XEvent e;
+  if (!waitForNotify(d, drag->requestor, e) || e.xselection.property == None) return false;
+  unsigned long count = 0;
+  Atom wanted = target;
+  if (!readProperty(d, drag->requestor, property, wanted, 8, true, out, count)) return false;
+  return true;
+}
+
+// Reads the items of a drag from another client (or from this program through XDND): one
+// item per URL of a list, then one item with the other known targets.
+void fetchItems(DragRef drag) {
+  if (!drag->incoming || drag->fetched) return;
+  drag->fetched = true;
+  Display* d = ready();
+  if (!d || !drag->requestor) return;
+  DragItemRef next = 1;
+  OpaqueDragRef::Item other{0, {}};
+  for (Atom target : drag->targets) {
+    const FlavorType type = flavorOf(d, target);
+    if (!type || findFlavor(&other, type)) continue;
+    if (type == kDragFlavorTypeFileURL && next > 1) continue;
+    Bytes data;
+    if (!fetchTarget(d, drag, target, data)) continue;
+    if (type != kDragFlavorTypeFileURL) {
+      other.flavors.push_back({type, 0, true, std::move(data)});
+      continue;
+    }
+    // Lines end in CR LF (a lone LF is taken too); comments start with '#'.
+    size_t start = 0;
+    while (start < data.size()) {
+      size_t end = start;
+      while (end < data.size() && data[end] != '\n') ++end;
+      size_t stop = end;
+      if (stop > start && data[stop - 1] == '\r') --stop;
+      if (stop > start && data[start] != '#' &&
+          std::find(data.begin() + static_cast<long>(start), data.begin() + static_cast<long>(stop),
+                    0) == data.begin() + static_cast<long>(stop)) {
+        OpaqueDragRef::Item item{next++, {}};
+        item.flavors.push_back({kDragFlavorTypeFileURL, 0, true,
+                                Bytes(data.begin() + static_cast<long>(start),
+                                      data.begin() + static_cast<long>(stop))});
+        drag->items.push_back(std::move(item));
+      }
+      start = end + 1;
+    }
+  }
+  if (!other.flavors.empty()) {
+    other.ref = next;
+    drag->items.push_back(std::move(other));
+  }
+}
+
+Atom actionAtom(DragActions action) {
+  const Atoms& t = state().atoms;
+  if (action & kDragActionMove) return t.actionMove;
+  if (action & kDragActionCopy) return t.actionCopy;
+  return None;
+}
+
+// ---- receiving side ----
+
+void call(DragTrackingMessage message) {
+  Receiver& r = state().receiver;
+  auto h = state().handlers.find(r.window);
+  if (h != state().handlers.end() && h->second.tracking)
+    h->second.tracking(message, r.window, h->second.trackingRefCon, r.drag);
+}
+
+void endReceiving(bool leave) {
+  Receiver& r = state().receiver;
+  if (!r.drag) return;
+  if (leave) call(kDragTrackingLeaveWindow);
+  call(kDragTrackingLeaveHandler);
+  DisposeDrag(r.drag);
+  r = Receiver{};
+}
+
+void receiveEnter(Display* d, const XClientMessageEvent& m) {
+  State& s = state();
+  WindowRef w = findByXID(m.window);
+  auto h = s.handlers.find(w);
+  if (!w || h == s.handlers.end() || !h->second.tracking) return;
+  endReceiving(true); // a drag that never left
+  const long version = (m.data.l[1] >> 24) & 0xFF;
+  if (version < kOldestVersion) return;
+  std::vector<Atom> targets;
+  const ::Window source = static_cast<::Window>(m.data.l[0]);
+  if (m.data.l[1] & 1) {
+    Bytes list;
+    unsigned long count = 0;
+    if (!readProperty(d, source, s.atoms.typeList, XA_ATOM, 32, false, list, count)) return;
+    for (unsigned long i = 0; i < count; ++i) {
+      long a;
+      std::memcpy(&a, list.data() + i * sizeof(long), sizeof a);
+      if (a != None) targets.push_back(static_cast<Atom>(a));
+    }
+  } else {
+    for (int i = 2; i < 5; ++i)
+      if (m.data.l[i] != None) targets.push_back(static_cast<Atom>(m.data.l[i]));
+  }
+  if (targets.empty()) return;
+  DragRef drag = new (std::nothrow) OpaqueDragRef;
+  if (!drag) return;
+  drag->incoming = true;
+  drag->source = source;
+  drag->requestor = w->xid;
+  drag->targets = targets;
+  s.receiver = Receiver{source, w, drag};
+  call(kDragTrackingEnterHandler);
+  call(kDragTrackingEnterWindow);
+}
+
+void receivePosition(Display* d, const XClientMessageEvent& m) {
+  State& s = state();
+  Receiver& r = s.receiver;
+  const ::Window source = static_cast<::Window>(m.data.l[0]);
+  if (!r.drag || r.source != source || r.window != findByXID(m.window)) {
+    sendMessage(d, source, s.atoms.status, static_cast<long>(m.window), 0, 0, 0, None);
+    return;
+  }
+  r.drag->mouse = Point{static_cast<short>(m.data.l[2] & 0xFFFF),
+                        static_cast<short>((m.data.l[2] >> 16) & 0xFFFF)};
+  ::Window root, child;
+  int rx, ry, wx, wy;
+  unsigned mask = 0;
+  if (XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask))
+    r.drag->modifiers = modifiersFromState(mask);
+  r.drag->allowable = static_cast<Atom>(m.data.l[4]) == s.atoms.actionMove
+                          ? (kDragActionCopy | kDragActionMove)
+                          : kDragActionCopy;
+  r.drag->dropAction = kDragActionNothing;
+  call(kDragTrackingInWindow);
+  if (!r.drag) return; // the handler may have ended the drag
+  DragActions action = r.drag->dropAction & r.drag->allowable;
+  if (!action && (r.drag->dropAction & kDragActionMove)) action = kDragActionCopy;
+  r.drag->dropAction = action;
+  sendMessage(d, source, s.atoms.status, static_cast<long>(m.window), action ? 3 : 2, 0, 0,
+              static_cast<long>(actionAtom(action)));
+}
+
+void receiveDrop(Display* d, const XClientMessageEvent& m) {
+  State& s = state();
+  Receiver& r = s.receiver;
+  const ::Window source = static_cast<::Window>(m.data.l[0]);
+  if (!r.drag || r.source != source) {
+    sendMessage(d, source, s.atoms.finished, static_cast<long>(m.window), 0, None, 0, 0);
+    return;
+  }
+  OSErr result = dragNotAcceptedErr;
+  auto h = s.handlers.find(r.window);
+  const bool received = r.drag->dropAction && h != s.handlers.end() && h->second.receive;
+  if (received) result = h->second.receive(r.window, h->second.receiveRefCon, r.drag);
+  const DragActions action = result == noErr ? r.drag->dropAction : kDragActionNothing;
+  const ::Window window = r.window->xid;
+  endReceiving(!received); // a refused drop leaves the window
+  sendMessage(d, source, s.atoms.finished, static_cast<long>(window), action ? 1 : 0,
+              static_cast<long>(actionAtom(action)), 0, 0);
+}
+
+// ---- source side ----
+
+void sendPosition(Display* d, Source& src) {
+  const Atoms& t = state().atoms;
+  const DragActions allowable = src.drag->allowable;
+  sendMessage(d, src.target, t.position, static_cast<long>(state().window), 0,
+              (static_cast<long>(src.x) << 16) | (src.y & 0xFFFF), static_cast<long>(src.time),
+              static_cast<long>((allowable & kDragActionMove) ? t.actionMove : t.actionCopy));
+  src.waiting = true;
+  src.positionPending = false;
+}
+
+std::vector<Atom> sourceTargets(Display* d, DragRef drag) {
+  std::vector<Atom> list;
+  for (const auto& item : drag->items)
+    for (const auto& f : item.flavors) {
+      if (f.flags & flavorSenderOnly) continue;
+      const Atom a = targetOf(d, f.type);
+      if (std::find(list.begin(), list.end(), a) == list.end()) list.push_back(a);
+      if (f.type == kDragFlavorTypeUTF8 &&
+          std::find(list.begin(), list.end(), state().atoms.utf8) == list.end())
+        list.push_back(state().atoms.utf8);
+    }
+  return list;
+}
+
+// The XDND version of a window that takes drags, or 0.
+long awareVersion(Display* d, ::Window w) {
+  Bytes v;
+  unsigned long count = 0;
+  if (!readProperty(d, w, state().atoms.aware, XA_ATOM, 32, false, v, count) || count < 1) return 0;
+  long version;
+  std::memcpy(&version, v.data(), sizeof version);
+  return version;
+}
+
+// The window under the root point that takes XDND drags (0: none).
+::Window targetAt(Display* d, int x, int y, long& version) {
+  const ::Window root = DefaultRootWindow(d);
+  ::Window w = root;
+  for (int depth = 0; depth < 16; ++depth) {
+    int cx, cy;
+    ::Window child = 0;
+    if (!XTranslateCoordinates(d, root, w, x, y, &cx, &cy, &child) || !child) return 0;
+    version = awareVersion(d, child);
+    if (version >= kOldestVersion) return child;
+    w = child;
+  }
+  return 0;
+}
+
+void sourceMoved(Display* d, Source& src) {
+  const Atoms& t = state().atoms;
+  long version = 0;
+  const ::Window target = targetAt(d, src.x, src.y, version);
+  if (target != src.target) {
+    if (src.target)
+      sendMessage(d, src.target, t.leave, static_cast<long>(state().window), 0, 0, 0, 0);
+    src.target = target;
+    src.accepted = false;
+    src.waiting = false;
+    if (target) {
+      src.version = std::min(version, kVersion);
+      const std::vector<Atom> list = sourceTargets(d, src.drag);
+      long l[3] = {None, None, None};
+      for (size_t i = 0; i < list.size() && i < 3; ++i) l[i] = static_cast<long>(list[i]);
+      sendMessage(d, target, t.enter, static_cast<long>(state().window),
+                  (src.version << 24) | (list.size() > 3 ? 1 : 0), l[0], l[1], l[2]);
+    }
+  }
+  if (!src.target) return;
+  if (src.waiting)
+    src.positionPending = true;
+  else
+    sendPosition(d, src);
+}
+
+void sourceReleased(Display* d, Source& src) {
+  const Atoms& t = state().atoms;
+  if (src.target && src.waiting) {
+    src.releasePending = true; // decided when the status comes
+    return;
+  }
+  src.releasePending = false;
+  if (src.target && src.accepted) {
+    sendMessage(d, src.target, t.drop, static_cast<long>(state().window), 0,
+                static_cast<long>(src.time), 0, 0);
+    src.dropped = true;
+    return;
+  }
+  if (src.target)
+    sendMessage(d, src.target, t.leave, static_cast<long>(state().window), 0, 0, 0, 0);
+  src.drag->dropAction = kDragActionNothing;
+  src.done = true;
+}
+
+void answerRequest(Display* d, const XSelectionRequestEvent& r) {
+  State& s = state();
+  XEvent reply{};
+  reply.xselection.type = SelectionNotify;
+  reply.xselection.display = d;
+  reply.xselection.requestor = r.requestor;
+  reply.xselection.selection = r.selection;
+  reply.xselection.target = r.target;
+  reply.xselection.time = r.time;
+  reply.xselection.property = None;
+  const Atom property = r.property != None ? r.property : r.target;
+  DragRef drag = s.source ? s.source->drag : nullptr;
+  auto old = XSetErrorHandler(ignoreErrors);
+  if (drag && r.target == s.atoms.targets) {
+    std::vector<Atom> list = sourceTargets(d, drag);
+    list.push_back(s.atoms.targets);
+    XChangeProperty(d, r.requestor, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(list.data()),
+                    static_cast<int>(list.size()));
+    reply.xselection.property = property;
+  } else if (drag) {
+    const FlavorType type = flavorOf(d, r.target);
+    Bytes bytes;
+    bool found = false;
+    for (const auto& item : drag->items) {
+      const OpaqueDragRef::Flavor* f = findFlavor(const_cast<OpaqueDragRef::Item*>(&item), type);
+      if (!type || !f || (f->flags & flavorSenderOnly)) continue;
+      const Bytes* data = flavorData(drag, item.ref, type);
+      if (!data) continue;
+      found = true;
+      bytes.insert(bytes.end(), data->begin(), data->end());
+      if (type != kDragFlavorTypeFileURL) break; // one item's data; URLs make a list
+      bytes.push_back('\r');
+      bytes.push_back('\n');
+    }
+    // Data beyond one request are refused, not cut.
+    const size_t room = static_cast<size_t>(XMaxRequestSize(d)) * 4 - 64;
+    if (found && bytes.size() <= room) {
+      XChangeProperty(d, r.requestor, property, r.target, 8, PropModeReplace, bytes.data(),
+                      static_cast<int>(bytes.size()));
+      reply.xselection.property = property;
+    }
+  }
+  XSendEvent(d, r.requestor, False, NoEventMask, &reply);
+  XSync(d, False);
+  XSetErrorHandler(old);
+}
+
+// One message to a receiving window.
+void receive(Display* d, const XClientMessageEvent& m) {
+  State& s = state();
+  const Atoms& t = s.atoms;
+  if (m.message_type == t.enter)
+    receiveEnter(d, m);
+  else if (m.message_type == t.position)
+    receivePosition(d, m);
+  else if (m.message_type == t.leave && s.receiver.source == static_cast<::Window>(m.data.l[0]))
+    endReceiving(true);
+  else if (m.message_type == t.drop)
+    receiveDrop(d, m);
+}
+
+// Handles the drag's X events; false for other events.
+bool dispatch(const XEvent& e) {
+  Display* d = ready();
+  if (!d) return false;
+  State& s = state();
+  const Atoms& t = s.atoms;
+  if (e.type == SelectionRequest && e.xselectionrequest.selection == t.selection) {
+    answerRequest(d, e.xselectionrequest);
+    return true;
+  }
+  if (e.type != ClientMessage || e.xclient.format != 32) return false;
+  const XClientMessageEvent& m = e.xclient;
+  const Atom type = m.message_type;
+  const bool receiving = type == t.enter || type == t.position || type == t.leave || type == t.drop;
+  if (receiving) {
+    // A receiver's handler may wait for the drag data: the messages that come meanwhile
+    // are handled in order after it.
+    static std::deque<XEvent> held;
+    static bool busy = false;
+    if (busy) {
+      held.push_back(e);
+      return true;
+    }
+    busy = true;
+    receive(d, m);
+    while (!held.empty()) {
+      const XEvent next = held.front();
+      held.pop_front();
+      receive(d, next.xclient);
+    }
+    busy = false;
+    return true;
+  }
+  if (type == t.status) {
+    Source* src = s.source;
+    if (!src || m.window != s.window || static_cast<::Window>(m.data.l[0]) != src->target)
+      return true;
+    src->waiting = false;
+    src->accepted = (m.data.l[1] & 1) != 0;
+    if (src->releasePending)
+      sourceReleased(d, *src);
+    else if (src->positionPending)
+      sendPosition(d, *src);
+  } else if (type == t.finished) {
+    Source* src = s.source;
+    if (!src || m.window != s.window || !src->dropped) return true;
+    DragActions action = kDragActionNothing;
+    if (src->version < 5 || (m.data.l[1] & 1))
+      action = static_cast<Atom>(m.data.l[2]) == t.actionMove ? kDragActionMove : kDragActionCopy;
+    src->drag->dropAction = action & src->drag->allowable;
+    if (!src->drag->dropAction && action) src->drag->dropAction = kDragActionCopy;
+    src->done = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+} // namespace
+
+namespace hitoolbox {
+bool dragEvent(const XEvent& event) { return dispatch(event); }
+
+void forgetDragHandlers(WindowRef w) {
+  State& s = state();
+  if (s.receiver.window == w) {
+    if (s.receiver.drag) DisposeDrag(s.receiver.drag);
+    s.receiver = Receiver{};
+  }
+  s.handlers.erase(w);
+}
+} // namespace hitoolbox
+
+OSErr NewDrag(DragRef* drag) {
+  if (!drag) return paramErr;
+  *drag = new (std::nothrow) OpaqueDragRef;
+  return *drag ? noErr : memFullErr;
+}
+
+OSErr DisposeDrag(DragRef drag) {
+  if (!drag) return badDragRefErr;
+  if (state().source && state().source->drag == drag) return badDragRefErr; // still running
+  delete drag;
+  return noErr;
+}
+
+OSErr SetDragSendProc(DragRef drag, DragSendDataUPP proc, void* refCon) {
+  if (!drag) return badDragRefErr;
+  drag->send = proc;
+  drag->sendRefCon = refCon;
+  return noErr;
+}
+
+OSErr AddDragItemFlavor(DragRef drag, DragItemRef item, FlavorType type, const void* data,
+                        Size size, FlavorFlags flags) {
+  if (!drag) return badDragRefErr;
+  if (size < 0 || (size > 0 && !data)) return paramErr;
+  OpaqueDragRef::Item* it = findItem(drag, item);
+  if (!it) {
+    drag->items.push_back({item, {}});
+    it = &drag->items.back();
+  }
+  if (findFlavor(it, type)) return duplicateFlavorErr;
+  OpaqueDragRef::Flavor f{type, flags, data != nullptr, {}};
+  if (data)
+    f.data.assign(static_cast<const unsigned char*>(data),
+                  static_cast<const unsigned char*>(data) + size);
+  it->flavors.push_back(std::move(f));
+  return noErr;
+}
+
+OSErr SetDragItemFlavorData(DragRef drag, DragItemRef item, FlavorType type, const void* data,
+                            Size size, UInt32 offset) {
+  if (!drag) return badDragRefErr;
+  if (size < 0 || (size > 0 && !data)) return paramErr;
+  OpaqueDragRef::Flavor* f = findFlavor(findItem(drag, item), type);
+  if (!f) return badDragFlavorErr;
+  if (f->data.size() < offset + static_cast<size_t>(size)) f->data.resize(offset + size);
+  if (size) std::memcpy(f->data.data() + offset, data, static_cast<size_t>(size));
+  f->hasData = true;
+  return noErr;
+}
+
+OSErr CountDragItems(DragRef drag, UInt16* count) {
+  if (!drag || !count) return badDragRefErr;
+  fetchItems(drag);
+  *count = static_cast<UInt16>(std::min<size_t>(drag->items.size(), 0xFFFF));
+  return noErr;
+}
+
+OSErr GetDragItemReferenceNumber(DragRef drag, UInt16 index, DragItemRef* item) {
+  if (!drag || !item) return badDragRefErr;
+  fetchItems(drag);
+  if (index < 1 || index > drag->items.size()) return badDragItemErr;
+  *item = drag->items[index - 1].ref;
+  return noErr;
+}
+
+OSErr CountDragItemFlavors(DragRef drag, DragItemRef item, UInt16* count) {
+  if (!drag || !count) return badDragRefErr;
+  OpaqueDragRef::Item* it = findItem(drag, item);
+  if (!it) return badDragItemErr;
+  *count = static_cast<UInt16>(it->flavors.size());
+  return noErr;
+}
+
+OSErr GetFlavorType(DragRef drag, DragItemRef item, UInt16 index, FlavorType* type) {
+  if (!drag || !type) return badDragRefErr;
+  OpaqueDragRef::Item* it = findItem(drag, item);
+  if (!it) return badDragItemErr;
+  if (index < 1 || index > it->flavors.size()) return badDragFlavorErr;
+  *type = it->flavors[index - 1].type;
+  return noErr;
+}
+
+OSErr GetFlavorFlags(DragRef drag, DragItemRef item, FlavorType type, FlavorFlags* flags) {
+  if (!drag || !flags) return badDragRefErr;
+  OpaqueDragRef::Flavor* f = findFlavor(findItem(drag, item), type);
+  if (!f) return badDragFlavorErr;
+  *flags = f->flags;
+  return noErr;
+}
+
+OSErr GetFlavorDataSize(DragRef drag, DragItemRef item, FlavorType type, Size* size) {
+  if (!drag || !size) return badDragRefErr;
+  const Bytes* data = flavorData(drag, item, type);
+  if (!data) return cantGetFlavorErr;
+  *size = static_cast<Size>(data->size());
+  return noErr;
+}
+
+OSErr GetFlavorData(DragRef drag, DragItemRef item, FlavorType type, void* out, Size* size,
+                    UInt32 offset) {
+  if (!drag || !size || *size < 0 || (*size > 0 && !out)) return paramErr;
+  const Bytes* data = flavorData(drag, item, type);
+  if (!data) return cantGetFlavorErr;
+  if (offset > data->size()) return paramErr;
+  const size_t n = std::min(static_cast<size_t>(*size), data->size() - offset);
+  if (n) std::memcpy(out, data->data() + offset, n);
+  *size = static_cast<Size>(n);
+  return noErr;
+}
+
+OSErr SetDragAllowableActions(DragRef drag, DragActions actions, Boolean) {
+  if (!drag) return badDragRefErr;
+  drag->allowable = actions;
+  return noErr;
+}
+
+OSErr GetDragAllowableActions(DragRef drag, DragActions* actions) {
+  if (!drag || !actions) return badDragRefErr;
+  *actions = drag->allowable;
+  return noErr;
+}
+
+OSErr SetDragDropAction(DragRef drag, DragActions action) {
+  if (!drag) return badDragRefErr;
+  drag->dropAction = action;
+  return noErr;
+}
+
+OSErr GetDragDropAction(DragRef drag, DragActions* action) {
+  if (!drag || !action) return badDragRefErr;
+  *action = drag->dropAction;
+  return noErr;
+}
+
+OSErr GetDragMouse(DragRef drag, Point* mouse, Point* pinned) {
+  if (!drag) return badDragRefErr;
+  if (mouse) *mouse = drag->mouse;
+  if (pinned) *pinned = drag->mouse;
+  return noErr;
+}
+
+OSErr GetDragModifiers(DragRef drag, SInt16* modifiers, SInt16* down, SInt16* up) {
+  if (!drag) return badDragRefErr;
+  if (modifiers) *modifiers = drag->modifiers;
+  if (down) *down = drag->modifiers;
+  if (up) *up = drag->modifiers;
+  return noErr;
+}
+
+OSErr TrackDrag(DragRef drag, const void*, void*) {
+  if (!drag || drag->incoming) return badDragRefErr;
+  Display* d = ready();
+  if (!d) return paramErr;
+  State& s = state();
+  if (s.source) return paramErr; // one drag at a time
+  const ::Window root = DefaultRootWindow(d);
+  {
+    // A drag runs from a held button: without one it would never end.
+    ::Window r, child;
+    int rx, ry, wx, wy;
+    unsigned m = 0;
+    if (!XQueryPointer(d, root, &r, &child, &rx, &ry, &wx, &wy, &m) ||
+        !(m & (Button1Mask | Button2Mask | Button3Mask)))
+      return paramErr;
+  }
+  XSetSelectionOwner(d, s.atoms.selection, s.window, CurrentTime);
+  if (XGetSelectionOwner(d, s.atoms.selection) != s.window) return paramErr;
+  const std::vector<Atom> list = sourceTargets(d, drag);
+  XChangeProperty(d, s.window, s.atoms.typeList, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(list.data()),
+                  static_cast<int>(list.size()));
+  const unsigned mask = PointerMotionMask | ButtonReleaseMask | ButtonPressMask;
+  if (XGrabPointer(d, root, False, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) !=
+      GrabSuccess)
+    return paramErr;
+  XGrabKeyboard(d, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  Source src;
+  src.drag = drag;
+  drag->dropAction = kDragActionNothing;
+  s.source = &src;
+  {
+    ::Window r, child;
+    int wx, wy;
+    unsigned m = 0;
+    XQueryPointer(d, root, &r, &child, &src.x, &src.y, &wx, &wy, &m);
+    drag->modifiers = modifiersFromState(m);
+  }
+  drag->mouse = Point{static_cast<short>(src.y), static_cast<short>(src.x)};
+  sourceMoved(d, src);
+  std::chrono::steady_clock::time_point dropTime;
+  while (!src.done) {
+    while (!src.done && XPending(d) > 0) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == MotionNotify) {
+        if (src.dropped || src.releasePending) continue;
+        src.x = e.xmotion.x_root;
+        src.y = e.xmotion.y_root;
+        src.time = e.xmotion.time;
+        drag->mouse = Point{static_cast<short>(src.y), static_cast<short>(src.x)};
+        drag->modifiers = modifiersFromState(e.xmotion.state);
+        sourceMoved(d, src);
+      } else if (e.type == ButtonRelease && e.xbutton.button >= 1 && e.xbutton.button <= 3) {
+        if (src.dropped || src.releasePending) continue;
+        src.x = e.xbutton.x_root;
+        src.y = e.xbutton.y_root;
+        src.time = e.xbutton.time;
+        sourceReleased(d, src);
+        dropTime = std::chrono::steady_clock::now();
+      } else if (e.type == KeyPress && XLookupKeysym(&e.xkey, 0) == XK_Escape) {
+        if (src.target)
+          sendMessage(d, src.target, s.atoms.leave, static_cast<long>(s.window), 0, 0, 0, 0);
+        src.cancelled = true;
+        src.done = true;
+      } else if (e.type == ButtonPress || e.type == ButtonRelease || e.type == KeyPress ||
+                 e.type == KeyRelease) {
+        // taken by the drag
+      } else if (!dispatch(e)) {
+        deferXEvent(e);
+      }
+    }
+    if (src.done) break;
+    // A receiver that never answers the drop or the last position ends the drag unaccepted.
+    if ((src.dropped || src.releasePending) && std::chrono::steady_clock::now() - dropTime >
+                                                   std::chrono::milliseconds(kAnswerMilliseconds)) {
+      drag->dropAction = kDragActionNothing;
+      break;
+    }
+    pollfd p{ConnectionNumber(d), POLLIN, 0};
+    poll(&p, 1, 50);
+  }
+  XUngrabKeyboard(d, CurrentTime);
+  XUngrabPointer(d, CurrentTime);
+  XFlush(d);
+  s.source = nullptr;
+  resetButtons();
+  if (src.cancelled) {
+    drag->dropAction = kDragActionNothing;
+    return userCanceledErr;
+  }
+  return noErr;
+}
+
+OSErr InstallTrackingHandler(DragTrackingHandlerUPP handler, WindowRef window, void* refCon) {
+  if (!handler || !window) return paramErr;
+  Handlers& h = state().handlers[window];
+  if (h.tracking) return duplicateHandlerErr;
+  h.tracking = handler;
+  h.trackingRefCon = refCon;
+  if (Display* d = ready()) {
+    const long version = kVersion;
+    XChangeProperty(d, window->xid, state().atoms.aware, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&version), 1);
+    XFlush(d);
+  }
+  return noErr;
+}
+
+OSErr InstallReceiveHandler(DragReceiveHandlerUPP handler, WindowRef window, void* refCon) {
+  if (!handler || !window) return paramErr;
+  Handlers& h = state().handlers[window];
+  if (h.receive) return duplicateHandlerErr;
+  h.receive = handler;
+  h.receiveRefCon = refCon;
+  return noErr;
+}
+
+OSErr RemoveTrackingHandler(DragTrackingHandlerUPP handler, WindowRef window) {
+  auto it = state().handlers.find(window);
+  if (it == state().handlers.end() || it->second.tracking != handler) return handlerNotFoundErr;
+  it->second.tracking = nullptr;
+  if (Display* d = ready()) XDeleteProperty(d, window->xid, state().atoms.aware);
+  return noErr;
+}
+
+OSErr RemoveReceiveHandler(DragReceiveHandlerUPP handler, WindowRef window) {
+  auto it = state().handlers.find(window);
+  if (it == state().handlers.end() || it->second.receive != handler) return handlerNotFoundErr;
+  it->second.receive = nullptr;
+  return noErr;
+}

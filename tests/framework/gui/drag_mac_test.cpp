@@ -1,0 +1,644 @@
+// Drag and drop between windows on the test display with real input (xdotool): a drag
+// from one framework window to another, the target's enter, over and leave, and drags
+// that another X client runs against the program's windows, with good and bad XDND data,
+// and a drop that another X client takes through the selection.
+#include "CmString.h"
+#include "FNPath.h"
+#include "HIToolbox/Drag.h"
+#include "UController.h"
+#include "UDocWindow.h"
+#include "UDragPack.h"
+#include <X11/Xatom.h>
+#include <algorithm>
+#include <X11/Xlib.h>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+void xdo(const std::string& command) {
+  const int rc = std::system(("xdotool " + command).c_str());
+  (void)rc;
+}
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Starts a drag of its objects once the mouse leaves the drag square.
+class SourceView : public UView {
+public:
+  explicit SourceView(const URect& frame) : UView(frame, "source") {}
+  bool onMouseDown(const UPoint&) override {
+    if (!UController::get().detectMouseDrag()) return true;
+    auto* pack = new UDragPack(nullptr, this, 0);
+    for (CmObject* o : objects) pack->add(o);
+    result = pack->doDragDrop();
+    GetDragDropAction(static_cast<DragRef>(pack->platformState()), &action);
+    pack->dropReference();
+    finished = true;
+    return true;
+  }
+  ~SourceView() override {
+    for (CmObject* o : objects) o->dropReference();
+  }
+  std::vector<CmObject*> objects;
+  bool finished = false;
+  int32 result = -1;
+  DragActions action = 0xFFFF;
+};
+
+// Records what it is told, in order (runs of "over" as one), and what was dropped.
+class TargetView : public UView {
+public:
+  TargetView(const URect& frame, bool accepts, int32 answer)
+      : UView(frame, "target"), accepts_(accepts), answer_(answer) {}
+  bool onDragEnter(const UPoint&, CmObject*) override {
+    note("enter");
+    return true;
+  }
+  bool onDragLeave(const UPoint&, CmObject*) override {
+    note("leave");
+    return true;
+  }
+  bool canDrop(const UPoint&, CmObject* pack) override {
+    note("over");
+    return accepts_ && static_cast<UDragPack*>(pack)->count() > 0;
+  }
+  int32 drop(const UPoint&, CmObject* object) override {
+    note("drop");
+    auto* pack = static_cast<UDragPack*>(object);
+    for (int32 i = 0; i < pack->count(); ++i) {
+      if (auto* s = static_cast<CmString*>(pack->getItem(i, "CmString"))) {
+        texts.push_back(s->text());
+      } else if (auto* p = static_cast<FNPath*>(pack->getItem(i, "FNPath"))) {
+        FString full;
+        p->getFullPath(full);
+        paths.push_back(full.text());
+        folders.push_back(p->isFolder());
+      }
+    }
+    return answer_;
+  }
+  void note(const char* what) {
+    const bool again = !events.empty() && events.back() == what;
+    if (!(again && events.back() == "over")) events.push_back(what);
+  }
+  std::vector<std::string> events, texts, paths;
+  std::vector<bool> folders;
+
+private:
+  bool accepts_;
+  int32 answer_;
+};
+
+struct PointXY {
+  int x, y;
+};
+
+class DragX : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+    UController::get().setDragDelay(0);
+    from = new UDocWindow(URect(100, 100, 300, 300), 0, "from");
+    to = new UDocWindow(URect(400, 100, 600, 300), 0, "to");
+    source = new SourceView(URect(0, 0, 200, 200));
+    from->addView(source);
+    from->show();
+    to->show();
+    loopFor(300);
+  }
+  void TearDown() override {
+    if (!from) return;
+    from->close();
+    to->close();
+    loopFor(50);
+    UController::get().reset();
+  }
+  static bool loopUntil(const std::function<bool()>& done, uint32 ms) {
+    const uint32 start = UController::getMilliseconds();
+    while (!done()) {
+      if (UController::getMilliseconds() - start > ms) return false;
+      UController::get().processNextMessage();
+    }
+    return true;
+  }
+  static void loopFor(uint32 ms) {
+    loopUntil([] { return false; }, ms);
+  }
+  // Presses in the source, moves along the path and releases, on a thread of its own while
+  // this thread runs the loop; true when the source's drag ended.
+  bool gesture(const std::vector<PointXY>& path) {
+    std::atomic<bool> over{false};
+    std::thread input([&] {
+      xdo("mousemove 150 150");
+      pause(150);
+      xdo("mousedown 1");
+      pause(150);
+      for (const PointXY& p : path) {
+        xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y));
+        pause(40);
+      }
+      pause(100);
+      xdo("mouseup 1");
+      pause(200);
+      over = true;
+    });
+    const bool seen = loopUntil([&] { return over && source->finished; }, 20000);
+    input.join();
+    loopFor(100);
+    return seen;
+  }
+  static std::vector<PointXY> toTarget() {
+    std::vector<PointXY> path{{151, 151}, {160, 150}};
+    for (int i = 1; i <= 10; ++i) path.push_back({160 + i * 34, 150 + i * 5});
+    path.push_back({500, 200});
+    path.push_back({505, 205});
+    return path;
+  }
+  UDocWindow* from = nullptr;
+  UDocWindow* to = nullptr;
+  SourceView* source = nullptr;
+};
+
+const std::string kLongName = "/tmp/qxm-drag-" + std::string(300, 'n') + ".txt";
+
+struct DropCase {
+  const char* name;
+  bool files;
+  bool accepts;
+  int32 answer;
+  int32 result;       // the source's drop result
+  DragActions action; // the action the drop reported to the source
+};
+
+const DropCase kDropCases[] = {
+    {"text copied", false, true, UDragPack::kCopied, UDragPack::kCopied, kDragActionCopy},
+    {"text moved", false, true, UDragPack::kMoved, UDragPack::kMoved, kDragActionMove},
+    {"files moved become a copy", true, true, UDragPack::kMoved, UDragPack::kCopied,
+     kDragActionCopy},
+    {"refused", false, false, UDragPack::kCopied, UDragPack::kNothing, kDragActionNothing},
+};
+
+TEST_F(DragX, DragsBetweenWindowsDeliverTheDataAndTheEffect) {
+  for (const DropCase& c : kDropCases) {
+    SCOPED_TRACE(c.name);
+    source->finished = false;
+    for (CmObject* o : source->objects) o->dropReference();
+    source->objects.clear();
+    if (c.files) {
+      source->objects.push_back(new FNPath("/tmp/qxm drag/a b.txt", FPath::kFile));
+      source->objects.push_back(new FNPath(kLongName.c_str(), FPath::kFile));
+    } else {
+      source->objects.push_back(new CmString("dragged text"));
+    }
+    auto* target = new TargetView(URect(0, 0, 200, 200), c.accepts, c.answer);
+    to->addView(target);
+    ASSERT_TRUE(gesture(toTarget()));
+    EXPECT_EQ(source->result, c.result);
+    EXPECT_EQ(source->action, c.action);
+    if (c.result == UDragPack::kNothing) {
+      EXPECT_TRUE(target->texts.empty() && target->paths.empty());
+      EXPECT_EQ(std::count(target->events.begin(), target->events.end(), "drop"), 0);
+    } else if (c.files) {
+      EXPECT_EQ(target->paths, (std::vector<std::string>{"/tmp/qxm drag/a b.txt", kLongName}));
+    } else {
+      EXPECT_EQ(target->texts, std::vector<std::string>{"dragged text"});
+    }
+    EXPECT_EQ(UDragPack::getCurrent(), nullptr);
+    to->removeView(target);
+    target->dropReference(); // the reference of its making
+  }
+}
+
+TEST_F(DragX, TargetIsToldEnterOverAndLeaveAsThePointerMoves) {
+  source->objects.push_back(new CmString("dragged text"));
+  auto* target = new TargetView(URect(0, 0, 200, 200), true, UDragPack::kCopied);
+  to->addView(target);
+  std::vector<PointXY> path = toTarget();
+  for (int i = 1; i <= 4; ++i) path.push_back({505, 205 + i * 40}); // out below the window
+  path.push_back({505, 400});
+  for (int i = 1; i <= 4; ++i) path.push_back({505, 400 - i * 45}); // back in
+  path.push_back({510, 210});
+  ASSERT_TRUE(gesture(path));
+  EXPECT_EQ(target->events,
+            (std::vector<std::string>{"enter", "over", "leave", "enter", "over", "drop", "leave"}));
+  EXPECT_EQ(target->texts, std::vector<std::string>{"dragged text"});
+  EXPECT_EQ(source->result, UDragPack::kCopied);
+}
+
+// Another X client that drags data over a point of the screen and drops it there, with its
+// own connection and on a thread of its own, answering the data requests as told.
+struct ForeignSource {
+  enum Answer { kData, kRefuse, kWrongType };
+  ForeignSource(long v, std::vector<std::string> t, bool list, bool badList, std::string bytes,
+                Answer a)
+      : version(v),
+        types(std::move(t)),
+        typeList(list),
+        badTypeList(badList),
+        data(std::move(bytes)),
+        answer(a) {}
+  long version;
+  std::vector<std::string> types;
+  bool typeList;    // the types in the XdndTypeList property
+  bool badTypeList; // that property as text, not atoms
+  std::string data;
+  Answer answer;
+  // What the receiver answered.
+  bool status = false, accepted = false, finished = false, finishedAccepted = false;
+  std::string finishedAction;
+
+  void run(int x, int y) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return;
+    const ::Window root = DefaultRootWindow(d);
+    const ::Window w = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+    auto atom = [d](const char* name) { return XInternAtom(d, name, False); };
+    const Atom selection = atom("XdndSelection");
+    XSetSelectionOwner(d, selection, w, CurrentTime);
+    const ::Window target = awareAt(d, x, y);
+    if (!target) {
+      XCloseDisplay(d);
+      return;
+    }
+    std::vector<Atom> atoms;
+    for (const std::string& t : types) atoms.push_back(atom(t.c_str()));
+    if (badTypeList)
+      XChangeProperty(d, w, atom("XdndTypeList"), XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>("junk"), 4);
+    else if (typeList)
+      XChangeProperty(d, w, atom("XdndTypeList"), XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(atoms.data()),
+                      static_cast<int>(atoms.size()));
+    long l[3] = {None, None, None};
+    for (size_t i = 0; i < atoms.size() && i < 3 && !typeList; ++i)
+      l[i] = static_cast<long>(atoms[i]);
+    send(d, target, atom("XdndEnter"), w, (version << 24) | (typeList ? 1 : 0), l[0], l[1], l[2]);
+    send(d, target, atom("XdndPosition"), w, 0, (static_cast<long>(x) << 16) | y, CurrentTime,
+         static_cast<long>(atom("XdndActionMove")));
+    serveUntil(d, [&](const XClientMessageEvent& m) {
+      if (m.message_type != atom("XdndStatus")) return false;
+      status = true;
+      accepted = (m.data.l[1] & 1) != 0;
+      return true;
+    });
+    // Dropped even when refused: the receiver must say no again.
+    send(d, target, atom("XdndDrop"), w, 0, CurrentTime, 0, 0);
+    serveUntil(d, [&](const XClientMessageEvent& m) {
+      if (m.message_type != atom("XdndFinished")) return false;
+      finished = true;
+      finishedAccepted = (m.data.l[1] & 1) != 0;
+      if (m.data.l[2] != None) {
+        char* name = XGetAtomName(d, static_cast<Atom>(m.data.l[2]));
+        finishedAction = name ? name : "";
+        if (name) XFree(name);
+      }
+      return true;
+    });
+    XDestroyWindow(d, w);
+    XCloseDisplay(d);
+  }
+
+  static ::Window awareAt(Display* d, int x, int y) {
+    const ::Window root = DefaultRootWindow(d);
+    ::Window w = root;
+    for (int depth = 0; depth < 8; ++depth) {
+      int cx, cy;
+      ::Window child = 0;
+      if (!XTranslateCoordinates(d, root, w, x, y, &cx, &cy, &child) || !child) return 0;
+      Atom type;
+      int format;
+      unsigned long n, after;
+      unsigned char* p = nullptr;
+      XGetWindowProperty(d, child, XInternAtom(d, "XdndAware", False), 0, 1, False, XA_ATOM, &type,
+                         &format, &n, &after, &p);
+      if (p) XFree(p);
+      if (type == XA_ATOM) return child;
+      w = child;
+    }
+    return 0;
+  }
+
+  static void send(Display* d, ::Window to, Atom type, ::Window from, long l1, long l2, long l3,
+                   long l4) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = to;
+    e.xclient.message_type = type;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(from);
+    e.xclient.data.l[1] = l1;
+    e.xclient.data.l[2] = l2;
+    e.xclient.data.l[3] = l3;
+    e.xclient.data.l[4] = l4;
+    XSendEvent(d, to, False, NoEventMask, &e);
+    XFlush(d);
+  }
+
+  // Answers the data requests until the awaited message comes (or 8 s pass).
+  void serveUntil(Display* d, const std::function<bool(const XClientMessageEvent&)>& awaited) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (std::chrono::steady_clock::now() < end) {
+      while (XPending(d) > 0) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == ClientMessage && awaited(e.xclient)) return;
+        if (e.type == SelectionRequest) answerRequest(d, e.xselectionrequest);
+      }
+      pollfd p{ConnectionNumber(d), POLLIN, 0};
+      poll(&p, 1, 50);
+    }
+  }
+
+  void answerRequest(Display* d, const XSelectionRequestEvent& r) {
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = r.requestor;
+    reply.xselection.selection = r.selection;
+    reply.xselection.target = r.target;
+    reply.xselection.time = r.time;
+    reply.xselection.property = answer == kRefuse ? None : r.property;
+    if (answer == kData) {
+      XChangeProperty(d, r.requestor, r.property, r.target, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(data.data()),
+                      static_cast<int>(data.size()));
+    } else if (answer == kWrongType) {
+      const long value = 42;
+      XChangeProperty(d, r.requestor, r.property, XA_INTEGER, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&value), 1);
+    }
+    XSendEvent(d, r.requestor, False, NoEventMask, &reply);
+    XFlush(d);
+  }
+};
+
+struct ForeignCase {
+  const char* name;
+  ForeignSource source;
+  int32 answer; // the target view's answer to the drop
+  bool entered;
+  bool accepted;
+  const char* action; // of the finished message
+  std::vector<std::string> texts, paths;
+  std::vector<bool> folders;
+};
+
+const std::string kUriList = "file:///tmp/qxm%20x/a.txt\r\n# a comment\r\nfile://" + kLongName +
+                             "\r\nfile://localhost/tmp\r\n";
+
+TEST_F(DragX, DragsOfAnotherClientAreReadOrRefused) {
+  const ForeignCase cases[] = {
+      {"file list moved is a copy",
+       {5, {"text/uri-list"}, false, false, kUriList, ForeignSource::kData},
+       UDragPack::kMoved,
+       true,
+       true,
+       "XdndActionCopy",
+       {},
+       {"/tmp/qxm x/a.txt", kLongName, "/tmp"},
+       {false, false, true}},
+      {"text named in a type list",
+       {5,
+        {"text/x-a", "text/x-b", "text/x-c", "text/plain;charset=utf-8"},
+        true,
+        false,
+        "hello drop",
+        ForeignSource::kData},
+       UDragPack::kCopied,
+       true,
+       true,
+       "XdndActionCopy",
+       {"hello drop"},
+       {},
+       {}},
+      {"type list that holds no atoms",
+       {5, {"text/uri-list"}, true, true, kUriList, ForeignSource::kData},
+       UDragPack::kCopied,
+       false,
+       false,
+       "",
+       {},
+       {},
+       {}},
+      {"version too old",
+       {2, {"text/uri-list"}, false, false, kUriList, ForeignSource::kData},
+       UDragPack::kCopied,
+       false,
+       false,
+       "",
+       {},
+       {},
+       {}},
+      {"data refused by the owner",
+       {5, {"text/uri-list"}, false, false, kUriList, ForeignSource::kRefuse},
+       UDragPack::kCopied,
+       true,
+       false,
+       "",
+       {},
+       {},
+       {}},
+      {"data of another type",
+       {5, {"text/plain;charset=utf-8"}, false, false, "x", ForeignSource::kWrongType},
+       UDragPack::kCopied,
+       true,
+       false,
+       "",
+       {},
+       {},
+       {}},
+      {"broken escape in a URL",
+       {5, {"text/uri-list"}, false, false, "file:///tmp/a%2", ForeignSource::kData},
+       UDragPack::kCopied,
+       true,
+       false,
+       "",
+       {},
+       {},
+       {}},
+      {"no type the program reads",
+       {5, {"application/x-unknown"}, false, false, "x", ForeignSource::kData},
+       UDragPack::kCopied,
+       true,
+       false,
+       "",
+       {},
+       {},
+       {}},
+  };
+  for (const ForeignCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* target = new TargetView(URect(0, 0, 200, 200), true, c.answer);
+    to->addView(target);
+    ForeignSource foreign = c.source;
+    std::atomic<bool> over{false};
+    std::thread client([&] {
+      foreign.run(500, 200);
+      over = true;
+    });
+    loopUntil([&] { return over.load(); }, 30000);
+    client.join();
+    loopFor(50);
+    EXPECT_TRUE(foreign.status);
+    EXPECT_TRUE(foreign.finished);
+    EXPECT_EQ(foreign.accepted, c.accepted);
+    EXPECT_EQ(foreign.finishedAccepted, c.accepted);
+    EXPECT_EQ(foreign.finishedAction, c.action);
+    EXPECT_EQ(!target->events.empty() && target->events.front() == "enter", c.entered);
+    EXPECT_EQ(std::count(target->events.begin(), target->events.end(), "drop"), c.accepted ? 1 : 0);
+    EXPECT_EQ(target->texts, c.texts);
+    EXPECT_EQ(target->paths, c.paths);
+    EXPECT_EQ(target->folders, c.folders);
+    EXPECT_EQ(UDragPack::getCurrent(), nullptr);
+    to->removeView(target);
+    target->dropReference();
+  }
+}
+
+// Another X client's window that takes drops: it accepts every position with the action
+// asked, and at the drop reads one target of the selection and reports a copy.
+struct ForeignTarget {
+  std::string wanted; // the target read at the drop
+  std::atomic<bool> ready{false}, over{false};
+  std::vector<std::string> offered; // the types of the enter message or the type list
+  std::string askedAction, data;
+
+  void run() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+      ready = over = true;
+      return;
+    }
+    auto atom = [d](const char* name) { return XInternAtom(d, name, False); };
+    auto name = [d](Atom a) {
+      char* n = a != None ? XGetAtomName(d, a) : nullptr;
+      std::string text = n ? n : "";
+      if (n) XFree(n);
+      return text;
+    };
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    const ::Window w = XCreateWindow(d, DefaultRootWindow(d), 700, 400, 150, 150, 0, CopyFromParent,
+                                     InputOutput, CopyFromParent, CWOverrideRedirect, &a);
+    const long version = 5;
+    XChangeProperty(d, w, atom("XdndAware"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&version), 1);
+    XMapWindow(d, w);
+    XSync(d, False);
+    ready = true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool done = false;
+    while (!done && std::chrono::steady_clock::now() < end) {
+      while (!done && XPending(d) > 0) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type != ClientMessage) continue;
+        const XClientMessageEvent& m = e.xclient;
+        const ::Window source = static_cast<::Window>(m.data.l[0]);
+        if (m.message_type == atom("XdndEnter")) {
+          offered.clear();
+          if (m.data.l[1] & 1) {
+            Atom type;
+            int format;
+            unsigned long n, after;
+            unsigned char* p = nullptr;
+            XGetWindowProperty(d, source, atom("XdndTypeList"), 0, 1024, False, XA_ATOM, &type,
+                               &format, &n, &after, &p);
+            for (unsigned long k = 0; p && k < n; ++k)
+              offered.push_back(name(reinterpret_cast<Atom*>(p)[k]));
+            if (p) XFree(p);
+          } else {
+            for (int k = 2; k < 5; ++k)
+              if (m.data.l[k] != None) offered.push_back(name(static_cast<Atom>(m.data.l[k])));
+          }
+        } else if (m.message_type == atom("XdndPosition")) {
+          askedAction = name(static_cast<Atom>(m.data.l[4]));
+          ForeignSource::send(d, source, atom("XdndStatus"), w, 1, 0, 0, m.data.l[4]);
+        } else if (m.message_type == atom("XdndDrop")) {
+          XConvertSelection(d, atom("XdndSelection"), atom(wanted.c_str()), atom("QXM_TEST_DROP"),
+                            w, static_cast<Time>(m.data.l[2]));
+          XFlush(d);
+          XEvent n;
+          const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+          bool got = false;
+          while (!got && std::chrono::steady_clock::now() < until) {
+            if (XCheckTypedWindowEvent(d, w, SelectionNotify, &n)) {
+              got = true;
+              break;
+            }
+            pause(10);
+          }
+          if (got && n.xselection.property != None) {
+            Atom type;
+            int format;
+            unsigned long count, after;
+            unsigned char* p = nullptr;
+            XGetWindowProperty(d, w, n.xselection.property, 0, 1 << 20, True, AnyPropertyType,
+                               &type, &format, &count, &after, &p);
+            if (p) data.assign(reinterpret_cast<char*>(p), count);
+            if (p) XFree(p);
+          }
+          ForeignSource::send(d, source, atom("XdndFinished"), w, data.empty() ? 0 : 1,
+                              static_cast<long>(atom("XdndActionCopy")), 0, 0);
+          done = true;
+        }
+      }
+      pause(10);
+    }
+    XDestroyWindow(d, w);
+    XCloseDisplay(d);
+    over = true;
+  }
+};
+
+struct OutgoingCase {
+  const char* name;
+  bool files;
+  const char* wanted;
+  const char* askedAction; // the source offers a move only for what is not a file
+  std::string data;
+};
+
+TEST_F(DragX, AnotherClientTakesTheDropThroughTheSelection) {
+  const OutgoingCase cases[] = {
+      {"text", false, "text/plain;charset=utf-8", "XdndActionMove", "dragged text"},
+      {"files", true, "text/uri-list", "XdndActionCopy",
+       "file:///tmp/qxm%20drag/a%20b.txt\r\nfile://" + kLongName + "\r\n"},
+  };
+  for (const OutgoingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    source->finished = false;
+    for (CmObject* o : source->objects) o->dropReference();
+    source->objects.clear();
+    if (c.files) {
+      source->objects.push_back(new FNPath("/tmp/qxm drag/a b.txt", FPath::kFile));
+      source->objects.push_back(new FNPath(kLongName.c_str(), FPath::kFile));
+    } else {
+      source->objects.push_back(new CmString("dragged text"));
+    }
+    ForeignTarget foreign;
+    foreign.wanted = c.wanted;
+    std::thread client([&] { foreign.run(); });
+    while (!foreign.ready) pause(10);
+    std::vector<PointXY> path{{151, 151}, {160, 150}};
+    for (int i = 1; i <= 10; ++i) path.push_back({160 + i * 61, 150 + i * 32});
+    path.push_back({775, 475});
+    EXPECT_TRUE(gesture(path));
+    loopUntil([&] { return foreign.over.load(); }, 20000);
+    client.join();
+    EXPECT_EQ(foreign.data, c.data);
+    EXPECT_EQ(foreign.askedAction, c.askedAction);
+    EXPECT_NE(std::find(foreign.offered.begin(), foreign.offered.end(), c.wanted),
+              foreign.offered.end());
+    EXPECT_EQ(source->result, UDragPack::kCopied);
+    EXPECT_EQ(source->action, kDragActionCopy);
+  }
+}
+} // namespace
