@@ -81,8 +81,7 @@ void UColorSelectorDialog::layOut() {
   for (int32 i = 0; i < 3; ++i) {
     y += m0 + m3;
     frame->addView(new ULabel(URect(m0, y, m0 + kLabelWidth, y + m3), tr(names[i]), 0, 0));
-    frame->addView(
-        new UValueBox(URect(kBoxLeft, y, kSliderLeft, y + m3), 0, channels_[i], "", -1));
+    frame->addView(new UValueBox(URect(kBoxLeft, y, kSliderLeft, y + m3), 0, channels_[i], "", -1));
     USlider* s = new USlider(URect(kSliderLeft, y, w - m0, y + m3), 0, channels_[i]);
     s->setAttachment(kAttachRight);
     frame->addView(s);
