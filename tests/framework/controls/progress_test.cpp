@@ -8,6 +8,10 @@
 #include "UProgressEstimate.h"
 #include "UProgressEvents.h"
 #include "UProgressIntValue.h"
+#include "UTotalProgressCalculator.h"
+#include "UProgressHook.h"
+#include "UStringValue.h"
+#include "FDependencies.h"
 #include "ViewTestSupport.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -244,5 +248,138 @@ TEST_F(ProgressBarTest, DrawsTheFilledPart) {
   EXPECT_EQ(at(99, 10), static_cast<uint32>(UProgressBar::kFillColor));
   EXPECT_EQ(at(100, 10), static_cast<uint32>(UProgressBar::kEmptyColor));
   EXPECT_EQ(at(190, 10), static_cast<uint32>(UProgressBar::kEmptyColor));
+}
+} // namespace
+
+// The total of steps ------------------------------------------------------------------------
+
+namespace {
+void deliver() {
+  if (gDependencies) gDependencies->flushDeferred(nullptr);
+}
+
+TEST(TotalProgressTest, StepAndProgressInsideItMakeTheTotal) {
+  auto* source = new UIntValue(0, 100);
+  auto* target = new UIntValue(0, 1);
+  auto* total = new UTotalProgressCalculator(source, target);
+  struct Case {
+    const char* name;
+    int32 steps;
+    int32 current;
+    int32 inside;
+    int32 maximum; // the target's
+    int32 value;   // the target's
+  };
+  const Case cases[] = {
+      {"third of four steps, half done", 4, 2, 50, 40000, 25000},
+      {"first step, nothing done", 4, 0, 0, 40000, 0},
+      {"a current step past the last is the last", 4, 9, 100, 40000, 40000},
+      {"no steps count as one", 0, 0, 25, 10000, 2500},
+      {"negative steps count as one", -3, 0, 50, 10000, 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    total->setTotal(c.steps);
+    total->setCurrent(c.current);
+    source->setValue(c.inside == 0 ? 1 : 0);
+    deliver();
+    source->setValue(c.inside);
+    deliver();
+    EXPECT_EQ(target->getMax(), c.maximum);
+    EXPECT_EQ(target->getValue(), c.value);
+  }
+  total->setTotal(3);
+  EXPECT_EQ(total->getCurrent(), 0);
+  EXPECT_EQ(total->next(), 1);
+  EXPECT_EQ(total->next(), 2);
+  EXPECT_EQ(total->next(), 2) << "stays at the last step";
+  total->resetCurrent();
+  EXPECT_EQ(total->getCurrent(), 0);
+  total->dropReference();
+  source->dropReference();
+  target->dropReference();
+}
+
+TEST(TotalProgressTest, ARangeValueGivesTheStepsAndTheCurrentOne) {
+  auto* source = new UIntValue(0, 100);
+  auto* target = new UIntValue(0, 1);
+  auto* range = new UIntValue(1, 6);
+  range->setValue(3);
+  auto* total = new UTotalProgressCalculator(source, target);
+  total->setRange(range);
+  EXPECT_EQ(total->getTotal(), 5);
+  EXPECT_EQ(total->getCurrent(), 2);
+  EXPECT_EQ(target->getMax(), 50000);
+  range->setValue(6);
+  deliver();
+  EXPECT_EQ(total->getCurrent(), 4) << "at most the last step";
+  range->setMax(3);
+  deliver();
+  EXPECT_EQ(total->getTotal(), 2);
+  EXPECT_EQ(target->getMax(), 20000);
+  // The range goes away before the calculator: it is forgotten.
+  range->dropReference();
+  deliver();
+  source->setValue(50);
+  deliver();
+  EXPECT_EQ(target->getValue(), 15000);
+  total->dropReference();
+  source->dropReference();
+  target->dropReference();
+}
+} // namespace
+
+// The progress hook ---------------------------------------------------------------------------
+
+namespace {
+TEST(ProgressHookTest, ActsOnTheBoundValuesOnly) {
+  UProgressHook hook;
+  // Nothing bound: nothing happens, the value reads 0.
+  hook.setMaximum(10);
+  hook.setValue(5);
+  hook.increment(2);
+  hook.setText("ignored");
+  EXPECT_EQ(hook.getValue(), 0);
+  hook.signalAbort();
+
+  auto* progress = new UIntValue(0, 1);
+  auto* text = new UStringValue("");
+  hook.setProgressValue(progress);
+  hook.setTextValue(text);
+  hook.setMinimum(2);
+  hook.setMaximum(20);
+  hook.setValue(5);
+  hook.increment(3);
+  EXPECT_EQ(progress->getMin(), 2);
+  EXPECT_EQ(progress->getMax(), 20);
+  EXPECT_EQ(hook.getValue(), 8);
+  hook.increment(100);
+  EXPECT_EQ(hook.getValue(), 20) << "the value's range holds";
+  hook.setText("Reading");
+  FString shown;
+  text->toString(shown);
+  EXPECT_STREQ(shown.text(), "Reading");
+
+  EXPECT_FALSE(hook.isCancelled());
+  hook.setCancelled(true);
+  EXPECT_TRUE(hook.isCancelled());
+  hook.setCancelled(false);
+  EXPECT_FALSE(hook.isCancelled());
+
+  bool abort = false;
+  hook.setAbortFlag(&abort);
+  EXPECT_EQ(hook.getAbortFlag(), &abort);
+  hook.signalAbort();
+  EXPECT_TRUE(abort);
+
+  EXPECT_EQ(hook.retain(), 1);
+  EXPECT_EQ(hook.retain(), 2);
+  EXPECT_EQ(hook.release(), 1);
+  EXPECT_EQ(hook.release(), 0);
+  EXPECT_EQ(hook.getUseCount(), 0);
+  hook.setProgressValue(nullptr);
+  hook.setTextValue(nullptr);
+  progress->dropReference();
+  text->dropReference();
 }
 } // namespace
