@@ -3,6 +3,7 @@
 #include "UColor.h"
 #include "UDrawPort.h"
 #include "UPen.h"
+#include "UProgressAnimation.h"
 #include "UProgressIntValue.h"
 #include <new>
 
@@ -23,6 +24,23 @@ UProgressBar::UProgressBar(const URect& frame, int32 style)
     : UControl(frame, nullptr, newBarValue()), style_(style) {
   // The control holds its own reference on the value.
   getValue()->dropReference();
+}
+
+UProgressBar::UProgressBar(const UProgressBar& other)
+    : UControl(other), style_(other.style_), text_(other.text_) {}
+
+UProgressBar::~UProgressBar() { stopAnimation(); }
+
+void UProgressBar::stopAnimation() {
+  if (!animation_) return;
+  animation_->stop();
+  animation_->dropReference();
+  animation_ = nullptr;
+}
+
+bool UProgressBar::onDetached(UView* parent) {
+  stopAnimation();
+  return UControl::onDetached(parent);
 }
 
 CmObject* UProgressBar::clone() const { return new (std::nothrow) UProgressBar(*this); }
@@ -69,8 +87,17 @@ bool UProgressBar::drawSubviews(const URect&) {
     frame.inset(-1);
     port.frameRect(frame);
   }
-  port.setBrush(UBrush(UColor(kEmptyColor)));
-  port.fillRect(area);
+  if (style_ & kBusy) {
+    if (!animation_) {
+      animation_ = new UProgressAnimation(this);
+      animation_->start();
+    }
+    animation_->drawBusy(port, area, kEmptyColor, kFillColor);
+  } else {
+    stopAnimation();
+    port.setBrush(UBrush(UColor(kEmptyColor)));
+    port.fillRect(area);
+  }
   const float f = getFraction();
   if (f > 0.0f) {
     URect filled = area;

@@ -1,11 +1,14 @@
 // The progress bar: a control on its own UProgressIntValue (0 to 1 until set otherwise)
 // that fills the part of its area the value's position gives, with an optional text and
 // percentage drawn over it. Style flags: kFramed draws a bevel and insets the bar by 2,
-// kNoPercentage leaves the percentage out, kBusy shows an empty bar (the value is ignored).
+// kNoPercentage leaves the percentage out, kBusy shows a moving block (UProgressAnimation;
+// the value is ignored).
 // User-interface thread only.
 #pragma once
 #include "FString.h"
 #include "UControl.h"
+
+class UProgressAnimation;
 
 class UProgressBar : public UControl {
 public:
@@ -20,11 +23,15 @@ public:
 
   UProgressBar();
   UProgressBar(const URect& frame, int32 style);
-  UProgressBar(const UProgressBar& other) = default;
+  // A copy starts without an animation of its own.
+  UProgressBar(const UProgressBar& other);
+  ~UProgressBar() override;
   CM_DECLARE_CLASS
   CmObject* clone() const override;
 
   bool drawSubviews(const URect& update) override;
+  // The busy animation stops with the bar's window (it starts again when drawn).
+  bool onDetached(UView* parent) override;
 
   // Null empties the text; the bar is redrawn.
   void setText(const char* text);
@@ -40,8 +47,12 @@ public:
   float getFraction() const;
   // The text drawn in the bar: the text, the percentage, or both ("text (50 %)").
   FString getLabel() const;
+  // The busy animation, once the busy bar has been drawn; null otherwise.
+  UProgressAnimation* getAnimation() const { return animation_; }
 
 private:
   int32 style_ = 0;
   FString text_;
+  UProgressAnimation* animation_ = nullptr;
+  void stopAnimation();
 };

@@ -57,8 +57,8 @@ void UTotalProgressCalculator::update(CmObject* changedObject, int32 message) {
 
 void UTotalProgressCalculator::fromSource() {
   if (!target_) return;
-  const float f = (static_cast<float>(current_) + source_->getNormalized()) /
-                  static_cast<float>(total_);
+  const float f =
+      (static_cast<float>(current_) + source_->getNormalized()) / static_cast<float>(total_);
   target_->setNormalized(f);
 }
 

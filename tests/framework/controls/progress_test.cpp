@@ -10,6 +10,7 @@
 #include "UProgressIntValue.h"
 #include "UTotalProgressCalculator.h"
 #include "UProgressHook.h"
+#include "UProgressAnimation.h"
 #include "UStringValue.h"
 #include "FDependencies.h"
 #include "ViewTestSupport.h"
@@ -381,5 +382,63 @@ TEST(ProgressHookTest, ActsOnTheBoundValuesOnly) {
   hook.setTextValue(nullptr);
   progress->dropReference();
   text->dropReference();
+}
+} // namespace
+
+// The busy bar ----------------------------------------------------------------------------------
+
+namespace {
+TEST_F(ProgressBarTest, TheBusyBlockMovesAndTurnsRound) {
+  auto* bar = new UProgressBar(URect(0, 0, 200, 20), UProgressBar::kBusy);
+  UProgressAnimation animation(bar);
+  const URect area(2, 2, 198, 18);
+  struct Case {
+    const char* name;
+    int32 steps; // ticks before the block is asked for
+    int32 left;  // the block's left edge then
+    bool right;
+  };
+  // Position 0, moving right: the block is the 100 pixels left of the position; at or past
+  // the area's right + 100 (298) it turns (300 becomes 200) and is the 100 pixels right of
+  // it; at or before the area's left - 100 (-98) it turns again (-100 becomes 0).
+  const Case cases[] = {
+      {"at the start", 0, -100, true},        {"ten ticks on", 10, 0, true},
+      {"just before turning", 19, 190, true}, {"position 300 turns left", 1, 200, false},
+      {"moving left", 5, 150, false},         {"position -100 turns right", 25, -100, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int32 i = 0; i < c.steps; ++i) animation.step();
+    const URect block = animation.busyBlock(area);
+    EXPECT_EQ(block, URect(c.left, 2, c.left + 100, 18));
+    EXPECT_EQ(animation.isMovingRight(), c.right);
+  }
+  bar->dropReference();
+}
+
+TEST_F(ProgressBarTest, ABusyBarDrawsTheBlockAndAnimates) {
+  auto* bar = new UProgressBar(URect(0, 0, 200, 20), UProgressBar::kBusy);
+  window->addView(bar);
+  window->paint();
+  ASSERT_NE(bar->getAnimation(), nullptr);
+  EXPECT_TRUE(bar->getAnimation()->isRunning());
+  EXPECT_EQ(bar->getAnimation()->getInterval(), 40);
+  for (int32 i = 0; i < 15; ++i) bar->getAnimation()->step();
+  window->paint();
+  bar->removeStyle(UProgressBar::kBusy);
+  window->paint();
+  EXPECT_EQ(bar->getAnimation(), nullptr) << "a bar that is no longer busy stops it";
+  bar->addStyle(UProgressBar::kBusy);
+  window->paint();
+  ASSERT_NE(bar->getAnimation(), nullptr);
+  // Position 150 after 15 ticks: the block covers 50 to 150.
+  for (int32 i = 0; i < 15; ++i) bar->getAnimation()->step();
+  window->paint();
+  closeWindow();
+  canvas->finish();
+  EXPECT_EQ(canvas->pixel(60, 10), static_cast<uint32>(UProgressBar::kFillColor));
+  EXPECT_EQ(canvas->pixel(140, 10), static_cast<uint32>(UProgressBar::kFillColor));
+  EXPECT_EQ(canvas->pixel(40, 10), static_cast<uint32>(UProgressBar::kEmptyColor));
+  EXPECT_EQ(canvas->pixel(160, 10), static_cast<uint32>(UProgressBar::kEmptyColor));
 }
 } // namespace
