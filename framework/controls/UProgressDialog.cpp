@@ -46,7 +46,10 @@ CM_DEFINE_CLASS(UProgressDialog, UModalDialog, newProgressDialog, 0)
 UProgressDialog::UProgressDialog() : UProgressDialog(nullptr, nullptr, 0) {}
 
 UProgressDialog::UProgressDialog(const char* title, bool* abortFlag, int32 style)
-    : UModalDialog(URect(0, 0, kWidth, kHeight), kPlainStyle,
+    : UProgressDialog(title, abortFlag, style, kHeight) {}
+
+UProgressDialog::UProgressDialog(const char* title, bool* abortFlag, int32 style, int32 height)
+    : UModalDialog(URect(0, 0, kWidth, height), kPlainStyle,
                    title ? title : UTranslatableString::get(kProgress)),
       abortFlag_(abortFlag) {
   (void)gMakerInstalled;
@@ -153,10 +156,12 @@ void UProgressDialog::setMinimum(int32 m) { bar_->setMinimum(m); }
 
 void UProgressDialog::setMaximum(int32 m) { bar_->setMaximum(m); }
 
-void UProgressDialog::updateEstimate() {
+float UProgressDialog::getFractionDone() const {
   const UValue* v = bar_->getValue();
-  updateTimeRemaining(v->getMin() == v->getMax() ? 0.0f : v->getNormalized());
+  return v->getMin() == v->getMax() ? 0.0f : v->getNormalized();
 }
+
+void UProgressDialog::updateEstimate() { updateTimeRemaining(getFractionDone()); }
 
 void UProgressDialog::updateTimeRemaining(float f) {
   if (!timeView_) return;

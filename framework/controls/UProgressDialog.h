@@ -41,7 +41,10 @@ public:
   void setValue(int32 v);
   void setMinimum(int32 m);
   void setMaximum(int32 m);
+  // The estimate for the fraction done (getFractionDone).
   virtual void updateEstimate();
+  // The standard form: the bar's position.
+  virtual float getFractionDone() const;
   // The estimate for the fraction done (only with a time view).
   void updateTimeRemaining(float f);
 
@@ -51,9 +54,13 @@ public:
   bool isAborted() const { return aborted_; }
   const UProgressEstimate& getEstimate() const { return estimate_; }
 
+protected:
+  // The multi-step form's constructor: a taller frame; build makes the views.
+  UProgressDialog(const char* title, bool* abortFlag, int32 style, int32 height);
+  void addAbortButton();
+
 private:
   void build(int32 style);
-  void addAbortButton();
   void signalAbort();
 
   UProgressBar* bar_ = nullptr;

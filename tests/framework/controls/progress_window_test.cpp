@@ -4,6 +4,7 @@
 // own progress dialog cancelled with Escape (a second one refused meanwhile).
 #include "DialogDriver.h"
 #include "UController.h"
+#include "UMultiStepProgressDialog.h"
 #include "UProgressBar.h"
 #include "UProgressDialog.h"
 #include "UProgressEvents.h"
@@ -26,6 +27,7 @@ protected:
     ASSERT_TRUE(UController::get().initPlatform());
   }
   void TearDown() override {
+    setProgressSteps(nullptr, nullptr);
     windowtest::runLoopFor(30);
     UController::get().reset();
   }
@@ -78,6 +80,40 @@ TEST_F(ProgressWindowTest, AbortButtonStopsTheOperation) {
   EXPECT_FALSE(d->isVisible());
   EXPECT_EQ(UController::get().getModalWindow(), nullptr);
   d->dropReference();
+}
+
+TEST_F(ProgressWindowTest, MultiStepLayoutAndFractionDone) {
+  // The dialog is not shown: its reports run no message steps.
+  setProgressSteps([] {}, [] {});
+  auto* d = new UMultiStepProgressDialog(nullptr, nullptr, UProgressDialog::kTimeEstimate);
+  const int32 w = d->getWidth();
+  EXPECT_EQ(d->getHeight(), 210);
+  EXPECT_STREQ(d->titleString().text(), "Progress");
+  EXPECT_TRUE(d->isTypeOf("UProgressDialog"));
+  EXPECT_EQ(d->getTextView()->getTextFlags(), 0x2000);
+  EXPECT_EQ(d->getStepTextView()->getFrame(), URect(m, 110, w - m, 130));
+  EXPECT_EQ(d->getStepBar()->getFrame(), URect(m, 130, w - m, 155));
+  EXPECT_EQ(UModalDialog::findControlWithTag(d, UProgressDialog::kAbortTag), nullptr);
+  struct Case {
+    const char* name;
+    int32 steps, done, inner;
+    float fraction;
+  };
+  const Case cases[] = {
+      {"second of four steps half done", 4, 1, 50, 0.375f},
+      {"no steps: divided by one", 0, 0, 25, 0.25f},
+      {"all steps done", 4, 4, 0, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    d->setStepMaximum(c.steps);
+    d->getStepBar()->getValue()->setValue(c.done);
+    d->getBar()->getValue()->setValue(c.inner);
+    EXPECT_EQ(d->getStepValue(), c.done);
+    EXPECT_FLOAT_EQ(d->getFractionDone(), c.fraction);
+  }
+  d->dropReference();
+  setProgressSteps(nullptr, nullptr);
 }
 
 TEST_F(ProgressWindowTest, EscapeCancelsTheApplicationProgress) {
