@@ -188,7 +188,14 @@ public:
   void beginModalWindow(UWindow* window);
   bool endModalWindow(UWindow* window);
   int32 beginProgressWindow(CmObject* window);
+  // Opens the application's own progress dialog ("Application Disabled", an Abort button
+  // that cancels the progress) with the text; kFail while a progress window runs or when
+  // no dialog maker is installed (the controls layer installs it).
+  int32 beginProgress(const char* text);
   int32 endProgress();
+  using ProgressDialogMaker = UWindow* (*)(const char* text, bool* cancelled);
+  static void setProgressDialogMaker(ProgressDialogMaker maker);
+  bool isProgressCancelled() const { return progressCancelled_; }
   UWindow* getModalWindow() const { return modalWindow_; }
   UWindow* getProgressWindow() const { return progress_; }
   void setProgressCancelled(bool on) { progressCancelled_ = on; }

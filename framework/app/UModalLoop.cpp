@@ -125,11 +125,31 @@ int32 UController::beginProgressWindow(CmObject* object) {
   return 0;
 }
 
+namespace {
+UController::ProgressDialogMaker gProgressDialogMaker = nullptr;
+} // namespace
+
+void UController::setProgressDialogMaker(ProgressDialogMaker maker) {
+  gProgressDialogMaker = maker;
+}
+
+int32 UController::beginProgress(const char* text) {
+  if (progress_ || !gProgressDialogMaker) return kFail;
+  progressCancelled_ = false;
+  // The dialog shows itself and takes the modal progress state; one reference is handed
+  // over to the controller.
+  UWindow* window = gProgressDialogMaker(text, &progressCancelled_);
+  if (!window) return kFail;
+  progress_ = window;
+  return 0;
+}
+
 int32 UController::endProgress() {
   if (!progress_) return kFail;
   UWindow* window = progress_;
   progress_ = nullptr;
-  endModalWindow(window);
+  // A progress dialog ends its modal state itself when it closes.
+  if (!window->isTypeOf("UProgressDialog")) endModalWindow(window);
   window->close();
   progressCancelled_ = false;
   window->dropReference();
