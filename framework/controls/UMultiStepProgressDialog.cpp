@@ -27,15 +27,14 @@ CM_DEFINE_CLASS(UMultiStepProgressDialog, UProgressDialog, newMultiStepProgressD
 UMultiStepProgressDialog::UMultiStepProgressDialog()
     : UMultiStepProgressDialog(nullptr, nullptr, 0) {}
 
-UMultiStepProgressDialog::UMultiStepProgressDialog(const char* title, bool* abortFlag,
-                                                   int32 style)
+UMultiStepProgressDialog::UMultiStepProgressDialog(const char* title, bool* abortFlag, int32 style)
     : UProgressDialog(title, abortFlag, style, kHeight) {
   const int32 m = metric(kMetricMargin), w = getWidth();
   getTextView()->setTextFlags(0x2000);
   stepText_ = new UTextView(URect(m, 110, w - m, 130), "", 1, nullptr);
   addView(stepText_);
-  stepBar_ = new UProgressBar(URect(m, 130, w - m, 155),
-                              (style & ~kTimeEstimate) | UProgressBar::kFramed);
+  stepBar_ =
+      new UProgressBar(URect(m, 130, w - m, 155), (style & ~kTimeEstimate) | UProgressBar::kFramed);
   stepBar_->setMaximum(100);
   addView(stepBar_);
 }
