@@ -295,6 +295,26 @@ int CALLBACK browseCallback(HWND browser, UINT message, LPARAM lParam, LPARAM da
   }
   return 0;
 }
+// The common dialog's record for an open or a save: the filter with the type chosen, the
+// name buffer, the start folder, the title and the hook with its state.
+OPENFILENAMEA dialogRecord(HWND owner, const std::string& filter, int32 type,
+                           std::vector<char>& buffer, char* fileTitle, DWORD fileTitleSize,
+                           const std::string& folder, const char* title, HookState* state) {
+  OPENFILENAMEA record = {};
+  record.lStructSize = sizeof(record);
+  record.hwndOwner = owner;
+  record.lpstrFilter = filter.c_str();
+  record.nFilterIndex = static_cast<DWORD>(type + 1);
+  record.lpstrFile = buffer.data();
+  record.nMaxFile = static_cast<DWORD>(buffer.size() - 1);
+  record.lpstrFileTitle = fileTitle;
+  record.nMaxFileTitle = fileTitleSize;
+  record.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  record.lpstrTitle = title;
+  record.lpfnHook = fileHook;
+  record.lCustData = reinterpret_cast<LPARAM>(state);
+  return record;
+}
 } // namespace
 
 void UFileSelector::runOpenDialog() {
@@ -311,20 +331,9 @@ void UFileSelector::runOpenDialog() {
   HookState state;
   state.selector = this;
   state.open = true;
-  OPENFILENAMEA record = {};
-  record.lStructSize = sizeof(record);
-  record.hwndOwner = ownerWindow(parentWindow_);
-  record.lpstrFilter = filter.c_str();
-  record.nFilterIndex = static_cast<DWORD>(selectedType_ + 1);
-  record.lpstrFile = buffer.data();
-  record.nMaxFile = static_cast<DWORD>(buffer.size() - 1);
-  record.lpstrFileTitle = fileTitle;
-  record.nMaxFileTitle = sizeof(fileTitle);
-  record.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  record.lpstrTitle = title;
+  OPENFILENAMEA record = dialogRecord(ownerWindow(parentWindow_), filter, selectedType_, buffer,
+                                      fileTitle, sizeof(fileTitle), folder, title, &state);
   record.Flags = kOpenFlags | (mode_ == kOpenFiles ? OFN_ALLOWMULTISELECT : 0);
-  record.lpfnHook = fileHook;
-  record.lCustData = reinterpret_cast<LPARAM>(&state);
   // A choice longer than the buffer (FNERR_BUFFERTOOSMALL) is refused, never shortened.
   if (GetOpenFileNameA(&record))
     acceptOpenAnswer(buffer.data(), buffer.size(), static_cast<int32>(record.nFilterIndex));
@@ -346,20 +355,9 @@ void UFileSelector::runSaveDialog() {
   HookState state;
   state.selector = this;
   state.open = false;
-  OPENFILENAMEA record = {};
-  record.lStructSize = sizeof(record);
-  record.hwndOwner = ownerWindow(parentWindow_);
-  record.lpstrFilter = filter.c_str();
-  record.nFilterIndex = static_cast<DWORD>(selectedType_ + 1);
-  record.lpstrFile = buffer.data();
-  record.nMaxFile = static_cast<DWORD>(buffer.size() - 1);
-  record.lpstrFileTitle = fileTitle;
-  record.nMaxFileTitle = sizeof(fileTitle);
-  record.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  record.lpstrTitle = title;
+  OPENFILENAMEA record = dialogRecord(ownerWindow(parentWindow_), filter, selectedType_, buffer,
+                                      fileTitle, sizeof(fileTitle), folder, title, &state);
   record.Flags = kSaveFlags;
-  record.lpfnHook = fileHook;
-  record.lCustData = reinterpret_cast<LPARAM>(&state);
   if (GetSaveFileNameA(&record))
     acceptSaveAnswer(buffer.data(), static_cast<int32>(record.nFilterIndex), askReplace);
   if (results_.count() == 0) notify(kCancelClicked, nullptr);

@@ -9,17 +9,6 @@
 namespace {
 CmObject* newMultiStepProgressDialog() { return new (std::nothrow) UMultiStepProgressDialog; }
 
-// Keeps the dialog alive while a report handles messages (a handler may release it).
-class Hold {
-public:
-  explicit Hold(CmObject* o) : o_(o) { o_->addReference(); }
-  ~Hold() { o_->dropReference(); }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-
-private:
-  CmObject* o_;
-};
 } // namespace
 
 CM_DEFINE_CLASS(UMultiStepProgressDialog, UProgressDialog, newMultiStepProgressDialog, 0)

@@ -28,17 +28,6 @@ UWindow* makeApplicationProgress(const char* text, bool* cancelled) {
 
 const bool gMakerInstalled = (UController::setProgressDialogMaker(&makeApplicationProgress), true);
 
-// Keeps the dialog alive while a report handles messages (a handler may release it).
-class Hold {
-public:
-  explicit Hold(CmObject* o) : o_(o) { o_->addReference(); }
-  ~Hold() { o_->dropReference(); }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-
-private:
-  CmObject* o_;
-};
 } // namespace
 
 CM_DEFINE_CLASS(UProgressDialog, UModalDialog, newProgressDialog, 0)

@@ -55,6 +55,18 @@ public:
   const UProgressEstimate& getEstimate() const { return estimate_; }
 
 protected:
+  // Keeps the dialog alive while a report handles messages (a handler may release it).
+  class Hold {
+  public:
+    explicit Hold(CmObject* o) : o_(o) { o_->addReference(); }
+    ~Hold() { o_->dropReference(); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+  private:
+    CmObject* o_;
+  };
+
   // The multi-step form's constructor: a taller frame; build makes the views.
   UProgressDialog(const char* title, bool* abortFlag, int32 style, int32 height);
   void addAbortButton();
