@@ -12,6 +12,7 @@
 #include "UTranslator.h"
 #include "UValue.h"
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -54,6 +55,17 @@ int32 askXmlFileQuestion(const char* text, const char* replaceButton, const char
 struct ConnectXmlFileQuestion {
   ConnectXmlFileQuestion() { SetXmlFileQuestionHook(&askXmlFileQuestion); }
 } gConnectXmlFileQuestion;
+
+// The translator's notice that a language switch needs a restart is shown by the alert
+// (one OK button); its other messages stay with the translator.
+void showTranslatorMessage(const char* title, const char* text) {
+  if (!title || std::strcmp(title, "Language") != 0 || !text) return;
+  UAlert::show(text, nullptr, nullptr, nullptr);
+}
+
+struct ConnectTranslatorMessages {
+  ConnectTranslatorMessages() { UTranslator::global().setMessageHandler(&showTranslatorMessage); }
+} gConnectTranslatorMessages;
 
 // Width of a text in the font (its own lines only).
 int32 textWidth(const char* text, const UFont& font) {

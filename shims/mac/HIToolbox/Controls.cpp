@@ -647,7 +647,8 @@ OSStatus HIViewAddSubview(HIViewRef parent, HIViewRef child) {
 }
 
 OSStatus HIViewRemoveFromSuperview(HIViewRef view) {
-  if (!view || view->kind == OpaqueControlRef::kRoot) return paramErr;
+  if (!known(view)) return errInvalidControl;
+  if (view->kind == OpaqueControlRef::kRoot) return paramErr;
   // A scroll view's text view goes with it.
   if (view->content) HIViewRemoveFromSuperview(view->content);
   WindowRef w = view->window;
@@ -1047,6 +1048,48 @@ OSStatus HIViewSetFrame(HIViewRef view, const HIRect* rect) {
     invalidate(view->window, old.left, old.top, old.right, old.bottom);
     redraw(view);
   }
+  UInt32 changed = 0;
+  if (old.left != view->bounds.left || old.top != view->bounds.top)
+    changed |= kControlBoundsChangePositionChanged;
+  if (old.right - old.left != view->bounds.right - view->bounds.left ||
+      old.bottom - old.top != view->bounds.bottom - view->bounds.top)
+    changed |= kControlBoundsChangeSizeChanged;
+  if (changed && !view->target.handlers.empty()) {
+    EventRef e = nullptr;
+    if (CreateEvent(nullptr, kEventClassControl, kEventControlBoundsChanged, GetCurrentEventTime(),
+                    0, &e) == noErr) {
+      ControlRef self = view;
+      const Rect now = view->bounds;
+      SetEventParameter(e, kEventParamDirectObject, typeControlRef, sizeof self, &self);
+      SetEventParameter(e, kEventParamAttributes, typeUInt32, sizeof changed, &changed);
+      SetEventParameter(e, kEventParamCurrentBounds, typeQDRectangle, sizeof now, &now);
+      SetEventParameter(e, kEventParamPreviousBounds, typeQDRectangle, sizeof old, &old);
+      SendEventToEventTarget(e, &view->target);
+      ReleaseEvent(e);
+    }
+  }
+  return noErr;
+}
+
+OSStatus HIViewSetNeedsDisplayInRegion(HIViewRef view, RgnHandle region, Boolean needsDisplay) {
+  if (!known(view)) return errInvalidControl;
+  if (!region) return paramErr;
+  if (needsDisplay) ++view->displayRequests;
+  WindowRef w = view->window;
+  if (!w || !live(w)) return noErr;
+  Rect r = region->box;
+  r.left = static_cast<short>(r.left + view->bounds.left);
+  r.right = static_cast<short>(r.right + view->bounds.left);
+  r.top = static_cast<short>(r.top + view->bounds.top);
+  r.bottom = static_cast<short>(r.bottom + view->bounds.top);
+  return needsDisplay ? InvalWindowRect(w, &r) : ValidWindowRect(w, &r);
+}
+
+OSStatus HIViewReshapeStructure(HIViewRef view) {
+  if (!known(view)) return errInvalidControl;
+  if (view->window && live(view->window))
+    invalidate(view->window, view->bounds.left, view->bounds.top, view->bounds.right,
+               view->bounds.bottom);
   return noErr;
 }
 

@@ -227,5 +227,22 @@ OSStatus GetControlData(ControlRef control, ControlPartCode part, OSType tag, Si
                         void* out, Size* actualSize);
 OSStatus SetUserFocusWindow(WindowRef window);
 
+// Views of embedded framework windows. A region is its bounding rectangle here.
+typedef struct OpaqueRgnHandle* RgnHandle;
+RgnHandle NewRgn();
+void DisposeRgn(RgnHandle region);
+void RectRgn(RgnHandle region, const Rect* rect);
+// The rectangle of the region (view coordinates) is invalidated (true) or validated
+// (false) in the view's window.
+OSStatus HIViewSetNeedsDisplayInRegion(HIViewRef view, RgnHandle region, Boolean needsDisplay);
+// The view's structure changed: what it covers is drawn again.
+OSStatus HIViewReshapeStructure(HIViewRef view);
+// HIViewSetFrame sends the view ('cntl', 154) bounds changed when its frame moved or
+// changed size: kEventParamAttributes (typeUInt32) with these bits, the new frame as
+// kEventParamCurrentBounds (typeQDRectangle, window coordinates).
+constexpr UInt32 kEventControlBoundsChanged = 154;
+constexpr UInt32 kControlBoundsChangeSizeChanged = 0x4;
+constexpr UInt32 kControlBoundsChangePositionChanged = 0x8;
+
 // The stand-in's own: the edit fields and scroll bars of a window, in adding order.
 int32_t QxmCountControls(WindowRef window);

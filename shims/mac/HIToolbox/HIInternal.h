@@ -18,6 +18,11 @@ struct OpaqueEventTargetRef {
   struct OpaqueControlRef* control = nullptr; // the control of a control's target
 };
 
+// A region: its bounding rectangle.
+struct OpaqueRgnHandle {
+  Rect box{0, 0, 0, 0};
+};
+
 struct OpaqueEventHandlerRef {
   OpaqueEventTargetRef* target;
 };

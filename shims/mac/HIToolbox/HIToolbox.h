@@ -79,6 +79,12 @@ void DisposeWindow(WindowRef window);
 OSStatus ReleaseWindow(WindowRef window);
 OSStatus RetainWindow(WindowRef window);
 WindowClass GetWindowClassOf(WindowRef window);
+OSStatus GetWindowClass(WindowRef window, WindowClass* outClass);
+// The front window of the class (front to back; only shown ones with mustBeVisible).
+WindowRef GetFrontWindowOfClass(WindowClass windowClass, Boolean mustBeVisible);
+// Hilites or unhilites the window; a change sends it the activated ('wind', 5) or
+// deactivated ('wind', 6) event.
+OSStatus ActivateWindow(WindowRef window, Boolean activate);
 OSStatus GetWindowAttributes(WindowRef window, WindowAttributes* out);
 OSStatus ChangeWindowAttributes(WindowRef window, WindowAttributes setThese,
                                 WindowAttributes clearThese);

@@ -438,7 +438,7 @@ void textViewPress(ControlRef c, int32_t x, int32_t y, bool extend) {
 }
 } // namespace hitoolbox
 
-struct OpaqueRgnHandle {};
+// (OpaqueRgnHandle: HIInternal.h)
 RgnHandle NewRgn() { return new OpaqueRgnHandle; }
 void DisposeRgn(RgnHandle region) { delete region; }
 

@@ -1,0 +1,85 @@
+// A framework window that lives inside a native window it does not own: the window a host
+// gives a hosted view. On Windows it is a native child window of class
+// "MarnovaskChildWindowClass" inside the parent; setBounds lets the host's frames follow
+// the view's size. On the Mac the host hands over a WindowRef: the child's content view
+// goes into that window (with style kOwnWindow into an overlay window of its own grouped
+// with the host), the framework idles while the host runs the event loop, and moves and
+// size changes of the view are followed. User-interface thread only.
+#pragma once
+#include "UWindow.h"
+
+class UChildWindow : public UWindow {
+public:
+  static constexpr const char* kClassName = "MarnovaskChildWindowClass";
+  // Mac: the child gets an overlay window of its own over the host window.
+  static constexpr uint32 kOwnWindow = 0x1000000;
+  // Mac: the window class and attributes of the child's own window.
+  static constexpr uint32 kOwnWindowClass = 14;
+  static constexpr uint32 kOwnWindowAttributes = 0x2280000;
+  // Windows: the parent chain is followed while the frames around the child are at most
+  // this much larger.
+  static constexpr int32 kMaxExtra = 60;
+
+  // The parent: an HWND on Windows, the host's WindowRef on the Mac.
+  UChildWindow(void* parent, const URect& frame, int32 style, const char* title);
+  UChildWindow(const UChildWindow&) = delete;
+  ~UChildWindow() override;
+  CM_DECLARE_CLASS
+  CmObject* clone() const override { return nullptr; }
+
+  int32 handleMessage(FMessage& message) override { return UWindow::handleMessage(message); }
+  bool show() override;
+  bool close() override;
+
+  // The size last given (width, height).
+  UPoint getChildSize() const { return childSize_; }
+  // The native parent window (Windows: GetParent of the native window; the Mac: the host).
+  void* getParentWindow() const;
+
+  // Windows: the child becomes width x height and the frames around it follow (up to the
+  // first frame that is only a dialog frame larger); always true.
+  bool setBounds(int32 width, int32 height);
+
+  // Mac: the view's place in the host's content, and its size.
+  void setPosition(int32 x, int32 y);
+  // Mac: the content view was moved to (x, y) by its host: the child follows, and its
+  // content view fills the child's own window again.
+  void onViewMoved(int32 x, int32 y);
+  using UWindow::setSize;
+  void setSize(int32 width, int32 height);
+  UPoint getChildOrigin() const { return childOrigin_; }
+  uint32 getHostWindowClass() const { return hostWindowClass_; }
+  uint32 getHostWindowAttributes() const { return hostWindowAttributes_; }
+  // The host's WindowRef when the child has its own window, else null.
+  void* getHostWindow() const { return hostWindow_; }
+  // The framework content view placed in the native window (an HIViewRef), or null.
+  void* getEmbeddedView() const { return embeddedView_; }
+
+  // Mac overrides of the drawing, the front-window test and the mouse entry points.
+  bool invalidateRect(const URect& r) override;
+  bool validateRect(const URect& r) override;
+  bool isFrontWindow() const;
+  bool onMouseDown(const UPoint& p) override;
+  bool onMouseUp(const UPoint& p) override;
+  bool onMouseMove(const UPoint& p) override;
+  // The screen point in the child's coordinates.
+  void screenToWindow(UPoint& p) const;
+
+private:
+  void createWindow(void* parent);
+  void destroyWindow();
+  // Mac: host-content coordinates become the child's.
+  UPoint toChild(const UPoint& p) const;
+
+  UPoint childSize_;
+  UPoint childOrigin_;
+  uint32 hostWindowClass_ = 0;
+  uint32 hostWindowAttributes_ = 0;
+  void* hostWindow_ = nullptr;
+  void* embeddedView_ = nullptr;
+  // Mac: the host's WindowRef in either mode, and the group of the child's own window.
+  void* host_ = nullptr;
+  void* ownGroup_ = nullptr;
+  bool idling_ = false;
+  bool followingView_ = false;
+};

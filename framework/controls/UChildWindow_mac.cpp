@@ -1,0 +1,299 @@
+// Mac child windows: the framework window of a view hosted in a window the program does
+// not own. The host's class and attributes are read; the child's content goes into an
+// overlay window of its own (class 14, attributes 0x2280000) in a window group whose
+// parent is the host's group and that holds the host too, so that the child moves with the
+// host. With kOwnWindow the host also follows the child's size changes and the child's
+// activation is relayed to the host. The framework content view (a pane filling the
+// child's window) reports its moves; the idle timer runs between show and close because
+// the host runs the event loop.
+#include "HIToolbox/Controls.h"
+#include "HIToolbox/HIToolbox.h"
+#include "HIToolbox/WindowGroups.h"
+#include "UCarbonEventHandler.h"
+#include "UChildWindow.h"
+#include "UController.h"
+#include "UDesktop.h"
+#include "UView.h"
+
+namespace {
+WindowRef ref(void* w) { return static_cast<WindowRef>(w); }
+HIViewRef viewRef(void* v) { return static_cast<HIViewRef>(v); }
+
+Rect toCarbon(const URect& r) {
+  return Rect{static_cast<short>(r.top), static_cast<short>(r.left), static_cast<short>(r.bottom),
+              static_cast<short>(r.right)};
+}
+
+// The content's top-left corner of a window in global coordinates.
+UPoint contentOrigin(WindowRef w) {
+  Rect content{0, 0, 0, 0};
+  if (!w || GetWindowBounds(w, kWindowContentRgn, &content) != noErr) return UPoint();
+  return UPoint(content.left, content.top);
+}
+
+UPoint contentSize(WindowRef w) {
+  Rect content{0, 0, 0, 0};
+  if (!w || GetWindowBounds(w, kWindowContentRgn, &content) != noErr) return UPoint();
+  return UPoint(content.right - content.left, content.bottom - content.top);
+}
+
+// While the child's own window moves inside the host, the group does not move together
+// (the host would follow).
+class MovingAlone {
+public:
+  explicit MovingAlone(void* group) : group_(static_cast<WindowGroupRef>(group)) {
+    WindowGroupAttributes attributes = 0;
+    if (group_ && GetWindowGroupAttributes(group_, &attributes) == noErr &&
+        (attributes & kWindowGroupAttrMoveTogether))
+      ChangeWindowGroupAttributes(group_, 0, kWindowGroupAttrMoveTogether);
+    else
+      group_ = nullptr;
+  }
+  ~MovingAlone() {
+    if (group_) ChangeWindowGroupAttributes(group_, kWindowGroupAttrMoveTogether, 0);
+  }
+  MovingAlone(const MovingAlone&) = delete;
+  MovingAlone& operator=(const MovingAlone&) = delete;
+
+private:
+  WindowGroupRef group_;
+};
+
+const EventTypeSpec kViewEvents[] = {{kEventClassControl, kEventControlBoundsChanged}};
+const EventTypeSpec kActivationEvents[] = {{kEventClassWindow, kEventWindowActivated},
+                                           {kEventClassWindow, kEventWindowDeactivated}};
+
+// The view moved inside its window: the child follows (never handled, so that others see
+// the event too).
+OSStatus handleViewEvent(EventHandlerCallRef call, EventRef event, void* data) {
+  auto* child = static_cast<UChildWindow*>(data);
+  UInt32 changed = 0;
+  Rect bounds{0, 0, 0, 0};
+  if (GetEventParameter(event, kEventParamAttributes, typeUInt32, nullptr, sizeof changed, nullptr,
+                        &changed) == noErr &&
+      (changed & kControlBoundsChangePositionChanged) &&
+      GetEventParameter(event, kEventParamCurrentBounds, typeQDRectangle, nullptr, sizeof bounds,
+                        nullptr, &bounds) == noErr)
+    child->onViewMoved(bounds.left, bounds.top);
+  return CallNextEventHandler(call, event);
+}
+
+// The child's own window was activated or deactivated: so is the host.
+OSStatus relayActivation(EventHandlerCallRef call, EventRef event, void* data) {
+  WindowRef host = ref(data);
+  if (GetEventKind(event) == kEventWindowActivated) ActivateWindow(host, true);
+  if (GetEventKind(event) == kEventWindowDeactivated) ActivateWindow(host, false);
+  // The framework's own handling of the window follows.
+  return CallNextEventHandler(call, event);
+}
+} // namespace
+
+void UChildWindow::createWindow(void* parent) {
+  WindowRef host = ref(parent);
+  if (!host) return;
+  WindowClass hostClass = 0;
+  WindowAttributes hostAttributes = 0;
+  if (GetWindowClass(host, &hostClass) != noErr) return;
+  GetWindowAttributes(host, &hostAttributes);
+  hostWindowClass_ = hostClass;
+  hostWindowAttributes_ = hostAttributes;
+  host_ = host;
+  if (style_ & kOwnWindow) hostWindow_ = host;
+  // The stand-in of the window system embeds no foreign views: the child always draws in
+  // an overlay window of its own over the host's content.
+  const UPoint origin = contentOrigin(host);
+  WindowGroupRef group = nullptr;
+  if (CreateWindowGroup(0x1F, &group) != noErr || !group) return;
+  SetWindowGroupParent(group, GetWindowGroup(host));
+  URect placed = frame_;
+  placed.offset(origin.h, origin.v);
+  const Rect r = toCarbon(placed);
+  WindowRef own = nullptr;
+  if (CreateNewWindow(kOwnWindowClass, kOwnWindowAttributes, &r, &own) != noErr || !own) {
+    ReleaseWindowGroup(group);
+    return;
+  }
+  ownGroup_ = group;
+  SetWindowActivationScope(own, kWindowActivationScopeAll);
+  SetWindowGroup(own, group);
+  SetWindowGroup(host, group);
+  hostWindowClass_ = kOwnWindowClass;
+  hostWindowAttributes_ = kOwnWindowAttributes;
+  adoptCarbonWindow(own, false);
+  // The framework content view fills the child's window.
+  const Rect paneBounds{0, 0, static_cast<short>(placed.getHeight()),
+                        static_cast<short>(placed.getWidth())};
+  HIViewRef pane = nullptr;
+  // The pane belongs to the window without joining its root view's controls, which take
+  // the clicks on them before the window does.
+  if (CreateUserPaneControl(own, &paneBounds, 0, &pane) == noErr && pane) {
+    embeddedView_ = pane;
+    InstallEventHandler(GetControlEventTarget(pane), handleViewEvent, 1, kViewEvents, this,
+                        nullptr);
+  }
+  fitBoundsToFrame();
+  syncFrameFromNative();
+  if (hostWindow_)
+    InstallEventHandler(GetWindowEventTarget(own), relayActivation, 2, kActivationEvents, host,
+                        nullptr);
+  UDesktop::get().addWindow(this);
+  // The window comes to the front and is activated.
+  bringToFront();
+}
+
+void UChildWindow::destroyWindow() {
+  if (isVisible()) onDetached(nullptr);
+  UController::get().forgetWindow(this);
+  UController::get().forgetSubtree(this);
+  UDesktop::get().removeWindow(this);
+  if (idling_) UCarbonEventHandler::get().removeIdleTimer();
+  idling_ = false;
+  if (embeddedView_) HIViewRemoveFromSuperview(viewRef(embeddedView_));
+  embeddedView_ = nullptr;
+  WindowRef own = ref(native_);
+  if (own) {
+    SetWRefCon(own, 0);
+    setNativeHandle(nullptr);
+    ReleaseWindow(own);
+  }
+  // The host leaves the child's group (it is never released here).
+  if (ownGroup_) {
+    WindowGroupRef group = static_cast<WindowGroupRef>(ownGroup_);
+    if (host_ && GetWindowGroup(ref(host_)) == group)
+      SetWindowGroup(ref(host_), GetWindowGroupParent(group));
+    ReleaseWindowGroup(group);
+    ownGroup_ = nullptr;
+  }
+}
+
+bool UChildWindow::show() {
+  const bool shown = UWindow::show();
+  if (native_) ShowWindow(ref(native_));
+  if (!idling_) UCarbonEventHandler::get().installIdleTimer();
+  idling_ = true;
+  return shown;
+}
+
+bool UChildWindow::close() {
+  if (idling_) UCarbonEventHandler::get().removeIdleTimer();
+  idling_ = false;
+  return UWindow::close();
+}
+
+void* UChildWindow::getParentWindow() const { return host_; }
+
+bool UChildWindow::setBounds(int32 width, int32 height) {
+  setSize(width, height);
+  return true;
+}
+
+void UChildWindow::setPosition(int32 x, int32 y) {
+  childOrigin_ = UPoint(x, y);
+  const UPoint origin = contentOrigin(ref(host_));
+  const URect f = getFrame();
+  const int32 left = origin.h + x, top = origin.v + y;
+  MovingAlone alone(ownGroup_);
+  setFrame(URect(left, top, left + f.getWidth(), top + f.getHeight()), true);
+}
+
+void UChildWindow::onViewMoved(int32 x, int32 y) {
+  if (followingView_) return;
+  followingView_ = true;
+  setPosition(x, y);
+  HIRect frame;
+  if (embeddedView_ && HIViewGetFrame(viewRef(embeddedView_), &frame) == noErr) {
+    frame.origin.x = 0;
+    frame.origin.y = 0;
+    HIViewSetFrame(viewRef(embeddedView_), &frame);
+  }
+  followingView_ = false;
+}
+
+void UChildWindow::setSize(int32 width, int32 height) {
+  if (width == childSize_.h && height == childSize_.v) return;
+  const UPoint origin = contentOrigin(ref(host_));
+  const int32 dw = width - childSize_.h, dh = height - childSize_.v;
+  const UPoint nativeBefore = contentSize(ref(native_));
+  URect f(0, 0, width, height);
+  f.offset(origin.h + childOrigin_.h, origin.v + childOrigin_.v);
+  {
+    MovingAlone alone(ownGroup_);
+    setFrame(f, true);
+  }
+  if (native_ && (!(hostWindowAttributes_ & kWindowCompositingAttribute) || hostWindow_)) {
+    // The native window's size before the frame was set, grown by the difference.
+    UWindow::setSize(UPoint(nativeBefore.h + dw, nativeBefore.v + dh));
+    syncFrameFromNative();
+    fitBoundsToFrame();
+  }
+  if (embeddedView_) {
+    HIRect frame;
+    if (HIViewGetFrame(viewRef(embeddedView_), &frame) == noErr) {
+      frame.size.width = width;
+      frame.size.height = height;
+      HIViewSetFrame(viewRef(embeddedView_), &frame);
+    }
+  }
+  syncFrameFromNative();
+  fitBoundsToFrame();
+  invalidate();
+  if (hostWindow_) {
+    const UPoint hostSize = contentSize(ref(hostWindow_));
+    SizeWindow(ref(hostWindow_), static_cast<short>(hostSize.h + dw),
+               static_cast<short>(hostSize.v + dh), true);
+  }
+  setPosition(childOrigin_.h, childOrigin_.v);
+  if (embeddedView_) HIViewReshapeStructure(viewRef(embeddedView_));
+  childSize_ = UPoint(width, height);
+}
+
+bool UChildWindow::invalidateRect(const URect& r) {
+  if (!native_) return true;
+  URect clipped = r;
+  clipped.intersect(getSizeRect());
+  if (clipped.isEmpty()) return true;
+  const Rect c = toCarbon(clipped);
+  if (!(hostWindowAttributes_ & kWindowCompositingAttribute) || !embeddedView_) {
+    InvalWindowRect(ref(native_), &c);
+    return true;
+  }
+  RgnHandle region = NewRgn();
+  RectRgn(region, &c);
+  HIViewSetNeedsDisplayInRegion(viewRef(embeddedView_), region, true);
+  DisposeRgn(region);
+  return true;
+}
+
+bool UChildWindow::validateRect(const URect& r) {
+  if (!native_) return true;
+  const Rect c = toCarbon(r);
+  if (!(hostWindowAttributes_ & kWindowCompositingAttribute) || !embeddedView_) {
+    ValidWindowRect(ref(native_), &c);
+    return true;
+  }
+  RgnHandle region = NewRgn();
+  RectRgn(region, &c);
+  HIViewSetNeedsDisplayInRegion(viewRef(embeddedView_), region, false);
+  DisposeRgn(region);
+  return true;
+}
+
+bool UChildWindow::isFrontWindow() const {
+  return native_ && GetFrontWindowOfClass(hostWindowClass_, true) == ref(native_);
+}
+
+UPoint UChildWindow::toChild(const UPoint& p) const {
+  // Points of the native window become the content view's (its frame's origin truncated).
+  HIRect frame;
+  if (!embeddedView_ || HIViewGetFrame(viewRef(embeddedView_), &frame) != noErr) return p;
+  return UPoint(p.h - static_cast<int32>(frame.origin.x), p.v - static_cast<int32>(frame.origin.y));
+}
+
+bool UChildWindow::onMouseDown(const UPoint& p) { return UWindow::onMouseDown(toChild(p)); }
+bool UChildWindow::onMouseUp(const UPoint& p) { return UWindow::onMouseUp(toChild(p)); }
+bool UChildWindow::onMouseMove(const UPoint& p) { return UWindow::onMouseMove(toChild(p)); }
+
+void UChildWindow::screenToWindow(UPoint& p) const {
+  const UPoint origin = getClientOrigin();
+  p = toChild(UPoint(p.h - origin.h, p.v - origin.v));
+}
