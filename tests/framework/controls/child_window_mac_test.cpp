@@ -113,6 +113,7 @@ TEST_F(MacChildWindowTest, GrowingTheChildGrowsAnOwnWindowsHost) {
 
 TEST_F(MacChildWindowTest, ActivationOfTheOwnWindowIsRelayedToTheHost) {
   Host host(200, 150, 400, 300);
+  WindowGroupRef hostGroup = GetWindowGroup(host.window);
   auto* child =
       new UChildWindow(host.window, URect(100, 50, 300, 200), UChildWindow::kOwnWindow, "Child");
   EXPECT_EQ(child->getHostWindow(), host.window);
@@ -130,6 +131,22 @@ TEST_F(MacChildWindowTest, ActivationOfTheOwnWindowIsRelayedToTheHost) {
   EXPECT_EQ(host.deactivated, 1);
   EXPECT_FALSE(IsWindowHilited(host.window));
   child->close();
+  // The host is back in its own group and stays.
+  EXPECT_EQ(GetWindowGroup(host.window), hostGroup);
+  EXPECT_TRUE(IsWindowVisible(host.window));
+}
+
+TEST_F(MacChildWindowTest, TheLastShownChildIsTheFrontWindowOfItsClass) {
+  Host host(200, 150, 400, 300);
+  auto* first = new UChildWindow(host.window, URect(10, 10, 110, 110), 0, "First");
+  first->show();
+  EXPECT_TRUE(first->isFrontWindow());
+  auto* second = new UChildWindow(host.window, URect(150, 10, 250, 110), 0, "Second");
+  second->show();
+  EXPECT_TRUE(second->isFrontWindow());
+  EXPECT_FALSE(first->isFrontWindow());
+  second->close();
+  first->close();
 }
 
 TEST_F(MacChildWindowTest, InvalidationMarksTheContentView) {
