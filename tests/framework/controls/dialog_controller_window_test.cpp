@@ -94,6 +94,7 @@ protected:
         {"Cancel only", {200, 100, UDialogTemplate::kCancel, ""}},
         {"OK and Cancel", {100, 40, UDialogTemplate::kOk | UDialogTemplate::kCancel, ""}},
         {"OK wide", {300, 60, UDialogTemplate::kOk, ""}},
+        {"OK and help", {100, 40, UDialogTemplate::kOk, "Topic"}},
     };
     UDialogController::setTemplateSource(&templates_);
   }
@@ -148,6 +149,9 @@ TEST_F(DialogControllerTest, TemplateButtonsSizeTheDialog) {
       // Two buttons need 2 bw + 3 m = 184, wider than the view's 100 + 2 m.
       {"OK and Cancel widen the dialog", "OK and Cancel", 1,
        UPoint(2 * bw + 3 * m, 40 + 2 * m + bh + 2 * m), 2, 1, "Return", 1},
+      // A help topic counts for the row's width even where no help system shows its button.
+      {"help counts for the width", "OK and help", 1,
+       UPoint(2 * bw + 3 * m, 40 + 2 * m + bh + 2 * m), 1, 1, "Return", 1},
       {"another default tag", "OK wide", 7, UPoint(300 + 2 * m, 60 + 2 * m + bh + 2 * m), 1, 7,
        nullptr, 7},
   };
@@ -188,6 +192,21 @@ TEST_F(DialogControllerTest, TitleDefaultsToTheTemplateName) {
                      DialogDriver::key("Escape")},
                     [&] { controller.runDialog(0, nullptr); }));
   EXPECT_EQ(seen.title, "Plain");
+}
+
+// A sizable dialog cannot become smaller than its template's view.
+TEST_F(DialogControllerTest, SizableDialogKeepsTheViewSizeAsMinimum) {
+  RecordingController controller("Plain", 1);
+  URect limits;
+  EXPECT_TRUE(drive({DialogDriver::waitForDialog(),
+                     [&] {
+                       controller.getDialog()->getSizeLimits(limits);
+                       return true;
+                     },
+                     DialogDriver::key("Escape")},
+                    [&] { controller.runDialog(UDialogController::kSizable, "Sizable"); }));
+  EXPECT_EQ(limits.left, 200);
+  EXPECT_EQ(limits.top, 100);
 }
 
 TEST_F(DialogControllerTest, MissingTemplatesShowNothing) {
