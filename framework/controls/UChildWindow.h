@@ -1,10 +1,11 @@
 // A framework window that lives inside a native window it does not own: the window a host
 // gives a hosted view. On Windows it is a native child window of class
 // "MarnovaskChildWindowClass" inside the parent; setBounds lets the host's frames follow
-// the view's size. On the Mac the host hands over a WindowRef: the child's content view
-// goes into that window (with style kOwnWindow into an overlay window of its own grouped
-// with the host), the framework idles while the host runs the event loop, and moves and
-// size changes of the view are followed. User-interface thread only.
+// the view's size. On the Mac the host hands over a WindowRef: the child draws in an
+// overlay window of its own that moves with the host window (with style kOwnWindow the
+// host also follows the child's size and activation), the framework idles while the host
+// runs the event loop, and moves and size changes of the view are followed.
+// User-interface thread only.
 #pragma once
 #include "UWindow.h"
 
