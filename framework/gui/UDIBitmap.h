@@ -46,6 +46,10 @@ public:
   // Adds (unowned) every file type with a registered graphic file handler, in registry
   // order, except "Meta Bitmap Importer"; with writableOnly just those that can write.
   static void collectFileTypes(class CmContainer& container, bool writableOnly);
+  // Mac: the pixels become those of a Quartz image (a CGImageRef): its size at 32 bits,
+  // opacity -1. False, with zeroed pixels of the image's size, when it could not be drawn;
+  // false and unchanged for no image or one too large.
+  bool setFromCGImage(void* image);
   int32 getRowBytes() const;
   int32 getColorCount() const { return colorCount_; }
   UDibPalette* getPalette() const;
@@ -93,6 +97,9 @@ private:
                     int32 alpha, bool copy);
   // The platform's plain copy (StretchDIBits on Windows; false: not drawn).
   bool drawPlainNative(UPhysicalDrawDevice& device, const URect& source, const URect& destination);
+  // Mac: through Quartz over a converted copy of the pixels (false: not drawn).
+  bool drawQuartz(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
+                  int32 alpha, bool withAlpha);
   // The system's blending function, when the platform has one bound (false: not drawn).
   bool drawBlendedNative(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
                          int32 alpha);
