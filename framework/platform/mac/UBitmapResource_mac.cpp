@@ -15,13 +15,17 @@
 #include <initializer_list>
 
 namespace {
+// The largest frame taken, in pixels.
+constexpr int64 kMaxFramePixels = int64(1) << 26;
+
 // The picture's frame: after its 16-bit size, top, left, bottom and right, 16-bit each.
 bool pictureFrame(Handle picture, Rect& frame) {
   if (!picture || !*picture || GetHandleSize(picture) < 10) return false;
   const auto* b = reinterpret_cast<const uint8*>(*picture);
   auto at = [b](int32 i) { return static_cast<int16_t>(b[i] << 8 | b[i + 1]); };
   frame.top = at(2), frame.left = at(4), frame.bottom = at(6), frame.right = at(8);
-  return frame.right > frame.left && frame.bottom > frame.top;
+  const int64 w = int64(frame.right) - frame.left, h = int64(frame.bottom) - frame.top;
+  return w > 0 && h > 0 && w * h <= kMaxFramePixels;
 }
 } // namespace
 
