@@ -28,8 +28,8 @@ FNPath* runSelector(UFileSelector* selector) {
 
 UFileSelector* NewGraphicOpenSelector(const char* title, bool withPreview) {
   CmLinkedList* types = graphicTypes(false);
-  auto* selector = new (std::nothrow) UFileSelector(UFileSelector::kOpenFile, title, types, 0,
-                                                    nullptr);
+  auto* selector =
+      new (std::nothrow) UFileSelector(UFileSelector::kOpenFile, title, types, 0, nullptr);
   if (types) types->dropReference();
   if (selector && withPreview) {
     if (auto* preview =
@@ -51,11 +51,10 @@ UFileSelector* NewGraphicSaveSelector(const char* title, FPath* startFolder) {
       break;
     }
   }
-  FNPath* start = startFolder && startFolder->isTypeOf("FNPath")
-                      ? static_cast<FNPath*>(startFolder)
-                      : nullptr;
-  auto* selector = new (std::nothrow)
-      UFileSelector(UFileSelector::kSaveFile, title, types, preselected, start);
+  FNPath* start =
+      startFolder && startFolder->isTypeOf("FNPath") ? static_cast<FNPath*>(startFolder) : nullptr;
+  auto* selector =
+      new (std::nothrow) UFileSelector(UFileSelector::kSaveFile, title, types, preselected, start);
   if (types) types->dropReference();
   return selector;
 }

@@ -6,6 +6,5 @@
 #include "CoreGraphics/CoreGraphics.h"
 #include "URect.h"
 
-bool DrawQuartzPixels(CGContextRef target, uint8* pixels, int32 width, int32 height,
-                      int32 rowBytes, bool withAlpha, const URect& source,
-                      const URect& destination);
+bool DrawQuartzPixels(CGContextRef target, uint8* pixels, int32 width, int32 height, int32 rowBytes,
+                      bool withAlpha, const URect& source, const URect& destination);

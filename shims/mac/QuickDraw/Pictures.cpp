@@ -179,13 +179,14 @@ bool readBits(Reader& r, bool direct, bool packed, bool withRegion, Pixels& pixe
     r.skip(12); // plane bytes, table, reserved
     if (!r.ok()) return false;
     if (direct) {
-      if (pixelType != 16 || m.pixelSize != 32 || cmpSize != 8 || (m.cmpCount != 3 && m.cmpCount != 4))
+      if (pixelType != 16 || m.pixelSize != 32 || cmpSize != 8 ||
+          (m.cmpCount != 3 && m.cmpCount != 4))
         return false;
       if (m.packType == 0) m.packType = 4;
       if (m.packType != 1 && m.packType != 2 && m.packType != 4) return false;
     } else {
-      if (pixelType != 0 || (m.pixelSize != 1 && m.pixelSize != 2 && m.pixelSize != 4 &&
-                             m.pixelSize != 8))
+      if (pixelType != 0 ||
+          (m.pixelSize != 1 && m.pixelSize != 2 && m.pixelSize != 4 && m.pixelSize != 8))
         return false;
       if (!readColorTable(r, table)) return false;
     }
@@ -245,8 +246,7 @@ bool readBits(Reader& r, bool direct, bool packed, bool withRegion, Pixels& pixe
 // Draws the map's source rectangle onto its destination, both mapped from the picture's
 // frame to the drawing frame, nearest pixel, clipped to the map and the world.
 void place(const Pixels& p, const Rect& picFrame, const Rect& frame) {
-  if (!gWorld || empty(p.source) || empty(p.destination) || empty(picFrame) || empty(frame))
-    return;
+  if (!gWorld || empty(p.source) || empty(p.destination) || empty(picFrame) || empty(frame)) return;
   const int64_t fw = width(frame), fh = height(frame), pw = width(picFrame), ph = height(picFrame);
   const int64_t dl = frame.left + (p.destination.left - picFrame.left) * fw / pw;
   const int64_t dt = frame.top + (p.destination.top - picFrame.top) * fh / ph;
@@ -259,7 +259,8 @@ void place(const Pixels& p, const Rect& picFrame, const Rect& frame) {
     const int64_t sy = p.source.top + (y - dt) * height(p.source) / (db - dt) - p.bounds.top;
     if (sy < 0 || sy >= bh) continue;
     auto* out = reinterpret_cast<uint32_t*>(gWorld->baseAddr + (y - world.top) * gWorld->rowBytes);
-    for (int64_t x = std::max<int64_t>(dl, world.left); x < std::min<int64_t>(dr, world.right); ++x) {
+    for (int64_t x = std::max<int64_t>(dl, world.left); x < std::min<int64_t>(dr, world.right);
+         ++x) {
       const int64_t sx = p.source.left + (x - dl) * width(p.source) / (dr - dl) - p.bounds.left;
       if (sx < 0 || sx >= bw) continue;
       out[x - world.left] = p.words[static_cast<size_t>(sy) * bw + static_cast<size_t>(sx)];
@@ -279,10 +280,12 @@ bool drawPicture(const uint8_t* bytes, size_t size, const Rect& frame) {
     const uint16_t op = r.u16();
     if (!r.ok()) return false;
     switch (op) {
-      case 0x0000: break;                                   // no operation
-      case 0x001E: break;                                   // highlight default
-      case 0x0C00: r.skip(24); break;                       // header
-      case 0x0001: if (!readRegion(r)) return false; break; // clip region
+      case 0x0000: break;             // no operation
+      case 0x001E: break;             // highlight default
+      case 0x0C00: r.skip(24); break; // header
+      case 0x0001:
+        if (!readRegion(r)) return false;
+        break; // clip region
       case 0x001A:
       case 0x001B: r.skip(6); break; // fore and back colours: not used by the bit maps
       case 0x00A0: r.skip(2); break; // short comment

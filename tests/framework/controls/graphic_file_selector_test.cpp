@@ -41,8 +41,8 @@ std::string filterOf(const UFileSelector& selector, bool save) {
   CmLinkedList types;
   for (int32 i = 0; i < selector.countFileTypes(); ++i) types.append(selector.getFileType(i));
   int32 selected = selector.getSelectedType();
-  std::string filter =
-      save ? UFileSelector::buildSaveFilter(&types) : UFileSelector::buildOpenFilter(&types, &selected);
+  std::string filter = save ? UFileSelector::buildSaveFilter(&types)
+                            : UFileSelector::buildOpenFilter(&types, &selected);
   for (char& c : filter)
     if (c == '\0') c = '|';
   types.removeAll();
@@ -52,11 +52,11 @@ std::string filterOf(const UFileSelector& selector, bool save) {
 // A 3 x 2 BMP of 24 bits written byte by byte: a 54-byte header and two rows of 12 bytes.
 void writeSmallBmp(const std::string& path) {
   const unsigned char bytes[] = {
-      'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,           // file header
-      40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0,         // size, width, height, planes, depth
-      0, 0, 0, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-      0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,                 // bottom row: red, green, blue
-      255, 255, 255, 0, 0, 0, 128, 128, 128, 0, 0, 0};          // top row: white, black, grey
+      'B', 'M', 78,  0, 0,  0, 0,   0,   0,   0,   54, 0,   0, 0, // file header
+      40,  0,   0,   0, 3,  0, 0,   0,   2,   0,   0,  0,   1, 0, 24, 0, // size, width, height, planes, depth
+      0,   0,   0,   0, 24, 0, 0,   0,   0,   0,   0,  0,   0, 0, 0,  0, 0, 0, 0,
+      0,   0,   0,   0, 0,  0, 0,   255, 0,   255, 0,  255, 0, 0, 0,  0, 0, // bottom row: red, green, blue
+      255, 255, 255, 0, 0,  0, 128, 128, 128, 0,   0,  0}; // top row: white, black, grey
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
@@ -88,8 +88,8 @@ TEST_F(GraphicFileSelectorTest, OpenOffersEveryReadableTypeAndSaveOnlyTheWritabl
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UFileSelector* selector =
-        c.save ? NewGraphicSaveSelector("Save Picture", nullptr) : NewGraphicOpenSelector("Open", false);
+    UFileSelector* selector = c.save ? NewGraphicSaveSelector("Save Picture", nullptr)
+                                     : NewGraphicOpenSelector("Open", false);
     ASSERT_NE(selector, nullptr);
     EXPECT_EQ(selector->getMode(), c.mode);
     EXPECT_EQ(filterOf(*selector, c.save), c.filter);

@@ -47,10 +47,11 @@ void shiftTab() {
 
 // A 3 x 2 BMP of 24 bits written byte by byte.
 void writeSmallBmp(const std::string& path) {
-  const unsigned char bytes[] = {
-      'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0,
-      24, 0, 0, 0, 0, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-      0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 128, 128, 128, 0, 0, 0};
+  const unsigned char bytes[] = {'B', 'M', 78,  0,   0,   0, 0, 0, 0,   0,   54,  0, 0,   0, 40, 0,
+                                 0,   0,   3,   0,   0,   0, 2, 0, 0,   0,   1,   0, 24,  0, 0,  0,
+                                 0,   0,   24,  0,   0,   0, 0, 0, 0,   0,   0,   0, 0,   0, 0,  0,
+                                 0,   0,   0,   0,   0,   0, 0, 0, 255, 0,   255, 0, 255, 0, 0,  0,
+                                 0,   0,   255, 255, 255, 0, 0, 0, 128, 128, 128, 0, 0,   0};
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
