@@ -137,3 +137,54 @@ TEST(DIBitmapMacTest, TakesTheSizeAndPixelsOfAQuartzImage) {
   EXPECT_FALSE(dib.setFromCGImage(nullptr));
   EXPECT_EQ(dib.getWidth(), 100);
 }
+
+namespace {
+// A 24-bit bitmap of the size whose pixel (x, y) is blue x, green y, red 200 + k.
+UDIBitmap* numbered(int32 w, int32 h, int32 k) {
+  auto* dib = new UDIBitmap(UPoint(w, h), 24, nullptr);
+  for (int32 y = 0; y < h; ++y)
+    for (int32 x = 0; x < w; ++x) {
+      uint8* p = dib->rowFromTop(y) + 3 * x;
+      p[0] = static_cast<uint8>(x), p[1] = static_cast<uint8>(y),
+      p[2] = static_cast<uint8>(200 + k);
+    }
+  return dib;
+}
+} // namespace
+
+// Copies between device-independent bitmaps: equal rectangles from x 0 copy whole rows and
+// leave the others; any other pair of rectangles takes the nearest source pixel, also from
+// a plain bitmap.
+TEST(DIBitmapMacTest, CopiesRowsOrNearestPixels) {
+  UDIBitmap* source = numbered(5, 4, 1);
+  UDIBitmap* target = numbered(5, 4, 2);
+  ASSERT_TRUE(target->copyFrom(*source, URect(0, 1, 5, 3), URect(0, 1, 5, 3)));
+  for (int32 y = 0; y < 4; ++y) {
+    const uint8 red = y == 1 || y == 2 ? 201 : 202;
+    for (int32 x = 0; x < 5; ++x) EXPECT_EQ(target->rowFromTop(y)[3 * x + 2], red) << x << "," << y;
+  }
+
+  // The top-left 2 x 2 of the source onto the whole 4 x 4 of a 32-bit bitmap: 2 x 2 blocks.
+  UDIBitmap wide(UPoint(4, 4), 32, nullptr);
+  ASSERT_TRUE(wide.copyFrom(*source, URect(0, 0, 2, 2), URect(0, 0, 4, 4)));
+  for (int32 y = 0; y < 4; ++y)
+    for (int32 x = 0; x < 4; ++x) {
+      const uint8* p = wide.rowFromTop(y) + 4 * x;
+      EXPECT_EQ(p[0], x / 2) << x << "," << y;
+      EXPECT_EQ(p[1], y / 2) << x << "," << y;
+      EXPECT_EQ(p[2], 201) << x << "," << y;
+      EXPECT_EQ(p[3], 255) << x << "," << y;
+    }
+
+  // From a plain bitmap (rows from the top, words 0xAARRGGBB).
+  UBitmap plain(2, 1, 32);
+  ASSERT_NE(plain.getPixels(), nullptr);
+  const uint8 words[8] = {10, 20, 30, 255, 40, 50, 60, 255};
+  std::memcpy(plain.getPixels(), words, sizeof words);
+  ASSERT_TRUE(wide.copyFrom(plain, URect(0, 0, 2, 1), URect(0, 3, 2, 4)));
+  EXPECT_EQ(wide.rowFromTop(3)[0], 10);
+  EXPECT_EQ(wide.rowFromTop(3)[4 + 2], 60);
+  EXPECT_EQ(wide.rowFromTop(2)[0], 0) << "rows outside the destination stay";
+  source->dropReference();
+  target->dropReference();
+}
