@@ -43,6 +43,10 @@ public:
   // when both rectangles are equal and start at x 0; otherwise each pixel takes the source's
   // nearest pixel (stretching; 24 and 32-bit targets only). Windows: the bitmaps' copy.
   bool copyFrom(const UBitmap& source, const URect& sourceRect, const URect& destination) override;
+  // Mac: the pixels of an offscreen's rectangle, as copyFrom takes them from its bitmap
+  // (false for other devices). Windows: the bitmaps' copy.
+  bool copyFromDevice(UPhysicalDrawDevice& device, const URect& deviceRect,
+                      const URect& bitmapRect) override;
   // Creates 32-bit pixels of the bitmap's size (no palette); false when none could be made.
   bool load() override { return create(32, nullptr); }
   // Frees the pixels; the bitmap keeps its size and draws nothing.

@@ -80,3 +80,8 @@ bool UDIBitmap::drawPlainNative(UPhysicalDrawDevice& device, const URect& s, con
 bool UDIBitmap::copyFrom(const UBitmap& source, const URect& sourceRect, const URect& destination) {
   return UBitmap::copyFrom(source, sourceRect, destination);
 }
+
+bool UDIBitmap::copyFromDevice(UPhysicalDrawDevice& device, const URect& deviceRect,
+                               const URect& bitmapRect) {
+  return UBitmap::copyFromDevice(device, deviceRect, bitmapRect);
+}

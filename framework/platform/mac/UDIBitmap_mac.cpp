@@ -4,6 +4,7 @@
 // premultiplied); same-size drawing onto offscreens stays with the shared software path.
 #include "CoreGraphics/CoreGraphics.h"
 #include "UDIBitmap.h"
+#include "UOffscreen.h"
 #include "UPhysicalDrawDevice.h"
 #include "UQuartzPixels.h"
 #include <algorithm>
@@ -131,6 +132,14 @@ bool UDIBitmap::copyFrom(const UBitmap& source, const URect& s, const URect& d) 
   }
   contentChanged();
   return true;
+}
+
+bool UDIBitmap::copyFromDevice(UPhysicalDrawDevice& device, const URect& from, const URect& to) {
+  if (!bits_ || !device.isTypeOf("UOffscreen")) return false;
+  UBitmap* target = static_cast<UOffscreen&>(device).getTarget();
+  if (!target || !target->getPixels() || target == this) return false;
+  CGContextSynchronize(static_cast<CGContextRef>(device.getContext()));
+  return copyFrom(*target, from, to);
 }
 
 bool UDIBitmap::setFromCGImage(void* native) {

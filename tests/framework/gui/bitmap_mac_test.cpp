@@ -188,3 +188,21 @@ TEST(DIBitmapMacTest, CopiesRowsOrNearestPixels) {
   source->dropReference();
   target->dropReference();
 }
+
+// A rectangle of an offscreen copied into a device-independent bitmap, stretched to twice its
+// size: the pixels drawn there come back in 2 x 2 blocks; other devices give nothing.
+TEST(DIBitmapMacTest, CopiesAnOffscreensPixels) {
+  UDIBitmap* source = numbered(5, 4, 3);
+  TestCanvas canvas(10, 8, "device copy");
+  ASSERT_TRUE(source->draw(canvas.device(), URect(5, 4), URect(2, 2, 7, 6), UBitmap::kModeNormal));
+  UDIBitmap copy(UPoint(10, 8), 32, nullptr);
+  ASSERT_TRUE(copy.copyFromDevice(canvas.device(), URect(2, 2, 7, 6), URect(0, 0, 10, 8)));
+  for (int32 y = 0; y < 8; ++y)
+    for (int32 x = 0; x < 10; ++x) {
+      const uint8* p = copy.rowFromTop(y) + 4 * x;
+      EXPECT_EQ(p[0], x / 2) << x << "," << y;
+      EXPECT_EQ(p[1], y / 2) << x << "," << y;
+      EXPECT_EQ(p[2], 203) << x << "," << y;
+    }
+  source->dropReference();
+}
