@@ -1,8 +1,9 @@
 // A bitmap of the program's resources, by number: loaded on first use and tried once (a
 // missing resource leaves it without pixels for good; it then draws its black frame).
-// Windows: the bitmap resource of the id in the module (none: the program). Mac: the
-// bundle's resource file "bmp" and the id in five digits (bmp00007), of the type bmp, png,
-// jpg or pict, tried in this order.
+// Windows: the bitmap resource of the id in the module (none: the program). Mac: the 'PICT'
+// resource of the id in the resource file the module names (none: the application's), else
+// the bundle's resource file "bmp" and the id in five digits (bmp00007), of the type bmp,
+// png, jpg or pict, tried in this order.
 #pragma once
 #include "UBitmap.h"
 
@@ -33,6 +34,8 @@ private:
   bool ensureLoaded() const;
   // Platform part: reads the resource into the bitmap's pixels.
   bool loadResource();
+  // Mac part: the 'PICT' resource of the id; false when there is none.
+  bool loadPicture();
 
   int32 id_;
   void* module_;

@@ -1,7 +1,10 @@
 #include "UCustomImage.h"
+#include "CmLinkedList.h"
 #include "FDefaultPool.h"
+#include "FFileType.h"
 #include "FNPath.h"
 #include "UDIBitmap.h"
+#include "UDataPackage.h"
 #include "UDrawPort.h"
 #include "UOffscreen.h"
 #include "UWindow.h"
@@ -145,4 +148,52 @@ bool UCustomImage::draw(const URect& update) {
     if (r.intersect(update)) port.drawImage(source, r, r, getDrawMode());
   }
   return true;
+}
+
+FNPath* UCustomImage::pathFromDragPack(CmObject* pack) {
+  auto* items = static_cast<UDataPackage*>(CmObjectCast("UDataPackage", pack));
+  if (!items) return nullptr;
+  FNPath* path = nullptr;
+  for (int32 i = 0; i < items->count() && !path; ++i)
+    path = static_cast<FNPath*>(items->getItem(i, "FNPath"));
+  if (!path) return nullptr;
+  CmLinkedList types;
+  UDIBitmap::collectFileTypes(types, false);
+  bool graphic = false;
+  const FFileType& type = path->getFileType();
+  for (int32 i = 0; i < types.count() && !graphic; ++i) graphic = type.isEqual(types.at(i));
+  types.removeAll();
+  if (!graphic) return nullptr;
+  path->addReference();
+  return path;
+}
+
+// The drag's own position is used: the controller's mouse position is not kept up to date
+// while the system runs a drag.
+bool UCustomImage::isCovered(const UPoint& where) const {
+  UView* root = const_cast<UCustomImage*>(this);
+  while (root->getParent()) root = root->getParent();
+  UPoint p = where;
+  localToScreen(p);
+  root->screenToView(p);
+  UView* found = root->findViewAt(p, true);
+  return found && found != this && !found->isTypeOf("UImage") && !found->isTypeOf("UFrame");
+}
+
+bool UCustomImage::onDragEnter(const UPoint& where, CmObject* pack) {
+  if (isCovered(where)) return false;
+  FNPath* path = pathFromDragPack(pack);
+  if (!path) return false;
+  path->dropReference();
+  return true;
+}
+
+bool UCustomImage::canDrop(const UPoint& where, CmObject*) { return !isCovered(where); }
+
+int32 UCustomImage::drop(const UPoint&, CmObject* pack) {
+  FNPath* path = pathFromDragPack(pack);
+  if (!path) return 0;
+  if (loadPicture(path)) invalidate();
+  path->dropReference();
+  return 2;
 }

@@ -1,8 +1,9 @@
 // An image whose picture the user may replace by an image file: the chosen file is kept in
 // the defaults under a key of the class name, the skin's name and the enclosing base view's
 // name, and read again when the image is attached. Type bit 0: the picture is scaled to the
-// view (through a UScaledBitmap that keeps the scaled copy), else drawn at its own size. It
-// answers the class questions as a "UImage".
+// view (through a UScaledBitmap that keeps the scaled copy), else drawn at its own size. A
+// file of a graphic type dragged onto the image replaces the picture, unless another view
+// covers the image where the drag is. It answers the class questions as a "UImage".
 #pragma once
 #include "UImage.h"
 #include <new>
@@ -43,11 +44,22 @@ public:
   bool draw(const URect& update) override;
   bool onAttached(UView* parent) override;
   bool onDetached(UView* parent) override;
+  // Takes part in a drag that carries a graphic file; refused where another view covers it.
+  bool onDragEnter(const UPoint& where, CmObject* pack) override;
+  bool canDrop(const UPoint& where, CmObject* pack) override;
+  // Loads the dragged file (redrawn when it loaded); 2 with a graphic file, else 0.
+  int32 drop(const UPoint& where, CmObject* pack) override;
 
   // Reads the file (24 bits); when it has pixels it becomes the picture and the chosen path.
   bool loadPicture(FNPath* path);
   // Back to the image's own bitmap; the stored path is removed.
   void resetPicture();
+  // The pack's first native path when its file type has a graphic file reader (one
+  // reference for the caller), else null.
+  static FNPath* pathFromDragPack(CmObject* pack);
+  // Whether the view under the point (in this view's coordinates) is another view that is
+  // neither an image nor a frame.
+  bool isCovered(const UPoint& where) const;
 
   const char* getKeyName() const { return keyName_.text(); }
   FNPath* getChosenPath() const { return chosen_; }

@@ -39,6 +39,14 @@ public:
   // below 16 bits, or a size whose pixels do not fit in memory.
   bool create(int32 depth, const UDibPalette* palette);
   bool create(const UPoint& size, int32 depth, const UDibPalette* palette);
+  // Mac: rows are copied byte for byte from a device-independent bitmap of the same depth
+  // when both rectangles are equal and start at x 0; otherwise each pixel takes the source's
+  // nearest pixel (stretching; 24 and 32-bit targets only). Windows: the bitmaps' copy.
+  bool copyFrom(const UBitmap& source, const URect& sourceRect, const URect& destination) override;
+  // Mac: the pixels of an offscreen's rectangle, as copyFrom takes them from its bitmap
+  // (false for other devices). Windows: the bitmaps' copy.
+  bool copyFromDevice(UPhysicalDrawDevice& device, const URect& deviceRect,
+                      const URect& bitmapRect) override;
   // Creates 32-bit pixels of the bitmap's size (no palette); false when none could be made.
   bool load() override { return create(32, nullptr); }
   // Frees the pixels; the bitmap keeps its size and draws nothing.
@@ -46,6 +54,10 @@ public:
   // Adds (unowned) every file type with a registered graphic file handler, in registry
   // order, except "Meta Bitmap Importer"; with writableOnly just those that can write.
   static void collectFileTypes(class CmContainer& container, bool writableOnly);
+  // Mac: the pixels become those of a Quartz image (a CGImageRef): its size at 32 bits,
+  // opacity -1. False, with zeroed pixels of the image's size, when it could not be drawn;
+  // false and unchanged for no image or one too large.
+  bool setFromCGImage(void* image);
   int32 getRowBytes() const;
   int32 getColorCount() const { return colorCount_; }
   UDibPalette* getPalette() const;
@@ -93,6 +105,12 @@ private:
                     int32 alpha, bool copy);
   // The platform's plain copy (StretchDIBits on Windows; false: not drawn).
   bool drawPlainNative(UPhysicalDrawDevice& device, const URect& source, const URect& destination);
+  // Mac: the pixel as 0xAARRGGBB, premultiplied (indexed pixels through the colour table,
+  // black past it; 16 bits: 5 bits each of red, green and blue). Inside the bitmap only.
+  uint32 pixelAt(int32 x, int32 y) const;
+  // Mac: through Quartz over a converted copy of the pixels (false: not drawn).
+  bool drawQuartz(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
+                  int32 alpha, bool withAlpha);
   // The system's blending function, when the platform has one bound (false: not drawn).
   bool drawBlendedNative(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
                          int32 alpha);

@@ -76,3 +76,12 @@ bool UDIBitmap::drawPlainNative(UPhysicalDrawDevice& device, const URect& s, con
                        s.getWidth(), s.getHeight(), bits_,
                        reinterpret_cast<const BITMAPINFO*>(header_), DIB_RGB_COLORS, SRCCOPY) != 0;
 }
+
+bool UDIBitmap::copyFrom(const UBitmap& source, const URect& sourceRect, const URect& destination) {
+  return UBitmap::copyFrom(source, sourceRect, destination);
+}
+
+bool UDIBitmap::copyFromDevice(UPhysicalDrawDevice& device, const URect& deviceRect,
+                               const URect& bitmapRect) {
+  return UBitmap::copyFromDevice(device, deviceRect, bitmapRect);
+}

@@ -13,6 +13,7 @@
 #include "UBitmapFileHandler.h"
 #include "UDIBitmap.h"
 #include "UTranslator.h"
+#include "UView.h"
 #include <new>
 
 namespace {
@@ -38,6 +39,9 @@ FFileType& bitmapFileType() {
 const FFileType* detectBitmap(const uint8* bytes, int32 length) {
   return length >= 2 && bytes[0] == 'B' && bytes[1] == 'M' ? &bitmapFileType() : nullptr;
 }
+
+GraphicSettingsDialogHook gSettingsDialog = nullptr;
+GraphicErrorAlertHook gErrorAlert = nullptr;
 
 bool registerAtStartUp() {
   RegisterBitmapFileHandler();
@@ -115,11 +119,31 @@ void RegisterBitmapFileHandler() {
   RegisterGraphicFileHandler(type, new UBitmapFileHandler);
 }
 
-bool WriteGraphic(const UDIBitmap& bitmap, FStream& stream, bool, int32 flags) {
+void SetGraphicWriteDialogs(GraphicSettingsDialogHook settings, GraphicErrorAlertHook error) {
+  gSettingsDialog = settings;
+  gErrorAlert = error;
+}
+
+bool WriteGraphic(const UDIBitmap& bitmap, FStream& stream, bool interactive, int32 flags) {
   RegisterBitmapFileHandler();
   UGraphicFileHandler* handler = FindGraphicFileHandler(stream.getFileType());
   if (!handler) handler = FindGraphicFileHandler(gFileTypeBitmap);
-  return handler && handler->write(bitmap, stream, flags);
+  if (!handler) return false;
+  if (interactive) {
+    if (UView* view = handler->getSettingsView()) {
+      if (!gSettingsDialog) {
+        view->dropReference();
+      } else if (!gSettingsDialog(view)) {
+        return false;
+      }
+    }
+  }
+  if (handler->write(bitmap, stream, flags)) return true;
+  if (interactive && gErrorAlert) {
+    const char* text = handler->getErrorText();
+    if (text && *text) gErrorAlert(text);
+  }
+  return false;
 }
 
 bool WriteGraphicFile(const UDIBitmap& bitmap, FPath& path, bool interactive, int32 flags) {

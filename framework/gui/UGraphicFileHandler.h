@@ -25,7 +25,8 @@ public:
                     class UGraphicMetaInfo* meta) = 0;
   virtual bool canWrite() const = 0;
   virtual bool write(const UDIBitmap& bitmap, FStream& stream, int32 flags) = 0;
-  // A view with the format's options, shown before writing; null when there are none.
+  // A new view with the format's options, shown before an interactive write (the caller
+  // takes over its reference); null when there are none.
   virtual UView* getSettingsView() = 0;
   // The text of the last failure (empty when none happened yet).
   virtual const char* getErrorText() const = 0;
@@ -81,8 +82,18 @@ UGraphicFileHandler* GraphicFileHandlerAt(int32 index);
 // The BMP handler with its file type and content detector; once per process.
 void RegisterBitmapFileHandler();
 
-// Writes through the handler of the stream's file type, else the BMP handler. Interactive
-// writes report the handler's error text when it fails.
+// The dialogs of interactive writes, which the dialog layer installs: the "Image Options"
+// dialog around a handler's settings view (it takes over the view's reference; true: OK)
+// and the alert with the text of a failed write. Null hooks: no dialog is shown.
+using GraphicSettingsDialogHook = bool (*)(UView* settingsView);
+using GraphicErrorAlertHook = void (*)(const char* text);
+void SetGraphicWriteDialogs(GraphicSettingsDialogHook settings, GraphicErrorAlertHook error);
+
+// Writes through the handler of the stream's file type, else the BMP handler. An interactive
+// write first shows the handler's settings view in the "Image Options" dialog (Cancel: false,
+// nothing written) and reports the handler's error text in an alert when it fails. Without
+// the dialog layer the settings view is released and the write goes on with the handler's
+// current settings.
 bool WriteGraphic(const UDIBitmap& bitmap, FStream& stream, bool interactive, int32 flags);
 // The whole file is made in memory first; a native file is written to a temporary file beside
 // it that replaces it only once complete, so a failed write leaves an old file whole.

@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 # Writes the Mac build's resource file: the program's cursors 1000-1010 as 'CURS' resources
 # (the 16 x 16 part of the drawings of make_cursors.py: data rows, mask rows, hot spot
-# vertical then horizontal, big-endian), plus raw data files given as 'DATA' resources.
+# vertical then horizontal, big-endian), plus raw data files given as 'DATA' resources and
+# picture files given as 'PICT' resources (a picture file's 512-byte leading block is left
+# out: a resource holds the picture itself).
 # The file has the classic resource file layout: a 16-byte header, the data (each resource a
 # 32-bit length and its bytes) and the map (type list, reference lists, no names).
-# Usage: make_mac_resources.py OUT.rsrc [--data ID=FILE ...]
+# Usage: make_mac_resources.py OUT.rsrc [--data ID=FILE ...] [--pict ID=FILE ...]
 import os
 import struct
 import sys
@@ -34,6 +36,14 @@ def curs(shape):
     data = rows(lambda x, y: (x, y) in black)
     mask = rows(lambda x, y: (x, y) in black or (x, y) in white)
     return data + mask + struct.pack(">hh", min(hot[1], 15), min(hot[0], 15))
+
+
+def picture(data):
+    # A picture file starts with a block of 512 bytes; its picture then has the version
+    # opcode after the size and the frame.
+    if len(data) > 524 and data[522:524] == b"\x00\x11":
+        return data[512:]
+    return data
 
 
 def resource_file(resources):
@@ -70,11 +80,14 @@ if __name__ == "__main__":
     resources = {b"CURS": {n: curs(make()) for n, make in make_cursors.CURSORS.items()}}
     args = sys.argv[2:]
     while args:
-        if args[0] != "--data" or len(args) < 2:
-            sys.exit("usage: make_mac_resources.py OUT.rsrc [--data ID=FILE ...]")
+        if args[0] not in ("--data", "--pict") or len(args) < 2:
+            sys.exit("usage: make_mac_resources.py OUT.rsrc [--data ID=FILE ...] [--pict ID=FILE ...]")
         rid, path = args[1].split("=", 1)
         with open(path, "rb") as f:
-            resources.setdefault(b"DATA", {})[int(rid)] = f.read()
+            if args[0] == "--data":
+                resources.setdefault(b"DATA", {})[int(rid)] = f.read()
+            else:
+                resources.setdefault(b"PICT", {})[int(rid)] = picture(f.read())
         args = args[2:]
     os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
     with open(out, "wb") as f:

@@ -3,6 +3,7 @@
 #include "CoreGraphics/CoreGraphics.h"
 #include "QuickTime/QuickTime.h"
 #include "UBitmap.h"
+#include "UQuartzPixels.h"
 #include "UColor.h"
 #include "UOffscreen.h"
 #include "UPhysicalDrawDevice.h"
@@ -51,31 +52,36 @@ bool UBitmap::drawNative(UPhysicalDrawDevice& device, const URect& s, const URec
       }
     }
   }
+  const bool drawn =
+      DrawQuartzPixels(target, pixels, width_, height_, getRowBytes(), depth_ == 32 || key, s, d);
+  // The image shared the pixel memory until it was released.
+  if (key) delete[] pixels;
+  return drawn;
+}
+
+bool DrawQuartzPixels(CGContextRef target, uint8* pixels, int32 width, int32 height, int32 rowBytes,
+                      bool withAlpha, const URect& s, const URect& d) {
+  if (!target || !pixels || s.isEmpty() || d.isEmpty()) return false;
   const CGBitmapInfo alphaInfo =
-      depth_ == 32 || key ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaNoneSkipFirst;
+      withAlpha ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaNoneSkipFirst;
   CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
-  CGContextRef source = CGBitmapContextCreate(pixels, width_, height_, 8, getRowBytes(), space,
+  CGContextRef source = CGBitmapContextCreate(pixels, width, height, 8, rowBytes, space,
                                               alphaInfo | kCGBitmapByteOrder32Little);
   CGColorSpaceRelease(space);
   CGImageRef image = source ? CGBitmapContextCreateImage(source) : nullptr;
   if (source) CGContextRelease(source);
-  if (!image) {
-    if (key) delete[] pixels;
-    return false;
-  }
+  if (!image) return false;
   // The whole image is placed so that its source part lands on the destination; the clip
   // keeps the rest out. The image is drawn upright in the flipped context.
   const CGFloat sx = static_cast<CGFloat>(d.getWidth()) / s.getWidth();
   const CGFloat sy = static_cast<CGFloat>(d.getHeight()) / s.getHeight();
   CGContextSaveGState(target);
   CGContextClipToRect(target, CGRectMake(d.left, d.top, d.getWidth(), d.getHeight()));
-  CGContextTranslateCTM(target, d.left - s.left * sx, d.top - s.top * sy + height_ * sy);
+  CGContextTranslateCTM(target, d.left - s.left * sx, d.top - s.top * sy + height * sy);
   CGContextScaleCTM(target, 1, -1);
-  CGContextDrawImage(target, CGRectMake(0, 0, width_ * sx, height_ * sy), image);
+  CGContextDrawImage(target, CGRectMake(0, 0, width * sx, height * sy), image);
   CGContextRestoreGState(target);
   CGImageRelease(image);
-  // The image shares the pixel memory until it is released.
-  if (key) delete[] pixels;
   return true;
 }
 

@@ -1,8 +1,16 @@
-// Mac pixel memory of device-independent bitmaps: plain memory of row length x height.
+// Mac pixel memory of device-independent bitmaps: plain memory of row length x height in the
+// shared layout. Drawing onto windows and screens, and stretched drawing onto offscreens, goes
+// through Quartz over a converted copy (32-bit words 0xAARRGGBB, rows from the top,
+// premultiplied); same-size drawing onto offscreens stays with the shared software path.
 #include "CoreGraphics/CoreGraphics.h"
 #include "UDIBitmap.h"
+#include "UOffscreen.h"
 #include "UPhysicalDrawDevice.h"
+#include "UQuartzPixels.h"
+#include <algorithm>
+#include <cstring>
 #include <new>
+#include <vector>
 
 bool UDIBitmap::createNative() {
   const size_t bytes = static_cast<size_t>(getRowBytes()) * static_cast<size_t>(height_);
@@ -25,12 +33,154 @@ void UDIBitmap::endPixelAccess(UPhysicalDrawDevice& device) {
   CGShimPixelsChanged(static_cast<CGContextRef>(device.getContext()));
 }
 
-// The Mac blends in software here; the Quartz image path belongs to the Mac bitmaps.
-bool UDIBitmap::drawBlendedNative(UPhysicalDrawDevice&, const URect&, const URect&, int32) {
-  return false;
+namespace {
+// The software path serves same-size drawing onto offscreens exactly.
+bool leftToSoftware(UPhysicalDrawDevice& device, const URect& s, const URect& d) {
+  return device.isTypeOf("UOffscreen") && s.getWidth() == d.getWidth() &&
+         s.getHeight() == d.getHeight();
+}
+} // namespace
+
+uint32 UDIBitmap::pixelAt(int32 x, int32 y) const {
+  const uint8* in = rowFromTop(y);
+  uint32 b = 0, g = 0, r = 0, a = 255;
+  if (depth_ == 32) {
+    b = in[4 * x], g = in[4 * x + 1], r = in[4 * x + 2], a = in[4 * x + 3];
+  } else if (depth_ == 24) {
+    b = in[3 * x], g = in[3 * x + 1], r = in[3 * x + 2];
+  } else if (depth_ == 16) {
+    const uint32 v = static_cast<uint32>(in[2 * x]) | static_cast<uint32>(in[2 * x + 1]) << 8;
+    r = ((v >> 10) & 31) * 255 / 31, g = ((v >> 5) & 31) * 255 / 31, b = (v & 31) * 255 / 31;
+  } else {
+    const int32 bit = x * depth_;
+    const int32 index = (in[bit / 8] >> (8 - depth_ - bit % 8)) & ((1 << depth_) - 1);
+    if (header_ && index < colorCount_) {
+      const uint8* e = header_ + 40 + 4 * index;
+      b = e[0], g = e[1], r = e[2];
+    }
+  }
+  return a << 24 | r << 16 | g << 8 | b;
 }
 
-bool UDIBitmap::drawPlainNative(UPhysicalDrawDevice&, const URect&, const URect&) { return false; }
+// The pixels as Quartz reads them, every byte scaled by alpha / 255 (alpha 255 keeps them).
+bool UDIBitmap::drawQuartz(UPhysicalDrawDevice& device, const URect& s, const URect& d, int32 alpha,
+                           bool withAlpha) {
+  CGContextRef target = static_cast<CGContextRef>(device.getContext());
+  if (!target || !bits_ || s.isEmpty() || d.isEmpty()) return false;
+  const size_t row = static_cast<size_t>(width_) * 4;
+  std::vector<uint8> pixels;
+  try {
+    pixels.resize(row * static_cast<size_t>(height_));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const uint32 f = static_cast<uint32>(alpha);
+  for (int32 y = 0; y < height_; ++y) {
+    uint8* out = pixels.data() + row * static_cast<size_t>(y);
+    for (int32 x = 0; x < width_; ++x, out += 4) {
+      const uint32 p = pixelAt(x, y);
+      for (int32 k = 0; k < 4; ++k) {
+        const uint32 v = (p >> (8 * k)) & 255;
+        out[k] = static_cast<uint8>(alpha < 255 ? v * f / 255 : v);
+      }
+    }
+  }
+  return DrawQuartzPixels(target, pixels.data(), width_, height_, static_cast<int32>(row),
+                          withAlpha, s, d);
+}
+
+bool UDIBitmap::copyFrom(const UBitmap& source, const URect& s, const URect& d) {
+  if (!bits_) return false;
+  const auto* dib = source.isTypeOf("UDIBitmap") ? static_cast<const UDIBitmap*>(&source) : nullptr;
+  // Whole rows of the same layout.
+  if (dib && dib->bits_ && dib->depth_ == depth_ && s == d && s.left == 0) {
+    const size_t bytes = static_cast<size_t>(std::min(getRowBytes(), dib->getRowBytes()));
+    for (int32 y = std::max(0, s.top); y < s.bottom; ++y) {
+      if (y >= height_ || y >= dib->height_) break;
+      std::memcpy(rowFromTop(y), dib->rowFromTop(y), bytes);
+    }
+    contentChanged();
+    return true;
+  }
+  if (depth_ != 24 && depth_ != 32) return false;
+  if (s.isEmpty() || d.isEmpty()) return true;
+  const uint8* plain = dib ? nullptr : source.getPixels();
+  if (!(dib && dib->bits_) && !plain) return true; // nothing to copy
+  const int32 sw = dib ? dib->width_ : source.getWidth(),
+              sh = dib ? dib->height_ : source.getHeight();
+  const int32 step = depth_ / 8;
+  for (int32 y = std::max(0, d.top); y < std::min(height_, d.bottom); ++y) {
+    const int32 sy = s.top + static_cast<int32>(int64(y - d.top) * s.getHeight() / d.getHeight());
+    if (sy < 0 || sy >= sh) continue;
+    uint8* out = rowFromTop(y);
+    for (int32 x = std::max(0, d.left); x < std::min(width_, d.right); ++x) {
+      const int32 sx = s.left + static_cast<int32>(int64(x - d.left) * s.getWidth() / d.getWidth());
+      if (sx < 0 || sx >= sw) continue;
+      uint32 p;
+      if (dib) {
+        p = dib->pixelAt(sx, sy);
+      } else {
+        const uint8* in = plain + static_cast<size_t>(sy) * source.getRowBytes() + 4 * sx;
+        p = static_cast<uint32>(in[3]) << 24 | in[2] << 16 | in[1] << 8 | in[0];
+        if (source.getDepth() != 32) p |= 0xFF000000u;
+      }
+      uint8* px = out + step * x;
+      px[0] = static_cast<uint8>(p), px[1] = static_cast<uint8>(p >> 8),
+      px[2] = static_cast<uint8>(p >> 16);
+      if (step == 4) px[3] = static_cast<uint8>(p >> 24);
+    }
+  }
+  contentChanged();
+  return true;
+}
+
+bool UDIBitmap::copyFromDevice(UPhysicalDrawDevice& device, const URect& from, const URect& to) {
+  if (!bits_ || !device.isTypeOf("UOffscreen")) return false;
+  UBitmap* target = static_cast<UOffscreen&>(device).getTarget();
+  if (!target || !target->getPixels() || target == this) return false;
+  CGContextSynchronize(static_cast<CGContextRef>(device.getContext()));
+  return copyFrom(*target, from, to);
+}
+
+bool UDIBitmap::setFromCGImage(void* native) {
+  CGImageRef image = static_cast<CGImageRef>(native);
+  if (!image) return false;
+  const size_t w = CGImageGetWidth(image), h = CGImageGetHeight(image);
+  if (w == 0 || h == 0 || w > static_cast<size_t>(kMaxSide) || h > static_cast<size_t>(kMaxSide))
+    return false;
+  if (!create(UPoint(static_cast<int32>(w), static_cast<int32>(h)), 32, nullptr)) return false;
+  opacity_ = -1;
+  // Quartz draws rows from the top; the bitmap keeps them from the bottom.
+  std::vector<uint8> drawn;
+  try {
+    drawn.resize(w * 4 * h);
+  } catch (const std::bad_alloc&) {
+    contentChanged();
+    return false;
+  }
+  CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+  CGContextRef context =
+      CGBitmapContextCreate(drawn.data(), w, h, 8, w * 4, space,
+                            kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little);
+  CGColorSpaceRelease(space);
+  if (context) {
+    CGContextDrawImage(context, CGRectMake(0, 0, w, h), image);
+    CGContextRelease(context);
+    for (size_t y = 0; y < h; ++y)
+      std::memcpy(rowFromTop(static_cast<int32>(y)), drawn.data() + y * w * 4, w * 4);
+  }
+  contentChanged();
+  return context != nullptr;
+}
+
+bool UDIBitmap::drawBlendedNative(UPhysicalDrawDevice& device, const URect& s, const URect& d,
+                                  int32 alpha) {
+  return !leftToSoftware(device, s, d) && drawQuartz(device, s, d, alpha, true);
+}
+
+bool UDIBitmap::drawPlainNative(UPhysicalDrawDevice& device, const URect& s, const URect& d) {
+  return !leftToSoftware(device, s, d) && drawQuartz(device, s, d, 255, false);
+}
 
 bool UPhysicalDrawDevice::drawBlended(UPhysicalDrawDevice& device, const URect& destination,
                                       UBitmap* source, const URect& sourceRect, int32 alpha) {

@@ -34,3 +34,175 @@ TEST(BitmapAdoptTest, TakesTheSizeAndPictureOfAQuartzImage) {
   EXPECT_EQ(none.getWidth(), 0);
   EXPECT_EQ(none.getPixels(), nullptr);
 }
+
+#include "UDIBitmap.h"
+#include "UPalette.h"
+
+namespace {
+// The 3 x 2 picture of the stretch test, 0xRRGGBB by row from the top.
+constexpr uint32 kPicture[2][3] = {{0xFF0000u, 0x00FF00u, 0x0000FFu},
+                                   {0x123456u, 0xFFFFFFu, 0x000000u}};
+} // namespace
+
+// Device-independent bitmaps of each depth drawn twice as large: every source pixel covers
+// a 2 x 2 block of the destination; a 32-bit pixel of alpha 0 leaves the white canvas.
+TEST(DIBitmapMacTest, StretchedDrawingCoversTwoByTwoBlocks) {
+  struct Case {
+    const char* name;
+    int32 depth;
+    int16 opacity;
+    bool clearSecond; // the second pixel of the top row gets alpha 0
+  };
+  const Case cases[] = {
+      {"24 bits, plain copy", 24, -1, false},
+      {"24 bits through the alpha path", 24, 255, false},
+      {"8 bits through the colour table", 8, -1, false},
+      {"32 bits with a transparent pixel", 32, 255, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UDibPalette palette(6);
+    for (int32 i = 0; i < 6; ++i) palette.setEntry(i, kPicture[i / 3][i % 3]);
+    UDIBitmap dib(UPoint(3, 2), c.depth, c.depth == 8 ? &palette : nullptr);
+    ASSERT_NE(dib.getBits(), nullptr);
+    for (int32 y = 0; y < 2; ++y)
+      for (int32 x = 0; x < 3; ++x) {
+        const uint32 rgb = kPicture[y][x];
+        uint8* p = dib.rowFromTop(y);
+        if (c.depth == 8) {
+          p[x] = static_cast<uint8>(3 * y + x);
+          continue;
+        }
+        const int32 step = c.depth / 8;
+        uint8* px = p + step * x;
+        px[0] = static_cast<uint8>(rgb), px[1] = static_cast<uint8>(rgb >> 8),
+        px[2] = static_cast<uint8>(rgb >> 16);
+        if (step == 4) {
+          const bool clear = c.clearSecond && y == 0 && x == 1;
+          px[3] = clear ? 0 : 255;
+          if (clear) px[0] = px[1] = px[2] = 0; // premultiplied
+        }
+      }
+    dib.setOpacity(c.opacity);
+    TestCanvas canvas(10, 7, c.name);
+    ASSERT_TRUE(dib.draw(canvas.device(), URect(3, 2), URect(1, 1, 7, 5), UBitmap::kModeNormal));
+    canvas.finish();
+    for (int32 y = 0; y < 4; ++y)
+      for (int32 x = 0; x < 6; ++x) {
+        const bool clear = c.clearSecond && y / 2 == 0 && x / 2 == 1;
+        EXPECT_EQ(canvas.pixel(1 + x, 1 + y), clear ? 0xFFFFFFu : kPicture[y / 2][x / 2])
+            << "at " << 1 + x << ", " << 1 + y;
+      }
+    EXPECT_EQ(canvas.pixel(7, 1), 0xFFFFFFu) << "nothing beyond the destination";
+    EXPECT_EQ(canvas.pixel(1, 5), 0xFFFFFFu);
+  }
+}
+
+// A Quartz image of 100 x 50 (the left half red, the right half blue, the bottom row green)
+// becomes a 32-bit bitmap of its size with its pixels; no image changes nothing.
+TEST(DIBitmapMacTest, TakesTheSizeAndPixelsOfAQuartzImage) {
+  std::vector<uint32> words(100 * 50);
+  for (int32 y = 0; y < 50; ++y)
+    for (int32 x = 0; x < 100; ++x)
+      words[static_cast<size_t>(y) * 100 + x] =
+          y == 49 ? 0xFF00FF00u : (x < 50 ? 0xFFFF0000u : 0xFF0000FFu);
+  CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+  CGContextRef context =
+      CGBitmapContextCreate(words.data(), 100, 50, 8, 400, space,
+                            kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little);
+  CGColorSpaceRelease(space);
+  ASSERT_NE(context, nullptr);
+  CGImageRef image = CGBitmapContextCreateImage(context);
+  CGContextRelease(context);
+  ASSERT_NE(image, nullptr);
+
+  UDIBitmap dib;
+  ASSERT_TRUE(dib.setFromCGImage(image));
+  CGImageRelease(image);
+  EXPECT_EQ(dib.getWidth(), 100);
+  EXPECT_EQ(dib.getHeight(), 50);
+  EXPECT_EQ(dib.getDepth(), 32);
+  struct Probe {
+    int32 x, y;
+    uint8 b, g, r;
+  };
+  for (const Probe& p :
+       {Probe{10, 0, 0, 0, 255}, Probe{90, 20, 255, 0, 0}, Probe{5, 49, 0, 255, 0}}) {
+    const uint8* px = dib.rowFromTop(p.y) + 4 * p.x;
+    EXPECT_EQ(px[0], p.b) << p.x << "," << p.y;
+    EXPECT_EQ(px[1], p.g) << p.x << "," << p.y;
+    EXPECT_EQ(px[2], p.r) << p.x << "," << p.y;
+    EXPECT_EQ(px[3], 255) << p.x << "," << p.y;
+  }
+  EXPECT_FALSE(dib.setFromCGImage(nullptr));
+  EXPECT_EQ(dib.getWidth(), 100);
+}
+
+namespace {
+// A 24-bit bitmap of the size whose pixel (x, y) is blue x, green y, red 200 + k.
+UDIBitmap* numbered(int32 w, int32 h, int32 k) {
+  auto* dib = new UDIBitmap(UPoint(w, h), 24, nullptr);
+  for (int32 y = 0; y < h; ++y)
+    for (int32 x = 0; x < w; ++x) {
+      uint8* p = dib->rowFromTop(y) + 3 * x;
+      p[0] = static_cast<uint8>(x), p[1] = static_cast<uint8>(y),
+      p[2] = static_cast<uint8>(200 + k);
+    }
+  return dib;
+}
+} // namespace
+
+// Copies between device-independent bitmaps: equal rectangles from x 0 copy whole rows and
+// leave the others; any other pair of rectangles takes the nearest source pixel, also from
+// a plain bitmap.
+TEST(DIBitmapMacTest, CopiesRowsOrNearestPixels) {
+  UDIBitmap* source = numbered(5, 4, 1);
+  UDIBitmap* target = numbered(5, 4, 2);
+  ASSERT_TRUE(target->copyFrom(*source, URect(0, 1, 5, 3), URect(0, 1, 5, 3)));
+  for (int32 y = 0; y < 4; ++y) {
+    const uint8 red = y == 1 || y == 2 ? 201 : 202;
+    for (int32 x = 0; x < 5; ++x) EXPECT_EQ(target->rowFromTop(y)[3 * x + 2], red) << x << "," << y;
+  }
+
+  // The top-left 2 x 2 of the source onto the whole 4 x 4 of a 32-bit bitmap: 2 x 2 blocks.
+  UDIBitmap wide(UPoint(4, 4), 32, nullptr);
+  ASSERT_TRUE(wide.copyFrom(*source, URect(0, 0, 2, 2), URect(0, 0, 4, 4)));
+  for (int32 y = 0; y < 4; ++y)
+    for (int32 x = 0; x < 4; ++x) {
+      const uint8* p = wide.rowFromTop(y) + 4 * x;
+      EXPECT_EQ(p[0], x / 2) << x << "," << y;
+      EXPECT_EQ(p[1], y / 2) << x << "," << y;
+      EXPECT_EQ(p[2], 201) << x << "," << y;
+      EXPECT_EQ(p[3], 255) << x << "," << y;
+    }
+
+  // From a plain bitmap (rows from the top, words 0xAARRGGBB).
+  UBitmap plain(2, 1, 32);
+  ASSERT_NE(plain.getPixels(), nullptr);
+  const uint8 words[8] = {10, 20, 30, 255, 40, 50, 60, 255};
+  std::memcpy(plain.getPixels(), words, sizeof words);
+  ASSERT_TRUE(wide.copyFrom(plain, URect(0, 0, 2, 1), URect(0, 3, 2, 4)));
+  EXPECT_EQ(wide.rowFromTop(3)[0], 10);
+  EXPECT_EQ(wide.rowFromTop(3)[4 + 2], 60);
+  EXPECT_EQ(wide.rowFromTop(2)[0], 0) << "rows outside the destination stay";
+  source->dropReference();
+  target->dropReference();
+}
+
+// A rectangle of an offscreen copied into a device-independent bitmap, stretched to twice its
+// size: the pixels drawn there come back in 2 x 2 blocks; other devices give nothing.
+TEST(DIBitmapMacTest, CopiesAnOffscreensPixels) {
+  UDIBitmap* source = numbered(5, 4, 3);
+  TestCanvas canvas(10, 8, "device copy");
+  ASSERT_TRUE(source->draw(canvas.device(), URect(5, 4), URect(2, 2, 7, 6), UBitmap::kModeNormal));
+  UDIBitmap copy(UPoint(10, 8), 32, nullptr);
+  ASSERT_TRUE(copy.copyFromDevice(canvas.device(), URect(2, 2, 7, 6), URect(0, 0, 10, 8)));
+  for (int32 y = 0; y < 8; ++y)
+    for (int32 x = 0; x < 10; ++x) {
+      const uint8* p = copy.rowFromTop(y) + 4 * x;
+      EXPECT_EQ(p[0], x / 2) << x << "," << y;
+      EXPECT_EQ(p[1], y / 2) << x << "," << y;
+      EXPECT_EQ(p[2], 203) << x << "," << y;
+    }
+  source->dropReference();
+}

@@ -1,6 +1,9 @@
 // Bitmaps of the program's resources: number 7 (a 13 x 7 BMP of the pattern red 19x, green
 // 37y, blue 7xy + 3) in both builds; on the Mac also number 8, found as a PNG when there is no
-// BMP of that number. A missing resource is tried once and draws the black frame.
+// BMP of that number, and numbers 10 to 13 as 'PICT' resources of ImageMagick (the pattern in
+// 32-bit pixels, the 16-colour pattern as an indexed map, a picture 70 wide, and the first
+// picture cut short, which leaves a blank bitmap of its frame). A missing resource is tried
+// once and draws the black frame.
 #include "DrawTestSupport.h"
 #include "UBitmapCollection.h"
 #include "UBitmapResource.h"
@@ -94,5 +97,42 @@ TEST(BitmapResourceTest, AnImageOfResourceNumbers) {
 TEST(BitmapResourceTest, MacBundleImagesOfTheOtherTypes) {
   UBitmapResource png(8);
   expectPattern(png, "resource 8 (png)");
+}
+
+namespace {
+// The indexed pattern of the test files: entry (3x + 5y) mod 16 of the colour list.
+uint32 indexedPattern(int32 x, int32 y) {
+  const uint32 i = static_cast<uint32>((3 * x + 5 * y) % 16);
+  return ((i * 37 + 11) & 255) << 16 | ((i * 91 + 50) & 255) << 8 | ((i * 53 + 200) & 255);
+}
+} // namespace
+
+TEST(BitmapResourceTest, MacPictureResourcesDrawTheirPixels) {
+  struct Case {
+    const char* name;
+    int32 id;
+    int32 width, height;
+    uint32 (*expected)(int32, int32); // null: blank (transparent, drawn as the white canvas)
+  };
+  const Case cases[] = {
+      {"32-bit direct pixels", 10, 13, 7, pattern},
+      {"an indexed map of 16 colours", 11, 13, 7, indexedPattern},
+      {"rows of more than 250 bytes", 12, 70, 3, pattern},
+      {"a picture cut short stays blank at its frame's size", 13, 13, 7, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UBitmapResource bitmap(c.id);
+    ASSERT_EQ(bitmap.getWidth(), c.width);
+    ASSERT_EQ(bitmap.getHeight(), c.height);
+    TestCanvas canvas(c.width + 3, c.height + 3, c.name);
+    const URect all(c.width, c.height);
+    ASSERT_TRUE(bitmap.draw(canvas.device(), all, all, UBitmap::kModeNormal));
+    canvas.finish();
+    for (int32 y = 0; y < c.height; ++y)
+      for (int32 x = 0; x < c.width; ++x)
+        ASSERT_EQ(canvas.pixel(x, y), c.expected ? c.expected(x, y) : 0xFFFFFFu)
+            << "at " << x << ", " << y;
+  }
 }
 #endif

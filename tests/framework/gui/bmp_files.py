@@ -19,6 +19,7 @@ import sys
 from PIL import Image
 
 W, H = 13, 7
+WIDE = 70
 
 
 def color(i):
@@ -84,6 +85,19 @@ def make(folder):
     direct_image(False).save(p("pil_24.bmp"))
     direct_image(True).save(p("pil_32.bmp"))
     make_cursors(folder)
+    # ImageMagick's pictures for the Mac build's 'PICT' resources: the direct pattern as
+    # 32-bit pixels, the 16-colour pattern as an indexed map, a direct picture 70 wide (rows
+    # whose byte counts take 16 bits) and the first picture cut short.
+    magick(p("src24.png"), "PICT:" + p("im_24.pict"))
+    magick(p("src16.png"), "PICT:" + p("im_16.pict"), "-type", "Palette", "-colors", "16")
+    wide = Image.new("RGB", (WIDE, 3))
+    wide.putdata([direct(x, y) for y in range(3) for x in range(WIDE)])
+    wide.save(p("src_wide.png"))
+    magick(p("src_wide.png"), "PICT:" + p("im_wide.pict"))
+    with open(p("im_24.pict"), "rb") as f:
+        whole = f.read()
+    with open(p("im_24_cut.pict"), "wb") as f:
+        f.write(whole[:len(whole) - 40])
     # PNG and JPEG for the Mac build's import, with Pillow's decoding of the JPEG as the
     # expected pixels (raw RGB, rows from the top).
     direct_image(True).save(p("pil_rgba.png"))

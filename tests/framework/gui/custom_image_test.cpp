@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 #include "UBitmapFileHandler.h"
 #include "UCustomImage.h"
+#include "UDragPack.h"
 #include "UDIBitmap.h"
 #include "UGraphicFileHandler.h"
 #include "ViewTestSupport.h"
@@ -165,4 +166,69 @@ TEST_F(CustomImageTest, TheKeyIsMadeWhenAttached) {
   EXPECT_STREQ(image->getKeyName(), "UCustomImage");
   window->removeView(image);
   image->dropReference();
+}
+
+// A file dragged onto the image through the drag package's tracking: a graphic file is
+// taken, a file of another type is refused while dragging, a view that covers the image
+// where the drag is refuses the drop (another image does not count as covering), and a
+// graphic file that cannot be read is dropped without effect.
+TEST_F(CustomImageTest, AGraphicFileDroppedOnTheImageBecomesItsPicture) {
+  const std::string picture = writePicture(folder);
+  std::ofstream(folder.file("notes.txt")) << "text";
+  std::ofstream(folder.file("broken.bmp")) << "not a picture";
+  enum Cover { kNoCover, kPlainView, kOtherImage };
+  struct Case {
+    const char* name;
+    std::string file;
+    Cover cover;
+    int32 tracked; // the drag's effect over the image (a drag inside the program moves)
+    int32 dropped;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"a graphic file is taken", picture, kNoCover, UDragPack::kMoved, UDragPack::kCopied, true},
+      {"a file of another type is refused", folder.file("notes.txt"), kNoCover, UDragPack::kNothing,
+       UDragPack::kNothing, false},
+      {"a plain view over the image refuses", picture, kPlainView, UDragPack::kNothing,
+       UDragPack::kNothing, false},
+      {"another image over it does not cover it", picture, kOtherImage, UDragPack::kMoved,
+       UDragPack::kCopied, true},
+      {"an unreadable graphic file changes nothing", folder.file("broken.bmp"), kNoCover,
+       UDragPack::kMoved, UDragPack::kCopied, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UBitmap* own = greenBitmap();
+    auto* image = new UCustomImage(URect(10, 10, 110, 90), own, 16, "dropped");
+    window->addView(image);
+    if (c.cover != kNoCover) {
+      UView* cover = c.cover == kPlainView ? new UView(URect(40, 20, 80, 60), "cover")
+                                           : new UImage(URect(40, 20, 80, 60), nullptr);
+      window->addView(cover);
+      cover->dropReference();
+    }
+    UPoint at(50, 30); // inside the image, and inside the cover when there is one
+    image->localToScreen(at);
+    auto* path = new FNPath(c.file.c_str(), FPath::kFile);
+    auto* pack = new UDragPack(path, nullptr, UDragPack::kNothing);
+    path->dropReference();
+    pack->enterWindow(window);
+    EXPECT_EQ(pack->trackOver(at, 0), c.tracked);
+    EXPECT_EQ(pack->dropAt(at), c.dropped);
+    pack->dropReference();
+    EXPECT_EQ(image->getChosenPath() != nullptr, c.replaced);
+    UBitmap* source = image->getPicture()->getSource();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source != own, c.replaced);
+    if (c.replaced) {
+      EXPECT_EQ(source->getWidth(), 40);
+    }
+    while (window->countSubviews() > 0) {
+      UView* v = window->getSubview(0);
+      const bool isImage = v == image;
+      window->removeView(v);
+      if (isImage) image->dropReference();
+    }
+    own->dropReference();
+  }
 }
