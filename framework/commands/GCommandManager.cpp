@@ -363,6 +363,11 @@ int32 GCommandManager::performCommand(const char* category, const char* name) {
   return result < 0 ? -1 : kResultFalse;
 }
 
+int32 GCommandManager::testCommand(const char* category, const char* name) {
+  GCommand* command = findCommand(category, name);
+  return command && command->isActive() && command->isEnabled(nullptr) ? kResultOk : kResultFalse;
+}
+
 int32 GCommandManager::sendToChain(FMessage& message) {
   UDesktop& desktop = UDesktop::get();
   if (UWindowPlane* modal = desktop.getPlane1())

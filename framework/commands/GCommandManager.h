@@ -107,6 +107,8 @@ public:
   // Fires the command by category and name: 0 when it ran (or was posted), 1 when nobody
   // took it or it is not registered, -1 when refused.
   int32 performCommand(const char* category, const char* name);
+  // 0 when the command is registered and the handler chain enables it, else 1.
+  int32 testCommand(const char* category, const char* name);
   // Offers a message carrying an "Action" to the handler chain: the first non-zero answer.
   int32 sendToChain(FMessage& message);
   // Hands an action message to the first handler that answers "EditorCanInterpret".

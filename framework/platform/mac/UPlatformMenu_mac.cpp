@@ -192,8 +192,11 @@ public:
   UMenuItem* track(UMenu* menu, const UPoint& where) override {
     if (!menu_) return nullptr;
     SetMenuFlashCount(0);
+    // The whole rectangle of the display under the point (menu bar and Dock included).
     URect screen;
-    UDesktop::getDesktopRect(screen);
+    UDesktop& desktop = UDesktop::get();
+    if (!desktop.getMonitorRect(desktop.getMonitorIndexAt(where), screen, false))
+      UDesktop::getDesktopRect(screen);
     CalcMenuSize(menu_);
     const int32 h = GetMenuHeight(menu_);
     if (h + 6 < screen.getHeight())

@@ -214,6 +214,28 @@ TEST_F(CommandManagerTest, AnInactiveCommandRefusesAndMakesNoAction) {
   EXPECT_EQ(handler.keyCodes[0], 0);
 }
 
+TEST_F(CommandManagerTest, CommandsRunAndAreTestedByCategoryAndName) {
+  struct Case {
+    const char* name;
+    int32 answer, queryAnswer;
+    int32 performed, tested;
+  };
+  const Case cases[] = {{"taken and enabled", 1, 1, 0, 0},
+                        {"nobody answers", 0, 0, 1, 1},
+                        {"refused and disabled", -1, -1, -1, 1}};
+  manager().findOrAddCommand("File", "Preferences", nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Handler handler(c.answer, c.queryAnswer);
+    manager().addHandler(&handler);
+    EXPECT_EQ(manager().performCommand("File", "Preferences"), c.performed);
+    EXPECT_EQ(manager().testCommand("File", "Preferences"), c.tested);
+    manager().removeHandler(&handler);
+  }
+  EXPECT_EQ(manager().performCommand("File", "Missing"), 1);
+  EXPECT_EQ(manager().testCommand("File", "Missing"), 1);
+}
+
 TEST_F(CommandManagerTest, TheHandlerChainAsksInOrderAndTheFirstAnswerDecides) {
   struct Case {
     const char* name;
