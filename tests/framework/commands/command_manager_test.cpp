@@ -14,6 +14,7 @@
 #include "UDesktop.h"
 #include "UMenu.h"
 #include "UValue.h"
+#include "UValueContainer.h"
 #include "UWindow.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -486,5 +487,23 @@ TEST_F(CommandManagerTest, ACommandValueTellsItsCommandWhenItIsSwitchedOn) {
   GCommandValue other;
   other.setCommand(&handler, 0, false);
   EXPECT_EQ(other.getGCommand(), nullptr);
+}
+TEST_F(CommandManagerTest, AContainersCommandValueSwitchesItsCommand) {
+  Handler handler;
+  addHandler(&handler);
+  GCommand* c = manager().findOrAddCommand("View", "Snap", nullptr);
+  UValueContainer container;
+  UValue* snap = container.addCommandValue("View", "Snap", "snap");
+  UValue* none = container.addCommandValue("View", "Unknown", "none");
+  ASSERT_NE(snap, nullptr);
+  EXPECT_EQ(snap->getCommand(), c);
+  EXPECT_EQ(snap->getTag(), 0);
+  EXPECT_EQ(container.getValue("snap"), snap);
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->getCommand(), nullptr);
+  snap->getInterface()->setValue(1);
+  EXPECT_EQ(handler.performed, (std::vector<std::string>{"View/Snap"}));
+  none->getInterface()->setValue(1);
+  EXPECT_EQ(handler.performed.size(), 1u);
 }
 } // namespace
