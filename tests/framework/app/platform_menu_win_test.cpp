@@ -156,7 +156,7 @@ bool closeTo(uint32 a, uint32 b) {
 // A bitmap icon's entry, drawn by the frame window: measured by the bitmap's size, drawn
 // over the menu colour grown by one pixel and moved one to the left, a quarter of the way
 // to the highlight colour when selected, greyed when disabled.
-TEST(WindowsMenus, OwnerDrawnIconEntriesAreMeasuredAndDrawnByTheFrame) {
+TEST(WindowsMenus, OwnerDrawnEntriesAreMeasuredAndDrawnByTheFrame) {
   UController& c = UController::get();
   c.reset();
   ASSERT_TRUE(c.initPlatform());
@@ -209,6 +209,36 @@ TEST(WindowsMenus, OwnerDrawnIconEntriesAreMeasuredAndDrawnByTheFrame) {
     // The picture at the entry's top-left corner.
     EXPECT_EQ(surface.pixel(10, 5) == 0xFF0000u, k.red) << std::hex << surface.pixel(10, 5);
     EXPECT_EQ(surface.pixel(29, 16) == 0xFF0000u, k.red) << std::hex << surface.pixel(29, 16);
+  }
+  // The entry of an owner-drawn submenu shows its title: measured by the text, drawn over
+  // the highlight colour when selected.
+  UMenu narrow("W"), wide("A much wider title");
+  MEASUREITEMSTRUCT a{}, b{};
+  a.CtlType = b.CtlType = ODT_MENU;
+  a.itemData = reinterpret_cast<ULONG_PTR>(&narrow);
+  b.itemData = reinterpret_cast<ULONG_PTR>(&wide);
+  EXPECT_TRUE(SendMessageA(frame, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&a)));
+  EXPECT_TRUE(SendMessageA(frame, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&b)));
+  EXPECT_GT(a.itemWidth, 0u);
+  EXPECT_GT(b.itemWidth, a.itemWidth);
+  EXPECT_EQ(a.itemHeight, b.itemHeight);
+  {
+    Surface surface;
+    DRAWITEMSTRUCT d{};
+    d.CtlType = ODT_MENU;
+    d.itemState = ODS_SELECTED;
+    d.hDC = surface.dc;
+    d.rcItem = RECT{0, 0, 40, 20};
+    d.itemData = reinterpret_cast<ULONG_PTR>(&narrow);
+    EXPECT_TRUE(SendMessageA(frame, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d)));
+    EXPECT_EQ(surface.pixel(1, 1), highlight);
+    EXPECT_EQ(surface.pixel(39, 19), highlight);
+    EXPECT_EQ(surface.pixel(20, 25), 0xFFFFFFu);
+    int32 text = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 40; ++x)
+        if (surface.pixel(x, y) != highlight) ++text;
+    EXPECT_GT(text, 0);
   }
   // Entries of other controls and entries without data are not the frame's.
   m.CtlType = ODT_BUTTON;
