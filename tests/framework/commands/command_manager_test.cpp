@@ -2,6 +2,7 @@
 // command per key), key presses, firing through the handler chain, the deferral inside the
 // idle pass and the keys shown in menus.
 #include "CmLinkedList.h"
+#include "FClassRegistry.h"
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "GAction.h"
@@ -505,5 +506,32 @@ TEST_F(CommandManagerTest, AContainersCommandValueSwitchesItsCommand) {
   EXPECT_EQ(handler.performed, (std::vector<std::string>{"View/Snap"}));
   none->getInterface()->setValue(1);
   EXPECT_EQ(handler.performed.size(), 1u);
+}
+TEST(CommandClasses, AreMadeByNameAndCloned) {
+  GCommandManager& processWide = GCommandManager::get();
+  struct Case {
+    const char* className;
+    const char* base;
+  };
+  const Case cases[] = {{"GCommandManager", "CmObject"}, {"GCommandCategory", "CmObject"},
+                        {"GCommand", "CmObject"},        {"GKeyCommand", "CmObject"},
+                        {"GAction", "CmObject"},         {"GCommandValue", "UValue"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.className);
+    CmObject* o = FClassRegistry::instance()->createObject(c.className);
+    ASSERT_NE(o, nullptr);
+    EXPECT_STREQ(o->getClassName(), c.className);
+    EXPECT_TRUE(o->isTypeOf(c.base));
+    CmObject* copy = o->clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->getClassName(), c.className);
+    copy->dropReference();
+    o->dropReference();
+  }
+  // A manager made later is an ordinary object: the process-wide one stays.
+  GCommandManager* other = new GCommandManager;
+  EXPECT_NE(&GCommandManager::get(), other);
+  EXPECT_EQ(&GCommandManager::get(), &processWide);
+  other->dropReference();
 }
 } // namespace
