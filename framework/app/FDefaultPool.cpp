@@ -1,5 +1,9 @@
 #include "FDefaultPool.h"
+#include "FAttributeList.h"
+#include "FAttributeValue.h"
 #include "FClass.h"
+#include "FHostClassEntry.h"
+#include "FStringIDAttribute.h"
 #include "FFileStream.h"
 #include "FMemoryStream.h"
 #include "FNPath.h"
@@ -37,6 +41,20 @@ bool fileExists(const char* path) {
   return true;
 }
 
+} // namespace
+
+const FUID IID_IDefaultPool(0x14960B00, 0xA15411D5, 0xBECC00A0, 0xC9A636BC);
+const FUID IID_IDefaultPool2(0x6A534E7E, 0xFB5C424C, 0x8FA86035, 0x6CAA9C13);
+
+namespace {
+// Components reach the store by either id; the factory hands out the pool's table (no
+// reference: the pool is never released).
+FUnknown* hostDefaultPool() { return FDefaultPool::get().getInterface(); }
+void registerDefaultPoolHostClasses() {
+  FHostClasses::registerHostClass(IID_IDefaultPool, &hostDefaultPool);
+  FHostClasses::registerHostClass(IID_IDefaultPool2, &hostDefaultPool);
+}
+FHostClassInit gDefaultPoolHostClasses(&registerDefaultPoolHostClasses);
 } // namespace
 
 CM_DEFINE_CLASS(FDefaults, CmObject, newDefaults, 0)
@@ -91,10 +109,41 @@ CmObject* FDefaults::getObject(const char* name, const char* className) const {
   return object;
 }
 
+bool FDefaults::setInterface(const char* name, FUnknown* unknown) {
+  if (!unknown) {
+    values_.remove(name);
+    return true;
+  }
+  return values_.getList().setUnknown(name, unknown, 0, FAttributeValue::kMarkerA);
+}
+
+FUnknown* FDefaults::getUnknown(const char* name) const {
+  const FStringIDAttribute* cell = values_.getList().find(name);
+  if (!cell) return nullptr;
+  if (cell->isKind(FAttributeValue::kUnknown)) return cell->getUnknown();
+  if (cell->isKind(FAttributeValue::kObject)) return cell->getObject();
+  return nullptr;
+}
+
 bool FDefaults::storeAttributes(FAttributes& a) const {
   a.setFString("Group", name_);
   if (version_ != 0) a.setInt("Version", version_);
-  if (!isEmpty()) a.setObject("Values", new FAttributes(values_), true);
+  if (isEmpty()) return true;
+  auto* values = new (std::nothrow) FAttributes(values_);
+  if (!values) return false;
+  // Values marked not saved and outside interfaces stay out of the file.
+  const FAttributeList& list = values_.getList();
+  for (int32 i = 0; i < list.count(); ++i) {
+    const FStringIDAttribute* cell = list.at(i);
+    if (cell &&
+        ((cell->getFlags() & FAttributeValue::kMarkerA) ||
+         cell->isKind(FAttributeValue::kUnknown) || cell->isKind(FAttributeValue::kPointer)))
+      values->remove(cell->getNameText());
+  }
+  if (values->countEntries() > 0)
+    a.setObject("Values", values, true);
+  else
+    values->dropReference();
   return true;
 }
 
@@ -111,6 +160,60 @@ bool FDefaults::loadAttributes(FAttributes& a) {
 }
 
 // The pool ---------------------------------------------------------------------------
+
+tresult FDefaultPool::queryInterface(const TUID iid, void** obj) {
+  if (obj && (IID_IDefaultPool.equals(iid) || IID_IDefaultPool2.equals(iid))) {
+    *obj = static_cast<IDefaultPool2*>(&interface_);
+    return kResultOk;
+  }
+  return CmObject::queryInterface(iid, obj);
+}
+
+bool FDefaultPool::Interface::setInt(const char* group, const char* name, int32 value) {
+  FDefaults* g = owner_.findDefaults(group, 0, true);
+  return g && g->setInt(name, value);
+}
+
+bool FDefaultPool::Interface::getInt(const char* group, const char* name, int32* out) {
+  FDefaults* g = owner_.findDefaults(group, 0, true);
+  return g && out && g->getInt(name, *out);
+}
+
+bool FDefaultPool::Interface::setFloat(const char* group, const char* name, double value) {
+  FDefaults* g = owner_.findDefaults(group, 0, true);
+  return g && g->setFloat(name, value);
+}
+
+bool FDefaultPool::Interface::getFloat(const char* group, const char* name, double* out) {
+  FDefaults* g = owner_.findDefaults(group, 0, true);
+  return g && out && g->getFloat(name, *out);
+}
+
+bool FDefaultPool::Interface::setString(const char* group, const char* name, const char* text) {
+  FDefaults* g = owner_.findDefaults(group, 0, true);
+  return g && g->setString(name, text);
+}
+
+const char* FDefaultPool::Interface::getString(const char* group, const char* name) {
+  FDefaults* g = owner_.findDefaults(group, 0, true);
+  return g ? g->getString(name) : nullptr;
+}
+
+bool FDefaultPool::Interface::setObject(const char* group, const char* name, FUnknown* object) {
+  FDefaults* g = owner_.findDefaults(group, 0, true);
+  if (!g) return false;
+  if (CmObject* framework = CmObjectFromUnknown(object, "CmObject")) {
+    framework->addReference();
+    return g->setObject(name, framework);
+  }
+  g->setInterface(name, object);
+  return false;
+}
+
+FUnknown* FDefaultPool::Interface::getObject(const char* group, const char* name) {
+  FDefaults* g = owner_.findDefaults(group, 0, true);
+  return g ? g->getUnknown(name) : nullptr;
+}
 
 FDefaultPool& FDefaultPool::get() {
   static FDefaultPool pool;

@@ -11,6 +11,7 @@
 #pragma once
 #include "FAttributes.h"
 #include "FString.h"
+#include "IDefaultPool.h"
 #include <vector>
 
 class FDefaults : public CmObject {
@@ -42,6 +43,10 @@ public:
   // Without a reference for the caller; null when absent or of another class.
   CmObject* getObject(const char* name, const char* className) const;
   bool remove(const char* name) { return values_.remove(name); }
+  // An outside interface: an uncounted pointer that is never saved (null removes it).
+  bool setInterface(const char* name, FUnknown* unknown);
+  // The stored object or interface, without a reference; null for other kinds.
+  FUnknown* getUnknown(const char* name) const;
   bool isEmpty() const { return values_.countEntries() == 0; }
 
   bool storeAttributes(FAttributes& a) const override;
@@ -57,6 +62,12 @@ class FDefaultPool : public CmObject {
 public:
   static FDefaultPool& get();
   CM_DECLARE_CLASS
+  // The pool lives for the whole process: counting answers 1 and never deletes it.
+  int32 addReference() override { return 1; }
+  int32 dropReference() override { return 1; }
+  // Answers both store ids with the IDefaultPool2 table.
+  tresult queryInterface(const TUID iid, void** obj) override;
+  IDefaultPool2* getInterface() { return &interface_; }
 
   // The group of that name and version. A group of the name under another version is
   // discarded (a caller that changes its version drops the old values). Null for an empty
@@ -99,6 +110,28 @@ public:
 
 private:
   bool readFile(const FString& path);
+
+  class Interface final : public IDefaultPool2 {
+  public:
+    explicit Interface(FDefaultPool& owner) : owner_(owner) {}
+    tresult queryInterface(const TUID iid, void** obj) override {
+      return owner_.queryInterface(iid, obj);
+    }
+    int32 addRef() override { return 1; }
+    int32 release() override { return 1; }
+    bool setInt(const char* group, const char* name, int32 value) override;
+    bool getInt(const char* group, const char* name, int32* out) override;
+    bool setFloat(const char* group, const char* name, double value) override;
+    bool getFloat(const char* group, const char* name, double* out) override;
+    bool setString(const char* group, const char* name, const char* text) override;
+    const char* getString(const char* group, const char* name) override;
+    bool setObject(const char* group, const char* name, FUnknown* object) override;
+    FUnknown* getObject(const char* group, const char* name) override;
+
+  private:
+    FDefaultPool& owner_;
+  };
+  Interface interface_{*this};
 
   std::vector<FDefaults*> groups_; // sorted by name without regard to case
   FString folder_;

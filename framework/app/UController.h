@@ -236,6 +236,8 @@ public:
   UMenuBar* scheduleMenuUpdate(UMenuBar* bar = nullptr);
   // Set while a pop-up menu is tracked.
   bool isPopupActive() const { return popupActive_; }
+  // Set while the idle pass runs.
+  bool isInIdle() const { return inIdle_; }
   void setPopupActive(bool on) { popupActive_ = on; }
 
   // Activation.
@@ -310,6 +312,8 @@ private:
   bool platformInit();
   void platformExit();
   bool platformStep();
+  // Windows: the message step inside platformStep's exception guard.
+  bool platformStepUnguarded();
   bool platformHasPending() const;
   bool platformStartTimer(UTimer* timer);
   void platformStopTimer(UTimer* timer);

@@ -24,6 +24,16 @@ const char* UKeyCode::keyName(int32 code) {
   return kKeyNames[code - 1];
 }
 
+void UKeyCode::normalize() {
+  const uint8 capital = character < 0x80 ? static_cast<uint8>(std::toupper(character)) : character;
+  const uint8 small = character < 0x80 ? static_cast<uint8>(std::tolower(character)) : character;
+  character = capital;
+  if (virtualKey == 0 && ((capital >= '0' && capital <= '9') || (capital >= 'A' && capital <= 'Z')))
+    virtualKey = static_cast<uint8>(capital + 0x50);
+  if (virtualKey != 0) character = 0;
+  if (modifiers == 1 && virtualKey == 0 && character != 0 && capital == small) modifiers = 0;
+}
+
 bool UKeyCode::matchesTyped(const UKeyCode& typed) const {
   if (isEmpty() || modifiers != typed.modifiers) return false;
   if (virtualKey != 0) return virtualKey == typed.virtualKey;

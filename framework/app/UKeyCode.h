@@ -18,6 +18,26 @@ struct UKeyCode {
                     static_cast<uint8>((event >> 16) & 0xFF));
   }
   bool isEmpty() const { return character == 0 && virtualKey == 0; }
+  void set(char c, uint8 key, uint8 mods) { *this = UKeyCode(c, key, mods); }
+  void assignBytes(uint8 c, uint8 key, uint8 mods) {
+    character = c;
+    virtualKey = key;
+    modifiers = mods;
+  }
+  // The 32-bit code key lookups compare: modifiers << 24 | key code << 16 | character, of
+  // the fields as they stand (normalise a copy first for the normal code).
+  uint32 getCode() const {
+    return (static_cast<uint32>(modifiers) << 24) | (static_cast<uint32>(virtualKey) << 16) |
+           character;
+  }
+  void setCode(uint32 code) {
+    assignBytes(static_cast<uint8>(code & 0xFF), static_cast<uint8>((code >> 16) & 0xFF),
+                static_cast<uint8>((code >> 24) & 0xFF));
+  }
+  // The normal form: a letter or digit becomes its key code (capital + 0x50) without
+  // character, a named key loses its character, any other character is kept as its capital,
+  // and Shift alone on a character without case is dropped.
+  void normalize();
   bool operator==(const UKeyCode& o) const {
     return character == o.character && virtualKey == o.virtualKey && modifiers == o.modifiers;
   }

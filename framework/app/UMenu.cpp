@@ -1,10 +1,15 @@
 #include "UMenu.h"
+#include "FHostClassEntry.h"
 #include "FIDSet.h"
 #include "FMessage.h"
 #include "FSystemLanguage.h"
+#include "GCommand.h"
+#include "GCommandManager.h"
+#include "GKeyCommand.h"
 #include "MultiByteText.h"
 #include "UController.h"
 #include "UPlatformMenu.h"
+#include "UPluginMenuTarget.h"
 #include "UTranslator.h"
 #include "UView.h"
 #include "UWindowsMenu.h"
@@ -22,6 +27,33 @@ FIDSet& idSet() {
 int32 gLiveIds = 0;
 
 bool sameName(const char* a, const char* b) { return CmSameClassName(a, b); }
+} // namespace
+
+const FUID IID_IMenuItem(0xA0D22837, 0xEA2D40E2, 0x87DBDD79, 0x85F89A2A);
+const FUID IID_IMenu(0x12EF0904, 0x61EE43BC, 0x81EFD628, 0x3544BCB1);
+
+namespace {
+// Host classes: a new untitled command item or menu, handed out as its interface (the
+// creator's reference).
+FUnknown* hostMenuItem() {
+  auto* item = new (std::nothrow) UCommandMenuItem(nullptr, 0, nullptr);
+  return item ? item->getMenuItemInterface() : nullptr;
+}
+FUnknown* hostMenu() {
+  auto* menu = new (std::nothrow) UMenu(nullptr);
+  return menu ? menu->getMenuInterface() : nullptr;
+}
+void registerMenuHostClasses() {
+  FHostClasses::registerHostClass(IID_IMenuItem, &hostMenuItem);
+  FHostClasses::registerHostClass(IID_IMenu, &hostMenu);
+}
+FHostClassInit gMenuHostClasses(&registerMenuHostClasses);
+
+// The framework item behind an interface, or null.
+UMenuItem* itemOf(FUnknown* unknown) {
+  return static_cast<UMenuItem*>(CmObjectFromUnknown(unknown, "UMenuItem"));
+}
+IMenuItem* interfaceOf(UMenuItem* item) { return item ? item->getMenuItemInterface() : nullptr; }
 } // namespace
 
 // UMenuItem --------------------------------------------------------------------------
@@ -49,6 +81,53 @@ UMenuItem::~UMenuItem() {
 }
 
 int32 UMenuItem::countLiveIds() { return gLiveIds; }
+
+tresult UMenuItem::queryInterface(const TUID iid, void** obj) {
+  if (obj && IID_IMenuItem.equals(iid)) {
+    addReference();
+    *obj = static_cast<IMenuItem*>(&itemInterface_);
+    return kResultOk;
+  }
+  return CmObject::queryInterface(iid, obj);
+}
+
+int32 UMenuItem::ItemInterface::getKind() {
+  if (owner_.getSubMenu()) return 1;
+  return owner_.isSeparator() ? 2 : 0;
+}
+
+IMenu* UMenuItem::ItemInterface::getParentMenu() {
+  UMenu* parent = owner_.getParentMenu();
+  return parent ? parent->getMenuInterface() : nullptr;
+}
+
+int32 UMenuItem::ItemInterface::getState() {
+  return (owner_.isEnabled() ? 0x1 : 0) | (owner_.isChecked() ? 0x2 : 0);
+}
+
+void UMenuItem::ItemInterface::setState(int32 state) {
+  const bool enabled = (state & 0x1) != 0, checked = (state & 0x2) != 0;
+  if (enabled != owner_.isEnabled()) owner_.setEnabled(enabled);
+  if (checked != owner_.isChecked()) owner_.setChecked(checked);
+}
+
+void UMenuItem::ItemInterface::setPluginTarget(FUnknown* target) {
+  if (!target) {
+    owner_.setTarget(nullptr, false);
+    return;
+  }
+  auto* adapter = new (std::nothrow) UPluginMenuTarget(target);
+  if (!adapter) return;
+  // The item takes a reference of its own when it can hold a target.
+  owner_.setTarget(adapter, true);
+  adapter->dropReference();
+}
+
+FUnknown* UMenuItem::ItemInterface::getPluginTarget() {
+  auto* adapter =
+      static_cast<UPluginMenuTarget*>(CmObjectCast("UPluginMenuTarget", owner_.getTarget()));
+  return adapter ? adapter->getPluginTarget() : nullptr;
+}
 
 bool UMenuItem::isA(const char* className) const { return sameName(className, "UMenuItem"); }
 bool UMenuItem::isTypeOf(const char* className) const {
@@ -370,6 +449,75 @@ UMenuItem* UMenu::insertCommandItem(int32 index, const char* title, int32 tag, C
   if (!title) return nullptr;
   UMenuItem* item = new (std::nothrow) UCommandMenuItem(title, tag, target, icon, flags);
   return item ? insertItem(item, index) : nullptr;
+}
+
+UMenuItem* UMenu::insertCommand(const char* category, const char* name, const char* title,
+                                int32 index, int32 tag, CmObject* icon) {
+  GCommandManager& manager = GCommandManager::get();
+  GCommand* command = manager.findOrAddCommand(category, name, title);
+  if (!command) return nullptr;
+  uint32 flags = kFixedVisibility;
+  if (command->isHideable()) flags = command->isActive() ? 0 : kHidden;
+  auto* item = new (std::nothrow)
+      UCommandMenuItem(title ? title : command->getTitle().text(), tag, command, icon, flags);
+  if (!item) return nullptr;
+  if (GKeyCommand* first = manager.findFirstKeyCommand(category, name)) {
+    UKeyCode key = first->getKey();
+    if (key.character >= 'a' && key.character <= 'z')
+      key.character = static_cast<uint8>(key.character - 'a' + 'A');
+    item->setKeyCode(key);
+  }
+  return insertItem(item, index);
+}
+
+tresult UMenu::queryInterface(const TUID iid, void** obj) {
+  if (obj && IID_IMenu.equals(iid)) {
+    addReference();
+    *obj = static_cast<IMenu*>(&menuInterface_);
+    return kResultOk;
+  }
+  return UMenuItem::queryInterface(iid, obj);
+}
+
+tresult UMenu::MenuInterface::insertItem(FUnknown* unknown, int32 index) {
+  UMenuItem* item = itemOf(unknown);
+  if (!item) return kInvalidArgument;
+  // The caller keeps its reference; the menu takes one of its own.
+  item->addReference();
+  owner_.insertItem(item, index);
+  return kResultOk;
+}
+
+IMenuItem* UMenu::MenuInterface::insertCommand(const char* category, const char* name,
+                                               int32 index) {
+  return interfaceOf(owner_.insertCommand(category, name, nullptr, index, 0, nullptr));
+}
+
+tresult UMenu::MenuInterface::removeItem(FUnknown* unknown) {
+  UMenuItem* item = itemOf(unknown);
+  if (!item) return kInvalidArgument;
+  owner_.removeItem(item);
+  return kResultOk;
+}
+
+tresult UMenu::MenuInterface::removeAll() {
+  owner_.removeAllItems();
+  return kResultOk;
+}
+
+IMenuItem* UMenu::MenuInterface::findItem(int32 tag) {
+  return interfaceOf(owner_.findItemById(tag));
+}
+
+IMenuItem* UMenu::MenuInterface::getItem(int32 index) { return interfaceOf(owner_.getItem(index)); }
+
+IMenuItem* UMenu::MenuInterface::getItemAtFlatIndex(int32 index) {
+  return interfaceOf(owner_.getItemAtFlatIndex(index));
+}
+
+int32 UMenu::MenuInterface::indexOfItem(FUnknown* unknown) {
+  UMenuItem* item = itemOf(unknown);
+  return item ? owner_.indexOfItem(item) : -1;
 }
 
 bool UMenu::removeItem(UMenuItem* item) {

@@ -13,6 +13,7 @@
 #pragma once
 #include "CmObject.h"
 #include "FString.h"
+#include "IMenu.h"
 #include "UKeyCode.h"
 #include "URect.h"
 #include <vector>
@@ -75,6 +76,11 @@ public:
   virtual void createPlatformMenu() = 0;
   virtual void destroyPlatformMenu() = 0;
   virtual int32 getTag() const { return 0; }
+  virtual void setTag(int32) {}
+  // Answers IMenuItem, then as CmObject.
+  tresult queryInterface(const TUID iid, void** obj) override;
+  // The item's IMenuItem, without a reference.
+  IMenuItem* getMenuItemInterface() { return &itemInterface_; }
 
   bool setTitle(const char* title);
   const FString& getTitle() const { return title_; }
@@ -113,8 +119,33 @@ public:
 protected:
   void setMnemonicInternal(char c);
 
+  // The IMenuItem table of the item.
+  class ItemInterface final : public IMenuItem {
+  public:
+    explicit ItemInterface(UMenuItem& owner) : owner_(owner) {}
+    tresult queryInterface(const TUID iid, void** obj) override {
+      return owner_.queryInterface(iid, obj);
+    }
+    int32 addRef() override { return owner_.addReference(); }
+    int32 release() override { return owner_.dropReference(); }
+    int32 getKind() override;
+    const char* getTitle() override { return owner_.getTitle().text(); }
+    void setTitle(const char* title) override { owner_.setTitle(title); }
+    IMenu* getParentMenu() override;
+    int32 getState() override;
+    void setState(int32 state) override;
+    int32 getTag() override { return owner_.getTag(); }
+    void setTag(int32 tag) override { owner_.setTag(tag); }
+    void setPluginTarget(FUnknown* target) override;
+    FUnknown* getPluginTarget() override;
+
+  private:
+    UMenuItem& owner_;
+  };
+
   FString title_;
   FString name_;
+  ItemInterface itemInterface_{*this};
   char mnemonic_ = 0;
   uint32 flags_ = 0;
   int32 id_ = -1;
@@ -146,7 +177,7 @@ public:
   void createPlatformMenu() override {}
   void destroyPlatformMenu() override {}
   int32 getTag() const override { return tag_; }
-  void setTag(int32 tag) { tag_ = tag; }
+  void setTag(int32 tag) override { tag_ = tag; }
 
 private:
   CmObject* icon_ = nullptr;
@@ -168,6 +199,10 @@ public:
   CmObject* clone() const override;
 
   UMenu* getSubMenu() override { return this; }
+  // Answers IMenu, then as an item.
+  tresult queryInterface(const TUID iid, void** obj) override;
+  // The menu's IMenu, without a reference.
+  IMenu* getMenuInterface() { return &menuInterface_; }
   bool updateState() override;
   void createPlatformMenu() override;
   void destroyPlatformMenu() override;
@@ -182,6 +217,12 @@ public:
     return insertCommandItem(-1, title, tag, target, icon, flags);
   }
   UMenuItem* addSeparator() { return addCommandItem(kSeparator, 0, nullptr); }
+  // An item for the command manager's command (made and registered when missing) as its
+  // uncounted target; a null title takes the command's title. The item shows the
+  // command's first key; it starts hidden when the command can be switched off and is
+  // not shown now. Null when the command cannot be had.
+  UMenuItem* insertCommand(const char* category, const char* name, const char* title, int32 index,
+                           int32 tag, CmObject* icon);
   bool removeItem(UMenuItem* item);
   bool removeAllItems();
   int32 countItems() const { return static_cast<int32>(items_.size()); }
@@ -213,8 +254,33 @@ public:
   bool removeNative(UMenuItem* item);
 
 private:
+  // The IMenu table of the menu.
+  class MenuInterface final : public IMenu {
+  public:
+    explicit MenuInterface(UMenu& owner) : owner_(owner) {}
+    tresult queryInterface(const TUID iid, void** obj) override {
+      return owner_.queryInterface(iid, obj);
+    }
+    int32 addRef() override { return owner_.addReference(); }
+    int32 release() override { return owner_.dropReference(); }
+    tresult insertItem(FUnknown* item, int32 index) override;
+    IMenuItem* insertCommand(const char* category, const char* name, int32 index) override;
+    tresult removeItem(FUnknown* item) override;
+    tresult removeAll() override;
+    IMenuItem* findItem(int32 tag) override;
+    int32 countItems() override { return owner_.countItems(); }
+    IMenuItem* getItem(int32 index) override;
+    int32 countAllItems() override { return owner_.countAllItems(); }
+    IMenuItem* getItemAtFlatIndex(int32 index) override;
+    int32 indexOfItem(FUnknown* item) override;
+
+  private:
+    UMenu& owner_;
+  };
+
   UPlatformMenu* native_ = nullptr;
   std::vector<UMenuItem*> items_;
+  MenuInterface menuInterface_{*this};
 };
 
 class UWindowsMenu;

@@ -1,6 +1,8 @@
 #include "UValueContainer.h"
 #include "FAttributes.h"
 #include "FDefaultPool.h"
+#include "GCommand.h"
+#include "GCommandManager.h"
 #include "UFloatValue.h"
 #include "UStringValue.h"
 #include "UValueProxy.h"
@@ -61,6 +63,12 @@ UValue* UValueContainer::addNamedValue(UValue* value, const char* name) {
 UValue* UValueContainer::addBoolValue(CmObject* target, int32 tag, const char* name) {
   return addValue(new (std::nothrow) UValue, target, tag, name);
 }
+
+UValue* UValueContainer::addCommandValue(const char* category, const char* commandName,
+                                         const char* name) {
+  return addBoolValue(GCommandManager::get().findCommand(category, commandName), 0, name);
+}
+
 UValue* UValueContainer::addStringValue(CmObject* target, int32 tag, const char* name) {
   return addValue(new (std::nothrow) UStringValue(nullptr), target, tag, name);
 }

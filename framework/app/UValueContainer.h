@@ -26,6 +26,9 @@ public:
   UValue* addNamedValue(UValue* value, const char* name);
   // New values of the kinds; the container holds the only reference.
   UValue* addBoolValue(CmObject* target, int32 tag, const char* name);
+  // A switch whose target is the command manager's command (none when it is not
+  // registered), tag 0.
+  UValue* addCommandValue(const char* category, const char* commandName, const char* name);
   UValue* addStringValue(CmObject* target, int32 tag, const char* name);
   UValue* addStringListValue(CmObject* target, int32 tag, const char* name);
   UValue* addValueProxy(CmObject* target, int32 tag, const char* name);

@@ -1,9 +1,11 @@
 // Mac bodies of the native menus: one Carbon menu per framework menu and a bar object
 // without a menu of its own. Carbon items carry the framework items' ids as command ids;
 // key shortcuts are only shown, never matched by Carbon (the framework matches keys).
+#include "CoreGraphics/CoreGraphics.h"
 #include "FIDSet.h"
 #include "HIToolbox/HIToolbox.h"
 #include "UCarbonEventHandler.h"
+#include "UBitmap.h"
 #include "UController.h"
 #include "UDesktop.h"
 #include "UMenu.h"
@@ -51,6 +53,26 @@ OSStatus menuHandler(EventHandlerCallRef, EventRef event, void* data) {
     case kEventMenuMatchKey: return errMenuItemNotFound;
     default: return eventNotHandledErr;
   }
+}
+
+// A Quartz image of a bitmap icon's pixels (the caller releases it); null for anything that
+// is no bitmap with pixels. The image shares the bitmap's pixels: the menu copies them.
+CGImageRef createIconImage(CmObject* icon) {
+  if (!icon || !icon->isTypeOf("UBitmap")) return nullptr;
+  auto* bitmap = static_cast<UBitmap*>(icon);
+  if (!bitmap->getPixels() || bitmap->getWidth() <= 0 || bitmap->getHeight() <= 0) return nullptr;
+  const CGBitmapInfo alpha =
+      bitmap->getDepth() == 32 ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaNoneSkipFirst;
+  CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+  CGContextRef context = CGBitmapContextCreate(
+      bitmap->getPixels(), static_cast<size_t>(bitmap->getWidth()),
+      static_cast<size_t>(bitmap->getHeight()), 8, static_cast<size_t>(bitmap->getRowBytes()),
+      space, alpha | kCGBitmapByteOrder32Little);
+  CGColorSpaceRelease(space);
+  if (!context) return nullptr;
+  CGImageRef image = CGBitmapContextCreateImage(context);
+  CGContextRelease(context);
+  return image;
 }
 
 CFStringRef cfText(const FString& text) {
@@ -143,6 +165,11 @@ public:
                                             static_cast<MenuCommand>(item->getId()));
     if (cf) CFRelease(cf);
     if (status != noErr) return false;
+    if (CGImageRef image = createIconImage(item->getIcon())) {
+      SetMenuItemIconHandle(menu_, static_cast<MenuItemIndex>(index + 1), kMenuCGImageRefType,
+                            image);
+      CGImageRelease(image);
+    }
     if (UMenu* sub = item->getSubMenu())
       if (UPlatformMenu* native = sub->getPlatformMenu())
         SetMenuItemHierarchicalMenu(menu_, static_cast<MenuItemIndex>(index + 1),
@@ -165,8 +192,11 @@ public:
   UMenuItem* track(UMenu* menu, const UPoint& where) override {
     if (!menu_) return nullptr;
     SetMenuFlashCount(0);
+    // The whole rectangle of the display under the point (menu bar and Dock included).
     URect screen;
-    UDesktop::getDesktopRect(screen);
+    UDesktop& desktop = UDesktop::get();
+    if (!desktop.getMonitorRect(desktop.getMonitorIndexAt(where), screen, false))
+      UDesktop::getDesktopRect(screen);
     CalcMenuSize(menu_);
     const int32 h = GetMenuHeight(menu_);
     if (h + 6 < screen.getHeight())

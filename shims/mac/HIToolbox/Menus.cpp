@@ -1,10 +1,12 @@
 // Menus of the HIToolbox stand-in: menu records, the menu bar window and the tracking
 // loops, drawn with cairo into X windows.
 #include "HIInternal.h"
+#include "CoreGraphics/CGInternal.h"
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cairo.h>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <poll.h>
 
@@ -20,6 +22,8 @@ struct OpaqueMenuRef {
     uint8_t modifiers = 0;
     MenuRef subMenu = nullptr;
     void* icon = nullptr;
+    // A CGImage icon: the item's own copy of its pixels (the caller releases the image).
+    std::shared_ptr<cairo_surface_t> picture;
   };
   MenuID id = 0;
   std::string title;
@@ -203,6 +207,19 @@ void drawMenu(MenuRef m) {
     if (i.checked) {
       cairo_move_to(cr, 6, base);
       cairo_show_text(cr, "\u2713");
+    }
+    if (i.picture) {
+      // The icon left of the text, scaled down to fit 16 by 16 pixels.
+      cairo_surface_t* p = i.picture.get();
+      const int32_t w = cairo_image_surface_get_width(p), h = cairo_image_surface_get_height(p);
+      const double scale = std::min(1.0, 16.0 / std::max(w, h));
+      cairo_save(cr);
+      cairo_translate(cr, 4, y + (kItemHeight - h * scale) / 2);
+      cairo_scale(cr, scale, scale);
+      cairo_set_source_surface(cr, p, 0, 0);
+      cairo_paint_with_alpha(cr, enabled ? 1.0 : 0.4);
+      cairo_restore(cr);
+      setColor(cr, lit ? 0xFFFFFF : (enabled ? 0x000000 : 0x9A9A9A));
     }
     cairo_move_to(cr, 24, base);
     cairo_show_text(cr, i.text.c_str());
@@ -739,11 +756,34 @@ OSStatus SetMenuItemHierarchicalMenu(MenuRef menu, MenuItemIndex item, MenuRef s
   return noErr;
 }
 
-OSStatus SetMenuItemIconHandle(MenuRef menu, MenuItemIndex item, uint8_t, void* handle) {
+OSStatus SetMenuItemIconHandle(MenuRef menu, MenuItemIndex item, uint8_t type, void* handle) {
   OpaqueMenuRef::Item* i = itemAt(menu, item);
   if (!i) return menuItemNotFoundErr;
   i->icon = handle;
+  i->picture.reset();
+  auto* image = static_cast<CGImageRef>(handle);
+  if (type != kMenuCGImageRefType || !image || !image->surface) return noErr;
+  cairo_surface_t* source = image->surface;
+  const int32_t w = cairo_image_surface_get_width(source);
+  const int32_t h = cairo_image_surface_get_height(source);
+  if (w <= 0 || h <= 0) return paramErr;
+  cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(copy);
+    return memFullErr;
+  }
+  cairo_t* cr = cairo_create(copy);
+  cairo_set_source_surface(cr, source, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(copy);
+  i->picture.reset(copy, cairo_surface_destroy);
   return noErr;
+}
+
+bool QxmMenuItemHasIcon(MenuRef menu, MenuItemIndex item) {
+  OpaqueMenuRef::Item* i = itemAt(menu, item);
+  return i && i->picture;
 }
 
 OSStatus GetMenuItemCommandID(MenuRef menu, MenuItemIndex item, MenuCommand* out) {

@@ -126,6 +126,8 @@ void DisableScreenUpdates();
 // on the screen; false while it is not shown.
 bool QxmMenuTitleBounds(MenuRef menu, Rect* out);
 bool QxmMenuItemBounds(MenuRef menu, MenuItemIndex item, Rect* out);
+// Whether the item holds a picture set as its icon.
+bool QxmMenuItemHasIcon(MenuRef menu, MenuItemIndex item);
 // The menu that is open now (the innermost), null when none.
 MenuRef QxmOpenMenu();
 // The menus of the menu bar, left to right.

@@ -1,6 +1,7 @@
 // The defaults store: groups and their values, "Defaults.xml" round trips, and saves that
 // never lose the settings (temporary file renamed over, the "_old" copy as fallback).
 #include "FDefaultPool.h"
+#include "FHostClassEntry.h"
 #include "URect.h"
 #include <cstdio>
 #include <fstream>
@@ -176,5 +177,111 @@ TEST_F(DefaultsTest, AMissingFileLeavesTheStoreEmptyAndRunsTheLoadHooks) {
   EXPECT_TRUE(pool().finishLoad());
   EXPECT_GE(hookRuns, 1);
   EXPECT_EQ(pool().findDefaults("Anything", 0, false), nullptr);
+}
+} // namespace
+
+namespace {
+// An interface of an object outside the framework: it counts the references it is given.
+class ForeignObject : public FUnknown {
+public:
+  tresult queryInterface(const TUID, void** obj) override {
+    if (obj) *obj = nullptr;
+    return kNoInterface;
+  }
+  int32 addRef() override { return ++refs; }
+  int32 release() override { return --refs; }
+  int32 refs = 1;
+};
+
+// The store's interface for hosted components: found by both ids through the host classes,
+// groups of version 0, framework objects stored as values, foreign interfaces kept unsaved.
+TEST_F(DefaultsTest, ComponentsReachTheStoreByBothIds) {
+  FHostClassInit::runPending();
+  const FUID* ids[] = {&IID_IDefaultPool, &IID_IDefaultPool2};
+  for (const FUID* id : ids) {
+    FUnknown* unknown = FHostClasses::createObject(*id);
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(unknown, static_cast<FUnknown*>(pool().getInterface()));
+    void* asked = nullptr;
+    ASSERT_EQ(pool().queryInterface(id->data(), &asked), kResultOk);
+    EXPECT_EQ(asked, static_cast<void*>(pool().getInterface()));
+    // Counting never deletes the store.
+    EXPECT_EQ(unknown->addRef(), 1);
+    EXPECT_EQ(unknown->release(), 1);
+  }
+}
+
+TEST_F(DefaultsTest, TheInterfaceReadsAndWritesGroupsOfVersionZero) {
+  pool().finishLoad();
+  IDefaultPool2* store = pool().getInterface();
+  struct Case {
+    const char* name;
+    const char* group;
+    bool stored;
+  };
+  const Case cases[] = {{"a named group", "Plugin", true},
+                        {"an empty group name", "", false},
+                        {"a null group name", nullptr, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(store->setInt(c.group, "Count", 7), c.stored);
+    int32 i = 0;
+    EXPECT_EQ(store->getInt(c.group, "Count", &i), c.stored);
+    EXPECT_EQ(i, c.stored ? 7 : 0);
+    EXPECT_EQ(store->setFloat(c.group, "Gain", -1.5), c.stored);
+    double f = 0;
+    EXPECT_EQ(store->getFloat(c.group, "Gain", &f), c.stored);
+    EXPECT_EQ(f, c.stored ? -1.5 : 0.0);
+    EXPECT_EQ(store->setString(c.group, "Name", "Left"), c.stored);
+    const char* text = store->getString(c.group, "Name");
+    EXPECT_EQ(text != nullptr, c.stored);
+    if (text) {
+      EXPECT_STREQ(text, "Left");
+    }
+  }
+  int32 missing = 5;
+  EXPECT_FALSE(store->getInt("Plugin", "Absent", &missing));
+  EXPECT_EQ(missing, 5);
+  EXPECT_EQ(pool().findDefaults("Plugin", 0, false)->getInt("Count"), 7);
+  // A group under another version is replaced by the interface's version 0.
+  pool().findDefaults("Versioned", 2, true)->setInt("Old", 1);
+  EXPECT_TRUE(store->setInt("Versioned", "New", 2));
+  EXPECT_EQ(pool().findDefaults("Versioned", 2, false), nullptr);
+  pool().close();
+  EXPECT_FALSE(store->setInt("Plugin", "Count", 8));
+  EXPECT_EQ(store->getString("Plugin", "Name"), nullptr);
+}
+
+TEST_F(DefaultsTest, FrameworkObjectsAreSavedForeignInterfacesAreNot) {
+  pool().finishLoad();
+  IDefaultPool2* store = pool().getInterface();
+  UPoint* point = new UPoint(3, 4);
+  EXPECT_TRUE(store->setObject("Plugin", "Point", point));
+  EXPECT_EQ(point->getRefCount(), 2);
+  point->dropReference();
+  EXPECT_EQ(store->getObject("Plugin", "Point"), static_cast<FUnknown*>(point));
+  ForeignObject foreign;
+  EXPECT_FALSE(store->setObject("Plugin", "Foreign", &foreign));
+  EXPECT_EQ(foreign.refs, 1);
+  EXPECT_EQ(store->getObject("Plugin", "Foreign"), &foreign);
+  EXPECT_FALSE(store->setObject("Only", "Foreign", &foreign));
+  EXPECT_EQ(store->getObject("Plugin", "Name"), nullptr);
+  store->setString("Plugin", "Name", "x");
+  EXPECT_EQ(store->getObject("Plugin", "Name"), nullptr);
+  saveAndReload();
+  EXPECT_EQ(foreign.refs, 1);
+  auto* back = static_cast<UPoint*>(pool().getObject("Plugin", "Point", "UPoint", 0));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->h, 3);
+  EXPECT_EQ(back->v, 4);
+  EXPECT_EQ(pool().getInterface()->getObject("Plugin", "Foreign"), nullptr);
+  // A group of interface values only is written without values and reads back empty.
+  FDefaults* only = pool().findDefaults("Only", 0, false);
+  ASSERT_NE(only, nullptr);
+  EXPECT_TRUE(only->isEmpty());
+  EXPECT_EQ(readText(file()).find("Foreign"), std::string::npos);
+  // Removing through the interface with null.
+  EXPECT_FALSE(pool().getInterface()->setObject("Plugin", "Point", nullptr));
+  EXPECT_EQ(pool().getInterface()->getObject("Plugin", "Point"), nullptr);
 }
 } // namespace

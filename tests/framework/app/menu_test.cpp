@@ -2,7 +2,11 @@
 // separators and empty submenus, states asked of the targets, shortcuts, the default menus
 // of the application and the "Window" menu's list.
 #include "FMessage.h"
+#include "FHostClassEntry.h"
 #include "FSystemLanguage.h"
+#include "GCommand.h"
+#include "GCommandManager.h"
+#include "UPluginMenuTarget.h"
 #include "UApplication.h"
 #include "UController.h"
 #include "UMenu.h"
@@ -573,4 +577,141 @@ TEST_F(TranslatedMenus, TheDefaultMenusAndTheWindowMenuAreTranslated) {
   windows->dropReference();
 }
 
+} // namespace
+
+// Command items and the component interfaces -------------------------------------------
+
+namespace {
+// A component's menu target: counts the references it is given and the calls it gets.
+class ComponentTarget : public IMenuItemTarget {
+public:
+  tresult queryInterface(const TUID, void** obj) override {
+    if (obj) *obj = nullptr;
+    return kNoInterface;
+  }
+  int32 addRef() override { return ++refs; }
+  int32 release() override { return --refs; }
+  void executeMenuItem(IMenuItem* item) override { executed.push_back(item); }
+  tresult updateMenuItem(IMenuItem*) override { return answer; }
+  int32 refs = 1;
+  tresult answer = kResultOk;
+  std::vector<IMenuItem*> executed;
+};
+
+TEST(CommandMenuItems, InsertCommandBindsTheCommandAndShowsItsFirstKey) {
+  GCommandManager& manager = GCommandManager::get();
+  const GKeyCommandRecord keys[] = {{"MenuTest", "Save", 's', 0, 4},
+                                    {"MenuTest", "Save", 0, 41, 0}};
+  manager.addKeyCommands(keys, 2);
+  GCommand* switchable = manager.findOrAddCommand("MenuTest", "Grid", "Show Grid");
+  switchable->updateActive(false);
+  UMenu menu("Test");
+  UMenuItem* save = menu.insertCommand("MenuTest", "Save", nullptr, -1, 5, nullptr);
+  UMenuItem* grid = menu.insertCommand("MenuTest", "Grid", nullptr, -1, 0, nullptr);
+  UMenuItem* fresh = menu.insertCommand("MenuTest", "Fresh", "Brand New", 0, 0, nullptr);
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(save->getTarget(), manager.findCommand("MenuTest", "Save"));
+  EXPECT_EQ(save->getTag(), 5);
+  // A command that can be switched off and is shown: visible, visibility not fixed.
+  EXPECT_FALSE(save->isHidden());
+  EXPECT_FALSE(save->getFlags() & UMenuItem::kFixedVisibility);
+  // One that cannot: its item keeps its visibility.
+  manager.findOrAddCommand("MenuTest", "Kept", nullptr)->setFlags(GCommand::kActive);
+  UMenuItem* kept = menu.insertCommand("MenuTest", "Kept", nullptr, -1, 0, nullptr);
+  EXPECT_TRUE(kept->getFlags() & UMenuItem::kFixedVisibility);
+  EXPECT_FALSE(kept->isHidden());
+  UKeyCode key;
+  ASSERT_TRUE(save->getKeyCode(key));
+  EXPECT_EQ(key, UKeyCode('S', 0, 4));
+  // A command that can be switched off and is not shown: hidden, visibility not fixed.
+  EXPECT_TRUE(grid->isHidden());
+  EXPECT_FALSE(grid->getFlags() & UMenuItem::kFixedVisibility);
+  EXPECT_STREQ(grid->getTitle().text(), "Show Grid");
+  // A missing command is registered with the title.
+  EXPECT_EQ(menu.getItem(0), fresh);
+  ASSERT_NE(manager.findCommand("MenuTest", "Fresh"), nullptr);
+  EXPECT_STREQ(manager.findCommand("MenuTest", "Fresh")->getTitle().text(), "Brand New");
+  EXPECT_FALSE(fresh->getKeyCode(key));
+  menu.removeAllItems();
+  manager.removeCommand("MenuTest", "Save");
+  manager.removeCommand("MenuTest", "Grid");
+  manager.removeCommand("MenuTest", "Fresh");
+  manager.removeCommand("MenuTest", "Kept");
+}
+
+TEST(CommandMenuItems, ComponentsBuildMenusThroughTheInterfaces) {
+  FHostClassInit::runPending();
+  IMenu* menu = static_cast<IMenu*>(FHostClasses::createObject(IID_IMenu));
+  IMenuItem* item = static_cast<IMenuItem*>(FHostClasses::createObject(IID_IMenuItem));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(item, nullptr);
+  item->setTitle("First");
+  item->setTag(7);
+  EXPECT_EQ(menu->insertItem(item, -1), kResultOk);
+  item->release();
+  IMenu* sub = static_cast<IMenu*>(FHostClasses::createObject(IID_IMenu));
+  EXPECT_EQ(menu->insertItem(sub, -1), kResultOk);
+  sub->release();
+  IMenuItem* inner = sub->insertCommand("MenuTest", "Inner", -1);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_STREQ(inner->getTitle(), "Inner");
+  EXPECT_EQ(inner->getParentMenu(), sub);
+  EXPECT_EQ(menu->countItems(), 2);
+  EXPECT_EQ(menu->countAllItems(), 2);
+  EXPECT_EQ(menu->getItemAtFlatIndex(1), inner);
+  EXPECT_EQ(menu->indexOfItem(inner), 1);
+  EXPECT_EQ(menu->findItem(7), item);
+  EXPECT_EQ(menu->getItem(1)->getKind(), 1);
+  EXPECT_EQ(menu->getItem(0)->getKind(), 0);
+  EXPECT_EQ(item->getState(), 0x1);
+  item->setState(0x2);
+  EXPECT_EQ(item->getState(), 0x2);
+  // Objects that are no menu items are refused.
+  ComponentTarget foreign;
+  EXPECT_EQ(menu->insertItem(&foreign, 0), kInvalidArgument);
+  EXPECT_EQ(menu->insertItem(nullptr, 0), kInvalidArgument);
+  EXPECT_EQ(menu->removeItem(&foreign), kInvalidArgument);
+  EXPECT_EQ(menu->indexOfItem(&foreign), -1);
+  EXPECT_EQ(menu->removeItem(item), kResultOk);
+  EXPECT_EQ(menu->countItems(), 1);
+  EXPECT_EQ(menu->removeAll(), kResultOk);
+  EXPECT_EQ(menu->countItems(), 0);
+  menu->release();
+  GCommandManager::get().removeCommand("MenuTest", "Inner");
+}
+
+TEST(CommandMenuItems, AComponentTargetHearsItsItemsCommands) {
+  ComponentTarget component;
+  UMenu menu("Plug");
+  UMenuItem* item = menu.addCommandItem("Run", 3, nullptr);
+  IMenuItem* face = item->getMenuItemInterface();
+  face->setPluginTarget(&component);
+  EXPECT_EQ(component.refs, 2);
+  EXPECT_EQ(face->getPluginTarget(), &component);
+  EXPECT_TRUE(item->execute());
+  ASSERT_EQ(component.executed.size(), 1u);
+  EXPECT_EQ(component.executed[0], face);
+  struct Case {
+    const char* name;
+    tresult answer;
+    bool enabled;
+  };
+  const Case cases[] = {{"ok", kResultOk, true},
+                        {"not implemented", kNotImplemented, true},
+                        {"false", kResultFalse, false},
+                        {"failure", kInternalError, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    component.answer = c.answer;
+    EXPECT_EQ(item->updateState(), c.enabled);
+  }
+  face->setPluginTarget(nullptr);
+  EXPECT_EQ(component.refs, 1);
+  EXPECT_EQ(face->getPluginTarget(), nullptr);
+  UPluginMenuTarget empty(nullptr);
+  FMessage run(static_cast<int32>(UMenuItem::kMenuCommand));
+  EXPECT_EQ(empty.handleMessage(run), -1);
+  FMessage other("Other");
+  EXPECT_EQ(empty.handleMessage(other), 0);
+}
 } // namespace

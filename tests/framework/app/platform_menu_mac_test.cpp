@@ -2,6 +2,8 @@
 // their glyphs and modifiers, untitled menus, and commands dispatched by menu id.
 #include "FMessage.h"
 #include "HIToolbox/HIToolbox.h"
+#include "UBitmap.h"
+#include "UColor.h"
 #include "UController.h"
 #include "UMenu.h"
 #include "UPlatformMenu.h"
@@ -104,5 +106,25 @@ TEST(MacMenus, CommandsAreDispatchedByMenuIdAndCommandId) {
   other->setHidden(true);
   EXPECT_FALSE(bar.dispatchMenuCommand(id, other->getId())); // hidden items are not found
   bar.setFlags(UMenuBar::kAttached, false);
+}
+TEST(MacMenus, BitmapIconsBecomeItemPictures) {
+  UBitmap* bitmap = new UBitmap(8, 8, 32);
+  bitmap->fill(UColor(0x00FF00));
+  UBitmap* empty = new UBitmap;
+  UColor notABitmap(0x123456);
+  UMenu menu("Icons");
+  menu.addCommandItem("Bitmap", 1, nullptr, bitmap);
+  menu.addCommandItem("Plain", 2, nullptr);
+  menu.addCommandItem("No pixels", 3, nullptr, empty);
+  menu.addCommandItem("Not a bitmap", 4, nullptr, &notABitmap);
+  bitmap->dropReference();
+  empty->dropReference();
+  menu.createPlatformMenu();
+  ASSERT_TRUE(menu.hasPlatformMenu());
+  EXPECT_TRUE(QxmMenuItemHasIcon(refOf(menu), 1));
+  EXPECT_FALSE(QxmMenuItemHasIcon(refOf(menu), 2));
+  EXPECT_FALSE(QxmMenuItemHasIcon(refOf(menu), 3));
+  EXPECT_FALSE(QxmMenuItemHasIcon(refOf(menu), 4));
+  menu.destroyPlatformMenu();
 }
 } // namespace

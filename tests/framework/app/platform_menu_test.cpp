@@ -3,7 +3,11 @@
 // opens, and pop-up menus chosen by a click. The clicks come from a timer, which keeps
 // running while the system's menu tracking loop runs.
 #include "FMessage.h"
+#include "GAction.h"
+#include "GCommandManager.h"
 #include "MenuTestSupport.h"
+#include "UBitmap.h"
+#include "UColor.h"
 #include "UController.h"
 #include "UDocWindow.h"
 #include "UMenu.h"
@@ -202,5 +206,129 @@ TEST_F(PlatformMenuTest, APopupAnswersTheChosenItemsFlatIndexAndTag) {
   EXPECT_FALSE(menu->hasPlatformMenu());      // made for the pop-up only
   EXPECT_FALSE(UController::get().isPopupActive());
   menu->dropReference();
+}
+// Counts the screen pixels of the colour inside the rectangle.
+int32 countPixels(const URect& r, uint32 rgb) {
+  int32 n = 0;
+  for (int32 y = r.top; y < r.bottom; ++y)
+    for (int32 x = r.left; x < r.right; ++x)
+      if (windowtest::screenPixel(x, y) == rgb) ++n;
+  return n;
+}
+
+TEST_F(PlatformMenuTest, IconsAreDrawnInTheirEntriesAndGreyedWhenDisabled) {
+  Target target;
+  UBitmap* red = new UBitmap(16, 16, 24);
+  red->fill(UColor(0xFF0000));
+  UMenu* menu = new UMenu("Icons");
+  menu->addCommandItem("Plain", 21, &target);
+  menu->addCommandItem("Icon", 22, &target, red);
+  UMenuItem* off = menu->addCommandItem("Off", 23, &target, red, UMenuItem::kFixedState);
+  off->setEnabled(false);
+  red->dropReference();
+  int32 result = -2;
+  bool opened = false;
+  struct Opener : public CmObject {
+    std::function<void()> run;
+    bool busy = false;
+    int32 handleMessage(FMessage&) override {
+      if (!busy) {
+        busy = true;
+        run();
+      }
+      return 1;
+    }
+  } opener;
+  opener.run = [&] {
+    opened = true;
+    result = menu->popup(UPoint(300, 300));
+  };
+  URect plain, icon, greyed;
+  int32 redInPlain = -1, redInIcon = -1, redInGreyed = -1;
+  int32 waited = 0;
+  Driver driver({[&] { return opened; },
+                 [&] {
+                   return menutest::itemRect(menu, 0, plain) && menutest::itemRect(menu, 1, icon) &&
+                          menutest::itemRect(menu, 2, greyed);
+                 },
+                 // The menu draws once it is shown.
+                 [&] { return ++waited > 5; },
+                 [&] {
+                   windowtest::screenshotScreen(
+                       URect(plain.left - 5, plain.top - 5, plain.right + 5, greyed.bottom + 5),
+                       "menu_icons");
+                   redInPlain = countPixels(plain, 0xFF0000);
+                   redInIcon = countPixels(icon, 0xFF0000);
+                   redInGreyed = countPixels(greyed, 0xFF0000);
+                   menutest::clickIn(plain);
+                   return true;
+                 },
+                 [&] { return result != -2; }});
+  UTimer* openTimer = UController::get().addTimer(&opener, 0, 50);
+  EXPECT_TRUE(drive(driver)) << "steps done: " << driver.done();
+  UController::get().removeTimer(openTimer);
+  EXPECT_EQ(redInPlain, 0);
+  // The 16 by 16 picture shows in the entry (Wine's menu frame may take one row or column
+  // of the entry's edge).
+  EXPECT_GE(redInIcon, 15 * 15);
+  EXPECT_LE(redInIcon, 16 * 16);
+  // The disabled entry shows its icon greyed: no pixel of the plain colour.
+  EXPECT_EQ(redInGreyed, 0);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(target.executed, (std::vector<int64>{21}));
+  menu->dropReference();
+}
+// Takes the actions of one command and counts them; enables it as told.
+class ActionHandler : public CmObject {
+public:
+  bool enabled = true;
+  int32 performed = 0;
+  int32 asked = 0;
+  int32 handleMessage(FMessage& m) override {
+    auto* action = static_cast<GAction*>(CmObjectCast("GAction", m.getObject("Action")));
+    if (!action || !action->is("MenuTest", "Find")) return 0;
+    if (m.isMessage(static_cast<uint32>(GAction::kPerform))) {
+      ++performed;
+      return 1;
+    }
+    ++asked;
+    return enabled ? 1 : -1;
+  }
+};
+
+TEST_F(PlatformMenuTest, ACommandItemPerformsItsCommandWhenChosenInTheBar) {
+  ActionHandler handler;
+  GCommandManager& manager = GCommandManager::get();
+  manager.addHandler(&handler);
+  UMenuBar* bar = new UMenuBar;
+  UMenu* edit = new UMenu("Edit");
+  UMenuItem* find = edit->insertCommand("MenuTest", "Find", "Find...", -1, 0, nullptr);
+  UMenuItem* never = edit->insertCommand("MenuTest", "Never", nullptr, -1, 0, nullptr);
+  bar->addMenu(edit);
+  window->setMenuBar(bar);
+  bar->dropReference();
+  URect title, entry;
+  Driver driver({[&] {
+                   if (!menutest::titleRect(bar, 0, title)) return false;
+                   menutest::clickIn(title);
+                   return true;
+                 },
+                 [&] {
+                   if (!menutest::itemRect(edit, 0, entry)) return false;
+                   menutest::clickIn(entry);
+                   return true;
+                 },
+                 [&] { return handler.performed > 0; }});
+  EXPECT_TRUE(drive(driver)) << "steps done: " << driver.done();
+  EXPECT_EQ(handler.performed, 1);
+  // Before the menu opened the command was asked through the handler chain; nobody
+  // answers for the other command, so its entry was disabled.
+  EXPECT_GE(handler.asked, 1);
+  EXPECT_TRUE(find->isEnabled());
+  EXPECT_FALSE(never->isEnabled());
+  window->setMenuBar(nullptr);
+  manager.removeHandler(&handler);
+  manager.removeCommand("MenuTest", "Find");
+  manager.removeCommand("MenuTest", "Never");
 }
 } // namespace

@@ -1,9 +1,13 @@
 // The Win32 menus as the native side builds them: entry texts with the mnemonic marked and
 // the key code after a tab, column breaks of tall pop-ups and the running height.
 #include "FSystemLanguage.h"
+#include "UBitmap.h"
+#include "UColor.h"
+#include "UController.h"
 #include "UMenu.h"
 #include "UPlatformMenu.h"
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <string>
 #include <windows.h>
 
@@ -105,5 +109,143 @@ TEST(WindowsMenus, TallPopupsContinueInANewColumn) {
   info.fMask = MIIM_FTYPE;
   GetMenuItemInfoA(h, 0, TRUE, &info);
   EXPECT_FALSE(info.fType & MFT_MENUBARBREAK);
+}
+// A 40 by 30 white drawing surface whose pixels can be read back.
+class Surface {
+public:
+  Surface() {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    dc = CreateCompatibleDC(nullptr);
+    bitmap_ =
+        CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
+    old_ = SelectObject(dc, bitmap_);
+    for (int i = 0; i < kWidth * kHeight; ++i) bits_[i] = 0xFFFFFF;
+  }
+  ~Surface() {
+    SelectObject(dc, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc);
+  }
+  uint32 pixel(int x, int y) const {
+    GdiFlush();
+    return bits_[y * kWidth + x] & 0xFFFFFF;
+  }
+  static constexpr int kWidth = 40, kHeight = 30;
+  HDC dc = nullptr;
+
+private:
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  uint32* bits_ = nullptr;
+};
+
+uint32 rgbOf(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+bool closeTo(uint32 a, uint32 b) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 1)
+      return false;
+  return true;
+}
+
+// A bitmap icon's entry, drawn by the frame window: measured by the bitmap's size, drawn
+// over the menu colour grown by one pixel and moved one to the left, a quarter of the way
+// to the highlight colour when selected, greyed when disabled.
+TEST(WindowsMenus, OwnerDrawnEntriesAreMeasuredAndDrawnByTheFrame) {
+  UController& c = UController::get();
+  c.reset();
+  ASSERT_TRUE(c.initPlatform());
+  HWND frame = static_cast<HWND>(c.getFrameWindow());
+  ASSERT_NE(frame, nullptr);
+  UBitmap* icon = new UBitmap(20, 12, 24);
+  icon->fill(UColor(0xFF0000));
+
+  MEASUREITEMSTRUCT m{};
+  m.CtlType = ODT_MENU;
+  m.itemData = reinterpret_cast<ULONG_PTR>(icon);
+  EXPECT_TRUE(SendMessageA(frame, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&m)));
+  EXPECT_EQ(m.itemWidth, 20u);
+  EXPECT_EQ(m.itemHeight, 12u);
+
+  const uint32 menu = rgbOf(GetSysColor(COLOR_MENU));
+  const uint32 highlight = rgbOf(GetSysColor(COLOR_HIGHLIGHT));
+  uint32 blend = 0;
+  for (int shift : {16, 8, 0}) {
+    const int a = static_cast<int>((menu >> shift) & 0xFF);
+    const int b = static_cast<int>((highlight >> shift) & 0xFF);
+    blend |= static_cast<uint32>(a + (b - a) / 4) << shift;
+  }
+  struct Case {
+    const char* name;
+    UINT state;
+    uint32 background;
+    bool red;
+  };
+  const Case cases[] = {{"plain", 0, menu, true},
+                        {"selected", ODS_SELECTED, blend, true},
+                        {"disabled", ODS_DISABLED | ODS_GRAYED, menu, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Surface surface;
+    DRAWITEMSTRUCT d{};
+    d.CtlType = ODT_MENU;
+    d.itemState = k.state;
+    d.hDC = surface.dc;
+    d.rcItem = RECT{10, 5, 30, 17};
+    d.itemData = reinterpret_cast<ULONG_PTR>(icon);
+    EXPECT_TRUE(SendMessageA(frame, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d)));
+    // The background: columns 8 to 29, rows 4 to 17.
+    EXPECT_TRUE(closeTo(surface.pixel(8, 4), k.background)) << std::hex << surface.pixel(8, 4);
+    EXPECT_TRUE(closeTo(surface.pixel(9, 17), k.background)) << std::hex << surface.pixel(9, 17);
+    EXPECT_EQ(surface.pixel(7, 10), 0xFFFFFFu);
+    EXPECT_EQ(surface.pixel(30, 10), 0xFFFFFFu);
+    EXPECT_EQ(surface.pixel(20, 18), 0xFFFFFFu);
+    EXPECT_EQ(surface.pixel(20, 3), 0xFFFFFFu);
+    // The picture at the entry's top-left corner.
+    EXPECT_EQ(surface.pixel(10, 5) == 0xFF0000u, k.red) << std::hex << surface.pixel(10, 5);
+    EXPECT_EQ(surface.pixel(29, 16) == 0xFF0000u, k.red) << std::hex << surface.pixel(29, 16);
+  }
+  // The entry of an owner-drawn submenu shows its title: measured by the text, drawn over
+  // the highlight colour when selected.
+  UMenu narrow("W"), wide("A much wider title");
+  MEASUREITEMSTRUCT a{}, b{};
+  a.CtlType = b.CtlType = ODT_MENU;
+  a.itemData = reinterpret_cast<ULONG_PTR>(&narrow);
+  b.itemData = reinterpret_cast<ULONG_PTR>(&wide);
+  EXPECT_TRUE(SendMessageA(frame, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&a)));
+  EXPECT_TRUE(SendMessageA(frame, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&b)));
+  EXPECT_GT(a.itemWidth, 0u);
+  EXPECT_GT(b.itemWidth, a.itemWidth);
+  EXPECT_EQ(a.itemHeight, b.itemHeight);
+  {
+    Surface surface;
+    DRAWITEMSTRUCT d{};
+    d.CtlType = ODT_MENU;
+    d.itemState = ODS_SELECTED;
+    d.hDC = surface.dc;
+    d.rcItem = RECT{0, 0, 40, 20};
+    d.itemData = reinterpret_cast<ULONG_PTR>(&narrow);
+    EXPECT_TRUE(SendMessageA(frame, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d)));
+    EXPECT_EQ(surface.pixel(1, 1), highlight);
+    EXPECT_EQ(surface.pixel(39, 19), highlight);
+    EXPECT_EQ(surface.pixel(20, 25), 0xFFFFFFu);
+    int32 text = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 40; ++x)
+        if (surface.pixel(x, y) != highlight) ++text;
+    EXPECT_GT(text, 0);
+  }
+  // Entries of other controls and entries without data are not the frame's.
+  m.CtlType = ODT_BUTTON;
+  m.itemWidth = m.itemHeight = 0;
+  EXPECT_FALSE(SendMessageA(frame, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&m)));
+  icon->dropReference();
+  c.exitPlatform();
+  c.reset();
 }
 } // namespace
