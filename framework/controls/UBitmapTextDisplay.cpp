@@ -48,6 +48,6 @@ void UBitmapTextDisplay::drawText(UDrawPort& port, const URect& r) {
     port.setBrush(brush_);
     port.fillRect(r);
   }
-  if (bitmapFont_) bitmapFont_->drawStringInRect(text.text(), port, r, alignment_, 0,
-                                                 UBitmap::kModeNormal);
+  if (bitmapFont_)
+    bitmapFont_->drawStringInRect(text.text(), port, r, alignment_, 0, UBitmap::kModeNormal);
 }

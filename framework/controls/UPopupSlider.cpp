@@ -155,7 +155,10 @@ void UPopupSlider::show(UView* caller, const UPoint& screenPoint, UValue* value,
     UControlTracking::moveMouse(handle);
     popup->UPopupWindow::show();
     controller.pumpMessages();
-    if (UView* slider = popup->slider_) {
+    // The press that opened the popup goes on as the slider's drag; a press already let
+    // go (the click was quicker than the popup) drags nothing.
+    UView* slider = popup->slider_;
+    if (slider && UControlTracking::mouseButtons() != 0) {
       UPoint local = UControlTracking::mousePosition();
       slider->screenToView(local);
       slider->onMouseDown(local);

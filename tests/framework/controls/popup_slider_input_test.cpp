@@ -110,12 +110,12 @@ TEST_F(PopupSliderInputTest, ThePlainLayoutPutsThePointerOnTheHandle) {
       {"vertical half way", UPopupSlider::kVertical, 50, 0, vertical, vs, UPoint(13, 74)},
       {"vertical at the maximum: the top", UPopupSlider::kVertical, 100, 0, vertical, vs,
        UPoint(13, 10)},
-      {"a reversed value counts from the other end", UPopupSlider::kVertical, 25, 4, vertical,
-       vs, UPoint(13, 42)},
+      {"a reversed value counts from the other end", UPopupSlider::kVertical, 25, 4, vertical, vs,
+       UPoint(13, 42)},
       {"horizontal at the minimum: the left", UPopupSlider::kHorizontal, 0, 0, horizontal, hs,
        UPoint(10, 13)},
-      {"horizontal at the maximum: the right", UPopupSlider::kHorizontal, 100, 0, horizontal,
-       hs, UPoint(138, 13)},
+      {"horizontal at the maximum: the right", UPopupSlider::kHorizontal, 100, 0, horizontal, hs,
+       UPoint(138, 13)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,8 +197,8 @@ TEST_F(PopupSliderInputTest, APressOpensThePopupAndTheDragGoesOnInIt) {
     const UPoint at = screenOf(control, a.h, a.v);
     // The popup's corner and the handle's place in it for the value 50 (from the figures).
     const UPoint corner = c.vertical ? UPoint(at.h, at.v - 75) : UPoint(at.h - 75, at.v);
-    const UPoint handle = c.vertical ? UPoint(corner.h + 13, corner.v + 74)
-                                     : UPoint(corner.h + 74, corner.v + 13);
+    const UPoint handle =
+        c.vertical ? UPoint(corner.h + 13, corner.v + 74) : UPoint(corner.h + 74, corner.v + 13);
     const UPoint to(handle.h + c.dx, handle.v + c.dy);
     const UPoint press = screenOf(control, control->getWidth() / 2, control->getHeight() / 2);
 
@@ -245,7 +245,10 @@ TEST_F(PopupSliderInputTest, APressOpensThePopupAndTheDragGoesOnInIt) {
 }
 
 TEST_F(PopupSliderInputTest, AnAltClickOnAKnobOpensThePlainPopupAndASecondClosesTheFirst) {
-  auto* knob = new UKnob(URect(60, 60, 100, 100), 0, value);
+  // Under Wine the Alt key sent here does not reach the controller's modifier flags (see
+  // the gesture): there the knob's popup-slider style opens the same popup.
+  const bool alt = !controltest::modifiersMayDropDuringDrags();
+  auto* knob = new UKnob(URect(60, 60, 100, 100), alt ? 0 : UKnob::kPopupSlider, value);
   controltest::showInWindow(window, knob);
   bool gone = false;
   auto* first = new WatchedPopup(value, &gone);
@@ -268,8 +271,11 @@ TEST_F(PopupSliderInputTest, AnAltClickOnAKnobOpensThePlainPopupAndASecondCloses
   }});
   driver.start();
   Gesture g;
-  g.move(press.h, press.v).pause(150).keyDown(controltest::Key::Alt).press().pause(900);
-  g.move(handle.h, handle.v - 64).pause(300).release().keyUp(controltest::Key::Alt).pause(200);
+  g.move(press.h, press.v).pause(150);
+  if (alt) g.keyDown(controltest::Key::Alt);
+  g.press().pause(900).move(handle.h, handle.v - 64).pause(300).release();
+  if (alt) g.keyUp(controltest::Key::Alt);
+  g.pause(200);
   ASSERT_TRUE(play(g, [&] { return driver.finished() && !openPopup(); }));
   driver.stop();
   EXPECT_TRUE(gone) << "the first popup was closed";

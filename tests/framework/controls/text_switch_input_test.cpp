@@ -80,14 +80,14 @@ TEST_F(TextSwitchEditTest, ASingleClickActsAsASwitchAndADoubleClickEditsTheTitle
       ASSERT_TRUE(runLoopUntil([&] { return UController::get().getFocusView() == field; }));
       runLoopFor(100);
       // The field opens with all selected: typing replaces the text.
-      for (char k : std::string("Loud")) windowtest::typeKey(k);
+      for (char k : std::string("loud")) windowtest::typeKey(k);
       runLoopFor(100);
       windowtest::pressKey("Return");
       ASSERT_TRUE(runLoopUntil([&] { return button->getEditField() == nullptr; }))
           << "the field goes after its notification";
       EXPECT_EQ(button->countSubviews(), 0);
-      EXPECT_STREQ(button->getTextValue()->getString().text(), "Loud");
-      EXPECT_STREQ(button->titleString().text(), "Loud");
+      EXPECT_STREQ(button->getTextValue()->getString().text(), "loud");
+      EXPECT_STREQ(button->titleString().text(), "loud");
       // The face with the new title differs from the same state with the old one.
       runLoopFor(100);
       const std::vector<uint32> loud = face();
