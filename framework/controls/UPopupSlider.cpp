@@ -139,6 +139,8 @@ UPoint UPopupSlider::handlePoint() const {
 void UPopupSlider::show(UView* caller, const UPoint& screenPoint, UValue* value, int32 flags) {
   if (!value) return;
   if (caller) caller->addReference();
+  // Whether a press is going on, as the press's own message left it.
+  const bool pressed = UController::get().getMouseButtons() != 0;
   UDesktop& desktop = UDesktop::get();
   if (UWindow* open = desktop.findWindowIf([](UWindow* w) { return w->isTypeOf("UPopupSlider"); }))
     open->close();
@@ -158,7 +160,7 @@ void UPopupSlider::show(UView* caller, const UPoint& screenPoint, UValue* value,
     // The press that opened the popup goes on as the slider's drag; a press already let
     // go (the click was quicker than the popup) drags nothing.
     UView* slider = popup->slider_;
-    if (slider && UControlTracking::mouseButtons() != 0) {
+    if (slider && pressed && UControlTracking::mouseButtons() != 0) {
       UPoint local = UControlTracking::mousePosition();
       slider->screenToView(local);
       slider->onMouseDown(local);

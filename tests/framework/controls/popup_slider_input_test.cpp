@@ -244,27 +244,19 @@ TEST_F(PopupSliderInputTest, APressOpensThePopupAndTheDragGoesOnInIt) {
   }
 }
 
-TEST_F(PopupSliderInputTest, AnAltClickOnAKnobOpensThePlainPopupAndASecondClosesTheFirst) {
+TEST_F(PopupSliderInputTest, AnAltClickOnAKnobOpensThePlainPopup) {
   // Under Wine the Alt key sent here does not reach the controller's modifier flags (see
   // the gesture): there the knob's popup-slider style opens the same popup.
   const bool alt = !controltest::modifiersMayDropDuringDrags();
   auto* knob = new UKnob(URect(60, 60, 100, 100), alt ? 0 : UKnob::kPopupSlider, value);
   controltest::showInWindow(window, knob);
-  bool gone = false;
-  auto* first = new WatchedPopup(value, &gone);
-  first->moveTo(UPoint(10, 10));
-  first->UPopupWindow::show();
-  runLoopFor(100);
-  ASSERT_EQ(openPopup(), first);
-
   const UPoint a = screenOf(knob, 41, 20);
   const UPoint handle(a.h + 13, a.v - 75 + 74);
   const UPoint press = screenOf(knob, 20, 20);
   bool opened = false;
   UPoint pointer;
   DialogDriver driver({[&] {
-    UWindow* p = openPopup();
-    if (!p || p == first) return false;
+    if (!openPopup()) return false;
     opened = true;
     pointer = UControlTracking::mousePosition();
     return true;
@@ -276,13 +268,33 @@ TEST_F(PopupSliderInputTest, AnAltClickOnAKnobOpensThePlainPopupAndASecondCloses
   g.press().pause(900).move(handle.h, handle.v - 64).pause(300).release();
   if (alt) g.keyUp(controltest::Key::Alt);
   g.pause(200);
-  ASSERT_TRUE(play(g, [&] { return driver.finished() && !openPopup(); }));
+  ASSERT_TRUE(play(g, [&] { return driver.finished() && !openPopup(); }))
+      << "opened " << opened << ", value " << value->getValue();
   driver.stop();
-  EXPECT_TRUE(gone) << "the first popup was closed";
-  EXPECT_TRUE(opened);
   EXPECT_EQ(pointer, handle);
   // 64 of 128 pixels up from the middle: the maximum.
   EXPECT_EQ(value->getValue(), 100);
   EXPECT_EQ(UControlTracking::mousePosition(), press);
+}
+
+// Opening a popup closes the one that is open. Without a press going on the new popup
+// drags nothing: the value stays and the pointer comes back.
+TEST_F(PopupSliderInputTest, ASecondPopupClosesTheFirst) {
+  bool gone = false;
+  auto* first = new WatchedPopup(value, &gone);
+  first->moveTo(UPoint(10, 10));
+  first->UPopupWindow::show();
+  runLoopFor(100);
+  ASSERT_EQ(openPopup(), first);
+  windowtest::moveMouse(400, 300);
+  runLoopFor(100);
+  const UPoint before = UControlTracking::mousePosition();
+  command.log.clear();
+  UPopupSlider::show(nullptr, UPoint(300, 300), value, UPopupSlider::kHorizontal);
+  EXPECT_TRUE(gone) << "the first popup was closed";
+  EXPECT_EQ(openPopup(), nullptr);
+  EXPECT_EQ(value->getValue(), 50);
+  EXPECT_TRUE(command.log.empty());
+  EXPECT_EQ(UControlTracking::mousePosition(), before) << "the pointer is back";
 }
 } // namespace
