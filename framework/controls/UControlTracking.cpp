@@ -5,6 +5,7 @@ namespace UControlTracking {
 namespace platform {
 bool readMouse(UPoint& position, int32& buttons);
 void sleep(uint32 ms);
+bool warpMouse(const UPoint& screenPoint);
 } // namespace platform
 
 namespace {
@@ -35,6 +36,10 @@ UPoint mousePosition() {
 int32 mouseButtons() {
   refresh();
   return UController::get().getMouseButtons();
+}
+
+void moveMouse(const UPoint& screenPoint) {
+  if (platform::warpMouse(screenPoint)) UController::get().setMousePosition(screenPoint);
 }
 
 void sleep(uint32 ms) { platform::sleep(ms); }

@@ -16,6 +16,11 @@ bool readMouse(UPoint& position, int32& buttons) {
   return true;
 }
 
+bool warpMouse(const UPoint& p) {
+  const CGPoint point = {static_cast<CGFloat>(p.h), static_cast<CGFloat>(p.v)};
+  return CGDisplayMoveCursorToPoint(CGMainDisplayID(), point) == kCGErrorSuccess;
+}
+
 void sleep(uint32 ms) {
   timespec t{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
   nanosleep(&t, nullptr);

@@ -27,5 +27,7 @@ bool readMouse(UPoint& position, int32& buttons) {
   return true;
 }
 
+bool warpMouse(const UPoint& p) { return SetCursorPos(p.h, p.v) != 0; }
+
 void sleep(uint32 ms) { Sleep(ms); }
 } // namespace UControlTracking::platform

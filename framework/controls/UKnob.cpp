@@ -1,6 +1,8 @@
 #include "UKnob.h"
+#include "UPopupSlider.h"
 #include "FClass.h"
 #include "UBitmap.h"
+#include "UDIBitmap.h"
 #include "UControlDrawing.h"
 #include "UControlTracking.h"
 #include "UController.h"
@@ -152,11 +154,14 @@ bool UKnob::onMouseDown(const UPoint& press) {
   if (!value->isEnabled()) return true;
   UController& c = UController::get();
   const int32 modifiers = c.getModifierFlags();
-  // The pop-up slider is not part of this framework yet: the gestures that open it
-  // (the style's left click, an Alt click) are taken and change nothing.
+  // The style's left click or an Alt click opens the pop-up slider beside the knob.
   if (((style_ & kPopupSlider) && c.getLastMouseButtons() == UController::kLeftButton) ||
-      modifiers == UController::kAlt)
+      modifiers == UController::kAlt) {
+    UPoint at(getWidth() + 1, getSizeRect().top + getHeight() / 2);
+    localToScreen(at);
+    UPopupSlider::show(this, at, value, UPopupSlider::kVertical);
     return true;
+  }
   value->beginEdit();
   value->setValueNotifying(value->getValue());
   int32 q = value->getValue();
@@ -253,10 +258,14 @@ UBitmapKnob::UBitmapKnob(const URect& frame, int32 style, int32 initial, int32 m
 UBitmapKnob::UBitmapKnob(const UBitmapKnob& other)
     : UKnob(other), handle_(other.handle_), background_(other.background_), offset_(other.offset_) {
   if (background_) background_->addReference();
+  makeRotationBuffer();
 }
 
 UBitmapKnob::~UBitmapKnob() {
   if (background_) background_->dropReference();
+  if (rotation_) rotation_->dropReference();
+  if (rotationSource_) rotationSource_->dropReference();
+  if (turned_) turned_->dropReference();
 }
 
 void UBitmapKnob::setUpBitmaps(UBitmap* handle, UBitmap* background) {
@@ -264,6 +273,66 @@ void UBitmapKnob::setUpBitmaps(UBitmap* handle, UBitmap* background) {
   background_ = background;
   if (background_) background_->addReference();
   if (handle_) setRadius((getFrame().getWidth() - handle_->getWidth()) / 2);
+  makeRotationBuffer();
+}
+
+void UBitmapKnob::makeRotationBuffer() {
+  if (!(getStyle() & kRotateHandle) || !handle_ || handle_->getWidth() <= 0 ||
+      handle_->getHeight() <= 0)
+    return;
+  rotation_ =
+      new (std::nothrow) UDIBitmap(UPoint(handle_->getWidth(), handle_->getHeight()), 24, nullptr);
+  turned_ = new (std::nothrow) UBitmap(handle_->getWidth(), handle_->getHeight());
+  if (!rotation_ || !rotation_->getBits() || !turned_ || !turned_->getPixels()) {
+    if (rotation_) rotation_->dropReference();
+    if (turned_) turned_->dropReference();
+    rotation_ = nullptr;
+    turned_ = nullptr;
+    return;
+  }
+  turned_->setTransparentColor(UColor::standard(1));
+}
+
+bool UBitmapKnob::prepareRotationSource() {
+  if (rotationSource_) return true;
+  if (!handle_ || !rotation_) return false;
+  const int32 w = handle_->getWidth(), h = handle_->getHeight();
+  // The handle's pixels: a device-independent bitmap's rows, or the plain bitmap's.
+  const UDIBitmap* dib =
+      handle_->isTypeOf("UDIBitmap") ? static_cast<const UDIBitmap*>(handle_) : nullptr;
+  const int32 bpp = dib ? dib->getDepth() / 8 : 4;
+  if (dib ? (!dib->getBits() || (bpp != 3 && bpp != 4)) : !handle_->getPixels()) return false;
+  auto* copy = new (std::nothrow) UDIBitmap(UPoint(w, h), 24, nullptr);
+  if (!copy || !copy->getBits()) {
+    if (copy) copy->dropReference();
+    return false;
+  }
+  const UColor* key = handle_->getTransparentColor();
+  for (int32 y = 0; y < h; ++y) {
+    const uint8* in = dib ? dib->rowFromTop(y)
+                          : handle_->getPixels() + static_cast<size_t>(y) * handle_->getRowBytes();
+    uint8* out = copy->rowFromTop(y);
+    for (int32 x = 0; x < w; ++x) {
+      const uint8* px = in + x * bpp;
+      // Blue, green, red; what the handle leaves transparent becomes the buffer's white.
+      bool clear = bpp == 4 && dib && px[3] == 0;
+      if (key && px[2] == key->red8() && px[1] == key->green8() && px[0] == key->blue8())
+        clear = true;
+      out[3 * x] = clear ? 255 : px[0];
+      out[3 * x + 1] = clear ? 255 : px[1];
+      out[3 * x + 2] = clear ? 255 : px[2];
+    }
+  }
+  rotationSource_ = copy;
+  return true;
+}
+
+double UBitmapKnob::handleAngle(int32 value) const {
+  constexpr double kPi = 3.14159265358979323846;
+  UValue* v = getValue();
+  const double range = static_cast<double>(v->getMax()) - v->getMin();
+  if (!(range > 0.0) && !(range < 0.0)) return 5.0 * kPi / 4.0;
+  return (static_cast<double>(value) - v->getMin()) * (3.0 * kPi / 2.0 / range) + 5.0 * kPi / 4.0;
 }
 
 bool UBitmapKnob::redrawRect(const URect& r) {
@@ -298,8 +367,29 @@ void UBitmapKnob::drawIndicator(UDrawDevice& port, const UPoint& p, bool direct)
     UKnob::drawIndicator(port, p, direct);
     return;
   }
-  // The handle is drawn unrotated (see the notes on "rotate-handle").
-  port.drawBitmapAt(handle_, p, UBitmap::kModeTransparent);
+  if ((getStyle() & kRotateHandle) && prepareRotationSource()) {
+    // The handle turned to the value's angle in a white buffer, drawn with white clear.
+    rotation_->fill(0xFFFFFFu);
+    UDIBitmap::rotate(*rotation_, *rotationSource_, handleAngle(getValue()->getValue()));
+    rotation_->setTransparentColor(0xFFFFFFu);
+    // Drawn through a plain picture of the turned pixels, whose white key every device
+    // honours.
+    const int32 w = turned_->getWidth();
+    for (int32 y = 0; y < turned_->getHeight(); ++y) {
+      const uint8* in = rotation_->rowFromTop(y);
+      uint8* out = turned_->getPixels() + static_cast<size_t>(y) * turned_->getRowBytes();
+      for (int32 x = 0; x < w; ++x) {
+        out[4 * x] = in[3 * x];
+        out[4 * x + 1] = in[3 * x + 1];
+        out[4 * x + 2] = in[3 * x + 2];
+        out[4 * x + 3] = 255;
+      }
+    }
+    turned_->contentChanged();
+    port.drawBitmapAt(turned_, p, UBitmap::kModeTransparent);
+  } else {
+    port.drawBitmapAt(handle_, p, UBitmap::kModeTransparent);
+  }
   setLastIndicator(p);
   if (getStyle() & kShowValue) {
     FString text;

@@ -10,6 +10,7 @@
 #include "UControl.h"
 
 class UBitmap;
+class UDIBitmap;
 class UDrawDevice;
 class UFilmStrip;
 
@@ -86,12 +87,26 @@ public:
   void drawBackground(UDrawDevice& port, bool direct) override;
   void drawIndicator(UDrawDevice& port, const UPoint& p, bool direct) override;
 
+  // The angle the handle is turned to for a value ("rotate-handle"); the minimum's for a
+  // range of 0.
+  double handleAngle(int32 value) const;
+  UDIBitmap* getRotationBuffer() const { return rotation_; }
+
 private:
   void setUpBitmaps(UBitmap* handle, UBitmap* background);
+  void makeRotationBuffer();
+  // The handle as a 24-bit picture (its transparent pixels white), made at the first use;
+  // false when the handle has no pixels to read.
+  bool prepareRotationSource();
 
   UBitmap* handle_ = nullptr;
   UBitmap* background_ = nullptr;
   UPoint offset_;
+  // "rotate-handle": the buffer the handle is turned into, the handle's copy it is turned
+  // from, and the plain picture of the turned handle that is drawn (keyed white).
+  UDIBitmap* rotation_ = nullptr;
+  UDIBitmap* rotationSource_ = nullptr;
+  UBitmap* turned_ = nullptr;
 };
 
 class UAnimatedKnob : public UKnob {

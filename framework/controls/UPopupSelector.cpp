@@ -3,6 +3,7 @@
 #include "UController.h"
 #include "UDesktop.h"
 #include "UScrollView.h"
+#include "UWindowShape.h"
 #include <algorithm>
 
 namespace {
@@ -61,6 +62,8 @@ UPopupSelectorWindow::UPopupSelectorWindow(UPopupSelector* selector, uint32 wind
       column_(column),
       result_(result) {
   *result_ = 0;
+  // The selector's outline (null: the rectangle); the window keeps its own reference.
+  if (UWindowShape* shape = selector_->getShape()) setShape(shape);
   addView(content_);
   int32 r = -1, c = -1;
   if (selector_->getSelected(r, c)) {

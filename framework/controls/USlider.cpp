@@ -1,4 +1,5 @@
 #include "USlider.h"
+#include "UPopupSlider.h"
 #include "FClass.h"
 #include "UBitmap.h"
 #include "UControlDrawing.h"
@@ -276,9 +277,16 @@ int16 USlider::mouseMode(const UPoint& p) const {
 bool USlider::onMouseDown(const UPoint& p) {
   UValue* value = getValue();
   if (!value->isEnabled() || resetToDefaultOnClick()) return true;
-  // The value-bar look opens the popup slider, which this framework does not have yet:
-  // the click is taken and changes nothing.
-  if (style_ & kPopup) return true;
+  // The value-bar look opens the popup slider beside the slider.
+  if (style_ & kPopup) {
+    const URect b = getSizeRect();
+    UPoint at = isVertical() ? UPoint(b.right + 10, b.top + getHeight() / 2)
+                             : UPoint(b.left + getWidth() / 2, b.bottom + 5);
+    localToScreen(at);
+    UPopupSlider::show(this, at, value,
+                       isVertical() ? UPopupSlider::kVertical : UPopupSlider::kHorizontal);
+    return true;
+  }
   URect h;
   int32 l = 0;
   getHandleRect(h, value->getNormalized(), l);

@@ -1,6 +1,7 @@
 #include "USwitch.h"
 #include "FClass.h"
 #include "FMessage.h"
+#include "FMessenger.h"
 #include "UBitmap.h"
 #include "UControlDrawing.h"
 #include "UControlTracking.h"
@@ -10,6 +11,7 @@
 #include "UPen.h"
 #include "UScheme.h"
 #include "UStringValue.h"
+#include "UTextEdit.h"
 #include "UWindow.h"
 #include <algorithm>
 
@@ -565,6 +567,13 @@ UTextSwitch::UTextSwitch(const UTextSwitch& other)
 }
 
 UTextSwitch::~UTextSwitch() {
+  if (gMessenger) gMessenger->cancelMessages(this);
+  // An edit field still open stays with the view tree; the switch lets its own hold go.
+  if (edit_) {
+    edit_->removeDependent(this);
+    edit_->dropReference();
+    edit_ = nullptr;
+  }
   if (textValue_) textValue_->dropReference();
 }
 
@@ -590,8 +599,50 @@ bool UTextSwitch::isLit() const {
 }
 
 int32 UTextSwitch::handleMessage(FMessage& message) {
+  if (message.isMessage(kRemoveEditMessage)) {
+    removeEditField();
+    return 1;
+  }
   if (message.isMessage("Wheel")) return 0;
   return USwitch::handleMessage(message);
+}
+
+void UTextSwitch::update(CmObject* changedObject, int32 message) {
+  if (edit_ && changedObject == edit_) {
+    // Not inside the field's own notification: the field goes after it, by the messenger.
+    if (gMessenger) gMessenger->post(this, new FMessage(kRemoveEditMessage), true);
+    return;
+  }
+  USwitch::update(changedObject, message);
+}
+
+void UTextSwitch::removeEditField() {
+  if (!edit_) return;
+  UTextEdit* edit = edit_;
+  edit_ = nullptr;
+  edit->removeDependent(this);
+  removeView(edit);
+  edit->dropReference();
+  setTitle(textValue_ ? textValue_->getString().text() : "");
+}
+
+bool UTextSwitch::onMouseDown(const UPoint& p) {
+  UController& controller = UController::get();
+  if (!edit_ && textValue_ && getValue()->isEnabled() && (getStyle() & kEditable) &&
+      controller.detectDoubleClick()) {
+    auto* edit =
+        new (std::nothrow) UTextEdit(getSizeRect(), UTextEdit::kLed, textValue_, nullptr, -1);
+    if (!edit) return true;
+    edit->setTextFont(font_);
+    edit->setBackBrush(UBrush(UColor::standard(1)));
+    edit->setAlignment(1);
+    edit->addDependent(this);
+    edit_ = edit;
+    addView(edit);
+    controller.setFocusView(edit);
+    return true;
+  }
+  return USwitch::onMouseDown(p);
 }
 
 bool UTextSwitch::drawSubviews(const URect& update) {

@@ -12,6 +12,7 @@
 class UBitmap;
 class UDrawPort;
 class UStringValue;
+class UTextEdit;
 
 class USwitchBase : public UControl {
 public:
@@ -178,12 +179,21 @@ public:
   CM_DECLARE_CLASS
   CmObject* clone() const override { return new (std::nothrow) UTextSwitch(*this); }
 
+  // The message the switch posts itself to remove its edit field.
+  static constexpr const char* kRemoveEditMessage = "Remove EditControl";
+
   int32 handleMessage(FMessage& message) override;
+  void update(CmObject* changedObject, int32 message) override;
   bool drawSubviews(const URect& update) override;
   bool redrawRect(const URect& r) override;
+  // With "edit", a double click edits the title in place; otherwise the switch's click.
+  bool onMouseDown(const UPoint& p) override;
   void setTitle(const char* title) override;
   bool sizeToFit(int32 rightMargin, int32 bottomMargin) override;
 
+  // The field open while the title is edited in place, else null.
+  UTextEdit* getEditField() const { return edit_; }
+  UStringValue* getTextValue() const { return textValue_; }
   void setTextOffset(const UPoint& offset) { textOffset_ = offset; }
   const UFont& getTextFont() const { return font_; }
   void setTextFont(const UFont& font) { font_ = font; }
@@ -194,9 +204,12 @@ public:
 private:
   void setUpText(const char* text);
 
+  void removeEditField();
+
   UFont font_;
   UPoint textOffset_;
   UStringValue* textValue_ = nullptr;
+  UTextEdit* edit_ = nullptr;
   int32 alignment_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "UDrawPort.h"
 #include "UScheme.h"
 #include "UStringValue.h"
+#include "UTextLayout.h"
 #include "UWindow.h"
 
 namespace {
@@ -15,30 +16,29 @@ CmObject* newPasswordDisplay() { return new UPasswordDisplay; }
 UValue* textValue(const char* text) { return new UStringValue(text); }
 } // namespace
 
-CM_DEFINE_CLASS(UTextEdit, UControl, newTextEdit, 0)
+CM_DEFINE_CLASS(UTextEdit, UTextDisplay, newTextEdit, 0)
 CM_DEFINE_CLASS(UPasswordDisplay, UTextEdit, newPasswordDisplay, 0)
 
 UTextEdit::UTextEdit() : UTextEdit(URect(), 0, "", nullptr, -1) {}
 
 UTextEdit::UTextEdit(const URect& frame, int32 style, const char* text, const char* title,
                      int32 valueWidth)
-    : UControl(frame, title, textValue(text)), style_(style), valueWidth_(valueWidth) {
+    : UTextDisplay(frame, style, textValue(text), title, valueWidth) {
   getValue()->dropReference();
   setUp();
 }
 
 UTextEdit::UTextEdit(const URect& frame, int32 style, UValue* value, const char* title,
                      int32 valueWidth)
-    : UControl(frame, title, value), style_(style), valueWidth_(valueWidth) {
+    : UTextDisplay(frame, style, value, title, valueWidth) {
   setUp();
 }
 
 UTextEdit::~UTextEdit() { cell_.endEdit(); }
 
 void UTextEdit::setUp() {
-  UScheme* scheme = UScheme::getCurrent();
-  font_ = scheme->getFont((style_ & kLed) ? 2 : 1);
-  brush_ = UBrush(UColor(0xFFFFFF));
+  // Typing starts at the left, as in every text field.
+  alignment_ = UTextLayout::kLeft;
   setWantsFocus(!(style_ & kDoubleClick));
   cell_.attach(this, getValue());
   cell_.setFlag(UTextEditCell::kImmediate, (style_ & kImmediate) != 0);
@@ -46,22 +46,24 @@ void UTextEdit::setUp() {
 }
 
 void UTextEdit::setStyle(int32 style) {
-  style_ = style;
+  UTextDisplay::setStyle(style);
   setWantsFocus(!(style_ & kDoubleClick));
   cell_.setFlag(UTextEditCell::kImmediate, (style_ & kImmediate) != 0);
 }
 
 int32 UTextEdit::getTextInset() const {
   if (style_ & kTransparent) return 0;
-  return (alignment_ & 0x1) ? 3 : 1;
+  return (alignment_ & UTextLayout::kLeft) ? 3 : 1;
 }
 
-void UTextEdit::getText(FString& out) const {
+void UTextEdit::getText(FTypes::String& out) const {
   if (!getValue()->isEnabled() && (style_ & kHideInactive)) {
     out = "";
     return;
   }
-  cell_.getText(out);
+  FString text;
+  cell_.getText(text);
+  out = text;
 }
 
 int32 UTextEdit::handleMessage(FMessage& message) {
@@ -71,24 +73,7 @@ int32 UTextEdit::handleMessage(FMessage& message) {
     return 1;
   }
   if (cell_.handleMessage(message) == 1) return 1;
-  return UControl::handleMessage(message);
-}
-
-void UTextEdit::drawText(const FString& text) {
-  UDrawPort port(this);
-  const URect all = getSizeRect();
-  if (!(style_ & kTransparent)) {
-    port.setBrush(brush_);
-    port.fillRect(all);
-  }
-  if (style_ & kBorder) {
-    port.setPen(UPen(UColor(0x808080)));
-    port.frameRect(all);
-  }
-  port.setFont(font_);
-  const int32 inset = getTextInset() + ((style_ & kBorder) ? 1 : 0);
-  URect r(all.left + inset, all.top, all.right - inset, all.bottom);
-  port.drawStringInRect(text.text(), r, alignment_, 0);
+  return UTextDisplay::handleMessage(message);
 }
 
 bool UTextEdit::drawSubviews(const URect& update) {
@@ -100,16 +85,17 @@ bool UTextEdit::drawSubviews(const URect& update) {
     return true;
   }
   drawing_ = true;
-  FString text;
-  getText(text);
-  drawText(text);
+  const bool drawn = UTextDisplay::drawSubviews(update);
   drawing_ = false;
-  return UControl::drawSubviews(update);
+  return drawn;
 }
 
 bool UTextEdit::redrawRect(const URect& r) {
   if (cell_.refreshFromValue()) return true;
-  return UControl::redrawRect(r);
+  drawing_ = true;
+  const bool drawn = UTextDisplay::redrawRect(r);
+  drawing_ = false;
+  return drawn;
 }
 
 bool UTextEdit::onMouseDown(const UPoint&) {
@@ -122,26 +108,26 @@ bool UTextEdit::onMouseDown(const UPoint&) {
 void UTextEdit::onFocusGained() {
   cell_.setFlag(UTextEditCell::kNoNavigation, (style_ & kNoNavigation) != 0);
   cell_.setFlag(UTextEditCell::kAlwaysNotify, (style_ & kAlwaysNotify) != 0);
-  cell_.beginEdit(font_, brush_, alignment_);
+  cell_.beginEdit(getTextFont(), brush_, alignment_);
 }
 
 void UTextEdit::onMoved() {
   cell_.endEdit();
-  UControl::onMoved();
+  UTextDisplay::onMoved();
 }
 
 bool UTextEdit::onDetached(UView* parent) {
   if (cell_.isEditing()) onFocusLost();
-  return UControl::onDetached(parent);
+  return UTextDisplay::onDetached(parent);
 }
 
 bool UTextEdit::onAttached(UView* parent) {
   cell_.setValue(getValue());
-  return UControl::onAttached(parent);
+  return UTextDisplay::onAttached(parent);
 }
 
 void UTextEdit::bindValue(UValue* value) {
-  UControl::bindValue(value);
+  UTextDisplay::bindValue(value);
   cell_.setValue(getValue());
 }
 
@@ -161,7 +147,7 @@ UPasswordDisplay::UPasswordDisplay(const URect& frame, int32 style, UValue* valu
   getCell().setFlag(UTextEditCell::kPassword, true);
 }
 
-void UPasswordDisplay::getText(FString& out) const {
+void UPasswordDisplay::getText(FTypes::String& out) const {
   UTextEdit::getText(out);
   if (!drawing_) return;
   // One mark per character (UTF-8 continuation bytes do not count).
@@ -171,4 +157,9 @@ void UPasswordDisplay::getText(FString& out) const {
   out = masked;
 }
 
-void UPasswordDisplay::drawText(const FString& text) { UTextEdit::drawText(text); }
+void UPasswordDisplay::drawText(UDrawPort& port, const URect& r) {
+  const bool was = drawing_;
+  drawing_ = true;
+  UTextEdit::drawText(port, r);
+  drawing_ = was;
+}

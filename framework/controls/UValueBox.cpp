@@ -1,4 +1,5 @@
 #include "UValueBox.h"
+#include "UPopupSlider.h"
 #include "FClass.h"
 #include "FMessage.h"
 #include "GPreference.h"
@@ -282,8 +283,8 @@ UPoint UValueBox::popupSliderPoint(bool horizontal) const {
 }
 
 void UValueBox::showPopupSlider(bool horizontal) {
-  // The popup slider window is not part of the framework yet: the box keeps the click.
-  (void)popupSliderPoint(horizontal);
+  UPopupSlider::show(this, popupSliderPoint(horizontal), getValue(),
+                     horizontal ? UPopupSlider::kHorizontal : UPopupSlider::kVertical);
 }
 
 // Drawing ------------------------------------------------------------------------------

@@ -138,6 +138,8 @@ CGError CGDisplayRegisterReconfigurationCallback(CGDisplayReconfigurationCallBac
                                                  void* userInfo);
 CGError CGDisplayRemoveReconfigurationCallback(CGDisplayReconfigurationCallBack callback,
                                                void* userInfo);
+// Moves the mouse pointer to the point of the display (the window stand-in's X screen).
+CGError CGDisplayMoveCursorToPoint(CGDirectDisplayID display, CGPoint point);
 // Stand-in only: the window stand-in saw the screen change; calls the callbacks.
 void CGShimDisplaysReconfigured();
 

@@ -691,6 +691,19 @@ void GetGlobalMouse(Point* out) {
   if (out) *out = gMouse;
 }
 
+// The pointer is moved on the X screen; the point is the global mouse position at once (the
+// motion event that follows says the same).
+CGError CGDisplayMoveCursorToPoint(CGDirectDisplayID display, CGPoint point) {
+  if (display != CGMainDisplayID()) return kCGErrorIllegalArgument;
+  Display* d = ::display();
+  if (!d) return kCGErrorIllegalArgument;
+  const int x = static_cast<int>(point.x), y = static_cast<int>(point.y);
+  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
+  XFlush(d);
+  gMouse = Point{static_cast<short>(y), static_cast<short>(x)};
+  return kCGErrorSuccess;
+}
+
 OSStatus KLGetCurrentKeyboardLayout(KeyboardLayoutRef* out) {
   if (!out) return paramErr;
   *out = reinterpret_cast<KeyboardLayoutRef>(&gLoopToken);

@@ -4,6 +4,11 @@
 // by SendInput from a second thread under Wine. Screen coordinates.
 #pragma once
 #include "CmTypes.h"
+#include "UView.h"
+#include "UWindow.h"
+#include "WindowTestSupport.h"
+#include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,4 +54,30 @@ bool modifiersMayDropDuringDrags();
 
 // Presses and releases a key at once.
 void tapKey(Key key);
+
+// A point of a view in screen coordinates.
+inline UPoint screenOf(const UView* view, int32 x, int32 y) {
+  UPoint p(x, y);
+  view->localToScreen(p);
+  return p;
+}
+
+// Plays the gesture while the loop runs; true when it ended and the condition held within
+// the time. The loop runs a little longer afterwards, for what the last steps caused.
+inline bool play(Gesture& g, const std::function<bool()>& done, uint32 ms = 10000) {
+  g.start();
+  const bool ok = windowtest::runLoopUntil([&] { return g.finished() && done(); }, ms);
+  windowtest::runLoopFor(100);
+  return ok;
+}
+
+// Adds the view to the window, shows the window, waits for its first paint and activates it.
+inline void showInWindow(UWindow* window, UView* view) {
+  window->addView(view);
+  window->show();
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+  windowtest::activate(window);
+  windowtest::runLoopFor(100);
+}
 } // namespace controltest

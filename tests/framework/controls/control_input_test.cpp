@@ -22,6 +22,8 @@
 
 using controltest::Gesture;
 using controltest::Key;
+using controltest::play;
+using controltest::screenOf;
 using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
@@ -81,29 +83,11 @@ protected:
     UController::get().reset();
   }
   // Adds the control, shows the window and waits for its first paint.
-  void show(UView* control) {
-    window->addView(control);
-    window->show();
-    ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
-    windowtest::activate(window);
-    runLoopFor(100);
-  }
-  UPoint screenOf(const UView* view, int32 x, int32 y) {
-    UPoint p(x, y);
-    view->localToScreen(p);
-    return p;
-  }
+  void show(UView* control) { controltest::showInWindow(window, control); }
   uint32 pixelOf(const UView* view, int32 x, int32 y) {
     UPoint p(x, y);
     view->localToWindow(p);
     return windowtest::clientPixel(window, p.h, p.v);
-  }
-  // Plays the gesture while the loop runs; true when it ended and the condition held.
-  bool play(Gesture& g, const std::function<bool()>& done) {
-    g.start();
-    const bool ok = runLoopUntil([&] { return g.finished() && done(); }, 8000);
-    runLoopFor(100);
-    return ok;
   }
   // A press on a view's point, moves through the others, and the release.
   void drag(Gesture& g, const UView* view, std::vector<UPoint> points) {
@@ -283,6 +267,74 @@ TEST_F(ControlInputTest, ALinearKnobDragMovesByPixelsAndShiftFinely) {
     window->removeView(knob);
     knob->dropReference();
     v->dropReference();
+  }
+}
+
+// A bitmap knob's handle with "rotate-handle" turns with the value: straight up in the
+// middle (no turn), 135 degrees clockwise at the maximum, so that the handle's red top mark
+// points away from the centre. A linear drag of 100 pixels takes 0..100 from 50 to 100.
+TEST_F(ControlInputTest, ARotatedHandleTurnsWithTheValue) {
+  UKnob::setKnobMode(UKnob::kLinear);
+  struct Case {
+    const char* name;
+    int32 style;
+    int32 drag, expected;
+    // Knob points: the red mark and a green point of the handle, and where the old handle
+    // was (background again).
+    UPoint red, green, erased;
+  };
+  // Handle 20 x 20, knob 60 x 60: radius 20. At 50 the handle lies at (20, 0), at 100 at
+  // (34, 34); the mark's centre (10, 2) turned 135 degrees about (10, 10) is (15, 15).
+  const Case cases[] = {
+      {"turned: the middle is not turned", UKnob::kRotateHandle, 0, 50, UPoint(30, 2),
+       UPoint(30, 15), UPoint(-1, -1)},
+      {"turned: the maximum turns the mark outwards", UKnob::kRotateHandle, 100, 100,
+       UPoint(49, 49), UPoint(44, 36), UPoint(30, 2)},
+      {"not turned: the mark stays on top", 0, 100, 100, UPoint(44, 36), UPoint(49, 49),
+       UPoint(30, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UBitmap* handle = bands(20, {{5, kRed}, {15, kGreen}});
+    // Only the middle of the top rows is red: the sides of the mark's rows are green.
+    UBitmap side(7, 5);
+    side.fill(UColor(static_cast<int32>(kGreen)));
+    handle->copyFrom(side, side.getBounds(), URect(0, 0, 7, 5));
+    handle->copyFrom(side, side.getBounds(), URect(13, 0, 20, 5));
+    UBitmap* back = solid(60, 60, kBlue);
+    UIntValue* v = new UIntValue(0, 100);
+    v->setValue(50);
+    RecordingCommand command;
+    v->setCommand(&command, 1, false);
+    auto* knob = new UBitmapKnob(URect(40, 40, 100, 100), c.style, v, handle, back, UPoint(0, 0));
+    EXPECT_EQ(knob->getRotationBuffer() != nullptr, (c.style & UKnob::kRotateHandle) != 0);
+    show(knob);
+    if (c.drag) {
+      Gesture g;
+      const UPoint at = screenOf(knob, 30, 30);
+      g.move(at.h, at.v).pause(150).press().pause(200);
+      g.move(at.h + c.drag / 2, at.v).pause(150).move(at.h + c.drag, at.v).pause(250);
+      g.release().pause(100);
+      ASSERT_TRUE(play(g, [&] { return v->getValue() == c.expected; }));
+      EXPECT_GE(command.updates(), 1);
+    }
+    EXPECT_EQ(v->getValue(), c.expected);
+    EXPECT_TRUE(runLoopUntil([&] { return pixelOf(knob, c.red.h, c.red.v) == kRed; }))
+        << std::hex << pixelOf(knob, c.red.h, c.red.v);
+    EXPECT_EQ(pixelOf(knob, c.green.h, c.green.v), kGreen);
+    if (c.erased.h >= 0) {
+      EXPECT_EQ(pixelOf(knob, c.erased.h, c.erased.v), kBlue);
+    }
+    // The turned handle's corners are clear: the background shows there.
+    if (c.drag && (c.style & UKnob::kRotateHandle)) {
+      EXPECT_EQ(pixelOf(knob, 35, 35), kBlue);
+    }
+    window->removeView(knob);
+    knob->dropReference();
+    v->setCommand(nullptr, 0, false);
+    v->dropReference();
+    back->dropReference();
+    handle->dropReference();
   }
 }
 

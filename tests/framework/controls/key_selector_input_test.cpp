@@ -3,6 +3,7 @@
 // entry, and the list shows it. The selector runs on the test's clock, so the one-second
 // limit does not depend on how fast the input arrives.
 #include "ControlWindowTest.h"
+#include "KeySelectorTestSupport.h"
 #include "UDocWindow.h"
 #include "UDrawPort.h"
 #include "UKeySelector.h"
@@ -16,27 +17,18 @@ using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
-class TestClockSelector : public UKeySelector {
-public:
-  explicit TestClockSelector(IKeySelector* target) : UKeySelector(target) {}
-  uint32 clock = 1000;
-
-protected:
-  uint32 now() const override { return clock; }
-};
-
 // Rows of 20 pixels; the current row is filled in blue, the others in white.
-class ListView : public UView, public IKeySelector {
+class ListView : public UView, public controltest::EntryList {
 public:
   static constexpr int32 kRow = 20;
   static constexpr uint32 kCurrent = 0x2040C0;
   ListView(const URect& frame, std::vector<std::string> entries)
-      : UView(frame, "list"), selector(this), entries_(std::move(entries)) {
+      : UView(frame, "list"), EntryList(std::move(entries), 0), selector(this, 1000) {
     setWantsFocus(true);
   }
   bool drawSubviews(const URect&) override {
     UDrawPort port(this);
-    for (int32 i = 0; i < static_cast<int32>(entries_.size()); ++i) {
+    for (int32 i = 0; i < count(); ++i) {
       port.setBrush(UBrush(UColor(static_cast<int32>(i == current ? kCurrent : 0xFFFFFF))));
       port.fillRect(URect(0, i * kRow, getWidth(), (i + 1) * kRow));
     }
@@ -46,32 +38,12 @@ public:
     ++keys;
     return selector.onKey(UKeyCode::fromEvent(event));
   }
-  const char* startSearch(int32& index, void*& context) override {
-    if (entries_.empty()) return nullptr;
-    context = new int32(current);
-    index = current;
-    return entries_[static_cast<size_t>(current)].c_str();
-  }
-  const char* nextEntry(int32& index, void* context) override {
-    int32& at = *static_cast<int32*>(context);
-    at = (at + 1) % static_cast<int32>(entries_.size());
-    index = at;
-    return entries_[static_cast<size_t>(at)].c_str();
-  }
-  void endSearch(int32 index, void* context) override {
-    if (index >= 0) {
-      current = *static_cast<int32*>(context);
-      invalidate();
-    }
-    delete static_cast<int32*>(context);
-  }
 
-  TestClockSelector selector;
-  int32 current = 0;
+  controltest::ClockedSelector selector;
   int32 keys = 0;
 
-private:
-  std::vector<std::string> entries_;
+protected:
+  void currentChanged() override { invalidate(); }
 };
 
 class KeySelectorInputTest : public controltest::ControlWindowTest {

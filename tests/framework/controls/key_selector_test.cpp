@@ -2,6 +2,7 @@
 // the typed letters (on a clock the test sets), modifiers and non-printable keys ending a
 // search, and views with one entry or none.
 #include "FMessage.h"
+#include "KeySelectorTestSupport.h"
 #include "UController.h"
 #include "UKeySelector.h"
 #include <gtest/gtest.h>
@@ -9,49 +10,8 @@
 #include <vector>
 
 namespace {
-// A list of texts with a current entry; every context it makes is counted until freed.
-class ListTarget : public IKeySelector {
-public:
-  ListTarget(std::vector<std::string> entries, int32 start)
-      : current(start), entries_(std::move(entries)) {}
-  const char* startSearch(int32& index, void*& context) override {
-    if (entries_.empty()) return nullptr;
-    ++openContexts;
-    context = new int32(current);
-    index = current;
-    return entries_[static_cast<size_t>(current)].c_str();
-  }
-  const char* nextEntry(int32& index, void* context) override {
-    int32& at = *static_cast<int32*>(context);
-    at = (at + 1) % static_cast<int32>(entries_.size());
-    index = at;
-    return entries_[static_cast<size_t>(at)].c_str();
-  }
-  void endSearch(int32 index, void* context) override {
-    if (index >= 0) current = *static_cast<int32*>(context);
-    delete static_cast<int32*>(context);
-    --openContexts;
-  }
-  std::string currentText() const {
-    return entries_.empty() ? "" : entries_[static_cast<size_t>(current)];
-  }
-
-  int32 current;
-  int32 openContexts = 0;
-
-private:
-  std::vector<std::string> entries_;
-};
-
-// A selector on the test's clock.
-class ClockedSelector : public UKeySelector {
-public:
-  explicit ClockedSelector(IKeySelector* target) : UKeySelector(target) {}
-  uint32 clock = 5000;
-
-protected:
-  uint32 now() const override { return clock; }
-};
+using ListTarget = controltest::EntryList;
+using controltest::ClockedSelector;
 
 constexpr uint8 kShift = 1, kAlt = 2, kCtrl = 4;
 

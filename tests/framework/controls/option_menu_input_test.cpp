@@ -58,11 +58,7 @@ protected:
     windowtest::activate(window);
     runLoopFor(50);
   }
-  UPoint screenOf(int32 x, int32 y) {
-    UPoint p(x, y);
-    view->localToScreen(p);
-    return p;
-  }
+  UPoint screenOf(int32 x, int32 y) { return controltest::screenOf(view, x, y); }
   // The window's pixels over the control, to see that it shows something else.
   std::vector<uint32> look() {
     std::vector<uint32> pixels;

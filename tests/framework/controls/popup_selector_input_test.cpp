@@ -16,6 +16,7 @@
 #include "UPopupWindowControl.h"
 #include "USubRectView.h"
 #include "UTimer.h"
+#include "UWindowShape.h"
 #include "ValueTestSupport.h"
 #include "WindowTestSupport.h"
 #include <functional>
@@ -69,6 +70,22 @@ public:
 
 private:
   RowsView* rows_;
+};
+
+// The rows with an outline: the pop-up without the rectangle (x 40..80, rows 1 and 2).
+class ShapedSelector : public RowsSelector {
+public:
+  explicit ShapedSelector(RowsView* view) : RowsSelector(view) {
+    shape_ = new UWindowShape(URect(0, 0, 80, 5 * kRowHeight));
+    UWindowShape* hole = new UWindowShape(URect(40, kRowHeight, 80, 3 * kRowHeight));
+    shape_->combine(*hole, UShapeRegion::kDifference);
+    hole->release();
+  }
+  ~ShapedSelector() { shape_->release(); }
+  UWindowShape* getShape() override { return shape_; }
+
+private:
+  UWindowShape* shape_;
 };
 
 class PopupSelectorInputTest : public ::testing::Test {
@@ -139,6 +156,47 @@ TEST_F(PopupSelectorInputTest, APointedRowIsHighlightedAndAClickChoosesIt) {
   EXPECT_FALSE(UPopupSelector::isOpen());
   EXPECT_EQ(rows->getWindow(), nullptr) << "the rows leave the pop-up window";
   EXPECT_EQ(rows->getRefCount(), 1);
+}
+
+// The selector's shape is the pop-up window's outline: the window behind shows through the
+// cut-out part and takes the points there; elsewhere the rows are on top.
+TEST_F(PopupSelectorInputTest, TheSelectorsShapeCutsThePopupWindow) {
+  ShapedSelector shaped(rows);
+  UPopupWindow* popup = nullptr;
+  UWindow* inHole = nullptr;
+  UWindow* onRow = nullptr;
+  uint32 holePixel = 0, rowPixel = 0;
+  Steps driver({[&] { return UPopupSelector::isOpen() && rows->getWindow() != nullptr; },
+                [&] {
+                  popup = static_cast<UPopupWindow*>(rows->getWindow());
+                  const UPoint hole = onRows(60, 2 * kRowHeight + 10);
+                  const UPoint row = onRows(20, 2 * kRowHeight + 10);
+                  inHole = UDesktop::get().findWindowAt(hole);
+                  onRow = UDesktop::get().findWindowAt(row);
+                  if (inHole == popup) return false; // the outline is not there yet
+                  holePixel = windowtest::screenPixel(hole.h, hole.v);
+                  rowPixel = windowtest::screenPixel(row.h, row.v);
+                  windowtest::pressKey("Escape");
+                  return true;
+                }});
+  UTimer* timer = UController::get().addTimer(&driver, 0, 50);
+  int32 row = -1, column = -1;
+  // Row 2 is drawn dark; the pointer stays away from the rows.
+  rows->highlighted = 2;
+  windowtest::moveMouse(5, 5);
+  runLoopFor(50);
+  // Over the test's window, so that it lies behind the cut-out part.
+  UPoint where(40, 40);
+  window->localToScreen(where);
+  const bool chosen = shaped.popup(where, row, column, 0);
+  UController::get().removeTimer(timer);
+  runLoopFor(50);
+  EXPECT_FALSE(chosen);
+  ASSERT_TRUE(driver.finished()) << "steps done: " << driver.done();
+  EXPECT_EQ(inHole, window);
+  EXPECT_EQ(onRow, popup);
+  EXPECT_EQ(rowPixel, 0x000000u) << "the highlighted row is drawn dark";
+  EXPECT_NE(holePixel, 0x000000u) << "the window behind shows through";
 }
 
 TEST_F(PopupSelectorInputTest, EscapeCancelsAndASecondPopupIsRefused) {

@@ -3,6 +3,11 @@
 // moves the text by hand.
 #include "ControlWindowTest.h"
 #include "ControlInput.h"
+#include "UBitmap.h"
+#include "UBitmapFont.h"
+#include "UBitmapScrollDisplayDef.h"
+#include "UBitmapTextDisplay.h"
+#include "UColor.h"
 #include "UDocWindow.h"
 #include "UScrollDisplay.h"
 #include "UStringValue.h"
@@ -41,6 +46,36 @@ protected:
       out += windowtest::clientPixel(window, x, 30) == back ? '.' : '#';
     return out;
   }
+  // The ticker of a bitmap font: "A" a red cell, "B" a green one, 8 x 10 pixels each.
+  void openBitmapTicker(const char* shown) {
+    UBitmap* cells = new UBitmap(8, 20);
+    UBitmap red(8, 10), green(8, 10);
+    red.fill(UColor(0xFF0000));
+    green.fill(UColor(0x00FF00));
+    cells->copyFrom(red, red.getBounds(), URect(0, 0, 8, 10));
+    cells->copyFrom(green, green.getBounds(), URect(0, 10, 8, 20));
+    font = new UBitmapFont(cells, "AB");
+    cells->dropReference();
+    text = new UStringValue(shown);
+    window = new UDocWindow(URect(100, 100, 400, 220), UWindow::kResizable, "bitmap ticker");
+    ticker = new UScrollDisplay(URect(20, 20, 220, 40), text, 0, new UBitmapScrollDisplayDef(font),
+                                nullptr, nullptr);
+    ticker->setPeriod(1000);
+    window->addView(ticker);
+    window->show();
+    ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+    windowtest::activate(window);
+    runLoopFor(50);
+  }
+  // The colours along the ticker's middle row: r red, g green, '.' anything else.
+  std::string colours(int32 from, int32 to) {
+    std::string out;
+    for (int32 x = from; x < to; ++x) {
+      const uint32 c = windowtest::clientPixel(window, 20 + x, 30);
+      out += c == 0xFF0000 ? 'r' : c == 0x00FF00 ? 'g' : '.';
+    }
+    return out;
+  }
   UPoint screenOf(int32 x, int32 y) {
     UPoint p(x, y);
     ticker->localToScreen(p);
@@ -48,6 +83,12 @@ protected:
   }
   UStringValue* text = nullptr;
   UScrollDisplay* ticker = nullptr;
+  UBitmapFont* font = nullptr;
+
+public:
+  ~ScrollDisplayInputTest() override {
+    if (font) font->dropReference();
+  }
 };
 
 TEST_F(ScrollDisplayInputTest, TheTimerMovesTheTextAndClicksStopAndStartIt) {
@@ -88,3 +129,58 @@ TEST_F(ScrollDisplayInputTest, ADragMovesTheTextByHand) {
   EXPECT_FALSE(ticker->isRunning()) << "a ticker stopped before the drag stays stopped";
 }
 } // namespace
+
+// A bitmap font's ticker lays out with the font's widths ("ABBA": 4 cells of 8 = 32, so the
+// repetition starts at the view's width, 200) and draws the cells; a drag of 8 pixels moves
+// the text on by one cell.
+TEST_F(ScrollDisplayInputTest, ABitmapFontTickerMeasuresAndDrawsInTheFont) {
+  openBitmapTicker("ABBA");
+  ASSERT_TRUE(ticker->getFirstDisplay()->isTypeOf("UBitmapTextDisplay"));
+  ASSERT_TRUE(ticker->getSecondDisplay()->isTypeOf("UBitmapTextDisplay"));
+  EXPECT_EQ(ticker->getFirstDisplay()->getFrame(), URect(0, 0, 32, 20));
+  EXPECT_EQ(ticker->repeatOffset(), 200);
+  EXPECT_EQ(ticker->getSecondDisplay()->getFrame(), URect(200, 0, 232, 20));
+  EXPECT_EQ(ticker->getPositionValue()->getMax(), 232);
+
+  const UPoint p = screenOf(150, 10);
+  windowtest::click(p.h, p.v);
+  ASSERT_TRUE(runLoopUntil([&] { return !ticker->isRunning(); }));
+  runLoopFor(600);
+  ticker->getPositionValue()->setValue(0);
+  const std::string start =
+      std::string(8, 'r') + std::string(16, 'g') + std::string(8, 'r') + "...";
+  EXPECT_TRUE(runLoopUntil([&] { return colours(0, 35) == start; })) << colours(0, 35);
+
+  controltest::dragGesture(p, screenOf(146, 10), screenOf(142, 10));
+  ASSERT_TRUE(runLoopUntil([&] { return ticker->getPosition() == 8; }))
+      << "position " << ticker->getPosition();
+  const std::string moved = std::string(16, 'g') + std::string(8, 'r') + "...";
+  EXPECT_TRUE(runLoopUntil([&] { return colours(0, 27) == moved; })) << colours(0, 27);
+  // The repetition comes in from the right: its first cell at 200 - 8.
+  EXPECT_EQ(colours(190, 200), ".." + std::string(8, 'r'));
+}
+
+TEST_F(ScrollDisplayInputTest, TheBitmapDefinitionMeasuresOnlyBitmapTextDisplays) {
+  openBitmapTicker("AB");
+  UBitmapScrollDisplayDef def(font);
+  UStringValue* v = new UStringValue("ABA");
+  UView* bitmapText = def.createTextDisplay(URect(0, 0, 50, 20), v);
+  UView* plain = new UFullTextDisplay(URect(0, 0, 50, 20), 0, v, nullptr, -1);
+  struct Case {
+    const char* name;
+    UView* display;
+    int32 expected;
+  };
+  const Case cases[] = {{"a bitmap text display: three cells", bitmapText, 24},
+                        {"another display: 0", plain, 0},
+                        {"no display: 0", nullptr, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(def.measureText(c.display), c.expected);
+  }
+  EXPECT_EQ(static_cast<UBitmapTextDisplay*>(bitmapText)->getBitmapFont(), font);
+  EXPECT_EQ(static_cast<UTextDisplay*>(bitmapText)->getStyle(), 0);
+  bitmapText->dropReference();
+  plain->dropReference();
+  v->dropReference();
+}

@@ -1,6 +1,7 @@
 // The scrolling text display without a display: the ticker layout (the repetition one gap
 // after the text, or at the right edge for a short text), the timer steps of both modes and
 // their intervals, and a new text starting over.
+#include "FClassRegistry.h"
 #include "UController.h"
 #include "UScrollDisplay.h"
 #include "UScrollView.h"
@@ -113,5 +114,25 @@ TEST_F(ScrollDisplayTest, AZeroPeriodStillGivesATimer) {
   d.setPeriod(0);
   EXPECT_EQ(d.timerInterval(), 1);
   EXPECT_TRUE(d.isRunning());
+}
+// The classes of the bitmap ticker and the popup slider are made by name, of their kinds.
+TEST_F(ScrollDisplayTest, TheBitmapTickerClassesAndThePopupSliderAreMadeByName) {
+  FClassRegistry* registry = FClassRegistry::instance(true);
+  ASSERT_NE(registry, nullptr);
+  struct Case {
+    const char* name;
+    const char* kind;
+  };
+  const Case cases[] = {{"UBitmapTextDisplay", "UTextDisplay"},
+                        {"UBitmapScrollDisplayDef", "UScrollDisplayDef"},
+                        {"UPopupSlider", "UPopupWindow"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CmObject* o = registry->createObject(c.name);
+    ASSERT_NE(o, nullptr);
+    EXPECT_STREQ(o->getClassName(), c.name);
+    EXPECT_TRUE(o->isTypeOf(c.kind));
+    o->dropReference();
+  }
 }
 } // namespace

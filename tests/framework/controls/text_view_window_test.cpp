@@ -96,8 +96,11 @@ TEST_F(TextViewWindowTest, AFieldInAGroupFrameTakesClicksAndTyping) {
   show();
   UPoint origin;
   field->getOffsetInWindow(origin);
-  EXPECT_EQ(origin.h, 20 + 2);
-  EXPECT_EQ(origin.v, 20 + frame->getBounds().top);
+  // The field's own bounds lie inside its border.
+  EXPECT_EQ(origin.h, 20 + 2 + field->getBounds().left);
+  EXPECT_EQ(origin.v, 20 + frame->getBounds().top + field->getBounds().top);
+  EXPECT_EQ(field->getFrame().left, 0);
+  EXPECT_EQ(field->getFrame().top, 0);
   clickInto(field);
   ASSERT_TRUE(runLoopUntil([&] { return field->getCell().isEditing(); }));
   runLoopFor(50);

@@ -9,11 +9,12 @@
 #include "ValueTestSupport.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
-#include <functional>
 #include <string>
 #include <vector>
 
 using controltest::Gesture;
+using controltest::play;
+using controltest::screenOf;
 using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
@@ -33,24 +34,7 @@ protected:
     UValueBox::setMouseMode(UValueBox::kTextInputMode);
     UController::get().reset();
   }
-  void show(UView* view) {
-    window->addView(view);
-    window->show();
-    ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
-    windowtest::activate(window);
-    runLoopFor(100);
-  }
-  UPoint screenOf(const UView* view, int32 x, int32 y) {
-    UPoint p(x, y);
-    view->localToScreen(p);
-    return p;
-  }
-  bool play(Gesture& g, const std::function<bool()>& done) {
-    g.start();
-    const bool ok = runLoopUntil([&] { return g.finished() && done(); }, 10000);
-    runLoopFor(100);
-    return ok;
-  }
+  void show(UView* view) { controltest::showInWindow(window, view); }
   // The values the command was told, in order.
   static std::vector<int32> told(const RecordingCommand& c) {
     std::vector<int32> out;
