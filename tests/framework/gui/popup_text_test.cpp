@@ -61,13 +61,14 @@ TEST_F(PopupTextTest, TheMessageIsALabelInADialogFramedPopupCentredOnTheMainScre
   EXPECT_EQ(f.top, 0);
   EXPECT_GE(f.getWidth(), text.getWidth() + 10);
   EXPECT_LE(f.getWidth(), text.getWidth() + 10 + 4);
-  // The window's frame is centred in the main screen's usable area.
+  // The window's content is centred in the main screen's usable area (on Windows the
+  // dialog frame lies around it).
   URect area;
   UDesktop::getMainScreenRect(area);
   URect expected(0, 0, f.getWidth(), f.getHeight());
   expected.center(area);
-  EXPECT_EQ(w->getFrame().left, expected.left);
-  EXPECT_EQ(w->getFrame().top, expected.top);
+  EXPECT_EQ(w->getClientOrigin().h, expected.left);
+  EXPECT_EQ(w->getClientOrigin().v, expected.top);
   // Read back: the pop-up's background at its left margin, the text's ink inside.
   ASSERT_TRUE(
       runLoopUntil([&] { return windowtest::clientPixel(w, 2, f.getHeight() / 2) == kBack; }));

@@ -1,8 +1,8 @@
 // The scheme's standard elements drawn into an offscreen and read back. Every colour index of
 // the scheme gets a colour of its own, so that each pixel tells which pen or brush drew it.
 // The expected pictures are painted here from the elements' geometry (points, rectangles and
-// colour indexes), with the line rule of the build's device: both devices paint the first
-// pixel of a line, only the Windows device its last.
+// colour indexes), with the line rule of the build's device: the Windows device paints both
+// ends of a level or upright line, the Mac device the pixels between the two ends.
 #include "DrawTestSupport.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
@@ -43,12 +43,14 @@ public:
   void chain(std::initializer_list<UPoint> points, uint32 c) {
     const UPoint* p = points.begin();
     for (size_t i = 1; i < points.size(); ++i) segment(p[i - 1], p[i], c);
-    if (kWindowsDevice) set(p[points.size() - 1].h, p[points.size() - 1].v, c);
-    // Mac: a slanted chain's last pixel is not compared either.
-    if (!kWindowsDevice && points.size() > 1) {
+    // The Windows device paints the end of a level or upright line, not of a slanted one;
+    // the Mac device's slanted ends are not compared.
+    if (points.size() > 1) {
       const UPoint& a = p[points.size() - 2];
       const UPoint& b = p[points.size() - 1];
-      if (a.h != b.h && a.v != b.v) set(b.h, b.v, kAny);
+      const bool slanted = a.h != b.h && a.v != b.v;
+      if (kWindowsDevice && !slanted) set(b.h, b.v, c);
+      if (!kWindowsDevice && slanted) set(b.h, b.v, kAny);
     }
   }
   void frame(int32 l, int32 t, int32 r, int32 b, uint32 c) {
