@@ -8,10 +8,8 @@
 namespace {
 CmObject* newFrame() { return new UFrame; }
 constexpr int32 kLabelFont = 1;
-constexpr int32 kLabelColour = 20;
 constexpr int32 kFrameInset = 2;
 constexpr int32 kTitleGap = 4;
-constexpr int32 kTitleLeft = 8;
 
 bool titled(int32 kind) { return kind == UFrame::kDialogFrame || kind == UFrame::kGroupFrame; }
 
@@ -55,41 +53,13 @@ bool UFrame::kindOfKeyword(const char* keyword, int32& kind) {
 
 bool UFrame::draw(const URect&) {
   if (kind_ == kInvisible) return true;
-  UScheme* scheme = getScheme();
   UDrawPort port(this);
   port.open();
   port.setBrush(brush_);
   if (kind_ == kFrameRect || kind_ == kSeparator) port.setPen(UPen(brush_.getColor()));
-  const URect all = getFrameSizeRect();
+  // The scheme draws the look of the kind, with the title (none when empty).
   const char* title = titleString().isEmpty() ? nullptr : titleString().text();
-  switch (kind_) {
-    case kSolidRect: port.fillRect(all); break;
-    case kFrameRect: port.frameRect(all); break;
-    case kSeparator: scheme->drawSeparator(port, all, all.getHeight() > all.getWidth()); break;
-    case kDialogFrame:
-    case kGroupFrame: {
-      URect box = all;
-      if (title) {
-        // The frame runs through the middle of the title, which stands on the background.
-        const UFont& font = scheme->getFont(kLabelFont);
-        const int32 h = titleHeight(scheme, title);
-        box.top += h / 2;
-        scheme->drawGroupFrame(port, box, title);
-        UFont shown = font;
-        shown.setColor(scheme->getColor(kLabelColour));
-        port.setFont(shown);
-        const int32 w = UFont::getStringWidth(shown, title) + 4;
-        const URect place(kTitleLeft, 0, kTitleLeft + w, h);
-        port.setBrush(getBackgroundBrush());
-        port.fillRect(place);
-        port.drawStringInRect(title, place, 0, 0);
-      } else {
-        scheme->drawGroupFrame(port, box, nullptr);
-      }
-      break;
-    }
-    default: scheme->drawSunkenFrame(port, all, false); break;
-  }
+  getScheme()->drawElement(port, getFrameSizeRect(), kind_, title);
   return true;
 }
 

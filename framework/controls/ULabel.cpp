@@ -3,12 +3,30 @@
 #include "FMessage.h"
 #include "UController.h"
 #include "UDrawPort.h"
+#include "UPopupWindow.h"
 #include "UScheme.h"
+#include <new>
 
 namespace {
 CmObject* newLabel() { return new ULabel; }
 constexpr int32 kLabelFont = 1;
 constexpr int32 kLabelColour = 20;
+constexpr int32 kMessageFont = 6;
+constexpr int32 kMessageColour = 13;
+
+// The label of the pop-up's text messages: the scheme's large data font in the data field
+// colour, sized to the text.
+UView* makeMessageLabel(const char* text) {
+  auto* label = new (std::nothrow) ULabel(URect(0, 0, 1, 1), text, 0, ULabel::kSizeToText);
+  if (!label) return nullptr;
+  UScheme* scheme = UScheme::getCurrent();
+  UFont font = scheme->getFont(kMessageFont);
+  font.setColor(scheme->getColor(kMessageColour));
+  label->setFont(font);
+  return label;
+}
+
+const bool gMessageLabelInstalled = (UPopupWindow::setTextViewMaker(&makeMessageLabel), true);
 } // namespace
 
 CM_DEFINE_CLASS(ULabel, UView, newLabel, 0)

@@ -13,9 +13,6 @@ CmObject* newUpDownBox() { return new UUpDownBox; }
 
 constexpr int32 kFaceBrush = 0;
 constexpr int32 kFlatBrush = 38;
-constexpr int32 kLightPen = 7;
-constexpr int32 kDarkPen = 8;
-constexpr int32 kShadowPen = 6;
 
 UScheme* scheme() { return UScheme::getCurrent(); }
 } // namespace
@@ -89,33 +86,7 @@ void UUpDownBox::drawTriangle(UDrawPort& port, Direction d, int32 f, const UPoin
 
 void UUpDownBox::drawElement(UDrawPort& port, int32 element, const URect& r) {
   if (r.getWidth() <= 0 || r.getHeight() <= 0) return;
-  UScheme* s = scheme();
-  switch (element) {
-    case kFieldFrame:
-    case kFieldFrameDisabled: s->drawSunkenFrame(port, r, false); break;
-    case kRaised:
-      // Lit top and left edges, dark bottom and right edges.
-      port.setPen(s->getPen(kLightPen));
-      port.moveTo(UPoint(r.left, r.bottom - 1));
-      port.lineTo(UPoint(r.left, r.top));
-      port.lineTo(UPoint(r.right - 1, r.top));
-      port.setPen(s->getPen(kDarkPen));
-      port.moveTo(UPoint(r.right - 1, r.top));
-      port.lineTo(UPoint(r.right - 1, r.bottom - 1));
-      port.lineTo(UPoint(r.left, r.bottom - 1));
-      break;
-    case kPressed:
-      port.setPen(s->getPen(kDarkPen));
-      port.frameRect(r);
-      if (r.getWidth() > 2 && r.getHeight() > 2) {
-        port.setPen(s->getPen(kShadowPen));
-        port.moveTo(UPoint(r.left + 1, r.bottom - 2));
-        port.lineTo(UPoint(r.left + 1, r.top + 1));
-        port.lineTo(UPoint(r.right - 2, r.top + 1));
-      }
-      break;
-    default: break;
-  }
+  scheme()->drawElement(port, r, element, nullptr);
 }
 
 bool UUpDownBox::drawSubviews(const URect&) {

@@ -39,8 +39,9 @@ constexpr int32 kPageSteps = 10;
 UScheme* scheme() { return UScheme::getCurrent(); }
 
 UColor namedColour(const char* name) {
-  const int32 i = UScheme::colorIndexOf(name);
-  return i >= 0 ? scheme()->getColor(i) : UColor::standard(kBarFallbackColour);
+  UColor colour;
+  scheme()->getNamedColor(name, kBarFallbackColour, colour);
+  return colour;
 }
 
 bool contains(const URect& r, const UPoint& p) {

@@ -1,5 +1,8 @@
 #include "UDesktop.h"
+#include "CmContainer.h"
 #include "FClass.h"
+#include "FMessage.h"
+#include "IController.h"
 #include "UController.h"
 #include "UScreen.h"
 #include "UWindow.h"
@@ -51,11 +54,49 @@ UDesktop& UDesktop::get() {
   return *desktop;
 }
 
+CM_DEFINE_CLASS(UDesktop, UWindow, nullptr, 0)
+
 UDesktop::UDesktop() {
   monitorCount_ = nativeMonitorCount();
   URect desk;
   getDesktopRect(desk);
-  for (UWindowPlane*& plane : planes_) plane = new UWindowPlane(desk);
+  frame_ = desk;
+  bounds_ = URect(desk.getWidth(), desk.getHeight());
+  // The planes are the desktop's subviews, in index order.
+  for (UWindowPlane*& plane : planes_) {
+    plane = new UWindowPlane(desk);
+    UView::addView(plane);
+  }
+}
+
+void UDesktop::syncFrameFromNative() {
+  URect desk;
+  getDesktopRect(desk);
+  frame_ = URect(desk.getWidth(), desk.getHeight());
+  bounds_ = frame_;
+}
+
+UDrawDevice* UDesktop::getDrawDevice(UPoint& offset) const {
+  offset = UPoint(0, 0);
+  return getDrawDevice();
+}
+
+int32 UDesktop::handleMessage(FMessage& message) {
+  for (const UWindowPlane* plane : planes_) {
+    // A copy: windows may close (and leave the plane) while the message goes round.
+    const std::vector<UWindow*> list = plane->getWindows();
+    for (UWindow* w : list)
+      if (plane->containsWindow(w)) w->handleMessage(message);
+  }
+  return 1;
+}
+
+bool UDesktop::collectViews(const char* className, std::vector<UView*>& collector, bool deep) {
+  for (const UWindowPlane* plane : planes_) {
+    const std::vector<UWindow*> list = plane->getWindows();
+    for (UWindow* w : list) w->collectViews(className, collector, deep);
+  }
+  return true;
 }
 
 int32 UDesktop::planeOfClass(const UWindow* window) {
@@ -133,10 +174,79 @@ UWindow* UDesktop::findWindowByTitle(const char* title) const {
   return findWindowIf([title](UWindow* w) { return w->hasTitleText(title); });
 }
 
-UWindow* UDesktop::findWindowByStateName(const char* name) const {
+namespace {
+// The window's answer to the model comparison: "ModelCompare" with the model ("Model") or
+// the list ("Models").
+bool comparesTo(UWindow* w, const char* key, CmObject* model) {
+  FMessage compare("ModelCompare");
+  compare.setObject(key, model, false);
+  return w->handleMessage(compare) == 1;
+}
+} // namespace
+
+bool UDesktop::isKindOfWithBase(const UWindow* window, const char* className) {
+  if (!window || !className) return false;
+  if (window->isTypeOf(className)) return true;
+  const UView* first = window->countSubviews() > 0 ? window->getSubview(0) : nullptr;
+  return first && first->isTypeOf(className);
+}
+
+UWindow* UDesktop::findWindowByStateName(const char* name, CmObject* model) const {
   if (!name) return nullptr;
-  return findWindowIf(
-      [name](UWindow* w) { return std::strcmp(w->getStateName().text(), name) == 0; });
+  return findWindowIf([name, model](UWindow* w) {
+    return std::strcmp(w->getStateName().text(), name) == 0 &&
+           (!model || comparesTo(w, "Model", model));
+  });
+}
+
+UWindow* UDesktop::findWindowByController(const IController* controller) const {
+  if (!controller) return nullptr;
+  return findWindowIf([controller](UWindow* w) { return w->getController() == controller; });
+}
+
+UWindow* UDesktop::findWindowForModel(const char* className, CmObject* model) const {
+  if (!model) {
+    if (!className) return getWindows().empty() ? nullptr : getWindows().front();
+    return findWindowIf([className](UWindow* w) { return isKindOfWithBase(w, className); });
+  }
+  return findWindowIf([className, model](UWindow* w) {
+    return (!className || isKindOfWithBase(w, className)) && comparesTo(w, "Model", model);
+  });
+}
+
+UWindow* UDesktop::findWindowForModels(const char* className, CmContainer* models) const {
+  if (!models) return nullptr;
+  return findWindowIf([className, models](UWindow* w) {
+    return (!className || isKindOfWithBase(w, className)) && comparesTo(w, "Models", models);
+  });
+}
+
+void UDesktop::collectWindowsForModel(const char* className, std::vector<UWindow*>& out,
+                                      CmObject* model) const {
+  if (!model) return;
+  const std::vector<UWindow*> list = getWindows();
+  for (UWindow* w : list)
+    if ((!className || isKindOfWithBase(w, className)) && comparesTo(w, "Model", model))
+      out.push_back(w);
+}
+
+void UDesktop::collectWindowsForModels(const char* className, std::vector<UWindow*>& out,
+                                       CmContainer* models) const {
+  if (!models) return;
+  const std::vector<UWindow*> list = getWindows();
+  for (UWindow* w : list)
+    if ((!className || isKindOfWithBase(w, className)) && comparesTo(w, "Models", models))
+      out.push_back(w);
+}
+
+void UDesktop::collectWindowsByControllerClass(std::vector<UWindow*>& out,
+                                               const char* className) const {
+  const std::vector<UWindow*> list = getWindows();
+  for (UWindow* w : list) {
+    IController* controller = w->getController();
+    CmObject* object = controller ? controller->getObject() : nullptr;
+    if (object && (!className || object->isTypeOf(className))) out.push_back(w);
+  }
 }
 
 void UDesktop::collectWindows(const char* className, std::vector<UWindow*>& out) const {

@@ -1,4 +1,5 @@
-// The desktop: the program's top-level windows in five planes, each a list front to back,
+// The desktop: a window without a native window standing for the whole screen, whose five
+// subviews are the planes of the program's top-level windows, each a list front to back;
 // and the screen geometry. Plane 0 holds pop-up windows, 1 modal windows, 2 panels, 3
 // full-screen windows, 4 document windows and dialogs; searches go from plane 0 to plane
 // 4, each front to back. A window joins the plane of its class when it is shown (or is put
@@ -7,10 +8,12 @@
 #pragma once
 #include "URect.h"
 #include "UView.h"
+#include "UWindow.h"
 #include <functional>
 #include <vector>
 
-class UWindow;
+class IController;
+class CmContainer;
 
 // One plane: a plain ordered list of windows (they are not re-parented).
 class UWindowPlane : public UView {
@@ -33,7 +36,7 @@ private:
   std::vector<UWindow*> windows_;
 };
 
-class UDesktop {
+class UDesktop : public UWindow {
 public:
   static constexpr int32 kPopupPlane = 0;
   static constexpr int32 kModalPlane = 1;
@@ -50,9 +53,21 @@ public:
 
   static UDesktop& get();
   UDesktop(const UDesktop&) = delete;
+  CM_DECLARE_CLASS
+  // The desktop is not copied.
+  CmObject* clone() const override { return nullptr; }
 
   // A new screen device on the whole display (the caller drops the reference).
   UDrawDevice* getDrawDevice() const;
+  UDrawDevice* getDrawDevice(UPoint& offset) const override;
+  // Every window of every plane gets the message (a window may close meanwhile); 1.
+  int32 handleMessage(FMessage& message) override;
+  // The desktop never closes.
+  bool close() override { return false; }
+  // Forwarded to every window of every plane.
+  bool collectViews(const char* className, std::vector<UView*>& collector, bool deep) override;
+  // The frame is the desktop rectangle at the origin.
+  void syncFrameFromNative() override;
 
   // The plane of a window's class ("UPopupWindow" 0, "UPanel" 2, "UFullScreenWindow" 3,
   // any other 4; modal windows are put on plane 1 by the modal loop).
@@ -67,6 +82,8 @@ public:
   void addWindow(UWindow* window, int32 plane = -1);
   void removeWindow(UWindow* window);
   // Within the window's own plane.
+  using UWindow::bringToFront;
+  using UWindow::sendToBack;
   void bringToFront(UWindow* window);
   void sendToBack(UWindow* window);
   bool containsWindow(const UWindow* window) const;
@@ -87,9 +104,27 @@ public:
   // The window whose native handle this is, or null.
   UWindow* findWindowByHandle(void* handle) const;
   UWindow* findWindowByTitle(const char* title) const;
-  UWindow* findWindowByStateName(const char* name) const;
+  // With a model, the window must also answer "ModelCompare" with 1.
+  UWindow* findWindowByStateName(const char* name, CmObject* model = nullptr) const;
+  // The first window whose controller is that one.
+  UWindow* findWindowByController(const IController* controller) const;
+  // Without a model the first window of the class (the window or its first subview, any
+  // class when null); with a model the first (of the class) that answers "ModelCompare"
+  // with "Model" (or "Models", a list) with 1.
+  UWindow* findWindowForModel(const char* className, CmObject* model) const;
+  UWindow* findWindowForModels(const char* className, CmContainer* models) const;
+  // Every window that answers the model comparison with 1, in search order; nothing
+  // without a model.
+  void collectWindowsForModel(const char* className, std::vector<UWindow*>& out,
+                              CmObject* model) const;
+  void collectWindowsForModels(const char* className, std::vector<UWindow*>& out,
+                               CmContainer* models) const;
   // Every window of the class (any window when null), in search order.
   void collectWindows(const char* className, std::vector<UWindow*>& out) const;
+  // Every window whose controller's object is of the class (any class when null).
+  void collectWindowsByControllerClass(std::vector<UWindow*>& out, const char* className) const;
+  // The window or its first subview is of the class.
+  static bool isKindOfWithBase(const UWindow* window, const char* className);
   int32 countWindows() const;
   // Closes the first window of the class again and again, at most 1000 times; true when
   // one was closed.

@@ -7,6 +7,10 @@
 namespace {
 CmObject* newPopupWindow() { return new UPopupWindow; }
 
+UPopupWindow::TextViewMaker gTextViewMaker = nullptr;
+constexpr int32 kTextSideMargin = 5;
+constexpr int32 kTextBackBrush = 12;
+
 int64 nowMilliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -65,6 +69,36 @@ void UPopupWindow::setAutoClose(int32 milliseconds) {
   setState(kAutoCloseArmed, true);
   autoCloseDelay_ = milliseconds;
   autoCloseStart_ = nowMilliseconds();
+}
+
+void UPopupWindow::setTextViewMaker(TextViewMaker maker) { gTextViewMaker = maker; }
+
+UPopupWindow* UPopupWindow::showText(const char* text, int32 milliseconds) {
+  if (!text || !gTextViewMaker) return nullptr;
+  UDesktop::get().closeWindowsOfClass("UPopupWindow");
+  UView* label = gTextViewMaker(text);
+  if (!label) return nullptr;
+  // The label's frame with 5 pixels on either side, at the origin; the window's frame that
+  // one centred in the main screen's usable area.
+  URect frame = label->getFrame();
+  frame.left -= kTextSideMargin;
+  frame.right += kTextSideMargin;
+  frame.offset(-frame.left, -frame.top);
+  label->setFrame(frame, false);
+  URect area;
+  UDesktop::getMainScreenRect(area);
+  frame.center(area);
+  auto* window = new (std::nothrow) UPopupWindow(frame, kDialogFrame, "");
+  if (!window) {
+    label->dropReference();
+    return nullptr;
+  }
+  window->setBackgroundBrush(UScheme::getCurrent()->getBrush(kTextBackBrush));
+  window->setCloseOnDeactivate(true);
+  if (milliseconds > 0) window->setAutoClose(milliseconds);
+  window->addView(label);
+  window->show();
+  return window;
 }
 
 bool UPopupWindow::onClickAt(const UPoint& screenPoint) {

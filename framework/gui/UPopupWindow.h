@@ -43,6 +43,16 @@ public:
 
   static bool registerClass();
 
+  // A transient text message: every open pop-up closes first, then a pop-up with a dialog
+  // frame showing the text in a label, centred on the main screen, that closes when it is
+  // deactivated and, with a positive delay, after that many milliseconds. Answers the new
+  // window (it closes itself; null when the text is null or no label maker is installed).
+  static UPopupWindow* showText(const char* text, int32 milliseconds);
+  // The label of the message (the controls library installs it): a view with the text in
+  // the scheme's font 6 and colour 13, sized to the text, owned by the caller.
+  using TextViewMaker = UView* (*)(const char* text);
+  static void setTextViewMaker(TextViewMaker maker);
+
 private:
   void createNativeWindow();
   void destroyNativeWindow();

@@ -1,9 +1,11 @@
 #include "UWindow.h"
+#include "FAttributes.h"
 #include "FClass.h"
 #include "FDefaultPool.h"
 #include "FDependencies.h"
 #include "FMessage.h"
 #include "FMessenger.h"
+#include "IController.h"
 #include "UContextMenu.h"
 #include "UController.h"
 #include "UDesktop.h"
@@ -74,6 +76,8 @@ bool UWindow::show() {
   if (!native_) {
     // A window on a given device: there is no system paint to wait for.
     if (isVisible()) return true;
+    FMessage beforeOpen("Before Open");
+    notifyController(beforeOpen);
     setFlag(kVisible, true);
     setState(kOpened | kRestored, true);
     setState(kSuspended, false);
@@ -86,6 +90,8 @@ bool UWindow::show() {
   if (!(state_ & kRestored)) restoreState();
   setState(kRestored | kSuspended, true);
   UDesktop::get().addWindow(this);
+  FMessage beforeOpen("Before Open");
+  notifyController(beforeOpen);
   setFlag(kVisible, true);
   onAttached(nullptr);
   if (!(style_ & kMayMinimize)) setState(kMinimized | kMaximized, false);
@@ -361,6 +367,12 @@ void UWindow::setShape(IWindowShape* shape) {
 }
 
 void UWindow::onResized(const URect& oldBounds) {
+  if (controller_) {
+    FMessage resized(kResizedMessage);
+    resized.setObject("Window", this, false);
+    resized.setObject("OldSize", new (std::nothrow) URect(oldBounds), true);
+    notifyController(resized);
+  }
   if (shape_) shape_->onWindowResized(this);
   UController::get().releaseCaptureView();
   const bool suspended = setDrawingSuspended(true);
@@ -438,6 +450,10 @@ bool UWindow::setMaximized(bool maximized) {
 void UWindow::onMaximizedChanged(bool maximized) {
   setState(kMaximized, maximized);
   if (maximized) setState(kMinimized, false);
+  FMessage changed(kMaximizedMessage);
+  changed.setObject("Window", this, false);
+  changed.setInt("state", maximized ? 1 : 0);
+  notifyController(changed);
 }
 
 bool UWindow::bringToFront() {
@@ -463,6 +479,8 @@ void UWindow::setTitle(const char* title) {
   UView::setTitle(title);
   if (native_) nativeSetTitle(titleString().text());
   if (owner_ && owner_->menuBar_) owner_->menuBar_->retitleWindowItem(this);
+  FMessage retitled(kTitleMessage);
+  notifyController(retitled);
 }
 
 void UWindow::setMenuBar(UMenuBar* bar) {
@@ -530,6 +548,13 @@ void UWindow::restoreState() {
     pool.getFloat(name.text(), "Opacity", opacity);
     setOpacity(static_cast<float>(opacity));
   }
+  if ((style_ & kStoreSubviews) && countSubviews() > 0)
+    if (auto* states = static_cast<FAttributes*>(
+            pool.getObject(name.text(), "Subviews", "FAttributes", stateSlot_))) {
+      // The pool keeps the set: read its list from the start each time.
+      states->rewindList("SubViews");
+      restoreSubviewStates(*states);
+    }
 }
 
 void UWindow::storeState() {
@@ -538,13 +563,72 @@ void UWindow::storeState() {
   if (style_ & kStoreSize) pool.setObject(name.text(), "Size", new UPoint(getSize()), stateSlot_);
   if (style_ & kStoreLocation)
     pool.setObject(name.text(), "Location", new UPoint(getPosition()), stateSlot_);
+  if ((style_ & kStoreSubviews) && countSubviews() > 0) {
+    if (auto* states = new (std::nothrow) FAttributes) {
+      saveSubviewStates(*states);
+      pool.setObject(name.text(), "Subviews", states, stateSlot_);
+    }
+  }
   if (style_ & kOpacityMenu) pool.setFloat(name.text(), "Opacity", opacity_);
+}
+
+namespace {
+// The storable views of the tree under the window, breadth first: each container's
+// subviews in order, then those of the containers found among them.
+std::vector<UView*> storableViews(const UView* window) {
+  std::vector<UView*> found;
+  std::vector<const UView*> containers{window};
+  for (size_t next = 0; next < containers.size(); ++next) {
+    const UView* container = containers[next];
+    for (int32 i = 0; i < container->countSubviews(); ++i) {
+      UView* view = container->getSubview(i);
+      if (!view) continue;
+      if (view->getFlags() & UView::kStorable) found.push_back(view);
+      if (view->countSubviews() > 0) containers.push_back(view);
+    }
+  }
+  return found;
+}
+} // namespace
+
+bool UWindow::saveSubviewStates(FAttributes& attributes) const {
+  if (countSubviews() == 0) return false;
+  const std::vector<UView*> views = storableViews(this);
+  attributes.setInt("NumStorageViews", static_cast<int64>(views.size()));
+  for (UView* view : views) {
+    auto* state = new (std::nothrow) FAttributes;
+    if (!state) return false;
+    view->storeAttributes(*state);
+    attributes.appendSubAttributes("SubViews", state);
+  }
+  return true;
+}
+
+bool UWindow::restoreSubviewStates(FAttributes& attributes) {
+  if (countSubviews() == 0) return false;
+  const std::vector<UView*> views = storableViews(this);
+  int32 stored = -1;
+  // A tree that gained or lost storable views since the state was stored keeps its own.
+  if (!attributes.getInt("NumStorageViews", stored) || stored != static_cast<int32>(views.size()))
+    return false;
+  for (UView* view : views) {
+    FAttributes* state = attributes.nextSubAttributes("SubViews");
+    if (!state) return false;
+    view->loadAttributes(*state);
+    state->dropReference();
+  }
+  return true;
 }
 
 // Closing -----------------------------------------------------------------------------
 
 bool UWindow::requestClose() {
   if (!maySendEvents()) return false;
+  if (controller_) {
+    FMessage request(kCloseRequestMessage);
+    request.setObject("Window", this, false);
+    if (notifyController(request) == -1) return false;
+  }
   // Each owned window in turn: the first of the list, which a successful close removes.
   while (!children_.empty()) {
     UWindow* first = children_.front();
@@ -564,7 +648,12 @@ bool UWindow::close() {
     // A child that stays in the list (held elsewhere) is let go here.
     if (!children_.empty() && children_.front() == first) removeChildWindow(first);
   }
-  if (opened) storeState();
+  if (opened) {
+    FMessage beforeClose("Before Close");
+    beforeClose.setObject("Window", this, false);
+    notifyController(beforeClose);
+    storeState();
+  }
   if (opened) {
     if (gDependencies) gDependencies->flushDeferred(nullptr);
     onFocusLost();
@@ -586,6 +675,36 @@ bool UWindow::onActivated() {
   UController::get().onWindowActivated(this, true);
   onActivate(true);
   return true;
+}
+
+int32 UWindow::notifyController(FMessage& message) const {
+  return controller_ ? controller_->notify(message) : 0;
+}
+
+void UWindow::sendControllerMessage3() {
+  FMessage start(kMoveStartMessage);
+  notifyController(start);
+}
+
+void UWindow::sendControllerMessage4() {
+  FMessage end(kMoveEndMessage);
+  notifyController(end);
+}
+
+bool UWindow::onActivate(bool activate) {
+  FMessage activation("On Activate");
+  activation.setInt("State", activate ? 1 : 0);
+  notifyController(activation);
+  // A copy: showing or hiding may change the list.
+  const std::vector<UWindow*> children = children_;
+  for (UWindow* child : children) {
+    if (!(child->getStyleFlags() & kFollowsOwnerActivation)) continue;
+    if (activate)
+      child->show();
+    else
+      child->hide();
+  }
+  return UView::onActivate(activate);
 }
 
 bool UWindow::onDeactivated() {
@@ -623,6 +742,9 @@ int32 UWindow::handleMessage(FMessage& message) {
     UView* main = countSubviews() > 0 ? getSubview(0) : nullptr;
     return main ? main->handleMessage(message) : 0;
   }
+  // Anything else is the controller's to answer.
+  if (controller_)
+    if (const int32 answer = controller_->notify(message)) return answer;
   return UView::handleMessage(message);
 }
 
@@ -645,6 +767,13 @@ bool UWindow::onMouseDown(const UPoint& p) {
     if (!next || next == deepest) break;
     next->parentToLocal(local);
     deepest = next;
+  }
+  if (controller_) {
+    FMessage click("RightMouseClick");
+    click.setObject("Window", this, false);
+    click.setObject("MouseView", deepest, false);
+    click.setObject("Position", new (std::nothrow) UPoint(p), true);
+    if (notifyController(click) == 1) return true;
   }
   return showContextMenu(deepest, true);
 }

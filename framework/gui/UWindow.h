@@ -13,6 +13,7 @@
 #include <vector>
 
 class UPhysicalDrawDevice;
+class FAttributes;
 class IWindowShape;
 class UMenuBar;
 class IController;
@@ -34,7 +35,21 @@ public:
   static constexpr uint32 kStoreSubviews = 0x4000;
   static constexpr uint32 kNoDoubleBuffer = 0x10000;
   static constexpr uint32 kToolWindow = 0x10000000;
+  // An owned window shown while its owner is active and hidden while it is not.
+  static constexpr uint32 kFollowsOwnerActivation = 0x20000000;
   static constexpr uint32 kOpacityMenu = 0x40000000;
+
+  // Numbered messages to the controller: a close request ("Window"; -1 refuses), the start
+  // and end of an interactive move or resize, a resize ("Window", "OldSize"), a change of
+  // the maximised state ("Window", "state"), a new title. Named ones: "Before Open",
+  // "Before Close" ("Window"), "On Activate" ("State"), "RightMouseClick" ("Window",
+  // "MouseView", "Position"; 1 handled), "MaximizeWindow" and "MinimizeWindow" (1 handled).
+  static constexpr int32 kCloseRequestMessage = 0;
+  static constexpr int32 kMoveStartMessage = 3;
+  static constexpr int32 kMoveEndMessage = 4;
+  static constexpr int32 kResizedMessage = 5;
+  static constexpr int32 kMaximizedMessage = 6;
+  static constexpr int32 kTitleMessage = 7;
 
   // State flags.
   static constexpr uint32 kPainted = 0x1;
@@ -154,6 +169,14 @@ public:
   // The controller behind the window (not counted; it outlives the window), or null.
   IController* getController() const { return controller_; }
   void setController(IController* controller) { controller_ = controller; }
+  // The controller's answer to the message; 0 without a controller.
+  int32 notifyController(FMessage& message) const;
+  // The start and end of an interactive move or resize.
+  void sendControllerMessage3();
+  void sendControllerMessage4();
+  // Tells the controller ("On Activate"), shows or hides the owned windows that follow
+  // their owner's activation, then activates or deactivates the views.
+  bool onActivate(bool activate) override;
 
   // Keyboard focus of the window (the view that holds, or last held, it).
   UView* getFocusView();
@@ -184,10 +207,16 @@ public:
   const FString& getStateName();
   int32 getStateSlot() const { return stateSlot_; }
   // The placement read from and written to the defaults store under the state name
-  // ("Size", "Location", "Opacity" by the style flags); show restores it the first time,
-  // close of an opened window stores it.
+  // ("Size", "Location", "Opacity", "Subviews" by the style flags); show restores it the
+  // first time, close of an opened window stores it.
   void restoreState();
   void storeState();
+  // The states of the storable views (view flag 0x1000) of the whole subview tree, breadth
+  // first: "NumStorageViews" and one set per view in the list "SubViews". Restoring gives
+  // the sets back only while the number of storable views is the stored one; false when it
+  // is not (or nothing was stored).
+  bool saveSubviewStates(FAttributes& attributes) const;
+  bool restoreSubviewStates(FAttributes& attributes);
 
   // The native window (an HWND or a Carbon WindowRef), null until a subclass creates it.
   void* getNativeHandle() const { return native_; }

@@ -405,6 +405,17 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
         w->setOpacity(static_cast<float>((110 - static_cast<int>(wp)) * 10) / 100.0f);
         return 0;
       }
+      // The controller may take maximising and minimising over.
+      if (w && w->getController() && (wp == SC_MAXIMIZE || wp == SC_MINIMIZE)) {
+        FMessage command(wp == SC_MAXIMIZE ? "MaximizeWindow" : "MinimizeWindow");
+        if (w->notifyController(command) == 1) return 0;
+      }
+      return -1;
+    case WM_ENTERSIZEMOVE:
+      if (w) w->sendControllerMessage3();
+      return -1;
+    case WM_EXITSIZEMOVE:
+      if (w) w->sendControllerMessage4();
       return -1;
     case WM_MOUSEMOVE:
       if (w) {

@@ -90,6 +90,7 @@ UScheme::UScheme(const UScheme& other) : CmObject() {
   }
   for (int32 i = 0; i < kFontCount; ++i) fonts_[i] = other.fonts_[i];
   for (int32 i = 0; i < kMetricCount; ++i) metrics_[i] = other.metrics_[i];
+  namedColors_ = other.namedColors_;
 }
 
 UScheme::~UScheme() {
@@ -134,38 +135,38 @@ void UScheme::setColor(int32 index, const UColor& color) {
   brushes_[index] = UBrush(color);
 }
 
-void UScheme::drawSeparator(UDrawDevice& device, const URect& r, bool vertical) {
-  device.setBrush(getBrush(0));
-  device.fillRect(r);
-  // A light edge on the leading side and a dark one on the trailing side.
-  device.setPen(getPen(1));
-  if (vertical) {
-    device.moveTo(UPoint(r.left, r.top));
-    device.lineTo(UPoint(r.left, r.bottom - 1));
-    device.setPen(getPen(3));
-    device.moveTo(UPoint(r.right - 1, r.top));
-    device.lineTo(UPoint(r.right - 1, r.bottom - 1));
-  } else {
-    device.moveTo(UPoint(r.left, r.top));
-    device.lineTo(UPoint(r.right - 1, r.top));
-    device.setPen(getPen(3));
-    device.moveTo(UPoint(r.left, r.bottom - 1));
-    device.lineTo(UPoint(r.right - 1, r.bottom - 1));
-  }
+bool UScheme::lookupColor(const char* name, UColor& out) const {
+  if (!name) return false;
+  const FString wanted(name);
+  for (const NamedColor& entry : namedColors_)
+    if (entry.name.isEqual(wanted)) {
+      out = entry.color;
+      return true;
+    }
+  return false;
 }
 
-void UScheme::drawSunkenFrame(UDrawDevice& device, const URect& r, bool) {
-  URect outer = r;
-  device.setPen(getPen(8));
-  device.frameRect(outer);
-  outer.inset(1);
-  device.setPen(getPen(6));
-  device.frameRect(outer);
+void UScheme::setNamedColor(const char* name, const UColor& color) {
+  if (!name) return;
+  const FString wanted(name);
+  for (NamedColor& entry : namedColors_)
+    if (entry.name.isEqual(wanted)) {
+      entry.color = color;
+      return;
+    }
+  namedColors_.push_back(NamedColor{wanted, color});
 }
 
-void UScheme::drawGroupFrame(UDrawDevice& device, const URect& r, const char*) {
-  device.setPen(getPen(8));
-  device.frameRect(r);
+void UScheme::getNamedColor(const char* name, int32 standardIndex, UColor& out) const {
+  if (!lookupColor(name, out)) out = UColor::standard(standardIndex);
+}
+
+void UScheme::getNamedSchemeColor(const char* name, int32 colorIndex, UColor& out) const {
+  if (!lookupColor(name, out)) out = getColor(colorIndex);
+}
+
+void UScheme::getNamedColorRGB(const char* name, int32 rgb, UColor& out) const {
+  if (!lookupColor(name, out)) out = UColor(rgb);
 }
 
 UView* UScheme::createControl(int32, const URect&, int32, CmObject*, const char*) {

@@ -1,12 +1,15 @@
 // The look of the user interface: named colours (each a pen and a brush), fonts and
-// metrics, and the drawing of the standard elements. This is the part the view tree uses:
-// the current scheme, its colours, fonts and metrics with their fixed grey defaults, and
-// the plain frames and separator. Skins, themes and the element catalogue come later.
+// metrics, further colours a skin names freely, and the drawing of the standard elements
+// (frames, buttons, fields, tabs, separators, value bars, marks). The elements draw with the
+// scheme's own pens, brushes and fonts and leave them set on the device. On the Mac the
+// frames, buttons, tabs and separators are the system's theme elements instead.
 // User-interface thread only.
 #pragma once
+#include "FString.h"
 #include "UFont.h"
 #include "UPen.h"
 #include "URect.h"
+#include <vector>
 
 class UDrawDevice;
 class UView;
@@ -19,6 +22,7 @@ public:
   static constexpr int32 kMetricCount = 15;
 
   // Metrics the views use.
+  static constexpr int32 kMargin = 0;
   static constexpr int32 kScrollBarWidth = 6;
   static constexpr int32 kTabHeight = 12;
   static constexpr int32 kTabOverlap = 14;
@@ -27,7 +31,34 @@ public:
   static constexpr int32 kLabelColor = 20;
   static constexpr int32 kWorkArea = 22;
   // Fonts.
+  static constexpr int32 kMessageFont = 0;
+  static constexpr int32 kLabelFont = 1;
+  static constexpr int32 kDataFont = 4;
   static constexpr int32 kTabFont = 10;
+
+  // Element kinds of drawElement.
+  enum Element {
+    kFrameRectElement = -2,
+    kSolidRectElement = -1,
+    kWorkAreaElement = 0,
+    kNotchedFrameElement = 1,
+    kDialogFrameElement = 2,
+    kGroupFrameElement = 3,
+    kButtonElement = 4,
+    kPressedButtonElement = 5,
+    kHighlightedButtonElement = 6,
+    kDataFieldElement = 7,
+    kSunkenPanelElement = 8,
+    kRaisedPanelElement = 9,
+    kFlatButtonElement = 10,
+    kTopPaneElement = 11,
+    kBottomPaneElement = 12,
+    kFrontTopTabElement = 13,
+    kTopTabElement = 14,
+    kFrontBottomTabElement = 15,
+    kBottomTabElement = 16,
+    kSeparatorElement = 17
+  };
 
   UScheme();
   UScheme(const UScheme& other);
@@ -53,14 +84,70 @@ public:
   // The platform's default colours: every pen and brush takes the colour of its index (the
   // system colours on Windows; built-in colours and the highlight colour on the Mac).
   virtual bool initDefaultColors();
-  // The default colours again (fonts and metrics keep theirs).
-  bool resetToDefaults() { return initDefaultColors(); }
+  // The default colours again, without named colours (fonts and metrics keep theirs).
+  bool resetToDefaults() {
+    namedColors_.clear();
+    return initDefaultColors();
+  }
   void setColor(int32 index, const UColor& color);
 
-  // Standard elements.
+  // Colours a skin names outside the table. lookupColor finds the first of the name
+  // (compared in the default case mode) and leaves the output alone when there is none.
+  virtual bool lookupColor(const char* name, UColor& out) const;
+  void setNamedColor(const char* name, const UColor& color);
+  // The named colour, else built-in colour standardIndex / the scheme colour colorIndex /
+  // the colour 0xRRGGBB.
+  void getNamedColor(const char* name, int32 standardIndex, UColor& out) const;
+  void getNamedSchemeColor(const char* name, int32 colorIndex, UColor& out) const;
+  void getNamedColorRGB(const char* name, int32 rgb, UColor& out) const;
+  // Removes every named colour.
+  void clearNamedColors() { namedColors_.clear(); }
+
+  // Standard elements. drawElement maps an element kind (see Element; the frame styles of
+  // frame views) onto the operations below; param is a title for the titled kinds, null for
+  // none. Any other kind draws nothing. Always true.
+  virtual bool drawElement(UDrawDevice& device, const URect& r, int32 kind, const char* param);
+  // Two-pixel sunken frame; with the notch a square of side "scrollbarwidth" is left out at
+  // the bottom-right corner.
+  virtual void drawSunkenFrame(UDrawDevice& device, const URect& r, bool notch);
+  virtual void drawDialogFrame(UDrawDevice& device, const URect& r, const char* title);
+  virtual void drawGroupFrame(UDrawDevice& device, const URect& r, const char* title);
+  virtual void drawButton(UDrawDevice& device, const URect& r, const char* title);
+  virtual void drawPressedButton(UDrawDevice& device, const URect& r, const char* title,
+                                 bool highlighted);
+  virtual void drawButtonBevel(UDrawDevice& device, const URect& r, bool sunken);
+  virtual void drawDataField(UDrawDevice& device, const URect& r);
+  virtual void drawSunkenPanel(UDrawDevice& device, const URect& r);
+  virtual void drawRaisedPanel(UDrawDevice& device, const URect& r);
+  virtual void drawFlatButton(UDrawDevice& device, const URect& r);
+  // The pane frame under tabs above (top true) or below.
+  virtual void drawPlainDialogFrame(UDrawDevice& device, const URect& r, bool top);
+  virtual void drawTopTab(UDrawDevice& device, const URect& r, bool front, int32 ignored);
+  virtual void drawBottomTab(UDrawDevice& device, const URect& r, bool front, int32 ignored);
+  // An etched line; the two-argument form is vertical when the rect is narrower than high.
   virtual void drawSeparator(UDrawDevice& device, const URect& r, bool vertical);
-  virtual void drawSunkenFrame(UDrawDevice& device, const URect& r, bool corner);
-  virtual void drawGroupFrame(UDrawDevice& device, const URect& r, const char* caption);
+  void drawSeparator(UDrawDevice& device, const URect& r) {
+    drawSeparator(device, r, r.getWidth() < r.getHeight());
+  }
+  virtual void drawDataFieldBorder(UDrawDevice& device, const URect& r, bool openTop);
+  // A horizontal bar filled to the fraction of the rect's right coordinate; below 0 an empty
+  // window-coloured rect without the text.
+  virtual void drawValueBar(UDrawDevice& device, const URect& r, float fraction, const char* text);
+  virtual void drawValueBarWith(UDrawDevice& device, const URect& r, float fraction,
+                                const char* text, const UBrush& brush, const UFont& font);
+  virtual void drawRaisedBevel(UDrawDevice& device, const URect& r, bool ignored);
+  // An 8 by 8 three-dimensional triangle; its apex at the bottom when down.
+  virtual void drawSortMarker(UDrawDevice& device, const URect& r, bool down);
+  // One-pixel bevel in the frame colours.
+  void drawBevel(UDrawDevice& device, const URect& r, bool raised);
+  static void drawCheckMark(UDrawDevice& device, const URect& r, const UColor& color);
+  static void drawCross(UDrawDevice& device, const URect& r, const UColor& color);
+  // A data field of size by size centred in the rect, crossed or not.
+  void drawCrossBox(UDrawDevice& device, const URect& r, bool crossed, const UColor& color,
+                    int32 size);
+  // A native frame control of the platform (type and state as the Windows frame-control
+  // numbers), keyed on white; on the Mac a check mark of the rect's size.
+  static void drawFrameControl(UDrawDevice& device, const URect& r, int32 type, int32 state);
   // A control of a kind for a view; null while no control classes are registered.
   virtual UView* createControl(int32 kind, const URect& frame, int32 orientation, CmObject* value,
                                const char* title);
@@ -77,4 +164,9 @@ private:
   UBrush brushes_[kColorCount];
   UFont fonts_[kFontCount];
   int32 metrics_[kMetricCount];
+  struct NamedColor {
+    FString name;
+    UColor color;
+  };
+  std::vector<NamedColor> namedColors_;
 };

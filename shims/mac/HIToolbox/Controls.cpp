@@ -1,6 +1,7 @@
 // The stand-in's controls (Controls.h): plain panes the framework draws over, scroll bars
 // and edit text fields that draw themselves, and the theme's push buttons.
 #include "HIToolbox/Controls.h"
+#include "HIToolbox/HITheme.h"
 #include "HIToolbox/HIInternal.h"
 #include "HIToolbox/MacTextEditor.h"
 #include "HIToolbox/Scrap.h"
@@ -1202,6 +1203,7 @@ OSStatus GetThemeTextColor(ThemeTextColor color, SInt16, bool, RGBColor* outColo
 OSStatus HIThemeDrawButton(const HIRect* bounds, const HIThemeButtonDrawInfo* info,
                            CGContextRef context, HIThemeOrientation, HIRect* outLabelRect) {
   if (!bounds || !info || !context) return paramErr;
+  if (info->kind == kThemeSmallBevelButton) return QxmDrawThemeBevelButton(bounds, info, context);
   gHaveButton = true;
   gLastButton = *bounds;
   gLastInfo = *info;

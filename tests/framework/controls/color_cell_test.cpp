@@ -193,12 +193,22 @@ TEST_F(ColorCellTest, TheArrayLaysOutTwoRowsOfFrames) {
   }
 }
 
-// Each frame draws its border around its cell: the frame's edge in the scheme's frame
-// colour, the cell's colour two pixels in.
+// Each frame draws its border around its cell (a group frame of the scheme), the cell's
+// colour two pixels in. Windows: the dark frame on the outer line, the light one a pixel to
+// the right and below it. Mac: the theme's group box, a pixel in from the left and top.
 TEST_F(ColorCellTest, TheArrayDrawsAFrameAroundEachCell) {
-  const uint32 frameColour =
+#ifdef _WIN32
+  const uint32 dark =
       static_cast<uint32>(UScheme::getCurrent()->getPen(8).getColor().getRGB()) & 0xFFFFFF;
-  ASSERT_NE(frameColour, 0xFFFFFFu);
+  const uint32 light =
+      static_cast<uint32>(UScheme::getCurrent()->getPen(7).getColor().getRGB()) & 0xFFFFFF;
+  constexpr int32 in = 0;
+#else
+  // The theme group box's edge.
+  const uint32 dark = 0xA8A8A8, light = 0xA8A8A8;
+  constexpr int32 in = 1;
+#endif
+  ASSERT_NE(dark, 0xFFFFFFu);
   // 264 wide: cells 2 x 264 / 33 = 16 wide, rows 20 high.
   window->addView(new UColorCellArray(URect(0, 0, 264, 40), nullptr));
   window->paint();
@@ -210,12 +220,12 @@ TEST_F(ColorCellTest, TheArrayDrawsAFrameAroundEachCell) {
     uint32 colour;
   };
   const Case cases[] = {
-      {"top-left of the first frame", 0, 0, frameColour},
-      {"bottom-right of the first frame", 15, 19, frameColour},
+      {"top-left of the first frame", in, in, dark},
+      {"bottom-right of the first frame", 15, 19, light},
       {"inside the first frame", 2, 2, standard(0)},
-      {"top-left of the fifth frame", 64, 0, frameColour},
+      {"top-left of the fifth frame", 64 + in, in, dark},
       {"inside the fifth frame", 66, 2, standard(4)},
-      {"top-left of the last frame", 256, 20, frameColour},
+      {"top-left of the last frame", 256 + in, 20 + in, dark},
       {"inside the last frame", 258, 22, standard(32)},
   };
   for (const Case& c : cases) {

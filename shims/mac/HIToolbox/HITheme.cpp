@@ -1,0 +1,138 @@
+#include "HIToolbox/HITheme.h"
+
+namespace {
+QxmThemeElement gLast{};
+bool gHaveLast = false;
+
+void record(uint32_t call, const HIRect& r, uint32_t kind, uint32_t state, uint32_t value) {
+  gLast = QxmThemeElement{call, r, kind, state, value};
+  gHaveLast = true;
+}
+
+void setFill(CGContextRef c, uint32_t rgb) {
+  CGContextSetRGBFillColor(c, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                           (rgb & 0xFF) / 255.0, 1.0);
+}
+void setStroke(CGContextRef c, uint32_t rgb) {
+  CGContextSetRGBStrokeColor(c, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                             (rgb & 0xFF) / 255.0, 1.0);
+}
+
+// A one-pixel frame on the pixel grid just inside the rectangle.
+void frame(CGContextRef c, CGFloat x, CGFloat y, CGFloat w, CGFloat h, uint32_t rgb) {
+  if (w <= 0 || h <= 0) return;
+  if (w < 2 || h < 2) {
+    setFill(c, rgb);
+    CGContextFillRect(c, CGRectMake(x, y, w, h));
+    return;
+  }
+  setStroke(c, rgb);
+  CGContextSetLineWidth(c, 1.0);
+  CGContextStrokeRect(c, CGRectMake(x + 0.5, y + 0.5, w - 1.0, h - 1.0));
+}
+
+// A filled, framed face.
+void face(CGContextRef c, const HIRect& r, uint32_t fill, uint32_t edge) {
+  if (r.size.width <= 0 || r.size.height <= 0) return;
+  setFill(c, fill);
+  CGContextFillRect(c, r);
+  frame(c, r.origin.x, r.origin.y, r.size.width, r.size.height, edge);
+}
+
+bool begin(const HIRect* rect, const void* info, CGContextRef context) {
+  if (!rect || !info || !context) return false;
+  CGContextSaveGState(context);
+  CGContextSetShouldAntialias(context, false);
+  return true;
+}
+} // namespace
+
+OSStatus HIThemeDrawFrame(const HIRect* rect, const HIThemeFrameDrawInfo* info,
+                          CGContextRef context, HIThemeOrientation) {
+  if (!begin(rect, info, context)) return paramErr;
+  record(kCallFrame, *rect, info->kind, info->state, 0);
+  const uint32_t edge = info->state == kThemeStateInactive           ? 0xBEBEBE
+                        : info->kind == kHIThemeFrameTextFieldSquare ? 0x6E6E6E
+                                                                     : 0x8C8C8C;
+  frame(context, rect->origin.x - 1, rect->origin.y - 1, rect->size.width + 2,
+        rect->size.height + 2, edge);
+  CGContextRestoreGState(context);
+  return noErr;
+}
+
+OSStatus HIThemeDrawGroupBox(const HIRect* rect, const HIThemeGroupBoxDrawInfo* info,
+                             CGContextRef context, HIThemeOrientation) {
+  if (!begin(rect, info, context)) return paramErr;
+  record(kCallGroupBox, *rect, info->kind, info->state, 0);
+  face(context, *rect, 0xE6E6E6, 0xA8A8A8);
+  CGContextRestoreGState(context);
+  return noErr;
+}
+
+OSStatus HIThemeDrawTabPane(const HIRect* rect, const HIThemeTabPaneDrawInfo* info,
+                            CGContextRef context, HIThemeOrientation) {
+  if (!begin(rect, info, context)) return paramErr;
+  record(kCallTabPane, *rect, info->direction, info->state, 0);
+  face(context, *rect, 0xE4E4E4, 0x9A9A9A);
+  CGContextRestoreGState(context);
+  return noErr;
+}
+
+OSStatus HIThemeDrawTab(const HIRect* rect, const HIThemeTabDrawInfo* info, CGContextRef context,
+                        HIThemeOrientation, HIRect* outLabelRect) {
+  if (!begin(rect, info, context)) return paramErr;
+  record(kCallTab, *rect, info->direction, info->style, info->adornment);
+  if (outLabelRect)
+    *outLabelRect = CGRectMake(rect->origin.x + 2, rect->origin.y + 2, rect->size.width - 4,
+                               rect->size.height - 4);
+  uint32_t fill = 0xF0F0F0, edge = 0x404040;
+  switch (info->style) {
+    case kThemeTabFront: fill = 0x5A9AE0; break;
+    case kThemeTabFrontInactive:
+      fill = 0xD8D8D8;
+      edge = 0xA0A0A0;
+      break;
+    case kThemeTabNonFrontInactive:
+      fill = 0xF4F4F4;
+      edge = 0xA0A0A0;
+      break;
+    default: break;
+  }
+  face(context, *rect, fill, edge);
+  CGContextRestoreGState(context);
+  return noErr;
+}
+
+OSStatus HIThemeDrawSeparator(const HIRect* rect, const HIThemeSeparatorDrawInfo* info,
+                              CGContextRef context, HIThemeOrientation) {
+  if (!begin(rect, info, context)) return paramErr;
+  record(kCallSeparator, *rect, 0, info->state, 0);
+  setFill(context, info->state == kThemeStateInactive ? 0xD0D0D0 : 0xA0A0A0);
+  const HIRect& r = *rect;
+  if (r.size.width > 0 && r.size.height > 0) {
+    if (r.size.width >= r.size.height)
+      CGContextFillRect(context, CGRectMake(r.origin.x, r.origin.y, r.size.width, 1));
+    else
+      CGContextFillRect(context, CGRectMake(r.origin.x, r.origin.y, 1, r.size.height));
+  }
+  CGContextRestoreGState(context);
+  return noErr;
+}
+
+OSStatus QxmDrawThemeBevelButton(const HIRect* rect, const HIThemeButtonDrawInfo* info,
+                                 CGContextRef context) {
+  if (!begin(rect, info, context)) return paramErr;
+  record(kCallBevelButton, *rect, info->kind, info->state, info->value);
+  if (info->state == kThemeStateInactive)
+    face(context, *rect, 0xF8F8F8, 0xA0A0A0);
+  else
+    face(context, *rect, info->value == kThemeButtonOn ? 0xB4B4B4 : 0xF0F0F0, 0x707070);
+  CGContextRestoreGState(context);
+  return noErr;
+}
+
+bool QxmLastThemeElement(QxmThemeElement* out) {
+  if (!gHaveLast) return false;
+  if (out) *out = gLast;
+  return true;
+}

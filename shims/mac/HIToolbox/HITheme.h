@@ -1,0 +1,113 @@
+// Stand-in for the HITheme calls that draw the standard Appearance elements: frames of text
+// fields and list boxes, group boxes, tab panes, tabs and separators (the buttons, bevel
+// buttons among them, are drawn by HIThemeDrawButton of Controls.h). The stand-in draws
+// plainly with Quartz on the pixel grid of the rectangle it is given (context
+// coordinates): one-pixel frames in fixed greys, fills in fixed light greys, and the front
+// tab in a fixed blue. Every call records what it drew for the tests (QxmLastThemeElement).
+#pragma once
+#include "HIToolbox/Controls.h"
+
+typedef uint32_t ThemeFrameKind;
+constexpr ThemeFrameKind kHIThemeFrameTextFieldSquare = 0;
+constexpr ThemeFrameKind kHIThemeFrameListBox = 1;
+struct HIThemeFrameDrawInfo {
+  uint32_t version;
+  ThemeFrameKind kind;
+  ThemeDrawState state;
+  bool isFocused;
+};
+
+typedef uint32_t HIThemeGroupBoxKind;
+constexpr HIThemeGroupBoxKind kHIThemeGroupBoxKindPrimary = 0;
+struct HIThemeGroupBoxDrawInfo {
+  uint32_t version;
+  ThemeDrawState state;
+  HIThemeGroupBoxKind kind;
+};
+
+typedef uint16_t ThemeTabDirection;
+typedef uint16_t HIThemeTabSize;
+constexpr ThemeTabDirection kThemeTabNorth = 0;
+constexpr ThemeTabDirection kThemeTabSouth = 1;
+struct HIThemeTabPaneDrawInfo {
+  uint32_t version;
+  ThemeDrawState state;
+  ThemeTabDirection direction;
+  HIThemeTabSize size;
+  uint32_t kind;
+  uint32_t adornment;
+};
+
+typedef uint16_t ThemeTabStyle;
+constexpr ThemeTabStyle kThemeTabNonFront = 0;
+constexpr ThemeTabStyle kThemeTabNonFrontInactive = 2;
+constexpr ThemeTabStyle kThemeTabFront = 3;
+constexpr ThemeTabStyle kThemeTabFrontInactive = 4;
+typedef uint32_t HIThemeTabAdornment;
+constexpr HIThemeTabAdornment kHIThemeTabAdornmentLeadingSeparator = 0x08;
+constexpr HIThemeTabAdornment kHIThemeTabAdornmentTrailingSeparator = 0x10;
+typedef uint32_t HIThemeTabPosition;
+constexpr HIThemeTabPosition kHIThemeTabPositionFirst = 0;
+constexpr HIThemeTabPosition kHIThemeTabPositionMiddle = 1;
+constexpr HIThemeTabPosition kHIThemeTabPositionLast = 2;
+constexpr HIThemeTabPosition kHIThemeTabPositionOnly = 3;
+struct HIThemeTabDrawInfo {
+  uint32_t version;
+  ThemeTabStyle style;
+  ThemeTabDirection direction;
+  HIThemeTabSize size;
+  HIThemeTabAdornment adornment;
+  uint32_t kind;
+  HIThemeTabPosition position;
+};
+
+struct HIThemeSeparatorDrawInfo {
+  uint32_t version;
+  ThemeDrawState state;
+};
+
+// The small bevel button kind of HIThemeDrawButton: a face 0xF0F0F0 (off) or 0xB4B4B4 (on)
+// framed 0x707070 on the rectangle's edges; inactive 0xF8F8F8 framed 0xA0A0A0.
+constexpr ThemeButtonKind kThemeSmallBevelButton = 8;
+
+// A frame one pixel outside the rectangle: 0x6E6E6E for a text field, 0x8C8C8C for a list
+// box, 0xBEBEBE for either when inactive. Nothing inside is drawn.
+OSStatus HIThemeDrawFrame(const HIRect* rect, const HIThemeFrameDrawInfo* info,
+                          CGContextRef context, HIThemeOrientation orientation);
+// A fill 0xE6E6E6 framed 0xA8A8A8 on the rectangle's edges.
+OSStatus HIThemeDrawGroupBox(const HIRect* rect, const HIThemeGroupBoxDrawInfo* info,
+                             CGContextRef context, HIThemeOrientation orientation);
+// A fill 0xE4E4E4 framed 0x9A9A9A on the rectangle's edges.
+OSStatus HIThemeDrawTabPane(const HIRect* rect, const HIThemeTabPaneDrawInfo* info,
+                            CGContextRef context, HIThemeOrientation orientation);
+// A tab filling the rectangle framed 0x404040: front 0x5A9AE0, non-front 0xF0F0F0, front
+// inactive 0xD8D8D8, non-front inactive 0xF4F4F4 (inactive ones framed 0xA0A0A0). The
+// label rectangle, when asked for, is the rectangle inset by 2.
+OSStatus HIThemeDrawTab(const HIRect* rect, const HIThemeTabDrawInfo* info, CGContextRef context,
+                        HIThemeOrientation orientation, HIRect* outLabelRect);
+// A line 0xA0A0A0 (0xD0D0D0 inactive) along the top row of a rectangle at least as wide as
+// high, else along its left column.
+OSStatus HIThemeDrawSeparator(const HIRect* rect, const HIThemeSeparatorDrawInfo* info,
+                              CGContextRef context, HIThemeOrientation orientation);
+
+// The last element drawn (for tests): which call, its rectangle and its kind, state or
+// style; false when none was drawn.
+enum QxmThemeCall : uint32_t {
+  kCallFrame = 1,
+  kCallGroupBox,
+  kCallTabPane,
+  kCallTab,
+  kCallSeparator,
+  kCallBevelButton
+};
+struct QxmThemeElement {
+  uint32_t call;
+  HIRect rect;
+  uint32_t kind;
+  uint32_t state;
+  uint32_t value;
+};
+bool QxmLastThemeElement(QxmThemeElement* out);
+// Draws a small bevel button (HIThemeDrawButton hands these to it).
+OSStatus QxmDrawThemeBevelButton(const HIRect* rect, const HIThemeButtonDrawInfo* info,
+                                 CGContextRef context);

@@ -1,0 +1,173 @@
+// The desktop as a window (its planes are its subviews, messages go round all windows) and
+// its searches by controller, model, model list, state name and controller class.
+#include "CmArray.h"
+#include "FMessage.h"
+#include "IController.h"
+#include "UDesktop.h"
+#include "ViewTestSupport.h"
+#include <gtest/gtest.h>
+
+namespace {
+// A document of a model: answers the model comparison for its own model, alone or in a
+// list, and counts the other messages it gets.
+class ModelWindow : public UWindow {
+public:
+  ModelWindow(const char* title, CmObject* owned)
+      : UWindow(URect(0, 0, 100, 100), title), model(owned) {}
+  int32 handleMessage(FMessage& message) override {
+    if (message.isMessage("ModelCompare")) {
+      if (CmObject* one = message.getObject("Model")) return one == model ? 1 : 0;
+      auto* list =
+          static_cast<CmContainer*>(CmObjectCast("CmContainer", message.getObject("Models")));
+      return list && model && list->containsObject(model) ? 1 : 0;
+    }
+    ++others;
+    return UWindow::handleMessage(message);
+  }
+  CmObject* model;
+  int32 others = 0;
+};
+
+// A main view of a class of its own, to find a window by its first subview.
+class EditorView : public UView {
+public:
+  EditorView() : UView(URect(0, 0, 10, 10), "editor") {}
+  bool isTypeOf(const char* name) const override {
+    return CmSameClassName(name, "UEditorView") || UView::isTypeOf(name);
+  }
+};
+
+class Controller : public IController {
+public:
+  explicit Controller(CmObject* answered) : object(answered) {}
+  CmObject* getObject() override { return object; }
+  UValue* getValue(const char*) override { return nullptr; }
+  CmObject* object;
+};
+
+// An object of a class of its own, as a controller's object.
+class Document : public CmObject {
+public:
+  bool isTypeOf(const char* name) const override {
+    return CmSameClassName(name, "UDocument") || CmObject::isTypeOf(name);
+  }
+};
+
+class DesktopSearchTest : public ViewTest {
+protected:
+  void TearDown() override {
+    for (UWindow* w : made) {
+      UDesktop::get().removeWindow(w);
+      w->dropReference();
+    }
+    ViewTest::TearDown();
+  }
+  ModelWindow* make(const char* title, CmObject* model, int32 plane = -1) {
+    auto* w = new ModelWindow(title, model);
+    made.push_back(w);
+    UDesktop::get().addWindow(w, plane);
+    return w;
+  }
+  std::vector<UWindow*> made;
+  CmObject modelA, modelB, modelC;
+};
+
+TEST_F(DesktopSearchTest, TheDesktopIsAWindowWhosePlanesAreItsSubviews) {
+  UDesktop& d = UDesktop::get();
+  EXPECT_TRUE(d.isTypeOf("UDesktop"));
+  EXPECT_TRUE(d.isTypeOf("UWindow"));
+  EXPECT_STREQ(d.getClassName(), "UDesktop");
+  ASSERT_EQ(d.countSubviews(), UDesktop::kPlaneCount);
+  for (int32 i = 0; i < UDesktop::kPlaneCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(d.getSubview(i), d.getPlane(i));
+    EXPECT_TRUE(d.getSubview(i)->isTypeOf("UWindowPlane"));
+  }
+  // The desktop never closes and has no native window.
+  EXPECT_FALSE(d.close());
+  EXPECT_EQ(d.getNativeHandle(), nullptr);
+  URect desk;
+  UDesktop::getDesktopRect(desk);
+  d.syncFrameFromNative();
+  EXPECT_EQ(d.getFrame().getWidth(), desk.getWidth());
+  EXPECT_EQ(d.getFrame().getHeight(), desk.getHeight());
+}
+
+TEST_F(DesktopSearchTest, AMessageToTheDesktopGoesToEveryWindowOfEveryPlane) {
+  ModelWindow* popup = make("popup", nullptr, UDesktop::kPopupPlane);
+  ModelWindow* modal = make("modal", nullptr, UDesktop::kModalPlane);
+  ModelWindow* doc = make("doc", nullptr);
+  FMessage ping("Ping");
+  EXPECT_EQ(UDesktop::get().handleMessage(ping), 1);
+  EXPECT_EQ(popup->others, 1);
+  EXPECT_EQ(modal->others, 1);
+  EXPECT_EQ(doc->others, 1);
+}
+
+TEST_F(DesktopSearchTest, SearchesByModelControllerStateNameAndControllerClass) {
+  UDesktop& d = UDesktop::get();
+  ModelWindow* a = make("a", &modelA);
+  ModelWindow* b = make("b", &modelB, UDesktop::kPanelPlane);
+  ModelWindow* a2 = make("a2", &modelA);
+  a2->addView(new EditorView);
+  a->setStateName("Editor");
+  a2->setStateName("Editor");
+  Document document;
+  Controller withDocument(&document), plain(&modelC);
+  a->setController(&withDocument);
+  b->setController(&plain);
+
+  CmArray listAB, listC;
+  listAB.add(&modelB);
+  listAB.add(&modelA);
+  listC.add(&modelC);
+
+  struct Case {
+    const char* name;
+    UWindow* found;
+    UWindow* expected;
+  };
+  const Case cases[] = {
+      // Plane 2 comes before plane 4; within plane 4 the later window is in front.
+      {"model A: the front window of plane 4", d.findWindowForModel(nullptr, &modelA), a2},
+      {"model B: the panel", d.findWindowForModel(nullptr, &modelB), b},
+      {"a model nobody has", d.findWindowForModel(nullptr, &modelC), nullptr},
+      {"class of the first subview, no model", d.findWindowForModel("UEditorView", nullptr), a2},
+      {"class and model together", d.findWindowForModel("UEditorView", &modelB), nullptr},
+      {"no class, no model: the first window", d.findWindowForModel(nullptr, nullptr), b},
+      {"a list holding A and B: the panel first", d.findWindowForModels(nullptr, &listAB), b},
+      {"a list of a model nobody has", d.findWindowForModels(nullptr, &listC), nullptr},
+      {"by controller", d.findWindowByController(&withDocument), a},
+      {"by a controller no window has", d.findWindowByController(nullptr), nullptr},
+      {"state name alone", d.findWindowByStateName("Editor"), a2},
+      {"state name and model", d.findWindowByStateName("Editor", &modelA), a2},
+      {"state name and another model", d.findWindowByStateName("Editor", &modelB), nullptr},
+      {"unknown state name", d.findWindowByStateName("Viewer"), nullptr},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(k.found, k.expected);
+  }
+
+  std::vector<UWindow*> out;
+  d.collectWindowsForModel(nullptr, out, &modelA);
+  EXPECT_EQ(out, (std::vector<UWindow*>{a2, a}));
+  out.clear();
+  d.collectWindowsForModel(nullptr, out, nullptr);
+  EXPECT_TRUE(out.empty());
+  out.clear();
+  d.collectWindowsForModels(nullptr, out, &listAB);
+  EXPECT_EQ(out, (std::vector<UWindow*>{b, a2, a}));
+  out.clear();
+  d.collectWindowsForModels("UEditorView", out, &listAB);
+  EXPECT_EQ(out, (std::vector<UWindow*>{a2}));
+  out.clear();
+  d.collectWindowsByControllerClass(out, "UDocument");
+  EXPECT_EQ(out, (std::vector<UWindow*>{a}));
+  out.clear();
+  d.collectWindowsByControllerClass(out, nullptr);
+  EXPECT_EQ(out, (std::vector<UWindow*>{b, a}));
+  a->setController(nullptr);
+  b->setController(nullptr);
+}
+} // namespace
