@@ -65,7 +65,8 @@ bool sameName(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 bool sameIgnoringCase(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+    if (std::tolower(static_cast<unsigned char>(*a)) !=
+        std::tolower(static_cast<unsigned char>(*b)))
       return false;
   return *a == *b;
 }
@@ -166,8 +167,8 @@ bool GApplication::finishStartup() {
     if (g->getInt("Startup Action", v)) startupAction_ = v;
     if (g->getInt("Usage Profile", v)) setUsageProfiling(v != 0);
     // Only a recent-document list is ever built from what is stored under the key.
-    if (auto* stored = static_cast<GRecentDocumentPaths*>(
-            g->getObject(kRecentKey, "GRecentDocumentPaths"))) {
+    if (auto* stored =
+            static_cast<GRecentDocumentPaths*>(g->getObject(kRecentKey, "GRecentDocumentPaths"))) {
       recent_->removeAll();
       for (int32 i = stored->count() - 1; i >= 0; --i) recent_->add(stored->at(i));
     }
@@ -307,8 +308,8 @@ int32 GApplication::performCommand(const char* category, const char* name, bool 
     }
     if (sameName(name, "Revert")) {
       if (query || !front || !front->getPath()) return front && front->getPath() ? 1 : -1;
-      if (UAlert::show(appText("Revert to the previously saved version?"), appText("Revert"), appText("Cancel"),
-                       nullptr) != 1)
+      if (UAlert::show(appText("Revert to the previously saved version?"), appText("Revert"),
+                       appText("Cancel"), nullptr) != 1)
         return -1;
       FNPath path(*front->getPath());
       front->addReference();

@@ -16,8 +16,9 @@ UValue* valueForKind(int32 kind, const char* name) {
   switch (kind) {
     case GPreferenceValue::kCheckBox:
     case GPreferenceValue::kSchemeCheckBox: return new (std::nothrow) UValue;
-    case GPreferenceValue::kText:
-    case GPreferenceValue::kPassword: return new (std::nothrow) UStringValue(name);
+    case GPreferenceValue::kText: return new (std::nothrow) UStringValue(name);
+    // A password starts empty: its name would be a password everybody knows.
+    case GPreferenceValue::kPassword: return new (std::nothrow) UStringValue("");
     default: return new (std::nothrow) UIntValue(0, 1000);
   }
 }

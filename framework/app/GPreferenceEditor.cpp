@@ -30,15 +30,15 @@ const char* editorText(const char* english) {
 constexpr uint32 kPreferenceEditorStyle = 0x430F3;
 
 void collectEditorRows(GPreferenceManager::Entry& entry, int32 depth, const FString& path,
-             std::vector<GPreferenceEditor::Row>& rows) {
+                       std::vector<GPreferenceEditor::Row>& rows) {
   for (int32 i = 0; i < entry.countChildren(); ++i) {
     GPreferenceManager::Entry* child = entry.childAt(i);
     // The path text leaves out the root's name.
     FString childPath(path);
     if (depth > 0) childPath += "-";
     childPath += child->getName();
-    const bool row = child->countChildren() > 0 ||
-                     (child->getFlags() & GPreferenceManager::kHasChildren) != 0;
+    const bool row =
+        child->countChildren() > 0 || (child->getFlags() & GPreferenceManager::kHasChildren) != 0;
     if (row) rows.push_back({child, depth + 1, childPath});
     collectEditorRows(*child, depth + 1, childPath, rows);
   }
@@ -174,8 +174,8 @@ void GPreferenceEditor::forEachPreference(void (*f)(GPreference*)) {
     if (GPreference* p = row.entry->getPreference()) f(p);
     for (int32 i = 0; i < row.entry->countChildren(); ++i) {
       GPreferenceManager::Entry* child = row.entry->childAt(i);
-      const bool isRow = child->countChildren() > 0 ||
-                         (child->getFlags() & GPreferenceManager::kHasChildren) != 0;
+      const bool isRow =
+          child->countChildren() > 0 || (child->getFlags() & GPreferenceManager::kHasChildren) != 0;
       if (!isRow && child->getPreference()) f(child->getPreference());
     }
   }
@@ -183,8 +183,8 @@ void GPreferenceEditor::forEachPreference(void (*f)(GPreference*)) {
   GPreferenceManager::Entry& root = manager_.getRoot();
   for (int32 i = 0; i < root.countChildren(); ++i) {
     GPreferenceManager::Entry* child = root.childAt(i);
-    const bool isRow = child->countChildren() > 0 ||
-                       (child->getFlags() & GPreferenceManager::kHasChildren) != 0;
+    const bool isRow =
+        child->countChildren() > 0 || (child->getFlags() & GPreferenceManager::kHasChildren) != 0;
     if (!isRow && child->getPreference()) f(child->getPreference());
   }
 }
@@ -224,8 +224,8 @@ UView* GPreferenceEditor::pageOf(GPreferenceManager::Entry* entry) {
   UView* page = createPage(entry);
   if (!page) {
     const int32 m = metric(kMetricMargin);
-    page = new (std::nothrow)
-        ULabel(URect(m, m, pageFrame_->getWidth() - m, m + 20), editorText("Select an entry..."), 17, 0);
+    page = new (std::nothrow) ULabel(URect(m, m, pageFrame_->getWidth() - m, m + 20),
+                                     editorText("Select an entry..."), 17, 0);
   }
   pages_.emplace_back(entry, page);
   return page;
@@ -285,6 +285,24 @@ UView* GPreferenceEditor::createEditView(GPreference* preference, const URect& a
   URect r = area;
   const int32 width = r.getWidth();
   UView* view = nullptr;
+  const int32 h = r.getHeight();
+  // A field with the preference's name as its label at the left.
+  auto labelled = [&](int32 labelWidth, UView* field) -> UView* {
+    if (!field) return nullptr;
+    auto* box = new (std::nothrow) UView(r, name);
+    auto* label = new (std::nothrow) ULabel(URect(0, 0, labelWidth, h), name, ULabel::kLeft, 0);
+    if (!box || !label) {
+      if (box) box->dropReference();
+      if (label) label->dropReference();
+      field->dropReference();
+      return nullptr;
+    }
+    box->addView(label);
+    box->addView(field);
+    return box;
+  };
+  const URect fieldFrame(2 * W, 0, width, h);
+  const URect boxFrame(W, 0, width, h);
   switch (p->getKind()) {
     case GPreferenceValue::kCheckBox:
     case GPreferenceValue::kSchemeCheckBox:
@@ -292,18 +310,20 @@ UView* GPreferenceEditor::createEditView(GPreference* preference, const URect& a
       view = new (std::nothrow) UCheckBox(r, edit, name);
       break;
     case GPreferenceValue::kText:
-      view = new (std::nothrow) UTextEdit(r, UTextEdit::kBorder, edit, name, width - 2 * W);
+      view = labelled(
+          2 * W, new (std::nothrow) UTextEdit(fieldFrame, UTextEdit::kBorder, edit, nullptr, -1));
       break;
     case GPreferenceValue::kPassword:
-      view = new (std::nothrow) UPasswordDisplay(r, UTextEdit::kBorder, edit, name, width - 2 * W);
+      view = labelled(2 * W, new (std::nothrow) UPasswordDisplay(fieldFrame, UTextEdit::kBorder,
+                                                                 edit, nullptr, -1));
       break;
     case GPreferenceValue::kOptionMenu:
-      view = new (std::nothrow) UOptionMenu(r, 0x1001, edit, name, width - 2 * W);
+      view = labelled(2 * W, new (std::nothrow) UOptionMenu(fieldFrame, 0x1001, edit, nullptr, -1));
       break;
     case GPreferenceValue::kValueBox:
     case GPreferenceValue::kSlider:
     case GPreferenceValue::kFramedSlider:
-      view = new (std::nothrow) UValueBox(r, 1, edit, name, width - W);
+      view = labelled(W, new (std::nothrow) UValueBox(boxFrame, 1, edit, nullptr, -1));
       break;
     default: break;
   }

@@ -313,9 +313,9 @@ TEST_F(DocumentApplicationTest, TheFileMenuGetsThePreferenceItemsAfterRevert) {
   NoteApplication app;
   UMenuBar* bar = app.createMenuBar();
   ASSERT_NE(bar, nullptr);
-  const char* expected[] = {"New",  "Open...", "Close",          "-",
-                            "Save", "Save As...", "Revert",      "-",
-                            "Preferences...", "Key Commands...", "-", "Quit"};
+  const char* expected[] = {
+      "New", "Open...",        "Close",           "-", "Save", "Save As...", "Revert",
+      "-",   "Preferences...", "Key Commands...", "-", "Quit"};
   UMenu* file = app.getFileMenu();
   ASSERT_EQ(file->countItems(), 12);
   for (int32 i = 0; i < 12; ++i) {
@@ -384,8 +384,8 @@ TEST_F(DocumentApplicationTest, EditorRowsAreGroupsAndStandalonePreferencesWithT
   const char* editing[] = {"Editing", nullptr};
   ASSERT_TRUE(manager.addPreference(
       new GPreferenceValue(GPreferenceValue::kCheckBox, "Show Tips", nullptr), general, nullptr));
-  ASSERT_TRUE(manager.addPreference(
-      new GPreferenceValue(GPreferenceValue::kText, "Proxy", nullptr), network, nullptr));
+  ASSERT_TRUE(manager.addPreference(new GPreferenceValue(GPreferenceValue::kText, "Proxy", nullptr),
+                                    network, nullptr));
   ASSERT_TRUE(manager.addPreference(new GPreference("Colours"), editing, nullptr));
   std::vector<GPreferenceEditor::Row> rows;
   GPreferenceEditor::collectRows(manager.getRoot(), rows);
