@@ -130,6 +130,8 @@ GApplication::GApplication(int32 mode, const char* name) : UApplication(name), m
 }
 
 GApplication::~GApplication() {
+  UController::get().removeIdleHandler(this);
+  setDocumentTemplate(nullptr);
   for (int32 i = 0; i < documents_.count(); ++i) documents_.at(i)->dropReference();
   documents_.removeAll();
   for (int32 i = 0; i < recentMenus_.count(); ++i) recentMenus_.at(i)->dropReference();
@@ -140,6 +142,21 @@ GApplication::~GApplication() {
   recent_->dropReference();
   delete usage_;
   if (current_ == this) current_ = nullptr;
+}
+
+void GApplication::setAutoSave(bool on) {
+  if (on == autoSave_) return;
+  autoSave_ = on;
+  if (on)
+    UController::get().addIdleHandler(this);
+  else
+    UController::get().removeIdleHandler(this);
+}
+
+void GApplication::setDocumentTemplate(CmObject* object) {
+  if (object) object->addReference();
+  if (documentTemplate_) documentTemplate_->dropReference();
+  documentTemplate_ = object;
 }
 
 void GApplication::setUsageProfiling(bool on) { usage_->setUsageProfiling(on); }
@@ -321,7 +338,13 @@ int32 GApplication::performCommand(const char* category, const char* name, bool 
       return -1;
     }
     if (sameName(name, "Preferences")) {
-      if (!query) openPreferences(nullptr);
+      if (query) return 1;
+      // Asked again while the editor is open: it closes.
+      UWindow* modal = UController::get().getFrontModalWindow();
+      if (auto* editor = static_cast<UWindow*>(CmObjectCast("GPreferenceEditor", modal)))
+        editor->close();
+      else
+        openPreferences(nullptr);
       return 1;
     }
     if (sameName(name, "Key Commands")) return query ? -1 : 0; // waits for the key-command editor

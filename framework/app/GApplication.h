@@ -80,7 +80,9 @@ public:
   void updateRecentDocumentsMenus(UMenu* menu);
 
   // Settings.
-  void setAutoSave(bool on) { autoSave_ = on; }
+  // While on, the application is an idle receiver of the controller (no saving happens
+  // here; a program saves on the idle message).
+  void setAutoSave(bool on);
   bool isAutoSave() const { return autoSave_; }
   int32 getAutoSaveInterval() const { return autoSaveInterval_; }
   void setAutoSaveInterval(int32 ms) { autoSaveInterval_ = ms; }
@@ -93,6 +95,10 @@ public:
   UsageProfileList& getUsageProfiles() { return *usage_; }
   // The defaults group "GApplication" and the recent list written into the store.
   void storeSettings();
+
+  // An object held with one reference (null lets the old one go).
+  void setDocumentTemplate(CmObject* object);
+  CmObject* getDocumentTemplate() const { return documentTemplate_; }
 
   // The preference editor, open on the entry with the path text (empty: the last one).
   void openPreferences(const char* focusPath = nullptr);
@@ -119,4 +125,5 @@ private:
   int32 autoSaveInterval_ = 600000;
   int32 autoSaveFiles_ = 1;
   int32 startupAction_ = 0;
+  CmObject* documentTemplate_ = nullptr;
 };

@@ -10,6 +10,8 @@
 #include "UMenu.h"
 #include "UOptionMenu.h"
 #include "UScheme.h"
+#include "USlider.h"
+#include "UTextButton.h"
 #include "UTextDisplay.h"
 #include "UTextEdit.h"
 #include "UTranslator.h"
@@ -305,10 +307,17 @@ UView* GPreferenceEditor::createEditView(GPreference* preference, const URect& a
   const URect boxFrame(W, 0, width, h);
   switch (p->getKind()) {
     case GPreferenceValue::kCheckBox:
-    case GPreferenceValue::kSchemeCheckBox:
       r.bottom = r.top + std::max(metric(kMetricCheckBoxHeight), 16);
       view = new (std::nothrow) UCheckBox(r, edit, name);
       break;
+    case GPreferenceValue::kSchemeCheckBox: {
+      // The scheme's button over the value (a text button when the scheme makes none).
+      const URect b(r.left, r.top, r.left + metric(kMetricButtonWidth),
+                    r.top + metric(kMetricButtonHeight));
+      view = getScheme()->createControl(0, b, 1, edit, name);
+      if (!view) view = new (std::nothrow) UTextButton(b, 0, edit, name);
+      break;
+    }
     case GPreferenceValue::kText:
       view = labelled(
           2 * W, new (std::nothrow) UTextEdit(fieldFrame, UTextEdit::kBorder, edit, nullptr, -1));
@@ -321,13 +330,42 @@ UView* GPreferenceEditor::createEditView(GPreference* preference, const URect& a
       view = labelled(2 * W, new (std::nothrow) UOptionMenu(fieldFrame, 0x1001, edit, nullptr, -1));
       break;
     case GPreferenceValue::kValueBox:
-    case GPreferenceValue::kSlider:
-    case GPreferenceValue::kFramedSlider:
       view = labelled(W, new (std::nothrow) UValueBox(boxFrame, 1, edit, nullptr, -1));
       break;
+    case GPreferenceValue::kSlider: {
+      // "min", the slider, "max" and the name, left to right.
+      auto* box = new (std::nothrow) UView(r, name);
+      if (!box) break;
+      const int32 sliderWidth = 2 * W - 46;
+      box->addView(new ULabel(URect(0, 0, 20, h), "min", ULabel::kRight, 0));
+      box->addView(newSlider(URect(22, 0, 22 + sliderWidth, h), edit));
+      const int32 maxLeft = 22 + sliderWidth + 3;
+      box->addView(new ULabel(URect(maxLeft, 0, maxLeft + 20, h), "max", ULabel::kLeft, 0));
+      if (maxLeft + 30 < width)
+        box->addView(new ULabel(URect(maxLeft + 30, 0, width, h), name, ULabel::kLeft, 0));
+      view = box;
+      break;
+    }
+    case GPreferenceValue::kFramedSlider: {
+      // A frame titled with the name: the slider and below it the value's text.
+      const int32 m = metric(kMetricMargin);
+      auto* frame = new (std::nothrow) UFrame(
+          URect(r.left, r.top, r.left + 2 * W + 2 * m + 4, r.top + 2 * h + 3 * m + 16), 3, name);
+      if (!frame) break;
+      frame->addView(newSlider(URect(m, m + 12, m + 2 * W, m + 12 + h), edit));
+      frame->addView(new UTextDisplay(URect(m, 2 * m + 12 + h, m + 2 * W, 2 * m + 12 + 2 * h),
+                                      0x202, edit, nullptr, -1));
+      view = frame;
+      break;
+    }
     default: break;
   }
   return view;
+}
+
+UView* GPreferenceEditor::newSlider(const URect& frame, UValue* value) {
+  if (UView* made = getScheme()->createControl(5, frame, 0x408, value, nullptr)) return made;
+  return new (std::nothrow) USlider(frame, 0, value);
 }
 
 void GPreferenceEditor::applyAll() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 class ULabel;
+class UValue;
 
 class GPreferenceEditor : public UModalDialog {
 public:
@@ -71,6 +72,8 @@ public:
 private:
   class RowView;
   UView* createPage(GPreferenceManager::Entry* entry);
+  // A slider of the scheme's control factory (a plain one when it makes none).
+  UView* newSlider(const URect& frame, UValue* value);
   void forEachPreference(void (*f)(GPreference*));
 
   GPreferenceManager& manager_;

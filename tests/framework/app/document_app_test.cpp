@@ -67,6 +67,10 @@ std::string readText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+// The path as the file system writes it (separators of the platform).
+std::string native(const std::string& path) {
+  return FNPath(path.c_str(), FPath::kFile).getNativePath().text();
+}
 bool exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
@@ -238,7 +242,7 @@ TEST_F(DocumentApplicationTest, TheRecentListKeepsTheLastNineNewestFirst) {
   GRecentDocumentPaths recent;
   std::vector<std::string> names;
   for (int i = 0; i < 10; ++i) {
-    names.push_back(folder + "/doc" + std::to_string(i));
+    names.push_back(native(folder + "/doc" + std::to_string(i)));
     FNPath p(names.back().c_str(), FPath::kFile);
     EXPECT_TRUE(recent.add(&p));
   }
@@ -281,7 +285,7 @@ TEST_F(DocumentApplicationTest, TheRecentMenuNumbersItsEntriesAndOpensTheChosenO
   ASSERT_NE(bar, nullptr);
   std::vector<std::string> paths;
   for (int i = 0; i < 10; ++i) {
-    paths.push_back(file(("n" + std::to_string(i) + ".note").c_str()));
+    paths.push_back(native(file(("n" + std::to_string(i) + ".note").c_str())));
     writeNote(app, paths.back(), "note");
     FNPath p(paths.back().c_str(), FPath::kFile);
     app.addRecentDocument(&p);
