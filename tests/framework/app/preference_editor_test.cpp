@@ -57,8 +57,8 @@ protected:
   }
   // Presses the editor's button with the tag as the button itself tells the editor.
   static void press(GPreferenceEditor* editor, int32 tag) {
-    auto* button =
-        static_cast<UControl*>(CmObjectCast("UControl", UModalDialog::findControlWithTag(editor, tag)));
+    auto* button = static_cast<UControl*>(
+        CmObjectCast("UControl", UModalDialog::findControlWithTag(editor, tag)));
     ASSERT_NE(button, nullptr) << tag;
     editor->update(button->getValue(), 1);
   }
@@ -81,7 +81,7 @@ TEST_F(PreferenceEditorTest, OpensOnTheRowAskedForOrStoredElseTheFirst) {
     int32 focus;
     int32 expected;
   } cases[] = {
-      {"nothing stored", -1, -1, 0},  {"stored row", 2, -1, 2},
+      {"nothing stored", -1, -1, 0},         {"stored row", 2, -1, 2},
       {"stored beyond the rows", 99, -1, 0}, {"asked for", 2, 1, 1},
       {"asked beyond the rows", -1, 7, 0},
   };

@@ -184,7 +184,7 @@ TEST_F(TestApplicationTest, StartsShowsTakesInputQuitsAndKeepsItsPlacement) {
 // with File > Close, the save-changes question answered with a real click on "Save"; then
 // the preference editor opened with File > Preferences..., "Show Ruler" switched on and a
 // server password typed for real, and OK pressed: the ruler setting is in Defaults.xml, the
-// password is live but in no file.
+// password is live but in no file. The next start opens the note again.
 TEST_F(TestApplicationTest, EditsANoteAndThePreferencesWithRealInput) {
   const std::string notePath = folder + "/first.note";
   for (const char* s : {"", "_new", "_old"}) std::remove((notePath + s).c_str());
@@ -313,7 +313,12 @@ TEST_F(TestApplicationTest, EditsANoteAndThePreferencesWithRealInput) {
         windowtest::click(p.h, p.v);
         return true;
       },
-      [&] { return UController::get().getFrontModalWindow() == nullptr; },
+      [&] {
+        if (UController::get().getFrontModalWindow()) return false;
+        // The next start opens the newest recent document.
+        app.setStartupAction(GApplication::kOpenLast);
+        return true;
+      },
   };
   const size_t count = steps.size();
   runApp(app, std::move(steps), &done, true, &gaveUp, 1500);
@@ -335,8 +340,16 @@ TEST_F(TestApplicationTest, EditsANoteAndThePreferencesWithRealInput) {
   EXPECT_NE(xml.find("Show Ruler\" value=\"1\""), std::string::npos) << xml;
   EXPECT_EQ(xml.find("hunter2"), std::string::npos);
   EXPECT_NE(xml.find("FocusEntry"), std::string::npos);
-  // The note is the newest recent document, kept for the next run.
+  // The note is the newest recent document, kept for the next run, which opens it.
   EXPECT_NE(xml.find("first.note"), std::string::npos);
+  TestApplication again;
+  std::string reopened;
+  runApp(again, {[&] {
+           if (!again.getNoteWindow()) return false;
+           reopened = again.getNoteWindow()->getNote()->text.text();
+           return true;
+         }});
+  EXPECT_EQ(reopened, "helloxy");
 }
 
 #ifndef _WIN32
