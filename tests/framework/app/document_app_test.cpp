@@ -7,6 +7,7 @@
 #include "FDefaultPool.h"
 #include "FMemoryStream.h"
 #include "FMessage.h"
+#include "FNewArchive.h"
 #include "FNPath.h"
 #include "FSafeFile.h"
 #include "FSimpleArchive.h"
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 
@@ -185,6 +187,44 @@ TEST_F(DocumentApplicationTest, FilesThatHoldNoAcceptableDocumentOpenNothing) {
   }
   EXPECT_EQ(app.countDocuments(), 0);
   EXPECT_EQ(app.getRecentDocuments().count(), 0);
+}
+
+// Both object archives: an object asked for as one kind is never built from a stored class
+// of another kind; asked for as its own kind it is.
+TEST_F(DocumentApplicationTest, ArchivesBuildOnlyTheKindAskedFor) {
+  struct Case {
+    const char* name;
+    bool simple;
+    const char* asked;
+    bool built;
+  };
+  const Case cases[] = {
+      {"simple archive, another kind", true, "GDocument", false},
+      {"simple archive, its own kind", true, "CountedObject", true},
+      {"simple archive, any object", true, "CmObject", true},
+      {"sized archive, another kind", false, "GDocument", false},
+      {"sized archive, its own kind", false, "CountedObject", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FMemoryStream stream;
+    {
+      CountedObject object;
+      std::unique_ptr<FArchive> out(c.simple
+                                        ? static_cast<FArchive*>(new FSimpleArchive(&stream, true))
+                                        : new FNewArchive(&stream, true));
+      ASSERT_TRUE(out->writeObject(&object, false));
+    }
+    stream.rewind();
+    std::unique_ptr<FArchive> in(c.simple
+                                     ? static_cast<FArchive*>(new FSimpleArchive(&stream, false))
+                                     : new FNewArchive(&stream, false));
+    const int before = CountedObject::built;
+    CmObject* read = in->readObject(c.asked, false);
+    EXPECT_EQ(read != nullptr, c.built);
+    EXPECT_EQ(CountedObject::built, before + (c.built ? 1 : 0));
+    if (read) read->dropReference();
+  }
 }
 
 TEST_F(DocumentApplicationTest, AFailedSaveKeepsTheFileAndTheModifiedMark) {
