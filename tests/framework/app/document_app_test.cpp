@@ -18,6 +18,7 @@
 #include "GPreferenceEditor.h"
 #include "GPreferenceManager.h"
 #include "GRecentDocumentPaths.h"
+#include "UController.h"
 #include "UMenu.h"
 #include "UStringValue.h"
 #include <cstdio>
@@ -80,9 +81,18 @@ bool exists(const std::string& path) {
 
 class NoteApplication : public GApplication {
 public:
-  NoteApplication() : GApplication(0, "Notes") {}
+  explicit NoteApplication(int32 mode = 0) : GApplication(mode, "Notes") {}
   GDocument* getFrontDocument() override { return front; }
+  GDocument* newDocument(CmObject*) override {
+    ++newDocuments;
+    return nullptr;
+  }
   GDocument* front = nullptr;
+  int32 newDocuments = 0;
+  int32 startupDialogs = 0;
+
+protected:
+  void showStartupDialog() override { ++startupDialogs; }
 };
 
 class DocumentApplicationTest : public ::testing::Test {
@@ -403,6 +413,43 @@ TEST_F(DocumentApplicationTest, DocumentCommandsApplyOnlyWithADocument) {
     FMessage query(static_cast<int32>(UMenuItem::kMenuEnable));
     query.setInt("Tag", c.tag);
     EXPECT_EQ(app.handleMessage(query), c.enabled) << c.name;
+  }
+}
+
+// The start-up action by its stored index (plus 1 in controller mode 1, whose list has no
+// "Do Nothing"), and Ctrl held at start showing the start-up dialog whatever is stored.
+TEST_F(DocumentApplicationTest, TheStartupActionRunsByItsIndex) {
+  const std::string last = file("last.note");
+  struct Case {
+    const char* name;
+    int32 mode;
+    int32 stored;
+    bool ctrl;
+    int32 documents, newDocuments, dialogs;
+  };
+  const Case cases[] = {
+      {"do nothing", 0, 0, false, 0, 0, 0},
+      {"open last", 0, 1, false, 1, 0, 0},
+      {"template dialog makes a new document", 0, 4, false, 0, 1, 0},
+      {"open options dialog", 0, 5, false, 0, 0, 1},
+      {"mode 1: index 0 opens the last", 1, 0, false, 1, 0, 0},
+      {"ctrl held", 0, 1, true, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NoteApplication app(c.mode);
+    writeNote(app, last, "last");
+    FNPath path(last.c_str(), FPath::kFile);
+    app.addRecentDocument(&path);
+    FDefaultPool::get()
+        .findDefaults(GApplication::kDefaultsGroup, 0, true)
+        ->setInt("Startup Action", c.stored);
+    UController::get().setModifierFlags(c.ctrl ? UController::kCtrl : 0);
+    EXPECT_TRUE(app.finishStartup());
+    UController::get().setModifierFlags(0);
+    EXPECT_EQ(app.countDocuments(), c.documents);
+    EXPECT_EQ(app.newDocuments, c.newDocuments);
+    EXPECT_EQ(app.startupDialogs, c.dialogs);
   }
 }
 
