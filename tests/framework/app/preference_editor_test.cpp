@@ -2,14 +2,17 @@
 // first row when the stored one is gone), a page built once per entry, "Select an entry..."
 // for a group without inline preferences, "Defaults" and "Apply" on edit copies, "Cancel"
 // leaving the live settings and the store alone, "OK" applying and saving, and the row
-// remembered when the editor goes.
+// remembered when the editor goes; the Preferences command closes an open editor.
 #include "FDefaultPool.h"
+#include "FMessage.h"
+#include "GApplication.h"
 #include "GPreference.h"
 #include "GPreferenceEditor.h"
 #include "GPreferenceManager.h"
 #include "UControl.h"
 #include "UController.h"
 #include "ULabel.h"
+#include "UTimer.h"
 #include "UValue.h"
 #include "WindowTestSupport.h"
 #include <cstdio>
@@ -162,5 +165,45 @@ TEST_F(PreferenceEditorTest, CancelLeavesTheSettingsAndOkAppliesAndSavesThem) {
   EXPECT_EQ(stored("Level"), 8);
   struct stat st;
   EXPECT_EQ(stat((folder + "/Defaults.xml").c_str(), &st), 0) << "OK saves the store";
+}
+// Drives the open editor from a timer: once it is shown, the Preferences command reaches
+// the application as the menu sends it.
+class CommandSender : public CmObject {
+public:
+  explicit CommandSender(GApplication* app) : app_(app) {}
+  int32 handleMessage(FMessage&) override {
+    UWindow* w = UController::get().getFrontModalWindow();
+    auto* editor = static_cast<UWindow*>(CmObjectCast("GPreferenceEditor", w));
+    if (++ticks > 250 && w) {
+      gaveUp = true; // not closed by the command: end the run anyway
+      w->close();
+    } else if (editor && editor->isVisible() && sent == 0) {
+      FMessage command(static_cast<int32>(UApplication::kMenuCommand));
+      command.setInt("Tag", GApplication::kPreferencesTag);
+      app_->handleMessage(command);
+      ++sent;
+    }
+    return 1;
+  }
+  int32 ticks = 0, sent = 0;
+  bool gaveUp = false;
+
+private:
+  GApplication* app_;
+};
+
+TEST_F(PreferenceEditorTest, ThePreferencesCommandClosesTheOpenEditor) {
+  GApplication app(0, "Editor Test");
+  const char* general[] = {"General", nullptr};
+  ASSERT_NE(app.getPreferenceManager(), nullptr);
+  ASSERT_TRUE(app.getPreferenceManager()->addPreference(
+      new GPreferenceValue(GPreferenceValue::kCheckBox, "Tips", nullptr), general, nullptr));
+  CommandSender sender(&app);
+  UTimer* timer = UController::get().addTimer(&sender, 0, 20);
+  app.openPreferences(nullptr);
+  UController::get().removeTimer(timer);
+  EXPECT_EQ(sender.sent, 1);
+  EXPECT_FALSE(sender.gaveUp) << "the command did not close the editor";
+  EXPECT_EQ(UController::get().getFrontModalWindow(), nullptr);
 }
 } // namespace
