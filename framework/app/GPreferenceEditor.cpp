@@ -9,6 +9,8 @@
 #include "ULabel.h"
 #include "UMenu.h"
 #include "UOptionMenu.h"
+#include "UPathSelectorView.h"
+#include "FNPath.h"
 #include "UScheme.h"
 #include "USlider.h"
 #include "UTextButton.h"
@@ -278,6 +280,19 @@ UView* GPreferenceEditor::createPage(GPreferenceManager::Entry* entry) {
 }
 
 UView* GPreferenceEditor::createEditView(GPreference* preference, const URect& area) {
+  if (auto* pathPreference =
+          static_cast<GPathPreference*>(CmObjectCast("GPathPreference", preference))) {
+    // A path selector over a copy of the path, twice a button high.
+    FNPath* copy =
+        pathPreference->getPath() ? new (std::nothrow) FNPath(*pathPreference->getPath()) : nullptr;
+    if (!copy) return nullptr;
+    const URect r(area.left, area.top, area.right, area.top + 2 * metric(kMetricButtonHeight));
+    auto* view = new (std::nothrow) UPathSelectorView(r, 33, copy, pathPreference->getName().text(),
+                                                      editorText("Browse ..."), nullptr);
+    copy->dropReference();
+    if (view) pathPreference->setEditView(view);
+    return view;
+  }
   auto* p = static_cast<GPreferenceValue*>(CmObjectCast("GPreferenceValue", preference));
   if (!p) return nullptr;
   UValue* edit = p->makeEditValue();

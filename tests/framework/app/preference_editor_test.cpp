@@ -5,6 +5,7 @@
 // remembered when the editor goes; the Preferences command closes an open editor.
 #include "FDefaultPool.h"
 #include "FMessage.h"
+#include "FNPath.h"
 #include "GApplication.h"
 #include "GPreference.h"
 #include "GPreferenceEditor.h"
@@ -12,6 +13,7 @@
 #include "UControl.h"
 #include "UController.h"
 #include "ULabel.h"
+#include "UPathSelectorView.h"
 #include "UTimer.h"
 #include "UValue.h"
 #include "WindowTestSupport.h"
@@ -166,6 +168,32 @@ TEST_F(PreferenceEditorTest, CancelLeavesTheSettingsAndOkAppliesAndSavesThem) {
   struct stat st;
   EXPECT_EQ(stat((folder + "/Defaults.xml").c_str(), &st), 0) << "OK saves the store";
 }
+TEST_F(PreferenceEditorTest, APathPreferenceEditsACopyUntilApply) {
+  const char* folders[] = {"Folders", nullptr};
+  const std::string first = folder + "/first", second = folder + "/second";
+  auto* start = new FNPath(first.c_str(), FPath::kFolder);
+  auto* projects = new GPathPreference("Projects", start);
+  start->dropReference();
+  ASSERT_TRUE(manager.addPreference(projects, folders, nullptr));
+  std::vector<GPreferenceEditor::Row> rows;
+  GPreferenceEditor::collectRows(manager.getRoot(), rows);
+  auto* editor = new GPreferenceEditor(manager, GPreferenceEditor::findRow(rows, "Folders"));
+  auto* view =
+      static_cast<UPathSelectorView*>(CmObjectCast("UPathSelectorView", projects->getEditView()));
+  ASSERT_NE(view, nullptr);
+  const FNPath chosen(second.c_str(), FPath::kFolder);
+  *view->getPath() = chosen;
+  EXPECT_FALSE(projects->getPath()->isEqual(&chosen)) << "the live path waits for Apply";
+  press(editor, GPreferenceEditor::kTagApply);
+  EXPECT_TRUE(projects->getPath()->isEqual(&chosen));
+  // Defaults puts the first path back, in the view as well.
+  press(editor, GPreferenceEditor::kTagDefaults);
+  const FNPath original(first.c_str(), FPath::kFolder);
+  EXPECT_TRUE(view->getPath()->isEqual(&original));
+  editor->dropReference();
+  EXPECT_EQ(projects->getEditView(), nullptr);
+}
+
 // Drives the open editor from a timer: once it is shown, the Preferences command reaches
 // the application as the menu sends it.
 class CommandSender : public CmObject {
