@@ -3,6 +3,7 @@
 #include "FClass.h"
 #include "FDefaultPool.h"
 #include "FNPath.h"
+#include "UPathSelectorView.h"
 #include "UFloatValue.h"
 #include "UStringValue.h"
 
@@ -16,8 +17,9 @@ UValue* valueForKind(int32 kind, const char* name) {
   switch (kind) {
     case GPreferenceValue::kCheckBox:
     case GPreferenceValue::kSchemeCheckBox: return new (std::nothrow) UValue;
-    case GPreferenceValue::kText:
-    case GPreferenceValue::kPassword: return new (std::nothrow) UStringValue(name);
+    case GPreferenceValue::kText: return new (std::nothrow) UStringValue(name);
+    // A password starts empty: its name would be a password everybody knows.
+    case GPreferenceValue::kPassword: return new (std::nothrow) UStringValue("");
     default: return new (std::nothrow) UIntValue(0, 1000);
   }
 }
@@ -320,18 +322,43 @@ GPathPreference::~GPathPreference() {
   if (path_) path_->dropReference();
 }
 
+FNPath* GPathPreference::shownPath() const {
+  auto* view = static_cast<UPathSelectorView*>(CmObjectCast("UPathSelectorView", editView_));
+  return view ? view->getPath() : nullptr;
+}
+
 bool GPathPreference::storeAttributes(FAttributes& a) const {
-  if (path_) path_->storeAttributes(a);
+  if (FNPath* shown = shownPath())
+    shown->storeAttributes(a);
+  else if (path_)
+    path_->storeAttributes(a);
   return true;
 }
 
 bool GPathPreference::loadAttributes(FAttributes& a) {
+  // While shown, the view shows the current path again (the attributes are not read).
+  if (auto* view = static_cast<UPathSelectorView*>(CmObjectCast("UPathSelectorView", editView_))) {
+    if (path_ && view->getPath()) *view->getPath() = *path_;
+    view->setPath(view->getPath());
+    view->invalidate();
+    return true;
+  }
   if (path_) path_->loadAttributes(a);
   return true;
 }
 
 void GPathPreference::restoreDefault() {
   if (path_ && defaultPath_) *path_ = *defaultPath_;
+  if (auto* view = static_cast<UPathSelectorView*>(CmObjectCast("UPathSelectorView", editView_))) {
+    if (defaultPath_ && view->getPath()) *view->getPath() = *defaultPath_;
+    view->setPath(view->getPath());
+    view->invalidate();
+  }
+}
+
+void GPathPreference::apply() {
+  if (FNPath* shown = shownPath())
+    if (path_) *path_ = *shown;
 }
 
 void GPathPreference::setDefaultsKey(const char* group, const char* key) {

@@ -161,14 +161,24 @@ public:
   bool storeAttributes(FAttributes& a) const override;
   bool loadAttributes(FAttributes& a) override;
   void restoreDefault() override;
+  // The path the edit view shows becomes the path.
+  void apply() override;
+  void closeEditView() override { editView_ = nullptr; }
   bool isInline() const override { return true; }
   void setDefaultsKey(const char* group, const char* key) override;
   void saveToDefaults() override;
   void loadFromDefaults() override;
   FNPath* getPath() const { return path_; }
   FNPath* getDefaultPath() const { return defaultPath_; }
+  // The path selector view the editor shows for the preference (not owned), or null.
+  void setEditView(UView* view) { editView_ = view; }
+  UView* getEditView() const { return editView_; }
 
 private:
+  // The edit view's own path, or null.
+  FNPath* shownPath() const;
+
   FNPath* path_ = nullptr;
   FNPath* defaultPath_ = nullptr;
+  UView* editView_ = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "GPreferenceManager.h"
+#include "GPreferenceEditor.h"
 #include "FAttributes.h"
 #include "FClass.h"
 #include "FDefaultPool.h"
@@ -182,4 +183,14 @@ bool GPreferenceManager::loadAttributes(FAttributes& a) {
     if (p->loadAttributes(*nested)) p->setTouched(true);
   });
   return true;
+}
+
+void GPreferenceManager::openEditor(const char* focusPath) {
+  std::vector<GPreferenceEditor::Row> rows;
+  GPreferenceEditor::collectRows(root_, rows);
+  GPreferenceEditor* editor =
+      new (std::nothrow) GPreferenceEditor(*this, GPreferenceEditor::findRow(rows, focusPath));
+  if (!editor) return;
+  editor->runModal();
+  editor->dropReference();
 }

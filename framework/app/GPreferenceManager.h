@@ -64,6 +64,10 @@ public:
   bool storeAttributes(FAttributes& a) const override;
   bool loadAttributes(FAttributes& a) override;
 
+  // The preference editor, run modally; it opens on the row whose path text equals the
+  // focus path (else on the row it showed last).
+  void openEditor(const char* focusPath);
+
   Entry& getRoot() { return root_; }
   bool arePresetsEnabled() const { return presetsEnabled_; }
   void setPresetsEnabled(bool on) { presetsEnabled_ = on; }

@@ -18,8 +18,8 @@ FUnknown* hostFloatValue() {
   UFloatValue* v = new (std::nothrow) UFloatValue(0.f, 1.f);
   return v ? v->getInterface() : nullptr;
 }
-void registerHostClass() { FHostClasses::registerHostClass(CID_UFloatValue, &hostFloatValue); }
-FHostClassInit gFloatHostClass(&registerHostClass);
+void registerFloatHostClass() { FHostClasses::registerHostClass(CID_UFloatValue, &hostFloatValue); }
+FHostClassInit gFloatHostClass(&registerFloatHostClass);
 } // namespace
 
 CM_DEFINE_CLASS(UFloatValue, UValue, newFloatValue, 0)

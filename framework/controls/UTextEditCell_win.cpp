@@ -111,6 +111,11 @@ LRESULT CALLBACK editProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
         if (owner->onMouseDown(UPoint(p.x, p.y))) return 0;
       }
       break;
+    case WM_COPY:
+    case WM_CUT:
+      // A password never leaves the field through the clipboard.
+      if (cell->getFlags() & UTextEditCell::kPassword) return 0;
+      break;
     case WM_PASTE: {
       // The clipboard's whole text goes in on one line: line breaks become spaces (the
       // native single-line field would cut the text at the first one). A paste that

@@ -267,15 +267,18 @@ int32 FAttributes::binarySize(const char* name) const {
 
 int32 FAttributes::getBinarySize(const char* name) { return binarySize(name); }
 
-// An object read from an XML archive is made from its placeholder when first asked for.
-static CmObject* resolved(CmObject* object) {
-  if (object && object->isTypeOf("FXmlObject"))
-    return static_cast<FXmlObject*>(object)->getObject();
+// An object read from an XML archive is made from its placeholder when first asked for;
+// only when its stored class is a kind of the one asked for.
+static CmObject* resolved(CmObject* object, const char* className = nullptr) {
+  if (object && object->isTypeOf("FXmlObject")) {
+    auto* placeholder = static_cast<FXmlObject*>(object);
+    return placeholder->makesTypeOf(className) ? placeholder->getObject() : nullptr;
+  }
   return object;
 }
 
 CmObject* FAttributes::getObject(const char* name, const char* className) const {
-  CmObject* object = resolved(entryObject(entries_.find(name)));
+  CmObject* object = resolved(entryObject(entries_.find(name)), className);
   if (!object || (className && !object->isTypeOf(className))) return nullptr;
   object->addReference();
   return object;
@@ -387,7 +390,7 @@ bool FAttributes::appendToObjectList(const char* name, CmObject* object, bool ow
 
 CmObject* FAttributes::getObjectFromList(const char* name, const char* className) {
   FObjectList* list = listOf<FObjectList>(name, "FObjectList");
-  CmObject* object = list ? resolved(list->next()) : nullptr;
+  CmObject* object = list ? resolved(list->next(), className) : nullptr;
   if (!object || (className && !object->isTypeOf(className))) return nullptr;
   object->addReference();
   return object;

@@ -317,6 +317,13 @@ CmObject* FNewArchive::readObject(const char* className, bool sharing) {
     setStatus(kStreamError);
     return nullptr;
   }
+  // A stored class name of another kind than the caller's builds nothing.
+  if (className && !CmSameClassName(className, "CmObject") &&
+      !header.classRecord->isTypeOf(className)) {
+    setStatus(kClassError);
+    stream->seek(end, 0);
+    return nullptr;
+  }
   CmObject* object = header.classRecord->createInstance();
   if (!object || (className && !object->isTypeOf(className))) {
     setStatus(object ? kClassError : kStreamError);

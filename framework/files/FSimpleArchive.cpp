@@ -135,6 +135,12 @@ FSimpleArchive::HeaderResult FSimpleArchive::readClassHeader() {
 CmObject* FSimpleArchive::readObject(const char* className, bool sharing) {
   const HeaderResult header = readClassHeader();
   if (header.kind == Header::kClass) {
+    // A stored class name of another kind than the caller's builds nothing.
+    if (className && !CmSameClassName(className, "CmObject") &&
+        !header.classRecord->isTypeOf(className)) {
+      setStatus(kClassError);
+      return nullptr;
+    }
     CmObject* object = header.classRecord->createInstance();
     const size_t number = loaded_.size();
     if (sharing) appendObject(object);

@@ -53,6 +53,14 @@ bool FXmlInstance::isTypeOf(const char* className) const {
   return CmSameClassName(className, "FXmlInstance") || FXmlObject::isTypeOf(className);
 }
 
+bool FXmlInstance::makesTypeOf(const char* className) const {
+  if (!className || CmSameClassName(className, "CmObject")) return true;
+  if (object_) return object_->isTypeOf(className);
+  FClassRegistry* registry = FClassRegistry::instance();
+  const FClass* record = registry ? registry->find(className_.text()) : nullptr;
+  return record && record->isTypeOf(className);
+}
+
 CmObject* FXmlInstance::getObject() {
   // Asked again while its attributes load: the object would contain itself, directly or
   // through others, and a loop of references is never freed. It gives no object there.
@@ -87,6 +95,10 @@ bool FXmlReference::isA(const char* className) const {
 }
 bool FXmlReference::isTypeOf(const char* className) const {
   return CmSameClassName(className, "FXmlReference") || FXmlObject::isTypeOf(className);
+}
+
+bool FXmlReference::makesTypeOf(const char* className) const {
+  return target_ && target_->makesTypeOf(className);
 }
 
 CmObject* FXmlReference::getObject() { return target_ ? target_->getObject() : nullptr; }

@@ -25,6 +25,10 @@ public:
   virtual CmObject* getObject() = 0;
   // The attribute set still carried, or null.
   virtual FAttributes* getAttributes() const = 0;
+  // Whether the real object is, or would be made as, a kind of the class; judged from the
+  // class registry before anything is made, so that a stored class name of another kind
+  // never builds an object.
+  virtual bool makesTypeOf(const char* className) const = 0;
 
   int64 getID() const { return id_; }
 
@@ -45,6 +49,7 @@ public:
 
   CmObject* getObject() override;
   FAttributes* getAttributes() const override { return attributes_; }
+  bool makesTypeOf(const char* className) const override;
   const FString& getInstanceClassName() const { return className_; }
 
 private:
@@ -66,6 +71,7 @@ public:
 
   CmObject* getObject() override;
   FAttributes* getAttributes() const override;
+  bool makesTypeOf(const char* className) const override;
   FXmlInstance* getTarget() const { return target_; }
   // Adds a reference to the instance.
   void setTarget(FXmlInstance* target);

@@ -144,6 +144,10 @@ TEST_F(PreferencesTest, PasswordsNeverReachAFile) {
   ASSERT_TRUE(manager->addPreference(password, kGeneral, nullptr));
   EXPECT_EQ(pool().findDefaults("Account", 0, false)->getString("Password"), nullptr)
       << "the clear text is dropped when met";
+  // No built-in password: unlike a text preference it does not start with its name.
+  FString initial;
+  password->getValue()->toString(initial);
+  EXPECT_STREQ(initial.text(), "");
   static_cast<UStringValue*>(password->getValue())->setText("s3cr3t-pw");
   auto* preset = new GPreferenceValue(GPreferenceValue::kPassword, "Preset Password", nullptr);
   preset->setStorageKey("PresetPassword");

@@ -2,7 +2,8 @@
 // typing edits it, Return commits and Escape drops the typing, a maximum length refuses
 // typed characters and pastes beyond it, "immediate" hands every character to the value,
 // a password display draws its text masked (pixels read back from the window system), and
-// copy and paste go through the system clipboard that other programs use.
+// copy and paste go through the system clipboard that other programs use, and a password
+// never goes there.
 #include "UDocWindow.h"
 #include "UStringValue.h"
 #include "UTextEdit.h"
@@ -255,6 +256,31 @@ TEST_F(TextEditWindowTest, APasswordDisplayDrawsOneStarPerCharacter) {
   ASSERT_TRUE(runLoopUntil([&] { return !password->getCell().isEditing(); }));
   EXPECT_STREQ(secret->getString().text(), "abcd");
 }
+TEST_F(TextEditWindowTest, APasswordNeverReachesTheClipboard) {
+  UStringValue* secret = newValue("");
+  auto* password = new UPasswordDisplay(
+      URect(20, 20, 220, 44), UTextEdit::kSizeDisplay | UTextEdit::kBorder, secret, nullptr, -1);
+  window->addView(password);
+  show();
+  clipboard.put("before");
+  openEdit(password);
+  type("hunter2");
+  ASSERT_TRUE(runLoopUntil([&] { return shownText(password) == "hunter2"; }));
+  // Copy and cut of the whole text: the clipboard keeps what it had, the field its text.
+  for (char shortcut : {'c', 'x'}) {
+    SCOPED_TRACE(shortcut);
+    password->getCell().setSelection(0, -1);
+    runLoopFor(50);
+    windowtest::typeShortcut(shortcut);
+    runLoopFor(300);
+    EXPECT_EQ(clipboard.read(), "before");
+    EXPECT_EQ(shownText(password), "hunter2");
+  }
+  windowtest::pressKey("Return");
+  ASSERT_TRUE(runLoopUntil([&] { return !password->getCell().isEditing(); }));
+  EXPECT_STREQ(secret->getString().text(), "hunter2");
+}
+
 TEST_F(TextEditWindowTest, CopyAndPasteGoThroughTheSystemClipboard) {
   UStringValue* value = newValue("");
   UTextEdit* field = addField(value, 20);

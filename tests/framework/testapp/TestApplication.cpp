@@ -1,8 +1,94 @@
 #include "TestApplication.h"
+#include "FArchive.h"
+#include "FClass.h"
+#include "FStream.h"
+#include "GPreference.h"
+#include "GPreferenceManager.h"
+#include "UAlert.h"
 #include "UController.h"
 #include "UDocWindow.h"
 #include "UDrawPort.h"
 #include "UMenu.h"
+#include "UValue.h"
+#include <new>
+
+namespace {
+CmObject* newNote() { return new (std::nothrow) TestNote; }
+
+// The note's text, drawn; typed characters are appended to it.
+class NoteView : public UView {
+public:
+  NoteView(const URect& frame, TestNote* note) : UView(frame, "note"), note_(note) {
+    setWantsFocus(true);
+    setAttachment(kAttachAll);
+  }
+  bool drawSubviews(const URect& update) override {
+    UDrawPort port(this);
+    port.setBrush(UBrush(UColor(0xFFFFF0)));
+    port.fillRect(getSizeRect());
+    port.drawStringInRect(note_->text.text(), URect(10, 10, getWidth() - 10, 30), 1, 0);
+    return UView::drawSubviews(update);
+  }
+  bool onKeyDown(int32 event) override {
+    if ((event >> 16) & 0x4) return false; // shortcuts go to the menus
+    const char c = static_cast<char>(event & 0xFF);
+    if (c < ' ' || c > '~') return false;
+    const char text[2] = {c, 0};
+    note_->text += text;
+    note_->setModified(true);
+    invalidate();
+    return true;
+  }
+
+private:
+  TestNote* note_;
+};
+} // namespace
+
+CM_DEFINE_CLASS(TestNote, GDocument, newNote, 0)
+
+bool TestNote::writeTo(FArchive& archive) const {
+  return GDocument::writeTo(archive) && archive.getStream() && text.writeTo(*archive.getStream());
+}
+
+bool TestNote::readFrom(FArchive& archive) {
+  return GDocument::readFrom(archive) && archive.getStream() && text.readFrom(*archive.getStream());
+}
+
+TestNoteWindow::TestNoteWindow(TestApplication* app, TestNote* note)
+    : UDocWindow(URect(160, 160, 520, 400), UWindow::kResizable | UWindow::kCaptionClip, "Note"),
+      app_(app),
+      note_(note) {
+  note_->addReference();
+  auto* view = new NoteView(URect(0, 0, 360, 240), note_);
+  addView(view);
+  setFocusView(view);
+  setMenuBar(UController::get().getMenuBar());
+}
+
+TestNoteWindow::~TestNoteWindow() { note_->dropReference(); }
+
+bool TestNoteWindow::requestClose() {
+  if (note_->isModified()) {
+    lastAnswer = UAlert::show("Save the changes to the note?", "Save", "Don't Save", "Cancel");
+    if (lastAnswer == 1 && !app_->saveDocument(note_, nullptr)) return false;
+    if (lastAnswer != 1 && lastAnswer != 2) return false;
+  }
+  return UDocWindow::requestClose();
+}
+
+bool TestNoteWindow::close() {
+  TestApplication* app = app_;
+  TestNote* note = note_;
+  note->addReference();
+  app->forgetNoteWindow(this);
+  // Closing may release the window.
+  const bool closed = UDocWindow::close();
+  app->removeDocument(note);
+  note->dropReference();
+  app->noteWindowClosed();
+  return closed;
+}
 
 TestApplication::InputView::InputView(const URect& frame) : UView(frame, "input") {
   setWantsFocus(true);
@@ -28,7 +114,27 @@ bool TestApplication::InputView::onKeyDown(int32 event) {
   return true;
 }
 
-TestApplication::TestApplication() : UApplication("TestApplication") {}
+TestApplication::TestApplication() : GApplication(0, "TestApplication") {}
+
+bool TestApplication::finishStartup() {
+  if (GPreferenceManager* manager = getPreferenceManager()) {
+    const char* general[] = {"General", nullptr};
+    ruler_ = new GPreferenceValue(GPreferenceValue::kCheckBox, "Show Ruler", nullptr);
+    password_ = new GPreferenceValue(GPreferenceValue::kPassword, "Server Password", nullptr);
+    for (GPreferenceValue* p : {ruler_, password_}) {
+      const FString key = p->getName();
+      p->setDefaultsKey("TestApplication", key.text());
+      p->loadFromDefaults();
+      if (!manager->addPreference(p, general, nullptr)) {
+        if (p == ruler_)
+          ruler_ = nullptr;
+        else
+          password_ = nullptr;
+      }
+    }
+  }
+  return GApplication::finishStartup();
+}
 
 UWindow* TestApplication::createMainWindow() {
   const uint32 style =
@@ -41,4 +147,25 @@ UWindow* TestApplication::createMainWindow() {
   // The application's menu bar shows in the main window (the frame window stays hidden).
   main_->setMenuBar(UController::get().getMenuBar());
   return main_;
+}
+
+GDocument* TestApplication::getFrontDocument() {
+  return noteWindow_ ? noteWindow_->getNote() : nullptr;
+}
+
+void TestApplication::documentOpened(GDocument* document) {
+  auto* note = static_cast<TestNote*>(CmObjectCast("TestNote", document));
+  if (!note || noteWindow_) return;
+  noteWindow_ = new TestNoteWindow(this, note);
+  noteWindow_->show();
+}
+
+void TestApplication::forgetNoteWindow(TestNoteWindow* window) {
+  if (noteWindow_ == window) noteWindow_ = nullptr;
+}
+
+void TestApplication::noteWindowClosed() {
+  // The menu bar the note window showed goes back to the main window.
+  if (main_)
+    if (UMenuBar* bar = main_->getMenuBar()) bar->attach(main_);
 }

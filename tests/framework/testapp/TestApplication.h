@@ -1,15 +1,52 @@
-// The framework's test application: an application object that opens one document window
+// The framework's test application: a document application that opens one main window
 // ("Test Application", its placement stored under "Test Window") with the application's
 // default menu bar (File and Edit; File > Quit ends it) and a view that records the mouse
-// and keys it gets, and notes every start-up and shut-down step. The later screen tests
-// grow their end-to-end tests on it.
+// and keys it gets, and notes every start-up and shut-down step. Its documents are notes
+// (one text each) shown in a document window of their own: typed characters are appended,
+// and closing a changed note asks whether to save it. Its preferences: "Show Ruler" and
+// "Server Password" in the group "General", kept in the defaults group "TestApplication".
+// The later screen tests grow their end-to-end tests on it.
 #pragma once
-#include "UApplication.h"
+#include "FString.h"
+#include "GApplication.h"
+#include "GDocument.h"
+#include "UDocWindow.h"
 #include "UView.h"
 #include <string>
 #include <vector>
 
-class TestApplication : public UApplication {
+class GPreferenceValue;
+class TestApplication;
+
+// A note: one text.
+class TestNote : public GDocument {
+public:
+  TestNote() = default;
+  explicit TestNote(const char* initial) : text(initial) {}
+  CM_DECLARE_CLASS
+  bool writeTo(FArchive& archive) const override;
+  bool readFrom(FArchive& archive) override;
+  FString text;
+};
+
+// The window of one note: shows its text, appends typed characters, and asks before it
+// closes with unsaved changes ("Save", "Don't Save", "Cancel").
+class TestNoteWindow : public UDocWindow {
+public:
+  TestNoteWindow(TestApplication* app, TestNote* note);
+  ~TestNoteWindow() override;
+  bool requestClose() override;
+  bool close() override;
+  TestNote* getNote() const { return note_; }
+  // The answer of the last save-changes question (0 none yet).
+  int32 lastAnswer = 0;
+
+private:
+  TestApplication* app_;
+  TestNote* note_;
+};
+
+class TestApplication : public GApplication {
 public:
   // A view that fills the window, paints itself and records its input.
   class InputView : public UView {
@@ -22,10 +59,18 @@ public:
   };
 
   TestApplication();
+  bool finishStartup() override;
   UWindow* createMainWindow() override;
+  GDocument* getFrontDocument() override;
+  void documentOpened(GDocument* document) override;
   UWindow* getMainWindow() const { return main_; }
   InputView* getInputView() const { return input_; }
+  TestNoteWindow* getNoteWindow() const { return noteWindow_; }
+  void forgetNoteWindow(TestNoteWindow* window);
+  void noteWindowClosed();
   const std::vector<std::string>& getSteps() const { return steps_; }
+  GPreferenceValue* getRulerPreference() const { return ruler_; }
+  GPreferenceValue* getPasswordPreference() const { return password_; }
 
 protected:
   void onStep(const char* step) override { steps_.push_back(step); }
@@ -33,5 +78,8 @@ protected:
 private:
   UWindow* main_ = nullptr;
   InputView* input_ = nullptr;
+  TestNoteWindow* noteWindow_ = nullptr;
+  GPreferenceValue* ruler_ = nullptr;
+  GPreferenceValue* password_ = nullptr;
   std::vector<std::string> steps_;
 };

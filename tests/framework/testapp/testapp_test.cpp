@@ -3,12 +3,19 @@
 // Quit chosen with real clicks (the command 1002 with "Tag" 7) and shuts down backwards
 // (windows closed, defaults saved), leaving the window's placement in Defaults.xml for the
 // next run.
+#include "AlertInput.h"
+#include "DialogDriver.h"
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "FNPath.h"
+#include "GPreference.h"
+#include "GPreferenceEditor.h"
 #include "MenuTestSupport.h"
 #include "TestApplication.h"
 #include "UController.h"
+#include "UModalDialog.h"
+#include "UStringValue.h"
+#include "UTextEdit.h"
 #include "UTimer.h"
 #include "WindowTestSupport.h"
 #include <cstdio>
@@ -19,20 +26,32 @@
 #include <sys/stat.h>
 
 namespace {
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+bool fileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
 // Runs a script step by step from a timer while the application's loop runs.
 class Driver : public CmObject {
 public:
   using Step = std::function<bool()>; // true: go on to the next step
   // Without quitAtEnd the last step ends the run itself.
-  Driver(UApplication* app, std::vector<Step> steps, bool quitAtEnd = true)
-      : app_(app), steps_(std::move(steps)), quitAtEnd_(quitAtEnd) {}
+  Driver(UApplication* app, std::vector<Step> steps, bool quitAtEnd = true, int32 maxTicks = 400)
+      : app_(app), steps_(std::move(steps)), quitAtEnd_(quitAtEnd), maxTicks_(maxTicks) {}
   int32 handleMessage(FMessage&) override {
-    if (++ticks_ > 400) { // about 8 s: give up and quit
+    if (busy_) return 1;        // a step's own modal loop runs the timer too
+    if (++ticks_ > maxTicks_) { // give up and quit
       gaveUp_ = true;
       quit();
       return 1;
     }
+    busy_ = true;
     if (next_ < steps_.size() && steps_[next_]()) ++next_;
+    busy_ = false;
     if (next_ == steps_.size() && quitAtEnd_) quit();
     return 1;
   }
@@ -48,6 +67,8 @@ private:
   UApplication* app_;
   std::vector<Step> steps_;
   bool quitAtEnd_ = true;
+  int32 maxTicks_ = 400;
+  bool busy_ = false;
   bool gaveUp_ = false;
   size_t next_ = 0;
   int32 ticks_ = 0;
@@ -74,10 +95,10 @@ protected:
   // One run of the application with the script.
   std::vector<std::string> runApp(TestApplication& app, std::vector<Driver::Step> steps,
                                   size_t* done = nullptr, bool quitAtEnd = true,
-                                  bool* gaveUp = nullptr) {
+                                  bool* gaveUp = nullptr, int32 maxTicks = 400) {
     FDefaultPool::get().reset();
     FDefaultPool::get().setFolder(folder.c_str());
-    Driver driver(&app, std::move(steps), quitAtEnd);
+    Driver driver(&app, std::move(steps), quitAtEnd, maxTicks);
     EXPECT_TRUE(UController::get().initPlatform());
     // The timer goes with the loop's platform state at the end of the run.
     UController::get().addTimer(&driver, 0, 20);
@@ -127,8 +148,9 @@ TEST_F(TestApplicationTest, StartsShowsTakesInputQuitsAndKeepsItsPlacement) {
                 return true;
               },
               [&] {
-                // Quit: native position 8 (New, Open..., Close, -, Save, Save As..., Revert, -).
-                if (!menutest::itemRect(app.getFileMenu(), 8, quit)) return false;
+                // Quit: native position 11 (New, Open..., Close, -, Save, Save As..., Revert,
+                // -, Preferences..., Key Commands..., -).
+                if (!menutest::itemRect(app.getFileMenu(), 11, quit)) return false;
                 menutest::clickIn(quit);
                 return true;
               },
@@ -156,6 +178,178 @@ TEST_F(TestApplicationTest, StartsShowsTakesInputQuitsAndKeepsItsPlacement) {
   EXPECT_EQ(size.v, 240);
   EXPECT_EQ(position.h, movedTo.h);
   EXPECT_EQ(position.v, movedTo.v);
+}
+
+// A note opened, changed by real typing, saved with File > Save, changed again and closed
+// with File > Close, the save-changes question answered with a real click on "Save"; then
+// the preference editor opened with File > Preferences..., "Show Ruler" switched on and a
+// server password typed for real, and OK pressed: the ruler setting is in Defaults.xml, the
+// password is live but in no file. The next start opens the note again.
+TEST_F(TestApplicationTest, EditsANoteAndThePreferencesWithRealInput) {
+  const std::string notePath = folder + "/first.note";
+  for (const char* s : {"", "_new", "_old"}) std::remove((notePath + s).c_str());
+  TestApplication app;
+  {
+    TestNote note("hello");
+    FNPath target(notePath.c_str(), FPath::kFile);
+    ASSERT_TRUE(app.saveDocument(&note, &target));
+  }
+  size_t done = 0;
+  bool gaveUp = false;
+  URect r;
+  controltest::ShownAlert alert;
+  std::string savedOnce, question;
+  GPreferenceEditor* editor = nullptr;
+  UView* rulerBox = nullptr;
+  UView* passwordField = nullptr;
+  uint32 selectedRowPixel = 0;
+  auto noteWindow = [&] { return app.getNoteWindow(); };
+  auto note = [&] { return app.getNoteWindow() ? app.getNoteWindow()->getNote() : nullptr; };
+  // File menu of the window's bar, opened with a real click; then the entry clicked.
+  auto openFileMenu = [&](UWindow* w) {
+    return [&app, &r, w] {
+      windowtest::activate(w);
+      UMenuBar* bar = w->getMenuBar();
+      if (!bar || !menutest::titleRect(bar, 0, r)) return false;
+      menutest::clickIn(r);
+      return true;
+    };
+  };
+  auto chooseEntry = [&](int32 position) {
+    return [&app, &r, position] {
+      if (!menutest::itemRect(app.getFileMenu(), position, r)) return false;
+      menutest::clickIn(r);
+      return true;
+    };
+  };
+  std::vector<Driver::Step> steps = {
+      [&] { return (app.getMainWindow()->getStateFlags() & UWindow::kPainted) != 0; },
+      [&] {
+        FNPath path(notePath.c_str(), FPath::kFile);
+        return app.openDocument(&path, false) != nullptr;
+      },
+      [&] { return noteWindow() && (noteWindow()->getStateFlags() & UWindow::kPainted) != 0; },
+      [&] {
+        windowtest::activate(noteWindow());
+        windowtest::typeKey('x');
+        return true;
+      },
+      [&] { return note()->isModified() && std::string(note()->text.text()) == "hellox"; },
+      [&] { return openFileMenu(noteWindow())(); },
+      chooseEntry(4), // Save
+      [&] {
+        if (note()->isModified()) return false;
+        savedOnce = readText(notePath);
+        return true;
+      },
+      [&] {
+        windowtest::activate(noteWindow());
+        windowtest::typeKey('y');
+        return true;
+      },
+      [&] { return note()->isModified(); },
+      [&] { return openFileMenu(noteWindow())(); },
+      chooseEntry(2), // Close
+      [&] {
+        if (!controltest::shownAlert(&alert)) return false;
+        question = alert.text;
+        menutest::clickIn(alert.frames[0]); // "Save"
+        return true;
+      },
+      [&] { return noteWindow() == nullptr && app.countDocuments() == 0; },
+      [&] { return openFileMenu(app.getMainWindow())(); },
+      chooseEntry(8), // Preferences...
+      [&] {
+        UWindow* w = controltest::DialogDriver::shownDialog();
+        editor = static_cast<GPreferenceEditor*>(CmObjectCast("GPreferenceEditor", w));
+        if (!editor || !editor->getCurrentPage()) return false;
+        UView* page = editor->getCurrentPage();
+        if (page->countSubviews() < 2) return false;
+        rulerBox = page->getSubview(0);
+        // The password field beside its label.
+        UView* field = page->getSubview(1);
+        passwordField = field->countSubviews() > 1 ? field->getSubview(1) : nullptr;
+        if (!passwordField) return false;
+        windowtest::activate(editor);
+        // The first row ("General") is selected and drawn so.
+        UPoint row;
+        editor->getTreeView()->getOffsetInWindow(row);
+        selectedRowPixel = windowtest::clientPixel(editor, row.h + 150, row.v + 9);
+        windowtest::screenshot(editor, "preference_editor");
+        UPoint p(6, rulerBox->getHeight() / 2);
+        rulerBox->localToScreen(p);
+        windowtest::click(p.h, p.v);
+        return true;
+      },
+      [&] {
+        UValue* edit = app.getRulerPreference()->getEditValue();
+        return edit && edit->getValue() == 1;
+      },
+      [&] {
+        UPoint p(passwordField->getWidth() - 20, passwordField->getHeight() / 2);
+        passwordField->localToScreen(p);
+        windowtest::click(p.h, p.v);
+        return true;
+      },
+      [&] {
+        auto* field = static_cast<UTextEdit*>(CmObjectCast("UTextEdit", passwordField));
+        if (!field || !field->getCell().isEditing()) return false;
+        for (char c : std::string("hunter2")) windowtest::typeKey(c);
+        return true;
+      },
+      [&] {
+        auto* field = static_cast<UTextEdit*>(CmObjectCast("UTextEdit", passwordField));
+        FString shown;
+        field->getCell().getText(shown);
+        if (std::string(shown.text()) != "hunter2") return false;
+        windowtest::pressKey("Tab");
+        return true;
+      },
+      [&] {
+        UView* ok = UModalDialog::findControlWithTag(editor, GPreferenceEditor::kTagOk);
+        if (!ok) return false;
+        UPoint p(ok->getWidth() / 2, ok->getHeight() / 2);
+        ok->localToScreen(p);
+        windowtest::click(p.h, p.v);
+        return true;
+      },
+      [&] {
+        if (UController::get().getFrontModalWindow()) return false;
+        // The next start opens the newest recent document.
+        app.setStartupAction(GApplication::kOpenLast);
+        return true;
+      },
+  };
+  const size_t count = steps.size();
+  runApp(app, std::move(steps), &done, true, &gaveUp, 1500);
+  EXPECT_EQ(done, count);
+  EXPECT_FALSE(gaveUp);
+  // Saved by File > Save, then by the answer "Save"; the safe write leaves nothing beside it.
+  EXPECT_NE(savedOnce.find("hellox"), std::string::npos);
+  EXPECT_EQ(savedOnce.find("helloxy"), std::string::npos);
+  EXPECT_NE(readText(notePath).find("helloxy"), std::string::npos);
+  EXPECT_FALSE(fileExists(notePath + "_new"));
+  EXPECT_EQ(question, "Save the changes to the note?");
+  EXPECT_EQ(selectedRowPixel, 0xC8D8F0u);
+  // The ruler is stored; the password is live and nowhere in the file.
+  ASSERT_NE(app.getRulerPreference(), nullptr);
+  EXPECT_EQ(app.getRulerPreference()->getValue()->getValue(), 1);
+  auto* secret = static_cast<UStringValue*>(app.getPasswordPreference()->getValue());
+  EXPECT_STREQ(secret->getString().text(), "hunter2");
+  const std::string xml = readText(folder + "/Defaults.xml");
+  EXPECT_NE(xml.find("Show Ruler\" value=\"1\""), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("hunter2"), std::string::npos);
+  EXPECT_NE(xml.find("FocusEntry"), std::string::npos);
+  // The note is the newest recent document, kept for the next run, which opens it.
+  EXPECT_NE(xml.find("first.note"), std::string::npos);
+  TestApplication again;
+  std::string reopened;
+  runApp(again, {[&] {
+           if (!again.getNoteWindow()) return false;
+           reopened = again.getNoteWindow()->getNote()->text.text();
+           return true;
+         }});
+  EXPECT_EQ(reopened, "helloxy");
 }
 
 #ifndef _WIN32

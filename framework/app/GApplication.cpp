@@ -1,0 +1,526 @@
+#include "GApplication.h"
+#include "FDefaultPool.h"
+#include "FFileType.h"
+#include "FInitializer.h"
+#include "FMemoryStream.h"
+#include "FMessage.h"
+#include "FNFileSystem.h"
+#include "FNPath.h"
+#include "FSafeFile.h"
+#include "FSimpleArchive.h"
+#include "GDocument.h"
+#include "GPreferenceManager.h"
+#include "GRecentDocumentPaths.h"
+#include "UAlert.h"
+#include "UController.h"
+#include "UDesktop.h"
+#include "UFileSelector.h"
+#include "UMenu.h"
+#include "UTranslator.h"
+#include "UWindow.h"
+#include "UsageProfile.h"
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <string>
+
+namespace {
+CmObject* newDocumentApplication() { return nullptr; }
+
+const char* appText(const char* english) {
+  const char* t = UTranslator::global().translate(english);
+  return t && *t ? t : english;
+}
+
+// The default items of the menu bar and their commands.
+struct TagCommand {
+  int32 tag;
+  const char* category;
+  const char* name;
+};
+constexpr TagCommand kTagCommands[] = {
+    {1, "File", "New"},
+    {2, "File", "Open"},
+    {3, "File", "Close"},
+    {4, "File", "Save"},
+    {5, "File", "Save As"},
+    {6, "File", "Revert"},
+    {7, "File", "Quit"},
+    {8, "Edit", "Undo"},
+    {9, "Edit", "Redo"},
+    {10, "Edit", "Cut"},
+    {11, "Edit", "Copy"},
+    {12, "Edit", "Paste"},
+    {13, "Edit", "Delete"},
+    {14, "Edit", "Select All"},
+    {15, "Edit", "Select None"},
+    {GApplication::kPreferencesTag, "File", "Preferences"},
+    {GApplication::kKeyCommandsTag, "File", "Key Commands"},
+};
+
+bool sameName(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+bool sameIgnoringCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (std::tolower(static_cast<unsigned char>(*a)) !=
+        std::tolower(static_cast<unsigned char>(*b)))
+      return false;
+  return *a == *b;
+}
+
+// The settings registered on the first run.
+bool registerApplicationDefaults() {
+  FDefaults* g = FDefaultPool::get().findDefaults(GApplication::kDefaultsGroup, 0, true);
+  if (!g) return true;
+  const GApplication* app = GApplication::getDocumentApplication();
+  g->setIntIfAbsent("Auto Save State", 0);
+  g->setIntIfAbsent("Auto Save Interval", 600000);
+  g->setIntIfAbsent("Startup Action", app && app->getMode() == 1 ? 5 : 0);
+  g->setIntIfAbsent("Usage Profile", 0);
+  return true;
+}
+FInitializer gDefaultsInitializer(registerApplicationDefaults, "GApplication", nullptr);
+
+void saveApplicationSettings() {
+  if (GApplication* app = GApplication::getDocumentApplication()) app->storeSettings();
+}
+struct ApplicationHookRegistration {
+  ApplicationHookRegistration() { FDefaultPool::addSaveHook(&saveApplicationSettings); }
+} gApplicationHooks;
+
+// The native path of a settings file beside the defaults file.
+FString settingsFileBesideDefaults(const char* name) {
+  FString defaults = FDefaultPool::get().getPath("");
+  // The defaults file's folder.
+  FString text(defaults);
+  int32 cut = -1;
+  for (int32 i = 0; i < text.length(); ++i)
+    if (text.text()[i] == '/' || text.text()[i] == '\\') cut = i;
+  FString folder(text.text(), cut + 1);
+  folder += name;
+  folder += ".xml";
+  return folder;
+}
+
+// The whole file, or false.
+bool readWholeDocument(const FString& native, std::string& out) {
+  std::ifstream in(native.text(), std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+} // namespace
+
+CM_DEFINE_CLASS(GApplication, UApplication, newDocumentApplication, 0)
+
+GApplication* GApplication::current_ = nullptr;
+
+GApplication::GApplication(int32 mode, const char* name) : UApplication(name), mode_(mode) {
+  recent_ = new GRecentDocumentPaths(GRecentDocumentPaths::kDefaultLimit);
+  recent_->setTarget(this);
+  usage_ = new UsageProfileList;
+  if (!isQuit()) {
+    preferences_ = new GPreferenceManager;
+    GPreferenceManager::setGlobal(preferences_);
+    current_ = this;
+  }
+}
+
+GApplication::~GApplication() {
+  UController::get().removeIdleHandler(this);
+  setDocumentTemplate(nullptr);
+  for (int32 i = 0; i < documents_.count(); ++i) documents_.at(i)->dropReference();
+  documents_.removeAll();
+  for (int32 i = 0; i < recentMenus_.count(); ++i) recentMenus_.at(i)->dropReference();
+  recentMenus_.removeAll();
+  if (GPreferenceManager::global() == preferences_) GPreferenceManager::setGlobal(nullptr);
+  if (preferences_) preferences_->dropReference();
+  recent_->setTarget(nullptr);
+  recent_->dropReference();
+  delete usage_;
+  if (current_ == this) current_ = nullptr;
+}
+
+void GApplication::setAutoSave(bool on) {
+  if (on == autoSave_) return;
+  autoSave_ = on;
+  if (on)
+    UController::get().addIdleHandler(this);
+  else
+    UController::get().removeIdleHandler(this);
+}
+
+void GApplication::setDocumentTemplate(CmObject* object) {
+  if (object) object->addReference();
+  if (documentTemplate_) documentTemplate_->dropReference();
+  documentTemplate_ = object;
+}
+
+void GApplication::setUsageProfiling(bool on) { usage_->setUsageProfiling(on); }
+bool GApplication::isUsageProfiling() const { return usage_->isUsageProfiling(); }
+
+void GApplication::storeSettings() {
+  FDefaults* g = FDefaultPool::get().findDefaults(kDefaultsGroup, 0, true);
+  if (!g) return;
+  g->setInt("Auto Save State", autoSave_ ? 1 : 0);
+  g->setInt("Auto Save Interval", autoSaveInterval_);
+  g->setInt("Auto Save Files", autoSaveFiles_);
+  g->setInt("Startup Action", startupAction_);
+  g->setInt("Usage Profile", isUsageProfiling() ? 1 : 0);
+  g->setObject(kRecentKey, new (std::nothrow) GRecentDocumentPaths(*recent_));
+  const FString usage = settingsFileBesideDefaults("Usage Profile");
+  usage_->saveUsageProfile(usage.text(), getName().text(), getVersion());
+}
+
+bool GApplication::finishStartup() {
+  if (FDefaults* g = FDefaultPool::get().findDefaults(kDefaultsGroup, 0, false)) {
+    int32 v = 0;
+    if (g->getInt("Auto Save State", v)) setAutoSave(v != 0);
+    if (g->getInt("Auto Save Interval", v)) autoSaveInterval_ = v;
+    if (g->getInt("Auto Save Files", v)) autoSaveFiles_ = v;
+    if (g->getInt("Startup Action", v)) startupAction_ = v;
+    if (g->getInt("Usage Profile", v)) setUsageProfiling(v != 0);
+    // Only a recent-document list is ever built from what is stored under the key.
+    if (auto* stored =
+            static_cast<GRecentDocumentPaths*>(g->getObject(kRecentKey, "GRecentDocumentPaths"))) {
+      recent_->removeAll();
+      for (int32 i = stored->count() - 1; i >= 0; --i) recent_->add(stored->at(i));
+    }
+  }
+  const FString usage = settingsFileBesideDefaults("Usage Profile");
+  usage_->loadUsageProfile(usage.text());
+  if (!UApplication::finishStartup()) return false;
+  updateRecentDocumentsMenus(nullptr);
+  if (documents_.count() > 0) return true;
+  if (UController::get().getModifierFlags() & UController::kCtrl) {
+    showStartupDialog();
+    return true;
+  }
+  const int32 action = startupAction_ + (mode_ == 1 ? 1 : 0);
+  switch (action) {
+    case kDoNothing: break;
+    case kOpenLast:
+      if (recent_->count() > 0) {
+        FNPath* copy = new (std::nothrow) FNPath(*recent_->at(0));
+        if (copy) {
+          openDocument(copy, false);
+          copy->dropReference();
+        }
+      }
+      break;
+    case kOpenDefaultTemplate: openDocument(nullptr, true); break;
+    case kShowOpenDialog: openDocument(nullptr, false); break;
+    case kShowTemplateDialog: newDocument(nullptr); break;
+    default: showStartupDialog(); break;
+  }
+  return true;
+}
+
+UMenuBar* GApplication::createMenuBar() {
+  UMenuBar* bar = UApplication::createMenuBar();
+  UMenu* file = getFileMenu();
+  if (!bar || !file) return bar;
+  UMenuItem* revert = file->findItemById(6);
+  const int32 at = revert ? file->indexOfDirectItem(revert) + 1 : file->countItems();
+  // Each at the same place: they end up in reverse order.
+  file->insertCommandItem(at, appText("Key Commands..."), kKeyCommandsTag, this);
+  file->insertCommandItem(at, appText("Preferences..."), kPreferencesTag, this);
+  file->insertCommandItem(at, UMenuItem::kSeparator, 0, nullptr);
+  return bar;
+}
+
+bool GApplication::commandOfTag(int32 tag, const char*& category, const char*& name) {
+  for (const TagCommand& c : kTagCommands)
+    if (c.tag == tag) {
+      category = c.category;
+      name = c.name;
+      return true;
+    }
+  return false;
+}
+
+int32 GApplication::handleMessage(FMessage& message) {
+  const bool perform = message.isMessage(static_cast<uint32>(kMenuCommand));
+  const bool query = message.isMessage(static_cast<uint32>(UMenuItem::kMenuEnable));
+  if (perform || query) {
+    const char* category = nullptr;
+    const char* name = nullptr;
+    if (commandOfTag(static_cast<int32>(message.getInt("Tag")), category, name)) {
+      const int32 result = performCommand(category, name, query);
+      if (result != 0) return query ? (result > 0 ? 1 : 0) : 1;
+    }
+    return UApplication::handleMessage(message);
+  }
+  if (message.isMessage("StartupAction")) {
+    const int64 type = message.getInt("Type");
+    if (type == 0) {
+      newDocument(nullptr);
+    } else if (type == 1) {
+      auto* given = static_cast<FNPath*>(CmObjectCast("FNPath", message.getObject("Path")));
+      FNPath* copy = given ? new (std::nothrow) FNPath(*given) : nullptr;
+      openDocument(copy, false);
+      if (copy) copy->dropReference();
+    } else if (mode_ == 1 && documents_.count() == 0) {
+      showStartupDialog();
+    }
+    return 1;
+  }
+  if (message.isMessage("ServiceAction")) {
+    const char* command = message.getString("Command");
+    if (!command || !sameIgnoringCase(command, "OpenFile")) return 0;
+    auto* path = static_cast<FNPath*>(CmObjectCast("FNPath", message.getObject("Path")));
+    openDocumentAt(path);
+    return 1;
+  }
+  return UApplication::handleMessage(message);
+}
+
+int32 GApplication::performCommand(const char* category, const char* name, bool query) {
+  if (!category || !name) return 0;
+  GDocument* front = getFrontDocument();
+  if (sameName(category, "File")) {
+    if (sameName(name, "New")) {
+      if (!query) newDocument(nullptr);
+      return 1;
+    }
+    if (sameName(name, "Open")) {
+      if (query) return 1;
+      openDocument(nullptr, false);
+      return -1;
+    }
+    if (sameName(name, "Close")) {
+      UWindow* window = UDesktop::get().getFrontDocumentWindow();
+      if (query) return window ? 1 : -1;
+      if (window) window->requestClose();
+      return -1;
+    }
+    if (sameName(name, "Save") || sameName(name, "Save New Version")) {
+      if (query || !front) return front && front->isModified() ? 1 : -1;
+      if (!front->isModified()) return -1;
+      FNPath* target = nullptr;
+      if (front->getPath()) {
+        target = new (std::nothrow) FNPath(*front->getPath());
+      } else {
+        target = askForPath(true, appText("Save As"), front->getSuggestedPath());
+      }
+      if (!target) return 1;
+      front->setPath(target);
+      saveDocument(front, nullptr);
+      target->dropReference();
+      return 1;
+    }
+    if (sameName(name, "Save As")) {
+      if (query || !front) return front ? 1 : -1;
+      FNPath* chosen = askForPath(true, appText("Save As"), front->getPath());
+      if (!chosen) return -1;
+      FNPath* old = front->getPath() ? new (std::nothrow) FNPath(*front->getPath()) : nullptr;
+      front->setPath(chosen);
+      if (!saveDocument(front, nullptr)) front->setPath(old);
+      chosen->dropReference();
+      if (old) old->dropReference();
+      return 1;
+    }
+    if (sameName(name, "Revert")) {
+      if (query || !front || !front->getPath()) return front && front->getPath() ? 1 : -1;
+      if (UAlert::show(appText("Revert to the previously saved version?"), appText("Revert"),
+                       appText("Cancel"), nullptr) != 1)
+        return -1;
+      FNPath path(*front->getPath());
+      front->addReference();
+      if (openDocument(&path, true)) {
+        front->close();
+        removeDocument(front);
+      }
+      front->dropReference();
+      return -1;
+    }
+    if (sameName(name, "Preferences")) {
+      if (query) return 1;
+      // Asked again while the editor is open: it closes.
+      UWindow* modal = UController::get().getFrontModalWindow();
+      if (auto* editor = static_cast<UWindow*>(CmObjectCast("GPreferenceEditor", modal)))
+        editor->close();
+      else
+        openPreferences(nullptr);
+      return 1;
+    }
+    if (sameName(name, "Key Commands")) return query ? -1 : 0; // waits for the key-command editor
+    if (sameName(name, "Quit")) {
+      if (!query && canQuit()) UController::get().requestQuit();
+      return 1;
+    }
+    return 0;
+  }
+  return 0;
+}
+
+void GApplication::openPreferences(const char* focusPath) {
+  if (preferences_) preferences_->openEditor(focusPath);
+}
+
+FNPath* GApplication::askForPath(bool save, const char* title, FNPath* start) {
+  CmTArray<const FFileType*> types;
+  collectDocumentFileTypes(!save, types);
+  FNPath* folder = start;
+  FNPath* stored = nullptr;
+  if (!folder) {
+    stored = static_cast<FNPath*>(
+        FDefaultPool::get().getObject(UFileSelector::kFolderGroup, "Project", "FNPath", 0));
+    folder = stored;
+  }
+  const FFileType* type = types.count() > 0 ? types.at(0) : nullptr;
+  UFileSelector selector(save ? UFileSelector::kSaveFile : UFileSelector::kOpenFile, title, type,
+                         folder);
+  if (selector.run() < 1) return nullptr;
+  FNPath* chosen = selector.getSelectedPath(0);
+  if (!chosen) return nullptr;
+  // The chosen file's folder is where the next selector starts.
+  FString folderText;
+  if (chosen->getFolder(folderText)) {
+    FNPath* where = new (std::nothrow) FNPath(folderText.text(), FPath::kFolder);
+    if (where) FDefaultPool::get().setObject(UFileSelector::kFolderGroup, "Project", where, 0);
+  }
+  return new (std::nothrow) FNPath(*chosen);
+}
+
+const FFileType& GApplication::getDocumentFileType() {
+  static FFileType type;
+  return type;
+}
+
+void GApplication::collectDocumentFileTypes(bool, CmTArray<const FFileType*>& types) {
+  types.add(&getDocumentFileType());
+}
+
+bool GApplication::canOpenDocument(FNPath* path) {
+  if (!path) return false;
+  CmTArray<const FFileType*> types;
+  collectDocumentFileTypes(true, types);
+  const FFileType& type = path->getFileType();
+  for (int32 i = 0; i < types.count(); ++i)
+    if (types.at(i) && (types.at(i)->isEqual(&type) || types.at(i)->matches(type))) return true;
+  return false;
+}
+
+bool GApplication::openDocumentAt(FNPath* path) {
+  return canOpenDocument(path) && openDocument(path, false) != nullptr;
+}
+
+void GApplication::removeDocument(GDocument* document) {
+  const int32 at = documents_.indexOf(document);
+  if (at < 0) return;
+  documents_.removeAt(at);
+  document->dropReference();
+}
+
+GDocument* GApplication::openDocument(FNPath* path, bool fresh) {
+  FNPath* chosen = nullptr;
+  if (!path) {
+    chosen = askForPath(false, appText("Open"), nullptr);
+    if (!chosen) return nullptr;
+    path = chosen;
+  }
+  GDocument* result = nullptr;
+  if (!fresh)
+    for (int32 i = 0; i < documents_.count(); ++i) {
+      FNPath* open = documents_.at(i)->getPath();
+      if (open && open->isEqual(path)) result = documents_.at(i);
+    }
+  if (!result) {
+    // The whole file is read first; the archive builds only documents.
+    std::string bytes;
+    if (readWholeDocument(path->getNativePath(), bytes) && !bytes.empty()) {
+      FMemoryStream stream;
+      if (stream.write(bytes.data(), static_cast<int64>(bytes.size())) ==
+          static_cast<int64>(bytes.size())) {
+        stream.rewind();
+        FSimpleArchive archive(&stream, false);
+        auto* document = static_cast<GDocument*>(archive.readObject("GDocument", false));
+        if (document && archive.getStatus() == FArchive::kNoError) {
+          document->setPath(path);
+          if (document->acceptsItself() && documents_.add(document)) {
+            document->setModified(false);
+            addRecentDocument(document->getPath());
+            documentOpened(document);
+            result = document;
+          } else {
+            document->dropReference();
+          }
+        } else if (document) {
+          document->dropReference();
+        }
+      }
+    }
+  }
+  if (chosen) chosen->dropReference();
+  return result;
+}
+
+bool GApplication::saveDocument(GDocument* document, FNPath* path) {
+  if (!document) return false;
+  FNPath* target = path ? path : document->getPath();
+  if (!target) return false;
+  FMemoryStream stream;
+  {
+    FSimpleArchive archive(&stream, true);
+    if (!archive.writeObject(document, false) || archive.getStatus() != FArchive::kNoError ||
+        !stream.isValid())
+      return false;
+  }
+  // Never a half-written document under its own name: a temporary file replaces it whole.
+  const FString native = target->getNativePath();
+  if (native.isEmpty() ||
+      !FSafeFile::write(native.text(), stream.getData(), static_cast<size_t>(stream.getSize())))
+    return false;
+  if (!path) addRecentDocument(document->getPath());
+  document->markSaved();
+  return true;
+}
+
+void GApplication::addRecentDocument(const FNPath* path) {
+  if (recent_->add(path)) updateRecentDocumentsMenus(nullptr);
+}
+
+UMenu* GApplication::addRecentDocumentsMenu(const char* title) {
+  UMenu* menu = new (std::nothrow) UMenu(title, kRecentMenuFlag);
+  if (!menu) return nullptr;
+  if (!recentMenus_.add(menu)) {
+    menu->dropReference();
+    return nullptr;
+  }
+  UMenu* file = getFileMenu();
+  if (mode_ == 0 && file) {
+    menu->addReference();
+    if (file->countItems() >= 3) {
+      const int32 at = file->countItems() - 2;
+      file->insertItem(menu, at);
+      file->insertCommandItem(at, UMenuItem::kSeparator, 0, nullptr);
+    } else {
+      file->addItem(menu);
+    }
+    menu->setFlags(kRecentMenuFlag, true);
+  }
+  updateRecentDocumentsMenus(menu);
+  return menu;
+}
+
+void GApplication::updateRecentDocumentsMenus(UMenu* menu) {
+  if (!menu) {
+    for (int32 i = 0; i < recentMenus_.count(); ++i) updateRecentDocumentsMenus(recentMenus_.at(i));
+    return;
+  }
+  menu->removeAllItems();
+  for (int32 i = 0; i < recent_->count(); ++i) {
+    const FString shown = GRecentDocumentPaths::shownPath(recent_->at(i)->getNativePath().text());
+    char number[16];
+    std::snprintf(number, sizeof number, "%d ", static_cast<int>(i + 1));
+    FString text(number);
+    text += shown;
+    UMenuItem* item = menu->addCommandItem(text.text(), i, recent_);
+    if (item && i < 9) item->setMnemonic(static_cast<char>('1' + i));
+  }
+  menu->setEnabled(menu->countItems() > 0);
+}

@@ -1,0 +1,129 @@
+// The document application: an application that opens and saves documents (GDocument) as
+// object archives, serves the File and Edit commands of the default menu bar, keeps a list
+// of recently used documents shown in menus, runs a configurable start-up action, keeps its
+// settings in the defaults group "GApplication" and owns the preference manager. A program
+// derives from it and makes its documents (newDocument, getFrontDocument, the documents'
+// own content).
+//
+// The commands arrive as the menu command 1002 with the item's "Tag" (1 New ... 7 Quit,
+// 8 Undo ... 15 Select None, kPreferencesTag, kKeyCommandsTag) and the enabling query 1003;
+// performCommand takes them by category and name. User-interface thread only.
+#pragma once
+#include "CmTArray.h"
+#include "UApplication.h"
+
+class FFileType;
+class FNPath;
+class GDocument;
+class GPreferenceManager;
+class GRecentDocumentPaths;
+class UsageProfileList;
+
+class GApplication : public UApplication {
+public:
+  static constexpr const char* kDefaultsGroup = "GApplication";
+  static constexpr const char* kRecentKey = "Recent Documents";
+  static constexpr int32 kPreferencesTag = 17;
+  static constexpr int32 kKeyCommandsTag = 18;
+  static constexpr int32 kRecentMenuFlag = 0x100;
+  // Start-up actions (the stored index; plus 1 in controller mode 1).
+  enum StartupAction : int32 {
+    kDoNothing = 0,
+    kOpenLast = 1,
+    kOpenDefaultTemplate = 2,
+    kShowOpenDialog = 3,
+    kShowTemplateDialog = 4
+  };
+
+  explicit GApplication(int32 mode = 0, const char* name = nullptr);
+  ~GApplication() override;
+  CM_DECLARE_CLASS
+
+  static GApplication* getDocumentApplication() { return current_; }
+  int32 getMode() const { return mode_; }
+
+  bool finishStartup() override;
+  UMenuBar* createMenuBar() override;
+  int32 handleMessage(FMessage& message) override;
+
+  // Documents.
+  // Opens the path when its type is one the application opens; true when a document came.
+  bool openDocumentAt(FNPath* path);
+  bool canOpenDocument(FNPath* path);
+  virtual GDocument* newDocument(CmObject* /*context*/) { return nullptr; }
+  // Without a path the open selector asks for one. Unless fresh, a document already open
+  // under an equal path is answered. The document read is kept in the list of open
+  // documents (one reference held there); no reference for the caller.
+  virtual GDocument* openDocument(FNPath* path, bool fresh);
+  // Writes the document to the path (or its own path); false when there is neither or
+  // the file could not be written whole (the previous file then stays as it was).
+  virtual bool saveDocument(GDocument* document, FNPath* path);
+  virtual GDocument* getFrontDocument() { return nullptr; }
+  // The document is forgotten (its window closed it).
+  void removeDocument(GDocument* document);
+  int32 countDocuments() const { return documents_.count(); }
+  GDocument* getDocument(int32 index) const { return documents_.at(index); }
+  virtual void collectDocumentFileTypes(bool forOpening, CmTArray<const FFileType*>& types);
+  virtual const FFileType& getDocumentFileType();
+  // Called after a document was read and before it is kept.
+  virtual void documentOpened(GDocument* /*document*/) {}
+
+  // The command of (category, name): query answers 1 when it applies, -1 when it does not,
+  // 0 when it is unknown; perform does it.
+  virtual int32 performCommand(const char* category, const char* name, bool query);
+
+  // Recent documents.
+  GRecentDocumentPaths& getRecentDocuments() { return *recent_; }
+  UMenu* addRecentDocumentsMenu(const char* title);
+  void addRecentDocument(const FNPath* path);
+  // null: every recent-documents menu.
+  void updateRecentDocumentsMenus(UMenu* menu);
+
+  // Settings.
+  // While on, the application is an idle receiver of the controller (no saving happens
+  // here; a program saves on the idle message).
+  void setAutoSave(bool on);
+  bool isAutoSave() const { return autoSave_; }
+  int32 getAutoSaveInterval() const { return autoSaveInterval_; }
+  void setAutoSaveInterval(int32 ms) { autoSaveInterval_ = ms; }
+  int32 getAutoSaveFiles() const { return autoSaveFiles_; }
+  void setAutoSaveFiles(int32 n) { autoSaveFiles_ = n; }
+  int32 getStartupAction() const { return startupAction_; }
+  void setStartupAction(int32 action) { startupAction_ = action; }
+  void setUsageProfiling(bool on);
+  bool isUsageProfiling() const;
+  UsageProfileList& getUsageProfiles() { return *usage_; }
+  // The defaults group "GApplication" and the recent list written into the store.
+  void storeSettings();
+
+  // An object held with one reference (null lets the old one go).
+  void setDocumentTemplate(CmObject* object);
+  CmObject* getDocumentTemplate() const { return documentTemplate_; }
+
+  // The preference editor, open on the entry with the path text (empty: the last one).
+  void openPreferences(const char* focusPath = nullptr);
+  GPreferenceManager* getPreferenceManager() const { return preferences_; }
+
+protected:
+  // The start-up dialog of documents; nothing here (a program shows its own).
+  virtual void showStartupDialog() {}
+  // Asks for a path with the file selector; null when nothing was chosen. The caller gets
+  // one reference.
+  virtual FNPath* askForPath(bool save, const char* title, FNPath* start);
+  // One of the File, Edit or Preferences items of the default menus, by its tag.
+  static bool commandOfTag(int32 tag, const char*& category, const char*& name);
+
+private:
+  static GApplication* current_;
+  int32 mode_ = 0;
+  CmTArray<GDocument*> documents_;
+  CmTArray<UMenu*> recentMenus_;
+  GRecentDocumentPaths* recent_ = nullptr;
+  GPreferenceManager* preferences_ = nullptr;
+  UsageProfileList* usage_ = nullptr;
+  bool autoSave_ = false;
+  int32 autoSaveInterval_ = 600000;
+  int32 autoSaveFiles_ = 1;
+  int32 startupAction_ = 0;
+  CmObject* documentTemplate_ = nullptr;
+};

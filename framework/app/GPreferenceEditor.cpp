@@ -1,0 +1,429 @@
+#include "GPreferenceEditor.h"
+#include "FDefaultPool.h"
+#include "FMessage.h"
+#include "GApplication.h"
+#include "UCheckBox.h"
+#include "UController.h"
+#include "UDrawPort.h"
+#include "UFrame.h"
+#include "ULabel.h"
+#include "UMenu.h"
+#include "UOptionMenu.h"
+#include "UPathSelectorView.h"
+#include "FNPath.h"
+#include "UScheme.h"
+#include "USlider.h"
+#include "UTextButton.h"
+#include "UTextDisplay.h"
+#include "UTextEdit.h"
+#include "UTranslator.h"
+#include "UValue.h"
+#include "UValueBox.h"
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+CmObject* newEditor() { return nullptr; }
+
+const char* editorText(const char* english) {
+  const char* t = UTranslator::global().translate(english);
+  return t && *t ? t : english;
+}
+
+constexpr uint32 kPreferenceEditorStyle = 0x430F3;
+
+void collectEditorRows(GPreferenceManager::Entry& entry, int32 depth, const FString& path,
+                       std::vector<GPreferenceEditor::Row>& rows) {
+  for (int32 i = 0; i < entry.countChildren(); ++i) {
+    GPreferenceManager::Entry* child = entry.childAt(i);
+    // The path text leaves out the root's name.
+    FString childPath(path);
+    if (depth > 0) childPath += "-";
+    childPath += child->getName();
+    const bool row =
+        child->countChildren() > 0 || (child->getFlags() & GPreferenceManager::kHasChildren) != 0;
+    if (row) rows.push_back({child, depth + 1, childPath});
+    collectEditorRows(*child, depth + 1, childPath, rows);
+  }
+}
+} // namespace
+
+// The rows of the tree, one line each, indented by depth; a click or the arrow keys select.
+class GPreferenceEditor::RowView : public UView {
+public:
+  RowView(const URect& frame, GPreferenceEditor* editor) : UView(frame, "rows"), editor_(editor) {
+    setWantsFocus(true);
+    setAttachment(kAttachLeft | kAttachTop | kAttachBottom);
+  }
+  bool drawSubviews(const URect& update) override {
+    UDrawPort port(this);
+    port.setBrush(UBrush(UColor(0xFFFFFF)));
+    port.fillRect(getSizeRect());
+    const std::vector<Row>& rows = editor_->getRows();
+    for (int32 i = 0; i < static_cast<int32>(rows.size()); ++i) {
+      const URect r(0, i * kRowHeight, getWidth(), (i + 1) * kRowHeight);
+      if (i == editor_->getSelectedRow()) {
+        port.setBrush(UBrush(UColor(0xC8D8F0)));
+        port.fillRect(r);
+      }
+      const URect text(4 + (rows[i].depth - 1) * 12, r.top, r.right - 2, r.bottom);
+      port.drawStringInRect(rows[i].entry->getName(), text, ULabel::kLeft, 0);
+    }
+    port.setPen(UPen(UColor(0x808080)));
+    port.frameRect(getSizeRect());
+    return UView::drawSubviews(update);
+  }
+  bool onMouseDown(const UPoint& p) override {
+    const int32 row = p.v / kRowHeight;
+    if (row >= 0 && row < static_cast<int32>(editor_->getRows().size())) editor_->selectRow(row);
+    return true;
+  }
+  bool onKeyDown(int32 event) override {
+    const int32 code = (event >> 8) & 0xFF;
+    const int32 row = editor_->getSelectedRow();
+    if (code == 12 && row > 0) return editor_->selectRow(row - 1);
+    if (code == 14) return editor_->selectRow(row + 1) || true;
+    return UView::onKeyDown(event);
+  }
+
+private:
+  GPreferenceEditor* editor_;
+};
+
+CM_DEFINE_CLASS(GPreferenceEditor, UModalDialog, newEditor, 0)
+
+UView* GPreferenceEditor::getTreeView() const { return treeView_; }
+
+void GPreferenceEditor::collectRows(GPreferenceManager::Entry& root, std::vector<Row>& rows) {
+  rows.clear();
+  collectEditorRows(root, 0, FString(), rows);
+}
+
+int32 GPreferenceEditor::findRow(const std::vector<Row>& rows, const char* pathText) {
+  if (!pathText || !*pathText) return -1;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].path.isEqual(FString(pathText))) return static_cast<int32>(i);
+  return -1;
+}
+
+GPreferenceEditor::GPreferenceEditor(GPreferenceManager& manager, int32 focusIndex)
+    : UModalDialog(URect(0, 0, kWidth, kHeight), static_cast<int32>(kPreferenceEditorStyle),
+                   editorText("Preferences")),
+      manager_(manager) {
+  collectRows(manager_.getRoot(), rows_);
+  const int32 m = metric(kMetricMargin), bh = metric(kMetricButtonHeight),
+              bw = metric(kMetricButtonWidth);
+  const int32 top = m, bottom = getHeight() - 2 * m - bh;
+  treeView_ = new RowView(URect(m, top, m + kTreeWidth, bottom), this);
+  addView(treeView_);
+  const int32 left = m + kTreeWidth + m;
+  titleDisplay_ = new ULabel(URect(left, top, getWidth() - m, top + 25), "", ULabel::kLeft, 0);
+  titleDisplay_->setAttachment(kAttachLeft | kAttachTop | kAttachRight);
+  addView(titleDisplay_);
+  pageFrame_ = new UView(URect(left, top + 25, getWidth() - m, bottom), "page frame");
+  pageFrame_->setAttachment(kAttachAll);
+  addView(pageFrame_);
+
+  addHelpButton("preferences");
+  // "Apply" and, left of it, "Defaults" in the bottom row; then OK and Cancel.
+  UPoint okCorner;
+  addOkCancelButtons(kTagOk, kTagCancel, &okCorner);
+  URect b(okCorner.h - m - bw, okCorner.v, okCorner.h - m, okCorner.v + bh);
+  const struct {
+    const char* caption;
+    int32 tag;
+  } buttons[] = {{"Apply", kTagApply}, {"Defaults", kTagDefaults}};
+  for (const auto& k : buttons) {
+    if (UView* button = newButton(b, nullptr, editorText(k.caption))) {
+      button->setAttachment(kAttachRight | kAttachBottom);
+      if (auto* control = static_cast<UControl*>(CmObjectCast("UControl", button)))
+        control->setCommand(this, k.tag);
+      addView(button);
+    }
+    b.offset(-(bw + m), 0);
+  }
+  setSizeLimits(URect(500, 300, 50000, 50000));
+
+  forEachPreference([](GPreference* p) { p->setTouched(false); });
+  int32 focus = focusIndex;
+  if (focus < 0) {
+    focus = 0;
+    int32 stored = 0;
+    if (FDefaultPool::get().getInt(kDefaultsGroup, kFocusKey, stored)) focus = stored;
+  }
+  if (focus >= static_cast<int32>(rows_.size())) focus = 0;
+  selectRow(focus);
+}
+
+GPreferenceEditor::~GPreferenceEditor() {
+  forEachPreference([](GPreference* p) {
+    p->closeEditView();
+    p->setTouched(false);
+  });
+  if (currentPage_) {
+    pageFrame_->removeView(currentPage_);
+    currentPage_->dropReference();
+    currentPage_ = nullptr;
+  }
+  for (auto& page : pages_)
+    if (page.second) page.second->dropReference();
+  pages_.clear();
+  FDefaultPool::get().setInt(kDefaultsGroup, kFocusKey, selected_ < 0 ? 0 : selected_);
+  manager_.setStoreMarkedOnly(false);
+}
+
+void GPreferenceEditor::forEachPreference(void (*f)(GPreference*)) {
+  for (const Row& row : rows_) {
+    if (GPreference* p = row.entry->getPreference()) f(p);
+    for (int32 i = 0; i < row.entry->countChildren(); ++i) {
+      GPreferenceManager::Entry* child = row.entry->childAt(i);
+      const bool isRow =
+          child->countChildren() > 0 || (child->getFlags() & GPreferenceManager::kHasChildren) != 0;
+      if (!isRow && child->getPreference()) f(child->getPreference());
+    }
+  }
+  // Inline preferences hanging right under the root.
+  GPreferenceManager::Entry& root = manager_.getRoot();
+  for (int32 i = 0; i < root.countChildren(); ++i) {
+    GPreferenceManager::Entry* child = root.childAt(i);
+    const bool isRow =
+        child->countChildren() > 0 || (child->getFlags() & GPreferenceManager::kHasChildren) != 0;
+    if (!isRow && child->getPreference()) f(child->getPreference());
+  }
+}
+
+bool GPreferenceEditor::selectRow(int32 index) {
+  if (index < 0 || index >= static_cast<int32>(rows_.size())) return false;
+  selected_ = index;
+  if (currentPage_) {
+    pageFrame_->removeView(currentPage_);
+    currentPage_->dropReference();
+    currentPage_ = nullptr;
+  }
+  const Row& row = rows_[static_cast<size_t>(index)];
+  titleText_ = row.path;
+  titleDisplay_->setTitle(titleText_.text());
+  UView* page = pageOf(row.entry);
+  if (page) {
+    if ((page->getAttachment() & kAttachAll) == kAttachAll)
+      page->setFrame(pageFrame_->getSizeRect(), false);
+    // A page larger than the frame makes the dialog grow.
+    const int32 dw = page->getFrame().right - pageFrame_->getWidth();
+    const int32 dh = page->getFrame().bottom - pageFrame_->getHeight();
+    if (dw > 0 || dh > 0)
+      setSize(UPoint(getWidth() + std::max(dw, 0), getHeight() + std::max(dh, 0)));
+    page->addReference();
+    pageFrame_->addView(page);
+    currentPage_ = page;
+  }
+  if (treeView_) treeView_->invalidate();
+  pageFrame_->invalidate();
+  return true;
+}
+
+UView* GPreferenceEditor::pageOf(GPreferenceManager::Entry* entry) {
+  for (auto& page : pages_)
+    if (page.first == entry) return page.second;
+  UView* page = createPage(entry);
+  if (!page) {
+    const int32 m = metric(kMetricMargin);
+    page = new (std::nothrow) ULabel(URect(m, m, pageFrame_->getWidth() - m, m + 20),
+                                     editorText("Select an entry..."), 17, 0);
+  }
+  pages_.emplace_back(entry, page);
+  return page;
+}
+
+UView* GPreferenceEditor::createPage(GPreferenceManager::Entry* entry) {
+  const int32 m = metric(kMetricMargin);
+  const int32 fieldHeight = std::max(metric(3), 18);
+  URect area(m, m, pageFrame_->getWidth() - m, m + fieldHeight);
+  if (!entry->getPreference() && entry->countChildren() > 0) {
+    // The inline preferences of the group, by sort key (ties keep the tree order).
+    std::vector<GPreference*> inlined;
+    for (int32 i = 0; i < entry->countChildren(); ++i) {
+      GPreference* p = entry->childAt(i)->getPreference();
+      if (!p || !p->isInline()) continue;
+      auto at = std::find_if(inlined.begin(), inlined.end(), [p](GPreference* listed) {
+        return listed->getSortKey().compare(p->getSortKey(), 0) > 0;
+      });
+      inlined.insert(at, p);
+    }
+    UView* container = nullptr;
+    int32 bottom = 0;
+    for (GPreference* p : inlined) {
+      UView* view = createEditView(p, area);
+      if (!view) continue;
+      p->setTouched(true);
+      if (!container) container = new (std::nothrow) UView(pageFrame_->getSizeRect(), "page");
+      if (!container) {
+        view->dropReference();
+        return nullptr;
+      }
+      container->addView(view);
+      bottom = view->getFrame().bottom;
+      area.offset(0, view->getHeight() + m);
+    }
+    if (container) {
+      URect r = container->getFrame();
+      r.bottom = std::max(r.bottom, r.top + bottom + m);
+      container->setFrame(r, false);
+    }
+    return container;
+  }
+  GPreference* own = entry->getPreference();
+  if (!own) return nullptr;
+  UView* view = createEditView(own, area);
+  if (view) own->setTouched(true);
+  return view;
+}
+
+UView* GPreferenceEditor::createEditView(GPreference* preference, const URect& area) {
+  if (auto* pathPreference =
+          static_cast<GPathPreference*>(CmObjectCast("GPathPreference", preference))) {
+    // A path selector over a copy of the path, twice a button high.
+    FNPath* copy =
+        pathPreference->getPath() ? new (std::nothrow) FNPath(*pathPreference->getPath()) : nullptr;
+    if (!copy) return nullptr;
+    const URect r(area.left, area.top, area.right, area.top + 2 * metric(kMetricButtonHeight));
+    auto* view = new (std::nothrow) UPathSelectorView(r, 33, copy, pathPreference->getName().text(),
+                                                      editorText("Browse ..."), nullptr);
+    copy->dropReference();
+    if (view) pathPreference->setEditView(view);
+    return view;
+  }
+  auto* p = static_cast<GPreferenceValue*>(CmObjectCast("GPreferenceValue", preference));
+  if (!p) return nullptr;
+  UValue* edit = p->makeEditValue();
+  if (!edit) return nullptr;
+  const int32 W = UMenuItem::isDoubleByteLanguage() ? 120 : 80;
+  const char* name = p->getName().text();
+  URect r = area;
+  const int32 width = r.getWidth();
+  UView* view = nullptr;
+  const int32 h = r.getHeight();
+  // A field with the preference's name as its label at the left.
+  auto labelled = [&](int32 labelWidth, UView* field) -> UView* {
+    if (!field) return nullptr;
+    auto* box = new (std::nothrow) UView(r, name);
+    auto* label = new (std::nothrow) ULabel(URect(0, 0, labelWidth, h), name, ULabel::kLeft, 0);
+    if (!box || !label) {
+      if (box) box->dropReference();
+      if (label) label->dropReference();
+      field->dropReference();
+      return nullptr;
+    }
+    box->addView(label);
+    box->addView(field);
+    return box;
+  };
+  const URect fieldFrame(2 * W, 0, width, h);
+  const URect boxFrame(W, 0, width, h);
+  switch (p->getKind()) {
+    case GPreferenceValue::kCheckBox:
+      r.bottom = r.top + std::max(metric(kMetricCheckBoxHeight), 16);
+      view = new (std::nothrow) UCheckBox(r, edit, name);
+      break;
+    case GPreferenceValue::kSchemeCheckBox: {
+      // The scheme's button over the value (a text button when the scheme makes none).
+      const URect b(r.left, r.top, r.left + metric(kMetricButtonWidth),
+                    r.top + metric(kMetricButtonHeight));
+      view = getScheme()->createControl(0, b, 1, edit, name);
+      if (!view) view = new (std::nothrow) UTextButton(b, 0, edit, name);
+      break;
+    }
+    case GPreferenceValue::kText:
+      view = labelled(
+          2 * W, new (std::nothrow) UTextEdit(fieldFrame, UTextEdit::kBorder, edit, nullptr, -1));
+      break;
+    case GPreferenceValue::kPassword:
+      view = labelled(2 * W, new (std::nothrow) UPasswordDisplay(fieldFrame, UTextEdit::kBorder,
+                                                                 edit, nullptr, -1));
+      break;
+    case GPreferenceValue::kOptionMenu:
+      view = labelled(2 * W, new (std::nothrow) UOptionMenu(fieldFrame, 0x1001, edit, nullptr, -1));
+      break;
+    case GPreferenceValue::kValueBox:
+      view = labelled(W, new (std::nothrow) UValueBox(boxFrame, 1, edit, nullptr, -1));
+      break;
+    case GPreferenceValue::kSlider: {
+      // "min", the slider, "max" and the name, left to right.
+      auto* box = new (std::nothrow) UView(r, name);
+      if (!box) break;
+      const int32 sliderWidth = 2 * W - 46;
+      box->addView(new ULabel(URect(0, 0, 20, h), "min", ULabel::kRight, 0));
+      box->addView(newSlider(URect(22, 0, 22 + sliderWidth, h), edit));
+      const int32 maxLeft = 22 + sliderWidth + 3;
+      box->addView(new ULabel(URect(maxLeft, 0, maxLeft + 20, h), "max", ULabel::kLeft, 0));
+      if (maxLeft + 30 < width)
+        box->addView(new ULabel(URect(maxLeft + 30, 0, width, h), name, ULabel::kLeft, 0));
+      view = box;
+      break;
+    }
+    case GPreferenceValue::kFramedSlider: {
+      // A frame titled with the name: the slider and below it the value's text.
+      const int32 m = metric(kMetricMargin);
+      auto* frame = new (std::nothrow) UFrame(
+          URect(r.left, r.top, r.left + 2 * W + 2 * m + 4, r.top + 2 * h + 3 * m + 16), 3, name);
+      if (!frame) break;
+      frame->addView(newSlider(URect(m, m + 12, m + 2 * W, m + 12 + h), edit));
+      frame->addView(new UTextDisplay(URect(m, 2 * m + 12 + h, m + 2 * W, 2 * m + 12 + 2 * h),
+                                      0x202, edit, nullptr, -1));
+      view = frame;
+      break;
+    }
+    default: break;
+  }
+  return view;
+}
+
+UView* GPreferenceEditor::newSlider(const URect& frame, UValue* value) {
+  if (UView* made = getScheme()->createControl(5, frame, 0x408, value, nullptr)) return made;
+  return new (std::nothrow) USlider(frame, 0, value);
+}
+
+void GPreferenceEditor::applyAll() {
+  forEachPreference([](GPreference* p) {
+    if (p->isTouched()) p->apply();
+  });
+}
+
+void GPreferenceEditor::restoreDefaults() {
+  if (selected_ < 0) return;
+  GPreferenceManager::Entry* entry = rows_[static_cast<size_t>(selected_)].entry;
+  if (GPreference* own = entry->getPreference()) {
+    if (!own->isInline()) own->restoreDefault();
+    return;
+  }
+  for (int32 i = 0; i < entry->countChildren(); ++i)
+    if (GPreference* p = entry->childAt(i)->getPreference())
+      if (p->isInline()) p->restoreDefault();
+}
+
+void GPreferenceEditor::update(CmObject* changedObject, int32 message) {
+  auto* value = static_cast<UValue*>(CmObjectCast("UValue", changedObject));
+  if (!value) return UModalDialog::update(changedObject, message);
+  switch (value->getTag()) {
+    case kTagOk:
+      applyAll();
+      manager_.saveAll();
+      FDefaultPool::get().save(false);
+      close();
+      break;
+    case kTagApply: applyAll(); break;
+    case kTagDefaults: restoreDefaults(); break;
+    case kTagCancel: close(); break;
+    default: UModalDialog::update(changedObject, message); break;
+  }
+}
+
+int32 GPreferenceEditor::handleMessage(FMessage& message) {
+  // The "Preferences" command while the editor is open closes it.
+  if (message.isMessage(static_cast<uint32>(UApplication::kMenuCommand)) &&
+      message.getInt("Tag") == GApplication::kPreferencesTag) {
+    close();
+    return 1;
+  }
+  return UModalDialog::handleMessage(message);
+}

@@ -1,0 +1,490 @@
+// The document application: documents opened and saved as object archives (only classes
+// of the document base are ever built from a stored class name, also from the defaults),
+// the recent-document list and its menus, the File menu with the preference items, the
+// commands that apply only with a document, and the preference editor's rows.
+#include "FAttributes.h"
+#include "FClass.h"
+#include "FDefaultPool.h"
+#include "FMemoryStream.h"
+#include "FMessage.h"
+#include "FNewArchive.h"
+#include "FNPath.h"
+#include "FSafeFile.h"
+#include "FSimpleArchive.h"
+#include "FStream.h"
+#include "FXmlObject.h"
+#include "GApplication.h"
+#include "GDocument.h"
+#include "GPreferenceEditor.h"
+#include "GPreferenceManager.h"
+#include "GRecentDocumentPaths.h"
+#include "UController.h"
+#include "UMenu.h"
+#include "UStringValue.h"
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+
+// A document with one text; it refuses itself when the text is "refuse".
+class NoteDocument : public GDocument {
+public:
+  NoteDocument() = default;
+  explicit NoteDocument(const char* text) : text_(text) {}
+  CM_DECLARE_CLASS
+  bool writeTo(FArchive& archive) const override {
+    return GDocument::writeTo(archive) && archive.getStream() &&
+           text_.writeTo(*archive.getStream());
+  }
+  bool readFrom(FArchive& archive) override {
+    return GDocument::readFrom(archive) && archive.getStream() &&
+           text_.readFrom(*archive.getStream());
+  }
+  bool acceptsItself() override { return std::strcmp(text_.text(), "refuse") != 0; }
+  FString text_;
+};
+CmObject* newNoteDocument() { return new NoteDocument; }
+CM_DEFINE_CLASS(NoteDocument, GDocument, newNoteDocument, 0)
+
+// Not a document: counts how often the class factory built one.
+class CountedObject : public CmObject {
+public:
+  CM_DECLARE_CLASS
+  bool storeAttributes(FAttributes&) const override { return true; }
+  bool loadAttributes(FAttributes&) override { return true; }
+  static int built;
+};
+int CountedObject::built = 0;
+CmObject* newCountedObject() {
+  ++CountedObject::built;
+  return new CountedObject;
+}
+CM_DEFINE_CLASS(CountedObject, CmObject, newCountedObject, 0)
+
+namespace {
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+// The path as the file system writes it (separators of the platform).
+std::string native(const std::string& path) {
+  return FNPath(path.c_str(), FPath::kFile).getNativePath().text();
+}
+bool exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+class NoteApplication : public GApplication {
+public:
+  explicit NoteApplication(int32 mode = 0) : GApplication(mode, "Notes") {}
+  GDocument* getFrontDocument() override { return front; }
+  GDocument* newDocument(CmObject*) override {
+    ++newDocuments;
+    return nullptr;
+  }
+  GDocument* front = nullptr;
+  int32 newDocuments = 0;
+  int32 startupDialogs = 0;
+
+protected:
+  void showStartupDialog() override { ++startupDialogs; }
+};
+
+class DocumentApplicationTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = std::string(::testing::TempDir()) + "qxm_docapp_" + info->name();
+#ifdef _WIN32
+    mkdir(folder.c_str());
+#else
+    mkdir(folder.c_str(), 0700);
+#endif
+    for (const char* s : {"", "_old", "_new"})
+      std::remove((folder + "/Defaults" + s + ".xml").c_str());
+    FDefaultPool::get().reset();
+    FDefaultPool::get().setFolder(folder.c_str());
+  }
+  void TearDown() override { FDefaultPool::get().reset(); }
+  std::string file(const char* name) {
+    const std::string path = folder + "/" + name;
+    return path;
+  }
+  // A file written by the application for a note with the text.
+  void writeNote(GApplication& app, const std::string& path, const char* text) {
+    NoteDocument note(text);
+    FNPath target(path.c_str(), FPath::kFile);
+    ASSERT_TRUE(app.saveDocument(&note, &target));
+  }
+  std::string folder;
+};
+
+TEST_F(DocumentApplicationTest, SavedDocumentsOpenAgainUnmodifiedAndOnceUnlessFresh) {
+  NoteApplication app;
+  const std::string path = file("a.note");
+  writeNote(app, path, "first words");
+  FNPath target(path.c_str(), FPath::kFile);
+  auto* doc = static_cast<NoteDocument*>(app.openDocument(&target, false));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_STREQ(doc->text_.text(), "first words");
+  EXPECT_FALSE(doc->isModified());
+  ASSERT_NE(doc->getPath(), nullptr);
+  EXPECT_TRUE(doc->getPath()->isEqual(&target));
+  ASSERT_EQ(app.getRecentDocuments().count(), 1);
+  EXPECT_TRUE(app.getRecentDocuments().at(0)->isEqual(&target));
+  // The same file again is the same document; fresh makes a second one.
+  EXPECT_EQ(app.openDocument(&target, false), doc);
+  GDocument* second = app.openDocument(&target, true);
+  EXPECT_NE(second, nullptr);
+  EXPECT_NE(second, doc);
+  EXPECT_EQ(app.countDocuments(), 2);
+
+  // Changed and saved through its own path: the file holds the new text, nothing is left
+  // beside it, and the document is no longer modified.
+  doc->text_ = "second words";
+  doc->setModified(true);
+  app.front = doc;
+  FMessage save(static_cast<int32>(UApplication::kMenuCommand));
+  save.setInt("Tag", 4);
+  EXPECT_EQ(app.handleMessage(save), 1);
+  EXPECT_FALSE(doc->isModified());
+  EXPECT_NE(readText(path).find("second words"), std::string::npos);
+  EXPECT_FALSE(exists(path + FSafeFile::kTemporarySuffix));
+}
+
+TEST_F(DocumentApplicationTest, FilesThatHoldNoAcceptableDocumentOpenNothing) {
+  NoteApplication app;
+  // A stored class that is no document: not even built.
+  const std::string foreign = file("foreign.note");
+  {
+    FMemoryStream stream;
+    {
+      FSimpleArchive archive(&stream, true);
+      CountedObject object;
+      ASSERT_TRUE(archive.writeObject(&object, false));
+    }
+    std::ofstream out(foreign, std::ios::binary);
+    out.write(stream.getData(), static_cast<std::streamsize>(stream.getSize()));
+  }
+  const std::string refusing = file("refusing.note");
+  writeNote(app, refusing, "refuse");
+  const std::string empty = file("empty.note");
+  std::ofstream(empty, std::ios::binary).close();
+  const std::string cut = file("cut.note");
+  {
+    const std::string whole = readText(refusing);
+    std::ofstream out(cut, std::ios::binary);
+    out.write(whole.data(), static_cast<std::streamsize>(whole.size() - 3));
+  }
+  const struct {
+    const char* name;
+    std::string path;
+  } cases[] = {{"another class", foreign},
+               {"refused by itself", refusing},
+               {"empty file", empty},
+               {"cut short", cut},
+               {"missing file", file("missing.note")}};
+  for (const auto& c : cases) {
+    const int before = CountedObject::built;
+    FNPath path(c.path.c_str(), FPath::kFile);
+    EXPECT_EQ(app.openDocument(&path, false), nullptr) << c.name;
+    EXPECT_EQ(CountedObject::built, before) << c.name;
+  }
+  EXPECT_EQ(app.countDocuments(), 0);
+  EXPECT_EQ(app.getRecentDocuments().count(), 0);
+}
+
+// Both object archives: an object asked for as one kind is never built from a stored class
+// of another kind; asked for as its own kind it is.
+TEST_F(DocumentApplicationTest, ArchivesBuildOnlyTheKindAskedFor) {
+  struct Case {
+    const char* name;
+    bool simple;
+    const char* asked;
+    bool built;
+  };
+  const Case cases[] = {
+      {"simple archive, another kind", true, "GDocument", false},
+      {"simple archive, its own kind", true, "CountedObject", true},
+      {"simple archive, any object", true, "CmObject", true},
+      {"sized archive, another kind", false, "GDocument", false},
+      {"sized archive, its own kind", false, "CountedObject", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FMemoryStream stream;
+    {
+      CountedObject object;
+      std::unique_ptr<FArchive> out(c.simple
+                                        ? static_cast<FArchive*>(new FSimpleArchive(&stream, true))
+                                        : new FNewArchive(&stream, true));
+      ASSERT_TRUE(out->writeObject(&object, false));
+    }
+    stream.rewind();
+    std::unique_ptr<FArchive> in(c.simple
+                                     ? static_cast<FArchive*>(new FSimpleArchive(&stream, false))
+                                     : new FNewArchive(&stream, false));
+    const int before = CountedObject::built;
+    CmObject* read = in->readObject(c.asked, false);
+    EXPECT_EQ(read != nullptr, c.built);
+    EXPECT_EQ(CountedObject::built, before + (c.built ? 1 : 0));
+    if (read) read->dropReference();
+  }
+}
+
+TEST_F(DocumentApplicationTest, AFailedSaveKeepsTheFileAndTheModifiedMark) {
+  NoteApplication app;
+  NoteDocument note("kept");
+  note.setModified(true);
+  const std::string nowhere = folder + "/no such folder/x.note";
+  FNPath target(nowhere.c_str(), FPath::kFile);
+  EXPECT_FALSE(app.saveDocument(&note, &target));
+  EXPECT_TRUE(note.isModified());
+  EXPECT_FALSE(exists(nowhere));
+  // Without any path there is nothing to save to.
+  EXPECT_FALSE(app.saveDocument(&note, nullptr));
+}
+
+TEST_F(DocumentApplicationTest, StoredObjectsOfAnotherClassAreNotBuiltFromTheDefaults) {
+  // What an XML file gave: a placeholder that would build its class on first use.
+  FAttributes set;
+  auto* stored = new FAttributes;
+  set.setObject("Recent Documents", new FXmlInstance(1, "CountedObject", stored), true);
+  const int before = CountedObject::built;
+  EXPECT_EQ(set.getObject("Recent Documents", "GRecentDocumentPaths"), nullptr);
+  EXPECT_EQ(CountedObject::built, before);
+  // Asked for its own class, it is built.
+  CmObject* made = set.getObject("Recent Documents", "CountedObject");
+  EXPECT_NE(made, nullptr);
+  EXPECT_EQ(CountedObject::built, before + 1);
+  if (made) made->dropReference();
+
+  // Through the defaults file: the recent key names another class in the file.
+  FDefaults* g = FDefaultPool::get().findDefaults(GApplication::kDefaultsGroup, 0, true);
+  g->setObject(GApplication::kRecentKey, new GRecentDocumentPaths);
+  FDefaultPool::get().finishLoad();
+  ASSERT_TRUE(FDefaultPool::get().save(false));
+  const std::string defaults = folder + "/Defaults.xml";
+  std::string xml = readText(defaults);
+  const size_t at = xml.find("GRecentDocumentPaths");
+  ASSERT_NE(at, std::string::npos) << xml;
+  xml.replace(at, std::strlen("GRecentDocumentPaths"), "CountedObject");
+  std::ofstream(defaults, std::ios::binary) << xml;
+  FDefaultPool::get().reset();
+  FDefaultPool::get().setFolder(folder.c_str());
+  ASSERT_TRUE(FDefaultPool::get().load());
+  const int afterSave = CountedObject::built;
+  g = FDefaultPool::get().findDefaults(GApplication::kDefaultsGroup, 0, false);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->getObject(GApplication::kRecentKey, "GRecentDocumentPaths"), nullptr);
+  EXPECT_EQ(CountedObject::built, afterSave);
+  // The same entry asked for as what it names is built: the file was read as written.
+  EXPECT_NE(g->getObject(GApplication::kRecentKey, "CountedObject"), nullptr);
+  EXPECT_EQ(CountedObject::built, afterSave + 1);
+}
+
+TEST_F(DocumentApplicationTest, TheRecentListKeepsTheLastNineNewestFirst) {
+  GRecentDocumentPaths recent;
+  std::vector<std::string> names;
+  for (int i = 0; i < 10; ++i) {
+    names.push_back(native(folder + "/doc" + std::to_string(i)));
+    FNPath p(names.back().c_str(), FPath::kFile);
+    EXPECT_TRUE(recent.add(&p));
+  }
+  ASSERT_EQ(recent.count(), 9);
+  for (int i = 0; i < 9; ++i)
+    EXPECT_EQ(std::string(recent.at(i)->getNativePath().text()), names[9 - i]) << i;
+  // The newest again changes nothing; an older one moves to the front.
+  FNPath newest(names[9].c_str(), FPath::kFile);
+  EXPECT_FALSE(recent.add(&newest));
+  FNPath older(names[4].c_str(), FPath::kFile);
+  EXPECT_TRUE(recent.add(&older));
+  EXPECT_EQ(recent.count(), 9);
+  EXPECT_EQ(std::string(recent.at(0)->getNativePath().text()), names[4]);
+  EXPECT_EQ(std::string(recent.at(1)->getNativePath().text()), names[9]);
+  EXPECT_FALSE(recent.add(nullptr));
+  recent.setLimit(4);
+  EXPECT_EQ(recent.count(), 3);
+}
+
+TEST_F(DocumentApplicationTest, LongPathsAreShownByTheirEnds) {
+  const std::string head(46, 'h'), middle(28, 'm'), tail(46, 't');
+  const struct {
+    const char* name;
+    std::string path;
+    std::string shown;
+  } cases[] = {
+      {"120 characters", head + middle + tail, head + "..." + tail},
+      {"95 characters", std::string(95, 'a'), std::string(46, 'a') + "..." + std::string(46, 'a')},
+      {"94 characters", std::string(94, 'b'), std::string(94, 'b')},
+      {"short", "/x/y.note", "/x/y.note"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(std::string(GRecentDocumentPaths::shownPath(c.path.c_str()).text()), c.shown)
+        << c.name;
+}
+
+TEST_F(DocumentApplicationTest, TheRecentMenuNumbersItsEntriesAndOpensTheChosenOne) {
+  NoteApplication app;
+  UMenuBar* bar = app.createMenuBar();
+  ASSERT_NE(bar, nullptr);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 10; ++i) {
+    paths.push_back(native(file(("n" + std::to_string(i) + ".note").c_str())));
+    writeNote(app, paths.back(), "note");
+    FNPath p(paths.back().c_str(), FPath::kFile);
+    app.addRecentDocument(&p);
+  }
+  UMenu* menu = app.addRecentDocumentsMenu("Recent");
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->countItems(), 9);
+  EXPECT_TRUE(menu->isEnabled());
+  for (int i = 0; i < 9; ++i) {
+    UMenuItem* item = menu->getItem(i);
+    EXPECT_EQ(item->getMnemonic(), static_cast<char>('1' + i));
+    EXPECT_EQ(std::string(item->getTitle().text()), std::to_string(i + 1) + " " + paths[9 - i]);
+  }
+  // In the File menu before its last two items (the separator and Quit), with a separator.
+  UMenu* file = app.getFileMenu();
+  const int32 n = file->countItems();
+  EXPECT_EQ(file->getItem(n - 3), menu);
+  EXPECT_TRUE(file->getItem(n - 4)->isSeparator());
+  // Choosing the third entry opens that file.
+  FMessage choose(static_cast<int32>(UApplication::kMenuCommand));
+  choose.setInt("Tag", 2);
+  EXPECT_EQ(app.getRecentDocuments().handleMessage(choose), 1);
+  ASSERT_EQ(app.countDocuments(), 1);
+  EXPECT_EQ(std::string(app.getDocument(0)->getPath()->getNativePath().text()), paths[7]);
+  bar->dropReference();
+}
+
+TEST_F(DocumentApplicationTest, TheFileMenuGetsThePreferenceItemsAfterRevert) {
+  NoteApplication app;
+  UMenuBar* bar = app.createMenuBar();
+  ASSERT_NE(bar, nullptr);
+  const char* expected[] = {
+      "New", "Open...",        "Close",           "-", "Save", "Save As...", "Revert",
+      "-",   "Preferences...", "Key Commands...", "-", "Quit"};
+  UMenu* file = app.getFileMenu();
+  ASSERT_EQ(file->countItems(), 12);
+  for (int32 i = 0; i < 12; ++i) {
+    UMenuItem* item = file->getItem(i);
+    if (std::string(expected[i]) == "-")
+      EXPECT_TRUE(item->isSeparator()) << i;
+    else
+      EXPECT_EQ(std::string(item->getTitle().text()), expected[i]) << i;
+  }
+  bar->dropReference();
+}
+
+TEST_F(DocumentApplicationTest, DocumentCommandsApplyOnlyWithADocument) {
+  NoteApplication app;
+  NoteDocument note("x");
+  struct Case {
+    const char* name;
+    GDocument* front;
+    bool modified;
+    bool withPath;
+    int32 tag;
+    int32 enabled;
+  };
+  const Case cases[] = {
+      {"save without document", nullptr, false, false, 4, 0},
+      {"save unmodified", &note, false, false, 4, 0},
+      {"save modified", &note, true, false, 4, 1},
+      {"save as without document", nullptr, false, false, 5, 0},
+      {"save as with document", &note, false, false, 5, 1},
+      {"revert without path", &note, true, false, 6, 0},
+      {"revert with path", &note, true, true, 6, 1},
+      {"new", nullptr, false, false, 1, 1},
+      {"preferences", nullptr, false, false, GApplication::kPreferencesTag, 1},
+      {"quit", nullptr, false, false, 7, 1},
+  };
+  FNPath path(file("x.note").c_str(), FPath::kFile);
+  for (const Case& c : cases) {
+    app.front = c.front;
+    note.setModified(c.modified);
+    note.setPath(c.withPath ? &path : nullptr);
+    FMessage query(static_cast<int32>(UMenuItem::kMenuEnable));
+    query.setInt("Tag", c.tag);
+    EXPECT_EQ(app.handleMessage(query), c.enabled) << c.name;
+  }
+}
+
+// The start-up action by its stored index (plus 1 in controller mode 1, whose list has no
+// "Do Nothing"), and Ctrl held at start showing the start-up dialog whatever is stored.
+TEST_F(DocumentApplicationTest, TheStartupActionRunsByItsIndex) {
+  const std::string last = file("last.note");
+  struct Case {
+    const char* name;
+    int32 mode;
+    int32 stored;
+    bool ctrl;
+    int32 documents, newDocuments, dialogs;
+  };
+  const Case cases[] = {
+      {"do nothing", 0, 0, false, 0, 0, 0},
+      {"open last", 0, 1, false, 1, 0, 0},
+      {"template dialog makes a new document", 0, 4, false, 0, 1, 0},
+      {"open options dialog", 0, 5, false, 0, 0, 1},
+      {"mode 1: index 0 opens the last", 1, 0, false, 1, 0, 0},
+      {"ctrl held", 0, 1, true, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NoteApplication app(c.mode);
+    writeNote(app, last, "last");
+    FNPath path(last.c_str(), FPath::kFile);
+    app.addRecentDocument(&path);
+    FDefaultPool::get()
+        .findDefaults(GApplication::kDefaultsGroup, 0, true)
+        ->setInt("Startup Action", c.stored);
+    UController::get().setModifierFlags(c.ctrl ? UController::kCtrl : 0);
+    EXPECT_TRUE(app.finishStartup());
+    UController::get().setModifierFlags(0);
+    EXPECT_EQ(app.countDocuments(), c.documents);
+    EXPECT_EQ(app.newDocuments, c.newDocuments);
+    EXPECT_EQ(app.startupDialogs, c.dialogs);
+  }
+}
+
+TEST_F(DocumentApplicationTest, SettingsGoToTheirGroupOnSave) {
+  NoteApplication app;
+  FDefaultPool::get().finishLoad();
+  app.setAutoSaveInterval(120000);
+  app.setAutoSaveFiles(3);
+  app.setStartupAction(GApplication::kOpenLast);
+  ASSERT_TRUE(FDefaultPool::get().save(true));
+  FDefaults* g = FDefaultPool::get().findDefaults(GApplication::kDefaultsGroup, 0, false);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->getInt("Auto Save Interval"), 120000);
+  EXPECT_EQ(g->getInt("Auto Save Files"), 3);
+  EXPECT_EQ(g->getInt("Startup Action"), 1);
+  EXPECT_EQ(g->getInt("Usage Profile"), 0);
+}
+
+TEST_F(DocumentApplicationTest, EditorRowsAreGroupsAndStandalonePreferencesWithTheirPaths) {
+  GPreferenceManager manager;
+  const char* general[] = {"General", nullptr};
+  const char* network[] = {"General", "Network", nullptr};
+  const char* editing[] = {"Editing", nullptr};
+  ASSERT_TRUE(manager.addPreference(
+      new GPreferenceValue(GPreferenceValue::kCheckBox, "Show Tips", nullptr), general, nullptr));
+  ASSERT_TRUE(manager.addPreference(new GPreferenceValue(GPreferenceValue::kText, "Proxy", nullptr),
+                                    network, nullptr));
+  ASSERT_TRUE(manager.addPreference(new GPreference("Colours"), editing, nullptr));
+  std::vector<GPreferenceEditor::Row> rows;
+  GPreferenceEditor::collectRows(manager.getRoot(), rows);
+  const char* expected[] = {"General", "General-Network", "Editing", "Editing-Colours"};
+  ASSERT_EQ(rows.size(), 4u);
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_STREQ(rows[i].path.text(), expected[i]);
+  EXPECT_EQ(GPreferenceEditor::findRow(rows, "Editing-Colours"), 3);
+  EXPECT_EQ(GPreferenceEditor::findRow(rows, "Show Tips"), -1);
+  EXPECT_EQ(GPreferenceEditor::findRow(rows, ""), -1);
+}
+} // namespace

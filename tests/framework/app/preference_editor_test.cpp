@@ -1,0 +1,237 @@
+// The preference editor on the test display: the row it opens on (from the store, the
+// first row when the stored one is gone), a page built once per entry, "Select an entry..."
+// for a group without inline preferences, "Defaults" and "Apply" on edit copies, "Cancel"
+// leaving the live settings and the store alone, "OK" applying and saving, and the row
+// remembered when the editor goes; the Preferences command closes an open editor.
+#include "FDefaultPool.h"
+#include "FMessage.h"
+#include "FNPath.h"
+#include "GApplication.h"
+#include "GPreference.h"
+#include "GPreferenceEditor.h"
+#include "GPreferenceManager.h"
+#include "UControl.h"
+#include "UController.h"
+#include "ULabel.h"
+#include "UPathSelectorView.h"
+#include "UTimer.h"
+#include "UValue.h"
+#include "WindowTestSupport.h"
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+class PreferenceEditorTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = std::string(::testing::TempDir()) + "qxm_prefeditor_" + info->name();
+#ifdef _WIN32
+    mkdir(folder.c_str());
+#else
+    mkdir(folder.c_str(), 0700);
+#endif
+    for (const char* s : {"", "_old", "_new"})
+      std::remove((folder + "/Defaults" + s + ".xml").c_str());
+    FDefaultPool::get().reset();
+    FDefaultPool::get().setFolder(folder.c_str());
+    FDefaultPool::get().finishLoad();
+    const char* general[] = {"General", nullptr};
+    const char* network[] = {"General", "Network", nullptr};
+    tips = new GPreferenceValue(GPreferenceValue::kCheckBox, "Tips", nullptr);
+    tips->setDefaultsKey("Prefs", "Tips");
+    // Its default is what it holds when made: 3.
+    auto* three = new UIntValue(0, 1000);
+    three->setValue(3);
+    level = new GPreferenceValue(GPreferenceValue::kValueBox, "Level", three);
+    level->setDefaultsKey("Prefs", "Level");
+    ASSERT_TRUE(manager.addPreference(tips, general, nullptr));
+    ASSERT_TRUE(manager.addPreference(level, general, nullptr));
+    // A group whose only child has a page of its own.
+    ASSERT_TRUE(manager.addPreference(new GPreference("Proxy"), network, nullptr));
+  }
+  void TearDown() override {
+    windowtest::runLoopFor(30);
+    UController::get().reset();
+    FDefaultPool::get().reset();
+  }
+  // Presses the editor's button with the tag as the button itself tells the editor.
+  static void press(GPreferenceEditor* editor, int32 tag) {
+    auto* button = static_cast<UControl*>(
+        CmObjectCast("UControl", UModalDialog::findControlWithTag(editor, tag)));
+    ASSERT_NE(button, nullptr) << tag;
+    editor->update(button->getValue(), 1);
+  }
+  int32 stored(const char* name) {
+    int32 v = -1;
+    FDefaultPool::get().getInt("Prefs", name, v);
+    return v;
+  }
+  std::string folder;
+  GPreferenceManager manager;
+  GPreferenceValue* tips = nullptr;
+  GPreferenceValue* level = nullptr;
+};
+
+TEST_F(PreferenceEditorTest, OpensOnTheRowAskedForOrStoredElseTheFirst) {
+  // Rows: General, General-Network, General-Network-Proxy.
+  const struct {
+    const char* name;
+    int32 storedRow; // -1: nothing stored
+    int32 focus;
+    int32 expected;
+  } cases[] = {
+      {"nothing stored", -1, -1, 0},         {"stored row", 2, -1, 2},
+      {"stored beyond the rows", 99, -1, 0}, {"asked for", 2, 1, 1},
+      {"asked beyond the rows", -1, 7, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.storedRow >= 0)
+      FDefaultPool::get().setInt(GPreferenceEditor::kDefaultsGroup, GPreferenceEditor::kFocusKey,
+                                 c.storedRow);
+    else if (FDefaults* g =
+                 FDefaultPool::get().findDefaults(GPreferenceEditor::kDefaultsGroup, 0, false))
+      g->remove(GPreferenceEditor::kFocusKey);
+    auto* editor = new GPreferenceEditor(manager, c.focus);
+    EXPECT_EQ(editor->getSelectedRow(), c.expected);
+    editor->dropReference();
+    // The row it showed is remembered.
+    int32 remembered = -1;
+    FDefaultPool::get().getInt(GPreferenceEditor::kDefaultsGroup, GPreferenceEditor::kFocusKey,
+                               remembered);
+    EXPECT_EQ(remembered, c.expected);
+  }
+}
+
+TEST_F(PreferenceEditorTest, PagesAreBuiltOncePerEntryAndAGroupWithoutInlinesAsksForAnEntry) {
+  auto* editor = new GPreferenceEditor(manager, 0);
+  UView* general = editor->getCurrentPage();
+  ASSERT_NE(general, nullptr);
+  EXPECT_EQ(general->countSubviews(), 2); // Tips and Level
+  EXPECT_STREQ(editor->getTitleText().text(), "General");
+  ASSERT_TRUE(editor->selectRow(1));
+  EXPECT_STREQ(editor->getTitleText().text(), "General-Network");
+  auto* hint = static_cast<ULabel*>(CmObjectCast("ULabel", editor->getCurrentPage()));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_STREQ(hint->titleString().text(), "Select an entry...");
+  ASSERT_TRUE(editor->selectRow(0));
+  EXPECT_EQ(editor->getCurrentPage(), general);
+  EXPECT_FALSE(editor->selectRow(3));
+  editor->dropReference();
+}
+
+TEST_F(PreferenceEditorTest, DefaultsAndApplyWorkOnTheEditCopies) {
+  auto* editor = new GPreferenceEditor(manager, 0);
+  ASSERT_NE(level->getEditValue(), nullptr);
+  level->getEditValue()->setValue(9);
+  EXPECT_EQ(level->getValue()->getValue(), 3) << "the live value waits for Apply";
+  press(editor, GPreferenceEditor::kTagApply);
+  EXPECT_EQ(level->getValue()->getValue(), 9);
+  // Defaults resets the copies of the group's inline preferences; Apply makes it live.
+  level->getEditValue()->setValue(5);
+  press(editor, GPreferenceEditor::kTagDefaults);
+  EXPECT_EQ(level->getEditValue()->getValue(), 3);
+  EXPECT_EQ(level->getValue()->getValue(), 9);
+  press(editor, GPreferenceEditor::kTagApply);
+  EXPECT_EQ(level->getValue()->getValue(), 3);
+  editor->dropReference();
+  EXPECT_EQ(level->getEditValue(), nullptr) << "the copies go with the editor";
+}
+
+TEST_F(PreferenceEditorTest, CancelLeavesTheSettingsAndOkAppliesAndSavesThem) {
+  const int32 tipsBefore = stored("Tips"), levelBefore = stored("Level");
+  auto* editor = new GPreferenceEditor(manager, 0);
+  tips->getEditValue()->setValue(1);
+  level->getEditValue()->setValue(8);
+  press(editor, GPreferenceEditor::kTagCancel);
+  editor->dropReference();
+  EXPECT_EQ(tips->getValue()->getValue(), 0);
+  EXPECT_EQ(level->getValue()->getValue(), 3);
+  EXPECT_EQ(stored("Tips"), tipsBefore);
+  EXPECT_EQ(stored("Level"), levelBefore);
+
+  editor = new GPreferenceEditor(manager, 0);
+  tips->getEditValue()->setValue(1);
+  level->getEditValue()->setValue(8);
+  press(editor, GPreferenceEditor::kTagOk);
+  editor->dropReference();
+  EXPECT_EQ(tips->getValue()->getValue(), 1);
+  EXPECT_EQ(level->getValue()->getValue(), 8);
+  EXPECT_EQ(stored("Tips"), 1);
+  EXPECT_EQ(stored("Level"), 8);
+  struct stat st;
+  EXPECT_EQ(stat((folder + "/Defaults.xml").c_str(), &st), 0) << "OK saves the store";
+}
+TEST_F(PreferenceEditorTest, APathPreferenceEditsACopyUntilApply) {
+  const char* folders[] = {"Folders", nullptr};
+  const std::string first = folder + "/first", second = folder + "/second";
+  auto* start = new FNPath(first.c_str(), FPath::kFolder);
+  auto* projects = new GPathPreference("Projects", start);
+  start->dropReference();
+  ASSERT_TRUE(manager.addPreference(projects, folders, nullptr));
+  std::vector<GPreferenceEditor::Row> rows;
+  GPreferenceEditor::collectRows(manager.getRoot(), rows);
+  auto* editor = new GPreferenceEditor(manager, GPreferenceEditor::findRow(rows, "Folders"));
+  auto* view =
+      static_cast<UPathSelectorView*>(CmObjectCast("UPathSelectorView", projects->getEditView()));
+  ASSERT_NE(view, nullptr);
+  const FNPath chosen(second.c_str(), FPath::kFolder);
+  *view->getPath() = chosen;
+  EXPECT_FALSE(projects->getPath()->isEqual(&chosen)) << "the live path waits for Apply";
+  press(editor, GPreferenceEditor::kTagApply);
+  EXPECT_TRUE(projects->getPath()->isEqual(&chosen));
+  // Defaults puts the first path back, in the view as well.
+  press(editor, GPreferenceEditor::kTagDefaults);
+  const FNPath original(first.c_str(), FPath::kFolder);
+  EXPECT_TRUE(view->getPath()->isEqual(&original));
+  editor->dropReference();
+  EXPECT_EQ(projects->getEditView(), nullptr);
+}
+
+// Drives the open editor from a timer: once it is shown, the Preferences command reaches
+// the application as the menu sends it.
+class CommandSender : public CmObject {
+public:
+  explicit CommandSender(GApplication* app) : app_(app) {}
+  int32 handleMessage(FMessage&) override {
+    UWindow* w = UController::get().getFrontModalWindow();
+    auto* editor = static_cast<UWindow*>(CmObjectCast("GPreferenceEditor", w));
+    if (++ticks > 250 && w) {
+      gaveUp = true; // not closed by the command: end the run anyway
+      w->close();
+    } else if (editor && editor->isVisible() && sent == 0) {
+      FMessage command(static_cast<int32>(UApplication::kMenuCommand));
+      command.setInt("Tag", GApplication::kPreferencesTag);
+      app_->handleMessage(command);
+      ++sent;
+    }
+    return 1;
+  }
+  int32 ticks = 0, sent = 0;
+  bool gaveUp = false;
+
+private:
+  GApplication* app_;
+};
+
+TEST_F(PreferenceEditorTest, ThePreferencesCommandClosesTheOpenEditor) {
+  GApplication app(0, "Editor Test");
+  const char* general[] = {"General", nullptr};
+  ASSERT_NE(app.getPreferenceManager(), nullptr);
+  ASSERT_TRUE(app.getPreferenceManager()->addPreference(
+      new GPreferenceValue(GPreferenceValue::kCheckBox, "Tips", nullptr), general, nullptr));
+  CommandSender sender(&app);
+  UTimer* timer = UController::get().addTimer(&sender, 0, 20);
+  app.openPreferences(nullptr);
+  UController::get().removeTimer(timer);
+  EXPECT_EQ(sender.sent, 1);
+  EXPECT_FALSE(sender.gaveUp) << "the command did not close the editor";
+  EXPECT_EQ(UController::get().getFrontModalWindow(), nullptr);
+}
+} // namespace
