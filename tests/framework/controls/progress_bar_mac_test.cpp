@@ -8,6 +8,7 @@
 #include "UProgressBar.h"
 #include "UProgressDialog.h"
 #include "UProgressEvents.h"
+#include "UYesNoValue.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -226,6 +227,18 @@ TEST_F(MacProgressBarTest, TheLabelIsDrawnOverTheNativeBar) {
   // Below the ten-pixel bar only the label can darken the view.
   EXPECT_TRUE(hasDarkPixel(kLeft, kTop + 11, kLeft + kWidth, kTop + kHeight));
   EXPECT_FALSE(hasDarkPixel(kLeft, 80 + 11, kLeft + kWidth, 105));
+}
+
+// The Mac build's yes-no value is a plain value in every respect, its class names included.
+TEST(MacYesNoValueTest, IsAPlainValue) {
+  UValue* v = new UYesNoValue;
+  EXPECT_STREQ(v->getClassName(), "UValue");
+  EXPECT_TRUE(v->isTypeOf("UValue"));
+  EXPECT_FALSE(v->isTypeOf("UYesNoValue"));
+  EXPECT_EQ(v->getKind(), UValue::kBoolKind);
+  v->setValue(1);
+  EXPECT_EQ(v->getValue(), 1);
+  v->dropReference();
 }
 
 TEST_F(MacProgressBarTest, TheProgressDialogsBarIsNative) {
