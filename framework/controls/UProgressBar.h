@@ -2,15 +2,16 @@
 // that fills the part of its area the value's position gives, with an optional text and
 // percentage drawn over it. Style flags: kFramed draws a bevel and insets the bar by 2,
 // kNoPercentage leaves the percentage out, kBusy shows a moving block (UProgressAnimation;
-// the value is ignored).
+// the value is ignored). In the Mac build the bar is the native progress bar
+// (UNativeProgressBar): kBusy makes it indeterminate and only the label is drawn over it.
 // User-interface thread only.
 #pragma once
 #include "FString.h"
-#include "UControl.h"
+#include "UProgressBarBase.h"
 
 class UProgressAnimation;
 
-class UProgressBar : public UControl {
+class UProgressBar : public UProgressBarBase {
 public:
   static constexpr int32 kFramed = 0x1;
   static constexpr int32 kNoPercentage = 0x2;
@@ -55,4 +56,6 @@ private:
   FString text_;
   UProgressAnimation* animation_ = nullptr;
   void stopAnimation();
+  // The platform's part of a style change (the view is invalidated).
+  void onStyleChanged();
 };

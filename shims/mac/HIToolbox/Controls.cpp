@@ -16,7 +16,15 @@
 #include <vector>
 
 struct OpaqueControlRef {
-  enum Kind { kRoot, kUserPane, kScrollBar, kEditText, kScrollView, kTextView } kind = kRoot;
+  enum Kind {
+    kRoot,
+    kUserPane,
+    kScrollBar,
+    kEditText,
+    kScrollView,
+    kTextView,
+    kProgressBar
+  } kind = kRoot;
   WindowRef window = nullptr;
   Rect bounds{0, 0, 0, 0};
   // Panes: the frame as the view calls give it, title, active state, reference.
@@ -33,6 +41,8 @@ struct OpaqueControlRef {
   SInt32 minimum = 0, maximum = 0, value = 0, viewSize = 0;
   ControlActionUPP action = nullptr;
   ControlPartCode hilite = kControlNoPart;
+  // Progress bar.
+  bool indeterminate = false;
   // Edit text (UTF-8; the selection in bytes).
   std::string text;
   size_t selStart = 0, selEnd = 0;
@@ -210,6 +220,27 @@ void drawBar(cairo_t* cr, ControlRef c) {
   }
 }
 
+void drawProgress(cairo_t* cr, ControlRef c) {
+  const double x = c->bounds.left, y = c->bounds.top;
+  const double w = width(c->bounds), h = height(c->bounds);
+  if (w <= 0 || h <= 0) return;
+  fill(cr, x, y, w, h, kQxmProgressFrameColor);
+  if (w <= 2 || h <= 2) return;
+  fill(cr, x + 1, y + 1, w - 2, h - 2, kQxmProgressTrackColor);
+  const double inner = w - 2;
+  if (c->indeterminate) {
+    for (double at = 0; at < inner; at += 2 * kQxmProgressBandWidth)
+      fill(cr, x + 1 + at, y + 1, std::min<double>(kQxmProgressBandWidth, inner - at), h - 2,
+           kQxmProgressFillColor);
+    return;
+  }
+  if (c->maximum <= c->minimum) return;
+  const double part = static_cast<double>(static_cast<int64_t>(c->value) - c->minimum) /
+                      static_cast<double>(static_cast<int64_t>(c->maximum) - c->minimum);
+  const double filled = std::floor(inner * part);
+  if (filled > 0) fill(cr, x + 1, y + 1, filled, h - 2, kQxmProgressFillColor);
+}
+
 // The text as shown: bullets for a password field.
 std::string shownText(ControlRef c, size_t bytes) {
   if (!c->password) return c->text.substr(0, bytes);
@@ -268,6 +299,7 @@ void drawEdit(cairo_t* cr, ControlRef c, bool focused) {
 void drawControl(cairo_t* cr, ControlRef c) {
   if (!c->visible) return;
   if (c->kind == OpaqueControlRef::kScrollBar) drawBar(cr, c);
+  if (c->kind == OpaqueControlRef::kProgressBar) drawProgress(cr, c);
   if (c->kind == OpaqueControlRef::kTextView) {
     auto f = focus().find(c->window);
     drawTextView(cr, c, f != focus().end() && f->second == c);
@@ -282,6 +314,11 @@ void drawControl(cairo_t* cr, ControlRef c) {
 void redraw(ControlRef c) {
   WindowRef w = c ? c->window : nullptr;
   if (!w || !live(w) || !c->visible) return;
+  if (c->kind == OpaqueControlRef::kProgressBar && !w->inUpdate) {
+    // Its owner view draws over it: the window's update draws both.
+    invalidate(w, c->bounds.left, c->bounds.top, c->bounds.right, c->bounds.bottom);
+    return;
+  }
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = portContext(w, surface);
   drawControl(cr, c);
@@ -432,7 +469,9 @@ void drawControls(WindowRef w) {
   if (root == gRoots.end() || root->second->children.empty()) return;
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = portContext(w, surface);
-  for (ControlRef c : root->second->children) drawControl(cr, c);
+  // Progress bars were drawn by their owners' drawing (their labels lie over them).
+  for (ControlRef c : root->second->children)
+    if (c->kind != OpaqueControlRef::kProgressBar) drawControl(cr, c);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
@@ -457,8 +496,11 @@ ControlRef controlAt(WindowRef w, Point local) {
   auto root = gRoots.find(w);
   if (root == gRoots.end()) return nullptr;
   auto& list = root->second->children;
+  // Progress bars take no presses.
   for (auto it = list.rbegin(); it != list.rend(); ++it)
-    if ((*it)->visible && inside((*it)->bounds, local)) return *it;
+    if ((*it)->visible && (*it)->kind != OpaqueControlRef::kProgressBar &&
+        inside((*it)->bounds, local))
+      return *it;
   return nullptr;
 }
 
@@ -603,6 +645,22 @@ OSStatus CreateScrollBarControl(WindowRef window, const Rect* bounds, SInt32 val
   return noErr;
 }
 
+OSStatus CreateProgressBarControl(WindowRef window, const Rect* bounds, SInt32 value,
+                                  SInt32 minimum, SInt32 maximum, Boolean indeterminate,
+                                  ControlRef* out) {
+  if (!bounds || !out) return paramErr;
+  *out = nullptr;
+  if (window && !live(window)) return paramErr;
+  ControlRef c = newControl(OpaqueControlRef::kProgressBar, nullptr, bounds);
+  c->minimum = minimum;
+  c->maximum = maximum;
+  c->value = clampValue(c, value);
+  c->indeterminate = indeterminate != 0;
+  if (window) HIViewAddSubview(HIViewGetRoot(window), c);
+  *out = c;
+  return noErr;
+}
+
 OSStatus CreateEditUnicodeTextControl(WindowRef window, const Rect* bounds, CFStringRef text,
                                       Boolean isPassword, const ControlFontStyleRec* style,
                                       ControlRef* out) {
@@ -669,7 +727,7 @@ OSStatus HIViewSetNeedsDisplay(HIViewRef view, bool needsDisplay) {
   if (!needsDisplay) return noErr;
   ++view->displayRequests;
   if (view->kind == OpaqueControlRef::kScrollBar || view->kind == OpaqueControlRef::kEditText ||
-      view->kind == OpaqueControlRef::kTextView) {
+      view->kind == OpaqueControlRef::kTextView || view->kind == OpaqueControlRef::kProgressBar) {
     redraw(view);
     return noErr;
   }
@@ -892,6 +950,16 @@ ControlPartCode TrackControl(ControlRef c, Point local, ControlActionUPP action)
 
 OSStatus SetControlData(ControlRef c, ControlPartCode, OSType tag, Size size, const void* data) {
   if (!c || !data) return paramErr;
+  if (c->kind == OpaqueControlRef::kProgressBar) {
+    if (tag != kControlProgressBarIndeterminateTag) return errDataNotSupported;
+    if (size < 1) return paramErr;
+    const bool next = *static_cast<const uint8_t*>(data) != 0;
+    if (next != c->indeterminate) {
+      c->indeterminate = next;
+      redraw(c);
+    }
+    return noErr;
+  }
   if (c->kind != OpaqueControlRef::kEditText) return errDataNotSupported;
   if (tag == kControlEditTextCFStringTag && size >= static_cast<Size>(sizeof(CFStringRef))) {
     CFStringRef s = *static_cast<const CFStringRef*>(data);
@@ -930,6 +998,13 @@ OSStatus SetControlData(ControlRef c, ControlPartCode, OSType tag, Size size, co
 OSStatus GetControlData(ControlRef c, ControlPartCode, OSType tag, Size bufferSize, void* out,
                         Size* actualSize) {
   if (!c) return paramErr;
+  if (c->kind == OpaqueControlRef::kProgressBar) {
+    if (tag != kControlProgressBarIndeterminateTag) return errDataNotSupported;
+    if (actualSize) *actualSize = 1;
+    if (!out || bufferSize < 1) return paramErr;
+    *static_cast<uint8_t*>(out) = c->indeterminate ? 1 : 0;
+    return noErr;
+  }
   if (c->kind != OpaqueControlRef::kEditText) return errDataNotSupported;
   if (tag == kControlEditTextCFStringTag) {
     if (actualSize) *actualSize = sizeof(CFStringRef);
@@ -1014,7 +1089,8 @@ void DisposeControl(ControlRef control) {
   if (control->kind == OpaqueControlRef::kScrollBar ||
       control->kind == OpaqueControlRef::kEditText ||
       control->kind == OpaqueControlRef::kScrollView ||
-      control->kind == OpaqueControlRef::kTextView) {
+      control->kind == OpaqueControlRef::kTextView ||
+      control->kind == OpaqueControlRef::kProgressBar) {
     HIViewRemoveFromSuperview(control);
     return;
   }

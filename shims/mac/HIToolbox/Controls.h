@@ -218,6 +218,7 @@ void HiliteControl(ControlRef control, ControlPartCode part);
 // Follows the pressed button until it is released; the part released in (0: none).
 ControlPartCode TrackControl(ControlRef control, Point local, ControlActionUPP action);
 
+// Progress bar data: 'inde' one byte, non-zero for indeterminate.
 // Edit text data: 'cfst' gives a retained CFStringRef (the caller releases it) and takes
 // one (copied); 'sele' a ControlEditTextSelectionRec in bytes of the UTF-8 text; 'sglc' one
 // byte; 'font' a ControlFontStyleRec.
@@ -243,6 +244,23 @@ OSStatus HIViewReshapeStructure(HIViewRef view);
 constexpr UInt32 kEventControlBoundsChanged = 154;
 constexpr UInt32 kControlBoundsChangeSizeChanged = 0x4;
 constexpr UInt32 kControlBoundsChangePositionChanged = 0x8;
+
+// Progress bars. The bar draws itself with cairo in its rectangle: a one-pixel frame
+// (kQxmProgressFrameColor), the track (kQxmProgressTrackColor) and, when the maximum exceeds
+// the minimum, the filled part from the left, (value - minimum) / (maximum - minimum) of
+// the inner width (kQxmProgressFillColor). Indeterminate: the inner part in bands of
+// kQxmProgressBandWidth pixels, fill and track colour in turn. The owner view draws over
+// it, so a bar is not drawn at the end of its window's update: asked to redisplay outside
+// an update it invalidates its rectangle (the window's update draws its owner, which asks
+// it again), inside one it draws at once.
+constexpr OSType kControlProgressBarIndeterminateTag = qxmFourCC("inde");
+constexpr uint32_t kQxmProgressFrameColor = 0x707070;
+constexpr uint32_t kQxmProgressTrackColor = 0xE0E0E0;
+constexpr uint32_t kQxmProgressFillColor = 0x3060C0;
+constexpr int32_t kQxmProgressBandWidth = 6;
+OSStatus CreateProgressBarControl(WindowRef window, const Rect* bounds, SInt32 value,
+                                  SInt32 minimum, SInt32 maximum, Boolean indeterminate,
+                                  ControlRef* out);
 
 // The stand-in's own: the edit fields and scroll bars of a window, in adding order.
 int32_t QxmCountControls(WindowRef window);
