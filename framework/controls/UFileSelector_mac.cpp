@@ -8,6 +8,7 @@
 #include "FNFileSystem.h"
 #include "HIToolbox/Navigation.h"
 #include "UAlert.h"
+#include "UCarbonEventHandler.h"
 #include "UController.h"
 #include "UFileSelector.h"
 #include "UTranslator.h"
@@ -143,12 +144,16 @@ public:
   // Runs the dialog; true with a reply to read (then disposed by the session).
   bool run() {
     const bool sheet = options_.modality == kWindowModalityWindowModal;
+    // The controller's idle pass keeps running while an application-modal dialog runs.
+    UCarbonEventHandler& handler = UCarbonEventHandler::get();
+    if (!sheet) handler.installIdleTimer();
     UFileSelector::dialogRunning = 1;
     const OSStatus ran = NavDialogRun(dialog_);
     if (sheet && ran == noErr)
       while (NavDialogGetUserAction(dialog_) == kNavUserActionNone)
         if (!UController::get().processNextMessage()) break;
     UFileSelector::dialogRunning = 0;
+    if (!sheet) handler.removeIdleTimer();
     if (ran != noErr) return false;
     haveReply_ = NavDialogGetReply(dialog_, &reply_) == noErr && reply_.validRecord;
     return haveReply_;

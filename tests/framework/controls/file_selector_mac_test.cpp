@@ -187,9 +187,8 @@ TEST_F(MacFileSelectorTest, ThePopupPicksTheTypeTheListShows) {
     std::vector<Step> steps = {whenShown()};
     for (int32 i = 0; i < c.popupClicks; ++i) {
       const int expected = (2 + i) % 4;
-      steps.push_back(whenShown([expected](const QxmNavDialogState& s) {
-        return s.popupIndex == expected;
-      }));
+      steps.push_back(
+          whenShown([expected](const QxmNavDialogState& s) { return s.popupIndex == expected; }));
       steps.push_back(clickPopup());
     }
     steps.push_back(whenShown([&seen, &c](const QxmNavDialogState& s) {
@@ -200,7 +199,8 @@ TEST_F(MacFileSelectorTest, ThePopupPicksTheTypeTheListShows) {
     int32 count = -1;
     EXPECT_TRUE(drive(steps, [&] { count = selector.run(); }));
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(seen.popup, (std::vector<std::string>{"All Readable Documents", "Text", "XML", "PNG"}));
+    EXPECT_EQ(seen.popup,
+              (std::vector<std::string>{"All Readable Documents", "Text", "XML", "PNG"}));
     EXPECT_EQ(seen.folder, real());
     EXPECT_EQ(seen.rows, c.rows);
     // Cancelling tells the view twice: from the dialog and from the outcome.
@@ -218,12 +218,17 @@ TEST_F(MacFileSelectorTest, OneTypeHasNoPopupAndListsItsFiles) {
   UFileSelector selector(UFileSelector::kOpenFile, "Open", &text, &start);
   QxmNavDialogState seen;
   int32 count = -1;
-  EXPECT_TRUE(drive({whenShown([&seen](const QxmNavDialogState& s) {
+  int32 runningMeanwhile = 0;
+  EXPECT_TRUE(drive({whenShown([&seen, &runningMeanwhile](const QxmNavDialogState& s) {
                        seen = s;
+                       runningMeanwhile = UFileSelector::dialogRunning;
                        return true;
                      }),
                      clickEntry("a.txt"), key("Return")},
                     [&] { count = selector.run(); }));
+  // The controller holds back documents while this is 1.
+  EXPECT_EQ(runningMeanwhile, 1);
+  EXPECT_EQ(UFileSelector::dialogRunning, 0);
   EXPECT_TRUE(seen.popup.empty());
   EXPECT_EQ(seen.title, "Open");
   EXPECT_EQ(seen.rows, (std::vector<std::string>{"sub", "a.txt", "memo.txt"}));
@@ -240,10 +245,10 @@ TEST_F(MacFileSelectorTest, SeveralFilesComeBackSortedAndTheViewHearsTheSelectio
   selector.setAddedWindow(view);
   int32 count = -1;
   // memo.txt is picked first: the dialog lists the choice in that order.
-  EXPECT_TRUE(drive({whenShown(), clickEntry("memo.txt"), clickEntry("a.txt", "shift"),
-                     whenShown([](const QxmNavDialogState& s) { return s.selected.size() == 2; }),
-                     key("Return")},
-                    [&] { count = selector.run(); }));
+  EXPECT_TRUE(drive(
+      {whenShown(), clickEntry("memo.txt"), clickEntry("a.txt", "shift"),
+       whenShown([](const QxmNavDialogState& s) { return s.selected.size() == 2; }), key("Return")},
+      [&] { count = selector.run(); }));
   ASSERT_EQ(count, 2);
   EXPECT_EQ(std::string(selector.getSelectedPath(0)->getNativePath().text()), real("a.txt"));
   EXPECT_EQ(std::string(selector.getSelectedPath(1)->getNativePath().text()), real("memo.txt"));
@@ -262,17 +267,17 @@ TEST_F(MacFileSelectorTest, AFolderIsToldWhenEnteredNotWhenSelected) {
   selector.setAddedWindow(view);
   std::vector<std::string> afterSelect;
   int32 count = -1;
-  EXPECT_TRUE(drive(
-      {whenShown(), clickEntry("sub"),
-       whenShown([](const QxmNavDialogState& s) { return s.selected.size() == 1; }),
-       [&] {
-         afterSelect = view->types;
-         return true;
-       },
-       pause(), clickEntry("sub", nullptr, 2),
-       whenShown([this](const QxmNavDialogState& s) { return s.folder == real("sub"); }),
-       clickEntry("e.txt", nullptr, 2)},
-      [&] { count = selector.run(); }));
+  EXPECT_TRUE(
+      drive({whenShown(), clickEntry("sub"),
+             whenShown([](const QxmNavDialogState& s) { return s.selected.size() == 1; }),
+             [&] {
+               afterSelect = view->types;
+               return true;
+             },
+             pause(), clickEntry("sub", nullptr, 2),
+             whenShown([this](const QxmNavDialogState& s) { return s.folder == real("sub"); }),
+             clickEntry("e.txt", nullptr, 2)},
+            [&] { count = selector.run(); }));
   EXPECT_EQ(afterSelect, std::vector<std::string>{"NewSelectedFolder"});
   ASSERT_EQ(count, 1);
   EXPECT_EQ(std::string(selector.getSelectedPath(0)->getNativePath().text()), real("sub/e.txt"));
@@ -368,8 +373,9 @@ TEST_F(MacFileSelectorTest, WithoutAStartPathTheFolderOfTheTypeIsRememberedAndUs
                        seen = s;
                        return true;
                      }),
-                     clickEntry("sub", nullptr, 2),
-                     whenShown([this](const QxmNavDialogState& s) { return s.folder == real("sub"); }),
+                     clickEntry("sub", nullptr, 2), whenShown([this](const QxmNavDialogState& s) {
+                       return s.folder == real("sub");
+                     }),
                      clickEntry("e.txt"), key("Return")},
                     [&] { count = selector.run(); }));
   EXPECT_EQ(seen.folder, real());
