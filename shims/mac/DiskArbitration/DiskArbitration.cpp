@@ -171,8 +171,7 @@ void DASessionUnscheduleFromRunLoop(DASessionRef session, CFRunLoopRef, CFString
     std::lock_guard<std::mutex> guard(gLock);
     if (!session->scheduled) return;
     session->scheduled = false;
-    gScheduled.erase(std::remove(gScheduled.begin(), gScheduled.end(), session),
-                     gScheduled.end());
+    gScheduled.erase(std::remove(gScheduled.begin(), gScheduled.end(), session), gScheduled.end());
     if (gScheduled.empty() && gWatcher.joinable()) {
       gStop = true;
       stopped = std::move(gWatcher);
@@ -196,9 +195,8 @@ CFDictionaryRef DADiskCopyDescription(DADiskRef disk) {
   if (!url) return nullptr;
   const void* keys[] = {kDADiskDescriptionVolumePathKey};
   const void* values[] = {url};
-  CFDictionaryRef description = CFDictionaryCreate(nullptr, keys, values, 1,
-                                                   &kCFTypeDictionaryKeyCallBacks,
-                                                   &kCFTypeDictionaryValueCallBacks);
+  CFDictionaryRef description = CFDictionaryCreate(
+      nullptr, keys, values, 1, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
   CFRelease(url);
   return description;
 }

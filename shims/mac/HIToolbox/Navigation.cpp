@@ -588,10 +588,10 @@ OSStatus runFileDialog(OpaqueNavDialogRef* dialog) {
   f.done = false;
   f.chosen.clear();
   run(dialog);
-  dialog->action = f.accepted ? (f.kind == 0 ? kNavUserActionOpen
-                                             : (f.kind == 1 ? kNavUserActionSaveAs
-                                                            : kNavUserActionChoose))
-                              : kNavUserActionCancel;
+  dialog->action = f.accepted
+                       ? (f.kind == 0 ? kNavUserActionOpen
+                                      : (f.kind == 1 ? kNavUserActionSaveAs : kNavUserActionChoose))
+                       : kNavUserActionCancel;
   return noErr;
 }
 
@@ -617,9 +617,9 @@ OSStatus NavCreatePutFileDialog(const NavDialogCreationOptions* options, OSType,
   return create(1, options, eventProc, nullptr, clientData, out);
 }
 
-OSStatus NavCreateChooseFolderDialog(const NavDialogCreationOptions* options,
-                                     NavEventUPP eventProc, NavObjectFilterUPP filterProc,
-                                     void* clientData, NavDialogRef* out) {
+OSStatus NavCreateChooseFolderDialog(const NavDialogCreationOptions* options, NavEventUPP eventProc,
+                                     NavObjectFilterUPP filterProc, void* clientData,
+                                     NavDialogRef* out) {
   return create(2, options, eventProc, filterProc, clientData, out);
 }
 

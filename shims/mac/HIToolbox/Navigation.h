@@ -98,8 +98,8 @@ struct NavReplyRecord {
   UInt16 version;
   Boolean validRecord;
   Boolean replacing;
-  AEDescList selection;       // 'fsrf' items; save: the folder
-  CFStringRef saveFileName;   // save: the typed name (the reply's; NavDisposeReply frees it)
+  AEDescList selection;     // 'fsrf' items; save: the folder
+  CFStringRef saveFileName; // save: the typed name (the reply's; NavDisposeReply frees it)
   Boolean saveFileExtensionHidden;
 };
 
@@ -118,14 +118,13 @@ void DisposeNavObjectFilterUPP(NavObjectFilterUPP upp);
 
 OSStatus NavCreateGetFileDialog(const NavDialogCreationOptions* options, NavTypeListHandle types,
                                 NavEventUPP eventProc, NavPreviewUPP previewProc,
-                                NavObjectFilterUPP filterProc, void* clientData,
-                                NavDialogRef* out);
+                                NavObjectFilterUPP filterProc, void* clientData, NavDialogRef* out);
 OSStatus NavCreatePutFileDialog(const NavDialogCreationOptions* options, OSType fileType,
                                 OSType fileCreator, NavEventUPP eventProc, void* clientData,
                                 NavDialogRef* out);
-OSStatus NavCreateChooseFolderDialog(const NavDialogCreationOptions* options,
-                                     NavEventUPP eventProc, NavObjectFilterUPP filterProc,
-                                     void* clientData, NavDialogRef* out);
+OSStatus NavCreateChooseFolderDialog(const NavDialogCreationOptions* options, NavEventUPP eventProc,
+                                     NavObjectFilterUPP filterProc, void* clientData,
+                                     NavDialogRef* out);
 // Set location: an AEDesc* of an existing folder ('fsrf' or 'alis'); a file stands for the
 // folder that holds it. Select custom type: a NavMenuItemSpec* whose type is the entry.
 OSStatus NavCustomControl(NavDialogRef dialog, NavCustomControlMessage selector, void* parms);

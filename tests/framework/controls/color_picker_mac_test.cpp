@@ -32,8 +32,8 @@ TEST_F(MacColorPickerDialogTest, TheChosenColourComesBackAsADirectColour) {
   struct Case {
     const char* name;
     UColor start;
-    const char* typed;       // hex digits typed over the field; null: none
-    bool clickOk;            // else Return (or Escape when cancel)
+    const char* typed; // hex digits typed over the field; null: none
+    bool clickOk;      // else Return (or Escape when cancel)
     bool cancel;
     bool chosen;
     int16 kind;              // afterwards
@@ -48,9 +48,8 @@ TEST_F(MacColorPickerDialogTest, TheChosenColourComesBackAsADirectColour) {
        65535, 0},
       {"a palette colour becomes a direct colour", palette, "123456", false, false, true,
        UColor::kDirect, 0x1212, 0x3434, 0x5656},
-      {"accepted unchanged: the 16-bit channels come back exactly",
-       UColor(0x1234, 0x5678, 0x9ABC), nullptr, false, false, true, UColor::kDirect, 0x1234, 0x5678,
-       0x9ABC},
+      {"accepted unchanged: the 16-bit channels come back exactly", UColor(0x1234, 0x5678, 0x9ABC),
+       nullptr, false, false, true, UColor::kDirect, 0x1234, 0x5678, 0x9ABC},
       {"cancel keeps the palette colour and its kind", palette, "abcdef", false, true, false, 5,
        palette.red, palette.green, palette.blue},
   };
@@ -104,8 +103,9 @@ TEST_F(MacColorPickerDialogTest, ItOpensCentredWithTheSelectorsColour) {
   uint32 swatch = 0;
   EXPECT_TRUE(drive({[&] {
                        if (!pickerState(shown)) return false;
-                       swatch = windowtest::screenPixel((shown.swatch.left + shown.swatch.right) / 2,
-                                                        (shown.swatch.top + shown.swatch.bottom) / 2);
+                       swatch =
+                           windowtest::screenPixel((shown.swatch.left + shown.swatch.right) / 2,
+                                                   (shown.swatch.top + shown.swatch.bottom) / 2);
                        return true;
                      },
                      [] {
