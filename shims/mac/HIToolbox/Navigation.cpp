@@ -298,17 +298,10 @@ void button(cairo_t* cr, const Rect& r, const char* text, bool isDefault) {
         isDefault ? 0xFFFFFF : 0x000000);
 }
 
-// The dialogs' one font face, kept for the life of the process.
-cairo_font_face_t* dialogFace() {
-  static cairo_font_face_t* face =
-      cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  return face;
-}
-
 void draw(QxmNavFileDialog& f) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
   cairo_t* cr = cairo_create(s);
-  cairo_set_font_face(cr, dialogFace());
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, kFontSize);
   setColor(cr, 0xECECEC);
   cairo_paint(cr);
