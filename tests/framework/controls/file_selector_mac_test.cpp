@@ -289,18 +289,25 @@ TEST_F(MacFileSelectorTest, AFolderIsToldWhenEnteredNotWhenSelected) {
 TEST_F(MacFileSelectorTest, SaveProposesTheNameWithoutItsExtensionAndAsksBeforeReplacing) {
   struct Case {
     const char* name;
+    int16 hideExtensions;
+    const char* proposed; // the name the dialog starts with
     const char* typed;
     int32 alertButton; // -1: no question expected
     int32 count;
     const char* chosen;
   };
   const Case cases[] = {
-      {"a new name gets the type's extension", "fresh", -1, 1, "fresh.txt"},
-      {"replacing is confirmed", "memo", 0, 1, "memo.txt"},
-      {"declining the replacement cancels", "memo", 1, 0, nullptr},
+      {"a new name gets the type's extension", 1, "report", "fresh", -1, 1, "fresh.txt"},
+      {"replacing is confirmed", 1, "report", "memo", 0, 1, "memo.txt"},
+      {"declining the replacement cancels", 1, "report", "memo", 1, 0, nullptr},
+      {"extensions shown: the name is taken as typed", 0, "report.txt", "fresh", -1, 1, "fresh"},
+      // The dialog's own question is off: replacing is still confirmed, never done unasked.
+      {"extensions shown: replacing is still confirmed", 0, "report.txt", "memo.txt", 1, 0,
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    UFileSelector::hideExtensions = c.hideExtensions;
     const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
     FNPath start((real() + "/report.txt").c_str(), FPath::kFile);
     start.setFileType(text);
@@ -313,7 +320,7 @@ TEST_F(MacFileSelectorTest, SaveProposesTheNameWithoutItsExtensionAndAsksBeforeR
       seen = s;
       return true;
     })};
-    for (int i = 0; i < 6; ++i) steps.push_back(key("BackSpace"));
+    for (size_t i = 0; i < std::string(c.proposed).size(); ++i) steps.push_back(key("BackSpace"));
     steps.push_back(whenShown([](const QxmNavDialogState& s) { return s.name.empty(); }));
     steps.push_back(typeText(c.typed));
     steps.push_back(whenShown([&c](const QxmNavDialogState& s) { return s.name == c.typed; }));
@@ -325,9 +332,10 @@ TEST_F(MacFileSelectorTest, SaveProposesTheNameWithoutItsExtensionAndAsksBeforeR
     }
     int32 count = -1;
     EXPECT_TRUE(drive(steps, [&] { count = selector.run(); }));
+    UFileSelector::hideExtensions = 1;
     EXPECT_EQ(seen.folder, real());
-    EXPECT_EQ(seen.name, "report");
-    EXPECT_TRUE(seen.extensionHidden);
+    EXPECT_EQ(seen.name, c.proposed);
+    EXPECT_EQ(seen.extensionHidden, c.hideExtensions != 0);
     EXPECT_EQ(seen.popup, std::vector<std::string>{"Text"});
     if (c.alertButton >= 0) {
       EXPECT_EQ(question, "Do you want to replace memo.txt?");
