@@ -58,6 +58,9 @@ void appendEntry(std::string& filter, const std::string& text, const std::string
 
 CM_DEFINE_CLASS(UFileSelector, CmObject, newFileSelector, 0)
 
+int32 UFileSelector::dialogRunning = 0;
+int16 UFileSelector::hideExtensions = 1;
+
 UFileSelector::UFileSelector() { init(kOpenFile, nullptr, nullptr); }
 
 UFileSelector::UFileSelector(int32 mode, const char* title, FNPath* startPath) {

@@ -17,6 +17,8 @@
 
 class UView;
 class UWindow;
+struct AEDesc;
+struct NavCBRec;
 
 class UFileSelector : public CmObject {
 public:
@@ -123,6 +125,20 @@ public:
   // "SelectedPath" or the type under "FileType" when given. -1 when there is no view.
   int32 notify(int32 kind, CmObject* object);
 
+  // Mac: 1 while a file dialog runs (the controller holds back documents meanwhile); the
+  // application's preference that hides file-name extensions (initially 1), which the save
+  // dialog follows.
+  static int32 dialogRunning;
+  static int16 hideExtensions;
+  // Mac: packages are shown and may be opened.
+  void setShowPackages(bool show) { packages_ = show ? 1 : 0; }
+  // Mac: the type popup's choice, 1 for all listed types, else the picked entry's Mac type.
+  uint32 getTypeChoice() const { return typeChoice_; }
+  // Mac: Navigation's object filter of the open dialogs (true shows the item) and the event
+  // callback of the three dialogs.
+  static bool filterItem(AEDesc* item, void* info, void* selector, uint16 filterMode);
+  static void handleNavEvent(uint32 callbackSelector, NavCBRec* record, void* selector);
+
 private:
   void init(int32 mode, const char* title, FNPath* startPath);
   // The platform's dialogs; each adds the chosen paths and sends the outcome.
@@ -140,6 +156,8 @@ private:
   const FFileType* currentType_ = nullptr;
   int32 selectedType_ = 0;
   uint8 save_ = 0;
+  uint8 packages_ = 0;
+  uint32 typeChoice_ = 0;
   UWindow* parentWindow_ = nullptr;
   UView* addedView_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "UBitmap.h"
 #include <cstring>
 #include <new>
+#include <string>
 
 UIconDict* gIconDictionary = nullptr;
 
@@ -188,6 +189,7 @@ void UIconDict::addSystemIcons() {
 
 UBitmap* UIconDict::iconForObject(FPath* path, bool open, int32 index) {
   if (!path || !validIndex(index)) return nullptr;
+  if (path->isTypeOf("FUrl")) return urlIcon(path, open, index);
   if (path->isFolder()) return open ? openFolderIcon_ : folderIcon_;
   const FFileType& type = path->getFileType();
   if (type.isValid())
@@ -200,6 +202,23 @@ UBitmap* UIconDict::iconForObject(FPath* path, bool open, int32 index) {
     return nullptr;
   }
   return icon;
+}
+
+UBitmap* UIconDict::urlIcon(FPath* url, bool open, int32 index) {
+  // A URL's folder text starts with its protocol and "://".
+  const char* folder = url->folder().text();
+  const char* mark = std::strstr(folder, "://");
+  if (mark) {
+    const std::string protocol(folder, static_cast<size_t>(mark - folder));
+    if (!protocol.empty())
+      if (UBitmap* named = iconForName(protocol.c_str(), index)) return named;
+  }
+  if (!url->getFileType().isValid()) return documentIcon_;
+  // A file of the URL's name stands for it: its type's icon.
+  const FString name = url->getName();
+  FNPath file(name.text(), FPath::kFile);
+  UBitmap* icon = iconForObject(&file, open, index);
+  return icon ? icon : documentIcon_;
 }
 
 void UIconDict::setDocumentIcon(UBitmap* bitmap) {

@@ -54,8 +54,9 @@ public:
   // "Desktop", "My Computer" and "Recycle Bin" from the shell, then the icon of one volume
   // root per drive kind.
   void addSystemIcons();
-  // A folder's closed or open icon; else the icon of the path's file type, asked of the
-  // shell once and kept (not for links, programs and names without extension).
+  // A URL ("FUrl"): see urlIcon. A folder's closed or open icon; else the icon of the path's
+  // file type, asked of the shell once and kept (not for links, programs and names without
+  // extension).
   UBitmap* iconForObject(FPath* path, bool open, int32 index);
 
   UBitmap* getFolderIcon() const { return folderIcon_; }
@@ -73,6 +74,9 @@ public:
 
 private:
   bool store(CmObject* key, UBitmap* bitmap, bool handOver, int32 index);
+  // A URL's icon: the named icon of its protocol, else the icon of its name's file type,
+  // else the document icon.
+  UBitmap* urlIcon(FPath* url, bool open, int32 index);
 
   UBitmap* folderIcon_ = nullptr;
   UBitmap* documentIcon_ = nullptr;

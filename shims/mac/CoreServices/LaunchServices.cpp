@@ -1,4 +1,5 @@
 #include "CoreServices/LaunchServices.h"
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <new>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -253,6 +255,93 @@ OSErr NewAliasMinimal(const FSRef* target, AliasHandle* alias) {
   *alias = NewHandle(static_cast<Size>(n + 1));
   if (!*alias) return kMemFullErr;
   std::memcpy(**alias, target->path, n);
+  return noErr;
+}
+
+OSErr AECountItems(const AEDescList* list, long* count) {
+  if (!list || !count || list->descriptorType != typeAEList || !list->dataHandle)
+    return errAENotAEDesc;
+  *count = static_cast<long>(list->dataHandle->items.size());
+  return noErr;
+}
+
+OSErr AECoerceDesc(const AEDesc* desc, DescType toType, AEDesc* result) {
+  if (!desc || !result) return paramErr;
+  result->descriptorType = typeNull;
+  result->dataHandle = nullptr;
+  if (!desc->dataHandle) return errAENotAEDesc;
+  if (desc->descriptorType == typeAEList) {
+    if (desc->dataHandle->items.size() != 1) return errAECoercionFail;
+    return AECoerceDesc(&desc->dataHandle->items[0], toType, result);
+  }
+  const std::string& bytes = desc->dataHandle->bytes;
+  if (desc->descriptorType == toType || toType == typeWildCard) {
+    copyDesc(*desc, *result);
+    if (!result->dataHandle) return kMemFullErr;
+    return noErr;
+  }
+  if (desc->descriptorType == typeAlias && toType == typeFSRef) {
+    // The alias names the item; the reference is made only while it exists.
+    FSRef ref;
+    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(bytes.c_str()), &ref, nullptr) != noErr)
+      return errAECoercionFail;
+    return AECreateDesc(typeFSRef, &ref, sizeof ref, result);
+  }
+  if (desc->descriptorType == typeFSRef && toType == typeAlias && bytes.size() == sizeof(FSRef)) {
+    FSRef ref;
+    std::memcpy(&ref, bytes.data(), sizeof ref);
+    const size_t n = strnlen(ref.path, sizeof ref.path);
+    return AECreateDesc(typeAlias, ref.path, static_cast<Size>(n + 1), result);
+  }
+  return errAECoercionFail;
+}
+
+OSErr AEGetNthPtr(const AEDescList* list, long index, DescType desiredType, AEKeyword* keyword,
+                  DescType* typeCode, void* dataPtr, Size maxSize, Size* actualSize) {
+  if (!list || list->descriptorType != typeAEList || !list->dataHandle) return errAENotAEDesc;
+  const std::vector<AEDesc>& items = list->dataHandle->items;
+  if (index < 1 || index > static_cast<long>(items.size())) return errAEBadListItem;
+  AEDesc item;
+  const OSErr coerced = AECoerceDesc(&items[static_cast<size_t>(index - 1)], desiredType, &item);
+  if (coerced != noErr) return coerced;
+  if (keyword) *keyword = 0x2A2A2A2A; // '****': lists have no keys
+  if (typeCode) *typeCode = item.descriptorType;
+  const Size size = AEGetDescDataSize(&item);
+  if (actualSize) *actualSize = size;
+  const OSErr copied = AEGetDescData(&item, dataPtr, maxSize);
+  AEDisposeDesc(&item);
+  return copied;
+}
+
+Size AEGetDescDataSize(const AEDesc* desc) {
+  if (!desc || !desc->dataHandle) return 0;
+  return static_cast<Size>(desc->dataHandle->bytes.size());
+}
+
+OSErr AEGetDescData(const AEDesc* desc, void* dataPtr, Size maxSize) {
+  if (!desc || !desc->dataHandle) return errAENotAEDesc;
+  if (maxSize < 0 || (maxSize > 0 && !dataPtr)) return paramErr;
+  const std::string& bytes = desc->dataHandle->bytes;
+  const size_t n = std::min(bytes.size(), static_cast<size_t>(maxSize));
+  if (n > 0) std::memcpy(dataPtr, bytes.data(), n);
+  return noErr;
+}
+
+OSStatus LSCopyItemInfoForRef(const FSRef* inItemRef, LSRequestedInfo inWhichInfo,
+                              LSItemInfoRecord* outItemInfo) {
+  if (!inItemRef || !outItemInfo) return paramErr;
+  *outItemInfo = LSItemInfoRecord{0, 0, 0, nullptr};
+  const size_t n = strnlen(inItemRef->path, sizeof inItemRef->path);
+  if (n == 0 || n == sizeof inItemRef->path) return paramErr;
+  struct stat info;
+  if (stat(inItemRef->path, &info) != 0) return fnfErr;
+  if (!(inWhichInfo & kLSRequestExtension)) return noErr;
+  const char* name = std::strrchr(inItemRef->path, '/');
+  name = name ? name + 1 : inItemRef->path;
+  const char* dot = std::strrchr(name, '.');
+  // A leading dot starts a hidden name, not an extension.
+  if (dot && dot != name && dot[1])
+    outItemInfo->extension = CFStringCreateWithCString(nullptr, dot + 1, kCFStringEncodingUTF8);
   return noErr;
 }
 

@@ -69,6 +69,8 @@ enum {
   errAEWrongDataType = -1703,
   errAENotAEDesc = -1704,
   errAEBadListItem = -1705,
+  errAECoercionFail = -1700,
+  errAEDescNotFound = -1701,
   kLSApplicationNotFoundErr = -10814,
   kLSLaunchFailedErr = -10810
 };
@@ -93,6 +95,7 @@ enum : uint32_t {
   typeAlias = 0x616C6973,             // 'alis'
   typeFSRef = 0x66737266,             // 'fsrf'
   typeApplSignature = 0x7369676E,     // 'sign'
+  typeWildCard = 0x2A2A2A2A,          // '****'
   kCoreEventClass = 0x61657674,       // 'aevt'
   kAEOpenDocuments = 0x6F646F63,      // 'odoc'
   kAEMiscStandards = 0x6D697363,      // 'misc'
@@ -114,6 +117,31 @@ OSErr AESend(const AppleEvent* event, AppleEvent* reply, AESendMode sendMode,
 OSErr AEDisposeDesc(AEDesc* desc);
 // The stand-in's alias is the item's path.
 OSErr NewAliasMinimal(const FSRef* target, AliasHandle* alias);
+OSErr AECountItems(const AEDescList* list, long* count);
+// The index-th item (from 1) as the type asked for ('****': as stored); the bytes are copied
+// up to maxSize, actualSize tells the whole size.
+OSErr AEGetNthPtr(const AEDescList* list, long index, DescType desiredType, AEKeyword* keyword,
+                  DescType* typeCode, void* dataPtr, Size maxSize, Size* actualSize);
+// A copy as the type: an alias and a file reference convert into each other; a list of one
+// item converts as that item. errAECoercionFail when there is no such conversion.
+OSErr AECoerceDesc(const AEDesc* desc, DescType toType, AEDesc* result);
+Size AEGetDescDataSize(const AEDesc* desc);
+// Copies up to maxSize bytes of the data.
+OSErr AEGetDescData(const AEDesc* desc, void* dataPtr, Size maxSize);
+
+// What Launch Services knows of an item: its type and creator (0 here: the stand-in's
+// files carry none) and, asked for, its name's extension (a new CFString, the caller's; null
+// without an extension).
+typedef uint32_t LSRequestedInfo;
+enum { kLSRequestTypeCreator = 0x1, kLSRequestExtension = 0x2 };
+struct LSItemInfoRecord {
+  uint32_t flags;
+  OSType filetype;
+  OSType creator;
+  CFStringRef extension;
+};
+OSStatus LSCopyItemInfoForRef(const FSRef* inItemRef, LSRequestedInfo inWhichInfo,
+                              LSItemInfoRecord* outItemInfo);
 
 OSStatus LSOpenApplication(const LSApplicationParameters* appParams, ProcessSerialNumber* outPSN);
 OSStatus LSOpenFSRef(const FSRef* inRef, FSRef* outLaunchedRef);

@@ -20,11 +20,6 @@ struct OpaqueDialogPtr {
   bool saveChanges = false;
 };
 
-struct OpaqueNavDialogRef {
-  std::string message;
-  NavUserAction action = kNavUserActionNone;
-};
-
 namespace {
 constexpr int32_t kWidth = 420;
 constexpr int32_t kMargin = 16;
@@ -311,7 +306,7 @@ OSStatus RunStandardAlert(DialogRef alert, ModalFilterUPP, DialogItemIndex* outI
 
 OSStatus NavGetDefaultDialogCreationOptions(NavDialogCreationOptions* out) {
   if (!out) return paramErr;
-  *out = NavDialogCreationOptions{0, 0, nullptr, nullptr, nullptr, nullptr};
+  *out = NavDialogCreationOptions{0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0};
   return noErr;
 }
 
@@ -326,6 +321,7 @@ OSStatus NavCreateAskSaveChangesDialog(const NavDialogCreationOptions* options,
 
 OSStatus NavDialogRun(NavDialogRef dialog) {
   if (!dialog) return paramErr;
+  if (dialog->file) return hitoolbox::runFileDialog(dialog);
   OpaqueDialogPtr alert;
   alert.type = kAlertCautionAlert;
   alert.message = dialog->message;
@@ -347,7 +343,10 @@ NavUserAction NavDialogGetUserAction(NavDialogRef dialog) {
   return dialog ? dialog->action : kNavUserActionNone;
 }
 
-void NavDialogDispose(NavDialogRef dialog) { delete dialog; }
+void NavDialogDispose(NavDialogRef dialog) {
+  if (dialog && dialog->file) hitoolbox::disposeFileDialog(dialog);
+  delete dialog;
+}
 
 bool QxmRunningAlert(QxmAlertState* out) {
   if (gRunning.empty() || !out || !gRunning.back()->shown) return false;

@@ -57,6 +57,11 @@ struct NavDialogCreationOptions {
   CFStringRef windowTitle;
   CFStringRef message;
   WindowRef parentWindow;
+  // The file dialogs' (Navigation.h): the proposed save name, the type popup's entries
+  // (CFStrings) and the modality (kWindowModalityWindowModal 3 for a sheet).
+  CFStringRef saveFileName;
+  CFArrayRef popupExtension;
+  WindowModality modality;
 };
 OSStatus NavGetDefaultDialogCreationOptions(NavDialogCreationOptions* out);
 OSStatus NavCreateAskSaveChangesDialog(const NavDialogCreationOptions* options,

@@ -1,5 +1,6 @@
 // The HIToolbox stand-in's own records: the X connection, windows and event targets.
 #pragma once
+#include "Dialogs.h"
 #include "HIToolbox.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -21,6 +22,14 @@ struct OpaqueEventTargetRef {
 // A region: its bounding rectangle.
 struct OpaqueRgnHandle {
   Rect box{0, 0, 0, 0};
+};
+
+// A Navigation dialog: the save-changes question (Dialogs.cpp) or, with its file record,
+// a file dialog (Navigation.cpp).
+struct OpaqueNavDialogRef {
+  std::string message;
+  NavUserAction action = kNavUserActionNone;
+  struct QxmNavFileDialog* file = nullptr;
 };
 
 struct OpaqueEventHandlerRef {
@@ -123,4 +132,15 @@ void serveScrapRequests();
 bool dragEvent(const XEvent& event);
 // Drops the drag handlers of a window that goes.
 void forgetDragHandlers(WindowRef w);
+// Navigation's file dialogs (Navigation.cpp): runs one until the user accepts or cancels
+// (the action is then set); drops its own record before the dialog goes.
+OSStatus runFileDialog(struct OpaqueNavDialogRef* dialog);
+void disposeFileDialog(struct OpaqueNavDialogRef* dialog);
+// The loops of the stand-in's own dialog windows (file dialogs, colour picker): copies a
+// cairo image surface to the X window; handles an event of another window (exposures are
+// repaired, input is dropped, the rest waits for the normal loop), true when it was one;
+// fires due timers and waits at most 20 ms for the next X event.
+void showSurface(::Window xid, struct _cairo_surface* surface, int32_t width, int32_t height);
+bool foreignEvent(const XEvent& event, ::Window own);
+void waitForInput();
 } // namespace hitoolbox

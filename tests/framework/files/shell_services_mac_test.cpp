@@ -1,15 +1,20 @@
 // Mac document hand-off, reveal and application launch: the system's default opener and
 // file browser are the recording program, named through the environment; without them the
-// requests fail and say so.
+// requests fail and say so. Volume news from a fake mount table.
 #include "CoreServices/LaunchServices.h"
+#include "DiskArbitration/DiskArbitration.h"
+#include "FMessage.h"
+#include "FMessenger.h"
 #include "FNApplicationPath.h"
 #include "FNFileSystem.h"
 #include "FNProcessPath.h"
 #include "ShellServicesTestSupport.h"
 #include "TempFolder.h"
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 using shelltest::readRecord;
@@ -117,4 +122,104 @@ TEST(ApplicationPathMac, AMissingApplicationFails) {
   EXPECT_FALSE(app->activateOrLaunch());
   EXPECT_NE(app->bringToFront(), 0);
   app->release();
+}
+
+namespace {
+// Records the volume messages and their root folders (without a trailing separator).
+class MountListener : public CmObject {
+public:
+  CmObject* clone() const override { return nullptr; }
+  int32 handleMessage(FMessage& message) override {
+    CmObject* root = message.getObject("kRootPath");
+    std::string text = root && root->isTypeOf("FNPath")
+                           ? static_cast<FNPath*>(root)->getNativePath().text()
+                           : "(none)";
+    if (text.size() > 1 && text.back() == '/') text.pop_back();
+    seen.push_back(std::to_string(message.getId()) + " " + text);
+    return 1;
+  }
+  std::vector<std::string> seen;
+};
+
+// A mount table in the kernel's format with the mount points given (escaped as it escapes).
+void writeMounts(const std::string& file, const std::vector<std::string>& points) {
+  std::ofstream table(file);
+  int id = 20;
+  for (const std::string& p : points) {
+    table << id << " 1 0:" << id << " / " << p << " rw,relatime shared:1 - ext4 /dev/x rw\n";
+    ++id;
+  }
+}
+
+// The change reaches the file system on the main thread, which then posts to the listeners:
+// two deliveries.
+void deliver() {
+  gMessenger->flush();
+  gMessenger->flush();
+}
+
+class FakeMounts {
+public:
+  FakeMounts() : table_(folder_.file("mountinfo")) {
+    writeMounts(table_, {"/", "/proc", "/mnt/data"});
+    setEnvironment("QXM_MOUNT_TABLE", table_.c_str());
+  }
+  ~FakeMounts() { setEnvironment("QXM_MOUNT_TABLE", nullptr); }
+  void write(const std::vector<std::string>& points) { writeMounts(table_, points); }
+
+private:
+  testsupport::TempFolder folder_{"mounts"};
+  std::string table_;
+};
+} // namespace
+
+TEST(VolumeNotificationsMac, MountsAndUnmountsReachTheListeners) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> table;
+    std::vector<std::string> seen;
+  };
+  const Case cases[] = {
+      {"nothing changed", {"/", "/proc", "/mnt/data"}, {}},
+      {"a volume arrives (blanks are escaped in the table)",
+       {"/", "/proc", "/mnt/data", "/media/usb\\040stick"},
+       {"3000 /media/usb stick"}},
+      {"one leaves, two arrive: removals first, arrivals by name",
+       {"/", "/proc", "/media/usb\\040stick", "/media/b", "/media/a"},
+       {"3001 /mnt/data", "3000 /media/a", "3000 /media/b"}},
+  };
+  FakeMounts mounts;
+  FNFileSystem& fs = FNFileSystem::global();
+  MountListener listener;
+  ASSERT_TRUE(fs.addListener(&listener));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    listener.seen.clear();
+    mounts.write(c.table);
+    QxmDACheckMounts();
+    deliver();
+    EXPECT_EQ(listener.seen, c.seen);
+  }
+  // The session goes with the last listener: later changes tell nobody.
+  ASSERT_TRUE(fs.removeListener(&listener));
+  listener.seen.clear();
+  mounts.write({"/"});
+  QxmDACheckMounts();
+  deliver();
+  EXPECT_TRUE(listener.seen.empty());
+}
+
+TEST(VolumeNotificationsMac, TheWatcherNoticesAChangeByItself) {
+  FakeMounts mounts;
+  FNFileSystem& fs = FNFileSystem::global();
+  MountListener listener;
+  ASSERT_TRUE(fs.addListener(&listener));
+  mounts.write({"/", "/proc", "/mnt/data", "/Volumes/Backup"});
+  // Waits (bounded) for the watcher thread's report to be posted.
+  for (int i = 0; i < 500 && listener.seen.empty(); ++i) {
+    gMessenger->flush();
+    if (listener.seen.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  fs.removeListener(&listener);
+  EXPECT_EQ(listener.seen, std::vector<std::string>{"3000 /Volumes/Backup"});
 }

@@ -162,3 +162,51 @@ TEST(UIconDict, SystemIconsIncludeTheHardDisk) {
   EXPECT_NE(dict->driveIcon(2, UIconDict::kSmall), nullptr);
   EXPECT_NE(dict->driveIcon(2, UIconDict::kLarge), nullptr);
 }
+
+namespace {
+// A path that answers as a URL: its folder text is protocol "://" host, as a URL keeps it.
+class UrlLike : public FPath {
+public:
+  UrlLike(const char* folder, const char* name) {
+    setFolder(folder);
+    setName(name);
+  }
+  bool isTypeOf(const char* className) const override {
+    return std::string(className) == "FUrl" || FPath::isTypeOf(className);
+  }
+};
+} // namespace
+
+TEST(UIconDict, AUrlShowsItsProtocolsIconElseItsTypesElseTheDocumentIcon) {
+  struct Case {
+    const char* name;
+    const char* folder;
+    const char* file;
+    bool withType;    // the URL's file type is a text type
+    const char* want; // "protocol", "document", "type"
+  };
+  const Case cases[] = {
+      {"a protocol with a named icon", "http://example.org", "page.txt", true, "protocol"},
+      {"another protocol, a text file: the text type's icon", "ftp://example.org/docs", "notes.txt",
+       true, "type"},
+      {"another protocol, no valid type: the document icon", "ftp://example.org", "notes", false,
+       "document"},
+  };
+  Dictionary dict;
+  UBitmap* web = newBitmap();
+  dict->setNamedIcon("http", web, true, UIconDict::kSmall);
+  UBitmap* document = newBitmap();
+  dict->setDocumentIcon(document);
+  testsupport::TempFolder folder("icons");
+  FNPath text(folder.file("a.txt").c_str(), FPath::kFile);
+  UBitmap* textIcon = dict->iconForObject(&text, false, UIconDict::kSmall);
+  ASSERT_NE(textIcon, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UrlLike url(c.folder, c.file);
+    if (c.withType) url.setFileType(FFileType("Text", nullptr, "txt", nullptr, nullptr));
+    const std::string want = c.want;
+    UBitmap* expected = want == "protocol" ? web : want == "document" ? document : textIcon;
+    EXPECT_EQ(dict->iconForObject(&url, false, UIconDict::kSmall), expected);
+  }
+}

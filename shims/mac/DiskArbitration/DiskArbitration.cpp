@@ -1,0 +1,208 @@
+#include "DiskArbitration/DiskArbitration.h"
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <new>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct QxmDADisk {
+  std::string path;
+};
+
+struct QxmDASession {
+  DADiskAppearedCallback appeared = nullptr;
+  void* appearedContext = nullptr;
+  DADiskDisappearedCallback disappeared = nullptr;
+  void* disappearedContext = nullptr;
+  bool scheduled = false;
+  std::set<std::string> mounts;
+};
+
+namespace {
+std::mutex gLock;
+std::condition_variable gWake;
+std::vector<QxmDASession*> gScheduled;
+std::thread gWatcher;
+bool gStop = false;
+
+std::string mountTable() {
+  const char* fake = std::getenv("QXM_MOUNT_TABLE");
+  return fake && *fake ? fake : "/proc/self/mountinfo";
+}
+
+// "\040" and the other octal escapes of the table stand for their characters.
+std::string unescape(const std::string& field) {
+  std::string out;
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size()) {
+      const std::string digits = field.substr(i + 1, 3);
+      if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
+        out += static_cast<char>(std::strtol(digits.c_str(), nullptr, 8));
+        i += 3;
+        continue;
+      }
+    }
+    out += field[i];
+  }
+  return out;
+}
+
+// The mount points of the table; false when it cannot be read (nothing is then reported).
+bool readMounts(std::set<std::string>& out) {
+  std::ifstream table(mountTable());
+  if (!table) return false;
+  std::string line;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string field;
+    for (int i = 0; i < 5 && fields >> field; ++i)
+      if (i == 4) out.insert(unescape(field));
+  }
+  return true;
+}
+
+// Compares the session's last mounts with the table (under the lock) and reports.
+void check(QxmDASession* s, std::unique_lock<std::mutex>& lock) {
+  std::set<std::string> now;
+  if (!readMounts(now)) return;
+  std::vector<std::string> gone, come;
+  std::set_difference(s->mounts.begin(), s->mounts.end(), now.begin(), now.end(),
+                      std::back_inserter(gone));
+  std::set_difference(now.begin(), now.end(), s->mounts.begin(), s->mounts.end(),
+                      std::back_inserter(come));
+  s->mounts.swap(now);
+  const auto disappeared = s->disappeared;
+  const auto appeared = s->appeared;
+  void* const disappearedContext = s->disappearedContext;
+  void* const appearedContext = s->appearedContext;
+  // The callbacks run without the lock, so that they may use the session's calls.
+  lock.unlock();
+  for (const std::string& path : gone) {
+    QxmDADisk disk{path};
+    if (disappeared) disappeared(&disk, disappearedContext);
+  }
+  for (const std::string& path : come) {
+    QxmDADisk disk{path};
+    if (appeared) appeared(&disk, appearedContext);
+  }
+  lock.lock();
+}
+
+void checkAll(std::unique_lock<std::mutex>& lock) {
+  const std::vector<QxmDASession*> sessions = gScheduled;
+  for (QxmDASession* s : sessions)
+    if (std::find(gScheduled.begin(), gScheduled.end(), s) != gScheduled.end()) check(s, lock);
+}
+
+void watch() {
+  std::unique_lock<std::mutex> lock(gLock);
+  while (!gStop) {
+    gWake.wait_for(lock, std::chrono::milliseconds(250));
+    if (!gStop) checkAll(lock);
+  }
+}
+} // namespace
+
+extern "C" {
+
+const CFStringRef kCFRunLoopDefaultMode =
+    CFStringCreateWithCString(nullptr, "kCFRunLoopDefaultMode", kCFStringEncodingASCII);
+const CFStringRef kDADiskDescriptionVolumePathKey =
+    CFStringCreateWithCString(nullptr, "DAVolumePath", kCFStringEncodingASCII);
+
+CFRunLoopRef CFRunLoopGetMain(void) {
+  static int mainLoop = 0;
+  return reinterpret_cast<CFRunLoopRef>(&mainLoop);
+}
+
+DASessionRef DASessionCreate(CFAllocatorRef) { return new (std::nothrow) QxmDASession; }
+
+void DASessionRelease(DASessionRef session) {
+  if (!session) return;
+  DASessionUnscheduleFromRunLoop(session, nullptr, nullptr);
+  delete session;
+}
+
+void DARegisterDiskAppearedCallback(DASessionRef session, CFDictionaryRef,
+                                    DADiskAppearedCallback callback, void* context) {
+  if (!session) return;
+  std::lock_guard<std::mutex> guard(gLock);
+  session->appeared = callback;
+  session->appearedContext = context;
+}
+
+void DARegisterDiskDisappearedCallback(DASessionRef session, CFDictionaryRef,
+                                       DADiskDisappearedCallback callback, void* context) {
+  if (!session) return;
+  std::lock_guard<std::mutex> guard(gLock);
+  session->disappeared = callback;
+  session->disappearedContext = context;
+}
+
+void DASessionScheduleWithRunLoop(DASessionRef session, CFRunLoopRef, CFStringRef) {
+  if (!session) return;
+  std::lock_guard<std::mutex> guard(gLock);
+  if (session->scheduled) return;
+  session->mounts.clear();
+  readMounts(session->mounts);
+  session->scheduled = true;
+  gScheduled.push_back(session);
+  if (!gWatcher.joinable()) {
+    gStop = false;
+    try {
+      gWatcher = std::thread(watch);
+    } catch (const std::system_error&) {
+      // Without a thread the table is compared only when asked (QxmDACheckMounts).
+    }
+  }
+}
+
+void DASessionUnscheduleFromRunLoop(DASessionRef session, CFRunLoopRef, CFStringRef) {
+  if (!session) return;
+  std::thread stopped;
+  {
+    std::lock_guard<std::mutex> guard(gLock);
+    if (!session->scheduled) return;
+    session->scheduled = false;
+    gScheduled.erase(std::remove(gScheduled.begin(), gScheduled.end(), session), gScheduled.end());
+    if (gScheduled.empty() && gWatcher.joinable()) {
+      gStop = true;
+      stopped = std::move(gWatcher);
+    }
+  }
+  gWake.notify_all();
+  // The watcher is waited for unless it is the caller (a callback that unschedules).
+  if (stopped.joinable()) {
+    if (stopped.get_id() == std::this_thread::get_id())
+      stopped.detach();
+    else
+      stopped.join();
+  }
+}
+
+CFDictionaryRef DADiskCopyDescription(DADiskRef disk) {
+  if (!disk) return nullptr;
+  CFURLRef url = CFURLCreateFromFileSystemRepresentation(
+      nullptr, reinterpret_cast<const UInt8*>(disk->path.c_str()),
+      static_cast<CFIndex>(disk->path.size()), true);
+  if (!url) return nullptr;
+  const void* keys[] = {kDADiskDescriptionVolumePathKey};
+  const void* values[] = {url};
+  CFDictionaryRef description = CFDictionaryCreate(
+      nullptr, keys, values, 1, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+  CFRelease(url);
+  return description;
+}
+
+void QxmDACheckMounts(void) {
+  std::unique_lock<std::mutex> lock(gLock);
+  checkAll(lock);
+}
+}

@@ -1,0 +1,712 @@
+// Navigation Services' open, save and choose-folder dialogs over X and cairo, with their own
+// event loop (as the standard alerts have).
+#include "Navigation.h"
+#include "HIInternal.h"
+#include <X11/keysym.h>
+#include <algorithm>
+#include <cairo.h>
+#include <cstring>
+#include <dirent.h>
+#include <new>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace hitoolbox;
+
+namespace {
+constexpr OSStatus kUserCanceledErr = -128;
+constexpr int32_t kWidth = 480;
+constexpr int32_t kHeight = 400;
+constexpr int32_t kMargin = 16;
+constexpr int32_t kRowHeight = 18;
+constexpr int32_t kListTop = 124;
+constexpr int32_t kListBottom = 344;
+constexpr int32_t kVisibleRows = (kListBottom - kListTop) / kRowHeight;
+constexpr double kFontSize = 12.0;
+constexpr EventTime kNullEventInterval = 0.05;
+constexpr Time kDoubleClickMs = 400;
+
+std::string utf8(CFStringRef s) {
+  if (!s) return std::string();
+  const CFIndex length = CFStringGetLength(s);
+  std::vector<char> buffer(
+      static_cast<size_t>(CFStringGetMaximumSizeForEncoding(length, kCFStringEncodingUTF8)) + 1, 0);
+  if (!CFStringGetCString(s, buffer.data(), static_cast<CFIndex>(buffer.size()),
+                          kCFStringEncodingUTF8))
+    return std::string();
+  return buffer.data();
+}
+
+bool isFolderPath(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() != '/') return folder + "/" + name;
+  return folder + name;
+}
+
+std::string parentOf(const std::string& folder) {
+  if (folder.size() <= 1) return "/";
+  std::string f = folder;
+  if (f.back() == '/') f.pop_back();
+  const size_t slash = f.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : f.substr(0, slash);
+}
+
+// A resolved folder path, or empty when it is none.
+std::string realFolder(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) return std::string();
+  std::string text = resolved;
+  std::free(resolved);
+  return isFolderPath(text) ? text : std::string();
+}
+
+bool makeItem(const std::string& path, AEDesc* out) {
+  FSRef ref;
+  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr)
+    return false;
+  return AECreateDesc(typeFSRef, &ref, sizeof ref, out) == noErr;
+}
+
+// The path an 'fsrf' or 'alis' descriptor names; empty when it names none.
+std::string itemPath(const AEDesc* desc) {
+  AEDesc ref = {typeNull, nullptr};
+  if (!desc || AECoerceDesc(desc, typeFSRef, &ref) != noErr) return std::string();
+  FSRef r;
+  std::memset(&r, 0, sizeof r);
+  const bool ok = AEGetDescDataSize(&ref) == sizeof r && AEGetDescData(&ref, &r, sizeof r) == noErr;
+  AEDisposeDesc(&ref);
+  if (!ok) return std::string();
+  r.path[sizeof r.path - 1] = 0;
+  return r.path;
+}
+
+struct Entry {
+  std::string name;
+  bool folder;
+};
+
+struct Layout {
+  Rect up, popup, name, ok, cancel;
+};
+
+Rect rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  return Rect{static_cast<short>(top), static_cast<short>(left), static_cast<short>(bottom),
+              static_cast<short>(right)};
+}
+
+bool inside(const Rect& r, int32_t x, int32_t y) {
+  return r.right > r.left && x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+} // namespace
+
+struct QxmNavFileDialog {
+  int kind = 0; // 0 open, 1 save, 2 choose folder
+  OptionBits flags = 0;
+  std::string title;
+  std::vector<std::string> popup;
+  int popupIndex = 0;
+  std::string name;
+  bool extensionHidden = false;
+  NavEventUPP eventProc = nullptr;
+  NavObjectFilterUPP filter = nullptr;
+  void* userData = nullptr;
+  std::string folder;
+  // The outcome.
+  bool accepted = false;
+  std::vector<std::string> chosen;
+  // While it runs.
+  ::Window xid = 0;
+  int32_t left = 0, top = 0;
+  bool shown = false;
+  std::vector<Entry> entries;
+  std::vector<int> selected;
+  int anchor = -1;
+  int scroll = 0;
+  Layout layout{};
+  bool done = false;
+  // The last press on a row, for double-clicks (forgotten when the list changes).
+  Time lastTime = 0;
+  int lastRow = -1;
+};
+
+namespace {
+std::vector<QxmNavFileDialog*> gRunning;
+
+void callBack(NavDialogRef dialog, NavEventCallbackMessage selector, void* param,
+              NavUserAction action = kNavUserActionNone) {
+  QxmNavFileDialog* f = dialog->file;
+  if (!f->eventProc) return;
+  NavCBRec record;
+  std::memset(&record, 0, sizeof record);
+  record.context = dialog;
+  record.eventData.eventDataParms.param = param;
+  record.userAction = action;
+  f->eventProc(selector, &record, f->userData);
+}
+
+// Reads the folder, asks the filter of each entry, sorts folders first and then by name.
+void list(QxmNavFileDialog& f) {
+  f.entries.clear();
+  f.selected.clear();
+  f.anchor = -1;
+  f.scroll = 0;
+  f.lastRow = -1;
+  DIR* d = opendir(f.folder.c_str());
+  if (!d) return;
+  while (dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (name[0] == '.' && !(f.flags & kNavAllowInvisibleFiles)) continue;
+    const std::string path = joined(f.folder, name);
+    const bool folder = isFolderPath(path);
+    if (f.kind == 2 && !folder) continue;
+    if (f.filter) {
+      AEDesc item = {typeNull, nullptr};
+      if (makeItem(path, &item)) {
+        NavFileOrFolderInfo info{0, folder, true};
+        const bool keep = f.filter(&item, &info, f.userData, kNavFilteringBrowserList);
+        AEDisposeDesc(&item);
+        if (!keep) continue;
+      }
+    }
+    f.entries.push_back(Entry{name, folder});
+  }
+  closedir(d);
+  std::sort(f.entries.begin(), f.entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.folder != b.folder) return a.folder;
+    return a.name < b.name;
+  });
+}
+
+void enter(NavDialogRef dialog, const std::string& folder) {
+  QxmNavFileDialog& f = *dialog->file;
+  const std::string real = realFolder(folder);
+  if (real.empty()) return;
+  f.folder = real;
+  list(f);
+  AEDesc location = {typeNull, nullptr};
+  if (makeItem(f.folder, &location)) {
+    callBack(dialog, kNavCBNewLocation, &location);
+    AEDisposeDesc(&location);
+  }
+}
+
+void tellSelection(NavDialogRef dialog) {
+  QxmNavFileDialog& f = *dialog->file;
+  AEDescList items = {typeNull, nullptr};
+  if (AECreateList(nullptr, 0, false, &items) != noErr) return;
+  for (int i : f.selected) {
+    AEDesc item = {typeNull, nullptr};
+    if (!makeItem(joined(f.folder, f.entries[static_cast<size_t>(i)].name), &item)) continue;
+    AEPutDesc(&items, 0, &item);
+    AEDisposeDesc(&item);
+  }
+  callBack(dialog, kNavCBSelectEntry, &items);
+  AEDisposeDesc(&items);
+}
+
+void select(NavDialogRef dialog, int row, bool extend) {
+  QxmNavFileDialog& f = *dialog->file;
+  if (row < 0 || row >= static_cast<int>(f.entries.size())) return;
+  const bool multiple = f.kind == 0 && (f.flags & kNavAllowMultipleFiles);
+  if (extend && multiple) {
+    auto it = std::find(f.selected.begin(), f.selected.end(), row);
+    if (it == f.selected.end())
+      f.selected.push_back(row);
+    else
+      f.selected.erase(it);
+  } else {
+    f.selected.assign(1, row);
+  }
+  f.anchor = row;
+  if (row < f.scroll) f.scroll = row;
+  if (row >= f.scroll + kVisibleRows) f.scroll = row - kVisibleRows + 1;
+  // In the save dialog a chosen file proposes its name.
+  if (f.kind == 1 && !f.entries[static_cast<size_t>(row)].folder)
+    f.name = f.entries[static_cast<size_t>(row)].name;
+  tellSelection(dialog);
+}
+
+// The action button: true when the dialog may end with it now.
+bool accept(NavDialogRef dialog) {
+  QxmNavFileDialog& f = *dialog->file;
+  f.chosen.clear();
+  if (f.kind == 1) {
+    if (f.name.empty()) return false;
+    f.chosen.push_back(f.folder);
+  } else if (f.kind == 2) {
+    f.chosen.push_back(f.selected.empty()
+                           ? f.folder
+                           : joined(f.folder, f.entries[static_cast<size_t>(f.selected[0])].name));
+  } else {
+    // A folder selected alone is entered rather than opened.
+    if (f.selected.size() == 1 && f.entries[static_cast<size_t>(f.selected[0])].folder) {
+      enter(dialog, joined(f.folder, f.entries[static_cast<size_t>(f.selected[0])].name));
+      return false;
+    }
+    for (int i : f.selected)
+      if (!f.entries[static_cast<size_t>(i)].folder)
+        f.chosen.push_back(joined(f.folder, f.entries[static_cast<size_t>(i)].name));
+    if (f.chosen.empty()) return false;
+  }
+  f.accepted = true;
+  callBack(dialog, kNavCBAccept, nullptr,
+           f.kind == 0 ? kNavUserActionOpen
+                       : (f.kind == 1 ? kNavUserActionSaveAs : kNavUserActionChoose));
+  return true;
+}
+
+void makeLayout(QxmNavFileDialog& f) {
+  Layout& l = f.layout;
+  l.up = rect(kMargin, 36, kMargin + 40, 56);
+  l.popup = f.popup.empty() ? rect(0, 0, 0, 0) : rect(kMargin + 60, 64, kWidth - kMargin, 84);
+  l.name = f.kind == 1 ? rect(kMargin + 60, 94, kWidth - kMargin, 114) : rect(0, 0, 0, 0);
+  l.ok = rect(kWidth - kMargin - 80, kHeight - 40, kWidth - kMargin, kHeight - 20);
+  l.cancel = rect(kWidth - kMargin - 172, kHeight - 40, kWidth - kMargin - 92, kHeight - 20);
+}
+
+void setColor(cairo_t* cr, uint32_t rgb) {
+  cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                       (rgb & 0xFF) / 255.0);
+}
+
+void box(cairo_t* cr, const Rect& r, uint32_t fill) {
+  setColor(cr, fill);
+  cairo_rectangle(cr, r.left + 0.5, r.top + 0.5, r.right - r.left - 1, r.bottom - r.top - 1);
+  cairo_fill_preserve(cr);
+  setColor(cr, 0x8C8C8C);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+}
+
+void label(cairo_t* cr, double x, double baseline, const std::string& text, uint32_t color) {
+  setColor(cr, color);
+  cairo_move_to(cr, x, baseline);
+  cairo_show_text(cr, text.c_str());
+}
+
+void button(cairo_t* cr, const Rect& r, const char* text, bool isDefault) {
+  box(cr, r, isDefault ? 0x3875D7 : 0xFFFFFF);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text, &e);
+  label(cr, (r.left + r.right - e.x_advance) / 2, r.bottom - 6, text,
+        isDefault ? 0xFFFFFF : 0x000000);
+}
+
+void draw(QxmNavFileDialog& f) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  cairo_t* cr = cairo_create(s);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, kFontSize);
+  setColor(cr, 0xECECEC);
+  cairo_paint(cr);
+  const Layout& l = f.layout;
+  label(cr, kMargin, 24, f.title, 0x000000);
+  button(cr, l.up, "Up", false);
+  // Texts wider than their place are clipped to it, never shortened.
+  cairo_rectangle(cr, l.up.right + 8, 36, kWidth - kMargin - l.up.right - 8, 20);
+  cairo_clip(cr);
+  label(cr, l.up.right + 8, 51, f.folder, 0x000000);
+  cairo_reset_clip(cr);
+  if (!f.popup.empty()) {
+    label(cr, kMargin, 79, f.kind == 1 ? "Format:" : "Show:", 0x000000);
+    box(cr, l.popup, 0xFFFFFF);
+    label(cr, l.popup.left + 6, l.popup.bottom - 6, f.popup[static_cast<size_t>(f.popupIndex)],
+          0x000000);
+  }
+  if (f.kind == 1) {
+    label(cr, kMargin, 109, "Save As:", 0x000000);
+    box(cr, l.name, 0xFFFFFF);
+    label(cr, l.name.left + 4, l.name.bottom - 6, f.name, 0x000000);
+  }
+  box(cr, rect(kMargin, kListTop - 1, kWidth - kMargin, kListBottom + 1), 0xFFFFFF);
+  for (int i = 0; i < kVisibleRows; ++i) {
+    const int row = f.scroll + i;
+    if (row >= static_cast<int>(f.entries.size())) break;
+    const int32_t y = kListTop + i * kRowHeight;
+    const bool on = std::find(f.selected.begin(), f.selected.end(), row) != f.selected.end();
+    if (on) {
+      setColor(cr, 0x3875D7);
+      cairo_rectangle(cr, kMargin + 1, y, kWidth - 2 * kMargin - 2, kRowHeight);
+      cairo_fill(cr);
+    }
+    const Entry& e = f.entries[static_cast<size_t>(row)];
+    label(cr, kMargin + 6, y + 13, e.folder ? e.name + "/" : e.name, on ? 0xFFFFFF : 0x000000);
+  }
+  button(cr, l.cancel, "Cancel", false);
+  button(cr, l.ok, f.kind == 0 ? "Open" : (f.kind == 1 ? "Save" : "Choose"), true);
+  showSurface(f.xid, s, kWidth, kHeight);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+}
+
+int rowAt(const QxmNavFileDialog& f, int32_t x, int32_t y) {
+  if (x < kMargin || x >= kWidth - kMargin || y < kListTop || y >= kListBottom) return -1;
+  const int row = f.scroll + (y - kListTop) / kRowHeight;
+  return row < static_cast<int>(f.entries.size()) ? row : -1;
+}
+
+void press(NavDialogRef dialog, const XButtonEvent& b) {
+  QxmNavFileDialog& f = *dialog->file;
+  if (b.button == 4 || b.button == 5) {
+    const int limit = std::max(0, static_cast<int>(f.entries.size()) - kVisibleRows);
+    f.scroll = std::clamp(f.scroll + (b.button == 4 ? -1 : 1), 0, limit);
+    return;
+  }
+  if (b.button != 1) return;
+  const Layout& l = f.layout;
+  if (inside(l.ok, b.x, b.y)) {
+    f.done = accept(dialog);
+  } else if (inside(l.cancel, b.x, b.y)) {
+    f.done = true;
+  } else if (inside(l.up, b.x, b.y)) {
+    enter(dialog, parentOf(f.folder));
+  } else if (inside(l.popup, b.x, b.y) && !f.popup.empty()) {
+    f.popupIndex = (f.popupIndex + 1) % static_cast<int>(f.popup.size());
+    NavMenuItemSpec item;
+    std::memset(&item, 0, sizeof item);
+    item.menuType = static_cast<OSType>(f.popupIndex);
+    callBack(dialog, kNavCBPopupMenuSelect, &item);
+    list(f);
+  } else {
+    const int row = rowAt(f, b.x, b.y);
+    if (row < 0) return;
+    const bool twice = row == f.lastRow && b.time - f.lastTime < kDoubleClickMs;
+    f.lastRow = twice ? -1 : row;
+    f.lastTime = b.time;
+    if (twice) {
+      const Entry e = f.entries[static_cast<size_t>(row)];
+      if (e.folder)
+        enter(dialog, joined(f.folder, e.name));
+      else
+        f.done = accept(dialog);
+      return;
+    }
+    select(dialog, row, (b.state & (ShiftMask | ControlMask)) != 0);
+  }
+}
+
+void key(NavDialogRef dialog, XKeyEvent& k) {
+  QxmNavFileDialog& f = *dialog->file;
+  const KeySym sym = XLookupKeysym(&k, 0);
+  if (sym == XK_Return || sym == XK_KP_Enter) {
+    f.done = accept(dialog);
+  } else if (sym == XK_Escape) {
+    f.done = true;
+  } else if (sym == XK_Down || sym == XK_Up) {
+    const int n = static_cast<int>(f.entries.size());
+    if (n == 0) return;
+    const int at = f.anchor < 0 ? (sym == XK_Down ? 0 : n - 1)
+                                : std::clamp(f.anchor + (sym == XK_Down ? 1 : -1), 0, n - 1);
+    select(dialog, at, false);
+  } else if (f.kind == 1 && sym == XK_BackSpace) {
+    // The name is UTF-8: one whole character goes.
+    while (!f.name.empty() && (static_cast<unsigned char>(f.name.back()) & 0xC0) == 0x80)
+      f.name.pop_back();
+    if (!f.name.empty()) f.name.pop_back();
+  } else if (f.kind == 1) {
+    char text[16] = {};
+    KeySym typed = 0;
+    const int n = XLookupString(&k, text, sizeof text - 1, &typed, nullptr);
+    for (int i = 0; i < n; ++i)
+      if (static_cast<unsigned char>(text[i]) >= 0x20 && text[i] != 0x7F && text[i] != '/')
+        f.name += text[i];
+  }
+}
+
+void run(NavDialogRef dialog) {
+  QxmNavFileDialog& f = *dialog->file;
+  Display* d = display();
+  if (!d) return;
+  if (f.folder.empty()) {
+    char* here = getcwd(nullptr, 0);
+    f.folder = here ? here : "/";
+    std::free(here);
+  }
+  makeLayout(f);
+  const int screenW = DisplayWidth(d, DefaultScreen(d));
+  const int screenH = DisplayHeight(d, DefaultScreen(d));
+  f.left = std::max(0, (screenW - kWidth) / 2);
+  f.top = std::max(0, (screenH - kHeight) / 3);
+  XSetWindowAttributes xa;
+  xa.background_pixmap = None;
+  xa.event_mask =
+      ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | StructureNotifyMask;
+  f.xid = XCreateWindow(d, DefaultRootWindow(d), f.left, f.top, static_cast<unsigned>(kWidth),
+                        static_cast<unsigned>(kHeight), 0, CopyFromParent, InputOutput,
+                        CopyFromParent, CWBackPixmap | CWEventMask, &xa);
+  XStoreName(d, f.xid, f.title.c_str());
+  callBack(dialog, kNavCBStart, nullptr);
+  enter(dialog, f.folder);
+  XMapRaised(d, f.xid);
+  XSync(d, False);
+  gRunning.push_back(&f);
+  EventTime nextNull = GetCurrentEventTime();
+  while (!f.done) {
+    bool changed = false;
+    while (!f.done && XPending(d) > 0) {
+      XEvent x;
+      XNextEvent(d, &x);
+      if (foreignEvent(x, f.xid)) continue;
+      switch (x.type) {
+        case MapNotify:
+          XSetInputFocus(d, f.xid, RevertToParent, CurrentTime);
+          changed = true;
+          f.shown = true;
+          break;
+        case ConfigureNotify:
+          f.left = x.xconfigure.x;
+          f.top = x.xconfigure.y;
+          break;
+        case Expose: changed = f.shown; break;
+        case ButtonPress:
+          press(dialog, x.xbutton);
+          changed = true;
+          break;
+        case KeyPress:
+          key(dialog, x.xkey);
+          changed = true;
+          break;
+        default: break;
+      }
+    }
+    if (f.done) break;
+    if (changed && f.shown) draw(f);
+    const EventTime now = GetCurrentEventTime();
+    if (now >= nextNull) {
+      EventRecord idle;
+      std::memset(&idle, 0, sizeof idle);
+      idle.what = nullEvent;
+      callBack(dialog, kNavCBEvent, &idle);
+      nextNull = now + kNullEventInterval;
+    }
+    waitForInput();
+  }
+  if (!f.accepted) callBack(dialog, kNavCBCancel, nullptr, kNavUserActionCancel);
+  gRunning.pop_back();
+  XDestroyWindow(d, f.xid);
+  XFlush(d);
+  f.xid = 0;
+  f.shown = false;
+  resetButtons();
+  callBack(dialog, kNavCBTerminate, nullptr);
+}
+
+OSStatus create(int kind, const NavDialogCreationOptions* options, NavEventUPP eventProc,
+                NavObjectFilterUPP filter, void* userData, NavDialogRef* out) {
+  if (!out) return paramErr;
+  *out = nullptr;
+  auto* dialog = new (std::nothrow) OpaqueNavDialogRef;
+  auto* f = new (std::nothrow) QxmNavFileDialog;
+  if (!dialog || !f) {
+    delete dialog;
+    delete f;
+    return memFullErr;
+  }
+  f->kind = kind;
+  f->eventProc = eventProc;
+  f->filter = filter;
+  f->userData = userData;
+  if (options) {
+    f->flags = options->optionFlags;
+    f->title = utf8(options->windowTitle);
+    if (kind == 1) f->name = utf8(options->saveFileName);
+    if (options->popupExtension && !(f->flags & kNavNoTypePopup)) {
+      const CFIndex n = CFArrayGetCount(options->popupExtension);
+      for (CFIndex i = 0; i < n; ++i)
+        f->popup.push_back(
+            utf8(static_cast<CFStringRef>(CFArrayGetValueAtIndex(options->popupExtension, i))));
+    }
+  }
+  if (f->title.empty()) f->title = kind == 0 ? "Open" : (kind == 1 ? "Save" : "Choose a Folder");
+  dialog->file = f;
+  *out = dialog;
+  return noErr;
+}
+} // namespace
+
+namespace hitoolbox {
+void showSurface(::Window xid, cairo_surface_t* surface, int32_t width, int32_t height) {
+  Display* d = display();
+  if (!d || !xid) return;
+  cairo_surface_flush(surface);
+  Visual* visual = DefaultVisual(d, DefaultScreen(d));
+  XImage* image = XCreateImage(
+      d, visual, static_cast<unsigned>(DefaultDepth(d, DefaultScreen(d))), ZPixmap, 0,
+      reinterpret_cast<char*>(cairo_image_surface_get_data(surface)), static_cast<unsigned>(width),
+      static_cast<unsigned>(height), 32, cairo_image_surface_get_stride(surface));
+  if (image) {
+    XPutImage(d, xid, DefaultGC(d, DefaultScreen(d)), image, 0, 0, 0, 0,
+              static_cast<unsigned>(width), static_cast<unsigned>(height));
+    image->data = nullptr;
+    XDestroyImage(image);
+  }
+  XFlush(d);
+}
+
+bool foreignEvent(const XEvent& x, ::Window own) {
+  if (x.xany.window == own) return false;
+  if (x.type == Expose) {
+    if (WindowRef w = findByXID(x.xexpose.window))
+      flushPort(w, x.xexpose.x, x.xexpose.y, x.xexpose.x + x.xexpose.width,
+                x.xexpose.y + x.xexpose.height);
+  } else if (x.type != ButtonPress && x.type != ButtonRelease && x.type != KeyPress &&
+             x.type != KeyRelease && x.type != MotionNotify) {
+    // Input of other windows is dropped while the dialog runs.
+    deferXEvent(x);
+  }
+  return true;
+}
+
+void waitForInput() {
+  Display* d = display();
+  const EventTime next = fireDueTimers();
+  int waitMs = 20;
+  if (next >= 0) {
+    const double ms = (next - GetCurrentEventTime()) * 1000.0;
+    waitMs = std::max(0, std::min(20, static_cast<int>(ms + 0.999)));
+  }
+  pollfd p{d ? ConnectionNumber(d) : -1, POLLIN, 0};
+  poll(&p, d ? 1 : 0, waitMs);
+}
+
+OSStatus runFileDialog(OpaqueNavDialogRef* dialog) {
+  QxmNavFileDialog& f = *dialog->file;
+  f.accepted = false;
+  f.done = false;
+  f.chosen.clear();
+  run(dialog);
+  dialog->action = f.accepted
+                       ? (f.kind == 0 ? kNavUserActionOpen
+                                      : (f.kind == 1 ? kNavUserActionSaveAs : kNavUserActionChoose))
+                       : kNavUserActionCancel;
+  return noErr;
+}
+
+void disposeFileDialog(OpaqueNavDialogRef* dialog) {
+  delete dialog->file;
+  dialog->file = nullptr;
+}
+} // namespace hitoolbox
+
+NavEventUPP NewNavEventUPP(NavEventProcPtr proc) { return proc; }
+void DisposeNavEventUPP(NavEventUPP) {}
+NavObjectFilterUPP NewNavObjectFilterUPP(NavObjectFilterProcPtr proc) { return proc; }
+void DisposeNavObjectFilterUPP(NavObjectFilterUPP) {}
+
+OSStatus NavCreateGetFileDialog(const NavDialogCreationOptions* options, NavTypeListHandle,
+                                NavEventUPP eventProc, NavPreviewUPP, NavObjectFilterUPP filterProc,
+                                void* clientData, NavDialogRef* out) {
+  return create(0, options, eventProc, filterProc, clientData, out);
+}
+
+OSStatus NavCreatePutFileDialog(const NavDialogCreationOptions* options, OSType, OSType,
+                                NavEventUPP eventProc, void* clientData, NavDialogRef* out) {
+  return create(1, options, eventProc, nullptr, clientData, out);
+}
+
+OSStatus NavCreateChooseFolderDialog(const NavDialogCreationOptions* options, NavEventUPP eventProc,
+                                     NavObjectFilterUPP filterProc, void* clientData,
+                                     NavDialogRef* out) {
+  return create(2, options, eventProc, filterProc, clientData, out);
+}
+
+OSStatus NavCustomControl(NavDialogRef dialog, NavCustomControlMessage selector, void* parms) {
+  if (!dialog || !dialog->file || !parms) return paramErr;
+  QxmNavFileDialog& f = *dialog->file;
+  if (selector == kNavCtlSetLocation) {
+    std::string path = itemPath(static_cast<const AEDesc*>(parms));
+    if (path.empty()) return paramErr;
+    if (!isFolderPath(path)) path = parentOf(path);
+    if (f.xid)
+      enter(dialog, path);
+    else
+      f.folder = realFolder(path);
+    return noErr;
+  }
+  if (selector == kNavCtlSelectCustomType) {
+    const auto* item = static_cast<const NavMenuItemSpec*>(parms);
+    if (item->menuType >= f.popup.size()) return paramErr;
+    f.popupIndex = static_cast<int>(item->menuType);
+    if (f.xid) list(f);
+    return noErr;
+  }
+  return paramErr;
+}
+
+OSStatus NavDialogSetSaveFileExtensionHidden(NavDialogRef dialog, Boolean hidden) {
+  if (!dialog || !dialog->file) return paramErr;
+  dialog->file->extensionHidden = hidden;
+  return noErr;
+}
+
+OSStatus NavDialogGetReply(NavDialogRef dialog, NavReplyRecord* reply) {
+  if (!dialog || !dialog->file || !reply) return paramErr;
+  std::memset(reply, 0, sizeof *reply);
+  reply->selection = AEDescList{typeNull, nullptr};
+  const QxmNavFileDialog& f = *dialog->file;
+  if (!f.accepted) return kUserCanceledErr;
+  if (AECreateList(nullptr, 0, false, &reply->selection) != noErr) return memFullErr;
+  for (const std::string& path : f.chosen) {
+    AEDesc item = {typeNull, nullptr};
+    if (!makeItem(path, &item)) continue;
+    AEPutDesc(&reply->selection, 0, &item);
+    AEDisposeDesc(&item);
+  }
+  if (f.kind == 1) {
+    reply->saveFileName = CFStringCreateWithCString(nullptr, f.name.c_str(), kCFStringEncodingUTF8);
+    reply->saveFileExtensionHidden = f.extensionHidden;
+    struct stat info;
+    reply->replacing = stat(joined(f.folder, f.name).c_str(), &info) == 0;
+  }
+  reply->validRecord = true;
+  return noErr;
+}
+
+OSStatus NavDisposeReply(NavReplyRecord* reply) {
+  if (!reply) return paramErr;
+  AEDisposeDesc(&reply->selection);
+  if (reply->saveFileName) CFRelease(reply->saveFileName);
+  reply->saveFileName = nullptr;
+  reply->validRecord = false;
+  return noErr;
+}
+
+bool QxmRunningNavDialog(QxmNavDialogState* out) {
+  if (gRunning.empty() || !out || !gRunning.back()->shown) return false;
+  const QxmNavFileDialog& f = *gRunning.back();
+  auto global = [&f](const Rect& r) {
+    if (r.right <= r.left) return r;
+    return Rect{static_cast<short>(r.top + f.top), static_cast<short>(r.left + f.left),
+                static_cast<short>(r.bottom + f.top), static_cast<short>(r.right + f.left)};
+  };
+  *out = QxmNavDialogState();
+  out->kind = f.kind;
+  out->title = f.title;
+  out->folder = f.folder;
+  for (int i = 0; i < kVisibleRows; ++i) {
+    const int row = f.scroll + i;
+    if (row >= static_cast<int>(f.entries.size())) break;
+    out->rows.push_back(f.entries[static_cast<size_t>(row)].name);
+    const int32_t y = kListTop + i * kRowHeight;
+    out->rowBounds.push_back(global(rect(kMargin + 1, y, kWidth - kMargin - 1, y + kRowHeight)));
+  }
+  for (int s : f.selected)
+    if (s >= f.scroll && s < f.scroll + kVisibleRows) out->selected.push_back(s - f.scroll);
+  out->multiple = f.kind == 0 && (f.flags & kNavAllowMultipleFiles);
+  out->popup = f.popup;
+  out->popupIndex = f.popupIndex;
+  out->popupBounds = global(f.layout.popup);
+  out->name = f.name;
+  out->nameBounds = global(f.layout.name);
+  out->extensionHidden = f.extensionHidden;
+  out->upBounds = global(f.layout.up);
+  out->okBounds = global(f.layout.ok);
+  out->cancelBounds = global(f.layout.cancel);
+  return true;
+}

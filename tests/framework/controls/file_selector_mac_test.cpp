@@ -1,0 +1,397 @@
+// The Mac file dialogs on the test display, answered with real clicks and keys: the type
+// popup and the filter it drives, several files coming back sorted, the messages to the
+// added view, the save name without its extension and the replacement question, the
+// folder dialog and the folder remembered per type.
+#include "AlertInput.h"
+#include "DialogDriver.h"
+#include "FDefaultPool.h"
+#include "FMessage.h"
+#include "FNFileSystem.h"
+#include "HIToolbox/Navigation.h"
+#include "TempFolder.h"
+#include "UFileSelector.h"
+#include "UView.h"
+#include "WindowTestSupport.h"
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using controltest::DialogDriver;
+using Step = DialogDriver::Step;
+
+namespace {
+class RecordingView : public UView {
+public:
+  int32 handleMessage(FMessage& message) override {
+    if (message.getId() != FMessage("FileSelector").getId()) return 0;
+    const char* type = message.getString("Type");
+    types.push_back(type ? type : "");
+    return 1;
+  }
+  int32 countOf(const char* type) const {
+    return static_cast<int32>(std::count(types.begin(), types.end(), type));
+  }
+  std::vector<std::string> types;
+};
+
+CmLinkedList* makeTypes(const std::vector<const char*>& extensions) {
+  static const char* const kNames[] = {"Text", "XML", "PNG", "Data"};
+  CmLinkedList* list = new CmLinkedList();
+  list->setOwnership(CmContainer::kOwning);
+  for (size_t i = 0; i < extensions.size(); ++i)
+    list->append(new FFileType(kNames[i % 4], nullptr, extensions[i], nullptr, nullptr));
+  return list;
+}
+
+bool navState(QxmNavDialogState& state) { return QxmRunningNavDialog(&state); }
+
+void clickRect(const Rect& r) { windowtest::click((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+// The screen rectangle of the listed entry, false when it is not listed.
+bool rowOf(const QxmNavDialogState& state, const std::string& name, Rect& out) {
+  for (size_t i = 0; i < state.rows.size(); ++i)
+    if (state.rows[i] == name) {
+      out = state.rowBounds[i];
+      return true;
+    }
+  return false;
+}
+
+void xdotool(const std::string& arguments) {
+  const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
+}
+
+// Steps on the running file dialog.
+Step whenShown(std::function<bool(const QxmNavDialogState&)> check = nullptr) {
+  return [check] {
+    QxmNavDialogState s;
+    return navState(s) && (!check || check(s));
+  };
+}
+Step clickEntry(const std::string& name, const char* modifier = nullptr, int32 clicks = 1) {
+  return [name, modifier, clicks] {
+    QxmNavDialogState s;
+    Rect r;
+    if (!navState(s) || !rowOf(s, name, r)) return false;
+    const int32 x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    std::string command = "mousemove " + std::to_string(x) + " " + std::to_string(y);
+    if (modifier) command += std::string(" keydown ") + modifier;
+    command += " click --repeat " + std::to_string(clicks) + " --delay 60 1";
+    if (modifier) command += std::string(" keyup ") + modifier;
+    xdotool(command);
+    return true;
+  };
+}
+Step clickPopup() {
+  return [] {
+    QxmNavDialogState s;
+    if (!navState(s) || s.popup.empty()) return false;
+    clickRect(s.popupBounds);
+    return true;
+  };
+}
+Step key(const char* name) {
+  const std::string k = name;
+  return [k] {
+    QxmNavDialogState s;
+    if (!navState(s)) return false;
+    windowtest::pressKey(k.c_str());
+    return true;
+  };
+}
+Step typeText(const std::string& text) {
+  return [text] {
+    QxmNavDialogState s;
+    if (!navState(s)) return false;
+    xdotool("type --delay 20 '" + text + "'");
+    return true;
+  };
+}
+// Lets the time of a double-click pass, so that the next click starts a new one.
+Step pause() {
+  auto since = std::make_shared<uint32>(0);
+  return [since] {
+    if (*since == 0) *since = UController::getMilliseconds() | 1;
+    return UController::getMilliseconds() - *since > 600;
+  };
+}
+// Waits until the dialog is gone (or another one runs).
+Step closed() {
+  return [] {
+    QxmNavDialogState s;
+    return !navState(s);
+  };
+}
+Step answerAlert(std::string* text, int32 button) {
+  return [text, button] {
+    controltest::ShownAlert a;
+    if (!controltest::shownAlert(&a)) return false;
+    *text = a.text;
+    const URect& f = a.frames[button];
+    windowtest::click((f.left + f.right) / 2, (f.top + f.bottom) / 2);
+    return true;
+  };
+}
+
+class MacFileSelectorTest : public controltest::DialogTest {
+protected:
+  void SetUp() override {
+    controltest::DialogTest::SetUp();
+    for (const char* name : {"a.txt", "b.xml", "c.png", "d.bin", "memo.txt", "sub/e.txt"}) {
+      std::filesystem::create_directories(folder_.at(name).parent_path());
+      std::ofstream(folder_.file(name)) << "x";
+    }
+  }
+  std::string real(const std::string& relative = "") const {
+    return std::filesystem::canonical(folder_.at(relative)).string();
+  }
+  testsupport::TempFolder folder_{"navdialog"};
+};
+
+TEST_F(MacFileSelectorTest, ThePopupPicksTheTypeTheListShows) {
+  struct Case {
+    const char* name;
+    int32 popupClicks; // from the selected type (XML, entry 2)
+    int popupIndex;
+    std::vector<std::string> rows;
+    std::vector<std::string> messages; // before the outcome
+  };
+  const Case cases[] = {
+      {"the selected type first", 0, 2, {"sub", "b.xml"}, {"NewSelectedFolder"}},
+      {"the next type", 1, 3, {"sub", "c.png"}, {"NewSelectedFolder", "NewFileType"}},
+      {"All Readable Documents: every listed type",
+       2,
+       0,
+       {"sub", "a.txt", "b.xml", "c.png", "memo.txt"},
+       {"NewSelectedFolder", "NewFileType", "NewFileType"}},
+      {"round to the first type",
+       3,
+       1,
+       {"sub", "a.txt", "memo.txt"},
+       {"NewSelectedFolder", "NewFileType", "NewFileType", "NewFileType"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CmLinkedList* types = makeTypes({"txt", "xml", "png"});
+    FNPath start((real() + "/").c_str(), FPath::kFolder);
+    UFileSelector selector(UFileSelector::kOpenFile, "Open", types, 1, &start);
+    types->dropReference();
+    RecordingView* view = new RecordingView();
+    selector.setAddedWindow(view);
+    QxmNavDialogState seen;
+    std::vector<Step> steps = {whenShown()};
+    for (int32 i = 0; i < c.popupClicks; ++i) {
+      const int expected = (2 + i) % 4;
+      steps.push_back(
+          whenShown([expected](const QxmNavDialogState& s) { return s.popupIndex == expected; }));
+      steps.push_back(clickPopup());
+    }
+    steps.push_back(whenShown([&seen, &c](const QxmNavDialogState& s) {
+      seen = s;
+      return s.popupIndex == c.popupIndex;
+    }));
+    steps.push_back(key("Escape"));
+    int32 count = -1;
+    EXPECT_TRUE(drive(steps, [&] { count = selector.run(); }));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(seen.popup,
+              (std::vector<std::string>{"All Readable Documents", "Text", "XML", "PNG"}));
+    EXPECT_EQ(seen.folder, real());
+    EXPECT_EQ(seen.rows, c.rows);
+    // Cancelling tells the view twice: from the dialog and from the outcome.
+    std::vector<std::string> expected = c.messages;
+    expected.push_back("CancelClicked");
+    expected.push_back("CancelClicked");
+    EXPECT_EQ(view->types, expected);
+    view->dropReference();
+  }
+}
+
+TEST_F(MacFileSelectorTest, OneTypeHasNoPopupAndListsItsFiles) {
+  const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
+  FNPath start((real() + "/").c_str(), FPath::kFolder);
+  UFileSelector selector(UFileSelector::kOpenFile, "Open", &text, &start);
+  QxmNavDialogState seen;
+  int32 count = -1;
+  int32 runningMeanwhile = 0;
+  EXPECT_TRUE(drive({whenShown([&seen, &runningMeanwhile](const QxmNavDialogState& s) {
+                       seen = s;
+                       runningMeanwhile = UFileSelector::dialogRunning;
+                       return true;
+                     }),
+                     clickEntry("a.txt"), key("Return")},
+                    [&] { count = selector.run(); }));
+  // The controller holds back documents while this is 1.
+  EXPECT_EQ(runningMeanwhile, 1);
+  EXPECT_EQ(UFileSelector::dialogRunning, 0);
+  EXPECT_TRUE(seen.popup.empty());
+  EXPECT_EQ(seen.title, "Open");
+  EXPECT_EQ(seen.rows, (std::vector<std::string>{"sub", "a.txt", "memo.txt"}));
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(std::string(selector.getSelectedPath(0)->getNativePath().text()), real("a.txt"));
+  EXPECT_FALSE(selector.getSelectedPath(0)->isFolder());
+}
+
+TEST_F(MacFileSelectorTest, SeveralFilesComeBackSortedAndTheViewHearsTheSelection) {
+  const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
+  FNPath start((real() + "/").c_str(), FPath::kFolder);
+  UFileSelector selector(UFileSelector::kOpenFiles, "Open several", &text, &start);
+  RecordingView* view = new RecordingView();
+  selector.setAddedWindow(view);
+  int32 count = -1;
+  // memo.txt is picked first: the dialog lists the choice in that order.
+  EXPECT_TRUE(drive(
+      {whenShown(), clickEntry("memo.txt"), clickEntry("a.txt", "shift"),
+       whenShown([](const QxmNavDialogState& s) { return s.selected.size() == 2; }), key("Return")},
+      [&] { count = selector.run(); }));
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(std::string(selector.getSelectedPath(0)->getNativePath().text()), real("a.txt"));
+  EXPECT_EQ(std::string(selector.getSelectedPath(1)->getNativePath().text()), real("memo.txt"));
+  // One file selected tells its path; two selected tell none; the outcome comes last.
+  EXPECT_EQ(view->countOf("NewSelectedPath"), 1);
+  ASSERT_FALSE(view->types.empty());
+  EXPECT_EQ(view->types.back(), "OkClicked");
+  view->dropReference();
+}
+
+TEST_F(MacFileSelectorTest, AFolderIsToldWhenEnteredNotWhenSelected) {
+  const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
+  FNPath start((real() + "/").c_str(), FPath::kFolder);
+  UFileSelector selector(UFileSelector::kOpenFile, "Open", &text, &start);
+  RecordingView* view = new RecordingView();
+  selector.setAddedWindow(view);
+  std::vector<std::string> afterSelect;
+  int32 count = -1;
+  EXPECT_TRUE(
+      drive({whenShown(), clickEntry("sub"),
+             whenShown([](const QxmNavDialogState& s) { return s.selected.size() == 1; }),
+             [&] {
+               afterSelect = view->types;
+               return true;
+             },
+             pause(), clickEntry("sub", nullptr, 2),
+             whenShown([this](const QxmNavDialogState& s) { return s.folder == real("sub"); }),
+             clickEntry("e.txt", nullptr, 2)},
+            [&] { count = selector.run(); }));
+  EXPECT_EQ(afterSelect, std::vector<std::string>{"NewSelectedFolder"});
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(std::string(selector.getSelectedPath(0)->getNativePath().text()), real("sub/e.txt"));
+  EXPECT_EQ(view->types, (std::vector<std::string>{"NewSelectedFolder", "NewSelectedFolder",
+                                                   "NewSelectedPath", "OkClicked"}));
+  view->dropReference();
+}
+
+TEST_F(MacFileSelectorTest, SaveProposesTheNameWithoutItsExtensionAndAsksBeforeReplacing) {
+  struct Case {
+    const char* name;
+    int16 hideExtensions;
+    const char* proposed; // the name the dialog starts with
+    const char* typed;
+    int32 alertButton; // -1: no question expected
+    int32 count;
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {"a new name gets the type's extension", 1, "report", "fresh", -1, 1, "fresh.txt"},
+      {"replacing is confirmed", 1, "report", "memo", 0, 1, "memo.txt"},
+      {"declining the replacement cancels", 1, "report", "memo", 1, 0, nullptr},
+      {"extensions shown: the name is taken as typed", 0, "report.txt", "fresh", -1, 1, "fresh"},
+      // The dialog's own question is off: replacing is still confirmed, never done unasked.
+      {"extensions shown: replacing is still confirmed", 0, "report.txt", "memo.txt", 1, 0,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UFileSelector::hideExtensions = c.hideExtensions;
+    const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
+    FNPath start((real() + "/report.txt").c_str(), FPath::kFile);
+    start.setFileType(text);
+    UFileSelector selector(UFileSelector::kSaveFile, "Save", &text, &start);
+    RecordingView* view = new RecordingView();
+    selector.setAddedWindow(view);
+    QxmNavDialogState seen;
+    std::string question;
+    std::vector<Step> steps = {whenShown([&seen](const QxmNavDialogState& s) {
+      seen = s;
+      return true;
+    })};
+    for (size_t i = 0; i < std::string(c.proposed).size(); ++i) steps.push_back(key("BackSpace"));
+    steps.push_back(whenShown([](const QxmNavDialogState& s) { return s.name.empty(); }));
+    steps.push_back(typeText(c.typed));
+    steps.push_back(whenShown([&c](const QxmNavDialogState& s) { return s.name == c.typed; }));
+    steps.push_back(key("Return"));
+    if (c.alertButton >= 0) {
+      // The question comes once the dialog has gone.
+      steps.push_back(closed());
+      steps.push_back(answerAlert(&question, c.alertButton));
+    }
+    int32 count = -1;
+    EXPECT_TRUE(drive(steps, [&] { count = selector.run(); }));
+    UFileSelector::hideExtensions = 1;
+    EXPECT_EQ(seen.folder, real());
+    EXPECT_EQ(seen.name, c.proposed);
+    EXPECT_EQ(seen.extensionHidden, c.hideExtensions != 0);
+    EXPECT_EQ(seen.popup, std::vector<std::string>{"Text"});
+    if (c.alertButton >= 0) {
+      EXPECT_EQ(question, "Do you want to replace memo.txt?");
+    }
+    ASSERT_EQ(count, c.count);
+    EXPECT_EQ(view->types.back(), c.count ? "OkClicked" : "CancelClicked");
+    if (c.chosen) {
+      EXPECT_EQ(std::string(selector.getSelectedPath(0)->getNativePath().text()),
+                real() + "/" + c.chosen);
+    }
+    view->dropReference();
+  }
+}
+
+TEST_F(MacFileSelectorTest, TheFolderDialogListsFoldersAndChoosesOne) {
+  FNPath start((real() + "/").c_str(), FPath::kFolder);
+  UFileSelector selector(UFileSelector::kChooseFolder, "Folder", &start);
+  QxmNavDialogState seen;
+  int32 count = -1;
+  EXPECT_TRUE(drive({whenShown([&seen](const QxmNavDialogState& s) {
+                       seen = s;
+                       return true;
+                     }),
+                     clickEntry("sub"), key("Return")},
+                    [&] { count = selector.run(); }));
+  EXPECT_EQ(seen.rows, std::vector<std::string>{"sub"});
+  ASSERT_EQ(count, 1);
+  EXPECT_TRUE(selector.getSelectedPath(0)->isFolder());
+  FString chosen = selector.getSelectedPath(0)->getNativePath();
+  std::string text = chosen.text();
+  if (!text.empty() && text.back() == '/') text.pop_back();
+  EXPECT_EQ(text, real("sub"));
+}
+
+TEST_F(MacFileSelectorTest, WithoutAStartPathTheFolderOfTheTypeIsRememberedAndUsed) {
+  const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
+  FNPath inFolder(real("a.txt").c_str(), FPath::kFile);
+  UFileSelector::rememberFolder(text, inFolder);
+  UFileSelector selector(UFileSelector::kOpenFile, "Open", &text, nullptr);
+  QxmNavDialogState seen;
+  int32 count = -1;
+  EXPECT_TRUE(drive({whenShown([&seen](const QxmNavDialogState& s) {
+                       seen = s;
+                       return true;
+                     }),
+                     clickEntry("sub", nullptr, 2), whenShown([this](const QxmNavDialogState& s) {
+                       return s.folder == real("sub");
+                     }),
+                     clickEntry("e.txt"), key("Return")},
+                    [&] { count = selector.run(); }));
+  EXPECT_EQ(seen.folder, real());
+  ASSERT_EQ(count, 1);
+  FNPath remembered(FPath::kFolder);
+  ASSERT_TRUE(UFileSelector::getRememberedFolder(text, remembered));
+  std::string folder = remembered.getNativePath().text();
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  EXPECT_EQ(folder, real("sub"));
+}
+} // namespace
