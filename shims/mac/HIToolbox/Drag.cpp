@@ -1,6 +1,7 @@
 // The Drag Manager stand-in over XDND (see Drag.h).
 #include "HIToolbox/Drag.h"
 #include "HIToolbox/HIInternal.h"
+#include "HIToolbox/XSelection.h"
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <algorithm>
@@ -237,17 +238,16 @@ SInt16 modifiersFromState(unsigned mask) {
 
 bool dispatch(const XEvent& e);
 
-// Waits for the answer to a selection request, serving the drag's own messages meanwhile
-// (the source may be this program); other events are kept for the normal loop.
-bool waitForNotify(Display* d, ::Window requestor, XEvent& out) {
+// Waits for the event the predicate picks, serving the drag's own messages meanwhile (the
+// source may be this program); other events are kept for the normal loop.
+bool waitServing(Display* d, Bool (*pick)(Display*, XEvent*, XPointer), XPointer arg, XEvent& out) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMilliseconds);
   for (;;) {
     while (XPending(d) > 0) {
       XEvent e;
       XNextEvent(d, &e);
-      if (e.type == SelectionNotify && e.xselection.requestor == requestor &&
-          e.xselection.selection == state().atoms.selection) {
+      if (pick(d, &e, arg)) {
         out = e;
         return true;
       }
@@ -264,16 +264,11 @@ bool waitForNotify(Display* d, ::Window requestor, XEvent& out) {
 
 // One target of the drag's selection, as bytes of format 8 of that type.
 bool fetchTarget(Display* d, DragRef drag, Atom target, Bytes& out) {
-  const Atom property = state().atoms.property;
-  XDeleteProperty(d, drag->requestor, property);
-  XConvertSelection(d, state().atoms.selection, target, property, drag->requestor, CurrentTime);
-  XFlush(d);
-  XEvent e;
-  if (!waitForNotify(d, drag->requestor, e) || e.xselection.property == None) return false;
-  unsigned long count = 0;
-  Atom wanted = target;
-  if (!readProperty(d, drag->requestor, property, wanted, 8, true, out, count)) return false;
-  return true;
+  const SelectionReader request{drag->requestor, state().atoms.selection, state().atoms.property,
+                                waitServing};
+  Atom type = None;
+  int format = 0;
+  return readSelection(d, request, target, out, type, format) && type == target && format == 8;
 }
 
 // Reads the items of a drag from another client (or from this program through XDND): one
