@@ -39,6 +39,8 @@ struct OpaqueDragRef {
   std::vector<Item> items;
   DragSendDataUPP send = nullptr;
   void* sendRefCon = nullptr;
+  DragDrawingUPP drawing = nullptr;
+  void* drawingRefCon = nullptr;
   DragActions allowable = kDragActionCopy | kDragActionMove;
   DragActions dropAction = kDragActionNothing;
   Point mouse{0, 0};
@@ -801,6 +803,37 @@ OSErr GetDragModifiers(DragRef drag, SInt16* modifiers, SInt16* down, SInt16* up
   return noErr;
 }
 
+OSErr SetDragDrawingProc(DragRef drag, DragDrawingUPP proc, void* refCon) {
+  if (!drag) return badDragRefErr;
+  drag->drawing = proc;
+  drag->drawingRefCon = refCon;
+  return noErr;
+}
+
+OSErr QxmInvertScreenFrame(const Rect* global, int16_t penWidth) {
+  Display* d = ready();
+  if (!d || !global || penWidth < 1) return paramErr;
+  const int w = global->right - global->left, h = global->bottom - global->top;
+  if (w <= 0 || h <= 0) return noErr;
+  const ::Window root = DefaultRootWindow(d);
+  XGCValues v{};
+  v.function = GXinvert;
+  v.subwindow_mode = IncludeInferiors;
+  v.line_style = LineOnOffDash;
+  v.dashes = 1;
+  v.plane_mask = AllPlanes;
+  GC gc =
+      XCreateGC(d, root, GCFunction | GCSubwindowMode | GCLineStyle | GCDashList | GCPlaneMask, &v);
+  // Nested one-pixel frames, each pixel inverted once (a wide line would cover corners
+  // twice, and the second inversion would undo the first).
+  for (int i = 0; i < penWidth && 2 * i < w && 2 * i < h; ++i)
+    XDrawRectangle(d, root, gc, global->left + i, global->top + i,
+                   static_cast<unsigned>(w - 1 - 2 * i), static_cast<unsigned>(h - 1 - 2 * i));
+  XFreeGC(d, gc);
+  XFlush(d);
+  return noErr;
+}
+
 OSErr TrackDrag(DragRef drag, const void*, void*) {
   if (!drag || drag->incoming) return badDragRefErr;
   Display* d = ready();
@@ -840,9 +873,18 @@ OSErr TrackDrag(DragRef drag, const void*, void*) {
     drag->modifiers = modifiersFromState(m);
   }
   drag->mouse = Point{static_cast<short>(src.y), static_cast<short>(src.x)};
+  // The drawing procedure's outline follows the mouse from where the drag starts.
+  Point shownAt = drag->mouse;
+  auto draw = [&](DragRegionMessage message, Point show, Point hide) {
+    if (drag->drawing)
+      drag->drawing(message, nullptr, show, nullptr, hide, drag->drawingRefCon, drag);
+  };
+  draw(kDragRegionBegin, shownAt, shownAt);
+  draw(kDragRegionDraw, shownAt, shownAt);
   sourceMoved(d, src);
   std::chrono::steady_clock::time_point dropTime;
   while (!src.done) {
+    bool moved = false;
     while (!src.done && XPending(d) > 0) {
       XEvent e;
       XNextEvent(d, &e);
@@ -853,6 +895,9 @@ OSErr TrackDrag(DragRef drag, const void*, void*) {
         src.time = e.xmotion.time;
         drag->mouse = Point{static_cast<short>(src.y), static_cast<short>(src.x)};
         drag->modifiers = modifiersFromState(e.xmotion.state);
+        draw(kDragRegionDraw, drag->mouse, shownAt);
+        shownAt = drag->mouse;
+        moved = true;
         sourceMoved(d, src);
       } else if (e.type == ButtonRelease && e.xbutton.button >= 1 && e.xbutton.button <= 3) {
         if (src.dropped || src.releasePending) continue;
@@ -880,9 +925,12 @@ OSErr TrackDrag(DragRef drag, const void*, void*) {
       drag->dropAction = kDragActionNothing;
       break;
     }
+    if (!moved) draw(kDragRegionIdle, shownAt, shownAt);
     pollfd p{ConnectionNumber(d), POLLIN, 0};
     poll(&p, 1, 50);
   }
+  draw(kDragRegionHide, shownAt, shownAt);
+  draw(kDragRegionEnd, shownAt, shownAt);
   XUngrabKeyboard(d, CurrentTime);
   XUngrabPointer(d, CurrentTime);
   XFlush(d);
