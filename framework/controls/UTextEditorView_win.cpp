@@ -172,11 +172,12 @@ bool UTextEditorView::attachNative() {
 }
 
 bool UTextEditorView::onAttached(UView* parent) {
-  if (getWindow() && !attachNative()) {
-    UView::onAttached(parent);
-    return false;
-  }
-  return UView::onAttached(parent);
+  // Only a control that could not be made fails the attach (a window without its native
+  // window yet makes the control when the view is attached again).
+  UWindow* w = getWindow();
+  const bool made = !(w && w->getNativeHandle()) || attachNative();
+  const bool attached = UView::onAttached(parent);
+  return made && attached;
 }
 
 void UTextEditorView::detachNative() {
