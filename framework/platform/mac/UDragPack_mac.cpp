@@ -9,11 +9,13 @@
 // While no feedback object shows the drag, an outline of the item rectangle follows the
 // mouse on the screen.
 #include "CmString.h"
+#include "FMessage.h"
 #include "FMemoryStream.h"
 #include "FNPath.h"
 #include "HIToolbox/Drag.h"
 #include "HIToolbox/Menus.h"
 #include "UCarbonEventHandler.h"
+#include "UController.h"
 #include "UConverter.h"
 #include "UDragPack.h"
 #include "UDropTarget.h"
@@ -195,9 +197,40 @@ bool autoScrollStep(UDragPack* pack, const UPoint& mouse, int32 modifiers) {
   return true;
 }
 
+// Where the drag inside a window was last (screen) and with which keys.
+UPoint gLastDragMouse;
+int32 gLastDragModifiers = 0;
+
+// While a drag rests inside one of the program's windows (the system sends nothing then),
+// a framework timer takes one more auto-scroll step every 10 ms. A drag that started in
+// the program is scrolled by its drawing procedure's idle calls instead.
+class UDragScrollTimer : public CmObject {
+public:
+  int32 handleMessage(FMessage& message) override {
+    if (message.getId() == 1001 && gTracked)
+      autoScrollStep(gTracked, gLastDragMouse, gLastDragModifiers);
+    return 1;
+  }
+};
+
+UDragScrollTimer* gScrollTarget = nullptr;
+UTimer* gScrollTimer = nullptr;
+
+void startScrollTimer() {
+  if (gScrollTimer) return;
+  if (!gScrollTarget) gScrollTarget = new (std::nothrow) UDragScrollTimer;
+  if (gScrollTarget) gScrollTimer = UController::get().addTimer(gScrollTarget, 0, 10);
+}
+
+void stopScrollTimer() {
+  if (gScrollTimer) UController::get().removeTimer(gScrollTimer);
+  gScrollTimer = nullptr;
+}
+
 void releaseTracked() {
   UDragPack* pack = gTracked;
   gTracked = nullptr;
+  stopScrollTimer();
   dragScroller().reset();
   if (pack) pack->dropReference();
 }
@@ -218,13 +251,18 @@ OSErr trackingHandler(DragTrackingMessage message, WindowRef w, void*, DragRef d
       if (!pack) return memFullErr;
       gTracked = pack;
       pack->enterWindow(window);
+      gLastDragMouse = dragMouseOf(drag);
+      gLastDragModifiers = dragModifiersOf(drag);
+      startScrollTimer();
       return noErr;
     }
     case kDragTrackingInWindow: {
       if (!gTracked) return noErr;
-      const int32 answer = gTracked->trackOver(dragMouseOf(drag), dragModifiersOf(drag));
+      gLastDragMouse = dragMouseOf(drag);
+      gLastDragModifiers = dragModifiersOf(drag);
+      const int32 answer = gTracked->trackOver(gLastDragMouse, gLastDragModifiers);
       SetDragDropAction(drag, dragActionOf(answer));
-      autoScrollStep(gTracked, dragMouseOf(drag), dragModifiersOf(drag));
+      autoScrollStep(gTracked, gLastDragMouse, gLastDragModifiers);
       return noErr;
     }
     case kDragTrackingLeaveWindow:

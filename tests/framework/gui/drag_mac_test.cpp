@@ -357,6 +357,8 @@ struct ForeignSource {
   bool badTypeList; // that property as text, not atoms
   std::string data;
   Answer answer;
+  // How long the drag rests where it is before the drop (no messages meanwhile).
+  int restMs = 0;
   // What the receiver answered.
   bool status = false, accepted = false, finished = false, finishedAccepted = false;
   std::string finishedAction;
@@ -395,6 +397,7 @@ struct ForeignSource {
       accepted = (m.data.l[1] & 1) != 0;
       return true;
     });
+    if (restMs > 0) serveFor(d, restMs);
     // Dropped even when refused: the receiver must say no again.
     send(d, target, atom("XdndDrop"), w, 0, CurrentTime, 0, 0);
     serveUntil(d, [&](const XClientMessageEvent& m) {
@@ -460,6 +463,20 @@ struct ForeignSource {
       }
       pollfd p{ConnectionNumber(d), POLLIN, 0};
       poll(&p, 1, 50);
+    }
+  }
+
+  // Answers the receiver's requests for a while.
+  void serveFor(Display* d, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      while (XPending(d) > 0) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == SelectionRequest) answerRequest(d, e.xselectionrequest);
+      }
+      pollfd p{ConnectionNumber(d), POLLIN, 0};
+      poll(&p, 1, 20);
     }
   }
 
@@ -610,6 +627,35 @@ TEST_F(DragX, DragsOfAnotherClientAreReadOrRefused) {
 
 // Another X client's window that takes drops: it accepts every position with the action
 // asked, and at the drop reads one target of the selection and reports a copy.
+TEST_F(DragX, AnotherClientsDragRestingNearTheEdgeKeepsScrolling) {
+  auto* target = new TargetView(URect(0, 0, 180, 2000), true, UDragPack::kCopied);
+  auto* scroll = new UScrollView(URect(0, 0, 200, 200), UScrollView::kVerticalBar, target, 0);
+  to->addView(scroll);
+  loopFor(100);
+  // One position 8 pixels above the window's bottom edge, then nothing for 600 ms.
+  ForeignSource foreign(5, {"text/plain;charset=utf-8"}, false, false, "rested",
+                        ForeignSource::kData);
+  foreign.restMs = 600;
+  std::atomic<bool> over{false};
+  int32 afterFirst = -1;
+  std::thread client([&] {
+    foreign.run(480, 292);
+    over = true;
+  });
+  // The position's own step scrolls once; the resting drag scrolls on.
+  loopUntil([&] { return scroll->getVerticalPosition() > 0; }, 5000);
+  afterFirst = scroll->getVerticalPosition();
+  loopUntil([&] { return over.load(); }, 30000);
+  client.join();
+  loopFor(50);
+  EXPECT_TRUE(foreign.finished);
+  EXPECT_GT(afterFirst, 0);
+  EXPECT_GT(scroll->getVerticalPosition(), afterFirst);
+  EXPECT_EQ(target->texts, std::vector<std::string>{"rested"});
+  to->removeView(scroll);
+  scroll->dropReference();
+}
+
 struct ForeignTarget {
   std::string wanted; // the target read at the drop
   std::atomic<bool> ready{false}, over{false};
