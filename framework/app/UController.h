@@ -140,6 +140,9 @@ public:
   // Windows: offers a key message (an MSG*) that reached a native control to the
   // framework's key handling first; true when the framework took it.
   bool offerNativeKey(const void* message);
+  // Windows: the framework key event (character, key code << 8, modifiers << 16) of a key
+  // message (an MSG*) with the current modifiers; false for keys without one.
+  static bool translateVirtualKey(const void* message, int32& key);
   bool dispatchKeyUp(int32 key, UWindow* window);
 
   // Focus navigation: Tab moves the focus forward (Shift+Tab backward) through the

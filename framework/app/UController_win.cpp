@@ -230,6 +230,19 @@ bool isNativeControl(HWND h) {
 }
 } // namespace
 
+bool UController::translateVirtualKey(const void* message, int32& key) {
+  key = 0;
+  if (!message) return false;
+  const MSG& msg = *static_cast<const MSG*>(message);
+  UController& c = get();
+  c.setModifierFlags(currentModifiers());
+  char character = 0;
+  int32 code = 0;
+  if (!::translateVirtualKey(msg.lParam, msg.wParam, character, code)) return false;
+  key = static_cast<uint8>(character) | (code << 8) | (c.getModifierFlags() << 16);
+  return true;
+}
+
 bool UController::offerNativeKey(const void* message) {
   return message && frameworkKey(*this, *static_cast<const MSG*>(message));
 }
@@ -442,7 +455,7 @@ bool UController::platformWaitForKeyRelease(int32 key) {
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) break;
     char c = 0;
     int32 k = 0;
-    translateVirtualKey(msg.lParam, msg.wParam, c, k);
+    ::translateVirtualKey(msg.lParam, msg.wParam, c, k);
     if ((static_cast<uint8>(c) | (k << 8)) != wanted) break;
     // An auto-repeat of the held key is swallowed.
     PeekMessageA(&msg, nullptr, msg.message, msg.message, PM_REMOVE);

@@ -6,14 +6,21 @@
 // program works on the source's own objects) or gets a package read from the drag's
 // flavours (file URLs become paths, text becomes strings). Paths always travel as copies:
 // a drag that carries paths allows only copying, and a drop from outside reports a copy.
+// While no feedback object shows the drag, an outline of the item rectangle follows the
+// mouse on the screen.
 #include "CmString.h"
+#include "FMessage.h"
 #include "FMemoryStream.h"
 #include "FNPath.h"
 #include "HIToolbox/Drag.h"
+#include "HIToolbox/Menus.h"
 #include "UCarbonEventHandler.h"
+#include "UController.h"
 #include "UConverter.h"
 #include "UDragPack.h"
 #include "UDropTarget.h"
+#include "UScrollView.h"
+#include "UView.h"
 #include "UWindow.h"
 #include <cstdio>
 #include <new>
@@ -156,9 +163,75 @@ int32 dragModifiersOf(DragRef drag) {
   return UCarbonEventHandler::convertModifiers(static_cast<UInt16>(m));
 }
 
+// Scrolls the scroll view around the target when the mouse nears its edge (20 pixels).
+UScroller& dragScroller() {
+  static UScroller scroller(20);
+  return scroller;
+}
+
+// A view flag: the view scrolls itself during drags.
+constexpr uint32 kNoDragAutoScroll = 0x2000;
+
+// At most one auto-scroll step for the package's target (the caller repeats while the mouse
+// rests); the feedback is hidden around the step and the screen shows the result at once.
+// True when the view scrolled.
+bool autoScrollStep(UDragPack* pack, const UPoint& mouse, int32 modifiers) {
+  UView* target = pack->getTargetView();
+  if (!target || (target->getFlags() & kNoDragAutoScroll)) return false;
+  UController::get().setMousePosition(mouse);
+  UScroller& scroller = dragScroller();
+  if (!scroller.computeAutoScroll(target)) return false;
+  IDragFeedback* feedback =
+      (pack->getFlags() & UDragPack::kFeedbackShown) ? pack->getFeedback() : nullptr;
+  if (feedback) {
+    DisableScreenUpdates();
+    feedback->hide(pack, target);
+  }
+  scroller.applyAutoScroll();
+  if (feedback) {
+    feedback->show(pack, target);
+    EnableScreenUpdates();
+  }
+  // What lies under the mouse now may answer differently.
+  pack->trackOver(mouse, modifiers);
+  return true;
+}
+
+// Where the drag inside a window was last (screen) and with which keys.
+UPoint gLastDragMouse;
+int32 gLastDragModifiers = 0;
+
+// While a drag rests inside one of the program's windows (the system sends nothing then),
+// a framework timer takes one more auto-scroll step every 10 ms. A drag that started in
+// the program is scrolled by its drawing procedure's idle calls instead.
+class UDragScrollTimer : public CmObject {
+public:
+  int32 handleMessage(FMessage& message) override {
+    if (message.getId() == 1001 && gTracked)
+      autoScrollStep(gTracked, gLastDragMouse, gLastDragModifiers);
+    return 1;
+  }
+};
+
+UDragScrollTimer* gScrollTarget = nullptr;
+UTimer* gScrollTimer = nullptr;
+
+void startScrollTimer() {
+  if (gScrollTimer) return;
+  if (!gScrollTarget) gScrollTarget = new (std::nothrow) UDragScrollTimer;
+  if (gScrollTarget) gScrollTimer = UController::get().addTimer(gScrollTarget, 0, 10);
+}
+
+void stopScrollTimer() {
+  if (gScrollTimer) UController::get().removeTimer(gScrollTimer);
+  gScrollTimer = nullptr;
+}
+
 void releaseTracked() {
   UDragPack* pack = gTracked;
   gTracked = nullptr;
+  stopScrollTimer();
+  dragScroller().reset();
   if (pack) pack->dropReference();
 }
 
@@ -178,12 +251,18 @@ OSErr trackingHandler(DragTrackingMessage message, WindowRef w, void*, DragRef d
       if (!pack) return memFullErr;
       gTracked = pack;
       pack->enterWindow(window);
+      gLastDragMouse = dragMouseOf(drag);
+      gLastDragModifiers = dragModifiersOf(drag);
+      startScrollTimer();
       return noErr;
     }
     case kDragTrackingInWindow: {
       if (!gTracked) return noErr;
-      const int32 answer = gTracked->trackOver(dragMouseOf(drag), dragModifiersOf(drag));
+      gLastDragMouse = dragMouseOf(drag);
+      gLastDragModifiers = dragModifiersOf(drag);
+      const int32 answer = gTracked->trackOver(gLastDragMouse, gLastDragModifiers);
       SetDragDropAction(drag, dragActionOf(answer));
+      autoScrollStep(gTracked, gLastDragMouse, gLastDragModifiers);
       return noErr;
     }
     case kDragTrackingLeaveWindow:
@@ -215,6 +294,60 @@ OSErr receiveHandler(WindowRef, void*, DragRef drag) {
   return result == UDragPack::kNothing ? dragNotAcceptedErr : static_cast<OSErr>(noErr);
 }
 
+// The drag outline while no feedback object shows the drag: the item rectangle framed on
+// the screen where the mouse takes it (the hot spot kept under the mouse), redrawn at every
+// move. Drawing it again at the same place erases it. One drag at a time.
+bool gOutlineShown = false;
+URect gOutlineRect;
+
+void invertOutline(const URect& r) {
+  const Rect frame{static_cast<short>(r.top), static_cast<short>(r.left),
+                   static_cast<short>(r.bottom), static_cast<short>(r.right)};
+  QxmInvertScreenFrame(&frame, 2);
+}
+
+URect outlineAt(const UDragPack& pack, Point mouse) {
+  URect r = pack.getItemRect();
+  const UPoint& start = pack.getStartPosition();
+  r.offset(mouse.h - start.h, mouse.v - start.v);
+  return r;
+}
+
+void hideOutline() {
+  if (!gOutlineShown) return;
+  invertOutline(gOutlineRect);
+  gOutlineShown = false;
+}
+
+OSErr drawDragOutline(DragRegionMessage message, RgnHandle, Point showOrigin, RgnHandle, Point,
+                      void* refCon, DragRef drag) {
+  auto* pack = static_cast<UDragPack*>(refCon);
+  if (!pack) return -1;
+  switch (message) {
+    case kDragRegionIdle:
+      // The keys may change while the mouse rests: the feedback follows the copy state.
+      if (pack->getFeedback() && (pack->getFlags() & UDragPack::kFeedbackShown))
+        pack->trackOver(pack->getCurrentPosition(), dragModifiersOf(drag));
+      // The mouse rests near a scroll view's edge inside one of the program's windows: one
+      // more step each time.
+      if (gTracked == pack) autoScrollStep(pack, dragMouseOf(drag), dragModifiersOf(drag));
+      break;
+    case kDragRegionDraw:
+      if (pack->getFeedback() && pack->getTargetView()) {
+        hideOutline();
+        break;
+      }
+      hideOutline();
+      gOutlineRect = outlineAt(*pack, showOrigin);
+      invertOutline(gOutlineRect);
+      gOutlineShown = true;
+      break;
+    case kDragRegionHide: hideOutline(); break;
+    default: break;
+  }
+  return noErr;
+}
+
 // Sends the text of the dragged object when a receiver asks for it.
 OSErr sendDragData(FlavorType type, void* refCon, DragItemRef item, DragRef drag) {
   auto* pack = static_cast<UDragPack*>(refCon);
@@ -233,10 +366,12 @@ void UDragPack::platformStart() {
   DragRef drag = nullptr;
   if (NewDrag(&drag) != noErr) return;
   SetDragSendProc(drag, NewDragSendDataUPP(sendDragData), this);
+  SetDragDrawingProc(drag, NewDragDrawingUPP(drawDragOutline), this);
   platform_ = drag;
 }
 
 void UDragPack::platformEnd() {
+  hideOutline();
   if (platform_) DisposeDrag(static_cast<DragRef>(platform_));
   platform_ = nullptr;
 }

@@ -104,6 +104,14 @@ CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* bytes, CFIndex 
   return s;
 }
 
+CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const UniChar* chars, CFIndex count) {
+  if (count < 0 || (!chars && count > 0)) return nullptr;
+  auto* s = new QxmCFString;
+  s->chars.resize(static_cast<size_t>(count));
+  for (CFIndex i = 0; i < count; ++i) s->chars[static_cast<size_t>(i)] = chars[i];
+  return s;
+}
+
 CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* text,
                                       CFStringEncoding encoding) {
   if (!text) return nullptr;

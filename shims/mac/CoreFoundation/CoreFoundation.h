@@ -65,6 +65,8 @@ CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* text,
                                       CFStringEncoding encoding);
 CFStringRef CFStringCreateWithBytes(CFAllocatorRef alloc, const UInt8* bytes, CFIndex numBytes,
                                     CFStringEncoding encoding, Boolean isExternalRepresentation);
+// The UTF-16 units as they stand.
+CFStringRef CFStringCreateWithCharacters(CFAllocatorRef alloc, const UniChar* chars, CFIndex count);
 CFIndex CFStringGetLength(CFStringRef string);
 // Copies the UTF-16 units of the range (which must lie inside the string).
 void CFStringGetCharacters(CFStringRef string, CFRange range, UniChar* buffer);

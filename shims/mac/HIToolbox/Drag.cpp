@@ -1,6 +1,7 @@
 // The Drag Manager stand-in over XDND (see Drag.h).
 #include "HIToolbox/Drag.h"
 #include "HIToolbox/HIInternal.h"
+#include "HIToolbox/XSelection.h"
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <algorithm>
@@ -38,6 +39,8 @@ struct OpaqueDragRef {
   std::vector<Item> items;
   DragSendDataUPP send = nullptr;
   void* sendRefCon = nullptr;
+  DragDrawingUPP drawing = nullptr;
+  void* drawingRefCon = nullptr;
   DragActions allowable = kDragActionCopy | kDragActionMove;
   DragActions dropAction = kDragActionNothing;
   Point mouse{0, 0};
@@ -237,17 +240,16 @@ SInt16 modifiersFromState(unsigned mask) {
 
 bool dispatch(const XEvent& e);
 
-// Waits for the answer to a selection request, serving the drag's own messages meanwhile
-// (the source may be this program); other events are kept for the normal loop.
-bool waitForNotify(Display* d, ::Window requestor, XEvent& out) {
+// Waits for the event the predicate picks, serving the drag's own messages meanwhile (the
+// source may be this program); other events are kept for the normal loop.
+bool waitServing(Display* d, Bool (*pick)(Display*, XEvent*, XPointer), XPointer arg, XEvent& out) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMilliseconds);
   for (;;) {
     while (XPending(d) > 0) {
       XEvent e;
       XNextEvent(d, &e);
-      if (e.type == SelectionNotify && e.xselection.requestor == requestor &&
-          e.xselection.selection == state().atoms.selection) {
+      if (pick(d, &e, arg)) {
         out = e;
         return true;
       }
@@ -264,16 +266,11 @@ bool waitForNotify(Display* d, ::Window requestor, XEvent& out) {
 
 // One target of the drag's selection, as bytes of format 8 of that type.
 bool fetchTarget(Display* d, DragRef drag, Atom target, Bytes& out) {
-  const Atom property = state().atoms.property;
-  XDeleteProperty(d, drag->requestor, property);
-  XConvertSelection(d, state().atoms.selection, target, property, drag->requestor, CurrentTime);
-  XFlush(d);
-  XEvent e;
-  if (!waitForNotify(d, drag->requestor, e) || e.xselection.property == None) return false;
-  unsigned long count = 0;
-  Atom wanted = target;
-  if (!readProperty(d, drag->requestor, property, wanted, 8, true, out, count)) return false;
-  return true;
+  const SelectionReader request{drag->requestor, state().atoms.selection, state().atoms.property,
+                                waitServing};
+  Atom type = None;
+  int format = 0;
+  return readSelection(d, request, target, out, type, format) && type == target && format == 8;
 }
 
 // Reads the items of a drag from another client (or from this program through XDND): one
@@ -806,6 +803,37 @@ OSErr GetDragModifiers(DragRef drag, SInt16* modifiers, SInt16* down, SInt16* up
   return noErr;
 }
 
+OSErr SetDragDrawingProc(DragRef drag, DragDrawingUPP proc, void* refCon) {
+  if (!drag) return badDragRefErr;
+  drag->drawing = proc;
+  drag->drawingRefCon = refCon;
+  return noErr;
+}
+
+OSErr QxmInvertScreenFrame(const Rect* global, int16_t penWidth) {
+  Display* d = ready();
+  if (!d || !global || penWidth < 1) return paramErr;
+  const int w = global->right - global->left, h = global->bottom - global->top;
+  if (w <= 0 || h <= 0) return noErr;
+  const ::Window root = DefaultRootWindow(d);
+  XGCValues v{};
+  v.function = GXinvert;
+  v.subwindow_mode = IncludeInferiors;
+  v.line_style = LineOnOffDash;
+  v.dashes = 1;
+  v.plane_mask = AllPlanes;
+  GC gc =
+      XCreateGC(d, root, GCFunction | GCSubwindowMode | GCLineStyle | GCDashList | GCPlaneMask, &v);
+  // Nested one-pixel frames, each pixel inverted once (a wide line would cover corners
+  // twice, and the second inversion would undo the first).
+  for (int i = 0; i < penWidth && 2 * i < w && 2 * i < h; ++i)
+    XDrawRectangle(d, root, gc, global->left + i, global->top + i,
+                   static_cast<unsigned>(w - 1 - 2 * i), static_cast<unsigned>(h - 1 - 2 * i));
+  XFreeGC(d, gc);
+  XFlush(d);
+  return noErr;
+}
+
 OSErr TrackDrag(DragRef drag, const void*, void*) {
   if (!drag || drag->incoming) return badDragRefErr;
   Display* d = ready();
@@ -845,9 +873,18 @@ OSErr TrackDrag(DragRef drag, const void*, void*) {
     drag->modifiers = modifiersFromState(m);
   }
   drag->mouse = Point{static_cast<short>(src.y), static_cast<short>(src.x)};
+  // The drawing procedure's outline follows the mouse from where the drag starts.
+  Point shownAt = drag->mouse;
+  auto draw = [&](DragRegionMessage message, Point show, Point hide) {
+    if (drag->drawing)
+      drag->drawing(message, nullptr, show, nullptr, hide, drag->drawingRefCon, drag);
+  };
+  draw(kDragRegionBegin, shownAt, shownAt);
+  draw(kDragRegionDraw, shownAt, shownAt);
   sourceMoved(d, src);
   std::chrono::steady_clock::time_point dropTime;
   while (!src.done) {
+    bool moved = false;
     while (!src.done && XPending(d) > 0) {
       XEvent e;
       XNextEvent(d, &e);
@@ -858,6 +895,9 @@ OSErr TrackDrag(DragRef drag, const void*, void*) {
         src.time = e.xmotion.time;
         drag->mouse = Point{static_cast<short>(src.y), static_cast<short>(src.x)};
         drag->modifiers = modifiersFromState(e.xmotion.state);
+        draw(kDragRegionDraw, drag->mouse, shownAt);
+        shownAt = drag->mouse;
+        moved = true;
         sourceMoved(d, src);
       } else if (e.type == ButtonRelease && e.xbutton.button >= 1 && e.xbutton.button <= 3) {
         if (src.dropped || src.releasePending) continue;
@@ -885,9 +925,12 @@ OSErr TrackDrag(DragRef drag, const void*, void*) {
       drag->dropAction = kDragActionNothing;
       break;
     }
+    if (!moved) draw(kDragRegionIdle, shownAt, shownAt);
     pollfd p{ConnectionNumber(d), POLLIN, 0};
     poll(&p, 1, 50);
   }
+  draw(kDragRegionHide, shownAt, shownAt);
+  draw(kDragRegionEnd, shownAt, shownAt);
   XUngrabKeyboard(d, CurrentTime);
   XUngrabPointer(d, CurrentTime);
   XFlush(d);

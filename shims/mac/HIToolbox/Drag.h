@@ -21,7 +21,11 @@ typedef UInt32 DragActions;
 typedef SInt16 DragTrackingMessage;
 typedef SInt16 DragRegionMessage;
 
+typedef struct OpaqueRgnHandle* RgnHandle;
+
 constexpr FlavorFlags flavorSenderOnly = 1;
+constexpr DragRegionMessage kDragRegionBegin = 1, kDragRegionDraw = 2, kDragRegionHide = 3,
+                            kDragRegionIdle = 4, kDragRegionEnd = 5;
 constexpr DragActions kDragActionNothing = 0, kDragActionCopy = 1, kDragActionMove = 0x10,
                       kDragActionAll = 0xFFFFFFFF;
 constexpr DragTrackingMessage kDragTrackingEnterHandler = 1, kDragTrackingEnterWindow = 2,
@@ -39,6 +43,13 @@ typedef OSErr (*DragTrackingHandlerUPP)(DragTrackingMessage message, WindowRef w
                                         DragRef drag);
 typedef OSErr (*DragReceiveHandlerUPP)(WindowRef window, void* refCon, DragRef drag);
 
+// The drag's own drawing (an outline that follows the mouse): begin once, draw at every
+// move (hide the old place, show the new one; global points, regions not used by the
+// stand-in), idle while the mouse rests, hide at the end, then end.
+typedef OSErr (*DragDrawingUPP)(DragRegionMessage message, RgnHandle showRegion, Point showOrigin,
+                                RgnHandle hideRegion, Point hideOrigin, void* refCon, DragRef drag);
+inline DragDrawingUPP NewDragDrawingUPP(DragDrawingUPP p) { return p; }
+inline void DisposeDragDrawingUPP(DragDrawingUPP) {}
 inline DragSendDataUPP NewDragSendDataUPP(DragSendDataUPP p) { return p; }
 inline void DisposeDragSendDataUPP(DragSendDataUPP) {}
 inline DragTrackingHandlerUPP NewDragTrackingHandlerUPP(DragTrackingHandlerUPP p) { return p; }
@@ -49,6 +60,11 @@ inline void DisposeDragReceiveHandlerUPP(DragReceiveHandlerUPP) {}
 OSErr NewDrag(DragRef* drag);
 OSErr DisposeDrag(DragRef drag);
 OSErr SetDragSendProc(DragRef drag, DragSendDataUPP proc, void* refCon);
+OSErr SetDragDrawingProc(DragRef drag, DragDrawingUPP proc, void* refCon);
+// The stand-in's own drawing on the screen: frames a global rectangle with an inverting
+// dotted pen of the width (1 or more), over every window; drawn again at the same place it
+// is erased.
+OSErr QxmInvertScreenFrame(const Rect* global, int16_t penWidth);
 // Adds a flavour to an item (a new item number makes a new item); without data the
 // flavour is promised and the send procedure is asked for it when a receiver wants it.
 OSErr AddDragItemFlavor(DragRef drag, DragItemRef item, FlavorType type, const void* data,

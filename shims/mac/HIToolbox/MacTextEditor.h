@@ -6,14 +6,17 @@
 // and at the view's edge by words when wrapping), the selection, the caret while focused,
 // and a vertical scroll bar at the right that shows which part of the text is in view;
 // without wrapping a horizontal bar shows the same across. The view scrolls so that the
-// caret stays visible.
+// caret stays visible. A bar's thumb can be dragged (the text follows it); a press in a
+// bar's track beside the thumb moves one page.
 //
 // Keys reach the focused text view after the window's handlers (a handler that answered
 // 0 keeps the key): characters, Return and Enter (a line break), Backspace, forward Delete,
-// the four arrows, Home and End, and with Command A (select all), C, X, V (through the
-// clipboard of the X display, the Scrap stand-in's 'utxt' flavour) and Z (undo). A press
-// places the caret and a drag selects. One level of undo and redo: the state before the
-// last change. Nothing is cut: the text grows as long as memory allows. Main thread only.
+// the four arrows, Home and End (with Shift they move the selection's moving end and keep
+// its anchor), and with Command A (select all), C, X, V (through the clipboard of the X
+// display, the Scrap stand-in's 'utxt' flavour) and Z (undo). A press places the caret, a
+// Shift-press extends the selection to it, and a drag selects. One level of undo and redo:
+// the state before the last change. Nothing is cut: the text grows as long as memory
+// allows. Main thread only.
 #pragma once
 #include "Carbon/MacMemory.h"
 #include "HIToolbox/Controls.h"
@@ -157,3 +160,5 @@ OSStatus TXNAdjustCursor(TXNObject object, RgnHandle region);
 // number of lines as laid out, and whether the text view has the window's keyboard focus.
 int32_t QxmTextViewFirstVisibleLine(HIViewRef textView);
 int32_t QxmTextViewLineCount(HIViewRef textView);
+// How far the text is scrolled across, in pixels (0 when wrapping).
+int32_t QxmTextViewScrolledAcross(HIViewRef textView);

@@ -1,6 +1,7 @@
 // The Scrap Manager stand-in on the X selection CLIPBOARD (see Scrap.h).
 #include "HIToolbox/Scrap.h"
 #include "HIToolbox/HIInternal.h"
+#include "HIToolbox/XSelection.h"
 #include <X11/Xatom.h>
 #include <chrono>
 #include <cstring>
@@ -21,7 +22,7 @@ using Bytes = std::vector<unsigned char>;
 constexpr int kAnswerMilliseconds = 3000;
 
 struct Atoms {
-  Atom clipboard, targets, timestamp, utf8, textUtf8, string, text, textUtf16, incr, property;
+  Atom clipboard, targets, timestamp, utf8, textUtf8, string, text, textUtf16, property;
 };
 
 struct State {
@@ -55,7 +56,6 @@ Display* ready() {
     t.string = XA_STRING;
     t.text = XInternAtom(d, "TEXT", False);
     t.textUtf16 = XInternAtom(d, "text/plain;charset=utf-16", False);
-    t.incr = XInternAtom(d, "INCR", False);
     t.property = XInternAtom(d, "QXM_SCRAP", False);
   }
   return d;
@@ -164,8 +164,9 @@ std::string latin1FromUtf16(const Bytes& bytes) {
   return out;
 }
 
-// Waits for an event of the program's window that the predicate picks; false at the deadline.
-bool waitFor(Display* d, XEvent& event, Bool (*pick)(Display*, XEvent*, XPointer), XPointer arg) {
+// Waits for the event the predicate picks; false at the deadline. Other events stay queued
+// for the normal loop.
+bool waitFor(Display* d, Bool (*pick)(Display*, XEvent*, XPointer), XPointer arg, XEvent& event) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMilliseconds);
   for (;;) {
@@ -180,80 +181,16 @@ bool waitFor(Display* d, XEvent& event, Bool (*pick)(Display*, XEvent*, XPointer
   }
 }
 
-Bool isNotify(Display*, XEvent* e, XPointer) {
-  return e->type == SelectionNotify && e->xselection.requestor == state().window;
-}
-
-Bool isNewValue(Display*, XEvent* e, XPointer) {
-  return e->type == PropertyNotify && e->xproperty.window == state().window &&
-         e->xproperty.atom == state().atoms.property && e->xproperty.state == PropertyNewValue;
-}
-
-// Drops the reports of earlier changes of the property, so that a wait sees only new ones.
-void dropPropertyReports(Display* d) {
-  XEvent e;
-  while (XCheckIfEvent(d, &e, isNewValue, nullptr)) {}
-}
-
-// Reads the whole property by the sizes the server reports and deletes it (an incremental
-// transfer starts with that deletion: the reports of its making are dropped first).
-bool readProperty(Display* d, Bytes& out, Atom& type, int& format) {
-  State& s = state();
-  out.clear();
-  long offset = 0; // in 32-bit units
-  for (;;) {
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, s.window, s.atoms.property, offset, 1 << 16, False, AnyPropertyType,
-                           &type, &format, &count, &after, &data) != Success)
-      return false;
-    const size_t unit = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
-    const size_t bytes = static_cast<size_t>(count) * unit;
-    try {
-      out.insert(out.end(), data, data + bytes);
-    } catch (const std::bad_alloc&) {
-      XFree(data);
-      return false;
-    }
-    XFree(data);
-    if (after == 0 || type == None) break;
-    offset += static_cast<long>(static_cast<size_t>(count) * (format / 8) / 4);
-  }
-  if (type == s.atoms.incr) dropPropertyReports(d);
-  XDeleteProperty(d, s.window, s.atoms.property);
-  return type != None;
-}
-
 // Asks the clipboard's owner for a target and reads the answer whole.
 bool fetch(Atom target, Bytes& out) {
   Display* d = ready();
   if (!d) return false;
   State& s = state();
   if (XGetSelectionOwner(d, s.atoms.clipboard) == None) return false;
-  XDeleteProperty(d, s.window, s.atoms.property);
-  XSync(d, False);
-  dropPropertyReports(d);
-  XConvertSelection(d, s.atoms.clipboard, target, s.atoms.property, s.window, CurrentTime);
-  XFlush(d);
-  XEvent e;
-  if (!waitFor(d, e, isNotify, nullptr) || e.xselection.property == None) return false;
+  const hitoolbox::SelectionReader request{s.window, s.atoms.clipboard, s.atoms.property, waitFor};
   Atom type = None;
   int format = 0;
-  if (!readProperty(d, out, type, format)) return false;
-  if (type != s.atoms.incr) return true;
-  // Incremental: every new value of the property is one piece, an empty one ends.
-  out.clear();
-  for (;;) {
-    if (!waitFor(d, e, isNewValue, nullptr)) return false;
-    Bytes piece;
-    if (!readProperty(d, piece, type, format)) return false;
-    if (piece.empty()) return true;
-    try {
-      out.insert(out.end(), piece.begin(), piece.end());
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-  }
+  return hitoolbox::readSelection(d, request, target, out, type, format);
 }
 
 bool hasTarget(const Bytes& list, Atom wanted) {

@@ -5,6 +5,7 @@
 #include "HIToolbox/Scrap.h"
 #include <algorithm>
 #include <cairo.h>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -28,6 +29,11 @@ struct Engine {
   double fontSize = 12.0;
   uint32_t background = 0xFFFFFF, colour = 0x000000;
   int32_t firstLine = 0;
+  double firstX = 0; // pixels scrolled across (without wrapping)
+  // What a press took hold of: the selection, a scroll bar's thumb (which then follows the
+  // mouse, grabOffset from the thumb's start), or nothing (a page step in a bar's track).
+  enum class Grab { kNone, kText, kVertical, kHorizontal } grab = Grab::kNone;
+  double grabOffset = 0;
   // One level of undo: the state before the last change (and the state it replaced).
   bool canUndo = false, canRedo = false;
   std::u16string undoText;
@@ -213,6 +219,16 @@ void showCaret(ControlRef c, Engine& e) {
   if (line < e.firstLine) e.firstLine = line;
   if (line >= e.firstLine + shown) e.firstLine = line - shown + 1;
   e.firstLine = std::max(0, e.firstLine);
+  if (e.wrap) {
+    e.firstX = 0;
+    return;
+  }
+  // Across: the caret stays inside the text area.
+  const double width = textArea(c, e).width;
+  const double x = m.width(e, lines[static_cast<size_t>(line)].start, e.selEnd);
+  if (x < e.firstX) e.firstX = x;
+  if (x > e.firstX + width - 2) e.firstX = x - width + 2;
+  e.firstX = std::max(0.0, e.firstX);
 }
 
 size_t offsetAtPoint(ControlRef c, const Engine& e, double x, double y) {
@@ -224,7 +240,7 @@ size_t offsetAtPoint(ControlRef c, const Engine& e, double x, double y) {
   const Line& l = lines[static_cast<size_t>(row)];
   size_t best = l.start;
   double bestDistance = 1e9;
-  double pos = a.left;
+  double pos = a.left - e.firstX;
   for (size_t at = l.start; at <= l.end; ++at) {
     const double d = std::abs(pos - x);
     if (d < bestDistance) {
@@ -281,6 +297,63 @@ void thumb(double track, double shown, double total, double first, double& at, d
   length = std::max(8.0, track * shown / total);
   at = (track - length) * first / (total - shown);
 }
+
+// The scroll bars of a view: the tracks (window coordinates) and their thumbs, the number
+// of lines in view and the widest line.
+struct Bars {
+  double vx, vy, vw, vh; // the vertical track
+  double hx, hy, hw, hh; // the horizontal track (when there is one)
+  double vAt, vLength;   // the vertical thumb along its track
+  double hAt, hLength;   // the horizontal thumb
+  double lines, shown;   // lines in all and in view
+  double widest, across; // the widest line and the text area's width, in pixels
+};
+
+Bars barsOf(ControlRef c, const Engine& e, Measure& m, const std::vector<Line>& lines) {
+  Rect r{0, 0, 0, 0};
+  GetControlBounds(c, &r);
+  const double w = r.right - r.left, h = r.bottom - r.top;
+  Bars b{};
+  b.vx = r.right - kBarWidth;
+  b.vy = r.top;
+  b.vw = kBarWidth;
+  b.vh = h - (e.hasHorizontalBar ? kBarWidth : 0);
+  b.lines = static_cast<double>(lines.size());
+  b.shown = visibleLines(c, e, m);
+  thumb(b.vh, b.shown, b.lines, e.firstLine, b.vAt, b.vLength);
+  b.across = textArea(c, e).width;
+  if (e.hasHorizontalBar) {
+    for (const Line& l : lines) b.widest = std::max(b.widest, m.width(e, l.start, l.end));
+    b.hx = r.left;
+    b.hy = r.bottom - kBarWidth;
+    b.hw = w - kBarWidth;
+    b.hh = kBarWidth;
+    thumb(b.hw, b.across, b.widest, e.firstX, b.hAt, b.hLength);
+  }
+  return b;
+}
+
+bool inside(double x, double y, double left, double top, double width, double height) {
+  return x >= left && x < left + width && y >= top && y < top + height;
+}
+
+// The first line in view for a thumb whose start is at the distance along its track.
+int32_t lineForThumb(const Bars& b, double at) {
+  const double room = b.vh - b.vLength;
+  if (room <= 0 || b.lines <= b.shown) return 0;
+  const double first = std::round(std::max(0.0, std::min(at, room)) / room * (b.lines - b.shown));
+  return static_cast<int32_t>(first);
+}
+
+double offsetForThumb(const Bars& b, double at) {
+  const double room = b.hw - b.hLength;
+  if (room <= 0 || b.widest <= b.across) return 0;
+  return std::round(std::max(0.0, std::min(at, room)) / room * (b.widest - b.across));
+}
+
+int32_t lastFirstLine(const Bars& b) {
+  return std::max(0, static_cast<int32_t>(b.lines - b.shown));
+}
 } // namespace
 
 namespace hitoolbox {
@@ -318,35 +391,29 @@ void drawTextView(cairo_t* cr, ControlRef c, bool focused) {
     const double top = a.top + (i - e->firstLine) * lh;
     if (focused && selA != selB && selB >= l.start && selA <= l.end) {
       const size_t from = std::max(selA, l.start), to = std::min(selB, l.end);
-      const double sx = a.left + m.width(*e, l.start, from);
+      const double sx = a.left - e->firstX + m.width(*e, l.start, from);
       const double sw = std::max(2.0, m.width(*e, from, to));
       fill(cr, sx, top, sw, lh, 0xB5D5FF);
     }
     rgb(cr, e->colour);
-    cairo_move_to(cr, a.left, top + fe.ascent);
+    cairo_move_to(cr, a.left - e->firstX, top + fe.ascent);
     cairo_show_text(cr, toUtf8(e->text, l.start, l.end).c_str());
   }
   if (focused && selA == selB) {
     const size_t line = lineOf(lines, selA);
     const int32_t row = static_cast<int32_t>(line) - e->firstLine;
     if (row >= 0 && row <= shown)
-      fill(cr, a.left + m.width(*e, lines[line].start, selA), a.top + row * lh, 1, lh, 0x000000);
+      fill(cr, a.left - e->firstX + m.width(*e, lines[line].start, selA), a.top + row * lh, 1, lh,
+           0x000000);
   }
   cairo_restore(cr);
-  // The vertical bar: the share of the lines in view.
-  const double barX = r.right - kBarWidth;
-  const double trackHeight = h - (e->hasHorizontalBar ? kBarWidth : 0);
-  fill(cr, barX, y, kBarWidth, trackHeight, 0xE8E8E8);
-  double at = 0, length = 0;
-  thumb(trackHeight, shown, static_cast<double>(lines.size()), e->firstLine, at, length);
-  fill(cr, barX + 2, y + at, kBarWidth - 4, length, 0x808080);
+  // The bars: the share of the lines (and of the widest line) in view.
+  const Bars b = barsOf(c, *e, m, lines);
+  fill(cr, b.vx, b.vy, b.vw, b.vh, 0xE8E8E8);
+  fill(cr, b.vx + 2, b.vy + b.vAt, b.vw - 4, b.vLength, 0x808080);
   if (e->hasHorizontalBar) {
-    double widest = 0;
-    for (const Line& l : lines) widest = std::max(widest, m.width(*e, l.start, l.end));
-    const double trackWidth = w - kBarWidth;
-    fill(cr, x, r.bottom - kBarWidth, trackWidth, kBarWidth, 0xE8E8E8);
-    thumb(trackWidth, a.width, widest, 0, at, length);
-    fill(cr, x + at, r.bottom - kBarWidth + 2, length, kBarWidth - 4, 0x808080);
+    fill(cr, b.hx, b.hy, b.hw, b.hh, 0xE8E8E8);
+    fill(cr, b.hx + b.hAt, b.hy + 2, b.hLength, b.hh - 4, 0x808080);
   }
   rgb(cr, 0x808080);
   cairo_set_line_width(cr, 1);
@@ -375,6 +442,7 @@ bool textViewKey(ControlRef c, UInt32 code, UInt32 modifiers, char ch) {
     }
   }
   Measure m(*e);
+  const bool extend = (modifiers & shiftKey) != 0;
   switch (code) {
     case 36: // Return
     case 76: // Enter
@@ -388,15 +456,26 @@ bool textViewKey(ControlRef c, UInt32 code, UInt32 modifiers, char ch) {
       if (a == b && a < e->text.size()) e->selStart = a, e->selEnd = a + 1;
       if (e->selStart != e->selEnd) replaceSelection(c, *e, u"");
       break;
-    case 123: e->selStart = e->selEnd = a == b && a > 0 ? a - 1 : a; break;
-    case 124: e->selStart = e->selEnd = a == b && b < e->text.size() ? b + 1 : b; break;
+    case 123: // Left; with Shift the selection's moving end goes
+      if (extend)
+        e->selEnd = e->selEnd > 0 ? e->selEnd - 1 : 0;
+      else
+        e->selStart = e->selEnd = a == b && a > 0 ? a - 1 : a;
+      break;
+    case 124: // Right
+      if (extend)
+        e->selEnd = e->selEnd < e->text.size() ? e->selEnd + 1 : e->selEnd;
+      else
+        e->selStart = e->selEnd = a == b && b < e->text.size() ? b + 1 : b;
+      break;
     case 126:   // Up
     case 125: { // Down: the same distance into the line above or below
       const std::vector<Line> lines = layout(c, *e, m);
       const size_t line = lineOf(lines, e->selEnd);
       const bool up = code == 126;
       if ((up && line == 0) || (!up && line + 1 >= lines.size())) {
-        e->selStart = e->selEnd = up ? 0 : e->text.size();
+        e->selEnd = up ? 0 : e->text.size();
+        if (!extend) e->selStart = e->selEnd;
         break;
       }
       const Line& to = lines[up ? line - 1 : line + 1];
@@ -409,11 +488,18 @@ bool textViewKey(ControlRef c, UInt32 code, UInt32 modifiers, char ch) {
         if (d < bestDistance) bestDistance = d, best = at;
         if (at < to.end) pos += m.unit(*e, at);
       }
-      e->selStart = e->selEnd = best;
+      e->selEnd = best;
+      if (!extend) e->selStart = e->selEnd;
       break;
     }
-    case 115: e->selStart = e->selEnd = 0; break;
-    case 119: e->selStart = e->selEnd = e->text.size(); break;
+    case 115: // Home
+      e->selEnd = 0;
+      if (!extend) e->selStart = 0;
+      break;
+    case 119: // End
+      e->selEnd = e->text.size();
+      if (!extend) e->selStart = e->selEnd;
+      break;
     default: {
       const unsigned char u = static_cast<unsigned char>(ch);
       // Printable ASCII only: the key's Mac Roman character is not converted here.
@@ -430,10 +516,56 @@ bool textViewKey(ControlRef c, UInt32 code, UInt32 modifiers, char ch) {
 void textViewPress(ControlRef c, int32_t x, int32_t y, bool extend) {
   Engine* e = engineOf(c);
   if (!e) return;
-  const size_t at = offsetAtPoint(c, *e, x, y);
-  if (!extend) e->selStart = at;
-  e->selEnd = at;
-  showCaret(c, *e);
+  Measure m(*e);
+  const std::vector<Line> lines = layout(c, *e, m);
+  const Bars b = barsOf(c, *e, m, lines);
+  if (!extend) {
+    e->grab = Engine::Grab::kNone;
+    if (inside(x, y, b.vx, b.vy, b.vw, b.vh)) {
+      // The thumb follows the mouse; a press beside it moves one page.
+      const double along = y - b.vy;
+      if (along >= b.vAt && along < b.vAt + b.vLength) {
+        e->grab = Engine::Grab::kVertical;
+        e->grabOffset = along - b.vAt;
+      } else {
+        const int32_t page = static_cast<int32_t>(b.shown);
+        e->firstLine = along < b.vAt ? std::max(0, e->firstLine - page)
+                                     : std::min(lastFirstLine(b), e->firstLine + page);
+      }
+      redrawControl(c);
+      return;
+    }
+    if (e->hasHorizontalBar && inside(x, y, b.hx, b.hy, b.hw, b.hh)) {
+      const double along = x - b.hx;
+      if (along >= b.hAt && along < b.hAt + b.hLength) {
+        e->grab = Engine::Grab::kHorizontal;
+        e->grabOffset = along - b.hAt;
+      } else {
+        const double limit = std::max(0.0, b.widest - b.across);
+        e->firstX = along < b.hAt ? std::max(0.0, e->firstX - b.across)
+                                  : std::min(limit, e->firstX + b.across);
+      }
+      redrawControl(c);
+      return;
+    }
+    e->grab = Engine::Grab::kText;
+    const size_t at = offsetAtPoint(c, *e, x, y);
+    // With Shift the selection grows from its anchor to the press.
+    if (!(GetCurrentKeyModifiers() & shiftKey)) e->selStart = at;
+    e->selEnd = at;
+    showCaret(c, *e);
+    redrawControl(c);
+    return;
+  }
+  switch (e->grab) {
+    case Engine::Grab::kText:
+      e->selEnd = offsetAtPoint(c, *e, x, y);
+      showCaret(c, *e);
+      break;
+    case Engine::Grab::kVertical: e->firstLine = lineForThumb(b, y - b.vy - e->grabOffset); break;
+    case Engine::Grab::kHorizontal: e->firstX = offsetForThumb(b, x - b.hx - e->grabOffset); break;
+    case Engine::Grab::kNone: return;
+  }
   redrawControl(c);
 }
 } // namespace hitoolbox
@@ -706,4 +838,9 @@ int32_t QxmTextViewLineCount(HIViewRef textView) {
   if (!e) return 0;
   Measure m(*e);
   return static_cast<int32_t>(layout(textView, *e, m).size());
+}
+
+int32_t QxmTextViewScrolledAcross(HIViewRef textView) {
+  Engine* e = engineOf(textView);
+  return e ? static_cast<int32_t>(e->firstX) : 0;
 }

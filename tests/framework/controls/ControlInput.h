@@ -7,6 +7,11 @@ namespace controltest {
 // Presses and releases Return or the space bar.
 void pressReturn();
 void pressSpace();
+// Presses and releases a named key ("Left", "Right", "Up", "Down", "Home", "End") with
+// Shift held.
+void pressShifted(const char* name);
+// Clicks the left button at the screen point with Shift held.
+void shiftClick(const UPoint& at);
 // Presses the left button at the first screen point, moves to the second, then to the
 // third and releases there. The gesture runs on its own while the caller's loop takes the
 // events (a control tracking the mouse holds the loop until the release).

@@ -16,6 +16,8 @@ std::string at(const UPoint& p) {
 namespace controltest {
 void pressReturn() { run("xdotool key Return"); }
 void pressSpace() { run("xdotool key space"); }
+void pressShifted(const char* name) { run(std::string("xdotool key shift+") + name); }
+void shiftClick(const UPoint& p) { run("xdotool " + at(p) + " keydown shift click 1 keyup shift"); }
 
 void dragGesture(const UPoint& from, const UPoint& via, const UPoint& to) {
   run("xdotool " + at(from) + " mousedown 1 sleep 0.3 " + at(via) + " sleep 0.3 " + at(to) +

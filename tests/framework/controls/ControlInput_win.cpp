@@ -29,6 +29,43 @@ namespace controltest {
 void pressReturn() { key(VK_RETURN); }
 void pressSpace() { key(VK_SPACE); }
 
+void pressShifted(const char* name) {
+  struct Named {
+    const char* name;
+    WORD vk;
+  };
+  static const Named keys[] = {{"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Up", VK_UP},
+                               {"Down", VK_DOWN}, {"Home", VK_HOME},   {"End", VK_END}};
+  WORD vk = 0;
+  for (const Named& k : keys)
+    if (std::strcmp(k.name, name) == 0) vk = k.vk;
+  if (!vk) return;
+  INPUT in[4];
+  std::memset(in, 0, sizeof in);
+  for (INPUT& i : in) i.type = INPUT_KEYBOARD;
+  in[0].ki.wVk = VK_SHIFT;
+  in[1].ki.wVk = vk;
+  in[1].ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
+  in[2].ki.wVk = vk;
+  in[2].ki.dwFlags = KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP;
+  in[3].ki.wVk = VK_SHIFT;
+  in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(4, in, sizeof in[0]);
+}
+
+void shiftClick(const UPoint& p) {
+  INPUT in[4];
+  std::memset(in, 0, sizeof in);
+  in[0].type = INPUT_KEYBOARD;
+  in[0].ki.wVk = VK_SHIFT;
+  in[1] = mouse(p, MOUSEEVENTF_LEFTDOWN);
+  in[2] = mouse(p, MOUSEEVENTF_LEFTUP);
+  in[3] = in[0];
+  in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+  SetCursorPos(p.h, p.v);
+  SendInput(4, in, sizeof in[0]);
+}
+
 // The steps are sent from a thread of their own, a little apart, while the caller's loop
 // (or a control's tracking loop) takes them.
 void dragGesture(const UPoint& from, const UPoint& via, const UPoint& to) {

@@ -2,7 +2,10 @@
 // view makes it (a scroll view in the window's content, a text view inside it, the keyboard
 // focus on the text view, a window handler that marks keys for it) and driven with real
 // keys and clicks on the test display: typing and line breaks, the caret's moves, clicks,
-// scrolling, wrapping, undo, finding, and copy and paste with another X program.
+// scrolling, wrapping, undo, finding, and copy and paste with another X program; Shift
+// with the caret keys and with a click extends the selection, and the scroll bars' thumbs
+// follow the mouse.
+#include "ControlInput.h"
 #include "HIToolbox/MacTextEditor.h"
 #include "UDocWindow.h"
 #include "WindowTestSupport.h"
@@ -279,6 +282,125 @@ TEST_F(TextEngineTest, CopyAndPasteGoThroughTheSystemClipboardWhole) {
   }
   EXPECT_EQ(narrow(textOf(object)), large);
   EXPECT_EQ(QxmTextViewLineCount(view), 4001);
+}
+
+TEST_F(TextEngineTest, ShiftWithTheCaretKeysMovesOnlyTheSelectionsMovingEnd) {
+  TXNObject object = open(300, 200, true);
+  setText(object, u"one\ntwo\nthree"); // lines start at 0, 4 and 8; the text ends at 13
+  TXNSetSelection(object, 5, 5);
+  runLoopFor(50);
+  struct Step {
+    const char* name;
+    const char* key;
+    bool shift;
+    TXNOffset start, end; // as TXNGetSelection answers: the smaller offset first
+  };
+  const Step steps[] = {
+      {"shift right grows to the right", "Right", true, 5, 6},
+      {"again", "Right", true, 5, 7},
+      {"shift left shrinks it", "Left", true, 5, 6},
+      {"back at the anchor", "Left", true, 5, 5},
+      {"shift left past the anchor turns it round", "Left", true, 4, 5},
+      {"shift down keeps the anchor", "Down", true, 5, 8},
+      {"shift end runs to the end of the text", "End", true, 5, 13},
+      {"shift home runs back to the start", "Home", true, 0, 5},
+      {"shift up on the first line", "Up", true, 0, 5},
+      {"a plain arrow collapses it at its end", "Right", false, 5, 5},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    if (s.shift)
+      controltest::pressShifted(s.key);
+    else
+      windowtest::pressKey(s.key);
+    TXNOffset a = 99, b = 99;
+    EXPECT_TRUE(runLoopUntil([&] {
+      TXNGetSelection(object, &a, &b);
+      return a == s.start && b == s.end;
+    })) << a
+        << ".." << b;
+  }
+  // What is selected is what a typed character replaces.
+  controltest::pressShifted("Right");
+  controltest::pressShifted("Right");
+  type("x");
+  EXPECT_TRUE(runLoopUntil([&] { return textOf(object) == u"one\ntx\nthree"; }))
+      << narrow(textOf(object));
+}
+
+TEST_F(TextEngineTest, AShiftClickExtendsTheSelectionFromItsAnchor) {
+  TXNObject object = open(300, 200, true);
+  setText(object, u"first line\nsecond line\nthird");
+  runLoopFor(50);
+  // Left of the first line's first character, then Shift and a press left of the third
+  // line's: everything from the one to the other.
+  clickAt(3, 3 + 14 * 0.5);
+  EXPECT_TRUE(runLoopUntil([&] {
+    TXNOffset a = 99, b = 99;
+    TXNGetSelection(object, &a, &b);
+    return a == 0 && b == 0;
+  }));
+  UPoint p(20 + 3, static_cast<int32>(20 + 3 + 14 * 2.5));
+  window->localToScreen(p);
+  controltest::shiftClick(p);
+  TXNOffset a = 99, b = 99;
+  EXPECT_TRUE(runLoopUntil([&] {
+    TXNGetSelection(object, &a, &b);
+    return a == 0 && b == 23;
+  })) << a
+      << ".." << b;
+  // A plain click collapses it again.
+  clickAt(3, 3 + 14 * 1.5);
+  EXPECT_TRUE(runLoopUntil([&] {
+    TXNGetSelection(object, &a, &b);
+    return a == 11 && b == 11;
+  })) << a
+      << ".." << b;
+}
+
+TEST_F(TextEngineTest, DraggingAScrollBarsThumbScrollsTheText) {
+  // The bars are 12 pixels wide at the right and bottom of the view; a thumb fills the
+  // share of the text that is in view.
+  TXNObject object = open(300, 100, false);
+  std::u16string many;
+  for (int i = 0; i < 40; ++i) many += u"line\n";
+  many += u"a last line that is much wider than the view around it, wider still";
+  setText(object, many);
+  TXNSetSelection(object, 0, 0);
+  TXNShowSelection(object, true);
+  runLoopFor(50);
+  ASSERT_EQ(QxmTextViewFirstVisibleLine(view), 0);
+  ASSERT_EQ(QxmTextViewScrolledAcross(view), 0);
+  const int32 lines = QxmTextViewLineCount(view);
+  ASSERT_EQ(lines, 41);
+  // The vertical thumb at the top of its track: drag it to the bottom.
+  UPoint from(20 + 300 - 6, 20 + 4), to(20 + 300 - 6, 20 + 100 - 12 + 20);
+  window->localToScreen(from);
+  window->localToScreen(to);
+  controltest::dragGesture(from, UPoint(from.h, (from.v + to.v) / 2), to);
+  EXPECT_TRUE(runLoopUntil([&] { return QxmTextViewFirstVisibleLine(view) > lines - 10; }, 5000))
+      << QxmTextViewFirstVisibleLine(view);
+  runLoopFor(200);
+  const int32 bottom = QxmTextViewFirstVisibleLine(view);
+  // Pixels: the thumb is drawn at the bottom of the track now, not at its top.
+  UPoint at;
+  at.h = 20 + 300 - 6;
+  EXPECT_EQ(windowtest::clientPixel(window, at.h, 20 + 100 - 12 - 3), 0x808080u);
+  EXPECT_NE(windowtest::clientPixel(window, at.h, 20 + 3), 0x808080u);
+  // The horizontal thumb: dragged to the right, the text follows across.
+  UPoint left(20 + 4, 20 + 100 - 6), right(20 + 300 - 12 + 30, 20 + 100 - 6);
+  window->localToScreen(left);
+  window->localToScreen(right);
+  controltest::dragGesture(left, UPoint((left.h + right.h) / 2, left.v), right);
+  EXPECT_TRUE(runLoopUntil([&] { return QxmTextViewScrolledAcross(view) > 0; }, 5000));
+  runLoopFor(200);
+  EXPECT_EQ(QxmTextViewFirstVisibleLine(view), bottom);
+  // A press in the vertical track above the thumb moves one page up.
+  UPoint above(20 + 300 - 6, 20 + 3);
+  window->localToScreen(above);
+  windowtest::click(above.h, above.v);
+  EXPECT_TRUE(runLoopUntil([&] { return QxmTextViewFirstVisibleLine(view) < bottom; }));
+  EXPECT_GT(QxmTextViewFirstVisibleLine(view), 0);
 }
 
 TEST_F(TextEngineTest, RemovingTheScrollViewTakesTheTextViewAlong) {

@@ -1,16 +1,19 @@
 // Drag and drop between windows on the test display with real input (xdotool): a drag
 // from one framework window to another, the target's enter, over and leave, and drags
 // that another X client runs against the program's windows, with good and bad XDND data,
-// and a drop that another X client takes through the selection.
+// and a drop that another X client takes through the selection; without a feedback object
+// the item's outline follows the mouse on the screen (pixels read back).
 #include "CmString.h"
 #include "FNPath.h"
 #include "HIToolbox/Drag.h"
 #include "UController.h"
 #include "UDocWindow.h"
 #include "UDragPack.h"
+#include "UScrollView.h"
 #include <X11/Xatom.h>
 #include <algorithm>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -36,6 +39,7 @@ public:
     if (!UController::get().detectMouseDrag()) return true;
     auto* pack = new UDragPack(nullptr, this, 0);
     for (CmObject* o : objects) pack->add(o);
+    if (itemRect.getWidth() > 0) pack->setItemRect(itemRect);
     result = pack->doDragDrop();
     GetDragDropAction(static_cast<DragRef>(pack->platformState()), &action);
     pack->dropReference();
@@ -46,6 +50,7 @@ public:
     for (CmObject* o : objects) o->dropReference();
   }
   std::vector<CmObject*> objects;
+  URect itemRect{0, 0, 0, 0}; // screen coordinates; empty: the package's own
   bool finished = false;
   int32 result = -1;
   DragActions action = 0xFFFF;
@@ -70,6 +75,7 @@ public:
   }
   int32 drop(const UPoint&, CmObject* object) override {
     note("drop");
+    if (onDrop) onDrop();
     auto* pack = static_cast<UDragPack*>(object);
     for (int32 i = 0; i < pack->count(); ++i) {
       if (auto* s = static_cast<CmString*>(pack->getItem(i, "CmString"))) {
@@ -89,6 +95,7 @@ public:
   }
   std::vector<std::string> events, texts, paths;
   std::vector<bool> folders;
+  std::function<void()> onDrop;
 
 private:
   bool accepts_;
@@ -235,6 +242,105 @@ TEST_F(DragX, TargetIsToldEnterOverAndLeaveAsThePointerMoves) {
 
 // Another X client that drags data over a point of the screen and drops it there, with its
 // own connection and on a thread of its own, answering the data requests as told.
+// A row of screen pixels (0xRRGGBB), read through a connection of the test's own.
+std::vector<uint32> screenRow(int x, int y, int width) {
+  std::vector<uint32> row;
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return row;
+  XImage* image =
+      XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width), 1, AllPlanes, ZPixmap);
+  if (image) {
+    for (int i = 0; i < width; ++i)
+      row.push_back(static_cast<uint32>(XGetPixel(image, i, 0)) & 0xFFFFFF);
+    XDestroyImage(image);
+  }
+  XCloseDisplay(d);
+  return row;
+}
+
+TEST_F(DragX, WithoutFeedbackTheItemsOutlineFollowsTheMouseAndGoes) {
+  source->objects.push_back(new CmString("outlined"));
+  // A 40 x 30 item around the press at (150, 150): at the drop the mouse is at (505, 205),
+  // so the outline's top edge runs along y = 195 from x = 495 to 534, two pixels deep.
+  source->itemRect = URect(140, 140, 180, 170);
+  auto* target = new TargetView(URect(0, 0, 200, 200), true, UDragPack::kCopied);
+  to->addView(target);
+  loopFor(100);
+  const int x = 500, width = 30;
+  const std::vector<uint32> before = screenRow(x, 195, width),
+                            beforeInner = screenRow(x, 196, width),
+                            outside = screenRow(x, 190, width);
+  ASSERT_EQ(before.size(), static_cast<size_t>(width));
+  std::vector<uint32> during, duringInner, duringOutside;
+  target->onDrop = [&] {
+    during = screenRow(x, 195, width);
+    duringInner = screenRow(x, 196, width);
+    duringOutside = screenRow(x, 190, width);
+  };
+  ASSERT_TRUE(gesture(toTarget()));
+  ASSERT_EQ(during.size(), static_cast<size_t>(width));
+  struct Row {
+    const char* name;
+    const std::vector<uint32>* was;
+    const std::vector<uint32>* now;
+  };
+  const Row rows[] = {{"the top edge", &before, &during},
+                      {"its second pixel", &beforeInner, &duringInner}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    // A dotted pen: about every other pixel is the inverse of what was there (the window
+    // may have shown a part of itself again meanwhile), and no pixel is anything else.
+    int inverted = 0;
+    for (int i = 0; i < width; ++i) {
+      const uint32 a = (*r.was)[static_cast<size_t>(i)], b = (*r.now)[static_cast<size_t>(i)];
+      if (a == b) continue;
+      EXPECT_EQ(b, a ^ 0xFFFFFFu) << i;
+      ++inverted;
+    }
+    EXPECT_GE(inverted, width / 3);
+  }
+  EXPECT_EQ(duringOutside, outside); // the rows away from the outline are untouched
+  // After the drop the outline is gone.
+  EXPECT_EQ(screenRow(x, 195, width), before);
+  EXPECT_EQ(screenRow(x, 196, width), beforeInner);
+  EXPECT_EQ(target->texts, std::vector<std::string>{"outlined"});
+  to->removeView(target);
+  target->dropReference();
+}
+
+TEST_F(DragX, RestingNearAScrollViewsEdgeScrollsItStepByStep) {
+  source->objects.push_back(new CmString("scrolled"));
+  auto* target = new TargetView(URect(0, 0, 180, 2000), true, UDragPack::kCopied);
+  auto* scroll = new UScrollView(URect(0, 0, 200, 200), UScrollView::kVerticalBar, target, 0);
+  to->addView(scroll);
+  loopFor(100);
+  ASSERT_EQ(scroll->getVerticalPosition(), 0);
+  // Into the window, then resting 8 pixels above its bottom edge (inside the 20-pixel
+  // margin) before the drop.
+  std::vector<PointXY> path = toTarget();
+  for (int i = 0; i < 25; ++i) path.push_back({480, 292});
+  ASSERT_TRUE(gesture(path));
+  EXPECT_GT(scroll->getVerticalPosition(), 0);
+  EXPECT_EQ(target->texts, std::vector<std::string>{"scrolled"});
+  to->removeView(scroll);
+  scroll->dropReference();
+}
+
+TEST_F(DragX, AwayFromTheEdgesNothingScrolls) {
+  source->objects.push_back(new CmString("still"));
+  auto* target = new TargetView(URect(0, 0, 180, 2000), true, UDragPack::kCopied);
+  auto* scroll = new UScrollView(URect(0, 0, 200, 200), UScrollView::kVerticalBar, target, 0);
+  to->addView(scroll);
+  loopFor(100);
+  std::vector<PointXY> path = toTarget();
+  for (int i = 0; i < 25; ++i) path.push_back({480, 200});
+  ASSERT_TRUE(gesture(path));
+  EXPECT_EQ(scroll->getVerticalPosition(), 0);
+  EXPECT_EQ(target->texts, std::vector<std::string>{"still"});
+  to->removeView(scroll);
+  scroll->dropReference();
+}
+
 struct ForeignSource {
   enum Answer { kData, kRefuse, kWrongType };
   ForeignSource(long v, std::vector<std::string> t, bool list, bool badList, std::string bytes,
@@ -251,6 +357,8 @@ struct ForeignSource {
   bool badTypeList; // that property as text, not atoms
   std::string data;
   Answer answer;
+  // How long the drag rests where it is before the drop (no messages meanwhile).
+  int restMs = 0;
   // What the receiver answered.
   bool status = false, accepted = false, finished = false, finishedAccepted = false;
   std::string finishedAction;
@@ -289,6 +397,7 @@ struct ForeignSource {
       accepted = (m.data.l[1] & 1) != 0;
       return true;
     });
+    if (restMs > 0) serveFor(d, restMs);
     // Dropped even when refused: the receiver must say no again.
     send(d, target, atom("XdndDrop"), w, 0, CurrentTime, 0, 0);
     serveUntil(d, [&](const XClientMessageEvent& m) {
@@ -354,6 +463,20 @@ struct ForeignSource {
       }
       pollfd p{ConnectionNumber(d), POLLIN, 0};
       poll(&p, 1, 50);
+    }
+  }
+
+  // Answers the receiver's requests for a while.
+  void serveFor(Display* d, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      while (XPending(d) > 0) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == SelectionRequest) answerRequest(d, e.xselectionrequest);
+      }
+      pollfd p{ConnectionNumber(d), POLLIN, 0};
+      poll(&p, 1, 20);
     }
   }
 
@@ -504,6 +627,35 @@ TEST_F(DragX, DragsOfAnotherClientAreReadOrRefused) {
 
 // Another X client's window that takes drops: it accepts every position with the action
 // asked, and at the drop reads one target of the selection and reports a copy.
+TEST_F(DragX, AnotherClientsDragRestingNearTheEdgeKeepsScrolling) {
+  auto* target = new TargetView(URect(0, 0, 180, 2000), true, UDragPack::kCopied);
+  auto* scroll = new UScrollView(URect(0, 0, 200, 200), UScrollView::kVerticalBar, target, 0);
+  to->addView(scroll);
+  loopFor(100);
+  // One position 8 pixels above the window's bottom edge, then nothing for 600 ms.
+  ForeignSource foreign(5, {"text/plain;charset=utf-8"}, false, false, "rested",
+                        ForeignSource::kData);
+  foreign.restMs = 600;
+  std::atomic<bool> over{false};
+  int32 afterFirst = -1;
+  std::thread client([&] {
+    foreign.run(480, 292);
+    over = true;
+  });
+  // The position's own step scrolls once; the resting drag scrolls on.
+  loopUntil([&] { return scroll->getVerticalPosition() > 0; }, 5000);
+  afterFirst = scroll->getVerticalPosition();
+  loopUntil([&] { return over.load(); }, 30000);
+  client.join();
+  loopFor(50);
+  EXPECT_TRUE(foreign.finished);
+  EXPECT_GT(afterFirst, 0);
+  EXPECT_GT(scroll->getVerticalPosition(), afterFirst);
+  EXPECT_EQ(target->texts, std::vector<std::string>{"rested"});
+  to->removeView(scroll);
+  scroll->dropReference();
+}
+
 struct ForeignTarget {
   std::string wanted; // the target read at the drop
   std::atomic<bool> ready{false}, over{false};

@@ -1,0 +1,459 @@
+// Mac bodies of the text editor: a text view of the text engine inside a scroll view in
+// the window's content, driven through its TXN object. Text travels as UTF-16 ('utxt').
+// While the editor has the focus a handler on the window sees the keys first: the
+// editor's key rules, then focus navigation; keys nobody took are marked for the engine.
+#include "CmBuffer.h"
+#include "FMessage.h"
+#include "HIToolbox/MacTextEditor.h"
+#include "HIToolbox/Scrap.h"
+#include "UCarbonEventHandler.h"
+#include "UController.h"
+#include "UTextEditorView.h"
+#include "UWindow.h"
+#include <cstring>
+#include <vector>
+
+namespace {
+constexpr EventParamName kEngineKeyMarker = qxmFourCC("TXKB");
+constexpr EventParamType kEditorBoolType = qxmFourCC("bool");
+constexpr UInt32 kEditorServiceClass = qxmFourCC("serv");
+
+bool gEditorEngineReady = false;
+
+// The engine starts once per run, with the first editor.
+void initEditorEngine() {
+  if (gEditorEngineReady) return;
+  gEditorEngineReady = true;
+  const TXNMacOSPreferredFontDescription defaults{0, 0x000C0000, 0, 0};
+  TXNInitTextension(&defaults, 1, 0);
+}
+
+TXNObject editorTxn(void* engine) { return static_cast<TXNObject>(engine); }
+HIViewRef editorViewRef(void* view) { return static_cast<HIViewRef>(view); }
+
+WindowRef editorWindow(const UTextEditorView* view) {
+  UWindow* w = view->getWindow();
+  return w ? static_cast<WindowRef>(w->getNativeHandle()) : nullptr;
+}
+
+// The UTF-16 text of a range (empty when there is none).
+std::vector<UniChar> editorUnits(TXNObject txn, TXNOffset start, TXNOffset end) {
+  std::vector<UniChar> units;
+  Handle h = nullptr;
+  if (TXNGetDataEncoded(txn, start, end, &h, kTXNUnicodeTextData) != noErr || !h) return units;
+  units.resize(static_cast<size_t>(GetHandleSize(h)) / 2);
+  if (!units.empty()) std::memcpy(units.data(), *h, units.size() * 2);
+  DisposeHandle(h);
+  return units;
+}
+
+// UTF-16 units as a framework string (empty when the conversion gives none).
+FString editorString(const std::vector<UniChar>& units) {
+  FString out;
+  CFStringRef s =
+      CFStringCreateWithCharacters(nullptr, units.data(), static_cast<CFIndex>(units.size()));
+  if (!s) return out;
+  if (!out.fromCFString(s, 0xFFFF)) out = "";
+  CFRelease(s);
+  return out;
+}
+
+OSStatus editorPassOn(EventRef event) {
+  const uint32_t on = 1;
+  SetEventParameter(event, kEngineKeyMarker, kEditorBoolType, sizeof on, &on);
+  return eventNotHandledErr;
+}
+
+OSStatus editorKey(EventRef event, UTextEditorView* view) {
+  const UInt32 kind = GetEventKind(event);
+  if (kind == kEventRawKeyUp) return editorPassOn(event);
+  if (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat) return eventNotHandledErr;
+  UInt32 code = 0, carbonModifiers = 0;
+  char charCode = 0;
+  GetEventParameter(event, kEventParamKeyCode, typeUInt32, nullptr, sizeof code, nullptr, &code);
+  GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof carbonModifiers,
+                    nullptr, &carbonModifiers);
+  GetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &charCode);
+  UController& c = UController::get();
+  c.setModifierFlags(UCarbonEventHandler::convertModifiers(carbonModifiers));
+  char character = 0;
+  int32 virtualKey = 0;
+  if (!UCarbonEventHandler::translateKey(static_cast<UInt16>(code), charCode, character,
+                                         virtualKey))
+    return editorPassOn(event);
+  const int32 key =
+      static_cast<uint8>(character) | (virtualKey << 8) | (c.getModifierFlags() << 16);
+  view->addReference();
+  const bool used = view->onKeyDown(key);
+  view->dropReference();
+  if (used) return noErr;
+  // Left and right arrows move the caret, never the focus.
+  if (virtualKey == 11 || virtualKey == 13) return editorPassOn(event);
+  if (c.handleNavigationKey(key)) return noErr;
+  return editorPassOn(event);
+}
+
+OSStatus editorCarbonEvent(EventHandlerCallRef, EventRef event, void* data) {
+  auto* view = static_cast<UTextEditorView*>(data);
+  const UInt32 eventClass = GetEventClass(event);
+  if (eventClass == kEventClassControl && GetEventKind(event) == kEventControlClick) {
+    UController& c = UController::get();
+    if (c.getFocusView() != view) c.setFocusView(view);
+    return eventNotHandledErr; // the engine takes the click
+  }
+  if (eventClass == kEventClassKeyboard) return editorKey(event, view);
+  // Menu events and the system services: not handled here (this platform offers no
+  // services to ask for types or to exchange text).
+  return eventNotHandledErr;
+}
+
+void editorCutOrCopy(TXNObject txn, bool cut) {
+  ClearCurrentScrap();
+  if (cut)
+    TXNCut(txn);
+  else
+    TXNCopy(txn);
+  TXNConvertToPublicScrap();
+}
+
+void editorPaste(TXNObject txn) {
+  if (!TXNIsScrapPastable()) return;
+  TXNConvertFromPublicScrap();
+  TXNPaste(txn);
+}
+
+// Framework font style bits to QuickDraw's.
+uint8_t editorFaceStyle(int16 style) {
+  uint8_t face = 0;
+  if (style & 0x1) face |= 0x1;
+  if (style & 0x2) face |= 0x2;
+  if (style & 0x4) face |= 0x4;
+  if (style & 0x10) face |= 0x20;
+  if (style & 0x20) face |= 0x40;
+  if (style & 0x40) face |= 0x10;
+  if (style & 0x80) face |= 0x8;
+  return face;
+}
+} // namespace
+
+bool UTextEditorView::isRichEditLoaded() { return false; }
+
+void UTextEditorView::setRichEditAllowed(bool) {}
+
+bool UTextEditorView::attachNative() {
+  initEditorEngine();
+  WindowRef window = editorWindow(this);
+  if (!window || engine_) return engine_ != nullptr;
+  UPoint offset;
+  getOffsetInWindow(offset);
+  URect r(offset.h, offset.v, offset.h + getWidth(), offset.v + getHeight());
+  if (options_ & kBorder) r.inset(2);
+  HIRect frame = CGRectMake(r.left, r.top, r.getWidth() - 2, r.getHeight() - 2);
+  const bool wrap = (options_ & kWordWrap) != 0;
+  HIViewRef scroll = nullptr;
+  if (HIScrollViewCreate(wrap ? 5 : 7, &scroll) == noErr && scroll) {
+    HIViewAddSubview(HIViewGetRoot(window), scroll);
+    HIViewSetFrame(scroll, &frame);
+    HIViewSetVisible(scroll, true);
+    HIScrollViewSetScrollBarAutoHide(scroll, false);
+    HIViewGetBounds(scroll, &frame);
+  } else {
+    scroll = nullptr;
+  }
+  HIViewRef text = nullptr;
+  if (HITextViewCreate(&frame, 0, wrap ? 0x20808 : 0x2000C, &text) != noErr || !text) {
+    // Without a text view the empty scroll view is not left behind.
+    if (scroll) HIViewRemoveFromSuperview(scroll);
+    return false;
+  }
+  TXNObject txn = HITextViewGetTXNObject(text);
+  HIViewAddSubview(scroll ? scroll : HIViewGetRoot(window), text);
+  HIViewSetVisible(text, true);
+  native_ = text;
+  scrollView_ = scroll;
+  engine_ = txn;
+  TXNBackground background{kTXNBackgroundTypeRGB, RGBColor{}};
+  backgroundColor_.getColorRef(background.color);
+  TXNSetBackground(txn, &background);
+  if (!wrap) {
+    const TXNControlTag tag = kTXNWordWrapStateTag;
+    TXNControlData data{};
+    TXNGetTXNObjectControls(txn, 1, &tag, &data);
+    data.uValue = kTXNNoAutoWrap;
+    TXNSetTXNObjectControls(txn, false, 1, &tag, &data);
+  }
+  setFont(font_);
+  TXNActivate(txn, 0, true);
+  const EventTypeSpec click[] = {{kEventClassControl, kEventControlClick}};
+  InstallEventHandler(GetControlEventTarget(text), editorCarbonEvent, 1, click, this, nullptr);
+  if (options_ & kEngineCommands)
+    TXNSetCommandEventSupport(txn,
+                              kTXNSupportEditCommandProcessing | kTXNSupportEditCommandUpdating);
+  return true;
+}
+
+bool UTextEditorView::onAttached(UView* parent) {
+  if (editorWindow(this)) attachNative();
+  loadFromValue();
+  return UView::onAttached(parent);
+}
+
+void UTextEditorView::detachNative() {
+  if (windowHandler_) RemoveEventHandler(static_cast<EventHandlerRef>(windowHandler_));
+  windowHandler_ = nullptr;
+  if (scrollView_)
+    HIViewRemoveFromSuperview(editorViewRef(scrollView_));
+  else if (native_)
+    HIViewRemoveFromSuperview(editorViewRef(native_));
+  scrollView_ = nullptr;
+  native_ = nullptr;
+  engine_ = nullptr;
+}
+
+bool UTextEditorView::onDetached(UView* parent) {
+  if (engine_) storeToValue();
+  detachNative();
+  UController& c = UController::get();
+  if (c.getCaptureView() == this) c.setCaptureView(nullptr);
+  return UView::onDetached(parent);
+}
+
+void UTextEditorView::setText(const char* text) {
+  TXNObject txn = editorTxn(engine_);
+  if (!txn) return;
+  const FString t(text ? text : "");
+  CFStringRef s = t.isEmpty() ? nullptr : t.toCFString(0xFFFF);
+  const CFIndex n = s ? CFStringGetLength(s) : 0;
+  if (n <= 0) {
+    TXNSetData(txn, kTXNUnicodeTextData, nullptr, 0, kTXNStartOffset, kTXNEndOffset);
+  } else {
+    std::vector<UniChar> units(static_cast<size_t>(n));
+    CFStringGetCharacters(s, CFRangeMake(0, n), units.data());
+    TXNSetData(txn, kTXNUnicodeTextData, units.data(), units.size() * 2, kTXNStartOffset,
+               kTXNEndOffset);
+  }
+  if (s) CFRelease(s);
+}
+
+void UTextEditorView::getText(CmBuffer& out, bool stripCR) {
+  TXNObject txn = editorTxn(engine_);
+  if (!txn || TXNDataSize(txn) == 0) {
+    fillBuffer(out, "", 0, stripCR);
+    return;
+  }
+  const FString text = editorString(editorUnits(txn, kTXNStartOffset, kTXNEndOffset));
+  fillBuffer(out, text.text(), static_cast<size_t>(text.length()), stripCR);
+}
+
+int32 UTextEditorView::getTextLength() {
+  TXNObject txn = editorTxn(engine_);
+  return txn ? static_cast<int32>(TXNDataSize(txn)) : 0;
+}
+
+void UTextEditorView::setSelection(int32 start, int32 end) {
+  if (TXNObject txn = editorTxn(engine_))
+    TXNSetSelection(txn, static_cast<TXNOffset>(start < 0 ? 0 : start),
+                    end < 0 ? kTXNEndOffset : static_cast<TXNOffset>(end));
+}
+
+void UTextEditorView::getSelection(int32& start, int32& end) {
+  start = end = 0;
+  TXNObject txn = editorTxn(engine_);
+  if (!txn) return;
+  TXNOffset a = 0, b = 0;
+  TXNGetSelection(txn, &a, &b);
+  start = static_cast<int32>(a);
+  end = static_cast<int32>(b);
+}
+
+bool UTextEditorView::getSelectedText(FString& out) {
+  out = "";
+  TXNObject txn = editorTxn(engine_);
+  if (!txn) return false;
+  TXNOffset a = 0, b = 0;
+  TXNGetSelection(txn, &a, &b);
+  if (b <= a) return false;
+  out = editorString(editorUnits(txn, a, b));
+  return true;
+}
+
+void UTextEditorView::selectCurrentLine() {
+  TXNObject txn = editorTxn(engine_);
+  if (!txn) return;
+  TXNOffset a = 0, b = 0;
+  TXNGetSelection(txn, &a, &b);
+  const std::vector<UniChar> units = editorUnits(txn, kTXNStartOffset, kTXNEndOffset);
+  size_t end = b < units.size() ? b : units.size();
+  size_t first = end;
+  while (first > 0 && units[first - 1] != u'\n') --first;
+  size_t next = end;
+  while (next < units.size() && units[next] != u'\n') ++next;
+  TXNSetSelection(txn, static_cast<TXNOffset>(first), static_cast<TXNOffset>(next));
+}
+
+void UTextEditorView::setCaret(int32 position) {
+  TXNObject txn = editorTxn(engine_);
+  if (!txn) return;
+  const TXNOffset at = static_cast<TXNOffset>(position < 0 ? 0 : position);
+  TXNSetSelection(txn, at, at);
+  TXNShowSelection(txn, false);
+}
+
+int32 UTextEditorView::getCaretPosition() {
+  int32 start = 0, end = 0;
+  getSelection(start, end);
+  return end;
+}
+
+void UTextEditorView::setFont(const UFont& font) {
+  font_ = font;
+  TXNObject txn = editorTxn(engine_);
+  if (!txn) return;
+  const uint32_t fontId = static_cast<uint32_t>(font_.fontId);
+  const Fixed size = static_cast<Fixed>(font_.getSize() * 65536);
+  RGBColor colour{};
+  font_.getColor().getColorRef(colour);
+  const uint8_t face = editorFaceStyle(font_.getStyle());
+  const TXNTypeAttributes attributes[] = {
+      {kTXNATSUIFontTag, 4, &fontId},
+      {kTXNQDFontSizeAttribute, 2, &size},
+      {kTXNQDFontColorAttribute, 6, &colour},
+      {kTXNQDFontStyleAttribute, 1, &face},
+  };
+  TXNSetTypeAttributes(txn, 4, attributes, kTXNStartOffset, kTXNEndOffset);
+}
+
+void UTextEditorView::setBackgroundColor(const UColor& color) { backgroundColor_ = color; }
+
+void UTextEditorView::performEditAction(EditAction action) {
+  TXNObject txn = editorTxn(engine_);
+  if (!txn) return;
+  switch (action) {
+    case kUndo: TXNUndo(txn); break;
+    case kRedo: TXNRedo(txn); break;
+    case kCut: editorCutOrCopy(txn, true); break;
+    case kCopy: editorCutOrCopy(txn, false); break;
+    case kPaste: editorPaste(txn); break;
+    case kSelectAll: TXNSelectAll(txn); break;
+    case kSelectNone: TXNSetSelection(txn, 0, 0); break;
+    case kNoAction: break;
+  }
+}
+
+bool UTextEditorView::searchNative() {
+  TXNObject txn = editorTxn(engine_);
+  if (searchText_.isEmpty() || !txn) return false;
+  CFStringRef s = searchText_.toCFString(0xFFFF);
+  const CFIndex n = s ? CFStringGetLength(s) : 0;
+  if (n <= 0) {
+    if (s) CFRelease(s);
+    return false;
+  }
+  std::vector<UniChar> units(static_cast<size_t>(n));
+  CFStringGetCharacters(s, CFRangeMake(0, n), units.data());
+  CFRelease(s);
+  const TXNMatchTextRecord match{units.data(), static_cast<int32_t>(n),
+                                 kTextEncodingUnicodeDefault};
+  OptionBits options = 0;
+  if (!(searchFlags_ & kMatchCase)) options |= kTXNIgnoreCaseMask;
+  if (searchFlags_ & kWholeWord) options |= kTXNEntireWordMask;
+  TXNOffset a = 0, b = 0;
+  TXNGetSelection(txn, &a, &b);
+  // From the caret, or after a selection (a found match is not found again).
+  const TXNOffset from = b > a ? b : a;
+  TXNOffset foundStart = 0, foundEnd = 0;
+  if (TXNFind(txn, &match, kTXNUnicodeTextData, options, from, kTXNEndOffset, nullptr, 0,
+              &foundStart, &foundEnd) != noErr)
+    return false;
+  TXNSetSelection(txn, foundStart, foundEnd);
+  TXNShowSelection(txn, false);
+  return true;
+}
+
+int32 UTextEditorView::handleMessage(FMessage& message) {
+  TXNObject txn = editorTxn(engine_);
+  if (!txn) return UControl::handleMessage(message);
+  const uint32 id = message.getId();
+  const int64 tag = (id == 1002 || id == 1003) ? message.getInt("Tag") : 0;
+  if (id == 1003) {
+    if (tag >= kFirstEditTag && tag <= kLastEditTag) return 1;
+    return UControl::handleMessage(message);
+  }
+  if (id != 1002) return UControl::handleMessage(message);
+  switch (tag) {
+    case 8: TXNUndo(txn); break;
+    case 9: TXNRedo(txn); break;
+    case 10: editorCutOrCopy(txn, true); break;
+    case 11: editorCutOrCopy(txn, false); break;
+    case 12: editorPaste(txn); break;
+    case 13: TXNClear(txn); break;
+    case 14: TXNSelectAll(txn); break;
+    case 15: TXNSetSelection(txn, 0, 0); break;
+    default: break;
+  }
+  return 1;
+}
+
+void UTextEditorView::onFocusGained() {
+  WindowRef window = editorWindow(this);
+  if (engine_ && window) {
+    SetUserFocusWindow(window);
+    SetKeyboardFocus(window, editorViewRef(native_), kControlEditTextPart);
+    if (!windowHandler_) {
+      const EventTypeSpec types[] = {
+          {kEventClassMenu, 1},     {kEventClassMenu, 2},     {kEditorServiceClass, 3},
+          {kEditorServiceClass, 1}, {kEditorServiceClass, 2}, {kEventClassKeyboard, 2},
+          {kEventClassKeyboard, 1}, {kEventClassKeyboard, 3},
+      };
+      EventHandlerRef handler = nullptr;
+      InstallEventHandler(GetWindowEventTarget(window), editorCarbonEvent, 8, types, this,
+                          &handler);
+      windowHandler_ = handler;
+    }
+  }
+  UController::get().setCaptureView(this);
+}
+
+void UTextEditorView::onFocusLost() {
+  if (engine_) {
+    storeToValue();
+    if (WindowRef window = editorWindow(this))
+      SetKeyboardFocus(window, editorViewRef(native_), kControlFocusNoPart);
+  }
+  if (windowHandler_) RemoveEventHandler(static_cast<EventHandlerRef>(windowHandler_));
+  windowHandler_ = nullptr;
+  UController& c = UController::get();
+  if (c.getCaptureView() == this) c.setCaptureView(nullptr);
+}
+
+bool UTextEditorView::onMouseEnter(const UPoint&) {
+  if (TXNObject txn = editorTxn(engine_)) {
+    RgnHandle region = NewRgn();
+    TXNAdjustCursor(txn, region);
+    DisposeRgn(region);
+  }
+  return true;
+}
+
+void UTextEditorView::onMoved() {
+  if (engine_) {
+    UPoint offset;
+    getOffsetInWindow(offset);
+    HIViewSetBoundsOrigin(editorViewRef(scrollView_ ? scrollView_ : native_),
+                          static_cast<float>(offset.h), static_cast<float>(offset.v));
+  }
+  UView::onMoved();
+}
+
+void UTextEditorView::onResized(const URect& oldBounds) {
+  if (engine_ && !(oldBounds == getBounds())) {
+    HIViewRef outer = editorViewRef(scrollView_ ? scrollView_ : native_);
+    HIRect frame;
+    if (HIViewGetFrame(outer, &frame) == noErr) {
+      frame.size.width = static_cast<CGFloat>(getWidth());
+      frame.size.height = static_cast<CGFloat>(getHeight());
+      HIViewSetFrame(outer, &frame);
+    }
+  }
+  UView::onResized(oldBounds);
+}

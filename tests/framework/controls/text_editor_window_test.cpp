@@ -1,0 +1,313 @@
+// The text editor in a real window on the test display: the buffer's text shown when the
+// view is attached and kept with what was typed when it is detached, typing and Shift with
+// the caret keys (real keys), storing to the value when the focus goes, the background
+// and the typed text read back as pixels, finding, the edit commands of the menus, and on
+// Windows the plain edit control when the rich edit library is not used.
+#include "CmBuffer.h"
+#include "ControlInput.h"
+#include "FMessage.h"
+#include "UDocWindow.h"
+#include "UTextEditorBuffer.h"
+#include "UTextEditorValue.h"
+#include "UTextEditorView.h"
+#include "WindowTestSupport.h"
+#include <gtest/gtest.h>
+#include <string>
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+using windowtest::runLoopFor;
+using windowtest::runLoopUntil;
+
+namespace {
+class Counter : public CmObject {
+public:
+  void update(CmObject*, int32) override { ++calls; }
+  int32 calls = 0;
+};
+
+std::string textOf(UTextEditorView* view) {
+  CmBuffer b;
+  view->getText(b, true);
+  return b.getFillSize() ? std::string(b.data(), b.getFillSize()) : std::string();
+}
+
+std::string bufferText(UTextEditorBuffer* buffer) {
+  FString t;
+  buffer->getText(t);
+  return t.text();
+}
+
+class TextEditorWindowTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+    window = new UDocWindow(URect(140, 140, 560, 440), UWindow::kResizable, "text editor");
+    buffer = new UTextEditorBuffer;
+  }
+  void TearDown() override {
+    if (window) window->close();
+    runLoopFor(30);
+    buffer->dropReference();
+    UController::get().reset();
+  }
+  UTextEditorView* addEditor(const char* text, int32 options) {
+    buffer->setText(text);
+    auto* view = new UTextEditorView(URect(20, 20, 320, 220), buffer, options);
+    window->addView(view);
+    return view;
+  }
+  void show() {
+    window->show();
+    ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+    windowtest::activate(window);
+    runLoopFor(100);
+  }
+  void focus(UTextEditorView* view) {
+    ASSERT_TRUE(UController::get().setFocusView(view));
+    runLoopFor(100);
+  }
+  void type(const char* text) {
+    for (const char* c = text; *c; ++c) windowtest::typeKey(*c);
+  }
+
+  UWindow* window = nullptr;
+  UTextEditorBuffer* buffer = nullptr;
+};
+
+TEST_F(TextEditorWindowTest, DetachingKeepsTheTypedTextAndAttachingShowsItAgain) {
+  buffer->setCursor(2);
+  UTextEditorView* view = addEditor("alpha\nbeta", UTextEditorView::kSyncOnDetach);
+  show();
+  ASSERT_NE(view->getNativeControl(), nullptr);
+  EXPECT_EQ(textOf(view), "alpha\nbeta");
+  EXPECT_EQ(view->getCaretPosition(), 2);
+  EXPECT_EQ(buffer->getView(), view);
+  focus(view);
+  type("xy");
+  ASSERT_TRUE(runLoopUntil([&] { return textOf(view) == "alxypha\nbeta"; })) << textOf(view);
+  window->removeView(view); // the caller's reference stays with the test
+  EXPECT_EQ(view->getNativeControl(), nullptr);
+  EXPECT_EQ(bufferText(buffer), "alxypha\nbeta");
+  EXPECT_EQ(buffer->getCursor(), 4);
+  window->addView(view);
+  ASSERT_NE(view->getNativeControl(), nullptr);
+  EXPECT_EQ(textOf(view), "alxypha\nbeta");
+  EXPECT_EQ(view->getCaretPosition(), 4);
+}
+
+TEST_F(TextEditorWindowTest, ShiftWithTheArrowsSelectsAndTypingReplacesTheSelection) {
+  UTextEditorView* view = addEditor("one\ntwo", 0);
+  show();
+  focus(view);
+  view->setCaret(0);
+  for (int i = 0; i < 3; ++i) controltest::pressShifted("Right");
+  int32 start = -1, end = -1;
+  EXPECT_TRUE(runLoopUntil([&] {
+    view->getSelection(start, end);
+    return start == 0 && end == 3;
+  })) << start
+      << ".." << end;
+  FString selected;
+  EXPECT_TRUE(view->getSelectedText(selected));
+  EXPECT_STREQ(selected.text(), "one");
+  type("z");
+  EXPECT_TRUE(runLoopUntil([&] { return textOf(view) == "z\ntwo"; })) << textOf(view);
+  // Shift and Down from the start of the first line reach the start of the second.
+  view->setCaret(0);
+  controltest::pressShifted("Down");
+  EXPECT_TRUE(runLoopUntil([&] {
+    view->getSelection(start, end);
+    return start == 0 && end == 2;
+  })) << start
+      << ".." << end;
+}
+
+TEST_F(TextEditorWindowTest, LosingTheFocusStoresTheTextAndTellsTheCommandOnce) {
+  UTextEditorView* view = addEditor("", UTextEditorView::kSyncOnFocus);
+  Counter command;
+  view->getValue()->setCommand(&command, 0, false);
+  show();
+  focus(view);
+  type("abc");
+  ASSERT_TRUE(runLoopUntil([&] { return textOf(view) == "abc"; })) << textOf(view);
+  EXPECT_EQ(bufferText(buffer), "");
+  UController::get().clearFocus();
+  runLoopFor(100);
+  EXPECT_EQ(bufferText(buffer), "abc");
+  EXPECT_EQ(buffer->getCursor(), 3);
+  EXPECT_EQ(command.calls, 1);
+  FString asText;
+  view->getValue()->toString(asText);
+  EXPECT_STREQ(asText.text(), "abc");
+  view->getValue()->setCommand(nullptr, 0, false);
+}
+
+TEST_F(TextEditorWindowTest, TheBackgroundAndTheTypedTextAreOnTheScreen) {
+  UTextEditorView* view = addEditor("", 0);
+  view->setBackgroundColor(UColor(0xC0E0A0));
+  show();
+  UPoint at;
+  view->getOffsetInWindow(at);
+  // Away from the edges and the scroll bars: the editor's own background.
+  EXPECT_EQ(windowtest::clientPixel(window, at.h + 150, at.v + 120), 0xC0E0A0u);
+  auto darkPixels = [&] {
+    int32 n = 0;
+    for (int32 y = 2; y < 24; ++y)
+      for (int32 x = 2; x < 120; ++x) {
+        const uint32 p = windowtest::clientPixel(window, at.h + x, at.v + y);
+        if (((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60) ++n;
+      }
+    return n;
+  };
+  windowtest::screenshot(window, "text_editor_empty");
+  // At most the caret (one pixel wide) before anything is typed.
+  const int32 empty = darkPixels();
+  EXPECT_LE(empty, 24);
+  focus(view);
+  type("mmmm");
+  ASSERT_TRUE(runLoopUntil([&] { return textOf(view) == "mmmm"; }));
+#ifdef _WIN32
+  // Wine's rich edit control does not show its text in the pixels read back (the caret
+  // moves on); the plain control's test below reads typed text.
+  (void)empty;
+#else
+  EXPECT_TRUE(runLoopUntil([&] { return darkPixels() > empty + 40; })) << darkPixels();
+#endif
+  windowtest::screenshot(window, "text_editor_typed");
+}
+
+TEST_F(TextEditorWindowTest, FindSelectsTheNextMatchWithCaseAndWholeWords) {
+  UTextEditorView* view = addEditor("xx ABC abcd abc", 0);
+  show();
+  view->setCaret(0);
+  struct Case {
+    const char* name;
+    const char* text;
+    int32 flags;
+    int32 start, end;
+  };
+  const Case cases[] = {
+      {"case ignored", "abc", 0, 3, 6},
+      {"the next one", "abc", 0, 7, 10},
+      {"case kept", "ABC", UTextEditorView::kMatchCase, 3, 6},
+      {"whole words skip abcd", "abc", UTextEditorView::kMatchCase | UTextEditorView::kWholeWord,
+       12, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.flags & UTextEditorView::kMatchCase) view->setCaret(0);
+    EXPECT_TRUE(view->findText(c.text, c.flags));
+    int32 start = -1, end = -1;
+    view->getSelection(start, end);
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(end, c.end);
+  }
+  EXPECT_STREQ(view->getSearchText().text(), "abc");
+#ifdef _WIN32
+  // Nothing after the caret: the search starts once more from the beginning.
+  view->setCaret(13);
+  EXPECT_TRUE(view->findText("xx", 0));
+  int32 start = -1, end = -1;
+  view->getSelection(start, end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 2);
+#else
+  // The search runs from the selection to the end only.
+  view->setCaret(13);
+  EXPECT_FALSE(view->findText("xx", 0));
+#endif
+}
+
+TEST_F(TextEditorWindowTest, TheMenusEditCommandsAreTakenWhileTheControlExists) {
+  UTextEditorView* view = addEditor("some text", 0);
+  struct Case {
+    const char* name;
+    int32 id;
+    int32 tag;
+    int32 answer;
+  };
+  const Case cases[] = {
+      {"undo is enabled", 1003, 8, 1},
+      {"select none is enabled", 1003, 15, 1},
+      {"select all is run", 1002, 14, 1},
+      {"another command is swallowed", 1002, 99, 1},
+  };
+  show();
+  view->setCaret(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FMessage m(c.id);
+    m.setInt("Tag", c.tag);
+    EXPECT_EQ(view->handleMessage(m), c.answer);
+  }
+  int32 start = -1, end = -1;
+  view->getSelection(start, end);
+#ifdef _WIN32
+  // The menu leaves the keystroke to the native control: nothing happened here.
+  EXPECT_EQ(end, 0);
+#else
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 9);
+#endif
+  // Without the native control the control's own handling answers.
+  window->removeView(view);
+  view->dropReference();
+  FMessage query(1003);
+  query.setInt("Tag", 8);
+  EXPECT_EQ(UTextEditorView(URect(0, 0, 10, 10), 0).handleMessage(query), 0);
+}
+
+#ifdef _WIN32
+TEST_F(TextEditorWindowTest, WithoutRichEditThePlainControlShowsLineBreaks) {
+  UTextEditorView::setRichEditAllowed(false);
+  UTextEditorView* view = addEditor("a\nb\r\nc", 0);
+  show();
+  UTextEditorView::setRichEditAllowed(true);
+  HWND h = static_cast<HWND>(view->getNativeControl());
+  ASSERT_NE(h, nullptr);
+  char name[32] = {0};
+  GetClassNameA(h, name, sizeof name - 1);
+  EXPECT_EQ(lstrcmpiA(name, "Edit"), 0) << name;
+  char shown[64] = {0};
+  GetWindowTextA(h, shown, sizeof shown);
+  EXPECT_STREQ(shown, "a\r\nb\r\nc");
+  EXPECT_EQ(SendMessageA(h, EM_GETLINECOUNT, 0, 0), 3);
+  EXPECT_EQ(textOf(view), "a\nb\nc");
+  // Typing and Shift with the arrows work the same.
+  focus(view);
+  view->setCaret(0);
+  controltest::pressShifted("Right");
+  type("q");
+  EXPECT_TRUE(runLoopUntil([&] { return textOf(view) == "q\nb\nc"; })) << textOf(view);
+  // The three lines are on the screen: dark pixels in each line's band.
+  runLoopFor(200);
+  UPoint at;
+  view->getOffsetInWindow(at);
+  UFont::Metrics m;
+  UFont::getFontMetrics(view->getFont(), m);
+  for (int32 line = 0; line < 3; ++line) {
+    SCOPED_TRACE(line);
+    int32 dark = 0;
+    for (int32 y = line * m.height + 1; y < (line + 1) * m.height - 1; ++y)
+      for (int32 x = 1; x < 16; ++x) {
+        const uint32 p = windowtest::clientPixel(window, at.h + x, at.v + y);
+        if (((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60) ++dark;
+      }
+    EXPECT_GT(dark, 3);
+  }
+}
+
+TEST_F(TextEditorWindowTest, TheRichEditLibraryIsLoaded) {
+  UTextEditorView* view = addEditor("x", 0);
+  show();
+  EXPECT_TRUE(UTextEditorView::isRichEditLoaded());
+  char name[32] = {0};
+  GetClassNameA(static_cast<HWND>(view->getNativeControl()), name, sizeof name - 1);
+  EXPECT_STREQ(name, "RichEdit20A");
+}
+#endif
+} // namespace
