@@ -8,6 +8,7 @@
 #include "UDesktop.h"
 #include "UDropTarget.h"
 #include "UMenu.h"
+#include "UMenuEntryDrawing_win.h"
 #include "UOffscreen.h"
 #include "UNativeChild_win.h"
 #include "UScreen.h"
@@ -489,6 +490,11 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
         if (brush) return brush;
       }
       return -1;
+    // The owner-drawn entries of the window's own menu bar.
+    case WM_MEASUREITEM:
+      return qxmapp::measureMenuEntry(h, reinterpret_cast<MEASUREITEMSTRUCT*>(lp)) ? TRUE : -1;
+    case WM_DRAWITEM:
+      return qxmapp::drawMenuEntry(h, reinterpret_cast<DRAWITEMSTRUCT*>(lp)) ? TRUE : -1;
     case WM_MENUSELECT:
       if (w && w->getMenuBar() && lp)
         w->getMenuBar()->updateForNativeMenu(reinterpret_cast<void*>(lp),

@@ -278,6 +278,64 @@ TEST_F(PlatformMenuTest, IconsAreDrawnInTheirEntriesAndGreyedWhenDisabled) {
   EXPECT_EQ(target.executed, (std::vector<int64>{21}));
   menu->dropReference();
 }
+// The same icons in a menu of a window's own bar, opened with a real click on its title:
+// the window that tracks the menu measures and draws the entries.
+TEST_F(PlatformMenuTest, IconsAreDrawnInTheEntriesOfAWindowsOwnBar) {
+  Target target;
+  UBitmap* red = new UBitmap(16, 16, 24);
+  red->fill(UColor(0xFF0000));
+  UMenuBar* bar = new UMenuBar;
+  UMenu* menu = new UMenu("Icons");
+  menu->addCommandItem("Plain", 21, &target);
+  menu->addCommandItem("Icon", 22, &target, red);
+  UMenuItem* off = menu->addCommandItem("Off", 23, &target, red, UMenuItem::kFixedState);
+  off->setEnabled(false);
+  red->dropReference();
+  bar->addMenu(menu);
+  window->setMenuBar(bar);
+  bar->dropReference();
+  ASSERT_TRUE(bar->isAttached());
+  struct Entry {
+    const char* name;
+    int32 minRed, maxRed;
+  };
+  // The 16 by 16 picture (Wine's menu frame may take one row or column of the entry's
+  // edge); none without an icon, none in the greyed icon of the disabled entry.
+  const Entry entries[] = {{"plain", 0, 0}, {"icon", 15 * 15, 16 * 16}, {"disabled", 0, 0}};
+  constexpr int32 kEntries = 3;
+  URect title, rects[kEntries];
+  int32 redIn[kEntries] = {-1, -1, -1};
+  int32 waited = 0;
+  Driver driver({[&] {
+                   if (!menutest::titleRect(bar, 0, title)) return false;
+                   menutest::clickIn(title);
+                   return true;
+                 },
+                 [&] {
+                   for (int32 i = 0; i < kEntries; ++i)
+                     if (!menutest::itemRect(menu, i, rects[i])) return false;
+                   return true;
+                 },
+                 // The menu draws once it is shown.
+                 [&] { return ++waited > 5; },
+                 [&] {
+                   windowtest::screenshotScreen(
+                       URect(rects[0].left - 5, title.top, rects[0].right + 5, rects[2].bottom + 5),
+                       "menu_bar_icons");
+                   for (int32 i = 0; i < kEntries; ++i) redIn[i] = countPixels(rects[i], 0xFF0000);
+                   menutest::clickIn(rects[0]);
+                   return true;
+                 },
+                 [&] { return !target.executed.empty(); }});
+  EXPECT_TRUE(drive(driver)) << "steps done: " << driver.done();
+  for (int32 i = 0; i < kEntries; ++i) {
+    SCOPED_TRACE(entries[i].name);
+    EXPECT_GE(redIn[i], entries[i].minRed);
+    EXPECT_LE(redIn[i], entries[i].maxRed);
+  }
+  EXPECT_EQ(target.executed, (std::vector<int64>{21}));
+  window->setMenuBar(nullptr);
+}
 // Takes the actions of one command and counts them; enables it as told.
 class ActionHandler : public CmObject {
 public:

@@ -4,6 +4,7 @@
 #include "UBitmap.h"
 #include "UColor.h"
 #include "UController.h"
+#include "UDocWindow.h"
 #include "UMenu.h"
 #include "UPlatformMenu.h"
 #include <gtest/gtest.h>
@@ -153,98 +154,110 @@ bool closeTo(uint32 a, uint32 b) {
   return true;
 }
 
-// A bitmap icon's entry, drawn by the frame window: measured by the bitmap's size, drawn
-// over the menu colour grown by one pixel and moved one to the left, a quarter of the way
-// to the highlight colour when selected, greyed when disabled.
-TEST(WindowsMenus, OwnerDrawnEntriesAreMeasuredAndDrawnByTheFrame) {
+// A bitmap icon's entry, drawn by the window that tracks the menu (the frame window, or a
+// window for its own menu bar): measured by the bitmap's size, drawn over the menu colour
+// grown by one pixel and moved one to the left, a quarter of the way to the highlight
+// colour when selected, greyed when disabled.
+TEST(WindowsMenus, OwnerDrawnEntriesAreMeasuredAndDrawnByTheTrackingWindow) {
   UController& c = UController::get();
   c.reset();
   ASSERT_TRUE(c.initPlatform());
-  HWND frame = static_cast<HWND>(c.getFrameWindow());
-  ASSERT_NE(frame, nullptr);
+  UDocWindow* own = new UDocWindow(URect(100, 100, 300, 250), 0, "Own bar");
+  struct Owner {
+    const char* name;
+    HWND window;
+  };
+  const Owner owners[] = {{"the frame", static_cast<HWND>(c.getFrameWindow())},
+                          {"a window with its own bar", static_cast<HWND>(own->getNativeHandle())}};
   UBitmap* icon = new UBitmap(20, 12, 24);
   icon->fill(UColor(0xFF0000));
+  for (const Owner& owner : owners) {
+    SCOPED_TRACE(owner.name);
+    HWND frame = owner.window;
+    ASSERT_NE(frame, nullptr);
 
-  MEASUREITEMSTRUCT m{};
-  m.CtlType = ODT_MENU;
-  m.itemData = reinterpret_cast<ULONG_PTR>(icon);
-  EXPECT_TRUE(SendMessageA(frame, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&m)));
-  EXPECT_EQ(m.itemWidth, 20u);
-  EXPECT_EQ(m.itemHeight, 12u);
+    MEASUREITEMSTRUCT m{};
+    m.CtlType = ODT_MENU;
+    m.itemData = reinterpret_cast<ULONG_PTR>(icon);
+    EXPECT_TRUE(SendMessageA(frame, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&m)));
+    EXPECT_EQ(m.itemWidth, 20u);
+    EXPECT_EQ(m.itemHeight, 12u);
 
-  const uint32 menu = rgbOf(GetSysColor(COLOR_MENU));
-  const uint32 highlight = rgbOf(GetSysColor(COLOR_HIGHLIGHT));
-  uint32 blend = 0;
-  for (int shift : {16, 8, 0}) {
-    const int a = static_cast<int>((menu >> shift) & 0xFF);
-    const int b = static_cast<int>((highlight >> shift) & 0xFF);
-    blend |= static_cast<uint32>(a + (b - a) / 4) << shift;
+    const uint32 menu = rgbOf(GetSysColor(COLOR_MENU));
+    const uint32 highlight = rgbOf(GetSysColor(COLOR_HIGHLIGHT));
+    uint32 blend = 0;
+    for (int shift : {16, 8, 0}) {
+      const int a = static_cast<int>((menu >> shift) & 0xFF);
+      const int b = static_cast<int>((highlight >> shift) & 0xFF);
+      blend |= static_cast<uint32>(a + (b - a) / 4) << shift;
+    }
+    struct Case {
+      const char* name;
+      UINT state;
+      uint32 background;
+      bool red;
+    };
+    const Case cases[] = {{"plain", 0, menu, true},
+                          {"selected", ODS_SELECTED, blend, true},
+                          {"disabled", ODS_DISABLED | ODS_GRAYED, menu, false}};
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.name);
+      Surface surface;
+      DRAWITEMSTRUCT d{};
+      d.CtlType = ODT_MENU;
+      d.itemState = k.state;
+      d.hDC = surface.dc;
+      d.rcItem = RECT{10, 5, 30, 17};
+      d.itemData = reinterpret_cast<ULONG_PTR>(icon);
+      EXPECT_TRUE(SendMessageA(frame, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d)));
+      // The background: columns 8 to 29, rows 4 to 17.
+      EXPECT_TRUE(closeTo(surface.pixel(8, 4), k.background)) << std::hex << surface.pixel(8, 4);
+      EXPECT_TRUE(closeTo(surface.pixel(9, 17), k.background)) << std::hex << surface.pixel(9, 17);
+      EXPECT_EQ(surface.pixel(7, 10), 0xFFFFFFu);
+      EXPECT_EQ(surface.pixel(30, 10), 0xFFFFFFu);
+      EXPECT_EQ(surface.pixel(20, 18), 0xFFFFFFu);
+      EXPECT_EQ(surface.pixel(20, 3), 0xFFFFFFu);
+      // The picture at the entry's top-left corner.
+      EXPECT_EQ(surface.pixel(10, 5) == 0xFF0000u, k.red) << std::hex << surface.pixel(10, 5);
+      EXPECT_EQ(surface.pixel(29, 16) == 0xFF0000u, k.red) << std::hex << surface.pixel(29, 16);
+    }
+    // The entry of an owner-drawn submenu shows its title: measured by the text, drawn over
+    // the highlight colour when selected.
+    UMenu narrow("W"), wide("A much wider title");
+    MEASUREITEMSTRUCT a{}, b{};
+    a.CtlType = b.CtlType = ODT_MENU;
+    a.itemData = reinterpret_cast<ULONG_PTR>(&narrow);
+    b.itemData = reinterpret_cast<ULONG_PTR>(&wide);
+    EXPECT_TRUE(SendMessageA(frame, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&a)));
+    EXPECT_TRUE(SendMessageA(frame, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&b)));
+    EXPECT_GT(a.itemWidth, 0u);
+    EXPECT_GT(b.itemWidth, a.itemWidth);
+    EXPECT_EQ(a.itemHeight, b.itemHeight);
+    {
+      Surface surface;
+      DRAWITEMSTRUCT d{};
+      d.CtlType = ODT_MENU;
+      d.itemState = ODS_SELECTED;
+      d.hDC = surface.dc;
+      d.rcItem = RECT{0, 0, 40, 20};
+      d.itemData = reinterpret_cast<ULONG_PTR>(&narrow);
+      EXPECT_TRUE(SendMessageA(frame, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d)));
+      EXPECT_EQ(surface.pixel(1, 1), highlight);
+      EXPECT_EQ(surface.pixel(39, 19), highlight);
+      EXPECT_EQ(surface.pixel(20, 25), 0xFFFFFFu);
+      int32 text = 0;
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+          if (surface.pixel(x, y) != highlight) ++text;
+      EXPECT_GT(text, 0);
+    }
+    // Entries of other controls and entries without data are not the menu's.
+    m.CtlType = ODT_BUTTON;
+    m.itemWidth = m.itemHeight = 0;
+    EXPECT_FALSE(SendMessageA(frame, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&m)));
   }
-  struct Case {
-    const char* name;
-    UINT state;
-    uint32 background;
-    bool red;
-  };
-  const Case cases[] = {{"plain", 0, menu, true},
-                        {"selected", ODS_SELECTED, blend, true},
-                        {"disabled", ODS_DISABLED | ODS_GRAYED, menu, false}};
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    Surface surface;
-    DRAWITEMSTRUCT d{};
-    d.CtlType = ODT_MENU;
-    d.itemState = k.state;
-    d.hDC = surface.dc;
-    d.rcItem = RECT{10, 5, 30, 17};
-    d.itemData = reinterpret_cast<ULONG_PTR>(icon);
-    EXPECT_TRUE(SendMessageA(frame, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d)));
-    // The background: columns 8 to 29, rows 4 to 17.
-    EXPECT_TRUE(closeTo(surface.pixel(8, 4), k.background)) << std::hex << surface.pixel(8, 4);
-    EXPECT_TRUE(closeTo(surface.pixel(9, 17), k.background)) << std::hex << surface.pixel(9, 17);
-    EXPECT_EQ(surface.pixel(7, 10), 0xFFFFFFu);
-    EXPECT_EQ(surface.pixel(30, 10), 0xFFFFFFu);
-    EXPECT_EQ(surface.pixel(20, 18), 0xFFFFFFu);
-    EXPECT_EQ(surface.pixel(20, 3), 0xFFFFFFu);
-    // The picture at the entry's top-left corner.
-    EXPECT_EQ(surface.pixel(10, 5) == 0xFF0000u, k.red) << std::hex << surface.pixel(10, 5);
-    EXPECT_EQ(surface.pixel(29, 16) == 0xFF0000u, k.red) << std::hex << surface.pixel(29, 16);
-  }
-  // The entry of an owner-drawn submenu shows its title: measured by the text, drawn over
-  // the highlight colour when selected.
-  UMenu narrow("W"), wide("A much wider title");
-  MEASUREITEMSTRUCT a{}, b{};
-  a.CtlType = b.CtlType = ODT_MENU;
-  a.itemData = reinterpret_cast<ULONG_PTR>(&narrow);
-  b.itemData = reinterpret_cast<ULONG_PTR>(&wide);
-  EXPECT_TRUE(SendMessageA(frame, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&a)));
-  EXPECT_TRUE(SendMessageA(frame, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&b)));
-  EXPECT_GT(a.itemWidth, 0u);
-  EXPECT_GT(b.itemWidth, a.itemWidth);
-  EXPECT_EQ(a.itemHeight, b.itemHeight);
-  {
-    Surface surface;
-    DRAWITEMSTRUCT d{};
-    d.CtlType = ODT_MENU;
-    d.itemState = ODS_SELECTED;
-    d.hDC = surface.dc;
-    d.rcItem = RECT{0, 0, 40, 20};
-    d.itemData = reinterpret_cast<ULONG_PTR>(&narrow);
-    EXPECT_TRUE(SendMessageA(frame, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d)));
-    EXPECT_EQ(surface.pixel(1, 1), highlight);
-    EXPECT_EQ(surface.pixel(39, 19), highlight);
-    EXPECT_EQ(surface.pixel(20, 25), 0xFFFFFFu);
-    int32 text = 0;
-    for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 40; ++x)
-        if (surface.pixel(x, y) != highlight) ++text;
-    EXPECT_GT(text, 0);
-  }
-  // Entries of other controls and entries without data are not the frame's.
-  m.CtlType = ODT_BUTTON;
-  m.itemWidth = m.itemHeight = 0;
-  EXPECT_FALSE(SendMessageA(frame, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&m)));
   icon->dropReference();
+  own->close();
   c.exitPlatform();
   c.reset();
 }
