@@ -15,6 +15,7 @@ class UWindow;
 class UMenu;
 class UMenuItem;
 class UMenuBar;
+class FNPath;
 
 class UApplication : public CmObject {
 public:
@@ -43,6 +44,10 @@ public:
   virtual bool finishStartup();
   virtual UWindow* createMainWindow() { return nullptr; }
   virtual bool canQuit() { return true; }
+  // Files handed to the application (dropped on the desktop): whether the application
+  // opens the file, and opening it (true when a document came). Both false here.
+  virtual bool canOpenDocument(FNPath* /*path*/) { return false; }
+  virtual bool openDocumentAt(FNPath* /*path*/) { return false; }
   int32 handleMessage(FMessage& message) override;
 
   // Menus. createMenuBar builds the default File and Edit menus (commands 1 to 15, the

@@ -1,5 +1,10 @@
 #include "UDesktop.h"
 #include "CmContainer.h"
+#include "FNPath.h"
+#include "UApplication.h"
+#include "UControl.h"
+#include "UDataPackage.h"
+#include "UValue.h"
 #include "FClass.h"
 #include "FMessage.h"
 #include "IController.h"
@@ -55,6 +60,21 @@ UDesktop& UDesktop::get() {
 }
 
 CM_DEFINE_CLASS(UDesktop, UWindow, nullptr, 0)
+
+const FUID IID_IDesktop(0x3E8A51C7, 0x92D64F0B, 0xA4C1573E, 0x6B09D28F);
+
+tresult UDesktop::queryInterface(const TUID iid, void** obj) {
+  if (obj && IID_IDesktop.equals(iid)) {
+    *obj = static_cast<IDesktop*>(this);
+    return kResultOk;
+  }
+  return UWindow::queryInterface(iid, obj);
+}
+
+IValue* UDesktop::getControlUnderMouse() {
+  UControl* control = findControlUnderMouse(true);
+  return control ? UValue::getValueInterface(control->getValue()) : nullptr;
+}
 
 UDesktop::UDesktop() {
   monitorCount_ = nativeMonitorCount();
@@ -306,6 +326,75 @@ UWindow* UDesktop::findWindowAt(const UPoint& p) const {
   for (void* native = nativeWindowAt(p); native; native = nativeParentOf(native))
     if (UWindow* w = findWindowByHandle(native)) return w;
   return nullptr;
+}
+
+UControl* UDesktop::findControlUnderMouse(bool onlyOffering) const {
+  UPoint mouse;
+  UController::get().getMousePosition(mouse);
+  UWindow* window = findWindowAt(mouse);
+  if (!window) return nullptr;
+  UPoint local = mouse;
+  window->screenToView(local);
+  UView* view = window->findViewAt(local, true);
+  auto* control = static_cast<UControl*>(CmObjectCast("UControl", view));
+  if (!control || (onlyOffering && !control->offersValueUnderMouse())) return nullptr;
+  return control;
+}
+
+// Dropped files --------------------------------------------------------------------------
+
+namespace {
+// The package's "FNPath" items that are files (folders are not opened).
+std::vector<FNPath*> droppedFiles(CmObject* items) {
+  std::vector<FNPath*> files;
+  auto* package = static_cast<UDataPackage*>(CmObjectCast("UDataPackage", items));
+  if (!package) return files;
+  for (int32 i = 0; i < package->count(); ++i)
+    if (auto* path = static_cast<FNPath*>(package->getItem(i, "FNPath")))
+      if (path->isFile()) files.push_back(path);
+  return files;
+}
+} // namespace
+
+bool UDesktop::canDrop(const UPoint&, CmObject* items) {
+  UApplication* app = UApplication::getApplication();
+  if (!app) return false;
+  for (FNPath* path : droppedFiles(items))
+    if (app->canOpenDocument(path)) return true;
+  return false;
+}
+
+int32 UDesktop::drop(const UPoint&, CmObject* items) {
+  UApplication* app = UApplication::getApplication();
+  const std::vector<FNPath*> files = droppedFiles(items);
+  if (!app || files.empty()) return 0;
+  bool opened = false;
+  for (FNPath* path : files) {
+    nativeFrameToForeground();
+    if (app->openDocumentAt(path)) opened = true;
+  }
+  return opened ? 2 : 0;
+}
+
+// Client rectangles ------------------------------------------------------------------------
+
+const URect& UDesktop::getMdiClientRect() {
+  URect client;
+  if (!nativeFrameClientRect(client)) getMainScreenRect(client);
+  mdiClientRect_ = URect(client.getWidth(), client.getHeight());
+  return mdiClientRect_;
+}
+
+const URect& UDesktop::getMainClientRect() {
+  URect client;
+  if (!nativeFrameClientRect(client)) getMainScreenRect(client);
+  mainClientRect_ = client;
+  if (updateMonitorCount() > 1) {
+    URect primary;
+    getMonitorRect(getPrimaryMonitorIndex(), primary, false);
+    if (primary.intersect(client)) mainClientRect_ = primary;
+  }
+  return mainClientRect_;
 }
 
 // Monitors -----------------------------------------------------------------------------

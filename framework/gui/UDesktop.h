@@ -6,6 +6,7 @@
 // on a plane explicitly) and leaves it when it closes or is destroyed. Windows are not
 // referenced by the planes. User-interface thread only.
 #pragma once
+#include "IDesktop.h"
 #include "URect.h"
 #include "UView.h"
 #include "UWindow.h"
@@ -14,6 +15,7 @@
 
 class IController;
 class CmContainer;
+class UControl;
 
 // One plane: a plain ordered list of windows (they are not re-parented).
 class UWindowPlane : public UView {
@@ -36,7 +38,7 @@ private:
   std::vector<UWindow*> windows_;
 };
 
-class UDesktop : public UWindow {
+class UDesktop : public UWindow, public IDesktop {
 public:
   static constexpr int32 kPopupPlane = 0;
   static constexpr int32 kModalPlane = 1;
@@ -56,6 +58,13 @@ public:
   CM_DECLARE_CLASS
   // The desktop is not copied.
   CmObject* clone() const override { return nullptr; }
+  // IDesktop besides the window's own interfaces; the desktop is not reference counted.
+  tresult queryInterface(const TUID iid, void** obj) override;
+  int32 addRef() override { return 1; }
+  int32 release() override { return 1; }
+  IValue* getControlUnderMouse() override;
+  UWindow* getFrontDocumentWindow() override { return getPlane4()->getFrontWindow(); }
+  UWindow* getFrontPanel() override { return getFrontWindowOfPlane2(); }
 
   // A new screen device on the whole display (the caller drops the reference).
   UDrawDevice* getDrawDevice() const;
@@ -137,6 +146,15 @@ public:
   // The framework window of the native window at the screen point (or of its nearest
   // parent that has one); null over no window or a window that is not the program's.
   UWindow* findWindowAt(const UPoint& screenPoint) const;
+  // The control under the controller's mouse position (the deepest view there), or null;
+  // with onlyOffering only a control that offers its value under the mouse.
+  UControl* findControlUnderMouse(bool onlyOffering) const;
+
+  // Files dropped on the application: canDrop is true when an "FNPath" item of the
+  // package is a file the application opens; drop opens every such file (the frame window
+  // coming to the foreground first) and answers 2 when one was opened, else 0.
+  bool canDrop(const UPoint& where, CmObject* items) override;
+  int32 drop(const UPoint& where, CmObject* items) override;
 
   // Monitors (one monitor where the platform has no multi-monitor functions).
   int32 updateMonitorCount();
@@ -158,6 +176,12 @@ public:
   // The bounding box of all displays, and the main screen's work area (platform bodies).
   static void getDesktopRect(URect& out);
   static void getMainScreenRect(URect& out);
+  // Rectangles kept by the desktop (overwritten by the next call): the frame window's
+  // client rectangle at the origin; the same, with several monitors, within the primary
+  // monitor (the whole client rectangle when they do not meet). Without a frame window
+  // (the Mac) the client rectangle is the main screen's work area.
+  const URect& getMdiClientRect();
+  const URect& getMainClientRect();
 
 private:
   UDesktop();
@@ -171,8 +195,12 @@ private:
   static void* nativeParentOf(void* handle);
   static int32 nativeMonitorCount();
   static void nativeMonitors(std::vector<Monitor>& out);
+  // The frame window's client rectangle; false without a frame window.
+  static bool nativeFrameClientRect(URect& out);
+  static void nativeFrameToForeground();
 
   UWindowPlane* planes_[kPlaneCount];
   mutable std::vector<UWindow*> all_;
   int32 monitorCount_ = 1;
+  URect mdiClientRect_, mainClientRect_;
 };

@@ -2,6 +2,7 @@
 // child windows' parents) and the monitors. The multi-monitor functions are looked up in
 // user32 once; without them the desktop is one monitor with a fixed handle.
 #include "UDesktop.h"
+#include "UController.h"
 #include <windows.h>
 
 namespace {
@@ -74,4 +75,17 @@ void UDesktop::nativeMonitors(std::vector<Monitor>& out) {
     out.push_back(
         Monitor{fromRect(info.rcMonitor), fromRect(info.rcWork), (info.dwFlags & 1) != 0});
   }
+}
+
+bool UDesktop::nativeFrameClientRect(URect& out) {
+  HWND frame = static_cast<HWND>(UController::get().getFrameWindow());
+  RECT r;
+  if (!frame || !GetClientRect(frame, &r)) return false;
+  out = fromRect(r);
+  return true;
+}
+
+void UDesktop::nativeFrameToForeground() {
+  if (HWND frame = static_cast<HWND>(UController::get().getFrameWindow()))
+    SetForegroundWindow(frame);
 }

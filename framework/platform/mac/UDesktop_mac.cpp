@@ -19,3 +19,8 @@ void UDesktop::nativeMonitors(std::vector<Monitor>& out) {
   m.primary = true;
   out.push_back(m);
 }
+
+// The Mac program has no frame window: the main screen stands for its client area.
+bool UDesktop::nativeFrameClientRect(URect&) { return false; }
+
+void UDesktop::nativeFrameToForeground() {}

@@ -1,11 +1,17 @@
 // The desktop as a window (its planes are its subviews, messages go round all windows) and
 // its searches by controller, model, model list, state name and controller class.
 #include "CmArray.h"
+#include "CmString.h"
 #include "FMessage.h"
+#include "FNPath.h"
 #include "IController.h"
+#include "UApplication.h"
+#include "UDataPackage.h"
 #include "UDesktop.h"
 #include "ViewTestSupport.h"
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 // A document of a model: answers the model comparison for its own model, alone or in a
@@ -51,6 +57,22 @@ public:
   bool isTypeOf(const char* name) const override {
     return CmSameClassName(name, "UDocument") || CmObject::isTypeOf(name);
   }
+};
+
+// An application that opens files named "*.song" and notes the names it was asked to open.
+class SongApplication : public UApplication {
+public:
+  SongApplication() : UApplication("Songs") {}
+  bool canOpenDocument(FNPath* path) override { return isSong(path); }
+  bool openDocumentAt(FNPath* path) override {
+    opened.push_back(path->getName().text());
+    return isSong(path);
+  }
+  static bool isSong(FNPath* path) {
+    const std::string text = path->getName().text();
+    return text.size() > 5 && text.compare(text.size() - 5, 5, ".song") == 0;
+  }
+  std::vector<std::string> opened;
 };
 
 class DesktopSearchTest : public ViewTest {
@@ -171,3 +193,101 @@ TEST_F(DesktopSearchTest, SearchesByModelControllerStateNameAndControllerClass) 
   b->setController(nullptr);
 }
 } // namespace
+
+TEST_F(DesktopSearchTest, TheDesktopInterfaceAnswersTheFrontWindowsAndIsNotCounted) {
+  UDesktop& d = UDesktop::get();
+  TUID id;
+  IID_IDesktop.toTUID(id);
+  void* found = nullptr;
+  ASSERT_EQ(d.queryInterface(id, &found), kResultOk);
+  auto* desktop = static_cast<IDesktop*>(found);
+  ASSERT_EQ(desktop, static_cast<IDesktop*>(&d));
+  EXPECT_EQ(desktop->addRef(), 1);
+  EXPECT_EQ(desktop->release(), 1);
+  EXPECT_EQ(d.addRef(), 1);
+  EXPECT_EQ(d.release(), 1);
+  // Its window side still answers the framework's own interface.
+  IID_FUnknown.toTUID(id);
+  found = nullptr;
+  EXPECT_EQ(d.queryInterface(id, &found), kResultOk);
+  EXPECT_NE(found, nullptr);
+
+  EXPECT_EQ(desktop->getFrontDocumentWindow(), nullptr);
+  EXPECT_EQ(desktop->getFrontPanel(), nullptr);
+  ModelWindow* panel1 = make("panel 1", nullptr, UDesktop::kPanelPlane);
+  ModelWindow* panel2 = make("panel 2", nullptr, UDesktop::kPanelPlane);
+  ModelWindow* doc = make("doc", nullptr);
+  EXPECT_EQ(desktop->getFrontDocumentWindow(), doc);
+  EXPECT_EQ(desktop->getFrontPanel(), panel2);
+  d.bringToFront(panel1);
+  EXPECT_EQ(desktop->getFrontPanel(), panel1);
+  // No mouse over a control of a window (these have no native windows).
+  EXPECT_EQ(desktop->getControlUnderMouse(), nullptr);
+}
+
+TEST_F(DesktopSearchTest, DroppedFilesAreOpenedWhenTheApplicationOpensThem) {
+  struct Item {
+    const char* path;
+    int32 kind;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Item> items;
+    bool canDrop;
+    int32 answer;
+    std::vector<std::string> opened;
+  };
+  const Case cases[] = {
+      {"an empty package", {}, false, 0, {}},
+      {"no paths, only a text", {{nullptr, 0}}, false, 0, {}},
+      {"a folder named like a song", {{"/music/a.song", FPath::kFolder}}, false, 0, {}},
+      {"a file the application refuses", {{"/music/a.txt", FPath::kFile}}, false, 0, {"a.txt"}},
+      {"one song", {{"/music/a.song", FPath::kFile}}, true, 2, {"a.song"}},
+      {"a text, a refused file and a song",
+       {{nullptr, 0}, {"/music/b.txt", FPath::kFile}, {"/music/c.song", FPath::kFile}},
+       true,
+       2,
+       {"b.txt", "c.song"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SongApplication app;
+    UDataPackage package;
+    for (const Item& item : c.items) {
+      CmObject* object = item.path ? static_cast<CmObject*>(new FNPath(item.path, item.kind))
+                                   : static_cast<CmObject*>(new CmString("text"));
+      ASSERT_TRUE(package.add(object));
+      object->dropReference();
+    }
+    EXPECT_EQ(UDesktop::get().canDrop(UPoint(0, 0), &package), c.canDrop);
+    EXPECT_EQ(UDesktop::get().drop(UPoint(0, 0), &package), c.answer);
+    EXPECT_EQ(app.opened, c.opened);
+  }
+  // Without an application nothing can be dropped; an object that is no package neither.
+  UDataPackage song;
+  auto* path = new FNPath("/music/a.song", FPath::kFile);
+  song.add(path);
+  path->dropReference();
+  EXPECT_FALSE(UDesktop::get().canDrop(UPoint(0, 0), &song));
+  EXPECT_EQ(UDesktop::get().drop(UPoint(0, 0), &song), 0);
+  SongApplication app;
+  CmString notAPackage("x");
+  EXPECT_FALSE(UDesktop::get().canDrop(UPoint(0, 0), &notAPackage));
+  EXPECT_EQ(UDesktop::get().drop(UPoint(0, 0), nullptr), 0);
+  EXPECT_TRUE(app.opened.empty());
+}
+
+TEST_F(DesktopSearchTest, TheClientRectanglesStartAtTheOriginWithOneMonitor) {
+  UDesktop& d = UDesktop::get();
+  ASSERT_EQ(d.updateMonitorCount(), 1);
+  const URect mdi = d.getMdiClientRect();
+  EXPECT_EQ(mdi.left, 0);
+  EXPECT_EQ(mdi.top, 0);
+  EXPECT_GT(mdi.getWidth(), 0);
+  EXPECT_GT(mdi.getHeight(), 0);
+  // One monitor: the main client area is the whole client area, and the main screen area
+  // of a rectangle centres it in the MDI client rectangle.
+  const URect main = d.getMainClientRect();
+  EXPECT_EQ(main.getWidth(), mdi.getWidth());
+  EXPECT_EQ(main.getHeight(), mdi.getHeight());
+}

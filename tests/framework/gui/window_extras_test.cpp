@@ -1,8 +1,10 @@
 // Real windows on the test display: the order of document windows on their plane and on
 // the screen, window outlines with holes the mouse passes through, and tooltips that come
 // after the mouse rests on a view and go when it leaves.
+#include "UControl.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
+#include "UValue.h"
 #include "UToolTip.h"
 #include "UWindowShape.h"
 #include "ViewTestSupport.h"
@@ -82,6 +84,60 @@ TEST_F(WindowExtrasTest, TheFrontWindowOfThePlaneIsTheOneOnTopOfTheScreen) {
   EXPECT_FALSE(clickedOn("front"));
   // Outside every window of the program.
   EXPECT_EQ(d.findWindowAt(UPoint(1270, 1010)), nullptr);
+}
+
+namespace {
+// A control that may refuse to offer its value under the mouse.
+class OfferingControl : public UControl {
+public:
+  OfferingControl(const URect& frame, bool offers)
+      : UControl(frame, "control", 5, 0, 10), offers_(offers) {}
+  bool offersValueUnderMouse() const override { return offers_; }
+
+private:
+  bool offers_;
+};
+} // namespace
+
+TEST_F(WindowExtrasTest, TheControlUnderTheMouseIsTheDeepestViewThere) {
+  ProbeView* probe = nullptr;
+  UWindow* w = open(URect(200, 200, 440, 400), kRed, "probe", &probe);
+  auto* offering = new OfferingControl(URect(10, 10, 60, 40), true);
+  auto* silent = new OfferingControl(URect(10, 60, 60, 90), false);
+  probe->addView(offering);
+  probe->addView(silent);
+  UDesktop& d = UDesktop::get();
+  struct Case {
+    const char* name;
+    UPoint client;
+    UControl* onlyOffering;
+    UControl* any;
+  };
+  const Case cases[] = {
+      {"over the offering control", UPoint(30, 20), offering, offering},
+      {"over the control that keeps its value", UPoint(30, 70), nullptr, silent},
+      {"over the window's plain view", UPoint(150, 150), nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UPoint at = screenOf(w, c.client.h, c.client.v);
+    windowtest::moveMouse(at.h, at.v);
+    ASSERT_TRUE(runLoopUntil([&] {
+      UPoint mouse;
+      UController::get().getMousePosition(mouse);
+      return mouse == at;
+    }));
+    EXPECT_EQ(d.findControlUnderMouse(true), c.onlyOffering);
+    EXPECT_EQ(d.findControlUnderMouse(false), c.any);
+    IValue* value = d.getControlUnderMouse();
+    if (c.onlyOffering) {
+      ASSERT_NE(value, nullptr);
+      EXPECT_EQ(value->getValue(), 5);
+      value->release();
+    } else {
+      EXPECT_EQ(value, nullptr);
+    }
+  }
 }
 
 TEST_F(WindowExtrasTest, ATopmostWindowStaysAboveAWindowBroughtToTheFront) {
