@@ -608,6 +608,7 @@ TEST_F(DocumentApplicationTest, EveryBitRegistersItsPreferencesWithTheirKeysAndR
   auto* modes = static_cast<UStringListValue*>(knob->getValue());
   ASSERT_EQ(modes->countStrings(), 3);
   EXPECT_STREQ(modes->getString(2), "Linear");
+  UController::get().setDragDelay(0);
 }
 
 TEST_F(DocumentApplicationTest, OnlyTheChosenBitsRegisterAndBackupFilesNeedAutoSave) {
@@ -738,6 +739,7 @@ TEST_F(DocumentApplicationTest, TheMaximumUndoAtItsMaximumIsUnlimited) {
   GApplication::setMaxUndoCount(-1);
   GApplication::preferenceChanged(&shown, 0);
   EXPECT_EQ(shown.getValue(), 100000);
+  GApplication::setMaxUndoCount(-1);
 }
 
 TEST_F(DocumentApplicationTest, ApplicationPreferencesRoundTripThroughTheDefaultsFile) {
