@@ -12,12 +12,13 @@
 #include "UKnob.h"
 #include "USlider.h"
 #include "UStringValue.h"
-#include "UTranslator.h"
+#include "UTranslatedFormat.h"
 #include "UsageProfile.h"
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <new>
+#include <string>
 
 namespace {
 // Preference tags.
@@ -45,18 +46,13 @@ constexpr const char* kInfoAddressKey = "Usage Profiling Info Address";
 int32 gMaxUndoCount = -1;
 GApplication::UsageReportSender gReportSender = nullptr;
 
-const char* prefText(const char* english) {
-  const char* t = UTranslator::global().translate(english);
-  return t && *t ? t : english;
-}
-
 bool isFloatPref(UValue* value) { return CmObjectCast("UFloatValue", value) != nullptr; }
 
 // The translated group names of a path (at most two).
 struct TranslatedPath {
   TranslatedPath(const char* first, const char* second) {
-    texts[0] = prefText(first);
-    texts[1] = second ? prefText(second) : nullptr;
+    texts[0] = translateText(first);
+    texts[1] = second ? translateText(second) : nullptr;
     texts[2] = nullptr;
   }
   const char* texts[3];
@@ -68,12 +64,12 @@ GPreferenceValue* addValue(GPreferenceManager& manager, int32 kind, const char* 
                            UValue* value, const TranslatedPath& path, const char* key,
                            const char* identifier, const char* sortKey, const char* unit) {
   auto* p = new (std::nothrow)
-      GPreferenceValue(kind, prefText(title), &GApplication::preferenceChanged, tag, value);
+      GPreferenceValue(kind, translateText(title), &GApplication::preferenceChanged, tag, value);
   if (!p) {
     if (value) value->dropReference();
     return nullptr;
   }
-  p->setTitle(prefText(title));
+  p->setTitle(translateText(title));
   if (unit) p->setHint(unit);
   if (key)
     p->setDefaultsKey(GApplication::kDefaultsGroup, key);
@@ -86,7 +82,7 @@ GPreferenceValue* addValue(GPreferenceManager& manager, int32 kind, const char* 
 UStringListValue* listOf(std::initializer_list<const char*> texts) {
   auto* list = new (std::nothrow) UStringListValue(nullptr);
   if (!list) return nullptr;
-  for (const char* t : texts) list->addString(prefText(t));
+  for (const char* t : texts) list->addString(translateText(t));
   return list;
 }
 } // namespace
@@ -96,7 +92,7 @@ void GApplication::setMaxUndoCount(int32 count) { gMaxUndoCount = count; }
 void GApplication::setUsageReportSender(UsageReportSender sender) { gReportSender = sender; }
 
 void GApplication::showAlert(const char* text) {
-  UAlert::show(text, prefText("OK"), nullptr, nullptr);
+  UAlert::show(text, translateText("OK"), nullptr, nullptr);
 }
 
 void GApplication::registerPreferences(uint32 flags) {
@@ -123,8 +119,8 @@ void GApplication::registerPreferences(uint32 flags) {
   }
   if (flags & kMaxUndoPref)
     addValue(*manager, GPreferenceValue::kValueBox, "Maximum Undo", kMaxUndoTag,
-             new (std::nothrow) GMaxUndoValue(1, 100000), general, "Maximum Undo", nullptr,
-             nullptr, nullptr);
+             new (std::nothrow) GMaxUndoValue(1, 100000), general, "Maximum Undo", nullptr, nullptr,
+             nullptr);
   if (flags & kAutoSavePref) {
     addValue(*manager, GPreferenceValue::kCheckBox, "Auto Save", kAutoSaveTag, nullptr, general,
              nullptr, "GApplication - AutosaveOnOff", nullptr, nullptr);
@@ -137,10 +133,10 @@ void GApplication::registerPreferences(uint32 flags) {
                "GApplication - AutosaveVersions", nullptr, nullptr);
   }
   if (flags & kStartupPref) {
-    UStringListValue* actions = listOf({"Open Last Project", "Open 'Default' Template",
-                                        "Show Open Dialog", "Show Template Dialog",
-                                        "Show Open Options Dialog"});
-    if (actions && getMode() != 1) actions->insertAt(0, prefText("Do Nothing"));
+    UStringListValue* actions =
+        listOf({"Open Last Project", "Open 'Default' Template", "Show Open Dialog",
+                "Show Template Dialog", "Show Open Options Dialog"});
+    if (actions && getMode() != 1) actions->insertAt(0, translateText("Do Nothing"));
     addValue(*manager, GPreferenceValue::kOptionMenu, "On Startup", kStartupTag, actions, general,
              nullptr, "GApplication - StartupAction", nullptr, nullptr);
   }
@@ -152,7 +148,8 @@ void GApplication::registerPreferences(uint32 flags) {
     FString address;
     if (FDefaults* g = FDefaultPool::get().findDefaults(kDefaultsGroup, 0, false))
       if (const char* a = g->getString(kInfoAddressKey)) address = a;
-    auto* link = new (std::nothrow) GPrefLink(prefText("Usage Profiling Info"), address.text());
+    auto* link =
+        new (std::nothrow) GPrefLink(translateText("Usage Profiling Info"), address.text());
     if (link) manager->addPreference(link, const_cast<const char**>(general.texts), nullptr);
   }
 }
@@ -251,12 +248,14 @@ void GApplication::preferenceChanged(UValue* value, int32 phase) {
 
 bool GApplication::sendUsageProfile() {
   if (usage_->count() < kMinimumRecords || usage_->totalCount() < kMinimumActions) {
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  prefText("Too few actions, yet (less than %d). Continue working with the "
-                             "program and try again later."),
-                  static_cast<int>(kMinimumActions));
-    showAlert(text);
+    const char* format = translateFormat(
+        "Too few actions, yet (less than %d). Continue working with the "
+        "program and try again later.");
+    // The whole message, however long the translation.
+    const int n = std::snprintf(nullptr, 0, format, static_cast<int>(kMinimumActions));
+    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::snprintf(&text[0], text.size() + 1, format, static_cast<int>(kMinimumActions));
+    showAlert(text.c_str());
     return false;
   }
   // Nothing is written, moved or emptied unless the report can go out.
