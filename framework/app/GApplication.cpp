@@ -116,6 +116,10 @@ bool readWholeDocument(const FString& native, std::string& out) {
 
 CM_DEFINE_CLASS(GApplication, UApplication, newDocumentApplication, 0)
 
+FString GApplication::settingsFilePath(const char* name) {
+  return settingsFileBesideDefaults(name);
+}
+
 GApplication* GApplication::current_ = nullptr;
 
 GApplication::GApplication(int32 mode, const char* name) : UApplication(name), mode_(mode) {

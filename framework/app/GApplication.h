@@ -17,6 +17,7 @@ class FNPath;
 class GDocument;
 class GPreferenceManager;
 class GRecentDocumentPaths;
+class UValue;
 class UsageProfileList;
 
 class GApplication : public UApplication {
@@ -96,6 +97,39 @@ public:
   // The defaults group "GApplication" and the recent list written into the store.
   void storeSettings();
 
+  // Preferences (GApplicationPreferences.cpp). The bits choose the general preferences
+  // added to the preference manager.
+  enum PreferenceFlags : uint32 {
+    kKnobModePref = 0x1,
+    kShowTipsPref = 0x2,
+    kMaxUndoPref = 0x4,
+    kAutoSavePref = 0x8,
+    kBackupFilesPref = 0x10,
+    kStartupPref = 0x20,
+    kDragDelayPref = 0x40,
+    kSliderModePref = 0x80,
+    kUsageProfilePref = 0x100
+  };
+  void registerPreferences(uint32 flags);
+  // The preferences' callback: phase 0 sets the value from the setting, phase 1 takes the
+  // setting from the value; the value's tag tells which setting.
+  static void preferenceChanged(UValue* value, int32 phase);
+  // The maximum undo count of the action processors (-1: unlimited).
+  static int32 getMaxUndoCount();
+  static void setMaxUndoCount(int32 count);
+  // Hands the usage report to the mail program: recipient, subject, attached file (native
+  // path); true when it was handed over.
+  using UsageReportSender = bool (*)(const char* recipient, const char* subject,
+                                     const char* attachment);
+  static void setUsageReportSender(UsageReportSender sender);
+  // Only on the user's request. False when nothing was sent (too few actions, no report
+  // address set, no mail program); the profile is then kept.
+  bool sendUsageProfile();
+  // The knob mode preference changed.
+  virtual void knobModeChanged() {}
+  // The native path of the settings file of the name beside the defaults file.
+  static FString settingsFilePath(const char* name);
+
   // An object held with one reference (null lets the old one go).
   void setDocumentTemplate(CmObject* object);
   CmObject* getDocumentTemplate() const { return documentTemplate_; }
@@ -107,6 +141,8 @@ public:
 protected:
   // The start-up dialog of documents; nothing here (a program shows its own).
   virtual void showStartupDialog() {}
+  // A message for the user (the alert with an OK button).
+  virtual void showAlert(const char* text);
   // Asks for a path with the file selector; null when nothing was chosen. The caller gets
   // one reference.
   virtual FNPath* askForPath(bool save, const char* title, FNPath* start);

@@ -294,7 +294,8 @@ UView* GPreferenceEditor::createEditView(GPreference* preference, const URect& a
     return view;
   }
   auto* p = static_cast<GPreferenceValue*>(CmObjectCast("GPreferenceValue", preference));
-  if (!p) return nullptr;
+  // Other kinds make their own view.
+  if (!p) return preference ? preference->createEditView(&area) : nullptr;
   UValue* edit = p->makeEditValue();
   if (!edit) return nullptr;
   const int32 W = UMenuItem::isDoubleByteLanguage() ? 120 : 80;

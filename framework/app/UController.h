@@ -168,6 +168,10 @@ public:
   // held (and the drag delay has passed).
   bool detectMouseDrag();
   void setDragDelay(uint32 ms) { dragDelay_ = ms; }
+  uint32 getDragDelay() const { return dragDelay_; }
+  // The tooltip switch (on at start).
+  bool getShowTips() const { return showTips_; }
+  void setShowTips(bool on) { showTips_ = on; }
   // A new button press: the next detectDoubleClick computes again.
   void notePress(uint32 time, uintptr_t window, uintptr_t buttons);
   // "Shift+Ctrl+Alt+Meta" of the flags 1, 4, 2, 8; and back (substring tests).
@@ -288,6 +292,7 @@ private:
   uintptr_t pressButtons_ = 0;
   bool pressLeft_ = true;
   uint32 dragDelay_ = 0;
+  bool showTips_ = true;
   bool emptyReleaseLater();
   void callIdleReceivers();
   void restoreAfterModal();

@@ -16,11 +16,16 @@
 #include "GApplication.h"
 #include "GDocument.h"
 #include "GPreferenceEditor.h"
+#include "GPrefLink.h"
 #include "GPreferenceManager.h"
 #include "GRecentDocumentPaths.h"
 #include "UController.h"
+#include "UFloatValue.h"
+#include "UKnob.h"
+#include "USlider.h"
 #include "UMenu.h"
 #include "UStringValue.h"
+#include "UsageProfile.h"
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -28,6 +33,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 // A document with one text; it refuses itself when the text is "refuse".
@@ -91,8 +97,13 @@ public:
   int32 newDocuments = 0;
   int32 startupDialogs = 0;
 
+  void knobModeChanged() override { ++knobModeChanges; }
+  int32 knobModeChanges = 0;
+  std::vector<std::string> alerts;
+
 protected:
   void showStartupDialog() override { ++startupDialogs; }
+  void showAlert(const char* text) override { alerts.push_back(text); }
 };
 
 class DocumentApplicationTest : public ::testing::Test {
@@ -486,5 +497,406 @@ TEST_F(DocumentApplicationTest, EditorRowsAreGroupsAndStandalonePreferencesWithT
   EXPECT_EQ(GPreferenceEditor::findRow(rows, "Editing-Colours"), 3);
   EXPECT_EQ(GPreferenceEditor::findRow(rows, "Show Tips"), -1);
   EXPECT_EQ(GPreferenceEditor::findRow(rows, ""), -1);
+}
+
+// A preference of the tree by its name, with the path of group names above it.
+const GPreferenceManager::Entry* findNamed(const GPreferenceManager::Entry& entry, const char* name,
+                                           std::string& path) {
+  for (int32 i = 0; i < entry.countChildren(); ++i) {
+    const GPreferenceManager::Entry* child = entry.childAt(i);
+    if (child->getPreference() && std::strcmp(child->getName(), name) == 0) return child;
+    std::string below;
+    if (const GPreferenceManager::Entry* found = findNamed(*child, name, below)) {
+      path = std::string(child->getName()) + (below.empty() ? "" : "/" + below);
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+GPreferenceValue* registeredValue(GApplication& app, const char* name, std::string& path) {
+  const GPreferenceManager::Entry* e = findNamed(app.getPreferenceManager()->getRoot(), name, path);
+  return e ? static_cast<GPreferenceValue*>(CmObjectCast("GPreferenceValue", e->getPreference()))
+           : nullptr;
+}
+
+// What registering with every bit gives, entry by entry.
+struct RegisteredCase {
+  const char* title;
+  int32 kind;
+  int32 tag;
+  const char* path;
+  const char* defaultsKey; // in the group "GApplication"
+  const char* presetKey;
+  const char* sortKey;
+  const char* valueClass;
+  int32 minimum;
+  int32 maximum;
+};
+const RegisteredCase kRegisteredCases[] = {
+    {"Knob Mode", GPreferenceValue::kOptionMenu, 1006, "Editing/Controls", "Knob Mode", "",
+     "z Controls", "UStringListValue", 0, 2},
+    {"Slider Mode", GPreferenceValue::kOptionMenu, 1008, "Editing/Controls", "Slider Mode", "",
+     "z Controls", "UStringListValue", 0, 3},
+    {"Show Tips", GPreferenceValue::kCheckBox, 1000, "General", "Show Tips", "", "", "UValue", 0,
+     1},
+    {"Drag Delay", GPreferenceValue::kValueBox, 1007, "Editing", "Drag Delay", "", "", "UIntValue",
+     0, 500},
+    {"Maximum Undo", GPreferenceValue::kValueBox, 1001, "General", "Maximum Undo", "", "",
+     "GMaxUndoValue", 1, 100000},
+    {"Auto Save", GPreferenceValue::kCheckBox, 1002, "General", "", "GApplication - AutosaveOnOff",
+     "", "UValue", 0, 1},
+    {"Auto Save Interval", GPreferenceValue::kValueBox, 1003, "General", "",
+     "GApplication - AutosaveInterval", "", "UFloatValue", 0, 60},
+    {"Maximum Backup Files", GPreferenceValue::kValueBox, 1004, "General", "",
+     "GApplication - AutosaveVersions", "", "UIntValue", 1, 25},
+    {"On Startup", GPreferenceValue::kOptionMenu, 1005, "General", "",
+     "GApplication - StartupAction", "", "UStringListValue", 0, 5},
+    {"Usage Profile", GPreferenceValue::kCheckBox, 1010, "General", "Usage Profile", "", "",
+     "UValue", 0, 1},
+    {"Send Usage Profile to Marnovask", GPreferenceValue::kSchemeCheckBox, 1012, "General", "", "",
+     "", "UValue", 0, 1},
+};
+
+TEST_F(DocumentApplicationTest, EveryBitRegistersItsPreferencesWithTheirKeysAndRanges) {
+  NoteApplication app;
+  app.registerPreferences(0x1FF);
+  for (const RegisteredCase& c : kRegisteredCases) {
+    SCOPED_TRACE(c.title);
+    std::string path;
+    GPreferenceValue* p = registeredValue(app, c.title, path);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(path, c.path);
+    EXPECT_STREQ(p->getName().text(), c.title);
+    // Switches are offered as commands, titled with their group.
+    const std::string title =
+        c.kind == GPreferenceValue::kCheckBox ? std::string("General - ") + c.title : c.title;
+    EXPECT_EQ(p->getTitle().text(), title);
+    EXPECT_EQ(p->getKind(), c.kind);
+    ASSERT_NE(p->getValue(), nullptr);
+    EXPECT_EQ(p->getValue()->getTag(), c.tag);
+    EXPECT_STREQ(p->getValue()->getClassName(), c.valueClass);
+    EXPECT_EQ(p->getCallback(), &GApplication::preferenceChanged);
+    EXPECT_STREQ(p->getSortKey().text(), c.sortKey);
+    FString key;
+    if (*c.defaultsKey) {
+      EXPECT_STREQ(p->getDefaultsGroup().text(), "GApplication");
+      EXPECT_STREQ(p->getDefaultsKey().text(), c.defaultsKey);
+    } else if (*c.presetKey) {
+      EXPECT_TRUE(p->getDefaultsGroup().isEmpty());
+      EXPECT_STREQ(p->getDefaultsKey().text(), c.presetKey);
+    } else {
+      EXPECT_FALSE(p->getStorageKey(key));
+    }
+    if (CmObjectCast("UFloatValue", p->getValue())) {
+      EXPECT_FLOAT_EQ(p->getValue()->getFloatMin(), 0.5f);
+      EXPECT_FLOAT_EQ(p->getValue()->getFloatMax(), 60.f);
+    } else {
+      EXPECT_EQ(p->getValue()->getMin(), c.minimum);
+      EXPECT_EQ(p->getValue()->getMax(), c.maximum);
+    }
+  }
+  std::string path;
+  const GPreferenceManager::Entry* link =
+      findNamed(app.getPreferenceManager()->getRoot(), "Usage Profiling Info", path);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(path, "General");
+  EXPECT_STREQ(link->getPreference()->getClassName(), "GPrefLink");
+  // Registering the drag delay sets it to 200 ms.
+  EXPECT_EQ(UController::get().getDragDelay(), 200u);
+  GPreferenceValue* knob = registeredValue(app, "Knob Mode", path);
+  auto* modes = static_cast<UStringListValue*>(knob->getValue());
+  ASSERT_EQ(modes->countStrings(), 3);
+  EXPECT_STREQ(modes->getString(2), "Linear");
+  UController::get().setDragDelay(0);
+}
+
+TEST_F(DocumentApplicationTest, OnlyTheChosenBitsRegisterAndBackupFilesNeedAutoSave) {
+  NoteApplication app;
+  app.registerPreferences(0x10 | 0x2);
+  std::string path;
+  EXPECT_NE(registeredValue(app, "Show Tips", path), nullptr);
+  EXPECT_EQ(registeredValue(app, "Maximum Backup Files", path), nullptr);
+  EXPECT_EQ(registeredValue(app, "Knob Mode", path), nullptr);
+  EXPECT_EQ(registeredValue(app, "Usage Profile", path), nullptr);
+}
+
+struct StartupListCase {
+  const char* name;
+  int32 mode;
+  const char* first;
+  int32 count;
+};
+const StartupListCase kStartupListCases[] = {
+    {"ordinary mode", 0, "Do Nothing", 6},
+    {"controller mode 1", 1, "Open Last Project", 5},
+};
+
+TEST_F(DocumentApplicationTest, TheStartupListLeavesOutDoNothingInControllerModeOne) {
+  for (const StartupListCase& c : kStartupListCases) {
+    SCOPED_TRACE(c.name);
+    NoteApplication app(c.mode);
+    app.setStartupAction(0);
+    app.registerPreferences(0x20);
+    std::string path;
+    GPreferenceValue* p = registeredValue(app, "On Startup", path);
+    ASSERT_NE(p, nullptr);
+    auto* list = static_cast<UStringListValue*>(p->getValue());
+    EXPECT_EQ(list->countStrings(), c.count);
+    EXPECT_STREQ(list->getString(0), c.first);
+    // The stored index 0 is the list's first entry.
+    EXPECT_EQ(list->getValue(), 0);
+    EXPECT_STREQ(list->getString(list->getValue()), c.first);
+  }
+}
+
+// Values handed to the callback: phase 1 takes the setting from the value.
+struct ChangeCase {
+  const char* name;
+  int32 tag;
+  int32 value;
+};
+
+TEST_F(DocumentApplicationTest, StoringAValueChangesItsSetting) {
+  NoteApplication app;
+  const int16 knob = UKnob::getKnobMode();
+  const int16 slider = USlider::getSliderMode();
+  auto run = [](UValue& v, int32 tag, int32 x) {
+    v.setTag(tag);
+    v.setValue(x);
+    GApplication::preferenceChanged(&v, 1);
+  };
+  UIntValue wide(0, 100000);
+  run(wide, 1000, 0);
+  EXPECT_FALSE(UController::get().getShowTips());
+  run(wide, 1000, 1);
+  EXPECT_TRUE(UController::get().getShowTips());
+  run(wide, 1002, 1);
+  EXPECT_TRUE(app.isAutoSave());
+  run(wide, 1002, 0);
+  EXPECT_FALSE(app.isAutoSave());
+  run(wide, 1004, 7);
+  EXPECT_EQ(app.getAutoSaveFiles(), 7);
+  run(wide, 1005, 3);
+  EXPECT_EQ(app.getStartupAction(), 3);
+  run(wide, 1006, 2);
+  EXPECT_EQ(UKnob::getKnobMode(), 2);
+  EXPECT_EQ(app.knobModeChanges, 1);
+  run(wide, 1007, 350);
+  EXPECT_EQ(UController::get().getDragDelay(), 350u);
+  run(wide, 1008, 3);
+  EXPECT_EQ(USlider::getSliderMode(), 3);
+  run(wide, 1010, 1);
+  EXPECT_TRUE(app.isUsageProfiling());
+  run(wide, 1010, 0);
+  EXPECT_FALSE(app.isUsageProfiling());
+  // The interval is only taken from a number of minutes.
+  const int32 interval = app.getAutoSaveInterval();
+  run(wide, 1003, 5);
+  EXPECT_EQ(app.getAutoSaveInterval(), interval);
+  UFloatValue minutes(0.5f, 60.f);
+  minutes.setTag(1003);
+  minutes.setFloat(2.5f);
+  GApplication::preferenceChanged(&minutes, 1);
+  EXPECT_EQ(app.getAutoSaveInterval(), 150000);
+  app.setAutoSaveInterval(600000);
+  GApplication::preferenceChanged(&minutes, 0);
+  EXPECT_FLOAT_EQ(minutes.getFloat(), 10.f);
+  UKnob::setKnobMode(knob);
+  USlider::setSliderMode(slider);
+  UController::get().setDragDelay(0);
+}
+
+struct MaxUndoCase {
+  const char* name;
+  const char* typed;
+  int32 count;
+  const char* shown;
+};
+const MaxUndoCase kMaxUndoCases[] = {
+    {"a number below the maximum", "50", 50, "50"},
+    {"the maximum", "100000", -1, "oo"},
+    {"a text without a digit first", "lots", -1, "oo"},
+};
+
+TEST_F(DocumentApplicationTest, TheMaximumUndoAtItsMaximumIsUnlimited) {
+  NoteApplication app;
+  app.registerPreferences(0x4);
+  std::string path;
+  GPreferenceValue* p = registeredValue(app, "Maximum Undo", path);
+  ASSERT_NE(p, nullptr);
+  for (const MaxUndoCase& c : kMaxUndoCases) {
+    SCOPED_TRACE(c.name);
+    p->getValue()->setTextNotifying(c.typed);
+    EXPECT_EQ(GApplication::getMaxUndoCount(), c.count);
+    FString text;
+    p->getValue()->toString(text);
+    EXPECT_STREQ(text.text(), c.shown);
+  }
+  // An unlimited count reads back as the maximum.
+  GMaxUndoValue shown(1, 100000);
+  shown.setTag(1001);
+  GApplication::setMaxUndoCount(-1);
+  GApplication::preferenceChanged(&shown, 0);
+  EXPECT_EQ(shown.getValue(), 100000);
+  GApplication::setMaxUndoCount(-1);
+}
+
+TEST_F(DocumentApplicationTest, ApplicationPreferencesRoundTripThroughTheDefaultsFile) {
+  {
+    NoteApplication app;
+    FDefaultPool::get().finishLoad();
+    app.registerPreferences(0x1 | 0x2 | 0x4 | 0x40 | 0x80 | 0x100);
+    UKnob::setKnobMode(2);
+    USlider::setSliderMode(1);
+    UController::get().setShowTips(false);
+    UController::get().setDragDelay(275);
+    GApplication::setMaxUndoCount(-1);
+    app.setUsageProfiling(true);
+    ASSERT_TRUE(FDefaultPool::get().save(true));
+  }
+  const std::string text = readText(file("Defaults.xml"));
+  for (const char* key :
+       {"Knob Mode", "Slider Mode", "Show Tips", "Drag Delay", "Maximum Undo", "Usage Profile"})
+    EXPECT_NE(text.find(key), std::string::npos) << key;
+  UKnob::setKnobMode(0);
+  USlider::setSliderMode(0);
+  UController::get().setShowTips(true);
+  GApplication::setMaxUndoCount(10);
+  FDefaultPool::get().reset();
+  FDefaultPool::get().setFolder(folder.c_str());
+  ASSERT_TRUE(FDefaultPool::get().load());
+  NoteApplication again;
+  again.registerPreferences(0x1 | 0x2 | 0x4 | 0x40 | 0x80 | 0x100);
+  again.getPreferenceManager()->loadAll();
+  EXPECT_EQ(UKnob::getKnobMode(), 2);
+  EXPECT_EQ(USlider::getSliderMode(), 1);
+  EXPECT_FALSE(UController::get().getShowTips());
+  EXPECT_EQ(UController::get().getDragDelay(), 275u);
+  EXPECT_EQ(GApplication::getMaxUndoCount(), -1);
+  EXPECT_TRUE(again.isUsageProfiling());
+  UKnob::setKnobMode(0);
+  USlider::setSliderMode(0);
+  UController::get().setShowTips(true);
+  UController::get().setDragDelay(0);
+}
+
+// The report handed over, as the fake mail program saw it.
+struct SentReport {
+  int32 calls = 0;
+  std::string recipient, subject, attachment;
+};
+SentReport gSent;
+bool recordReport(const char* recipient, const char* subject, const char* attachment) {
+  ++gSent.calls;
+  gSent.recipient = recipient;
+  gSent.subject = subject;
+  gSent.attachment = attachment;
+  return true;
+}
+
+// Fills the application's profile with the records: counts of 0 come only from a stored
+// file, so the list is read from one.
+void fillProfile(GApplication& app, const std::string& path, int32 records, int32 each,
+                 int32 zeroFrom) {
+  UsageProfileList source;
+  source.setUsageProfiling(true);
+  for (int32 i = 0; i < records; ++i)
+    source.countUsage("GCommandFire-Edit", ("Command " + std::to_string(i)).c_str(), each);
+  ASSERT_TRUE(source.saveUsageProfile(path.c_str(), "Notes", "1"));
+  std::string xml = readText(path);
+  for (int32 i = zeroFrom; i < records; ++i) {
+    const std::string one = "-//A//-Command " + std::to_string(i) + "-//B//-1";
+    const size_t at = xml.find(one);
+    ASSERT_NE(at, std::string::npos);
+    xml[at + one.size() - 1] = '0';
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << xml;
+  app.setUsageProfiling(true);
+  ASSERT_TRUE(app.getUsageProfiles().loadUsageProfile(path.c_str()));
+  ASSERT_EQ(app.getUsageProfiles().count(), records);
+}
+
+struct SendCase {
+  const char* name;
+  int32 records;
+  int32 each;
+  int32 zeroFrom; // records from here on have no actions
+  bool addressSet;
+  bool sent;
+  bool alert;
+};
+const SendCase kSendCases[] = {
+    {"four records of 100 actions", 4, 100, 4, true, false, true},
+    {"thirty records adding up to 19", 30, 1, 19, true, false, true},
+    {"five records adding up to 20", 5, 4, 5, true, true, false},
+    {"enough actions but no report address", 5, 4, 5, false, false, false},
+};
+
+TEST_F(DocumentApplicationTest, TheUsageProfileIsSentOnlyWithEnoughActionsAndAnAddress) {
+  GApplication::setUsageReportSender(&recordReport);
+  for (const SendCase& c : kSendCases) {
+    SCOPED_TRACE(c.name);
+    gSent = SentReport();
+    for (const char* f : {"Usage Profile.xml", "Sent Usage Profile.xml", "source.xml"})
+      std::remove(file(f).c_str());
+    FDefaultPool::get().reset();
+    FDefaultPool::get().setFolder(folder.c_str());
+    NoteApplication app;
+    FDefaultPool::get().finishLoad();
+    if (c.addressSet)
+      FDefaultPool::get()
+          .findDefaults(GApplication::kDefaultsGroup, 0, true)
+          ->setString("Usage Report Address", "report@example.invalid");
+    fillProfile(app, file("source.xml"), c.records, c.each, c.zeroFrom);
+    // An older sent report is replaced.
+    std::ofstream(file("Sent Usage Profile.xml")) << "old";
+    EXPECT_EQ(app.sendUsageProfile(), c.sent);
+    EXPECT_EQ(gSent.calls, c.sent ? 1 : 0);
+    if (c.alert) {
+      ASSERT_EQ(app.alerts.size(), 1u);
+      EXPECT_EQ(app.alerts[0],
+                "Too few actions, yet (less than 20). Continue working with the "
+                "program and try again later.");
+    } else {
+      EXPECT_TRUE(app.alerts.empty());
+    }
+    EXPECT_FALSE(exists(file("Usage Profile.xml")));
+    const std::string sentText = readText(file("Sent Usage Profile.xml"));
+    if (c.sent) {
+      EXPECT_EQ(app.getUsageProfiles().count(), 0);
+      EXPECT_EQ(gSent.recipient, "report@example.invalid");
+      EXPECT_EQ(gSent.subject, "Notes");
+      EXPECT_EQ(native(gSent.attachment), native(file("Sent Usage Profile.xml")));
+      EXPECT_NE(sentText.find("-//A//-Command 4-//B//-4"), std::string::npos);
+    } else {
+      EXPECT_EQ(app.getUsageProfiles().count(), c.records);
+      EXPECT_EQ(sentText, "old");
+    }
+  }
+  GApplication::setUsageReportSender(nullptr);
+}
+
+struct LinkCase {
+  const char* name;
+  const char* title;
+  const char* address;
+  bool view;
+};
+const LinkCase kLinkCases[] = {
+    {"title and address", "Usage Profiling Info", "https://example.invalid/usage", true},
+    {"no address", "Usage Profiling Info", "", false},
+    {"no title", "", "https://example.invalid/usage", false},
+};
+
+TEST_F(DocumentApplicationTest, ALinkEntryHasAViewOnlyWithTitleAndAddress) {
+  const URect area(0, 0, 200, 20);
+  for (const LinkCase& c : kLinkCases) {
+    SCOPED_TRACE(c.name);
+    GPrefLink link(c.title, c.address);
+    UView* view = link.createEditView(&area);
+    EXPECT_EQ(view != nullptr, c.view);
+    if (view) view->dropReference();
+  }
 }
 } // namespace

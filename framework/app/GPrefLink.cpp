@@ -1,0 +1,18 @@
+#include "GPrefLink.h"
+#include "ULabel.h"
+#include "URect.h"
+#include <new>
+
+namespace {
+CmObject* newPrefLink() { return new (std::nothrow) GPrefLink; }
+} // namespace
+
+CM_DEFINE_CLASS(GPrefLink, GPreference, newPrefLink, 0)
+
+GPrefLink::GPrefLink(const char* title, const char* address)
+    : GPreference(title), title_(title ? title : ""), address_(address ? address : "") {}
+
+UView* GPrefLink::createEditView(const URect* rect) {
+  if (title_.isEmpty() || address_.isEmpty() || !rect) return nullptr;
+  return new (std::nothrow) ULabel(*rect, title_.text(), ULabel::kLeft, 0);
+}
