@@ -8,7 +8,11 @@
 #include "FNPath.h"
 #include "FSafeFile.h"
 #include "FSimpleArchive.h"
+#include "GAction.h"
+#include "GCommand.h"
+#include "GCommandManager.h"
 #include "GDocument.h"
+#include "GKeyCommand.h"
 #include "GPreferenceManager.h"
 #include "GRecentDocumentPaths.h"
 #include "UAlert.h"
@@ -60,6 +64,50 @@ constexpr TagCommand kTagCommands[] = {
     {GApplication::kPreferencesTag, "File", "Preferences"},
     {GApplication::kKeyCommandsTag, "File", "Key Commands"},
 };
+
+// The default key commands (modifiers 1 Shift, 2 Alt, 4 Ctrl; key codes of UKeyCode).
+constexpr uint8 kShiftKey = 1;
+constexpr uint8 kAltKey = 2;
+constexpr uint8 kCtrlKey = 4;
+constexpr GKeyCommandRecord kDefaultKeyCommands[] = {
+    {"File", "New", 'N', 0, kCtrlKey},
+    {"File", "Open", 'O', 0, kCtrlKey},
+    {"File", "Close", 'W', 0, kCtrlKey},
+    {"File", "Save", 'S', 0, kCtrlKey},
+    {"File", "Save New Version", 'S', 0, kCtrlKey | kAltKey},
+    {"File", "Save As", 'S', 0, kCtrlKey | kShiftKey},
+    {"File", "Revert", 0, 0, 0},
+    {"File", "Quit", 'Q', 0, kCtrlKey},
+    {"File", "Preferences", 0, 0, 0},
+    {"File", "Key Commands", 0, 0, 0},
+    {"Edit", "Undo", 'Z', 0, kCtrlKey},
+    {"Edit", "Redo", 'Z', 0, kCtrlKey | kShiftKey},
+    {"Edit", "History", 0, 0, 0},
+    {"Edit", "Cut", 'X', 0, kCtrlKey},
+    {"Edit", "Copy", 'C', 0, kCtrlKey},
+    {"Edit", "Paste", 'V', 0, kCtrlKey},
+    {"Edit", "Delete", 0, 22, 0},
+    {"Edit", "Delete", 0, 1, 0},
+    {"Edit", "Select All", 'A', 0, kCtrlKey},
+    {"Edit", "Select None", 'A', 0, kCtrlKey | kShiftKey},
+    {"Navigate", "Left", 0, 11, 0},
+    {"Navigate", "Right", 0, 13, 0},
+    {"Navigate", "Up", 0, 12, 0},
+    {"Navigate", "Down", 0, 14, 0},
+    {"Navigate", "Add Left", 0, 11, kShiftKey},
+    {"Navigate", "Add Right", 0, 13, kShiftKey},
+    {"Navigate", "Add Up", 0, 12, kShiftKey},
+    {"Navigate", "Add Down", 0, 14, kShiftKey},
+    {"Navigate", "Top", 0, 10, 0},
+    {"Navigate", "Bottom", 0, 9, 0},
+};
+
+// Fired commands are counted in the document application's usage profile (which counts
+// only while profiling is on).
+void countFiredCommand(const char* kind, const char* name, int32 count) {
+  if (GApplication* app = GApplication::getDocumentApplication())
+    app->getUsageProfiles().countUsage(kind, name, count);
+}
 
 bool sameName(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
@@ -130,6 +178,7 @@ GApplication::GApplication(int32 mode, const char* name) : UApplication(name), m
     preferences_ = new GPreferenceManager;
     GPreferenceManager::setGlobal(preferences_);
     current_ = this;
+    GCommandManager::setUsageCounter(&countFiredCommand);
   }
 }
 
@@ -145,7 +194,10 @@ GApplication::~GApplication() {
   recent_->setTarget(nullptr);
   recent_->dropReference();
   delete usage_;
-  if (current_ == this) current_ = nullptr;
+  if (current_ == this) {
+    GCommandManager::setUsageCounter(nullptr);
+    current_ = nullptr;
+  }
 }
 
 void GApplication::setAutoSave(bool on) {
@@ -227,13 +279,70 @@ UMenuBar* GApplication::createMenuBar() {
   UMenuBar* bar = UApplication::createMenuBar();
   UMenu* file = getFileMenu();
   if (!bar || !file) return bar;
+  for (const TagCommand& c : kTagCommands)
+    if (c.tag <= 15) bindMenuItem(c.tag <= 7 ? file : getEditMenu(), c.tag, c.category, c.name);
   UMenuItem* revert = file->findItemById(6);
   const int32 at = revert ? file->indexOfDirectItem(revert) + 1 : file->countItems();
   // Each at the same place: they end up in reverse order.
-  file->insertCommandItem(at, appText("Key Commands..."), kKeyCommandsTag, this);
-  file->insertCommandItem(at, appText("Preferences..."), kPreferencesTag, this);
+  insertCommandItem(file, "File", "Key Commands", appText("Key Commands..."), at, kKeyCommandsTag);
+  insertCommandItem(file, "File", "Preferences", appText("Preferences..."), at, kPreferencesTag);
   file->insertCommandItem(at, UMenuItem::kSeparator, 0, nullptr);
   return bar;
+}
+
+void GApplication::registerDefaultKeyCommands() {
+  GCommandManager::get().addKeyCommands(kDefaultKeyCommands,
+                                        static_cast<int32>(std::size(kDefaultKeyCommands)));
+}
+
+UMenuItem* GApplication::insertCommandItem(UMenu* menu, const char* category, const char* name,
+                                           const char* title, int32 index, int32 tag) {
+  if (!menu || !category || !name) return nullptr;
+  return menu->insertCommand(category, name, title, index, tag, nullptr);
+}
+
+UMenuItem* GApplication::bindMenuItem(UMenu* menu, int32 tag, const char* category,
+                                      const char* name) {
+  UMenuItem* item = menu ? menu->findItemById(tag) : nullptr;
+  bindItemToCommand(item, category, name, nullptr);
+  return item;
+}
+
+void GApplication::bindItemToCommand(UMenuItem* item, const char* category, const char* name,
+                                     const char* description) {
+  if (!item || !category || !name) return;
+  GCommandManager& manager = GCommandManager::get();
+  GCommand* command = manager.findOrAddCommand(category, name, description);
+  if (!command) return;
+  item->setTarget(command, false);
+  if (command->isHideable()) {
+    item->setFlags(UMenuItem::kFixedVisibility, false);
+    item->setFlags(UMenuItem::kHidden, !command->isActive());
+  } else {
+    item->setFlags(UMenuItem::kFixedVisibility, true);
+  }
+  // Without a key command the item keeps the shortcut it was made with.
+  if (GKeyCommand* first = manager.findFirstKeyCommand(category, name)) {
+    UKeyCode key = first->getKey();
+    if (key.character >= 'a' && key.character <= 'z')
+      key.character = static_cast<uint8>(key.character - 'a' + 'A');
+    item->setKeyCode(key);
+  }
+}
+
+bool GApplication::forgetMenu(UMenu* menu) {
+  if (!menu) return false;
+  const int32 at = recentMenus_.indexOf(menu);
+  if (at >= 0) {
+    recentMenus_.removeAt(at);
+    menu->dropReference();
+    return true;
+  }
+  return GCommandManager::get().removeMacroMenu(menu);
+}
+
+bool GApplication::handleKey(const UKeyCode& key) {
+  return UApplication::handleKey(key) || GCommandManager::get().processKey(key);
 }
 
 bool GApplication::commandOfTag(int32 tag, const char*& category, const char*& name) {
@@ -256,6 +365,16 @@ int32 GApplication::handleMessage(FMessage& message) {
       const int32 result = performCommand(category, name, query);
       if (result != 0) return query ? (result > 0 ? 1 : 0) : 1;
     }
+    return UApplication::handleMessage(message);
+  }
+  // The command manager's actions: 2000 performs, 2001 asks whether enabled.
+  const bool performAction = message.isMessage(static_cast<uint32>(GAction::kPerform));
+  const bool queryAction = message.isMessage(static_cast<uint32>(GAction::kQuery));
+  if (performAction || queryAction) {
+    if (auto* action = static_cast<GAction*>(CmObjectCast("GAction", message.getObject("Action"))))
+      if (const int32 result =
+              performCommand(action->getCategory().text(), action->getName().text(), queryAction))
+        return result;
     return UApplication::handleMessage(message);
   }
   if (message.isMessage("StartupAction")) {
@@ -351,7 +470,8 @@ int32 GApplication::performCommand(const char* category, const char* name, bool 
         openPreferences(nullptr);
       return 1;
     }
-    if (sameName(name, "Key Commands")) return query ? -1 : 0; // waits for the key-command editor
+    // There is no key-command editor yet: the command stays disabled and does nothing.
+    if (sameName(name, "Key Commands")) return -1;
     if (sameName(name, "Quit")) {
       if (!query && canQuit()) UController::get().requestQuit();
       return 1;

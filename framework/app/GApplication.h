@@ -5,14 +5,21 @@
 // derives from it and makes its documents (newDocument, getFrontDocument, the documents'
 // own content).
 //
-// The commands arrive as the menu command 1002 with the item's "Tag" (1 New ... 7 Quit,
-// 8 Undo ... 15 Select None, kPreferencesTag, kKeyCommandsTag) and the enabling query 1003;
-// performCommand takes them by category and name. User-interface thread only.
+// The File and Edit items of the menu bar are bound to the command manager's commands of
+// the same category and name; firing one (its menu item, its key command, or
+// GCommandManager::performCommand) reaches the application as the action message 2000
+// (perform) or 2001 (query) with the object attribute "Action". Items that still carry the
+// application as target send the menu command 1002 with their "Tag" (1 New ... 7 Quit,
+// 8 Undo ... 15 Select None, kPreferencesTag, kKeyCommandsTag) and the query 1003; both
+// ways end in performCommand. Keys the menu bar does not take go to the command manager's
+// key commands, and fired commands are counted in the usage profile. User-interface thread
+// only.
 #pragma once
 #include "CmTArray.h"
 #include "UApplication.h"
 
 class FFileType;
+class UMenuItem;
 class FNPath;
 class GDocument;
 class GPreferenceManager;
@@ -46,6 +53,25 @@ public:
   bool finishStartup() override;
   UMenuBar* createMenuBar() override;
   int32 handleMessage(FMessage& message) override;
+  // The menu bar's shortcuts first, then the command manager's key commands.
+  bool handleKey(const UKeyCode& key) override;
+
+  // Commands.
+  // Gives the command manager the default key commands of the File, Edit and Navigate
+  // commands (a program calls it when it wants them).
+  static void registerDefaultKeyCommands();
+  // An item for the command (category, name) inserted into the menu at the index.
+  UMenuItem* insertCommandItem(UMenu* menu, const char* category, const char* name,
+                               const char* title, int32 index, int32 tag = 0);
+  // The menu's item with the tag bound to the command; null when the menu has none.
+  UMenuItem* bindMenuItem(UMenu* menu, int32 tag, const char* category, const char* name);
+  // Makes the command (made when missing) the item's target; the item shows the command's
+  // first key command and may be hidden only when the command can be switched off.
+  void bindItemToCommand(UMenuItem* item, const char* category, const char* name,
+                         const char* description = nullptr);
+  // A menu being destroyed: dropped from the recent-documents menus, else from the
+  // command manager's menus; false when neither knew it.
+  bool forgetMenu(UMenu* menu);
 
   // Documents.
   // Opens the path when its type is one the application opens; true when a document came.

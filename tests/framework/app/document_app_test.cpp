@@ -1,7 +1,9 @@
 // The document application: documents opened and saved as object archives (only classes
 // of the document base are ever built from a stored class name, also from the defaults),
 // the recent-document list and its menus, the File menu with the preference items, the
-// commands that apply only with a document, and the preference editor's rows.
+// commands that apply only with a document, the File and Edit commands reached through the
+// command manager (default key commands, action messages, bound menu items, usage
+// counting), and the preference editor's rows.
 #include "FAttributes.h"
 #include "FClass.h"
 #include "FDefaultPool.h"
@@ -13,7 +15,11 @@
 #include "FSimpleArchive.h"
 #include "FStream.h"
 #include "FXmlObject.h"
+#include "GAction.h"
 #include "GApplication.h"
+#include "GCommand.h"
+#include "GCommandManager.h"
+#include "GKeyCommand.h"
 #include "GDocument.h"
 #include "GPreferenceEditor.h"
 #include "GPrefLink.h"
@@ -900,3 +906,199 @@ TEST_F(DocumentApplicationTest, ALinkEntryHasAViewOnlyWithTitleAndAddress) {
   }
 }
 } // namespace
+
+// The command manager is one per process: every command test starts and ends with it empty.
+class DocumentCommandTest : public DocumentApplicationTest {
+protected:
+  void SetUp() override {
+    DocumentApplicationTest::SetUp();
+    clearManager();
+  }
+  void TearDown() override {
+    clearManager();
+    DocumentApplicationTest::TearDown();
+  }
+  static void clearManager() { GCommandManager::get().removeAllCommands(); }
+  // The answer of the application to the action message (2000 perform, 2001 query).
+  static int32 sendAction(GApplication& app, int32 what, const char* category, const char* name) {
+    GAction* action = new GAction(category, name);
+    FMessage message(what);
+    message.setObject("Action", action, true);
+    return app.handleMessage(message);
+  }
+};
+
+TEST_F(DocumentCommandTest, TheDefaultKeyCommandsBindTheirKeys) {
+  GApplication::registerDefaultKeyCommands();
+  GCommandManager& m = GCommandManager::get();
+  // 30 records, four of them without a key.
+  EXPECT_EQ(m.countKeyCommands(), 26);
+  struct Case {
+    const char* label;
+    UKeyCode key;
+    const char* category;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"new", UKeyCode('N', 0, 4), "File", "New"},
+      {"save", UKeyCode('S', 0, 4), "File", "Save"},
+      {"save typed small", UKeyCode('s', 0, 4), "File", "Save"},
+      {"save new version", UKeyCode('S', 0, 4 | 2), "File", "Save New Version"},
+      {"save as", UKeyCode('S', 0, 4 | 1), "File", "Save As"},
+      {"quit", UKeyCode('Q', 0, 4), "File", "Quit"},
+      {"undo", UKeyCode('Z', 0, 4), "Edit", "Undo"},
+      {"redo", UKeyCode('Z', 0, 4 | 1), "Edit", "Redo"},
+      {"delete key", UKeyCode(0, 22, 0), "Edit", "Delete"},
+      {"backspace", UKeyCode(0, 1, 0), "Edit", "Delete"},
+      {"select none", UKeyCode('A', 0, 4 | 1), "Edit", "Select None"},
+      {"left", UKeyCode(0, 11, 0), "Navigate", "Left"},
+      {"add down", UKeyCode(0, 14, 1), "Navigate", "Add Down"},
+      {"top", UKeyCode(0, 10, 0), "Navigate", "Top"},
+      {"bottom", UKeyCode(0, 9, 0), "Navigate", "Bottom"},
+  };
+  for (const Case& c : cases) {
+    GKeyCommand* k = m.findKeyCommandByKey(c.key);
+    ASSERT_NE(k, nullptr) << c.label;
+    EXPECT_STREQ(k->getCategory().text(), c.category) << c.label;
+    EXPECT_STREQ(k->getName().text(), c.name) << c.label;
+  }
+  // Commands without a key are registered all the same.
+  for (const char* name : {"Revert", "Preferences", "Key Commands"})
+    EXPECT_NE(m.findCommand("File", name), nullptr) << name;
+  EXPECT_NE(m.findCommand("Edit", "History"), nullptr);
+  EXPECT_EQ(m.findKeyCommandByKey(UKeyCode('S', 0, 0)), nullptr);
+}
+
+TEST_F(DocumentCommandTest, ABoundKeySavesTheFrontDocumentAndIsCounted) {
+  NoteApplication app;
+  GApplication::registerDefaultKeyCommands();
+  app.setUsageProfiling(true);
+  NoteDocument note("typed");
+  FNPath path(file("keyed.note").c_str(), FPath::kFile);
+  note.setPath(&path);
+  note.setModified(true);
+  app.front = &note;
+  // Without a menu bar the menu shortcuts take nothing: the key command does it.
+  ASSERT_EQ(UController::get().getMenuBar(), nullptr);
+  EXPECT_TRUE(app.handleKey(UKeyCode('s', 0, 4)));
+  EXPECT_FALSE(note.isModified());
+  EXPECT_TRUE(exists(native(file("keyed.note"))));
+  FString kind, name;
+  int32 count = 0;
+  ASSERT_EQ(app.getUsageProfiles().count(), 1);
+  ASSERT_TRUE(app.getUsageProfiles().recordAt(0, kind, name, count));
+  EXPECT_STREQ(kind.text(), "GCommandFire-File");
+  EXPECT_STREQ(name.text(), "Save");
+  EXPECT_EQ(count, 1);
+  // A key nobody bound is left to others.
+  EXPECT_FALSE(app.handleKey(UKeyCode('k', 0, 4)));
+  // Through the manager by name, the same way.
+  note.setModified(true);
+  EXPECT_EQ(GCommandManager::get().performCommand("File", "Save"), 0); // 0: it ran
+  EXPECT_FALSE(note.isModified());
+  ASSERT_TRUE(app.getUsageProfiles().recordAt(0, kind, name, count));
+  EXPECT_EQ(count, 2);
+  app.front = nullptr;
+}
+
+TEST_F(DocumentCommandTest, ActionMessagesAnswerAsTheCommandsApply) {
+  NoteApplication app;
+  NoteDocument note("x");
+  struct Case {
+    const char* label;
+    GDocument* front;
+    bool modified;
+    int32 what;
+    const char* category;
+    const char* name;
+    int32 answer;
+  };
+  const Case cases[] = {
+      {"new query", nullptr, false, 2001, "File", "New", 1},
+      {"open query", nullptr, false, 2001, "File", "Open", 1},
+      {"save query without document", nullptr, false, 2001, "File", "Save", -1},
+      {"save query modified", &note, true, 2001, "File", "Save", 1},
+      {"save new version query unmodified", &note, false, 2001, "File", "Save New Version", -1},
+      {"save as query", &note, false, 2001, "File", "Save As", 1},
+      {"revert query without path", &note, true, 2001, "File", "Revert", -1},
+      {"preferences query", nullptr, false, 2001, "File", "Preferences", 1},
+      {"key commands query", nullptr, false, 2001, "File", "Key Commands", -1},
+      {"key commands perform", nullptr, false, 2000, "File", "Key Commands", -1},
+      {"quit query", nullptr, false, 2001, "File", "Quit", 1},
+      {"new perform", nullptr, false, 2000, "File", "New", 1},
+      {"unknown command", nullptr, false, 2001, "Edit", "Cut", 0},
+      {"unknown category", nullptr, false, 2000, "Navigate", "Left", 0},
+  };
+  for (const Case& c : cases) {
+    app.front = c.front;
+    note.setModified(c.modified);
+    EXPECT_EQ(sendAction(app, c.what, c.category, c.name), c.answer) << c.label;
+  }
+  EXPECT_EQ(app.newDocuments, 1);
+  // A message without an action, or with something else as "Action", is nobody's.
+  FMessage bare(2000);
+  EXPECT_EQ(app.handleMessage(bare), 0);
+  FMessage wrong(2001);
+  wrong.setObject("Action", new NoteDocument("n"), true);
+  EXPECT_EQ(app.handleMessage(wrong), 0);
+  app.front = nullptr;
+}
+
+TEST_F(DocumentCommandTest, TheMenuBarItemsAreTheManagersCommands) {
+  NoteApplication app;
+  GApplication::registerDefaultKeyCommands();
+  UMenuBar* bar = app.createMenuBar();
+  ASSERT_NE(bar, nullptr);
+  struct Case {
+    UMenu* menu;
+    int32 tag;
+    const char* category;
+    const char* name;
+  };
+  const Case cases[] = {
+      {app.getFileMenu(), 1, "File", "New"},
+      {app.getFileMenu(), 4, "File", "Save"},
+      {app.getFileMenu(), 6, "File", "Revert"},
+      {app.getFileMenu(), 7, "File", "Quit"},
+      {app.getFileMenu(), GApplication::kPreferencesTag, "File", "Preferences"},
+      {app.getFileMenu(), GApplication::kKeyCommandsTag, "File", "Key Commands"},
+      {app.getEditMenu(), 9, "Edit", "Redo"},
+      {app.getEditMenu(), 15, "Edit", "Select None"},
+  };
+  for (const Case& c : cases) {
+    UMenuItem* item = c.menu->findItemById(c.tag);
+    ASSERT_NE(item, nullptr) << c.name;
+    auto* command = static_cast<GCommand*>(CmObjectCast("GCommand", item->getTarget()));
+    ASSERT_NE(command, nullptr) << c.name;
+    EXPECT_TRUE(command->is(c.category, c.name)) << c.name;
+    EXPECT_EQ(command, GCommandManager::get().findCommand(c.category, c.name)) << c.name;
+  }
+  // The items show the command's first key: Redo is Ctrl+Shift+Z, not the bar's Ctrl+Y.
+  UKeyCode key;
+  ASSERT_TRUE(app.getEditMenu()->findItemById(9)->getKeyCode(key));
+  EXPECT_EQ(key.character, 'Z');
+  EXPECT_EQ(key.modifiers, 4 | 1);
+  // The key-command editor is not there yet: its item stays disabled.
+  EXPECT_FALSE(app.getFileMenu()->findItemById(GApplication::kKeyCommandsTag)->updateState());
+  EXPECT_TRUE(app.getFileMenu()->findItemById(GApplication::kPreferencesTag)->updateState());
+  EXPECT_TRUE(app.getFileMenu()->findItemById(1)->updateState());
+  EXPECT_EQ(app.bindMenuItem(app.getFileMenu(), 99, "File", "New"), nullptr);
+  bar->dropReference();
+}
+
+TEST_F(DocumentCommandTest, ForgottenMenusLeaveTheRecentListThenTheManager) {
+  NoteApplication app(1);
+  UMenu* recent = app.addRecentDocumentsMenu("Recent");
+  ASSERT_NE(recent, nullptr);
+  recent->addReference();
+  UMenu macros("Macros");
+  GCommandManager::get().addMacroMenu(&macros);
+  UMenu stranger("Other");
+  EXPECT_TRUE(app.forgetMenu(recent));
+  EXPECT_FALSE(app.forgetMenu(recent));
+  EXPECT_TRUE(app.forgetMenu(&macros));
+  EXPECT_FALSE(app.forgetMenu(&macros));
+  EXPECT_FALSE(app.forgetMenu(&stranger));
+  EXPECT_FALSE(app.forgetMenu(nullptr));
+  recent->dropReference();
+}

@@ -8,6 +8,7 @@
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "FNPath.h"
+#include "GCommandManager.h"
 #include "GPreference.h"
 #include "GPreferenceEditor.h"
 #include "MenuTestSupport.h"
@@ -17,6 +18,7 @@
 #include "UStringValue.h"
 #include "UTextEdit.h"
 #include "UTimer.h"
+#include "UsageProfile.h"
 #include "WindowTestSupport.h"
 #include <cstdio>
 #include <fstream>
@@ -351,6 +353,76 @@ TEST_F(TestApplicationTest, EditsANoteAndThePreferencesWithRealInput) {
          }});
   EXPECT_EQ(reopened, "helloxy");
 }
+
+#ifndef _WIN32
+// Natively only for now: under Wine the run with the Ctrl+S sent with SendInput does not
+// end (the same open question as the Ctrl+Q test below).
+// Ctrl+S typed for real on a changed note reaches the "File"/"Save" command of the command
+// manager (the firing is counted in the usage profile) and saves the note.
+TEST_F(TestApplicationTest, TheSaveKeyTypedForRealSavesTheNoteThroughItsCommand) {
+  const std::string notePath = folder + "/keyed.note";
+  for (const char* s : {"", "_new", "_old"}) std::remove((notePath + s).c_str());
+  TestApplication app;
+  {
+    TestNote note("key");
+    FNPath target(notePath.c_str(), FPath::kFile);
+    ASSERT_TRUE(app.saveDocument(&note, &target));
+  }
+  GApplication::registerDefaultKeyCommands();
+  auto note = [&] { return app.getNoteWindow() ? app.getNoteWindow()->getNote() : nullptr; };
+  int32 ticks = 0;
+  size_t done = 0;
+  bool gaveUp = false;
+  std::string saved;
+  runApp(app,
+         {[&] { return (app.getMainWindow()->getStateFlags() & UWindow::kPainted) != 0; },
+          [&] {
+            // The start-up applied the stored setting (off): profiling is switched on here.
+            app.setUsageProfiling(true);
+            FNPath path(notePath.c_str(), FPath::kFile);
+            return app.openDocument(&path, false) != nullptr;
+          },
+          [&] {
+            return app.getNoteWindow() &&
+                   (app.getNoteWindow()->getStateFlags() & UWindow::kPainted) != 0;
+          },
+          [&] {
+            windowtest::activate(app.getNoteWindow());
+            windowtest::typeKey('z');
+            return true;
+          },
+          [&] { return note()->isModified(); },
+          [&] {
+            windowtest::typeShortcut('s');
+            return true;
+          },
+          [&] {
+            if (!note()->isModified()) {
+              saved = readText(notePath);
+              return true;
+            }
+            // Typed again now and then: a busy machine may deliver the activation late.
+            if (++ticks % 25 == 0) {
+              windowtest::activate(app.getNoteWindow());
+              windowtest::typeShortcut('s');
+            }
+            return false;
+          }},
+         &done, true, &gaveUp);
+  EXPECT_EQ(done, 7u);
+  EXPECT_FALSE(gaveUp) << "the save key did not save the note";
+  EXPECT_NE(saved.find("keyz"), std::string::npos);
+  FString kind, name;
+  int32 count = 0;
+  bool counted = false;
+  for (int32 i = 0; i < app.getUsageProfiles().count(); ++i)
+    if (app.getUsageProfiles().recordAt(i, kind, name, count) &&
+        std::string(kind.text()) == "GCommandFire-File" && std::string(name.text()) == "Save")
+      counted = count >= 1;
+  EXPECT_TRUE(counted);
+  GCommandManager::get().removeAllCommands();
+}
+#endif
 
 #ifndef _WIN32
 // Natively only: under Wine the Ctrl+Q sent with SendInput did not reach the shortcut (the
