@@ -64,7 +64,8 @@ OSStatus HIThemeDrawGroupBox(const HIRect* rect, const HIThemeGroupBoxDrawInfo* 
                              CGContextRef context, HIThemeOrientation) {
   if (!begin(rect, info, context)) return paramErr;
   record(kCallGroupBox, *rect, info->kind, info->state, 0);
-  face(context, *rect, 0xE6E6E6, 0xA8A8A8);
+  // Only the edge: frames are drawn over the views they hold, which stay visible.
+  frame(context, rect->origin.x, rect->origin.y, rect->size.width, rect->size.height, 0xA8A8A8);
   CGContextRestoreGState(context);
   return noErr;
 }

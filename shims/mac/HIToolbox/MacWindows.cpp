@@ -30,6 +30,8 @@ Display* display() {
       gScreenHeight = DisplayHeight(gDisplay, DefaultScreen(gDisplay));
       // Changes of the screen's size arrive as configure events of the root window.
       XSelectInput(gDisplay, DefaultRootWindow(gDisplay), StructureNotifyMask);
+      // In effect before the first change can happen, not when the next request goes out.
+      XSync(gDisplay, False);
     }
   }
   return gDisplay;

@@ -578,7 +578,7 @@ struct ThemeCase {
   uint32 call;
   URect rect; // where the element is drawn
   uint32 kindOrDirection, stateOrStyle, value;
-  uint32 inside, edge; // the stand-in's fill (or white) and frame colours
+  uint32 inside, edge; // the stand-in's fill (white where the inside is left) and frame colours
 };
 
 TEST(SchemeElements, MacElementsAreThemeElements) {
@@ -587,9 +587,10 @@ TEST(SchemeElements, MacElementsAreThemeElements) {
       {"work area: active list frame inset by 2", 0, kCallFrame, in2, 1, 1, 0, kWhite, 0x8C8C8C},
       {"data field: text field frame inset by 2", 7, kCallFrame, in2, 0, 1, 0, kWhite, 0x6E6E6E},
       {"sunken panel: inactive list frame", 8, kCallFrame, in2, 1, 0, 0, kWhite, 0xBEBEBE},
-      {"dialog frame: group box", 2, kCallGroupBox, kRect, 0, 1, 0, 0xE6E6E6, 0xA8A8A8},
+      {"dialog frame: group box, inside left as it was", 2, kCallGroupBox, kRect, 0, 1, 0, kWhite,
+       0xA8A8A8},
       {"group frame: group box a pixel in", 3, kCallGroupBox, URect(L + 1, T + 1, R, B), 0, 1, 0,
-       0xE6E6E6, 0xA8A8A8},
+       kWhite, 0xA8A8A8},
       {"button: small bevel button off", 4, kCallBevelButton, kRect, 8, 1, 0, 0xF0F0F0, 0x707070},
       {"pressed button: bevel button on", 5, kCallBevelButton, kRect, 8, 1, 1, 0xB4B4B4, 0x707070},
       {"raised panel: bevel button off", 9, kCallBevelButton, kRect, 8, 1, 0, 0xF0F0F0, 0x707070},
