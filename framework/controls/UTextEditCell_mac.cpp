@@ -56,24 +56,14 @@ OSStatus handleKey(EventHandlerCallRef, EventRef event, UTextEditCell* cell) {
   const UInt32 kind = GetEventKind(event);
   if (kind == kEventRawKeyUp) return passOn(event);
   if (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat) return eventNotHandledErr;
-  UInt32 code = 0, carbonModifiers = 0;
-  char charCode = 0;
-  GetEventParameter(event, kEventParamKeyCode, typeUInt32, nullptr, sizeof code, nullptr, &code);
-  GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof carbonModifiers,
-                    nullptr, &carbonModifiers);
-  GetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &charCode);
+  UCarbonEventHandler::RawKey raw;
+  if (!UCarbonEventHandler::decodeRawKey(event, raw)) return passOn(event);
   UController& c = UController::get();
-  c.setModifierFlags(UCarbonEventHandler::convertModifiers(carbonModifiers));
-  char character = 0;
-  int32 virtualKey = 0;
-  if (!UCarbonEventHandler::translateKey(static_cast<UInt16>(code), charCode, character,
-                                         virtualKey))
-    return passOn(event);
-  const int32 key =
-      static_cast<uint8>(character) | (virtualKey << 8) | (c.getModifierFlags() << 16);
+  const int32 key = raw.key;
+  const int32 virtualKey = raw.virtualKey;
   // A paste that would go beyond the maximum length is refused whole (nothing is cut), and
   // so is one whose length cannot be measured.
-  if ((carbonModifiers & cmdKey) && (charCode | 0x20) == 'v' && cell->getMaxLength() >= 0) {
+  if ((raw.carbonModifiers & cmdKey) && (raw.charCode | 0x20) == 'v' && cell->getMaxLength() >= 0) {
     const int32 length = clipboardTextLength();
     if (length < 0 || !cell->acceptsLength(length)) return noErr;
   }

@@ -68,21 +68,11 @@ OSStatus editorKey(EventRef event, UTextEditorView* view) {
   const UInt32 kind = GetEventKind(event);
   if (kind == kEventRawKeyUp) return editorPassOn(event);
   if (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat) return eventNotHandledErr;
-  UInt32 code = 0, carbonModifiers = 0;
-  char charCode = 0;
-  GetEventParameter(event, kEventParamKeyCode, typeUInt32, nullptr, sizeof code, nullptr, &code);
-  GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof carbonModifiers,
-                    nullptr, &carbonModifiers);
-  GetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &charCode);
+  UCarbonEventHandler::RawKey raw;
+  if (!UCarbonEventHandler::decodeRawKey(event, raw)) return editorPassOn(event);
   UController& c = UController::get();
-  c.setModifierFlags(UCarbonEventHandler::convertModifiers(carbonModifiers));
-  char character = 0;
-  int32 virtualKey = 0;
-  if (!UCarbonEventHandler::translateKey(static_cast<UInt16>(code), charCode, character,
-                                         virtualKey))
-    return editorPassOn(event);
-  const int32 key =
-      static_cast<uint8>(character) | (virtualKey << 8) | (c.getModifierFlags() << 16);
+  const int32 key = raw.key;
+  const int32 virtualKey = raw.virtualKey;
   view->addReference();
   const bool used = view->onKeyDown(key);
   view->dropReference();

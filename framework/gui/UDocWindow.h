@@ -24,6 +24,9 @@ public:
   // Windows: registers the window class once; false (after showing an error) when the
   // system refuses it. Always true on the Mac.
   static bool registerClass();
+  // Mac: a new Carbon window of a document window's `style` over the content `frame`, with a
+  // close box where the style has one of `closeBoxStyles`; null when none could be made.
+  static void* newCarbonWindow(uint32 style, const URect& frame, uint32 closeBoxStyles);
 
 private:
   void createNativeWindow();

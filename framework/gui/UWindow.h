@@ -249,6 +249,8 @@ protected:
   // constant, the title, with `standardState` the window area as its zoomed state, and the
   // framework's event handlers.
   void adoptCarbonWindow(void* window, bool standardState);
+  // Mac: the native window goes: this window out of its reference constant, then released.
+  void releaseCarbonWindow();
   // Windows: a window just made becomes the native window: this window in its user data;
   // with `dropTarget` its drop target, with `toolTip` the tooltip control of its views.
   void adoptWin32Window(void* window, bool dropTarget, bool toolTip);

@@ -274,6 +274,23 @@ OSStatus UCarbonEventHandler::handleMouse(UWindow* window, EventRef event) {
   }
 }
 
+bool UCarbonEventHandler::decodeRawKey(EventRef event, RawKey& out) {
+  out = RawKey();
+  GetEventParameter(event, kEventParamKeyCode, typeUInt32, nullptr, sizeof out.code, nullptr,
+                    &out.code);
+  GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof out.carbonModifiers,
+                    nullptr, &out.carbonModifiers);
+  GetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr,
+                    &out.charCode);
+  UController& c = UController::get();
+  c.setModifierFlags(convertModifiers(out.carbonModifiers));
+  if (!translateKey(static_cast<UInt16>(out.code), out.charCode, out.character, out.virtualKey))
+    return false;
+  out.key =
+      static_cast<uint8>(out.character) | (out.virtualKey << 8) | (c.getModifierFlags() << 16);
+  return true;
+}
+
 OSStatus UCarbonEventHandler::handleKey(UWindow* window, EventRef event) {
   // A key that an open edit field's handler passed on belongs to the field.
   uint32_t forField = 0;

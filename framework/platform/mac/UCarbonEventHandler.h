@@ -24,6 +24,20 @@ public:
   // The framework's key of a Carbon key code and character; true when a character or a
   // virtual key resulted.
   static bool translateKey(UInt16 keyCode, char charCode, char& character, int32& virtualKey);
+  // A raw key event read: its key code, Carbon modifiers and character, and the framework's
+  // key made of them.
+  struct RawKey {
+    UInt32 code = 0;
+    UInt32 carbonModifiers = 0;
+    char charCode = 0;
+    char character = 0;
+    int32 virtualKey = 0;
+    // The character, the virtual key << 8 and the modifier flags << 16.
+    int32 key = 0;
+  };
+  // Reads a raw key event into `out` and sets the controller's modifier flags from it; true
+  // when the key translates (a character or a virtual key resulted).
+  static bool decodeRawKey(EventRef event, RawKey& out);
   // The global button word of a Carbon button number (0x1 primary, 0x4 secondary, 0x2 third).
   static int32 convertButton(UInt16 button, UInt32 carbonModifiers);
   int32 getClickCount() const { return clickCount_; }

@@ -6,27 +6,25 @@
 
 bool UDocWindow::registerClass() { return true; }
 
-void UDocWindow::createNativeWindow() {
+void* UDocWindow::newCarbonWindow(uint32 style, const URect& frame, uint32 closeBoxStyles) {
   WindowAttributes attributes = kWindowAsyncDragAttribute | kWindowCompositingAttribute;
-  if (style_ & kResizable) attributes |= kWindowResizableAttribute | kWindowLiveResizeAttribute;
+  if (style & kResizable) attributes |= kWindowResizableAttribute | kWindowLiveResizeAttribute;
   WindowClass windowClass = kSimpleWindowClass;
-  if (!(style_ & kToolWindow)) {
+  if (!(style & kToolWindow)) {
     windowClass = kDocumentWindowClass;
-    if (style_ & kMayMaximize) attributes |= kWindowFullZoomAttribute;
-    if (style_ & kMayMinimize) attributes |= kWindowCollapseBoxAttribute;
-    if (style_ & kCaptionClip) attributes |= kWindowCloseBoxAttribute;
+    if (style & kMayMaximize) attributes |= kWindowFullZoomAttribute;
+    if (style & kMayMinimize) attributes |= kWindowCollapseBoxAttribute;
+    if (style & closeBoxStyles) attributes |= kWindowCloseBoxAttribute;
   }
-  const Rect content{static_cast<short>(frame_.top), static_cast<short>(frame_.left),
-                     static_cast<short>(frame_.bottom), static_cast<short>(frame_.right)};
+  const Rect content{static_cast<short>(frame.top), static_cast<short>(frame.left),
+                     static_cast<short>(frame.bottom), static_cast<short>(frame.right)};
   WindowRef window = nullptr;
-  if (CreateNewWindow(windowClass, attributes, &content, &window) != noErr || !window) return;
-  adoptCarbonWindow(window, true);
+  if (CreateNewWindow(windowClass, attributes, &content, &window) != noErr) return nullptr;
+  return window;
 }
 
-void UDocWindow::destroyNativeWindow() {
-  WindowRef window = static_cast<WindowRef>(getNativeHandle());
-  if (!window) return;
-  SetWRefCon(window, 0);
-  setNativeHandle(nullptr);
-  ReleaseWindow(window);
+void UDocWindow::createNativeWindow() {
+  if (void* window = newCarbonWindow(style_, frame_, kCaptionClip)) adoptCarbonWindow(window, true);
 }
+
+void UDocWindow::destroyNativeWindow() { releaseCarbonWindow(); }

@@ -19,6 +19,14 @@ URect fromCarbon(const Rect& r) { return URect(r.left, r.top, r.right, r.bottom)
 bool gSettingBounds = false;
 } // namespace
 
+void UWindow::releaseCarbonWindow() {
+  WindowRef window = ref(getNativeHandle());
+  if (!window) return;
+  SetWRefCon(window, 0);
+  setNativeHandle(nullptr);
+  ReleaseWindow(window);
+}
+
 void UWindow::adoptCarbonWindow(void* native, bool standardState) {
   WindowRef window = ref(native);
   setNativeHandle(window);

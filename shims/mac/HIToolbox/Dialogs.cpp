@@ -204,18 +204,8 @@ DialogItemIndex run(OpaqueDialogPtr* alert) {
     while (!r.pressed && XPending(d) > 0) {
       XEvent x;
       XNextEvent(d, &x);
-      if (x.xany.window != r.xid) {
-        if (x.type == Expose) {
-          if (WindowRef w = findByXID(x.xexpose.window))
-            flushPort(w, x.xexpose.x, x.xexpose.y, x.xexpose.x + x.xexpose.width,
-                      x.xexpose.y + x.xexpose.height);
-        } else if (x.type != ButtonPress && x.type != ButtonRelease && x.type != KeyPress &&
-                   x.type != KeyRelease && x.type != MotionNotify) {
-          // Input of other windows is dropped while the alert runs.
-          deferXEvent(x);
-        }
-        continue;
-      }
+      // Input of other windows is dropped while the alert runs.
+      if (foreignEvent(x, r.xid)) continue;
       switch (x.type) {
         case MapNotify:
           mapped = true;

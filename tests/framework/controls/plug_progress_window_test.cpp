@@ -3,6 +3,7 @@
 // dialog, and a shown dialog aborted with Escape on the test display while the component
 // reports.
 #include "DialogDriver.h"
+#include "ProgressTestSupport.h"
 #include "FHostClassEntry.h"
 #include "IPlugProgress.h"
 #include "UController.h"
@@ -23,18 +24,8 @@ namespace {
 constexpr tresult kUnexpected = static_cast<tresult>(0x8000FFFFu);
 constexpr tresult kFail = static_cast<tresult>(0x80004005u);
 
-class PlugProgressDialogTest : public ::testing::Test {
+class PlugProgressDialogTest : public progresstest::ProgressFixture {
 protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
-  void SetUp() override {
-    UController::get().reset();
-    ASSERT_TRUE(UController::get().initPlatform());
-  }
-  void TearDown() override {
-    setProgressSteps(nullptr, nullptr);
-    windowtest::runLoopFor(30);
-    UController::get().reset();
-  }
   // The interface as a component gets it: through the host classes.
   static Plug::IProgress* ask() {
     FHostClassInit::runPending();

@@ -3,6 +3,7 @@
 // the Abort button clicked, and the application's
 // own progress dialog cancelled with Escape (a second one refused meanwhile).
 #include "DialogDriver.h"
+#include "ProgressTestSupport.h"
 #include "UController.h"
 #include "UMultiStepProgressDialog.h"
 #include "UProgressBar.h"
@@ -19,18 +20,8 @@ using controltest::DialogDriver;
 namespace {
 constexpr int32 m = 8, bh = 22;
 
-class ProgressWindowTest : public ::testing::Test {
+class ProgressWindowTest : public progresstest::ProgressFixture {
 protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
-  void SetUp() override {
-    UController::get().reset();
-    ASSERT_TRUE(UController::get().initPlatform());
-  }
-  void TearDown() override {
-    setProgressSteps(nullptr, nullptr);
-    windowtest::runLoopFor(30);
-    UController::get().reset();
-  }
   // The operation: reports until done answers true (at most a bounded number of reports).
   static void operate(const std::function<void()>& report, const std::function<bool()>& done) {
     for (int32 n = 0; n < 20000 && !done(); ++n) {

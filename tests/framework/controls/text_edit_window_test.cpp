@@ -7,6 +7,7 @@
 #include "UDocWindow.h"
 #include "UStringValue.h"
 #include "UTextEdit.h"
+#include "UpdateCounter.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -23,12 +24,7 @@ using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
-// Counts what a value tells its command and its dependents.
-class Counter : public CmObject {
-public:
-  void update(CmObject*, int32) override { ++calls; }
-  int32 calls = 0;
-};
+using Counter = controltest::UpdateCounter;
 
 // Another program's text on the system clipboard (natively xclip's, which keeps it until the
 // clipboard changes hands), and the clipboard's text as another program reads it.

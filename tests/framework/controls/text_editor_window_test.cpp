@@ -10,6 +10,7 @@
 #include "UTextEditorBuffer.h"
 #include "UTextEditorValue.h"
 #include "UTextEditorView.h"
+#include "UpdateCounter.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -21,11 +22,7 @@ using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
-class Counter : public CmObject {
-public:
-  void update(CmObject*, int32) override { ++calls; }
-  int32 calls = 0;
-};
+using Counter = controltest::UpdateCounter;
 
 std::string textOf(UTextEditorView* view) {
   CmBuffer b;
