@@ -16,10 +16,4 @@ void UFullScreenWindow::createNativeWindow() {
   adoptCarbonWindow(window, false);
 }
 
-void UFullScreenWindow::destroyNativeWindow() {
-  WindowRef window = static_cast<WindowRef>(getNativeHandle());
-  if (!window) return;
-  SetWRefCon(window, 0);
-  setNativeHandle(nullptr);
-  ReleaseWindow(window);
-}
+void UFullScreenWindow::destroyNativeWindow() { releaseCarbonWindow(); }

@@ -67,9 +67,5 @@ void UPopupWindow::destroyNativeWindow() {
   dismissHandler_ = nullptr;
   if (windowGroup_) ReleaseWindowGroup(static_cast<WindowGroupRef>(windowGroup_));
   windowGroup_ = nullptr;
-  WindowRef window = static_cast<WindowRef>(getNativeHandle());
-  if (!window) return;
-  SetWRefCon(window, 0);
-  setNativeHandle(nullptr);
-  ReleaseWindow(window);
+  releaseCarbonWindow();
 }
