@@ -93,6 +93,28 @@ bool unpackBits(const uint8_t* in, size_t count, uint8_t* out, size_t length) {
   return true;
 }
 
+// Unpacks one row of 16-bit pixels packed by pixel (runs count words, not bytes) into
+// exactly `length` bytes from `in` (its `count` bytes).
+bool unpackWords(const uint8_t* in, size_t count, uint8_t* out, size_t length) {
+  size_t i = 0, o = 0;
+  while (o < length) {
+    if (i >= count) return false;
+    const int8_t n = static_cast<int8_t>(in[i++]);
+    if (n >= 0) {
+      const size_t run = 2 * (static_cast<size_t>(n) + 1);
+      if (run > count - i || run > length - o) return false;
+      std::memcpy(out + o, in + i, run);
+      i += run, o += run;
+    } else if (n != -128) {
+      const size_t run = 2 * static_cast<size_t>(1 - n);
+      if (count - i < 2 || run > length - o) return false;
+      for (size_t k = 0; k < run; k += 2) out[o + k] = in[i], out[o + k + 1] = in[i + 1];
+      i += 2, o += run;
+    }
+  }
+  return true;
+}
+
 // The pixels of one bit-map opcode in 0xAARRGGBB words, rows from the top, and where they go.
 struct Pixels {
   Rect bounds{}, source{}, destination{};
@@ -130,9 +152,11 @@ bool readColorTable(Reader& r, std::vector<uint32_t>& table) {
   return r.ok();
 }
 
-// One unpacked row into words: indexed (1, 2, 4, 8 bits through the table), direct 32-bit
-// as planes (packing 4: red, green, blue, alpha first when there are four), as three bytes
-// a pixel (packing 2) or as whole words (packing 1).
+// One unpacked row into words: indexed (1, 2, 4, 8 bits through the table), direct 16-bit
+// as big-endian words of 5 bits each of red, green and blue (each widened to 8 bits by
+// repeating its top bits, so 31 becomes 255), direct 32-bit as planes (packing 4: red, green,
+// blue, alpha first when there are four), as three bytes a pixel (packing 2) or as whole
+// words (packing 1).
 void convertRow(const MapInfo& m, const uint8_t* row, int32_t w, const std::vector<uint32_t>& table,
                 uint32_t* out) {
   if (!m.pixMap || m.pixelSize <= 8) {
@@ -141,6 +165,15 @@ void convertRow(const MapInfo& m, const uint8_t* row, int32_t w, const std::vect
       const int32_t bit = x * bits;
       const uint32_t v = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
       out[x] = table[v];
+    }
+    return;
+  }
+  if (m.pixelSize == 16) {
+    for (int32_t x = 0; x < w; ++x) {
+      const uint32_t v = static_cast<uint32_t>(row[2 * x]) << 8 | row[2 * x + 1];
+      const uint32_t red = (v >> 10) & 31, green = (v >> 5) & 31, blue = v & 31;
+      out[x] = 0xFF000000u | (red << 3 | red >> 2) << 16 | (green << 3 | green >> 2) << 8 |
+               (blue << 3 | blue >> 2);
     }
     return;
   }
@@ -178,7 +211,12 @@ bool readBits(Reader& r, bool direct, bool packed, bool withRegion, Pixels& pixe
     const int16_t cmpSize = r.s16();
     r.skip(12); // plane bytes, table, reserved
     if (!r.ok()) return false;
-    if (direct) {
+    if (direct && m.pixelSize == 16) {
+      // 5 bits each of red, green and blue; packing 3 (by pixel, the default) or 1 (none).
+      if (pixelType != 16 || cmpSize != 5 || m.cmpCount != 3) return false;
+      if (m.packType == 0) m.packType = 3;
+      if (m.packType != 1 && m.packType != 3) return false;
+    } else if (direct) {
       if (pixelType != 16 || m.pixelSize != 32 || cmpSize != 8 ||
           (m.cmpCount != 3 && m.cmpCount != 4))
         return false;
@@ -200,7 +238,8 @@ bool readBits(Reader& r, bool direct, bool packed, bool withRegion, Pixels& pixe
   if (withRegion && !readRegion(r)) return false;
   if (!r.ok() || empty(pixels.bounds)) return false;
   const int32_t w = width(pixels.bounds), h = height(pixels.bounds);
-  if (m.pixMap && m.pixelSize == 32 && static_cast<size_t>(w) * 4 > static_cast<size_t>(m.rowBytes))
+  if (m.pixMap && m.pixelSize > 8 &&
+      static_cast<size_t>(w) * (m.pixelSize / 8) > static_cast<size_t>(m.rowBytes))
     return false;
   // Rows shorter than 8 bytes and rows of packing 1 and 2 are stored as they are; rows
   // stored as they are hold whole pixel words even where packing 4 was named.
@@ -210,6 +249,8 @@ bool readBits(Reader& r, bool direct, bool packed, bool withRegion, Pixels& pixe
   size_t unpacked;
   if (!m.pixMap || m.pixelSize <= 8)
     unpacked = (static_cast<size_t>(w) * (m.pixMap ? m.pixelSize : 1) + 7) / 8;
+  else if (m.pixelSize == 16)
+    unpacked = static_cast<size_t>(w) * 2;
   else if (m.packType == 4)
     unpacked = static_cast<size_t>(w) * m.cmpCount;
   else if (m.packType == 2)
@@ -218,11 +259,13 @@ bool readBits(Reader& r, bool direct, bool packed, bool withRegion, Pixels& pixe
     unpacked = static_cast<size_t>(w) * 4;
   if (m.packType != 2 && unpacked > static_cast<size_t>(m.rowBytes)) return false;
   const size_t stored = m.packType == 2 ? unpacked : static_cast<size_t>(m.rowBytes);
-  // A packed row takes at least its count and two bytes for every 128 bytes it unpacks to,
-  // a row stored as it is its whole length: the picture must be long enough for all rows
-  // before any pixel memory is taken.
-  const size_t leastPerRow =
-      rowsPacked ? (m.rowBytes > 250 ? 2 : 1) + 2 * ((unpacked + 127) / 128) : stored;
+  // A packed row takes at least its count and two bytes for every 128 bytes it unpacks to
+  // (three bytes for every 128 pixels of 16 bits), a row stored as it is its whole length:
+  // the picture must be long enough for all rows before any pixel memory is taken.
+  const bool byPixel = m.pixMap && m.pixelSize == 16;
+  const size_t leastPerRow = !rowsPacked ? stored
+                             : byPixel   ? (m.rowBytes > 250 ? 2 : 1) + 3 * ((unpacked + 255) / 256)
+                                       : (m.rowBytes > 250 ? 2 : 1) + 2 * ((unpacked + 127) / 128);
   if (leastPerRow == 0 || static_cast<size_t>(h) > r.left() / leastPerRow ||
       static_cast<size_t>(w) * static_cast<size_t>(h) > kMaxPixels)
     return false;
@@ -232,7 +275,9 @@ bool readBits(Reader& r, bool direct, bool packed, bool withRegion, Pixels& pixe
     if (rowsPacked) {
       const size_t count = m.rowBytes > 250 ? r.u16() : r.u8();
       const uint8_t* in = r.take(count);
-      if (!in || !unpackBits(in, count, row.data(), unpacked)) return false;
+      if (!in || !(byPixel ? unpackWords(in, count, row.data(), unpacked)
+                           : unpackBits(in, count, row.data(), unpacked)))
+        return false;
     } else {
       const uint8_t* in = r.take(stored);
       if (!in) return false;

@@ -3,7 +3,7 @@
 // the given frame and clipped to the world. The opcodes read are the header, version, clip
 // region, comments, colours, highlight default and the bit-map opcodes (BitsRect, BitsRgn,
 // PackBitsRect, PackBitsRgn, DirectBitsRect, DirectBitsRgn) of 1, 2, 4 and 8-bit indexed and
-// 32-bit direct pixels, with the end opcode. Every count, length and rectangle is checked
+// 16-bit (5 bits a colour) and 32-bit direct pixels, with the end opcode. Every count, length and rectangle is checked
 // against the picture's bytes before it is used; a picture that fails the checks or holds
 // another opcode draws nothing and QDError answers paramErr. Main thread only.
 #pragma once

@@ -98,12 +98,101 @@ def make(folder):
         whole = f.read()
     with open(p("im_24_cut.pict"), "wb") as f:
         f.write(whole[:len(whole) - 40])
+    make_pictures16(folder)
     # PNG and JPEG for the Mac build's import, with Pillow's decoding of the JPEG as the
     # expected pixels (raw RGB, rows from the top).
     direct_image(True).save(p("pil_rgba.png"))
     direct_image(False).save(p("pil.jpg"), quality=95)
     with open(p("pil_jpg.rgb"), "wb") as f:
         f.write(Image.open(p("pil.jpg")).convert("RGB").tobytes())
+
+
+# 16-bit pictures (5 bits each of red, green and blue), which ImageMagick reads but does not
+# write: the same pixels packed by pixel with 8-bit counts, unpacked (packing 1; ImageMagick
+# does not read such rows), 130 wide (16-bit counts), 3 wide (rows under 8 bytes stored as
+# they are) and the packed one cut short. Beside each, what ImageMagick reads of it as raw RGB
+# (the unpacked one: what it reads of the packed one); the reading is checked here against
+# the 5-bit pattern.
+WIDE16 = 130
+
+
+def pattern555(x, y):
+    # Runs of four equal pixels along a row: packed rows hold repeats as well as literals.
+    blue = (5 * x + 3 * y) % 32 if x % 4 == 3 else (31 - x // 4) % 32
+    return ((x // 4 * 9 + y) % 32, (7 * y + 3) % 32, blue)
+
+
+def pack_words(words):
+    # PackBits over 16-bit words: a count n >= 0 takes n + 1 words as they are, a negative
+    # count repeats the next word 1 - n times.
+    out = b""
+    i = 0
+    while i < len(words):
+        run = 1
+        while i + run < len(words) and words[i + run] == words[i] and run < 128:
+            run += 1
+        if run >= 2:
+            out += struct.pack(">bH", 1 - run, words[i])
+            i += run
+            continue
+        j = i
+        while j < len(words) and j - i < 128 and not (
+                j + 1 < len(words) and words[j + 1] == words[j]):
+            j += 1
+        out += struct.pack(">B", j - i - 1) + b"".join(struct.pack(">H", v) for v in words[i:j])
+        i = j
+    return out
+
+
+def picture16(w, h, pack_type):
+    row_bytes = 2 * w
+    frame = struct.pack(">hhhh", 0, 0, h, w)
+    body = frame + struct.pack(">HH", 0x0011, 0x02FF)
+    body += struct.pack(">HhH", 0x0C00, -2, 0) + struct.pack(">II", 72 << 16, 72 << 16)
+    body += frame + b"\0" * 4
+    body += struct.pack(">HHH", 0x001E, 0x0001, 10) + frame
+    body += struct.pack(">HIH", 0x009A, 0xFF, 0x8000 | row_bytes) + frame
+    body += struct.pack(">hhIIIhhhhIII", 0, pack_type, 0, 72 << 16, 72 << 16, 16, 16, 3, 5,
+                        0, 0, 0)
+    body += frame + frame + struct.pack(">H", 0x0040)
+    packed = pack_type in (0, 3) and row_bytes >= 8
+    for y in range(h):
+        words = []
+        for x in range(w):
+            r, g, b = pattern555(x, y)
+            words.append(r << 10 | g << 5 | b)
+        if packed:
+            data = pack_words(words)
+            body += struct.pack(">H" if row_bytes > 250 else ">B", len(data)) + data
+        else:
+            body += b"".join(struct.pack(">H", v) for v in words)
+    if len(body) % 2:
+        body += b"\0"
+    body += struct.pack(">H", 0x00FF)
+    return b"\0" * 512 + struct.pack(">H", (len(body) + 2) & 0xFFFF) + body
+
+
+def make_pictures16(folder):
+    p = lambda name: os.path.join(folder, name)
+    for name, w, h, pack_type in (("im_555", W, H, 0), ("im_555_plain", W, H, 1),
+                                  ("im_555_wide", WIDE16, 3, 3), ("im_555_narrow", 3, 4, 0)):
+        data = picture16(w, h, pack_type)
+        with open(p(name + ".pict"), "wb") as f:
+            f.write(data)
+        if name == "im_555_plain":
+            continue
+        read = subprocess.run(["convert", p(name + ".pict"), "-depth", "8", "RGB:-"],
+                              check=True, capture_output=True).stdout
+        got = [tuple(v >> 3 for v in read[i:i + 3]) for i in range(0, len(read), 3)]
+        if got != [pattern555(x, y) for y in range(h) for x in range(w)]:
+            sys.exit("ImageMagick reads other pixels from %s" % name)
+        with open(p(name + ".rgb"), "wb") as f:
+            f.write(read)
+        if name == "im_555":
+            with open(p("im_555_plain.rgb"), "wb") as f:
+                f.write(read)
+            with open(p("im_555_cut.pict"), "wb") as f:
+                f.write(data[:len(data) - 30])
 
 
 def cursor_dib(size, xor_bit, and_bit):
