@@ -45,6 +45,15 @@ UDIBitmap::UDIBitmap(const UPoint& size, int32 depth, const UDibPalette* palette
   create(depth, palette);
 }
 
+UDIBitmap::UDIBitmap(const UDIBitmap& other) : UBitmap() {
+  width_ = other.width_;
+  height_ = other.height_;
+  copyPixelsOf(other);
+  opacity_ = other.opacity_;
+  hasTransparent_ = other.hasTransparent_;
+  transparent_ = other.transparent_;
+}
+
 UDIBitmap::~UDIBitmap() {
   freeNativeSection();
   delete[] header_;
@@ -150,7 +159,10 @@ void UDIBitmap::fill(uint32 rgb) {
 void UDIBitmap::setTransparentColor(uint32 rgb) {
   hasTransparent_ = true;
   transparent_ = rgb;
-  if (!bits_ || depth_ != 32 || opacity_ < 0 || opacity_ > 255) return;
+  if (!bits_ || depth_ != 32 || opacity_ < 0 || opacity_ > 255) {
+    contentChanged();
+    return;
+  }
   const uint8 b = static_cast<uint8>(rgb), g = static_cast<uint8>(rgb >> 8),
               r = static_cast<uint8>(rgb >> 16);
   for (int32 y = 0; y < height_; ++y) {

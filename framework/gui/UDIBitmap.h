@@ -5,7 +5,9 @@
 // with the colours premultiplied by alpha. Opacity -1 draws a plain copy, 0..255 blends
 // with that constant opacity (per-pixel alpha at 32 bits). Sizes and depths are checked
 // before memory is touched. Reading from files, streams and resources belongs to the
-// graphic file handlers. Main thread only.
+// graphic file handlers. Mac: the Quartz image of the pixels is made on first need and kept
+// until they change (any change marks the bitmap changed, or drops the image itself); code
+// that writes the bits directly marks the change with contentChanged. Main thread only.
 #pragma once
 #include "UBitmap.h"
 
@@ -26,11 +28,18 @@ public:
   // Read from the program's raw-data resource of the id (module none: the program) as from a
   // stream; opacity 255.
   UDIBitmap(int32 resourceId, void* module, int32 depth);
-  UDIBitmap(const UDIBitmap&) = delete;
+  // A deep copy with pixels of its own, the opacity and the key colour. Mac: 32-bit pixels of
+  // the source's picture (a zeroed block when the source has none); Windows: the source's
+  // depth, palette and bytes (no pixels when the source has none).
+  UDIBitmap(const UDIBitmap& other);
+  UDIBitmap& operator=(const UDIBitmap&) = delete;
   ~UDIBitmap() override;
+  CmObject* clone() const override { return new (std::nothrow) UDIBitmap(*this); }
   CM_DECLARE_CLASS
 
-  void* getHandle() const override { return section_; }
+  // Windows: the DIB section. Mac: the Quartz image of the pixels (a CGImageRef, the bitmap's
+  // own: valid until the pixels change), made when needed; none without pixels.
+  void* getHandle() const override;
   int32 getDepth() const override { return depth_; }
   bool draw(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
             int16 mode) override;
@@ -101,6 +110,10 @@ private:
   // The platform's pixel memory for the header (a DIB section on Windows).
   bool createNative();
   void freeNativeSection();
+  // The platform's part of the copy constructor: this bitmap has the source's size.
+  void copyPixelsOf(const UDIBitmap& source);
+  // Mac: drops the cached Quartz image (nothing on Windows).
+  void releaseImage() const;
   bool drawSoftware(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
                     int32 alpha, bool copy);
   // The platform's plain copy (StretchDIBits on Windows; false: not drawn).
@@ -108,9 +121,12 @@ private:
   // Mac: the pixel as 0xAARRGGBB, premultiplied (indexed pixels through the colour table,
   // black past it; 16 bits: 5 bits each of red, green and blue). Inside the bitmap only.
   uint32 pixelAt(int32 x, int32 y) const;
-  // Mac: through Quartz over a converted copy of the pixels (false: not drawn).
+  // Mac: the cached Quartz image drawn with a constant alpha (false: not drawn).
   bool drawQuartz(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
                   int32 alpha, bool withAlpha);
+  // Mac: the cached image, made when there is none or the bitmap changed since; withAlpha
+  // false gives the image of the same pixels that ignores their alpha.
+  void* cachedImage(bool withAlpha) const;
   // The system's blending function, when the platform has one bound (false: not drawn).
   bool drawBlendedNative(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
                          int32 alpha);
@@ -126,4 +142,9 @@ private:
   int16 opacity_ = -1;
   bool hasTransparent_ = false;
   uint32 transparent_ = 0;
+  // Mac: the Quartz images of the pixels and the converted pixels they are made over (32-bit
+  // words 0xAARRGGBB, premultiplied, rows from the top).
+  mutable void* image_ = nullptr;
+  mutable void* opaqueImage_ = nullptr;
+  mutable uint8* imagePixels_ = nullptr;
 };

@@ -2,7 +2,9 @@
 #include "UDIBitmap.h"
 #include "FPreInitializer.h"
 #include "FTerminator.h"
+#include "UPalette.h"
 #include "UPhysicalDrawDevice.h"
+#include <cstring>
 #include <windows.h>
 
 bool UDIBitmap::createNative() {
@@ -19,6 +21,22 @@ void UDIBitmap::freeNativeSection() {
   if (section_) DeleteObject(static_cast<HBITMAP>(section_));
   section_ = nullptr;
   bits_ = nullptr;
+}
+
+void* UDIBitmap::getHandle() const { return section_; }
+void UDIBitmap::releaseImage() const {}
+
+// The same depth, palette and bytes (both row lengths are those of the same width and depth).
+void UDIBitmap::copyPixelsOf(const UDIBitmap& source) {
+  depth_ = source.depth_;
+  if (!source.bits_) return;
+  UDibPalette* palette = source.getPalette();
+  const bool made = create(source.depth_, palette);
+  if (palette) palette->dropReference();
+  if (made) {
+    GdiFlush();
+    std::memcpy(bits_, source.bits_, static_cast<size_t>(getRowBytes()) * height_);
+  }
 }
 
 void UDIBitmap::beginPixelAccess(UPhysicalDrawDevice&) { GdiFlush(); }

@@ -71,17 +71,27 @@ bool DrawQuartzPixels(CGContextRef target, uint8* pixels, int32 width, int32 hei
   CGImageRef image = source ? CGBitmapContextCreateImage(source) : nullptr;
   if (source) CGContextRelease(source);
   if (!image) return false;
+  const bool drawn = DrawQuartzImage(target, image, s, d, 255);
+  CGImageRelease(image);
+  return drawn;
+}
+
+bool DrawQuartzImage(CGContextRef target, CGImageRef image, const URect& s, const URect& d,
+                     int32 alpha) {
+  if (!target || !image || s.isEmpty() || d.isEmpty()) return false;
+  const CGFloat width = static_cast<CGFloat>(CGImageGetWidth(image));
+  const CGFloat height = static_cast<CGFloat>(CGImageGetHeight(image));
   // The whole image is placed so that its source part lands on the destination; the clip
   // keeps the rest out. The image is drawn upright in the flipped context.
   const CGFloat sx = static_cast<CGFloat>(d.getWidth()) / s.getWidth();
   const CGFloat sy = static_cast<CGFloat>(d.getHeight()) / s.getHeight();
   CGContextSaveGState(target);
+  if (alpha < 255) CGContextSetAlpha(target, std::max(0, alpha) / 255.0);
   CGContextClipToRect(target, CGRectMake(d.left, d.top, d.getWidth(), d.getHeight()));
   CGContextTranslateCTM(target, d.left - s.left * sx, d.top - s.top * sy + height * sy);
   CGContextScaleCTM(target, 1, -1);
   CGContextDrawImage(target, CGRectMake(0, 0, width * sx, height * sy), image);
   CGContextRestoreGState(target);
-  CGImageRelease(image);
   return true;
 }
 

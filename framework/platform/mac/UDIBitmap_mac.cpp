@@ -1,7 +1,8 @@
 // Mac pixel memory of device-independent bitmaps: plain memory of row length x height in the
 // shared layout. Drawing onto windows and screens, and stretched drawing onto offscreens, goes
-// through Quartz over a converted copy (32-bit words 0xAARRGGBB, rows from the top,
-// premultiplied); same-size drawing onto offscreens stays with the shared software path.
+// through a Quartz image over a converted copy (32-bit words 0xAARRGGBB, rows from the top,
+// premultiplied), made on first need and kept until the pixels change; same-size drawing onto
+// offscreens stays with the shared software path.
 #include "CoreGraphics/CoreGraphics.h"
 #include "UDIBitmap.h"
 #include "UOffscreen.h"
@@ -20,6 +21,7 @@ bool UDIBitmap::createNative() {
 }
 
 void UDIBitmap::freeNativeSection() {
+  releaseImage();
   delete[] bits_;
   bits_ = nullptr;
   section_ = nullptr;
@@ -62,31 +64,73 @@ uint32 UDIBitmap::pixelAt(int32 x, int32 y) const {
   return a << 24 | r << 16 | g << 8 | b;
 }
 
-// The pixels as Quartz reads them, every byte scaled by alpha / 255 (alpha 255 keeps them).
+void UDIBitmap::releaseImage() const {
+  if (image_) CGImageRelease(static_cast<CGImageRef>(image_));
+  if (opaqueImage_) CGImageRelease(static_cast<CGImageRef>(opaqueImage_));
+  image_ = opaqueImage_ = nullptr;
+  delete[] imagePixels_;
+  imagePixels_ = nullptr;
+}
+
+namespace {
+// A Quartz image over 32-bit words 0xAARRGGBB in the machine's order (the image reads the
+// memory in place); withAlpha false skips the alpha bytes.
+CGImageRef imageOver(uint8* pixels, int32 width, int32 height, bool withAlpha) {
+  CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+  CGContextRef context = CGBitmapContextCreate(
+      pixels, static_cast<size_t>(width), static_cast<size_t>(height), 8,
+      static_cast<size_t>(width) * 4, space,
+      (withAlpha ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaNoneSkipFirst) |
+          kCGBitmapByteOrder32Little);
+  CGColorSpaceRelease(space);
+  if (!context) return nullptr;
+  CGImageRef image = CGBitmapContextCreateImage(context);
+  CGContextRelease(context);
+  return image;
+}
+} // namespace
+
+void* UDIBitmap::cachedImage(bool withAlpha) const {
+  // Every change of the pixels or of the key colour marks the bitmap changed.
+  if (changed_) {
+    releaseImage();
+    const_cast<UDIBitmap*>(this)->changed_ = false;
+  }
+  if (!bits_) return nullptr;
+  if (!imagePixels_) {
+    const size_t row = static_cast<size_t>(width_) * 4;
+    imagePixels_ = new (std::nothrow) uint8[row * static_cast<size_t>(height_)];
+    if (!imagePixels_) return nullptr;
+    for (int32 y = 0; y < height_; ++y) {
+      uint8* out = imagePixels_ + row * static_cast<size_t>(y);
+      for (int32 x = 0; x < width_; ++x, out += 4) {
+        const uint32 p = pixelAt(x, y);
+        out[0] = static_cast<uint8>(p), out[1] = static_cast<uint8>(p >> 8),
+        out[2] = static_cast<uint8>(p >> 16), out[3] = static_cast<uint8>(p >> 24);
+      }
+    }
+  }
+  // Below 32 bits every pixel is opaque: one image serves both.
+  void*& image = withAlpha || depth_ != 32 ? image_ : opaqueImage_;
+  if (!image) image = imageOver(imagePixels_, width_, height_, withAlpha || depth_ != 32);
+  return image;
+}
+
+void* UDIBitmap::getHandle() const { return cachedImage(true); }
+
 bool UDIBitmap::drawQuartz(UPhysicalDrawDevice& device, const URect& s, const URect& d, int32 alpha,
                            bool withAlpha) {
   CGContextRef target = static_cast<CGContextRef>(device.getContext());
   if (!target || !bits_ || s.isEmpty() || d.isEmpty()) return false;
-  const size_t row = static_cast<size_t>(width_) * 4;
-  std::vector<uint8> pixels;
-  try {
-    pixels.resize(row * static_cast<size_t>(height_));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  const uint32 f = static_cast<uint32>(alpha);
-  for (int32 y = 0; y < height_; ++y) {
-    uint8* out = pixels.data() + row * static_cast<size_t>(y);
-    for (int32 x = 0; x < width_; ++x, out += 4) {
-      const uint32 p = pixelAt(x, y);
-      for (int32 k = 0; k < 4; ++k) {
-        const uint32 v = (p >> (8 * k)) & 255;
-        out[k] = static_cast<uint8>(alpha < 255 ? v * f / 255 : v);
-      }
-    }
-  }
-  return DrawQuartzPixels(target, pixels.data(), width_, height_, static_cast<int32>(row),
-                          withAlpha, s, d);
+  CGImageRef image = static_cast<CGImageRef>(cachedImage(withAlpha));
+  return image && DrawQuartzImage(target, image, s, d, alpha);
+}
+
+// 32-bit pixels of the source's picture through the copy below (whole rows when the source
+// is 32 bits deep too), opacity 255 while copying.
+void UDIBitmap::copyPixelsOf(const UDIBitmap& source) {
+  opacity_ = 255;
+  if (create(32, nullptr)) copyFrom(source, URect(width_, height_), URect(width_, height_));
 }
 
 bool UDIBitmap::copyFrom(const UBitmap& source, const URect& s, const URect& d) {
@@ -99,7 +143,9 @@ bool UDIBitmap::copyFrom(const UBitmap& source, const URect& s, const URect& d) 
       if (y >= height_ || y >= dib->height_) break;
       std::memcpy(rowFromTop(y), dib->rowFromTop(y), bytes);
     }
-    contentChanged();
+    // The changed flags stay as they were; the image of the old bytes goes.
+    releaseImage();
+    changed(1);
     return true;
   }
   if (depth_ != 24 && depth_ != 32) return false;

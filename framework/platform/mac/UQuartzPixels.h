@@ -8,3 +8,6 @@
 
 bool DrawQuartzPixels(CGContextRef target, uint8* pixels, int32 width, int32 height, int32 rowBytes,
                       bool withAlpha, const URect& source, const URect& destination);
+// The same for a Quartz image of such pixels, with a constant alpha of 0..255 on top.
+bool DrawQuartzImage(CGContextRef target, CGImageRef image, const URect& source,
+                     const URect& destination, int32 alpha);

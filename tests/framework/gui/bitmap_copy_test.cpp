@@ -5,6 +5,7 @@
 #include "UBitmapCollection.h"
 #include "UPen.h"
 #include "UColor.h"
+#include "UDIBitmap.h"
 #include <gtest/gtest.h>
 #include <initializer_list>
 
@@ -127,4 +128,49 @@ TEST(BitmapCopyTest, ClonesOfTheKinds) {
   expectQuadrants(*clone, "delegated clone");
   clone->dropReference();
   picture->dropReference();
+}
+
+// A device-independent bitmap's copy (the copy constructor behind clone) has pixels of its own
+// holding the source's picture, and its opacity; later changes of either stay apart.
+TEST(BitmapCopyTest, ADeviceIndependentCopyIsDeep) {
+  const auto colour = [](int32 x, int32 y) {
+    return static_cast<uint32>(50 * x + 10) << 16 | static_cast<uint32>(70 * y + 20) << 8 | 0x99u;
+  };
+  struct Case {
+    const char* name;
+    int32 depth;
+    int16 opacity;
+  };
+  for (const Case& c : {Case{"24 bits, plain", 24, -1}, Case{"32 bits, blended", 32, 255}}) {
+    SCOPED_TRACE(c.name);
+    auto* source = new UDIBitmap(UPoint(4, 3), c.depth, nullptr);
+    source->setOpacity(c.opacity);
+    for (int32 y = 0; y < 3; ++y)
+      for (int32 x = 0; x < 4; ++x) {
+        uint8* p = source->rowFromTop(y) + c.depth / 8 * x;
+        const uint32 rgb = colour(x, y);
+        p[0] = static_cast<uint8>(rgb), p[1] = static_cast<uint8>(rgb >> 8),
+        p[2] = static_cast<uint8>(rgb >> 16);
+        if (c.depth == 32) p[3] = 255;
+      }
+    source->contentChanged();
+    auto* copy = static_cast<UDIBitmap*>(source->clone());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->isTypeOf("UDIBitmap"));
+    ASSERT_NE(copy->getBits(), nullptr);
+    EXPECT_NE(copy->getBits(), source->getBits());
+    EXPECT_NE(copy->getHandle(), source->getHandle());
+    EXPECT_EQ(copy->getWidth(), 4);
+    EXPECT_EQ(copy->getHeight(), 3);
+    EXPECT_EQ(copy->getOpacity(), c.opacity);
+    source->fill(0x000000u);
+    TestCanvas canvas(6, 5, c.name);
+    ASSERT_TRUE(copy->draw(canvas.device(), URect(4, 3), URect(4, 3), UBitmap::kModeNormal));
+    canvas.finish();
+    for (int32 y = 0; y < 3; ++y)
+      for (int32 x = 0; x < 4; ++x) EXPECT_EQ(canvas.pixel(x, y), colour(x, y)) << x << "," << y;
+    EXPECT_EQ(canvas.pixel(4, 0), 0xFFFFFFu);
+    copy->dropReference();
+    source->dropReference();
+  }
 }

@@ -206,3 +206,264 @@ TEST(DIBitmapMacTest, CopiesAnOffscreensPixels) {
     }
   source->dropReference();
 }
+
+#include "CursorTestSupport.h"
+#include "FMemoryStream.h"
+#include "UBitmapFileHandler.h"
+#include "UColor.h"
+#include "UPen.h"
+#include <cmath>
+#include <functional>
+
+namespace {
+// 0xRRGGBB of pixel (x, y) of picture k: red 40x + 9k, green 60y + 5, blue 100 + 30k.
+uint32 picture(int32 k, int32 x, int32 y) {
+  return static_cast<uint32>(40 * x + 9 * k) << 16 | static_cast<uint32>(60 * y + 5) << 8 |
+         static_cast<uint32>(100 + 30 * k);
+}
+
+// A bitmap of the size and depth (24 or 32, opaque) holding picture k.
+UDIBitmap* pictureBitmap(int32 w, int32 h, int32 depth, int32 k) {
+  auto* dib = new UDIBitmap(UPoint(w, h), depth, nullptr);
+  dib->setOpacity(-1);
+  const int32 step = depth / 8;
+  for (int32 y = 0; y < h; ++y)
+    for (int32 x = 0; x < w; ++x) {
+      const uint32 rgb = picture(k, x, y);
+      uint8* px = dib->rowFromTop(y) + step * x;
+      px[0] = static_cast<uint8>(rgb), px[1] = static_cast<uint8>(rgb >> 8),
+      px[2] = static_cast<uint8>(rgb >> 16);
+      if (step == 4) px[3] = 255;
+    }
+  return dib;
+}
+
+// The bitmap drawn twice as large onto a white canvas (through its Quartz image), read back at
+// the top-left pixel of each 2 x 2 block: 0xRRGGBB by row from the top.
+std::vector<uint32> drawnLarge(UDIBitmap& dib, const char* name) {
+  const int32 w = dib.getWidth(), h = dib.getHeight();
+  TestCanvas canvas(2 * w + 2, 2 * h + 2, name);
+  EXPECT_TRUE(dib.draw(canvas.device(), URect(w, h), URect(2 * w, 2 * h), UBitmap::kModeNormal));
+  canvas.finish();
+  std::vector<uint32> out;
+  for (int32 y = 0; y < h; ++y)
+    for (int32 x = 0; x < w; ++x) out.push_back(canvas.pixel(2 * x, 2 * y));
+  EXPECT_EQ(canvas.pixel(2 * w, 0), 0xFFFFFFu) << name << ": nothing beyond the picture";
+  return out;
+}
+
+std::vector<uint32> expectedOf(int32 w, int32 h, const std::function<uint32(int32, int32)>& f) {
+  std::vector<uint32> out;
+  for (int32 y = 0; y < h; ++y)
+    for (int32 x = 0; x < w; ++x) out.push_back(f(x, y));
+  return out;
+}
+
+// Pillow's 24-bit BMP of the test files: red 19x, green 37y, blue 7xy + 3.
+uint32 pillowPattern(int32 x, int32 y) {
+  return static_cast<uint32>((19 * x) & 255) << 16 | static_cast<uint32>((37 * y) & 255) << 8 |
+         static_cast<uint32>((7 * x * y + 3) & 255);
+}
+} // namespace
+
+// The Quartz image of a bitmap is kept between drawings and made again after every way its
+// pixels change: each case draws picture 0 (making the image), changes the pixels, and reads
+// the next drawing back.
+TEST(DIBitmapMacTest, EveryChangeOfThePixelsShowsInTheNextDrawing) {
+  struct Case {
+    const char* name;
+    int16 opacity;                          // -1: the plain copy; 255: the alpha path
+    std::function<void(UDIBitmap&)> change; // on the 3 x 3, 32-bit picture 0
+    int32 width, height;                    // after the change
+    std::function<uint32(int32, int32)> expected;
+  };
+  const Case cases[] = {
+      {"filled", -1, [](UDIBitmap& b) { b.fill(0x336699u); }, 3, 3,
+       [](int32, int32) { return 0x336699u; }},
+      {"filled with a colour", -1, [](UDIBitmap& b) { b.fill(UColor(0x996633)); }, 3, 3,
+       [](int32, int32) { return 0x996633u; }},
+      {"alpha 0, premultiplied", 255,
+       [](UDIBitmap& b) {
+         b.setAlpha(0);
+         b.premultiply();
+       },
+       3, 3, [](int32, int32) { return 0xFFFFFFu; }},
+      {"a key colour", 255, [](UDIBitmap& b) { b.setTransparentColor(picture(0, 1, 2)); }, 3, 3,
+       [](int32 x, int32 y) { return x == 1 && y == 2 ? 0xFFFFFFu : picture(0, x, y); }},
+      {"whole rows copied from another bitmap", -1,
+       [](UDIBitmap& b) {
+         UDIBitmap* other = pictureBitmap(3, 3, 32, 1);
+         EXPECT_TRUE(b.copyFrom(*other, URect(0, 1, 3, 3), URect(0, 1, 3, 3)));
+         other->dropReference();
+       },
+       3, 3, [](int32 x, int32 y) { return picture(y >= 1 ? 1 : 0, x, y); }},
+      {"pixels copied from a bitmap of another depth", -1,
+       [](UDIBitmap& b) {
+         UDIBitmap* other = pictureBitmap(3, 3, 24, 2);
+         EXPECT_TRUE(b.copyFrom(*other, URect(1, 0, 2, 3), URect(1, 0, 2, 3)));
+         other->dropReference();
+       },
+       3, 3, [](int32 x, int32 y) { return picture(x == 1 ? 2 : 0, x, y); }},
+      {"pixels copied from an offscreen", -1,
+       [](UDIBitmap& b) {
+         TestCanvas canvas(3, 3, "copied offscreen");
+         canvas.device().setBrush(UBrush(UColor(0x123456)));
+         canvas.device().fillRect(URect(0, 0, 3, 1));
+         EXPECT_TRUE(b.copyFromDevice(canvas.device(), URect(3, 3), URect(3, 3)));
+       },
+       3, 3, [](int32, int32 y) { return y == 0 ? 0x123456u : 0xFFFFFFu; }},
+      {"rotated half a turn from another bitmap", -1,
+       [](UDIBitmap& b) {
+         UDIBitmap* other = pictureBitmap(3, 3, 32, 3);
+         EXPECT_TRUE(UDIBitmap::rotate(b, *other, std::acos(-1.0)));
+         other->dropReference();
+       },
+       3, 3, [](int32 x, int32 y) { return picture(3, 2 - x, 2 - y); }},
+      {"filled from a Quartz image", -1,
+       [](UDIBitmap& b) {
+         std::vector<uint32> words(4 * 2);
+         for (int32 y = 0; y < 2; ++y)
+           for (int32 x = 0; x < 4; ++x)
+             words[static_cast<size_t>(4 * y + x)] = 0xFF000000u | picture(4, x, y);
+         CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+         CGContextRef context =
+             CGBitmapContextCreate(words.data(), 4, 2, 8, 16, space,
+                                   kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little);
+         CGColorSpaceRelease(space);
+         CGImageRef image = CGBitmapContextCreateImage(context);
+         CGContextRelease(context);
+         EXPECT_TRUE(b.setFromCGImage(image));
+         CGImageRelease(image);
+       },
+       4, 2, [](int32 x, int32 y) { return picture(4, x, y); }},
+      {"made again by load", -1, [](UDIBitmap& b) { EXPECT_TRUE(b.load()); }, 3, 3,
+       [](int32, int32) { return 0x000000u; }},
+      {"read again by the BMP handler", -1,
+       [](UDIBitmap& b) {
+         std::vector<uint8> bytes = loadCursorFile("pil_24.bmp");
+         FMemoryStream stream(bytes.data(), static_cast<int64>(bytes.size()));
+         UBitmapFileHandler handler;
+         EXPECT_TRUE(handler.read(b, stream, 32, 0, nullptr));
+       },
+       13, 7, pillowPattern},
+      {"bytes written and marked changed", -1,
+       [](UDIBitmap& b) {
+         b.rowFromTop(1)[4 * 2 + 2] = 0xEE;
+         b.contentChanged();
+       },
+       3, 3,
+       [](int32 x, int32 y) {
+         return x == 2 && y == 1 ? (picture(0, x, y) & 0x00FFFFu) | 0xEE0000u : picture(0, x, y);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UDIBitmap* dib = pictureBitmap(3, 3, 32, 0);
+    dib->setOpacity(c.opacity);
+    EXPECT_EQ(drawnLarge(*dib, "before"),
+              expectedOf(3, 3, [](int32 x, int32 y) { return picture(0, x, y); }));
+    c.change(*dib);
+    dib->setOpacity(c.opacity);
+    ASSERT_EQ(dib->getWidth(), c.width);
+    ASSERT_EQ(dib->getHeight(), c.height);
+    EXPECT_EQ(drawnLarge(*dib, c.name), expectedOf(c.width, c.height, c.expected));
+    dib->dropReference();
+  }
+}
+
+// The image is the bitmap's own: the same one while nothing changes, none without pixels; a
+// fast row copy replaces it without marking either bitmap changed.
+TEST(DIBitmapMacTest, KeepsItsImageUntilThePixelsChange) {
+  UDIBitmap none;
+  EXPECT_EQ(none.getHandle(), nullptr);
+
+  UDIBitmap* dib = pictureBitmap(3, 3, 32, 0);
+  void* first = dib->getHandle();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(CGImageGetWidth(static_cast<CGImageRef>(first)), 3u);
+  EXPECT_FALSE(dib->isChanged());
+  EXPECT_EQ(dib->getHandle(), first);
+  drawnLarge(*dib, "kept");
+  EXPECT_EQ(dib->getHandle(), first);
+
+  UDIBitmap* other = pictureBitmap(3, 3, 32, 1);
+  other->setChanged(false);
+  ASSERT_TRUE(dib->copyFrom(*other, URect(3, 3), URect(3, 3)));
+  EXPECT_FALSE(dib->isChanged());
+  EXPECT_FALSE(other->isChanged());
+  EXPECT_EQ(drawnLarge(*dib, "rows copied"),
+            expectedOf(3, 3, [](int32 x, int32 y) { return picture(1, x, y); }));
+  other->dropReference();
+  dib->dropReference();
+}
+
+// A copy is deep: 32-bit pixels of its own holding the source's picture (whatever the
+// source's depth), the opacity and the key colour; later changes of either stay apart.
+TEST(DIBitmapMacTest, ACopyHasPixelsAndAnImageOfItsOwn) {
+  struct Case {
+    const char* name;
+    int32 depth;
+    int16 opacity;
+    bool key;
+  };
+  const Case cases[] = {
+      {"32 bits, plain", 32, -1, false},
+      {"24 bits", 24, -1, false},
+      {"32 bits with an opacity and a key colour", 32, 255, true},
+      {"8 bits through the colour table", 8, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UDIBitmap* source;
+    if (c.depth == 8) {
+      UDibPalette palette(6);
+      for (int32 i = 0; i < 6; ++i) palette.setEntry(i, picture(5, i % 3, i / 3));
+      source = new UDIBitmap(UPoint(3, 2), 8, &palette);
+      for (int32 i = 0; i < 6; ++i) source->rowFromTop(i / 3)[i % 3] = static_cast<uint8>(i);
+      source->setOpacity(-1);
+    } else {
+      source = pictureBitmap(3, 2, c.depth, 5);
+      source->setOpacity(c.opacity);
+    }
+    if (c.key) source->setTransparentColor(picture(5, 0, 0));
+    const auto expected = [&c](int32 x, int32 y) {
+      return c.key && x == 0 && y == 0 ? 0xFFFFFFu : picture(5, x, y);
+    };
+    drawnLarge(*source, "source");
+
+    auto* copy = static_cast<UDIBitmap*>(source->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isTypeOf("UDIBitmap"));
+    ASSERT_NE(copy->getBits(), nullptr);
+    EXPECT_NE(copy->getBits(), source->getBits());
+    EXPECT_EQ(copy->getDepth(), 32);
+    EXPECT_EQ(copy->getOpacity(), c.opacity);
+    EXPECT_TRUE(copy->hasTransparentColor()) << "32 bits: the alpha counts";
+    EXPECT_NE(copy->getHandle(), source->getHandle());
+    EXPECT_EQ(drawnLarge(*copy, "copy"), expectedOf(3, 2, expected));
+
+    // The source changes: the copy keeps its picture; and the other way round. (Filling
+    // works on direct pixels: the indexed source takes entry 0 everywhere instead.)
+    uint32 changed = 0x010203u;
+    if (c.depth == 8) {
+      for (int32 i = 0; i < 6; ++i) source->rowFromTop(i / 3)[i % 3] = 0;
+      source->contentChanged();
+      changed = picture(5, 0, 0);
+    } else {
+      source->fill(changed);
+    }
+    EXPECT_EQ(drawnLarge(*copy, "copy after the source changed"), expectedOf(3, 2, expected));
+    copy->fill(0x0A0B0Cu);
+    EXPECT_EQ(drawnLarge(*source, "source after the copy changed"),
+              expectedOf(3, 2, [changed](int32, int32) { return changed; }));
+    copy->dropReference();
+    source->dropReference();
+  }
+
+  // A source without pixels gives a zeroed block of its size.
+  UDIBitmap empty;
+  UDIBitmap fromEmpty(empty);
+  EXPECT_EQ(fromEmpty.getWidth(), 1);
+  ASSERT_NE(fromEmpty.getBits(), nullptr);
+  EXPECT_EQ(fromEmpty.getBits()[3], 0);
+}
