@@ -34,7 +34,11 @@ public:
 
   int32 handleMessage(FMessage& message) override { return UWindow::handleMessage(message); }
   bool show() override;
+  // Embedded (Mac), the host window stays shown: only the view's place goes back to it.
+  bool hide() override;
   bool close() override;
+  // Embedded (Mac), the host window is not moved: the view takes the place (a screen point).
+  bool moveTo(const UPoint& p) override;
 
   // The size last given (width, height).
   UPoint getChildSize() const { return childSize_; }

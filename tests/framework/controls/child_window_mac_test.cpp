@@ -301,6 +301,26 @@ TEST_F(MacChildWindowTest, AChildInAForeignWindowIsPartOfItsContentView) {
   ASSERT_TRUE(windowtest::runLoopUntil([&] { return view->presses.size() == 2; }));
   EXPECT_EQ(view->presses.back(), UPoint(10, 10));
 
+  // Moved as a window (to a screen point), the view moves in the host, which stays put.
+  child->moveTo(UPoint(origin.h + 60, origin.v + 40));
+  EXPECT_EQ(child->getChildOrigin(), UPoint(60, 40));
+  HIViewGetFrame(pane, &frame);
+  EXPECT_EQ(UPoint(static_cast<int32>(frame.origin.x), static_cast<int32>(frame.origin.y)),
+            UPoint(60, 40));
+  EXPECT_EQ(host.contentOrigin(), origin);
+  child->moveTo(UPoint(origin.h + 150, origin.v + 80));
+  EXPECT_EQ(child->getChildOrigin(), UPoint(150, 80));
+
+  // Hidden, the child leaves its place to the host, which stays shown; shown, it is back.
+  child->hide();
+  EXPECT_TRUE(IsWindowVisible(host.window));
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return pixel(moved) == kHostColour; }));
+  windowtest::click(moved.h, moved.v);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return host.presses == 2; }));
+  EXPECT_EQ(view->presses.size(), 2u);
+  child->show();
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return pixel(moved) == uint32(kGreen); }));
+
   // A second child in the same host draws in a window of its own.
   auto* second = new UChildWindow(host.window, URect(10, 200, 110, 280), 0, "Second");
   EXPECT_FALSE(second->isEmbedded());
