@@ -424,15 +424,28 @@ int32 GApplication::performCommand(const char* category, const char* name, bool 
       if (query || !front) return front && front->isModified() ? 1 : -1;
       if (!front->isModified()) return -1;
       FNPath* target = nullptr;
+      FNPath* old = nullptr;
       if (front->getPath()) {
-        target = new (std::nothrow) FNPath(*front->getPath());
+        old = new (std::nothrow) FNPath(*front->getPath());
+        target = old ? new (std::nothrow) FNPath(*old) : nullptr;
+        // The next version: the first free name after the path's own number (-01, -02, ...).
+        // Without a free name nothing is saved, so that no earlier version is overwritten.
+        if (target && sameName(name, "Save New Version") && !target->makeUnique()) {
+          target->dropReference();
+          target = nullptr;
+        }
       } else {
         target = askForPath(true, appText("Save As"), front->getSuggestedPath());
       }
-      if (!target) return 1;
+      if (!target) {
+        if (old) old->dropReference();
+        return 1;
+      }
       front->setPath(target);
-      saveDocument(front, nullptr);
+      // A failed save leaves the document where it was (and still modified).
+      if (!saveDocument(front, nullptr)) front->setPath(old);
       target->dropReference();
+      if (old) old->dropReference();
       return 1;
     }
     if (sameName(name, "Save As")) {

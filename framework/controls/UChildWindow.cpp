@@ -14,3 +14,21 @@ UChildWindow::UChildWindow(void* parent, const URect& frame, int32 style, const 
 }
 
 UChildWindow::~UChildWindow() { destroyWindow(); }
+
+bool UChildWindow::hide() {
+  if (!embedded_) return UWindow::hide();
+  if (!isVisible()) return true;
+  // The host draws the view's place again; the child no longer draws or takes the mouse.
+  invalidate();
+  onDetached(nullptr);
+  setFlag(kVisible, false);
+  return true;
+}
+
+bool UChildWindow::moveTo(const UPoint& p) {
+  if (!embedded_) return UWindow::moveTo(p);
+  // The host's content origin on the screen: the frame's corner less the view's place.
+  const int32 hostLeft = frame_.left - childOrigin_.h, hostTop = frame_.top - childOrigin_.v;
+  if (p.h != frame_.left || p.v != frame_.top) setPosition(p.h - hostLeft, p.v - hostTop);
+  return true;
+}

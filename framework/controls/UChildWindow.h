@@ -1,10 +1,14 @@
 // A framework window that lives inside a native window it does not own: the window a host
 // gives a hosted view. On Windows it is a native child window of class
 // "MarnovaskChildWindowClass" inside the parent; setBounds lets the host's frames follow
-// the view's size. On the Mac the host hands over a WindowRef: the child draws in an
-// overlay window of its own that moves with the host window (with style kOwnWindow the
-// host also follows the child's size and activation), the framework idles while the host
-// runs the event loop, and moves and size changes of the view are followed.
+// the view's size. On the Mac the host hands over a WindowRef. In a foreign window that
+// composites (one no framework window draws in) the child's content view becomes a subview
+// of the host's content view: the child draws into the host window at the view's place and
+// takes the host's mouse events over the view. Otherwise (style kOwnWindow, a framework
+// window as host, a host that does not composite) the child draws in an overlay window of
+// its own that moves with the host window (with kOwnWindow the host also follows the
+// child's size and activation). The framework idles while the host runs the event loop,
+// and moves and size changes of the view are followed.
 // User-interface thread only.
 #pragma once
 #include "UWindow.h"
@@ -30,7 +34,11 @@ public:
 
   int32 handleMessage(FMessage& message) override { return UWindow::handleMessage(message); }
   bool show() override;
+  // Embedded (Mac), the host window stays shown: only the view's place goes back to it.
+  bool hide() override;
   bool close() override;
+  // Embedded (Mac), the host window is not moved: the view takes the place (a screen point).
+  bool moveTo(const UPoint& p) override;
 
   // The size last given (width, height).
   UPoint getChildSize() const { return childSize_; }
@@ -55,6 +63,12 @@ public:
   void* getHostWindow() const { return hostWindow_; }
   // The framework content view placed in the native window (an HIViewRef), or null.
   void* getEmbeddedView() const { return embeddedView_; }
+  // Mac: the content view is a subview of the host's content view (the native handle is
+  // then the host's WindowRef, which the child never moves, hides or releases).
+  bool isEmbedded() const { return embedded_; }
+  // Mac, embedded: an event of the host window (EventHandlerCallRef, EventRef); the result
+  // is an OSStatus.
+  int32 onHostEvent(void* call, void* event);
 
   // Mac overrides of the drawing, the front-window test and the mouse entry points.
   bool invalidateRect(const URect& r) override;
@@ -69,6 +83,16 @@ public:
 private:
   void createWindow(void* parent);
   void destroyWindow();
+  // Mac: the content view goes into the host's content view; false when it cannot.
+  bool embedInHost(void* host);
+  // Mac, embedded: the frame follows the content view's place in the host, the host's
+  // rectangle (content coordinates) is drawn again, the host lets the child go.
+  void followEmbeddedView();
+  void redrawHostArea(const URect& hostRect);
+  void detachFromHost();
+  // Mac, embedded: draws the part of the host's rectangle (content coordinates) that the
+  // view covers, after the host's own drawing.
+  void paintEmbedded(const URect& hostRect);
   // Mac: host-content coordinates become the child's.
   UPoint toChild(const UPoint& p) const;
 
@@ -83,4 +107,8 @@ private:
   void* ownGroup_ = nullptr;
   bool idling_ = false;
   bool followingView_ = false;
+  bool embedded_ = false;
+  // Mac, embedded: the handler on the host window, and whether a press began over the view.
+  void* hostHandler_ = nullptr;
+  bool pressedInView_ = false;
 };

@@ -1,11 +1,14 @@
 // Mac child windows: the framework window of a view hosted in a window the program does
-// not own. The host's class and attributes are read; the child's content goes into an
-// overlay window of its own (class 14, attributes 0x2280000) in a window group whose
-// parent is the host's group and that holds the host too, so that the child moves with the
-// host. With kOwnWindow the host also follows the child's size changes and the child's
-// activation is relayed to the host. The framework content view (a pane filling the
-// child's window) reports its moves; the idle timer runs between show and close because
-// the host runs the event loop.
+// not own. The host's class and attributes are read. A foreign host that composites gets
+// the child's content view (a pane) as a subview of its content view: the child's native
+// handle is the host's WindowRef, its frame the pane's rectangle on the screen, and a
+// handler on the host hands the child the mouse events over the pane and lets it draw the
+// pane's part of each update after the host's own drawing. Otherwise the child's content
+// goes into an overlay window of its own (class 14, attributes 0x2280000) in a window
+// group whose parent is the host's group and that holds the host too, so that the child
+// moves with the host. With kOwnWindow the host also follows the child's size changes and
+// the child's activation is relayed to the host. The content view reports its moves; the
+// idle timer runs between show and close because the host runs the event loop.
 #include "HIToolbox/Controls.h"
 #include "HIToolbox/HIToolbox.h"
 #include "HIToolbox/WindowGroups.h"
@@ -13,6 +16,8 @@
 #include "UChildWindow.h"
 #include "UController.h"
 #include "UDesktop.h"
+#include "UDrawPort.h"
+#include "UScreen.h"
 #include "UView.h"
 
 namespace {
@@ -78,6 +83,18 @@ OSStatus handleViewEvent(EventHandlerCallRef call, EventRef event, void* data) {
   return CallNextEventHandler(call, event);
 }
 
+// The host's events that an embedded child takes part in.
+const EventTypeSpec kHostEvents[] = {
+    {kEventClassMouse, kEventMouseDown},     {kEventClassMouse, kEventMouseUp},
+    {kEventClassMouse, kEventMouseMoved},    {kEventClassMouse, kEventMouseDragged},
+    {kEventClassWindow, kEventWindowUpdate}, {kEventClassWindow, kEventWindowBoundsChanged}};
+
+OSStatus handleHostEvent(EventHandlerCallRef call, EventRef event, void* data) {
+  return static_cast<UChildWindow*>(data)->onHostEvent(call, event);
+}
+
+URect fromCarbon(const Rect& r) { return URect(r.left, r.top, r.right, r.bottom); }
+
 // The child's own window was activated or deactivated: so is the host.
 OSStatus relayActivation(EventHandlerCallRef call, EventRef event, void* data) {
   WindowRef host = ref(data);
@@ -99,8 +116,8 @@ void UChildWindow::createWindow(void* parent) {
   hostWindowAttributes_ = hostAttributes;
   host_ = host;
   if (style_ & kOwnWindow) hostWindow_ = host;
-  // The stand-in of the window system embeds no foreign views: the child always draws in
-  // an overlay window of its own over the host's content.
+  if (!(style_ & kOwnWindow) && embedInHost(host)) return;
+  // An overlay window of its own over the host's content.
   const UPoint origin = contentOrigin(host);
   WindowGroupRef group = nullptr;
   if (CreateWindowGroup(0x1F, &group) != noErr || !group) return;
@@ -141,6 +158,136 @@ void UChildWindow::createWindow(void* parent) {
   bringToFront();
 }
 
+bool UChildWindow::embedInHost(void* parent) {
+  WindowRef host = ref(parent);
+  if (!(hostWindowAttributes_ & kWindowCompositingAttribute)) return false;
+  // A window that a framework window draws in already (a framework window, or a child
+  // embedded before) gets an overlay: one framework window per native window.
+  if (UDesktop::get().findWindowByHandle(host)) return false;
+  HIViewRef content = nullptr;
+  if (HIViewFindByID(HIViewGetRoot(host), kHIViewWindowContentID, &content) != noErr || !content)
+    return false;
+  const Rect paneBounds = toCarbon(frame_);
+  HIViewRef pane = nullptr;
+  if (CreateUserPaneControl(host, &paneBounds, 0, &pane) != noErr || !pane) return false;
+  if (HIViewAddSubview(content, pane) != noErr) {
+    DisposeControl(pane);
+    return false;
+  }
+  embedded_ = true;
+  embeddedView_ = pane;
+  setNativeHandle(host);
+  InstallEventHandler(GetControlEventTarget(pane), handleViewEvent, 1, kViewEvents, this, nullptr);
+  EventHandlerRef handler = nullptr;
+  InstallEventHandler(GetWindowEventTarget(host), handleHostEvent,
+                      sizeof kHostEvents / sizeof kHostEvents[0], kHostEvents, this, &handler);
+  hostHandler_ = handler;
+  followEmbeddedView();
+  UDesktop::get().addWindow(this);
+  bringToFront();
+  return true;
+}
+
+void UChildWindow::followEmbeddedView() {
+  HIRect f;
+  if (!embeddedView_ || HIViewGetFrame(viewRef(embeddedView_), &f) != noErr) return;
+  const UPoint origin = contentOrigin(ref(host_));
+  const int32 x = static_cast<int32>(f.origin.x), y = static_cast<int32>(f.origin.y);
+  const int32 w = static_cast<int32>(f.size.width), h = static_cast<int32>(f.size.height);
+  childOrigin_ = UPoint(x, y);
+  frame_ = URect(origin.h + x, origin.v + y, origin.h + x + w, origin.v + y + h);
+  bounds_ = URect(w, h);
+}
+
+void UChildWindow::redrawHostArea(const URect& hostRect) {
+  if (!host_ || hostRect.isEmpty()) return;
+  const Rect r = toCarbon(hostRect);
+  InvalWindowRect(ref(host_), &r);
+}
+
+void UChildWindow::detachFromHost() {
+  if (!embedded_) return;
+  if (hostHandler_) RemoveEventHandler(static_cast<EventHandlerRef>(hostHandler_));
+  hostHandler_ = nullptr;
+  // Removing the pane leaves its place to the host's drawing.
+  if (embeddedView_) HIViewRemoveFromSuperview(viewRef(embeddedView_));
+  embeddedView_ = nullptr;
+  // The host is not the child's: it is neither hidden nor released.
+  setNativeHandle(nullptr);
+  embedded_ = false;
+}
+
+int32 UChildWindow::onHostEvent(void* callRef, void* eventRef) {
+  auto call = static_cast<EventHandlerCallRef>(callRef);
+  auto event = static_cast<EventRef>(eventRef);
+  if (!embedded_) return CallNextEventHandler(call, event);
+  const URect paneInHost(childOrigin_, bounds_.getWidth(), bounds_.getHeight());
+  if (GetEventClass(event) == kEventClassWindow) {
+    if (GetEventKind(event) == kEventWindowBoundsChanged) {
+      followEmbeddedView();
+      return CallNextEventHandler(call, event);
+    }
+    // An update: the host draws first, then the child over the view's part.
+    Rect invalid;
+    URect dirty;
+    if (GetWindowInvalidBounds(ref(host_), &invalid)) {
+      dirty = fromCarbon(invalid);
+      dirty.intersect(paneInHost);
+    }
+    const OSStatus status = CallNextEventHandler(call, event);
+    if (!dirty.isEmpty()) paintEmbedded(dirty);
+    return status == eventNotHandledErr ? noErr : status;
+  }
+  // Mouse events over the view, and those of a press that began there, are the child's.
+  Point global{0, 0};
+  GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof global, nullptr,
+                    &global);
+  const UInt32 kind = GetEventKind(event);
+  const bool over = isVisible() && frame_.pointInside(UPoint(global.h, global.v));
+  if (!over && !pressedInView_) return CallNextEventHandler(call, event);
+  if (kind == kEventMouseDown) pressedInView_ = true;
+  if (kind == kEventMouseUp) pressedInView_ = false;
+  addReference();
+  const OSStatus status = UCarbonEventHandler::get().handleWindowEvent(this, event);
+  dropReference();
+  return status;
+}
+
+void UChildWindow::paintEmbedded(const URect& hostRect) {
+  if (!embedded_ || !isVisible()) return;
+  // The first drawing ends the suspension that showing began.
+  setDrawingSuspended(false);
+  WindowRef host = ref(host_);
+  const Rect r = toCarbon(hostRect);
+  InvalWindowRect(host, &r);
+  BeginUpdate(host);
+  Rect update;
+  URect area = GetWindowUpdateBounds(host, &update) ? fromCarbon(update) : hostRect;
+  area.intersect(URect(childOrigin_, bounds_.getWidth(), bounds_.getHeight()));
+  UScreen* device = new (std::nothrow) UScreen(host, nullptr);
+  CGContextRef c = device ? static_cast<CGContextRef>(device->getContext()) : nullptr;
+  if (c && !area.isEmpty()) {
+    // The device's saved state (to which each clip returns) is moved to the view and
+    // clipped to it.
+    CGContextRestoreGState(c);
+    CGContextTranslateCTM(c, childOrigin_.h, childOrigin_.v);
+    CGContextClipToRect(c, CGRectMake(0, 0, bounds_.getWidth(), bounds_.getHeight()));
+    CGContextSaveGState(c);
+    URect local = area;
+    local.offset(-childOrigin_.h, -childOrigin_.v);
+    paintDevice_ = device;
+    paintDevice_->setClipRect(local);
+    if (!(style_ & kNoErase)) {
+      UDrawPort port(this);
+      port.eraseRect(local);
+    }
+    drawContents(local);
+    paintDevice_ = nullptr;
+  }
+  if (device) device->dropReference();
+  EndUpdate(host);
+}
+
 void UChildWindow::destroyWindow() {
   if (isVisible()) onDetached(nullptr);
   UController::get().forgetWindow(this);
@@ -148,6 +295,7 @@ void UChildWindow::destroyWindow() {
   UDesktop::get().removeWindow(this);
   if (idling_) UCarbonEventHandler::get().removeIdleTimer();
   idling_ = false;
+  detachFromHost();
   if (embeddedView_) HIViewRemoveFromSuperview(viewRef(embeddedView_));
   embeddedView_ = nullptr;
   WindowRef own = ref(native_);
@@ -168,7 +316,13 @@ void UChildWindow::destroyWindow() {
 
 bool UChildWindow::show() {
   const bool shown = UWindow::show();
-  if (native_) ShowWindow(ref(native_));
+  if (embedded_) {
+    // Showing read the host's frame: the child's is the view's.
+    followEmbeddedView();
+    redrawHostArea(URect(childOrigin_, bounds_.getWidth(), bounds_.getHeight()));
+  } else if (native_) {
+    ShowWindow(ref(native_));
+  }
   if (!idling_) UCarbonEventHandler::get().installIdleTimer();
   idling_ = true;
   return shown;
@@ -177,6 +331,9 @@ bool UChildWindow::show() {
 bool UChildWindow::close() {
   if (idling_) UCarbonEventHandler::get().removeIdleTimer();
   idling_ = false;
+  // The usual closing would hide the native window: an embedded child lets the host go
+  // first.
+  detachFromHost();
   return UWindow::close();
 }
 
@@ -188,6 +345,21 @@ bool UChildWindow::setBounds(int32 width, int32 height) {
 }
 
 void UChildWindow::setPosition(int32 x, int32 y) {
+  if (embedded_) {
+    const URect before(childOrigin_, bounds_.getWidth(), bounds_.getHeight());
+    HIRect f;
+    if (!followingView_ && HIViewGetFrame(viewRef(embeddedView_), &f) == noErr &&
+        (static_cast<int32>(f.origin.x) != x || static_cast<int32>(f.origin.y) != y)) {
+      followingView_ = true;
+      f.origin = CGPointMake(x, y);
+      HIViewSetFrame(viewRef(embeddedView_), &f);
+      followingView_ = false;
+    }
+    followEmbeddedView();
+    redrawHostArea(before);
+    redrawHostArea(URect(childOrigin_, bounds_.getWidth(), bounds_.getHeight()));
+    return;
+  }
   childOrigin_ = UPoint(x, y);
   const UPoint origin = contentOrigin(ref(host_));
   const URect f = getFrame();
@@ -198,6 +370,14 @@ void UChildWindow::setPosition(int32 x, int32 y) {
 
 void UChildWindow::onViewMoved(int32 x, int32 y) {
   if (followingView_) return;
+  if (embedded_) {
+    // The view keeps its place in the host: the child follows it.
+    const URect before(childOrigin_, bounds_.getWidth(), bounds_.getHeight());
+    followEmbeddedView();
+    redrawHostArea(before);
+    redrawHostArea(URect(x, y, x + bounds_.getWidth(), y + bounds_.getHeight()));
+    return;
+  }
   followingView_ = true;
   setPosition(x, y);
   HIRect frame;
@@ -211,6 +391,20 @@ void UChildWindow::onViewMoved(int32 x, int32 y) {
 
 void UChildWindow::setSize(int32 width, int32 height) {
   if (width == childSize_.h && height == childSize_.v) return;
+  if (embedded_) {
+    // The view changes size in the host, which keeps its own.
+    const URect before(childOrigin_, bounds_.getWidth(), bounds_.getHeight());
+    HIRect f;
+    if (HIViewGetFrame(viewRef(embeddedView_), &f) == noErr) {
+      f.size = CGSizeMake(width, height);
+      HIViewSetFrame(viewRef(embeddedView_), &f);
+    }
+    followEmbeddedView();
+    childSize_ = UPoint(width, height);
+    redrawHostArea(before);
+    redrawHostArea(URect(childOrigin_, width, height));
+    return;
+  }
   const UPoint origin = contentOrigin(ref(host_));
   const int32 dw = width - childSize_.h, dh = height - childSize_.v;
   const UPoint nativeBefore = contentSize(ref(native_));
@@ -283,6 +477,8 @@ bool UChildWindow::isFrontWindow() const {
 }
 
 UPoint UChildWindow::toChild(const UPoint& p) const {
+  // Embedded, the window's client origin is the view's own: points are the child's already.
+  if (embedded_) return p;
   // Points of the native window become the content view's (its frame's origin truncated).
   HIRect frame;
   if (!embeddedView_ || HIViewGetFrame(viewRef(embeddedView_), &frame) != noErr) return p;

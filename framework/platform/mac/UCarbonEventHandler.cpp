@@ -198,13 +198,18 @@ OSStatus UCarbonEventHandler::windowHandler(EventHandlerCallRef, EventRef event,
     param(event, kEventParamWindowRef, typeWindowRef, w);
   UWindow* window = frameworkWindow(w);
   if (!window) return eventNotHandledErr;
+  return self->handleWindowEvent(window, event);
+}
+
+OSStatus UCarbonEventHandler::handleWindowEvent(UWindow* window, EventRef event) {
+  if (!window || !event) return eventNotHandledErr;
   // The window stays alive while its event is handled.
   window->addReference();
   OSStatus status = eventNotHandledErr;
   switch (GetEventClass(event)) {
-    case kEventClassMouse: status = self->handleMouse(window, event); break;
-    case kEventClassKeyboard: status = self->handleKey(window, event); break;
-    case kEventClassWindow: status = self->handleWindow(window, event); break;
+    case kEventClassMouse: status = handleMouse(window, event); break;
+    case kEventClassKeyboard: status = handleKey(window, event); break;
+    case kEventClassWindow: status = handleWindow(window, event); break;
     default: break;
   }
   window->dropReference();

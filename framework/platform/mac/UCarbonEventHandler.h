@@ -16,6 +16,9 @@ public:
   void removeApplicationHandlers();
   // The Carbon set-up of a framework window whose native window exists.
   void installWindowHandlers(UWindow* window);
+  // A mouse, key or window event handled for the framework window as its own handlers do
+  // (for a window whose events arrive on a native window it does not own).
+  OSStatus handleWindowEvent(UWindow* window, EventRef event);
   // One loop step: waits for the next event and dispatches it. True when one came.
   bool processNextEvent();
 

@@ -23,7 +23,8 @@ struct OpaqueControlRef {
     kEditText,
     kScrollView,
     kTextView,
-    kProgressBar
+    kProgressBar,
+    kContentView
   } kind = kRoot;
   WindowRef window = nullptr;
   Rect bounds{0, 0, 0, 0};
@@ -50,7 +51,9 @@ struct OpaqueControlRef {
   bool singleLine = false;
   double fontSize = 12.0;
   SInt16 just = 0;                  // 0 and -2 flush left, -1 flush right, 1 centre
-  std::vector<ControlRef> children; // the root view's controls
+  std::vector<ControlRef> children; // the root view's controls, the content view's subviews
+  // The content view a pane was added to.
+  ControlRef superview = nullptr;
   // A scroll view's text view, and the scroll view a text view sits in.
   ControlRef content = nullptr;
   ControlRef container = nullptr;
@@ -60,6 +63,8 @@ namespace {
 using namespace hitoolbox;
 
 std::map<WindowRef, ControlRef> gRoots;
+// The content views of compositing windows, made when first asked for.
+std::map<WindowRef, ControlRef> gContentViews;
 
 // Every control of the stand-in (panes, bars, fields), for the validity checks.
 std::vector<ControlRef>& controls() {
@@ -76,6 +81,15 @@ bool known(ControlRef c) {
 
 void destroyControl(ControlRef c) {
   if (c->kind == OpaqueControlRef::kTextView) forgetTextEngine(c);
+  if (c->superview) {
+    auto& siblings = c->superview->children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), c), siblings.end());
+  }
+  if (c->kind == OpaqueControlRef::kContentView) {
+    for (ControlRef sub : c->children) sub->superview = nullptr;
+    auto v = gContentViews.find(c->window);
+    if (v != gContentViews.end() && v->second == c) gContentViews.erase(v);
+  }
   if (c->container) c->container->content = nullptr;
   if (c->content) c->content->container = nullptr;
   auto f = focus().find(c->window);
@@ -695,6 +709,19 @@ OSStatus HIViewAddSubview(HIViewRef parent, HIViewRef child) {
     HIViewSetFrame(child, &parent->frame);
     return parent->window ? HIViewAddSubview(HIViewGetRoot(parent->window), child) : noErr;
   }
+  if (known(parent) && known(child) && parent->kind == OpaqueControlRef::kContentView) {
+    // A pane of the same window (or of none) becomes a subview of the content view.
+    if (child->kind != OpaqueControlRef::kUserPane || child->superview ||
+        (child->window && child->window != parent->window))
+      return paramErr;
+    child->window = parent->window;
+    child->superview = parent;
+    parent->children.push_back(child);
+    if (live(child->window))
+      invalidate(child->window, child->bounds.left, child->bounds.top, child->bounds.right,
+                 child->bounds.bottom);
+    return noErr;
+  }
   if (!parent || !child || parent->kind != OpaqueControlRef::kRoot || child->window)
     return paramErr;
   child->window = parent->window;
@@ -707,7 +734,16 @@ OSStatus HIViewAddSubview(HIViewRef parent, HIViewRef child) {
 
 OSStatus HIViewRemoveFromSuperview(HIViewRef view) {
   if (!known(view)) return errInvalidControl;
-  if (view->kind == OpaqueControlRef::kRoot) return paramErr;
+  if (view->kind == OpaqueControlRef::kRoot || view->kind == OpaqueControlRef::kContentView)
+    return paramErr;
+  if (view->superview) {
+    // A pane of a content view: what it covered is the window's to draw again.
+    WindowRef w = view->window;
+    if (w && live(w))
+      invalidate(w, view->bounds.left, view->bounds.top, view->bounds.right, view->bounds.bottom);
+    destroyControl(view);
+    return noErr;
+  }
   // A scroll view's text view goes with it.
   if (view->content) HIViewRemoveFromSuperview(view->content);
   WindowRef w = view->window;
@@ -720,6 +756,43 @@ OSStatus HIViewRemoveFromSuperview(HIViewRef view) {
   }
   destroyControl(view);
   return noErr;
+}
+
+const HIViewID kHIViewWindowContentID = {qxmFourCC("wind"), 1};
+
+OSStatus HIViewFindByID(HIViewRef startView, HIViewID id, HIViewRef* out) {
+  if (!out) return paramErr;
+  *out = nullptr;
+  if (!known(startView)) return errInvalidControl;
+  if (startView->kind != OpaqueControlRef::kRoot ||
+      id.signature != kHIViewWindowContentID.signature || id.id != kHIViewWindowContentID.id)
+    return errInvalidControl;
+  WindowRef w = startView->window;
+  if (!w || !live(w) || !(w->attributes & kWindowCompositingAttribute)) return errInvalidControl;
+  ControlRef& content = gContentViews[w];
+  if (!content) {
+    content = new OpaqueControlRef;
+    content->kind = OpaqueControlRef::kContentView;
+    content->window = w;
+    content->target.control = content;
+    controls().push_back(content);
+  }
+  // It covers the window's content at its present size.
+  content->bounds = Rect{0, 0, static_cast<short>(w->height), static_cast<short>(w->width)};
+  content->frame = CGRectMake(0, 0, w->width, w->height);
+  *out = content;
+  return noErr;
+}
+
+HIViewRef HIViewGetSuperview(HIViewRef view) {
+  if (!known(view)) return nullptr;
+  if (view->superview) return view->superview;
+  if (view->kind == OpaqueControlRef::kContentView) return HIViewGetRoot(view->window);
+  if (view->kind == OpaqueControlRef::kRoot || !view->window) return nullptr;
+  auto root = gRoots.find(view->window);
+  if (root == gRoots.end()) return nullptr;
+  const auto& list = root->second->children;
+  return std::find(list.begin(), list.end(), view) != list.end() ? root->second : nullptr;
 }
 
 OSStatus HIViewSetNeedsDisplay(HIViewRef view, bool needsDisplay) {

@@ -185,6 +185,20 @@ OSStatus CreateEditUnicodeTextControl(WindowRef window, const Rect* bounds, CFSt
                                       ControlRef* out);
 // The window's content view (the root of its controls).
 HIViewRef HIViewGetRoot(WindowRef window);
+// Views by id. Only the content view of a compositing window is known: from its root view,
+// kHIViewWindowContentID gives a view covering the window's content (made when first asked
+// for). A user pane of that window (or of none) added to it with HIViewAddSubview becomes
+// its subview: it keeps its frame in the window's content coordinates, draws nothing and
+// takes no presses of its own (they go to the window's handlers, as clicks on the content).
+struct HIViewID {
+  OSType signature;
+  SInt32 id;
+};
+extern const HIViewID kHIViewWindowContentID;
+OSStatus HIViewFindByID(HIViewRef startView, HIViewID id, HIViewRef* out);
+// The view a view was added to (a window's root view for its controls and its content
+// view), or null.
+HIViewRef HIViewGetSuperview(HIViewRef view);
 OSStatus HIViewAddSubview(HIViewRef parent, HIViewRef child);
 // Takes the view out of its window and disposes of it.
 OSStatus HIViewRemoveFromSuperview(HIViewRef view);

@@ -1044,6 +1044,122 @@ TEST_F(DocumentCommandTest, ActionMessagesAnswerAsTheCommandsApply) {
   app.front = nullptr;
 }
 
+namespace {
+void makeFolder(const std::string& path) {
+#ifdef _WIN32
+  mkdir(path.c_str());
+#else
+  mkdir(path.c_str(), 0700);
+#endif
+}
+void writeRaw(const std::string& path, const char* text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+} // namespace
+
+// "Save New Version" saves a changed document under the next free version of its name
+// (the path's own unique-name rule: "-NN" after the name, continuing a number it already
+// has, past the highest number already used), leaves the earlier version as it was and
+// goes on with the new path; without a free name or when saving fails, the document stays
+// where it was and modified.
+TEST_F(DocumentCommandTest, SaveNewVersionSavesUnderTheNextVersionName) {
+  // A name filling a whole path component (or, on Windows, the whole path): its next
+  // version cannot be written.
+  const std::string longFolder = folder + "/long";
+#ifdef _WIN32
+  // The folder, a separator and the name make exactly 259 characters.
+  const int32 used = static_cast<int32>(native(longFolder).size()) + 1;
+  const int32 stem = 259 - used - 5 < 250 ? 259 - used - 5 : 250;
+  const std::string longName = std::string(static_cast<size_t>(stem), 'a') + ".note";
+#else
+  const std::string longName = std::string(250, 'a') + ".note";
+#endif
+  struct Case {
+    const char* label;
+    std::vector<std::string> existing; // files in the folder before ("long": the long name)
+    const char* document;
+    const char* expected; // null: nothing is saved and the path stays
+  };
+  const std::vector<Case> cases = {
+      {"plain name", {"Song.note"}, "Song.note", "Song-01.note"},
+      {"name with a version number", {"Song-03.note"}, "Song-03.note", "Song-04.note"},
+      {"one digit rolls over", {"Song-09.note"}, "Song-09.note", "Song-10.note"},
+      {"two digits roll over", {"Song-99.note"}, "Song-99.note", "Song-100.note"},
+      {"unpadded number", {"Song-7.note"}, "Song-7.note", "Song-08.note"},
+      {"next version exists", {"Song.note", "Song-01.note"}, "Song.note", "Song-02.note"},
+      {"past the highest version",
+       {"Take-01.note", "Take-02.note", "Take-05.note"},
+       "Take-01.note",
+       "Take-06.note"},
+      {"digits without a dash", {"Song2.note"}, "Song2.note", "Song2-01.note"},
+      {"dots in the name", {"My.Song.note"}, "My.Song.note", "My.Song-01.note"},
+      {"without extension", {"Take-07"}, "Take-07", "Take-08"},
+      {"plain name without extension", {"Song"}, "Song", "Song-01"},
+      {"the file is gone: its name is free", {}, "Gone.note", "Gone.note"},
+      {"next version cannot be written", {"long"}, "long", nullptr},
+  };
+  NoteApplication app;
+  GApplication::registerDefaultKeyCommands();
+  int32 index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const bool isLong = std::string(c.document) == "long";
+    const std::string where = isLong ? longFolder : folder + "/v" + std::to_string(index++);
+    makeFolder(where);
+    const std::string documentName = isLong ? longName : c.document;
+    for (const std::string& name : c.existing)
+      writeRaw(where + "/" + (isLong ? longName : name), "earlier");
+    NoteDocument note("newest");
+    FNPath path((where + "/" + documentName).c_str(), FPath::kFile);
+    note.setPath(&path);
+    note.setModified(true);
+    app.front = &note;
+    EXPECT_EQ(sendAction(app, 2000, "File", "Save New Version"), 1);
+    ASSERT_NE(note.getPath(), nullptr);
+    if (!c.expected) {
+      EXPECT_TRUE(note.getPath()->equals(path));
+      EXPECT_TRUE(note.isModified());
+      EXPECT_EQ(readText(native(where + "/" + documentName)), "earlier");
+      continue;
+    }
+    const std::string saved = native(where + "/" + c.expected);
+    EXPECT_STREQ(note.getPath()->getNativePath().text(), saved.c_str());
+    EXPECT_FALSE(note.isModified());
+    EXPECT_NE(readText(saved).find("newest"), std::string::npos);
+    // Every earlier file is as it was.
+    for (const std::string& name : c.existing) {
+      if (name == c.expected) continue;
+      EXPECT_EQ(readText(native(where + "/" + name)), "earlier") << name;
+    }
+    ASSERT_GT(app.getRecentDocuments().count(), 0);
+    EXPECT_TRUE(app.getRecentDocuments().at(0)->isEqual(note.getPath()));
+  }
+
+  // Its key (Ctrl+Alt+S) does the same, and again from the version it made.
+  const std::string keyed = folder + "/keyed";
+  makeFolder(keyed);
+  writeRaw(keyed + "/Mix.note", "earlier");
+  NoteDocument note("typed");
+  FNPath path((keyed + "/Mix.note").c_str(), FPath::kFile);
+  note.setPath(&path);
+  for (const char* expected : {"Mix-01.note", "Mix-02.note"}) {
+    note.setModified(true);
+    app.front = &note;
+    EXPECT_TRUE(app.handleKey(UKeyCode('s', 0, 4 | 2)));
+    ASSERT_NE(note.getPath(), nullptr);
+    EXPECT_STREQ(note.getPath()->name().text(), expected);
+    EXPECT_TRUE(exists(native(keyed + "/" + expected)));
+  }
+  EXPECT_EQ(readText(native(keyed + "/Mix.note")), "earlier");
+  // Plain Save keeps the name.
+  note.setModified(true);
+  EXPECT_TRUE(app.handleKey(UKeyCode('s', 0, 4)));
+  EXPECT_STREQ(note.getPath()->name().text(), "Mix-02.note");
+  EXPECT_FALSE(exists(native(keyed + "/Mix-03.note")));
+  app.front = nullptr;
+}
+
 TEST_F(DocumentCommandTest, TheMenuBarItemsAreTheManagersCommands) {
   NoteApplication app;
   GApplication::registerDefaultKeyCommands();

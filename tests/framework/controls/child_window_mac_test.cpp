@@ -1,46 +1,84 @@
-// Mac child windows on the test display: a hosted view in a host's Carbon window. A real
-// click at a host-content point reaches the framework in the child's coordinates, the host
-// follows size changes of a child with its own window, the child's activation is relayed
-// to the host, invalidation marks the content view, and moves of the content view move the
-// child.
+// Mac child windows on the test display: a hosted view in a host's Carbon window (a
+// foreign window: no framework window draws in it). Without kOwnWindow the child's content
+// view is a subview of the host's content view and the child draws into the host window;
+// a real click at a host-content point reaches the framework in the child's coordinates,
+// the host follows size changes of a child with its own window, the child's activation is
+// relayed to the host, invalidation marks the content view, and moves of the content view
+// move the child.
 #include "DialogDriver.h"
 #include "HIToolbox/Controls.h"
 #include "HIToolbox/HIToolbox.h"
 #include "HIToolbox/WindowGroups.h"
 #include "UChildWindow.h"
 #include "UController.h"
+#include "UDesktop.h"
+#include "UDrawPort.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
-// Remembers where presses reach it.
+// Remembers where presses reach it; with a colour it fills itself with it.
 class PressView : public UView {
 public:
-  explicit PressView(const URect& frame) : UView(frame, "press") {}
+  explicit PressView(const URect& frame, int32 colour = -1)
+      : UView(frame, "press"), colour_(colour) {}
   bool onMouseDown(const UPoint& p) override {
     presses.push_back(p);
     return true;
   }
+  bool drawSubviews(const URect& update) override {
+    if (colour_ >= 0) {
+      UDrawPort port(this);
+      port.setBrush(UBrush(UColor(colour_)));
+      port.fillRect(getSizeRect());
+    }
+    return UView::drawSubviews(update);
+  }
   std::vector<UPoint> presses;
+
+private:
+  int32 colour_;
 };
 
-// A host window of the test: a document window whose activation events are counted.
+// A host window of the test: a document window that fills its content with kHostColour at
+// each update and counts its activation events and the presses it gets.
+constexpr uint32 kHostColour = 0xC0C8D0;
 struct Host {
   WindowRef window = nullptr;
-  int32 activated = 0, deactivated = 0;
+  int32 activated = 0, deactivated = 0, presses = 0;
   Host(int32 left, int32 top, int32 width, int32 height) {
     const Rect r{static_cast<short>(top), static_cast<short>(left),
                  static_cast<short>(top + height), static_cast<short>(left + width)};
     CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &r, &window);
     static const EventTypeSpec kTypes[] = {{kEventClassWindow, kEventWindowActivated},
-                                           {kEventClassWindow, kEventWindowDeactivated}};
-    InstallEventHandler(GetWindowEventTarget(window), count, 2, kTypes, this, nullptr);
+                                           {kEventClassWindow, kEventWindowDeactivated},
+                                           {kEventClassMouse, kEventMouseDown},
+                                           {kEventClassWindow, kEventWindowUpdate}};
+    InstallEventHandler(GetWindowEventTarget(window), count, 4, kTypes, this, nullptr);
     ShowWindow(window);
   }
   ~Host() { ReleaseWindow(window); }
   static OSStatus count(EventHandlerCallRef, EventRef e, void* data) {
     auto* self = static_cast<Host*>(data);
+    if (GetEventClass(e) == kEventClassMouse) {
+      ++self->presses;
+      return noErr;
+    }
+    if (GetEventKind(e) == kEventWindowUpdate) {
+      BeginUpdate(self->window);
+      CGContextRef c = nullptr;
+      if (QDBeginCGContext(GetWindowPort(self->window), &c) == noErr && c) {
+        const UPoint size = self->contentSize();
+        CGContextSetRGBFillColor(c, ((kHostColour >> 16) & 0xFF) / 255.0,
+                                 ((kHostColour >> 8) & 0xFF) / 255.0, (kHostColour & 0xFF) / 255.0,
+                                 1.0);
+        CGContextFillRect(c, CGRectMake(0, 0, size.h, size.v));
+        QDEndCGContext(GetWindowPort(self->window), &c);
+      }
+      EndUpdate(self->window);
+      return noErr;
+    }
     if (GetEventKind(e) == kEventWindowActivated) ++self->activated;
     if (GetEventKind(e) == kEventWindowDeactivated) ++self->deactivated;
     return eventNotHandledErr;
@@ -138,10 +176,12 @@ TEST_F(MacChildWindowTest, ActivationOfTheOwnWindowIsRelayedToTheHost) {
 
 TEST_F(MacChildWindowTest, TheLastShownChildIsTheFrontWindowOfItsClass) {
   Host host(200, 150, 400, 300);
-  auto* first = new UChildWindow(host.window, URect(10, 10, 110, 110), 0, "First");
+  auto* first =
+      new UChildWindow(host.window, URect(10, 10, 110, 110), UChildWindow::kOwnWindow, "First");
   first->show();
   EXPECT_TRUE(first->isFrontWindow());
-  auto* second = new UChildWindow(host.window, URect(150, 10, 250, 110), 0, "Second");
+  auto* second =
+      new UChildWindow(host.window, URect(150, 10, 250, 110), UChildWindow::kOwnWindow, "Second");
   second->show();
   EXPECT_TRUE(second->isFrontWindow());
   EXPECT_FALSE(first->isFrontWindow());
@@ -150,21 +190,146 @@ TEST_F(MacChildWindowTest, TheLastShownChildIsTheFrontWindowOfItsClass) {
 }
 
 TEST_F(MacChildWindowTest, InvalidationMarksTheContentView) {
+  struct Case {
+    const char* name;
+    int32 style;
+    URect invalid; // in the native window's content
+  };
+  // Embedded, the view lies at (100, 50) of the host; its own window has it at (0, 0).
+  const Case cases[] = {{"embedded", 0, URect(110, 60, 150, 90)},
+                        {"own window", UChildWindow::kOwnWindow, URect(10, 10, 50, 40)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host host(200, 150, 400, 300);
+    auto* child = new UChildWindow(host.window, URect(100, 50, 300, 200), c.style, "Child");
+    child->show();
+    ASSERT_TRUE(windowtest::runLoopUntil(
+        [&] { return (child->getStateFlags() & UWindow::kPainted) != 0; }));
+    auto* view = static_cast<HIViewRef>(child->getEmbeddedView());
+    ASSERT_NE(view, nullptr);
+    WindowRef native = static_cast<WindowRef>(child->getNativeHandle());
+    // Nothing of the native window is left to draw before the child's own request.
+    const Rect whole{0, 0, 4000, 4000};
+    ValidWindowRect(native, &whole);
+    child->validateRect(child->getSizeRect());
+    const int32 before = QxmControlDisplayRequests(view);
+    child->invalidateRect(URect(10, 10, 50, 40));
+    EXPECT_EQ(QxmControlDisplayRequests(view), before + 1);
+    Rect invalid;
+    ASSERT_TRUE(GetWindowInvalidBounds(native, &invalid));
+    EXPECT_EQ(URect(invalid.left, invalid.top, invalid.right, invalid.bottom), c.invalid);
+    child->close();
+  }
+}
+
+// In a foreign window the child's content view is a subview of the window's content view;
+// the child has no window of its own and draws into the host at the view's place. A real
+// click over the view reaches the child's view in its coordinates, one beside it stays the
+// host's; the pixels on the screen show the child's view there and the host around it,
+// also after the host moves the view; closing the child leaves the host shown.
+TEST_F(MacChildWindowTest, AChildInAForeignWindowIsPartOfItsContentView) {
   Host host(200, 150, 400, 300);
+  HIViewRef content = nullptr;
+  ASSERT_EQ(HIViewFindByID(HIViewGetRoot(host.window), kHIViewWindowContentID, &content), noErr);
+  const int32 windowsBefore = static_cast<int32>(UDesktop::get().getWindows().size());
   auto* child = new UChildWindow(host.window, URect(100, 50, 300, 200), 0, "Child");
+  constexpr int32 kGreen = 0x30A050;
+  auto* view = new PressView(URect(20, 10, 120, 70), kGreen);
+  child->addView(view);
   child->show();
+  EXPECT_TRUE(child->isEmbedded());
+  EXPECT_EQ(child->getNativeHandle(), host.window);
+  auto* pane = static_cast<HIViewRef>(child->getEmbeddedView());
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(HIViewGetSuperview(pane), content);
+  EXPECT_EQ(static_cast<int32>(UDesktop::get().getWindows().size()), windowsBefore + 1);
   ASSERT_TRUE(
       windowtest::runLoopUntil([&] { return (child->getStateFlags() & UWindow::kPainted) != 0; }));
-  auto* view = static_cast<HIViewRef>(child->getEmbeddedView());
-  ASSERT_NE(view, nullptr);
-  child->validateRect(child->getSizeRect());
-  const int32 before = QxmControlDisplayRequests(view);
-  child->invalidateRect(URect(10, 10, 50, 40));
-  EXPECT_EQ(QxmControlDisplayRequests(view), before + 1);
-  Rect invalid;
-  ASSERT_TRUE(GetWindowInvalidBounds(static_cast<WindowRef>(child->getNativeHandle()), &invalid));
-  EXPECT_EQ(URect(invalid.left, invalid.top, invalid.right, invalid.bottom), URect(10, 10, 50, 40));
+  const UPoint origin = host.contentOrigin();
+  // Host-content point of a child point (the view at (100, 50)).
+  auto at = [&](int32 x, int32 y) { return UPoint(origin.h + 100 + x, origin.v + 50 + y); };
+  auto pixel = [](const UPoint& p) { return windowtest::screenPixel(p.h, p.v); };
+  enum Shows { kView, kChildBackground, kHost };
+  struct Spot {
+    const char* name;
+    UPoint screen;
+    Shows shows;
+  };
+  const Spot spots[] = {{"inside the child's view", at(30, 20), kView},
+                        {"the view's last pixel", at(119, 69), kView},
+                        {"the child beside its view", at(150, 100), kChildBackground},
+                        {"the child's last pixel", at(199, 149), kChildBackground},
+                        {"the host left of the child", UPoint(origin.h + 50, origin.v + 20), kHost},
+                        {"the host right of the child", at(200, 100), kHost},
+                        {"the host below the child", at(30, 150), kHost}};
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return pixel(at(30, 20)) == uint32(kGreen); }));
+  for (const Spot& s : spots) {
+    SCOPED_TRACE(s.name);
+    const uint32 seen = pixel(s.screen);
+    if (s.shows == kView) {
+      EXPECT_EQ(seen, uint32(kGreen));
+    } else if (s.shows == kHost) {
+      EXPECT_EQ(seen, kHostColour);
+    } else {
+      EXPECT_NE(seen, uint32(kGreen));
+      EXPECT_NE(seen, kHostColour);
+    }
+  }
+  windowtest::screenshotScreen(URect(origin.h, origin.v, origin.h + 400, origin.v + 300),
+                               "child_window_embedded");
+
+  // A press over the view is the child's; one beside the child is the host's.
+  const UPoint in = at(40, 30);
+  windowtest::click(in.h, in.v);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return !view->presses.empty(); }));
+  EXPECT_EQ(view->presses.front(), UPoint(20, 20));
+  EXPECT_EQ(host.presses, 0);
+  windowtest::click(origin.h + 50, origin.v + 20);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return host.presses == 1; }));
+  EXPECT_EQ(view->presses.size(), 1u);
+
+  // The host moves the view: the child and its drawing follow, the old place is the host's.
+  HIRect frame = CGRectMake(150, 80, 200, 150);
+  HIViewSetFrame(pane, &frame);
+  EXPECT_EQ(child->getChildOrigin(), UPoint(150, 80));
+  EXPECT_EQ(child->getClientOrigin(), UPoint(origin.h + 150, origin.v + 80));
+  const UPoint moved(origin.h + 150 + 30, origin.v + 80 + 20);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return pixel(moved) == uint32(kGreen); }));
+  // The view's old place (130, 70) left of the child's new one: the host's again.
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return pixel(at(30, 20)) == kHostColour; }));
+  windowtest::click(moved.h, moved.v);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return view->presses.size() == 2; }));
+  EXPECT_EQ(view->presses.back(), UPoint(10, 10));
+
+  // Moved as a window (to a screen point), the view moves in the host, which stays put.
+  child->moveTo(UPoint(origin.h + 60, origin.v + 40));
+  EXPECT_EQ(child->getChildOrigin(), UPoint(60, 40));
+  HIViewGetFrame(pane, &frame);
+  EXPECT_EQ(UPoint(static_cast<int32>(frame.origin.x), static_cast<int32>(frame.origin.y)),
+            UPoint(60, 40));
+  EXPECT_EQ(host.contentOrigin(), origin);
+  child->moveTo(UPoint(origin.h + 150, origin.v + 80));
+  EXPECT_EQ(child->getChildOrigin(), UPoint(150, 80));
+
+  // Hidden, the child leaves its place to the host, which stays shown; shown, it is back.
+  child->hide();
+  EXPECT_TRUE(IsWindowVisible(host.window));
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return pixel(moved) == kHostColour; }));
+  windowtest::click(moved.h, moved.v);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return host.presses == 2; }));
+  EXPECT_EQ(view->presses.size(), 2u);
+  child->show();
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return pixel(moved) == uint32(kGreen); }));
+
+  // A second child in the same host draws in a window of its own.
+  auto* second = new UChildWindow(host.window, URect(10, 200, 110, 280), 0, "Second");
+  EXPECT_FALSE(second->isEmbedded());
+  EXPECT_NE(second->getNativeHandle(), host.window);
+  second->close();
+
   child->close();
+  EXPECT_TRUE(IsWindowVisible(host.window));
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return pixel(moved) == kHostColour; }));
 }
 
 TEST_F(MacChildWindowTest, MovingTheContentViewMovesTheChild) {

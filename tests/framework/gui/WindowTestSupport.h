@@ -36,6 +36,10 @@ void typeKey(char key);
 void pressKey(const char* name);
 // The same with the menu-shortcut modifier held (Ctrl on Windows, Command on the Mac).
 void typeShortcut(char key);
+// The same, but the modifier stays held (as a hand keeps it down until the program has
+// reacted) until releaseShortcutModifier; pressing it again while held adds nothing.
+void typeShortcutHeld(char key);
+void releaseShortcutModifier();
 // Gives the window the keyboard (raises and activates it).
 void activate(UWindow* window);
 

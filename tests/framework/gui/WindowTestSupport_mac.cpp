@@ -159,6 +159,10 @@ void pressKey(const char* name) { run(std::string("xdotool key ") + name); }
 // The stand-in takes the X Super modifier as the Command key.
 void typeShortcut(char key) { run(std::string("xdotool key super+") + key); }
 
+void typeShortcutHeld(char key) { run(std::string("xdotool keydown super key ") + key); }
+
+void releaseShortcutModifier() { run("xdotool keyup super"); }
+
 void activate(UWindow* window) {
   window->bringToFront();
   if (Display* d = display()) XSync(d, False);

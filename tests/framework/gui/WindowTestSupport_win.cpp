@@ -182,6 +182,26 @@ void typeShortcut(char key) {
   send(in);
 }
 
+void typeShortcutHeld(char key) {
+  if (!(GetAsyncKeyState(VK_CONTROL) & 0x8000)) {
+    INPUT in;
+    std::memset(&in, 0, sizeof in);
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = VK_CONTROL;
+    send(in);
+  }
+  typeKey(key);
+}
+
+void releaseShortcutModifier() {
+  INPUT in;
+  std::memset(&in, 0, sizeof in);
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = VK_CONTROL;
+  in.ki.dwFlags = KEYEVENTF_KEYUP;
+  send(in);
+}
+
 void activate(UWindow* window) {
   window->bringToFront();
   SetForegroundWindow(static_cast<HWND>(window->getNativeHandle()));

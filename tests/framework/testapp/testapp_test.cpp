@@ -47,8 +47,13 @@ public:
   int32 handleMessage(FMessage&) override {
     if (busy_) return 1;        // a step's own modal loop runs the timer too
     if (++ticks_ > maxTicks_) { // give up and quit
+      // Once: the quit may ask questions of its own (and run their loops).
+      if (gaveUp_) return 1;
       gaveUp_ = true;
+      busy_ = true;
+      if (onGiveUp_) onGiveUp_();
       quit();
+      busy_ = false;
       return 1;
     }
     busy_ = true;
@@ -58,6 +63,9 @@ public:
     return 1;
   }
   bool gaveUp() const { return gaveUp_; }
+  // Run before quitting when the script gave up (for example to drop unsaved changes, so
+  // that the quit asks nothing).
+  void setOnGiveUp(std::function<void()> f) { onGiveUp_ = std::move(f); }
   void quit() {
     FMessage command(static_cast<int32>(UApplication::kMenuCommand));
     command.setInt("Tag", UApplication::kQuitTag);
@@ -74,6 +82,7 @@ private:
   bool gaveUp_ = false;
   size_t next_ = 0;
   int32 ticks_ = 0;
+  std::function<void()> onGiveUp_;
 };
 
 class TestApplicationTest : public ::testing::Test {
@@ -97,10 +106,12 @@ protected:
   // One run of the application with the script.
   std::vector<std::string> runApp(TestApplication& app, std::vector<Driver::Step> steps,
                                   size_t* done = nullptr, bool quitAtEnd = true,
-                                  bool* gaveUp = nullptr, int32 maxTicks = 400) {
+                                  bool* gaveUp = nullptr, int32 maxTicks = 400,
+                                  std::function<void()> onGiveUp = nullptr) {
     FDefaultPool::get().reset();
     FDefaultPool::get().setFolder(folder.c_str());
     Driver driver(&app, std::move(steps), quitAtEnd, maxTicks);
+    driver.setOnGiveUp(std::move(onGiveUp));
     EXPECT_TRUE(UController::get().initPlatform());
     // The timer goes with the loop's platform state at the end of the run.
     UController::get().addTimer(&driver, 0, 20);
@@ -354,9 +365,6 @@ TEST_F(TestApplicationTest, EditsANoteAndThePreferencesWithRealInput) {
   EXPECT_EQ(reopened, "helloxy");
 }
 
-#ifndef _WIN32
-// Natively only for now: under Wine the run with the Ctrl+S sent with SendInput does not
-// end (the same open question as the Ctrl+Q test below).
 // Ctrl+S typed for real on a changed note reaches the "File"/"Save" command of the command
 // manager (the firing is counted in the usage profile) and saves the note.
 TEST_F(TestApplicationTest, TheSaveKeyTypedForRealSavesTheNoteThroughItsCommand) {
@@ -393,22 +401,31 @@ TEST_F(TestApplicationTest, TheSaveKeyTypedForRealSavesTheNoteThroughItsCommand)
           },
           [&] { return note()->isModified(); },
           [&] {
-            windowtest::typeShortcut('s');
+            // Ctrl stays down until the note is saved, as a hand holds it: the loop reads
+            // the modifier keys as they are when it takes the key's message, and with Ctrl
+            // already up the key would be a plain "s".
+            windowtest::typeShortcutHeld('s');
             return true;
           },
           [&] {
             if (!note()->isModified()) {
+              windowtest::releaseShortcutModifier();
               saved = readText(notePath);
               return true;
             }
             // Typed again now and then: a busy machine may deliver the activation late.
             if (++ticks % 25 == 0) {
+              windowtest::releaseShortcutModifier();
               windowtest::activate(app.getNoteWindow());
-              windowtest::typeShortcut('s');
+              windowtest::typeShortcutHeld('s');
             }
             return false;
           }},
-         &done, true, &gaveUp);
+         &done, true, &gaveUp, 400, [&] {
+           // Given up: the change is dropped, so that quitting asks nothing.
+           if (note()) note()->setModified(false);
+         });
+  windowtest::releaseShortcutModifier();
   EXPECT_EQ(done, 7u);
   EXPECT_FALSE(gaveUp) << "the save key did not save the note";
   EXPECT_NE(saved.find("keyz"), std::string::npos);
@@ -422,11 +439,7 @@ TEST_F(TestApplicationTest, TheSaveKeyTypedForRealSavesTheNoteThroughItsCommand)
   EXPECT_TRUE(counted);
   GCommandManager::get().removeAllCommands();
 }
-#endif
 
-#ifndef _WIN32
-// Natively only: under Wine the Ctrl+Q sent with SendInput did not reach the shortcut (the
-// cause is not found yet; see the notes of the menus).
 TEST_F(TestApplicationTest, TheQuitShortcutTypedForRealEndsTheRun) {
   TestApplication app;
   int32 ticks = 0;
@@ -441,17 +454,20 @@ TEST_F(TestApplicationTest, TheQuitShortcutTypedForRealEndsTheRun) {
           [&] {
             // The input view does not take it: the window's menu bar (File > Quit) does.
             app.getInputView()->events.clear();
-            windowtest::typeShortcut('q');
+            windowtest::typeShortcutHeld('q');
             return true;
           },
           [&] {
             // Typed again now and then: a busy machine may deliver the activation late.
-            if (++ticks % 25 == 0) windowtest::typeShortcut('q');
+            if (++ticks % 25 == 0) {
+              windowtest::releaseShortcutModifier();
+              windowtest::typeShortcutHeld('q');
+            }
             return false;
           }},
          &done, false, &gaveUp);
+  windowtest::releaseShortcutModifier();
   EXPECT_EQ(done, 3u);
   EXPECT_FALSE(gaveUp) << "the shortcut did not end the run";
 }
-#endif
 } // namespace
