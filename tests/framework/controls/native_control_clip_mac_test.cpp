@@ -89,9 +89,9 @@ TEST_F(NativeControlClipTest, AFieldPartlyOutsideItsParentDrawsOnlyInside) {
 
     int32 insideChecked = 0, outsideChecked = 0;
     auto onBorder = [&](int32 x, int32 y) {
-      return (y == r.top || y == r.bottom - 1) ? (x >= r.left && x < r.right)
-                                               : ((x == r.left || x == r.right - 1) &&
-                                                  y >= r.top && y < r.bottom);
+      return (y == r.top || y == r.bottom - 1)
+                 ? (x >= r.left && x < r.right)
+                 : ((x == r.left || x == r.right - 1) && y >= r.top && y < r.bottom);
     };
     // The frame shows inside the parent (it is drawn at all) ...
     EXPECT_TRUE(runLoopUntil([&] {

@@ -81,8 +81,8 @@ protected:
       SetEventParameter(e, kEventParamServiceCopyTypes, typeCFMutableArrayRef, sizeof copyTypes,
                         &copyTypes);
     if (pasteTypes)
-      SetEventParameter(e, kEventParamServicePasteTypes, typeCFMutableArrayRef,
-                        sizeof pasteTypes, &pasteTypes);
+      SetEventParameter(e, kEventParamServicePasteTypes, typeCFMutableArrayRef, sizeof pasteTypes,
+                        &pasteTypes);
     const OSStatus s = SendEventToEventTarget(
         e, GetWindowEventTarget(static_cast<WindowRef>(window->getNativeHandle())));
     ReleaseEvent(e);
