@@ -32,36 +32,17 @@ protected:
     runLoopFor(30);
     UController::get().reset();
   }
-  UWindow* window = nullptr;
-};
-
-TEST_F(NativeControlClipTest, AFieldPartlyOutsideItsParentDrawsOnlyInside) {
-  struct Case {
-    const char* name;
-    URect outer;  // in the window (the parent's parent)
-    URect parent; // in the outer view
-    URect field;  // the text field, in the parent
-  };
-  const Case cases[] = {
-      {"past the parent's right edge", URect(20, 20, 380, 200), URect(10, 10, 130, 110),
-       URect(40, 20, 200, 44)},
-      {"past the parent's bottom edge", URect(20, 20, 380, 200), URect(10, 10, 250, 50),
-       URect(20, 34, 200, 58)},
-      {"past the outer view's edge", URect(20, 20, 150, 200), URect(10, 10, 300, 110),
-       URect(40, 20, 200, 44)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto* outer = new UView(c.outer, nullptr);
-    auto* parent = new UView(c.parent, nullptr);
-    auto* field = new UTextEdit(c.field, UTextEdit::kBorder, "text", nullptr, -1);
-    parent->addView(field);
-    outer->addView(parent);
-    window->addView(outer);
+  void show() {
     window->show();
     ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
     windowtest::activate(window);
     runLoopFor(100);
+  }
+  // Opens the field over the text field (by the focus) and checks the field's frame
+  // pixels: drawn where the text field's parent shows, the window's own pixels elsewhere.
+  void expectFieldOnlyInsideParent(UTextEdit* field, const std::string& shot) {
+    UView* parent = field->getParent();
+    ASSERT_NE(parent, nullptr);
 
     // Where the parent shows in the window.
     URect shown;
@@ -85,7 +66,8 @@ TEST_F(NativeControlClipTest, AFieldPartlyOutsideItsParentDrawsOnlyInside) {
     GetControlBounds(static_cast<ControlRef>(field->getCell().getNativeEdit()), &r);
     ASSERT_GT(r.right - r.left, 4);
     // The field reaches beyond the parent: the case is what it says.
-    EXPECT_TRUE(r.right > shown.right || r.bottom > shown.bottom) << shown.right << " " << r.right;
+    EXPECT_TRUE(r.left < shown.left || r.top < shown.top || r.right > shown.right ||
+                r.bottom > shown.bottom);
 
     int32 insideChecked = 0, outsideChecked = 0;
     auto onBorder = [&](int32 x, int32 y) {
@@ -115,10 +97,39 @@ TEST_F(NativeControlClipTest, AFieldPartlyOutsideItsParentDrawsOnlyInside) {
       }
     EXPECT_GT(insideChecked, 20);
     EXPECT_GT(outsideChecked, 10);
-    windowtest::screenshot(window, std::string("clipped_field_") + std::to_string(&c - cases));
+    windowtest::screenshot(window, shot);
 
     UController::get().clearFocus();
     runLoopFor(50);
+  }
+  UWindow* window = nullptr;
+};
+
+TEST_F(NativeControlClipTest, AFieldPartlyOutsideItsParentDrawsOnlyInside) {
+  struct Case {
+    const char* name;
+    URect outer;  // in the window (the parent's parent)
+    URect parent; // in the outer view
+    URect field;  // the text field, in the parent
+  };
+  const Case cases[] = {
+      {"past the parent's right edge", URect(20, 20, 380, 200), URect(10, 10, 130, 110),
+       URect(40, 20, 200, 44)},
+      {"past the parent's bottom edge", URect(20, 20, 380, 200), URect(10, 10, 250, 50),
+       URect(20, 34, 200, 58)},
+      {"past the outer view's edge", URect(20, 20, 150, 200), URect(10, 10, 300, 110),
+       URect(40, 20, 200, 44)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* outer = new UView(c.outer, nullptr);
+    auto* parent = new UView(c.parent, nullptr);
+    auto* field = new UTextEdit(c.field, UTextEdit::kBorder, "text", nullptr, -1);
+    parent->addView(field);
+    outer->addView(parent);
+    window->addView(outer);
+    show();
+    expectFieldOnlyInsideParent(field, std::string("clipped_field_") + std::to_string(&c - cases));
     window->removeView(outer);
     outer->dropReference();
     runLoopFor(50);
