@@ -1,5 +1,6 @@
 #include "GCommandManager.h"
 #include "CmContainer.h"
+#include "CmLinkedList.h"
 #include "FClass.h"
 #include "FMessage.h"
 #include "GAction.h"
@@ -10,6 +11,7 @@
 #include "UController.h"
 #include "UDesktop.h"
 #include "UMenu.h"
+#include "UTextEditorView.h"
 #include "UTranslator.h"
 #include "UWindow.h"
 #include <algorithm>
@@ -37,6 +39,29 @@ void releaseAll(std::vector<GKeyCommand*>& list) {
   for (GKeyCommand* k : list) k->dropReference();
   list.clear();
 }
+
+// The text editor's key rules ask the process-wide manager's key table: the codes of the
+// keys bound to a command, and a key event run as a key command.
+bool editorFindKeys(const char* category, const char* name, std::vector<int32>& keys) {
+  CmLinkedList found;
+  if (!GCommandManager::get().findKeyCommands(category, name, found)) return false;
+  for (int32 i = 0; i < found.count(); ++i)
+    keys.push_back(static_cast<int32>(static_cast<GKeyCommand*>(found.at(i))->getCode()));
+  return true;
+}
+
+bool editorProcessKey(int32 key) {
+  return GCommandManager::get().processKey(UKeyCode::fromEvent(key));
+}
+
+const UTextEditorView::KeyCommands kEditorKeyCommands = {editorFindKeys, editorProcessKey};
+
+// Installed with the program's start, before any editor sees a key, and taken away at exit.
+struct EditorKeyCommandsInstaller {
+  EditorKeyCommandsInstaller() { UTextEditorView::setKeyCommands(&kEditorKeyCommands); }
+  ~EditorKeyCommandsInstaller() { UTextEditorView::setKeyCommands(nullptr); }
+};
+const EditorKeyCommandsInstaller gEditorKeyCommandsInstaller;
 } // namespace
 
 CM_DEFINE_CLASS(GCommandManager, CmObject, newManager, 0)

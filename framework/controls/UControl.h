@@ -122,6 +122,10 @@ public:
   void* getNativeControl() const { return native_; }
   // The dialog control that shows a native control, or null for any other handle.
   static UDialogControl* fromNative(void* native);
+  // The Mac build: clips a native control's drawing (a Quartz context) to the visible part
+  // of the view, in the coordinates of the target HIView; nothing when the view's window
+  // has no content view. The draw events of the native controls call it.
+  static void clipToFrame(void* context, const UView* view, void* target);
 
 protected:
   // Stores the native control the subclass created (null: it was destroyed).

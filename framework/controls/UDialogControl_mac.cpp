@@ -12,6 +12,22 @@ WindowRef windowOf(const UView* view) {
 }
 } // namespace
 
+void UDialogControl::clipToFrame(void* context, const UView* view, void* target) {
+  WindowRef w = view ? windowOf(view) : nullptr;
+  HIViewRef content = w ? HIViewGetRoot(w) : nullptr;
+  if (!content || !context || !target) return;
+  URect visible;
+  view->getVisibleRect(visible);
+  UPoint offset;
+  view->getOffsetInWindow(offset);
+  visible.offset(offset.h, offset.v);
+  HIRect r = CGRectMake(visible.left, visible.top, visible.getWidth(), visible.getHeight());
+  // A hidden view clips everything away (an empty rectangle).
+  if (visible.isEmpty()) r.size = CGSizeMake(0, 0);
+  HIRectConvert(&r, kHICoordSpaceView, content, kHICoordSpaceView, target);
+  CGContextClipToRect(static_cast<CGContextRef>(context), r);
+}
+
 bool UDialogControl::draw(const URect&) { return true; }
 
 bool UDialogControl::invalidateRect(const URect&) {

@@ -62,6 +62,9 @@ OSStatus handleControlEvent(EventHandlerCallRef call, EventRef event, void* data
     if (GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr, sizeof context,
                           nullptr, &context) != noErr)
       return eventNotHandledErr;
+    // Only the part inside the bar's parents shows (covered or scrolled out is not drawn).
+    ControlRef control = controlOf(bar->getNativeBar());
+    if (control) UDialogControl::clipToFrame(context, bar, control);
     return CallNextEventHandler(call, event);
   }
   return eventNotHandledErr;

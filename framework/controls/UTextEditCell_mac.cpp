@@ -5,6 +5,7 @@
 #include "HIToolbox/Controls.h"
 #include "UCarbonEventHandler.h"
 #include "UClipboard.h"
+#include "UControl.h"
 #include "UController.h"
 #include "UFont.h"
 #include "UTextEdit.h"
@@ -79,6 +80,23 @@ OSStatus handleKey(EventHandlerCallRef, EventRef event, UTextEditCell* cell) {
   if (c.handleNavigationKey(key)) return noErr;
   return passOn(event);
 }
+
+// The field's drawing shows only inside the owner's parent (a field partly covered by the
+// parent's edge, or scrolled out of it, is cut there).
+OSStatus handleFieldDraw(EventHandlerCallRef call, EventRef event, void* data) {
+  auto* cell = static_cast<UTextEditCell*>(data);
+  if (GetEventClass(event) != kEventClassControl || GetEventKind(event) != kEventControlDraw)
+    return eventNotHandledErr;
+  CGContextRef context = nullptr;
+  if (GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr, sizeof context,
+                        nullptr, &context) != noErr)
+    return eventNotHandledErr;
+  UView* owner = cell->getOwner();
+  UView* parent = owner ? owner->getParent() : nullptr;
+  if (parent && cell->getNativeEdit())
+    UDialogControl::clipToFrame(context, parent, cell->getNativeEdit());
+  return CallNextEventHandler(call, event);
+}
 } // namespace
 
 bool UTextEditCell::openNative(const URect& windowRect, const UFont& font, int32 alignment) {
@@ -114,8 +132,10 @@ bool UTextEditCell::openNative(const URect& windowRect, const UFont& font, int32
                                    &field) != noErr ||
       !field)
     return false;
-  HIViewAddSubview(HIViewGetRoot(window), field);
+  const EventTypeSpec draw[] = {{kEventClassControl, kEventControlDraw}};
+  InstallEventHandler(GetControlEventTarget(field), handleFieldDraw, 1, draw, this, nullptr);
   native_ = field;
+  HIViewAddSubview(HIViewGetRoot(window), field);
   const uint8_t singleLine = 1;
   SetControlData(field, kControlEditTextPart, kControlEditTextSingleLineTag, 1, &singleLine);
   writeNative(text_.text());

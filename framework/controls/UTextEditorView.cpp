@@ -2,10 +2,13 @@
 #include "CmBuffer.h"
 #include "FClass.h"
 #include "FMessage.h"
+#include "UAlert.h"
 #include "UController.h"
+#include "UKeyCode.h"
 #include "UScheme.h"
 #include "UTextEditorBuffer.h"
 #include "UTextEditorValue.h"
+#include "UTranslator.h"
 #include <cstring>
 #include <new>
 #include <string>
@@ -27,9 +30,14 @@ void collectEditorKeys(const char* category, const char* name, std::vector<int32
   if (gKeyCommands && gKeyCommands->findKeys) gKeyCommands->findKeys(category, name, keys);
 }
 
+// Whether the pressed key (a framework key event) is one of the keys: their codes are those
+// of normalised keys, so the pressed key is normalised too (Ctrl and s is Ctrl and S).
 bool hasEditorKey(const std::vector<int32>& keys, int32 key) {
+  UKeyCode pressed = UKeyCode::fromEvent(key);
+  pressed.normalize();
+  const int32 code = static_cast<int32>(pressed.getCode());
   for (int32 k : keys)
-    if (k == key) return true;
+    if (k == code) return true;
   return false;
 }
 
@@ -200,7 +208,26 @@ bool UTextEditorView::onKeyDown(int32 key) {
 bool UTextEditorView::findText(const char* text, int32 flags) {
   searchText_ = text ? text : "";
   searchFlags_ = flags;
-  return searchNative();
+  if (searchText_.isEmpty() || !canSearchNative()) return false;
+  int32 start = 0, end = 0;
+  getSelection(start, end);
+  // From the end of the selection: a match found before is not found again.
+  const int32 from = end > start ? end : start;
+  const int32 rules = nativeSearchRules();
+  int32 foundStart = 0, foundEnd = 0;
+  bool found = findNative(from, foundStart, foundEnd);
+  if (!found && from != 0 && (rules & kSearchWrapsOnce))
+    found = findNative(0, foundStart, foundEnd);
+  if (!found) {
+    if (rules & kSearchAlertsNotFound) {
+      const char* shown = UTranslator::global().translate("Text not found.");
+      UAlert::show(shown && *shown ? shown : "Text not found.", nullptr, nullptr, nullptr);
+    }
+    return false;
+  }
+  setSelection(foundStart, foundEnd);
+  showSelectionNative();
+  return true;
 }
 
 void UTextEditorView::fillBuffer(CmBuffer& out, const char* bytes, size_t count, bool stripCR) {

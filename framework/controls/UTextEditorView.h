@@ -32,9 +32,10 @@ public:
   static constexpr int32 kFirstEditTag = 8;
   static constexpr int32 kLastEditTag = 15;
 
-  // The key-command table that the key rules ask (installed by the command manager; none:
-  // no key is a command). findKeys appends the keys bound to a command and answers whether
-  // there was any; processKey runs a key as a key command, true when a command fired.
+  // The key-command table that the key rules ask (the command manager installs its own at
+  // the program's start; none: no key is a command). findKeys appends the codes of the
+  // normalised keys bound to a command (UKeyCode::getCode) and answers whether there was
+  // any; processKey runs a framework key event as a key command, true when it was taken.
   struct KeyCommands {
     bool (*findKeys)(const char* category, const char* name, std::vector<int32>& keys);
     bool (*processKey)(int32 key);
@@ -103,6 +104,8 @@ public:
 
   // The native control (an HWND; the HITextView on the Mac), null while detached.
   void* getNativeControl() const { return native_; }
+  // The Mac: the text engine's TXN object, null while detached.
+  void* getEngine() const { return engine_; }
   // Windows: whether the rich edit control is used (false: the plain edit control).
   static bool isRichEditLoaded();
   // Windows: false keeps the rich edit library from being loaded, as when it is missing
@@ -124,7 +127,16 @@ private:
   // Destroys the native control (and what goes with it); nothing without one.
   void detachNative();
   void performEditAction(EditAction action);
-  bool searchNative();
+  // The search: whether the native control can search at all; one search for the stored
+  // text and flags from the position to the end of the text (the match's range when
+  // found); scrolling the selection into view; and how the platform's search goes on
+  // when nothing is found (kSearch* flags).
+  static constexpr int32 kSearchWrapsOnce = 0x1;
+  static constexpr int32 kSearchAlertsNotFound = 0x2;
+  bool canSearchNative();
+  bool findNative(int32 from, int32& foundStart, int32& foundEnd);
+  void showSelectionNative();
+  static int32 nativeSearchRules();
 
   // The text into a buffer: used size the length, a terminating zero after it; CR dropped
   // with stripCR (a CR that ends a line alone becomes LF).

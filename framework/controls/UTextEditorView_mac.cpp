@@ -16,7 +16,6 @@
 namespace {
 constexpr EventParamName kEngineKeyMarker = qxmFourCC("TXKB");
 constexpr EventParamType kEditorBoolType = qxmFourCC("bool");
-constexpr UInt32 kEditorServiceClass = qxmFourCC("serv");
 
 bool gEditorEngineReady = false;
 
@@ -83,6 +82,73 @@ OSStatus editorKey(EventRef event, UTextEditorView* view) {
   return editorPassOn(event);
 }
 
+// Copies the Unicode text flavour of one scrap into another; false when the source has
+// none or it cannot be read whole.
+bool copyUnicodeFlavor(ScrapRef from, ScrapRef to) {
+  Size size = 0;
+  if (!from || !to || GetScrapFlavorSize(from, kScrapFlavorTypeUnicode, &size) != noErr || size < 0)
+    return false;
+  std::vector<UInt8> bytes(static_cast<size_t>(size) + 1);
+  Size got = size;
+  if (GetScrapFlavorData(from, kScrapFlavorTypeUnicode, &got, bytes.data()) != noErr || got != size)
+    return false;
+  return PutScrapFlavor(to, kScrapFlavorTypeUnicode, kScrapFlavorMaskNone, size, bytes.data()) ==
+         noErr;
+}
+
+ScrapRef serviceScrap(EventRef event) {
+  ScrapRef scrap = nullptr;
+  if (GetEventParameter(event, kEventParamScrapRef, typeScrapRef, nullptr, sizeof scrap, nullptr,
+                        &scrap) != noErr)
+    return nullptr;
+  return scrap;
+}
+
+// The system services: the types the editor gives (Unicode text while text is selected)
+// and takes (always Unicode text), the selection copied into a service's scrap, and a
+// service's text pasted over the selection (through the clipboard, as the edit keys do).
+OSStatus editorService(EventRef event, UTextEditorView* view) {
+  TXNObject txn = static_cast<TXNObject>(view->getEngine());
+  if (!txn) return eventNotHandledErr;
+  switch (GetEventKind(event)) {
+    case kEventServiceGetTypes: {
+      CFMutableArrayRef copyTypes = nullptr, pasteTypes = nullptr;
+      GetEventParameter(event, kEventParamServiceCopyTypes, typeCFMutableArrayRef, nullptr,
+                        sizeof copyTypes, nullptr, &copyTypes);
+      GetEventParameter(event, kEventParamServicePasteTypes, typeCFMutableArrayRef, nullptr,
+                        sizeof pasteTypes, nullptr, &pasteTypes);
+      if (CFStringRef type = CreateTypeStringWithOSType(kScrapFlavorTypeUnicode)) {
+        if (copyTypes && !TXNIsSelectionEmpty(txn)) CFArrayAppendValue(copyTypes, type);
+        if (pasteTypes) CFArrayAppendValue(pasteTypes, type);
+        CFRelease(type);
+      }
+      return noErr;
+    }
+    case kEventServiceCopy: {
+      if (TXNIsSelectionEmpty(txn)) return eventNotHandledErr;
+      // The selection goes to the clipboard first (copied, then made public), then into the
+      // service's scrap.
+      TXNCopy(txn);
+      TXNConvertToPublicScrap();
+      ScrapRef current = nullptr;
+      GetCurrentScrap(&current);
+      copyUnicodeFlavor(current, serviceScrap(event));
+      return noErr;
+    }
+    case kEventServicePaste: {
+      ScrapRef from = serviceScrap(event);
+      ClearCurrentScrap();
+      ScrapRef current = nullptr;
+      GetCurrentScrap(&current);
+      if (!copyUnicodeFlavor(from, current)) return noErr;
+      TXNConvertFromPublicScrap();
+      if (TXNIsScrapPastable()) TXNPaste(txn);
+      return noErr;
+    }
+    default: return eventNotHandledErr;
+  }
+}
+
 OSStatus editorCarbonEvent(EventHandlerCallRef, EventRef event, void* data) {
   auto* view = static_cast<UTextEditorView*>(data);
   const UInt32 eventClass = GetEventClass(event);
@@ -92,8 +158,8 @@ OSStatus editorCarbonEvent(EventHandlerCallRef, EventRef event, void* data) {
     return eventNotHandledErr; // the engine takes the click
   }
   if (eventClass == kEventClassKeyboard) return editorKey(event, view);
-  // Menu events and the system services: not handled here (this platform offers no
-  // services to ask for types or to exchange text).
+  if (eventClass == kEventClassService) return editorService(event, view);
+  // Menu events: not handled (the menu is tracked as usual).
   return eventNotHandledErr;
 }
 
@@ -330,9 +396,11 @@ void UTextEditorView::performEditAction(EditAction action) {
   }
 }
 
-bool UTextEditorView::searchNative() {
+bool UTextEditorView::canSearchNative() { return engine_ != nullptr; }
+
+bool UTextEditorView::findNative(int32 from, int32& foundStart, int32& foundEnd) {
   TXNObject txn = editorTxn(engine_);
-  if (searchText_.isEmpty() || !txn) return false;
+  if (!txn) return false;
   CFStringRef s = searchText_.toCFString(0xFFFF);
   const CFIndex n = s ? CFStringGetLength(s) : 0;
   if (n <= 0) {
@@ -348,17 +416,21 @@ bool UTextEditorView::searchNative() {
   if (!(searchFlags_ & kMatchCase)) options |= kTXNIgnoreCaseMask;
   if (searchFlags_ & kWholeWord) options |= kTXNEntireWordMask;
   TXNOffset a = 0, b = 0;
-  TXNGetSelection(txn, &a, &b);
-  // From the caret, or after a selection (a found match is not found again).
-  const TXNOffset from = b > a ? b : a;
-  TXNOffset foundStart = 0, foundEnd = 0;
-  if (TXNFind(txn, &match, kTXNUnicodeTextData, options, from, kTXNEndOffset, nullptr, 0,
-              &foundStart, &foundEnd) != noErr)
+  if (TXNFind(txn, &match, kTXNUnicodeTextData, options,
+              static_cast<TXNOffset>(from < 0 ? 0 : from), kTXNEndOffset, nullptr, 0, &a,
+              &b) != noErr)
     return false;
-  TXNSetSelection(txn, foundStart, foundEnd);
-  TXNShowSelection(txn, false);
+  foundStart = static_cast<int32>(a);
+  foundEnd = static_cast<int32>(b);
   return true;
 }
+
+void UTextEditorView::showSelectionNative() {
+  if (TXNObject txn = editorTxn(engine_)) TXNShowSelection(txn, false);
+}
+
+// From the selection to the end only, without an alert.
+int32 UTextEditorView::nativeSearchRules() { return 0; }
 
 int32 UTextEditorView::handleMessage(FMessage& message) {
   TXNObject txn = editorTxn(engine_);
@@ -391,8 +463,8 @@ void UTextEditorView::onFocusGained() {
     SetKeyboardFocus(window, editorViewRef(native_), kControlEditTextPart);
     if (!windowHandler_) {
       const EventTypeSpec types[] = {
-          {kEventClassMenu, 1},     {kEventClassMenu, 2},     {kEditorServiceClass, 3},
-          {kEditorServiceClass, 1}, {kEditorServiceClass, 2}, {kEventClassKeyboard, 2},
+          {kEventClassMenu, 1},     {kEventClassMenu, 2},     {kEventClassService, 3},
+          {kEventClassService, 1},  {kEventClassService, 2},  {kEventClassKeyboard, 2},
           {kEventClassKeyboard, 1}, {kEventClassKeyboard, 3},
       };
       EventHandlerRef handler = nullptr;

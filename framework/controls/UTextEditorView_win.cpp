@@ -54,6 +54,17 @@ std::string editorControlText(HWND h) {
   return std::string(bytes.data(), got > 0 ? static_cast<size_t>(got) : 0);
 }
 
+// The modifier keys as they were when the key message was posted (the keyboard state of
+// the message queue): input that comes faster than the loop runs has let the keys go by
+// the time the message is handled, so the state of the moment would lose them.
+int32 messageModifiers() {
+  int32 m = 0;
+  if (GetKeyState(VK_SHIFT) & 0x8000) m |= UController::kShift;
+  if (GetKeyState(VK_CONTROL) & 0x8000) m |= UController::kCtrl;
+  if (GetKeyState(VK_MENU) & 0x8000) m |= UController::kAlt;
+  return m;
+}
+
 LRESULT CALLBACK editorProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   UTextEditorView* view = editorViewOf(h);
   WNDPROC own = editorClassProc(h);
@@ -70,12 +81,19 @@ LRESULT CALLBACK editorProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
       MSG msg{h, message, wp, lp, 0, {0, 0}};
       int32 key = 0;
       if (!UController::translateVirtualKey(&msg, key)) break;
+      key = (key & 0xFFFF) | (messageModifiers() << 16);
       view->addReference();
       const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
       const bool used = up ? view->onKeyUp(key) : view->onKeyDown(key);
       view->dropReference();
-      if (used) return 0;
-      break;
+      if (!used) break;
+      // The character the message loop made of a taken key press is not typed either.
+      if (!up) {
+        MSG typed;
+        const UINT first = message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+        PeekMessageA(&typed, h, first, first, PM_REMOVE);
+      }
+      return 0;
     }
     case WM_LBUTTONDOWN: {
       if (c.getFocusView() != view) c.setFocusView(view);
@@ -319,33 +337,33 @@ void UTextEditorView::performEditAction(EditAction action) {
   }
 }
 
-bool UTextEditorView::searchNative() {
+bool UTextEditorView::canSearchNative() {
   HWND h = editorHwnd(native_);
-  if (searchText_.isEmpty() || !h || !isRichEditor(h)) return false;
+  return h && isRichEditor(h);
+}
+
+bool UTextEditorView::findNative(int32 from, int32& foundStart, int32& foundEnd) {
+  HWND h = editorHwnd(native_);
+  if (!h) return false;
   WPARAM flags = FR_DOWN;
   if (searchFlags_ & kMatchCase) flags |= FR_MATCHCASE;
   if (searchFlags_ & kWholeWord) flags |= FR_WHOLEWORD;
-  int32 start = 0, end = 0;
-  getSelection(start, end);
   FINDTEXTEXA find{};
   find.lpstrText = searchText_.text();
-  find.chrg.cpMin = end;
+  find.chrg.cpMin = from;
   find.chrg.cpMax = -1;
-  LRESULT at = SendMessageA(h, EM_FINDTEXTEX, flags, reinterpret_cast<LPARAM>(&find));
-  if (at < 0 && end != 0) {
-    find.chrg.cpMin = 0;
-    at = SendMessageA(h, EM_FINDTEXTEX, flags, reinterpret_cast<LPARAM>(&find));
-  }
-  if (at < 0) {
-    const char* text = UTranslator::global().translate("Text not found.");
-    UAlert::show(text && *text ? text : "Text not found.", nullptr, nullptr, nullptr);
-    return false;
-  }
-  SendMessageA(h, EM_SETSEL, static_cast<WPARAM>(find.chrgText.cpMin),
-               static_cast<LPARAM>(find.chrgText.cpMax));
-  SendMessageA(h, EM_SCROLLCARET, 0, 0);
+  if (SendMessageA(h, EM_FINDTEXTEX, flags, reinterpret_cast<LPARAM>(&find)) < 0) return false;
+  foundStart = static_cast<int32>(find.chrgText.cpMin);
+  foundEnd = static_cast<int32>(find.chrgText.cpMax);
   return true;
 }
+
+void UTextEditorView::showSelectionNative() {
+  if (HWND h = editorHwnd(native_)) SendMessageA(h, EM_SCROLLCARET, 0, 0);
+}
+
+// Nothing after the caret: once more from the start, then the alert.
+int32 UTextEditorView::nativeSearchRules() { return kSearchWrapsOnce | kSearchAlertsNotFound; }
 
 int32 UTextEditorView::handleMessage(FMessage& message) {
   if (native_) {

@@ -17,3 +17,11 @@ CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex count, con
   for (CFIndex i = 0; values && i < count; ++i) a->values.push_back(CFRetain(values[i]));
   return a;
 }
+
+CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef, CFIndex, const void*) {
+  return new QxmCFArray;
+}
+
+void CFArrayAppendValue(CFMutableArrayRef array, const void* value) {
+  if (array && value) array->values.push_back(CFRetain(value));
+}

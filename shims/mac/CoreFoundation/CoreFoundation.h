@@ -21,6 +21,7 @@ typedef const struct QxmCFAllocator* CFAllocatorRef;
 typedef const struct QxmCFString* CFStringRef;
 typedef struct QxmCFString* CFMutableStringRef;
 typedef const struct QxmCFArray* CFArrayRef;
+typedef struct QxmCFArray* CFMutableArrayRef;
 typedef const struct QxmCFBundle* CFBundleRef;
 typedef const struct QxmCFLocale* CFLocaleRef;
 typedef const struct QxmCFUUID* CFUUIDRef;
@@ -85,6 +86,11 @@ CFIndex CFArrayGetCount(CFArrayRef array);
 const void* CFArrayGetValueAtIndex(CFArrayRef array, CFIndex index);
 CFArrayRef CFArrayCreate(CFAllocatorRef alloc, const void** values, CFIndex count,
                          const void* callBacks);
+// An empty array that grows as values are appended (each value retained); the capacity is a
+// hint (0: no limit), as are the callbacks.
+CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef alloc, CFIndex capacity,
+                                       const void* callBacks);
+void CFArrayAppendValue(CFMutableArrayRef array, const void* value);
 
 // Bundles
 CFBundleRef CFBundleGetMainBundle(void);

@@ -1,6 +1,7 @@
 // The stand-in's controls (Controls.h): plain panes the framework draws over, scroll bars
 // and edit text fields that draw themselves, and the theme's push buttons.
 #include "HIToolbox/Controls.h"
+#include "CoreGraphics/CGExtras.h"
 #include "HIToolbox/HITheme.h"
 #include "HIToolbox/HIInternal.h"
 #include "HIToolbox/MacTextEditor.h"
@@ -324,6 +325,33 @@ void drawControl(cairo_t* cr, ControlRef c) {
   }
 }
 
+// Draws the control through its draw event: the event carries a Quartz context on the
+// port in the control's own coordinates (top left 0, 0, y down), so that the control's
+// handlers can clip it before the standard handling draws. Progress bars are drawn
+// directly (their owners draw their labels over them).
+void paintControl(WindowRef w, cairo_surface_t* surface, cairo_t* cr, ControlRef c) {
+  if (!c->visible) return;
+  CGContextRef context = c->kind == OpaqueControlRef::kProgressBar
+                             ? nullptr
+                             : CGShimContextCreateForSurface(surface, static_cast<size_t>(w->width),
+                                                             static_cast<size_t>(w->height));
+  EventRef e = nullptr;
+  if (!context || CreateEvent(nullptr, kEventClassControl, kEventControlDraw, GetCurrentEventTime(),
+                              0, &e) != noErr) {
+    if (context) CGContextRelease(context);
+    drawControl(cr, c);
+    return;
+  }
+  cairo_t* own = CGShimCairo(context);
+  cairo_identity_matrix(own);
+  cairo_translate(own, c->bounds.left, c->bounds.top);
+  SetEventParameter(e, kEventParamDirectObject, typeControlRef, sizeof c, &c);
+  SetEventParameter(e, kEventParamCGContextRef, typeCGContextRef, sizeof context, &context);
+  SendEventToEventTarget(e, &c->target);
+  ReleaseEvent(e);
+  CGContextRelease(context);
+}
+
 // Draws the control into the port and shows it at once.
 void redraw(ControlRef c) {
   WindowRef w = c ? c->window : nullptr;
@@ -335,7 +363,7 @@ void redraw(ControlRef c) {
   }
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = portContext(w, surface);
-  drawControl(cr, c);
+  paintControl(w, surface, cr, c);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
@@ -485,7 +513,7 @@ void drawControls(WindowRef w) {
   cairo_t* cr = portContext(w, surface);
   // Progress bars were drawn by their owners' drawing (their labels lie over them).
   for (ControlRef c : root->second->children)
-    if (c->kind != OpaqueControlRef::kProgressBar) drawControl(cr, c);
+    if (c->kind != OpaqueControlRef::kProgressBar) paintControl(w, surface, cr, c);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
@@ -528,7 +556,19 @@ OSStatus standardControlHandling(ControlRef c, EventRef event) {
     return noErr;
   }
   if (GetEventKind(event) == kEventControlDraw) {
-    redraw(c);
+    // Into the event's context (with the clip its handlers set), else straight to the port.
+    CGContextRef context = nullptr;
+    if (GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr, sizeof context,
+                          nullptr, &context) != noErr ||
+        !context || !c->window || !live(c->window)) {
+      redraw(c);
+      return noErr;
+    }
+    cairo_t* cr = CGShimCairo(context);
+    cairo_save(cr);
+    cairo_translate(cr, -c->bounds.left, -c->bounds.top);
+    drawControl(cr, c);
+    cairo_restore(cr);
     return noErr;
   }
   return eventNotHandledErr;
@@ -698,6 +738,28 @@ HIViewRef HIViewGetRoot(WindowRef window) {
     controls().push_back(root);
   }
   return root;
+}
+
+OSStatus HIRectConvert(HIRect* ioRect, HICoordinateSpace inSourceSpace, void* inSourceObject,
+                       HICoordinateSpace inDestinationSpace, void* inDestinationObject) {
+  if (!ioRect || inSourceSpace != kHICoordSpaceView || inDestinationSpace != kHICoordSpaceView)
+    return paramErr;
+  auto* from = static_cast<ControlRef>(inSourceObject);
+  auto* to = static_cast<ControlRef>(inDestinationObject);
+  if (!known(from) || !known(to) || !from->window || from->window != to->window)
+    return errInvalidControl;
+  // A view's space starts at its top left in the window; the content view's at the window's.
+  auto origin = [](ControlRef v, CGFloat& x, CGFloat& y) {
+    const bool root = v->kind == OpaqueControlRef::kRoot;
+    x = root ? 0 : v->bounds.left;
+    y = root ? 0 : v->bounds.top;
+  };
+  CGFloat fx = 0, fy = 0, tx = 0, ty = 0;
+  origin(from, fx, fy);
+  origin(to, tx, ty);
+  ioRect->origin.x += fx - tx;
+  ioRect->origin.y += fy - ty;
+  return noErr;
 }
 
 OSStatus HIViewAddSubview(HIViewRef parent, HIViewRef child) {

@@ -199,6 +199,14 @@ OSStatus HIViewFindByID(HIViewRef startView, HIViewID id, HIViewRef* out);
 // The view a view was added to (a window's root view for its controls and its content
 // view), or null.
 HIViewRef HIViewGetSuperview(HIViewRef view);
+// Coordinate spaces of HIRectConvert: a view's own (its top left is 0, 0; the content
+// view's is the window's content).
+typedef UInt32 HICoordinateSpace;
+constexpr HICoordinateSpace kHICoordSpaceView = 4;
+// Moves the rectangle from the source view's space into the destination view's; paramErr
+// for another space, errInvalidControl for a view that does not exist or is in no window.
+OSStatus HIRectConvert(HIRect* ioRect, HICoordinateSpace inSourceSpace, void* inSourceObject,
+                       HICoordinateSpace inDestinationSpace, void* inDestinationObject);
 OSStatus HIViewAddSubview(HIViewRef parent, HIViewRef child);
 // Takes the view out of its window and disposes of it.
 OSStatus HIViewRemoveFromSuperview(HIViewRef view);

@@ -13,6 +13,9 @@
 
 struct OpaqueScrapRef {
   int generation = 0;
+  // A service's scrap keeps its flavours here; the current scrap is the clipboard.
+  bool service = false;
+  std::map<ScrapFlavorType, std::vector<unsigned char>> flavors;
 };
 
 namespace {
@@ -360,6 +363,39 @@ void serveScrapRequests() {
 }
 } // namespace hitoolbox
 
+namespace {
+std::vector<ScrapRef>& serviceScraps() {
+  static std::vector<ScrapRef> list;
+  return list;
+}
+
+bool isServiceScrap(ScrapRef scrap) {
+  for (ScrapRef s : serviceScraps())
+    if (s == scrap) return true;
+  return false;
+}
+
+OSStatus putServiceFlavor(ScrapRef scrap, ScrapFlavorType type, Size size, const void* data) {
+  if (size < 0 || (!data && size > 0)) return paramErr;
+  if (scrap->flavors.count(type)) return duplicateScrapFlavorErr;
+  try {
+    const auto* p = static_cast<const unsigned char*>(data);
+    scrap->flavors[type].assign(p, p + size);
+  } catch (const std::bad_alloc&) {
+    scrap->flavors.erase(type);
+    return memFullErr;
+  }
+  return noErr;
+}
+
+OSStatus serviceFlavor(ScrapRef scrap, ScrapFlavorType type, const Bytes*& out) {
+  const auto it = scrap->flavors.find(type);
+  if (it == scrap->flavors.end()) return scrapFlavorNotFoundErr;
+  out = &it->second;
+  return noErr;
+}
+} // namespace
+
 OSStatus GetCurrentScrap(ScrapRef* scrap) {
   if (!scrap) return paramErr;
   *scrap = nullptr;
@@ -379,13 +415,52 @@ OSStatus ClearCurrentScrap() {
 
 OSStatus ClearScrap(ScrapRef* scrap) {
   if (!scrap) return paramErr;
+  if (isServiceScrap(*scrap)) {
+    (*scrap)->flavors.clear();
+    return noErr;
+  }
   const OSStatus status = ClearCurrentScrap();
   *scrap = status == noErr ? &state().current : nullptr;
   return status;
 }
 
+OSStatus QxmCreateServiceScrap(ScrapRef* scrap) {
+  if (!scrap) return paramErr;
+  *scrap = nullptr;
+  auto* made = new (std::nothrow) OpaqueScrapRef;
+  if (!made) return memFullErr;
+  made->service = true;
+  try {
+    serviceScraps().push_back(made);
+  } catch (const std::bad_alloc&) {
+    delete made;
+    return memFullErr;
+  }
+  *scrap = made;
+  return noErr;
+}
+
+void QxmDisposeServiceScrap(ScrapRef scrap) {
+  auto& list = serviceScraps();
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (*it == scrap) {
+      list.erase(it);
+      delete scrap;
+      return;
+    }
+}
+
+CFStringRef CreateTypeStringWithOSType(OSType type) {
+  char text[5] = {static_cast<char>((type >> 24) & 0xFF), static_cast<char>((type >> 16) & 0xFF),
+                  static_cast<char>((type >> 8) & 0xFF), static_cast<char>(type & 0xFF), 0};
+  for (int i = 0; i < 4; ++i)
+    if (text[i] == 0) return nullptr;
+  return CFStringCreateWithCString(nullptr, text, kCFStringEncodingMacRoman);
+}
+
 OSStatus PutScrapFlavor(ScrapRef scrap, ScrapFlavorType type, ScrapFlavorFlags, Size size,
                         const void* data) {
+  if (isServiceScrap(scrap)) return putServiceFlavor(scrap, type, size, data);
   Display* d = ready();
   if (!d) return internalScrapErr;
   if (!scrap || size < 0 || (!data && size > 0)) return paramErr;
@@ -409,6 +484,12 @@ OSStatus PutScrapFlavor(ScrapRef scrap, ScrapFlavorType type, ScrapFlavorFlags, 
 OSStatus GetScrapFlavorSize(ScrapRef scrap, ScrapFlavorType type, Size* size) {
   if (!scrap || !size) return paramErr;
   *size = 0;
+  if (isServiceScrap(scrap)) {
+    const Bytes* bytes = nullptr;
+    const OSStatus status = serviceFlavor(scrap, type, bytes);
+    if (status == noErr) *size = static_cast<Size>(bytes->size());
+    return status;
+  }
   State& s = state();
   hitoolbox::serveScrapRequests(); // a clearing by another client may be waiting
   if (s.owner) {
@@ -429,7 +510,10 @@ OSStatus GetScrapFlavorData(ScrapRef scrap, ScrapFlavorType type, Size* size, vo
   hitoolbox::serveScrapRequests();
   Bytes foreign;
   const Bytes* bytes = nullptr;
-  if (s.owner) {
+  if (isServiceScrap(scrap)) {
+    const OSStatus status = serviceFlavor(scrap, type, bytes);
+    if (status != noErr) return status;
+  } else if (s.owner) {
     const auto it = s.flavors.find(type);
     if (it == s.flavors.end()) return scrapFlavorNotFoundErr;
     bytes = &it->second;

@@ -39,3 +39,27 @@ OSStatus GetScrapFlavorSize(ScrapRef scrap, ScrapFlavorType type, Size* size);
 // Copies a flavour: *size is the room on entry and the bytes copied on return;
 // scrapFlavorSizeMismatchErr, with nothing copied, when the data do not fit the room.
 OSStatus GetScrapFlavorData(ScrapRef scrap, ScrapFlavorType type, Size* size, void* destination);
+
+// The system services' events, sent to the focused window's target: a service asks which
+// data types the program can give and take (the arrays of type strings, given as mutable
+// CFArrays, are filled by the handler), has the selection copied into its scrap, or pastes
+// its scrap into the selection.
+constexpr UInt32 kEventClassService = qxmFourCC("serv");
+constexpr UInt32 kEventServiceCopy = 1;
+constexpr UInt32 kEventServicePaste = 2;
+constexpr UInt32 kEventServiceGetTypes = 3;
+constexpr EventParamName kEventParamScrapRef = qxmFourCC("scrp");
+constexpr EventParamName kEventParamServiceCopyTypes = qxmFourCC("svsd");
+constexpr EventParamName kEventParamServicePasteTypes = qxmFourCC("svpt");
+constexpr EventParamType typeScrapRef = qxmFourCC("scrp");
+constexpr EventParamType typeCFMutableArrayRef = qxmFourCC("cfma");
+
+// The type string of a scrap flavour type (its four characters), for the services' type
+// arrays; the caller releases it. Null for a type with a zero byte.
+CFStringRef CreateTypeStringWithOSType(OSType type);
+
+// Stand-in only: a scrap of the program's memory, not the clipboard, as the system hands a
+// service's data over in the service events (tests make one to send those events). Its
+// flavours are put and read with the calls above; it lives until it is disposed of.
+OSStatus QxmCreateServiceScrap(ScrapRef* scrap);
+void QxmDisposeServiceScrap(ScrapRef scrap);

@@ -1,11 +1,14 @@
 // The text editor in a real window on the test display: the buffer's text shown when the
 // view is attached and kept with what was typed when it is detached, typing and Shift with
 // the caret keys (real keys), storing to the value when the focus goes, the background
-// and the typed text read back as pixels, finding, the edit commands of the menus, and on
-// Windows the plain edit control when the rich edit library is not used.
+// and the typed text read back as pixels, finding, the edit commands of the menus, the
+// keys of the command manager's key table, and on Windows the plain edit control when the
+// rich edit library is not used.
 #include "CmBuffer.h"
 #include "ControlInput.h"
 #include "FMessage.h"
+#include "GAction.h"
+#include "GCommandManager.h"
 #include "UDocWindow.h"
 #include "UTextEditorBuffer.h"
 #include "UTextEditorValue.h"
@@ -14,6 +17,7 @@
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -35,6 +39,20 @@ std::string bufferText(UTextEditorBuffer* buffer) {
   buffer->getText(t);
   return t.text();
 }
+
+// Records the actions that reach the command manager's handler list.
+class ActionRecorder : public CmObject {
+public:
+  int32 handleMessage(FMessage& m) override {
+    auto* action = static_cast<GAction*>(CmObjectCast("GAction", m.getObject("Action")));
+    if (!action) return 0;
+    if (m.isMessage(static_cast<uint32>(GAction::kQuery))) return 1;
+    if (!m.isMessage(static_cast<uint32>(GAction::kPerform))) return 0;
+    performed.push_back(std::string(action->getCategory().text()) + "/" + action->getName().text());
+    return 1;
+  }
+  std::vector<std::string> performed;
+};
 
 class TextEditorWindowTest : public ::testing::Test {
 protected:
@@ -256,6 +274,78 @@ TEST_F(TextEditorWindowTest, TheMenusEditCommandsAreTakenWhileTheControlExists) 
   FMessage query(1003);
   query.setInt("Tag", 8);
   EXPECT_EQ(UTextEditorView(URect(0, 0, 10, 10), 0).handleMessage(query), 0);
+}
+
+// The key rules ask the command manager's key table: a key of the editor's own commands
+// (find, save, the extra editor commands) fires its command and is not typed; an edit key
+// acts on the text; a key of any other command, or of none, is typed.
+TEST_F(TextEditorWindowTest, KeysOfTheKeyTableFireCommandsOrEditAndOtherKeysAreTyped) {
+  constexpr uint8 kShortcut = 4; // Ctrl on Windows, Command on the Mac
+  const GKeyCommandRecord bindings[] = {
+      {"Edit", "Find", 'q', 0, 0},   {"File", "Save", 'g', 0, kShortcut},
+      {"Macro", "Stamp", 'j', 0, 0}, {"Edit", "Select All", 'k', 0, 0},
+      {"Edit", "Undo", 'u', 0, 0},   {"View", "Zoom", 'z', 0, 0},
+  };
+  GCommandManager& manager = GCommandManager::get();
+  manager.addKeyCommands(bindings, static_cast<int32>(sizeof bindings / sizeof bindings[0]));
+  UTextEditorView::registerEditorCommand("Macro", "Stamp");
+  ActionRecorder recorder;
+  manager.addHandler(&recorder);
+
+  UTextEditorView* view = addEditor("", 0);
+  show();
+  focus(view);
+  struct Case {
+    const char* name;
+    const char* before; // typed first
+    char key;
+    bool shortcut;
+    const char* fired; // the command the key fired, or ""
+    const char* text;  // the text after the key and then a typed "w"
+  };
+  const Case cases[] = {
+      {"find fires and is not typed", "", 'q', false, "Edit/Find", "wabc"},
+      {"the save shortcut fires", "", 'g', true, "File/Save", "wabc"},
+      {"an extra editor command fires", "", 'j', false, "Macro/Stamp", "wabc"},
+      {"another command's key is typed", "", 'z', false, "", "zwabc"},
+      {"an unbound key is typed", "", 'r', false, "", "rwabc"},
+      // Not typed and not ignored: the typed x goes again.
+      {"the undo key undoes in the control", "x", 'u', false, "", "wabc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->setText("abc");
+    view->setCaret(0);
+    type(c.before);
+    const std::string typed = std::string(c.before) + "abc";
+    ASSERT_TRUE(runLoopUntil([&] { return textOf(view) == typed; })) << textOf(view);
+    recorder.performed.clear();
+    if (c.shortcut)
+      windowtest::typeShortcut(c.key);
+    else
+      windowtest::typeKey(c.key);
+    // The w shows that the key before it has been handled (the keys come in order).
+    windowtest::typeKey('w');
+    EXPECT_TRUE(runLoopUntil([&] { return textOf(view) == c.text; })) << textOf(view);
+    const std::vector<std::string> fired =
+        *c.fired ? std::vector<std::string>{c.fired} : std::vector<std::string>{};
+    EXPECT_EQ(recorder.performed, fired);
+  }
+  // The select-all key selects the whole text and types nothing (the rich edit control
+  // counts its final line end in the selection).
+  view->setText("abc");
+  view->setCaret(1);
+  windowtest::typeKey('k');
+  int32 start = -1, end = -1;
+  EXPECT_TRUE(runLoopUntil([&] {
+    view->getSelection(start, end);
+    return start == 0 && end >= 3;
+  })) << start
+      << ".." << end;
+  EXPECT_EQ(textOf(view), "abc");
+
+  manager.removeHandler(&recorder);
+  for (const GKeyCommandRecord& b : bindings) manager.removeCommand(b.category, b.name);
 }
 
 #ifdef _WIN32

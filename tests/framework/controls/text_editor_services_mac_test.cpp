@@ -1,0 +1,158 @@
+// The text editor and the system services in the native build: with the editor focused in
+// a real window, service events sent to the window ask which types it gives and takes,
+// copy its selection into a service's scrap and paste a service's text over the selection.
+#include "CmBuffer.h"
+#include "HIToolbox/MacTextEditor.h"
+#include "HIToolbox/Scrap.h"
+#include "UDocWindow.h"
+#include "UTextEditorBuffer.h"
+#include "UTextEditorView.h"
+#include "WindowTestSupport.h"
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using windowtest::runLoopFor;
+using windowtest::runLoopUntil;
+
+namespace {
+std::string textOf(UTextEditorView* view) {
+  CmBuffer b;
+  view->getText(b, true);
+  return b.getFillSize() ? std::string(b.data(), b.getFillSize()) : std::string();
+}
+
+std::vector<std::string> typeNames(CFArrayRef types) {
+  std::vector<std::string> out;
+  for (CFIndex i = 0; i < CFArrayGetCount(types); ++i) {
+    char name[16] = {0};
+    auto s = static_cast<CFStringRef>(CFArrayGetValueAtIndex(types, i));
+    CFStringGetCString(s, name, sizeof name, kCFStringEncodingUTF8);
+    out.push_back(name);
+  }
+  return out;
+}
+
+// The Unicode text flavour of a scrap, or "(none)".
+std::u16string unicodeFlavor(ScrapRef scrap) {
+  Size size = 0;
+  if (GetScrapFlavorSize(scrap, kScrapFlavorTypeUnicode, &size) != noErr) return u"(none)";
+  std::u16string out(static_cast<size_t>(size) / 2, u'\0');
+  if (size > 0 && GetScrapFlavorData(scrap, kScrapFlavorTypeUnicode, &size, &out[0]) != noErr)
+    return u"(unreadable)";
+  return out;
+}
+
+class TextEditorServicesTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+    window = new UDocWindow(URect(160, 160, 520, 400), UWindow::kResizable, "services");
+    buffer = new UTextEditorBuffer;
+    buffer->setText("hello world");
+    view = new UTextEditorView(URect(20, 20, 300, 200), buffer, 0);
+    window->addView(view);
+    window->show();
+    ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+    windowtest::activate(window);
+    runLoopFor(100);
+    ASSERT_TRUE(UController::get().setFocusView(view));
+    runLoopFor(50);
+    ASSERT_EQ(QxmCreateServiceScrap(&scrap), noErr);
+  }
+  void TearDown() override {
+    QxmDisposeServiceScrap(scrap);
+    if (window) window->close();
+    runLoopFor(30);
+    buffer->dropReference();
+    UController::get().reset();
+  }
+  // Sends a service event to the window, as the system does; its answer.
+  OSStatus send(UInt32 kind, CFMutableArrayRef copyTypes = nullptr,
+                CFMutableArrayRef pasteTypes = nullptr) {
+    EventRef e = nullptr;
+    if (CreateEvent(nullptr, kEventClassService, kind, GetCurrentEventTime(), 0, &e) != noErr)
+      return -1;
+    SetEventParameter(e, kEventParamScrapRef, typeScrapRef, sizeof scrap, &scrap);
+    if (copyTypes)
+      SetEventParameter(e, kEventParamServiceCopyTypes, typeCFMutableArrayRef, sizeof copyTypes,
+                        &copyTypes);
+    if (pasteTypes)
+      SetEventParameter(e, kEventParamServicePasteTypes, typeCFMutableArrayRef, sizeof pasteTypes,
+                        &pasteTypes);
+    const OSStatus s = SendEventToEventTarget(
+        e, GetWindowEventTarget(static_cast<WindowRef>(window->getNativeHandle())));
+    ReleaseEvent(e);
+    return s;
+  }
+
+  UWindow* window = nullptr;
+  UTextEditorBuffer* buffer = nullptr;
+  UTextEditorView* view = nullptr;
+  ScrapRef scrap = nullptr;
+};
+
+TEST_F(TextEditorServicesTest, TheTypesOfferUnicodeTextForCopyingOnlyWhileTextIsSelected) {
+  struct Case {
+    const char* name;
+    int32 start, end;
+    std::vector<std::string> copyTypes, pasteTypes;
+  };
+  const Case cases[] = {
+      {"nothing selected", 3, 3, {}, {"utxt"}},
+      {"a word selected", 0, 5, {"utxt"}, {"utxt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->setSelection(c.start, c.end);
+    CFMutableArrayRef copyTypes = CFArrayCreateMutable(nullptr, 0, nullptr);
+    CFMutableArrayRef pasteTypes = CFArrayCreateMutable(nullptr, 0, nullptr);
+    EXPECT_EQ(send(kEventServiceGetTypes, copyTypes, pasteTypes), noErr);
+    EXPECT_EQ(typeNames(copyTypes), c.copyTypes);
+    EXPECT_EQ(typeNames(pasteTypes), c.pasteTypes);
+    CFRelease(copyTypes);
+    CFRelease(pasteTypes);
+  }
+}
+
+TEST_F(TextEditorServicesTest, CopyPutsTheSelectionIntoTheServicesScrap) {
+  // Nothing selected: the service's copy is left to others, its scrap stays empty.
+  view->setSelection(4, 4);
+  EXPECT_EQ(send(kEventServiceCopy), eventNotHandledErr);
+  EXPECT_EQ(unicodeFlavor(scrap), u"(none)");
+  view->setSelection(6, 11);
+  EXPECT_EQ(send(kEventServiceCopy), noErr);
+  EXPECT_EQ(unicodeFlavor(scrap), u"world");
+  // It went through the clipboard, as the edit commands' copy does.
+  ScrapRef current = nullptr;
+  ASSERT_EQ(GetCurrentScrap(&current), noErr);
+  EXPECT_EQ(unicodeFlavor(current), u"world");
+  EXPECT_EQ(textOf(view), "hello world");
+}
+
+TEST_F(TextEditorServicesTest, PasteReplacesTheSelectionWithTheServicesText) {
+  // A scrap without text: nothing is pasted.
+  view->setSelection(6, 11);
+  EXPECT_EQ(send(kEventServicePaste), noErr);
+  EXPECT_EQ(textOf(view), "hello world");
+  const std::u16string there = u"there, \u00e9t\u00e9";
+  ASSERT_EQ(PutScrapFlavor(scrap, kScrapFlavorTypeUnicode, kScrapFlavorMaskNone,
+                           static_cast<Size>(there.size() * 2), there.data()),
+            noErr);
+  view->setSelection(6, 11);
+  EXPECT_EQ(send(kEventServicePaste), noErr);
+  // The framework's text is in its default encoding (Mac Roman: e acute is 0x8E).
+  EXPECT_EQ(textOf(view), "hello there, \x8Et\x8E");
+}
+
+TEST_F(TextEditorServicesTest, WithoutTheFocusTheWindowDoesNotAnswerForTheEditor) {
+  UController::get().clearFocus();
+  runLoopFor(50);
+  view->setSelection(0, 5);
+  EXPECT_EQ(send(kEventServiceCopy), eventNotHandledErr);
+  EXPECT_EQ(unicodeFlavor(scrap), u"(none)");
+}
+} // namespace
