@@ -26,9 +26,12 @@ struct ModeCase {
 
 TEST_F(ControllerModesTest, OnlyModes013AreTaken) {
   const ModeCase cases[] = {
-      {"multiple-document frame", 0, true}, {"top-level windows", 1, true},
-      {"unused mode 2", 2, false},          {"embedded", 3, true},
-      {"negative", -1, false},              {"beyond", 4, false},
+      {"multiple-document frame", 0, true},
+      {"top-level windows", 1, true},
+      {"unused mode 2", 2, false},
+      {"embedded", 3, true},
+      {"negative", -1, false},
+      {"beyond", 4, false},
   };
   UController& c = UController::get();
   for (const ModeCase& k : cases) {

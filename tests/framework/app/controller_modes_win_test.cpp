@@ -43,8 +43,7 @@ void writeRecord(const std::vector<BYTE>& bytes) {
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, qxmapp::applicationKey().c_str(), 0, nullptr, 0,
                             KEY_WRITE, nullptr, &key, nullptr),
             ERROR_SUCCESS);
-  RegSetValueExA(key, "Framewindow", 0, REG_BINARY, bytes.data(),
-                 static_cast<DWORD>(bytes.size()));
+  RegSetValueExA(key, "Framewindow", 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
   RegCloseKey(key);
 }
 
@@ -103,8 +102,7 @@ protected:
     UController& c = UController::get();
     c.exitPlatform();
     MSG m;
-    while (PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
+    while (PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
     c.clearQuit();
     c.reset();
     deleteRecord();
@@ -211,8 +209,8 @@ TEST_F(ControllerModeTest, DocumentWindowsAreChildrenOfTheClientOnlyInMode0) {
       const URect before = w->getFrame();
       ASSERT_TRUE(w->moveTo(UPoint(before.left + 30, before.top + 20)));
       runLoopFor(30);
-      EXPECT_EQ(w->getFrame(), URect(before.left + 30, before.top + 20, before.right + 30,
-                                     before.bottom + 20));
+      EXPECT_EQ(w->getFrame(),
+                URect(before.left + 30, before.top + 20, before.right + 30, before.bottom + 20));
       POINT moved{0, 0};
       ClientToScreen(h, &moved);
       ScreenToClient(clientWindow(), &moved);
@@ -328,8 +326,7 @@ TEST_F(ControllerModeTest, TheFrameEndsTheProgramUnlessEmbedded) {
     }
     c.exitPlatform();
     MSG m;
-    while (PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
+    while (PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
     c.clearQuit();
   }
 }
