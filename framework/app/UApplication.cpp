@@ -37,6 +37,12 @@ UApplication::UApplication(const char* name) : name_(name ? name : "Application"
   current_ = this;
 }
 
+UApplication::UApplication(int32 mode, const char* name, bool showFrameLater) : UApplication(name) {
+  UController& c = UController::get();
+  c.setMode(mode);
+  c.setShowFrameLater(showFrameLater);
+}
+
 UApplication::~UApplication() {
   if (current_ == this) current_ = nullptr;
 }
@@ -90,7 +96,9 @@ bool UApplication::run() {
 }
 
 bool UApplication::finishStartup() {
-  if (UMenuBar* bar = UController::get().getMenuBar()) bar->attach(nullptr);
+  UController& c = UController::get();
+  if (UMenuBar* bar = c.getMenuBar()) bar->attach(nullptr);
+  if (c.getShowFrameLater() && c.getMode() == UController::kModeMDI) c.showFrameWindow();
   UWindow* main = createMainWindow();
   if (!main) return true;
   onStep("main window");

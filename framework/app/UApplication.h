@@ -23,7 +23,11 @@ public:
   static constexpr int32 kQuitTag = 7;
   static constexpr int32 kAboutTag = 16;
 
+  // The controller runs in window mode 1 (a hidden frame, top-level document windows).
   explicit UApplication(const char* name = nullptr);
+  // The controller's window mode (0, 1 or 3, see UController); in mode 0 with
+  // showFrameLater the frame window appears only when the start-up has finished.
+  UApplication(int32 mode, const char* name, bool showFrameLater);
   UApplication(const UApplication&) = delete;
   UApplication& operator=(const UApplication&) = delete;
   ~UApplication() override;

@@ -3,6 +3,7 @@
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "UApplication.h"
+#include "UColor.h"
 #include "UDesktop.h"
 #include "UMenu.h"
 #include "UTimer.h"
@@ -168,11 +169,40 @@ void UController::reset() {
   timers.swap(timers_);
   const bool ready = platformReady_;
   void* platform = platform_;
+  const int32 mode = mode_;
+  const bool later = showFrameLater_;
   *this = UController();
   timers_.swap(timers);
   platformReady_ = ready;
   platform_ = platform;
+  // A running platform keeps the mode it was made for.
+  if (ready) {
+    mode_ = mode;
+    showFrameLater_ = later;
+  }
 }
+
+bool UController::setMode(int32 mode) {
+  if (platformReady_) return mode == mode_;
+  if (mode != kModeMDI && mode != kModeTopLevel && mode != kModeEmbedded) return false;
+  mode_ = mode;
+  return true;
+}
+
+bool UController::setMDIBackground(const UColor& color) {
+  if (mode_ != kModeMDI || !platformHasMDIClientArea()) return false;
+  mdiBackgroundRef_ = color.getColorRef();
+  mdiBackgroundSet_ = true;
+  platformInvalidateMDIClient();
+  return true;
+}
+
+void UController::resetMDIBackground() {
+  mdiBackgroundSet_ = false;
+  platformInvalidateMDIClient();
+}
+
+void UController::showFrameWindow() { platformShowFrame(); }
 
 // The message loop ------------------------------------------------------------------
 

@@ -27,6 +27,7 @@ protected:
   ~IIdleHandler() = default;
 };
 class UMenuBar;
+class UColor;
 
 class UController {
 public:
@@ -39,6 +40,36 @@ public:
   static constexpr int32 kCtrl = 4;
 
   static UController& get();
+
+  // The window mode. 0: a visible frame window whose multiple-document client area holds
+  // the document windows and dialogs; 1: a hidden frame window and top-level document
+  // windows (the mode of a new controller); 3: embedded in a host (closing or destroying
+  // the frame does not end the program, and the windows translate their own keys).
+  static constexpr int32 kModeMDI = 0;
+  static constexpr int32 kModeTopLevel = 1;
+  static constexpr int32 kModeEmbedded = 3;
+  int32 getMode() const { return mode_; }
+  bool isMDIMode() const { return mode_ == kModeMDI; }
+  // The mode is chosen before the platform starts (the application's constructor passes
+  // it); false for any mode other than 0, 1 and 3, and while the platform runs.
+  bool setMode(int32 mode);
+  // Mode 0: initPlatform leaves the frame hidden; the application shows it later with
+  // showFrameWindow.
+  void setShowFrameLater(bool later) { showFrameLater_ = later; }
+  bool getShowFrameLater() const { return showFrameLater_; }
+  // Shows the frame window with the stored placement: maximised unless a whole record
+  // says it was not; then paints it. Nothing without a frame.
+  void showFrameWindow();
+  // The multiple-document client window inside the frame (an HWND); null on the Mac and
+  // before initPlatform.
+  void* getMDIClientWindow() const;
+  // The client area is painted with the colour (mode 0 only: false in any other mode);
+  // resetMDIBackground goes back to the system's colour. Both repaint the client.
+  bool setMDIBackground(const UColor& color);
+  void resetMDIBackground();
+  bool isMDIBackgroundSet() const { return mdiBackgroundSet_; }
+  // The colour as the window system's colour reference (0x00BBGGRR).
+  uint32 getMDIBackgroundRef() const { return mdiBackgroundRef_; }
   // Whether the caller runs on the main (user-interface) thread. Any thread.
   static bool isMainThread();
 
@@ -143,6 +174,10 @@ public:
   // Windows: the framework key event (character, key code << 8, modifiers << 16) of a key
   // message (an MSG*) with the current modifiers; false for keys without one.
   static bool translateVirtualKey(const void* message, int32& key);
+  // Windows, embedded (mode 3): the key event of a key message (an MSG*) that a window's
+  // own procedure got from the host's loop; the modifiers are the key state of the
+  // message (none for the modifier keys themselves). False for keys without one.
+  static bool translateEmbeddedKey(const void* message, int32& key);
   bool dispatchKeyUp(int32 key, UWindow* window);
 
   // Focus navigation: Tab moves the focus forward (Shift+Tab backward) through the
@@ -315,6 +350,15 @@ private:
   UPoint lastTrackedMouse_{-30000, -30000};
   int32 idlePasses_ = 0;
   void* platform_ = nullptr;
+  int32 mode_ = kModeTopLevel;
+  bool showFrameLater_ = false;
+  bool mdiBackgroundSet_ = false;
+  uint32 mdiBackgroundRef_ = 0;
+  // Whether the platform has a multiple-document client area (Windows only).
+  static bool platformHasMDIClientArea();
+  // Repaints the client window (nothing without one).
+  void platformInvalidateMDIClient();
+  void platformShowFrame();
 
   // Platform bodies (UController_win.cpp, UController_mac.cpp).
   bool platformInit();

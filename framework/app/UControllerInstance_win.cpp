@@ -3,6 +3,7 @@
 #include "FNPath.h"
 #include "FString.h"
 #include "UApplication.h"
+#include "UController.h"
 #include "UDesktop.h"
 #include <cstring>
 #include <sddl.h>
@@ -90,6 +91,13 @@ void deliver(const std::string& text) {
   if (n > 0 && n < MAX_PATH) line = longForm;
   UApplication* app = UApplication::getApplication();
   if (!app) return;
+  // A visible frame comes forward for the document it is asked to open.
+  UController& controller = UController::get();
+  if (controller.getMode() == UController::kModeMDI)
+    if (HWND frame = static_cast<HWND>(controller.getFrameWindow())) {
+      ShowWindow(frame, SW_RESTORE);
+      SetForegroundWindow(frame);
+    }
   FMessage message(kCommandLineCommand);
   message.setString("CommandLine", line.c_str());
   app->handleMessage(message);
@@ -170,6 +178,7 @@ FramePlacement readFramePlacement() {
   place.top = v[2];
   place.width = v[3];
   place.height = v[4];
+  place.stored = true;
   URect desk;
   UDesktop::getDesktopRect(desk);
   const URect inner(desk.left + 50, desk.top + 50, desk.right - 50, desk.bottom - 50);

@@ -26,6 +26,8 @@ struct FramePlacement {
   int32 top = 0;
   int32 width = 0;
   int32 height = 0;
+  // A whole record was read (else the values are the default rectangle's).
+  bool stored = false;
 };
 
 // The stored placement (exactly 20 bytes; moved to the top left keeping its size when it

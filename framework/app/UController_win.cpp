@@ -1,10 +1,13 @@
 // Windows bodies of the message loop: GetMessage on the thread's queue, keys translated
 // and offered to the framework before the window procedures, the idle pass from timer 1
-// (10 ms) of a hidden frame window, and the framework timers as timers of that window
-// whose ids are the timer objects' addresses.
+// (10 ms) of the frame window, and the framework timers as timers of that window whose
+// ids are the timer objects' addresses. The frame holds a multiple-document client
+// window; in mode 0 the frame is shown and the document windows live in that client, in
+// the other modes it stays hidden.
 #include "UController.h"
 #include "FCrashReport.h"
 #include "UDesktop.h"
+#include "UDropTarget.h"
 #include "UMenu.h"
 #include "UTimer.h"
 #include "UWindow.h"
@@ -15,11 +18,67 @@
 
 namespace {
 HWND gFrame = nullptr;
+HWND gClient = nullptr;
+WNDPROC gClientProc = nullptr;
+// Set while the controller itself destroys the frame (the platform ends): that is no
+// request to end the program.
+bool gDestroyingFrame = false;
+bool gFrameDropTarget = false;
 std::string gFrameClass;
 // The message being handled (its time and window serve the double-click wait).
 MSG gCurrent{};
 
+// The client window: with a background colour set, its erasing paints that colour (the
+// class brush is swapped for the one call, since all client windows share the class).
+LRESULT CALLBACK clientProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
+  const UController& c = UController::get();
+  if (message == WM_ERASEBKGND && c.isMDIBackgroundSet() && gClientProc) {
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(c.getMDIBackgroundRef()));
+    const LONG_PTR old = SetClassLongPtrA(h, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(brush));
+    const LRESULT result = CallWindowProcA(gClientProc, h, message, wp, lp);
+    SetClassLongPtrA(h, GCLP_HBRBACKGROUND, old);
+    DeleteObject(brush);
+    return result;
+  }
+  if (gClientProc) return CallWindowProcA(gClientProc, h, message, wp, lp);
+  return DefWindowProcA(h, message, wp, lp);
+}
+
+// The client window fills the frame's client area; its children are the document windows
+// of mode 0.
+HWND createClient(HWND frame) {
+  CLIENTCREATESTRUCT create{};
+  create.hWindowMenu = nullptr;
+  create.idFirstChild = 0;
+  HWND client = CreateWindowExA(
+      WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
+      WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | MDIS_ALLCHILDSTYLES, 0, 0,
+      0, 0, frame, reinterpret_cast<HMENU>(1), GetModuleHandleA(nullptr), &create);
+  if (!client) return nullptr;
+  gClientProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(client, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(clientProc)));
+  return client;
+}
+
 LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
+  if (message == WM_CREATE) {
+    gClient = createClient(h);
+    return gClient ? 0 : -1;
+  }
+  if (message == WM_DESTROY) {
+    if (gFrameDropTarget) udrop::revokeWindow(h);
+    gFrameDropTarget = false;
+    // The frame went away while the program runs: the loop ends, unless embedded.
+    if (!gDestroyingFrame && UController::get().getMode() != UController::kModeEmbedded)
+      PostQuitMessage(0);
+    return 0;
+  }
+  if (message == WM_NCDESTROY && h == gFrame) {
+    // Destroyed by somebody else (a host): the controller forgets it.
+    gFrame = nullptr;
+    gClient = nullptr;
+    gClientProc = nullptr;
+  }
   if (message == WM_MEASUREITEM &&
       qxmapp::measureMenuEntry(h, reinterpret_cast<MEASUREITEMSTRUCT*>(lp)))
     return TRUE;
@@ -34,7 +93,9 @@ LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   }
   if (message == WM_QUERYENDSESSION) return UController::get().endSession() ? TRUE : FALSE;
   if (message == WM_CLOSE) {
-    UController::get().requestQuit();
+    // The frame is not destroyed here; embedded, closing it does not end the program.
+    if (UController::get().getMode() != UController::kModeEmbedded)
+      UController::get().requestQuit();
     return 1;
   }
   if (message == qxmapp::kCommandLineMessage) {
@@ -49,7 +110,7 @@ LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   if (message == WM_MENUSELECT && bar && lp)
     bar->updateForNativeMenu(reinterpret_cast<void*>(lp),
                              GetSubMenu(reinterpret_cast<HMENU>(lp), LOWORD(wp)));
-  return DefWindowProcA(h, message, wp, lp);
+  return DefFrameProcA(h, gClient, message, wp, lp);
 }
 
 // The application name: the program's file name without folder and extension.
@@ -173,6 +234,25 @@ bool UController::translateVirtualKey(const void* message, int32& key) {
   return true;
 }
 
+bool UController::translateEmbeddedKey(const void* message, int32& key) {
+  key = 0;
+  if (!message) return false;
+  const MSG& msg = *static_cast<const MSG*>(message);
+  char character = 0;
+  int32 code = 0;
+  if (!::translateVirtualKey(msg.lParam, msg.wParam, character, code)) return false;
+  int32 modifiers = 0;
+  // Shift, Control and Alt themselves carry no modifiers.
+  if (code != 54 && code != 55 && code != 56) {
+    if (GetKeyState(VK_SHIFT) & 0x8000) modifiers |= kShift;
+    if (GetKeyState(VK_MENU) & 0x8000) modifiers |= kAlt;
+    if (GetKeyState(VK_CONTROL) & 0x8000) modifiers |= kCtrl;
+  }
+  get().setModifierFlags(modifiers);
+  key = static_cast<uint8>(character) | (code << 8) | (modifiers << 16);
+  return true;
+}
+
 bool UController::offerNativeKey(const void* message) {
   return message && frameworkKey(*this, *static_cast<const MSG*>(message));
 }
@@ -187,24 +267,55 @@ bool UController::platformInit() {
   c.lpszClassName = gFrameClass.c_str();
   if (!RegisterClassA(&c) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
   qxmapp::FramePlacement place = qxmapp::readFramePlacement();
+  gDestroyingFrame = true;
   gFrame = CreateWindowExA(WS_EX_WINDOWEDGE, gFrameClass.c_str(), applicationName().c_str(),
                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left, place.top,
                            place.width, place.height, nullptr, nullptr, c.hInstance, nullptr);
+  gDestroyingFrame = false;
+  // A frame whose client window could not be made is destroyed during its creation.
   if (!gFrame) return false;
   qxmapp::startInstanceChannel(gFrame);
   SetTimer(gFrame, 1, 10, nullptr);
   platform_ = gFrame;
+  if (mode_ == kModeMDI) {
+    if (!showFrameLater_) {
+      ShowWindow(gFrame, place.maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+      UpdateWindow(gFrame);
+    }
+    // Files dropped anywhere on the frame go to the desktop.
+    gFrameDropTarget = udrop::registerWindow(&UDesktop::get(), gFrame);
+  }
   return true;
 }
 
 void UController::platformExit() {
-  if (!gFrame) return;
   qxmapp::stopInstanceChannel();
+  platform_ = nullptr;
+  if (!gFrame) return;
   qxmapp::writeFramePlacement(gFrame);
   KillTimer(gFrame, 1);
+  gDestroyingFrame = true;
   DestroyWindow(gFrame);
+  gDestroyingFrame = false;
   gFrame = nullptr;
   platform_ = nullptr;
+}
+
+void* UController::getMDIClientWindow() const { return gClient; }
+
+bool UController::platformHasMDIClientArea() { return true; }
+
+void UController::platformInvalidateMDIClient() {
+  if (gClient) InvalidateRect(gClient, nullptr, TRUE);
+}
+
+void UController::platformShowFrame() {
+  if (!gFrame) return;
+  const qxmapp::FramePlacement place = qxmapp::readFramePlacement();
+  // Maximised unless a whole record says otherwise.
+  const bool normal = place.stored && place.maximized == 0;
+  ShowWindow(gFrame, normal ? SW_SHOWNORMAL : SW_SHOWMAXIMIZED);
+  UpdateWindow(gFrame);
 }
 
 // One message step inside the structured exception guard: a hardware exception in a

@@ -29,6 +29,16 @@ LRESULT CALLBACK UChildWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
       return DefWindowProcA(h, message, wp, lp);
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
     case WM_DESTROY: udrop::revokeWindow(h); return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      // Embedded, the host's loop delivers the keys: the window translates its own.
+      if (UController::get().getMode() == UController::kModeEmbedded)
+        if (UWindow* w = windowOf(h)) {
+          const MSG msg{h, message, wp, lp, 0, POINT{0, 0}};
+          int32 key = 0;
+          if (UController::translateEmbeddedKey(&msg, key) && w->onKeyDown(key)) return 0;
+        }
+      break;
     default: break;
   }
   const LRESULT result = UWindowProc(h, message, wp, lp);

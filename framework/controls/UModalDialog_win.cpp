@@ -2,6 +2,7 @@
 // application's frame window, with the dialog frame and the caption of the style flags, a
 // drop target and a tooltip control of its own. Its procedure wants every key.
 #include "UController.h"
+#include "UDesktop.h"
 #include "UDropTarget.h"
 #include "UModalDialog.h"
 #include "UWindowProc_win.h"
@@ -12,6 +13,17 @@ LRESULT CALLBACK UModalDialogProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   switch (message) {
     case WM_DESTROY: udrop::revokeWindow(h); return 0;
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      // Embedded, the host's loop delivers the keys: the dialog translates its own.
+      if (UController::get().getMode() == UController::kModeEmbedded) {
+        const MSG msg{h, message, wp, lp, 0, POINT{0, 0}};
+        int32 key = 0;
+        if (UController::translateEmbeddedKey(&msg, key))
+          return UController::get().dispatchKeyDown(key, UDesktop::get().findWindowByHandle(h)) ? 1
+                                                                                                : 0;
+      }
+      break;
     default: break;
   }
   const LRESULT result = UWindowProc(h, message, wp, lp);
@@ -45,7 +57,9 @@ void UModalDialog::createNativeWindow() {
   if (style_ & kMayMinimize) style |= WS_MINIMIZEBOX;
   RECT r{frame_.left, frame_.top, frame_.right, frame_.bottom};
   AdjustWindowRectEx(&r, style, FALSE, 0);
-  HWND owner = static_cast<HWND>(UController::get().getFrameWindow());
+  // Owned by the frame's client window (so by the frame); the frame when there is none.
+  HWND owner = static_cast<HWND>(UController::get().getMDIClientWindow());
+  if (!owner) owner = static_cast<HWND>(UController::get().getFrameWindow());
   HWND h =
       CreateWindowExA(0, kClassName, titleString().text(), style, r.left, r.top, r.right - r.left,
                       r.bottom - r.top, owner, nullptr, GetModuleHandleA(nullptr), nullptr);

@@ -24,12 +24,17 @@ public:
   // Windows: registers the window class once; false (after showing an error) when the
   // system refuses it. Always true on the Mac.
   static bool registerClass();
+  // Windows: new windows go into the frame's multiple-document client (the controller runs
+  // mode 0 and its client exists).
+  static bool inMDIClient();
   // Mac: a new Carbon window of a document window's `style` over the content `frame`, with a
   // close box where the style has one of `closeBoxStyles`; null when none could be made.
   static void* newCarbonWindow(uint32 style, const URect& frame, uint32 closeBoxStyles);
   // Windows: a new native window of this class for a document window's `style`, over the
   // client `frame`, with `documentEx` as the extended styles of a window that is no tool
-  // window; null when the class or the window could not be made.
+  // window; null when the class or the window could not be made. Inside the client
+  // (inMDIClient) the window is the client's child and the frame is in the client's
+  // coordinates; WS_EX_MDICHILD is dropped when there is no client to hold the window.
   static void* newWin32Window(uint32 style, const URect& frame, const char* title,
                               uint32 documentEx);
 

@@ -91,7 +91,12 @@ bool UWindow::nativeShow() {
 void UWindow::nativeHide() { ShowWindow(hwnd(native_), SW_HIDE); }
 
 void UWindow::nativeMove(const UPoint& p) {
-  SetWindowPos(hwnd(native_), nullptr, p.h, p.v, 0, 0,
+  HWND h = hwnd(native_);
+  POINT q{p.h, p.v};
+  // The frame is in screen coordinates; a child of the multiple-document client is placed
+  // in the client's.
+  if (GetWindowLongPtrA(h, GWL_EXSTYLE) & WS_EX_MDICHILD) ScreenToClient(GetParent(h), &q);
+  SetWindowPos(h, nullptr, q.x, q.y, 0, 0,
                SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_DEFERERASE);
 }
 
@@ -134,6 +139,13 @@ void UWindow::nativeSetOpacity(float opacity) {
 
 void UWindow::nativeBringToFront() {
   HWND h = hwnd(native_);
+  // A child of the multiple-document client is activated by the client.
+  if (GetWindowLongPtrA(h, GWL_EXSTYLE) & WS_EX_MDICHILD) {
+    SendMessageA(GetParent(h), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(h), 0);
+    HWND focus = GetFocus();
+    if (!focus || (focus != h && !IsChild(h, focus))) SetFocus(h);
+    return;
+  }
   SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   SetForegroundWindow(h);
   SetActiveWindow(h);
@@ -342,7 +354,11 @@ void UWindow::destroyWin32Window() {
   SetWindowLongPtrA(h, GWLP_USERDATA, 0);
   setNativeHandle(nullptr);
   toolTip_ = nullptr;
-  DestroyWindow(h);
+  // The multiple-document client keeps a list of its children: it destroys them itself.
+  if (GetWindowLongPtrA(h, GWL_EXSTYLE) & WS_EX_MDICHILD)
+    SendMessageA(GetParent(h), WM_MDIDESTROY, reinterpret_cast<WPARAM>(h), 0);
+  else
+    DestroyWindow(h);
 }
 
 bool URegisterWindowClass(const char* className, WNDPROC procedure, bool& registered,

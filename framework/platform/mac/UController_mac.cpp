@@ -41,6 +41,14 @@ void UController::platformExit() {
 
 void* UController::getFrameWindow() const { return nullptr; }
 
+// Windows of every mode are top-level windows here: there is no frame window and no
+// multiple-document client area, so nothing is shown later and the client's colour is
+// refused.
+void* UController::getMDIClientWindow() const { return nullptr; }
+bool UController::platformHasMDIClientArea() { return false; }
+void UController::platformInvalidateMDIClient() {}
+void UController::platformShowFrame() {}
+
 bool UController::platformStep() { return UCarbonEventHandler::get().processNextEvent(); }
 
 bool UController::platformHasPending() const { return QxmHasPendingEvents(); }

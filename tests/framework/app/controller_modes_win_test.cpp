@@ -1,0 +1,412 @@
+// Windows: the controller's window modes on the test display. The frame holds a
+// multiple-document client window in every mode; only mode 0 shows the frame and puts
+// the document windows into the client. The client's background colour is read back in
+// pixels; closing the frame (Alt+F4) or destroying it ends the program except when
+// embedded (mode 3).
+// The shown frame's placement follows the stored record.
+#include "UApplication.h"
+#include "UColor.h"
+#include "UController.h"
+#include "UControllerInstance_win.h"
+#include "UDesktop.h"
+#include "UDocWindow.h"
+#include "ShellInput.h"
+#include "WindowTestSupport.h"
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+using windowtest::runLoopFor;
+using windowtest::runLoopUntil;
+
+namespace {
+HWND frameWindow() { return static_cast<HWND>(UController::get().getFrameWindow()); }
+HWND clientWindow() { return static_cast<HWND>(UController::get().getMDIClientWindow()); }
+HWND handleOf(UWindow* w) { return static_cast<HWND>(w->getNativeHandle()); }
+
+std::string classOf(HWND h) {
+  char name[64] = {0};
+  GetClassNameA(h, name, sizeof name - 1);
+  return name;
+}
+
+uint32 rgbOf(COLORREF c) {
+  return (static_cast<uint32>(GetRValue(c)) << 16) | (static_cast<uint32>(GetGValue(c)) << 8) |
+         GetBValue(c);
+}
+
+// The stored frame placement: the bytes given, or none.
+void writeRecord(const std::vector<BYTE>& bytes) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, qxmapp::applicationKey().c_str(), 0, nullptr, 0,
+                            KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(key, "Framewindow", 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
+  RegCloseKey(key);
+}
+
+void deleteRecord() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, qxmapp::applicationKey().c_str(), 0, KEY_WRITE, &key) ==
+      ERROR_SUCCESS) {
+    RegDeleteValueA(key, "Framewindow");
+    RegCloseKey(key);
+  }
+}
+
+// Five little-endian 32-bit values (maximised, left, top, width, height), cut or padded to
+// the size.
+std::vector<BYTE> record(int32 maximized, size_t size) {
+  const int32 v[5] = {maximized, 40, 30, 640, 480};
+  std::vector<BYTE> bytes(size, 0);
+  std::memcpy(bytes.data(), v, size < sizeof v ? size : sizeof v);
+  return bytes;
+}
+
+// Alt+F4 as real input: the system's close command for the window with the keyboard.
+void pressAltF4() {
+  INPUT in[4] = {};
+  const WORD keys[4] = {VK_MENU, VK_F4, VK_F4, VK_MENU};
+  for (int i = 0; i < 4; ++i) {
+    in[i].type = INPUT_KEYBOARD;
+    in[i].ki.wVk = keys[i];
+    in[i].ki.wScan = static_cast<WORD>(MapVirtualKeyA(keys[i], 0));
+    in[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+  }
+  SendInput(4, in, sizeof(INPUT));
+}
+
+// Counts the close requests that reach the frame.
+WNDPROC gFrameProc = nullptr;
+int gCloses = 0;
+LRESULT CALLBACK countingProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
+  if (message == WM_CLOSE) ++gCloses;
+  return CallWindowProcA(gFrameProc, h, message, wp, lp);
+}
+
+class ControllerModeTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController& c = UController::get();
+    c.exitPlatform();
+    c.reset();
+    deleteRecord();
+  }
+  void TearDown() override {
+    for (UWindow* w : windows) w->close();
+    windows.clear();
+    runLoopFor(30);
+    UController& c = UController::get();
+    c.exitPlatform();
+    MSG m;
+    while (PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
+    c.clearQuit();
+    c.reset();
+    deleteRecord();
+  }
+  void start(int32 mode, bool later = false) {
+    UController& c = UController::get();
+    ASSERT_TRUE(c.setMode(mode));
+    c.setShowFrameLater(later);
+    ASSERT_TRUE(c.initPlatform());
+    ASSERT_NE(frameWindow(), nullptr);
+    ASSERT_NE(clientWindow(), nullptr);
+  }
+  UDocWindow* open(const URect& frame, const char* title) {
+    auto* w = new UDocWindow(frame, UWindow::kResizable, title);
+    windows.push_back(w);
+    w->show();
+    EXPECT_TRUE(runLoopUntil([&] { return (w->getStateFlags() & UWindow::kPainted) != 0; }));
+    return w;
+  }
+  std::vector<UWindow*> windows;
+};
+
+struct FrameCase {
+  const char* name;
+  int32 mode;
+  bool visible;
+};
+
+TEST_F(ControllerModeTest, EveryModeHasAFrameWithItsClientAndOnlyMode0ShowsIt) {
+  const FrameCase cases[] = {
+      {"multiple-document frame", UController::kModeMDI, true},
+      {"hidden frame", UController::kModeTopLevel, false},
+      {"embedded", UController::kModeEmbedded, false},
+  };
+  for (const FrameCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    start(k.mode);
+    HWND frame = frameWindow(), client = clientWindow();
+    EXPECT_EQ(IsWindowVisible(frame) != 0, k.visible);
+    EXPECT_EQ(classOf(client), "MDIClient");
+    EXPECT_EQ(GetParent(client), frame);
+    EXPECT_EQ(GetDlgCtrlID(client), 1);
+    const LONG_PTR style = GetWindowLongPtrA(client, GWL_STYLE);
+    EXPECT_EQ(style & (WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN),
+              static_cast<LONG_PTR>(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN));
+    EXPECT_TRUE(GetWindowLongPtrA(client, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    EXPECT_TRUE(GetWindowLongPtrA(frame, GWL_STYLE) & WS_CLIPCHILDREN);
+    if (k.visible) {
+      // The client fills the frame's client area; the desktop answers its size.
+      runLoopFor(50);
+      RECT inner, outer;
+      GetClientRect(frame, &inner);
+      GetWindowRect(client, &outer);
+      MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&outer), 2);
+      EXPECT_EQ(outer.left, 0);
+      EXPECT_EQ(outer.top, 0);
+      EXPECT_EQ(outer.right, inner.right);
+      EXPECT_EQ(outer.bottom, inner.bottom);
+      EXPECT_EQ(UDesktop::get().getMdiClientRect(), URect(0, 0, inner.right, inner.bottom));
+    }
+    UController::get().exitPlatform();
+    EXPECT_EQ(UController::get().getMDIClientWindow(), nullptr);
+  }
+}
+
+struct DocCase {
+  const char* name;
+  int32 mode;
+  bool inClient;
+};
+
+TEST_F(ControllerModeTest, DocumentWindowsAreChildrenOfTheClientOnlyInMode0) {
+  const DocCase cases[] = {
+      {"multiple-document frame", UController::kModeMDI, true},
+      {"hidden frame", UController::kModeTopLevel, false},
+      {"embedded", UController::kModeEmbedded, false},
+  };
+  for (const DocCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    start(k.mode);
+    // An empty frame: inside the client, a client area of 450 x 350 whose top-left is at
+    // (50, 50) in the client's coordinates (top-level windows are placed by the window
+    // manager, which may move them).
+    UDocWindow* w = open(URect(), "document");
+    HWND h = handleOf(w);
+    ASSERT_NE(h, nullptr);
+    const LONG_PTR ex = GetWindowLongPtrA(h, GWL_EXSTYLE);
+    EXPECT_EQ((ex & WS_EX_MDICHILD) != 0, k.inClient);
+    EXPECT_EQ((ex & WS_EX_APPWINDOW) != 0, !k.inClient);
+    EXPECT_EQ(GetAncestor(h, GA_PARENT) == clientWindow(), k.inClient);
+    EXPECT_EQ(GetParent(h) == nullptr, !k.inClient);
+    if (k.inClient) {
+      POINT origin{0, 0};
+      ClientToScreen(h, &origin);
+      ScreenToClient(clientWindow(), &origin);
+      EXPECT_EQ(origin.x, 50);
+      EXPECT_EQ(origin.y, 50);
+      RECT c;
+      GetClientRect(h, &c);
+      EXPECT_EQ(c.right, 450);
+      EXPECT_EQ(c.bottom, 350);
+      EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(clientWindow(), WM_MDIGETACTIVE, 0, 0)), h);
+      // The frame is the outer rectangle on the screen; moving it keeps it there.
+      const URect before = w->getFrame();
+      ASSERT_TRUE(w->moveTo(UPoint(before.left + 30, before.top + 20)));
+      runLoopFor(30);
+      EXPECT_EQ(w->getFrame(),
+                URect(before.left + 30, before.top + 20, before.right + 30, before.bottom + 20));
+      POINT moved{0, 0};
+      ClientToScreen(h, &moved);
+      ScreenToClient(clientWindow(), &moved);
+      EXPECT_EQ(moved.x, 80);
+      EXPECT_EQ(moved.y, 70);
+    }
+    for (UWindow* o : windows) o->close();
+    windows.clear();
+    runLoopFor(30);
+    if (k.inClient) {
+      EXPECT_FALSE(IsWindow(h));
+      EXPECT_EQ(GetWindow(clientWindow(), GW_CHILD), nullptr);
+    }
+    UController::get().exitPlatform();
+  }
+}
+
+TEST_F(ControllerModeTest, AClickActivatesTheDocumentWindowBehind) {
+  if (!shelltest::hasRealInput()) GTEST_SKIP() << "no real input";
+  start(UController::kModeMDI);
+  UDocWindow* back = open(URect(20, 20, 320, 220), "back");
+  UDocWindow* front = open(URect(200, 150, 500, 350), "front");
+  HWND client = clientWindow();
+  ASSERT_TRUE(runLoopUntil([&] {
+    return reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) == handleOf(front);
+  }));
+  EXPECT_EQ(UDesktop::get().getFrontDocWindow(), front);
+  POINT p{20, 20};
+  ClientToScreen(handleOf(back), &p);
+  windowtest::click(p.x, p.y);
+  EXPECT_TRUE(runLoopUntil([&] {
+    return reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0)) == handleOf(back) &&
+           UDesktop::get().getFrontDocWindow() == back;
+  }));
+  EXPECT_EQ(UController::get().getActiveWindow(), back);
+}
+
+TEST_F(ControllerModeTest, TheClientIsPaintedInItsBackgroundColour) {
+  start(UController::kModeMDI);
+  HWND frame = frameWindow(), client = clientWindow();
+  SetForegroundWindow(frame);
+  runLoopFor(50);
+  RECT r;
+  GetClientRect(client, &r);
+  POINT p{r.right / 2, r.bottom / 2};
+  ClientToScreen(client, &p);
+  const uint32 system = rgbOf(GetSysColor(COLOR_APPWORKSPACE));
+  ASSERT_TRUE(runLoopUntil([&] { return windowtest::screenPixel(p.x, p.y) == system; }))
+      << std::hex << windowtest::screenPixel(p.x, p.y);
+  UController& c = UController::get();
+  const uint32 colour = system == 0xC03020 ? 0x2080C0 : 0xC03020;
+  ASSERT_TRUE(c.setMDIBackground(UColor(static_cast<int32>(colour))));
+  EXPECT_TRUE(c.isMDIBackgroundSet());
+  EXPECT_TRUE(runLoopUntil([&] { return windowtest::screenPixel(p.x, p.y) == colour; }))
+      << std::hex << windowtest::screenPixel(p.x, p.y);
+  // Only the one erase used the colour: the shared class keeps its own brush.
+  EXPECT_EQ(GetClassLongPtrA(client, GCLP_HBRBACKGROUND),
+            static_cast<LONG_PTR>(COLOR_APPWORKSPACE + 1));
+  c.resetMDIBackground();
+  EXPECT_FALSE(c.isMDIBackgroundSet());
+  EXPECT_TRUE(runLoopUntil([&] { return windowtest::screenPixel(p.x, p.y) == system; }))
+      << std::hex << windowtest::screenPixel(p.x, p.y);
+}
+
+enum class Ending { closeKey, destroyed };
+
+struct EndCase {
+  const char* name;
+  int32 mode;
+  Ending ending;
+  bool quits;
+};
+
+TEST_F(ControllerModeTest, TheFrameEndsTheProgramUnlessEmbedded) {
+  const EndCase cases[] = {
+      {"close key of the multiple-document frame", UController::kModeMDI, Ending::closeKey, true},
+      {"close key of the embedded frame", UController::kModeEmbedded, Ending::closeKey, false},
+      {"multiple-document frame destroyed", UController::kModeMDI, Ending::destroyed, true},
+      {"hidden frame destroyed", UController::kModeTopLevel, Ending::destroyed, true},
+      {"embedded frame destroyed", UController::kModeEmbedded, Ending::destroyed, false},
+  };
+  UController& c = UController::get();
+  for (const EndCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    if (k.ending == Ending::closeKey && !shelltest::hasRealInput()) continue;
+    start(k.mode);
+    HWND frame = frameWindow();
+    if (k.ending == Ending::closeKey) {
+      // A host shows its frame itself.
+      if (!IsWindowVisible(frame)) ShowWindow(frame, SW_SHOWNORMAL);
+      SetForegroundWindow(frame);
+      SetFocus(frame);
+      runLoopFor(50);
+      gCloses = 0;
+      gFrameProc = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countingProc)));
+      pressAltF4();
+      EXPECT_TRUE(runLoopUntil([] { return gCloses > 0; }));
+      SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gFrameProc));
+      EXPECT_EQ(c.isQuitRequested(), k.quits);
+      // Closing asks; the frame itself stays.
+      EXPECT_TRUE(IsWindow(frame));
+    } else {
+      DestroyWindow(frame);
+      EXPECT_EQ(c.getFrameWindow(), nullptr);
+      MSG m;
+      EXPECT_EQ(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0, k.quits);
+      if (k.quits) {
+        EXPECT_TRUE(runLoopUntil([&] { return c.isQuitRequested(); }));
+      }
+      c.pumpMessages();
+      EXPECT_EQ(c.isQuitRequested(), k.quits);
+    }
+    c.exitPlatform();
+    MSG m;
+    while (PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
+    c.clearQuit();
+  }
+}
+
+TEST_F(ControllerModeTest, EndingThePlatformIsNoRequestToQuit) {
+  UController& c = UController::get();
+  start(UController::kModeMDI);
+  c.exitPlatform();
+  MSG m;
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+  EXPECT_FALSE(c.isQuitRequested());
+}
+
+struct PlacementCase {
+  const char* name;
+  bool stored;
+  int32 maximized;
+  size_t size;
+  bool zoomed;
+};
+
+TEST_F(ControllerModeTest, AFrameShownLaterFollowsTheStoredPlacement) {
+  const PlacementCase cases[] = {
+      {"no record", false, 0, 0, true},
+      {"whole record, not maximised", true, 0, 20, false},
+      {"whole record, maximised", true, 1, 20, true},
+      {"record of 19 bytes", true, 0, 19, true},
+      {"record of 21 bytes", true, 0, 21, true},
+  };
+  UController& c = UController::get();
+  for (const PlacementCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    deleteRecord();
+    if (k.stored) writeRecord(record(k.maximized, k.size));
+    start(UController::kModeMDI, true);
+    HWND frame = frameWindow();
+    EXPECT_FALSE(IsWindowVisible(frame));
+    c.showFrameWindow();
+    EXPECT_TRUE(IsWindowVisible(frame));
+    EXPECT_EQ(IsZoomed(frame) != 0, k.zoomed);
+    if (!k.zoomed) {
+      RECT r;
+      GetWindowRect(frame, &r);
+      EXPECT_EQ(r.left, 40);
+      EXPECT_EQ(r.top, 30);
+      EXPECT_EQ(r.right - r.left, 640);
+      EXPECT_EQ(r.bottom - r.top, 480);
+    }
+    c.exitPlatform();
+  }
+}
+
+struct StartCase {
+  const char* name;
+  int32 mode;
+  bool later;
+  bool visibleAtStart;
+  bool visibleAfterStartup;
+};
+
+TEST_F(ControllerModeTest, TheApplicationPassesTheModeAndShowsTheFrameLater) {
+  const StartCase cases[] = {
+      {"frame at once", UController::kModeMDI, false, true, true},
+      {"frame after the start-up", UController::kModeMDI, true, false, true},
+      {"hidden frame", UController::kModeTopLevel, true, false, false},
+      {"embedded", UController::kModeEmbedded, false, false, false},
+  };
+  UController& c = UController::get();
+  for (const StartCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    {
+      UApplication app(k.mode, "modes", k.later);
+      EXPECT_EQ(c.getMode(), k.mode);
+      ASSERT_TRUE(c.initPlatform());
+      EXPECT_EQ(IsWindowVisible(frameWindow()) != 0, k.visibleAtStart);
+      EXPECT_TRUE(app.finishStartup());
+      EXPECT_EQ(IsWindowVisible(frameWindow()) != 0, k.visibleAfterStartup);
+      c.exitPlatform();
+    }
+    c.reset();
+  }
+}
+} // namespace
