@@ -27,6 +27,11 @@ public:
   // Mac: a new Carbon window of a document window's `style` over the content `frame`, with a
   // close box where the style has one of `closeBoxStyles`; null when none could be made.
   static void* newCarbonWindow(uint32 style, const URect& frame, uint32 closeBoxStyles);
+  // Windows: a new native window of this class for a document window's `style`, over the
+  // client `frame`, with `documentEx` as the extended styles of a window that is no tool
+  // window; null when the class or the window could not be made.
+  static void* newWin32Window(uint32 style, const URect& frame, const char* title,
+                              uint32 documentEx);
 
 private:
   void createNativeWindow();

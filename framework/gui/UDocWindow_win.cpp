@@ -18,32 +18,37 @@ bool UDocWindow::registerClass() {
   return false;
 }
 
-void UDocWindow::createNativeWindow() {
-  if (!registerClass()) return;
+void* UDocWindow::newWin32Window(uint32 styleFlags, const URect& frame, const char* title,
+                                 uint32 documentEx) {
+  if (!registerClass()) return nullptr;
   DWORD style = 0, ex = 0;
-  if (style_ & kToolWindow) {
+  if (styleFlags & kToolWindow) {
     style = WS_POPUP;
     ex = WS_EX_TOOLWINDOW;
-    if (style_ & kCaptionMenu) {
+    if (styleFlags & kCaptionMenu) {
       style |= WS_SYSMENU;
       ex = WS_EX_APPWINDOW;
     }
   } else {
     style = WS_CLIPCHILDREN;
-    if (style_ & (kCaptionMenu | kCaptionClip)) style |= WS_CAPTION | WS_SYSMENU;
-    if (style_ & kCaption) style |= WS_CAPTION;
-    if (style_ & kResizable) style |= WS_THICKFRAME;
-    ex = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
+    if (styleFlags & (kCaptionMenu | kCaptionClip)) style |= WS_CAPTION | WS_SYSMENU;
+    if (styleFlags & kCaption) style |= WS_CAPTION;
+    if (styleFlags & kResizable) style |= WS_THICKFRAME;
+    ex = documentEx;
   }
-  if (style_ & kMayMaximize) style |= WS_MAXIMIZEBOX;
-  if (style_ & kMayMinimize) style |= WS_MINIMIZEBOX;
+  if (styleFlags & kMayMaximize) style |= WS_MAXIMIZEBOX;
+  if (styleFlags & kMayMinimize) style |= WS_MINIMIZEBOX;
   // The frame is the client area the window is asked for; the native rectangle grows by
   // the borders of the style.
-  RECT r{frame_.left, frame_.top, frame_.right, frame_.bottom};
+  RECT r{frame.left, frame.top, frame.right, frame.bottom};
   AdjustWindowRectEx(&r, style, FALSE, ex);
-  HWND h =
-      CreateWindowExA(ex, kClassName, titleString().text(), style, r.left, r.top, r.right - r.left,
-                      r.bottom - r.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  return CreateWindowExA(ex, kClassName, title, style, r.left, r.top, r.right - r.left,
+                         r.bottom - r.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+void UDocWindow::createNativeWindow() {
+  HWND h = static_cast<HWND>(
+      newWin32Window(style_, frame_, titleString().text(), WS_EX_APPWINDOW | WS_EX_WINDOWEDGE));
   if (!h) return;
   adoptWin32Window(h, true, true);
   // The title as Unicode (the class was created with the ANSI text).

@@ -4,6 +4,7 @@
 #include "FDefaultPool.h"
 #include "UColorSelector.h"
 #include "UController.h"
+#include "SystemDialog_win.h"
 #include "WindowTestSupport.h"
 #include <atomic>
 #include <gtest/gtest.h>
@@ -18,22 +19,6 @@ public:
   std::vector<int32> messages;
 };
 
-struct Found {
-  HWND dialog = nullptr;
-};
-
-BOOL CALLBACK findDialog(HWND w, LPARAM data) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(w, &pid);
-  char name[32] = {};
-  GetClassNameA(w, name, sizeof(name));
-  if (pid == GetCurrentProcessId() && IsWindowVisible(w) && lstrcmpA(name, "#32770") == 0) {
-    reinterpret_cast<Found*>(data)->dialog = w;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // Waits for the dialog, notes where it opened, moves it when asked and presses a button.
 class DialogDriver {
 public:
@@ -46,18 +31,17 @@ public:
 private:
   void drive(int32 button, bool move, POINT moveTo) {
     for (int32 i = 0; i < 500; ++i) {
-      Found f;
-      EnumWindows(findDialog, reinterpret_cast<LPARAM>(&f));
-      if (f.dialog) {
+      const HWND dialog = controltest::shownSystemDialog();
+      if (dialog) {
         Sleep(200);
         RECT r;
-        GetWindowRect(f.dialog, &r);
+        GetWindowRect(dialog, &r);
         opened = {r.left, r.top};
         seen = true;
         if (move)
-          SetWindowPos(f.dialog, nullptr, moveTo.x, moveTo.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+          SetWindowPos(dialog, nullptr, moveTo.x, moveTo.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         Sleep(100);
-        PostMessageA(f.dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
         return;
       }
       Sleep(20);

@@ -6,6 +6,7 @@
 #include "UController.h"
 #include "UFileSelector.h"
 #include "UView.h"
+#include "SystemDialog_win.h"
 #include "WindowTestSupport.h"
 #include <algorithm>
 #include <atomic>
@@ -26,18 +27,6 @@ public:
   std::vector<std::string> types;
 };
 
-BOOL CALLBACK findDialog(HWND w, LPARAM data) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(w, &pid);
-  char name[32] = {};
-  GetClassNameA(w, name, sizeof(name));
-  if (pid == GetCurrentProcessId() && IsWindowVisible(w) && lstrcmpA(name, "#32770") == 0) {
-    *reinterpret_cast<HWND*>(data) = w;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // The long form of a path, in lower case (the dialog may answer either form).
 std::string longPath(const std::string& path) {
   char buffer[1024] = {};
@@ -45,12 +34,6 @@ std::string longPath(const std::string& path) {
   std::string text = n > 0 && n < sizeof(buffer) ? std::string(buffer) : path;
   CharLowerA(&text[0]);
   return text;
-}
-
-HWND shownDialog() {
-  HWND found = nullptr;
-  EnumWindows(findDialog, reinterpret_cast<LPARAM>(&found));
-  return found;
 }
 
 // Waits for the dialog, notes where it opened, types the name and presses the key. A dialog
@@ -68,7 +51,7 @@ private:
   void drive(const std::string& typed, const std::string& key) {
     HWND dialog = nullptr;
     for (int32 i = 0; i < 500 && !dialog; ++i) {
-      dialog = shownDialog();
+      dialog = controltest::shownSystemDialog();
       if (!dialog) Sleep(20);
     }
     if (!dialog) return;

@@ -10,6 +10,7 @@
 #include "UGraphicFileSelector.h"
 #include "UImage.h"
 #include "UImagePreview.h"
+#include "SystemDialog_win.h"
 #include "WindowTestSupport.h"
 #include <atomic>
 #include <cstring>
@@ -20,18 +21,6 @@
 #include <windows.h>
 
 namespace {
-BOOL CALLBACK findFileDialog(HWND w, LPARAM data) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(w, &pid);
-  char name[32] = {};
-  GetClassNameA(w, name, sizeof(name));
-  if (pid == GetCurrentProcessId() && IsWindowVisible(w) && lstrcmpA(name, "#32770") == 0) {
-    *reinterpret_cast<HWND*>(data) = w;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 void shiftTab() {
   INPUT in[4];
   std::memset(in, 0, sizeof in);
@@ -88,7 +77,7 @@ TEST_F(GraphicFileSelectorWinTest, SelectingAPictureInTheListShowsItInThePreview
   std::thread driver([&] {
     HWND dialog = nullptr;
     for (int32 i = 0; i < 500 && !dialog; ++i) {
-      EnumWindows(findFileDialog, reinterpret_cast<LPARAM>(&dialog));
+      dialog = controltest::shownSystemDialog();
       if (!dialog) Sleep(20);
     }
     if (!dialog) return;

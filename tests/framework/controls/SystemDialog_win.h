@@ -1,0 +1,26 @@
+// Finding the system's own dialog (a file or colour dialog) that the code under test opened.
+#pragma once
+#include <windows.h>
+
+namespace controltest {
+// Enumeration callback: stops at a visible window of class "#32770" of this process and
+// stores it in the HWND that `data` points to.
+inline BOOL CALLBACK findSystemDialog(HWND w, LPARAM data) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  char name[32] = {};
+  GetClassNameA(w, name, sizeof(name));
+  if (pid == GetCurrentProcessId() && IsWindowVisible(w) && lstrcmpA(name, "#32770") == 0) {
+    *reinterpret_cast<HWND*>(data) = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The system dialog shown now, or null.
+inline HWND shownSystemDialog() {
+  HWND found = nullptr;
+  EnumWindows(findSystemDialog, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+} // namespace controltest
