@@ -196,6 +196,14 @@ function(qxm_test name)
     qxm_test_code_defaults(${name})
   endif()
   target_link_libraries(${name} PRIVATE ${A_LIBS} gmock gtest_main)
+  # Test programs compile in batches too; a test file whose file-local names clash with
+  # another's is marked SKIP_UNITY_BUILD_INCLUSION.
+  if(QXM_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # In a batch every file but the first is an included file, where GCC reports file-local
+    # base classes as if a header declared them; each file is still compiled once.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
   if(NOT A_WIN32_RUN)
     qxm_win32_on_demand(${name})
   endif()
