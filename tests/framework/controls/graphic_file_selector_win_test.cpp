@@ -210,7 +210,7 @@ TEST_F(GraphicFileSelectorWinTest, ThePanelSitsBelowTheControlsAndShowsTheSelect
     Sleep(600);
     if (seen.added) {
       // The middle of the view: from 105 to the OK button's right edge, 150 high.
-      POINT middle = {(105 + seen.okInHook.right) / 2, 75};
+      POINT middle = {(105 + seen.okInHook.right) / 2, seen.addedInHook.top + 75};
       MapWindowPoints(GetParent(seen.added), nullptr, &middle, 1);
       seen.centre = windowtest::screenPixel(middle.x, middle.y);
     }
@@ -228,14 +228,15 @@ TEST_F(GraphicFileSelectorWinTest, ThePanelSitsBelowTheControlsAndShowsTheSelect
   ASSERT_TRUE(seen.panel) << "the dialog holds the added window";
   EXPECT_STREQ(seen.title, "Added Window");
   EXPECT_TRUE(seen.classDuring) << "the class is registered while the panel is shown";
-  // The added window fills the hook dialog's top, as wide as the dialog's client area and
-  // as high as the 200 x 150 preview; the hook dialog is 4 higher, at the dialog's left.
+  // The added window lies at the hook dialog's left, below the standard controls (the
+  // dialog moves its template's children below them), as wide as the dialog's client area
+  // and as high as the 200 x 150 preview; the hook dialog ends 4 below it.
   EXPECT_EQ(seen.addedInHook.left, 0);
-  EXPECT_EQ(seen.addedInHook.top, 0);
+  EXPECT_GE(seen.addedInHook.top, seen.okInHook.bottom);
   EXPECT_EQ(seen.addedInHook.right, seen.dialogClient.right);
-  EXPECT_EQ(seen.addedInHook.bottom, 150);
+  EXPECT_EQ(seen.addedInHook.bottom - seen.addedInHook.top, 150);
   EXPECT_EQ(seen.hookInDialog.left, 0);
-  EXPECT_EQ(seen.hookInDialog.bottom - seen.hookInDialog.top, 154);
+  EXPECT_EQ(seen.hookInDialog.bottom - seen.hookInDialog.top - seen.addedInHook.top, 154);
   // The view reaches from 105 to the OK button's right edge.
   const URect frame = preview->getFrame();
   EXPECT_EQ(frame.left, 105);
