@@ -32,7 +32,9 @@ bool registerClass() {
   return RegisterClassA(&c) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-void unregisterClass() { UnregisterClassA(UAddedWindow::kNativeClassName, GetModuleHandleA(nullptr)); }
+void unregisterClass() {
+  UnregisterClassA(UAddedWindow::kNativeClassName, GetModuleHandleA(nullptr));
+}
 } // namespace
 
 bool UAddedWindow::createNative(void* hookDialog, int32 width) {
@@ -47,9 +49,8 @@ bool UAddedWindow::createNative(void* hookDialog, int32 width) {
   }
   adoptWin32Window(h, false, false);
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
-  setBackgroundBrush(
-      UBrush(UColor(static_cast<int32>((GetRValue(face) << 16) | (GetGValue(face) << 8) |
-                                       GetBValue(face)))));
+  setBackgroundBrush(UBrush(UColor(
+      static_cast<int32>((GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face)))));
   return true;
 }
 
