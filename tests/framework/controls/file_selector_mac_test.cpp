@@ -12,6 +12,7 @@
 #include "TempFolder.h"
 #include "UAddedWindow.h"
 #include "UDIBitmap.h"
+#include "UDesktop.h"
 #include "UFileSelector.h"
 #include "UBitmap.h"
 #include "UDrawPort.h"
@@ -502,9 +503,14 @@ TEST_F(MacFileSelectorTest, APressInTheCustomAreaReachesThePanelAtItsPoint) {
   selector.setAddedWindow(view);
   QxmNavDialogState seen;
   uint32 shown = 0;
+  UWindow* found = nullptr;
+  UWindow* added = nullptr;
   int32 count = -1;
-  EXPECT_TRUE(drive({whenShown([&seen, &shown](const QxmNavDialogState& s) {
+  EXPECT_TRUE(drive({whenShown([&seen, &shown, &found, &added](const QxmNavDialogState& s) {
                        seen = s;
+                       added = UAddedWindow::getCurrent();
+                       found = UDesktop::get().findWindowAt(
+                           UPoint(s.customBounds.left + 30, s.customBounds.top + 10));
                        shown = windowtest::screenPixel(s.customBounds.left + 60,
                                                        s.customBounds.top + 20);
                        windowtest::click(s.customBounds.left + 30, s.customBounds.top + 10);
@@ -516,6 +522,8 @@ TEST_F(MacFileSelectorTest, APressInTheCustomAreaReachesThePanelAtItsPoint) {
   EXPECT_EQ(seen.customBounds.right - seen.customBounds.left, 120);
   EXPECT_EQ(seen.customBounds.bottom - seen.customBounds.top, 40);
   EXPECT_EQ(shown, PressedView::kColor) << "the panel is drawn in the area";
+  EXPECT_NE(added, nullptr);
+  EXPECT_EQ(found, added) << "the desktop finds the added window under the point";
   ASSERT_EQ(view->presses.size(), 1u);
   EXPECT_EQ(view->presses[0].h, 30);
   EXPECT_EQ(view->presses[0].v, 10);
