@@ -358,7 +358,9 @@ bool UFileSelector::placeAddedWindow(void* hookDialog) {
     MapWindowPoints(nullptr, hook, reinterpret_cast<POINT*>(&ok), 2);
   }
   const URect f = addedView_->getFrame();
-  addedView_->setFrame(URect(kAddedViewLeft, f.top, ok.right, f.bottom), true);
+  // Without a usable OK button the view keeps no negative width.
+  const int32 right = ok.right > kAddedViewLeft ? static_cast<int32>(ok.right) : kAddedViewLeft;
+  addedView_->setFrame(URect(kAddedViewLeft, f.top, right, f.bottom), true);
   RECT client = {};
   GetClientRect(dialog, &client);
   UAddedWindow* added = openAddedWindow();
