@@ -1,5 +1,6 @@
 #include "UFileSelector.h"
 #include "CmString.h"
+#include "UAddedWindow.h"
 #include "FClass.h"
 #include "FDefaultPool.h"
 #include "FInitializer.h"
@@ -99,6 +100,7 @@ void UFileSelector::init(int32 mode, const char* title, FNPath* startPath) {
 }
 
 UFileSelector::~UFileSelector() {
+  closeAddedWindow();
   results_.removeAll();
   if (types_) types_->dropReference();
   if (addedView_) addedView_->dropReference();
@@ -108,6 +110,19 @@ void UFileSelector::setAddedWindow(UView* view) {
   if (view) view->addReference();
   if (addedView_) addedView_->dropReference();
   addedView_ = view;
+}
+
+UAddedWindow* UFileSelector::openAddedWindow() {
+  if (addedWindow_ || !addedView_) return addedWindow_;
+  addedWindow_ = new (std::nothrow) UAddedWindow(addedView_);
+  return addedWindow_;
+}
+
+void UFileSelector::closeAddedWindow() {
+  if (!addedWindow_) return;
+  UAddedWindow* window = addedWindow_;
+  addedWindow_ = nullptr;
+  window->dropReference();
 }
 
 FNPath* UFileSelector::getSelectedPath(int32 n) const {
@@ -324,11 +339,11 @@ void UFileSelector::addDefaultLocation() {
 int32 UFileSelector::notify(int32 kind, CmObject* object) {
   static const char* const kTypes[] = {"NewSelectedPath", "NewSelectedFolder", "NewFileType",
                                        "OkClicked", "CancelClicked"};
-  if (!addedView_ || kind < 0 || kind > kCancelClicked) return -1;
+  if (!addedWindow_ || kind < 0 || kind > kCancelClicked) return -1;
   FMessage message("FileSelector");
   CmString* type = new (std::nothrow) CmString(kTypes[kind]);
   if (!type) return -1;
   message.setObject("Type", type, true);
   if (object) message.setObject(kind == kNewFileType ? "FileType" : "SelectedPath", object, false);
-  return addedView_->handleMessage(message);
+  return addedWindow_->handleMessage(message);
 }

@@ -3,9 +3,9 @@
 // file types becomes the dialog's type filter; a selector without a start path starts in the
 // folder remembered for the type chosen first and, after an open, remembers the folder of the
 // first chosen file there. The chosen paths come back as FNPath objects; several files come
-// back sorted by name. A view given with setAddedWindow is told about the outcome with
-// "FileSelector" messages ("Type" = "OkClicked" or "CancelClicked"). One dialog at a time,
-// user-interface thread only.
+// back sorted by name. A view given with setAddedWindow is shown in a panel of the open and
+// save dialogs (the added window) and told about selection changes and the outcome with
+// "FileSelector" messages. One dialog at a time, user-interface thread only.
 #pragma once
 #include "CmLinkedList.h"
 #include "CmObject.h"
@@ -15,9 +15,11 @@
 #include "URect.h"
 #include <string>
 
+class UAddedWindow;
 class UView;
 class UWindow;
 struct AEDesc;
+struct EventRecord;
 struct NavCBRec;
 
 class UFileSelector : public CmObject {
@@ -62,9 +64,22 @@ public:
   CmObject* clone() const override { return nullptr; }
 
   void setParentWindow(UWindow* window) { parentWindow_ = window; }
-  // The view told about the outcome (one reference taken; null forgets it).
+  // The view of the added panel (one reference taken; null forgets it).
   void setAddedWindow(UView* view);
   UView* getAddedView() const { return addedView_; }
+  // The added window while a dialog shows the panel, else null.
+  UAddedWindow* getAddedWindow() const { return addedWindow_; }
+  // Builds the added window around the added view (none without a view); closeAddedWindow
+  // closes it and forgets it.
+  UAddedWindow* openAddedWindow();
+  void closeAddedWindow();
+  // Windows: the hook dialog's panel: the view's frame gets left 105 and the right edge of
+  // the dialog's OK button, the added window becomes a child of the hook dialog as wide as
+  // the dialog's client area, and the hook dialog is placed below the standard controls.
+  // False when there is no view or the window cannot be made.
+  bool placeAddedWindow(void* hookDialog);
+  // The left edge of the view inside the Windows panel.
+  static constexpr int32 kAddedViewLeft = 105;
 
   // Shows the dialog of the mode; the number of chosen paths (0: cancelled or failed).
   int32 run();
@@ -121,8 +136,9 @@ public:
   // Gives the defaults group its location when the group is still empty.
   static void addDefaultLocation();
 
-  // A "FileSelector" message of the kind to the added view, with the path under
-  // "SelectedPath" or the type under "FileType" when given. -1 when there is no view.
+  // A "FileSelector" message of the kind to the added window (which gives it to the view),
+  // with the path under "SelectedPath" or the type under "FileType" when given. -1 (nothing
+  // sent) when there is no added window.
   int32 notify(int32 kind, CmObject* object);
 
   // Mac: 1 while a file dialog runs (the controller holds back documents meanwhile); the
@@ -138,9 +154,17 @@ public:
   // callback of the three dialogs.
   static bool filterItem(AEDesc* item, void* info, void* selector, uint16 filterMode);
   static void handleNavEvent(uint32 callbackSelector, NavCBRec* record, void* selector);
+  // Mac: places the panel at (x, y) of the dialog's window and builds the added window,
+  // whose native window is the dialog's.
+  void embedAddedWindow(void* dialogWindow, int32 x, int32 y);
+  UPoint getPanelOrigin() const { return panelOrigin_; }
 
 private:
   void init(int32 mode, const char* title, FNPath* startPath);
+  // Mac: the dialog's update of the added window (the panel drawn in the custom area) and
+  // a press in the dialog's content, which goes to the added window.
+  void drawAddedWindow(NavCBRec* record);
+  void clickAddedWindow(const EventRecord& event);
   // The platform's dialogs; each adds the chosen paths and sends the outcome.
   void runOpenDialog();
   void runSaveDialog();
@@ -160,4 +184,6 @@ private:
   uint32 typeChoice_ = 0;
   UWindow* parentWindow_ = nullptr;
   UView* addedView_ = nullptr;
+  UAddedWindow* addedWindow_ = nullptr;
+  UPoint panelOrigin_;
 };

@@ -3,8 +3,11 @@
 // Documents" first in the open dialog when there are several types) and the object filter
 // hides the files that do not match the chosen type. A dialog with a parent window that
 // has a native window runs as its sheet; the others are application-modal. The added view
-// hears about location, selection and type changes and about the outcome.
+// lies in the dialog's custom area (the added window's native window is the dialog's), is
+// drawn on the dialog's updates, takes its clicks and hears about location, selection and
+// type changes and about the outcome.
 #include "CoreServices/LaunchServices.h"
+#include "UAddedWindow.h"
 #include "FNFileSystem.h"
 #include "HIToolbox/Navigation.h"
 #include "UAlert.h"
@@ -31,6 +34,21 @@ constexpr uint32 kAllListedTypes = 1;
 constexpr uint32 kAnyTypeCode = 0x2A2A2A2A; // '****'
 // A parent window with this style flag never gets a sheet.
 constexpr uint32 kNoSheetStyle = 0x10000000;
+// The view's attachment flags that stretch it to the custom area's right and bottom edges.
+constexpr uint32 kStretchRight = 0x400;
+constexpr uint32 kStretchBottom = 0x800;
+
+// Runs the panel's handling of a change with the added window's drawing suspended, and
+// puts the drawing state back afterwards.
+template <typename F>
+void withDrawingSuspended(UFileSelector* selector, F tell) {
+  UAddedWindow* added = selector->getAddedWindow();
+  UWindow* window = added ? added->getWindow() : nullptr;
+  const bool was = window ? window->isDrawingSuspended() : false;
+  if (window) window->setDrawingSuspended(true);
+  tell();
+  if (window) window->setDrawingSuspended(was);
+}
 
 Boolean filterProc(AEDesc* item, void* info, void* selector, NavFilterModes mode) {
   return UFileSelector::filterItem(item, info, selector, mode) ? 1 : 0;
@@ -232,6 +250,8 @@ void UFileSelector::runOpenDialog() {
     notify(kCancelClicked, nullptr);
   else
     notify(kOkClicked, results_.count() == 1 ? getSelectedPath(0) : nullptr);
+  // The panel goes before the dialog that holds it.
+  closeAddedWindow();
   DisposeNavEventUPP(events);
   DisposeNavObjectFilterUPP(filter);
 }
@@ -298,6 +318,7 @@ void UFileSelector::runSaveDialog() {
     }
   }
   if (results_.count() == 0) notify(kCancelClicked, nullptr);
+  closeAddedWindow();
   DisposeNavEventUPP(events);
 }
 
@@ -318,6 +339,7 @@ void UFileSelector::runFolderDialog() {
     notify(kCancelClicked, nullptr);
   else
     notify(kOkClicked, getSelectedPath(0));
+  closeAddedWindow();
   DisposeNavEventUPP(events);
 }
 
@@ -363,10 +385,43 @@ void UFileSelector::handleNavEvent(uint32 callbackSelector, NavCBRec* record, vo
     case kNavCBEvent: {
       const EventRecord* event =
           static_cast<const EventRecord*>(record->eventData.eventDataParms.param);
-      if (event && event->what == nullEvent) UController::get().onIdle(true);
+      if (!event) break;
+      if (event->what == nullEvent) UController::get().onIdle(true);
+      if (event->what == updateEvt) self->drawAddedWindow(record);
+      if (event->what == mouseDown) self->clickAddedWindow(*event);
+      break;
+    }
+    case kNavCBCustomize: {
+      if (!self->addedView_) break;
+      Rect& area = record->customRect;
+      const URect panel = self->addedView_->getFrame();
+      // The dialog offers an empty area: it is asked for the panel's size.
+      if (area.right < area.left) {
+        area.right = static_cast<short>(area.left + panel.getWidth());
+        area.bottom = static_cast<short>(area.top + panel.getHeight());
+      }
+      if (!self->addedWindow_) self->embedAddedWindow(record->window, area.left, area.top);
+      break;
+    }
+    case kNavCBAdjustRect: {
+      UAddedWindow* added = self->addedWindow_;
+      UView* view = self->addedView_;
+      if (!added || !view) break;
+      withDrawingSuspended(self, [&] {
+        const Rect& area = record->customRect;
+        URect f = view->getFrame();
+        f.offset(area.left - f.left, area.top - f.top);
+        if (view->getFlags() & kStretchRight) f.right = area.right;
+        if (view->getFlags() & kStretchBottom) f.bottom = area.bottom;
+        view->setFrame(f, true);
+        added->syncFrameFromNative();
+        added->fitBoundsToFrame();
+      });
       break;
     }
     case kNavCBStart: {
+      if (self->addedView_ && !self->addedWindow_)
+        self->embedAddedWindow(record->window, record->customRect.left, record->customRect.top);
       if (!self->currentType_ || count == 0) break;
       int32 number = -1;
       for (int32 i = 0; i < count && number < 0; ++i)
@@ -381,7 +436,7 @@ void UFileSelector::handleNavEvent(uint32 callbackSelector, NavCBRec* record, vo
     }
     case kNavCBNewLocation: {
       if (!refPath(static_cast<const AEDesc*>(record->eventData.eventDataParms.param)).empty())
-        self->notify(kNewSelectedFolder, nullptr);
+        withDrawingSuspended(self, [self] { self->notify(kNewSelectedFolder, nullptr); });
       break;
     }
     case kNavCBSelectEntry: {
@@ -392,7 +447,7 @@ void UFileSelector::handleNavEvent(uint32 callbackSelector, NavCBRec* record, vo
       if (text.empty() || stat(text.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) break;
       FNPath* path = new (std::nothrow) FNPath(text.c_str(), FPath::kFile);
       if (!path) break;
-      self->notify(kNewSelectedPath, path);
+      withDrawingSuspended(self, [self, path] { self->notify(kNewSelectedPath, path); });
       path->dropReference();
       break;
     }
@@ -404,7 +459,9 @@ void UFileSelector::handleNavEvent(uint32 callbackSelector, NavCBRec* record, vo
       if (allEntry) {
         if (n == 0) {
           self->typeChoice_ = kAllListedTypes;
-          self->notify(kNewFileType, const_cast<FFileType*>(self->currentType_));
+          withDrawingSuspended(self, [self] {
+            self->notify(kNewFileType, const_cast<FFileType*>(self->currentType_));
+          });
           break;
         }
         --n;
@@ -413,10 +470,50 @@ void UFileSelector::handleNavEvent(uint32 callbackSelector, NavCBRec* record, vo
         self->currentType_ = picked;
         self->typeChoice_ = picked->getMacType();
       }
-      self->notify(kNewFileType, const_cast<FFileType*>(self->currentType_));
+      withDrawingSuspended(
+          self, [self] { self->notify(kNewFileType, const_cast<FFileType*>(self->currentType_)); });
       break;
     }
     case kNavCBCancel: self->notify(kCancelClicked, nullptr); break;
     default: break;
   }
+}
+
+void UFileSelector::embedAddedWindow(void* dialogWindow, int32 x, int32 y) {
+  if (!addedView_) return;
+  panelOrigin_ = UPoint(x, y);
+  URect f = addedView_->getFrame();
+  f.offset(x, y);
+  addedView_->setFrame(f, true);
+  UAddedWindow* added = openAddedWindow();
+  if (!added) return;
+  added->attachNative(dialogWindow);
+  added->show();
+}
+
+void UFileSelector::drawAddedWindow(NavCBRec* record) {
+  UAddedWindow* added = addedWindow_;
+  const EventRecord* event =
+      static_cast<const EventRecord*>(record->eventData.eventDataParms.param);
+  if (!added || !added->getNativeHandle() ||
+      reinterpret_cast<void*>(event->message) != added->getNativeHandle())
+    return;
+  const Rect& area = record->customRect;
+  added->drawArea(URect(area.left, area.top, area.right, area.bottom));
+}
+
+void UFileSelector::clickAddedWindow(const EventRecord& event) {
+  UAddedWindow* added = addedWindow_;
+  if (!added || !added->getNativeHandle()) return;
+  WindowRef hit = nullptr;
+  if (FindWindow(event.where, &hit) != inContent || hit != added->getNativeHandle()) return;
+  added->syncFrameFromNative();
+  added->fitBoundsToFrame();
+  UController& controller = UController::get();
+  const UPoint global(event.where.h, event.where.v);
+  controller.notePress(event.when, reinterpret_cast<uintptr_t>(hit), 1);
+  controller.setMousePosition(global);
+  UPoint local = global;
+  added->screenToView(local);
+  added->onMouseDown(local);
 }

@@ -1,7 +1,9 @@
 // The Windows common dialogs of the file selector: the open dialog (one or several files),
 // the save dialog and the folder browser. The hook keeps the dialog's place in the defaults,
-// names the folder in the title and tells the added view about changes.
+// names the folder in the title, shows the added panel below the standard controls (in the
+// program's empty child template "IDEmptyTemplate") and tells the added view about changes.
 #include "FNFileSystem.h"
+#include "UAddedWindow.h"
 #include "UCommonDialog.h"
 #include "UController.h"
 #include "UDesktop.h"
@@ -36,6 +38,8 @@ constexpr int kFileNameLabel = 1090;
 constexpr int kLookInLabel = 1091;
 constexpr DWORD kOpenFlags = 0x881824;
 constexpr DWORD kSaveFlags = 0x880024;
+// The program's empty child dialog template of the added panel.
+constexpr const char* kEmptyTemplate = "IDEmptyTemplate";
 
 HWND ownerWindow(UWindow* parent) {
   if (parent && parent->getNativeHandle()) return static_cast<HWND>(parent->getNativeHandle());
@@ -108,10 +112,27 @@ UINT_PTR CALLBACK fileHook(HWND hook, UINT message, WPARAM, LPARAM lParam) {
     const OPENFILENAMEA* record = reinterpret_cast<const OPENFILENAMEA*>(lParam);
     state = reinterpret_cast<HookState*>(record->lCustData);
     SetWindowLongPtrA(hook, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
-    if (state) state->lastSelection.clear();
+    if (state) {
+      state->selector->placeAddedWindow(hook);
+      state->lastSelection.clear();
+    }
     return 0;
   }
   if (!state) return 0;
+  if (message == WM_SIZE) {
+    // The panel keeps its left edge and is as wide as the dialog's client area.
+    UAddedWindow* added = state->selector->getAddedWindow();
+    RECT client;
+    if (added && added->getNativeHandle() && GetClientRect(dialog, &client)) {
+      HWND panel = static_cast<HWND>(added->getNativeHandle());
+      RECT r;
+      GetWindowRect(panel, &r);
+      MapWindowPoints(nullptr, hook, reinterpret_cast<POINT*>(&r), 2);
+      SetWindowPos(panel, nullptr, 0, 0, client.right, r.bottom - r.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return 0;
+  }
   if (message == WM_DESTROY) {
     if (!state->open) UController::get().killFocus();
     RECT r;
@@ -295,6 +316,15 @@ int CALLBACK browseCallback(HWND browser, UINT message, LPARAM lParam, LPARAM da
   }
   return 0;
 }
+// With an added panel the dialog gets the program's empty child template, which the hook
+// sizes for the panel.
+void useTemplate(OPENFILENAMEA& record, bool panel) {
+  if (!panel) return;
+  record.Flags |= OFN_ENABLETEMPLATE;
+  record.hInstance = GetModuleHandleA(nullptr);
+  record.lpTemplateName = kEmptyTemplate;
+}
+
 // The common dialog's record for an open or a save: the filter with the type chosen, the
 // name buffer, the start folder, the title and the hook with its state.
 OPENFILENAMEA dialogRecord(HWND owner, const std::string& filter, int32 type,
@@ -317,6 +347,33 @@ OPENFILENAMEA dialogRecord(HWND owner, const std::string& filter, int32 type,
 }
 } // namespace
 
+bool UFileSelector::placeAddedWindow(void* hookDialog) {
+  HWND hook = static_cast<HWND>(hookDialog);
+  HWND dialog = hook ? GetParent(hook) : nullptr;
+  if (!addedView_ || !dialog) return false;
+  // The view reaches from 105 to the right edge of the OK button, in the hook's coordinates.
+  RECT ok = {};
+  if (HWND button = GetDlgItem(dialog, IDOK)) {
+    GetWindowRect(button, &ok);
+    MapWindowPoints(nullptr, hook, reinterpret_cast<POINT*>(&ok), 2);
+  }
+  const URect f = addedView_->getFrame();
+  // Without a usable OK button the view keeps no negative width.
+  const int32 right = ok.right > kAddedViewLeft ? static_cast<int32>(ok.right) : kAddedViewLeft;
+  addedView_->setFrame(URect(kAddedViewLeft, f.top, right, f.bottom), true);
+  RECT client = {};
+  GetClientRect(dialog, &client);
+  UAddedWindow* added = openAddedWindow();
+  if (!added || !added->createNative(hook, client.right)) {
+    closeAddedWindow();
+    return false;
+  }
+  added->show();
+  SetWindowPos(hook, nullptr, 0, client.bottom - 1, client.right, f.getHeight() + 4,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
+}
+
 void UFileSelector::runOpenDialog() {
   save_ = 0;
   const char* title = title_.isEmpty() ? UTranslatableString::get(kSelect) : title_.text();
@@ -334,10 +391,12 @@ void UFileSelector::runOpenDialog() {
   OPENFILENAMEA record = dialogRecord(ownerWindow(parentWindow_), filter, selectedType_, buffer,
                                       fileTitle, sizeof(fileTitle), folder, title, &state);
   record.Flags = kOpenFlags | (mode_ == kOpenFiles ? OFN_ALLOWMULTISELECT : 0);
+  useTemplate(record, addedView_ != nullptr);
   // A choice longer than the buffer (FNERR_BUFFERTOOSMALL) is refused, never shortened.
   if (GetOpenFileNameA(&record))
     acceptOpenAnswer(buffer.data(), buffer.size(), static_cast<int32>(record.nFilterIndex));
   if (results_.count() == 0) notify(kCancelClicked, nullptr);
+  closeAddedWindow();
 }
 
 void UFileSelector::runSaveDialog() {
@@ -358,9 +417,11 @@ void UFileSelector::runSaveDialog() {
   OPENFILENAMEA record = dialogRecord(ownerWindow(parentWindow_), filter, selectedType_, buffer,
                                       fileTitle, sizeof(fileTitle), folder, title, &state);
   record.Flags = kSaveFlags;
+  useTemplate(record, addedView_ != nullptr);
   if (GetSaveFileNameA(&record))
     acceptSaveAnswer(buffer.data(), static_cast<int32>(record.nFilterIndex), askReplace);
   if (results_.count() == 0) notify(kCancelClicked, nullptr);
+  closeAddedWindow();
 }
 
 void UFileSelector::runFolderDialog() {
@@ -393,4 +454,5 @@ void UFileSelector::runFolderDialog() {
     }
   }
   if (results_.count() == 0) notify(kCancelClicked, nullptr);
+  closeAddedWindow();
 }

@@ -1,4 +1,5 @@
 #include "UDesktop.h"
+#include "UAddedWindow.h"
 #include "CmContainer.h"
 #include "FNPath.h"
 #include "UApplication.h"
@@ -323,8 +324,12 @@ void UDesktop::showPanels(bool show) {
 }
 
 UWindow* UDesktop::findWindowAt(const UPoint& p) const {
-  for (void* native = nativeWindowAt(p); native; native = nativeParentOf(native))
+  // The panel of a file dialog is no desktop window: the one added window is asked too.
+  UAddedWindow* added = UAddedWindow::getCurrent();
+  for (void* native = nativeWindowAt(p); native; native = nativeParentOf(native)) {
     if (UWindow* w = findWindowByHandle(native)) return w;
+    if (added && added->ownsNativeHandle(native)) return added;
+  }
   return nullptr;
 }
 

@@ -119,7 +119,11 @@ struct QxmNavFileDialog {
   // The outcome.
   bool accepted = false;
   std::vector<std::string> chosen;
-  // While it runs.
+  // The window's size (grown for a custom area) and the custom area, window coordinates.
+  int32_t width = kWidth, height = kHeight;
+  Rect custom{0, 0, 0, 0};
+  // While it runs: the dialog's window (kept until the dialog is disposed) and its X window.
+  WindowRef window = nullptr;
   ::Window xid = 0;
   int32_t left = 0, top = 0;
   bool shown = false;
@@ -144,9 +148,30 @@ void callBack(NavDialogRef dialog, NavEventCallbackMessage selector, void* param
   NavCBRec record;
   std::memset(&record, 0, sizeof record);
   record.context = dialog;
+  record.window = f->window;
+  record.customRect = f->custom;
   record.eventData.eventDataParms.param = param;
   record.userAction = action;
   f->eventProc(selector, &record, f->userData);
+}
+
+// Customize: the client's answer to the empty area offered between the list and the
+// buttons; the dialog grows for the area it asks (none when it asks for nothing).
+void customize(NavDialogRef dialog) {
+  QxmNavFileDialog* f = dialog->file;
+  if (!f->eventProc) return;
+  NavCBRec record;
+  std::memset(&record, 0, sizeof record);
+  record.context = dialog;
+  record.window = f->window;
+  const short top = static_cast<short>(kListBottom + kMargin);
+  record.customRect = Rect{top, static_cast<short>(kMargin), top, 0};
+  f->eventProc(kNavCBCustomize, &record, f->userData);
+  const Rect& r = record.customRect;
+  if (r.right <= r.left || r.bottom <= r.top || r.left < 0 || r.top < top) return;
+  f->custom = r;
+  f->width = std::max<int32_t>(kWidth, r.right + kMargin);
+  f->height = kHeight + (r.bottom - r.top) + kMargin;
 }
 
 // Reads the folder, asks the filter of each entry, sorts folders first and then by name.
@@ -264,10 +289,11 @@ bool accept(NavDialogRef dialog) {
 void makeLayout(QxmNavFileDialog& f) {
   Layout& l = f.layout;
   l.up = rect(kMargin, 36, kMargin + 40, 56);
-  l.popup = f.popup.empty() ? rect(0, 0, 0, 0) : rect(kMargin + 60, 64, kWidth - kMargin, 84);
-  l.name = f.kind == 1 ? rect(kMargin + 60, 94, kWidth - kMargin, 114) : rect(0, 0, 0, 0);
-  l.ok = rect(kWidth - kMargin - 80, kHeight - 40, kWidth - kMargin, kHeight - 20);
-  l.cancel = rect(kWidth - kMargin - 172, kHeight - 40, kWidth - kMargin - 92, kHeight - 20);
+  const int32_t w = f.width, h = f.height;
+  l.popup = f.popup.empty() ? rect(0, 0, 0, 0) : rect(kMargin + 60, 64, w - kMargin, 84);
+  l.name = f.kind == 1 ? rect(kMargin + 60, 94, w - kMargin, 114) : rect(0, 0, 0, 0);
+  l.ok = rect(w - kMargin - 80, h - 40, w - kMargin, h - 20);
+  l.cancel = rect(w - kMargin - 172, h - 40, w - kMargin - 92, h - 20);
 }
 
 void setColor(cairo_t* cr, uint32_t rgb) {
@@ -298,8 +324,15 @@ void button(cairo_t* cr, const Rect& r, const char* text, bool isDefault) {
         isDefault ? 0xFFFFFF : 0x000000);
 }
 
-void draw(QxmNavFileDialog& f) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+// Draws the dialog into its window's port; the client draws its custom area on the update
+// event that follows; then the port is shown.
+void draw(NavDialogRef dialog) {
+  QxmNavFileDialog& f = *dialog->file;
+  WindowRef w = f.window;
+  if (w->pixels.size() != static_cast<size_t>(w->width) * w->height) resizePort(w);
+  cairo_surface_t* s =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(w->pixels.data()),
+                                          CAIRO_FORMAT_RGB24, w->width, w->height, w->width * 4);
   cairo_t* cr = cairo_create(s);
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, kFontSize);
@@ -309,7 +342,7 @@ void draw(QxmNavFileDialog& f) {
   label(cr, kMargin, 24, f.title, 0x000000);
   button(cr, l.up, "Up", false);
   // Texts wider than their place are clipped to it, never shortened.
-  cairo_rectangle(cr, l.up.right + 8, 36, kWidth - kMargin - l.up.right - 8, 20);
+  cairo_rectangle(cr, l.up.right + 8, 36, f.width - kMargin - l.up.right - 8, 20);
   cairo_clip(cr);
   label(cr, l.up.right + 8, 51, f.folder, 0x000000);
   cairo_reset_clip(cr);
@@ -324,7 +357,7 @@ void draw(QxmNavFileDialog& f) {
     box(cr, l.name, 0xFFFFFF);
     label(cr, l.name.left + 4, l.name.bottom - 6, f.name, 0x000000);
   }
-  box(cr, rect(kMargin, kListTop - 1, kWidth - kMargin, kListBottom + 1), 0xFFFFFF);
+  box(cr, rect(kMargin, kListTop - 1, f.width - kMargin, kListBottom + 1), 0xFFFFFF);
   for (int i = 0; i < kVisibleRows; ++i) {
     const int row = f.scroll + i;
     if (row >= static_cast<int>(f.entries.size())) break;
@@ -332,7 +365,7 @@ void draw(QxmNavFileDialog& f) {
     const bool on = std::find(f.selected.begin(), f.selected.end(), row) != f.selected.end();
     if (on) {
       setColor(cr, 0x3875D7);
-      cairo_rectangle(cr, kMargin + 1, y, kWidth - 2 * kMargin - 2, kRowHeight);
+      cairo_rectangle(cr, kMargin + 1, y, f.width - 2 * kMargin - 2, kRowHeight);
       cairo_fill(cr);
     }
     const Entry& e = f.entries[static_cast<size_t>(row)];
@@ -340,13 +373,22 @@ void draw(QxmNavFileDialog& f) {
   }
   button(cr, l.cancel, "Cancel", false);
   button(cr, l.ok, f.kind == 0 ? "Open" : (f.kind == 1 ? "Save" : "Choose"), true);
-  showSurface(f.xid, s, kWidth, kHeight);
   cairo_destroy(cr);
+  cairo_surface_flush(s);
   cairo_surface_destroy(s);
+  w->hasInvalid = false;
+  if (f.custom.right > f.custom.left) {
+    EventRecord update;
+    std::memset(&update, 0, sizeof update);
+    update.what = updateEvt;
+    update.message = reinterpret_cast<uintptr_t>(w);
+    callBack(dialog, kNavCBEvent, &update);
+  }
+  flushPort(w, 0, 0, w->width, w->height);
 }
 
 int rowAt(const QxmNavFileDialog& f, int32_t x, int32_t y) {
-  if (x < kMargin || x >= kWidth - kMargin || y < kListTop || y >= kListBottom) return -1;
+  if (x < kMargin || x >= f.width - kMargin || y < kListTop || y >= kListBottom) return -1;
   const int row = f.scroll + (y - kListTop) / kRowHeight;
   return row < static_cast<int>(f.entries.size()) ? row : -1;
 }
@@ -366,6 +408,13 @@ void press(NavDialogRef dialog, const XButtonEvent& b) {
     f.done = true;
   } else if (inside(l.up, b.x, b.y)) {
     enter(dialog, parentOf(f.folder));
+  } else if (inside(f.custom, b.x, b.y)) {
+    EventRecord down;
+    std::memset(&down, 0, sizeof down);
+    down.what = mouseDown;
+    down.when = static_cast<UInt32>(b.time);
+    down.where = Point{static_cast<short>(b.y_root), static_cast<short>(b.x_root)};
+    callBack(dialog, kNavCBEvent, &down);
   } else if (inside(l.popup, b.x, b.y) && !f.popup.empty()) {
     f.popupIndex = (f.popupIndex + 1) % static_cast<int>(f.popup.size());
     NavMenuItemSpec item;
@@ -428,18 +477,27 @@ void run(NavDialogRef dialog) {
     f.folder = here ? here : "/";
     std::free(here);
   }
+  // The dialog's window is made first, so that the client can place its panel in it; it
+  // grows for the custom area the client asks for.
+  if (!f.window) {
+    const Rect bounds = rect(0, 0, kWidth, kHeight);
+    if (CreateNewWindow(kMovableModalWindowClass, 0, &bounds, &f.window) != noErr) return;
+    customize(dialog);
+  }
   makeLayout(f);
   const int screenW = DisplayWidth(d, DefaultScreen(d));
   const int screenH = DisplayHeight(d, DefaultScreen(d));
-  f.left = std::max(0, (screenW - kWidth) / 2);
-  f.top = std::max(0, (screenH - kHeight) / 3);
-  XSetWindowAttributes xa;
-  xa.background_pixmap = None;
-  xa.event_mask =
-      ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | StructureNotifyMask;
-  f.xid = XCreateWindow(d, DefaultRootWindow(d), f.left, f.top, static_cast<unsigned>(kWidth),
-                        static_cast<unsigned>(kHeight), 0, CopyFromParent, InputOutput,
-                        CopyFromParent, CWBackPixmap | CWEventMask, &xa);
+  f.left = std::max(0, (screenW - f.width) / 2);
+  f.top = std::max(0, (screenH - f.height) / 3);
+  WindowRef w = f.window;
+  w->left = f.left;
+  w->top = f.top;
+  w->width = f.width;
+  w->height = f.height;
+  resizePort(w);
+  f.xid = w->xid;
+  XMoveResizeWindow(d, f.xid, f.left, f.top, static_cast<unsigned>(f.width),
+                    static_cast<unsigned>(f.height));
   XStoreName(d, f.xid, f.title.c_str());
   callBack(dialog, kNavCBStart, nullptr);
   enter(dialog, f.folder);
@@ -458,10 +516,11 @@ void run(NavDialogRef dialog) {
           XSetInputFocus(d, f.xid, RevertToParent, CurrentTime);
           changed = true;
           f.shown = true;
+          w->mapped = w->visible = true;
           break;
         case ConfigureNotify:
-          f.left = x.xconfigure.x;
-          f.top = x.xconfigure.y;
+          f.left = w->left = x.xconfigure.x;
+          f.top = w->top = x.xconfigure.y;
           break;
         case Expose: changed = f.shown; break;
         case ButtonPress:
@@ -476,7 +535,8 @@ void run(NavDialogRef dialog) {
       }
     }
     if (f.done) break;
-    if (changed && f.shown) draw(f);
+    // The client's invalidations of its panel are drawn too.
+    if ((changed || w->hasInvalid) && f.shown) draw(dialog);
     const EventTime now = GetCurrentEventTime();
     if (now >= nextNull) {
       EventRecord idle;
@@ -489,8 +549,10 @@ void run(NavDialogRef dialog) {
   }
   if (!f.accepted) callBack(dialog, kNavCBCancel, nullptr, kNavUserActionCancel);
   gRunning.pop_back();
-  XDestroyWindow(d, f.xid);
+  // The window stays until the dialog is disposed: the client's panel may still name it.
+  XUnmapWindow(d, f.xid);
   XFlush(d);
+  w->mapped = w->visible = false;
   f.xid = 0;
   f.shown = false;
   resetButtons();
@@ -589,6 +651,7 @@ OSStatus runFileDialog(OpaqueNavDialogRef* dialog) {
 }
 
 void disposeFileDialog(OpaqueNavDialogRef* dialog) {
+  if (dialog->file && dialog->file->window) ReleaseWindow(dialog->file->window);
   delete dialog->file;
   dialog->file = nullptr;
 }
@@ -694,7 +757,7 @@ bool QxmRunningNavDialog(QxmNavDialogState* out) {
     if (row >= static_cast<int>(f.entries.size())) break;
     out->rows.push_back(f.entries[static_cast<size_t>(row)].name);
     const int32_t y = kListTop + i * kRowHeight;
-    out->rowBounds.push_back(global(rect(kMargin + 1, y, kWidth - kMargin - 1, y + kRowHeight)));
+    out->rowBounds.push_back(global(rect(kMargin + 1, y, f.width - kMargin - 1, y + kRowHeight)));
   }
   for (int s : f.selected)
     if (s >= f.scroll && s < f.scroll + kVisibleRows) out->selected.push_back(s - f.scroll);
@@ -708,5 +771,7 @@ bool QxmRunningNavDialog(QxmNavDialogState* out) {
   out->upBounds = global(f.layout.up);
   out->okBounds = global(f.layout.ok);
   out->cancelBounds = global(f.layout.cancel);
+  out->customBounds = global(f.custom);
+  out->window = f.window;
   return true;
 }

@@ -4,7 +4,9 @@
 // save name field, the folder's entries (folders first, then files, by name; double-click
 // enters a folder or accepts a file), and the "Cancel" and action buttons at the bottom
 // right. Return accepts, Escape cancels, the arrow keys move the selection; in the save
-// dialog typed characters and BackSpace edit the name. The object filter decides which
+// dialog typed characters and BackSpace edit the name. A client that asks for a custom area
+// (customize) gets it between the list and the buttons: the dialog grows for it, its
+// updates and presses there go to the event callback. The object filter decides which
 // entries are listed; the event callback hears start, location and selection changes,
 // popup picks, accept, cancel and terminate, and a null event about every 50 ms. A dialog
 // that asks for a sheet runs the same way (its run returns once the user has acted).
@@ -52,11 +54,12 @@ constexpr NavUserAction kNavUserActionChoose = 4;
 constexpr WindowModality kWindowModalityAppModal = 2;
 constexpr WindowModality kWindowModalityWindowModal = 3;
 
-// The classic event record of the null events (what 0) the callback gets.
+// The classic event record the callback gets: null events (what 0), updates of the dialog's
+// window (message: the WindowRef) and presses in its custom area (where: global).
 enum : UInt16 { nullEvent = 0, mouseDown = 1, updateEvt = 6, kHighLevelEvent = 23 };
 struct EventRecord {
   UInt16 what;
-  UInt32 message;
+  uintptr_t message;
   UInt32 when;
   Point where;
   UInt16 modifiers;
@@ -80,7 +83,9 @@ struct NavEventData {
 struct NavCBRec {
   UInt16 version;
   NavDialogRef context;
-  WindowRef window; // null: the stand-in's dialogs are no Carbon windows
+  WindowRef window; // the dialog's window
+  // Window coordinates. Customize offers an empty area (right left of left) at the place
+  // of the client's panel, which answers the size it asks for; afterwards the area given.
   Rect customRect;
   Rect previewRect;
   NavEventData eventData;
@@ -152,5 +157,7 @@ struct QxmNavDialogState {
   Rect upBounds{0, 0, 0, 0};
   Rect okBounds{0, 0, 0, 0};
   Rect cancelBounds{0, 0, 0, 0};
+  Rect customBounds{0, 0, 0, 0}; // empty without a custom area
+  WindowRef window = nullptr;
 };
 bool QxmRunningNavDialog(QxmNavDialogState* out);

@@ -1,7 +1,8 @@
 // The Mac file dialogs on the test display, answered with real clicks and keys: the type
 // popup and the filter it drives, several files coming back sorted, the messages to the
 // added view, the save name without its extension and the replacement question, the
-// folder dialog and the folder remembered per type.
+// folder dialog, the folder remembered per type, and the panel in the dialog's custom area
+// (drawn there, taking clicks, gone with the dialog).
 #include "AlertInput.h"
 #include "DialogDriver.h"
 #include "FDefaultPool.h"
@@ -9,7 +10,15 @@
 #include "FNFileSystem.h"
 #include "HIToolbox/Navigation.h"
 #include "TempFolder.h"
+#include "UAddedWindow.h"
+#include "UDIBitmap.h"
+#include "UDesktop.h"
 #include "UFileSelector.h"
+#include "UBitmap.h"
+#include "UDrawPort.h"
+#include "UGraphicFileSelector.h"
+#include "UImage.h"
+#include "UImagePreview.h"
 #include "UView.h"
 #include "WindowTestSupport.h"
 #include <algorithm>
@@ -393,5 +402,131 @@ TEST_F(MacFileSelectorTest, WithoutAStartPathTheFolderOfTheTypeIsRememberedAndUs
   std::string folder = remembered.getNativePath().text();
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
   EXPECT_EQ(folder, real("sub"));
+}
+
+// A panel of one colour that notes where it is pressed.
+class PressedView : public UView {
+public:
+  static constexpr uint32 kColor = 0x2A9D5C;
+  explicit PressedView(const URect& frame) : UView(frame, nullptr) {}
+  bool draw(const URect&) override {
+    UDrawPort port(this);
+    port.setBrush(UBrush(UColor(static_cast<int32>(kColor))));
+    port.fillRect(getSizeRect());
+    return true;
+  }
+  bool onMouseDown(const UPoint& p) override {
+    presses.push_back(p);
+    return true;
+  }
+  std::vector<UPoint> presses;
+};
+
+// A BMP of 24 bits, w x h pixels of one colour (0xRRGGBB).
+void writeSolidBmp(const std::string& path, int32 w, int32 h, uint32 rgb) {
+  const int32 row = (w * 3 + 3) & ~3;
+  std::vector<unsigned char> bytes(54 + static_cast<size_t>(row) * h, 0);
+  auto put32 = [&bytes](size_t at, uint32 v) {
+    for (int32 i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put32(2, static_cast<uint32>(bytes.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32>(w));
+  put32(22, static_cast<uint32>(h));
+  bytes[26] = 1;
+  bytes[28] = 24;
+  for (int32 y = 0; y < h; ++y)
+    for (int32 x = 0; x < w; ++x) {
+      const size_t at = 54 + static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3;
+      bytes[at] = static_cast<unsigned char>(rgb);
+      bytes[at + 1] = static_cast<unsigned char>(rgb >> 8);
+      bytes[at + 2] = static_cast<unsigned char>(rgb >> 16);
+    }
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(MacFileSelectorTest, ThePreviewPanelLiesInTheCustomAreaAndGetsTheSelectedPicture) {
+  writeSolidBmp(folder_.file("plum.bmp"), 8, 6, 0xB0287C);
+  UFileSelector* selector = NewGraphicOpenSelector("Open Picture", true);
+  ASSERT_NE(selector, nullptr);
+  // The bitmap type is chosen, whichever types other handlers add before it.
+  int32 bitmap = 0;
+  while (bitmap < selector->countFileTypes() &&
+         !selector->getFileType(bitmap)->isEqual(&gFileTypeBitmap))
+    ++bitmap;
+  ASSERT_LT(bitmap, selector->countFileTypes());
+  selector->setSelectedType(bitmap);
+  FNPath file(real("plum.bmp").c_str(), FPath::kFile);
+  UFileSelector::rememberFolder(*selector->getFileType(bitmap), file);
+  UScaledImage* image = static_cast<UImagePreview*>(selector->getAddedView())->getImage();
+  QxmNavDialogState seen;
+  bool addedDuring = false, emptyBefore = false;
+  int32 count = -1;
+  EXPECT_TRUE(drive({whenShown([&](const QxmNavDialogState& s) {
+                       seen = s;
+                       emptyBefore = image->getCurrent() == nullptr;
+                       addedDuring = UAddedWindow::getCurrent() == selector->getAddedWindow() &&
+                                     UAddedWindow::getCurrent() != nullptr;
+                       return true;
+                     }),
+                     clickEntry("plum.bmp"), pause(), key("Escape")},
+                    [&] { count = selector->run(); }));
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(addedDuring) << "the selector's added window is the one that exists";
+  // The 200 x 150 preview asked for its size; the area lies between the list and the
+  // buttons.
+  EXPECT_EQ(seen.customBounds.right - seen.customBounds.left, 200);
+  EXPECT_EQ(seen.customBounds.bottom - seen.customBounds.top, 150);
+  ASSERT_FALSE(seen.rowBounds.empty());
+  EXPECT_GT(seen.customBounds.top, seen.rowBounds.back().bottom);
+  EXPECT_LT(seen.customBounds.bottom, seen.okBounds.top);
+  EXPECT_TRUE(emptyBefore) << "nothing selected: no picture yet";
+  UBitmap* shown = image->getCurrent();
+  ASSERT_NE(shown, nullptr) << "the selection reached the preview";
+  EXPECT_EQ(shown->getWidth(), 8);
+  EXPECT_EQ(shown->getHeight(), 6);
+  EXPECT_EQ(selector->getAddedWindow(), nullptr);
+  EXPECT_EQ(UAddedWindow::getCurrent(), nullptr);
+  selector->dropReference();
+}
+
+TEST_F(MacFileSelectorTest, APressInTheCustomAreaReachesThePanelAtItsPoint) {
+  const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
+  FNPath start((real() + "/").c_str(), FPath::kFolder);
+  UFileSelector selector(UFileSelector::kOpenFile, "Open", &text, &start);
+  PressedView* view = new PressedView(URect(0, 0, 120, 40));
+  selector.setAddedWindow(view);
+  QxmNavDialogState seen;
+  uint32 shown = 0;
+  UWindow* found = nullptr;
+  UWindow* added = nullptr;
+  int32 count = -1;
+  EXPECT_TRUE(drive({whenShown([&seen, &shown, &found, &added](const QxmNavDialogState& s) {
+                       seen = s;
+                       added = UAddedWindow::getCurrent();
+                       found = UDesktop::get().findWindowAt(
+                           UPoint(s.customBounds.left + 30, s.customBounds.top + 10));
+                       shown = windowtest::screenPixel(s.customBounds.left + 60,
+                                                       s.customBounds.top + 20);
+                       windowtest::click(s.customBounds.left + 30, s.customBounds.top + 10);
+                       return true;
+                     }),
+                     pause(), key("Escape")},
+                    [&] { count = selector.run(); }));
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(seen.customBounds.right - seen.customBounds.left, 120);
+  EXPECT_EQ(seen.customBounds.bottom - seen.customBounds.top, 40);
+  EXPECT_EQ(shown, PressedView::kColor) << "the panel is drawn in the area";
+  EXPECT_NE(added, nullptr);
+  EXPECT_EQ(found, added) << "the desktop finds the added window under the point";
+  ASSERT_EQ(view->presses.size(), 1u);
+  EXPECT_EQ(view->presses[0].h, 30);
+  EXPECT_EQ(view->presses[0].v, 10);
+  view->dropReference();
 }
 } // namespace

@@ -1,12 +1,16 @@
 // The file selector without a display: the type filters of the open and the save dialog,
 // the answers the dialogs give (one path, several paths, a save name and its extension),
-// the folder remembered per type and the outcome messages to the added view.
+// the folder remembered per type, the outcome messages to the added view and the added
+// window that carries them.
 #include "CmString.h"
 #include "FClassRegistry.h"
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "FNFileSystem.h"
+#include "UAddedWindow.h"
 #include "UFileSelector.h"
+#include "UModalDialog.h"
+#include "UScheme.h"
 #include "UView.h"
 #include <cstdio>
 #include <filesystem>
@@ -230,6 +234,8 @@ TEST_F(FileSelectorTest, TheOpenAnswerGivesOnePathOrSeveralSortedByName) {
     RecordingView* view = new RecordingView();
     selector.setAddedWindow(view);
     view->dropReference();
+    // The dialog's panel, through which the messages reach the view.
+    selector.openAddedWindow();
     std::string buffer;
     for (const std::string& t : c.buffer) buffer += t + '\0';
     buffer += '\0';
@@ -362,8 +368,62 @@ TEST_F(FileSelectorTest, TheStartUpPlaceAndTheClassRecord) {
   o->dropReference();
 }
 
-TEST_F(FileSelectorTest, WithoutAnAddedViewNothingIsSent) {
-  UFileSelector selector(UFileSelector::kOpenFile, nullptr, nullptr);
-  EXPECT_EQ(selector.notify(UFileSelector::kOkClicked, nullptr), -1);
+TEST_F(FileSelectorTest, MessagesReachTheViewOnlyThroughTheAddedWindow) {
+  struct Case {
+    const char* name;
+    bool view;
+    bool open;  // the panel is shown
+    bool close; // and closed again
+    int32 answer;
+    size_t received;
+  };
+  const Case cases[] = {
+      {"no view: nothing sent", false, true, false, -1, 0},
+      {"a view without the panel: nothing sent", true, false, false, -1, 0},
+      {"the panel gives the message to the view", true, true, false, 1, 1},
+      {"a closed panel sends nothing", true, true, true, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UFileSelector selector(UFileSelector::kOpenFile, nullptr, nullptr);
+    RecordingView* view = new RecordingView();
+    if (c.view) selector.setAddedWindow(view);
+    if (c.open) selector.openAddedWindow();
+    if (c.close) selector.closeAddedWindow();
+    EXPECT_EQ(selector.getAddedWindow() != nullptr, c.view && c.open && !c.close);
+    EXPECT_EQ(UAddedWindow::getCurrent(), selector.getAddedWindow());
+    EXPECT_EQ(selector.notify(UFileSelector::kOkClicked, nullptr), c.answer);
+    EXPECT_EQ(view->types.size(), c.received);
+    view->dropReference();
+  }
+  EXPECT_EQ(UAddedWindow::getCurrent(), nullptr) << "the selectors closed their panels";
+}
+
+TEST_F(FileSelectorTest, TheAddedWindowHoldsTheViewOnAllSidesInTheDialogScheme) {
+  RecordingView* view = new RecordingView();
+  view->setFrame(URect(105, 0, 300, 150), false);
+  UAddedWindow* window = new UAddedWindow(view);
+  EXPECT_EQ(UAddedWindow::getCurrent(), window);
+  EXPECT_EQ(window->getView(), view);
+  ASSERT_EQ(window->countSubviews(), 1);
+  EXPECT_EQ(window->getSubview(0), view);
+  EXPECT_EQ(view->getFlags() & UView::kAttachAll, UView::kAttachAll);
+  EXPECT_EQ(view->getRefCount(), 3) << "the caller's, the window's and the subview list's";
+  EXPECT_EQ(window->getScheme(), UModalDialog::getDialogScheme());
+  EXPECT_EQ(view->getScheme(), UModalDialog::getDialogScheme()) << "the view draws in it";
+  UScheme* own = new UScheme();
+  UAddedWindow::setAddedWindowScheme(own);
+  EXPECT_EQ(window->getScheme(), own) << "a scheme for added windows wins";
+  UAddedWindow::setAddedWindowScheme(nullptr);
+  own->dropReference();
+  window->dropReference();
+  EXPECT_EQ(UAddedWindow::getCurrent(), nullptr);
+  EXPECT_EQ(view->getRefCount(), 1);
+  view->dropReference();
+  CmObject* made = FClassRegistry::instance(true)->createObject("UAddedWindow");
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->isTypeOf("UWindow"));
+  EXPECT_STREQ(made->getClassName(), "UAddedWindow");
+  made->dropReference();
 }
 } // namespace

@@ -119,6 +119,8 @@ TEST_F(GraphicFileSelectorTest, TheOpenSelectorsPreviewShowsWhatTheSelectorRepor
   EXPECT_EQ(preview->getFrame(), URect(0, 0, 200, 150));
   UScaledImage* image = preview->getImage();
   ASSERT_NE(image, nullptr);
+  // The messages reach the preview through the dialog's panel.
+  ASSERT_NE(selector->openAddedWindow(), nullptr);
 
   struct Case {
     const char* name;

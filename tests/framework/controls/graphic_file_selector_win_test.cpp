@@ -1,11 +1,14 @@
 // The graphic open selector with its preview on the test display, driven by real keys: the
 // file list takes the focus (Shift+Tab from the name field), a typed letter selects the
-// picture, which the preview then shows; Escape cancels. A second thread finds the dialog
-// and types.
+// picture, which the preview then shows in the panel below the dialog's controls; Escape
+// cancels, and the panel's window and class go with the dialog. A second thread finds the
+// dialog and types.
+#include "UAddedWindow.h"
 #include "FDefaultPool.h"
 #include "FNPath.h"
 #include "UBitmap.h"
 #include "UController.h"
+#include "UDIBitmap.h"
 #include "UFileSelector.h"
 #include "UGraphicFileSelector.h"
 #include "UImage.h"
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <vector>
 #include <windows.h>
 
 namespace {
@@ -44,6 +48,50 @@ void writeSmallBmp(const std::string& path) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
+// A BMP of 24 bits, w x h pixels of one colour (0xRRGGBB).
+void writeSolidBmp(const std::string& path, int32 w, int32 h, uint32 rgb) {
+  const int32 row = (w * 3 + 3) & ~3;
+  std::vector<unsigned char> bytes(54 + static_cast<size_t>(row) * h, 0);
+  auto put32 = [&bytes](size_t at, uint32 v) {
+    for (int32 i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put32(2, static_cast<uint32>(bytes.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32>(w));
+  put32(22, static_cast<uint32>(h));
+  bytes[26] = 1;
+  bytes[28] = 24;
+  for (int32 y = 0; y < h; ++y)
+    for (int32 x = 0; x < w; ++x) {
+      const size_t at = 54 + static_cast<size_t>(y) * row + static_cast<size_t>(x) * 3;
+      bytes[at] = static_cast<unsigned char>(rgb);
+      bytes[at + 1] = static_cast<unsigned char>(rgb >> 8);
+      bytes[at + 2] = static_cast<unsigned char>(rgb >> 16);
+    }
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+BOOL CALLBACK findAddedWindow(HWND w, LPARAM data) {
+  char name[64] = {};
+  GetClassNameA(w, name, sizeof(name));
+  if (lstrcmpA(name, "AddedWindow") != 0) return TRUE;
+  *reinterpret_cast<HWND*>(data) = w;
+  return FALSE;
+}
+
+// The rectangle of the window in the coordinates of the other's client area.
+RECT rectIn(HWND window, HWND other) {
+  RECT r = {};
+  GetWindowRect(window, &r);
+  MapWindowPoints(nullptr, other, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
 class GraphicFileSelectorWinTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
@@ -58,6 +106,7 @@ protected:
   }
   void TearDown() override {
     DeleteFileA((folder_ + "\\picture.bmp").c_str());
+    DeleteFileA((folder_ + "\\plum.bmp").c_str());
     RemoveDirectoryA(folder_.c_str());
     FDefaultPool::get().reset();
     UController::get().reset();
@@ -105,6 +154,102 @@ TEST_F(GraphicFileSelectorWinTest, SelectingAPictureInTheListShowsItInThePreview
   ASSERT_NE(shown, nullptr) << "the preview shows the selected picture";
   EXPECT_EQ(shown->getWidth(), 3);
   EXPECT_EQ(shown->getHeight(), 2);
+  selector->dropReference();
+}
+
+TEST_F(GraphicFileSelectorWinTest, ThePanelSitsBelowTheControlsAndShowsTheSelectedPicture) {
+  constexpr uint32 kPlum = 0xB0287C;
+  DeleteFileA((folder_ + "\\picture.bmp").c_str());
+  writeSolidBmp(folder_ + "\\plum.bmp", 8, 6, kPlum);
+  UFileSelector* selector = NewGraphicOpenSelector("Open Picture", true);
+  ASSERT_NE(selector, nullptr);
+  // The bitmap type is chosen, whichever types other handlers add before it.
+  int32 bitmap = 0;
+  while (bitmap < selector->countFileTypes() &&
+         !selector->getFileType(bitmap)->isEqual(&gFileTypeBitmap))
+    ++bitmap;
+  ASSERT_LT(bitmap, selector->countFileTypes());
+  selector->setSelectedType(bitmap);
+  FNPath file((folder_ + "\\plum.bmp").c_str(), FPath::kFile);
+  UFileSelector::rememberFolder(*selector->getFileType(bitmap), file);
+  auto* preview = static_cast<UImagePreview*>(selector->getAddedView());
+  ASSERT_NE(preview, nullptr);
+  struct Seen {
+    bool panel = false, classDuring = false;
+    HWND added = nullptr;
+    RECT addedInHook = {}, okInHook = {}, hookInDialog = {}, dialogClient = {};
+    char title[64] = {};
+    uint32 centre = 0;
+  } seen;
+  std::atomic<bool> forced{false};
+  std::thread driver([&] {
+    HWND dialog = nullptr;
+    for (int32 i = 0; i < 500 && !dialog; ++i) {
+      dialog = controltest::shownSystemDialog();
+      if (!dialog) Sleep(20);
+    }
+    if (!dialog) return;
+    Sleep(300);
+    EnumChildWindows(dialog, findAddedWindow, reinterpret_cast<LPARAM>(&seen.added));
+    if (seen.added) {
+      seen.panel = true;
+      HWND hook = GetParent(seen.added);
+      seen.addedInHook = rectIn(seen.added, hook);
+      seen.okInHook = rectIn(GetDlgItem(dialog, IDOK), hook);
+      seen.hookInDialog = rectIn(hook, dialog);
+      GetClientRect(dialog, &seen.dialogClient);
+      GetWindowTextA(seen.added, seen.title, sizeof(seen.title));
+      WNDCLASSA info;
+      seen.classDuring = GetClassInfoA(GetModuleHandleA(nullptr), "AddedWindow", &info) != 0;
+    }
+    SetForegroundWindow(dialog);
+    Sleep(100);
+    shiftTab();
+    Sleep(100);
+    windowtest::typeKey('p');
+    Sleep(600);
+    if (seen.added) {
+      // The middle of the view: from 105 to the OK button's right edge, 150 high.
+      POINT middle = {(105 + seen.okInHook.right) / 2, seen.addedInHook.top + 75};
+      MapWindowPoints(GetParent(seen.added), nullptr, &middle, 1);
+      seen.centre = windowtest::screenPixel(middle.x, middle.y);
+    }
+    windowtest::pressKey("Escape");
+    for (int32 i = 0; i < 250 && IsWindow(dialog) && IsWindowVisible(dialog); ++i) Sleep(40);
+    if (IsWindow(dialog) && IsWindowVisible(dialog)) {
+      forced = true;
+      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+  });
+  const int32 count = selector->run();
+  driver.join();
+  EXPECT_FALSE(forced) << "Escape closed the dialog";
+  EXPECT_EQ(count, 0);
+  ASSERT_TRUE(seen.panel) << "the dialog holds the added window";
+  EXPECT_STREQ(seen.title, "Added Window");
+  EXPECT_TRUE(seen.classDuring) << "the class is registered while the panel is shown";
+  // The added window lies at the hook dialog's left, below the standard controls (the
+  // dialog moves its template's children below them), as wide as the dialog's client area
+  // and as high as the 200 x 150 preview; the hook dialog ends 4 below it.
+  EXPECT_EQ(seen.addedInHook.left, 0);
+  EXPECT_GE(seen.addedInHook.top, seen.okInHook.bottom);
+  EXPECT_EQ(seen.addedInHook.right, seen.dialogClient.right);
+  EXPECT_EQ(seen.addedInHook.bottom - seen.addedInHook.top, 150);
+  EXPECT_EQ(seen.hookInDialog.left, 0);
+  EXPECT_EQ(seen.hookInDialog.bottom - seen.hookInDialog.top - seen.addedInHook.top, 154);
+  // The view reaches from 105 to the OK button's right edge.
+  const URect frame = preview->getFrame();
+  EXPECT_EQ(frame.left, 105);
+  EXPECT_EQ(frame.right, seen.okInHook.right);
+  EXPECT_EQ(frame.top, 0);
+  EXPECT_EQ(frame.bottom, 150);
+  EXPECT_EQ(seen.centre, kPlum) << "the panel shows the selected picture";
+  // The panel goes with the dialog: its window, its class and the framework window.
+  EXPECT_FALSE(IsWindow(seen.added));
+  WNDCLASSA info;
+  EXPECT_FALSE(GetClassInfoA(GetModuleHandleA(nullptr), "AddedWindow", &info));
+  EXPECT_EQ(selector->getAddedWindow(), nullptr);
+  EXPECT_EQ(UAddedWindow::getCurrent(), nullptr);
   selector->dropReference();
 }
 } // namespace
