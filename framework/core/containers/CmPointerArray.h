@@ -13,6 +13,8 @@ public:
   bool resize(int32 capacity);
   // The number of elements (count() of both arrays), without a virtual call.
   int32 filled() const { return used_; }
+  // Where the number of elements lives, for the arrays' cursors.
+  const int32* filledAddress() const { return &used_; }
 
 protected:
   // A block of `capacity` slots when capacity > 0; a negative delta becomes 0. Without

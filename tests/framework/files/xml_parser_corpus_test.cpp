@@ -72,15 +72,78 @@ struct Generator {
   uint32_t below(uint32_t n) { return static_cast<uint32_t>(rng() % n); }
 };
 
-const char* const kFragments[] = {
-    "<", ">", "</", "/>", "?>", "<?xml version=\"1.0\"?>", "<?pi a='1'?>", "<!--", "-->",
-    "<!-- note -->", "<!DOCTYPE r [<!ENTITY e \"x>y\">]>", "<!doctype r>", "<![CDATA[ <z> ]]>",
-    "]]>", "<!x", "a", "ab", "abc", "nest", "no", "stop", " ", "  ", "\t", "\r\n", "\n\r", "\n",
-    "\r", "=", "\"", "'", "\\\"", "&amp;", "&#65;", "&#x41;", "&#X41;", "&quot;", "&bogus;",
-    "&half;", "&#256;", "&", ";", "x=\"1\"", "y='2'", "z = \"3\"", "w=\"a&lt;b&gt;\"",
-    "v=\"p\\\"q\"", "text", "1 < 2", "<a>", "</a>", "<ab>", "</ab>", "</abc>", "<b x=\"1\">",
-    "</b>", "<c/>", "<d  e = \"f\" />", "<nest>", "</nest>", "<no/>", "<stop>", "</stop>",
-    "<_u>", "</_u>", "< a>", "<a\n>", "</a >", "\xEF\xBB\xBF", "\x80\xFF", "<r>", "</r>"};
+const char* const kFragments[] = {"<",
+                                  ">",
+                                  "</",
+                                  "/>",
+                                  "?>",
+                                  "<?xml version=\"1.0\"?>",
+                                  "<?pi a='1'?>",
+                                  "<!--",
+                                  "-->",
+                                  "<!-- note -->",
+                                  "<!DOCTYPE r [<!ENTITY e \"x>y\">]>",
+                                  "<!doctype r>",
+                                  "<![CDATA[ <z> ]]>",
+                                  "]]>",
+                                  "<!x",
+                                  "a",
+                                  "ab",
+                                  "abc",
+                                  "nest",
+                                  "no",
+                                  "stop",
+                                  " ",
+                                  "  ",
+                                  "\t",
+                                  "\r\n",
+                                  "\n\r",
+                                  "\n",
+                                  "\r",
+                                  "=",
+                                  "\"",
+                                  "'",
+                                  "\\\"",
+                                  "&amp;",
+                                  "&#65;",
+                                  "&#x41;",
+                                  "&#X41;",
+                                  "&quot;",
+                                  "&bogus;",
+                                  "&half;",
+                                  "&#256;",
+                                  "&",
+                                  ";",
+                                  "x=\"1\"",
+                                  "y='2'",
+                                  "z = \"3\"",
+                                  "w=\"a&lt;b&gt;\"",
+                                  "v=\"p\\\"q\"",
+                                  "text",
+                                  "1 < 2",
+                                  "<a>",
+                                  "</a>",
+                                  "<ab>",
+                                  "</ab>",
+                                  "</abc>",
+                                  "<b x=\"1\">",
+                                  "</b>",
+                                  "<c/>",
+                                  "<d  e = \"f\" />",
+                                  "<nest>",
+                                  "</nest>",
+                                  "<no/>",
+                                  "<stop>",
+                                  "</stop>",
+                                  "<_u>",
+                                  "</_u>",
+                                  "< a>",
+                                  "<a\n>",
+                                  "</a >",
+                                  "\xEF\xBB\xBF",
+                                  "\x80\xFF",
+                                  "<r>",
+                                  "</r>"};
 
 std::string name(Generator& g) {
   static const char* const names[] = {"a", "ab", "Param", "Group", "nest", "x_y", "k.l", "m-n"};
@@ -88,9 +151,8 @@ std::string name(Generator& g) {
 }
 
 std::string value(Generator& g) {
-  static const char* const values[] = {"1",      "base+2", "Gain &amp; Level", "&#x41;&#65;",
-                                       "&quot;", "",       "a'b",              "switch",
-                                       "&lt;&gt;&apos;"};
+  static const char* const values[] = {"1", "base+2", "Gain &amp; Level", "&#x41;&#65;",   "&quot;",
+                                       "",  "a'b",    "switch",           "&lt;&gt;&apos;"};
   return values[g.below(9)];
 }
 
@@ -100,8 +162,8 @@ void tree(Generator& g, std::string& out, int depth) {
   out += '<' + n;
   for (uint32_t i = g.below(5); i > 0; --i)
     out += (g.below(4) == 0 ? "\n\t" : " ") + std::string("at") + std::to_string(i) +
-           (g.below(6) == 0 ? " = " : "=") + (g.below(3) == 0 ? "'" + value(g) + "'"
-                                                               : "\"" + value(g) + "\"");
+           (g.below(6) == 0 ? " = " : "=") +
+           (g.below(3) == 0 ? "'" + value(g) + "'" : "\"" + value(g) + "\"");
   if (depth > 4 || g.below(4) == 0) {
     out += g.below(2) ? "/>" : " />";
     return;
@@ -172,14 +234,14 @@ TEST(FXmlParserCorpus, EveryAnswerStaysTheSame) {
         FMemoryStream stream;
         stream.write(docs[d].data(), static_cast<int64>(docs[d].size()));
         stream.rewind();
-        std::string log = "#" + std::to_string(d) + ' ' + std::to_string(options) +
-                          (buffered ? "b\n" : "u\n");
+        std::string log =
+            "#" + std::to_string(d) + ' ' + std::to_string(options) + (buffered ? "b\n" : "u\n");
         LoggingParser parser(&stream, buffered, log);
         parser.setOptions(options);
         const bool ok = parser.parse(nullptr);
         log += "= " + std::to_string(ok) + ' ' + std::to_string(parser.getError()) + ' ' +
-               std::to_string(parser.getLine()) + ' ' + std::to_string(parser.getPosition()) +
-               ' ' + std::to_string(parser.countOpenElements()) + ' ' +
+               std::to_string(parser.getLine()) + ' ' + std::to_string(parser.getPosition()) + ' ' +
+               std::to_string(parser.countOpenElements()) + ' ' +
                parser.getCurrentElementName().text() + '\n';
         digest = fnv(digest, log);
         ++parses;
