@@ -43,7 +43,9 @@ protected:
   CmPointerBlock block_;
 
 private:
+  // A block of exactly that many null slots: a capacity asked for up front is usually
+  // the whole need.
   void allocate(int32 capacity) {
-    if (capacity > 0 && block_.grow(0, capacity)) count_ = capacity;
+    if (capacity > 0 && block_.allocate(capacity)) count_ = capacity;
   }
 };
