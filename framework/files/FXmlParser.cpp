@@ -67,7 +67,9 @@ FString FXmlParser::formatErrorLine() const {
 }
 
 FString FXmlParser::getCurrentElementName() const {
-  return openElements_.empty() ? FString() : openElements_.back();
+  if (openCount_ == 0) return FString();
+  const std::string& name = *openNames_[openCount_ - 1];
+  return FString(name.data(), static_cast<int32>(name.size()));
 }
 
 int64 FXmlParser::getPosition() {
@@ -117,10 +119,31 @@ bool FXmlParser::append(int c) {
   return true;
 }
 
+template <typename Stops>
+int FXmlParser::scanInto(Stops stops) {
+  if (!pushedBack_.empty()) return 0;
+  const char* from = block_.data() + blockPos_;
+  const char* end = block_.data() + blockFill_;
+  const char* at = from;
+  while (at < end && !stops(static_cast<uint8>(*at))) ++at;
+  const size_t span = static_cast<size_t>(at - from);
+  const size_t room = static_cast<size_t>(kTokenSize) - token_.size();
+  if (span > room) {
+    token_.append(from, room);
+    blockPos_ += static_cast<int32>(room) + 1;
+    return -1;
+  }
+  token_.append(from, span);
+  blockPos_ += static_cast<int32>(span);
+  return at < end ? 1 : 0;
+}
+
 void FXmlParser::recycleAttributes() {
-  // Room first: a failed growth leaves every attribute in exactly one list.
+  // Room first: a failed growth leaves every attribute in exactly one list. Last in first:
+  // the next tag's first attribute takes this tag's first object, whose texts then mostly
+  // keep their length and so their memory.
   pool_.reserve(pool_.size() + attributes_.size());
-  for (FXmlAttribute* a : attributes_) pool_.push_back(a);
+  for (auto it = attributes_.rbegin(); it != attributes_.rend(); ++it) pool_.push_back(*it);
   attributes_.clear();
 }
 
@@ -142,6 +165,8 @@ FXmlParser::Token FXmlParser::readContentToken() {
   int d = next();
   if (d == '/') {
     for (;;) {
+      const int scanned = scanInto([](uint8 b) { return isWhite(b) || b == '>'; });
+      if (scanned < 0) return kErrorToken;
       int e = next();
       if (e < 0 || isWhite(e)) return kErrorToken;
       if (e == '>') return kEndTagToken;
@@ -180,6 +205,9 @@ FXmlParser::Token FXmlParser::readContentToken() {
   if (d < 0) return kErrorToken;
   unread(d);
   for (;;) {
+    const int scanned = scanInto([](uint8 b) { return isWhite(b) || b == '/' || b == '>'; });
+    if (scanned < 0) return kErrorToken;
+    if (scanned > 0) break;
     int e = next();
     if (e < 0) break;
     if (isWhite(e) || e == '/' || e == '>') {
@@ -192,7 +220,7 @@ FXmlParser::Token FXmlParser::readContentToken() {
 }
 
 FXmlParser::Token FXmlParser::readText(int c) {
-  const FString* inner = openElements_.empty() ? nullptr : &openElements_.back();
+  const std::string* inner = openCount_ == 0 ? nullptr : openNames_[openCount_ - 1].get();
   std::string seen;
   for (;;) {
     if (c < 0) {
@@ -210,8 +238,8 @@ FXmlParser::Token FXmlParser::readText(int c) {
       int d = next();
       if (d == '/') {
         seen.push_back('/');
-        const char* name = inner->text();
-        int32 length = inner->length();
+        const char* name = inner->data();
+        const int32 length = static_cast<int32>(inner->size());
         matched = true;
         for (int32 i = 0; i < length; ++i) {
           int e = next();
@@ -239,6 +267,17 @@ FXmlParser::Token FXmlParser::readText(int c) {
       }
     } else {
       append(c);
+      // The run of bytes up to the next "<" straight from the block, within the token.
+      if (pushedBack_.empty() && blockPos_ < blockFill_) {
+        const char* from = block_.data() + blockPos_;
+        size_t span = static_cast<size_t>(blockFill_ - blockPos_);
+        const size_t room = static_cast<size_t>(kTokenSize) - token_.size();
+        if (span > room) span = room;
+        if (const void* hit = std::memchr(from, '<', span))
+          span = static_cast<size_t>(static_cast<const char*>(hit) - from);
+        token_.append(from, span);
+        blockPos_ += static_cast<int32>(span);
+      }
     }
     if (static_cast<int32>(token_.size()) >= kTokenSize) {
       textFilled_ = true;
@@ -270,20 +309,8 @@ FXmlParser::Token FXmlParser::readAttributeToken(int c) {
   for (;;) {
     if (c < 0 || !append(c)) return kErrorToken;
     if (c == '=') break;
-    // The rest of the name up to "=" straight from the block, when that is the same as
-    // byte by byte: nothing pushed back, room in the token.
-    if (pushedBack_.empty() && blockPos_ < blockFill_) {
-      const char* from = block_.data() + blockPos_;
-      const size_t available = static_cast<size_t>(blockFill_ - blockPos_);
-      const void* hit = std::memchr(from, '=', available);
-      const size_t span =
-          hit ? static_cast<size_t>(static_cast<const char*>(hit) - from) + 1 : available;
-      if (token_.size() + span <= static_cast<size_t>(kTokenSize)) {
-        token_.append(from, span);
-        blockPos_ += static_cast<int32>(span);
-        if (hit) break;
-      }
-    }
+    // The rest of the name straight from the block; the "=" itself goes the byte way.
+    if (scanInto([](uint8 b) { return b == '='; }) < 0) return kErrorToken;
     c = next();
   }
   c = next();
@@ -296,21 +323,10 @@ FXmlParser::Token FXmlParser::readAttributeToken(int c) {
   if (!append(c)) return kErrorToken;
   int previous = 0;
   for (;;) {
-    // The value up to its closing quote straight from the block, when that is the same
-    // as byte by byte: nothing pushed back, no backslash rule, room in the token.
-    if (pushedBack_.empty() && blockPos_ < blockFill_ && !(options_ & kBackslashQuotes)) {
-      const char* from = block_.data() + blockPos_;
-      const size_t available = static_cast<size_t>(blockFill_ - blockPos_);
-      const void* hit = std::memchr(from, quote, available);
-      const size_t span =
-          hit ? static_cast<size_t>(static_cast<const char*>(hit) - from) + 1 : available;
-      if (token_.size() + span <= static_cast<size_t>(kTokenSize)) {
-        token_.append(from, span);
-        blockPos_ += static_cast<int32>(span);
-        if (hit) return kAttributeToken;
-        continue;
-      }
-    }
+    // The value up to its closing quote straight from the block (without the backslash
+    // rule); the quote itself goes the byte way.
+    if (!(options_ & kBackslashQuotes) && scanInto([quote](uint8 b) { return b == quote; }) < 0)
+      return kErrorToken;
     c = next();
     if (c < 0 || !append(c)) return kErrorToken;
     if (c == quote && !((options_ & kBackslashQuotes) && previous == '\\')) return kAttributeToken;
@@ -385,14 +401,19 @@ bool FXmlParser::parseAttribute(const std::string& token, FXmlAttributeList& lis
   if (i - start > static_cast<size_t>(kMaxAttributeValueLength)) return false;
   const char* valueText = token.data() + start;
   const size_t valueLength = i - start;
-  // References only where there is an "&".
-  std::string decoded;
-  const bool hasReference = std::memchr(valueText, '&', valueLength) != nullptr;
-  if (hasReference) {
-    decoded.assign(valueText, valueLength);
-    decodeReferences(decoded);
-  }
+  return storeAttribute(token.data(), nameLength, valueText, valueLength,
+                        std::memchr(valueText, '&', valueLength) != nullptr, list);
+}
 
+bool FXmlParser::storeAttribute(const char* name, size_t nameLength, const char* value,
+                                size_t valueLength, bool hasReference, FXmlAttributeList& list) {
+  // References only where there is an "&".
+  if (hasReference) {
+    decoded_.assign(value, valueLength);
+    decodeReferences(decoded_);
+    value = decoded_.data();
+    valueLength = decoded_.size();
+  }
   FXmlAttribute* attribute = nullptr;
   if (!pool_.empty()) {
     attribute = pool_.back();
@@ -404,10 +425,12 @@ bool FXmlParser::parseAttribute(const std::string& token, FXmlAttributeList& lis
       return false;
     }
   }
-  const char* stored = hasReference ? decoded.data() : valueText;
-  const int32 storedLength = static_cast<int32>(hasReference ? decoded.size() : valueLength);
-  if (!assignAll(attribute->name, token.data(), static_cast<int32>(nameLength)) ||
-      !assignAll(attribute->value, stored, storedLength)) {
+  // A pooled attribute mostly held the same name already.
+  const int32 nameSize = static_cast<int32>(nameLength);
+  const bool sameName = attribute->name.length() == nameSize &&
+                        std::memcmp(attribute->name.text(), name, nameLength) == 0;
+  if ((!sameName && !assignAll(attribute->name, name, nameSize)) ||
+      !assignAll(attribute->value, value, static_cast<int32>(valueLength))) {
     attribute->dropReference();
     error_ = kOutOfMemory;
     return false;
@@ -422,15 +445,64 @@ bool FXmlParser::parseAttribute(const std::string& token, FXmlAttributeList& lis
   return true;
 }
 
-void FXmlParser::handleStartTag() {
-  FString name(token_.data(), static_cast<int32>(token_.size()));
-  recycleAttributes();
-  if (name.length() != static_cast<int32>(token_.size())) {
-    error_ = kOutOfMemory;
-    return;
+int FXmlParser::takeAttributeFromBlock() {
+  if (!pushedBack_.empty() || (options_ & kBackslashQuotes) || blockPos_ >= blockFill_) return 0;
+  const char* const start = block_.data() + blockPos_;
+  const char* const end = block_.data() + blockFill_;
+  const uint8 first = static_cast<uint8>(*start);
+  // Only where the token reader would begin an attribute token.
+  if (isWhite(first) || first == '/' || first == '?' || first == '>') return 0;
+  const char* p = start;
+  while (p < end && !isWhite(static_cast<uint8>(*p)) && *p != '=') ++p;
+  const size_t nameLength = static_cast<size_t>(p - start);
+  if (nameLength == 0 || nameLength > static_cast<size_t>(kMaxAttributeNameLength)) return 0;
+  while (p < end && isWhite(static_cast<uint8>(*p))) ++p;
+  if (p >= end || *p != '=') return 0;
+  const size_t namePart = static_cast<size_t>(p - start) + 1;
+  ++p;
+  int32 lines = 0;
+  while (p < end && isWhite(static_cast<uint8>(*p))) {
+    if (isLineEndByte(static_cast<uint8>(*p))) {
+      // A CR LF or LF CR pair counts once, as the byte reader's look-ahead does.
+      if (p + 1 >= end) return 0;
+      if (isLineEndByte(static_cast<uint8>(p[1])) && p[1] != *p) ++p;
+      ++lines;
+    }
+    ++p;
   }
+  if (p >= end || (*p != '"' && *p != '\'')) return 0;
+  const char quote = *p++;
+  const char* const value = p;
+  bool hasReference = false;
+  while (p < end && *p != quote) {
+    hasReference |= *p == '&';
+    ++p;
+  }
+  if (p >= end) return 0;
+  const size_t valueLength = static_cast<size_t>(p - value);
+  if (valueLength > static_cast<size_t>(kMaxAttributeValueLength) ||
+      namePart + valueLength + 2 > static_cast<size_t>(kTokenSize))
+    return 0;
+  blockPos_ = static_cast<int32>(p + 1 - block_.data());
+  line_ += lines;
+  return storeAttribute(start, nameLength, value, valueLength, hasReference, attributes_) ? 1 : -1;
+}
+
+void FXmlParser::handleStartTag() {
+  recycleAttributes();
+  // The name waits in the first free entry of the open names while the attributes are read
+  // (no handler runs meanwhile); a non-empty element's name stays there while it is open.
+  if (openCount_ == openNames_.size()) openNames_.push_back(std::make_unique<std::string>());
+  std::string& name = *openNames_[openCount_];
+  name.assign(token_);
   bool isEmpty = false;
   for (;;) {
+    const int taken = takeAttributeFromBlock();
+    if (taken > 0) continue;
+    if (taken < 0) {
+      recycleAttributes();
+      return;
+    }
     Token t = readTagToken();
     if (t == kBlanksToken || t == kLineEndToken) continue;
     if (t == kEmptyCloseToken) {
@@ -443,38 +515,49 @@ void FXmlParser::handleStartTag() {
     recycleAttributes();
     return;
   }
-  if (!isEmpty) {
-    openElements_.push_back(name);
-    if (openElements_.back().length() != name.length()) {
-      openElements_.pop_back();
-      error_ = kOutOfMemory;
-      recycleAttributes();
-      return;
-    }
-  }
-  bool accepted = startElement(name.text(), attributes_, isEmpty, userData_);
+  if (!isEmpty) ++openCount_;
+  // The handler gets a copy that no nested parse of its own can change.
+  std::string own;
+  own.swap(spareName_);
+  own.assign(name);
+  const bool accepted = startElement(own.c_str(), attributes_, isEmpty, userData_);
+  own.swap(spareName_);
   if (!accepted && error_ == kNoError) error_ = kUnexpectedTag;
   recycleAttributes();
 }
 
 void FXmlParser::handleEndTag() {
-  if (openElements_.empty()) {
+  if (openCount_ == 0) {
     error_ = kMalformed;
     return;
   }
-  FString name(openElements_.back());
-  if (name.length() != openElements_.back().length()) {
-    error_ = kOutOfMemory;
-    return;
-  }
-  openElements_.pop_back();
-  // The end tag must name the element whole, not merely begin with its name.
-  FString closing(token_.data(), static_cast<int32>(token_.size()));
-  if (closing.length() != name.length() || closing.compare(name, 0) != 0) {
+  const std::string& open = *openNames_[--openCount_];
+  // The end tag must name the element whole, not merely begin with its name. The same
+  // bytes always match; other bytes of the same length as the default comparison says.
+  if (token_.size() != open.size()) {
     error_ = kMalformed;
     return;
   }
-  if (!quiet_ && !endElement(name.text(), userData_) && error_ == kNoError) error_ = kUnexpectedTag;
+  if (std::memcmp(token_.data(), open.data(), open.size()) != 0) {
+    const int32 length = static_cast<int32>(open.size());
+    FString name(open.data(), length);
+    FString closing(token_.data(), length);
+    if (name.length() != length || closing.length() != length) {
+      error_ = kOutOfMemory;
+      return;
+    }
+    if (closing.compare(name, 0) != 0) {
+      error_ = kMalformed;
+      return;
+    }
+  }
+  if (quiet_) return;
+  std::string own;
+  own.swap(spareName_);
+  own.assign(open);
+  const bool accepted = endElement(own.c_str(), userData_);
+  own.swap(spareName_);
+  if (!accepted && error_ == kNoError) error_ = kUnexpectedTag;
 }
 
 void FXmlParser::handleText() {
@@ -630,20 +713,20 @@ bool FXmlParser::parse(void* userData) {
 }
 
 void FXmlParser::parseContent() {
-  const size_t remembered = openElements_.size();
+  const size_t remembered = openCount_;
   bool done = false;
   while (!done && error_ == kNoError) {
     switch (readContentToken()) {
       case kEndToken:
         // The data ended before the open elements were closed.
-        if (!openElements_.empty()) error_ = kUnexpectedEnd;
+        if (openCount_ != 0) error_ = kUnexpectedEnd;
         done = true;
         break;
       case kStartTagToken: handleStartTag(); break;
       case kEndTagToken:
         handleEndTag();
-        if ((options_ & kStopAfterRoot) && openElements_.empty()) done = true;
-        if (openElements_.size() < remembered) done = true;
+        if ((options_ & kStopAfterRoot) && openCount_ == 0) done = true;
+        if (openCount_ < remembered) done = true;
         break;
       case kTextToken: handleText(); break;
       case kLineEndToken:

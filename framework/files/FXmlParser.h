@@ -10,6 +10,7 @@
 #pragma once
 #include "FString.h"
 #include "FXmlAttribute.h"
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,7 @@ public:
   // "Line %d" with the number of line ends seen plus one.
   FString formatErrorLine() const;
   FString getCurrentElementName() const;
-  int32 countOpenElements() const { return static_cast<int32>(openElements_.size()); }
+  int32 countOpenElements() const { return static_cast<int32>(openCount_); }
   // Stream position of the next byte the parser will consume.
   int64 getPosition();
 
@@ -117,6 +118,12 @@ private:
   // Appends to the token; false when the token buffer is full.
   bool append(int c);
   void recycleAttributes();
+  // Takes the block's bytes from the read position up to the first one that stops accepts
+  // into the token (nothing while bytes are pushed back). 1: that byte is next in the
+  // block; 0: the block ran out first; -1: the token is full, and as byte by byte the byte
+  // that did not fit is consumed.
+  template <typename Stops>
+  int scanInto(Stops stops);
 
   // The loop of parse(), which catches the allocation failures it lets through.
   void parseContent();
@@ -133,6 +140,14 @@ private:
   void skipSection();
   void skipDeclaration();
   bool parseAttribute(const std::string& token, FXmlAttributeList& list);
+  // Appends an attribute from the pool (or a new one) with the name and the value, its
+  // references decoded when it has any; false with error 6 without memory.
+  bool storeAttribute(const char* name, size_t nameLength, const char* value, size_t valueLength,
+                      bool hasReference, FXmlAttributeList& list);
+  // One attribute of a start tag read straight from the block when all of it is there and
+  // it is accepted, exactly as the token reader and parseAttribute would take it. 1: taken;
+  // 0: nothing consumed, the token reader goes on; -1: the memory ran out.
+  int takeAttributeFromBlock();
 
   FStream* stream_ = nullptr;
   int32 line_ = 0;
@@ -151,7 +166,15 @@ private:
 
   std::string token_;
   bool textFilled_ = false;
-  std::vector<FString> openElements_;
+  // The names of the open elements in the first openCount_ entries; the entries above are
+  // kept with their memory for the next elements. Each name has a place of its own, which
+  // stays while a handler's nested parse opens more.
+  std::vector<std::unique_ptr<std::string>> openNames_;
+  size_t openCount_ = 0;
+  // Lends its memory to the copy of a name a handler gets.
+  std::string spareName_;
+  // The decoded value of an attribute with references.
+  std::string decoded_;
   FXmlAttributeList attributes_;
   std::vector<FXmlAttribute*> pool_;
 };

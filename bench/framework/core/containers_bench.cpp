@@ -353,8 +353,9 @@ void BM_UnorderedMap_Iterate(benchmark::State& state) {
 } // namespace
 
 #define SIZES RangeMultiplier(10)->Range(1000, 1000000)
-// The fixed growth step of 10 slots makes filling quadratic: 10^6 would take minutes.
-BENCHMARK(BM_CmArray_Insert)->RangeMultiplier(10)->Range(1000, 100000);
+// The growth step of 10 slots moves within a reserve that grows geometrically, so filling
+// stays linear at every size.
+BENCHMARK(BM_CmArray_Insert)->SIZES;
 BENCHMARK(BM_CmArray_InsertPresized)->SIZES;
 BENCHMARK(BM_Vector_Insert)->SIZES;
 BENCHMARK(BM_CmArray_Find)->SIZES;

@@ -203,6 +203,6 @@ bool CmArray::readFrom(FArchive& archive) {
 }
 
 CmObject* CmArrayIterator::previous() {
-  if (outside()) return nullptr;
-  return block_.items()[index_--];
+  if (outsideBlock()) return nullptr;
+  return (*items_)[index_--];
 }

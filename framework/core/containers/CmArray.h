@@ -7,27 +7,21 @@
 
 #include <new>
 
-// The cursor of both arrays: an index into the block.
+// The cursor of both arrays: an index into the block, walked by the base's inline steps.
 class CmArrayIterator : public CmIterator {
 public:
   CmArrayIterator(const CmPointerArray& array, const CmPointerBlock& block)
-      : array_(array), block_(block) {}
-  // Final, so that a caller holding this class calls them directly (inline).
-  bool done() const final { return outside(); }
-  CmObject* next() final { return outside() ? nullptr : block_.items()[index_++]; }
+      : CmIterator(block.itemsAddress(), array.filledAddress()) {}
   CmObject* previous() override;
-  CmObject* current() const override { return outside() ? nullptr : block_.items()[index_]; }
+  CmObject* current() const override { return outsideBlock() ? nullptr : (*items_)[index_]; }
   void first() override { index_ = 0; }
-  void last() override { index_ = array_.count() - 1; }
+  void last() override { index_ = *filled_ - 1; }
   int32 getIndex() const { return index_; }
 
-private:
-  // done() without the virtual call.
-  bool outside() const { return index_ < 0 || index_ >= array_.filled(); }
-
-  const CmPointerArray& array_;
-  const CmPointerBlock& block_;
-  int32 index_ = 0;
+protected:
+  // Reached only through the table; the inline steps answer the same.
+  bool isDone() const final { return outsideBlock(); }
+  CmObject* advance() final { return outsideBlock() ? nullptr : (*items_)[index_++]; }
 };
 
 class CmArray : public CmPointerArray {

@@ -385,7 +385,7 @@ void CmBTreeIterator::last() {
   index_ = node_->keyCount - 1;
 }
 
-CmObject* CmBTreeIterator::next() {
+CmObject* CmBTreeIterator::advance() {
   if (!node_) return nullptr;
   CmObject* element = node_->keys[index_];
   if (CmBTree::Node* right = node_->children[index_ + 1]) {

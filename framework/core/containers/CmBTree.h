@@ -59,8 +59,8 @@ private:
 class CmBTreeIterator : public CmIterator {
 public:
   explicit CmBTreeIterator(const CmBTree& tree) : tree_(tree) { first(); }
-  bool done() const override { return node_ == nullptr; }
-  CmObject* next() override;
+  bool isDone() const override { return node_ == nullptr; }
+  CmObject* advance() override;
   CmObject* previous() override;
   CmObject* current() const override { return node_ ? node_->keys[index_] : nullptr; }
   void first() override;

@@ -199,7 +199,7 @@ CmIterator* CmDLinkedList::newIterator() const {
   return new (std::nothrow) CmDLinkedListIterator(*this);
 }
 
-CmObject* CmDLinkedListIterator::next() {
+CmObject* CmDLinkedListIterator::advance() {
   if (!node_) return nullptr;
   CmObject* element = node_->element;
   node_ = node_->next;

@@ -63,8 +63,8 @@ private:
 class CmDLinkedListIterator : public CmIterator {
 public:
   explicit CmDLinkedListIterator(const CmDLinkedList& list) : list_(list), node_(list.getHead()) {}
-  bool done() const override { return node_ == nullptr; }
-  CmObject* next() override;
+  bool isDone() const override { return node_ == nullptr; }
+  CmObject* advance() override;
   CmObject* previous() override;
   CmObject* current() const override { return node_ ? node_->element : nullptr; }
   void first() override { node_ = list_.getHead(); }

@@ -242,7 +242,7 @@ void CmHashTableIterator::toLastFrom(int32 bucket) {
 void CmHashTableIterator::first() { toFirstFrom(0); }
 void CmHashTableIterator::last() { toLastFrom(table_.bucketCount() - 1); }
 
-CmObject* CmHashTableIterator::next() {
+CmObject* CmHashTableIterator::advance() {
   if (!node_) return nullptr;
   CmObject* element = node_->element;
   if (node_->next)

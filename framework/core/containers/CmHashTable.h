@@ -56,8 +56,8 @@ private:
 class CmHashTableIterator : public CmIterator {
 public:
   explicit CmHashTableIterator(const CmHashTable& table) : table_(table) { first(); }
-  bool done() const override { return node_ == nullptr; }
-  CmObject* next() override;
+  bool isDone() const override { return node_ == nullptr; }
+  CmObject* advance() override;
   CmObject* previous() override;
   CmObject* current() const override { return node_ ? node_->element : nullptr; }
   void first() override;

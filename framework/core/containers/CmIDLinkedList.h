@@ -71,8 +71,8 @@ class CmIDLinkedListIterator : public CmIterator {
 public:
   explicit CmIDLinkedListIterator(const CmIDLinkedList& list)
       : list_(list), link_(list.getHead()) {}
-  bool done() const override { return link_ == nullptr; }
-  CmObject* next() override {
+  bool isDone() const override { return link_ == nullptr; }
+  CmObject* advance() override {
     CmIDLink* l = link_;
     if (l) link_ = l->next;
     return l;

@@ -219,7 +219,7 @@ CmIterator* CmILinkedList::newIterator() const {
   return new (std::nothrow) CmILinkedListIterator(*this);
 }
 
-CmObject* CmILinkedListIterator::next() {
+CmObject* CmILinkedListIterator::advance() {
   CmILink* l = link_;
   if (l) link_ = l->next;
   return l;

@@ -62,8 +62,8 @@ private:
 class CmILinkedListIterator : public CmIterator {
 public:
   explicit CmILinkedListIterator(const CmILinkedList& list) : list_(list), link_(list.getHead()) {}
-  bool done() const override { return link_ == nullptr; }
-  CmObject* next() override;
+  bool isDone() const override { return link_ == nullptr; }
+  CmObject* advance() override;
   CmObject* previous() override;
   CmObject* current() const override { return link_; }
   void first() override { link_ = list_.getHead(); }

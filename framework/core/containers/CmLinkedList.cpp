@@ -219,7 +219,7 @@ CmIterator* CmLinkedList::newIterator() const {
   return new (std::nothrow) CmLinkedListIterator(*this);
 }
 
-CmObject* CmLinkedListIterator::next() {
+CmObject* CmLinkedListIterator::advance() {
   if (!node_) return nullptr;
   CmObject* element = node_->element;
   node_ = node_->next;

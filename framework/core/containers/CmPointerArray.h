@@ -13,6 +13,8 @@ public:
   bool resize(int32 capacity);
   // The number of elements (count() of both arrays), without a virtual call.
   int32 filled() const { return used_; }
+  // Where the number of elements lives, for the arrays' cursors.
+  const int32* filledAddress() const { return &used_; }
 
 protected:
   // A block of `capacity` slots when capacity > 0; a negative delta becomes 0. Without
@@ -41,7 +43,9 @@ protected:
   CmPointerBlock block_;
 
 private:
+  // A block of exactly that many null slots: a capacity asked for up front is usually
+  // the whole need.
   void allocate(int32 capacity) {
-    if (capacity > 0 && block_.grow(0, capacity)) count_ = capacity;
+    if (capacity > 0 && block_.allocate(capacity)) count_ = capacity;
   }
 };

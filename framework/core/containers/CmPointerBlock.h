@@ -44,6 +44,8 @@ public:
     reserved_ = 0;
   }
   CmObject** items() const { return items_; }
+  // Where the block's address lives (it changes when the block grows), for the cursors.
+  CmObject* const* const* itemsAddress() const { return &items_; }
   // Slots the memory holds; those at or above the capacity are null.
   int32 reserved() const { return reserved_; }
   void swapWith(CmPointerBlock& other) {

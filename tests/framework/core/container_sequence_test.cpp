@@ -350,3 +350,34 @@ TEST(OrderedArray, FindIndexAndRemove) {
   // Two elements: the linear search by isEqual.
   EXPECT_EQ(array.findIndex(&nine), 1);
 }
+
+// Pins a cursor that kept the block's old address or count: elements added during a walk
+// move the block (it grows by reallocation) and must still be met, in both arrays.
+TEST(Iterators, ArrayWalkFollowsTheBlockAsItGrows) {
+  std::vector<ContainerTestItem> items;
+  items.reserve(200);
+  for (int i = 0; i < 200; ++i) items.emplace_back(i);
+  CmArray a(1, 1);
+  CmOrderedArray o(1, 1);
+  CmContainer* all[] = {&a, &o};
+  const char* names[] = {"CmArray", "CmOrderedArray"};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(names[k]);
+    all[k]->add(&items[0]);
+    CmIterator* it = all[k]->newIterator();
+    std::vector<int> seen;
+    size_t added = 1;
+    while (!it->done()) {
+      seen.push_back(numberOf(it->next()));
+      if (added < items.size()) all[k]->add(&items[added++]);
+    }
+    EXPECT_EQ(seen.size(), items.size());
+    EXPECT_EQ(seen.front(), 0);
+    EXPECT_EQ(seen.back(), 199);
+    EXPECT_EQ(it->next(), nullptr);
+    EXPECT_EQ(it->current(), nullptr);
+    it->last();
+    EXPECT_EQ(it->current(), &items[199]);
+    delete it;
+  }
+}
