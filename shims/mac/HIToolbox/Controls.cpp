@@ -1258,6 +1258,9 @@ OSStatus GetThemeMetric(ThemeMetric metric, SInt32* outMetric) {
     case kThemeMetricPushButtonHeight: *outMetric = 20; return noErr;
     case kThemeMetricSmallPushButtonHeight: *outMetric = 17; return noErr;
     case kThemeMetricMiniPushButtonHeight: *outMetric = 15; return noErr;
+    case kThemeMetricCheckBoxHeight: *outMetric = 16; return noErr;
+    case kThemeMetricCheckBoxWidth: *outMetric = 14; return noErr;
+    case kThemeMetricRadioButtonWidth: *outMetric = 15; return noErr;
     default: *outMetric = 0; return paramErr;
   }
 }
@@ -1280,6 +1283,8 @@ OSStatus HIThemeDrawButton(const HIRect* bounds, const HIThemeButtonDrawInfo* in
                            CGContextRef context, HIThemeOrientation, HIRect* outLabelRect) {
   if (!bounds || !info || !context) return paramErr;
   if (info->kind == kThemeSmallBevelButton) return QxmDrawThemeBevelButton(bounds, info, context);
+  if (info->kind == kThemeCheckBox || info->kind == kThemeRadioButton)
+    return QxmDrawThemeMarkButton(bounds, info, context);
   gHaveButton = true;
   gLastButton = *bounds;
   gLastInfo = *info;

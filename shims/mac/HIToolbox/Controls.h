@@ -63,7 +63,11 @@ typedef uint32_t ThemeMetric;
 constexpr ThemeMetric kThemeMetricPushButtonHeight = 19;
 constexpr ThemeMetric kThemeMetricSmallPushButtonHeight = 35;
 constexpr ThemeMetric kThemeMetricMiniPushButtonHeight = 98;
-// Normal 20, small 17, mini 15 pixels.
+constexpr ThemeMetric kThemeMetricCheckBoxHeight = 2;
+constexpr ThemeMetric kThemeMetricCheckBoxWidth = 50;
+constexpr ThemeMetric kThemeMetricRadioButtonWidth = 52;
+// Push buttons normal 20, small 17, mini 15 pixels high; check boxes 14 wide and 16 high;
+// radio buttons 15 square.
 OSStatus GetThemeMetric(ThemeMetric metric, SInt32* outMetric);
 
 typedef int16_t ThemeTextColor;
