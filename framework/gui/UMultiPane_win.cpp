@@ -8,8 +8,8 @@ void UMultiPane::drawTabPane(UDrawPort& port, const URect& r, bool top, bool) {
                            nullptr);
 }
 
-void UMultiPane::drawTab(UDrawPort& port, const URect& r, bool top, int32 index,
-                         int32 selected, int32, bool) {
+void UMultiPane::drawTab(UDrawPort& port, const URect& r, bool top, int32 index, int32 selected,
+                         int32, bool) {
   const bool front = index == selected;
   const int32 kind = top ? (front ? UScheme::kFrontTopTabElement : UScheme::kTopTabElement)
                          : (front ? UScheme::kFrontBottomTabElement : UScheme::kBottomTabElement);
