@@ -1279,6 +1279,16 @@ OSStatus GetThemeTextColor(ThemeTextColor color, SInt16, bool, RGBColor* outColo
   return paramErr;
 }
 
+OSStatus GetThemeBrushAsColor(ThemeBrush brush, SInt16, bool, RGBColor* outColor) {
+  if (!outColor) return paramErr;
+  if (brush == kThemeBrushWindowBackground) {
+    *outColor = RGBColor{0xE8E8, 0xE8E8, 0xE8E8};
+    return noErr;
+  }
+  *outColor = RGBColor{0, 0, 0};
+  return paramErr;
+}
+
 OSStatus HIThemeDrawButton(const HIRect* bounds, const HIThemeButtonDrawInfo* info,
                            CGContextRef context, HIThemeOrientation, HIRect* outLabelRect) {
   if (!bounds || !info || !context) return paramErr;

@@ -76,6 +76,10 @@ constexpr ThemeTextColor kThemeTextColorPushButtonInactive = 13;
 // Active push-button text black, inactive grey (0x808080).
 OSStatus GetThemeTextColor(ThemeTextColor color, SInt16 depth, bool colorDevice,
                            RGBColor* outColor);
+typedef int16_t ThemeBrush;
+constexpr ThemeBrush kThemeBrushWindowBackground = 49;
+// The window background brush 0xE8E8E8; any other brush black and paramErr.
+OSStatus GetThemeBrushAsColor(ThemeBrush brush, SInt16 depth, bool colorDevice, RGBColor* outColor);
 
 typedef uint32_t ThemeDrawState;
 typedef uint16_t ThemeButtonKind;

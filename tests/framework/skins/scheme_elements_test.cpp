@@ -9,6 +9,8 @@
 #include "UMenu.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
+#include "UView.h"
+#include "UWindow.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
@@ -855,6 +857,48 @@ TEST(SchemeElements, MacTitledGroupBoxMovesDownByHalfTheTitle) {
     // The title's background covers the box's top line under the title.
     EXPECT_NE(canvas.pixel(scheme.getMetric(UScheme::kMargin) + 1, k.top), 0xA8A8A8u);
     EXPECT_EQ(canvas.pixel(110, k.top), 0xA8A8A8u);
+    // The title's background (nine tenths white over white) casts a shadow two pixels down
+    // and to the right: the two columns after it are darker, the third is not; the shadow
+    // barely shows through the background itself.
+    const int32 m = scheme.getMetric(UScheme::kMargin);
+    const int32 right = m + bounds.getWidth() + m;
+    EXPECT_GE(canvas.pixel(right - 1, 2) & 0xFF, 0xF0u) << "the title's background";
+    EXPECT_LT(canvas.pixel(right, 3) & 0xFF, 0xF0u) << "the shadow";
+    EXPECT_LT(canvas.pixel(right + 1, 3) & 0xFF, 0xF0u);
+    EXPECT_EQ(canvas.pixel(right + 2, 3), kWhite);
+  }
+}
+
+TEST(SchemeElements, MacTitleBackgroundIsTheThemesInAWindowWithTheThemeBackground) {
+  struct Case {
+    const char* name;
+    uint32 style;
+    int32 low, high; // the blue of the title's background, over the canvas's white
+  };
+  // 0.9 of the theme brush 0xE8 over white is 0xEA (the shadow shows a little through);
+  // the plain window's background made lighter is lighter than that.
+  const Case cases[] = {
+      {"theme background: the theme's window brush", 0x40000, 0xE6, 0xED},
+      {"plain window: the view's background made lighter", 0, 0xEF, 0xFF},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    UScheme scheme;
+    TestCanvas canvas(120, 60, "scheme-theme-title-back");
+    UWindow* window = new UWindow(URect(0, 0, 120, 60), "w", k.style);
+    window->setDrawDevice(&canvas.device());
+    UView* view = new UView(URect(0, 0, 120, 60), nullptr);
+    window->addView(view);
+    {
+      UDrawPort port(view);
+      scheme.drawElement(port, URect(0, 0, 120, 60), 3, "Title");
+    }
+    window->setDrawDevice(nullptr);
+    window->dropReference();
+    canvas.finish();
+    const uint32 blue = canvas.pixel(scheme.getMetric(UScheme::kMargin) + 1, 1) & 0xFF;
+    EXPECT_GE(blue, static_cast<uint32>(k.low));
+    EXPECT_LE(blue, static_cast<uint32>(k.high));
   }
 }
 #endif
