@@ -4,10 +4,11 @@
 #include "UBitmap.h"
 #include "UColor.h"
 #include "UMenu.h"
+#include "UScheme.h"
 #include "UScreen.h"
 
 namespace qxmapp {
-bool measureMenuEntry(HWND window, MEASUREITEMSTRUCT* m) {
+bool measureMenuEntry(HWND, MEASUREITEMSTRUCT* m) {
   if (!m || m->CtlType != ODT_MENU || !m->itemData) return false;
   auto* object = reinterpret_cast<CmObject*>(m->itemData);
   if (object->isTypeOf("UBitmap")) {
@@ -17,23 +18,10 @@ bool measureMenuEntry(HWND window, MEASUREITEMSTRUCT* m) {
     return true;
   }
   if (!object->isTypeOf("UMenuItem")) return false;
-  const FString& title = static_cast<UMenuItem*>(object)->getTitle();
-  HDC dc = GetDC(window);
-  SIZE size{0, 0};
-  if (dc) {
-    NONCLIENTMETRICSA metrics{};
-    metrics.cbSize = 340;
-    HFONT font = SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, 340, &metrics, 0)
-                     ? CreateFontIndirectA(&metrics.lfMenuFont)
-                     : nullptr;
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-    GetTextExtentPoint32A(dc, title.text(), title.length(), &size);
-    if (old) SelectObject(dc, old);
-    if (font) DeleteObject(font);
-    ReleaseDC(window, dc);
-  }
-  m->itemWidth = static_cast<UINT>(size.cx + 8);
-  m->itemHeight = static_cast<UINT>(size.cy + 4);
+  UPoint size;
+  UScheme::getCurrent()->measureMenuItem(static_cast<UMenuItem*>(object), size);
+  m->itemWidth = static_cast<UINT>(size.h);
+  m->itemHeight = static_cast<UINT>(size.v);
   return true;
 }
 
@@ -61,15 +49,16 @@ bool drawMenuEntry(HWND window, DRAWITEMSTRUCT* d) {
     return true;
   }
   if (!object->isTypeOf("UMenuItem")) return false;
-  const FString& title = static_cast<UMenuItem*>(object)->getTitle();
-  HBRUSH brush = GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU);
-  FillRect(d->hDC, &d->rcItem, brush);
-  SetBkMode(d->hDC, TRANSPARENT);
-  SetTextColor(d->hDC, GetSysColor(greyed ? COLOR_GRAYTEXT
-                                          : (selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT)));
-  RECT r = d->rcItem;
-  r.left += 4;
-  DrawTextA(d->hDC, title.text(), title.length(), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  int32 state = 0;
+  if (d->itemState & ODS_SELECTED) state |= UScheme::kMenuSelected;
+  if (d->itemState & ODS_GRAYED) state |= UScheme::kMenuGreyed;
+  if (d->itemState & ODS_DISABLED) state |= UScheme::kMenuDisabled;
+  if (d->itemState & ODS_DEFAULT) state |= UScheme::kMenuDefault;
+  if (d->itemState & ODS_CHECKED) state |= UScheme::kMenuChecked;
+  const RECT& r = d->rcItem;
+  UScreen device(window, d->hDC);
+  UScheme::getCurrent()->drawMenuItem(static_cast<UMenuItem*>(object), device,
+                                      URect(r.left, r.top, r.right, r.bottom), state);
   return true;
 }
 } // namespace qxmapp

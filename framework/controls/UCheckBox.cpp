@@ -119,6 +119,14 @@ bool UCheckBoxBase::onKeyDown(int32 event) {
   return true;
 }
 
+bool UCheckBoxBase::onActivate(bool activate) {
+  if (activate)
+    stateFlags_ |= kWindowActive;
+  else
+    stateFlags_ &= static_cast<uint16>(~kWindowActive);
+  return UControl::onActivate(activate);
+}
+
 void UCheckBoxBase::onFocusGained() { invalidate(); }
 
 void UCheckBoxBase::onFocusLost() {

@@ -4,7 +4,9 @@
 // the mark: a box with a check (UCustomCheckBox, UCheckBox), a box with a cross
 // (UCrossBox), a circle with a dot (UCustomRadioButton, URadioButton, which the user can
 // switch on but not off) and one of six frames of a bitmap (UBitmapCheckBox, and the radio
-// form UBitmapRadioButton). All are drawn by the framework. User-interface thread only.
+// form UBitmapRadioButton). All are drawn by the framework; on the Mac the boxes of
+// UCheckBox and URadioButton are the system's theme check box and radio button instead.
+// User-interface thread only.
 #pragma once
 #include "UControl.h"
 #include "UFont.h"
@@ -25,7 +27,10 @@ public:
   UCheckBoxBase() { setWantsFocus(true); }
   UCheckBoxBase(const URect& frame, UValue* value, const char* title);
   UCheckBoxBase(const UCheckBoxBase& other)
-      : UControl(other), font_(other.font_), checkFlags_(other.checkFlags_) {}
+      : UControl(other),
+        font_(other.font_),
+        checkFlags_(other.checkFlags_),
+        stateFlags_(other.stateFlags_) {}
   CM_DECLARE_CLASS
   CmObject* clone() const override { return new UCheckBoxBase(*this); }
 
@@ -33,6 +38,8 @@ public:
   bool redrawRect(const URect& r) override;
   bool onMouseDown(const UPoint& p) override;
   bool onKeyDown(int32 event) override;
+  // Follows the window's activation (the active look), then tells the subviews.
+  bool onActivate(bool activate) override;
   void onFocusGained() override;
   void onFocusLost() override;
   void setFocusLook(bool on) override;
@@ -43,6 +50,8 @@ public:
 
   bool isRadio() const { return (checkFlags_ & kRadio) != 0; }
   bool isPressed() const { return (getFlags() & kActiveLook) != 0; }
+  // Whether the control's window is active (set until the window is deactivated).
+  bool isWindowActive() const { return (stateFlags_ & kWindowActive) != 0; }
   // The value's reaction to a click or Space: a radio box that is on stays on.
   void toggle();
 
@@ -53,9 +62,11 @@ protected:
   UFont titleFont() const;
 
 private:
+  static constexpr uint16 kWindowActive = 0x4;
   void setPressedLook(bool on);
   UFont font_;
   int32 checkFlags_ = 0;
+  uint16 stateFlags_ = kWindowActive;
 };
 
 class UCustomCheckBox : public UCheckBoxBase {
@@ -76,6 +87,8 @@ public:
   UCheckBox(const URect& frame, UValue* value, const char* title);
   CM_DECLARE_CLASS
   CmObject* clone() const override { return new UCheckBox(*this); }
+  void drawMark(UDrawPort& port) override;
+  int32 getMarkWidth() const override;
 };
 
 // Keeps the class record of UCheckBoxBase: it reports "UCheckBoxBase", and its clone is a
@@ -108,6 +121,8 @@ public:
   URadioButton(const URect& frame, UValue* value, const char* title);
   CM_DECLARE_CLASS
   CmObject* clone() const override { return new URadioButton(*this); }
+  void drawMark(UDrawPort& port) override;
+  int32 getMarkWidth() const override;
 };
 
 // Draws one of six frames stacked vertically in its bitmap: off, off pressed, off disabled,

@@ -7,6 +7,7 @@
 #include "UDataPackage.h"
 #include "UValue.h"
 #include "FClass.h"
+#include "FHostClassEntry.h"
 #include "FMessage.h"
 #include "IController.h"
 #include "UController.h"
@@ -54,15 +55,27 @@ bool UWindowPlane::containsWindow(const UWindow* window) const {
 
 // Desktop ------------------------------------------------------------------------------
 
+namespace {
+UDesktop* gDesktop = nullptr;
+
+// The host class of the desktop's interface: the desktop itself, without a reference (it
+// is not counted), or null while there is none yet.
+FUnknown* desktopInterface() { return gDesktop ? static_cast<IDesktop*>(gDesktop) : nullptr; }
+void registerDesktopHostClass() {
+  FHostClasses::registerHostClass(IID_IDesktop, &desktopInterface);
+}
+FHostClassInit gDesktopHostClass(&registerDesktopHostClass);
+} // namespace
+
 UDesktop& UDesktop::get() {
   // Never destroyed: windows may still leave their planes while the program ends.
-  static UDesktop* desktop = new UDesktop;
+  static UDesktop* desktop = gDesktop = new UDesktop;
   return *desktop;
 }
 
 CM_DEFINE_CLASS(UDesktop, UWindow, nullptr, 0)
 
-const FUID IID_IDesktop(0x3E8A51C7, 0x92D64F0B, 0xA4C1573E, 0x6B09D28F);
+const FUID IID_IDesktop(0x207C074C, 0x532441C3, 0x8979A6F7, 0x6DA5024D);
 
 tresult UDesktop::queryInterface(const TUID iid, void** obj) {
   if (obj && IID_IDesktop.equals(iid)) {

@@ -2,7 +2,9 @@
 #include "FClass.h"
 #include "FMessage.h"
 #include "UDrawPort.h"
+#include "UController.h"
 #include "UScheme.h"
+#include "UTextLayout.h"
 #include "UValue.h"
 #include "UWindow.h"
 #include <algorithm>
@@ -177,27 +179,36 @@ bool UMultiPane::draw(const URect&) {
   URect r = getFrameSizeRect();
   if (tabPosition_ == kTabsAbove) r.top += th;
   if (tabPosition_ == kTabsBelow) r.bottom -= th;
-  scheme->drawGroupFrame(port, r, nullptr);
+  const bool top = tabPosition_ == kTabsAbove;
+  UWindow* window = getWindow();
+  const bool windowActive = window && UController::get().getActiveWindow() == window;
+  drawTabPane(port, r, top, windowActive);
   if (tabPosition_ != kNoTabs) {
     URect tab(tabStrip_.left, tabStrip_.top, tabStrip_.left + tabWidth_, tabStrip_.bottom);
-    if (tabPosition_ == kTabsAbove)
+    if (top)
       tab.bottom += inset;
     else
       tab.top -= inset;
     UFont font = scheme->getFont(UScheme::kTabFont);
+    font.setColor(scheme->getColor(UScheme::kLabelColor));
     URect saved;
     port.getClipRect(saved);
-    for (int32 i = 0; i < getPaneCount(); ++i) {
+    const int32 count = getPaneCount();
+    for (int32 i = 0; i < count; ++i) {
       port.setClipRect(tab);
-      bool isActive = i == active_;
-      port.setBrush(scheme->getBrush(isActive ? UScheme::kWindowBack : 0));
-      port.fillRect(tab);
-      scheme->drawGroupFrame(port, tab, nullptr);
+      drawTab(port, tab, top, i, active_, count, windowActive);
       UFont f = font;
-      if (isActive) f.setStyle(static_cast<int16>(f.getStyle() | 1));
+      f.setStyle(i == active_ ? UFont::kBold : static_cast<int16>(0));
       port.setFont(f);
-      port.setPen(scheme->getPen(UScheme::kLabelColor));
-      port.drawStringInRect(getPane(i)->titleString().text(), tab, 0, 0);
+      FString title(getPane(i)->titleString().text());
+      if (UFont::getStringWidth(f, title.text()) > tab.getWidth()) {
+        // Shortened to the tab less two pixels on either side, centred there.
+        URect inner(tab.left + 2, tab.top, tab.right - 2, tab.bottom);
+        fitTextToWidth(&port, title, inner, 0);
+        port.drawStringInRect(title.text(), inner, 0, 0);
+      } else {
+        port.drawStringInRect(title.text(), tab, 0, 0);
+      }
       tab.offset(tabWidth_, 0);
     }
     port.setClipRect(saved);

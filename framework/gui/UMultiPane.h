@@ -2,10 +2,13 @@
 // only subview, and draws a strip of tabs labelled with the panes' titles above or below
 // its bounds (or none). A tab click, Ctrl+Tab, Ctrl+Shift+Tab or a change of the optional
 // selection value switches the pane; the pane being activated gets "SetActivePane".
-// The multi-pane holds one reference to every pane. User-interface thread only.
+// The pane frame and the tabs are the scheme's elements; on the Mac they are the system's
+// theme tab pane and tabs. The multi-pane holds one reference to every pane.
+// User-interface thread only.
 #pragma once
 #include "UView.h"
 
+class UDrawPort;
 class UIntValue;
 
 class UMultiPane : public UView {
@@ -48,6 +51,11 @@ public:
 
 private:
   void layoutTabs();
+  // The pane frame under the tabs (top: the tabs are above) in the window's active look or
+  // not, and tab index of count with the selected index.
+  void drawTabPane(UDrawPort& port, const URect& r, bool top, bool active);
+  void drawTab(UDrawPort& port, const URect& r, bool top, int32 index, int32 selected, int32 count,
+               bool active);
   void tellActivated(UView* pane, int32 index, bool onAttach);
 
   std::vector<UView*> panes_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 class UDrawDevice;
+class UMenuItem;
 class UView;
 class CmObject;
 
@@ -35,6 +36,13 @@ public:
   static constexpr int32 kLabelFont = 1;
   static constexpr int32 kDataFont = 4;
   static constexpr int32 kTabFont = 10;
+
+  // State bits of drawMenuItem.
+  static constexpr int32 kMenuChecked = 0x1;
+  static constexpr int32 kMenuDefault = 0x2;
+  static constexpr int32 kMenuDisabled = 0x4;
+  static constexpr int32 kMenuGreyed = 0x8;
+  static constexpr int32 kMenuSelected = 0x10;
 
   // Element kinds of drawElement.
   enum Element {
@@ -138,6 +146,12 @@ public:
   virtual void drawRaisedBevel(UDrawDevice& device, const URect& r, bool ignored);
   // An 8 by 8 three-dimensional triangle; its apex at the bottom when down.
   virtual void drawSortMarker(UDrawDevice& device, const URect& r, bool down);
+  // An owner-drawn menu item: its size (a separator, titled "~-~", is 1 by 5), and its
+  // drawing in the rect with the state bits (kMenuChecked and the others) on the menu or
+  // selection colour, with its icon or check mark, title and shortcut. A null item
+  // measures 0 by 0 and draws nothing.
+  virtual void measureMenuItem(UMenuItem* item, UPoint& size);
+  virtual void drawMenuItem(UMenuItem* item, UDrawDevice& device, const URect& r, int32 state);
   // One-pixel bevel in the frame colours.
   void drawBevel(UDrawDevice& device, const URect& r, bool raised);
   static void drawCheckMark(UDrawDevice& device, const URect& r, const UColor& color);

@@ -4,30 +4,11 @@
 #include "UDrawDevice.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
+#include "USchemeDrawing.h"
 #include "UView.h"
 #include <algorithm>
 
-namespace {
-constexpr int32 kButtonTop = 2;
-constexpr int32 kButtonBottom = 3;
-constexpr int32 kButtonTop2 = 4;
-constexpr int32 kFrameTop = 7;
-constexpr int32 kFrameBottom = 8;
-constexpr int32 kDataFieldBack = 12;
-constexpr int32 kDataFieldFore = 13;
-constexpr int32 kDataFieldTop = 15;
-constexpr int32 kDataFieldBottom = 16;
-constexpr int32 kValueBarColor = 18;
-
-void line(UDrawDevice& d, int32 h1, int32 v1, int32 h2, int32 v2) {
-  d.moveTo(UPoint(h1, v1));
-  d.lineTo(UPoint(h2, v2));
-}
-void chain(UDrawDevice& d, int32 h1, int32 v1, int32 h2, int32 v2, int32 h3, int32 v3) {
-  line(d, h1, v1, h2, v2);
-  d.lineTo(UPoint(h3, v3));
-}
-} // namespace
+using namespace schemedraw;
 
 bool UScheme::drawElement(UDrawDevice& device, const URect& r, int32 kind, const char* param) {
   switch (kind) {

@@ -4,30 +4,13 @@
 #include "UBitmap.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
+#include "USchemeDrawing.h"
 #include "UView.h"
 #include <windows.h>
 
-namespace {
-constexpr int32 kButtonFace = 0;
-constexpr int32 kButtonHilight = 1;
-constexpr int32 kButtonTop = 2;
-constexpr int32 kButtonBottom = 3;
-constexpr int32 kButtonTop2 = 4;
-constexpr int32 kButtonBottom2 = 5;
-constexpr int32 kFrame = 6;
-constexpr int32 kFrameTop = 7;
-constexpr int32 kFrameBottom = 8;
-constexpr int32 kDataFieldBack = 12;
-constexpr int32 kDialogBack = 18;
+using namespace schemedraw;
 
-void line(UDrawDevice& d, int32 h1, int32 v1, int32 h2, int32 v2) {
-  d.moveTo(UPoint(h1, v1));
-  d.lineTo(UPoint(h2, v2));
-}
-void chain(UDrawDevice& d, int32 h1, int32 v1, int32 h2, int32 v2, int32 h3, int32 v3) {
-  line(d, h1, v1, h2, v2);
-  d.lineTo(UPoint(h3, v3));
-}
+namespace {
 // (L, B1-1) -> (L, T) -> (x, T): the top-left edges of a frame.
 void topLeft(UDrawDevice& d, const URect& r, int32 x) {
   chain(d, r.left, r.bottom - 2, r.left, r.top, x, r.top);
@@ -123,43 +106,36 @@ void UScheme::drawGroupFrame(UDrawDevice& device, const URect& r, const char* ti
   }
 }
 
-void UScheme::drawButton(UDrawDevice& device, const URect& rect, const char* title) {
-  device.setBrush(getBrush(kButtonFace));
+// A button's face with its title and two bevel rings, the outer one on the rect's edges:
+// each ring's top-left pen runs to endInset before the right edge.
+static void drawButtonRings(UScheme& scheme, UDrawDevice& device, const URect& rect,
+                            int32 faceBrush, const char* title, const int32 (&pens)[4],
+                            int32 endInset) {
+  device.setBrush(scheme.getBrush(faceBrush));
   device.fillRect(rect);
   if (title) {
-    device.setFont(getFont(kMessageFont));
+    device.setFont(scheme.getFont(UScheme::kMessageFont));
     drawTitle(device, title, rect);
   }
   URect r = rect;
-  device.setPen(getPen(kButtonTop2));
-  topLeft(device, r, r.right - 2);
-  device.setPen(getPen(kButtonBottom2));
-  bottomRight(device, r, r.top);
-  r.inset(1);
-  device.setPen(getPen(kButtonTop));
-  topLeft(device, r, r.right - 2);
-  device.setPen(getPen(kButtonBottom));
-  bottomRight(device, r, r.top);
+  for (int32 ring = 0; ring < 2; ++ring) {
+    device.setPen(scheme.getPen(pens[2 * ring]));
+    topLeft(device, r, r.right - endInset);
+    device.setPen(scheme.getPen(pens[2 * ring + 1]));
+    bottomRight(device, r, r.top);
+    r.inset(1);
+  }
+}
+
+void UScheme::drawButton(UDrawDevice& device, const URect& rect, const char* title) {
+  static constexpr int32 kPens[4] = {kButtonTop2, kButtonBottom2, kButtonTop, kButtonBottom};
+  drawButtonRings(*this, device, rect, kButtonFace, title, kPens, 2);
 }
 
 void UScheme::drawPressedButton(UDrawDevice& device, const URect& rect, const char* title,
                                 bool highlighted) {
-  device.setBrush(getBrush(highlighted ? kButtonHilight : kButtonFace));
-  device.fillRect(rect);
-  if (title) {
-    device.setFont(getFont(kMessageFont));
-    drawTitle(device, title, rect);
-  }
-  URect r = rect;
-  device.setPen(getPen(kButtonBottom));
-  topLeft(device, r, r.right - 1);
-  device.setPen(getPen(kButtonTop2));
-  bottomRight(device, r, r.top);
-  r.inset(1);
-  device.setPen(getPen(kButtonBottom2));
-  topLeft(device, r, r.right - 1);
-  device.setPen(getPen(kButtonTop));
-  bottomRight(device, r, r.top);
+  static constexpr int32 kPens[4] = {kButtonBottom, kButtonTop2, kButtonBottom2, kButtonTop};
+  drawButtonRings(*this, device, rect, highlighted ? kButtonHilight : kButtonFace, title, kPens, 1);
 }
 
 void UScheme::drawDataField(UDrawDevice& device, const URect& r) {

@@ -5,14 +5,18 @@
 #include "UDrawPort.h"
 #include "UPhysicalDrawDevice.h"
 #include "UScheme.h"
+#include "UShadow.h"
 #include "UTransform2D.h"
 #include "UView.h"
+#include "UWindow.h"
 
 namespace {
 constexpr int32 kMessageFont = 0;
 constexpr int32 kLabelFont = 1;
 constexpr float kTitleLightness = 1.5f;
 constexpr float kTitleAlpha = 0.9f;
+// The window style of windows with the theme's background.
+constexpr uint32 kThemeBackgroundStyle = 0x40000;
 
 enum ThemeElement {
   kListFrame = 0,
@@ -109,14 +113,30 @@ void insetElement(UDrawDevice& device, const URect& r, int32 element) {
   drawThemeElement(device, inner, element);
 }
 
-// The background under a group box's title: the view's background made lighter.
+// The background under a group box's title: the theme's window background in a window
+// with the theme background, else the view's background made lighter.
 UColor titleBackground(UDrawDevice& device) {
   auto* port = static_cast<UDrawPort*>(CmObjectCast("UDrawPort", &device));
   UView* view = port ? port->getView() : nullptr;
   if (!view) return UColor::standard(1);
+  UWindow* window = view->getWindow();
+  if (window && (window->getStyleFlags() & kThemeBackgroundStyle)) {
+    RGBColor rgb{0, 0, 0};
+    if (GetThemeBrushAsColor(kThemeBrushWindowBackground, 32, true, &rgb) == noErr) {
+      UColor theme;
+      theme.setColorRef(rgb);
+      return theme;
+    }
+  }
   UColor c = view->getBackgroundBrush().getColor();
   c.scaleLightness(kTitleLightness);
   return c;
+}
+
+UPhysicalDrawDevice* physicalOf(UDrawDevice& device) {
+  if (auto* port = static_cast<UDrawPort*>(CmObjectCast("UDrawPort", &device)))
+    return port->getDevice();
+  return static_cast<UPhysicalDrawDevice*>(CmObjectCast("UPhysicalDrawDevice", &device));
 }
 
 void drawButtonTitle(UScheme& scheme, UDrawDevice& device, const URect& r, const char* title) {
@@ -154,7 +174,12 @@ static void drawTitledBox(UScheme& scheme, UDrawDevice& device, const URect& rec
   UBrush back(titleBackground(device));
   back.alpha = kTitleAlpha;
   device.setBrush(back);
+  // The title's background casts a soft shadow down and to the right.
+  UPhysicalDrawDevice* physical = physicalOf(device);
+  const UShadow shadow(UPoint(2, 2), UColor::standard(0), 1.5f, 0.333f);
+  if (physical) physical->setShadow(&shadow);
   device.fillRect(extent);
+  if (physical) physical->setShadow(nullptr);
   URect text = extent;
   text.left += margin / 2;
   device.drawStringInRect(title, text, UDrawDevice::kAlignLeft, 0);

@@ -1393,6 +1393,9 @@ OSStatus GetThemeMetric(ThemeMetric metric, SInt32* outMetric) {
     case kThemeMetricPushButtonHeight: *outMetric = 20; return noErr;
     case kThemeMetricSmallPushButtonHeight: *outMetric = 17; return noErr;
     case kThemeMetricMiniPushButtonHeight: *outMetric = 15; return noErr;
+    case kThemeMetricCheckBoxHeight: *outMetric = 16; return noErr;
+    case kThemeMetricCheckBoxWidth: *outMetric = 14; return noErr;
+    case kThemeMetricRadioButtonWidth: *outMetric = 15; return noErr;
     default: *outMetric = 0; return paramErr;
   }
 }
@@ -1411,10 +1414,22 @@ OSStatus GetThemeTextColor(ThemeTextColor color, SInt16, bool, RGBColor* outColo
   return paramErr;
 }
 
+OSStatus GetThemeBrushAsColor(ThemeBrush brush, SInt16, bool, RGBColor* outColor) {
+  if (!outColor) return paramErr;
+  if (brush == kThemeBrushWindowBackground) {
+    *outColor = RGBColor{0xE8E8, 0xE8E8, 0xE8E8};
+    return noErr;
+  }
+  *outColor = RGBColor{0, 0, 0};
+  return paramErr;
+}
+
 OSStatus HIThemeDrawButton(const HIRect* bounds, const HIThemeButtonDrawInfo* info,
                            CGContextRef context, HIThemeOrientation, HIRect* outLabelRect) {
   if (!bounds || !info || !context) return paramErr;
   if (info->kind == kThemeSmallBevelButton) return QxmDrawThemeBevelButton(bounds, info, context);
+  if (info->kind == kThemeCheckBox || info->kind == kThemeRadioButton)
+    return QxmDrawThemeMarkButton(bounds, info, context);
   gHaveButton = true;
   gLastButton = *bounds;
   gLastInfo = *info;

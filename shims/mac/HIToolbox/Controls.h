@@ -63,7 +63,11 @@ typedef uint32_t ThemeMetric;
 constexpr ThemeMetric kThemeMetricPushButtonHeight = 19;
 constexpr ThemeMetric kThemeMetricSmallPushButtonHeight = 35;
 constexpr ThemeMetric kThemeMetricMiniPushButtonHeight = 98;
-// Normal 20, small 17, mini 15 pixels.
+constexpr ThemeMetric kThemeMetricCheckBoxHeight = 2;
+constexpr ThemeMetric kThemeMetricCheckBoxWidth = 50;
+constexpr ThemeMetric kThemeMetricRadioButtonWidth = 52;
+// Push buttons normal 20, small 17, mini 15 pixels high; check boxes 14 wide and 16 high;
+// radio buttons 15 square.
 OSStatus GetThemeMetric(ThemeMetric metric, SInt32* outMetric);
 
 typedef int16_t ThemeTextColor;
@@ -72,6 +76,10 @@ constexpr ThemeTextColor kThemeTextColorPushButtonInactive = 13;
 // Active push-button text black, inactive grey (0x808080).
 OSStatus GetThemeTextColor(ThemeTextColor color, SInt16 depth, bool colorDevice,
                            RGBColor* outColor);
+typedef int16_t ThemeBrush;
+constexpr ThemeBrush kThemeBrushWindowBackground = 49;
+// The window background brush 0xE8E8E8; any other brush black and paramErr.
+OSStatus GetThemeBrushAsColor(ThemeBrush brush, SInt16 depth, bool colorDevice, RGBColor* outColor);
 
 typedef uint32_t ThemeDrawState;
 typedef uint16_t ThemeButtonKind;

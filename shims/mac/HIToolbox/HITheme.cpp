@@ -4,8 +4,9 @@ namespace {
 QxmThemeElement gLast{};
 bool gHaveLast = false;
 
-void record(uint32_t call, const HIRect& r, uint32_t kind, uint32_t state, uint32_t value) {
-  gLast = QxmThemeElement{call, r, kind, state, value};
+void record(uint32_t call, const HIRect& r, uint32_t kind, uint32_t state, uint32_t value,
+            uint32_t adornment = 0) {
+  gLast = QxmThemeElement{call, r, kind, state, value, adornment};
   gHaveLast = true;
 }
 
@@ -82,7 +83,7 @@ OSStatus HIThemeDrawTabPane(const HIRect* rect, const HIThemeTabPaneDrawInfo* in
 OSStatus HIThemeDrawTab(const HIRect* rect, const HIThemeTabDrawInfo* info, CGContextRef context,
                         HIThemeOrientation, HIRect* outLabelRect) {
   if (!begin(rect, info, context)) return paramErr;
-  record(kCallTab, *rect, info->direction, info->style, info->adornment);
+  record(kCallTab, *rect, info->direction, info->style, info->position, info->adornment);
   if (outLabelRect)
     *outLabelRect = CGRectMake(rect->origin.x + 2, rect->origin.y + 2, rect->size.width - 4,
                                rect->size.height - 4);
@@ -100,6 +101,18 @@ OSStatus HIThemeDrawTab(const HIRect* rect, const HIThemeTabDrawInfo* info, CGCo
     default: break;
   }
   face(context, *rect, fill, edge);
+  const HIRect& r = *rect;
+  if (r.size.width > 0 && r.size.height > 0) {
+    if (info->adornment & kHIThemeTabAdornmentLeadingSeparator) {
+      setFill(context, 0x606060);
+      CGContextFillRect(context, CGRectMake(r.origin.x - 1, r.origin.y, 1, r.size.height));
+    }
+    if (info->adornment & kHIThemeTabAdornmentTrailingSeparator) {
+      setFill(context, 0x505050);
+      CGContextFillRect(context,
+                        CGRectMake(r.origin.x + r.size.width - 1, r.origin.y, 1, r.size.height));
+    }
+  }
   CGContextRestoreGState(context);
   return noErr;
 }
@@ -128,6 +141,31 @@ OSStatus QxmDrawThemeBevelButton(const HIRect* rect, const HIThemeButtonDrawInfo
     face(context, *rect, 0xF8F8F8, 0xA0A0A0);
   else
     face(context, *rect, info->value == kThemeButtonOn ? 0xB4B4B4 : 0xF0F0F0, 0x707070);
+  CGContextRestoreGState(context);
+  return noErr;
+}
+
+OSStatus QxmDrawThemeMarkButton(const HIRect* rect, const HIThemeButtonDrawInfo* info,
+                                CGContextRef context) {
+  if (!begin(rect, info, context)) return paramErr;
+  record(kCallMarkButton, *rect, info->kind, info->state, info->value, info->adornment);
+  const bool inactive = info->state == kThemeStateInactive;
+  face(context, *rect,
+       inactive                            ? 0xF4F4F4
+       : info->state == kThemeStatePressed ? 0xC8C8C8
+                                           : 0xFFFFFF,
+       inactive ? 0xA0A0A0 : 0x404040);
+  if (info->value == kThemeButtonOn) {
+    const CGFloat in = info->kind == kThemeRadioButton ? 4 : 3;
+    const CGFloat w = rect->size.width - 2 * in, h = rect->size.height - 2 * in;
+    if (w > 0 && h > 0) {
+      setFill(context, inactive ? 0x909090 : 0x202020);
+      CGContextFillRect(context, CGRectMake(rect->origin.x + in, rect->origin.y + in, w, h));
+    }
+  }
+  if (info->adornment & kThemeAdornmentFocus)
+    frame(context, rect->origin.x - 1, rect->origin.y - 1, rect->size.width + 2,
+          rect->size.height + 2, 0x3060C0);
   CGContextRestoreGState(context);
   return noErr;
 }

@@ -1,6 +1,7 @@
 // Stand-in for the HITheme calls that draw the standard Appearance elements: frames of text
 // fields and list boxes, group boxes, tab panes, tabs and separators (the buttons, bevel
-// buttons among them, are drawn by HIThemeDrawButton of Controls.h). The stand-in draws
+// buttons, check boxes and radio buttons among them, are drawn by HIThemeDrawButton of
+// Controls.h). The stand-in draws
 // plainly with Quartz on the pixel grid of the rectangle it is given (context
 // coordinates): one-pixel frames in fixed greys, fills in fixed light greys, and the front
 // tab in a fixed blue. Every call records what it drew for the tests (QxmLastThemeElement).
@@ -70,6 +71,13 @@ struct HIThemeSeparatorDrawInfo {
 // framed 0x707070 on the rectangle's edges; inactive 0xF8F8F8 framed 0xA0A0A0.
 constexpr ThemeButtonKind kThemeSmallBevelButton = 8;
 
+// The check box and radio button kinds of HIThemeDrawButton: a box filling the rectangle,
+// white framed 0x404040 when active, 0xC8C8C8 framed 0x404040 when pressed, 0xF4F4F4 framed
+// 0xA0A0A0 when inactive; when on, a square mark 0x202020 (0x909090 inactive) inset by 3
+// (check box) or 4 (radio button); the focus adornment a frame 0x3060C0 one pixel outside.
+constexpr ThemeButtonKind kThemeCheckBox = 1;
+constexpr ThemeButtonKind kThemeRadioButton = 2;
+
 // A frame one pixel outside the rectangle: 0x6E6E6E for a text field, 0x8C8C8C for a list
 // box, 0xBEBEBE for either when inactive. Nothing inside is drawn.
 OSStatus HIThemeDrawFrame(const HIRect* rect, const HIThemeFrameDrawInfo* info,
@@ -81,8 +89,9 @@ OSStatus HIThemeDrawGroupBox(const HIRect* rect, const HIThemeGroupBoxDrawInfo* 
 OSStatus HIThemeDrawTabPane(const HIRect* rect, const HIThemeTabPaneDrawInfo* info,
                             CGContextRef context, HIThemeOrientation orientation);
 // A tab filling the rectangle framed 0x404040: front 0x5A9AE0, non-front 0xF0F0F0, front
-// inactive 0xD8D8D8, non-front inactive 0xF4F4F4 (inactive ones framed 0xA0A0A0). The
-// label rectangle, when asked for, is the rectangle inset by 2.
+// inactive 0xD8D8D8, non-front inactive 0xF4F4F4 (inactive ones framed 0xA0A0A0); the
+// leading separator a column 0x606060 just left of the rectangle, the trailing one its
+// last column in 0x505050. The label rectangle, when asked for, is the rectangle inset by 2.
 OSStatus HIThemeDrawTab(const HIRect* rect, const HIThemeTabDrawInfo* info, CGContextRef context,
                         HIThemeOrientation orientation, HIRect* outLabelRect);
 // A line 0xA0A0A0 (0xD0D0D0 inactive) along the top row of a rectangle at least as wide as
@@ -90,15 +99,17 @@ OSStatus HIThemeDrawTab(const HIRect* rect, const HIThemeTabDrawInfo* info, CGCo
 OSStatus HIThemeDrawSeparator(const HIRect* rect, const HIThemeSeparatorDrawInfo* info,
                               CGContextRef context, HIThemeOrientation orientation);
 
-// The last element drawn (for tests): which call, its rectangle and its kind, state or
-// style; false when none was drawn.
+// The last element drawn (for tests): which call, its rectangle, its kind (a tab's or
+// pane's direction), state (a tab's style), value (a tab's position) and adornment; false
+// when none was drawn.
 enum QxmThemeCall : uint32_t {
   kCallFrame = 1,
   kCallGroupBox,
   kCallTabPane,
   kCallTab,
   kCallSeparator,
-  kCallBevelButton
+  kCallBevelButton,
+  kCallMarkButton
 };
 struct QxmThemeElement {
   uint32_t call;
@@ -106,8 +117,12 @@ struct QxmThemeElement {
   uint32_t kind;
   uint32_t state;
   uint32_t value;
+  uint32_t adornment;
 };
 bool QxmLastThemeElement(QxmThemeElement* out);
 // Draws a small bevel button (HIThemeDrawButton hands these to it).
 OSStatus QxmDrawThemeBevelButton(const HIRect* rect, const HIThemeButtonDrawInfo* info,
                                  CGContextRef context);
+// Draws a check box or radio button (HIThemeDrawButton hands these to it).
+OSStatus QxmDrawThemeMarkButton(const HIRect* rect, const HIThemeButtonDrawInfo* info,
+                                CGContextRef context);

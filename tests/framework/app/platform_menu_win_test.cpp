@@ -5,8 +5,10 @@
 #include "UColor.h"
 #include "UController.h"
 #include "UDocWindow.h"
+#include "UFont.h"
 #include "UMenu.h"
 #include "UPlatformMenu.h"
+#include "UScheme.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>
@@ -221,8 +223,10 @@ TEST(WindowsMenus, OwnerDrawnEntriesAreMeasuredAndDrawnByTheTrackingWindow) {
       EXPECT_EQ(surface.pixel(10, 5) == 0xFF0000u, k.red) << std::hex << surface.pixel(10, 5);
       EXPECT_EQ(surface.pixel(29, 16) == 0xFF0000u, k.red) << std::hex << surface.pixel(29, 16);
     }
-    // The entry of an owner-drawn submenu shows its title: measured by the text, drawn over
-    // the highlight colour when selected.
+    // The entry of an owner-drawn submenu is the scheme's: measured by its title in the
+    // label font with 4 and the mark's 14 (a submenu shows no shortcut), drawn on the
+    // scheme's "select" colour when selected.
+    UScheme* scheme = UScheme::getCurrent();
     UMenu narrow("W"), wide("A much wider title");
     MEASUREITEMSTRUCT a{}, b{};
     a.CtlType = b.CtlType = ODT_MENU;
@@ -230,9 +234,14 @@ TEST(WindowsMenus, OwnerDrawnEntriesAreMeasuredAndDrawnByTheTrackingWindow) {
     b.itemData = reinterpret_cast<ULONG_PTR>(&wide);
     EXPECT_TRUE(SendMessageA(frame, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&a)));
     EXPECT_TRUE(SendMessageA(frame, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&b)));
-    EXPECT_GT(a.itemWidth, 0u);
+    URect title;
+    UFont::measureText(scheme->getFont(UScheme::kLabelFont), "W", title);
+    ASSERT_GT(title.getWidth(), 0);
+    EXPECT_EQ(a.itemWidth, static_cast<UINT>(title.getWidth() + 4 + 14));
+    EXPECT_EQ(a.itemHeight, static_cast<UINT>(title.getHeight() + 4));
     EXPECT_GT(b.itemWidth, a.itemWidth);
     EXPECT_EQ(a.itemHeight, b.itemHeight);
+    scheme->setColor(25, UColor(0x204060));
     {
       Surface surface;
       DRAWITEMSTRUCT d{};
@@ -242,15 +251,34 @@ TEST(WindowsMenus, OwnerDrawnEntriesAreMeasuredAndDrawnByTheTrackingWindow) {
       d.rcItem = RECT{0, 0, 40, 20};
       d.itemData = reinterpret_cast<ULONG_PTR>(&narrow);
       EXPECT_TRUE(SendMessageA(frame, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d)));
-      EXPECT_EQ(surface.pixel(1, 1), highlight);
-      EXPECT_EQ(surface.pixel(39, 19), highlight);
+      EXPECT_EQ(surface.pixel(1, 1), 0x204060u);
+      EXPECT_EQ(surface.pixel(39, 19), 0x204060u);
       EXPECT_EQ(surface.pixel(20, 25), 0xFFFFFFu);
       int32 text = 0;
       for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x)
-          if (surface.pixel(x, y) != highlight) ++text;
-      EXPECT_GT(text, 0);
+        for (int x = 16; x < 40; ++x)
+          if (surface.pixel(x, y) != 0x204060u) ++text;
+      EXPECT_GT(text, 0) << "the title after the mark's 2 + 14";
     }
+    {
+      // Disabled and selected: on the menu colour, checked: the mark in its 14 columns.
+      Surface surface;
+      DRAWITEMSTRUCT d{};
+      d.CtlType = ODT_MENU;
+      d.itemState = ODS_SELECTED | ODS_DISABLED | ODS_CHECKED;
+      d.hDC = surface.dc;
+      d.rcItem = RECT{0, 0, 40, 20};
+      d.itemData = reinterpret_cast<ULONG_PTR>(&narrow);
+      EXPECT_TRUE(SendMessageA(frame, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d)));
+      const uint32 menuBack = scheme->getColor(34).getRGB() & 0xFFFFFF;
+      EXPECT_EQ(surface.pixel(39, 1), menuBack);
+      int32 mark = 0;
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 14; ++x)
+          if (surface.pixel(x, y) != menuBack) ++mark;
+      EXPECT_GT(mark, 0);
+    }
+    scheme->resetToDefaults();
     // Entries of other controls and entries without data are not the menu's.
     m.CtlType = ODT_BUTTON;
     m.itemWidth = m.itemHeight = 0;

@@ -37,9 +37,14 @@ protected:
     const UPoint p = screenOf(6, 6);
     windowtest::click(p.h, p.v);
   }
-  // Pixels inside the box (inset by 3) that are not the box's fill.
+  // Pixels inside the box (inset by 3) that are not the box's fill: the scheme's field
+  // brush, or on the Mac the theme check box's white.
   int32 markPixels() {
+#if defined(_WIN32)
     const uint32 fill = UScheme::getCurrent()->getBrush(12).getColor().getRGB() & 0xFFFFFF;
+#else
+    const uint32 fill = 0xFFFFFF;
+#endif
     int32 n = 0;
     for (int32 y = 30 + 4; y < 30 + 9; ++y)
       for (int32 x = 30 + 4; x < 30 + 9; ++x)

@@ -291,9 +291,12 @@ TEST_F(RadioGroupTest, ClassRecords) {
 
 TEST_F(RadioGroupTest, ARadioButtonSizesItselfToMarkAndTitle) {
   URadioButton titled(URect(10, 10, 200, 30), nullptr, "Loop");
+  // The framework's mark is 13 wide; the Mac's theme radio button the theme's 15.
+  const int32 mark = kWindowsDevice ? 13 : 15;
+  EXPECT_EQ(titled.getMarkWidth(), mark);
   const int32 title = UFont::getStringWidth(UScheme::getCurrent()->getFont(1), "Loop");
-  EXPECT_EQ(titled.getFrame(), URect(10, 10, 10 + 13 + 10 + title, 30));
+  EXPECT_EQ(titled.getFrame(), URect(10, 10, 10 + mark + 10 + title, 30));
   URadioButton untitled(URect(10, 10, 200, 30), nullptr, "");
-  EXPECT_EQ(untitled.getFrame().getWidth(), 14);
+  EXPECT_EQ(untitled.getFrame().getWidth(), mark + 1);
 }
 } // namespace

@@ -73,8 +73,13 @@ TEST_F(ValueBoxInputTest, ClickingARadioButtonSwitchesTheGroup) {
   ASSERT_TRUE(runLoopUntil([&] { return buttons[0]->getControlValue() == 0; }));
   EXPECT_EQ(buttons[1]->getControlValue(), 0);
   EXPECT_EQ(buttons[2]->getControlValue(), 100);
-  // The dot of the button that is on, drawn in the scheme's brush 13 inside the circle.
+  // The dot of the button that is on, drawn in the scheme's brush 13 inside the circle; on
+  // the Mac the theme radio button's mark (the stand-in's dark square).
+#if defined(_WIN32)
   const uint32 dot = UScheme::getCurrent()->getBrush(13).getColor().getRGB() & 0xFFFFFF;
+#else
+  const uint32 dot = 0x202020;
+#endif
   ASSERT_TRUE(runLoopUntil([&] { return pixelOf(buttons[2], 6, 7) == dot; }));
   EXPECT_NE(pixelOf(buttons[0], 6, 7), dot);
   windowtest::screenshot(window, "radio_group_click");

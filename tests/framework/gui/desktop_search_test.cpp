@@ -2,6 +2,7 @@
 // its searches by controller, model, model list, state name and controller class.
 #include "CmArray.h"
 #include "CmString.h"
+#include "FHostClassEntry.h"
 #include "FMessage.h"
 #include "FNPath.h"
 #include "IController.h"
@@ -290,4 +291,15 @@ TEST_F(DesktopSearchTest, TheClientRectanglesStartAtTheOriginWithOneMonitor) {
   const URect main = d.getMainClientRect();
   EXPECT_EQ(main.getWidth(), mdi.getWidth());
   EXPECT_EQ(main.getHeight(), mdi.getHeight());
+}
+
+TEST_F(DesktopSearchTest, TheDesktopIsTheHostClassOfItsInterfaceUnderItsIdentifier) {
+  UDesktop& d = UDesktop::get();
+  // The identifier of the interface table.
+  EXPECT_TRUE(IID_IDesktop == FUID(0x207C074C, 0x532441C3, 0x8979A6F7, 0x6DA5024D));
+  FHostClassInit::runPending();
+  FUnknown* hosted = FHostClasses::createObject(IID_IDesktop);
+  EXPECT_EQ(hosted, static_cast<FUnknown*>(static_cast<IDesktop*>(&d))) << "the desktop itself";
+  EXPECT_EQ(FHostClasses::createObject(IID_IDesktop), hosted) << "the same one every time";
+  EXPECT_EQ(static_cast<IDesktop*>(hosted)->release(), 1) << "not counted";
 }

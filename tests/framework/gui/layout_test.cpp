@@ -745,3 +745,94 @@ TEST_F(ViewTest, LinkedBarsMoveTogether) {
 }
 
 } // namespace
+
+#if !defined(_WIN32)
+#include "HIToolbox/HITheme.h"
+#endif
+#include "UController.h"
+#include "UScheme.h"
+
+namespace {
+// Three tabs of 40 with the second selected on a multi-pane at (10, 10): the tabs cover
+// (16, 10) to (136, 32) on the window (the strip starts 6 in; 20 high and 2 into the pane).
+constexpr int32 kTabTop = 10, kTabBottom = 32;
+const int32 kTabLeft[3] = {16, 56, 96};
+
+UMultiPane* threeTabs(UWindow* window) {
+  auto* tabs = new UMultiPane(URect(10, 10, 290, 200), UMultiPane::kTabsAbove);
+  for (const char* title : {"A", "B", "C"}) tabs->addView(new UView(URect(0, 0, 10, 10), title));
+  tabs->setTabWidth(40);
+  tabs->setActivePane(1);
+  window->addView(tabs);
+  return tabs;
+}
+
+#if defined(_WIN32)
+TEST_F(WindowLayoutTest, MultiPaneDrawsTheSchemesPaneAndTabs) {
+  // Own colours for the tab's lines and face, the defaults again afterwards.
+  UScheme* scheme = UScheme::getCurrent();
+  scheme->setColor(4, UColor(0x112233));  // buttontop2
+  scheme->setColor(18, UColor(0x445566)); // dialogback
+  threeTabs(window);
+  window->paint();
+  closeWindow();
+  canvas->finish();
+  scheme->resetToDefaults();
+  // The row where the pane's top meets the tabs: the tabs behind draw their line to the
+  // page, the front tab joins its page.
+  const int32 row = kTabBottom - 2;
+  EXPECT_EQ(canvas->pixel(kTabLeft[0] + 10, row), 0x112233u);
+  EXPECT_EQ(canvas->pixel(kTabLeft[1] + 10, row), 0x445566u);
+  EXPECT_EQ(canvas->pixel(kTabLeft[2] + 10, row), 0x112233u);
+  EXPECT_EQ(canvas->pixel(kTabLeft[1], kTabTop + 8), 0x112233u) << "the front tab's left edge";
+}
+#else
+TEST_F(WindowLayoutTest, MultiPaneDrawsThemeTabsWithTheirSeparators) {
+  struct Case {
+    const char* name;
+    bool windowActive;
+    uint32 frontFill, backFill;
+  };
+  const Case cases[] = {
+      {"active window: front and non-front", true, 0x5A9AE0, 0xF0F0F0},
+      {"inactive window: front and non-front inactive", false, 0xD8D8D8, 0xF4F4F4},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TestCanvas local(300, 220, "theme-tabs");
+    UWindow* w = newShownWindow(local, 300, 220);
+    if (k.windowActive)
+      w->onActivated();
+    else
+      w->onDeactivated();
+    ASSERT_EQ(UController::get().getActiveWindow() == w, k.windowActive);
+    threeTabs(w);
+    w->paint();
+    QxmThemeElement last{};
+    ASSERT_TRUE(QxmLastThemeElement(&last));
+    w->setDrawDevice(nullptr);
+    w->dropReference();
+    local.finish();
+    // The last tab: a non-front tab at the row's end, without separators.
+    EXPECT_EQ(last.call, kCallTab);
+    EXPECT_EQ(last.rect.origin.x, kTabLeft[2]);
+    EXPECT_EQ(last.rect.size.height, kTabBottom - kTabTop);
+    EXPECT_EQ(last.kind, 0u) << "north";
+    EXPECT_EQ(last.state, k.windowActive ? 0u : 2u);
+    EXPECT_EQ(last.value, 2u) << "the last position";
+    EXPECT_EQ(last.adornment, 0u);
+    const int32 y = kTabTop + 4;
+    EXPECT_EQ(local.pixel(kTabLeft[0] + 2, y), k.backFill);
+    EXPECT_EQ(local.pixel(kTabLeft[1] + 2, y), k.frontFill);
+    EXPECT_EQ(local.pixel(kTabLeft[2] + 30, y), k.backFill);
+    // The first tab's leading separator left of it, the second's on both sides; the third
+    // has none and leaves the second's trailing one.
+    EXPECT_EQ(local.pixel(kTabLeft[0] - 1, y), 0x606060u);
+    EXPECT_EQ(local.pixel(kTabLeft[1] - 1, y), 0x606060u);
+    EXPECT_EQ(local.pixel(kTabLeft[2] - 1, y), 0x505050u);
+    // The pane under the tabs: filled below the tab strip.
+    EXPECT_EQ(local.pixel(150, 100), 0xE4E4E4u);
+  }
+}
+#endif
+} // namespace

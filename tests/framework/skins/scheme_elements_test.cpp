@@ -4,8 +4,13 @@
 // colour indexes), with the line rule of the build's device: the Windows device paints both
 // ends of a level or upright line, the Mac device the pixels between the two ends.
 #include "DrawTestSupport.h"
+#include "UBitmap.h"
+#include "UFont.h"
+#include "UMenu.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
+#include "UView.h"
+#include "UWindow.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
@@ -130,7 +135,7 @@ void drawCase(const ElementCase& k) {
   SCOPED_TRACE(k.name);
   UScheme scheme;
   distinctColors(scheme);
-  TestCanvas canvas(kW, kH, (std::string("scheme-") + k.name + ".png").c_str());
+  TestCanvas canvas(kW, kH, (std::string("scheme-") + k.name).c_str());
   k.draw(scheme, canvas.device());
   canvas.finish();
   Picture expected(kW, kH);
@@ -238,7 +243,7 @@ TEST(SchemeElements, ValueBarFillsToTheFractionOfTheRightCoordinate) {
     SCOPED_TRACE(k.name);
     UScheme scheme;
     distinctColors(scheme);
-    TestCanvas canvas(210, 12, "scheme-valuebar.png");
+    TestCanvas canvas(210, 12, "scheme-valuebar");
     scheme.drawValueBarWith(canvas.device(), k.rect, k.fraction, nullptr, UBrush(UColor(0x0000FF)),
                             scheme.getFont(4));
     canvas.finish();
@@ -257,7 +262,7 @@ TEST(SchemeElements, ValueBarFillsToTheFractionOfTheRightCoordinate) {
 TEST(SchemeElements, ValueBarWithoutBrushUsesBuiltInBlueAndShowsItsText) {
   UScheme scheme;
   distinctColors(scheme);
-  TestCanvas canvas(200, 20, "scheme-valuebar-text.png");
+  TestCanvas canvas(200, 20, "scheme-valuebar-text");
   scheme.drawValueBar(canvas.device(), URect(0, 0, 200, 20), 0.25f, "Ww");
   canvas.finish();
   EXPECT_EQ(canvas.pixel(2, 2), 0x0000FFu);
@@ -273,7 +278,7 @@ TEST(SchemeElements, ValueBarWithoutBrushUsesBuiltInBlueAndShowsItsText) {
 TEST(SchemeElements, CrossBoxIsADataFieldOfItsSizeCentredInTheCell) {
   UScheme scheme;
   distinctColors(scheme);
-  TestCanvas canvas(kW, kH, "scheme-crossbox.png");
+  TestCanvas canvas(kW, kH, "scheme-crossbox");
   // A 13-pixel box in (4, 3, 34, 25): moved by (8, 4) to (12, 7, 25, 20).
   scheme.drawCrossBox(canvas.device(), kRect, true, UColor(0x102030), 13);
   canvas.finish();
@@ -291,7 +296,7 @@ TEST(SchemeElements, CrossBoxIsADataFieldOfItsSizeCentredInTheCell) {
 
 TEST(SchemeElements, CrossOnAWideRectUsesTheSquareCentredInIt) {
   // 20 wide, 9 high: the 9 by 9 square at (5 + 5, 5) made even, 8 by 8 from (10, 5).
-  TestCanvas canvas(30, 20, "scheme-cross.png");
+  TestCanvas canvas(30, 20, "scheme-cross");
   UScheme::drawCross(canvas.device(), URect(5, 5, 25, 14), UColor(0x000000));
   canvas.finish();
   int32 left = 30, right = -1, top = 20, bottom = -1;
@@ -358,6 +363,171 @@ TEST(SchemeNamedColors, LookupSetAndFallbacks) {
   EXPECT_TRUE(copy.lookupColor("ledLabelColor", fallback));
   ASSERT_TRUE(scheme.resetToDefaults());
   EXPECT_FALSE(scheme.lookupColor("valuebar", fallback));
+}
+
+// A menu item with the parts the scheme asks for: an optional submenu, key and icon.
+class TestMenuItem : public UMenuItem {
+public:
+  TestMenuItem(const char* title, UKeyCode key = UKeyCode(), UBitmap* icon = nullptr,
+               UMenu* sub = nullptr)
+      : UMenuItem(title, 0), key_(key), icon_(icon), sub_(sub) {}
+  UMenu* getSubMenu() override { return sub_; }
+  CmObject* getIcon() const override { return icon_; }
+  bool getKeyCode(UKeyCode& out) const override {
+    out = key_;
+    return true;
+  }
+  bool updateState() override { return true; }
+  void createPlatformMenu() override {}
+  void destroyPlatformMenu() override {}
+
+private:
+  UKeyCode key_;
+  UBitmap* icon_;
+  UMenu* sub_;
+};
+
+URect labelExtent(UScheme& scheme, const char* text) {
+  URect r;
+  UFont::measureText(scheme.getFont(UScheme::kLabelFont), text, r);
+  return r;
+}
+
+TEST(SchemeMenuItems, MeasuresTitleShortcutIconAndMark) {
+  UScheme scheme;
+  UBitmap icon(20, 40, 32);
+  UBitmap flat(20, 2, 32);
+  UMenu sub("Sub");
+  const UKeyCode ctrlO('O', 0, 4);
+  FString keyText;
+  ctrlO.toString(keyText);
+  const int32 keyWidth = UFont::getStringWidth(scheme.getFont(UScheme::kLabelFont), keyText.text());
+  const URect open = labelExtent(scheme, "Open");
+  ASSERT_GT(open.getWidth(), 0);
+  ASSERT_GT(keyWidth, 0);
+  struct Case {
+    const char* name;
+    TestMenuItem item;
+    int32 w, h;
+  };
+  const int32 w = open.getWidth(), h = open.getHeight();
+  const Case cases[] = {
+      {"separator is 1 by 5 whatever else it has", TestMenuItem("~-~", ctrlO, &icon), 1, 5},
+      {"title grows by 4 and the mark's 14", TestMenuItem("Open"), w + 4 + 14, h + 4},
+      {"a shortcut adds its text and 10", TestMenuItem("Open", ctrlO), w + keyWidth + 10 + 18,
+       h + 4},
+      {"a key without character or virtual key adds nothing",
+       TestMenuItem("Open", UKeyCode(0, 0, 4)), w + 18, h + 4},
+      {"a submenu's entry shows no shortcut", TestMenuItem("Open", ctrlO, nullptr, &sub), w + 18,
+       h + 4},
+      {"a tall icon: its width and 4, its height and 4", TestMenuItem("Open", UKeyCode(), &icon),
+       w + 4 + 20 + 4, 44},
+      {"a flat icon keeps the text's height", TestMenuItem("Open", UKeyCode(), &flat),
+       w + 4 + 20 + 4, h + 4},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    UPoint size(-1, -1);
+    scheme.measureMenuItem(const_cast<TestMenuItem*>(&k.item), size);
+    EXPECT_EQ(size.h, k.w);
+    EXPECT_EQ(size.v, k.h);
+  }
+  UPoint none(7, 7);
+  scheme.measureMenuItem(nullptr, none);
+  EXPECT_EQ(none, UPoint(0, 0));
+}
+
+// Pixels in the columns [from, to) of the rows [top, bottom) that are not the colour.
+int32 otherPixels(const TestCanvas& canvas, int32 from, int32 to, int32 top, int32 bottom,
+                  uint32 colour) {
+  int32 n = 0;
+  for (int32 y = top; y < bottom; ++y)
+    for (int32 x = from; x < to; ++x)
+      if (canvas.pixel(x, y) != colour) ++n;
+  return n;
+}
+
+constexpr int32 kSelect = 25, kMenuBack = 34;
+
+TEST(SchemeMenuItems, DrawsBackgroundMarkTitleAndShortcut) {
+  UMenu sub("Sub");
+  const UKeyCode ctrlO('O', 0, 4);
+  struct Case {
+    const char* name;
+    TestMenuItem item;
+    int32 state;
+    uint32 back;
+    bool mark;     // something in the mark's columns (0 to 13)
+    bool shortcut; // something in the right quarter
+  };
+  const Case cases[] = {
+      {"plain on menuback", TestMenuItem("Open"), 0, c(kMenuBack), false, false},
+      {"selected on select", TestMenuItem("Open"), UScheme::kMenuSelected, c(kSelect), false,
+       false},
+      {"selected but disabled stays on menuback", TestMenuItem("Open"),
+       UScheme::kMenuSelected | UScheme::kMenuDisabled, c(kMenuBack), false, false},
+      {"checked shows the mark", TestMenuItem("Open"), UScheme::kMenuChecked, c(kMenuBack), true,
+       false},
+      {"the shortcut at the right", TestMenuItem("Open", ctrlO), 0, c(kMenuBack), false, true},
+      {"no shortcut on a submenu's entry", TestMenuItem("Open", ctrlO, nullptr, &sub), 0,
+       c(kMenuBack), false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    UScheme scheme;
+    distinctColors(scheme);
+    TestCanvas canvas(160, 26, "scheme-menu-item");
+    scheme.drawMenuItem(const_cast<TestMenuItem*>(&k.item), canvas.device(), URect(0, 0, 160, 20),
+                        k.state);
+    canvas.finish();
+    EXPECT_EQ(canvas.pixel(0, 0), k.back);
+    EXPECT_EQ(canvas.pixel(159, 19), k.back);
+    EXPECT_EQ(canvas.pixel(80, 20), kWhite) << "nothing below the rect";
+    // The title starts 2 + 14 in.
+    EXPECT_GT(otherPixels(canvas, 16, 80, 2, 18, k.back), 0) << "the title";
+    EXPECT_EQ(otherPixels(canvas, 0, 14, 0, 20, k.back) > 0, k.mark);
+    EXPECT_EQ(otherPixels(canvas, 120, 160, 0, 20, k.back) > 0, k.shortcut);
+  }
+}
+
+TEST(SchemeMenuItems, SeparatorIsAGreyLineAcrossTheMiddle) {
+  UScheme scheme;
+  distinctColors(scheme);
+  TestMenuItem item("~-~");
+  TestCanvas canvas(60, 12, "scheme-menu-separator");
+  // (2, 1, 50, 10): y = 1 + 9 / 2 = 5.
+  scheme.drawMenuItem(&item, canvas.device(), URect(2, 1, 50, 10), UScheme::kMenuSelected);
+  canvas.finish();
+  Picture expected(60, 12);
+  expected.fill(2, 1, 50, 10, c(kSelect));
+  expected.chain({{2, 5}, {50, 5}}, 0xA0A0A0);
+  if (kWindowsDevice) expected.set(50, 5, Picture::kAny); // the line's end, outside the rect
+  EXPECT_EQ(differences(canvas, expected, 60, 12), "");
+}
+
+TEST(SchemeMenuItems, SelectedIconSitsInARaisedBoxAndMovesTheTitle) {
+  UScheme scheme;
+  distinctColors(scheme);
+  UBitmap icon(10, 8, 32);
+  icon.fill(UColor(0xFF0000));
+  TestMenuItem item("Open", UKeyCode(), &icon);
+  TestCanvas canvas(120, 26, "scheme-menu-icon");
+  scheme.drawMenuItem(&item, canvas.device(), URect(0, 0, 120, 20), UScheme::kMenuSelected);
+  canvas.finish();
+  // The icon at the text box's top-left (2, 2).
+  EXPECT_EQ(canvas.pixel(2, 2), 0xFF0000u);
+  EXPECT_EQ(canvas.pixel(11, 9), 0xFF0000u);
+  // The box (0, 0, 14, 21) on menuback: frametop left and top, framebottom right and bottom.
+  EXPECT_EQ(canvas.pixel(0, 10), c(kFrameTop));
+  EXPECT_EQ(canvas.pixel(6, 0), c(kFrameTop));
+  EXPECT_EQ(canvas.pixel(6, 19), c(kFrameBottom));
+  EXPECT_EQ(canvas.pixel(13, 10), c(kFrameBottom));
+  EXPECT_EQ(canvas.pixel(6, 20), c(kMenuBack)) << "the box reaches a row below the item";
+  EXPECT_EQ(canvas.pixel(30, 20), kWhite);
+  EXPECT_EQ(canvas.pixel(60, 1), c(kSelect));
+  // The title starts at 2 + max(10, 14) + 2 = 18.
+  EXPECT_EQ(otherPixels(canvas, 14, 18, 1, 19, c(kSelect)), 0);
+  EXPECT_GT(otherPixels(canvas, 18, 80, 1, 19, c(kSelect)), 0);
 }
 
 #if defined(_WIN32)
@@ -523,7 +693,7 @@ TEST(SchemeElements, NotchedFrameOuterRingRunsAroundTheSquare) {
   UScheme scheme;
   distinctColors(scheme);
   scheme.setMetric(UScheme::kScrollBarWidth, 16);
-  TestCanvas canvas(100, 50, "scheme-notch.png");
+  TestCanvas canvas(100, 50, "scheme-notch");
   scheme.drawSunkenFrame(canvas.device(), URect(0, 0, 100, 50), true);
   canvas.finish();
   const uint32 top = c(kFrameTop);
@@ -543,7 +713,7 @@ TEST(SchemeElements, TitledFramesMoveTheirLinesByHalfTheTitle) {
   distinctColors(scheme);
   URect bounds;
   {
-    TestCanvas measure(10, 10, "scheme-measure.png");
+    TestCanvas measure(10, 10, "scheme-measure");
     measure.device().setFont(scheme.getFont(UScheme::kLabelFont));
     measure.device().getStringBounds("Title", bounds);
   }
@@ -561,7 +731,7 @@ TEST(SchemeElements, TitledFramesMoveTheirLinesByHalfTheTitle) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    TestCanvas canvas(120, 60, "scheme-titled.png");
+    TestCanvas canvas(120, 60, "scheme-titled");
     scheme.drawElement(canvas.device(), URect(0, 0, 120, 60), k.kind, "Title");
     canvas.finish();
     EXPECT_EQ(canvas.pixel(0, k.line), k.leftColor);
@@ -605,7 +775,7 @@ TEST(SchemeElements, MacElementsAreThemeElements) {
   for (const ThemeCase& k : cases) {
     SCOPED_TRACE(k.name);
     UScheme scheme;
-    TestCanvas canvas(kW, kH, "scheme-theme.png");
+    TestCanvas canvas(kW, kH, "scheme-theme");
     scheme.drawElement(canvas.device(), kRect, k.kind, nullptr);
     QxmThemeElement drawn{};
     ASSERT_TRUE(QxmLastThemeElement(&drawn));
@@ -649,7 +819,7 @@ TEST(SchemeElements, MacSeparatorFollowsTheRectsShape) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     UScheme scheme;
-    TestCanvas canvas(kW, kH, "scheme-theme-separator.png");
+    TestCanvas canvas(kW, kH, "scheme-theme-separator");
     scheme.drawElement(canvas.device(), k.rect, 17, nullptr);
     canvas.finish();
     EXPECT_EQ(canvas.pixel(k.x, k.y), 0xA0A0A0u);
@@ -661,7 +831,7 @@ TEST(SchemeElements, MacTitledGroupBoxMovesDownByHalfTheTitle) {
   UScheme scheme;
   URect bounds;
   {
-    TestCanvas measure(10, 10, "scheme-measure.png");
+    TestCanvas measure(10, 10, "scheme-measure");
     measure.device().setFont(scheme.getFont(UScheme::kLabelFont));
     measure.device().getStringBounds("Title", bounds);
   }
@@ -677,7 +847,7 @@ TEST(SchemeElements, MacTitledGroupBoxMovesDownByHalfTheTitle) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    TestCanvas canvas(120, 60, "scheme-theme-titled.png");
+    TestCanvas canvas(120, 60, "scheme-theme-titled");
     scheme.drawElement(canvas.device(), URect(0, 0, 120, 60), k.kind, "Title");
     QxmThemeElement drawn{};
     ASSERT_TRUE(QxmLastThemeElement(&drawn));
@@ -687,6 +857,48 @@ TEST(SchemeElements, MacTitledGroupBoxMovesDownByHalfTheTitle) {
     // The title's background covers the box's top line under the title.
     EXPECT_NE(canvas.pixel(scheme.getMetric(UScheme::kMargin) + 1, k.top), 0xA8A8A8u);
     EXPECT_EQ(canvas.pixel(110, k.top), 0xA8A8A8u);
+    // The title's background (nine tenths white over white) casts a shadow two pixels down
+    // and to the right: the two columns after it are darker, the third is not; the shadow
+    // barely shows through the background itself.
+    const int32 m = scheme.getMetric(UScheme::kMargin);
+    const int32 right = m + bounds.getWidth() + m;
+    EXPECT_GE(canvas.pixel(right - 1, 2) & 0xFF, 0xF0u) << "the title's background";
+    EXPECT_LT(canvas.pixel(right, 3) & 0xFF, 0xF0u) << "the shadow";
+    EXPECT_LT(canvas.pixel(right + 1, 3) & 0xFF, 0xF0u);
+    EXPECT_EQ(canvas.pixel(right + 2, 3), kWhite);
+  }
+}
+
+TEST(SchemeElements, MacTitleBackgroundIsTheThemesInAWindowWithTheThemeBackground) {
+  struct Case {
+    const char* name;
+    uint32 style;
+    int32 low, high; // the blue of the title's background, over the canvas's white
+  };
+  // 0.9 of the theme brush 0xE8 over white is 0xEA (the shadow shows a little through);
+  // the plain window's background made lighter is lighter than that.
+  const Case cases[] = {
+      {"theme background: the theme's window brush", 0x40000, 0xE6, 0xED},
+      {"plain window: the view's background made lighter", 0, 0xEF, 0xFF},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    UScheme scheme;
+    TestCanvas canvas(120, 60, "scheme-theme-title-back");
+    UWindow* window = new UWindow(URect(0, 0, 120, 60), "w", k.style);
+    window->setDrawDevice(&canvas.device());
+    UView* view = new UView(URect(0, 0, 120, 60), nullptr);
+    window->addView(view);
+    {
+      UDrawPort port(view);
+      scheme.drawElement(port, URect(0, 0, 120, 60), 3, "Title");
+    }
+    window->setDrawDevice(nullptr);
+    window->dropReference();
+    canvas.finish();
+    const uint32 blue = canvas.pixel(scheme.getMetric(UScheme::kMargin) + 1, 1) & 0xFF;
+    EXPECT_GE(blue, static_cast<uint32>(k.low));
+    EXPECT_LE(blue, static_cast<uint32>(k.high));
   }
 }
 #endif
