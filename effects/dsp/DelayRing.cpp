@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 DelayRing::~DelayRing() { delete[] storage_; }
@@ -54,6 +55,18 @@ void DelayRing::pushBlock(const double* v, unsigned n, double* leaving) {
     if (++at == count_) at = 0;
   }
   position_ = at;
+}
+
+bool DelayRing::holdsOnly(double v) const {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  uint64_t differ = 0;
+  for (unsigned i = 0; i < count_; ++i) {
+    uint64_t slot;
+    std::memcpy(&slot, slots_ + i, sizeof slot);
+    differ |= slot ^ bits;
+  }
+  return differ == 0;
 }
 
 void DelayRing::copyOldestFirst(double* out) const {
