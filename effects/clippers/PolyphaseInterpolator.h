@@ -17,6 +17,15 @@ public:
     upsampler_.process((x + noise_.next()) * gain_ * scale, out);
   }
 
+  // process of two interpolators (a stereo pair) at once, with process's results.
+  static inline void processPair(PolyphaseInterpolator& a, double xa, double scaleA,
+                                 PolyphaseInterpolator& b, double xb, double scaleB, double outA[4],
+                                 double outB[4]) {
+    const double va = (xa + a.noise_.next()) * a.gain_ * scaleA;
+    const double vb = (xb + b.noise_.next()) * b.gain_ * scaleB;
+    Upsampler4::processPair(a.upsampler_, va, b.upsampler_, vb, outA, outB);
+  }
+
   void reset() { upsampler_.reset(); }
 
   const Upsampler4& getUpsampler() const { return upsampler_; }

@@ -18,23 +18,29 @@ void FirFilter::setTaps(const double* prototype, size_t count, bool withHistory)
 // multiply-adds), and the fold is the portable one.
 namespace {
 
-inline double fold(__m128 s0, __m128 s1, __m128 s2, __m128 s3) {
+// The portable kernel's fold in registers: the four four-lane sums added pairwise in float,
+// then the four lanes in double, highest first.
+__attribute__((target("avx"))) inline double foldWide(__m128 s0, __m128 s1, __m128 s2, __m128 s3) {
   const __m128 q = _mm_add_ps(_mm_add_ps(s3, s2), _mm_add_ps(s1, s0));
-  alignas(16) float f[4];
-  _mm_store_ps(f, q);
-  return ((static_cast<double>(f[3]) + static_cast<double>(f[2])) + static_cast<double>(f[1])) +
-         static_cast<double>(f[0]);
+  const __m128d q01 = _mm_cvtps_pd(q);
+  const __m128d q23 = _mm_cvtps_pd(_mm_movehl_ps(q, q));
+  const __m128d sum = _mm_add_sd(_mm_unpackhi_pd(q23, q23), q23);
+  return _mm_cvtsd_f64(_mm_add_sd(_mm_add_sd(sum, _mm_unpackhi_pd(q01, q01)), q01));
 }
 
+// The four quarters by lane selection (the extraction intrinsics draw a false
+// uninitialised-value warning from this compiler).
 __attribute__((target("avx512f"))) inline double fold512(__m512 s) {
-  alignas(64) float f[16];
-  _mm512_store_ps(f, s);
-  return fold(_mm_load_ps(f), _mm_load_ps(f + 4), _mm_load_ps(f + 8), _mm_load_ps(f + 12));
+  const __m128 s0 = __builtin_shufflevector(s, s, 0, 1, 2, 3);
+  const __m128 s1 = __builtin_shufflevector(s, s, 4, 5, 6, 7);
+  const __m128 s2 = __builtin_shufflevector(s, s, 8, 9, 10, 11);
+  const __m128 s3 = __builtin_shufflevector(s, s, 12, 13, 14, 15);
+  return foldWide(s0, s1, s2, s3);
 }
 
 __attribute__((target("avx"))) inline double fold256(__m256 s01, __m256 s23) {
-  return fold(_mm256_castps256_ps128(s01), _mm256_extractf128_ps(s01, 1),
-              _mm256_castps256_ps128(s23), _mm256_extractf128_ps(s23, 1));
+  return foldWide(_mm256_castps256_ps128(s01), _mm256_extractf128_ps(s01, 1),
+                  _mm256_castps256_ps128(s23), _mm256_extractf128_ps(s23, 1));
 }
 
 __attribute__((target("avx512f"))) double dot512(const float* a, const float* b, size_t n) {
@@ -91,6 +97,62 @@ __attribute__((target("avx512f"))) void dot3x2x512(const float* const* t, const 
   for (int k = 0; k < 6; ++k) out[k] = fold512(s[k]);
 }
 
+// K windows of each of two tap sets: every tap load serves K products, and the 2 K
+// accumulators' chains overlap.
+template <size_t K>
+__attribute__((target("avx512f"))) void batch512(const float* const* t, const float* const* wa,
+                                                 const float* const* wb, size_t n, double* ya,
+                                                 double* yb) {
+  __m512 sa[K], sb[K];
+  for (size_t k = 0; k < K; ++k) sa[k] = sb[k] = _mm512_setzero_ps();
+  const float* t0 = t[0];
+  const float* t1 = t[1];
+  for (size_t i = 0; i < n; i += 16) {
+    const __m512 a = _mm512_loadu_ps(t0 + i);
+    const __m512 b = _mm512_loadu_ps(t1 + i);
+    for (size_t k = 0; k < K; ++k) {
+      sa[k] = _mm512_add_ps(sa[k], _mm512_mul_ps(a, _mm512_loadu_ps(wa[k] + i)));
+      sb[k] = _mm512_add_ps(sb[k], _mm512_mul_ps(b, _mm512_loadu_ps(wb[k] + i)));
+    }
+  }
+  for (size_t k = 0; k < K; ++k) {
+    ya[k] = fold512(sa[k]);
+    yb[k] = fold512(sb[k]);
+  }
+}
+
+__attribute__((target("avx512f"))) void dot2Batch512(const float* const* t, const float* const* wa,
+                                                     const float* const* wb, size_t count, size_t n,
+                                                     double* ya, double* yb) {
+  switch (count) {
+    case 1: batch512<1>(t, wa, wb, n, ya, yb); break;
+    case 2: batch512<2>(t, wa, wb, n, ya, yb); break;
+    case 3: batch512<3>(t, wa, wb, n, ya, yb); break;
+    case 4: batch512<4>(t, wa, wb, n, ya, yb); break;
+    default: break;
+  }
+}
+
+__attribute__((target("avx512f"))) void dot3x2Twice512(const float* const* t,
+                                                       const float* const* wa,
+                                                       const float* const* wb, size_t n,
+                                                       double* out) {
+  __m512 s[12];
+  for (int k = 0; k < 12; ++k) s[k] = _mm512_setzero_ps();
+  for (size_t i = 0; i < n; i += 16) {
+    const __m512 a0 = _mm512_loadu_ps(wa[0] + i), a1 = _mm512_loadu_ps(wa[1] + i);
+    const __m512 b0 = _mm512_loadu_ps(wb[0] + i), b1 = _mm512_loadu_ps(wb[1] + i);
+    for (int k = 0; k < 3; ++k) {
+      const __m512 ta = _mm512_loadu_ps(t[k] + i), tb = _mm512_loadu_ps(t[k + 3] + i);
+      s[k] = _mm512_add_ps(s[k], _mm512_mul_ps(ta, a0));
+      s[k + 3] = _mm512_add_ps(s[k + 3], _mm512_mul_ps(tb, b0));
+      s[k + 6] = _mm512_add_ps(s[k + 6], _mm512_mul_ps(ta, a1));
+      s[k + 9] = _mm512_add_ps(s[k + 9], _mm512_mul_ps(tb, b1));
+    }
+  }
+  for (int k = 0; k < 12; ++k) out[k] = fold512(s[k]);
+}
+
 __attribute__((target("avx"))) double dot256(const float* a, const float* b, size_t n) {
   __m256 s01 = _mm256_setzero_ps(), s23 = _mm256_setzero_ps();
   for (size_t i = 0; i < n; i += 16) {
@@ -113,6 +175,36 @@ __attribute__((target("avx"))) void dot2x256(const float* const* t, const float*
 __attribute__((target("avx"))) void dot3x2x256(const float* const* t, const float* const* w,
                                                size_t n, double* out) {
   for (int k = 0; k < 6; ++k) out[k] = dot256(t[k], w[k / 3], n);
+}
+
+__attribute__((target("avx"))) void dot2Batch256(const float* const* t, const float* const* wa,
+                                                 const float* const* wb, size_t count, size_t n,
+                                                 double* ya, double* yb) {
+  for (size_t k = 0; k < count; ++k) {
+    ya[k] = dot256(t[0], wa[k], n);
+    yb[k] = dot256(t[1], wb[k], n);
+  }
+}
+
+__attribute__((target("avx"))) void dot3x2Twice256(const float* const* t, const float* const* wa,
+                                                   const float* const* wb, size_t n, double* out) {
+  for (int f = 0; f < 2; ++f)
+    for (int k = 0; k < 6; ++k) out[6 * f + k] = dot256(t[k], k < 3 ? wa[f] : wb[f], n);
+}
+
+void dot3x2TwiceSse2(const float* const* t, const float* const* wa, const float* const* wb,
+                     size_t n, double* out) {
+  for (int f = 0; f < 2; ++f)
+    for (int k = 0; k < 6; ++k)
+      out[6 * f + k] = FirFilter::portableDot(t[k], k < 3 ? wa[f] : wb[f], n);
+}
+
+void dot2BatchSse2(const float* const* t, const float* const* wa, const float* const* wb,
+                   size_t count, size_t n, double* ya, double* yb) {
+  for (size_t k = 0; k < count; ++k) {
+    ya[k] = FirFilter::portableDot(t[0], wa[k], n);
+    yb[k] = FirFilter::portableDot(t[1], wb[k], n);
+  }
 }
 
 double dotSse2(const float* a, const float* b, size_t n) { return FirFilter::portableDot(a, b, n); }
@@ -143,6 +235,10 @@ double resolveDot(const float* a, const float* b, size_t n);
 void resolveDot3(const float* const* t, const float* b, size_t n, double* out);
 void resolveDot2(const float* const* t, const float* const* w, size_t n, double* out);
 void resolveDot3x2(const float* const* t, const float* const* w, size_t n, double* out);
+void resolveDot2Batch(const float* const* t, const float* const* wa, const float* const* wb,
+                      size_t count, size_t n, double* ya, double* yb);
+void resolveDot3x2Twice(const float* const* t, const float* const* wa, const float* const* wb,
+                        size_t n, double* out);
 
 void choose() {
   switch (machineWidth()) {
@@ -151,18 +247,24 @@ void choose() {
       FirFilter::wideDot3.store(dot3x512);
       FirFilter::wideDot2.store(dot2x512);
       FirFilter::wideDot3x2.store(dot3x2x512);
+      FirFilter::wideDot2Batch.store(dot2Batch512);
+      FirFilter::wideDot3x2Twice.store(dot3x2Twice512);
       break;
     case Width::Avx:
       FirFilter::wideDot.store(dot256);
       FirFilter::wideDot3.store(dot3x256);
       FirFilter::wideDot2.store(dot2x256);
       FirFilter::wideDot3x2.store(dot3x2x256);
+      FirFilter::wideDot2Batch.store(dot2Batch256);
+      FirFilter::wideDot3x2Twice.store(dot3x2Twice256);
       break;
     case Width::Sse2:
       FirFilter::wideDot.store(dotSse2);
       FirFilter::wideDot3.store(dot3Sse2);
       FirFilter::wideDot2.store(dot2Sse2);
       FirFilter::wideDot3x2.store(dot3x2Sse2);
+      FirFilter::wideDot2Batch.store(dot2BatchSse2);
+      FirFilter::wideDot3x2Twice.store(dot3x2TwiceSse2);
       break;
   }
 }
@@ -187,8 +289,22 @@ void resolveDot3x2(const float* const* t, const float* const* w, size_t n, doubl
   FirFilter::wideDot3x2.load()(t, w, n, out);
 }
 
+void resolveDot2Batch(const float* const* t, const float* const* wa, const float* const* wb,
+                      size_t count, size_t n, double* ya, double* yb) {
+  choose();
+  FirFilter::wideDot2Batch.load()(t, wa, wb, count, n, ya, yb);
+}
+
+void resolveDot3x2Twice(const float* const* t, const float* const* wa, const float* const* wb,
+                        size_t n, double* out) {
+  choose();
+  FirFilter::wideDot3x2Twice.load()(t, wa, wb, n, out);
+}
+
 } // namespace
 
+std::atomic<FirFilter::TwiceKernel> FirFilter::wideDot3x2Twice{resolveDot3x2Twice};
+std::atomic<FirFilter::BatchKernel> FirFilter::wideDot2Batch{resolveDot2Batch};
 std::atomic<FirFilter::PairKernel> FirFilter::wideDot2{resolveDot2};
 std::atomic<FirFilter::PairKernel> FirFilter::wideDot3x2{resolveDot3x2};
 std::atomic<FirFilter::DotKernel> FirFilter::wideDot{resolveDot};
