@@ -24,8 +24,8 @@ constexpr int32_t kMaxBlock = 512;
 constexpr int32_t kLengths[] = {512, 512, 100, 1, 333, 512, 7, 256, 512, 64};
 constexpr int kBlocks = 48;
 
-const char* const kPlugins[] = {"6vex", "4vex", "5vex", "vexhf", "j5meter", "Zindle", "Zindle2",
-                                "Zindle3"};
+const char* const kPlugins[] = {"6vex",    "4vex",   "5vex",    "vexhf",
+                                "j5meter", "Zindle", "Zindle2", "Zindle3"};
 constexpr float kValues[] = {0.0f, 0.2f, 0.45f, 0.7f, 1.0f};
 
 struct SignalKind {
@@ -167,8 +167,8 @@ int main(int argc, char** argv) {
       for (const SignalKind& kind : kSignals)
         for (bool single : {true, false}) {
           bool ok = true;
-          const uint64_t h = single ? run<float>(lib, setting, kind, ok)
-                                    : run<double>(lib, setting, kind, ok);
+          const uint64_t h =
+              single ? run<float>(lib, setting, kind, ok) : run<double>(lib, setting, kind, ok);
           if (!ok) {
             std::fprintf(stderr, "effects_digest: %s did not instantiate\n", plugin);
             ++failures;
