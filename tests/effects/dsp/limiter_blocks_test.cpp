@@ -195,6 +195,32 @@ TEST(LimiterRing, PushReturnsTheValueSizePushesAgo) {
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(ring.data()) % 16, 0u);
 }
 
+TEST(LimiterRing, BlockPushesMatchSinglePushes) {
+  // Ring sizes around the block lengths, blocks shorter, equal and longer than the ring.
+  for (unsigned size : {0u, 1u, 7u, 96u}) {
+    for (bool withLeaving : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "size " << size << (withLeaving ? ", leaving" : ""));
+      DelayRing block, single;
+      ASSERT_TRUE(block.resizeClearing(size));
+      ASSERT_TRUE(single.resizeClearing(size));
+      Noise noise(size + 1);
+      for (unsigned n : {5u, 0u, 1u, 7u, 8u, 96u, 97u, 300u, 3u, 512u}) {
+        std::vector<double> v(n), leaving(n, -9.0);
+        for (double& x : v) x = noise.next();
+        block.pushBlock(v.data(), n, withLeaving ? leaving.data() : nullptr);
+        for (unsigned i = 0; i < n; ++i) {
+          const double expected = single.push(v[i]);
+          if (withLeaving) {
+            ASSERT_EQ(leaving[i], expected) << "block " << n << ", value " << i;
+          }
+        }
+        ASSERT_EQ(block.writePosition(), single.writePosition()) << "block " << n;
+        for (unsigned i = 0; i < size; ++i) ASSERT_EQ(block.slot(i), single.slot(i));
+      }
+    }
+  }
+}
+
 TEST(LimiterRing, Resizing) {
   struct Case {
     const char* name;
