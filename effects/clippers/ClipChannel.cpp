@@ -210,12 +210,15 @@ void ClipChannel::detect(const double u[4], const float* history) {
 
   double p = std::fabs(u[0]);
   if (std::isnan(p)) p = 0.0;
+  // The first of the largest magnitudes, without branches: on the dithered signal the
+  // comparisons go either way at random.
   size_t r = 0;
-  for (size_t i = 1; i < 4; ++i)
-    if (std::fabs(u[i]) > p) {
-      p = std::fabs(u[i]);
-      r = i;
-    }
+  for (size_t i = 1; i < 4; ++i) {
+    const double a = std::fabs(u[i]);
+    const size_t larger = static_cast<size_t>(a > p);
+    p = a > p ? a : p;
+    r ^= (r ^ i) & (0 - larger);
+  }
   if (!(p > threshold_)) return;
 
   const double q = cubicPeak(u[0], u[1], u[2], u[3]);

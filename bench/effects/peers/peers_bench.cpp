@@ -265,10 +265,12 @@ void runPeer(benchmark::State& state, const char* uriEnding, std::vector<PeerSet
 
 // Float multiply-adds as the clippers' FIR kernels do them (separate multiply and add, the
 // widest vector unit chosen at run time), with enough independent sums that nothing waits:
-// four windows of each of two tap sets of 1152 taps per call, in the first-level cache.
+// FirFilter::kBatch windows of each of two tap sets of 1152 taps per call, in the
+// first-level cache.
 void machineFloatRate(benchmark::State& state) {
   constexpr size_t kTaps = 1152;
-  std::vector<float> taps[2], windows[8];
+  constexpr size_t kBatch = FirFilter::kBatch;
+  std::vector<float> taps[2], windows[2 * kBatch];
   uint32_t seed = 1;
   auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
@@ -283,20 +285,21 @@ void machineFloatRate(benchmark::State& state) {
     for (float& v : w) v = next();
   }
   const float* const t[2] = {taps[0].data(), taps[1].data()};
-  const float* wa[4];
-  const float* wb[4];
-  for (int k = 0; k < 4; ++k) {
+  const float* wa[kBatch];
+  const float* wb[kBatch];
+  for (size_t k = 0; k < kBatch; ++k) {
     wa[k] = windows[k].data();
-    wb[k] = windows[4 + k].data();
+    wb[k] = windows[kBatch + k].data();
   }
-  double ya[4], yb[4];
+  double ya[kBatch], yb[kBatch];
   for (auto _ : state) {
-    FirFilter::dot2Batch(t, wa, wb, 4, kTaps, ya, yb);
+    FirFilter::dot2Batch(t, wa, wb, kBatch, kTaps, ya, yb);
     benchmark::DoNotOptimize(ya);
     benchmark::DoNotOptimize(yb);
   }
-  state.counters["macs_per_ns"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 8.0 * kTaps * 1e-9, benchmark::Counter::kIsRate);
+  state.counters["macs_per_ns"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 2.0 * kBatch * kTaps * 1e-9,
+                         benchmark::Counter::kIsRate);
 }
 
 // Double multiply-adds in a second-order recursion of the limiters' form
