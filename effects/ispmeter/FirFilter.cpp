@@ -38,6 +38,29 @@ __attribute__((target("avx512f"))) inline double fold512(__m512 s) {
   return foldWide(s0, s1, s2, s3);
 }
 
+// The four-lane sums of a register added pairwise ((s0 + s1) + (s2 + s3)), by lane
+// selection.
+__attribute__((target("avx512f"))) inline __m128 quarterSums(__m512 s) {
+  const __m512 u = _mm512_add_ps(
+      s, __builtin_shufflevector(s, s, 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11));
+  const __m512 v = _mm512_add_ps(
+      u, __builtin_shufflevector(u, u, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7));
+  return __builtin_shufflevector(v, v, 0, 1, 2, 3);
+}
+
+// fold512 of four registers at once, into out[0..3]: in each register the four-lane sums
+// add pairwise in float ((s0 + s1) + (s2 + s3), the same sums as fold's, in every quarter),
+// the four registers' sums are transposed into lanes and added in double, highest first.
+__attribute__((target("avx512f"))) inline void fold4x512(__m512 a, __m512 b, __m512 c, __m512 d,
+                                                         double* out) {
+  __m128 q0 = quarterSums(a), q1 = quarterSums(b), q2 = quarterSums(c), q3 = quarterSums(d);
+  _MM_TRANSPOSE4_PS(q0, q1, q2, q3); // qk: lane k of the four registers
+  const __m256d sum = _mm256_add_pd(
+      _mm256_add_pd(_mm256_add_pd(_mm256_cvtps_pd(q3), _mm256_cvtps_pd(q2)), _mm256_cvtps_pd(q1)),
+      _mm256_cvtps_pd(q0));
+  _mm256_storeu_pd(out, sum);
+}
+
 __attribute__((target("avx"))) inline double fold256(__m256 s01, __m256 s23) {
   return foldWide(_mm256_castps256_ps128(s01), _mm256_extractf128_ps(s01, 1),
                   _mm256_castps256_ps128(s23), _mm256_extractf128_ps(s23, 1));
@@ -115,9 +138,14 @@ __attribute__((target("avx512f"))) void batch512(const float* const* t, const fl
       sb[k] = _mm512_add_ps(sb[k], _mm512_mul_ps(b, _mm512_loadu_ps(wb[k] + i)));
     }
   }
-  for (size_t k = 0; k < K; ++k) {
-    ya[k] = fold512(sa[k]);
-    yb[k] = fold512(sb[k]);
+  if constexpr (K == 4) {
+    fold4x512(sa[0], sa[1], sa[2], sa[3], ya);
+    fold4x512(sb[0], sb[1], sb[2], sb[3], yb);
+  } else {
+    for (size_t k = 0; k < K; ++k) {
+      ya[k] = fold512(sa[k]);
+      yb[k] = fold512(sb[k]);
+    }
   }
 }
 
@@ -150,7 +178,7 @@ __attribute__((target("avx512f"))) void dot3x2Twice512(const float* const* t,
       s[k + 9] = _mm512_add_ps(s[k + 9], _mm512_mul_ps(tb, b1));
     }
   }
-  for (int k = 0; k < 12; ++k) out[k] = fold512(s[k]);
+  for (int k = 0; k < 12; k += 4) fold4x512(s[k], s[k + 1], s[k + 2], s[k + 3], out + k);
 }
 
 __attribute__((target("avx"))) double dot256(const float* a, const float* b, size_t n) {
