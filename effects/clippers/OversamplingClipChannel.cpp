@@ -116,6 +116,12 @@ void OversamplingClipChannel::pairGains(OversamplingClipChannel& a, Oversampling
                                         double xa, double xb, double va[4], double vb[4],
                                         double ga[4], double gb[4]) {
   PolyphaseInterpolator::processPair(a.gainUp_, xa, a.gain_, b.gainUp_, xb, b.gain_, va, vb);
+  kneeGains(a, b, va, vb, ga, gb);
+}
+
+void OversamplingClipChannel::kneeGains(const OversamplingClipChannel& a,
+                                        const OversamplingClipChannel& b, const double va[4],
+                                        const double vb[4], double ga[4], double gb[4]) {
   for (int i = 0; i < 4; ++i) ga[i] = gb[i] = 1.0;
   bool below = true; // every point below its knee's start: every gain is 1
   for (int i = 0; i < 4; ++i)
@@ -148,33 +154,28 @@ void OversamplingClipChannel::processPairs(OversamplingClipChannel& a, Oversampl
   FirFilter::PairBatch batch;
   while (n > 0) {
     const size_t c = n < kChunk ? n : kChunk;
-    for (size_t i = 0; i < c; ++i) {
-      double va[4], vb[4], ga[4], gb[4];
-      pairGains(a, b, xa[i], xb[i], va, vb, ga, gb);
-      const bool downA = a.countBelowKnee(va);
-      const bool downB = b.countBelowKnee(vb);
-      ra[i] = 1.0;
-      rb[i] = 1.0;
-      if (downA && downB) {
-        if (!Decimator::processPairHeld(a.gainDown_, b.gainDown_, ga, gb, ra + i, rb + i, batch)) {
-          Decimator::runBatch(a.gainDown_, b.gainDown_, batch);
-          Decimator::processPair(a.gainDown_, b.gainDown_, ga, gb, ra[i], rb[i]);
-        }
+    size_t i = 0;
+    while (i < c) {
+      // Two frames' interpolation in one pass where the interpolators can take them.
+      double xa2[2] = {xa[i], i + 1 < c ? xa[i + 1] : 0.0};
+      double xb2[2] = {xb[i], i + 1 < c ? xb[i + 1] : 0.0};
+      double va[2][4], vb[2][4];
+      if (i + 1 < c && PolyphaseInterpolator::processPairTwice(a.gainUp_, xa2, a.gain_, b.gainUp_,
+                                                               xb2, b.gain_, va, vb)) {
+        reduceFrame(a, b, i, va[0], vb[0], xa, xb, ya, yb, ra, rb, batch);
+        reduceFrame(a, b, i + 1, va[1], vb[1], xa, xb, ya, yb, ra, rb, batch);
+        i += 2;
       } else {
-        // One decimator alone: the batch so far first, so that its windows stay put.
-        Decimator::runBatch(a.gainDown_, b.gainDown_, batch);
-        if (downA)
-          ra[i] = a.gainDown_.process(ga);
-        else if (downB)
-          rb[i] = b.gainDown_.process(gb);
+        PolyphaseInterpolator::processPair(a.gainUp_, xa[i], a.gain_, b.gainUp_, xb[i], b.gain_,
+                                           va[0], vb[0]);
+        reduceFrame(a, b, i, va[0], vb[0], xa, xb, ya, yb, ra, rb, batch);
+        ++i;
       }
-      ya[i] = a.delay_.push(xa[i] * a.gain_);
-      yb[i] = b.delay_.push(xb[i] * b.gain_);
     }
     Decimator::runBatch(a.gainDown_, b.gainDown_, batch);
-    for (size_t i = 0; i < c; ++i) {
-      ya[i] = ya[i] * ra[i];
-      yb[i] = yb[i] * rb[i];
+    for (size_t k = 0; k < c; ++k) {
+      ya[k] = ya[k] * ra[k];
+      yb[k] = yb[k] * rb[k];
     }
     xa += c;
     xb += c;
@@ -182,4 +183,32 @@ void OversamplingClipChannel::processPairs(OversamplingClipChannel& a, Oversampl
     yb += c;
     n -= c;
   }
+}
+
+void OversamplingClipChannel::reduceFrame(OversamplingClipChannel& a, OversamplingClipChannel& b,
+                                          size_t i, const double va[4], const double vb[4],
+                                          const double* xa, const double* xb, double* ya,
+                                          double* yb, double* ra, double* rb,
+                                          FirFilter::PairBatch& batch) {
+  double ga[4], gb[4];
+  kneeGains(a, b, va, vb, ga, gb);
+  const bool downA = a.countBelowKnee(va);
+  const bool downB = b.countBelowKnee(vb);
+  ra[i] = 1.0;
+  rb[i] = 1.0;
+  if (downA && downB) {
+    if (!Decimator::processPairHeld(a.gainDown_, b.gainDown_, ga, gb, ra + i, rb + i, batch)) {
+      Decimator::runBatch(a.gainDown_, b.gainDown_, batch);
+      Decimator::processPair(a.gainDown_, b.gainDown_, ga, gb, ra[i], rb[i]);
+    }
+  } else {
+    // One decimator alone: the batch so far first, so that its windows stay put.
+    Decimator::runBatch(a.gainDown_, b.gainDown_, batch);
+    if (downA)
+      ra[i] = a.gainDown_.process(ga);
+    else if (downB)
+      rb[i] = b.gainDown_.process(gb);
+  }
+  ya[i] = a.delay_.push(xa[i] * a.gain_);
+  yb[i] = b.delay_.push(xb[i] * b.gain_);
 }

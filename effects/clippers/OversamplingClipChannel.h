@@ -54,6 +54,16 @@ private:
   // pass, both knees in pairs. The gains stay 1 where every point is below the knees.
   static void pairGains(OversamplingClipChannel& a, OversamplingClipChannel& b, double xa,
                         double xb, double va[4], double vb[4], double ga[4], double gb[4]);
+  // pairGains after the interpolation: the knees of the points va and vb.
+  static void kneeGains(const OversamplingClipChannel& a, const OversamplingClipChannel& b,
+                        const double va[4], const double vb[4], double ga[4], double gb[4]);
+  // The gain mode's frame i of processPairs from its points: the decimators (held in the
+  // batch where both run), the delayed samples into ya[i] and yb[i], the reductions into
+  // ra[i] and rb[i].
+  static void reduceFrame(OversamplingClipChannel& a, OversamplingClipChannel& b, size_t i,
+                          const double va[4], const double vb[4], const double* xa,
+                          const double* xb, double* ya, double* yb, double* ra, double* rb,
+                          FirFilter::PairBatch& batch);
   // The gain mode's output for the input x and its reduction.
   double delayed(double x, double reduction) { return delay_.push(x * gain_) * reduction; }
 

@@ -165,20 +165,34 @@ __attribute__((target("avx512f"))) void dot3x2Twice512(const float* const* t,
                                                        const float* const* wa,
                                                        const float* const* wb, size_t n,
                                                        double* out) {
-  __m512 s[12];
-  for (int k = 0; k < 12; ++k) s[k] = _mm512_setzero_ps();
+  // Twelve named sums, so that they all stay in registers with the four windows' steps.
+  __m512 a00 = _mm512_setzero_ps(), a01 = a00, a02 = a00, b00 = a00, b01 = a00, b02 = a00;
+  __m512 a10 = a00, a11 = a00, a12 = a00, b10 = a00, b11 = a00, b12 = a00;
+  const float *t0 = t[0], *t1 = t[1], *t2 = t[2], *t3 = t[3], *t4 = t[4], *t5 = t[5];
+  const float *w0 = wa[0], *w1 = wa[1], *v0 = wb[0], *v1 = wb[1];
   for (size_t i = 0; i < n; i += 16) {
-    const __m512 a0 = _mm512_loadu_ps(wa[0] + i), a1 = _mm512_loadu_ps(wa[1] + i);
-    const __m512 b0 = _mm512_loadu_ps(wb[0] + i), b1 = _mm512_loadu_ps(wb[1] + i);
-    for (int k = 0; k < 3; ++k) {
-      const __m512 ta = _mm512_loadu_ps(t[k] + i), tb = _mm512_loadu_ps(t[k + 3] + i);
-      s[k] = _mm512_add_ps(s[k], _mm512_mul_ps(ta, a0));
-      s[k + 3] = _mm512_add_ps(s[k + 3], _mm512_mul_ps(tb, b0));
-      s[k + 6] = _mm512_add_ps(s[k + 6], _mm512_mul_ps(ta, a1));
-      s[k + 9] = _mm512_add_ps(s[k + 9], _mm512_mul_ps(tb, b1));
-    }
+    const __m512 x0 = _mm512_loadu_ps(w0 + i), x1 = _mm512_loadu_ps(w1 + i);
+    const __m512 y0 = _mm512_loadu_ps(v0 + i), y1 = _mm512_loadu_ps(v1 + i);
+    const __m512 p0 = _mm512_loadu_ps(t0 + i), p1 = _mm512_loadu_ps(t1 + i);
+    const __m512 p2 = _mm512_loadu_ps(t2 + i);
+    a00 = _mm512_add_ps(a00, _mm512_mul_ps(p0, x0));
+    a01 = _mm512_add_ps(a01, _mm512_mul_ps(p1, x0));
+    a02 = _mm512_add_ps(a02, _mm512_mul_ps(p2, x0));
+    a10 = _mm512_add_ps(a10, _mm512_mul_ps(p0, x1));
+    a11 = _mm512_add_ps(a11, _mm512_mul_ps(p1, x1));
+    a12 = _mm512_add_ps(a12, _mm512_mul_ps(p2, x1));
+    const __m512 q0 = _mm512_loadu_ps(t3 + i), q1 = _mm512_loadu_ps(t4 + i);
+    const __m512 q2 = _mm512_loadu_ps(t5 + i);
+    b00 = _mm512_add_ps(b00, _mm512_mul_ps(q0, y0));
+    b01 = _mm512_add_ps(b01, _mm512_mul_ps(q1, y0));
+    b02 = _mm512_add_ps(b02, _mm512_mul_ps(q2, y0));
+    b10 = _mm512_add_ps(b10, _mm512_mul_ps(q0, y1));
+    b11 = _mm512_add_ps(b11, _mm512_mul_ps(q1, y1));
+    b12 = _mm512_add_ps(b12, _mm512_mul_ps(q2, y1));
   }
-  for (int k = 0; k < 12; k += 4) fold4x512(s[k], s[k + 1], s[k + 2], s[k + 3], out + k);
+  fold4x512(a00, a01, a02, b00, out);
+  fold4x512(b01, b02, a10, a11, out + 4);
+  fold4x512(a12, b10, b11, b12, out + 8);
 }
 
 __attribute__((target("avx"))) double dot256(const float* a, const float* b, size_t n) {
