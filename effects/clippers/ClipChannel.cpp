@@ -68,15 +68,8 @@ void ClipChannel::runPair(ClipChannel& a, ClipChannel& b, double xa, double xb, 
     yb = b.run(xb, gb, ub);
     return;
   }
-  const double* da = a.delay_.oldest();
-  const double* db = b.delay_.oldest();
   double pa[4], pb[4];
-  for (int i = 0; i < 4; ++i) {
-    pa[i] = da[i] * ga[i];
-    pb[i] = db[i] * gb[i];
-  }
-  a.decimator_.push(pa[0]);
-  b.decimator_.push(pb[0]);
+  pushFirstProducts(a, b, ga, gb, pa, pb);
   const float* const taps[2] = {fa.getTaps(), fb.getTaps()};
   const float* const windows[2] = {fa.getHistory().newest(), fb.getHistory().newest()};
   double y[2];
@@ -96,8 +89,107 @@ void ClipChannel::runPair(ClipChannel& a, ClipChannel& b, double xa, double xb, 
   }
 }
 
-double ClipChannel::reductionDepth(size_t r, double peak, double limit) const {
-  const float* history = upsampler_.newest();
+void ClipChannel::pushFirstProducts(ClipChannel& a, ClipChannel& b, const double ga[4],
+                                    const double gb[4], double pa[4], double pb[4]) {
+  const double* da = a.delay_.oldest();
+  const double* db = b.delay_.oldest();
+  for (int i = 0; i < 4; ++i) {
+    pa[i] = da[i] * ga[i];
+    pb[i] = db[i] * gb[i];
+  }
+  a.decimator_.push(pa[0]);
+  b.decimator_.push(pb[0]);
+}
+
+void ClipChannel::decimatePairHeld(ClipChannel& a, ClipChannel& b, const double ga[4],
+                                   const double gb[4], double* ya, double* yb,
+                                   FirFilter::PairBatch& held) {
+  const FirFilter& fa = a.decimator_.fir();
+  const FirFilter& fb = b.decimator_.fir();
+  // Four pushes from a position below 4 copy the history up, which moves the windows
+  // still held: those are taken first and this frame's at once.
+  const bool hold = FirFilter::canBatch(fa, fb, 4);
+  if (!hold) releaseHeld(a, b, held);
+  double pa[4], pb[4];
+  pushFirstProducts(a, b, ga, gb, pa, pb);
+  bool full = false;
+  double y[2] = {};
+  if (hold) {
+    full = held.add(fa.getHistory().newest(), fb.getHistory().newest(), ya, yb);
+  } else {
+    const float* const taps[2] = {fa.getTaps(), fb.getTaps()};
+    const float* const windows[2] = {fa.getHistory().newest(), fb.getHistory().newest()};
+    FirFilter::dot2(taps, windows, fa.getPaddedCount(), y);
+  }
+  for (int i = 1; i < 4; ++i) {
+    a.decimator_.push(pa[i]);
+    b.decimator_.push(pb[i]);
+  }
+  if (!hold) {
+    *ya = y[0] + a.decimator_.noiseSample();
+    *yb = y[1] + b.decimator_.noiseSample();
+  } else if (full) {
+    releaseHeld(a, b, held);
+  }
+}
+
+void ClipChannel::runPairHeld(ClipChannel& a, ClipChannel& b, double xa, double xb,
+                              const double ga[4], const double gb[4], double ua[4], double ub[4],
+                              double* ya, double* yb, FirFilter::PairBatch& held) {
+  if (!a.oversampling_ || !b.oversampling_ ||
+      a.decimator_.fir().getPaddedCount() != b.decimator_.fir().getPaddedCount()) {
+    releaseHeld(a, b, held);
+    runPair(a, b, xa, xb, ga, gb, ua, ub, *ya, *yb);
+    return;
+  }
+  decimatePairHeld(a, b, ga, gb, ya, yb, held);
+  const double va = 4.0 * a.gain_ * xa + a.upNoise_.next();
+  const double vb = 4.0 * b.gain_ * xb + b.upNoise_.next();
+  Upsampler4::processPair(a.upsampler_, va, b.upsampler_, vb, ua, ub);
+  a.pushLookAhead(ua);
+  b.pushLookAhead(ub);
+}
+
+bool ClipChannel::upsamplePairTwice(ClipChannel& a, ClipChannel& b, const double xa[2],
+                                    const double xb[2], double ua[2][4], double ub[2][4],
+                                    const float* historyA[2], const float* historyB[2]) {
+  if (!a.oversampling_ || !b.oversampling_ ||
+      a.decimator_.fir().getPaddedCount() != b.decimator_.fir().getPaddedCount())
+    return false;
+  // The noise is drawn only once the interpolators take both frames.
+  ClipChannel* const c[2] = {&a, &b};
+  DitherNoise noise[2] = {a.upNoise_, b.upNoise_};
+  double v[2][2];
+  for (int k = 0; k < 2; ++k) {
+    const double* x = k == 0 ? xa : xb;
+    for (int f = 0; f < 2; ++f) v[k][f] = 4.0 * c[k]->gain_ * x[f] + noise[k].next();
+  }
+  if (!Upsampler4::processPairTwice(a.upsampler_, v[0], b.upsampler_, v[1], ua, ub, historyA,
+                                    historyB))
+    return false;
+  a.upNoise_ = noise[0];
+  b.upNoise_ = noise[1];
+  return true;
+}
+
+void ClipChannel::releaseHeld(ClipChannel& a, ClipChannel& b, FirFilter::PairBatch& held) {
+  const size_t frames = held.count;
+  double* ya[FirFilter::kBatch];
+  double* yb[FirFilter::kBatch];
+  for (size_t k = 0; k < frames; ++k) {
+    ya[k] = held.outputs[0][k];
+    yb[k] = held.outputs[1][k];
+  }
+  held.run(a.decimator_.fir(), b.decimator_.fir());
+  // The output noise in frame order, as runPair draws it.
+  for (size_t k = 0; k < frames; ++k) {
+    *ya[k] = *ya[k] + a.decimator_.noiseSample();
+    *yb[k] = *yb[k] + b.decimator_.noiseSample();
+  }
+}
+
+double ClipChannel::reductionDepth(size_t r, double peak, double limit,
+                                   const float* history) const {
   double k;
   if (r == 0) {
     k = static_cast<double>(upsampler_.phase(0).getTaps()[128]) * static_cast<double>(history[128]);
@@ -112,23 +204,26 @@ double ClipChannel::reductionDepth(size_t r, double peak, double limit) const {
   return k != 0.0 ? (peak - limit) / k : 1.0 - std::fabs(limit / peak);
 }
 
-void ClipChannel::detect(const double u[4]) {
+void ClipChannel::detect(const double u[4], const float* history) {
   if (ownsCurve())
     for (int i = 0; i < 4; ++i) curve_->push(1.0);
 
   double p = std::fabs(u[0]);
   if (std::isnan(p)) p = 0.0;
+  // The first of the largest magnitudes, without branches: on the dithered signal the
+  // comparisons go either way at random.
   size_t r = 0;
-  for (size_t i = 1; i < 4; ++i)
-    if (std::fabs(u[i]) > p) {
-      p = std::fabs(u[i]);
-      r = i;
-    }
+  for (size_t i = 1; i < 4; ++i) {
+    const double a = std::fabs(u[i]);
+    const size_t larger = static_cast<size_t>(a > p);
+    p = a > p ? a : p;
+    r ^= (r ^ i) & (0 - larger);
+  }
   if (!(p > threshold_)) return;
 
   const double q = cubicPeak(u[0], u[1], u[2], u[3]);
   const double s = u[r] >= 0.0 ? 1.0 : -1.0;
-  const double depth = reductionDepth(r, s * q, s * threshold_);
+  const double depth = reductionDepth(r, s * q, s * threshold_, history);
   double* entries = curve_->oldest() + 4 * (128 - halfLength_);
   const size_t count = 8 * halfLength_;
   const size_t step = oversampling_ ? 1 : 4;

@@ -53,8 +53,37 @@ public:
   // with the same results.
   static void runPair(ClipChannel& a, ClipChannel& b, double xa, double xb, const double ga[4],
                       const double gb[4], double ua[4], double ub[4], double& ya, double& yb);
+  // runPair whose outputs *ya and *yb are written later: the decimators' dot products of
+  // up to FirFilter::kBatch frames run in one pass (the same results) when the batch is
+  // full, before a history moves its window, and at releaseHeld, which the caller calls
+  // before it reads the outputs. Falls back to runPair where that runs the channels
+  // apart.
+  static void runPairHeld(ClipChannel& a, ClipChannel& b, double xa, double xb, const double ga[4],
+                          const double gb[4], double ua[4], double ub[4], double* ya, double* yb,
+                          FirFilter::PairBatch& held);
+  static void releaseHeld(ClipChannel& a, ClipChannel& b, FirFilter::PairBatch& held);
+
+  // runPairHeld split for two frames in a row of a linked pair, whose inputs are known
+  // before the first frame's detection writes the gains of the second: first both frames'
+  // interpolation (upsamplePairTwice; false, nothing done, where runPairHeld would not
+  // hold the pair or the interpolators cannot run twice so), then per frame the gains,
+  // decimatePairHeld, pushLookAhead with the frame's sub-samples and detect with its
+  // history window.
+  static bool upsamplePairTwice(ClipChannel& a, ClipChannel& b, const double xa[2],
+                                const double xb[2], double ua[2][4], double ub[2][4],
+                                const float* historyA[2], const float* historyB[2]);
+  static void decimatePairHeld(ClipChannel& a, ClipChannel& b, const double ga[4],
+                               const double gb[4], double* ya, double* yb,
+                               FirFilter::PairBatch& held);
+  void pushLookAhead(const double u[4]) {
+    for (int i = 0; i < 4; ++i) delay_.push(u[i]);
+  }
+
   // Peak detection on the sub-samples of the last run.
-  void detect(const double u[4]);
+  void detect(const double u[4]) { detect(u, upsampler_.newest()); }
+  // detect with the interpolator's history window as it was right after those
+  // sub-samples.
+  void detect(const double u[4], const float* history);
 
   static constexpr size_t kLookAhead = 512; // sub-samples (128 input samples)
   static constexpr size_t kCurveLength = 4 * 257;
@@ -62,7 +91,10 @@ public:
   static constexpr int kLatencyOversampled = 399;
 
 private:
-  double reductionDepth(size_t r, double peak, double limit) const;
+  double reductionDepth(size_t r, double peak, double limit, const float* history) const;
+  // The decimators' products of a linked pair for the gains, the first of them pushed.
+  static void pushFirstProducts(ClipChannel& a, ClipChannel& b, const double ga[4],
+                                const double gb[4], double pa[4], double pb[4]);
 
   double gain_ = 1.0;
   double threshold_ = 1.0;

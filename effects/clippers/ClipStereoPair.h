@@ -2,6 +2,8 @@
 
 #include "ClipChannel.h"
 
+#include <cstddef>
+
 // The two channels of the gain-window clipper and the stereo mode that routes left/right
 // or mid/side through them: 0 "M", 1 "S", 2 "M/S" (linked), 3 "Mono", 4 "2Mono",
 // 5 "Stereo" (linked). Linked modes let channel 1 use channel 0's gain curve. Keeps the
@@ -17,6 +19,10 @@ public:
   ClipStereoPair();
 
   void process(double left, double right, double& outLeft, double& outRight);
+  // process for n pairs (the outputs apart from the inputs), with the same results; the
+  // linked modes take their decimators' outputs several frames at a time.
+  void processBlock(const double* left, const double* right, double* outLeft, double* outRight,
+                    size_t n);
   void reset();
 
   void setGain(double g);

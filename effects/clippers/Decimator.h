@@ -45,6 +45,29 @@ public:
     }
   }
 
+  // processPair whose outputs *yA and *yB are written when the batch runs (see
+  // FirFilter::PairBatch; the caller runs it with runBatch before reading them), with
+  // process's results. False, nothing pushed, when the pair cannot be batched now: the
+  // caller then runs the batch and uses processPair.
+  static inline bool processPairHeld(Decimator& a, Decimator& b, const double inA[4],
+                                     const double inB[4], double* yA, double* yB,
+                                     FirFilter::PairBatch& batch) {
+    if (!FirFilter::canBatch(a.filter_, b.filter_, 4)) return false;
+    a.filter_.pushSample(inA[0] + a.noise_.next());
+    b.filter_.pushSample(inB[0] + b.noise_.next());
+    const bool full =
+        batch.add(a.filter_.getHistory().newest(), b.filter_.getHistory().newest(), yA, yB);
+    for (int i = 1; i < 4; ++i) {
+      a.filter_.pushSample(inA[i] + a.noise_.next());
+      b.filter_.pushSample(inB[i] + b.noise_.next());
+    }
+    if (full) runBatch(a, b, batch);
+    return true;
+  }
+  static void runBatch(const Decimator& a, const Decimator& b, FirFilter::PairBatch& batch) {
+    batch.run(a.filter_, b.filter_);
+  }
+
   // History set to 0.0, or to 1.0 for a gain signal; position back at its start.
   void reset(bool fillOne) { filter_.resetHistory(fillOne ? 1.0f : 0.0f); }
 

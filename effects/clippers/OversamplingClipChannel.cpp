@@ -97,26 +97,8 @@ void OversamplingClipChannel::processPair(OversamplingClipChannel& a, Oversampli
     Decimator::processPair(a.signalDown_, b.signalDown_, va, vb, ya, yb);
     return;
   }
-  // Both channels' knees at the four points as four (a, b) pairs in one pass.
-  double va[4], vb[4];
-  a.gainUp_.process(xa, a.gain_, va);
-  b.gainUp_.process(xb, b.gain_, vb);
-  double ga[4] = {1.0, 1.0, 1.0, 1.0}, gb[4] = {1.0, 1.0, 1.0, 1.0};
-  bool below = true; // every point below its knee's start: every gain is 1
-  for (int i = 0; i < 4; ++i)
-    below = below && a.knee_.getStart() > std::fabs(va[i]) && b.knee_.getStart() > std::fabs(vb[i]);
-  if (!below) {
-    double pairs[8];
-    for (int i = 0; i < 4; ++i) {
-      pairs[2 * i] = va[i];
-      pairs[2 * i + 1] = vb[i];
-    }
-    kneeblock::gainPairs(a.knee_, b.knee_, pairs, pairs, 4);
-    for (int i = 0; i < 4; ++i) {
-      ga[i] = pairs[2 * i];
-      gb[i] = pairs[2 * i + 1];
-    }
-  }
+  double va[4], vb[4], ga[4], gb[4];
+  pairGains(a, b, xa, xb, va, vb, ga, gb);
   const bool downA = a.countBelowKnee(va);
   const bool downB = b.countBelowKnee(vb);
   double ra = 1.0, rb = 1.0;
@@ -128,4 +110,105 @@ void OversamplingClipChannel::processPair(OversamplingClipChannel& a, Oversampli
     rb = b.gainDown_.process(gb);
   ya = a.delayed(xa, ra);
   yb = b.delayed(xb, rb);
+}
+
+void OversamplingClipChannel::pairGains(OversamplingClipChannel& a, OversamplingClipChannel& b,
+                                        double xa, double xb, double va[4], double vb[4],
+                                        double ga[4], double gb[4]) {
+  PolyphaseInterpolator::processPair(a.gainUp_, xa, a.gain_, b.gainUp_, xb, b.gain_, va, vb);
+  kneeGains(a, b, va, vb, ga, gb);
+}
+
+void OversamplingClipChannel::kneeGains(const OversamplingClipChannel& a,
+                                        const OversamplingClipChannel& b, const double va[4],
+                                        const double vb[4], double ga[4], double gb[4]) {
+  for (int i = 0; i < 4; ++i) ga[i] = gb[i] = 1.0;
+  bool below = true; // every point below its knee's start: every gain is 1
+  for (int i = 0; i < 4; ++i)
+    below = below && a.knee_.getStart() > std::fabs(va[i]) && b.knee_.getStart() > std::fabs(vb[i]);
+  if (below) return;
+  // Both channels' knees at the four points as four (a, b) pairs in one pass.
+  double pairs[8];
+  for (int i = 0; i < 4; ++i) {
+    pairs[2 * i] = va[i];
+    pairs[2 * i + 1] = vb[i];
+  }
+  kneeblock::gainPairs(a.knee_, b.knee_, pairs, pairs, 4);
+  for (int i = 0; i < 4; ++i) {
+    ga[i] = pairs[2 * i];
+    gb[i] = pairs[2 * i + 1];
+  }
+}
+
+void OversamplingClipChannel::processPairs(OversamplingClipChannel& a, OversamplingClipChannel& b,
+                                           const double* xa, const double* xb, double* ya,
+                                           double* yb, size_t n) {
+  if (a.mode_ != b.mode_ || a.mode_ != kGainReduction) {
+    for (size_t i = 0; i < n; ++i) processPair(a, b, xa[i], xb[i], ya[i], yb[i]);
+    return;
+  }
+  // The reductions of a chunk first (1 where a decimator is bypassed), the delayed samples
+  // in ya and yb meanwhile; then each sample times its reduction.
+  constexpr size_t kChunk = 512;
+  double ra[kChunk], rb[kChunk];
+  FirFilter::PairBatch batch;
+  while (n > 0) {
+    const size_t c = n < kChunk ? n : kChunk;
+    size_t i = 0;
+    while (i < c) {
+      // Two frames' interpolation in one pass where the interpolators can take them.
+      double xa2[2] = {xa[i], i + 1 < c ? xa[i + 1] : 0.0};
+      double xb2[2] = {xb[i], i + 1 < c ? xb[i + 1] : 0.0};
+      double va[2][4], vb[2][4];
+      if (i + 1 < c && PolyphaseInterpolator::processPairTwice(a.gainUp_, xa2, a.gain_, b.gainUp_,
+                                                               xb2, b.gain_, va, vb)) {
+        reduceFrame(a, b, i, va[0], vb[0], xa, xb, ya, yb, ra, rb, batch);
+        reduceFrame(a, b, i + 1, va[1], vb[1], xa, xb, ya, yb, ra, rb, batch);
+        i += 2;
+      } else {
+        PolyphaseInterpolator::processPair(a.gainUp_, xa[i], a.gain_, b.gainUp_, xb[i], b.gain_,
+                                           va[0], vb[0]);
+        reduceFrame(a, b, i, va[0], vb[0], xa, xb, ya, yb, ra, rb, batch);
+        ++i;
+      }
+    }
+    Decimator::runBatch(a.gainDown_, b.gainDown_, batch);
+    for (size_t k = 0; k < c; ++k) {
+      ya[k] = ya[k] * ra[k];
+      yb[k] = yb[k] * rb[k];
+    }
+    xa += c;
+    xb += c;
+    ya += c;
+    yb += c;
+    n -= c;
+  }
+}
+
+void OversamplingClipChannel::reduceFrame(OversamplingClipChannel& a, OversamplingClipChannel& b,
+                                          size_t i, const double va[4], const double vb[4],
+                                          const double* xa, const double* xb, double* ya,
+                                          double* yb, double* ra, double* rb,
+                                          FirFilter::PairBatch& batch) {
+  double ga[4], gb[4];
+  kneeGains(a, b, va, vb, ga, gb);
+  const bool downA = a.countBelowKnee(va);
+  const bool downB = b.countBelowKnee(vb);
+  ra[i] = 1.0;
+  rb[i] = 1.0;
+  if (downA && downB) {
+    if (!Decimator::processPairHeld(a.gainDown_, b.gainDown_, ga, gb, ra + i, rb + i, batch)) {
+      Decimator::runBatch(a.gainDown_, b.gainDown_, batch);
+      Decimator::processPair(a.gainDown_, b.gainDown_, ga, gb, ra[i], rb[i]);
+    }
+  } else {
+    // One decimator alone: the batch so far first, so that its windows stay put.
+    Decimator::runBatch(a.gainDown_, b.gainDown_, batch);
+    if (downA)
+      ra[i] = a.gainDown_.process(ga);
+    else if (downB)
+      rb[i] = b.gainDown_.process(gb);
+  }
+  ya[i] = a.delay_.push(xa[i] * a.gain_);
+  yb[i] = b.delay_.push(xb[i] * b.gain_);
 }

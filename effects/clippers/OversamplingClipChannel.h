@@ -5,6 +5,8 @@
 #include "PolyphaseInterpolator.h"
 #include "SoftKnee.h"
 
+#include <cstddef>
+
 // One channel of the four-times soft clipper. "Signal" mode (0) bends every oversampled
 // sample through the knee and decimates the result; "GR" mode (1) oversamples only to
 // measure: the knee's gain at the four points is decimated and applied to the gained
@@ -23,6 +25,10 @@ public:
   // decimators run together.
   static void processPair(OversamplingClipChannel& a, OversamplingClipChannel& b, double xa,
                           double xb, double& ya, double& yb);
+  // processPair for n frames (the outputs apart from the inputs), with its results: the
+  // gain mode's decimators take several frames' dot products at once.
+  static void processPairs(OversamplingClipChannel& a, OversamplingClipChannel& b, const double* xa,
+                           const double* xb, double* ya, double* yb, size_t n);
   // Resets the filters of the current mode.
   void reset();
   // Answers true when the mode changed (the channel is then reset).
@@ -44,6 +50,20 @@ private:
   // Counts the points of one sample below the knee's start; false when the gain
   // decimator is then bypassed.
   bool countBelowKnee(const double v[4]);
+  // The gain mode's two channels up to their four gains each: both interpolators in one
+  // pass, both knees in pairs. The gains stay 1 where every point is below the knees.
+  static void pairGains(OversamplingClipChannel& a, OversamplingClipChannel& b, double xa,
+                        double xb, double va[4], double vb[4], double ga[4], double gb[4]);
+  // pairGains after the interpolation: the knees of the points va and vb.
+  static void kneeGains(const OversamplingClipChannel& a, const OversamplingClipChannel& b,
+                        const double va[4], const double vb[4], double ga[4], double gb[4]);
+  // The gain mode's frame i of processPairs from its points: the decimators (held in the
+  // batch where both run), the delayed samples into ya[i] and yb[i], the reductions into
+  // ra[i] and rb[i].
+  static void reduceFrame(OversamplingClipChannel& a, OversamplingClipChannel& b, size_t i,
+                          const double va[4], const double vb[4], const double* xa,
+                          const double* xb, double* ya, double* yb, double* ra, double* rb,
+                          FirFilter::PairBatch& batch);
   // The gain mode's output for the input x and its reduction.
   double delayed(double x, double reduction) { return delay_.push(x * gain_) * reduction; }
 

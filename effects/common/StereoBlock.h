@@ -2,6 +2,7 @@
 
 #include "SinglePrecision.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -33,6 +34,33 @@ void run(Sample** inputs, Sample** outputs, int32_t sampleFrames, Step&& step) {
       outL[n] = static_cast<Sample>(l);
       outR[n] = static_cast<Sample>(r);
     }
+  }
+}
+
+// As run, for engines that take arrays: step(left, right, outLeft, outRight, n) for
+// chunks of at most kChunk pairs widened to double (the outputs apart from the inputs).
+constexpr int32_t kChunk = 512;
+template <Output kOutput = Output::HostType, typename Sample, typename Step>
+void runChunks(Sample** inputs, Sample** outputs, int32_t sampleFrames, Step&& step) {
+  double inL[kChunk], inR[kChunk], outL[kChunk], outR[kChunk];
+  for (int32_t done = 0; done < sampleFrames;) {
+    const int32_t n = sampleFrames - done < kChunk ? sampleFrames - done : kChunk;
+    for (int32_t i = 0; i < n; ++i) {
+      inL[i] = static_cast<double>(inputs[0][done + i]);
+      inR[i] = static_cast<double>(inputs[1][done + i]);
+    }
+    step(static_cast<const double*>(inL), static_cast<const double*>(inR), outL, outR,
+         static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+      if constexpr (kOutput == Output::SinglePrecision) {
+        outputs[0][done + i] = singlePrecision<Sample>(outL[i]);
+        outputs[1][done + i] = singlePrecision<Sample>(outR[i]);
+      } else {
+        outputs[0][done + i] = static_cast<Sample>(outL[i]);
+        outputs[1][done + i] = static_cast<Sample>(outR[i]);
+      }
+    }
+    done += n;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 DelayRing::~DelayRing() { delete[] storage_; }
@@ -29,31 +30,52 @@ void DelayRing::scale(double k) {
   for (unsigned i = 0; i < count_; ++i) slots_[i] *= k;
 }
 
+namespace {
+// memcpy of doubles that takes empty runs (whose pointers may be null).
+inline void copyDoubles(double* to, const double* from, unsigned length) {
+  if (length > 0) std::memcpy(to, from, length * sizeof(double));
+}
+} // namespace
+
 void DelayRing::pushBlock(const double* v, unsigned n, double* leaving) {
   if (count_ == 0) {
-    if (leaving)
-      for (unsigned i = 0; i < n; ++i) leaving[i] = v[i];
+    if (leaving) copyDoubles(leaving, v, n);
     return;
   }
+  // The ring from the write position to its end, then from its start: at most two runs.
+  auto copyFromRing = [this](unsigned from, double* to, unsigned length) {
+    const unsigned head = length < count_ - from ? length : count_ - from;
+    copyDoubles(to, slots_ + from, head);
+    copyDoubles(to + head, slots_, length - head);
+  };
   if (leaving) {
     // The ring's slots leave first, oldest first, then the new values themselves.
-    unsigned at = position_;
     const unsigned fromRing = n < count_ ? n : count_;
-    for (unsigned i = 0; i < fromRing; ++i) {
-      leaving[i] = slots_[at];
-      if (++at == count_) at = 0;
-    }
-    for (unsigned i = fromRing; i < n; ++i) leaving[i] = v[i - count_];
+    copyFromRing(position_, leaving, fromRing);
+    copyDoubles(leaving + fromRing, v, n - fromRing);
   }
   // Only the last `count` values stay; each lands where its own push would put it.
   const unsigned first = n > count_ ? n - count_ : 0u;
-  unsigned at =
+  const unsigned at =
       static_cast<unsigned>((position_ + static_cast<unsigned long long>(first)) % count_);
-  for (unsigned i = first; i < n; ++i) {
-    slots_[at] = v[i];
-    if (++at == count_) at = 0;
+  const unsigned length = n - first;
+  const unsigned head = length < count_ - at ? length : count_ - at;
+  copyDoubles(slots_ + at, v + first, head);
+  copyDoubles(slots_, v + first + head, length - head);
+  const unsigned end = at + length;
+  position_ = end >= count_ ? end - count_ : end;
+}
+
+bool DelayRing::holdsOnly(double v) const {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  uint64_t differ = 0;
+  for (unsigned i = 0; i < count_; ++i) {
+    uint64_t slot;
+    std::memcpy(&slot, slots_ + i, sizeof slot);
+    differ |= slot ^ bits;
   }
-  position_ = at;
+  return differ == 0;
 }
 
 void DelayRing::copyOldestFirst(double* out) const {

@@ -48,6 +48,14 @@ public:
   // n pushes of v[0..n-1] at once; what they return goes to leaving[0..n-1] when asked
   // for (leaving may not overlap v).
   void pushBlock(const double* v, unsigned n, double* leaving = nullptr);
+  // True when every slot holds exactly v (the same bits; no slots: true).
+  bool holdsOnly(double v) const;
+  // n pushes of a value with the bits every slot holds (see holdsOnly): the slots stay
+  // as they are and the position moves on as the pushes would move it.
+  void pushSteady(unsigned n) {
+    if (count_ > 0)
+      position_ = static_cast<unsigned>((position_ + static_cast<unsigned long long>(n)) % count_);
+  }
   // The slots oldest first (the next to leave first): size() values into out.
   void copyOldestFirst(double* out) const;
 

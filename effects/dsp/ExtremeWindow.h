@@ -87,6 +87,19 @@ public:
                                const double* vb, double* ma, double* mb, unsigned n,
                                double* la = nullptr, double* lb = nullptr);
 
+  // True when every slot holds exactly v (the same bits), so that pushes of v change
+  // nothing but the position.
+  bool holdsOnly(double v) const { return ring_.holdsOnly(v); }
+  // n pushes of v, each followed by a read of the extreme, when holdsOnly(v): the
+  // position moves on and the extreme is v.
+  void pushSteady(double v, unsigned n) {
+    ring_.pushSteady(n);
+    if (n > 0) {
+      current_ = v;
+      valid_ = true;
+    }
+  }
+
   // Slots filled (1.0 for a minimum window, else 0.0), position 0, extreme reset.
   void reset();
   // Two maximum windows of one size and position over magnitudes u and v take the

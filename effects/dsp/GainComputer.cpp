@@ -6,6 +6,8 @@
 #include "SignalGuard.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 GainComputer::GainComputer(Variant whichVariant) : variant_(whichVariant) {
@@ -220,7 +222,135 @@ struct HoldLane {
   }
 };
 
+// One channel's release stage; its states are locals of the block loop, so that they
+// stay in registers.
+struct Release {
+  Filter2 f;
+  double last;
+  unsigned resting;
+  unsigned reads;
+
+  inline void pass(double value) {
+    if (resting > 0)
+      f.rest(value);
+    else
+      f.passSample(value);
+  }
+  // The smoothed mode's step for the knee's gain o.
+  inline double smoothedStep(double o) {
+    if (last > o)
+      pass(o);
+    else
+      o = f.processSample(o);
+    if (resting > 0) --resting;
+    last = o;
+    return o;
+  }
+  // The hold mode's step for the gain `old` leaving the gain window; least() reads the
+  // window's minimum, only when the step needs it.
+  template <typename Least>
+  inline double holdStep(double old, bool linked, Least least) {
+    double o;
+    if (old - last <= 0) {
+      pass(old);
+      o = old;
+    } else {
+      double t = old;
+      if (linked && old - last < 0.01) t = last;
+      const double m = least();
+      ++reads;
+      o = f.processSample(m < t ? m : t);
+    }
+    if (resting > 0) --resting;
+    last = o;
+    return o;
+  }
+};
+
+inline bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+inline bool sameState(const Filter2& a, const Filter2& b) {
+  return sameBits(a.x1, b.x1) && sameBits(a.x2, b.x2) && sameBits(a.y1, b.y1) &&
+         sameBits(a.y2, b.y2);
+}
+
+// True when all n values are +0.0.
+inline bool allPositiveZero(const double* x, unsigned n) {
+  for (unsigned i = 0; i < n; i += 8) {
+    uint64_t bits = 0;
+    const unsigned end = i + 8 < n ? i + 8 : n;
+    for (unsigned j = i; j < end; ++j) {
+      uint64_t b;
+      std::memcpy(&b, x + j, sizeof b);
+      bits |= b;
+    }
+    if (bits != 0) return false;
+  }
+  return true;
+}
+
 } // namespace
+
+// Silence into computers that have settled on it: every delay and window holds zeros (the
+// gain windows the knee's gain for silence) and the level smoother stays at zero. Every
+// stage before the release then gives what it gave last (no level, the knee's gain for
+// it, zeros leaving the delays), so only the release stage runs, on that gain, and the
+// positions move on. False, nothing changed, when some computer is not so settled.
+template <unsigned K>
+bool GainComputer::steadyGroup(GainComputer* const* c, const double* const* x, double* const* gain,
+                               double* const* out, unsigned n) {
+  if (n == 0) return false;
+  const int mode = c[0]->releaseMode_;
+  double knee[K];
+  for (unsigned k = 0; k < K; ++k) {
+    GainComputer& g = *c[k];
+    if (g.releaseMode_ != mode || !allPositiveZero(x[k], n)) return false;
+    if (!g.peakWindow_.holdsOnly(0.0) || !g.audioDelay_.holdsOnly(0.0)) return false;
+    Filter2 level = g.levelSmoother_;
+    if (!sameBits(level.processSample(0.0), 0.0) || !sameState(level, g.levelSmoother_))
+      return false;
+    knee[k] = g.knee.gain(0.0);
+    if (mode == Hold && (!g.holdDelay_.holdsOnly(0.0) || !g.gainWindow_.holdsOnly(knee[k])))
+      return false;
+  }
+  Release r[K];
+  bool linked[K];
+  for (unsigned k = 0; k < K; ++k) {
+    GainComputer& g = *c[k];
+    r[k] = Release{g.releaseSmoother_, g.lastGain_, g.restingPasses_, 0u};
+    linked[k] = g.variant_ == Linked;
+    for (unsigned i = 0; i < n; ++i) out[k][i] = 0.0;
+    g.peakWindow_.pushSteady(0.0, n);
+    g.audioDelay_.pushSteady(n);
+    if (mode == Hold) {
+      g.holdDelay_.pushSteady(n);
+      g.gainWindow_.pushSteady(knee[k], n);
+    }
+  }
+  if (mode == Smoothed) {
+    for (unsigned i = 0; i < n; ++i)
+      for (unsigned k = 0; k < K; ++k) gain[k][i] = r[k].smoothedStep(knee[k]);
+  } else if (mode == Hold) {
+    // The value leaving each gain window and its minimum are the knee's gain.
+    for (unsigned i = 0; i < n; ++i)
+      for (unsigned k = 0; k < K; ++k)
+        gain[k][i] = r[k].holdStep(knee[k], linked[k], [&] { return knee[k]; });
+  } else {
+    for (unsigned k = 0; k < K; ++k) {
+      for (unsigned i = 0; i < n; ++i) gain[k][i] = knee[k];
+      r[k].last = knee[k];
+      r[k].resting = r[k].resting > n ? r[k].resting - n : 0u;
+    }
+  }
+  for (unsigned k = 0; k < K; ++k) {
+    GainComputer& g = *c[k];
+    g.releaseSmoother_ = r[k].f;
+    g.lastGain_ = r[k].last;
+    g.restingPasses_ = r[k].resting;
+    g.minimumReads_ = r[k].reads;
+  }
+  return true;
+}
 
 // The hold mode's release stages of a stereo pair from the gain windows' leaving values and
 // minima of the whole block: both recursions in one loop, every state in a local.
@@ -243,6 +373,7 @@ void GainComputer::holdPair(Filter2& fa, Filter2& fb, double& lastA, double& las
 template <unsigned K>
 void GainComputer::processGroup(GainComputer* const* c, const double* const* x, double* const* gain,
                                 double* const* out, unsigned n) {
+  if (steadyGroup<K>(c, x, gain, out, n)) return;
   double v[K][kBlockLimit], g[K][kBlockLimit];
   // fabs, not x < 0 ? -x : x: a -0.0 gives the same level and gain either way.
   for (unsigned k = 0; k < K; ++k)
@@ -287,55 +418,20 @@ void GainComputer::processGroup(GainComputer* const* c, const double* const* x, 
                                       n, leaving[0], leaving[1]);
   }
   unsigned reads[K] = {};
-  // One release step of channel k; the states are separate locals, so that they stay in
-  // registers.
-  struct Release {
-    Filter2 f;
-    double last;
-    unsigned resting;
-    unsigned reads;
-  };
-  auto pass = [](Release& r, double value) {
-    if (r.resting > 0)
-      r.f.rest(value);
-    else
-      r.f.passSample(value);
-  };
-  auto smoothedStep = [&](Release& r, double o) {
-    if (r.last > o)
-      pass(r, o);
-    else
-      o = r.f.processSample(o);
-    if (r.resting > 0) --r.resting;
-    r.last = o;
-    return o;
-  };
   auto holdStep = [&](Release& r, GainComputer& computer, double gi, double leavingI,
                       double leastI) {
     ExtremeWindow& window = computer.gainWindow_;
     const double old = eager ? leavingI : window.pushMin(gi);
-    double o;
-    if (old - r.last <= 0) {
-      pass(r, old);
-      o = old;
-    } else {
-      double t = old;
-      if (computer.variant_ == Linked && old - r.last < 0.01) t = r.last;
-      const double least = eager ? leastI : window.minimum();
-      ++r.reads;
-      o = r.f.processSample(least < t ? least : t);
-    }
-    if (r.resting > 0) --r.resting;
-    r.last = o;
-    return o;
+    return r.holdStep(old, computer.variant_ == Linked,
+                      [&] { return eager ? leastI : window.minimum(); });
   };
   Release r0{release[0], last[0], resting[0], 0u};
   Release r1 = r0;
   if constexpr (K == 2) r1 = Release{release[1], last[1], resting[1], 0u};
   if (mode == Smoothed) {
     for (unsigned i = 0; i < n; ++i) {
-      gain[0][i] = smoothedStep(r0, g[0][i]);
-      if constexpr (K == 2) gain[1][i] = smoothedStep(r1, g[1][i]);
+      gain[0][i] = r0.smoothedStep(g[0][i]);
+      if constexpr (K == 2) gain[1][i] = r1.smoothedStep(g[1][i]);
     }
   } else if (mode == Hold && K == 2 && eager) {
     holdPair(r0.f, r1.f, r0.last, r1.last, r0.resting, r1.resting, r0.reads, r1.reads,

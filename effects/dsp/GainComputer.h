@@ -86,6 +86,9 @@ private:
   static bool pairLevels(Filter2* level, GainComputer* const* c, double (*g)[kBlockLimit],
                          unsigned n);
   template <unsigned K>
+  static bool steadyGroup(GainComputer* const* c, const double* const* x, double* const* gain,
+                          double* const* out, unsigned n);
+  template <unsigned K>
   static void processGroup(GainComputer* const* c, const double* const* x, double* const* gain,
                            double* const* out, unsigned n);
   static void holdPair(Filter2& fa, Filter2& fb, double& lastA, double& lastB, unsigned& restingA,

@@ -18,23 +18,52 @@ void FirFilter::setTaps(const double* prototype, size_t count, bool withHistory)
 // multiply-adds), and the fold is the portable one.
 namespace {
 
-inline double fold(__m128 s0, __m128 s1, __m128 s2, __m128 s3) {
+// The portable kernel's fold in registers: the four four-lane sums added pairwise in float,
+// then the four lanes in double, highest first.
+__attribute__((target("avx"))) inline double foldWide(__m128 s0, __m128 s1, __m128 s2, __m128 s3) {
   const __m128 q = _mm_add_ps(_mm_add_ps(s3, s2), _mm_add_ps(s1, s0));
-  alignas(16) float f[4];
-  _mm_store_ps(f, q);
-  return ((static_cast<double>(f[3]) + static_cast<double>(f[2])) + static_cast<double>(f[1])) +
-         static_cast<double>(f[0]);
+  const __m128d q01 = _mm_cvtps_pd(q);
+  const __m128d q23 = _mm_cvtps_pd(_mm_movehl_ps(q, q));
+  const __m128d sum = _mm_add_sd(_mm_unpackhi_pd(q23, q23), q23);
+  return _mm_cvtsd_f64(_mm_add_sd(_mm_add_sd(sum, _mm_unpackhi_pd(q01, q01)), q01));
 }
 
+// The four quarters by lane selection (the extraction intrinsics draw a false
+// uninitialised-value warning from this compiler).
 __attribute__((target("avx512f"))) inline double fold512(__m512 s) {
-  alignas(64) float f[16];
-  _mm512_store_ps(f, s);
-  return fold(_mm_load_ps(f), _mm_load_ps(f + 4), _mm_load_ps(f + 8), _mm_load_ps(f + 12));
+  const __m128 s0 = __builtin_shufflevector(s, s, 0, 1, 2, 3);
+  const __m128 s1 = __builtin_shufflevector(s, s, 4, 5, 6, 7);
+  const __m128 s2 = __builtin_shufflevector(s, s, 8, 9, 10, 11);
+  const __m128 s3 = __builtin_shufflevector(s, s, 12, 13, 14, 15);
+  return foldWide(s0, s1, s2, s3);
+}
+
+// The four-lane sums of a register added pairwise ((s0 + s1) + (s2 + s3)), by lane
+// selection.
+__attribute__((target("avx512f"))) inline __m128 quarterSums(__m512 s) {
+  const __m512 u = _mm512_add_ps(
+      s, __builtin_shufflevector(s, s, 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10, 11));
+  const __m512 v = _mm512_add_ps(
+      u, __builtin_shufflevector(u, u, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7));
+  return __builtin_shufflevector(v, v, 0, 1, 2, 3);
+}
+
+// fold512 of four registers at once, into out[0..3]: in each register the four-lane sums
+// add pairwise in float ((s0 + s1) + (s2 + s3), the same sums as fold's, in every quarter),
+// the four registers' sums are transposed into lanes and added in double, highest first.
+__attribute__((target("avx512f"))) inline void fold4x512(__m512 a, __m512 b, __m512 c, __m512 d,
+                                                         double* out) {
+  __m128 q0 = quarterSums(a), q1 = quarterSums(b), q2 = quarterSums(c), q3 = quarterSums(d);
+  _MM_TRANSPOSE4_PS(q0, q1, q2, q3); // qk: lane k of the four registers
+  const __m256d sum = _mm256_add_pd(
+      _mm256_add_pd(_mm256_add_pd(_mm256_cvtps_pd(q3), _mm256_cvtps_pd(q2)), _mm256_cvtps_pd(q1)),
+      _mm256_cvtps_pd(q0));
+  _mm256_storeu_pd(out, sum);
 }
 
 __attribute__((target("avx"))) inline double fold256(__m256 s01, __m256 s23) {
-  return fold(_mm256_castps256_ps128(s01), _mm256_extractf128_ps(s01, 1),
-              _mm256_castps256_ps128(s23), _mm256_extractf128_ps(s23, 1));
+  return foldWide(_mm256_castps256_ps128(s01), _mm256_extractf128_ps(s01, 1),
+                  _mm256_castps256_ps128(s23), _mm256_extractf128_ps(s23, 1));
 }
 
 __attribute__((target("avx512f"))) double dot512(const float* a, const float* b, size_t n) {
@@ -91,6 +120,81 @@ __attribute__((target("avx512f"))) void dot3x2x512(const float* const* t, const 
   for (int k = 0; k < 6; ++k) out[k] = fold512(s[k]);
 }
 
+// K windows of each of two tap sets: every tap load serves K products, and the 2 K
+// accumulators' chains overlap.
+template <size_t K>
+__attribute__((target("avx512f"))) void batch512(const float* const* t, const float* const* wa,
+                                                 const float* const* wb, size_t n, double* ya,
+                                                 double* yb) {
+  __m512 sa[K], sb[K];
+  for (size_t k = 0; k < K; ++k) sa[k] = sb[k] = _mm512_setzero_ps();
+  const float* t0 = t[0];
+  const float* t1 = t[1];
+  for (size_t i = 0; i < n; i += 16) {
+    const __m512 a = _mm512_loadu_ps(t0 + i);
+    const __m512 b = _mm512_loadu_ps(t1 + i);
+    for (size_t k = 0; k < K; ++k) {
+      sa[k] = _mm512_add_ps(sa[k], _mm512_mul_ps(a, _mm512_loadu_ps(wa[k] + i)));
+      sb[k] = _mm512_add_ps(sb[k], _mm512_mul_ps(b, _mm512_loadu_ps(wb[k] + i)));
+    }
+  }
+  if constexpr (K == 4) {
+    fold4x512(sa[0], sa[1], sa[2], sa[3], ya);
+    fold4x512(sb[0], sb[1], sb[2], sb[3], yb);
+  } else {
+    for (size_t k = 0; k < K; ++k) {
+      ya[k] = fold512(sa[k]);
+      yb[k] = fold512(sb[k]);
+    }
+  }
+}
+
+__attribute__((target("avx512f"))) void dot2Batch512(const float* const* t, const float* const* wa,
+                                                     const float* const* wb, size_t count, size_t n,
+                                                     double* ya, double* yb) {
+  switch (count) {
+    case 1: batch512<1>(t, wa, wb, n, ya, yb); break;
+    case 2: batch512<2>(t, wa, wb, n, ya, yb); break;
+    case 3: batch512<3>(t, wa, wb, n, ya, yb); break;
+    case 4: batch512<4>(t, wa, wb, n, ya, yb); break;
+    default: break;
+  }
+}
+
+__attribute__((target("avx512f"))) void dot3x2Twice512(const float* const* t,
+                                                       const float* const* wa,
+                                                       const float* const* wb, size_t n,
+                                                       double* out) {
+  // Twelve named sums, so that they all stay in registers with the four windows' steps.
+  __m512 a00 = _mm512_setzero_ps(), a01 = a00, a02 = a00, b00 = a00, b01 = a00, b02 = a00;
+  __m512 a10 = a00, a11 = a00, a12 = a00, b10 = a00, b11 = a00, b12 = a00;
+  const float *t0 = t[0], *t1 = t[1], *t2 = t[2], *t3 = t[3], *t4 = t[4], *t5 = t[5];
+  const float *w0 = wa[0], *w1 = wa[1], *v0 = wb[0], *v1 = wb[1];
+  for (size_t i = 0; i < n; i += 16) {
+    const __m512 x0 = _mm512_loadu_ps(w0 + i), x1 = _mm512_loadu_ps(w1 + i);
+    const __m512 y0 = _mm512_loadu_ps(v0 + i), y1 = _mm512_loadu_ps(v1 + i);
+    const __m512 p0 = _mm512_loadu_ps(t0 + i), p1 = _mm512_loadu_ps(t1 + i);
+    const __m512 p2 = _mm512_loadu_ps(t2 + i);
+    a00 = _mm512_add_ps(a00, _mm512_mul_ps(p0, x0));
+    a01 = _mm512_add_ps(a01, _mm512_mul_ps(p1, x0));
+    a02 = _mm512_add_ps(a02, _mm512_mul_ps(p2, x0));
+    a10 = _mm512_add_ps(a10, _mm512_mul_ps(p0, x1));
+    a11 = _mm512_add_ps(a11, _mm512_mul_ps(p1, x1));
+    a12 = _mm512_add_ps(a12, _mm512_mul_ps(p2, x1));
+    const __m512 q0 = _mm512_loadu_ps(t3 + i), q1 = _mm512_loadu_ps(t4 + i);
+    const __m512 q2 = _mm512_loadu_ps(t5 + i);
+    b00 = _mm512_add_ps(b00, _mm512_mul_ps(q0, y0));
+    b01 = _mm512_add_ps(b01, _mm512_mul_ps(q1, y0));
+    b02 = _mm512_add_ps(b02, _mm512_mul_ps(q2, y0));
+    b10 = _mm512_add_ps(b10, _mm512_mul_ps(q0, y1));
+    b11 = _mm512_add_ps(b11, _mm512_mul_ps(q1, y1));
+    b12 = _mm512_add_ps(b12, _mm512_mul_ps(q2, y1));
+  }
+  fold4x512(a00, a01, a02, b00, out);
+  fold4x512(b01, b02, a10, a11, out + 4);
+  fold4x512(a12, b10, b11, b12, out + 8);
+}
+
 __attribute__((target("avx"))) double dot256(const float* a, const float* b, size_t n) {
   __m256 s01 = _mm256_setzero_ps(), s23 = _mm256_setzero_ps();
   for (size_t i = 0; i < n; i += 16) {
@@ -113,6 +217,36 @@ __attribute__((target("avx"))) void dot2x256(const float* const* t, const float*
 __attribute__((target("avx"))) void dot3x2x256(const float* const* t, const float* const* w,
                                                size_t n, double* out) {
   for (int k = 0; k < 6; ++k) out[k] = dot256(t[k], w[k / 3], n);
+}
+
+__attribute__((target("avx"))) void dot2Batch256(const float* const* t, const float* const* wa,
+                                                 const float* const* wb, size_t count, size_t n,
+                                                 double* ya, double* yb) {
+  for (size_t k = 0; k < count; ++k) {
+    ya[k] = dot256(t[0], wa[k], n);
+    yb[k] = dot256(t[1], wb[k], n);
+  }
+}
+
+__attribute__((target("avx"))) void dot3x2Twice256(const float* const* t, const float* const* wa,
+                                                   const float* const* wb, size_t n, double* out) {
+  for (int f = 0; f < 2; ++f)
+    for (int k = 0; k < 6; ++k) out[6 * f + k] = dot256(t[k], k < 3 ? wa[f] : wb[f], n);
+}
+
+void dot3x2TwiceSse2(const float* const* t, const float* const* wa, const float* const* wb,
+                     size_t n, double* out) {
+  for (int f = 0; f < 2; ++f)
+    for (int k = 0; k < 6; ++k)
+      out[6 * f + k] = FirFilter::portableDot(t[k], k < 3 ? wa[f] : wb[f], n);
+}
+
+void dot2BatchSse2(const float* const* t, const float* const* wa, const float* const* wb,
+                   size_t count, size_t n, double* ya, double* yb) {
+  for (size_t k = 0; k < count; ++k) {
+    ya[k] = FirFilter::portableDot(t[0], wa[k], n);
+    yb[k] = FirFilter::portableDot(t[1], wb[k], n);
+  }
 }
 
 double dotSse2(const float* a, const float* b, size_t n) { return FirFilter::portableDot(a, b, n); }
@@ -143,6 +277,10 @@ double resolveDot(const float* a, const float* b, size_t n);
 void resolveDot3(const float* const* t, const float* b, size_t n, double* out);
 void resolveDot2(const float* const* t, const float* const* w, size_t n, double* out);
 void resolveDot3x2(const float* const* t, const float* const* w, size_t n, double* out);
+void resolveDot2Batch(const float* const* t, const float* const* wa, const float* const* wb,
+                      size_t count, size_t n, double* ya, double* yb);
+void resolveDot3x2Twice(const float* const* t, const float* const* wa, const float* const* wb,
+                        size_t n, double* out);
 
 void choose() {
   switch (machineWidth()) {
@@ -151,18 +289,24 @@ void choose() {
       FirFilter::wideDot3.store(dot3x512);
       FirFilter::wideDot2.store(dot2x512);
       FirFilter::wideDot3x2.store(dot3x2x512);
+      FirFilter::wideDot2Batch.store(dot2Batch512);
+      FirFilter::wideDot3x2Twice.store(dot3x2Twice512);
       break;
     case Width::Avx:
       FirFilter::wideDot.store(dot256);
       FirFilter::wideDot3.store(dot3x256);
       FirFilter::wideDot2.store(dot2x256);
       FirFilter::wideDot3x2.store(dot3x2x256);
+      FirFilter::wideDot2Batch.store(dot2Batch256);
+      FirFilter::wideDot3x2Twice.store(dot3x2Twice256);
       break;
     case Width::Sse2:
       FirFilter::wideDot.store(dotSse2);
       FirFilter::wideDot3.store(dot3Sse2);
       FirFilter::wideDot2.store(dot2Sse2);
       FirFilter::wideDot3x2.store(dot3x2Sse2);
+      FirFilter::wideDot2Batch.store(dot2BatchSse2);
+      FirFilter::wideDot3x2Twice.store(dot3x2TwiceSse2);
       break;
   }
 }
@@ -187,8 +331,22 @@ void resolveDot3x2(const float* const* t, const float* const* w, size_t n, doubl
   FirFilter::wideDot3x2.load()(t, w, n, out);
 }
 
+void resolveDot2Batch(const float* const* t, const float* const* wa, const float* const* wb,
+                      size_t count, size_t n, double* ya, double* yb) {
+  choose();
+  FirFilter::wideDot2Batch.load()(t, wa, wb, count, n, ya, yb);
+}
+
+void resolveDot3x2Twice(const float* const* t, const float* const* wa, const float* const* wb,
+                        size_t n, double* out) {
+  choose();
+  FirFilter::wideDot3x2Twice.load()(t, wa, wb, n, out);
+}
+
 } // namespace
 
+std::atomic<FirFilter::TwiceKernel> FirFilter::wideDot3x2Twice{resolveDot3x2Twice};
+std::atomic<FirFilter::BatchKernel> FirFilter::wideDot2Batch{resolveDot2Batch};
 std::atomic<FirFilter::PairKernel> FirFilter::wideDot2{resolveDot2};
 std::atomic<FirFilter::PairKernel> FirFilter::wideDot3x2{resolveDot3x2};
 std::atomic<FirFilter::DotKernel> FirFilter::wideDot{resolveDot};

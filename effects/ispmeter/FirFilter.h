@@ -88,6 +88,74 @@ public:
 #endif
   }
 
+  // dot3x2 for two frames: out[6 f + 3 k + j] = dot(t[3 k + j], w[k][f]) with w[0] = wa and
+  // w[1] = wb, every tap load serving both frames.
+  static inline void dot3x2Twice(const float* const t[6], const float* const wa[2],
+                                 const float* const wb[2], size_t paddedCount, double out[12]) {
+#if QXM_FIR_WIDE
+    wideDot3x2Twice.load(std::memory_order_relaxed)(t, wa, wb, paddedCount, out);
+#else
+    for (int f = 0; f < 2; ++f)
+      for (int k = 0; k < 6; ++k)
+        out[6 * f + k] = portableDot(t[k], k < 3 ? wa[f] : wb[f], paddedCount);
+#endif
+  }
+
+  // The most windows per channel dot2Batch takes.
+  static constexpr size_t kBatch = 4;
+
+  // dot2 for up to kBatch windows of each of two tap sets, in one pass over the taps:
+  // ya[k] = dot(t[0], wa[k]) and yb[k] = dot(t[1], wb[k]) for k < count.
+  static inline void dot2Batch(const float* const t[2], const float* const* wa,
+                               const float* const* wb, size_t count, size_t paddedCount, double* ya,
+                               double* yb) {
+#if QXM_FIR_WIDE
+    wideDot2Batch.load(std::memory_order_relaxed)(t, wa, wb, count, paddedCount, ya, yb);
+#else
+    for (size_t k = 0; k < count; ++k) {
+      ya[k] = portableDot(t[0], wa[k], paddedCount);
+      yb[k] = portableDot(t[1], wb[k], paddedCount);
+    }
+#endif
+  }
+
+  // The dot products of a stereo pair of filters over windows gathered frame by frame and
+  // taken up to kBatch frames at a time (dot2Batch): each frame's two windows and where
+  // its two results go. A window must stay as it is until the batch runs.
+  struct PairBatch {
+    size_t count = 0;
+    const float* windows[2][kBatch] = {};
+    double* outputs[2][kBatch] = {};
+
+    // Adds a frame; true when the batch is then full.
+    bool add(const float* wa, const float* wb, double* ya, double* yb) {
+      windows[0][count] = wa;
+      windows[1][count] = wb;
+      outputs[0][count] = ya;
+      outputs[1][count] = yb;
+      return ++count == kBatch;
+    }
+    // The frames' results into their outputs (a's taps on the first windows, b's on the
+    // second); empty afterwards.
+    void run(const FirFilter& a, const FirFilter& b) {
+      if (count == 0) return;
+      const float* const taps[2] = {a.getTaps(), b.getTaps()};
+      double y[2][kBatch];
+      dot2Batch(taps, windows[0], windows[1], count, a.getPaddedCount(), y[0], y[1]);
+      for (size_t k = 0; k < count; ++k) {
+        *outputs[0][k] = y[0][k];
+        *outputs[1][k] = y[1][k];
+      }
+      count = 0;
+    }
+  };
+  // Whether a pair's windows may be batched: the two filters pad alike and each can take
+  // `pushes` more samples without moving its window (see FloatHistory::push).
+  static bool canBatch(const FirFilter& a, const FirFilter& b, size_t pushes) {
+    return a.paddedCount_ == b.paddedCount_ && a.history_.getPosition() >= pushes &&
+           b.history_.getPosition() >= pushes;
+  }
+
   static inline double portableDot(const float* a, const float* b, size_t paddedCount) {
     float s0[4] = {}, s1[4] = {}, s2[4] = {}, s3[4] = {};
     for (size_t i = 0; i < paddedCount; i += 16) {
@@ -113,6 +181,12 @@ public:
   static std::atomic<Dot3Kernel> wideDot3;
   static std::atomic<PairKernel> wideDot2;
   static std::atomic<PairKernel> wideDot3x2;
+  using BatchKernel = void (*)(const float* const*, const float* const*, const float* const*,
+                               size_t, size_t, double*, double*);
+  static std::atomic<BatchKernel> wideDot2Batch;
+  using TwiceKernel = void (*)(const float* const*, const float* const*, const float* const*,
+                               size_t, double*);
+  static std::atomic<TwiceKernel> wideDot3x2Twice;
   // The name of the kernel in use ("avx512", "avx" or "sse2"), for the benchmarks.
   static const char* kernelName();
 #endif

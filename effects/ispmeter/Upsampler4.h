@@ -55,6 +55,36 @@ public:
     }
   }
 
+  // processPair for two inputs in a row of each interpolator (va[0] then va[1]), the odd
+  // phases of both in one pass; each input's history window (as newest() gives it right
+  // after that input) into historyA[f] and historyB[f]. False, nothing done, where
+  // processPair would run the two apart or a history would move its window in between.
+  static inline bool processPairTwice(Upsampler4& a, const double va[2], Upsampler4& b,
+                                      const double vb[2], double outA[2][4], double outB[2][4],
+                                      const float* historyA[2], const float* historyB[2]) {
+    const size_t padded = a.phases_[1].getPaddedCount();
+    if (!a.sharedLength_ || !b.sharedLength_ || padded != b.phases_[1].getPaddedCount() ||
+        a.history_.getPosition() < 2 || b.history_.getPosition() < 2)
+      return false;
+    for (int f = 0; f < 2; ++f) {
+      a.history_.push(static_cast<float>(va[f]));
+      b.history_.push(static_cast<float>(vb[f]));
+      historyA[f] = a.history_.newest();
+      historyB[f] = b.history_.newest();
+      outA[f][0] = a.centreOutput(historyA[f]);
+      outB[f][0] = b.centreOutput(historyB[f]);
+    }
+    const float* const taps[6] = {a.odd_[0], a.odd_[1], a.odd_[2], b.odd_[0], b.odd_[1], b.odd_[2]};
+    double odd[12];
+    FirFilter::dot3x2Twice(taps, historyA, historyB, padded, odd);
+    for (int f = 0; f < 2; ++f)
+      for (int k = 0; k < 3; ++k) {
+        outA[f][k + 1] = odd[6 * f + k];
+        outB[f][k + 1] = odd[6 * f + k + 3];
+      }
+    return true;
+  }
+
   const FirFilter& phase(size_t p) const { return phases_[p]; }
   // The shared history, newest sample first (L samples valid).
   const float* newest() const { return history_.newest(); }

@@ -6,6 +6,7 @@
 // pair (the best of the repetitions, which run interleaved in random order, so that other
 // work on the machine hits both sides alike). The peers are loaded through lilv from the
 // system's LV2 folders (scripts/bench installs them).
+#include "FirFilter.h"
 #include "QxmTestHost.h"
 
 #include <benchmark/benchmark.h>
@@ -260,6 +261,71 @@ void runPeer(benchmark::State& state, const char* uriEnding, std::vector<PeerSet
   lilv_instance_free(instance);
 }
 
+// ---- the machine's own rates, for the multiply-add counts of the pairs ----
+
+// Float multiply-adds as the clippers' FIR kernels do them (separate multiply and add, the
+// widest vector unit chosen at run time), with enough independent sums that nothing waits:
+// FirFilter::kBatch windows of each of two tap sets of 1152 taps per call, in the
+// first-level cache.
+void machineFloatRate(benchmark::State& state) {
+  constexpr size_t kTaps = 1152;
+  constexpr size_t kBatch = FirFilter::kBatch;
+  std::vector<float> taps[2], windows[2 * kBatch];
+  uint32_t seed = 1;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+  };
+  for (auto& t : taps) {
+    t.resize(kTaps);
+    for (float& v : t) v = next();
+  }
+  for (auto& w : windows) {
+    w.resize(kTaps);
+    for (float& v : w) v = next();
+  }
+  const float* const t[2] = {taps[0].data(), taps[1].data()};
+  const float* wa[kBatch];
+  const float* wb[kBatch];
+  for (size_t k = 0; k < kBatch; ++k) {
+    wa[k] = windows[k].data();
+    wb[k] = windows[kBatch + k].data();
+  }
+  double ya[kBatch], yb[kBatch];
+  for (auto _ : state) {
+    FirFilter::dot2Batch(t, wa, wb, kBatch, kTaps, ya, yb);
+    benchmark::DoNotOptimize(ya);
+    benchmark::DoNotOptimize(yb);
+  }
+  state.counters["macs_per_ns"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 2.0 * kBatch * kTaps * 1e-9,
+                         benchmark::Counter::kIsRate);
+}
+
+// Double multiply-adds in a second-order recursion of the limiters' form
+// (y = b0 x + b1 x1 + b2 x2 + c1 y1 + c2 y2): one section alone shows the time of one
+// dependent step, the time the limiters' recursions cannot go below.
+void machineRecursionStep(benchmark::State& state) {
+  double x1 = 0.1, x2 = 0.2, y1 = 0.3, y2 = 0.4;
+  const double b0 = 0.01, b1 = 0.02, b2 = 0.01, c1 = 1.6, c2 = -0.64;
+  double x = 0.5;
+  constexpr int kSteps = 1024;
+  for (auto _ : state) {
+    for (int i = 0; i < kSteps; ++i) {
+      const double y = b0 * x + b1 * x1 + b2 * x2 + c1 * y1 + c2 * y2;
+      x2 = x1;
+      x1 = x;
+      y2 = y1;
+      y1 = y;
+    }
+    benchmark::DoNotOptimize(y1);
+    x = -x;
+  }
+  state.counters["ns_per_step"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kSteps * 1e-9,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // ---- the pairs ----
 
 struct Side {
@@ -272,12 +338,21 @@ struct Pair {
   const char* work; // what both sides compute per sample
   Side ours;
   Side peer;
+  double floatMacs;   // our float multiply-adds per stereo frame on noise (0: not FIR-bound)
+  int recursionSteps; // dependent second-order steps per frame on our side (0: FIR-bound)
 };
 
 // The peers by the end of their plug-in URIs (x42-plugins and lsp-plugins-lv2).
 const char* kDpl = "/lv2/dpl#stereo";
 const char* kLspLimiter = "/lv2/limiter_stereo";
 const char* kDbtp = "/lv2/meters#dBTPstereo";
+
+// Float multiply-adds per stereo frame, padded taps as the kernels run them: Zindle2's
+// three odd interpolator phases (3 x 272 taps; phase 0 is one tap) and its 1141-tap
+// decimator (1152) per channel; Zindle3's gain mode the same interpolator and a 1025-tap
+// decimator (1040), which is bypassed on silence.
+constexpr double kZindle2Macs = 2.0 * (3 * 272 + 1152);
+constexpr double kZindle3Macs = 2.0 * (3 * 272 + 1040);
 
 // Zindle2 parameter 2 is "Oversample"; 4vex keeps its defaults (release auto, mode
 // left/right, no makeup); Zindle3's defaults are its 4x engine.
@@ -296,26 +371,38 @@ std::vector<Pair> pairs() {
        "no look-ahead, no oversampling; peer: peak limiter with look-ahead, "
        "true peak off (no oversampling)",
        {"6vex", ours("6vex", {})},
-       {"x42_dpl", peer(kDpl, {{"threshold", -0.3f}, {"truepeak", 0.0f}})}},
+       {"x42_dpl", peer(kDpl, {{"threshold", -0.3f}, {"truepeak", 0.0f}})},
+       0.0,
+       3},
       {"4vex / LSP limiter",
        "ours: linked gain computer per channel with its look-ahead "
-       "delay, link and output smoothers; peer: look-ahead limiter "
-       "(5 ms), no oversampling",
+       "delay, link and output smoothers (per frame about 46 double multiplies, 32 adds, "
+       "up to 4 divisions above the knee, in four second-order recursions per channel: "
+       "level, hold release, link, output); peer: look-ahead limiter (5 ms), no "
+       "oversampling",
        {"4vex", ours("4vex", {})},
-       {"lsp_limiter_x1", peer(kLspLimiter, {{"ovs", 0.0f}})}},
+       {"lsp_limiter_x1", peer(kLspLimiter, {{"ovs", 0.0f}})},
+       0.0,
+       4},
       {"j5meter / x42 dBTP",
        "both: 4x true-peak interpolation per channel and peak hold",
        {"j5meter", ours("j5meter", {})},
-       {"x42_dbtp", peer(kDbtp, {})}},
+       {"x42_dbtp", peer(kDbtp, {})},
+       0.0,
+       0},
       {"Zindle2 Oversample on / LSP x4",
        "ours: clipper run at 4x (polyphase up and down FIRs); "
        "peer: limiter run at 4x, 2-lobe up/down filters",
        {"Zindle2_os", ours("Zindle2", {{2, 1.0f}})},
-       {"lsp_limiter_x4", peer(kLspLimiter, {{"ovs", 15.0f}})}},
+       {"lsp_limiter_x4", peer(kLspLimiter, {{"ovs", 15.0f}})},
+       kZindle2Macs,
+       0},
       {"Zindle3 / LSP x4",
        "ours: 4x oversampled clipper engine (default mode); peer: as above",
        {"Zindle3", ours("Zindle3", {})},
-       {"lsp_limiter_x4", peer(kLspLimiter, {{"ovs", 15.0f}})}},
+       {"lsp_limiter_x4", peer(kLspLimiter, {{"ovs", 15.0f}})},
+       kZindle3Macs,
+       0},
   };
 }
 
@@ -326,11 +413,18 @@ public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      auto c = r.counters.find("ns_per_frame");
-      if (c == r.counters.end()) continue;
       const std::string name = r.run_name.function_name;
-      auto it = best.find(name);
-      if (it == best.end() || c->second.value < it->second) best[name] = c->second.value;
+      auto c = r.counters.find("ns_per_frame");
+      if (c == r.counters.end()) c = r.counters.find("ns_per_step");
+      if (c != r.counters.end()) {
+        auto it = best.find(name);
+        if (it == best.end() || c->second.value < it->second) best[name] = c->second.value;
+      }
+      auto rate = r.counters.find("macs_per_ns");
+      if (rate != r.counters.end()) {
+        auto it = best.find(name);
+        if (it == best.end() || rate->second.value > it->second) best[name] = rate->second.value;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -362,6 +456,8 @@ int main(int argc, char** argv) {
       }
     }
   }
+  benchmark::RegisterBenchmark("machine/float_mac", machineFloatRate);
+  benchmark::RegisterBenchmark("machine/recursion_step", machineRecursionStep);
   BestReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
@@ -379,6 +475,26 @@ int main(int argc, char** argv) {
     if (on < 0 && pn < 0 && os < 0 && ps < 0) continue; // filtered out
     std::printf("%-32s %9.2f %9.2f %6.2f %9.2f %9.2f %6.2f\n", p.title, on, pn,
                 on > 0 && pn > 0 ? on / pn : 0.0, os, ps, os > 0 && ps > 0 ? os / ps : 0.0);
+  }
+  const double macRate = best("machine/float_mac");
+  const double step = best("machine/recursion_step");
+  if (macRate > 0) {
+    std::printf("\nmachine: %.1f float multiply-adds per ns in the FIR kernels' form", macRate);
+    if (step > 0) std::printf("; one dependent recursion step %.2f ns", step);
+    std::printf("\n");
+    for (const Pair& p : all) {
+      const double on = best(p.ours.name + "/noise");
+      if (on > 0 && p.recursionSteps > 0 && step > 0)
+        std::printf(
+            "  %s: %d dependent recursion steps per frame, %.2f ns at that step; "
+            "measured %.2f ns (%.2fx)\n",
+            p.title, p.recursionSteps, p.recursionSteps * step, on, on / (p.recursionSteps * step));
+      if (p.floatMacs <= 0 || on <= 0) continue;
+      std::printf(
+          "  %s: %.0f multiply-adds per frame, %.2f ns at that rate; measured %.2f ns "
+          "(%.2fx)\n",
+          p.title, p.floatMacs, p.floatMacs / macRate, on, on / (p.floatMacs / macRate));
+    }
   }
   std::printf("\nper sample:\n");
   for (const Pair& p : all) std::printf("  %s: %s\n", p.title, p.work);

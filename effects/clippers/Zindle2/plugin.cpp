@@ -68,7 +68,9 @@ void plugin::resume() {
 template <typename Sample>
 void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
   PluginLockGuard guard(lock_);
-  stereoblock::run<stereoblock::Output::SinglePrecision>(
+  stereoblock::runChunks<stereoblock::Output::SinglePrecision>(
       inputs, outputs, sampleFrames,
-      [this](double l, double r, double& outL, double& outR) { pair_.process(l, r, outL, outR); });
+      [this](const double* l, const double* r, double* outL, double* outR, size_t n) {
+        pair_.processBlock(l, r, outL, outR, n);
+      });
 }

@@ -94,12 +94,14 @@ void plugin::resume() {
 template <typename Sample>
 void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
   PluginLockGuard guard(lock_);
-  stereoblock::run<stereoblock::Output::SinglePrecision>(
-      inputs, outputs, sampleFrames, [this](double l, double r, double& outL, double& outR) {
-        double yl, yr;
-        OversamplingClipChannel::processPair(engine_.channels[0], engine_.channels[1], l, r, yl,
-                                             yr);
-        outL = engine_.clip(yl);
-        outR = engine_.clip(yr);
+  stereoblock::runChunks<stereoblock::Output::SinglePrecision>(
+      inputs, outputs, sampleFrames,
+      [this](const double* l, const double* r, double* outL, double* outR, size_t n) {
+        OversamplingClipChannel::processPairs(engine_.channels[0], engine_.channels[1], l, r, outL,
+                                              outR, n);
+        for (size_t i = 0; i < n; ++i) {
+          outL[i] = engine_.clip(outL[i]);
+          outR[i] = engine_.clip(outR[i]);
+        }
       });
 }

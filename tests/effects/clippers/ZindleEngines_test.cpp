@@ -1,11 +1,17 @@
 #include "ButterworthLP8.h"
+#include "ClipStereoPair.h"
+#include "Noise.h"
+#include "OversamplingClipChannel.h"
 #include "OversampledClipper.h"
 #include "PolyClipper.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -96,6 +102,97 @@ TEST(OversampledClipper, PairedStepMatchesSingleSteps) {
     ASSERT_NEAR(ya, singleA.processSample(xa), 1e-6) << "sample " << n;
     ASSERT_NEAR(yb, singleB.processSample(xb), 1e-6) << "sample " << n;
     ASSERT_LE(std::fabs(ya), 0.55 + 1e-7);
+  }
+}
+
+// Loud noise with quiet stretches, and the chunk lengths the block forms are driven in.
+std::vector<double> testSignal(uint32_t seed, size_t frames) {
+  testsupport::Noise noise(seed);
+  std::vector<double> s(frames);
+  for (size_t i = 0; i < frames; ++i) s[i] = (i / 700) % 3 == 2 ? 0.0 : 1.4 * noise.next();
+  return s;
+}
+const size_t kChunkLengths[] = {512, 1, 2, 3, 255, 512, 77, 4, 512};
+
+// The block form against the frame form: the same arithmetic, each instance with its own
+// noise sources, so the two agree up to the tiny noise (which moves the depths of the
+// reductions a little); a wrong history, gain or order
+// would put the reductions elsewhere.
+TEST(ClipStereoPair, BlocksGiveTheFrameResults) {
+  struct Case {
+    const char* name;
+    int mode;
+    bool oversampling;
+    int shape;
+  };
+  const Case cases[] = {
+      {"stereo, oversampled, shape A", ClipStereoPair::kStereo, true, 0},
+      {"stereo, oversampled, shape C", ClipStereoPair::kStereo, true, 2},
+      {"mid/side, oversampled, shape B", ClipStereoPair::kMidSide, true, 1},
+      {"stereo, not oversampled", ClipStereoPair::kStereo, false, 0},
+      {"dual mono, oversampled", ClipStereoPair::kDualMono, true, 0},
+  };
+  const size_t frames = 6000;
+  const std::vector<double> left = testSignal(3, frames), right = testSignal(4, frames);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClipStereoPair block, frame;
+    for (ClipStereoPair* p : {&block, &frame}) {
+      p->setMode(c.mode);
+      p->setOversampling(c.oversampling);
+      p->setShape(c.shape);
+      p->setGain(1.5);
+      p->setThreshold(0.5);
+    }
+    std::vector<double> outL(frames), outR(frames);
+    for (size_t at = 0, k = 0; at < frames; ++k) {
+      const size_t n = std::min(kChunkLengths[k % 9], frames - at);
+      block.processBlock(&left[at], &right[at], &outL[at], &outR[at], n);
+      at += n;
+    }
+    double reduced = 0.0; // how far the clipper bent the signal: the test must see clipping
+    for (size_t i = 0; i < frames; ++i) {
+      double l, r;
+      frame.process(left[i], right[i], l, r);
+      ASSERT_NEAR(outL[i], l, 1e-5) << "left at " << i;
+      ASSERT_NEAR(outR[i], r, 1e-5) << "right at " << i;
+      if (i >= 400) reduced = std::fmax(reduced, std::fabs(1.5 * left[i - 399] - l));
+    }
+    EXPECT_GT(reduced, 0.1);
+  }
+}
+
+TEST(OversamplingClipChannel, BlocksGiveThePairResults) {
+  struct Case {
+    const char* name;
+    int mode;
+  };
+  const Case cases[] = {{"gain reduction", OversamplingClipChannel::kGainReduction},
+                        {"signal", OversamplingClipChannel::kSignal}};
+  const size_t frames = 6000;
+  const std::vector<double> left = testSignal(5, frames), right = testSignal(6, frames);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OversamplingClipChannel blockA, blockB, pairA, pairB;
+    for (OversamplingClipChannel* ch : {&blockA, &blockB, &pairA, &pairB}) {
+      ch->setMode(c.mode);
+      ch->setGain(2.0);
+      ch->setCeiling(0.5);
+      ch->setRatio(0.5);
+    }
+    std::vector<double> outA(frames), outB(frames);
+    for (size_t at = 0, k = 0; at < frames; ++k) {
+      const size_t n = std::min(kChunkLengths[k % 9], frames - at);
+      OversamplingClipChannel::processPairs(blockA, blockB, &left[at], &right[at], &outA[at],
+                                            &outB[at], n);
+      at += n;
+    }
+    for (size_t i = 0; i < frames; ++i) {
+      double a, b;
+      OversamplingClipChannel::processPair(pairA, pairB, left[i], right[i], a, b);
+      ASSERT_NEAR(outA[i], a, 1e-6) << "left at " << i;
+      ASSERT_NEAR(outB[i], b, 1e-6) << "right at " << i;
+    }
   }
 }
 

@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <vector>
@@ -191,6 +193,32 @@ TEST(LimiterRing, PushReturnsTheValueSizePushesAgo) {
     EXPECT_EQ(out, n < 5 ? 0.0 : n - 4.0);
   }
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(ring.data()) % 16, 0u);
+}
+
+TEST(LimiterRing, BlockPushesMatchSinglePushes) {
+  // Ring sizes around the block lengths, blocks shorter, equal and longer than the ring.
+  for (unsigned size : {0u, 1u, 7u, 96u}) {
+    for (bool withLeaving : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "size " << size << (withLeaving ? ", leaving" : ""));
+      DelayRing block, single;
+      ASSERT_TRUE(block.resizeClearing(size));
+      ASSERT_TRUE(single.resizeClearing(size));
+      Noise noise(size + 1);
+      for (unsigned n : {5u, 0u, 1u, 7u, 8u, 96u, 97u, 300u, 3u, 512u}) {
+        std::vector<double> v(n), leaving(n, -9.0);
+        for (double& x : v) x = noise.next();
+        block.pushBlock(v.data(), n, withLeaving ? leaving.data() : nullptr);
+        for (unsigned i = 0; i < n; ++i) {
+          const double expected = single.push(v[i]);
+          if (withLeaving) {
+            ASSERT_EQ(leaving[i], expected) << "block " << n << ", value " << i;
+          }
+        }
+        ASSERT_EQ(block.writePosition(), single.writePosition()) << "block " << n;
+        for (unsigned i = 0; i < size; ++i) ASSERT_EQ(block.slot(i), single.slot(i));
+      }
+    }
+  }
 }
 
 TEST(LimiterRing, Resizing) {
@@ -749,6 +777,73 @@ TEST(LimiterGainComputer, ChangesWhileRunningStayUnderTheInstantGain) {
           ASSERT_LE(g, reference * 1.001) << n;
         }
       }
+    }
+  }
+}
+
+// The block and pair forms against processSample, bit for bit, over signals that go quiet
+// (where the pair form skips the stages that silence leaves as they are) and come back,
+// in chunks of changing length, with the between-block settling the limiters do.
+TEST(LimiterGainComputer, BlocksAndPairsGiveTheSampleResults) {
+  struct Case {
+    const char* name;
+    GainComputer::Variant variant;
+    int mode;
+    double ratio;
+  };
+  const Case cases[] = {
+      {"linked instant", GainComputer::Linked, 0, 0.5},
+      {"linked smoothed", GainComputer::Linked, 1, 0.5},
+      {"linked hold", GainComputer::Linked, 2, 0.0},
+      {"linked hold, -3 dB knee", GainComputer::Linked, 2, 0.7079457843841379},
+      {"high-frequency smoothed", GainComputer::HighFrequency, 1, 0.5},
+      {"high-frequency hold", GainComputer::HighFrequency, 2, 0.5},
+  };
+  // Loud noise, then silence long enough for every detector to settle, a short burst and
+  // a -0.0 in otherwise plain silence.
+  const size_t frames = 48000;
+  std::vector<double> signal[2];
+  Noise noise(777u);
+  for (int c = 0; c < 2; ++c) {
+    signal[c].assign(frames, 0.0);
+    for (size_t i = 0; i < frames; ++i) {
+      const bool loud =
+          i < 6000 || (i >= 30000 && i < 30500) || (c == 1 && i >= 40000 && i < 40003);
+      signal[c][i] = loud ? 1.7 * noise.next() : 0.0;
+    }
+  }
+  signal[0][20000] = -0.0;
+  const unsigned lengths[] = {512, 512, 37, 1, 512, 300, 512, 512, 64};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Computer refA(c.variant, 48000, c.mode, c.ratio), refB(c.variant, 48000, c.mode, c.ratio);
+    Computer pairA(c.variant, 48000, c.mode, c.ratio), pairB(c.variant, 48000, c.mode, c.ratio);
+    Computer single(c.variant, 48000, c.mode, c.ratio);
+    size_t at = 0;
+    for (size_t b = 0; at < frames; ++b) {
+      const unsigned n = static_cast<unsigned>(std::min<size_t>(lengths[b % 9], frames - at));
+      double gA[512], gB[512], oA[512], oB[512], gS[512], oS[512];
+      GainComputer::processPair(pairA.gc, pairB.gc, &signal[0][at], &signal[1][at], gA, gB, oA, oB,
+                                n);
+      single.gc.processBlock(&signal[0][at], gS, oS, n);
+      for (unsigned i = 0; i < n; ++i) {
+        double ga, gb;
+        const double a = refA.gc.processSample(signal[0][at + i], ga);
+        const double bb = refB.gc.processSample(signal[1][at + i], gb);
+        const auto bits = [](double v) {
+          uint64_t u;
+          std::memcpy(&u, &v, sizeof u);
+          return u;
+        };
+        ASSERT_EQ(bits(gA[i]), bits(ga)) << "left gain at " << at + i;
+        ASSERT_EQ(bits(gB[i]), bits(gb)) << "right gain at " << at + i;
+        ASSERT_EQ(bits(oA[i]), bits(a)) << "left audio at " << at + i;
+        ASSERT_EQ(bits(oB[i]), bits(bb)) << "right audio at " << at + i;
+        ASSERT_EQ(bits(gS[i]), bits(ga)) << "single gain at " << at + i;
+        ASSERT_EQ(bits(oS[i]), bits(a)) << "single audio at " << at + i;
+      }
+      for (Computer* k : {&refA, &refB, &pairA, &pairB, &single}) k->gc.settle();
+      at += n;
     }
   }
 }

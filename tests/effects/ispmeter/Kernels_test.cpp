@@ -83,6 +83,49 @@ TEST(FirFilter, MatchesPlainReferenceOverSizes) {
   }
 }
 
+// The kernels of several dot products at once (the machine's widest ones where the build
+// chooses at run time) give the single portable dot product's results, bit for bit.
+TEST(FirFilter, SharedPassKernelsGiveThePortableResults) {
+  testsupport::Noise noise(5);
+  for (size_t padded : {16u, 32u, 272u, 1152u}) {
+    SCOPED_TRACE(padded);
+    std::vector<float> taps[6], windows[6 + 2 * FirFilter::kBatch];
+    for (auto& t : taps) {
+      t.resize(padded);
+      for (float& v : t) v = static_cast<float>(noise.next());
+    }
+    for (auto& w : windows) {
+      w.resize(padded);
+      for (float& v : w) v = static_cast<float>(noise.next() * 0.7);
+    }
+    const float* t[6];
+    for (int k = 0; k < 6; ++k) t[k] = taps[k].data();
+    const size_t windowCount = 6 + 2 * FirFilter::kBatch;
+    std::vector<const float*> w(windowCount);
+    for (size_t k = 0; k < windowCount; ++k) w[k] = windows[k].data();
+    auto portable = [&](int tap, int window) {
+      return FirFilter::portableDot(t[tap], w[window], padded);
+    };
+    double three[3], two[2], six[6];
+    FirFilter::dot3(t, w[0], padded, three);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(three[k], portable(k, 0)) << "dot3 " << k;
+    FirFilter::dot2(t, w.data(), padded, two);
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(two[k], portable(k, k)) << "dot2 " << k;
+    FirFilter::dot3x2(t, w.data(), padded, six);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(six[k], portable(k, k / 3)) << "dot3x2 " << k;
+    for (size_t count = 1; count <= FirFilter::kBatch; ++count) {
+      double ya[FirFilter::kBatch], yb[FirFilter::kBatch];
+      FirFilter::dot2Batch(t, w.data() + 6, w.data() + 6 + FirFilter::kBatch, count, padded, ya,
+                           yb);
+      for (size_t k = 0; k < count; ++k) {
+        EXPECT_EQ(ya[k], portable(0, static_cast<int>(6 + k))) << "batch of " << count << ", " << k;
+        EXPECT_EQ(yb[k], portable(1, static_cast<int>(6 + FirFilter::kBatch + k)))
+            << "batch of " << count << ", " << k;
+      }
+    }
+  }
+}
+
 TEST(FirFilter, HistoryKeepsNewestFirstAcrossTheMirrorCopy) {
   const double taps[3] = {1.0, 0.0, 0.0};
   FirFilter filter(taps, 3, true);
