@@ -232,10 +232,78 @@ bool UDIBitmap::rotate(UDIBitmap& target, const UDIBitmap& source, double angle)
   return true;
 }
 
-// Opacity 0..255 blends; otherwise a bitmap without key colour copies its pixels (mode 3,
-// the transparent mode, and key colours blend at full opacity).
+uint32 UDIBitmap::pixelAt(int32 x, int32 y) const {
+  const uint8* in = rowFromTop(y);
+  uint32 b = 0, g = 0, r = 0, a = 255;
+  if (depth_ == 32) {
+    b = in[4 * x], g = in[4 * x + 1], r = in[4 * x + 2], a = in[4 * x + 3];
+  } else if (depth_ == 24) {
+    b = in[3 * x], g = in[3 * x + 1], r = in[3 * x + 2];
+  } else if (depth_ == 16) {
+    const uint32 v = static_cast<uint32>(in[2 * x]) | static_cast<uint32>(in[2 * x + 1]) << 8;
+    r = ((v >> 10) & 31) * 255 / 31, g = ((v >> 5) & 31) * 255 / 31, b = (v & 31) * 255 / 31;
+  } else {
+    const int32 bit = x * depth_;
+    const int32 index = (in[bit / 8] >> (8 - depth_ - bit % 8)) & ((1 << depth_) - 1);
+    if (header_ && index < colorCount_) {
+      const uint8* e = header_ + 40 + 4 * index;
+      b = e[0], g = e[1], r = e[2];
+    }
+  }
+  return a << 24 | r << 16 | g << 8 | b;
+}
+
+// The disabled look: the source part as a 32-bit work bitmap of grey pixels, mostly
+// transparent, blended onto the device. The key is the own key colour, else (useDefaultKey)
+// the default one, else none; the pixels are read as stored (premultiplied at 32 bits).
+bool UDIBitmap::drawDisabledLook(UPhysicalDrawDevice& device, const URect& source,
+                                 const URect& destination, bool useDefaultKey) {
+  URect part(source);
+  if (!bits_ || !part.intersect(URect(width_, height_))) return false;
+  auto* work = new (std::nothrow) UDIBitmap(UPoint(part.getWidth(), part.getHeight()), 32, nullptr);
+  if (!work) return false;
+  if (!work->getBits()) {
+    work->dropReference();
+    return false;
+  }
+  bool keyed = hasTransparent_;
+  uint32 key = transparent_ & 0xFFFFFFu;
+  if (!keyed && useDefaultKey) {
+    const UColor fallback = defaultKeyColor();
+    keyed = true;
+    key = static_cast<uint32>(fallback.red8()) << 16 | fallback.green8() << 8 | fallback.blue8();
+  }
+  const bool deep = depth_ == 32;
+  beginPixelAccess(device);
+  for (int32 y = 0; y < part.getHeight(); ++y) {
+    uint8* out = work->rowFromTop(y);
+    for (int32 x = 0; x < part.getWidth(); ++x, out += 4) {
+      const uint32 p = pixelAt(part.left + x, part.top + y);
+      if (keyed && (p & 0xFFFFFFu) == key) {
+        std::memset(out, 0, 4);
+        continue;
+      }
+      const int32 sum = static_cast<int32>((p & 255) + (p >> 8 & 255) + (p >> 16 & 255)) / 11;
+      const uint8 grey = static_cast<uint8>(deep && !keyed ? sum : sum / 3);
+      out[0] = out[1] = out[2] = grey;
+      out[3] = static_cast<uint8>(deep ? (p >> 24) >> 2 : 80);
+    }
+  }
+  // A 32-bit picture without a key keeps its colours as they are (not premultiplied).
+  if (!deep || keyed) work->premultiply();
+  const bool ok =
+      work->drawToDevice(device, URect(part.getWidth(), part.getHeight()), destination, 255, 6);
+  work->dropReference();
+  return ok;
+}
+
+// Modes 5 and 8 draw the disabled look. Opacity 0..255 blends; otherwise a bitmap without
+// key colour copies its pixels, and mode 3 or an own key colour leaves the key's pixels out
+// (white, the default key, for mode 3 without an own one).
 bool UDIBitmap::draw(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
                      int16 mode) {
+  if (mode == kModeDisabled || mode == kModeDisabledTransparent)
+    return drawDisabledLook(device, source, destination, mode == kModeDisabledTransparent);
   if (opacity_ >= 0 && opacity_ <= 255)
     return drawToDevice(device, source, destination, opacity_, 6);
   if (bits_ && !hasTransparent_ && mode != kModeTransparent) {
@@ -243,7 +311,45 @@ bool UDIBitmap::draw(UPhysicalDrawDevice& device, const URect& source, const URe
     return drawPlainNative(device, source, destination) ||
            drawSoftware(device, source, destination, 255, true);
   }
+  if (bits_) return drawKeyed(device, source, destination);
   return drawToDevice(device, source, destination, 255, 0);
+}
+
+// The source part with the pixels of the key colour (the own one, else the default one)
+// made fully transparent, blended onto the device; the other pixels keep their bytes
+// (opaque below 32 bits, their own alpha at 32).
+bool UDIBitmap::drawKeyed(UPhysicalDrawDevice& device, const URect& source,
+                          const URect& destination) {
+  URect part(source);
+  if (!part.intersect(URect(width_, height_))) return false;
+  auto* work = new (std::nothrow) UDIBitmap(UPoint(part.getWidth(), part.getHeight()), 32, nullptr);
+  if (!work) return false;
+  if (!work->getBits()) {
+    work->dropReference();
+    return false;
+  }
+  uint32 key = transparent_ & 0xFFFFFFu;
+  if (!hasTransparent_) {
+    const UColor fallback = defaultKeyColor();
+    key = static_cast<uint32>(fallback.red8()) << 16 | fallback.green8() << 8 | fallback.blue8();
+  }
+  beginPixelAccess(device);
+  for (int32 y = 0; y < part.getHeight(); ++y) {
+    uint8* out = work->rowFromTop(y);
+    for (int32 x = 0; x < part.getWidth(); ++x, out += 4) {
+      const uint32 p = pixelAt(part.left + x, part.top + y);
+      if ((p & 0xFFFFFFu) == key) {
+        std::memset(out, 0, 4);
+        continue;
+      }
+      out[0] = static_cast<uint8>(p), out[1] = static_cast<uint8>(p >> 8),
+      out[2] = static_cast<uint8>(p >> 16), out[3] = static_cast<uint8>(p >> 24);
+    }
+  }
+  const bool ok =
+      work->drawToDevice(device, URect(part.getWidth(), part.getHeight()), destination, 255, 0);
+  work->dropReference();
+  return ok;
 }
 
 bool UDIBitmap::drawToDevice(UPhysicalDrawDevice& device, const URect& source,

@@ -114,12 +114,18 @@ private:
   void copyPixelsOf(const UDIBitmap& source);
   // Mac: drops the cached Quartz image (nothing on Windows).
   void releaseImage() const;
+  // Modes 5 and 8: the greyed, mostly transparent picture of the source part.
+  bool drawDisabledLook(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
+                        bool useDefaultKey);
+  // Modes 3 and 4 with a key: the source part without the key colour's pixels.
+  bool drawKeyed(UPhysicalDrawDevice& device, const URect& source, const URect& destination);
   bool drawSoftware(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
                     int32 alpha, bool copy);
   // The platform's plain copy (StretchDIBits on Windows; false: not drawn).
   bool drawPlainNative(UPhysicalDrawDevice& device, const URect& source, const URect& destination);
-  // Mac: the pixel as 0xAARRGGBB, premultiplied (indexed pixels through the colour table,
-  // black past it; 16 bits: 5 bits each of red, green and blue). Inside the bitmap only.
+  // The pixel as 0xAARRGGBB, as stored (premultiplied at 32 bits; alpha 255 below; indexed
+  // pixels through the colour table, black past it; 16 bits: 5 bits each of red, green and
+  // blue). Inside the bitmap only.
   uint32 pixelAt(int32 x, int32 y) const;
   // Mac: the cached Quartz image drawn with a constant alpha (false: not drawn).
   bool drawQuartz(UPhysicalDrawDevice& device, const URect& source, const URect& destination,

@@ -43,27 +43,6 @@ bool leftToSoftware(UPhysicalDrawDevice& device, const URect& s, const URect& d)
 }
 } // namespace
 
-uint32 UDIBitmap::pixelAt(int32 x, int32 y) const {
-  const uint8* in = rowFromTop(y);
-  uint32 b = 0, g = 0, r = 0, a = 255;
-  if (depth_ == 32) {
-    b = in[4 * x], g = in[4 * x + 1], r = in[4 * x + 2], a = in[4 * x + 3];
-  } else if (depth_ == 24) {
-    b = in[3 * x], g = in[3 * x + 1], r = in[3 * x + 2];
-  } else if (depth_ == 16) {
-    const uint32 v = static_cast<uint32>(in[2 * x]) | static_cast<uint32>(in[2 * x + 1]) << 8;
-    r = ((v >> 10) & 31) * 255 / 31, g = ((v >> 5) & 31) * 255 / 31, b = (v & 31) * 255 / 31;
-  } else {
-    const int32 bit = x * depth_;
-    const int32 index = (in[bit / 8] >> (8 - depth_ - bit % 8)) & ((1 << depth_) - 1);
-    if (header_ && index < colorCount_) {
-      const uint8* e = header_ + 40 + 4 * index;
-      b = e[0], g = e[1], r = e[2];
-    }
-  }
-  return a << 24 | r << 16 | g << 8 | b;
-}
-
 void UDIBitmap::releaseImage() const {
   if (image_) CGImageRelease(static_cast<CGImageRef>(image_));
   if (opaqueImage_) CGImageRelease(static_cast<CGImageRef>(opaqueImage_));

@@ -4,6 +4,10 @@
 #include "FMemoryStream.h"
 #include "FTaggedValue.h"
 #include "FUID.h"
+#include "FUnknown.h"
+#include "IAttributes.h"
+#include "IBStream.h"
+#include "IPath.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -35,6 +39,67 @@ TEST(FUID, UnknownIdTextIsTheSameInEveryBuild) {
   EXPECT_EQ(text(IID_FUnknown), "0000000000000000C000000000000046");
   const uint8 expected[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
   EXPECT_EQ(std::memcmp(IID_FUnknown.data(), expected, 16), 0);
+}
+
+// Identifier globals of the tree against the byte layouts, written out by hand from their
+// four words. Windows: word 1 and each half of word 2 least significant byte first, words 3
+// and 4 most significant byte first (a COM GUID). Mac: every word most significant byte
+// first, in order. Both builds give the four words back and match raw bytes of their layout.
+TEST(FUID, IdentifierBytesFollowTheBuildsLayout) {
+  struct Case {
+    const char* name;
+    const FUID* id;
+    uint32 words[4];
+    uint8 windows[16];
+    uint8 mac[16];
+  };
+  const Case cases[] = {
+      {"FUnknown",
+       &IID_FUnknown,
+       {0x00000000, 0x00000000, 0xC0000000, 0x00000046},
+       {0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46},
+       {0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46}},
+      {"IBStream",
+       &IID_IBStream,
+       {0xC3BF6EA2, 0x30994752, 0x9B6BF990, 0x1EE33E9B},
+       {0xA2, 0x6E, 0xBF, 0xC3, 0x99, 0x30, 0x52, 0x47, 0x9B, 0x6B, 0xF9, 0x90, 0x1E, 0xE3, 0x3E,
+        0x9B},
+       {0xC3, 0xBF, 0x6E, 0xA2, 0x30, 0x99, 0x47, 0x52, 0x9B, 0x6B, 0xF9, 0x90, 0x1E, 0xE3, 0x3E,
+        0x9B}},
+      {"IPath",
+       &IID_IPath,
+       {0xA1C994FE, 0x749E4BFD, 0xAE8F5A05, 0x5AFE8B5E},
+       {0xFE, 0x94, 0xC9, 0xA1, 0x9E, 0x74, 0xFD, 0x4B, 0xAE, 0x8F, 0x5A, 0x05, 0x5A, 0xFE, 0x8B,
+        0x5E},
+       {0xA1, 0xC9, 0x94, 0xFE, 0x74, 0x9E, 0x4B, 0xFD, 0xAE, 0x8F, 0x5A, 0x05, 0x5A, 0xFE, 0x8B,
+        0x5E}},
+      {"IAttributes",
+       &IID_IAttributes,
+       {0xFA1E32F9, 0xCA6D46F5, 0xA982F956, 0xB1191B58},
+       {0xF9, 0x32, 0x1E, 0xFA, 0x6D, 0xCA, 0xF5, 0x46, 0xA9, 0x82, 0xF9, 0x56, 0xB1, 0x19, 0x1B,
+        0x58},
+       {0xFA, 0x1E, 0x32, 0xF9, 0xCA, 0x6D, 0x46, 0xF5, 0xA9, 0x82, 0xF9, 0x56, 0xB1, 0x19, 0x1B,
+        0x58}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+#ifdef _WIN32
+    const uint8* expected = c.windows;
+#else
+    const uint8* expected = c.mac;
+#endif
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(c.id->data()[i], expected[i]) << "byte " << i;
+    EXPECT_EQ(c.id->getLong1(), c.words[0]);
+    EXPECT_EQ(c.id->getLong2(), c.words[1]);
+    EXPECT_EQ(c.id->getLong3(), c.words[2]);
+    EXPECT_EQ(c.id->getLong4(), c.words[3]);
+    const FUID fromWords(c.words[0], c.words[1], c.words[2], c.words[3]);
+    EXPECT_EQ(fromWords, *c.id);
+    TUID raw;
+    std::memcpy(raw, expected, 16);
+    EXPECT_TRUE(c.id->equals(raw));
+    EXPECT_EQ(FUID(&raw), *c.id);
+  }
 }
 
 TEST(FUID, FromStringRoundTripAndLengthChecks) {

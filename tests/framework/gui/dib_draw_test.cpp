@@ -1,0 +1,128 @@
+// The drawing modes of device-independent bitmaps read back from the canvas: plain and keyed
+// copies (modes 4 and 3) and the disabled look (modes 5 and 8) with its grey and alpha
+// figures, at 24 and 32 bits.
+#include "DrawTestSupport.h"
+#include "UColor.h"
+#include "UDIBitmap.h"
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+constexpr uint32 kBack = 0x204060;
+constexpr uint32 kMagenta = 0xFF00FF;
+const uint32 kPicture[2][4] = {{0xFFFFFF, 0xFF0000, kMagenta, 0x0000FF},
+                               {0x00FF00, 0xFFFFFF, kMagenta, 0x808080}};
+
+// Opaque pixels; opacity none, so that modes 3 and 4 draw as copies.
+UDIBitmap* makeDIB(int32 depth) {
+  auto* b = new UDIBitmap(UPoint(4, 2), depth, nullptr);
+  const int32 step = depth / 8;
+  for (int32 y = 0; y < 2; ++y)
+    for (int32 x = 0; x < 4; ++x) {
+      uint8* p = b->rowFromTop(y) + step * x;
+      const uint32 c = kPicture[y][x];
+      p[0] = static_cast<uint8>(c), p[1] = static_cast<uint8>(c >> 8),
+      p[2] = static_cast<uint8>(c >> 16);
+      if (step == 4) p[3] = 255;
+    }
+  b->setOpacity(-1);
+  b->contentChanged();
+  return b;
+}
+
+int32 channel(uint32 c, int32 shift) { return static_cast<int32>(c >> shift & 255); }
+int32 sum(uint32 c) { return channel(c, 0) + channel(c, 8) + channel(c, 16); }
+
+// Grey g at alpha a over the background (g premultiplied by a first when asked).
+uint32 overBack(int32 g, int32 a, bool premultiplied) {
+  const int32 s = premultiplied ? g * a / 255 : g;
+  uint32 out = 0;
+  for (int32 shift = 0; shift < 24; shift += 8) {
+    const int32 v = std::min(255, s + channel(kBack, shift) * (255 - a) / 255);
+    out |= static_cast<uint32>(v) << shift;
+  }
+  return out;
+}
+
+bool near(uint32 a, uint32 b, int32 tolerance) {
+  for (int32 shift = 0; shift < 24; shift += 8)
+    if (std::abs(channel(a, shift) - channel(b, shift)) > tolerance) return false;
+  return true;
+}
+
+// kGreyThird: ((r + g + b) / 11) / 3, alpha 80 below 32 bits and 255 / 4 at 32, premultiplied;
+// kGreyFull: (r + g + b) / 11 at alpha 255 / 4, not premultiplied (32 bits without key).
+enum Expect { kCopied, kLeftOut, kGreyThird, kGreyFull };
+
+struct DIBModeCase {
+  const char* name;
+  int32 depth;
+  bool ownKey;
+  int16 mode;
+  Expect white, magenta, other;
+};
+
+const DIBModeCase kCases[] = {
+    {"24 normal, no key", 24, false, UBitmap::kModeNormal, kCopied, kCopied, kCopied},
+    {"24 normal, own key", 24, true, UBitmap::kModeNormal, kCopied, kLeftOut, kCopied},
+    {"24 transparent, no key: white left out", 24, false, UBitmap::kModeTransparent, kLeftOut,
+     kCopied, kCopied},
+    {"24 transparent, own key", 24, true, UBitmap::kModeTransparent, kCopied, kLeftOut, kCopied},
+    {"24 disabled, no key", 24, false, UBitmap::kModeDisabled, kGreyThird, kGreyThird, kGreyThird},
+    {"24 disabled, own key", 24, true, UBitmap::kModeDisabled, kGreyThird, kLeftOut, kGreyThird},
+    {"24 disabled transparent, no key", 24, false, UBitmap::kModeDisabledTransparent, kLeftOut,
+     kGreyThird, kGreyThird},
+    {"24 disabled transparent, own key", 24, true, UBitmap::kModeDisabledTransparent, kGreyThird,
+     kLeftOut, kGreyThird},
+    {"32 normal, no key", 32, false, UBitmap::kModeNormal, kCopied, kCopied, kCopied},
+    {"32 disabled, no key", 32, false, UBitmap::kModeDisabled, kGreyFull, kGreyFull, kGreyFull},
+    {"32 disabled transparent, no key", 32, false, UBitmap::kModeDisabledTransparent, kLeftOut,
+     kGreyThird, kGreyThird},
+    {"32 disabled, own key", 32, true, UBitmap::kModeDisabled, kGreyThird, kLeftOut, kGreyThird},
+};
+} // namespace
+
+TEST(DIBitmapDrawTest, ModesKeyColoursAndTheDisabledLook) {
+  for (const DIBModeCase& c : kCases) {
+    TestCanvas canvas(8, 4, c.name);
+    canvas.device().setBrush(UBrush(UColor(static_cast<int32>(kBack))));
+    canvas.device().fillRect(URect(8, 4));
+    UDIBitmap* b = makeDIB(c.depth);
+    ASSERT_NE(b->getBits(), nullptr) << c.name;
+    if (c.ownKey) b->setTransparentColor(static_cast<uint32>(kMagenta));
+    EXPECT_TRUE(canvas.device().drawImage(b, URect(4, 2), URect(2, 1, 6, 3), c.mode)) << c.name;
+    b->dropReference();
+    canvas.finish();
+    const int32 alpha = c.depth == 32 ? 255 >> 2 : 80;
+    for (int32 y = 0; y < 2; ++y)
+      for (int32 x = 0; x < 4; ++x) {
+        const uint32 src = kPicture[y][x];
+        const Expect e = src == 0xFFFFFF ? c.white : src == kMagenta ? c.magenta : c.other;
+        uint32 want = src;
+        int32 tolerance = 0;
+        if (e == kLeftOut) want = kBack;
+        if (e == kGreyThird) want = overBack(sum(src) / 11 / 3, alpha, true), tolerance = 2;
+        if (e == kGreyFull) want = overBack(sum(src) / 11, alpha, false), tolerance = 2;
+        const uint32 got = canvas.pixel(2 + x, 1 + y);
+        EXPECT_TRUE(near(got, want, tolerance))
+            << c.name << " at " << x << "," << y << std::hex << ": got " << got << " want " << want;
+      }
+    EXPECT_EQ(canvas.pixel(1, 1), kBack) << c.name;
+    EXPECT_EQ(canvas.pixel(6, 2), kBack) << c.name;
+  }
+}
+
+// Over black a disabled white pixel of a 24-bit picture shows grey 23 at alpha 80 itself.
+TEST(DIBitmapDrawTest, DisabledWhiteIsGrey23AtAlpha80) {
+  TestCanvas canvas(4, 4, "disabled white dib");
+  canvas.device().setBrush(UBrush(UColor(0)));
+  canvas.device().fillRect(URect(4, 4));
+  UDIBitmap* b = makeDIB(24);
+  EXPECT_TRUE(
+      canvas.device().drawImage(b, URect(0, 0, 1, 1), URect(1, 1, 2, 2), UBitmap::kModeDisabled));
+  b->dropReference();
+  canvas.finish();
+  EXPECT_NEAR(channel(canvas.pixel(1, 1), 0), 23 * 80 / 255, 1);
+  EXPECT_EQ(canvas.pixel(1, 1) & 0xFF, channel(canvas.pixel(1, 1), 16));
+}
