@@ -178,6 +178,10 @@ public:
   // own procedure got from the host's loop; the modifiers are the key state of the
   // message (none for the modifier keys themselves). False for keys without one.
   static bool translateEmbeddedKey(const void* message, int32& key);
+  // Windows: the modifiers of the key message being handled (the keyboard state of the
+  // message queue): input faster than the loop has let the keys go by the time the message
+  // is handled, so the state of the moment would lose them.
+  static int32 keyMessageModifiers();
   bool dispatchKeyUp(int32 key, UWindow* window);
 
   // Focus navigation: Tab moves the focus forward (Shift+Tab backward) through the

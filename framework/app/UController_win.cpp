@@ -199,7 +199,7 @@ bool translateVirtualKey(LPARAM lp, WPARAM vk, char& character, int32& code) {
 
 // A key message: true when the framework took it (it is then not dispatched).
 bool frameworkKey(UController& c, const MSG& msg) {
-  c.setModifierFlags(currentModifiers());
+  c.setModifierFlags(UController::keyMessageModifiers());
   UWindow* window = nullptr;
   for (HWND h = msg.hwnd; h && !window; h = GetParent(h))
     window = UDesktop::get().findWindowByHandle(h);
@@ -221,12 +221,20 @@ bool isNativeControl(HWND h) {
 }
 } // namespace
 
+int32 UController::keyMessageModifiers() {
+  int32 m = 0;
+  if (GetKeyState(VK_SHIFT) & 0x8000) m |= kShift;
+  if (GetKeyState(VK_CONTROL) & 0x8000) m |= kCtrl;
+  if (GetKeyState(VK_MENU) & 0x8000) m |= kAlt;
+  return m;
+}
+
 bool UController::translateVirtualKey(const void* message, int32& key) {
   key = 0;
   if (!message) return false;
   const MSG& msg = *static_cast<const MSG*>(message);
   UController& c = get();
-  c.setModifierFlags(currentModifiers());
+  c.setModifierFlags(UController::keyMessageModifiers());
   char character = 0;
   int32 code = 0;
   if (!::translateVirtualKey(msg.lParam, msg.wParam, character, code)) return false;
@@ -243,11 +251,7 @@ bool UController::translateEmbeddedKey(const void* message, int32& key) {
   if (!::translateVirtualKey(msg.lParam, msg.wParam, character, code)) return false;
   int32 modifiers = 0;
   // Shift, Control and Alt themselves carry no modifiers.
-  if (code != 54 && code != 55 && code != 56) {
-    if (GetKeyState(VK_SHIFT) & 0x8000) modifiers |= kShift;
-    if (GetKeyState(VK_MENU) & 0x8000) modifiers |= kAlt;
-    if (GetKeyState(VK_CONTROL) & 0x8000) modifiers |= kCtrl;
-  }
+  if (code != 54 && code != 55 && code != 56) modifiers = keyMessageModifiers();
   get().setModifierFlags(modifiers);
   key = static_cast<uint8>(character) | (code << 8) | (modifiers << 16);
   return true;

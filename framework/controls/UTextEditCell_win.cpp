@@ -31,14 +31,6 @@ int32 keyCodeOf(WPARAM vk, LPARAM lp) {
   }
 }
 
-int32 modifiers() {
-  int32 m = 0;
-  if (GetKeyState(VK_SHIFT) & 0x8000) m |= UController::kShift;
-  if (GetKeyState(VK_MENU) & 0x8000) m |= UController::kAlt;
-  if (GetKeyState(VK_CONTROL) & 0x8000) m |= UController::kCtrl;
-  return m;
-}
-
 std::string windowText(HWND h) {
   const int length = GetWindowTextLengthA(h);
   std::vector<char> buffer(static_cast<size_t>(length < 0 ? 0 : length) + 1, 0);
@@ -78,7 +70,7 @@ LRESULT CALLBACK editProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
       const int32 code = keyCodeOf(wp, lp);
       if (!code || !owner) break;
       UController& c = UController::get();
-      c.setModifierFlags(modifiers());
+      c.setModifierFlags(UController::keyMessageModifiers());
       const int32 key = UView::makeKey(code, c.getModifierFlags());
       // The owner may end the edit (and destroy this window) while it handles the key.
       const bool handled = message == WM_KEYUP ? owner->onKeyUp(key) : owner->onKeyDown(key);
@@ -90,7 +82,8 @@ LRESULT CALLBACK editProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
       // Tab, Return and Escape were taken as keys already (no beep from the field).
       if (ch == '\t' || ch == '\r' || ch == 27) return 0;
       // A full field refuses further characters (Backspace and control keys still work).
-      if (ch >= 32 && ch != 127 && !(modifiers() & (UController::kAlt | UController::kCtrl)) &&
+      if (ch >= 32 && ch != 127 &&
+          !(UController::keyMessageModifiers() & (UController::kAlt | UController::kCtrl)) &&
           cell->refusesCharacter()) {
         MessageBeep(MB_OK);
         return 0;

@@ -54,17 +54,6 @@ std::string editorControlText(HWND h) {
   return std::string(bytes.data(), got > 0 ? static_cast<size_t>(got) : 0);
 }
 
-// The modifier keys as they were when the key message was posted (the keyboard state of
-// the message queue): input that comes faster than the loop runs has let the keys go by
-// the time the message is handled, so the state of the moment would lose them.
-int32 messageModifiers() {
-  int32 m = 0;
-  if (GetKeyState(VK_SHIFT) & 0x8000) m |= UController::kShift;
-  if (GetKeyState(VK_CONTROL) & 0x8000) m |= UController::kCtrl;
-  if (GetKeyState(VK_MENU) & 0x8000) m |= UController::kAlt;
-  return m;
-}
-
 LRESULT CALLBACK editorProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   UTextEditorView* view = editorViewOf(h);
   WNDPROC own = editorClassProc(h);
@@ -81,7 +70,7 @@ LRESULT CALLBACK editorProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
       MSG msg{h, message, wp, lp, 0, {0, 0}};
       int32 key = 0;
       if (!UController::translateVirtualKey(&msg, key)) break;
-      key = (key & 0xFFFF) | (messageModifiers() << 16);
+      key = (key & 0xFFFF) | (UController::keyMessageModifiers() << 16);
       view->addReference();
       const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
       const bool used = up ? view->onKeyUp(key) : view->onKeyDown(key);
