@@ -6,7 +6,7 @@
 #include "UWindow.h"
 #include <algorithm>
 
-const FUID IID_IWindowShape(0x5C2B81D4, 0x6E0F4A37, 0x9B14C8A2, 0x3D70E95F);
+const FUID IID_IWindowShape(0x526C5A2B, 0x7B754B24, 0x9095C654, 0x7CA89757);
 
 // Regions -------------------------------------------------------------------------------
 

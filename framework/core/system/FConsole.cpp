@@ -8,7 +8,7 @@
 #include <new>
 #include <utility>
 
-const FUID IID_IConsole(0x3c1e97a4, 0x5d2b4f60, 0x8a9e2c71, 0x4b6d0f13);
+const FUID IID_IConsole(0xD2AA03D2, 0x38EA4B55, 0x92271884, 0x71F765D7);
 
 // The consoles are not among the framework's registered classes: the record is a key only.
 FClass FConsole::classRecord("FConsole");

@@ -93,6 +93,7 @@ TEST(Console, InterfaceWritesWaitForTheMessenger) {
   std::string sink;
   auto* console = new TextConsole(&sink);
   IConsole* face = nullptr;
+  EXPECT_TRUE(IID_IConsole == FUID(0xD2AA03D2, 0x38EA4B55, 0x92271884, 0x71F765D7));
   TUID iid;
   IID_IConsole.toTUID(iid);
   ASSERT_EQ(console->queryInterface(iid, reinterpret_cast<void**>(&face)), kResultOk);

@@ -156,6 +156,7 @@ TEST(WindowShapeTest, AnAreaAttachedRightKeepsItsDistanceFromTheRightEdge) {
 }
 
 TEST(WindowShapeTest, ShapesAnswerTheirInterface) {
+  EXPECT_TRUE(IID_IWindowShape == FUID(0x526C5A2B, 0x7B754B24, 0x9095C654, 0x7CA89757));
   auto* shape = new UWindowShape(URect(0, 0, 4, 4));
   void* obj = nullptr;
   TUID iid;
