@@ -25,6 +25,7 @@
 #include "GPrefLink.h"
 #include "GPreferenceManager.h"
 #include "GRecentDocumentPaths.h"
+#include "TempFolder.h"
 #include "UController.h"
 #include "UFloatValue.h"
 #include "UKnob.h"
@@ -115,19 +116,16 @@ protected:
 class DocumentApplicationTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = std::string(::testing::TempDir()) + "qxm_docapp_" + info->name();
-#ifdef _WIN32
-    mkdir(folder.c_str());
-#else
-    mkdir(folder.c_str(), 0700);
-#endif
-    for (const char* s : {"", "_old", "_new"})
-      std::remove((folder + "/Defaults" + s + ".xml").c_str());
+    // A fresh folder per test: files an earlier run left would change what the tests see.
+    temp = std::make_unique<testsupport::TempFolder>("docapp");
+    folder = temp->text();
     FDefaultPool::get().reset();
     FDefaultPool::get().setFolder(folder.c_str());
   }
-  void TearDown() override { FDefaultPool::get().reset(); }
+  void TearDown() override {
+    FDefaultPool::get().reset();
+    temp.reset();
+  }
   std::string file(const char* name) {
     const std::string path = folder + "/" + name;
     return path;
@@ -138,6 +136,7 @@ protected:
     FNPath target(path.c_str(), FPath::kFile);
     ASSERT_TRUE(app.saveDocument(&note, &target));
   }
+  std::unique_ptr<testsupport::TempFolder> temp;
   std::string folder;
 };
 
