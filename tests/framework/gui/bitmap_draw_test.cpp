@@ -2,6 +2,7 @@
 // default white), the disabled look with its grey and alpha figures, and the placeholder
 // frame of a bitmap without pixels.
 #include "DrawTestSupport.h"
+#include "ModePicture.h"
 #include "UColor.h"
 #include <cstdlib>
 #include <cstring>
@@ -9,11 +10,7 @@
 #include <string>
 
 namespace {
-constexpr uint32 kBack = 0x204060;
-constexpr uint32 kMagenta = 0xFF00FF;
-// The picture: two rows of four pixels.
-const uint32 kPicture[2][4] = {{0xFFFFFF, 0xFF0000, kMagenta, 0x0000FF},
-                               {0x00FF00, 0xFFFFFF, kMagenta, 0x808080}};
+using namespace modepicture;
 
 UBitmap* makePicture(int32 depth, uint8 alpha) {
   auto* b = new UBitmap(4, 2, depth);
@@ -29,26 +26,6 @@ UBitmap* makePicture(int32 depth, uint8 alpha) {
     }
   b->contentChanged();
   return b;
-}
-
-int32 channel(uint32 c, int32 shift) { return static_cast<int32>(c >> shift & 255); }
-int32 sum(uint32 c) { return channel(c, 0) + channel(c, 8) + channel(c, 16); }
-
-// What a pixel of the disabled look gives over the background: grey g at alpha a, blended.
-uint32 overBack(int32 g, int32 a, bool premultiplied) {
-  const int32 s = premultiplied ? g * a / 255 : g;
-  uint32 out = 0;
-  for (int32 shift = 0; shift < 24; shift += 8) {
-    const int32 v = std::min(255, s + channel(kBack, shift) * (255 - a) / 255);
-    out |= static_cast<uint32>(v) << shift;
-  }
-  return out;
-}
-
-bool near(uint32 a, uint32 b, int32 tolerance) {
-  for (int32 shift = 0; shift < 24; shift += 8)
-    if (std::abs(channel(a, shift) - channel(b, shift)) > tolerance) return false;
-  return true;
 }
 
 enum Expect { kCopied, kLeftOut, kGrey24, kGrey32 };

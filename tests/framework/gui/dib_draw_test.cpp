@@ -2,6 +2,7 @@
 // copies (modes 4 and 3) and the disabled look (modes 5 and 8) with its grey and alpha
 // figures, at 24 and 32 bits.
 #include "DrawTestSupport.h"
+#include "ModePicture.h"
 #include "UColor.h"
 #include "UDIBitmap.h"
 #include <algorithm>
@@ -9,10 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr uint32 kBack = 0x204060;
-constexpr uint32 kMagenta = 0xFF00FF;
-const uint32 kPicture[2][4] = {{0xFFFFFF, 0xFF0000, kMagenta, 0x0000FF},
-                               {0x00FF00, 0xFFFFFF, kMagenta, 0x808080}};
+using namespace modepicture;
 
 // Opaque pixels; opacity none, so that modes 3 and 4 draw as copies.
 UDIBitmap* makeDIB(int32 depth) {
@@ -29,26 +27,6 @@ UDIBitmap* makeDIB(int32 depth) {
   b->setOpacity(-1);
   b->contentChanged();
   return b;
-}
-
-int32 channel(uint32 c, int32 shift) { return static_cast<int32>(c >> shift & 255); }
-int32 sum(uint32 c) { return channel(c, 0) + channel(c, 8) + channel(c, 16); }
-
-// Grey g at alpha a over the background (g premultiplied by a first when asked).
-uint32 overBack(int32 g, int32 a, bool premultiplied) {
-  const int32 s = premultiplied ? g * a / 255 : g;
-  uint32 out = 0;
-  for (int32 shift = 0; shift < 24; shift += 8) {
-    const int32 v = std::min(255, s + channel(kBack, shift) * (255 - a) / 255);
-    out |= static_cast<uint32>(v) << shift;
-  }
-  return out;
-}
-
-bool near(uint32 a, uint32 b, int32 tolerance) {
-  for (int32 shift = 0; shift < 24; shift += 8)
-    if (std::abs(channel(a, shift) - channel(b, shift)) > tolerance) return false;
-  return true;
 }
 
 // kGreyThird: ((r + g + b) / 11) / 3, alpha 80 below 32 bits and 255 / 4 at 32, premultiplied;
