@@ -43,9 +43,7 @@ public:
     kShowTemplateDialog = 4
   };
 
-  // mode is the controller's (0 frame with a multiple-document client, 1 top-level document
-  // windows, 3 embedded).
-  explicit GApplication(int32 mode = 0, const char* name = nullptr, bool showFrameLater = false);
+  explicit GApplication(int32 mode = 0, const char* name = nullptr);
   ~GApplication() override;
   CM_DECLARE_CLASS
 
