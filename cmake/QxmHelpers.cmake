@@ -202,7 +202,8 @@ function(qxm_test name)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     # In a batch every file but the first is an included file, where GCC reports file-local
     # base classes as if a header declared them; each file is still compiled once.
-    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    target_compile_options(${name} PRIVATE
+                           $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
   endif()
   if(NOT A_WIN32_RUN)
     qxm_win32_on_demand(${name})
