@@ -96,17 +96,26 @@ public:
            (clipboardOwner() == before || clipboardOwner() == None))
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_NE(clipboardOwner(), before) << "xclip did not take the clipboard";
+    owner_ = clipboardOwner();
   }
   ~Offer() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
+    // The server lets the selection go once it has seen the client leave. Until then the
+    // next offer would read this window as the owner before it, and a new client can be
+    // given the same window id, so it could not tell the change.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (owner_ != None && clipboardOwner() == owner_ &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   Offer(const Offer&) = delete;
   Offer& operator=(const Offer&) = delete;
 
 private:
   pid_t pid_ = -1;
+  ::Window owner_ = None;
 };
 } // namespace xclippeer
