@@ -11,6 +11,7 @@
 #include <new>
 #include <random>
 #include <set>
+#include <sys/resource.h>
 #include <unordered_map>
 #include <vector>
 
@@ -63,33 +64,51 @@ const Pool& pool(int64_t n) {
   return p;
 }
 
+// The page faults the process has taken so far: growing blocks cost mostly fresh pages.
+int64_t pageFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<int64_t>(u.ru_minflt) + u.ru_majflt;
+}
+// Reports the faults per iteration since `start` as the counter "faults".
+void countFaults(benchmark::State& state, int64_t start) {
+  state.counters["faults"] = benchmark::Counter(static_cast<double>(pageFaults() - start),
+                                                benchmark::Counter::kAvgIterations);
+}
+
 // ---- array beside std::vector ----
 void BM_CmArray_Insert(benchmark::State& state) {
   const Pool& p = pool(state.range(0));
+  const int64_t faults = pageFaults();
   for (auto _ : state) {
     CmArray a;
     for (BenchItem* i : p.items) a.add(i);
     benchmark::DoNotOptimize(a.count());
   }
+  countFaults(state, faults);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 // With the capacity set up front, as a caller that knows the count does.
 void BM_CmArray_InsertPresized(benchmark::State& state) {
   const Pool& p = pool(state.range(0));
+  const int64_t faults = pageFaults();
   for (auto _ : state) {
     CmArray a(static_cast<int32>(state.range(0)), 10);
     for (BenchItem* i : p.items) a.add(i);
     benchmark::DoNotOptimize(a.count());
   }
+  countFaults(state, faults);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 void BM_Vector_Insert(benchmark::State& state) {
   const Pool& p = pool(state.range(0));
+  const int64_t faults = pageFaults();
   for (auto _ : state) {
     std::vector<CmObject*> v;
     for (BenchItem* i : p.items) v.push_back(i);
     benchmark::DoNotOptimize(v.data());
   }
+  countFaults(state, faults);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 void BM_CmArray_Find(benchmark::State& state) {

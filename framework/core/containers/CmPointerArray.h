@@ -26,11 +26,11 @@ protected:
   // Assignment before copyFrom: removeAll, free the block, take the other's delta and capacity.
   void takeShapeOf(const CmPointerArray& other);
   // Growth rule of every insertion: room for one more, growing by delta when full.
-  // Growth that stays inside the block's reserve only moves the capacity: those slots
-  // are null already.
+  // Growth that stays inside the block's cleared slots only moves the capacity: those
+  // slots are null already.
   bool makeRoom() {
     if (used_ < count_) return true;
-    if (delta_ > 0 && count_ <= block_.reserved() - delta_) {
+    if (delta_ > 0 && count_ <= block_.cleared() - delta_) {
       count_ += delta_;
       return true;
     }

@@ -6,6 +6,8 @@
 #include "CmStack.h"
 #include "ContainerTestItem.h"
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -261,6 +263,68 @@ TEST(Array, SlotsBeyondTheFillStayNull) {
   EXPECT_EQ(numberOf(array.at(57)), 59);
   array.removeAll();
   for (auto* i : items) i->release();
+}
+
+// The same over long growth: the block's memory is extended well ahead of the capacity
+// and cleared bit by bit, so the null slots must hold across many steps, after resizing
+// beyond what was cleared, and after shrinking. Memory freed just before holds non-null
+// bytes, so slots the array failed to clear would show.
+TEST(Array, SlotsBeyondTheFillStayNullOverLongGrowth) {
+  struct Case {
+    const char* name;
+    int32 delta;
+    int firstFill;  // elements added first
+    int32 resizeTo; // then resize to this capacity (0: no resize)
+    int lastFill;   // then add until the array holds this many
+    int32 capacity; // the capacity at the end
+  };
+  const Case cases[] = {
+      {"steps of 10 far past the first block", 10, 3000, 0, 3005, 3010},
+      {"steps of 300", 300, 2500, 0, 2501, 2700},
+      {"steps of 700", 700, 3000, 0, 3001, 3500},
+      {"resized far beyond the fill", 10, 700, 5000, 5201, 5210},
+      {"resized a little beyond the fill", 10, 1000, 1005, 2000, 2005},
+      {"shrunk, then grown again", 10, 2000, 100, 3000, 3000},
+  };
+  std::vector<ContainerTestItem> items;
+  items.reserve(5201);
+  for (int i = 0; i < 5201; ++i) items.emplace_back(i);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t bytes : {4096u, 30000u, 70000u}) {
+      void* junk = std::malloc(bytes);
+      ASSERT_NE(junk, nullptr);
+      std::memset(junk, 0xA5, bytes);
+      std::free(junk);
+    }
+    CmArray array(0, c.delta);
+    auto nullBeyondFill = [&array] {
+      for (int32 i = array.count(); i < array.size(); ++i)
+        if (array.getItems()[i] != nullptr) return false;
+      return true;
+    };
+    int added = 0;
+    auto fillTo = [&](int n) {
+      for (; added < n; ++added) {
+        if (!array.add(&items[static_cast<size_t>(added)])) return false;
+        if (!nullBeyondFill()) return false;
+      }
+      return true;
+    };
+    ASSERT_TRUE(fillTo(c.firstFill)) << "at element " << added;
+    if (c.resizeTo > 0) {
+      ASSERT_TRUE(array.resize(c.resizeTo));
+      EXPECT_EQ(array.size(), c.resizeTo);
+      if (c.resizeTo < added) added = c.resizeTo;
+      EXPECT_EQ(array.count(), added);
+      ASSERT_TRUE(nullBeyondFill()) << "after the resize";
+    }
+    ASSERT_TRUE(fillTo(c.lastFill)) << "at element " << added;
+    EXPECT_EQ(array.count(), c.lastFill);
+    EXPECT_EQ(array.size(), c.capacity);
+    for (int i = 0; i < c.lastFill; ++i)
+      ASSERT_EQ(array.at(i), &items[static_cast<size_t>(i)]) << "element " << i;
+  }
 }
 
 TEST(Array, ResizeAndRemoveAtInOwningMode) {
