@@ -511,9 +511,11 @@ void drawControls(WindowRef w) {
   if (root == gRoots.end() || root->second->children.empty()) return;
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = portContext(w, surface);
-  // Progress bars were drawn by their owners' drawing (their labels lie over them).
+  // Progress bars were drawn by their owners' drawing (their labels lie over them); panes
+  // draw nothing of their own.
   for (ControlRef c : root->second->children)
-    if (c->kind != OpaqueControlRef::kProgressBar) paintControl(w, surface, cr, c);
+    if (c->kind != OpaqueControlRef::kProgressBar && c->kind != OpaqueControlRef::kUserPane)
+      paintControl(w, surface, cr, c);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
@@ -538,10 +540,10 @@ ControlRef controlAt(WindowRef w, Point local) {
   auto root = gRoots.find(w);
   if (root == gRoots.end()) return nullptr;
   auto& list = root->second->children;
-  // Progress bars take no presses.
+  // Progress bars take no presses, nor do embedded panes (theirs are the window's).
   for (auto it = list.rbegin(); it != list.rend(); ++it)
     if ((*it)->visible && (*it)->kind != OpaqueControlRef::kProgressBar &&
-        inside((*it)->bounds, local))
+        (*it)->kind != OpaqueControlRef::kUserPane && inside((*it)->bounds, local))
       return *it;
   return nullptr;
 }
@@ -1467,4 +1469,67 @@ bool QxmLastThemeButton(HIRect* bounds, HIThemeButtonDrawInfo* info) {
   if (bounds) *bounds = gLastButton;
   if (info) *info = gLastInfo;
   return true;
+}
+
+// Panes of embedded windows: a press on one that gets the focus on click gives it the
+// window's keyboard focus (the front-most pane under the press).
+void hitoolbox::focusPaneOnClick(WindowRef w, EventRef event) {
+  // The panes of the content view, else those embedded in the root control.
+  auto content = gContentViews.find(w);
+  auto root = gRoots.find(w);
+  const std::vector<ControlRef>* panes = nullptr;
+  if (content != gContentViews.end() && content->second)
+    panes = &content->second->children;
+  else if (root != gRoots.end() && root->second)
+    panes = &root->second->children;
+  if (!panes) return;
+  Point global{0, 0};
+  GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof global, nullptr,
+                    &global);
+  const Point local{static_cast<short>(global.v - w->top), static_cast<short>(global.h - w->left)};
+  for (auto it = panes->rbegin(); it != panes->rend(); ++it) {
+    ControlRef pane = *it;
+    if (pane->kind != OpaqueControlRef::kUserPane || !pane->visible || !inside(pane->bounds, local))
+      continue;
+    if (pane->features & kHIViewFeatureGetsFocusOnClick)
+      SetKeyboardFocus(w, pane, kControlFocusNextPart);
+    return;
+  }
+}
+
+OSStatus CreateRootControl(WindowRef window, ControlRef* outControl) {
+  if (!outControl) return paramErr;
+  *outControl = nullptr;
+  if (!window || !live(window)) return paramErr;
+  if (gRoots.count(window)) return errRootAlreadyExists;
+  *outControl = HIViewGetRoot(window);
+  return *outControl ? noErr : paramErr;
+}
+
+OSStatus GetRootControl(WindowRef window, ControlRef* outControl) {
+  if (!outControl) return paramErr;
+  *outControl = nullptr;
+  if (!window || !live(window)) return paramErr;
+  auto root = gRoots.find(window);
+  if (root == gRoots.end() || !root->second) return errNoRootControl;
+  *outControl = root->second;
+  return noErr;
+}
+
+OSStatus EmbedControl(ControlRef control, ControlRef container) {
+  if (!known(control) || !known(container)) return errInvalidControl;
+  if (container->kind == OpaqueControlRef::kContentView)
+    return HIViewAddSubview(container, control);
+  // A pane of the same window (or of none) joins the root control's views.
+  if (container->kind != OpaqueControlRef::kRoot || control->kind != OpaqueControlRef::kUserPane ||
+      control->superview || (control->window && control->window != container->window))
+    return paramErr;
+  auto& list = container->children;
+  if (std::find(list.begin(), list.end(), control) != list.end()) return paramErr;
+  control->window = container->window;
+  list.push_back(control);
+  if (live(control->window))
+    invalidate(control->window, control->bounds.left, control->bounds.top, control->bounds.right,
+               control->bounds.bottom);
+  return noErr;
 }

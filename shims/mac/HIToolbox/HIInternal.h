@@ -99,6 +99,9 @@ void forgetControls(WindowRef w);
 bool controlMouseDown(WindowRef w, EventRef event);
 OSStatus controlKeyEvent(WindowRef w, EventRef event);
 OSStatus standardControlHandling(struct OpaqueControlRef* control, EventRef event);
+// A press on a pane that gets the focus on click: the pane takes the window's keyboard
+// focus (Controls.cpp).
+void focusPaneOnClick(WindowRef w, EventRef event);
 // Window groups (WindowGroups.cpp): the other windows of the window's group when the group
 // moves together, or layers together; none when it does not or the window has no group.
 std::vector<WindowRef> movingTogether(WindowRef window);
