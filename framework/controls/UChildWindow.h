@@ -10,8 +10,8 @@
 // window of its own that moves with the host window (with kOwnWindow the host also follows
 // the child's size and activation). The framework idles while the host runs the event loop,
 // and moves and size changes of the view are followed. Embedded, the child is activated and
-// deactivated with the host window and takes the host's keys while its view has the
-// host's keyboard focus, which a click on the view gives it.
+// deactivated with the host window, takes the host's keys while its view has the host's
+// keyboard focus (which a click on the view gives it) and the drags over its view.
 // User-interface thread only.
 #pragma once
 #include "UWindow.h"

@@ -1,16 +1,19 @@
 // Mac child windows: the framework window of a view hosted in a window the program does
 // not own. The host's class and attributes are read. A foreign host gets the child's
 // content view (a pane) as a subview of its content view when it composites, else of its
-// root control: the child's native
-// handle is the host's WindowRef, its frame the pane's rectangle on the screen, and a
-// handler on the host hands the child the mouse events over the pane and lets it draw the
-// pane's part of each update after the host's own drawing. Otherwise the child's content
-// goes into an overlay window of its own (class 14, attributes 0x2280000) in a window
-// group whose parent is the host's group and that holds the host too, so that the child
-// moves with the host. With kOwnWindow the host also follows the child's size changes and
-// the child's activation is relayed to the host. The content view reports its moves; the
-// idle timer runs between show and close because the host runs the event loop.
+// root control: the child's native handle is the host's WindowRef, its frame the pane's
+// rectangle on the screen, and a handler on the host hands the child the mouse events over
+// the pane, the host's activation, and the host's keys while the pane has the host's
+// keyboard focus (a click on the pane gives it), and lets it draw the pane's part of each
+// update after the host's own drawing; the pane tracks the drags over it for the child.
+// Otherwise the child's content goes into an overlay window of its own (class 14,
+// attributes 0x2280000) in a window group whose parent is the host's group and that holds
+// the host too, so that the child moves with the host. With kOwnWindow the host also
+// follows the child's size changes and the child's activation is relayed to the host. The
+// content view reports its moves; the idle timer runs between show and close because the
+// host runs the event loop.
 #include "HIToolbox/Controls.h"
+#include "HIToolbox/Drag.h"
 #include "HIToolbox/HIToolbox.h"
 #include "HIToolbox/WindowGroups.h"
 #include "UCarbonEventHandler.h"
@@ -18,6 +21,7 @@
 #include "UController.h"
 #include "UDesktop.h"
 #include "UDrawPort.h"
+#include "UDropTarget.h"
 #include "UScreen.h"
 #include "UView.h"
 
@@ -99,6 +103,39 @@ const EventTypeSpec kHostEvents[] = {
 constexpr HIViewFeatures kPaneFeatures =
     kHIViewFeatureAllowsSubviews | kHIViewFeatureGetsFocusOnClick |
     kHIViewFeatureSupportsLiveFeedback | kHIViewFeatureIsOpaque;
+
+const EventTypeSpec kViewDragEvents[] = {{kEventClassControl, kEventControlDragEnter},
+                                         {kEventClassControl, kEventControlDragWithin},
+                                         {kEventClassControl, kEventControlDragLeave},
+                                         {kEventClassControl, kEventControlDragReceive}};
+
+// A drag over the embedded content view: the child takes part as a framework window does.
+OSStatus handleViewDrag(EventHandlerCallRef, EventRef event, void* data) {
+  auto* child = static_cast<UChildWindow*>(data);
+  DragRef drag = nullptr;
+  if (GetEventParameter(event, kEventParamDragRef, typeDragRef, nullptr, sizeof drag, nullptr,
+                        &drag) != noErr ||
+      !drag)
+    return eventNotHandledErr;
+  switch (GetEventKind(event)) {
+    case kEventControlDragEnter: {
+      const Boolean wants =
+          child->isVisible() && udrop::trackViewDrag(child, kDragTrackingEnterWindow, drag);
+      SetEventParameter(event, kEventParamControlWouldAcceptDrop, typeBoolean, sizeof wants,
+                        &wants);
+      return noErr;
+    }
+    case kEventControlDragWithin:
+      udrop::trackViewDrag(child, kDragTrackingInWindow, drag);
+      return noErr;
+    case kEventControlDragLeave:
+      udrop::trackViewDrag(child, kDragTrackingLeaveWindow, drag);
+      return noErr;
+    case kEventControlDragReceive:
+      return udrop::receiveViewDrop(drag) ? static_cast<OSStatus>(noErr) : dragNotAcceptedErr;
+    default: return eventNotHandledErr;
+  }
+}
 
 OSStatus handleHostEvent(EventHandlerCallRef call, EventRef event, void* data) {
   return static_cast<UChildWindow*>(data)->onHostEvent(call, event);
@@ -199,6 +236,11 @@ bool UChildWindow::embedInHost(void* parent) {
   HIViewChangeFeatures(pane, kPaneFeatures, 0);
   setNativeHandle(host);
   InstallEventHandler(GetControlEventTarget(pane), handleViewEvent, 1, kViewEvents, this, nullptr);
+  // Drags over the view are the child's.
+  InstallEventHandler(GetControlEventTarget(pane), handleViewDrag,
+                      sizeof kViewDragEvents / sizeof kViewDragEvents[0], kViewDragEvents, this,
+                      nullptr);
+  SetControlDragTrackingEnabled(pane, true);
   EventHandlerRef handler = nullptr;
   InstallEventHandler(GetWindowEventTarget(host), handleHostEvent,
                       sizeof kHostEvents / sizeof kHostEvents[0], kHostEvents, this, &handler);

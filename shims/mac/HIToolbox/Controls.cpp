@@ -2,6 +2,7 @@
 // and edit text fields that draw themselves, and the theme's push buttons.
 #include "HIToolbox/Controls.h"
 #include "CoreGraphics/CGExtras.h"
+#include "HIToolbox/Drag.h"
 #include "HIToolbox/HITheme.h"
 #include "HIToolbox/HIInternal.h"
 #include "HIToolbox/MacTextEditor.h"
@@ -58,6 +59,8 @@ struct OpaqueControlRef {
   // A scroll view's text view, and the scroll view a text view sits in.
   ControlRef content = nullptr;
   ControlRef container = nullptr;
+  // A pane that tracks the drags over it.
+  bool tracksDrags = false;
 };
 
 namespace {
@@ -1473,15 +1476,19 @@ bool QxmLastThemeButton(HIRect* bounds, HIThemeButtonDrawInfo* info) {
 
 // Panes of embedded windows: a press on one that gets the focus on click gives it the
 // window's keyboard focus (the front-most pane under the press).
-void hitoolbox::focusPaneOnClick(WindowRef w, EventRef event) {
-  // The panes of the content view, else those embedded in the root control.
+namespace {
+// The panes of a window's content view, else of its root control.
+const std::vector<ControlRef>* panesOf(WindowRef w) {
   auto content = gContentViews.find(w);
+  if (content != gContentViews.end() && content->second) return &content->second->children;
   auto root = gRoots.find(w);
-  const std::vector<ControlRef>* panes = nullptr;
-  if (content != gContentViews.end() && content->second)
-    panes = &content->second->children;
-  else if (root != gRoots.end() && root->second)
-    panes = &root->second->children;
+  if (root != gRoots.end() && root->second) return &root->second->children;
+  return nullptr;
+}
+} // namespace
+
+void hitoolbox::focusPaneOnClick(WindowRef w, EventRef event) {
+  const std::vector<ControlRef>* panes = panesOf(w);
   if (!panes) return;
   Point global{0, 0};
   GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof global, nullptr,
@@ -1531,5 +1538,31 @@ OSStatus EmbedControl(ControlRef control, ControlRef container) {
   if (live(control->window))
     invalidate(control->window, control->bounds.left, control->bounds.top, control->bounds.right,
                control->bounds.bottom);
+  return noErr;
+}
+
+ControlRef hitoolbox::dragTrackingPaneAt(WindowRef w, Point local) {
+  const std::vector<ControlRef>* panes = panesOf(w);
+  if (!panes) return nullptr;
+  for (auto it = panes->rbegin(); it != panes->rend(); ++it)
+    if ((*it)->kind == OpaqueControlRef::kUserPane && (*it)->visible && (*it)->tracksDrags &&
+        inside((*it)->bounds, local))
+      return *it;
+  return nullptr;
+}
+
+bool hitoolbox::hasDragTrackingPanes(WindowRef w) {
+  for (ControlRef c : controls())
+    if (c->window == w && c->kind == OpaqueControlRef::kUserPane && c->tracksDrags) return true;
+  return false;
+}
+
+bool hitoolbox::controlExists(ControlRef c) { return known(c); }
+
+OSStatus SetControlDragTrackingEnabled(ControlRef control, Boolean tracks) {
+  if (!known(control)) return errInvalidControl;
+  if (control->kind != OpaqueControlRef::kUserPane) return paramErr;
+  control->tracksDrags = tracks != 0;
+  if (control->window && live(control->window)) updateDragAwareness(control->window);
   return noErr;
 }

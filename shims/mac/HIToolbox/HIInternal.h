@@ -135,6 +135,14 @@ void serveScrapRequests();
 bool dragEvent(const XEvent& event);
 // Drops the drag handlers of a window that goes.
 void forgetDragHandlers(WindowRef w);
+// Panes that track drags (Controls.cpp): the front-most shown one of the window under a
+// local point (null: none); whether the window has any; whether a control still exists.
+struct OpaqueControlRef* dragTrackingPaneAt(WindowRef w, Point local);
+bool hasDragTrackingPanes(WindowRef w);
+bool controlExists(struct OpaqueControlRef* c);
+// The window's XDND awareness follows its tracking handler and its drag-tracking panes
+// (Drag.cpp).
+void updateDragAwareness(WindowRef w);
 // Navigation's file dialogs (Navigation.cpp): runs one until the user accepts or cancels
 // (the action is then set); drops its own record before the dialog goes.
 OSStatus runFileDialog(struct OpaqueNavDialogRef* dialog);

@@ -5,6 +5,7 @@
 // the host follows size changes of a child with its own window, the child's activation is
 // relayed to the host, invalidation marks the content view, and moves of the content view
 // move the child.
+#include "CmString.h"
 #include "DialogDriver.h"
 #include "HIToolbox/Controls.h"
 #include "HIToolbox/HIToolbox.h"
@@ -12,10 +13,16 @@
 #include "UChildWindow.h"
 #include "UController.h"
 #include "UDesktop.h"
+#include "UDocWindow.h"
+#include "UDragPack.h"
 #include "UDrawPort.h"
 #include "WindowTestSupport.h"
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -578,5 +585,122 @@ TEST_F(MacChildWindowTest, AChildInAHostThatDoesNotCompositeIsPartOfItsRootContr
   child->close();
   EXPECT_TRUE(IsWindowVisible(host.window));
   EXPECT_TRUE(windowtest::runLoopUntil([&] { return pixel(at(30, 20)) == kHostColour; }));
+}
+
+// Starts a drag of a text once the mouse leaves the drag square.
+class DragSourceView : public UView {
+public:
+  explicit DragSourceView(const URect& frame) : UView(frame, "source") {}
+  bool onMouseDown(const UPoint&) override {
+    if (!UController::get().detectMouseDrag()) return true;
+    auto* pack = new UDragPack(nullptr, this, 0);
+    auto* text = new CmString("dragged text");
+    pack->add(text);
+    text->dropReference(); // the package holds its own
+    result = pack->doDragDrop();
+    pack->dropReference();
+    finished = true;
+    return true;
+  }
+  bool finished = false;
+  int32 result = -1;
+};
+
+// Records what the drag tells it (runs of "over" as one) and the texts dropped on it.
+class DropView : public UView {
+public:
+  explicit DropView(const URect& frame) : UView(frame, "target") {}
+  bool onDragEnter(const UPoint&, CmObject*) override {
+    note("enter");
+    return true;
+  }
+  bool onDragLeave(const UPoint&, CmObject*) override {
+    note("leave");
+    return true;
+  }
+  bool canDrop(const UPoint&, CmObject* pack) override {
+    note("over");
+    return static_cast<UDragPack*>(pack)->count() > 0;
+  }
+  int32 drop(const UPoint&, CmObject* object) override {
+    note("drop");
+    auto* pack = static_cast<UDragPack*>(object);
+    for (int32 i = 0; i < pack->count(); ++i)
+      if (auto* text = static_cast<CmString*>(pack->getItem(i, "CmString")))
+        texts.push_back(text->text());
+    return UDragPack::kCopied;
+  }
+  void note(const char* what) {
+    if (!(std::string(what) == "over" && !events.empty() && events.back() == "over"))
+      events.push_back(what);
+  }
+  std::vector<std::string> events, texts;
+};
+
+// Embedded, the child's content view tracks the drags over it: a real drag from a
+// framework window enters the child's view, leaves it over the host beside the child,
+// comes back and drops its text there.
+TEST_F(MacChildWindowTest, DragsOverAnEmbeddedChildsViewAreTheChilds) {
+  UController::get().setDragDelay(0);
+  auto* from = new UDocWindow(URect(100, 100, 300, 300), 0, "from");
+  auto* source = new DragSourceView(URect(0, 0, 200, 200));
+  from->addView(source);
+  from->show();
+  Host host(400, 100, 400, 300);
+  auto* child = new UChildWindow(host.window, URect(100, 50, 300, 200), 0, "Child");
+  auto* target = new DropView(URect(0, 0, 200, 150));
+  child->addView(target);
+  child->show();
+  ASSERT_TRUE(child->isEmbedded());
+  windowtest::runLoopFor(300);
+  const UPoint origin = host.contentOrigin();
+  struct XY {
+    int32 x, y;
+  };
+  // From the source into the child's view, out over the host left of the child, back in.
+  std::vector<XY> path{{151, 151}, {160, 150}};
+  const XY inChild{origin.h + 160, origin.v + 100}, beside{origin.h + 40, origin.v + 100},
+      again{origin.h + 200, origin.v + 120};
+  for (int i = 1; i <= 10; ++i)
+    path.push_back({160 + (inChild.x - 160) * i / 10, 150 + (inChild.y - 150) * i / 10});
+  path.push_back({inChild.x + 5, inChild.y + 5});
+  for (int i = 1; i <= 4; ++i)
+    path.push_back({inChild.x + (beside.x - inChild.x) * i / 4, inChild.y});
+  path.push_back({beside.x, beside.y + 5});
+  for (int i = 1; i <= 4; ++i)
+    path.push_back(
+        {beside.x + (again.x - beside.x) * i / 4, beside.y + (again.y - beside.y) * i / 4});
+  path.push_back({again.x + 5, again.y + 5});
+  auto run = [](const std::string& command) {
+    const int rc = std::system(("xdotool " + command).c_str());
+    (void)rc;
+  };
+  auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+  std::atomic<bool> over{false};
+  std::thread input([&] {
+    run("mousemove 150 150");
+    pause(150);
+    run("mousedown 1");
+    pause(150);
+    for (const XY& p : path) {
+      run("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y));
+      pause(40);
+    }
+    pause(100);
+    run("mouseup 1");
+    pause(200);
+    over = true;
+  });
+  const bool seen = windowtest::runLoopUntil([&] { return over && source->finished; }, 20000);
+  input.join();
+  windowtest::runLoopFor(100);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(target->events,
+            (std::vector<std::string>{"enter", "over", "leave", "enter", "over", "drop", "leave"}));
+  EXPECT_EQ(target->texts, std::vector<std::string>{"dragged text"});
+  EXPECT_EQ(source->result, UDragPack::kCopied);
+  EXPECT_EQ(UDragPack::getCurrent(), nullptr);
+  child->close();
+  from->close();
 }
 } // namespace
