@@ -8,6 +8,7 @@
 #include "CmString.h"
 #include "DialogDriver.h"
 #include "HIToolbox/Controls.h"
+#include "HIToolbox/Drag.h"
 #include "HIToolbox/HIToolbox.h"
 #include "HIToolbox/WindowGroups.h"
 #include "UChildWindow.h"
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -702,5 +704,45 @@ TEST_F(MacChildWindowTest, DragsOverAnEmbeddedChildsViewAreTheChilds) {
   EXPECT_EQ(UDragPack::getCurrent(), nullptr);
   child->close();
   from->close();
+}
+
+// The root-control and drag-tracking calls the child uses refuse what they cannot do.
+TEST_F(MacChildWindowTest, TheRootControlCallsRefuseWhatTheyCannotDo) {
+  Host host(200, 150, 400, 300, kWindowNoAttributes);
+  Host other(300, 250, 200, 100, kWindowNoAttributes);
+  ControlRef root = nullptr, otherRoot = nullptr;
+  const Rect r{10, 10, 50, 60};
+  ControlRef pane = nullptr, foreign = nullptr;
+  ASSERT_EQ(CreateUserPaneControl(host.window, &r, 0, &pane), noErr);
+  ASSERT_EQ(CreateUserPaneControl(other.window, &r, 0, &foreign), noErr);
+  struct Case {
+    const char* name;
+    std::function<OSStatus()> call;
+    OSStatus expected;
+  };
+  const Case cases[] = {
+      {"no window", [&] { return GetRootControl(nullptr, &root); }, paramErr},
+      {"no root yet", [&] { return GetRootControl(host.window, &root); }, errNoRootControl},
+      {"made", [&] { return CreateRootControl(host.window, &root); }, noErr},
+      {"made twice", [&] { return CreateRootControl(host.window, &otherRoot); },
+       errRootAlreadyExists},
+      {"found", [&] { return GetRootControl(host.window, &otherRoot); }, noErr},
+      {"a pane of another window", [&] { return EmbedControl(foreign, root); }, paramErr},
+      {"embedded", [&] { return EmbedControl(pane, root); }, noErr},
+      {"embedded twice", [&] { return EmbedControl(pane, root); }, paramErr},
+      {"the root into itself", [&] { return EmbedControl(root, root); }, paramErr},
+      {"drag tracking of a root", [&] { return SetControlDragTrackingEnabled(root, true); },
+       paramErr},
+      {"drag tracking of a pane", [&] { return SetControlDragTrackingEnabled(pane, true); }, noErr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.call(), c.expected);
+  }
+  EXPECT_EQ(otherRoot, root);
+  EXPECT_EQ(HIViewGetSuperview(pane), root);
+  EXPECT_EQ(HIViewRemoveFromSuperview(pane), noErr);
+  EXPECT_EQ(SetControlDragTrackingEnabled(pane, true), errInvalidControl);
+  DisposeControl(foreign);
 }
 } // namespace
