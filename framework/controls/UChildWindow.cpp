@@ -18,8 +18,10 @@ UChildWindow::~UChildWindow() { destroyWindow(); }
 bool UChildWindow::hide() {
   if (!embedded_) return UWindow::hide();
   if (!isVisible()) return true;
-  // The host draws the view's place again; the child no longer draws or takes the mouse.
+  // The host draws the view's place again; the child no longer draws or takes the mouse
+  // or the keys.
   invalidate();
+  releaseHostFocus();
   onDetached(nullptr);
   setFlag(kVisible, false);
   return true;

@@ -1,14 +1,17 @@
 // A framework window that lives inside a native window it does not own: the window a host
 // gives a hosted view. On Windows it is a native child window of class
 // "MarnovaskChildWindowClass" inside the parent; setBounds lets the host's frames follow
-// the view's size. On the Mac the host hands over a WindowRef. In a foreign window that
-// composites (one no framework window draws in) the child's content view becomes a subview
-// of the host's content view: the child draws into the host window at the view's place and
-// takes the host's mouse events over the view. Otherwise (style kOwnWindow, a framework
-// window as host, a host that does not composite) the child draws in an overlay window of
-// its own that moves with the host window (with kOwnWindow the host also follows the
-// child's size and activation). The framework idles while the host runs the event loop,
-// and moves and size changes of the view are followed.
+// the view's size. On the Mac the host hands over a WindowRef. In a foreign window (one no
+// framework window draws in) the child's content view becomes a subview of the host's
+// content view (a host that composites) or of its root control (one that does not, which
+// then also follows the view's size): the child draws into the host window at the view's
+// place and takes the host's mouse events over the view. Otherwise (style kOwnWindow, a
+// framework window as host, a host whose view cannot be had) the child draws in an overlay
+// window of its own that moves with the host window (with kOwnWindow the host also follows
+// the child's size and activation). The framework idles while the host runs the event loop,
+// and moves and size changes of the view are followed. Embedded, the child is activated and
+// deactivated with the host window, takes the host's keys while its view has the host's
+// keyboard focus (which a click on the view gives it) and the drags over its view.
 // User-interface thread only.
 #pragma once
 #include "UWindow.h"
@@ -39,6 +42,8 @@ public:
   bool close() override;
   // Embedded (Mac), the host window is not moved: the view takes the place (a screen point).
   bool moveTo(const UPoint& p) override;
+  // Embedded (Mac), the host window keeps its own title: the child's is its view title.
+  void setTitle(const char* title) override;
 
   // The size last given (width, height).
   UPoint getChildSize() const { return childSize_; }
@@ -69,6 +74,9 @@ public:
   // Mac, embedded: an event of the host window (EventHandlerCallRef, EventRef); the result
   // is an OSStatus.
   int32 onHostEvent(void* call, void* event);
+  // Mac, embedded: the content view has the host window's keyboard focus (a click on it
+  // gives it the focus; the host's keys are then the child's).
+  bool hasHostFocus() const;
 
   // Mac overrides of the drawing, the front-window test and the mouse entry points.
   bool invalidateRect(const URect& r) override;
@@ -90,9 +98,13 @@ private:
   void followEmbeddedView();
   void redrawHostArea(const URect& hostRect);
   void detachFromHost();
+  // Mac, embedded: the host's keyboard focus leaves the content view.
+  void releaseHostFocus();
   // Mac, embedded: draws the part of the host's rectangle (content coordinates) that the
   // view covers, after the host's own drawing.
   void paintEmbedded(const URect& hostRect);
+  // Mac: a rectangle of the child in its native window's content coordinates.
+  URect inNativeWindow(const URect& r) const;
   // Mac: host-content coordinates become the child's.
   UPoint toChild(const UPoint& p) const;
 

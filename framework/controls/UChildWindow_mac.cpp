@@ -1,15 +1,19 @@
 // Mac child windows: the framework window of a view hosted in a window the program does
-// not own. The host's class and attributes are read. A foreign host that composites gets
-// the child's content view (a pane) as a subview of its content view: the child's native
-// handle is the host's WindowRef, its frame the pane's rectangle on the screen, and a
-// handler on the host hands the child the mouse events over the pane and lets it draw the
-// pane's part of each update after the host's own drawing. Otherwise the child's content
-// goes into an overlay window of its own (class 14, attributes 0x2280000) in a window
-// group whose parent is the host's group and that holds the host too, so that the child
-// moves with the host. With kOwnWindow the host also follows the child's size changes and
-// the child's activation is relayed to the host. The content view reports its moves; the
-// idle timer runs between show and close because the host runs the event loop.
+// not own. The host's class and attributes are read. A foreign host gets the child's
+// content view (a pane) as a subview of its content view when it composites, else of its
+// root control: the child's native handle is the host's WindowRef, its frame the pane's
+// rectangle on the screen, and a handler on the host hands the child the mouse events over
+// the pane, the host's activation, and the host's keys while the pane has the host's
+// keyboard focus (a click on the pane gives it), and lets it draw the pane's part of each
+// update after the host's own drawing; the pane tracks the drags over it for the child.
+// Otherwise the child's content goes into an overlay window of its own (class 14,
+// attributes 0x2280000) in a window group whose parent is the host's group and that holds
+// the host too, so that the child moves with the host. With kOwnWindow the host also
+// follows the child's size changes and the child's activation is relayed to the host. The
+// content view reports its moves; the idle timer runs between show and close because the
+// host runs the event loop.
 #include "HIToolbox/Controls.h"
+#include "HIToolbox/Drag.h"
 #include "HIToolbox/HIToolbox.h"
 #include "HIToolbox/WindowGroups.h"
 #include "UCarbonEventHandler.h"
@@ -17,6 +21,7 @@
 #include "UController.h"
 #include "UDesktop.h"
 #include "UDrawPort.h"
+#include "UDropTarget.h"
 #include "UScreen.h"
 #include "UView.h"
 
@@ -83,11 +88,54 @@ OSStatus handleViewEvent(EventHandlerCallRef call, EventRef event, void* data) {
   return CallNextEventHandler(call, event);
 }
 
-// The host's events that an embedded child takes part in.
+// The host's events that an embedded child takes part in: the mouse over its view, the
+// updates and moves of the host, its activation, and its keys while the view has the focus.
 const EventTypeSpec kHostEvents[] = {
-    {kEventClassMouse, kEventMouseDown},     {kEventClassMouse, kEventMouseUp},
-    {kEventClassMouse, kEventMouseMoved},    {kEventClassMouse, kEventMouseDragged},
-    {kEventClassWindow, kEventWindowUpdate}, {kEventClassWindow, kEventWindowBoundsChanged}};
+    {kEventClassMouse, kEventMouseDown},        {kEventClassMouse, kEventMouseUp},
+    {kEventClassMouse, kEventMouseMoved},       {kEventClassMouse, kEventMouseDragged},
+    {kEventClassWindow, kEventWindowUpdate},    {kEventClassWindow, kEventWindowBoundsChanged},
+    {kEventClassWindow, kEventWindowActivated}, {kEventClassWindow, kEventWindowDeactivated},
+    {kEventClassKeyboard, kEventRawKeyDown},    {kEventClassKeyboard, kEventRawKeyRepeat},
+    {kEventClassKeyboard, kEventRawKeyUp}};
+
+// The content view's features: it holds subviews, takes the keyboard focus when clicked,
+// gives live feedback and is opaque.
+constexpr HIViewFeatures kPaneFeatures =
+    kHIViewFeatureAllowsSubviews | kHIViewFeatureGetsFocusOnClick |
+    kHIViewFeatureSupportsLiveFeedback | kHIViewFeatureIsOpaque;
+
+const EventTypeSpec kViewDragEvents[] = {{kEventClassControl, kEventControlDragEnter},
+                                         {kEventClassControl, kEventControlDragWithin},
+                                         {kEventClassControl, kEventControlDragLeave},
+                                         {kEventClassControl, kEventControlDragReceive}};
+
+// A drag over the embedded content view: the child takes part as a framework window does.
+OSStatus handleViewDrag(EventHandlerCallRef, EventRef event, void* data) {
+  auto* child = static_cast<UChildWindow*>(data);
+  DragRef drag = nullptr;
+  if (GetEventParameter(event, kEventParamDragRef, typeDragRef, nullptr, sizeof drag, nullptr,
+                        &drag) != noErr ||
+      !drag)
+    return eventNotHandledErr;
+  switch (GetEventKind(event)) {
+    case kEventControlDragEnter: {
+      const Boolean wants =
+          child->isVisible() && udrop::trackViewDrag(child, kDragTrackingEnterWindow, drag);
+      SetEventParameter(event, kEventParamControlWouldAcceptDrop, typeBoolean, sizeof wants,
+                        &wants);
+      return noErr;
+    }
+    case kEventControlDragWithin:
+      udrop::trackViewDrag(child, kDragTrackingInWindow, drag);
+      return noErr;
+    case kEventControlDragLeave:
+      udrop::trackViewDrag(child, kDragTrackingLeaveWindow, drag);
+      return noErr;
+    case kEventControlDragReceive:
+      return udrop::receiveViewDrop(drag) ? static_cast<OSStatus>(noErr) : dragNotAcceptedErr;
+    default: return eventNotHandledErr;
+  }
+}
 
 OSStatus handleHostEvent(EventHandlerCallRef call, EventRef event, void* data) {
   return static_cast<UChildWindow*>(data)->onHostEvent(call, event);
@@ -160,24 +208,39 @@ void UChildWindow::createWindow(void* parent) {
 
 bool UChildWindow::embedInHost(void* parent) {
   WindowRef host = ref(parent);
-  if (!(hostWindowAttributes_ & kWindowCompositingAttribute)) return false;
   // A window that a framework window draws in already (a framework window, or a child
   // embedded before) gets an overlay: one framework window per native window.
   if (UDesktop::get().findWindowByHandle(host)) return false;
-  HIViewRef content = nullptr;
-  if (HIViewFindByID(HIViewGetRoot(host), kHIViewWindowContentID, &content) != noErr || !content)
-    return false;
+  // A compositing host takes the view into its content view, any other into its root
+  // control (made when it has none).
+  const bool compositing = (hostWindowAttributes_ & kWindowCompositingAttribute) != 0;
+  HIViewRef container = nullptr;
+  if (compositing) {
+    if (HIViewFindByID(HIViewGetRoot(host), kHIViewWindowContentID, &container) != noErr)
+      container = nullptr;
+  } else if (GetRootControl(host, &container) != noErr || !container) {
+    if (CreateRootControl(host, &container) != noErr) container = nullptr;
+  }
+  if (!container) return false;
   const Rect paneBounds = toCarbon(frame_);
   HIViewRef pane = nullptr;
   if (CreateUserPaneControl(host, &paneBounds, 0, &pane) != noErr || !pane) return false;
-  if (HIViewAddSubview(content, pane) != noErr) {
+  const OSStatus added =
+      compositing ? HIViewAddSubview(container, pane) : EmbedControl(pane, container);
+  if (added != noErr) {
     DisposeControl(pane);
     return false;
   }
   embedded_ = true;
   embeddedView_ = pane;
+  HIViewChangeFeatures(pane, kPaneFeatures, 0);
   setNativeHandle(host);
   InstallEventHandler(GetControlEventTarget(pane), handleViewEvent, 1, kViewEvents, this, nullptr);
+  // Drags over the view are the child's.
+  InstallEventHandler(GetControlEventTarget(pane), handleViewDrag,
+                      sizeof kViewDragEvents / sizeof kViewDragEvents[0], kViewDragEvents, this,
+                      nullptr);
+  SetControlDragTrackingEnabled(pane, true);
   EventHandlerRef handler = nullptr;
   InstallEventHandler(GetWindowEventTarget(host), handleHostEvent,
                       sizeof kHostEvents / sizeof kHostEvents[0], kHostEvents, this, &handler);
@@ -209,6 +272,7 @@ void UChildWindow::detachFromHost() {
   if (!embedded_) return;
   if (hostHandler_) RemoveEventHandler(static_cast<EventHandlerRef>(hostHandler_));
   hostHandler_ = nullptr;
+  releaseHostFocus();
   // Removing the pane leaves its place to the host's drawing.
   if (embeddedView_) HIViewRemoveFromSuperview(viewRef(embeddedView_));
   embeddedView_ = nullptr;
@@ -222,10 +286,32 @@ int32 UChildWindow::onHostEvent(void* callRef, void* eventRef) {
   auto event = static_cast<EventRef>(eventRef);
   if (!embedded_) return CallNextEventHandler(call, event);
   const URect paneInHost(childOrigin_, bounds_.getWidth(), bounds_.getHeight());
+  if (GetEventClass(event) == kEventClassKeyboard) {
+    // Keys of the host are the child's while its view has the host's keyboard focus; the
+    // host's own handlers see them first.
+    if (!isVisible() || !hasHostFocus()) return CallNextEventHandler(call, event);
+    const OSStatus hosts = CallNextEventHandler(call, event);
+    if (hosts != eventNotHandledErr) return hosts;
+    addReference();
+    const OSStatus status = UCarbonEventHandler::get().handleWindowEvent(this, event);
+    dropReference();
+    return status;
+  }
   if (GetEventClass(event) == kEventClassWindow) {
     if (GetEventKind(event) == kEventWindowBoundsChanged) {
       followEmbeddedView();
       return CallNextEventHandler(call, event);
+    }
+    if (GetEventKind(event) == kEventWindowActivated ||
+        GetEventKind(event) == kEventWindowDeactivated) {
+      // The child is activated and deactivated with its host, after the host's own handling.
+      const OSStatus hosts = CallNextEventHandler(call, event);
+      if (isVisible()) {
+        addReference();
+        UCarbonEventHandler::get().handleWindowEvent(this, event);
+        dropReference();
+      }
+      return hosts;
     }
     // An update: the host draws first, then the child over the view's part.
     Rect invalid;
@@ -251,6 +337,29 @@ int32 UChildWindow::onHostEvent(void* callRef, void* eventRef) {
   const OSStatus status = UCarbonEventHandler::get().handleWindowEvent(this, event);
   dropReference();
   return status;
+}
+
+bool UChildWindow::hasHostFocus() const {
+  ControlRef focus = nullptr;
+  return embedded_ && embeddedView_ && GetKeyboardFocus(ref(host_), &focus) == noErr &&
+         focus == viewRef(embeddedView_);
+}
+
+void UChildWindow::releaseHostFocus() {
+  if (hasHostFocus()) ClearKeyboardFocus(ref(host_));
+}
+
+void UChildWindow::setTitle(const char* title) {
+  if (!embedded_) {
+    UWindow::setTitle(title);
+    return;
+  }
+  // Embedded, the native window is the host's: its title stays the host's, and the title
+  // is the child's own (its view title, its menus, its controller).
+  void* host = native_;
+  native_ = nullptr;
+  UWindow::setTitle(title);
+  native_ = host;
 }
 
 void UChildWindow::paintEmbedded(const URect& hostRect) {
@@ -400,6 +509,12 @@ void UChildWindow::setSize(int32 width, int32 height) {
       HIViewSetFrame(viewRef(embeddedView_), &f);
     }
     followEmbeddedView();
+    // A host that does not composite grows or shrinks with the view.
+    if (!(hostWindowAttributes_ & kWindowCompositingAttribute)) {
+      const UPoint hostSize = contentSize(ref(host_));
+      SizeWindow(ref(host_), static_cast<short>(hostSize.h + width - childSize_.h),
+                 static_cast<short>(hostSize.v + height - childSize_.v), true);
+    }
     childSize_ = UPoint(width, height);
     redrawHostArea(before);
     redrawHostArea(URect(childOrigin_, width, height));
@@ -448,7 +563,8 @@ bool UChildWindow::invalidateRect(const URect& r) {
   if (clipped.isEmpty()) return true;
   const Rect c = toCarbon(clipped);
   if (!(hostWindowAttributes_ & kWindowCompositingAttribute) || !embeddedView_) {
-    InvalWindowRect(ref(native_), &c);
+    const Rect inWindow = toCarbon(inNativeWindow(clipped));
+    InvalWindowRect(ref(native_), &inWindow);
     return true;
   }
   RgnHandle region = NewRgn();
@@ -462,7 +578,8 @@ bool UChildWindow::validateRect(const URect& r) {
   if (!native_) return true;
   const Rect c = toCarbon(r);
   if (!(hostWindowAttributes_ & kWindowCompositingAttribute) || !embeddedView_) {
-    ValidWindowRect(ref(native_), &c);
+    const Rect inWindow = toCarbon(inNativeWindow(r));
+    ValidWindowRect(ref(native_), &inWindow);
     return true;
   }
   RgnHandle region = NewRgn();
@@ -474,6 +591,14 @@ bool UChildWindow::validateRect(const URect& r) {
 
 bool UChildWindow::isFrontWindow() const {
   return native_ && GetFrontWindowOfClass(hostWindowClass_, true) == ref(native_);
+}
+
+URect UChildWindow::inNativeWindow(const URect& r) const {
+  // Embedded, the native window is the host, whose content has the view at the child's
+  // origin.
+  URect moved = r;
+  if (embedded_) moved.offset(childOrigin_.h, childOrigin_.v);
+  return moved;
 }
 
 UPoint UChildWindow::toChild(const UPoint& p) const {

@@ -173,6 +173,9 @@ bool UChildWindow::validateRect(const URect& r) { return UWindow::validateRect(r
 bool UChildWindow::isFrontWindow() const {
   return native_ && GetForegroundWindow() == GetAncestor(static_cast<HWND>(native_), GA_ROOT);
 }
+void UChildWindow::setTitle(const char* title) { UWindow::setTitle(title); }
+bool UChildWindow::hasHostFocus() const { return false; }
+void UChildWindow::releaseHostFocus() {}
 bool UChildWindow::onMouseDown(const UPoint& p) { return UWindow::onMouseDown(p); }
 bool UChildWindow::onMouseUp(const UPoint& p) { return UWindow::onMouseUp(p); }
 bool UChildWindow::onMouseMove(const UPoint& p) { return UWindow::onMouseMove(p); }

@@ -32,25 +32,7 @@ bool FUID::operator==(const FUID& other) const {
 }
 bool FUID::equals(const TUID other) const { return other && std::memcmp(bytes_, other, 16) == 0; }
 
-// The GUID fields are held in the machine's order (little-endian on every build here).
-uint32 FUID::data1() const {
-  return uint32(bytes_[0]) | (uint32(bytes_[1]) << 8) | (uint32(bytes_[2]) << 16) |
-         (uint32(bytes_[3]) << 24);
-}
-uint16 FUID::data2() const { return uint16(bytes_[4] | (bytes_[5] << 8)); }
-uint16 FUID::data3() const { return uint16(bytes_[6] | (bytes_[7] << 8)); }
-
-void FUID::setFields(uint32 d1, uint16 d2, uint16 d3) {
-  for (int i = 0; i < 4; ++i) bytes_[i] = uint8(d1 >> (8 * i));
-  bytes_[4] = uint8(d2);
-  bytes_[5] = uint8(d2 >> 8);
-  bytes_[6] = uint8(d3);
-  bytes_[7] = uint8(d3 >> 8);
-}
-
 namespace {
-const char kHex[] = "0123456789ABCDEF";
-
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -68,65 +50,45 @@ bool readHex(const char* text, int count, uint32& value) {
   }
   return true;
 }
-
-char* writeHexBytes(char* out, const uint8* bytes, int count) {
-  for (int i = 0; i < count; ++i) {
-    *out++ = kHex[bytes[i] >> 4];
-    *out++ = kHex[bytes[i] & 15];
-  }
-  return out;
-}
 } // namespace
 
+// The text forms spell the four words, so that they read the same on every build whatever
+// the build's byte layout.
 void FUID::toString(char* buffer) const {
   if (!buffer) return;
-  std::snprintf(buffer, 17, "%08X%04X%04X", static_cast<unsigned>(data1()), unsigned(data2()),
-                unsigned(data3()));
-  char* end = writeHexBytes(buffer + 16, bytes_ + 8, 8);
-  *end = '\0';
+  std::snprintf(buffer, 33, "%08X%08X%08X%08X", static_cast<unsigned>(getLong1()),
+                static_cast<unsigned>(getLong2()), static_cast<unsigned>(getLong3()),
+                static_cast<unsigned>(getLong4()));
 }
 
 bool FUID::fromString(const char* text) {
   if (!text || std::strlen(text) != 32) return false;
-  uint32 d1, d2, d3;
-  uint8 tail[8];
-  if (!readHex(text, 8, d1) || !readHex(text + 8, 4, d2) || !readHex(text + 12, 4, d3))
-    return false;
-  for (int i = 0; i < 8; ++i) {
-    uint32 b;
-    if (!readHex(text + 16 + 2 * i, 2, b)) return false;
-    tail[i] = uint8(b);
-  }
-  setFields(d1, uint16(d2), uint16(d3));
-  std::memcpy(bytes_ + 8, tail, 8);
+  uint32 w[4];
+  for (int i = 0; i < 4; ++i)
+    if (!readHex(text + 8 * i, 8, w[i])) return false;
+  *this = FUID(w[0], w[1], w[2], w[3]);
   return true;
 }
 
 void FUID::toRegistryString(char* buffer) const {
   if (!buffer) return;
-  std::snprintf(buffer, 21, "{%08X-%04X-%04X-", static_cast<unsigned>(data1()), unsigned(data2()),
-                unsigned(data3()));
-  char* p = writeHexBytes(buffer + 20, bytes_ + 8, 2);
-  *p++ = '-';
-  p = writeHexBytes(p, bytes_ + 10, 6);
-  *p++ = '}';
-  *p = '\0';
+  const uint32 w2 = getLong2(), w3 = getLong3();
+  std::snprintf(buffer, 39, "{%08X-%04X-%04X-%04X-%04X%08X}", static_cast<unsigned>(getLong1()),
+                static_cast<unsigned>(w2 >> 16), static_cast<unsigned>(w2 & 0xFFFF),
+                static_cast<unsigned>(w3 >> 16), static_cast<unsigned>(w3 & 0xFFFF),
+                static_cast<unsigned>(getLong4()));
 }
 
 bool FUID::fromRegistryString(const char* text) {
-  if (!text || std::strlen(text) != 38) return false;
-  uint32 d1, d2, d3;
-  uint8 tail[8];
-  if (!readHex(text + 1, 8, d1) || !readHex(text + 10, 4, d2) || !readHex(text + 15, 4, d3))
+  if (!text || std::strlen(text) != 38 || text[0] != '{' || text[9] != '-' || text[14] != '-' ||
+      text[19] != '-' || text[24] != '-' || text[37] != '}')
     return false;
-  for (int i = 0; i < 8; ++i) {
-    uint32 b;
-    const char* at = i < 2 ? text + 20 + 2 * i : text + 25 + 2 * (i - 2);
-    if (!readHex(at, 2, b)) return false;
-    tail[i] = uint8(b);
-  }
-  setFields(d1, uint16(d2), uint16(d3));
-  std::memcpy(bytes_ + 8, tail, 8);
+  uint32 w1, w2High, w2Low, w3High, w3Low, w4;
+  if (!readHex(text + 1, 8, w1) || !readHex(text + 10, 4, w2High) ||
+      !readHex(text + 15, 4, w2Low) || !readHex(text + 20, 4, w3High) ||
+      !readHex(text + 25, 4, w3Low) || !readHex(text + 29, 8, w4))
+    return false;
+  *this = FUID(w1, (w2High << 16) | w2Low, (w3High << 16) | w3Low, w4);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // A 16-byte unique id (interface ids, class ids, ids of stored objects), laid out as a
 // Windows GUID: a 32-bit value (bytes 0-3), two 16-bit values (4-5, 6-7), eight bytes.
-// Which byte order the four-word constructor uses is the platform's (see getLong1..4).
+// Which byte order the four-word constructor uses is the platform's (see getLong1..4); the
+// text forms spell the four words and read the same on every build.
 #pragma once
 #include "CmTypes.h"
 
@@ -28,21 +29,17 @@ public:
   uint32 getLong3() const;
   uint32 getLong4() const;
 
-  // 32 upper-case hexadecimal digits (needs 33 bytes with the terminator).
+  // The four words as 32 upper-case hexadecimal digits (needs 33 bytes with the terminator).
   void toString(char* buffer) const;
   bool fromString(const char* text);
-  // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (needs 39 bytes).
+  // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}": word 1, the halves of words 2 and 3, word 4
+  // (needs 39 bytes).
   void toRegistryString(char* buffer) const;
   bool fromRegistryString(const char* text);
   // The four words in a declaration form 0 to 3; a null buffer sends the text to the debug output.
   void print(char* buffer, int32 form) const;
 
 private:
-  uint32 data1() const;
-  uint16 data2() const;
-  uint16 data3() const;
-  void setFields(uint32 d1, uint16 d2, uint16 d3);
-
   uint8 bytes_[16] = {};
 };
 

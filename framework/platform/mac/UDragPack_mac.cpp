@@ -235,8 +235,8 @@ void releaseTracked() {
   if (pack) pack->dropReference();
 }
 
-OSErr trackingHandler(DragTrackingMessage message, WindowRef w, void*, DragRef drag) {
-  UWindow* window = dragTargetWindow(w);
+// A drag's tracking in a framework window (the window under the drag, or null).
+OSErr trackDrag(UWindow* window, DragTrackingMessage message, DragRef drag) {
   switch (message) {
     case kDragTrackingEnterWindow: {
       if (!window) return noErr;
@@ -272,6 +272,10 @@ OSErr trackingHandler(DragTrackingMessage message, WindowRef w, void*, DragRef d
       return noErr;
     default: return noErr;
   }
+}
+
+OSErr trackingHandler(DragTrackingMessage message, WindowRef w, void*, DragRef drag) {
+  return trackDrag(dragTargetWindow(w), message, drag);
 }
 
 OSErr receiveHandler(WindowRef, void*, DragRef drag) {
@@ -421,6 +425,17 @@ void revokeWindow(void* native) {
   if (!w) return;
   RemoveTrackingHandler(trackingHandler, w);
   RemoveReceiveHandler(receiveHandler, w);
+}
+
+bool trackViewDrag(UWindow* window, int32 message, void* drag) {
+  if (!window || !drag) return false;
+  return trackDrag(window, static_cast<DragTrackingMessage>(message), static_cast<DragRef>(drag)) ==
+             noErr &&
+         (message != kDragTrackingEnterWindow || gTracked);
+}
+
+bool receiveViewDrop(void* drag) {
+  return drag && receiveHandler(nullptr, nullptr, static_cast<DragRef>(drag)) == noErr;
 }
 
 void* dataObjectOf(UDragPack* pack) { return pack ? pack->platformState() : nullptr; }

@@ -566,6 +566,8 @@ OSStatus SendEventToEventTarget(EventRef event, EventTargetRef target) {
     if (!w->enabled &&
         (event->eventClass == kEventClassMouse || event->eventClass == kEventClassKeyboard))
       return noErr;
+    if (event->eventClass == kEventClassMouse && event->kind == kEventMouseDown)
+      focusPaneOnClick(w, event);
     // A press on a control goes to the control (it lies above the window's content).
     if (event->eventClass == kEventClassMouse && event->kind == kEventMouseDown &&
         controlMouseDown(w, event))

@@ -2,6 +2,7 @@
 // and edit text fields that draw themselves, and the theme's push buttons.
 #include "HIToolbox/Controls.h"
 #include "CoreGraphics/CGExtras.h"
+#include "HIToolbox/Drag.h"
 #include "HIToolbox/HITheme.h"
 #include "HIToolbox/HIInternal.h"
 #include "HIToolbox/MacTextEditor.h"
@@ -58,6 +59,8 @@ struct OpaqueControlRef {
   // A scroll view's text view, and the scroll view a text view sits in.
   ControlRef content = nullptr;
   ControlRef container = nullptr;
+  // A pane that tracks the drags over it.
+  bool tracksDrags = false;
 };
 
 namespace {
@@ -511,9 +514,11 @@ void drawControls(WindowRef w) {
   if (root == gRoots.end() || root->second->children.empty()) return;
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = portContext(w, surface);
-  // Progress bars were drawn by their owners' drawing (their labels lie over them).
+  // Progress bars were drawn by their owners' drawing (their labels lie over them); panes
+  // draw nothing of their own.
   for (ControlRef c : root->second->children)
-    if (c->kind != OpaqueControlRef::kProgressBar) paintControl(w, surface, cr, c);
+    if (c->kind != OpaqueControlRef::kProgressBar && c->kind != OpaqueControlRef::kUserPane)
+      paintControl(w, surface, cr, c);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
@@ -538,10 +543,10 @@ ControlRef controlAt(WindowRef w, Point local) {
   auto root = gRoots.find(w);
   if (root == gRoots.end()) return nullptr;
   auto& list = root->second->children;
-  // Progress bars take no presses.
+  // Progress bars take no presses, nor do embedded panes (theirs are the window's).
   for (auto it = list.rbegin(); it != list.rend(); ++it)
     if ((*it)->visible && (*it)->kind != OpaqueControlRef::kProgressBar &&
-        inside((*it)->bounds, local))
+        (*it)->kind != OpaqueControlRef::kUserPane && inside((*it)->bounds, local))
       return *it;
   return nullptr;
 }
@@ -1467,4 +1472,97 @@ bool QxmLastThemeButton(HIRect* bounds, HIThemeButtonDrawInfo* info) {
   if (bounds) *bounds = gLastButton;
   if (info) *info = gLastInfo;
   return true;
+}
+
+// Panes of embedded windows: a press on one that gets the focus on click gives it the
+// window's keyboard focus (the front-most pane under the press).
+namespace {
+// The panes of a window's content view, else of its root control.
+const std::vector<ControlRef>* panesOf(WindowRef w) {
+  auto content = gContentViews.find(w);
+  if (content != gContentViews.end() && content->second) return &content->second->children;
+  auto root = gRoots.find(w);
+  if (root != gRoots.end() && root->second) return &root->second->children;
+  return nullptr;
+}
+} // namespace
+
+void hitoolbox::focusPaneOnClick(WindowRef w, EventRef event) {
+  const std::vector<ControlRef>* panes = panesOf(w);
+  if (!panes) return;
+  Point global{0, 0};
+  GetEventParameter(event, kEventParamMouseLocation, typeQDPoint, nullptr, sizeof global, nullptr,
+                    &global);
+  const Point local{static_cast<short>(global.v - w->top), static_cast<short>(global.h - w->left)};
+  for (auto it = panes->rbegin(); it != panes->rend(); ++it) {
+    ControlRef pane = *it;
+    if (pane->kind != OpaqueControlRef::kUserPane || !pane->visible || !inside(pane->bounds, local))
+      continue;
+    if (pane->features & kHIViewFeatureGetsFocusOnClick)
+      SetKeyboardFocus(w, pane, kControlFocusNextPart);
+    return;
+  }
+}
+
+OSStatus CreateRootControl(WindowRef window, ControlRef* outControl) {
+  if (!outControl) return paramErr;
+  *outControl = nullptr;
+  if (!window || !live(window)) return paramErr;
+  if (gRoots.count(window)) return errRootAlreadyExists;
+  *outControl = HIViewGetRoot(window);
+  return *outControl ? noErr : paramErr;
+}
+
+OSStatus GetRootControl(WindowRef window, ControlRef* outControl) {
+  if (!outControl) return paramErr;
+  *outControl = nullptr;
+  if (!window || !live(window)) return paramErr;
+  auto root = gRoots.find(window);
+  if (root == gRoots.end() || !root->second) return errNoRootControl;
+  *outControl = root->second;
+  return noErr;
+}
+
+OSStatus EmbedControl(ControlRef control, ControlRef container) {
+  if (!known(control) || !known(container)) return errInvalidControl;
+  if (container->kind == OpaqueControlRef::kContentView)
+    return HIViewAddSubview(container, control);
+  // A pane of the same window (or of none) joins the root control's views.
+  if (container->kind != OpaqueControlRef::kRoot || control->kind != OpaqueControlRef::kUserPane ||
+      control->superview || (control->window && control->window != container->window))
+    return paramErr;
+  auto& list = container->children;
+  if (std::find(list.begin(), list.end(), control) != list.end()) return paramErr;
+  control->window = container->window;
+  list.push_back(control);
+  if (live(control->window))
+    invalidate(control->window, control->bounds.left, control->bounds.top, control->bounds.right,
+               control->bounds.bottom);
+  return noErr;
+}
+
+ControlRef hitoolbox::dragTrackingPaneAt(WindowRef w, Point local) {
+  const std::vector<ControlRef>* panes = panesOf(w);
+  if (!panes) return nullptr;
+  for (auto it = panes->rbegin(); it != panes->rend(); ++it)
+    if ((*it)->kind == OpaqueControlRef::kUserPane && (*it)->visible && (*it)->tracksDrags &&
+        inside((*it)->bounds, local))
+      return *it;
+  return nullptr;
+}
+
+bool hitoolbox::hasDragTrackingPanes(WindowRef w) {
+  for (ControlRef c : controls())
+    if (c->window == w && c->kind == OpaqueControlRef::kUserPane && c->tracksDrags) return true;
+  return false;
+}
+
+bool hitoolbox::controlExists(ControlRef c) { return known(c); }
+
+OSStatus SetControlDragTrackingEnabled(ControlRef control, Boolean tracks) {
+  if (!known(control)) return errInvalidControl;
+  if (control->kind != OpaqueControlRef::kUserPane) return paramErr;
+  control->tracksDrags = tracks != 0;
+  if (control->window && live(control->window)) updateDragAwareness(control->window);
+  return noErr;
 }

@@ -158,6 +158,12 @@ constexpr OSType kControlEditTextSelectionTag = qxmFourCC("sele");
 constexpr OSType kControlEditTextSingleLineTag = qxmFourCC("sglc");
 constexpr OSType kControlFontStyleTag = qxmFourCC("font");
 constexpr HIViewFeatures kHIViewFeatureIsOpaque = 0x02000000;
+// A press on a pane of a window's content view that gets the focus on click gives it the
+// window's keyboard focus before the window's handlers see the press (SetKeyboardFocus,
+// GetKeyboardFocus); a press on another spot leaves the focus where it is.
+constexpr HIViewFeatures kHIViewFeatureAllowsSubviews = 0x2;
+constexpr HIViewFeatures kHIViewFeatureGetsFocusOnClick = 0x100;
+constexpr HIViewFeatures kHIViewFeatureSupportsLiveFeedback = 0x400;
 constexpr OSStatus errControlPropertyNotFound = -30583;
 constexpr OSStatus errDataNotSupported = -4206;
 
@@ -216,6 +222,17 @@ constexpr HICoordinateSpace kHICoordSpaceView = 4;
 OSStatus HIRectConvert(HIRect* ioRect, HICoordinateSpace inSourceSpace, void* inSourceObject,
                        HICoordinateSpace inDestinationSpace, void* inDestinationObject);
 OSStatus HIViewAddSubview(HIViewRef parent, HIViewRef child);
+// The root control of a window that does not composite: made by CreateRootControl
+// (errRootAlreadyExists when the window has one, made also by the window's first control);
+// GetRootControl answers errNoRootControl before. EmbedControl puts a pane of the window (or
+// of none) into the root control, or into a content view as HIViewAddSubview does: it keeps
+// its frame in the window's content coordinates, draws nothing and takes no presses of its
+// own (they go to the window's handlers). HIViewRemoveFromSuperview takes it out again.
+constexpr OSStatus errRootAlreadyExists = -30589;
+constexpr OSStatus errNoRootControl = -30590;
+OSStatus CreateRootControl(WindowRef window, ControlRef* outControl);
+OSStatus GetRootControl(WindowRef window, ControlRef* outControl);
+OSStatus EmbedControl(ControlRef control, ControlRef container);
 // Takes the view out of its window and disposes of it.
 OSStatus HIViewRemoveFromSuperview(HIViewRef view);
 OSStatus HIViewSetVisible(HIViewRef view, Boolean visible);

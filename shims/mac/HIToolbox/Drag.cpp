@@ -1,5 +1,6 @@
 // The Drag Manager stand-in over XDND (see Drag.h).
 #include "HIToolbox/Drag.h"
+#include "HIToolbox/Controls.h"
 #include "HIToolbox/HIInternal.h"
 #include "HIToolbox/XSelection.h"
 #include <X11/Xatom.h>
@@ -89,6 +90,9 @@ struct Receiver {
   ::Window source = 0;
   WindowRef window = nullptr;
   DragRef drag = nullptr;
+  // The drag-tracking pane under the drag, and whether it wants the drag.
+  ControlRef view = nullptr;
+  bool viewWants = false;
 };
 
 struct State {
@@ -333,9 +337,57 @@ void call(DragTrackingMessage message) {
     h->second.tracking(message, r.window, h->second.trackingRefCon, r.drag);
 }
 
+// Sends a drag event to a pane; the answer of its handlers.
+OSStatus sendViewDrag(ControlRef view, UInt32 kind, DragRef drag, bool* wants = nullptr) {
+  EventRef e = nullptr;
+  if (CreateEvent(nullptr, kEventClassControl, kind, GetCurrentEventTime(), 0, &e) != noErr)
+    return eventNotHandledErr;
+  SetEventParameter(e, kEventParamDirectObject, typeControlRef, sizeof view, &view);
+  SetEventParameter(e, kEventParamDragRef, typeDragRef, sizeof drag, &drag);
+  const OSStatus status = SendEventToEventTarget(e, GetControlEventTarget(view));
+  if (wants) {
+    Boolean answer = false;
+    GetEventParameter(e, kEventParamControlWouldAcceptDrop, typeBoolean, nullptr, sizeof answer,
+                      nullptr, &answer);
+    *wants = status == noErr && answer;
+  }
+  ReleaseEvent(e);
+  return status;
+}
+
+// The drag left the pane it was over.
+void leaveView() {
+  Receiver& r = state().receiver;
+  ControlRef view = r.view;
+  const bool wanted = r.viewWants;
+  r.view = nullptr;
+  r.viewWants = false;
+  if (view && wanted && controlExists(view)) sendViewDrag(view, kEventControlDragLeave, r.drag);
+}
+
+// The drag moved inside the window: the pane under it is told it entered, then where the
+// drag is; the one it left is told so.
+void trackViews() {
+  Receiver& r = state().receiver;
+  if (!r.drag || !r.window) return;
+  if (r.view && !controlExists(r.view)) r.view = nullptr, r.viewWants = false;
+  const Point local{static_cast<short>(r.drag->mouse.v - r.window->top),
+                    static_cast<short>(r.drag->mouse.h - r.window->left)};
+  ControlRef under = dragTrackingPaneAt(r.window, local);
+  if (under != r.view) {
+    leaveView();
+    if (!r.drag || !under) return;
+    r.view = under;
+    sendViewDrag(under, kEventControlDragEnter, r.drag, &r.viewWants);
+  }
+  if (r.drag && r.view && r.viewWants && controlExists(r.view))
+    sendViewDrag(r.view, kEventControlDragWithin, r.drag);
+}
+
 void endReceiving(bool leave) {
   Receiver& r = state().receiver;
   if (!r.drag) return;
+  if (leave) leaveView();
   if (leave) call(kDragTrackingLeaveWindow);
   call(kDragTrackingLeaveHandler);
   DisposeDrag(r.drag);
@@ -346,7 +398,8 @@ void receiveEnter(Display* d, const XClientMessageEvent& m) {
   State& s = state();
   WindowRef w = findByXID(m.window);
   auto h = s.handlers.find(w);
-  if (!w || h == s.handlers.end() || !h->second.tracking) return;
+  const bool windowTracks = h != s.handlers.end() && h->second.tracking;
+  if (!w || (!windowTracks && !hasDragTrackingPanes(w))) return;
   endReceiving(true); // a drag that never left
   const long version = (m.data.l[1] >> 24) & 0xFF;
   if (version < kOldestVersion) return;
@@ -397,6 +450,7 @@ void receivePosition(Display* d, const XClientMessageEvent& m) {
                           : kDragActionCopy;
   r.drag->dropAction = kDragActionNothing;
   call(kDragTrackingInWindow);
+  if (r.drag) trackViews();
   if (!r.drag) return; // the handler may have ended the drag
   DragActions action = r.drag->dropAction & r.drag->allowable;
   if (!action && (r.drag->dropAction & kDragActionMove)) action = kDragActionCopy;
@@ -415,8 +469,20 @@ void receiveDrop(Display* d, const XClientMessageEvent& m) {
   }
   OSErr result = dragNotAcceptedErr;
   auto h = s.handlers.find(r.window);
-  const bool received = r.drag->dropAction && h != s.handlers.end() && h->second.receive;
-  if (received) result = h->second.receive(r.window, h->second.receiveRefCon, r.drag);
+  // A pane that wants the drag receives it, else the window's receive handler.
+  const bool toView = r.view && r.viewWants && controlExists(r.view);
+  const bool received =
+      r.drag->dropAction && (toView || (h != s.handlers.end() && h->second.receive));
+  if (received && toView) {
+    ControlRef view = r.view;
+    r.view = nullptr;
+    r.viewWants = false;
+    result = sendViewDrag(view, kEventControlDragReceive, r.drag) == noErr
+                 ? static_cast<OSErr>(noErr)
+                 : dragNotAcceptedErr;
+  } else if (received) {
+    result = h->second.receive(r.window, h->second.receiveRefCon, r.drag);
+  }
   const DragActions action = result == noErr ? r.drag->dropAction : kDragActionNothing;
   const ::Window window = r.window->xid;
   endReceiving(!received); // a refused drop leaves the window
@@ -949,13 +1015,24 @@ OSErr InstallTrackingHandler(DragTrackingHandlerUPP handler, WindowRef window, v
   if (h.tracking) return duplicateHandlerErr;
   h.tracking = handler;
   h.trackingRefCon = refCon;
-  if (Display* d = ready()) {
+  updateDragAwareness(window);
+  return noErr;
+}
+
+void hitoolbox::updateDragAwareness(WindowRef window) {
+  Display* d = ready();
+  if (!d || !window) return;
+  auto h = state().handlers.find(window);
+  const bool aware =
+      (h != state().handlers.end() && h->second.tracking) || hasDragTrackingPanes(window);
+  if (aware) {
     const long version = kVersion;
     XChangeProperty(d, window->xid, state().atoms.aware, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&version), 1);
-    XFlush(d);
+  } else {
+    XDeleteProperty(d, window->xid, state().atoms.aware);
   }
-  return noErr;
+  XFlush(d);
 }
 
 OSErr InstallReceiveHandler(DragReceiveHandlerUPP handler, WindowRef window, void* refCon) {
@@ -971,7 +1048,7 @@ OSErr RemoveTrackingHandler(DragTrackingHandlerUPP handler, WindowRef window) {
   auto it = state().handlers.find(window);
   if (it == state().handlers.end() || it->second.tracking != handler) return handlerNotFoundErr;
   it->second.tracking = nullptr;
-  if (Display* d = ready()) XDeleteProperty(d, window->xid, state().atoms.aware);
+  updateDragAwareness(window);
   return noErr;
 }
 

@@ -100,3 +100,19 @@ OSErr InstallTrackingHandler(DragTrackingHandlerUPP handler, WindowRef window, v
 OSErr InstallReceiveHandler(DragReceiveHandlerUPP handler, WindowRef window, void* refCon);
 OSErr RemoveTrackingHandler(DragTrackingHandlerUPP handler, WindowRef window);
 OSErr RemoveReceiveHandler(DragReceiveHandlerUPP handler, WindowRef window);
+
+// Drag tracking by views. A pane of a window's content view or root control (Controls.h)
+// with drag tracking enabled makes its window XDND-aware; while a drag moves over it, the
+// pane's target gets ('cntl', 18) drag enter (which answers in 'cldg' whether the pane wants
+// the drag), ('cntl', 19) drag within at each move, ('cntl', 20) drag leave, and on the drop
+// ('cntl', 21) drag receive (noErr: taken), each with the drag in 'drag'; the window's own
+// tracking and receive handlers, when it has them, are told as well.
+constexpr UInt32 kEventControlDragEnter = 18;
+constexpr UInt32 kEventControlDragWithin = 19;
+constexpr UInt32 kEventControlDragLeave = 20;
+constexpr UInt32 kEventControlDragReceive = 21;
+constexpr EventParamName kEventParamDragRef = qxmFourCC("drag");
+constexpr EventParamType typeDragRef = qxmFourCC("drag");
+constexpr EventParamName kEventParamControlWouldAcceptDrop = qxmFourCC("cldg");
+constexpr EventParamType typeBoolean = qxmFourCC("bool");
+OSStatus SetControlDragTrackingEnabled(struct OpaqueControlRef* control, Boolean tracks);

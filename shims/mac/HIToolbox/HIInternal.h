@@ -99,6 +99,9 @@ void forgetControls(WindowRef w);
 bool controlMouseDown(WindowRef w, EventRef event);
 OSStatus controlKeyEvent(WindowRef w, EventRef event);
 OSStatus standardControlHandling(struct OpaqueControlRef* control, EventRef event);
+// A press on a pane that gets the focus on click: the pane takes the window's keyboard
+// focus (Controls.cpp).
+void focusPaneOnClick(WindowRef w, EventRef event);
 // Window groups (WindowGroups.cpp): the other windows of the window's group when the group
 // moves together, or layers together; none when it does not or the window has no group.
 std::vector<WindowRef> movingTogether(WindowRef window);
@@ -132,6 +135,14 @@ void serveScrapRequests();
 bool dragEvent(const XEvent& event);
 // Drops the drag handlers of a window that goes.
 void forgetDragHandlers(WindowRef w);
+// Panes that track drags (Controls.cpp): the front-most shown one of the window under a
+// local point (null: none); whether the window has any; whether a control still exists.
+struct OpaqueControlRef* dragTrackingPaneAt(WindowRef w, Point local);
+bool hasDragTrackingPanes(WindowRef w);
+bool controlExists(struct OpaqueControlRef* c);
+// The window's XDND awareness follows its tracking handler and its drag-tracking panes
+// (Drag.cpp).
+void updateDragAwareness(WindowRef w);
 // Navigation's file dialogs (Navigation.cpp): runs one until the user accepts or cancels
 // (the action is then set); drops its own record before the dialog goes.
 OSStatus runFileDialog(struct OpaqueNavDialogRef* dialog);

@@ -20,16 +20,21 @@ TEST(MacFUID, WordsAreStoredMostSignificantByteFirst) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(id.data()[i], i + 1) << i;
 }
 
-TEST(MacFUID, TextFormsReadTheFieldsInMachineOrder) {
-  FUID id(1, 2, 3, 4);
+// The bytes are the Mac build's own; the text forms spell the four words as on Windows.
+TEST(MacFUID, TextFormsSpellTheWordsNotTheBytes) {
+  FUID id(0x01020304, 0x05060708, 0x090A0B0C, 0x0D0E0F10);
   char text[40];
   id.toString(text);
-  EXPECT_STREQ(text, "01000000000002000000000300000004");
+  EXPECT_STREQ(text, "0102030405060708090A0B0C0D0E0F10");
   id.toRegistryString(text);
-  EXPECT_STREQ(text, "{01000000-0000-0200-0000-000300000004}");
+  EXPECT_STREQ(text, "{01020304-0506-0708-090A-0B0C0D0E0F10}");
   FUID back;
-  ASSERT_TRUE(back.fromString("01000000000002000000000300000004"));
+  ASSERT_TRUE(back.fromString("0102030405060708090A0B0C0D0E0F10"));
   EXPECT_EQ(back, id);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(back.data()[i], i + 1) << i;
+  FUID small(1, 2, 3, 4);
+  small.toString(text);
+  EXPECT_STREQ(text, "00000001000000020000000300000004");
 }
 
 TEST(MacLanguage, JapaneseScriptGivesJapaneseWithoutALocalisation) {

@@ -102,6 +102,41 @@ TEST(FUID, IdentifierBytesFollowTheBuildsLayout) {
   }
 }
 
+// The published texts of identifier globals (their four words written in order): every
+// build writes and reads the same text, whatever its byte layout.
+TEST(FUID, TextFormsSpellTheFourWordsOnEveryBuild) {
+  struct Case {
+    const char* name;
+    const FUID* id;
+    const char* text;
+    const char* registry;
+  };
+  const Case cases[] = {
+      {"FUnknown", &IID_FUnknown, "0000000000000000C000000000000046",
+       "{00000000-0000-0000-C000-000000000046}"},
+      {"IBStream", &IID_IBStream, "C3BF6EA2309947529B6BF9901EE33E9B",
+       "{C3BF6EA2-3099-4752-9B6B-F9901EE33E9B}"},
+      {"IAttributes", &IID_IAttributes, "FA1E32F9CA6D46F5A982F956B1191B58",
+       "{FA1E32F9-CA6D-46F5-A982-F956B1191B58}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(text(*c.id), c.text);
+    char registry[40];
+    c.id->toRegistryString(registry);
+    EXPECT_STREQ(registry, c.registry);
+    FUID read, readRegistry;
+    ASSERT_TRUE(read.fromString(c.text));
+    EXPECT_EQ(read, *c.id);
+    ASSERT_TRUE(readRegistry.fromRegistryString(c.registry));
+    EXPECT_EQ(readRegistry, *c.id);
+  }
+  // Lower-case digits read as well.
+  FUID lower;
+  ASSERT_TRUE(lower.fromString("c3bf6ea2309947529b6bf9901ee33e9b"));
+  EXPECT_EQ(lower, IID_IBStream);
+}
+
 TEST(FUID, FromStringRoundTripAndLengthChecks) {
   FUID id(0xC3BF6EA2, 0x30994752, 0x9B6BF990, 0x1EE33E9B);
   FUID back;
@@ -133,7 +168,21 @@ TEST(FUID, RegistryFormRoundTrip) {
   FUID back;
   ASSERT_TRUE(back.fromRegistryString(buffer));
   EXPECT_EQ(back, id);
-  EXPECT_FALSE(back.fromRegistryString("{0000}"));
+  struct Bad {
+    const char* name;
+    const char* text;
+  };
+  const Bad bad[] = {{"too short", "{0000}"},
+                     {"no braces", "xC3BF6EA2-3099-4752-9B6B-F9901EE33E9By"},
+                     {"dash missing", "{C3BF6EA2-3099-4752x9B6B-F9901EE33E9B}"},
+                     {"not a digit", "{C3BF6EA2-3099-4752-9B6B-F9901EE33EZB}"},
+                     {"null", nullptr}};
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.name);
+    FUID unchanged(id);
+    EXPECT_FALSE(unchanged.fromRegistryString(b.text));
+    EXPECT_EQ(unchanged, id);
+  }
 }
 
 TEST(FUID, PrintForms) {
