@@ -572,6 +572,18 @@ OSStatus RemoveEventTypesFromHandler(EventHandlerRef handler, ItemCount count,
   return paramErr;
 }
 
+int32_t QxmCountHandlers(EventTargetRef target, UInt32 eventClass, UInt32 eventKind) {
+  if (!target) return 0;
+  int32_t n = 0;
+  for (const auto& h : target->handlers)
+    for (const EventTypeSpec& t : h.types)
+      if (t.eventClass == eventClass && t.eventKind == eventKind) {
+        ++n;
+        break;
+      }
+  return n;
+}
+
 OSStatus CallNextEventHandler(EventHandlerCallRef callRef, EventRef event) {
   if (!callRef || !event) return paramErr;
   OSStatus s = runHandlers(callRef->target, event, callRef->next);

@@ -14,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <cstdlib>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -176,10 +177,12 @@ TEST_F(TextFieldMacTest, TypedTextBeyondAsciiReachesTheValueOrIsRefusedWhole) {
   };
   const Case cases[] = {
       {"accented letters", "d\xC3\xA9j\xC3\xA0", "d\xC3\xA9j\xC3\xA0"},
-      {"a sign of the framework's character set beyond Latin-1", "5\xE2\x82\xAC",
-       "5\xE2\x82\xAC"},
+      {"a sign of the framework's character set beyond Latin-1", "5\xE2\x82\xAC", "5\xE2\x82\xAC"},
       // One half is not in the framework's character set: it is not typed, the rest is.
-      {"a character the framework cannot hold", "a\xC2\xBD" "b", "ab"},
+      {"a character the framework cannot hold",
+       "a\xC2\xBD"
+       "b",
+       "ab"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,5 +250,57 @@ TEST_F(TextFieldMacTest, APasteTheFrameworkCannotHoldIsRefusedWhole) {
     UController::get().clearFocus();
     runLoopFor(50);
   }
+}
+
+TEST_F(TextFieldMacTest, TheFieldsHandlersLiveFromOpeningToClosing) {
+  auto target = GetWindowEventTarget(static_cast<WindowRef>(window->getNativeHandle()));
+  struct Type {
+    const char* name;
+    UInt32 eventClass, kind;
+  };
+  // The event types the open field's window handler takes (the window's own handler takes
+  // some of them too).
+  const Type types[] = {
+      {"menu tracking begins", kEventClassMenu, 1},
+      {"menu tracking ends", kEventClassMenu, 2},
+      {"key down", kEventClassKeyboard, kEventRawKeyDown},
+      {"key repeat", kEventClassKeyboard, kEventRawKeyRepeat},
+      {"key up", kEventClassKeyboard, kEventRawKeyUp},
+      {"mouse entered", kEventClassMouse, kEventMouseEntered},
+      {"mouse exited", kEventClassMouse, kEventMouseExited},
+      {"service types", qxmFourCC("serv"), 3},
+      {"service copy", qxmFourCC("serv"), 1},
+      {"service paste", qxmFourCC("serv"), 2},
+  };
+  std::vector<int32> closed;
+  for (const Type& t : types) closed.push_back(QxmCountHandlers(target, t.eventClass, t.kind));
+  openByFocus();
+  for (size_t i = 0; i < std::size(types); ++i)
+    EXPECT_EQ(QxmCountHandlers(target, types[i].eventClass, types[i].kind), closed[i] + 1)
+        << types[i].name;
+  auto fieldTarget =
+      GetControlEventTarget(static_cast<ControlRef>(field->getCell().getNativeEdit()));
+  EXPECT_EQ(QxmCountHandlers(fieldTarget, kEventClassTextInput, kEventTextInputUnicodeForKeyEvent),
+            1);
+
+  // While the pointer is in the window (mouse entered), the handler also takes its moves.
+  const int32 moves = QxmCountHandlers(target, kEventClassMouse, kEventMouseMoved);
+  auto send = [&](UInt32 kind) {
+    EventRef e = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassMouse, kind, GetCurrentEventTime(), 0, &e), noErr);
+    EXPECT_EQ(SendEventToEventTarget(e, target), eventNotHandledErr);
+    ReleaseEvent(e);
+  };
+  send(kEventMouseEntered);
+  EXPECT_EQ(QxmCountHandlers(target, kEventClassMouse, kEventMouseMoved), moves + 1);
+  send(kEventMouseExited);
+  EXPECT_EQ(QxmCountHandlers(target, kEventClassMouse, kEventMouseMoved), moves);
+
+  // Closing removes the window handler whole.
+  UController::get().clearFocus();
+  ASSERT_TRUE(runLoopUntil([&] { return !field->getCell().isEditing(); }));
+  for (size_t i = 0; i < std::size(types); ++i)
+    EXPECT_EQ(QxmCountHandlers(target, types[i].eventClass, types[i].kind), closed[i])
+        << types[i].name;
 }
 } // namespace
