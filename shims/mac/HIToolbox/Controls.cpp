@@ -36,6 +36,10 @@ struct OpaqueControlRef {
   SRefCon reference = 0;
   int32_t displayRequests = 0;
   bool visible = true;
+  // The part its last drawing showed (window coordinates; its handlers may clip it): only
+  // there does it take presses.
+  bool clipped = false;
+  Rect shown{0, 0, 0, 0};
   HIViewFeatures features = kHIViewFeatureIsOpaque;
   OpaqueEventTargetRef target;
   std::map<uint64_t, std::vector<uint8_t>> properties;
@@ -368,6 +372,17 @@ void paintControl(WindowRef w, cairo_surface_t* surface, cairo_t* cr, ControlRef
   SetEventParameter(e, kEventParamCGContextRef, typeCGContextRef, sizeof context, &context);
   SendEventToEventTarget(e, &c->target);
   ReleaseEvent(e);
+  // What the drawing was clipped to (the handlers' clip stays on the context).
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_clip_extents(own, &x1, &y1, &x2, &y2);
+  const Rect b = c->bounds;
+  auto clamp = [](double v, short lo, short hi) {
+    return static_cast<short>(std::max<double>(lo, std::min<double>(hi, std::floor(v + 0.5))));
+  };
+  c->shown = Rect{clamp(b.top + y1, b.top, b.bottom), clamp(b.left + x1, b.left, b.right),
+                  clamp(b.top + y2, b.top, b.bottom), clamp(b.left + x2, b.left, b.right)};
+  c->clipped = c->shown.left != b.left || c->shown.top != b.top || c->shown.right != b.right ||
+               c->shown.bottom != b.bottom;
   CGContextRelease(context);
 }
 
@@ -647,10 +662,11 @@ ControlRef controlAt(WindowRef w, Point local) {
   auto root = gRoots.find(w);
   if (root == gRoots.end()) return nullptr;
   auto& list = root->second->children;
-  // Progress bars take no presses.
+  // Progress bars take no presses; a control whose drawing was clipped takes them only in
+  // the part that showed.
   for (auto it = list.rbegin(); it != list.rend(); ++it)
     if ((*it)->visible && (*it)->kind != OpaqueControlRef::kProgressBar &&
-        inside((*it)->bounds, local))
+        inside((*it)->bounds, local) && (!(*it)->clipped || inside((*it)->shown, local)))
       return *it;
   return nullptr;
 }
@@ -1035,6 +1051,8 @@ void SetControlBounds(ControlRef control, const Rect* bounds) {
   control->bounds = *bounds;
   control->frame = CGRectMake(bounds->left, bounds->top, bounds->right - bounds->left,
                               bounds->bottom - bounds->top);
+  // Until its next drawing says otherwise, all of it takes presses.
+  control->clipped = false;
   redraw(control);
 }
 
@@ -1377,6 +1395,7 @@ OSStatus HIViewSetFrame(HIViewRef view, const HIRect* rect) {
   view->bounds = Rect{static_cast<short>(rect->origin.y), static_cast<short>(rect->origin.x),
                       static_cast<short>(rect->origin.y + rect->size.height),
                       static_cast<short>(rect->origin.x + rect->size.width)};
+  view->clipped = false;
   if (view->content) HIViewSetFrame(view->content, rect);
   if (view->kind == OpaqueControlRef::kTextView && view->window && live(view->window)) {
     invalidate(view->window, old.left, old.top, old.right, old.bottom);

@@ -8,7 +8,8 @@
 // The scroll bar and the single-line Unicode edit text field are views inside a window's
 // root view that draw themselves plainly with cairo into the window's port (after the
 // window's own drawing, at every EndUpdate, and at once when their state changes). A press
-// on one goes to the control first: the track event ('cntl', 51) on its target, whose
+// on one (in the part its last drawing showed, when its draw handlers clipped it) goes to
+// the control first: the track event ('cntl', 51) on its target, whose
 // standard handling is TrackControl (arrows and page parts repeat while held, the thumb
 // follows the pointer; the action procedure runs at each step). Keys of the window go,
 // after its handlers, to the edit field that has the keyboard focus: characters,

@@ -1,7 +1,7 @@
 // Native controls of the native build drawn only inside their parents: an edit field
 // opened over a text field that its parent (or the parent's parent) covers in part draws
 // its frame where the parent shows it and leaves the window's pixels alone elsewhere; a
-// scroll bar partly outside its parent shows (and takes real clicks) where the parent
+// scroll bar partly outside its parent shows (and takes real clicks) only where the parent
 // shows it, and is hidden once nothing of it is inside (pixels read back from the test
 // display).
 #include "HIToolbox/Controls.h"
@@ -219,6 +219,13 @@ TEST_F(NativeControlClipTest, AScrollBarPartlyOutsideItsParentShowsOnlyInside) {
     bar->localToScreen(arrow);
     windowtest::click(arrow.h, arrow.v);
     EXPECT_TRUE(runLoopUntil([&] { return value->getValue() == 49; })) << value->getValue();
+    // The part outside the parent takes none: a click on the bar's far arrow there changes
+    // nothing.
+    UPoint hiddenArrow(vertical ? 8 : bar->getWidth() - 4, vertical ? bar->getHeight() - 4 : 8);
+    bar->localToScreen(hiddenArrow);
+    windowtest::click(hiddenArrow.h, hiddenArrow.v);
+    runLoopFor(300);
+    EXPECT_EQ(value->getValue(), 49);
 
     // Wholly outside the parent the bar is hidden: it draws nothing and takes no clicks.
     bar->setFrame(c.away, true);
