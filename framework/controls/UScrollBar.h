@@ -64,7 +64,8 @@ public:
 private:
   // Copies range, value and visible size into the native bar.
   void syncNative();
-  // The native bar's place follows the view's (shown only while fully visible).
+  // The native bar's place follows the view's (Windows: shown only while fully visible;
+  // Mac: shown while any part is visible, its drawing clipped to that part).
   void placeNative();
   void sendToWindow(const char* name);
 

@@ -170,9 +170,11 @@ void UScrollBar::placeNative() {
   ControlRef control = controlOf(native_);
   const Rect r = nativeRect(this);
   SetControlBounds(control, &r);
+  // A bar partly inside its parents shows that part (its drawing is clipped there); one
+  // with nothing inside them is hidden, so that it takes no clicks where it cannot be seen.
   URect shown;
-  const bool whole = getVisibleRect(shown) && shown == getSizeRect();
-  if (whole != (HIViewIsVisible(control) != 0)) HIViewSetVisible(control, whole);
+  const bool any = getVisibleRect(shown) && !shown.isEmpty();
+  if (any != (HIViewIsVisible(control) != 0)) HIViewSetVisible(control, any);
 }
 
 void UScrollBar::onMoved() {

@@ -1,8 +1,14 @@
 // Mac bodies of the edit cell: a Carbon Unicode edit-text control over the owner while it
 // has the focus. The cell's window handler sees the keys first: the framework's key rules,
-// then focus navigation; keys nobody took are marked for the field and passed on.
+// then focus navigation; keys nobody took are marked for the field and passed on. The
+// field's own handler clips its drawing to the owner's parent, shows the I-beam while the
+// pointer is over the field (its tracking area) and refuses typed text that the framework's
+// strings cannot hold or that would go beyond the maximum length.
 #include "CmString.h"
+#include "HIToolbox/Appearance.h"
 #include "HIToolbox/Controls.h"
+#include "HIToolbox/Menus.h"
+#include "HIToolbox/Scrap.h"
 #include "UCarbonEventHandler.h"
 #include "UClipboard.h"
 #include "UControl.h"
@@ -13,6 +19,7 @@
 #include "UView.h"
 #include "UWindow.h"
 #include <cstring>
+#include <vector>
 
 namespace {
 ControlRef controlOf(void* native) { return static_cast<ControlRef>(native); }
@@ -20,7 +27,17 @@ ControlRef controlOf(void* native) { return static_cast<ControlRef>(native); }
 constexpr EventParamName kFieldKeyMarker = qxmFourCC("TXKB");
 constexpr EventParamType typeBoolean = qxmFourCC("bool");
 
+// One field at a time: its window handler and its tracking area.
 EventHandlerRef gWindowHandler = nullptr;
+HIViewTrackingAreaRef gTrackingArea = nullptr;
+
+// The standard cursor again, through the controller. The I-beam was shown without the
+// controller, which changes nothing when its own cursor stays the arrow: the arrow is put
+// back here as well.
+void restoreStandardCursor() {
+  UController::get().setCursor(nullptr, nullptr);
+  InitCursor();
+}
 
 // Bytes of the system clipboard's text as the framework reads it (another program's text
 // is read whole, by the size the clipboard reports); 0 when there is none, -1 when there is
@@ -41,17 +58,6 @@ OSStatus passOn(EventRef event) {
 
 OSStatus handleKey(EventHandlerCallRef call, EventRef event, UTextEditCell* cell);
 
-OSStatus handleEditorEvent(EventHandlerCallRef call, EventRef event, void* data) {
-  auto* cell = static_cast<UTextEditCell*>(data);
-  const OSStatus s = handleKey(call, event, cell);
-  if (s != eventNotHandledErr || !(cell->getFlags() & UTextEditCell::kImmediate)) return s;
-  // An immediate field: the field takes the key (the handling below this one), then the
-  // value takes the field's text.
-  const OSStatus after = CallNextEventHandler(call, event);
-  cell->takeNativeText();
-  return after;
-}
-
 OSStatus handleKey(EventHandlerCallRef, EventRef event, UTextEditCell* cell) {
   if (GetEventClass(event) != kEventClassKeyboard) return eventNotHandledErr;
   const UInt32 kind = GetEventKind(event);
@@ -63,8 +69,9 @@ OSStatus handleKey(EventHandlerCallRef, EventRef event, UTextEditCell* cell) {
   const int32 key = raw.key;
   const int32 virtualKey = raw.virtualKey;
   // A paste that would go beyond the maximum length is refused whole (nothing is cut), and
-  // so is one whose length cannot be measured.
-  if ((raw.carbonModifiers & cmdKey) && (raw.charCode | 0x20) == 'v' && cell->getMaxLength() >= 0) {
+  // so is a text the framework's strings cannot hold (the field's text could not be read
+  // back: the edit would lose it all).
+  if ((raw.carbonModifiers & cmdKey) && (raw.charCode | 0x20) == 'v') {
     const int32 length = clipboardTextLength();
     if (length < 0 || !cell->acceptsLength(length)) return noErr;
   }
@@ -81,21 +88,90 @@ OSStatus handleKey(EventHandlerCallRef, EventRef event, UTextEditCell* cell) {
   return passOn(event);
 }
 
-// The field's drawing shows only inside the owner's parent (a field partly covered by the
-// parent's edge, or scrolled out of it, is cut there).
-OSStatus handleFieldDraw(EventHandlerCallRef call, EventRef event, void* data) {
+// While the pointer is in the field's window, the window handler also hears of its moves.
+OSStatus handleMouse(EventRef event) {
+  const EventTypeSpec moved[] = {{kEventClassMouse, kEventMouseMoved}};
+  if (GetEventKind(event) == kEventMouseEntered && gWindowHandler)
+    AddEventTypesToHandler(gWindowHandler, 1, moved);
+  else if (GetEventKind(event) == kEventMouseExited && gWindowHandler)
+    RemoveEventTypesFromHandler(gWindowHandler, 1, moved);
+  return eventNotHandledErr;
+}
+
+OSStatus handleControl(EventHandlerCallRef call, EventRef event, UTextEditCell* cell) {
+  switch (GetEventKind(event)) {
+    case kEventControlDraw: {
+      // The field's drawing shows only inside the owner's parent (a field partly covered by
+      // the parent's edge, or scrolled out of it, is cut there).
+      CGContextRef context = nullptr;
+      if (GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr,
+                            sizeof context, nullptr, &context) != noErr)
+        return eventNotHandledErr;
+      UView* owner = cell->getOwner();
+      UView* parent = owner ? owner->getParent() : nullptr;
+      if (parent && cell->getNativeEdit())
+        UDialogControl::clipToFrame(context, parent, cell->getNativeEdit());
+      return CallNextEventHandler(call, event);
+    }
+    case kEventControlTrackingAreaEntered: SetThemeCursor(kThemeIBeamCursor); return noErr;
+    case kEventControlTrackingAreaExited: restoreStandardCursor(); return noErr;
+    default: return eventNotHandledErr;
+  }
+}
+
+// A key's text for the field: refused whole (answered, so the field does not type it) when
+// the framework's strings cannot hold it or it would go beyond the maximum length; otherwise
+// the field types it.
+OSStatus handleTextInput(EventRef event, UTextEditCell* cell) {
+  EventRef raw = nullptr;
+  GetEventParameter(event, kEventParamTextInputSendKeyboardEvent, typeEventRef, nullptr, sizeof raw,
+                    nullptr, &raw);
+  UInt32 modifiers = 0;
+  if (raw)
+    GetEventParameter(raw, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr,
+                      &modifiers);
+  // Command keys are the field's edit commands (their pastes are checked with the key).
+  if (modifiers & cmdKey) return eventNotHandledErr;
+  ByteCount size = 0;
+  if (GetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, nullptr, 0, &size,
+                        nullptr) != noErr ||
+      size < sizeof(UniChar))
+    return eventNotHandledErr;
+  std::vector<UniChar> units(size / sizeof(UniChar));
+  GetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, nullptr,
+                    units.size() * sizeof(UniChar), nullptr, units.data());
+  // Control characters are keys (Backspace, Return, the arrows), not text.
+  for (UniChar u : units)
+    if (u < 0x20 || (u >= 0x7F && u < 0xA0)) return eventNotHandledErr;
+  CFStringRef typed =
+      CFStringCreateWithCharacters(nullptr, units.data(), static_cast<CFIndex>(units.size()));
+  FString text;
+  const bool held = typed && text.fromCFString(typed, FString::kDefaultEncoding);
+  if (typed) CFRelease(typed);
+  if (!held) return noErr;
+  if (!cell->acceptsLength(text.length())) return noErr;
+  return eventNotHandledErr;
+}
+
+// The handler of the field's window and of the field itself.
+OSStatus handleEditorEvent(EventHandlerCallRef call, EventRef event, void* data) {
   auto* cell = static_cast<UTextEditCell*>(data);
-  if (GetEventClass(event) != kEventClassControl || GetEventKind(event) != kEventControlDraw)
-    return eventNotHandledErr;
-  CGContextRef context = nullptr;
-  if (GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr, sizeof context,
-                        nullptr, &context) != noErr)
-    return eventNotHandledErr;
-  UView* owner = cell->getOwner();
-  UView* parent = owner ? owner->getParent() : nullptr;
-  if (parent && cell->getNativeEdit())
-    UDialogControl::clipToFrame(context, parent, cell->getNativeEdit());
-  return CallNextEventHandler(call, event);
+  switch (GetEventClass(event)) {
+    case kEventClassKeyboard: {
+      const OSStatus s = handleKey(call, event, cell);
+      if (s != eventNotHandledErr || !(cell->getFlags() & UTextEditCell::kImmediate)) return s;
+      // An immediate field: the field takes the key (the handling below this one), then the
+      // value takes the field's text.
+      const OSStatus after = CallNextEventHandler(call, event);
+      cell->takeNativeText();
+      return after;
+    }
+    case kEventClassMouse: return handleMouse(event);
+    case kEventClassControl: return handleControl(call, event, cell);
+    case kEventClassTextInput: return handleTextInput(event, cell);
+    // Menu tracking and the services: their own handling.
+    default: return eventNotHandledErr;
+  }
 }
 } // namespace
 
@@ -132,9 +208,15 @@ bool UTextEditCell::openNative(const URect& windowRect, const UFont& font, int32
                                    &field) != noErr ||
       !field)
     return false;
-  const EventTypeSpec draw[] = {{kEventClassControl, kEventControlDraw}};
-  InstallEventHandler(GetControlEventTarget(field), handleFieldDraw, 1, draw, this, nullptr);
   native_ = field;
+  // The field's own handler comes first: the stand-in draws the field as soon as it is
+  // added, and that drawing is already clipped.
+  const EventTypeSpec fieldEvents[] = {{kEventClassTextInput, kEventTextInputUnicodeForKeyEvent},
+                                       {kEventClassControl, kEventControlDraw},
+                                       {kEventClassControl, kEventControlTrackingAreaExited},
+                                       {kEventClassControl, kEventControlTrackingAreaEntered}};
+  InstallEventHandler(GetControlEventTarget(field), handleEditorEvent,
+                      sizeof fieldEvents / sizeof fieldEvents[0], fieldEvents, this, nullptr);
   HIViewAddSubview(HIViewGetRoot(window), field);
   const uint8_t singleLine = 1;
   SetControlData(field, kControlEditTextPart, kControlEditTextSingleLineTag, 1, &singleLine);
@@ -147,15 +229,25 @@ bool UTextEditCell::openNative(const URect& windowRect, const UFont& font, int32
   SetControlData(field, kControlEditTextPart, kControlFontStyleTag, sizeof fontStyle, &fontStyle);
   HIViewSetVisible(field, true);
   SetKeyboardFocus(window, field, kControlEditTextPart);
-  const EventTypeSpec keys[] = {{kEventClassKeyboard, kEventRawKeyDown},
-                                {kEventClassKeyboard, kEventRawKeyRepeat},
-                                {kEventClassKeyboard, kEventRawKeyUp}};
-  InstallEventHandler(GetWindowEventTarget(window), handleEditorEvent, 3, keys, this,
+  const EventTypeSpec windowEvents[] = {
+      {kEventClassMenu, kEventMenuBeginTracking}, {kEventClassMenu, kEventMenuEndTracking},
+      {kEventClassKeyboard, kEventRawKeyUp},      {kEventClassKeyboard, kEventRawKeyDown},
+      {kEventClassKeyboard, kEventRawKeyRepeat},  {kEventClassMouse, kEventMouseEntered},
+      {kEventClassMouse, kEventMouseExited},      {kEventClassService, kEventServiceGetTypes},
+      {kEventClassService, kEventServiceCopy},    {kEventClassService, kEventServicePaste}};
+  InstallEventHandler(GetWindowEventTarget(window), handleEditorEvent,
+                      sizeof windowEvents / sizeof windowEvents[0], windowEvents, this,
                       &gWindowHandler);
+  HIViewNewTrackingArea(field, nullptr, 0, &gTrackingArea);
+  SetThemeCursor(kThemeIBeamCursor);
   return true;
 }
 
 void UTextEditCell::closeNative(FString& text) {
+  if (gTrackingArea) {
+    HIViewDisposeTrackingArea(gTrackingArea);
+    gTrackingArea = nullptr;
+  }
   if (gWindowHandler) {
     RemoveEventHandler(gWindowHandler);
     gWindowHandler = nullptr;
@@ -165,6 +257,7 @@ void UTextEditCell::closeNative(FString& text) {
   native_ = nullptr;
   HIViewRemoveFromSuperview(field);
   if (owner_) owner_->invalidate();
+  restoreStandardCursor();
 }
 
 void UTextEditCell::readNative(FString& out) const {

@@ -1,6 +1,7 @@
 // Events of the HIToolbox stand-in: X events turned into Carbon events, handlers on
 // targets, the event queue and the event-loop timers.
 #include "HIInternal.h"
+#include "HIToolbox/Controls.h"
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 #include <algorithm>
@@ -188,6 +189,30 @@ char macCharCode(KeySym sym, const char* text, int length) {
   return length > 0 ? text[0] : 0;
 }
 
+// The key's characters in UTF-16 (kEventParamKeyUnicodes): the keysym's character for the
+// Latin-1 and Unicode keysyms, the Mac character code for the others.
+void setKeyUnicodes(EventRef e, KeySym sym, char macChar) {
+  uint32_t u = 0;
+  if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF))
+    u = static_cast<uint32_t>(sym);
+  else if (sym >= 0x01000020 && sym <= 0x0110FFFF)
+    u = static_cast<uint32_t>(sym - 0x01000000);
+  else if (sym == XK_EuroSign)
+    u = 0x20AC;
+  else
+    u = static_cast<unsigned char>(macChar);
+  if (u >= 0xD800 && u < 0xE000) return;
+  UniChar units[2];
+  size_t n = 0;
+  if (u >= 0x10000) {
+    units[n++] = static_cast<UniChar>(0xD800 + ((u - 0x10000) >> 10));
+    units[n++] = static_cast<UniChar>(0xDC00 + ((u - 0x10000) & 0x3FF));
+  } else if (u) {
+    units[n++] = static_cast<UniChar>(u);
+  }
+  if (n) SetEventParameter(e, kEventParamKeyUnicodes, typeUnicodeText, n * sizeof(UniChar), units);
+}
+
 EventRef newEvent(UInt32 cls, UInt32 kind) {
   EventRef e = nullptr;
   CreateEvent(nullptr, cls, kind, GetCurrentEventTime(), 0, &e);
@@ -314,9 +339,21 @@ EventRef translate(XEvent& x) {
     }
     case MotionNotify: {
       const XMotionEvent& m = x.xmotion;
+      if (w) trackPointer(w, m.x, m.y, true);
       return mouseEvent(gButtons ? kEventMouseDragged : kEventMouseMoved, w, m.x, m.y, m.x_root,
                         m.y_root, m.state);
     }
+    case MappingNotify:
+      // Keys mapped anew (as input tools do for characters not on the keyboard) are read
+      // with the new mapping.
+      XRefreshKeyboardMapping(&x.xmapping);
+      return nullptr;
+    case EnterNotify:
+    case LeaveNotify:
+      // The tracking areas of the window's views follow the pointer in and out.
+      if (w && x.xcrossing.mode == NotifyNormal)
+        trackPointer(w, x.xcrossing.x, x.xcrossing.y, x.type == EnterNotify);
+      return nullptr;
     case KeyPress:
     case KeyRelease: {
       XKeyEvent& k = x.xkey;
@@ -336,6 +373,7 @@ EventRef translate(XEvent& x) {
       setParam(e, kEventParamKeyModifiers, typeUInt32, gModifiers);
       setParam(e, kEventParamKeyCode, typeUInt32, macKeyCode(sym));
       setParam(e, kEventParamKeyMacCharCodes, typeChar, macCharCode(sym, text, length));
+      setKeyUnicodes(e, sym, macCharCode(sym, text, length));
       if (w) setParam(e, kEventParamWindowRef, typeWindowRef, w);
       return e;
     }
@@ -532,6 +570,18 @@ OSStatus RemoveEventTypesFromHandler(EventHandlerRef handler, ItemCount count,
     return noErr;
   }
   return paramErr;
+}
+
+int32_t QxmCountHandlers(EventTargetRef target, UInt32 eventClass, UInt32 eventKind) {
+  if (!target) return 0;
+  int32_t n = 0;
+  for (const auto& h : target->handlers)
+    for (const EventTypeSpec& t : h.types)
+      if (t.eventClass == eventClass && t.eventKind == eventKind) {
+        ++n;
+        break;
+      }
+  return n;
 }
 
 OSStatus CallNextEventHandler(EventHandlerCallRef callRef, EventRef event) {

@@ -37,6 +37,10 @@ struct OpaqueControlRef {
   SRefCon reference = 0;
   int32_t displayRequests = 0;
   bool visible = true;
+  // The part its last drawing showed (window coordinates; its handlers may clip it): only
+  // there does it take presses.
+  bool clipped = false;
+  Rect shown{0, 0, 0, 0};
   HIViewFeatures features = kHIViewFeatureIsOpaque;
   OpaqueEventTargetRef target;
   std::map<uint64_t, std::vector<uint8_t>> properties;
@@ -63,10 +67,21 @@ struct OpaqueControlRef {
   bool tracksDrags = false;
 };
 
+struct OpaqueHIViewTrackingAreaRef {
+  ControlRef view;
+  HIViewTrackingAreaID id;
+  bool inside = false;
+};
+
 namespace {
 using namespace hitoolbox;
 
 std::map<WindowRef, ControlRef> gRoots;
+std::vector<HIViewTrackingAreaRef> gAreas;
+
+bool knownArea(HIViewTrackingAreaRef a) {
+  return a && std::find(gAreas.begin(), gAreas.end(), a) != gAreas.end();
+}
 // The content views of compositing windows, made when first asked for.
 std::map<WindowRef, ControlRef> gContentViews;
 
@@ -85,6 +100,14 @@ bool known(ControlRef c) {
 
 void destroyControl(ControlRef c) {
   if (c->kind == OpaqueControlRef::kTextView) forgetTextEngine(c);
+  // Its tracking areas go with it (without an exit).
+  for (auto it = gAreas.begin(); it != gAreas.end();)
+    if ((*it)->view == c) {
+      delete *it;
+      it = gAreas.erase(it);
+    } else {
+      ++it;
+    }
   if (c->superview) {
     auto& siblings = c->superview->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), c), siblings.end());
@@ -352,6 +375,17 @@ void paintControl(WindowRef w, cairo_surface_t* surface, cairo_t* cr, ControlRef
   SetEventParameter(e, kEventParamCGContextRef, typeCGContextRef, sizeof context, &context);
   SendEventToEventTarget(e, &c->target);
   ReleaseEvent(e);
+  // What the drawing was clipped to (the handlers' clip stays on the context).
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_clip_extents(own, &x1, &y1, &x2, &y2);
+  const Rect b = c->bounds;
+  auto clamp = [](double v, short lo, short hi) {
+    return static_cast<short>(std::max<double>(lo, std::min<double>(hi, std::floor(v + 0.5))));
+  };
+  c->shown = Rect{clamp(b.top + y1, b.top, b.bottom), clamp(b.left + x1, b.left, b.right),
+                  clamp(b.top + y2, b.top, b.bottom), clamp(b.left + x2, b.left, b.right)};
+  c->clipped = c->shown.left != b.left || c->shown.top != b.top || c->shown.right != b.right ||
+               c->shown.bottom != b.bottom;
   CGContextRelease(context);
 }
 
@@ -508,7 +542,97 @@ uint64_t propertyKey(OSType creator, OSType tag) {
 }
 } // namespace
 
+namespace {
+// UTF-16 units and UTF-8 (lone surrogates become U+FFFD).
+std::string utf8Of(const std::vector<UniChar>& units) {
+  std::string out;
+  for (size_t i = 0; i < units.size(); ++i) {
+    uint32_t u = units[i];
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] < 0xE000) {
+      u = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
+    } else if (u >= 0xD800 && u < 0xE000) {
+      u = 0xFFFD;
+    }
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (u >> 18));
+      out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The characters of a text input event in UTF-8.
+std::string inputText(EventRef e) {
+  ByteCount size = 0;
+  if (GetEventParameter(e, kEventParamTextInputSendText, typeUnicodeText, nullptr, 0, &size,
+                        nullptr) != noErr ||
+      size < sizeof(UniChar))
+    return std::string();
+  std::vector<UniChar> units(size / sizeof(UniChar));
+  GetEventParameter(e, kEventParamTextInputSendText, typeUnicodeText, nullptr,
+                    units.size() * sizeof(UniChar), nullptr, units.data());
+  return utf8Of(units);
+}
+
+// No control characters (C0, DEL, C1) in the UTF-8 text.
+bool printable(const std::string& s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char u = static_cast<unsigned char>(s[i]);
+    if (u < 0x20 || u == 0x7F) return false;
+    // C1 controls are U+0080 to U+009F: 0xC2 0x80 to 0xC2 0x9F.
+    if (u == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xA0) return false;
+  }
+  return true;
+}
+
+// The key goes to the field as text input: its characters (the raw event's Unicode
+// characters, else its character code read as Latin-1) and the raw event itself.
+OSStatus sendTextInput(ControlRef c, EventRef raw) {
+  std::vector<UniChar> units;
+  ByteCount size = 0;
+  if (GetEventParameter(raw, kEventParamKeyUnicodes, typeUnicodeText, nullptr, 0, &size, nullptr) ==
+          noErr &&
+      size >= sizeof(UniChar)) {
+    units.resize(size / sizeof(UniChar));
+    GetEventParameter(raw, kEventParamKeyUnicodes, typeUnicodeText, nullptr,
+                      units.size() * sizeof(UniChar), nullptr, units.data());
+  } else {
+    char ch = 0;
+    GetEventParameter(raw, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &ch);
+    if (ch) units.push_back(static_cast<unsigned char>(ch));
+  }
+  EventRef e = nullptr;
+  if (CreateEvent(nullptr, kEventClassTextInput, kEventTextInputUnicodeForKeyEvent,
+                  GetCurrentEventTime(), 0, &e) != noErr)
+    return eventNotHandledErr;
+  SetEventParameter(e, kEventParamTextInputSendText, typeUnicodeText,
+                    units.size() * sizeof(UniChar), units.empty() ? nullptr : units.data());
+  SetEventParameter(e, kEventParamTextInputSendKeyboardEvent, typeEventRef, sizeof raw, &raw);
+  ControlRef self = c;
+  SetEventParameter(e, kEventParamDirectObject, typeControlRef, sizeof self, &self);
+  const OSStatus s = SendEventToEventTarget(e, &c->target);
+  ReleaseEvent(e);
+  return s;
+}
+} // namespace
+
 namespace hitoolbox {
+// The edit field's standard handling of a key's text input.
+OSStatus editTextInput(ControlRef c, EventRef textEvent);
+
 void drawControls(WindowRef w) {
   auto root = gRoots.find(w);
   if (root == gRoots.end() || root->second->children.empty()) return;
@@ -543,15 +667,20 @@ ControlRef controlAt(WindowRef w, Point local) {
   auto root = gRoots.find(w);
   if (root == gRoots.end()) return nullptr;
   auto& list = root->second->children;
-  // Progress bars take no presses, nor do embedded panes (theirs are the window's).
+  // Progress bars take no presses, nor do embedded panes (theirs are the window's); a
+  // control whose drawing was clipped takes them only in the part that showed.
   for (auto it = list.rbegin(); it != list.rend(); ++it)
     if ((*it)->visible && (*it)->kind != OpaqueControlRef::kProgressBar &&
-        (*it)->kind != OpaqueControlRef::kUserPane && inside((*it)->bounds, local))
+        (*it)->kind != OpaqueControlRef::kUserPane && inside((*it)->bounds, local) &&
+        (!(*it)->clipped || inside((*it)->shown, local)))
       return *it;
   return nullptr;
 }
 
 OSStatus standardControlHandling(ControlRef c, EventRef event) {
+  if (GetEventClass(event) == kEventClassTextInput &&
+      GetEventKind(event) == kEventTextInputUnicodeForKeyEvent)
+    return editTextInput(c, event);
   if (GetEventClass(event) != kEventClassControl) return eventNotHandledErr;
   if (GetEventKind(event) == kEventControlTrack || GetEventKind(event) == kEventControlClick) {
     Point p{0, 0};
@@ -618,12 +747,24 @@ OSStatus controlKeyEvent(WindowRef w, EventRef event) {
   }
   if (kind == kEventRawKeyUp) return noErr;
   if (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat) return eventNotHandledErr;
-  UInt32 code = 0, modifiers = 0;
+  return sendTextInput(c, event);
+}
+
+OSStatus editTextInput(ControlRef c, EventRef textEvent) {
+  if (c->kind != OpaqueControlRef::kEditText) return eventNotHandledErr;
+  EventRef raw = nullptr;
+  GetEventParameter(textEvent, kEventParamTextInputSendKeyboardEvent, typeEventRef, nullptr,
+                    sizeof raw, nullptr, &raw);
+  // Without its key event the input is text only (no key code is a key's).
+  UInt32 code = 0xFFFF, modifiers = 0;
   char ch = 0;
-  GetEventParameter(event, kEventParamKeyCode, typeUInt32, nullptr, sizeof code, nullptr, &code);
-  GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr,
-                    &modifiers);
-  GetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &ch);
+  if (raw) {
+    GetEventParameter(raw, kEventParamKeyCode, typeUInt32, nullptr, sizeof code, nullptr, &code);
+    GetEventParameter(raw, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr,
+                      &modifiers);
+    GetEventParameter(raw, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &ch);
+  }
+  const std::string typed = inputText(textEvent);
   const size_t a = std::min(c->selStart, c->selEnd), b = std::max(c->selStart, c->selEnd);
   if (modifiers & cmdKey) {
     switch (ch | 0x20) {
@@ -662,13 +803,11 @@ OSStatus controlKeyEvent(WindowRef w, EventRef event) {
     case 124: c->selStart = c->selEnd = a == b ? stepForward(c->text, b) : b; break;
     case 115: c->selStart = c->selEnd = 0; break;
     case 119: c->selStart = c->selEnd = c->text.size(); break;
-    default: {
-      const unsigned char u = static_cast<unsigned char>(ch);
-      // Printable ASCII only: the key's Mac Roman character is not converted here.
-      if (u < 32 || u >= 127) return eventNotHandledErr;
-      replaceSelection(c, std::string(1, ch));
+    default:
+      // The key's characters, when they are all printable.
+      if (typed.empty() || !printable(typed)) return eventNotHandledErr;
+      replaceSelection(c, typed);
       break;
-    }
   }
   redraw(c);
   return noErr;
@@ -918,6 +1057,8 @@ void SetControlBounds(ControlRef control, const Rect* bounds) {
   control->bounds = *bounds;
   control->frame = CGRectMake(bounds->left, bounds->top, bounds->right - bounds->left,
                               bounds->bottom - bounds->top);
+  // Until its next drawing says otherwise, all of it takes presses.
+  control->clipped = false;
   redraw(control);
 }
 
@@ -1260,6 +1401,7 @@ OSStatus HIViewSetFrame(HIViewRef view, const HIRect* rect) {
   view->bounds = Rect{static_cast<short>(rect->origin.y), static_cast<short>(rect->origin.x),
                       static_cast<short>(rect->origin.y + rect->size.height),
                       static_cast<short>(rect->origin.x + rect->size.width)};
+  view->clipped = false;
   if (view->content) HIViewSetFrame(view->content, rect);
   if (view->kind == OpaqueControlRef::kTextView && view->window && live(view->window)) {
     invalidate(view->window, old.left, old.top, old.right, old.bottom);
@@ -1565,4 +1707,57 @@ OSStatus SetControlDragTrackingEnabled(ControlRef control, Boolean tracks) {
   control->tracksDrags = tracks != 0;
   if (control->window && live(control->window)) updateDragAwareness(control->window);
   return noErr;
+}
+
+OSStatus HIViewNewTrackingArea(HIViewRef view, HIShapeRef shape, HIViewTrackingAreaID id,
+                               HIViewTrackingAreaRef* out) {
+  if (!out) return paramErr;
+  *out = nullptr;
+  if (!known(view)) return errInvalidControl;
+  // Shapes are not kept: an area is its view's frame.
+  if (shape) return paramErr;
+  auto* a = new OpaqueHIViewTrackingAreaRef{view, id};
+  gAreas.push_back(a);
+  *out = a;
+  return noErr;
+}
+
+OSStatus HIViewGetTrackingAreaID(HIViewTrackingAreaRef area, HIViewTrackingAreaID* out) {
+  if (!knownArea(area) || !out) return paramErr;
+  *out = area->id;
+  return noErr;
+}
+
+OSStatus HIViewDisposeTrackingArea(HIViewTrackingAreaRef area) {
+  auto it = std::find(gAreas.begin(), gAreas.end(), area);
+  if (!area || it == gAreas.end()) return paramErr;
+  gAreas.erase(it);
+  delete area;
+  return noErr;
+}
+
+int32_t QxmCountTrackingAreas() { return static_cast<int32_t>(gAreas.size()); }
+
+void hitoolbox::trackPointer(WindowRef w, int32_t x, int32_t y, bool inWindow) {
+  // A copy: a handler may make or dispose of areas.
+  const std::vector<HIViewTrackingAreaRef> list = gAreas;
+  for (HIViewTrackingAreaRef a : list) {
+    if (!knownArea(a) || a->view->window != w) continue;
+    const Point p{static_cast<short>(y), static_cast<short>(x)};
+    const bool now = inWindow && a->view->visible && inside(a->view->bounds, p);
+    if (now == a->inside) continue;
+    a->inside = now;
+    EventRef e = nullptr;
+    if (CreateEvent(nullptr, kEventClassControl,
+                    now ? kEventControlTrackingAreaEntered : kEventControlTrackingAreaExited,
+                    GetCurrentEventTime(), 0, &e) != noErr)
+      continue;
+    ControlRef view = a->view;
+    SetEventParameter(e, kEventParamDirectObject, typeControlRef, sizeof view, &view);
+    SetEventParameter(e, kEventParamHIViewTrackingArea, typeHIViewTrackingAreaRef, sizeof a, &a);
+    const Point global{static_cast<short>(y + w->top), static_cast<short>(x + w->left)};
+    SetEventParameter(e, kEventParamMouseLocation, typeQDPoint, sizeof global, &global);
+    SendEventToEventTarget(e, &view->target);
+    ReleaseEvent(e);
+  }
 }

@@ -8,7 +8,8 @@
 // The scroll bar and the single-line Unicode edit text field are views inside a window's
 // root view that draw themselves plainly with cairo into the window's port (after the
 // window's own drawing, at every EndUpdate, and at once when their state changes). A press
-// on one goes to the control first: the track event ('cntl', 51) on its target, whose
+// on one (in the part its last drawing showed, when its draw handlers clipped it) goes to
+// the control first: the track event ('cntl', 51) on its target, whose
 // standard handling is TrackControl (arrows and page parts repeat while held, the thumb
 // follows the pointer; the action procedure runs at each step). Keys of the window go,
 // after its handlers, to the edit field that has the keyboard focus: characters,
@@ -308,6 +309,34 @@ constexpr int32_t kQxmProgressBandWidth = 6;
 OSStatus CreateProgressBarControl(WindowRef window, const Rect* bounds, SInt32 value,
                                   SInt32 minimum, SInt32 maximum, Boolean indeterminate,
                                   ControlRef* out);
+
+// Text input. A key for the focused edit field reaches it, after the window's handlers
+// left it, as ('text', 2) on the field's target: the key's characters (UTF-16) and the raw
+// key event; the field's handlers may take it first, its standard handling edits. Raw key
+// events carry the key's characters as kEventParamKeyUnicodes.
+constexpr UInt32 kEventClassTextInput = qxmFourCC("text");
+constexpr UInt32 kEventTextInputUnicodeForKeyEvent = 2;
+constexpr EventParamName kEventParamTextInputSendText = qxmFourCC("tstx");
+constexpr EventParamName kEventParamTextInputSendKeyboardEvent = qxmFourCC("tske");
+constexpr EventParamName kEventParamKeyUnicodes = qxmFourCC("kuni");
+constexpr EventParamType typeUnicodeText = qxmFourCC("utxt");
+constexpr EventParamType typeEventRef = qxmFourCC("evrf");
+
+// Tracking areas: an area of a view (with no shape, the view's whole frame) sends the view
+// ('cntl', 23) when the pointer comes into it and ('cntl', 24) when the pointer leaves it,
+// leaves the window, or the view is hidden; kEventParamHIViewTrackingArea is the area. A
+// disposed area sends nothing more; areas go with their view.
+typedef struct OpaqueHIViewTrackingAreaRef* HIViewTrackingAreaRef;
+typedef uint64_t HIViewTrackingAreaID;
+typedef const struct __HIShape* HIShapeRef;
+constexpr EventParamName kEventParamHIViewTrackingArea = qxmFourCC("ctra");
+constexpr EventParamType typeHIViewTrackingAreaRef = qxmFourCC("ctra");
+OSStatus HIViewNewTrackingArea(HIViewRef view, HIShapeRef shape, HIViewTrackingAreaID id,
+                               HIViewTrackingAreaRef* out);
+OSStatus HIViewGetTrackingAreaID(HIViewTrackingAreaRef area, HIViewTrackingAreaID* out);
+OSStatus HIViewDisposeTrackingArea(HIViewTrackingAreaRef area);
+// The stand-in's own: the tracking areas there are (for tests of their disposal).
+int32_t QxmCountTrackingAreas();
 
 // The stand-in's own: the edit fields and scroll bars of a window, in adding order.
 int32_t QxmCountControls(WindowRef window);

@@ -119,6 +119,9 @@ void forgetTextEngine(struct OpaqueControlRef* c);
 void drawTextView(struct _cairo* cr, struct OpaqueControlRef* c, bool focused);
 bool textViewKey(struct OpaqueControlRef* c, UInt32 code, UInt32 modifiers, char ch);
 void textViewPress(struct OpaqueControlRef* c, int32_t x, int32_t y, bool extend);
+// The pointer is at the local point of the window (or left it): the tracking areas of the
+// window's views that it came into or left hear of it (Controls.cpp).
+void trackPointer(WindowRef w, int32_t x, int32_t y, bool inWindow);
 // Draws a control into the port and shows it at once (Controls.cpp).
 void redrawControl(struct OpaqueControlRef* c);
 // The clipboard's text in UTF-8 (the Scrap stand-in's 'utxt' flavour, read by the size it

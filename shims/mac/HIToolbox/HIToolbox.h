@@ -284,6 +284,9 @@ OSStatus SendEventToEventTarget(EventRef event, EventTargetRef target);
 // Queues an event for ReceiveNextEvent.
 OSStatus PostEventToQueue(EventRef event);
 
+// The stand-in's own: how many handlers of the target take the event type.
+int32_t QxmCountHandlers(EventTargetRef target, UInt32 eventClass, UInt32 eventKind);
+
 // Waits at most the timeout for the next event (firing timers meanwhile); the caller
 // releases the event. eventLoopTimedOutErr when none came.
 OSStatus ReceiveNextEvent(ItemCount count, const EventTypeSpec* list, EventTimeout timeout,

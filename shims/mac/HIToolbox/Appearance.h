@@ -1,0 +1,31 @@
+// Stand-in for the Appearance Manager's theme cursors and QuickDraw's InitCursor. The
+// cursor is one for the whole program, as on the Mac: showing one gives every window of
+// the stand-in the matching X font cursor (the arrow, the I-beam, the watch, ...).
+// Main thread only.
+#pragma once
+#include "HIToolbox/HIToolbox.h"
+
+typedef uint32_t ThemeCursor;
+constexpr ThemeCursor kThemeArrowCursor = 0;
+constexpr ThemeCursor kThemeCopyArrowCursor = 1;
+constexpr ThemeCursor kThemeAliasArrowCursor = 2;
+constexpr ThemeCursor kThemeContextualMenuArrowCursor = 3;
+constexpr ThemeCursor kThemeIBeamCursor = 4;
+constexpr ThemeCursor kThemeCrossCursor = 5;
+constexpr ThemeCursor kThemePlusCursor = 6;
+constexpr ThemeCursor kThemeWatchCursor = 7;
+constexpr ThemeCursor kThemeClosedHandCursor = 8;
+constexpr ThemeCursor kThemeOpenHandCursor = 9;
+constexpr ThemeCursor kThemePointingHandCursor = 10;
+constexpr ThemeCursor kThemeResizeLeftRightCursor = 17;
+constexpr ThemeCursor kThemeNotAllowedCursor = 18;
+constexpr ThemeCursor kThemeResizeUpDownCursor = 21;
+constexpr OSStatus themeBadCursorIndexErr = -30566;
+
+// Shows the theme cursor; themeBadCursorIndexErr (and nothing changes) for a number the
+// theme does not have (above 21).
+OSStatus SetThemeCursor(ThemeCursor cursor);
+// Shows the arrow.
+void InitCursor();
+// The stand-in's own: the theme cursor shown last (the arrow before any was shown).
+ThemeCursor QxmCurrentThemeCursor();
