@@ -528,8 +528,9 @@ int32 heightOf(const Rect& r) { return r.bottom - r.top; }
 TEST_F(MacFileSelectorTest, ResizingTheDialogResizesThePanelInItsCustomArea) {
   // The panel opens 120 x 40; the dialog never gets smaller than it opened.
   struct Drag {
-    int32 dx, dy;        // the grow box's drag
+    int32 dx, dy;        // the grow box's drag (outside: the size change asked from outside)
     int32 width, height; // the custom area afterwards
+    bool outside = false;
   };
   struct Case {
     const char* name;
@@ -538,6 +539,7 @@ TEST_F(MacFileSelectorTest, ResizingTheDialogResizesThePanelInItsCustomArea) {
   const Case cases[] = {
       {"a larger dialog widens and heightens the area", {{100, 60, 220, 100}}},
       {"only wider", {{50, 0, 170, 40}}},
+      {"a resize from outside, as a window manager's", {{60, 40, 180, 80, true}}},
       {"back below the opening size the dialog keeps it",
        {{80, 30, 200, 70}, {-300, -300, 120, 40}}},
   };
@@ -561,6 +563,13 @@ TEST_F(MacFileSelectorTest, ResizingTheDialogResizesThePanelInItsCustomArea) {
       steps.push_back([d] {
         QxmNavDialogState s;
         if (!navState(s)) return false;
+        if (d.outside) {
+          Rect r;
+          GetWindowBounds(s.window, kWindowContentRgn, &r);
+          xdotool("windowsize " + std::to_string(QxmWindowXID(s.window)) + " " +
+                  std::to_string(widthOf(r) + d.dx) + " " + std::to_string(heightOf(r) + d.dy));
+          return true;
+        }
         const int32 x = (s.growBounds.left + s.growBounds.right) / 2;
         const int32 y = (s.growBounds.top + s.growBounds.bottom) / 2;
         windowtest::drag(x, y, x + d.dx, y + d.dy);
