@@ -526,7 +526,7 @@ int32 heightOf(const Rect& r) { return r.bottom - r.top; }
 } // namespace
 
 TEST_F(MacFileSelectorTest, ResizingTheDialogResizesThePanelInItsCustomArea) {
-  // The panel opens 120 x 40; the dialog never gets smaller than it opened.
+  // The panel opens 120 x 60 (reaching below the dialog's first size of 400); the dialog never gets smaller than it opened.
   struct Drag {
     int32 dx, dy;        // the grow box's drag (outside: the size change asked from outside)
     int32 width, height; // the custom area afterwards
@@ -537,26 +537,29 @@ TEST_F(MacFileSelectorTest, ResizingTheDialogResizesThePanelInItsCustomArea) {
     std::vector<Drag> drags;
   };
   const Case cases[] = {
-      {"a larger dialog widens and heightens the area", {{100, 60, 220, 100}}},
-      {"only wider", {{50, 0, 170, 40}}},
-      {"a resize from outside, as a window manager's", {{60, 40, 180, 80, true}}},
+      {"a larger dialog widens and heightens the area", {{100, 60, 220, 120}}},
+      {"only wider", {{50, 0, 170, 60}}},
+      {"a resize from outside, as a window manager's", {{60, 40, 180, 100, true}}},
       {"back below the opening size the dialog keeps it",
-       {{80, 30, 200, 70}, {-300, -300, 120, 40}}},
+       {{80, 30, 200, 90}, {-300, -300, 120, 60}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
     FNPath start((real() + "/").c_str(), FPath::kFolder);
     UFileSelector selector(UFileSelector::kOpenFile, "Open", &text, &start);
-    PressedView* view = new PressedView(URect(0, 0, 120, 40));
+    PressedView* view = new PressedView(URect(0, 0, 120, 60));
     selector.setAddedWindow(view);
     QxmNavDialogState before, after;
     URect frame, window;
     Rect nativeBefore{0, 0, 0, 0}, nativeAfter{0, 0, 0, 0};
     uint32 inside = 0, outsideRight = 0, outsideBelow = 0;
-    std::vector<Step> steps = {whenShown([&before, &nativeBefore](const QxmNavDialogState& s) {
+    uint32 cornerBefore = 0;
+    std::vector<Step> steps = {whenShown([&before, &nativeBefore,
+                                          &cornerBefore](const QxmNavDialogState& s) {
       before = s;
       GetWindowBounds(s.window, kWindowContentRgn, &nativeBefore);
+      cornerBefore = windowtest::screenPixel(s.customBounds.right - 3, s.customBounds.bottom - 3);
       return true;
     })};
     for (const Drag& d : c.drags) {
@@ -595,11 +598,12 @@ TEST_F(MacFileSelectorTest, ResizingTheDialogResizesThePanelInItsCustomArea) {
     EXPECT_TRUE(drive(steps, [&] { count = selector.run(); }));
     EXPECT_EQ(count, 0);
     EXPECT_EQ(widthOf(before.customBounds), 120);
-    EXPECT_EQ(heightOf(before.customBounds), 40);
+    EXPECT_EQ(heightOf(before.customBounds), 60);
+    EXPECT_EQ(cornerBefore, PressedView::kColor) << "the panel is drawn to its bottom corner";
     // The dialog grew by the drags (never below its opening size), its buttons with it.
     const Drag& last = c.drags.back();
     EXPECT_EQ(after.okBounds.right - before.okBounds.right, last.width - 120);
-    EXPECT_EQ(after.okBounds.top - before.okBounds.top, last.height - 40);
+    EXPECT_EQ(after.okBounds.top - before.okBounds.top, last.height - 60);
     EXPECT_EQ(after.customBounds.left, before.customBounds.left);
     EXPECT_EQ(after.customBounds.top, before.customBounds.top);
     EXPECT_EQ(inside, PressedView::kColor);
@@ -612,7 +616,7 @@ TEST_F(MacFileSelectorTest, ResizingTheDialogResizesThePanelInItsCustomArea) {
     EXPECT_EQ(window.left + frame.left, after.customBounds.left);
     EXPECT_EQ(window.top + frame.top, after.customBounds.top);
     EXPECT_EQ(widthOf(nativeAfter) - widthOf(nativeBefore), last.width - 120);
-    EXPECT_EQ(heightOf(nativeAfter) - heightOf(nativeBefore), last.height - 40);
+    EXPECT_EQ(heightOf(nativeAfter) - heightOf(nativeBefore), last.height - 60);
     EXPECT_EQ(window,
               URect(nativeAfter.left, nativeAfter.top, nativeAfter.right, nativeAfter.bottom));
     view->dropReference();
