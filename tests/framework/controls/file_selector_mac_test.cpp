@@ -523,7 +523,6 @@ Step waitFor(const char* what, std::function<bool(const QxmNavDialogState&)> che
 
 int32 widthOf(const Rect& r) { return r.right - r.left; }
 int32 heightOf(const Rect& r) { return r.bottom - r.top; }
-} // namespace
 
 TEST_F(MacFileSelectorTest, ResizingTheDialogResizesThePanelInItsCustomArea) {
   // The panel opens 120 x 60 (reaching below the dialog's first size of 400); the dialog never gets smaller than it opened.
@@ -593,10 +592,20 @@ TEST_F(MacFileSelectorTest, ResizingTheDialogResizesThePanelInItsCustomArea) {
         return true;
       }));
     }
+    // A press near the new area's far corner reaches the panel at its point there.
+    steps.push_back([&after] {
+      windowtest::click(after.customBounds.right - 5, after.customBounds.bottom - 5);
+      return true;
+    });
+    steps.push_back(waitFor("the press on the panel",
+                            [view](const QxmNavDialogState&) { return !view->presses.empty(); }));
+    steps.push_back(pause());
     steps.push_back(key("Escape"));
     int32 count = -1;
     EXPECT_TRUE(drive(steps, [&] { count = selector.run(); }));
     EXPECT_EQ(count, 0);
+    ASSERT_EQ(view->presses.size(), 1u);
+    EXPECT_EQ(view->presses[0], UPoint(c.drags.back().width - 5, c.drags.back().height - 5));
     EXPECT_EQ(widthOf(before.customBounds), 120);
     EXPECT_EQ(heightOf(before.customBounds), 60);
     EXPECT_EQ(cornerBefore, PressedView::kColor) << "the panel is drawn to its bottom corner";
@@ -622,3 +631,4 @@ TEST_F(MacFileSelectorTest, ResizingTheDialogResizesThePanelInItsCustomArea) {
     view->dropReference();
   }
 }
+} // namespace
