@@ -2,7 +2,7 @@
 // popup and the filter it drives, several files coming back sorted, the messages to the
 // added view, the save name without its extension and the replacement question, the
 // folder dialog, the folder remembered per type, and the panel in the dialog's custom area
-// (drawn there, taking clicks, gone with the dialog).
+// (drawn there, taking clicks, following the dialog's resizing, gone with the dialog).
 #include "SolidBmp.h"
 #include "AlertInput.h"
 #include "DialogDriver.h"
