@@ -498,6 +498,10 @@ void UFileSelector::drawAddedWindow(NavCBRec* record) {
   if (!added || !added->getNativeHandle() ||
       reinterpret_cast<void*>(event->message) != added->getNativeHandle())
     return;
+  // The dialog may have grown for the custom area after the panel was placed: the added
+  // window takes the window's size first, so that no part of the panel is clipped away.
+  added->syncFrameFromNative();
+  added->fitBoundsToFrame();
   const Rect& area = record->customRect;
   added->drawArea(URect(area.left, area.top, area.right, area.bottom));
 }

@@ -26,6 +26,10 @@ constexpr int32_t kVisibleRows = (kListBottom - kListTop) / kRowHeight;
 constexpr double kFontSize = 12.0;
 constexpr EventTime kNullEventInterval = 0.05;
 constexpr Time kDoubleClickMs = 400;
+// The grow box: the square at the bottom-right corner that resizes the dialog when dragged.
+constexpr int32_t kGrowBox = 16;
+// The largest size the dialog takes: its rectangles are 16-bit.
+constexpr int32_t kLargest = 0x7FFF;
 
 std::string utf8(CFStringRef s) {
   if (!s) return std::string();
@@ -122,6 +126,15 @@ struct QxmNavFileDialog {
   // The window's size (grown for a custom area) and the custom area, window coordinates.
   int32_t width = kWidth, height = kHeight;
   Rect custom{0, 0, 0, 0};
+  // The size and custom area the dialog opened with: the smallest it can be resized to.
+  int32_t baseWidth = kWidth, baseHeight = kHeight;
+  Rect baseCustom{0, 0, 0, 0};
+  // The dialog's last own resize request: its serial (older size reports are stale) and size.
+  unsigned long resizeSerial = 0;
+  int32_t askedWidth = 0, askedHeight = 0;
+  // A drag of the grow box: where it started (global) and the size then.
+  bool growing = false;
+  int32_t growX = 0, growY = 0, growWidth = 0, growHeight = 0;
   // While it runs: the dialog's window (kept until the dialog is disposed) and its X window.
   WindowRef window = nullptr;
   ::Window xid = 0;
@@ -286,6 +299,54 @@ bool accept(NavDialogRef dialog) {
   return true;
 }
 
+// The grow box in window coordinates.
+Rect growBox(const QxmNavFileDialog& f) {
+  return rect(f.width - kGrowBox, f.height - kGrowBox, f.width, f.height);
+}
+
+// Asks the server for a new size of the dialog's window (never below the opening size);
+// the dialog follows once the server reports it.
+void requestSize(QxmNavFileDialog& f, int32_t width, int32_t height, bool always = false) {
+  Display* d = display();
+  width = std::clamp(width, f.baseWidth, kLargest);
+  height = std::clamp(height, f.baseHeight, kLargest);
+  if (!d || !f.xid || (!always && width == f.askedWidth && height == f.askedHeight)) return;
+  f.askedWidth = width;
+  f.askedHeight = height;
+  f.resizeSerial = NextRequest(d);
+  XResizeWindow(d, f.xid, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XFlush(d);
+}
+
+void makeLayout(QxmNavFileDialog& f);
+
+// The server reported a new size of the dialog's window (a drag of the grow box, or a resize
+// from outside): the controls follow it, the custom area takes the added width and height,
+// and the client hears about its new area (adjust rectangle). A size below the opening size
+// (or beyond the largest) is asked back to it.
+void resized(NavDialogRef dialog, int32_t width, int32_t height) {
+  QxmNavFileDialog& f = *dialog->file;
+  if (width < f.baseWidth || height < f.baseHeight || width > kLargest || height > kLargest) {
+    requestSize(f, width, height, true);
+    width = std::clamp(width, f.baseWidth, kLargest);
+    height = std::clamp(height, f.baseHeight, kLargest);
+  }
+  if (width == f.width && height == f.height) return;
+  f.width = f.askedWidth = width;
+  f.height = f.askedHeight = height;
+  WindowRef w = f.window;
+  w->width = width;
+  w->height = height;
+  resizePort(w);
+  if (f.baseCustom.right > f.baseCustom.left) {
+    f.custom = f.baseCustom;
+    f.custom.right = static_cast<short>(f.baseCustom.right + (width - f.baseWidth));
+    f.custom.bottom = static_cast<short>(f.baseCustom.bottom + (height - f.baseHeight));
+  }
+  makeLayout(f);
+  callBack(dialog, kNavCBAdjustRect, nullptr);
+}
+
 void makeLayout(QxmNavFileDialog& f) {
   Layout& l = f.layout;
   l.up = rect(kMargin, 36, kMargin + 40, 56);
@@ -402,7 +463,13 @@ void press(NavDialogRef dialog, const XButtonEvent& b) {
   }
   if (b.button != 1) return;
   const Layout& l = f.layout;
-  if (inside(l.ok, b.x, b.y)) {
+  if (inside(growBox(f), b.x, b.y)) {
+    f.growing = true;
+    f.growX = b.x_root;
+    f.growY = b.y_root;
+    f.growWidth = f.width;
+    f.growHeight = f.height;
+  } else if (inside(l.ok, b.x, b.y)) {
     f.done = accept(dialog);
   } else if (inside(l.cancel, b.x, b.y)) {
     f.done = true;
@@ -483,6 +550,9 @@ void run(NavDialogRef dialog) {
     const Rect bounds = rect(0, 0, kWidth, kHeight);
     if (CreateNewWindow(kMovableModalWindowClass, 0, &bounds, &f.window) != noErr) return;
     customize(dialog);
+    f.baseWidth = f.width;
+    f.baseHeight = f.height;
+    f.baseCustom = f.custom;
   }
   makeLayout(f);
   const int screenW = DisplayWidth(d, DefaultScreen(d));
@@ -496,9 +566,22 @@ void run(NavDialogRef dialog) {
   w->height = f.height;
   resizePort(w);
   f.xid = w->xid;
+  f.growing = false;
+  f.askedWidth = f.width;
+  f.askedHeight = f.height;
+  f.resizeSerial = NextRequest(d);
   XMoveResizeWindow(d, f.xid, f.left, f.top, static_cast<unsigned>(f.width),
                     static_cast<unsigned>(f.height));
   XStoreName(d, f.xid, f.title.c_str());
+  // A window manager keeps the dialog at least as large as it opened.
+  XSizeHints* hints = XAllocSizeHints();
+  if (hints) {
+    hints->flags = PMinSize;
+    hints->min_width = f.baseWidth;
+    hints->min_height = f.baseHeight;
+    XSetWMNormalHints(d, f.xid, hints);
+    XFree(hints);
+  }
   callBack(dialog, kNavCBStart, nullptr);
   enter(dialog, f.folder);
   XMapRaised(d, f.xid);
@@ -521,6 +604,24 @@ void run(NavDialogRef dialog) {
         case ConfigureNotify:
           f.left = w->left = x.xconfigure.x;
           f.top = w->top = x.xconfigure.y;
+          // A size from before the dialog's own latest request is stale.
+          if (x.xconfigure.serial >= f.resizeSerial &&
+              (x.xconfigure.width != f.width || x.xconfigure.height != f.height)) {
+            resized(dialog, x.xconfigure.width, x.xconfigure.height);
+            changed = changed || f.shown;
+          }
+          break;
+        case MotionNotify:
+          if (f.growing)
+            requestSize(f, f.growWidth + (x.xmotion.x_root - f.growX),
+                        f.growHeight + (x.xmotion.y_root - f.growY));
+          break;
+        case ButtonRelease:
+          if (x.xbutton.button == 1 && f.growing) {
+            requestSize(f, f.growWidth + (x.xbutton.x_root - f.growX),
+                        f.growHeight + (x.xbutton.y_root - f.growY));
+            f.growing = false;
+          }
           break;
         case Expose: changed = f.shown; break;
         case ButtonPress:
@@ -772,6 +873,7 @@ bool QxmRunningNavDialog(QxmNavDialogState* out) {
   out->okBounds = global(f.layout.ok);
   out->cancelBounds = global(f.layout.cancel);
   out->customBounds = global(f.custom);
+  out->growBounds = global(growBox(f));
   out->window = f.window;
   return true;
 }

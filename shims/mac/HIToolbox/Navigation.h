@@ -6,7 +6,10 @@
 // right. Return accepts, Escape cancels, the arrow keys move the selection; in the save
 // dialog typed characters and BackSpace edit the name. A client that asks for a custom area
 // (customize) gets it between the list and the buttons: the dialog grows for it, its
-// updates and presses there go to the event callback. The object filter decides which
+// updates and presses there go to the event callback. A drag of the grow box (the
+// bottom-right corner) or a resize from outside resizes the dialog, never below the size it
+// opened with: the custom area takes the added width and height and the client hears about
+// it (adjust rectangle, with the new area). The object filter decides which
 // entries are listed; the event callback hears start, location and selection changes,
 // popup picks, accept, cancel and terminate, and a null event about every 50 ms. A dialog
 // that asks for a sheet runs the same way (its run returns once the user has acted).
@@ -158,6 +161,7 @@ struct QxmNavDialogState {
   Rect okBounds{0, 0, 0, 0};
   Rect cancelBounds{0, 0, 0, 0};
   Rect customBounds{0, 0, 0, 0}; // empty without a custom area
+  Rect growBounds{0, 0, 0, 0};   // the grow box at the bottom-right corner
   WindowRef window = nullptr;
 };
 bool QxmRunningNavDialog(QxmNavDialogState* out);

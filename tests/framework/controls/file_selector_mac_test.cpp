@@ -2,7 +2,7 @@
 // popup and the filter it drives, several files coming back sorted, the messages to the
 // added view, the save name without its extension and the replacement question, the
 // folder dialog, the folder remembered per type, and the panel in the dialog's custom area
-// (drawn there, taking clicks, gone with the dialog).
+// (drawn there, taking clicks, following the dialog's resizing, gone with the dialog).
 #include "SolidBmp.h"
 #include "AlertInput.h"
 #include "DialogDriver.h"
@@ -503,5 +503,132 @@ TEST_F(MacFileSelectorTest, APressInTheCustomAreaReachesThePanelAtItsPoint) {
   EXPECT_EQ(view->presses[0].h, 30);
   EXPECT_EQ(view->presses[0].v, 10);
   view->dropReference();
+}
+} // namespace
+
+namespace {
+// Gives up on a dialog that never reaches the state: the failure is noted and the dialog
+// cancelled, so that a fault cannot hang the program.
+Step waitFor(const char* what, std::function<bool(const QxmNavDialogState&)> check) {
+  auto ticks = std::make_shared<int32>(0);
+  return [what, check, ticks] {
+    QxmNavDialogState s;
+    if (navState(s) && check(s)) return true;
+    if (++*ticks < 400) return false;
+    ADD_FAILURE() << "the dialog never showed " << what;
+    windowtest::pressKey("Escape");
+    return true;
+  };
+}
+
+int32 widthOf(const Rect& r) { return r.right - r.left; }
+int32 heightOf(const Rect& r) { return r.bottom - r.top; }
+
+TEST_F(MacFileSelectorTest, ResizingTheDialogResizesThePanelInItsCustomArea) {
+  // The panel opens 120 x 60 (reaching below the dialog's first size of 400); the dialog never gets smaller than it opened.
+  struct Drag {
+    int32 dx, dy;        // the grow box's drag (outside: the size change asked from outside)
+    int32 width, height; // the custom area afterwards
+    bool outside = false;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Drag> drags;
+  };
+  const Case cases[] = {
+      {"a larger dialog widens and heightens the area", {{100, 60, 220, 120}}},
+      {"only wider", {{50, 0, 170, 60}}},
+      {"a resize from outside, as a window manager's", {{60, 40, 180, 100, true}}},
+      {"back below the opening size the dialog keeps it",
+       {{80, 30, 200, 90}, {-300, -300, 120, 60}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
+    FNPath start((real() + "/").c_str(), FPath::kFolder);
+    UFileSelector selector(UFileSelector::kOpenFile, "Open", &text, &start);
+    PressedView* view = new PressedView(URect(0, 0, 120, 60));
+    selector.setAddedWindow(view);
+    QxmNavDialogState before, after;
+    URect frame, window;
+    Rect nativeBefore{0, 0, 0, 0}, nativeAfter{0, 0, 0, 0};
+    uint32 inside = 0, outsideRight = 0, outsideBelow = 0;
+    uint32 cornerBefore = 0;
+    std::vector<Step> steps = {whenShown([&before, &nativeBefore,
+                                          &cornerBefore](const QxmNavDialogState& s) {
+      before = s;
+      GetWindowBounds(s.window, kWindowContentRgn, &nativeBefore);
+      cornerBefore = windowtest::screenPixel(s.customBounds.right - 3, s.customBounds.bottom - 3);
+      return true;
+    })};
+    for (const Drag& d : c.drags) {
+      steps.push_back([d] {
+        QxmNavDialogState s;
+        if (!navState(s)) return false;
+        if (d.outside) {
+          Rect r;
+          GetWindowBounds(s.window, kWindowContentRgn, &r);
+          xdotool("windowsize " + std::to_string(QxmWindowXID(s.window)) + " " +
+                  std::to_string(widthOf(r) + d.dx) + " " + std::to_string(heightOf(r) + d.dy));
+          return true;
+        }
+        const int32 x = (s.growBounds.left + s.growBounds.right) / 2;
+        const int32 y = (s.growBounds.top + s.growBounds.bottom) / 2;
+        windowtest::drag(x, y, x + d.dx, y + d.dy);
+        return true;
+      });
+      steps.push_back(waitFor("the new custom area", [&, d](const QxmNavDialogState& s) {
+        const Rect& a = s.customBounds;
+        if (widthOf(a) != d.width || heightOf(a) != d.height) return false;
+        // The panel is drawn over the whole new area, and not beyond it.
+        inside = windowtest::screenPixel(a.right - 3, a.bottom - 3);
+        outsideRight = windowtest::screenPixel(a.right + 3, (a.top + a.bottom) / 2);
+        outsideBelow = windowtest::screenPixel((a.left + a.right) / 2, a.bottom + 3);
+        if (inside != PressedView::kColor) return false;
+        after = s;
+        GetWindowBounds(s.window, kWindowContentRgn, &nativeAfter);
+        frame = view->getFrame();
+        if (UAddedWindow* added = UAddedWindow::getCurrent()) window = added->getFrame();
+        return true;
+      }));
+    }
+    // A press near the new area's far corner reaches the panel at its point there.
+    steps.push_back([&after] {
+      windowtest::click(after.customBounds.right - 5, after.customBounds.bottom - 5);
+      return true;
+    });
+    steps.push_back(waitFor("the press on the panel",
+                            [view](const QxmNavDialogState&) { return !view->presses.empty(); }));
+    steps.push_back(pause());
+    steps.push_back(key("Escape"));
+    int32 count = -1;
+    EXPECT_TRUE(drive(steps, [&] { count = selector.run(); }));
+    EXPECT_EQ(count, 0);
+    ASSERT_EQ(view->presses.size(), 1u);
+    EXPECT_EQ(view->presses[0], UPoint(c.drags.back().width - 5, c.drags.back().height - 5));
+    EXPECT_EQ(widthOf(before.customBounds), 120);
+    EXPECT_EQ(heightOf(before.customBounds), 60);
+    EXPECT_EQ(cornerBefore, PressedView::kColor) << "the panel is drawn to its bottom corner";
+    // The dialog grew by the drags (never below its opening size), its buttons with it.
+    const Drag& last = c.drags.back();
+    EXPECT_EQ(after.okBounds.right - before.okBounds.right, last.width - 120);
+    EXPECT_EQ(after.okBounds.top - before.okBounds.top, last.height - 60);
+    EXPECT_EQ(after.customBounds.left, before.customBounds.left);
+    EXPECT_EQ(after.customBounds.top, before.customBounds.top);
+    EXPECT_EQ(inside, PressedView::kColor);
+    EXPECT_NE(outsideRight, PressedView::kColor);
+    EXPECT_NE(outsideBelow, PressedView::kColor);
+    // The panel's frame is the area, in the coordinates of the dialog's window, which the
+    // added window follows.
+    EXPECT_EQ(frame.getWidth(), last.width);
+    EXPECT_EQ(frame.getHeight(), last.height);
+    EXPECT_EQ(window.left + frame.left, after.customBounds.left);
+    EXPECT_EQ(window.top + frame.top, after.customBounds.top);
+    EXPECT_EQ(widthOf(nativeAfter) - widthOf(nativeBefore), last.width - 120);
+    EXPECT_EQ(heightOf(nativeAfter) - heightOf(nativeBefore), last.height - 60);
+    EXPECT_EQ(window,
+              URect(nativeAfter.left, nativeAfter.top, nativeAfter.right, nativeAfter.bottom));
+    view->dropReference();
+  }
 }
 } // namespace

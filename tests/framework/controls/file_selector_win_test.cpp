@@ -1,8 +1,13 @@
 // The Windows open dialog on the test display, answered by real keys: a typed name and
 // Return chooses the file (the chosen type's extension enforced), Escape cancels. The first
-// dialog opens at the start-up place (300, 200). A second thread finds the dialog and types.
+// dialog opens at the start-up place (300, 200). The added panel stays as wide as the dialog
+// when the dialog is resized, and the desktop finds it under the mouse. A second thread
+// finds the dialog and acts on it.
 #include "FDefaultPool.h"
 #include "FMessage.h"
+#include "UAddedWindow.h"
+#include "UDesktop.h"
+#include "UDrawPort.h"
 #include "UController.h"
 #include "UFileSelector.h"
 #include "UView.h"
@@ -10,6 +15,7 @@
 #include "WindowTestSupport.h"
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -36,19 +42,19 @@ std::string longPath(const std::string& path) {
   return text;
 }
 
-// Waits for the dialog, notes where it opened, types the name and presses the key. A dialog
-// still open long after is cancelled so that a failing case cannot hang the program.
-class KeyDriver {
+// Waits for the dialog, brings it to the front and acts on it, then presses the closing
+// key. A dialog still open long after is cancelled so that a failing case cannot hang the
+// program.
+class DialogThread {
 public:
-  KeyDriver(std::string typed, std::string key)
-      : thread_([this, typed, key] { drive(typed, key); }) {}
-  ~KeyDriver() { thread_.join(); }
+  DialogThread(std::function<void(HWND)> act, std::string key)
+      : thread_([this, act, key] { drive(act, key); }) {}
+  ~DialogThread() { thread_.join(); }
   std::atomic<bool> seen{false};
   std::atomic<bool> forced{false};
-  POINT opened = {};
 
 private:
-  void drive(const std::string& typed, const std::string& key) {
+  void drive(const std::function<void(HWND)>& act, const std::string& key) {
     HWND dialog = nullptr;
     for (int32 i = 0; i < 500 && !dialog; ++i) {
       dialog = controltest::shownSystemDialog();
@@ -56,13 +62,10 @@ private:
     }
     if (!dialog) return;
     Sleep(300);
-    RECT r;
-    GetWindowRect(dialog, &r);
-    opened = {r.left, r.top};
     seen = true;
     SetForegroundWindow(dialog);
     Sleep(100);
-    for (char c : typed) windowtest::typeKey(c);
+    act(dialog);
     windowtest::pressKey(key.c_str());
     for (int32 i = 0; i < 250 && IsWindow(dialog) && IsWindowVisible(dialog); ++i) Sleep(40);
     if (IsWindow(dialog) && IsWindowVisible(dialog)) {
@@ -123,9 +126,16 @@ TEST_F(FileSelectorWinTest, TypedNameAndReturnChooseEscapeCancels) {
     POINT opened = {};
     bool forced = false;
     {
-      KeyDriver driver(c.typed, c.key);
+      const std::string typed = c.typed;
+      DialogThread driver(
+          [&opened, typed](HWND dialog) {
+            RECT r;
+            GetWindowRect(dialog, &r);
+            opened = {r.left, r.top};
+            for (char k : typed) windowtest::typeKey(k);
+          },
+          c.key);
       count = selector.run();
-      opened = driver.opened;
       forced = driver.forced;
       EXPECT_TRUE(driver.seen) << "the dialog was shown";
     }
@@ -151,5 +161,170 @@ TEST_F(FileSelectorWinTest, TypedNameAndReturnChooseEscapeCancels) {
     first = false;
     view->dropReference();
   }
+}
+
+// A panel of one colour; a press notes its point and the windows the desktop finds under
+// the mouse and under another point then.
+class PressedView : public UView {
+public:
+  static constexpr uint32 kColor = 0x2A9D5C;
+  explicit PressedView(const URect& frame) : UView(frame, nullptr) {}
+  int32 handleMessage(FMessage&) override { return 1; }
+  bool draw(const URect&) override {
+    UDrawPort port(this);
+    port.setBrush(UBrush(UColor(static_cast<int32>(kColor))));
+    port.fillRect(getSizeRect());
+    return true;
+  }
+  bool onMouseDown(const UPoint& p) override {
+    presses.push_back(p);
+    POINT mouse;
+    GetCursorPos(&mouse);
+    foundUnderMouse = UDesktop::get().findWindowAt(UPoint(mouse.x, mouse.y));
+    foundElsewhere = UDesktop::get().findWindowAt(UPoint(elsewhereX, elsewhereY));
+    current = UAddedWindow::getCurrent();
+    ++pressed;
+    return true;
+  }
+  std::vector<UPoint> presses;
+  std::atomic<int32> pressed{0};
+  std::atomic<int32> elsewhereX{0}, elsewhereY{0}; // set before the press
+  UWindow* foundUnderMouse = nullptr;
+  UWindow* foundElsewhere = nullptr;
+  UWindow* current = nullptr;
+};
+
+POINT centreOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+TEST_F(FileSelectorWinTest, TheResizedDialogKeepsThePanelAsWideAsItsClientArea) {
+  struct Case {
+    const char* name;
+    int32 dx, dy; // added to the dialog's size
+  };
+  const Case cases[] = {
+      {"wider", 120, 0},
+      {"wider and taller", 80, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
+    FNPath start((folder_ + "\\").c_str(), FPath::kFolder);
+    UFileSelector selector(UFileSelector::kOpenFile, "Pick a file", &text, &start);
+    PressedView* view = new PressedView(URect(0, 0, 100, 40));
+    selector.setAddedWindow(view);
+    struct Seen {
+      bool panel = false, resized = false;
+      RECT clientBefore = {}, clientAfter = {}, panelBefore = {}, panelAfter = {};
+      RECT okBefore = {}, okAfter = {};
+      uint32 nearRight = 0, beyondRight = 0;
+      int32 viewRightBefore = 0;
+    } seen;
+    int32 count = -1;
+    bool forced = false;
+    {
+      DialogThread driver(
+          [&seen, view, &c](HWND dialog) {
+            HWND panel = controltest::addedPanel(dialog);
+            if (!panel) return;
+            seen.panel = true;
+            GetClientRect(dialog, &seen.clientBefore);
+            seen.panelBefore = controltest::rectIn(panel, dialog);
+            seen.okBefore = controltest::rectIn(GetDlgItem(dialog, IDOK), dialog);
+            seen.viewRightBefore = view->getFrame().right;
+            RECT outer;
+            GetWindowRect(dialog, &outer);
+            SetWindowPos(dialog, nullptr, 0, 0, outer.right - outer.left + c.dx,
+                         outer.bottom - outer.top + c.dy, SWP_NOMOVE | SWP_NOZORDER);
+            GetClientRect(dialog, &seen.clientAfter);
+            for (int32 i = 0; i < 100; ++i) {
+              seen.panelAfter = controltest::rectIn(panel, dialog);
+              if (seen.panelAfter.right - seen.panelAfter.left == seen.clientAfter.right) break;
+              Sleep(20);
+            }
+            seen.resized = true;
+            Sleep(300);
+            seen.okAfter = controltest::rectIn(GetDlgItem(dialog, IDOK), dialog);
+            // The view keeps its distance to the panel's right edge; the panel is drawn to
+            // there and the dialog's face lies beyond.
+            const int32 viewRight =
+                seen.panelAfter.right -
+                (seen.panelBefore.right - seen.panelBefore.left - seen.viewRightBefore);
+            const int32 y = (seen.panelAfter.top + seen.panelAfter.bottom) / 2;
+            POINT inner = {viewRight - 3, y}, beyond = {viewRight + 3, y};
+            MapWindowPoints(dialog, nullptr, &inner, 1);
+            MapWindowPoints(dialog, nullptr, &beyond, 1);
+            seen.nearRight = windowtest::screenPixel(inner.x, inner.y);
+            seen.beyondRight = windowtest::screenPixel(beyond.x, beyond.y);
+          },
+          "Escape");
+      count = selector.run();
+      forced = driver.forced;
+      EXPECT_TRUE(driver.seen) << "the dialog was shown";
+    }
+    EXPECT_FALSE(forced) << "Escape closed the dialog";
+    EXPECT_EQ(count, 0);
+    ASSERT_TRUE(seen.panel) << "the dialog holds the added panel";
+    ASSERT_TRUE(seen.resized);
+    EXPECT_EQ(seen.clientAfter.right - seen.clientBefore.right, c.dx);
+    EXPECT_EQ(seen.clientAfter.bottom - seen.clientBefore.bottom, c.dy);
+    // Before and after: the panel keeps its left edge and is as wide as the client area,
+    // and as high as the view.
+    EXPECT_EQ(seen.panelBefore.left, 0);
+    EXPECT_EQ(seen.panelBefore.right, seen.clientBefore.right);
+    EXPECT_EQ(seen.panelAfter.left, 0);
+    EXPECT_EQ(seen.panelAfter.right, seen.clientAfter.right);
+    EXPECT_EQ(seen.panelAfter.bottom - seen.panelAfter.top, 40);
+    // The view is attached to the panel's sides: it grows with it, so that it still reaches
+    // the OK button's right edge, which follows the dialog's.
+    EXPECT_EQ(view->getFrame().getWidth() - (seen.viewRightBefore - 105), c.dx);
+    EXPECT_EQ(seen.okAfter.right - seen.okBefore.right, c.dx);
+    EXPECT_EQ(seen.nearRight, PressedView::kColor);
+    EXPECT_NE(seen.beyondRight, PressedView::kColor);
+    view->dropReference();
+  }
+}
+
+TEST_F(FileSelectorWinTest, TheDesktopFindsThePanelUnderTheMouse) {
+  const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
+  FNPath start((folder_ + "\\").c_str(), FPath::kFolder);
+  UFileSelector selector(UFileSelector::kOpenFile, "Pick a file", &text, &start);
+  PressedView* view = new PressedView(URect(0, 0, 100, 40));
+  selector.setAddedWindow(view);
+  bool panel = false;
+  int32 count = -1;
+  bool forced = false;
+  {
+    DialogThread driver(
+        [&panel, view](HWND dialog) {
+          HWND added = controltest::addedPanel(dialog);
+          if (!added) return;
+          panel = true;
+          // The OK button: inside the dialog, but no framework window.
+          RECT ok;
+          GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+          const POINT okCentre = centreOf(ok);
+          view->elsewhereX = okCentre.x;
+          view->elsewhereY = okCentre.y;
+          // 20 right and 10 below the view's corner (the view starts at 105 in the panel).
+          POINT p = {105 + 20, 10};
+          MapWindowPoints(added, nullptr, &p, 1);
+          windowtest::click(p.x, p.y);
+          for (int32 i = 0; i < 100 && view->pressed == 0; ++i) Sleep(20);
+        },
+        "Escape");
+    count = selector.run();
+    forced = driver.forced;
+    EXPECT_TRUE(driver.seen) << "the dialog was shown";
+  }
+  EXPECT_FALSE(forced) << "Escape closed the dialog";
+  EXPECT_EQ(count, 0);
+  ASSERT_TRUE(panel) << "the dialog holds the added panel";
+  ASSERT_EQ(view->presses.size(), 1u) << "the press reached the panel's view";
+  EXPECT_EQ(view->presses[0], UPoint(20, 10));
+  ASSERT_NE(view->current, nullptr);
+  EXPECT_EQ(view->foundUnderMouse, view->current)
+      << "the desktop finds the added window under the mouse";
+  EXPECT_EQ(view->foundElsewhere, nullptr) << "the dialog's own controls are no framework window";
+  view->dropReference();
 }
 } // namespace

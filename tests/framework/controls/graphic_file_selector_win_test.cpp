@@ -51,21 +51,7 @@ void writeSmallBmp(const std::string& path) {
 
 using selectortest::writeSolidBmp;
 
-BOOL CALLBACK findAddedWindow(HWND w, LPARAM data) {
-  char name[64] = {};
-  GetClassNameA(w, name, sizeof(name));
-  if (lstrcmpA(name, "AddedWindow") != 0) return TRUE;
-  *reinterpret_cast<HWND*>(data) = w;
-  return FALSE;
-}
-
-// The rectangle of the window in the coordinates of the other's client area.
-RECT rectIn(HWND window, HWND other) {
-  RECT r = {};
-  GetWindowRect(window, &r);
-  MapWindowPoints(nullptr, other, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
+using controltest::rectIn;
 
 class GraphicFileSelectorWinTest : public ::testing::Test {
 protected:
@@ -165,7 +151,7 @@ TEST_F(GraphicFileSelectorWinTest, ThePanelSitsBelowTheControlsAndShowsTheSelect
     }
     if (!dialog) return;
     Sleep(300);
-    EnumChildWindows(dialog, findAddedWindow, reinterpret_cast<LPARAM>(&seen.added));
+    seen.added = controltest::addedPanel(dialog);
     if (seen.added) {
       seen.panel = true;
       HWND hook = GetParent(seen.added);
