@@ -445,6 +445,7 @@ TEST_F(MacFileSelectorTest, ThePreviewPanelLiesInTheCustomAreaAndGetsTheSelected
   int32 count = -1;
   // The 8 x 6 picture is shown unscaled in the middle of the preview, in the lower part of
   // the custom area (below the height the dialog's window had before it grew for the area).
+  // Regression: the panel's window kept that old height and clipped its views to it.
   const auto middle = [](const QxmNavDialogState& s, int32 dx = 0) {
     return windowtest::screenPixel((s.customBounds.left + s.customBounds.right) / 2 + dx,
                                    (s.customBounds.top + s.customBounds.bottom) / 2);
