@@ -19,6 +19,11 @@ void UAddedWindow::destroyNative() { forgetNative(); }
 
 bool UAddedWindow::drawArea(const URect& area) {
   if (!native_ || paintDevice_ || area.isEmpty()) return false;
+  // The dialog grows its window for the custom area after the panel was embedded: the
+  // panel's window takes the window's present size, so that its views are not clipped to
+  // the size it had then.
+  syncFrameFromNative();
+  fitBoundsToFrame();
   // The dialog's update is no update of the framework's: the panel draws on a device of
   // the dialog's window of its own.
   paintDevice_ = new UScreen(native_, nullptr);

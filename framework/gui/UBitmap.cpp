@@ -8,10 +8,6 @@
 
 namespace {
 CmObject* newBitmap() { return new UBitmap; }
-
-bool isKey(const uint8* p, const UColor* key) {
-  return key && p[0] == key->blue8() && p[1] == key->green8() && p[2] == key->red8();
-}
 } // namespace
 
 CM_DEFINE_CLASS(UBitmap, CmObject, newBitmap, 0)
@@ -128,33 +124,16 @@ bool UBitmap::drawDisabled(UPhysicalDrawDevice& device, const URect& source,
                            const URect& destination, bool useDefaultKey) {
   URect part(source);
   if (!pixels_ || !part.intersect(URect(width_, height_))) return false;
-  auto* work = new (std::nothrow) UDIBitmap(UPoint(part.getWidth(), part.getHeight()), 32, nullptr);
-  if (!work) return false;
-  if (!work->getBits()) {
-    work->dropReference();
-    return false;
-  }
-  const UColor fallback = defaultKeyColor();
-  const UColor* key = transparent_ ? transparent_ : useDefaultKey ? &fallback : nullptr;
-  const bool deep = depth_ == 32;
-  for (int32 y = 0; y < part.getHeight(); ++y) {
-    const uint8* in = pixels_ + static_cast<size_t>(part.top + y) * getRowBytes() + 4 * part.left;
-    uint8* out = work->rowFromTop(y);
-    for (int32 x = 0; x < part.getWidth(); ++x, in += 4, out += 4) {
-      if (isKey(in, key)) {
-        std::memset(out, 0, 4);
-        continue;
-      }
-      const int32 sum = (in[0] + in[1] + in[2]) / 11;
-      const uint8 grey = static_cast<uint8>(deep && !key ? sum : sum / 3);
-      out[0] = out[1] = out[2] = grey;
-      out[3] = static_cast<uint8>(deep ? in[3] >> 2 : 80);
-    }
-  }
-  // A 32-bit picture without a key keeps its colours as they are (not premultiplied).
-  if (!deep || key) work->premultiply();
-  const bool ok =
-      work->drawToDevice(device, URect(part.getWidth(), part.getHeight()), destination, 255, 6);
-  work->dropReference();
-  return ok;
+  const uint32 key = transparent_ ? static_cast<uint32>(transparent_->red8()) << 16 |
+                                        transparent_->green8() << 8 | transparent_->blue8()
+                                  : 0;
+  return UDIBitmap::drawDisabledPicture(
+      device, part, destination, depth_, transparent_ ? &key : nullptr, useDefaultKey,
+      [](const void* picture, int32 x, int32 y) {
+        const auto* self = static_cast<const UBitmap*>(picture);
+        const uint8* in = self->pixels_ + static_cast<size_t>(y) * self->getRowBytes() +
+                          4 * static_cast<size_t>(x);
+        return static_cast<uint32>(in[3]) << 24 | in[2] << 16 | in[1] << 8 | in[0];
+      },
+      this);
 }

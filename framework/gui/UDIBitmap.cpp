@@ -50,6 +50,7 @@ UDIBitmap::UDIBitmap(const UDIBitmap& other) : UBitmap() {
   height_ = other.height_;
   copyPixelsOf(other);
   opacity_ = other.opacity_;
+  opaque_ = other.opaque_ && depth_ == 32;
   hasTransparent_ = other.hasTransparent_;
   transparent_ = other.transparent_;
 }
@@ -66,6 +67,7 @@ bool UDIBitmap::create(int32 depth, const UDibPalette* palette) {
   delete[] header_;
   header_ = nullptr;
   colorCount_ = 0;
+  opaque_ = false;
   if (!validDepth(depth) || width_ <= 0 || height_ <= 0 || width_ > kMaxSide || height_ > kMaxSide)
     return false;
   if (depth < 16 && (!palette || palette->getCount() <= 0)) return false;
@@ -253,32 +255,49 @@ uint32 UDIBitmap::pixelAt(int32 x, int32 y) const {
   return a << 24 | r << 16 | g << 8 | b;
 }
 
-// The disabled look: the source part as a 32-bit work bitmap of grey pixels, mostly
-// transparent, blended onto the device. The key is the own key colour, else (useDefaultKey)
-// the default one, else none; the pixels are read as stored (premultiplied at 32 bits).
+// The disabled look of this bitmap's source part, by the rule shared with every kind.
 bool UDIBitmap::drawDisabledLook(UPhysicalDrawDevice& device, const URect& source,
                                  const URect& destination, bool useDefaultKey) {
   URect part(source);
   if (!bits_ || !part.intersect(URect(width_, height_))) return false;
+  const uint32 key = transparent_ & 0xFFFFFFu;
+  return drawDisabledPicture(
+      device, part, destination, depth_, hasTransparent_ ? &key : nullptr, useDefaultKey,
+      [](const void* picture, int32 x, int32 y) {
+        return static_cast<const UDIBitmap*>(picture)->pixelAt(x, y);
+      },
+      this);
+}
+
+// Each pixel of the part becomes grey g (blue = green = red = g) with an alpha:
+// - below 32 bits: key pixels alpha 0; others g = ((red + green + blue) / 11) / 3, alpha 80;
+// - 32 bits: key pixels alpha 0; others alpha / 4 and g = (red + green + blue) / 11, a third
+//   of that with a key.
+// The result is premultiplied, except for a 32-bit picture without a key, whose colours
+// are drawn as they are.
+bool UDIBitmap::drawDisabledPicture(UPhysicalDrawDevice& device, const URect& part,
+                                    const URect& destination, int32 depth, const uint32* ownKey,
+                                    bool useDefaultKey, PixelReader read, const void* picture) {
+  if (part.isEmpty() || !read) return false;
   auto* work = new (std::nothrow) UDIBitmap(UPoint(part.getWidth(), part.getHeight()), 32, nullptr);
   if (!work) return false;
   if (!work->getBits()) {
     work->dropReference();
     return false;
   }
-  bool keyed = hasTransparent_;
-  uint32 key = transparent_ & 0xFFFFFFu;
+  bool keyed = ownKey != nullptr;
+  uint32 key = ownKey ? *ownKey & 0xFFFFFFu : 0;
   if (!keyed && useDefaultKey) {
     const UColor fallback = defaultKeyColor();
     keyed = true;
     key = static_cast<uint32>(fallback.red8()) << 16 | fallback.green8() << 8 | fallback.blue8();
   }
-  const bool deep = depth_ == 32;
+  const bool deep = depth == 32;
   beginPixelAccess(device);
   for (int32 y = 0; y < part.getHeight(); ++y) {
     uint8* out = work->rowFromTop(y);
     for (int32 x = 0; x < part.getWidth(); ++x, out += 4) {
-      const uint32 p = pixelAt(part.left + x, part.top + y);
+      const uint32 p = read(picture, part.left + x, part.top + y);
       if (keyed && (p & 0xFFFFFFu) == key) {
         std::memset(out, 0, 4);
         continue;
@@ -289,7 +308,6 @@ bool UDIBitmap::drawDisabledLook(UPhysicalDrawDevice& device, const URect& sourc
       out[3] = static_cast<uint8>(deep ? (p >> 24) >> 2 : 80);
     }
   }
-  // A 32-bit picture without a key keeps its colours as they are (not premultiplied).
   if (!deep || keyed) work->premultiply();
   const bool ok =
       work->drawToDevice(device, URect(part.getWidth(), part.getHeight()), destination, 255, 6);

@@ -22,7 +22,9 @@ public:
   UDIBitmap(const UPoint& size, int32 depth, const UDibPalette* palette);
   // Read through the graphic file handler of the stream's detected file type (the
   // "Meta Bitmap Importer" type when none is detected) or of the path's type; depth 0 keeps
-  // the file's depth. Opacity -1. Without pixels when nothing could be read.
+  // the file's depth. Mac: depth 24 is read as 32-bit pixels (opaque alpha where the file
+  // has none), and the bitmap answers opaque (no transparent colour until one is set).
+  // Opacity -1. Without pixels when nothing could be read.
   UDIBitmap(FStream* stream, int32 depth);
   UDIBitmap(FPath* path, int32 depth);
   // Read from the program's raw-data resource of the id (module none: the program) as from a
@@ -87,13 +89,28 @@ public:
   // The colour forms, through the 0xRRGGBB forms above.
   void fill(const UColor& color) override;
   void setTransparentColor(const UColor& color) override;
-  bool hasTransparentColor() const override { return hasTransparent_ || depth_ == 32; }
+  // A key colour is set, or the pixels are 32 bits deep and not read as opaque.
+  bool hasTransparentColor() const override {
+    return hasTransparent_ || (depth_ == 32 && !opaque_);
+  }
+  // Read from a file asked for below 32 bits into 32-bit pixels (Mac): drawn as opaque.
+  bool isOpaque() const { return opaque_; }
   void unload();
   // A new bitmap of the part inside the bounds (null when empty or without pixels).
   UDIBitmap* createSubBitmap(const URect& r) const override;
   // Fills target pixels from the source rotated about both centres (1, 3 or 4 bytes a
   // pixel, the same depth in both); pixels that map outside the source stay as they were.
   static bool rotate(UDIBitmap& target, const UDIBitmap& source, double angle);
+  // The disabled look (modes 5 and 8) of the part of a picture of any bitmap kind: a 32-bit
+  // work bitmap of the part's size whose pixels are the picture's made grey and mostly
+  // transparent by the picture's depth and key, blended onto the destination. read gives
+  // the picture's pixel (x, y) as 0xAARRGGBB, as stored (premultiplied at 32 bits). The key
+  // (0xRRGGBB) is ownKey, else with useDefaultKey the default one, else none. False when
+  // the work bitmap gets no pixels.
+  using PixelReader = uint32 (*)(const void* picture, int32 x, int32 y);
+  static bool drawDisabledPicture(UPhysicalDrawDevice& device, const URect& part,
+                                  const URect& destination, int32 depth, const uint32* ownKey,
+                                  bool useDefaultKey, PixelReader read, const void* picture);
   // Draws with constant alpha (0: nothing) onto the device, per-pixel alpha at 32 bits:
   // with the system's blending function where it is bound ("MSIMG32" on Windows), else
   // blended into the pixels of an offscreen's bitmap in software.
@@ -103,6 +120,11 @@ public:
 private:
   // Reads the stream through the handler of its detected file type.
   void readStream(FStream& stream, int32 depth);
+  // Reads the stream with the handler at the depth the platform asks for the requested one.
+  void readWith(class UGraphicFileHandler& handler, FStream& stream, int32 depth);
+  // The depth the handlers are asked for when a reader requests a depth (Mac: 24 gives 32;
+  // Windows: as requested).
+  static int32 handlerDepth(int32 requested);
   // Calls f on each pixel of a 32-bit bitmap (four bytes, alpha last); false, touching
   // nothing, for other depths or a bitmap without pixels.
   template <typename F>
@@ -147,6 +169,7 @@ private:
   int32 colorCount_ = 0;
   int16 opacity_ = -1;
   bool hasTransparent_ = false;
+  bool opaque_ = false;
   uint32 transparent_ = 0;
   // Mac: the Quartz images of the pixels and the converted pixels they are made over (32-bit
   // words 0xAARRGGBB, premultiplied, rows from the top).

@@ -40,7 +40,14 @@ void UDIBitmap::readStream(FStream& stream, int32 depth) {
   stream.seek(position, 0);
   stream.setFileType(type ? *type : gFileTypeMetaBitmapImporter);
   if (UGraphicFileHandler* handler = handlerFor(stream.getFileType()))
-    handler->read(*this, stream, depth, 0, nullptr);
+    readWith(*handler, stream, depth);
+}
+
+// A request the platform serves deeper gives pixels read as opaque.
+void UDIBitmap::readWith(UGraphicFileHandler& handler, FStream& stream, int32 depth) {
+  const int32 asked = handlerDepth(depth);
+  if (handler.read(*this, stream, asked, 0, nullptr) && asked != depth && bits_ && depth_ == 32)
+    opaque_ = true;
 }
 
 UDIBitmap::UDIBitmap(FPath* path, int32 depth) {
@@ -53,7 +60,7 @@ UDIBitmap::UDIBitmap(FPath* path, int32 depth) {
   FStream* stream =
       gFileSystem->openStream(path, FFileSystem::kRead | FFileSystem::kShareRead, &error);
   if (!stream) return;
-  handler->read(*this, *stream, depth, 0, nullptr);
+  readWith(*handler, *stream, depth);
   gFileSystem->closeStream(stream);
 }
 

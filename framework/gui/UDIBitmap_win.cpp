@@ -23,6 +23,8 @@ void UDIBitmap::freeNativeSection() {
   bits_ = nullptr;
 }
 
+int32 UDIBitmap::handlerDepth(int32 requested) { return requested; }
+
 void* UDIBitmap::getHandle() const { return section_; }
 void UDIBitmap::releaseImage() const {}
 

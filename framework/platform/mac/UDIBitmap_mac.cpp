@@ -13,6 +13,9 @@
 #include <new>
 #include <vector>
 
+// The Mac keeps every picture read from a file at 32 bits: 24 is asked for as 32.
+int32 UDIBitmap::handlerDepth(int32 requested) { return requested == 24 ? 32 : requested; }
+
 bool UDIBitmap::createNative() {
   const size_t bytes = static_cast<size_t>(getRowBytes()) * static_cast<size_t>(height_);
   bits_ = new (std::nothrow) uint8[bytes];

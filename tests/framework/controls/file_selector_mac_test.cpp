@@ -441,15 +441,34 @@ TEST_F(MacFileSelectorTest, ThePreviewPanelLiesInTheCustomAreaAndGetsTheSelected
   UScaledImage* image = static_cast<UImagePreview*>(selector->getAddedView())->getImage();
   QxmNavDialogState seen;
   bool addedDuring = false, emptyBefore = false;
+  uint32 before = 0, centre = 0, beside = 0;
   int32 count = -1;
+  // The 8 x 6 picture is shown unscaled in the middle of the preview, in the lower part of
+  // the custom area (below the height the dialog's window had before it grew for the area).
+  // Regression: the panel's window kept that old height and clipped its views to it.
+  const auto middle = [](const QxmNavDialogState& s, int32 dx = 0) {
+    return windowtest::screenPixel((s.customBounds.left + s.customBounds.right) / 2 + dx,
+                                   (s.customBounds.top + s.customBounds.bottom) / 2);
+  };
   EXPECT_TRUE(drive({whenShown([&](const QxmNavDialogState& s) {
                        seen = s;
                        emptyBefore = image->getCurrent() == nullptr;
                        addedDuring = UAddedWindow::getCurrent() == selector->getAddedWindow() &&
                                      UAddedWindow::getCurrent() != nullptr;
+                       before = middle(s);
                        return true;
                      }),
-                     clickEntry("plum.bmp"), pause(), key("Escape")},
+                     clickEntry("plum.bmp"),
+                     // Looks until the picture is on screen, at most 100 times, so that a
+                     // preview that never shows it still lets the dialog close.
+                     [&, tries = 0]() mutable {
+                       QxmNavDialogState s;
+                       if (!navState(s)) return false;
+                       centre = middle(s);
+                       beside = middle(s, 8);
+                       return centre == 0xB0287Cu || ++tries >= 100;
+                     },
+                     pause(), key("Escape")},
                     [&] { count = selector->run(); }));
   EXPECT_EQ(count, 0);
   EXPECT_TRUE(addedDuring) << "the selector's added window is the one that exists";
@@ -465,6 +484,9 @@ TEST_F(MacFileSelectorTest, ThePreviewPanelLiesInTheCustomAreaAndGetsTheSelected
   ASSERT_NE(shown, nullptr) << "the selection reached the preview";
   EXPECT_EQ(shown->getWidth(), 8);
   EXPECT_EQ(shown->getHeight(), 6);
+  EXPECT_NE(before, 0xB0287Cu) << "no picture before the selection";
+  EXPECT_EQ(centre, 0xB0287Cu) << "the selected picture is shown in the preview";
+  EXPECT_NE(beside, 0xB0287Cu) << "the picture keeps its size of 8 pixels";
   EXPECT_EQ(selector->getAddedWindow(), nullptr);
   EXPECT_EQ(UAddedWindow::getCurrent(), nullptr);
   selector->dropReference();

@@ -2,12 +2,15 @@
 // copies (modes 4 and 3) and the disabled look (modes 5 and 8) with its grey and alpha
 // figures, at 24 and 32 bits.
 #include "DrawTestSupport.h"
+#include "FNPath.h"
 #include "ModePicture.h"
+#include "ReadAt24.h"
 #include "UColor.h"
 #include "UDIBitmap.h"
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 using namespace modepicture;
@@ -103,4 +106,36 @@ TEST(DIBitmapDrawTest, DisabledWhiteIsGrey23AtAlpha80) {
   canvas.finish();
   EXPECT_NEAR(channel(canvas.pixel(1, 1), 0), 23 * 80 / 255, 1);
   EXPECT_EQ(canvas.pixel(1, 1) & 0xFF, channel(canvas.pixel(1, 1), 16));
+}
+
+// A picture file read with a requested depth of 24 draws the disabled look of the depth it is
+// held at (24 on Windows, 32 on the Mac): every pixel of the 13 x 7 pattern (red 19x,
+// green 37y, blue 7xy + 3) over the background.
+TEST(DIBitmapDrawTest, AFileReadAt24DrawsTheDisabledLookOfItsDepth) {
+  const readat24::Layout& layout = readat24::kHere;
+  SCOPED_TRACE(layout.platform);
+  FNPath file((std::string(QXM_BMP_FILES) + "/pil_24.bmp").c_str(), FPath::kFile);
+  UDIBitmap* b = new UDIBitmap(&file, 24);
+  ASSERT_NE(b->getBits(), nullptr);
+  ASSERT_EQ(b->getDepth(), layout.depth);
+  TestCanvas canvas(15, 9, "disabled file picture");
+  canvas.device().setBrush(UBrush(UColor(static_cast<int32>(kBack))));
+  canvas.device().fillRect(URect(15, 9));
+  EXPECT_TRUE(
+      canvas.device().drawImage(b, URect(13, 7), URect(1, 1, 14, 8), UBitmap::kModeDisabled));
+  b->dropReference();
+  canvas.finish();
+  for (int32 y = 0; y < 7; ++y)
+    for (int32 x = 0; x < 13; ++x) {
+      const uint32 src = static_cast<uint32>((19 * x) & 255) << 16 |
+                         static_cast<uint32>((37 * y) & 255) << 8 |
+                         static_cast<uint32>((7 * x * y + 3) & 255);
+      const int32 grey = layout.greyThird ? sum(src) / 11 / 3 : sum(src) / 11;
+      const uint32 want = overBack(grey, layout.disabledAlpha, layout.premultiplied);
+      const uint32 got = canvas.pixel(1 + x, 1 + y);
+      EXPECT_TRUE(near(got, want, 2))
+          << x << "," << y << std::hex << ": got " << got << " want " << want;
+    }
+  EXPECT_EQ(canvas.pixel(0, 0), kBack);
+  EXPECT_EQ(canvas.pixel(14, 8), kBack);
 }

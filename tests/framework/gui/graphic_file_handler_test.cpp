@@ -2,6 +2,7 @@
 // or disk failure leaves the old file byte for byte.
 #include "FNPath.h"
 #include "FSafeFile.h"
+#include "ReadAt24.h"
 #include "TempFolder.h"
 #include "UBitmapFileHandler.h"
 #include "UDIBitmap.h"
@@ -32,13 +33,17 @@ UDIBitmap* picture(int32 width, int32 height, uint8 blue, uint8 green, uint8 red
   return bitmap;
 }
 
-// The colour of the top-left pixel and the size of a file read back.
+// A file read back with a requested depth of 24: its size, the colour of the top-left pixel,
+// and whether it is held in the platform's layout (depth, row length, opaque alpha) with
+// every pixel of that colour.
 struct ReadBack {
   int32 width = 0, height = 0;
   uint8 blue = 0, green = 0, red = 0;
+  bool inLayout = false;
 };
 
 ReadBack readBack(const std::string& file) {
+  const readat24::Layout& layout = readat24::kHere;
   FNPath path(file.c_str(), FPath::kFile);
   UDIBitmap back(&path, 24);
   ReadBack r;
@@ -46,6 +51,15 @@ ReadBack readBack(const std::string& file) {
   r.width = back.getWidth(), r.height = back.getHeight();
   const uint8* p = back.rowFromTop(0);
   r.blue = p[0], r.green = p[1], r.red = p[2];
+  r.inLayout = back.getDepth() == layout.depth &&
+               back.getRowBytes() == (r.width * layout.bytesPerPixel + 3) / 4 * 4 &&
+               !back.hasTransparentColor();
+  for (int32 y = 0; y < r.height; ++y)
+    for (int32 x = 0; x < r.width; ++x) {
+      const uint8* q = back.rowFromTop(y) + layout.bytesPerPixel * x;
+      if (q[0] != r.blue || q[1] != r.green || q[2] != r.red || (layout.withAlpha && q[3] != 255))
+        r.inLayout = false;
+    }
   return r;
 }
 } // namespace
@@ -58,10 +72,14 @@ TEST(WriteGraphicFile, WritesAndReplacesANativeFile) {
   UDIBitmap* first = picture(5, 3, 10, 20, 30);
   UDIBitmap* second = picture(7, 2, 200, 100, 50);
   ASSERT_TRUE(WriteGraphicFile(*first, path, false, 0));
+  SCOPED_TRACE(readat24::kHere.platform);
   ReadBack r = readBack(file);
   EXPECT_EQ(r.width, 5);
   EXPECT_EQ(r.height, 3);
+  EXPECT_EQ(r.blue, 10);
+  EXPECT_EQ(r.green, 20);
   EXPECT_EQ(r.red, 30);
+  EXPECT_TRUE(r.inLayout);
   ASSERT_TRUE(WriteGraphicFile(*second, path, false, 0));
   r = readBack(file);
   EXPECT_EQ(r.width, 7);
@@ -69,6 +87,7 @@ TEST(WriteGraphicFile, WritesAndReplacesANativeFile) {
   EXPECT_EQ(r.blue, 200);
   EXPECT_EQ(r.green, 100);
   EXPECT_EQ(r.red, 50);
+  EXPECT_TRUE(r.inLayout);
   EXPECT_FALSE(fs::exists(file + FSafeFile::kTemporarySuffix));
   first->dropReference();
   second->dropReference();
@@ -98,6 +117,7 @@ TEST(WriteGraphicFile, AFailedWriteKeepsTheOldImageFile) {
   const ReadBack r = readBack(file);
   EXPECT_EQ(r.width, 6);
   EXPECT_EQ(r.red, 3);
+  EXPECT_TRUE(r.inLayout);
   old->dropReference();
   replacement->dropReference();
 }
