@@ -170,7 +170,8 @@ FString GApplication::settingsFilePath(const char* name) {
 
 GApplication* GApplication::current_ = nullptr;
 
-GApplication::GApplication(int32 mode, const char* name) : UApplication(name), mode_(mode) {
+GApplication::GApplication(int32 mode, const char* name, bool showFrameLater)
+    : UApplication(mode, name, showFrameLater), mode_(mode) {
   recent_ = new GRecentDocumentPaths(GRecentDocumentPaths::kDefaultLimit);
   recent_->setTarget(this);
   usage_ = new UsageProfileList;

@@ -43,7 +43,9 @@ public:
     kShowTemplateDialog = 4
   };
 
-  explicit GApplication(int32 mode = 0, const char* name = nullptr);
+  // mode is the controller's (0 frame with a multiple-document client, 1 top-level document
+  // windows, 3 embedded).
+  explicit GApplication(int32 mode = 0, const char* name = nullptr, bool showFrameLater = false);
   ~GApplication() override;
   CM_DECLARE_CLASS
 

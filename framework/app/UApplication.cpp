@@ -3,6 +3,7 @@
 #include "FDefaultPool.h"
 #include "FInitializer.h"
 #include "FMessage.h"
+#include "FNPath.h"
 #include "UController.h"
 #include "UDesktop.h"
 #include "UMenu.h"
@@ -130,9 +131,28 @@ int32 UApplication::handleMessage(FMessage& message) {
     }
     return 0;
   }
+  if (message.isMessage(static_cast<uint32>(kCommandLineCommand))) {
+    // A quoted path is taken without its quotes (every double quote goes).
+    if (const char* text = message.getString("CommandLine")) {
+      std::string line;
+      for (const char* p = text; *p; ++p)
+        if (*p != '"') line += *p;
+      openCommandLineFile(line.c_str());
+    }
+    return 1;
+  }
   if (message.isMessage(static_cast<uint32>(UMenuItem::kMenuEnable)))
     return tag == kQuitTag || tag == kAboutTag ? 1 : 0;
   return CmObject::handleMessage(message);
+}
+
+bool UApplication::openCommandLineFile(const char* text) {
+  if (!text || !*text) return false;
+  FNPath* path = new (std::nothrow) FNPath(text, FPath::kFile);
+  if (!path) return false;
+  const bool opened = openDocumentAt(path);
+  path->dropReference();
+  return opened;
 }
 
 UMenuBar* UApplication::createMenuBar() {

@@ -22,6 +22,9 @@ public:
   static constexpr int32 kMenuCommand = 1002;
   static constexpr int32 kQuitTag = 7;
   static constexpr int32 kAboutTag = 16;
+  // The command line of a second start, handed over by the running instance's frame
+  // ("CommandLine").
+  static constexpr int32 kCommandLineCommand = 1004;
 
   // The controller runs in window mode 1 (a hidden frame, top-level document windows).
   explicit UApplication(const char* name = nullptr);
@@ -52,6 +55,8 @@ public:
   // opens the file, and opening it (true when a document came). Both false here.
   virtual bool canOpenDocument(FNPath* /*path*/) { return false; }
   virtual bool openDocumentAt(FNPath* /*path*/) { return false; }
+  // A path handed over on a command line (a file): openDocumentAt; false for an empty text.
+  virtual bool openCommandLineFile(const char* text);
   int32 handleMessage(FMessage& message) override;
 
   // Menus. createMenuBar builds the default File and Edit menus (commands 1 to 15, the

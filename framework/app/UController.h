@@ -223,6 +223,9 @@ public:
   bool runModal(UWindow* dialog);
   void endModal(UWindow* dialog);
   bool isInModalLoop() const { return inModalLoop_; }
+  // The windows the outermost modal run disabled are disabled again (the system may have
+  // enabled one behind its back, on the program's activation for example).
+  void disableWindowsBehindModal();
   bool isModal() const { return inModalLoop_ || modalWindow_ != nullptr; }
   UWindow* getFrontModalWindow() const {
     return modalWindows_.empty() ? nullptr : modalWindows_.back();

@@ -9,6 +9,9 @@
 #include <sddl.h>
 #include <vector>
 
+static_assert(qxmapp::kCommandLineCommand == UApplication::kCommandLineCommand,
+              "the frame hands the command line over as the application's message");
+
 namespace qxmapp {
 namespace {
 bool gAllowSeveral = false;

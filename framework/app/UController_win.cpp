@@ -9,6 +9,7 @@
 #include "UDesktop.h"
 #include "UDropTarget.h"
 #include "UMenu.h"
+#include "UScheme.h"
 #include "UTimer.h"
 #include "UWindow.h"
 #include "UControllerInstance_win.h"
@@ -60,6 +61,53 @@ HWND createClient(HWND frame) {
   return client;
 }
 
+// The window of a running modal dialog or progress operation, or null.
+UWindow* frontModalWindow(const UController& c) {
+  if (UWindow* w = UDesktop::get().getFrontWindowOfPlane1()) return w;
+  if (UWindow* w = c.getFrontModalWindow()) return w;
+  return c.getModalWindow();
+}
+
+HWND nativeOf(const UWindow* w) { return w ? static_cast<HWND>(w->getNativeHandle()) : nullptr; }
+
+// The program became the active one (wp non-zero) or another one did. A minimised frame
+// keeps the program inactive. A modal window stays in front and drawn active; the windows
+// behind it are drawn inactive and stay disabled.
+void onActivateApp(UController& c, HWND frame, WPARAM wp) {
+  c.setApplicationActive(wp != 0 && !IsIconic(frame));
+  UWindow* modal = frontModalWindow(c);
+  if (modal) {
+    if (c.isInModalLoop()) c.disableWindowsBehindModal();
+    HWND h = nativeOf(modal);
+    if (h) SendMessageA(h, WM_NCACTIVATE, wp, 0);
+    if (wp && h) {
+      SetForegroundWindow(h);
+      SetActiveWindow(h);
+      BringWindowToTop(h);
+      for (UWindow* w : UDesktop::get().getWindows())
+        if (w != modal && w->isTypeOf("UDocWindow"))
+          if (HWND d = nativeOf(w)) PostMessageA(d, WM_NCACTIVATE, 0, 0);
+    }
+    return;
+  }
+  if (c.isInModalLoop()) return;
+  SendMessageA(frame, WM_NCACTIVATE, wp, 0);
+  if (HWND front = nativeOf(UDesktop::get().getFrontDocWindow()))
+    SendMessageA(front, WM_NCACTIVATE, wp, 0);
+}
+
+// The system colours changed: the frame class's background and the scheme's colours
+// follow them.
+void onSystemColorsChanged(HWND frame) {
+  HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+  const LONG_PTR old =
+      SetClassLongPtrA(frame, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(brush));
+  HGDIOBJ previous = reinterpret_cast<HGDIOBJ>(old);
+  // Only a brush of our own is deleted (a class may name a system colour instead).
+  if (previous && GetObjectType(previous) == OBJ_BRUSH) DeleteObject(previous);
+  UScheme::getCurrent()->initDefaultColors();
+}
+
 LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   if (message == WM_CREATE) {
     gClient = createClient(h);
@@ -92,6 +140,22 @@ LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
     return 0;
   }
   if (message == WM_QUERYENDSESSION) return UController::get().endSession() ? TRUE : FALSE;
+  if (message == WM_SIZE && h == gFrame) {
+    // Minimising the frame deactivates the program; restoring it activates it again.
+    UController& c = UController::get();
+    if ((IsIconic(h) != 0) == c.isAppActive()) c.setApplicationActive(!c.isAppActive());
+    // The client window follows the frame's size.
+    return DefFrameProcA(h, gClient, message, wp, lp);
+  }
+  if (message == WM_ACTIVATEAPP) {
+    UController& c = UController::get();
+    if (!c.isQuitRequested()) onActivateApp(c, h, wp);
+    return 0;
+  }
+  if (message == WM_SYSCOLORCHANGE) {
+    onSystemColorsChanged(h);
+    return 0;
+  }
   if (message == WM_CLOSE) {
     // The frame is not destroyed here; embedded, closing it does not end the program.
     if (UController::get().getMode() != UController::kModeEmbedded)

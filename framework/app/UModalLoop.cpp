@@ -77,6 +77,10 @@ bool UController::runModal(UWindow* dialog) {
   return true;
 }
 
+void UController::disableWindowsBehindModal() {
+  for (UWindow* w : disabledByModal_) platformEnableWindow(w, false);
+}
+
 void UController::endModal(UWindow* dialog) {
   if (activeWindow_ == dialog) activeWindow_ = nullptr;
   inModalLoop_ = false;

@@ -71,10 +71,13 @@ void UCarbonEventHandler::removeIdleTimer() {
 }
 
 namespace {
+constexpr UInt32 kAppActivatedKind = 1;
+constexpr UInt32 kAppDeactivatedKind = 2;
+
 const EventTypeSpec kApplicationEvents[] = {
-    {kEventClassMouse, kEventMouseDown},
-    {kEventClassCommand, kEventCommandProcess},
-    {kEventClassMenu, kEventMenuMatchKey},
+    {kEventClassMouse, kEventMouseDown},           {kEventClassCommand, kEventCommandProcess},
+    {kEventClassMenu, kEventMenuMatchKey},         {kEventClassApplication, kAppActivatedKind},
+    {kEventClassApplication, kAppDeactivatedKind},
 };
 
 // Clicks in the menu bar track it; commands chosen in a menu reach the controller's bar;
@@ -110,6 +113,16 @@ OSStatus applicationHandler(EventHandlerCallRef call, EventRef event, void*) {
       return eventNotHandledErr;
     }
     case kEventClassMenu: return errMenuItemNotFound;
+    case kEventClassApplication:
+      // The program became the active one, or another one did: the focus view leaves or
+      // comes back, and a shown tooltip goes. Others may handle the event too.
+      if (GetEventKind(event) == kAppDeactivatedKind) {
+        UToolTipCollection::get().releaseView();
+        UController::get().setApplicationActive(false);
+      } else if (GetEventKind(event) == kAppActivatedKind) {
+        UController::get().setApplicationActive(true);
+      }
+      return eventNotHandledErr;
     default: return eventNotHandledErr;
   }
 }

@@ -10,10 +10,16 @@
 #include "UControllerInstance_win.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
+#include "FMessage.h"
+#include "UScheme.h"
+#include "UTimer.h"
+#include "UView.h"
 #include "ShellInput.h"
 #include "WindowTestSupport.h"
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -410,3 +416,212 @@ TEST_F(ControllerModeTest, TheApplicationPassesTheModeAndShowsTheFrameLater) {
   }
 }
 } // namespace
+
+namespace {
+// A view that takes the keyboard focus.
+class FocusTaker : public UView {
+public:
+  FocusTaker() : UView(URect(0, 0, 100, 60), "focus") { setWantsFocus(true); }
+};
+
+// Records the WM_NCACTIVATE messages (their wParam) that reach the windows it watches.
+struct ActivationLog {
+  static std::map<HWND, WNDPROC>& procs() {
+    static std::map<HWND, WNDPROC> m;
+    return m;
+  }
+  static std::map<HWND, std::vector<WPARAM>>& seen() {
+    static std::map<HWND, std::vector<WPARAM>> m;
+    return m;
+  }
+  static LRESULT CALLBACK proc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
+    if (message == WM_NCACTIVATE) seen()[h].push_back(wp);
+    return CallWindowProcA(procs()[h], h, message, wp, lp);
+  }
+  static void watch(HWND h) {
+    seen()[h].clear();
+    procs()[h] = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+  }
+  static void unwatch(HWND h) {
+    SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procs()[h]));
+    procs().erase(h);
+  }
+  static bool got(HWND h, WPARAM wp) {
+    for (WPARAM w : seen()[h])
+      if (w == wp) return true;
+    return false;
+  }
+};
+
+// Calls the function on every tick of a framework timer (inside modal runs too).
+class TickCall : public CmObject {
+public:
+  explicit TickCall(std::function<void(int32)> f) : f_(std::move(f)) {}
+  int32 handleMessage(FMessage& m) override {
+    if (m.getId() != static_cast<uint32>(UTimer::kTimerMessage)) return 0;
+    f_(++ticks_);
+    return 1;
+  }
+
+private:
+  std::function<void(int32)> f_;
+  int32 ticks_ = 0;
+};
+} // namespace
+
+// The frame minimised makes the program inactive (the focus view loses the focus); the
+// frame restored makes it active again (the focus comes back). A resize that changes
+// neither leaves the activation alone.
+TEST_F(ControllerModeTest, MinimisingTheFrameDeactivatesTheProgramAndRestoringActivatesIt) {
+  start(UController::kModeMDI);
+  UController& c = UController::get();
+  HWND frame = frameWindow();
+  UDocWindow* w = open(URect(20, 20, 320, 220), "focus");
+  auto* view = new FocusTaker;
+  w->addView(view);
+  ASSERT_TRUE(c.setFocusView(view));
+  ASSERT_TRUE(c.isAppActive());
+  SetWindowPos(frame, nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  runLoopFor(30);
+  EXPECT_TRUE(c.isAppActive());
+  EXPECT_EQ(c.getFocusView(), view);
+
+  ShowWindow(frame, SW_SHOWMINNOACTIVE);
+  EXPECT_TRUE(runLoopUntil([&] { return IsIconic(frame) != 0; }));
+  EXPECT_FALSE(c.isAppActive());
+  EXPECT_EQ(c.getFocusView(), nullptr);
+
+  ShowWindow(frame, SW_RESTORE);
+  EXPECT_TRUE(runLoopUntil([&] { return IsIconic(frame) == 0; }));
+  EXPECT_TRUE(c.isAppActive());
+  EXPECT_EQ(c.getFocusView(), view);
+}
+
+struct ActivateAppCase {
+  const char* name;
+  bool activeBefore;
+  WPARAM wp;
+  bool minimised;
+  bool quitting;
+  bool activeAfter;
+  // The frame and the front document window are told to draw themselves so.
+  bool told;
+};
+
+TEST_F(ControllerModeTest, TheProgramsActivationFollowsTheSystem) {
+  const ActivateAppCase cases[] = {
+      {"another program activated", true, FALSE, false, false, false, true},
+      {"this program activated", false, TRUE, false, false, true, true},
+      {"activated with the frame minimised", false, TRUE, true, false, false, true},
+      {"ignored while the program quits", true, FALSE, false, true, true, false},
+  };
+  UController& c = UController::get();
+  for (const ActivateAppCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    start(UController::kModeMDI);
+    HWND frame = frameWindow();
+    UDocWindow* w = open(URect(20, 20, 320, 220), "front");
+    auto* view = new FocusTaker;
+    w->addView(view);
+    ASSERT_TRUE(c.setFocusView(view));
+    if (k.minimised) {
+      ShowWindow(frame, SW_SHOWMINNOACTIVE);
+      ASSERT_TRUE(runLoopUntil([&] { return IsIconic(frame) != 0; }));
+    }
+    c.setApplicationActive(k.activeBefore);
+    if (k.quitting) c.requestQuit();
+    ActivationLog::watch(frame);
+    ActivationLog::watch(handleOf(w));
+    SendMessageA(frame, WM_ACTIVATEAPP, k.wp, 0);
+    EXPECT_EQ(c.isAppActive(), k.activeAfter);
+    EXPECT_EQ(c.getFocusView() == view, k.activeAfter);
+    EXPECT_EQ(ActivationLog::got(frame, k.wp), k.told);
+    EXPECT_EQ(ActivationLog::got(handleOf(w), k.wp), k.told);
+    ActivationLog::unwatch(handleOf(w));
+    ActivationLog::unwatch(frame);
+    c.clearQuit();
+    c.setApplicationActive(true);
+    for (UWindow* o : windows) o->close();
+    windows.clear();
+    runLoopFor(30);
+    c.exitPlatform();
+    c.reset();
+  }
+}
+
+// While a modal dialog runs, the program's activation brings the dialog to the front
+// drawn active, draws the windows behind it inactive and keeps them disabled, even one
+// that was enabled behind the modal run's back.
+TEST_F(ControllerModeTest, AnActivationDuringAModalRunKeepsTheDialogInFront) {
+  start(UController::kModeTopLevel);
+  UController& c = UController::get();
+  HWND frame = frameWindow();
+  UDocWindow* behind = open(URect(60, 60, 300, 240), "behind");
+  auto* dialog = new UDocWindow(URect(200, 200, 440, 360), 0, "dialog");
+  windows.push_back(dialog);
+  HWND hBehind = handleOf(behind);
+  bool disabledAgain = false, dialogInFront = false, dialogToldActive = false,
+       behindToldInactive = false;
+  TickCall ticker([&](int32 tick) {
+    HWND hDialog = handleOf(dialog);
+    if (tick == 3) {
+      ActivationLog::watch(hDialog);
+      ActivationLog::watch(hBehind);
+      EnableWindow(hBehind, TRUE);
+      SetForegroundWindow(hBehind);
+      SendMessageA(frame, WM_ACTIVATEAPP, TRUE, 0);
+      disabledAgain = IsWindowEnabled(hBehind) == 0;
+      dialogInFront = GetForegroundWindow() == hDialog;
+      dialogToldActive = ActivationLog::got(hDialog, TRUE);
+    }
+    if (tick == 6) {
+      // The inactive look was posted: it has arrived by now.
+      behindToldInactive = ActivationLog::got(hBehind, FALSE);
+      ActivationLog::unwatch(hBehind);
+      ActivationLog::unwatch(hDialog);
+      c.endModal(dialog);
+    }
+  });
+  UTimer* timer = c.addTimer(&ticker, 0, 20);
+  c.runModal(dialog);
+  c.removeTimer(timer);
+  EXPECT_TRUE(disabledAgain);
+  EXPECT_TRUE(dialogInFront);
+  EXPECT_TRUE(dialogToldActive);
+  EXPECT_TRUE(behindToldInactive);
+  EXPECT_TRUE(IsWindowEnabled(hBehind));
+}
+
+// A change of the system colours reaches the frame: its class background becomes the new
+// button face colour and the scheme takes the new colours.
+TEST_F(ControllerModeTest, TheSchemeFollowsTheSystemColours) {
+  start(UController::kModeTopLevel);
+  HWND frame = frameWindow();
+  const int element = COLOR_BTNFACE;
+  const COLORREF original = GetSysColor(COLOR_BTNFACE);
+  struct ColourCase {
+    const char* name;
+    COLORREF colour;
+  };
+  const ColourCase cases[] = {
+      {"a new button face colour", RGB(0x12, 0x34, 0x56)},
+      {"the colour set back", original},
+  };
+  for (const ColourCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    // The scheme's button face differs from the coming colour before the change.
+    UScheme::getCurrent()->setColor(0, UColor(0x654321));
+    ASSERT_TRUE(SetSysColors(1, &element, &k.colour));
+    EXPECT_TRUE(runLoopUntil([&] {
+      return rgbOf(UScheme::getCurrent()->getColor(0).getColorRef()) == rgbOf(k.colour);
+    })) << std::hex
+        << UScheme::getCurrent()->getColor(0).getRGB();
+    LOGBRUSH brush{};
+    HGDIOBJ background = reinterpret_cast<HGDIOBJ>(GetClassLongPtrA(frame, GCLP_HBRBACKGROUND));
+    ASSERT_NE(background, nullptr);
+    ASSERT_EQ(GetObjectA(background, sizeof brush, &brush), static_cast<int>(sizeof brush));
+    EXPECT_EQ(brush.lbStyle, static_cast<UINT>(BS_SOLID));
+    EXPECT_EQ(rgbOf(brush.lbColor), rgbOf(k.colour));
+  }
+}

@@ -81,6 +81,31 @@ public:
   std::vector<std::string> lines;
 };
 
+// Starts this program again as a second instance with the argument and runs the loop
+// until the first line arrives (or 20 s passed); the second process's exit code.
+DWORD runSecondStart(LineCollector& app, const char* argument) {
+  UController& c = UController::get();
+  SetEnvironmentVariableA(kChildVariable, "1");
+  std::string command =
+      "\"" + exePath() + "\" --gtest_filter=SecondInstanceTest.HandsOverAndEnds " + argument;
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  const BOOL started =
+      CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+  SetEnvironmentVariableA(kChildVariable, nullptr);
+  if (!started) return 99;
+  const uint32 start = UController::getMilliseconds();
+  while (app.lines.empty() && UController::getMilliseconds() - start < 20000)
+    c.processNextMessage();
+  WaitForSingleObject(pi.hProcess, 20000);
+  DWORD code = 1;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return code;
+}
+
 void runFor(uint32 ms) {
   const uint32 start = UController::getMilliseconds();
   while (UController::getMilliseconds() - start < ms) UController::get().processNextMessage();
@@ -160,28 +185,54 @@ TEST(SingleInstanceTest, ASecondStartHandsItsCommandLineOver) {
   GlobalDeleteAtom(atom);
   EXPECT_TRUE(app.lines.empty());
 
-  SetEnvironmentVariableA(kChildVariable, "1");
-  std::string command =
-      "\"" + exePath() + "\" --gtest_filter=SecondInstanceTest.HandsOverAndEnds --open=marker-7781";
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(
-      CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-  SetEnvironmentVariableA(kChildVariable, nullptr);
-  const uint32 start = UController::getMilliseconds();
-  while (app.lines.empty() && UController::getMilliseconds() - start < 20000)
-    c.processNextMessage();
-  WaitForSingleObject(pi.hProcess, 20000);
-  DWORD code = 1;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(runSecondStart(app, "--open=marker-7781"), 0u);
   ASSERT_EQ(app.lines.size(), 1u);
   EXPECT_NE(app.lines[0].find("--open=marker-7781"), std::string::npos) << app.lines[0];
   c.exitPlatform();
   c.reset();
+}
+
+struct RestoreCase {
+  const char* name;
+  int32 mode;
+  // The frame is shown, restored from its minimised state and brought to the front.
+  bool restored;
+};
+
+// A second start's command line restores and raises the frame only in mode 0 (the other
+// modes keep it hidden); the line reaches the application in every mode.
+TEST(SingleInstanceTest, ASecondStartRestoresTheFrameOnlyInMode0) {
+  if (std::getenv(kChildVariable)) GTEST_SKIP() << "the second instance itself";
+  const RestoreCase cases[] = {
+      {"multiple-document frame", UController::kModeMDI, true},
+      {"hidden frame", UController::kModeTopLevel, false},
+  };
+  for (const RestoreCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    LineCollector app;
+    UController& c = UController::get();
+    c.reset();
+    ASSERT_TRUE(c.setMode(k.mode));
+    ASSERT_TRUE(c.initPlatform());
+    HWND frame = static_cast<HWND>(c.getFrameWindow());
+    ASSERT_NE(frame, nullptr);
+    if (k.mode == UController::kModeMDI) {
+      ShowWindow(frame, SW_MINIMIZE);
+      runFor(50);
+      ASSERT_TRUE(IsIconic(frame));
+    }
+    EXPECT_EQ(runSecondStart(app, "--open=restore-5512"), 0u);
+    ASSERT_EQ(app.lines.size(), 1u);
+    EXPECT_NE(app.lines[0].find("--open=restore-5512"), std::string::npos) << app.lines[0];
+    runFor(50);
+    EXPECT_EQ(IsWindowVisible(frame) != 0, k.restored);
+    if (k.restored) {
+      EXPECT_FALSE(IsIconic(frame));
+      EXPECT_EQ(GetForegroundWindow(), frame);
+    }
+    c.exitPlatform();
+    c.reset();
+  }
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // separators and empty submenus, states asked of the targets, shortcuts, the default menus
 // of the application and the "Window" menu's list.
 #include "FMessage.h"
+#include "FNPath.h"
 #include "FHostClassEntry.h"
 #include "FSystemLanguage.h"
 #include "GCommand.h"
@@ -715,3 +716,48 @@ TEST(CommandMenuItems, AComponentTargetHearsItsItemsCommands) {
   EXPECT_EQ(empty.handleMessage(other), 0);
 }
 } // namespace
+
+namespace {
+// Records the paths it is asked to open.
+class PathRecorder : public UApplication {
+public:
+  PathRecorder() : UApplication("PathRecorder") {}
+  bool openDocumentAt(FNPath* path) override {
+    opened.push_back(path ? path->getNativePath().text() : "");
+    return true;
+  }
+  std::vector<std::string> opened;
+};
+} // namespace
+
+// A second start's command line reaches the application as message 1004: every double
+// quote goes, and the rest is opened as a file; without a text nothing is opened. The
+// message is taken in every case.
+TEST(ApplicationCommands, ASecondStartsCommandLineIsOpenedWithoutItsQuotes) {
+  struct Case {
+    const char* name;
+    const char* line;   // null: no "CommandLine"
+    const char* opened; // null: nothing opened
+  };
+  const Case cases[] = {
+      {"quoted path", "\"/tmp/my notes/a.note\"", "/tmp/my notes/a.note"},
+      {"plain path", "/tmp/b.note", "/tmp/b.note"},
+      {"quote inside", "/tmp/c\"d.note", "/tmp/cd.note"},
+      {"only quotes", "\"\"", nullptr},
+      {"no command line", nullptr, nullptr},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    PathRecorder app;
+    FMessage message(UApplication::kCommandLineCommand);
+    if (k.line) message.setString("CommandLine", k.line);
+    EXPECT_EQ(app.handleMessage(message), 1);
+    if (!k.opened) {
+      EXPECT_TRUE(app.opened.empty());
+      continue;
+    }
+    ASSERT_EQ(app.opened.size(), 1u);
+    // The file's native form on this system.
+    EXPECT_EQ(app.opened[0], FNPath(k.opened, FPath::kFile).getNativePath().text());
+  }
+}

@@ -1,7 +1,8 @@
 // The application shell on the test display: modal runs that block the other windows and
 // enable again what they disabled, nested runs, modal progress, the idle receivers and
 // handlers, objects released later, the exception guard, the end of the session, real Tab
-// keys moving the focus, real double clicks, and the console window.
+// keys moving the focus, real double clicks, the console window, and (Mac) the program's
+// activation events.
 #include "FMessage.h"
 #include "ShellInput.h"
 #include "UApplication.h"
@@ -10,6 +11,9 @@
 #include "UDocWindow.h"
 #include "UTimer.h"
 #include "ViewTestSupport.h"
+#ifndef _WIN32
+#include "HIToolbox/HIToolbox.h"
+#endif
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
 #include <functional>
@@ -373,3 +377,51 @@ TEST_F(ShellTest, TheConsoleWindowOpensOnWriteAndClosesOnExit) {
   EXPECT_EQ(console->getBuffer().at(5, 2).character, 0xE9u);
   console->dropReference();
 }
+
+#ifndef _WIN32
+namespace {
+// A view that takes the keyboard focus.
+class FocusHolder : public UView {
+public:
+  FocusHolder() : UView(URect(0, 0, 100, 60), "focus") { setWantsFocus(true); }
+  void setFocusLook(bool on) override {
+    look = on;
+    UView::setFocusLook(on);
+  }
+  bool look = false;
+};
+
+void sendApplicationEvent(UInt32 kind) {
+  EventRef event = nullptr;
+  ASSERT_EQ(CreateEvent(nullptr, kEventClassApplication, kind, 0, 0, &event), noErr);
+  SendEventToEventTarget(event, GetApplicationEventTarget());
+  ReleaseEvent(event);
+}
+} // namespace
+
+// The system's activation events of the program: deactivated (kind 2) takes the focus
+// from the focus view, activated (kind 1) gives it back.
+TEST_F(ShellTest, TheProgramsActivationEventsMoveTheFocus) {
+  UController& c = UController::get();
+  UDocWindow* w = open(URect(60, 60, 300, 240), "focus");
+  auto* view = new FocusHolder;
+  w->addView(view);
+  ASSERT_TRUE(c.setFocusView(view));
+  struct Case {
+    const char* name;
+    UInt32 kind;
+    bool active;
+  };
+  const Case cases[] = {
+      {"deactivated", 2, false},
+      {"activated", 1, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    sendApplicationEvent(k.kind);
+    EXPECT_EQ(c.isAppActive(), k.active);
+    EXPECT_EQ(c.getFocusView() == view, k.active);
+    EXPECT_EQ(view->look, k.active);
+  }
+}
+#endif

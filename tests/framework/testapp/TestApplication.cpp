@@ -15,6 +15,12 @@
 namespace {
 CmObject* newNote() { return new (std::nothrow) TestNote; }
 
+// A frame with a multiple-document client area holds the windows and the menu bar.
+bool barStaysOnFrame() {
+  const UController& c = UController::get();
+  return c.isMDIMode() && c.getMDIClientWindow() != nullptr;
+}
+
 // The note's text, drawn; typed characters are appended to it.
 class NoteView : public UView {
 public:
@@ -63,7 +69,8 @@ TestNoteWindow::TestNoteWindow(TestApplication* app, TestNote* note)
   auto* view = new NoteView(URect(0, 0, 360, 240), note_);
   addView(view);
   setFocusView(view);
-  setMenuBar(UController::get().getMenuBar());
+  // Inside the frame's client area the bar stays on the frame (a child window has none).
+  if (!barStaysOnFrame()) setMenuBar(UController::get().getMenuBar());
 }
 
 TestNoteWindow::~TestNoteWindow() { note_->dropReference(); }
@@ -114,7 +121,7 @@ bool TestApplication::InputView::onKeyDown(int32 event) {
   return true;
 }
 
-TestApplication::TestApplication() : GApplication(0, "TestApplication") {}
+TestApplication::TestApplication() : GApplication(UController::kModeMDI, "TestApplication") {}
 
 bool TestApplication::finishStartup() {
   if (GPreferenceManager* manager = getPreferenceManager()) {
@@ -144,8 +151,9 @@ UWindow* TestApplication::createMainWindow() {
   input_ = new InputView(URect(0, 0, 400, 300));
   main_->addView(input_);
   main_->setFocusView(input_);
-  // The application's menu bar shows in the main window (the frame window stays hidden).
-  main_->setMenuBar(UController::get().getMenuBar());
+  // The application's menu bar shows in the main window where the windows stand alone;
+  // in a frame with a multiple-document client area it stays on the frame.
+  if (!barStaysOnFrame()) main_->setMenuBar(UController::get().getMenuBar());
   return main_;
 }
 

@@ -5,7 +5,9 @@
 // (one text each) shown in a document window of their own: typed characters are appended,
 // and closing a changed note asks whether to save it. Its preferences: "Show Ruler" and
 // "Server Password" in the group "General", kept in the defaults group "TestApplication".
-// The later screen tests grow their end-to-end tests on it.
+// It runs in controller mode 0: on Windows a shown frame whose multiple-document client area
+// holds its windows, with the menu bar on the frame; on the Mac the windows stand alone and
+// show the bar themselves. The later screen tests grow their end-to-end tests on it.
 #pragma once
 #include "FString.h"
 #include "GApplication.h"

@@ -26,11 +26,19 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 std::string readText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+// The bar a window shows: its own, else the frame's (a frame with a multiple-document
+// client area keeps the bar).
+UMenuBar* shownBar(UWindow* w) {
+  return w->getMenuBar() ? w->getMenuBar() : UController::get().getMenuBar();
 }
 bool fileExists(const std::string& path) {
   struct stat st;
@@ -155,7 +163,7 @@ TEST_F(TestApplicationTest, StartsShowsTakesInputQuitsAndKeepsItsPlacement) {
               },
               // File > Quit with two real clicks ends the run.
               [&] {
-                UMenuBar* bar = app.getMainWindow()->getMenuBar();
+                UMenuBar* bar = shownBar(app.getMainWindow());
                 if (!bar || !menutest::titleRect(bar, 0, title)) return false;
                 menutest::clickIn(title);
                 return true;
@@ -193,6 +201,70 @@ TEST_F(TestApplicationTest, StartsShowsTakesInputQuitsAndKeepsItsPlacement) {
   EXPECT_EQ(position.v, movedTo.v);
 }
 
+// The document application passes its mode to the controller: mode 0 is a frame whose
+// multiple-document client area holds the windows. On Windows the frame is shown with the
+// menu bar, and the main window and a note are children of the frame's "MDIClient"
+// window; on the Mac the windows stand alone and show the bar themselves.
+TEST_F(TestApplicationTest, RunsAsAFrameThatHoldsItsWindows) {
+  const std::string notePath = folder + "/framed.note";
+  for (const char* s : {"", "_new", "_old"}) std::remove((notePath + s).c_str());
+  TestApplication app;
+  EXPECT_EQ(UController::get().getMode(), UController::kModeMDI);
+  {
+    TestNote note("framed");
+    FNPath target(notePath.c_str(), FPath::kFile);
+    ASSERT_TRUE(app.saveDocument(&note, &target));
+  }
+  int32 mode = -1;
+  bool frameShown = false, mainInClient = false, noteInClient = false, barOnFrame = false;
+  bool windowsHaveBars = false;
+  size_t done = 0;
+  runApp(app,
+         {[&] { return (app.getMainWindow()->getStateFlags() & UWindow::kPainted) != 0; },
+          [&] {
+            FNPath path(notePath.c_str(), FPath::kFile);
+            return app.openDocument(&path, false) != nullptr;
+          },
+          [&] {
+            if (!app.getNoteWindow()) return false;
+            mode = UController::get().getMode();
+            windowsHaveBars = app.getMainWindow()->getMenuBar() != nullptr &&
+                              app.getNoteWindow()->getMenuBar() != nullptr;
+#ifdef _WIN32
+            HWND frame = static_cast<HWND>(UController::get().getFrameWindow());
+            frameShown = frame && IsWindowVisible(frame);
+            HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+            auto childOfClient = [&](UWindow* w) {
+              HWND h = static_cast<HWND>(w->getNativeHandle());
+              return client && h && GetParent(h) == client &&
+                     (GetWindowLongPtrA(h, GWL_EXSTYLE) & WS_EX_MDICHILD) != 0;
+            };
+            mainInClient = childOfClient(app.getMainWindow());
+            noteInClient = childOfClient(app.getNoteWindow());
+            barOnFrame =
+                frame && GetMenu(frame) != nullptr && GetMenuItemCount(GetMenu(frame)) == 2;
+#endif
+            app.getNoteWindow()->getNote()->setModified(false);
+            return true;
+          }},
+         &done);
+  EXPECT_EQ(done, 3u);
+  EXPECT_EQ(mode, UController::kModeMDI);
+#ifdef _WIN32
+  EXPECT_TRUE(frameShown);
+  EXPECT_TRUE(mainInClient);
+  EXPECT_TRUE(noteInClient);
+  EXPECT_TRUE(barOnFrame);
+  EXPECT_FALSE(windowsHaveBars);
+#else
+  EXPECT_FALSE(frameShown);
+  EXPECT_FALSE(mainInClient);
+  EXPECT_FALSE(noteInClient);
+  EXPECT_FALSE(barOnFrame);
+  EXPECT_TRUE(windowsHaveBars);
+#endif
+}
+
 // A note opened, changed by real typing, saved with File > Save, changed again and closed
 // with File > Close, the save-changes question answered with a real click on "Save"; then
 // the preference editor opened with File > Preferences..., "Show Ruler" switched on and a
@@ -222,7 +294,7 @@ TEST_F(TestApplicationTest, EditsANoteAndThePreferencesWithRealInput) {
   auto openFileMenu = [&](UWindow* w) {
     return [&app, &r, w] {
       windowtest::activate(w);
-      UMenuBar* bar = w->getMenuBar();
+      UMenuBar* bar = shownBar(w);
       if (!bar || !menutest::titleRect(bar, 0, r)) return false;
       menutest::clickIn(r);
       return true;
