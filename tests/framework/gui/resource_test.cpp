@@ -83,6 +83,29 @@ TEST(ResourceTest, ABitmapReadFromRawData) {
   EXPECT_EQ(missing.getBits(), nullptr);
 }
 
+// Every requested depth gives what the platform holds a 24-bit file at, opacity 255 and the
+// top-left and bottom-right pixels of the pattern: (0, 0, 3) and (12 x 19, 6 x 37, 7 x 72 + 3).
+TEST(ResourceTest, ABitmapReadFromRawDataAtEveryRequestedDepth) {
+  for (const int32 requested : readdepths::kRequests) {
+    const readdepths::Held& held = readdepths::heldHere("pil_24.bmp", requested);
+    SCOPED_TRACE(std::string(readdepths::kPlatform) + " at " + std::to_string(requested));
+    UDIBitmap bitmap(128, nullptr, requested);
+    ASSERT_NE(bitmap.getBits(), nullptr);
+    EXPECT_EQ(bitmap.getOpacity(), 255);
+    EXPECT_EQ(bitmap.getDepth(), held.depth);
+    EXPECT_EQ(bitmap.getRowBytes(), held.rowBytes);
+    EXPECT_EQ(bitmap.hasTransparentColor(), held.transparent);
+    const uint8* first = bitmap.rowFromTop(0);
+    EXPECT_EQ(first[0], 3);
+    EXPECT_EQ(first[1], 0);
+    EXPECT_EQ(first[2], 0);
+    const uint8* last = bitmap.rowFromTop(6) + held.depth / 8 * 12;
+    EXPECT_EQ(last[0], (7 * 72 + 3) & 255);
+    EXPECT_EQ(last[1], 6 * 37);
+    EXPECT_EQ(last[2], 12 * 19);
+  }
+}
+
 #if !defined(_WIN32)
 // A reference by name is a file of the bundle's resources, never a classic resource.
 TEST(ResourceTest, MacNamedResourcesAreBundleFiles) {
