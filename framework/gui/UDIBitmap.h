@@ -22,15 +22,18 @@ public:
   UDIBitmap(const UPoint& size, int32 depth, const UDibPalette* palette);
   // Read through the graphic file handler of the stream's detected file type (the
   // "Meta Bitmap Importer" type when none is detected) or of the path's type; depth 0 keeps
-  // the file's depth. Mac: depth 24 is read as 32-bit pixels (opaque alpha where the file
-  // has none), and the bitmap answers opaque (no transparent colour until one is set).
-  // Opacity -1. Without pixels when nothing could be read.
+  // the file's depth. Mac: every depth is read as 32-bit pixels (no palette; opaque alpha
+  // where the file has none); asked for any depth but 32 (0 included), a picture without
+  // alpha of its own answers opaque (no transparent colour until one is set), while one
+  // whose file holds alpha keeps it and says so. Opacity -1. Without pixels when nothing
+  // could be read.
   UDIBitmap(FStream* stream, int32 depth);
   UDIBitmap(FPath* path, int32 depth);
   // Read from the program's raw-data resource of the id (module none: the program) as from a
   // stream; opacity 255.
   UDIBitmap(int32 resourceId, void* module, int32 depth);
-  // A deep copy with pixels of its own, the opacity and the key colour. Mac: 32-bit pixels of
+  // A deep copy with pixels of its own, the opacity, the key colour and the opaque answer (a
+  // copy reports a transparent colour exactly when its source does). Mac: 32-bit pixels of
   // the source's picture (a zeroed block when the source has none); Windows: the source's
   // depth, palette and bytes (no pixels when the source has none).
   UDIBitmap(const UDIBitmap& other);
@@ -93,7 +96,8 @@ public:
   bool hasTransparentColor() const override {
     return hasTransparent_ || (depth_ == 32 && !opaque_);
   }
-  // Read from a file asked for below 32 bits into 32-bit pixels (Mac): drawn as opaque.
+  // Mac: read from a file asked for at a depth other than 32 into 32-bit pixels that are all
+  // opaque; kept by copies. Never on Windows.
   bool isOpaque() const { return opaque_; }
   void unload();
   // A new bitmap of the part inside the bounds (null when empty or without pixels).
@@ -122,9 +126,13 @@ private:
   void readStream(FStream& stream, int32 depth);
   // Reads the stream with the handler at the depth the platform asks for the requested one.
   void readWith(class UGraphicFileHandler& handler, FStream& stream, int32 depth);
-  // The depth the handlers are asked for when a reader requests a depth (Mac: 24 gives 32;
+  // The depth the handlers are asked for when a reader requests a depth (Mac: always 32;
   // Windows: as requested).
   static int32 handlerDepth(int32 requested);
+  // The platform's form of the pixels a handler read for a requested depth (Mac: 32-bit
+  // pixels, opaque unless 32 was asked for or the file's pixels carry alpha; Windows: as
+  // read).
+  void holdRead(int32 requested);
   // Calls f on each pixel of a 32-bit bitmap (four bytes, alpha last); false, touching
   // nothing, for other depths or a bitmap without pixels.
   template <typename F>

@@ -43,11 +43,11 @@ void UDIBitmap::readStream(FStream& stream, int32 depth) {
     readWith(*handler, stream, depth);
 }
 
-// A request the platform serves deeper gives pixels read as opaque.
+// The handler reads at the depth the platform asks for; whatever it gave (a failed read may
+// leave pixels too), the platform then holds in its own form.
 void UDIBitmap::readWith(UGraphicFileHandler& handler, FStream& stream, int32 depth) {
-  const int32 asked = handlerDepth(depth);
-  if (handler.read(*this, stream, asked, 0, nullptr) && asked != depth && bits_ && depth_ == 32)
-    opaque_ = true;
+  handler.read(*this, stream, handlerDepth(depth), 0, nullptr);
+  if (bits_) holdRead(depth);
 }
 
 UDIBitmap::UDIBitmap(FPath* path, int32 depth) {

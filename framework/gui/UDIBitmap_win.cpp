@@ -23,7 +23,9 @@ void UDIBitmap::freeNativeSection() {
   bits_ = nullptr;
 }
 
+// Windows holds what the handler read at the requested depth.
 int32 UDIBitmap::handlerDepth(int32 requested) { return requested; }
+void UDIBitmap::holdRead(int32) {}
 
 void* UDIBitmap::getHandle() const { return section_; }
 void UDIBitmap::releaseImage() const {}

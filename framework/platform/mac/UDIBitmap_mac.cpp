@@ -11,10 +11,47 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
-// The Mac keeps every picture read from a file at 32 bits: 24 is asked for as 32.
-int32 UDIBitmap::handlerDepth(int32 requested) { return requested == 24 ? 32 : requested; }
+// The Mac keeps every picture read from a file at 32 bits, whatever depth was asked for.
+int32 UDIBitmap::handlerDepth(int32) { return 32; }
+
+// Pixels a handler kept below 32 bits (a 1-bit file, or a handler that keeps its own depth)
+// are widened to 32 bits through their colour table; should that take more memory than there
+// is, the pixels stay as read. Asked for any depth but 32 (0, the file's own depth, included),
+// the picture is opaque, unless the file's pixels carry alpha of their own: those keep it, and
+// the bitmap reports it, so that nobody draws it as if it covered what lies beneath.
+void UDIBitmap::holdRead(int32 requested) {
+  if (depth_ != 32) {
+    auto* wide = new (std::nothrow) UDIBitmap(UPoint(width_, height_), 32, nullptr);
+    if (wide && wide->bits_) {
+      for (int32 y = 0; y < height_; ++y) {
+        uint8* out = wide->rowFromTop(y);
+        for (int32 x = 0; x < width_; ++x, out += 4) {
+          const uint32 p = pixelAt(x, y);
+          out[0] = static_cast<uint8>(p), out[1] = static_cast<uint8>(p >> 8),
+          out[2] = static_cast<uint8>(p >> 16), out[3] = static_cast<uint8>(p >> 24);
+        }
+      }
+      releaseImage();
+      std::swap(header_, wide->header_);
+      std::swap(bits_, wide->bits_);
+      std::swap(section_, wide->section_);
+      std::swap(colorCount_, wide->colorCount_);
+      std::swap(depth_, wide->depth_);
+      contentChanged();
+    }
+    if (wide) wide->dropReference();
+  }
+  bool ownAlpha = false;
+  if (depth_ == 32)
+    for (int32 y = 0; y < height_ && !ownAlpha; ++y) {
+      const uint8* p = rowFromTop(y);
+      for (int32 x = 0; x < width_ && !ownAlpha; ++x, p += 4) ownAlpha = p[3] != 255;
+    }
+  opaque_ = requested != 32 && depth_ == 32 && !ownAlpha;
+}
 
 bool UDIBitmap::createNative() {
   const size_t bytes = static_cast<size_t>(getRowBytes()) * static_cast<size_t>(height_);

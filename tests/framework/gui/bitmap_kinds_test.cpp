@@ -3,7 +3,7 @@
 #include "FHostClassEntry.h"
 #include "FNPath.h"
 #include "IPath.h"
-#include "ReadAt24.h"
+#include "ReadDepths.h"
 #include "UBitmapCollection.h"
 #include "UBitmapFile.h"
 #include "UBitmapImp.h"
@@ -93,12 +93,15 @@ TEST(BitmapInterfaceTest, InfoRowsAndLoading) {
   EXPECT_EQ(bitmap->getRow(7), nullptr);
   // The top-left pixel of the pattern: red 0, green 0, blue 3.
   EXPECT_EQ(bitmap->getRow(0)[0], 3);
-  // Depth 24 is held as the platform holds it.
-  EXPECT_EQ(bitmap->load(path, 24), kResultOk);
-  ASSERT_EQ(bitmap->getInfo(&info), kResultOk);
-  EXPECT_EQ(info.depth, readat24::kHere.depth) << readat24::kHere.platform;
-  EXPECT_EQ(info.rowBytes, readat24::kHere.rowBytesOf13) << readat24::kHere.platform;
-  EXPECT_EQ(bitmap->getRow(0)[0], 3);
+  // Every requested depth is held as the platform holds it.
+  for (const int32 requested : readdepths::kRequests) {
+    const readdepths::Held& held = readdepths::heldHere("pil_24.bmp", requested);
+    EXPECT_EQ(bitmap->load(path, static_cast<int16>(requested)), kResultOk);
+    ASSERT_EQ(bitmap->getInfo(&info), kResultOk);
+    EXPECT_EQ(info.depth, held.depth) << readdepths::kPlatform << " at " << requested;
+    EXPECT_EQ(info.rowBytes, held.rowBytes) << readdepths::kPlatform << " at " << requested;
+    EXPECT_EQ(bitmap->getRow(0)[0], 3);
+  }
 
   FNPath missing((std::string(QXM_BMP_FILES) + "/none.bmp").c_str(), FPath::kFile);
   IPath* missingPath = nullptr;

@@ -4,7 +4,7 @@
 #include "DrawTestSupport.h"
 #include "FNPath.h"
 #include "ModePicture.h"
-#include "ReadAt24.h"
+#include "ReadDepths.h"
 #include "UColor.h"
 #include "UDIBitmap.h"
 #include <algorithm>
@@ -108,34 +108,49 @@ TEST(DIBitmapDrawTest, DisabledWhiteIsGrey23AtAlpha80) {
   EXPECT_EQ(canvas.pixel(1, 1) & 0xFF, channel(canvas.pixel(1, 1), 16));
 }
 
-// A picture file read with a requested depth of 24 draws the disabled look of the depth it is
-// held at (24 on Windows, 32 on the Mac): every pixel of the 13 x 7 pattern (red 19x,
-// green 37y, blue 7xy + 3) over the background.
-TEST(DIBitmapDrawTest, AFileReadAt24DrawsTheDisabledLookOfItsDepth) {
-  const readat24::Layout& layout = readat24::kHere;
-  SCOPED_TRACE(layout.platform);
-  FNPath file((std::string(QXM_BMP_FILES) + "/pil_24.bmp").c_str(), FPath::kFile);
-  UDIBitmap* b = new UDIBitmap(&file, 24);
-  ASSERT_NE(b->getBits(), nullptr);
-  ASSERT_EQ(b->getDepth(), layout.depth);
-  TestCanvas canvas(15, 9, "disabled file picture");
-  canvas.device().setBrush(UBrush(UColor(static_cast<int32>(kBack))));
-  canvas.device().fillRect(URect(15, 9));
-  EXPECT_TRUE(
-      canvas.device().drawImage(b, URect(13, 7), URect(1, 1, 14, 8), UBitmap::kModeDisabled));
-  b->dropReference();
-  canvas.finish();
-  for (int32 y = 0; y < 7; ++y)
-    for (int32 x = 0; x < 13; ++x) {
-      const uint32 src = static_cast<uint32>((19 * x) & 255) << 16 |
-                         static_cast<uint32>((37 * y) & 255) << 8 |
-                         static_cast<uint32>((7 * x * y + 3) & 255);
-      const int32 grey = layout.greyThird ? sum(src) / 11 / 3 : sum(src) / 11;
-      const uint32 want = overBack(grey, layout.disabledAlpha, layout.premultiplied);
-      const uint32 got = canvas.pixel(1 + x, 1 + y);
-      EXPECT_TRUE(near(got, want, 2))
-          << x << "," << y << std::hex << ": got " << got << " want " << want;
-    }
-  EXPECT_EQ(canvas.pixel(0, 0), kBack);
-  EXPECT_EQ(canvas.pixel(14, 8), kBack);
+// A picture file read at a requested depth draws the disabled look of the depth it is held
+// at (ReadDepths.h): every pixel of the 13 x 7 pattern, as stored (premultiplied by the file's
+// alpha), over the background.
+TEST(DIBitmapDrawTest, AFileDrawsTheDisabledLookOfTheDepthItIsHeldAt) {
+  using namespace readdepths;
+  struct Case {
+    int32 picture; // index in kPictures
+    int32 requested;
+  };
+  const Case kFiles[] = {{3, 24}, {3, 0}, {3, 32}, {2, 8}, {1, 4}, {0, 1}, {4, 0}, {4, 24}};
+  for (const Case& c : kFiles) {
+    const Picture& picture = kPictures[c.picture];
+    SCOPED_TRACE(std::string(kPlatform) + ", " + picture.file + " at " +
+                 std::to_string(c.requested));
+    FNPath file((std::string(QXM_BMP_FILES) + "/" + picture.file).c_str(), FPath::kFile);
+    UDIBitmap* b = new UDIBitmap(&file, c.requested);
+    ASSERT_NE(b->getBits(), nullptr);
+    const int32 depth = heldHere(picture.file, c.requested).depth;
+    ASSERT_EQ(b->getDepth(), depth);
+    const DisabledLook look = disabledLookAt(depth);
+    TestCanvas canvas(15, 9, "disabled file picture");
+    canvas.device().setBrush(UBrush(UColor(static_cast<int32>(kBack))));
+    canvas.device().fillRect(URect(15, 9));
+    EXPECT_TRUE(
+        canvas.device().drawImage(b, URect(13, 7), URect(1, 1, 14, 8), UBitmap::kModeDisabled));
+    b->dropReference();
+    canvas.finish();
+    int32 wrong = 0;
+    for (int32 y = 0; y < 7; ++y)
+      for (int32 x = 0; x < 13; ++x) {
+        const uint32 colour = patternColour(picture, x, y);
+        const int32 a = patternAlpha(picture, x, y);
+        uint32 stored = 0;
+        for (int32 shift = 0; shift < 24; shift += 8)
+          stored |= static_cast<uint32>(channel(colour, shift) * a / 255) << shift;
+        const int32 grey = look.greyThird ? sum(stored) / 11 / 3 : sum(stored) / 11;
+        const uint32 want = overBack(grey, look.alphaQuarter ? a / 4 : 80, look.premultiplied);
+        const uint32 got = canvas.pixel(1 + x, 1 + y);
+        if (!near(got, want, 2) && ++wrong <= 3)
+          ADD_FAILURE() << x << "," << y << std::hex << ": got " << got << " want " << want;
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(canvas.pixel(0, 0), kBack);
+    EXPECT_EQ(canvas.pixel(14, 8), kBack);
+  }
 }

@@ -2,7 +2,7 @@
 // or disk failure leaves the old file byte for byte.
 #include "FNPath.h"
 #include "FSafeFile.h"
-#include "ReadAt24.h"
+#include "ReadDepths.h"
 #include "TempFolder.h"
 #include "UBitmapFileHandler.h"
 #include "UDIBitmap.h"
@@ -43,7 +43,9 @@ struct ReadBack {
 };
 
 ReadBack readBack(const std::string& file) {
-  const readat24::Layout& layout = readat24::kHere;
+  // The files written hold 24-bit pixels.
+  const int32 depth = readdepths::heldHere("pil_24.bmp", 24).depth;
+  const int32 step = depth / 8;
   FNPath path(file.c_str(), FPath::kFile);
   UDIBitmap back(&path, 24);
   ReadBack r;
@@ -51,13 +53,12 @@ ReadBack readBack(const std::string& file) {
   r.width = back.getWidth(), r.height = back.getHeight();
   const uint8* p = back.rowFromTop(0);
   r.blue = p[0], r.green = p[1], r.red = p[2];
-  r.inLayout = back.getDepth() == layout.depth &&
-               back.getRowBytes() == (r.width * layout.bytesPerPixel + 3) / 4 * 4 &&
+  r.inLayout = back.getDepth() == depth && back.getRowBytes() == (r.width * step + 3) / 4 * 4 &&
                !back.hasTransparentColor();
   for (int32 y = 0; y < r.height; ++y)
     for (int32 x = 0; x < r.width; ++x) {
-      const uint8* q = back.rowFromTop(y) + layout.bytesPerPixel * x;
-      if (q[0] != r.blue || q[1] != r.green || q[2] != r.red || (layout.withAlpha && q[3] != 255))
+      const uint8* q = back.rowFromTop(y) + step * x;
+      if (q[0] != r.blue || q[1] != r.green || q[2] != r.red || (step == 4 && q[3] != 255))
         r.inLayout = false;
     }
   return r;
@@ -72,7 +73,7 @@ TEST(WriteGraphicFile, WritesAndReplacesANativeFile) {
   UDIBitmap* first = picture(5, 3, 10, 20, 30);
   UDIBitmap* second = picture(7, 2, 200, 100, 50);
   ASSERT_TRUE(WriteGraphicFile(*first, path, false, 0));
-  SCOPED_TRACE(readat24::kHere.platform);
+  SCOPED_TRACE(readdepths::kPlatform);
   ReadBack r = readBack(file);
   EXPECT_EQ(r.width, 5);
   EXPECT_EQ(r.height, 3);

@@ -208,7 +208,7 @@ TEST_F(ImageTest, SelectAndSetBitmaps) {
 
 #include "CmString.h"
 #include "FNPath.h"
-#include "ReadAt24.h"
+#include "ReadDepths.h"
 #include "UImagePreview.h"
 
 namespace {
@@ -236,7 +236,8 @@ TEST_F(ImageTest, PreviewShowsTheSelectedGraphicFile) {
   UBitmap* shown = preview->getImage()->getCurrent();
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->getWidth(), 13);
-  EXPECT_EQ(shown->getDepth(), readat24::kHere.depth) << readat24::kHere.platform;
+  EXPECT_EQ(shown->getDepth(), readdepths::heldHere("pil_24.bmp", 24).depth)
+      << readdepths::kPlatform;
   EXPECT_EQ(select("src24.png"), 1); // not readable here: the previous image stays
   EXPECT_EQ(preview->getImage()->getCurrent(), shown);
   preview->dropReference();
