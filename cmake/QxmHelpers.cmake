@@ -251,7 +251,7 @@ endfunction()
 # Under Wine each such test also takes one of the display lanes of the build's resource
 # file (display-lanes.json, as many as wine-run has), so that CTest starts it only when a
 # lane is free and its time limit counts its own run, not the wait for a lane.
-set(QXM_DISPLAY_LANES 3)
+set(QXM_DISPLAY_LANES 6)
 if(WIN32)
   set(lanes "")
   math(EXPR last "${QXM_DISPLAY_LANES} - 1")
@@ -262,7 +262,12 @@ if(WIN32)
   file(WRITE ${CMAKE_BINARY_DIR}/display-lanes.json
        "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"lanes\": [${lanes}]}]}\n")
 endif()
+# Display tests are the long ones: CTest starts them first (it has no timings of its own on
+# a first run), so that the short ones fill the gaps.
 function(qxm_display_test test display)
+  if(display)
+    set_tests_properties(${test} PROPERTIES COST 100)
+  endif()
   if(display AND WIN32)
     set_tests_properties(${test} PROPERTIES ENVIRONMENT
                          "QXM_DISPLAY_TEST=1;QXM_DISPLAY_LANES=${QXM_DISPLAY_LANES}"
