@@ -12,6 +12,7 @@
 #include "UDocWindow.h"
 #include "FMessage.h"
 #include "UScheme.h"
+#include "TimerTicks.h"
 #include "UTimer.h"
 #include "UView.h"
 #include "ShellInput.h"
@@ -454,20 +455,6 @@ struct ActivationLog {
   }
 };
 
-// Calls the function on every tick of a framework timer (inside modal runs too).
-class TickCall : public CmObject {
-public:
-  explicit TickCall(std::function<void(int32)> f) : f_(std::move(f)) {}
-  int32 handleMessage(FMessage& m) override {
-    if (m.getId() != static_cast<uint32>(UTimer::kTimerMessage)) return 0;
-    f_(++ticks_);
-    return 1;
-  }
-
-private:
-  std::function<void(int32)> f_;
-  int32 ticks_ = 0;
-};
 } // namespace
 
 // The frame minimised makes the program inactive (the focus view loses the focus); the
@@ -563,7 +550,7 @@ TEST_F(ControllerModeTest, AnActivationDuringAModalRunKeepsTheDialogInFront) {
   HWND hBehind = handleOf(behind);
   bool disabledAgain = false, dialogInFront = false, dialogToldActive = false,
        behindToldInactive = false;
-  TickCall ticker([&](int32 tick) {
+  TimerTicks ticker([&](int32 tick) {
     HWND hDialog = handleOf(dialog);
     if (tick == 3) {
       ActivationLog::watch(hDialog);

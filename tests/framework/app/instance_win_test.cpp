@@ -7,6 +7,7 @@
 #include "UControllerInstance_win.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
+#include "TimerTicks.h"
 #include "UTimer.h"
 #include <cstdlib>
 #include <cstring>
@@ -235,22 +236,6 @@ TEST(SingleInstanceTest, ASecondStartRestoresTheFrameOnlyInMode0) {
   }
 }
 
-namespace {
-class Ticker : public CmObject {
-public:
-  explicit Ticker(std::function<void(int32)> f) : f_(std::move(f)) {}
-  int32 handleMessage(FMessage& m) override {
-    if (m.getId() != static_cast<uint32>(UTimer::kTimerMessage)) return 0;
-    f_(++ticks_);
-    return 1;
-  }
-
-private:
-  std::function<void(int32)> f_;
-  int32 ticks_ = 0;
-};
-} // namespace
-
 TEST(ModalWindowsTest, AModalRunEnablesAgainOnlyWhatItDisabled) {
   UController& c = UController::get();
   c.reset();
@@ -264,7 +249,7 @@ TEST(ModalWindowsTest, AModalRunEnablesAgainOnlyWhatItDisabled) {
   HWND hOff = static_cast<HWND>(off->getNativeHandle());
   EnableWindow(hOff, FALSE);
   bool openDuring = true, dialogDuring = false;
-  Ticker ticker([&](int32 tick) {
+  TimerTicks ticker([&](int32 tick) {
     if (tick == 3) {
       openDuring = IsWindowEnabled(hOpen) != 0;
       dialogDuring = IsWindowEnabled(static_cast<HWND>(dialog->getNativeHandle())) != 0;

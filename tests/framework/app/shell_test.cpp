@@ -9,6 +9,7 @@
 #include "UCommandConsole.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
+#include "TimerTicks.h"
 #include "UTimer.h"
 #include "ViewTestSupport.h"
 #ifndef _WIN32
@@ -23,21 +24,6 @@ using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
-// Calls a function on every tick of a timer.
-class Ticker : public CmObject {
-public:
-  explicit Ticker(std::function<void(int32)> f) : f_(std::move(f)) {}
-  int32 handleMessage(FMessage& m) override {
-    if (m.getId() != static_cast<uint32>(UTimer::kTimerMessage)) return 0;
-    f_(++ticks);
-    return 1;
-  }
-  int32 ticks = 0;
-
-private:
-  std::function<void(int32)> f_;
-};
-
 class IdleCounter : public CmObject {
 public:
   int32 handleMessage(FMessage& m) override {
@@ -115,7 +101,7 @@ TEST_F(ShellTest, AModalRunBlocksTheOtherWindowsAndEnablesThemAgain) {
   const UPoint target = screenOf(probe, 40, 20);
   bool clicked = false;
   bool wasModal = false;
-  Ticker ticker([&](int32 tick) {
+  TimerTicks ticker([&](int32 tick) {
     // The click on the window behind, while the dialog runs; then the end.
     if (tick == 8 && !clicked) {
       clicked = true;
@@ -153,7 +139,7 @@ TEST_F(ShellTest, NestedModalRunsEndInnermostFirst) {
   windows.push_back(inner);
   std::vector<std::string> steps;
   bool innerRan = false;
-  Ticker ticker([&](int32 tick) {
+  TimerTicks ticker([&](int32 tick) {
     if (tick == 3 && !innerRan) {
       innerRan = true;
       steps.push_back("inner begins");
@@ -179,7 +165,7 @@ TEST_F(ShellTest, ClosingTheDialogEndsItsModalRun) {
   open(URect(60, 60, 300, 240), "main");
   auto* dialog = new UDocWindow(URect(320, 60, 560, 240), 0, "closes itself");
   dialog->addReference();
-  Ticker ticker([&](int32 tick) {
+  TimerTicks ticker([&](int32 tick) {
     if (tick == 3) dialog->close();
   });
   UTimer* timer = c.addTimer(&ticker, 0, 20);
@@ -272,7 +258,7 @@ TEST_F(ShellTest, AnExceptionInAStepIsReportedAndTheLoopGoesOn) {
   static int32 reports = 0;
   reports = 0;
   c.setExceptionReporter([](const char*) { ++reports; });
-  Ticker ticker([](int32 tick) {
+  TimerTicks ticker([](int32 tick) {
     if (tick == 2) throw std::runtime_error("broken handler");
   });
   UTimer* timer = c.addTimer(&ticker, 0, 20);
