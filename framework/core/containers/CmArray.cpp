@@ -73,6 +73,13 @@ CmArray::~CmArray() {
 
 CmObject* CmArray::clone() const { return new (std::nothrow) CmArray(*this); }
 
+bool CmArray::addGenerally(CmObject* element) {
+  if (!element || !makeRoom()) return false;
+  block_.items()[used_++] = element;
+  retainInserted(element);
+  return true;
+}
+
 bool CmArray::insertAt(int32 index, CmObject* element) {
   if (!element || index < 0 || index > used_ || !makeRoom()) return false;
   block_.openAt(index, used_);

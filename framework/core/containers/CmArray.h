@@ -37,12 +37,14 @@ public:
 
   int32 count() const override { return used_; }
   bool isEmpty() const override { return used_ == 0; }
-  // Inline for the common case: room in the block.
+  // Inline for the common case, an add that takes no reference and fits the block's
+  // capacity or its cleared slots; every other add goes the general way.
   bool add(CmObject* element) override {
-    if (!element || !makeRoom()) return false;
-    block_.items()[used_++] = element;
-    retainInserted(element);
-    return true;
+    if (element && (used_ < plainRoom_ || (used_ == plainRoom_ && growsInPlace()))) {
+      block_.items()[used_++] = element;
+      return true;
+    }
+    return addGenerally(element);
   }
   bool removeAtIterator(CmIterator& iterator) override;
   bool remove(CmObject* element) override;
@@ -72,6 +74,10 @@ public:
   void setDelta(int32 delta) { delta_ = delta < 0 ? 0 : delta; }
   int32 getUsed() const { return used_; }
   CmObject* const* getItems() const { return block_.items(); }
+
+private:
+  // add with the null test, the growth rule and the reference of the sharing mode.
+  bool addGenerally(CmObject* element);
 };
 
 inline CmArrayIterator* CmArray::newIterator() const {

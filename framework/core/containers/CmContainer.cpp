@@ -18,10 +18,10 @@ CmContainer::~CmContainer() {
 
 void CmContainer::setOwnership(int16 mode) {
   if (ownership_ == kListOnly && (mode == kOwning || mode == kSharing)) {
-    ownership_ = mode;
+    setMode(mode);
     passReadReferencesToMode();
   }
-  ownership_ = mode;
+  setMode(mode);
 }
 
 void CmContainer::passReadReferencesToMode() {
@@ -200,7 +200,7 @@ bool CmContainer::readFrom(FArchive& archive) { return readContainerForm(archive
 bool CmContainer::readContainerForm(FArchive& archive, ReadFilter filter) {
   FStream* stream = archive.getStream();
   if (!stream) return false;
-  ownership_ = kListOnly;
+  setMode(kListOnly);
   int16 mode = kListOnly;
   int32 n = 0;
   if (!stream->readInt16(mode) || !stream->readInt32(n)) return false;
@@ -235,7 +235,7 @@ bool CmContainer::readContainerForm(FArchive& archive, ReadFilter filter) {
       ok = false;
     }
   }
-  ownership_ = mode;
+  setMode(mode);
   keepReadElements(read);
   return ok;
 }
@@ -254,7 +254,7 @@ bool CmContainer::storeAttributes(FAttributes& attributes) const {
 }
 
 bool CmContainer::loadAttributes(FAttributes& attributes) {
-  ownership_ = kListOnly;
+  setMode(kListOnly);
   int64 mode = kListOnly;
   attributes.getList().getInt("ownership", mode);
   if (mode != kListOnly && mode != kOwning && mode != kSharing) return false;
@@ -270,7 +270,7 @@ bool CmContainer::loadAttributes(FAttributes& attributes) {
     else
       element->dropReference();
   }
-  ownership_ = static_cast<int16>(mode);
+  setMode(static_cast<int16>(mode));
   keepReadElements(read);
   return true;
 }

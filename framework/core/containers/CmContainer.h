@@ -99,6 +99,9 @@ protected:
   // when it is not 0), or are exchanged when the two swap their contents.
   void adoptReadReferences(CmContainer& other);
   void swapReadReferences(CmContainer& other) { readReferences_.swap(other.readReferences_); }
+  // Called after every change of the mode, for containers that keep something derived
+  // from it.
+  virtual void modeChanged() {}
 
   int32 count_ = 0;
   int16 ownership_ = kListOnly;
@@ -108,6 +111,10 @@ private:
   // other modes a dictionary takes over the keys and values its associations read.
   void keepReadElements(std::vector<CmObject*>& read);
   void passReadReferencesToMode();
+  void setMode(int16 mode) {
+    ownership_ = mode;
+    modeChanged();
+  }
 
   bool keyed_ = false;
   // The references taken over from reading in mode 0, one entry per reference.

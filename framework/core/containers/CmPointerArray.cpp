@@ -13,7 +13,7 @@ CmPointerArray::CmPointerArray(const CmPointerArray& other)
 void CmPointerArray::takeShapeOf(const CmPointerArray& other) {
   removeAll();
   block_.free();
-  count_ = 0;
+  setCapacity(0);
   delta_ = other.delta_;
   allocate(other.count_);
 }
@@ -22,12 +22,12 @@ bool CmPointerArray::resize(int32 capacity) {
   if (capacity <= 0) {
     removeAll();
     block_.free();
-    count_ = 0;
+    setCapacity(0);
     return true;
   }
   if (capacity > count_) {
     if (!block_.grow(count_, capacity)) return false;
-    count_ = capacity;
+    setCapacity(capacity);
     return true;
   }
   // Shrinking: release what no longer fits only once the new block exists.
@@ -38,7 +38,7 @@ bool CmPointerArray::resize(int32 capacity) {
   int32 oldUsed = used_;
   block_.swapWith(fresh);
   used_ = keep;
-  count_ = capacity;
+  setCapacity(capacity);
   for (int32 i = keep; i < oldUsed; ++i) releaseRemoved(fresh.items()[i]);
   return true;
 }

@@ -30,22 +30,35 @@ protected:
   // slots are null already.
   bool makeRoom() {
     if (used_ < count_) return true;
-    if (delta_ > 0 && count_ <= block_.cleared() - delta_) {
-      count_ += delta_;
-      return true;
-    }
+    if (growsInPlace()) return true;
     return growByDelta();
   }
+  // A full array whose next delta slots are cleared already grows by moving its capacity.
+  bool growsInPlace() {
+    if (delta_ <= 0 || count_ > block_.cleared() - delta_) return false;
+    setCapacity(count_ + delta_);
+    return true;
+  }
   bool growByDelta();
+  void modeChanged() override { setCapacity(count_); }
 
   int32 delta_ = 10;
   int32 used_ = 0;
+  // The fill below which an insertion only stores: the capacity in the modes that take no
+  // reference on insertion, -1 in the sharing mode (so that no fill is below or at it).
+  // Kept with every change of the capacity and of the mode, so that the common add is
+  // decided by one comparison.
+  int32 plainRoom_ = 0;
   CmPointerBlock block_;
 
 private:
+  void setCapacity(int32 capacity) {
+    count_ = capacity;
+    plainRoom_ = ownership_ == kSharing ? -1 : capacity;
+  }
   // A block of exactly that many null slots: a capacity asked for up front is usually
   // the whole need.
   void allocate(int32 capacity) {
-    if (capacity > 0 && block_.allocate(capacity)) count_ = capacity;
+    if (capacity > 0 && block_.allocate(capacity)) setCapacity(capacity);
   }
 };

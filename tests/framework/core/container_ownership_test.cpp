@@ -5,9 +5,13 @@
 #include "CmLinkedList.h"
 #include "CmOrderedArray.h"
 #include "CmQueue.h"
+#include "CmString.h"
 #include "CmStack.h"
 #include "ContainerTestItem.h"
+#include "FAttributes.h"
 #include "FClassRegistry.h"
+#include "FMemoryStream.h"
+#include "FNewArchive.h"
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -224,4 +228,136 @@ TEST(ContainerRegistration, FactoriesMakeEmptyContainersOfTheirClass) {
   }
   EXPECT_NE(registry->find("CmContainer"), nullptr);
   EXPECT_EQ(registry->createObject("CmContainer"), nullptr) << "abstract";
+}
+
+// An array decides its common add without looking at the mode, so every way the mode can
+// change must reach that decision: after each one, an add takes a reference exactly in the
+// sharing mode, whether the element fits the block, fits its cleared slots or makes it grow.
+TEST(ContainerOwnership, ArrayAddAfterEachChangeOfModeTakesTheModesReference) {
+  using Setup = std::function<CmArray*()>;
+  auto sharingWith = [](int32 capacity, int32 delta, int elements) {
+    auto* a = new CmArray(capacity, delta);
+    a->setOwnership(CmContainer::kSharing);
+    for (int i = 0; i < elements; ++i) a->add(new ContainerTestItem(i));
+    for (int i = 0; i < elements; ++i) a->at(i)->release(); // the array's share remains
+    return a;
+  };
+  auto throughStream = [](int16 mode) {
+    CmArray source(0, 10);
+    source.setOwnership(mode);
+    auto* element = new CmString("s");
+    source.add(element);
+    if (mode == CmContainer::kSharing) element->release(); // the array's share remains
+    FMemoryStream stream;
+    {
+      FNewArchive out(&stream, true);
+      EXPECT_TRUE(source.writeTo(out));
+    }
+    if (mode == CmContainer::kListOnly) element->release(); // listed only: ours to drop
+    stream.rewind();
+    auto* back = new CmArray;
+    FNewArchive in(&stream, false);
+    EXPECT_TRUE(back->readFrom(in));
+    return back;
+  };
+  auto throughAttributes = [](int16 mode) {
+    CmArray source(0, 10);
+    source.setOwnership(mode);
+    source.add(new CmString("s"));
+    if (mode == CmContainer::kSharing) source.at(0)->release(); // the array's share remains
+    FAttributes set;
+    EXPECT_TRUE(source.storeAttributes(set));
+    auto* back = new CmArray;
+    EXPECT_TRUE(back->loadAttributes(set));
+    return back;
+  };
+  struct Case {
+    const char* name;
+    Setup make;
+    bool sharing;
+  };
+  const Case cases[] = {
+      {"sharing set on an empty default array", [&] { return sharingWith(0, 10, 0); }, true},
+      {"sharing set with room in the block", [&] { return sharingWith(4, 10, 0); }, true},
+      {"sharing set on a full block", [&] { return sharingWith(2, 10, 2); }, true},
+      {"sharing set after growing in mode 0",
+       [] {
+         auto* a = new CmArray(0, 3);
+         ContainerTestItem listed(1);
+         for (int i = 0; i < 7; ++i) a->add(&listed);
+         a->removeAll();
+         a->setOwnership(CmContainer::kSharing);
+         return a;
+       },
+       true},
+      {"sharing left for list only",
+       [&] {
+         CmArray* a = sharingWith(2, 10, 2);
+         a->removeAll();
+         a->setOwnership(CmContainer::kListOnly);
+         return a;
+       },
+       false},
+      {"sharing left for owning",
+       [&] {
+         CmArray* a = sharingWith(2, 10, 2);
+         a->removeAll();
+         a->setOwnership(CmContainer::kOwning);
+         return a;
+       },
+       false},
+      {"copy of a sharing array",
+       [&] {
+         std::unique_ptr<CmArray> source(sharingWith(3, 10, 3));
+         return new CmArray(*source);
+       },
+       true},
+      {"assigned from a sharing array",
+       [&] {
+         std::unique_ptr<CmArray> source(sharingWith(0, 10, 3));
+         auto* a = new CmArray(8, 10);
+         *a = *source;
+         return a;
+       },
+       true},
+      {"copyFrom a sharing array",
+       [&] {
+         std::unique_ptr<CmArray> source(sharingWith(0, 10, 1));
+         auto* a = new CmArray(5, 10);
+         a->copyFrom(*source);
+         return a;
+       },
+       true},
+      {"read in the sharing mode", [&] { return throughStream(CmContainer::kSharing); }, true},
+      {"read in mode 0 into an array", [&] { return throughStream(CmContainer::kListOnly); },
+       false},
+      {"loaded in the sharing mode", [&] { return throughAttributes(CmContainer::kSharing); },
+       true},
+      {"loaded in the owning mode", [&] { return throughAttributes(CmContainer::kOwning); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int liveBefore = ContainerTestItem::live();
+    CmArray* array = c.make();
+    ASSERT_NE(array, nullptr);
+    const bool owning = array->getOwnership() == CmContainer::kOwning;
+    // Enough adds to fill the block, grow inside its cleared slots and grow the memory.
+    std::vector<ContainerTestItem*> added;
+    for (int i = 0; i < 40; ++i) {
+      added.push_back(new ContainerTestItem(100 + i));
+      ASSERT_TRUE(array->add(added.back()));
+      if (!owning) {
+        EXPECT_EQ(added.back()->getRefCount(), c.sharing ? 2 : 1) << "add " << i;
+      }
+    }
+    EXPECT_EQ(array->getOwnership() == CmContainer::kSharing, c.sharing);
+    array->release();
+    if (!owning) {
+      for (ContainerTestItem* item : added) {
+        EXPECT_EQ(item->getRefCount(), 1);
+        item->release();
+      }
+    }
+    EXPECT_EQ(ContainerTestItem::live(), liveBefore);
+  }
 }
