@@ -133,6 +133,26 @@ TEST(MacWindowTest, ActivationByTheSystemMovesTheActiveLook) {
   UController::get().reset();
 }
 
+// The active look set by the framework (as a modal run does for the window behind it) is
+// the native window's hilite too.
+TEST(MacWindowTest, TheActiveStateHilitesTheNativeWindow) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  UWindow* window = new UDocWindow(URect(100, 100, 300, 250), 0, "look");
+  window->show();
+  WindowRef native = static_cast<WindowRef>(window->getNativeHandle());
+  for (const bool active : {false, true, false}) {
+    SCOPED_TRACE(active);
+    EXPECT_EQ(window->setActiveState(active), active);
+    EXPECT_EQ(IsWindowHilited(native), active);
+    EXPECT_EQ((window->getFlags() & UView::kActiveLook) != 0, active);
+  }
+  window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
 // A window that notes the modifier keys it hears of (character 0) and the letters typed.
 class KeyLogWindow : public UDocWindow {
 public:
