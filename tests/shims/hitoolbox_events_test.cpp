@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SameTargetCase{"MiddleHandles", {kNot, noErr, kNot}, "3 2", noErr},
                       SameTargetCase{"FirstHandles", {noErr, kNot, kNot}, "3 2 1", noErr},
                       SameTargetCase{"NoneHandles", {kNot, kNot, kNot}, "3 2 1", kNot},
-                      SameTargetCase{"AnErrorEndsTheChain", {noErr, paramErr, kNot}, "3 2",
-                                     paramErr}),
+                      SameTargetCase{
+                          "AnErrorEndsTheChain", {noErr, paramErr, kNot}, "3 2", paramErr}),
     [](const ::testing::TestParamInfo<SameTargetCase>& i) { return i.param.name; });
 
 // A view inside a compositing window's content view: view -> content view -> root view ->
@@ -172,7 +172,8 @@ TEST(HandlerChain, OnlyHandlersThatAskedForTheKindAreCalled) {
   ASSERT_NE(w, nullptr);
   std::vector<std::string> log;
   Probe asked{"asked", kNot, false, &log}, other{"other", noErr, false, &log},
-      application{"application", kNot, false, &log}, applicationOther{"appother", noErr, false, &log};
+      application{"application", kNot, false, &log},
+      applicationOther{"appother", noErr, false, &log};
   EventHandlerRef refs[4] = {install(GetWindowEventTarget(w), asked, kAsked),
                              install(GetWindowEventTarget(w), other, kOther),
                              install(GetApplicationEventTarget(), application, kAsked),
