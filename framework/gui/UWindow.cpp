@@ -691,6 +691,12 @@ void UWindow::sendControllerMessage4() {
   notifyController(end);
 }
 
+bool UWindow::setActiveState(bool active) {
+  UView::setActiveState(active);
+  if (native_) nativeSetActiveState(active);
+  return active;
+}
+
 bool UWindow::onActivate(bool activate) {
   FMessage activation("On Activate");
   activation.setInt("State", activate ? 1 : 0);

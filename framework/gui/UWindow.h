@@ -177,6 +177,8 @@ public:
   // Tells the controller ("On Activate"), shows or hides the owned windows that follow
   // their owner's activation, then activates or deactivates the views.
   bool onActivate(bool activate) override;
+  // The active look of the window's views and of its native frame; answers the flag.
+  bool setActiveState(bool active) override;
 
   // Keyboard focus of the window (the view that holds, or last held, it).
   UView* getFocusView();
@@ -297,6 +299,7 @@ private:
   void nativeSetTitle(const char* title);
   void nativeSetOpacity(float opacity);
   void nativeBringToFront();
+  void nativeSetActiveState(bool active);
   bool nativeBeginPaint(URect& r);
   void nativeEndPaint();
   void nativeSyncFrame();

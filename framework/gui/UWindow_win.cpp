@@ -88,6 +88,11 @@ bool UWindow::nativeShow() {
   return true;
 }
 
+// The frame is drawn active or inactive.
+void UWindow::nativeSetActiveState(bool active) {
+  PostMessageA(hwnd(native_), WM_NCACTIVATE, active ? TRUE : FALSE, 0);
+}
+
 void UWindow::nativeHide() { ShowWindow(hwnd(native_), SW_HIDE); }
 
 void UWindow::nativeMove(const UPoint& p) {

@@ -17,6 +17,7 @@ const EventTypeSpec kWindowEvents[] = {
     {kEventClassKeyboard, kEventRawKeyDown},
     {kEventClassKeyboard, kEventRawKeyRepeat},
     {kEventClassKeyboard, kEventRawKeyUp},
+    {kEventClassKeyboard, kEventRawKeyModifiersChanged},
     {kEventClassWindow, kEventWindowUpdate},
     {kEventClassWindow, kEventWindowActivated},
     {kEventClassWindow, kEventWindowDeactivated},
@@ -318,6 +319,10 @@ OSStatus UCarbonEventHandler::handleKey(UWindow* window, EventRef event) {
     return eventNotHandledErr;
   UController& c = UController::get();
   UInt32 modifiers = 0;
+  if (GetEventKind(event) == kEventRawKeyModifiersChanged) {
+    if (!param(event, kEventParamKeyModifiers, typeUInt32, modifiers)) return eventNotHandledErr;
+    return dispatchModifierKeys(window, convertModifiers(modifiers)) ? noErr : eventNotHandledErr;
+  }
   if (param(event, kEventParamKeyModifiers, typeUInt32, modifiers))
     c.setModifierFlags(convertModifiers(modifiers));
   UInt32 code = 0;
@@ -333,6 +338,49 @@ OSStatus UCarbonEventHandler::handleKey(UWindow* window, EventRef event) {
   return taken ? noErr : eventNotHandledErr;
 }
 
+void UCarbonEventHandler::activate(UWindow* window) {
+  UDesktop& desktop = UDesktop::get();
+  UWindow* previous = desktop.getFrontDocumentWindow();
+  // A document window, dialog or child window activated by the system that the desktop
+  // does not have in front yet: the previous front window loses its active look, and this
+  // one comes to the front of the document plane with it.
+  if ((window->isTypeOf("UDocWindow") || window->isTypeOf("UDialog") ||
+       window->isTypeOf("UChildWindow")) &&
+      previous != window) {
+    if (previous) {
+      if (WindowRef p = static_cast<WindowRef>(previous->getNativeHandle())) HiliteWindow(p, false);
+      previous->onFocusLost();
+      previous->onDeactivated();
+    }
+    if (WindowRef w = static_cast<WindowRef>(window->getNativeHandle())) {
+      BringToFront(w);
+      HiliteWindow(w, true);
+    }
+    desktop.getPlane4()->bringToFront(window);
+  }
+  window->onActivated();
+}
+
+bool UCarbonEventHandler::dispatchModifierKeys(UWindow* window, int32 flags) {
+  UController& c = UController::get();
+  const int32 old = c.getModifierFlags();
+  c.setModifierFlags(flags);
+  // Shift, option and command each become a key of their own ("Shift", "Alt", "Control"),
+  // down when the flag came and up when it went; the control key gives none.
+  struct ModifierKey {
+    int32 flag, key;
+  };
+  static const ModifierKey kModifierKeys[] = {{0x1, 54}, {0x2, 56}, {0x4, 55}};
+  bool taken = false;
+  for (const ModifierKey& m : kModifierKeys) {
+    if (((old ^ flags) & m.flag) == 0) continue;
+    const int32 key = (m.key << 8) | (flags << 16);
+    if ((flags & m.flag) ? c.dispatchKeyDown(key, window) : c.dispatchKeyUp(key, window))
+      taken = true;
+  }
+  return taken;
+}
+
 OSStatus UCarbonEventHandler::handleWindow(UWindow* window, EventRef event) {
   switch (GetEventKind(event)) {
     case kEventWindowUpdate:
@@ -345,7 +393,7 @@ OSStatus UCarbonEventHandler::handleWindow(UWindow* window, EventRef event) {
         EndUpdate(w);
       }
       return noErr;
-    case kEventWindowActivated: window->onActivated(); return noErr;
+    case kEventWindowActivated: activate(window); return eventNotHandledErr;
     case kEventWindowDeactivated:
       // Pop-ups go away through their own dispatcher handler, not their deactivation.
       if (!window->isTypeOf("UPopupWindow")) window->onDeactivated();

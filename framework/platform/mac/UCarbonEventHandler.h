@@ -41,6 +41,10 @@ public:
   // Reads a raw key event into `out` and sets the controller's modifier flags from it; true
   // when the key translates (a character or a virtual key resulted).
   static bool decodeRawKey(EventRef event, RawKey& out);
+  // The modifiers changed to the framework flags: stores them and delivers, for each of
+  // shift, option and command that changed, a key down (set) or up (cleared) of its own key
+  // with the new flags. True when one of them was taken.
+  static bool dispatchModifierKeys(UWindow* window, int32 flags);
   // The global button word of a Carbon button number (0x1 primary, 0x4 secondary, 0x2 third).
   static int32 convertButton(UInt16 button, UInt32 carbonModifiers);
   int32 getClickCount() const { return clickCount_; }
@@ -56,6 +60,8 @@ private:
   OSStatus handleMouse(UWindow* window, EventRef event);
   OSStatus handleKey(UWindow* window, EventRef event);
   OSStatus handleWindow(UWindow* window, EventRef event);
+  // The system activated the window: the desktop's front document window follows.
+  static void activate(UWindow* window);
 
   EventHandlerRef application_ = nullptr;
   EventLoopTimerRef idleTimer_ = nullptr;

@@ -85,6 +85,8 @@ void UWindow::nativeSetOpacity(float opacity) { SetWindowAlpha(ref(native_), opa
 
 void UWindow::nativeBringToFront() { SelectWindow(ref(native_)); }
 
+void UWindow::nativeSetActiveState(bool active) { HiliteWindow(ref(native_), active); }
+
 bool UWindow::nativeBeginPaint(URect& r) {
   BeginUpdate(ref(native_));
   Rect update;

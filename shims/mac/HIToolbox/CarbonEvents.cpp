@@ -34,7 +34,9 @@ struct OpaqueEventLoopTimerRef {
 
 struct OpaqueEventHandlerCallRef {
   OpaqueEventTargetRef* target;
-  size_t next; // index below which the next handler is looked for
+  OpaqueEventHandlerRef* handler; // the handler that runs
+  size_t index;                   // its place in the target's list when it was called
+  bool passedOn = false;          // it called the rest of the chain itself
 };
 
 namespace {
@@ -69,16 +71,39 @@ bool matches(const std::vector<EventTypeSpec>& types, EventRef e) {
   return false;
 }
 
-// Runs the handlers of a target below index `below`, last installed first.
-OSStatus runHandlers(OpaqueEventTargetRef* target, EventRef event, size_t below) {
-  for (size_t i = below; i-- > 0;) {
-    if (i >= target->handlers.size()) continue;
-    OpaqueEventTargetRef::Handler h = target->handlers[i];
+// Where the handlers below a handler start: its place now (handlers installed or removed
+// while it ran moved it), else the place it had.
+size_t placeBelow(const OpaqueEventTargetRef* target, const OpaqueEventHandlerRef* handler,
+                  size_t index) {
+  for (size_t i = 0; i < target->handlers.size(); ++i)
+    if (target->handlers[i].ref == handler) return i;
+  return std::min(index, target->handlers.size());
+}
+
+// The outcome of a target's handlers: a status, and whether the chain ends there (a handler
+// answered, passed the event on itself, or the target went while its handler ran).
+struct HandlerOutcome {
+  OSStatus status = eventNotHandledErr;
+  bool done = false;
+};
+
+// Runs the handlers of a target below index `below` that asked for the event, last installed
+// first, until one answers something else than eventNotHandledErr.
+HandlerOutcome runHandlers(OpaqueEventTargetRef* target, EventRef event, size_t below) {
+  ControlRef control = target->control;
+  size_t i = std::min(below, target->handlers.size());
+  while (i > 0) {
+    --i;
+    const OpaqueEventTargetRef::Handler h = target->handlers[i];
     if (!matches(h.types, event)) continue;
-    OpaqueEventHandlerCallRef call{target, i};
-    return h.proc(&call, event, h.userData);
+    OpaqueEventHandlerCallRef call{target, h.ref, i};
+    const OSStatus s = h.proc(&call, event, h.userData);
+    if (s != eventNotHandledErr || call.passedOn) return {s, true};
+    // A control disposed by its own handler takes its target with it.
+    if (control && !controlExists(control)) return {s, true};
+    i = placeBelow(target, h.ref, i);
   }
-  return eventNotHandledErr;
+  return {};
 }
 
 // The standard handling of a window event nobody took.
@@ -96,16 +121,54 @@ OSStatus standardWindowHandling(WindowRef w, EventRef event) {
   return eventNotHandledErr;
 }
 
+OSStatus standardDispatch(EventRef event);
+
+// The target an event goes on to when a target left it: a view's superview (the root
+// view's: its window), a window's or a menu's: the application; none after the application
+// and the dispatcher.
+OpaqueEventTargetRef* parentTarget(OpaqueEventTargetRef* target) {
+  if (target == &gApplicationTarget || target == &gDispatcherTarget) return nullptr;
+  if (ControlRef c = target->control) {
+    if (!controlExists(c)) return nullptr;
+    if (HIViewRef super = HIViewGetSuperview(c)) return GetControlEventTarget(super);
+    WindowRef owner = GetControlOwner(c);
+    return owner ? GetWindowEventTarget(owner) : nullptr;
+  }
+  return &gApplicationTarget;
+}
+
+// Sends an event along the chain from a target's handlers below index `below`: the rest of
+// that target's handlers, its standard handling, then each parent target in turn.
+OSStatus dispatchFrom(OpaqueEventTargetRef* target, EventRef event, size_t below) {
+  while (target) {
+    // Keep the window alive while its handlers run.
+    WindowRef w = target->window;
+    ControlRef control = target->control;
+    if (w) RetainWindow(w);
+    HandlerOutcome outcome = runHandlers(target, event, below);
+    if (!outcome.done) {
+      if (target == &gDispatcherTarget)
+        outcome.status = standardDispatch(event);
+      else if (w)
+        outcome.status = standardWindowHandling(w, event);
+      else if (control)
+        outcome.status = standardControlHandling(control, event);
+      // The dispatcher's standard handling sends the event on to its window and the
+      // application itself.
+      outcome.done = outcome.status != eventNotHandledErr || target == &gDispatcherTarget ||
+                     (control && !controlExists(control));
+    }
+    OpaqueEventTargetRef* next = outcome.done ? nullptr : parentTarget(target);
+    if (w) ReleaseWindow(w);
+    if (outcome.done) return outcome.status;
+    target = next;
+    below = target ? target->handlers.size() : 0;
+  }
+  return eventNotHandledErr;
+}
+
 OSStatus sendToTarget(OpaqueEventTargetRef* target, EventRef event) {
-  // Keep the window alive while its handlers run.
-  WindowRef w = target->window;
-  if (w) RetainWindow(w);
-  OSStatus s = runHandlers(target, event, target->handlers.size());
-  if (s == eventNotHandledErr && w) s = standardWindowHandling(w, event);
-  if (s == eventNotHandledErr && target->control)
-    s = standardControlHandling(target->control, event);
-  if (w) ReleaseWindow(w);
-  return s;
+  return dispatchFrom(target, event, target->handlers.size());
 }
 
 template <class T>
@@ -155,6 +218,23 @@ const KeyEntry kKeyTable[] = {
     {XK_Page_Down, 0x79}, {XK_F1, 0x7A},        {XK_Left, 0x7B},
     {XK_Right, 0x7C},     {XK_Down, 0x7D},      {XK_Up, 0x7E},
 };
+
+// The Carbon modifier bit of a modifier key (0 for other keys).
+UInt32 modifierOfKey(KeySym sym) {
+  switch (sym) {
+    case XK_Shift_L:
+    case XK_Shift_R: return shiftKey;
+    case XK_Control_L:
+    case XK_Control_R: return controlKey;
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L:
+    case XK_Meta_R: return optionKey;
+    case XK_Super_L:
+    case XK_Super_R: return cmdKey;
+    default: return 0;
+  }
+}
 
 UInt32 macKeyCode(KeySym sym) {
   if (sym >= XK_A && sym <= XK_Z) sym = sym - XK_A + XK_a;
@@ -291,10 +371,12 @@ EventRef translate(XEvent& x) {
     case FocusIn:
     case FocusOut: {
       if (!w || x.xfocus.mode == NotifyGrab || x.xfocus.mode == NotifyUngrab) return nullptr;
+      // The window that gets the keyboard is the active one and shows it.
       if (x.type == FocusIn)
         gKeyWindow = w;
       else if (gKeyWindow == w)
         gKeyWindow = nullptr;
+      w->hilited = x.type == FocusIn;
       EventRef e = newEvent(kEventClassWindow,
                             x.type == FocusIn ? kEventWindowActivated : kEventWindowDeactivated);
       setParam(e, kEventParamDirectObject, typeWindowRef, w);
@@ -367,6 +449,18 @@ EventRef translate(XEvent& x) {
         XPeekEvent(d, &next);
         if (next.type == KeyPress && next.xkey.time == k.time && next.xkey.keycode == k.keycode)
           return nullptr;
+      }
+      // A modifier key going down or up changes the modifiers (the X state is the one
+      // before the key); it is no key of its own.
+      if (const UInt32 bit = modifierOfKey(sym)) {
+        const UInt32 before = modifiersFromState(k.state);
+        const UInt32 after = x.type == KeyPress ? (before | bit) : (before & ~bit);
+        if (after == gModifiers) return nullptr;
+        gModifiers = after;
+        EventRef e = newEvent(kEventClassKeyboard, kEventRawKeyModifiersChanged);
+        setParam(e, kEventParamKeyModifiers, typeUInt32, gModifiers);
+        if (w) setParam(e, kEventParamWindowRef, typeWindowRef, w);
+        return e;
       }
       EventRef e = newEvent(kEventClassKeyboard, kind);
       gModifiers = modifiersFromState(k.state);
@@ -586,20 +680,21 @@ int32_t QxmCountHandlers(EventTargetRef target, UInt32 eventClass, UInt32 eventK
 
 OSStatus CallNextEventHandler(EventHandlerCallRef callRef, EventRef event) {
   if (!callRef || !event) return paramErr;
-  OSStatus s = runHandlers(callRef->target, event, callRef->next);
-  if (s == eventNotHandledErr && callRef->target->window)
-    s = standardWindowHandling(callRef->target->window, event);
-  if (s == eventNotHandledErr && callRef->target->control)
-    s = standardControlHandling(callRef->target->control, event);
-  return s;
+  // The rest of the chain runs once: the caller's answer is the event's.
+  callRef->passedOn = true;
+  return dispatchFrom(callRef->target, event,
+                      placeBelow(callRef->target, callRef->handler, callRef->index));
 }
 
 OSStatus SendEventToEventTarget(EventRef event, EventTargetRef target) {
   if (!event || !target) return paramErr;
-  if (target != &gDispatcherTarget) return sendToTarget(target, event);
-  OSStatus s = runHandlers(&gDispatcherTarget, event, gDispatcherTarget.handlers.size());
-  if (s != eventNotHandledErr) return s;
-  // Standard dispatch: to the event's window, then to the application.
+  return sendToTarget(target, event);
+}
+
+namespace {
+// The dispatcher's standard handling: to the event's window (and on to the application),
+// or to the application when it has none.
+OSStatus standardDispatch(EventRef event) {
   WindowRef w = nullptr;
   if (event->eventClass == kEventClassWindow) {
     GetEventParameter(event, kEventParamDirectObject, typeWindowRef, nullptr, sizeof w, nullptr,
@@ -622,11 +717,11 @@ OSStatus SendEventToEventTarget(EventRef event, EventTargetRef target) {
     if (event->eventClass == kEventClassMouse && event->kind == kEventMouseDown &&
         controlMouseDown(w, event))
       return noErr;
-    s = sendToTarget(&w->target, event);
-    if (s != eventNotHandledErr) return s;
+    return sendToTarget(&w->target, event);
   }
-  return runHandlers(&gApplicationTarget, event, gApplicationTarget.handlers.size());
+  return sendToTarget(&gApplicationTarget, event);
 }
+} // namespace
 
 OSStatus PostEventToQueue(EventRef event) {
   if (!event) return paramErr;

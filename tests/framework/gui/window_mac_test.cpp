@@ -9,6 +9,8 @@
 #include "WindowTestSupport.h"
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
 
 namespace {
 TEST(MacWindowTest, EqualSizeLimitsRemoveTheGrowBox) {
@@ -74,4 +76,148 @@ TEST(MacWindowTest, AScreenOfANewSizeRemakesTheSharedBufferAtThatSize) {
   UOffscreen::deleteSharedBuffer();
   UController::get().reset();
 }
+
+void xdotool(const std::string& arguments) {
+  const int rc = std::system(("xdotool " + arguments).c_str());
+  (void)rc;
+}
+
+void giveKeyboard(UWindow* window) {
+  xdotool("windowfocus --sync " +
+          std::to_string(QxmWindowXID(static_cast<WindowRef>(window->getNativeHandle()))));
+}
+
+// The system activates a window behind the front one: the one in front before loses its
+// active look and the activated one comes to the front of the desktop and of the screen.
+TEST(MacWindowTest, ActivationByTheSystemMovesTheActiveLook) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  UWindow* first = new UDocWindow(URect(100, 100, 300, 250), 0, "first");
+  UWindow* second = new UDocWindow(URect(150, 150, 350, 300), 0, "second");
+  first->show();
+  second->show();
+  WindowRef a = static_cast<WindowRef>(first->getNativeHandle());
+  WindowRef b = static_cast<WindowRef>(second->getNativeHandle());
+  UDesktop& desktop = UDesktop::get();
+  struct Step {
+    const char* name;
+    UWindow* activated;
+    UWindow* other;
+  };
+  const Step steps[] = {{"second", second, first}, {"first", first, second}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    // The other window is the front one, as the framework knows it.
+    step.other->bringToFront();
+    ASSERT_TRUE(windowtest::runLoopUntil([&] {
+      return desktop.getFrontDocumentWindow() == step.other &&
+             UController::get().getActiveWindow() == step.other;
+    }));
+    giveKeyboard(step.activated);
+    EXPECT_TRUE(windowtest::runLoopUntil(
+        [&] { return desktop.getFrontDocumentWindow() == step.activated; }));
+    windowtest::runLoopFor(50);
+    WindowRef on = step.activated == first ? a : b;
+    WindowRef off = step.activated == first ? b : a;
+    EXPECT_TRUE(IsWindowHilited(on));
+    EXPECT_FALSE(IsWindowHilited(off));
+    EXPECT_EQ(FrontWindow(), on);
+    EXPECT_EQ(UController::get().getActiveWindow(), step.activated);
+    // The overlap shows the activated window: a click there hits it.
+    EXPECT_EQ(FindWindowAtPoint(Point{200, 200}), on);
+  }
+  first->close();
+  second->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
+// The active look set by the framework (as a modal run does for the window behind it) is
+// the native window's hilite too.
+TEST(MacWindowTest, TheActiveStateHilitesTheNativeWindow) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  UWindow* window = new UDocWindow(URect(100, 100, 300, 250), 0, "look");
+  window->show();
+  WindowRef native = static_cast<WindowRef>(window->getNativeHandle());
+  for (const bool active : {false, true, false}) {
+    SCOPED_TRACE(active);
+    EXPECT_EQ(window->setActiveState(active), active);
+    EXPECT_EQ(IsWindowHilited(native), active);
+    EXPECT_EQ((window->getFlags() & UView::kActiveLook) != 0, active);
+  }
+  window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
+// A window that notes the modifier keys it hears of (character 0) and the letters typed.
+class KeyLogWindow : public UDocWindow {
+public:
+  using UDocWindow::UDocWindow;
+  bool onKeyDown(int32 key) override { return note(key, "down"); }
+  bool onKeyUp(int32 key) override { return note(key, "up"); }
+  std::string log;
+  bool letter = false;
+
+private:
+  bool note(int32 key, const char* how) {
+    if ((key & 0xFF) == 'a') {
+      letter = true;
+      return true;
+    }
+    if ((key & 0xFF) != 0) return false;
+    if (!log.empty()) log += " ";
+    log += std::string(how) + " " + std::to_string((key >> 8) & 0xFF) + "/" +
+           std::to_string((key >> 16) & 0xFF);
+    return true;
+  }
+};
+
+// Modifier keys pressed and released on the keyboard reach the front window as keys of their
+// own: "Shift" 54 for shift, "Alt" 56 for option, "Control" 55 for command, with the flags
+// after the change (0x1 shift, 0x2 option, 0x4 command); the control key gives none.
+struct ModifierCase {
+  const char* name;
+  const char* keys; // xdotool arguments
+  const char* log;
+};
+
+class MacModifierKeys : public ::testing::TestWithParam<ModifierCase> {};
+
+TEST_P(MacModifierKeys, ReachTheWindowAsKeysOfTheirOwn) {
+  const ModifierCase& c = GetParam();
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  auto* window = new KeyLogWindow(URect(100, 100, 300, 250), 0, "keys");
+  window->show();
+  giveKeyboard(window);
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return UController::get().getActiveWindow() == window; }));
+  xdotool(c.keys);
+  xdotool("key a"); // the end of the sequence
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return window->letter; }));
+  EXPECT_EQ(window->log, c.log);
+  EXPECT_EQ(UController::get().getModifierFlags(), 0);
+  window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MacModifierKeys,
+    ::testing::Values(ModifierCase{"Shift", "keydown shift keyup shift", "down 54/1 up 54/0"},
+                      ModifierCase{"Option", "keydown alt keyup alt", "down 56/2 up 56/0"},
+                      ModifierCase{"Command", "keydown super keyup super", "down 55/4 up 55/0"},
+                      ModifierCase{"ControlGivesNoKey", "keydown ctrl keyup ctrl", ""},
+                      ModifierCase{"ShiftThenCommand",
+                                   "keydown shift keydown super keyup super keyup shift",
+                                   "down 54/1 down 55/5 up 55/1 up 54/0"},
+                      ModifierCase{"ControlUnderShiftKeepsItsFlag",
+                                   "keydown ctrl keydown shift keyup shift keyup ctrl",
+                                   "down 54/9 up 54/8"}),
+    [](const ::testing::TestParamInfo<ModifierCase>& i) { return i.param.name; });
 } // namespace
