@@ -108,6 +108,8 @@ public:
   // current cursor again. Setting the value it already has does nothing.
   void setWaitCursor(bool on);
   bool isWaitCursor() const { return waitCursor_; }
+  // Hides the cursor (false) or undoes one hide (true); hides nest.
+  static void showCursor(bool show);
   CmObject* getCursor() const { return cursor_; }
   UView* getCursorView() const { return cursorView_; }
 

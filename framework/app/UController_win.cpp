@@ -598,3 +598,5 @@ bool UController::platformShowCursor(CmObject* object) {
 void UController::platformShowWaitCursor() { SetCursor(LoadCursorA(nullptr, IDC_WAIT)); }
 
 void UController::platformReleaseCursor(CmObject*) {}
+
+void UController::showCursor(bool show) { ShowCursor(show ? TRUE : FALSE); }

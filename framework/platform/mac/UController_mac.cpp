@@ -111,3 +111,10 @@ void UController::platformReleaseCursor(CmObject* object) {
   if (cursor && cursor->getThemeCursor() == UCursor::kNoThemeCursor && cursor->getHandle())
     HUnlock(static_cast<Handle>(cursor->getHandle()));
 }
+
+void UController::showCursor(bool show) {
+  if (show)
+    ShowCursor();
+  else
+    HideCursor();
+}

@@ -26,7 +26,24 @@ unsigned int fontShape(ThemeCursor cursor) {
 
 const uint8_t* gRecord = nullptr;
 
+int gHidden = 0;
+Cursor gShown = 0;
+
+// An empty cursor for the hidden state.
+Cursor blank(Display* d) {
+  static Cursor made = 0;
+  if (made) return made;
+  char none[32] = {};
+  Pixmap empty = XCreateBitmapFromData(d, DefaultRootWindow(d), none, 16, 16);
+  XColor black{};
+  made = XCreatePixmapCursor(d, empty, empty, &black, &black, 0, 0);
+  XFreePixmap(d, empty);
+  return made;
+}
+
 void define(Display* d, Cursor c) {
+  gShown = c;
+  if (gHidden > 0) c = blank(d);
   for (WindowRef w : hitoolbox::windows())
     if (w->xid) XDefineCursor(d, w->xid, c);
   XFlush(d);
@@ -90,8 +107,27 @@ void QxmSetCursorRecord(const uint8_t* record) {
   XFreePixmap(d, source);
   XFreePixmap(d, shape);
   define(d, c);
-  if (last) XFreeCursor(d, last);
+  if (last && last != c) XFreeCursor(d, last);
   last = c;
 }
 
 const uint8_t* QxmCurrentCursorRecord() { return gRecord; }
+
+void HideCursor() {
+  ++gHidden;
+  Display* d = hitoolbox::display();
+  if (d && gHidden == 1) define(d, gShown);
+}
+
+void ShowCursor() {
+  if (gHidden == 0) return;
+  --gHidden;
+  Display* d = hitoolbox::display();
+  if (!d || gHidden > 0) return;
+  if (gShown)
+    define(d, gShown);
+  else
+    show(kThemeArrowCursor);
+}
+
+bool QxmCursorHidden() { return gHidden > 0; }

@@ -39,3 +39,10 @@ constexpr ThemeCursor kQxmRecordCursor = 0xFFFF;
 void QxmSetCursorRecord(const uint8_t* record);
 // The stand-in's own: the record shown last (null before any).
 const uint8_t* QxmCurrentCursorRecord();
+// QuickDraw's cursor level: each HideCursor hides the cursor once more, each ShowCursor
+// undoes one hide (extra ones do nothing). Cursors shown while hidden take effect when the
+// cursor shows again.
+void HideCursor();
+void ShowCursor();
+// The stand-in's own: whether the cursor is hidden.
+bool QxmCursorHidden();

@@ -1,13 +1,15 @@
 // The controller's cursor on the Mac, with real pointer moves over views that set cursors:
 // theme cursors by number, a 16 x 16 record converted from a cursor file, the arrow when
-// the pointer leaves, the watch over everything while the wait cursor is on, and refused
-// cursors. The cursor shown is read back from the stand-in.
+// the pointer leaves, the watch over everything while the wait cursor is on, hidden
+// cursors, and refused cursors. The cursor shown is read back from the stand-in.
 #include "FMemoryStream.h"
 #include "HIToolbox/Appearance.h"
 #include "UCursor.h"
 #include "UCursorView.h"
 #include "UDocWindow.h"
 #include "WindowTestSupport.h"
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -47,6 +49,36 @@ std::vector<uint8> cursorFile() {
   for (int row = 0; row < 32; ++row) b.insert(b.end(), {0x00, 0xFF, 0, 0}); // colour
   for (int row = 0; row < 32; ++row) b.insert(b.end(), {0x0F, 0x0F, 0, 0}); // transparency
   return b;
+}
+
+// The cursor the X server shows at the pointer: its size, hot spot and ARGB pixels.
+struct XCursorShown {
+  int width = 0;
+  int height = 0;
+  int hotX = 0;
+  int hotY = 0;
+  std::vector<uint32> pixels;
+  uint32 at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+  bool blank() const {
+    for (uint32 p : pixels)
+      if (p >> 24) return false;
+    return true;
+  }
+};
+bool readXCursor(XCursorShown& out) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  XFixesCursorImage* image = XFixesGetCursorImage(d);
+  if (image) {
+    out.width = image->width;
+    out.height = image->height;
+    out.hotX = image->xhot;
+    out.hotY = image->yhot;
+    out.pixels.assign(image->pixels, image->pixels + image->width * image->height);
+    XFree(image);
+  }
+  XCloseDisplay(d);
+  return image != nullptr;
 }
 
 class ControllerCursorMacTest : public ::testing::Test {
@@ -135,6 +167,19 @@ TEST_F(ControllerCursorMacTest, ThePointerOverAViewShowsItsCursorAndTheArrowBesi
     }
     EXPECT_EQ(shown[64] << 8 | shown[65], 5);
     EXPECT_EQ(shown[66] << 8 | shown[67], 3);
+    // On the screen: black, transparent, white; X has no inverting pixels (transparent).
+    XCursorShown x;
+    ASSERT_TRUE(readXCursor(x));
+    ASSERT_EQ(x.width, 16);
+    ASSERT_EQ(x.height, 16);
+    EXPECT_EQ(x.hotX, 3);
+    EXPECT_EQ(x.hotY, 5);
+    for (int y = 0; y < 16; ++y)
+      for (int px = 0; px < 16; ++px) {
+        const uint32 want = px < 4 ? 0xFF000000u : (px >= 8 && px < 12 ? 0xFFFFFFFFu : 0);
+        const uint32 got = x.at(px, y) >> 24 ? x.at(px, y) : 0;
+        ASSERT_EQ(got, want) << px << "," << y;
+      }
   }
 }
 
@@ -173,6 +218,35 @@ TEST_F(ControllerCursorMacTest, TheWatchStaysOverEveryCursorUntilTheWaitCursorIs
   c.setWaitCursor(true);
   c.setWaitCursor(false);
   EXPECT_EQ(QxmCurrentThemeCursor(), kThemeArrowCursor);
+}
+
+// Hides nest: the cursor shows again after as many shows as there were hides; cursors set
+// meanwhile are the ones that show.
+TEST_F(ControllerCursorMacTest, AHiddenCursorShowsAgainAfterAsManyShowsAsHides) {
+  moveTo(inWindow(60, 60));
+  ASSERT_TRUE(shows(kThemeCrossCursor));
+  ASSERT_FALSE(QxmCursorHidden());
+  UController::showCursor(false);
+  UController::showCursor(false);
+  EXPECT_TRUE(QxmCursorHidden());
+  XCursorShown x;
+  ASSERT_TRUE(readXCursor(x));
+  EXPECT_TRUE(x.blank()) << "the X cursor at the pointer is empty";
+  moveTo(inWindow(160, 60));
+  EXPECT_TRUE(shows(kThemeIBeamCursor));
+  UController::showCursor(true);
+  EXPECT_TRUE(QxmCursorHidden()) << "one hide is still in force";
+  UController::showCursor(true);
+  EXPECT_FALSE(QxmCursorHidden());
+  EXPECT_EQ(QxmCurrentThemeCursor(), kThemeIBeamCursor);
+  ASSERT_TRUE(readXCursor(x));
+  EXPECT_FALSE(x.blank());
+  // A show without a hide does nothing: the next hide hides.
+  UController::showCursor(true);
+  UController::showCursor(false);
+  EXPECT_TRUE(QxmCursorHidden());
+  UController::showCursor(true);
+  EXPECT_FALSE(QxmCursorHidden());
 }
 
 TEST_F(ControllerCursorMacTest, ArrowRequestsAndRefusedCursors) {
