@@ -6,6 +6,7 @@
 #include "HIToolbox/Appearance.h"
 #include "UCursor.h"
 #include "UCursorView.h"
+#include "UDesktop.h"
 #include "UDocWindow.h"
 #include "WindowTestSupport.h"
 #include <X11/Xlib.h>
@@ -293,5 +294,22 @@ TEST_F(ControllerCursorMacTest, ArrowRequestsAndRefusedCursors) {
   empty->dropReference();
   numbered->dropReference();
   UCursor::releaseCache();
+
+  // While the desktop owns the cursor a view's request is dropped; the desktop's own and
+  // the arrow still go through.
+  UView* desktop = &UDesktop::get();
+  EXPECT_TRUE(c.setCursor(UCursor::createFromId(2), desktop));
+  EXPECT_EQ(QxmCurrentThemeCursor(), kThemeNotAllowedCursor);
+  beam->addReference();
+  const int32 beamRefs = beam->getRefCount();
+  EXPECT_TRUE(c.setCursor(beam, beamView));
+  EXPECT_EQ(beam->getRefCount(), beamRefs - 1);
+  EXPECT_EQ(c.getCursorView(), desktop);
+  EXPECT_EQ(QxmCurrentThemeCursor(), kThemeNotAllowedCursor);
+  EXPECT_TRUE(c.setCursor(UCursor::createFromId(5), desktop));
+  EXPECT_EQ(QxmCurrentThemeCursor(), kThemeResizeLeftRightCursor);
+  EXPECT_TRUE(c.setCursor(nullptr, nullptr));
+  EXPECT_EQ(QxmCurrentThemeCursor(), kThemeArrowCursor);
+  EXPECT_EQ(c.getCursorView(), nullptr);
 }
 } // namespace
