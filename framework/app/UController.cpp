@@ -67,6 +67,17 @@ void UController::releaseCaptureView() {
   view->onFocusLost();
 }
 
+namespace {
+bool pointInView(UView* view, UWindow* window, const UPoint& windowPoint) {
+  if (!view->isAttached() || view->getWindow() != window) return false;
+  UPoint local = windowPoint;
+  view->windowToLocal(local);
+  URect visible;
+  view->getVisibleRect(visible);
+  return visible.pointInside(local);
+}
+} // namespace
+
 bool UController::trackMouseOver(UWindow* window, const UPoint& windowPoint) {
   if (mouseOverView_ && mouseOverView_->isAttached()) {
     UView* view = mouseOverView_;
@@ -80,7 +91,7 @@ bool UController::trackMouseOver(UWindow* window, const UPoint& windowPoint) {
       // A view that declines to be left and takes the move stays the mouse-over view.
       if (!view->onMouseLeave(local) && view->onMouseMove(local)) return true;
       mouseOverView_ = nullptr;
-      if (cursorView_ == view) setCursor(nullptr, nullptr);
+      if (cursorView_ == view && !waitCursor_) setCursor(nullptr, nullptr);
     }
   }
   if (!window || !window->isEnabled()) return true;
@@ -111,17 +122,60 @@ bool UController::trackMouseOver(UWindow* window, const UPoint& windowPoint) {
     }
     level = next;
   }
+  // Nobody took the mouse inside the window: a cursor a view set gives way to the arrow,
+  // unless the point still lies in that view (a view may show its cursor without taking
+  // the mouse).
+  URect inner = window->getSizeRect();
+  inner.right -= 1;
+  inner.bottom -= 1;
+  if (cursorView_ && !waitCursor_ && !cursorView_->isTypeOf("UDesktop") &&
+      inner.pointInside(windowPoint) && !pointInView(cursorView_, window, windowPoint))
+    setCursor(nullptr, nullptr);
   return true;
 }
 
-void UController::setCursor(CmObject* cursor, UView* view) {
-  if (cursor && cursor == cursor_ && view == cursorView_) {
-    cursor->dropReference();
-    return;
+bool UController::setCursor(CmObject* cursor, UView* view) {
+  // A cursor the desktop set stays until the desktop changes it.
+  const bool desktopOwns = cursorView_ && cursorView_ != view && cursorView_->isTypeOf("UDesktop");
+  if ((cursor && view && desktopOwns) || waitCursor_) {
+    if (cursor) cursor->dropReference();
+    return true;
   }
-  if (cursor_) cursor_->dropReference();
+  if (cursor == cursor_ && view == cursorView_) {
+    if (cursor)
+      cursor->dropReference();
+    else
+      platformShowCursor(nullptr);
+    return true;
+  }
+  if (!platformShowCursor(cursor)) {
+    if (cursor) cursor->dropReference();
+    return false;
+  }
+  CmObject* old = cursor_;
   cursor_ = cursor;
-  cursorView_ = cursor ? view : nullptr;
+  cursorView_ = view;
+  if (old) {
+    if (old != cursor) platformReleaseCursor(old);
+    old->dropReference();
+  }
+  return true;
+}
+
+void UController::restoreCursor() {
+  if (waitCursor_)
+    platformShowWaitCursor();
+  else
+    platformShowCursor(cursor_);
+}
+
+void UController::setWaitCursor(bool on) {
+  if (on == waitCursor_) return;
+  waitCursor_ = on;
+  if (on)
+    platformShowWaitCursor();
+  else
+    platformShowCursor(cursor_);
 }
 
 void UController::setIdleView(UView* view, bool on) {
@@ -160,7 +214,11 @@ void UController::forgetSubtree(UView* root) {
 bool UController::dispatchPendingPaint() { return pump_ ? pump_() : false; }
 
 void UController::reset() {
-  if (cursor_) cursor_->dropReference();
+  if (cursor_) {
+    platformReleaseCursor(cursor_);
+    cursor_->dropReference();
+  }
+  waitCursor_ = false;
   emptyReleaseLater();
   for (CmObject* receiver : std::vector<CmObject*>(idleReceivers_)) removeIdleHandler(receiver);
   for (UWindow* w : disabledByModal_) w->dropReference();
@@ -273,13 +331,17 @@ void UController::onIdle(bool throttle) {
   UPoint mouse;
   if (!captureView_ && platformCursorPosition(mouse) && mouse != lastTrackedMouse_) {
     lastTrackedMouse_ = mouse;
-    if (UWindow* w = UDesktop::get().findWindowAt(mouse)) {
+    // Without a window under the point the mouse-over view is still left (in the
+    // coordinates of its own window).
+    UWindow* w = UDesktop::get().findWindowAt(mouse);
+    UWindow* frameOf = w ? w : (mouseOverView_ ? mouseOverView_->getWindow() : nullptr);
+    if (frameOf) {
       UPoint local = mouse;
-      const UPoint origin = w->getClientOrigin();
+      const UPoint origin = frameOf->getClientOrigin();
       local.h -= origin.h;
       local.v -= origin.v;
       trackMouseOver(w, local);
-      UToolTipCollection::get().track(w, local);
+      if (w) UToolTipCollection::get().track(w, local);
     }
   }
   // A copy: an idle view may leave the list.

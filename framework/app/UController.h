@@ -93,9 +93,23 @@ public:
   // mouse-over view.
   bool trackMouseOver(UWindow* window, const UPoint& windowPoint);
 
-  // Shows a cursor for a view; the controller keeps one reference (handed over by the
-  // caller). Null resets to the arrow.
-  void setCursor(CmObject* cursor, UView* view);
+  // Shows a cursor (a UCursor) for a view; the controller keeps the reference handed over
+  // by the caller. Null shows the arrow, even when the controller's cursor already is the
+  // arrow (a cursor shown without the controller is put right). Dropped while the wait
+  // cursor is on, and while the desktop owns the cursor when another view asks for one.
+  // The same cursor for the same view again only releases the extra reference. False when
+  // the cursor cannot be shown (a Mac cursor with neither a theme number nor a record);
+  // the reference is released then and nothing changes.
+  bool setCursor(CmObject* cursor, UView* view);
+  // Shows the current cursor again (the arrow without one; the watch while the wait
+  // cursor is on) without changing anything.
+  void restoreCursor();
+  // The wait cursor (the watch) shows over every other cursor while on; off shows the
+  // current cursor again. Setting the value it already has does nothing.
+  void setWaitCursor(bool on);
+  bool isWaitCursor() const { return waitCursor_; }
+  // Hides the cursor (false) or undoes one hide (true); hides nest.
+  static void showCursor(bool show);
   CmObject* getCursor() const { return cursor_; }
   UView* getCursorView() const { return cursorView_; }
 
@@ -302,6 +316,7 @@ private:
   UView* mouseOverView_ = nullptr;
   UView* cursorView_ = nullptr;
   CmObject* cursor_ = nullptr;
+  bool waitCursor_ = false;
   std::vector<UView*> idleViews_;
   int32 lastButtons_ = 0;
   int32 heldButtons_ = 0;
@@ -378,4 +393,9 @@ private:
   void platformStopTimer(UTimer* timer);
   void platformSleep(uint32 ms);
   bool platformCursorPosition(UPoint& out) const;
+  // Puts the cursor on screen (null: the arrow); false when it cannot be shown.
+  static bool platformShowCursor(CmObject* cursor);
+  static void platformShowWaitCursor();
+  // The cursor stops being the current one (the Mac unlocks its record).
+  static void platformReleaseCursor(CmObject* cursor);
 };

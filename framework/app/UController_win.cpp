@@ -5,6 +5,7 @@
 // window; in mode 0 the frame is shown and the document windows live in that client, in
 // the other modes it stays hidden.
 #include "UController.h"
+#include "UCursor.h"
 #include "FCrashReport.h"
 #include "UDesktop.h"
 #include "UDropTarget.h"
@@ -151,6 +152,13 @@ LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
     UController& c = UController::get();
     if (!c.isQuitRequested()) onActivateApp(c, h, wp);
     return 0;
+  }
+  // Another window of the program taking the activation keeps the frame (and with it the
+  // active document window) drawn active, unless the program is inactive or a modal run
+  // disabled the frame.
+  if (message == WM_NCACTIVATE && wp == 0) {
+    const UController& c = UController::get();
+    if (c.isAppActive() && !(c.isInModalLoop() && !IsWindowEnabled(h))) return 1;
   }
   if (message == WM_SYSCOLORCHANGE) {
     onSystemColorsChanged(h);
@@ -573,3 +581,22 @@ bool UController::platformWaitForKeyRelease(int32 key) {
 }
 
 bool UController::waitForKeyRelease(int32 key) { return platformWaitForKeyRelease(key); }
+
+// The cursor object's own cursor; one without a handle (a missing resource) leaves the
+// screen as it is.
+bool UController::platformShowCursor(CmObject* object) {
+  if (!object) {
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    return true;
+  }
+  if (object->isTypeOf("UCursor"))
+    if (void* handle = static_cast<UCursor*>(object)->getHandle())
+      SetCursor(static_cast<HCURSOR>(handle));
+  return true;
+}
+
+void UController::platformShowWaitCursor() { SetCursor(LoadCursorA(nullptr, IDC_WAIT)); }
+
+void UController::platformReleaseCursor(CmObject*) {}
+
+void UController::showCursor(bool show) { ShowCursor(show ? TRUE : FALSE); }

@@ -31,13 +31,9 @@ constexpr EventParamType typeBoolean = qxmFourCC("bool");
 EventHandlerRef gWindowHandler = nullptr;
 HIViewTrackingAreaRef gTrackingArea = nullptr;
 
-// The standard cursor again, through the controller. The I-beam was shown without the
-// controller, which changes nothing when its own cursor stays the arrow: the arrow is put
-// back here as well.
-void restoreStandardCursor() {
-  UController::get().setCursor(nullptr, nullptr);
-  InitCursor();
-}
+// The standard cursor again, through the controller (it shows the arrow even when its own
+// cursor already is the arrow: the I-beam was shown without it).
+void restoreStandardCursor() { UController::get().setCursor(nullptr, nullptr); }
 
 // Bytes of the system clipboard's text as the framework reads it (another program's text
 // is read whole, by the size the clipboard reports); 0 when there is none, -1 when there is

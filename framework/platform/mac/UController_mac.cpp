@@ -1,8 +1,11 @@
 // Mac bodies of the message loop: Carbon events through the event handler, the idle pass
 // from a 0.04 s event-loop timer, framework timers as event-loop timers.
+#include "Carbon/MacMemory.h"
+#include "HIToolbox/Appearance.h"
 #include "HIToolbox/HIToolbox.h"
 #include "UCarbonEventHandler.h"
 #include "UController.h"
+#include "UCursor.h"
 #include "UOffscreen.h"
 #include "UTimer.h"
 #include <time.h>
@@ -14,6 +17,10 @@ void idleTimerProc(EventLoopTimerRef, void*) { UController::get().onIdle(true); 
 void displaysChanged(CGDirectDisplayID, CGDisplayChangeSummaryFlags flags, void*) {
   if (flags & kCGDisplayBeginConfigurationFlag) return;
   UOffscreen::recreateSharedBuffer();
+}
+
+UCursor* cursorOf(CmObject* object) {
+  return object && object->isTypeOf("UCursor") ? static_cast<UCursor*>(object) : nullptr;
 }
 
 void timerProc(EventLoopTimerRef timer, void*) {
@@ -78,4 +85,36 @@ bool UController::platformCursorPosition(UPoint& out) const {
   GetGlobalMouse(&p);
   out = UPoint(p.h, p.v);
   return true;
+}
+
+// A theme cursor by its number; otherwise the 16 x 16 record, locked while it is shown.
+bool UController::platformShowCursor(CmObject* object) {
+  if (!object) {
+    InitCursor();
+    return true;
+  }
+  UCursor* cursor = cursorOf(object);
+  if (!cursor) return false;
+  if (cursor->getThemeCursor() != UCursor::kNoThemeCursor)
+    return SetThemeCursor(cursor->getThemeCursor()) == noErr;
+  Handle record = static_cast<Handle>(cursor->getHandle());
+  if (!record || !*record || GetHandleSize(record) < kQxmCursorRecordSize) return false;
+  HLock(record);
+  QxmSetCursorRecord(reinterpret_cast<const uint8_t*>(*record));
+  return true;
+}
+
+void UController::platformShowWaitCursor() { SetThemeCursor(kThemeWatchCursor); }
+
+void UController::platformReleaseCursor(CmObject* object) {
+  UCursor* cursor = cursorOf(object);
+  if (cursor && cursor->getThemeCursor() == UCursor::kNoThemeCursor && cursor->getHandle())
+    HUnlock(static_cast<Handle>(cursor->getHandle()));
+}
+
+void UController::showCursor(bool show) {
+  if (show)
+    ShowCursor();
+  else
+    HideCursor();
 }

@@ -29,3 +29,20 @@ OSStatus SetThemeCursor(ThemeCursor cursor);
 void InitCursor();
 // The stand-in's own: the theme cursor shown last (the arrow before any was shown).
 ThemeCursor QxmCurrentThemeCursor();
+
+// The stand-in's own form of QuickDraw's SetCursor (the record type's name is X's own
+// cursor type here): shows a 16 x 16 cursor record of 68 bytes (16 data rows, 16 mask
+// rows, hot spot vertical then horizontal, big-endian, leftmost pixel in the high bit).
+// While it shows, QxmCurrentThemeCursor answers kQxmRecordCursor.
+constexpr long kQxmCursorRecordSize = 68;
+constexpr ThemeCursor kQxmRecordCursor = 0xFFFF;
+void QxmSetCursorRecord(const uint8_t* record);
+// The stand-in's own: the record shown last (null before any).
+const uint8_t* QxmCurrentCursorRecord();
+// QuickDraw's cursor level: each HideCursor hides the cursor once more, each ShowCursor
+// undoes one hide (extra ones do nothing). Cursors shown while hidden take effect when the
+// cursor shows again.
+void HideCursor();
+void ShowCursor();
+// The stand-in's own: whether the cursor is hidden.
+bool QxmCursorHidden();

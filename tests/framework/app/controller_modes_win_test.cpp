@@ -580,6 +580,65 @@ TEST_F(ControllerModeTest, AnActivationDuringAModalRunKeepsTheDialogInFront) {
   EXPECT_TRUE(IsWindowEnabled(hBehind));
 }
 
+// Another window taking the activation sends the frame WM_NCACTIVATE with 0: while the
+// program is active and no modal run disabled the frame, the frame answers 1 and keeps
+// its look, so the active document window inside it is not told to look inactive either
+// (the default handling passes the message on through the client window).
+struct FrameLookCase {
+  const char* name;
+  bool active;
+  bool modal;
+  bool keepsLook;
+};
+
+TEST_F(ControllerModeTest, TheFrameStaysDrawnActiveWhileTheProgramIsActive) {
+  const FrameLookCase cases[] = {
+      {"the program active", true, false, true},
+      {"the program inactive", false, false, false},
+      {"a modal run disabled the frame", true, true, false},
+  };
+  UController& c = UController::get();
+  start(UController::kModeMDI);
+  HWND frame = frameWindow();
+  HWND client = clientWindow();
+  open(URect(20, 20, 320, 220), "front");
+  for (const FrameLookCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    c.setApplicationActive(k.active);
+    LRESULT answer = -1;
+    bool clientTold = false, frameDisabled = false;
+    auto send = [&] {
+      frameDisabled = IsWindowEnabled(frame) == 0;
+      ActivationLog::watch(client);
+      answer = SendMessageA(frame, WM_NCACTIVATE, FALSE, 0);
+      clientTold = ActivationLog::got(client, FALSE);
+      ActivationLog::unwatch(client);
+    };
+    if (k.modal) {
+      auto* dialog = new UDocWindow(URect(200, 200, 440, 360), 0, "dialog");
+      windows.push_back(dialog);
+      TickCall ticker([&](int32 tick) {
+        if (tick != 3) return;
+        EnableWindow(frame, FALSE);
+        send();
+        c.endModal(dialog);
+      });
+      UTimer* timer = c.addTimer(&ticker, 0, 20);
+      c.runModal(dialog);
+      c.removeTimer(timer);
+      EnableWindow(frame, TRUE);
+      EXPECT_TRUE(frameDisabled);
+    } else {
+      send();
+    }
+    if (k.keepsLook) {
+      EXPECT_EQ(answer, 1);
+    }
+    EXPECT_EQ(clientTold, !k.keepsLook);
+    c.setApplicationActive(true);
+  }
+}
+
 // A change of the system colours reaches the frame: its class background becomes the new
 // button face colour and the scheme takes the new colours.
 TEST_F(ControllerModeTest, TheSchemeFollowsTheSystemColours) {

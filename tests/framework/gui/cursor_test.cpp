@@ -144,7 +144,8 @@ TEST(CursorTest, ACursorOfOnly16By16GetsTheArrowsHandleUnowned) {
 namespace {
 TEST(CursorTest, ACursorViewShowsItsCursorWhileTheMouseIsOver) {
   UController::get().reset();
-  auto* cursor = new UCursor;
+  UCursor* cursor = UCursor::createFromId(4);
+  ASSERT_NE(cursor, nullptr);
   auto* view = new UCursorView(URect(0, 0, 10, 10), cursor, "cursor view");
   EXPECT_EQ(cursor->getRefCount(), 2);
   view->onMouseEnter(UPoint(1, 1));

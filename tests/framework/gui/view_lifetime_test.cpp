@@ -2,6 +2,7 @@
 // mouse-over, the cursor owner, idle views, the scroll client's content and a separator's
 // panes. Run under AddressSanitizer and LeakSanitizer in the native build.
 #include "FMessage.h"
+#include "UCursor.h"
 #include "UExpandView.h"
 #include "UMultiPane.h"
 #include "URowColumn.h"
@@ -33,7 +34,7 @@ TEST_F(LifetimeTest, RemovedOrReleasedViewsLeaveTheController) {
     controller.trackMouseOver(window, UPoint(20, 20));
     ASSERT_EQ(controller.getMouseOverView(), v);
     v->setIdleEnabled(true);
-    v->setCursor(new UPoint);
+    v->setCursor(UCursor::createFromId(1));
     ASSERT_EQ(controller.getCursorView(), v);
     if (c.release) {
       // The whole box goes: the subtree is released with it.
