@@ -617,7 +617,7 @@ TEST_F(ControllerModeTest, TheFrameStaysDrawnActiveWhileTheProgramIsActive) {
     if (k.modal) {
       auto* dialog = new UDocWindow(URect(200, 200, 440, 360), 0, "dialog");
       windows.push_back(dialog);
-      TickCall ticker([&](int32 tick) {
+      TimerTicks ticker([&](int32 tick) {
         if (tick != 3) return;
         EnableWindow(frame, FALSE);
         send();
