@@ -214,9 +214,13 @@ function(qxm_test name)
   if(A_DEPENDS)
     add_dependencies(${name} ${A_DEPENDS})
   endif()
+  # The time limits only catch a program that hangs: under Wine on a busy machine a display
+  # program takes about twice its usual time.
   set(timeout 300)
   if(QXM_BUILD STREQUAL "win32")
     set(timeout 1200)
+  elseif(A_DISPLAY AND WIN32)
+    set(timeout 600)
   endif()
   if(A_TIMEOUT)
     set(timeout ${A_TIMEOUT})

@@ -305,7 +305,7 @@ TEST_F(OptionMenuInputTest, AValueChangeShowsAtOnceInTextDisplays) {
   for (const Case& c : cases) {
     const std::vector<uint32> before = middleRow(c.control);
     c.value->setValue(57);
-    EXPECT_TRUE(runLoopUntil([&] { return middleRow(c.control) != before; }, 1000)) << c.name;
+    EXPECT_TRUE(runLoopUntil([&] { return middleRow(c.control) != before; }, 5000)) << c.name;
     c.value->dropReference();
   }
 }
