@@ -165,14 +165,30 @@ void UDIBitmap::setTransparentColor(uint32 rgb) {
     contentChanged();
     return;
   }
-  const uint8 b = static_cast<uint8>(rgb), g = static_cast<uint8>(rgb >> 8),
-              r = static_cast<uint8>(rgb >> 16);
-  for (int32 y = 0; y < height_; ++y) {
-    uint8* p = rowFromTop(y);
-    for (int32 x = 0; x < width_; ++x, p += 4)
-      p[3] = (p[0] == b && p[1] == g && p[2] == r) ? 0 : 255;
-  }
-  premultiply();
+  const uint8 key[3] = {static_cast<uint8>(rgb), static_cast<uint8>(rgb >> 8),
+                        static_cast<uint8>(rgb >> 16)};
+  // Alpha bytes count as the picture's own unless none was ever written: all of them 0, or
+  // one 0 under a colour (impossible in premultiplied pixels). Without alpha of its own the
+  // picture is opaque outside the key.
+  bool anyAlpha = false, unwritten = false;
+  forEachPixel32([&](uint8* p) {
+    anyAlpha = anyAlpha || p[3] != 0;
+    unwritten = unwritten || (p[3] == 0 && (p[0] | p[1] | p[2]) != 0);
+  });
+  const bool ownAlpha = anyAlpha && !unwritten;
+  // A key pixel holds the key premultiplied by its alpha; it becomes fully transparent, and
+  // the other pixels keep their (already premultiplied) bytes.
+  forEachPixel32([&](uint8* p) {
+    const uint32 a = ownAlpha ? p[3] : 255u;
+    bool isKey = true;
+    for (int32 k = 0; k < 3; ++k)
+      isKey = isKey && p[k] == (a == 255 ? key[k] : static_cast<uint8>(key[k] * a >> 8));
+    if (isKey)
+      std::memset(p, 0, 4);
+    else if (!ownAlpha)
+      p[3] = 255;
+  });
+  contentChanged();
 }
 
 void UDIBitmap::fill(const UColor& color) {

@@ -88,6 +88,10 @@ public:
   void unpremultiply();
   void setAlpha(uint8 value);
   void fill(uint32 rgb);
+  // Sets the key colour; at 32 bits with opacity 0..255 the key's pixels (the key
+  // premultiplied by their alpha) become fully transparent while the others keep their
+  // bytes and alpha, or become opaque when no alpha byte was ever written (all 0, or 0
+  // under a colour).
   void setTransparentColor(uint32 rgb);
   // The colour forms, through the 0xRRGGBB forms above.
   void fill(const UColor& color) override;

@@ -143,6 +143,47 @@ TEST(DIBitmapTest, AlphaOperations) {
   dib->dropReference();
 }
 
+// A key colour on a 32-bit picture: its pixels (the key premultiplied by their own alpha)
+// become transparent, the others keep their stored bytes. A picture whose alpha bytes were
+// never written (all 0 under colour) is made opaque outside the key. Opacity -1 leaves the
+// pixels alone. Stored pixels are blue, green, red, alpha; the key is red 0x40, green 0x80,
+// blue 0xC0, i.e. (32, 64, 96) stored at alpha 128 (channel x 128 / 256).
+TEST(DIBitmapTest, AKeyColourOnAPictureWithAlpha) {
+  struct Case {
+    const char* name;
+    int16 opacity;
+    uint8 before[20];
+    uint8 after[20];
+  };
+  const Case kCases[] = {
+      {"own alpha kept, key pixels cleared",
+       255,
+       {0xC0, 0x80, 0x40, 255, 25, 50, 100, 128, 96, 64, 32, 128, 3, 2, 1, 255, 0, 0, 0, 0},
+       {0, 0, 0, 0, 25, 50, 100, 128, 0, 0, 0, 0, 3, 2, 1, 255, 0, 0, 0, 0}},
+      {"alpha never written: opaque outside the key",
+       0,
+       {0xC0, 0x80, 0x40, 0, 25, 50, 100, 0, 7, 7, 7, 0, 3, 2, 1, 0, 0, 0, 0, 0},
+       {0, 0, 0, 0, 25, 50, 100, 255, 7, 7, 7, 255, 3, 2, 1, 255, 0, 0, 0, 255}},
+      {"opacity -1: pixels untouched",
+       -1,
+       {0xC0, 0x80, 0x40, 255, 25, 50, 100, 128, 96, 64, 32, 128, 3, 2, 1, 255, 0, 0, 0, 0},
+       {0xC0, 0x80, 0x40, 255, 25, 50, 100, 128, 96, 64, 32, 128, 3, 2, 1, 255, 0, 0, 0, 0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    UDIBitmap* dib = new UDIBitmap(UPoint(5, 1), 32, nullptr);
+    ASSERT_NE(dib->getBits(), nullptr);
+    dib->setOpacity(c.opacity);
+    uint8* p = dib->rowFromTop(0);
+    std::memcpy(p, c.before, 20);
+    dib->contentChanged();
+    dib->setTransparentColor(0x4080C0u);
+    EXPECT_TRUE(dib->hasTransparentColor());
+    for (int32 k = 0; k < 20; ++k) EXPECT_EQ(p[k], c.after[k]) << "byte " << k;
+    dib->dropReference();
+  }
+}
+
 TEST(DIBitmapTest, SubBitmapsAndRotation) {
   UDIBitmap* dib = new UDIBitmap(UPoint(4, 4), 24, nullptr);
   for (int32 y = 0; y < 4; ++y)
