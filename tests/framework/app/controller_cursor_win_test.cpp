@@ -18,12 +18,13 @@ HCURSOR systemCursor(LPCSTR id) { return LoadCursorA(nullptr, id); }
 
 class ControllerCursorWinTest : public ::testing::Test {
 protected:
+  virtual int32 mode() const { return UController::kModeMDI; }
   static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
   void SetUp() override {
     UController& c = UController::get();
     c.exitPlatform();
     c.reset();
-    ASSERT_TRUE(c.setMode(UController::kModeMDI));
+    ASSERT_TRUE(c.setMode(mode()));
     ASSERT_TRUE(c.initPlatform());
     cross = UCursor::createFromId(1);
     beam = UCursor::createFromId(4);
@@ -144,5 +145,38 @@ TEST_F(ControllerCursorWinTest, TheWaitCursorShowsOverEveryClientAreaButNotOnBor
   EXPECT_EQ(c.getCursorView(), crossView);
   c.setWaitCursor(false);
   EXPECT_EQ(GetCursor(), systemCursor(IDC_CROSS));
+}
+// With the frame hidden the document windows are top-level: their own procedure shows the
+// controller's cursor.
+class ControllerCursorTopLevelWinTest : public ControllerCursorWinTest {
+protected:
+  int32 mode() const override { return UController::kModeTopLevel; }
+};
+
+// Only the window's own WM_SETCURSOR handling puts the cursors back after something else
+// changed them while the pointer stays put (top-level windows here get no sizing border
+// of their own under the test display).
+TEST_F(ControllerCursorTopLevelWinTest, TopLevelClientAreasShowTheControllersCursor) {
+  struct Move {
+    const char* name;
+    UPoint local;
+    bool wait;
+    LPCSTR shown;
+  };
+  const Move moves[] = {
+      {"inside the cross view", UPoint(60, 60), false, IDC_CROSS},
+      {"beside the views", UPoint(300, 200), false, IDC_ARROW},
+      {"beside the views, waiting", UPoint(304, 202), true, IDC_WAIT},
+      {"inside the cross view, waiting", UPoint(60, 60), true, IDC_WAIT},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.name);
+    UController::get().setWaitCursor(m.wait);
+    moveTo(inWindow(m.local.h, m.local.v));
+    ASSERT_TRUE(shows(systemCursor(m.shown)));
+    SetCursor(systemCursor(IDC_SIZEALL));
+    moveTo(inWindow(m.local.h + 3, m.local.v + 2));
+    EXPECT_TRUE(shows(systemCursor(m.shown)));
+  }
 }
 } // namespace
