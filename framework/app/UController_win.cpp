@@ -160,6 +160,13 @@ LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
     const UController& c = UController::get();
     if (c.isAppActive() && !(c.isInModalLoop() && !IsWindowEnabled(h))) return 1;
   }
+  // The window classes carry no cursor: over a client area (the frame's or a document
+  // window's, whose default handling asks the frame first) the controller's cursor shows,
+  // the wait cursor over all. Borders and captions keep the system's handling.
+  if (message == WM_SETCURSOR && LOWORD(lp) == HTCLIENT) {
+    UController::get().restoreCursor();
+    return 1;
+  }
   if (message == WM_SYSCOLORCHANGE) {
     onSystemColorsChanged(h);
     return 0;

@@ -385,6 +385,14 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   UController& c = UController::get();
   switch (message) {
     case WM_DESTROY: return 0;
+    case WM_SETCURSOR:
+      // A top-level window has nobody to ask: over its client area the controller's
+      // cursor shows (a child's default handling asks the frame).
+      if (w && LOWORD(lp) == HTCLIENT && !(GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD)) {
+        c.restoreCursor();
+        return 1;
+      }
+      return -1;
     case WM_MOVE:
       if (w) {
         w->syncFrameFromNative();
