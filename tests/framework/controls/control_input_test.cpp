@@ -458,10 +458,12 @@ TEST_F(ControlInputTest, HoldingOnTheTrackPagesUntilTheThumbReachesTheMouse) {
   show(bar);
   const UPoint at = screenOf(bar, 8, 150);
   Gesture g;
-  // Held long enough for the paging to reach the mouse on a loaded machine; once there the
-  // thumb stays, so a longer hold changes nothing.
-  g.move(at.h, at.v).pause(150).press().pause(3000).release().pause(100);
-  ASSERT_TRUE(play(g, [&] { return !window->log.empty() && window->log.back() == "ScrollDone"; }));
+  // Held long enough for the paging to reach the mouse on a loaded machine (a busy 2-core
+  // machine needed more than 3 s); once there the thumb stays, so a longer hold changes
+  // nothing.
+  g.move(at.h, at.v).pause(150).press().pause(8000).release().pause(100);
+  ASSERT_TRUE(play(
+      g, [&] { return !window->log.empty() && window->log.back() == "ScrollDone"; }, 30000));
   // The thumb went on by pages and then followed the mouse: it holds the mouse point.
   const URect thumb = bar->computeThumb();
   EXPECT_GT(v->getValue(), 250) << "more than one page";
