@@ -72,8 +72,9 @@ struct BlockLoop {
 };
 
 void reportPerFrame(benchmark::State& state) {
-  state.counters["ns_per_frame"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kBlock * 1e-9,
+  // In seconds per frame, which the console prints with its unit ("8.4ns").
+  state.counters["per_frame"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -297,9 +298,8 @@ void machineFloatRate(benchmark::State& state) {
     benchmark::DoNotOptimize(ya);
     benchmark::DoNotOptimize(yb);
   }
-  state.counters["macs_per_ns"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 2.0 * kBatch * kTaps * 1e-9,
-                         benchmark::Counter::kIsRate);
+  state.counters["macs"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * 2.0 * kBatch * kTaps, benchmark::Counter::kIsRate);
 }
 
 // Double multiply-adds in a second-order recursion of the limiters' form
@@ -321,8 +321,8 @@ void machineRecursionStep(benchmark::State& state) {
     benchmark::DoNotOptimize(y1);
     x = -x;
   }
-  state.counters["ns_per_step"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kSteps * 1e-9,
+  state.counters["per_step"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kSteps,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -406,7 +406,8 @@ std::vector<Pair> pairs() {
   };
 }
 
-// Keeps the best (smallest) ns per frame of every benchmark while printing as usual.
+// Keeps the best of every benchmark while printing as usual: the smallest ns per frame or
+// per step, the largest multiply-adds per ns.
 class BestReporter : public benchmark::ConsoleReporter {
 public:
   std::map<std::string, double> best;
@@ -414,16 +415,18 @@ public:
     for (const Run& r : runs) {
       if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
       const std::string name = r.run_name.function_name;
-      auto c = r.counters.find("ns_per_frame");
-      if (c == r.counters.end()) c = r.counters.find("ns_per_step");
+      auto c = r.counters.find("per_frame");
+      if (c == r.counters.end()) c = r.counters.find("per_step");
       if (c != r.counters.end()) {
+        const double ns = c->second.value * 1e9;
         auto it = best.find(name);
-        if (it == best.end() || c->second.value < it->second) best[name] = c->second.value;
+        if (it == best.end() || ns < it->second) best[name] = ns;
       }
-      auto rate = r.counters.find("macs_per_ns");
+      auto rate = r.counters.find("macs");
       if (rate != r.counters.end()) {
+        const double perNs = rate->second.value * 1e-9;
         auto it = best.find(name);
-        if (it == best.end() || rate->second.value > it->second) best[name] = rate->second.value;
+        if (it == best.end() || perNs > it->second) best[name] = perNs;
       }
     }
     ConsoleReporter::ReportRuns(runs);
