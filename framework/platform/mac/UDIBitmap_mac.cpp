@@ -14,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+// Rows start on 64-byte boundaries, as the Quartz drawing prefers them.
+const int32 UDIBitmap::kRowAlignment = 64;
+
 // The Mac keeps every picture read from a file at 32 bits, whatever depth was asked for.
 int32 UDIBitmap::handlerDepth(int32) { return 32; }
 

@@ -69,13 +69,20 @@ TEST(BitmapFontTest, RightAlignmentHasNoExtraPixel) {
   EXPECT_EQ(canvas.pixel(40, 19), cellColor(1));
 }
 
+// Rows are padded to 4 bytes on Windows and to 64 bytes on the Mac, never shorter than the
+// bytes their pixels need.
 TEST(DIBitmapTest, RowLengthsAndHeader) {
   struct Case {
     const char* name;
-    int32 depth, width, rowBytes;
+    int32 depth, width;
+    int32 windowsRowBytes, macRowBytes;
   };
-  const Case cases[] = {{"1 x 33", 1, 33, 8},  {"1 x 8", 1, 8, 4},    {"4 x 3", 4, 3, 4},
-                        {"24 x 5", 24, 5, 16}, {"32 x 3", 32, 3, 12}, {"8 x 5", 8, 5, 8}};
+  const Case cases[] = {
+      {"1 x 33", 1, 33, 8, 64},     {"1 x 8", 1, 8, 4, 64},        {"4 x 3", 4, 3, 4, 64},
+      {"24 x 5", 24, 5, 16, 64},    {"32 x 3", 32, 3, 12, 64},     {"8 x 5", 8, 5, 8, 64},
+      {"32 x 10", 32, 10, 40, 64},  {"32 x 17", 32, 17, 68, 128},  {"32 x 16", 32, 16, 64, 64},
+      {"24 x 22", 24, 22, 68, 128}, {"8 x 129", 8, 129, 132, 192}, {"1 x 513", 1, 513, 68, 128},
+  };
   UDibPalette palette(2);
   palette.setEntry(0, 0x000000u);
   palette.setEntry(1, 0xFF8000u);
@@ -83,7 +90,13 @@ TEST(DIBitmapTest, RowLengthsAndHeader) {
     SCOPED_TRACE(c.name);
     UDIBitmap* dib = new UDIBitmap(UPoint(c.width, 2), c.depth, c.depth < 16 ? &palette : nullptr);
     ASSERT_NE(dib->getBits(), nullptr);
-    EXPECT_EQ(dib->getRowBytes(), c.rowBytes);
+#if defined(_WIN32)
+    EXPECT_EQ(dib->getRowBytes(), c.windowsRowBytes);
+#else
+    EXPECT_EQ(dib->getRowBytes(), c.macRowBytes);
+#endif
+    // Both rows lie in the pixel memory, the top one a row length above the bottom one.
+    EXPECT_EQ(dib->rowFromTop(0), dib->getBits() + dib->getRowBytes());
     const uint8* h = dib->getHeader();
     uint32 v;
     std::memcpy(&v, h, 4);
