@@ -154,3 +154,73 @@ TEST(DIBitmapDrawTest, AFileDrawsTheDisabledLookOfTheDepthItIsHeldAt) {
     EXPECT_EQ(canvas.pixel(14, 8), kBack);
   }
 }
+
+namespace {
+// The opaque colour 0xRRGGBB of pixel (x, y) of the odd-width pictures below.
+uint32 oddColour(int32 x, int32 y) {
+  return static_cast<uint32>((13 * x + 40) & 255) << 16 | ((29 * y + 7) & 255) << 8 |
+         ((11 * x * y + 90) & 255);
+}
+} // namespace
+
+// Pictures 10 and 17 pixels wide (rows padded differently in memory) drawn onto the canvas as
+// they are and twice as large, plainly and through the alpha path, read back pixel for pixel;
+// the canvas's rectangle of the picture copied back into a bitmap gives the same pixels.
+TEST(DIBitmapDrawTest, OddWidthsDrawAndCopyBackPixelForPixel) {
+  struct Case {
+    const char* name;
+    int32 width, depth;
+    int16 opacity;
+    int32 scale;
+  };
+  const Case cases[] = {
+      {"10 wide, 24 bits, plain", 10, 24, -1, 1},
+      {"17 wide, 24 bits, plain, stretched", 17, 24, -1, 2},
+      {"17 wide, 32 bits, plain", 17, 32, -1, 1},
+      {"10 wide, 32 bits, alpha path, stretched", 10, 32, 255, 2},
+      {"17 wide, 32 bits, alpha path", 17, 32, 255, 1},
+      {"17 wide, 24 bits, alpha path, stretched", 17, 24, 255, 2},
+  };
+  constexpr int32 kHeight = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* dib = new UDIBitmap(UPoint(c.width, kHeight), c.depth, nullptr);
+    ASSERT_NE(dib->getBits(), nullptr);
+    const int32 step = c.depth / 8;
+    for (int32 y = 0; y < kHeight; ++y)
+      for (int32 x = 0; x < c.width; ++x) {
+        uint8* p = dib->rowFromTop(y) + step * x;
+        const uint32 rgb = oddColour(x, y);
+        p[0] = static_cast<uint8>(rgb), p[1] = static_cast<uint8>(rgb >> 8),
+        p[2] = static_cast<uint8>(rgb >> 16);
+        if (step == 4) p[3] = 255;
+      }
+    dib->setOpacity(c.opacity);
+    dib->contentChanged();
+    const URect drawn(1, 1, 1 + c.width * c.scale, 1 + kHeight * c.scale);
+    TestCanvas canvas(2 * 17 + 3, 2 * kHeight + 3, c.name);
+    ASSERT_TRUE(dib->draw(canvas.device(), URect(c.width, kHeight), drawn, UBitmap::kModeNormal));
+
+    // A bitmap of the picture's size takes the canvas's rectangle of it, pixel for pixel.
+    UDIBitmap back(UPoint(c.width, kHeight), c.depth, nullptr);
+    ASSERT_NE(back.getBits(), nullptr);
+    const bool copied = back.copyFromDevice(canvas.device(), URect(1, 1, 1 + c.width, 1 + kHeight),
+                                            URect(c.width, kHeight));
+    canvas.finish();
+    for (int32 y = 0; y < drawn.bottom + 1; ++y)
+      for (int32 x = 0; x < drawn.right + 1; ++x) {
+        const bool inside =
+            x >= drawn.left && x < drawn.right && y >= drawn.top && y < drawn.bottom;
+        const uint32 want = inside ? oddColour((x - 1) / c.scale, (y - 1) / c.scale) : 0xFFFFFFu;
+        ASSERT_EQ(canvas.pixel(x, y), want) << "canvas at " << x << "," << y;
+      }
+    ASSERT_TRUE(copied);
+    for (int32 y = 0; y < kHeight; ++y)
+      for (int32 x = 0; x < c.width; ++x) {
+        const uint8* p = back.rowFromTop(y) + step * x;
+        const uint32 got = static_cast<uint32>(p[2]) << 16 | p[1] << 8 | p[0];
+        ASSERT_EQ(got, oddColour(x / c.scale, y / c.scale)) << "copied back at " << x << "," << y;
+      }
+    dib->dropReference();
+  }
+}
