@@ -460,9 +460,12 @@ TEST(BmpFile, OddWidthsReadAndWriteBackByteForByte) {
       for (const size_t at : {size_t{10}, size_t{18}, size_t{22}})
         EXPECT_EQ(get32(written, at), get32(want, at)) << "header field at " << at;
       EXPECT_EQ(written[28], want[28]) << "depth";
+      // The fourth byte of each colour-table entry is written 0 (one writer puts 255 there).
+      const size_t pixels = get32(want, 10);
       size_t differing = 0, first = 0;
       for (size_t i = 54; i < want.size(); ++i)
-        if (written[i] != want[i] && differing++ == 0) first = i;
+        if (!(i < pixels && (i - 54) % 4 == 3) && written[i] != want[i] && differing++ == 0)
+          first = i;
       EXPECT_EQ(differing, 0u) << "first at byte " << first;
     }
     bitmap->dropReference();
