@@ -55,7 +55,8 @@ public:
   bool create(int32 depth, const UDibPalette* palette);
   bool create(const UPoint& size, int32 depth, const UDibPalette* palette);
   // Mac: rows are copied byte for byte from a device-independent bitmap of the same depth
-  // when both rectangles are equal and start at x 0; otherwise each pixel takes the source's
+  // when both rectangles are equal and start at x 0 (the pixels of the narrower width; the
+  // padding after a row is not copied onto pixels); otherwise each pixel takes the source's
   // nearest pixel (stretching; 24 and 32-bit targets only). Windows: the bitmaps' copy.
   bool copyFrom(const UBitmap& source, const URect& sourceRect, const URect& destination) override;
   // Mac: the pixels of an offscreen's rectangle, as copyFrom takes them from its bitmap
