@@ -169,12 +169,15 @@ bool UBitmap::drawNative(UPhysicalDrawDevice& device, const URect& s, const URec
   return ok != 0;
 }
 
+// The target is the bitmap's native bitmap as its kind gives it (a device-independent
+// bitmap's is its DIB section).
 bool UBitmap::copyFromDevice(UPhysicalDrawDevice& device, const URect& from, const URect& to) {
   HDC screen = static_cast<HDC>(device.getContext());
-  if (!screen || !handle_) return false;
+  HBITMAP target = static_cast<HBITMAP>(getHandle());
+  if (!screen || !target) return false;
   HDC memory = CreateCompatibleDC(screen);
   if (!memory) return false;
-  HGDIOBJ previous = SelectObject(memory, static_cast<HBITMAP>(handle_));
+  HGDIOBJ previous = SelectObject(memory, target);
   if (from.getWidth() == to.getWidth() && from.getHeight() == to.getHeight()) {
     BitBlt(memory, to.left, to.top, to.getWidth(), to.getHeight(), screen, from.left, from.top,
            SRCCOPY);
@@ -185,18 +188,20 @@ bool UBitmap::copyFromDevice(UPhysicalDrawDevice& device, const URect& from, con
   }
   SelectObject(memory, previous);
   DeleteDC(memory);
+  GdiFlush(); // the pixels are read directly next
   contentChanged();
   return true;
 }
 
 bool UBitmap::copyFrom(const UBitmap& source, const URect& s, const URect& d) {
-  if (!handle_) return false;
+  HBITMAP target = static_cast<HBITMAP>(getHandle());
+  if (!target) return false;
   if (!source.handle_) return true;
   HDC from = CreateCompatibleDC(nullptr);
   HDC to = CreateCompatibleDC(nullptr);
   if (from && to) {
     HGDIOBJ oldFrom = SelectObject(from, static_cast<HBITMAP>(source.handle_));
-    HGDIOBJ oldTo = SelectObject(to, static_cast<HBITMAP>(handle_));
+    HGDIOBJ oldTo = SelectObject(to, target);
     if (s.getWidth() == d.getWidth() && s.getHeight() == d.getHeight()) {
       BitBlt(to, d.left, d.top, d.getWidth(), d.getHeight(), from, s.left, s.top, SRCCOPY);
     } else {
@@ -209,6 +214,7 @@ bool UBitmap::copyFrom(const UBitmap& source, const URect& s, const URect& d) {
   }
   if (from) DeleteDC(from);
   if (to) DeleteDC(to);
+  GdiFlush();
   contentChanged();
   return true;
 }

@@ -18,7 +18,8 @@ using littleendian::put32;
 
 bool validDepth(int32 d) { return d == 1 || d == 4 || d == 8 || d == 16 || d == 24 || d == 32; }
 
-// Row length of a depth and width, rounded up to 4 bytes; -1 when it does not fit.
+// Row length of a depth and width: the bytes its pixels need, rounded up to the platform's
+// row alignment.
 int64 rowBytesOf(int32 depth, int32 width) {
   int64 bytes;
   if (depth == 1)
@@ -27,7 +28,8 @@ int64 rowBytesOf(int32 depth, int32 width) {
     bytes = (static_cast<int64>(width) + 1) / 2;
   else
     bytes = static_cast<int64>(depth) / 8 * width;
-  return (bytes + 3) / 4 * 4;
+  const int64 align = UDIBitmap::kRowAlignment;
+  return (bytes + align - 1) / align * align;
 }
 } // namespace
 

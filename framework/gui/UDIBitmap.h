@@ -1,6 +1,7 @@
 // A bitmap whose pixels live in memory in the layout of a device-independent bitmap: a
 // 40-byte info header, a colour table for depths below 16 bits and rows stored bottom-up
-// (the first row in memory is the bottom row of the image), each rounded up to 4 bytes.
+// (the first row in memory is the bottom row of the image), each rounded up to
+// kRowAlignment bytes (Windows 4, Mac 64): code that walks the pixels goes row by row.
 // 8 bits: one palette index; 24 bits: blue, green, red; 32 bits: blue, green, red, alpha
 // with the colours premultiplied by alpha. Opacity -1 draws a plain copy, 0..255 blends
 // with that constant opacity (per-pixel alpha at 32 bits). Sizes and depths are checked
@@ -54,7 +55,8 @@ public:
   bool create(int32 depth, const UDibPalette* palette);
   bool create(const UPoint& size, int32 depth, const UDibPalette* palette);
   // Mac: rows are copied byte for byte from a device-independent bitmap of the same depth
-  // when both rectangles are equal and start at x 0; otherwise each pixel takes the source's
+  // when both rectangles are equal and start at x 0 (the pixels of the narrower width; the
+  // padding after a row is not copied onto pixels); otherwise each pixel takes the source's
   // nearest pixel (stretching; 24 and 32-bit targets only). Windows: the bitmaps' copy.
   bool copyFrom(const UBitmap& source, const URect& sourceRect, const URect& destination) override;
   // Mac: the pixels of an offscreen's rectangle, as copyFrom takes them from its bitmap
@@ -72,6 +74,10 @@ public:
   // opacity -1. False, with zeroed pixels of the image's size, when it could not be drawn;
   // false and unchanged for no image or one too large.
   bool setFromCGImage(void* image);
+  // Rows are padded to a multiple of this many bytes (Windows 4, Mac 64).
+  static const int32 kRowAlignment;
+  // The bytes a row's pixels need (1 bit: (width + 7) / 8; 4 bits: (width + 1) / 2; else
+  // depth / 8 x width), rounded up to kRowAlignment.
   int32 getRowBytes() const;
   int32 getColorCount() const { return colorCount_; }
   UDibPalette* getPalette() const;

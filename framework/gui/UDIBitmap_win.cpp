@@ -7,6 +7,9 @@
 #include <cstring>
 #include <windows.h>
 
+// DIB sections pad their rows to 4 bytes.
+const int32 UDIBitmap::kRowAlignment = 4;
+
 bool UDIBitmap::createNative() {
   void* bits = nullptr;
   HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(header_),

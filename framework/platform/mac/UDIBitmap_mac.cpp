@@ -14,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+// Rows start on 64-byte boundaries, as the Quartz drawing prefers them.
+const int32 UDIBitmap::kRowAlignment = 64;
+
 // The Mac keeps every picture read from a file at 32 bits, whatever depth was asked for.
 int32 UDIBitmap::handlerDepth(int32) { return 32; }
 
@@ -155,9 +158,11 @@ void UDIBitmap::copyPixelsOf(const UDIBitmap& source) {
 bool UDIBitmap::copyFrom(const UBitmap& source, const URect& s, const URect& d) {
   if (!bits_) return false;
   const auto* dib = source.isTypeOf("UDIBitmap") ? static_cast<const UDIBitmap*>(&source) : nullptr;
-  // Whole rows of the same layout.
+  // Whole rows of the same layout: the pixels of both widths, not the padding after them (a
+  // narrower source's padding would overwrite pixels of this bitmap).
   if (dib && dib->bits_ && dib->depth_ == depth_ && s == d && s.left == 0) {
-    const size_t bytes = static_cast<size_t>(std::min(getRowBytes(), dib->getRowBytes()));
+    const size_t bytes =
+        (static_cast<size_t>(std::min(width_, dib->width_)) * static_cast<size_t>(depth_) + 7) / 8;
     for (int32 y = std::max(0, s.top); y < s.bottom; ++y) {
       if (y >= height_ || y >= dib->height_) break;
       std::memcpy(rowFromTop(y), dib->rowFromTop(y), bytes);

@@ -40,7 +40,8 @@ struct Held {
 
 constexpr Held kW1 = {1, 4, 2, false}, kW4 = {4, 8, 16, false}, kW8 = {8, 16, 256, false},
                kW24 = {24, 40, 0, false}, kW32 = {32, 52, 0, true};
-constexpr Held kMacOpaque = {32, 52, 0, false}, kMacAlpha = {32, 52, 0, true};
+// Mac rows are padded to 64 bytes: 13 pixels of 4 bytes take one 64-byte row.
+constexpr Held kMacOpaque = {32, 64, 0, false}, kMacAlpha = {32, 64, 0, true};
 
 // Per picture (in the order of kPictures), per request (in the order of kRequests).
 constexpr Held kWindows[kPictureCount][kRequestCount] = {
@@ -58,11 +59,19 @@ constexpr Held kMac[kPictureCount][kRequestCount] = {
 
 #if defined(_WIN32)
 constexpr const char* kPlatform = "Windows";
+// Rows in memory are padded to a multiple of this many bytes.
+constexpr int32 kRowAlignment = 4;
 inline constexpr const Held (&kHere)[kPictureCount][kRequestCount] = kWindows;
 #else
 constexpr const char* kPlatform = "Mac";
+constexpr int32 kRowAlignment = 64;
 inline constexpr const Held (&kHere)[kPictureCount][kRequestCount] = kMac;
 #endif
+
+// The row length in memory of pixels that need the bytes given.
+constexpr int32 paddedRow(int32 bytes) {
+  return (bytes + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+}
 
 // What this platform holds for a picture of the table read with a request of the table.
 inline const Held& heldHere(const char* file, int32 requested) {

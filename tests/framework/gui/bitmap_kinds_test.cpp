@@ -85,10 +85,11 @@ TEST(BitmapInterfaceTest, InfoRowsAndLoading) {
   EXPECT_EQ(info.width, 13);
   EXPECT_EQ(info.height, 7);
   EXPECT_EQ(info.depth, 32);
-  EXPECT_EQ(info.rowBytes, 52);
+  const int32 rowBytes = readdepths::heldHere("pil_24.bmp", 32).rowBytes;
+  EXPECT_EQ(info.rowBytes, rowBytes);
   ASSERT_NE(info.bits, nullptr);
   // Row 0 is the top row: the last one stored.
-  EXPECT_EQ(bitmap->getRow(0), static_cast<uint8*>(info.bits) + 52 * 6);
+  EXPECT_EQ(bitmap->getRow(0), static_cast<uint8*>(info.bits) + rowBytes * 6);
   EXPECT_EQ(bitmap->getRow(6), info.bits);
   EXPECT_EQ(bitmap->getRow(7), nullptr);
   // The top-left pixel of the pattern: red 0, green 0, blue 3.

@@ -467,3 +467,29 @@ TEST(DIBitmapMacTest, ACopyHasPixelsAndAnImageOfItsOwn) {
   ASSERT_NE(fromEmpty.getBits(), nullptr);
   EXPECT_EQ(fromEmpty.getBits()[3], 0);
 }
+
+// Rows copied between device-independent bitmaps of 10 and 17 pixels (one and two 64-byte
+// rows): the pixels both have in common are copied, and the wider target's pixels past the
+// narrower source stay as they were (its row holds padding there, not pixels).
+TEST(DIBitmapMacTest, RowCopiesBetweenWidthsCopyPixelsNotPadding) {
+  struct Case {
+    const char* name;
+    int32 sourceWidth, targetWidth;
+  };
+  for (const Case& c : {Case{"17 onto 10", 17, 10}, Case{"10 onto 17", 10, 17}}) {
+    SCOPED_TRACE(c.name);
+    UDIBitmap* source = numbered(c.sourceWidth, 3, 1);
+    UDIBitmap* target = numbered(c.targetWidth, 3, 2);
+    ASSERT_TRUE(
+        target->copyFrom(*source, URect(0, 0, c.targetWidth, 3), URect(0, 0, c.targetWidth, 3)));
+    for (int32 y = 0; y < 3; ++y)
+      for (int32 x = 0; x < c.targetWidth; ++x) {
+        const uint8* p = target->rowFromTop(y) + 3 * x;
+        EXPECT_EQ(p[0], x) << x << "," << y;
+        EXPECT_EQ(p[1], y) << x << "," << y;
+        EXPECT_EQ(p[2], x < c.sourceWidth ? 201 : 202) << x << "," << y;
+      }
+    source->dropReference();
+    target->dropReference();
+  }
+}

@@ -69,13 +69,20 @@ TEST(BitmapFontTest, RightAlignmentHasNoExtraPixel) {
   EXPECT_EQ(canvas.pixel(40, 19), cellColor(1));
 }
 
+// Rows are padded to 4 bytes on Windows and to 64 bytes on the Mac, never shorter than the
+// bytes their pixels need.
 TEST(DIBitmapTest, RowLengthsAndHeader) {
   struct Case {
     const char* name;
-    int32 depth, width, rowBytes;
+    int32 depth, width;
+    int32 windowsRowBytes, macRowBytes;
   };
-  const Case cases[] = {{"1 x 33", 1, 33, 8},  {"1 x 8", 1, 8, 4},    {"4 x 3", 4, 3, 4},
-                        {"24 x 5", 24, 5, 16}, {"32 x 3", 32, 3, 12}, {"8 x 5", 8, 5, 8}};
+  const Case cases[] = {
+      {"1 x 33", 1, 33, 8, 64},     {"1 x 8", 1, 8, 4, 64},        {"4 x 3", 4, 3, 4, 64},
+      {"24 x 5", 24, 5, 16, 64},    {"32 x 3", 32, 3, 12, 64},     {"8 x 5", 8, 5, 8, 64},
+      {"32 x 10", 32, 10, 40, 64},  {"32 x 17", 32, 17, 68, 128},  {"32 x 16", 32, 16, 64, 64},
+      {"24 x 22", 24, 22, 68, 128}, {"8 x 129", 8, 129, 132, 192}, {"1 x 513", 1, 513, 68, 128},
+  };
   UDibPalette palette(2);
   palette.setEntry(0, 0x000000u);
   palette.setEntry(1, 0xFF8000u);
@@ -83,7 +90,13 @@ TEST(DIBitmapTest, RowLengthsAndHeader) {
     SCOPED_TRACE(c.name);
     UDIBitmap* dib = new UDIBitmap(UPoint(c.width, 2), c.depth, c.depth < 16 ? &palette : nullptr);
     ASSERT_NE(dib->getBits(), nullptr);
-    EXPECT_EQ(dib->getRowBytes(), c.rowBytes);
+#if defined(_WIN32)
+    EXPECT_EQ(dib->getRowBytes(), c.windowsRowBytes);
+#else
+    EXPECT_EQ(dib->getRowBytes(), c.macRowBytes);
+#endif
+    // Both rows lie in the pixel memory, the top one a row length above the bottom one.
+    EXPECT_EQ(dib->rowFromTop(0), dib->getBits() + dib->getRowBytes());
     const uint8* h = dib->getHeader();
     uint32 v;
     std::memcpy(&v, h, 4);
@@ -211,6 +224,91 @@ TEST(DIBitmapTest, SubBitmapsAndRotation) {
   turned->dropReference();
   same->dropReference();
   dib->dropReference();
+}
+
+namespace {
+// The byte k of pixel (x, y) of the odd-width pictures below (never 0xEE).
+uint8 oddByte(int32 x, int32 y, int32 k) {
+  const uint8 v = static_cast<uint8>(7 * x + 31 * y + 3 * k + 1);
+  return v == 0xEE ? 0xED : v;
+}
+UDIBitmap* oddPicture(int32 width, int32 height, int32 depth) {
+  UDibPalette palette(256);
+  for (int32 i = 0; i < 256; ++i) palette.setEntry(i, static_cast<uint32>(i) * 0x010101u);
+  auto* dib = new UDIBitmap(UPoint(width, height), depth, depth < 16 ? &palette : nullptr);
+  if (!dib->getBits()) return dib;
+  for (int32 y = 0; y < height; ++y)
+    for (int32 x = 0; x < width; ++x)
+      for (int32 k = 0; k < depth / 8; ++k)
+        dib->rowFromTop(y)[depth / 8 * x + k] = oddByte(x, y, k);
+  return dib;
+}
+} // namespace
+
+// Pictures whose rows are padded (10, 13 and 17 pixels wide): a sub-bitmap holds the part's
+// bytes row for row, a half turn about the centres puts pixel (x, y) at (2 cx - x, 2 cy - y)
+// and leaves what maps outside the source alone, and fills and alpha changes reach every
+// pixel of every row while the padding after each row stays clear.
+TEST(DIBitmapTest, OddWidthsSubBitmapsRotationAndFills) {
+  struct Case {
+    const char* name;
+    int32 width, height, depth;
+  };
+  const Case cases[] = {
+      {"10 x 3, 8 bits", 10, 3, 8},   {"10 x 3, 24 bits", 10, 3, 24},
+      {"17 x 5, 8 bits", 17, 5, 8},   {"17 x 5, 24 bits", 17, 5, 24},
+      {"17 x 5, 32 bits", 17, 5, 32}, {"13 x 4, 32 bits", 13, 4, 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32 step = c.depth / 8;
+    UDIBitmap* dib = oddPicture(c.width, c.height, c.depth);
+    ASSERT_NE(dib->getBits(), nullptr);
+
+    const URect part(3, 1, c.width - 2, c.height);
+    UDIBitmap* sub = dib->createSubBitmap(part);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->getWidth(), part.getWidth());
+    EXPECT_EQ(sub->getHeight(), part.getHeight());
+    for (int32 y = 0; y < part.getHeight(); ++y)
+      for (int32 x = 0; x < part.getWidth(); ++x)
+        for (int32 k = 0; k < step; ++k)
+          ASSERT_EQ(sub->rowFromTop(y)[step * x + k], oddByte(part.left + x, part.top + y, k))
+              << "sub-bitmap at " << x << "," << y;
+    sub->dropReference();
+
+    UDIBitmap* turned = oddPicture(c.width, c.height, c.depth);
+    for (int32 y = 0; y < c.height; ++y) std::memset(turned->rowFromTop(y), 0xEE, step * c.width);
+    ASSERT_TRUE(UDIBitmap::rotate(*turned, *dib, std::acos(-1.0)));
+    const int32 cx = c.width / 2, cy = c.height / 2;
+    for (int32 y = 0; y < c.height; ++y)
+      for (int32 x = 0; x < c.width; ++x) {
+        const int32 sx = 2 * cx - x, sy = 2 * cy - y;
+        const bool inside = sx >= 0 && sx < c.width && sy >= 0 && sy < c.height;
+        for (int32 k = 0; k < step; ++k)
+          ASSERT_EQ(turned->rowFromTop(y)[step * x + k], inside ? oddByte(sx, sy, k) : 0xEE)
+              << "turned at " << x << "," << y;
+      }
+    turned->dropReference();
+
+    if (c.depth >= 24) {
+      dib->fill(0x102030u);
+      if (c.depth == 32) dib->setAlpha(128);
+      if (c.depth == 32) dib->premultiply();
+      const uint8 want[4] = {0x30, 0x20, 0x10, 128};
+      const uint8 premultiplied[4] = {0x18, 0x10, 0x08, 128};
+      for (int32 y = 0; y < c.height; ++y) {
+        const uint8* row = dib->rowFromTop(y);
+        for (int32 x = 0; x < c.width; ++x)
+          for (int32 k = 0; k < step; ++k)
+            ASSERT_EQ(row[step * x + k], c.depth == 32 ? premultiplied[k] : want[k])
+                << "filled at " << x << "," << y;
+        for (int32 i = step * c.width; i < dib->getRowBytes(); ++i)
+          ASSERT_EQ(row[i], 0) << "padding byte " << i << " of row " << y;
+      }
+    }
+    dib->dropReference();
+  }
 }
 
 TEST(ColorSpaceTest, CountsAndPaletteConversion) {

@@ -4,6 +4,7 @@
 #include "CmOrderedArray.h"
 #include "FFileType.h"
 #include "FMemoryStream.h"
+#include "ReadDepths.h"
 #include "UBitmapFileHandler.h"
 #include "UDIBitmap.h"
 #include "UGraphicFileHandler.h"
@@ -159,8 +160,8 @@ const FileCase kFileCases[] = {
 }
 
 void expectPattern(const UDIBitmap& bitmap, Kind kind, const char* name) {
-  for (int32 y = 0; y < kH; ++y)
-    for (int32 x = 0; x < kW; ++x) {
+  for (int32 y = 0; y < bitmap.getHeight(); ++y)
+    for (int32 x = 0; x < bitmap.getWidth(); ++x) {
       const uint32 got = pixelAt(bitmap, x, y);
       if (bitmap.getDepth() == 32) {
         const int32 a = kind == kAlpha ? patternAlpha(x, y) : 255;
@@ -386,4 +387,87 @@ TEST(BmpFile, RegistryDetectionAndStreamReader) {
   EXPECT_EQ(bitmap->getBits(), nullptr);
   EXPECT_TRUE(other.getFileType().isEqual(&gFileTypeMetaBitmapImporter));
   bitmap->dropReference();
+}
+
+// Pictures 10 and 17 pixels wide, whose rows are padded differently in the files (4 bytes)
+// and in memory (the platform's alignment), read through the platform's reader at each
+// requested depth and written back: the pixels are the pattern, and the written file holds
+// the independent writer's header fields, colour table and pixel rows byte for byte (its
+// 24-bit form when the bitmap holds the picture at 32 bits).
+TEST(BmpFile, OddWidthsReadAndWriteBackByteForByte) {
+  struct Case {
+    const char* file;
+    Kind kind;
+    int32 width;
+    int32 requested;
+    const char* as24; // the writer's 24-bit file of the same picture; null: none
+  };
+  const Case cases[] = {
+      {"pil_24_w10.bmp", kDirect, 10, 0, "pil_24_w10.bmp"},
+      {"pil_24_w17.bmp", kDirect, 17, 0, "pil_24_w17.bmp"},
+      {"pil_24_w17.bmp", kDirect, 17, 32, "pil_24_w17.bmp"},
+      {"im_bmp3_24_w10.bmp", kDirect, 10, 24, "pil_24_w10.bmp"},
+      {"im_bmp3_24_w17.bmp", kDirect, 17, 0, "pil_24_w17.bmp"},
+      {"pil_8_w10.bmp", kIndexed256, 10, 0, "pil_8_w10_as24.bmp"},
+      {"pil_8_w17.bmp", kIndexed256, 17, 24, "pil_8_w17_as24.bmp"},
+      {"pil_8_w17.bmp", kIndexed256, 17, 32, "pil_8_w17_as24.bmp"},
+      {"pil_1_w10.bmp", kMono, 10, 0, "pil_1_w10_as24.bmp"},
+      {"pil_1_w17.bmp", kMono, 17, 0, "pil_1_w17_as24.bmp"},
+      {"pil_32_w10.bmp", kAlpha, 10, 0, nullptr},
+      {"pil_32_w17.bmp", kAlpha, 17, 32, nullptr},
+  };
+  RegisterBitmapFileHandler();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(readdepths::kPlatform) + ", " + c.file + " at " +
+                 std::to_string(c.requested));
+    std::vector<uint8> source = loadFile(c.file);
+    ASSERT_GT(source.size(), 54u);
+    FMemoryStream stream(source.data(), static_cast<int64>(source.size()));
+    auto* bitmap = new UDIBitmap(&stream, c.requested);
+    ASSERT_NE(bitmap->getBits(), nullptr);
+    EXPECT_EQ(bitmap->getWidth(), c.width);
+    EXPECT_EQ(bitmap->getHeight(), kH);
+    const int32 depth = bitmap->getDepth();
+    const int32 needed = depth == 1 ? (c.width + 7) / 8 : depth / 8 * c.width;
+    EXPECT_EQ(bitmap->getRowBytes(), readdepths::paddedRow(needed));
+    expectPattern(*bitmap, c.kind, c.file);
+
+    FMemoryStream out;
+    UBitmapFileHandler handler;
+    ASSERT_TRUE(handler.write(*bitmap, out, 0));
+    const uint8* data = reinterpret_cast<const uint8*>(out.getData());
+    const std::vector<uint8> written(data, data + out.tell());
+    const int32 fileDepth = get32(source, 28) & 0xFFFF;
+    const int32 writtenDepth = depth == 32 ? 24 : depth;
+    const std::vector<uint8> want =
+        writtenDepth == fileDepth ? source : (c.as24 ? loadFile(c.as24) : std::vector<uint8>());
+    if (want.empty()) {
+      // Written at 24 bits: the premultiplied colours without their alpha.
+      Read back = readBytes(written, 0);
+      ASSERT_TRUE(back.ok) << back.error;
+      ASSERT_EQ(back.bitmap->getDepth(), 24);
+      ASSERT_EQ(back.bitmap->getWidth(), c.width);
+      for (int32 y = 0; y < kH; ++y)
+        for (int32 x = 0; x < c.width; ++x) {
+          const uint32 alpha = static_cast<uint32>(patternAlpha(x, y));
+          ASSERT_TRUE(matches32(pixelAt(*back.bitmap, x, y) | alpha << 24, expected(c.kind, x, y),
+                                static_cast<int32>(alpha)))
+              << x << "," << y;
+        }
+      back.bitmap->dropReference();
+    } else {
+      ASSERT_EQ(written.size(), want.size());
+      for (const size_t at : {size_t{10}, size_t{18}, size_t{22}})
+        EXPECT_EQ(get32(written, at), get32(want, at)) << "header field at " << at;
+      EXPECT_EQ(written[28], want[28]) << "depth";
+      // The fourth byte of each colour-table entry is written 0 (one writer puts 255 there).
+      const size_t pixels = get32(want, 10);
+      size_t differing = 0, first = 0;
+      for (size_t i = 54; i < want.size(); ++i)
+        if (!(i < pixels && (i - 54) % 4 == 3) && written[i] != want[i] && differing++ == 0)
+          first = i;
+      EXPECT_EQ(differing, 0u) << "first at byte " << first;
+    }
+    bitmap->dropReference();
+  }
 }

@@ -38,20 +38,20 @@ def alpha(x, y):
     return 0 if (x + y) % 5 == 0 else max(1, (29 * x * y + 17) & 255)
 
 
-def indexed_image(n):
-    img = Image.new("P", (W, H))
+def indexed_image(n, w=W):
+    img = Image.new("P", (w, H))
     pal = []
     for i in range(256):
         pal += color(i % n)
     img.putpalette(pal)
-    img.putdata([index(x, y, n) for y in range(H) for x in range(W)])
+    img.putdata([index(x, y, n) for y in range(H) for x in range(w)])
     return img
 
 
-def direct_image(with_alpha):
-    img = Image.new("RGBA" if with_alpha else "RGB", (W, H))
+def direct_image(with_alpha, w=W):
+    img = Image.new("RGBA" if with_alpha else "RGB", (w, H))
     img.putdata([direct(x, y) + ((alpha(x, y),) if with_alpha else ())
-                 for y in range(H) for x in range(W)])
+                 for y in range(H) for x in range(w)])
     return img
 
 
@@ -105,6 +105,36 @@ def make(folder):
     direct_image(False).save(p("pil.jpg"), quality=95)
     with open(p("pil_jpg.rgb"), "wb") as f:
         f.write(Image.open(p("pil.jpg")).convert("RGB").tobytes())
+    make_odd_widths(folder)
+
+
+# The pattern at widths that are not a multiple of 16 pixels, whose rows are padded
+# differently in the files and in memory: BMP files of both writers at 1, 8, 24 and 32 bits
+# (the 1- and 8-bit pictures also as 24-bit files),
+# PNG files with and without alpha, and a JPEG with Pillow's decoding of it (raw RGB, rows
+# from the top) and that decoding as a 24-bit BMP.
+ODD_WIDTHS = (10, 17)
+
+
+def make_odd_widths(folder):
+    p = lambda name: os.path.join(folder, name)
+    for w in ODD_WIDTHS:
+        direct_image(False, w).save(p("src24_w%d.png" % w))
+        direct_image(True, w).save(p("pil_rgba_w%d.png" % w))
+        direct_image(False, w).save(p("pil_24_w%d.bmp" % w))
+        direct_image(True, w).save(p("pil_32_w%d.bmp" % w))
+        indexed_image(256, w).save(p("pil_8_w%d.bmp" % w))
+        indexed_image(256, w).convert("RGB").save(p("pil_8_w%d_as24.bmp" % w))
+        mono = Image.new("1", (w, H))
+        mono.putdata([255 * index(x, y, 2) for y in range(H) for x in range(w)])
+        mono.save(p("pil_1_w%d.bmp" % w))
+        mono.convert("RGB").save(p("pil_1_w%d_as24.bmp" % w))
+        magick(p("src24_w%d.png" % w), "BMP3:" + p("im_bmp3_24_w%d.bmp" % w), "-type", "TrueColor")
+        direct_image(False, w).save(p("pil_w%d.jpg" % w), quality=95)
+        decoded = Image.open(p("pil_w%d.jpg" % w)).convert("RGB")
+        with open(p("pil_jpg_w%d.rgb" % w), "wb") as f:
+            f.write(decoded.tobytes())
+        decoded.save(p("pil_jpg_w%d.bmp" % w))
 
 
 # 16-bit pictures (5 bits each of red, green and blue), which ImageMagick reads but does not

@@ -154,3 +154,82 @@ TEST(DIBitmapDrawTest, AFileDrawsTheDisabledLookOfTheDepthItIsHeldAt) {
     EXPECT_EQ(canvas.pixel(14, 8), kBack);
   }
 }
+
+namespace {
+// The opaque colour 0xRRGGBB of pixel (x, y) of the odd-width pictures below.
+uint32 oddColour(int32 x, int32 y) {
+  return static_cast<uint32>((13 * x + 40) & 255) << 16 | ((29 * y + 7) & 255) << 8 |
+         ((11 * x * y + 90) & 255);
+}
+} // namespace
+
+// Pictures 10 and 17 pixels wide (rows padded differently in memory), whole or a part of
+// them, drawn onto the canvas as they are and twice as large, plainly and through the alpha
+// path, read back pixel for pixel; the canvas's rectangle of the part, copied back into a
+// bitmap of the part's size, gives the same pixels.
+TEST(DIBitmapDrawTest, OddWidthsDrawAndCopyBackPixelForPixel) {
+  constexpr int32 kHeight = 5;
+  struct Case {
+    const char* name;
+    int32 width, depth;
+    int16 opacity;
+    int32 scale;
+    URect part;
+  };
+  const Case cases[] = {
+      {"10 wide, 24 bits, plain", 10, 24, -1, 1, URect(10, kHeight)},
+      {"17 wide, 24 bits, plain, stretched", 17, 24, -1, 2, URect(17, kHeight)},
+      {"17 wide, 32 bits, plain", 17, 32, -1, 1, URect(17, kHeight)},
+      {"10 wide, 32 bits, alpha path, stretched", 10, 32, 255, 2, URect(10, kHeight)},
+      {"17 wide, 32 bits, alpha path", 17, 32, 255, 1, URect(17, kHeight)},
+      {"17 wide, 24 bits, alpha path, stretched", 17, 24, 255, 2, URect(17, kHeight)},
+      {"a part of 17 wide, 24 bits, plain, stretched", 17, 24, -1, 2, URect(3, 1, 16, 4)},
+      {"a part of 17 wide, 32 bits, alpha path", 17, 32, 255, 1, URect(5, 2, 17, 5)},
+      {"a part of 10 wide, 24 bits, plain", 10, 24, -1, 1, URect(1, 1, 9, 4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* dib = new UDIBitmap(UPoint(c.width, kHeight), c.depth, nullptr);
+    ASSERT_NE(dib->getBits(), nullptr);
+    const int32 step = c.depth / 8;
+    for (int32 y = 0; y < kHeight; ++y)
+      for (int32 x = 0; x < c.width; ++x) {
+        uint8* p = dib->rowFromTop(y) + step * x;
+        const uint32 rgb = oddColour(x, y);
+        p[0] = static_cast<uint8>(rgb), p[1] = static_cast<uint8>(rgb >> 8),
+        p[2] = static_cast<uint8>(rgb >> 16);
+        if (step == 4) p[3] = 255;
+      }
+    dib->setOpacity(c.opacity);
+    dib->contentChanged();
+    const int32 pw = c.part.getWidth(), ph = c.part.getHeight();
+    const URect drawn(1, 1, 1 + pw * c.scale, 1 + ph * c.scale);
+    TestCanvas canvas(2 * 17 + 3, 2 * kHeight + 3, c.name);
+    ASSERT_TRUE(dib->draw(canvas.device(), c.part, drawn, UBitmap::kModeNormal));
+
+    // A bitmap of the part's size takes the canvas's rectangle of it, pixel for pixel.
+    UDIBitmap back(UPoint(pw, ph), c.depth, nullptr);
+    ASSERT_NE(back.getBits(), nullptr);
+    const bool copied =
+        back.copyFromDevice(canvas.device(), URect(1, 1, 1 + pw, 1 + ph), URect(pw, ph));
+    canvas.finish();
+    for (int32 y = 0; y < drawn.bottom + 1; ++y)
+      for (int32 x = 0; x < drawn.right + 1; ++x) {
+        const bool inside =
+            x >= drawn.left && x < drawn.right && y >= drawn.top && y < drawn.bottom;
+        const uint32 want =
+            inside ? oddColour(c.part.left + (x - 1) / c.scale, c.part.top + (y - 1) / c.scale)
+                   : 0xFFFFFFu;
+        ASSERT_EQ(canvas.pixel(x, y), want) << "canvas at " << x << "," << y;
+      }
+    ASSERT_TRUE(copied);
+    for (int32 y = 0; y < ph; ++y)
+      for (int32 x = 0; x < pw; ++x) {
+        const uint8* p = back.rowFromTop(y) + step * x;
+        const uint32 got = static_cast<uint32>(p[2]) << 16 | p[1] << 8 | p[0];
+        ASSERT_EQ(got, oddColour(c.part.left + x / c.scale, c.part.top + y / c.scale))
+            << "copied back at " << x << "," << y;
+      }
+    dib->dropReference();
+  }
+}

@@ -53,7 +53,8 @@ ReadBack readBack(const std::string& file) {
   r.width = back.getWidth(), r.height = back.getHeight();
   const uint8* p = back.rowFromTop(0);
   r.blue = p[0], r.green = p[1], r.red = p[2];
-  r.inLayout = back.getDepth() == depth && back.getRowBytes() == (r.width * step + 3) / 4 * 4 &&
+  r.inLayout = back.getDepth() == depth &&
+               back.getRowBytes() == readdepths::paddedRow(r.width * step) &&
                !back.hasTransparentColor();
   for (int32 y = 0; y < r.height; ++y)
     for (int32 x = 0; x < r.width; ++x) {
