@@ -32,16 +32,15 @@ INSTANTIATE_TEST_SUITE_P(
         CharacterCase{"GreekAlpha", 0x7e1, 0x03B1}, CharacterCase{"GreekOMEGA", 0x7d9, 0x03A9},
         // CYRILLIC SMALL LETTER YA, CYRILLIC CAPITAL LETTER A
         CharacterCase{"CyrillicYa", 0x6d1, 0x044F}, CharacterCase{"CyrillicA", 0x6e1, 0x0410},
-        CharacterCase{"HebrewAlef", 0xce0, 0x05D0},  // HEBREW LETTER ALEF
-        CharacterCase{"ThaiKoKai", 0xda1, 0x0E01},   // THAI CHARACTER KO KAI
-        CharacterCase{"KanaA", 0x4b1, 0x30A2},       // KATAKANA LETTER A
-        CharacterCase{"ArabicAlef", 0x5c7, 0x0627},  // ARABIC LETTER ALEF
+        CharacterCase{"HebrewAlef", 0xce0, 0x05D0},   // HEBREW LETTER ALEF
+        CharacterCase{"ThaiKoKai", 0xda1, 0x0E01},    // THAI CHARACTER KO KAI
+        CharacterCase{"KanaA", 0x4b1, 0x30A2},        // KATAKANA LETTER A
+        CharacterCase{"ArabicAlef", 0x5c7, 0x0627},   // ARABIC LETTER ALEF
         CharacterCase{"HangulKiyeok", 0xea1, 0x3131}, // HANGUL LETTER KIYEOK
         // LATIN SMALL LETTER L WITH STROKE, H WITH STROKE, KRA; LATIN CAPITAL LIGATURE OE
         CharacterCase{"Latin2Lstroke", 0x1b3, 0x0142},
         CharacterCase{"Latin3Hstroke", 0x2b1, 0x0127}, CharacterCase{"Latin4Kra", 0x3a2, 0x0138},
-        CharacterCase{"Latin9OE", 0x13bc, 0x0152},
-        CharacterCase{"EuroSign", 0x20ac, 0x20AC},
+        CharacterCase{"Latin9OE", 0x13bc, 0x0152}, CharacterCase{"EuroSign", 0x20ac, 0x20AC},
         CharacterCase{"LeftSingleQuoteMark", 0xad0, 0x2018}, // LEFT SINGLE QUOTATION MARK
         CharacterCase{"EmDash", 0xaa9, 0x2014},              // EM DASH
         CharacterCase{"TradeMark", 0xac9, 0x2122},           // TRADE MARK SIGN

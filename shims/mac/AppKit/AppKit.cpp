@@ -1535,6 +1535,11 @@ void NSApplication::pass(bool readSocket) {
   while (d && XEventsQueued(d, readSocket ? QueuedAfterReading : QueuedAlready) > 0) {
     XEvent ev;
     XNextEvent(d, &ev);
+    // Keys mapped anew (a layout switch, an input tool) are read with the new mapping.
+    if (ev.type == MappingNotify) {
+      XRefreshKeyboardMapping(&ev.xmapping);
+      continue;
+    }
     auto it = gWindows.find(ev.xany.window);
     if (it == gWindows.end()) continue;
     const bool input = ev.type == ButtonPress || ev.type == ButtonRelease ||

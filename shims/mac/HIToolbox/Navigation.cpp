@@ -716,6 +716,12 @@ void showSurface(::Window xid, cairo_surface_t* surface, int32_t width, int32_t 
 }
 
 bool foreignEvent(const XEvent& x, ::Window own) {
+  // Keys mapped anew (a layout switch, an input tool) are read with the new mapping at once.
+  if (x.type == MappingNotify) {
+    XMappingEvent mapping = x.xmapping;
+    XRefreshKeyboardMapping(&mapping);
+    return true;
+  }
   if (x.xany.window == own) return false;
   if (x.type == Expose) {
     if (WindowRef w = findByXID(x.xexpose.window))
