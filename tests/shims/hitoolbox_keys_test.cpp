@@ -112,6 +112,55 @@ TEST_F(CarbonKeys, EveryKeysymGivesItsCharacterAndItsMacRomanCode) {
   }
 }
 
+// The field's text in UTF-16.
+std::u16string fieldText(ControlRef field) {
+  CFStringRef s = nullptr;
+  if (GetControlData(field, kControlEditTextPart, kControlEditTextCFStringTag, sizeof s, &s,
+                     nullptr) != noErr ||
+      !s)
+    return u"(none)";
+  std::u16string out;
+  for (CFIndex i = 0; i < CFStringGetLength(s); ++i)
+    out.push_back(CFStringGetCharacterAtIndex(s, i));
+  CFRelease(s);
+  return out;
+}
+
+TEST_F(CarbonKeys, AnEditFieldTypesTheCharactersOfTheKeys) {
+  LayoutKeys keys({XK_Greek_alpha, XK_kana_A});
+  ASSERT_TRUE(keys.complete(2));
+  const Rect bounds{10, 10, 30, 180};
+  ControlRef field = nullptr;
+  ASSERT_EQ(CreateEditUnicodeTextControl(window_, &bounds, nullptr, false, nullptr, &field), noErr);
+  ASSERT_EQ(SetKeyboardFocus(window_, field, kControlFocusNextPart), noErr);
+  ASSERT_EQ(std::system("xdotool key a Greek_alpha kana_A >/dev/null 2>&1"), 0);
+  // GREEK SMALL LETTER ALPHA U+03B1, KATAKANA LETTER A U+30A2.
+  const std::u16string typed = u"a\u03B1\u30A2";
+  for (int tries = 0; tries < 100 && fieldText(field) != typed; ++tries) {
+    EventRef e = nullptr;
+    if (ReceiveNextEvent(0, nullptr, 0.02, true, &e) != noErr || !e) continue;
+    SendEventToEventTarget(e, GetEventDispatcherTarget());
+    ReleaseEvent(e);
+  }
+  EXPECT_EQ(fieldText(field), typed);
+
+  // A key event that carries only a Mac character code: the code is Mac Roman (0x8E is
+  // LATIN SMALL LETTER E WITH ACUTE, 0xB9 GREEK SMALL LETTER PI).
+  for (const unsigned char code : {0x8E, 0xB9}) {
+    EventRef e = nullptr;
+    ASSERT_EQ(
+        CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, GetCurrentEventTime(), 0, &e),
+        noErr);
+    const char c = static_cast<char>(code);
+    SetEventParameter(e, kEventParamKeyMacCharCodes, typeChar, 1, &c);
+    const UInt32 noKey = 0xFF;
+    SetEventParameter(e, kEventParamKeyCode, typeUInt32, sizeof noKey, &noKey);
+    SendEventToEventTarget(e, GetWindowEventTarget(window_));
+    ReleaseEvent(e);
+  }
+  EXPECT_EQ(fieldText(field), typed + u"\u00E9\u03C0");
+}
+
 TEST_F(CarbonKeys, ALetterWithTheControlKeyIsItsControlCode) {
   ASSERT_EQ(std::system("xdotool key ctrl+c >/dev/null 2>&1"), 0);
   const TypedKey k = nextKeyDown();
