@@ -9,6 +9,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +18,16 @@
 #include <vector>
 
 namespace {
+// The edit field draws its text: in the test fonts only. No font list of the stand-ins is
+// made here (the lists let go of the font libraries' caches at the end), so the test does.
+struct FontConfiguration {
+  FontConfiguration() { setenv("FONTCONFIG_FILE", QXM_TEST_FONTCONFIG, 1); }
+  ~FontConfiguration() {
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
+} gFontConfiguration;
+
 struct TypedKey {
   bool seen = false;
   unsigned char macChar = 0;
