@@ -750,7 +750,16 @@ OSStatus controlKeyEvent(WindowRef w, EventRef event) {
     GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers,
                       nullptr, &modifiers);
     GetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &ch);
-    return textViewKey(c, code, modifiers, ch) ? noErr : eventNotHandledErr;
+    std::u16string typed;
+    ByteCount size = 0;
+    if (GetEventParameter(event, kEventParamKeyUnicodes, typeUnicodeText, nullptr, 0, &size,
+                          nullptr) == noErr &&
+        size >= sizeof(UniChar)) {
+      typed.resize(size / sizeof(UniChar));
+      GetEventParameter(event, kEventParamKeyUnicodes, typeUnicodeText, nullptr,
+                        typed.size() * sizeof(UniChar), nullptr, typed.data());
+    }
+    return textViewKey(c, code, modifiers, ch, typed) ? noErr : eventNotHandledErr;
   }
   if (kind == kEventRawKeyUp) return noErr;
   if (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat) return eventNotHandledErr;
