@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <map>
 #include <string>
 
 namespace {
@@ -37,6 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         CharacterCase{"KanaA", 0x4b1, 0x30A2},        // KATAKANA LETTER A
         CharacterCase{"ArabicAlef", 0x5c7, 0x0627},   // ARABIC LETTER ALEF
         CharacterCase{"HangulKiyeok", 0xea1, 0x3131}, // HANGUL LETTER KIYEOK
+        // LATIN CAPITAL LETTER A WITH OGONEK: the lowest legacy keysym with a character.
+        CharacterCase{"Latin2Aogonek", 0x1a1, 0x0104},
         // LATIN SMALL LETTER L WITH STROKE, H WITH STROKE, KRA; LATIN CAPITAL LIGATURE OE
         CharacterCase{"Latin2Lstroke", 0x1b3, 0x0142},
         CharacterCase{"Latin3Hstroke", 0x2b1, 0x0127}, CharacterCase{"Latin4Kra", 0x3a2, 0x0138},
@@ -68,6 +73,36 @@ INSTANTIATE_TEST_SUITE_P(
         CharacterCase{"UnicodeBeyondRange", 0x1110000, 0},
         CharacterCase{"BeyondThirtyTwoBits", 0x1000007e1UL, 0}),
     [](const ::testing::TestParamInfo<CharacterCase>& i) { return i.param.name; });
+
+// Every keysym of the system's list whose comment names a character types that character
+// (the list read here line by line, apart from the build's table). Where a keysym is defined
+// twice, its first definition counts.
+TEST(KeySymbolList, EveryListedCharacterIsTyped) {
+  std::ifstream header(QXM_KEYSYMDEF_H);
+  ASSERT_TRUE(header.good()) << QXM_KEYSYMDEF_H;
+  std::map<unsigned long, char32_t> listed;
+  std::string line;
+  while (std::getline(header, line)) {
+    char name[128];
+    unsigned long keysym = 0;
+    unsigned int code = 0;
+    int used = 0;
+    if (std::sscanf(line.c_str(), "#define %127s %lx%n", name, &keysym, &used) != 2) continue;
+    const size_t plus = line.find("U+", static_cast<size_t>(used));
+    const size_t comment = line.find("/*", static_cast<size_t>(used));
+    if (plus == std::string::npos || comment == std::string::npos || plus > comment + 4) continue;
+    if (std::sscanf(line.c_str() + plus, "U+%x", &code) != 1) continue;
+    listed.emplace(keysym, static_cast<char32_t>(code));
+  }
+  ASSERT_GT(listed.size(), 1000u);
+  size_t wrong = 0;
+  for (const auto& [keysym, code] : listed)
+    if (QxmKeySymbols::characterOf(keysym) != code && ++wrong <= 10)
+      ADD_FAILURE() << std::hex << "keysym 0x" << keysym << ": U+" << static_cast<uint32_t>(code)
+                    << " listed, U+" << static_cast<uint32_t>(QxmKeySymbols::characterOf(keysym))
+                    << " typed";
+  EXPECT_EQ(wrong, 0u);
+}
 
 struct EncodingCase {
   const char* name;
