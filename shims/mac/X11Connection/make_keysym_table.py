@@ -34,6 +34,9 @@ def main():
                 keysym, code = int(m.group(1), 16), int(m.group(2), 16)
                 if direct(keysym) or keysym in table:
                     continue
+                # A control code is no character a key types.
+                if code < 0x20 or 0x7F <= code < 0xA0:
+                    continue
                 if code == 0 or code > 0x10FFFF or 0xD800 <= code < 0xE000:
                     sys.exit(f"{sys.argv[1]}: keysym 0x{keysym:x} has no valid character")
                 table[keysym] = code
