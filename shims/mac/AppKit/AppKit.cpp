@@ -1,5 +1,6 @@
 #include "AppKit.h"
 
+#include "X11Connection/KeySymbols.h"
 #include "X11Connection/X11Connection.h"
 
 #include <X11/Xlib.h>
@@ -145,15 +146,6 @@ std::string utf8OfUnit(char16_t u) {
     out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
   }
   return out;
-}
-
-// The Unicode character of a Latin-1 or Unicode keysym, or 0.
-char16_t characterOfKeySym(KeySym sym) {
-  if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF))
-    return static_cast<char16_t>(sym);
-  if ((sym & 0xFF000000) == 0x01000000 && (sym & 0xFFFFFF) < 0x10000)
-    return static_cast<char16_t>(sym & 0xFFFF);
-  return 0;
 }
 
 void drainPool(std::vector<NSObject*>& pool) {
@@ -743,6 +735,21 @@ void NSTextField::keyDown(NSEvent* e) {
     return;
   }
   const std::u16string& chars = e->characters();
+  // A character beyond the first 65536 code points comes as a surrogate pair.
+  if (chars.size() == 2 && chars[0] >= 0xD800 && chars[0] < 0xDC00 && chars[1] >= 0xDC00 &&
+      chars[1] < 0xE000) {
+    if (e->modifierFlags() & NSCommandKeyMask) return;
+    const char32_t c = 0x10000 + ((static_cast<char32_t>(chars[0]) - 0xD800) << 10) +
+                       (static_cast<char32_t>(chars[1]) - 0xDC00);
+    const char piece[] = {
+        static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+        static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    text.insert(caret, piece, sizeof piece);
+    caret += sizeof piece;
+    setNeedsDisplay(true);
+    textDidChange();
+    return;
+  }
   if (chars.size() != 1) return;
   const char16_t u = chars[0];
   const char* command = nullptr;
@@ -787,7 +794,8 @@ void NSTextField::keyDown(NSEvent* e) {
     caret = 0;
   } else if (u == 0xF72B) {
     caret = text.size();
-  } else if (u >= 0x20 && (u < 0xF700 || u > 0xF8FF) && !(e->modifierFlags() & NSCommandKeyMask)) {
+  } else if (u >= 0x20 && (u < 0x7F || u >= 0xA0) && (u < 0xD800 || u >= 0xE000) &&
+             (u < 0xF700 || u > 0xF8FF) && !(e->modifierFlags() & NSCommandKeyMask)) {
     const std::string piece = utf8OfUnit(u);
     text.insert(caret, piece);
     caret += piece.size();
@@ -1389,16 +1397,16 @@ void NSWindow::dispatchKey(void* xevent, bool down) {
     special = true;
   }
   if (!special) {
-    const char16_t c = characterOfKeySym(plainSym);
-    if (c) e->plainChars = std::u16string(1, c);
-    const char16_t typed = characterOfKeySym(sym);
+    const std::u16string c = QxmKeySymbols::utf16Of(plainSym);
+    if (!c.empty()) e->plainChars = c;
+    const std::u16string typed = QxmKeySymbols::utf16Of(sym);
     if (k->state & ControlMask && buffer[0] && static_cast<unsigned char>(buffer[0]) < 0x20)
       e->chars = std::u16string(1, static_cast<char16_t>(buffer[0]));
-    else if (typed)
-      e->chars = std::u16string(1, typed);
+    else if (!typed.empty())
+      e->chars = typed;
     else
       e->chars = utf16Of(buffer);
-    if (c) e->hardwareKey = macKeyOfCharacter(c);
+    if (!c.empty()) e->hardwareKey = macKeyOfCharacter(c[0]);
   }
   if (e->plainChars.empty() && e->chars.empty()) return; // modifier keys alone
   NSEvent* const outer = NSApp->current;
@@ -1527,6 +1535,11 @@ void NSApplication::pass(bool readSocket) {
   while (d && XEventsQueued(d, readSocket ? QueuedAfterReading : QueuedAlready) > 0) {
     XEvent ev;
     XNextEvent(d, &ev);
+    // Keys mapped anew (a layout switch, an input tool) are read with the new mapping.
+    if (ev.type == MappingNotify) {
+      XRefreshKeyboardMapping(&ev.xmapping);
+      continue;
+    }
     auto it = gWindows.find(ev.xany.window);
     if (it == gWindows.end()) continue;
     const bool input = ev.type == ButtonPress || ev.type == ButtonRelease ||

@@ -2,6 +2,7 @@
 // targets, the event queue and the event-loop timers.
 #include "HIInternal.h"
 #include "HIToolbox/Controls.h"
+#include "X11Connection/KeySymbols.h"
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 #include <algorithm>
@@ -244,7 +245,32 @@ UInt32 macKeyCode(KeySym sym) {
   return 0xFF;
 }
 
-// The Mac character code of a key: the text's byte, or the control codes of the special keys.
+// The Mac Roman code of a character, or 0 when Mac Roman has none.
+unsigned char macRomanOf(char32_t c) {
+  if (c < 0x80) return static_cast<unsigned char>(c);
+  UniChar units[2];
+  CFIndex n = 0;
+  if (c >= 0x10000) {
+    units[n++] = static_cast<UniChar>(0xD800 + ((c - 0x10000) >> 10));
+    units[n++] = static_cast<UniChar>(0xDC00 + ((c - 0x10000) & 0x3FF));
+  } else {
+    units[n++] = static_cast<UniChar>(c);
+  }
+  CFStringRef s = CFStringCreateWithCharacters(nullptr, units, n);
+  if (!s) return 0;
+  UInt8 byte = 0;
+  CFIndex used = 0;
+  if (CFStringGetBytes(s, CFRangeMake(0, n), kCFStringEncodingMacRoman, 0, false, &byte, 1,
+                       &used) != n ||
+      used != 1)
+    byte = 0;
+  CFRelease(s);
+  return byte;
+}
+
+// The Mac character code of a key: the control codes of the special keys and of letters
+// typed with the control key, else the Mac Roman code of the keysym's character (0 for a
+// character Mac Roman lacks: the key is then text input only), else the text's ASCII byte.
 char macCharCode(KeySym sym, const char* text, int length) {
   switch (sym) {
     case XK_Return: return 13;
@@ -266,31 +292,21 @@ char macCharCode(KeySym sym, const char* text, int length) {
     default: break;
   }
   if (sym >= XK_F1 && sym <= XK_F15) return 16;
-  return length > 0 ? text[0] : 0;
+  const unsigned char first = length > 0 ? static_cast<unsigned char>(text[0]) : 0;
+  if (length == 1 && (first < 0x20 || first == 0x7F)) return static_cast<char>(first);
+  if (const char32_t c = QxmKeySymbols::characterOf(sym)) return static_cast<char>(macRomanOf(c));
+  return first < 0x80 ? static_cast<char>(first) : 0;
 }
 
-// The key's characters in UTF-16 (kEventParamKeyUnicodes): the keysym's character for the
-// Latin-1 and Unicode keysyms, the Mac character code for the others.
+// The key's characters in UTF-16 (kEventParamKeyUnicodes): the keysym's character, else the
+// Mac character code of a key without one (the control codes of Return, the arrows...).
 void setKeyUnicodes(EventRef e, KeySym sym, char macChar) {
-  uint32_t u = 0;
-  if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF))
-    u = static_cast<uint32_t>(sym);
-  else if (sym >= 0x01000020 && sym <= 0x0110FFFF)
-    u = static_cast<uint32_t>(sym - 0x01000000);
-  else if (sym == XK_EuroSign)
-    u = 0x20AC;
-  else
-    u = static_cast<unsigned char>(macChar);
-  if (u >= 0xD800 && u < 0xE000) return;
-  UniChar units[2];
-  size_t n = 0;
-  if (u >= 0x10000) {
-    units[n++] = static_cast<UniChar>(0xD800 + ((u - 0x10000) >> 10));
-    units[n++] = static_cast<UniChar>(0xDC00 + ((u - 0x10000) & 0x3FF));
-  } else if (u) {
-    units[n++] = static_cast<UniChar>(u);
-  }
-  if (n) SetEventParameter(e, kEventParamKeyUnicodes, typeUnicodeText, n * sizeof(UniChar), units);
+  std::u16string units = QxmKeySymbols::utf16Of(sym);
+  const unsigned char code = static_cast<unsigned char>(macChar);
+  if (units.empty() && code && code < 0x80) units.assign(1, static_cast<char16_t>(code));
+  if (!units.empty())
+    SetEventParameter(e, kEventParamKeyUnicodes, typeUnicodeText, units.size() * sizeof(UniChar),
+                      units.data());
 }
 
 EventRef newEvent(UInt32 cls, UInt32 kind) {
@@ -466,8 +482,9 @@ EventRef translate(XEvent& x) {
       gModifiers = modifiersFromState(k.state);
       setParam(e, kEventParamKeyModifiers, typeUInt32, gModifiers);
       setParam(e, kEventParamKeyCode, typeUInt32, macKeyCode(sym));
-      setParam(e, kEventParamKeyMacCharCodes, typeChar, macCharCode(sym, text, length));
-      setKeyUnicodes(e, sym, macCharCode(sym, text, length));
+      const char macChar = macCharCode(sym, text, length);
+      setParam(e, kEventParamKeyMacCharCodes, typeChar, macChar);
+      setKeyUnicodes(e, sym, macChar);
       if (w) setParam(e, kEventParamWindowRef, typeWindowRef, w);
       return e;
     }

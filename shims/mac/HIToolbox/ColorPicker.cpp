@@ -1,6 +1,7 @@
 // The Color Picker over X and cairo, with its own event loop.
 #include "ColorPicker.h"
 #include "HIInternal.h"
+#include "X11Connection/KeySymbols.h"
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cairo.h>
@@ -119,16 +120,18 @@ void key(Running& r, XKeyEvent& k) {
       r.text.pop_back();
     r.replaceAll = false;
   } else {
-    char typed[8] = {};
-    KeySym ignored = 0;
-    const int n = XLookupString(&k, typed, sizeof typed - 1, &ignored, nullptr);
-    if (n != 1 || !std::isxdigit(static_cast<unsigned char>(typed[0]))) return;
+    char text[8] = {};
+    KeySym typed = 0;
+    const int n = XLookupString(&k, text, sizeof text - 1, &typed, nullptr);
+    // A letter typed with the control key is a control code, no digit.
+    if (n == 1 && (static_cast<unsigned char>(text[0]) < 0x20 || text[0] == 0x7F)) return;
+    const char32_t c = QxmKeySymbols::characterOf(typed);
+    if (c >= 0x80 || !std::isxdigit(static_cast<int>(c))) return;
     if (r.replaceAll) r.text.clear();
     r.replaceAll = false;
     r.edited = true;
     // A seventh digit is refused: the field holds one colour.
-    if (r.text.size() < 6)
-      r.text += static_cast<char>(std::toupper(static_cast<unsigned char>(typed[0])));
+    if (r.text.size() < 6) r.text += static_cast<char>(std::toupper(static_cast<int>(c)));
   }
 }
 } // namespace

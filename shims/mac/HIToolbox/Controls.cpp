@@ -599,7 +599,7 @@ bool printable(const std::string& s) {
 }
 
 // The key goes to the field as text input: its characters (the raw event's Unicode
-// characters, else its character code read as Latin-1) and the raw event itself.
+// characters, else its character code read as Mac Roman) and the raw event itself.
 OSStatus sendTextInput(ControlRef c, EventRef raw) {
   std::vector<UniChar> units;
   ByteCount size = 0;
@@ -612,7 +612,14 @@ OSStatus sendTextInput(ControlRef c, EventRef raw) {
   } else {
     char ch = 0;
     GetEventParameter(raw, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &ch);
-    if (ch) units.push_back(static_cast<unsigned char>(ch));
+    const UInt8 byte = static_cast<UInt8>(ch);
+    if (CFStringRef s =
+            byte ? CFStringCreateWithBytes(nullptr, &byte, 1, kCFStringEncodingMacRoman, false)
+                 : nullptr) {
+      for (CFIndex i = 0; i < CFStringGetLength(s); ++i)
+        units.push_back(CFStringGetCharacterAtIndex(s, i));
+      CFRelease(s);
+    }
   }
   EventRef e = nullptr;
   if (CreateEvent(nullptr, kEventClassTextInput, kEventTextInputUnicodeForKeyEvent,
@@ -743,7 +750,16 @@ OSStatus controlKeyEvent(WindowRef w, EventRef event) {
     GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers,
                       nullptr, &modifiers);
     GetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &ch);
-    return textViewKey(c, code, modifiers, ch) ? noErr : eventNotHandledErr;
+    std::u16string typed;
+    ByteCount size = 0;
+    if (GetEventParameter(event, kEventParamKeyUnicodes, typeUnicodeText, nullptr, 0, &size,
+                          nullptr) == noErr &&
+        size >= sizeof(UniChar)) {
+      typed.resize(size / sizeof(UniChar));
+      GetEventParameter(event, kEventParamKeyUnicodes, typeUnicodeText, nullptr,
+                        typed.size() * sizeof(UniChar), nullptr, typed.data());
+    }
+    return textViewKey(c, code, modifiers, ch, typed) ? noErr : eventNotHandledErr;
   }
   if (kind == kEventRawKeyUp) return noErr;
   if (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat) return eventNotHandledErr;

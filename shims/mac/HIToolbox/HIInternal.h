@@ -117,7 +117,10 @@ void applyInputShape(WindowRef w);
 void attachTextEngine(struct OpaqueControlRef* c, bool wrap, bool horizontalBar);
 void forgetTextEngine(struct OpaqueControlRef* c);
 void drawTextView(struct _cairo* cr, struct OpaqueControlRef* c, bool focused);
-bool textViewKey(struct OpaqueControlRef* c, UInt32 code, UInt32 modifiers, char ch);
+// A key for the text view: its key code, modifiers, Mac character code and Unicode
+// characters (empty when the event had none).
+bool textViewKey(struct OpaqueControlRef* c, UInt32 code, UInt32 modifiers, char ch,
+                 const std::u16string& typed);
 void textViewPress(struct OpaqueControlRef* c, int32_t x, int32_t y, bool extend);
 // The pointer is at the local point of the window (or left it): the tracking areas of the
 // window's views that it came into or left hear of it (Controls.cpp).

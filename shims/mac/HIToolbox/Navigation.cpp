@@ -2,6 +2,7 @@
 // event loop (as the standard alerts have).
 #include "Navigation.h"
 #include "HIInternal.h"
+#include "X11Connection/KeySymbols.h"
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cairo.h>
@@ -529,9 +530,11 @@ void key(NavDialogRef dialog, XKeyEvent& k) {
     char text[16] = {};
     KeySym typed = 0;
     const int n = XLookupString(&k, text, sizeof text - 1, &typed, nullptr);
-    for (int i = 0; i < n; ++i)
-      if (static_cast<unsigned char>(text[i]) >= 0x20 && text[i] != 0x7F && text[i] != '/')
-        f.name += text[i];
+    // A letter typed with the control key is a control code, no text.
+    if (n == 1 && (static_cast<unsigned char>(text[0]) < 0x20 || text[0] == 0x7F)) return;
+    const char32_t c = QxmKeySymbols::characterOf(typed);
+    if (c >= 0x20 && c != 0x7F && (c < 0x80 || c >= 0xA0) && c != '/')
+      f.name += QxmKeySymbols::utf8Of(typed);
   }
 }
 
@@ -713,6 +716,12 @@ void showSurface(::Window xid, cairo_surface_t* surface, int32_t width, int32_t 
 }
 
 bool foreignEvent(const XEvent& x, ::Window own) {
+  // Keys mapped anew (a layout switch, an input tool) are read with the new mapping at once.
+  if (x.type == MappingNotify) {
+    XMappingEvent mapping = x.xmapping;
+    XRefreshKeyboardMapping(&mapping);
+    return true;
+  }
   if (x.xany.window == own) return false;
   if (x.type == Expose) {
     if (WindowRef w = findByXID(x.xexpose.window))

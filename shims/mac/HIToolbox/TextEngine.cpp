@@ -421,7 +421,38 @@ void drawTextView(cairo_t* cr, ControlRef c, bool focused) {
   cairo_stroke(cr);
 }
 
-bool textViewKey(ControlRef c, UInt32 code, UInt32 modifiers, char ch) {
+// The caret's step back and forward over one character: a surrogate pair is one.
+size_t characterBefore(const std::u16string& s, size_t i) {
+  if (i == 0) return 0;
+  if (i >= 2 && s[i - 1] >= 0xDC00 && s[i - 1] < 0xE000 && s[i - 2] >= 0xD800 && s[i - 2] < 0xDC00)
+    return i - 2;
+  return i - 1;
+}
+size_t characterAfter(const std::u16string& s, size_t i) {
+  if (i >= s.size()) return s.size();
+  if (i + 1 < s.size() && s[i] >= 0xD800 && s[i] < 0xDC00 && s[i + 1] >= 0xDC00 &&
+      s[i + 1] < 0xE000)
+    return i + 2;
+  return i + 1;
+}
+
+// Whether a key's characters are text: no control codes, surrogates only in pairs.
+bool typable(const std::u16string& s) {
+  if (s.empty()) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char16_t u = s[i];
+    if (u < 0x20 || (u >= 0x7F && u < 0xA0) || (u >= 0xF700 && u <= 0xF8FF)) return false;
+    if (u >= 0xDC00 && u < 0xE000) return false;
+    if (u >= 0xD800 && u < 0xDC00) {
+      if (i + 1 >= s.size() || s[i + 1] < 0xDC00 || s[i + 1] >= 0xE000) return false;
+      ++i;
+    }
+  }
+  return true;
+}
+
+bool textViewKey(ControlRef c, UInt32 code, UInt32 modifiers, char ch,
+                 const std::u16string& typed) {
   Engine* e = engineOf(c);
   if (!e) return false;
   const size_t a = std::min(e->selStart, e->selEnd), b = std::max(e->selStart, e->selEnd);
@@ -449,24 +480,24 @@ bool textViewKey(ControlRef c, UInt32 code, UInt32 modifiers, char ch) {
       replaceSelection(c, *e, u"\n");
       break;
     case 51: // Backspace
-      if (a == b && a > 0) e->selStart = a - 1, e->selEnd = a;
+      if (a == b && a > 0) e->selStart = characterBefore(e->text, a), e->selEnd = a;
       if (e->selStart != e->selEnd) replaceSelection(c, *e, u"");
       break;
     case 117: // forward Delete
-      if (a == b && a < e->text.size()) e->selStart = a, e->selEnd = a + 1;
+      if (a == b && a < e->text.size()) e->selStart = a, e->selEnd = characterAfter(e->text, a);
       if (e->selStart != e->selEnd) replaceSelection(c, *e, u"");
       break;
     case 123: // Left; with Shift the selection's moving end goes
       if (extend)
-        e->selEnd = e->selEnd > 0 ? e->selEnd - 1 : 0;
+        e->selEnd = characterBefore(e->text, e->selEnd);
       else
-        e->selStart = e->selEnd = a == b && a > 0 ? a - 1 : a;
+        e->selStart = e->selEnd = a == b ? characterBefore(e->text, a) : a;
       break;
     case 124: // Right
       if (extend)
-        e->selEnd = e->selEnd < e->text.size() ? e->selEnd + 1 : e->selEnd;
+        e->selEnd = characterAfter(e->text, e->selEnd);
       else
-        e->selStart = e->selEnd = a == b && b < e->text.size() ? b + 1 : b;
+        e->selStart = e->selEnd = a == b ? characterAfter(e->text, b) : b;
       break;
     case 126:   // Up
     case 125: { // Down: the same distance into the line above or below
@@ -502,9 +533,15 @@ bool textViewKey(ControlRef c, UInt32 code, UInt32 modifiers, char ch) {
       break;
     default: {
       const unsigned char u = static_cast<unsigned char>(ch);
-      // Printable ASCII only: the key's Mac Roman character is not converted here.
-      if (u < 32 || u >= 127) return false;
-      replaceSelection(c, *e, std::u16string(1, static_cast<char16_t>(u)));
+      // A letter typed with the control key is its control code, no text.
+      if (u && u < 32) return false;
+      // The key's Unicode characters; without them, its code when it is printable ASCII.
+      if (typable(typed))
+        replaceSelection(c, *e, typed);
+      else if (u >= 32 && u < 127)
+        replaceSelection(c, *e, std::u16string(1, static_cast<char16_t>(u)));
+      else
+        return false;
       break;
     }
   }

@@ -1,11 +1,14 @@
 // The Mac colour dialog on the test display, answered with real keys and clicks: it opens
 // centred on the main screen with the selector's colour, a chosen colour comes back as a
-// direct colour with 16-bit channels, and cancelling changes nothing and tells nobody.
+// direct colour with 16-bit channels, the field takes the digits of any key and nothing else,
+// and cancelling changes nothing and tells nobody.
 #include "DialogDriver.h"
 #include "HIToolbox/ColorPicker.h"
+#include "LayoutKeys.h"
 #include "UColorSelector.h"
 #include "UDesktop.h"
 #include "WindowTestSupport.h"
+#include <X11/keysym.h>
 #include <cctype>
 #include <gtest/gtest.h>
 #include <string>
@@ -95,6 +98,43 @@ TEST_F(MacColorPickerDialogTest, TheChosenColourComesBackAsADirectColour) {
     EXPECT_EQ(selector.getColor().blue, c.blue);
     EXPECT_EQ(watcher.messages, c.chosen ? std::vector<int32>{1} : std::vector<int32>{});
   }
+}
+
+// The field takes the hexadecimal digits of any key (the keypad's too); letters of other
+// scripts and letters typed with the control key are no digits.
+TEST_F(MacColorPickerDialogTest, TheFieldTakesOnlyTheDigitsOfTheKeys) {
+  LayoutKeys keys({XK_KP_1, XK_KP_9, XK_Greek_alpha});
+  ASSERT_TRUE(keys.complete(3));
+  windowtest::runLoopFor(200);
+  UColorSelector selector(UColor(0x102030), true);
+  std::vector<Step> steps = {[] {
+    QxmColorPickerState s;
+    return pickerState(s);
+  }};
+  for (const char* key : {"KP_1", "KP_9", "Greek_alpha", "ctrl+a", "a", "b", "c", "d"})
+    steps.push_back([key] {
+      QxmColorPickerState s;
+      if (!pickerState(s)) return false;
+      windowtest::pressKey(key);
+      return true;
+    });
+  std::string seen;
+  steps.push_back([&seen] {
+    QxmColorPickerState s;
+    if (!pickerState(s)) return false;
+    seen = s.text;
+    return s.text == "19ABCD";
+  });
+  steps.push_back([] {
+    windowtest::pressKey("Return");
+    return true;
+  });
+  bool answer = false;
+  EXPECT_TRUE(drive(steps, [&] { answer = selector.run(); })) << seen;
+  EXPECT_TRUE(answer);
+  EXPECT_EQ(selector.getColor().red, 0x1919);
+  EXPECT_EQ(selector.getColor().green, 0xABAB);
+  EXPECT_EQ(selector.getColor().blue, 0xCDCD);
 }
 
 TEST_F(MacColorPickerDialogTest, ItOpensCentredWithTheSelectorsColour) {

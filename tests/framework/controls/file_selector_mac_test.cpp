@@ -1,8 +1,9 @@
 // The Mac file dialogs on the test display, answered with real clicks and keys: the type
 // popup and the filter it drives, several files coming back sorted, the messages to the
-// added view, the save name without its extension and the replacement question, the
-// folder dialog, the folder remembered per type, and the panel in the dialog's custom area
-// (drawn there, taking clicks, following the dialog's resizing, gone with the dialog).
+// added view, the save name without its extension and the replacement question, a name
+// typed with the keys of any script, the folder dialog, the folder remembered per type, and
+// the panel in the dialog's custom area (drawn there, taking clicks, following the dialog's
+// resizing, gone with the dialog).
 #include "SolidBmp.h"
 #include "AlertInput.h"
 #include "DialogDriver.h"
@@ -10,6 +11,7 @@
 #include "FMessage.h"
 #include "FNFileSystem.h"
 #include "HIToolbox/Navigation.h"
+#include "LayoutKeys.h"
 #include "TempFolder.h"
 #include "UAddedWindow.h"
 #include "UDIBitmap.h"
@@ -22,6 +24,7 @@
 #include "UImagePreview.h"
 #include "UView.h"
 #include "WindowTestSupport.h"
+#include <X11/keysym.h>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -357,6 +360,56 @@ TEST_F(MacFileSelectorTest, SaveProposesTheNameWithoutItsExtensionAndAsksBeforeR
                 real() + "/" + c.chosen);
     }
     view->dropReference();
+  }
+}
+
+// Keys of every script type their characters into the name, in UTF-8 (a Latin-1 letter was
+// once added as its Latin-1 byte, and the keys of other scripts typed nothing).
+TEST_F(MacFileSelectorTest, TheNameTakesTheKeysOfEveryScript) {
+  LayoutKeys keys(
+      {XK_eacute, XK_Greek_pi, XK_Greek_OMEGA, XK_Greek_alpha, XK_Cyrillic_ya, XK_hebrew_aleph});
+  ASSERT_TRUE(keys.complete(6));
+  windowtest::runLoopFor(200);
+  struct Case {
+    const char* name;
+    const char* keys;  // xdotool's key names
+    const char* typed; // the dialog's name afterwards, UTF-8
+    const char* last;  // the key that ends the dialog
+    int32 count;
+  };
+  const Case cases[] = {
+      // LATIN SMALL LETTER E WITH ACUTE U+00E9, GREEK SMALL LETTER PI U+03C0, GREEK CAPITAL
+      // LETTER OMEGA U+03A9: characters of the framework's names too.
+      {"letters the framework's names hold", "a eacute Greek_pi Greek_OMEGA",
+       "a\xC3\xA9\xCF\x80\xCE\xA9", "Return", 1},
+      // GREEK SMALL LETTER ALPHA U+03B1, CYRILLIC SMALL LETTER YA U+044F, HEBREW LETTER ALEF
+      // U+05D0.
+      {"letters of other scripts", "Greek_alpha Cyrillic_ya hebrew_aleph",
+       "\xCE\xB1\xD1\x8F\xD7\x90", "Escape", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
+    FNPath start((real() + "/report.txt").c_str(), FPath::kFile);
+    start.setFileType(text);
+    UFileSelector selector(UFileSelector::kSaveFile, "Save", &text, &start);
+    std::vector<Step> steps = {whenShown()};
+    for (int i = 0; i < 6; ++i) steps.push_back(key("BackSpace"));
+    steps.push_back(whenShown([](const QxmNavDialogState& s) { return s.name.empty(); }));
+    steps.push_back(key(c.keys));
+    std::string seen;
+    steps.push_back(whenShown([&](const QxmNavDialogState& s) {
+      seen = s.name;
+      return s.name == c.typed;
+    }));
+    steps.push_back(key(c.last));
+    int32 count = -1;
+    EXPECT_TRUE(drive(steps, [&] { count = selector.run(); })) << seen;
+    ASSERT_EQ(count, c.count);
+    if (c.count) {
+      EXPECT_EQ(std::string(selector.getSelectedPath(0)->getNativePath().text()),
+                real() + "/" + c.typed + ".txt");
+    }
   }
 }
 

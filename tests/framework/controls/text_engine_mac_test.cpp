@@ -1,15 +1,17 @@
 // The multi-line text engine of the native build's stand-in, made the way the text editor
 // view makes it (a scroll view in the window's content, a text view inside it, the keyboard
 // focus on the text view, a window handler that marks keys for it) and driven with real
-// keys and clicks on the test display: typing and line breaks, the caret's moves, clicks,
-// scrolling, wrapping, undo, finding, and copy and paste with another X program; Shift
-// with the caret keys and with a click extends the selection, and the scroll bars' thumbs
-// follow the mouse.
+// keys and clicks on the test display: typing (in any script) and line breaks, the caret's
+// moves (over whole characters), clicks, scrolling, wrapping, undo, finding, and copy and
+// paste with another X program; Shift with the caret keys and with a click extends the
+// selection, and the scroll bars' thumbs follow the mouse.
 #include "ControlInput.h"
 #include "HIToolbox/MacTextEditor.h"
+#include "LayoutKeys.h"
 #include "UDocWindow.h"
 #include "WindowTestSupport.h"
 #include "XClipboardPeer.h"
+#include <X11/keysym.h>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -147,6 +149,43 @@ TEST_F(TextEngineTest, TypingAndReturnMakeLinesAndTheArrowsMoveTheCaret) {
   // Undo brings the character back.
   windowtest::typeShortcut('z');
   EXPECT_TRUE(runLoopUntil([&] { return textOf(object) == u"one\ntwo"; }));
+}
+
+// The keys of every script type their characters; a character beyond the first 65536 code
+// points is one character to the caret keys and to Backspace (its two UTF-16 units go
+// together).
+TEST_F(TextEngineTest, KeysOfEveryScriptTypeTheirCharacters) {
+  LayoutKeys keys({XK_Greek_alpha, XK_Cyrillic_ya, 0x1010348 /* U+10348 */});
+  ASSERT_TRUE(keys.complete(3));
+  runLoopFor(200);
+  TXNObject object = open(300, 200, true);
+  ASSERT_NE(object, nullptr);
+  windowtest::pressKey("a Greek_alpha Cyrillic_ya U10348");
+  // GREEK SMALL LETTER ALPHA U+03B1, CYRILLIC SMALL LETTER YA U+044F, GOTHIC LETTER HWAIR
+  // U+10348 (UTF-16 D800 DF48).
+  const std::u16string typed = u"a\u03B1\u044F\xD800\xDF48";
+  ASSERT_TRUE(runLoopUntil([&] { return textOf(object) == typed; })) << narrow(textOf(object));
+  struct Step {
+    const char* name;
+    const char* key;
+    std::u16string text;
+    TXNOffset caret;
+  };
+  const Step steps[] = {
+      {"left steps over the pair", "Left", typed, 3},
+      {"right steps over it again", "Right", typed, 5},
+      {"backspace takes the whole pair", "BackSpace", u"a\u03B1\u044F", 3},
+      {"backspace takes a Cyrillic letter", "BackSpace", u"a\u03B1", 2},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    windowtest::pressKey(s.key);
+    EXPECT_TRUE(runLoopUntil([&] {
+      TXNOffset a = 99, b = 99;
+      TXNGetSelection(object, &a, &b);
+      return textOf(object) == s.text && a == s.caret && b == s.caret;
+    }));
+  }
 }
 
 TEST_F(TextEngineTest, AClickPlacesTheCaretInItsLine) {

@@ -1,11 +1,12 @@
 // The open edit field of the native build on the test display, with real input: the I-beam
 // shows while the field is open and the pointer is over it, the arrow when the pointer goes
 // out of it or the field closes; its tracking area goes with the field. Typed characters
-// beyond ASCII (keys of a keyboard layout that has them) reach the field and the value as
-// text input, and a character the framework's strings cannot hold is refused whole, typed
-// or pasted from another program (the field's text stays readable).
+// beyond ASCII (keys of a keyboard layout that has them, of any script) reach the field and
+// the value as text input, and a character the framework's strings cannot hold is refused
+// whole, typed or pasted from another program (the field's text stays readable).
 #include "HIToolbox/Appearance.h"
 #include "HIToolbox/Controls.h"
+#include "LayoutKeys.h"
 #include "UDocWindow.h"
 #include "UStringValue.h"
 #include "UTextEdit.h"
@@ -23,46 +24,6 @@ using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
-// Keys of a keyboard layout beyond the test display's US keys: the keysyms go on unused
-// keycodes of the display for the test's time (as a layout would have them), so that typing
-// finds them there.
-class LayoutKeys {
-public:
-  explicit LayoutKeys(const std::vector<KeySym>& syms) {
-    display_ = static_cast<Display*>(QxmHIToolboxDisplay());
-    if (!display_) return;
-    int low = 0, high = 0, per = 0;
-    XDisplayKeycodes(display_, &low, &high);
-    KeySym* map = XGetKeyboardMapping(display_, static_cast<KeyCode>(low), high - low + 1, &per);
-    if (!map) return;
-    size_t next = 0;
-    for (int code = high; code >= low && next < syms.size(); --code) {
-      bool unused = true;
-      for (int i = 0; i < per; ++i)
-        if (map[(code - low) * per + i] != NoSymbol) unused = false;
-      if (!unused) continue;
-      KeySym sym = syms[next++];
-      XChangeKeyboardMapping(display_, code, 1, &sym, 1);
-      codes_.push_back(code);
-    }
-    XFree(map);
-    XSync(display_, False);
-  }
-  ~LayoutKeys() {
-    if (!display_) return;
-    for (int code : codes_) {
-      KeySym none = NoSymbol;
-      XChangeKeyboardMapping(display_, code, 1, &none, 1);
-    }
-    XSync(display_, False);
-  }
-  bool complete(size_t count) const { return codes_.size() == count; }
-
-private:
-  Display* display_ = nullptr;
-  std::vector<int> codes_;
-};
-
 class TextFieldMacTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
@@ -189,6 +150,46 @@ TEST_F(TextFieldMacTest, TypedTextBeyondAsciiReachesTheValueOrIsRefusedWhole) {
     value->setText("");
     openByFocus();
     typeText(c.typed);
+    EXPECT_TRUE(runLoopUntil([&] { return fieldText() == c.shown; })) << fieldText();
+    runLoopFor(150);
+    EXPECT_EQ(fieldText(), c.shown);
+    windowtest::pressKey("Return");
+    ASSERT_TRUE(runLoopUntil([&] { return !field->getCell().isEditing(); }));
+    FString committed = value->getString();
+    ASSERT_TRUE(committed.toUTF8());
+    EXPECT_STREQ(committed.text(), c.shown);
+    UController::get().clearFocus();
+    runLoopFor(50);
+  }
+}
+
+// Keys of Greek and publishing keysyms (not Latin-1, not the Unicode keysyms): each types its
+// character, which reaches the value when the framework's character set holds it.
+TEST_F(TextFieldMacTest, KeysOfEveryScriptTypeTheirCharacters) {
+  LayoutKeys keys({XK_Greek_pi, XK_Greek_OMEGA, XK_Greek_alpha, 0xaa9 /* emdash */,
+                   0xad0 /* leftsinglequotemark */});
+  ASSERT_TRUE(keys.complete(5));
+  runLoopFor(200);
+  struct Case {
+    const char* name;
+    const char* keys;  // xdotool key names
+    const char* shown; // the field's text afterwards, UTF-8
+  };
+  const Case cases[] = {
+      // GREEK SMALL LETTER PI U+03C0, GREEK CAPITAL LETTER OMEGA U+03A9
+      {"Greek letters", "Greek_pi Greek_OMEGA", "\xCF\x80\xCE\xA9"},
+      // EM DASH U+2014, LEFT SINGLE QUOTATION MARK U+2018
+      {"publishing signs", "emdash leftsinglequotemark", "\xE2\x80\x94\xE2\x80\x98"},
+      // GREEK SMALL LETTER ALPHA is no character of the framework's strings: refused.
+      {"a letter the framework cannot hold", "a Greek_alpha b", "ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    value->setText("");
+    openByFocus();
+    const std::string command = std::string("xdotool key --delay 60 ") + c.keys;
+    const int rc = std::system(command.c_str());
+    (void)rc;
     EXPECT_TRUE(runLoopUntil([&] { return fieldText() == c.shown; })) << fieldText();
     runLoopFor(150);
     EXPECT_EQ(fieldText(), c.shown);

@@ -1,6 +1,7 @@
 // The Mac layer's frame in a window on the test display, with real input (xdotool): the
 // button, modifier, wheel and key translation reaching the frame, a text edit control's
-// native field taking typed text, and the drawing of a frame read back from the screen.
+// native field taking typed text (the keys of any script), and the drawing of a frame read
+// back from the screen.
 #include "QxmTestHost.h"
 
 #include "CFrame.h"
@@ -8,6 +9,8 @@
 #include "NSViewFrame.h"
 #include "CFontDesc.h"
 #include "controls/CTextEdit.h"
+
+#include "LayoutKeys.h"
 
 #include "qxmeffectx.h"
 
@@ -165,6 +168,32 @@ TEST_F(MacFrame, ATextEditTakesTypedTextAndReturnAcceptsIt) {
   window->pump(50);
   EXPECT_STREQ(edit->getText(), "4.25");
   EXPECT_GE(listener.changes, 1);
+  EXPECT_FALSE(edit->isEditing());
+}
+
+// The keys of every script type their characters into the text edit's native field.
+TEST_F(MacFrame, ATextEditTakesTheKeysOfEveryScript) {
+  LayoutKeys keys({XK_Greek_alpha, XK_Cyrillic_ya, XK_kana_A, 0x1010348 /* U+10348 */});
+  ASSERT_TRUE(keys.complete(4));
+  window->pump(100);
+  Listener listener;
+  CTextEdit* edit = new CTextEdit(CRect(20, 30, 160, 52), &listener, 7, "");
+  frame->addView(edit);
+  window->pump(50);
+  window->click(60, 40);
+  window->pump(50);
+  ASSERT_EQ(frame->getFocusView(), edit);
+  for (const KeySym k :
+       {KeySym{XK_a}, KeySym{XK_Greek_alpha}, KeySym{XK_Cyrillic_ya}, KeySym{XK_kana_A}})
+    window->key(static_cast<int>(k));
+  // GOTHIC LETTER HWAIR, beyond the first 65536 code points.
+  std::system("xdotool key U10348 >/dev/null 2>&1");
+  window->pump(80);
+  window->key(XK_Return);
+  window->pump(50);
+  // GREEK SMALL LETTER ALPHA U+03B1, CYRILLIC SMALL LETTER YA U+044F, KATAKANA LETTER A
+  // U+30A2, GOTHIC LETTER HWAIR U+10348, in UTF-8.
+  EXPECT_STREQ(edit->getText(), "a\xCE\xB1\xD1\x8F\xE3\x82\xA2\xF0\x90\x8D\x88");
   EXPECT_FALSE(edit->isEditing());
 }
 
