@@ -57,6 +57,16 @@ function(qxm_test_code_flags target)
   endif()
 endfunction()
 
+# Under the sanitizers the window-system libraries (the framework, the editor toolkit, the
+# Mac stand-ins) compile without optimisation, keeping every check: their instrumented code
+# takes a third longer to compile at -O1, and their tests wait on windows and timers
+# rather than compute. The signal code keeps the build's optimisation.
+function(qxm_sanitized_unoptimised target)
+  if(QXM_SANITIZE)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O0>)
+  endif()
+endfunction()
+
 # The precompiled GoogleTest header the test programs share (made on first use).
 function(qxm_shared_test_pch)
   if(TARGET qxm_test_pch)
@@ -79,6 +89,7 @@ endfunction()
 # whose file-local names cannot share a batch is marked SKIP_UNITY_BUILD_INCLUSION.
 option(QXM_UNITY "Compile the large libraries as unity builds" ON)
 function(qxm_large_library target)
+  qxm_sanitized_unoptimised(${target})
   foreach(header string vector algorithm cstring cstdint cstdlib new memory map)
     target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
   endforeach()
