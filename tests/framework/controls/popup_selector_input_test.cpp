@@ -227,6 +227,43 @@ TEST_F(PopupSelectorInputTest, EscapeCancelsAndASecondPopupIsRefused) {
   other->dropReference();
 }
 
+// While it runs, the pop-up has the controller's mouse-over tracking off (it follows the
+// pointer itself, as the highlight shows); afterwards the tracking is as it was before: on
+// again, or still off when a press had switched it off.
+TEST_F(PopupSelectorInputTest, ThePopupLeavesTheTrackingAsItFoundIt) {
+  UController& c = UController::get();
+  struct Case {
+    const char* name;
+    bool offBefore;
+  };
+  const Case cases[] = {{"on before", false}, {"off before", true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    c.suspendMouseTracking(k.offBefore);
+    rows->highlighted = -1;
+    bool offWhileOpen = false;
+    int32 row = -1;
+    run(UPoint(300, 300),
+        {[&] { return UPopupSelector::isOpen() && rows->getWindow() != nullptr; },
+         [&] {
+           offWhileOpen = c.isMouseTrackingSuspended();
+           const UPoint p = onRows(40, 3 * kRowHeight + 10);
+           windowtest::moveMouse(p.h, p.v);
+           return true;
+         },
+         [&] { return rows->highlighted == 3; },
+         [&] {
+           windowtest::pressKey("Escape");
+           return true;
+         }},
+        row);
+    EXPECT_TRUE(offWhileOpen);
+    EXPECT_EQ(rows->highlighted, 3) << "the pop-up followed the pointer";
+    EXPECT_EQ(c.isMouseTrackingSuspended(), k.offBefore);
+    c.suspendMouseTracking(false);
+  }
+}
+
 TEST_F(PopupSelectorInputTest, APopupAtTheRightEdgeMovesInside) {
   URect desktop;
   UDesktop::getDesktopRect(desktop);
