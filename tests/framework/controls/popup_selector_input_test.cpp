@@ -264,6 +264,44 @@ TEST_F(PopupSelectorInputTest, ThePopupLeavesTheTrackingAsItFoundIt) {
   }
 }
 
+namespace {
+// Counts the presses that reach it.
+class PressCounter : public UView {
+public:
+  PressCounter() : UView(URect(10, 10, 150, 110), "presses") {}
+  bool onMouseDown(const UPoint&) override {
+    ++presses;
+    return true;
+  }
+  int32 presses = 0;
+};
+} // namespace
+
+// A click on another window ends the pop-up with nothing chosen; the click only closes it
+// and does not also act in the window (the tracking is off while the pop-up runs).
+TEST_F(PopupSelectorInputTest, AClickOnAnotherWindowEndsThePopupAndActsNowhere) {
+  auto* counter = new PressCounter;
+  window->addView(counter);
+  runLoopFor(50);
+  UPoint onWindow(60, 50);
+  counter->localToScreen(onWindow);
+  int32 row = -1;
+  // The pop-up lies beside the window, off the point clicked.
+  const bool chosen = run(UPoint(700, 200),
+                          {[&] { return UPopupSelector::isOpen() && rows->getWindow() != nullptr; },
+                           [&] {
+                             windowtest::click(onWindow.h, onWindow.v);
+                             return true;
+                           }},
+                          row);
+  EXPECT_FALSE(chosen);
+  EXPECT_FALSE(UPopupSelector::isOpen());
+  EXPECT_EQ(counter->presses, 0);
+  // Afterwards the window takes clicks again.
+  windowtest::click(onWindow.h, onWindow.v);
+  EXPECT_TRUE(runLoopUntil([&] { return counter->presses == 1; }));
+}
+
 TEST_F(PopupSelectorInputTest, APopupAtTheRightEdgeMovesInside) {
   URect desktop;
   UDesktop::getDesktopRect(desktop);
