@@ -90,9 +90,8 @@ public:
   // Follows the mouse over a window's tree: the point is in the window's coordinates.
   // The view under the mouse gets onMouseMove; a view the mouse left gets onMouseLeave;
   // the first enabled view from the front that accepts onMouseEnter becomes the
-  // mouse-over view.
-  // Nothing (true) while the tracking is suspended, the program is inactive, the wait
-  // cursor is on or a modal progress window runs.
+  // mouse-over view. Nothing (true) while the tracking is suspended, the program is
+  // inactive, the wait cursor is on or a modal progress window runs.
   bool trackMouseOver(UWindow* window, const UPoint& windowPoint);
   // The tracking at the cursor position, read now (the window under it, or the window of
   // the mouse-over view when the cursor is over none); nothing while a capture view
