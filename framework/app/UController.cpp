@@ -79,6 +79,7 @@ bool pointInView(UView* view, UWindow* window, const UPoint& windowPoint) {
 } // namespace
 
 bool UController::trackMouseOver(UWindow* window, const UPoint& windowPoint) {
+  if (!mayTrack()) return true;
   if (mouseOverView_ && mouseOverView_->isAttached()) {
     UView* view = mouseOverView_;
     UPoint local = windowPoint;
@@ -132,6 +133,89 @@ bool UController::trackMouseOver(UWindow* window, const UPoint& windowPoint) {
       inner.pointInside(windowPoint) && !pointInView(cursorView_, window, windowPoint))
     setCursor(nullptr, nullptr);
   return true;
+}
+
+bool UController::trackMouseAt(const UPoint& screen) {
+  if (!mayTrack()) return true;
+  // Without a window under the point the mouse-over view is still left (in the
+  // coordinates of its own window).
+  UWindow* w = UDesktop::get().findWindowAt(screen);
+  UWindow* frameOf = w ? w : (mouseOverView_ ? mouseOverView_->getWindow() : nullptr);
+  if (!frameOf) return true;
+  UPoint local = screen;
+  const UPoint origin = frameOf->getClientOrigin();
+  local.h -= origin.h;
+  local.v -= origin.v;
+  const bool answer = trackMouseOver(w, local);
+  if (w) UToolTipCollection::get().track(w, local);
+  return answer;
+}
+
+bool UController::trackMouseAtCursor() {
+  UPoint mouse;
+  if (captureView_ || !platformCursorPosition(mouse)) {
+    // The idle pass tracks once it may.
+    lastTrackedMouse_ = UPoint(-30000, -30000);
+    return true;
+  }
+  lastTrackedMouse_ = mouse;
+  return trackMouseAt(mouse);
+}
+
+bool UController::suspendMouseTracking(bool suspend) {
+  const bool old = trackingSuspended_;
+  trackingSuspended_ = suspend;
+  if (old && !suspend) trackMouseAtCursor();
+  return old;
+}
+
+bool UController::setInactive(bool inactive) {
+  const bool old = inactive_;
+  inactive_ = inactive;
+  if (old && !inactive) {
+    // The mouse may have moved anywhere meanwhile: its position is read again.
+    UPoint mouse;
+    if (platformCursorPosition(mouse)) mousePosition_ = mouse;
+    trackMouseAtCursor();
+  }
+  return old;
+}
+
+namespace {
+bool isFrontOfItsPlane(UWindow* window) {
+  UDesktop& desktop = UDesktop::get();
+  const int32 plane = desktop.findPlaneOf(window);
+  return plane < 0 || desktop.getPlane(plane)->getFrontWindow() == window;
+}
+
+UPoint toWindow(const UWindow* window, const UPoint& screen) {
+  const UPoint origin = window->getClientOrigin();
+  return UPoint(screen.h - origin.h, screen.v - origin.v);
+}
+} // namespace
+
+bool UController::mouseDownAt(const UPoint& screen) {
+  mousePosition_ = screen;
+  if (trackingSuspended_) return true;
+  UToolTipCollection::get().releaseView();
+  UWindow* window = UDesktop::get().findWindowAt(screen);
+  if (!window) return true;
+  // The window stays alive while its press is handled.
+  window->addReference();
+  if (!isFrontOfItsPlane(window)) window->bringToFront();
+  const bool answer = window->onMouseDown(toWindow(window, screen));
+  window->dropReference();
+  return answer;
+}
+
+bool UController::mouseUpAt(const UPoint& screen) {
+  if (trackingSuspended_) return true;
+  UWindow* window = UDesktop::get().findWindowAt(screen);
+  if (!window || (modalWindow_ && window != modalWindow_)) return true;
+  window->addReference();
+  const bool answer = window->onMouseUp(toWindow(window, screen));
+  window->dropReference();
+  return answer;
 }
 
 bool UController::setCursor(CmObject* cursor, UView* view) {
@@ -292,9 +376,12 @@ bool UController::processNextMessage() {
     flushDeferred();
     updatePendingMenuBars();
   } catch (const std::exception& e) {
+    // The press that threw never switched the tracking back on.
+    trackingSuspended_ = false;
     if (exceptionReporter_) exceptionReporter_(e.what());
     return false;
   } catch (...) {
+    trackingSuspended_ = false;
     if (exceptionReporter_) exceptionReporter_("unknown exception");
     return false;
   }
@@ -327,22 +414,13 @@ void UController::onIdle(bool throttle) {
   }
   inIdle_ = true;
   ++idlePasses_;
-  // Mouse tracking, only when the cursor moved.
+  // Mouse tracking, only when the cursor moved, and not while it is suspended, a capture
+  // view takes the mouse, a modal progress window runs or the wait cursor shows.
   UPoint mouse;
-  if (!captureView_ && platformCursorPosition(mouse) && mouse != lastTrackedMouse_) {
+  if (!trackingSuspended_ && !captureView_ && !modalWindow_ && !waitCursor_ &&
+      platformCursorPosition(mouse) && mouse != lastTrackedMouse_) {
     lastTrackedMouse_ = mouse;
-    // Without a window under the point the mouse-over view is still left (in the
-    // coordinates of its own window).
-    UWindow* w = UDesktop::get().findWindowAt(mouse);
-    UWindow* frameOf = w ? w : (mouseOverView_ ? mouseOverView_->getWindow() : nullptr);
-    if (frameOf) {
-      UPoint local = mouse;
-      const UPoint origin = frameOf->getClientOrigin();
-      local.h -= origin.h;
-      local.v -= origin.v;
-      trackMouseOver(w, local);
-      if (w) UToolTipCollection::get().track(w, local);
-    }
+    trackMouseAt(mouse);
   }
   // A copy: an idle view may leave the list.
   const std::vector<UView*> views = idleViews_;

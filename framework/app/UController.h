@@ -90,8 +90,32 @@ public:
   // Follows the mouse over a window's tree: the point is in the window's coordinates.
   // The view under the mouse gets onMouseMove; a view the mouse left gets onMouseLeave;
   // the first enabled view from the front that accepts onMouseEnter becomes the
-  // mouse-over view.
+  // mouse-over view. Nothing (true) while the tracking is suspended, the program is
+  // inactive, the wait cursor is on or a modal progress window runs.
   bool trackMouseOver(UWindow* window, const UPoint& windowPoint);
+  // The tracking at the cursor position, read now (the window under it, or the window of
+  // the mouse-over view when the cursor is over none); nothing while a capture view
+  // exists. True.
+  bool trackMouseAtCursor();
+  // Switches the mouse-over tracking off (true) or on (false); the previous state.
+  // Switching it on tracks the view under the cursor at once. While it is off, neither
+  // the idle pass nor the windows' move messages change the mouse-over view (a press or a
+  // pop-up runs); the windows then get the moves themselves.
+  bool suspendMouseTracking(bool suspend);
+  bool isMouseTrackingSuspended() const { return trackingSuspended_; }
+  // The program is not the active one (the Mac's application events): the tracking sends
+  // no enter, leave or move while set. Clearing it tracks the view under the cursor again.
+  // The previous flag. Beside the activation itself (setApplicationActive).
+  bool setInactive(bool inactive);
+  bool isInactive() const { return inactive_; }
+  // A click at a screen point for the window under it, in that window's coordinates.
+  // mouseDownAt records the point as the mouse position first; true while the tracking is
+  // suspended or over no window; otherwise a window not in front of its plane comes to the
+  // front and the answer is its onMouseDown. mouseUpAt: true while the tracking is
+  // suspended, over no window, or over another window than a running modal progress
+  // window; otherwise the window's onMouseUp.
+  bool mouseDownAt(const UPoint& screen);
+  bool mouseUpAt(const UPoint& screen);
 
   // Shows a cursor (a UCursor) for a view; the controller keeps the reference handed over
   // by the caller. Null shows the arrow, even when the controller's cursor already is the
@@ -317,6 +341,8 @@ private:
   UView* cursorView_ = nullptr;
   CmObject* cursor_ = nullptr;
   bool waitCursor_ = false;
+  bool trackingSuspended_ = false;
+  bool inactive_ = false;
   std::vector<UView*> idleViews_;
   int32 lastButtons_ = 0;
   int32 heldButtons_ = 0;
@@ -370,6 +396,12 @@ private:
   bool inIdle_ = false;
   uint32 nextIdleTime_ = 0;
   UPoint lastTrackedMouse_{-30000, -30000};
+  // The tracking may change the mouse-over view now.
+  bool mayTrack() const {
+    return !trackingSuspended_ && !inactive_ && !waitCursor_ && !modalWindow_;
+  }
+  // The tracking at a screen point (the window under it, else the mouse-over view's).
+  bool trackMouseAt(const UPoint& screen);
   int32 idlePasses_ = 0;
   void* platform_ = nullptr;
   int32 mode_ = kModeTopLevel;

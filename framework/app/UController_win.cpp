@@ -418,6 +418,8 @@ bool UController::platformStep() {
       },
       &call, unused);
   if (finished) return call.result;
+  // A press that crashed never switched the mouse-over tracking back on.
+  trackingSuspended_ = false;
   if (exceptionReporter_) exceptionReporter_("hardware exception");
   return false;
 }

@@ -35,6 +35,8 @@ bool belongsTo(const UWindow* window, const UWindow* owner) {
 bool UController::runModal(UWindow* dialog) {
   if (!dialog) return false;
   dialog->addReference();
+  // The dialog follows the mouse, even when a press or a pop-up had switched that off.
+  suspendMouseTracking(false);
   UDesktop& desktop = UDesktop::get();
   // Nobody keeps the look of the active window or the mouse.
   if (UWindow* front = desktop.getFrontDocWindow(); front && front != dialog) {
@@ -102,6 +104,8 @@ void UController::beginModalWindow(UWindow* window) {
   if (!window) return;
   modalWindows_.push_back(window);
   modalWindow_ = window;
+  // Tracking resumes for the progress window (the press that started it switched it off).
+  suspendMouseTracking(false);
   setCursor(nullptr, nullptr);
   captureView_ = nullptr;
   window->bringToFront();
@@ -113,8 +117,7 @@ bool UController::endModalWindow(UWindow* window) {
   restoreAfterModal();
   auto it = std::find(modalWindows_.begin(), modalWindows_.end(), window);
   if (it != modalWindows_.end()) modalWindows_.erase(it);
-  lastTrackedMouse_ = UPoint(-30000, -30000);
-  return true;
+  return trackMouseAtCursor();
 }
 
 int32 UController::beginProgressWindow(CmObject* object) {

@@ -148,16 +148,20 @@ int32 UFileSelector::run() {
     keyType = typeAt(selectedType_);
     if (keyType && getRememberedFolder(*keyType, remembered)) startPath_ = &remembered;
   }
+  // The dialog is a modal run of its own: its panel follows the mouse and takes clicks
+  // even when a press opened it.
+  UController& controller = UController::get();
+  const bool wasSuspended = controller.suspendMouseTracking(false);
   if (mode_ == kOpenFile || mode_ == kOpenFiles)
     runOpenDialog();
   else if (mode_ == kSaveFile)
     runSaveDialog();
   else
     runFolderDialog();
+  controller.suspendMouseTracking(wasSuspended);
   if (startPath_ == &remembered) startPath_ = nullptr;
   if (keyType && (mode_ == kOpenFile || mode_ == kOpenFiles) && results_.count() > 0)
     rememberFolder(*keyType, *getSelectedPath(0));
-  UController& controller = UController::get();
   UWindow* focus = parentWindow_ ? parentWindow_ : controller.getActiveWindow();
   if (focus) controller.activateWindowFocus(focus);
   return results_.count();

@@ -519,5 +519,9 @@ void UFileSelector::clickAddedWindow(const EventRecord& event) {
   controller.setMousePosition(global);
   UPoint local = global;
   added->screenToView(local);
+  // The dialog has the program look inactive to the mouse tracking; the panel's click is
+  // the program's own.
+  const bool wasInactive = controller.setInactive(false);
   added->onMouseDown(local);
+  controller.setInactive(wasInactive);
 }

@@ -43,10 +43,13 @@ bool UPopupSelector::popup(const UPoint& where, int32& row, int32& column, uint3
   UController& controller = UController::get();
   window->show();
   controller.setFocusView(window);
+  // The pop-up follows the mouse itself; the views behind it see no enter or leave.
+  const bool wasSuspended = controller.suspendMouseTracking(true);
   while (!window->hasEnded())
     if (!controller.processNextMessage()) break;
   if (!window->hasEnded()) window->end(0);
   gOpen = nullptr;
+  if (!wasSuspended) controller.suspendMouseTracking(false);
   window->dropReference();
   return result == 1;
 }

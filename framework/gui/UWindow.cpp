@@ -756,7 +756,33 @@ int32 UWindow::handleMessage(FMessage& message) {
 
 // Input -------------------------------------------------------------------------------
 
+namespace {
+// Mouse-over tracking is off while a press or a release is handled, and back on after it,
+// however the handling ends.
+class TrackingOff {
+public:
+  TrackingOff() : wasOff_(UController::get().suspendMouseTracking(true)) {}
+  ~TrackingOff() {
+    if (!wasOff_) UController::get().suspendMouseTracking(false);
+  }
+  TrackingOff(const TrackingOff&) = delete;
+  TrackingOff& operator=(const TrackingOff&) = delete;
+  bool wasOff() const { return wasOff_; }
+
+private:
+  bool wasOff_;
+};
+} // namespace
+
 bool UWindow::onMouseDown(const UPoint& p) {
+  // A press while the tracking is off already (inside another press, or while a pop-up
+  // runs) is not handled.
+  const TrackingOff off;
+  if (off.wasOff()) return false;
+  return dispatchMouseDown(p);
+}
+
+bool UWindow::dispatchMouseDown(const UPoint& p) {
   if (UController::get().getLastMouseButtons() != UController::kRightButton)
     return UView::onMouseDown(p);
   // A right click: views that take right clicks themselves (view flag 0x8) on the way to
@@ -791,7 +817,12 @@ bool UWindow::showContextMenu(UView* view, bool atMouse) {
   menu->dropReference();
   return shown;
 }
-bool UWindow::onMouseUp(const UPoint& p) { return UView::onMouseUp(p); }
+bool UWindow::onMouseUp(const UPoint& p) {
+  // The release of a press that is still being handled is that press's own business.
+  if (UController::get().isMouseTrackingSuspended()) return false;
+  const TrackingOff off;
+  return UView::onMouseUp(p);
+}
 bool UWindow::onKeyDown(int32 event) {
   constexpr int32 kAppKey = 58;
   if (((event >> 8) & 0xFF) == kAppKey) {

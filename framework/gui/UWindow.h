@@ -232,7 +232,10 @@ public:
   int32 getOverlayGroupUsers() const { return overlayGroupUsers_; }
   void setOverlayGroupUsers(int32 users) { overlayGroupUsers_ = users; }
 
-  // Called by the window procedure / event handler with window coordinates.
+  // Called by the window procedure / event handler with window coordinates. The
+  // controller's mouse-over tracking is off while either runs; a press while it is off
+  // already (another press or a pop-up runs) and a release while it is off are not
+  // handled (false).
   bool onMouseDown(const UPoint& p) override;
   bool onMouseUp(const UPoint& p) override;
   bool onKeyDown(int32 event) override;
@@ -289,6 +292,8 @@ protected:
   int32 overlayGroupUsers_ = 0;
 
 private:
+  // The press itself: a right click opens the context menu, other buttons go to the views.
+  bool dispatchMouseDown(const UPoint& p);
   // Platform bodies (UWindow_win.cpp, UWindow_mac.cpp).
   bool nativeShow();
   void nativeHide();

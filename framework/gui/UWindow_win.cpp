@@ -455,6 +455,9 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
           UPoint q = p;
           capture->windowToLocal(q);
           capture->onMouseMove(q);
+        } else if (c.isMouseTrackingSuspended()) {
+          // A pop-up follows the mouse itself while the tracking is off.
+          w->onMouseMove(p);
         } else {
           c.trackMouseOver(w, p);
           UToolTipCollection::get().track(w, p);

@@ -117,11 +117,16 @@ OSStatus applicationHandler(EventHandlerCallRef call, EventRef event, void*) {
     case kEventClassApplication:
       // The program became the active one, or another one did: the focus view leaves or
       // comes back, and a shown tooltip goes. Others may handle the event too.
+      // The inactive flag keeps the mouse tracking quiet meanwhile. On activation it is
+      // cleared after the activation (which lets the mouse-over view go), so that the view
+      // under the mouse now is tracked again and stays.
       if (GetEventKind(event) == kAppDeactivatedKind) {
+        UController::get().setInactive(true);
         UToolTipCollection::get().releaseView();
         UController::get().setApplicationActive(false);
       } else if (GetEventKind(event) == kAppActivatedKind) {
         UController::get().setApplicationActive(true);
+        UController::get().setInactive(false);
       }
       return eventNotHandledErr;
     default: return eventNotHandledErr;
@@ -273,6 +278,11 @@ OSStatus UCarbonEventHandler::handleMouse(UWindow* window, EventRef event) {
         UPoint q = p;
         capture->windowToLocal(q);
         capture->onMouseMove(q);
+        return noErr;
+      }
+      // A pop-up follows the mouse itself while the tracking is off.
+      if (c.isMouseTrackingSuspended()) {
+        window->onMouseMove(p);
         return noErr;
       }
       c.trackMouseOver(window, p);

@@ -17,6 +17,7 @@
 #endif
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -259,12 +260,18 @@ TEST_F(ShellTest, AnExceptionInAStepIsReportedAndTheLoopGoesOn) {
   reports = 0;
   c.setExceptionReporter([](const char*) { ++reports; });
   TimerTicks ticker([](int32 tick) {
-    if (tick == 2) throw std::runtime_error("broken handler");
+    // A handler that throws while it has the tracking off (a press does that).
+    if (tick == 2) {
+      UController::get().suspendMouseTracking(true);
+      throw std::runtime_error("broken handler");
+    }
   });
   UTimer* timer = c.addTimer(&ticker, 0, 20);
   EXPECT_TRUE(runLoopUntil([&] { return ticker.ticks >= 5; }));
   c.removeTimer(timer);
   EXPECT_EQ(reports, 1);
+  // Otherwise every later press would be ignored.
+  EXPECT_FALSE(c.isMouseTrackingSuspended()) << "the failed step switched the tracking back on";
   c.setExceptionReporter(nullptr);
 }
 #endif
@@ -364,6 +371,191 @@ TEST_F(ShellTest, TheConsoleWindowOpensOnWriteAndClosesOnExit) {
   console->dropReference();
 }
 
+namespace {
+bool logged(const EventLog& log, const std::string& entry) {
+  for (const std::string& e : log)
+    if (e.rfind(entry, 0) == 0) return true;
+  return false;
+}
+} // namespace
+
+// The pointer really moves onto a view while the mouse-over tracking is off (suspended, or
+// the program inactive): the view is not entered. Switching the tracking on again enters it
+// at once, without another move.
+TEST_F(ShellTest, TheTrackingStaysQuietWhileOffAndTracksAtOnceWhenOnAgain) {
+  UController& c = UController::get();
+  struct Case {
+    const char* name;
+    bool (UController::*set)(bool);
+  };
+  const Case cases[] = {
+      {"suspended", &UController::suspendMouseTracking},
+      {"inactive", &UController::setInactive},
+  };
+  UDocWindow* w = open(URect(60, 60, 360, 300), "tracking");
+  auto* probe = new ProbeView(URect(40, 40, 200, 140), "probe", &log, 0x00FF00);
+  w->addView(probe);
+  runLoopFor(50);
+  const UPoint away = screenOf(w, 10, 200);
+  const UPoint over = screenOf(probe, 60, 50);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    windowtest::moveMouse(away.h, away.v);
+    ASSERT_TRUE(runLoopUntil([&] { return c.getMouseOverView() != probe; }));
+    runLoopFor(50);
+    log.clear();
+    EXPECT_FALSE((c.*k.set)(true));
+    windowtest::moveMouse(over.h, over.v);
+    ASSERT_TRUE(runLoopUntil([&] {
+      UPoint at;
+      c.getMousePosition(at);
+      return at == over;
+    }));
+    runLoopFor(200);
+    EXPECT_FALSE(logged(log, "probe:enter")) << "entered while the tracking was off";
+    EXPECT_NE(c.getMouseOverView(), probe);
+    // On again: the view under the pointer is entered before any further message.
+    EXPECT_TRUE((c.*k.set)(false));
+    EXPECT_TRUE(logged(log, "probe:enter"));
+    EXPECT_EQ(c.getMouseOverView(), probe);
+  }
+}
+
+// A real click while the tracking is off (a press or a pop-up runs) is not handled; once it
+// is on again, the next click is.
+TEST_F(ShellTest, ARealPressWhileTheTrackingIsOffIsIgnored) {
+  UController& c = UController::get();
+  UDocWindow* w = open(URect(60, 60, 360, 300), "press");
+  auto* probe = new ProbeView(URect(40, 40, 200, 140), "probe", &log, 0x0000FF);
+  w->addView(probe);
+  windowtest::activate(w);
+  runLoopFor(50);
+  const UPoint at = screenOf(probe, 60, 50);
+  c.suspendMouseTracking(true);
+  windowtest::click(at.h, at.v);
+  EXPECT_TRUE(
+      runLoopUntil([&] { return c.getMouseButtons() == 0 && c.getLastMouseButtons() != 0; }));
+  runLoopFor(300);
+  EXPECT_FALSE(logged(log, "probe:down"));
+  EXPECT_FALSE(logged(log, "probe:up"));
+  c.suspendMouseTracking(false);
+  windowtest::click(at.h, at.v);
+  EXPECT_TRUE(runLoopUntil([&] { return logged(log, "probe:up"); }));
+  EXPECT_TRUE(logged(log, "probe:down@60,50"));
+}
+
+namespace {
+// Opens a modal dialog from inside its press, as a button does, and clicks the dialog's
+// view while the dialog runs.
+class DialogOpener : public ProbeView {
+public:
+  DialogOpener(const URect& r, EventLog* log, UWindow* dialog, ProbeView* inside)
+      : ProbeView(r, "opener", log), dialog_(dialog), inside_(inside) {}
+  bool onMouseDown(const UPoint& p) override {
+    ProbeView::onMouseDown(p);
+    UController& c = UController::get();
+    offInPress = c.isMouseTrackingSuspended();
+    TimerTicks ticker([&](int32 tick) {
+      if (tick == 1) offInDialog = c.isMouseTrackingSuspended();
+      if (tick == 5) {
+        UPoint q(30, 20);
+        inside_->localToScreen(q);
+        windowtest::click(q.h, q.v);
+      }
+      if (tick > 5 && (clicked() || tick > 150)) c.endModal(dialog_);
+    });
+    UTimer* timer = c.addTimer(&ticker, 0, 20);
+    c.runModal(dialog_);
+    c.removeTimer(timer);
+    return true;
+  }
+  bool clicked() const {
+    return std::find_if(log_->begin(), log_->end(), [](const std::string& e) {
+             return e.rfind("inside:down", 0) == 0;
+           }) != log_->end();
+  }
+  EventLog* log_ = nullptr;
+  bool offInPress = false;
+  bool offInDialog = true;
+
+private:
+  UWindow* dialog_;
+  ProbeView* inside_;
+};
+} // namespace
+
+// The modal loop switches the tracking on for its dialog: a dialog opened from inside a
+// press takes real clicks.
+TEST_F(ShellTest, TheModalLoopResumesTheTrackingForItsDialog) {
+  UController& c = UController::get();
+  UDocWindow* w = open(URect(60, 60, 360, 300), "opener");
+  auto* dialog = new UDocWindow(URect(420, 80, 700, 280), 0, "dialog");
+  windows.push_back(dialog);
+  auto* inside = new ProbeView(URect(20, 20, 200, 120), "inside", &log, 0xFF00FF);
+  dialog->addView(inside);
+  auto* opener = new DialogOpener(URect(40, 40, 200, 140), &log, dialog, inside);
+  opener->log_ = &log;
+  w->addView(opener);
+  windowtest::activate(w);
+  runLoopFor(50);
+  const UPoint at = screenOf(opener, 60, 50);
+  windowtest::click(at.h, at.v);
+  EXPECT_TRUE(runLoopUntil([&] { return logged(log, "opener:down"); }));
+  EXPECT_TRUE(runLoopUntil([&] { return !c.isInModalLoop(); }, 6000));
+  EXPECT_TRUE(opener->offInPress);
+  EXPECT_FALSE(opener->offInDialog);
+  EXPECT_TRUE(opener->clicked()) << "the dialog's view got the click";
+  runLoopFor(50);
+  EXPECT_FALSE(c.isMouseTrackingSuspended());
+}
+
+// A click handed to the controller at a screen point goes to the window under it, in that
+// window's coordinates; nowhere while the tracking is off, and a release not to another
+// window than a running modal progress window.
+TEST_F(ShellTest, ClicksAtAScreenPointReachTheWindowUnderIt) {
+  UController& c = UController::get();
+  UDocWindow* w = open(URect(60, 60, 360, 300), "clicks");
+  auto* probe = new ProbeView(URect(40, 40, 200, 140), "probe", &log, 0x00FFFF);
+  w->addView(probe);
+  runLoopFor(50);
+  const UPoint at = screenOf(probe, 60, 50);
+  c.setLastMouseButtons(UController::kLeftButton);
+  struct Case {
+    const char* name;
+    bool suspended;
+    bool progress;
+    EventLog expected;
+  };
+  const Case cases[] = {
+      {"plain", false, false, {"probe:down@60,50", "probe:up@60,50"}},
+      {"tracking off", true, false, {}},
+      {"modal progress elsewhere", false, true, {"probe:down@60,50"}},
+  };
+  UDocWindow* progress = new UDocWindow(URect(420, 80, 700, 280), 0, "progress");
+  windows.push_back(progress);
+  progress->show();
+  runLoopFor(50);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    log.clear();
+    c.suspendMouseTracking(k.suspended);
+    if (k.progress) c.beginModalWindow(progress);
+    EXPECT_TRUE(c.mouseDownAt(at));
+    UPoint recorded;
+    c.getMousePosition(recorded);
+    EXPECT_EQ(recorded, at) << "the point is the mouse position";
+    EXPECT_TRUE(c.mouseUpAt(at));
+    if (k.progress) c.endModalWindow(progress);
+    c.suspendMouseTracking(false);
+    EXPECT_EQ(log, k.expected);
+  }
+  // Over no window of the program.
+  log.clear();
+  EXPECT_TRUE(c.mouseDownAt(UPoint(1270, 1010)));
+  EXPECT_TRUE(c.mouseUpAt(UPoint(1270, 1010)));
+  EXPECT_EQ(log, EventLog{});
+}
+
 #ifndef _WIN32
 namespace {
 // A view that takes the keyboard focus.
@@ -406,8 +598,38 @@ TEST_F(ShellTest, TheProgramsActivationEventsMoveTheFocus) {
     SCOPED_TRACE(k.name);
     sendApplicationEvent(k.kind);
     EXPECT_EQ(c.isAppActive(), k.active);
+    EXPECT_EQ(c.isInactive(), !k.active);
     EXPECT_EQ(c.getFocusView() == view, k.active);
     EXPECT_EQ(view->look, k.active);
   }
+}
+
+// Deactivated, the program tracks nothing; activated again, the view under the pointer is
+// entered at once and stays the mouse-over view.
+TEST_F(ShellTest, TheProgramsActivationTracksTheViewUnderThePointerAgain) {
+  UController& c = UController::get();
+  UDocWindow* w = open(URect(60, 60, 360, 300), "activation");
+  auto* probe = new ProbeView(URect(40, 40, 200, 140), "probe", &log, 0x808000);
+  w->addView(probe);
+  runLoopFor(50);
+  const UPoint away = screenOf(w, 10, 200);
+  const UPoint over = screenOf(probe, 60, 50);
+  windowtest::moveMouse(away.h, away.v);
+  ASSERT_TRUE(runLoopUntil([&] { return c.getMouseOverView() != probe; }));
+  sendApplicationEvent(2);
+  EXPECT_TRUE(c.isInactive());
+  log.clear();
+  windowtest::moveMouse(over.h, over.v);
+  ASSERT_TRUE(runLoopUntil([&] {
+    UPoint at;
+    c.getMousePosition(at);
+    return at == over;
+  }));
+  runLoopFor(200);
+  EXPECT_FALSE(logged(log, "probe:enter")) << "entered while inactive";
+  sendApplicationEvent(1);
+  EXPECT_FALSE(c.isInactive());
+  EXPECT_TRUE(logged(log, "probe:enter"));
+  EXPECT_EQ(c.getMouseOverView(), probe) << "the activation does not take the view away again";
 }
 #endif

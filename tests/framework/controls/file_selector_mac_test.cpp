@@ -14,6 +14,7 @@
 #include "LayoutKeys.h"
 #include "TempFolder.h"
 #include "UAddedWindow.h"
+#include "UController.h"
 #include "UDIBitmap.h"
 #include "UDesktop.h"
 #include "UFileSelector.h"
@@ -471,9 +472,11 @@ public:
   }
   bool onMouseDown(const UPoint& p) override {
     presses.push_back(p);
+    inactiveInPress = UController::get().isInactive();
     return true;
   }
   std::vector<UPoint> presses;
+  bool inactiveInPress = true;
 };
 
 using selectortest::writeSolidBmp;
@@ -578,6 +581,45 @@ TEST_F(MacFileSelectorTest, APressInTheCustomAreaReachesThePanelAtItsPoint) {
   EXPECT_EQ(view->presses[0].h, 30);
   EXPECT_EQ(view->presses[0].v, 10);
   view->dropReference();
+}
+
+// The panel takes the press as the program's own even while the program counts as
+// inactive, and even when the dialog was opened from inside a press (the tracking off);
+// both states are as before once the dialog has ended.
+TEST_F(MacFileSelectorTest, APanelPressIsTakenWhateverTheTrackingStateAndLeavesItAsItWas) {
+  struct Case {
+    const char* name;
+    bool inactive;
+    bool suspended;
+  };
+  const Case cases[] = {
+      {"active, tracking on", false, false},
+      {"inactive, tracking off", true, true},
+  };
+  const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
+  FNPath start((real() + "/").c_str(), FPath::kFolder);
+  UController& c = UController::get();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    UFileSelector selector(UFileSelector::kOpenFile, "Open", &text, &start);
+    PressedView* view = new PressedView(URect(0, 0, 120, 40));
+    selector.setAddedWindow(view);
+    c.setInactive(k.inactive);
+    c.suspendMouseTracking(k.suspended);
+    EXPECT_TRUE(drive({whenShown([](const QxmNavDialogState& s) {
+                         windowtest::click(s.customBounds.left + 30, s.customBounds.top + 10);
+                         return true;
+                       }),
+                       pause(), key("Escape")},
+                      [&] { selector.run(); }));
+    EXPECT_EQ(view->presses.size(), 1u);
+    EXPECT_FALSE(view->inactiveInPress);
+    EXPECT_EQ(c.isInactive(), k.inactive);
+    EXPECT_EQ(c.isMouseTrackingSuspended(), k.suspended);
+    c.setInactive(false);
+    c.suspendMouseTracking(false);
+    view->dropReference();
+  }
 }
 } // namespace
 

@@ -327,4 +327,34 @@ TEST_F(FileSelectorWinTest, TheDesktopFindsThePanelUnderTheMouse) {
   EXPECT_EQ(view->foundElsewhere, nullptr) << "the dialog's own controls are no framework window";
   view->dropReference();
 }
+
+// A dialog opened from inside a press (the mouse-over tracking off) still lets its panel
+// take presses; the tracking is off again once the dialog has ended.
+TEST_F(FileSelectorWinTest, ThePanelTakesPressesWhenAPressOpenedTheDialog) {
+  const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
+  FNPath start((folder_ + "\\").c_str(), FPath::kFolder);
+  UFileSelector selector(UFileSelector::kOpenFile, "Pick a file", &text, &start);
+  PressedView* view = new PressedView(URect(0, 0, 100, 40));
+  selector.setAddedWindow(view);
+  UController& c = UController::get();
+  c.suspendMouseTracking(true);
+  {
+    DialogThread driver(
+        [view](HWND dialog) {
+          HWND added = controltest::addedPanel(dialog);
+          if (!added) return;
+          POINT p = {105 + 20, 10};
+          MapWindowPoints(added, nullptr, &p, 1);
+          windowtest::click(p.x, p.y);
+          for (int32 i = 0; i < 100 && view->pressed == 0; ++i) Sleep(20);
+        },
+        "Escape");
+    selector.run();
+    EXPECT_TRUE(driver.seen) << "the dialog was shown";
+  }
+  EXPECT_EQ(view->presses.size(), 1u) << "the press reached the panel's view";
+  EXPECT_TRUE(c.isMouseTrackingSuspended());
+  c.suspendMouseTracking(false);
+  view->dropReference();
+}
 } // namespace

@@ -227,6 +227,81 @@ TEST_F(PopupSelectorInputTest, EscapeCancelsAndASecondPopupIsRefused) {
   other->dropReference();
 }
 
+// While it runs, the pop-up has the controller's mouse-over tracking off (it follows the
+// pointer itself, as the highlight shows); afterwards the tracking is as it was before: on
+// again, or still off when a press had switched it off.
+TEST_F(PopupSelectorInputTest, ThePopupLeavesTheTrackingAsItFoundIt) {
+  UController& c = UController::get();
+  struct Case {
+    const char* name;
+    bool offBefore;
+  };
+  const Case cases[] = {{"on before", false}, {"off before", true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    c.suspendMouseTracking(k.offBefore);
+    rows->highlighted = -1;
+    bool offWhileOpen = false;
+    int32 row = -1;
+    run(UPoint(300, 300),
+        {[&] { return UPopupSelector::isOpen() && rows->getWindow() != nullptr; },
+         [&] {
+           offWhileOpen = c.isMouseTrackingSuspended();
+           const UPoint p = onRows(40, 3 * kRowHeight + 10);
+           windowtest::moveMouse(p.h, p.v);
+           return true;
+         },
+         [&] { return rows->highlighted == 3; },
+         [&] {
+           windowtest::pressKey("Escape");
+           return true;
+         }},
+        row);
+    EXPECT_TRUE(offWhileOpen);
+    EXPECT_EQ(rows->highlighted, 3) << "the pop-up followed the pointer";
+    EXPECT_EQ(c.isMouseTrackingSuspended(), k.offBefore);
+    c.suspendMouseTracking(false);
+  }
+}
+
+namespace {
+// Counts the presses that reach it.
+class PressCounter : public UView {
+public:
+  PressCounter() : UView(URect(10, 10, 150, 110), "presses") {}
+  bool onMouseDown(const UPoint&) override {
+    ++presses;
+    return true;
+  }
+  int32 presses = 0;
+};
+} // namespace
+
+// A click on another window ends the pop-up with nothing chosen; the click only closes it
+// and does not also act in the window (the tracking is off while the pop-up runs).
+TEST_F(PopupSelectorInputTest, AClickOnAnotherWindowEndsThePopupAndActsNowhere) {
+  auto* counter = new PressCounter;
+  window->addView(counter);
+  runLoopFor(50);
+  UPoint onWindow(60, 50);
+  counter->localToScreen(onWindow);
+  int32 row = -1;
+  // The pop-up lies beside the window, off the point clicked.
+  const bool chosen = run(UPoint(700, 200),
+                          {[&] { return UPopupSelector::isOpen() && rows->getWindow() != nullptr; },
+                           [&] {
+                             windowtest::click(onWindow.h, onWindow.v);
+                             return true;
+                           }},
+                          row);
+  EXPECT_FALSE(chosen);
+  EXPECT_FALSE(UPopupSelector::isOpen());
+  EXPECT_EQ(counter->presses, 0);
+  // Afterwards the window takes clicks again.
+  windowtest::click(onWindow.h, onWindow.v);
+  EXPECT_TRUE(runLoopUntil([&] { return counter->presses == 1; }));
+}
+
 TEST_F(PopupSelectorInputTest, APopupAtTheRightEdgeMovesInside) {
   URect desktop;
   UDesktop::getDesktopRect(desktop);

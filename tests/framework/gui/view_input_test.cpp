@@ -3,6 +3,7 @@
 #include "UScrollView.h"
 #include "UScrollValue.h"
 #include "ViewTestSupport.h"
+#include <functional>
 
 namespace {
 
@@ -112,6 +113,102 @@ TEST_F(InputTest, MouseOverEntersAndLeavesInOrder) {
   c.trackMouseOver(window, UPoint(70, 10));
   EXPECT_EQ(c.getMouseOverView(), b);
   EXPECT_EQ(log, (EventLog{"a:enter@10,10", "a:move@12,10", "a:leave@70,10", "b:enter@10,10"}));
+}
+
+// While the tracking is suspended, the program is inactive or the wait cursor shows, the
+// mouse-over view keeps the mouse and nobody gets an enter, a leave or a move.
+TEST_F(InputTest, MouseOverTrackingIsQuietWhileSuspendedInactiveOrWaiting) {
+  ProbeView* a = add(window, URect(0, 0, 50, 50), "a");
+  add(window, URect(60, 0, 110, 50), "b");
+  struct Case {
+    const char* name;
+    std::function<void(UController&)> quiet;
+  };
+  const Case cases[] = {
+      {"suspended", [](UController& c) { EXPECT_FALSE(c.suspendMouseTracking(true)); }},
+      {"inactive", [](UController& c) { EXPECT_FALSE(c.setInactive(true)); }},
+      {"wait cursor", [](UController& c) { c.setWaitCursor(true); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    UController& c = UController::get();
+    c.reset();
+    c.trackMouseOver(window, UPoint(10, 10));
+    ASSERT_EQ(c.getMouseOverView(), a);
+    log.clear();
+    k.quiet(c);
+    c.trackMouseOver(window, UPoint(12, 10));
+    c.trackMouseOver(window, UPoint(70, 10));
+    EXPECT_EQ(log, EventLog{});
+    EXPECT_EQ(c.getMouseOverView(), a);
+    c.reset();
+  }
+}
+
+// Both switches answer the state they had before.
+TEST_F(InputTest, TrackingSwitchesAnswerTheirPreviousState) {
+  struct Case {
+    const char* name;
+    bool (UController::*set)(bool);
+    bool (UController::*get)() const;
+  };
+  const Case cases[] = {
+      {"suspend", &UController::suspendMouseTracking, &UController::isMouseTrackingSuspended},
+      {"inactive", &UController::setInactive, &UController::isInactive},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    UController& c = UController::get();
+    c.reset();
+    EXPECT_FALSE((c.*k.get)()) << "a new controller tracks";
+    EXPECT_FALSE((c.*k.set)(true));
+    EXPECT_TRUE((c.*k.set)(true));
+    EXPECT_TRUE((c.*k.get)());
+    c.reset();
+  }
+}
+
+namespace {
+// Records whether the tracking was off while it handled a press, and presses the window
+// once more from inside its own press.
+class NestingProbe : public ProbeView {
+public:
+  NestingProbe(const URect& r, EventLog* log) : ProbeView(r, "nest", log) {}
+  bool onMouseDown(const UPoint& p) override {
+    offDuringPress = UController::get().isMouseTrackingSuspended();
+    ProbeView::onMouseDown(p);
+    if (!nested) {
+      nested = true;
+      nestedAnswer = getWindow()->onMouseDown(UPoint(5, 5));
+    }
+    return true;
+  }
+  bool offDuringPress = false;
+  bool nested = false;
+  bool nestedAnswer = true;
+};
+} // namespace
+
+// A press switches the tracking off while it is handled; a press that comes while it is off
+// (a press inside a press, or any press while a pop-up has it off) is not handled, and
+// neither is a release.
+TEST_F(InputTest, APressWhileTheTrackingIsOffIsIgnored) {
+  UController& c = UController::get();
+  auto* probe = new NestingProbe(URect(0, 0, 50, 50), &log);
+  window->addView(probe);
+  c.suspendMouseTracking(true);
+  EXPECT_FALSE(window->onMouseDown(UPoint(10, 10)));
+  EXPECT_FALSE(window->onMouseUp(UPoint(10, 10)));
+  EXPECT_EQ(log, EventLog{});
+  EXPECT_TRUE(c.isMouseTrackingSuspended()) << "an ignored press changes nothing";
+  c.reset();
+  EXPECT_TRUE(window->onMouseDown(UPoint(10, 10)));
+  EXPECT_TRUE(probe->offDuringPress);
+  EXPECT_FALSE(probe->nestedAnswer);
+  EXPECT_EQ(log, EventLog{"nest:down@10,10"}) << "the nested press never reached the view";
+  EXPECT_FALSE(c.isMouseTrackingSuspended()) << "on again after the press";
+  EXPECT_TRUE(window->onMouseUp(UPoint(10, 10)));
+  EXPECT_FALSE(c.isMouseTrackingSuspended()) << "on again after the release";
 }
 
 TEST_F(InputTest, KeysPageTheNearestScrollView) {
