@@ -66,27 +66,29 @@ void shiftClick(const UPoint& p) {
   SendInput(4, in, sizeof in[0]);
 }
 
+struct DragSteps {
+  INPUT in[4];
+};
+
+// A thread procedure has the system's calling convention, which a lambda does not have in
+// the 32-bit build.
+DWORD WINAPI sendDragSteps(LPVOID data) {
+  DragSteps* s = static_cast<DragSteps*>(data);
+  for (INPUT& in : s->in) {
+    SendInput(1, &in, sizeof in);
+    Sleep(300);
+  }
+  delete s;
+  return 0;
+}
+
 // The steps are sent from a thread of their own, a little apart, while the caller's loop
 // (or a control's tracking loop) takes them.
 void dragGesture(const UPoint& from, const UPoint& via, const UPoint& to) {
-  struct Steps {
-    INPUT in[4];
-  };
-  Steps* steps = new Steps{{mouse(from, MOUSEEVENTF_LEFTDOWN), mouse(via, 0), mouse(to, 0),
-                            mouse(to, MOUSEEVENTF_LEFTUP)}};
+  DragSteps* steps = new DragSteps{{mouse(from, MOUSEEVENTF_LEFTDOWN), mouse(via, 0), mouse(to, 0),
+                                    mouse(to, MOUSEEVENTF_LEFTUP)}};
   SetCursorPos(from.h, from.v);
-  HANDLE thread = CreateThread(
-      nullptr, 0,
-      [](LPVOID data) -> DWORD {
-        Steps* s = static_cast<Steps*>(data);
-        for (INPUT& in : s->in) {
-          SendInput(1, &in, sizeof in);
-          Sleep(300);
-        }
-        delete s;
-        return 0;
-      },
-      steps, 0, nullptr);
+  HANDLE thread = CreateThread(nullptr, 0, sendDragSteps, steps, 0, nullptr);
   if (thread) CloseHandle(thread);
 }
 } // namespace controltest
