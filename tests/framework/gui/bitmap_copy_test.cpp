@@ -261,11 +261,20 @@ TEST(BitmapCopyTest, CopiesFromADeviceIndependentSource) {
 // line and another bitmap land where they were drawn, and no other pixel changes.
 TEST(BitmapCopyTest, AnOffscreenDrawsIntoADeviceIndependentBitmap) {
   constexpr uint32 kFill = 0xC01010, kLine = 0x10A020;
-  for (const int32 width : {10, 17}) {
-    SCOPED_TRACE(width);
-    const int32 height = 12;
+  struct Case {
+    const char* name;
+    int32 width;
+    bool dibStamp;
+  } cases[] = {
+      {"width 10, plain bitmap drawn", 10, false},
+      {"width 17, plain bitmap drawn", 17, false},
+      {"width 17, device-independent bitmap drawn", 17, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32 width = c.width, height = 12;
     UBitmap* dib = paintedBitmap(true, width, height, false);
-    UBitmap* stamp = paintedBitmap(false, 3, 4, true);
+    UBitmap* stamp = paintedBitmap(c.dibStamp, 3, 4, true);
     ASSERT_NE(static_cast<UDIBitmap*>(dib)->getBits(), nullptr);
     const URect filled(1, 1, 5, 4), stamped(width - 4, 6, width - 1, 10);
     auto* off = new UOffscreen(dib);
