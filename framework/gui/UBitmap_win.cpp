@@ -196,11 +196,14 @@ bool UBitmap::copyFromDevice(UPhysicalDrawDevice& device, const URect& from, con
 bool UBitmap::copyFrom(const UBitmap& source, const URect& s, const URect& d) {
   HBITMAP target = static_cast<HBITMAP>(getHandle());
   if (!target) return false;
-  if (!source.handle_) return true;
+  // The source's native bitmap as its kind gives it, too (a device-independent bitmap keeps
+  // its pixels in its DIB section, not in the plain bitmap's field).
+  HBITMAP sourceBitmap = static_cast<HBITMAP>(source.getHandle());
+  if (!sourceBitmap) return true;
   HDC from = CreateCompatibleDC(nullptr);
   HDC to = CreateCompatibleDC(nullptr);
   if (from && to) {
-    HGDIOBJ oldFrom = SelectObject(from, static_cast<HBITMAP>(source.handle_));
+    HGDIOBJ oldFrom = SelectObject(from, sourceBitmap);
     HGDIOBJ oldTo = SelectObject(to, target);
     if (s.getWidth() == d.getWidth() && s.getHeight() == d.getHeight()) {
       BitBlt(to, d.left, d.top, d.getWidth(), d.getHeight(), from, s.left, s.top, SRCCOPY);

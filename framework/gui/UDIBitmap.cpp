@@ -402,7 +402,7 @@ bool UDIBitmap::drawSoftware(UPhysicalDrawDevice& device, const URect& source,
                              const URect& destination, int32 alpha, bool copy) {
   if (!bits_ || (depth_ != 24 && depth_ != 32)) return false;
   if (!device.isTypeOf("UOffscreen")) return false;
-  UBitmap* target = static_cast<UOffscreen&>(device).getTarget();
+  UBitmap* target = static_cast<UOffscreen&>(device).getDrawnBitmap();
   if (!target || !target->getPixels() || destination.isEmpty()) return false;
   URect clip;
   device.getClipRect(clip);

@@ -30,6 +30,10 @@ public:
   const URect& getArea() const { return area_; }
   const URect& getRect() const { return area_; }
   UBitmap* getTarget() const { return target_; }
+  // The bitmap whose pixels (rows from the top, getRowBytes apart) the context draws on: the
+  // target, or on the Mac for a device-independent target a work copy of its picture, written
+  // back into it when the offscreen ends. Null for a view offscreen.
+  UBitmap* getDrawnBitmap() const;
   UView* getView() const { return view_; }
 
   // Gives a view offscreen its context on the shared buffer and makes it its view's own

@@ -21,6 +21,8 @@ HDC memoryContext(HBITMAP bitmap, void*& previous) {
 }
 } // namespace
 
+UBitmap* UOffscreen::getDrawnBitmap() const { return target_; }
+
 void UOffscreen::openOnBitmap() {
   if (!target_->getHandle()) return;
   HDC dc = memoryContext(static_cast<HBITMAP>(target_->getHandle()), platform_);

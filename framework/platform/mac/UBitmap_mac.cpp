@@ -6,8 +6,10 @@
 #include "UQuartzPixels.h"
 #include "UColor.h"
 #include "UOffscreen.h"
+#include "UDIBitmap.h"
 #include "UPhysicalDrawDevice.h"
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -123,8 +125,10 @@ bool UBitmap::loadWithQuickTime(const char* nativePath) {
 
 namespace {
 // Nearest-pixel copy between two 32-bit pixel memories, clipped to both.
-void copyPixels(const uint8* in, int32 inWidth, int32 inHeight, int32 inRow, const URect& s,
-                uint8* out, int32 outWidth, int32 outHeight, int32 outRow, const URect& d) {
+// A negative inRow walks rows stored from the bottom (in is then the top row).
+void copyPixels(const uint8* in, int32 inWidth, int32 inHeight, std::ptrdiff_t inRow,
+                const URect& s, uint8* out, int32 outWidth, int32 outHeight, int32 outRow,
+                const URect& d) {
   if (s.isEmpty() || d.isEmpty()) return;
   for (int32 y = std::max(0, d.top); y < std::min(outHeight, d.bottom); ++y) {
     const int32 sy = s.top + (y - d.top) * s.getHeight() / d.getHeight();
@@ -133,7 +137,7 @@ void copyPixels(const uint8* in, int32 inWidth, int32 inHeight, int32 inRow, con
       const int32 sx = s.left + (x - d.left) * s.getWidth() / d.getWidth();
       if (sx < 0 || sx >= inWidth) continue;
       std::memcpy(out + static_cast<size_t>(y) * outRow + 4 * x,
-                  in + static_cast<size_t>(sy) * inRow + 4 * sx, 4);
+                  in + static_cast<std::ptrdiff_t>(sy) * inRow + 4 * sx, 4);
     }
   }
 }
@@ -141,7 +145,7 @@ void copyPixels(const uint8* in, int32 inWidth, int32 inHeight, int32 inRow, con
 
 bool UBitmap::copyFromDevice(UPhysicalDrawDevice& device, const URect& from, const URect& to) {
   if (!pixels_ || !device.isTypeOf("UOffscreen")) return false;
-  UBitmap* target = static_cast<UOffscreen&>(device).getTarget();
+  UBitmap* target = static_cast<UOffscreen&>(device).getDrawnBitmap();
   if (!target || !target->getPixels()) return false;
   CGContextSynchronize(static_cast<CGContextRef>(device.getContext()));
   copyPixels(target->getPixels(), target->getWidth(), target->getHeight(), target->getRowBytes(),
@@ -152,6 +156,23 @@ bool UBitmap::copyFromDevice(UPhysicalDrawDevice& device, const URect& from, con
 
 bool UBitmap::copyFrom(const UBitmap& source, const URect& s, const URect& d) {
   if (!pixels_) return false;
+  if (source.isTypeOf("UDIBitmap")) {
+    // A device-independent bitmap keeps its pixels in its own block, rows from the bottom;
+    // other depths than 32 go through a 32-bit copy of the part.
+    const auto& dib = static_cast<const UDIBitmap&>(source);
+    if (!dib.getBits()) return true;
+    if (dib.getDepth() != 32) {
+      UDIBitmap wide(UPoint(dib.getWidth(), dib.getHeight()), 32, nullptr);
+      if (!wide.getBits()) return false;
+      const URect whole(dib.getWidth(), dib.getHeight());
+      wide.copyFrom(dib, whole, whole);
+      return copyFrom(wide, s, d);
+    }
+    copyPixels(dib.rowFromTop(0), dib.getWidth(), dib.getHeight(), -dib.getRowBytes(), s, pixels_,
+               width_, height_, getRowBytes(), d);
+    contentChanged();
+    return true;
+  }
   if (!source.pixels_) return true;
   copyPixels(source.pixels_, source.width_, source.height_, source.getRowBytes(), s, pixels_,
              width_, height_, getRowBytes(), d);

@@ -206,7 +206,7 @@ bool UDIBitmap::copyFrom(const UBitmap& source, const URect& s, const URect& d) 
 
 bool UDIBitmap::copyFromDevice(UPhysicalDrawDevice& device, const URect& from, const URect& to) {
   if (!bits_ || !device.isTypeOf("UOffscreen")) return false;
-  UBitmap* target = static_cast<UOffscreen&>(device).getTarget();
+  UBitmap* target = static_cast<UOffscreen&>(device).getDrawnBitmap();
   if (!target || !target->getPixels() || target == this) return false;
   CGContextSynchronize(static_cast<CGContextRef>(device.getContext()));
   return copyFrom(*target, from, to);

@@ -4,6 +4,7 @@
 // asks for the little-endian order of those words besides the alpha info of the depth.
 // Copies between contexts draw an image of the source's pixels into the destination.
 #include "UBitmap.h"
+#include "UDIBitmap.h"
 #include "UDesktop.h"
 #include "UNativeDevice_mac.h"
 #include "UOffscreen.h"
@@ -11,6 +12,7 @@
 #include "UScreen.h"
 #include "UView.h"
 #include "UWindow.h"
+#include <new>
 
 namespace {
 UPoint gSharedSize;
@@ -49,14 +51,35 @@ void copyPixels(CGContextRef from, CGContextRef to, const URect& area) {
 }
 } // namespace
 
+UBitmap* UOffscreen::getDrawnBitmap() const {
+  return platform_ ? static_cast<UBitmap*>(platform_) : target_;
+}
+
+// A device-independent bitmap keeps its rows from the bottom, which a flipped context cannot
+// draw on: the context draws on a work bitmap holding its picture instead, and closeContext
+// writes the work bitmap back.
 void UOffscreen::openOnBitmap() {
   native->state = new UDrawState;
-  uint8* pixels = target_->getPixels();
+  if (target_->isTypeOf("UDIBitmap")) {
+    auto& dib = static_cast<UDIBitmap&>(*target_);
+    if (!dib.getBits()) return;
+    auto* work =
+        new (std::nothrow) UBitmap(dib.getWidth(), dib.getHeight(), dib.getDepth() == 32 ? 32 : 24);
+    if (!work) return;
+    const URect whole(dib.getWidth(), dib.getHeight());
+    if (!work->getPixels() || !work->copyFrom(dib, whole, whole)) {
+      work->dropReference();
+      return;
+    }
+    platform_ = work;
+  }
+  UBitmap* drawn = getDrawnBitmap();
+  uint8* pixels = drawn->getPixels();
   if (!pixels) return;
   const CGBitmapInfo alphaInfo =
-      target_->getDepth() == 32 ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaNoneSkipFirst;
-  CGContextRef c = flippedContext(pixels, target_->getWidth(), target_->getHeight(),
-                                  target_->getRowBytes(), alphaInfo);
+      drawn->getDepth() == 32 ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaNoneSkipFirst;
+  CGContextRef c = flippedContext(pixels, drawn->getWidth(), drawn->getHeight(),
+                                  drawn->getRowBytes(), alphaInfo);
   if (c) setContext(c);
 }
 
@@ -72,6 +95,14 @@ bool UOffscreen::openOnSharedBuffer() {
 }
 
 void UOffscreen::closeContext() {
+  if (platform_) {
+    auto* work = static_cast<UBitmap*>(platform_);
+    platform_ = nullptr;
+    if (context) CGContextSynchronize(static_cast<CGContextRef>(context));
+    const URect whole(work->getWidth(), work->getHeight());
+    if (target_) target_->copyFrom(*work, whole, whole);
+    work->dropReference();
+  }
   if (context) CGContextRelease(static_cast<CGContextRef>(context));
   setContext(nullptr);
   delete native->state;

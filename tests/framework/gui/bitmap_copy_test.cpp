@@ -174,3 +174,140 @@ TEST(BitmapCopyTest, ADeviceIndependentCopyIsDeep) {
     source->dropReference();
   }
 }
+
+namespace {
+// Pixel (x, y) of the test pictures, 0xRRGGBB: every pixel differs from its neighbours and
+// from the background.
+uint32 patternAt(int32 x, int32 y) {
+  return static_cast<uint32>(x * 12 + 7) << 16 | static_cast<uint32>(y * 20 + 9) << 8 |
+         static_cast<uint32>((x * 5 + y * 11) & 0xFF);
+}
+constexpr uint32 kBackground = 0x203040;
+
+// Reads and writes pixels of either kind, 0xRRGGBB (alpha left out of the comparison).
+uint8* pixelOf(UBitmap& b, int32 x, int32 y) {
+  if (b.isTypeOf("UDIBitmap")) return static_cast<UDIBitmap&>(b).rowFromTop(y) + 4 * x;
+  return b.getPixels() + static_cast<size_t>(y) * b.getRowBytes() + 4 * x;
+}
+uint32 readPixel(UBitmap& b, int32 x, int32 y) {
+  const uint8* p = pixelOf(b, x, y);
+  return static_cast<uint32>(p[2]) << 16 | p[1] << 8 | p[0];
+}
+void writePixel(UBitmap& b, int32 x, int32 y, uint32 rgb) {
+  uint8* p = pixelOf(b, x, y);
+  p[0] = static_cast<uint8>(rgb), p[1] = static_cast<uint8>(rgb >> 8),
+  p[2] = static_cast<uint8>(rgb >> 16), p[3] = 255;
+}
+
+// A 32-bit bitmap of the kind, every pixel written through its memory.
+UBitmap* paintedBitmap(bool dib, int32 w, int32 h, bool pattern) {
+  UBitmap* b =
+      dib ? static_cast<UBitmap*>(new UDIBitmap(UPoint(w, h), 32, nullptr)) : new UBitmap(w, h, 32);
+  if (dib ? !static_cast<UDIBitmap*>(b)->getBits() : !b->getPixels()) return b;
+  for (int32 y = 0; y < h; ++y)
+    for (int32 x = 0; x < w; ++x) writePixel(*b, x, y, pattern ? patternAt(x, y) : kBackground);
+  b->contentChanged();
+  return b;
+}
+} // namespace
+
+// A device-independent source keeps its pixels in its own memory: copies from it take them,
+// into either kind of target, rows in their right order, and leave the rest of the target.
+TEST(BitmapCopyTest, CopiesFromADeviceIndependentSource) {
+  struct Case {
+    const char* name;
+    bool dibTarget;
+    int32 sourceWidth, sourceHeight, targetWidth, targetHeight;
+    URect from, to;
+  } cases[] = {
+      {"whole, same size, plain target", false, 10, 7, 10, 7, URect(10, 7), URect(10, 7)},
+      {"whole, same size, dib target", true, 17, 5, 17, 5, URect(17, 5), URect(17, 5)},
+      {"into a larger plain target", false, 10, 7, 17, 9, URect(10, 7), URect(10, 7)},
+      {"into a narrower dib target", true, 17, 9, 10, 6, URect(10, 6), URect(10, 6)},
+      {"part to another place, plain", false, 17, 9, 10, 8, URect(2, 1, 7, 5), URect(4, 3, 9, 7)},
+      {"part to another place, dib", true, 10, 7, 17, 9, URect(3, 2, 10, 7), URect(0, 4, 7, 9)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UBitmap* source = paintedBitmap(true, c.sourceWidth, c.sourceHeight, true);
+    UBitmap* target = paintedBitmap(c.dibTarget, c.targetWidth, c.targetHeight, false);
+    ASSERT_NE(static_cast<UDIBitmap*>(source)->getBits(), nullptr);
+    EXPECT_TRUE(target->copyFrom(*source, c.from, c.to));
+    int32 wrong = 0;
+    for (int32 y = 0; y < c.targetHeight; ++y)
+      for (int32 x = 0; x < c.targetWidth; ++x) {
+        const bool inside = x >= c.to.left && x < c.to.right && y >= c.to.top && y < c.to.bottom;
+        const uint32 want = inside
+                                ? patternAt(x - c.to.left + c.from.left, y - c.to.top + c.from.top)
+                                : kBackground;
+        const uint32 got = readPixel(*target, x, y);
+        if (got != want && wrong++ < 3)
+          ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << std::hex << got << " wanted "
+                        << want;
+      }
+    EXPECT_EQ(wrong, 0);
+    // The source is left as it was.
+    int32 changed = 0;
+    for (int32 y = 0; y < c.sourceHeight; ++y)
+      for (int32 x = 0; x < c.sourceWidth; ++x)
+        if (readPixel(*source, x, y) != patternAt(x, y)) ++changed;
+    EXPECT_EQ(changed, 0) << "source pixels changed";
+    source->dropReference();
+    target->dropReference();
+  }
+}
+
+// An offscreen on a device-independent bitmap draws into its pixels: a filled rectangle, a
+// line and another bitmap land where they were drawn, and no other pixel changes.
+TEST(BitmapCopyTest, AnOffscreenDrawsIntoADeviceIndependentBitmap) {
+  constexpr uint32 kFill = 0xC01010, kLine = 0x10A020;
+  struct Case {
+    const char* name;
+    int32 width;
+    bool dibStamp;
+  } cases[] = {
+      {"width 10, plain bitmap drawn", 10, false},
+      {"width 17, plain bitmap drawn", 17, false},
+      {"width 17, device-independent bitmap drawn", 17, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32 width = c.width, height = 12;
+    UBitmap* dib = paintedBitmap(true, width, height, false);
+    UBitmap* stamp = paintedBitmap(c.dibStamp, 3, 4, true);
+    ASSERT_NE(static_cast<UDIBitmap*>(dib)->getBits(), nullptr);
+    const URect filled(1, 1, 5, 4), stamped(width - 4, 6, width - 1, 10);
+    auto* off = new UOffscreen(dib);
+    ASSERT_NE(off->getContext(), nullptr);
+    off->setBrush(UBrush(UColor(kFill)));
+    off->fillRect(filled);
+    off->setPen(UPen(UColor(kLine)));
+    off->moveTo(UPoint(1, 8));
+    off->lineTo(UPoint(6, 8));
+    EXPECT_TRUE(stamp->draw(*off, URect(3, 4), stamped, UBitmap::kModeNormal));
+    off->dropReference();
+    int32 wrong = 0;
+    for (int32 y = 0; y < height; ++y)
+      for (int32 x = 0; x < width; ++x) {
+        const uint32 got = readPixel(*dib, x, y);
+        // The line's own pixels: row 8 between its ends; its ends and the rows beside it may
+        // differ by a pixel between systems and are not checked.
+        if (y >= 7 && y <= 9 && x <= 7) {
+          if (y == 8 && x >= 2 && x <= 4 && got != kLine && wrong++ < 3)
+            ADD_FAILURE() << "line pixel (" << x << ", 8): " << std::hex << got;
+          continue;
+        }
+        uint32 want = kBackground;
+        if (x >= filled.left && x < filled.right && y >= filled.top && y < filled.bottom)
+          want = kFill;
+        if (x >= stamped.left && x < stamped.right && y >= stamped.top && y < stamped.bottom)
+          want = patternAt(x - stamped.left, y - stamped.top);
+        if (got != want && wrong++ < 3)
+          ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << std::hex << got << " wanted "
+                        << want;
+      }
+    EXPECT_EQ(wrong, 0);
+    stamp->dropReference();
+    dib->dropReference();
+  }
+}
