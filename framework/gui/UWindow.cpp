@@ -779,6 +779,17 @@ bool UWindow::onMouseDown(const UPoint& p) {
   // runs) is not handled.
   const TrackingOff off;
   if (off.wasOff()) return false;
+  // A press beside the capture view of this window ends the keyboard focus, and what is
+  // waiting to be painted is drawn before the press is handled.
+  UController& c = UController::get();
+  UView* capture = c.getCaptureView();
+  if (capture && capture->getWindow() == this) {
+    UView* hit = findViewAt(p, true);
+    if (hit != capture && !hit->isDescendantOf(capture)) {
+      c.killFocus();
+      c.dispatchPendingPaint();
+    }
+  }
   return dispatchMouseDown(p);
 }
 
