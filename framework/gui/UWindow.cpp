@@ -815,7 +815,10 @@ bool UWindow::dispatchMouseDown(const UPoint& p) {
     FMessage click("RightMouseClick");
     click.setObject("Window", this, false);
     click.setObject("MouseView", deepest, false);
-    click.setObject("Position", new (std::nothrow) UPoint(p), true);
+    // The position is the screen point of the window's client origin.
+    UPoint origin(0, 0);
+    localToScreen(origin);
+    click.setObject("Position", new (std::nothrow) UPoint(origin), true);
     if (notifyController(click) == 1) return true;
   }
   return showContextMenu(deepest, true);
