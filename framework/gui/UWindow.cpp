@@ -367,25 +367,27 @@ void UWindow::setShape(IWindowShape* shape) {
 }
 
 void UWindow::onResized(const URect& oldBounds) {
+  UController::get().releaseCaptureView();
+  const bool suspended = setDrawingSuspended(true);
+  UView::onResized(oldBounds);
+  setDrawingSuspended(suspended);
+  if (!suspended) {
+    // The new size is painted at once through the buffer, erased even for a window that
+    // otherwise draws its own background.
+    invalidate();
+    const uint32 style = style_;
+    style_ &= ~kNoErase;
+    paint(true);
+    style_ = style;
+  }
+  if (shape_) shape_->onWindowResized(this);
+  // The controller hears of the new size last, when the window shows it.
   if (controller_) {
     FMessage resized(kResizedMessage);
     resized.setObject("Window", this, false);
     resized.setObject("OldSize", new (std::nothrow) URect(oldBounds), true);
     notifyController(resized);
   }
-  if (shape_) shape_->onWindowResized(this);
-  UController::get().releaseCaptureView();
-  const bool suspended = setDrawingSuspended(true);
-  UView::onResized(oldBounds);
-  setDrawingSuspended(suspended);
-  if (suspended) return;
-  // The new size is painted at once through the buffer, erased even for a window that
-  // otherwise draws its own background.
-  invalidate();
-  const uint32 style = style_;
-  style_ &= ~kNoErase;
-  paint(true);
-  style_ = style;
 }
 
 UPoint UWindow::getClientOrigin() const {
