@@ -295,7 +295,11 @@ void UController::forgetSubtree(UView* root) {
   if (inside(captureView_)) captureView_ = nullptr;
 }
 
-bool UController::dispatchPendingPaint() { return pump_ ? pump_() : false; }
+bool UController::dispatchPendingPaint() {
+  if (pump_) return pump_();
+  if (platformReady_) platformDispatchPaintAndTimers();
+  return false;
+}
 
 void UController::reset() {
   if (cursor_) {

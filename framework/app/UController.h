@@ -157,7 +157,10 @@ public:
   void getMousePosition(UPoint& out) const { out = mousePosition_; }
   void setMousePosition(const UPoint& p) { mousePosition_ = p; }
 
-  // Handles pending paint and mouse messages once; false ends a waiting loop.
+  // Updates the modifier flags and handles at most one pending paint and one pending timer
+  // message (the installed pump instead, when there is one, and its answer); false ends a
+  // waiting loop. Without a pump the answer is false: the drag loops that call it between
+  // steps learn of the release from the message loop only.
   bool dispatchPendingPaint();
   using Pump = std::function<bool()>;
   void setPump(Pump pump) { pump_ = std::move(pump); }
@@ -387,6 +390,7 @@ private:
   bool platformDetectDoubleClick();
   bool platformMouseHeld() const;
   void platformYield();
+  void platformDispatchPaintAndTimers();
   bool quitRequested_ = false;
   bool platformReady_ = false;
   bool popupActive_ = false;

@@ -532,6 +532,8 @@ void UController::platformYield() {
   if (PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) DispatchMessageA(&msg);
 }
 
+void UController::platformDispatchPaintAndTimers() { platformYield(); }
+
 bool UController::platformMouseHeld() const {
   return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) || (GetAsyncKeyState(VK_MBUTTON) & 0x8000) ||
          (GetAsyncKeyState(VK_RBUTTON) & 0x8000);

@@ -367,25 +367,27 @@ void UWindow::setShape(IWindowShape* shape) {
 }
 
 void UWindow::onResized(const URect& oldBounds) {
+  UController::get().releaseCaptureView();
+  const bool suspended = setDrawingSuspended(true);
+  UView::onResized(oldBounds);
+  setDrawingSuspended(suspended);
+  if (!suspended) {
+    // The new size is painted at once through the buffer, erased even for a window that
+    // otherwise draws its own background.
+    invalidate();
+    const uint32 style = style_;
+    style_ &= ~kNoErase;
+    paint(true);
+    style_ = style;
+  }
+  if (shape_) shape_->onWindowResized(this);
+  // The controller hears of the new size last, when the window shows it.
   if (controller_) {
     FMessage resized(kResizedMessage);
     resized.setObject("Window", this, false);
     resized.setObject("OldSize", new (std::nothrow) URect(oldBounds), true);
     notifyController(resized);
   }
-  if (shape_) shape_->onWindowResized(this);
-  UController::get().releaseCaptureView();
-  const bool suspended = setDrawingSuspended(true);
-  UView::onResized(oldBounds);
-  setDrawingSuspended(suspended);
-  if (suspended) return;
-  // The new size is painted at once through the buffer, erased even for a window that
-  // otherwise draws its own background.
-  invalidate();
-  const uint32 style = style_;
-  style_ &= ~kNoErase;
-  paint(true);
-  style_ = style;
 }
 
 UPoint UWindow::getClientOrigin() const {
@@ -779,6 +781,17 @@ bool UWindow::onMouseDown(const UPoint& p) {
   // runs) is not handled.
   const TrackingOff off;
   if (off.wasOff()) return false;
+  // A press beside the capture view of this window ends the keyboard focus, and what is
+  // waiting to be painted is drawn before the press is handled.
+  UController& c = UController::get();
+  UView* capture = c.getCaptureView();
+  if (capture && capture->getWindow() == this) {
+    UView* hit = findViewAt(p, true);
+    if (hit != capture && !hit->isDescendantOf(capture)) {
+      c.killFocus();
+      c.dispatchPendingPaint();
+    }
+  }
   return dispatchMouseDown(p);
 }
 
@@ -804,7 +817,10 @@ bool UWindow::dispatchMouseDown(const UPoint& p) {
     FMessage click("RightMouseClick");
     click.setObject("Window", this, false);
     click.setObject("MouseView", deepest, false);
-    click.setObject("Position", new (std::nothrow) UPoint(p), true);
+    // The position is the screen point of the window's client origin.
+    UPoint origin(0, 0);
+    localToScreen(origin);
+    click.setObject("Position", new (std::nothrow) UPoint(origin), true);
     if (notifyController(click) == 1) return true;
   }
   return showContextMenu(deepest, true);

@@ -6,8 +6,10 @@
 #include "UCarbonEventHandler.h"
 #include "UController.h"
 #include "UCursor.h"
+#include "UDesktop.h"
 #include "UOffscreen.h"
 #include "UTimer.h"
+#include "UWindow.h"
 #include <time.h>
 
 namespace {
@@ -59,6 +61,17 @@ void UController::platformShowFrame() {}
 bool UController::platformStep() { return UCarbonEventHandler::get().processNextEvent(); }
 
 bool UController::platformHasPending() const { return QxmHasPendingEvents(); }
+
+void UController::platformDispatchPaintAndTimers() {
+  setModifierFlags(UCarbonEventHandler::convertModifiers(GetCurrentKeyModifiers()));
+  // The windows' invalid parts are drawn now, as their update events would draw them; a
+  // window whose first update has not come yet waits for it. The other events (the release
+  // of the press being handled among them) stay queued for the loop, and so do the timers,
+  // which fire only while the loop waits.
+  const std::vector<UWindow*> windows = UDesktop::get().getWindows();
+  for (UWindow* w : windows)
+    if (w->getNativeHandle() && !w->isDrawingSuspended()) w->paint(false);
+}
 
 bool UController::platformStartTimer(UTimer* timer) {
   // The interval in seconds from the unsigned milliseconds, as both first delay and period.

@@ -1,5 +1,7 @@
 // Input routed down the tree: the view under a point, focus moves, keys, mouse-over enter
 // and leave, and invalidation of what is visible.
+#include "FMessage.h"
+#include "IController.h"
 #include "UScrollView.h"
 #include "UScrollValue.h"
 #include "ViewTestSupport.h"
@@ -16,6 +18,35 @@ protected:
   }
   EventLog log;
 };
+
+// A right click asks the window's controller first, with the deepest view under the
+// point and the screen point of the window's client origin; an answer of 1 takes it.
+TEST_F(InputTest, ARightClickAsksTheControllerWithTheClientOriginOnTheScreen) {
+  struct Recorder : IController {
+    UValue* getValue(const char*) override { return nullptr; }
+    int32 notify(FMessage& m) override {
+      if (!m.isMessage("RightMouseClick")) return 0;
+      view = static_cast<UView*>(m.getObject("MouseView"));
+      if (auto* at = static_cast<UPoint*>(m.getObject("Position"))) position = *at;
+      return 1;
+    }
+    UView* view = nullptr;
+    UPoint position{-1, -1};
+  } recorder;
+  ProbeView* outer = add(window, URect(40, 30, 200, 150), "outer");
+  ProbeView* inner = add(outer, URect(10, 10, 60, 60), "inner");
+  window->moveTo(UPoint(70, 90));
+  window->setController(&recorder);
+  UController::get().setLastMouseButtons(UController::kRightButton);
+  EXPECT_TRUE(window->onMouseDown(UPoint(55, 45)));
+  window->setController(nullptr);
+  EXPECT_EQ(recorder.view, inner);
+  // Not the press point: the client area's corner where the window was moved to.
+  EXPECT_EQ(recorder.position, window->getClientOrigin());
+  EXPECT_EQ(window->getClientOrigin().h, 70 + window->getBounds().left);
+  EXPECT_EQ(window->getClientOrigin().v, 90 + window->getBounds().top);
+  EXPECT_TRUE(log.empty()) << "the controller took it: " << ::testing::PrintToString(log);
+}
 
 TEST_F(InputTest, OverlapGoesToTheLaterViewThenTheEarlier) {
   ProbeView* lower = add(window, URect(0, 0, 100, 100), "lower");

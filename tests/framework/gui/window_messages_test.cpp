@@ -3,6 +3,7 @@
 // sizes, and the messages the window does not answer itself.
 #include "FMessage.h"
 #include "IController.h"
+#include "UController.h"
 #include "UWindow.h"
 #include "ViewTestSupport.h"
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ public:
     e.state = message.getInt("State");
     e.maximized = message.getInt("state");
     e.oldSize = message.getObject("OldSize") != nullptr;
+    e.capture = UController::get().getCaptureView();
     entries.push_back(e);
     if (message.isMessage(static_cast<uint32>(UWindow::kCloseRequestMessage))) return closeAnswer;
     if (message.isMessage("Custom")) return 42;
@@ -31,6 +33,7 @@ public:
     CmObject* window;
     int64 state, maximized;
     bool oldSize;
+    UView* capture;
   };
   bool got(uint32 id) const {
     for (const Entry& e : entries)
@@ -78,6 +81,17 @@ TEST_F(ViewTest, TheWindowTellsItsControllerWhatHappens) {
   ASSERT_NE(resized, nullptr);
   EXPECT_EQ(resized->window, window);
   EXPECT_TRUE(resized->oldSize);
+
+  // The capture view is released before the controller hears of the new size.
+  UView* held = new UView(URect(5, 5, 20, 20), "held");
+  window->addView(held);
+  UController::get().setCaptureView(held);
+  controller.entries.clear();
+  window->onResized(URect(0, 0, 60, 60));
+  resized = controller.find(numbered(UWindow::kResizedMessage));
+  ASSERT_NE(resized, nullptr);
+  EXPECT_EQ(resized->capture, nullptr);
+  EXPECT_EQ(UController::get().getCaptureView(), nullptr);
 
   controller.entries.clear();
   window->onMaximizedChanged(true);

@@ -9,6 +9,9 @@
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <memory>
 
 using windowtest::runLoopFor;
@@ -178,6 +181,113 @@ TEST_F(WindowSystemTest, TheWheelReachesTheViewUnderTheMouse) {
   ASSERT_TRUE(runLoopUntil([&] { return view->distances.size() >= 2; }));
   EXPECT_EQ(view->distances[0], 1);
   EXPECT_EQ(view->distances[1], -1);
+}
+
+// A document window that runs a hook just before its press handling.
+class PressWindow : public UDocWindow {
+public:
+  PressWindow(const URect& frame, const char* title) : UDocWindow(frame, 0, title) {}
+  bool onMouseDown(const UPoint& p) override {
+    if (beforePress) beforePress();
+    return UDocWindow::onMouseDown(p);
+  }
+  std::function<void()> beforePress;
+};
+
+// A probe that runs a hook when a press reaches it.
+struct PressSpy : ProbeView {
+  PressSpy(const URect& frame, const char* name, int32 colour)
+      : ProbeView(frame, name, nullptr, colour) {}
+  bool onMouseDown(const UPoint& p) override {
+    if (onPress) onPress();
+    ProbeView::onMouseDown(p);
+    return true;
+  }
+  std::function<void()> onPress;
+};
+
+// While a capture view is set, a press beside it in its window takes the keyboard focus
+// away and draws what waits to be painted before the press is handled; a press on the
+// capture view, inside it, or in another window does neither.
+TEST_F(WindowSystemTest, APressBesideTheCaptureViewEndsTheFocusAndPaintsFirst) {
+  constexpr uint32 kBlue = 0x0000FF;
+  struct Case {
+    const char* name;
+    const char* target;
+    bool applies;
+  };
+  const Case cases[] = {{"another view of the window", "other", true},
+                        {"the capture view", "capture", false},
+                        {"a view inside the capture view", "inner", false},
+                        {"a view of another window", "elsewhere", false}};
+  UController& c = UController::get();
+  for (const Case& k : cases) {
+    auto* a = new PressWindow(URect(100, 100, 420, 340), "capture window");
+    auto* b = new PressWindow(URect(480, 100, 700, 300), "other window");
+    EventLog events;
+    auto* focus = new ProbeView(URect(120, 20, 160, 60), "focus", &events, 0xFF0000);
+    auto* capture = new PressSpy(URect(10, 100, 110, 200), "capture", 0x808080);
+    auto* inner = new PressSpy(URect(10, 10, 50, 50), "inner", 0x404040);
+    auto* other = new PressSpy(URect(10, 20, 110, 70), "other", 0xFF0000);
+    auto* late = new ProbeView(URect(200, 100, 280, 180), "late", nullptr, kBlue);
+    auto* elsewhere = new PressSpy(URect(10, 20, 110, 70), "elsewhere", 0xFF0000);
+    a->addView(focus);
+    a->addView(capture);
+    capture->addView(inner);
+    a->addView(other);
+    a->addView(late);
+    b->addView(elsewhere);
+    b->show();
+    a->show();
+    ASSERT_TRUE(runLoopUntil([&] {
+      return (a->getStateFlags() & UWindow::kPainted) && (b->getStateFlags() & UWindow::kPainted);
+    })) << k.name;
+    windowtest::activate(a);
+    runLoopFor(50);
+    ASSERT_TRUE(c.setFocusView(focus)) << k.name;
+    c.setCaptureView(capture);
+    events.clear();
+
+    // The late view turns green and waits to be painted when the press arrives.
+    int32 drawsBefore = 0;
+    const auto invalidateLate = [&] {
+      late->setColour(0x00FF00);
+      late->invalidate();
+      drawsBefore = late->draws;
+    };
+    a->beforePress = invalidateLate;
+    b->beforePress = invalidateLate;
+    bool pressed = false;
+    bool paintedFirst = false;
+    uint32 pixelAtPress = 0;
+    PressSpy* target = nullptr;
+    for (PressSpy* spy : {capture, inner, other, elsewhere}) {
+      spy->onPress = [&] {
+        pressed = true;
+        paintedFirst = late->draws > drawsBefore;
+        pixelAtPress = windowtest::clientPixel(a, 210, 110);
+      };
+      if (std::string(spy->titleString().text()) == k.target) target = spy;
+    }
+    ASSERT_NE(target, nullptr) << k.name;
+    const UPoint at = screenOf(target, 5, 5);
+    windowtest::click(at.h, at.v);
+    ASSERT_TRUE(runLoopUntil([&] { return pressed; })) << k.name;
+
+    const bool focusLost = std::find(events.begin(), events.end(), "focus:focus-") != events.end();
+    EXPECT_EQ(focusLost, k.applies) << k.name << ": " << ::testing::PrintToString(events);
+    EXPECT_EQ(c.getFocusView() == nullptr, k.applies) << k.name;
+    EXPECT_EQ(paintedFirst, k.applies) << k.name;
+    if (k.applies) {
+      EXPECT_EQ(pixelAtPress, 0x00FF00u) << k.name;
+    } else {
+      EXPECT_EQ(pixelAtPress, kBlue) << k.name;
+    }
+    c.setCaptureView(nullptr);
+    a->close();
+    b->close();
+    runLoopFor(30);
+  }
 }
 
 class TimerTarget : public CmObject {
