@@ -1,4 +1,5 @@
 #include "AppKit.h"
+#include "CoreFoundation/QxmUtf8.h"
 
 #include "X11Connection/KeySymbols.h"
 #include "X11Connection/X11Connection.h"
@@ -135,16 +136,7 @@ std::u16string utf16Of(const std::string& utf8) {
 
 std::string utf8OfUnit(char16_t u) {
   std::string out;
-  if (u < 0x80) {
-    out.push_back(static_cast<char>(u));
-  } else if (u < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  }
+  qxmutf8::append(out, u);
   return out;
 }
 

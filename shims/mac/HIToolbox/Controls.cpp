@@ -1,6 +1,7 @@
 // The stand-in's controls (Controls.h): plain panes the framework draws over, scroll bars
 // and edit text fields that draw themselves, and the theme's push buttons.
 #include "HIToolbox/Controls.h"
+#include "CoreFoundation/QxmUtf8.h"
 #include "CoreGraphics/CGExtras.h"
 #include "HIToolbox/Drag.h"
 #include "HIToolbox/HITheme.h"
@@ -545,33 +546,8 @@ uint64_t propertyKey(OSType creator, OSType tag) {
 namespace {
 // UTF-16 units and UTF-8 (lone surrogates become U+FFFD).
 std::string utf8Of(const std::vector<UniChar>& units) {
-  std::string out;
-  for (size_t i = 0; i < units.size(); ++i) {
-    uint32_t u = units[i];
-    if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] < 0xE000) {
-      u = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      ++i;
-    } else if (u >= 0xD800 && u < 0xE000) {
-      u = 0xFFFD;
-    }
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (u >> 18));
-      out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return out;
+  return qxmutf8::fromUtf16(units.size(),
+                            [&](size_t i) { return static_cast<uint32_t>(units[i]); });
 }
 
 // The characters of a text input event in UTF-8.

@@ -1,5 +1,6 @@
 // The Scrap Manager stand-in on the X selection CLIPBOARD (see Scrap.h).
 #include "HIToolbox/Scrap.h"
+#include "CoreFoundation/QxmUtf8.h"
 #include "HIToolbox/HIInternal.h"
 #include "HIToolbox/XSelection.h"
 #include <X11/Xatom.h>
@@ -66,38 +67,11 @@ Display* ready() {
 
 // UTF-16 in machine order to UTF-8; a lone surrogate becomes U+FFFD.
 std::string utf8FromUtf16(const Bytes& bytes) {
-  std::string out;
-  const size_t n = bytes.size() / 2;
-  auto unit = [&](size_t i) {
+  return qxmutf8::fromUtf16(bytes.size() / 2, [&](size_t i) {
     uint16_t u;
     std::memcpy(&u, &bytes[2 * i], 2);
     return static_cast<uint32_t>(u);
-  };
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t c = unit(i);
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && unit(i + 1) >= 0xDC00 && unit(i + 1) < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
+  });
 }
 
 void putUnit(Bytes& out, uint32_t u) {

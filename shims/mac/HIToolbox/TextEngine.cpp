@@ -1,5 +1,6 @@
 // The multi-line text engine of the text views (MacTextEditor.h): text, selection, layout,
 // drawing, keys and the TXN calls. The views themselves are controls of Controls.cpp.
+#include "CoreFoundation/QxmUtf8.h"
 #include "HIToolbox/HIInternal.h"
 #include "HIToolbox/MacTextEditor.h"
 #include "HIToolbox/Scrap.h"
@@ -57,30 +58,10 @@ std::u16string& engineScrap() {
 }
 
 std::string toUtf8(const std::u16string& s, size_t from, size_t to) {
-  std::string out;
-  for (size_t i = from; i < to && i < s.size(); ++i) {
-    uint32_t c = s[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < to && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  if (to > s.size()) to = s.size();
+  if (from >= to) return std::string();
+  return qxmutf8::fromUtf16(to - from,
+                            [&](size_t i) { return static_cast<uint32_t>(s[from + i]); });
 }
 
 std::u16string fromUtf8(const std::string& s) {

@@ -1,4 +1,5 @@
 #include "KeySymbols.h"
+#include "CoreFoundation/QxmUtf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -65,21 +66,6 @@ std::u16string QxmKeySymbols::utf16Of(unsigned long keysym) {
 std::string QxmKeySymbols::utf8Of(unsigned long keysym) {
   const char32_t c = characterOf(keysym);
   std::string out;
-  if (!c) return out;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
+  if (c) qxmutf8::append(out, c);
   return out;
 }

@@ -547,7 +547,13 @@ TEST_F(ShellTest, ClicksAtAScreenPointReachTheWindowUnderIt) {
     EXPECT_TRUE(c.mouseUpAt(at));
     if (k.progress) c.endModalWindow(progress);
     c.suspendMouseTracking(false);
-    EXPECT_EQ(log, k.expected);
+    // Only the presses and releases: the tracking that comes back on after each may also
+    // move over the probe, wherever an earlier test left the pointer.
+    EventLog clicks;
+    for (const std::string& e : log)
+      if (e.find(":down") != std::string::npos || e.find(":up") != std::string::npos)
+        clicks.push_back(e);
+    EXPECT_EQ(clicks, k.expected);
   }
   // Over no window of the program.
   log.clear();
