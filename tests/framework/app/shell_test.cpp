@@ -87,6 +87,15 @@ protected:
     view->localToScreen(p);
     return p;
   }
+  // Moves the real pointer there and waits until the controller has seen it arrive.
+  static void movePointerTo(const UPoint& screen) {
+    windowtest::moveMouse(screen.h, screen.v);
+    ASSERT_TRUE(runLoopUntil([&] {
+      UPoint at;
+      UController::get().getMousePosition(at);
+      return at == screen;
+    }));
+  }
   std::vector<UWindow*> windows;
   EventLog log;
 };
@@ -405,12 +414,7 @@ TEST_F(ShellTest, TheTrackingStaysQuietWhileOffAndTracksAtOnceWhenOnAgain) {
     runLoopFor(50);
     log.clear();
     EXPECT_FALSE((c.*k.set)(true));
-    windowtest::moveMouse(over.h, over.v);
-    ASSERT_TRUE(runLoopUntil([&] {
-      UPoint at;
-      c.getMousePosition(at);
-      return at == over;
-    }));
+    ASSERT_NO_FATAL_FAILURE(movePointerTo(over));
     runLoopFor(200);
     EXPECT_FALSE(logged(log, "probe:enter")) << "entered while the tracking was off";
     EXPECT_NE(c.getMouseOverView(), probe);
@@ -625,12 +629,7 @@ TEST_F(ShellTest, TheProgramsActivationTracksTheViewUnderThePointerAgain) {
   sendApplicationEvent(2);
   EXPECT_TRUE(c.isInactive());
   log.clear();
-  windowtest::moveMouse(over.h, over.v);
-  ASSERT_TRUE(runLoopUntil([&] {
-    UPoint at;
-    c.getMousePosition(at);
-    return at == over;
-  }));
+  ASSERT_NO_FATAL_FAILURE(movePointerTo(over));
   runLoopFor(200);
   EXPECT_FALSE(logged(log, "probe:enter")) << "entered while inactive";
   sendApplicationEvent(1);

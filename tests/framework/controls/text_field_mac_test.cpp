@@ -71,6 +71,20 @@ protected:
     if (!t.toUTF8()) return "(not convertible)";
     return t.text();
   }
+  // After typing: the open field shows `shown` (UTF-8), Return commits it to the value, and
+  // the field is closed again for the next case.
+  void expectShownAndCommitted(const char* shown) {
+    EXPECT_TRUE(runLoopUntil([&] { return fieldText() == shown; })) << fieldText();
+    runLoopFor(150);
+    EXPECT_EQ(fieldText(), shown);
+    windowtest::pressKey("Return");
+    ASSERT_TRUE(runLoopUntil([&] { return !field->getCell().isEditing(); }));
+    FString committed = value->getString();
+    ASSERT_TRUE(committed.toUTF8());
+    EXPECT_STREQ(committed.text(), shown);
+    UController::get().clearFocus();
+    runLoopFor(50);
+  }
   static void typeText(const std::string& utf8) {
     const std::string command = "xdotool type --delay 60 -- '" + utf8 + "'";
     const int rc = std::system(command.c_str());
@@ -150,16 +164,7 @@ TEST_F(TextFieldMacTest, TypedTextBeyondAsciiReachesTheValueOrIsRefusedWhole) {
     value->setText("");
     openByFocus();
     typeText(c.typed);
-    EXPECT_TRUE(runLoopUntil([&] { return fieldText() == c.shown; })) << fieldText();
-    runLoopFor(150);
-    EXPECT_EQ(fieldText(), c.shown);
-    windowtest::pressKey("Return");
-    ASSERT_TRUE(runLoopUntil([&] { return !field->getCell().isEditing(); }));
-    FString committed = value->getString();
-    ASSERT_TRUE(committed.toUTF8());
-    EXPECT_STREQ(committed.text(), c.shown);
-    UController::get().clearFocus();
-    runLoopFor(50);
+    ASSERT_NO_FATAL_FAILURE(expectShownAndCommitted(c.shown));
   }
 }
 
@@ -190,16 +195,7 @@ TEST_F(TextFieldMacTest, KeysOfEveryScriptTypeTheirCharacters) {
     const std::string command = std::string("xdotool key --delay 60 ") + c.keys;
     const int rc = std::system(command.c_str());
     (void)rc;
-    EXPECT_TRUE(runLoopUntil([&] { return fieldText() == c.shown; })) << fieldText();
-    runLoopFor(150);
-    EXPECT_EQ(fieldText(), c.shown);
-    windowtest::pressKey("Return");
-    ASSERT_TRUE(runLoopUntil([&] { return !field->getCell().isEditing(); }));
-    FString committed = value->getString();
-    ASSERT_TRUE(committed.toUTF8());
-    EXPECT_STREQ(committed.text(), c.shown);
-    UController::get().clearFocus();
-    runLoopFor(50);
+    ASSERT_NO_FATAL_FAILURE(expectShownAndCommitted(c.shown));
   }
 }
 
