@@ -7,6 +7,7 @@
 #include "UController.h"
 #include "UDesktop.h"
 #include "UMenu.h"
+#include "UScheme.h"
 #include "UTranslator.h"
 #include "UWindow.h"
 #include <ctime>
@@ -55,6 +56,15 @@ bool UApplication::run() {
     return false;
   }
   onStep("platform");
+  if (createDefaultScheme()) {
+    // The system colours, once for each distinct scheme.
+    UScheme* def = UScheme::getDefault();
+    UScheme* current = UScheme::getCurrent();
+    UScheme* active = UScheme::getActive();
+    def->initDefaultColors();
+    if (current != def) current->initDefaultColors();
+    if (active != def && active != current) active->initDefaultColors();
+  }
   // Settings first, so that the initializers' first-run values never overwrite them.
   FDefaultPool& defaults = FDefaultPool::get();
   defaults.load();
@@ -93,6 +103,16 @@ bool UApplication::run() {
   defaults.close();
   c.exitPlatform();
   quit_ = true;
+  return true;
+}
+
+bool UApplication::createDefaultScheme() {
+  auto* scheme = new (std::nothrow) UScheme;
+  if (!scheme) return false;
+  UScheme::setDefault(scheme);
+  UScheme::setCurrent(scheme);
+  UScheme::setActive(scheme);
+  scheme->dropReference();
   return true;
 }
 

@@ -47,6 +47,9 @@ public:
 
   // The whole run; false when start-up failed (no display, failed initializers).
   virtual bool run();
+  // Makes the application's scheme (a UScheme) the default, current and active scheme;
+  // true. run then gives it the system colours.
+  virtual bool createDefaultScheme();
   // Called by run before the first message: the main window is made and shown here.
   virtual bool finishStartup();
   virtual UWindow* createMainWindow() { return nullptr; }

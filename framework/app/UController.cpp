@@ -6,6 +6,7 @@
 #include "UColor.h"
 #include "UDesktop.h"
 #include "UMenu.h"
+#include "UScheme.h"
 #include "UTimer.h"
 #include "UToolTip.h"
 #include "UView.h"
@@ -360,7 +361,10 @@ bool UController::initPlatform() {
 
 void UController::exitPlatform() {
   while (!timers_.empty()) removeTimer(timers_.back());
-  if (platformReady_) platformExit();
+  if (platformReady_) {
+    platformExit();
+    UScheme::releaseGlobals();
+  }
   platformReady_ = false;
 }
 

@@ -106,7 +106,9 @@ void onSystemColorsChanged(HWND frame) {
   HGDIOBJ previous = reinterpret_cast<HGDIOBJ>(old);
   // Only a brush of our own is deleted (a class may name a system colour instead).
   if (previous && GetObjectType(previous) == OBJ_BRUSH) DeleteObject(previous);
-  UScheme::getCurrent()->initDefaultColors();
+  UScheme* def = UScheme::getDefault();
+  def->initDefaultColors();
+  if (UScheme::getCurrent() != def) UScheme::getCurrent()->initDefaultColors();
 }
 
 LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {

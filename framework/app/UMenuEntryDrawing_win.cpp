@@ -19,7 +19,7 @@ bool measureMenuEntry(HWND, MEASUREITEMSTRUCT* m) {
   }
   if (!object->isTypeOf("UMenuItem")) return false;
   UPoint size;
-  UScheme::getCurrent()->measureMenuItem(static_cast<UMenuItem*>(object), size);
+  UScheme::getActive()->measureMenuItem(static_cast<UMenuItem*>(object), size);
   m->itemWidth = static_cast<UINT>(size.h);
   m->itemHeight = static_cast<UINT>(size.v);
   return true;
@@ -57,8 +57,8 @@ bool drawMenuEntry(HWND window, DRAWITEMSTRUCT* d) {
   if (d->itemState & ODS_CHECKED) state |= UScheme::kMenuChecked;
   const RECT& r = d->rcItem;
   UScreen device(window, d->hDC);
-  UScheme::getCurrent()->drawMenuItem(static_cast<UMenuItem*>(object), device,
-                                      URect(r.left, r.top, r.right, r.bottom), state);
+  UScheme::getActive()->drawMenuItem(static_cast<UMenuItem*>(object), device,
+                                     URect(r.left, r.top, r.right, r.bottom), state);
   return true;
 }
 } // namespace qxmapp

@@ -22,6 +22,7 @@ UDialog::UDialog(const URect& frame, int32 style, const char* title)
   fitBoundsToFrame();
   setBackgroundBrush(getScheme()->getBrush(UScheme::kWindowBack));
   if (getNativeHandle()) UDesktop::get().addWindow(this);
+  UScheme::setCurrent(getScheme());
 }
 
 UDialog::~UDialog() {

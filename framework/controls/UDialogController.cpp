@@ -54,11 +54,14 @@ bool UDialogController::runDialog(int32 style, const char* title) {
   UDialogTemplate info;
   // A template that does not exist shows nothing (an empty dialog would only be closed).
   if (!getTemplate(info)) return false;
+  // The template's views are built with the dialog scheme current.
+  UScheme* savedScheme = UScheme::switchCurrent(UModalDialog::getDialogScheme());
   UView* root = createView();
   const char* shownTitle = title && *title ? title : UTranslator::global().translate(templateName_);
   auto* dialog = new (std::nothrow) UModalDialog(URect(), style, shownTitle);
   if (!dialog) {
     if (root) root->dropReference();
+    UScheme::restoreCurrent(savedScheme);
     return false;
   }
   dialog_ = dialog;
@@ -111,5 +114,6 @@ bool UDialogController::runDialog(int32 style, const char* title) {
   dialog_ = nullptr;
   dialog->setController(nullptr);
   dialog->dropReference();
+  UScheme::restoreCurrent(savedScheme);
   return true;
 }

@@ -41,6 +41,8 @@ UModalDialog::UModalDialog(const URect& frame, int32 style, const char* title)
   syncFrameFromNative();
   fitBoundsToFrame();
   setBackgroundBrush(getScheme()->getBrush(UScheme::kWindowBack));
+  savedScheme_ = UScheme::switchCurrent(getDialogScheme());
+  schemeSwitched_ = true;
   centerOnScreen();
 }
 
@@ -50,12 +52,13 @@ UModalDialog::~UModalDialog() {
   setController(nullptr);
   destroyNativeWindow();
   if (gMessenger) gMessenger->cancelMessages(this);
+  if (schemeSwitched_) UScheme::restoreCurrent(savedScheme_);
 }
 
 CmObject* UModalDialog::clone() const { return nullptr; }
 
 UScheme* UModalDialog::getDialogScheme() {
-  return gDialogScheme ? gDialogScheme : UScheme::getCurrent();
+  return gDialogScheme ? gDialogScheme : UScheme::getDefault();
 }
 
 void UModalDialog::setDialogScheme(UScheme* scheme) {

@@ -85,6 +85,10 @@ private:
   void destroyNativeWindow();
 
   UView* defaultButton_ = nullptr;
+  // The current scheme when the dialog was made; it is current again when the dialog goes
+  // (the dialog scheme is current meanwhile).
+  UScheme* savedScheme_ = nullptr;
+  bool schemeSwitched_ = false;
   // Between runModal and the close that ends it: only that close stops the loop.
   bool running_ = false;
 };

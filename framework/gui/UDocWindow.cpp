@@ -1,4 +1,5 @@
 #include "UDocWindow.h"
+#include "UScheme.h"
 #include "FClass.h"
 #include "UController.h"
 #include "UDesktop.h"
@@ -17,6 +18,7 @@ UDocWindow::UDocWindow(const URect& frame, uint32 style, const char* title)
   createNativeWindow();
   syncFrameFromNative();
   fitBoundsToFrame();
+  UScheme::setCurrent(UScheme::getDefault());
 }
 
 UDocWindow::~UDocWindow() {

@@ -58,14 +58,24 @@ constexpr const char* kColorNames[UScheme::kColorCount] = {"buttonface",
                                                            "sortmarker",
                                                            "datafieldledback"};
 
+UScheme* gDefaultScheme = nullptr;
 UScheme* gCurrentScheme = nullptr;
+UScheme* gActiveScheme = nullptr;
 
-bool releaseCurrentScheme() {
-  if (gCurrentScheme) gCurrentScheme->dropReference();
-  gCurrentScheme = nullptr;
+// A global takes the scheme with a reference and lets its old one go.
+void hold(UScheme*& global, UScheme* scheme) {
+  if (global == scheme) return;
+  if (scheme) scheme->addReference();
+  UScheme* old = global;
+  global = scheme;
+  if (old) old->dropReference();
+}
+
+bool releaseSchemes() {
+  UScheme::releaseGlobals();
   return true;
 }
-FTerminator gSchemeTerminator(releaseCurrentScheme, "UScheme");
+FTerminator gSchemeTerminator(releaseSchemes, "UScheme");
 } // namespace
 
 CM_DEFINE_CLASS(UScheme, CmObject, newScheme, 0)
@@ -94,15 +104,46 @@ UScheme::UScheme(const UScheme& other) : CmObject() {
 }
 
 UScheme::~UScheme() {
-  if (gCurrentScheme == this) gCurrentScheme = nullptr;
+  // The globals hold references; a scheme that never was counted still leaves none behind.
+  for (UScheme** global : {&gDefaultScheme, &gCurrentScheme, &gActiveScheme})
+    if (*global == this) *global = nullptr;
 }
 
 CmObject* UScheme::clone() const { return new UScheme(*this); }
 
-UScheme* UScheme::getCurrent() {
-  // Kept for the life of the program, like the application's scheme.
-  if (!gCurrentScheme) gCurrentScheme = new UScheme;
-  return gCurrentScheme;
+UScheme* UScheme::getDefault() {
+  // Without an application that made one, the first use makes it; it is kept until the
+  // globals are released.
+  if (!gDefaultScheme) gDefaultScheme = new UScheme;
+  return gDefaultScheme;
+}
+
+UScheme* UScheme::getCurrent() { return gCurrentScheme ? gCurrentScheme : getDefault(); }
+
+UScheme* UScheme::getActive() { return gActiveScheme ? gActiveScheme : getDefault(); }
+
+void UScheme::setDefault(UScheme* scheme) { hold(gDefaultScheme, scheme); }
+
+void UScheme::setCurrent(UScheme* scheme) { hold(gCurrentScheme, scheme); }
+
+void UScheme::setActive(UScheme* scheme) { hold(gActiveScheme, scheme); }
+
+UScheme* UScheme::switchCurrent(UScheme* scheme) {
+  UScheme* saved = gCurrentScheme;
+  if (saved) saved->addReference();
+  setCurrent(scheme);
+  return saved;
+}
+
+void UScheme::restoreCurrent(UScheme* saved) {
+  setCurrent(saved);
+  if (saved) saved->dropReference();
+}
+
+void UScheme::releaseGlobals() {
+  hold(gActiveScheme, nullptr);
+  hold(gCurrentScheme, nullptr);
+  hold(gDefaultScheme, nullptr);
 }
 
 const UColor& UScheme::getColor(int32 index) const {

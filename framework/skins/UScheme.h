@@ -75,8 +75,24 @@ public:
   CM_DECLARE_CLASS
   CmObject* clone() const override;
 
-  // The application's scheme (made on first use).
+  // The application-wide schemes, each global holding a reference. The default scheme is
+  // the application's own (made by the application at start-up, else on first use); the
+  // current scheme is the one views without a scheme of their own draw with, and which
+  // dialogs and builders switch while they exist; the active scheme draws owner-drawn menu
+  // entries. getCurrent and getActive answer the default scheme while their global is empty.
+  static UScheme* getDefault();
   static UScheme* getCurrent();
+  static UScheme* getActive();
+  static void setDefault(UScheme* scheme);
+  static void setCurrent(UScheme* scheme);
+  static void setActive(UScheme* scheme);
+  // The current-scheme global itself (null when none is set), with a reference for the
+  // caller, after which the given scheme becomes current; restoreCurrent puts such a saved
+  // value back and drops that reference.
+  static UScheme* switchCurrent(UScheme* scheme);
+  static void restoreCurrent(UScheme* saved);
+  // Every global let go (the controller's shut-down).
+  static void releaseGlobals();
 
   virtual const UColor& getColor(int32 index) const;
   virtual const UBrush& getBrush(int32 index) const;

@@ -44,6 +44,7 @@ public:
   std::map<std::string, TestTemplate> table;
   int32 lastOptions = -1;
   IController* lastController = nullptr;
+  UScheme* schemeWhileBuilding = nullptr;
   bool findTemplate(const char* name, UDialogTemplate& out) override {
     auto it = table.find(name);
     if (it == table.end()) return false;
@@ -56,6 +57,7 @@ public:
     if (it == table.end()) return nullptr;
     lastOptions = options;
     lastController = controller;
+    schemeWhileBuilding = UScheme::getCurrent();
     auto* root = new UView(URect(0, 0, it->second.width, it->second.height), "root");
     auto* seven = new UTextButton(URect(4, 4, 64, 26), 0, nullptr, "Seven");
     seven->setTag(7);
@@ -192,6 +194,31 @@ TEST_F(DialogControllerTest, TitleDefaultsToTheTemplateName) {
                      DialogDriver::key("Escape")},
                     [&] { controller.runDialog(0, nullptr); }));
   EXPECT_EQ(seen.title, "Plain");
+}
+
+// The template's views are built with the dialog scheme current, and the scheme current
+// before is current again once the dialog is gone.
+TEST_F(DialogControllerTest, TheViewsAreBuiltWithTheDialogSchemeCurrent) {
+  auto* dialogScheme = new UScheme;
+  auto* before = new UScheme;
+  UModalDialog::setDialogScheme(dialogScheme);
+  UScheme::setCurrent(before);
+  RecordingController controller("Plain", 1);
+  UScheme* whileRunning = nullptr;
+  EXPECT_TRUE(drive({DialogDriver::waitForDialog(),
+                     [&] {
+                       whileRunning = UScheme::getCurrent();
+                       return true;
+                     },
+                     DialogDriver::key("Escape")},
+                    [&] { controller.runDialog(0, nullptr); }));
+  EXPECT_EQ(templates_.schemeWhileBuilding, dialogScheme);
+  EXPECT_EQ(whileRunning, dialogScheme);
+  EXPECT_EQ(UScheme::getCurrent(), before);
+  UScheme::setCurrent(nullptr);
+  UModalDialog::setDialogScheme(nullptr);
+  dialogScheme->dropReference();
+  before->dropReference();
 }
 
 // A sizable dialog cannot become smaller than its template's view.

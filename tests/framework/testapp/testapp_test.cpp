@@ -15,6 +15,7 @@
 #include "TestApplication.h"
 #include "UController.h"
 #include "UModalDialog.h"
+#include "UScheme.h"
 #include "UStringValue.h"
 #include "UTextEdit.h"
 #include "UTimer.h"
@@ -199,6 +200,31 @@ TEST_F(TestApplicationTest, StartsShowsTakesInputQuitsAndKeepsItsPlacement) {
   EXPECT_EQ(size.v, 240);
   EXPECT_EQ(position.h, movedTo.h);
   EXPECT_EQ(position.v, movedTo.v);
+}
+
+// The run makes the application's scheme, with the system's colours, the default, current
+// and active scheme; the controller's shut-down lets it go.
+TEST_F(TestApplicationTest, TheApplicationSchemeServesTheRunAndGoesAtItsEnd) {
+  TestApplication app;
+  UScheme* def = nullptr;
+  bool shared = false;
+  std::vector<int32> differing;
+  runApp(app, {[&] {
+           def = UScheme::getDefault();
+           def->addReference();
+           shared = UScheme::getCurrent() == def && UScheme::getActive() == def &&
+                    app.getMainWindow()->getScheme() == def;
+           UScheme system;
+           system.initDefaultColors();
+           for (int32 i = 0; i < UScheme::kColorCount; ++i)
+             if (def->getColor(i).getRGB() != system.getColor(i).getRGB()) differing.push_back(i);
+           return true;
+         }});
+  ASSERT_NE(def, nullptr);
+  EXPECT_TRUE(shared);
+  EXPECT_TRUE(differing.empty()) << "first differing colour " << differing.front();
+  EXPECT_EQ(def->getRefCount(), 1);
+  def->dropReference();
 }
 
 // The document application passes its mode to the controller: mode 0 is a frame whose
