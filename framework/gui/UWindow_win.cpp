@@ -229,6 +229,12 @@ void UWindow::nativeSetMaximizable(bool maximizable) {
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
+bool UWindow::nativeSizeGripFill(int32& systemWidth, UColor& fill) const {
+  systemWidth = GetSystemMetrics(SM_CXHSCROLL);
+  fill.setColorRef(GetSysColor(COLOR_BTNFACE));
+  return true;
+}
+
 void UWindow::nativeDetach() {
   SetWindowLongPtrA(hwnd(native_), GWLP_USERDATA, 0);
   ShowWindow(hwnd(native_), SW_HIDE);

@@ -5,6 +5,7 @@
 #include "FMessage.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
+#include "UScheme.h"
 #include "UTimer.h"
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
@@ -397,4 +398,130 @@ TEST_F(WindowSystemTest, HidingAndShowingAgainRepaints) {
   ASSERT_TRUE(runLoopUntil([&] { return probe->draws > before; }));
   EXPECT_EQ(windowtest::clientPixel(window, 15, 25), kRed);
 }
+
+// The scheme's scroll-bar width is set for the while of a test and given back after it.
+class ScrollBarWidth {
+public:
+  explicit ScrollBarWidth(int32 width) : saved_(scheme()->getMetric(UScheme::kScrollBarWidth)) {
+    set(width);
+  }
+  ~ScrollBarWidth() { set(saved_); }
+  ScrollBarWidth(const ScrollBarWidth&) = delete;
+  ScrollBarWidth& operator=(const ScrollBarWidth&) = delete;
+  void set(int32 width) { scheme()->setMetric(UScheme::kScrollBarWidth, width); }
+
+private:
+  static UScheme* scheme() { return UScheme::getCurrent(); }
+  int32 saved_;
+};
+
+std::string text(const URect& r) {
+  return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
+         std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
+}
+
+bool painted(UWindow* w) { return (w->getStateFlags() & UWindow::kPainted) != 0; }
+
+constexpr uint32 kGrip = UWindow::kResizable | UWindow::kSizeGrip;
+
+// Beside a size grip, scroll bars of the scheme wider than the system's leave the rest of
+// their corner square to the window, which fills it with the system's button face (there
+// is no native grip over it in these windows, so the whole square shows). The Mac has no
+// system scroll-bar width and fills nothing.
+TEST_F(WindowSystemTest, TheCornerBesideASizeGripIsFilledWhereTheSchemesBarsAreWider) {
+  constexpr uint32 kBack = 0x3050A0;
+  int32 systemWidth = 16;
+  uint32 face = 0;
+  const bool hasSystemWidth = windowtest::systemSizeGrip(systemWidth, face);
+  if (hasSystemWidth) {
+    ASSERT_NE(face, kBack);
+  }
+  struct Case {
+    const char* name;
+    const char* picture;
+    uint32 style;
+    int32 widerBy; // the scheme's width minus the system's
+    bool filled;
+  };
+  const Case cases[] = {
+      {"grip, the scheme's bars 6 wider", "grip_corner_wider", kGrip, 6, true},
+      {"grip, the scheme's bars as wide", "grip_corner_as_wide", kGrip, 0, false},
+      {"grip, the scheme's bars 4 narrower", "grip_corner_narrower", kGrip, -4, false},
+      {"resizable without a grip", "grip_corner_no_grip", UWindow::kResizable, 6, false},
+      {"the grip flag on a fixed size", "grip_corner_fixed", UWindow::kSizeGrip, 6, false},
+  };
+  ScrollBarWidth width(systemWidth);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const int32 side = systemWidth + k.widerBy;
+    width.set(side);
+    window = new UDocWindow(URect(100, 100, 420, 340), k.style, "grip corner");
+    window->setBackgroundBrush(UBrush(UColor(static_cast<int32>(kBack))));
+    window->show();
+    ASSERT_TRUE(runLoopUntil([&] { return painted(window); }));
+    const bool fill = k.filled && hasSystemWidth;
+    const uint32 corner = fill ? face : kBack;
+    const int32 w = window->getWidth(), h = window->getHeight();
+    struct Pixel {
+      const char* where;
+      int32 x, y;
+      uint32 colour;
+    };
+    const Pixel pixels[] = {{"the square's top-left pixel", w - side, h - side, corner},
+                            {"the square's top-right pixel", w - 1, h - side, corner},
+                            {"the square's bottom-left pixel", w - side, h - 1, corner},
+                            {"the window's last pixel", w - 1, h - 1, corner},
+                            {"left of the square", w - side - 1, h - 1, kBack},
+                            {"above the square", w - 1, h - side - 1, kBack},
+                            {"the middle of the window", w / 2, h / 2, kBack}};
+    for (const Pixel& p : pixels)
+      EXPECT_EQ(windowtest::clientPixel(window, p.x, p.y), p.colour) << p.where;
+    windowtest::screenshot(window, k.picture);
+    window->close();
+    window = nullptr;
+    runLoopFor(30);
+  }
+}
+
+// A window with a size grip whose width changed redraws the corner square at its new right
+// edge (one pixel more than the scheme's scroll-bar width), widened to the left by the
+// change, over the place the corner had; a change of height alone, or a window without a
+// grip, leaves the corner alone. Drawing is suspended, so the invalid region is kept.
+TEST_F(WindowSystemTest, AResizedWindowWithASizeGripRedrawsItsCorner) {
+  ScrollBarWidth width(18);
+  constexpr int32 kSide = 19;
+  struct Case {
+    const char* name;
+    uint32 style;
+    int32 grewBy, grewTallerBy; // the new size minus the old one
+    bool redrawn;
+  };
+  const Case cases[] = {
+      {"grip, 30 wider", kGrip, 30, 0, true},
+      {"grip, 30 narrower", kGrip, -30, 0, true},
+      {"grip, 5 wider and 20 taller", kGrip, 5, 20, true},
+      {"grip, only 20 taller", kGrip, 0, 20, false},
+      {"no grip, 30 wider", UWindow::kResizable, 30, 0, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    window = new UDocWindow(URect(100, 100, 420, 340), k.style, "grip resize");
+    window->show();
+    ASSERT_TRUE(runLoopUntil([&] { return painted(window); }));
+    window->setDrawingSuspended(true);
+    window->validateRect(window->getSizeRect());
+    ASSERT_TRUE(windowtest::invalidBounds(window).isEmpty());
+    const int32 w = window->getWidth(), h = window->getHeight();
+    window->onResized(URect(w - k.grewBy, h - k.grewTallerBy));
+    const int32 change = k.grewBy < 0 ? -k.grewBy : k.grewBy;
+    const URect expected = k.redrawn ? URect(w - kSide - change, h - kSide, w, h) : URect();
+    const URect invalid = windowtest::invalidBounds(window);
+    EXPECT_TRUE(invalid == expected) << text(invalid) << " instead of " << text(expected);
+    window->setDrawingSuspended(false);
+    window->close();
+    window = nullptr;
+    runLoopFor(30);
+  }
+}
+
 } // namespace
