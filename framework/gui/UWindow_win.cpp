@@ -11,6 +11,7 @@
 #include "UMenuEntryDrawing_win.h"
 #include "UOffscreen.h"
 #include "UNativeChild_win.h"
+#include "UPopupSelector.h"
 #include "UScreen.h"
 #include "UWindow.h"
 #include "UToolTip.h"
@@ -549,7 +550,9 @@ bool DispatchMouseWheel(HWND, WPARAM wp, LPARAM lp) {
   if (UView* capture = c.getCaptureView())
     if (capture->handleMessage(wheel) != 0) return true;
   const UPoint screen(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-  UWindow* w = UDesktop::get().findWindowAt(screen);
+  // While a pop-up selector is open, its window is the only one that scrolls.
+  UWindow* w = UPopupSelector::getOpenWindow();
+  if (!w) w = UDesktop::get().findWindowAt(screen);
   if (!w) return false;
   UPoint local = screen;
   const UPoint origin = w->getClientOrigin();

@@ -5,6 +5,7 @@
 #include "FMessage.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
+#include "UPopupSelector.h"
 #include "UScheme.h"
 #include "UTimer.h"
 #include "ViewTestSupport.h"
@@ -522,6 +523,111 @@ TEST_F(WindowSystemTest, AResizedWindowWithASizeGripRedrawsItsCorner) {
     window = nullptr;
     runLoopFor(30);
   }
+}
+
+// A view that records the wheel distances it is given, and takes them.
+struct WheelProbe : ProbeView {
+  WheelProbe(const URect& frame, const char* name) : ProbeView(frame, name, nullptr, 0xC0C0C0) {}
+  int32 handleMessage(FMessage& m) override {
+    if (!m.isMessage("Wheel")) return 0;
+    distances.push_back(static_cast<int32>(m.getInt("Distance")));
+    return 1;
+  }
+  std::vector<int32> distances;
+};
+
+// A pop-up selector without items: the content only shows.
+class PlainSelector : public UPopupSelector {
+public:
+  using UPopupSelector::UPopupSelector;
+  bool findItemAt(const UPoint&, int32& row, int32& column) override {
+    row = column = -1;
+    return false;
+  }
+  void setHighlight(int32, int32, bool) override {}
+  bool getSelected(int32& row, int32& column) override {
+    row = column = -1;
+    return false;
+  }
+};
+
+// Plays steps from a timer of the controller, one per tick until it answers true (a pop-up
+// selector runs its own loop).
+class TimerSteps : public CmObject {
+public:
+  using Step = std::function<bool()>;
+  explicit TimerSteps(std::vector<Step> steps) : steps_(std::move(steps)) {
+    timer_ = UController::get().addTimer(this, 0, 40);
+  }
+  ~TimerSteps() override { UController::get().removeTimer(timer_); }
+  int32 handleMessage(FMessage&) override {
+    if (busy_) return 1;
+    busy_ = true;
+    if (next_ < steps_.size() && steps_[next_]()) ++next_;
+    busy_ = false;
+    return 1;
+  }
+  size_t done() const { return next_; }
+  bool finished() const { return next_ == steps_.size(); }
+
+private:
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  bool busy_ = false;
+  UTimer* timer_ = nullptr;
+};
+
+// While a pop-up selector is open, its window is the only one the wheel reaches: a turn over
+// another window of the program reaches no view there; once it is closed, the wheel reaches
+// that window again.
+TEST_F(WindowSystemTest, WhileAPopupSelectorIsOpenOnlyItsWindowGetsTheWheel) {
+  openWindow();
+  auto* behind = new WheelProbe(URect(150, 100, 250, 200), "behind");
+  window->addView(behind);
+  windowtest::activate(window);
+  runLoopFor(50);
+  auto* list = new WheelProbe(URect(0, 0, 80, 60), "list");
+  PlainSelector selector(list);
+  const auto screenOfView = [](UView* v, int32 x, int32 y) {
+    UPoint p(x, y);
+    v->localToScreen(p);
+    return p;
+  };
+  const UPoint overBehind = screenOf(behind, 50, 50);
+  const uint32 start = UController::getMilliseconds();
+  const auto late = [&] { return UController::getMilliseconds() - start > 4000; };
+  TimerSteps steps({[&] {
+                      UWindow* popup = UPopupSelector::getOpenWindow();
+                      return popup && list->getWindow() == popup && painted(popup);
+                    },
+                    [&] {
+                      windowtest::wheel(overBehind.h, overBehind.v, -1);
+                      return true;
+                    },
+                    [&] {
+                      const UPoint overList = screenOfView(list, 40, 30);
+                      windowtest::wheel(overList.h, overList.v, 1);
+                      return true;
+                    },
+                    [&] {
+                      // The turn over the list came after the one over the window behind.
+                      if (list->distances.empty() && !late()) return false;
+                      windowtest::pressKey("Escape");
+                      return true;
+                    }});
+  // Beside the test's window, away from the view behind.
+  int32 row = -1, column = -1;
+  selector.popup(UPoint(window->getFrame().right + 60, window->getFrame().top + 40), row, column,
+                 0);
+  runLoopFor(50);
+  EXPECT_TRUE(steps.finished()) << "steps done: " << steps.done();
+  EXPECT_EQ(list->distances, std::vector<int32>{1});
+  EXPECT_TRUE(behind->distances.empty()) << ::testing::PrintToString(behind->distances);
+  EXPECT_EQ(UPopupSelector::getOpenWindow(), nullptr);
+  windowtest::wheel(overBehind.h, overBehind.v, -1);
+  ASSERT_TRUE(runLoopUntil([&] { return !behind->distances.empty(); }));
+  EXPECT_EQ(behind->distances, std::vector<int32>{-1});
+  list->dropReference();
 }
 
 } // namespace
