@@ -246,6 +246,8 @@ TEST_F(WindowSystemTest, APressBesideTheCaptureViewEndsTheFocusAndPaintsFirst) {
     })) << k.name;
     windowtest::activate(a);
     runLoopFor(50);
+    // The window's focus view is set as the focus navigation sets it.
+    a->setFocusView(focus);
     ASSERT_TRUE(c.setFocusView(focus)) << k.name;
     c.setCaptureView(capture);
     events.clear();
@@ -279,6 +281,8 @@ TEST_F(WindowSystemTest, APressBesideTheCaptureViewEndsTheFocusAndPaintsFirst) {
     const bool focusLost = std::find(events.begin(), events.end(), "focus:focus-") != events.end();
     EXPECT_EQ(focusLost, k.applies) << k.name << ": " << ::testing::PrintToString(events);
     EXPECT_EQ(c.getFocusView() == nullptr, k.applies) << k.name;
+    // The window forgets its focus view with the focus.
+    EXPECT_EQ(a->getFocusView(), k.applies ? nullptr : focus) << k.name;
     EXPECT_EQ(paintedFirst, k.applies) << k.name;
     if (k.applies) {
       EXPECT_EQ(pixelAtPress, 0x00FF00u) << k.name;
@@ -630,4 +634,38 @@ TEST_F(WindowSystemTest, WhileAPopupSelectorIsOpenOnlyItsWindowGetsTheWheel) {
   list->dropReference();
 }
 
+// A view that records its window's focus view when it loses the focus.
+struct FocusSpy : ProbeView {
+  FocusSpy(const URect& frame, EventLog* log) : ProbeView(frame, "field", log) {}
+  void onFocusLost() override {
+    windowFocusAtLoss = getWindow() ? getWindow()->getFocusView() : this;
+    ProbeView::onFocusLost();
+  }
+  UView* windowFocusAtLoss = nullptr;
+};
+
+// Taking the keyboard focus away clears the window's focus view first, so that the
+// window's next activation hands no focus out; restoring gives both back.
+TEST_F(WindowSystemTest, KillingTheFocusLeavesTheWindowWithoutAFocusView) {
+  openWindow();
+  auto* field = new FocusSpy(URect(120, 20, 160, 60), &log);
+  window->addView(field);
+  UController& c = UController::get();
+  // As the focus navigation does: the window's focus view, then the controller's focus.
+  window->setFocusView(field);
+  ASSERT_TRUE(c.setFocusView(field));
+  ASSERT_EQ(window->getFocusView(), field);
+  log.clear();
+  field->windowFocusAtLoss = field;
+  c.killFocus();
+  EXPECT_EQ(c.getFocusView(), nullptr);
+  EXPECT_EQ(window->getFocusView(), nullptr);
+  EXPECT_EQ(field->windowFocusAtLoss, nullptr) << "cleared before the view heard of it";
+  EXPECT_EQ(log, EventLog{"field:focus-"});
+  c.activateWindowFocus(window);
+  EXPECT_EQ(c.getFocusView(), nullptr);
+  c.restoreFocus();
+  EXPECT_EQ(c.getFocusView(), field);
+  EXPECT_EQ(window->getFocusView(), field);
+}
 } // namespace
