@@ -241,6 +241,8 @@ public:
   // handled (false).
   bool onMouseDown(const UPoint& p) override;
   bool onMouseUp(const UPoint& p) override;
+  // The mouse leaving the window is taken as it is (true).
+  bool onMouseLeave(const UPoint&) override { return true; }
   bool onKeyDown(int32 event) override;
   // Builds and shows the context menu "Popup Menu" for the view (at the mouse, or at the
   // view's corner); true when a menu was shown or a view took the request.

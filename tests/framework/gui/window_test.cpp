@@ -634,6 +634,13 @@ TEST_F(WindowSystemTest, WhileAPopupSelectorIsOpenOnlyItsWindowGetsTheWheel) {
   list->dropReference();
 }
 
+// The mouse leaving a window is taken by the window.
+TEST_F(WindowSystemTest, TheWindowTakesTheMouseLeavingIt) {
+  openWindow();
+  EXPECT_TRUE(window->onMouseLeave(UPoint(5, 5)));
+  EXPECT_TRUE(window->onMouseLeave(UPoint(-10, 400)));
+}
+
 // A view that records its window's focus view when it loses the focus.
 struct FocusSpy : ProbeView {
   FocusSpy(const URect& frame, EventLog* log) : ProbeView(frame, "field", log) {}
