@@ -232,7 +232,9 @@ public:
   bool moveFocus(bool forward, bool controlsOnly);
   // The window's own focus view becomes the focus (the old one loses its look).
   void activateWindowFocus(UWindow* window);
-  // The application loses (killFocus) or regains (restoreFocus) the activation.
+  // The application loses (killFocus) or regains (restoreFocus) the activation; views and
+  // dialogs that take the focus away call killFocus too. killFocus keeps the focus view for
+  // restoreFocus and clears its window's focus view; restoreFocus gives both back.
   void killFocus();
   void restoreFocus();
   void setApplicationActive(bool active);

@@ -117,6 +117,9 @@ void UController::killFocus() {
   UView* focus = focusView_;
   focusView_ = nullptr;
   if (focus && focus->hasWindow()) {
+    // Its window forgets it too, so that a later activation does not hand it back;
+    // restoreFocus gives it back.
+    if (UWindow* w = focus->getWindow()) w->setFocusView(nullptr);
     focus->setFocusLook(false);
     focus->onFocusLost();
   }

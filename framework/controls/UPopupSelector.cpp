@@ -27,6 +27,8 @@ UScrollView* findScroll(UView* content) {
 
 bool UPopupSelector::isOpen() { return gOpen != nullptr; }
 
+UWindow* UPopupSelector::getOpenWindow() { return gOpen; }
+
 bool UPopupSelector::popup(const UPoint& where, int32& row, int32& column, uint32 windowFlags) {
   if (gOpen || !content_) return false;
   const URect own(0, 0, content_->getFrame().getWidth(), content_->getFrame().getHeight());

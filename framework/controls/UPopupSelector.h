@@ -35,6 +35,8 @@ public:
   UView* getContent() const { return content_; }
   // Whether a pop-up selector is open now.
   static bool isOpen();
+  // The open pop-up selector's window, null when none is open.
+  static UWindow* getOpenWindow();
 
   // The margin to the monitor's edges.
   static constexpr int32 kMonitorMargin = 8;

@@ -17,6 +17,7 @@
 #include "UToolTip.h"
 #include "UWindowShape.h"
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -154,6 +155,24 @@ UDrawDevice* UWindow::getDrawDevice(UPoint&) const {
 
 bool UWindow::beginPaint(URect& r) { return nativeBeginPaint(r); }
 void UWindow::endPaint() { nativeEndPaint(); }
+
+bool UWindow::draw(const URect& r) {
+  // The native size grip covers only the system's scroll-bar width; the scheme's wider bars
+  // leave the rest of their corner square to the window.
+  if (!hasSizeGrip() || !native_) return true;
+  int32 systemWidth = 0;
+  UColor fill;
+  if (!nativeSizeGripFill(systemWidth, fill)) return true;
+  const int32 side = getScheme()->getMetric(UScheme::kScrollBarWidth);
+  if (side <= systemWidth) return true;
+  URect corner(getWidth() - side, getHeight() - side, getWidth(), getHeight());
+  corner.intersect(r);
+  if (corner.isEmpty()) return true;
+  UDrawPort port(this);
+  port.setBrush(UBrush(fill));
+  port.fillRect(corner);
+  return true;
+}
 
 bool UWindow::drawContents(const URect& r) {
   setState(kPainted, true);
@@ -371,6 +390,14 @@ void UWindow::onResized(const URect& oldBounds) {
   const bool suspended = setDrawingSuspended(true);
   UView::onResized(oldBounds);
   setDrawingSuspended(suspended);
+  // The corner beside a size grip moves with the right edge: the square at the new edge is
+  // drawn again, widened over the place it had before.
+  const int32 widthChange = getWidth() - oldBounds.getWidth();
+  if (hasSizeGrip() && widthChange != 0) {
+    const int32 side = getScheme()->getMetric(UScheme::kScrollBarWidth) + 1;
+    invalidateRect(URect(getWidth() - side - std::abs(widthChange), getHeight() - side, getWidth(),
+                         getHeight()));
+  }
   if (!suspended) {
     // The new size is painted at once through the buffer, erased even for a window that
     // otherwise draws its own background.

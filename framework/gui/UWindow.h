@@ -90,6 +90,9 @@ public:
   void fitBoundsToFrame() override;
   void onResized(const URect& oldBounds) override;
   int32 handleMessage(FMessage& message) override;
+  // The window's own look: beside a size grip narrower than the scheme's scroll bars, the
+  // rest of the corner square in the system's button face.
+  bool draw(const URect& r) override;
 
   // Style and state.
   uint32 getStyleFlags() const { return style_; }
@@ -238,6 +241,8 @@ public:
   // handled (false).
   bool onMouseDown(const UPoint& p) override;
   bool onMouseUp(const UPoint& p) override;
+  // The mouse leaving the window is taken as it is (true).
+  bool onMouseLeave(const UPoint&) override { return true; }
   bool onKeyDown(int32 event) override;
   // Builds and shows the context menu "Popup Menu" for the view (at the mouse, or at the
   // view's corner); true when a menu was shown or a view took the request.
@@ -294,6 +299,10 @@ protected:
 private:
   // The press itself: a right click opens the context menu, other buttons go to the views.
   bool dispatchMouseDown(const UPoint& p);
+  // Style 0x1 with 0x800: the window has a size grip in its bottom-right corner.
+  bool hasSizeGrip() const {
+    return (style_ & (kResizable | kSizeGrip)) == (kResizable | kSizeGrip);
+  }
   // Platform bodies (UWindow_win.cpp, UWindow_mac.cpp).
   bool nativeShow();
   void nativeHide();
@@ -318,4 +327,7 @@ private:
   void nativeSetResizable(bool resizable);
   void nativeSetTopmost(bool topmost);
   void nativeSetMaximizable(bool maximizable);
+  // The side of the system's size grip (its scroll-bar width) and the colour that fills the
+  // corner around it; false where the system has no such width (the Mac).
+  bool nativeSizeGripFill(int32& systemWidth, UColor& fill) const;
 };

@@ -11,6 +11,7 @@
 #include "UMenuEntryDrawing_win.h"
 #include "UOffscreen.h"
 #include "UNativeChild_win.h"
+#include "UPopupSelector.h"
 #include "UScreen.h"
 #include "UWindow.h"
 #include "UToolTip.h"
@@ -227,6 +228,12 @@ void UWindow::nativeSetMaximizable(bool maximizable) {
   SetWindowLongPtrA(hwnd(native_), GWL_STYLE, style);
   SetWindowPos(hwnd(native_), nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+bool UWindow::nativeSizeGripFill(int32& systemWidth, UColor& fill) const {
+  systemWidth = GetSystemMetrics(SM_CXHSCROLL);
+  fill.setColorRef(GetSysColor(COLOR_BTNFACE));
+  return true;
 }
 
 void UWindow::nativeDetach() {
@@ -543,7 +550,9 @@ bool DispatchMouseWheel(HWND, WPARAM wp, LPARAM lp) {
   if (UView* capture = c.getCaptureView())
     if (capture->handleMessage(wheel) != 0) return true;
   const UPoint screen(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-  UWindow* w = UDesktop::get().findWindowAt(screen);
+  // While a pop-up selector is open, its window is the only one that scrolls.
+  UWindow* w = UPopupSelector::getOpenWindow();
+  if (!w) w = UDesktop::get().findWindowAt(screen);
   if (!w) return false;
   UPoint local = screen;
   const UPoint origin = w->getClientOrigin();

@@ -5,6 +5,7 @@
 #include "UDesktop.h"
 #include "UDropTarget.h"
 #include "UMenu.h"
+#include "UPopupSelector.h"
 #include "UWindow.h"
 
 namespace {
@@ -295,7 +296,15 @@ OSStatus UCarbonEventHandler::handleMouse(UWindow* window, EventRef event) {
       wheel.setInt("Distance", delta);
       if (UView* capture = c.getCaptureView())
         if (capture->handleMessage(wheel) != 0) return noErr;
-      for (UView* v = window->findViewAt(p, true); v; v = v->getParent())
+      // While a pop-up selector is open, its window is the only one that scrolls.
+      UWindow* target = window;
+      UPoint at = p;
+      if (UWindow* popup = UPopupSelector::getOpenWindow(); popup && popup != window) {
+        const UPoint popupOrigin = popup->getClientOrigin();
+        target = popup;
+        at = UPoint(global.h - popupOrigin.h, global.v - popupOrigin.v);
+      }
+      for (UView* v = target->findViewAt(at, true); v; v = v->getParent())
         if (v->handleMessage(wheel) != 0) return noErr;
       return eventNotHandledErr;
     }

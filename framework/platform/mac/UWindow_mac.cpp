@@ -164,6 +164,10 @@ void UWindow::nativeSetMaximizable(bool maximizable) {
     ChangeWindowAttributes(ref(native_), 0, kWindowFullZoomAttribute);
 }
 
+// The grow box is left to the system: the Mac gives no scroll-bar width of its own to fill
+// the corner around.
+bool UWindow::nativeSizeGripFill(int32&, UColor&) const { return false; }
+
 void UWindow::nativeDetach() {
   SetWRefCon(ref(native_), 0);
   HideWindow(ref(native_));

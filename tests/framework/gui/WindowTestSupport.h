@@ -13,6 +13,12 @@ bool ensureDisplay();
 uint32 clientPixel(UWindow* window, int32 x, int32 y);
 // 0xRRGGBB of a screen pixel, as the window system composed it.
 uint32 screenPixel(int32 x, int32 y);
+// The bounding box of the window's invalid (not yet painted) region in client
+// coordinates, as the window system keeps it; empty when nothing waits to be painted.
+URect invalidBounds(UWindow* window);
+// The system's own size-grip width (its scroll-bar width) and its button face as
+// 0xRRGGBB, asked of the system directly; false where there is none (the Mac).
+bool systemSizeGrip(int32& width, uint32& buttonFace);
 // Whether the window's tooltip (the control's window, the help tag) is on the screen, and
 // its text.
 bool toolTipShown(UWindow* window, std::string* text = nullptr);

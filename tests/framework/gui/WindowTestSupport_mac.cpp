@@ -188,4 +188,11 @@ bool toolTipShown(UWindow*, std::string* text) {
   return true;
 }
 bool isNativeTopmost(UWindow* window) { return window && window->isTopmost(); }
+URect invalidBounds(UWindow* window) {
+  Rect r;
+  if (!GetWindowInvalidBounds(static_cast<WindowRef>(window->getNativeHandle()), &r))
+    return URect();
+  return URect(r.left, r.top, r.right, r.bottom);
+}
+bool systemSizeGrip(int32&, uint32&) { return false; }
 } // namespace windowtest

@@ -229,4 +229,15 @@ bool isNativeTopmost(UWindow* window) {
   HWND h = static_cast<HWND>(window->getNativeHandle());
   return h && (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
+URect invalidBounds(UWindow* window) {
+  RECT r;
+  if (!GetUpdateRect(static_cast<HWND>(window->getNativeHandle()), &r, FALSE)) return URect();
+  return URect(r.left, r.top, r.right, r.bottom);
+}
+bool systemSizeGrip(int32& width, uint32& buttonFace) {
+  width = GetSystemMetrics(SM_CXHSCROLL);
+  const COLORREF c = GetSysColor(COLOR_BTNFACE);
+  buttonFace = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+  return true;
+}
 } // namespace windowtest

@@ -5,6 +5,8 @@
 #include "FMessage.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
+#include "UPopupSelector.h"
+#include "UScheme.h"
 #include "UTimer.h"
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
@@ -244,6 +246,8 @@ TEST_F(WindowSystemTest, APressBesideTheCaptureViewEndsTheFocusAndPaintsFirst) {
     })) << k.name;
     windowtest::activate(a);
     runLoopFor(50);
+    // The window's focus view is set as the focus navigation sets it.
+    a->setFocusView(focus);
     ASSERT_TRUE(c.setFocusView(focus)) << k.name;
     c.setCaptureView(capture);
     events.clear();
@@ -277,6 +281,8 @@ TEST_F(WindowSystemTest, APressBesideTheCaptureViewEndsTheFocusAndPaintsFirst) {
     const bool focusLost = std::find(events.begin(), events.end(), "focus:focus-") != events.end();
     EXPECT_EQ(focusLost, k.applies) << k.name << ": " << ::testing::PrintToString(events);
     EXPECT_EQ(c.getFocusView() == nullptr, k.applies) << k.name;
+    // The window forgets its focus view with the focus.
+    EXPECT_EQ(a->getFocusView(), k.applies ? nullptr : focus) << k.name;
     EXPECT_EQ(paintedFirst, k.applies) << k.name;
     if (k.applies) {
       EXPECT_EQ(pixelAtPress, 0x00FF00u) << k.name;
@@ -396,5 +402,277 @@ TEST_F(WindowSystemTest, HidingAndShowingAgainRepaints) {
   window->show();
   ASSERT_TRUE(runLoopUntil([&] { return probe->draws > before; }));
   EXPECT_EQ(windowtest::clientPixel(window, 15, 25), kRed);
+}
+
+// The scheme's scroll-bar width is set for the while of a test and given back after it.
+class ScrollBarWidth {
+public:
+  explicit ScrollBarWidth(int32 width) : saved_(scheme()->getMetric(UScheme::kScrollBarWidth)) {
+    set(width);
+  }
+  ~ScrollBarWidth() { set(saved_); }
+  ScrollBarWidth(const ScrollBarWidth&) = delete;
+  ScrollBarWidth& operator=(const ScrollBarWidth&) = delete;
+  void set(int32 width) { scheme()->setMetric(UScheme::kScrollBarWidth, width); }
+
+private:
+  static UScheme* scheme() { return UScheme::getCurrent(); }
+  int32 saved_;
+};
+
+std::string text(const URect& r) {
+  return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
+         std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
+}
+
+bool painted(UWindow* w) { return (w->getStateFlags() & UWindow::kPainted) != 0; }
+
+constexpr uint32 kGrip = UWindow::kResizable | UWindow::kSizeGrip;
+
+// Beside a size grip, scroll bars of the scheme wider than the system's leave the rest of
+// their corner square to the window, which fills it with the system's button face (there
+// is no native grip over it in these windows, so the whole square shows). The Mac has no
+// system scroll-bar width and fills nothing.
+TEST_F(WindowSystemTest, TheCornerBesideASizeGripIsFilledWhereTheSchemesBarsAreWider) {
+  constexpr uint32 kBack = 0x3050A0;
+  int32 systemWidth = 16;
+  uint32 face = 0;
+  const bool hasSystemWidth = windowtest::systemSizeGrip(systemWidth, face);
+  if (hasSystemWidth) {
+    ASSERT_NE(face, kBack);
+  }
+  struct Case {
+    const char* name;
+    const char* picture;
+    uint32 style;
+    int32 widerBy; // the scheme's width minus the system's
+    bool filled;
+  };
+  const Case cases[] = {
+      {"grip, the scheme's bars 6 wider", "grip_corner_wider", kGrip, 6, true},
+      {"grip, the scheme's bars as wide", "grip_corner_as_wide", kGrip, 0, false},
+      {"grip, the scheme's bars 4 narrower", "grip_corner_narrower", kGrip, -4, false},
+      {"resizable without a grip", "grip_corner_no_grip", UWindow::kResizable, 6, false},
+      {"the grip flag on a fixed size", "grip_corner_fixed", UWindow::kSizeGrip, 6, false},
+  };
+  ScrollBarWidth width(systemWidth);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const int32 side = systemWidth + k.widerBy;
+    width.set(side);
+    window = new UDocWindow(URect(100, 100, 420, 340), k.style, "grip corner");
+    window->setBackgroundBrush(UBrush(UColor(static_cast<int32>(kBack))));
+    window->show();
+    ASSERT_TRUE(runLoopUntil([&] { return painted(window); }));
+    const bool fill = k.filled && hasSystemWidth;
+    const uint32 corner = fill ? face : kBack;
+    const int32 w = window->getWidth(), h = window->getHeight();
+    struct Pixel {
+      const char* where;
+      int32 x, y;
+      uint32 colour;
+    };
+    const Pixel pixels[] = {{"the square's top-left pixel", w - side, h - side, corner},
+                            {"the square's top-right pixel", w - 1, h - side, corner},
+                            {"the square's bottom-left pixel", w - side, h - 1, corner},
+                            {"the window's last pixel", w - 1, h - 1, corner},
+                            {"left of the square", w - side - 1, h - 1, kBack},
+                            {"above the square", w - 1, h - side - 1, kBack},
+                            {"the middle of the window", w / 2, h / 2, kBack}};
+    for (const Pixel& p : pixels)
+      EXPECT_EQ(windowtest::clientPixel(window, p.x, p.y), p.colour) << p.where;
+    windowtest::screenshot(window, k.picture);
+    window->close();
+    window = nullptr;
+    runLoopFor(30);
+  }
+}
+
+// A window with a size grip whose width changed redraws the corner square at its new right
+// edge (one pixel more than the scheme's scroll-bar width), widened to the left by the
+// change, over the place the corner had; a change of height alone, or a window without a
+// grip, leaves the corner alone. Drawing is suspended, so the invalid region is kept.
+TEST_F(WindowSystemTest, AResizedWindowWithASizeGripRedrawsItsCorner) {
+  ScrollBarWidth width(18);
+  constexpr int32 kSide = 19;
+  struct Case {
+    const char* name;
+    uint32 style;
+    int32 grewBy, grewTallerBy; // the new size minus the old one
+    bool redrawn;
+  };
+  const Case cases[] = {
+      {"grip, 30 wider", kGrip, 30, 0, true},
+      {"grip, 30 narrower", kGrip, -30, 0, true},
+      {"grip, 5 wider and 20 taller", kGrip, 5, 20, true},
+      {"grip, only 20 taller", kGrip, 0, 20, false},
+      {"no grip, 30 wider", UWindow::kResizable, 30, 0, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    window = new UDocWindow(URect(100, 100, 420, 340), k.style, "grip resize");
+    window->show();
+    ASSERT_TRUE(runLoopUntil([&] { return painted(window); }));
+    window->setDrawingSuspended(true);
+    window->validateRect(window->getSizeRect());
+    ASSERT_TRUE(windowtest::invalidBounds(window).isEmpty());
+    const int32 w = window->getWidth(), h = window->getHeight();
+    window->onResized(URect(w - k.grewBy, h - k.grewTallerBy));
+    const int32 change = k.grewBy < 0 ? -k.grewBy : k.grewBy;
+    const URect expected = k.redrawn ? URect(w - kSide - change, h - kSide, w, h) : URect();
+    const URect invalid = windowtest::invalidBounds(window);
+    EXPECT_TRUE(invalid == expected) << text(invalid) << " instead of " << text(expected);
+    window->setDrawingSuspended(false);
+    window->close();
+    window = nullptr;
+    runLoopFor(30);
+  }
+}
+
+// A view that records the wheel distances it is given, and takes them.
+struct WheelProbe : ProbeView {
+  WheelProbe(const URect& frame, const char* name) : ProbeView(frame, name, nullptr, 0xC0C0C0) {}
+  int32 handleMessage(FMessage& m) override {
+    if (!m.isMessage("Wheel")) return 0;
+    distances.push_back(static_cast<int32>(m.getInt("Distance")));
+    return 1;
+  }
+  std::vector<int32> distances;
+};
+
+// A pop-up selector without items: the content only shows.
+class PlainSelector : public UPopupSelector {
+public:
+  using UPopupSelector::UPopupSelector;
+  bool findItemAt(const UPoint&, int32& row, int32& column) override {
+    row = column = -1;
+    return false;
+  }
+  void setHighlight(int32, int32, bool) override {}
+  bool getSelected(int32& row, int32& column) override {
+    row = column = -1;
+    return false;
+  }
+};
+
+// Plays steps from a timer of the controller, one per tick until it answers true (a pop-up
+// selector runs its own loop).
+class TimerSteps : public CmObject {
+public:
+  using Step = std::function<bool()>;
+  explicit TimerSteps(std::vector<Step> steps) : steps_(std::move(steps)) {
+    timer_ = UController::get().addTimer(this, 0, 40);
+  }
+  ~TimerSteps() override { UController::get().removeTimer(timer_); }
+  int32 handleMessage(FMessage&) override {
+    if (busy_) return 1;
+    busy_ = true;
+    if (next_ < steps_.size() && steps_[next_]()) ++next_;
+    busy_ = false;
+    return 1;
+  }
+  size_t done() const { return next_; }
+  bool finished() const { return next_ == steps_.size(); }
+
+private:
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  bool busy_ = false;
+  UTimer* timer_ = nullptr;
+};
+
+// While a pop-up selector is open, its window is the only one the wheel reaches: a turn over
+// another window of the program reaches no view there; once it is closed, the wheel reaches
+// that window again.
+TEST_F(WindowSystemTest, WhileAPopupSelectorIsOpenOnlyItsWindowGetsTheWheel) {
+  openWindow();
+  auto* behind = new WheelProbe(URect(150, 100, 250, 200), "behind");
+  window->addView(behind);
+  windowtest::activate(window);
+  runLoopFor(50);
+  auto* list = new WheelProbe(URect(0, 0, 80, 60), "list");
+  PlainSelector selector(list);
+  const auto screenOfView = [](UView* v, int32 x, int32 y) {
+    UPoint p(x, y);
+    v->localToScreen(p);
+    return p;
+  };
+  const UPoint overBehind = screenOf(behind, 50, 50);
+  const uint32 start = UController::getMilliseconds();
+  const auto late = [&] { return UController::getMilliseconds() - start > 4000; };
+  TimerSteps steps({[&] {
+                      UWindow* popup = UPopupSelector::getOpenWindow();
+                      return popup && list->getWindow() == popup && painted(popup);
+                    },
+                    [&] {
+                      windowtest::wheel(overBehind.h, overBehind.v, -1);
+                      return true;
+                    },
+                    [&] {
+                      const UPoint overList = screenOfView(list, 40, 30);
+                      windowtest::wheel(overList.h, overList.v, 1);
+                      return true;
+                    },
+                    [&] {
+                      // The turn over the list came after the one over the window behind.
+                      if (list->distances.empty() && !late()) return false;
+                      windowtest::pressKey("Escape");
+                      return true;
+                    }});
+  // Beside the test's window, away from the view behind.
+  int32 row = -1, column = -1;
+  selector.popup(UPoint(window->getFrame().right + 60, window->getFrame().top + 40), row, column,
+                 0);
+  runLoopFor(50);
+  EXPECT_TRUE(steps.finished()) << "steps done: " << steps.done();
+  EXPECT_EQ(list->distances, std::vector<int32>{1});
+  EXPECT_TRUE(behind->distances.empty()) << ::testing::PrintToString(behind->distances);
+  EXPECT_EQ(UPopupSelector::getOpenWindow(), nullptr);
+  windowtest::wheel(overBehind.h, overBehind.v, -1);
+  ASSERT_TRUE(runLoopUntil([&] { return !behind->distances.empty(); }));
+  EXPECT_EQ(behind->distances, std::vector<int32>{-1});
+  list->dropReference();
+}
+
+// The mouse leaving a window is taken by the window.
+TEST_F(WindowSystemTest, TheWindowTakesTheMouseLeavingIt) {
+  openWindow();
+  EXPECT_TRUE(window->onMouseLeave(UPoint(5, 5)));
+  EXPECT_TRUE(window->onMouseLeave(UPoint(-10, 400)));
+}
+
+// A view that records its window's focus view when it loses the focus.
+struct FocusSpy : ProbeView {
+  FocusSpy(const URect& frame, EventLog* log) : ProbeView(frame, "field", log) {}
+  void onFocusLost() override {
+    windowFocusAtLoss = getWindow() ? getWindow()->getFocusView() : this;
+    ProbeView::onFocusLost();
+  }
+  UView* windowFocusAtLoss = nullptr;
+};
+
+// Taking the keyboard focus away clears the window's focus view first, so that the
+// window's next activation hands no focus out; restoring gives both back.
+TEST_F(WindowSystemTest, KillingTheFocusLeavesTheWindowWithoutAFocusView) {
+  openWindow();
+  auto* field = new FocusSpy(URect(120, 20, 160, 60), &log);
+  window->addView(field);
+  UController& c = UController::get();
+  // As the focus navigation does: the window's focus view, then the controller's focus.
+  window->setFocusView(field);
+  ASSERT_TRUE(c.setFocusView(field));
+  ASSERT_EQ(window->getFocusView(), field);
+  log.clear();
+  field->windowFocusAtLoss = field;
+  c.killFocus();
+  EXPECT_EQ(c.getFocusView(), nullptr);
+  EXPECT_EQ(window->getFocusView(), nullptr);
+  EXPECT_EQ(field->windowFocusAtLoss, nullptr) << "cleared before the view heard of it";
+  EXPECT_EQ(log, EventLog{"field:focus-"});
+  c.activateWindowFocus(window);
+  EXPECT_EQ(c.getFocusView(), nullptr);
+  c.restoreFocus();
+  EXPECT_EQ(c.getFocusView(), field);
+  EXPECT_EQ(window->getFocusView(), field);
 }
 } // namespace
