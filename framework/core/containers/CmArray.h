@@ -38,10 +38,15 @@ public:
   int32 count() const override { return used_; }
   bool isEmpty() const override { return used_ == 0; }
   // Inline for the common case, an add that takes no reference and fits the block's
-  // capacity or its cleared slots; every other add goes the general way.
+  // capacity or its cleared slots; every other add goes the general way. The fill is read
+  // once and written back after the slot, so that a loop of adds keeps it in a register
+  // instead of waiting on its own store at every add.
   bool add(CmObject* element) override {
-    if (element && (used_ < plainRoom_ || (used_ == plainRoom_ && growsInPlace()))) {
-      block_.items()[used_++] = element;
+    const int32 n = used_;
+    if (element && (n < plainRoom_ || (n == plainRoom_ && growsInPlace()))) {
+      CmObject** const slots = block_.items();
+      slots[n] = element;
+      used_ = n + 1;
       return true;
     }
     return addGenerally(element);

@@ -26,10 +26,16 @@ public:
   virtual void last() = 0;
 
   bool done() const { return items_ ? outsideBlock() : isDone(); }
-  // Returns the current element and then moves; null when done.
+  // Returns the current element and then moves; null when done. The index is read once
+  // and written back after the element is read, so that a walk keeps it in a register
+  // instead of waiting on its own store at every step.
   CmObject* next() {
     if (!items_) return advance();
-    return outsideBlock() ? nullptr : (*items_)[index_++];
+    const int32 index = index_;
+    if (static_cast<uint32>(index) >= static_cast<uint32>(*filled_)) return nullptr;
+    CmObject* const element = (*items_)[index];
+    index_ = index + 1;
+    return element;
   }
 
 protected:

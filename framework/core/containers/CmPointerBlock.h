@@ -78,11 +78,12 @@ private:
   // Slots nulled at once ahead of the capacity: one page of pointers.
   static constexpr int32 kClearStep = 512;
 
-  // Beyond the reserve: half as much again as asked for when the memory is there, else
-  // exactly what is asked for. The slots beyond those already cleared are left as the
-  // memory holds them: realloc keeps the old block's contents, so none are copied twice.
+  // Beyond the reserve: twice what is asked for when the memory is there (so a filling
+  // array is reallocated about as seldom as a standard vector), else exactly what is
+  // asked for. The slots beyond those already cleared are left as the memory holds them:
+  // realloc keeps the old block's contents, so none are copied twice.
   [[nodiscard]] bool regrow(int32 capacity) {
-    const int64 wanted = static_cast<int64>(capacity) + capacity / 2;
+    const int64 wanted = static_cast<int64>(capacity) * 2;
     const int32 roomy = wanted > INT32_MAX ? INT32_MAX : static_cast<int32>(wanted);
     for (int32 slots : {roomy, capacity}) {
       // A 32-bit build cannot hold every int32 count of pointers.
