@@ -243,6 +243,9 @@ public:
   bool onMouseUp(const UPoint& p) override;
   // The mouse leaving the window is taken as it is (true).
   bool onMouseLeave(const UPoint&) override { return true; }
+  // The window that alone takes the wheel while it is open: an open pop-up selector's
+  // window, else the file dialog's added window; null when neither is open.
+  static UWindow* getWheelWindow();
   bool onKeyDown(int32 event) override;
   // Builds and shows the context menu "Popup Menu" for the view (at the mouse, or at the
   // view's corner); true when a menu was shown or a view took the request.

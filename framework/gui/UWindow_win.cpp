@@ -11,7 +11,6 @@
 #include "UMenuEntryDrawing_win.h"
 #include "UOffscreen.h"
 #include "UNativeChild_win.h"
-#include "UPopupSelector.h"
 #include "UScreen.h"
 #include "UWindow.h"
 #include "UToolTip.h"
@@ -550,8 +549,8 @@ bool DispatchMouseWheel(HWND, WPARAM wp, LPARAM lp) {
   if (UView* capture = c.getCaptureView())
     if (capture->handleMessage(wheel) != 0) return true;
   const UPoint screen(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-  // While a pop-up selector is open, its window is the only one that scrolls.
-  UWindow* w = UPopupSelector::getOpenWindow();
+  // While a pop-up selector or a file dialog's added window is open, it alone scrolls.
+  UWindow* w = UWindow::getWheelWindow();
   if (!w) w = UDesktop::get().findWindowAt(screen);
   if (!w) return false;
   UPoint local = screen;

@@ -3,8 +3,10 @@
 // real mouse and key input, driven by the message loop and its timers, and closed.
 #include "FDefaultPool.h"
 #include "FMessage.h"
+#include "IController.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
+#include "UAddedWindow.h"
 #include "UPopupSelector.h"
 #include "UScheme.h"
 #include "UTimer.h"
@@ -634,6 +636,31 @@ TEST_F(WindowSystemTest, WhileAPopupSelectorIsOpenOnlyItsWindowGetsTheWheel) {
   list->dropReference();
 }
 
+// While a file dialog's added window exists, a turn over another window of the program goes
+// to the added window's views instead; once it is gone, the other window gets it again. (The
+// added window here has no dialog around it: its client origin is the screen's.)
+TEST_F(WindowSystemTest, WhileAFileDialogsAddedWindowIsOpenOnlyItGetsTheWheel) {
+  openWindow();
+  auto* behind = new WheelProbe(URect(150, 100, 250, 200), "behind");
+  window->addView(behind);
+  windowtest::activate(window);
+  runLoopFor(50);
+  const UPoint overBehind = screenOf(behind, 50, 50);
+  auto* panel = new WheelProbe(URect(0, 0, 8000, 8000), "panel");
+  auto* added = new UAddedWindow(panel);
+  ASSERT_EQ(UWindow::getWheelWindow(), added);
+  windowtest::wheel(overBehind.h, overBehind.v, -1);
+  EXPECT_TRUE(runLoopUntil([&] { return !panel->distances.empty(); }));
+  EXPECT_EQ(panel->distances, std::vector<int32>{-1});
+  EXPECT_TRUE(behind->distances.empty()) << ::testing::PrintToString(behind->distances);
+  added->dropReference();
+  panel->dropReference();
+  EXPECT_EQ(UWindow::getWheelWindow(), nullptr);
+  windowtest::wheel(overBehind.h, overBehind.v, 1);
+  ASSERT_TRUE(runLoopUntil([&] { return !behind->distances.empty(); }));
+  EXPECT_EQ(behind->distances, std::vector<int32>{1});
+}
+
 // The mouse leaving a window is taken by the window.
 TEST_F(WindowSystemTest, TheWindowTakesTheMouseLeavingIt) {
   openWindow();
@@ -675,4 +702,27 @@ TEST_F(WindowSystemTest, KillingTheFocusLeavesTheWindowWithoutAFocusView) {
   EXPECT_EQ(c.getFocusView(), field);
   EXPECT_EQ(window->getFocusView(), field);
 }
+// Counts the new sizes a window tells its controller.
+class ResizeCounter : public IController {
+public:
+  int32 notify(FMessage& message) override {
+    if (message.isMessage(static_cast<uint32>(UWindow::kResizedMessage))) ++resized;
+    return kNotHandled;
+  }
+  UValue* getValue(const char*) override { return nullptr; }
+  int32 resized = 0;
+};
+
+// A window given a new size tells its controller once, also where the window system reports
+// the size itself while it resizes the native window (WM_SIZE inside the resize on Windows).
+TEST_F(WindowSystemTest, ANewSizeIsToldToTheControllerOnce) {
+  openWindow();
+  ResizeCounter counter;
+  window->setController(&counter);
+  ASSERT_TRUE(window->setSize(UPoint(window->getWidth() + 40, window->getHeight() + 30)));
+  runLoopFor(50);
+  EXPECT_EQ(counter.resized, 1);
+  window->setController(nullptr);
+}
+
 } // namespace
