@@ -432,9 +432,9 @@ bool painted(UWindow* w) { return (w->getStateFlags() & UWindow::kPainted) != 0;
 constexpr uint32 kGrip = UWindow::kResizable | UWindow::kSizeGrip;
 
 // Beside a size grip, scroll bars of the scheme wider than the system's leave the rest of
-// their corner square to the window, which fills it with the system's button face (there
-// is no native grip over it in these windows, so the whole square shows). The Mac has no
-// system scroll-bar width and fills nothing.
+// their corner square to the window, which fills it with the system's button face; the
+// system's own size box covers the last system-width square, whose pixels are its own. The
+// Mac has no system scroll-bar width and fills nothing.
 TEST_F(WindowSystemTest, TheCornerBesideASizeGripIsFilledWhereTheSchemesBarsAreWider) {
   constexpr uint32 kBack = 0x3050A0;
   int32 systemWidth = 16;
@@ -481,8 +481,15 @@ TEST_F(WindowSystemTest, TheCornerBesideASizeGripIsFilledWhereTheSchemesBarsAreW
                             {"left of the square", w - side - 1, h - 1, kBack},
                             {"above the square", w - 1, h - side - 1, kBack},
                             {"the middle of the window", w / 2, h / 2, kBack}};
+    // Pixels under the system's size box are the box's.
+    const bool box = window->getSizeGripHandle() != nullptr;
+    const auto underBox = [&](const Pixel& p) {
+      return box && p.x >= w - systemWidth && p.y >= h - systemWidth;
+    };
     for (const Pixel& p : pixels)
-      EXPECT_EQ(windowtest::clientPixel(window, p.x, p.y), p.colour) << p.where;
+      if (!underBox(p)) {
+        EXPECT_EQ(windowtest::clientPixel(window, p.x, p.y), p.colour) << p.where;
+      }
     windowtest::screenshot(window, k.picture);
     window->close();
     window = nullptr;
