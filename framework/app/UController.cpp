@@ -29,17 +29,11 @@ const std::thread::id gMainThread = std::this_thread::get_id();
 bool UController::isMainThread() { return std::this_thread::get_id() == gMainThread; }
 
 bool UController::setFocusView(UView* view) {
-  if (!view || !view->getWindow()) return false;
-  if (view == focusView_) return true;
-  UView* old = focusView_;
-  focusView_ = nullptr;
-  if (old && old->hasWindow()) {
-    if (!old->isDrawingSuspended()) old->setFocusLook(false);
-    old->onFocusLost();
-  }
-  focusView_ = view;
-  view->onFocusGained();
-  if (!view->isDrawingSuspended()) view->setFocusLook(true);
+  UWindow* window = view ? view->getWindow() : nullptr;
+  if (!window) return false;
+  // The window remembers the view, so that its next activation gives it the focus again.
+  window->setFocusView(view);
+  activateWindowFocus(window);
   return true;
 }
 

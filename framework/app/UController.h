@@ -74,9 +74,9 @@ public:
   static bool isMainThread();
 
   UView* getFocusView() const { return focusView_; }
-  // The view gets the focus: the old focus view loses its focus look and gets
-  // onFocusLost, the new one gets onFocusGained and its focus look. A view without a
-  // window is refused (false).
+  // The view gets the focus: it becomes its window's focus view, the old focus view loses
+  // its focus look and gets onFocusLost, the new one gets onFocusGained and its focus look.
+  // A view without a window is refused (false).
   bool setFocusView(UView* view);
   // Clears the focus (the capture view too when it is the focus view).
   void clearFocus();

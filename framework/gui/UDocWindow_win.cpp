@@ -105,6 +105,7 @@ void UDocWindow::createNativeWindow() {
   HWND h = static_cast<HWND>(newWin32Window(style_, frame_, titleString().text(), ex));
   if (!h) return;
   adoptWin32Window(h, true, true);
+  createWin32SizeGrip();
   // The title as Unicode (the class was created with the ANSI text).
   const std::string title = titleString().text();
   if (!title.empty()) setTitle(title.c_str());

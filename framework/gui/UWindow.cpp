@@ -6,6 +6,7 @@
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "IController.h"
+#include "UAddedWindow.h"
 #include "UContextMenu.h"
 #include "UController.h"
 #include "UDesktop.h"
@@ -13,6 +14,7 @@
 #include "UMenu.h"
 #include "UWindowsMenu.h"
 #include "UOffscreen.h"
+#include "UPopupSelector.h"
 #include "UScheme.h"
 #include "UToolTip.h"
 #include "UWindowShape.h"
@@ -332,9 +334,12 @@ bool UWindow::setSize(const UPoint& size) {
   s.v = std::min(s.v, desk.getHeight());
   URect old = bounds_;
   nativeResize(s);
+  // The window system may report the new size while it resizes (Windows sends WM_SIZE
+  // inside the resize), and that report has run the resize step already.
+  const bool reported = bounds_ != old;
   nativeSyncFrame();
   nativeFitBounds();
-  if (bounds_ != old) onResized(old);
+  if (!reported && bounds_ != old) onResized(old);
   return true;
 }
 
@@ -528,6 +533,11 @@ void UWindow::setMenuBar(UMenuBar* bar) {
 void UWindow::setOpacity(float opacity) {
   opacity_ = opacity;
   if (native_) nativeSetOpacity(opacity);
+}
+
+UWindow* UWindow::getWheelWindow() {
+  if (UWindow* popup = UPopupSelector::getOpenWindow()) return popup;
+  return UAddedWindow::getCurrent();
 }
 
 UView* UWindow::getFocusView() {

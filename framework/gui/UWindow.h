@@ -163,6 +163,12 @@ public:
   // tooltip control.
   void relayToolTipEvent(const void* message);
   void* getToolTipHandle() const { return toolTip_; }
+  // Windows: a resizable window with a size grip gets the system's size box in the
+  // bottom-right corner of its client area; placeWin32SizeGrip keeps it there (hidden
+  // while the window is maximised). getSizeGripHandle: that box, else null.
+  void createWin32SizeGrip();
+  void placeWin32SizeGrip();
+  void* getSizeGripHandle() const { return sizeGrip_; }
 
   // The outline: the shape's region becomes the window's (null: rectangular again). The
   // window keeps a reference on the shape and lets it follow resizes.
@@ -243,6 +249,9 @@ public:
   bool onMouseUp(const UPoint& p) override;
   // The mouse leaving the window is taken as it is (true).
   bool onMouseLeave(const UPoint&) override { return true; }
+  // The window that alone takes the wheel while it is open: an open pop-up selector's
+  // window, else the file dialog's added window; null when neither is open.
+  static UWindow* getWheelWindow();
   bool onKeyDown(int32 event) override;
   // Builds and shows the context menu "Popup Menu" for the view (at the mouse, or at the
   // view's corner); true when a menu was shown or a view took the request.
@@ -291,6 +300,8 @@ protected:
   URect userState_;
   // The native tooltip control (Windows), null without one.
   void* toolTip_ = nullptr;
+  // The native size box (Windows), null without one.
+  void* sizeGrip_ = nullptr;
   IWindowShape* shape_ = nullptr;
   IController* controller_ = nullptr;
   void* sharedOverlayGroup_ = nullptr;

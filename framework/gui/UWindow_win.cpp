@@ -11,7 +11,6 @@
 #include "UMenuEntryDrawing_win.h"
 #include "UOffscreen.h"
 #include "UNativeChild_win.h"
-#include "UPopupSelector.h"
 #include "UScreen.h"
 #include "UWindow.h"
 #include "UToolTip.h"
@@ -289,6 +288,7 @@ LRESULT onSize(UWindow* w, HWND h, WPARAM kind, LPARAM lp) {
     w->fitBoundsToFrame();
     w->onResized(old);
   }
+  w->placeWin32SizeGrip();
   return -1;
 }
 
@@ -358,6 +358,35 @@ void UWindow::adoptWin32Window(void* window, bool dropTarget, bool toolTip) {
                              GetModuleHandleA(nullptr), nullptr);
 }
 
+void UWindow::createWin32SizeGrip() {
+  HWND h = static_cast<HWND>(native_);
+  if (!h || sizeGrip_ || (style_ & (kResizable | kSizeGrip)) != (kResizable | kSizeGrip)) return;
+  RECT client;
+  GetClientRect(h, &client);
+  const int s = GetSystemMetrics(SM_CXHSCROLL);
+  // A child of the window, so it goes with it.
+  sizeGrip_ = CreateWindowExA(
+      0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_SIZEGRIP | SBS_SIZEBOX, client.right - s,
+      client.bottom - s, s, s, h, nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+void UWindow::placeWin32SizeGrip() {
+  HWND grip = static_cast<HWND>(sizeGrip_);
+  HWND h = static_cast<HWND>(native_);
+  if (!grip || !h) return;
+  if (isMaximized()) {
+    ShowWindow(grip, SW_HIDE);
+    return;
+  }
+  if (!IsWindowVisible(grip)) ShowWindow(grip, SW_SHOWNA);
+  RECT client;
+  GetClientRect(h, &client);
+  const int s = GetSystemMetrics(SM_CXHSCROLL);
+  SetWindowPos(grip, nullptr, client.right - s, client.bottom - s, s, s,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(grip, nullptr, TRUE);
+}
+
 void UWindow::destroyWin32Window() {
   HWND h = static_cast<HWND>(native_);
   if (!h) return;
@@ -366,6 +395,7 @@ void UWindow::destroyWin32Window() {
   SetWindowLongPtrA(h, GWLP_USERDATA, 0);
   setNativeHandle(nullptr);
   toolTip_ = nullptr;
+  sizeGrip_ = nullptr;
   // The multiple-document client keeps a list of its children: it destroys them itself.
   if (GetWindowLongPtrA(h, GWL_EXSTYLE) & WS_EX_MDICHILD)
     SendMessageA(GetParent(h), WM_MDIDESTROY, reinterpret_cast<WPARAM>(h), 0);
@@ -550,8 +580,8 @@ bool DispatchMouseWheel(HWND, WPARAM wp, LPARAM lp) {
   if (UView* capture = c.getCaptureView())
     if (capture->handleMessage(wheel) != 0) return true;
   const UPoint screen(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-  // While a pop-up selector is open, its window is the only one that scrolls.
-  UWindow* w = UPopupSelector::getOpenWindow();
+  // While a pop-up selector or a file dialog's added window is open, it alone scrolls.
+  UWindow* w = UWindow::getWheelWindow();
   if (!w) w = UDesktop::get().findWindowAt(screen);
   if (!w) return false;
   UPoint local = screen;

@@ -5,7 +5,6 @@
 #include "UDesktop.h"
 #include "UDropTarget.h"
 #include "UMenu.h"
-#include "UPopupSelector.h"
 #include "UWindow.h"
 
 namespace {
@@ -296,13 +295,13 @@ OSStatus UCarbonEventHandler::handleMouse(UWindow* window, EventRef event) {
       wheel.setInt("Distance", delta);
       if (UView* capture = c.getCaptureView())
         if (capture->handleMessage(wheel) != 0) return noErr;
-      // While a pop-up selector is open, its window is the only one that scrolls.
+      // While a pop-up selector or a file dialog's added window is open, it alone scrolls.
       UWindow* target = window;
       UPoint at = p;
-      if (UWindow* popup = UPopupSelector::getOpenWindow(); popup && popup != window) {
-        const UPoint popupOrigin = popup->getClientOrigin();
-        target = popup;
-        at = UPoint(global.h - popupOrigin.h, global.v - popupOrigin.v);
+      if (UWindow* only = UWindow::getWheelWindow(); only && only != window) {
+        const UPoint onlyOrigin = only->getClientOrigin();
+        target = only;
+        at = UPoint(global.h - onlyOrigin.h, global.v - onlyOrigin.v);
       }
       for (UView* v = target->findViewAt(at, true); v; v = v->getParent())
         if (v->handleMessage(wheel) != 0) return noErr;

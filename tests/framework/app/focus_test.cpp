@@ -151,3 +151,20 @@ TEST(ModifierTextTest, NamesAndParsing) {
   for (const Case& c : cases) EXPECT_EQ(UController::parseModifiers(c.text), c.flags) << c.text;
   EXPECT_EQ(UController::parseModifiers(nullptr), 0);
 }
+
+// The view given the focus becomes its window's focus view, so that the window's next
+// activation hands the focus back to it; a view without a window changes nothing.
+TEST_F(FocusTest, TheViewGivenTheFocusBecomesItsWindowsFocusView) {
+  UController& ctl = UController::get();
+  window->setFocusView(a);
+  ASSERT_TRUE(ctl.setFocusView(c));
+  EXPECT_EQ(window->getFocusView(), c);
+  ctl.clearFocus();
+  ASSERT_EQ(focus(), nullptr);
+  ctl.activateWindowFocus(window);
+  EXPECT_EQ(focus(), c);
+  ProbeView loose(URect(0, 0, 10, 10), "loose", &log);
+  EXPECT_FALSE(ctl.setFocusView(&loose));
+  EXPECT_EQ(focus(), c);
+  EXPECT_EQ(window->getFocusView(), c);
+}

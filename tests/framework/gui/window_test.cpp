@@ -3,8 +3,10 @@
 // real mouse and key input, driven by the message loop and its timers, and closed.
 #include "FDefaultPool.h"
 #include "FMessage.h"
+#include "IController.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
+#include "UAddedWindow.h"
 #include "UPopupSelector.h"
 #include "UScheme.h"
 #include "UTimer.h"
@@ -430,9 +432,9 @@ bool painted(UWindow* w) { return (w->getStateFlags() & UWindow::kPainted) != 0;
 constexpr uint32 kGrip = UWindow::kResizable | UWindow::kSizeGrip;
 
 // Beside a size grip, scroll bars of the scheme wider than the system's leave the rest of
-// their corner square to the window, which fills it with the system's button face (there
-// is no native grip over it in these windows, so the whole square shows). The Mac has no
-// system scroll-bar width and fills nothing.
+// their corner square to the window, which fills it with the system's button face; the
+// system's own size box covers the last system-width square, whose pixels are its own. The
+// Mac has no system scroll-bar width and fills nothing.
 TEST_F(WindowSystemTest, TheCornerBesideASizeGripIsFilledWhereTheSchemesBarsAreWider) {
   constexpr uint32 kBack = 0x3050A0;
   int32 systemWidth = 16;
@@ -479,8 +481,15 @@ TEST_F(WindowSystemTest, TheCornerBesideASizeGripIsFilledWhereTheSchemesBarsAreW
                             {"left of the square", w - side - 1, h - 1, kBack},
                             {"above the square", w - 1, h - side - 1, kBack},
                             {"the middle of the window", w / 2, h / 2, kBack}};
+    // Pixels under the system's size box are the box's.
+    const bool box = window->getSizeGripHandle() != nullptr;
+    const auto underBox = [&](const Pixel& p) {
+      return box && p.x >= w - systemWidth && p.y >= h - systemWidth;
+    };
     for (const Pixel& p : pixels)
-      EXPECT_EQ(windowtest::clientPixel(window, p.x, p.y), p.colour) << p.where;
+      if (!underBox(p)) {
+        EXPECT_EQ(windowtest::clientPixel(window, p.x, p.y), p.colour) << p.where;
+      }
     windowtest::screenshot(window, k.picture);
     window->close();
     window = nullptr;
@@ -634,6 +643,31 @@ TEST_F(WindowSystemTest, WhileAPopupSelectorIsOpenOnlyItsWindowGetsTheWheel) {
   list->dropReference();
 }
 
+// While a file dialog's added window exists, a turn over another window of the program goes
+// to the added window's views instead; once it is gone, the other window gets it again. (The
+// added window here has no dialog around it: its client origin is the screen's.)
+TEST_F(WindowSystemTest, WhileAFileDialogsAddedWindowIsOpenOnlyItGetsTheWheel) {
+  openWindow();
+  auto* behind = new WheelProbe(URect(150, 100, 250, 200), "behind");
+  window->addView(behind);
+  windowtest::activate(window);
+  runLoopFor(50);
+  const UPoint overBehind = screenOf(behind, 50, 50);
+  auto* panel = new WheelProbe(URect(0, 0, 8000, 8000), "panel");
+  auto* added = new UAddedWindow(panel);
+  ASSERT_EQ(UWindow::getWheelWindow(), added);
+  windowtest::wheel(overBehind.h, overBehind.v, -1);
+  EXPECT_TRUE(runLoopUntil([&] { return !panel->distances.empty(); }));
+  EXPECT_EQ(panel->distances, std::vector<int32>{-1});
+  EXPECT_TRUE(behind->distances.empty()) << ::testing::PrintToString(behind->distances);
+  added->dropReference();
+  panel->dropReference();
+  EXPECT_EQ(UWindow::getWheelWindow(), nullptr);
+  windowtest::wheel(overBehind.h, overBehind.v, 1);
+  ASSERT_TRUE(runLoopUntil([&] { return !behind->distances.empty(); }));
+  EXPECT_EQ(behind->distances, std::vector<int32>{1});
+}
+
 // The mouse leaving a window is taken by the window.
 TEST_F(WindowSystemTest, TheWindowTakesTheMouseLeavingIt) {
   openWindow();
@@ -675,4 +709,27 @@ TEST_F(WindowSystemTest, KillingTheFocusLeavesTheWindowWithoutAFocusView) {
   EXPECT_EQ(c.getFocusView(), field);
   EXPECT_EQ(window->getFocusView(), field);
 }
+// Counts the new sizes a window tells its controller.
+class ResizeCounter : public IController {
+public:
+  int32 notify(FMessage& message) override {
+    if (message.isMessage(static_cast<uint32>(UWindow::kResizedMessage))) ++resized;
+    return kNotHandled;
+  }
+  UValue* getValue(const char*) override { return nullptr; }
+  int32 resized = 0;
+};
+
+// A window given a new size tells its controller once, also where the window system reports
+// the size itself while it resizes the native window (WM_SIZE inside the resize on Windows).
+TEST_F(WindowSystemTest, ANewSizeIsToldToTheControllerOnce) {
+  openWindow();
+  ResizeCounter counter;
+  window->setController(&counter);
+  ASSERT_TRUE(window->setSize(UPoint(window->getWidth() + 40, window->getHeight() + 30)));
+  runLoopFor(50);
+  EXPECT_EQ(counter.resized, 1);
+  window->setController(nullptr);
+}
+
 } // namespace

@@ -126,4 +126,64 @@ TEST(DesktopScreenTest, TheDesktopDrawsOnADisplayContextAsLargeAsTheScreen) {
   EXPECT_EQ(GetPixel(dc, 8, 9), RGB(0, 255, 0));
   device->dropReference();
 }
+// The size box of a resizable document window with a size grip: a "SCROLLBAR" child with the
+// size-grip styles, a system scroll-bar width square in the bottom-right corner of the client
+// area; it follows the window's new sizes and hides while the window is maximised.
+TEST(WindowSizeGripTest, TheSizeBoxSitsInTheCornerAndFollowsTheWindow) {
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  const int s = GetSystemMetrics(SM_CXHSCROLL);
+  struct Case {
+    const char* name;
+    uint32 style;
+    bool box;
+  };
+  const Case cases[] = {
+      {"resizable with a grip", UWindow::kResizable | UWindow::kSizeGrip | UWindow::kMayMaximize,
+       true},
+      {"grip without the resizable frame", UWindow::kSizeGrip, false},
+      {"resizable without a grip", UWindow::kResizable, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* window = new UDocWindow(URect(100, 100, 340, 280), c.style, "grip");
+    HWND h = static_cast<HWND>(window->getNativeHandle());
+    ASSERT_NE(h, nullptr);
+    HWND grip = FindWindowExA(h, nullptr, "SCROLLBAR", nullptr);
+    EXPECT_EQ(grip != nullptr, c.box);
+    EXPECT_EQ(window->getSizeGripHandle(), grip);
+    if (grip) {
+      const LONG style = GetWindowLongA(grip, GWL_STYLE);
+      EXPECT_EQ(style & (SBS_SIZEGRIP | SBS_SIZEBOX), SBS_SIZEGRIP | SBS_SIZEBOX);
+      const auto placedAt = [&](int32 width, int32 height) {
+        RECT r;
+        GetWindowRect(grip, &r);
+        MapWindowPoints(nullptr, h, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.left, width - s);
+        EXPECT_EQ(r.top, height - s);
+        EXPECT_EQ(r.right, width);
+        EXPECT_EQ(r.bottom, height);
+      };
+      placedAt(window->getWidth(), window->getHeight());
+      window->show();
+      ASSERT_TRUE(window->setSize(UPoint(300, 200)));
+      placedAt(window->getWidth(), window->getHeight());
+      EXPECT_EQ(window->getWidth(), 300);
+      EXPECT_TRUE(IsWindowVisible(grip));
+      // The window system's own size reports (the test display has no window manager
+      // that maximises).
+      const LPARAM size = MAKELPARAM(window->getWidth(), window->getHeight());
+      UWindowProc(h, WM_SIZE, SIZE_MAXIMIZED, size);
+      ASSERT_TRUE(window->isMaximized());
+      EXPECT_FALSE(IsWindowVisible(grip));
+      UWindowProc(h, WM_SIZE, SIZE_RESTORED, size);
+      EXPECT_TRUE(IsWindowVisible(grip));
+      placedAt(window->getWidth(), window->getHeight());
+    }
+    window->close();
+    windowtest::runLoopFor(30);
+  }
+  UController::get().reset();
+}
+
 } // namespace
