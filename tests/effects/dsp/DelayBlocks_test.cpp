@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -165,6 +168,36 @@ TEST(RubberDelay, FractionBelowThresholdReturnsTheCentreSample) {
     const double centre = d.interpolateSample(j, 0.0);
     EXPECT_EQ(d.interpolateSample(j, 9e-9), centre);
     EXPECT_EQ(d.interpolateSample(j, -9e-9), centre);
+  }
+}
+
+// Regression: the 32-bit runtime's new aligned to 8 bytes only, while the compiler took 16
+// for granted, so plain new's blocks broke the alignment promised to the types it serves.
+TEST(HeapAlignment, PlainNewKeepsTheDefaultNewAlignment) {
+  std::vector<void*> blocks;
+  for (std::size_t size = 1; size <= 256; ++size) blocks.push_back(::operator new(size));
+  std::size_t misaligned = 0;
+  for (void* p : blocks) {
+    misaligned += reinterpret_cast<std::uintptr_t>(p) % __STDCPP_DEFAULT_NEW_ALIGNMENT__ != 0;
+    ::operator delete(p);
+  }
+  EXPECT_EQ(misaligned, 0u);
+}
+
+// Regression: a delay on the heap (as in a plug-in instance) lay off its tables' 16-byte
+// alignment in the 32-bit build and faulted on its first read between samples.
+TEST(RubberDelay, DelaysOnTheHeapKeepTheirAlignment) {
+  std::vector<std::unique_ptr<RubberDelay>> delays;
+  std::vector<std::unique_ptr<char[]>> between; // shifts the heap's next free block
+  for (int k = 0; k < 16; ++k) {
+    SCOPED_TRACE(k);
+    between.push_back(std::make_unique<char[]>(static_cast<std::size_t>(8 + 8 * k)));
+    delays.push_back(std::make_unique<RubberDelay>());
+    RubberDelay& d = *delays.back();
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(&d) % alignof(RubberDelay), 0u);
+    for (int n = 0; n < 200; ++n) d.bypassSample(std::sin(2.0 * kPi * 0.01 * n));
+    EXPECT_NEAR(d.interpolateSample(64, 0.25), std::sin(2.0 * kPi * 0.01 * (200 - 1 - 64 - 0.25)),
+                1e-3);
   }
 }
 
