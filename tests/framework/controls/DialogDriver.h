@@ -8,6 +8,7 @@
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "UController.h"
+#include "TimerSteps.h"
 #include "UTimer.h"
 #include "UView.h"
 #include "UWindow.h"
@@ -18,25 +19,9 @@
 #include <vector>
 
 namespace controltest {
-class DialogDriver : public CmObject {
+class DialogDriver : public TimerSteps {
 public:
-  using Step = std::function<bool()>;
-  explicit DialogDriver(std::vector<Step> steps) : steps_(std::move(steps)) {}
-  ~DialogDriver() override { stop(); }
-  int32 handleMessage(FMessage&) override {
-    if (busy_) return 1;
-    busy_ = true;
-    if (next_ < steps_.size() && steps_[next_]()) ++next_;
-    busy_ = false;
-    return 1;
-  }
-  void start() { timer_ = UController::get().addTimer(this, 0, 40); }
-  void stop() {
-    if (timer_) UController::get().removeTimer(timer_);
-    timer_ = nullptr;
-  }
-  bool finished() const { return next_ == steps_.size(); }
-  size_t done() const { return next_; }
+  using TimerSteps::TimerSteps;
 
   // The front modal window once it is shown and painted (then activated), else null.
   static UWindow* shownDialog() {
@@ -71,12 +56,6 @@ public:
       return true;
     };
   }
-
-private:
-  std::vector<Step> steps_;
-  size_t next_ = 0;
-  UTimer* timer_ = nullptr;
-  bool busy_ = false;
 };
 class DialogTest : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include "UAddedWindow.h"
 #include "UPopupSelector.h"
 #include "UScheme.h"
+#include "TimerSteps.h"
 #include "UTimer.h"
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
@@ -564,32 +565,6 @@ public:
   }
 };
 
-// Plays steps from a timer of the controller, one per tick until it answers true (a pop-up
-// selector runs its own loop).
-class TimerSteps : public CmObject {
-public:
-  using Step = std::function<bool()>;
-  explicit TimerSteps(std::vector<Step> steps) : steps_(std::move(steps)) {
-    timer_ = UController::get().addTimer(this, 0, 40);
-  }
-  ~TimerSteps() override { UController::get().removeTimer(timer_); }
-  int32 handleMessage(FMessage&) override {
-    if (busy_) return 1;
-    busy_ = true;
-    if (next_ < steps_.size() && steps_[next_]()) ++next_;
-    busy_ = false;
-    return 1;
-  }
-  size_t done() const { return next_; }
-  bool finished() const { return next_ == steps_.size(); }
-
-private:
-  std::vector<Step> steps_;
-  size_t next_ = 0;
-  bool busy_ = false;
-  UTimer* timer_ = nullptr;
-};
-
 // While a pop-up selector is open, its window is the only one the wheel reaches: a turn over
 // another window of the program reaches no view there; once it is closed, the wheel reaches
 // that window again.
@@ -628,6 +603,7 @@ TEST_F(WindowSystemTest, WhileAPopupSelectorIsOpenOnlyItsWindowGetsTheWheel) {
                       windowtest::pressKey("Escape");
                       return true;
                     }});
+  steps.start();
   // Beside the test's window, away from the view behind.
   int32 row = -1, column = -1;
   selector.popup(UPoint(window->getFrame().right + 60, window->getFrame().top + 40), row, column,
