@@ -550,6 +550,15 @@ struct WheelProbe : ProbeView {
   std::vector<int32> distances;
 };
 
+// A wheel probe in the test's window, which is then active and drawn.
+WheelProbe* addWheelProbe(UWindow* window) {
+  auto* probe = new WheelProbe(URect(150, 100, 250, 200), "behind");
+  window->addView(probe);
+  windowtest::activate(window);
+  runLoopFor(50);
+  return probe;
+}
+
 // A pop-up selector without items: the content only shows.
 class PlainSelector : public UPopupSelector {
 public:
@@ -570,10 +579,7 @@ public:
 // that window again.
 TEST_F(WindowSystemTest, WhileAPopupSelectorIsOpenOnlyItsWindowGetsTheWheel) {
   openWindow();
-  auto* behind = new WheelProbe(URect(150, 100, 250, 200), "behind");
-  window->addView(behind);
-  windowtest::activate(window);
-  runLoopFor(50);
+  WheelProbe* behind = addWheelProbe(window);
   auto* list = new WheelProbe(URect(0, 0, 80, 60), "list");
   PlainSelector selector(list);
   const auto screenOfView = [](UView* v, int32 x, int32 y) {
@@ -624,10 +630,7 @@ TEST_F(WindowSystemTest, WhileAPopupSelectorIsOpenOnlyItsWindowGetsTheWheel) {
 // added window here has no dialog around it: its client origin is the screen's.)
 TEST_F(WindowSystemTest, WhileAFileDialogsAddedWindowIsOpenOnlyItGetsTheWheel) {
   openWindow();
-  auto* behind = new WheelProbe(URect(150, 100, 250, 200), "behind");
-  window->addView(behind);
-  windowtest::activate(window);
-  runLoopFor(50);
+  WheelProbe* behind = addWheelProbe(window);
   const UPoint overBehind = screenOf(behind, 50, 50);
   auto* panel = new WheelProbe(URect(0, 0, 8000, 8000), "panel");
   auto* added = new UAddedWindow(panel);
