@@ -117,6 +117,9 @@ TEST_F(MeterEditor, ReadingsMatchTheMeterAndTurnRedAboveFullScale) {
   // what the readings show, within the meter's accuracy.
   EXPECT_NEAR(std::stod(shown(0).substr(3)), 0.0, 0.25);
   EXPECT_NEAR(std::stod(shown(1).substr(3)), 20 * std::log10(1.5), 0.25);
+  // The label repaints in its new colour when the window next paints, which a loaded
+  // machine may not have reached yet: give it up to two seconds.
+  for (int i = 0; i < 100 && pixelsOf(1, 0x000000) > 0; i++) window->pump(20);
   EXPECT_GT(pixelsOf(1, 0x800000), 10); // dark red above full scale
   EXPECT_EQ(pixelsOf(1, 0x000000), 0);
 }
