@@ -111,6 +111,7 @@ bool CmArray::replaceAt(int32 index, CmObject* element) {
 
 bool CmArray::removeAt(int32 index) {
   if (index < 0 || index >= used_) return false;
+  settleCapacity();
   CmObject* element = block_.items()[index];
   block_.closeAt(index, used_);
   --used_;
@@ -123,6 +124,7 @@ bool CmArray::removeAtIterator(CmIterator& iterator) { return removeAt(indexOfIt
 
 void CmArray::removeAll() {
   // Empty the array before releasing, so an element destroyed here sees no stale slots.
+  settleCapacity();
   int32 n = used_;
   used_ = 0;
   if (n > 0 && getOwnership() == kListOnly) { // nothing to release: only the slots cleared
@@ -203,7 +205,7 @@ bool CmArray::readFrom(FArchive& archive) {
   const bool peeked = here >= 0 && stream->readInt16(mode) && stream->readInt32(n);
   if (here >= 0) stream->seek(here, 0);
   const int32 count = peeked && n > 0 ? n : 1;
-  delta_ = delta <= 0 || delta > count ? count : delta;
+  changeDelta(delta <= 0 || delta > count ? count : delta);
   const bool ok = CmContainer::readFrom(archive);
   setDelta(delta);
   return ok;

@@ -38,12 +38,13 @@ public:
   int32 count() const override { return used_; }
   bool isEmpty() const override { return used_ == 0; }
   // Inline for the common case, an add that takes no reference and fits the block's
-  // capacity or its cleared slots; every other add goes the general way. The fill is read
-  // once and written back after the slot, so that a loop of adds keeps it in a register
-  // instead of waiting on its own store at every add.
+  // cleared slots (growth steps within them only move the capacity, which is derived from
+  // the fill until the next other operation); every other add goes the general way. The
+  // fill is read once and written back after the slot, so that a loop of adds keeps it in
+  // a register instead of waiting on its own store at every add.
   bool add(CmObject* element) override {
     const int32 n = used_;
-    if (element && (n < plainRoom_ || (n == plainRoom_ && growsInPlace()))) {
+    if (element && n < plainRoom_) {
       CmObject** const slots = block_.items();
       slots[n] = element;
       used_ = n + 1;
@@ -76,7 +77,7 @@ public:
   bool swap(int32 index, int32 otherIndex);
 
   int32 getDelta() const { return delta_; }
-  void setDelta(int32 delta) { delta_ = delta < 0 ? 0 : delta; }
+  void setDelta(int32 delta) { changeDelta(delta); }
   int32 getUsed() const { return used_; }
   CmObject* const* getItems() const { return block_.items(); }
 

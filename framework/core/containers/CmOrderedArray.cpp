@@ -56,7 +56,7 @@ int32 CmOrderedArray::findIndex(const CmObject* probe) const {
 }
 
 int32 CmOrderedArray::insertionIndex(const CmObject* element) const {
-  if (!element || used_ >= count_) return -1;
+  if (!element || used_ >= capacityNow()) return -1;
   CmObject** items = block_.items();
   if (used_ == 0 || element->compare(items[0]) < 0) return 0;
   if (element->compare(items[used_ - 1]) >= 0) return used_;

@@ -7,18 +7,19 @@ CmPointerArray::CmPointerArray(int32 capacity, int32 delta) : delta_(delta < 0 ?
 
 CmPointerArray::CmPointerArray(const CmPointerArray& other)
     : CmContainer(other), delta_(other.delta_) {
-  allocate(other.count_);
+  allocate(other.capacityNow());
 }
 
 void CmPointerArray::takeShapeOf(const CmPointerArray& other) {
   removeAll();
   block_.free();
-  setCapacity(0);
   delta_ = other.delta_;
-  allocate(other.count_);
+  setCapacity(0);
+  allocate(other.capacityNow());
 }
 
 bool CmPointerArray::resize(int32 capacity) {
+  settleCapacity();
   if (capacity <= 0) {
     removeAll();
     block_.free();
@@ -44,6 +45,7 @@ bool CmPointerArray::resize(int32 capacity) {
 }
 
 bool CmPointerArray::growByDelta() {
+  settleCapacity();
   if (delta_ == 0 || count_ > INT32_MAX - delta_) return false;
   return resize(count_ + delta_);
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -229,6 +230,60 @@ TEST(Array, GrowthStepsAndFixedArrays) {
   EXPECT_FALSE(fixed.insertAt(0, items[3]));
   EXPECT_EQ(fixed.count(), 3);
   for (auto* i : items) i->release();
+}
+
+// The capacity an array reached by adding stays what every later operation sees: removal,
+// a new growth step, copying, resizing and inserting start from it, and the growth steps
+// go on from there.
+TEST(Array, CapacityReachedByAddingHoldsForWhatFollows) {
+  struct Case {
+    const char* name;
+    int added;                        // elements added first (steps of 10: capacity 20)
+    std::function<void(CmArray&)> op; // then this
+    int32 sizeAfterOp;
+    int moreAdds;    // then this many more adds
+    int32 sizeAtEnd; // and the capacity then
+    int32 countAtEnd;
+  };
+  std::vector<ContainerTestItem> pool;
+  pool.reserve(60);
+  for (int i = 0; i < 60; ++i) pool.emplace_back(i);
+  const Case cases[] = {
+      {"removing ten", 15,
+       [](CmArray& a) {
+         for (int i = 0; i < 10; ++i) a.removeAt(0);
+       },
+       20, 16, 30, 21},
+      {"removing all", 25, [](CmArray& a) { a.removeAll(); }, 30, 31, 40, 31},
+      {"a smaller step", 15, [](CmArray& a) { a.setDelta(3); }, 20, 6, 23, 21},
+      {"no more steps", 15, [](CmArray& a) { a.setDelta(0); }, 20, 6, 20, 20},
+      {"resizing beyond", 15, [](CmArray& a) { a.resize(25); }, 25, 11, 35, 26},
+      {"resizing below the fill", 15, [](CmArray& a) { a.resize(12); }, 12, 1, 22, 13},
+      {"inserting", 15, [](CmArray& a) { a.insertAt(0, a.at(3)); }, 20, 5, 30, 21},
+      {"emptying by resize", 15, [](CmArray& a) { a.resize(0); }, 0, 1, 10, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CmArray array;
+    size_t next = 0;
+    for (int i = 0; i < c.added; ++i) ASSERT_TRUE(array.add(&pool[next++]));
+    c.op(array);
+    EXPECT_EQ(array.size(), c.sizeAfterOp);
+    for (int i = 0; i < c.moreAdds; ++i) array.add(&pool[next++]);
+    EXPECT_EQ(array.size(), c.sizeAtEnd);
+    EXPECT_EQ(array.count(), c.countAtEnd);
+    for (int32 i = array.count(); i < array.size(); ++i)
+      ASSERT_EQ(array.getItems()[i], nullptr) << "slot " << i;
+  }
+  // Copies take the capacity reached, not the one last set.
+  CmArray grown;
+  for (int i = 0; i < 15; ++i) grown.add(&pool[static_cast<size_t>(i)]);
+  CmArray copy(grown);
+  EXPECT_EQ(copy.size(), 20);
+  CmArray assigned;
+  assigned = grown;
+  EXPECT_EQ(assigned.size(), 20);
+  EXPECT_EQ(assigned.count(), 15);
 }
 
 // Every slot from the fill up to the capacity is null, whichever way the array grew or
