@@ -34,13 +34,24 @@ public:
     const Sample* in1 = inputs[1];
     Sample* out0 = outputs[0];
     Sample* out1 = outputs[1];
-    for (int32_t i = 0; i < frames; ++i) {
-      const Sample l = in0[i];
-      const Sample r = in1[i];
-      left_.processSample(static_cast<double>(l));
-      right_.processSample(static_cast<double>(r));
-      out0[i] = l;
-      out1[i] = r;
+    // Two frames at a time: both channels' interpolation of both in one pass over the
+    // taps. The last frame of an odd count goes alone.
+    int32_t i = 0;
+    for (; i + 1 < frames; i += 2) {
+      const double l[2] = {static_cast<double>(in0[i]), static_cast<double>(in0[i + 1])};
+      const double r[2] = {static_cast<double>(in1[i]), static_cast<double>(in1[i + 1])};
+      IspUpsampler::processPairTwice(left_, l, right_, r);
+    }
+    if (i < frames) {
+      left_.processSample(static_cast<double>(in0[i]));
+      right_.processSample(static_cast<double>(in1[i]));
+    }
+    // The signal passes unchanged (a host may process in place).
+    for (int32_t k = 0; k < frames; ++k) {
+      const Sample l = in0[k];
+      const Sample r = in1[k];
+      out0[k] = l;
+      out1[k] = r;
     }
   }
 

@@ -20,9 +20,30 @@ public:
   inline void processSample(double x) {
     double y[4];
     upsampler_.process(kInputGain * x, y);
-    const double peak = cubicPeak(y[0], y[1], y[2], y[3]);
-    if (peak > heldPeak_.load(std::memory_order_relaxed))
-      heldPeak_.store(peak, std::memory_order_relaxed);
+    hold(y);
+  }
+
+  // processSample of two samples in a row of each channel (xa[0], then xa[1]), both
+  // channels' interpolation in one pass over the taps; the same held peaks.
+  static inline void processPairTwice(IspUpsampler& a, const double xa[2], IspUpsampler& b,
+                                      const double xb[2]) {
+    const double va[2] = {kInputGain * xa[0], kInputGain * xa[1]};
+    const double vb[2] = {kInputGain * xb[0], kInputGain * xb[1]};
+    double ya[2][4], yb[2][4];
+    const float* historyA[2];
+    const float* historyB[2];
+    if (!Upsampler4::processPairTwice(a.upsampler_, va, b.upsampler_, vb, ya, yb, historyA,
+                                      historyB)) {
+      a.processSample(xa[0]);
+      b.processSample(xb[0]);
+      a.processSample(xa[1]);
+      b.processSample(xb[1]);
+      return;
+    }
+    for (int f = 0; f < 2; ++f) {
+      a.hold(ya[f]);
+      b.hold(yb[f]);
+    }
   }
 
   // The highest inter-sample peak since the last reset (linear, 1.0 = full scale).
@@ -32,6 +53,13 @@ public:
   static constexpr double kInputGain = 4.0;
 
 private:
+  // The cubic peak of one input period's four sub-samples into the held peak.
+  inline void hold(const double y[4]) {
+    const double peak = cubicPeak(y[0], y[1], y[2], y[3]);
+    if (peak > heldPeak_.load(std::memory_order_relaxed))
+      heldPeak_.store(peak, std::memory_order_relaxed);
+  }
+
   Upsampler4 upsampler_;
   std::atomic<double> heldPeak_{0.0};
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -62,3 +63,42 @@ TEST(IspMeter, ResumeClearsThePeaks) {
 }
 
 } // namespace
+
+// The meter takes frames two at a time through both channels' interpolators at once; its
+// held peaks must be those of each channel's upsampler fed sample by sample, to the bit,
+// for every block length (odd ones leave a frame alone) and across the history's wraps.
+// The signals rise, so each block's last samples set the held peaks.
+TEST(IspMeter, PairedFramesHoldTheSamePeaksAsSampleBySample) {
+  IspMeter meter;
+  meter.resume();
+  IspUpsampler left, right;
+  const int32_t lengths[] = {1, 2, 3, 7, 64, 511, 512, 1000, 5};
+  uint32_t seed = 12345;
+  auto noise = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>(seed >> 8) / 16777216.0 - 0.5;
+  };
+  double amplitude = 0.01;
+  for (int round = 0; round < 6; ++round) {
+    for (int32_t n : lengths) {
+      std::vector<float> l(static_cast<size_t>(n)), r(static_cast<size_t>(n));
+      std::vector<float> outL(l.size()), outR(r.size());
+      for (size_t i = 0; i < l.size(); ++i) {
+        amplitude *= 1.0005;
+        l[i] = static_cast<float>(amplitude * noise());
+        r[i] = static_cast<float>(0.7 * amplitude * std::sin(0.37 * static_cast<double>(i)));
+      }
+      float* in[2] = {l.data(), r.data()};
+      float* out[2] = {outL.data(), outR.data()};
+      meter.process(in, out, n);
+      for (size_t i = 0; i < l.size(); ++i) {
+        left.processSample(static_cast<double>(l[i]));
+        right.processSample(static_cast<double>(r[i]));
+      }
+      ASSERT_EQ(meter.getUpsampler(0).getPeak(), left.getPeak()) << "round " << round << ", " << n;
+      ASSERT_EQ(meter.getUpsampler(1).getPeak(), right.getPeak()) << "round " << round << ", " << n;
+      ASSERT_EQ(outL, l);
+      ASSERT_EQ(outR, r);
+    }
+  }
+}
