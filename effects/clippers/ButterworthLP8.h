@@ -17,6 +17,7 @@ public:
     for (Filter2& s : sections_) s.reset(false);
   }
   const Filter2& section(int j) const { return sections_[j]; }
+  Filter2& section(int j) { return sections_[j]; }
 
   static constexpr double kCornerFraction = 0.03271875;
 
