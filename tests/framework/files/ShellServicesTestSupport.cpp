@@ -51,7 +51,14 @@ bool waitForFile(const std::string& path) {
 }
 
 std::vector<std::string> readRecord(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  // Under Wine a file another process has just renamed into place can refuse a moment to
+  // open; an empty answer then would read as a program started without arguments.
+  std::ifstream in;
+  for (int i = 0; i < 200; ++i) {
+    in.open(path, std::ios::binary);
+    if (in.is_open()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::string> arguments;
   size_t start = 0;
