@@ -310,6 +310,26 @@ function(qxm_register_test test program timeout win32Run labels)
   endif()
 endfunction()
 
+# qxm_narrower_widths(name [DISPLAY]): natively, the wide kernels are chosen by the
+# machine's vector width; <name>_sse2 and <name>_avx run the test program again with its
+# kernels narrowed to those widths (QXM_VECTOR_WIDTH), so that every width passes the same
+# tests. DISPLAY as for qxm_test.
+function(qxm_narrower_widths name)
+  cmake_parse_arguments(A "DISPLAY" "" "" ${ARGN})
+  if(WIN32 OR NOT CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+    return()
+  endif()
+  set(launcher "")
+  if(A_DISPLAY)
+    set(launcher ${QXM_SOURCE_ROOT}/scripts/display-run)
+  endif()
+  foreach(width sse2 avx)
+    qxm_register_test(${name}_${width} ${name} 300 "" "")
+    qxm_display_test(${name}_${width} "${A_DISPLAY}")
+    set_tests_properties(${name}_${width} PROPERTIES ENVIRONMENT QXM_VECTOR_WIDTH=${width})
+  endforeach()
+endfunction()
+
 # qxm_bench(name SOURCES ... LIBS ... [OWN_MAIN]): a Google Benchmark program (native build
 # only); OWN_MAIN when the program brings its own main.
 function(qxm_bench name)

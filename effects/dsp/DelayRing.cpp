@@ -78,6 +78,17 @@ bool DelayRing::holdsOnly(double v) const {
   return differ == 0;
 }
 
+void DelayRing::pushBlockStrided(const double* v, unsigned n, unsigned stride) {
+  if (count_ == 0) return;
+  // Only the last `count` values stay; each lands where its own push would put it.
+  const unsigned first = n > count_ ? n - count_ : 0u;
+  position_ = static_cast<unsigned>((position_ + static_cast<unsigned long long>(first)) % count_);
+  for (unsigned i = first; i < n; ++i) {
+    slots_[position_] = v[static_cast<std::size_t>(i) * stride];
+    if (++position_ == count_) position_ = 0;
+  }
+}
+
 void DelayRing::copyOldestFirst(double* out) const {
   unsigned k = 0;
   for (unsigned i = position_; i < count_; ++i) out[k++] = slots_[i];

@@ -48,6 +48,8 @@ public:
   // n pushes of v[0..n-1] at once; what they return goes to leaving[0..n-1] when asked
   // for (leaving may not overlap v).
   void pushBlock(const double* v, unsigned n, double* leaving = nullptr);
+  // n pushes of v[0], v[stride], v[2 stride] ... at once.
+  void pushBlockStrided(const double* v, unsigned n, unsigned stride);
   // True when every slot holds exactly v (the same bits; no slots: true).
   bool holdsOnly(double v) const;
   // n pushes of a value with the bits every slot holds (see holdsOnly): the slots stay

@@ -97,83 +97,159 @@ void ExtremeWindow::pushBlock(const double* values, double* extremes, double* le
   }
 }
 
-template <bool Max>
-void ExtremeWindow::pushBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va,
-                                  const double* vb, double* ea, double* eb, double* la, double* lb,
-                                  unsigned n) {
-  using namespace doublepair;
-  const unsigned size = a.ring_.size();
-  if (size == 0 || size != b.ring_.size() || !a.scratch_ || !b.scratch_ || a.scratchFor_ != size ||
-      b.scratchFor_ != size) {
-    a.pushBlock<Max>(va, ea, la, n);
-    b.pushBlock<Max>(vb, eb, lb, n);
-    return;
+namespace {
+
+// Where a pair push reads its values and puts its extremes and the values that left:
+// two planar channels, or one array of pairs (a in the even slots).
+struct PlanarPairs {
+  const double* va;
+  const double* vb;
+  double* ea;
+  double* eb;
+  double* la;
+  double* lb;
+
+  doublepair::Pair value(unsigned i) const { return doublepair::make(va[i], vb[i]); }
+  void extreme(unsigned i, doublepair::Pair m) const {
+    ea[i] = doublepair::left(m);
+    eb[i] = doublepair::right(m);
   }
-  const auto pick = [](Pair x, Pair y) { return Max ? greaterOf(x, y) : lesserOf(x, y); };
-  const double pad = Max ? 0.0 : 1.0; // never read into a window
-  // As pushBlock, on pairs (a in lane 0): the values interleaved in a's work space with
-  // the suffix extremes after them, the prefix extremes in b's.
-  while (n > 0) {
-    const unsigned c = n < kChunk ? n : kChunk;
-    const unsigned segments = (size + c + size - 1) / size;
-    const unsigned length = segments * size;
-    double* const v = a.scratch_.get();
-    double* const suffix = v + 2 * length;
-    double* const prefix = b.scratch_.get();
-    const unsigned pa = a.ring_.writePosition(), pb = b.ring_.writePosition();
-    for (unsigned j = 0; j < size; ++j) {
-      const unsigned ia = pa + j < size ? pa + j : pa + j - size;
-      const unsigned ib = pb + j < size ? pb + j : pb + j - size;
-      v[2 * j] = a.ring_.slot(ia);
-      v[2 * j + 1] = b.ring_.slot(ib);
-    }
-    for (unsigned i = 0; i < c; ++i) {
-      v[2 * (size + i)] = va[i];
-      v[2 * (size + i) + 1] = vb[i];
-    }
-    for (unsigned i = 2 * (size + c); i < 2 * length; ++i) v[i] = pad;
-    // Segment by segment, each scan's running extreme in a register; the segments'
-    // chains are independent, so the processor overlaps them.
-    for (unsigned g = 0; g < length; g += size) {
-      const double* const w = v + 2 * g;
-      double* const su = suffix + 2 * g;
-      double* const pr = prefix + 2 * g;
-      Pair run = load(w + 2 * (size - 1));
-      store(su + 2 * (size - 1), run);
-      for (unsigned j = size - 1; j-- > 0;) {
-        run = pick(load(w + 2 * j), run);
-        store(su + 2 * j, run);
-      }
-      run = load(w);
-      store(pr, run);
-      for (unsigned j = 1; j < size; ++j) {
-        run = pick(load(w + 2 * j), run);
-        store(pr + 2 * j, run);
-      }
-    }
-    for (unsigned i = 0; i < c; ++i) {
-      const Pair m = pick(load(suffix + 2 * (i + 1)), load(prefix + 2 * (i + size)));
-      ea[i] = left(m);
-      eb[i] = right(m);
-    }
-    if (la && lb) {
-      for (unsigned i = 0; i < c; ++i) {
-        la[i] = v[2 * i];
-        lb[i] = v[2 * i + 1];
-      }
-      la += c;
-      lb += c;
-    }
-    a.ring_.pushBlock(va, c);
-    b.ring_.pushBlock(vb, c);
-    a.current_ = ea[c - 1];
-    b.current_ = eb[c - 1];
-    a.valid_ = b.valid_ = true;
+  bool keepsLeaving() const { return la && lb; }
+  void leaving(unsigned i, doublepair::Pair x) const {
+    la[i] = doublepair::left(x);
+    lb[i] = doublepair::right(x);
+  }
+  void push(DelayRing& a, DelayRing& b, unsigned c) const {
+    a.pushBlock(va, c);
+    b.pushBlock(vb, c);
+  }
+  void advance(unsigned c) {
     va += c;
     vb += c;
     ea += c;
     eb += c;
+    if (la && lb) {
+      la += c;
+      lb += c;
+    }
+  }
+};
+
+struct InterleavedPairs {
+  const double* v;
+  double* e;
+
+  doublepair::Pair value(unsigned i) const { return doublepair::load(v + 2 * i); }
+  void extreme(unsigned i, doublepair::Pair m) const { doublepair::store(e + 2 * i, m); }
+  bool keepsLeaving() const { return false; }
+  void leaving(unsigned, doublepair::Pair) const {}
+  void push(DelayRing& a, DelayRing& b, unsigned c) const {
+    a.pushBlockStrided(v, c, 2);
+    b.pushBlockStrided(v + 1, c, 2);
+  }
+  void advance(unsigned c) {
+    v += 2 * c;
+    e += 2 * c;
+  }
+};
+
+} // namespace
+
+template <bool Max, typename Pairs>
+void ExtremeWindow::pushPairs(ExtremeWindow& a, ExtremeWindow& b, Pairs io, unsigned n) {
+  using namespace doublepair;
+  const auto pick = [](Pair x, Pair y) { return Max ? greaterOf(x, y) : lesserOf(x, y); };
+  const unsigned size = a.ring_.size();
+  // b: the slots oldest first (a in lane 0), then the new values, in segments of `size`.
+  // The i-th new value pushes b[i] out; the window after it is b[i + 1 .. i + size]: the
+  // tail of one segment (suffix extremes, from i + 1) and the head of the next (prefix
+  // extremes, up to i + size). The suffixes are kept; each prefix is met in the order the
+  // extremes are given, so it stays in a register. Segment 0 is the slots, segment s > 0
+  // the values s size - size onwards. Only whole segments' suffixes are ever read.
+  while (n > 0) {
+    const unsigned c = n < kChunk ? n : kChunk;
+    double* const slots = a.scratch_.get();
+    double* const suffix = slots + 2 * size;
+    const unsigned pa = a.ring_.writePosition(), pb = b.ring_.writePosition();
+    for (unsigned j = 0; j < size; ++j) {
+      const unsigned ia = pa + j < size ? pa + j : pa + j - size;
+      const unsigned ib = pb + j < size ? pb + j : pb + j - size;
+      slots[2 * j] = a.ring_.slot(ia);
+      slots[2 * j + 1] = b.ring_.slot(ib);
+    }
+    if (io.keepsLeaving())
+      for (unsigned i = 0; i < c; ++i)
+        io.leaving(i, i < size ? load(slots + 2 * i) : io.value(i - size));
+    // Each segment's suffix scan keeps its running extreme in a register; the segments'
+    // chains are independent, so the processor overlaps them.
+    {
+      Pair run = load(slots + 2 * (size - 1));
+      store(suffix + 2 * (size - 1), run);
+      for (unsigned j = size - 1; j-- > 0;) {
+        run = pick(load(slots + 2 * j), run);
+        store(suffix + 2 * j, run);
+      }
+    }
+    for (unsigned g = size; g <= c; g += size) {
+      const unsigned from = g - size;
+      double* const su = suffix + 2 * g;
+      Pair run = io.value(from + size - 1);
+      store(su + 2 * (size - 1), run);
+      for (unsigned j = size - 1; j-- > 0;) {
+        run = pick(io.value(from + j), run);
+        store(su + 2 * j, run);
+      }
+    }
+    Pair last = both(0.0);
+    for (unsigned s = 0; s < c; s += size) {
+      const unsigned e = s + size < c ? s + size : c;
+      Pair run = io.value(s);
+      last = pick(load(suffix + 2 * (s + 1)), run);
+      io.extreme(s, last);
+      for (unsigned i = s + 1; i < e; ++i) {
+        run = pick(io.value(i), run);
+        last = pick(load(suffix + 2 * (i + 1)), run);
+        io.extreme(i, last);
+      }
+    }
+    io.push(a.ring_, b.ring_, c);
+    a.current_ = left(last);
+    b.current_ = right(last);
+    a.valid_ = b.valid_ = true;
+    io.advance(c);
     n -= c;
+  }
+}
+
+template <bool Max>
+void ExtremeWindow::pushBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va,
+                                  const double* vb, double* ea, double* eb, double* la, double* lb,
+                                  unsigned n) {
+  if (!pairable(a, b)) {
+    a.pushBlock<Max>(va, ea, la, n);
+    b.pushBlock<Max>(vb, eb, lb, n);
+    return;
+  }
+  pushPairs<Max>(a, b, PlanarPairs{va, vb, ea, eb, la, lb}, n);
+}
+
+bool ExtremeWindow::pairable(const ExtremeWindow& a, const ExtremeWindow& b) {
+  const unsigned size = a.ring_.size();
+  return size != 0 && size == b.ring_.size() && a.scratch_ && b.scratch_ && a.scratchFor_ == size &&
+         b.scratchFor_ == size;
+}
+
+void ExtremeWindow::pushMaxPairs(ExtremeWindow& a, ExtremeWindow& b, const double* values,
+                                 double* maxima, unsigned n) {
+  if (pairable(a, b)) {
+    pushPairs<true>(a, b, InterleavedPairs{values, maxima}, n);
+    return;
+  }
+  for (unsigned i = 0; i < n; ++i) {
+    a.pushMax(values[2 * i]);
+    b.pushMax(values[2 * i + 1]);
+    maxima[2 * i] = a.maximum();
+    maxima[2 * i + 1] = b.maximum();
   }
 }
 

@@ -79,6 +79,7 @@ public:
   void pushMaxBlock(const double* values, double* maxima, unsigned n, double* leaving = nullptr);
   void pushMinBlock(const double* values, double* minima, unsigned n, double* leaving = nullptr);
   // pushMaxBlock of two maximum windows of one size (a stereo pair), both in one pass.
+  // The extremes may not overlap the values.
   static void pushMaxBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va,
                                const double* vb, double* ma, double* mb, unsigned n);
   // pushMinBlock of two minimum windows of one size, both in one pass; the values that
@@ -86,6 +87,10 @@ public:
   static void pushMinBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va,
                                const double* vb, double* ma, double* mb, unsigned n,
                                double* la = nullptr, double* lb = nullptr);
+  // pushMaxBlockPair on pairs: values[2i] for a and values[2i + 1] for b, their maxima
+  // likewise (not overlapping the values).
+  static void pushMaxPairs(ExtremeWindow& a, ExtremeWindow& b, const double* values, double* maxima,
+                           unsigned n);
 
   // True when every slot holds exactly v (the same bits), so that pushes of v change
   // nothing but the position.
@@ -119,6 +124,9 @@ private:
   template <bool Max>
   static void pushBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va, const double* vb,
                             double* ea, double* eb, double* la, double* lb, unsigned n);
+  template <bool Max, typename Pairs>
+  static void pushPairs(ExtremeWindow& a, ExtremeWindow& b, Pairs io, unsigned n);
+  static bool pairable(const ExtremeWindow& a, const ExtremeWindow& b);
 
   static constexpr unsigned kChunk = 512;
 

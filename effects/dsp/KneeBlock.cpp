@@ -1,10 +1,9 @@
 #include "KneeBlock.h"
 
-#if defined(__x86_64__) && !defined(_WIN32)
-#define QXM_KNEE_WIDE 1
+#include "VectorWidth.h"
+
+#if QXM_WIDE_KERNELS
 #include <immintrin.h>
-#else
-#define QXM_KNEE_WIDE 0
 #endif
 
 namespace kneeblock {
@@ -17,7 +16,7 @@ void portable(const SoftKnee& a, const SoftKnee& b, const double* levels, double
     store(gains + 2 * i, SoftKnee::gainPair(a, b, load(levels + 2 * i)));
 }
 
-#if QXM_KNEE_WIDE
+#if QXM_WIDE_KERNELS
 
 __attribute__((target("avx512f"))) inline __m512d lanes(double x, double y) {
   return _mm512_set_pd(y, x, y, x, y, x, y, x);
@@ -64,10 +63,7 @@ __attribute__((target("avx512f"))) void wide(const SoftKnee& a, const SoftKnee& 
 
 using Kernel = void (*)(const SoftKnee&, const SoftKnee&, const double*, double*, unsigned);
 
-Kernel choose() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") ? wide : portable;
-}
+Kernel choose() { return vectorwidth::widest() == vectorwidth::Width::Avx512 ? wide : portable; }
 
 #endif
 
@@ -75,7 +71,7 @@ Kernel choose() {
 
 void gainPairs(const SoftKnee& a, const SoftKnee& b, const double* levels, double* gains,
                unsigned n) {
-#if QXM_KNEE_WIDE
+#if QXM_WIDE_KERNELS
   static const Kernel kernel = choose();
   kernel(a, b, levels, gains, n);
 #else

@@ -8,7 +8,7 @@ void FirFilter::setTaps(const double* prototype, size_t count, bool withHistory)
   if (withHistory) history_.setLength(count);
 }
 
-#if QXM_FIR_WIDE
+#if QXM_WIDE_KERNELS
 
 #include <immintrin.h>
 
@@ -263,14 +263,7 @@ void dot3Sse2(const float* const* t, const float* b, size_t n, double* out) {
   for (int k = 0; k < 3; ++k) out[k] = FirFilter::portableDot(t[k], b, n);
 }
 
-enum class Width { Sse2, Avx, Avx512 };
-
-Width machineWidth() {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return Width::Avx512;
-  if (__builtin_cpu_supports("avx")) return Width::Avx;
-  return Width::Sse2;
-}
+using vectorwidth::Width;
 
 // First calls pick the kernels for this machine, then go straight to them.
 double resolveDot(const float* a, const float* b, size_t n);
@@ -283,7 +276,7 @@ void resolveDot3x2Twice(const float* const* t, const float* const* wa, const flo
                         size_t n, double* out);
 
 void choose() {
-  switch (machineWidth()) {
+  switch (vectorwidth::widest()) {
     case Width::Avx512:
       FirFilter::wideDot.store(dot512);
       FirFilter::wideDot3.store(dot3x512);
@@ -353,7 +346,7 @@ std::atomic<FirFilter::DotKernel> FirFilter::wideDot{resolveDot};
 std::atomic<FirFilter::Dot3Kernel> FirFilter::wideDot3{resolveDot3};
 
 const char* FirFilter::kernelName() {
-  switch (machineWidth()) {
+  switch (vectorwidth::widest()) {
     case Width::Avx512: return "avx512";
     case Width::Avx: return "avx";
     case Width::Sse2: return "sse2";

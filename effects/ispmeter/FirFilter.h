@@ -2,17 +2,10 @@
 
 #include "AlignedFloats.h"
 #include "FloatHistory.h"
+#include "VectorWidth.h"
 
 #include <atomic>
 #include <cstddef>
-
-// The run-time choice of vector width: x86-64 builds for the Mac form only (the Windows
-// builds keep one kernel: their 16-byte stack alignment does not hold wider registers).
-#if defined(__x86_64__) && !defined(_WIN32)
-#define QXM_FIR_WIDE 1
-#else
-#define QXM_FIR_WIDE 0
-#endif
 
 // A single-precision FIR filter: the prototype's taps converted to float, 16-byte
 // aligned and zero-padded to a multiple of 16, with an optional history of its own
@@ -51,7 +44,7 @@ public:
   // Where the build allows, the widest vector unit of the machine runs the same lanes
   // (one 16-lane or two 8-lane registers), with the same result.
   static inline double dot(const float* a, const float* b, size_t paddedCount) {
-#if QXM_FIR_WIDE
+#if QXM_WIDE_KERNELS
     return wideDot.load(std::memory_order_relaxed)(a, b, paddedCount);
 #else
     return portableDot(a, b, paddedCount);
@@ -61,7 +54,7 @@ public:
   // dot of three tap sets of one padded length over one window: out[k] = dot(t[k], b).
   static inline void dot3(const float* const t[3], const float* b, size_t paddedCount,
                           double out[3]) {
-#if QXM_FIR_WIDE
+#if QXM_WIDE_KERNELS
     wideDot3.load(std::memory_order_relaxed)(t, b, paddedCount, out);
 #else
     for (int k = 0; k < 3; ++k) out[k] = portableDot(t[k], b, paddedCount);
@@ -71,7 +64,7 @@ public:
   // Two dot products of one padded length at once: out[k] = dot(t[k], w[k]).
   static inline void dot2(const float* const t[2], const float* const w[2], size_t paddedCount,
                           double out[2]) {
-#if QXM_FIR_WIDE
+#if QXM_WIDE_KERNELS
     wideDot2.load(std::memory_order_relaxed)(t, w, paddedCount, out);
 #else
     for (int k = 0; k < 2; ++k) out[k] = portableDot(t[k], w[k], paddedCount);
@@ -81,7 +74,7 @@ public:
   // dot3 over two windows at once: out[3 k + j] = dot(t[3 k + j], w[k]).
   static inline void dot3x2(const float* const t[6], const float* const w[2], size_t paddedCount,
                             double out[6]) {
-#if QXM_FIR_WIDE
+#if QXM_WIDE_KERNELS
     wideDot3x2.load(std::memory_order_relaxed)(t, w, paddedCount, out);
 #else
     for (int k = 0; k < 6; ++k) out[k] = portableDot(t[k], w[k / 3], paddedCount);
@@ -92,7 +85,7 @@ public:
   // w[1] = wb, every tap load serving both frames.
   static inline void dot3x2Twice(const float* const t[6], const float* const wa[2],
                                  const float* const wb[2], size_t paddedCount, double out[12]) {
-#if QXM_FIR_WIDE
+#if QXM_WIDE_KERNELS
     wideDot3x2Twice.load(std::memory_order_relaxed)(t, wa, wb, paddedCount, out);
 #else
     for (int f = 0; f < 2; ++f)
@@ -109,7 +102,7 @@ public:
   static inline void dot2Batch(const float* const t[2], const float* const* wa,
                                const float* const* wb, size_t count, size_t paddedCount, double* ya,
                                double* yb) {
-#if QXM_FIR_WIDE
+#if QXM_WIDE_KERNELS
     wideDot2Batch.load(std::memory_order_relaxed)(t, wa, wb, count, paddedCount, ya, yb);
 #else
     for (size_t k = 0; k < count; ++k) {
@@ -172,7 +165,7 @@ public:
            static_cast<double>(q[0]);
   }
 
-#if QXM_FIR_WIDE
+#if QXM_WIDE_KERNELS
   using DotKernel = double (*)(const float*, const float*, size_t);
   using Dot3Kernel = void (*)(const float* const*, const float*, size_t, double*);
   using PairKernel = void (*)(const float* const*, const float* const*, size_t, double*);

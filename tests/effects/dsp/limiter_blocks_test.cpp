@@ -379,7 +379,10 @@ TEST(LimiterWindow, BlockPushMatchesValueByValue) {
     // A stereo pair in one pass: the left gets the same values, the right their halves.
     ExtremeWindow pairLeft(ExtremeWindow::Maximum), pairRight(ExtremeWindow::Maximum);
     ExtremeWindow halvesByValue(ExtremeWindow::Maximum);
-    for (ExtremeWindow* w : {&byValue, &byBlock, &pairLeft, &pairRight, &halvesByValue}) {
+    // The same pair again, its values and maxima interleaved in one array.
+    ExtremeWindow woundLeft(ExtremeWindow::Maximum), woundRight(ExtremeWindow::Maximum);
+    for (ExtremeWindow* w :
+         {&byValue, &byBlock, &pairLeft, &pairRight, &halvesByValue, &woundLeft, &woundRight}) {
       w->resizeClearing(7);
       w->pushMax(0.9); // contents that a keeping resize carries over
       if (c.keep)
@@ -388,7 +391,7 @@ TEST(LimiterWindow, BlockPushMatchesValueByValue) {
         w->resizeClearing(c.size);
     }
     Noise noise;
-    std::vector<double> values, maxima, halves, pairMaxima, halfMaxima;
+    std::vector<double> values, maxima, halves, pairMaxima, halfMaxima, wound, woundMaxima;
     for (int round = 0; round < 6; ++round) {
       for (unsigned n : blocks) {
         values.resize(n);
@@ -402,6 +405,13 @@ TEST(LimiterWindow, BlockPushMatchesValueByValue) {
         halfMaxima.assign(n, -1.0);
         ExtremeWindow::pushMaxBlockPair(pairLeft, pairRight, values.data(), halves.data(),
                                         pairMaxima.data(), halfMaxima.data(), n);
+        wound.resize(2 * n);
+        for (unsigned i = 0; i < n; ++i) {
+          wound[2 * i] = values[i];
+          wound[2 * i + 1] = halves[i];
+        }
+        woundMaxima.assign(2 * n, -1.0);
+        ExtremeWindow::pushMaxPairs(woundLeft, woundRight, wound.data(), woundMaxima.data(), n);
         for (unsigned i = 0; i < n; ++i) {
           byValue.pushMax(values[i]);
           halvesByValue.pushMax(halves[i]);
@@ -409,20 +419,31 @@ TEST(LimiterWindow, BlockPushMatchesValueByValue) {
           ASSERT_EQ(pairMaxima[i], byValue.maximum()) << "pair, block " << n << " value " << i;
           ASSERT_EQ(halfMaxima[i], halvesByValue.maximum())
               << "pair, block " << n << " value " << i;
+          ASSERT_EQ(woundMaxima[2 * i], byValue.maximum())
+              << "wound, block " << n << " value " << i;
+          ASSERT_EQ(woundMaxima[2 * i + 1], halvesByValue.maximum())
+              << "wound, block " << n << " value " << i;
         }
         ASSERT_EQ(byBlock.slots().writePosition(), byValue.slots().writePosition());
         ASSERT_EQ(pairLeft.slots().writePosition(), byValue.slots().writePosition());
+        ASSERT_EQ(woundLeft.slots().writePosition(), byValue.slots().writePosition());
+        ASSERT_EQ(woundRight.slots().writePosition(), byValue.slots().writePosition());
         for (unsigned i = 0; i < c.size; ++i) {
           ASSERT_EQ(byBlock.slots().slot(i), byValue.slots().slot(i));
           ASSERT_EQ(pairLeft.slots().slot(i), byValue.slots().slot(i));
           ASSERT_EQ(pairRight.slots().slot(i), halvesByValue.slots().slot(i));
+          ASSERT_EQ(woundLeft.slots().slot(i), byValue.slots().slot(i));
+          ASSERT_EQ(woundRight.slots().slot(i), halvesByValue.slots().slot(i));
         }
         // A value-by-value push after a block continues from the same window.
-        for (ExtremeWindow* w : {&byBlock, &byValue, &pairLeft, &pairRight, &halvesByValue})
+        for (ExtremeWindow* w :
+             {&byBlock, &byValue, &pairLeft, &pairRight, &halvesByValue, &woundLeft, &woundRight})
           w->pushMax(0.0);
         ASSERT_EQ(byBlock.maximum(), byValue.maximum());
         ASSERT_EQ(pairLeft.maximum(), byValue.maximum());
         ASSERT_EQ(pairRight.maximum(), halvesByValue.maximum());
+        ASSERT_EQ(woundLeft.maximum(), byValue.maximum());
+        ASSERT_EQ(woundRight.maximum(), halvesByValue.maximum());
       }
     }
   }
