@@ -25,10 +25,11 @@ void OversampledClipper::processPair(OversampledClipper& a, double xa, Oversampl
   const double ub = kFactor * (b.gain_ * xb + b.noiseIn_.next());
   // Both clippers' filters (one design) step in one lane pair, a in lane 0: every lane
   // does the scalar step's operations in its order, so each result is its processSample.
-  Section up[4], down[4];
+  // Sections 0-3 upsample, 4-7 downsample.
+  Section sections[8];
   for (int j = 0; j < 4; ++j) {
-    up[j].take(a.upsampler_.section(j), b.upsampler_.section(j));
-    down[j].take(a.downsampler_.section(j), b.downsampler_.section(j));
+    sections[j].take(a.upsampler_.section(j), b.upsampler_.section(j));
+    sections[4 + j].take(a.downsampler_.section(j), b.downsampler_.section(j));
   }
   const Pair inner = make(a.innerThreshold_, b.innerThreshold_);
   const Pair negativeInner = make(-a.innerThreshold_, -b.innerThreshold_);
@@ -36,20 +37,30 @@ void OversampledClipper::processPair(OversampledClipper& a, double xa, Oversampl
   auto clipPair = [&](Pair v) {
     return selectGreater(v, inner, inner, selectGreater(negativeInner, v, negativeInner, v));
   };
-  auto filter = [](Section* sections, Pair x) {
-    for (int j = 0; j < 4; ++j) x = sections[j].step(x);
-    return x;
-  };
-  filter(down, clipPair(filter(up, make(ua, ub))));
-  const Pair zero = both(0.0);
-  Pair out = zero;
-  for (int i = 1; i < kFactor; ++i) {
-    const Pair w = filter(down, clipPair(filter(up, zero)));
-    if (i == 8) out = w;
+  // The sixteen sub-samples through the eight sections, skewed: in round t section j
+  // takes sub-sample t - j, which section j - 1 gave in round t - 1. A round's steps
+  // depend only on the round before, so the processor overlaps all eight; in sub-sample
+  // order the chain of one sub-sample through all the sections would leave it idle. The
+  // rounds are unrolled, so the sections' states stay in registers. Each section still
+  // takes its sub-samples in order, so every result is the same.
+  // values[j][i]: the input of section j for sub-sample i (row 8: the last output).
+  Pair values[9][kFactor];
+  values[0][0] = make(ua, ub);
+  for (int i = 1; i < kFactor; ++i) values[0][i] = both(0.0);
+#pragma GCC unroll 32
+  for (int t = 0; t < kFactor + 7; ++t) {
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) {
+      const int i = t - j;
+      if (i < 0 || i >= kFactor) continue;
+      const Pair y = sections[j].step(values[j][i]);
+      values[j + 1][i] = j == 3 ? clipPair(y) : y;
+    }
   }
+  const Pair out = values[8][8];
   for (int j = 0; j < 4; ++j) {
-    up[j].give(a.upsampler_.section(j), b.upsampler_.section(j));
-    down[j].give(a.downsampler_.section(j), b.downsampler_.section(j));
+    sections[j].give(a.upsampler_.section(j), b.upsampler_.section(j));
+    sections[4 + j].give(a.downsampler_.section(j), b.downsampler_.section(j));
   }
   const double outA = left(out);
   const double outB = right(out);
