@@ -52,8 +52,9 @@ __attribute__((target("avx512f"))) void wide(const SoftKnee& a, const SoftKnee& 
     const __m512d p = _mm512_add_pd(one, _mm512_mul_pd(d4, outer));
     __m512d g = _mm512_div_pd(_mm512_add_pd(q, _mm512_mul_pd(_mm512_mul_pd(width, d), p)), level);
     g = _mm512_mask_blend_pd(widthPositive, one, g);
-    g = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(magnitude, end, _CMP_GT_OQ), g,
-                             _mm512_div_pd(ceiling, magnitude));
+    // As gainPair, the ceiling's division only where a level is above the knee's end.
+    const __mmask8 above = _mm512_cmp_pd_mask(magnitude, end, _CMP_GT_OQ);
+    if (above) g = _mm512_mask_blend_pd(above, g, _mm512_div_pd(ceiling, magnitude));
     g = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(start, magnitude, _CMP_GT_OQ), g, one);
     g = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(level, zero, _CMP_EQ_OQ), g, one);
     _mm512_storeu_pd(gains + 2 * i, g);

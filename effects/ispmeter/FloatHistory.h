@@ -4,32 +4,35 @@
 
 #include <cstring>
 
-// The newest L samples of a signal in single precision, in a double-length mirrored
-// array of 2*L + 20 floats: the window always lies contiguously from `position` on,
-// newest first, so a filter reads it without modulo indexing. Every L pushes the lower
-// half is copied up once. The 20 spare floats let kernels read a window padded to a
-// multiple of 16 without a bounds test (the padding taps are zero).
+// The newest L samples of a signal in single precision, in a mirrored array of U + L + 20
+// floats, U being L rounded up to a multiple of 16: the window always lies contiguously
+// from `position` on, newest first, so a filter reads it without modulo indexing. Every U
+// pushes the lowest L floats are copied up by U, a whole number of 64-byte lines (a copy
+// between differently aligned addresses runs several times slower on some processors).
+// The 20 spare floats let kernels read a window padded to a multiple of 16 without a
+// bounds test (the padding taps are zero).
 class FloatHistory {
 public:
   FloatHistory() = default;
   explicit FloatHistory(size_t windowLength) { setLength(windowLength); }
 
-  // Allocates the array for a window of L samples, zeroed; position L.
+  // Allocates the array for a window of L samples, zeroed; position U.
   void setLength(size_t windowLength) {
     length_ = windowLength;
-    slots_.assign(2 * length_ + kSpare, 0.0f);
-    position_ = length_;
+    upper_ = (length_ + 15) / 16 * 16;
+    slots_.assign(upper_ + length_ + kSpare, 0.0f);
+    position_ = upper_;
   }
-  // Every slot set to value; position L.
+  // Every slot set to value; position U.
   void reset(float value = 0.0f) {
     slots_.fill(value);
-    position_ = length_;
+    position_ = upper_;
   }
 
   inline void push(float v) {
     if (position_ == 0) {
-      std::memcpy(slots_.data() + length_, slots_.data(), length_ * sizeof(float));
-      position_ = length_;
+      std::memcpy(slots_.data() + upper_, slots_.data(), length_ * sizeof(float));
+      position_ = upper_;
     }
     --position_;
     slots_[position_] = v;
@@ -47,5 +50,6 @@ public:
 private:
   AlignedFloats slots_;
   size_t length_ = 0;
+  size_t upper_ = 0;
   size_t position_ = 0;
 };

@@ -266,12 +266,16 @@ void runPeer(benchmark::State& state, const char* uriEnding, std::vector<PeerSet
 
 // Float multiply-adds as the clippers' FIR kernels do them (separate multiply and add, the
 // widest vector unit chosen at run time), with enough independent sums that nothing waits:
-// FirFilter::kBatch windows of each of two tap sets of 1152 taps per call, in the
-// first-level cache.
+// FirFilter::kBatch windows of each of two tap sets of 1152 taps per call. As in the
+// decimators, a tap set's windows lie four samples apart in one history, so that taps and
+// histories stay in the first-level cache.
 void machineFloatRate(benchmark::State& state) {
   constexpr size_t kTaps = 1152;
   constexpr size_t kBatch = FirFilter::kBatch;
-  std::vector<float> taps[2], windows[2 * kBatch];
+  // As in the clippers' decimators: two tap sets, and for each a history whose windows for
+  // the frames of a batch lie four samples apart.
+  constexpr size_t kStride = 4;
+  std::vector<float> taps[2], histories[2];
   uint32_t seed = 1;
   auto next = [&seed] {
     seed = seed * 1664525u + 1013904223u;
@@ -281,16 +285,16 @@ void machineFloatRate(benchmark::State& state) {
     t.resize(kTaps);
     for (float& v : t) v = next();
   }
-  for (auto& w : windows) {
-    w.resize(kTaps);
-    for (float& v : w) v = next();
+  for (auto& h : histories) {
+    h.resize(kTaps + kStride * kBatch);
+    for (float& v : h) v = next();
   }
   const float* const t[2] = {taps[0].data(), taps[1].data()};
   const float* wa[kBatch];
   const float* wb[kBatch];
   for (size_t k = 0; k < kBatch; ++k) {
-    wa[k] = windows[k].data();
-    wb[k] = windows[kBatch + k].data();
+    wa[k] = histories[0].data() + kStride * k;
+    wb[k] = histories[1].data() + kStride * k;
   }
   double ya[kBatch], yb[kBatch];
   for (auto _ : state) {
