@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-// A zero-filled float array whose first element lies on a 16-byte boundary, for the
-// single-precision filter kernels. Sized once (allocation happens only in `assign`),
+// A zero-filled float array whose first element starts a 64-byte cache line, for the
+// single-precision filter kernels (a tap set read in whole lines never splits a load). Sized once (allocation happens only in `assign`),
 // then read and written in place by the processing thread. Not copyable.
 class AlignedFloats {
 public:
@@ -18,7 +18,8 @@ public:
   void assign(size_t count, float value) {
     storage_.assign(count + kSpare, value);
     const auto address = reinterpret_cast<std::uintptr_t>(storage_.data());
-    const size_t skip = ((16 - (address & 15)) & 15) / sizeof(float);
+    const size_t skip =
+        ((kAlignment - (address & (kAlignment - 1))) & (kAlignment - 1)) / sizeof(float);
     start_ = storage_.data() + skip;
     length_ = count;
   }
@@ -33,7 +34,8 @@ public:
   float operator[](size_t i) const { return start_[i]; }
 
 private:
-  static constexpr size_t kSpare = 16 / sizeof(float);
+  static constexpr size_t kAlignment = 64;
+  static constexpr size_t kSpare = kAlignment / sizeof(float);
   std::vector<float> storage_;
   float* start_ = nullptr;
   size_t length_ = 0;

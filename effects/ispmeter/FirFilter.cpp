@@ -66,6 +66,19 @@ __attribute__((target("avx"))) inline double fold256(__m256 s01, __m256 s23) {
                   _mm256_castps256_ps128(s23), _mm256_extractf128_ps(s23, 1));
 }
 
+// An empty statement for each value that may change it, so that loaded values stay in
+// registers: left to itself the compiler loads a window again for each of its products,
+// and the loads, most of them across cache lines, then bound the loop.
+template <typename Value>
+__attribute__((target("avx512f"), always_inline)) inline void keepInRegister(Value& v) {
+  __asm__("" : "+v"(v));
+}
+
+template <typename... Values>
+__attribute__((target("avx512f"), always_inline)) inline void keepInRegisters(Values&... v) {
+  (keepInRegister(v), ...);
+}
+
 __attribute__((target("avx512f"))) double dot512(const float* a, const float* b, size_t n) {
   __m512 s = _mm512_setzero_ps();
   for (size_t i = 0; i < n; i += 16)
@@ -80,7 +93,8 @@ __attribute__((target("avx512f"))) void dot3x512(const float* const* t, const fl
   const float* t1 = t[1];
   const float* t2 = t[2];
   for (size_t i = 0; i < n; i += 16) {
-    const __m512 w = _mm512_loadu_ps(b + i);
+    __m512 w = _mm512_loadu_ps(b + i);
+    keepInRegisters(w);
     s0 = _mm512_add_ps(s0, _mm512_mul_ps(_mm512_loadu_ps(t0 + i), w));
     s1 = _mm512_add_ps(s1, _mm512_mul_ps(_mm512_loadu_ps(t1 + i), w));
     s2 = _mm512_add_ps(s2, _mm512_mul_ps(_mm512_loadu_ps(t2 + i), w));
@@ -110,8 +124,9 @@ __attribute__((target("avx512f"))) void dot3x2x512(const float* const* t, const 
   __m512 s[6];
   for (int k = 0; k < 6; ++k) s[k] = _mm512_setzero_ps();
   for (size_t i = 0; i < n; i += 16) {
-    const __m512 a = _mm512_loadu_ps(w[0] + i);
-    const __m512 b = _mm512_loadu_ps(w[1] + i);
+    __m512 a = _mm512_loadu_ps(w[0] + i);
+    __m512 b = _mm512_loadu_ps(w[1] + i);
+    keepInRegisters(a, b);
     for (int k = 0; k < 3; ++k) {
       s[k] = _mm512_add_ps(s[k], _mm512_mul_ps(_mm512_loadu_ps(t[k] + i), a));
       s[k + 3] = _mm512_add_ps(s[k + 3], _mm512_mul_ps(_mm512_loadu_ps(t[k + 3] + i), b));
@@ -171,18 +186,20 @@ __attribute__((target("avx512f"))) void dot3x2Twice512(const float* const* t,
   const float *t0 = t[0], *t1 = t[1], *t2 = t[2], *t3 = t[3], *t4 = t[4], *t5 = t[5];
   const float *w0 = wa[0], *w1 = wa[1], *v0 = wb[0], *v1 = wb[1];
   for (size_t i = 0; i < n; i += 16) {
-    const __m512 x0 = _mm512_loadu_ps(w0 + i), x1 = _mm512_loadu_ps(w1 + i);
-    const __m512 y0 = _mm512_loadu_ps(v0 + i), y1 = _mm512_loadu_ps(v1 + i);
-    const __m512 p0 = _mm512_loadu_ps(t0 + i), p1 = _mm512_loadu_ps(t1 + i);
-    const __m512 p2 = _mm512_loadu_ps(t2 + i);
+    __m512 x0 = _mm512_loadu_ps(w0 + i), x1 = _mm512_loadu_ps(w1 + i);
+    __m512 y0 = _mm512_loadu_ps(v0 + i), y1 = _mm512_loadu_ps(v1 + i);
+    __m512 p0 = _mm512_loadu_ps(t0 + i), p1 = _mm512_loadu_ps(t1 + i);
+    __m512 p2 = _mm512_loadu_ps(t2 + i);
+    keepInRegisters(x0, x1, y0, y1, p0, p1, p2);
     a00 = _mm512_add_ps(a00, _mm512_mul_ps(p0, x0));
     a01 = _mm512_add_ps(a01, _mm512_mul_ps(p1, x0));
     a02 = _mm512_add_ps(a02, _mm512_mul_ps(p2, x0));
     a10 = _mm512_add_ps(a10, _mm512_mul_ps(p0, x1));
     a11 = _mm512_add_ps(a11, _mm512_mul_ps(p1, x1));
     a12 = _mm512_add_ps(a12, _mm512_mul_ps(p2, x1));
-    const __m512 q0 = _mm512_loadu_ps(t3 + i), q1 = _mm512_loadu_ps(t4 + i);
-    const __m512 q2 = _mm512_loadu_ps(t5 + i);
+    __m512 q0 = _mm512_loadu_ps(t3 + i), q1 = _mm512_loadu_ps(t4 + i);
+    __m512 q2 = _mm512_loadu_ps(t5 + i);
+    keepInRegisters(q0, q1, q2);
     b00 = _mm512_add_ps(b00, _mm512_mul_ps(q0, y0));
     b01 = _mm512_add_ps(b01, _mm512_mul_ps(q1, y0));
     b02 = _mm512_add_ps(b02, _mm512_mul_ps(q2, y0));
