@@ -1,6 +1,7 @@
 #include "ExtremeWindow.h"
 
 #include "DoublePair.h"
+#include "VectorWidth.h"
 
 #include <new>
 
@@ -156,7 +157,9 @@ struct InterleavedPairs {
 } // namespace
 
 template <bool Max, typename Pairs>
-void ExtremeWindow::pushPairs(ExtremeWindow& a, ExtremeWindow& b, Pairs io, unsigned n) {
+__attribute__((always_inline)) inline void ExtremeWindow::pushPairsBody(ExtremeWindow& a,
+                                                                        ExtremeWindow& b, Pairs io,
+                                                                        unsigned n) {
   using namespace doublepair;
   const auto pick = [](Pair x, Pair y) { return Max ? greaterOf(x, y) : lesserOf(x, y); };
   const unsigned size = a.ring_.size();
@@ -219,6 +222,44 @@ void ExtremeWindow::pushPairs(ExtremeWindow& a, ExtremeWindow& b, Pairs io, unsi
     io.advance(c);
     n -= c;
   }
+}
+
+template <bool Max, typename Pairs>
+void ExtremeWindow::pushPairsPortable(ExtremeWindow& a, ExtremeWindow& b, Pairs io, unsigned n) {
+  pushPairsBody<Max>(a, b, io, n);
+}
+
+#if QXM_WIDE_KERNELS
+// The same operations in the wider encodings: three-operand forms, fewer copies.
+template <bool Max, typename Pairs>
+__attribute__((target("avx"))) void ExtremeWindow::pushPairsAvx(ExtremeWindow& a, ExtremeWindow& b,
+                                                                Pairs io, unsigned n) {
+  pushPairsBody<Max>(a, b, io, n);
+}
+
+template <bool Max, typename Pairs>
+__attribute__((target("avx512f,avx512vl"))) void ExtremeWindow::pushPairsAvx512(ExtremeWindow& a,
+                                                                                ExtremeWindow& b,
+                                                                                Pairs io,
+                                                                                unsigned n) {
+  pushPairsBody<Max>(a, b, io, n);
+}
+#endif
+
+template <bool Max, typename Pairs>
+void ExtremeWindow::pushPairs(ExtremeWindow& a, ExtremeWindow& b, Pairs io, unsigned n) {
+  using Kernel = void (*)(ExtremeWindow&, ExtremeWindow&, Pairs, unsigned);
+  static const Kernel kernel = [] {
+#if QXM_WIDE_KERNELS
+    switch (vectorwidth::widest()) {
+      case vectorwidth::Width::Avx512: return Kernel{pushPairsAvx512<Max, Pairs>};
+      case vectorwidth::Width::Avx: return Kernel{pushPairsAvx<Max, Pairs>};
+      case vectorwidth::Width::Sse2: break;
+    }
+#endif
+    return Kernel{pushPairsPortable<Max, Pairs>};
+  }();
+  kernel(a, b, io, n);
 }
 
 template <bool Max>

@@ -124,8 +124,17 @@ private:
   template <bool Max>
   static void pushBlockPair(ExtremeWindow& a, ExtremeWindow& b, const double* va, const double* vb,
                             double* ea, double* eb, double* la, double* lb, unsigned n);
+  // The pair pushes' work, compiled once for each vector width the machine may run.
   template <bool Max, typename Pairs>
   static void pushPairs(ExtremeWindow& a, ExtremeWindow& b, Pairs io, unsigned n);
+  template <bool Max, typename Pairs>
+  static inline void pushPairsBody(ExtremeWindow& a, ExtremeWindow& b, Pairs io, unsigned n);
+  template <bool Max, typename Pairs>
+  static void pushPairsPortable(ExtremeWindow& a, ExtremeWindow& b, Pairs io, unsigned n);
+  template <bool Max, typename Pairs>
+  static void pushPairsAvx(ExtremeWindow& a, ExtremeWindow& b, Pairs io, unsigned n);
+  template <bool Max, typename Pairs>
+  static void pushPairsAvx512(ExtremeWindow& a, ExtremeWindow& b, Pairs io, unsigned n);
   static bool pairable(const ExtremeWindow& a, const ExtremeWindow& b);
 
   static constexpr unsigned kChunk = 512;
