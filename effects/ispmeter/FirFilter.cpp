@@ -164,6 +164,58 @@ __attribute__((target("avx512f"))) void batch512(const float* const* t, const fl
   }
 }
 
+// Lanes s to s + 15 of low followed by high.
+template <int S>
+__attribute__((target("avx512f"), always_inline)) inline __m512 shiftedBy(__m512 low, __m512 high) {
+  return __builtin_shufflevector(low, high, S, S + 1, S + 2, S + 3, S + 4, S + 5, S + 6, S + 7,
+                                 S + 8, S + 9, S + 10, S + 11, S + 12, S + 13, S + 14, S + 15);
+}
+
+// batch512<4> for the decimators' windows, each frame's four samples below the one before
+// (w[k] = w[0] - 4 k): the four windows' vectors are shifts of two consecutive loads, so
+// each step loads one new vector per tap set where the plain batch loads four, most of
+// them across cache lines. Reads nothing beyond the windows.
+__attribute__((target("avx512f"))) void batchStepped512(const float* const* t, const float* wa,
+                                                        const float* wb, size_t n, double* ya,
+                                                        double* yb) {
+  __m512 sa[4], sb[4];
+  for (size_t k = 0; k < 4; ++k) sa[k] = sb[k] = _mm512_setzero_ps();
+  const float* t0 = t[0];
+  const float* t1 = t[1];
+  // low: the 16 floats from the newest window's start on, high the next 16; window k
+  // starts 12 - 4 k floats above the newest. The shifts go by lane selection: the
+  // alignment intrinsic draws a false uninitialised-value warning from this compiler.
+  const float* const newestA = wa - 12;
+  const float* const newestB = wb - 12;
+  __m512 lowA = _mm512_loadu_ps(newestA);
+  __m512 lowB = _mm512_loadu_ps(newestB);
+  auto step = [&](size_t i, __m512 highA, __m512 highB)
+      __attribute__((target("avx512f"), always_inline)) {
+    __m512 a = _mm512_loadu_ps(t0 + i);
+    __m512 b = _mm512_loadu_ps(t1 + i);
+    const __m512 xa[4] = {shiftedBy<12>(lowA, highA), shiftedBy<8>(lowA, highA),
+                          shiftedBy<4>(lowA, highA), lowA};
+    const __m512 xb[4] = {shiftedBy<12>(lowB, highB), shiftedBy<8>(lowB, highB),
+                          shiftedBy<4>(lowB, highB), lowB};
+    keepInRegisters(a, b);
+    for (size_t k = 0; k < 4; ++k) {
+      sa[k] = _mm512_add_ps(sa[k], _mm512_mul_ps(a, xa[k]));
+      sb[k] = _mm512_add_ps(sb[k], _mm512_mul_ps(b, xb[k]));
+    }
+    lowA = highA;
+    lowB = highB;
+  };
+  size_t i = 0;
+  for (; i + 16 < n; i += 16)
+    step(i, _mm512_loadu_ps(newestA + i + 16), _mm512_loadu_ps(newestB + i + 16));
+  // The last step needs only the 12 floats up to the oldest window's end.
+  if (i < n)
+    step(i, _mm512_maskz_loadu_ps(0x0FFF, newestA + i + 16),
+         _mm512_maskz_loadu_ps(0x0FFF, newestB + i + 16));
+  fold4x512(sa[0], sa[1], sa[2], sa[3], ya);
+  fold4x512(sb[0], sb[1], sb[2], sb[3], yb);
+}
+
 __attribute__((target("avx512f"))) void dot2Batch512(const float* const* t, const float* const* wa,
                                                      const float* const* wb, size_t count, size_t n,
                                                      double* ya, double* yb) {
@@ -171,7 +223,13 @@ __attribute__((target("avx512f"))) void dot2Batch512(const float* const* t, cons
     case 1: batch512<1>(t, wa, wb, n, ya, yb); break;
     case 2: batch512<2>(t, wa, wb, n, ya, yb); break;
     case 3: batch512<3>(t, wa, wb, n, ya, yb); break;
-    case 4: batch512<4>(t, wa, wb, n, ya, yb); break;
+    case 4:
+      if (wa[1] == wa[0] - 4 && wa[2] == wa[0] - 8 && wa[3] == wa[0] - 12 && wb[1] == wb[0] - 4 &&
+          wb[2] == wb[0] - 8 && wb[3] == wb[0] - 12)
+        batchStepped512(t, wa[0], wb[0], n, ya, yb);
+      else
+        batch512<4>(t, wa, wb, n, ya, yb);
+      break;
     default: break;
   }
 }

@@ -126,6 +126,41 @@ TEST(FirFilter, SharedPassKernelsGiveThePortableResults) {
   }
 }
 
+// A batch of consecutive frames of the decimators' histories: each frame's window four
+// samples below the one before, in one array that ends where the first frame's window
+// ends, at every alignment.
+TEST(FirFilter, BatchOfSteppedWindowsGivesThePortableResults) {
+  testsupport::Noise noise(9);
+  constexpr size_t kBatch = FirFilter::kBatch;
+  for (size_t padded : {16u, 32u, 272u, 1152u}) {
+    for (size_t offset = 0; offset < 4; ++offset) {
+      SCOPED_TRACE(::testing::Message() << padded << " taps, offset " << offset);
+      std::vector<float> taps[2], histories[2];
+      for (auto& t : taps) {
+        t.resize(padded);
+        for (float& v : t) v = static_cast<float>(noise.next());
+      }
+      for (auto& h : histories) {
+        h.resize(offset + 4 * (kBatch - 1) + padded);
+        for (float& v : h) v = static_cast<float>(noise.next() * 0.7);
+      }
+      const float* const t[2] = {taps[0].data(), taps[1].data()};
+      const float* wa[kBatch];
+      const float* wb[kBatch];
+      for (size_t k = 0; k < kBatch; ++k) {
+        wa[k] = histories[0].data() + offset + 4 * (kBatch - 1 - k);
+        wb[k] = histories[1].data() + offset + 4 * (kBatch - 1 - k);
+      }
+      double ya[kBatch], yb[kBatch];
+      FirFilter::dot2Batch(t, wa, wb, kBatch, padded, ya, yb);
+      for (size_t k = 0; k < kBatch; ++k) {
+        EXPECT_EQ(ya[k], FirFilter::portableDot(t[0], wa[k], padded)) << "frame " << k;
+        EXPECT_EQ(yb[k], FirFilter::portableDot(t[1], wb[k], padded)) << "frame " << k;
+      }
+    }
+  }
+}
+
 TEST(FirFilter, HistoryKeepsNewestFirstAcrossTheMirrorCopy) {
   const double taps[3] = {1.0, 0.0, 0.0};
   FirFilter filter(taps, 3, true);
