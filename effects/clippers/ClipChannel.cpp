@@ -1,5 +1,6 @@
 #include "ClipChannel.h"
 
+#include "DoublePair.h"
 #include "Zindle2Coefficients.h"
 #include "cubicPeak.h"
 
@@ -54,8 +55,7 @@ double ClipChannel::run(double x, const double g[4], double u[4]) {
     out = 0.25 * g[0] * static_cast<double>(upsampler_.newest()[256]);
   }
   upsampler_.process(4.0 * gain_ * x + upNoise_.next(), u);
-  if (oversampling_)
-    for (int i = 0; i < 4; ++i) delay_.push(u[i]);
+  if (oversampling_) delay_.push(u, 4);
   return out;
 }
 
@@ -83,10 +83,8 @@ void ClipChannel::runPair(ClipChannel& a, ClipChannel& b, double xa, double xb, 
   const double va = 4.0 * a.gain_ * xa + a.upNoise_.next();
   const double vb = 4.0 * b.gain_ * xb + b.upNoise_.next();
   Upsampler4::processPair(a.upsampler_, va, b.upsampler_, vb, ua, ub);
-  for (int i = 0; i < 4; ++i) {
-    a.delay_.push(ua[i]);
-    b.delay_.push(ub[i]);
-  }
+  a.delay_.push(ua, 4);
+  b.delay_.push(ub, 4);
 }
 
 void ClipChannel::pushFirstProducts(ClipChannel& a, ClipChannel& b, const double ga[4],
@@ -205,8 +203,7 @@ double ClipChannel::reductionDepth(size_t r, double peak, double limit,
 }
 
 void ClipChannel::detect(const double u[4], const float* history) {
-  if (ownsCurve())
-    for (int i = 0; i < 4; ++i) curve_->push(1.0);
+  if (ownsCurve()) curve_->pushRepeated(1.0, 4);
 
   double p = std::fabs(u[0]);
   if (std::isnan(p)) p = 0.0;
@@ -226,8 +223,16 @@ void ClipChannel::detect(const double u[4], const float* history) {
   const double depth = reductionDepth(r, s * q, s * threshold_, history);
   double* entries = curve_->oldest() + 4 * (128 - halfLength_);
   const size_t count = 8 * halfLength_;
-  const size_t step = oversampling_ ? 1 : 4;
-  for (size_t k = 0; k < count; k += step) {
+  if (oversampling_) {
+    // Two entries at a time; the lesser of candidate and entry is the entry where the
+    // candidate is not below it (NaN included), as in the scalar form.
+    using namespace doublepair;
+    const Pair one = both(1.0), d = both(depth);
+    for (size_t k = 0; k < count; k += 2)
+      store(entries + k, lesserOf(magnitude(one - d * load(window_ + k)), load(entries + k)));
+    return;
+  }
+  for (size_t k = 0; k < count; k += 4) {
     const double candidate = std::fabs(1.0 - depth * window_[k]);
     if (candidate < entries[k]) entries[k] = candidate;
   }

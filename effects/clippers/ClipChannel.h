@@ -75,9 +75,7 @@ public:
   static void decimatePairHeld(ClipChannel& a, ClipChannel& b, const double ga[4],
                                const double gb[4], double* ya, double* yb,
                                FirFilter::PairBatch& held);
-  void pushLookAhead(const double u[4]) {
-    for (int i = 0; i < 4; ++i) delay_.push(u[i]);
-  }
+  void pushLookAhead(const double u[4]) { delay_.push(u, 4); }
 
   // Peak detection on the sub-samples of the last run.
   void detect(const double u[4]) { detect(u, upsampler_.newest()); }

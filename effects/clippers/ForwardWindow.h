@@ -18,11 +18,19 @@ public:
     write_ = length_;
   }
   inline void push(double v) {
-    if (write_ == 2 * length_) {
-      for (size_t i = 0; i < length_; ++i) slots_[i] = slots_[length_ + i];
-      write_ = length_;
-    }
+    makeRoom(1);
     slots_[write_++] = v;
+  }
+  // count pushes at once (count at most N): the window then holds what they would leave.
+  inline void push(const double* v, size_t count) {
+    makeRoom(count);
+    for (size_t i = 0; i < count; ++i) slots_[write_ + i] = v[i];
+    write_ += count;
+  }
+  inline void pushRepeated(double v, size_t count) {
+    makeRoom(count);
+    for (size_t i = 0; i < count; ++i) slots_[write_ + i] = v;
+    write_ += count;
   }
   // Each value of the window becomes the smaller of it and the same-aged value of other
   // (same length).
@@ -37,6 +45,15 @@ public:
   size_t getLength() const { return length_; }
 
 private:
+  // Copies the window down to the array's start when fewer than count slots are left
+  // above it (ascending: the copy never reads a slot it has written).
+  inline void makeRoom(size_t count) {
+    if (write_ + count <= 2 * length_) return;
+    const size_t from = write_ - length_;
+    for (size_t i = 0; i < length_; ++i) slots_[i] = slots_[from + i];
+    write_ = length_;
+  }
+
   size_t length_;
   std::vector<double> slots_;
   size_t write_ = 0;
