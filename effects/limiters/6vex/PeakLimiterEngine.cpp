@@ -77,7 +77,7 @@ __attribute__((always_inline)) inline void PeakLimiterEngine::processChunks(
   Section peak = peakSmoother_, release = releaseSmoother_, average = averageSmoother_;
   Pair env = envelope_;
   const Pair t = both(threshold_);
-  const Pair one = both(1.0);
+  const Pair one = both(1.0), zero = both(0.0);
   const Pair halfPi = both(kHalfPi);
   const Pair gain = both(inputGain);
   const Pair tiny = both(signalguard::kTiny), huge = both(signalguard::kHuge);
@@ -86,19 +86,31 @@ __attribute__((always_inline)) inline void PeakLimiterEngine::processChunks(
     const unsigned c =
         frames < static_cast<int32_t>(kChunk) ? static_cast<unsigned>(frames) : kChunk;
     // The guard's common cases (in its range, or tiny) for both samples in one test.
+    Pair loudest = zero;
     for (unsigned i = 0; i < c; ++i) {
       const Pair g = gain * make(static_cast<double>(inL[i]), static_cast<double>(inR[i]));
       Pair kept;
       if (!keepOrZero(g, tiny, huge, kept))
         kept = make(signalguard::clean(left(g)), signalguard::clean(right(g)));
+      const Pair level = magnitude(kept);
       store(x + 2 * i, kept);
-      store(v + 2 * i, magnitude(kept));
+      store(v + 2 * i, level);
+      loudest = greaterOf(loudest, level);
     }
-    ExtremeWindow::pushMaxPairs(windowL_, windowR_, v, m, c);
+    // A silent chunk into windows that hold only zeros: every maximum is zero, and the
+    // windows only move on.
+    const double* maxima = m;
+    if (!anyGreater(loudest, zero) && windowL_.holdsOnly(0.0) && windowR_.holdsOnly(0.0)) {
+      windowL_.pushSteady(0.0, c);
+      windowR_.pushSteady(0.0, c);
+      maxima = v;
+    } else {
+      ExtremeWindow::pushMaxPairs(windowL_, windowR_, v, m, c);
+    }
     // Both channels a pair. The recursive smoothers leave the processor time to spare,
     // which the gains fill; the divisions run only where a level is above T.
     for (unsigned i = 0; i < c; ++i) {
-      const Pair p = peak.step(load(m + 2 * i));
+      const Pair p = peak.step(load(maxima + 2 * i));
       // Instant attack: above the envelope the release smoother takes p as its output.
       env = selectGreater(p, env, p, release.output(p));
       release.advance(p, env);
