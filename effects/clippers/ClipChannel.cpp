@@ -74,10 +74,8 @@ void ClipChannel::runPair(ClipChannel& a, ClipChannel& b, double xa, double xb, 
   const float* const windows[2] = {fa.getHistory().newest(), fb.getHistory().newest()};
   double y[2];
   FirFilter::dot2(taps, windows, fa.getPaddedCount(), y);
-  for (int i = 1; i < 4; ++i) {
-    a.decimator_.push(pa[i]);
-    b.decimator_.push(pb[i]);
-  }
+  a.decimator_.push(pa + 1, 3);
+  b.decimator_.push(pb + 1, 3);
   ya = y[0] + a.decimator_.noiseSample();
   yb = y[1] + b.decimator_.noiseSample();
   const double va = 4.0 * a.gain_ * xa + a.upNoise_.next();
@@ -119,10 +117,8 @@ void ClipChannel::decimatePairHeld(ClipChannel& a, ClipChannel& b, const double 
     const float* const windows[2] = {fa.getHistory().newest(), fb.getHistory().newest()};
     FirFilter::dot2(taps, windows, fa.getPaddedCount(), y);
   }
-  for (int i = 1; i < 4; ++i) {
-    a.decimator_.push(pa[i]);
-    b.decimator_.push(pb[i]);
-  }
+  a.decimator_.push(pa + 1, 3);
+  b.decimator_.push(pb + 1, 3);
   if (!hold) {
     *ya = y[0] + a.decimator_.noiseSample();
     *yb = y[1] + b.decimator_.noiseSample();

@@ -13,6 +13,8 @@ public:
   Decimator4(const double* prototype, size_t count) : filter_(prototype, count, true) {}
 
   inline void push(double v) { filter_.pushSample(v); }
+  // push of v[0..n-1] in turn (n at most 4).
+  inline void push(const double* v, size_t n) { filter_.pushSamples(v, n); }
   inline double output() const { return filter_.output(); }
   inline double noiseSample() { return noise_.next(); }
   void reset() { filter_.resetHistory(0.0f); }

@@ -29,6 +29,12 @@ public:
 
   // Own history (only when built withHistory).
   inline void pushSample(double v) { history_.push(static_cast<float>(v)); }
+  // pushSample of v[0..n-1] in turn (n at most 4).
+  inline void pushSamples(const double* v, size_t n) {
+    float f[4];
+    for (size_t i = 0; i < n; ++i) f[i] = static_cast<float>(v[i]);
+    history_.push(f, n);
+  }
   inline double output() const { return output(history_.newest()); }
   void resetHistory(float value) { history_.reset(value); }
   const FloatHistory& getHistory() const { return history_; }

@@ -38,6 +38,16 @@ public:
     slots_[position_] = v;
   }
 
+  // n pushes of v[0..n-1] (n at most L), with one room check.
+  inline void push(const float* v, size_t n) {
+    if (position_ < n) {
+      for (size_t i = 0; i < n; ++i) push(v[i]);
+      return;
+    }
+    for (size_t i = 0; i < n; ++i) slots_[position_ - 1 - i] = v[i];
+    position_ -= n;
+  }
+
   // The window, newest sample first.
   const float* newest() const { return slots_.data() + position_; }
   const float* data() const { return slots_.data(); }

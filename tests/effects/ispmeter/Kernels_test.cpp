@@ -176,6 +176,29 @@ TEST(FirFilter, HistoryKeepsNewestFirstAcrossTheMirrorCopy) {
   }
 }
 
+// Pushes of several samples at once leave the history as single pushes do, across the
+// copies up, where the copy falls inside a block and where it does not.
+TEST(FirFilter, BlockPushesKeepTheHistoryOfSinglePushes) {
+  const size_t counts[] = {1, 3, 4, 2, 4};
+  for (size_t length : {1u, 5u, 17u, 1025u}) {
+    SCOPED_TRACE(length);
+    std::vector<double> taps(length, 0.0);
+    FirFilter single(taps.data(), length, true), block(taps.data(), length, true);
+    double next = 1.0;
+    for (size_t round = 0; round < 3 * length + 20; ++round) {
+      const size_t n = counts[round % 5] < length ? counts[round % 5] : length;
+      double values[4];
+      for (size_t i = 0; i < n; ++i) values[i] = next++;
+      for (size_t i = 0; i < n; ++i) single.pushSample(values[i]);
+      block.pushSamples(values, n);
+      ASSERT_EQ(block.getHistory().getPosition(), single.getHistory().getPosition());
+      for (size_t i = 0; i < length; ++i)
+        ASSERT_EQ(block.getHistory().newest()[i], single.getHistory().newest()[i])
+            << "round " << round << ", sample " << i;
+    }
+  }
+}
+
 TEST(Upsampler4, ImpulseGivesThePrototypeInTimeOrder) {
   const auto& h = quarterBandPrototype();
   Upsampler4 up(h.data(), h.size());
