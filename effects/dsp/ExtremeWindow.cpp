@@ -249,16 +249,12 @@ __attribute__((target("avx512f,avx512vl"))) void ExtremeWindow::pushPairsAvx512(
 template <bool Max, typename Pairs>
 void ExtremeWindow::pushPairs(ExtremeWindow& a, ExtremeWindow& b, Pairs io, unsigned n) {
   using Kernel = void (*)(ExtremeWindow&, ExtremeWindow&, Pairs, unsigned);
-  static const Kernel kernel = [] {
 #if QXM_WIDE_KERNELS
-    switch (vectorwidth::widest()) {
-      case vectorwidth::Width::Avx512: return Kernel{pushPairsAvx512<Max, Pairs>};
-      case vectorwidth::Width::Avx: return Kernel{pushPairsAvx<Max, Pairs>};
-      case vectorwidth::Width::Sse2: break;
-    }
+  static const Kernel kernel = vectorwidth::choose<Kernel>(
+      pushPairsPortable<Max, Pairs>, pushPairsAvx<Max, Pairs>, pushPairsAvx512<Max, Pairs>);
+#else
+  static const Kernel kernel = pushPairsPortable<Max, Pairs>;
 #endif
-    return Kernel{pushPairsPortable<Max, Pairs>};
-  }();
   kernel(a, b, io, n);
 }
 

@@ -36,6 +36,17 @@ inline Width widest() {
   }
   return w;
 }
+
+// The one of three forms of a kernel that widest() asks for.
+template <typename Kernel>
+inline Kernel choose(Kernel portable, Kernel avx, Kernel avx512) {
+  switch (widest()) {
+    case Width::Avx512: return avx512;
+    case Width::Avx: return avx;
+    case Width::Sse2: break;
+  }
+  return portable;
+}
 #endif
 
 } // namespace vectorwidth

@@ -5,8 +5,9 @@
 #include <vector>
 
 // A zero-filled float array whose first element starts a 64-byte cache line, for the
-// single-precision filter kernels (a tap set read in whole lines never splits a load). Sized once (allocation happens only in `assign`),
-// then read and written in place by the processing thread. Not copyable.
+// single-precision filter kernels (a tap set read in whole lines never splits a load).
+// Sized once (allocation happens only in `assign`), then read and written in place by
+// the processing thread. Not copyable.
 class AlignedFloats {
 public:
   AlignedFloats() = default;

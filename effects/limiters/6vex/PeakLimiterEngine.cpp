@@ -185,13 +185,11 @@ __attribute__((target("avx512f,avx512vl"))) void PeakLimiterEngine::processAvx51
 template <typename Sample>
 PeakLimiterEngine::Kernel<Sample> PeakLimiterEngine::kernelForMachine() {
 #if QXM_WIDE_KERNELS
-  switch (vectorwidth::widest()) {
-    case vectorwidth::Width::Avx512: return processAvx512<Sample>;
-    case vectorwidth::Width::Avx: return processAvx<Sample>;
-    case vectorwidth::Width::Sse2: break;
-  }
-#endif
+  return vectorwidth::choose<Kernel<Sample>>(processPortable<Sample>, processAvx<Sample>,
+                                             processAvx512<Sample>);
+#else
   return processPortable<Sample>;
+#endif
 }
 
 template <typename Sample>
