@@ -72,7 +72,7 @@ const char* LisquantEditor::triggerEntry(int32_t index) {
 }
 
 LisquantEditor::LisquantEditor(Lisquant* owner) : AEffGUIEditor(owner) {
-  int32_t n = owner->getLog().append("EDITOR-> ********CONSTRUCTOR********", 2);
+  LisquantLog::Ticket n = owner->getLog().append("EDITOR-> ********CONSTRUCTOR********", 2);
   backgroundBitmap_ = new CBitmap(50000);
   rect.left = 0;
   rect.top = 0;
@@ -85,14 +85,14 @@ LisquantEditor::LisquantEditor(Lisquant* owner) : AEffGUIEditor(owner) {
 
 LisquantEditor::~LisquantEditor() {
   if (frame) close();
-  int32_t n = monitor()->getLog().append("EDITOR-> ********DESTRUCTOR********", 2);
+  LisquantLog::Ticket n = monitor()->getLog().append("EDITOR-> ********DESTRUCTOR********", 2);
   backgroundBitmap_->forget();
   backgroundBitmap_ = nullptr;
   monitor()->getLog().markComplete(n);
 }
 
 bool LisquantEditor::getRect(ERect** out) {
-  int32_t n = monitor()->getLog().append("EDITOR-> getRect", 0);
+  LisquantLog::Ticket n = monitor()->getLog().append("EDITOR-> getRect", 0);
   bool answer = AEffGUIEditor::getRect(out);
   int32_t one = 1;
   monitor()->getLog().setResult(n, V::kInt, &one);
@@ -101,7 +101,7 @@ bool LisquantEditor::getRect(ERect** out) {
 
 bool LisquantEditor::open(void* ptr) {
   LisquantLog& log = monitor()->getLog();
-  int32_t n = log.append("EDITOR-> open", 0);
+  LisquantLog::Ticket n = log.append("EDITOR-> open", 0);
   AEffGUIEditor::open(ptr);
   frame = new CFrame(CRect(0, 0, kWidth, kHeight), ptr, this);
   frame->setBackground(backgroundBitmap_);
@@ -169,7 +169,7 @@ bool LisquantEditor::open(void* ptr) {
 }
 
 void LisquantEditor::close() {
-  int32_t n = monitor()->getLog().append("EDITOR-> close", 0);
+  LisquantLog::Ticket n = monitor()->getLog().append("EDITOR-> close", 0);
   // The frame owns the controls (and the list's scroll bar).
   delete frame;
   frame = nullptr;
@@ -270,7 +270,7 @@ void LisquantEditor::idle() {
 
 bool LisquantEditor::onKeyDown(QxmKeyCode& keyCode) {
   LisquantLog& log = monitor()->getLog();
-  int32_t n = log.append("EDITOR-> onKeyDown", 0);
+  LisquantLog::Ticket n = log.append("EDITOR-> onKeyDown", 0);
   int32_t handled = frame && frame->onKeyDown(keyCode) == 1 ? 1 : 0;
   log.setResult(n, V::kInt, &handled);
   return handled != 0;
@@ -278,7 +278,7 @@ bool LisquantEditor::onKeyDown(QxmKeyCode& keyCode) {
 
 bool LisquantEditor::onKeyUp(QxmKeyCode& keyCode) {
   LisquantLog& log = monitor()->getLog();
-  int32_t n = log.append("EDITOR-> onKeyUp", 0);
+  LisquantLog::Ticket n = log.append("EDITOR-> onKeyUp", 0);
   int32_t handled = frame && frame->onKeyUp(keyCode) == 1 ? 1 : 0;
   log.setResult(n, V::kInt, &handled);
   return handled != 0;
@@ -286,7 +286,7 @@ bool LisquantEditor::onKeyUp(QxmKeyCode& keyCode) {
 
 bool LisquantEditor::setKnobMode(int32_t mode) {
   LisquantLog& log = monitor()->getLog();
-  int32_t n = log.append("EDITOR-> setKnobMode", 0, V::kInt, &mode);
+  LisquantLog::Ticket n = log.append("EDITOR-> setKnobMode", 0, V::kInt, &mode);
   AEffGUIEditor::setKnobMode(mode);
   int32_t one = 1;
   log.setResult(n, V::kInt, &one);
