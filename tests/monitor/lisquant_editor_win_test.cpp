@@ -604,15 +604,6 @@ struct ExportHand {
   int closeBy = 0;           // 0 a click on Save, 1 the Return key, 2 the Escape key
   int stage = 0;
   int ticks = 0;
-  static BOOL CALLBACK findDialog(HWND window, LPARAM found) {
-    char name[16] = "";
-    GetClassNameA(window, name, sizeof(name));
-    if (std::strcmp(name, "#32770") == 0 && IsWindowVisible(window)) {
-      *reinterpret_cast<HWND*>(found) = window;
-      return FALSE;
-    }
-    return TRUE;
-  }
   static void mouse(DWORD flags, POINT at = POINT{-1, -1}) {
     INPUT in;
     std::memset(&in, 0, sizeof(in));
@@ -627,8 +618,7 @@ struct ExportHand {
   }
   static void CALLBACK tick(HWND, UINT, UINT_PTR id, DWORD) {
     ExportHand* hand = current;
-    HWND dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), findDialog, reinterpret_cast<LPARAM>(&dialog));
+    HWND dialog = monitortest::findThreadDialog();
     if (!hand || !dialog) return;
     if (++hand->ticks > 400) { // a guard against a dialog the steps cannot close
       KillTimer(nullptr, id);

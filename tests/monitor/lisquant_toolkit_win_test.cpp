@@ -145,19 +145,9 @@ struct DialogDriver {
   int ticks = 0;
   static DialogDriver* current;
 
-  static BOOL CALLBACK findDialog(HWND window, LPARAM found) {
-    char name[16] = "";
-    GetClassNameA(window, name, sizeof(name));
-    if (std::strcmp(name, "#32770") == 0 && IsWindowVisible(window)) {
-      *reinterpret_cast<HWND*>(found) = window;
-      return FALSE;
-    }
-    return TRUE;
-  }
   static void CALLBACK tick(HWND, UINT, UINT_PTR id, DWORD) {
     DialogDriver* d = current;
-    HWND dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), findDialog, reinterpret_cast<LPARAM>(&dialog));
+    HWND dialog = monitortest::findThreadDialog();
     if (!dialog) return;
     // A guard against a dialog the steps cannot close (not a timing of the result).
     if (++d->ticks > 400) {

@@ -130,12 +130,15 @@ TEST(VicinorEffect, DelayValidIsReadWhileTheProcessingThreadWritesIt) {
   Models m;
   m.delay = 1;
   configure(fx, 44100.0, m, 1.0, 10.0);
-  std::atomic<bool> done{false};
+  std::atomic<bool> done{false}, reading{false};
   int invalidSeen = 0, validSeen = 0;
   std::thread editor([&] {
-    while (!done.load())
+    do {
       (fx.delayValid.load(std::memory_order_relaxed) ? validSeen : invalidSeen)++;
+      reading.store(true);
+    } while (!done.load());
   });
+  while (!reading.load()) std::this_thread::yield(); // the reader is under way
   double l = 0, r = 0;
   for (int i = 0; i < 200; i++) {
     fx.setDistance(i % 2 ? 10.0 : 1.0, 10.0, 0.0);
