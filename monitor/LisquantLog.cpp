@@ -6,9 +6,9 @@
 #include "QxmNative.h"
 #include "qxmeffectx.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <new>
 #include <thread>
 
