@@ -8,7 +8,10 @@
 // The stereo meter of j5meter: a left and a right IspUpsampler and the reset hand-over.
 // The signal passes unchanged. A reset asked for while running (resumed) is carried out
 // by the processing thread at the start of its next block, so it never races with a
-// block; while suspended it is carried out at once. requestReset may be called from the
+// block; while suspended it is carried out at once. A reset clears the held peaks only:
+// the interpolators' history goes on, so the reading right after it is that of the
+// running signal (a cleared history would start the next block from a step). Resume
+// starts the stream anew and clears the history too. requestReset may be called from the
 // user-interface thread, everything else from the host's calls; the held peaks may be
 // read from any thread.
 class IspMeter {
@@ -17,7 +20,7 @@ public:
     if (resumed_.load())
       resetRequest_.store(true);
     else
-      resetBoth();
+      clearPeaks();
   }
   void suspend() { resumed_.store(false); }
   void resume() {
@@ -29,7 +32,7 @@ public:
   // Meters both channels and copies input 0 to output 0 and input 1 to output 1.
   template <typename Sample>
   void process(Sample** inputs, Sample** outputs, int32_t frames) {
-    if (resetRequest_.exchange(false)) resetBoth();
+    if (resetRequest_.exchange(false)) clearPeaks();
     const Sample* in0 = inputs[0];
     const Sample* in1 = inputs[1];
     Sample* out0 = outputs[0];
@@ -63,6 +66,10 @@ private:
   void resetBoth() {
     left_.reset();
     right_.reset();
+  }
+  void clearPeaks() {
+    left_.clearPeak();
+    right_.clearPeak();
   }
 
   IspUpsampler left_;
