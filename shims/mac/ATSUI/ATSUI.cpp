@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 #include <iconv.h>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,34 @@ struct Font {
 
 constexpr ATSUFontID kFirstListedId = 1000;
 
+// The Mac's standard faces: each stands for fontconfig's match for the family (its aliases,
+// such as a metric-compatible face), with the generic family of its kind behind it, upright
+// and of regular weight, whatever is installed.
+struct Standard {
+  const char* name;
+  const char* generic; // null: the family alone
+};
+
 struct Classic {
   ATSUFontID id;
-  const char* family;
+  Standard face;
 };
-constexpr Classic kClassic[] = {{0, "sans-serif"}, {2, "New York"}, {3, "Geneva"},
-                                {4, "Monaco"},     {20, "Times"},   {21, "Helvetica"},
-                                {22, "Courier"},   {23, "Symbol"}};
+constexpr Classic kClassic[] = {
+    {0, {"sans-serif", "sans-serif"}}, {2, {"New York", "serif"}},
+    {3, {"Geneva", "sans-serif"}},     {4, {"Monaco", "monospace"}},
+    {20, {"Times", "serif"}},          {21, {"Helvetica", "sans-serif"}},
+    {22, {"Courier", "monospace"}},    {23, {"Symbol", nullptr}}};
+
+// Listed under their own names after the fonts fontconfig lists, unless it lists the
+// family itself.
+constexpr Standard kStandard[] = {{"Lucida Grande", "sans-serif"}, {"Geneva", "sans-serif"},
+                                  {"Helvetica", "sans-serif"},     {"Times", "serif"},
+                                  {"Courier", "monospace"},        {"Monaco", "monospace"}};
+// Installed faces of each kind that stand behind the generic family when the configuration
+// has no aliases for it.
+const char* const kSansFaces[] = {"DejaVu Sans", "Liberation Sans"};
+const char* const kSerifFaces[] = {"DejaVu Serif", "Liberation Serif"};
+const char* const kMonoFaces[] = {"DejaVu Sans Mono", "Liberation Mono"};
 
 // Lives until the process ends; its destructor gives everything back to cairo and
 // fontconfig so that leak checkers see a clean exit.
@@ -77,6 +99,30 @@ std::string stringOf(FcPattern* p, const char* object) {
              : "";
 }
 
+// fontconfig's upright, regular face for a standard face's family.
+FcPattern* matchStandard(const Standard& standard) {
+  FcPattern* wanted = FcPatternCreate();
+  FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(standard.name));
+  if (standard.generic) {
+    const std::string generic = standard.generic;
+    if (generic != standard.name)
+      FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(standard.generic));
+    const char* const* faces = generic == "serif"       ? kSerifFaces
+                               : generic == "monospace" ? kMonoFaces
+                                                        : kSansFaces;
+    for (size_t i = 0; i < std::size(kSansFaces); ++i)
+      FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(faces[i]));
+  }
+  FcPatternAddInteger(wanted, FC_WEIGHT, FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(wanted, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+  FcDefaultSubstitute(wanted);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, wanted, &result);
+  FcPatternDestroy(wanted);
+  return match;
+}
+
 void loadFonts() {
   if (gFonts.ready) return;
   gFonts.ready = true;
@@ -98,16 +144,22 @@ void loadFonts() {
   }
   FcObjectSetDestroy(objects);
   FcPatternDestroy(all);
-  for (const Classic& c : kClassic) {
-    FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(c.family));
-    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
-    FcDefaultSubstitute(wanted);
-    FcResult result;
+  for (const Standard& standard : kStandard) {
+    bool listed = false;
+    for (const Font& f : gFonts.listed) listed = listed || f.family == standard.name;
+    if (listed) continue;
     Font f;
-    f.pattern = FcFontMatch(nullptr, wanted, &result);
-    FcPatternDestroy(wanted);
-    f.family = c.family;
-    f.fullName = c.family;
+    f.pattern = matchStandard(standard);
+    if (!f.pattern) continue;
+    f.family = standard.name;
+    f.fullName = standard.name;
+    gFonts.listed.push_back(f);
+  }
+  for (const Classic& c : kClassic) {
+    Font f;
+    f.pattern = matchStandard(c.face);
+    f.family = c.face.name;
+    f.fullName = c.face.name;
     gFonts.classic.push_back(f);
   }
 }

@@ -647,11 +647,43 @@ TEST_F(WindowSystemTest, WhileAFileDialogsAddedWindowIsOpenOnlyItGetsTheWheel) {
   EXPECT_EQ(behind->distances, std::vector<int32>{1});
 }
 
-// The mouse leaving a window is taken by the window.
+// A window that takes the mouse entering it (as a tool action does) and every move over it.
+class HoverWindow : public UDocWindow {
+public:
+  HoverWindow() : UDocWindow(URect(100, 100, 300, 260), UWindow::kCaptionClip, "hover") {}
+  bool onMouseEnter(const UPoint&) override { return true; }
+  bool onMouseMove(const UPoint&) override {
+    ++moves;
+    return true;
+  }
+  int32 moves = 0;
+};
+
+// The mouse leaving a window for another one, moved for real, is taken by the window: the
+// mouse-over tracking lets it go, although it takes every move, and the window under the
+// mouse is tracked next.
 TEST_F(WindowSystemTest, TheWindowTakesTheMouseLeavingIt) {
-  openWindow();
-  EXPECT_TRUE(window->onMouseLeave(UPoint(5, 5)));
-  EXPECT_TRUE(window->onMouseLeave(UPoint(-10, 400)));
+  auto* hover = new HoverWindow;
+  hover->show();
+  window = new UDocWindow(URect(400, 100, 600, 260), UWindow::kCaptionClip, "beside");
+  auto* beside = new ProbeView(URect(0, 0, 200, 160), "beside probe", &log, kGreen);
+  window->addView(beside);
+  window->show();
+  ASSERT_TRUE(runLoopUntil([&] {
+    return (hover->getStateFlags() & UWindow::kPainted) &&
+           (window->getStateFlags() & UWindow::kPainted);
+  }));
+  UController& c = UController::get();
+  const UPoint over = screenOf(hover, 100, 80);
+  windowtest::moveMouse(over.h, over.v);
+  windowtest::moveMouse(over.h + 3, over.v + 2);
+  ASSERT_TRUE(runLoopUntil([&] { return c.getMouseOverView() == hover; }));
+  const UPoint away = screenOf(beside, 100, 80);
+  windowtest::moveMouse(away.h, away.v);
+  windowtest::moveMouse(away.h + 3, away.v + 2);
+  EXPECT_TRUE(runLoopUntil([&] { return c.getMouseOverView() != hover; }));
+  EXPECT_NE(c.getMouseOverView(), hover);
+  hover->close();
 }
 
 // A view that records its window's focus view when it loses the focus.
