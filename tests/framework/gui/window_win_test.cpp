@@ -186,4 +186,56 @@ TEST(WindowSizeGripTest, TheSizeBoxSitsInTheCornerAndFollowsTheWindow) {
   UController::get().reset();
 }
 
+// The system draws the caption buttons (and size grips and check marks) with glyphs of its
+// Marlett font: the font is there, and the close box is its cross, the same from left and
+// right (before, the set-up installed Wine without its fonts: Marlett was missing and the
+// close box showed the letter "r").
+TEST(SystemGlyphsTest, TheGlyphFontIsThereAndTheCloseBoxIsACross) {
+  HDC screen = GetDC(nullptr);
+  LOGFONTA wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  lstrcpyA(wanted.lfFaceName, "Marlett");
+  bool found = false;
+  EnumFontFamiliesExA(
+      screen, &wanted,
+      [](const LOGFONTA* f, const TEXTMETRICA*, DWORD, LPARAM out) -> int {
+        *reinterpret_cast<bool*>(out) = lstrcmpiA(f->lfFaceName, "Marlett") == 0;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&found), 0);
+  EXPECT_TRUE(found) << "no Marlett font";
+
+  constexpr int kSide = 32;
+  HDC dc = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = kSide;
+  info.bmiHeader.biHeight = -kSide;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bitmap, nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT r{0, 0, kSide, kSide};
+  ASSERT_TRUE(DrawFrameControl(dc, &r, DFC_CAPTION, DFCS_CAPTIONCLOSE));
+  GdiFlush();
+  const uint32* pixels = static_cast<const uint32*>(bits);
+  auto at = [&](int x, int y) { return pixels[y * kSide + x] & 0xFFFFFF; };
+  // The glyph is what differs from the button's face in its middle column's top row.
+  const uint32 face = at(kSide / 2, 2);
+  int32 ink = 0, unmirrored = 0;
+  for (int y = 4; y < kSide - 4; ++y)
+    for (int x = 4; x < kSide - 4; ++x) {
+      const bool set = at(x, y) != face;
+      ink += set ? 1 : 0;
+      if (set != (at(kSide - 1 - x, y) != face)) ++unmirrored;
+    }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  EXPECT_GT(ink, 10) << "no glyph on the close box";
+  EXPECT_LE(unmirrored, ink / 5) << "the close box's glyph is not the cross";
+}
 } // namespace
