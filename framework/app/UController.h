@@ -332,6 +332,17 @@ public:
   bool isInIdle() const { return inIdle_; }
   void setPopupActive(bool on) { popupActive_ = on; }
 
+  // The blocking flag: while set every window refuses events (its close requests among
+  // them), unless the override is on (the action-stack dialog sets it while it runs).
+  void setAllWindowsBlocked(bool on) { allWindowsBlocked_ = on; }
+  bool areAllWindowsBlocked() const { return allWindowsBlocked_; }
+  void setBlockOverride(bool on) { blockOverride_ = on; }
+  bool isBlockOverride() const { return blockOverride_; }
+  // True while all windows are blocked, or when the window is the front window of its
+  // kind (a panel of the panels' plane, a full-screen window of theirs, any other of the
+  // document plane).
+  bool isFrontOrBlocked(const UWindow* window) const;
+
   // Activation.
   UWindow* getActiveWindow() const { return activeWindow_; }
   void onWindowActivated(UWindow* window, bool active);
@@ -358,6 +369,8 @@ private:
   std::vector<UTimer*> timers_;
   // Modal state.
   bool inModalLoop_ = false;
+  bool allWindowsBlocked_ = false;
+  bool blockOverride_ = false;
   std::vector<UWindow*> modalWindows_;
   std::vector<UWindow*> disabledByModal_;
   UWindow* modalWindow_ = nullptr;

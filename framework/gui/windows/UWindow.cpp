@@ -17,6 +17,7 @@
 #include "UPopupSelector.h"
 #include "UScheme.h"
 #include "UToolTip.h"
+#include "UValue.h"
 #include "UWindowShape.h"
 #include <algorithm>
 #include <cstdlib>
@@ -27,22 +28,21 @@ namespace {
 CmObject* newWindow() { return new UWindow; }
 } // namespace
 
+bool UWindow::followMinimize_ = false;
+
 CM_DEFINE_CLASS(UWindow, UView, newWindow, 0)
 
-UWindow::UWindow() : background_(UScheme::getCurrent()->getBrush(UScheme::kWindowBack)) {
-  setFlag(kVisible, false);
-}
+const FUID IID_IWindow(0x3E11547F, 0x8AA4404F, 0xBBCAF854, 0xD6E2D081);
+
+UWindow::UWindow() { setFlag(kVisible, false); }
 
 UWindow::UWindow(const URect& frame, const char* title, uint32 style)
-    : UView(frame, title),
-      style_(style),
-      state_(kSuspended),
-      sizeLimits_(80, 20, 10000, 10000),
-      background_(UScheme::getCurrent()->getBrush(UScheme::kWindowBack)) {
+    : UView(frame, title), style_(style), state_(kSuspended), sizeLimits_(80, 20, 10000, 10000) {
   setFlag(kVisible, false);
 }
 
 UWindow::~UWindow() {
+  setController(nullptr);
   setMenuBar(nullptr);
   // Owned windows outlive their owner only as free windows.
   for (UWindow* child : children_) child->owner_ = nullptr;
@@ -55,7 +55,31 @@ UWindow::~UWindow() {
 
 CmObject* UWindow::clone() const { return nullptr; }
 
-const UBrush& UWindow::getBackgroundBrush() const { return background_; }
+tresult UWindow::queryInterface(const TUID iid, void** obj) {
+  if (obj && IID_IWindow.equals(iid)) {
+    interface_.addRef();
+    *obj = static_cast<IWindow*>(&interface_);
+    return kResultOk;
+  }
+  return UView::queryInterface(iid, obj);
+}
+
+void UWindow::setController(IController* controller) {
+  if (controller == controller_) return;
+  if (controller) controller->addRef();
+  IController* old = controller_;
+  controller_ = controller;
+  if (old) old->release();
+}
+
+const UBrush& UWindow::getBackgroundBrush() const {
+  if (state_ & kOwnBackground) return background_;
+  return getScheme()->getBrush(UScheme::kWindowBack);
+}
+
+UScheme* UWindow::getScheme() const { return UScheme::getDefault(); }
+
+bool UWindow::hasWindow() const { return native_ != nullptr || drawDevice_ != nullptr; }
 
 void UWindow::setBackgroundBrush(const UBrush& b) {
   background_ = b;
@@ -465,9 +489,17 @@ void UWindow::onMinimizedChanged(bool minimized) {
     syncFrameFromNative();
     fitBoundsToFrame();
   }
-  if (!isVisible() && minimized) return;
-  for (UWindow* child : std::vector<UWindow*>(children_))
-    if (!minimized && !(child->style_ & kMayMinimize)) child->setMinimized(false);
+  if (!isVisible()) return;
+  // With Shift held every owned window follows; otherwise only the owned windows without
+  // a minimise box (hidden with their owner) come back with it.
+  const bool follow =
+      followMinimize_ || (UController::get().getModifierFlags() & UController::kShift) != 0;
+  for (UWindow* child : std::vector<UWindow*>(children_)) {
+    if (follow)
+      child->setMinimized(minimized);
+    else if (!minimized && !(child->style_ & kMayMinimize))
+      child->setMinimized(false);
+  }
 }
 
 bool UWindow::setMaximized(bool maximized) {
@@ -512,9 +544,31 @@ void UWindow::setMaximizable(bool maximizable) {
 void UWindow::setTitle(const char* title) {
   UView::setTitle(title);
   if (native_) nativeSetTitle(titleString().text());
-  if (owner_ && owner_->menuBar_) owner_->menuBar_->retitleWindowItem(this);
+  updateWindowLists(owner_, ListChange::kRetitle);
   FMessage retitled(kTitleMessage);
   notifyController(retitled);
+}
+
+void UWindow::updateWindowLists(UWindow* owner, ListChange change) {
+  auto apply = [&](UMenuBar* bar) {
+    if (!bar) return;
+    switch (change) {
+      case ListChange::kAdd: bar->addWindowItem(this); break;
+      case ListChange::kRemove: bar->removeWindowItem(this); break;
+      case ListChange::kRetitle: bar->retitleWindowItem(this); break;
+    }
+  };
+  if (UController::get().isMDIMode()) {
+    apply(UController::get().getMenuBar());
+  } else if (owner) {
+    // The owner's bar, and the bars of the owners above it that list the windows of their
+    // windows' windows too.
+    apply(owner->menuBar_);
+    for (UWindow* up = owner->owner_; up; up = up->owner_)
+      if (up->state_ & kListsGrandchildren) apply(up->menuBar_);
+  }
+  // The window lists shown elsewhere refresh.
+  if (this != &UDesktop::get()) UDesktop::get().changed(1);
 }
 
 void UWindow::setMenuBar(UMenuBar* bar) {
@@ -553,19 +607,30 @@ void UWindow::addChildWindow(UWindow* window) {
   if (std::find(children_.begin(), children_.end(), window) != children_.end()) return;
   children_.push_back(window);
   window->owner_ = this;
-  if (menuBar_) menuBar_->addWindowItem(window);
+  window->updateWindowLists(this, ListChange::kAdd);
 }
 
 void UWindow::removeChildWindow(UWindow* window) {
   auto it = std::find(children_.begin(), children_.end(), window);
   if (it == children_.end()) return;
   children_.erase(it);
-  if (menuBar_) menuBar_->removeWindowItem(window);
+  window->updateWindowLists(this, ListChange::kRemove);
   window->owner_ = nullptr;
 }
 
 const FString& UWindow::getStateName() {
-  if (stateName_.isEmpty()) stateName_ = getClassName();
+  if (!stateName_.isEmpty()) return stateName_;
+  // A window built around a base view of its own class is stored under that class; one
+  // around a plain base view under its controller's object's class.
+  UView* first = countSubviews() > 0 ? getSubview(0) : nullptr;
+  const char* name = getClassName();
+  if (first && first->isTypeOf("UBaseView")) {
+    if (std::strcmp(first->getClassName(), "UBaseView") != 0)
+      name = first->getClassName();
+    else if (CmObject* object = controller_ ? controller_->getObject() : nullptr)
+      name = object->getClassName();
+  }
+  stateName_ = name;
   return stateName_;
 }
 
@@ -661,6 +726,40 @@ bool UWindow::restoreSubviewStates(FAttributes& attributes) {
 
 // Closing -----------------------------------------------------------------------------
 
+bool UWindow::maySendEvents() const {
+  const UController& c = UController::get();
+  if (c.areAllWindowsBlocked() && !c.isBlockOverride()) return false;
+  return c.getModalWindow() == nullptr;
+}
+
+bool UWindow::canCloseAll() const {
+  if (!maySendEvents()) return false;
+  for (const UWindow* child : children_)
+    if (!child->canCloseAll()) return false;
+  return true;
+}
+
+void UWindow::postCloseMessage() {
+  if (!gMessenger) return;
+  if (FMessage* message = new (std::nothrow) FMessage("closeWindow"))
+    gMessenger->post(this, message);
+}
+
+void UWindow::addCloseNotification(ICloseWindowNotification* notification) {
+  if (!notification || std::find(closeNotifications_.begin(), closeNotifications_.end(),
+                                 notification) != closeNotifications_.end())
+    return;
+  closeNotifications_.push_back(notification);
+}
+
+void UWindow::removeCloseNotification(ICloseWindowNotification* notification) {
+  closeNotifications_.erase(
+      std::remove(closeNotifications_.begin(), closeNotifications_.end(), notification),
+      closeNotifications_.end());
+}
+
+bool UWindow::isFrontOrBlocked() const { return UController::get().isFrontOrBlocked(this); }
+
 bool UWindow::requestClose() {
   if (!maySendEvents()) return false;
   if (controller_) {
@@ -674,24 +773,31 @@ bool UWindow::requestClose() {
     if (!first->requestClose()) return false;
     if (!children_.empty() && children_.front() == first) return false;
   }
-  return close();
+  close();
+  return true;
 }
 
 bool UWindow::close() {
   setState(kSuspended, true);
   const bool opened = (state_ & kOpened) != 0;
+  // The notifications are told once; one may remove itself or others meanwhile.
+  const std::vector<ICloseWindowNotification*> notifications = closeNotifications_;
+  closeNotifications_.clear();
+  for (ICloseWindowNotification* n : notifications) n->onWindowClosing(&interface_);
+  if (opened) {
+    FMessage beforeClose("Before Close");
+    beforeClose.setObject("Window", this, false);
+    if (notifyController(beforeClose) == 0)
+      if (UView* only = countSubviews() == 1 ? getSubview(0) : nullptr)
+        if (only->isTypeOf("UBaseView")) only->handleMessage(beforeClose);
+    storeState();
+  }
   if (owner_) owner_->removeChildWindow(this);
   while (!children_.empty()) {
     UWindow* first = children_.front();
     first->close();
     // A child that stays in the list (held elsewhere) is let go here.
     if (!children_.empty() && children_.front() == first) removeChildWindow(first);
-  }
-  if (opened) {
-    FMessage beforeClose("Before Close");
-    beforeClose.setObject("Window", this, false);
-    notifyController(beforeClose);
-    storeState();
   }
   if (opened) {
     if (gDependencies) gDependencies->flushDeferred(nullptr);
@@ -782,15 +888,16 @@ int32 UWindow::handleMessage(FMessage& message) {
     }
     return -1;
   }
-  if (message.isMessage(static_cast<uint32>(UContextMenu::kActionMessage))) {
-    // An action chosen in a context menu goes to the main view.
-    UView* main = countSubviews() > 0 ? getSubview(0) : nullptr;
-    return main ? main->handleMessage(message) : 0;
-  }
-  // Anything else is the controller's to answer.
-  if (controller_)
-    if (const int32 answer = controller_->notify(message)) return answer;
-  return UView::handleMessage(message);
+  // Anything else is the controller's to answer; without one the only subview's when it
+  // is a base view, except for the context-menu request. An action chosen in a context
+  // menu goes to the main view, the only subview, whatever its class.
+  if (controller_) return controller_->notify(message);
+  if (message.isMessage(static_cast<uint32>(UContextMenu::kCollectMessage))) return 0;
+  UView* only = countSubviews() == 1 ? getSubview(0) : nullptr;
+  if (!only) return 0;
+  if (message.isMessage(static_cast<uint32>(UContextMenu::kActionMessage)))
+    return only->handleMessage(message);
+  return only->isTypeOf("UBaseView") ? only->handleMessage(message) : 0;
 }
 
 // Input -------------------------------------------------------------------------------
@@ -884,4 +991,71 @@ bool UWindow::onKeyDown(int32 event) {
     if (showContextMenu(focus, false)) return true;
   }
   return UView::onKeyDown(event);
+}
+
+// The window's IWindow --------------------------------------------------------------
+
+tresult UWindow::Interface::attachToDesktop() {
+  UDesktop::get().addChildWindow(&window_);
+  return kResultOk;
+}
+
+tresult UWindow::Interface::setOwner(FUnknown* owner) {
+  if (auto* w = static_cast<UWindow*>(CmObjectFromUnknown(owner, "UWindow")))
+    w->addChildWindow(&window_);
+  return kResultOk;
+}
+
+tresult UWindow::Interface::show(bool on) {
+  return (on ? window_.show() : window_.hide()) ? kResultOk : kResultFalse;
+}
+
+tresult UWindow::Interface::setState(int32 state) {
+  switch (state) {
+    case 0:
+      if (window_.isMaximized()) window_.setMaximized(false);
+      if (window_.isMinimized()) window_.setMinimized(false);
+      return kResultOk;
+    case 1: window_.setMinimized(true); return kResultOk;
+    case 2: window_.setMaximized(true); return kResultOk;
+    default: return kInvalidArgument;
+  }
+}
+
+tresult UWindow::Interface::bringToFront() {
+  window_.bringToFront();
+  return kResultOk;
+}
+
+const char* UWindow::Interface::getTitle() { return window_.titleString().text(); }
+
+tresult UWindow::Interface::setTitle(const char* title) {
+  window_.setTitle(title);
+  return kResultOk;
+}
+
+tresult UWindow::Interface::requestClose() {
+  return window_.requestClose() ? kResultOk : kResultFalse;
+}
+
+tresult UWindow::Interface::redraw(bool offscreenAllowed) {
+  window_.invalidate();
+  return window_.paint(offscreenAllowed) ? kResultOk : kResultFalse;
+}
+
+tresult UWindow::Interface::addCloseNotification(ICloseWindowNotification* notification) {
+  if (!notification) return kInvalidArgument;
+  window_.addCloseNotification(notification);
+  return kResultOk;
+}
+
+tresult UWindow::Interface::removeCloseNotification(ICloseWindowNotification* notification) {
+  window_.removeCloseNotification(notification);
+  return kResultOk;
+}
+
+IValue* UWindow::Interface::getParameter(const char* name) {
+  if (!window_.controller_ || !name) return nullptr;
+  UValue* value = window_.controller_->getValue(name);
+  return value ? value->getInterface() : nullptr;
 }

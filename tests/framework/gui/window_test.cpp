@@ -647,6 +647,92 @@ TEST_F(WindowSystemTest, WhileAFileDialogsAddedWindowIsOpenOnlyItGetsTheWheel) {
   EXPECT_EQ(behind->distances, std::vector<int32>{1});
 }
 
+// While the controller runs a modal progress window nothing closes a document window: not
+// its close box, not a posted close request, not closing all windows. Before, each of them
+// closed documents under a running progress window. Once the progress ends, the close box
+// closes it.
+TEST_F(WindowSystemTest, NothingClosesAWindowWhileAModalProgressWindowRuns) {
+  openWindow(UWindow::kResizable | UWindow::kCaptionClip);
+  window->addReference();
+  auto* progress = new UDocWindow(URect(500, 100, 700, 200), UWindow::kCaptionClip, "progress");
+  progress->show();
+  ASSERT_TRUE(runLoopUntil([&] { return (progress->getStateFlags() & UWindow::kPainted) != 0; }));
+  UController& c = UController::get();
+  c.beginModalWindow(progress);
+  windowtest::closeBox(window);
+  window->postCloseMessage();
+  runLoopFor(300);
+  EXPECT_TRUE(UDesktop::get().containsWindow(window)) << "closed under the progress window";
+  EXPECT_FALSE(UDesktop::get().closeAllWindows());
+  EXPECT_TRUE(UDesktop::get().containsWindow(window));
+  EXPECT_TRUE(UDesktop::get().containsWindow(progress));
+  c.endModalWindow(progress);
+  windowtest::closeBox(window);
+  EXPECT_TRUE(runLoopUntil([&] { return !UDesktop::get().containsWindow(window); }));
+  window->dropReference();
+  window = nullptr;
+  progress->close();
+}
+
+// Minimising an owner with Shift held takes every owned window along, and restoring it
+// brings them all back; without Shift only the owned windows without a minimise box (which
+// are merely hidden) come back with it. Before, Shift made no difference.
+TEST_F(WindowSystemTest, OwnedWindowsFollowAMinimisedOwnerWhileShiftIsHeld) {
+  struct Case {
+    const char* name;
+    bool shift;
+    bool boxedFollows;
+  };
+  const Case cases[] = {{"with Shift", true, true}, {"without Shift", false, false}};
+  UController& c = UController::get();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const uint32 boxed = UWindow::kCaptionClip | UWindow::kMayMinimize;
+    auto* owner = new UDocWindow(URect(100, 100, 400, 300), boxed, "owner");
+    auto* minimisable = new UDocWindow(URect(450, 100, 650, 250), boxed, "minimisable");
+    auto* plain = new UDocWindow(URect(450, 300, 650, 450), UWindow::kCaptionClip, "plain");
+    owner->addChildWindow(minimisable);
+    owner->addChildWindow(plain);
+    for (UWindow* w : {owner, minimisable, plain}) w->show();
+    runLoopFor(100);
+    c.setModifierFlags(k.shift ? UController::kShift : 0);
+    owner->setMinimized(true);
+    runLoopFor(100);
+    EXPECT_TRUE(owner->isMinimized());
+    EXPECT_EQ(minimisable->isMinimized(), k.boxedFollows);
+    EXPECT_EQ(plain->isVisible(), !k.shift) << "the plain window is hidden along";
+    owner->setMinimized(false);
+    runLoopFor(100);
+    c.setModifierFlags(0);
+    EXPECT_FALSE(owner->isMinimized());
+    EXPECT_FALSE(minimisable->isMinimized());
+    EXPECT_TRUE(plain->isVisible());
+    owner->close();
+    runLoopFor(30);
+  }
+}
+
+// An open window repaints with the application scheme's background as it is now (a system
+// colour change reaches it), also while a dialog's scheme is current. Before, the window
+// kept the brush of the scheme that was current when it was made.
+TEST_F(WindowSystemTest, AnOpenWindowRepaintsWithTheApplicationSchemesBackground) {
+  openWindow();
+  UScheme* application = UScheme::getDefault();
+  const UColor before = application->getColor(UScheme::kWindowBack);
+  application->setColor(UScheme::kWindowBack, UColor(0x3366CC));
+  window->invalidate();
+  EXPECT_TRUE(runLoopUntil([&] { return windowtest::clientPixel(window, 200, 150) == 0x3366CCu; }));
+  UScheme* dialog = new UScheme;
+  dialog->setColor(UScheme::kWindowBack, UColor(0xFF00FF));
+  UScheme* saved = UScheme::switchCurrent(dialog);
+  application->setColor(UScheme::kWindowBack, UColor(0x336633));
+  window->invalidate();
+  EXPECT_TRUE(runLoopUntil([&] { return windowtest::clientPixel(window, 200, 150) == 0x336633u; }));
+  UScheme::restoreCurrent(saved);
+  dialog->dropReference();
+  application->setColor(UScheme::kWindowBack, before);
+}
+
 // A window that takes the mouse entering it (as a tool action does) and every move over it.
 class HoverWindow : public UDocWindow {
 public:

@@ -168,6 +168,9 @@ void UWindow::nativeSetMaximizable(bool maximizable) {
 // the corner around.
 bool UWindow::nativeSizeGripFill(int32&, UColor&) const { return false; }
 
+// The Mac has no system menu to put the opacity items in.
+void UWindow::addOpacityMenu() {}
+
 void UWindow::nativeDetach() {
   SetWRefCon(ref(native_), 0);
   HideWindow(ref(native_));
