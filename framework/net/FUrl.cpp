@@ -89,10 +89,14 @@ void UrlDecode(FString& text) {
 
 FUrl::FUrl() { updatePath(); }
 
-FUrl::FUrl(const char* protocol, const char* host, uint16 port, const char* file,
-           const char* user, const char* password)
-    : protocol_(protocol ? protocol : ""), host_(trimmed(host)), port_(port), file_(trimmed(file)),
-      user_(user ? user : ""), password_(password ? password : "") {
+FUrl::FUrl(const char* protocol, const char* host, uint16 port, const char* file, const char* user,
+           const char* password)
+    : protocol_(protocol ? protocol : ""),
+      host_(trimmed(host)),
+      port_(port),
+      file_(trimmed(file)),
+      user_(user ? user : ""),
+      password_(password ? password : "") {
   updatePath();
 }
 
@@ -105,8 +109,13 @@ FUrl::FUrl(const char* protocol, const char* host, const char* file)
 FUrl::FUrl(const char* text) { setUrl(text); }
 
 FUrl::FUrl(const FUrl& other)
-    : FPath(other), protocol_(other.protocol_), host_(other.host_), port_(other.port_),
-      file_(other.file_), user_(other.user_), password_(other.password_) {
+    : FPath(other),
+      protocol_(other.protocol_),
+      host_(other.host_),
+      port_(other.port_),
+      file_(other.file_),
+      user_(other.user_),
+      password_(other.password_) {
   if (other.handler_) findHandler();
 }
 
@@ -343,8 +352,8 @@ bool FUrl::readFrom(FArchive& archive) {
 }
 
 bool FUrl::storeAttributes(FAttributes& a) const {
-  bool ok = a.setFString("Protocol", protocol_) && a.setFString("Host", host_) &&
-            a.setInt("Port", port_);
+  bool ok =
+      a.setFString("Protocol", protocol_) && a.setFString("Host", host_) && a.setInt("Port", port_);
   if (ok && !file_.isEmpty()) ok = a.setFString("File", file_);
   if (ok && !user_.isEmpty()) ok = a.setFString("User", user_);
   return ok;

@@ -140,10 +140,13 @@ bool Base64Decode(FString& text) {
 void FUrlHttpHandler::setLoginPrompt(LoginPrompt prompt) { gLoginPrompt = prompt; }
 
 FUrlHttpHandler::FUrlHttpHandler(const FUrlHttpHandler& other)
-    : FUrlHandler(other), contentLength_(other.contentLength_),
+    : FUrlHandler(other),
+      contentLength_(other.contentLength_),
       proxyAuthorization_(other.proxyAuthorization_),
-      serverAuthorization_(other.serverAuthorization_), user_(other.user_),
-      password_(other.password_), timeout_(other.timeout_) {}
+      serverAuthorization_(other.serverAuthorization_),
+      user_(other.user_),
+      password_(other.password_),
+      timeout_(other.timeout_) {}
 
 FUrlHttpHandler::~FUrlHttpHandler() {
   // A login request still queued must not reach a handler that is gone.
@@ -351,8 +354,7 @@ bool FUrlHttpHandler::askLogin() {
   loginSignal_.reset();
   waitingForLogin_ = true;
   gMessenger->post(this, new (std::nothrow) FMessage(kAuthenticateMessage), false);
-  while (!aborted_.load() && !loginSignal_.waitTimeout(100)) {
-  }
+  while (!aborted_.load() && !loginSignal_.waitTimeout(100)) {}
   waitingForLogin_ = false;
   return !aborted_.load() && loginAnswer_ != 0;
 }

@@ -14,8 +14,9 @@ FUnknown* newLookupInterface() {
   auto* lookup = new (std::nothrow) NAddressLookupImp;
   return lookup ? static_cast<INetAddressLookup*>(lookup) : nullptr;
 }
-FHostClassInit gLookupHostClass(
-    [] { FHostClasses::registerHostClass(IID_INetAddressLookup, &newLookupInterface); });
+FHostClassInit gLookupHostClass([] {
+  FHostClasses::registerHostClass(IID_INetAddressLookup, &newLookupInterface);
+});
 
 constexpr int32 kMaxAddresses = 64;
 } // namespace

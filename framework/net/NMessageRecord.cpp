@@ -48,7 +48,8 @@ bool readText(FStream& stream, int32& textClass, FString& text) {
   FString out;
   int32 left = size;
   while (left > 0) {
-    const int32 n = left < static_cast<int32>(sizeof buffer) ? left : static_cast<int32>(sizeof buffer);
+    const int32 n =
+        left < static_cast<int32>(sizeof buffer) ? left : static_cast<int32>(sizeof buffer);
     if (stream.read(buffer, n) != n) return false;
     out.append(buffer, n);
     left -= n;
@@ -61,7 +62,9 @@ bool readText(FStream& stream, int32& textClass, FString& text) {
 } // namespace
 
 FString NPresence::format() const {
-  FString name = program, ver = version;
+  // An empty field would shift the others: it goes as "unknown", as a missing host name.
+  FString name = program.isEmpty() ? FString("unknown") : program;
+  FString ver = version.isEmpty() ? FString("unknown") : version;
   name.replaceChar(' ', '_');
   ver.replaceChar(' ', '_');
   FString text = available ? kAvailablePrefix : kByeByePrefix;
@@ -85,7 +88,8 @@ bool NPresence::parse(const char* bytes, int32 count) {
   const int32 availableLength = static_cast<int32>(std::strlen(kAvailablePrefix));
   const int32 byeLength = static_cast<int32>(std::strlen(kByeByePrefix));
   int32 start = 0;
-  if (text.length() >= availableLength && text.compareN(kAvailablePrefix, availableLength, 1) == 0) {
+  if (text.length() >= availableLength &&
+      text.compareN(kAvailablePrefix, availableLength, 1) == 0) {
     available = true;
     start = availableLength;
   } else if (text.length() >= byeLength && text.compareN(kByeByePrefix, byeLength, 1) == 0) {

@@ -53,7 +53,7 @@ bool setStringObject(FMessage& message, const char* name, const char* text) {
 uint32 bindAddressOf(const NMessenger::Settings& settings) {
   uint32 address = 0;
   return NSocket::parseAddress(settings.bindAddress.text(), address) ? address
-                                                                      : NSocket::loopbackAddress();
+                                                                     : NSocket::loopbackAddress();
 }
 
 // One message for one peer, sent on the messenger's sending worker (which the messenger
@@ -287,6 +287,10 @@ uint16 NMessenger::getPort() {
   return port_;
 }
 
+uint16 NMessenger::getPresencePort() const {
+  return broadcastReceiver_ ? broadcastReceiver_->boundPort() : 0;
+}
+
 bool NMessenger::start() {
   if (messageReceiver_) return true;
   if (!NSocket::isAvailable()) return false;
@@ -517,8 +521,8 @@ void NMessenger::onBroadcast(const char* bytes, int32 count, const char* sender,
   if (!own.isEmpty() && own.compare(presence.host, 2) == 0 && presence.port == getPort()) return;
   // The peer is reached where its datagram came from: addresses a datagram only names
   // are never contacted.
-  FMessage* message =
-      new (std::nothrow) FMessage(presence.available ? "kNetAvailableMessage" : "kNetByeByeMessage");
+  FMessage* message = new (std::nothrow)
+      FMessage(presence.available ? "kNetAvailableMessage" : "kNetByeByeMessage");
   if (!message) return;
   setStringObject(*message, "kNetProgramName", presence.program.text());
   setStringObject(*message, "kNetProgramVersion", presence.version.text());
@@ -581,7 +585,8 @@ void NMessenger::receiveConnection(NStream& stream) {
   setStringObject(*message, "kMsgRemoteIPAddr", stream.getPeerAddress().text());
   message->setInt("kMsgRemotePort", stream.getPeerPort());
   if (ticks != 0) message->setInt("iTcK", ticks);
-  if (gMessenger && (target.compare(kName) == 0 || isListedPeerAddress(stream.getPeerAddress().text())))
+  if (gMessenger &&
+      (target.compare(kName) == 0 || isListedPeerAddress(stream.getPeerAddress().text())))
     gMessenger->postByName(target.text(), message, false);
   else
     message->release();

@@ -62,6 +62,8 @@ public:
   bool isRunning() const { return messageReceiver_ != nullptr; }
   // 0 before start, the message port once listening, 0xFFFF when listening failed.
   uint16 getPort();
+  // The port the presence receiver listens on, once it does (0 before).
+  uint16 getPresencePort() const;
 
   void joinGroup(CmObject* object);
   void leaveGroup(CmObject* object);

@@ -15,8 +15,8 @@ bool ProtectProxyPassword(const char* password, FString& stored) {
   in.pbData = reinterpret_cast<BYTE*>(const_cast<char*>(password ? password : ""));
   in.cbData = static_cast<DWORD>(std::strlen(password ? password : ""));
   DATA_BLOB out = {0, nullptr};
-  if (!CryptProtectData(&in, L"Proxy password", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
-                        &out))
+  if (!CryptProtectData(&in, L"Proxy password", nullptr, nullptr, nullptr,
+                        CRYPTPROTECT_UI_FORBIDDEN, &out))
     return false;
   stored = kPrefix;
   stored += Base64EncodeBytes(out.pbData, static_cast<int32>(out.cbData));

@@ -48,9 +48,13 @@ NStream::NStream(NSocket* accepted) : NStream() {
 }
 
 NStream::NStream(const NStream& other)
-    : FStream(other), socket_(other.socket_), connected_(other.connected_),
-      peerAddress_(other.peerAddress_), peerPort_(other.peerPort_),
-      localAddress_(other.localAddress_), localPort_(other.localPort_),
+    : FStream(other),
+      socket_(other.socket_),
+      connected_(other.connected_),
+      peerAddress_(other.peerAddress_),
+      peerPort_(other.peerPort_),
+      localAddress_(other.localAddress_),
+      localPort_(other.localPort_),
       timeout_(other.timeout_) {
   // A clone shares the socket (not a TLS session, which is one stream's own).
   if (socket_) socket_->addReference();
@@ -258,7 +262,8 @@ bool NBroadcastStream::open(uint16 port) {
   socket_->setReuseAddress(true);
   if (socket_->bind(bindAddress_, port) != 0) return false;
   uint32 address = 0;
-  if (socket_->getLocalAddress(address, port_) == 0) localAddress_ = NSocket::formatAddress(address);
+  if (socket_->getLocalAddress(address, port_) == 0)
+    localAddress_ = NSocket::formatAddress(address);
   localPort_ = port_;
   return true;
 }

@@ -125,7 +125,10 @@ public:
   static constexpr uint16 kReceive = 1;
   explicit NBroadcastStream(uint16 mode = kSend) : mode_(mode) {}
   NBroadcastStream(const NBroadcastStream& other)
-      : NStream(other), port_(other.port_), mode_(other.mode_), target_(other.target_),
+      : NStream(other),
+        port_(other.port_),
+        mode_(other.mode_),
+        target_(other.target_),
         bindAddress_(other.bindAddress_) {}
   CM_DECLARE_CLASS
   static CmObject* create();

@@ -23,7 +23,8 @@ constexpr size_t kMaxPending = 1 << 20;
 
 bool verifyPeer(CtxtHandle& context, const char* host) {
   PCCERT_CONTEXT certificate = nullptr;
-  if (QueryContextAttributesA(&context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &certificate) != SEC_E_OK ||
+  if (QueryContextAttributesA(&context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &certificate) !=
+          SEC_E_OK ||
       !certificate)
     return false;
   char serverAuth[] = szOID_PKIX_KP_SERVER_AUTH;
@@ -101,20 +102,19 @@ public:
       out[0].cbBuffer = 0;
       SecBufferDesc outDesc = {SECBUFFER_VERSION, 1, out};
       unsigned long attributes = 0;
-      const SECURITY_STATUS status = InitializeSecurityContextA(
-          &credentials_, first ? nullptr : &context_, &target[0], kContextFlags, 0, 0,
-          first ? nullptr : &inDesc, 0, first ? &context_ : nullptr, &outDesc, &attributes,
-          &expiry);
+      const SECURITY_STATUS status =
+          InitializeSecurityContextA(&credentials_, first ? nullptr : &context_, &target[0],
+                                     kContextFlags, 0, 0, first ? nullptr : &inDesc, 0,
+                                     first ? &context_ : nullptr, &outDesc, &attributes, &expiry);
       first = false;
       if (status == SEC_E_INCOMPLETE_MESSAGE) {
         needData = true;
         continue;
       }
       if (out[0].pvBuffer) {
-        const bool sent =
-            out[0].cbBuffer == 0 ||
-            stream_.sendAll(out[0].pvBuffer, static_cast<int32>(out[0].cbBuffer)) ==
-                static_cast<int32>(out[0].cbBuffer);
+        const bool sent = out[0].cbBuffer == 0 ||
+                          stream_.sendAll(out[0].pvBuffer, static_cast<int32>(out[0].cbBuffer)) ==
+                              static_cast<int32>(out[0].cbBuffer);
         FreeContextBuffer(out[0].pvBuffer);
         if (!sent) return false;
       }
@@ -259,8 +259,7 @@ NTlsSession* NTlsSession::start(NStream& stream, const char* host) {
   if (!session) return nullptr;
   try {
     if (session->handshake(host)) return session;
-  } catch (const std::bad_alloc&) {
-  }
+  } catch (const std::bad_alloc&) {}
   delete session;
   return nullptr;
 }

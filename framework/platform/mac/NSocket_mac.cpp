@@ -183,26 +183,26 @@ int32 NSocket::setReuseAddress(bool on) {
 
 int32 NSocket::setReceiveBufferSize(int32 size) {
   return isValid() && ::setsockopt(fd(handle_), SOL_SOCKET, SO_RCVBUF, &size, sizeof size) == 0 ? 0
-                                                                                                 : 1;
+                                                                                                : 1;
 }
 
 int32 NSocket::setSendBufferSize(int32 size) {
   return isValid() && ::setsockopt(fd(handle_), SOL_SOCKET, SO_SNDBUF, &size, sizeof size) == 0 ? 0
-                                                                                                 : 1;
+                                                                                                : 1;
 }
 
 int32 NSocket::getReceiveBufferSize() const {
   int value = 0;
   socklen_t length = sizeof value;
   return isValid() && ::getsockopt(fd(handle_), SOL_SOCKET, SO_RCVBUF, &value, &length) == 0 ? value
-                                                                                              : 0;
+                                                                                             : 0;
 }
 
 int32 NSocket::getSendBufferSize() const {
   int value = 0;
   socklen_t length = sizeof value;
   return isValid() && ::getsockopt(fd(handle_), SOL_SOCKET, SO_SNDBUF, &value, &length) == 0 ? value
-                                                                                              : 0;
+                                                                                             : 0;
 }
 
 intptr_t NSocket::acceptNative(uint32* address, int32* addressLength, bool* wouldBlock) {

@@ -17,9 +17,14 @@ namespace {
 // handlers, the socket layer).
 class NetEnvironment : public ::testing::Environment {
 public:
-  void SetUp() override { ASSERT_TRUE(FInitializer::runAll()); }
+  void SetUp() override {
+    ASSERT_TRUE(FInitializer::runAll());
+    // The other process of a two-process test leaves the trust to the first.
+    if (haveServers() && env("QXM_MESSENGER_CHILD").empty()) trustTestAuthority(true);
+  }
   // The program's end: the terminators, and the defaults the start-up registered.
   void TearDown() override {
+    trustTestAuthority(false);
     FTerminator::runAll();
     FDefaultPool::get().reset();
   }

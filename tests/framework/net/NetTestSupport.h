@@ -20,6 +20,8 @@ std::string env(const char* name);
 int32 port(const char* name);
 // True when the launcher's servers are there; tests that need them skip otherwise.
 bool haveServers();
+// Makes the platform trust the launcher's test authority (false: no longer).
+void trustTestAuthority(bool trust);
 // A path of the launcher's web folder, in the platform's native form.
 std::string wwwFile(const char* relative);
 std::vector<char> readFile(const std::string& nativePath);

@@ -29,15 +29,16 @@ TEST(Url, ParsesTextIntoItsParts) {
       // The protocol's default port comes from the registry; an empty file is a folder.
       {"http://example.org", "http", "example.org", 80, "", "", "", "http://example.org:80/", "",
        FPath::kFolder},
-      {"  https://h/x/  ", "https", "h", 443, "x/", "", "", "https://h:443/x/", "x", FPath::kFolder},
+      {"  https://h/x/  ", "https", "h", 443, "x/", "", "", "https://h:443/x/", "x",
+       FPath::kFolder},
       // User information without ":" leaves user and password as they were (empty here).
       {"http://joe@h:81/f", "http", "h", 81, "f", "", "", "http://h:81/f", "f", FPath::kFile},
       // An unregistered protocol has no port.
       {"gopher://h/f", "gopher", "h", 0, "f", "", "", "gopher://h/f", "f", FPath::kFile},
       {"stmp://10.0.0.5/", "stmp", "10.0.0.5", 6991, "", "", "", "stmp://10.0.0.5:6991/", "",
        FPath::kFolder},
-      {"file:///C:/dir/a.txt", "file", "", 0, "C:/dir/a.txt", "", "", "file:///C:/dir/a.txt", "a.txt",
-       FPath::kFile},
+      {"file:///C:/dir/a.txt", "file", "", 0, "C:/dir/a.txt", "", "", "file:///C:/dir/a.txt",
+       "a.txt", FPath::kFile},
       // A port that is no number of the port range gives none.
       {"http://h:99999/f", "http", "h", 0, "f", "", "", "http://h/f", "f", FPath::kFile},
   };
@@ -93,9 +94,8 @@ TEST(Url, EncodesAndDecodes) {
   const struct {
     const char* text;
     const char* encoded;
-  } encodes[] = {{"a b#", "a%20b%23"},
-                 {"&+-./09=?AZaz_~", "&+-./09=?AZaz_~"},
-                 {"\xE9:%", "%e9%3a%25"}};
+  } encodes[] = {
+      {"a b#", "a%20b%23"}, {"&+-./09=?AZaz_~", "&+-./09=?AZaz_~"}, {"\xE9:%", "%e9%3a%25"}};
   for (const auto& c : encodes) {
     FString s(c.text);
     UrlEncode(s);
@@ -106,11 +106,11 @@ TEST(Url, EncodesAndDecodes) {
   const struct {
     const char* text;
     const char* decoded;
-  } decodes[] = {{"%41%2541", "A%41"},   // a decoded "%" is not decoded again
-                 {"%4a%4A", "JJ"},       // both letter cases
-                 {"100%", "100%"},       // a "%" without two digits stays
+  } decodes[] = {{"%41%2541", "A%41"}, // a decoded "%" is not decoded again
+                 {"%4a%4A", "JJ"},     // both letter cases
+                 {"100%", "100%"},     // a "%" without two digits stays
                  {"%g1%4", "%g1%4"},
-                 {"a%00b", "a%00b"}};    // a zero byte would cut the text: it stays encoded
+                 {"a%00b", "a%00b"}}; // a zero byte would cut the text: it stays encoded
   for (const auto& c : decodes) {
     FString s(c.text);
     UrlDecode(s);
