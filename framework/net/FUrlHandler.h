@@ -5,6 +5,7 @@
 #include "CmObject.h"
 #include "FString.h"
 #include "FUrl.h"
+#include <new>
 
 class FStream;
 

@@ -361,8 +361,9 @@ OSErr sendDragData(FlavorType type, void* refCon, DragItemRef item, DragRef drag
   FMemoryStream stream;
   stream.setFileType(TextFileType());
   if (!TheConverter().writeObject(object, stream) || !stream.isValid()) return badDragFlavorErr;
-  return SetDragItemFlavorData(drag, item, type, stream.getData(),
-                               static_cast<Size>(stream.getSize()), 0);
+  return SetDragItemFlavorData(
+      drag, item, type, stream.getData(),
+      static_cast<Size>(WrittenTextLength(stream.getData(), stream.getSize())), 0);
 }
 } // namespace
 

@@ -24,8 +24,8 @@ std::vector<BYTE> derOfPem(const std::vector<char>& pem) {
 } // namespace
 
 void trustTestAuthority(bool trust) {
-  HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0,
-                                   CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
+  HCERTSTORE store =
+      CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
   if (!store) return;
   if (trust && !env("QXM_TEST_CA").empty()) {
     std::string path = "Z:" + env("QXM_TEST_CA");
@@ -34,8 +34,8 @@ void trustTestAuthority(bool trust) {
     const std::vector<BYTE> der = derOfPem(readFile(path));
     if (!der.empty())
       CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, der.data(),
-                                       static_cast<DWORD>(der.size()), CERT_STORE_ADD_REPLACE_EXISTING,
-                                       &gAdded);
+                                       static_cast<DWORD>(der.size()),
+                                       CERT_STORE_ADD_REPLACE_EXISTING, &gAdded);
   } else if (!trust && gAdded) {
     // Deleting frees the context it is given.
     CertDeleteCertificateFromStore(gAdded);

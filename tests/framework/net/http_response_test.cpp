@@ -92,8 +92,12 @@ TEST(Base64, EncodesAndDecodesText) {
   const struct {
     const char* text;
     const char* encoded;
-  } cases[] = {{"f", "Zg=="},         {"fo", "Zm8="},     {"foo", "Zm9v"},
-               {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+  } cases[] = {{"f", "Zg=="},
+               {"fo", "Zm8="},
+               {"foo", "Zm9v"},
+               {"foob", "Zm9vYg=="},
+               {"fooba", "Zm9vYmE="},
+               {"foobar", "Zm9vYmFy"},
                {"user:pass", "dXNlcjpwYXNz"}};
   for (const auto& c : cases) {
     FString s(c.text);

@@ -117,10 +117,8 @@ TEST_F(Http, DownloadsWholeAndInPieces) {
   const std::string expected = fileText("large.bin");
   ASSERT_GT(expected.size(), 3u * 1024 * 1024);
   const uint64 hash = nettest::hashBytes(expected.data(), expected.size());
-  const std::vector<int32> readings[] = {{static_cast<int32>(expected.size()) + 10},
-                                         {65536},
-                                         {1, 7, 4093, 100000},
-                                         {1 << 20}};
+  const std::vector<int32> readings[] = {
+      {static_cast<int32>(expected.size()) + 10}, {65536}, {1, 7, 4093, 100000}, {1 << 20}};
   for (const auto& pieces : readings) {
     const Download d = fetch(http("large.bin"), pieces);
     ASSERT_TRUE(d.opened);
@@ -328,8 +326,7 @@ TEST_F(Http, RefusesEndlessHeaders) {
     readRequest(connection);
     reply(connection, "HTTP/1.0 200 OK\r\n");
     const std::string line = "X-More: " + std::string(100, 'x') + "\r\n";
-    while (!connection.isAborted() && connection.write(line.data(), 110) == 110) {
-    }
+    while (!connection.isAborted() && connection.write(line.data(), 110) == 110) {}
   });
   const Download d = fetch("http://127.0.0.1:" + std::to_string(server.port()) + "/endless");
   EXPECT_FALSE(d.opened);

@@ -87,7 +87,8 @@ TEST(Presence, FormatsAndParsesDatagrams) {
   p.host = "PC2";
   p.addresses = {"10.0.0.5", "192.168.1.4"};
   const FString text = p.format();
-  EXPECT_STREQ(text.text(), "pock...pock...MARNOVASK My_Tool 1.0_beta 6991 PC2 10.0.0.5 192.168.1.4");
+  EXPECT_STREQ(text.text(),
+               "pock...pock...MARNOVASK My_Tool 1.0_beta 6991 PC2 10.0.0.5 192.168.1.4");
   NPresence back;
   ASSERT_TRUE(back.parse(text.text(), text.length() + 1));
   EXPECT_TRUE(back.available);
@@ -103,18 +104,19 @@ TEST(Presence, FormatsAndParsesDatagrams) {
   EXPECT_FALSE(back.available);
 
   const std::string refused[] = {
-      "pock...pock...MARNOVASK Tool 1.0 0 PC2",         // port 0
-      "pock...pock...MARNOVASK Tool 1.0 70000 PC2",     // beyond the port range
-      "pock...pock...MARNOVASK Tool 1.0 12x PC2",       // not a number
-      "pock...pock...MARNOVASK Tool 1.0 6991",          // fewer than four fields
-      "pock...pock...OTHER Tool 1.0 6991 PC2",          // foreign prefix
+      "pock...pock...MARNOVASK Tool 1.0 0 PC2",     // port 0
+      "pock...pock...MARNOVASK Tool 1.0 70000 PC2", // beyond the port range
+      "pock...pock...MARNOVASK Tool 1.0 12x PC2",   // not a number
+      "pock...pock...MARNOVASK Tool 1.0 6991",      // fewer than four fields
+      "pock...pock...OTHER Tool 1.0 6991 PC2",      // foreign prefix
       "",
       "pock...pock...MARNOVASK Tool 1.0 6991 PC2" + std::string(2000, ' ') + "x",
-      "pock...pock...MARNOVASK Tool 1.0 6991 PC2" + [] {
-        std::string many;
-        for (int i = 0; i < 40; ++i) many += " 10.0.0." + std::to_string(i);
-        return many;
-      }(),
+      "pock...pock...MARNOVASK Tool 1.0 6991 PC2" +
+          [] {
+            std::string many;
+            for (int i = 0; i < 40; ++i) many += " 10.0.0." + std::to_string(i);
+            return many;
+          }(),
   };
   for (const std::string& r : refused) {
     NPresence probe;
@@ -169,10 +171,10 @@ std::string be32(uint32 v) {
 std::string be16(uint16 v) { return std::string{static_cast<char>(v >> 8), static_cast<char>(v)}; }
 
 TEST(MessageRecord, RefusesHostileRecords) {
-  const std::string objectAttribute = be32(7) + be16(0x02) + be32(0xFFFFFFFFu) + be32(7) +
-                                      std::string("FUrl\0", 5) + be16(1);
-  const std::string foreignText = be32(7) + be16(0x08) + be32(0xFFFFFFFFu) + be32(8) +
-                                  std::string("FMemory\0", 8) + be16(0);
+  const std::string objectAttribute =
+      be32(7) + be16(0x02) + be32(0xFFFFFFFFu) + be32(7) + std::string("FUrl\0", 5) + be16(1);
+  const std::string foreignText =
+      be32(7) + be16(0x08) + be32(0xFFFFFFFFu) + be32(8) + std::string("FMemory\0", 8) + be16(0);
   const std::string hugeText = be32(7) + be16(0x08) + be32(0xFFFFFFFFu) + be32(9) +
                                std::string("CmString\0", 9) + be16(0) + be32(0x7FFFFFFF);
   const struct {
@@ -188,8 +190,13 @@ TEST(MessageRecord, RefusesHostileRecords) {
       {"an object value", record("t", 1, objectAttribute), true, 0},
       {"a text of another class", record("t", 1, foreignText), true, 0},
       {"an oversized text", record("t", 1, hugeText), true, 0},
-      {"an integer, then the end", record("t", 2, be32(1) + be16(0x01) + std::string(8, 1)), true, 1},
-      {"a cut target", std::string("\0\0\0\x09" "abc", 7), false, 0},
+      {"an integer, then the end", record("t", 2, be32(1) + be16(0x01) + std::string(8, 1)), true,
+       1},
+      {"a cut target",
+       std::string("\0\0\0\x09"
+                   "abc",
+                   7),
+       false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -226,12 +233,12 @@ TEST_F(Messenger, TurnsPresenceDatagramsIntoMessagesForItsGroup) {
   // The announced program's message port: a server of the test's, which takes the hallo.
   nettest::LocalServer sink([](NStream& connection) {
     char buffer[256];
-    while (connection.read(buffer, sizeof buffer) > 0) {
-    }
+    while (connection.read(buffer, sizeof buffer) > 0) {}
   });
   const std::string port = std::to_string(sink.port());
   const std::string datagram = "pock...pock...MARNOVASK Tool 1.0 " + port + " PC2 127.0.0.1";
-  messenger.onBroadcast(datagram.c_str(), static_cast<int32>(datagram.size()) + 1, "127.0.0.1", 6990);
+  messenger.onBroadcast(datagram.c_str(), static_cast<int32>(datagram.size()) + 1, "127.0.0.1",
+                        6990);
   ASSERT_TRUE(pumpUntil([&] { return recorder_->count("kNetAvailableMessage") == 1; }));
   FMessage* m = recorder_->find("kNetAvailableMessage");
   EXPECT_STREQ(m->getString("kNetProgramName"), "Tool");
@@ -254,8 +261,8 @@ TEST_F(Messenger, TurnsPresenceDatagramsIntoMessagesForItsGroup) {
   // One's own announcement (this host, this messenger's port) is ignored, in any case.
   FString own = messenger.getHostName();
   own.toLower();
-  const std::string mine = "pock...pock...MARNOVASK Tool 1.0 " +
-                           std::to_string(messenger.getPort()) + " " + own.text();
+  const std::string mine =
+      "pock...pock...MARNOVASK Tool 1.0 " + std::to_string(messenger.getPort()) + " " + own.text();
   messenger.onBroadcast(mine.c_str(), static_cast<int32>(mine.size()), "127.0.0.1", 6990);
   const std::string bye = "bye byeTool 1.0 " + port + " PC2";
   messenger.onBroadcast(bye.c_str(), static_cast<int32>(bye.size()), "127.0.0.1", 6990);
@@ -387,7 +394,8 @@ public:
 
 TEST(MessengerPeer, Child) {
   if (env("QXM_MESSENGER_CHILD").empty()) GTEST_SKIP() << "the other process of a messenger test";
-  NMessenger::Settings settings = loopbackSettings(static_cast<uint16>(nettest::port("QXM_MESSENGER_PARENT_PRESENCE")));
+  NMessenger::Settings settings =
+      loopbackSettings(static_cast<uint16>(nettest::port("QXM_MESSENGER_PARENT_PRESENCE")));
   settings.presencePort = static_cast<uint16>(nettest::port("QXM_MESSENGER_CHILD_PRESENCE"));
   auto* messenger = new NMessenger(settings);
   auto* target = new PeerTarget;

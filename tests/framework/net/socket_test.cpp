@@ -38,7 +38,8 @@ struct Pair {
 
 TEST(Socket, ClosesOnce) {
   NSocket socket;
-  ASSERT_EQ(socket.create(NSocket::kFamilyInternet, NSocket::kTypeStream, NSocket::kProtocolTcp), 0);
+  ASSERT_EQ(socket.create(NSocket::kFamilyInternet, NSocket::kTypeStream, NSocket::kProtocolTcp),
+            0);
   EXPECT_TRUE(socket.isValid());
   EXPECT_EQ(socket.close(), 0);
   EXPECT_FALSE(socket.isValid());
@@ -130,7 +131,7 @@ TEST(Stream, ReadsLinesWithAnyEnding) {
     std::string bytes;
     const char* line;
     int32 length;
-  } cases[] = {{"abc\r\n", "abc", 3}, {"abc\n", "abc", 3}, {"abc", "abc", 3},
+  } cases[] = {{"abc\r\n", "abc", 3}, {"abc\n", "abc", 3},   {"abc", "abc", 3},
                {"\n", "\n", 1},       {"a\rb\n", "a\rb", 3}, {std::string("ab\0cd", 5), "ab", 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -220,8 +221,8 @@ TEST(BroadcastStream, SendsAndReceivesByMode) {
   sender.setTarget(NSocket::loopbackAddress());
   ASSERT_TRUE(sender.open(port));
   char buffer[64] = {};
-  EXPECT_EQ(sender.read(buffer, sizeof buffer), 0);   // a sending stream reads nothing
-  EXPECT_EQ(receiver.write("x", 1), 0);                // a receiving one sends nothing
+  EXPECT_EQ(sender.read(buffer, sizeof buffer), 0); // a sending stream reads nothing
+  EXPECT_EQ(receiver.write("x", 1), 0);             // a receiving one sends nothing
   EXPECT_EQ(sender.write("hello", 5), 5);
   EXPECT_EQ(receiver.read(buffer, sizeof buffer), 5);
   EXPECT_STREQ(buffer, "hello");
