@@ -6,9 +6,6 @@
 #include "FNFileSystem.h"
 #include "FNPath.h"
 #include "FStream.h"
-#include "UAlert.h"
-#include "UFileSelector.h"
-#include "UTranslatedFormat.h"
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -50,21 +47,22 @@ bool UFileFilter::accepts(const CmObject* object) const {
   return object && object->isTypeOf(className_.text());
 }
 
+namespace {
+UFileFilter::SaveDialog gSaveDialog = nullptr;
+UFileFilter::FailureAlert gFailureAlert = nullptr;
+} // namespace
+
+void UFileFilter::setExportDialogs(SaveDialog save, FailureAlert failure) {
+  gSaveDialog = save;
+  gFailureAlert = failure;
+}
+
 bool UFileFilter::exportToFile(const CmObject* object, FPath* path) {
   if (!canWrite()) return false;
   FNFileSystem& fs = FNFileSystem::global();
-  FPath* target = path;
-  FNPath* chosen = nullptr;
-  if (!target) {
-    FString title = translateText("Export");
-    title += " ";
-    title += getFileType().getName();
-    UFileSelector selector(UFileSelector::kSaveFile, title.text(), &getFileType(), nullptr);
-    if (selector.run() <= 0 || !selector.getSelectedPath(0)) return false;
-    chosen = new (std::nothrow) FNPath(*selector.getSelectedPath(0));
-    if (!chosen) return false;
-    target = chosen;
-  }
+  FPath* chosen = path ? nullptr : (gSaveDialog ? gSaveDialog(getFileType()) : nullptr);
+  FPath* target = path ? path : chosen;
+  if (!target) return false;
   FStream* stream = fs.createStream(target, FFileSystem::kWrite, nullptr);
   bool written = false;
   if (stream) {
@@ -74,10 +72,7 @@ bool UFileFilter::exportToFile(const CmObject* object, FPath* path) {
     fs.closeStream(stream);
   }
   if (!written) {
-    FString text = translateText("Could not export");
-    text += " ";
-    text += target->getName();
-    UAlert::show(text.text(), nullptr, nullptr, nullptr);
+    if (gFailureAlert) gFailureAlert(target->getName().text());
     fs.deleteFile(target);
   }
   if (chosen) chosen->dropReference();

@@ -60,6 +60,13 @@ public:
   // (the save dialog). On failure an alert names the file, which is deleted: false.
   bool exportToFile(const CmObject* object, FPath* path);
 
+  // The dialogs of exportToFile, set by the layer that has them: the save dialog (title
+  // "Export" and the type's name, translated there; a new path for the caller or null) and
+  // the alert of a failed export (the file's name). Without them no dialog is shown.
+  using SaveDialog = FPath* (*)(const FFileType& type);
+  using FailureAlert = void (*)(const char* fileName);
+  static void setExportDialogs(SaveDialog save, FailureAlert failure);
+
 protected:
   FStream* stream_ = nullptr;
 

@@ -1,5 +1,7 @@
 #include "NDialUpConnection.h"
 #include "FTerminator.h"
+// WinSock's header comes before the system's, in whatever batch this file is compiled.
+#include <winsock2.h>
 #include <windows.h>
 
 namespace {

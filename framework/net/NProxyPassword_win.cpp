@@ -1,6 +1,8 @@
 // Windows body of the proxy password store: CryptProtectData with the user's key; the
 // defaults hold "dpapi:" and the Base64 text of the protected blob.
 #include "NProxyPassword.h"
+// WinSock's header comes before the system's, in whatever batch this file is compiled.
+#include <winsock2.h>
 #include <windows.h>
 #include <wincrypt.h>
 #include <cstring>

@@ -4,6 +4,8 @@
 #define SECURITY_WIN32
 #include "NStream.h"
 #include "NTlsSession.h"
+// WinSock's header comes before the system's, in whatever batch this file is compiled.
+#include <winsock2.h>
 #include <windows.h>
 #include <schannel.h>
 #include <security.h>
