@@ -388,6 +388,21 @@ OSStatus LSOpenFSRef(const FSRef* inRef, FSRef* outLaunchedRef) {
   }
 }
 
+OSStatus LSOpenCFURLRef(CFURLRef inURL, CFURLRef* outLaunchedURL) {
+  if (!inURL) return paramErr;
+  if (outLaunchedURL) *outLaunchedURL = nullptr;
+  const std::string path = QxmCFURLPath(inURL);
+  const char* opener = std::getenv(path.empty() ? "QXM_URL_OPENER" : "QXM_DOCUMENT_OPENER");
+  if (!opener || !*opener) return kLSApplicationNotFoundErr;
+  try {
+    std::lock_guard<std::mutex> guard(gLock);
+    reap();
+    return spawn(opener, {path.empty() ? std::string(QxmCFURLText(inURL)) : path}, 0, nullptr);
+  } catch (const std::bad_alloc&) {
+    return kMemFullErr;
+  }
+}
+
 OSErr GetNextProcess(ProcessSerialNumber* psn) {
   if (!psn) return paramErr;
   std::lock_guard<std::mutex> guard(gLock);
