@@ -1,4 +1,5 @@
 #include "GHTMLBrowser.h"
+#include "FClass.h"
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "FNFileSystem.h"

@@ -1,4 +1,5 @@
 #include "NUrlFilters.h"
+#include "FClass.h"
 #include "FNPath.h"
 #include "FUrl.h"
 #include "FUrlHandler.h"

@@ -69,6 +69,12 @@ void UModalDialog::setDialogScheme(UScheme* scheme) {
 
 void UModalDialog::setHelpAvailable(bool available) { gHelpAvailable = available; }
 
+namespace {
+UModalDialog::HelpButtonMaker gHelpButtonMaker = nullptr;
+} // namespace
+
+void UModalDialog::setHelpButtonMaker(HelpButtonMaker maker) { gHelpButtonMaker = maker; }
+
 UScheme* UModalDialog::getScheme() const { return getDialogScheme(); }
 
 int32 UModalDialog::metric(int32 index) const { return getScheme()->getMetric(index); }
@@ -210,7 +216,9 @@ void UModalDialog::addHelpButton(const char* topic) {
   const int32 m = metric(kMetricMargin), bh = metric(kMetricButtonHeight),
               bw = metric(kMetricButtonWidth);
   const URect r(m, getHeight() - m - bh, m + bw, getHeight() - m);
-  if (UView* help = getScheme()->createControl(1, r, 1, nullptr, topic)) {
+  UView* help = getScheme()->createControl(1, r, 1, nullptr, topic);
+  if (!help && gHelpButtonMaker) help = gHelpButtonMaker(r, topic);
+  if (help) {
     help->setAttachment(kAttachBottom);
     addView(help);
   }

@@ -876,7 +876,23 @@ bool UWindow::onMouseUp(const UPoint& p) {
   const TrackingOff off;
   return UView::onMouseUp(p);
 }
+namespace {
+UWindow::HelpHandler gHelpHandler = nullptr;
+} // namespace
+
+void UWindow::setHelpHandler(HelpHandler handler) { gHelpHandler = handler; }
+UWindow::HelpHandler UWindow::getHelpHandler() { return gHelpHandler; }
+
 bool UWindow::onKeyDown(int32 event) {
+  constexpr int32 kHelpKey = 40;
+  constexpr int32 kAllModifiers = 7; // Shift, Alt and Ctrl: the help shows the topic's text
+  const int32 modifiers = keyModifiers(event);
+  // The state name itself, not getStateName's class-name default: no topic, no help.
+  if (((event >> 8) & 0xFF) == kHelpKey && (modifiers == 0 || modifiers == kAllModifiers) &&
+      gHelpHandler && !stateName_.isEmpty()) {
+    gHelpHandler(stateName_.text());
+    return true;
+  }
   constexpr int32 kAppKey = 58;
   if (((event >> 8) & 0xFF) == kAppKey) {
     UView* focus = UController::get().getFocusView();

@@ -52,9 +52,7 @@ TEST_F(MacBrowser, ComposesMailAsAnEscapedAddress) {
 }
 
 TEST_F(MacBrowser, OpensDocumentsAtTheirAnchor) {
-  {
-    std::ofstream(folder_.at("page.html")) << "<html></html>";
-  }
+  { std::ofstream(folder_.at("page.html")) << "<html></html>"; }
   FNPath page(folder_.file("page.html").c_str(), FPath::kFile);
   ASSERT_TRUE(browser_.openFile(page, "part2"));
   EXPECT_EQ(handedOver(), std::vector<std::string>{folder_.file("page.html") + "#part2"});

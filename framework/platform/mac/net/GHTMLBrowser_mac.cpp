@@ -34,8 +34,8 @@ bool GHTMLBrowser::openFileNative(const FNPath& path, const char* anchor) {
   }
   CFStringRef text = CFStringCreateWithCString(nullptr, full.text(), FString::defaultEncoding());
   if (!text) return false;
-  const bool opened = openUrl(
-      CFURLCreateWithFileSystemPath(nullptr, text, kCFURLPOSIXPathStyle, path.isFolder()));
+  const bool opened =
+      openUrl(CFURLCreateWithFileSystemPath(nullptr, text, kCFURLPOSIXPathStyle, path.isFolder()));
   CFRelease(text);
   return opened;
 }

@@ -110,8 +110,8 @@ bool GHTMLBrowser::sendMailNative(const char* address, const char* subject, cons
   if (!library) return false;
   auto sendMail = reinterpret_cast<LPMAPISENDMAIL>(
       reinterpret_cast<void*>(GetProcAddress(library, "MAPISendMail")));
-  auto logon = reinterpret_cast<LPMAPILOGON>(
-      reinterpret_cast<void*>(GetProcAddress(library, "MAPILogon")));
+  auto logon =
+      reinterpret_cast<LPMAPILOGON>(reinterpret_cast<void*>(GetProcAddress(library, "MAPILogon")));
   auto logoff = reinterpret_cast<LPMAPILOGOFF>(
       reinterpret_cast<void*>(GetProcAddress(library, "MAPILogoff")));
   bool sent = false;

@@ -1,0 +1,43 @@
+// What the network library's layer gives the screen below it at start-up: the help buttons
+// of dialogs, the preferences' link views and the usage report's mail.
+#include "CmLinkedList.h"
+#include "FInitializer.h"
+#include "FNPath.h"
+#include "GApplication.h"
+#include "GHTMLBrowser.h"
+#include "GPrefLink.h"
+#include "UHelpControls.h"
+#include "ULinkView.h"
+#include "UModalDialog.h"
+#include <new>
+
+namespace {
+UView* makeHelpButton(const URect& frame, const char* topic) {
+  return new (std::nothrow) UHelpButton(frame, 0, nullptr, topic);
+}
+
+UView* makeLink(const URect& frame, const char* title, const char* address) {
+  return ULinkView::create(frame, title, address);
+}
+
+// The report goes to the mail program through the process-wide browser, attached.
+bool sendReport(const char* recipient, const char* subject, const char* attachment) {
+  GHTMLBrowser* browser = GHTMLBrowser::getGlobal();
+  if (!browser) return false;
+  CmLinkedList attachments;
+  attachments.setOwnership(CmContainer::kOwning);
+  if (attachment) {
+    auto* path = new (std::nothrow) FNPath(attachment, FPath::kFile);
+    if (path && !attachments.add(path)) path->dropReference();
+  }
+  return browser->sendMail(recipient, subject, nullptr, &attachments);
+}
+
+bool installScreenHooks() {
+  UModalDialog::setHelpButtonMaker(makeHelpButton);
+  GPrefLink::setLinkMaker(makeLink);
+  GApplication::setUsageReportSender(sendReport);
+  return true;
+}
+FInitializer gScreenHooksInitializer(installScreenHooks, "GHTMLBrowser", nullptr);
+} // namespace
