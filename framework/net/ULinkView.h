@@ -13,7 +13,9 @@ public:
   ULinkView(const URect& frame, const char* address);
   CM_DECLARE_CLASS
   static CmObject* create();
-  CmObject* clone() const override { return new (std::nothrow) ULinkView(getFrame(), address_.text()); }
+  CmObject* clone() const override {
+    return new (std::nothrow) ULinkView(getFrame(), address_.text());
+  }
 
   // A link with an underlined label of the text in the scheme's link colour.
   static ULinkView* create(const URect& frame, const char* text, const char* address);

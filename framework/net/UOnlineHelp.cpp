@@ -90,7 +90,8 @@ bool UOnlineHelp::loadMap(const FNPath& mapFile) {
   folder_ = folder;
   FString bytes;
   char chunk[4096];
-  for (int64 n; (n = stream->read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<int32>(n));
+  for (int64 n; (n = stream->read(chunk, sizeof chunk)) > 0;)
+    bytes.append(chunk, static_cast<int32>(n));
   fs.closeStream(stream);
   const bool whole = parseMap(bytes.text(), bytes.length());
   useLanguageVariants();
@@ -277,7 +278,8 @@ bool UOnlineHelp::showHelp(const char* topic) {
 bool UOnlineHelp::openManual(const char* name) {
   FString folder;
   if (!name || !FNPath::getLocationFolder(FNPath::kProgramFolder, folder)) return false;
-  const FNPath documentation("documentation", FNPath(folder.text(), FPath::kFolder), FPath::kFolder);
+  const FNPath documentation("documentation", FNPath(folder.text(), FPath::kFolder),
+                             FPath::kFolder);
   const FString suffix = languageSuffix();
   auto manualPath = [&](bool withSuffix) {
     FString file = name;

@@ -28,12 +28,12 @@ TEST(OnlineHelp, ReadsFilesTopicsAndComments) {
     const char* topic;
     const char* reference;
   } cases[] = {
-      {"<a>\n<tools>\nx: p.htm\n", "x", "[1]p.htm"},          // a later file's entries
+      {"<a>\n<tools>\nx: p.htm\n", "x", "[1]p.htm"}, // a later file's entries
       {"<a>\ntwo words : page one.htm\n", "two words", "[0]page one.htm"},
       {"<a>\n   padded   :   value   \n", "padded", "[0]value"}, // outer blanks vanish
-      {"<a>\nk: first\nk: second\n", "k", "[0]first"},          // the first value stays
-      {"<a>\nlast: entry", "last", "[0]entry"},                 // the end ends the entry
-      {"no file: page.htm\n", "no file", "page.htm"},           // before any file: no prefix
+      {"<a>\nk: first\nk: second\n", "k", "[0]first"},           // the first value stays
+      {"<a>\nlast: entry", "last", "[0]entry"},                  // the end ends the entry
+      {"no file: page.htm\n", "no file", "page.htm"},            // before any file: no prefix
       {"<a>\n/x: y\n", "/x", "[0]y"},                            // one slash starts a key
   };
   for (const auto& c : cases) {
@@ -87,9 +87,7 @@ TEST(OnlineHelp, LocatesPagesContentsAndIndex) {
 
 TEST(OnlineHelp, LoadsTheMapFileAndTakesItsFolder) {
   testsupport::TempFolder folder("help");
-  {
-    std::ofstream(folder.at("help map.txt"), std::ios::binary) << "<guide>\nintro: start.htm\n";
-  }
+  { std::ofstream(folder.at("help map.txt"), std::ios::binary) << "<guide>\nintro: start.htm\n"; }
   UOnlineHelp help;
   FNPath map(folder.file("help map.txt").c_str(), FPath::kFile);
   ASSERT_TRUE(help.loadMap(map));

@@ -9,7 +9,8 @@
 namespace {
 bool gotoPage(const char* book, const char* path) {
   CFStringRef bookText = CFStringCreateWithCString(nullptr, book, kCFStringEncodingASCII);
-  CFStringRef pathText = path ? CFStringCreateWithCString(nullptr, path, kCFStringEncodingUTF8) : nullptr;
+  CFStringRef pathText =
+      path ? CFStringCreateWithCString(nullptr, path, kCFStringEncodingUTF8) : nullptr;
   const bool shown = bookText && AHGotoPage(bookText, pathText, nullptr) == noErr;
   if (bookText) CFRelease(bookText);
   if (pathText) CFRelease(pathText);
