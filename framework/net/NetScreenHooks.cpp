@@ -1,13 +1,16 @@
-// What the network library's layer gives the screen below it at start-up: the help buttons
-// of dialogs, the preferences' link views and the usage report's mail.
+// What the network library's layer gives the screen below it at start-up (the help buttons
+// of dialogs, the preferences' link views and the usage report's mail), and the login
+// dialog its HTTP handler asks through.
 #include "CmLinkedList.h"
 #include "FInitializer.h"
 #include "FNPath.h"
+#include "FUrlHttpHandler.h"
 #include "GApplication.h"
 #include "GHTMLBrowser.h"
 #include "GPrefLink.h"
 #include "UHelpControls.h"
 #include "ULinkView.h"
+#include "UCommonDialog.h"
 #include "UModalDialog.h"
 #include <new>
 
@@ -33,7 +36,13 @@ bool sendReport(const char* recipient, const char* subject, const char* attachme
   return browser->sendMail(recipient, subject, nullptr, &attachments);
 }
 
+// The user name and password dialog, with empty fields.
+bool askLogin(const char* title, FString& user, FString& password) {
+  return UCommonDialog::askLogin(title, "", "", "", &user, &password);
+}
+
 bool installScreenHooks() {
+  FUrlHttpHandler::setLoginPrompt(askLogin);
   UModalDialog::setHelpButtonMaker(makeHelpButton);
   GPrefLink::setLinkMaker(makeLink);
   GApplication::setUsageReportSender(sendReport);
