@@ -1,5 +1,7 @@
 #include "NetTestSupport.h"
 #include "FDefaultPool.h"
+#include "FMessage.h"
+#include "ShellServicesTestSupport.h"
 #include "FInitializer.h"
 #include "FTerminator.h"
 #include "FNPath.h"
@@ -103,6 +105,34 @@ void LocalServer::stop() {
 LocalServer::~LocalServer() {
   stop();
   server_->dropReference();
+}
+
+int32 AddressHook::handleMessage(FMessage& message) {
+  if (!message.isMessage("openURL")) return 0;
+  addresses.emplace_back(message.getString("address"));
+  return 1;
+}
+
+HandOverTest::HandOverTest(const char* tag, std::vector<const char*> handlers)
+    : folder_(tag), handlers_(std::move(handlers)) {}
+
+void HandOverTest::SetUp() {
+  record_ = folder_.file("record");
+  shelltest::setEnvironment("QXM_RECORD_ARGUMENTS", record_.c_str());
+  for (const char* handler : handlers_)
+    shelltest::setEnvironment(handler, shelltest::recorderPath().c_str());
+}
+
+void HandOverTest::TearDown() {
+  for (const char* handler : handlers_) shelltest::setEnvironment(handler, nullptr);
+  shelltest::setEnvironment("QXM_RECORD_ARGUMENTS", nullptr);
+}
+
+std::vector<std::string> HandOverTest::handedOver() {
+  EXPECT_TRUE(shelltest::waitForFile(record_));
+  std::vector<std::string> arguments = shelltest::readRecord(record_);
+  std::remove(record_.c_str());
+  return arguments;
 }
 
 } // namespace nettest

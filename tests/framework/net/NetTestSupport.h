@@ -2,7 +2,10 @@
 // servers that net_servers.py started for the run, a small server of the test's own on
 // 127.0.0.1, and a hash of downloaded bytes.
 #pragma once
+#include "CmObject.h"
 #include "CmTypes.h"
+#include "TempFolder.h"
+#include <gtest/gtest.h>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -46,6 +49,30 @@ private:
   std::atomic<bool> stopping_{false};
   std::atomic<NStream*> current_{nullptr};
   std::mutex lock_;
+};
+
+// Takes every address a browser asks it about ("openURL" with "address") and answers it
+// as handled.
+class AddressHook : public CmObject {
+public:
+  CmObject* clone() const override { return nullptr; }
+  int32 handleMessage(FMessage& message) override;
+  std::vector<std::string> addresses;
+};
+
+// A test whose system handlers (the programs the environment variables name) are the
+// recording program: handedOver answers the arguments of the next hand-off.
+class HandOverTest : public ::testing::Test {
+protected:
+  HandOverTest(const char* tag, std::vector<const char*> handlers);
+  void SetUp() override;
+  void TearDown() override;
+  std::vector<std::string> handedOver();
+  testsupport::TempFolder folder_;
+  std::string record_;
+
+private:
+  std::vector<const char*> handlers_;
 };
 
 } // namespace nettest

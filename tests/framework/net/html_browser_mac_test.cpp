@@ -1,5 +1,6 @@
 #include "FNPath.h"
 #include "GHTMLBrowser.h"
+#include "NetTestSupport.h"
 #include "ShellServicesTestSupport.h"
 #include "TempFolder.h"
 #include <fstream>
@@ -9,27 +10,9 @@
 namespace {
 // The Mac form hands addresses to the system's handlers: here the recording program, which
 // the stand-in's QXM_URL_OPENER and QXM_DOCUMENT_OPENER name.
-class MacBrowser : public ::testing::Test {
+class MacBrowser : public nettest::HandOverTest {
 protected:
-  void SetUp() override {
-    record_ = folder_.file("record");
-    shelltest::setEnvironment("QXM_RECORD_ARGUMENTS", record_.c_str());
-    shelltest::setEnvironment("QXM_URL_OPENER", shelltest::recorderPath().c_str());
-    shelltest::setEnvironment("QXM_DOCUMENT_OPENER", shelltest::recorderPath().c_str());
-  }
-  void TearDown() override {
-    shelltest::setEnvironment("QXM_URL_OPENER", nullptr);
-    shelltest::setEnvironment("QXM_DOCUMENT_OPENER", nullptr);
-    shelltest::setEnvironment("QXM_RECORD_ARGUMENTS", nullptr);
-  }
-  std::vector<std::string> handedOver() {
-    EXPECT_TRUE(shelltest::waitForFile(record_));
-    std::vector<std::string> arguments = shelltest::readRecord(record_);
-    std::remove(record_.c_str());
-    return arguments;
-  }
-  testsupport::TempFolder folder_{"browser"};
-  std::string record_;
+  MacBrowser() : HandOverTest("browser", {"QXM_URL_OPENER", "QXM_DOCUMENT_OPENER"}) {}
   GHTMLBrowser browser_{0};
 };
 

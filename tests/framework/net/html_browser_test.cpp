@@ -1,22 +1,14 @@
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "GHTMLBrowser.h"
+#include "NetTestSupport.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace {
 // Takes every address the browser is asked to open.
-class Hook : public CmObject {
-public:
-  CmObject* clone() const override { return nullptr; }
-  int32 handleMessage(FMessage& message) override {
-    if (!message.isMessage("openURL")) return 0;
-    addresses.emplace_back(message.getString("address"));
-    return 1;
-  }
-  std::vector<std::string> addresses;
-};
+using Hook = nettest::AddressHook;
 
 TEST(HtmlBrowser, BuildsEscapedMailAddresses) {
   const struct {

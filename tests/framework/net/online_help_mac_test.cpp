@@ -1,7 +1,7 @@
 #include "FMessenger.h"
 #include "FNPath.h"
 #include "GHTMLBrowser.h"
-#include "ShellServicesTestSupport.h"
+#include "NetTestSupport.h"
 #include "TempFolder.h"
 #include "UHelpControls.h"
 #include "ULinkView.h"
@@ -12,30 +12,15 @@
 
 namespace {
 // The Mac form's Help Viewer is the recording program: it gets the book and the page.
-class MacHelp : public ::testing::Test {
+class MacHelp : public nettest::HandOverTest {
 protected:
+  MacHelp() : HandOverTest("help", {"QXM_HELP_VIEWER", "QXM_URL_OPENER"}) {}
   void SetUp() override {
-    record_ = folder_.file("record");
-    shelltest::setEnvironment("QXM_RECORD_ARGUMENTS", record_.c_str());
-    shelltest::setEnvironment("QXM_HELP_VIEWER", shelltest::recorderPath().c_str());
-    shelltest::setEnvironment("QXM_URL_OPENER", shelltest::recorderPath().c_str());
+    HandOverTest::SetUp();
     help_.setHelpFolder(folder_.text().c_str());
     const std::string map = "<guide>\nintro: start.htm\n";
     ASSERT_TRUE(help_.parseMap(map.data(), static_cast<int32>(map.size())));
   }
-  void TearDown() override {
-    shelltest::setEnvironment("QXM_HELP_VIEWER", nullptr);
-    shelltest::setEnvironment("QXM_URL_OPENER", nullptr);
-    shelltest::setEnvironment("QXM_RECORD_ARGUMENTS", nullptr);
-  }
-  std::vector<std::string> handedOver() {
-    EXPECT_TRUE(shelltest::waitForFile(record_));
-    std::vector<std::string> arguments = shelltest::readRecord(record_);
-    std::remove(record_.c_str());
-    return arguments;
-  }
-  testsupport::TempFolder folder_{"help"};
-  std::string record_;
   UOnlineHelp help_;
 };
 

@@ -7,6 +7,7 @@
 #include "UOnlineHelp.h"
 #include "TempFolder.h"
 #include <fstream>
+#include "NetTestSupport.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -113,16 +114,7 @@ TEST(HelpControls, TakeTheirCaptionAndTopic) {
   toggle->dropReference();
 }
 
-class LinkHook : public CmObject {
-public:
-  CmObject* clone() const override { return nullptr; }
-  int32 handleMessage(FMessage& message) override {
-    if (!message.isMessage("openURL")) return 0;
-    addresses.emplace_back(message.getString("address"));
-    return 1;
-  }
-  std::vector<std::string> addresses;
-};
+using LinkHook = nettest::AddressHook;
 
 TEST(LinkView, AsksTheBrowserWhenClicked) {
   auto* link = ULinkView::create(URect(0, 0, 100, 16), "Our site", "http://127.0.0.1/site");
