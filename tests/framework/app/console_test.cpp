@@ -1,5 +1,6 @@
 // The text console's cells, cursor, wrapping, scrolling, backspace and UTF-8 text; the
 // command console's line editing, history and built-in commands; translated formats.
+#include "TempFolder.h"
 #include "UApplication.h"
 #include "UCommandConsole.h"
 #include "UConsole.h"
@@ -249,7 +250,8 @@ TEST_F(CommandConsoleTest, UpArrowRecallsIntoTheInput) {
 
 TEST_F(CommandConsoleTest, ChangeFolderKeepsAnExistingFolderOnly) {
   UCommandConsole* cd = new UCommandConsole(nullptr, nullptr, nullptr, UConsole::kChangeFolder);
-  const std::string start = ::testing::TempDir();
+  testsupport::TempFolder folder("console");
+  const std::string start = folder.folderText();
   cd->setCurrentFolder(start.c_str());
   EXPECT_TRUE(cd->execute(cd, "cd no-such-folder-here"));
   EXPECT_EQ(cd->getCurrentFolder(), start);
