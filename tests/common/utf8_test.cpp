@@ -71,8 +71,7 @@ TEST(Utf8, ConvertsToAndFromUtf16) {
   EXPECT_EQ(qxmutf8::fromUtf16(units.size(), [&](size_t i) { return units[i]; }),
             "a\xC3\xA9\xF0\x9F\x8E\xB5");
   const std::u16string lone = {u'x', 0xDC00, u'y'};
-  EXPECT_EQ(qxmutf8::fromUtf16(lone.size(), [&](size_t i) { return lone[i]; }),
-            "x\xEF\xBF\xBDy");
+  EXPECT_EQ(qxmutf8::fromUtf16(lone.size(), [&](size_t i) { return lone[i]; }), "x\xEF\xBF\xBDy");
   ASSERT_TRUE(qxmutf8::toUtf16("\xC0\xAF!", 3, units, true));
   EXPECT_EQ(units, (std::u16string{0xFFFD, 0xFFFD, u'!'}));
 }

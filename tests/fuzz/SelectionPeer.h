@@ -74,8 +74,8 @@ public:
         const size_t n = input.ConsumeIntegralInRange<size_t>(0, 16);
         for (size_t i = 0; i < n; ++i) {
           long v = input.ConsumeBool()
-                       ? static_cast<long>(atoms_[input.ConsumeIntegralInRange<size_t>(
-                             0, atoms_.size() - 1)])
+                       ? static_cast<long>(
+                             atoms_[input.ConsumeIntegralInRange<size_t>(0, atoms_.size() - 1)])
                        : static_cast<long>(input.ConsumeIntegral<uint32_t>());
           const auto* p = reinterpret_cast<const unsigned char*>(&v);
           a.data.insert(a.data.end(), p, p + sizeof v);

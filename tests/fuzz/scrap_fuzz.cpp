@@ -13,9 +13,9 @@ selectionpeer::Peer* gPeer = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  gPeer = new selectionpeer::Peer("CLIPBOARD",
-                                  {"TARGETS", "UTF8_STRING", "text/plain;charset=utf-16",
-                                   "text/plain;charset=utf-8", "image/png", "TEXT"});
+  gPeer =
+      new selectionpeer::Peer("CLIPBOARD", {"TARGETS", "UTF8_STRING", "text/plain;charset=utf-16",
+                                            "text/plain;charset=utf-8", "image/png", "TEXT"});
   return 0;
 }
 

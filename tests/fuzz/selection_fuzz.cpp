@@ -41,10 +41,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   gPeer->setAnswers(gPeer->answersOf(input));
-  const hitoolbox::SelectionReader reader{gRequestor,
-                                          XInternAtom(gDisplay, "QXM_FUZZ_SELECTION", False),
-                                          XInternAtom(gDisplay, "QXM_FUZZ_PROPERTY", False),
-                                          waitFor};
+  const hitoolbox::SelectionReader reader{
+      gRequestor, XInternAtom(gDisplay, "QXM_FUZZ_SELECTION", False),
+      XInternAtom(gDisplay, "QXM_FUZZ_PROPERTY", False), waitFor};
   // Two conversions in a row: the second must not see what the first left behind.
   for (int i = 0; i < 2; ++i) {
     std::vector<unsigned char> out;

@@ -36,9 +36,8 @@ TEST(QuickTimeImport, RefusesSizesTheFileCannotHold) {
     uint32_t width, height;
   };
   const Case cases[] = {
-      {"32767 x 32767", 32767, 32767}, {"32767 x 1000", 32767, 1000},
-      {"8192 x 8192", 8192, 8192},     {"1000 x 1000", 1000, 1000},
-      {"40000 x 1", 40000, 1},
+      {"32767 x 32767", 32767, 32767}, {"32767 x 1000", 32767, 1000}, {"8192 x 8192", 8192, 8192},
+      {"1000 x 1000", 1000, 1000},     {"40000 x 1", 40000, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
