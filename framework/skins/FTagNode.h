@@ -27,11 +27,11 @@ enum SkinOption : int32 {
 };
 
 // A node class's type number, type test and factory.
-#define UI_NODE_CLASS(Class, Base, typeNumber)                                                   \
-public:                                                                                          \
-  static constexpr int32 kType = typeNumber;                                                     \
-  int32 getType() const override { return kType; }                                               \
-  bool isKindOf(int32 type) const override { return type == kType || Base::isKindOf(type); }    \
+#define UI_NODE_CLASS(Class, Base, typeNumber)                                               \
+public:                                                                                      \
+  static constexpr int32 kType = typeNumber;                                                 \
+  int32 getType() const override { return kType; }                                           \
+  bool isKindOf(int32 type) const override { return type == kType || Base::isKindOf(type); } \
   FTagNode* create() const override { return new (std::nothrow) Class; }
 
 class FTagNode {

@@ -70,7 +70,9 @@ bool FViewNode::resolveSize(int32 depth) {
   if (sizeExpression_.isEmpty()) return true;
   if (depth > kMaxDepth) return false;
   int32 v[4];
-  if (evaluateSizeValues(*this, sizeExpression_.text(), v, depth)) {
+  // A copy: a reference back to this node may resolve (and clear) the expression meanwhile.
+  const FString expression(sizeExpression_);
+  if (evaluateSizeValues(*this, expression.text(), v, depth)) {
     position_ = UPoint(v[0], v[1]);
     width_ = v[2];
     height_ = v[3];

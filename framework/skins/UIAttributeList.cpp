@@ -47,8 +47,7 @@ const char* UIAttributeList::nameAt(int32 index) const {
 }
 
 const char* UIAttributeList::valueAt(int32 index) const {
-  return index >= 0 && index < count() ? items_[static_cast<size_t>(index)]->value.text()
-                                       : nullptr;
+  return index >= 0 && index < count() ? items_[static_cast<size_t>(index)]->value.text() : nullptr;
 }
 
 FXmlAttribute* UIAttributeList::find(const char* name) const {
@@ -184,7 +183,8 @@ bool UIAttributeList::setColorAttribute(const char* name, const UColor& color) {
 
 bool UIAttributeList::copyAttributes(const UIAttributeList& other) {
   bool ok = true;
-  for (const FXmlAttribute* a : other.items_) ok = setAttribute(a->name.text(), a->value.text()) && ok;
+  for (const FXmlAttribute* a : other.items_)
+    ok = setAttribute(a->name.text(), a->value.text()) && ok;
   return ok;
 }
 

@@ -144,7 +144,7 @@ FTemplateNode* UIDescription::findTemplate(const char* name) const {
   FTagNode* templates = root_->peekSection(FTemplatesNode::kType);
   FTagNode* found = templates ? templates->findNode(name, 0) : nullptr;
   return found && found->getType() == FTemplateNode::kType ? static_cast<FTemplateNode*>(found)
-                                                            : nullptr;
+                                                           : nullptr;
 }
 
 FBitmapNode* UIDescription::findBitmapNode(const char* name) const {
@@ -453,7 +453,8 @@ bool UIDescription::setInfo(const char* name, const char* value, bool create) {
 
 UBitmap* UIDescription::getPreviewBitmap() {
   FTagNode* header = root_ ? root_->peekSection(FHeaderNode::kType) : nullptr;
-  FTagNode* node = header ? header->findChild("Preview-Bitmap", FBitmapNode::kType, false) : nullptr;
+  FTagNode* node =
+      header ? header->findChild("Preview-Bitmap", FBitmapNode::kType, false) : nullptr;
   return node ? getResourceBitmap(static_cast<FBitmapNode*>(node), true) : nullptr;
 }
 
@@ -620,7 +621,14 @@ bool writeNode(FXmlWriter& writer, const FTagNode& node) {
   if (text && *text) {
     // Script text as character data: markup characters as references, which reading decodes.
     FString escaped;
-    EscapeXmlText(escaped, text);
+    for (const char* line = text;;) {
+      const char* end = std::strchr(line, '\n');
+      const FString piece(line, end ? static_cast<int32>(end - line) : -1);
+      EscapeXmlText(escaped, piece.text());
+      if (!end) break;
+      escaped += '\n';
+      line = end + 1;
+    }
     if (writer.characters(escaped.text(), true) != kResultOk) return false;
   }
   for (int32 i = 0; i < node.countChildren(); ++i)

@@ -5,20 +5,23 @@ namespace uikeys {
 const UIKeyword kJustify[] = {{"left", 1}, {"right", 2}, {"top", 0x10}, {"bottom", 0x20}, {}};
 const UIKeyword kAttach[] = {
     {"left", 0x100}, {"top", 0x200}, {"right", 0x400}, {"bottom", 0x800}, {}};
-const UIKeyword kFontStyle[] = {
-    {"bold", 1}, {"italic", 2}, {"underline", 4}, {"strikeout", 8}, {}};
+const UIKeyword kFontStyle[] = {{"bold", 1}, {"italic", 2}, {"underline", 4}, {"strikeout", 8}, {}};
 const UIKeyword kTemplateButtons[] = {{"ok", 1}, {"cancel", 2}, {}};
 const UIKeyword kTemplateKind[] = {
     {"windowstyle", 0xFF}, {"panelstyle", 0xD2}, {"dialogstyle", 0x400F2}, {}};
-const UIKeyword kTemplateOptions[] = {{"noframe", 0x10000000},   {"sizable", 1},
-                                      {"remembersize", 0x1000},  {"rememberpos", 0x2000},
-                                      {"rememberviews", 0x4000}, {"sizegrip", 0x800},
-                                      {"transparent", 0x40000000}, {"clientmovable", 0x8000},
-                                      {"minimize", 8},           {}};
-const UIKeyword kSwitchMode[] = {{"push", 0},        {"onoff", 1},  {"on", 2},
-                                 {"multiple", 7},    {"menu", 4},   {"commandmenu", 5},
-                                 {"repeat", 6},      {"button", 3}, {"notify", 8},
-                                 {}};
+const UIKeyword kTemplateOptions[] = {{"noframe", 0x10000000},
+                                      {"sizable", 1},
+                                      {"remembersize", 0x1000},
+                                      {"rememberpos", 0x2000},
+                                      {"rememberviews", 0x4000},
+                                      {"sizegrip", 0x800},
+                                      {"transparent", 0x40000000},
+                                      {"clientmovable", 0x8000},
+                                      {"minimize", 8},
+                                      {}};
+const UIKeyword kSwitchMode[] = {
+    {"push", 0},        {"onoff", 1},  {"on", 2},     {"multiple", 7}, {"menu", 4},
+    {"commandmenu", 5}, {"repeat", 6}, {"button", 3}, {"notify", 8},   {}};
 const UIKeyword kSwitchOptions[] = {{"immediate", 0x100}, {"rollover", 0x400}, {"nodraw", 0x800},
                                     {"scheme", 0x1000},   {"edit", 0x2000},    {}};
 const UIKeyword kRadioGroupAlign[] = {{"vert", 1}, {"horiz", 2}, {}};
@@ -30,63 +33,76 @@ const UIKeyword kKnobOptions[] = {{"popup-slider", 0x200},
                                   {"alphaDial", 0x400},
                                   {"showvalue", 0x2000},
                                   {}};
-const UIKeyword kTextOptions[] = {{"border", 1},          {"no-title", 2},
-                                  {"title-right", 4},     {"hide-inactive", 8},
-                                  {"led", 0x20},          {"ledmixmap", 0x40},
-                                  {"fit-string", 0x80},   {"size-display", 0x10},
-                                  {"transparent", 0x200}, {"double-click", 0x400},
-                                  {"no-navigation", 0x100}, {}};
+const UIKeyword kTextOptions[] = {{"border", 1},
+                                  {"no-title", 2},
+                                  {"title-right", 4},
+                                  {"hide-inactive", 8},
+                                  {"led", 0x20},
+                                  {"ledmixmap", 0x40},
+                                  {"fit-string", 0x80},
+                                  {"size-display", 0x10},
+                                  {"transparent", 0x200},
+                                  {"double-click", 0x400},
+                                  {"no-navigation", 0x100},
+                                  {}};
 const UIKeyword kEditOptions[] = {{"immediate", 0x800}, {"always-notify", 0x1000}, {}};
-const UIKeyword kValueBoxOptions[] = {{"no-updown", 0x800},          {"popup-slider", 0x1000},
-                                      {"popup-verti-slider", 0x2000}, {"horiz-valuebar", 0x8000},
-                                      {"bilinear", 0x10000},         {"no-slider", 0x4000},
+const UIKeyword kValueBoxOptions[] = {{"no-updown", 0x800},
+                                      {"popup-slider", 0x1000},
+                                      {"popup-verti-slider", 0x2000},
+                                      {"horiz-valuebar", 0x8000},
+                                      {"bilinear", 0x10000},
+                                      {"no-slider", 0x4000},
                                       {}};
 const UIKeyword kUpDownBoxOptions[] = {{"updown", 1},         {"leftright", 2}, {"up", 4},
                                        {"down", 8},           {"left", 0x10},   {"right", 0x20},
                                        {"transparent", 0x40}, {"repeat", 0x80}, {}};
-const UIKeyword kOptionMenuOptions[] = {{"transparent", 0x200},  {"nodropdown", 0x800},
-                                        {"commandmenu", 0x2000}, {"popdown", 0x1000},
-                                        {"menubreak", 0x8000},   {"popupselect", 0x10000},
-                                        {"rollover", 0x20000},   {}};
+const UIKeyword kOptionMenuOptions[] = {
+    {"transparent", 0x200}, {"nodropdown", 0x800},    {"commandmenu", 0x2000}, {"popdown", 0x1000},
+    {"menubreak", 0x8000},  {"popupselect", 0x10000}, {"rollover", 0x20000},   {}};
 const UIKeyword kOptionToggleOptions[] = {{}};
-const UIKeyword kDecorKind[] = {{"workarea", 0},   {"dialogframe", 2}, {"groupframe", 3},
-                                {"solidrect", -1}, {"framerect", -2},  {"invisible", -3},
-                                {"separator", 0x11}, {}};
+const UIKeyword kDecorKind[] = {
+    {"workarea", 0},   {"dialogframe", 2}, {"groupframe", 3},   {"solidrect", -1},
+    {"framerect", -2}, {"invisible", -3},  {"separator", 0x11}, {}};
 const UIKeyword kMultiPaneKind[] = {{"tabsTop", 0}, {"tabBottom", 1}, {}};
-const UIKeyword kImageOptions[] = {{"scale", 1},       {"hrepeat", 2},       {"vrepeat", 4},
-                                   {"animate", 8},     {"custom", 0x10},     {"tiledmargin", 0x20},
-                                   {"keepaspect", 0x100}, {}};
+const UIKeyword kImageOptions[] = {
+    {"scale", 1},     {"hrepeat", 2},        {"vrepeat", 4},        {"animate", 8},
+    {"custom", 0x10}, {"tiledmargin", 0x20}, {"keepaspect", 0x100}, {}};
 const UIKeyword kLabelOptions[] = {{"autowidth", 1}, {}};
 const UIKeyword kExpandableOptions[] = {
     {"exchange", 2}, {"title", 1}, {"static-expand", 8}, {"title-expand", 0x10}, {}};
-const UIKeyword kRowColumnOptions[] = {{"vertical", 2},     {"horizontal", 1}, {"noautosize", 8},
-                                       {"wordwrap", 0x10},  {"clip", 0x20},    {"clipfirst", 0x40},
-                                       {"equalsize", 0x100}, {"table", 0x400}, {}};
-const UIKeyword kAnimationMode[] = {{"once", 0},         {"repeat", 1},       {"forward", 0x10},
-                                    {"backward", 0x20},  {"interrupt", 0x40}, {}};
+const UIKeyword kRowColumnOptions[] = {{"vertical", 2},      {"horizontal", 1}, {"noautosize", 8},
+                                       {"wordwrap", 0x10},   {"clip", 0x20},    {"clipfirst", 0x40},
+                                       {"equalsize", 0x100}, {"table", 0x400},  {}};
+const UIKeyword kAnimationMode[] = {{"once", 0},        {"repeat", 1},       {"forward", 0x10},
+                                    {"backward", 0x20}, {"interrupt", 0x40}, {}};
 const UIKeyword kDynamicBitmapOptions[] = {{"hrepeat", 1}, {"vrepeat", 2}, {}};
 const UIKeyword kAlignOptions[] = {{"hcenter", 1}, {"vcenter", 2}, {"right", 4}, {"bottom", 8}, {}};
 const UIKeyword kAlternativeOptions[] = {{"resizeToChild", 1}, {"resizeParents", 2}, {}};
-const UIKeyword kListOptions[] = {{"hscroll", 1},       {"vscroll", 2},          {"title", 8},
-                                  {"border", 0x10},     {"transparent", 0x80},   {"noscreencopy", 0x400},
+const UIKeyword kListOptions[] = {{"hscroll", 1},
+                                  {"vscroll", 2},
+                                  {"title", 8},
+                                  {"border", 0x10},
+                                  {"transparent", 0x80},
+                                  {"noscreencopy", 0x400},
                                   {}};
 const UIKeyword kTableOptions[] = {{"vlines", 0x4000},         {"hlines", 0x8000},
                                    {"select", 0x10000},        {"exclusive", 0x20000},
                                    {"selectAlways", 0x40000},  {"close", 0x800000},
                                    {"extLastCol", 0x20000000}, {}};
 const UIKeyword kProgressBarOptions[] = {{"border", 1}, {"nodigits", 2}, {}};
-const UIKeyword kCustomSettingsOptions[] = {{"grouping", 1}, {"reorder", 2},     {"sizewindow", 4},
-                                            {"extended", 8}, {"nomenu", 0x10},   {"vertical", 0x20},
-                                            {"commands", 0x80}, {"default", 0x100}, {}};
-const UIKeyword kCustomItemOptions[] = {
-    {"fixed", 1}, {"hidden", 2}, {"variant", 8}, {"sizable", 0x10}, {"floating", 0x20}, {}};
+const UIKeyword kCustomSettingsOptions[] = {
+    {"grouping", 1},    {"reorder", 2},     {"sizewindow", 4},
+    {"extended", 8},    {"nomenu", 0x10},   {"vertical", 0x20},
+    {"commands", 0x80}, {"default", 0x100}, {}};
+const UIKeyword kCustomItemOptions[] = {{"fixed", 1},      {"hidden", 2},      {"variant", 8},
+                                        {"sizable", 0x10}, {"floating", 0x20}, {}};
 const UIKeyword kCustomGroupOptions[] = {{"vertical", 1}, {}};
 const UIKeyword kTextEditorOptions[] = {
     {"border", 1}, {"wordwrap", 2}, {"sync-on-detach", 4}, {"sync-on-focus", 8}, {}};
-const UIKeyword kColumnListOptions[] = {
-    {"move", 1}, {"size", 2}, {"translate", 4}, {"sort", 8}, {"hideable", 0x10}, {}};
-const UIKeyword kColumnKind[] = {
-    {"text", 1}, {"counter", 2}, {"checkbox", 4}, {"checkmark", 8}, {"bitmap", 0x10}, {}};
+const UIKeyword kColumnListOptions[] = {{"move", 1}, {"size", 2},        {"translate", 4},
+                                        {"sort", 8}, {"hideable", 0x10}, {}};
+const UIKeyword kColumnKind[] = {{"text", 1},      {"counter", 2},   {"checkbox", 4},
+                                 {"checkmark", 8}, {"bitmap", 0x10}, {}};
 const UIKeyword kColumnOptions[] = {{"edit", 0x10000}, {"doubleclick", 0x20000}, {}};
 const UIKeyword kLoopOptions[] = {{"failskip", 1}, {"failspace", 2}, {}};
 const UIKeyword kSliderOrientation[] = {{"horizontal", 8},
@@ -116,36 +132,107 @@ const UIKeyword kSliderOptions[] = {{"no-reverse", 0x40},
                                     {"showvalue", 0x800000},
                                     {}};
 const UIKeyword kScrollBarOrientation[] = {{"horizontal", 0}, {"vertical", 1}, {}};
-const UIKeyword kSeparatorOptions[] = {{"horizontal", 0}, {"vertical", 1},   {"tl-max", 2},
-                                       {"br-max", 4},     {"keep-tl", 8},    {"keep-br", 0x10},
-                                       {"attach-tl", 0x20}, {"update", 0x40}, {"simple", 0x80},
-                                       {"multiple", 0x100}, {}};
+const UIKeyword kSeparatorOptions[] = {{"horizontal", 0},
+                                       {"vertical", 1},
+                                       {"tl-max", 2},
+                                       {"br-max", 4},
+                                       {"keep-tl", 8},
+                                       {"keep-br", 0x10},
+                                       {"attach-tl", 0x20},
+                                       {"update", 0x40},
+                                       {"simple", 0x80},
+                                       {"multiple", 0x100},
+                                       {}};
 const UIKeyword kBitmapScaleOptions[] = {{"horizontal", 0}, {"vertical", 1}, {"manipulate", 2}, {}};
 const UIKeyword kFilmStripAlign[] = {{"vertical", 0}, {"horizontal", 1}, {}};
 const UIKeyword kPresetFlags[] = {{"temporary", 1}, {}};
 
-const char* const kSwitchEvents[6] = {"onMouseover", "onMouseout",  "onMousedown",
+const char* const kSwitchEvents[6] = {"onMouseover", "onMouseout", "onMousedown",
                                       "onMouseup",   "onSwitchon", "onSwitchoff"};
 
 namespace {
-const char* const kAttributeNames[kAttributeNameCount] = {
-    "bitmap",      "background",   "handle",       "offset",      "stripcolor",
-    "just",        "bgcolor",      "displaywidth", "align",       "blink",
-    "class",       "buttons",      "size",         "attach",      "title",
-    "tip",         "help",         "locator",      "cursor",      "width",
-    "height",      "margin",       "minwidth",     "face",        "mode",
-    "color",       "value",        "rect",         "mask",        "path",
-    "condition",   "file",         "name",         "icon",        "maximum",
-    "knobmode",    "data",         "framecount",   "defaultframe", "framealign",
-    "interval",    "alpha",        "bitmaps",      "segmentsize", "shape",
-    "sizelimit",   "expandtemplate", "spacing",    "id",          "comment",
-    "script",      "href",         "background-style", "rowheight", "colwidth",
-    "min-topleft", "min-bottomright", "parent",    "flags",       "group",
-    "chars",       "charwidth",    "bitmapfont",   "step",        "distance",
-    "modeval",     "category",     "command",      "shortcut",    "alternative",
-    "popup-size",  "range",        "variable",     "rate",        "all",
-    "opaque",      "center",       "vertical",     "horizontal",  "border",
-    "temporary",   "reference"};
+const char* const kAttributeNames[kAttributeNameCount] = {"bitmap",
+                                                          "background",
+                                                          "handle",
+                                                          "offset",
+                                                          "stripcolor",
+                                                          "just",
+                                                          "bgcolor",
+                                                          "displaywidth",
+                                                          "align",
+                                                          "blink",
+                                                          "class",
+                                                          "buttons",
+                                                          "size",
+                                                          "attach",
+                                                          "title",
+                                                          "tip",
+                                                          "help",
+                                                          "locator",
+                                                          "cursor",
+                                                          "width",
+                                                          "height",
+                                                          "margin",
+                                                          "minwidth",
+                                                          "face",
+                                                          "mode",
+                                                          "color",
+                                                          "value",
+                                                          "rect",
+                                                          "mask",
+                                                          "path",
+                                                          "condition",
+                                                          "file",
+                                                          "name",
+                                                          "icon",
+                                                          "maximum",
+                                                          "knobmode",
+                                                          "data",
+                                                          "framecount",
+                                                          "defaultframe",
+                                                          "framealign",
+                                                          "interval",
+                                                          "alpha",
+                                                          "bitmaps",
+                                                          "segmentsize",
+                                                          "shape",
+                                                          "sizelimit",
+                                                          "expandtemplate",
+                                                          "spacing",
+                                                          "id",
+                                                          "comment",
+                                                          "script",
+                                                          "href",
+                                                          "background-style",
+                                                          "rowheight",
+                                                          "colwidth",
+                                                          "min-topleft",
+                                                          "min-bottomright",
+                                                          "parent",
+                                                          "flags",
+                                                          "group",
+                                                          "chars",
+                                                          "charwidth",
+                                                          "bitmapfont",
+                                                          "step",
+                                                          "distance",
+                                                          "modeval",
+                                                          "category",
+                                                          "command",
+                                                          "shortcut",
+                                                          "alternative",
+                                                          "popup-size",
+                                                          "range",
+                                                          "variable",
+                                                          "rate",
+                                                          "all",
+                                                          "opaque",
+                                                          "center",
+                                                          "vertical",
+                                                          "horizontal",
+                                                          "border",
+                                                          "temporary",
+                                                          "reference"};
 } // namespace
 
 const char* attributeNameAt(int32 index) {
@@ -253,7 +340,7 @@ bool scanIntOrHex(const char* text, int32& value) {
   bool any = false;
   for (;; ++i) {
     const char c = text[i];
-    int32 d = c >= '0' && c <= '9' ? c - '0'
+    int32 d = c >= '0' && c <= '9'   ? c - '0'
               : c >= 'a' && c <= 'f' ? c - 'a' + 10
               : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                      : -1;

@@ -101,6 +101,8 @@ bool scanIntOrHex(const char* text, int32& value);
 bool scanList(const char* text, int32* values, int32 count, bool star);
 // A 64-bit value brought into the 32-bit range.
 inline int32 saturate(int64 v) {
-  return v > 2147483647LL ? 2147483647 : v < -2147483647LL - 1 ? -2147483647 - 1 : static_cast<int32>(v);
+  return v > 2147483647LL        ? 2147483647
+         : v < -2147483647LL - 1 ? -2147483647 - 1
+                                 : static_cast<int32>(v);
 }
 } // namespace uivalues

@@ -176,8 +176,7 @@ bool UIParser::place(FTagNode* node, int32& section, bool& consumed) {
   return false;
 }
 
-bool UIParser::startElement(const char* name, FXmlAttributeList& attributes, bool isEmpty,
-                            void*) {
+bool UIParser::startElement(const char* name, FXmlAttributeList& attributes, bool isEmpty, void*) {
   if (skipping_) return isEmpty || parseContent(true) || getError() == kNoError;
   const int32 savedSection = section_;
   FTagNode* const savedNode = currentNode_;
@@ -240,8 +239,7 @@ void UIParser::characters(const char* text, int32 length, void*) {
   try {
     std::vector<char> decoded(static_cast<size_t>(length) + 1);
     const int32 n = NormalizeXmlText(0x02, text, length, decoded.data());
-    if (!static_cast<FScriptNode*>(currentNode_)->appendText(decoded.data(), n))
-      fail(kOutOfMemory);
+    if (!static_cast<FScriptNode*>(currentNode_)->appendText(decoded.data(), n)) fail(kOutOfMemory);
   } catch (const std::bad_alloc&) {
     fail(kOutOfMemory);
   }

@@ -110,7 +110,8 @@ bool FBitmapNode::writeAttributes(UIAttributeList& list) const {
   if (!FResNode::writeAttributes(list)) return false;
   bool ok = mask_ ? list.setColorAttribute("mask", *mask_) : list.setAttribute("mask", "");
   char alpha[8] = "";
-  if (alpha_ != -1) std::snprintf(alpha, sizeof(alpha), "#%02X", static_cast<unsigned>(alpha_ & 0xFFFF));
+  if (alpha_ != -1)
+    std::snprintf(alpha, sizeof(alpha), "#%02X", static_cast<unsigned>(alpha_ & 0xFFFF));
   return ok && list.setAttribute("alpha", alpha);
 }
 
@@ -251,14 +252,14 @@ bool FAreaNode::readAttributes(const UIAttributeList& list) {
   bitmap_ = textOf(list, "bitmap");
   list.getPointAttribute("offset", offset_);
   if (const char* attach = list.getAttribute("attach"))
-    attach_ = std::strcmp(attach, "all") == 0 ? uikeys::kAttachAll
-                                              : parseFlags(attach, uikeys::kAttach);
+    attach_ =
+        std::strcmp(attach, "all") == 0 ? uikeys::kAttachAll : parseFlags(attach, uikeys::kAttach);
   return true;
 }
 
 bool FAreaNode::writeAttributes(UIAttributeList& list) const {
-  FString attach = attach_ == uikeys::kAttachAll ? FString("all")
-                                                 : formatFlags(attach_, uikeys::kAttach);
+  FString attach =
+      attach_ == uikeys::kAttachAll ? FString("all") : formatFlags(attach_, uikeys::kAttach);
   return FTagNode::writeAttributes(list) && list.setAttribute("bitmap", bitmap_) &&
          list.setPointAttribute("offset", offset_) && list.setAttribute("attach", attach);
 }
@@ -442,14 +443,14 @@ bool FCustomGroupNode::readAttributes(const UIAttributeList& list) {
   parentName_ = textOf(list, "parent");
   style_ = parseFlags(list.getAttribute("style"), uikeys::kCustomGroupOptions);
   if (const char* attach = list.getAttribute("attach"))
-    attach_ = std::strcmp(attach, "all") == 0 ? uikeys::kAttachAll
-                                              : parseFlags(attach, uikeys::kAttach);
+    attach_ =
+        std::strcmp(attach, "all") == 0 ? uikeys::kAttachAll : parseFlags(attach, uikeys::kAttach);
   return true;
 }
 
 bool FCustomGroupNode::writeAttributes(UIAttributeList& list) const {
-  FString attach = attach_ == uikeys::kAttachAll ? FString("all")
-                                                 : formatFlags(attach_, uikeys::kAttach);
+  FString attach =
+      attach_ == uikeys::kAttachAll ? FString("all") : formatFlags(attach_, uikeys::kAttach);
   return FTagNode::writeAttributes(list) && list.setAttribute("parent", parentName_) &&
          list.setAttribute("style", formatFlags(style_, uikeys::kCustomGroupOptions)) &&
          list.setAttribute("attach", attach);

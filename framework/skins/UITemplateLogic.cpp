@@ -117,15 +117,16 @@ void UITemplateLogic::buildChildren(UView*, const FTagNode&, IController*) {}
 bool UITemplateLogic::buildLoop(UView* parent, const FForLoopNode& node, IController* controller) {
   const int32 first = node.getRange().h, last = node.getRange().v;
   const int32 step = last > first ? 1 : last < first ? -1 : 0;
-  const int64 passes = (last > first ? static_cast<int64>(last) - first
-                                     : static_cast<int64>(first) - last) + 1;
+  const int64 passes =
+      (last > first ? static_cast<int64>(last) - first : static_cast<int64>(first) - last) + 1;
   if (!pushVariable(node.getName().text(), first)) return false;
   const int32 slot = variables_.count() - 1;
   int64 dx = 0, dy = 0;
   int64 value = first;
   for (int64 pass = 0; pass < passes; ++pass, value += step) {
     variables_.at(slot).value = static_cast<int32>(value);
-    if (!node.getCondition().isEmpty() && !evaluateCondition(node.getCondition().text(), controller)) {
+    if (!node.getCondition().isEmpty() &&
+        !evaluateCondition(node.getCondition().text(), controller)) {
       if (node.getStyle() & FForLoopNode::kFailSkip) continue;
       if (node.getStyle() & FForLoopNode::kFailSpace) {
         dx += node.getOffset().h;

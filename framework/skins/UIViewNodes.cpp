@@ -416,7 +416,8 @@ bool FSpacedViewNode::writeSpacing(UIAttributeList& list) const {
 void FSpacedViewNode::resolveSpacing() {
   int32 v[4];
   if (spacingExpression_.isEmpty()) return;
-  if (evaluateSizeValues(*this, spacingExpression_.text(), v, 0)) {
+  const FString expression(spacingExpression_);
+  if (evaluateSizeValues(*this, expression.text(), v, 0)) {
     spacing_ = UPoint(v[0], v[1]);
     spacingSize_ = UPoint(v[2], v[3]);
     spacingExpression_ = "";
@@ -456,7 +457,8 @@ bool FBitmapScaleNode::readAttributes(const UIAttributeList& list) {
 bool FBitmapScaleNode::writeAttributes(UIAttributeList& list) const {
   return FViewNode::writeAttributes(list) && list.setAttribute("maximum", maximum_) &&
          list.setAttribute("style", formatFlags(style_, kBitmapScaleOptions)) &&
-         list.setAttribute("bitmap", bitmap_) && list.setIntAttribute("segmentsize", segmentSize_) &&
+         list.setAttribute("bitmap", bitmap_) &&
+         list.setIntAttribute("segmentsize", segmentSize_) &&
          list.setAttribute("background", background_) && list.setPointAttribute("offset", offset_);
 }
 
