@@ -301,9 +301,26 @@ int32 parseJustify(const char* text, int32 defaultValue) {
 }
 
 FString joinKeywords(const FString& first, const FString& second) {
+  // A keyword both tables hold is written once.
   FString out(first);
-  if (!first.isEmpty() && !second.isEmpty()) out += "|";
-  out += second;
+  const char* p = second.text();
+  while (*p) {
+    const char* end = std::strchr(p, '|');
+    const int32 n = end ? static_cast<int32>(end - p) : static_cast<int32>(std::strlen(p));
+    const FString word(p, n);
+    bool present = false;
+    for (const char* q = first.text(); *q && !present;) {
+      const char* qEnd = std::strchr(q, '|');
+      const int32 m = qEnd ? static_cast<int32>(qEnd - q) : static_cast<int32>(std::strlen(q));
+      present = m == n && std::strncmp(q, p, static_cast<size_t>(n)) == 0;
+      q = qEnd ? qEnd + 1 : q + m;
+    }
+    if (n > 0 && !present) {
+      if (!out.isEmpty()) out += "|";
+      out += word;
+    }
+    p = end ? end + 1 : p + n;
+  }
   return out;
 }
 

@@ -38,7 +38,8 @@ void parseText(const std::string& text, Parsed& out, UITemplateLogic* logic = nu
 std::string written(UIDescription& d) {
   FMemoryStream stream;
   EXPECT_TRUE(d.writeXml(&stream));
-  return std::string(stream.getData() ? stream.getData() : "", static_cast<size_t>(stream.getSize()));
+  return std::string(stream.getData() ? stream.getData() : "",
+                     static_cast<size_t>(stream.getSize()));
 }
 
 // Keeps the skin option word as the test found it.
@@ -54,12 +55,13 @@ private:
 TEST(UIParser, PlacesElementsBySection) {
   SkinOptions options(0x1C);
   Parsed p;
-  parseText("<skin><header><info name=\"Skin-Name\" value=\"Blue\"/></header>\n"
-            "<resources><bitmap name=\"b\" path=\"b.bmp\"/><collection name=\"c\">"
-            "<bitmap name=\"c1\" path=\"x\"/></collection></resources>\n"
-            "<template name=\"t\" size=\"0,0,10,10\"><view name=\"v\"/></template>\n"
-            "<definitions><define name=\"H\" value=\"30\"/></definitions></skin>",
-            p);
+  parseText(
+      "<skin><header><info name=\"Skin-Name\" value=\"Blue\"/></header>\n"
+      "<resources><bitmap name=\"b\" path=\"b.bmp\"/><collection name=\"c\">"
+      "<bitmap name=\"c1\" path=\"x\"/></collection></resources>\n"
+      "<template name=\"t\" size=\"0,0,10,10\"><view name=\"v\"/></template>\n"
+      "<definitions><define name=\"H\" value=\"30\"/></definitions></skin>",
+      p);
   ASSERT_TRUE(p.ok) << p.error << " " << p.line;
   UIDescription& d = *p.description;
   FString name;
@@ -101,11 +103,12 @@ TEST(UIParser, FailuresEndTheParseWithTheirLine) {
 
 TEST(UIParser, UnknownTagsAndInvalidNodesAreDroppedWithTheirContent) {
   Parsed p;
-  parseText("<resources><mystery><bitmap name=\"inner\" path=\"p\"/></mystery>"
-            "<bitmap name=\"nopath\"><bitmap name=\"child\" path=\"q\"/></bitmap>"
-            "<brush name=\"b\"/><bitmap name=\"ok\" path=\"p\"/></resources>"
-            "<template name=\"t\"><control name=\"noclass\"/><image name=\"i\"/></template>",
-            p);
+  parseText(
+      "<resources><mystery><bitmap name=\"inner\" path=\"p\"/></mystery>"
+      "<bitmap name=\"nopath\"><bitmap name=\"child\" path=\"q\"/></bitmap>"
+      "<brush name=\"b\"/><bitmap name=\"ok\" path=\"p\"/></resources>"
+      "<template name=\"t\"><control name=\"noclass\"/><image name=\"i\"/></template>",
+      p);
   ASSERT_TRUE(p.ok);
   EXPECT_EQ(p.description->findBitmapNode("inner"), nullptr);
   EXPECT_EQ(p.description->findBitmapNode("child"), nullptr);
@@ -115,10 +118,11 @@ TEST(UIParser, UnknownTagsAndInvalidNodesAreDroppedWithTheirContent) {
 
 TEST(UIParser, SectionMaskSkipsSectionsButKeepsTheirContainers) {
   Parsed p;
-  parseText("<header><info name=\"a\" value=\"1\"/></header>"
-            "<resources><bitmap name=\"b\" path=\"p\"/></resources>"
-            "<templates><template name=\"t\"/></templates>",
-            p, nullptr, UIParser::kHeader);
+  parseText(
+      "<header><info name=\"a\" value=\"1\"/></header>"
+      "<resources><bitmap name=\"b\" path=\"p\"/></resources>"
+      "<templates><template name=\"t\"/></templates>",
+      p, nullptr, UIParser::kHeader);
   ASSERT_TRUE(p.ok);
   FSkinNode* root = p.description->getRoot();
   ASSERT_NE(root->peekSection(6), nullptr);
@@ -136,10 +140,11 @@ public:
 };
 
 TEST(UIParser, VariantsOutsideTemplatesAreDecidedWhileParsing) {
-  const std::string text = "<definitions><variant condition=\"A\"><define name=\"a\" value=\"1\"/>"
-                           "</variant><variant condition=\"B\"><define name=\"b\" value=\"2\"/>"
-                           "</variant><variant condition=\"B\"/><define name=\"c\" value=\"3\"/>"
-                           "</definitions>";
+  const std::string text =
+      "<definitions><variant condition=\"A\"><define name=\"a\" value=\"1\"/>"
+      "</variant><variant condition=\"B\"><define name=\"b\" value=\"2\"/>"
+      "</variant><variant condition=\"B\"/><define name=\"c\" value=\"3\"/>"
+      "</definitions>";
   Defined logic{"A"};
   Parsed p;
   parseText(text, p, &logic);
@@ -158,9 +163,10 @@ TEST(UIParser, VariantsOutsideTemplatesAreDecidedWhileParsing) {
 TEST(UIParser, CommentsBecomeNodesWithTheOption) {
   SkinOptions options(0x1C | kSkinComments);
   Parsed p;
-  parseText("<!-- top --><resources><!-- in resources --><bitmap name=\"b\" path=\"p\"/>"
-            "</resources>",
-            p);
+  parseText(
+      "<!-- top --><resources><!-- in resources --><bitmap name=\"b\" path=\"p\"/>"
+      "</resources>",
+      p);
   ASSERT_TRUE(p.ok);
   FSkinNode* root = p.description->getRoot();
   ASSERT_GE(root->countChildren(), 2);
@@ -172,10 +178,11 @@ TEST(UIParser, CommentsBecomeNodesWithTheOption) {
 TEST(UIDescription, SortedLookupsTestEqualNamedNeighbours) {
   SkinOptions options(0x1D);
   Parsed p;
-  parseText("<resources><cursor name=\"x\" path=\"c\"/><bitmap name=\"a\" path=\"p\"/>"
-            "<bitmap name=\"z\" path=\"p\"/><cursor name=\"m\" path=\"c\"/>"
-            "<bitmap name=\"m\" path=\"q\"/></resources>",
-            p);
+  parseText(
+      "<resources><cursor name=\"x\" path=\"c\"/><bitmap name=\"a\" path=\"p\"/>"
+      "<bitmap name=\"z\" path=\"p\"/><cursor name=\"m\" path=\"c\"/>"
+      "<bitmap name=\"m\" path=\"q\"/></resources>",
+      p);
   ASSERT_TRUE(p.ok);
   EXPECT_EQ(p.description->findBitmapNode("x"), nullptr);
   ASSERT_NE(p.description->findBitmapNode("m"), nullptr);
@@ -190,9 +197,10 @@ TEST(UIDescription, MergeKeepsTheFirstOfEqualNames) {
   SkinOptions options(0x14);
   Parsed a, b;
   parseText("<template name=\"t\" title=\"first\"/>", a);
-  parseText("<template name=\"t\" title=\"second\"/><header><info name=\"i\" value=\"v\"/>"
-            "</header>",
-            b);
+  parseText(
+      "<template name=\"t\" title=\"second\"/><header><info name=\"i\" value=\"v\"/>"
+      "</header>",
+      b);
   a.description->merge(b.description);
   b.description = nullptr;
   EXPECT_STREQ(a.description->findTemplate("t")->getTitle().text(), "first");
@@ -205,9 +213,10 @@ TEST(UIDescription, SchemeSectionAppliesToTheApplicationScheme) {
   UScheme::setDefault(scheme);
   scheme->dropReference();
   Parsed p;
-  parseText("<scheme><color name=\"focus\" value=\"#102030\"/><color name=\"ledglow\" "
-            "value=\"#405060\"/><size name=\"margin\" value=\"5\"/></scheme>",
-            p);
+  parseText(
+      "<scheme><color name=\"focus\" value=\"#102030\"/><color name=\"ledglow\" "
+      "value=\"#405060\"/><size name=\"margin\" value=\"5\"/></scheme>",
+      p);
   ASSERT_TRUE(p.ok);
   EXPECT_EQ(scheme->getColor(24).getRGB(), 0x102030);
   EXPECT_EQ(scheme->getPen(24).color.getRGB(), 0x102030);
@@ -220,7 +229,8 @@ TEST(UIDescription, SchemeSectionAppliesToTheApplicationScheme) {
   ASSERT_TRUE(p.description->getSchemeColor("focus", c));
   EXPECT_TRUE(p.description->storeScheme(scheme));
   FTagNode* section = p.description->getRoot()->peekSection(21);
-  EXPECT_EQ(section->countChildren(), UScheme::kColorCount + UScheme::kMetricCount + UScheme::kFontCount);
+  EXPECT_EQ(section->countChildren(),
+            UScheme::kColorCount + UScheme::kMetricCount + UScheme::kFontCount);
   UScheme::releaseGlobals();
 }
 
@@ -237,7 +247,7 @@ TEST(UIDescription, WrittenFormReadsBackToTheSameText) {
   parseText(text, first);
   ASSERT_TRUE(first.ok) << first.error << " " << first.line;
   const std::string once = written(*first.description);
-  EXPECT_EQ(once.find("name=\"\""), std::string::npos); // empty attributes are left out
+  EXPECT_EQ(once.find("name=\"\""), std::string::npos);  // empty attributes are left out
   EXPECT_EQ(once.find("<templates"), std::string::npos); // templates stand at the top level
   Parsed second;
   parseText(once, second);
@@ -269,11 +279,12 @@ TEST(UISizeExpression, Figures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
-    const std::string text = std::string("<definitions><define name=\"H\" value=\"30\"/>"
-                                         "</definitions><template name=\"t\">"
-                                         "<view name=\"other\" size=\"10,0,30,40\"/>"
-                                         "<variant condition=\"NO\"><view name=\"hidden\" "
-                                         "size=\"0,0,9,9\"/></variant><view name=\"me\" size=\"") +
+    const std::string text = std::string(
+                                 "<definitions><define name=\"H\" value=\"30\"/>"
+                                 "</definitions><template name=\"t\">"
+                                 "<view name=\"other\" size=\"10,0,30,40\"/>"
+                                 "<variant condition=\"NO\"><view name=\"hidden\" "
+                                 "size=\"0,0,9,9\"/></variant><view name=\"me\" size=\"") +
                              c.size + "\"/></template>";
     Parsed p;
     parseText(text, p);
@@ -292,9 +303,10 @@ TEST(UISizeExpression, Figures) {
 
 TEST(UISizeExpression, MutualReferencesEndAtTheDepthLimit) {
   Parsed p;
-  parseText("<template name=\"t\"><view name=\"a\" size=\"0,0,b.width+1,1\"/>"
-            "<view name=\"b\" size=\"0,0,a.width+1,1\"/></template>",
-            p);
+  parseText(
+      "<template name=\"t\"><view name=\"a\" size=\"0,0,b.width+1,1\"/>"
+      "<view name=\"b\" size=\"0,0,a.width+1,1\"/></template>",
+      p);
   ASSERT_TRUE(p.ok);
   FViewNode* a = p.description->findTemplate("t")->findViewNode("a", false);
   FViewNode* b = p.description->findTemplate("t")->findViewNode("b", false);
@@ -315,9 +327,9 @@ TEST(UITemplateLogic, Conditions) {
     const char* condition;
     bool expected;
   };
-  const Case cases[] = {{"NOT A", true},        {"A OR B", true},     {"X AND Y OR Z", true},
-                        {"NOT NOT A", false},   {"NOT NOT B", true},  {"", false},
-                        {"B AND", true},        {"B\tAND\nZ", true},  {"Ctl", true},
+  const Case cases[] = {{"NOT A", true},      {"A OR B", true},    {"X AND Y OR Z", true},
+                        {"NOT NOT A", false}, {"NOT NOT B", true}, {"", false},
+                        {"B AND", true},      {"B\tAND\nZ", true}, {"Ctl", true},
                         {"b", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.condition);
@@ -387,10 +399,10 @@ TEST(UIDescription, SkinPathsStayInsideTheirFileSystem) {
     const char* path;
     bool safe;
   };
-  const Case cases[] = {{"a.bmp", true},          {"sub\\a.bmp", true},  {"sub/a.bmp", true},
-                        {"..\\a.bmp", false},     {"sub/../../a", false}, {"\\etc\\passwd", false},
-                        {"/etc/passwd", false},   {"C:\\a.bmp", false},   {"", false},
-                        {"..", false},            {"a..b", true}};
+  const Case cases[] = {{"a.bmp", true},        {"sub\\a.bmp", true},   {"sub/a.bmp", true},
+                        {"..\\a.bmp", false},   {"sub/../../a", false}, {"\\etc\\passwd", false},
+                        {"/etc/passwd", false}, {"C:\\a.bmp", false},   {"", false},
+                        {"..", false},          {"a..b", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(UIDescription::isSafePath(c.path), c.safe);

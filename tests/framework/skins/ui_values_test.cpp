@@ -155,9 +155,9 @@ TEST(UINodeClasses, KindTestsFollowTheBaseClasses) {
     int32 type;
     std::vector<int32> kinds;
   };
-  const Case cases[] = {{66, {66, 59, 45, 0}}, {13, {13, 8, 7, 0}}, {26, {26, 5, 0}},
-                        {86, {86, 77, 45, 0}}, {72, {72, 71, 45, 0}}, {36, {36, 35, 0}},
-                        {85, {85, 45, 0}},     {0, {0}}};
+  const Case cases[] = {
+      {66, {66, 59, 45, 0}}, {13, {13, 8, 7, 0}}, {26, {26, 5, 0}},  {86, {86, 77, 45, 0}},
+      {72, {72, 71, 45, 0}}, {36, {36, 35, 0}},   {85, {85, 45, 0}}, {0, {0}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     std::unique_ptr<FTagNode> node(createNodeOfType(c.type));
@@ -197,30 +197,49 @@ struct ReadCase {
 TEST(UINodeClasses, AttributesReadAndWrittenBack) {
   const ReadCase cases[] = {
       {"path separators", 8, {{"name", "b"}, {"path", "a/b.bmp"}}, "path", "a\\b.bmp"},
-      {"film strip interval 0 becomes 100", 9, {{"path", "p"}, {"framecount", "3"}, {"interval", "0"}},
-       "interval", "100"},
-      {"negative interval too", 9, {{"path", "p"}, {"framecount", "3"}, {"interval", "-5"}}, "interval",
+      {"film strip interval 0 becomes 100",
+       9,
+       {{"path", "p"}, {"framecount", "3"}, {"interval", "0"}},
+       "interval",
+       "100"},
+      {"negative interval too",
+       9,
+       {{"path", "p"}, {"framecount", "3"}, {"interval", "-5"}},
+       "interval",
        "100"},
       {"section from a size", 13, {{"path", "p"}, {"size", "10,20,30,40"}}, "rect", "10,20,40,60"},
       {"rect gives size", 45, {{"rect", "10,10,110,60"}}, "size", "10,10,100,50"},
       {"an expression is not written", 45, {{"size", "1,2,scheme.margin,4"}}, "size", ""},
       {"align with no keywords", 48, {{"style", "nothing"}}, "style", "hcenter|vcenter"},
       {"slider style absent", 57, {}, "style", ""},
-      {"slider vertical-small", 57, {{"style", "vertical-small"}}, "style", "vertical|vertical-small"},
+      {"slider vertical-small",
+       57,
+       {{"style", "vertical-small"}},
+       "style",
+       "vertical|vertical-small"},
       {"label centred", 68, {{"just", "center"}}, "just", "center"},
       {"label default", 68, {}, "just", ""},
       {"attach All is flags", 45, {{"attach", "All"}}, "attach", ""},
       {"attach all", 45, {{"attach", "all"}}, "attach", "all"},
       {"switch choice and flags", 52, {{"style", "menu|rollover"}}, "style", "menu|rollover"},
-      {"column bitmap edit", 88, {{"style", "bitmap|edit"}, {"bitmap", "img"}}, "style",
+      {"column bitmap edit",
+       88,
+       {{"style", "bitmap|edit"}, {"bitmap", "img"}},
+       "style",
        "bitmap|edit"},
-      {"column bitmap keeps its name", 88, {{"style", "bitmap|edit"}, {"bitmap", "img"}}, "bitmap",
+      {"column bitmap keeps its name",
+       88,
+       {{"style", "bitmap|edit"}, {"bitmap", "img"}},
+       "bitmap",
        "img"},
       {"option menu nopopdown", 64, {{"style", "nopopdown"}}, "style", "nopopdown"},
       {"option menu pops down", 64, {}, "style", "popdown"},
       {"font mode Opaque is not opaque", 38, {{"name", "f"}, {"mode", "Opaque"}}, "mode", ""},
       {"define hex", 30, {{"name", "d"}, {"value", "#10"}}, "value", "16"},
-      {"loop range", 43, {{"variable", "i"}, {"range", "3,1"}, {"style", "failspace"}}, "style",
+      {"loop range",
+       43,
+       {{"variable", "i"}, {"range", "3,1"}, {"style", "failspace"}},
+       "style",
        "failspace"},
       {"bitmap alpha", 8, {{"path", "p"}, {"alpha", "128"}}, "alpha", "#80"},
   };
