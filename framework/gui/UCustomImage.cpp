@@ -1,4 +1,5 @@
 #include "UCustomImage.h"
+#include "UIDescription.h"
 #include "CmLinkedList.h"
 #include "FDefaultPool.h"
 #include "FFileType.h"
@@ -85,7 +86,12 @@ bool UCustomImage::onAttached(UView* parent) {
   const bool result = UImage::onAttached(parent);
   if (keyName_.isEmpty()) {
     FString key("UCustomImage");
-    // The skin's name belongs here once skins exist; the enclosing base view's name does.
+    FString skinName;
+    if (UIDescription* skin = ISkinDependent::getSkinDescription())
+      if (skin->getNodeText("Skin-Name", skinName) && !skinName.isEmpty()) {
+        key += "\\";
+        key += skinName.text();
+      }
     if (UView* base = findAncestorOfClass("UBaseView"))
       if (!base->titleString().isEmpty()) {
         key += "\\";

@@ -61,7 +61,8 @@ void dump(const FTagNode& node, std::string& out) {
 std::string writtenForm(UIDescription& d) {
   FMemoryStream stream;
   EXPECT_TRUE(d.writeXml(&stream));
-  return std::string(stream.getData() ? stream.getData() : "", static_cast<size_t>(stream.getSize()));
+  return std::string(stream.getData() ? stream.getData() : "",
+                     static_cast<size_t>(stream.getSize()));
 }
 
 UIDescription* parseBytes(const std::string& text, int32* error, int32* line) {
