@@ -332,7 +332,8 @@ bool UScheme::loadFromNode(const FTagNode* node) {
 bool UScheme::applyColorTheme(const CmLinkedList& items) {
   customised_ = true;
   for (int32 i = 0; i < items.count(); ++i) {
-    auto* item = static_cast<const USkinColorEntry*>(CmObjectCast("USkinColorEntry", items.at(i)));
+    // The items are colour entries (which answer the class identity of CmObject).
+    auto* item = static_cast<const USkinColorEntry*>(items.at(i));
     if (!item || item->name.compareN("scheme.", 7) != 0) continue;
     const int32 index = colorIndexOf(item->name.text() + 7);
     if (index >= 0) setColor(index, item->color);

@@ -140,7 +140,8 @@ public:
   bool isCustomised() const { return customised_; }
   // Applies a scheme section's cursor, colour, size and font nodes (customised from then).
   bool loadFromNode(const FTagNode* schemeNode);
-  // Recolours from a theme's items: those named "scheme." and a colour table name.
+  // Recolours from a theme's items (USkinColorEntry objects): those named "scheme." and a
+  // colour table name.
   bool applyColorTheme(const CmLinkedList& items);
   // The scheme as child nodes of a skin node: one colour, size or font node per table entry
   // in table order, replacing the node's children of that type when replace is set.

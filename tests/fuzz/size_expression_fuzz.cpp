@@ -30,9 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)list.getRectAttribute("v", r);
   (void)list.getSizeAttribute("v", p, w, h);
   // Two views of a template that refer to each other and to themselves.
-  std::string skin = "<definitions><define name=\"D\" value=\"7\"/></definitions>"
-                     "<template name=\"t\"><view name=\"a\" size=\"0,0,b.width,a.height\"/>"
-                     "<view name=\"b\"/></template>";
+  std::string skin =
+      "<definitions><define name=\"D\" value=\"7\"/></definitions>"
+      "<template name=\"t\"><view name=\"a\" size=\"0,0,b.width,a.height\"/>"
+      "<view name=\"b\"/></template>";
   UIParser parser(skin.data(), static_cast<int32>(skin.size()));
   if (!parser.parse(nullptr)) return 0;
   UIDescription* d = parser.takeDescription(false);

@@ -13,7 +13,8 @@ namespace {
 std::string writtenForm(UIDescription& d) {
   FMemoryStream stream;
   if (!d.writeXml(&stream)) std::abort();
-  return std::string(stream.getData() ? stream.getData() : "", static_cast<size_t>(stream.getSize()));
+  return std::string(stream.getData() ? stream.getData() : "",
+                     static_cast<size_t>(stream.getSize()));
 }
 
 UIDescription* read(const char* text, size_t size, int32 mask, UITemplateLogic* logic) {

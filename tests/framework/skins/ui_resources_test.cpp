@@ -25,7 +25,8 @@ std::string bmp(int w, int h, uint32_t rgb) {
   const int size = 54 + row * h;
   std::string b(static_cast<size_t>(size), '\0');
   auto put = [&](int at, uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) b[static_cast<size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < n; ++i)
+      b[static_cast<size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
   };
   b[0] = 'B';
   b[1] = 'M';
