@@ -8,7 +8,10 @@
 
 UIAttributeList::UIAttributeList(const FXmlAttributeList& source) { append(source); }
 
-UIAttributeList::UIAttributeList(const UIAttributeList& other) { append(other.items_); }
+UIAttributeList::UIAttributeList(const FXmlAttributeList& source, Borrow)
+    : view_(&source), borrowed_(true) {}
+
+UIAttributeList::UIAttributeList(const UIAttributeList& other) { append(other.items()); }
 
 bool UIAttributeList::append(const FXmlAttributeList& source) {
   // Every attribute in order, repeated names included (the first of a name is the one read).
@@ -30,7 +33,7 @@ UIAttributeList::~UIAttributeList() { clear(); }
 
 UIAttributeList* UIAttributeList::clone() const {
   auto* copy = new (std::nothrow) UIAttributeList;
-  if (copy && !copy->append(items_)) {
+  if (copy && !copy->append(items())) {
     delete copy;
     return nullptr;
   }
@@ -40,19 +43,32 @@ UIAttributeList* UIAttributeList::clone() const {
 void UIAttributeList::clear() {
   for (FXmlAttribute* a : items_) delete a;
   items_.clear();
+  view_ = &items_;
+  borrowed_ = false;
 }
 
 const char* UIAttributeList::nameAt(int32 index) const {
-  return index >= 0 && index < count() ? items_[static_cast<size_t>(index)]->name.text() : nullptr;
+  return index >= 0 && index < count() ? (*view_)[static_cast<size_t>(index)]->name.text()
+                                       : nullptr;
 }
 
 const char* UIAttributeList::valueAt(int32 index) const {
-  return index >= 0 && index < count() ? items_[static_cast<size_t>(index)]->value.text() : nullptr;
+  return index >= 0 && index < count() ? (*view_)[static_cast<size_t>(index)]->value.text()
+                                       : nullptr;
 }
 
 FXmlAttribute* UIAttributeList::find(const char* name) const {
   if (!name) return nullptr;
-  for (FXmlAttribute* a : items_)
+  // Names compare in the framework's default case mode; exact (the usual mode) is a plain
+  // byte comparison.
+  if (IsExactCaseMode(0)) {
+    for (FXmlAttribute* a : *view_) {
+      const char* n = a->name.text();
+      if (n[0] == name[0] && std::strcmp(n, name) == 0) return a;
+    }
+    return nullptr;
+  }
+  for (FXmlAttribute* a : *view_)
     if (a->name.compare(name) == 0) return a;
   return nullptr;
 }
@@ -118,7 +134,7 @@ bool UIAttributeList::getColorAttribute(const char* name, UColor& color) const {
 }
 
 bool UIAttributeList::setAttribute(const char* name, const char* value) {
-  if (!name) return false;
+  if (!name || borrowed_) return false;
   if (FXmlAttribute* a = find(name)) {
     a->value = value ? value : "";
     return true;
@@ -135,6 +151,7 @@ bool UIAttributeList::setAttribute(const char* name, const char* value) {
 }
 
 bool UIAttributeList::appendAttribute(const char* name, const char* text, char separator) {
+  if (borrowed_) return false;
   FXmlAttribute* a = find(name);
   if (!a) return setAttribute(name, text);
   if (text && *text) {
@@ -183,14 +200,14 @@ bool UIAttributeList::setColorAttribute(const char* name, const UColor& color) {
 
 bool UIAttributeList::copyAttributes(const UIAttributeList& other) {
   bool ok = true;
-  for (const FXmlAttribute* a : other.items_)
+  for (const FXmlAttribute* a : other.items())
     ok = setAttribute(a->name.text(), a->value.text()) && ok;
   return ok;
 }
 
 bool UIAttributeList::writeAttributeList(FStreamer& stream) const {
   if (!stream.writeInt32(count())) return false;
-  for (const FXmlAttribute* a : items_)
+  for (const FXmlAttribute* a : items())
     if (!a->name.writeTo(stream) || !a->value.writeTo(stream)) return false;
   return true;
 }

@@ -16,14 +16,18 @@ public:
   UIAttributeList() = default;
   // A copy of each attribute of the reader's list.
   explicit UIAttributeList(const FXmlAttributeList& source);
+  // The reader's list itself, read only and valid as long as that list (the parser hands
+  // each element's attributes to its node this way).
+  struct Borrow {};
+  UIAttributeList(const FXmlAttributeList& source, Borrow);
   UIAttributeList(const UIAttributeList& other);
   UIAttributeList& operator=(const UIAttributeList&) = delete;
   ~UIAttributeList();
 
   // A new list with a copy of each attribute (null without memory).
   UIAttributeList* clone() const;
-  const FXmlAttributeList& items() const { return items_; }
-  int32 count() const { return static_cast<int32>(items_.size()); }
+  const FXmlAttributeList& items() const { return *view_; }
+  int32 count() const { return static_cast<int32>(view_->size()); }
   const char* nameAt(int32 index) const;
   const char* valueAt(int32 index) const;
   void clear();
@@ -66,4 +70,7 @@ private:
   // Copies of the attributes appended in order; false when memory ran out.
   bool append(const FXmlAttributeList& source);
   FXmlAttributeList items_;
+  // The attributes read: the own ones, or a borrowed list (which is never changed).
+  const FXmlAttributeList* view_ = &items_;
+  bool borrowed_ = false;
 };

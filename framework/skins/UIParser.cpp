@@ -182,8 +182,8 @@ bool UIParser::startElement(const char* name, FXmlAttributeList& attributes, boo
   FTagNode* const savedNode = currentNode_;
   FTagNode* node = createNodeOfType(UITagType(name));
   if (node) {
-    UIAttributeList list(attributes);
-    if (list.count() != static_cast<int32>(attributes.size()) || !node->readAttributes(list)) {
+    const UIAttributeList list(attributes, UIAttributeList::Borrow{});
+    if (!node->readAttributes(list)) {
       delete node;
       fail(kOutOfMemory);
       return false;

@@ -4,6 +4,7 @@
 #include "UILogicNodes.h"
 #include "UIResourceNodes.h"
 #include "UIViewNodes.h"
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -115,10 +116,35 @@ const char* UITagName(int32 type) {
   return type >= 0 && type < FTagNode::kTypeCount ? kTags[type].tag : nullptr;
 }
 
+namespace {
+// The rows in the order of their tags, for a binary search (every tag is distinct).
+struct SortedTags {
+  int32 rows[FTagNode::kTypeCount];
+  SortedTags() {
+    for (int32 i = 0; i < FTagNode::kTypeCount; ++i) rows[i] = i;
+    std::sort(rows, rows + FTagNode::kTypeCount,
+              [](int32 a, int32 b) { return std::strcmp(kTags[a].tag, kTags[b].tag) < 0; });
+  }
+};
+const SortedTags& sortedTags() {
+  static const SortedTags sorted;
+  return sorted;
+}
+} // namespace
+
 int32 UITagType(const char* tag) {
   if (!tag) return -1;
-  for (int32 i = 0; i < FTagNode::kTypeCount; ++i)
-    if (std::strcmp(kTags[i].tag, tag) == 0) return i;
+  const SortedTags& s = sortedTags();
+  int32 low = 0, high = FTagNode::kTypeCount - 1;
+  while (low <= high) {
+    const int32 mid = low + (high - low) / 2;
+    const int32 c = std::strcmp(kTags[s.rows[mid]].tag, tag);
+    if (c == 0) return s.rows[mid];
+    if (c < 0)
+      low = mid + 1;
+    else
+      high = mid - 1;
+  }
   return -1;
 }
 

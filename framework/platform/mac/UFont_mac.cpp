@@ -299,5 +299,16 @@ void UFontTable::build() {
     if (!first) first = entry;
     if (std::strcmp(name, defaultName) == 0) setDefaultFont(entry);
   }
-  if (!getDefaultFont() && first) setDefaultFont(first);
+  if (!getDefaultFont()) {
+    // The system's face stands for the stand-in's match of the sans-serif family (font id
+    // 0), never for whichever face the list happens to hold first.
+    auto* system = new (std::nothrow) UFontDesc(0, defaultName);
+    if (system) {
+      system->fontId = 0;
+      addInstalled(system);
+      setDefaultFont(system);
+    } else if (first) {
+      setDefaultFont(first);
+    }
+  }
 }

@@ -19,11 +19,15 @@ TEST(SchemeTables, FontAndMetricDefaults) {
     int16 style;
   };
   // The single-byte sizes: the test machine's language is not a double-byte one.
-  const Font fonts[] = {{"message", "MS Sans Serif", 12, 0}, {"smalllabel", "Arial", 11, 0},
-                        {"tinylabel", "Arial", 9, 0},        {"data", "Arial", 12, 1},
-                        {"largedata", "Arial", 16, 1},       {"monospaced", "Courier New", 12, 1},
+  const Font fonts[] = {{"message", "MS Sans Serif", 12, 0},
+                        {"smalllabel", "Arial", 11, 0},
+                        {"tinylabel", "Arial", 9, 0},
+                        {"data", "Arial", 12, 1},
+                        {"largedata", "Arial", 16, 1},
+                        {"monospaced", "Courier New", 12, 1},
                         {"smallmonospaced", "Courier New", 10, 1},
-                        {"column", "MS Sans Serif", 11, 0},  {"smallsongpos", "Marnovask", 11, 0}};
+                        {"column", "MS Sans Serif", 11, 0},
+                        {"smallsongpos", "Marnovask", 11, 0}};
   for (const Font& f : fonts) {
     SCOPED_TRACE(f.name);
     const int32 i = UScheme::fontIndexOf(f.name);
@@ -37,10 +41,10 @@ TEST(SchemeTables, FontAndMetricDefaults) {
   EXPECT_EQ(UScheme::fontIndexOf("songpos"), 12);
   EXPECT_EQ(UScheme::fontIndexOf("Label"), -1);
   const int32 metrics[] = {8, 22, 80, 20, 80, 2, -1, 16, 20, 20, 2, 2, 20, 50, 2};
-  const char* names[] = {"margin",         "buttonheight",    "buttonwidth",  "datafieldheight",
-                         "datafieldwidth", "datafieldborder", "scrollbarwidth", "listrowheight",
-                         "radiobuttonheight", "checkboxheight", "texteditframe", "listboxframe",
-                         "tabheight",      "tabwidth",        "taboverlap"};
+  const char* names[] = {
+      "margin",          "buttonheight",   "buttonwidth",   "datafieldheight",   "datafieldwidth",
+      "datafieldborder", "scrollbarwidth", "listrowheight", "radiobuttonheight", "checkboxheight",
+      "texteditframe",   "listboxframe",   "tabheight",     "tabwidth",          "taboverlap"};
   for (int32 i = 0; i < UScheme::kMetricCount; ++i) {
     SCOPED_TRACE(names[i]);
     EXPECT_EQ(UScheme::metricIndexOf(names[i]), i);
@@ -108,9 +112,8 @@ TEST(SchemeNodes, ExportReplacesNodesInTableOrder) {
   UScheme scheme;
   scheme.resetToDefaults();
   scheme.setMetric(2, 99);
-  std::unique_ptr<FTagNode> section(
-      schemeSection({new FSizeNode("margin", 1), new FSizeNode("margin", 2),
-                     new FColorNode("keep", UColor(1))}));
+  std::unique_ptr<FTagNode> section(schemeSection(
+      {new FSizeNode("margin", 1), new FSizeNode("margin", 2), new FColorNode("keep", UColor(1))}));
   ASSERT_TRUE(scheme.addSizeNodes(section.get(), true));
   int32 sizes = 0;
   for (int32 i = 0; i < section->countChildren(); ++i) {
@@ -135,8 +138,8 @@ TEST(SchemeNodes, ExportReplacesNodesInTableOrder) {
 
 TEST(SchemeControls, KindsMakeTheirControls) {
   UScheme scheme;
-  const char* classes[] = {"UTextButton", "UHelpButton", "UCheckBox",
-                           "URadioButton", "UScrollBar", "USlider"};
+  const char* classes[] = {"UTextButton",  "UHelpButton", "UCheckBox",
+                           "URadioButton", "UScrollBar",  "USlider"};
   for (int32 kind = -1; kind <= 6; ++kind) {
     SCOPED_TRACE(kind);
     UView* control = scheme.createControl(kind, URect(0, 0, 80, 20), 0, nullptr, "Go");
