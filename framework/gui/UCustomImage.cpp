@@ -70,7 +70,11 @@ UCustomImage::UCustomImage(const URect& frame, UBitmap* bitmap, int32 type, cons
 }
 
 UCustomImage::UCustomImage(const UCustomImage& other)
-    : UImage(other), keyName_(other.keyName_), type_(other.type_), chosen_(other.chosen_) {
+    : UImage(other),
+      ISkinDependent(other),
+      keyName_(other.keyName_),
+      type_(other.type_),
+      chosen_(other.chosen_) {
   if (chosen_) chosen_->addReference();
   if (other.picture_)
     picture_ =

@@ -13,19 +13,21 @@ UIAttributeList::UIAttributeList(const FXmlAttributeList& source, Borrow)
 
 UIAttributeList::UIAttributeList(const UIAttributeList& other) { append(other.items()); }
 
-bool UIAttributeList::append(const FXmlAttributeList& source) {
-  // Every attribute in order, repeated names included (the first of a name is the one read).
+bool UIAttributeList::adopt(FXmlAttribute* item) {
+  if (!item) return false;
   try {
-    items_.reserve(items_.size() + source.size());
-    for (const FXmlAttribute* a : source) {
-      if (!a) continue;
-      auto* item = new (std::nothrow) FXmlAttribute(*a);
-      if (!item) return false;
-      items_.push_back(item);
-    }
+    items_.push_back(item);
   } catch (const std::bad_alloc&) {
+    delete item;
     return false;
   }
+  return true;
+}
+
+bool UIAttributeList::append(const FXmlAttributeList& source) {
+  // Every attribute in order, repeated names included (the first of a name is the one read).
+  for (const FXmlAttribute* a : source)
+    if (a && !adopt(new (std::nothrow) FXmlAttribute(*a))) return false;
   return true;
 }
 
@@ -139,15 +141,7 @@ bool UIAttributeList::setAttribute(const char* name, const char* value) {
     a->value = value ? value : "";
     return true;
   }
-  auto* item = new (std::nothrow) FXmlAttribute(name, value ? value : "");
-  if (!item) return false;
-  try {
-    items_.push_back(item);
-  } catch (const std::bad_alloc&) {
-    delete item;
-    return false;
-  }
-  return true;
+  return adopt(new (std::nothrow) FXmlAttribute(name, value ? value : ""));
 }
 
 bool UIAttributeList::appendAttribute(const char* name, const char* text, char separator) {
@@ -219,14 +213,7 @@ bool UIAttributeList::readAttributeList(FStreamer& stream) {
   for (int32 i = 0; i < n; ++i) {
     FString name, value;
     if (!name.readFrom(stream) || !value.readFrom(stream)) return false;
-    auto* item = new (std::nothrow) FXmlAttribute(name.text(), value.text());
-    if (!item) return false;
-    try {
-      items_.push_back(item);
-    } catch (const std::bad_alloc&) {
-      delete item;
-      return false;
-    }
+    if (!adopt(new (std::nothrow) FXmlAttribute(name.text(), value.text()))) return false;
   }
   return true;
 }

@@ -67,6 +67,8 @@ public:
 
 private:
   FXmlAttribute* find(const char* name) const;
+  // Takes the attribute into the list (deleted when there is no room); false without memory.
+  bool adopt(FXmlAttribute* item);
   // Copies of the attributes appended in order; false when memory ran out.
   bool append(const FXmlAttributeList& source);
   FXmlAttributeList items_;

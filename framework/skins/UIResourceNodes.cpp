@@ -1,4 +1,5 @@
 #include "UIResourceNodes.h"
+#include "FViewNode.h"
 #include "UBitmap.h"
 #include "UBitmapCollection.h"
 #include "UBitmapFont.h"
@@ -251,17 +252,14 @@ bool FAreaNode::readAttributes(const UIAttributeList& list) {
   if (!FTagNode::readAttributes(list)) return false;
   bitmap_ = textOf(list, "bitmap");
   list.getPointAttribute("offset", offset_);
-  if (const char* attach = list.getAttribute("attach"))
-    attach_ =
-        std::strcmp(attach, "all") == 0 ? uikeys::kAttachAll : parseFlags(attach, uikeys::kAttach);
+  if (const char* attach = list.getAttribute("attach")) attach_ = UIReadAttach(attach);
   return true;
 }
 
 bool FAreaNode::writeAttributes(UIAttributeList& list) const {
-  FString attach =
-      attach_ == uikeys::kAttachAll ? FString("all") : formatFlags(attach_, uikeys::kAttach);
   return FTagNode::writeAttributes(list) && list.setAttribute("bitmap", bitmap_) &&
-         list.setPointAttribute("offset", offset_) && list.setAttribute("attach", attach);
+         list.setPointAttribute("offset", offset_) &&
+         list.setAttribute("attach", UIFormatAttach(attach_));
 }
 
 bool FPresetNode::readAttributes(const UIAttributeList& list) {
@@ -442,18 +440,14 @@ bool FCustomGroupNode::readAttributes(const UIAttributeList& list) {
   if (!FTagNode::readAttributes(list)) return false;
   parentName_ = textOf(list, "parent");
   style_ = parseFlags(list.getAttribute("style"), uikeys::kCustomGroupOptions);
-  if (const char* attach = list.getAttribute("attach"))
-    attach_ =
-        std::strcmp(attach, "all") == 0 ? uikeys::kAttachAll : parseFlags(attach, uikeys::kAttach);
+  if (const char* attach = list.getAttribute("attach")) attach_ = UIReadAttach(attach);
   return true;
 }
 
 bool FCustomGroupNode::writeAttributes(UIAttributeList& list) const {
-  FString attach =
-      attach_ == uikeys::kAttachAll ? FString("all") : formatFlags(attach_, uikeys::kAttach);
   return FTagNode::writeAttributes(list) && list.setAttribute("parent", parentName_) &&
          list.setAttribute("style", formatFlags(style_, uikeys::kCustomGroupOptions)) &&
-         list.setAttribute("attach", attach);
+         list.setAttribute("attach", UIFormatAttach(attach_));
 }
 
 bool FColumnListNode::readAttributes(const UIAttributeList& list) {

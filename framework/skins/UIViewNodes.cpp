@@ -17,6 +17,32 @@ const char* textOf(const UIAttributeList& list, const char* name) {
 }
 } // namespace
 
+template <const UIKeyword* Table>
+bool FFlagStyleViewNode<Table>::readAttributes(const UIAttributeList& list) {
+  if (!FViewNode::readAttributes(list)) return false;
+  style_ = parseFlags(list.getAttribute("style"), Table);
+  return true;
+}
+
+template <const UIKeyword* Table>
+bool FFlagStyleViewNode<Table>::writeAttributes(UIAttributeList& list) const {
+  return FViewNode::writeAttributes(list) && list.setAttribute("style", formatFlags(style_, Table));
+}
+
+template class FFlagStyleViewNode<kAlternativeOptions>;
+template class FFlagStyleViewNode<kUpDownBoxOptions>;
+template class FFlagStyleViewNode<kProgressBarOptions>;
+
+bool FTextAttributeViewNode::readAttributes(const UIAttributeList& list) {
+  if (!FViewNode::readAttributes(list)) return false;
+  text_ = textOf(list, attribute_);
+  return true;
+}
+
+bool FTextAttributeViewNode::writeAttributes(UIAttributeList& list) const {
+  return FViewNode::writeAttributes(list) && list.setAttribute(attribute_, text_);
+}
+
 FTemplateNode::~FTemplateNode() {
   if (shape_) shape_->release();
 }
@@ -129,27 +155,6 @@ bool FAlignViewNode::readAttributes(const UIAttributeList& list) {
 bool FAlignViewNode::writeAttributes(UIAttributeList& list) const {
   return FViewNode::writeAttributes(list) &&
          list.setAttribute("style", formatFlags(style_, kAlignOptions));
-}
-
-bool FAlternateViewNode::readAttributes(const UIAttributeList& list) {
-  if (!FViewNode::readAttributes(list)) return false;
-  style_ = parseFlags(list.getAttribute("style"), kAlternativeOptions);
-  return true;
-}
-
-bool FAlternateViewNode::writeAttributes(UIAttributeList& list) const {
-  return FViewNode::writeAttributes(list) &&
-         list.setAttribute("style", formatFlags(style_, kAlternativeOptions));
-}
-
-bool FHelpButtonNode::readAttributes(const UIAttributeList& list) {
-  if (!FViewNode::readAttributes(list)) return false;
-  locator_ = textOf(list, "locator");
-  return true;
-}
-
-bool FHelpButtonNode::writeAttributes(UIAttributeList& list) const {
-  return FViewNode::writeAttributes(list) && list.setAttribute("locator", locator_);
 }
 
 bool FSwitchNode::readAttributes(const UIAttributeList& list) {
@@ -339,17 +344,6 @@ bool FBitmapTextDisplayNode::writeAttributes(UIAttributeList& list) const {
   return FTextDisplayNode::writeAttributes(list) && list.setAttribute("bitmapfont", bitmapFont_);
 }
 
-bool FUpDownBoxNode::readAttributes(const UIAttributeList& list) {
-  if (!FViewNode::readAttributes(list)) return false;
-  style_ = parseFlags(list.getAttribute("style"), kUpDownBoxOptions);
-  return true;
-}
-
-bool FUpDownBoxNode::writeAttributes(UIAttributeList& list) const {
-  return FViewNode::writeAttributes(list) &&
-         list.setAttribute("style", formatFlags(style_, kUpDownBoxOptions));
-}
-
 bool FImageNode::readAttributes(const UIAttributeList& list) {
   if (!FViewNode::readAttributes(list)) return false;
   bitmap_ = textOf(list, "bitmap");
@@ -462,16 +456,6 @@ bool FBitmapScaleNode::writeAttributes(UIAttributeList& list) const {
          list.setAttribute("background", background_) && list.setPointAttribute("offset", offset_);
 }
 
-bool FBitmapDisplayNode::readAttributes(const UIAttributeList& list) {
-  if (!FViewNode::readAttributes(list)) return false;
-  bitmap_ = textOf(list, "bitmap");
-  return true;
-}
-
-bool FBitmapDisplayNode::writeAttributes(UIAttributeList& list) const {
-  return FViewNode::writeAttributes(list) && list.setAttribute("bitmap", bitmap_);
-}
-
 FFrameDecorNode::~FFrameDecorNode() {
   if (background_) background_->dropReference();
 }
@@ -519,27 +503,6 @@ bool FListBoxNode::writeAttributes(UIAttributeList& list) const {
   return FViewNode::writeAttributes(list) &&
          list.setAttribute("style", joinKeywords(formatFlags(style_, kListOptions),
                                                  formatFlags(style_, kTableOptions)));
-}
-
-bool FProgressBarNode::readAttributes(const UIAttributeList& list) {
-  if (!FViewNode::readAttributes(list)) return false;
-  style_ = parseFlags(list.getAttribute("style"), kProgressBarOptions);
-  return true;
-}
-
-bool FProgressBarNode::writeAttributes(UIAttributeList& list) const {
-  return FViewNode::writeAttributes(list) &&
-         list.setAttribute("style", formatFlags(style_, kProgressBarOptions));
-}
-
-bool FGraphicsViewNode::readAttributes(const UIAttributeList& list) {
-  if (!FViewNode::readAttributes(list)) return false;
-  script_ = textOf(list, "script");
-  return true;
-}
-
-bool FGraphicsViewNode::writeAttributes(UIAttributeList& list) const {
-  return FViewNode::writeAttributes(list) && list.setAttribute("script", script_);
 }
 
 bool FLinkViewNode::readAttributes(const UIAttributeList& list) {

@@ -70,6 +70,31 @@ protected:
   int32 style_ = 0;
 };
 
+// A view node whose own attribute is a "style" of the flags of one keyword table.
+template <const UIKeyword* Table>
+class FFlagStyleViewNode : public FStyledViewNode {
+public:
+  bool readAttributes(const UIAttributeList& list) override;
+  bool writeAttributes(UIAttributeList& list) const override;
+};
+
+// A view node whose own attribute is one text (required when the class says so).
+class FTextAttributeViewNode : public FViewNode {
+public:
+  bool readAttributes(const UIAttributeList& list) override;
+  bool writeAttributes(UIAttributeList& list) const override;
+  bool isValid() const override { return !required_ || !text_.isEmpty(); }
+
+protected:
+  FTextAttributeViewNode(const char* attribute, bool required)
+      : attribute_(attribute), required_(required) {}
+  FString text_;
+
+private:
+  const char* attribute_;
+  bool required_;
+};
+
 class FAlignViewNode : public FStyledViewNode {
   UI_NODE_CLASS(FAlignViewNode, FViewNode, 48)
 public:
@@ -78,11 +103,8 @@ public:
   bool writeAttributes(UIAttributeList& list) const override;
 };
 
-class FAlternateViewNode : public FStyledViewNode {
+class FAlternateViewNode : public FFlagStyleViewNode<uikeys::kAlternativeOptions> {
   UI_NODE_CLASS(FAlternateViewNode, FViewNode, 49)
-public:
-  bool readAttributes(const UIAttributeList& list) override;
-  bool writeAttributes(UIAttributeList& list) const override;
 };
 
 class FButtonNode : public FViewNode {
@@ -95,15 +117,11 @@ class FBitmapRadioButtonNode : public FViewNode {
   UI_NODE_CLASS(FBitmapRadioButtonNode, FViewNode, 79)
 };
 
-class FHelpButtonNode : public FViewNode {
+class FHelpButtonNode : public FTextAttributeViewNode {
   UI_NODE_CLASS(FHelpButtonNode, FViewNode, 51)
 public:
-  bool readAttributes(const UIAttributeList& list) override;
-  bool writeAttributes(UIAttributeList& list) const override;
-  const FString& getLocator() const { return locator_; }
-
-private:
-  FString locator_;
+  FHelpButtonNode() : FTextAttributeViewNode("locator", false) {}
+  const FString& getLocator() const { return text_; }
 };
 
 class FSwitchNode : public FStyledViewNode {
@@ -260,11 +278,8 @@ private:
   FString bitmapFont_;
 };
 
-class FUpDownBoxNode : public FStyledViewNode {
+class FUpDownBoxNode : public FFlagStyleViewNode<uikeys::kUpDownBoxOptions> {
   UI_NODE_CLASS(FUpDownBoxNode, FViewNode, 63)
-public:
-  bool readAttributes(const UIAttributeList& list) override;
-  bool writeAttributes(UIAttributeList& list) const override;
 };
 
 class FImageNode : public FStyledViewNode {
@@ -367,16 +382,11 @@ private:
   int32 segmentSize_ = 1;
 };
 
-class FBitmapDisplayNode : public FViewNode {
+class FBitmapDisplayNode : public FTextAttributeViewNode {
   UI_NODE_CLASS(FBitmapDisplayNode, FViewNode, 74)
 public:
-  bool readAttributes(const UIAttributeList& list) override;
-  bool writeAttributes(UIAttributeList& list) const override;
-  bool isValid() const override { return !bitmap_.isEmpty(); }
-  const FString& getBitmap() const { return bitmap_; }
-
-private:
-  FString bitmap_;
+  FBitmapDisplayNode() : FTextAttributeViewNode("bitmap", true) {}
+  const FString& getBitmap() const { return text_; }
 };
 
 class FFrameDecorNode : public FViewNode {
@@ -416,23 +426,15 @@ class FMatrixViewNode : public FListBoxNode {
   UI_NODE_CLASS(FMatrixViewNode, FListBoxNode, 86)
 };
 
-class FProgressBarNode : public FStyledViewNode {
+class FProgressBarNode : public FFlagStyleViewNode<uikeys::kProgressBarOptions> {
   UI_NODE_CLASS(FProgressBarNode, FViewNode, 78)
-public:
-  bool readAttributes(const UIAttributeList& list) override;
-  bool writeAttributes(UIAttributeList& list) const override;
 };
 
-class FGraphicsViewNode : public FViewNode {
+class FGraphicsViewNode : public FTextAttributeViewNode {
   UI_NODE_CLASS(FGraphicsViewNode, FViewNode, 80)
 public:
-  bool readAttributes(const UIAttributeList& list) override;
-  bool writeAttributes(UIAttributeList& list) const override;
-  bool isValid() const override { return !script_.isEmpty(); }
-  const FString& getScript() const { return script_; }
-
-private:
-  FString script_;
+  FGraphicsViewNode() : FTextAttributeViewNode("script", true) {}
+  const FString& getScript() const { return text_; }
 };
 
 class FLinkViewNode : public FViewNode {

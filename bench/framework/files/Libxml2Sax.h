@@ -13,8 +13,8 @@ struct Counts {
   int64_t textBytes = 0;
 };
 
-inline void start(void* data, const xmlChar*, const xmlChar*, const xmlChar*, int,
-                  const xmlChar**, int attributeCount, int, const xmlChar**) {
+inline void start(void* data, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**,
+                  int attributeCount, int, const xmlChar**) {
   auto* counts = static_cast<Counts*>(data);
   ++counts->elements;
   counts->attributes += attributeCount;

@@ -11,8 +11,9 @@ namespace {
 // About 1 MB: resources, a scheme and templates of nested views with the usual attributes.
 const std::string& skin() {
   static const std::string doc = [] {
-    std::string d = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<skin>\n<header>\n"
-                    "\t<info name=\"Skin-Name\" value=\"Bench\"/>\n</header>\n<resources>\n";
+    std::string d =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<skin>\n<header>\n"
+        "\t<info name=\"Skin-Name\" value=\"Bench\"/>\n</header>\n<resources>\n";
     for (int i = 0; i < 2000; ++i)
       d += "\t<bitmap name=\"bm" + std::to_string(i * 7919 % 2000) + "\" path=\"bitmaps\\b" +
            std::to_string(i) + ".bmp\" mask=\"#FF00FF\"/>\n";
@@ -27,9 +28,9 @@ const std::string& skin() {
       for (int i = 0; i < 6; ++i)
         d += "\t\t\t<text name=\"value" + std::to_string(i) +
              "\" size=\"0,0,scheme.margin*10,20\" style=\"border|led\" just=\"right\"/>\n"
-             "\t\t\t<switch name=\"on" + std::to_string(i) +
-             "\" size=\"0,0,20,20\" style=\"onoff|rollover\" bitmap=\"bm" + std::to_string(i) +
-             "\"/>\n";
+             "\t\t\t<switch name=\"on" +
+             std::to_string(i) + "\" size=\"0,0,20,20\" style=\"onoff|rollover\" bitmap=\"bm" +
+             std::to_string(i) + "\"/>\n";
       d += "\t\t</rowcol>\n\t</template>\n";
       ++t;
     }
