@@ -2,6 +2,7 @@
 // through its file system: bitmaps, film strips sharing a bitmap resource, sections, bitmap
 // fonts; paths that leave the folder; skin bitmaps and skin icons that follow the program's
 // skin.
+#include "FClassRegistry.h"
 #include "FNPath.h"
 #include "FVFileSystem.h"
 #include "TempFolder.h"
@@ -11,6 +12,8 @@
 #include "UIParser.h"
 #include "UIResourceNodes.h"
 #include "CmString.h"
+#include "UCustomImage.h"
+#include "UView.h"
 #include "UIconDict.h"
 #include "USkinBitmap.h"
 #include <gtest/gtest.h>
@@ -159,5 +162,52 @@ TEST_F(SkinFolder, SkinBitmapsFollowTheSkin) {
   copy->dropReference();
   first->dropReference();
   second->dropReference();
+}
+} // namespace
+
+namespace {
+TEST(SkinClasses, RegisteredWithTheirParents) {
+  struct Case {
+    const char* name;
+    const char* parent;
+  };
+  const Case cases[] = {{"UIDescription", "CmObject"},
+                        {"USkinBitmap", "UBitmap"},
+                        {"USkinBitmapCollection", "UBitmapCollection"},
+                        {"UHelpButton", "UTextButton"}};
+  FClassRegistry* registry = FClassRegistry::instance(true);
+  ASSERT_NE(registry, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CmObject* made = registry->createObject(c.name);
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->getClassName(), c.name);
+    EXPECT_TRUE(made->isTypeOf(c.parent));
+    made->dropReference();
+  }
+}
+} // namespace
+
+namespace {
+TEST_F(SkinFolder, CustomImageKeysHoldTheSkinsName) {
+  struct Case {
+    const char* name;
+    const char* header;
+    const char* key;
+  };
+  const Case cases[] = {{"named skin", "<header><info name=\"Skin-Name\" value=\"Blue\"/></header>",
+                         "UCustomImage\\Blue"},
+                        {"skin without a name", "<header/>", "UCustomImage"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UIDescription* d = load(c.header);
+    ISkinDependent::setSkinDescription(d);
+    UView parent(URect(0, 0, 100, 100), nullptr);
+    UCustomImage image(URect(0, 0, 10, 10), nullptr, 0, nullptr);
+    image.onAttached(&parent);
+    EXPECT_STREQ(image.getKeyName(), c.key);
+    ISkinDependent::setSkinDescription(nullptr);
+    d->dropReference();
+  }
 }
 } // namespace
