@@ -15,6 +15,21 @@ const char* textOf(const UIAttributeList& list, const char* name) {
   const char* t = list.getAttribute(name);
   return t ? t : "";
 }
+
+// The background brush of "bgcolor" (the old one released first), and its colour text back.
+void readBackground(const UIAttributeList& list, UBrush*& brush, UColor& color) {
+  if (brush) brush->dropReference();
+  brush = nullptr;
+  UColor read;
+  if (list.getColorAttribute("bgcolor", read)) {
+    color = read;
+    brush = new (std::nothrow) UBrush(read);
+  }
+}
+
+bool writeBackground(UIAttributeList& list, const UBrush* brush, const UColor& color) {
+  return brush ? list.setColorAttribute("bgcolor", color) : list.setAttribute("bgcolor", "");
+}
 } // namespace
 
 template <const UIKeyword* Table>
@@ -282,13 +297,7 @@ bool FTextDisplayNode::readAttributes(const UIAttributeList& list) {
   const char* style = list.getAttribute("style");
   style_ = parseFlags(style, kTextOptions) | parseFlags(style, ownOptions());
   just_ = parseFlags(list.getAttribute("just"), kJustify);
-  if (background_) background_->dropReference();
-  background_ = nullptr;
-  UColor color;
-  if (list.getColorAttribute("bgcolor", color)) {
-    backgroundColor_ = color;
-    background_ = new (std::nothrow) UBrush(color);
-  }
+  readBackground(list, background_, backgroundColor_);
   list.readIntAttribute("displaywidth", displayWidth_);
   units_ = textOf(list, "units");
   return true;
@@ -300,9 +309,7 @@ bool FTextDisplayNode::writeAttributes(UIAttributeList& list) const {
   if (!FViewNode::writeAttributes(list) || !list.setAttribute("style", style) ||
       !list.setAttribute("just", formatFlags(just_, kJustify)))
     return false;
-  if (background_ ? !list.setColorAttribute("bgcolor", backgroundColor_)
-                  : !list.setAttribute("bgcolor", ""))
-    return false;
+  if (!writeBackground(list, background_, backgroundColor_)) return false;
   return list.setIntAttribute("displaywidth", displayWidth_) && list.setAttribute("units", units_);
 }
 
@@ -463,13 +470,7 @@ FFrameDecorNode::~FFrameDecorNode() {
 bool FFrameDecorNode::readAttributes(const UIAttributeList& list) {
   if (!FViewNode::readAttributes(list)) return false;
   kind_ = parseChoice(list.getAttribute("style"), kDecorKind);
-  if (background_) background_->dropReference();
-  background_ = nullptr;
-  UColor color;
-  if (list.getColorAttribute("bgcolor", color)) {
-    backgroundColor_ = color;
-    background_ = new (std::nothrow) UBrush(color);
-  }
+  readBackground(list, background_, backgroundColor_);
   return true;
 }
 
@@ -477,8 +478,7 @@ bool FFrameDecorNode::writeAttributes(UIAttributeList& list) const {
   if (!FViewNode::writeAttributes(list) ||
       !list.setAttribute("style", formatChoice(kind_, kDecorKind)))
     return false;
-  return background_ ? list.setColorAttribute("bgcolor", backgroundColor_)
-                     : list.setAttribute("bgcolor", "");
+  return writeBackground(list, background_, backgroundColor_);
 }
 
 bool FMultiPaneNode::readAttributes(const UIAttributeList& list) {
