@@ -1,6 +1,6 @@
-// What the network library's layer gives the screen below it at start-up (the help buttons
-// of dialogs, the preferences' link views and the usage report's mail), and the login
-// dialog its HTTP handler asks through.
+// What the network library's layer gives the screen below it at start-up (the preferences'
+// link views and the usage report's mail), and the login dialog its HTTP handler asks
+// through.
 #include "CmLinkedList.h"
 #include "FInitializer.h"
 #include "FNPath.h"
@@ -8,17 +8,11 @@
 #include "GApplication.h"
 #include "GHTMLBrowser.h"
 #include "GPrefLink.h"
-#include "UHelpControls.h"
 #include "ULinkView.h"
 #include "UCommonDialog.h"
-#include "UModalDialog.h"
 #include <new>
 
 namespace {
-UView* makeHelpButton(const URect& frame, const char* topic) {
-  return new (std::nothrow) UHelpButton(frame, 0, nullptr, topic);
-}
-
 UView* makeLink(const URect& frame, const char* title, const char* address) {
   return ULinkView::create(frame, title, address);
 }
@@ -43,7 +37,6 @@ bool askLogin(const char* title, FString& user, FString& password) {
 
 bool installScreenHooks() {
   FUrlHttpHandler::setLoginPrompt(askLogin);
-  UModalDialog::setHelpButtonMaker(makeHelpButton);
   GPrefLink::setLinkMaker(makeLink);
   GApplication::setUsageReportSender(sendReport);
   return true;

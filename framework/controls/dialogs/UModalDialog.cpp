@@ -1,4 +1,5 @@
 #include "UModalDialog.h"
+#include "UHelpButton.h"
 #include "FClass.h"
 #include "FDefaultPool.h"
 #include "FMessage.h"
@@ -68,12 +69,6 @@ void UModalDialog::setDialogScheme(UScheme* scheme) {
 }
 
 void UModalDialog::setHelpAvailable(bool available) { gHelpAvailable = available; }
-
-namespace {
-UModalDialog::HelpButtonMaker gHelpButtonMaker = nullptr;
-} // namespace
-
-void UModalDialog::setHelpButtonMaker(HelpButtonMaker maker) { gHelpButtonMaker = maker; }
 
 UScheme* UModalDialog::getScheme() const { return getDialogScheme(); }
 
@@ -216,8 +211,9 @@ void UModalDialog::addHelpButton(const char* topic) {
   const int32 m = metric(kMetricMargin), bh = metric(kMetricButtonHeight),
               bw = metric(kMetricButtonWidth);
   const URect r(m, getHeight() - m - bh, m + bw, getHeight() - m);
-  UView* help = getScheme()->createControl(1, r, 1, nullptr, topic);
-  if (!help && gHelpButtonMaker) help = gHelpButtonMaker(r, topic);
+  // The scheme's help button with its default caption, for the topic.
+  UView* help = getScheme()->createControl(1, r, 1, nullptr, nullptr);
+  if (help && help->isTypeOf("UHelpButton")) static_cast<UHelpButton*>(help)->setLocator(topic);
   if (help) {
     help->setAttachment(kAttachBottom);
     addView(help);

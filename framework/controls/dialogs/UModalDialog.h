@@ -71,9 +71,6 @@ public:
   static void setDialogScheme(UScheme* scheme);
   // Whether an online help system exists (set by the help layer).
   static void setHelpAvailable(bool available);
-  // Makes the help button of a topic where the scheme makes none (set by the help layer).
-  using HelpButtonMaker = UView* (*)(const URect& frame, const char* topic);
-  static void setHelpButtonMaker(HelpButtonMaker maker);
 
   static bool registerClass();
 
