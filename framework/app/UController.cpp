@@ -21,12 +21,15 @@ UController& UController::get() {
   return controller;
 }
 
+IViewServices& IViewServices::get() { return UController::get(); }
+IMessageLoop& IMessageLoop::get() { return UController::get(); }
+
 namespace {
 // The thread that ran the program's static initialisation: the main thread.
 const std::thread::id gMainThread = std::this_thread::get_id();
 } // namespace
 
-bool UController::isMainThread() { return std::this_thread::get_id() == gMainThread; }
+bool IViewServices::isMainThread() { return std::this_thread::get_id() == gMainThread; }
 
 bool UController::setFocusView(UView* view) {
   UWindow* window = view ? view->getWindow() : nullptr;
@@ -443,7 +446,7 @@ void UController::onIdle(bool throttle) {
   }
 }
 
-uint32 UController::getMilliseconds() {
+uint32 IViewServices::getMilliseconds() {
   using namespace std::chrono;
   return static_cast<uint32>(
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());

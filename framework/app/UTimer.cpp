@@ -1,6 +1,6 @@
 #include "UTimer.h"
 #include "FClass.h"
-#include "UController.h"
+#include "IViewServices.h"
 
 namespace {
 CmObject* newTimer() { return new UTimer; }
@@ -19,4 +19,4 @@ CmObject* UTimer::clone() const {
   return copy;
 }
 
-void UTimer::kill() { UController::get().removeTimer(this); }
+void UTimer::kill() { IViewServices::get().removeTimer(this); }

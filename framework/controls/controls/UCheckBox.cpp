@@ -2,7 +2,7 @@
 #include "FClass.h"
 #include "UBitmap.h"
 #include "UControlDrawing.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
 #include "UWindow.h"
@@ -97,7 +97,7 @@ bool UCheckBoxBase::onMouseDown(const UPoint&) {
   if (!getValue()->isEnabled()) return true;
   setFlag(kActiveLook, true);
   redrawRect(getSizeRect());
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   bool inside = true;
   while (mouseStillDown()) {
     inside = hitTest(trackedMouseLocation());

@@ -5,7 +5,7 @@
 #include "UDIBitmap.h"
 #include "UControlDrawing.h"
 #include "UControlTracking.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UFilmStrip.h"
 #include "UOwnValue.h"
@@ -152,11 +152,11 @@ bool UKnob::onMouseDown(const UPoint& press) {
   UValue* value = getValue();
   if (resetToDefaultOnClick()) return true;
   if (!value->isEnabled()) return true;
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   const int32 modifiers = c.getModifierFlags();
   // The style's left click or an Alt click opens the pop-up slider beside the knob.
-  if (((style_ & kPopupSlider) && c.getLastMouseButtons() == UController::kLeftButton) ||
-      modifiers == UController::kAlt) {
+  if (((style_ & kPopupSlider) && c.getLastMouseButtons() == IViewServices::kLeftButton) ||
+      modifiers == IViewServices::kAlt) {
     UPoint at(getWidth() + 1, getSizeRect().top + getHeight() / 2);
     localToScreen(at);
     UPopupSlider::show(this, at, value, UPopupSlider::kVertical);
@@ -166,8 +166,8 @@ bool UKnob::onMouseDown(const UPoint& press) {
   value->setValueNotifying(value->getValue());
   int32 q = value->getValue();
 
-  const bool shift = (modifiers & UController::kShift) != 0;
-  const bool alt = (modifiers & UController::kAlt) != 0;
+  const bool shift = (modifiers & IViewServices::kShift) != 0;
+  const bool alt = (modifiers & IViewServices::kAlt) != 0;
   bool linear = gKnobMode == kLinear;
   bool relative = gKnobMode == kRelativeCircular;
   if (alt) {
@@ -197,7 +197,7 @@ bool UKnob::onMouseDown(const UPoint& press) {
     previous = m;
     int32 next;
     if (linear) {
-      const bool nowFine = (c.getModifierFlags() & UController::kShift) != 0;
+      const bool nowFine = (c.getModifierFlags() & IViewServices::kShift) != 0;
       if (nowFine != fine) {
         // The anchor moves to where the switch happened, so the value does not jump.
         fine = nowFine;

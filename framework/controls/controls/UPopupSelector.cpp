@@ -1,6 +1,6 @@
 #include "UPopupSelector.h"
 #include "UControlTracking.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UScrollView.h"
 #include "UWindowShape.h"
@@ -42,7 +42,7 @@ bool UPopupSelector::popup(const UPoint& where, int32& row, int32& column, uint3
   if (!window) return false;
   gOpen = window;
   window->addReference(); // kept until the loop below has left it
-  UController& controller = UController::get();
+  IViewServices& controller = IViewServices::get();
   window->show();
   controller.setFocusView(window);
   // The pop-up follows the mouse itself; the views behind it see no enter or leave.
@@ -117,7 +117,7 @@ bool UPopupSelectorWindow::onMouseMove(const UPoint& p) {
 }
 
 void UPopupSelectorWindow::track(const UPoint& downPoint) {
-  uint32 lastStep = UController::getMilliseconds();
+  uint32 lastStep = IViewServices::getMilliseconds();
   // A click released before the loop looks ends where it was pressed.
   followMouse(downPoint);
   UPoint local = downPoint;
@@ -133,7 +133,7 @@ void UPopupSelectorWindow::track(const UPoint& downPoint) {
       const int32 distance = local.v < 0 ? -local.v : (local.v > height ? local.v - height : 0);
       if (distance > 0) {
         const uint32 wait = static_cast<uint32>(std::max(5, 105 - 15 * (distance / 10)));
-        const uint32 now = UController::getMilliseconds();
+        const uint32 now = IViewServices::getMilliseconds();
         if (now - lastStep > wait) {
           scroll_->scrollLine(local.v < 0 ? -1 : 1);
           lastStep = now;

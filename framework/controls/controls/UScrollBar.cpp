@@ -1,7 +1,7 @@
 #include "UScrollBar.h"
 #include "FClass.h"
 #include "FMessage.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UScheme.h"
 #include "UScrollValue.h"
 #include "UWindow.h"

@@ -4,7 +4,7 @@
 #include "UBitmap.h"
 #include "UControlDrawing.h"
 #include "UControlTracking.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UFilmStrip.h"
 #include "UOwnValue.h"
@@ -293,7 +293,7 @@ bool USlider::onMouseDown(const UPoint& p) {
   bool on = h.pointInside(p);
   if ((style_ & kMouseTransparent) && !on) return false;
   const int16 mode = mouseMode(p);
-  const bool alt = (UController::get().getModifierFlags() & UController::kAlt) != 0;
+  const bool alt = (IViewServices::get().getModifierFlags() & IViewServices::kAlt) != 0;
   if (mode == kModeTouch && !on && !alt) return true;
   const bool vertical = isVertical();
   const int32 leading = vertical ? h.top : h.left;
@@ -334,7 +334,7 @@ void USlider::drag(const UPoint& click, bool onHandle, int32 shift, float trackL
   int32 coarse = lastSet;
   for (;;) {
     if (!onHandle || p.h != start.h || p.v != start.v) {
-      const bool fine = (UController::get().getModifierFlags() & UController::kShift) != 0;
+      const bool fine = (IViewServices::get().getModifierFlags() & IViewServices::kShift) != 0;
       int32 v = pointToValue(p, trackLength, fine, coarse, grab);
       int32 def = 0;
       if (value->getDefault(def)) {
@@ -371,7 +371,7 @@ void USlider::ramp(const UPoint& click, float trackLength, int32 grab) {
     const int32 target = pointToValue(p, trackLength, false, current, grab);
     const int32 direction = sign(target - current);
     if (direction == 0) break;
-    const bool fine = (UController::get().getModifierFlags() & UController::kShift) != 0;
+    const bool fine = (IViewServices::get().getModifierFlags() & IViewServices::kShift) != 0;
     int32 next = current + direction * (fine ? slow : fast);
     if (sign(target - next) != direction) next = target;
     value->setValueNotifying(next + minimum);
@@ -380,11 +380,11 @@ void USlider::ramp(const UPoint& click, float trackLength, int32 grab) {
     getHandleRect(h, value->getNormalized(), l);
     if (h.pointInside(p) || next == target) break;
     // The first repetition after 500 ms, then every 50 ms.
-    last = UController::getMilliseconds();
+    last = IViewServices::getMilliseconds();
     const uint32 delay = wait == 0 ? 500 : 50;
     wait = delay;
     bool held = true;
-    while ((held = UControlTracking::step()) && UController::getMilliseconds() - last < delay) {}
+    while ((held = UControlTracking::step()) && IViewServices::getMilliseconds() - last < delay) {}
     if (!held) break;
     UPoint m = UControlTracking::mousePosition();
     screenToView(m);

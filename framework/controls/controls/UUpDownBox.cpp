@@ -2,7 +2,7 @@
 #include "FClass.h"
 #include "UControlDrawing.h"
 #include "UControlTracking.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UPolygon.h"
 #include "UScheme.h"
@@ -164,7 +164,7 @@ bool UUpDownBox::onMouseDown(const UPoint& p) {
 void UUpDownBox::trackHalves(const UPoint& start) {
   const bool showPressed = !(style_ & kTransparent);
   int32 steps = 0;
-  uint32 next = UController::getMilliseconds();
+  uint32 next = IViewServices::getMilliseconds();
   UPoint where = start;
   bool held = true;
   while (held) {
@@ -173,7 +173,7 @@ void UUpDownBox::trackHalves(const UPoint& start) {
       pressedHalf_ = half;
       redrawRect(getSizeRect());
     }
-    const uint32 now = UController::getMilliseconds();
+    const uint32 now = IViewServices::getMilliseconds();
     if (half != 0 && static_cast<int32>(now - next) >= 0) {
       step(half);
       next = now + stepDelayMs(++steps + 1);
@@ -189,11 +189,11 @@ void UUpDownBox::trackButton() {
   IValue* v = getValue()->getInterface();
   v->setValue(getValue()->getMax());
   if (!(style_ & kTransparent)) redrawRect(getSizeRect());
-  const uint32 pressed = UController::getMilliseconds();
+  const uint32 pressed = IViewServices::getMilliseconds();
   uint32 nextPulse = pressed + kPulseStartMs;
   while (UControlTracking::step()) {
     if (!(style_ & kRepeat)) continue;
-    const uint32 now = UController::getMilliseconds();
+    const uint32 now = IViewServices::getMilliseconds();
     if (static_cast<int32>(now - nextPulse) < 0) continue;
     v->setValue(getValue()->getMin());
     v->setValue(getValue()->getMax());

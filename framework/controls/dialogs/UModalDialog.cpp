@@ -4,7 +4,7 @@
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "IController.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UControl.h"
 #include "UDesktop.h"
 #include "UScheme.h"
@@ -114,7 +114,7 @@ bool UModalDialog::close() {
   if (style_ & kStoreLocation)
     pool.setObject(name.text(), "Location", new UPoint(getPosition()), stateSlot_);
   addReference();
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   if (running_) {
     running_ = false;
     c.endModal(this);
@@ -131,7 +131,7 @@ bool UModalDialog::close() {
 bool UModalDialog::runModal() {
   if (!(state_ & kRestored)) centerOnScreen();
   running_ = true;
-  UController::get().runModal(this);
+  IViewServices::get().runModal(this);
   running_ = false;
   return true;
 }

@@ -1,5 +1,5 @@
 #include "UComboBox.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UMenu.h"
 #include "UPopupList.h"
 #include "UScheme.h"
@@ -126,7 +126,7 @@ bool UComboBox::onKeyDown(int32 event) {
 }
 
 void UComboBox::onFocusGained() {
-  if (edit_) UController::get().setFocusView(edit_);
+  if (edit_) IViewServices::get().setFocusView(edit_);
 }
 
 void UComboBox::choose(int32 state) {
@@ -159,7 +159,7 @@ int32 UComboBox::dropDown() {
   addReference();
   const int32 row = UPopupList::run(rows, where);
   if (row >= 0) choose(low + row);
-  if (edit_) UController::get().setFocusView(edit_);
+  if (edit_) IViewServices::get().setFocusView(edit_);
   dropReference();
   return row;
 }

@@ -2,7 +2,7 @@
 #include "FClass.h"
 #include "FMessage.h"
 #include "UControlDrawing.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UMenu.h"
 #include "UMenuValue.h"
@@ -367,7 +367,7 @@ bool UOptionMenu::onFrameMouseDown(const UPoint& p) {
   if (style_ & kRollover) return false;
   UValue* value = getValue();
   if (!value || !value->isEnabled()) return false;
-  if (ownLook_ & kFocusOnClick) UController::get().setFocusView(this);
+  if (ownLook_ & kFocusOnClick) IViewServices::get().setFocusView(this);
   onMouseDown(p);
   return true;
 }

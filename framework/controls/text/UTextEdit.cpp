@@ -1,7 +1,7 @@
 #include "UTextEdit.h"
 #include "FClass.h"
 #include "FMessage.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
 #include "UStringValue.h"
@@ -99,9 +99,9 @@ bool UTextEdit::redrawRect(const URect& r) {
 }
 
 bool UTextEdit::onMouseDown(const UPoint&) {
-  if ((style_ & kDoubleClick) && !UController::get().detectDoubleClick()) return false;
+  if ((style_ & kDoubleClick) && !IViewServices::get().detectDoubleClick()) return false;
   if (hasFocus() || cell_.isEditing()) return false;
-  UController::get().setFocusView(this);
+  IViewServices::get().setFocusView(this);
   return true;
 }
 

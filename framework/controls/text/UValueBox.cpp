@@ -6,7 +6,7 @@
 #include "GPreferenceManager.h"
 #include "UControlDrawing.h"
 #include "UControlTracking.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
 #include "UStringValue.h"
@@ -447,8 +447,8 @@ void UValueBox::bindValue(UValue* value) {
 bool UValueBox::wantsFocus() const {
   if (!UTextDisplay::wantsFocus() || gMouseMode != kTextInputMode || hasPopupStyle()) return false;
   if (style_ & kHorizValueBar) {
-    UController& c = UController::get();
-    if (c.getLastMouseButtons() == UController::kLeftButton) {
+    IViewServices& c = IViewServices::get();
+    if (c.getLastMouseButtons() == IViewServices::kLeftButton) {
       UPoint p;
       c.getMousePosition(p);
       screenToView(p);
@@ -507,7 +507,7 @@ bool UValueBox::onKeyDown(int32 event) {
   const int32 modifiers = keyModifiers(event);
   const char character = static_cast<char>(event & 0xFF);
   UValue* v = getValue();
-  if (modifiers == UController::kCtrl && (character == '+' || character == '-')) {
+  if (modifiers == IViewServices::kCtrl && (character == '+' || character == '-')) {
     beginJump();
     character == '+' ? v->increment() : v->decrement();
     endJump();
@@ -542,7 +542,7 @@ bool UValueBox::onFrameMouseDown(const UPoint& p) {
   if (!(style_ & kNoUpDown) && zoneAt(p) != 0) {
     const bool showPressed = !(style_ & kLed);
     int32 shown = 0, steps = 0;
-    uint32 next = UController::getMilliseconds();
+    uint32 next = IViewServices::getMilliseconds();
     UPoint where = p;
     bool held = true;
     while (held) {
@@ -551,7 +551,7 @@ bool UValueBox::onFrameMouseDown(const UPoint& p) {
         shown = zone;
         if (showPressed) redrawFrameParts(zone);
       }
-      const uint32 now = UController::getMilliseconds();
+      const uint32 now = IViewServices::getMilliseconds();
       if (zone != 0 && static_cast<int32>(now - next) >= 0) {
         stepArrow(zone);
         next = now + arrowStepDelayMs(++steps + 1);
@@ -581,20 +581,20 @@ bool UValueBox::startTextEntry(const UPoint& p) { return cell_.clickToEdit(p); }
 bool UValueBox::onMouseDown(const UPoint& p) {
   if (!getValue()->isEnabled()) return true;
   if (resetToDefaultOnClick()) return true;
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   const int32 buttons = c.getLastMouseButtons();
-  const bool left = buttons == UController::kLeftButton;
-  const bool right = (buttons & UController::kRightButton) != 0;
+  const bool left = buttons == IViewServices::kLeftButton;
+  const bool right = (buttons & IViewServices::kRightButton) != 0;
   if ((style_ & kHorizValueBar) && left && p.v >= getHeight() - kValueBarHeight) {
     if (USlider::getSliderMode() == USlider::kModeTouch) return false;
     showPopupSlider(true);
     return true;
   }
-  if (c.getModifierFlags() == UController::kAlt && !(style_ & kNoSlider)) {
+  if (c.getModifierFlags() == IViewServices::kAlt && !(style_ & kNoSlider)) {
     showPopupSlider(false);
     return true;
   }
-  if (buttons & UController::kMiddleButton) {
+  if (buttons & IViewServices::kMiddleButton) {
     trackMiddleButton(p);
     return true;
   }
@@ -625,7 +625,7 @@ bool UValueBox::onMouseDown(const UPoint& p) {
 }
 
 void UValueBox::trackMiddleButton(const UPoint& start) {
-  const bool shift = (UController::get().getModifierFlags() & UController::kShift) != 0;
+  const bool shift = (IViewServices::get().getModifierFlags() & IViewServices::kShift) != 0;
   int32 direction = 1;
   beginJump();
   while (UControlTracking::step()) {
@@ -645,9 +645,9 @@ void UValueBox::trackClickSteps(int32 n) {
   while (held) {
     step(n);
     const uint32 delay = clickStepDelayMs(++steps + 1);
-    const uint32 from = UController::getMilliseconds();
+    const uint32 from = IViewServices::getMilliseconds();
     // Sleeps between steps, handling paint and timer messages while the button is held.
-    while ((held = UControlTracking::step()) && UController::getMilliseconds() - from < delay)
+    while ((held = UControlTracking::step()) && IViewServices::getMilliseconds() - from < delay)
       UControlTracking::sleep(5);
   }
   endJump();

@@ -3,7 +3,7 @@
 #include "FMessage.h"
 #include "UDIBitmap.h"
 #include "UFilmStrip.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UPhysicalDrawDevice.h"
 #include "UTimer.h"
 #include "UView.h"
@@ -48,7 +48,7 @@ bool UAnimation::drawFrame(UPhysicalDrawDevice&, const URect&, const URect&) { r
 void UAnimation::start() {
   flags_ &= static_cast<uint16>(~kStopRequested);
   if (timer_ || !prepare()) return;
-  timer_ = UController::get().addTimer(this, 0, interval_);
+  timer_ = IViewServices::get().addTimer(this, 0, interval_);
 }
 
 // The controller kills the timers of this animation (its one timer), so a timer the
@@ -56,7 +56,7 @@ void UAnimation::start() {
 void UAnimation::stop() {
   if (!timer_) return;
   timer_ = nullptr;
-  UController::get().removeTimersOf(this);
+  IViewServices::get().removeTimersOf(this);
 }
 
 void UAnimation::tick() {

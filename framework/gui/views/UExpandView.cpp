@@ -1,7 +1,7 @@
 #include "UExpandView.h"
 #include "FClass.h"
 #include "FMessage.h"
-#include "UController.h"
+#include "IViewServices.h"
 
 namespace {
 CmObject* newExpandView() { return new UExpandView; }
@@ -108,7 +108,7 @@ bool UExpandView::containsView(const UView* view) const {
 
 bool UExpandView::onMouseDown(const UPoint& p) {
   bool taken = UView::onMouseDown(p);
-  if (!taken && !UController::get().getCaptureView() && (style_ & kTitleExpand) &&
+  if (!taken && !IViewServices::get().getCaptureView() && (style_ & kTitleExpand) &&
       p.v < collapsedHeight_) {
     toggleWithModifiers(!expanded_);
     return true;
@@ -154,10 +154,10 @@ void UExpandView::expandExclusive() {
 }
 
 void UExpandView::toggleWithModifiers(bool expanded) {
-  int32 mods = UController::get().getModifierFlags();
-  if (mods & UController::kCtrl)
+  int32 mods = IViewServices::get().getModifierFlags();
+  if (mods & IViewServices::kCtrl)
     setExpanded(expanded);
-  else if (mods & UController::kAlt)
+  else if (mods & IViewServices::kAlt)
     setExpandedAll(expanded);
   else if (expanded)
     expandExclusive();

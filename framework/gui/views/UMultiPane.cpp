@@ -2,7 +2,7 @@
 #include "FClass.h"
 #include "FMessage.h"
 #include "UDrawPort.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UScheme.h"
 #include "UTextLayout.h"
 #include "UValue.h"
@@ -181,7 +181,7 @@ bool UMultiPane::draw(const URect&) {
   if (tabPosition_ == kTabsBelow) r.bottom -= th;
   const bool top = tabPosition_ == kTabsAbove;
   UWindow* window = getWindow();
-  const bool windowActive = window && UController::get().getActiveWindow() == window;
+  const bool windowActive = window && IViewServices::get().getActiveWindow() == window;
   drawTabPane(port, r, top, windowActive);
   if (tabPosition_ != kNoTabs) {
     URect tab(tabStrip_.left, tabStrip_.top, tabStrip_.left + tabWidth_, tabStrip_.bottom);

@@ -4,7 +4,7 @@
 #include "FDependencies.h"
 #include "FMessage.h"
 #include "UBitmap.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
 #include "UWindow.h"
@@ -297,7 +297,7 @@ bool USeparatorView::onMouseDown(const UPoint& p) {
   localToWindow(origin);
   int32 previous = isHorizontal() ? origin.v : origin.h;
   int32 total = 0;
-  UController& controller = UController::get();
+  IViewServices& controller = IViewServices::get();
   // The outline of a non-live drag comes with sprites; the panes move on release.
   while (controller.getMouseButtons() != 0 && controller.dispatchPendingPaint()) {
     UPoint m = getMouseLocation();

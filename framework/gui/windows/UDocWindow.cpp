@@ -1,7 +1,7 @@
 #include "UDocWindow.h"
 #include "UScheme.h"
 #include "FClass.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 
 namespace {

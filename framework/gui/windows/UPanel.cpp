@@ -1,6 +1,6 @@
 #include "UPanel.h"
 #include "FClass.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UScheme.h"
 
@@ -36,7 +36,7 @@ bool UPanel::onActivated() {
   UDesktop& desktop = UDesktop::get();
   if (desktop.getFrontWindowOfPlane2() != this && desktop.containsWindow(this))
     desktop.bringToFront(this);
-  UController::get().onWindowActivated(this, true);
+  IViewServices::get().onWindowActivated(this, true);
   onActivate(true);
   return true;
 }

@@ -7,7 +7,7 @@
 #include "HIToolbox/MacTextEditor.h"
 #include "HIToolbox/Scrap.h"
 #include "UCarbonEventHandler.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UTextEditorView.h"
 #include "UWindow.h"
 #include <cstring>
@@ -69,7 +69,7 @@ OSStatus editorKey(EventRef event, UTextEditorView* view) {
   if (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat) return eventNotHandledErr;
   UCarbonEventHandler::RawKey raw;
   if (!UCarbonEventHandler::decodeRawKey(event, raw)) return editorPassOn(event);
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   const int32 key = raw.key;
   const int32 virtualKey = raw.virtualKey;
   view->addReference();
@@ -153,7 +153,7 @@ OSStatus editorCarbonEvent(EventHandlerCallRef, EventRef event, void* data) {
   auto* view = static_cast<UTextEditorView*>(data);
   const UInt32 eventClass = GetEventClass(event);
   if (eventClass == kEventClassControl && GetEventKind(event) == kEventControlClick) {
-    UController& c = UController::get();
+    IViewServices& c = IViewServices::get();
     if (c.getFocusView() != view) c.setFocusView(view);
     return eventNotHandledErr; // the engine takes the click
   }
@@ -269,7 +269,7 @@ void UTextEditorView::detachNative() {
 bool UTextEditorView::onDetached(UView* parent) {
   if (engine_) storeToValue();
   detachNative();
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   if (c.getCaptureView() == this) c.setCaptureView(nullptr);
   return UView::onDetached(parent);
 }
@@ -473,7 +473,7 @@ void UTextEditorView::onFocusGained() {
       windowHandler_ = handler;
     }
   }
-  UController::get().setCaptureView(this);
+  IViewServices::get().setCaptureView(this);
 }
 
 void UTextEditorView::onFocusLost() {
@@ -484,7 +484,7 @@ void UTextEditorView::onFocusLost() {
   }
   if (windowHandler_) RemoveEventHandler(static_cast<EventHandlerRef>(windowHandler_));
   windowHandler_ = nullptr;
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   if (c.getCaptureView() == this) c.setCaptureView(nullptr);
 }
 

@@ -1,6 +1,6 @@
 // Windows bodies of the edit cell: a native "EDIT" child of the window whose procedure the
 // cell replaces, to see the keys, clicks and pastes before the field does.
-#include "UController.h"
+#include "IViewServices.h"
 #include "UFont.h"
 #include "UNativeChild_win.h"
 #include "UTextEdit.h"
@@ -69,8 +69,8 @@ LRESULT CALLBACK editProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
     case WM_KEYUP: {
       const int32 code = keyCodeOf(wp, lp);
       if (!code || !owner) break;
-      UController& c = UController::get();
-      c.setModifierFlags(UController::keyMessageModifiers());
+      IViewServices& c = IViewServices::get();
+      c.setModifierFlags(IViewServices::keyMessageModifiers());
       const int32 key = UView::makeKey(code, c.getModifierFlags());
       // The owner may end the edit (and destroy this window) while it handles the key.
       const bool handled = message == WM_KEYUP ? owner->onKeyUp(key) : owner->onKeyDown(key);
@@ -83,7 +83,7 @@ LRESULT CALLBACK editProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
       if (ch == '\t' || ch == '\r' || ch == 27) return 0;
       // A full field refuses further characters (Backspace and control keys still work).
       if (ch >= 32 && ch != 127 &&
-          !(UController::keyMessageModifiers() & (UController::kAlt | UController::kCtrl)) &&
+          !(IViewServices::keyMessageModifiers() & (IViewServices::kAlt | IViewServices::kCtrl)) &&
           cell->refusesCharacter()) {
         MessageBeep(MB_OK);
         return 0;
@@ -94,11 +94,11 @@ LRESULT CALLBACK editProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
     }
     case WM_LBUTTONDOWN:
       if (owner) {
-        UController& c = UController::get();
+        IViewServices& c = IViewServices::get();
         int32 buttons = 0;
-        if (wp & MK_LBUTTON) buttons |= UController::kLeftButton;
-        if (wp & MK_MBUTTON) buttons |= UController::kMiddleButton;
-        if (wp & MK_RBUTTON) buttons |= UController::kRightButton;
+        if (wp & MK_LBUTTON) buttons |= IViewServices::kLeftButton;
+        if (wp & MK_MBUTTON) buttons |= IViewServices::kMiddleButton;
+        if (wp & MK_RBUTTON) buttons |= IViewServices::kRightButton;
         c.setLastMouseButtons(buttons);
         POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
         if (owner->onMouseDown(UPoint(p.x, p.y))) return 0;
