@@ -1,4 +1,5 @@
 #include "UCheckBox.h"
+#include "UKeyCode.h"
 #include "FClass.h"
 #include "UBitmap.h"
 #include "UControlDrawing.h"
@@ -111,7 +112,7 @@ bool UCheckBoxBase::onMouseDown(const UPoint&) {
 }
 
 bool UCheckBoxBase::onKeyDown(int32 event) {
-  if (keyCode(event) != kKeySpace) return false;
+  if (keyCode(event) != UKeyCode::kKeySpace) return false;
   if (!getValue()->isEnabled()) return true;
   UWindow* w = getWindow();
   if (!w || !w->isTypeOf("UModalDialog")) return false;

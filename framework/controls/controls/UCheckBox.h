@@ -19,8 +19,6 @@ public:
   // Flags.
   static constexpr int32 kRadio = 0x1;
   static constexpr int32 kOwnFont = 0x2;
-  // The framework key code of Space.
-  static constexpr int32 kKeySpace = 7;
   // The side of the drawn boxes and circles.
   static constexpr int32 kMarkSize = 13;
 

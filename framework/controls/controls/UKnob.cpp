@@ -1,4 +1,5 @@
 #include "UKnob.h"
+#include "MathConstants.h"
 #include "UPopupSlider.h"
 #include "FClass.h"
 #include "UBitmap.h"
@@ -22,7 +23,7 @@ CmObject* newAnimatedKnob() { return new (std::nothrow) UAnimatedKnob; }
 
 int16 gKnobMode = 0;
 
-constexpr double kPi = 3.14159265358979323846;
+using mathconstants::kPi;
 
 // A product truncated to an integer; outside the 32-bit range the smallest integer.
 int32 truncated(double x) {
@@ -328,7 +329,6 @@ bool UBitmapKnob::prepareRotationSource() {
 }
 
 double UBitmapKnob::handleAngle(int32 value) const {
-  constexpr double kPi = 3.14159265358979323846;
   UValue* v = getValue();
   const double range = static_cast<double>(v->getMax()) - v->getMin();
   if (!(range > 0.0) && !(range < 0.0)) return 5.0 * kPi / 4.0;

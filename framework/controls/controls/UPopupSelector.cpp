@@ -1,4 +1,5 @@
 #include "UPopupSelector.h"
+#include "UKeyCode.h"
 #include "UControlTracking.h"
 #include "IViewServices.h"
 #include "UDesktop.h"
@@ -172,11 +173,11 @@ bool UPopupSelectorWindow::offerKey(UView* view, int32 event) {
 bool UPopupSelectorWindow::onKeyDown(int32 event) {
   if (ended_) return true;
   const int32 code = keyCode(event);
-  if (code == kKeyEscape) {
+  if (code == UKeyCode::kKeyEscape) {
     end(0);
     return true;
   }
-  if (code == kKeyReturn) {
+  if (code == UKeyCode::kKeyReturn) {
     int32 row = -1, column = -1;
     if (selector_->getSelected(row, column)) {
       *row_ = row;

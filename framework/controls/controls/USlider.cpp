@@ -1,4 +1,5 @@
 #include "USlider.h"
+#include "UKeyCode.h"
 #include "UPopupSlider.h"
 #include "FClass.h"
 #include "UBitmap.h"
@@ -21,17 +22,6 @@ CmObject* newBitmapSlider() { return new (std::nothrow) UBitmapSlider; }
 CmObject* newRibbonSlider() { return new (std::nothrow) URibbonSlider; }
 
 int16 gSliderMode = 0;
-
-// Key codes the slider takes.
-constexpr int32 kKeySpace = 7;
-constexpr int32 kKeyEnd = 9;
-constexpr int32 kKeyHome = 10;
-constexpr int32 kKeyLeft = 11;
-constexpr int32 kKeyUp = 12;
-constexpr int32 kKeyRight = 13;
-constexpr int32 kKeyDown = 14;
-constexpr int32 kKeyPageUp = 15;
-constexpr int32 kKeyPageDown = 16;
 
 int32 sign(int32 x) { return x < 0 ? -1 : (x > 0 ? 1 : 0); }
 
@@ -397,17 +387,17 @@ bool USlider::onKeyDown(int32 event) {
   if (!value->isEnabled()) return true;
   if (!(getFlags() & kWantsFocus) || keyModifiers(event) != 0) return false;
   switch (keyCode(event)) {
-    case kKeySpace: value->resetToDefault(); return true;
-    case kKeyEnd: value->setValueNotifying(value->getMin()); return true;
-    case kKeyHome: value->setValueNotifying(value->getMax()); return true;
-    case kKeyLeft:
-    case kKeyDown: value->decrement(); return true;
-    case kKeyUp:
-    case kKeyRight: value->increment(); return true;
-    case kKeyPageUp:
+    case UKeyCode::kKeySpace: value->resetToDefault(); return true;
+    case UKeyCode::kKeyEnd: value->setValueNotifying(value->getMin()); return true;
+    case UKeyCode::kKeyHome: value->setValueNotifying(value->getMax()); return true;
+    case UKeyCode::kKeyLeft:
+    case UKeyCode::kKeyDown: value->decrement(); return true;
+    case UKeyCode::kKeyUp:
+    case UKeyCode::kKeyRight: value->increment(); return true;
+    case UKeyCode::kKeyPageUp:
       for (int32 i = 0; i < 10; ++i) value->increment();
       return true;
-    case kKeyPageDown:
+    case UKeyCode::kKeyPageDown:
       for (int32 i = 0; i < 10; ++i) value->decrement();
       return true;
     default: return false;

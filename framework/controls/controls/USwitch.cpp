@@ -1,4 +1,5 @@
 #include "USwitch.h"
+#include "UKeyCode.h"
 #include "FClass.h"
 #include "FMessage.h"
 #include "FMessenger.h"
@@ -24,7 +25,6 @@ CmObject* newCustomSwitch() { return new (std::nothrow) UCustomSwitch; }
 CmObject* newTextSwitch() { return new (std::nothrow) UTextSwitch; }
 CmObject* newStateTextSwitch() { return new (std::nothrow) UStateTextSwitch; }
 
-constexpr int32 kKeyReturn = 4;
 constexpr uint32 kBlinkPeriodMs = 500;
 constexpr uint32 kBlinkOffMs = 250;
 
@@ -225,7 +225,7 @@ bool USwitchBase::onMouseDown(const UPoint&) {
 }
 
 bool USwitchBase::onKeyDown(int32 event) {
-  if (keyCode(event) != kKeyReturn) return false;
+  if (keyCode(event) != UKeyCode::kKeyReturn) return false;
   UValue* value = getValue();
   if (!value->isEnabled()) return true;
   const bool wrapped = value->isEditWrapped();

@@ -1,4 +1,5 @@
 #include "UTextButton.h"
+#include "UKeyCode.h"
 #include "FClass.h"
 #include "FMessage.h"
 
@@ -31,7 +32,7 @@ void UTextButton::press() {
 }
 
 bool UTextButton::onKeyDown(int32 event) {
-  if (keyCode(event) != kKeyReturn) return false;
+  if (keyCode(event) != UKeyCode::kKeyReturn) return false;
   press();
   return true;
 }

@@ -15,8 +15,6 @@ class UTextButton : public UDialogControl {
 public:
   // Options: a button that gains the focus inside a modal dialog becomes its default.
   static constexpr int32 kDefaultOnFocus = 0x1;
-  // The key code of Return.
-  static constexpr int32 kKeyReturn = 4;
   // Width added to the caption's width by sizeToFit.
   static const int32 kCaptionMargin;
 

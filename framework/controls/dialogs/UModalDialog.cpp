@@ -1,4 +1,5 @@
 #include "UModalDialog.h"
+#include "UKeyCode.h"
 #include "FClass.h"
 #include "FDefaultPool.h"
 #include "FMessage.h"
@@ -81,7 +82,7 @@ void UModalDialog::update(CmObject* changedObject, int32 message) {
 
 bool UModalDialog::onKeyDown(int32 event) {
   const int32 code = keyCode(event);
-  if ((code == kKeyReturn || code == kKeyEnter) && defaultButton_) {
+  if ((code == UKeyCode::kKeyReturn || code == UKeyCode::kKeyEnter) && defaultButton_) {
     if (auto* button = static_cast<UTextButton*>(CmObjectCast("UTextButton", defaultButton_))) {
       button->press();
       return true;
@@ -92,7 +93,7 @@ bool UModalDialog::onKeyDown(int32 event) {
       return true;
     }
   }
-  if (code == kKeyEscape) {
+  if (code == UKeyCode::kKeyEscape) {
     requestClose();
     return true;
   }

@@ -1,4 +1,5 @@
 #include "UComboBox.h"
+#include "UKeyCode.h"
 #include "IViewServices.h"
 #include "UMenu.h"
 #include "UPopupList.h"
@@ -10,7 +11,6 @@
 #include <cstring>
 
 namespace {
-constexpr int32 kKeyDown = 14;
 constexpr int32 kListWidthMetric = 6;
 
 URect editFrame(const URect& frame) {
@@ -118,7 +118,7 @@ void UComboBox::update(CmObject* changedObject, int32 message) {
 }
 
 bool UComboBox::onKeyDown(int32 event) {
-  if (keyCode(event) == kKeyDown && keyModifiers(event) == 0 && list_) {
+  if (keyCode(event) == UKeyCode::kKeyDown && keyModifiers(event) == 0 && list_) {
     dropDown();
     return true;
   }

@@ -1,4 +1,5 @@
 #include "UTextEditCell.h"
+#include "UKeyCode.h"
 #include "FClass.h"
 #include "FMessage.h"
 #include "IViewServices.h"
@@ -183,11 +184,11 @@ void UTextEditCell::restoreFocus() {
 bool UTextEditCell::keyDown(int32 key) {
   const int32 code = UView::keyCode(key);
   switch (code) {
-    case kKeyTab:
-    case kKeyPageUp:
-    case kKeyPageDown: return IViewServices::get().handleNavigationKey(key);
-    case kKeyReturn:
-    case kKeyEnter: {
+    case UKeyCode::kKeyTab:
+    case UKeyCode::kKeyPageUp:
+    case UKeyCode::kKeyPageDown: return IViewServices::get().handleNavigationKey(key);
+    case UKeyCode::kKeyReturn:
+    case UKeyCode::kKeyEnter: {
       if (!owner_) return false;
       owner_->addReference();
       gCommittedByKey = true;
@@ -200,7 +201,7 @@ bool UTextEditCell::keyDown(int32 key) {
       owner_->dropReference();
       return true;
     }
-    case kKeyEscape:
+    case UKeyCode::kKeyEscape:
       if (value_ && owner_) {
         owner_->addReference();
         UValue* value = value_;
@@ -216,10 +217,10 @@ bool UTextEditCell::keyDown(int32 key) {
         owner_->dropReference();
       }
       return true;
-    case kKeyUp:
-    case kKeyDown:
+    case UKeyCode::kKeyUp:
+    case UKeyCode::kKeyDown:
       if (value_ && (value_->getStyle() == UValue::kList || value_->getStyle() == UValue::kRange)) {
-        if (code == kKeyUp)
+        if (code == UKeyCode::kKeyUp)
           value_->increment();
         else
           value_->decrement();
@@ -236,7 +237,7 @@ bool UTextEditCell::keyDown(int32 key) {
 }
 
 bool UTextEditCell::keyUp(int32 key) {
-  if (UView::keyCode(key) == kKeyDelete && (flags_ & kImmediate)) {
+  if (UView::keyCode(key) == UKeyCode::kKeyDelete && (flags_ & kImmediate)) {
     takeNativeText();
     return true;
   }

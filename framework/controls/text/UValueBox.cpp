@@ -1,4 +1,5 @@
 #include "UValueBox.h"
+#include "UKeyCode.h"
 #include "UPopupSlider.h"
 #include "FClass.h"
 #include "FMessage.h"
@@ -515,10 +516,10 @@ bool UValueBox::onKeyDown(int32 event) {
   }
   if (modifiers == 0) {
     int32 n = 0;
-    if (code == kKeyUp) n = 1;
-    if (code == kKeyDown) n = -1;
-    if (code == kKeyPageUp) n = kPageSteps;
-    if (code == kKeyPageDown) n = -kPageSteps;
+    if (code == UKeyCode::kKeyUp) n = 1;
+    if (code == UKeyCode::kKeyDown) n = -1;
+    if (code == UKeyCode::kKeyPageUp) n = kPageSteps;
+    if (code == UKeyCode::kKeyPageDown) n = -kPageSteps;
     if (n != 0) {
       beginJump();
       for (int32 i = 0; i < (n < 0 ? -n : n); ++i) n < 0 ? v->decrement() : v->increment();

@@ -1,4 +1,5 @@
 #include "UMultiPane.h"
+#include "UKeyCode.h"
 #include "FClass.h"
 #include "FMessage.h"
 #include "UDrawPort.h"
@@ -230,7 +231,7 @@ bool UMultiPane::onFrameMouseDown(const UPoint& p) {
 
 bool UMultiPane::onKeyDown(int32 event) {
   int32 mods = keyModifiers(event);
-  if (keyCode(event) == kKeyTab && (mods & 4)) {
+  if (keyCode(event) == UKeyCode::kKeyTab && (mods & 4)) {
     int32 n = getPaneCount();
     if (n == 0) return true;
     int32 step = (mods & 1) ? n - 1 : 1;

@@ -1,4 +1,5 @@
 #include "UView.h"
+#include "UKeyCode.h"
 #include "FClass.h"
 #include "FDependencies.h"
 #include "UControl.h"
@@ -218,9 +219,9 @@ bool UView::setEnabled(bool enabled) {
 bool UView::onKeyDown(int32 event) {
   if (keyModifiers(event) != 0) return false;
   int32 code = keyCode(event);
-  if (code != kKeyPageUp && code != kKeyPageDown) return false;
+  if (code != UKeyCode::kKeyPageUp && code != UKeyCode::kKeyPageDown) return false;
   UScrollView* scroll = static_cast<UScrollView*>(findAncestorOfClass("UScrollView"));
-  return scroll && scroll->scrollPage(code == kKeyPageUp ? -2 : 2);
+  return scroll && scroll->scrollPage(code == UKeyCode::kKeyPageUp ? -2 : 2);
 }
 
 void UView::setFocusLook(bool on) {

@@ -249,9 +249,15 @@ bool UTextEditorView::attachNative() {
 }
 
 bool UTextEditorView::onAttached(UView* parent) {
-  if (editorWindow(this)) attachNative();
+  // The answer is whether the text view exists, as on Windows: only a text view that could
+  // not be made fails the attach (a view without a window makes it when it is attached
+  // again). The view then stays in its tree without a text engine, its text kept in the
+  // value. The view's own attach handling runs either way; for a view without subviews its
+  // answer is always false, so it is not the answer here.
+  const bool made = !editorWindow(this) || attachNative();
   loadFromValue();
-  return UView::onAttached(parent);
+  UView::onAttached(parent);
+  return made;
 }
 
 void UTextEditorView::detachNative() {

@@ -1,6 +1,7 @@
 // Windows bodies of the edit cell: a native "EDIT" child of the window whose procedure the
 // cell replaces, to see the keys, clicks and pastes before the field does.
 #include "IViewServices.h"
+#include "UKeyCode.h"
 #include "UFont.h"
 #include "UNativeChild_win.h"
 #include "UTextEdit.h"
@@ -19,14 +20,14 @@ HWND hwndOf(void* native) { return static_cast<HWND>(native); }
 // The framework key code of the virtual keys the cell acts on (0 for the others).
 int32 keyCodeOf(WPARAM vk, LPARAM lp) {
   switch (vk) {
-    case VK_TAB: return UTextEditCell::kKeyTab;
-    case VK_RETURN: return (lp & (1 << 24)) ? UTextEditCell::kKeyEnter : UTextEditCell::kKeyReturn;
-    case VK_ESCAPE: return UTextEditCell::kKeyEscape;
-    case VK_UP: return UTextEditCell::kKeyUp;
-    case VK_DOWN: return UTextEditCell::kKeyDown;
-    case VK_PRIOR: return UTextEditCell::kKeyPageUp;
-    case VK_NEXT: return UTextEditCell::kKeyPageDown;
-    case VK_DELETE: return UTextEditCell::kKeyDelete;
+    case VK_TAB: return UKeyCode::kKeyTab;
+    case VK_RETURN: return (lp & (1 << 24)) ? UKeyCode::kKeyEnter : UKeyCode::kKeyReturn;
+    case VK_ESCAPE: return UKeyCode::kKeyEscape;
+    case VK_UP: return UKeyCode::kKeyUp;
+    case VK_DOWN: return UKeyCode::kKeyDown;
+    case VK_PRIOR: return UKeyCode::kKeyPageUp;
+    case VK_NEXT: return UKeyCode::kKeyPageDown;
+    case VK_DELETE: return UKeyCode::kKeyDelete;
     default: return 0;
   }
 }

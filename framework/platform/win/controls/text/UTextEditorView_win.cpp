@@ -179,12 +179,14 @@ bool UTextEditorView::attachNative() {
 }
 
 bool UTextEditorView::onAttached(UView* parent) {
-  // Only a control that could not be made fails the attach (a window without its native
-  // window yet makes the control when the view is attached again).
+  // The answer is whether the edit control exists, as on the Mac: only a control that could
+  // not be made fails the attach (a window without its native window yet makes the control
+  // when the view is attached again). The view's own attach handling runs either way; for a
+  // view without subviews its answer is always false, so it is not the answer here.
   UWindow* w = getWindow();
   const bool made = !(w && w->getNativeHandle()) || attachNative();
-  const bool attached = UView::onAttached(parent);
-  return made && attached;
+  UView::onAttached(parent);
+  return made;
 }
 
 void UTextEditorView::detachNative() {
