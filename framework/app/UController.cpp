@@ -3,6 +3,7 @@
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "UApplication.h"
+#include "QxmCheck.h"
 #include "UColor.h"
 #include "UDesktop.h"
 #include "UMenu.h"
@@ -273,7 +274,7 @@ bool UController::isIdleView(const UView* view) const {
 void UController::forgetView(UView* view) {
   if (!view) return;
   if (mouseOverView_ == view) mouseOverView_ = nullptr;
-  if (cursorView_ == view) setCursor(nullptr, nullptr);
+  if (cursorView_ == view) dropCursorOwner();
   if (focusView_ == view) focusView_ = nullptr;
   if (savedFocusView_ == view) savedFocusView_ = nullptr;
   // A destroyed capture view is dropped too, so that no key goes to a freed view.
@@ -281,16 +282,28 @@ void UController::forgetView(UView* view) {
   setIdleView(view, false);
   removeIdleHandler(view);
   removeTimersOf(view);
+  QXM_CHECK(mouseOverView_ != view && cursorView_ != view && focusView_ != view &&
+                savedFocusView_ != view && captureView_ != view && !isIdleView(view),
+            "a forgotten view is named nowhere");
+}
+
+void UController::dropCursorOwner() {
+  setCursor(nullptr, nullptr);
+  // Under the wait cursor setCursor changes nothing: the owner goes all the same.
+  cursorView_ = nullptr;
 }
 
 void UController::forgetSubtree(UView* root) {
   if (!root) return;
   auto inside = [root](UView* v) { return v && (v == root || v->isDescendantOf(root)); };
   if (inside(mouseOverView_)) mouseOverView_ = nullptr;
-  if (inside(cursorView_)) setCursor(nullptr, nullptr);
+  if (inside(cursorView_)) dropCursorOwner();
   if (inside(focusView_)) focusView_ = nullptr;
   if (inside(savedFocusView_)) savedFocusView_ = nullptr;
   if (inside(captureView_)) captureView_ = nullptr;
+  QXM_CHECK(!inside(mouseOverView_) && !inside(cursorView_) && !inside(focusView_) &&
+                !inside(savedFocusView_) && !inside(captureView_),
+            "a forgotten subtree is named nowhere");
 }
 
 bool UController::dispatchPendingPaint() {

@@ -46,7 +46,7 @@ public:
   bool isMDIMode() const { return mode_ == kModeMDI; }
   // The mode is chosen before the platform starts (the application's constructor passes
   // it); false for any mode other than 0, 1 and 3, and while the platform runs.
-  bool setMode(int32 mode) override;
+  [[nodiscard]] bool setMode(int32 mode) override;
   // Mode 0: initPlatform leaves the frame hidden; the application shows it later with
   // showFrameWindow.
   void setShowFrameLater(bool later) override { showFrameLater_ = later; }
@@ -59,7 +59,7 @@ public:
   void* getMDIClientWindow() const override;
   // The client area is painted with the colour (mode 0 only: false in any other mode);
   // resetMDIBackground goes back to the system's colour. Both repaint the client.
-  bool setMDIBackground(const UColor& color);
+  [[nodiscard]] bool setMDIBackground(const UColor& color);
   void resetMDIBackground();
   bool isMDIBackgroundSet() const { return mdiBackgroundSet_; }
   // The colour as the window system's colour reference (0x00BBGGRR).
@@ -163,7 +163,7 @@ public:
 
   // The message loop. initPlatform starts the loop's platform state (the frame window and
   // its 10 ms idle timer on Windows, a 0.04 s idle timer on the Mac); false when it fails.
-  bool initPlatform() override;
+  [[nodiscard]] bool initPlatform() override;
   void exitPlatform() override;
   bool isPlatformReady() const { return platformReady_; }
   // The hidden frame window (an HWND) on Windows; null on the Mac and before initPlatform.
@@ -270,7 +270,7 @@ public:
   // Opens the application's own progress dialog ("Application Disabled", an Abort button
   // that cancels the progress) with the text; kFail while a progress window runs or when
   // no dialog maker is installed (the controls layer installs it).
-  int32 beginProgress(const char* text);
+  [[nodiscard]] int32 beginProgress(const char* text);
   int32 endProgress();
   using ProgressDialogMaker = UWindow* (*)(const char* text, bool* cancelled);
   static void setProgressDialogMaker(ProgressDialogMaker maker);
@@ -368,6 +368,9 @@ private:
   uint32 dragDelay_ = 0;
   bool showTips_ = true;
   bool emptyReleaseLater();
+  // The cursor owner goes (it leaves its tree or is destroyed): the arrow shows, unless the
+  // wait cursor is on, and no view owns the cursor any more.
+  void dropCursorOwner();
   void callIdleReceivers();
   void restoreAfterModal();
   bool platformRunModal(UWindow* dialog);

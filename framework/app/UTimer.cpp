@@ -1,9 +1,10 @@
 #include "UTimer.h"
 #include "FClass.h"
 #include "IViewServices.h"
+#include <new>
 
 namespace {
-CmObject* newTimer() { return new UTimer; }
+CmObject* newTimer() { return new (std::nothrow) UTimer; }
 } // namespace
 
 CM_DEFINE_CLASS(UTimer, CmObject, newTimer, 0)

@@ -179,8 +179,8 @@ public:
   // numbers), keyed on white; on the Mac a check mark of the rect's size.
   static void drawFrameControl(UDrawDevice& device, const URect& r, int32 type, int32 state);
   // A control of a kind for a view; null while no control classes are registered.
-  virtual UView* createControl(int32 kind, const URect& frame, int32 orientation, CmObject* value,
-                               const char* title);
+  [[nodiscard]] virtual UView* createControl(int32 kind, const URect& frame, int32 orientation,
+                                             CmObject* value, const char* title);
 
 protected:
   // Every pen and brush takes the fixed grey default of its index.

@@ -8,13 +8,14 @@
 #include "UScheme.h"
 #include "UWindow.h"
 #include <cmath>
+#include <new>
 
 namespace {
-CmObject* newCheckBoxBase() { return new UCheckBoxBase; }
-CmObject* newCustomCheckBox() { return new UCustomCheckBox; }
-CmObject* newCheckBox() { return new UCheckBox; }
-CmObject* newCustomRadioButton() { return new UCustomRadioButton; }
-CmObject* newRadioButton() { return new URadioButton; }
+CmObject* newCheckBoxBase() { return new (std::nothrow) UCheckBoxBase; }
+CmObject* newCustomCheckBox() { return new (std::nothrow) UCustomCheckBox; }
+CmObject* newCheckBox() { return new (std::nothrow) UCheckBox; }
+CmObject* newCustomRadioButton() { return new (std::nothrow) UCustomRadioButton; }
+CmObject* newRadioButton() { return new (std::nothrow) URadioButton; }
 
 constexpr int32 kLabelFont = 1;
 constexpr int32 kLabelColour = 20;

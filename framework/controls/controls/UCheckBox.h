@@ -10,6 +10,7 @@
 #pragma once
 #include "UControl.h"
 #include "UFont.h"
+#include <new>
 
 class UBitmap;
 class UDrawPort;
@@ -30,7 +31,7 @@ public:
         checkFlags_(other.checkFlags_),
         stateFlags_(other.stateFlags_) {}
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UCheckBoxBase(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UCheckBoxBase(*this); }
 
   bool drawSubviews(const URect& update) override;
   bool redrawRect(const URect& r) override;
@@ -73,7 +74,7 @@ public:
   UCustomCheckBox(const URect& frame, UValue* value, const char* title)
       : UCheckBoxBase(frame, value, title) {}
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UCustomCheckBox(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UCustomCheckBox(*this); }
   void drawMark(UDrawPort& port) override;
   int32 getMarkWidth() const override { return kMarkSize; }
 };
@@ -84,7 +85,7 @@ public:
   // Sizes itself to its title.
   UCheckBox(const URect& frame, UValue* value, const char* title);
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UCheckBox(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UCheckBox(*this); }
   void drawMark(UDrawPort& port) override;
   int32 getMarkWidth() const override;
 };
@@ -107,7 +108,7 @@ public:
     setRadio();
   }
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UCustomRadioButton(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UCustomRadioButton(*this); }
   void drawMark(UDrawPort& port) override;
   int32 getMarkWidth() const override { return kMarkSize; }
 };
@@ -118,7 +119,7 @@ public:
   URadioButton() = default;
   URadioButton(const URect& frame, UValue* value, const char* title);
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new URadioButton(*this); }
+  CmObject* clone() const override { return new (std::nothrow) URadioButton(*this); }
   void drawMark(UDrawPort& port) override;
   int32 getMarkWidth() const override;
 };

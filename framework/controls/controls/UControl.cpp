@@ -8,10 +8,11 @@
 #include "IController.h"
 #include "IViewServices.h"
 #include "UWindow.h"
+#include <new>
 
 namespace {
-CmObject* newControl() { return new UControl; }
-CmObject* newControlClass() { return new UControlClass; }
+CmObject* newControl() { return new (std::nothrow) UControl; }
+CmObject* newControlClass() { return new (std::nothrow) UControlClass; }
 
 constexpr const char* kControlsCategory = "Controls";
 constexpr const char* kResetEntry = "Reset to Default Value";

@@ -8,7 +8,7 @@
 #include <new>
 
 namespace {
-CmObject* newLabel() { return new ULabel; }
+CmObject* newLabel() { return new (std::nothrow) ULabel; }
 constexpr int32 kLabelFont = 1;
 constexpr int32 kLabelColour = 20;
 constexpr int32 kMessageFont = 6;

@@ -412,23 +412,21 @@ void USlider::drawArrows(UDrawDevice& port) {
   port.setBrushColor(colour);
   const int32 w = getWidth(), h = getHeight();
   UPolygon first, second;
+  bool built = false;
   if (isVertical()) {
     const int32 l = w / 5, k = (w - 2 * l) / 2 - 1;
-    first.setFirstPoint(UPoint(k + l, 2));
-    first.addPoint(UPoint(k + 2 * l, l + 2));
-    first.addPoint(UPoint(k, l + 2));
-    second.setFirstPoint(UPoint(k + l, h - 4));
-    second.addPoint(UPoint(k + 2 * l, h - l - 4));
-    second.addPoint(UPoint(k, h - l - 4));
+    built = first.setFirstPoint(UPoint(k + l, 2)) && first.addPoint(UPoint(k + 2 * l, l + 2)) &&
+            first.addPoint(UPoint(k, l + 2)) && second.setFirstPoint(UPoint(k + l, h - 4)) &&
+            second.addPoint(UPoint(k + 2 * l, h - l - 4)) && second.addPoint(UPoint(k, h - l - 4));
   } else {
     const int32 l = h / 5, k = (h - 2 * l) / 2 - 1;
-    first.setFirstPoint(UPoint(3, k + l));
-    first.addPoint(UPoint(l + 3, k));
-    first.addPoint(UPoint(l + 3, k + 2 * l));
-    second.setFirstPoint(UPoint(w - l - 4, k));
-    second.addPoint(UPoint(w - 4, k + l));
-    second.addPoint(UPoint(w - l - 4, k + 2 * l));
+    built = first.setFirstPoint(UPoint(3, k + l)) && first.addPoint(UPoint(l + 3, k)) &&
+            first.addPoint(UPoint(l + 3, k + 2 * l)) &&
+            second.setFirstPoint(UPoint(w - l - 4, k)) && second.addPoint(UPoint(w - 4, k + l)) &&
+            second.addPoint(UPoint(w - l - 4, k + 2 * l));
   }
+  // Arrows whose points found no memory are not drawn.
+  if (!built) return;
   port.fillPolygon(first);
   port.framePolygon(first);
   port.fillPolygon(second);

@@ -2,9 +2,10 @@
 #include "UKeyCode.h"
 #include "FClass.h"
 #include "FMessage.h"
+#include <new>
 
 namespace {
-CmObject* newTextButton() { return new UTextButton; }
+CmObject* newTextButton() { return new (std::nothrow) UTextButton; }
 } // namespace
 
 CM_DEFINE_CLASS(UTextButton, UDialogControl, newTextButton, 0)

@@ -8,6 +8,7 @@
 // default button (a 100 ms timer while attached). User-interface thread only.
 #pragma once
 #include "UControl.h"
+#include <new>
 
 class UTimer;
 
@@ -24,7 +25,7 @@ public:
   UTextButton(const UTextButton& other);
   ~UTextButton() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UTextButton(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UTextButton(*this); }
 
   void update(CmObject* changedObject, int32 message) override;
   int32 handleMessage(FMessage& message) override;

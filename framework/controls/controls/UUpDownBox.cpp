@@ -7,9 +7,10 @@
 #include "UPolygon.h"
 #include "UScheme.h"
 #include <algorithm>
+#include <new>
 
 namespace {
-CmObject* newUpDownBox() { return new UUpDownBox; }
+CmObject* newUpDownBox() { return new (std::nothrow) UUpDownBox; }
 
 constexpr int32 kFaceBrush = 0;
 constexpr int32 kFlatBrush = 38;
@@ -75,9 +76,11 @@ void UUpDownBox::drawTriangle(UDrawPort& port, Direction d, int32 f, const UPoin
   UPoint c[3];
   triangleCorners(d, f, c);
   UPolygon polygon(8);
-  polygon.setFirstPoint(UPoint(c[0].h + topLeft.h, c[0].v + topLeft.v));
-  for (int32 i = 1; i < 3; ++i) polygon.addPoint(UPoint(c[i].h + topLeft.h, c[i].v + topLeft.v));
-  polygon.addPoint(UPoint(c[0].h + topLeft.h, c[0].v + topLeft.v));
+  // A triangle whose points found no memory is not drawn.
+  bool built = polygon.setFirstPoint(UPoint(c[0].h + topLeft.h, c[0].v + topLeft.v));
+  for (int32 i = 1; built && i < 3; ++i)
+    built = polygon.addPoint(UPoint(c[i].h + topLeft.h, c[i].v + topLeft.v));
+  if (!built || !polygon.addPoint(UPoint(c[0].h + topLeft.h, c[0].v + topLeft.v))) return;
   port.setPen(UPen(colour));
   port.setBrush(UBrush(colour));
   port.fillPolygon(polygon);

@@ -111,9 +111,13 @@ bool UModalDialog::close() {
   }
   const FString name = getStateName();
   FDefaultPool& pool = FDefaultPool::get();
-  if (style_ & kStoreSize) pool.setObject(name.text(), "Size", new UPoint(getSize()), stateSlot_);
+  // A point that finds no memory is not stored: the stored one stays (null would remove it).
+  if (style_ & kStoreSize)
+    if (auto* size = new (std::nothrow) UPoint(getSize()))
+      pool.setObject(name.text(), "Size", size, stateSlot_);
   if (style_ & kStoreLocation)
-    pool.setObject(name.text(), "Location", new UPoint(getPosition()), stateSlot_);
+    if (auto* location = new (std::nothrow) UPoint(getPosition()))
+      pool.setObject(name.text(), "Location", location, stateSlot_);
   addReference();
   IViewServices& c = IViewServices::get();
   if (running_) {

@@ -7,10 +7,11 @@
 #include "UStringValue.h"
 #include "UTextLayout.h"
 #include "UWindow.h"
+#include <new>
 
 namespace {
-CmObject* newTextEdit() { return new UTextEdit; }
-CmObject* newPasswordDisplay() { return new UPasswordDisplay; }
+CmObject* newTextEdit() { return new (std::nothrow) UTextEdit; }
+CmObject* newPasswordDisplay() { return new (std::nothrow) UPasswordDisplay; }
 
 // A new own text value; the control takes its reference over.
 UValue* textValue(const char* text) { return new UStringValue(text); }

@@ -8,9 +8,10 @@
 #include "UTextEdit.h"
 #include "UWindow.h"
 #include <cstring>
+#include <new>
 
 namespace {
-CmObject* newCell() { return new UTextEditCell; }
+CmObject* newCell() { return new (std::nothrow) UTextEditCell; }
 bool gCommittedByKey = false;
 
 constexpr int32 kAltCtrlMeta = IViewServices::kAlt | IViewServices::kCtrl | 0x8;

@@ -17,9 +17,10 @@
 #include "UUpDownBox.h"
 #include "UWindow.h"
 #include <cmath>
+#include <new>
 
 namespace {
-CmObject* newValueBox() { return new UValueBox; }
+CmObject* newValueBox() { return new (std::nothrow) UValueBox; }
 
 int32 gMouseMode = UValueBox::kTextInputMode;
 

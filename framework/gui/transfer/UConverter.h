@@ -18,9 +18,9 @@ public:
   // Writes the object into the stream in the stream's file type; true on success.
   virtual bool write(const CmObject& object, FStream& stream) const = 0;
   // A new object of the class from the stream (the caller releases it), or null.
-  virtual CmObject* read(FStream& stream, const char* className) const = 0;
+  [[nodiscard]] virtual CmObject* read(FStream& stream, const char* className) const = 0;
   // A new object of the class made from the object, or null.
-  virtual CmObject* convert(const CmObject& object, const char* className) const = 0;
+  [[nodiscard]] virtual CmObject* convert(const CmObject& object, const char* className) const = 0;
 };
 
 class UConverter {
@@ -37,10 +37,10 @@ public:
     return convertStream(object, stream);
   }
   // A new object of the class from the stream, or null.
-  CmObject* readObject(FStream& stream, const char* className) const;
+  [[nodiscard]] CmObject* readObject(FStream& stream, const char* className) const;
   // A new object of the class from the object (by the filters; else an object of the class
   // is cloned), or null.
-  CmObject* convert(const CmObject* object, const char* className) const;
+  [[nodiscard]] CmObject* convert(const CmObject* object, const char* className) const;
   // True when convert would make an object of the class.
   bool canConvert(const CmObject* object, const char* className) const;
   // The types among the candidates that the object can be written as, in order.

@@ -13,11 +13,11 @@
 #include <new>
 
 namespace {
-CmObject* newAnimation() { return new UAnimation; }
-CmObject* newAnimatedBitmap() { return new UAnimatedBitmap; }
-CmObject* newFilmStripAnimation() { return new UFilmStripAnimation; }
-CmObject* newRotateAnimation() { return new URotateAnimation; }
-CmObject* newBlendAnimation() { return new UBlendAnimation; }
+CmObject* newAnimation() { return new (std::nothrow) UAnimation; }
+CmObject* newAnimatedBitmap() { return new (std::nothrow) UAnimatedBitmap; }
+CmObject* newFilmStripAnimation() { return new (std::nothrow) UFilmStripAnimation; }
+CmObject* newRotateAnimation() { return new (std::nothrow) URotateAnimation; }
+CmObject* newBlendAnimation() { return new (std::nothrow) UBlendAnimation; }
 
 // The system's millisecond tick count.
 int32 ticks() {

@@ -2,9 +2,10 @@
 #include "FClass.h"
 #include "FMessage.h"
 #include "IViewServices.h"
+#include <new>
 
 namespace {
-CmObject* newExpandView() { return new UExpandView; }
+CmObject* newExpandView() { return new (std::nothrow) UExpandView; }
 } // namespace
 
 CM_DEFINE_CLASS(UExpandView, UView, newExpandView, 0)

@@ -9,9 +9,10 @@
 #include "UValue.h"
 #include "UWindow.h"
 #include <algorithm>
+#include <new>
 
 namespace {
-CmObject* newMultiPane() { return new UMultiPane; }
+CmObject* newMultiPane() { return new (std::nothrow) UMultiPane; }
 } // namespace
 
 CM_DEFINE_CLASS(UMultiPane, UView, newMultiPane, 0)

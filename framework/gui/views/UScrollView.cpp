@@ -8,11 +8,12 @@
 #include "UScrollValue.h"
 #include "UWindow.h"
 #include <algorithm>
+#include <new>
 
 namespace {
-CmObject* newScrollView() { return new UScrollView; }
-CmObject* newScrollClient() { return new UScrollClient; }
-CmObject* newScroller() { return new UScroller(20); }
+CmObject* newScrollView() { return new (std::nothrow) UScrollView; }
+CmObject* newScrollClient() { return new (std::nothrow) UScrollClient; }
+CmObject* newScroller() { return new (std::nothrow) UScroller(20); }
 
 constexpr uint32 kForwardedMessage = 2005;
 

@@ -9,9 +9,10 @@
 #include "UScheme.h"
 #include "UWindow.h"
 #include <algorithm>
+#include <new>
 
 namespace {
-CmObject* newSeparator() { return new USeparatorView; }
+CmObject* newSeparator() { return new (std::nothrow) USeparatorView; }
 
 // Keeps a linked bar from moving its own linked bars.
 bool gMovingLinked = false;

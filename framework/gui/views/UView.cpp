@@ -11,10 +11,11 @@
 #include "UTransform2D.h"
 #include "UWindow.h"
 #include <algorithm>
+#include <new>
 
 namespace {
-CmObject* newView() { return new UView; }
-CmObject* newSubView() { return new USubView; }
+CmObject* newView() { return new (std::nothrow) UView; }
+CmObject* newSubView() { return new (std::nothrow) USubView; }
 
 } // namespace
 
@@ -55,7 +56,7 @@ UView::~UView() {
   if (gDependencies) gDependencies->removeDependent(this, nullptr);
 }
 
-CmObject* UView::clone() const { return new UView(*this); }
+CmObject* UView::clone() const { return new (std::nothrow) UView(*this); }
 
 // ---- Drawing ----
 

@@ -3,9 +3,10 @@
 #include "FClass.h"
 #include "IViewServices.h"
 #include "UDesktop.h"
+#include <new>
 
 namespace {
-CmObject* newDocWindow() { return new UDocWindow; }
+CmObject* newDocWindow() { return new (std::nothrow) UDocWindow; }
 } // namespace
 
 CM_DEFINE_CLASS(UDocWindow, UWindow, newDocWindow, 0)

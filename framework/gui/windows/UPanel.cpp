@@ -3,9 +3,10 @@
 #include "IViewServices.h"
 #include "UDesktop.h"
 #include "UScheme.h"
+#include <new>
 
 namespace {
-CmObject* newPanel() { return new UPanel; }
+CmObject* newPanel() { return new (std::nothrow) UPanel; }
 
 const char* panelTitle(const char* title) { return title && *title ? title : "Panel"; }
 } // namespace

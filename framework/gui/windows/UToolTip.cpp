@@ -5,6 +5,7 @@
 #include "UView.h"
 #include "UWindow.h"
 #include <algorithm>
+#include <new>
 
 CM_DEFINE_CLASS(UToolTipCollection, CmObject, nullptr, 0)
 CM_DEFINE_CLASS(UToolTipDisplay, CmObject, nullptr, 0)
@@ -18,7 +19,7 @@ UToolTipCollection::UToolTipCollection(const UToolTipCollection& other)
       flags_(other.flags_),
       displays_(other.displays_) {}
 
-CmObject* UToolTipCollection::clone() const { return new UToolTipCollection(*this); }
+CmObject* UToolTipCollection::clone() const { return new (std::nothrow) UToolTipCollection(*this); }
 
 UToolTipCollection& UToolTipCollection::get() {
   static UToolTipCollection collection;
@@ -121,7 +122,7 @@ UToolTipDisplay::~UToolTipDisplay() {
   if (currentView_) currentView_->removeDependent(this);
 }
 
-CmObject* UToolTipDisplay::clone() const { return new UToolTipDisplay(*this); }
+CmObject* UToolTipDisplay::clone() const { return new (std::nothrow) UToolTipDisplay(*this); }
 
 const FString* UToolTipDisplay::getValue(const char* name) const {
   return CmSameClassName(name, "tipValue") ? &tipValue_ : nullptr;

@@ -24,7 +24,7 @@
 #include <new>
 
 namespace {
-CmObject* newWindow() { return new UWindow; }
+CmObject* newWindow() { return new (std::nothrow) UWindow; }
 } // namespace
 
 CM_DEFINE_CLASS(UWindow, UView, newWindow, 0)
@@ -599,13 +599,20 @@ void UWindow::restoreState() {
 void UWindow::storeState() {
   FDefaultPool& pool = FDefaultPool::get();
   const FString name = getStateName();
-  if (style_ & kStoreSize) pool.setObject(name.text(), "Size", new UPoint(getSize()), stateSlot_);
+  // A point that finds no memory is not stored: the stored one stays (null would remove it).
+  if (style_ & kStoreSize)
+    if (auto* size = new (std::nothrow) UPoint(getSize()))
+      pool.setObject(name.text(), "Size", size, stateSlot_);
   if (style_ & kStoreLocation)
-    pool.setObject(name.text(), "Location", new UPoint(getPosition()), stateSlot_);
+    if (auto* location = new (std::nothrow) UPoint(getPosition()))
+      pool.setObject(name.text(), "Location", location, stateSlot_);
   if ((style_ & kStoreSubviews) && countSubviews() > 0) {
+    // A set that could not be saved whole is not stored: the stored one stays.
     if (auto* states = new (std::nothrow) FAttributes) {
-      saveSubviewStates(*states);
-      pool.setObject(name.text(), "Subviews", states, stateSlot_);
+      if (saveSubviewStates(*states))
+        pool.setObject(name.text(), "Subviews", states, stateSlot_);
+      else
+        states->dropReference();
     }
   }
   if (style_ & kOpacityMenu) pool.setFloat(name.text(), "Opacity", opacity_);
