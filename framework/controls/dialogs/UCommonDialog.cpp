@@ -1,6 +1,6 @@
 #include "UCommonDialog.h"
 #include "FClass.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UFloatValue.h"
 #include "ULabel.h"
 #include "UScheme.h"
@@ -18,7 +18,7 @@ CmObject* newCommonDialog() {
 // Puts the focus on the field, runs the dialog and answers whether it was confirmed.
 bool runPrompt(UCommonDialog* dialog, UView* field) {
   dialog->setFocusView(field);
-  UController::get().setFocusView(field);
+  IViewServices::get().setFocusView(field);
   dialog->runModal();
   return dialog->isConfirmed();
 }

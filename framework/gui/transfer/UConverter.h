@@ -95,8 +95,10 @@ public:
   virtual ~UConverterFilter() = default;
   virtual bool canWrite(const CmObject& object, const FFileType& type) const = 0;
   virtual bool write(const CmObject& object, FStream& stream) const = 0;
-  virtual CmObject* read(FStream& stream, const char* className) const = 0;
-  virtual CmObject* convert(const CmObject& object, const char* className) const = 0;
+  // A new object of the class from the stream (the caller releases it), or null.
+  [[nodiscard]] virtual CmObject* read(FStream& stream, const char* className) const = 0;
+  // A new object of the class made from the object, or null.
+  [[nodiscard]] virtual CmObject* convert(const CmObject& object, const char* className) const = 0;
 };
 
 class UConverter : public CmObject {
@@ -121,13 +123,13 @@ public:
 
   bool canConvert(const CmObject* object, const char* className) const;
   // A new object of the class made from the object (the caller's), or null.
-  CmObject* convert(const CmObject* object, const char* className) const;
+  [[nodiscard]] CmObject* convert(const CmObject* object, const char* className) const;
   [[nodiscard]] bool writeObject(const CmObject* object, FStream& stream) const;
   [[nodiscard]] bool convertStream(const CmObject* object, FStream& stream) const {
     return writeObject(object, stream);
   }
   // A new object of the class read from the stream (in its file type), or null.
-  CmObject* readObject(FStream& stream, const char* className) const;
+  [[nodiscard]] CmObject* readObject(FStream& stream, const char* className) const;
   bool canReadFileType(const FFileType& type, const char* className) const;
   bool canConvertFile(const CmObject* object, const FFileType& type) const;
   bool canWriteObject(const CmObject* object) const;

@@ -232,7 +232,7 @@ public:
   // first: "NumStorageViews" and one set per view in the list "SubViews". Restoring gives
   // the sets back only while the number of storable views is the stored one; false when it
   // is not (or nothing was stored).
-  bool saveSubviewStates(FAttributes& attributes) const;
+  [[nodiscard]] bool saveSubviewStates(FAttributes& attributes) const;
   bool restoreSubviewStates(FAttributes& attributes);
 
   // The native window (an HWND or a Carbon WindowRef), null until a subclass creates it.
