@@ -183,16 +183,17 @@ function(qxm_program name)
 endfunction()
 
 # qxm_test(name SOURCES ... LIBS ... [DEPENDS targets] [WIN32_RUN] [DISPLAY] [OWN_PCH] [TIMEOUT s]
-#          [SHARDS suffix=filter ...])
+#          [SHARDS suffix=filter ...] [LAUNCHER command ...])
 # One test program per library, registered with CTest as one test (no per-case
 # discovery: Windows tests run under Wine). Plug-ins listed in DEPENDS are built first
 # and lie beside the test program in bin/. SHARDS splits a long program into CTest tests
 # that run in parallel: <name>_<suffix> runs the cases the gtest filter names, <name> the rest.
 # DISPLAY marks a program that opens windows and sends real input: each run gets a test
 # display that no other program uses at the same time (input meant for one window would
-# reach another); see qxm_display_test.
+# reach another); see qxm_display_test. LAUNCHER runs the program through a command that
+# prepares its run (servers, for instance); under Wine the build's emulator follows it.
 function(qxm_test name)
-  cmake_parse_arguments(A "WIN32_RUN;DISPLAY;OWN_PCH" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS;SHARDS" ${ARGN})
+  cmake_parse_arguments(A "WIN32_RUN;DISPLAY;OWN_PCH" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS;SHARDS;LAUNCHER" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   qxm_target_defaults(${name})
   # The shared header is C++: C sources of a test compile without it.
@@ -240,6 +241,12 @@ function(qxm_test name)
   set(launcher "")
   if(A_DISPLAY AND NOT WIN32)
     set(launcher ${QXM_SOURCE_ROOT}/scripts/display-run)
+  endif()
+  if(A_LAUNCHER)
+    set(launcher ${A_LAUNCHER} ${launcher})
+    if(WIN32)
+      list(APPEND launcher ${CMAKE_CROSSCOMPILING_EMULATOR})
+    endif()
   endif()
   set(rest "")
   foreach(shard ${A_SHARDS})

@@ -19,6 +19,14 @@ bool ExtremeWindow::resizeClearing(unsigned n) {
   return sizeScratch() && done;
 }
 
+void ExtremeWindow::release() {
+  ring_.release();
+  scratch_.reset();
+  scratchFor_ = 0;
+  current_ = ring_.fillsWithOne() ? 1.0 : 0.0;
+  valid_ = true;
+}
+
 // The work space follows the ring; without it pushMaxBlock works value by value, so a
 // failed allocation costs speed only and is not reported.
 bool ExtremeWindow::sizeScratch() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IspUpsampler.h"
+#include "SignalGuard.h"
 
 #include <atomic>
 #include <cstdint>
@@ -38,16 +39,18 @@ public:
     Sample* out0 = outputs[0];
     Sample* out1 = outputs[1];
     // Two frames at a time: both channels' interpolation of both in one pass over the
-    // taps. The last frame of an odd count goes alone.
+    // taps. The last frame of an odd count goes alone. The detector takes a NaN as silence
+    // and an infinity as full scale, so its readings stay finite and its history clears
+    // of a bad sample as of any other.
     int32_t i = 0;
     for (; i + 1 < frames; i += 2) {
-      const double l[2] = {static_cast<double>(in0[i]), static_cast<double>(in0[i + 1])};
-      const double r[2] = {static_cast<double>(in1[i]), static_cast<double>(in1[i + 1])};
+      const double l[2] = {metered(in0[i]), metered(in0[i + 1])};
+      const double r[2] = {metered(in1[i]), metered(in1[i + 1])};
       IspUpsampler::processPairTwice(left_, l, right_, r);
     }
     if (i < frames) {
-      left_.processSample(static_cast<double>(in0[i]));
-      right_.processSample(static_cast<double>(in1[i]));
+      left_.processSample(metered(in0[i]));
+      right_.processSample(metered(in1[i]));
     }
     // The signal passes unchanged (a host may process in place).
     for (int32_t k = 0; k < frames; ++k) {
@@ -63,6 +66,10 @@ public:
   bool isResumed() const { return resumed_.load(); }
 
 private:
+  template <typename Sample>
+  static double metered(Sample x) {
+    return signalguard::asFullScale(static_cast<double>(x));
+  }
   void resetBoth() {
     left_.reset();
     right_.reset();

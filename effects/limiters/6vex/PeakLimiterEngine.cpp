@@ -38,8 +38,9 @@ PeakLimiterEngine::PeakLimiterEngine() {
 
 void PeakLimiterEngine::setSampleRate(double fs) {
   const unsigned slots = GainComputer::slotsFor(fs, kPeakWindowSeconds);
-  windowL_.resizeKeeping(slots);
-  windowR_.resizeKeeping(slots);
+  // A window that cannot take its size is released: it reports the newest level.
+  if (!windowL_.resizeKeeping(slots)) windowL_.release();
+  if (!windowR_.resizeKeeping(slots)) windowR_.release();
   design(peakSmoother_, kPeakCornerHz / fs);
   design(releaseSmoother_, kReleaseCornerHz / fs);
   design(averageSmoother_, kAverageCornerHz / fs);

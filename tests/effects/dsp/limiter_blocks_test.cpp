@@ -299,7 +299,7 @@ TEST(LimiterRing, ARingThatCannotGrowIsKeptUntilReleased) {
 
 TEST(LimiterWindow, PrintedMaximumExample) {
   ExtremeWindow w(ExtremeWindow::Maximum);
-  w.resizeClearing(28);
+  ASSERT_TRUE(w.resizeClearing(28));
   w.pushMax(1.0);
   EXPECT_EQ(w.maximum(), 1.0);
   for (int n = 1; n <= 40; ++n) {
@@ -310,7 +310,7 @@ TEST(LimiterWindow, PrintedMaximumExample) {
 
 TEST(LimiterWindow, MinimumAfterResetIsOne) {
   ExtremeWindow w(ExtremeWindow::Minimum);
-  w.resizeClearing(10);
+  ASSERT_TRUE(w.resizeClearing(10));
   w.pushMin(0.2);
   w.reset();
   for (int n = 0; n < 9; ++n) {
@@ -328,11 +328,11 @@ TEST(LimiterWindow, MatchesBruteForceOverSizes) {
       ExtremeWindow wmax(ExtremeWindow::Maximum);
       ExtremeWindow wmin(ExtremeWindow::Minimum);
       if (keep) {
-        wmax.resizeKeeping(size);
-        wmin.resizeKeeping(size);
+        ASSERT_TRUE(wmax.resizeKeeping(size));
+        ASSERT_TRUE(wmin.resizeKeeping(size));
       } else {
-        wmax.resizeClearing(size);
-        wmin.resizeClearing(size);
+        ASSERT_TRUE(wmax.resizeClearing(size));
+        ASSERT_TRUE(wmin.resizeClearing(size));
       }
       std::deque<double> lastMax(size, 0.0), lastMin(size, 1.0);
       Noise noise;
@@ -383,12 +383,12 @@ TEST(LimiterWindow, BlockPushMatchesValueByValue) {
     ExtremeWindow woundLeft(ExtremeWindow::Maximum), woundRight(ExtremeWindow::Maximum);
     for (ExtremeWindow* w :
          {&byValue, &byBlock, &pairLeft, &pairRight, &halvesByValue, &woundLeft, &woundRight}) {
-      w->resizeClearing(7);
+      ASSERT_TRUE(w->resizeClearing(7));
       w->pushMax(0.9); // contents that a keeping resize carries over
       if (c.keep)
-        w->resizeKeeping(c.size);
+        ASSERT_TRUE(w->resizeKeeping(c.size));
       else
-        w->resizeClearing(c.size);
+        ASSERT_TRUE(w->resizeClearing(c.size));
     }
     Noise noise;
     std::vector<double> values, maxima, halves, pairMaxima, halfMaxima, wound, woundMaxima;
@@ -456,7 +456,7 @@ TEST(LimiterWindow, MinimumPairMatchesValueByValue) {
     SCOPED_TRACE(size);
     ExtremeWindow a(ExtremeWindow::Minimum), b(ExtremeWindow::Minimum);
     ExtremeWindow refA(ExtremeWindow::Minimum), refB(ExtremeWindow::Minimum);
-    for (ExtremeWindow* w : {&a, &b, &refA, &refB}) w->resizeClearing(size);
+    for (ExtremeWindow* w : {&a, &b, &refA, &refB}) ASSERT_TRUE(w->resizeClearing(size));
     Noise noise;
     std::vector<double> va, vb, ma, mb, la, lb;
     for (unsigned n : {3u, 512u, 513u, 1000u, 1u}) {
@@ -863,7 +863,7 @@ TEST(LimiterGainComputer, BlocksAndPairsGiveTheSampleResults) {
         ASSERT_EQ(bits(gS[i]), bits(ga)) << "single gain at " << at + i;
         ASSERT_EQ(bits(oS[i]), bits(a)) << "single audio at " << at + i;
       }
-      for (Computer* k : {&refA, &refB, &pairA, &pairB, &single}) k->gc.settle();
+      for (Computer* k : {&refA, &refB, &pairA, &pairB, &single}) ASSERT_TRUE(k->gc.settle());
       at += n;
     }
   }

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -145,3 +147,55 @@ TEST(IspMeter, PairedFramesHoldTheSamePeaksAsSampleBySample) {
     }
   }
 }
+
+namespace {
+
+// A non-finite sample reaches the detector as silence (NaN) or full scale of its sign
+// (infinities): the held peaks stay finite, equal those of the substituted signal, and
+// after a reset the meter reads as one that never saw the bad samples. The signal itself
+// passes unchanged. A reset clears the held peaks while the history goes on, so after it
+// the meter reads as the one that saw the substituted signal and was reset the same way.
+TEST(IspMeter, NonFiniteSamplesKeepTheReadingsFiniteAndRecover) {
+  const double kInf = std::numeric_limits<double>::infinity();
+  const double kBad[] = {std::numeric_limits<double>::quiet_NaN(), kInf, -kInf};
+  const double kTakenAs[] = {0.0, 1.0, -1.0};
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(kBad[k]);
+    IspMeter meter, reference;
+    meter.resume();
+    reference.resume();
+    Block bad(0.5), substituted(0.5);
+    for (size_t i = 40; i < 200; i += 13) {
+      bad.left[i] = bad.right[i + 1] = kBad[k];
+      substituted.left[i] = substituted.right[i + 1] = kTakenAs[k];
+    }
+    bad.run(meter);
+    substituted.run(reference);
+    for (int c = 0; c < 2; ++c) {
+      EXPECT_TRUE(std::isfinite(meter.getUpsampler(c).getPeak()));
+      EXPECT_EQ(meter.getUpsampler(c).getPeak(), reference.getUpsampler(c).getPeak());
+    }
+    EXPECT_EQ(std::memcmp(bad.outLeft.data(), bad.left.data(), bad.left.size() * sizeof(double)),
+              0);
+    meter.requestReset();
+    reference.requestReset();
+    Block quiet(0.25), quietAgain(0.25);
+    quiet.run(meter);
+    quietAgain.run(reference);
+    for (int c = 0; c < 2; ++c) {
+      EXPECT_TRUE(std::isfinite(meter.getUpsampler(c).getPeak()));
+      EXPECT_EQ(meter.getUpsampler(c).getPeak(), reference.getUpsampler(c).getPeak());
+    }
+    // A resume clears the history too: the meter then reads as one that never saw them.
+    meter.resume();
+    IspMeter fresh;
+    fresh.resume();
+    Block later(0.25), laterAgain(0.25);
+    later.run(meter);
+    laterAgain.run(fresh);
+    for (int c = 0; c < 2; ++c)
+      EXPECT_EQ(meter.getUpsampler(c).getPeak(), fresh.getUpsampler(c).getPeak());
+  }
+}
+
+} // namespace

@@ -106,9 +106,11 @@ void onSystemColorsChanged(HWND frame) {
   HGDIOBJ previous = reinterpret_cast<HGDIOBJ>(old);
   // Only a brush of our own is deleted (a class may name a system colour instead).
   if (previous && GetObjectType(previous) == OBJ_BRUSH) DeleteObject(previous);
+  // Schemes a skin or colour theme has coloured keep their colours.
   UScheme* def = UScheme::getDefault();
-  def->initDefaultColors();
-  if (UScheme::getCurrent() != def) UScheme::getCurrent()->initDefaultColors();
+  if (!def->isCustomised()) def->initDefaultColors();
+  UScheme* current = UScheme::getCurrent();
+  if (current != def && !current->isCustomised()) current->initDefaultColors();
 }
 
 LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
@@ -302,7 +304,7 @@ bool isNativeControl(HWND h) {
 }
 } // namespace
 
-int32 UController::keyMessageModifiers() {
+int32 IViewServices::keyMessageModifiers() {
   int32 m = 0;
   if (GetKeyState(VK_SHIFT) & 0x8000) m |= kShift;
   if (GetKeyState(VK_CONTROL) & 0x8000) m |= kCtrl;
@@ -310,11 +312,11 @@ int32 UController::keyMessageModifiers() {
   return m;
 }
 
-bool UController::translateVirtualKey(const void* message, int32& key) {
+bool IViewServices::translateVirtualKey(const void* message, int32& key) {
   key = 0;
   if (!message) return false;
   const MSG& msg = *static_cast<const MSG*>(message);
-  UController& c = get();
+  UController& c = UController::get();
   c.setModifierFlags(UController::keyMessageModifiers());
   char character = 0;
   int32 code = 0;
@@ -323,7 +325,7 @@ bool UController::translateVirtualKey(const void* message, int32& key) {
   return true;
 }
 
-bool UController::translateEmbeddedKey(const void* message, int32& key) {
+bool IViewServices::translateEmbeddedKey(const void* message, int32& key) {
   key = 0;
   if (!message) return false;
   const MSG& msg = *static_cast<const MSG*>(message);

@@ -4,7 +4,7 @@
 // into window and view operations; -1 leaves a message to the default procedure.
 #include "FMessage.h"
 #include "UControl.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UCursor.h"
 #include "UDesktop.h"
 #include "UDropTarget.h"
@@ -40,7 +40,7 @@ void deleteControlBrush() {
 // The modal window in front (a modal dialog's loop), or null.
 UWindow* modalDialogWindow() {
   if (UWindow* w = UDesktop::get().getFrontWindowOfPlane1()) return w;
-  return UController::get().getFrontModalWindow();
+  return IViewServices::get().getFrontModalWindow();
 }
 
 // The layered-window functions, looked up once in USER32.
@@ -77,9 +77,9 @@ UWindow* windowOf(HWND h) {
 
 int32 buttonsFromKeyState(WPARAM state) {
   int32 b = 0;
-  if (state & MK_LBUTTON) b |= UController::kLeftButton;
-  if (state & MK_RBUTTON) b |= UController::kRightButton;
-  if (state & MK_MBUTTON) b |= UController::kMiddleButton;
+  if (state & MK_LBUTTON) b |= IViewServices::kLeftButton;
+  if (state & MK_RBUTTON) b |= IViewServices::kRightButton;
+  if (state & MK_MBUTTON) b |= IViewServices::kMiddleButton;
   return b;
 }
 
@@ -88,7 +88,7 @@ UPoint clientPoint(LPARAM lp) { return UPoint(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)
 void recordScreenPoint(HWND h, const UPoint& client) {
   POINT p{client.h, client.v};
   ClientToScreen(h, &p);
-  UController::get().setMousePosition(UPoint(p.x, p.y));
+  IViewServices::get().setMousePosition(UPoint(p.x, p.y));
 }
 } // namespace
 
@@ -311,7 +311,7 @@ LRESULT sizeChanged(UWindow* w, HWND h, WPARAM kind, LPARAM lp) {
 
 // The owned windows follow a minimise made with Shift held, on every way out.
 LRESULT onSize(UWindow* w, HWND h, WPARAM kind, LPARAM lp) {
-  const bool shift = (UController::get().getModifierFlags() & UController::kShift) != 0;
+  const bool shift = (IViewServices::get().getModifierFlags() & IViewServices::kShift) != 0;
   const bool previous = UWindow::setFollowMinimize(false);
   UWindow::setFollowMinimize(previous || shift);
   const LRESULT result = sizeChanged(w, h, kind, lp);
@@ -320,7 +320,7 @@ LRESULT onSize(UWindow* w, HWND h, WPARAM kind, LPARAM lp) {
 }
 
 LRESULT onMinMax(UWindow* w, HWND h, MINMAXINFO* info) {
-  const bool mdi = UController::get().isMDIMode();
+  const bool mdi = (IViewServices::get().getMode() == IViewServices::kModeMDI);
   const bool tool = (w->getStyleFlags() & UWindow::kToolWindow) != 0;
   RECT work{};
   const bool haveWork = SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) != 0;
@@ -341,7 +341,7 @@ LRESULT onMinMax(UWindow* w, HWND h, MINMAXINFO* info) {
     info->ptMaxSize.y = area.getHeight() + dy;
   } else if (mdi) {
     // The client area of the multiple-document frame, the border and caption outside it.
-    if (HWND client = static_cast<HWND>(UController::get().getMDIClientWindow())) {
+    if (HWND client = static_cast<HWND>(IViewServices::get().getMDIClientWindow())) {
       RECT c;
       GetClientRect(client, &c);
       info->ptMaxSize.x = c.right + dx;
@@ -491,7 +491,7 @@ bool URegisterWindowClass(const char* className, WNDPROC procedure, bool& regist
 
 LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   UWindow* w = windowOf(h);
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   switch (message) {
     case WM_DESTROY:
       deleteControlBrush();
@@ -511,7 +511,7 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
           if (HIWORD(lp) == WM_MOUSEMOVE) {
             c.setCursor(UCursor::getStandard(5), w);
           } else if (HIWORD(lp) == WM_LBUTTONDOWN) {
-            c.setLastMouseButtons(UController::kLeftButton);
+            c.setLastMouseButtons(IViewServices::kLeftButton);
             c.notePress(static_cast<uint32>(GetMessageTime()), reinterpret_cast<uintptr_t>(h),
                         MK_LBUTTON);
             UPoint at;
@@ -540,7 +540,7 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
         w->onActivate(true);
         return -1;
       }
-      if (!w->isTypeOf("UPopupWindow") && !c.isMDIMode())
+      if (!w->isTypeOf("UPopupWindow") && !(c.getMode() == IViewServices::kModeMDI))
         if (UWindow* modal = modalDialogWindow(); modal && modal != w) {
           // Behind a modal window: the document windows are drawn inactive and the modal
           // window is activated instead.
@@ -558,7 +558,7 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
           (w && w == UDesktop::get().getPlane0()->getFrontWindow()))
         return -1;
       // A click beside the modal window is eaten; an inactive program's frame comes first.
-      if (!c.isMDIMode() && !c.isAppActive())
+      if (!(c.getMode() == IViewServices::kModeMDI) && !c.isAppActive())
         if (HWND frame = static_cast<HWND>(c.getFrameWindow())) SetActiveWindow(frame);
       return MA_NOACTIVATEANDEAT;
     }
@@ -637,9 +637,9 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
         return -1;
       {
         const UPoint p = clientPoint(lp);
-        c.setLastMouseButtons(message == WM_LBUTTONUP   ? UController::kLeftButton
-                              : message == WM_RBUTTONUP ? UController::kRightButton
-                                                        : UController::kMiddleButton);
+        c.setLastMouseButtons(message == WM_LBUTTONUP   ? IViewServices::kLeftButton
+                              : message == WM_RBUTTONUP ? IViewServices::kRightButton
+                                                        : IViewServices::kMiddleButton);
         c.setMouseButtons(buttonsFromKeyState(wp));
         recordScreenPoint(h, p);
         relayMouse(w, h, message, wp, lp);
@@ -705,7 +705,7 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
 bool DispatchMouseWheel(HWND, WPARAM wp, LPARAM lp) {
   FMessage wheel("Wheel");
   wheel.setInt("Distance", static_cast<int16>(HIWORD(wp)) / 120);
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   if (UView* capture = c.getCaptureView())
     if (capture->handleMessage(wheel) != 0) return true;
   const UPoint screen(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
