@@ -225,7 +225,7 @@ public:
   void killFocus() override;
   void restoreFocus();
   void setApplicationActive(bool active) override;
-  bool isAppActive() const { return appActive_; }
+  bool isAppActive() const override { return appActive_; }
   // Waits while the key stays held (auto-repeats of it are swallowed); false when the key
   // has no native key to wait for.
   bool waitForKeyRelease(int32 key);
@@ -257,7 +257,7 @@ public:
   // enabled one behind its back, on the program's activation for example).
   void disableWindowsBehindModal();
   bool isModal() const { return inModalLoop_ || modalWindow_ != nullptr; }
-  UWindow* getFrontModalWindow() const {
+  UWindow* getFrontModalWindow() const override {
     return modalWindows_.empty() ? nullptr : modalWindows_.back();
   }
   // Modal progress: while a progress window runs, mouse input reaches only that window;
@@ -321,13 +321,13 @@ public:
   // The blocking flag: while set every window refuses events (its close requests among
   // them), unless the override is on (the action-stack dialog sets it while it runs).
   void setAllWindowsBlocked(bool on) { allWindowsBlocked_ = on; }
-  bool areAllWindowsBlocked() const { return allWindowsBlocked_; }
+  bool areAllWindowsBlocked() const override { return allWindowsBlocked_; }
   void setBlockOverride(bool on) { blockOverride_ = on; }
-  bool isBlockOverride() const { return blockOverride_; }
+  bool isBlockOverride() const override { return blockOverride_; }
   // True while all windows are blocked, or when the window is the front window of its
   // kind (a panel of the panels' plane, a full-screen window of theirs, any other of the
   // document plane).
-  bool isFrontOrBlocked(const UWindow* window) const;
+  bool isFrontOrBlocked(const UWindow* window) const override;
 
   // Activation.
   UWindow* getActiveWindow() const override { return activeWindow_; }

@@ -33,7 +33,7 @@ bool UDocWindow::onActivated() {
   // Coming in front of the document windows, the window takes the keyboard focus back.
   if (UDesktop::get().getFrontDocWindow() != this) {
     UDesktop::get().bringToFront(this);
-    UController::get().activateWindowFocus(this);
+    IViewServices::get().activateWindowFocus(this);
   }
   return UWindow::onActivated();
 }

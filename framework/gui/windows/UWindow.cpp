@@ -336,9 +336,65 @@ bool UWindow::moveTo(const UPoint& p) {
   return true;
 }
 
-UPoint UWindow::getPosition() const { return frame_.getTopLeft(); }
+UPoint UWindow::getPosition() const {
+  UPoint position, size;
+  if (native_ && (isMaximized() || isMinimized()) && nativeNormalPlacement(position, size))
+    return position;
+  return frame_.getTopLeft();
+}
 
-UPoint UWindow::getSize() const { return UPoint(getWidth(), getHeight()); }
+UPoint UWindow::getSize() const {
+  UPoint position, size;
+  if (native_ && (isMaximized() || isMinimized()) && nativeNormalPlacement(position, size))
+    return size;
+  return UPoint(getWidth(), getHeight());
+}
+
+void UWindow::screenPointToLocal(UPoint& out) const {
+  IViewServices::get().getMousePosition(out);
+  screenToView(out);
+}
+
+bool UWindow::storeAttributes(FAttributes& attributes) const {
+  // A point that finds no memory fails the store rather than storing nothing under it.
+  auto* position = new (std::nothrow) UPoint(getPosition());
+  if (!position || !attributes.setObject("Position", position, true)) return false;
+  if (style_ & kResizable) {
+    auto* size = new (std::nothrow) UPoint(getSize());
+    if (!size || !attributes.setObject("Size", size, true)) return false;
+  }
+  if (isMinimized()) attributes.setInt("Minimized", 1);
+  if (isMaximized()) attributes.setInt("Maximized", 1);
+  if (style_ & kOpacityMenu) attributes.setDouble("Opacity", opacity_);
+  if ((style_ & kStoreSubviews) && countSubviews() > 0 && !saveSubviewStates(attributes))
+    return false;
+  return true;
+}
+
+bool UWindow::loadAttributes(FAttributes& attributes) {
+  int16 flag = 0;
+  if ((style_ & kMayMaximize) && attributes.getInt16("Maximized", flag)) setMaximized(flag != 0);
+  if ((style_ & kMayMinimize) && attributes.getInt16("Minimized", flag)) setMinimized(flag != 0);
+  if (isVisible() || (!isMinimized() && !isMaximized())) {
+    // The set hands its points out with a reference each.
+    if (auto* at = static_cast<UPoint*>(attributes.getObject("Position", "UPoint"))) {
+      moveTo(UPoint(at->h, at->v));
+      at->dropReference();
+    }
+    if (style_ & kResizable)
+      if (auto* size = static_cast<UPoint*>(attributes.getObject("Size", "UPoint"))) {
+        setSize(UPoint(size->h, size->v));
+        size->dropReference();
+      }
+  }
+  if (style_ & kOpacityMenu) {
+    float opacity = 1.0f;
+    if (!attributes.getFloat("Opacity", opacity)) opacity = 1.0f;
+    setOpacity(opacity);
+  }
+  if (style_ & kStoreSubviews) restoreSubviewStates(attributes);
+  return true;
+}
 
 bool UWindow::setSize(const UPoint& size) {
   UPoint s = clampSize(size);
@@ -493,7 +549,7 @@ void UWindow::onMinimizedChanged(bool minimized) {
   // With Shift held every owned window follows; otherwise only the owned windows without
   // a minimise box (hidden with their owner) come back with it.
   const bool follow =
-      followMinimize_ || (UController::get().getModifierFlags() & UController::kShift) != 0;
+      followMinimize_ || (IViewServices::get().getModifierFlags() & IViewServices::kShift) != 0;
   for (UWindow* child : std::vector<UWindow*>(children_)) {
     if (follow)
       child->setMinimized(minimized);
@@ -558,8 +614,8 @@ void UWindow::updateWindowLists(UWindow* owner, ListChange change) {
       case ListChange::kRetitle: bar->retitleWindowItem(this); break;
     }
   };
-  if (UController::get().isMDIMode()) {
-    apply(UController::get().getMenuBar());
+  if ((IViewServices::get().getMode() == IViewServices::kModeMDI)) {
+    apply(IViewServices::get().getMenuBar());
   } else if (owner) {
     // The owner's bar, and the bars of the owners above it that list the windows of their
     // windows' windows too.
@@ -734,7 +790,7 @@ bool UWindow::restoreSubviewStates(FAttributes& attributes) {
 // Closing -----------------------------------------------------------------------------
 
 bool UWindow::maySendEvents() const {
-  const UController& c = UController::get();
+  const IViewServices& c = IViewServices::get();
   if (c.areAllWindowsBlocked() && !c.isBlockOverride()) return false;
   return c.getModalWindow() == nullptr;
 }
@@ -765,7 +821,7 @@ void UWindow::removeCloseNotification(ICloseWindowNotification* notification) {
       closeNotifications_.end());
 }
 
-bool UWindow::isFrontOrBlocked() const { return UController::get().isFrontOrBlocked(this); }
+bool UWindow::isFrontOrBlocked() const { return IViewServices::get().isFrontOrBlocked(this); }
 
 bool UWindow::requestClose() {
   if (!maySendEvents()) return false;
@@ -1013,7 +1069,33 @@ bool UWindow::onKeyDown(int32 event) {
     if (!focus || focus->getWindow() != this) focus = this;
     if (showContextMenu(focus, false)) return true;
   }
+  if (UView* base = getBaseView()) return base->onKeyDown(event);
   return UView::onKeyDown(event);
+}
+
+bool UWindow::onKeyUp(int32 event) {
+  if (UView* base = getBaseView()) return base->onKeyUp(event);
+  return UView::onKeyUp(event);
+}
+
+UView* UWindow::getBaseView() const {
+  UView* only = countSubviews() == 1 ? getSubview(0) : nullptr;
+  return only && only->isTypeOf("UBaseView") ? only : nullptr;
+}
+
+// Drawing locks -------------------------------------------------------------------------
+
+UWindowDrawLock::UWindowDrawLock(UWindow* window) : window_(window) {
+  if (window_) wasSuspended_ = window_->setDrawingSuspended(true);
+}
+
+UWindowDrawLock::UWindowDrawLock(const UView* view)
+    : UWindowDrawLock(view ? view->getWindow() : nullptr) {}
+
+UWindowDrawLock::~UWindowDrawLock() {
+  if (!window_) return;
+  window_->setDrawingSuspended(wasSuspended_);
+  if (!wasSuspended_) window_->paint(true);
 }
 
 // The window's IWindow --------------------------------------------------------------

@@ -106,6 +106,13 @@ public:
   void fitBoundsToFrame() override;
   void onResized(const URect& oldBounds) override;
   int32 handleMessage(FMessage& message) override;
+  // The window's state for the window layouts: "Position", "Size" (resizable windows),
+  // "Minimized" and "Maximized" (1 when so), "Opacity" (with the opacity style) and the
+  // storable subviews' states (style 0x4000). Loading applies the maximised (style 0x4) and
+  // minimised (style 0x8) flags first; the position and size only while the window is
+  // visible or neither minimised nor maximised.
+  bool storeAttributes(FAttributes& attributes) const override;
+  bool loadAttributes(FAttributes& attributes) override;
   // The window's own look: beside a size grip narrower than the scheme's scroll bars, the
   // rest of the corner square in the system's button face.
   bool draw(const URect& r) override;
@@ -130,11 +137,16 @@ public:
 
   // Placement: client-area sizes, screen positions of the frame's corner.
   virtual bool moveTo(const UPoint& p);
+  // The frame's corner; while maximised or minimised the corner of the normal (restored)
+  // placement.
   virtual UPoint getPosition() const;
   virtual bool setSize(const UPoint& size);
   // The width of a side border that a window draws beside its client area.
   virtual int32 getSideBorderWidth() const { return 20; }
+  // The client size; while maximised or minimised the normal placement's.
   virtual UPoint getSize() const;
+  // The current mouse position in window coordinates.
+  void screenPointToLocal(UPoint& out) const;
   virtual void setSizeLimits(const URect& limits);
   void getSizeLimits(URect& out) const { out = sizeLimits_; }
   void setWindowArea(const URect& area);
@@ -301,7 +313,10 @@ public:
   // The window that alone takes the wheel while it is open: an open pop-up selector's
   // window, else the file dialog's added window; null when neither is open.
   static UWindow* getWheelWindow();
+  // The context-menu key opens the focus view's context menu; other keys go to the only
+  // subview when it is a base view, else to the views.
   bool onKeyDown(int32 event) override;
+  bool onKeyUp(int32 event) override;
   // Builds and shows the context menu "Popup Menu" for the view (at the mouse, or at the
   // view's corner); true when a menu was shown or a view took the request.
   bool showContextMenu(UView* view, bool atMouse);
@@ -389,6 +404,8 @@ private:
   // that list their windows' windows, or the controller's bar in the multiple-document
   // mode; added, removed or retitled there, and the desktop told.
   enum class ListChange { kAdd, kRemove, kRetitle };
+  // The only subview when it is a base view, else null.
+  UView* getBaseView() const;
   void updateWindowLists(UWindow* owner, ListChange change);
   // The press itself: a right click opens the context menu, other buttons go to the views.
   bool dispatchMouseDown(const UPoint& p);
@@ -420,7 +437,28 @@ private:
   void nativeSetResizable(bool resizable);
   void nativeSetTopmost(bool topmost);
   void nativeSetMaximizable(bool maximizable);
+  // The normal (restored) placement of a maximised or minimised window: the frame's corner
+  // and the client size; false when the window is neither (or the platform keeps the frame
+  // itself, the Mac).
+  bool nativeNormalPlacement(UPoint& position, UPoint& clientSize) const;
   // The side of the system's size grip (its scroll-bar width) and the colour that fills the
   // corner around it; false where the system has no such width (the Mac).
   bool nativeSizeGripFill(int32& systemWidth, UColor& fill) const;
+};
+
+// Suspends a window's drawing while it lives (views then only invalidate); at its end the
+// suspension is as before, and when drawing was not suspended before the window repaints at
+// once, through the offscreen where allowed. A plain record of the window and the state.
+class UWindowDrawLock {
+public:
+  explicit UWindowDrawLock(UWindow* window);
+  // The view's window.
+  explicit UWindowDrawLock(const UView* view);
+  ~UWindowDrawLock();
+  UWindowDrawLock(const UWindowDrawLock&) = delete;
+  UWindowDrawLock& operator=(const UWindowDrawLock&) = delete;
+
+private:
+  UWindow* window_;
+  bool wasSuspended_ = false;
 };

@@ -3,6 +3,7 @@
 // own or blocks all windows, the background and scheme it draws with, the window lists of
 // owned windows, the state name and the messages it answers.
 #include "DrawTestSupport.h"
+#include "FAttributes.h"
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "IController.h"
@@ -416,5 +417,68 @@ TEST_F(ViewTest, TheWindowPassesWhatItDoesNotAnswerToItsControllerOrItsBaseView)
   EXPECT_EQ(plain->handleMessage(action), 9);
   EXPECT_EQ(plain->handleMessage(custom), 0);
   plain->dropReference();
+}
+// The state a window layout keeps: position, size (resizable windows), opacity (with the
+// opacity style) and the storable subviews; a second window of the same kind takes it back.
+TEST_F(ViewTest, TheWindowStoresItsPlacementForTheLayoutsAndLoadsItBack) {
+  struct Storable : UView {
+    Storable() : UView(URect(0, 0, 10, 10), "storable") { setFlag(kStorable, true); }
+    bool storeAttributes(FAttributes& a) const override { return a.setInt("Mark", mark); }
+    bool loadAttributes(FAttributes& a) override { return a.getInt("Mark", mark); }
+    int32 mark = 0;
+  };
+  const uint32 style = UWindow::kResizable | UWindow::kOpacityMenu | UWindow::kStoreSubviews;
+  UWindow* first = new UWindow(URect(10, 20, 210, 170), "first", style);
+  auto* firstView = new Storable;
+  firstView->mark = 5;
+  first->addView(firstView);
+  first->setOpacity(0.5f);
+  first->moveTo(UPoint(30, 40));
+  FAttributes attributes;
+  ASSERT_TRUE(first->storeAttributes(attributes));
+  int32 count = 0;
+  EXPECT_TRUE(attributes.getInt("NumStorageViews", count));
+  EXPECT_EQ(count, 1);
+  EXPECT_FALSE(attributes.getInt("Minimized", count));
+
+  UWindow* second = new UWindow(URect(0, 0, 100, 80), "second", style);
+  auto* secondView = new Storable;
+  second->addView(secondView);
+  ASSERT_TRUE(second->loadAttributes(attributes));
+  EXPECT_EQ(second->getPosition(), UPoint(30, 40));
+  EXPECT_EQ(second->getSize(), UPoint(200, 150));
+  EXPECT_FLOAT_EQ(second->getOpacity(), 0.5f);
+  EXPECT_EQ(secondView->mark, 5);
+  // A window that is not resizable keeps its size; without the opacity style its opacity.
+  UWindow* fixed = new UWindow(URect(0, 0, 100, 80), "fixed", 0);
+  ASSERT_TRUE(fixed->loadAttributes(attributes));
+  EXPECT_EQ(fixed->getSize(), UPoint(100, 80));
+  EXPECT_FLOAT_EQ(fixed->getOpacity(), 1.0f);
+  for (UWindow* w : {first, second, fixed}) w->dropReference();
+}
+
+// While a drawing lock lives the window's views only invalidate; at its end the window
+// repaints at once. A lock inside another repaints nothing of its own.
+TEST_F(ViewTest, ADrawingLockSuspendsTheWindowAndRepaintsItAtItsEnd) {
+  TestCanvas canvas(60, 40, "draw lock");
+  UWindow* window = newShownWindow(canvas, 60, 40);
+  auto* probe = new ProbeView(URect(10, 10, 50, 30), "probe", nullptr, 0xFF0000);
+  window->addView(probe);
+  window->clearUpdate();
+  probe->draws = 0;
+  {
+    UWindowDrawLock outer(probe);
+    {
+      UWindowDrawLock inner(window);
+      probe->redrawRect(probe->getSizeRect());
+      EXPECT_EQ(probe->draws, 0);
+    }
+    EXPECT_TRUE(window->isDrawingSuspended()) << "the inner lock keeps the outer's suspension";
+    EXPECT_EQ(probe->draws, 0);
+  }
+  EXPECT_FALSE(window->isDrawingSuspended());
+  EXPECT_EQ(probe->draws, 1);
+  window->setDrawDevice(nullptr);
+  window->dropReference();
 }
 } // namespace

@@ -204,6 +204,24 @@ TEST_F(WindowProcTest, AToolWindowMaximisesToTheWorkArea) {
   tool->close();
 }
 
+// A maximised window answers the position and size of its normal placement, which the
+// window's stored state then keeps; before, it answered its maximised size.
+TEST_F(WindowProcTest, AMaximisedWindowAnswersItsNormalPlacement) {
+  auto* big = new UDocWindow(URect(120, 110, 320, 260),
+                             UWindow::kResizable | UWindow::kCaptionClip | UWindow::kMayMaximize,
+                             "maximised");
+  big->show();
+  windowtest::runLoopFor(100);
+  const UPoint position = big->getPosition(), size = big->getSize();
+  ASSERT_TRUE(big->setMaximized(true));
+  windowtest::runLoopFor(100);
+  ASSERT_TRUE(big->isMaximized());
+  EXPECT_GT(big->getWidth(), size.h);
+  EXPECT_EQ(big->getPosition(), position);
+  EXPECT_EQ(big->getSize(), size);
+  big->close();
+}
+
 // A framework control's colour is its window's background: the control's device context
 // takes it, and a brush of it is answered.
 TEST_F(WindowProcTest, AControlsColourIsItsWindowsBackground) {

@@ -125,6 +125,10 @@ void UWindow::nativeFitBounds() {
 
 bool UWindow::nativeIsMinimized() const { return IsWindowCollapsed(ref(native_)); }
 
+// A collapsed window keeps its frame (it is not read back while collapsed), and a zoomed
+// one is placed at its zoomed size: the frame is the placement.
+bool UWindow::nativeNormalPlacement(UPoint&, UPoint&) const { return false; }
+
 void UWindow::nativeSetMinimized(bool minimized) { CollapseWindow(ref(native_), minimized); }
 
 void UWindow::nativeSetMaximized(bool maximized) {

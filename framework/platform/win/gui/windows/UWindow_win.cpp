@@ -221,6 +221,23 @@ void UWindow::nativeFitBounds() {
 
 bool UWindow::nativeIsMinimized() const { return IsIconic(hwnd(native_)) != 0; }
 
+bool UWindow::nativeNormalPlacement(UPoint& position, UPoint& clientSize) const {
+  HWND h = hwnd(native_);
+  if (!IsIconic(h) && !IsZoomed(h)) return false;
+  WINDOWPLACEMENT placement;
+  placement.length = sizeof placement;
+  if (!GetWindowPlacement(h, &placement)) return false;
+  const RECT& n = placement.rcNormalPosition;
+  // The frame's thickness: a 100 x 100 client area grown by the window's styles.
+  RECT probe{0, 0, 100, 100};
+  AdjustWindowRectEx(&probe, static_cast<DWORD>(GetWindowLongPtrA(h, GWL_STYLE)),
+                     menuBar_ != nullptr, static_cast<DWORD>(GetWindowLongPtrA(h, GWL_EXSTYLE)));
+  position = UPoint(n.left, n.top);
+  clientSize = UPoint((n.right - n.left) - (probe.right - probe.left - 100),
+                      (n.bottom - n.top) - (probe.bottom - probe.top - 100));
+  return true;
+}
+
 void UWindow::nativeSetMinimized(bool minimized) {
   if (minimized && isMaximized()) ShowWindow(hwnd(native_), SW_RESTORE);
   ShowWindow(hwnd(native_), minimized ? SW_SHOWMINIMIZED : SW_RESTORE);
