@@ -16,6 +16,7 @@
 #include "UOffscreen.h"
 #include "UPopupSelector.h"
 #include "UScheme.h"
+#include "UScreen.h"
 #include "UToolTip.h"
 #include "UValue.h"
 #include "UWindowShape.h"
@@ -174,9 +175,22 @@ bool UWindow::validateRect(const URect& r) {
 
 UDrawDevice* UWindow::getDrawDevice(UPoint&) const {
   UDrawDevice* device = paintDevice_ ? paintDevice_ : drawDevice_;
-  if (!device) return nullptr;
-  device->addReference();
-  return device;
+  if (device) {
+    device->addReference();
+    return device;
+  }
+  // Outside a paint a native window draws through a screen device of its own for the
+  // caller (a direct redraw, feedback that follows the mouse); it gives its context back
+  // when the caller lets it go, so that what was drawn reaches the screen.
+  if (!native_ || !isVisible()) return nullptr;
+  UScreen* screen = new (std::nothrow) UScreen(native_, nullptr);
+  if (screen && !screen->getContext()) {
+    screen->dropReference();
+    return nullptr;
+  }
+  // The whole client area is open to the caller's port.
+  if (screen) screen->setClipRect(getSizeRect());
+  return screen;
 }
 
 bool UWindow::beginPaint(URect& r) { return nativeBeginPaint(r); }
@@ -632,9 +646,10 @@ void UWindow::setMenuBar(UMenuBar* bar) {
   UMenuBar* old = menuBar_;
   menuBar_ = bar;
   if (bar) bar->addReference();
-  // A bar shown in this window leaves it before the native window can take it along.
+  // A bar shown in this window leaves it before the native window can take it along (the
+  // Mac's bar is the application's and stays).
   if (old) {
-    if (old->isAttached() && old->getWindow() == this) old->detach();
+    old->leaveWindow(this);
     old->dropReference();
   }
   if (bar) bar->attach(this);

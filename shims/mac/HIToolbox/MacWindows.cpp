@@ -618,6 +618,9 @@ OSStatus QDEndCGContext(CGrafPtr port, CGContextRef* context) {
   CGContextRelease(port->context);
   port->context = nullptr;
   *context = nullptr;
+  // Drawing outside an update reaches the screen when its context ends (an update shows
+  // what it drew at its own end).
+  if (!port->inUpdate) flushPort(port, 0, 0, port->width, port->height);
   return noErr;
 }
 

@@ -4,7 +4,11 @@
 #include "HIToolbox/HIToolbox.h"
 #include "UController.h"
 #include "UDesktop.h"
+#include "FMessage.h"
+#include "MenuTestSupport.h"
 #include "UDocWindow.h"
+#include "UMenu.h"
+#include "UPlatformMenu.h"
 #include "UOffscreen.h"
 #include "WindowTestSupport.h"
 #include <X11/Xlib.h>
@@ -131,6 +135,46 @@ TEST(MacWindowTest, ActivationByTheSystemMovesTheActiveLook) {
   second->close();
   windowtest::runLoopFor(30);
   UController::get().reset();
+}
+
+// The Mac's menu bar is the application's: the window that showed it closes and the bar
+// stays in the menu bar with its menus, and a command chosen there still runs. Before, the
+// closing window took the bar's menus along, and a program whose main window was closed had
+// no way to quit.
+TEST(MacWindowTest, ClosingAWindowLeavesTheApplicationsMenuBar) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController& c = UController::get();
+  c.reset();
+  ASSERT_TRUE(c.initPlatform());
+  struct Counter : CmObject {
+    int32 handleMessage(FMessage& m) override {
+      if (m.isMessage(static_cast<uint32>(UMenuItem::kMenuCommand))) ++fired;
+      return 1;
+    }
+    int32 fired = 0;
+  } counter;
+  auto* bar = new UMenuBar;
+  auto* file = new UMenu("File");
+  UMenuItem* quit = file->addCommandItem("Quit", 7, &counter);
+  ASSERT_TRUE(bar->addMenu(file));
+  ASSERT_TRUE(c.setMenuBar(bar));
+  UWindow* window = new UDocWindow(URect(100, 100, 300, 250), 0, "main");
+  window->setMenuBar(bar);
+  window->show();
+  windowtest::runLoopFor(50);
+  URect title;
+  ASSERT_TRUE(menutest::titleRect(bar, 0, title));
+  window->close();
+  windowtest::runLoopFor(50);
+  EXPECT_TRUE(bar->isAttached());
+  EXPECT_NE(bar->getPlatformMenu(), nullptr);
+  EXPECT_EQ(bar->getWindow(), nullptr) << "the closed window is forgotten";
+  EXPECT_TRUE(menutest::titleRect(bar, 0, title)) << "the menu left the menu bar";
+  ASSERT_TRUE(file->hasPlatformMenu());
+  EXPECT_TRUE(bar->dispatchMenuCommand(file->getPlatformMenu()->getMenuId(), quit->getId()));
+  EXPECT_EQ(counter.fired, 1);
+  bar->dropReference();
+  c.reset();
 }
 
 // The active look set by the framework (as a modal run does for the window behind it) is

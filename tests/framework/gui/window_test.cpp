@@ -1,14 +1,17 @@
 // Top-level windows on the test display: created, shown, placed within their limits,
 // painted through the real paint path (pixels read back from the window system), given
 // real mouse and key input, driven by the message loop and its timers, and closed.
+#include "DrawTestSupport.h"
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "IController.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
+#include "UDrawPort.h"
 #include "UAddedWindow.h"
 #include "UPopupSelector.h"
 #include "UScheme.h"
+#include "USeparatorView.h"
 #include "TimerSteps.h"
 #include "UTimer.h"
 #include "ViewTestSupport.h"
@@ -731,6 +734,65 @@ TEST_F(WindowSystemTest, AnOpenWindowRepaintsWithTheApplicationSchemesBackground
   UScheme::restoreCurrent(saved);
   dialog->dropReference();
   application->setColor(UScheme::kWindowBack, before);
+}
+
+// A display port on the desktop draws on the whole display, over every window, clipped to
+// the desktop's bounds (the Mac's window server has no display context: nothing is drawn
+// there, and nothing fails).
+TEST_F(WindowSystemTest, ADisplayPortDrawsOnTheWholeDisplayWithinTheDesktopsBounds) {
+  openWindow();
+  UDesktop& desktop = UDesktop::get();
+  UDrawPort port(UDrawPort::WholeDisplay{}, &desktop);
+  EXPECT_EQ(port.getView(), &desktop);
+  URect clip;
+  port.getClipRect(clip);
+  EXPECT_EQ(clip, desktop.getBounds());
+  port.setBrush(UBrush(UColor(kGreen)));
+  const UPoint corner = screenOf(window, 200, 150);
+  port.fillRect(URect(corner.h, corner.v, corner.h + 20, corner.v + 20));
+  if (kWindowsDevice) {
+    EXPECT_EQ(windowtest::screenPixel(corner.h + 10, corner.v + 10), kGreen);
+  }
+}
+
+// A bar dragged without live updates shows its outline (colour 9) where the mouse takes it,
+// over the window's own drawing; the panes stay until the release, which takes the outline
+// away and moves them once. Before, nothing showed where the bar would go.
+TEST_F(WindowSystemTest, ADraggedBarShowsItsOutlineUntilTheRelease) {
+  openWindow();
+  auto* a = new ProbeView(URect(0, 0, 100, 200), "a", nullptr, kRed);
+  auto* b = new ProbeView(URect(105, 0, 205, 200), "b", nullptr, kRed);
+  window->addView(a);
+  window->addView(b);
+  auto* bar = new USeparatorView(a, b, 0, nullptr);
+  window->addView(bar);
+  window->invalidate();
+  ASSERT_TRUE(runLoopUntil([&] { return windowtest::clientPixel(window, 50, 100) == kRed; }));
+  const uint32 outlineColour = UColor::standard(9).getRGB() & 0xFFFFFF;
+  UController& c = UController::get();
+  int32 step = 0;
+  uint32 duringOutline = 0, duringPane = 0;
+  c.setMouseButtons(UController::kLeftButton);
+  c.setPump([&] {
+    switch (step++) {
+      case 0: c.setMousePosition(screenOf(window, 60, 50)); return true;
+      case 1:
+        duringOutline = windowtest::clientPixel(window, 61, 100);
+        duringPane = windowtest::clientPixel(window, 50, 100);
+        c.setMouseButtons(0);
+        return false;
+      default: return false;
+    }
+  });
+  c.setMousePosition(screenOf(window, 100, 50));
+  bar->onMouseDown(UPoint(0, 50));
+  c.setPump(nullptr);
+  EXPECT_EQ(duringOutline, outlineColour) << "no outline where the bar goes";
+  EXPECT_EQ(duringPane, kRed);
+  EXPECT_EQ(a->getFrame().right, 60);
+  window->invalidate();
+  runLoopFor(100);
+  EXPECT_NE(windowtest::clientPixel(window, 103, 100), outlineColour) << "the outline stayed";
 }
 
 // A window that takes the mouse entering it (as a tool action does) and every move over it.
