@@ -38,11 +38,11 @@ protected:
     int32 index;
     uint32 rgb;
   };
-  static constexpr uint32 kFace = 0x808000, kTop = 0x100001, kBottom = 0x200002,
-                          kTop2 = 0x300003, kBottom2 = 0x400004, kFrameTop = 0x500005,
-                          kFrameBottom = 0x600006, kWindowBack = 0xF0F0F0, kDataBack = 0x700007;
-  static constexpr Colour kColours[] = {{0, kFace},      {2, kTop},         {3, kBottom},
-                                        {4, kTop2},      {5, kBottom2},     {7, kFrameTop},
+  static constexpr uint32 kFace = 0x808000, kTop = 0x100001, kBottom = 0x200002, kTop2 = 0x300003,
+                          kBottom2 = 0x400004, kFrameTop = 0x500005, kFrameBottom = 0x600006,
+                          kWindowBack = 0xF0F0F0, kDataBack = 0x700007;
+  static constexpr Colour kColours[] = {{0, kFace},        {2, kTop},       {3, kBottom},
+                                        {4, kTop2},        {5, kBottom2},   {7, kFrameTop},
                                         {8, kFrameBottom}, {12, kDataBack}, {17, kWindowBack}};
   UScheme* scheme = nullptr;
   std::vector<UColor> saved;
