@@ -446,7 +446,10 @@ void UWindow::setSizeLimits(const URect& limits) {
   if (clamped.h != now.h || clamped.v != now.v) setSize(clamped);
 }
 
-void UWindow::setWindowArea(const URect& area) { windowArea_ = area; }
+void UWindow::setWindowArea(const URect& area) {
+  windowArea_ = area;
+  if (native_) nativeSetWindowArea(area);
+}
 
 void UWindow::centerOnScreen() {
   URect desk;

@@ -417,6 +417,8 @@ private:
   bool nativeShow();
   void nativeHide();
   void nativeMove(const UPoint& framePosition);
+  // Mac: the window area becomes the native standard (zoomed) state.
+  void nativeSetWindowArea(const URect& area);
   void nativeResize(const UPoint& clientSize);
   void nativeInvalidate(const URect& r);
   void nativeValidate(const URect& r);

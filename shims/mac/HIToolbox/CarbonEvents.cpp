@@ -352,15 +352,22 @@ EventRef translate(XEvent& x) {
       const XConfigureEvent& c = x.xconfigure;
       // A report of the state before the stand-in's own latest request is stale.
       if (c.serial < w->configureSerial) return nullptr;
-      // Without a window manager the reported position is the position in the root window.
+      // A report of the window manager (synthetic) is in root coordinates; a report of the
+      // server is in the parent's, which a window manager's frame makes other than the
+      // root's: the content's place on the screen is asked then.
+      int cx = c.x, cy = c.y;
+      if (!c.send_event) {
+        ::Window child = 0;
+        XTranslateCoordinates(d, c.window, DefaultRootWindow(d), 0, 0, &cx, &cy, &child);
+      }
       UInt32 changed = 0;
       if (c.width != w->width || c.height != w->height) changed |= kWindowBoundsChangeSizeChanged;
-      if (c.x != w->left || c.y != w->top) changed |= kWindowBoundsChangeOriginChanged;
+      if (cx != w->left || cy != w->top) changed |= kWindowBoundsChangeOriginChanged;
       if (!changed) return nullptr;
       Rect previous;
       GetWindowBounds(w, kWindowContentRgn, &previous);
-      w->left = c.x;
-      w->top = c.y;
+      w->left = cx;
+      w->top = cy;
       if (changed & kWindowBoundsChangeSizeChanged) {
         w->width = c.width;
         w->height = c.height;

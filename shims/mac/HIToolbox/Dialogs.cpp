@@ -195,6 +195,8 @@ DialogItemIndex run(OpaqueDialogPtr* alert) {
                         static_cast<unsigned>(r.height), 0, CopyFromParent, InputOutput,
                         CopyFromParent, CWBackPixmap | CWEventMask, &xa);
   XStoreName(d, r.xid, "Alert");
+  // A dialog to the window manager: moved, never minimised, maximised or resized.
+  applyDialogHints(r.xid, r.left, r.top, kWidth, r.height);
   XMapRaised(d, r.xid);
   XSync(d, False);
   gRunning.push_back(&r);

@@ -50,7 +50,27 @@ bool UWindow::nativeShow() {
 void UWindow::nativeHide() { HideWindow(ref(native_)); }
 
 void UWindow::nativeMove(const UPoint& p) {
-  MoveWindow(ref(native_), static_cast<short>(p.h), static_cast<short>(p.v), false);
+  WindowRef w = ref(native_);
+  MoveWindow(w, static_cast<short>(p.h), static_cast<short>(p.v), false);
+  // On the main screen a title bar above the top of its display comes down to it.
+  Rect structure;
+  if (GetWindowBounds(w, kWindowStructureRgn, &structure) != noErr ||
+      structure.top >= GetMBarHeight())
+    return;
+  UDesktop& desktop = UDesktop::get();
+  const int32 monitor = desktop.getMonitorIndexAt(p);
+  if (monitor != desktop.getPrimaryMonitorIndex()) return;
+  URect display;
+  if (!desktop.getMonitorRect(monitor, display, false) || structure.top >= display.top) return;
+  const int32 down = display.top - structure.top;
+  structure.top = static_cast<short>(structure.top + down);
+  structure.bottom = static_cast<short>(structure.bottom + down);
+  SetWindowBounds(w, kWindowStructureRgn, &structure);
+}
+
+void UWindow::nativeSetWindowArea(const URect& area) {
+  const Rect standard = toCarbon(area);
+  SetWindowStandardState(ref(native_), &standard);
 }
 
 void UWindow::nativeResize(const UPoint& size) {
@@ -138,9 +158,10 @@ void UWindow::nativeSetMaximized(bool maximized) {
   URect zoomed = windowArea_;
   if (zoomed.isEmpty()) UDesktop::getMainScreenRect(zoomed);
   if (maximized) {
+    // The whole window, its title bar included, fills the area (below the menu bar).
     userState_ = frame_;
     Rect c = toCarbon(zoomed);
-    SetWindowBounds(ref(native_), kWindowContentRgn, &c);
+    SetWindowBounds(ref(native_), kWindowStructureRgn, &c);
   } else if (!userState_.isEmpty()) {
     Rect c = toCarbon(userState_);
     SetWindowBounds(ref(native_), kWindowContentRgn, &c);

@@ -219,6 +219,9 @@ void UWindow::nativeFitBounds() {
   bounds_ = URect(left, top, left + c.right, top + c.bottom);
 }
 
+// The maximised size comes from the window area when the system asks for it.
+void UWindow::nativeSetWindowArea(const URect&) {}
+
 bool UWindow::nativeIsMinimized() const { return IsIconic(hwnd(native_)) != 0; }
 
 bool UWindow::nativeNormalPlacement(UPoint& position, UPoint& clientSize) const {
