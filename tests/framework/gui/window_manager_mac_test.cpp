@@ -62,8 +62,8 @@ std::vector<long> property(UWindow* window, const char* name) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::vector<long> out;
-  if (XGetWindowProperty(d, xid, XInternAtom(d, name, False), 0, 16, False, AnyPropertyType,
-                         &type, &format, &count, &after, &data) == Success &&
+  if (XGetWindowProperty(d, xid, XInternAtom(d, name, False), 0, 16, False, AnyPropertyType, &type,
+                         &format, &count, &after, &data) == Success &&
       data && format == 32)
     out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
   if (data) XFree(data);
@@ -147,9 +147,9 @@ TEST_F(WindowManagerTest, AMaximisedWindowKeepsItsTitleBarBelowTheMenuBar) {
   bar->addMenu(new UMenu("File"));
   ASSERT_TRUE(c.setMenuBar(bar));
   bar->attach(nullptr);
-  auto* window = new UDocWindow(
-      URect(200, 150, 500, 350),
-      UWindow::kResizable | UWindow::kCaptionClip | UWindow::kMayMaximize, "maximised");
+  auto* window = new UDocWindow(URect(200, 150, 500, 350),
+                                UWindow::kResizable | UWindow::kCaptionClip | UWindow::kMayMaximize,
+                                "maximised");
   ASSERT_TRUE(window->show());
   ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
   runLoopFor(200);
@@ -169,12 +169,12 @@ TEST_F(WindowManagerTest, AMaximisedWindowKeepsItsTitleBarBelowTheMenuBar) {
 // minimise or maximise; a document window offers what its style has.
 TEST_F(WindowManagerTest, DialogsOfferNeitherMinimiseNorMaximise) {
   constexpr long kFunctionMinimize = 8, kFunctionMaximize = 16;
-  auto* dialog = new UModalDialog(URect(200, 150, 500, 350),
-                                  UWindow::kCaptionClip | UWindow::kMayMaximize | UWindow::kMayMinimize,
-                                  "dialog");
-  auto* document = new UDocWindow(URect(200, 150, 500, 350),
-                                  UWindow::kCaptionClip | UWindow::kMayMaximize | UWindow::kMayMinimize,
-                                  "document");
+  auto* dialog = new UModalDialog(
+      URect(200, 150, 500, 350),
+      UWindow::kCaptionClip | UWindow::kMayMaximize | UWindow::kMayMinimize, "dialog");
+  auto* document = new UDocWindow(
+      URect(200, 150, 500, 350),
+      UWindow::kCaptionClip | UWindow::kMayMaximize | UWindow::kMayMinimize, "document");
   const std::vector<long> dialogType = property(dialog, "_NET_WM_WINDOW_TYPE");
   ASSERT_EQ(dialogType.size(), 1u);
   EXPECT_EQ(static_cast<Atom>(dialogType[0]),
