@@ -219,6 +219,7 @@ function(qxm_test name)
   if(NOT A_WIN32_RUN)
     qxm_win32_on_demand(${name})
   endif()
+  set_target_properties(${name} PROPERTIES QXM_WIN32_RUN "${A_WIN32_RUN}")
   if(WIN32)
     target_link_options(${name} PRIVATE -static)
   endif()
@@ -310,23 +311,26 @@ function(qxm_register_test test program timeout win32Run labels)
   endif()
 endfunction()
 
-# qxm_narrower_widths(name [DISPLAY]): natively, the wide kernels are chosen by the
+# qxm_narrower_widths(name [DISPLAY]): in the x86 builds the wide kernels are chosen by the
 # machine's vector width; <name>_sse2 and <name>_avx run the test program again with its
-# kernels narrowed to those widths (QXM_VECTOR_WIDTH), so that every width passes the same
-# tests. DISPLAY as for qxm_test.
+# kernels narrowed to those widths (QXM_VECTOR_WIDTH, which reaches programs under Wine
+# too), so that every width passes the same tests. DISPLAY as for qxm_test; the win32
+# build runs them where it runs the program itself (WIN32_RUN).
 function(qxm_narrower_widths name)
   cmake_parse_arguments(A "DISPLAY" "" "" ${ARGN})
-  if(WIN32 OR NOT CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+  if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i686")
     return()
   endif()
   set(launcher "")
-  if(A_DISPLAY)
+  if(A_DISPLAY AND NOT WIN32)
     set(launcher ${QXM_SOURCE_ROOT}/scripts/display-run)
   endif()
+  get_target_property(win32Run ${name} QXM_WIN32_RUN)
+  get_test_property(${name} TIMEOUT timeout)
   foreach(width sse2 avx)
-    qxm_register_test(${name}_${width} ${name} 300 "" "")
+    qxm_register_test(${name}_${width} ${name} ${timeout} "${win32Run}" "")
     qxm_display_test(${name}_${width} "${A_DISPLAY}")
-    set_tests_properties(${name}_${width} PROPERTIES ENVIRONMENT QXM_VECTOR_WIDTH=${width})
+    set_property(TEST ${name}_${width} APPEND PROPERTY ENVIRONMENT QXM_VECTOR_WIDTH=${width})
   endforeach()
 endfunction()
 

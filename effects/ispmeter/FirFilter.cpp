@@ -79,15 +79,17 @@ __attribute__((target("avx512f"), always_inline)) inline void keepInRegisters(Va
   (keepInRegister(v), ...);
 }
 
-__attribute__((target("avx512f"))) double dot512(const float* a, const float* b, size_t n) {
+QXM_WIDE_ENTRY __attribute__((target("avx512f"))) double dot512(const float* a, const float* b,
+                                                                size_t n) {
   __m512 s = _mm512_setzero_ps();
   for (size_t i = 0; i < n; i += 16)
     s = _mm512_add_ps(s, _mm512_mul_ps(_mm512_loadu_ps(a + i), _mm512_loadu_ps(b + i)));
   return fold512(s);
 }
 
-__attribute__((target("avx512f"))) void dot3x512(const float* const* t, const float* b, size_t n,
-                                                 double* out) {
+QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot3x512(const float* const* t,
+                                                                const float* b, size_t n,
+                                                                double* out) {
   __m512 s0 = _mm512_setzero_ps(), s1 = _mm512_setzero_ps(), s2 = _mm512_setzero_ps();
   const float* t0 = t[0];
   const float* t1 = t[1];
@@ -104,8 +106,9 @@ __attribute__((target("avx512f"))) void dot3x512(const float* const* t, const fl
   out[2] = fold512(s2);
 }
 
-__attribute__((target("avx512f"))) void dot2x512(const float* const* t, const float* const* w,
-                                                 size_t n, double* out) {
+QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot2x512(const float* const* t,
+                                                                const float* const* w, size_t n,
+                                                                double* out) {
   __m512 s0 = _mm512_setzero_ps(), s1 = _mm512_setzero_ps();
   const float* t0 = t[0];
   const float* t1 = t[1];
@@ -119,8 +122,9 @@ __attribute__((target("avx512f"))) void dot2x512(const float* const* t, const fl
   out[1] = fold512(s1);
 }
 
-__attribute__((target("avx512f"))) void dot3x2x512(const float* const* t, const float* const* w,
-                                                   size_t n, double* out) {
+QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot3x2x512(const float* const* t,
+                                                                  const float* const* w, size_t n,
+                                                                  double* out) {
   __m512 s[6];
   for (int k = 0; k < 6; ++k) s[k] = _mm512_setzero_ps();
   for (size_t i = 0; i < n; i += 16) {
@@ -216,9 +220,11 @@ __attribute__((target("avx512f"))) void batchStepped512(const float* const* t, c
   fold4x512(sb[0], sb[1], sb[2], sb[3], yb);
 }
 
-__attribute__((target("avx512f"))) void dot2Batch512(const float* const* t, const float* const* wa,
-                                                     const float* const* wb, size_t count, size_t n,
-                                                     double* ya, double* yb) {
+QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot2Batch512(const float* const* t,
+                                                                    const float* const* wa,
+                                                                    const float* const* wb,
+                                                                    size_t count, size_t n,
+                                                                    double* ya, double* yb) {
   switch (count) {
     case 1: batch512<1>(t, wa, wb, n, ya, yb); break;
     case 2: batch512<2>(t, wa, wb, n, ya, yb); break;
@@ -234,10 +240,10 @@ __attribute__((target("avx512f"))) void dot2Batch512(const float* const* t, cons
   }
 }
 
-__attribute__((target("avx512f"))) void dot3x2Twice512(const float* const* t,
-                                                       const float* const* wa,
-                                                       const float* const* wb, size_t n,
-                                                       double* out) {
+QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot3x2Twice512(const float* const* t,
+                                                                      const float* const* wa,
+                                                                      const float* const* wb,
+                                                                      size_t n, double* out) {
   // Twelve named sums, so that they all stay in registers with the four windows' steps.
   __m512 a00 = _mm512_setzero_ps(), a01 = a00, a02 = a00, b00 = a00, b01 = a00, b02 = a00;
   __m512 a10 = a00, a11 = a00, a12 = a00, b10 = a00, b11 = a00, b12 = a00;
@@ -270,7 +276,8 @@ __attribute__((target("avx512f"))) void dot3x2Twice512(const float* const* t,
   fold4x512(a12, b10, b11, b12, out + 8);
 }
 
-__attribute__((target("avx"))) double dot256(const float* a, const float* b, size_t n) {
+QXM_WIDE_ENTRY __attribute__((target("avx"))) double dot256(const float* a, const float* b,
+                                                            size_t n) {
   __m256 s01 = _mm256_setzero_ps(), s23 = _mm256_setzero_ps();
   for (size_t i = 0; i < n; i += 16) {
     s01 = _mm256_add_ps(s01, _mm256_mul_ps(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i)));
@@ -279,32 +286,38 @@ __attribute__((target("avx"))) double dot256(const float* a, const float* b, siz
   return fold256(s01, s23);
 }
 
-__attribute__((target("avx"))) void dot3x256(const float* const* t, const float* b, size_t n,
-                                             double* out) {
+QXM_WIDE_ENTRY __attribute__((target("avx"))) void dot3x256(const float* const* t, const float* b,
+                                                            size_t n, double* out) {
   for (int k = 0; k < 3; ++k) out[k] = dot256(t[k], b, n);
 }
 
-__attribute__((target("avx"))) void dot2x256(const float* const* t, const float* const* w, size_t n,
-                                             double* out) {
+QXM_WIDE_ENTRY __attribute__((target("avx"))) void dot2x256(const float* const* t,
+                                                            const float* const* w, size_t n,
+                                                            double* out) {
   for (int k = 0; k < 2; ++k) out[k] = dot256(t[k], w[k], n);
 }
 
-__attribute__((target("avx"))) void dot3x2x256(const float* const* t, const float* const* w,
-                                               size_t n, double* out) {
+QXM_WIDE_ENTRY __attribute__((target("avx"))) void dot3x2x256(const float* const* t,
+                                                              const float* const* w, size_t n,
+                                                              double* out) {
   for (int k = 0; k < 6; ++k) out[k] = dot256(t[k], w[k / 3], n);
 }
 
-__attribute__((target("avx"))) void dot2Batch256(const float* const* t, const float* const* wa,
-                                                 const float* const* wb, size_t count, size_t n,
-                                                 double* ya, double* yb) {
+QXM_WIDE_ENTRY __attribute__((target("avx"))) void dot2Batch256(const float* const* t,
+                                                                const float* const* wa,
+                                                                const float* const* wb,
+                                                                size_t count, size_t n, double* ya,
+                                                                double* yb) {
   for (size_t k = 0; k < count; ++k) {
     ya[k] = dot256(t[0], wa[k], n);
     yb[k] = dot256(t[1], wb[k], n);
   }
 }
 
-__attribute__((target("avx"))) void dot3x2Twice256(const float* const* t, const float* const* wa,
-                                                   const float* const* wb, size_t n, double* out) {
+QXM_WIDE_ENTRY __attribute__((target("avx"))) void dot3x2Twice256(const float* const* t,
+                                                                  const float* const* wa,
+                                                                  const float* const* wb, size_t n,
+                                                                  double* out) {
   for (int f = 0; f < 2; ++f)
     for (int k = 0; k < 6; ++k) out[6 * f + k] = dot256(t[k], k < 3 ? wa[f] : wb[f], n);
 }
