@@ -2,6 +2,13 @@
 
 set(QXM_WARNINGS -Wall -Wextra -Wshadow)
 set(QXM_DSP_WARNINGS -Wdouble-promotion)
+# The signal code of the Windows builds' release trees is optimised as the native release
+# build's is (-O3; the rest of those trees keeps the preset's -O2): at -O2 the shipped
+# clippers ran at twice the native build's time on the same kernels.
+set(QXM_DSP_OPTIMISE "")
+if(WIN32)
+  set(QXM_DSP_OPTIMISE $<$<AND:$<CONFIG:Release>,$<COMPILE_LANGUAGE:CXX>>:-O3>)
+endif()
 
 # Options every project target gets.
 function(qxm_target_defaults target)
@@ -114,7 +121,7 @@ function(qxm_library name)
     endif()
     qxm_target_defaults(${name})
     if(A_DSP)
-      target_compile_options(${name} PRIVATE ${QXM_DSP_WARNINGS})
+      target_compile_options(${name} PRIVATE ${QXM_DSP_WARNINGS} ${QXM_DSP_OPTIMISE})
     endif()
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
                                              CXX_VISIBILITY_PRESET hidden
@@ -138,7 +145,7 @@ function(qxm_plugin name)
   cmake_parse_arguments(A "" "SDK;OUTPUT_NAME" "SOURCES;LIBS;DELIVER" ${ARGN})
   add_library(${name} SHARED ${A_SOURCES} $<TARGET_OBJECTS:qxm_entry>)
   qxm_target_defaults(${name})
-  target_compile_options(${name} PRIVATE ${QXM_DSP_WARNINGS})
+  target_compile_options(${name} PRIVATE ${QXM_DSP_WARNINGS} ${QXM_DSP_OPTIMISE})
   set(sdk qxm_sdk)
   if(A_SDK)
     set(sdk ${A_SDK})

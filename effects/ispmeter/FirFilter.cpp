@@ -79,6 +79,32 @@ __attribute__((target("avx512f"), always_inline)) inline void keepInRegisters(Va
   (keepInRegister(v), ...);
 }
 
+#if defined(__i386__)
+// 32-bit x86 has eight vector registers, fewer than the kernels below keep sums in: there
+// the sums would live in memory, with a store and a load on every step of each. So in the
+// 32-bit build the kernels run one tap set or one channel at a time, at most six sums to a
+// pass, and take the windows straight from memory. Every sum takes the same products in
+// the same order, so the results are the same to the bit.
+constexpr bool kNarrowRegisters = true;
+#else
+constexpr bool kNarrowRegisters = false;
+#endif
+
+// s[k][f] = the sums of t[k] x w[f] for K tap sets and F windows, in one pass over the taps.
+template <size_t K, size_t F>
+__attribute__((target("avx512f"), always_inline)) inline void sums512(const float* const* t,
+                                                                      const float* const* w,
+                                                                      size_t n, __m512 (&s)[K][F]) {
+  for (size_t k = 0; k < K; ++k)
+    for (size_t f = 0; f < F; ++f) s[k][f] = _mm512_setzero_ps();
+  for (size_t i = 0; i < n; i += 16)
+    for (size_t k = 0; k < K; ++k) {
+      const __m512 tap = _mm512_loadu_ps(t[k] + i);
+      for (size_t f = 0; f < F; ++f)
+        s[k][f] = _mm512_add_ps(s[k][f], _mm512_mul_ps(tap, _mm512_loadu_ps(w[f] + i)));
+    }
+}
+
 QXM_WIDE_ENTRY __attribute__((target("avx512f"))) double dot512(const float* a, const float* b,
                                                                 size_t n) {
   __m512 s = _mm512_setzero_ps();
@@ -125,6 +151,14 @@ QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot2x512(const float* con
 QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot3x2x512(const float* const* t,
                                                                   const float* const* w, size_t n,
                                                                   double* out) {
+  if constexpr (kNarrowRegisters) {
+    __m512 a[3][1];
+    sums512(t, w, n, a);
+    for (int k = 0; k < 3; ++k) out[k] = fold512(a[k][0]);
+    sums512(t + 3, w + 1, n, a);
+    for (int k = 0; k < 3; ++k) out[k + 3] = fold512(a[k][0]);
+    return;
+  }
   __m512 s[6];
   for (int k = 0; k < 6; ++k) s[k] = _mm512_setzero_ps();
   for (size_t i = 0; i < n; i += 16) {
@@ -145,6 +179,14 @@ template <size_t K>
 __attribute__((target("avx512f"))) void batch512(const float* const* t, const float* const* wa,
                                                  const float* const* wb, size_t n, double* ya,
                                                  double* yb) {
+  if constexpr (kNarrowRegisters) {
+    __m512 a[1][K];
+    sums512(t, wa, n, a);
+    for (size_t k = 0; k < K; ++k) ya[k] = fold512(a[0][k]);
+    sums512(t + 1, wb, n, a);
+    for (size_t k = 0; k < K; ++k) yb[k] = fold512(a[0][k]);
+    return;
+  }
   __m512 sa[K], sb[K];
   for (size_t k = 0; k < K; ++k) sa[k] = sb[k] = _mm512_setzero_ps();
   const float* t0 = t[0];
@@ -230,8 +272,8 @@ QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot2Batch512(const float*
     case 2: batch512<2>(t, wa, wb, n, ya, yb); break;
     case 3: batch512<3>(t, wa, wb, n, ya, yb); break;
     case 4:
-      if (wa[1] == wa[0] - 4 && wa[2] == wa[0] - 8 && wa[3] == wa[0] - 12 && wb[1] == wb[0] - 4 &&
-          wb[2] == wb[0] - 8 && wb[3] == wb[0] - 12)
+      if (!kNarrowRegisters && wa[1] == wa[0] - 4 && wa[2] == wa[0] - 8 && wa[3] == wa[0] - 12 &&
+          wb[1] == wb[0] - 4 && wb[2] == wb[0] - 8 && wb[3] == wb[0] - 12)
         batchStepped512(t, wa[0], wb[0], n, ya, yb);
       else
         batch512<4>(t, wa, wb, n, ya, yb);
@@ -244,6 +286,16 @@ QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot3x2Twice512(const floa
                                                                       const float* const* wa,
                                                                       const float* const* wb,
                                                                       size_t n, double* out) {
+  if constexpr (kNarrowRegisters) {
+    // Per channel its three tap sets over both frames' windows: out[6 f + 3 c + k].
+    for (int c = 0; c < 2; ++c) {
+      __m512 a[3][2];
+      sums512(t + 3 * c, c == 0 ? wa : wb, n, a);
+      for (int f = 0; f < 2; ++f)
+        for (int k = 0; k < 3; ++k) out[6 * f + 3 * c + k] = fold512(a[k][f]);
+    }
+    return;
+  }
   // Twelve named sums, so that they all stay in registers with the four windows' steps.
   __m512 a00 = _mm512_setzero_ps(), a01 = a00, a02 = a00, b00 = a00, b01 = a00, b02 = a00;
   __m512 a10 = a00, a11 = a00, a12 = a00, b10 = a00, b11 = a00, b12 = a00;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -28,6 +29,8 @@ bool WineBenchHost::start() {
   if (pid_ > 0) return true;
   if (failed_) return false;
   failed_ = true;
+  // A host that ends early makes writes to it fail instead of ending this program.
+  std::signal(SIGPIPE, SIG_IGN);
   // Close-on-exec, so that a host started later does not hold this one's input open.
   int in[2], out[2];
   if (pipe2(in, O_CLOEXEC) != 0) return false;
