@@ -12,8 +12,9 @@
 
 // On the entry of every wide kernel (a function a chooser hands out). 32-bit Windows keeps
 // only 4-byte stack alignment at calls, so there the entry aligns the stack itself and the
-// kernel's spills of wide registers find their slots aligned; elsewhere calls keep 16 bytes
-// and the compiler realigns where a wider slot needs it.
+// kernel's spills of wide registers find their slots aligned; x86-64 calls keep 16 bytes.
+// The Windows builds' tests read the DLLs' machine code for an aligned vector move against
+// a stack slot not aligned for it (tests/effects/wide_code_check.py).
 #if defined(__i386__)
 #define QXM_WIDE_ENTRY __attribute__((force_align_arg_pointer))
 #else
