@@ -217,6 +217,42 @@ __attribute__((target("avx512f"), always_inline)) inline __m512 shiftedBy(__m512
                                  S + 8, S + 9, S + 10, S + 11, S + 12, S + 13, S + 14, S + 15);
 }
 
+// batchStepped512's sums for one tap set, as the 32-bit build runs it: four sums, the two
+// window vectors, the product and the tap vector fit its eight registers, with the shifts
+// by the alignment instruction (no index vectors to keep). s[k] over the window that starts
+// 12 - 4 k floats above newest.
+template <int S>
+__attribute__((target("avx512f"), always_inline)) inline __m512 alignedBy(__m512 low, __m512 high) {
+  // All lanes selected; the masked form has a defined source, where the plain intrinsic
+  // draws a false uninitialised-value warning from this compiler.
+  const __m512i l = _mm512_castps_si512(low);
+  return _mm512_castsi512_ps(
+      _mm512_mask_alignr_epi32(l, static_cast<__mmask16>(0xFFFF), _mm512_castps_si512(high), l, S));
+}
+
+__attribute__((target("avx512f"), always_inline)) inline void steppedSums512(const float* t,
+                                                                             const float* newest,
+                                                                             size_t n,
+                                                                             __m512 (&s)[4]) {
+  __m512 s0 = _mm512_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+  __m512 low = _mm512_loadu_ps(newest);
+  for (size_t i = 0; i < n; i += 16) {
+    // The last step needs only the 12 floats up to the oldest window's end.
+    const __m512 high = i + 16 < n ? _mm512_loadu_ps(newest + i + 16)
+                                   : _mm512_maskz_loadu_ps(0x0FFF, newest + i + 16);
+    const __m512 a = _mm512_loadu_ps(t + i);
+    s0 = _mm512_add_ps(s0, _mm512_mul_ps(a, alignedBy<12>(low, high)));
+    s1 = _mm512_add_ps(s1, _mm512_mul_ps(a, alignedBy<8>(low, high)));
+    s2 = _mm512_add_ps(s2, _mm512_mul_ps(a, alignedBy<4>(low, high)));
+    s3 = _mm512_add_ps(s3, _mm512_mul_ps(a, low));
+    low = high;
+  }
+  s[0] = s0;
+  s[1] = s1;
+  s[2] = s2;
+  s[3] = s3;
+}
+
 // batch512<4> for the decimators' windows, each frame's four samples below the one before
 // (w[k] = w[0] - 4 k): the four windows' vectors are shifts of two consecutive loads, so
 // each step loads one new vector per tap set where the plain batch loads four, most of
@@ -224,6 +260,14 @@ __attribute__((target("avx512f"), always_inline)) inline __m512 shiftedBy(__m512
 __attribute__((target("avx512f"))) void batchStepped512(const float* const* t, const float* wa,
                                                         const float* wb, size_t n, double* ya,
                                                         double* yb) {
+  if constexpr (kNarrowRegisters) {
+    __m512 sums[4];
+    steppedSums512(t[0], wa - 12, n, sums);
+    for (size_t k = 0; k < 4; ++k) ya[k] = fold512(sums[k]);
+    steppedSums512(t[1], wb - 12, n, sums);
+    for (size_t k = 0; k < 4; ++k) yb[k] = fold512(sums[k]);
+    return;
+  }
   __m512 sa[4], sb[4];
   for (size_t k = 0; k < 4; ++k) sa[k] = sb[k] = _mm512_setzero_ps();
   const float* t0 = t[0];
@@ -272,8 +316,8 @@ QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot2Batch512(const float*
     case 2: batch512<2>(t, wa, wb, n, ya, yb); break;
     case 3: batch512<3>(t, wa, wb, n, ya, yb); break;
     case 4:
-      if (!kNarrowRegisters && wa[1] == wa[0] - 4 && wa[2] == wa[0] - 8 && wa[3] == wa[0] - 12 &&
-          wb[1] == wb[0] - 4 && wb[2] == wb[0] - 8 && wb[3] == wb[0] - 12)
+      if (wa[1] == wa[0] - 4 && wa[2] == wa[0] - 8 && wa[3] == wa[0] - 12 && wb[1] == wb[0] - 4 &&
+          wb[2] == wb[0] - 8 && wb[3] == wb[0] - 12)
         batchStepped512(t, wa[0], wb[0], n, ya, yb);
       else
         batch512<4>(t, wa, wb, n, ya, yb);
