@@ -30,7 +30,7 @@ ALIGNED_MOVES = {
 # Legacy (not VEX-encoded) SSE operations whose packed memory operand must be aligned to 16.
 LEGACY_PACKED = re.compile(
     r"^(add|sub|mul|div|min|max|and|andn|or|xor|sqrt|cmp\w*|unpck[lh])p[sd]$|"
-    r"^(p[a-z]+|cvt(dq2p[sd]|ps2pd|pd2ps|tps2dq|ps2dq|tpd2dq|pd2dq)|shufp[sd])$")
+    r"^(p[a-z]+|cvt(dq2ps|pd2ps|tps2dq|ps2dq|tpd2dq|pd2dq)|shufp[sd])$")
 UNALIGNED_LEGACY = {"movups", "movupd", "movdqu", "lddqu", "movq", "movd", "movlps", "movhps",
                     "movlpd", "movhpd", "movsd", "movss", "pinsrw", "pextrw", "prefetcht0",
                     "prefetcht1", "prefetcht2", "prefetchnta", "push", "pop"}
