@@ -318,25 +318,33 @@ function(qxm_register_test test program timeout win32Run labels)
   endif()
 endfunction()
 
-# qxm_narrower_widths(name [DISPLAY]): in the x86 builds the wide kernels are chosen by the
-# machine's vector width; <name>_sse2 and <name>_avx run the test program again with its
-# kernels narrowed to those widths (QXM_VECTOR_WIDTH, which reaches programs under Wine
-# too), so that every width passes the same tests. DISPLAY as for qxm_test; the win32
-# build runs them where it runs the program itself (WIN32_RUN).
+# qxm_narrower_widths(name [DISPLAY] [WINDOWS_WITHOUT filter]): in the x86 builds the wide
+# kernels are chosen by the machine's vector width; <name>_sse2 and <name>_avx run the test
+# program again with its kernels narrowed to those widths (QXM_VECTOR_WIDTH, which reaches
+# programs under Wine too), so that every width passes the same tests. DISPLAY as for
+# qxm_test; WINDOWS_WITHOUT leaves the tests of a gtest filter (the editors') out of the
+# Windows builds' runs, which then take no display lane. The win32 build runs them where it
+# runs the program itself (WIN32_RUN).
 function(qxm_narrower_widths name)
-  cmake_parse_arguments(A "DISPLAY" "" "" ${ARGN})
+  cmake_parse_arguments(A "DISPLAY" "WINDOWS_WITHOUT" "" ${ARGN})
   if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i686")
     return()
   endif()
+  set(display ${A_DISPLAY})
+  set(args "")
+  if(WIN32 AND A_WINDOWS_WITHOUT)
+    set(display FALSE)
+    set(args --gtest_filter=-${A_WINDOWS_WITHOUT})
+  endif()
   set(launcher "")
-  if(A_DISPLAY AND NOT WIN32)
+  if(display AND NOT WIN32)
     set(launcher ${QXM_SOURCE_ROOT}/scripts/display-run)
   endif()
   get_target_property(win32Run ${name} QXM_WIN32_RUN)
   get_test_property(${name} TIMEOUT timeout)
   foreach(width sse2 avx)
-    qxm_register_test(${name}_${width} ${name} ${timeout} "${win32Run}" "")
-    qxm_display_test(${name}_${width} "${A_DISPLAY}")
+    qxm_register_test(${name}_${width} ${name} ${timeout} "${win32Run}" "" ${args})
+    qxm_display_test(${name}_${width} "${display}")
     set_property(TEST ${name}_${width} APPEND PROPERTY ENVIRONMENT QXM_VECTOR_WIDTH=${width})
   endforeach()
 endfunction()
