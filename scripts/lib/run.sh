@@ -86,6 +86,19 @@ run_stop_prefix() {
 # interrupt reach the script at once (a trap waits for a foreground command to end).
 run_fg() {
   "$@" <&0 &
+  run_fg_wait
+}
+
+# run_fg_to FILE COMMAND...: the same with the command's output added to FILE. (A redirection
+# of the call itself would also take the messages of a trap that runs meanwhile.)
+run_fg_to() {
+  local file=$1
+  shift
+  "$@" <&0 >>"$file" 2>&1 &
+  run_fg_wait
+}
+
+run_fg_wait() {
   run_fg_pid=$!
   local status=0
   wait "$run_fg_pid" || status=$?
