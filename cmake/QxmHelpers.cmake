@@ -318,8 +318,9 @@ function(qxm_register_test test program timeout win32Run labels)
   if(labels)
     set_tests_properties(${test} PROPERTIES LABELS "${labels}")
   endif()
-  # 32-bit Windows programs run under emulation on some machines: each start costs about
-  # a minute there, so the win32 build runs only the tests marked WIN32_RUN; it builds them all.
+  # 32-bit Windows programs run under emulation on some machines: each start costs seconds
+  # there, so the win32 build runs only the tests marked WIN32_RUN unless QXM_WIN32_RUN_ALL
+  # (which scripts/test sets where the kernel runs 32-bit programs itself).
   if(QXM_BUILD STREQUAL "win32" AND NOT win32Run AND NOT QXM_WIN32_RUN_ALL)
     set_tests_properties(${test} PROPERTIES DISABLED TRUE)
   endif()
