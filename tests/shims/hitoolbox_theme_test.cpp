@@ -15,9 +15,9 @@ struct Canvas {
   explicit Canvas(ThemeButtonKind kind, ThemeButtonValue value, ThemeButtonAdornment adornment)
       : pixels(kSide * kSide, 0) {
     CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
-    CGContextRef c = CGBitmapContextCreate(pixels.data(), kSide, kSide, 8, kSide * 4, space,
-                                           kCGImageAlphaPremultipliedFirst |
-                                               kCGBitmapByteOrder32Little);
+    CGContextRef c =
+        CGBitmapContextCreate(pixels.data(), kSide, kSide, 8, kSide * 4, space,
+                              kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little);
     CGColorSpaceRelease(space);
     HIThemeButtonDrawInfo info{};
     info.kind = kind;

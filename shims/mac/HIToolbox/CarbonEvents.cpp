@@ -427,7 +427,7 @@ EventRef translate(XEvent& x) {
         gButtons |= bit;
         gPressedWindow = w;
         const EventTime t = e->when;
-        if (gLastClickTime >= 0 && t - gLastClickTime < 0.5 &&
+        if (gLastClickTime >= 0 && t - gLastClickTime < GetDblTime() / 60.0 &&
             std::abs(gLastClick.h - gMouse.h) < 4 && std::abs(gLastClick.v - gMouse.v) < 4)
           ++gClickCount;
         else
@@ -800,9 +800,11 @@ OSStatus ReceiveNextEvent(ItemCount count, const EventTypeSpec* list, EventTimeo
       }
       ReleaseEvent(update);
     }
+    const size_t queued = gQueue.size();
     const EventTime nextTimer = fireTimers();
-    // A timer may have posted or invalidated something.
-    if (!gQueue.empty() || (d && XPending(d) > 0)) continue;
+    // A timer may have posted or invalidated something. Events already queued that the
+    // list does not take keep their place: the wait goes on to its deadline.
+    if (gQueue.size() != queued || (d && XPending(d) > 0)) continue;
     bool updatePending = false;
     for (WindowRef w : windows())
       if (w->mapped && w->hasInvalid) updatePending = true;
@@ -858,6 +860,24 @@ OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef timer, EventTimerInterv
 
 UInt32 GetCurrentKeyModifiers() { return gModifiers; }
 UInt32 GetCurrentButtonState() { return gButtons; }
+UInt32 GetCurrentEventButtonState() { return gButtons; }
+
+EventQueueRef GetMainEventQueue() { return reinterpret_cast<EventQueueRef>(&gQueue); }
+EventQueueRef GetCurrentEventQueue() { return GetMainEventQueue(); }
+ItemCount GetNumEventsInQueue(EventQueueRef queue) {
+  return queue == GetMainEventQueue() ? gQueue.size() : 0;
+}
+
+OSStatus RemoveEventFromQueue(EventQueueRef queue, EventRef event) {
+  if (queue != GetMainEventQueue() || !event) return paramErr;
+  const auto it = std::find(gQueue.begin(), gQueue.end(), event);
+  if (it == gQueue.end()) return eventNotInQueueErr;
+  gQueue.erase(it);
+  ReleaseEvent(event);
+  return noErr;
+}
+
+UInt32 GetDblTime() { return 30; }
 void GetGlobalMouse(Point* out) {
   if (out) *out = gMouse;
 }

@@ -83,6 +83,10 @@ void screenConfigured(int32_t width, int32_t height);
 void applyWindowManagerHints(WindowRef w);
 // Same for a window of the stand-in's own (an alert, a panel) that is no WindowRef.
 void applyDialogHints(::Window xid, int32_t left, int32_t top, int32_t width, int32_t height);
+// The size limits the window's handlers answer (kEventWindowGetMinimumSize and
+// GetMaximumSize) told to the window manager; nothing for a window of fixed size or when
+// no handler answers.
+void applySizeLimits(WindowRef w);
 // The window manager's frame around the content: its widths on each side; all 0 without a
 // window manager (or while the window is not framed).
 void frameExtents(WindowRef w, int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);

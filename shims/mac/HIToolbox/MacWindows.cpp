@@ -197,6 +197,47 @@ void applyWindowManagerHints(WindowRef w) {
   }
 }
 
+namespace {
+// The window's answer to a size question (height in v, width in h); false without one.
+bool askSize(WindowRef w, UInt32 kind, Point& out) {
+  EventRef e = nullptr;
+  if (CreateEvent(nullptr, kEventClassWindow, kind, GetCurrentEventTime(), 0, &e) != noErr)
+    return false;
+  SetEventParameter(e, kEventParamDirectObject, typeWindowRef, sizeof w, &w);
+  bool answered = SendEventToEventTarget(e, GetWindowEventTarget(w)) == noErr &&
+                  GetEventParameter(e, kEventParamDimensions, typeQDPoint, nullptr, sizeof out,
+                                    nullptr, &out) == noErr;
+  ReleaseEvent(e);
+  return answered && out.h > 0 && out.v > 0;
+}
+} // namespace
+
+void applySizeLimits(WindowRef w) {
+  Display* d = display();
+  if (!d || !w || !w->xid || !(w->attributes & kWindowResizableAttribute)) return;
+  Point least{0, 0}, most{0, 0};
+  const bool hasLeast = askSize(w, kEventWindowGetMinimumSize, least);
+  const bool hasMost = askSize(w, kEventWindowGetMaximumSize, most);
+  if (!hasLeast && !hasMost) return;
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  long supplied = 0;
+  XGetWMNormalHints(d, w->xid, hints, &supplied);
+  hints->flags &= ~(PMinSize | PMaxSize);
+  if (hasLeast) {
+    hints->flags |= PMinSize;
+    hints->min_width = least.h;
+    hints->min_height = least.v;
+  }
+  if (hasMost) {
+    hints->flags |= PMaxSize;
+    hints->max_width = most.h;
+    hints->max_height = most.v;
+  }
+  XSetWMNormalHints(d, w->xid, hints);
+  XFree(hints);
+}
+
 void applyDialogHints(::Window xid, int32_t left, int32_t top, int32_t width, int32_t height) {
   Display* d = display();
   if (!d || !xid) return;
@@ -411,6 +452,8 @@ void ShowWindow(WindowRef window) {
   } else {
     moveToFront(window);
   }
+  // The window manager hears the size limits before the window is mapped.
+  applySizeLimits(window);
   if (!window->collapsed) {
     if (groupFront) {
       XWindowChanges c;
