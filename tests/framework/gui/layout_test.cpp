@@ -381,6 +381,8 @@ TEST_F(SeparatorTest, TheBarShowsTheResizeCursorOfItsDirection) {
     EXPECT_TRUE(k.bar->onMouseLeave(UPoint(-5, 1)));
     EXPECT_EQ(c.getCursorView(), nullptr);
   }
+  // The standard cursors made here go with the cache.
+  UCursor::releaseCache();
 }
 
 TEST_F(SeparatorTest, StoreAndLoadRestoreTheSplit) {

@@ -325,6 +325,12 @@ TEST(WindowSizeGripTest, TheSizeBoxSitsInTheCornerAndFollowsTheWindow) {
   UController::get().reset();
 }
 
+// The font enumeration's answer (a system callback: the system's calling convention).
+int CALLBACK isMarlett(const LOGFONTA* f, const TEXTMETRICA*, DWORD, LPARAM out) {
+  *reinterpret_cast<bool*>(out) = lstrcmpiA(f->lfFaceName, "Marlett") == 0;
+  return 0;
+}
+
 // The system draws the caption buttons (and size grips and check marks) with glyphs of its
 // Marlett font: the font is there, and the close box is its cross, the same from left and
 // right (before, the set-up installed Wine without its fonts: Marlett was missing and the
@@ -335,13 +341,7 @@ TEST(SystemGlyphsTest, TheGlyphFontIsThereAndTheCloseBoxIsACross) {
   wanted.lfCharSet = DEFAULT_CHARSET;
   lstrcpyA(wanted.lfFaceName, "Marlett");
   bool found = false;
-  EnumFontFamiliesExA(
-      screen, &wanted,
-      [](const LOGFONTA* f, const TEXTMETRICA*, DWORD, LPARAM out) -> int {
-        *reinterpret_cast<bool*>(out) = lstrcmpiA(f->lfFaceName, "Marlett") == 0;
-        return 0;
-      },
-      reinterpret_cast<LPARAM>(&found), 0);
+  EnumFontFamiliesExA(screen, &wanted, isMarlett, reinterpret_cast<LPARAM>(&found), 0);
   EXPECT_TRUE(found) << "no Marlett font";
 
   constexpr int kSide = 32;

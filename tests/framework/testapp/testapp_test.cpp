@@ -639,11 +639,13 @@ TEST_F(TestApplicationTest, NewSaveCloseAndOpenWorkThroughTheFileMenu) {
   EXPECT_EQ(app.asked, (std::vector<std::string>{"save", "open", "open"}));
   EXPECT_EQ(app.alerts, (std::vector<std::string>{"The document could not be opened."}));
   EXPECT_EQ(app.getNoteWindow(), nullptr);
-  // The saved file reads back as the note.
-  TestApplication reader;
+  // The saved file reads back as the note (by the document application alone, which opens
+  // no window for it).
+  GApplication reader(UController::kModeMDI, "Reader");
   FNPath saved(notePath.c_str(), FPath::kFile);
   GDocument* again = reader.openDocument(&saved, true);
   ASSERT_NE(again, nullptr);
+  ASSERT_TRUE(again->isTypeOf("TestNote"));
   EXPECT_STREQ(static_cast<TestNote*>(again)->text.text(), "n");
   reader.removeDocument(again);
   std::remove(notePath.c_str());
