@@ -224,6 +224,14 @@ public:
   void addOpacityMenu();
   void placeWin32SizeGrip();
   void* getSizeGripHandle() const { return sizeGrip_; }
+  // A size asked for while the window was collapsed (the Mac), handed out once when the
+  // window is expanded; false when there is none.
+  bool takePendingSize(UPoint& out) {
+    if (pendingSize_.h <= 0 || pendingSize_.v <= 0) return false;
+    out = pendingSize_;
+    pendingSize_ = UPoint(0, 0);
+    return true;
+  }
 
   // The outline: the shape's region becomes the window's (null: rectangular again). The
   // window keeps a reference on the shape and lets it follow resizes.
@@ -366,6 +374,7 @@ protected:
   void* toolTip_ = nullptr;
   // The native size box (Windows), null without one.
   void* sizeGrip_ = nullptr;
+  UPoint pendingSize_{0, 0};
   IWindowShape* shape_ = nullptr;
   IController* controller_ = nullptr;
   std::vector<ICloseWindowNotification*> closeNotifications_;

@@ -551,4 +551,49 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{"Drag", "mousedown 1 mousemove_relative 12 12 mouseup 1", true,
                                 "1d"}),
     [](const ::testing::TestParamInfo<ClickCase>& i) { return i.param.name; });
+// A size asked for while the window is collapsed is reported at once with the bounds as they
+// stay, kept, and given to the window when it is expanded.
+class ResizeLog : public IController {
+public:
+  int32 notify(FMessage& message) override {
+    if (message.isMessage(static_cast<uint32>(UWindow::kResizedMessage))) ++resized;
+    return kNotHandled;
+  }
+  UValue* getValue(const char*) override { return nullptr; }
+  int32 resized = 0;
+};
+
+TEST(MacWindowTest, ASizeAskedForWhileCollapsedComesWithTheExpansion) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  UWindow* window = new UDocWindow(URect(100, 100, 300, 250),
+                                   UWindow::kResizable | UWindow::kMayMinimize, "pending");
+  ResizeLog log;
+  window->setController(&log);
+  window->show();
+  windowtest::runLoopFor(30);
+  WindowRef native = static_cast<WindowRef>(window->getNativeHandle());
+  ASSERT_TRUE(window->setMinimized(true));
+  ASSERT_TRUE(IsWindowCollapsed(native));
+  const int32 before = log.resized;
+  EXPECT_TRUE(window->setSize(UPoint(260, 180)));
+  EXPECT_EQ(log.resized, before + 1);
+  EXPECT_EQ(window->getWidth(), 200);
+  EXPECT_EQ(window->getHeight(), 150);
+  window->setMinimized(false);
+  windowtest::runLoopFor(30);
+  EXPECT_FALSE(IsWindowCollapsed(native));
+  EXPECT_EQ(window->getWidth(), 260);
+  EXPECT_EQ(window->getHeight(), 180);
+  Rect content;
+  GetWindowBounds(native, kWindowContentRgn, &content);
+  EXPECT_EQ(content.right - content.left, 260);
+  EXPECT_EQ(content.bottom - content.top, 180);
+  window->setController(nullptr);
+  window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
 } // namespace

@@ -525,7 +525,13 @@ OSStatus UCarbonEventHandler::handleWindow(UWindow* window, EventRef event) {
       window->onMinimizedChanged(true);
       return answer == 1 ? noErr : eventNotHandledErr;
     }
-    case kEventWindowExpanded: window->onMinimizedChanged(false); return eventNotHandledErr;
+    case kEventWindowExpanded: {
+      window->onMinimizedChanged(false);
+      // A size asked for while collapsed is the window's now.
+      UPoint size;
+      if (window->takePendingSize(size)) window->setSize(size);
+      return eventNotHandledErr;
+    }
     case kEventWindowZoom: {
       FMessage maximize("MaximizeWindow");
       const int32 answer = window->notifyController(maximize);

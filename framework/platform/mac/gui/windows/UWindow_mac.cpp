@@ -74,7 +74,12 @@ void UWindow::nativeSetWindowArea(const URect& area) {
 }
 
 void UWindow::nativeResize(const UPoint& size) {
-  if (IsWindowCollapsed(ref(native_))) return;
+  if (IsWindowCollapsed(ref(native_))) {
+    // Kept for the expansion; the resize is reported now, with the bounds as they stay.
+    pendingSize_ = size;
+    onResized(bounds_);
+    return;
+  }
   if (gSettingBounds) return; // a nested call does not set the bounds again
   Rect content;
   GetWindowBounds(ref(native_), kWindowContentRgn, &content);
