@@ -1,4 +1,5 @@
 #include "NAddressLookup.h"
+#include "FClass.h"
 #include "CmLinkedList.h"
 #include "CmString.h"
 #include "FHostClassEntry.h"

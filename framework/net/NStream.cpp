@@ -1,4 +1,5 @@
 #include "NStream.h"
+#include "FClass.h"
 #include "FInitializer.h"
 #include "FTerminator.h"
 #include "NSocket.h"
