@@ -91,8 +91,11 @@ bool CmDelegatingUnknown::loadAttributes(FAttributes& attributes) {
   if (!id.loadAttributes(attributes)) return false;
   if (inner_) inner_->release();
   inner_ = makeInner(id.getUID());
-  return loadInner(inner_,
-                   static_cast<FAttributes*>(attributes.getObject("ObjData", "FAttributes")));
+  // The set comes with a reference for this call.
+  auto* data = static_cast<FAttributes*>(attributes.getObject("ObjData", "FAttributes"));
+  const bool ok = loadInner(inner_, data);
+  if (data) data->dropReference();
+  return ok;
 }
 
 bool CmUID::writeTo(FArchive& archive) const {

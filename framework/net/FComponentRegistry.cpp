@@ -87,14 +87,21 @@ CM_DEFINE_CLASS(FViewComponent, CmObject, newViewComponent, 0)
 FComponentDescription::FComponentDescription(const char* category, const char* name,
                                              int32 cardinality, FComponentFactory factory,
                                              const FUID* classId)
-    : name_(name ? name : ""), category_(category ? category : ""), cardinality_(cardinality),
+    : name_(name ? name : ""),
+      category_(category ? category : ""),
+      cardinality_(cardinality),
       factory_(factory) {
   if (classId) classId_ = *classId;
 }
 
 FComponentDescription::FComponentDescription(const FComponentDescription& other)
-    : CmObject(other), name_(other.name_), category_(other.category_), classId_(other.classId_),
-      cardinality_(other.cardinality_), factory_(other.factory_), active_(other.active_) {}
+    : CmObject(other),
+      name_(other.name_),
+      category_(other.category_),
+      classId_(other.classId_),
+      cardinality_(other.cardinality_),
+      factory_(other.factory_),
+      active_(other.active_) {}
 
 CmObject* FComponentDescription::clone() const {
   return new (std::nothrow) FComponentDescription(*this);
@@ -140,12 +147,17 @@ CmObject* FComponentDescription::createInstance(void* argument) {
 
 FViewComponent::FViewComponent(const char* objectClass, const char* viewKind,
                                const char* displayName, FViewFactory factory)
-    : displayName_(displayName ? displayName : ""), objectClass_(objectClass ? objectClass : ""),
-      viewKind_(viewKind ? viewKind : ""), factory_(factory) {}
+    : displayName_(displayName ? displayName : ""),
+      objectClass_(objectClass ? objectClass : ""),
+      viewKind_(viewKind ? viewKind : ""),
+      factory_(factory) {}
 
 FViewComponent::FViewComponent(const FViewComponent& other)
-    : CmObject(other), displayName_(other.displayName_), objectClass_(other.objectClass_),
-      viewKind_(other.viewKind_), factory_(other.factory_) {}
+    : CmObject(other),
+      displayName_(other.displayName_),
+      objectClass_(other.objectClass_),
+      viewKind_(other.viewKind_),
+      factory_(other.factory_) {}
 
 CmObject* FViewComponent::clone() const { return new (std::nothrow) FViewComponent(*this); }
 
@@ -175,9 +187,7 @@ CmLinkedList& FComponentRegistry::wrappers() {
   return list;
 }
 
-bool FComponentRegistry::registerModuleFileType() {
-  return RegisterFileType(&get().getFileType());
-}
+bool FComponentRegistry::registerModuleFileType() { return RegisterFileType(&get().getFileType()); }
 
 void FComponentRegistry::progress(const char* text) {
   if (UApplication* application = UApplication::getApplication())
@@ -495,7 +505,8 @@ UView* FComponentRegistry::createView(CmObject* object, void* argument, const ch
     for (int32 i = 0; i < viewComponents_.count(); ++i) {
       auto* c = static_cast<FViewComponent*>(viewComponents_.at(i));
       const char* objectClass = c->getObjectClass().text();
-      const bool classMatches = pass == 0 ? object->isA(objectClass) : object->isTypeOf(objectClass);
+      const bool classMatches =
+          pass == 0 ? object->isA(objectClass) : object->isTypeOf(objectClass);
       if (!classMatches || !sameText(c->getViewKind(), viewKind, 0)) continue;
       if (counter++ == index) {
         UView* view = c->getFactory() ? c->getFactory()(object, argument) : nullptr;

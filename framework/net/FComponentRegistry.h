@@ -134,8 +134,8 @@ public:
   // Reads the class's active flag, then inserts it in sorted place (after equal ones);
   // takes over the reference.
   bool addDescription(FComponentDescription* description);
-  bool registerViewComponent(const char* objectClass, const char* viewKind,
-                             const char* displayName, FViewFactory factory);
+  bool registerViewComponent(const char* objectClass, const char* viewKind, const char* displayName,
+                             FViewFactory factory);
   static bool registerWrapperByName(const char* category, FWrapFunction wrap);
   static bool registerWrapperById(const FUID& interfaceId, FWrapFunction wrap);
   // Wraps an object that came from no description: the first wrapper by id that the

@@ -11,9 +11,7 @@ namespace {
 CmObject* newModuleBase() { return new (std::nothrow) FModuleBase; }
 CmObject* newModule() { return new (std::nothrow) FModule; }
 
-FPath* clonePath(const FPath* path) {
-  return path ? static_cast<FPath*>(path->clone()) : nullptr;
-}
+FPath* clonePath(const FPath* path) { return path ? static_cast<FPath*>(path->clone()) : nullptr; }
 } // namespace
 
 CM_DEFINE_CLASS(FModuleBase, CmObject, newModuleBase, 0)

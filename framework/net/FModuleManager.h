@@ -37,7 +37,10 @@ public:
   virtual const FFileType& getFileType();
   // A package (a bundle folder), or a file of the module type.
   virtual bool isModulePath(const FPath* path);
-  virtual FModuleBase* createModule(const FPath* path) { (void)path; return nullptr; }
+  virtual FModuleBase* createModule(const FPath* path) {
+    (void)path;
+    return nullptr;
+  }
   virtual bool restoreModule(FDefaults* group, FModuleBase* module);
   virtual bool registerModule(FDefaults* group, FModuleBase* module);
 

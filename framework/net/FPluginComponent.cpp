@@ -48,8 +48,7 @@ FServiceManager* FServiceManager::current_ = nullptr;
 
 // --- plug-in components ---
 
-FPluginComponent::FPluginComponent(FModule* module, const ModuleClassInfo& info)
-    : module_(module) {
+FPluginComponent::FPluginComponent(FModule* module, const ModuleClassInfo& info) : module_(module) {
   name_ = textOfField(info.name, ModuleClassInfo::kNameSize);
   category_ = textOfField(info.category, ModuleClassInfo::kCategorySize);
   classId_ = FUID(&info.cid);
@@ -64,7 +63,9 @@ CmObject* FPluginComponent::clone() const { return new (std::nothrow) FPluginCom
 const char* FPluginComponent::getVendor() const {
   return module_ ? module_->getFactoryInfo().vendor : "";
 }
-const char* FPluginComponent::getUrl() const { return module_ ? module_->getFactoryInfo().url : ""; }
+const char* FPluginComponent::getUrl() const {
+  return module_ ? module_->getFactoryInfo().url : "";
+}
 const char* FPluginComponent::getEmail() const {
   return module_ ? module_->getFactoryInfo().email : "";
 }
@@ -103,7 +104,8 @@ CmObject* FPluginComponent::createInstance(void*) {
   for (int32 i = 0; i < wrappers.count(); ++i) {
     auto* wrapper = static_cast<FPluginWrapper*>(wrappers.at(i));
     const bool byName = wrapper->getName().compare(category_, 0) == 0;
-    if (!byName && !(wrapper->getInterfaceId().isValid() && answers(raw, wrapper->getInterfaceId())))
+    if (!byName &&
+        !(wrapper->getInterfaceId().isValid() && answers(raw, wrapper->getInterfaceId())))
       continue;
     applied = true;
     if (CmObject* wrapped = wrapper->getWrap()(delegating, name_.text())) {
@@ -165,13 +167,16 @@ void FServicePlug::forgetService() {
   service_ = nullptr;
 }
 
-FServiceManager::FServiceManager() {
+FServiceManager::FServiceManager() : FServiceManager(FComponentRegistry::get()) {}
+
+FServiceManager::FServiceManager(FComponentRegistry& registry) : registry_(registry) {
   categories_.setOwnership(CmContainer::kOwning);
   running_.setOwnership(CmContainer::kOwning);
   registerCategory(kServiceCategory, nullptr);
 }
 
-FServiceManager::FServiceManager(const FServiceManager& other) : CmObject(other) {
+FServiceManager::FServiceManager(const FServiceManager& other)
+    : CmObject(other), registry_(other.registry_) {
   categories_.setOwnership(CmContainer::kOwning);
   running_.setOwnership(CmContainer::kListOnly);
   for (int32 i = 0; i < other.categories_.count(); ++i) {
@@ -211,7 +216,7 @@ void FServiceManager::registerCategory(const char* name, FUnknown* context) {
 }
 
 void FServiceManager::collectServices(CmContainer& list) {
-  FComponentRegistry& registry = FComponentRegistry::get();
+  FComponentRegistry& registry = registry_;
   for (int32 c = 0; c < categories_.count(); ++c) {
     auto* category = static_cast<FServiceCategory*>(categories_.at(c));
     registry.countClasses(category->getName().text());
@@ -245,7 +250,7 @@ bool FServiceManager::startClass(FComponentDescription* description, FServiceCat
 }
 
 int32 FServiceManager::startAll() {
-  FComponentRegistry& registry = FComponentRegistry::get();
+  FComponentRegistry& registry = registry_;
   int32 started = 0;
   for (int32 c = 0; c < categories_.count(); ++c) {
     auto* category = static_cast<FServiceCategory*>(categories_.at(c));
@@ -272,7 +277,7 @@ FServicePlug* FServiceManager::findRunning(const FUID& classId) const {
 
 bool FServiceManager::start(const FUID& classId) {
   if (findRunning(classId)) return false;
-  FComponentDescription* description = FComponentRegistry::get().findClassById(classId);
+  FComponentDescription* description = registry_.findClassById(classId);
   if (!description) return false;
   for (int32 c = 0; c < categories_.count(); ++c) {
     auto* category = static_cast<FServiceCategory*>(categories_.at(c));
@@ -300,8 +305,7 @@ IServiceComponent* FServiceManager::getService(const FUID& classId) {
 
 void FServiceManager::saveAll() {
   for (int32 c = 0; c < categories_.count(); ++c)
-    FComponentRegistry::get().saveActiveFlags(
-        static_cast<FServiceCategory*>(categories_.at(c))->getName().text());
+    registry_.saveActiveFlags(static_cast<FServiceCategory*>(categories_.at(c))->getName().text());
 }
 
 bool FServiceManager::isWebAddress(const char* text) {

@@ -6,6 +6,7 @@
 #include "CmLinkedList.h"
 #include "FComponentRegistry.h"
 #include "IModuleFactory.h"
+#include "IServiceComponent.h"
 
 class FModule;
 class URect;
@@ -55,18 +56,6 @@ private:
   FWrapFunction wrap_ = nullptr;
 };
 
-// What a service component answers: it starts with the context of its category and agrees
-// to stop (0 each).
-class IServiceComponent : public FUnknown {
-public:
-  virtual tresult initialize(FUnknown* context) = 0;
-  virtual tresult terminate() = 0;
-
-protected:
-  ~IServiceComponent() = default;
-};
-extern const FUID IID_IServiceComponent;
-
 class FServiceCategory : public CmObject {
 public:
   FServiceCategory(const char* name, FUnknown* context) : name_(name), context_(context) {}
@@ -109,7 +98,9 @@ class FServiceManager : public CmObject {
 public:
   static constexpr const char* kServiceCategory = "Service";
 
+  // The services of the program's registry, or of another one.
   FServiceManager();
+  explicit FServiceManager(FComponentRegistry& registry);
   FServiceManager(const FServiceManager& other);
   ~FServiceManager() override;
   CM_DECLARE_CLASS
@@ -142,6 +133,7 @@ private:
   bool startClass(FComponentDescription* description, FServiceCategory* category);
   FServicePlug* findRunning(const FUID& classId) const;
 
+  FComponentRegistry& registry_;
   CmLinkedList categories_;
   CmLinkedList running_;
   static FServiceManager* current_;

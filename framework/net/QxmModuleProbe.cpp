@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
   void* library = moduleprobe::open(argv[1]);
   if (!library) moduleprobe::exitNow(moduleprobe::kNotLoadable);
   if (!moduleprobe::enter(library)) moduleprobe::exitNow(moduleprobe::kNoBundleEntry);
-  auto entry = reinterpret_cast<GetPluginFactoryProc>(moduleprobe::symbol(library, kModuleEntryName));
+  auto entry =
+      reinterpret_cast<GetPluginFactoryProc>(moduleprobe::symbol(library, kModuleEntryName));
   if (!entry) moduleprobe::exitNow(moduleprobe::kNoEntry);
   IModuleFactory* factory = entry();
   if (!factory) moduleprobe::exitNow(moduleprobe::kNoFactory);

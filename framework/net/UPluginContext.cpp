@@ -41,15 +41,10 @@ void copyFolder(char** location, const FNPath& folder) {
   (*location)[kFolderSize - 1] = 0;
 }
 
-// The framework object behind an interface (its class is a CmObject), or null. The query's
-// reference is given back at once.
+// The framework object behind an interface (its class is a CmObject), or null; no
+// reference is added.
 CmObject* frameworkObject(FUnknown* unknown) {
-  void* answer = nullptr;
-  if (!unknown || unknown->queryInterface(IID_CmObject.data(), &answer) != kResultOk || !answer)
-    return nullptr;
-  auto* object = static_cast<CmObject*>(answer);
-  object->dropReference();
-  return object->isTypeOf("CmObject") ? object : nullptr;
+  return unknown ? CmObjectFromUnknown(unknown, "CmObject") : nullptr;
 }
 
 FPath* pathOf(FUnknown* unknown) {
@@ -109,8 +104,8 @@ tresult UPluginContext::queryInterface(const TUID iid, void** obj) {
 }
 
 tresult UPluginContext::getApplicationName(char* buffer) {
-  if (buffer) copyText(buffer, UApplication::getApplication() ? UController::getAppKeyName().text()
-                                                               : "");
+  if (buffer)
+    copyText(buffer, UApplication::getApplication() ? UController::getAppKeyName().text() : "");
   return kResultOk;
 }
 
@@ -164,9 +159,9 @@ namespace {
 // "ServiceAction" ("Command" "OpenFile", "Path", "ProjectDir") posted to the application.
 void postOpenFile(FNPath* path, FNPath* projectFolder) {
   UApplication* application = UApplication::getApplication();
-  auto* message = application && gMessenger
-                      ? new (std::nothrow) FMessage(UPluginContext::kServiceAction)
-                      : nullptr;
+  auto* message = application && gMessenger ? new (std::nothrow)
+                                                  FMessage(UPluginContext::kServiceAction)
+                                            : nullptr;
   if (!message) {
     if (path) path->release();
     if (projectFolder) projectFolder->release();

@@ -114,8 +114,8 @@ public:
   int32 addRef() override { return addReference(); }
   int32 release() override { return dropReference(); }
 
-  tresult addMenuItem(int32 ownerTag, const char* menuTitle, const char* itemTitle,
-                      int32 position, const char* category, const char* name) override;
+  tresult addMenuItem(int32 ownerTag, const char* menuTitle, const char* itemTitle, int32 position,
+                      const char* category, const char* name) override;
   tresult removeMenuItems(int32 ownerTag) override;
 
   // The tag text of a component's items: the tag sign-extended, as an unsigned number.

@@ -64,8 +64,12 @@ UPluginValue::UPluginValue(FUnknown* parameter, const char* name) : name_(name ?
 }
 
 UPluginValue::UPluginValue(const UPluginValue& other)
-    : IDependent(), IPlugController(), UValue(other), name_(other.name_),
-      parameter_(other.parameter_), extended_(other.extended_) {
+    : IDependent(),
+      IPlugController(),
+      UValue(other),
+      name_(other.name_),
+      parameter_(other.parameter_),
+      extended_(other.extended_) {
   if (parameter_) parameter_->addRef();
   registerForChanges();
 }
@@ -234,7 +238,10 @@ UPluginController::UPluginController(FUnknown* componentController, CmObject* ow
 }
 
 UPluginController::UPluginController(const UPluginController& other)
-    : CmObject(other), IController(), component_(other.component_), owner_(other.owner_),
+    : CmObject(other),
+      IController(),
+      component_(other.component_),
+      owner_(other.owner_),
       fallback_(other.fallback_) {
   if (component_) component_->addRef();
   if (fallback_) fallback_->addRef();
@@ -380,7 +387,8 @@ UPlugFileSys::UPlugFileSys() = default;
 UPlugFileSys::UPlugFileSys(FUnknown* provider)
     : provider_(ask<IFileProvider>(provider, IID_IFileProvider)) {}
 
-UPlugFileSys::UPlugFileSys(const UPlugFileSys& other) : FFileSystem(other), provider_(other.provider_) {
+UPlugFileSys::UPlugFileSys(const UPlugFileSys& other)
+    : FFileSystem(other), provider_(other.provider_) {
   if (provider_) provider_->addRef();
 }
 
@@ -454,7 +462,8 @@ UView* createComponentView(FUnknown* component, int32 index, IController* fallba
             resources = new (std::nothrow) UPlugFileSys(files);
             files->release();
           }
-          if (gDescribedViewBuilder) view = gDescribedViewBuilder(text, name, controller, resources);
+          if (gDescribedViewBuilder)
+            view = gDescribedViewBuilder(text, name, controller, resources);
           if (resources) resources->release();
           // The views keep their own references to the controller.
           controller->dropReference();
@@ -475,9 +484,8 @@ UView* createComponentView(FUnknown* component, int32 index, IController* fallba
       indexed->createView(index, &r, &plugView) == kResultOk && plugView) {
     const URect frame(r.left, r.top, r.right, r.bottom);
     container = new (std::nothrow) UView(frame, nullptr);
-    UView* hosted = container ? new (std::nothrow)
-                                    UPlugView(URect(0, 0, frame.getWidth(), frame.getHeight()),
-                                              "", plugView)
+    UView* hosted = container ? new (std::nothrow) UPlugView(
+                                    URect(0, 0, frame.getWidth(), frame.getHeight()), "", plugView)
                               : nullptr;
     if (!hosted) {
       plugView->release();

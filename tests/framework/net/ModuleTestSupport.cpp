@@ -51,7 +51,8 @@ std::string ModuleFolderTest::componentsFolder() const { return folder->text("Co
 
 std::string ModuleFolderTest::modulePath(const std::string& module,
                                          const std::string& subfolder) const {
-  return folder->text("Components/" + (subfolder.empty() ? "" : subfolder + "/") + fileName(module));
+  return folder->text("Components/" + (subfolder.empty() ? "" : subfolder + "/") +
+                      fileName(module));
 }
 
 FNPath* ModuleFolderTest::newModulePath(const std::string& module,

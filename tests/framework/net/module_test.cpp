@@ -251,9 +251,9 @@ TEST_F(ModuleFolderTest, RestoredTextsStayInsideTheirFields) {
             static_cast<size_t>(ModuleFactoryInfo::kVendorSize - 1));
   EXPECT_EQ(std::strlen(alphaModule->getFactoryInfo().url),
             static_cast<size_t>(ModuleFactoryInfo::kUrlSize - 1));
-  FComponentDescription* first = registry->findClass(
-      std::string(ModuleClassInfo::kCategorySize - 1, 'c').c_str(),
-      std::string(ModuleClassInfo::kNameSize - 1, 'n').c_str());
+  FComponentDescription* first =
+      registry->findClass(std::string(ModuleClassInfo::kCategorySize - 1, 'c').c_str(),
+                          std::string(ModuleClassInfo::kNameSize - 1, 'n').c_str());
   EXPECT_NE(first, nullptr);
 }
 

@@ -51,7 +51,6 @@ int32 FModuleProbe::runProgram(const char* program, const char* nativePath, uint
   }
   kill(pid, SIGKILL);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   return kTimedOut;
 }

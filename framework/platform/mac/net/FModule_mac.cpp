@@ -25,8 +25,8 @@ CFBundleRef makeBundle(const char* native) {
   if (FSPathMakeRef(reinterpret_cast<const UInt8*>(native), &ref, nullptr) != noErr) return nullptr;
   UInt8 posix[511] = {};
   if (FSRefMakePath(&ref, posix, sizeof posix) != noErr) return nullptr;
-  CFStringRef text =
-      CFStringCreateWithCString(nullptr, reinterpret_cast<const char*>(posix), kCFStringEncodingUTF8);
+  CFStringRef text = CFStringCreateWithCString(nullptr, reinterpret_cast<const char*>(posix),
+                                               kCFStringEncodingUTF8);
   if (!text) return nullptr;
   CFURLRef url = CFURLCreateWithFileSystemPath(nullptr, text, kCFURLPOSIXPathStyle, true);
   CFRelease(text);

@@ -17,8 +17,8 @@ int32 FModuleProbe::runProgram(const char* program, const char* nativePath, uint
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process;
   ZeroMemory(&process, sizeof process);
-  if (!CreateProcessA(program, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                      nullptr, &startup, &process))
+  if (!CreateProcessA(program, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                      &startup, &process))
     return kNoProbe;
   CloseHandle(process.hThread);
   int32 result = kDied;

@@ -12,7 +12,9 @@
 namespace {
 bool gRegistered = false;
 
-UPlugView* viewOf(HWND h) { return reinterpret_cast<UPlugView*>(GetWindowLongPtrA(h, GWLP_USERDATA)); }
+UPlugView* viewOf(HWND h) {
+  return reinterpret_cast<UPlugView*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+}
 
 LRESULT CALLBACK plugViewProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   UPlugView* view = viewOf(h);

@@ -7,8 +7,12 @@
 //   TEST_MODULE_CRASHER  crashes while it is being loaded
 //   TEST_MODULE_HANG     its "GetPluginFactory" never returns
 //   TEST_MODULE_NOBUNDLEENTRY  (the Mac) a bundle without "bundleEntry"
-// It sees the framework only through the module interface, as foreign code does.
+// It sees the framework only through the interfaces' headers, as foreign code does: it links
+// nothing of the framework.
+#include "IAttributes.h"
 #include "IModuleFactory.h"
+#include "IPersistentObject.h"
+#include "IServiceComponent.h"
 #include "TestModuleIds.h"
 #include <chrono>
 #include <cstdint>
@@ -18,6 +22,16 @@
 namespace {
 // What the tests read back through "TestModuleState".
 TestModuleState gState;
+
+// The framework's 16-byte tagged value as the attribute interface takes it: a type (0x01 a
+// 64-bit integer) and 8 value bytes at offset 8.
+struct TaggedValue {
+  uint16 type;
+  uint8 reserved[6];
+  int64 value;
+};
+static_assert(sizeof(TaggedValue) == 16, "a tagged value is 16 bytes");
+constexpr uint16 kInteger = 0x01;
 
 bool sameId(const TUID a, const TUID b) { return std::memcmp(a, b, sizeof(TUID)) == 0; }
 
@@ -54,7 +68,7 @@ private:
 
 // A service: its start and stop are counted; the refusing one fails to start, the stubborn
 // one refuses to stop while the tests say so.
-class TestService : public Counted<testmodule::IServiceComponent> {
+class TestService : public Counted<IServiceComponent> {
 public:
   explicit TestService(int kind) : kind_(kind) {}
   tresult initialize(FUnknown* context) override {
@@ -80,22 +94,25 @@ private:
 };
 
 // An object with a class id and one stored number.
-class PersistentThing : public Counted<testmodule::IPersistentObject> {
+class PersistentThing : public Counted<IPersistentObject> {
 public:
   tresult getClassID(TUID classId) override {
     testmodule::classId(testmodule::kPersistentClass, classId);
     return kResultOk;
   }
-  tresult storeAttributes(testmodule::IAttributes* attributes) override {
+  tresult storeAttributes(IAttributes* attributes) override {
     ++gState.stores;
-    return attributes->setInt("Number", gState.persistentNumber);
+    TaggedValue v{kInteger, {}, gState.persistentNumber};
+    return attributes->set("Number", reinterpret_cast<FTaggedValue*>(&v));
   }
-  tresult loadAttributes(testmodule::IAttributes* attributes) override {
+  tresult loadAttributes(IAttributes* attributes) override {
     ++gState.loads;
-    int64 value = 0;
-    const tresult r = attributes->getInt("Number", value);
-    if (r == kResultOk) gState.loadedNumber = static_cast<int32>(value);
-    return r;
+    TaggedValue v{0, {}, 0};
+    if (attributes->get("Number", reinterpret_cast<FTaggedValue*>(&v)) != kResultOk ||
+        !(v.type & kInteger))
+      return kResultFalse;
+    gState.loadedNumber = static_cast<int32>(v.value);
+    return kResultOk;
   }
 
 protected:

@@ -1,6 +1,6 @@
 // What the test modules and the tests share: the modules' class ids (as four words, the
-// form the framework's FUID takes), the ids and slot layouts of the interfaces the modules
-// implement or call (as a foreign module declares them), and the state a module reports.
+// form the framework's FUID takes), the ids of the interfaces the modules implement, and
+// the state a module reports.
 #pragma once
 #include "CmTypes.h"
 #include "FUnknown.h"
@@ -52,45 +52,4 @@ inline void classId(int index, TUID out) {
   makeId(Words{kClassWord1, static_cast<uint32>(index), kClassWord3, kClassWord4}, out);
 }
 
-// The interfaces, slot for slot.
-class IServiceComponent : public FUnknown {
-public:
-  virtual tresult initialize(FUnknown* context) = 0;
-  virtual tresult terminate() = 0;
-};
-
-// The framework's 16-byte tagged value: a type (0x01 a 64-bit integer) and 8 value bytes.
-struct TaggedValue {
-  uint16 type;
-  uint8 reserved[6];
-  int64 value;
-};
-static_assert(sizeof(TaggedValue) == 16, "a tagged value is 16 bytes");
-
-class IAttributes : public FUnknown {
-public:
-  virtual tresult set(const char* name, TaggedValue* value) = 0;
-  virtual tresult queue(const char* name, TaggedValue* value) = 0;
-  virtual tresult setBinary(const char* name, const void* data, uint32 size, bool copy) = 0;
-  virtual tresult get(const char* name, TaggedValue* value) = 0;
-
-  tresult setInt(const char* name, int64 number) {
-    TaggedValue v{1, {}, number};
-    return set(name, &v);
-  }
-  tresult getInt(const char* name, int64& number) {
-    TaggedValue v{0, {}, 0};
-    const tresult r = get(name, &v);
-    if (r != 0 || !(v.type & 1)) return 1;
-    number = v.value;
-    return 0;
-  }
-};
-
-class IPersistentObject : public FUnknown {
-public:
-  virtual tresult getClassID(TUID classId) = 0;
-  virtual tresult storeAttributes(IAttributes* attributes) = 0;
-  virtual tresult loadAttributes(IAttributes* attributes) = 0;
-};
 } // namespace testmodule
