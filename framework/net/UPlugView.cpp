@@ -2,6 +2,7 @@
 #include "FClass.h"
 #include "FInitializer.h"
 #include "FMessage.h"
+#include "FMessenger.h"
 #include "FTerminator.h"
 #include "IViewServices.h"
 #include "UChildWindow.h"
@@ -40,6 +41,7 @@ UPlugView::UPlugView(const UPlugView& other)
 }
 
 UPlugView::~UPlugView() {
+  if (attachPending_ && gMessenger) gMessenger->cancelMessages(this);
   if (attachedToPlug_ || child_) onDetached(nullptr);
   if (plugView_) plugView_->release();
 }
@@ -55,16 +57,27 @@ URect UPlugView::getPlugRect() const {
 
 bool UPlugView::onAttached(UView* parent) {
   if (!attachedToPlug_ && plugView_ && getWindow() && getWindow()->getNativeHandle()) {
-    void* handle = createChild();
-    if (handle) {
-      plugView_->attached(handle);
-      attachedToPlug_ = true;
-      IViewServices::get().addIdleHandler(this);
-      PlugViewRect r = recordOf(getPlugRect());
-      plugView_->onSize(&r);
+    if (windowOnScreen())
+      attachPlugView();
+    else if (gMessenger && !attachPending_) {
+      // The window is being shown: the plug-in view comes once it is on the screen.
+      if (auto* later = new (std::nothrow) FMessage(kAttachLater)) {
+        attachPending_ = true;
+        gMessenger->post(this, later);
+      }
     }
   }
   return UView::onAttached(parent);
+}
+
+void UPlugView::attachPlugView() {
+  void* handle = createChild();
+  if (!handle) return;
+  plugView_->attached(handle);
+  attachedToPlug_ = true;
+  IViewServices::get().addIdleHandler(this);
+  PlugViewRect r = recordOf(getPlugRect());
+  plugView_->onSize(&r);
 }
 
 bool UPlugView::onDetached(UView* parent) {
@@ -74,7 +87,7 @@ bool UPlugView::onDetached(UView* parent) {
     attachedToPlug_ = false;
   }
   destroyChild();
-  return parent ? UView::onDetached(parent) : true;
+  return UView::onDetached(parent);
 }
 
 void UPlugView::onResized(const URect& oldBounds) {
@@ -87,6 +100,13 @@ void UPlugView::onResized(const URect& oldBounds) {
 }
 
 int32 UPlugView::handleMessage(FMessage& message) {
+  if (message.isMessage(kAttachLater)) {
+    attachPending_ = false;
+    if (!attachedToPlug_ && plugView_ && isAttached() && getWindow() &&
+        getWindow()->getNativeHandle())
+      attachPlugView();
+    return 1;
+  }
   if (message.isMessage(static_cast<uint32>(IViewServices::kIdleMessage))) {
     if (plugView_) plugView_->onIdle();
     return 1;
@@ -157,6 +177,7 @@ tresult UHostPlugView::attached(void* parent) {
     child_ = nullptr;
     return kInternalError;
   }
+  // The window adopts a reference of its own (it keeps this object's).
   view_->addReference();
   URect place = view_->getFrame();
   place.offset(-place.left, -place.top);
@@ -169,7 +190,8 @@ tresult UHostPlugView::removed() {
   if (!child_) return kInternalError;
   UChildWindow* child = child_;
   child_ = nullptr;
-  child->removeView(view_);
+  // Removing hands back the reference the window adopted.
+  if (child->removeView(view_)) view_->dropReference();
   // Closing drops the creator's reference.
   child->close();
   return kResultOk;

@@ -1,6 +1,7 @@
 // Hosted views, both ways. UPlugView hosts a component's own view (an IPlugView) in the view
 // tree: on Windows in a native child window of class "UPlugViewWindowClass" that it makes
-// at the view's place when the view is attached, on the Mac in the view's window itself. It
+// at the view's place when the view is attached, on the Mac in the view's window itself
+// (once that window is on the screen). It
 // passes size, focus, key, wheel and idle events on and removes the child again when
 // detached. UHostPlugView is the framework's IPlugView: a framework view handed to a
 // component, shown in a child window inside the parent the component gives it.
@@ -49,8 +50,13 @@ public:
   intptr_t onChildMessage(void* window, uint32 message, uintptr_t wParam, intptr_t lParam);
 
 private:
+  static constexpr const char* kAttachLater = "UPlugView attach";
   void tellFocus(bool gained);
+  void attachPlugView();
   // Platform bodies (UPlugView_win.cpp, UPlugView_mac.cpp).
+  // Whether the window is on the screen already (the Mac shows a component's own window
+  // over it only then).
+  bool windowOnScreen() const;
   void* createChild();
   void destroyChild();
   void placeChild();
@@ -58,6 +64,7 @@ private:
   IPlugView* plugView_ = nullptr;
   void* child_ = nullptr;
   bool attachedToPlug_ = false;
+  bool attachPending_ = false;
 };
 
 class UHostPlugView : public CmObject, public IPlugView2 {

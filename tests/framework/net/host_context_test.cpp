@@ -209,7 +209,8 @@ protected:
     application = new GApplication(1, "Menu Test");
     bar = new UMenuBar;
     tools = new UMenu("Tools");
-    for (const char* title : {"A", "~-~", "B", "~-~", "C"}) tools->addCommandItem(title, 0, nullptr);
+    for (const char* title : {"A", "~-~", "B", "~-~", "C"})
+      tools->addCommandItem(title, 0, nullptr);
     bar->addMenu(tools);
     UController::get().setMenuBar(bar);
     GCommandManager::get().addCategory("Tools");
@@ -221,7 +222,8 @@ protected:
   }
   std::vector<std::string> titles() const {
     std::vector<std::string> out;
-    for (int32 i = 0; i < tools->countItems(); ++i) out.push_back(tools->getItem(i)->getTitle().text());
+    for (int32 i = 0; i < tools->countItems(); ++i)
+      out.push_back(tools->getItem(i)->getTitle().text());
     return out;
   }
   GApplication* application = nullptr;

@@ -435,9 +435,8 @@ TEST(PlugFileSys, ReadsTheComponentsFilesOnly) {
     FPath* path;
     int32 mode;
   };
-  const Case cases[] = {{"an empty file", &empty, 1},
-                        {"a missing file", &missing, 1},
-                        {"a write mode", &knob, 2}};
+  const Case cases[] = {
+      {"an empty file", &empty, 1}, {"a missing file", &missing, 1}, {"a write mode", &knob, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(files->openStream(c.path, c.mode, nullptr), nullptr);

@@ -1,11 +1,17 @@
 // Mac hosted views: the component gets the window of the view (its WindowRef) and is told
 // the view's place in it; no child window of the framework's own lies between.
+#include "HIToolbox/HIToolbox.h"
 #include "UChildWindow.h"
 #include "UPlugView.h"
 #include "UWindow.h"
 
 bool UPlugView::registerWindowClass() { return true; }
 bool UPlugView::unregisterWindowClass() { return true; }
+
+bool UPlugView::windowOnScreen() const {
+  UWindow* window = getWindow();
+  return window && IsWindowVisible(static_cast<WindowRef>(window->getNativeHandle()));
+}
 
 void* UPlugView::createChild() {
   UWindow* window = getWindow();

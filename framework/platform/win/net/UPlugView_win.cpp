@@ -46,6 +46,8 @@ bool UPlugView::unregisterWindowClass() {
   return true;
 }
 
+bool UPlugView::windowOnScreen() const { return true; }
+
 void* UPlugView::createChild() {
   UWindow* window = getWindow();
   HWND parent = window ? static_cast<HWND>(window->getNativeHandle()) : nullptr;
