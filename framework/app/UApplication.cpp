@@ -8,6 +8,7 @@
 #include "FNPath.h"
 #include "IMessageLoop.h"
 #include "IViewServices.h"
+#include "UController.h"
 #include "UDesktop.h"
 #include "UMenu.h"
 #include "UScheme.h"
@@ -47,6 +48,7 @@ UApplication::UApplication(const char* name) : name_(name ? name : "Application"
   // The host classes that static registrations queued (the controller's platform
   // interfaces among them).
   FHostClassInit::runPending();
+  UController::installLibraryFolders();
 }
 
 UApplication::UApplication(int32 mode, const char* name, bool showFrameLater) : UApplication(name) {

@@ -78,6 +78,9 @@ public:
   static int32 osVersionCode(int32 platform, int32 major, int32 minor);
   // Whether the Escape key is held now.
   static bool isEscapePressed();
+  // Tells the library loader the folders the application keeps its plain libraries in (the
+  // Mac: its code folder and its Application Support folder, "Marnovask" and the key name).
+  static void installLibraryFolders();
 
   // The window mode. 0: a visible frame window whose multiple-document client area holds
   // the document windows and dialogs; 1: a hidden frame window and top-level document

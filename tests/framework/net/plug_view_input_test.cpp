@@ -61,9 +61,8 @@ protected:
     window->show();
     ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
     ASSERT_NE(hostPlug->getChildWindow(), nullptr);
-    ASSERT_TRUE(runLoopUntil([&] {
-      return (hostPlug->getChildWindow()->getStateFlags() & UWindow::kPainted) != 0;
-    }));
+    ASSERT_TRUE(runLoopUntil(
+        [&] { return (hostPlug->getChildWindow()->getStateFlags() & UWindow::kPainted) != 0; }));
     runLoopFor(100);
   }
   void release() {
@@ -87,14 +86,15 @@ protected:
 TEST_F(PlugViewInputTest, TheHostedViewShowsAtThePlugViewsPlace) {
   open();
   const UPoint inside = screenOf(100, 60);
-  ASSERT_TRUE(runLoopUntil([&] { return windowtest::screenPixel(inside.h, inside.v) == kHostedColour; }));
+  ASSERT_TRUE(
+      runLoopUntil([&] { return windowtest::screenPixel(inside.h, inside.v) == kHostedColour; }));
   // Just outside the plug view the window's own background shows.
   const UPoint outside = screenOf(-5, 60);
   EXPECT_NE(windowtest::screenPixel(outside.h, outside.v), kHostedColour);
   UPoint origin = window->getClientOrigin();
-  windowtest::screenshotScreen(URect(origin.h, origin.v, origin.h + window->getWidth(),
-                                     origin.v + window->getHeight()),
-                               "plug_view_hosted");
+  windowtest::screenshotScreen(
+      URect(origin.h, origin.v, origin.h + window->getWidth(), origin.v + window->getHeight()),
+      "plug_view_hosted");
   PlugViewRect size{};
   ASSERT_EQ(hostPlug->getSize(&size), kResultOk);
   EXPECT_EQ(size.left, 0);
@@ -126,11 +126,11 @@ TEST_F(PlugViewInputTest, RealClicksAndKeysReachTheHostedView) {
 TEST_F(PlugViewInputTest, TheHostedViewFollowsThePlugViewsSize) {
   open();
   plugView->setFrame(URect(40, 30, 280, 190), true);
-  ASSERT_TRUE(runLoopUntil([&] {
-    return hosted->getWidth() == 240 && hosted->getHeight() == 160;
-  }));
+  ASSERT_TRUE(
+      runLoopUntil([&] { return hosted->getWidth() == 240 && hosted->getHeight() == 160; }));
   const UPoint corner = screenOf(230, 150);
-  ASSERT_TRUE(runLoopUntil([&] { return windowtest::screenPixel(corner.h, corner.v) == kHostedColour; }));
+  ASSERT_TRUE(
+      runLoopUntil([&] { return windowtest::screenPixel(corner.h, corner.v) == kHostedColour; }));
   windowtest::screenshot(window, "plug_view_resized");
   window->close();
   release();

@@ -10,6 +10,9 @@
 #include "UOffscreen.h"
 #include "UTimer.h"
 #include "UWindow.h"
+#include "CoreServices/Files.h"
+#include "FDynLib.h"
+#include "FNPath.h"
 #include <cstring>
 #include <pwd.h>
 #include <time.h>
@@ -181,3 +184,19 @@ bool UController::platformEscapePressed() {
 FNPath* UController::getShellFolder(const char*) { return nullptr; }
 
 int32 UController::getOSVersion() { return osVersionCode(0, 0, 0); }
+
+void UController::installLibraryFolders() {
+  FString program;
+  FNPath::getLocationFolder(FNPath::kProgramFolder, program);
+  FString support;
+  FSRef folder;
+  UInt8 text[FNPath::kNativeBufferSize] = {};
+  if (FSFindFolder(kUserDomain, kApplicationSupportFolderType, false, &folder) == noErr &&
+      FSRefMakePath(&folder, text, sizeof text) == noErr) {
+    FNPath path(reinterpret_cast<const char*>(text), FPath::kFolder);
+    path.descend("Marnovask", FPath::kFolder);
+    path.descend(getAppKeyName().text(), FPath::kFolder);
+    support = path.getNativePath();
+  }
+  FDynLib::setImageFolders(program.text(), support.text());
+}

@@ -668,3 +668,6 @@ int32 UController::getOSVersion() {
                        static_cast<int32>(info.dwMajorVersion),
                        static_cast<int32>(info.dwMinorVersion));
 }
+
+// Windows finds a program's libraries by its own search order.
+void UController::installLibraryFolders() {}
