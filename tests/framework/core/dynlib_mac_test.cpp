@@ -32,7 +32,8 @@ protected:
   void TearDown() override { FDynLib::setImageFolders("", ""); }
   // A plain copy of the bundle's code under a name in one of the two folders.
   void placeImage(const char* where, const char* name) {
-    fs::copy_file(builtBundle() + "/Contents/MacOS/Alpha", folder.at(std::string(where) + "/" + name));
+    fs::copy_file(builtBundle() + "/Contents/MacOS/Alpha",
+                  folder.at(std::string(where) + "/" + name));
   }
   testsupport::TempFolder folder{"maclibrary"};
 };
