@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-const FUID IID_IUrl(0x3E5A0C71, 0x8D2B4F96, 0xA41C7E05, 0x92B6D3F8);
+const FUID IID_IUrl(0xE81976E8, 0xEFDC46B4, 0x8201FD4B, 0xF66433AD);
 
 namespace {
 CmObject* newUrl() { return new (std::nothrow) FUrl; }

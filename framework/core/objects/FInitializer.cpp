@@ -94,3 +94,14 @@ void FInitializer::releaseAll() {
     for (FInitializer* hook : *l) hook->listed_ = false;
   InitList::destroy();
 }
+
+int32 FInitializer::countPending() {
+  std::vector<FInitializer*>* l = InitList::list();
+  return l ? static_cast<int32>(l->size()) : 0;
+}
+
+const FInitializer* FInitializer::pendingAt(int32 index) {
+  std::vector<FInitializer*>* l = InitList::list();
+  return l && index >= 0 && index < static_cast<int32>(l->size()) ? (*l)[static_cast<size_t>(index)]
+                                                                  : nullptr;
+}

@@ -54,3 +54,14 @@ void FPreInitializer::releaseAll() {
     for (FPreInitializer* hook : *l) hook->listed_ = false;
   PreList::destroy();
 }
+
+int32 FPreInitializer::countPending() {
+  std::vector<FPreInitializer*>* l = PreList::list();
+  return l ? static_cast<int32>(l->size()) : 0;
+}
+
+const FPreInitializer* FPreInitializer::pendingAt(int32 index) {
+  std::vector<FPreInitializer*>* l = PreList::list();
+  return l && index >= 0 && index < static_cast<int32>(l->size()) ? (*l)[static_cast<size_t>(index)]
+                                                                  : nullptr;
+}

@@ -47,3 +47,14 @@ void FTerminator::releaseAll() {
     for (FTerminator* hook : *l) hook->listed_ = false;
   TermList::destroy();
 }
+
+int32 FTerminator::countPending() {
+  std::vector<FTerminator*>* l = TermList::list();
+  return l ? static_cast<int32>(l->size()) : 0;
+}
+
+const FTerminator* FTerminator::pendingAt(int32 index) {
+  std::vector<FTerminator*>* l = TermList::list();
+  return l && index >= 0 && index < static_cast<int32>(l->size()) ? (*l)[static_cast<size_t>(index)]
+                                                                  : nullptr;
+}
