@@ -95,13 +95,6 @@ void FInitializer::releaseAll() {
   InitList::destroy();
 }
 
-int32 FInitializer::countPending() {
-  std::vector<FInitializer*>* l = InitList::list();
-  return l ? static_cast<int32>(l->size()) : 0;
-}
+int32 FInitializer::countPending() { return InitList::count(); }
 
-const FInitializer* FInitializer::pendingAt(int32 index) {
-  std::vector<FInitializer*>* l = InitList::list();
-  return l && index >= 0 && index < static_cast<int32>(l->size()) ? (*l)[static_cast<size_t>(index)]
-                                                                  : nullptr;
-}
+const FInitializer* FInitializer::pendingAt(int32 index) { return InitList::at(index); }

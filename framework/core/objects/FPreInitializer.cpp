@@ -55,13 +55,6 @@ void FPreInitializer::releaseAll() {
   PreList::destroy();
 }
 
-int32 FPreInitializer::countPending() {
-  std::vector<FPreInitializer*>* l = PreList::list();
-  return l ? static_cast<int32>(l->size()) : 0;
-}
+int32 FPreInitializer::countPending() { return PreList::count(); }
 
-const FPreInitializer* FPreInitializer::pendingAt(int32 index) {
-  std::vector<FPreInitializer*>* l = PreList::list();
-  return l && index >= 0 && index < static_cast<int32>(l->size()) ? (*l)[static_cast<size_t>(index)]
-                                                                  : nullptr;
-}
+const FPreInitializer* FPreInitializer::pendingAt(int32 index) { return PreList::at(index); }

@@ -48,13 +48,6 @@ void FTerminator::releaseAll() {
   TermList::destroy();
 }
 
-int32 FTerminator::countPending() {
-  std::vector<FTerminator*>* l = TermList::list();
-  return l ? static_cast<int32>(l->size()) : 0;
-}
+int32 FTerminator::countPending() { return TermList::count(); }
 
-const FTerminator* FTerminator::pendingAt(int32 index) {
-  std::vector<FTerminator*>* l = TermList::list();
-  return l && index >= 0 && index < static_cast<int32>(l->size()) ? (*l)[static_cast<size_t>(index)]
-                                                                  : nullptr;
-}
+const FTerminator* FTerminator::pendingAt(int32 index) { return TermList::at(index); }

@@ -28,13 +28,12 @@ extern const FUID IID_IAlert, IID_IApplyHandler, IID_IAttributeList, IID_IAttrib
     IID_IIndexedViews, IID_IMemoryAllocator, IID_IMenu, IID_IMenuItem, IID_INameTest,
     IID_INetAddressLookup, IID_IOptionMenu, IID_IParameter, IID_IParameterDependents,
     IID_IParameterFlags, IID_IPath, IID_IPath2, IID_IPersistentObject, IID_IPlatform,
-    IID_IPlatform2, IID_IPlugController, IID_IPlugView, IID_IPlugView2,
-    IID_IPreferredViewProvider, IID_IPresetState, IID_IProgress, IID_IServiceComponent,
-    IID_IStringList, IID_IStringResult, IID_ITime, IID_ITranslator, IID_ITranslator2,
-    IID_IUpdateHandler, IID_IUrl, IID_IValue, IID_IViewProvider, IID_IWindowShape,
-    IID_IXmlParser, IID_IXmlParser2, IID_IXmlWriter;
-extern const FUID CID_NStream, CID_UFloatValue, CID_UIntValue, CID_UMenuValue,
-    CID_UStringListValue, CID_UStringValue, CID_UTextEditorValue, CID_UValue;
+    IID_IPlatform2, IID_IPlugController, IID_IPlugView, IID_IPlugView2, IID_IPreferredViewProvider,
+    IID_IPresetState, IID_IProgress, IID_IServiceComponent, IID_IStringList, IID_IStringResult,
+    IID_ITime, IID_ITranslator, IID_ITranslator2, IID_IUpdateHandler, IID_IUrl, IID_IValue,
+    IID_IViewProvider, IID_IWindowShape, IID_IXmlParser, IID_IXmlParser2, IID_IXmlWriter;
+extern const FUID CID_NStream, CID_UFloatValue, CID_UIntValue, CID_UMenuValue, CID_UStringListValue,
+    CID_UStringValue, CID_UTextEditorValue, CID_UValue;
 
 namespace {
 std::string text(const FUID& id) {
@@ -50,19 +49,42 @@ bool contains(const std::set<std::string>& names, const char* name) {
 // The start-up hooks, in the order of their tables.
 const char* const kPreInitializers[] = {"FXmlParser", "UBitmap", "FResourceArchive",
                                         "FComponentRegistry", "UBitmapFileHandler"};
-const char* const kInitializers[] = {
-    "UTranslator",     "FNFileSystem",      "UWindow",         "GPreferenceValue",
-    "FUrlFileHandler", "FUrlHttpHandler",   "FUrlHttpsHandler", "UFileSelector",
-    "FPlugDependencies", "UKeyCode",        "UWindowManager",  "UOffscreen",
-    "UDrawDevice",     "NUrlMsgHandler",    "GWindowsBrowser", "UControl",
-    "UPlugView",       "UExpansionBox",     "UConverter",      "NStream",
-    "UColorCell",      "UColorSelector",    "GApplication",    "UListKeyDialog",
-    "GCommandEditController", "UChildWindow", "NSocket",       "UComboBox"};
-const char* const kTerminators[] = {
-    "UBitmap",     "FPlugDependencies", "UOnlineHelp", "UOffscreen",
-    "UDrawDevice", "UAlphaBlend",       "UCursor",     "NMessenger",
-    "UPlugView",   "UTextEditorView",   "NStream",     "",
-    "NDialUpConnection", "GEditModifierPreference", "UChildWindow", "NSocket"};
+const char* const kInitializers[] = {"UTranslator",
+                                     "FNFileSystem",
+                                     "UWindow",
+                                     "GPreferenceValue",
+                                     "FUrlFileHandler",
+                                     "FUrlHttpHandler",
+                                     "FUrlHttpsHandler",
+                                     "UFileSelector",
+                                     "FPlugDependencies",
+                                     "UKeyCode",
+                                     "UWindowManager",
+                                     "UOffscreen",
+                                     "UDrawDevice",
+                                     "NUrlMsgHandler",
+                                     "GWindowsBrowser",
+                                     "UControl",
+                                     "UPlugView",
+                                     "UExpansionBox",
+                                     "UConverter",
+                                     "NStream",
+                                     "UColorCell",
+                                     "UColorSelector",
+                                     "GApplication",
+                                     "UListKeyDialog",
+                                     "GCommandEditController",
+                                     "UChildWindow",
+                                     "NSocket",
+                                     "UComboBox"};
+const char* const kTerminators[] = {"UBitmap",           "FPlugDependencies",
+                                    "UOnlineHelp",       "UOffscreen",
+                                    "UDrawDevice",       "UAlphaBlend",
+                                    "UCursor",           "NMessenger",
+                                    "UPlugView",         "UTextEditorView",
+                                    "NStream",           "",
+                                    "NDialUpConnection", "GEditModifierPreference",
+                                    "UChildWindow",      "NSocket"};
 
 template <typename Hook>
 std::set<std::string> pendingNames() {
@@ -98,7 +120,8 @@ TEST(StaticTables, EveryStartUpHookOfTheTablesIsRegistered) {
   expectHooks(kTerminators, pendingNames<FTerminator>(), pending.terminators, "terminator");
   // Every pre-initializer carries order 0, so the sorted list keeps registration order.
   for (int32 i = 0; i < FPreInitializer::countPending(); ++i)
-    EXPECT_EQ(FPreInitializer::pendingAt(i)->getOrder(), 0) << FPreInitializer::pendingAt(i)->getName();
+    EXPECT_EQ(FPreInitializer::pendingAt(i)->getOrder(), 0)
+        << FPreInitializer::pendingAt(i)->getName();
 }
 
 namespace {
@@ -477,15 +500,15 @@ const ClassRow kClasses[] = {
     {"UBitmapFileHandler", "UGraphicFileHandler"},
     {"FModule", "FModuleBase"},
 };
-const char* const kAbstract[] = {"CmContainer", "UWindow", "GTreeCommand", "GTreeViewerBase",
-                                 "FUrlHandler", "FFileSystem", "FStream", "UDrawDevice",
-                                 "UPhysicalDrawDevice", "GExecutor", "UDialogControl",
-                                 "GSelection", "UAbstractPalette", "FFileArchiveNode",
-                                 "UGraphicFileHandler"};
+const char* const kAbstract[] = {"CmContainer",      "UWindow",          "GTreeCommand",
+                                 "GTreeViewerBase",  "FUrlHandler",      "FFileSystem",
+                                 "FStream",          "UDrawDevice",      "UPhysicalDrawDevice",
+                                 "GExecutor",        "UDialogControl",   "GSelection",
+                                 "UAbstractPalette", "FFileArchiveNode", "UGraphicFileHandler"};
 const struct {
   const char* name;
   int32 version;
-} kVersions[] = {{"GTreeEntry", 3}, {"UBrush", 2},       {"GTree", 2},
+} kVersions[] = {{"GTreeEntry", 3}, {"UBrush", 2},      {"GTree", 2},
                  {"UColumn", 1},    {"UColumnList", 1}, {"FUrl", 1}};
 
 bool isAbstract(const char* name) {
@@ -508,7 +531,8 @@ TEST(StaticTables, EveryClassOfTheTreeIsRegisteredUnderItsParent) {
     }
     ASSERT_NE(record, nullptr);
     const auto deviation = pending.parents.find(row.name);
-    const char* parent = deviation != pending.parents.end() ? deviation->second.c_str() : row.parent;
+    const char* parent =
+        deviation != pending.parents.end() ? deviation->second.c_str() : row.parent;
     if (!parent) {
       EXPECT_EQ(record->getParent(), nullptr);
     } else {
@@ -571,8 +595,8 @@ TEST(StaticTables, TheSecondNameMakesItsClassesObjects) {
   struct Case {
     const char* name;
     const char* made;
-  } const cases[] = {{"Attributes", "FAttributes"}, {"PPreset", "FPreset"},
-                     {"PPresetList", "FPresetList"}};
+  } const cases[] = {
+      {"Attributes", "FAttributes"}, {"PPreset", "FPreset"}, {"PPresetList", "FPresetList"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (contains(staticTablePending().classes, c.made)) continue;
@@ -610,7 +634,8 @@ TEST(StaticTables, InterfaceIdsHaveTheirWords) {
       {"IHostApplication", IID_IHostApplication, "CC0B7716362B4EE589EE5F415458463F"},
       {"IHostApplication2", IID_IHostApplication2, "43B13CC11B754432A09CD9527C1DD0AC"},
       {"IHostClasses", IID_IHostClasses, "EEC8968380DB43369177273E138A763B"},
-      {"IHostApplicationObsolete", IID_IHostApplicationObsolete, "14129EE3811948A883C6B4BA6FBAE976"},
+      {"IHostApplicationObsolete", IID_IHostApplicationObsolete,
+       "14129EE3811948A883C6B4BA6FBAE976"},
       {"IHostMenuBar", IID_IHostMenuBar, "231C02C481A047259C48705D5EDC66B3"},
       {"IMemoryAllocator", IID_IMemoryAllocator, "306627A694D04879828E0215647EA9A3"},
       {"IMenu", IID_IMenu, "12EF090461EE43BC81EFD6283544BCB1"},
@@ -679,8 +704,10 @@ const HostRow kHostClasses[] = {
     {"ITranslator", "739A30DB226448128FE9297A89EEF4FC", true, "739A30DB226448128FE9297A89EEF4FC"},
     {"ITranslator2", "BAA3B8AD4C64430A96965596F49206ED", true, "739A30DB226448128FE9297A89EEF4FC"},
     {"IAlert", "C0FD6F819CA111D5BECC00A0C9A636BC", true, "C0FD6F819CA111D5BECC00A0C9A636BC"},
-    {"IDynamicLibrary", "77A13DE65D2A46539C0E58C1E1102A6A", false, "77A13DE65D2A46539C0E58C1E1102A6A"},
-    {"IFileIterator", "0E02C7B9ED1D4612AEFCDB68382D04ED", false, "0E02C7B9ED1D4612AEFCDB68382D04ED"},
+    {"IDynamicLibrary", "77A13DE65D2A46539C0E58C1E1102A6A", false,
+     "77A13DE65D2A46539C0E58C1E1102A6A"},
+    {"IFileIterator", "0E02C7B9ED1D4612AEFCDB68382D04ED", false,
+     "0E02C7B9ED1D4612AEFCDB68382D04ED"},
     {"IFileSystem", "E75C4FCC3E32494D85F22763851CEED4", true, "E75C4FCC3E32494D85F22763851CEED4"},
     {"IPlatform", "759BEAA751174612AC736F59458878A3", true, "759BEAA751174612AC736F59458878A3"},
     {"IPlatform2", "1BC828870EE84A338981D81E7B58EC93", true, "1BC828870EE84A338981D81E7B58EC93"},
@@ -694,33 +721,51 @@ const HostRow kHostClasses[] = {
     {"IXmlParser", "1E918FA196E911D5BECC00A0C9A636BC", false, "1E918FA196E911D5BECC00A0C9A636BC"},
     {"IXmlParser2", "2537E8B9F40C48858FFD8E5D5FE6C312", false, "2537E8B9F40C48858FFD8E5D5FE6C312"},
     {"IXmlWriter", "B17ED555CA824F33AF3AE93C6B7260B7", false, "B17ED555CA824F33AF3AE93C6B7260B7"},
-    {"IGuiDescription", "315541883023454AA3CCDDFAEB024D1B", false, "315541883023454AA3CCDDFAEB024D1B"},
-    {"IGuiDescription2", "E31B24EB95854378A66D182783280BB5", false, "E31B24EB95854378A66D182783280BB5"},
+    {"IGuiDescription", "315541883023454AA3CCDDFAEB024D1B", false,
+     "315541883023454AA3CCDDFAEB024D1B"},
+    {"IGuiDescription2", "E31B24EB95854378A66D182783280BB5", false,
+     "E31B24EB95854378A66D182783280BB5"},
     {"UValue class", "6F1A92484D0548A688FCF26AAF46D307", false, "7996D80C0C444221BD9EA6D879F33A3E"},
-    {"UFloatValue class", "2004266062E44B3C9384A3AA1968EF4B", false, "7996D80C0C444221BD9EA6D879F33A3E"},
-    {"UStringValue class", "FDD71653030545AD95DBBBB846E2BD74", false, "7996D80C0C444221BD9EA6D879F33A3E"},
-    {"UStringListValue class", "220D8C5AF2FE42E9B8B0EBC09CC2DE74", false, "7996D80C0C444221BD9EA6D879F33A3E"},
-    {"UIntValue class", "5ABBE926A52F4F46935936575562669A", false, "7996D80C0C444221BD9EA6D879F33A3E"},
+    {"UFloatValue class", "2004266062E44B3C9384A3AA1968EF4B", false,
+     "7996D80C0C444221BD9EA6D879F33A3E"},
+    {"UStringValue class", "FDD71653030545AD95DBBBB846E2BD74", false,
+     "7996D80C0C444221BD9EA6D879F33A3E"},
+    {"UStringListValue class", "220D8C5AF2FE42E9B8B0EBC09CC2DE74", false,
+     "7996D80C0C444221BD9EA6D879F33A3E"},
+    {"UIntValue class", "5ABBE926A52F4F46935936575562669A", false,
+     "7996D80C0C444221BD9EA6D879F33A3E"},
     {"IBitmap", "09DBE9EC892B4721908E53D0941493DF", false, "09DBE9EC892B4721908E53D0941493DF"},
     {"IUrl", "E81976E8EFDC46B48201FD4BF66433AD", false, "E81976E8EFDC46B48201FD4BF66433AD"},
     {"ITime", "AB108A084C06492AB99ED67943466024", false, "AB108A084C06492AB99ED67943466024"},
     {"IDate", "C7C3FC5810D14FD0923DBFF36627C573", false, "C7C3FC5810D14FD0923DBFF36627C573"},
-    {"IAttributeList", "EDBE024B94EB41919A0CE1E39E98018F", false, "EDBE024B94EB41919A0CE1E39E98018F"},
-    {"IAttributeList2", "7EB175D76C6D43B4AD946475746484DC", false, "7EB175D76C6D43B4AD946475746484DC"},
+    {"IAttributeList", "EDBE024B94EB41919A0CE1E39E98018F", false,
+     "EDBE024B94EB41919A0CE1E39E98018F"},
+    {"IAttributeList2", "7EB175D76C6D43B4AD946475746484DC", false,
+     "7EB175D76C6D43B4AD946475746484DC"},
     {"IAttributes", "FA1E32F9CA6D46F5A982F956B1191B58", false, "FA1E32F9CA6D46F5A982F956B1191B58"},
-    {"IWindowManager", "23F569F36EBE44D69C0364CE6908C3E8", false, "23F569F36EBE44D69C0364CE6908C3E8"},
+    {"IWindowManager", "23F569F36EBE44D69C0364CE6908C3E8", false,
+     "23F569F36EBE44D69C0364CE6908C3E8"},
     {"IProgress", "EC01E581CC4E4A06AFD4AD62BDBDBE15", false, "EC01E581CC4E4A06AFD4AD62BDBDBE15"},
-    {"IActionManager", "762F3F6111D1411592F97AC6F239460F", true, "762F3F6111D1411592F97AC6F239460F"},
-    {"UMatrixValue class", "41D044E83C8641ED8C35949EA64E65FF", false, "7996D80C0C444221BD9EA6D879F33A3E"},
-    {"IStringListPanel", "B7FB7C209E0311D5BECC00A0C9A636BC", false, "B7FB7C209E0311D5BECC00A0C9A636BC"},
-    {"UTextEditorValue class", "9CB036D5D1F34E26908E80AD78962E01", false, "7996D80C0C444221BD9EA6D879F33A3E"},
-    {"NStream class", "C43DB5586A6A11D68E300003930B0DAE", false, "C3BF6EA2309947529B6BF9901EE33E9B"},
-    {"IMemoryAllocator", "306627A694D04879828E0215647EA9A3", true, "306627A694D04879828E0215647EA9A3"},
+    {"IActionManager", "762F3F6111D1411592F97AC6F239460F", true,
+     "762F3F6111D1411592F97AC6F239460F"},
+    {"UMatrixValue class", "41D044E83C8641ED8C35949EA64E65FF", false,
+     "7996D80C0C444221BD9EA6D879F33A3E"},
+    {"IStringListPanel", "B7FB7C209E0311D5BECC00A0C9A636BC", false,
+     "B7FB7C209E0311D5BECC00A0C9A636BC"},
+    {"UTextEditorValue class", "9CB036D5D1F34E26908E80AD78962E01", false,
+     "7996D80C0C444221BD9EA6D879F33A3E"},
+    {"NStream class", "C43DB5586A6A11D68E300003930B0DAE", false,
+     "C3BF6EA2309947529B6BF9901EE33E9B"},
+    {"IMemoryAllocator", "306627A694D04879828E0215647EA9A3", true,
+     "306627A694D04879828E0215647EA9A3"},
     {"IHostMenuBar", "231C02C481A047259C48705D5EDC66B3", false, "231C02C481A047259C48705D5EDC66B3"},
     {"IComparer", "0407EB0437134E289A8234AB4877B109", true, "0407EB0437134E289A8234AB4877B109"},
-    {"IComponentFactory", "7EA3DDA10790497797A48588C1B71185", true, "7EA3DDA10790497797A48588C1B71185"},
-    {"INetAddressLookup", "BF9D436FF792463589ED1234829B3E9F", false, "BF9D436FF792463589ED1234829B3E9F"},
-    {"UMenuValue class", "EAE9229E58A740ACA051C4D71B496D5A", false, "7996D80C0C444221BD9EA6D879F33A3E"},
+    {"IComponentFactory", "7EA3DDA10790497797A48588C1B71185", true,
+     "7EA3DDA10790497797A48588C1B71185"},
+    {"INetAddressLookup", "BF9D436FF792463589ED1234829B3E9F", false,
+     "BF9D436FF792463589ED1234829B3E9F"},
+    {"UMenuValue class", "EAE9229E58A740ACA051C4D71B496D5A", false,
+     "7996D80C0C444221BD9EA6D879F33A3E"},
 };
 
 FUID idOf(const char* text) {
