@@ -5,6 +5,7 @@
 #include "CmObject.h"
 #include "FClass.h"
 #include "FClassRegistry.h"
+#include "FFileType.h"
 #include "FHostClassEntry.h"
 #include "FInitializer.h"
 #include "FPreInitializer.h"
@@ -122,6 +123,25 @@ TEST(StaticTables, EveryStartUpHookOfTheTablesIsRegistered) {
   for (int32 i = 0; i < FPreInitializer::countPending(); ++i)
     EXPECT_EQ(FPreInitializer::pendingAt(i)->getOrder(), 0)
         << FPreInitializer::pendingAt(i)->getName();
+
+  // Once run, the pre-initializers have registered the XML, resource archive, module and bitmap types
+  // with the file-type registry, each once, and their list is gone.
+  ASSERT_TRUE(FPreInitializer::runAll());
+  EXPECT_EQ(FPreInitializer::countPending(), 0);
+  const char* const registeredTypes[] = {"XML File", "Marnovask Resource File", "Module",
+                                         "Bitmap File"};
+  for (const char* name : registeredTypes) {
+    int32 found = 0;
+    for (int32 i = 0; i < FFileType::registeredCount(); ++i) {
+      const FFileType* type = FFileType::registeredAt(i);
+      if (type && std::strcmp(type->getName().text(), name) == 0) ++found;
+    }
+    EXPECT_EQ(found, 1) << name;
+  }
+  // A second run finds no list and registers nothing again.
+  const int32 registered = FFileType::registeredCount();
+  EXPECT_TRUE(FPreInitializer::runAll());
+  EXPECT_EQ(FFileType::registeredCount(), registered);
 }
 
 namespace {
