@@ -109,7 +109,7 @@ StaticTablePending sharedStaticTablePending() {
   p.absentSingletons = {"IDesktop"};
   p.initializers = {"UTranslator",    "FNFileSystem",           "GPreferenceValue", "UKeyCode",
                     "UWindowManager", "GWindowsBrowser",        "UExpansionBox",    "UColorCell",
-                    "UListKeyDialog", "GCommandEditController", "UComboBox",        "UWindow"};
+                    "UListKeyDialog", "GCommandEditController", "UComboBox"};
   p.terminators = {"", "GEditModifierPreference"};
   return p;
 }

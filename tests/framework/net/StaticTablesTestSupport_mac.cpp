@@ -5,7 +5,7 @@ const StaticTablePending& staticTablePending() {
     StaticTablePending p = sharedStaticTablePending();
     // The Windows system libraries' hooks and the Windows child window class.
     p.preInitializers.insert("UBitmap");
-    p.initializers.insert("UChildWindow");
+    p.initializers.insert({"UWindow", "UChildWindow"});
     p.terminators.insert(
         {"UBitmap", "UAlphaBlend", "NDialUpConnection", "UChildWindow", "UTextEditorView"});
     // The progress bar is drawn by the Mac's native bar.
