@@ -25,13 +25,11 @@
 #include <cstring>
 #include <new>
 
-namespace {
-CmObject* newWindow() { return new (std::nothrow) UWindow; }
-} // namespace
-
 bool UWindow::followMinimize_ = false;
 
-CM_DEFINE_CLASS(UWindow, UView, newWindow, 0)
+// A window is made by its subclass, which creates the native window: the class record
+// makes none by name.
+CM_DEFINE_CLASS(UWindow, UView, nullptr, 0)
 
 const FUID IID_IWindow(0x3E11547F, 0x8AA4404F, 0xBBCAF854, 0xD6E2D081);
 

@@ -341,6 +341,11 @@ UInt32 GetDblTime();
 
 // Mouse and keys as the last events left them.
 UInt32 GetCurrentKeyModifiers();
+// The keys held now, as read from the X server: bit (code & 7) of byte (code >> 3) is set
+// for each Mac virtual key code held (0x35 Escape, ...). All clear without a display.
+typedef unsigned char KeyMapByteArray[16];
+typedef UInt32 KeyMap[4];
+void GetKeys(KeyMap theKeys);
 UInt32 GetCurrentButtonState();
 UInt32 GetCurrentEventButtonState();
 void GetGlobalMouse(Point* out);
