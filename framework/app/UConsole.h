@@ -92,6 +92,9 @@ public:
   UConsoleScreenView* getScreen() const { return screen_; }
   // The smallest size in left and top, the largest in right and bottom.
   const URect& getSizeLimits() const { return limits_; }
+  // The limits for the console's cell size and buffer (once the window is on the screen, the
+  // cell is measured there).
+  void updateSizeLimits(const UConsole& console);
 
 private:
   UConsoleScreenView* screen_ = nullptr;

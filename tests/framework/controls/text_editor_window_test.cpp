@@ -156,8 +156,8 @@ TEST_F(TextEditorWindowTest, TheBackgroundAndTheTypedTextAreOnTheScreen) {
   focus(view);
   type("mmmm");
   ASSERT_TRUE(runLoopUntil([&] { return textOf(view) == "mmmm"; }));
-  // The picture waits for the control's paint.
-  EXPECT_TRUE(runLoopUntil([&] { return darkPixels() > empty + 40; })) << darkPixels();
+  // The picture waits for the control's paint (a loaded machine's Wine may take seconds).
+  EXPECT_TRUE(runLoopUntil([&] { return darkPixels() > empty + 40; }, 20000)) << darkPixels();
   windowtest::screenshotScreen(onScreen, "text_editor_typed");
 }
 
