@@ -158,7 +158,15 @@ CmObject* UScheme::clone() const { return new (std::nothrow) UScheme(*this); }
 UScheme* UScheme::getDefault() {
   // Without an application that made one, the first use makes it; it is kept until the
   // globals are released.
-  if (!gDefaultScheme) gDefaultScheme = new UScheme;
+  if (!gDefaultScheme) gDefaultScheme = new (std::nothrow) UScheme;
+  if (!gDefaultScheme) {
+    // Without memory for it a scheme in static storage stands in; it keeps the reference it
+    // is made with, so that no release ever destroys it.
+    alignas(UScheme) static unsigned char storage[sizeof(UScheme)];
+    static UScheme* const standIn = new (storage) UScheme;
+    standIn->addReference();
+    gDefaultScheme = standIn;
+  }
   return gDefaultScheme;
 }
 

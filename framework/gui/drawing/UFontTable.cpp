@@ -35,7 +35,15 @@ UFontTable::~UFontTable() {
 }
 
 UFontTable& UFontTable::get() {
-  if (!gFontTable) gFontTable = new UFontTable;
+  if (!gFontTable) gFontTable = new (std::nothrow) UFontTable;
+  if (!gFontTable) {
+    // Without memory for it a table in static storage stands in; it keeps the reference it
+    // is made with, so that no release ever destroys it.
+    alignas(UFontTable) static unsigned char storage[sizeof(UFontTable)];
+    static UFontTable* const standIn = new (storage) UFontTable;
+    standIn->addReference();
+    gFontTable = standIn;
+  }
   return *gFontTable;
 }
 
@@ -68,8 +76,13 @@ int32 UFontTable::useFont(const UFont& font) {
   const UFontDesc probe(font.getFamily(), font.getFaceName());
   UFontDesc* entry = static_cast<UFontDesc*>(fonts_.find(&probe));
   if (!entry) {
-    entry = new UFontDesc(font.getFamily(), font.getFaceName());
-    fonts_.insertSorted(entry);
+    entry = new (std::nothrow) UFontDesc(font.getFamily(), font.getFaceName());
+    // A font that cannot be listed has no index.
+    if (!entry) return -1;
+    if (!fonts_.insertSorted(entry)) {
+      entry->dropReference();
+      return -1;
+    }
   }
   const int32 existing = used_.indexOfEqual(entry);
   if (existing >= 0) return existing;
