@@ -126,9 +126,9 @@ public:
 
   // The colour of a console colour index (0..15; others wrap).
   static UColor indexColor(int32 index);
-  const UConsoleScreenBuffer& getBuffer() const { return *buffer_; }
-  UConsoleScreenBuffer& getBuffer() { return *buffer_; }
-  UConsoleInputBuffer& getInput() { return *input_; }
+  const UConsoleScreenBuffer& getBuffer() const { return buffer_; }
+  UConsoleScreenBuffer& getBuffer() { return buffer_; }
+  UConsoleInputBuffer& getInput() { return input_; }
   const UColor& getForegroundColor() const { return foregroundColor_; }
   const UColor& getBackgroundColor() const { return backgroundColor_; }
   const UFont& getFont() const { return font_; }
@@ -151,8 +151,9 @@ protected:
 private:
   friend class UConsoleScreenView;
   FString title_;
-  UConsoleScreenBuffer* buffer_;
-  UConsoleInputBuffer* input_;
+  // The console's own buffers, members so that making them cannot fail.
+  UConsoleScreenBuffer buffer_;
+  UConsoleInputBuffer input_;
   UConsoleScreenView* view_ = nullptr;
   ConsolePoint cursor_;
   int32 cursorShape_ = 0;

@@ -86,6 +86,19 @@ bool ApplyOperatorText(const char* text, double current, bool integer, double& r
 
 UValue::UValue() = default;
 
+UValue* UValue::orStandIn(UValue* made) {
+  if (made) return made;
+  alignas(UValue) static unsigned char storage[sizeof(UValue)];
+  // It keeps the reference it is made with, so that no release ever destroys it.
+  static UValue* const standIn = [] {
+    auto* v = new (storage) UValue;
+    v->setEnabled(false);
+    return v;
+  }();
+  standIn->addReference();
+  return standIn;
+}
+
 UValue::UValue(const UValue& other)
     : CmObject(other), flags_(other.flags_), tag_(other.tag_), command_(other.command_) {
   // A copy that owns the command takes its own reference, so each drops only its own.
