@@ -232,7 +232,7 @@ bool UWindow::paint(bool offscreenAllowed) {
     if (offscreen && offscreen->prepare()) {
       paintDevice_ = offscreen;
     } else {
-      offscreen->dropReference();
+      if (offscreen) offscreen->dropReference();
       offscreen = nullptr;
     }
   }
