@@ -1,4 +1,5 @@
 #include "UValue.h"
+#include "FStandIn.h"
 #include "FArchive.h"
 #include "FAttributes.h"
 #include "FClass.h"
@@ -88,15 +89,7 @@ UValue::UValue() = default;
 
 UValue* UValue::orStandIn(UValue* made) {
   if (made) return made;
-  alignas(UValue) static unsigned char storage[sizeof(UValue)];
-  // It keeps the reference it is made with, so that no release ever destroys it.
-  static UValue* const standIn = [] {
-    auto* v = new (storage) UValue;
-    v->setEnabled(false);
-    return v;
-  }();
-  standIn->addReference();
-  return standIn;
+  return StaticStandIn<UValue>([](UValue& v) { v.setEnabled(false); });
 }
 
 UValue::UValue(const UValue& other)

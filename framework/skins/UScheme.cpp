@@ -1,4 +1,5 @@
 #include "UScheme.h"
+#include "FStandIn.h"
 #include "FClass.h"
 #include "FSystemLanguage.h"
 #include "FTerminator.h"
@@ -159,14 +160,8 @@ UScheme* UScheme::getDefault() {
   // Without an application that made one, the first use makes it; it is kept until the
   // globals are released.
   if (!gDefaultScheme) gDefaultScheme = new (std::nothrow) UScheme;
-  if (!gDefaultScheme) {
-    // Without memory for it a scheme in static storage stands in; it keeps the reference it
-    // is made with, so that no release ever destroys it.
-    alignas(UScheme) static unsigned char storage[sizeof(UScheme)];
-    static UScheme* const standIn = new (storage) UScheme;
-    standIn->addReference();
-    gDefaultScheme = standIn;
-  }
+  // Without memory for it a scheme in static storage stands in.
+  if (!gDefaultScheme) gDefaultScheme = StaticStandIn<UScheme>();
   return gDefaultScheme;
 }
 

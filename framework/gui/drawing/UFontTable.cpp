@@ -1,4 +1,5 @@
 #include "UFontTable.h"
+#include "FStandIn.h"
 #include "FClass.h"
 #include "FTerminator.h"
 #include <cstring>
@@ -36,14 +37,8 @@ UFontTable::~UFontTable() {
 
 UFontTable& UFontTable::get() {
   if (!gFontTable) gFontTable = new (std::nothrow) UFontTable;
-  if (!gFontTable) {
-    // Without memory for it a table in static storage stands in; it keeps the reference it
-    // is made with, so that no release ever destroys it.
-    alignas(UFontTable) static unsigned char storage[sizeof(UFontTable)];
-    static UFontTable* const standIn = new (storage) UFontTable;
-    standIn->addReference();
-    gFontTable = standIn;
-  }
+  // Without memory for it a table in static storage stands in.
+  if (!gFontTable) gFontTable = StaticStandIn<UFontTable>();
   return *gFontTable;
 }
 
