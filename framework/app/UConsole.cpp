@@ -299,28 +299,47 @@ void UConsole::openWindow(const URect* rect) {
                              cell.v * kVisibleRows + kScrollBarWidth);
   frame.offset(60, 60);
   window = new (std::nothrow) UDocWindow(frame, UWindow::kResizable, title_.text());
-  auto* screen = window ? new (std::nothrow) UConsoleScreenView(this) : nullptr;
-  auto* scroll = screen ? new (std::nothrow) UScrollView(
-                              URect(0, 0, frame.getWidth(), frame.getHeight()), 3, screen, 0)
-                        : nullptr;
-  // The scroll view holds the screen once its client took it.
-  const bool held = scroll && scroll->getContentView() == screen;
-  if (!held || !window->addView(scroll)) {
+  auto* content = window ? new (std::nothrow)
+                               UConsoleView(URect(0, 0, frame.getWidth(), frame.getHeight()), this)
+                         : nullptr;
+  if (content && content->isWhole()) content->setAttachment(0xF00);
+  if (!content || !content->isWhole() || !window->addView(content)) {
     // Without memory for every part no window opens.
-    if (screen && !held) screen->dropReference();
-    if (scroll) scroll->dropReference();
+    if (content) content->dropReference();
     if (window) window->dropReference();
     return;
   }
-  scroll->setAttachment(0xF00);
-  scroll->setScrollSteps(cell.h, cell.v);
-  // The window may shrink to half the cells' width and five rows, and grow to all rows.
-  const int32 minW = std::min(frame.getWidth(), kScrollBarWidth + screen->getWidth() / 2);
-  const int32 minH = std::min(frame.getHeight(), kScrollBarWidth + 5 * cell.v);
-  window->setSizeLimits(URect(minW, minH, std::max(minW, frame.getWidth()),
-                              std::max(frame.getHeight(), kScrollBarWidth + screen->getHeight())));
+  window->setSizeLimits(content->getSizeLimits());
   // The creator's reference is the console's until closeWindow (closing drops it).
   window->show();
+}
+
+// The console's main view ----------------------------------------------------------------
+
+CM_DEFINE_CLASS(UConsoleView, UView, nullptr, 0)
+
+UConsoleView::UConsoleView(const URect& frame, UConsole* console) : UView(frame, "console view") {
+  const UPoint cell = console->getCellSize();
+  screen_ = new (std::nothrow) UConsoleScreenView(console);
+  auto* scroll = screen_ ? new (std::nothrow) UScrollView(
+                               URect(0, 0, frame.getWidth(), frame.getHeight()), 3, screen_, 0)
+                         : nullptr;
+  // The scroll view holds the screen once its client took it.
+  const bool held = scroll && scroll->getContentView() == screen_;
+  if (held) scroll->setAttachment(0xF00);
+  if (!held || !addView(scroll)) {
+    // Without memory for every part the view has none (isWhole answers false).
+    if (screen_ && !held) screen_->dropReference();
+    if (scroll) scroll->dropReference();
+    screen_ = nullptr;
+    return;
+  }
+  scroll->setScrollSteps(cell.h, cell.v);
+  const int32 s = kScrollBarWidth;
+  const int32 minW = std::min(frame.getWidth(), s + screen_->getWidth() / 2);
+  const int32 minH = std::min(frame.getHeight(), s + 5 * cell.v);
+  limits_ = URect(minW, minH, std::max(minW, frame.getWidth()),
+                  std::max(frame.getHeight(), s + screen_->getHeight()));
 }
 
 void UConsole::closeWindow() {
