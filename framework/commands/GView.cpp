@@ -94,9 +94,17 @@ int32 GViewer::handleMessage(FMessage& message) {
   return 0;
 }
 
-bool GViewer::onDragEnter(const UPoint& p, CmObject* pack) {
+bool GViewer::isDragFromHere(CmObject* pack) const {
+  // A drag between windows of this program arrives as a package of its own; the package
+  // the drag started with is the current one.
   auto* drag = static_cast<UDragPack*>(CmObjectCast("UDragPack", pack));
   if (drag && drag->isSourceView(this)) return true;
+  UDragPack* current = UDragPack::getCurrent();
+  return current && current->isSourceView(this);
+}
+
+bool GViewer::onDragEnter(const UPoint& p, CmObject* pack) {
+  if (isDragFromHere(pack)) return true;
   return acceptsDragPack(p, pack);
 }
 
@@ -110,8 +118,7 @@ bool GViewer::onAttached(UView* parent) {
 bool GViewer::acceptsDragPack(const UPoint& p, CmObject* pack) {
   auto* items = static_cast<UDataPackage*>(CmObjectCast("UDataPackage", pack));
   if (!items) return false;
-  auto* drag = static_cast<UDragPack*>(CmObjectCast("UDragPack", pack));
-  if (drag && drag->isSourceView(this)) return true;
+  if (isDragFromHere(pack)) return true;
   auto* selection = static_cast<GSelection*>(items->getItem(0, "GSelection"));
   if (!selection) {
     if (items->count() == 0) return true;

@@ -66,6 +66,8 @@ public:
   virtual bool getSelectionBounds(GSelection* selection, URect& out);
   virtual bool acceptsObject(const UPoint&, CmObject*) { return false; }
   virtual bool acceptsDragPack(const UPoint& p, CmObject* pack);
+  // Whether a drag's package (or the drag this program runs) started in this viewer.
+  bool isDragFromHere(CmObject* pack) const;
   // Whether what is dragged over the viewer may be dropped here.
   virtual bool checkDrop(const UPoint& p, CmObject* pack) { return acceptsDragPack(p, pack); }
 

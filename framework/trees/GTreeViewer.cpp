@@ -275,15 +275,8 @@ void GTreeViewer::redrawRow(const TreeRowRef& row, bool, bool deferPaint) {
   getVisibleRect(visible);
   const URect r(visible.left, rowTop(row.index), visible.right, rowTop(row.index) + kRowHeight);
   UWindow* window = getWindow();
-  if (isDrawingSuspended() || hasOption(kTransparent)) {
-    invalidateRect(r);
-    if (window && !isDrawingSuspended() && !deferPaint) window->paint();
-    return;
-  }
-  if (!isAttached()) return;
-  auto* offscreen = new (std::nothrow) UOffscreen(this, r);
-  UDrawPort port(this, offscreen, nullptr, 0);
-  drawSubviews(r);
+  invalidateRect(r);
+  if (window && !isDrawingSuspended() && !deferPaint) window->paint(!hasOption(kTransparent));
 }
 
 // ---- Focus, the open entry and expansion
@@ -409,9 +402,10 @@ bool GTreeViewer::selectRow(TreeRowRef& row, const URect& rect, bool exclusive) 
       if (isDrawingSuspended()) {
         invalidateRect(rect);
       } else if (isAttached()) {
-        UDrawPort port(this);
-        drawLabel(port, rect, entry, false, true);
-        GTreeInformer::setDrawingHighlighted(false);
+        // In its selected look at once.
+        URect grown = rect;
+        grown.inset(-1);
+        redrawRect(grown);
       }
     }
     return true;

@@ -91,6 +91,7 @@ public:
   bool onMouseUp(const UPoint& p) override;
   bool onMouseLeave(const UPoint& p) override;
   bool onKeyDown(int32 event) override;
+  bool onDragEnter(const UPoint& p, CmObject* pack) override;
   bool onDragLeave(const UPoint& p, CmObject* pack) override;
   int32 drop(const UPoint& p, CmObject* pack) override;
   bool checkDrop(const UPoint& p, CmObject* pack) override;
@@ -224,7 +225,6 @@ protected:
   void editEnded(CmObject* changedObject, int32 message);
   // The objects dragged over the viewer.
   void collectDragged(CmObject* pack, CmContainer& out);
-  bool isDragFromHere(CmObject* pack) const;
   // The selection emptied, notification off and on around it.
   void clearSelectionQuietly();
   UScrollView* enclosingScrollView() const;

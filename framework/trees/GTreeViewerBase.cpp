@@ -425,20 +425,10 @@ void GTreeViewerBase::redrawEntry(GTreeEntry* entry, int32 rowIndex, bool erase,
 bool GTreeViewerBase::redrawRect(const URect& r) {
   if (!isAttached()) return true;
   UWindow* window = getWindow();
-  if (isDrawingSuspended() || hasOption(kTransparent)) {
-    invalidateRect(r);
-    if (window && !isDrawingSuspended()) window->paint();
-    return true;
-  }
-  URect area = r;
-  URect visible;
-  if (getVisibleRect(visible)) area.intersect(visible);
-  if (area.isEmpty()) return true;
-  auto* offscreen = new (std::nothrow) UOffscreen(this, area);
-  {
-    UDrawPort port(this, offscreen, nullptr, 0);
-    drawSubviews(area);
-  }
+  invalidateRect(r);
+  // The window paints what is invalid at once, through an offscreen of the area where it
+  // may (transparent viewers take the window's ordinary paint).
+  if (window && !isDrawingSuspended()) window->paint(!hasOption(kTransparent));
   return true;
 }
 
@@ -490,9 +480,12 @@ void GTreeViewerBase::drawEntry(UDrawPort& port, GTreeEntry* entry, bool erase, 
     return;
   }
   if (erase) {
-    port.setBrush(informer_->getBrush());
-    port.fillRect(rect);
-    drawLines(port, rect);
+    // The label's background, lines and label drawn at once through the viewer's own
+    // drawing (an offscreen of that rectangle).
+    URect grown = rect;
+    grown.inset(-1);
+    redrawRect(grown);
+    return;
   }
   drawLabel(port, rect, entry, plain, true);
   GTreeInformer::setDrawingHighlighted(false);
@@ -500,21 +493,21 @@ void GTreeViewerBase::drawEntry(UDrawPort& port, GTreeEntry* entry, bool erase, 
 
 void GTreeViewerBase::onFocusGained() {
   if (focusEntry_ && !hasOption(kEndingEdit) && !isDrawingSuspended() && isAttached()) {
-    UDrawPort port(this);
-    drawEntry(port, focusEntry_, true, false);
+    UDrawPort none;
+    drawEntry(none, focusEntry_, true, false);
   }
   GViewer::onFocusGained();
 }
 
 void GTreeViewerBase::onFocusLost() {
   if (!focusEntry_ || hasOption(kEndingEdit) || !isAttached()) return;
-  // The frame is drawn only for the focus entry: drawn once without it, it goes away.
+  // The frame is drawn only for the focus entry: drawn once without it, it goes away. The
+  // viewer's reference stays with the entry meanwhile.
   GTreeEntry* focus = focusEntry_;
-  focus->addReference();
   focusEntry_ = nullptr;
   {
-    UDrawPort port(this);
-    drawEntry(port, focus, true, false);
+    UDrawPort none;
+    drawEntry(none, focus, true, false);
   }
   focusEntry_ = focus;
 }
@@ -533,12 +526,8 @@ void GTreeViewerBase::repaintLabel(const TreeRowRef& row, const URect& rect) {
     invalidateRect(r);
     return;
   }
-  UDrawPort port(this);
-  port.setBrush(informer_->getBrush());
-  port.fillRect(r);
-  drawLines(port, r);
-  drawLabel(port, rect, row.entry, false, true);
-  GTreeInformer::setDrawingHighlighted(false);
+  // The background, lines and the unselected label, at once.
+  redrawRect(r);
 }
 
 // ---- Labels and icons

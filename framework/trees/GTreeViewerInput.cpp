@@ -950,9 +950,12 @@ bool GTreeViewerBase::selectMatching(GTree::EntryPredicate predicate, void* data
 
 // ---- Drag and drop
 
-bool GTreeViewerBase::isDragFromHere(CmObject* pack) const {
-  auto* drag = static_cast<UDragPack*>(CmObjectCast("UDragPack", pack));
-  return drag && drag->isSourceView(this);
+bool GTreeViewerBase::onDragEnter(const UPoint& p, CmObject* pack) {
+  if (GViewer::onDragEnter(p, pack)) return true;
+  // Objects from elsewhere: each position decides (checkDrop).
+  CmLinkedList dragged;
+  collectDragged(pack, dragged);
+  return dragged.count() > 0;
 }
 
 void GTreeViewerBase::collectDragged(CmObject* pack, CmContainer& out) {
@@ -1017,15 +1020,15 @@ bool GTreeViewerBase::checkDrop(const UPoint& p, CmObject* pack) {
     }
   }
   if (candidate != informer_->getDropTarget()) {
-    auto* drag = static_cast<UDragPack*>(CmObjectCast("UDragPack", pack));
-    IDragFeedback* feedback = drag && isDragFromHere(pack) ? drag->getFeedback() : nullptr;
+    UDragPack* drag = isDragFromHere(pack) ? UDragPack::getCurrent() : nullptr;
+    IDragFeedback* feedback = drag ? drag->getFeedback() : nullptr;
     if (feedback) feedback->hide(drag, this);
     GTreeEntry* old = informer_->getDropTarget();
     informer_->setDropTarget(candidate);
     if (isAttached()) {
-      UDrawPort port(this);
-      if (old) drawEntry(port, old, true, false);
-      if (candidate) drawEntry(port, candidate, true, false);
+      UDrawPort none;
+      if (old) drawEntry(none, old, true, false);
+      if (candidate) drawEntry(none, candidate, true, false);
     }
     if (feedback) feedback->show(drag, this);
   }
@@ -1035,13 +1038,13 @@ bool GTreeViewerBase::checkDrop(const UPoint& p, CmObject* pack) {
 void GTreeViewerBase::hideDropTarget(CmObject* pack) {
   GTreeEntry* target = informer_->getDropTarget();
   if (!target) return;
-  auto* drag = static_cast<UDragPack*>(CmObjectCast("UDragPack", pack));
-  IDragFeedback* feedback = drag && isDragFromHere(pack) ? drag->getFeedback() : nullptr;
+  UDragPack* drag = isDragFromHere(pack) ? UDragPack::getCurrent() : nullptr;
+  IDragFeedback* feedback = drag ? drag->getFeedback() : nullptr;
   if (feedback) feedback->hide(drag, this);
   informer_->setDropTarget(nullptr);
   if (isAttached()) {
-    UDrawPort port(this);
-    drawEntry(port, target, true, false);
+    UDrawPort none;
+    drawEntry(none, target, true, false);
   }
   informer_->setDropTarget(target);
   if (feedback) feedback->show(drag, this);

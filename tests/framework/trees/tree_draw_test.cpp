@@ -42,3 +42,26 @@ TEST_F(TreeDraw, RowsLinesAndConnectorsFollowTheViewersFigures) {
   // Nothing of the tree below the last row.
   for (int32 x = 0; x < 240; ++x) EXPECT_EQ(c.pixel(x, 110), kWhite) << x;
 }
+
+TEST_F(TreeDraw, SelectedLabelsAreFilledFromTheIconToFivePastTheText) {
+  SampleTree t;
+  TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 240, 140, "tree_selection");
+  GTreeViewer* v = c.viewer();
+  v->setFocusEntry(t.a1, false, false);
+  TreeRowRef row;
+  row.entry = t.a2;
+  ASSERT_TRUE(v->findRow(row));
+  v->selectRow(row, URect(), false);
+  URect label;
+  ASSERT_TRUE(v->getRowRect(row, label));
+  c.paint();
+  const uint32 selection = rgbOf(t.informer->getStyle().selectionColor);
+  // a2 is a leaf: no icon; its label starts at 6 + 2 * 25 = 56 on the row at 6 + 3 * 16.
+  EXPECT_EQ(label.left, 56);
+  EXPECT_EQ(label.top, 54);
+  const int32 textWidth = label.getWidth() - 4;
+  EXPECT_EQ(c.pixel(57, 55), selection);
+  EXPECT_EQ(c.pixel(56 + textWidth + 4, 55), selection) << "to the text's width plus 5";
+  EXPECT_NE(c.pixel(56 + textWidth + 5, 55), selection);
+  EXPECT_EQ(c.pixel(57, 39), selection) << "a1, the first selected";
+}
