@@ -3,12 +3,21 @@
 #include "FArchive.h"
 #include "FAttributes.h"
 #include "FClass.h"
+#include "FFileArchive.h"
 #include "GTreeInformer.h"
 #include <cstring>
 #include <new>
 
 namespace {
 CmObject* newTree() { return new (std::nothrow) GTree; }
+
+// An archive's tree view: an unnamed tree of sorted families over its root.
+CmObject* makeArchiveTree(CmObject* root) {
+  return new (std::nothrow) GTree("", root, GTree::kSortedEntries);
+}
+struct ConnectArchiveTrees {
+  ConnectArchiveTrees() { FFileArchive::setTreeMaker(&makeArchiveTree); }
+} gConnectArchiveTrees;
 CmObject* newContainerTree() { return new (std::nothrow) GContainerTree; }
 
 constexpr int16 kTreeVersionWithFlags = 1;

@@ -9,6 +9,8 @@
 #include "GTreeSelection.h"
 #include "GTreeView.h"
 #include "GTreeViewer.h"
+#include "GTreeViewPopupSelector.h"
+#include "TimerSteps.h"
 #include "TreeTestSupport.h"
 #include "UColumnList.h"
 #include "UColumnView.h"
@@ -249,5 +251,48 @@ TEST_F(TreeInputTest, TheHeaderResizesMovesAndSortsColumns) {
   EXPECT_EQ(tree->getRoot()->getRawSortColumn(), 2);
   runLoopFor(100);
   windowtest::screenshot(window, "tree_input_columns");
+}
+TEST_F(TreeInputTest, APopupOfATreeViewChoosesTheRowClickedAndExpandsByItsBox) {
+  auto* content = new GTreeView(URect(0, 0, 220, 150), informer, 0, 0, 16);
+  GTreeViewPopupSelector selector(content);
+  GTreeViewer* popupViewer = content->getViewer();
+  // Pictures' expander first (the pop-up stays), then b's row (the pop-up ends with it).
+  auto pointOf = [&](GTreeEntry* entry, bool expander) {
+    TreeRowRef row;
+    row.entry = entry;
+    EXPECT_TRUE(popupViewer->findRow(row));
+    URect r;
+    if (expander)
+      r = popupViewer->expanderRect(row);
+    else
+      popupViewer->getRowRect(row, r);
+    UPoint p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    popupViewer->localToScreen(p);
+    return p;
+  };
+  TimerSteps steps({[&] { return UPopupSelector::isOpen() && content->getWindow() != nullptr; },
+                    [&] {
+                      const UPoint p = pointOf(pictures, true);
+                      windowtest::click(p.h, p.v);
+                      return true;
+                    },
+                    [&] { return pictures->isExpanded(); },
+                    [&] {
+                      windowtest::screenshot(content->getWindow(), "tree_popup");
+                      const UPoint p = pointOf(b, false);
+                      windowtest::click(p.h, p.v);
+                      return true;
+                    }});
+  steps.start();
+  int32 row = -1, column = -1;
+  const bool chosen = selector.popup(UPoint(200, 200), row, column, 0);
+  steps.stop();
+  EXPECT_TRUE(steps.finished());
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(row, 3) << "b's row";
+  EXPECT_EQ(column, 0);
+  EXPECT_EQ(popupViewer->getFocusEntry(), b);
+  runLoopFor(50);
+  content->dropReference();
 }
 } // namespace
