@@ -3,66 +3,78 @@
 #include "GTreeEntry.h"
 #include "GTreeInformer.h"
 #include "GTreeViewer.h"
+#include <cstring>
 #include <new>
 
 namespace {
 CmObject* newTreeSelection() { return new (std::nothrow) GTreeSelection; }
 
-// Hands out what the selection maps each entry to.
+// A walk over the selected entries: the entries themselves, or what the selection hands
+// out for them.
 class GTreeSelectionIterator : public CmIterator {
 public:
-  GTreeSelectionIterator(const GTreeSelection& selection, CmIterator* inner)
-      : selection_(selection), inner_(inner) {}
-  ~GTreeSelectionIterator() override { delete inner_; }
-  GTreeSelectionIterator(const GTreeSelectionIterator&) = delete;
-  GTreeSelectionIterator& operator=(const GTreeSelectionIterator&) = delete;
+  GTreeSelectionIterator(const GTreeSelection& selection, bool mapped)
+      : selection_(selection), mapped_(mapped) {}
 
-  bool isDone() const override { return inner_->done(); }
+  bool isDone() const override { return index_ < 0 || index_ >= selection_.countEntries(); }
   CmObject* advance() override {
     CmObject* c = current();
-    inner_->next();
+    if (!isDone()) ++index_;
     return c;
   }
   CmObject* previous() override {
     CmObject* c = current();
-    inner_->previous();
+    if (!isDone()) --index_;
     return c;
   }
-  CmObject* current() const override { return selection_.handOut(inner_->current()); }
-  void first() override { inner_->first(); }
-  void last() override { inner_->last(); }
+  CmObject* current() const override {
+    CmObject* e = selection_.entryAt(index_);
+    return mapped_ ? selection_.handOut(e) : e;
+  }
+  void first() override { index_ = 0; }
+  void last() override { index_ = selection_.countEntries() - 1; }
 
 private:
   const GTreeSelection& selection_;
-  CmIterator* inner_;
+  bool mapped_;
 };
 } // namespace
 
 CM_DEFINE_CLASS(GTreeSelection, GSelection, newTreeSelection, 0)
 
-GTreeSelection::GTreeSelection() { entries_.setOwnership(kSharing); }
-
-GTreeSelection::GTreeSelection(GViewer* viewer) : GSelection(viewer) {
-  entries_.setOwnership(kSharing);
-}
-
 GTreeSelection::GTreeSelection(const GTreeSelection& other) : GSelection(other) {
-  entries_.setOwnership(kSharing);
-  for (CmDLinkedList::Node* n = other.entries_.getHead(); n; n = n->next) {
-    auto* e = static_cast<GTreeEntry*>(n->element);
+  if (!reserve(other.used_)) return;
+  for (int32 i = 0; i < other.used_; ++i) {
+    GTreeEntry* e = other.items_[i];
     if (!entrySet_.add(e)) continue;
-    if (!entries_.append(e)) {
+    if (e->getDataObject() && !objectSet_.add(e->getDataObject())) {
       entrySet_.remove(e);
       continue;
     }
-    if (e->getDataObject()) objectSet_.add(e->getDataObject());
+    e->addReference();
+    items_[used_++] = e;
   }
-  count_ = entries_.count();
+  count_ = used_;
 }
 
-GTreeSelection::~GTreeSelection() { entries_.removeAll(); }
+GTreeSelection::~GTreeSelection() {
+  for (int32 i = 0; i < used_; ++i) items_[i]->dropReference();
+  delete[] items_;
+}
 
 CmObject* GTreeSelection::clone() const { return new (std::nothrow) GTreeSelection(*this); }
+
+bool GTreeSelection::reserve(int32 count) {
+  if (!entrySet_.reserve(count)) return false;
+  if (count <= capacity_) return true;
+  GTreeEntry** grown = new (std::nothrow) GTreeEntry*[static_cast<size_t>(count)];
+  if (!grown) return false;
+  if (used_ > 0) std::memcpy(grown, items_, sizeof(GTreeEntry*) * static_cast<size_t>(used_));
+  delete[] items_;
+  items_ = grown;
+  capacity_ = count;
+  return true;
+}
 
 CmObject* GTreeSelection::handOut(CmObject* element) const {
   if (!element) return nullptr;
@@ -78,6 +90,7 @@ CmObject* GTreeSelection::handOut(CmObject* element) const {
 bool GTreeSelection::add(CmObject* object) {
   if (!object || !object->isTypeOf("GTreeEntry")) return false;
   if (isNotifying() && contains(object)) return false;
+  if (used_ == capacity_ && !reserve(capacity_ < 16 ? 16 : capacity_ * 2)) return false;
   auto* entry = static_cast<GTreeEntry*>(object);
   if (!entrySet_.add(entry)) return false;
   CmObject* data = entry->getDataObject();
@@ -85,12 +98,9 @@ bool GTreeSelection::add(CmObject* object) {
     entrySet_.remove(entry);
     return false;
   }
-  if (!entries_.append(entry)) {
-    entrySet_.remove(entry);
-    if (data) objectSet_.remove(data);
-    return false;
-  }
-  count_ = entries_.count();
+  entry->addReference();
+  items_[used_++] = entry;
+  count_ = used_;
   announce();
   return true;
 }
@@ -98,22 +108,29 @@ bool GTreeSelection::add(CmObject* object) {
 bool GTreeSelection::remove(CmObject* object) {
   if (!object || !entrySet_.contains(object)) return false;
   auto* entry = static_cast<GTreeEntry*>(object);
+  // The last selected one first: deselecting at the end of a range is the common case.
+  int32 at = used_ - 1;
+  while (at >= 0 && items_[at] != entry) --at;
+  if (at < 0) return false;
   entrySet_.remove(entry);
   if (entry->getDataObject()) objectSet_.remove(entry->getDataObject());
-  // The list drops its reference last: the entry may live on it alone.
-  entries_.removeObject(entry);
-  count_ = entries_.count();
+  std::memmove(items_ + at, items_ + at + 1,
+               sizeof(GTreeEntry*) * static_cast<size_t>(used_ - at - 1));
+  --used_;
+  count_ = used_;
+  // The reference goes last: the entry may live on it alone.
+  entry->dropReference();
   announce();
   return true;
 }
 
 bool GTreeSelection::removeAtIterator(CmIterator& iterator) {
-  // The iterator hands out mapped objects; the entry is found by its data object.
+  // The iterator hands out mapped objects; the entry is found by what it hands out.
   CmObject* current = iterator.current();
   if (!current) return false;
   if (entrySet_.contains(current)) return remove(current);
-  for (CmDLinkedList::Node* n = entries_.getHead(); n; n = n->next)
-    if (handOut(n->element) == current) return remove(n->element);
+  for (int32 i = 0; i < used_; ++i)
+    if (handOut(items_[i]) == current) return remove(items_[i]);
   return false;
 }
 
@@ -121,8 +138,20 @@ void GTreeSelection::removeAll() {
   if (count_ == 0) return;
   entrySet_.clear();
   objectSet_.clear();
-  entries_.removeAll();
+  // Emptied before the references go, so that an entry that ends meanwhile finds no list.
+  GTreeEntry** items = items_;
+  const int32 n = used_, capacity = capacity_;
+  items_ = nullptr;
+  used_ = capacity_ = 0;
   count_ = 0;
+  for (int32 i = 0; i < n; ++i) items[i]->dropReference();
+  // The block is kept for the next selection of as many rows.
+  if (!items_) {
+    items_ = items;
+    capacity_ = capacity;
+  } else {
+    delete[] items;
+  }
   announce();
 }
 
@@ -131,17 +160,9 @@ bool GTreeSelection::contains(const CmObject* object) const {
 }
 
 CmIterator* GTreeSelection::newIterator() const {
-  CmIterator* inner = entries_.newIterator();
-  if (!inner) return nullptr;
-  auto* it = new (std::nothrow) GTreeSelectionIterator(*this, inner);
-  if (!it) delete inner;
-  return it;
+  return new (std::nothrow) GTreeSelectionIterator(*this, true);
 }
 
-GTreeEntry* GTreeSelection::firstEntry() const {
-  return entries_.getHead() ? static_cast<GTreeEntry*>(entries_.getHead()->element) : nullptr;
-}
-
-GTreeEntry* GTreeSelection::lastEntry() const {
-  return entries_.getTail() ? static_cast<GTreeEntry*>(entries_.getTail()->element) : nullptr;
+CmIterator* GTreeSelection::newSelectionIterator() const {
+  return new (std::nothrow) GTreeSelectionIterator(*this, false);
 }

@@ -516,8 +516,8 @@ void GTreeViewer::update(CmObject* changedObject, int32 message) {
       // The selected entries of the subtree leave the selection (found from the
       // selection, not by a walk of the subtree).
       CmLinkedList inside;
-      for (CmDLinkedList::Node* n = s->getEntries().getHead(); n; n = n->next)
-        if (entry->isAncestorOf(static_cast<GTreeEntry*>(n->element), true)) inside.add(n->element);
+      for (int32 i = 0; i < s->countEntries(); ++i)
+        if (entry->isAncestorOf(s->entryAt(i), true)) inside.add(s->entryAt(i));
       for (int32 i = 0; i < inside.count(); ++i) s->remove(inside.at(i));
     }
     return;

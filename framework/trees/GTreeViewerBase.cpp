@@ -379,8 +379,7 @@ void GTreeViewerBase::treeChanged() {
     // Each selected entry is looked up from its own place, not by a walk of the tree.
     if (GTreeSelection* ts = getTreeSelection(); ts && ts->count() > 0) {
       bool gone = false;
-      for (CmDLinkedList::Node* n = ts->getEntries().getHead(); n && !gone; n = n->next)
-        gone = !isInTree(static_cast<GTreeEntry*>(n->element));
+      for (int32 i = 0; i < ts->countEntries() && !gone; ++i) gone = !isInTree(ts->entryAt(i));
       if (gone) ts->removeAll();
     }
   }
@@ -653,6 +652,7 @@ void GTreeViewerBase::selectAll(bool on) {
   s->setNotify(false);
   s->removeAll();
   if (on) {
+    if (GTreeSelection* ts = getTreeSelection()) ts->reserve(countRows());
     if (GTreeIterator* it = newRowIterator()) {
       while (!it->isDone()) s->add(it->next());
       delete it;
@@ -729,9 +729,9 @@ bool GTreeViewerBase::getSelectionBounds(GSelection*, URect& out) {
   GTreeSelection* s = getTreeSelection();
   if (!s) return true;
   bool any = false;
-  for (CmDLinkedList::Node* n = s->getEntries().getHead(); n; n = n->next) {
+  for (int32 i = 0; i < s->countEntries(); ++i) {
     TreeRowRef row;
-    row.entry = static_cast<GTreeEntry*>(n->element);
+    row.entry = s->entryAt(i);
     URect r;
     if (!findRow(row) || !getRowRect(row, r)) continue;
     if (!any)

@@ -865,16 +865,16 @@ int32 GTreeViewerBase::deleteSelection(CmObject* action, bool checkOnly) {
   if (checkOnly) return 1;
   // The first selected row, where the focus goes afterwards.
   int32 firstRow = -1;
-  for (CmDLinkedList::Node* n = s->getEntries().getHead(); n; n = n->next) {
-    const int32 r = rowOfEntry(static_cast<GTreeEntry*>(n->element));
+  for (int32 i = 0; i < s->countEntries(); ++i) {
+    const int32 r = rowOfEntry(s->entryAt(i));
     if (r >= 0 && (firstRow < 0 || r < firstRow)) firstRow = r;
   }
   CmLinkedList list;
   list.setOwnership(CmContainer::kSharing);
   GTreeEntry* parent = nullptr;
   bool ended = false;
-  for (CmDLinkedList::Node* n = s->getEntries().getHead(); n; n = n->next) {
-    auto* e = static_cast<GTreeEntry*>(n->element);
+  for (int32 i = 0; i < s->countEntries(); ++i) {
+    GTreeEntry* e = s->entryAt(i);
     if (e == tree->getRoot()) continue;
     GTreeEntry* p = e->getParentEntry();
     if (!parent) {
@@ -1089,9 +1089,8 @@ int32 GTreeViewerBase::drop(const UPoint& p, CmObject* pack) {
     CmLinkedList list;
     list.setOwnership(CmContainer::kSharing);
     bool built = false, stop = false;
-    for (CmDLinkedList::Node* n = s ? s->getEntries().getHead() : nullptr; n && !stop;
-         n = n->next) {
-      auto* e = static_cast<GTreeEntry*>(n->element);
+    for (int32 i = 0; s && i < s->countEntries() && !stop; ++i) {
+      GTreeEntry* e = s->entryAt(i);
       GTreeEntry* parent = e->getParentEntry();
       if (!parent) {
         stop = true;

@@ -28,7 +28,7 @@ public:
   // Adds one to the key's count; false when the table cannot grow (nothing changes).
   bool add(const void* key) {
     if (!key) return false;
-    if ((used_ + tombs_ + 1) * 2 > capacity_ && !rehash(capacityFor(used_ + 1))) return false;
+    if ((used_ + tombs_ + 1) * 2 > capacity_ && !rehash(capacityFor(used_ + 1, 4))) return false;
     Slot* tomb = nullptr;
     for (uint32 i = start(key);; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
@@ -63,6 +63,12 @@ public:
       if (!s.key) return false;
     }
   }
+  // Room for that many keys without growing (the table at most half full with them); false
+  // when it cannot be had.
+  bool reserve(int32 keys) {
+    const int32 c = capacityFor(keys, 2);
+    return c <= capacity_ || rehash(c);
+  }
   void clear() {
     delete[] slots_;
     slots_ = nullptr;
@@ -78,17 +84,19 @@ private:
     int32 count = 0;
   };
   static const void* tombstone() { return reinterpret_cast<const void*>(uintptr_t(1)); }
+  // Objects are allocated at 16-byte steps: the address without its low bits keeps keys
+  // made one after the other in neighbouring slots (few cache misses when many are added
+  // in order); the higher bits folded in spread keys of far apart blocks.
   uint32 start(const void* key) const {
-    uint64 h = static_cast<uint64>(reinterpret_cast<uintptr_t>(key));
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    return static_cast<uint32>(h) & mask_;
+    const uint64 p = static_cast<uint64>(reinterpret_cast<uintptr_t>(key));
+    return static_cast<uint32>((p >> 4) ^ (p >> 24)) & mask_;
   }
-  // Room for the keys at a quarter full (so tombstones are swept before the table doubles).
-  static int32 capacityFor(int32 keys) {
+  // Room for the keys with the table one part in `spread` full. Growth leaves it a quarter
+  // full, so that a quarter of the table's slots are added or removed before the next sweep of
+  // tombstones; a reserve for a known number leaves it half full (a smaller table to walk).
+  static int32 capacityFor(int32 keys, int32 spread) {
     int32 c = 16;
-    while (c < keys * 4 && c < (1 << 29)) c *= 2;
+    while (c < keys * spread && c < (1 << 29)) c *= 2;
     return c;
   }
   bool rehash(int32 capacity) {

@@ -128,9 +128,8 @@ protected:
   std::string selection() {
     std::string out;
     GTreeSelection* s = viewer()->getTreeSelection();
-    for (CmDLinkedList::Node* n = s->getEntries().getHead(); n; n = n->next)
-      out += (out.empty() ? "" : " ") +
-             std::string(tree->getEntryName(static_cast<GTreeEntry*>(n->element)));
+    for (int32 i = 0; i < s->countEntries(); ++i)
+      out += (out.empty() ? "" : " ") + std::string(tree->getEntryName(s->entryAt(i)));
     return out;
   }
   void clickAt(const UPoint& p) { windowtest::click(p.h, p.v); }

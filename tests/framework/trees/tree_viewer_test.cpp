@@ -33,9 +33,9 @@ void deliverChanges() {
 std::string selected(GTreeViewer* viewer) {
   std::string out;
   GTreeSelection* s = viewer->getTreeSelection();
-  for (CmDLinkedList::Node* n = s->getEntries().getHead(); n; n = n->next) {
+  for (int32 i = 0; i < s->countEntries(); ++i) {
     if (!out.empty()) out += " ";
-    out += viewer->getTree()->getEntryName(static_cast<GTreeEntry*>(n->element));
+    out += viewer->getTree()->getEntryName(s->entryAt(i));
   }
   return out;
 }
