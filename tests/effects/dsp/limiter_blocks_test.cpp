@@ -5,6 +5,7 @@
 #include "DelayRing.h"
 #include "ExtremeWindow.h"
 #include "GainComputer.h"
+#include "KneeBlock.h"
 #include "LPBessel2.h"
 #include "LimiterDesign.h"
 #include "MathConstants.h"
@@ -550,6 +551,41 @@ TEST(LimiterKnee, ShapeIsOddContinuousAndBounded) {
   EXPECT_NEAR(k.shape(1.4 - 1e-9), 0.8, 1e-9);
   k.setRatio(0.0);
   EXPECT_EQ(k.gain(0.0), 1.0); // start 0 and a zero level
+}
+
+// The block form (in the widest kernel of the machine, or the one QXM_VECTOR_WIDTH names)
+// gives each knee's gain() to the bit, for every block length (whole and partial steps of
+// the wide kernel), levels on and around every branch point, and in place.
+TEST(LimiterKnee, BlockGainsAreTheSingleGains) {
+  SoftKnee a, b;
+  a.setCeiling(0.8);
+  a.setRatio(0.25);
+  b.setCeiling(0.5);
+  b.setRatio(1.0); // a hard corner: width 0
+  std::vector<double> levels;
+  for (double x : {0.0, 1e-300, 0.1, 0.2, 0.2000000001, 0.35, 0.5, 0.7, 0.8, 1.1, 1.4, 1.4000001,
+                   3.0, 1e300}) {
+    levels.push_back(x);
+    levels.push_back(-x);
+  }
+  testsupport::Noise noise(7);
+  for (int i = 0; i < 40; ++i) levels.push_back(1.6 * noise.next());
+  const unsigned pairs = static_cast<unsigned>(levels.size() / 2);
+  for (unsigned n = 0; n <= 13; ++n)
+    for (unsigned from = 0; from + n <= pairs; from += 5) {
+      SCOPED_TRACE(testing::Message() << n << " pairs from " << from);
+      std::vector<double> gains(2 * n, -1.0);
+      kneeblock::gainPairs(a, b, levels.data() + 2 * from, gains.data(), n);
+      std::vector<double> inPlace(levels.begin() + 2 * from, levels.begin() + 2 * (from + n));
+      kneeblock::gainPairs(a, b, inPlace.data(), inPlace.data(), n);
+      for (unsigned i = 0; i < n; ++i) {
+        const double left = levels[2 * (from + i)], right = levels[2 * (from + i) + 1];
+        ASSERT_EQ(gains[2 * i], a.gain(left)) << left;
+        ASSERT_EQ(gains[2 * i + 1], b.gain(right)) << right;
+        ASSERT_EQ(inPlace[2 * i], gains[2 * i]);
+        ASSERT_EQ(inPlace[2 * i + 1], gains[2 * i + 1]);
+      }
+    }
 }
 
 // ---- guard ----
