@@ -8,7 +8,9 @@
 #include "TreeTestSupport.h"
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
+#include <vector>
 
 using treetest::ModelPool;
 using treetest::names;
@@ -384,6 +386,108 @@ TEST(GTree, CountsIndexesAndEntriesAtIndexesAgree) {
   EXPECT_EQ(root->countSubEntries(true), 15);
   EXPECT_EQ(root->countSubEntries(false), 5);
   EXPECT_EQ(root->countFolders(false), 5);
+}
+
+// A plain model of an unsorted tree: each node's children in order, the entries alongside.
+namespace {
+struct ReferenceTree {
+  struct Node {
+    std::string name;
+    GTreeEntry* entry;
+    int parent;
+    std::vector<int> children;
+    bool alive;
+  };
+  std::vector<Node> nodes;
+  std::string shape(int at) const {
+    std::string out;
+    for (int c : nodes[static_cast<size_t>(at)].children) {
+      if (!out.empty()) out += ",";
+      out += nodes[static_cast<size_t>(c)].name;
+      if (!nodes[static_cast<size_t>(c)].children.empty()) out += "(" + shape(c) + ")";
+    }
+    return out;
+  }
+  void walk(int at, std::vector<GTreeEntry*>& out) const {
+    out.push_back(nodes[static_cast<size_t>(at)].entry);
+    for (int c : nodes[static_cast<size_t>(at)].children) walk(c, out);
+  }
+  bool isAncestor(int a, int b) const {
+    for (; b >= 0; b = nodes[static_cast<size_t>(b)].parent)
+      if (a == b) return true;
+    return false;
+  }
+  void kill(int at) {
+    nodes[static_cast<size_t>(at)].alive = false;
+    for (int c : nodes[static_cast<size_t>(at)].children) kill(c);
+  }
+  void unlink(int at) {
+    std::vector<int>& siblings =
+        nodes[static_cast<size_t>(nodes[static_cast<size_t>(at)].parent)].children;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), at));
+  }
+  std::vector<int> living() const {
+    std::vector<int> out;
+    for (size_t i = 0; i < nodes.size(); ++i)
+      if (nodes[i].alive) out.push_back(static_cast<int>(i));
+    return out;
+  }
+};
+} // namespace
+
+// Random inserts at random places, moves (refused into the entry's own subtree) and removals
+// of whole subtrees, held against the plain model after every step: the shape, the walk's
+// order and count, and every entry's index in it.
+TEST(GTree, RandomEditsFollowAPlainModel) {
+  TreeFixture f;
+  ReferenceTree ref;
+  ref.nodes.push_back({"Root", f.tree->getRoot(), -1, {}, true});
+  std::mt19937 rng(4601u);
+  int made = 0;
+  for (int step = 0; step < 3000; ++step) {
+    const std::vector<int> alive = ref.living();
+    const int pick = alive[rng() % alive.size()];
+    ReferenceTree::Node& node = ref.nodes[static_cast<size_t>(pick)];
+    const unsigned op = rng() % 10;
+    if (op < 5 || alive.size() < 3) {
+      const int32 count = static_cast<int32>(node.children.size());
+      const int32 index = rng() % 4 == 0 ? -1 : static_cast<int32>(rng() % (count + 1));
+      const std::string name = "n" + std::to_string(++made);
+      GTreeEntry* e = f.tree->addNamedEntry(node.entry, name.c_str(), index);
+      ASSERT_NE(e, nullptr) << step;
+      const int id = static_cast<int>(ref.nodes.size());
+      ref.nodes.push_back({name, e, pick, {}, true});
+      std::vector<int>& kids = ref.nodes[static_cast<size_t>(pick)].children;
+      kids.insert(index < 0 ? kids.end() : kids.begin() + index, id);
+    } else if (op < 8) {
+      const int target = alive[rng() % alive.size()];
+      const bool allowed = pick != 0 && !ref.isAncestor(pick, target);
+      ASSERT_EQ(f.tree->moveEntry(node.entry, ref.nodes[static_cast<size_t>(target)].entry),
+                allowed)
+          << step;
+      if (allowed) {
+        ref.unlink(pick);
+        ref.nodes[static_cast<size_t>(pick)].parent = target;
+        ref.nodes[static_cast<size_t>(target)].children.push_back(pick);
+      }
+    } else {
+      ASSERT_EQ(f.tree->removeEntry(node.entry), pick != 0) << step;
+      if (pick != 0) {
+        ref.unlink(pick);
+        ref.kill(pick);
+      }
+    }
+    ASSERT_EQ(shape(*f.tree), ref.shape(0)) << step;
+    std::vector<GTreeEntry*> order;
+    ref.walk(0, order);
+    ASSERT_EQ(f.tree->countEntries(GTreeIterator::kAll), static_cast<int32>(order.size()));
+    if (step % 50 == 0) {
+      for (size_t i = 0; i < order.size(); ++i) {
+        ASSERT_EQ(f.tree->entryAt(static_cast<int32>(i), GTreeIterator::kAll), order[i]) << step;
+        ASSERT_EQ(f.tree->indexOfEntry(order[i], GTreeIterator::kAll), static_cast<int32>(i));
+      }
+    }
+  }
 }
 
 TEST(GTree, PathsNameTheEntriesFromTheRootDown) {
