@@ -13,6 +13,7 @@
 #include "GCommandManager.h"
 #include "GPreference.h"
 #include "GPreferenceEditor.h"
+#include "GTreeView.h"
 #include "MenuTestSupport.h"
 #include "TestApplication.h"
 #include "UController.h"
