@@ -558,11 +558,15 @@ bool nextXEvent(Display* d, XEvent& x) {
   return true;
 }
 
-bool accepted(ItemCount count, const EventTypeSpec* list, EventRef e) {
+bool acceptsKind(ItemCount count, const EventTypeSpec* list, UInt32 eventClass, UInt32 kind) {
   if (!count || !list) return true;
   for (ItemCount i = 0; i < count; ++i)
-    if (list[i].eventClass == e->eventClass && list[i].eventKind == e->kind) return true;
+    if (list[i].eventClass == eventClass && list[i].eventKind == kind) return true;
   return false;
+}
+
+bool accepted(ItemCount count, const EventTypeSpec* list, EventRef e) {
+  return acceptsKind(count, list, e->eventClass, e->kind);
 }
 } // namespace
 
@@ -805,10 +809,12 @@ OSStatus ReceiveNextEvent(ItemCount count, const EventTypeSpec* list, EventTimeo
     // A timer may have posted or invalidated something. Events already queued that the
     // list does not take keep their place: the wait goes on to its deadline.
     if (gQueue.size() != queued || (d && XPending(d) > 0)) continue;
+    // A window's pending update brings the wait back only when the list takes updates:
+    // otherwise it could never be taken and the wait would spin past its deadline.
     bool updatePending = false;
     for (WindowRef w : windows())
       if (w->mapped && w->hasInvalid) updatePending = true;
-    if (updatePending) continue;
+    if (updatePending && acceptsKind(count, list, kEventClassWindow, kEventWindowUpdate)) continue;
     const EventTime t = now();
     if (deadline >= 0 && t >= deadline) return eventLoopTimedOutErr;
     EventTime wake = deadline;
