@@ -566,6 +566,7 @@ void resetButtons() {
   gButtons = 0;
   gPressedWindow = nullptr;
 }
+UInt32 clickCount() { return gClickCount; }
 } // namespace hitoolbox
 
 EventTime GetCurrentEventTime() { return now(); }

@@ -1124,12 +1124,12 @@ ControlPartCode TrackControl(ControlRef c, Point local, ControlActionUPP action)
   if (!c || !c->window || !d) return kControlNoPart;
   if (c->kind == OpaqueControlRef::kTextView) {
     // A press places the caret; a drag selects.
-    textViewPress(c, local.h, local.v, false);
+    textViewPress(c, local.h, local.v, false, clickCount());
     for (;;) {
       XEvent x;
       if (!waitXEvent(d, x, seconds() + 60.0)) break;
       if (x.type == MotionNotify && x.xmotion.window == c->window->xid) {
-        textViewPress(c, x.xmotion.x, x.xmotion.y, true);
+        textViewPress(c, x.xmotion.x, x.xmotion.y, true, 0);
       } else if (x.type == ButtonRelease) {
         break;
       } else if (x.type == Expose && findByXID(x.xexpose.window)) {

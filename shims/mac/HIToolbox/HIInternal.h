@@ -89,6 +89,8 @@ EventTime fireDueTimers();
 void deferXEvent(const XEvent& event);
 // A tracking loop consumed the button releases: no button is held any more.
 void resetButtons();
+// The clicks of the last press in a row (1 single, 2 double, ...).
+UInt32 clickCount();
 // The menu stand-in's X windows: an exposure of one is repaired; false for other windows.
 bool menuExpose(::Window xid);
 // Controls (Controls.cpp): drawn into the port before an update is shown; dropped with
@@ -121,7 +123,8 @@ void drawTextView(struct _cairo* cr, struct OpaqueControlRef* c, bool focused);
 // characters (empty when the event had none).
 bool textViewKey(struct OpaqueControlRef* c, UInt32 code, UInt32 modifiers, char ch,
                  const std::u16string& typed);
-void textViewPress(struct OpaqueControlRef* c, int32_t x, int32_t y, bool extend);
+// clicks: the press's click count (2 selects a word, 3 a paragraph); a drag passes 0.
+void textViewPress(struct OpaqueControlRef* c, int32_t x, int32_t y, bool extend, UInt32 clicks);
 // The pointer is at the local point of the window (or left it): the tracking areas of the
 // window's views that it came into or left hear of it (Controls.cpp).
 void trackPointer(WindowRef w, int32_t x, int32_t y, bool inWindow);
