@@ -38,7 +38,7 @@ void drag(int32 fromX, int32 fromY, int32 toX, int32 toY);
 // Presses and releases a key: a lower-case letter or digit.
 void typeKey(char key);
 // Presses and releases a named key: "Return", "Escape", "Tab", "BackSpace", "Delete",
-// "Left", "Right", "Up", "Down".
+// "Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next", "space".
 void pressKey(const char* name);
 // The same with the menu-shortcut modifier held (Ctrl on Windows, Command on the Mac).
 void typeShortcut(char key);

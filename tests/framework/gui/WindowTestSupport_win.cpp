@@ -157,7 +157,9 @@ void pressKey(const char* name) {
   };
   const Named keys[] = {{"Return", VK_RETURN},  {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},
                         {"BackSpace", VK_BACK}, {"Delete", VK_DELETE}, {"Left", VK_LEFT},
-                        {"Right", VK_RIGHT},    {"Up", VK_UP},         {"Down", VK_DOWN}};
+                        {"Right", VK_RIGHT},    {"Up", VK_UP},         {"Down", VK_DOWN},
+                        {"Home", VK_HOME},      {"End", VK_END},       {"Prior", VK_PRIOR},
+                        {"Next", VK_NEXT},      {"space", VK_SPACE}};
   for (const Named& k : keys) {
     if (std::strcmp(k.name, name) != 0) continue;
     INPUT in;
