@@ -8,7 +8,7 @@
 #include "GCommandCategory.h"
 #include "GKeyCommand.h"
 #include "UApplication.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UMenu.h"
 #include "UTextEditorView.h"
@@ -452,7 +452,7 @@ void GCommandManager::forEachMenuItem(Visit visit) {
     if (!bar) return;
     for (UMenu* m : bar->getMenus()) queue.push_back(m);
   };
-  addBar(UController::get().getMenuBar());
+  addBar(IViewServices::get().getMenuBar());
   UDesktop& desktop = UDesktop::get();
   for (int32 p = 0; p < UDesktop::kPlaneCount; ++p)
     if (UWindowPlane* plane = desktop.getPlane(p))
@@ -487,7 +487,7 @@ void GCommandManager::updateAllMenuKeys() {
 }
 
 void GCommandManager::scheduleMenuUpdate(UWindow* window) {
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   if (c.getMenuBar())
     c.scheduleMenuUpdate(nullptr);
   else if (window && window->getMenuBar())

@@ -1,6 +1,6 @@
 #include "UTextEditorDialog.h"
 #include "CmBuffer.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UScheme.h"
 #include "UTextEditorView.h"
 #include "UTextView.h"
@@ -67,7 +67,7 @@ bool UTextEditorDialog::onAttached(UView* parent) {
   if (editorView_) {
     editorView_->setFont(font_);
     editorView_->setText(text_.text());
-    UController::get().setFocusView(editorView_);
+    IViewServices::get().setFocusView(editorView_);
   }
   return attached;
 }
@@ -80,7 +80,7 @@ bool UTextEditorDialog::onDetached(UView* parent) {
 void UTextEditorDialog::update(CmObject* changedObject, int32) {
   auto* value = static_cast<UValue*>(CmObjectCast("UValue", changedObject));
   if (!value || (value->getTag() != kOkTag && value->getTag() != kCancelTag)) return;
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   if (editorView_ && c.getFocusView() == editorView_) c.clearFocus();
   if (value->getTag() == kOkTag) {
     getText();

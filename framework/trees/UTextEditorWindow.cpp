@@ -62,8 +62,8 @@ UTextEditorView* UTextEditorWindow::getEditorView() const { return editorOf(*thi
 
 UTextEditorPanel::UTextEditorPanel() = default;
 
-UTextEditorPanel::UTextEditorPanel(const URect& frame, const char* title,
-                                   UTextEditorBuffer* buffer, int32 options, const UFont* font)
+UTextEditorPanel::UTextEditorPanel(const URect& frame, const char* title, UTextEditorBuffer* buffer,
+                                   int32 options, const UFont* font)
     : UPanel(frame, UTextEditorWindow::kStyle, title) {
   setBackgroundBrush(UBrush(UColor::standard(1)));
   addEditor(*this, buffer, options, font);

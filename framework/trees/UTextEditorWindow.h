@@ -19,8 +19,8 @@ public:
   UTextEditorWindow();
   // A document window with the title; the view over its size shows the buffer (a new empty
   // one when null) with the editor options; with a font the view takes it.
-  UTextEditorWindow(const URect& frame, const char* title, UTextEditorBuffer* buffer,
-                    int32 options, const UFont* font);
+  UTextEditorWindow(const URect& frame, const char* title, UTextEditorBuffer* buffer, int32 options,
+                    const UFont* font);
   ~UTextEditorWindow() override;
   CM_DECLARE_CLASS
   CmObject* clone() const override { return nullptr; }
@@ -36,8 +36,8 @@ class UTextEditorPanel : public UPanel {
 public:
   UTextEditorPanel();
   // The same on a panel, on a white background.
-  UTextEditorPanel(const URect& frame, const char* title, UTextEditorBuffer* buffer,
-                   int32 options, const UFont* font);
+  UTextEditorPanel(const URect& frame, const char* title, UTextEditorBuffer* buffer, int32 options,
+                   const UFont* font);
   ~UTextEditorPanel() override;
   CM_DECLARE_CLASS
   CmObject* clone() const override { return nullptr; }

@@ -4,7 +4,7 @@
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "FMessenger.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UControl.h"
 #include "UDesktop.h"
 #include "UDialogController.h"
@@ -60,8 +60,7 @@ UTextFindConroller::UTextFindConroller(UTextEditorBuffer* buffer, const char* gr
   UValue* wholeWord = addBoolValue(this, kMatchWholeWord, "matchWholeWord");
   addBoolValue(this, kFindNext, "findNext");
   addBoolValue(this, kClose, "close");
-  auto* history =
-      static_cast<UStringListValue*>(addStringListValue(this, kHistory, "history"));
+  auto* history = static_cast<UStringListValue*>(addStringListValue(this, kHistory, "history"));
   if (group) {
     if (matchCase) matchCase->setValue(group->getInt(kMatchCaseKey) ? 1 : 0);
     if (wholeWord) wholeWord->setValue(group->getInt(kWholeWordKey) ? 1 : 0);
@@ -86,7 +85,8 @@ UTextFindConroller::UTextFindConroller(UTextEditorBuffer* buffer, const char* gr
 
 UTextFindConroller::~UTextFindConroller() {
   // The values stop telling this controller before it goes.
-  for (int32 i = 0; i < countValues(); ++i) valueAt(i)->setCommand(nullptr, valueAt(i)->getTag(), false);
+  for (int32 i = 0; i < countValues(); ++i)
+    valueAt(i)->setCommand(nullptr, valueAt(i)->getTag(), false);
   if (gMessenger) gMessenger->cancelMessages(this);
   if (buffer_) buffer_->dropReference();
 }
@@ -140,7 +140,7 @@ void UTextFindConroller::search(bool fromTextField) {
   if (!found || !fromTextField) return;
   if (UWindow* window = UDesktop::get().findWindowByController(this))
     if (UControl* next = controlBoundTo(window, findEntry(kFindNext), false))
-      UController::get().setFocusView(next);
+      IViewServices::get().setFocusView(next);
 }
 
 void UTextFindConroller::closeDialog() {
@@ -168,7 +168,7 @@ int32 UTextFindConroller::handleMessage(FMessage& message) {
     if (window)
       if (UControl* field = controlBoundTo(window, findEntry(kFindText), true)) {
         window->setFocusView(field);
-        UController::get().activateWindowFocus(window);
+        IViewServices::get().activateWindowFocus(window);
       }
     return 1;
   }

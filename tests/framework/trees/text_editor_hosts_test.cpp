@@ -81,14 +81,15 @@ TEST_F(TextEditorHostsTest, TheWindowAndThePanelHoldOneEditorThatFollowsTheirEdg
     auto* other = new UTextEditorBuffer;
     UFont font;
     font.setSize(17);
-    UWindow* w = panel ? static_cast<UWindow*>(new UTextEditorPanel(
-                             URect(160, 160, 520, 400), "notes", buffer, 0, &font))
-                       : new UTextEditorWindow(URect(160, 160, 520, 400), "notes", buffer, 0,
-                                               &font);
+    UWindow* w = panel
+                     ? static_cast<UWindow*>(new UTextEditorPanel(URect(160, 160, 520, 400),
+                                                                  "notes", buffer, 0, &font))
+                     : new UTextEditorWindow(URect(160, 160, 520, 400), "notes", buffer, 0, &font);
     EXPECT_EQ(w->getStyleFlags() & UTextEditorWindow::kStyle, UTextEditorWindow::kStyle);
     EXPECT_TRUE(w->isTypeOf(panel ? "UPanel" : "UDocWindow"));
     ASSERT_EQ(w->countSubviews(), 1);
-    auto* view = static_cast<UTextEditorView*>(CmObjectCast("UTextEditorView", w->getFirstSubview()));
+    auto* view =
+        static_cast<UTextEditorView*>(CmObjectCast("UTextEditorView", w->getFirstSubview()));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getFrame(), w->getSizeRect());
     EXPECT_EQ(view->getAttachment(), 0xF00u);
@@ -102,8 +103,8 @@ TEST_F(TextEditorHostsTest, TheWindowAndThePanelHoldOneEditorThatFollowsTheirEdg
       CmObject* model;
       int32 answer;
     };
-    const Case cases[] = {{"its buffer", buffer, 1}, {"another buffer", other, 0},
-                          {"no model", nullptr, 0}};
+    const Case cases[] = {
+        {"its buffer", buffer, 1}, {"another buffer", other, 0}, {"no model", nullptr, 0}};
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       EXPECT_EQ(compare(w, c.model), c.answer);
@@ -170,18 +171,17 @@ TEST_F(TextEditorHostsTest, OkTakesTheTypedTextAndCancelKeepsTheOldOne) {
     auto* d = new UTextEditorDialog(URect(100, 100, 420, 300), "Edit", 0);
     d->setText("old");
     std::string shownText;
-    const bool played = drive(
-        {DialogDriver::waitForDialog(),
-         [&] {
-           shownText = textOf(d->getEditorView());
-           return UController::get().getFocusView() == d->getEditorView();
-         },
-         DialogDriver::key("End"), typed('x'), typed('y'),
-         [&] { return textOf(d->getEditorView()) == "oldxy"; },
-         DialogDriver::clickView([&](UWindow* w) {
-           return UModalDialog::findControlWithTag(w, c.tag);
-         })},
-        [&] { d->runModal(); });
+    const bool played = drive({DialogDriver::waitForDialog(),
+                               [&] {
+                                 shownText = textOf(d->getEditorView());
+                                 return UController::get().getFocusView() == d->getEditorView();
+                               },
+                               DialogDriver::key("End"), typed('x'), typed('y'),
+                               [&] { return textOf(d->getEditorView()) == "oldxy"; },
+                               DialogDriver::clickView([&](UWindow* w) {
+                                 return UModalDialog::findControlWithTag(w, c.tag);
+                               })},
+                              [&] { d->runModal(); });
     EXPECT_TRUE(played);
     EXPECT_EQ(shownText, "old");
     EXPECT_EQ(d->isCancelled(), c.cancelled);
@@ -223,9 +223,12 @@ TEST_F(TextEditorHostsTest, TheTextViewEditsItsTextInTheDialog) {
           UPoint p(50, 30);
           view->localToScreen(p);
           windowtest::click(p.h, p.v);
-          runLoopUntil([&] { return !UController::get().getFrontModalWindow() &&
-                                    view->titleString().compare("line", 0) != 0; },
-                       tag == 1 ? 8000 : 1500);
+          runLoopUntil(
+              [&] {
+                return !UController::get().getFrontModalWindow() &&
+                       view->titleString().compare("line", 0) != 0;
+              },
+              tag == 1 ? 8000 : 1500);
         });
     EXPECT_TRUE(played);
     EXPECT_STREQ(view->titleString().text(), tag == 1 ? "lines" : "line");
@@ -262,7 +265,8 @@ protected:
   static void storeHistory(const char* group, int32 count) {
     auto* list = new CmLinkedList;
     list->setOwnership(CmContainer::kOwning);
-    for (int32 i = 0; i < count; ++i) list->append(new CmString(("old" + std::to_string(i)).c_str()));
+    for (int32 i = 0; i < count; ++i)
+      list->append(new CmString(("old" + std::to_string(i)).c_str()));
     FDefaultPool::get().findDefaults(group, 0, true)->setObject("FindHistory", list);
   }
   static CmLinkedList* storedHistory(const char* group) {
@@ -407,10 +411,10 @@ public:
     UDialogTemplate found;
     if (!findTemplate(name, found)) return nullptr;
     auto* view = new UView(URect(0, 0, 320, 90), "Find");
-    view->addView(new UTextButton(URect(230, 10, 310, 32), 0, controller->getValue("findNext"),
-                                  "Find Next"));
-    auto* field = new UTextEdit(URect(10, 10, 210, 30), 0, controller->getValue("findText"),
-                                nullptr, 0);
+    view->addView(
+        new UTextButton(URect(230, 10, 310, 32), 0, controller->getValue("findNext"), "Find Next"));
+    auto* field =
+        new UTextEdit(URect(10, 10, 210, 30), 0, controller->getValue("findText"), nullptr, 0);
     field->setWantsFocus(true);
     view->addView(field);
     return view;
