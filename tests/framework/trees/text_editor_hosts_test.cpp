@@ -15,7 +15,14 @@
 #include "UDialogController.h"
 #include "UDocWindow.h"
 #include "UStringValue.h"
+#include "FFileStream.h"
+#include "FMemoryStream.h"
+#include "FNFileSystem.h"
+#include "FNPath.h"
+#include "TempFolder.h"
 #include "UTextButton.h"
+#include "UTextEditController.h"
+#include "UTextStreamViewer.h"
 #include "UTextEdit.h"
 #include "UTextEditorBuffer.h"
 #include "UTextEditorDialog.h"
@@ -398,6 +405,45 @@ TEST_F(FindControllerTest, SearchesFindTypedTextAndWrapWhereThePlatformWraps) {
   // "close" asks the dialog's window to close.
   finder.getValue("close")->setValueNotifying(1);
   EXPECT_TRUE(runLoopUntil([&] { return !UDesktop::get().findWindowByController(&finder); }));
+}
+
+// The window of a text stream's controller is named after the stream: "Untitled" for a
+// stream without a file, the file's name, or the name it is given.
+TEST_F(TextEditorHostsTest, TheStreamWindowIsNamedAfterItsStream) {
+  auto* memory = new FMemoryStream;
+  auto* controller = new UTextEditController(memory);
+  memory->dropReference();
+  auto* w = new UDocWindow(URect(160, 160, 560, 400), UWindow::kResizable, "before");
+  w->setController(controller);
+  UView* edit = controller->createEditView(w->getSizeRect());
+  ASSERT_NE(edit, nullptr);
+  w->addView(edit);
+  shown(w);
+  EXPECT_STREQ(w->titleString().text(), "Untitled") << "named before it opened";
+  controller->updateTitle("named");
+  EXPECT_STREQ(w->titleString().text(), "named");
+  testsupport::TempFolder folder("stream");
+  {
+    auto* out = new FFileStream(FFileStream::kWrite);
+    ASSERT_TRUE(out->openNative(folder.file("notes.txt").c_str(), true));
+    const char text[] = "first\r\nsecond\rthird\n";
+    ASSERT_EQ(out->write(text, sizeof text - 1), static_cast<int64>(sizeof text - 1));
+    out->dropReference();
+  }
+  auto* path = new FNPath(folder.file("notes.txt").c_str(), FPath::kFile);
+  FStream* file = gFileSystem->openStream(path, FFileStream::kRead, nullptr);
+  path->dropReference();
+  ASSERT_NE(file, nullptr);
+  controller->setStream(file);
+  file->dropReference();
+  EXPECT_EQ(controller->getViewer()->getLineCount(), 3);
+  EXPECT_STREQ(w->titleString().text(), "notes.txt");
+  runLoopFor(100);
+  windowtest::screenshot(w, "text_stream_window");
+  w->close();
+  runLoopFor(30);
+  windows.clear();
+  controller->dropReference();
 }
 
 // A template source of the test's: it learns the find template's text and builds a small
