@@ -54,8 +54,8 @@ UView* UTextEditController::createView(FTagNode* node, UIDescription*) {
 }
 
 UView* UTextEditController::createEditView(const URect& rect) {
-  auto* viewer = new (std::nothrow)
-      UTextStreamViewer(URect(0, 0, rect.getWidth(), rect.getHeight()), stream_);
+  auto* viewer =
+      new (std::nothrow) UTextStreamViewer(URect(0, 0, rect.getWidth(), rect.getHeight()), stream_);
   if (!viewer) return nullptr;
   auto* scroll = new (std::nothrow) UScrollView(rect, kScrollStyle, viewer, kHeaderHeight);
   if (!scroll) {
@@ -108,8 +108,8 @@ void UTextEditController::openFile() {
                          fileTypes_.count() ? &fileTypes_ : nullptr, 0, nullptr);
   if (selector.run() <= 0) return;
   FNPath* path = selector.getSelectedPath(0);
-  FStream* stream = path && gFileSystem ? gFileSystem->openStream(path, FFileStream::kRead, nullptr)
-                                        : nullptr;
+  FStream* stream =
+      path && gFileSystem ? gFileSystem->openStream(path, FFileStream::kRead, nullptr) : nullptr;
   if (!stream) return; // a file that cannot be opened leaves the current stream
   setStream(stream);
   stream->dropReference();

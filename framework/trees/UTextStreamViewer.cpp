@@ -23,32 +23,29 @@ constexpr int32 kDefaultSize = 14;
 constexpr int32 kTabSpaces = 4;
 // Indexing reads this much at a time (straight through the buffered stream's block).
 constexpr int64 kIndexChunk = 1 << 18;
+constexpr int64 kBytesPerLineGuess = 32;
 
 using LineTable = UTextStreamViewer::LineTable;
 
 // The offset of the first CR or LF in p[0, n), n when there is none.
 size_t findLineEnd(const unsigned char* p, size_t n) {
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-  auto ends = [&](size_t at) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    return static_cast<uint32>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
-  };
-  for (; i + 64 <= n; i += 64) {
-    const uint64_t mask = static_cast<uint64_t>(ends(i)) | static_cast<uint64_t>(ends(i + 16)) << 16 |
-                          static_cast<uint64_t>(ends(i + 32)) << 32 |
-                          static_cast<uint64_t>(ends(i + 48)) << 48;
-    if (mask) return i + static_cast<size_t>(__builtin_ctzll(mask));
-  }
-  for (; i + 16 <= n; i += 16)
-    if (const uint32 mask = ends(i)) return i + static_cast<size_t>(__builtin_ctz(mask));
-#endif
-  for (; i < n; ++i)
+  for (size_t i = 0; i < n; ++i)
     if (p[i] == '\r' || p[i] == '\n') return i;
   return n;
 }
+
+#if defined(__SSE2__)
+// A bit for every CR or LF byte of the 64 bytes at p.
+inline uint64_t lineEndBits(const unsigned char* p) {
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  auto bits = [&](int at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    return static_cast<uint64_t>(static_cast<uint32>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))));
+  };
+  return bits(0) | bits(16) << 16 | bits(32) << 32 | bits(48) << 48;
+}
+#endif
 
 bool isPair(unsigned char first, unsigned char second) {
   return (first == '\r' && second == '\n') || (first == '\n' && second == '\r');
@@ -61,24 +58,32 @@ class LineScanner {
 public:
   explicit LineScanner(LineTable& table) : table_(table) {}
   bool feed(const unsigned char* p, size_t n, int64 base) {
-    size_t i = 0;
+    size_t next = 0; // the first byte not taken by a line end yet
     if (carry_ && n > 0) {
       const bool pair = isPair(carry_, p[0]);
       carry_ = 0;
-      if (!add(base + (pair ? 1 : 0))) return false;
-      i = pair ? 1 : 0;
+      next = pair ? 1 : 0;
+      if (!add(base + static_cast<int64>(next))) return false;
     }
-    while (i < n) {
-      i += findLineEnd(p + i, n - i);
-      if (i >= n) break;
-      if (i + 1 >= n) {
-        carry_ = p[i];
-        carryAt_ = base + static_cast<int64>(i);
-        break;
+    size_t at = next;
+#if defined(__SSE2__)
+    // Block by block: each line end of the block's bits that no pair took yet.
+    for (; at + 64 <= n; at += 64) {
+      for (uint64_t bits = lineEndBits(p + at); bits; bits &= bits - 1) {
+        const size_t k = at + static_cast<size_t>(__builtin_ctzll(bits));
+        if (k < next) continue;
+        if (k + 1 >= n) return waitForPartner(p[k], base + static_cast<int64>(k));
+        next = k + (isPair(p[k], p[k + 1]) ? 2 : 1);
+        if (!add(base + static_cast<int64>(next))) return false;
       }
-      const size_t end = i + (isPair(p[i], p[i + 1]) ? 2 : 1);
-      if (!add(base + static_cast<int64>(end))) return false;
-      i = end;
+    }
+#endif
+    for (size_t k = std::max(at, next); k < n;) {
+      k += findLineEnd(p + k, n - k);
+      if (k >= n) break;
+      if (k + 1 >= n) return waitForPartner(p[k], base + static_cast<int64>(k));
+      k += isPair(p[k], p[k + 1]) ? 2 : 1;
+      if (!add(base + static_cast<int64>(k))) return false;
     }
     return true;
   }
@@ -93,16 +98,23 @@ public:
   }
   // The table doubles when full.
   bool add(int64 start) {
-    const int32 capacity = table_.size();
-    if (table_.count() == capacity) {
-      if (capacity == INT32_MAX) return false;
-      const int64 grown = std::max<int64>(int64{capacity} * 2, UTextStreamViewer::kFirstLineCapacity);
+    const int32 count = table_.count();
+    if (count == table_.size()) {
+      if (count == INT32_MAX) return false;
+      const int64 grown = std::max<int64>(int64{count} * 2, UTextStreamViewer::kFirstLineCapacity);
       if (!table_.setCapacity(static_cast<int32>(std::min<int64>(grown, INT32_MAX)))) return false;
     }
-    return table_.add(start);
+    return table_.insertAt(count, start);
   }
 
 private:
+  // A line end at the chunk's last byte: its partner may be the next chunk's first.
+  bool waitForPartner(unsigned char c, int64 at) {
+    carry_ = c;
+    carryAt_ = at;
+    return true;
+  }
+
   LineTable& table_;
   unsigned char carry_ = 0;
   int64 carryAt_ = 0;
@@ -129,8 +141,7 @@ UTextStreamViewer::UTextStreamViewer() {
   setWantsFocus(true);
 }
 
-UTextStreamViewer::UTextStreamViewer(const URect& frame, FStream* stream)
-    : UView(frame, nullptr) {
+UTextStreamViewer::UTextStreamViewer(const URect& frame, FStream* stream) : UView(frame, nullptr) {
   font_.setFamily(kCourierNew);
   font_.setSize(kDefaultSize);
   setWantsFocus(true);
@@ -172,6 +183,14 @@ bool UTextStreamViewer::indexLines(FStream* stream, LineTable& table) {
   std::unique_ptr<unsigned char[]> chunk(new (std::nothrow) unsigned char[kIndexChunk]);
   if (!chunk) return false;
   FBufferedStream reader(stream, kBlockSize, false, nullptr);
+  // Room for a line of every kBytesPerLineGuess bytes at first (then the table doubles),
+  // so that a large stream's table is not copied over and over while it grows; without
+  // that much memory the table starts small.
+  const int64 size = reader.seek(0, 2);
+  if (size > 0) {
+    const int64 guess = std::min<int64>(size / kBytesPerLineGuess + 1, INT32_MAX);
+    if (guess > table.size()) (void)table.setCapacity(static_cast<int32>(guess));
+  }
   reader.seek(0, 0);
   int64 position = 0;
   for (;;) {
@@ -243,8 +262,8 @@ bool UTextStreamViewer::readLine(FStream& buffered, int32 line, char* bytes, int
   if (buffered.seek(start, 0) != start) return false;
   const int64 got = buffered.read(bytes, wanted);
   if (got <= 0) return true;
-  const size_t end = findLineEnd(reinterpret_cast<const unsigned char*>(bytes),
-                                 static_cast<size_t>(got));
+  const size_t end =
+      findLineEnd(reinterpret_cast<const unsigned char*>(bytes), static_cast<size_t>(got));
   length = static_cast<int32>(end);
   return true;
 }

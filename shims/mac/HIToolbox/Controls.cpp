@@ -356,12 +356,17 @@ void drawControl(cairo_t* cr, ControlRef c) {
 // port in the control's own coordinates (top left 0, 0, y down), so that the control's
 // handlers can clip it before the standard handling draws. Progress bars are drawn
 // directly (their owners draw their labels over them).
-void paintControl(WindowRef w, cairo_surface_t* surface, cairo_t* cr, ControlRef c) {
+void paintControl(WindowRef w, cairo_surface_t* surface, cairo_t* cr, ControlRef c,
+                  const Rect* part = nullptr) {
   if (!c->visible) return;
   CGContextRef context = c->kind == OpaqueControlRef::kProgressBar
                              ? nullptr
                              : CGShimContextCreateForSurface(surface, static_cast<size_t>(w->width),
                                                              static_cast<size_t>(w->height));
+  if (part) {
+    cairo_rectangle(cr, part->left, part->top, part->right - part->left, part->bottom - part->top);
+    cairo_clip(cr);
+  }
   EventRef e = nullptr;
   if (!context || CreateEvent(nullptr, kEventClassControl, kEventControlDraw, GetCurrentEventTime(),
                               0, &e) != noErr) {
@@ -371,6 +376,10 @@ void paintControl(WindowRef w, cairo_surface_t* surface, cairo_t* cr, ControlRef
   }
   cairo_t* own = CGShimCairo(context);
   cairo_identity_matrix(own);
+  if (part) {
+    cairo_rectangle(own, part->left, part->top, part->right - part->left, part->bottom - part->top);
+    cairo_clip(own);
+  }
   cairo_translate(own, c->bounds.left, c->bounds.top);
   SetEventParameter(e, kEventParamDirectObject, typeControlRef, sizeof c, &c);
   SetEventParameter(e, kEventParamCGContextRef, typeCGContextRef, sizeof context, &context);
@@ -408,10 +417,31 @@ void redraw(ControlRef c) {
   if (!w->inUpdate) flushPort(w, c->bounds.left, c->bounds.top, c->bounds.right, c->bounds.bottom);
 }
 
+// Draws the part of the control (window coordinates) into the port and shows that part.
+void redrawPart(ControlRef c, Rect part) {
+  WindowRef w = c ? c->window : nullptr;
+  if (!w || !live(w) || !c->visible || c->kind == OpaqueControlRef::kProgressBar) return;
+  part.left = std::max(part.left, c->bounds.left);
+  part.top = std::max(part.top, c->bounds.top);
+  part.right = std::min(part.right, c->bounds.right);
+  part.bottom = std::min(part.bottom, c->bounds.bottom);
+  if (part.left >= part.right || part.top >= part.bottom) return;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = portContext(w, surface);
+  paintControl(w, surface, cr, c, &part);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+  if (!w->inUpdate) flushPort(w, part.left, part.top, part.right, part.bottom);
+}
 } // namespace
 
 void hitoolbox::redrawControl(ControlRef c) {
   if (known(c)) redraw(c);
+}
+
+void hitoolbox::redrawControlPart(ControlRef c, const Rect& part) {
+  if (known(c)) redrawPart(c, part);
 }
 
 namespace {

@@ -128,8 +128,10 @@ void textViewPress(struct OpaqueControlRef* c, int32_t x, int32_t y, bool extend
 // The pointer is at the local point of the window (or left it): the tracking areas of the
 // window's views that it came into or left hear of it (Controls.cpp).
 void trackPointer(WindowRef w, int32_t x, int32_t y, bool inWindow);
-// Draws a control into the port and shows it at once (Controls.cpp).
+// Draws a control into the port and shows it at once (Controls.cpp); only a part of it
+// (window coordinates).
 void redrawControl(struct OpaqueControlRef* c);
+void redrawControlPart(struct OpaqueControlRef* c, const Rect& part);
 // The clipboard's text in UTF-8 (the Scrap stand-in's 'utxt' flavour, read by the size it
 // reports): put in place of what was there; read, false when there is none.
 bool putScrapText(const std::string& utf8);

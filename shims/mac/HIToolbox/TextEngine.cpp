@@ -266,6 +266,9 @@ struct Engine {
   size_t grabFrom = 0, grabTo = 0;
   std::deque<Step> undo;
   std::vector<Step> redo;
+  // Counts the edits of the text; the paragraphs the last one laid out again.
+  uint64_t revision = 0;
+  size_t changedFrom = 0, changedTo = 0;
   // Whether the next typed or deleted character may join the last undo step.
   bool coalesce = false;
 
@@ -518,13 +521,22 @@ void replaceText(ControlRef c, Engine& e, size_t pos, size_t count, const std::u
   const std::ptrdiff_t delta =
       static_cast<std::ptrdiff_t>(with.size()) - static_cast<std::ptrdiff_t>(count);
   auto at = [](auto& v, size_t i) { return v.begin() + static_cast<std::ptrdiff_t>(i); };
-  e.starts.erase(at(e.starts, p0 + 1), at(e.starts, p1 + 1));
-  e.starts.insert(at(e.starts, p0 + 1), found.begin(), found.end());
-  for (size_t i = p0 + 1 + found.size(); i < e.starts.size(); ++i)
-    e.starts[i] = static_cast<size_t>(static_cast<std::ptrdiff_t>(e.starts[i]) + delta);
-  e.paras.erase(at(e.paras, p0), at(e.paras, p1 + 1));
-  e.paras.insert(at(e.paras, p0), std::make_move_iterator(laid.begin()),
-                 std::make_move_iterator(laid.end()));
+  if (found.size() == p1 - p0) {
+    // As many paragraphs as before (typing inside one): in place, nothing after them moves.
+    std::copy(found.begin(), found.end(), at(e.starts, p0 + 1));
+  } else {
+    e.starts.erase(at(e.starts, p0 + 1), at(e.starts, p1 + 1));
+    e.starts.insert(at(e.starts, p0 + 1), found.begin(), found.end());
+    e.paras.erase(at(e.paras, p0), at(e.paras, p1 + 1));
+    e.paras.insert(at(e.paras, p0), std::make_move_iterator(laid.begin()),
+                   std::make_move_iterator(laid.end()));
+  }
+  if (delta != 0)
+    for (size_t i = p0 + 1 + found.size(); i < e.starts.size(); ++i)
+      e.starts[i] = static_cast<size_t>(static_cast<std::ptrdiff_t>(e.starts[i]) + delta);
+  ++e.revision;
+  e.changedFrom = p0;
+  e.changedTo = p0 + found.size() + 1;
   uint32_t newLines = 0;
   double width = 0;
   for (size_t i = p0; i <= p0 + found.size(); ++i) {
@@ -823,6 +835,34 @@ void drawLine(cairo_t* cr, Engine& e, size_t from, size_t to, double x, double b
     }
   }
 }
+// What the view shows apart from the text: where it is scrolled, how many lines there are
+// and how wide the widest is (the bars).
+struct View {
+  int32_t firstLine;
+  double firstX;
+  uint32_t lines;
+  double widest;
+  bool operator==(const View& o) const {
+    return firstLine == o.firstLine && firstX == o.firstX && lines == o.lines && widest == o.widest;
+  }
+};
+
+View viewOf(const Engine& e) { return View{e.firstLine, e.firstX, totalLines(e), e.widest}; }
+
+// Draws again the visual lines of the paragraphs [from, to) that are in view, across the text
+// area.
+void redrawParagraphs(ControlRef c, Engine& e, size_t from, size_t to) {
+  const Area a = textArea(c, e);
+  const double lh = e.font->lineHeight();
+  const double top = a.top + (static_cast<double>(e.linesBefore[from]) - e.firstLine) * lh;
+  const double bottom = a.top + (static_cast<double>(e.linesBefore[to]) - e.firstLine) * lh;
+  Rect part;
+  part.left = static_cast<short>(std::floor(a.left));
+  part.right = static_cast<short>(std::ceil(a.left + a.width));
+  part.top = static_cast<short>(std::max(std::floor(top), a.top));
+  part.bottom = static_cast<short>(std::min(std::ceil(bottom) + 1, a.top + a.height));
+  if (part.top < part.bottom) hitoolbox::redrawControlPart(c, part);
+}
 } // namespace
 
 namespace hitoolbox {
@@ -915,6 +955,8 @@ bool textViewKey(ControlRef c, UInt32 code, UInt32 modifiers, char ch,
   const bool command = (modifiers & cmdKey) != 0;
   const bool option = (modifiers & optionKey) != 0;
   const size_t a = e->selFrom(), b = e->selTo();
+  const View before = viewOf(*e);
+  const uint64_t revision = e->revision;
   if (command) {
     switch (code) {
       case 123: moveCaret(*e, e->starts[paraOf(*e, e->caret)], extend); break;   // Left
@@ -1013,7 +1055,12 @@ bool textViewKey(ControlRef c, UInt32 code, UInt32 modifiers, char ch,
     }
   }
   showCaret(c, *e);
-  redrawControl(c);
+  // An edit that kept the view where it was (the same lines, scrolled as before, the bars
+  // as they were) shows again only the lines of the paragraphs it touched.
+  if (e->revision == revision + 1 && a == b && viewOf(*e) == before)
+    redrawParagraphs(c, *e, e->changedFrom, e->changedTo);
+  else
+    redrawControl(c);
   return true;
 }
 

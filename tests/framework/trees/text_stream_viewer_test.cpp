@@ -79,7 +79,7 @@ TEST(TextStreamLines, LineEndsAcrossTheBlocksOfTheIndex) {
   constexpr size_t kChunk = 1 << 18;
   struct Case {
     const char* name;
-    std::string around; // placed so that its first byte ends the first block
+    std::string around;       // placed so that its first byte ends the first block
     std::vector<int64> after; // the line starts after the first one (relative to the block)
   };
   const Case cases[] = {
@@ -140,8 +140,8 @@ TEST(TextStreamKeywords, TheListFindsWholeWordsExactlyWithoutCopying) {
     const char* text;
     bool found;
   };
-  const Case cases[] = {{"keyword", true}, {"Other", true}, {"other", false},
-                        {"keywords", false}, {"key", false}, {"", false}};
+  const Case cases[] = {{"keyword", true},   {"Other", true}, {"other", false},
+                        {"keywords", false}, {"key", false},  {"", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(list.contains(c.text), c.found);
@@ -309,8 +309,11 @@ TEST_F(TextStreamViewerTest, FindInLinesScrollsToTheFirstLineHoldingTheText) {
     bool found;
     int32 line;
   };
-  const Case cases[] = {{"beta", 0, true, 60}, {"beta", 61, true, 62}, {"Beta", 0, true, 61},
-                        {"zeta", 0, false, 0},  {"beta", 63, false, 0}};
+  const Case cases[] = {{"beta", 0, true, 60},
+                        {"beta", 61, true, 62},
+                        {"Beta", 0, true, 61},
+                        {"zeta", 0, false, 0},
+                        {"beta", 63, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " from " + std::to_string(c.from));
     scroll->setVerticalPosition(0);
@@ -333,8 +336,8 @@ TEST_F(TextStreamViewerTest, AClickMarksTheLineItHits) {
     int32 line;
     int64 start, length;
   };
-  const Case cases[] = {{14 * 2 + 5, 2, 9, 6}, {3, 0, 0, 5}, {14 * 3 + 1, 3, 15, 4},
-                        {14 * 9, 3, 15, 4}};
+  const Case cases[] = {
+      {14 * 2 + 5, 2, 9, 6}, {3, 0, 0, 5}, {14 * 3 + 1, 3, 15, 4}, {14 * 9, 3, 15, 4}};
   int32 notices = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.y);
