@@ -17,8 +17,8 @@ constexpr int64 kFileBytes = 200ll * 1024 * 1024;
 // Lines of 0 to 119 letters and spaces, each ended by LF.
 struct BigFile {
   BigFile() {
-    folder = std::filesystem::temp_directory_path() /
-             ("qxm-stream-bench-" + std::to_string(::getpid()));
+    folder =
+        std::filesystem::temp_directory_path() / ("qxm-stream-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     path = (folder / "big.txt").string();
     std::ofstream out(path, std::ios::binary);

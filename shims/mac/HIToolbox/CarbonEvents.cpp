@@ -119,6 +119,8 @@ OSStatus standardWindowHandling(WindowRef w, EventRef event) {
     return noErr;
   }
   if (event->eventClass == kEventClassKeyboard) return controlKeyEvent(w, event);
+  if (event->eventClass == kEventClassMouse && event->kind == kEventMouseWheelMoved)
+    return controlWheelEvent(w, event);
   return eventNotHandledErr;
 }
 

@@ -772,6 +772,19 @@ OSStatus controlKeyEvent(WindowRef w, EventRef event) {
   return sendTextInput(c, event);
 }
 
+OSStatus controlWheelEvent(WindowRef w, EventRef event) {
+  Point local{0, 0};
+  SInt32 delta = 0;
+  GetEventParameter(event, kEventParamWindowMouseLocation, typeQDPoint, nullptr, sizeof local,
+                    nullptr, &local);
+  GetEventParameter(event, kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof delta, nullptr,
+                    &delta);
+  ControlRef c = controlAt(w, local);
+  if (!c || c->kind != OpaqueControlRef::kTextView || delta == 0) return eventNotHandledErr;
+  textViewWheel(c, delta);
+  return noErr;
+}
+
 OSStatus editTextInput(ControlRef c, EventRef textEvent) {
   if (c->kind != OpaqueControlRef::kEditText) return eventNotHandledErr;
   EventRef raw = nullptr;

@@ -100,6 +100,8 @@ void drawControls(WindowRef w);
 void forgetControls(WindowRef w);
 bool controlMouseDown(WindowRef w, EventRef event);
 OSStatus controlKeyEvent(WindowRef w, EventRef event);
+// A turn of the wheel nobody took goes to the text view under the mouse, which scrolls.
+OSStatus controlWheelEvent(WindowRef w, EventRef event);
 OSStatus standardControlHandling(struct OpaqueControlRef* control, EventRef event);
 // A press on a pane that gets the focus on click: the pane takes the window's keyboard
 // focus (Controls.cpp).
@@ -125,6 +127,8 @@ bool textViewKey(struct OpaqueControlRef* c, UInt32 code, UInt32 modifiers, char
                  const std::u16string& typed);
 // clicks: the press's click count (2 selects a word, 3 a paragraph); a drag passes 0.
 void textViewPress(struct OpaqueControlRef* c, int32_t x, int32_t y, bool extend, UInt32 clicks);
+// The wheel turned by notches (positive away from the user: the text moves down).
+void textViewWheel(struct OpaqueControlRef* c, int32_t notches);
 // The pointer is at the local point of the window (or left it): the tracking areas of the
 // window's views that it came into or left hear of it (Controls.cpp).
 void trackPointer(WindowRef w, int32_t x, int32_t y, bool inWindow);

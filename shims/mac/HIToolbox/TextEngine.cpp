@@ -1147,6 +1147,17 @@ void textViewPress(ControlRef c, int32_t x, int32_t y, bool extend, UInt32 click
   }
   redrawControl(c);
 }
+void textViewWheel(ControlRef c, int32_t notches) {
+  Engine* e = engineOf(c);
+  if (!e) return;
+  prepare(c, *e);
+  constexpr int32_t kLinesPerNotch = 3;
+  const int32_t first =
+      std::max(0, std::min(e->firstLine - notches * kLinesPerNotch, lastFirstLine(c, *e)));
+  if (first == e->firstLine) return;
+  e->firstLine = first;
+  redrawControl(c);
+}
 } // namespace hitoolbox
 
 // (OpaqueRgnHandle: HIInternal.h)

@@ -227,6 +227,35 @@ TEST_F(TextEngineTest, TheViewScrollsToKeepTheCaretInView) {
   EXPECT_LT(QxmTextViewFirstVisibleLine(view), 10);
 }
 
+// The wheel scrolls three lines a notch, never past the ends, and leaves the caret.
+TEST_F(TextEngineTest, TheWheelScrollsTheText) {
+  TXNObject object = open(300, 100, true);
+  std::u16string many;
+  for (int i = 0; i < 40; ++i) many += u"line\n";
+  setText(object, many);
+  TXNSetSelection(object, 0, 0);
+  TXNShowSelection(object, true);
+  runLoopFor(50);
+  ASSERT_EQ(QxmTextViewFirstVisibleLine(view), 0);
+  UPoint p(20 + 100, 20 + 50);
+  window->localToScreen(p);
+  struct Step {
+    int32 notches;
+    int32 first;
+  };
+  const Step steps[] = {{-2, 6}, {1, 3}, {5, 0}, {-30, 41 - 6}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.notches);
+    windowtest::wheel(p.h, p.v, s.notches);
+    EXPECT_TRUE(runLoopUntil([&] { return QxmTextViewFirstVisibleLine(view) == s.first; }))
+        << QxmTextViewFirstVisibleLine(view);
+  }
+  TXNOffset a = 99, b = 99;
+  TXNGetSelection(object, &a, &b);
+  EXPECT_EQ(a, 0u);
+  EXPECT_EQ(b, 0u);
+}
+
 TEST_F(TextEngineTest, OnlyAWrappingViewBreaksLongLines) {
   struct Case {
     const char* name;
