@@ -16,6 +16,10 @@
 #include "UDocWindow.h"
 #include "UStringValue.h"
 #include "FFileStream.h"
+#include "FHostClassEntry.h"
+#include "UStringList.h"
+#include "UScheme.h"
+#include "UStringListPanel.h"
 #include "FMemoryStream.h"
 #include "FNFileSystem.h"
 #include "FNPath.h"
@@ -444,6 +448,41 @@ TEST_F(TextEditorHostsTest, TheStreamWindowIsNamedAfterItsStream) {
   runLoopFor(30);
   windows.clear();
   controller->dropReference();
+}
+
+// The string-list panel through the interface a component gets from the host classes.
+TEST_F(TextEditorHostsTest, TheStringListPanelBehindItsInterface) {
+  FHostClassInit::runPending();
+  IStringListPanel* panel = nullptr;
+  FUnknown* made = FHostClasses::createObject(IID_IStringListPanel);
+  ASSERT_NE(made, nullptr);
+  TUID id;
+  IID_IStringListPanel.toTUID(id);
+  ASSERT_EQ(made->queryInterface(id, reinterpret_cast<void**>(&panel)), kResultOk);
+  made->release();
+  EXPECT_EQ(panel->addString("early"), UStringListPanel::kUnexpected);
+  EXPECT_EQ(panel->show(true), UStringListPanel::kUnexpected);
+  EXPECT_EQ(panel->removeAll(), UStringListPanel::kUnexpected);
+  EXPECT_EQ(panel->getCount(), 0);
+  EXPECT_EQ(panel->open("Panel"), 0);
+  EXPECT_EQ(panel->open("again"), 1) << "the first window stays";
+  EXPECT_EQ(panel->addString("one"), 0);
+  EXPECT_EQ(panel->addString("two"), 0);
+  EXPECT_EQ(panel->getCount(), 2);
+  auto* own = static_cast<UStringListPanel*>(panel);
+  ASSERT_NE(own->getWindow(), nullptr);
+  EXPECT_STREQ(own->getWindow()->titleString().text(), "Panel");
+  const int32 margin = own->getWindow()->getScheme()->getMetric(UScheme::kMargin);
+  const URect inside = own->getList()->getFrame();
+  EXPECT_EQ(inside.left, margin);
+  EXPECT_EQ(inside.top, margin);
+  EXPECT_EQ(panel->show(true), 0);
+  runLoopFor(100);
+  windowtest::screenshot(own->getWindow(), "string_list_panel");
+  EXPECT_EQ(panel->removeAll(), 0);
+  EXPECT_EQ(panel->getCount(), 0);
+  panel->release(); // closes the window
+  runLoopFor(30);
 }
 
 // A template source of the test's: it learns the find template's text and builds a small

@@ -228,7 +228,8 @@ TEST_F(TextStreamViewerTest, EachLineStandsOnItsBaseline) {
   const UColor work = UScheme::getCurrent()->getColor(UScheme::kWorkArea);
   UPoint at;
   viewer->localToWindow(at);
-  EXPECT_EQ(canvas->pixel(at.h + 200, at.v + 100) & 0xFFFFFF, work.getColorRef() & 0xFFFFFF);
+  EXPECT_EQ(canvas->pixel(at.h + 200, at.v + 100) & 0xFFFFFF,
+            static_cast<uint32>(work.getRGB()) & 0xFFFFFF);
 }
 
 // Keywords are coloured as whole word tokens only: the word "keyword", the letters of
