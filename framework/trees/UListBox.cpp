@@ -54,9 +54,9 @@ UListBox::UListBox(const URect& frame, uint32 viewFlags, const char* name, UValu
     if (columns) (void)columns->addColumn(100, name, -1, 0);
   }
   auto* def = new (std::nothrow) UListBoxDef(this);
-  auto* table = new (std::nothrow)
-      UMatrixView(URect(0, 0, frame.getWidth(), frame.getHeight()),
-                  viewFlags | UMatrixView::kTypeAhead, def, columns, 16);
+  auto* table =
+      new (std::nothrow) UMatrixView(URect(0, 0, frame.getWidth(), frame.getHeight()),
+                                     viewFlags | UMatrixView::kTypeAhead, def, columns, 16);
   if (columns) columns->dropReference();
   if (!table) {
     if (def) def->dropReference();

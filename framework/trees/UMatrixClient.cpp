@@ -275,8 +275,9 @@ bool UMatrixClient::drawSubviews(const URect& update) {
       int32 top = 0;
       rowSpan(rows - 1, top, lastBottom);
     }
-    drawVerticalGrid(port, update,
-                     matrixView_->hasStyle(UMatrixView::kFullHeightLines) ? getHeight() : lastBottom);
+    drawVerticalGrid(
+        port, update,
+        matrixView_->hasStyle(UMatrixView::kFullHeightLines) ? getHeight() : lastBottom);
   }
   return UView::drawSubviews(update);
 }
@@ -401,7 +402,9 @@ int32 UMatrixClient::trackSelection(int32 row, const UPoint&, bool shift, bool c
   int32 anchor = shift && anchorRow_ >= 0 ? anchorRow_ : row;
   int32 previous = -1, current = row;
   CmBitSet kept(rows);
-  auto between = [](int32 a, int32 b, int32 r) { return r >= std::min(a, b) && r <= std::max(a, b); };
+  auto between = [](int32 a, int32 b, int32 r) {
+    return r >= std::min(a, b) && r <= std::max(a, b);
+  };
   bool first = true;
   uint32 scrolledAt = 0;
   bool scrolled = false;
@@ -436,8 +439,8 @@ int32 UMatrixClient::trackSelection(int32 row, const UPoint&, bool shift, bool c
         // The point just past the cell in the direction of the move.
         int32 top = 0, bottom = 0;
         rowSpan(current, top, bottom);
-        const UPoint ahead = current > previous ? UPoint(getWidth() / 2, bottom + 2)
-                                                : UPoint(getWidth() / 2, top);
+        const UPoint ahead =
+            current > previous ? UPoint(getWidth() / 2, bottom + 2) : UPoint(getWidth() / 2, top);
         URect visible;
         if (getVisibleRect(visible) && !visible.pointInside(ahead)) {
           scrollPointVisible(ahead);
@@ -505,10 +508,9 @@ bool UMatrixClient::onMouseDown(const UPoint& p) {
     const int32 modifiers = modifiersNow();
     const bool shift = (modifiers & IViewServices::kShift) != 0;
     const bool control = (modifiers & IViewServices::kCtrl) != 0;
-    const bool clickedSelected =
-        matrixView_->isRowSelected(row) &&
-        (matrixView_->hasStyle(UMatrixView::kKeepSelectionOnClick) ||
-         (services.getLastMouseButtons() & IViewServices::kRightButton));
+    const bool clickedSelected = matrixView_->isRowSelected(row) &&
+                                 (matrixView_->hasStyle(UMatrixView::kKeepSelectionOnClick) ||
+                                  (services.getLastMouseButtons() & IViewServices::kRightButton));
     int32 finalRow = row;
     if (control) {
       if (matrixView_->isRowSelected(row)) {

@@ -75,10 +75,9 @@ UMatrixView::UMatrixView(const URect& frame, uint32 style, UMatrixDef* def, UCol
   fitBoundsToFrame();
   scale_ = new (std::nothrow) UScale;
   if (scale_) scale_->setUnitWidth(schemeMetric(*this, "listrowheight", 16));
-  const int32 width =
-      std::max(columnList_ ? columnList_->getVisibleWidth() : 0, getVisibleWidth());
-  auto* client = new (std::nothrow)
-      UMatrixClient(URect(0, 0, width, 100), this, (style & kTypeAhead) != 0);
+  const int32 width = std::max(columnList_ ? columnList_->getVisibleWidth() : 0, getVisibleWidth());
+  auto* client =
+      new (std::nothrow) UMatrixClient(URect(0, 0, width, 100), this, (style & kTypeAhead) != 0);
   if (client) {
     if (!(style & (kCellCursor | kSelect))) client->setWantsFocus(false);
     if (style & kCellCursor) {
@@ -89,9 +88,8 @@ UMatrixView::UMatrixView(const URect& frame, uint32 style, UMatrixDef* def, UCol
     (void)setContentView(client);
   }
   if ((style & kTitle) && columnList_) {
-    if (auto* header =
-            new (std::nothrow) UColumnView(URect(0, 0, getWidth(), headerHeight), columnList_,
-                                           client)) {
+    if (auto* header = new (std::nothrow)
+            UColumnView(URect(0, 0, getWidth(), headerHeight), columnList_, client)) {
       if (!setHeaderView(header)) header->dropReference();
     }
   }
@@ -484,7 +482,8 @@ bool USelectAllNoneView::isTypeOf(const char* className) const {
 
 int32 USelectAllNoneView::handleMessage(FMessage& message) {
   if (message.isMessage(static_cast<uint32>(UContextMenu::kCollectMessage))) {
-    auto* menu = static_cast<UContextMenu*>(CmObjectCast("UContextMenu", message.getObject("ContextMenu")));
+    auto* menu =
+        static_cast<UContextMenu*>(CmObjectCast("UContextMenu", message.getObject("ContextMenu")));
     if (!menu || !message.getPointer("Where")) return -1;
     const CmBitSet* bits = bits_ ? bits_ : (target_ ? &target_->getSelection() : nullptr);
     const int32 size = bits ? bits->size() : 0;
@@ -493,7 +492,8 @@ int32 USelectAllNoneView::handleMessage(FMessage& message) {
       if (UMenu* m = menu->getMenu()) (void)m->addSeparator();
     if (UMenuItem* all = menu->addCommandItem(translatedCommand("Select All"), kSelectAllTag, this))
       all->setEnabled(set < size);
-    if (UMenuItem* none = menu->addCommandItem(translatedCommand("Select None"), kSelectNoneTag, this))
+    if (UMenuItem* none =
+            menu->addCommandItem(translatedCommand("Select None"), kSelectNoneTag, this))
       none->setEnabled(set > 0);
     return 2;
   }

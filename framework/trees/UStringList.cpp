@@ -15,9 +15,9 @@ namespace {
 CmObject* newStringList() { return new (std::nothrow) UStringList; }
 CmObject* newStringListWithTranslation() { return new (std::nothrow) UStringListWithTranslation; }
 
-constexpr int32 kListFont = 9;     // the scheme's font "list"
+constexpr int32 kListFont = 9;      // the scheme's font "list"
 constexpr int32 kListRowHeight = 7; // its metric "listrowheight"
-constexpr int32 kListBack = 28;    // its brush "listback"
+constexpr int32 kListBack = 28;     // its brush "listback"
 constexpr int32 kWidthPadding = 6;
 
 const FString& emptyText() {
@@ -163,8 +163,8 @@ UStringList::UStringList(const URect& frame, uint32 viewFlags, int32 style, cons
   font_ = getScheme()->getFont(kListFont);
   const int32 rowHeight = getScheme()->getMetric(kListRowHeight);
   if (columnTitle && *columnTitle) {
-    if (auto* list = new (std::nothrow)
-            UColumnList(UColumnList::kMovable | UColumnList::kInteractive)) {
+    if (auto* list =
+            new (std::nothrow) UColumnList(UColumnList::kMovable | UColumnList::kInteractive)) {
       (void)list->addColumn(100, columnTitle, -1, 0);
       setColumnList(list);
       list->dropReference();
@@ -347,7 +347,9 @@ void UStringList::deselectAll() {
 
 // ---- UStringListWithTranslation ----
 
-UStringListWithTranslation::UStringListWithTranslation() { keys_.setOwnership(CmContainer::kListOnly); }
+UStringListWithTranslation::UStringListWithTranslation() {
+  keys_.setOwnership(CmContainer::kListOnly);
+}
 
 UStringListWithTranslation::UStringListWithTranslation(const URect& frame, uint32 viewFlags,
                                                        const char* columnTitle)

@@ -80,8 +80,9 @@ TEST_F(MatrixInputTest, ClicksShiftRangesAndDragsSelectRows) {
   // A drag from row 6 to row 8 selects what it passed, and only that.
   const UPoint from = rowPoint(6), to = rowPoint(8);
   controltest::dragGesture(from, UPoint(from.h, (from.v + to.v) / 2), to);
-  EXPECT_TRUE(runLoopUntil([&] { return selectedRows() == std::vector<int32>{6, 7, 8}; }))
-      << selectedRows().size();
+  EXPECT_TRUE(runLoopUntil([&] {
+    return selectedRows() == std::vector<int32>{6, 7, 8};
+  })) << selectedRows().size();
   windowtest::screenshot(window, "string_list_range");
   EXPECT_GE(target.notices, 3);
 }
@@ -131,7 +132,8 @@ TEST_F(MatrixInputTest, AnEditInPlaceIsCommittedByReturnAndLeftByEscape) {
     const char* key;
     const char* text;
   };
-  const Case cases[] = {{"Return commits", "Return", "row 2xy"}, {"Escape leaves", "Escape", "row 2xy"}};
+  const Case cases[] = {{"Return commits", "Return", "row 2xy"},
+                        {"Escape leaves", "Escape", "row 2xy"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UPoint p = rowPoint(2);
@@ -147,7 +149,8 @@ TEST_F(MatrixInputTest, AnEditInPlaceIsCommittedByReturnAndLeftByEscape) {
     windowtest::typeKey(c.key[0] == 'R' ? 'x' : 'q');
     windowtest::typeKey(c.key[0] == 'R' ? 'y' : 'q');
     runLoopFor(100);
-    windowtest::screenshot(window, std::string("string_list_edit_") + (c.key[0] == 'R' ? "typing" : "escape"));
+    windowtest::screenshot(
+        window, std::string("string_list_edit_") + (c.key[0] == 'R' ? "typing" : "escape"));
     windowtest::pressKey(c.key);
     EXPECT_TRUE(runLoopUntil([&] { return list->getEditView() == nullptr; }));
     EXPECT_STREQ(list->getString(2).text(), c.text);

@@ -45,8 +45,9 @@ public:
     return true;
   }
   const char* getRowText(int32 row) override {
-    return row >= 0 && row < static_cast<int32>(texts.size()) ? texts[static_cast<size_t>(row)].c_str()
-                                                              : nullptr;
+    return row >= 0 && row < static_cast<int32>(texts.size())
+               ? texts[static_cast<size_t>(row)].c_str()
+               : nullptr;
   }
   bool canMoveCursor(int32 column, int32 row) override {
     return !(column == refusedColumn && row == refusedRow);
@@ -97,9 +98,9 @@ protected:
 TEST_F(MatrixViewTest, RowsCellsAndGridLinesInPixels) {
   const int32 h = rowHeight();
   ASSERT_GT(h, 2);
-  UMatrixView* v = table(UMatrixView::kSelect | UMatrixView::kHorizontalLines |
-                             UMatrixView::kVerticalLines,
-                         new RecordingDef, threeColumns(), 3);
+  UMatrixView* v =
+      table(UMatrixView::kSelect | UMatrixView::kHorizontalLines | UMatrixView::kVerticalLines,
+            new RecordingDef, threeColumns(), 3);
   v->selectRow(1);
   paint();
   const uint32 select = rgbOf("listselect"), back = rgbOf("listback"), grid = rgbOf("framebottom");
@@ -175,9 +176,9 @@ TEST_F(MatrixViewTest, TheCursorFrameShowsTheFocus) {
     bool framed;
   };
   const Pixel pixels[] = {
-      {"its left edge", 40, h + 5, true},   {"its right edge", 89, h + 5, true},
-      {"its top", 60, h, true},             {"its bottom", 60, 2 * h - 1, true},
-      {"inside", 60, h + 5, false},          {"left of it", 39, h + 5, false},
+      {"its left edge", 40, h + 5, true}, {"its right edge", 89, h + 5, true},
+      {"its top", 60, h, true},           {"its bottom", 60, 2 * h - 1, true},
+      {"inside", 60, h + 5, false},       {"left of it", 39, h + 5, false},
       {"right of it", 90, h + 5, false},
   };
   for (const Pixel& p : pixels) {
@@ -187,8 +188,9 @@ TEST_F(MatrixViewTest, TheCursorFrameShowsTheFocus) {
   ASSERT_TRUE(UController::get().setFocusView(v->getMatrixClient()));
   paint();
   const uint32 focus = rgbOf("focus");
-  const uint32 expected = focus == rgbOf("listselect") ? static_cast<uint32>(UColor::standard(3).getRGB()) & 0xFFFFFF
-                                                       : focus;
+  const uint32 expected = focus == rgbOf("listselect")
+                              ? static_cast<uint32>(UColor::standard(3).getRGB()) & 0xFFFFFF
+                              : focus;
   EXPECT_EQ(at(v, 40, h + 5), expected);
 }
 
@@ -227,8 +229,8 @@ TEST_F(MatrixViewTest, TheRowCountAndSelectAlways) {
 }
 
 TEST_F(MatrixViewTest, SelectionRules) {
-  UMatrixView* exclusive = table(UMatrixView::kSelect | UMatrixView::kExclusive, new RecordingDef,
-                                 nullptr, 5);
+  UMatrixView* exclusive =
+      table(UMatrixView::kSelect | UMatrixView::kExclusive, new RecordingDef, nullptr, 5);
   exclusive->selectRow(1);
   exclusive->selectRow(3);
   EXPECT_FALSE(exclusive->isRowSelected(1));
@@ -241,9 +243,8 @@ TEST_F(MatrixViewTest, SelectionRules) {
   exclusive->deselectRow(9);
   EXPECT_EQ(exclusive->getFirstSelected(), -1) << "rows outside the table are ignored";
   // The definition's selection: the default definition answers every row as selected.
-  UMatrixView* byDef =
-      table(UMatrixView::kSelect | UMatrixView::kDefinitionSelection, new UMatrixDef, nullptr, 4,
-            URect(0, 120, 200, 220));
+  UMatrixView* byDef = table(UMatrixView::kSelect | UMatrixView::kDefinitionSelection,
+                             new UMatrixDef, nullptr, 4, URect(0, 120, 200, 220));
   EXPECT_TRUE(byDef->isRowSelected(2));
   EXPECT_EQ(byDef->getFirstSelected(), 0);
   EXPECT_FALSE(byDef->isRowSelected(-1));
@@ -355,8 +356,7 @@ TEST_F(MatrixViewTest, KeysMoveTheCellCursor) {
 TEST_F(MatrixViewTest, TypeAheadSelectsTheTypedRow) {
   auto* def = new RecordingDef;
   def->texts = {"apple", "banana", "cherry", "blueberry"};
-  UMatrixView* v =
-      table(UMatrixView::kSelect | UMatrixView::kTypeAhead, def, nullptr, 4);
+  UMatrixView* v = table(UMatrixView::kSelect | UMatrixView::kTypeAhead, def, nullptr, 4);
   UMatrixClient* client = v->getMatrixClient();
   ASSERT_NE(client->getKeySelector(), nullptr);
   auto typed = [](char c) { return static_cast<int32>(static_cast<unsigned char>(c)); };
@@ -375,9 +375,8 @@ TEST_F(MatrixViewTest, SelectAllAndNoneInTheContextMenu) {
     int32 selected;
     bool allEnabled, noneEnabled;
   };
-  const Case cases[] = {{"none selected", 0, true, false},
-                        {"some", 1, true, true},
-                        {"all", 3, false, true}};
+  const Case cases[] = {
+      {"none selected", 0, true, false}, {"some", 1, true, true}, {"all", 3, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     v->deselectAll();
@@ -494,8 +493,10 @@ TEST_F(StringListTest, TranslatedRowsStaySortedAndKeepTheirKeys) {
     bool translate;
     const char* key;
   };
-  const Add adds[] = {{"pear", false, "k-pear"}, {"apple", false, "k-apple"},
-                      {"melon", true, nullptr},  {"banana", false, "k-banana"}};
+  const Add adds[] = {{"pear", false, "k-pear"},
+                      {"apple", false, "k-apple"},
+                      {"melon", true, nullptr},
+                      {"banana", false, "k-banana"}};
   for (const Add& a : adds) ASSERT_TRUE(l->addStringWithId(a.text, a.translate, a.key));
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"apple", "k-apple"}, {"banana", "k-banana"}, {"melon", "melon"}, {"pear", "k-pear"}};
