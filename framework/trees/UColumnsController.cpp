@@ -137,8 +137,8 @@ bool UColumnsController::runDialog() {
   UView* root = source->createViewFromTemplate(kTemplateName, this, 0);
   UScheme::restoreCurrent(savedScheme);
   if (!root) return false;
-  auto* dialog = new (std::nothrow) UModalDialog(
-      URect(), UModalDialog::kPlainStyle, UTranslator::global().translate("Choose Columns"));
+  auto* dialog = new (std::nothrow) UModalDialog(URect(), UModalDialog::kPlainStyle,
+                                                 UTranslator::global().translate("Choose Columns"));
   if (!dialog) {
     root->dropReference();
     return false;
@@ -168,7 +168,8 @@ UView* UColumnsController::createListView(const URect& rect) {
   if (listView_ || !edited_) return nullptr;
   auto* columns = new (std::nothrow) UColumnList(kListFlags);
   auto* def = columns ? new (std::nothrow) UColumnsDef(this) : nullptr;
-  if (!def || !columns->addColumn(kMarkWidth, nullptr) || !columns->addColumn(kNameWidth, nullptr)) {
+  if (!def || !columns->addColumn(kMarkWidth, nullptr) ||
+      !columns->addColumn(kNameWidth, nullptr)) {
     if (def) def->dropReference();
     if (columns) columns->dropReference();
     return nullptr;

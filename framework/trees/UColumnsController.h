@@ -33,8 +33,15 @@ private:
 class UColumnsController : public CmObject, public UValueContainer {
 public:
   // The values' tags.
-  enum Tag : int32 { kOk = 1, kCancel = -1, kUp = 100, kDown = 101, kShow = 102, kHide = 103,
-                     kWidth = 104 };
+  enum Tag : int32 {
+    kOk = 1,
+    kCancel = -1,
+    kUp = 100,
+    kDown = 101,
+    kShow = 102,
+    kHide = 103,
+    kWidth = 104
+  };
   static constexpr int32 kMaximumWidth = 10000;
   // The dialog's template and its name.
   static const char* const kTemplateName;

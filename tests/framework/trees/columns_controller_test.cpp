@@ -19,13 +19,12 @@ uint32 chooserRgb(const char* name) {
 
 // Columns "a", "b", "c" (hideable), then "fixed" (neither hideable nor movable).
 UColumnList* fourColumns() {
-  auto* list = new UColumnList(UColumnList::kMovable | UColumnList::kInteractive |
-                               UColumnList::kHideable);
+  auto* list =
+      new UColumnList(UColumnList::kMovable | UColumnList::kInteractive | UColumnList::kHideable);
   (void)list->addColumn(40, "a");
   (void)list->addColumn(50, "b");
   (void)list->addColumn(30, "c", 20);
-  (void)list->addColumn(60, "fixed", -1,
-                        UColumnList::kFixedPosition | UColumnList::kNotHideable);
+  (void)list->addColumn(60, "fixed", -1, UColumnList::kFixedPosition | UColumnList::kNotHideable);
   return list;
 }
 
@@ -243,9 +242,9 @@ TEST_F(ColumnsControllerTest, TheDialogComesFromItsTemplate) {
   UDialogController::setTemplateSource(nullptr);
   EXPECT_EQ(source.added, 1);
   EXPECT_EQ(source.asked, "chooseColumnsDlg");
-  for (const char* part : {"title=\"Choose Columns\"", "name=\"columns\" size=\"0,0,200,300\"",
-                           "title=\"Move Up\"", "title=\"Move Down\"", "name=\"width\"",
-                           "title=\"Width of selected column (in pixels):\""})
+  for (const char* part :
+       {"title=\"Choose Columns\"", "name=\"columns\" size=\"0,0,200,300\"", "title=\"Move Up\"",
+        "title=\"Move Down\"", "name=\"width\"", "title=\"Width of selected column (in pixels):\""})
     EXPECT_NE(source.texts.find(part), std::string::npos) << part;
   UView* first = controller->createListView(URect(0, 0, 200, 300));
   ASSERT_NE(first, nullptr);

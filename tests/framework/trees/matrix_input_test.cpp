@@ -2,6 +2,7 @@
 // clicks, a Shift-click range and a drag over rows, the keys Home, End and Shift with the
 // arrows, and a row edited in place by typing, committed by Return and left by Escape.
 #include "ControlInput.h"
+#include "Gesture.h"
 #include "UController.h"
 #include "UDocWindow.h"
 #include "UMatrixClient.h"
@@ -79,10 +80,17 @@ TEST_F(MatrixInputTest, ClicksShiftRangesAndDragsSelectRows) {
   EXPECT_TRUE(runLoopUntil([&] { return selectedRows() == std::vector<int32>{0, 1}; }));
   // A drag from row 6 to row 8 selects what it passed, and only that.
   const UPoint from = rowPoint(6), to = rowPoint(8);
-  controltest::dragGesture(from, UPoint(from.h, (from.v + to.v) / 2), to);
-  EXPECT_TRUE(runLoopUntil([&] {
-    return selectedRows() == std::vector<int32>{6, 7, 8};
-  })) << selectedRows().size();
+  controltest::Gesture drag;
+  drag.move(from.h, from.v).pause(150).press().pause(150);
+  for (int32 i = 1; i <= 8; ++i) drag.move(from.h, from.v + (to.v - from.v) * i / 8).pause(40);
+  drag.pause(150).release().pause(150);
+  EXPECT_TRUE(controltest::play(
+      drag,
+      [&] {
+        return selectedRows() == std::vector<int32>{6, 7, 8};
+      },
+      20000))
+      << selectedRows().size();
   windowtest::screenshot(window, "string_list_range");
   EXPECT_GE(target.notices, 3);
 }
