@@ -51,6 +51,12 @@ protected:
     deliverChanges();
     return controller->getListView();
   }
+  void release(UMatrixView* view, UColumnsController* controller, UColumnList* callers) {
+    window->removeView(view);
+    view->dropReference();
+    controller->dropReference();
+    callers->dropReference();
+  }
 };
 
 // The second column goes down, is hidden and takes the width 77; OK and Cancel then keep
@@ -87,10 +93,7 @@ TEST_F(ColumnsControllerTest, OkKeepsAndCancelDropsTheChangesInBothModes) {
     EXPECT_EQ(shape(callers), c.whileOpen);
     pressButton(controller, c.button);
     EXPECT_EQ(shape(callers), c.closed);
-    window->removeView(view);
-    view->dropReference();
-    controller->dropReference();
-    callers->dropReference();
+    release(view, controller, callers);
   }
 }
 
@@ -129,10 +132,7 @@ TEST_F(ColumnsControllerTest, TheButtonsFollowTheSelectedRow) {
   EXPECT_EQ(callers->columnAt(2)->getWidth(), 30) << "below the minimum of 20";
   pressButton(controller, UColumnsController::kShow);
   EXPECT_TRUE(callers->columnAt(2)->isVisible());
-  window->removeView(view);
-  view->dropReference();
-  controller->dropReference();
-  callers->dropReference();
+  release(view, controller, callers);
 }
 
 // A click on the check box shows or hides the row's column; a single click on the title does
@@ -157,10 +157,7 @@ TEST_F(ColumnsControllerTest, ClicksOnTheRowsShowAndHide) {
   pressButton(controller, UColumnsController::kHide);
   EXPECT_TRUE(callers->columnAt(3)->isVisible());
   EXPECT_FALSE(def->editCell(cell, 0, 4, false));
-  window->removeView(view);
-  view->dropReference();
-  controller->dropReference();
-  callers->dropReference();
+  release(view, controller, callers);
 }
 
 // Each row's first cell holds a 13 by 13 data field centred in it; a visible column's cross
@@ -202,10 +199,7 @@ TEST_F(ColumnsControllerTest, TheCheckBoxesInPixels) {
     EXPECT_EQ(count(r.row, fixed) > 0, r.fixedCross);
   }
   EXPECT_EQ(count(1, chooserRgb("datafieldback")), 7 * 7) << "the empty data field";
-  window->removeView(view);
-  view->dropReference();
-  controller->dropReference();
-  callers->dropReference();
+  release(view, controller, callers);
 }
 
 // A template source of the test's: it learns the template's text and builds nothing.
