@@ -13,6 +13,7 @@
 #include "UListBox.h"
 #include "UMatrixClient.h"
 #include "UMatrixDef.h"
+#include "UMatrixPopupSelector.h"
 #include "UMatrixView.h"
 #include "UMenu.h"
 #include "UScheme.h"
@@ -350,6 +351,50 @@ TEST_F(MatrixViewTest, KeysMoveTheCellCursor) {
     EXPECT_EQ(v->getCursorColumn(), s.column);
     EXPECT_EQ(v->getEditRow(), s.row);
   }
+}
+
+// The table's pop-up selector: the cell under a point of the table (none below the rows
+// or outside the columns), the highlight as the row's selection and the first selected row
+// as the current item.
+TEST_F(MatrixViewTest, ThePopupSelectorPointsAtCellsAndSelectsRows) {
+  const int32 h = rowHeight();
+  UMatrixView* v = table(UMatrixView::kSelect | UMatrixView::kExclusive, new RecordingDef,
+                         threeColumns(), 3, URect(0, 0, 200, 100));
+  UMatrixPopupSelector selector(v);
+  EXPECT_EQ(selector.getContent(), v);
+  struct Point {
+    const char* name;
+    int32 x, y;
+    bool found;
+    int32 row, column;
+  };
+  const Point points[] = {
+      {"row 0, column a", 5, 3, true, 0, 0},
+      {"row 1, column b", 60, h + 3, true, 1, 1},
+      {"row 2, column c", 100, 2 * h + 3, true, 2, 2},
+      {"below the rows", 5, 3 * h + 3, false, -1, -1},
+  };
+  for (const Point& p : points) {
+    SCOPED_TRACE(p.name);
+    UPoint at(p.x, p.y);
+    v->getMatrixClient()->localToWindow(at);
+    v->windowToLocal(at);
+    int32 row = 7, column = 7;
+    EXPECT_EQ(selector.findItemAt(at, row, column), p.found);
+    EXPECT_EQ(row, p.row);
+    EXPECT_EQ(column, p.column);
+  }
+  int32 row = 0, column = 0;
+  EXPECT_FALSE(selector.getSelected(row, column));
+  EXPECT_EQ(row, -1);
+  selector.setHighlight(2, 0, true);
+  EXPECT_TRUE(selector.getSelected(row, column));
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(column, 0);
+  selector.setHighlight(2, 0, false);
+  EXPECT_FALSE(v->isRowSelected(2));
+  selector.setHighlight(-1, 0, true);
+  EXPECT_EQ(v->getFirstSelected(), -1) << "no row is no highlight";
 }
 
 // Typing the first letters of a row selects it.
