@@ -2,7 +2,6 @@
 #include "FClass.h"
 #include "GCommand.h"
 #include "UTranslator.h"
-#include <algorithm>
 
 namespace {
 CmObject* newCategory() { return new (std::nothrow) GCommandCategory; }
@@ -10,45 +9,51 @@ CmObject* newCategory() { return new (std::nothrow) GCommandCategory; }
 
 CM_DEFINE_CLASS(GCommandCategory, CmObject, newCategory, 0)
 
+GCommandCategory::GCommandCategory() { commands_.setOwnership(CmContainer::kOwning); }
+
 GCommandCategory::GCommandCategory(const char* name) : name_(name ? name : "") {
+  commands_.setOwnership(CmContainer::kOwning);
   const char* t = name_.isEmpty() ? nullptr : UTranslator::global().translate(name_.text());
   title_ = t && *t ? t : name_.text();
 }
 
 GCommandCategory::GCommandCategory(const GCommandCategory& other)
     : CmObject(other), name_(other.name_), title_(other.title_) {
-  for (GCommand* c : other.commands_)
-    if (auto* copy = static_cast<GCommand*>(c->clone())) commands_.push_back(copy);
+  commands_.setOwnership(CmContainer::kOwning);
+  for (const CmLinkedList::Node* n = other.commands_.getHead(); n; n = n->next)
+    if (auto* copy = static_cast<GCommand*>(n->element->clone())) addCommand(copy);
 }
 
 GCommandCategory::~GCommandCategory() { removeAllCommands(); }
 
-void GCommandCategory::addCommand(GCommand* command) {
-  if (command) commands_.push_back(command);
+bool GCommandCategory::addCommand(GCommand* command) {
+  if (!command) return false;
+  if (commands_.append(command)) return true;
+  command->dropReference();
+  return false;
 }
 
 bool GCommandCategory::removeCommand(GCommand* command) {
-  auto it = std::find(commands_.begin(), commands_.end(), command);
-  if (it == commands_.end()) return false;
-  commands_.erase(it);
-  command->dropReference();
-  return true;
+  return command && commands_.containsObject(command) && commands_.removeObject(command);
 }
 
-void GCommandCategory::removeAllCommands() {
-  while (!commands_.empty()) {
-    GCommand* c = commands_.back();
-    commands_.pop_back();
-    c->dropReference();
-  }
-}
+void GCommandCategory::removeAllCommands() { commands_.removeAll(); }
 
 GCommand* GCommandCategory::getCommandAt(int32 index) const {
-  return index >= 0 && index < countCommands() ? commands_[static_cast<size_t>(index)] : nullptr;
+  return static_cast<GCommand*>(commands_.at(index));
+}
+
+int32 GCommandCategory::indexOfCommand(const GCommand* command) const {
+  int32 i = 0;
+  for (const CmLinkedList::Node* n = commands_.getHead(); n; n = n->next, ++i)
+    if (n->element == command) return i;
+  return -1;
 }
 
 GCommand* GCommandCategory::findCommand(const char* name) const {
-  for (GCommand* c : commands_)
+  for (const CmLinkedList::Node* n = commands_.getHead(); n; n = n->next) {
+    auto* c = static_cast<GCommand*>(n->element);
     if (c->getName().compare(name ? name : "", 0) == 0) return c;
+  }
   return nullptr;
 }

@@ -1,0 +1,4 @@
+#include "GActionStackDialog.h"
+#include "GActionProcessor.h"
+
+void GActionProcessor::showHistory() {}
