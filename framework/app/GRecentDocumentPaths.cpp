@@ -1,6 +1,7 @@
 #include "GRecentDocumentPaths.h"
 #include "FArchive.h"
 #include "FAttributes.h"
+#include "FClass.h"
 #include "FMessage.h"
 #include "FNFileSystem.h"
 #include "FNPath.h"

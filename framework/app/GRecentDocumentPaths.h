@@ -4,8 +4,14 @@
 // keeps itself in the defaults store through the document application. User-interface
 // thread only.
 #pragma once
+#include "CmObject.h"
 #include "CmTArray.h"
+#include "FString.h"
+#include <new>
 
+class FArchive;
+class FAttributes;
+class FMessage;
 class FNPath;
 class GApplication;
 

@@ -38,15 +38,15 @@ FString gTranslatedKeys[UKeyCode::kNamedKeys];
 FString gTranslatedModifiers[4];
 bool gTranslated = false;
 
-uint8 capitalOf(uint8 c) { return static_cast<uint8>(CharToUpper(static_cast<char>(c))); }
-uint8 smallOf(uint8 c) { return static_cast<uint8>(CharToLower(static_cast<char>(c))); }
+uint8 keyCapitalOf(uint8 c) { return static_cast<uint8>(CharToUpper(static_cast<char>(c))); }
+uint8 keySmallOf(uint8 c) { return static_cast<uint8>(CharToLower(static_cast<char>(c))); }
 
 // Characters at or above 0x80 are never digits or letters here.
-bool isDigitOrLetter(uint8 capital) {
+bool isKeyDigitOrLetter(uint8 capital) {
   return (capital >= '0' && capital <= '9') || (capital >= 'A' && capital <= 'Z');
 }
 
-FString translationOf(const char* english) {
+FString keyTranslationOf(const char* english) {
   const char* t = UTranslator::global().translate(english);
   return FString(t && *t ? t : english);
 }
@@ -81,19 +81,20 @@ bool UKeyCode::initTranslatedNames() {
     }
     FString asked(raw);
     asked += "[Key]";
-    out = translationOf(asked.text());
-    if (out.compare(asked, 1) == 0) out = translationOf(raw);
+    out = keyTranslationOf(asked.text());
+    if (out.compare(asked, 1) == 0) out = keyTranslationOf(raw);
   }
-  for (int32 i = 0; i < 4; ++i) gTranslatedModifiers[i] = translationOf(kModifierNames[i].text);
+  for (int32 i = 0; i < 4; ++i) gTranslatedModifiers[i] = keyTranslationOf(kModifierNames[i].text);
   gTranslated = true;
   return true;
 }
 
 void UKeyCode::normalize() {
-  const uint8 capital = capitalOf(character);
-  const uint8 small = smallOf(character);
+  const uint8 capital = keyCapitalOf(character);
+  const uint8 small = keySmallOf(character);
   character = capital;
-  if (virtualKey == 0 && isDigitOrLetter(capital)) virtualKey = static_cast<uint8>(capital + 0x50);
+  if (virtualKey == 0 && isKeyDigitOrLetter(capital))
+    virtualKey = static_cast<uint8>(capital + 0x50);
   if (virtualKey != 0) character = 0;
   if (modifiers == kShift && virtualKey == 0 && character != 0 && capital == small) modifiers = 0;
 }
@@ -102,13 +103,13 @@ bool UKeyCode::operator==(const UKeyCode& o) const {
   if (modifiers != o.modifiers) return false;
   if (virtualKey != 0 && virtualKey == o.virtualKey) return true;
   if (virtualKey != 0 && o.virtualKey != 0) return false;
-  return capitalOf(character) == capitalOf(o.character);
+  return keyCapitalOf(character) == keyCapitalOf(o.character);
 }
 
 bool UKeyCode::matchesTyped(const UKeyCode& typed) const {
   if (isEmpty() || modifiers != typed.modifiers) return false;
   if (virtualKey != 0) return virtualKey == typed.virtualKey;
-  return character != 0 && smallOf(character) == smallOf(typed.character);
+  return character != 0 && keySmallOf(character) == keySmallOf(typed.character);
 }
 
 void UKeyCode::toString(FString& out, bool translated, bool modifiersOnly) const {
@@ -173,6 +174,6 @@ void UKeyCode::fromString(const char* text, bool translated) {
   }
   if (*keyPart == 0) return;
   character = static_cast<uint8>(*keyPart);
-  const uint8 capital = capitalOf(character);
-  if (isDigitOrLetter(capital)) virtualKey = static_cast<uint8>(capital + 0x50);
+  const uint8 capital = keyCapitalOf(character);
+  if (isKeyDigitOrLetter(capital)) virtualKey = static_cast<uint8>(capital + 0x50);
 }

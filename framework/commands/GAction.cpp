@@ -11,7 +11,9 @@
 namespace {
 CmObject* newAction() { return new (std::nothrow) GAction; }
 
-GAction* actionAt(const CmLinkedList::Node* node) { return static_cast<GAction*>(node->element); }
+GAction* subActionAt(const CmLinkedList::Node* node) {
+  return static_cast<GAction*>(node->element);
+}
 } // namespace
 
 CM_DEFINE_CLASS(GAction, CmObject, newAction, 0)
@@ -32,7 +34,7 @@ GAction::GAction(const GAction& other)
   copyAttributes(other.attributes_);
   if (other.actions_)
     for (const CmLinkedList::Node* n = other.actions_->getHead(); n; n = n->next)
-      if (auto* sub = static_cast<GAction*>(actionAt(n)->clone())) addAction(sub);
+      if (auto* sub = static_cast<GAction*>(subActionAt(n)->clone())) addAction(sub);
 }
 
 GAction::~GAction() {
@@ -161,7 +163,7 @@ int32 GAction::countActions(bool recursive) const {
   int32 n = actions_->count();
   if (recursive)
     for (const CmLinkedList::Node* node = actions_->getHead(); node; node = node->next)
-      n += actionAt(node)->countActions(true);
+      n += subActionAt(node)->countActions(true);
   return n;
 }
 
@@ -180,7 +182,7 @@ void GAction::execute() {
   if (actions_) {
     // A sub-action that changed nothing has nothing to undo: it leaves the list.
     for (CmLinkedList::Node* node = actions_->getHead(); node;) {
-      GAction* sub = actionAt(node);
+      GAction* sub = subActionAt(node);
       node = node->next;
       sub->execute();
       if (!sub->isDone()) actions_->removeObject(sub);
@@ -200,7 +202,7 @@ void GAction::undo() {
 void GAction::redo() {
   if (actions_)
     for (const CmLinkedList::Node* node = actions_->getHead(); node; node = node->next)
-      actionAt(node)->redo();
+      subActionAt(node)->redo();
   sendToTarget(kRedo);
 }
 
@@ -208,7 +210,7 @@ bool GAction::hasTarget() const {
   if (target_) return true;
   if (actions_)
     for (const CmLinkedList::Node* node = actions_->getHead(); node; node = node->next)
-      if (actionAt(node)->hasTarget()) return true;
+      if (subActionAt(node)->hasTarget()) return true;
   return false;
 }
 
@@ -217,7 +219,7 @@ bool GAction::refersTo(const CmObject* object) const {
   if (target_ == object) return true;
   if (actions_)
     for (const CmLinkedList::Node* node = actions_->getHead(); node; node = node->next)
-      if (actionAt(node)->refersTo(object)) return true;
+      if (subActionAt(node)->refersTo(object)) return true;
   return false;
 }
 
@@ -225,7 +227,7 @@ bool GAction::removeAction(GAction* action) {
   if (!actions_ || !action || actions_->count() == 0) return false;
   if (actions_->containsObject(action)) return actions_->removeObject(action);
   for (CmLinkedList::Node* node = actions_->getHead(); node; node = node->next) {
-    GAction* sub = actionAt(node);
+    GAction* sub = subActionAt(node);
     if (!sub->removeAction(action)) continue;
     if (!sub->hasTarget()) actions_->removeObject(sub);
     return true;
@@ -236,7 +238,7 @@ bool GAction::removeAction(GAction* action) {
 GAction* GAction::findSubAction(const GActionFilter& filter) const {
   if (!actions_) return nullptr;
   for (const CmLinkedList::Node* node = actions_->getHead(); node; node = node->next) {
-    GAction* sub = actionAt(node);
+    GAction* sub = subActionAt(node);
     if (filter.accepts(*sub)) return sub;
     if (GAction* found = sub->findSubAction(filter)) return found;
   }
@@ -246,8 +248,8 @@ GAction* GAction::findSubAction(const GActionFilter& filter) const {
 void GAction::collectActions(CmContainer& out) const {
   if (!actions_) return;
   for (const CmLinkedList::Node* node = actions_->getHead(); node; node = node->next) {
-    out.add(actionAt(node));
-    actionAt(node)->collectActions(out);
+    out.add(subActionAt(node));
+    subActionAt(node)->collectActions(out);
   }
 }
 
@@ -261,7 +263,7 @@ bool GAction::getDescription(CmString& text) {
   }
   if (actions_)
     for (const CmLinkedList::Node* node = actions_->getHead(); node; node = node->next)
-      if (actionAt(node)->getDescription(text)) described = true;
+      if (subActionAt(node)->getDescription(text)) described = true;
   return described;
 }
 

@@ -10,14 +10,16 @@ CmObject* newProcessor() { return new (std::nothrow) GActionProcessor; }
 int32 gUndoDepth = -1;
 GActionProcessor::Clock gClock = nullptr;
 
-uint32 now() { return gClock ? gClock() : UController::getMilliseconds(); }
+uint32 processorNow() { return gClock ? gClock() : UController::getMilliseconds(); }
 
-GAction* actionAt(const CmLinkedList::Node* node) { return static_cast<GAction*>(node->element); }
+GAction* stackActionAt(const CmLinkedList::Node* node) {
+  return static_cast<GAction*>(node->element);
+}
 
 // The top-level action itself, else its sub-actions depth first.
 GAction* findIn(const CmStack& stack, const GActionFilter& filter) {
   for (const CmLinkedList::Node* n = stack.getHead(); n; n = n->next) {
-    GAction* action = actionAt(n);
+    GAction* action = stackActionAt(n);
     if (filter.accepts(*action)) return action;
     if (GAction* sub = action->findSubAction(filter)) return sub;
   }
@@ -26,7 +28,7 @@ GAction* findIn(const CmStack& stack, const GActionFilter& filter) {
 
 GAction* findTopIn(const CmStack& stack, const GActionFilter& filter) {
   for (const CmLinkedList::Node* n = stack.getHead(); n; n = n->next) {
-    GAction* action = actionAt(n);
+    GAction* action = stackActionAt(n);
     if (filter.accepts(*action) || action->findSubAction(filter)) return action;
   }
   return nullptr;
@@ -36,7 +38,7 @@ GAction* findTopIn(const CmStack& stack, const GActionFilter& filter) {
 bool removeReferring(CmStack& stack, const CmObject* target) {
   bool removed = false;
   for (CmLinkedList::Node* n = stack.getHead(); n;) {
-    GAction* action = actionAt(n);
+    GAction* action = stackActionAt(n);
     n = n->next;
     if (action->refersTo(target)) removed = stack.removeObject(action) || removed;
   }
@@ -80,7 +82,7 @@ void GActionProcessor::record(GAction* action) {
     group->addAction(action);
     return;
   }
-  const uint32 time = now();
+  const uint32 time = processorNow();
   GAction* previous = getUndoAction();
   if (previous && time - lastRecord_ < kUniteInterval && action->getTarget() &&
       action->countActions(false) == 0) {
@@ -137,7 +139,7 @@ bool GActionProcessor::removeActionsOf(CmObject* target) {
 
 bool GActionProcessor::removeFromStack(CmStack& stack, GAction* action) {
   for (CmLinkedList::Node* n = stack.getHead(); n; n = n->next) {
-    GAction* entry = actionAt(n);
+    GAction* entry = stackActionAt(n);
     if (entry == action) return stack.removeObject(entry);
     if (entry->removeAction(action)) {
       if (!entry->hasTarget()) stack.removeObject(entry);

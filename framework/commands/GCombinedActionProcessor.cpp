@@ -10,7 +10,9 @@ CmObject* newCombined() { return new (std::nothrow) GCombinedActionProcessor; }
 
 CM_DEFINE_CLASS(GCombinedActionProcessor, GActionProcessorBase, newCombined, 0)
 
-GCombinedActionProcessor::GCombinedActionProcessor() { members_.setOwnership(CmContainer::kSharing); }
+GCombinedActionProcessor::GCombinedActionProcessor() {
+  members_.setOwnership(CmContainer::kSharing);
+}
 
 GCombinedActionProcessor::GCombinedActionProcessor(const GCombinedActionProcessor& other)
     : GActionProcessorBase(other), current_(other.current_) {
@@ -116,8 +118,7 @@ void GCombinedActionProcessor::removeTopmost(CmStack& order, CmObject* member) {
 }
 
 void GCombinedActionProcessor::removeEvery(CmStack& order, CmObject* member) {
-  while (order.removeObject(member)) {
-  }
+  while (order.removeObject(member)) {}
 }
 
 void GCombinedActionProcessor::update(CmObject* changedObject, int32 message) {

@@ -9,17 +9,13 @@
 #include "GKeyCommand.h"
 #include "UApplication.h"
 #include "UController.h"
+#include "UTranslatedFormat.h"
 #include "UTranslator.h"
 #include "UValue.h"
 #include <cstring>
 
 namespace {
 CmObject* newCommand() { return new (std::nothrow) GCommand; }
-
-const char* translated(const char* english) {
-  const char* t = UTranslator::global().translate(english);
-  return t && *t ? t : english;
-}
 
 // The standard commands whose menu items the application keeps.
 const char* const kKeptFile[] = {"PageSetup",   "Print",        "Close",   "New",
@@ -39,7 +35,7 @@ CM_DEFINE_CLASS(GCommand, CmObject, newCommand, 0)
 
 GCommand::GCommand(const char* category, const char* name, const char* title)
     : category_(category ? category : ""), name_(name ? name : "") {
-  title_ = title && *title ? title : (name_.isEmpty() ? "" : translated(name_.text()));
+  title_ = title && *title ? title : (name_.isEmpty() ? "" : translateText(name_.text()));
 }
 
 GCommand::GCommand(const GCommand& other)

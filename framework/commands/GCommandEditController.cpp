@@ -19,7 +19,7 @@
 namespace {
 int32 gTogglePosition = 0;
 
-bool endsWithExtension(const char* name, const char* extension) {
+bool setNameHasExtension(const char* name, const char* extension) {
   const size_t n = std::strlen(name), e = std::strlen(extension);
   if (n < e + 1 || name[n - e - 1] != '.') return false;
   for (size_t i = 0; i < e; ++i)
@@ -30,7 +30,7 @@ bool endsWithExtension(const char* name, const char* extension) {
 bool initAlternateSets() { return GCommandEditController::copyAlternateSetsToUserFolder(); }
 FInitializer gAlternateSetsInitializer(&initAlternateSets, "GCommandEditController", nullptr);
 
-bool loadSetFile(GCommandManager& manager, FNPath& path) {
+bool loadAlternateSetFile(GCommandManager& manager, FNPath& path) {
   FAttributes set;
   const FString native = path.getNativePath();
   return FXmlArchive::readAttributesFile(native.text(), GCommandManager::kSettingsRoot, set) &&
@@ -71,7 +71,7 @@ int32 GCommandEditController::collectAlternateSets(CmContainer& paths) {
 bool GCommandEditController::storeAlternateSet(const char* name, const FAttributes& set) {
   if (!FNFileSystem::isSafeFileName(name)) return false;
   FString fileName(name);
-  if (!endsWithExtension(name, gFileTypeXml.getExtension().text())) {
+  if (!setNameHasExtension(name, gFileTypeXml.getExtension().text())) {
     fileName += ".";
     fileName += gFileTypeXml.getExtension();
   }
@@ -81,8 +81,8 @@ bool GCommandEditController::storeAlternateSet(const char* name, const FAttribut
   FXmlArchive archive(&document, true);
   if (!archive.writeAttributes(GCommandManager::kSettingsRoot, set)) return false;
   const FString native = path.getNativePath();
-  return !native.isEmpty() &&
-         FSafeFile::write(native.text(), document.getData(), static_cast<size_t>(document.getSize()));
+  return !native.isEmpty() && FSafeFile::write(native.text(), document.getData(),
+                                               static_cast<size_t>(document.getSize()));
 }
 
 bool GCommandEditController::loadAlternateSetAt(GCommandManager& manager, int32 index) {
@@ -90,7 +90,7 @@ bool GCommandEditController::loadAlternateSetAt(GCommandManager& manager, int32 
   paths.setOwnership(CmContainer::kOwning);
   collectAlternateSets(paths);
   auto* path = static_cast<FNPath*>(paths.at(index));
-  return path && loadSetFile(manager, *path);
+  return path && loadAlternateSetFile(manager, *path);
 }
 
 bool GCommandEditController::deleteAlternateSetAt(int32 index) {
@@ -114,7 +114,7 @@ bool GCommandEditController::loadNextAlternateSet() {
     path = static_cast<FNPath*>(paths.at(0));
   }
   if (!path) return false;
-  if (loadSetFile(GCommandManager::get(), *path)) {
+  if (loadAlternateSetFile(GCommandManager::get(), *path)) {
     FString name;
     path->getNameWithoutExtension(name);
     char text[512];

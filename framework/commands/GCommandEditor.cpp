@@ -7,14 +7,11 @@
 #include "GCommandManager.h"
 #include "GKeyCommandFile.h"
 #include "UFileSelector.h"
+#include "UTranslatedFormat.h"
 #include "UTranslator.h"
 
 namespace {
 CmObject* newEditor() { return new (std::nothrow) GCommandEditor; }
-const char* translated(const char* english) {
-  const char* t = UTranslator::global().translate(english);
-  return t && *t ? t : english;
-}
 } // namespace
 
 CM_DEFINE_CLASS(GCommandEditor, UModalDialog, newEditor, 0)
@@ -22,14 +19,14 @@ CM_DEFINE_CLASS(GCommandEditor, UModalDialog, newEditor, 0)
 GCommandEditor::GCommandEditor() = default;
 
 GCommandEditor::GCommandEditor(GCommandManager*)
-    : UModalDialog(URect(0, 0, 540, 330), 0x3001, translated("Key Commands")) {}
+    : UModalDialog(URect(0, 0, 540, 330), 0x3001, translateText("Key Commands")) {}
 
 bool GCommandEditor::importKeyFile(GCommandManager& manager) {
   auto* types = new (std::nothrow) CmLinkedList;
   if (!types) return false;
   types->add(const_cast<FFileType*>(&gFileTypeKeyCommands));
   types->add(const_cast<FFileType*>(&gFileTypeMacroCommands));
-  UFileSelector selector(UFileSelector::kOpenFile, translated("Import Key Commands"), types, 0,
+  UFileSelector selector(UFileSelector::kOpenFile, translateText("Import Key Commands"), types, 0,
                          nullptr);
   types->dropReference();
   if (selector.run() < 1) return false;

@@ -17,6 +17,7 @@
 #include "UDialogController.h"
 #include "UMenu.h"
 #include "UTextEditorView.h"
+#include "UTranslatedFormat.h"
 #include "UTranslator.h"
 #include "UWindow.h"
 #include <cctype>
@@ -28,11 +29,6 @@ CmObject* newManager() { return new (std::nothrow) GCommandManager; }
 GCommandManager* gCommandManager = nullptr;
 GCommandManager::UsageCounter gUsageCounter = nullptr;
 
-const char* translated(const char* english) {
-  const char* t = UTranslator::global().translate(english);
-  return t && *t ? t : english;
-}
-
 // The key a menu item shows: a small letter as its capital.
 UKeyCode menuKey(const UKeyCode& key) {
   UKeyCode shown = key;
@@ -43,11 +39,11 @@ UKeyCode menuKey(const UKeyCode& key) {
 
 bool isModifierKey(uint8 virtualKey) { return virtualKey >= 54 && virtualKey <= 56; }
 
-GCommandCategory* categoryAt(const CmLinkedList::Node* node) {
+GCommandCategory* managerCategoryAt(const CmLinkedList::Node* node) {
   return static_cast<GCommandCategory*>(node->element);
 }
 
-GCommand* commandAt(const CmLinkedList::Node* node) {
+GCommand* managerCommandAt(const CmLinkedList::Node* node) {
   return static_cast<GCommand*>(node->element);
 }
 
@@ -140,7 +136,8 @@ tresult GCommandManager::queryInterface(const TUID iid, void** obj) {
 
 GCommandCategory* GCommandManager::findCategory(const char* name) const {
   for (const CmLinkedList::Node* n = categories_.getHead(); n; n = n->next)
-    if (categoryAt(n)->getName().compare(name ? name : "", 0) == 0) return categoryAt(n);
+    if (managerCategoryAt(n)->getName().compare(name ? name : "", 0) == 0)
+      return managerCategoryAt(n);
   return nullptr;
 }
 
@@ -309,7 +306,7 @@ GCommand* GCommandManager::addMacroCommand(const char* name, const UKeyCode& key
 }
 
 UMenu* GCommandManager::createMacroMenu() {
-  auto* menu = new (std::nothrow) UMenu(translated("Macros"), UMenuItem::kFixedMnemonic);
+  auto* menu = new (std::nothrow) UMenu(translateText("Macros"), UMenuItem::kFixedMnemonic);
   if (!menu) return nullptr;
   addMacroMenu(menu);
   buildMacroMenu(menu);
@@ -322,7 +319,7 @@ void GCommandManager::buildMacroMenu(UMenu* menu) {
   GCommandCategory* macros = findCategory(GMacroCommand::kCategory);
   if (!macros) return;
   for (const CmLinkedList::Node* n = macros->getCommands().getHead(); n; n = n->next) {
-    GCommand* command = commandAt(n);
+    GCommand* command = managerCommandAt(n);
     UMenuItem* item = menu->addCommandItem(command->getTitle().text(), 0, command);
     if (!item) continue;
     if (GKeyCommand* k =
@@ -461,8 +458,9 @@ bool GCommandManager::clearKeyCommands() {
 bool GCommandManager::resetKeyCommands() {
   clearKeyCommands();
   for (const CmLinkedList::Node* c = categories_.getHead(); c; c = c->next)
-    for (const CmLinkedList::Node* n = categoryAt(c)->getCommands().getHead(); n; n = n->next) {
-      GCommand* command = commandAt(n);
+    for (const CmLinkedList::Node* n = managerCategoryAt(c)->getCommands().getHead(); n;
+         n = n->next) {
+      GCommand* command = managerCommandAt(n);
       for (int32 i = 0; i < command->countKeys(); ++i)
         addKeyCommand(command->getCategory().text(), command->getName().text(), command->getKey(i));
     }
@@ -649,7 +647,7 @@ int32 GCommandManager::openKeyCommandEditor(bool flag) {
   if (controller) {
     UDialogTemplate found;
     const bool hasTemplate = controller->getTemplate(found);
-    if (hasTemplate) controller->runDialog(0x3001, translated("Key Commands"));
+    if (hasTemplate) controller->runDialog(0x3001, translateText("Key Commands"));
     controller->dropReference();
     if (hasTemplate) return 0;
   }

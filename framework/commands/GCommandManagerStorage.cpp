@@ -19,23 +19,19 @@
 #include "GKeyCommand.h"
 #include "GMacroCommand.h"
 #include "UAlert.h"
+#include "UTranslatedFormat.h"
 #include "UTranslator.h"
 #include <cstring>
 
 namespace {
 GCommandManager::MessageHook gMessageHook = nullptr;
 
-const char* translated(const char* english) {
-  const char* t = UTranslator::global().translate(english);
-  return t && *t ? t : english;
-}
-
-GCommand* commandAt(const CmLinkedList::Node* node) {
+GCommand* storedCommandAt(const CmLinkedList::Node* node) {
   return static_cast<GCommand*>(node->element);
 }
 
 // The text of a stored string attribute, or null.
-bool readName(FAttributes& set, FString& out) { return set.getString("Name", out); }
+bool readStoredName(FAttributes& set, FString& out) { return set.getString("Name", out); }
 
 // The defaults pool's hooks: the key commands are read right after the defaults and
 // written before them.
@@ -59,7 +55,7 @@ struct KeyCommandHooks {
 void GCommandManager::setMessageHook(MessageHook hook) { gMessageHook = hook; }
 
 void GCommandManager::showMessage(const char* english) {
-  const char* text = translated(english);
+  const char* text = translateText(english);
   if (gMessageHook)
     gMessageHook(text);
   else
@@ -80,7 +76,7 @@ bool GCommandManager::storeKeyCommands(FAttributes& attributes) const {
         set->dropReference();
         return false;
       }
-      commandAt(n)->storeAttributes(*this, *one);
+      storedCommandAt(n)->storeAttributes(*this, *one);
       set->appendSubAttributes("Commands", one);
     }
     if (!attributes.appendSubAttributes("Categories", set)) return false;
@@ -111,8 +107,8 @@ bool GCommandManager::storeMacros(FAttributes& attributes, const CmContainer* ma
     for (const CmLinkedList::Node* n = macro->getSteps().getHead(); n; n = n->next) {
       auto* step = new (std::nothrow) FAttributes;
       if (!step) break;
-      step->setFString("Category", commandAt(n)->getCategory());
-      step->setFString("Name", commandAt(n)->getName());
+      step->setFString("Category", storedCommandAt(n)->getCategory());
+      step->setFString("Name", storedCommandAt(n)->getName());
       set->appendSubAttributes("Commands", step);
     }
     ok = attributes.appendSubAttributes("Macros", set) && ok;
@@ -135,7 +131,8 @@ bool GCommandManager::loadMacros(FAttributes& attributes) {
   attributes.rewindList("Macros");
   while (FAttributes* set = attributes.nextSubAttributes("Macros")) {
     FString name;
-    auto* macro = readName(*set, name) ? new (std::nothrow) GMacroCommand(name.text()) : nullptr;
+    auto* macro =
+        readStoredName(*set, name) ? new (std::nothrow) GMacroCommand(name.text()) : nullptr;
     if (!macro) {
       set->dropReference();
       continue;
@@ -149,7 +146,7 @@ bool GCommandManager::loadMacros(FAttributes& attributes) {
     // A loaded macro replaces the command of its name; the keys bound to that name stay
     // and now fire the new macro.
     for (const CmLinkedList::Node* n = loaded.getHead(); n; n = n->next)
-      while (GCommand* old = category->findCommand(commandAt(n)->getName().text())) {
+      while (GCommand* old = category->findCommand(storedCommandAt(n)->getName().text())) {
         dropMacroSteps(old);
         category->removeCommand(old);
       }
@@ -157,8 +154,8 @@ bool GCommandManager::loadMacros(FAttributes& attributes) {
     return false;
   }
   for (const CmLinkedList::Node* n = loaded.getHead(); n; n = n->next) {
-    commandAt(n)->addReference();
-    registerCommand(commandAt(n));
+    storedCommandAt(n)->addReference();
+    registerCommand(storedCommandAt(n));
   }
   const CmLinkedList::Node* d = definitions.getHead();
   for (const CmLinkedList::Node* n = loaded.getHead(); n && d; n = n->next, d = d->next) {
@@ -180,13 +177,13 @@ bool GCommandManager::loadKeyCommands(FAttributes& attributes) {
   attributes.rewindList("Categories");
   while (FAttributes* category = attributes.nextSubAttributes("Categories")) {
     FString categoryName;
-    if (!readName(*category, categoryName)) {
+    if (!readStoredName(*category, categoryName)) {
       category->dropReference();
       return false;
     }
     while (FAttributes* entry = category->nextSubAttributes("Commands")) {
       FString name;
-      if (!readName(*entry, name)) {
+      if (!readStoredName(*entry, name)) {
         entry->dropReference();
         category->dropReference();
         return false;
@@ -241,7 +238,8 @@ bool GCommandManager::writeTo(FArchive& archive) const {
     for (const CmLinkedList::Node* n =
              static_cast<GCommandCategory*>(c->element)->getCommands().getHead();
          n; n = n->next)
-      if (!findFirstKeyCommand(commandAt(n)->getCategory().text(), commandAt(n)->getName().text()))
+      if (!findFirstKeyCommand(storedCommandAt(n)->getCategory().text(),
+                               storedCommandAt(n)->getName().text()))
         ++count;
   if (!stream->writeInt32(count)) archive.setStatus(FArchive::kStreamError);
   for (int32 i = 0; i < keyTable_.count() && archive.getStatus() == 0; ++i) {
@@ -253,7 +251,7 @@ bool GCommandManager::writeTo(FArchive& archive) const {
     for (const CmLinkedList::Node* n =
              static_cast<GCommandCategory*>(c->element)->getCommands().getHead();
          n && archive.getStatus() == 0; n = n->next) {
-      GCommand* command = commandAt(n);
+      GCommand* command = storedCommandAt(n);
       if (findFirstKeyCommand(command->getCategory().text(), command->getName().text())) continue;
       const GKeyCommand empty(command->getCategory().text(), command->getName().text(), UKeyCode());
       empty.writeTo(archive);

@@ -8,7 +8,7 @@
 namespace {
 CmObject* newMacroExecutor() { return new (std::nothrow) GMacroExecutor; }
 
-GExecutor* executorAt(const CmDLinkedList::Node* node) {
+GExecutor* memberExecutorAt(const CmDLinkedList::Node* node) {
   return static_cast<GExecutor*>(node->element);
 }
 
@@ -42,9 +42,10 @@ int32 GExecutor::handleMessage(FMessage& message) {
   if (message.isMessage(GAction::kUniteActions)) {
     auto* previous =
         static_cast<GAction*>(CmObjectCast("GAction", message.getObject("PrevAction")));
-    auto* earlier = previous ? static_cast<GExecutor*>(
-                                   CmObjectCast("GExecutor", previous->getObject("Executor")))
-                             : nullptr;
+    auto* earlier =
+        previous
+            ? static_cast<GExecutor*>(CmObjectCast("GExecutor", previous->getObject("Executor")))
+            : nullptr;
     // Only an executor of exactly this class is asked.
     if (earlier && earlier != this && CmSameClassName(earlier->getClassName(), getClassName()) &&
         earlier->unite(this))
@@ -86,8 +87,7 @@ void GExecutor::perform(const char* title, GActionProcessorBase* processor) {
   action->dropReference();
 }
 
-void GExecutor::performAction(GAction* action, const char* title,
-                              GActionProcessorBase* processor) {
+void GExecutor::performAction(GAction* action, const char* title, GActionProcessorBase* processor) {
   if (!action) return;
   attach(action, title);
   if (processor)
@@ -103,8 +103,7 @@ void GExecutor::record(const char* title, GActionProcessorBase* processor) {
   action->dropReference();
 }
 
-void GExecutor::recordAction(GAction* action, const char* title,
-                             GActionProcessorBase* processor) {
+void GExecutor::recordAction(GAction* action, const char* title, GActionProcessorBase* processor) {
   if (!action) return;
   attach(action, title);
   action->setDone(true);
@@ -148,7 +147,7 @@ bool GMacroExecutor::getDescription(FString& text) {
   int32 listed = 0;
   for (const CmDLinkedList::Node* n = members_.getHead(); n; n = n->next) {
     FString one;
-    if (!executorAt(n)->getDescription(one)) continue;
+    if (!memberExecutorAt(n)->getDescription(one)) continue;
     if (listed == kMaxDescriptions) {
       text += "...";
       break;
@@ -164,21 +163,21 @@ bool GMacroExecutor::getDescription(FString& text) {
 bool GMacroExecutor::containsType(const char* className) const {
   if (isTypeOf(className)) return true;
   for (const CmDLinkedList::Node* n = members_.getHead(); n; n = n->next)
-    if (executorAt(n)->containsType(className)) return true;
+    if (memberExecutorAt(n)->containsType(className)) return true;
   return false;
 }
 
 void GMacroExecutor::execute() {
   for (CmDLinkedList::Node* n = members_.getHead(); n;) {
-    GExecutor* member = executorAt(n);
+    GExecutor* member = memberExecutorAt(n);
     CmDLinkedList::Node* next = n->next;
     member->execute();
     member->setState(kDone);
     if (member->hasFailed()) {
       // Takes back what ran before the failing member, newest first.
       for (CmDLinkedList::Node* b = n->previous; b; b = b->previous) {
-        executorAt(b)->undo();
-        executorAt(b)->setState(kUndone);
+        memberExecutorAt(b)->undo();
+        memberExecutorAt(b)->setState(kUndone);
       }
       setUndoable(false);
       setFailed(true);
@@ -193,15 +192,15 @@ void GMacroExecutor::execute() {
 
 void GMacroExecutor::undo() {
   for (CmDLinkedList::Node* n = members_.getTail(); n; n = n->previous) {
-    executorAt(n)->undo();
-    executorAt(n)->setState(kUndone);
+    memberExecutorAt(n)->undo();
+    memberExecutorAt(n)->setState(kUndone);
   }
 }
 
 void GMacroExecutor::redo() {
   for (CmDLinkedList::Node* n = members_.getHead(); n; n = n->next) {
-    executorAt(n)->redo();
-    executorAt(n)->setState(kDone);
+    memberExecutorAt(n)->redo();
+    memberExecutorAt(n)->setState(kDone);
   }
 }
 
@@ -210,8 +209,9 @@ bool GMacroExecutor::unite(GExecutor* later) {
   if (!other || other->members_.count() != members_.count()) return false;
   const CmDLinkedList::Node* b = other->members_.getHead();
   for (const CmDLinkedList::Node* a = members_.getHead(); a && b; a = a->next, b = b->next) {
-    if (!CmSameClassName(executorAt(a)->getClassName(), executorAt(b)->getClassName()) ||
-        !executorAt(a)->unite(executorAt(b)))
+    if (!CmSameClassName(memberExecutorAt(a)->getClassName(),
+                         memberExecutorAt(b)->getClassName()) ||
+        !memberExecutorAt(a)->unite(memberExecutorAt(b)))
       return false;
   }
   return true;
@@ -220,7 +220,7 @@ bool GMacroExecutor::unite(GExecutor* later) {
 void GMacroExecutor::setState(uint16 state) {
   state_ = state;
   for (const CmDLinkedList::Node* n = members_.getHead(); n; n = n->next)
-    executorAt(n)->setState(state);
+    memberExecutorAt(n)->setState(state);
 }
 
 bool GMacroExecutor::addMember(GExecutor* executor) {

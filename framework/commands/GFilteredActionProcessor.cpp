@@ -36,7 +36,8 @@ GFilteredActionProcessor::~GFilteredActionProcessor() {
 GAction* GFilteredActionProcessor::newestAccepted(const CmStack& stack) const {
   if (!filter_) return nullptr;
   for (const CmLinkedList::Node* n = stack.getHead(); n; n = n->next)
-    if (filter_->accepts(*static_cast<GAction*>(n->element))) return static_cast<GAction*>(n->element);
+    if (filter_->accepts(*static_cast<GAction*>(n->element)))
+      return static_cast<GAction*>(n->element);
   return nullptr;
 }
 

@@ -9,9 +9,9 @@
 #include <cstring>
 
 namespace {
-bool endOf(FStream& stream, int64 size) { return stream.tell() >= size; }
+bool keyFileEnd(FStream& stream, int64 size) { return stream.tell() >= size; }
 
-bool readArchive(FStream& stream, const char* root, GCommandManager& manager) {
+bool readKeyArchive(FStream& stream, const char* root, GCommandManager& manager) {
   FAttributes set;
   FXmlArchive archive(&stream, false);
   return archive.readAttributes(root, set) && manager.loadAttributes(set);
@@ -34,14 +34,14 @@ namespace GKeyCommandFile {
 
 Result readKeyFile(FStream& stream, GCommandManager& manager) {
   stream.rewind();
-  if (readArchive(stream, GCommandManager::kSettingsRoot, manager)) return kRead;
+  if (readKeyArchive(stream, GCommandManager::kSettingsRoot, manager)) return kRead;
   stream.rewind();
   return readTextForm(stream, manager);
 }
 
 Result readMacroFile(FStream& stream, GCommandManager& manager) {
   stream.rewind();
-  return readArchive(stream, GCommandManager::kMacroRoot, manager) ? kRead : kFailed;
+  return readKeyArchive(stream, GCommandManager::kMacroRoot, manager) ? kRead : kFailed;
 }
 
 Result readTextForm(FStream& stream, GCommandManager& manager) {
@@ -56,13 +56,14 @@ Result readTextForm(FStream& stream, GCommandManager& manager) {
     return kNotKeyFile;
   if (stream.readLine(line, sizeof line) <= 0) return kBadVersion;
   float version = 0;
-  if (std::strncmp(line, "# Version:", 10) == 0 && std::sscanf(line, "# Version: %f", &version) != 1)
+  if (std::strncmp(line, "# Version:", 10) == 0 &&
+      std::sscanf(line, "# Version: %f", &version) != 1)
     version = 0;
   if (!(version > 0.0f) || version > 1.1f) return kBadVersion;
 
   bool firstRecord = true;
   FString category, name, keyText;
-  while (!endOf(stream, size)) {
+  while (!keyFileEnd(stream, size)) {
     const int64 length = stream.readLine(line, sizeof line);
     if (length > 0 && line[0] == '#') continue;
     // The pieces between runs of double quotes, numbered from 0; empty ones are dropped.

@@ -23,7 +23,8 @@ GMacroCommand::GMacroCommand() : GCommand(kCategory, "", nullptr) {
   steps_.setOwnership(CmContainer::kSharing);
 }
 
-GMacroCommand::GMacroCommand(const char* name, const char* title) : GCommand(kCategory, name, title) {
+GMacroCommand::GMacroCommand(const char* name, const char* title)
+    : GCommand(kCategory, name, title) {
   steps_.setOwnership(CmContainer::kSharing);
 }
 
@@ -40,9 +41,9 @@ int32 GMacroCommand::perform(uint32 keyCode) {
   if ((modal && modal->getFrontWindow()) || steps_.count() == 0) return 0;
   bool opened = false;
   if (!GActionProcessorBase::getGroupAction()) {
-    auto* group = new (std::nothrow)
-        GAction(getCategory().text(), getName().text(),
-                getTitle().isEmpty() ? getName().text() : getTitle().text());
+    auto* group =
+        new (std::nothrow) GAction(getCategory().text(), getName().text(),
+                                   getTitle().isEmpty() ? getName().text() : getTitle().text());
     if (!group) return 0;
     GActionProcessorBase::beginGroup(group);
     opened = true;

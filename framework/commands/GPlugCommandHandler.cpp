@@ -30,7 +30,7 @@ void registerActionManagerHostClass() {
 }
 FHostClassInit gActionManagerHostClass(&registerActionManagerHostClass);
 
-GAction* actionOf(FMessage& message) {
+GAction* plugActionOf(FMessage& message) {
   return static_cast<GAction*>(CmObjectCast("GAction", message.getObject("Action")));
 }
 } // namespace
@@ -54,7 +54,7 @@ GPlugCommandHandler::~GPlugCommandHandler() {
 
 int32 GPlugCommandHandler::handleMessage(FMessage& message) {
   if (!handler_) return 0;
-  GAction* action = actionOf(message);
+  GAction* action = plugActionOf(message);
   if (!action) return 0;
   const bool perform = message.isMessage(static_cast<uint32>(GAction::kPerform));
   if (perform || message.isMessage(static_cast<uint32>(GAction::kQuery))) {
@@ -103,8 +103,8 @@ tresult GCommandManager::ActionManager::addCommandHandler(IPlugCommandHandler* h
 
 tresult GCommandManager::ActionManager::removeCommandHandler(IPlugCommandHandler* handler) {
   for (int32 i = 0; i < owner_.countHandlers(); ++i) {
-    auto* wrapper =
-        static_cast<GPlugCommandHandler*>(CmObjectCast("GPlugCommandHandler", owner_.getHandlerAt(i)));
+    auto* wrapper = static_cast<GPlugCommandHandler*>(
+        CmObjectCast("GPlugCommandHandler", owner_.getHandlerAt(i)));
     if (!wrapper || wrapper->getHandler() != handler) continue;
     owner_.removeHandler(wrapper);
     wrapper->dropReference();

@@ -51,8 +51,7 @@ public:
   // -1 for a bad index.
   virtual int32 countCommands(int32 categoryIndex) = 0;
   virtual tresult getCommandName(int32 categoryIndex, int32 commandIndex, const char** name) = 0;
-  virtual tresult getCommandTitle(int32 categoryIndex, int32 commandIndex,
-                                  const char** title) = 0;
+  virtual tresult getCommandTitle(int32 categoryIndex, int32 commandIndex, const char** title) = 0;
   // The command's index in its category, or -1; kInvalidArgument for a bad category index
   // or a null name.
   virtual int32 findCommand(int32 categoryIndex, const char* name) = 0;

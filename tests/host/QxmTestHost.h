@@ -136,5 +136,12 @@ private:
 std::string programFolder();
 // ".dll" or ".so".
 const char* pluginExtension();
+// The plug-in's second entry name: "main" on Windows, "main_macho" natively.
+const char* secondEntryName();
+// True when the second entry lies at the first's address (the Windows export names one body
+// twice); natively it is a function of its own.
+bool secondEntryIsTheFirst();
+// True in the Windows builds.
+bool windowsBuild();
 
 } // namespace qxmtest

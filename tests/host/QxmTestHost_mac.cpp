@@ -26,6 +26,12 @@ PluginLibrary::PluginLibrary(const std::string& folder, const std::string& fileN
 
 const char* pluginExtension() { return ".so"; }
 
+const char* secondEntryName() { return "main_macho"; }
+
+bool secondEntryIsTheFirst() { return false; }
+
+bool windowsBuild() { return false; }
+
 PluginLibrary::~PluginLibrary() {
   if (handle) dlclose(handle);
 }

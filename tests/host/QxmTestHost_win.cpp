@@ -24,6 +24,12 @@ PluginLibrary::PluginLibrary(const std::string& folder, const std::string& fileN
 
 const char* pluginExtension() { return ".dll"; }
 
+const char* secondEntryName() { return "main"; }
+
+bool secondEntryIsTheFirst() { return true; }
+
+bool windowsBuild() { return true; }
+
 PluginLibrary::~PluginLibrary() {
   if (handle) FreeLibrary(static_cast<HMODULE>(handle));
 }

@@ -1,6 +1,7 @@
 // The effect bases, driven through the record the way a host drives them.
 #include "AEffEditor.h"
 #include "AudioEffectX.h"
+#include "QxmTestHost.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,7 @@
 
 namespace {
 
-#if defined(_WIN32)
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
+const bool kWindows = qxmtest::windowsBuild();
 
 struct Call {
   int32_t opcode;

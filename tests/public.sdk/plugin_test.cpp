@@ -12,11 +12,7 @@ using qxmtest::TestHost;
 constexpr intptr kClosedCall = QXM_FOURCC('c', 'l', 'o', 's');
 constexpr intptr kDestroyedCall = QXM_FOURCC('d', 't', 'o', 'r');
 
-#if defined(_WIN32)
-const char* const kSecondEntry = "main";
-#else
-const char* const kSecondEntry = "main_macho";
-#endif
+const char* const kSecondEntry = qxmtest::secondEntryName();
 
 TEST(PluginEntry, ExportsBothEntryNamesAtOneBody) {
   PluginLibrary lib("qxm_test_plugin");
@@ -25,9 +21,9 @@ TEST(PluginEntry, ExportsBothEntryNamesAtOneBody) {
   void* main2 = lib.symbol(kSecondEntry);
   ASSERT_NE(main1, nullptr);
   ASSERT_NE(main2, nullptr);
-#if defined(_WIN32)
-  EXPECT_EQ(main1, main2);
-#endif
+  if (qxmtest::secondEntryIsTheFirst()) {
+    EXPECT_EQ(main1, main2);
+  }
   // Only the entry names are visible.
   EXPECT_EQ(lib.symbol("createEffectInstance"), nullptr);
   EXPECT_EQ(lib.symbol("_Z20createEffectInstancePFlP7AEffectiilPvfE"), nullptr);

@@ -2,16 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Environment.h"
+
 #include <atomic>
 #include <system_error>
-
-#if defined(_WIN32)
-#include <process.h>
-#define QXM_PROCESS_ID _getpid
-#else
-#include <unistd.h>
-#define QXM_PROCESS_ID getpid
-#endif
 
 namespace fs = std::filesystem;
 
@@ -21,7 +15,7 @@ TempFolder::TempFolder(const char* tag) {
   static std::atomic<int> counter{0};
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string("qxm_") + tag + "_" + (info ? info->name() : "x") + "_" +
-                     std::to_string(counter++) + "_" + std::to_string(QXM_PROCESS_ID());
+                     std::to_string(counter++) + "_" + std::to_string(processId());
   // Parameterised tests carry '/' in their names.
   for (char& c : name)
     if (c == '/' || c == '\\') c = '_';

@@ -1,6 +1,7 @@
 // The controller's window mode: which modes it takes, that a running platform keeps its
 // mode, and that only mode 0 (on Windows, where the frame has a multiple-document client)
 // takes a background colour for the client.
+#include "ControllerPlatform.h"
 #include "UColor.h"
 #include "UController.h"
 #include <gtest/gtest.h>
@@ -59,11 +60,7 @@ struct BackgroundCase {
 };
 
 TEST_F(ControllerModesTest, TheClientColourIsTakenOnlyWithAMultipleDocumentClient) {
-#ifdef _WIN32
-  const bool hasClient = true;
-#else
-  const bool hasClient = false;
-#endif
+  const bool hasClient = apptest::controllerHasDocumentClient();
   const BackgroundCase cases[] = {
       {"multiple-document frame", 0, hasClient},
       {"top-level windows", 1, false},
@@ -83,8 +80,8 @@ TEST_F(ControllerModesTest, TheClientColourIsTakenOnlyWithAMultipleDocumentClien
     c.resetMDIBackground();
     EXPECT_FALSE(c.isMDIBackgroundSet());
   }
-#ifndef _WIN32
-  EXPECT_EQ(c.getMDIClientWindow(), nullptr);
-#endif
+  if (!hasClient) {
+    EXPECT_EQ(c.getMDIClientWindow(), nullptr);
+  }
 }
 } // namespace

@@ -1,10 +1,11 @@
 // The application shell on the test display: modal runs that block the other windows and
 // enable again what they disabled, nested runs, modal progress, the idle receivers and
-// handlers, objects released later, the exception guard, the end of the session, real Tab
-// keys moving the focus, real double clicks, the console window, and (Mac) the program's
-// activation events.
+// handlers, objects released later, the end of the session, real Tab keys moving the focus,
+// real double clicks and the console window. The exception guard and the program's
+// activation events are the Mac's (shell_mac_test.cpp).
 #include "FMessage.h"
 #include "ShellInput.h"
+#include "ShellTest.h"
 #include "UApplication.h"
 #include "UCommandConsole.h"
 #include "UDesktop.h"
@@ -12,9 +13,6 @@
 #include "TimerTicks.h"
 #include "UTimer.h"
 #include "ViewTestSupport.h"
-#ifndef _WIN32
-#include "HIToolbox/HIToolbox.h"
-#endif
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -25,6 +23,8 @@ using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
+using apptest::ShellTest;
+
 class IdleCounter : public CmObject {
 public:
   int32 handleMessage(FMessage& m) override {
@@ -62,43 +62,6 @@ public:
   std::vector<bool> answers;
 };
 
-class ShellTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
-  void SetUp() override {
-    UController::get().reset();
-    ASSERT_TRUE(UController::get().initPlatform());
-  }
-  void TearDown() override {
-    for (UWindow* w : windows) w->close();
-    windows.clear();
-    runLoopFor(30);
-    UController::get().reset();
-  }
-  UDocWindow* open(const URect& frame, const char* title) {
-    auto* w = new UDocWindow(frame, UWindow::kResizable, title);
-    w->show();
-    EXPECT_TRUE(runLoopUntil([&] { return (w->getStateFlags() & UWindow::kPainted) != 0; }));
-    windows.push_back(w);
-    return w;
-  }
-  UPoint screenOf(const UView* view, int32 x, int32 y) {
-    UPoint p(x, y);
-    view->localToScreen(p);
-    return p;
-  }
-  // Moves the real pointer there and waits until the controller has seen it arrive.
-  static void movePointerTo(const UPoint& screen) {
-    windowtest::moveMouse(screen.h, screen.v);
-    ASSERT_TRUE(runLoopUntil([&] {
-      UPoint at;
-      UController::get().getMousePosition(at);
-      return at == screen;
-    }));
-  }
-  std::vector<UWindow*> windows;
-  EventLog log;
-};
 } // namespace
 
 TEST_F(ShellTest, AModalRunBlocksTheOtherWindowsAndEnablesThemAgain) {
@@ -260,31 +223,6 @@ TEST_F(ShellTest, ACancelledProgressEndsOnTheNextIdlePass) {
   EXPECT_TRUE(runLoopUntil([&] { return c.getProgressWindow() == nullptr; }));
 }
 
-#if !defined(_WIN32)
-// Natively the step's exceptions travel through the loop's own code only; under Windows a
-// C++ exception must not cross the system's dispatch, so the guard is not tested there.
-TEST_F(ShellTest, AnExceptionInAStepIsReportedAndTheLoopGoesOn) {
-  UController& c = UController::get();
-  static int32 reports = 0;
-  reports = 0;
-  c.setExceptionReporter([](const char*) { ++reports; });
-  TimerTicks ticker([](int32 tick) {
-    // A handler that throws while it has the tracking off (a press does that).
-    if (tick == 2) {
-      UController::get().suspendMouseTracking(true);
-      throw std::runtime_error("broken handler");
-    }
-  });
-  UTimer* timer = c.addTimer(&ticker, 0, 20);
-  EXPECT_TRUE(runLoopUntil([&] { return ticker.ticks >= 5; }));
-  c.removeTimer(timer);
-  EXPECT_EQ(reports, 1);
-  // Otherwise every later press would be ignored.
-  EXPECT_FALSE(c.isMouseTrackingSuspended()) << "the failed step switched the tracking back on";
-  c.setExceptionReporter(nullptr);
-}
-#endif
-
 TEST_F(ShellTest, TheEndOfTheSessionClosesEveryWindowOrNone) {
   UController& c = UController::get();
   class Refusing : public UDocWindow {
@@ -381,11 +319,7 @@ TEST_F(ShellTest, TheConsoleWindowOpensOnWriteAndClosesOnExit) {
 }
 
 namespace {
-bool logged(const EventLog& log, const std::string& entry) {
-  for (const std::string& e : log)
-    if (e.rfind(entry, 0) == 0) return true;
-  return false;
-}
+using apptest::logged;
 } // namespace
 
 // The pointer really moves onto a view while the mouse-over tracking is off (suspended, or
@@ -565,76 +499,3 @@ TEST_F(ShellTest, ClicksAtAScreenPointReachTheWindowUnderIt) {
   EXPECT_TRUE(c.mouseUpAt(UPoint(1270, 1010)));
   EXPECT_EQ(log, EventLog{});
 }
-
-#ifndef _WIN32
-namespace {
-// A view that takes the keyboard focus.
-class FocusHolder : public UView {
-public:
-  FocusHolder() : UView(URect(0, 0, 100, 60), "focus") { setWantsFocus(true); }
-  void setFocusLook(bool on) override {
-    look = on;
-    UView::setFocusLook(on);
-  }
-  bool look = false;
-};
-
-void sendApplicationEvent(UInt32 kind) {
-  EventRef event = nullptr;
-  ASSERT_EQ(CreateEvent(nullptr, kEventClassApplication, kind, 0, 0, &event), noErr);
-  SendEventToEventTarget(event, GetApplicationEventTarget());
-  ReleaseEvent(event);
-}
-} // namespace
-
-// The system's activation events of the program: deactivated (kind 2) takes the focus
-// from the focus view, activated (kind 1) gives it back.
-TEST_F(ShellTest, TheProgramsActivationEventsMoveTheFocus) {
-  UController& c = UController::get();
-  UDocWindow* w = open(URect(60, 60, 300, 240), "focus");
-  auto* view = new FocusHolder;
-  w->addView(view);
-  ASSERT_TRUE(c.setFocusView(view));
-  struct Case {
-    const char* name;
-    UInt32 kind;
-    bool active;
-  };
-  const Case cases[] = {
-      {"deactivated", 2, false},
-      {"activated", 1, true},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    sendApplicationEvent(k.kind);
-    EXPECT_EQ(c.isAppActive(), k.active);
-    EXPECT_EQ(c.isInactive(), !k.active);
-    EXPECT_EQ(c.getFocusView() == view, k.active);
-    EXPECT_EQ(view->look, k.active);
-  }
-}
-
-// Deactivated, the program tracks nothing; activated again, the view under the pointer is
-// entered at once and stays the mouse-over view.
-TEST_F(ShellTest, TheProgramsActivationTracksTheViewUnderThePointerAgain) {
-  UController& c = UController::get();
-  UDocWindow* w = open(URect(60, 60, 360, 300), "activation");
-  auto* probe = new ProbeView(URect(40, 40, 200, 140), "probe", &log, 0x808000);
-  w->addView(probe);
-  runLoopFor(50);
-  const UPoint away = screenOf(w, 10, 200);
-  const UPoint over = screenOf(probe, 60, 50);
-  windowtest::moveMouse(away.h, away.v);
-  ASSERT_TRUE(runLoopUntil([&] { return c.getMouseOverView() != probe; }));
-  sendApplicationEvent(2);
-  EXPECT_TRUE(c.isInactive());
-  log.clear();
-  ASSERT_NO_FATAL_FAILURE(movePointerTo(over));
-  runLoopFor(200);
-  EXPECT_FALSE(logged(log, "probe:enter")) << "entered while inactive";
-  sendApplicationEvent(1);
-  EXPECT_FALSE(c.isInactive());
-  EXPECT_TRUE(logged(log, "probe:enter"));
-  EXPECT_EQ(c.getMouseOverView(), probe) << "the activation does not take the view away again";
-}
-#endif

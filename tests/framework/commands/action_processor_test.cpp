@@ -97,8 +97,8 @@ TEST_F(ActionProcessorTest, UndoRunsSubActionsBackwardsRedoForwardsTargetLast) {
   a->execute();
   a->undo();
   a->redo();
-  EXPECT_EQ(log, (std::vector<std::string>{"1:do", "2:do", "top:do", "2:undo", "1:undo",
-                                           "top:undo", "1:redo", "2:redo", "top:redo"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"1:do", "2:do", "top:do", "2:undo", "1:undo", "top:undo",
+                                           "1:redo", "2:redo", "top:redo"}));
   a->dropReference();
 }
 
@@ -191,8 +191,7 @@ TEST_F(ActionProcessorTest, RecordingEmptiesTheRedoStackAndUndoMovesBetweenStack
   EXPECT_EQ(p.getUndoStack().count(), 3);
   p.clear();
   EXPECT_EQ(p.getUndoStack().count() + p.getRedoStack().count(), 0);
-  EXPECT_EQ(changes.messages,
-            (std::vector<int32>{1000, 1000, 1000, 1001, 1001, 1002, 1000, 1003}));
+  EXPECT_EQ(changes.messages, (std::vector<int32>{1000, 1000, 1000, 1001, 1001, 1002, 1000, 1003}));
   p.removeDependent(&changes);
 }
 
@@ -522,4 +521,4 @@ TEST_F(ActionProcessorTest, RandomEditsThroughACombinedProcessorFollowOneOrder) 
     expectRoundTrip(combined, d, states);
   }
 }
-} // namespace
+} // namespace processortest

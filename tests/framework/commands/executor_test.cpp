@@ -68,9 +68,9 @@ TEST(MacroExecutorTest, AFailingMemberTakesBackWhatRanBeforeIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> log;
-    GMacroExecutor* macro = macroOf(&log, {new Step(&log, "1", c.failing == 0),
-                                           new Step(&log, "2", c.failing == 1),
-                                           new Step(&log, "3", c.failing == 2)});
+    GMacroExecutor* macro =
+        macroOf(&log, {new Step(&log, "1", c.failing == 0), new Step(&log, "2", c.failing == 1),
+                       new Step(&log, "3", c.failing == 2)});
     macro->execute();
     EXPECT_EQ(log, c.log);
     const bool failed = c.failing >= 0;
@@ -84,8 +84,8 @@ TEST(MacroExecutorTest, AFailingMemberTakesBackWhatRanBeforeIt) {
 TEST(MacroExecutorTest, MembersWithNothingToUndoAreDroppedAndItsActionIsNotRecorded) {
   std::vector<std::string> log;
   GActionProcessor processor;
-  GMacroExecutor* macro = macroOf(&log, {new Step(&log, "1", false, false),
-                                         new Step(&log, "2", false, false)});
+  GMacroExecutor* macro =
+      macroOf(&log, {new Step(&log, "1", false, false), new Step(&log, "2", false, false)});
   macro->perform("Nothing", &processor);
   EXPECT_EQ(macro->countMembers(), 0);
   EXPECT_FALSE(macro->isUndoable());
@@ -94,15 +94,15 @@ TEST(MacroExecutorTest, MembersWithNothingToUndoAreDroppedAndItsActionIsNotRecor
 
   // One undoable member keeps the macro undoable; undo runs the kept members backwards.
   log.clear();
-  macro = macroOf(&log, {new Step(&log, "a"), new Step(&log, "b", false, false),
-                         new Step(&log, "c")});
+  macro =
+      macroOf(&log, {new Step(&log, "a"), new Step(&log, "b", false, false), new Step(&log, "c")});
   macro->perform("Some", &processor);
   ASSERT_EQ(processor.getUndoStack().count(), 1);
   EXPECT_EQ(macro->countMembers(), 2);
   processor.undo();
   processor.redo();
-  EXPECT_EQ(log, (std::vector<std::string>{"do a", "do b", "do c", "undo c", "undo a", "do a",
-                                           "do c"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"do a", "do b", "do c", "undo c", "undo a", "do a", "do c"}));
   EXPECT_EQ(macro->getMember(0)->getState(), GExecutor::kDone);
   macro->dropReference();
 }
@@ -206,4 +206,4 @@ TEST(MacroExecutorTest, BuiltAroundAnActionItTakesOverTheDoneExecutor) {
   EXPECT_FALSE(macro->containsExecutor(second));
   action->dropReference();
 }
-} // namespace
+} // namespace executortest

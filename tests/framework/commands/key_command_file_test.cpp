@@ -98,24 +98,22 @@ TEST_F(KeyFileTest, RecordsReplaceTheWholeKeySet) {
   const std::vector<std::string> unchanged = {"Edit/Copy=Ctrl+C", "Edit/Paste=Ctrl+V",
                                               "File/Save=Ctrl+S", "Navigate/Left=Left Arrow"};
   const Case cases[] = {
-      {"canonical records", v11 + canonical("Edit", "Copy", "Ctrl+Insert") +
-                                canonical("Zoom", "In", "Ctrl++"),
+      {"canonical records",
+       v11 + canonical("Edit", "Copy", "Ctrl+Insert") + canonical("Zoom", "In", "Ctrl++"),
        {"Edit/Copy=Ctrl+Insert", "Zoom/In=Ctrl++"}},
       {"only comments", v11 + "# nothing here\r\n# at all\r\n", unchanged},
-      {"an unregistered command clears nothing", v11 + canonical("Ghost", "None", "F1"),
-       unchanged},
-      {"a version 1.0 plus is the keypad's", v10 + canonical("Zoom", "In", "+"),
-       {"Zoom/In=Pad +"}},
-      {"a version 1.1 plus is the character", v11 + canonical("Zoom", "In", "+"),
-       {"Zoom/In=+"}},
-      {"an arrow with Shift is no key but clears", v11 + canonical("Navigate", "Left", "Shift+Left Arrow"),
+      {"an unregistered command clears nothing", v11 + canonical("Ghost", "None", "F1"), unchanged},
+      {"a version 1.0 plus is the keypad's", v10 + canonical("Zoom", "In", "+"), {"Zoom/In=Pad +"}},
+      {"a version 1.1 plus is the character", v11 + canonical("Zoom", "In", "+"), {"Zoom/In=+"}},
+      {"an arrow with Shift is no key but clears",
+       v11 + canonical("Navigate", "Left", "Shift+Left Arrow"),
        {}},
       {"an empty key clears", v11 + canonical("Edit", "Copy", ""), {}},
-      {"the second record of a key takes it", v11 + canonical("Edit", "Copy", "F2") +
-                                                  canonical("Edit", "Paste", "F2"),
+      {"the second record of a key takes it",
+       v11 + canonical("Edit", "Copy", "F2") + canonical("Edit", "Paste", "F2"),
        {"Edit/Paste=F2"}},
-      {"a blank line repeats the record", v11 + canonical("Edit", "Copy", "F2") + "\r\n" +
-                                              canonical("Edit", "Paste", "F3"),
+      {"a blank line repeats the record",
+       v11 + canonical("Edit", "Copy", "F2") + "\r\n" + canonical("Edit", "Paste", "F3"),
        {"Edit/Copy=F2", "Edit/Paste=F3"}},
       {"padding of any width", v11 + "\"Edit\"\t\"Copy\"   \"Alt+X\"\r\n", {"Edit/Copy=Alt+X"}},
       {"a line of category and name only", v11 + "\"Edit\" \"Copy\"\r\n", {}},
@@ -161,8 +159,9 @@ TEST_F(KeyFileTest, TheExportedArchivesReadBack) {
   ASSERT_TRUE(GKeyCommandFile::write(macros, manager(), true));
   const std::string keyText(keys.getData(), static_cast<size_t>(keys.getSize()));
   EXPECT_NE(keyText.find("KeyCommands"), std::string::npos);
-  EXPECT_NE(std::string(macros.getData(), static_cast<size_t>(macros.getSize())).find("MacroCommands"),
-            std::string::npos);
+  EXPECT_NE(
+      std::string(macros.getData(), static_cast<size_t>(macros.getSize())).find("MacroCommands"),
+      std::string::npos);
   const std::vector<std::string> before = bindings();
   manager().removeCommand("Macro", "Copy Paste");
   manager().clearKeyCommands();

@@ -109,10 +109,9 @@ TEST_F(StorageTest, OneKeyIsAStringMoreAreAListInTableOrder) {
     }
     category->dropReference();
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"File/Save:string Ctrl+S",
-                                            "File/Save As:string Ctrl+Shift+S",
-                                            "Edit/Copy: list Ctrl+C list Ctrl+Insert",
-                                            "Edit/Undo:string Ctrl+Z"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "File/Save:string Ctrl+S", "File/Save As:string Ctrl+Shift+S",
+                      "Edit/Copy: list Ctrl+C list Ctrl+Insert", "Edit/Undo:string Ctrl+Z"}));
   EXPECT_FALSE(tree.contains("Macros"));
 }
 
@@ -188,8 +187,8 @@ TEST_F(StorageTest, MacrosAreStoredWithTheirStepsAndUndoStepsAreSkippedOnLoad) {
   manager().removeCommand("Macro", "Copy Twice");
   tree.rewindAll();
   ASSERT_TRUE(manager().loadAttributes(tree));
-  auto* loaded =
-      static_cast<GMacroCommand*>(CmObjectCast("GMacroCommand", manager().findCommand("Macro", "Copy Twice")));
+  auto* loaded = static_cast<GMacroCommand*>(
+      CmObjectCast("GMacroCommand", manager().findCommand("Macro", "Copy Twice")));
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->countSteps(), 2);
   EXPECT_STREQ(loaded->getStep(1)->getName().text(), "Copy");
@@ -221,7 +220,8 @@ std::vector<uint8> record(const char* category, const char* name, uint8 c, uint8
 
 std::vector<uint8> withCount(int32 count, const std::vector<std::vector<uint8>>& records) {
   std::vector<uint8> out;
-  for (int32 i = 0; i < 4; ++i) out.push_back(static_cast<uint8>(static_cast<uint32>(count) >> (8 * i)));
+  for (int32 i = 0; i < 4; ++i)
+    out.push_back(static_cast<uint8>(static_cast<uint32>(count) >> (8 * i)));
   for (const auto& r : records) out.insert(out.end(), r.begin(), r.end());
   return out;
 }
@@ -293,7 +293,8 @@ TEST_F(StorageTest, AnUnreadableBinaryFileIsSetAsideNotDeleted) {
   const fs::path file = folder.at("program/Key Commands.bin");
   {
     std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   defaults();
   EXPECT_FALSE(manager().loadKeyCommandsBin());
@@ -303,7 +304,8 @@ TEST_F(StorageTest, AnUnreadableBinaryFileIsSetAsideNotDeleted) {
   ASSERT_TRUE(fs::exists(aside));
   EXPECT_EQ(fs::file_size(aside), bytes.size());
   // The record read before the failure stays.
-  EXPECT_EQ(keysOf("Edit", "Copy"), (std::vector<std::string>{"Ctrl+C", "Ctrl+Insert", "Ctrl+Del"}));
+  EXPECT_EQ(keysOf("Edit", "Copy"),
+            (std::vector<std::string>{"Ctrl+C", "Ctrl+Insert", "Ctrl+Del"}));
   // A second damaged file is kept beside the first.
   {
     std::ofstream out(file, std::ios::binary);
@@ -329,7 +331,8 @@ TEST_F(StorageTest, TheSettingsFileRoundTripsAndComesBeforeTheBinaryFile) {
   {
     const std::vector<uint8> bytes = withCount(1, {record("Edit", "Copy", 'q', 0, 4)});
     std::ofstream out(folder.at("program/Key Commands.bin"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   manager().removeAllCommands();
   defaults();
@@ -351,7 +354,8 @@ TEST_F(StorageTest, ADamagedSettingsFileIsSetAsideAndTheBinaryFileRead) {
   {
     const std::vector<uint8> bytes = withCount(1, {record("Edit", "Copy", 0, 44, 0)});
     std::ofstream out(folder.at("program/Key Commands.bin"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   defaults();
   EXPECT_TRUE(manager().loadKeyCommandsBin());
@@ -359,4 +363,4 @@ TEST_F(StorageTest, ADamagedSettingsFileIsSetAsideAndTheBinaryFileRead) {
   EXPECT_FALSE(fs::exists(folder.at("data/Key Commands.xml")));
   EXPECT_EQ(keysOf("Edit", "Copy"), (std::vector<std::string>{"Ctrl+C", "Ctrl+Insert", "F5"}));
 }
-} // namespace
+} // namespace storagetest

@@ -144,8 +144,11 @@ TEST_F(MacroCommandTest, UndoAndRedoAreNeverSteps) {
     const char* name;
     bool allowed;
   };
-  const Case cases[] = {{"Edit", "Undo", false}, {"Edit", "Redo", false}, {"Edit", "Copy", true},
-                        {"File", "Undo", true},  {"Edit", "undo", true}};
+  const Case cases[] = {{"Edit", "Undo", false},
+                        {"Edit", "Redo", false},
+                        {"Edit", "Copy", true},
+                        {"File", "Undo", true},
+                        {"Edit", "undo", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.category) + "/" + c.name);
     EXPECT_EQ(IsMacroStepAllowed(c.category, c.name), c.allowed);
@@ -221,4 +224,4 @@ TEST(CommandsClassRecords, AreRegisteredWithTheirParents) {
     o->dropReference();
   }
 }
-} // namespace
+} // namespace macrotest

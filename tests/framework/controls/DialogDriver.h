@@ -78,4 +78,6 @@ protected:
     return driver.finished();
   }
 };
+// The tests of non-modal dialogs (their platform tests lie in files of their own).
+class NonModalDialogTest : public DialogTest {};
 } // namespace controltest

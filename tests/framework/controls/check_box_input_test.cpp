@@ -2,6 +2,7 @@
 // window shows the mark; a radio box stays on; a press dragged out changes nothing; Space
 // in a document window is left alone.
 #include "ControlInput.h"
+#include "ControlLooks.h"
 #include "ControlWindowTest.h"
 #include "UCheckBox.h"
 #include "UDocWindow.h"
@@ -40,11 +41,7 @@ protected:
   // Pixels inside the box (inset by 3) that are not the box's fill: the scheme's field
   // brush, or on the Mac the theme check box's white.
   int32 markPixels() {
-#if defined(_WIN32)
-    const uint32 fill = UScheme::getCurrent()->getBrush(12).getColor().getRGB() & 0xFFFFFF;
-#else
-    const uint32 fill = 0xFFFFFF;
-#endif
+    const uint32 fill = controllook::checkBoxFill();
     int32 n = 0;
     for (int32 y = 30 + 4; y < 30 + 9; ++y)
       for (int32 x = 30 + 4; x < 30 + 9; ++x)

@@ -1,6 +1,7 @@
 // Colour cells and the standard colour array on a test canvas: the look of each style in
 // the order the rings are drawn, the array's cell geometry and which colour a point picks,
 // the click message a cell sends, and the style keywords.
+#include "ControlLooks.h"
 #include "FMessage.h"
 #include "UColorCell.h"
 #include "UColorCellArray.h"
@@ -197,17 +198,9 @@ TEST_F(ColorCellTest, TheArrayLaysOutTwoRowsOfFrames) {
 // colour two pixels in. Windows: the dark frame on the outer line, the light one a pixel to
 // the right and below it. Mac: the theme's group box, a pixel in from the left and top.
 TEST_F(ColorCellTest, TheArrayDrawsAFrameAroundEachCell) {
-#ifdef _WIN32
-  const uint32 dark =
-      static_cast<uint32>(UScheme::getCurrent()->getPen(8).getColor().getRGB()) & 0xFFFFFF;
-  const uint32 light =
-      static_cast<uint32>(UScheme::getCurrent()->getPen(7).getColor().getRGB()) & 0xFFFFFF;
-  constexpr int32 in = 0;
-#else
-  // The theme group box's edge.
-  const uint32 dark = 0xA8A8A8, light = 0xA8A8A8;
-  constexpr int32 in = 1;
-#endif
+  const controllook::CellFrame frame = controllook::cellFrame();
+  const uint32 dark = frame.dark, light = frame.light;
+  const int32 in = frame.in;
   ASSERT_NE(dark, 0xFFFFFFu);
   // 264 wide: cells 2 x 264 / 33 = 16 wide, rows 20 high.
   window->addView(new UColorCellArray(URect(0, 0, 264, 40), nullptr));

@@ -4,6 +4,7 @@
 // a password display draws its text masked (pixels read back from the window system), and
 // copy and paste go through the system clipboard that other programs use, and a password
 // never goes there.
+#include "SystemClipboard.h"
 #include "UDocWindow.h"
 #include "UStringValue.h"
 #include "UTextEdit.h"
@@ -13,12 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-#ifdef _WIN32
-#include <cstring>
-#include <windows.h>
-#else
-#include "XClipboardPeer.h"
-#endif
 
 using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
@@ -26,46 +21,7 @@ using windowtest::runLoopUntil;
 namespace {
 using Counter = controltest::UpdateCounter;
 
-// Another program's text on the system clipboard (natively xclip's, which keeps it until the
-// clipboard changes hands), and the clipboard's text as another program reads it.
-class SystemClipboard {
-public:
-  void put(const std::string& text) {
-#ifdef _WIN32
-    if (!OpenClipboard(nullptr)) return;
-    EmptyClipboard();
-    const size_t n = text.size() + 1;
-    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, n);
-    std::memcpy(GlobalLock(g), text.c_str(), n);
-    GlobalUnlock(g);
-    SetClipboardData(CF_TEXT, g);
-    CloseClipboard();
-#else
-    offer_.reset();
-    offer_ = std::make_unique<xclippeer::Offer>(folder_, text, "UTF8_STRING");
-#endif
-  }
-  std::string read() {
-#ifdef _WIN32
-    std::string out;
-    if (!OpenClipboard(nullptr)) return out;
-    if (HANDLE h = GetClipboardData(CF_TEXT)) {
-      if (const char* p = static_cast<const char*>(GlobalLock(h))) out = p;
-      GlobalUnlock(h);
-    }
-    CloseClipboard();
-    return out;
-#else
-    return xclippeer::xclipOut(folder_, [] { runLoopFor(10); });
-#endif
-  }
-
-private:
-#ifndef _WIN32
-  testsupport::TempFolder folder_{"clip"};
-  std::unique_ptr<xclippeer::Offer> offer_;
-#endif
-};
+using controltest::SystemClipboard;
 
 class TextEditWindowTest : public ::testing::Test {
 protected:
@@ -204,16 +160,16 @@ TEST_F(TextEditWindowTest, AMaximumLengthRefusesTypingAndPastesBeyondIt) {
   clipboard.put("Z");
   windowtest::typeShortcut('v');
   ASSERT_TRUE(runLoopUntil([&] { return shownText(field) == "Zbxd"; }));
-#ifndef _WIN32
-  // A text that cannot be read in the framework's encoding cannot be measured: refused too
-  // (it was let through as if it were empty).
-  clipboard.put("\xE6\x97\xA5"); // one CJK character
-  field->getCell().setSelection(0, 1);
-  runLoopFor(50);
-  windowtest::typeShortcut('v');
-  runLoopFor(300);
-  EXPECT_EQ(shownText(field), "Zbxd");
-#endif
+  if (SystemClipboard::offersTextOutsideTheEncoding()) {
+    // A text that cannot be read in the framework's encoding cannot be measured: refused too
+    // (it was let through as if it were empty).
+    clipboard.put("\xE6\x97\xA5"); // one CJK character
+    field->getCell().setSelection(0, 1);
+    runLoopFor(50);
+    windowtest::typeShortcut('v');
+    runLoopFor(300);
+    EXPECT_EQ(shownText(field), "Zbxd");
+  }
   windowtest::pressKey("Return");
   ASSERT_TRUE(runLoopUntil([&] { return !field->getCell().isEditing(); }));
   EXPECT_STREQ(value->getString().text(), "Zbxd");

@@ -2,13 +2,14 @@
 // view is attached and kept with what was typed when it is detached, typing and Shift with
 // the caret keys (real keys), storing to the value when the focus goes, the background
 // and the typed text read back as pixels, finding, the edit commands of the menus, the
-// keys of the command manager's key table, and on Windows the plain edit control when the
-// rich edit library is not used.
+// keys of the command manager's key table. The Windows native controls have tests of their
+// own (text_editor_window_win_test.cpp).
 #include "CmBuffer.h"
 #include "ControlInput.h"
 #include "FMessage.h"
 #include "GAction.h"
 #include "GCommandManager.h"
+#include "TextEditorWindowTest.h"
 #include "UDocWindow.h"
 #include "UTextEditorBuffer.h"
 #include "UTextEditorValue.h"
@@ -18,21 +19,12 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
 using Counter = controltest::UpdateCounter;
-
-std::string textOf(UTextEditorView* view) {
-  CmBuffer b;
-  view->getText(b, true);
-  return b.getFillSize() ? std::string(b.data(), b.getFillSize()) : std::string();
-}
 
 std::string bufferText(UTextEditorBuffer* buffer) {
   FString t;
@@ -54,44 +46,8 @@ public:
   std::vector<std::string> performed;
 };
 
-class TextEditorWindowTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
-  void SetUp() override {
-    UController::get().reset();
-    ASSERT_TRUE(UController::get().initPlatform());
-    window = new UDocWindow(URect(140, 140, 560, 440), UWindow::kResizable, "text editor");
-    buffer = new UTextEditorBuffer;
-  }
-  void TearDown() override {
-    if (window) window->close();
-    runLoopFor(30);
-    buffer->dropReference();
-    UController::get().reset();
-  }
-  UTextEditorView* addEditor(const char* text, int32 options) {
-    buffer->setText(text);
-    auto* view = new UTextEditorView(URect(20, 20, 320, 220), buffer, options);
-    window->addView(view);
-    return view;
-  }
-  void show() {
-    window->show();
-    ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
-    windowtest::activate(window);
-    runLoopFor(100);
-  }
-  void focus(UTextEditorView* view) {
-    ASSERT_TRUE(UController::get().setFocusView(view));
-    runLoopFor(100);
-  }
-  void type(const char* text) {
-    for (const char* c = text; *c; ++c) windowtest::typeKey(*c);
-  }
-
-  UWindow* window = nullptr;
-  UTextEditorBuffer* buffer = nullptr;
-};
+using controltest::TextEditorWindowTest;
+using controltest::textOf;
 
 TEST_F(TextEditorWindowTest, DetachingKeepsTheTypedTextAndAttachingShowsItAgain) {
   buffer->setCursor(2);
@@ -185,13 +141,9 @@ TEST_F(TextEditorWindowTest, TheBackgroundAndTheTypedTextAreOnTheScreen) {
   focus(view);
   type("mmmm");
   ASSERT_TRUE(runLoopUntil([&] { return textOf(view) == "mmmm"; }));
-#ifdef _WIN32
-  // Wine's rich edit control does not show its text in the pixels read back (the caret
-  // moves on); the plain control's test below reads typed text.
-  (void)empty;
-#else
-  EXPECT_TRUE(runLoopUntil([&] { return darkPixels() > empty + 40; })) << darkPixels();
-#endif
+  if (controltest::editorShowsTypedTextInPixels()) {
+    EXPECT_TRUE(runLoopUntil([&] { return darkPixels() > empty + 40; })) << darkPixels();
+  }
   windowtest::screenshot(window, "text_editor_typed");
 }
 
@@ -222,19 +174,18 @@ TEST_F(TextEditorWindowTest, FindSelectsTheNextMatchWithCaseAndWholeWords) {
     EXPECT_EQ(end, c.end);
   }
   EXPECT_STREQ(view->getSearchText().text(), "abc");
-#ifdef _WIN32
-  // Nothing after the caret: the search starts once more from the beginning.
   view->setCaret(13);
-  EXPECT_TRUE(view->findText("xx", 0));
-  int32 start = -1, end = -1;
-  view->getSelection(start, end);
-  EXPECT_EQ(start, 0);
-  EXPECT_EQ(end, 2);
-#else
-  // The search runs from the selection to the end only.
-  view->setCaret(13);
-  EXPECT_FALSE(view->findText("xx", 0));
-#endif
+  if (controltest::editorFindWrapsAround()) {
+    // Nothing after the caret: the search starts once more from the beginning.
+    EXPECT_TRUE(view->findText("xx", 0));
+    int32 start = -1, end = -1;
+    view->getSelection(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 2);
+  } else {
+    // The search runs from the selection to the end only.
+    EXPECT_FALSE(view->findText("xx", 0));
+  }
 }
 
 TEST_F(TextEditorWindowTest, TheMenusEditCommandsAreTakenWhileTheControlExists) {
@@ -261,13 +212,13 @@ TEST_F(TextEditorWindowTest, TheMenusEditCommandsAreTakenWhileTheControlExists) 
   }
   int32 start = -1, end = -1;
   view->getSelection(start, end);
-#ifdef _WIN32
-  // The menu leaves the keystroke to the native control: nothing happened here.
-  EXPECT_EQ(end, 0);
-#else
-  EXPECT_EQ(start, 0);
-  EXPECT_EQ(end, 9);
-#endif
+  if (controltest::editorMenuCommandsRunAtOnce()) {
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 9);
+  } else {
+    // The menu leaves the keystroke to the native control: nothing happened here.
+    EXPECT_EQ(end, 0);
+  }
   // Without the native control the control's own handling answers.
   window->removeView(view);
   view->dropReference();
@@ -348,53 +299,4 @@ TEST_F(TextEditorWindowTest, KeysOfTheKeyTableFireCommandsOrEditAndOtherKeysAreT
   for (const GKeyCommandRecord& b : bindings) manager.removeCommand(b.category, b.name);
 }
 
-#ifdef _WIN32
-TEST_F(TextEditorWindowTest, WithoutRichEditThePlainControlShowsLineBreaks) {
-  UTextEditorView::setRichEditAllowed(false);
-  UTextEditorView* view = addEditor("a\nb\r\nc", 0);
-  show();
-  UTextEditorView::setRichEditAllowed(true);
-  HWND h = static_cast<HWND>(view->getNativeControl());
-  ASSERT_NE(h, nullptr);
-  char name[32] = {0};
-  GetClassNameA(h, name, sizeof name - 1);
-  EXPECT_EQ(lstrcmpiA(name, "Edit"), 0) << name;
-  char shown[64] = {0};
-  GetWindowTextA(h, shown, sizeof shown);
-  EXPECT_STREQ(shown, "a\r\nb\r\nc");
-  EXPECT_EQ(SendMessageA(h, EM_GETLINECOUNT, 0, 0), 3);
-  EXPECT_EQ(textOf(view), "a\nb\nc");
-  // Typing and Shift with the arrows work the same.
-  focus(view);
-  view->setCaret(0);
-  controltest::pressShifted("Right");
-  type("q");
-  EXPECT_TRUE(runLoopUntil([&] { return textOf(view) == "q\nb\nc"; })) << textOf(view);
-  // The three lines are on the screen: dark pixels in each line's band.
-  runLoopFor(200);
-  UPoint at;
-  view->getOffsetInWindow(at);
-  UFont::Metrics m;
-  UFont::getFontMetrics(view->getFont(), m);
-  for (int32 line = 0; line < 3; ++line) {
-    SCOPED_TRACE(line);
-    int32 dark = 0;
-    for (int32 y = line * m.height + 1; y < (line + 1) * m.height - 1; ++y)
-      for (int32 x = 1; x < 16; ++x) {
-        const uint32 p = windowtest::clientPixel(window, at.h + x, at.v + y);
-        if (((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60) ++dark;
-      }
-    EXPECT_GT(dark, 3);
-  }
-}
-
-TEST_F(TextEditorWindowTest, TheRichEditLibraryIsLoaded) {
-  UTextEditorView* view = addEditor("x", 0);
-  show();
-  EXPECT_TRUE(UTextEditorView::isRichEditLoaded());
-  char name[32] = {0};
-  GetClassNameA(static_cast<HWND>(view->getNativeControl()), name, sizeof name - 1);
-  EXPECT_STREQ(name, "RichEdit20A");
-}
-#endif
 } // namespace

@@ -1,6 +1,7 @@
 // Radio groups, up/down boxes, value boxes and rational boxes in a real window on the test
 // display, driven by real clicks, wheel notches and typing (xdotool natively, SendInput
 // under Wine); each test checks the values, what the command heard and pixels read back.
+#include "ControlLooks.h"
 #include "ControlWindowTest.h"
 #include "UCheckBox.h"
 #include "UDocWindow.h"
@@ -75,11 +76,7 @@ TEST_F(ValueBoxInputTest, ClickingARadioButtonSwitchesTheGroup) {
   EXPECT_EQ(buttons[2]->getControlValue(), 100);
   // The dot of the button that is on, drawn in the scheme's brush 13 inside the circle; on
   // the Mac the theme radio button's mark (the stand-in's dark square).
-#if defined(_WIN32)
-  const uint32 dot = UScheme::getCurrent()->getBrush(13).getColor().getRGB() & 0xFFFFFF;
-#else
-  const uint32 dot = 0x202020;
-#endif
+  const uint32 dot = controllook::radioDot();
   ASSERT_TRUE(runLoopUntil([&] { return pixelOf(buttons[2], 6, 7) == dot; }));
   EXPECT_NE(pixelOf(buttons[0], 6, 7), dot);
   windowtest::screenshot(window, "radio_group_click");

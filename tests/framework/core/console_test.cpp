@@ -8,9 +8,6 @@
 #include "FUID.h"
 #include <gtest/gtest.h>
 #include <string>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace {
 // A console that writes into a text and reads from a script.
@@ -285,36 +282,6 @@ TEST(ConsoleHook, NestingDrawsAtTheFirstBeginAndCompletesAtTheLastEnd) {
   console->release();
 }
 
-#ifndef _WIN32
-TEST(StdConsole, WritesAndReadsThroughTheDescriptors) {
-  int out[2], in[2];
-  ASSERT_EQ(pipe(out), 0);
-  ASSERT_EQ(pipe(in), 0);
-  {
-    FStdConsole console(out[1], in[0]);
-    EXPECT_EQ(console.write(FString("ab\ncd")), 5);
-    ConsolePoint cursor;
-    console.getCursor(cursor);
-    EXPECT_EQ(cursor.h, 2);
-    EXPECT_EQ(cursor.v, 1);
-    ASSERT_EQ(::write(in[1], "hi\r\n", 4), 4);
-    close(in[1]);
-    FString line;
-    EXPECT_EQ(console.readLine(line), 2);
-    EXPECT_STREQ(line.text(), "hi");
-    EXPECT_EQ(console.readChar(), 0);
-    ConsolePoint size{9, 9};
-    console.getSize(size);
-    EXPECT_EQ(size.h, 0);
-  }
-  char buffer[16] = {};
-  close(out[1]);
-  EXPECT_EQ(read(out[0], buffer, sizeof buffer), 5);
-  EXPECT_STREQ(buffer, "ab\ncd");
-  close(out[0]);
-  close(in[0]);
-}
-#endif
 } // namespace
 
 namespace {

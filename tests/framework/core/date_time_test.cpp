@@ -1,4 +1,5 @@
 #include "CmTime.h"
+#include "Environment.h"
 #include "FArchive.h"
 #include "FClassRegistry.h"
 #include "FMemoryStream.h"
@@ -6,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace {
@@ -21,19 +23,7 @@ public:
   ~ZoneScope() { set(hadOld_ ? old_.c_str() : nullptr); }
 
 private:
-  static void set(const char* zone) {
-#if defined(_WIN32)
-    std::string entry = std::string("TZ=") + (zone ? zone : "");
-    _putenv(entry.c_str());
-    _tzset();
-#else
-    if (zone)
-      setenv("TZ", zone, 1);
-    else
-      unsetenv("TZ");
-    tzset();
-#endif
-  }
+  static void set(const char* zone) { testsupport::setTimeZone(zone); }
   bool hadOld_ = false;
   std::string old_;
 };
@@ -453,10 +443,9 @@ TEST(CmTime, ComparisonStreamAndInterface) {
 
 // The local clock read back through the zone offset gives the local clock again.
 TEST(CmTime, NowIsTheLocalTimeOfDay) {
-#if !defined(_WIN32)
   // The Windows clock follows the system's zone, which a TZ setting does not change.
-  ZoneScope zone("XXX1");
-#endif
+  std::optional<ZoneScope> zone;
+  if (testsupport::localClockFollowsTimeZone()) zone.emplace("XXX1");
   CmTime now;
   EXPECT_EQ(now.setNow(), kResultOk);
   const std::time_t t = std::time(nullptr);

@@ -71,15 +71,6 @@ TEST(CmObject, QueryInterface) {
   }
 }
 
-TEST(CmObject, NoInterfaceAnswerIsThePlatformsOwn) {
-  // Windows answers 0x80004002, the Mac -1.
-#ifdef _WIN32
-  EXPECT_EQ(kNoInterface, static_cast<tresult>(0x80004002u));
-#else
-  EXPECT_EQ(kNoInterface, -1);
-#endif
-}
-
 TEST(CmObject, ClassNameTests) {
   struct Case {
     const char* name;

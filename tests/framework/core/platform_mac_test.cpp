@@ -1,9 +1,18 @@
+#include "CmObject.h"
+#include "CorePlatform.h"
 #include "FString.h"
 #include "FSystemLanguage.h"
 #include "FUID.h"
 #include <CoreFoundation/CoreFoundation.h>
 #include <cstring>
 #include <gtest/gtest.h>
+
+bool coretest::uidBytesInWindowsOrder() { return false; }
+
+TEST(CmObject, NoInterfaceAnswerIsThePlatformsOwn) {
+  // The Mac answers -1.
+  EXPECT_EQ(kNoInterface, -1);
+}
 
 // Restores the stand-in's settings after a test.
 struct ShimGuard {

@@ -1,8 +1,17 @@
+#include "CmObject.h"
+#include "CorePlatform.h"
 #include "FString.h"
 #include "FSystemLanguage.h"
 #include "FUID.h"
 #include <gtest/gtest.h>
 #include <windows.h>
+
+bool coretest::uidBytesInWindowsOrder() { return true; }
+
+TEST(CmObject, NoInterfaceAnswerIsThePlatformsOwn) {
+  // Windows answers 0x80004002.
+  EXPECT_EQ(kNoInterface, static_cast<tresult>(0x80004002u));
+}
 
 TEST(WinFUID, FirstWordAndHalvesOfTheSecondAreLittleEndian) {
   FUID id(0x01020304, 0x05060708, 0x090A0B0C, 0x0D0E0F10);

@@ -3,6 +3,7 @@
 #include "FRegistry.h"
 #include "FRegistryBackup.h"
 #include "FRegistryEntry.h"
+#include "RegistryTest.h"
 #include "TempFolder.h"
 #include <cstdio>
 #include <cstdlib>
@@ -11,52 +12,11 @@
 #include <memory>
 #include <gtest/gtest.h>
 #include <string>
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
-constexpr int32 kUser = FRegistry::kCurrentUser;
-const char* const kBase = "Software\\QxmSystemRegistryTest";
-
-// Every test works below a key of its own: under HKEY_CURRENT_USER in the
-// Windows builds (deleted afterwards), in a store inside a fresh temporary folder natively.
-class RegistryTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-#ifndef _WIN32
-    folder_ = std::make_unique<testsupport::TempFolder>("registry");
-    FNPath::setLocationOverride(FNPath::kUserDataFolder, folder_->text().c_str());
-#endif
-    gRegistry.deleteKey(kUser, FPath(kBase, FPath::kFolder));
-  }
-  void TearDown() override {
-    gRegistry.deleteKey(kUser, FPath(kBase, FPath::kFolder));
-#ifndef _WIN32
-    FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
-    folder_.reset();
-#endif
-  }
-  static FPath value(const char* relative) {
-    return FPath((std::string(kBase) + "\\" + relative).c_str(), FPath::kFile);
-  }
-  static FPath key(const char* relative) {
-    std::string text(kBase);
-    if (*relative) text += std::string("\\") + relative;
-    return FPath(text.c_str(), FPath::kFolder);
-  }
-  static std::string text(const FPath& path) {
-    FString out;
-    if (!gRegistry.readString(kUser, path, out)) return "<none>";
-    return out.text();
-  }
-  std::string storePath() const { return folder_->file("Registry.dat"); }
-
-  std::unique_ptr<testsupport::TempFolder> folder_;
-};
+using registrytest::kBase;
+using registrytest::kUser;
+using registrytest::RegistryTest;
 
 TEST_F(RegistryTest, WritingATextCreatesTheKeyAndTheValue) {
   EXPECT_EQ(gRegistry.countEntries(kUser, key(""), true), 0);
@@ -292,50 +252,4 @@ TEST_F(RegistryTest, EntryAppliesAndRestoresThroughABackup) {
   EXPECT_FALSE(empty.isApplied());
 }
 
-#ifndef _WIN32
-TEST_F(RegistryTest, NativeStoreIsAFileInTheUserDataFolder) {
-  ASSERT_TRUE(gRegistry.writeString(kUser, value("Stored"), "x"));
-  struct stat info {};
-  EXPECT_EQ(stat(storePath().c_str(), &info), 0);
-}
-
-// Fault pinned: a damaged store must fail every call, never be replaced by an empty one.
-TEST_F(RegistryTest, DamagedNativeStoreFailsAndStaysAsItWas) {
-  ASSERT_TRUE(gRegistry.writeString(kUser, value("Stored"), "x"));
-  FILE* file = std::fopen(storePath().c_str(), "r+b");
-  ASSERT_NE(file, nullptr);
-  std::fseek(file, 0, SEEK_END);
-  const long size = std::ftell(file);
-  ASSERT_GT(size, 12);
-  struct Case {
-    const char* name;
-    long offset;
-    unsigned char byte;
-  };
-  const Case cases[] = {
-      {"bad magic", 0, 'Z'}, {"huge key count", 11, 0x7f}, {"huge name length", 19, 0x7f}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::fseek(file, c.offset, SEEK_SET);
-    const int old = std::fgetc(file);
-    std::fseek(file, c.offset, SEEK_SET);
-    std::fputc(c.byte, file);
-    std::fflush(file);
-    EXPECT_FALSE(gRegistry.writeString(kUser, value("Other"), "y"));
-    EXPECT_EQ(text(value("Stored")), "<none>");
-    struct stat info {};
-    ASSERT_EQ(stat(storePath().c_str(), &info), 0);
-    EXPECT_EQ(info.st_size, size);
-    std::fseek(file, c.offset, SEEK_SET);
-    std::fputc(old, file);
-    std::fflush(file);
-    EXPECT_EQ(text(value("Stored")), "x");
-  }
-  std::fclose(file);
-  // A store cut short is damaged too.
-  ASSERT_EQ(truncate(storePath().c_str(), size - 1), 0);
-  EXPECT_EQ(text(value("Stored")), "<none>");
-  std::remove(storePath().c_str());
-}
-#endif
 } // namespace

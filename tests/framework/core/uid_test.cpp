@@ -1,4 +1,5 @@
 #include "CmUID.h"
+#include "CorePlatform.h"
 #include "FArchive.h"
 #include "FException.h"
 #include "FMemoryStream.h"
@@ -83,11 +84,7 @@ TEST(FUID, IdentifierBytesFollowTheBuildsLayout) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-#ifdef _WIN32
-    const uint8* expected = c.windows;
-#else
-    const uint8* expected = c.mac;
-#endif
+    const uint8* expected = coretest::uidBytesInWindowsOrder() ? c.windows : c.mac;
     for (int i = 0; i < 16; ++i) EXPECT_EQ(c.id->data()[i], expected[i]) << "byte " << i;
     EXPECT_EQ(c.id->getLong1(), c.words[0]);
     EXPECT_EQ(c.id->getLong2(), c.words[1]);

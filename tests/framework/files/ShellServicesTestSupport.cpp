@@ -7,13 +7,6 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 namespace shelltest {
 
@@ -22,23 +15,7 @@ std::string recorderPath() {
   FNPath::getLocationFolder(FNPath::kProgramFolder, folder);
   std::string path(folder.text());
   if (!path.empty() && path.back() != FNPath::nativeSeparator()) path += FNPath::nativeSeparator();
-#ifdef _WIN32
-  return path + "qxm_record_arguments.exe";
-#else
-  return path + "qxm_record_arguments";
-#endif
-}
-
-void setEnvironment(const char* name, const char* value) {
-#ifdef _WIN32
-  _putenv_s(name, value ? value : "");
-  SetEnvironmentVariableA(name, value);
-#else
-  if (value)
-    setenv(name, value, 1);
-  else
-    unsetenv(name);
-#endif
+  return path + recorderName();
 }
 
 bool waitForFile(const std::string& path) {
@@ -68,33 +45,6 @@ std::vector<std::string> readRecord(const std::string& path) {
     start = i + 1;
   }
   return arguments;
-}
-
-bool processRuns(int64_t pid) {
-#ifdef _WIN32
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
-  if (!process) return false;
-  const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-  CloseHandle(process);
-  return runs;
-#else
-  // An ended child that nobody reaped yet counts as ended.
-  if (waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG) != 0) return false;
-  return kill(static_cast<pid_t>(pid), 0) == 0;
-#endif
-}
-
-void killProcess(int64_t pid) {
-#ifdef _WIN32
-  HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
-  if (!process) return;
-  TerminateProcess(process, 1);
-  WaitForSingleObject(process, 5000);
-  CloseHandle(process);
-#else
-  kill(static_cast<pid_t>(pid), SIGKILL);
-  waitpid(static_cast<pid_t>(pid), nullptr, 0);
-#endif
 }
 
 } // namespace shelltest

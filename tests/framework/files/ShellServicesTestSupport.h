@@ -6,8 +6,9 @@
 #include <vector>
 
 namespace shelltest {
-// The native path of the program that records its arguments.
+// The native path of the program that records its arguments, and its file name.
 std::string recorderPath();
+const char* recorderName();
 void setEnvironment(const char* name, const char* value); // null removes it
 // Waits (up to a minute) for the file to appear; true when it did.
 bool waitForFile(const std::string& path);

@@ -1,3 +1,4 @@
+#include "Environment.h"
 #include "FConsole.h"
 #include "FEncryptionKey.h"
 #include "FFileArchive.h"
@@ -11,10 +12,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#if !defined(_WIN32)
-#include <sys/stat.h>
-#endif
 
 using namespace archive_test;
 
@@ -109,11 +106,12 @@ TEST_F(ArchiveFixture, WritingGoesThroughThePrivateCache) {
   // Not a fixed, guessable name, and readable by the user only.
   EXPECT_EQ(cacheText.find("File Archive"), std::string::npos);
   EXPECT_NE(fs::path(cacheText).filename().string().find("x.mrf-"), std::string::npos);
-#if !defined(_WIN32)
-  struct stat info;
-  ASSERT_EQ(stat(cacheText.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0700u);
-#endif
+  if (testsupport::hasPosixPermissions()) {
+    std::error_code error;
+    const fs::file_status status = fs::status(cacheText, error);
+    ASSERT_FALSE(error) << error.message();
+    EXPECT_EQ(status.permissions() & fs::perms::all, fs::perms::owner_all);
+  }
   EXPECT_TRUE(fs::exists(fs::path(cacheText) / "Sub" / "new.txt"));
   // The changes survive a save; the cache goes with the archive.
   ASSERT_TRUE(archive_->save(0, nullptr, nullptr));

@@ -1,5 +1,6 @@
 #include "FFileStream.h"
 #include "FString.h"
+#include "FilesPlatform.h"
 #include "TempFolder.h"
 #include <atomic>
 #include <cerrno>
@@ -112,34 +113,7 @@ TEST(FFileStream, FirstErrorIsKept) {
 }
 
 TEST(FFileStream, ErrorCodesOfThisPlatform) {
-  struct Case {
-    const char* name;
-    int32 system;
-    int32 file;
-  };
-#ifdef _WIN32
-  const Case cases[] = {{"none", 0, 0},
-                        {"not found", 2, -2002},
-                        {"access denied", 5, -2006},
-                        {"write fault", 29, -2001},
-                        {"read fault", 30, -2001},
-                        {"device failure", 31, -2001},
-                        {"disk full", 112, -2004},
-                        {"invalid name", 123, -2003},
-                        {"read-only", 6009, -2005},
-                        {"other", 87, -2000}};
-#else
-  const Case cases[] = {{"none", 0, 0},
-                        {"not found", ENOENT, -2002},
-                        {"access denied", EACCES, -2006},
-                        {"not permitted", EPERM, -2006},
-                        {"input/output", EIO, -2001},
-                        {"disk full", ENOSPC, -2004},
-                        {"name too long", ENAMETOOLONG, -2003},
-                        {"read-only", EROFS, -2005},
-                        {"other", EBUSY, -2000}};
-#endif
-  for (const Case& c : cases) {
+  for (const filestest::ErrorCase& c : filestest::fileErrorCases()) {
     SCOPED_TRACE(c.name);
     FFileStream s(0);
     s.setError(c.system);

@@ -1,5 +1,6 @@
 #include "CmLinkedList.h"
 #include "CmTime.h"
+#include "Environment.h"
 #include "FHostClassEntry.h"
 #include "FFileStream.h"
 #include "FNFileIterator.h"
@@ -19,33 +20,14 @@
 #include <string>
 #include <vector>
 
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
-
 namespace fs = std::filesystem;
 
 namespace {
 const bool kWindows = FNPath::nativeSeparator() == '\\';
 
-void setVariable(const char* name, const char* value) {
-#if defined(_WIN32)
-  _putenv_s(name, value ? value : "");
-#else
-  if (value)
-    setenv(name, value, 1);
-  else
-    unsetenv(name);
-#endif
-}
+void setVariable(const char* name, const char* value) { testsupport::setEnvironment(name, value); }
 
-bool runningAsRoot() {
-#if defined(_WIN32)
-  return false;
-#else
-  return geteuid() == 0;
-#endif
-}
+bool runningAsRoot() { return testsupport::runsAsSuperuser(); }
 
 using archive_test::readFile;
 using archive_test::TempFolder;
@@ -729,52 +711,10 @@ TEST(FNFileSystem, RecycleBinTakesTheFile) {
   setVariable("XDG_DATA_HOME", old ? saved.c_str() : nullptr);
 }
 
-#if defined(_WIN32)
-#include <objbase.h>
-#include <shlobj.h>
-#include <windows.h>
-
-namespace {
-// Writes a shortcut with the shell's own link object.
-bool makeShortcut(const std::string& target, const std::string& link) {
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  IShellLinkA* shell = nullptr;
-  bool ok = false;
-  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                 reinterpret_cast<void**>(&shell)))) {
-    shell->SetPath(target.c_str());
-    IPersistFile* file = nullptr;
-    if (SUCCEEDED(shell->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-      wchar_t wide[MAX_PATH] = {};
-      MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, MAX_PATH);
-      ok = SUCCEEDED(file->Save(wide, TRUE));
-      file->Release();
-    }
-    shell->Release();
-  }
-  CoUninitialize();
-  return ok;
-}
-} // namespace
-#endif
-
 TEST(FNFileSystem, ResolveLink) {
   TempFolder t;
   writeFile(t.path() / "target.txt", "T");
   FNPath plain(t.text("target.txt").c_str(), FPath::kFile);
   EXPECT_FALSE(fsys().resolveLink(&plain));
   EXPECT_STREQ(plain.name().text(), "target.txt");
-#if defined(_WIN32)
-  ASSERT_TRUE(makeShortcut(t.text("target.txt"), t.text("Notes.lnk")));
-  FNPath link(t.text("Notes.lnk").c_str(), FPath::kFile);
-  FNPath folder(t.text().c_str(), FPath::kFolder);
-  bool listedAsLink = false;
-  FNFileIterator it(&folder);
-  while (FNPath* e = it.next())
-    if (std::string(e->name().text()) == "Notes.lnk") listedAsLink = e->isLink();
-  EXPECT_TRUE(listedAsLink);
-  ASSERT_TRUE(fsys().resolveLink(&link));
-  EXPECT_EQ(link.name().compare("target.txt", 2), 0) << link.getFullPath().text();
-  EXPECT_TRUE(fsys().exists(&link));
-#endif
 }

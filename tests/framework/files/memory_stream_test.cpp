@@ -2,13 +2,11 @@
 #include "FClassRegistry.h"
 #include "FFileStream.h"
 #include "FMemoryStream.h"
+#include "FilesPlatform.h"
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 TEST(FMemoryStream, GrowsIn4096ByteSteps) {
   struct Case {
@@ -136,11 +134,7 @@ TEST(FMemoryStream, TruncateAndDetach) {
   s.setSize(0);
   EXPECT_EQ(s.getSize(), 0);
   // The detached block belongs to the caller now.
-#ifdef _WIN32
-  GlobalFree(static_cast<HGLOBAL>(handle));
-#else
-  std::free(handle);
-#endif
+  filestest::freeDetachedBlock(handle);
 }
 
 TEST(FMemoryStream, ArchiveForm) {

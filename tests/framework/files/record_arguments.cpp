@@ -7,11 +7,6 @@
 #include <string>
 #include <thread>
 
-#ifdef __MINGW32__
-// The arguments as the command line gives them, without the runtime expanding wildcards.
-int _dowildcard = 0;
-#endif
-
 int main(int argc, char** argv) {
   const char* target = std::getenv("QXM_RECORD_ARGUMENTS");
   if (!target || !*target) return 2;

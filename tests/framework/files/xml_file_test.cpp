@@ -1,9 +1,11 @@
 // Objects in XML files of their own: the document as the archive writes it, the question
 // before replacing, the backup kept while a save runs, and the previous file kept whole by
 // every failed save; loading gives the object nothing from a file it cannot read whole.
+#include "Environment.h"
 #include "FAttributes.h"
 #include "FNPath.h"
 #include "FXmlFile.h"
+#include "FilesPlatform.h"
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,9 +14,6 @@
 #include <string>
 #include <system_error>
 #include <vector>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -216,21 +215,15 @@ TEST(XmlFile, AFailedSaveKeepsThePreviousFileWhole) {
         left.push_back("Prefs.xml_new");
         break;
       case kDeviceFull:
-#ifdef _WIN32
-        continue;
-#else
-        // The temporary file is the system's always-full device.
-        fs::create_symlink("/dev/full", folders.data("Prefs.xml_new"));
+        // The temporary file is the system's always-full device (none on Windows).
+        if (!filestest::linkToAlwaysFullDevice(folders.data("Prefs.xml_new"))) continue;
         break;
-#endif
       case kReadOnlyFolder:
-#ifdef _WIN32
-        continue;
-#else
-        if (geteuid() == 0) continue; // the superuser writes into read-only folders
+        // Windows folders keep no write permission; the superuser writes into read-only
+        // folders.
+        if (!testsupport::hasPosixPermissions() || testsupport::runsAsSuperuser()) continue;
         fs::permissions(folders.data(""), fs::perms::owner_read | fs::perms::owner_exec);
         break;
-#endif
     }
     EXPECT_FALSE(SaveObjectToXmlFile("Prefs", "Prefs", &s, false));
     fs::permissions(folders.data(""), fs::perms::owner_all);

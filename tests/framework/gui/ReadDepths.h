@@ -57,19 +57,16 @@ constexpr Held kMac[kPictureCount][kRequestCount] = {
     {kMacAlpha, kMacAlpha, kMacAlpha, kMacAlpha, kMacAlpha, kMacAlpha, kMacAlpha},
 };
 
-#if defined(_WIN32)
-constexpr const char* kPlatform = "Windows";
-// Rows in memory are padded to a multiple of this many bytes.
-constexpr int32 kRowAlignment = 4;
-inline constexpr const Held (&kHere)[kPictureCount][kRequestCount] = kWindows;
-#else
-constexpr const char* kPlatform = "Mac";
-constexpr int32 kRowAlignment = 64;
-inline constexpr const Held (&kHere)[kPictureCount][kRequestCount] = kMac;
-#endif
+// This platform's (ReadDepths_win.cpp, ReadDepths_mac.cpp): its name, whether it is
+// Windows, the multiple of bytes rows in memory are padded to (4 on Windows, 64 on the Mac)
+// and its table above.
+extern const char* const kPlatform;
+extern const bool kOnWindows;
+extern const int32 kRowAlignment;
+extern const Held (&kHere)[kPictureCount][kRequestCount];
 
 // The row length in memory of pixels that need the bytes given.
-constexpr int32 paddedRow(int32 bytes) {
+inline int32 paddedRow(int32 bytes) {
   return (bytes + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
 }
 

@@ -48,6 +48,19 @@ void typeShortcutHeld(char key);
 void releaseShortcutModifier();
 // Gives the window the keyboard (raises and activates it).
 void activate(UWindow* window);
+// True when the system's tiling or cascading that answered `arranged` moved nothing: Wine's
+// TileWindows and CascadeWindows answer 0; the Mac arranges the windows itself.
+bool systemArrangedNothing(int32 arranged);
+// The controller's multiple-document frame as the window system shows it (Windows): whether
+// the frame window is shown, whether a window is a child of the frame's "MDIClient" window,
+// and how many menus the frame's menu bar holds (-1 without one). The Mac has no frame:
+// false, false and -1.
+bool documentFrameShown();
+bool inDocumentClient(UWindow* window);
+int32 documentFrameMenuCount();
+// Has the window system alone activate the window (SetForegroundWindow on Windows,
+// SelectWindow on the Mac), without the framework's own bringing to the front.
+void activateNatively(UWindow* window);
 
 // Runs message steps until the condition holds or the time is up; true when it held.
 inline bool runLoopUntil(const std::function<bool()>& done, uint32 ms = 3000) {

@@ -167,6 +167,18 @@ void activate(UWindow* window) {
   window->bringToFront();
   if (Display* d = display()) XSync(d, False);
 }
+
+bool systemArrangedNothing(int32) { return false; }
+
+bool documentFrameShown() { return false; }
+
+bool inDocumentClient(UWindow*) { return false; }
+
+int32 documentFrameMenuCount() { return -1; }
+
+void activateNatively(UWindow* window) {
+  SelectWindow(static_cast<WindowRef>(window->getNativeHandle()));
+}
 uint32 screenPixel(int32 x, int32 y) {
   Display* d = display();
   if (!d) return 0;

@@ -206,6 +206,31 @@ void activate(UWindow* window) {
   window->bringToFront();
   SetForegroundWindow(static_cast<HWND>(window->getNativeHandle()));
 }
+
+bool systemArrangedNothing(int32 arranged) { return arranged == 0; }
+
+bool documentFrameShown() {
+  HWND frame = static_cast<HWND>(UController::get().getFrameWindow());
+  return frame && IsWindowVisible(frame);
+}
+
+bool inDocumentClient(UWindow* window) {
+  HWND frame = static_cast<HWND>(UController::get().getFrameWindow());
+  HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+  HWND h = static_cast<HWND>(window->getNativeHandle());
+  return client && h && GetParent(h) == client &&
+         (GetWindowLongPtrA(h, GWL_EXSTYLE) & WS_EX_MDICHILD) != 0;
+}
+
+int32 documentFrameMenuCount() {
+  HWND frame = static_cast<HWND>(UController::get().getFrameWindow());
+  HMENU bar = frame ? GetMenu(frame) : nullptr;
+  return bar ? GetMenuItemCount(bar) : -1;
+}
+
+void activateNatively(UWindow* window) {
+  SetForegroundWindow(static_cast<HWND>(window->getNativeHandle()));
+}
 uint32 screenPixel(int32 x, int32 y) {
   HDC screen = GetDC(nullptr);
   const COLORREF c = GetPixel(screen, x, y);

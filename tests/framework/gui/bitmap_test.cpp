@@ -1,4 +1,5 @@
 #include "DrawTestSupport.h"
+#include "ReadDepths.h"
 #include "UBitmapFont.h"
 #include "UColorSpace.h"
 #include "UDIBitmap.h"
@@ -90,11 +91,7 @@ TEST(DIBitmapTest, RowLengthsAndHeader) {
     SCOPED_TRACE(c.name);
     UDIBitmap* dib = new UDIBitmap(UPoint(c.width, 2), c.depth, c.depth < 16 ? &palette : nullptr);
     ASSERT_NE(dib->getBits(), nullptr);
-#if defined(_WIN32)
-    EXPECT_EQ(dib->getRowBytes(), c.windowsRowBytes);
-#else
-    EXPECT_EQ(dib->getRowBytes(), c.macRowBytes);
-#endif
+    EXPECT_EQ(dib->getRowBytes(), readdepths::kOnWindows ? c.windowsRowBytes : c.macRowBytes);
     // Both rows lie in the pixel memory, the top one a row length above the bottom one.
     EXPECT_EQ(dib->rowFromTop(0), dib->getBits() + dib->getRowBytes());
     const uint8* h = dib->getHeader();

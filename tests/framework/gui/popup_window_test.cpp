@@ -3,6 +3,7 @@
 // and panels stay on the screen above a document window brought to the front; the delay
 // of an auto-closing pop-up; the figures of empty frames and titles; a full-screen window
 // covers the screen in its own plane.
+#include "PopupWindowPlatform.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
 #include "UFullScreenWindow.h"
@@ -12,9 +13,6 @@
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
 #include <string>
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
@@ -120,23 +118,11 @@ TEST_F(PopupWindowTest, PopupsAndPanelsStayAboveADocumentBroughtToTheFront) {
                 : open(new UPopupWindow(URect(260, 260, 400, 360), 0, "popup"), kBlue, "popup");
     UDocWindow* document = openDocument(URect(200, 200, 500, 450), kRed);
     EXPECT_EQ(UDesktop::get().findPlaneOf(floating), c.panel ? 2 : 0);
-#ifdef _WIN32
-    // The window styles the order rests on: a topmost tool window, and a tool window owned
-    // by the frame window. Windows panels float over their owner (and the document windows
-    // inside it in MDI mode), not over unowned document windows; Wine without a window
-    // manager keeps topmost windows in the normal band, so the screen order is not asked.
-    HWND h = static_cast<HWND>(floating->getNativeHandle());
-    const LONG_PTR ex = GetWindowLongPtrA(h, GWL_EXSTYLE);
-    EXPECT_NE(ex & WS_EX_TOOLWINDOW, 0);
-    if (c.panel) {
-      EXPECT_EQ(GetWindow(h, GW_OWNER), static_cast<HWND>(UController::get().getFrameWindow()));
-    } else {
-      EXPECT_NE(ex & WS_EX_TOPMOST, 0);
+    if (!popuptest::checkFloatingStyles(floating, c.panel)) {
+      document->close();
+      floating->close();
+      continue;
     }
-    document->close();
-    floating->close();
-    continue;
-#endif
     document->bringToFront();
     document->invalidate();
     const UPoint over = screenOf(floating, 50, 40);

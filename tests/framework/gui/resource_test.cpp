@@ -2,6 +2,7 @@
 // resources were made from, and the bitmap read from it has the BMP's pixels; 129 is missing.
 #include "FStream.h"
 #include "ReadDepths.h"
+#include "ResourceTestSupport.h"
 #include "UDIBitmap.h"
 #include "UResource.h"
 #include <cstdio>
@@ -10,26 +11,8 @@
 #include <vector>
 
 namespace {
-std::vector<uint8> fileBytes(const std::string& path) {
-  std::vector<uint8> bytes;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return bytes;
-  uint8 chunk[4096];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-    bytes.insert(bytes.end(), chunk, chunk + n);
-  std::fclose(f);
-  return bytes;
-}
-
-std::vector<uint8> streamBytes(FStream& stream) {
-  std::vector<uint8> bytes;
-  uint8 chunk[4096];
-  int64 n;
-  while ((n = stream.read(chunk, sizeof chunk)) > 0)
-    bytes.insert(bytes.end(), chunk, chunk + static_cast<size_t>(n));
-  return bytes;
-}
+using resourcetest::fileBytes;
+using resourcetest::streamBytes;
 } // namespace
 
 TEST(ResourceTest, RawDataByNumber) {
@@ -105,21 +88,3 @@ TEST(ResourceTest, ABitmapReadFromRawDataAtEveryRequestedDepth) {
     EXPECT_EQ(last[2], 12 * 19);
   }
 }
-
-#if !defined(_WIN32)
-// A reference by name is a file of the bundle's resources, never a classic resource.
-TEST(ResourceTest, MacNamedResourcesAreBundleFiles) {
-  const std::vector<uint8> expected = fileBytes(std::string(QXM_BMP_FILES) + "/pil_24.bmp");
-  UResource named(UResource::kData, "bmp00007.bmp", nullptr);
-  EXPECT_EQ(named.findResource(), nullptr);
-  EXPECT_EQ(named.getSize(), static_cast<int32>(expected.size()));
-  FStream* stream = named.openStream();
-  ASSERT_NE(stream, nullptr);
-  EXPECT_EQ(streamBytes(*stream), expected);
-  stream->dropReference();
-  UResource absent(UResource::kData, "no such file", nullptr);
-  EXPECT_EQ(absent.openStream(), nullptr);
-  EXPECT_EQ(absent.getSize(), 0);
-  EXPECT_NE(UResource::applicationResourceFile(), 0);
-}
-#endif

@@ -54,12 +54,7 @@ protected:
 
   // Windows: Wine's TileWindows and CascadeWindows move nothing and answer 0.
   static bool arrangesNothingHere(int32 arranged) {
-#ifdef _WIN32
-    return arranged == 0;
-#else
-    (void)arranged;
-    return false;
-#endif
+    return windowtest::systemArrangedNothing(arranged);
   }
 
   UDocWindow* owner = nullptr;

@@ -4,7 +4,9 @@
 // (windows closed, defaults saved), leaving the window's placement in Defaults.xml for the
 // next run.
 #include "AlertInput.h"
+#include "ControllerPlatform.h"
 #include "DialogDriver.h"
+#include "Environment.h"
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "FNPath.h"
@@ -26,10 +28,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <sys/stat.h>
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 std::string readText(const std::string& path) {
@@ -99,11 +97,7 @@ protected:
   static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
   void SetUp() override {
     folder = std::string(::testing::TempDir()) + "qxm_testapp";
-#ifdef _WIN32
-    mkdir(folder.c_str());
-#else
-    mkdir(folder.c_str(), 0700);
-#endif
+    testsupport::makeFolder(folder.c_str());
     std::remove((folder + "/Defaults.xml").c_str());
     std::remove((folder + "/Defaults_old.xml").c_str());
     UController::get().reset();
@@ -256,39 +250,22 @@ TEST_F(TestApplicationTest, RunsAsAFrameThatHoldsItsWindows) {
             mode = UController::get().getMode();
             windowsHaveBars = app.getMainWindow()->getMenuBar() != nullptr &&
                               app.getNoteWindow()->getMenuBar() != nullptr;
-#ifdef _WIN32
-            HWND frame = static_cast<HWND>(UController::get().getFrameWindow());
-            frameShown = frame && IsWindowVisible(frame);
-            HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
-            auto childOfClient = [&](UWindow* w) {
-              HWND h = static_cast<HWND>(w->getNativeHandle());
-              return client && h && GetParent(h) == client &&
-                     (GetWindowLongPtrA(h, GWL_EXSTYLE) & WS_EX_MDICHILD) != 0;
-            };
-            mainInClient = childOfClient(app.getMainWindow());
-            noteInClient = childOfClient(app.getNoteWindow());
-            barOnFrame =
-                frame && GetMenu(frame) != nullptr && GetMenuItemCount(GetMenu(frame)) == 2;
-#endif
+            frameShown = windowtest::documentFrameShown();
+            mainInClient = windowtest::inDocumentClient(app.getMainWindow());
+            noteInClient = windowtest::inDocumentClient(app.getNoteWindow());
+            barOnFrame = windowtest::documentFrameMenuCount() == 2;
             app.getNoteWindow()->getNote()->setModified(false);
             return true;
           }},
          &done);
   EXPECT_EQ(done, 3u);
   EXPECT_EQ(mode, UController::kModeMDI);
-#ifdef _WIN32
-  EXPECT_TRUE(frameShown);
-  EXPECT_TRUE(mainInClient);
-  EXPECT_TRUE(noteInClient);
-  EXPECT_TRUE(barOnFrame);
-  EXPECT_FALSE(windowsHaveBars);
-#else
-  EXPECT_FALSE(frameShown);
-  EXPECT_FALSE(mainInClient);
-  EXPECT_FALSE(noteInClient);
-  EXPECT_FALSE(barOnFrame);
-  EXPECT_TRUE(windowsHaveBars);
-#endif
+  const bool framed = apptest::controllerHasDocumentClient();
+  EXPECT_EQ(frameShown, framed);
+  EXPECT_EQ(mainInClient, framed);
+  EXPECT_EQ(noteInClient, framed);
+  EXPECT_EQ(barOnFrame, framed);
+  EXPECT_EQ(windowsHaveBars, !framed);
 }
 
 // A note opened, changed by real typing, saved with File > Save, changed again and closed

@@ -1,0 +1,3 @@
+#include "ControllerPlatform.h"
+
+bool apptest::controllerHasDocumentClient() { return true; }

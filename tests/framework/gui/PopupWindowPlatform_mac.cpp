@@ -1,0 +1,3 @@
+#include "PopupWindowPlatform.h"
+
+bool popuptest::checkFloatingStyles(UWindow*, bool) { return true; }
