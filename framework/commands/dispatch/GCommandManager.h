@@ -174,7 +174,12 @@ public:
 
   // The key-command editor: the template "KeyCommands" of the UI description when there
   // is one, else the built-in dialog. With a non-zero flag nothing opens. Answers 0.
+  // (Defined with the editors.)
   int32 openKeyCommandEditor(bool flag);
+  // What the action "Toggle Alternate Key Commands" runs: the next alternative key set is
+  // loaded (true) or there is none (false). The editors install it.
+  using AlternateSetToggle = bool (*)();
+  static void setAlternateSetToggle(AlternateSetToggle toggle);
 
   // Storage (GCommandManagerStorage.cpp).
   // "Categories" with every command's keys, and "Macros" when the category "Macro" exists.

@@ -28,6 +28,13 @@ bool setNameHasExtension(const char* name, const char* extension) {
 }
 
 bool initAlternateSets() { return GCommandEditController::copyAlternateSetsToUserFolder(); }
+
+// The command manager's toggle of the alternative key sets.
+struct AlternateSetToggleInstaller {
+  AlternateSetToggleInstaller() {
+    GCommandManager::setAlternateSetToggle(&GCommandEditController::loadNextAlternateSet);
+  }
+} gAlternateSetToggleInstaller;
 FInitializer gAlternateSetsInitializer(&initAlternateSets, "GCommandEditController", nullptr);
 
 bool loadAlternateSetFile(GCommandManager& manager, FNPath& path) {

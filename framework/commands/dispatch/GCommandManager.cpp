@@ -7,14 +7,11 @@
 #include "GAction.h"
 #include "GCommand.h"
 #include "GCommandCategory.h"
-#include "GCommandEditController.h"
-#include "GCommandEditor.h"
 #include "GKeyCommand.h"
 #include "GMacroCommand.h"
 #include "UApplication.h"
 #include "UController.h"
 #include "UDesktop.h"
-#include "UDialogController.h"
 #include "UMenu.h"
 #include "UTextEditorView.h"
 #include "UTranslatedFormat.h"
@@ -28,6 +25,7 @@ CmObject* newManager() { return new (std::nothrow) GCommandManager; }
 
 GCommandManager* gCommandManager = nullptr;
 GCommandManager::UsageCounter gUsageCounter = nullptr;
+GCommandManager::AlternateSetToggle gAlternateSetToggle = nullptr;
 
 // The key a menu item shows: a small letter as its capital.
 UKeyCode menuKey(const UKeyCode& key) {
@@ -119,6 +117,10 @@ GCommandManager& GCommandManager::get() {
 GCommandManager* GCommandManager::peek() { return gCommandManager; }
 
 void GCommandManager::setUsageCounter(UsageCounter counter) { gUsageCounter = counter; }
+
+void GCommandManager::setAlternateSetToggle(AlternateSetToggle toggle) {
+  gAlternateSetToggle = toggle;
+}
 
 void GCommandManager::countUsage(const char* kind, const char* name) {
   if (gUsageCounter) gUsageCounter(kind, name, 1);
@@ -572,7 +574,7 @@ int32 GCommandManager::handleMessage(FMessage& message) {
     auto* action = static_cast<GAction*>(CmObjectCast("GAction", message.getObject("Action")));
     if (!action || std::strcmp(action->getName().text(), kToggleAlternate) != 0) return 0;
     if (!perform) return 1;
-    return GCommandEditController::loadNextAlternateSet() ? 1 : -1;
+    return gAlternateSetToggle && gAlternateSetToggle() ? 1 : -1;
   }
   if (message.isMessage("PerformAction")) {
     if (auto* action = static_cast<GAction*>(CmObjectCast("GAction", message.getObject("Action"))))
@@ -637,23 +639,4 @@ void GCommandManager::scheduleMenuUpdate(UWindow* window) {
     c.scheduleMenuUpdate(nullptr);
   else if (window && window->getMenuBar())
     c.scheduleMenuUpdate(window->getMenuBar());
-}
-
-// The key-command editor ------------------------------------------------------------
-
-int32 GCommandManager::openKeyCommandEditor(bool flag) {
-  if (flag) return 0;
-  auto* controller = new (std::nothrow) GCommandEditController(this, "KeyCommands");
-  if (controller) {
-    UDialogTemplate found;
-    const bool hasTemplate = controller->getTemplate(found);
-    if (hasTemplate) controller->runDialog(0x3001, translateText("Key Commands"));
-    controller->dropReference();
-    if (hasTemplate) return 0;
-  }
-  if (auto* editor = new (std::nothrow) GCommandEditor(this)) {
-    editor->runModal();
-    editor->dropReference();
-  }
-  return 0;
 }

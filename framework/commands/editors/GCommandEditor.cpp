@@ -4,7 +4,9 @@
 #include "FFileType.h"
 #include "FNFileSystem.h"
 #include "FNPath.h"
+#include "GCommandEditController.h"
 #include "GCommandManager.h"
+#include "UDialogController.h"
 #include "GKeyCommandFile.h"
 #include "UFileSelector.h"
 #include "UTranslatedFormat.h"
@@ -44,4 +46,21 @@ bool GCommandEditor::importKeyFile(GCommandManager& manager) {
   else if (result == GKeyCommandFile::kBadVersion)
     GCommandManager::showMessage("Can not import this version of key commands file!");
   return result == GKeyCommandFile::kRead;
+}
+
+int32 GCommandManager::openKeyCommandEditor(bool flag) {
+  if (flag) return 0;
+  auto* controller = new (std::nothrow) GCommandEditController(this, "KeyCommands");
+  if (controller) {
+    UDialogTemplate found;
+    const bool hasTemplate = controller->getTemplate(found);
+    if (hasTemplate) controller->runDialog(0x3001, translateText("Key Commands"));
+    controller->dropReference();
+    if (hasTemplate) return 0;
+  }
+  if (auto* editor = new (std::nothrow) GCommandEditor(this)) {
+    editor->runModal();
+    editor->dropReference();
+  }
+  return 0;
 }
