@@ -12,7 +12,7 @@ namespace {
 CmObject* newColumn() { return new (std::nothrow) UColumn(0, "", 0, false); }
 CmObject* newColumnList() { return new (std::nothrow) UColumnList(3); }
 
-constexpr int32 kColumnFont = 11;
+constexpr int32 kColumnTitleFont = 11;
 
 UColumn* listColumnAt(const CmLinkedList::Node* node) {
   return static_cast<UColumn*>(node->element);
@@ -33,7 +33,8 @@ UColumn::UColumn(int32 width, const char* title, int32 minimumWidth, bool transl
 }
 
 void UColumn::translateTitle() {
-  const char* t = (flags_ & kUntranslated) || title_.isEmpty() ? nullptr : translateText(title_.text());
+  const char* t =
+      (flags_ & kUntranslated) || title_.isEmpty() ? nullptr : translateText(title_.text());
   displayTitle_ = t && *t ? t : title_.text();
 }
 
@@ -106,11 +107,10 @@ void UColumnList::copy(const UColumnList& other) {
   sortingColumn_ = other.sortingColumn_;
 }
 
-UColumn* UColumnList::addColumn(int32 width, const char* title, int32 minimumWidth,
-                                uint32 flags) {
+UColumn* UColumnList::addColumn(int32 width, const char* title, int32 minimumWidth, uint32 flags) {
   if (width < 0 && title && *title) {
     URect measured;
-    UFont::measureText(UScheme::getCurrent()->getFont(kColumnFont), title, measured);
+    UFont::measureText(UScheme::getCurrent()->getFont(kColumnTitleFont), title, measured);
     width = measured.getWidth() + 11;
   }
   if (width <= 0) return nullptr;

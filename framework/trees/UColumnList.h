@@ -37,6 +37,10 @@ public:
   int32 getMinimumWidth() const { return minimumWidth_; }
   void setMinimumWidthValue(int32 width) { minimumWidth_ = width; }
   const FString& getTitle() const { return title_; }
+  void setTitle(const char* title) {
+    title_ = title ? title : "";
+    translateTitle();
+  }
   const FString& getDisplayTitle() const { return displayTitle_; }
   int32 getNumber() const { return number_; }
   void setNumber(int32 number) { number_ = number; }

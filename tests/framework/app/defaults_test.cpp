@@ -2,6 +2,7 @@
 // never lose the settings (temporary file renamed over, the "_old" copy as fallback).
 #include "FDefaultPool.h"
 #include "FHostClassEntry.h"
+#include "FNPath.h"
 #include "URect.h"
 #include <cstdio>
 #include <fstream>
@@ -35,8 +36,13 @@ protected:
 #endif
     pool().reset();
     pool().setFolder(folder.c_str());
+    // The hooks save the key commands into the user's data folder: this one.
+    FNPath::setLocationOverride(FNPath::kUserDataFolder, folder.c_str());
   }
-  void TearDown() override { pool().reset(); }
+  void TearDown() override {
+    pool().reset();
+    FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
+  }
   static FDefaultPool& pool() { return FDefaultPool::get(); }
   // Saves, then reads the file into a fresh pool.
   void saveAndReload() {

@@ -123,9 +123,12 @@ protected:
     folder = temp->text();
     FDefaultPool::get().reset();
     FDefaultPool::get().setFolder(folder.c_str());
+    // The key commands are saved with the defaults, into the user's data folder: this one.
+    FNPath::setLocationOverride(FNPath::kUserDataFolder, folder.c_str());
   }
   void TearDown() override {
     FDefaultPool::get().reset();
+    FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
     temp.reset();
   }
   std::string file(const char* name) {

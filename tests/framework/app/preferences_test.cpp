@@ -37,6 +37,8 @@ protected:
 #endif
     pool().reset();
     pool().setFolder(folder.c_str());
+    // The hooks save the key commands into the user's data folder: this one.
+    FNPath::setLocationOverride(FNPath::kUserDataFolder, folder.c_str());
     manager = new GPreferenceManager;
     GPreferenceManager::setGlobal(manager);
   }
@@ -44,6 +46,7 @@ protected:
     GPreferenceManager::setGlobal(nullptr);
     if (manager) manager->dropReference();
     pool().reset();
+    FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
   }
   static FDefaultPool& pool() { return FDefaultPool::get(); }
   // Saves through the hooks, then reads the file back into a fresh pool and manager.

@@ -23,6 +23,7 @@
 #include "UTimer.h"
 #include "UsageProfile.h"
 #include "WindowTestSupport.h"
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -100,10 +101,14 @@ protected:
     testsupport::makeFolder(folder.c_str());
     std::remove((folder + "/Defaults.xml").c_str());
     std::remove((folder + "/Defaults_old.xml").c_str());
+    std::remove((folder + "/Key Commands.xml").c_str());
+    // The key commands are saved with the defaults, into the user's data folder: this one.
+    FNPath::setLocationOverride(FNPath::kUserDataFolder, folder.c_str());
     UController::get().reset();
   }
   void TearDown() override {
     FDefaultPool::get().reset();
+    FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
     UController::get().reset();
   }
   // One run of the application with the script.
@@ -512,6 +517,127 @@ TEST_F(TestApplicationTest, TheSaveKeyTypedForRealSavesTheNoteThroughItsCommand)
         std::string(kind.text()) == "GCommandFire-File" && std::string(name.text()) == "Save")
       counted = count >= 1;
   EXPECT_TRUE(counted);
+  GCommandManager::get().removeAllCommands();
+}
+
+// Characters typed for real into a note are actions of the application's processor: Ctrl+Z
+// typed for real reaches "Edit"/"Undo" through the key table and takes the last one back,
+// the Edit menu shows the keys and names the actions, and Redo chosen from the menu with real
+// clicks does it again.
+TEST_F(TestApplicationTest, TypingInANoteIsUndoneByItsKeyAndRedoneFromTheEditMenu) {
+  const std::string notePath = folder + "/undone.note";
+  for (const char* s : {"", "_new", "_old"}) std::remove((notePath + s).c_str());
+  TestApplication app;
+  {
+    TestNote note("key");
+    FNPath target(notePath.c_str(), FPath::kFile);
+    ASSERT_TRUE(app.saveDocument(&note, &target));
+  }
+  GApplication::registerDefaultKeyCommands();
+  auto note = [&] { return app.getNoteWindow() ? app.getNoteWindow()->getNote() : nullptr; };
+  auto text = [&] { return note() ? std::string(note()->text.text()) : std::string(); };
+  UMenuItem* undoItem = nullptr;
+  UMenuItem* redoItem = nullptr;
+  std::string undoTitle, redoTitle, afterUndo, afterRedo;
+  bool undoEnabled = false, redoEnabled = false;
+  UKeyCode undoKey, redoKey;
+  URect r;
+  int32 ticks = 0;
+  size_t done = 0;
+  bool gaveUp = false;
+  runApp(app,
+         {[&] { return (app.getMainWindow()->getStateFlags() & UWindow::kPainted) != 0; },
+          [&] {
+            FNPath path(notePath.c_str(), FPath::kFile);
+            return app.openDocument(&path, false) != nullptr;
+          },
+          [&] {
+            return app.getNoteWindow() &&
+                   (app.getNoteWindow()->getStateFlags() & UWindow::kPainted) != 0;
+          },
+          [&] {
+            windowtest::activate(app.getNoteWindow());
+            windowtest::typeKey('a');
+            return true;
+          },
+          [&] { return text() == "keya"; },
+          [&] {
+            windowtest::typeKey('b');
+            return true;
+          },
+          [&] { return text() == "keyab"; },
+          [&] {
+            windowtest::typeShortcutHeld('z');
+            return true;
+          },
+          [&] {
+            if (text() == "keya") {
+              windowtest::releaseShortcutModifier();
+              afterUndo = text();
+              return true;
+            }
+            // Typed again now and then: a busy machine may deliver the activation late.
+            if (++ticks % 25 == 0) {
+              windowtest::releaseShortcutModifier();
+              windowtest::activate(app.getNoteWindow());
+              windowtest::typeShortcutHeld('z');
+            }
+            return false;
+          },
+          [&] {
+            // The posted "UpdateEditMenus" has renamed the items.
+            undoItem = app.getEditMenu()->findItemById(8);
+            redoItem = app.getEditMenu()->findItemById(9);
+            if (!undoItem || !redoItem || !redoItem->isEnabled()) return false;
+            undoTitle = undoItem->getTitle().text();
+            redoTitle = redoItem->getTitle().text();
+            undoEnabled = undoItem->isEnabled();
+            redoEnabled = redoItem->isEnabled();
+            undoItem->getKeyCode(undoKey);
+            redoItem->getKeyCode(redoKey);
+            return true;
+          },
+          [&] {
+            windowtest::activate(app.getNoteWindow());
+            UMenuBar* bar = shownBar(app.getNoteWindow());
+            if (!bar) return false;
+            const auto& menus = bar->getMenus();
+            const auto edit = std::find(menus.begin(), menus.end(), app.getEditMenu());
+            if (edit == menus.end() ||
+                !menutest::titleRect(bar, static_cast<int32>(edit - menus.begin()), r))
+              return false;
+            menutest::clickIn(r);
+            return true;
+          },
+          [&] {
+            const int32 position = app.getEditMenu()->nativePosition(redoItem);
+            if (!menutest::itemRect(app.getEditMenu(), position, r)) return false;
+            menutest::clickIn(r);
+            return true;
+          },
+          [&] {
+            if (text() != "keyab") return false;
+            afterRedo = text();
+            // Nothing to ask at the quit.
+            note()->setModified(false);
+            return true;
+          }},
+         &done, true, &gaveUp, 400, [&] {
+           if (note()) note()->setModified(false);
+         });
+  windowtest::releaseShortcutModifier();
+  EXPECT_EQ(done, 13u);
+  EXPECT_FALSE(gaveUp);
+  EXPECT_EQ(afterUndo, "keya");
+  EXPECT_EQ(afterRedo, "keyab");
+  EXPECT_EQ(undoTitle, "Undo Type");
+  EXPECT_EQ(redoTitle, "Redo Type");
+  EXPECT_TRUE(undoEnabled);
+  EXPECT_TRUE(redoEnabled);
+  EXPECT_EQ(undoKey.character, 'Z');
+  EXPECT_EQ(undoKey.modifiers, 4);
+  EXPECT_EQ(redoKey.character, 'Z');
+  EXPECT_EQ(redoKey.modifiers, 4 | 1);
   GCommandManager::get().removeAllCommands();
 }
 
