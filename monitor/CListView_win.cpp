@@ -251,6 +251,12 @@ void CListView::updateRange() {
     scrollBar->setMaximum(static_cast<float>(count));
     scrollBar->setValue(static_cast<float>(count + 1));
     topIndex = rowOf(scrollBar->getValue());
+  } else if (scrollBar) {
+    // Back to the bar's range when made: a page larger than the range shows no thumb and
+    // takes no click, so a list that shrank keeps no thumb of its longer past.
+    scrollBar->setMaximum(1.0f);
+    scrollBar->setValue(0.0f);
+    topIndex = 0;
   }
   currentIndex = count - 1;
   setDirty(true);

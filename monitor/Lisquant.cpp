@@ -31,7 +31,7 @@ Lisquant::Lisquant(HostCallback callback)
       autoRefresh_(false),
       log_(new LisquantLog) {
   if (log_->openStream(nullptr, 0)) log_->load();
-  int32 n = log_->append("***************CONSTRUCTOR***************", kHostToPlug);
+  LisquantLog::Ticket n = log_->append("***************CONSTRUCTOR***************", kHostToPlug);
   log_->markComplete(n);
   setUniqueID(QXM_FOURCC('L', 's', 'q', 'T'));
   setEditor(createLisquantEditor(this));
@@ -40,27 +40,35 @@ Lisquant::Lisquant(HostCallback callback)
 Lisquant::~Lisquant() {
   delete editor;
   editor = nullptr;
-  int32 n = log_->append("***************DESTRUCTOR***************", kHostToPlug);
+  LisquantLog::Ticket n = log_->append("***************DESTRUCTOR***************", kHostToPlug);
   log_->markComplete(n);
   delete log_;
   log_ = nullptr;
 }
 
-int32 Lisquant::logIntResult(int32 number, int32 value) {
+int32 Lisquant::logIntResult(const LisquantLog::Ticket& number, int32 value) {
   log_->setResult(number, V::kInt, &value);
   return value;
 }
 
-bool Lisquant::logBoolResult(int32 number, bool value) {
+bool Lisquant::logBoolResult(const LisquantLog::Ticket& number, bool value) {
   uint8_t b = value ? 1 : 0;
   log_->setResult(number, V::kBool, &b);
   return value;
 }
 
-void Lisquant::logTextResult(int32 number, int32 kind, const void* data, const char* text) {
+void Lisquant::logTextResult(const LisquantLog::Ticket& number, int32 kind, const void* data,
+                             const char* text) {
   char copy[V::kTextSize];
   copyBounded(copy, sizeof(copy), text);
   log_->setResult(number, kind, data, V::kText, copy);
+}
+
+intptr Lisquant::dispatcher(int32 opcode, int32 index, intptr value, void* ptr, float opt) {
+  // Events and the start and end of processing may come on the audio thread.
+  if (opcode != qxmOpProcessEvents && opcode != qxmOpStartProcess && opcode != qxmOpStopProcess)
+    log_->reserve();
+  return LisquantParent::dispatcher(opcode, index, value, ptr, opt);
 }
 
 // ---- host to plug-in ----
@@ -70,7 +78,7 @@ void Lisquant::open() { log_->markComplete(log_->append("open", kHostToPlug)); }
 void Lisquant::close() { log_->markComplete(log_->append("close", kHostToPlug)); }
 
 void Lisquant::suspend() {
-  int32 n = log_->append("suspend", kHostToPlug);
+  LisquantLog::Ticket n = log_->append("suspend", kHostToPlug);
   processingLogged_.store(false);
   eventsLogged_.store(false);
   idleLogged_.store(false);
@@ -79,19 +87,19 @@ void Lisquant::suspend() {
 }
 
 void Lisquant::resume() {
-  int32 n = log_->append("resume", kHostToPlug);
+  LisquantLog::Ticket n = log_->append("resume", kHostToPlug);
   LisquantParent::resume();
   log_->markComplete(n);
 }
 
 void Lisquant::setSampleRate(float rate) {
-  int32 n = log_->append("setSampleRate", kHostToPlug, V::kFloat, &rate);
+  LisquantLog::Ticket n = log_->append("setSampleRate", kHostToPlug, V::kFloat, &rate);
   LisquantParent::setSampleRate(rate);
   log_->markComplete(n);
 }
 
 void Lisquant::setBlockSize(int32 size) {
-  int32 n = log_->append("setBlockSize", kHostToPlug, V::kInt, &size);
+  LisquantLog::Ticket n = log_->append("setBlockSize", kHostToPlug, V::kInt, &size);
   LisquantParent::setBlockSize(size);
   log_->markComplete(n);
 }
@@ -99,7 +107,7 @@ void Lisquant::setBlockSize(int32 size) {
 void Lisquant::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
   bool wasLogged = processingLogged_.load(std::memory_order_relaxed);
   processReplacingFlag_.store(true, std::memory_order_relaxed);
-  int32 n = 0;
+  LisquantLog::Ticket n;
   if (!wasLogged) n = log_->append("processReplacing", kHostToPlug, V::kInt, &sampleFrames);
   LisquantParent::processReplacing(inputs, outputs, sampleFrames);
   if (!wasLogged) {
@@ -111,7 +119,7 @@ void Lisquant::processReplacing(float** inputs, float** outputs, int32 sampleFra
 void Lisquant::process(float** inputs, float** outputs, int32 sampleFrames) {
   bool wasLogged = processingLogged_.load(std::memory_order_relaxed);
   processFlag_.store(true, std::memory_order_relaxed);
-  int32 n = 0;
+  LisquantLog::Ticket n;
   if (!wasLogged) n = log_->append("process", kHostToPlug, V::kInt, &sampleFrames);
   LisquantParent::process(inputs, outputs, sampleFrames);
   if (!wasLogged) {
@@ -121,37 +129,38 @@ void Lisquant::process(float** inputs, float** outputs, int32 sampleFrames) {
 }
 
 void Lisquant::setParameter(int32 index, float value) {
-  int32 n = log_->append("setParameter", kHostToPlug, V::kInt, &index, V::kFloat, &value);
+  LisquantLog::Ticket n =
+      log_->append("setParameter", kHostToPlug, V::kInt, &index, V::kFloat, &value);
   LisquantParent::setParameter(index, value);
   log_->markComplete(n);
 }
 
 float Lisquant::getParameter(int32 index) {
-  int32 n = log_->append("getParameter", kHostToPlug, V::kInt, &index);
+  LisquantLog::Ticket n = log_->append("getParameter", kHostToPlug, V::kInt, &index);
   float value = LisquantParent::getParameter(index);
   log_->setResult(n, V::kFloat, &value);
   return value;
 }
 
 int32 Lisquant::getProgram() {
-  int32 n = log_->append("getProgram", kHostToPlug);
+  LisquantLog::Ticket n = log_->append("getProgram", kHostToPlug);
   return logIntResult(n, LisquantParent::getProgram());
 }
 
 void Lisquant::setProgram(int32 program) {
-  int32 n = log_->append("setProgram", kHostToPlug, V::kInt, &program);
+  LisquantLog::Ticket n = log_->append("setProgram", kHostToPlug, V::kInt, &program);
   LisquantParent::setProgram(program);
   log_->markComplete(n);
 }
 
 void Lisquant::setProgramName(char* name) {
-  int32 n = log_->append("setProgramName", kHostToPlug, V::kText, name);
+  LisquantLog::Ticket n = log_->append("setProgramName", kHostToPlug, V::kText, name);
   LisquantParent::setProgramName(name);
   log_->markComplete(n);
 }
 
 void Lisquant::getProgramName(char* name) {
-  int32 n = log_->append("getProgramName", kHostToPlug, V::kBuffer, nullptr);
+  LisquantLog::Ticket n = log_->append("getProgramName", kHostToPlug, V::kBuffer, nullptr);
   LisquantParent::getProgramName(name);
   char written[V::kTextSize];
   copyBounded(written, LisquantProgram::kNameSize, name);
@@ -160,7 +169,7 @@ void Lisquant::getProgramName(char* name) {
 
 void Lisquant::logParameterText(const char* name, int32 index, char* text,
                                 void (*fill)(Lisquant*, int32, char*)) {
-  int32 n = log_->append(name, kHostToPlug, V::kInt, &index, V::kBuffer, nullptr);
+  LisquantLog::Ticket n = log_->append(name, kHostToPlug, V::kInt, &index, V::kBuffer, nullptr);
   if (text) text[0] = 0;
   fill(this, index, text);
   char written[V::kTextSize];
@@ -196,7 +205,7 @@ int32 Lisquant::setChunk(void* /*data*/, int32 /*byteSize*/, bool /*isPreset*/) 
 }
 
 float Lisquant::getVu() {
-  int32 n = log_->append("getVu", kHostToPlug);
+  LisquantLog::Ticket n = log_->append("getVu", kHostToPlug);
   float value = LisquantParent::getVu();
   log_->setResult(n, V::kFloat, &value);
   return value;
@@ -216,8 +225,8 @@ bool Lisquant::getParameterProperties(int32 index, QxmParameterProperties* /*p*/
 }
 
 bool Lisquant::getProgramNameIndexed(int32 category, int32 index, char* text) {
-  int32 n = log_->append("getProgramNameIndexed", kHostToPlug, V::kInt, &category, V::kInt, &index,
-                         V::kBuffer, nullptr);
+  LisquantLog::Ticket n = log_->append("getProgramNameIndexed", kHostToPlug, V::kInt, &category,
+                                       V::kInt, &index, V::kBuffer, nullptr);
   uint8_t no = 0;
   char seen[kUnwrittenBufferRead + 1];
   copyBounded(seen, kUnwrittenBufferRead + 1, text);
@@ -255,7 +264,7 @@ bool Lisquant::setSpeakerArrangement(QxmSpeakerArrangement* /*in*/,
 }
 
 bool Lisquant::getSpeakerArrangement(QxmSpeakerArrangement** in, QxmSpeakerArrangement** out) {
-  int32 n = log_->append("getSpeakerArrangement", kHostToPlug);
+  LisquantLog::Ticket n = log_->append("getSpeakerArrangement", kHostToPlug);
   LisquantParent::getSpeakerArrangement(in, out);
   return logBoolResult(n, false);
 }
@@ -273,7 +282,7 @@ bool Lisquant::setPanLaw(int32 type, float gain) {
 int32 Lisquant::processEvents(QxmEvents* /*events*/) {
   processEventsFlag_.store(true, std::memory_order_relaxed);
   if (eventsLogged_.load(std::memory_order_relaxed)) return 0;
-  int32 n = log_->append("processEvents", kHostToPlug);
+  LisquantLog::Ticket n = log_->append("processEvents", kHostToPlug);
   eventsLogged_.store(true, std::memory_order_relaxed);
   return logIntResult(n, 0);
 }
@@ -283,13 +292,13 @@ int32 Lisquant::startProcess() {
 }
 
 int32 Lisquant::stopProcess() {
-  int32 n = log_->append("stopProcess", kHostToPlug);
+  LisquantLog::Ticket n = log_->append("stopProcess", kHostToPlug);
   processingLogged_.store(false);
   return logIntResult(n, 0);
 }
 
 bool Lisquant::processVariableIo(QxmVariableIo* io) {
-  int32 n;
+  LisquantLog::Ticket n;
   if (io) {
     // The record's two sample counts follow its two buffer pointers.
     int32 counts[2];
@@ -310,7 +319,7 @@ int32 Lisquant::getGetTailSize() {
 }
 
 bool Lisquant::logNameText(const char* name, char* text, bool (*fill)(Lisquant*, char*)) {
-  int32 n = log_->append(name, kHostToPlug, V::kBuffer, nullptr);
+  LisquantLog::Ticket n = log_->append(name, kHostToPlug, V::kBuffer, nullptr);
   bool done = fill(this, text);
   uint8_t b = done ? 1 : 0;
   logTextResult(n, V::kBool, &b, done ? text : "");
@@ -349,7 +358,7 @@ int32 Lisquant::getQxmVersion() {
 }
 
 QxmPlugCategory Lisquant::getPlugCategory() {
-  int32 n = log_->append("getPlugCategory", kHostToPlug);
+  LisquantLog::Ticket n = log_->append("getPlugCategory", kHostToPlug);
   int32 category = kPlugCategUnknown;
   log_->setResult(n, V::kCategory, &category);
   return kPlugCategUnknown;
@@ -377,7 +386,7 @@ bool Lisquant::getMidiKeyName(int32 channel, MidiKeyName* /*keyName*/) {
 }
 
 int32 Lisquant::getNextShellPlugin(char* name) {
-  int32 n = log_->append("getNextShellPlugin", kHostToPlug, V::kBuffer, nullptr);
+  LisquantLog::Ticket n = log_->append("getNextShellPlugin", kHostToPlug, V::kBuffer, nullptr);
   int32 zero = 0;
   char seen[kUnwrittenBufferRead + 1];
   copyBounded(seen, kUnwrittenBufferRead + 1, name);
@@ -433,14 +442,14 @@ float* Lisquant::reportDestinationBuffer() {
 }
 
 void Lisquant::setBlockSizeAndSampleRate(int32 size, float rate) {
-  int32 n =
+  LisquantLog::Ticket n =
       log_->append("setBlockSizeAndSampleRate", kHostToPlug, V::kInt, &size, V::kFloat, &rate);
   LisquantParent::setBlockSizeAndSampleRate(size, rate);
   log_->markComplete(n);
 }
 
 bool Lisquant::getErrorText(char* text) {
-  int32 n = log_->append("getErrorText", kHostToPlug, V::kBuffer, nullptr);
+  LisquantLog::Ticket n = log_->append("getErrorText", kHostToPlug, V::kBuffer, nullptr);
   uint8_t no = 0;
   char seen[kUnwrittenBufferRead + 1];
   copyBounded(seen, kUnwrittenBufferRead + 1, text);
@@ -461,7 +470,7 @@ bool Lisquant::setViewPosition(int32 x, int32 y) {
 int32 Lisquant::fxIdle() {
   fxIdleFlag_.store(true, std::memory_order_relaxed);
   if (idleLogged_.load(std::memory_order_relaxed)) return 0;
-  int32 n = log_->append("fxIdle", kHostToPlug);
+  LisquantLog::Ticket n = log_->append("fxIdle", kHostToPlug);
   idleLogged_.store(true, std::memory_order_relaxed);
   return logIntResult(n, 0);
 }
@@ -473,13 +482,14 @@ bool Lisquant::keysRequired() {
 // ---- plug-in to host ----
 
 void Lisquant::setParameterAutomated(int32 index, float value) {
-  int32 n = log_->append("setParameterAutomated", kPlugToHost, V::kInt, &index, V::kFloat, &value);
+  LisquantLog::Ticket n =
+      log_->append("setParameterAutomated", kPlugToHost, V::kInt, &index, V::kFloat, &value);
   LisquantParent::setParameterAutomated(index, value);
   log_->markComplete(n);
 }
 
 float Lisquant::getSampleRate() {
-  int32 n = log_->append("getSampleRate", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("getSampleRate", kPlugToHost);
   float rate = LisquantParent::getSampleRate();
   log_->setResult(n, V::kFloat, &rate);
   return rate;
@@ -490,87 +500,87 @@ int32 Lisquant::getBlockSize() {
 }
 
 intptr Lisquant::getMasterVersion() {
-  int32 n = log_->append("getMasterVersion", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("getMasterVersion", kPlugToHost);
   intptr version = LisquantParent::getMasterVersion();
   logIntResult(n, clampToInt32(version));
   return version;
 }
 
 intptr Lisquant::getCurrentUniqueId() {
-  int32 n = log_->append("getCurrentUniqueId", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("getCurrentUniqueId", kPlugToHost);
   intptr id = LisquantParent::getCurrentUniqueId();
   logIntResult(n, clampToInt32(id));
   return id;
 }
 
 bool Lisquant::isInputConnected(int32 input) {
-  int32 n = log_->append("isInputConnected", kPlugToHost, V::kInt, &input);
+  LisquantLog::Ticket n = log_->append("isInputConnected", kPlugToHost, V::kInt, &input);
   return logBoolResult(n, LisquantParent::isInputConnected(input));
 }
 
 bool Lisquant::isOutputConnected(int32 output) {
-  int32 n = log_->append("isOutputConnected", kPlugToHost, V::kInt, &output);
+  LisquantLog::Ticket n = log_->append("isOutputConnected", kPlugToHost, V::kInt, &output);
   return logBoolResult(n, LisquantParent::isOutputConnected(output));
 }
 
 bool Lisquant::beginEdit(int32 index) {
   if (index > 49999) return false;
-  int32 n = log_->append("beginEdit", kPlugToHost, V::kInt, &index);
+  LisquantLog::Ticket n = log_->append("beginEdit", kPlugToHost, V::kInt, &index);
   return logBoolResult(n, LisquantParent::beginEdit(index));
 }
 
 bool Lisquant::endEdit(int32 index) {
   if (index > 49999) return false;
-  int32 n = log_->append("endEdit", kPlugToHost, V::kInt, &index);
+  LisquantLog::Ticket n = log_->append("endEdit", kPlugToHost, V::kInt, &index);
   return logBoolResult(n, LisquantParent::endEdit(index));
 }
 
 bool Lisquant::ioChanged() {
-  int32 n = log_->append("ioChanged", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("ioChanged", kPlugToHost);
   return logBoolResult(n, LisquantParent::ioChanged());
 }
 
 double Lisquant::updateSampleRate() {
-  int32 n = log_->append("updateSampleRate", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("updateSampleRate", kPlugToHost);
   double rate = LisquantParent::updateSampleRate();
   log_->setResult(n, V::kDouble, &rate);
   return rate;
 }
 
 int32 Lisquant::updateBlockSize() {
-  int32 n = log_->append("updateBlockSize", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("updateBlockSize", kPlugToHost);
   return logIntResult(n, LisquantParent::updateBlockSize());
 }
 
 int32 Lisquant::getInputLatency() {
-  int32 n = log_->append("getInputLatency", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("getInputLatency", kPlugToHost);
   return logIntResult(n, LisquantParent::getInputLatency());
 }
 
 int32 Lisquant::getOutputLatency() {
-  int32 n = log_->append("getOutputLatency", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("getOutputLatency", kPlugToHost);
   return logIntResult(n, LisquantParent::getOutputLatency());
 }
 
 QxmTimeInfo* Lisquant::getTimeInfo(int32 filter) {
-  int32 n = log_->append("getTimeInfo", kPlugToHost, V::kInt, &filter);
+  LisquantLog::Ticket n = log_->append("getTimeInfo", kPlugToHost, V::kInt, &filter);
   QxmTimeInfo* info = LisquantParent::getTimeInfo(filter);
   log_->setResult(n, V::kTimeInfo, nullptr);
   return info;
 }
 
 int32 Lisquant::getCurrentProcessLevel() {
-  int32 n = log_->append("getCurrentProcessLevel", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("getCurrentProcessLevel", kPlugToHost);
   return logIntResult(n, LisquantParent::getCurrentProcessLevel());
 }
 
 int32 Lisquant::getAutomationState() {
-  int32 n = log_->append("getAutomationState", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("getAutomationState", kPlugToHost);
   return logIntResult(n, LisquantParent::getAutomationState());
 }
 
 bool Lisquant::logHostText(const char* name, char* text, bool (*ask)(Lisquant*, char*)) {
-  int32 n = log_->append(name, kPlugToHost, V::kBuffer, nullptr);
+  LisquantLog::Ticket n = log_->append(name, kPlugToHost, V::kBuffer, nullptr);
   bool answer = ask(this, text);
   uint8_t b = answer ? 1 : 0;
   logTextResult(n, V::kBool, &b, text);
@@ -590,44 +600,45 @@ bool Lisquant::getHostProductString(char* text) {
 }
 
 int32 Lisquant::getHostVendorVersion() {
-  int32 n = log_->append("getHostVendorVersion", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("getHostVendorVersion", kPlugToHost);
   return logIntResult(n, LisquantParent::getHostVendorVersion());
 }
 
 intptr Lisquant::hostVendorSpecific(int32 lArg1, intptr lArg2, void* ptrArg, float floatArg) {
   int32 second = clampToInt32(lArg2);
-  int32 n = log_->append("hostVendorSpecific", kPlugToHost, V::kInt, &lArg1, V::kInt, &second);
+  LisquantLog::Ticket n =
+      log_->append("hostVendorSpecific", kPlugToHost, V::kInt, &lArg1, V::kInt, &second);
   intptr answer = LisquantParent::hostVendorSpecific(lArg1, lArg2, ptrArg, floatArg);
   logIntResult(n, clampToInt32(answer));
   return answer;
 }
 
 int32 Lisquant::canHostDo(char* text) {
-  int32 n = log_->append("canHostDo", kPlugToHost, V::kText, text);
+  LisquantLog::Ticket n = log_->append("canHostDo", kPlugToHost, V::kText, text);
   return logIntResult(n, LisquantParent::canHostDo(text));
 }
 
 int32 Lisquant::getHostLanguage() {
-  int32 n = log_->append("getHostLanguage", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("getHostLanguage", kPlugToHost);
   return logIntResult(n, LisquantParent::getHostLanguage());
 }
 
 void Lisquant::isSynth(bool state) {
   uint8_t b = state ? 1 : 0;
-  int32 n = log_->append("isSynth", kPlugToHost, V::kBool, &b);
+  LisquantLog::Ticket n = log_->append("isSynth", kPlugToHost, V::kBool, &b);
   LisquantParent::isSynth(state);
   log_->markComplete(n);
 }
 
 void Lisquant::noTail(bool state) {
   uint8_t b = state ? 1 : 0;
-  int32 n = log_->append("noTail", kPlugToHost, V::kBool, &b);
+  LisquantLog::Ticket n = log_->append("noTail", kPlugToHost, V::kBool, &b);
   LisquantParent::noTail(state);
   log_->markComplete(n);
 }
 
 void* Lisquant::getDirectory() {
-  int32 n = log_->append("getDirectory", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("getDirectory", kPlugToHost);
   void* directory = LisquantParent::getDirectory();
   if (directory) {
     char copy[V::kTextSize];
@@ -640,136 +651,137 @@ void* Lisquant::getDirectory() {
 }
 
 bool Lisquant::updateDisplay() {
-  int32 n = log_->append("updateDisplay", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("updateDisplay", kPlugToHost);
   return logBoolResult(n, LisquantParent::updateDisplay());
 }
 
 bool Lisquant::sizeWindow(int32 width, int32 height) {
-  int32 n = log_->append("sizeWindow", kPlugToHost, V::kInt, &width, V::kInt, &height);
+  LisquantLog::Ticket n =
+      log_->append("sizeWindow", kPlugToHost, V::kInt, &width, V::kInt, &height);
   return logBoolResult(n, LisquantParent::sizeWindow(width, height));
 }
 
 bool Lisquant::openFileSelector(QxmFileSelect* ptr) {
-  int32 n = log_->append("openFileSelector", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("openFileSelector", kPlugToHost);
   return logBoolResult(n, LisquantParent::openFileSelector(ptr));
 }
 
 bool Lisquant::closeFileSelector(QxmFileSelect* ptr) {
-  int32 n = log_->append("closeFileSelector", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("closeFileSelector", kPlugToHost);
   return logBoolResult(n, LisquantParent::closeFileSelector(ptr));
 }
 
 bool Lisquant::offlineRead(QxmOfflineTask* offline, int32 option, bool readSource) {
-  int32 n = log_->append("offlineRead", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("offlineRead", kPlugToHost);
   return logBoolResult(n, LisquantParent::offlineRead(offline, option, readSource));
 }
 
 bool Lisquant::offlineWrite(QxmOfflineTask* offline, int32 option) {
-  int32 n = log_->append("offlineWrite", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("offlineWrite", kPlugToHost);
   return logBoolResult(n, LisquantParent::offlineWrite(offline, option));
 }
 
 bool Lisquant::offlineStart(QxmAudioFile* ptr, int32 numAudioFiles, int32 numNewAudioFiles) {
-  int32 n = log_->append("offlineStart", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("offlineStart", kPlugToHost);
   return logBoolResult(n, LisquantParent::offlineStart(ptr, numAudioFiles, numNewAudioFiles));
 }
 
 int32 Lisquant::offlineGetCurrentPass() {
-  int32 n = log_->append("offlineGetCurrentPass", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("offlineGetCurrentPass", kPlugToHost);
   return logIntResult(n, LisquantParent::offlineGetCurrentPass());
 }
 
 int32 Lisquant::offlineGetCurrentMetaPass() {
-  int32 n = log_->append("offlineGetCurrentMetaPass", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("offlineGetCurrentMetaPass", kPlugToHost);
   return logIntResult(n, LisquantParent::offlineGetCurrentMetaPass());
 }
 
 void Lisquant::wantEvents(int32 filter) {
-  int32 n = log_->append("wantEvents", kPlugToHost, V::kInt, &filter);
+  LisquantLog::Ticket n = log_->append("wantEvents", kPlugToHost, V::kInt, &filter);
   LisquantParent::wantEvents(filter);
   log_->markComplete(n);
 }
 
 int32 Lisquant::tempoAt(int32 pos) {
-  int32 n = log_->append("tempoAt", kPlugToHost, V::kInt, &pos);
+  LisquantLog::Ticket n = log_->append("tempoAt", kPlugToHost, V::kInt, &pos);
   return logIntResult(n, LisquantParent::tempoAt(pos));
 }
 
 int32 Lisquant::getNumAutomatableParameters() {
-  int32 n = log_->append("getNumAutomatableParameters", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("getNumAutomatableParameters", kPlugToHost);
   return logIntResult(n, LisquantParent::getNumAutomatableParameters());
 }
 
 int32 Lisquant::getParameterQuantization() {
-  int32 n = log_->append("getParameterQuantization", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("getParameterQuantization", kPlugToHost);
   return logIntResult(n, LisquantParent::getParameterQuantization());
 }
 
 bool Lisquant::needIdle() {
-  int32 n = log_->append("needIdle", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("needIdle", kPlugToHost);
   return logBoolResult(n, LisquantParent::needIdle());
 }
 
 AEffect* Lisquant::getPreviousPlug(int32 input) {
-  int32 n = log_->append("getPreviousPlug", kPlugToHost, V::kInt, &input);
+  LisquantLog::Ticket n = log_->append("getPreviousPlug", kPlugToHost, V::kInt, &input);
   AEffect* plug = LisquantParent::getPreviousPlug(input);
   log_->markComplete(n);
   return plug;
 }
 
 AEffect* Lisquant::getNextPlug(int32 output) {
-  int32 n = log_->append("getNextPlug", kPlugToHost, V::kInt, &output);
+  LisquantLog::Ticket n = log_->append("getNextPlug", kPlugToHost, V::kInt, &output);
   AEffect* plug = LisquantParent::getNextPlug(output);
   log_->markComplete(n);
   return plug;
 }
 
 int32 Lisquant::willProcessReplacing() {
-  int32 n = log_->append("willProcessReplacing", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("willProcessReplacing", kPlugToHost);
   return logIntResult(n, LisquantParent::willProcessReplacing());
 }
 
 void Lisquant::wantAsyncOperation(bool state) {
   uint8_t b = state ? 1 : 0;
-  int32 n = log_->append("wantAsyncOperation", kPlugToHost, V::kBool, &b);
+  LisquantLog::Ticket n = log_->append("wantAsyncOperation", kPlugToHost, V::kBool, &b);
   LisquantParent::wantAsyncOperation(state);
   log_->markComplete(n);
 }
 
 void Lisquant::hasExternalBuffer(bool state) {
   uint8_t b = state ? 1 : 0;
-  int32 n = log_->append("hasExternalBuffer", kPlugToHost, V::kBool, &b);
+  LisquantLog::Ticket n = log_->append("hasExternalBuffer", kPlugToHost, V::kBool, &b);
   LisquantParent::hasExternalBuffer(state);
   log_->markComplete(n);
 }
 
 void Lisquant::setOutputSamplerate(float samplerate) {
-  int32 n = log_->append("setOutputSamplerate", kPlugToHost, V::kFloat, &samplerate);
+  LisquantLog::Ticket n = log_->append("setOutputSamplerate", kPlugToHost, V::kFloat, &samplerate);
   LisquantParent::setOutputSamplerate(samplerate);
   log_->markComplete(n);
 }
 
 QxmSpeakerArrangement* Lisquant::getInputSpeakerArrangement() {
-  int32 n = log_->append("getInputSpeakerArrangement", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("getInputSpeakerArrangement", kPlugToHost);
   QxmSpeakerArrangement* arrangement = LisquantParent::getInputSpeakerArrangement();
   log_->markComplete(n);
   return arrangement;
 }
 
 QxmSpeakerArrangement* Lisquant::getOutputSpeakerArrangement() {
-  int32 n = log_->append("getOutputSpeakerArrangement", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("getOutputSpeakerArrangement", kPlugToHost);
   QxmSpeakerArrangement* arrangement = LisquantParent::getOutputSpeakerArrangement();
   log_->markComplete(n);
   return arrangement;
 }
 
 bool Lisquant::getChunkFile(void* nativePath) {
-  int32 n = log_->append("getChunkFile", kPlugToHost);
+  LisquantLog::Ticket n = log_->append("getChunkFile", kPlugToHost);
   return logBoolResult(n, LisquantParent::getChunkFile(nativePath));
 }
 
 bool Lisquant::sendEventsToHostTest() {
-  int32 n = log_->append("sendQxmEventsToHost", kPlugToHost, V::kEvents, nullptr);
+  LisquantLog::Ticket n = log_->append("sendQxmEventsToHost", kPlugToHost, V::kEvents, nullptr);
   return logBoolResult(n, sendQxmEventsToHost(nullptr));
 }
 

@@ -39,6 +39,11 @@ public:
   explicit Lisquant(HostCallback callback);
   ~Lisquant() override;
 
+  // Every opcode reaches the base's dispatcher; those that come on the user-interface
+  // thread first let the log prepare room for the calls ahead (the log never allocates
+  // while it records, so the audio thread's calls take room made here).
+  intptr dispatcher(int32 opcode, int32 index, intptr value, void* ptr, float opt) override;
+
   // Host to plug-in.
   void open() override;
   void close() override;
@@ -187,9 +192,10 @@ public:
 
 private:
   LisquantEditorLink* link() const { return static_cast<LisquantEditorLink*>(editor); }
-  int32 logIntResult(int32 number, int32 value);
-  bool logBoolResult(int32 number, bool value);
-  void logTextResult(int32 number, int32 kind, const void* data, const char* text);
+  int32 logIntResult(const LisquantLog::Ticket& number, int32 value);
+  bool logBoolResult(const LisquantLog::Ticket& number, bool value);
+  void logTextResult(const LisquantLog::Ticket& number, int32 kind, const void* data,
+                     const char* text);
   // The wrappers of the calls that write a text into the caller's buffer.
   void logParameterText(const char* name, int32 index, char* text,
                         void (*fill)(Lisquant*, int32, char*));

@@ -72,7 +72,7 @@ const char* LisquantEditor::triggerEntry(int32_t index) {
 }
 
 LisquantEditor::LisquantEditor(Lisquant* owner) : AEffGUIEditor(owner) {
-  int32_t n = owner->getLog().append("EDITOR-> ********CONSTRUCTOR********", 2);
+  LisquantLog::Ticket n = owner->getLog().append("EDITOR-> ********CONSTRUCTOR********", 2);
   backgroundBitmap_ = new CBitmap(50000);
   rect.left = 0;
   rect.top = 0;
@@ -85,14 +85,14 @@ LisquantEditor::LisquantEditor(Lisquant* owner) : AEffGUIEditor(owner) {
 
 LisquantEditor::~LisquantEditor() {
   if (frame) close();
-  int32_t n = monitor()->getLog().append("EDITOR-> ********DESTRUCTOR********", 2);
+  LisquantLog::Ticket n = monitor()->getLog().append("EDITOR-> ********DESTRUCTOR********", 2);
   backgroundBitmap_->forget();
   backgroundBitmap_ = nullptr;
   monitor()->getLog().markComplete(n);
 }
 
 bool LisquantEditor::getRect(ERect** out) {
-  int32_t n = monitor()->getLog().append("EDITOR-> getRect", 0);
+  LisquantLog::Ticket n = monitor()->getLog().append("EDITOR-> getRect", 0);
   bool answer = AEffGUIEditor::getRect(out);
   int32_t one = 1;
   monitor()->getLog().setResult(n, V::kInt, &one);
@@ -100,10 +100,18 @@ bool LisquantEditor::getRect(ERect** out) {
 }
 
 bool LisquantEditor::open(void* ptr) {
+  if (frame) close(); // opened again without a close: the earlier frame and controls go
   LisquantLog& log = monitor()->getLog();
-  int32_t n = log.append("EDITOR-> open", 0);
+  LisquantLog::Ticket n = log.append("EDITOR-> open", 0);
   AEffGUIEditor::open(ptr);
   frame = new CFrame(CRect(0, 0, kWidth, kHeight), ptr, this);
+  if (!frame->isOpen()) {
+    frame->forget();
+    frame = nullptr;
+    AEffGUIEditor::close();
+    log.markComplete(n);
+    return false;
+  }
   frame->setBackground(backgroundBitmap_);
   for (int32_t i = 0; i < 8; i++)
     if (!bitmaps_[i]) bitmaps_[i] = new CBitmap(50001 + i);
@@ -123,6 +131,9 @@ bool LisquantEditor::open(void* ptr) {
     controls_.push_back(button);
   }
   triggerMenu_ = new COptionMenu(CRect(166, 42, 212, 60), this, 50008, bitmaps_[1]);
+  // The Trigger button and the filter menu's arrow carry their own faces: the chosen
+  // entry's text is not written over them.
+  triggerMenu_->setCurrentTextShown(false);
   frame->addView(triggerMenu_);
   controls_.push_back(triggerMenu_);
   logListView_ = new CListViewEx(CRect(11, 70, 428, 184), this);
@@ -146,6 +157,7 @@ bool LisquantEditor::open(void* ptr) {
     controls_.push_back(button);
   }
   filterMenu_ = new COptionMenu(CRect(16, 198, 33, 215), this, 50005, bitmaps_[7]);
+  filterMenu_->setCurrentTextShown(false);
   frame->addView(filterMenu_);
   controls_.push_back(filterMenu_);
   const CRect lightRects[4] = {CRect(330, 202, 345, 207), CRect(330, 212, 345, 217),
@@ -169,9 +181,10 @@ bool LisquantEditor::open(void* ptr) {
 }
 
 void LisquantEditor::close() {
-  int32_t n = monitor()->getLog().append("EDITOR-> close", 0);
-  // The frame owns the controls (and the list's scroll bar).
-  delete frame;
+  LisquantLog::Ticket n = monitor()->getLog().append("EDITOR-> close", 0);
+  // The frame owns the controls (and the list's scroll bar). Released, not deleted: inside
+  // its own window procedure it goes when the message is done.
+  if (frame) frame->forget();
   frame = nullptr;
   controls_.clear();
   logListView_ = nullptr;
@@ -205,23 +218,35 @@ void LisquantEditor::send(int32_t code, intptr index, const char* text, float va
 }
 
 void LisquantEditor::valueChanged(CDrawContext* context, CControl* control) {
+  // A request may make the host close the editor: its frame, and the control with it, stay
+  // until this change is handled.
+  struct Hold {
+    explicit Hold(CFrame* f) : held(f) {
+      if (held) held->remember();
+    }
+    ~Hold() {
+      if (held) held->forget();
+    }
+    CFrame* held;
+  } hold(frame);
   int32_t tag = control->getTag();
   switch (tag) {
     case 50005: {
-      int32_t chosen = indexOf(filterMenu_->getValue(), filterMenu_->getNbEntries());
+      COptionMenu* menu = static_cast<COptionMenu*>(control);
+      int32_t chosen = indexOf(menu->getValue(), menu->getNbEntries());
       if (chosen >= 0) {
         char name[COptionMenu::kMaxEntryLength + 1];
-        std::snprintf(name, sizeof(name), "%s", filterMenu_->getEntry(chosen));
+        std::snprintf(name, sizeof(name), "%s", menu->getEntry(chosen));
         send(kFilterMessage, 0, name, 0.0f);
-        filterMenu_->removeEntry(chosen);
+        menu->removeEntry(chosen);
       }
-      filterMenu_->setDirty(true);
+      menu->setDirty(true);
       break;
     }
     case 50008: {
-      int32_t chosen = indexOf(triggerMenu_->getValue(), kTriggerEntryCount);
+      int32_t chosen = indexOf(control->getValue(), kTriggerEntryCount);
       if (chosen >= 0) send(kParameterMessage, 50008, nullptr, static_cast<float>(chosen));
-      triggerMenu_->setDirty(true);
+      control->setDirty(true);
       break;
     }
     case 50009: {
@@ -270,7 +295,7 @@ void LisquantEditor::idle() {
 
 bool LisquantEditor::onKeyDown(QxmKeyCode& keyCode) {
   LisquantLog& log = monitor()->getLog();
-  int32_t n = log.append("EDITOR-> onKeyDown", 0);
+  LisquantLog::Ticket n = log.append("EDITOR-> onKeyDown", 0);
   int32_t handled = frame && frame->onKeyDown(keyCode) == 1 ? 1 : 0;
   log.setResult(n, V::kInt, &handled);
   return handled != 0;
@@ -278,7 +303,7 @@ bool LisquantEditor::onKeyDown(QxmKeyCode& keyCode) {
 
 bool LisquantEditor::onKeyUp(QxmKeyCode& keyCode) {
   LisquantLog& log = monitor()->getLog();
-  int32_t n = log.append("EDITOR-> onKeyUp", 0);
+  LisquantLog::Ticket n = log.append("EDITOR-> onKeyUp", 0);
   int32_t handled = frame && frame->onKeyUp(keyCode) == 1 ? 1 : 0;
   log.setResult(n, V::kInt, &handled);
   return handled != 0;
@@ -286,7 +311,7 @@ bool LisquantEditor::onKeyUp(QxmKeyCode& keyCode) {
 
 bool LisquantEditor::setKnobMode(int32_t mode) {
   LisquantLog& log = monitor()->getLog();
-  int32_t n = log.append("EDITOR-> setKnobMode", 0, V::kInt, &mode);
+  LisquantLog::Ticket n = log.append("EDITOR-> setKnobMode", 0, V::kInt, &mode);
   AEffGUIEditor::setKnobMode(mode);
   int32_t one = 1;
   log.setResult(n, V::kInt, &one);

@@ -6,9 +6,11 @@
 #include "QxmNative.h"
 #include "qxmeffectx.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -33,51 +35,43 @@ void appendText(char* line, std::size_t& length, const char* text) {
   line[length] = 0;
 }
 
-LisquantLogValue* makeValue(int32_t kind, const void* data) {
-  LisquantLogValue* value = new (std::nothrow) LisquantLogValue;
-  if (!value) return nullptr;
-  value->kind = kind;
+void setValue(LisquantLogValue& value, int32_t kind, const void* data) {
+  value.kind = kind;
+  value.intValue = 0;
+  value.floatValue = 0.0f;
+  value.doubleValue = 0.0;
+  value.boolValue = 0;
+  value.text[0] = 0;
   switch (kind) {
     case LisquantLogValue::kInt:
     case LisquantLogValue::kCategory:
-      if (data) std::memcpy(&value->intValue, data, sizeof(int32_t));
+      if (data) std::memcpy(&value.intValue, data, sizeof(int32_t));
       break;
     case LisquantLogValue::kFloat:
-      if (data) std::memcpy(&value->floatValue, data, sizeof(float));
+      if (data) std::memcpy(&value.floatValue, data, sizeof(float));
       break;
     case LisquantLogValue::kDouble:
-      if (data) std::memcpy(&value->doubleValue, data, sizeof(double));
+      if (data) std::memcpy(&value.doubleValue, data, sizeof(double));
       break;
     case LisquantLogValue::kBool:
-      if (data) std::memcpy(&value->boolValue, data, 1);
+      if (data) std::memcpy(&value.boolValue, data, 1);
       break;
     case LisquantLogValue::kText:
-      copyBounded(value->text, sizeof(value->text), static_cast<const char*>(data));
+      copyBounded(value.text, sizeof(value.text), static_cast<const char*>(data));
       break;
     default: break;
   }
-  return value;
 }
 
-// Builds a chain of up to three values; a kind of 0 ends it.
-LisquantLogValue* makeChain(const int32_t* kinds, const void* const* data, int32_t count) {
-  LisquantLogValue* head = nullptr;
-  LisquantLogValue** tail = &head;
-  for (int32_t i = 0; i < count && kinds[i] != 0; i++) {
-    LisquantLogValue* value = makeValue(kinds[i], data[i]);
-    if (!value) break;
-    *tail = value;
-    tail = &value->next;
+// Fills up to `count` values; a kind of 0 ends them. Answers how many were filled.
+int32_t setValues(LisquantLogValue* values, const int32_t* kinds, const void* const* data,
+                  int32_t count) {
+  int32_t n = 0;
+  while (n < count && kinds[n] != 0) {
+    setValue(values[n], kinds[n], data[n]);
+    n++;
   }
-  return head;
-}
-
-void freeValues(LisquantLogValue* value) {
-  while (value) {
-    LisquantLogValue* following = value->next;
-    delete value;
-    value = following;
-  }
+  return n;
 }
 
 class StreamSource : public LisquantByteSource {
@@ -153,40 +147,58 @@ bool readValue(LisquantByteSource& source, LisquantLogValue& value) {
   }
 }
 
-// Reads `count` values, keeping the first `keep` of them.
-bool readValues(LisquantByteSource& source, int32_t count, int32_t keep, LisquantLogValue*& chain) {
+// Reads `count` values, keeping the first `keep` of them in `values`.
+bool readValues(LisquantByteSource& source, int32_t count, int32_t keep, LisquantLogValue* values,
+                int32_t& kept) {
   // Every value takes at least its four-byte kind.
   if (count < 0 || static_cast<uint64_t>(count) > source.remaining() / 4) return false;
-  LisquantLogValue** tail = &chain;
+  kept = 0;
   for (int32_t i = 0; i < count; i++) {
     LisquantLogValue scratch;
     if (!readValue(source, scratch)) return false;
-    if (i < keep) {
-      LisquantLogValue* value = new (std::nothrow) LisquantLogValue(scratch);
-      if (!value) return false;
-      value->next = nullptr;
-      *tail = value;
-      tail = &value->next;
-    }
+    if (i < keep) values[kept++] = scratch;
   }
   return true;
 }
 
 } // namespace
 
-struct LisquantLog::Chain {
-  LisquantLogEntry head; // the sentinel: never shown, its next is the first entry
-  std::atomic<LisquantLogEntry*> tail;
-  Chain* retiredNext = nullptr;
-  Chain() : tail(&head) {}
-};
-
-LisquantLogEntry::~LisquantLogEntry() {
-  freeValues(arguments);
-  freeValues(results.load());
+LisquantLogEntry& LisquantLogEntry::operator=(const LisquantLogEntry& other) {
+  if (this == &other) return *this;
+  number = other.number;
+  direction = other.direction;
+  argumentCount = other.argumentCount;
+  resultCount.store(other.resultCount.load(std::memory_order_acquire), std::memory_order_relaxed);
+  std::memcpy(name, other.name, sizeof(name));
+  for (int i = 0; i < kMaxArguments; i++) arguments[i] = other.arguments[i];
+  for (int i = 0; i < kMaxResults; i++) results[i] = other.results[i];
+  return *this;
 }
 
-LisquantLog::LisquantLog() : current_(new Chain) {}
+// A slot of the log: its entry and its tag, (ticket id << 2) | phase. A tag of 0 is a slot
+// never written; a slot belongs to the entry whose ticket id its tag holds.
+struct LisquantLog::Slot {
+  std::atomic<uint64_t> tag{0};
+  LisquantLogEntry entry;
+};
+
+namespace {
+
+constexpr uint64_t kPhaseMask = 3;
+
+uint32_t epochOf(uint64_t state) { return static_cast<uint32_t>(state >> 32); }
+uint32_t indexOf(uint64_t state) { return static_cast<uint32_t>(state); }
+
+// A short pause while another thread finishes writing a slot.
+void pause(int& spins) {
+  if (++spins > 64) std::this_thread::yield();
+}
+
+} // namespace
+
+static_assert(std::atomic<uint64_t>::is_always_lock_free, "the log's counter must be lock-free");
+
+LisquantLog::LisquantLog() { reserve(); }
 
 LisquantLog::~LisquantLog() {
   if (dataFile_) {
@@ -195,95 +207,111 @@ LisquantLog::~LisquantLog() {
     delete dataFile_;
   }
   closeExportStream();
-  freeChain(current_.load());
-  while (retired_) {
-    Chain* following = retired_->retiredNext;
-    freeChain(retired_);
-    retired_ = following;
+  for (Slot* chunk : chunks_) delete[] chunk;
+}
+
+LisquantLog::Slot& LisquantLog::slotAt(uint32_t index) const {
+  return chunks_[index / kChunkEntries][index % kChunkEntries];
+}
+
+int32_t LisquantLog::numberAt(uint32_t epoch, uint32_t index) const {
+  const uint32_t base =
+      epoch == 0 ? static_cast<uint32_t>(loadBase_.load(std::memory_order_relaxed)) : 0;
+  return static_cast<int32_t>(base + index);
+}
+
+int32_t LisquantLog::counter() const {
+  const uint64_t s = state_.load();
+  return numberAt(epochOf(s), indexOf(s));
+}
+
+void LisquantLog::reserve() {
+  if (growing_.exchange(true, std::memory_order_acquire)) return;
+  uint32_t ready = prepared_.load(std::memory_order_relaxed);
+  while (ready < kCapacity && ready - std::min(ready, indexOf(state_.load())) < kReadyAhead) {
+    Slot* chunk = new (std::nothrow) Slot[kChunkEntries];
+    if (!chunk) break;
+    chunks_[ready / kChunkEntries] = chunk;
+    ready += kChunkEntries;
+    // Publishes the chunk: a slot below `prepared_` lies in a chunk that exists.
+    prepared_.store(ready, std::memory_order_release);
   }
+  growing_.store(false, std::memory_order_release);
 }
 
-void LisquantLog::freeChain(Chain* chain) {
-  if (!chain) return;
-  LisquantLogEntry* entry = chain->head.next.load();
-  while (entry) {
-    LisquantLogEntry* following = entry->next.load();
-    delete entry;
-    entry = following;
+LisquantLog::Ticket LisquantLog::append(const char* name, int32_t direction, int32_t kind1,
+                                        const void* data1, int32_t kind2, const void* data2,
+                                        int32_t kind3, const void* data3) {
+  uint64_t s = state_.load();
+  for (;;) {
+    if (indexOf(s) >= prepared_.load(std::memory_order_acquire)) {
+      notRecorded_.fetch_add(1, std::memory_order_relaxed);
+      changed_.store(true);
+      return Ticket{};
+    }
+    if (state_.compare_exchange_weak(s, s + 1)) break;
   }
-  delete chain;
-}
-
-void LisquantLog::link(LisquantLogEntry* entry) {
-  Chain* chain = current_.load();
-  LisquantLogEntry* previous = chain->tail.exchange(entry);
-  previous->next.store(entry, std::memory_order_release);
-}
-
-int32_t LisquantLog::append(const char* name, int32_t direction, int32_t kind1, const void* data1,
-                            int32_t kind2, const void* data2, int32_t kind3, const void* data3) {
-  LisquantLogEntry* entry = new (std::nothrow) LisquantLogEntry;
-  int32_t number = nextNumber_.fetch_add(1);
-  if (!entry) return number;
-  entry->number = number;
-  copyBounded(entry->name, sizeof(entry->name), name);
-  entry->direction = direction;
+  const uint64_t id = s + 1;
+  Slot& slot = slotAt(indexOf(s));
+  uint64_t tag = slot.tag.load(std::memory_order_acquire);
+  for (int spins = 0;;) {
+    // A later epoch has the slot: this call began before a clear and belongs to no log.
+    if ((tag >> 2) >= id) return Ticket{};
+    if (tag != 0 && (tag & kPhaseMask) == kWriting) {
+      pause(spins);
+      tag = slot.tag.load(std::memory_order_acquire);
+      continue;
+    }
+    if (slot.tag.compare_exchange_weak(tag, (id << 2) | kWriting, std::memory_order_acq_rel)) break;
+  }
+  LisquantLogEntry& entry = slot.entry;
+  entry.number = numberAt(epochOf(s), indexOf(s));
+  copyBounded(entry.name, sizeof(entry.name), name);
+  entry.direction = direction;
   const int32_t kinds[3] = {kind1, kind2, kind3};
   const void* const data[3] = {data1, data2, data3};
-  entry->arguments = makeChain(kinds, data, 3);
-  inFlight_.fetch_add(1);
-  link(entry);
-  inFlight_.fetch_sub(1);
-  return number;
+  entry.argumentCount = setValues(entry.arguments, kinds, data, LisquantLogEntry::kMaxArguments);
+  entry.resultCount.store(0, std::memory_order_relaxed);
+  slot.tag.store((id << 2) | kOpen, std::memory_order_release);
+  return Ticket{id, entry.number};
 }
 
-LisquantLogEntry* LisquantLog::find(Chain* chain, int32_t number) const {
-  for (LisquantLogEntry* e = chain->head.next.load(std::memory_order_acquire); e;
-       e = e->next.load(std::memory_order_acquire))
-    if (e->number == number) return e;
-  return nullptr;
-}
-
-void LisquantLog::markComplete(int32_t number) {
-  inFlight_.fetch_add(1);
-  if (LisquantLogEntry* entry = find(current_.load(), number)) {
-    entry->complete.store(true, std::memory_order_release);
+void LisquantLog::markComplete(const Ticket& ticket) {
+  if (!ticket.recorded() || indexOf(ticket.id - 1) >= prepared_.load(std::memory_order_acquire))
+    return;
+  Slot& slot = slotAt(indexOf(ticket.id - 1));
+  uint64_t open = (ticket.id << 2) | kOpen;
+  if (slot.tag.compare_exchange_strong(open, (ticket.id << 2) | kComplete,
+                                       std::memory_order_acq_rel))
     changed_.store(true);
-  }
-  inFlight_.fetch_sub(1);
 }
 
-bool LisquantLog::setResult(int32_t number, int32_t kind1, const void* data1, int32_t kind2,
+bool LisquantLog::setResult(const Ticket& ticket, int32_t kind1, const void* data1, int32_t kind2,
                             const void* data2) {
+  if (!ticket.recorded() || epochOf(ticket.id - 1) != epochOf(state_.load()) ||
+      indexOf(ticket.id - 1) >= prepared_.load(std::memory_order_acquire))
+    return false;
+  Slot& slot = slotAt(indexOf(ticket.id - 1));
+  uint64_t tag = (ticket.id << 2) | kOpen;
+  if (!slot.tag.compare_exchange_strong(tag, (ticket.id << 2) | kWriting,
+                                        std::memory_order_acq_rel))
+    return tag == ((ticket.id << 2) | kComplete);
   const int32_t kinds[2] = {kind1, kind2};
   const void* const data[2] = {data1, data2};
-  inFlight_.fetch_add(1);
-  LisquantLogEntry* entry = find(current_.load(), number);
-  if (entry) {
-    LisquantLogValue* chain = makeChain(kinds, data, 2);
-    LisquantLogValue* expected = nullptr;
-    // Results are attached once; a second call keeps the first.
-    if (!entry->results.compare_exchange_strong(expected, chain, std::memory_order_release))
-      freeValues(chain);
-    entry->complete.store(true, std::memory_order_release);
-    changed_.store(true);
-  }
-  inFlight_.fetch_sub(1);
-  return entry != nullptr;
+  LisquantLogEntry& entry = slot.entry;
+  entry.resultCount.store(setValues(entry.results, kinds, data, LisquantLogEntry::kMaxResults),
+                          std::memory_order_release);
+  slot.tag.store((ticket.id << 2) | kComplete, std::memory_order_release);
+  changed_.store(true);
+  return true;
 }
 
 void LisquantLog::clear() {
-  nextNumber_.store(0);
-  Chain* old = current_.exchange(new Chain);
-  old->retiredNext = retired_;
-  retired_ = old;
-  if (inFlight_.load() == 0) {
-    while (retired_) {
-      Chain* following = retired_->retiredNext;
-      freeChain(retired_);
-      retired_ = following;
-    }
-  }
+  uint64_t s = state_.load();
+  while (!state_.compare_exchange_weak(s, static_cast<uint64_t>(epochOf(s) + 1) << 32)) {}
+  loaded_.clear();
+  loadBase_.store(0, std::memory_order_relaxed);
+  notRecorded_.store(0, std::memory_order_relaxed);
   emptyDataFile();
   changed_.store(true);
 }
@@ -292,21 +320,48 @@ void LisquantLog::emptyDataFile() {
   if (dataFile_ && dataFile_->rewind()) dataFile_->truncate(0);
 }
 
-const LisquantLogEntry* LisquantLog::first() const {
-  return current_.load()->head.next.load(std::memory_order_acquire);
+const LisquantLogEntry* LisquantLog::entryFrom(uint32_t index, bool completeOnly) const {
+  const uint64_t s = state_.load();
+  const uint32_t end = std::min(indexOf(s), prepared_.load(std::memory_order_acquire));
+  for (; index < end; index++) {
+    const Slot& slot = slotAt(index);
+    const uint64_t tag = slot.tag.load(std::memory_order_acquire);
+    const uint64_t id = ((static_cast<uint64_t>(epochOf(s)) << 32) | index) + 1;
+    const uint64_t phase = tag & kPhaseMask;
+    if ((tag >> 2) == id && phase == kComplete) return &slot.entry;
+    if (completeOnly) return nullptr;
+    if ((tag >> 2) == id && phase == kOpen) return &slot.entry;
+  }
+  return nullptr;
 }
 
-const LisquantLogEntry* LisquantLog::next(const LisquantLogEntry* entry) {
-  return entry ? entry->next.load(std::memory_order_acquire) : nullptr;
+const LisquantLogEntry* LisquantLog::first() const {
+  return loaded_.empty() ? entryFrom(0, false) : &loaded_.front();
+}
+
+const LisquantLogEntry* LisquantLog::next(const LisquantLogEntry* entry) const {
+  if (!entry) return nullptr;
+  if (!loaded_.empty() && entry >= &loaded_.front() && entry <= &loaded_.back())
+    return entry != &loaded_.back() ? entry + 1 : entryFrom(0, false);
+  const uint64_t s = state_.load();
+  const uint32_t index =
+      static_cast<uint32_t>(entry->number) - static_cast<uint32_t>(numberAt(epochOf(s), 0));
+  return entryFrom(index + 1, false);
 }
 
 bool LisquantLog::nameOf(int32_t number, char* destination, std::size_t size) const {
-  for (const LisquantLogEntry* e = first(); e; e = next(e))
-    if (e->number == number) {
-      copyBounded(destination, size, e->name);
+  for (const LisquantLogEntry& e : loaded_)
+    if (e.number == number) {
+      copyBounded(destination, size, e.name);
       return true;
     }
-  return false;
+  const uint64_t s = state_.load();
+  const uint32_t index =
+      static_cast<uint32_t>(number) - static_cast<uint32_t>(numberAt(epochOf(s), 0));
+  const LisquantLogEntry* e = entryFrom(index, false);
+  if (!e || e->number != number) return false;
+  copyBounded(destination, size, e->name);
+  return true;
 }
 
 const char* LisquantLog::hiddenName(int32_t index) {
@@ -367,22 +422,22 @@ bool LisquantLog::formatEntry(const LisquantLogEntry& entry, uint32_t options, c
       appendText(line, length, directions[entry.direction]);
   }
   appendText(line, length, entry.name);
-  if ((options & kShowArguments) && entry.arguments) {
+  if ((options & kShowArguments) && entry.argumentCount > 0) {
     appendText(line, length, " ( ");
-    for (const LisquantLogValue* v = entry.arguments; v; v = v->next) {
-      if (v != entry.arguments) appendText(line, length, ", ");
-      formatValue(*v, text, sizeof(text));
+    for (int32_t i = 0; i < entry.argumentCount && i < LisquantLogEntry::kMaxArguments; i++) {
+      if (i > 0) appendText(line, length, ", ");
+      formatValue(entry.arguments[i], text, sizeof(text));
       appendText(line, length, text);
       appendText(line, length, " ");
     }
     appendText(line, length, ") ");
   }
-  const LisquantLogValue* results = entry.results.load(std::memory_order_acquire);
-  if ((options & kShowResults) && results) {
+  const int32_t results = entry.resultCount.load(std::memory_order_acquire);
+  if ((options & kShowResults) && results > 0) {
     appendText(line, length, "  returned : ");
-    for (const LisquantLogValue* v = results; v; v = v->next) {
-      if (v != results) appendText(line, length, ", ");
-      formatValue(*v, text, sizeof(text));
+    for (int32_t i = 0; i < results && i < LisquantLogEntry::kMaxResults; i++) {
+      if (i > 0) appendText(line, length, ", ");
+      formatValue(entry.results[i], text, sizeof(text));
       appendText(line, length, text);
       appendText(line, length, " ");
     }
@@ -396,9 +451,19 @@ bool LisquantLog::refreshView(uint32_t options, LisquantLogView* view) {
   if (!view) return false;
   view->clear();
   char line[kLineSize];
-  for (const LisquantLogEntry* e = first(); e && e->complete.load(std::memory_order_acquire);
-       e = next(e))
+  for (const LisquantLogEntry& e : loaded_)
+    if (formatEntry(e, options, line)) view->addEntry(e.direction, line, e.number);
+  // Entries of calls that have not returned yet end the walk.
+  for (const LisquantLogEntry* e = entryFrom(0, true); e;
+       e = entryFrom(static_cast<uint32_t>(e->number) -
+                         static_cast<uint32_t>(numberAt(epochOf(state_.load()), 0)) + 1,
+                     true))
     if (formatEntry(*e, options, line)) view->addEntry(e->direction, line, e->number);
+  if (const int64_t dropped = notRecorded()) {
+    std::snprintf(line, sizeof(line), "%lld calls not recorded: the log is full",
+                  static_cast<long long>(dropped));
+    view->addEntry(2, line, -1);
+  }
   view->setDirty(true);
   return true;
 }
@@ -454,38 +519,33 @@ bool LisquantLog::load() {
 }
 
 bool LisquantLog::loadFrom(LisquantByteSource& source) {
-  int32_t loaded = 0;
-  bool any = false;
+  // Loading fills a log that holds no entries of its own yet.
+  if (state_.load() != 0 || !loaded_.empty()) return false;
   int32_t last = 0;
-  while (source.remaining() > 0 && loaded < kMaxLoadedEntries) {
-    int32_t number, direction, nameLength, argumentCount, resultCount;
-    if (!readInt(source, number) || !readInt(source, direction) || !readInt(source, nameLength))
-      return false;
-    LisquantLogEntry* entry = new (std::nothrow) LisquantLogEntry;
-    if (!entry) return false;
-    entry->number = number;
-    entry->direction = direction;
-    LisquantLogValue* results = nullptr;
-    bool ok = readText(source, nameLength, entry->name, sizeof(entry->name)) &&
-              readInt(source, argumentCount) && readInt(source, resultCount) &&
-              readValues(source, argumentCount, 3, entry->arguments) &&
-              readValues(source, resultCount, 2, results);
-    entry->results.store(results);
-    if (!ok) {
-      delete entry;
-      return false;
+  bool ok = true;
+  try {
+    while (source.remaining() > 0 && loaded_.size() < kMaxLoadedEntries) {
+      int32_t number, direction, nameLength, argumentCount, resultCount, results = 0;
+      LisquantLogEntry entry;
+      ok = readInt(source, number) && readInt(source, direction) && readInt(source, nameLength) &&
+           readText(source, nameLength, entry.name, sizeof(entry.name)) &&
+           readInt(source, argumentCount) && readInt(source, resultCount) &&
+           readValues(source, argumentCount, LisquantLogEntry::kMaxArguments, entry.arguments,
+                      entry.argumentCount) &&
+           readValues(source, resultCount, LisquantLogEntry::kMaxResults, entry.results, results);
+      if (!ok) break;
+      entry.number = number;
+      entry.direction = direction;
+      entry.resultCount.store(results);
+      loaded_.push_back(entry);
+      last = number;
     }
-    entry->complete.store(true);
-    inFlight_.fetch_add(1);
-    link(entry);
-    inFlight_.fetch_sub(1);
-    last = number;
-    any = true;
-    loaded++;
+  } catch (const std::bad_alloc&) {
+    ok = false;
   }
-  if (any) {
-    nextNumber_.store(last < INT32_MAX ? last + 1 : last);
+  if (!loaded_.empty()) {
+    loadBase_.store(last < INT32_MAX ? last + 1 : last, std::memory_order_relaxed);
     changed_.store(true);
   }
-  return source.remaining() == 0;
+  return ok && source.remaining() == 0;
 }

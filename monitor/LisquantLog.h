@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class QxmFileStream;
 class QxmPath;
@@ -23,30 +24,31 @@ struct LisquantLogValue {
   };
   enum { kTextSize = 64 }; // a value's text holds at most 63 characters
 
-  LisquantLogValue* next = nullptr;
+  double doubleValue = 0.0;
   int32_t kind = kNone;
   int32_t intValue = 0;
   float floatValue = 0.0f;
-  double doubleValue = 0.0;
   uint8_t boolValue = 0;
   char text[kTextSize] = {};
 };
 
-// One call: its number, name, direction and values. The arguments are set before the entry
-// is linked; the results are published once, with release order, and the complete flag
-// after them.
+// One call: its number, name, direction and values. The arguments are written before the
+// entry is published; the results once, before their count, which is stored with release
+// order (a reader loads it with acquire and reads that many).
 struct LisquantLogEntry {
-  enum { kNameSize = 64 };
+  enum { kNameSize = 64, kMaxArguments = 3, kMaxResults = 2 };
 
   int32_t number = 0;
-  char name[kNameSize] = {};
   int32_t direction = 0;
-  LisquantLogValue* arguments = nullptr;
-  std::atomic<LisquantLogValue*> results{nullptr};
-  std::atomic<LisquantLogEntry*> next{nullptr};
-  std::atomic<bool> complete{false};
+  int32_t argumentCount = 0;
+  std::atomic<int32_t> resultCount{0};
+  char name[kNameSize] = {};
+  LisquantLogValue arguments[kMaxArguments];
+  LisquantLogValue results[kMaxResults];
 
-  ~LisquantLogEntry();
+  LisquantLogEntry() = default;
+  LisquantLogEntry(const LisquantLogEntry& other) { *this = other; }
+  LisquantLogEntry& operator=(const LisquantLogEntry& other);
 };
 
 // What the log fills: the editor's log list (CListViewEx) in the Windows builds.
@@ -69,13 +71,22 @@ public:
 // The monitor's call log: one entry per call, numbered in order, shared by the host's
 // audio thread and its user-interface thread.
 //
-// Threads: append, markComplete and setResult may run on any thread at the same time and
-// never wait: entries are linked with an atomic exchange of the tail, values are published
-// with release order. clear, refreshView, the walk of the entries (first/next), setFilter's
-// name lookup, openStream, load and destruction run on the user-interface thread only.
-// clear detaches the entries and frees them at once when no append or result call is
-// running, else at the next clear or with the log (a call that was running may still hold
-// them). A result call for an entry made before a clear finds no entry.
+// Bound: at most kCapacity (1,048,576) entries, kept in chunks of kChunkEntries (4096) made
+// ahead of use by reserve(); an entry takes about 520 bytes. append never allocates: it
+// takes the next prepared slot. When every prepared slot is taken (the log holds
+// kCapacity entries, a chunk could not be had, or the audio thread outran the preparation)
+// the call is not recorded: append answers a ticket that records nothing, the log counts
+// the call (notRecorded) and the list shows that count on a last line. clear empties the
+// log, keeps its chunks and records again from number 0.
+//
+// Threads: append, markComplete and setResult may run on any thread at the same time; each
+// is O(1) and allocation-free (one compare-and-swap loop on the counter, one on the slot;
+// a slot still being written by a call of a cleared log is waited for). reserve may run on
+// any thread but the audio thread (it allocates); two at once do not wait for each other.
+// clear, refreshView, the walk of the entries (first/next), nameOf, openStream, load and
+// destruction run on the user-interface thread only. A result for an entry appended before
+// a clear never lands on an entry of the cleared log's successor: a ticket names its entry
+// by the clear it was made after as well as by its number.
 class LisquantLog {
 public:
   enum { kLineSize = 256 }; // a line holds at most 255 characters
@@ -87,19 +98,39 @@ public:
   };
   // Entries read from the internal data file at most; the file is not written by the system.
   enum { kMaxLoadedEntries = 100000 };
+  enum : uint32_t {
+    kChunkEntries = 4096,
+    kMaxChunks = 256,
+    kCapacity = kChunkEntries * kMaxChunks,
+    kReadyAhead = 2 * kChunkEntries // slots reserve keeps prepared beyond the last entry
+  };
+
+  // What append answers: the entry's number and its identity, for markComplete and
+  // setResult. A ticket of a call that was not recorded has id 0.
+  struct Ticket {
+    uint64_t id = 0;
+    int32_t number = -1;
+    bool recorded() const { return id != 0; }
+  };
 
   LisquantLog();
   ~LisquantLog();
   LisquantLog(const LisquantLog&) = delete;
   LisquantLog& operator=(const LisquantLog&) = delete;
 
-  int32_t append(const char* name, int32_t direction, int32_t kind1 = 0,
-                 const void* data1 = nullptr, int32_t kind2 = 0, const void* data2 = nullptr,
-                 int32_t kind3 = 0, const void* data3 = nullptr);
-  void markComplete(int32_t number);
-  bool setResult(int32_t number, int32_t kind1, const void* data1, int32_t kind2 = 0,
+  Ticket append(const char* name, int32_t direction, int32_t kind1 = 0, const void* data1 = nullptr,
+                int32_t kind2 = 0, const void* data2 = nullptr, int32_t kind3 = 0,
+                const void* data3 = nullptr);
+  void markComplete(const Ticket& ticket);
+  // True when the entry was found (its results are attached once; a completed entry keeps
+  // what it has).
+  bool setResult(const Ticket& ticket, int32_t kind1, const void* data1, int32_t kind2 = 0,
                  const void* data2 = nullptr);
   void clear();
+  // Prepares slots up to kReadyAhead beyond the last entry (never on the audio thread).
+  void reserve();
+  // Calls not recorded since the log was made or last cleared.
+  int64_t notRecorded() const { return notRecorded_.load(std::memory_order_relaxed); }
   void markChanged() { changed_.store(true); }
   bool isChanged() const { return changed_.load(); }
 
@@ -122,25 +153,35 @@ public:
   QxmFileStream* exportStream() const { return exportFile_; }
   void closeExportStream();
 
-  // The entries in log order (user-interface thread).
+  // The entries in log order, complete or not (user-interface thread).
   const LisquantLogEntry* first() const;
-  static const LisquantLogEntry* next(const LisquantLogEntry* entry);
+  const LisquantLogEntry* next(const LisquantLogEntry* entry) const;
   // Copies the name of the entry with that number; false when there is none.
   bool nameOf(int32_t number, char* destination, std::size_t size) const;
-  int32_t counter() const { return nextNumber_.load(); }
+  // The number the next entry gets.
+  int32_t counter() const;
 
 private:
-  struct Chain;
-  LisquantLogEntry* find(Chain* chain, int32_t number) const;
-  void link(LisquantLogEntry* entry);
-  void emptyDataFile();
-  static void freeChain(Chain* chain);
+  struct Slot;
+  enum : uint64_t { kWriting = 0, kOpen = 1, kComplete = 2 };
 
-  std::atomic<int32_t> nextNumber_{0};
+  Slot& slotAt(uint32_t index) const;
+  // The number of the entry at a slot index of an epoch.
+  int32_t numberAt(uint32_t epoch, uint32_t index) const;
+  // The first entry of the current epoch at or after a slot index; complete entries only
+  // when asked.
+  const LisquantLogEntry* entryFrom(uint32_t index, bool completeOnly) const;
+  void emptyDataFile();
+
+  // The epoch (clears so far) in the high 32 bits, the entries of the epoch in the low ones.
+  std::atomic<uint64_t> state_{0};
+  std::atomic<uint32_t> prepared_{0};
+  std::atomic<int32_t> loadBase_{0};
+  std::atomic<int64_t> notRecorded_{0};
   std::atomic<bool> changed_{false};
-  std::atomic<Chain*> current_;
-  std::atomic<int32_t> inFlight_{0};
-  Chain* retired_ = nullptr;
+  std::atomic<bool> growing_{false};
+  Slot* chunks_[kMaxChunks] = {};
+  std::vector<LisquantLogEntry> loaded_;
   QxmFileStream* dataFile_ = nullptr;
   QxmFileStream* exportFile_ = nullptr;
 };

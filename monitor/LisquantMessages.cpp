@@ -88,7 +88,7 @@ intptr Lisquant::vendorSpecific(int32 lArg, intptr lArg2, void* ptrArg, float fl
     return 1;
   }
   if (lArg == kWheelMessage && lArg2 == kWheelCode && editor) {
-    int32 n =
+    LisquantLog::Ticket n =
         log_->append("vendorSpecific", 0, V::kText, "stCA", V::kText, "Whee", V::kFloat, &floatArg);
     bool taken = editor->onWheel(floatArg);
     uint8_t b = taken ? 1 : 0;
@@ -98,7 +98,7 @@ intptr Lisquant::vendorSpecific(int32 lArg, intptr lArg2, void* ptrArg, float fl
   int32 second = lArg2 > static_cast<intptr>(INT32_MAX)   ? INT32_MAX
                  : lArg2 < static_cast<intptr>(INT32_MIN) ? INT32_MIN
                                                           : static_cast<int32>(lArg2);
-  int32 n =
+  LisquantLog::Ticket n =
       log_->append("vendorSpecific", 0, V::kInt, &lArg, V::kInt, &second, V::kFloat, &floatArg);
   int32 zero = 0;
   log_->setResult(n, V::kInt, &zero);
@@ -215,7 +215,7 @@ bool Lisquant::exportLog(uint32_t exportOptions) {
   bool ok = stream->rewind() && stream->truncate(0);
   char line[LisquantLog::kLineSize];
   char out[LisquantLog::kLineSize + 2];
-  for (const LisquantLogEntry* e = log_->first(); ok && e; e = LisquantLog::next(e)) {
+  for (const LisquantLogEntry* e = log_->first(); ok && e; e = log_->next(e)) {
     if (!LisquantLog::formatEntry(*e, exportOptions | LisquantLog::kShowDirection, line)) continue;
     std::size_t n = std::strlen(line);
     std::memcpy(out, line, n);

@@ -1,5 +1,6 @@
 #include "LisquantParent.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -46,7 +47,11 @@ void LisquantParent::suspend() {
 
 void LisquantParent::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
   if (!inputs || !outputs || !inputs[0] || !outputs[0] || sampleFrames <= 0) return;
-  if (outputs[0] != inputs[0]) outputs[0][0] = inputs[0][0];
+  if (outputs[0] == inputs[0]) return;
+  outputs[0][0] = inputs[0][0];
+  // Only the first sample passes; the rest of the block is silence, never what the host's
+  // buffer held before.
+  std::fill(outputs[0] + 1, outputs[0] + sampleFrames, 0.0f);
 }
 
 void LisquantParent::processDoubleReplacing(double** /*inputs*/, double** /*outputs*/,

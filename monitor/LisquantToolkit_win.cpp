@@ -18,6 +18,8 @@ const FontEntry kFonts[8] = {{"Arial", 12}, {"Arial", 18}, {"Arial", 14}, {"Aria
 
 int32_t frameCount = 0;
 char windowClassName[64] = "";
+HCURSOR defaultCursor = nullptr;
+bool defaultCursorKept = false;
 
 COLORREF colorRef(CColor c) { return RGB(c.red, c.green, c.blue); }
 
@@ -100,6 +102,14 @@ HBITMAP makeMask(HDC image, int w, int h, COLORREF color) {
 }
 
 } // namespace
+
+const CColor kTransparentCColor = makeColor(255, 255, 255, 0);
+const CColor kBlackCColor = makeColor(0, 0, 0);
+const CColor kWhiteCColor = makeColor(255, 255, 255);
+const CColor kGreyCColor = makeColor(127, 127, 127);
+const CColor kRedCColor = makeColor(255, 0, 0);
+const CColor kGreenCColor = makeColor(0, 255, 0);
+const CColor kBlueCColor = makeColor(0, 0, 255);
 
 HINSTANCE moduleInstance() {
   HMODULE module = nullptr;
@@ -457,13 +467,17 @@ CPoint CView::containerOrigin() const {
 }
 
 int32_t CView::buttonsOf(int32_t buttons) const {
-  return buttons == kButtonsFromSystem && frame ? frame->getCurrentButtons() : buttons;
+  return buttons == kButtonsFromSystem && frame
+             ? frame->getCurrentButtons() | frame->getPressedButton()
+             : buttons;
 }
 
 CControl::CControl(const CRect& rect, CControlListener* controlListener, int32_t controlTag,
                    CBitmap* bitmap)
     : CView(rect), listener(controlListener), tag(controlTag) {
   setBackground(bitmap);
+  const UINT system = GetDoubleClickTime();
+  doubleClickTime = system > 250 ? system : 250;
 }
 
 void CControl::setValue(float newValue) {
@@ -726,7 +740,7 @@ void COptionMenu::draw(CDrawContext* context) {
     context->fillRect(size);
   }
   // The current entry's text without its number, over the bitmap or the back colour.
-  const char* text = getEntry(static_cast<int32_t>(value));
+  const char* text = currentTextShown_ ? getEntry(static_cast<int32_t>(value)) : nullptr;
   if (text) {
     size_t skip = prefixNumbers_ > 0 ? static_cast<size_t>(prefixNumbers_) : 0;
     context->setFontColor(fontColor_);
@@ -1165,6 +1179,7 @@ CFrame::CFrame(const CRect& rect, void* systemWindow, AEffGUIEditor* owner)
   }
   if (!parentWindow_) return;
   HINSTANCE instance = moduleInstance();
+  classCounted_ = true;
   if (frameCount++ == 0) {
     std::snprintf(windowClassName, sizeof(windowClassName), "Plugin%p",
                   static_cast<void*>(instance));
@@ -1187,6 +1202,7 @@ CFrame::CFrame(const CRect& rect, void* systemWindow, AEffGUIEditor* owner)
 }
 
 CFrame::~CFrame() {
+  if (defaultCursorKept) SetCursor(defaultCursor);
   setModalView(nullptr);
   for (CView* v : views_) {
     v->removed(this);
@@ -1200,9 +1216,35 @@ CFrame::~CFrame() {
     DestroyWindow(window_);
     window_ = nullptr;
   }
-  if (parentWindow_ && --frameCount == 0) UnregisterClassA(windowClassName, moduleInstance());
+  // Counted when made, whether or not the host destroyed the window since: the last frame
+  // takes the class with it, before the library can go.
+  if (classCounted_ && --frameCount == 0) UnregisterClassA(windowClassName, moduleInstance());
   if (imageLibrary_) FreeLibrary(imageLibrary_);
   if (oleStarted_) OleUninitialize();
+}
+
+bool CFrame::isTypeOf(const char* name) const {
+  return std::strcmp(name, "CFrame") == 0 || CView::isTypeOf(name);
+}
+
+void CFrame::setCursor(int32_t type) {
+  if (!defaultCursorKept) {
+    defaultCursor = GetCursor();
+    defaultCursorKept = true;
+  }
+  LPCSTR name = nullptr;
+  switch (type) {
+    case kCursorWait: name = IDC_WAIT; break;
+    case kCursorHSize: name = IDC_SIZEWE; break;
+    case kCursorVSize: name = IDC_SIZENS; break;
+    case kCursorSizeAll: name = IDC_SIZEALL; break;
+    case kCursorNESWSize: name = IDC_SIZENESW; break;
+    case kCursorNWSESize: name = IDC_SIZENWSE; break;
+    case kCursorNotAllowed: name = IDC_NO; break;
+    case kCursorHand: name = IDC_HAND; break;
+    default: break;
+  }
+  SetCursor(name ? LoadCursorA(nullptr, name) : defaultCursor);
 }
 
 bool CFrame::addView(CView* view) {
@@ -1386,6 +1428,15 @@ void CFrame::doIdleStuff() {
 LRESULT CALLBACK CFrame::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   CFrame* frame = reinterpret_cast<CFrame*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (!frame) return DefWindowProcA(window, message, wParam, lParam);
+  // A handler may close the editor (a host answering a call): the frame and its views stay
+  // until the message is done.
+  frame->remember();
+  const LRESULT result = frame->handleMessage(window, message, wParam, lParam);
+  frame->forget();
+  return result;
+}
+
+LRESULT CFrame::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT: {
       RECT update;
@@ -1414,7 +1465,14 @@ LRESULT CALLBACK CFrame::windowProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_MBUTTONDOWN: {
       CDrawContext context(frame, nullptr, window);
       CPoint where{static_cast<int32_t>(LOWORD(lParam)), static_cast<int32_t>(HIWORD(lParam))};
+      // The views read the buttons themselves; the one this message pressed counts even
+      // when it is up again by then (a quick click handled late, as the first one after a
+      // modal dialog is), else such a press would be lost.
+      frame->pressedButton_ = message == WM_LBUTTONDOWN   ? kLButton
+                              : message == WM_RBUTTONDOWN ? kRButton
+                                                          : kMButton;
       frame->handlePress(&context, where, kButtonsFromSystem);
+      frame->pressedButton_ = 0;
       return 0;
     }
     case WM_MOUSEWHEEL: {

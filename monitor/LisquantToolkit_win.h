@@ -46,6 +46,29 @@ inline CColor makeColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
   return c;
 }
 
+// The global colours of this revision.
+extern const CColor kTransparentCColor; // (255, 255, 255, 0)
+extern const CColor kBlackCColor;
+extern const CColor kWhiteCColor;
+extern const CColor kGreyCColor; // (127, 127, 127)
+extern const CColor kRedCColor;
+extern const CColor kGreenCColor;
+extern const CColor kBlueCColor;
+
+// Cursor numbers of the frame's setCursor (other numbers restore the default cursor).
+enum CCursorType : int32_t {
+  kCursorDefault = 0,
+  kCursorWait,
+  kCursorHSize,
+  kCursorVSize,
+  kCursorSizeAll,
+  kCursorNESWSize,
+  kCursorNWSESize,
+  kCursorCopy,
+  kCursorNotAllowed,
+  kCursorHand
+};
+
 // Button state bits; kButtonsFromSystem asks the receiver to read them itself.
 enum : int32_t {
   kLButton = 1,
@@ -252,6 +275,8 @@ public:
   void tell(CDrawContext* context) {
     if (listener) listener->valueChanged(context, this);
   }
+  // The system's double-click time, at least 250 ms (read when the control is made).
+  uint32_t getDoubleClickTime() const { return doubleClickTime; }
 
 protected:
   CControlListener* listener;
@@ -261,6 +286,7 @@ protected:
   float vmax = 1.0f;
   float defaultValue = 0.5f;
   float wheelIncrement = 0.1f;
+  uint32_t doubleClickTime;
 };
 
 class CKickButton : public CControl {
@@ -360,6 +386,10 @@ public:
   void setNbItemsPerColumn(int32_t n) { itemsPerColumn_ = n; }
   void setFontColor(CColor c) { fontColor_ = c; }
   void setBackColor(CColor c) { backColor_ = c; }
+  // Whether the control shows its current entry's text (on by default); a menu whose
+  // bitmap is a labelled button shows only the bitmap.
+  void setCurrentTextShown(bool shown) { currentTextShown_ = shown; }
+  bool isCurrentTextShown() const { return currentTextShown_; }
   // Chooses an entry as the pop-up would: sets the value and tells the listener.
   void choose(CDrawContext* context, int32_t index);
   // Owner-drawn entries (not owned by the menu; null: the system draws the texts).
@@ -383,6 +413,7 @@ private:
   int32_t style_;
   int32_t prefixNumbers_ = 0;
   int32_t itemsPerColumn_ = -1;
+  bool currentTextShown_ = true;
   CColor fontColor_ = makeColor(0, 0, 0);
   CColor backColor_ = makeColor(255, 255, 255);
   CBitmap* clickBackground_;
@@ -474,6 +505,10 @@ public:
 
   bool isOpen() const { return window_ != nullptr; }
   HWND getSystemWindow() const { return window_; }
+  bool isTypeOf(const char* name) const override;
+  // The system cursor of a cursor number; the first call remembers the cursor it replaces,
+  // which other numbers (and the frame's destruction) restore.
+  void setCursor(int32_t type);
   AEffGUIEditor* getEditor() const { return editor_; }
   AudioEffect* getEffect() const;
   bool addView(CView* view);
@@ -491,6 +526,8 @@ public:
   int32_t onKeyUp(const QxmKeyCode& key);
   CPoint getCurrentMousePosition() const;
   int32_t getCurrentButtons() const;
+  // The button whose press message is being handled (0 outside one).
+  int32_t getPressedButton() const { return pressedButton_; }
   uint32_t getTicks() const;
   // Runs the editor's idle work while a view tracks the mouse.
   void doIdleStuff();
@@ -510,12 +547,17 @@ public:
   static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+  LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
   HWND window_ = nullptr;
   HWND parentWindow_ = nullptr;
   HMODULE imageLibrary_ = nullptr;
   AlphaBlendProc alphaBlend_ = nullptr;
   TransparentBltProc transparentBlt_ = nullptr;
   bool oleStarted_ = false;
+  bool classCounted_ = false; // this frame counts in the module's window-class count
+  int32_t pressedButton_ = 0;
   IDropTarget* dropTarget_ = nullptr;
   bool dropRegistered_ = false;
   AEffGUIEditor* editor_;

@@ -39,15 +39,20 @@ void run(Sample** inputs, Sample** outputs, int32_t sampleFrames, Step&& step) {
 
 // As run, for engines that take arrays: step(left, right, outLeft, outRight, n) for
 // chunks of at most kChunk pairs widened to double (the outputs apart from the inputs).
+// Each widened input sample first goes through input(x) (the identity by default).
 constexpr int32_t kChunk = 512;
-template <Output kOutput = Output::HostType, typename Sample, typename Step>
+struct AsIs {
+  double operator()(double x) const { return x; }
+};
+template <Output kOutput = Output::HostType, typename Input = AsIs, typename Sample, typename Step>
 void runChunks(Sample** inputs, Sample** outputs, int32_t sampleFrames, Step&& step) {
   double inL[kChunk], inR[kChunk], outL[kChunk], outR[kChunk];
+  const Input input{};
   for (int32_t done = 0; done < sampleFrames;) {
     const int32_t n = sampleFrames - done < kChunk ? sampleFrames - done : kChunk;
     for (int32_t i = 0; i < n; ++i) {
-      inL[i] = static_cast<double>(inputs[0][done + i]);
-      inR[i] = static_cast<double>(inputs[1][done + i]);
+      inL[i] = input(static_cast<double>(inputs[0][done + i]));
+      inR[i] = input(static_cast<double>(inputs[1][done + i]));
     }
     step(static_cast<const double*>(inL), static_cast<const double*>(inR), outL, outR,
          static_cast<size_t>(n));

@@ -44,6 +44,15 @@ constexpr double kAbsurd = 1e30;
 // become silence, everything else passes unchanged.
 inline double dropAbsurd(double x) { return std::fabs(x) <= kAbsurd ? x : 0.0; }
 
+// Input samples of the clippers and of the meter's detector: NaN is silence, infinities
+// and magnitudes beyond kAbsurd are full scale of their sign, everything else passes
+// unchanged. A clipper's output then never passes its ceiling, and no filter state holds a
+// value that is not finite.
+inline double asFullScale(double x) {
+  if (std::fabs(x) <= kAbsurd) return x;
+  return std::isnan(x) ? 0.0 : std::copysign(1.0, x);
+}
+
 inline void flushTiny(double& v) {
   if (std::fabs(v) < kTiny) v = 0.0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IspUpsampler.h"
+#include "SignalGuard.h"
 
 #include <atomic>
 #include <cstdint>
@@ -8,7 +9,10 @@
 // The stereo meter of j5meter: a left and a right IspUpsampler and the reset hand-over.
 // The signal passes unchanged. A reset asked for while running (resumed) is carried out
 // by the processing thread at the start of its next block, so it never races with a
-// block; while suspended it is carried out at once. requestReset may be called from the
+// block; while suspended it is carried out at once. A reset clears the held peaks only:
+// the interpolators' history goes on, so the reading right after it is that of the
+// running signal (a cleared history would start the next block from a step). Resume
+// starts the stream anew and clears the history too. requestReset may be called from the
 // user-interface thread, everything else from the host's calls; the held peaks may be
 // read from any thread.
 class IspMeter {
@@ -17,7 +21,7 @@ public:
     if (resumed_.load())
       resetRequest_.store(true);
     else
-      resetBoth();
+      clearPeaks();
   }
   void suspend() { resumed_.store(false); }
   void resume() {
@@ -29,22 +33,24 @@ public:
   // Meters both channels and copies input 0 to output 0 and input 1 to output 1.
   template <typename Sample>
   void process(Sample** inputs, Sample** outputs, int32_t frames) {
-    if (resetRequest_.exchange(false)) resetBoth();
+    if (resetRequest_.exchange(false)) clearPeaks();
     const Sample* in0 = inputs[0];
     const Sample* in1 = inputs[1];
     Sample* out0 = outputs[0];
     Sample* out1 = outputs[1];
     // Two frames at a time: both channels' interpolation of both in one pass over the
-    // taps. The last frame of an odd count goes alone.
+    // taps. The last frame of an odd count goes alone. The detector takes a NaN as silence
+    // and an infinity as full scale, so its readings stay finite and its history clears
+    // of a bad sample as of any other.
     int32_t i = 0;
     for (; i + 1 < frames; i += 2) {
-      const double l[2] = {static_cast<double>(in0[i]), static_cast<double>(in0[i + 1])};
-      const double r[2] = {static_cast<double>(in1[i]), static_cast<double>(in1[i + 1])};
+      const double l[2] = {metered(in0[i]), metered(in0[i + 1])};
+      const double r[2] = {metered(in1[i]), metered(in1[i + 1])};
       IspUpsampler::processPairTwice(left_, l, right_, r);
     }
     if (i < frames) {
-      left_.processSample(static_cast<double>(in0[i]));
-      right_.processSample(static_cast<double>(in1[i]));
+      left_.processSample(metered(in0[i]));
+      right_.processSample(metered(in1[i]));
     }
     // The signal passes unchanged (a host may process in place).
     for (int32_t k = 0; k < frames; ++k) {
@@ -60,9 +66,17 @@ public:
   bool isResumed() const { return resumed_.load(); }
 
 private:
+  template <typename Sample>
+  static double metered(Sample x) {
+    return signalguard::asFullScale(static_cast<double>(x));
+  }
   void resetBoth() {
     left_.reset();
     right_.reset();
+  }
+  void clearPeaks() {
+    left_.clearPeak();
+    right_.clearPeak();
   }
 
   IspUpsampler left_;

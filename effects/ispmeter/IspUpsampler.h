@@ -16,6 +16,8 @@ public:
 
   // Every phase and the history cleared, write position at its start, held peak 0.
   void reset();
+  // Held peak 0; the history goes on, so the next reading is of the signal as it runs.
+  void clearPeak() { heldPeak_.store(0.0, std::memory_order_relaxed); }
 
   inline void processSample(double x) {
     double y[4];

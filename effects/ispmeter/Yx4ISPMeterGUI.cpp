@@ -34,18 +34,27 @@ Yx4ISPMeterGUI::~Yx4ISPMeterGUI() {
 }
 
 bool Yx4ISPMeterGUI::open(void* ptr) {
+  if (frame) close(); // opened again without a close: the earlier frame goes
   AEffGUIEditor::open(ptr);
   const CRect size(0, 0, rect.right, rect.bottom);
   frame = new CFrame(size, ptr, this);
+  if (!hasNativeView(frame)) {
+    close();
+    return false;
+  }
   CClickableTextLabel* background = new CClickableTextLabel(size, this, 0, "");
   background->setBackColor(kWhiteCColor);
   background->setFrameColor(kWhiteCColor);
   frame->addView(background);
   static const char* const initial[2] = {"L: -inf dB", "R: -inf dB"};
+  // The normal font's face at the size at which the longest reading, "L: -100.00000000 dB"
+  // (93.4 pixels in Arial's widths), fits the label's 100 x 10 pixels.
+  CFontDesc* labelFont = new CFontDesc(*kNormalFont);
+  labelFont->setSize(kLabelFontSize);
   for (int i = 0; i < 2; i++) {
     const CRect r(10 + 100 * i, 10, 10 + 100 * i + 100, 20);
     CClickableTextLabel* label = new CClickableTextLabel(r, this, i + 1, initial[i]);
-    label->setFont(kNormalFont);
+    label->setFont(labelFont);
     label->setFontColor(kBlackCColor);
     label->setBackColor(kWhiteCColor);
     label->setFrameColor(kWhiteCColor);
@@ -55,6 +64,7 @@ bool Yx4ISPMeterGUI::open(void* ptr) {
     labels_[i] = label;
     shown_[i] = 0;
   }
+  labelFont->forget();
   return true;
 }
 

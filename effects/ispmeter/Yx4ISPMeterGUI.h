@@ -19,6 +19,9 @@ public:
 
 class Yx4ISPMeterGUI : public AEffGUIEditor, public qxmgui::CControlListener {
 public:
+  // Pixels of the channel labels' text (the normal font's face).
+  static constexpr double kLabelFontSize = 10;
+
   explicit Yx4ISPMeterGUI(AudioEffect* effect);
   ~Yx4ISPMeterGUI() override; // closes the frame of a host that did not close the editor
 

@@ -93,9 +93,9 @@ void VicinorEffect::refreshModelAt(double x, double ref) {
   if (delayMode_ != 0) {
     double a = diff * fs_ * vicinor::kInvSpeedOfSound + baseDelay_;
     if (a >= 0.0) {
-      delayValid = true;
+      delayValid.store(true, std::memory_order_relaxed);
     } else {
-      delayValid = false;
+      delayValid.store(false, std::memory_order_relaxed);
       a = 0.0;
     }
     if (std::fabs(a - baseDelay_) > 3.0) a = std::floor(a + 0.5);

@@ -11,6 +11,8 @@
 #include "VicinorModel1.h"
 #include "VicinorModel2.h"
 
+#include <atomic>
+
 // The distance engine: places a stereo source at distance D (metres) from the listener,
 // relative to the reference distance R it was recorded at. From the (optionally
 // modulated, always smoothed) distance it derives a propagation delay with pitch glide,
@@ -52,8 +54,9 @@ public:
     return channel == 0 ? delayL_.getTarget() : delayR_.getTarget();
   }
 
-  // False while the wanted delay would be negative and is held at 0; read by the editor.
-  bool delayValid = true;
+  // False while the wanted delay would be negative and is held at 0. Written by the
+  // processing thread, read by the editor on the user-interface thread.
+  std::atomic<bool> delayValid{true};
 
 private:
   int monoMode_ = 2;

@@ -1,4 +1,5 @@
 #include "GApplication.h"
+#include "FClass.h"
 #include "FDefaultPool.h"
 #include "FFileType.h"
 #include "FInitializer.h"

@@ -1,4 +1,5 @@
 #include "GDocument.h"
+#include "FClass.h"
 #include "FArchive.h"
 #include "FNPath.h"
 #include <new>

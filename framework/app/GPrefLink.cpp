@@ -1,4 +1,5 @@
 #include "GPrefLink.h"
+#include "FClass.h"
 #include "ULabel.h"
 #include "URect.h"
 #include <new>

@@ -1,4 +1,5 @@
 #include "GPreferenceEditor.h"
+#include "FClass.h"
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "GApplication.h"

@@ -29,6 +29,11 @@ public:
   }
   // Null when the name is unknown; no reference for the caller.
   virtual UValue* getValue(const char* name) = 0;
+  // Whether a condition name of a UI description holds (false by default).
+  virtual bool testCondition(const char* name) {
+    (void)name;
+    return false;
+  }
   virtual bool isTypeOf(const char* name) {
     (void)name;
     return false;

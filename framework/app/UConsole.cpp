@@ -1,4 +1,5 @@
 #include "UConsole.h"
+#include "QxmUtf8.h"
 #include "FClass.h"
 #include "FMessage.h"
 #include "FMessenger.h"
@@ -11,37 +12,7 @@
 
 namespace {
 
-constexpr uint32 kReplacement = 0xFFFD;
 constexpr int32 kScrollBarWidth = 16;
-
-// The next code point of UTF-8 text; invalid or cut sequences give U+FFFD for one byte.
-uint32 decodeNext(const unsigned char*& p, const unsigned char* end) {
-  const unsigned char b = *p++;
-  if (b < 0x80) return b;
-  int32 extra = 0;
-  uint32 cp = 0;
-  if (b >= 0xC2 && b <= 0xDF) {
-    extra = 1;
-    cp = b & 0x1F;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    extra = 2;
-    cp = b & 0x0F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    extra = 3;
-    cp = b & 0x07;
-  } else {
-    return kReplacement;
-  }
-  if (end - p < extra) return kReplacement;
-  for (int32 i = 0; i < extra; ++i)
-    if ((p[i] & 0xC0) != 0x80) return kReplacement;
-  for (int32 i = 0; i < extra; ++i) cp = (cp << 6) | (p[i] & 0x3F);
-  // Overlong forms, surrogates and values past U+10FFFF are not characters.
-  const uint32 minimum = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
-  p += extra;
-  return cp;
-}
 
 // Characters drawn in a cell: printable ones (not controls, space or delete).
 bool isDrawn(uint32 ch) { return ch > 32 && ch != 127 && !(ch >= 0x80 && ch < 0xA0); }
@@ -204,7 +175,7 @@ int32 UConsole::write(const FTypes::String& text) {
   scrolled_ = false;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text.text());
   const unsigned char* end = p + text.length();
-  while (p < end) putCharacter(decodeNext(p, end));
+  while (p < end) putCharacter(qxmutf8::decodeOrReplace(p, end));
   if (view_) {
     const UPoint cell = getCellSize();
     URect r = getCursorRect();

@@ -5,16 +5,31 @@
 // frames, buttons, tabs and separators are the system's theme elements instead.
 // User-interface thread only.
 #pragma once
+#include "CmLinkedList.h"
 #include "FString.h"
 #include "UFont.h"
 #include "UPen.h"
 #include "URect.h"
-#include <vector>
 
 class UDrawDevice;
 class UMenuItem;
 class UView;
+class UWindow;
 class CmObject;
+class FTagNode;
+
+// A colour a skin names outside the scheme's colour table.
+class USkinColorEntry : public CmObject {
+public:
+  USkinColorEntry() = default;
+  USkinColorEntry(const char* entryName, const UColor& entryColor)
+      : name(entryName ? entryName : ""), color(entryColor) {}
+  USkinColorEntry(const USkinColorEntry& other)
+      : CmObject(), name(other.name), color(other.color) {}
+  CmObject* clone() const override { return new (std::nothrow) USkinColorEntry(*this); }
+  FString name;
+  UColor color;
+};
 
 class UScheme : public CmObject {
 public:
@@ -101,19 +116,44 @@ public:
   virtual int32 getMetric(int32 index) const;
   virtual void setMetric(int32 index, int32 value);
 
-  // The colour table's names (the index for a name, -1 when there is none; the name of an
-  // index, null outside the table).
+  // The tables' names (the index for a name, compared exactly, -1 when there is none; the
+  // name of an index, null outside the table).
   static int32 colorIndexOf(const char* name);
   static const char* colorNameAt(int32 index);
+  static int32 fontIndexOf(const char* name);
+  static const char* fontNameAt(int32 index);
+  static int32 metricIndexOf(const char* name);
+  static const char* metricNameAt(int32 index);
   // The platform's default colours: every pen and brush takes the colour of its index (the
   // system colours on Windows; built-in colours and the highlight colour on the Mac).
   virtual bool initDefaultColors();
-  // The default colours again, without named colours (fonts and metrics keep theirs).
-  bool resetToDefaults() {
-    namedColors_.clear();
-    return initDefaultColors();
-  }
+  // The font table's faces, sizes and styles (one size smaller for "smalllabel" and "data"
+  // on double-byte systems), black text; then "scrollbarwidth" becomes the system's width.
+  virtual bool initDefaultFonts();
+  // Not customised, no named colours, the default colours and fonts (the other metrics
+  // keep their values).
+  bool resetToDefaults();
   void setColor(int32 index, const UColor& color);
+
+  // Whether a skin or a colour theme has set colours (system colour changes then leave the
+  // scheme alone).
+  bool isCustomised() const { return customised_; }
+  // Applies a scheme section's cursor, colour, size and font nodes (customised from then).
+  bool loadFromNode(const FTagNode* schemeNode);
+  // Recolours from a theme's items (USkinColorEntry objects): those named "scheme." and a
+  // colour table name.
+  bool applyColorTheme(const CmLinkedList& items);
+  // The scheme as child nodes of a skin node: one colour, size or font node per table entry
+  // in table order, replacing the node's children of that type when replace is set.
+  bool addColorNodes(FTagNode* node, bool replace) const;
+  bool addSizeNodes(FTagNode* node, bool replace) const;
+  bool addFontNodes(FTagNode* node, bool replace) const;
+  // The colour bitmaps without a key colour of their own treat as transparent.
+  const UColor& getTransparentColor() const { return transparentColor_; }
+  void setTransparentColor(const UColor& color) { transparentColor_ = color; }
+  // Called by the windows as they are set up (17 document window, 18 modal dialog, 19
+  // panel); nothing to adjust in this scheme.
+  virtual void prepareWindow(UWindow* window, int32 kind);
 
   // Colours a skin names outside the table. lookupColor finds the first of the name
   // (compared in the default case mode) and leaves the output alone when there is none.
@@ -125,7 +165,8 @@ public:
   void getNamedSchemeColor(const char* name, int32 colorIndex, UColor& out) const;
   void getNamedColorRGB(const char* name, int32 rgb, UColor& out) const;
   // Removes every named colour.
-  void clearNamedColors() { namedColors_.clear(); }
+  void clearNamedColors() { namedColors_.removeAll(); }
+  const CmLinkedList& getNamedColors() const { return namedColors_; }
 
   // Standard elements. drawElement maps an element kind (see Element; the frame styles of
   // frame views) onto the operations below; param is a title for the titled kinds, null for
@@ -178,11 +219,14 @@ public:
   // A native frame control of the platform (type and state as the Windows frame-control
   // numbers), keyed on white; on the Mac a check mark of the rect's size.
   static void drawFrameControl(UDrawDevice& device, const URect& r, int32 type, int32 state);
-  // A control of a kind for a view; null while no control classes are registered.
+  // A new standard control (the caller's reference): 0 text button, 1 help button, 2 check
+  // box, 3 radio button, 4 scroll bar (orientation), 5 slider (style); null for another kind.
   virtual UView* createControl(int32 kind, const URect& frame, int32 orientation, CmObject* value,
                                const char* title);
 
 protected:
+  // The platform's scroll-bar width.
+  static int32 systemScrollBarWidth();
   // Every pen and brush takes the fixed grey default of its index.
   void setGreyColors();
 
@@ -194,9 +238,8 @@ private:
   UBrush brushes_[kColorCount];
   UFont fonts_[kFontCount];
   int32 metrics_[kMetricCount];
-  struct NamedColor {
-    FString name;
-    UColor color;
-  };
-  std::vector<NamedColor> namedColors_;
+  UColor transparentColor_{UColor::standard(1)};
+  bool customised_ = false;
+  // USkinColorEntry objects, owned, in order of first definition.
+  CmLinkedList namedColors_;
 };

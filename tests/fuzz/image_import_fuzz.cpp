@@ -19,9 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (GetGraphicsImporterForDataRef(reference, HandleDataHandlerSubType, &importer) == noErr) {
     Rect bounds;
     GWorldPtr world = nullptr;
-    // Large pictures are described but not decoded, to keep the run fast.
     if (GraphicsImportGetSourceRect(importer, &bounds) == noErr &&
-        static_cast<int32_t>(bounds.right) * bounds.bottom <= 1 << 20 &&
         NewGWorld(&world, 0, &bounds, nullptr, nullptr, 0) == noErr) {
       GraphicsImportSetGWorld(importer, world, nullptr);
       GraphicsImportDraw(importer);

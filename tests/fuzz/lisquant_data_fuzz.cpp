@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemorySource source(data, size);
   log.loadFrom(source);
   char line[LisquantLog::kLineSize];
-  for (const LisquantLogEntry* e = log.first(); e; e = LisquantLog::next(e))
+  for (const LisquantLogEntry* e = log.first(); e; e = log.next(e))
     LisquantLog::formatEntry(*e, 0xffffffffu & ~0x8u, line);
   NullView view;
   log.refreshView(0x7, &view);

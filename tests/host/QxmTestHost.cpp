@@ -1,5 +1,7 @@
 #include "QxmTestHost.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -149,6 +151,28 @@ size_t TestHost::countCalls(int32_t opcode) const {
   size_t n = 0;
   for (const HostCall& c : calls) n += c.opcode == opcode ? 1 : 0;
   return n;
+}
+
+} // namespace qxmtest
+
+namespace qxmtest {
+
+void saveScreenshot(const std::string& name, int width, int height,
+                    const std::function<uint32_t(int, int)>& pixel) {
+  const char* folder = std::getenv("QXM_SCREENSHOTS");
+  if (!folder || !*folder || width <= 0 || height <= 0) return;
+  std::FILE* f = std::fopen((std::string(folder) + "/" + name + ".ppm").c_str(), "wb");
+  if (!f) return;
+  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) {
+      const uint32_t c = pixel(x, y);
+      const unsigned char rgb[3] = {static_cast<unsigned char>(c >> 16),
+                                    static_cast<unsigned char>(c >> 8),
+                                    static_cast<unsigned char>(c)};
+      std::fwrite(rgb, 1, 3, f);
+    }
+  std::fclose(f);
 }
 
 } // namespace qxmtest

@@ -126,11 +126,19 @@ public:
   void key(int platformKey, bool shift = false);
   // The colour shown at a point as 0xRRGGBB, read back from the screen.
   uint32_t pixel(int x, int y) const;
+  // With QXM_SCREENSHOTS set, saves what the window shows there as NAME.ppm (for people;
+  // never part of a test's result).
+  void screenshot(const std::string& name) const;
 
 private:
   void moveTo(int x, int y);
   void* window = nullptr;
+  int width_ = 0, height_ = 0;
 };
+
+// With QXM_SCREENSHOTS set, saves a picture of width x height pixels there as NAME.ppm.
+void saveScreenshot(const std::string& name, int width, int height,
+                    const std::function<uint32_t(int, int)>& pixel);
 
 // Folder of the running test program, with a trailing separator.
 std::string programFolder();

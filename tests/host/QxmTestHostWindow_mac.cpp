@@ -24,7 +24,7 @@ void xdotool(const std::string& arguments) {
 }
 } // namespace
 
-ParentWindow::ParentWindow(int width, int height) {
+ParentWindow::ParentWindow(int width, int height) : width_(width), height_(height) {
   const double screenHeight =
       NSScreen::screens().empty() ? 1024 : NSScreen::screens()[0]->frame().size.height;
   NSWindow* w = new NSWindow(NSMakeRect(kLeft, screenHeight - kTop - height, width, height),
@@ -79,5 +79,9 @@ void ParentWindow::key(int platformKey, bool shift) {
 }
 
 uint32_t ParentWindow::pixel(int x, int y) const { return NSShimScreenPixel(kLeft + x, kTop + y); }
+
+void ParentWindow::screenshot(const std::string& name) const {
+  saveScreenshot(name, width_, height_, [this](int x, int y) { return pixel(x, y); });
+}
 
 } // namespace qxmtest

@@ -71,7 +71,7 @@ INPUT keyInput(WORD key, bool up) {
 
 } // namespace
 
-ParentWindow::ParentWindow(int width, int height) {
+ParentWindow::ParentWindow(int width, int height) : width_(width), height_(height) {
   WNDCLASSW wc;
   ZeroMemory(&wc, sizeof(wc));
   wc.lpfnWndProc = parentProcedure;
@@ -161,4 +161,9 @@ uint32_t ParentWindow::pixel(int x, int y) const {
 
 namespace qxmtest {
 void* ParentWindow::handle() const { return window; }
+
+void ParentWindow::screenshot(const std::string& name) const {
+  saveScreenshot(name, width_, height_, [this](int x, int y) { return pixel(x, y); });
+}
+
 } // namespace qxmtest

@@ -66,7 +66,7 @@ public:
   std::vector<std::string> lines(uint32_t options) const {
     std::vector<std::string> out;
     char line[LisquantLog::kLineSize];
-    for (const LisquantLogEntry* e = monitor().getLog().first(); e; e = LisquantLog::next(e))
+    for (const LisquantLogEntry* e = monitor().getLog().first(); e; e = monitor().getLog().next(e))
       if (LisquantLog::formatEntry(*e, options, line)) out.push_back(line);
     return out;
   }
@@ -76,7 +76,8 @@ public:
   }
   size_t entryCount() const {
     size_t n = 0;
-    for (const LisquantLogEntry* e = monitor().getLog().first(); e; e = LisquantLog::next(e)) n++;
+    for (const LisquantLogEntry* e = monitor().getLog().first(); e; e = monitor().getLog().next(e))
+      n++;
     return n;
   }
 

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 namespace monitortest {
 
 inline LRESULT CALLBACK plainWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
@@ -21,6 +23,23 @@ inline void pumpMessages() {
     // Input reaches the queue from the server; give it a moment (a guard, not a wait for a result).
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
   }
+}
+
+inline BOOL CALLBACK keepVisibleDialog(HWND window, LPARAM found) {
+  char name[16] = "";
+  GetClassNameA(window, name, sizeof(name));
+  if (std::strcmp(name, "#32770") == 0 && IsWindowVisible(window)) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The visible dialog (class "#32770") of the calling thread, or null.
+inline HWND findThreadDialog() {
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), keepVisibleDialog, reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 // Moves the system's mouse to a screen point with real input (and the cursor with it).

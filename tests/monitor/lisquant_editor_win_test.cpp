@@ -7,10 +7,14 @@
 #include "MonitorWindowSupport_win.h"
 
 #include <windows.h>
+#include <commdlg.h>
+#include <dlgs.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -71,6 +75,10 @@ protected:
         releaseButton();
       return 0;
     }
+    if (onHostCall) {
+      intptr handled = 0;
+      if (onHostCall(call, handled)) return handled;
+    }
     if (call.opcode == qxmHostCanDo) return 1;
     if (call.opcode == qxmHostOpenFileSelector && call.ptr && !exportFile.empty()) {
       QxmFileSelect* request = static_cast<QxmFileSelect*>(const_cast<void*>(call.ptr));
@@ -117,6 +125,17 @@ protected:
     pump();
   }
   void click(int x, int y) { press(x, y, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP); }
+  // A click whose release is queued before the editor handles its press.
+  void quickClick(int x, int y) {
+    moveTo(x, y);
+    INPUT in[2];
+    std::memset(in, 0, sizeof(in));
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof(INPUT));
+    pump();
+  }
   void rightClick(int x, int y, WORD heldKey = 0) {
     press(x, y, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, heldKey);
   }
@@ -146,6 +165,38 @@ protected:
   std::string exportFile;
   // Runs on the host's idle while a control tracks the mouse, in place of the release.
   std::function<void()> duringPress;
+  // Answers a host call before the usual answers when it returns true.
+  std::function<bool(const qxmtest::HostCall&, intptr&)> onHostCall;
+  // The colours of a rectangle of the editor, read back from the screen.
+  std::vector<COLORREF> pixels(int left, int top, int right, int bottom) {
+    std::vector<COLORREF> out;
+    HDC screen = GetDC(nullptr);
+    for (int y = top; y < bottom; y++)
+      for (int x = left; x < right; x++) {
+        POINT p = {x, y};
+        ClientToScreen(frameWindow, &p);
+        out.push_back(GetPixel(screen, p.x, p.y));
+      }
+    ReleaseDC(nullptr, screen);
+    return out;
+  }
+  // A picture of the editor for people (QXM_SCREENSHOTS), never part of a result.
+  void screenshot(const char* name) {
+    HDC screen = GetDC(nullptr);
+    POINT origin = {0, 0};
+    ClientToScreen(frameWindow, &origin);
+    qxmtest::saveScreenshot(name, 441, 248, [screen, origin](int x, int y) {
+      const COLORREF c = GetPixel(screen, origin.x + x, origin.y + y);
+      return (static_cast<uint32_t>(GetRValue(c)) << 16) |
+             (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+    });
+    ReleaseDC(nullptr, screen);
+  }
+  int childWindows() {
+    int n = 0;
+    for (HWND w = GetWindow(host, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) n++;
+    return n;
+  }
 };
 
 TEST_F(EditorTest, OpenBuildsThePanelAndLogsTheEditorCalls) {
@@ -410,6 +461,250 @@ TEST_F(EditorTest, CloseAndReopen) {
   EXPECT_FALSE(std::filesystem::exists(exportFile));
   ASSERT_EQ(monitor->host.dispatch(qxmOpEditOpen, 0, 0, host), 1);
   EXPECT_EQ(editor->getFilterMenu()->getNbEntries(), 3);
+}
+
+// Opened again without a close, the editor keeps one frame: the first one and its
+// controls go.
+TEST_F(EditorTest, OpeningTwiceKeepsOneFrame) {
+  ASSERT_EQ(childWindows(), 1);
+  ASSERT_EQ(monitor->host.dispatch(qxmOpEditOpen, 0, 0, host), 1);
+  EXPECT_FALSE(IsWindow(frameWindow));
+  EXPECT_EQ(childWindows(), 1);
+  frameWindow = editor->getFrame()->getSystemWindow();
+  EXPECT_TRUE(IsWindow(frameWindow));
+  click(30, 50);
+  EXPECT_GT(list().getCount(), 0);
+}
+
+// Without a window to open in, the editor does not open and says so.
+TEST_F(EditorTest, OpenWithoutAWindowAnswersZero) {
+  monitor->host.dispatch(qxmOpEditClose);
+  for (void* parent : {static_cast<void*>(nullptr), reinterpret_cast<void*>(0x1234)}) {
+    EXPECT_EQ(monitor->host.dispatch(qxmOpEditOpen, 0, 0, parent), 0);
+    EXPECT_EQ(editor->getFrame(), nullptr);
+    monitor->host.dispatch(qxmOpEditIdle); // idle calls while closed do nothing
+  }
+  EXPECT_EQ(monitor->host.dispatch(qxmOpEditOpen, 0, 0, host), 1);
+  EXPECT_NE(editor->getFrame(), nullptr);
+}
+
+// The host destroys its window before it closes the editor; idle calls go on meanwhile,
+// and after the close and the library's end no window class of the library is left.
+TEST_F(EditorTest, HostWindowDestroyedBeforeTheEditorIsClosed) {
+  char name[64] = "";
+  GetClassNameA(frameWindow, name, sizeof(name));
+  HMODULE library = GetModuleHandleA("Lisquant.dll");
+  ASSERT_NE(library, nullptr);
+  DestroyWindow(host);
+  host = nullptr;
+  pump();
+  EXPECT_FALSE(IsWindow(frameWindow));
+  for (int i = 0; i < 10; i++) idle();
+  monitor->host.dispatch(qxmOpEditClose);
+  EXPECT_EQ(editor->getFrame(), nullptr);
+  WNDCLASSA info;
+  EXPECT_FALSE(GetClassInfoA(library, name, &info));
+  monitor.reset();
+  EXPECT_FALSE(GetClassInfoA(nullptr, name, &info));
+}
+
+// A host that opens and closes the editor many times, with idle calls while it is closed:
+// each opening paints the panel, and nothing of an earlier one is left.
+TEST_F(EditorTest, ManyOpenCloseCyclesWithIdleWhileClosed) {
+  for (int i = 0; i < 30; i++) {
+    SCOPED_TRACE(i);
+    monitor->host.dispatch(qxmOpEditClose);
+    EXPECT_FALSE(IsWindow(frameWindow));
+    EXPECT_EQ(childWindows(), 0);
+    idle(3);
+    ASSERT_EQ(monitor->host.dispatch(qxmOpEditOpen, 0, 0, host), 1);
+    frameWindow = editor->getFrame()->getSystemWindow();
+    idle();
+  }
+  EXPECT_EQ(childWindows(), 1);
+  click(30, 50);
+  EXPECT_GT(list().getCount(), 0);
+}
+
+// A host that closes the editor while answering a call the editor made: here the size
+// request of the trigger menu, chosen in the real pop-up, inside the frame's window
+// procedure. The press ends without touching the closed frame.
+TEST_F(EditorTest, AHostClosingTheEditorInsideItsOwnCall) {
+  onHostCall = [this](const qxmtest::HostCall& call, intptr& answer) {
+    if (call.opcode != qxmHostSizeWindow) return false;
+    monitor->host.dispatch(qxmOpEditClose);
+    answer = 0;
+    return true;
+  };
+  menuDowns = 17; // "sizeWindow" is entry 16
+  press(180, 50, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 0, chooseInMenu);
+  pump();
+  EXPECT_EQ(editor->getFrame(), nullptr);
+  EXPECT_FALSE(IsWindow(frameWindow));
+  // The size request, and inside it the close, are logged.
+  const std::vector<std::string> all = monitor->lines(kAll);
+  auto has = [&all](const std::string& part) {
+    return std::any_of(all.begin(), all.end(), [&part](const std::string& line) {
+      return line.find(part) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(has("Plug to Host, sizeWindow ( 200 , 200 )   returned : false "));
+  EXPECT_TRUE(has("Host to Plug, EDITOR-> close"));
+  onHostCall = nullptr;
+  ASSERT_EQ(monitor->host.dispatch(qxmOpEditOpen, 0, 0, host), 1);
+}
+
+// The Trigger button keeps its own face after a choice: the chosen call's name is not
+// written over its lettering.
+TEST_F(EditorTest, TriggerButtonKeepsItsFaceAfterAChoice) {
+  idle();
+  const std::vector<COLORREF> before = pixels(166, 42, 212, 60);
+  menuDowns = 6; // "getSampleRate"
+  press(180, 50, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 0, chooseInMenu);
+  ASSERT_EQ(editor->getTriggerMenu()->getValue(), 5.0f);
+  editor->getFrame()->setDirty(true);
+  idle();
+  EXPECT_EQ(pixels(166, 42, 212, 60), before);
+  screenshot("lisquant_editor_after_trigger");
+}
+
+// After Reset empties a long list, the scroll bar shows no thumb and a click on its track
+// moves nothing.
+TEST_F(EditorTest, ResetLeavesNoScrollThumb) {
+  for (int i = 0; i < 100; i++) monitor->host.effectName();
+  click(30, 50);
+  ASSERT_TRUE(list().needsScrollBar());
+  idle();
+  CVerticalScrollbar* bar = list().getScrollBar();
+  const CRect thumb = bar->getThumbBox();
+  const int middle = (thumb.top + thumb.bottom) / 2;
+  EXPECT_EQ(pixels(422, middle, 423, middle + 1)[0], RGB(192, 192, 192)); // the thumb's face
+  screenshot("lisquant_editor_long_list");
+  click(90, 50); // Reset
+  idle();
+  screenshot("lisquant_editor_after_reset");
+  EXPECT_FALSE(list().needsScrollBar());
+  EXPECT_EQ(pixels(422, middle, 423, middle + 1)[0], RGB(220, 220, 220)); // the bar's own
+  const int top = list().getTopIndex();
+  click(422, 150);
+  click(422, 70 + 17 + 6);
+  EXPECT_EQ(list().getTopIndex(), top);
+  EXPECT_EQ(bar->getValue(), 0.0f);
+}
+
+// The platform's save dialog of the Export button, driven by the user's hand: the press
+// that opened it is let go inside the dialog or before it shows, a name is typed, the
+// dialog is closed with Save, Return or Escape. The first click on the editor afterwards
+// (a quick one: its release is queued before the press is handled, as after a dialog,
+// when the host's window is activated first) must reach its control.
+struct ExportHand {
+  static ExportHand* current;
+  std::string path;
+  bool releaseInside = true; // the press that opened the dialog is let go inside it
+  int closeBy = 0;           // 0 a click on Save, 1 the Return key, 2 the Escape key
+  int stage = 0;
+  int ticks = 0;
+  static void mouse(DWORD flags, POINT at = POINT{-1, -1}) {
+    INPUT in;
+    std::memset(&in, 0, sizeof(in));
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    if (at.x >= 0) {
+      in.mi.dx = at.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+      in.mi.dy = at.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+      in.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    }
+    SendInput(1, &in, sizeof(in));
+  }
+  static void CALLBACK tick(HWND, UINT, UINT_PTR id, DWORD) {
+    ExportHand* hand = current;
+    HWND dialog = monitortest::findThreadDialog();
+    if (!hand || !dialog) return;
+    if (++hand->ticks > 400) { // a guard against a dialog the steps cannot close
+      KillTimer(nullptr, id);
+      ADD_FAILURE() << "dialog left open at stage " << hand->stage;
+      PostMessageA(dialog, WM_CLOSE, 0, 0);
+      return;
+    }
+    switch (hand->stage++) {
+      case 0:
+        if (hand->releaseInside) mouse(MOUSEEVENTF_LEFTUP);
+        break;
+      case 1:
+        SetForegroundWindow(dialog);
+        SendMessageA(dialog, CDM_SETCONTROLTEXT, cmb13,
+                     reinterpret_cast<LPARAM>(hand->path.c_str()));
+        SetDlgItemTextA(dialog, edt1, hand->path.c_str());
+        break;
+      case 2: {
+        if (hand->closeBy != 0) {
+          INPUT in[2];
+          std::memset(in, 0, sizeof(in));
+          for (int i = 0; i < 2; i++) {
+            in[i].type = INPUT_KEYBOARD;
+            in[i].ki.wVk = hand->closeBy == 1 ? VK_RETURN : VK_ESCAPE;
+            in[i].ki.dwFlags = i ? KEYEVENTF_KEYUP : 0;
+          }
+          SendInput(2, in, sizeof(INPUT));
+          break;
+        }
+        RECT r;
+        GetWindowRect(GetDlgItem(dialog, IDOK), &r);
+        mouse(MOUSEEVENTF_MOVE, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        break;
+      }
+      case 3:
+        if (hand->closeBy == 0) mouse(MOUSEEVENTF_LEFTDOWN);
+        break;
+      case 4:
+        if (hand->closeBy == 0) mouse(MOUSEEVENTF_LEFTUP);
+        break;
+      default: break;
+    }
+  }
+};
+ExportHand* ExportHand::current = nullptr;
+
+TEST_F(EditorTest, FirstClickAfterTheExportDialogReachesItsControl) {
+  onHostCall = [](const qxmtest::HostCall& call, intptr& answer) {
+    if (call.opcode != qxmHostCanDo) return false;
+    answer = 0; // no host file selector: the platform's dialog
+    return true;
+  };
+  struct Case {
+    const char* name;
+    bool releaseInside;
+    int closeBy;
+    bool written;
+  };
+  const Case cases[] = {{"let go inside, Save clicked", true, 0, true},
+                        {"let go before, Save clicked", false, 0, true},
+                        {"let go inside, Return", true, 1, true},
+                        {"let go before, Escape", false, 2, false}};
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExportHand hand;
+    hand.path = folder.file("dialog" + std::to_string(run++) + ".txt");
+    hand.releaseInside = c.releaseInside;
+    hand.closeBy = c.closeBy;
+    ExportHand::current = &hand;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, ExportHand::tick);
+    moveTo(130, 50);
+    ExportHand::mouse(MOUSEEVENTF_LEFTDOWN);
+    if (!c.releaseInside) ExportHand::mouse(MOUSEEVENTF_LEFTUP); // a quick click
+    pump();
+    KillTimer(nullptr, timer);
+    ExportHand::current = nullptr;
+    EXPECT_GE(hand.stage, 3);
+    EXPECT_EQ(std::filesystem::exists(hand.path), c.written);
+    pump();
+    const int32_t shown = list().getCount();
+    monitor->host.effectName(); // a call the list shows once Display refreshes it
+    quickClick(30, 50);         // Display
+    EXPECT_GT(list().getCount(), shown);
+    idle();
+  }
 }
 
 } // namespace

@@ -24,7 +24,7 @@ std::string lineOf(const LisquantLogEntry& entry, uint32_t options) {
 
 const LisquantLogEntry& last(const LisquantLog& log) {
   const LisquantLogEntry* e = log.first();
-  while (LisquantLog::next(e)) e = LisquantLog::next(e);
+  while (log.next(e)) e = log.next(e);
   return *e;
 }
 
@@ -75,7 +75,7 @@ TEST(LisquantLog, ValueTexts) {
                                             : static_cast<const void*>(c.text);
     log.append("x", 0, c.kind, data);
     ASSERT_NE(log.first(), nullptr);
-    ASSERT_NE(log.first()->arguments, nullptr);
+    ASSERT_EQ(log.first()->argumentCount, 1);
     EXPECT_EQ(textOf(*log.first()->arguments), c.expected);
   }
 }
@@ -86,14 +86,13 @@ TEST(LisquantLog, PrintedExampleLines) {
   for (int i = 0; i < 7; i++) log.markComplete(log.append("filler", 0));
   int32_t index = 0;
   float half = 0.5f;
-  int32_t seven = log.append("setParameter", 0, V::kInt, &index, V::kFloat, &half);
-  EXPECT_EQ(seven, 7);
+  EXPECT_EQ(log.append("setParameter", 0, V::kInt, &index, V::kFloat, &half).number, 7);
   EXPECT_EQ(lineOf(last(log), 0x7), "7 :     Host to Plug, setParameter ( 0 , 0.500000 ) ");
-  int32_t eight = log.append("getParameter", 0, V::kInt, &index);
+  LisquantLog::Ticket eight = log.append("getParameter", 0, V::kInt, &index);
   EXPECT_TRUE(log.setResult(eight, V::kFloat, &half));
   EXPECT_EQ(lineOf(last(log), 0x7),
             "8 :     Host to Plug, getParameter ( 0 )   returned : 0.500000 ");
-  EXPECT_FALSE(log.setResult(99, V::kFloat, &half));
+  EXPECT_FALSE(log.setResult(LisquantLog::Ticket{}, V::kFloat, &half));
 }
 
 TEST(LisquantLog, LineParts) {
@@ -119,8 +118,9 @@ TEST(LisquantLog, LineParts) {
     SCOPED_TRACE(c.name);
     LisquantLog log;
     int32_t a = 3, b = 4, d = 5, r = 1;
-    int32_t n = c.arguments ? log.append("call", c.direction, V::kInt, &a, V::kInt, &b, V::kInt, &d)
-                            : log.append("call", c.direction);
+    LisquantLog::Ticket n =
+        c.arguments ? log.append("call", c.direction, V::kInt, &a, V::kInt, &b, V::kInt, &d)
+                    : log.append("call", c.direction);
     if (c.results) log.setResult(n, V::kInt, &r, V::kText, "two");
     EXPECT_EQ(lineOf(*log.first(), c.options), c.expected);
   }
@@ -162,19 +162,19 @@ TEST(LisquantLog, TextsAreCutToTheirLimits) {
 
 TEST(LisquantLog, NumbersStartAgainAfterClear) {
   LisquantLog log;
-  EXPECT_EQ(log.append("a", 0), 0);
-  EXPECT_EQ(log.append("b", 0), 1);
+  EXPECT_EQ(log.append("a", 0).number, 0);
+  EXPECT_EQ(log.append("b", 0).number, 1);
   log.clear();
   EXPECT_EQ(log.first(), nullptr);
   EXPECT_TRUE(log.isChanged());
-  EXPECT_EQ(log.append("c", 0), 0);
+  EXPECT_EQ(log.append("c", 0).number, 0);
 }
 
 TEST(LisquantLog, RefreshStopsAtTheFirstIncompleteEntry) {
   LisquantLog log;
   FakeView view;
   log.markComplete(log.append("first", 0));
-  int32_t middle = log.append("middle", 1);
+  LisquantLog::Ticket middle = log.append("middle", 1);
   log.markComplete(log.append("last", 2));
   EXPECT_TRUE(log.refreshView(0x4, &view));
   EXPECT_EQ(view.rows, (std::vector<std::string>{"0|0|0 :     Host to Plug, first"}));
@@ -200,7 +200,7 @@ TEST(LisquantLog, SharedByThreads) {
   auto writer = [&log](const char* name) {
     for (int i = 0; i < kPerThread; i++) {
       float v = static_cast<float>(i);
-      int32_t n = log.append(name, 0, V::kFloat, &v);
+      LisquantLog::Ticket n = log.append(name, 0, V::kFloat, &v);
       log.setResult(n, V::kInt, &i);
     }
   };
@@ -211,7 +211,7 @@ TEST(LisquantLog, SharedByThreads) {
   b.join();
   int counts[2] = {0, 0};
   float lastValue[2] = {-1.0f, -1.0f};
-  for (const LisquantLogEntry* e = log.first(); e; e = LisquantLog::next(e)) {
+  for (const LisquantLogEntry* e = log.first(); e; e = log.next(e)) {
     int which = e->name[0] == 'a' ? 0 : 1;
     EXPECT_GT(e->arguments->floatValue, lastValue[which]);
     lastValue[which] = e->arguments->floatValue;
@@ -221,12 +221,70 @@ TEST(LisquantLog, SharedByThreads) {
   EXPECT_EQ(counts[1], kPerThread);
   EXPECT_EQ(log.counter(), 2 * kPerThread);
 
+  // Clears while a thread writes: every entry left shows its own result, never the result
+  // of a call made before a clear under the same number.
   std::thread c(writer, "c");
   for (int i = 0; i < 20; i++) {
     log.clear();
     log.refreshView(0x3, &view);
   }
   c.join();
+  int32_t expected = 0;
+  for (const LisquantLogEntry* e = log.first(); e; e = log.next(e)) {
+    EXPECT_EQ(e->number, expected++);
+    if (e->resultCount.load() > 0) {
+      EXPECT_EQ(static_cast<float>(e->results[0].intValue), e->arguments[0].floatValue);
+    }
+  }
+  EXPECT_EQ(log.counter(), expected);
+}
+
+// A call that began before a clear and returns after it: its result lands nowhere, and the
+// new entry of the same number keeps its own.
+TEST(LisquantLog, ResultOfACallFromBeforeAClearFindsNoEntry) {
+  LisquantLog log;
+  int32_t one = 1, two = 2;
+  LisquantLog::Ticket old = log.append("old", 0);
+  log.clear();
+  LisquantLog::Ticket fresh = log.append("fresh", 0);
+  ASSERT_EQ(fresh.number, old.number);
+  EXPECT_FALSE(log.setResult(old, V::kInt, &one));
+  log.markComplete(old);
+  FakeView view;
+  log.refreshView(0x3, &view);
+  EXPECT_TRUE(view.rows.empty()); // the fresh entry is still open
+  EXPECT_TRUE(log.setResult(fresh, V::kInt, &two));
+  log.refreshView(0x3, &view);
+  EXPECT_EQ(view.rows, (std::vector<std::string>{"0|0|0 :     fresh  returned : 2 "}));
+}
+
+// The log never allocates in append: past the prepared slots a call is not recorded (and
+// counted, and said on the list's last line) until reserve prepares more; clear starts
+// the count again.
+TEST(LisquantLog, CallsPastThePreparedRoomAreCountedNotRecorded) {
+  LisquantLog log;
+  for (uint32_t i = 0; i < LisquantLog::kReadyAhead; i++)
+    ASSERT_TRUE(log.append("call", 0).recorded()) << i;
+  LisquantLog::Ticket late = log.append("late", 0);
+  EXPECT_FALSE(late.recorded());
+  log.markComplete(late);
+  int32_t value = 5;
+  EXPECT_FALSE(log.setResult(late, V::kInt, &value));
+  EXPECT_EQ(log.append("later", 0).number, -1);
+  EXPECT_EQ(log.notRecorded(), 2);
+  EXPECT_EQ(log.counter(), static_cast<int32_t>(LisquantLog::kReadyAhead));
+  log.markComplete(log.append("x", 0)); // still no room
+  FakeView view;
+  log.refreshView(0x3, &view);
+  ASSERT_FALSE(view.rows.empty());
+  EXPECT_EQ(view.rows.back(), "2|-1|3 calls not recorded: the log is full");
+  log.reserve();
+  LisquantLog::Ticket after = log.append("after", 0);
+  EXPECT_TRUE(after.recorded());
+  EXPECT_EQ(after.number, static_cast<int32_t>(LisquantLog::kReadyAhead));
+  log.clear();
+  EXPECT_EQ(log.notRecorded(), 0);
+  EXPECT_EQ(log.append("again", 0).number, 0);
 }
 
 } // namespace

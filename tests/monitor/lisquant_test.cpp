@@ -277,6 +277,40 @@ TEST(Lisquant, MonitoredDelayPassesOnlyTheFirstSample) {
   EXPECT_EQ(target[1], 1.0f);
 }
 
+// A block written to a buffer of its own leaves no sample of what the buffer held before:
+// after the first sample it is silence, in the logged first block and in the later ones.
+TEST(Lisquant, OutputBlocksHoldNothingOfTheHostsOldBuffer) {
+  TempFolder folder;
+  LoadedMonitor m(folder);
+  for (int32 frames : {1, 2, 64, 513}) {
+    SCOPED_TRACE(frames);
+    for (int block = 0; block < 2; block++) {
+      std::vector<float> in(static_cast<size_t>(frames), 0.25f);
+      std::vector<float> out(static_cast<size_t>(frames), 7.0f);
+      float* inputs[1] = {in.data()};
+      float* outputs[1] = {out.data()};
+      m.fx->processReplacing(m.fx, inputs, outputs, frames);
+      EXPECT_EQ(out[0], 0.25f);
+      for (size_t i = 1; i < out.size(); i++) ASSERT_EQ(out[i], 0.0f) << i;
+    }
+  }
+}
+
+// The audio thread's calls take room the log prepared on the host's other calls: a long
+// run of parameter calls with the host's idle calls between them is logged whole.
+TEST(Lisquant, AudioThreadCallsUseRoomPreparedByTheHostsOtherCalls) {
+  TempFolder folder;
+  LoadedMonitor m(folder);
+  m.freshLog();
+  const int32 calls = 3 * static_cast<int32>(LisquantLog::kReadyAhead);
+  for (int32 i = 0; i < calls; i++) {
+    if (i % 1000 == 0) m.host.dispatch(qxmOpIdle);
+    m.fx->setParameter(m.fx, 0, 0.5f);
+  }
+  EXPECT_EQ(m.monitor().getLog().notRecorded(), 0);
+  EXPECT_GE(m.monitor().getLog().counter(), calls);
+}
+
 TEST(Lisquant, DelayParameterAndProgramRecords) {
   struct Case {
     const char* name;

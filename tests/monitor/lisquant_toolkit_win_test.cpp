@@ -145,19 +145,9 @@ struct DialogDriver {
   int ticks = 0;
   static DialogDriver* current;
 
-  static BOOL CALLBACK findDialog(HWND window, LPARAM found) {
-    char name[16] = "";
-    GetClassNameA(window, name, sizeof(name));
-    if (std::strcmp(name, "#32770") == 0 && IsWindowVisible(window)) {
-      *reinterpret_cast<HWND*>(found) = window;
-      return FALSE;
-    }
-    return TRUE;
-  }
   static void CALLBACK tick(HWND, UINT, UINT_PTR id, DWORD) {
     DialogDriver* d = current;
-    HWND dialog = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), findDialog, reinterpret_cast<LPARAM>(&dialog));
+    HWND dialog = monitortest::findThreadDialog();
     if (!dialog) return;
     // A guard against a dialog the steps cannot close (not a timing of the result).
     if (++d->ticks > 400) {
@@ -783,6 +773,107 @@ TEST(LisquantToolkit, FrameSizingResizesTheAncestors) {
     DestroyWindow(host);
     pumpMessages();
   }
+}
+
+// The revision's global colours, the type names its views answer and a control's
+// double-click time (the system's, but at least 250 ms).
+TEST(LisquantToolkit, GlobalColoursTypeNamesAndDoubleClickTime) {
+  struct Colour {
+    const char* name;
+    CColor colour;
+    int red, green, blue, alpha;
+  };
+  const Colour colours[] = {{"transparent", kTransparentCColor, 255, 255, 255, 0},
+                            {"black", kBlackCColor, 0, 0, 0, 255},
+                            {"white", kWhiteCColor, 255, 255, 255, 255},
+                            {"grey", kGreyCColor, 127, 127, 127, 255},
+                            {"red", kRedCColor, 255, 0, 0, 255},
+                            {"green", kGreenCColor, 0, 255, 0, 255},
+                            {"blue", kBlueCColor, 0, 0, 255, 255}};
+  for (const Colour& c : colours) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.colour.red, c.red);
+    EXPECT_EQ(c.colour.green, c.green);
+    EXPECT_EQ(c.colour.blue, c.blue);
+    EXPECT_EQ(c.colour.alpha, c.alpha);
+  }
+  CFrame frame(CRect(0, 0, 10, 10), nullptr, nullptr);
+  COnOffButton button(CRect(0, 0, 5, 5), nullptr, 1, nullptr);
+  struct Name {
+    const char* name;
+    bool frame, button;
+  };
+  const Name names[] = {{"CFrame", true, false},
+                        {"CView", true, true},
+                        {"CControl", false, true},
+                        {"COnOffButton", false, true},
+                        {"CViewContainer", false, false}};
+  for (const Name& n : names) {
+    SCOPED_TRACE(n.name);
+    EXPECT_EQ(frame.isTypeOf(n.name), n.frame);
+    EXPECT_EQ(button.isTypeOf(n.name), n.button);
+  }
+  const UINT system = GetDoubleClickTime();
+  EXPECT_EQ(button.getDoubleClickTime(), std::max<UINT>(system, 250));
+  ASSERT_TRUE(SetDoubleClickTime(100));
+  COnOffButton quick(CRect(0, 0, 5, 5), nullptr, 1, nullptr);
+  EXPECT_EQ(quick.getDoubleClickTime(), 250u);
+  SetDoubleClickTime(system);
+}
+
+// The frame's cursors are the system's by number; other numbers, and the frame's end,
+// bring back the cursor the first change replaced.
+TEST(LisquantToolkit, FrameCursorsAndTheDefaultBroughtBack) {
+  HWND host = makeHostWindow();
+  ASSERT_NE(host, nullptr);
+  HCURSOR kept = nullptr;
+  {
+    CFrame frame(CRect(0, 0, 100, 100), host, nullptr);
+    frame.setCursor(kCursorWait);
+    frame.setCursor(kCursorDefault);
+    kept = GetCursor();
+    struct Case {
+      int32_t type;
+      LPCSTR id;
+    };
+    const Case cases[] = {{kCursorWait, IDC_WAIT},         {kCursorHSize, IDC_SIZEWE},
+                          {kCursorVSize, IDC_SIZENS},      {kCursorSizeAll, IDC_SIZEALL},
+                          {kCursorNESWSize, IDC_SIZENESW}, {kCursorNWSESize, IDC_SIZENWSE},
+                          {kCursorNotAllowed, IDC_NO},     {kCursorHand, IDC_HAND}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.type);
+      frame.setCursor(c.type);
+      EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, c.id));
+      EXPECT_NE(GetCursor(), kept);
+    }
+    for (int32_t other : {int32_t(kCursorDefault), int32_t(kCursorCopy), int32_t(42)}) {
+      frame.setCursor(kCursorWait);
+      frame.setCursor(other);
+      EXPECT_EQ(GetCursor(), kept) << other;
+    }
+    frame.setCursor(kCursorHand);
+  }
+  EXPECT_EQ(GetCursor(), kept);
+  DestroyWindow(host);
+  pumpMessages();
+}
+
+// A host that destroys its window before the editor is closed: the last frame still takes
+// the window class with it, which must not outlive the library.
+TEST(LisquantToolkit, WindowClassGoesWithTheLastFrameAfterTheHostsWindow) {
+  HWND host = makeHostWindow();
+  ASSERT_NE(host, nullptr);
+  CFrame* frame = new CFrame(CRect(0, 0, 50, 50), host, nullptr);
+  ASSERT_TRUE(frame->isOpen());
+  char name[64] = "";
+  GetClassNameA(frame->getSystemWindow(), name, sizeof(name));
+  DestroyWindow(host);
+  pumpMessages();
+  EXPECT_FALSE(frame->isOpen());
+  WNDCLASSA info;
+  EXPECT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), name, &info));
+  frame->forget();
+  EXPECT_FALSE(GetClassInfoA(GetModuleHandleA(nullptr), name, &info));
 }
 
 // An item drawer that records what it was asked and draws each entry in a colour.

@@ -2,9 +2,9 @@
 // attributes, beside expat and libxml2's SAX reader reading the same bytes in the same run.
 #include "FMemoryStream.h"
 #include "FXmlParser.h"
+#include "Libxml2Sax.h"
 #include <benchmark/benchmark.h>
 #include <expat.h>
-#include <libxml/parser.h>
 #include <string>
 
 namespace {
@@ -93,42 +93,7 @@ void BM_Expat(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(doc.size()));
 }
-// libxml2's SAX2 reader with the same three counts (no tree is built).
-void saxStart(void* data, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**,
-              int attributeCount, int, const xmlChar**) {
-  auto* counts = static_cast<ExpatCounts*>(data);
-  ++counts->elements;
-  counts->attributes += attributeCount;
-}
-void saxText(void* data, const xmlChar*, int length) {
-  static_cast<ExpatCounts*>(data)->textBytes += length;
-}
-
-void BM_Libxml2Sax(benchmark::State& state) {
-  const std::string& doc = document();
-  xmlSAXHandler handler{};
-  handler.initialized = XML_SAX2_MAGIC;
-  handler.startElementNs = saxStart;
-  handler.characters = saxText;
-  int64 elements = 0;
-  for (auto _ : state) {
-    ExpatCounts counts;
-    xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&handler, &counts, nullptr, 0, nullptr);
-    if (!context) {
-      state.SkipWithError("libxml2 context failed");
-      break;
-    }
-    xmlCtxtUseOptions(context, XML_PARSE_HUGE);
-    if (xmlParseChunk(context, doc.data(), static_cast<int>(doc.size()), 1) != 0)
-      state.SkipWithError("libxml2 parse failed");
-    xmlFreeParserCtxt(context);
-    elements = counts.elements;
-    benchmark::DoNotOptimize(counts.attributes);
-  }
-  state.counters["elements"] = static_cast<double>(elements);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(doc.size()));
-}
+void BM_Libxml2Sax(benchmark::State& state) { libxml2sax::run(state, document()); }
 } // namespace
 
 // Interleaved repetitions (--benchmark_repetitions=5

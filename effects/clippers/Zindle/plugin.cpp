@@ -1,6 +1,7 @@
 #include "plugin.h"
 
 #include "ClipValues.h"
+#include "SignalGuard.h"
 #include "StereoBlock.h"
 
 #include <cmath>
@@ -121,11 +122,13 @@ void plugin::stereoStep(double left, double right, double& outLeft, double& outR
   if (std::fabs(outRight) > t) outRight = std::copysign(t, outRight);
 }
 
-// Single-precision results in both forms.
+// Single-precision results in both forms; non-finite input samples are taken as silence
+// (NaN) or full scale of their sign.
 template <typename Sample>
 void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
   PluginLockGuard guard(lock_);
   stereoblock::run<stereoblock::Output::SinglePrecision>(
-      inputs, outputs, sampleFrames,
-      [this](double l, double r, double& outL, double& outR) { stereoStep(l, r, outL, outR); });
+      inputs, outputs, sampleFrames, [this](double l, double r, double& outL, double& outR) {
+        stereoStep(signalguard::asFullScale(l), signalguard::asFullScale(r), outL, outR);
+      });
 }

@@ -1,6 +1,7 @@
 #include "plugin.h"
 
 #include "ClipValues.h"
+#include "SignalGuard.h"
 #include "StereoBlock.h"
 
 #include <cmath>
@@ -64,11 +65,18 @@ void plugin::resume() {
   AudioEffectX::resume();
 }
 
-// Single-precision results in both forms.
+// Single-precision results in both forms; non-finite input samples are taken as silence
+// (NaN) or full scale of their sign.
+namespace {
+struct FullScaleInput {
+  double operator()(double x) const { return signalguard::asFullScale(x); }
+};
+} // namespace
+
 template <typename Sample>
 void plugin::processBlock(Sample** inputs, Sample** outputs, int32 sampleFrames) {
   PluginLockGuard guard(lock_);
-  stereoblock::runChunks<stereoblock::Output::SinglePrecision>(
+  stereoblock::runChunks<stereoblock::Output::SinglePrecision, FullScaleInput>(
       inputs, outputs, sampleFrames,
       [this](const double* l, const double* r, double* outL, double* outR, size_t n) {
         pair_.processBlock(l, r, outL, outR, n);

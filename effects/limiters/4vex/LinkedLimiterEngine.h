@@ -31,9 +31,9 @@ public:
     const double b = signalguard::clean(gain_ * inR);
     double left, right;
     if (!msMode) {
-      double gL = 1.0, gR = 1.0;
-      const double sL = channel[0].processSample(a, gL);
-      const double sR = channel[1].processSample(b, gR);
+      double gL = 1.0, gR = 1.0, lowL, lowR; // no hf in left/right
+      const double sL = channel[0].processSample(a, gL, lowL);
+      const double sR = channel[1].processSample(b, gR, lowR);
       const double kL = linkLeft.processSample(gL);
       const double kR = linkRight.processSample(gR);
       left = outLeft.processSample(gL < kR ? gL : kR) * sL;
@@ -43,11 +43,15 @@ public:
         right *= inverseGain_;
       }
     } else {
-      double gM = 1.0, gS = 1.0;
-      const double sM = channel[0].processSample((a + b) * 0.5, gM);
-      const double sS = channel[1].processSample((a - b) * 0.5, gS);
-      const double mm = outLeft.processSample(gM) * sM;
-      const double ss = outRight.processSample(gS) * sS;
+      double gM = 1.0, gS = 1.0, lowM, lowS;
+      const double sM = channel[0].processSample((a + b) * 0.5, gM, lowM);
+      const double sS = channel[1].processSample((a - b) * 0.5, gS, lowS);
+      double mm = outLeft.processSample(gM) * sM;
+      double ss = outRight.processSample(gS) * sS;
+      if (channel[0].isHf()) {
+        mm += lowM;
+        ss += lowS;
+      }
       left = mm + ss;
       right = mm - ss;
       const double factor = makeup ? kMidSideMakeup : inverseGain_;
@@ -108,7 +112,8 @@ void LinkedLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sam
     *outR++ = static_cast<Sample>(r);
     --frames;
   }
-  double a[kChunk], b[kChunk], g0[kChunk], g1[kChunk], s0[kChunk], s1[kChunk];
+  double a[kChunk], b[kChunk], g0[kChunk], g1[kChunk], s0[kChunk], s1[kChunk], low0[kChunk],
+      low1[kChunk];
   while (frames > 0) {
     const unsigned c =
         frames < static_cast<int32_t>(kChunk) ? static_cast<unsigned>(frames) : kChunk;
@@ -137,7 +142,7 @@ void LinkedLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sam
         b[i] = d;
       }
     }
-    SplitLimiterChannel::processPair(channel[0], channel[1], a, b, g0, g1, s0, s1, c);
+    SplitLimiterChannel::processPair(channel[0], channel[1], a, b, g0, g1, s0, s1, low0, low1, c);
     using namespace doublepair;
     const bool pairedOut = Section::sameDesign(outLeft, outRight);
     if (!msMode && pairedOut && Section::sameDesign(linkLeft, linkRight)) {
@@ -179,8 +184,10 @@ void LinkedLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sam
       Section out;
       out.take(outLeft, outRight);
       const double factor = makeup ? kMidSideMakeup : inverseGain_;
+      const bool hf = channel[0].isHf();
       for (unsigned i = 0; i < c; ++i) {
-        const Pair ms = out.step(make(g0[i], g1[i])) * make(s0[i], s1[i]);
+        Pair ms = out.step(make(g0[i], g1[i])) * make(s0[i], s1[i]);
+        if (hf) ms = ms + make(low0[i], low1[i]);
         const double mm = left(ms), ss = right(ms);
         a[i] = (mm + ss) * factor;
         b[i] = (mm - ss) * factor;
@@ -189,9 +196,14 @@ void LinkedLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sam
     } else {
       Filter2 ol = outLeft, orr = outRight;
       const double factor = makeup ? kMidSideMakeup : inverseGain_;
+      const bool hf = channel[0].isHf();
       for (unsigned i = 0; i < c; ++i) {
-        const double mm = ol.processSample(g0[i]) * s0[i];
-        const double ss = orr.processSample(g1[i]) * s1[i];
+        double mm = ol.processSample(g0[i]) * s0[i];
+        double ss = orr.processSample(g1[i]) * s1[i];
+        if (hf) {
+          mm += low0[i];
+          ss += low1[i];
+        }
         a[i] = (mm + ss) * factor;
         b[i] = (mm - ss) * factor;
       }

@@ -66,28 +66,26 @@ bool SplitLimiterChannel::settle() {
   return c && l && h;
 }
 
-void SplitLimiterChannel::processBlock(const double* x, double* gain, double* out, unsigned n) {
+void SplitLimiterChannel::processBlock(const double* x, double* gain, double* out, double* low,
+                                       unsigned n) {
   if (!hf_) {
     computer_.processBlock(x, gain, out, n);
     return;
   }
-  double h[GainComputer::kBlockLimit] = {}, low[GainComputer::kBlockLimit];
+  double h[GainComputer::kBlockLimit] = {};
   for (unsigned i = 0; i < n; ++i) h[i] = highSplit_.processSample(x[i]);
   computer_.processBlock(h, gain, out, n);
   for (unsigned i = 0; i < n; ++i) h[i] = lowSplit_.processSample(x[i]);
   lowDelay_.pushBlock(h, n, low);
-  for (unsigned i = 0; i < n; ++i) {
-    const double g = gain[i];
-    out[i] = g != 0 ? low[i] / g + out[i] : 0.0;
-  }
 }
 
 void SplitLimiterChannel::processPair(SplitLimiterChannel& a, SplitLimiterChannel& b,
                                       const double* xa, const double* xb, double* gainA,
-                                      double* gainB, double* outA, double* outB, unsigned n) {
+                                      double* gainB, double* outA, double* outB, double* lowA,
+                                      double* lowB, unsigned n) {
   if (a.hf_ || b.hf_) {
-    a.processBlock(xa, gainA, outA, n);
-    b.processBlock(xb, gainB, outB, n);
+    a.processBlock(xa, gainA, outA, lowA, n);
+    b.processBlock(xb, gainB, outB, lowB, n);
     return;
   }
   GainComputer::processPair(a.computer_, b.computer_, xa, xb, gainA, gainB, outA, outB, n);

@@ -6,9 +6,10 @@
 
 // One channel of the linked limiter: a gain computer on the whole signal or, with hf set,
 // on the band above an 11025 Hz first-order crossover (the low band then goes through a
-// delay matched to the computer's latency and comes back as low / g, so that the engine's
-// multiplication by the gain scales mostly the high band). The ceiling is the threshold,
-// or 24 dB under it with hf. Processing never allocates. Not thread-safe.
+// delay matched to the computer's latency and is handed back apart, so that the engine
+// applies its smoothed gain to the high band only and adds the low band at unity). The
+// ceiling is the threshold, or 24 dB under it with hf. Processing never allocates. Not
+// thread-safe.
 class SplitLimiterChannel {
 public:
   static constexpr double kCrossoverHz = 11025.0;
@@ -31,23 +32,26 @@ public:
   double ceiling() const { return computer_.knee.getCeiling(); }
   bool isHf() const { return hf_; }
 
-  inline double processSample(double x, double& gain) {
-    if (!hf_) return computer_.processSample(x, gain);
+  // The delayed audio to be scaled by the gain (with hf its high band); low is the delayed
+  // low band with hf, else 0.
+  inline double processSample(double x, double& gain, double& low) {
+    if (!hf_) {
+      low = 0.0;
+      return computer_.processSample(x, gain);
+    }
     const double h = highSplit_.processSample(x);
-    double g = 1.0;
-    const double dh = computer_.processSample(h, g);
-    const double l = lowSplit_.processSample(x);
-    const double dl = lowDelay_.push(l);
-    gain = g;
-    return g != 0 ? dl / g + dh : 0.0;
+    const double dh = computer_.processSample(h, gain);
+    low = lowDelay_.push(lowSplit_.processSample(x));
+    return dh;
   }
 
-  // processSample for n samples (n <= GainComputer::kBlockLimit); x and out differ.
-  void processBlock(const double* x, double* gain, double* out, unsigned n);
+  // processSample for n samples (n <= GainComputer::kBlockLimit); x and out differ. low
+  // is written with hf only.
+  void processBlock(const double* x, double* gain, double* out, double* low, unsigned n);
   // processBlock of a stereo pair of channels, faster together.
   static void processPair(SplitLimiterChannel& a, SplitLimiterChannel& b, const double* xa,
                           const double* xb, double* gainA, double* gainB, double* outA,
-                          double* outB, unsigned n);
+                          double* outB, double* lowA, double* lowB, unsigned n);
 
 private:
   GainComputer computer_{GainComputer::Linked};

@@ -80,9 +80,14 @@ void VicinorGUI2::getStringDistance(double value, char* text, size_t size, bool 
 }
 
 bool VicinorGUI2::open(void* ptr) {
+  if (frame) close(); // opened again without a close: the earlier frame and controls go
   AEffGUIEditor::open(ptr);
   const CRect size(0, 0, bitmaps_[kBack]->getWidth(), bitmaps_[kBack]->getHeight());
   frame = new CFrame(size, ptr, this);
+  if (!hasNativeView(frame)) {
+    close();
+    return false;
+  }
   frame->setBackground(bitmaps_[kBack]);
 
   auto stepAndDefault = [&](CControl* c, int tag) {
@@ -238,7 +243,8 @@ void VicinorGUI2::refreshControls() {
       const double total = gain > 0 ? get_param_value(effect, 3) + reference / gain : NAN;
       getStringDistance(total, text, sizeof text, true, imperial_);
       totalLabel_->setText(text);
-      const bool valid = vicinorEffect_ ? vicinorEffect_->delayValid : true;
+      const bool valid =
+          vicinorEffect_ ? vicinorEffect_->delayValid.load(std::memory_order_relaxed) : true;
       differenceLabel_->setFontColor(valid ? kWhiteCColor : CColor(128, 0, 0, 255));
       getStringDistance(total - reference, text, sizeof text, true, imperial_);
       differenceLabel_->setText(text);

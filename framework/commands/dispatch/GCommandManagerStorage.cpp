@@ -162,10 +162,10 @@ bool GCommandManager::loadMacros(FAttributes& attributes) {
     auto* macro = static_cast<GMacroCommand*>(n->element);
     auto* set = static_cast<FAttributes*>(d->element);
     while (FAttributes* step = set->nextSubAttributes("Commands")) {
-      FString category, name;
-      if (step->getString("Category", category) && step->getString("Name", name) &&
-          IsMacroStepAllowed(category.text(), name.text()))
-        macro->addStep(findCommand(category.text(), name.text()));
+      FString stepCategory, name;
+      if (step->getString("Category", stepCategory) && step->getString("Name", name) &&
+          IsMacroStepAllowed(stepCategory.text(), name.text()))
+        macro->addStep(findCommand(stepCategory.text(), name.text()));
       step->dropReference();
     }
   }

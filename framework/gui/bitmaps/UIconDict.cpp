@@ -1,4 +1,5 @@
 #include "UIconDict.h"
+#include "USkinBitmap.h"
 #include "CmArray.h"
 #include "CmString.h"
 #include "FClass.h"
@@ -126,6 +127,12 @@ bool UIconDict::store(CmObject* key, UBitmap* bitmap, bool handOver, int32 index
 
 bool UIconDict::setIcon(const CmObject* fileType, UBitmap* bitmap, bool handOver, int32 index) {
   return store(const_cast<CmObject*>(fileType), bitmap, handOver, index);
+}
+
+bool UIconDict::setSkinIcon(const CmObject* fileType, const char* bitmapName, int32 index) {
+  auto* bitmap = new (std::nothrow) USkinBitmap(bitmapName);
+  if (!bitmap) return false;
+  return setIcon(fileType, bitmap, true, index);
 }
 
 bool UIconDict::setNamedIcon(const char* name, UBitmap* bitmap, bool handOver, int32 index) {

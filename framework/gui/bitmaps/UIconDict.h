@@ -47,6 +47,8 @@ public:
   // the caller's. The previous icon at the index is released.
   bool setIcon(const CmObject* fileType, UBitmap* bitmap, bool handOver, int32 index);
   bool setNamedIcon(const char* name, UBitmap* bitmap, bool handOver, int32 index);
+  // The icon of the file type becomes a new skin bitmap of that name (owned here).
+  bool setSkinIcon(const CmObject* fileType, const char* bitmapName, int32 index);
   UBitmap* iconFor(const CmObject* key, int32 index) const;
   UBitmap* iconForName(const char* name, int32 index) const;
   // "Floppy" (kind 4), "CD-ROM" (8), "Network Drive" (32), else "Harddisk".

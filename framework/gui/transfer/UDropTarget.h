@@ -17,6 +17,9 @@ void revokeWindow(void* native);
 bool trackViewDrag(UWindow* window, int32 message, void* drag);
 // Mac: the drop on such a view; true when it was taken.
 bool receiveViewDrop(void* drag);
+// Mac: the package a drop of another program's drag (a DragRef) gives its target, with
+// one reference for the caller, or null.
+class UDragPack* newIncomingPack(void* drag);
 // The system data object of a drag started here (Windows: its IDataObject, no reference
 // added), or null.
 void* dataObjectOf(class UDragPack* pack);

@@ -1,4 +1,5 @@
 #include "UCustomImage.h"
+#include "UIDescription.h"
 #include "CmLinkedList.h"
 #include "FDefaultPool.h"
 #include "FFileType.h"
@@ -69,7 +70,11 @@ UCustomImage::UCustomImage(const URect& frame, UBitmap* bitmap, int32 type, cons
 }
 
 UCustomImage::UCustomImage(const UCustomImage& other)
-    : UImage(other), keyName_(other.keyName_), type_(other.type_), chosen_(other.chosen_) {
+    : UImage(other),
+      ISkinDependent(other),
+      keyName_(other.keyName_),
+      type_(other.type_),
+      chosen_(other.chosen_) {
   if (chosen_) chosen_->addReference();
   if (other.picture_)
     picture_ =
@@ -85,7 +90,12 @@ bool UCustomImage::onAttached(UView* parent) {
   const bool result = UImage::onAttached(parent);
   if (keyName_.isEmpty()) {
     FString key("UCustomImage");
-    // The skin's name belongs here once skins exist; the enclosing base view's name does.
+    FString skinName;
+    if (UIDescription* skin = ISkinDependent::getSkinDescription())
+      if (skin->getNodeText("Skin-Name", skinName) && !skinName.isEmpty()) {
+        key += "\\";
+        key += skinName.text();
+      }
     if (UView* base = findAncestorOfClass("UBaseView"))
       if (!base->titleString().isEmpty()) {
         key += "\\";

@@ -5,6 +5,7 @@
 // file of a graphic type dragged onto the image replaces the picture, unless another view
 // covers the image where the drag is. It answers the class questions as a "UImage".
 #pragma once
+#include "ISkinDependent.h"
 #include "UImage.h"
 #include <new>
 
@@ -31,7 +32,7 @@ private:
   UPoint size_;
 };
 
-class UCustomImage : public UImage {
+class UCustomImage : public UImage, public ISkinDependent {
 public:
   static constexpr int32 kScaled = 1;
 
@@ -50,6 +51,9 @@ public:
   // Loads the dragged file (redrawn when it loaded); 2 with a graphic file, else 0.
   int32 drop(const UPoint& where, CmObject* pack) override;
 
+  // A new skin changes nothing; a skin reset puts the image's own bitmap back.
+  void skinChanged() override {}
+  void skinReset() override { resetPicture(); }
   // Reads the file (24 bits); when it has pixels it becomes the picture and the chosen path.
   bool loadPicture(FNPath* path);
   // Back to the image's own bitmap; the stored path is removed.

@@ -3,6 +3,7 @@
 #include "AudioEffectX.h"
 #include "CDrawContext.h"
 #include "CFrame.h"
+#include "platform/IPlatformFrame.h"
 
 #include <utility>
 
@@ -22,6 +23,10 @@ bool AEffGUIEditor::getRect(ERect** r) {
 }
 
 bool AEffGUIEditor::open(void* ptr) { return AEffEditor::open(ptr); }
+
+bool AEffGUIEditor::hasNativeView(const qxmgui::CFrame* f) {
+  return f && f->getPlatformFrame() && f->getPlatformFrame()->getPlatformRepresentation();
+}
 
 void AEffGUIEditor::idle() {
   if (inIdle) return;

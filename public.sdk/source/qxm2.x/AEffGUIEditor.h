@@ -40,6 +40,10 @@ public:
   bool isInIdle() const { return inIdle; }
 
 protected:
+  // True when the frame stands in a native view of the host's window (open answers false
+  // without one).
+  static bool hasNativeView(const qxmgui::CFrame* f);
+
   ERect rect = {0, 0, 0, 0};
   uint32_t lastTicks = 0;
   bool inIdle = false;

@@ -1,4 +1,5 @@
 #include "ATSUI.h"
+#include "QxmUtf8.h"
 #include "CoreGraphics/CoreGraphics.h"
 #include "QuickDraw/QuickDraw.h"
 #include <cairo-ft.h>
@@ -404,11 +405,20 @@ constexpr NameRecord kRecords[] = {{1, 1, 0, 0}, {4, 1, 0, 0}, {4, 3, 1, 0x409}}
 std::string recordBytes(const Font& f, const NameRecord& r) {
   const std::string& utf8 = r.code == 1 ? f.family : f.fullName;
   const bool wide = r.platform == 3;
-  iconv_t cd = iconv_open(wide ? "UTF-16BE" : "MACINTOSH//TRANSLIT", "UTF-8");
+  // The name is decoded by the tree's one UTF-8 decoder, then encoded.
+  std::u16string units;
+  qxmutf8::toUtf16(utf8.data(), utf8.size(), units, true);
+  std::string big;
+  for (char16_t u : units) {
+    big.push_back(static_cast<char>(u >> 8));
+    big.push_back(static_cast<char>(u & 0xFF));
+  }
+  if (wide) return big;
+  iconv_t cd = iconv_open("MACINTOSH//TRANSLIT", "UTF-16BE");
   if (cd == reinterpret_cast<iconv_t>(-1)) return utf8;
   std::string out(utf8.size() * 4 + 4, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  size_t inLeft = utf8.size();
+  char* in = &big[0];
+  size_t inLeft = big.size();
   char* o = &out[0];
   size_t outLeft = out.size();
   iconv(cd, &in, &inLeft, &o, &outLeft);

@@ -1,5 +1,5 @@
 #include "AppKit.h"
-#include "CoreFoundation/QxmUtf8.h"
+#include "QxmUtf8.h"
 
 #include "X11Connection/KeySymbols.h"
 #include "X11Connection/X11Connection.h"

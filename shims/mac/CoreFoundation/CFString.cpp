@@ -1,4 +1,5 @@
 #include "CFInternal.h"
+#include "QxmUtf8.h"
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -53,6 +54,12 @@ bool convert(const char* from, const char* to, const char* in, size_t inSize, st
 
 bool decode(const char* bytes, size_t size, CFStringEncoding encoding, std::u16string& out) {
   out.clear();
+  // UTF-8 goes through the tree's one decoder; a malformed sequence fails the whole text.
+  if (encoding == kCFStringEncodingUTF8) {
+    if (qxmutf8::toUtf16(bytes, size, out)) return true;
+    out.clear();
+    return false;
+  }
   std::string raw;
   if (!convert(iconvName(encoding), "UTF-16LE", bytes, size, raw)) return false;
   out.resize(raw.size() / 2);

@@ -42,6 +42,18 @@ struct FaceCache {
 };
 FaceCache gFaces;
 
+// The faces the editors name that this system has under another name: their
+// metric-compatible Liberation faces, so that text takes the widths the layouts were
+// made for (never whatever face happens to match first).
+const char* metricCompatibleFamily(const std::string& family) {
+  static const char* const kPairs[][2] = {{"Arial", "Liberation Sans"},
+                                          {"Times New Roman", "Liberation Serif"},
+                                          {"Courier New", "Liberation Mono"}};
+  for (const auto& pair : kPairs)
+    if (family == pair[0]) return pair[1];
+  return family.c_str();
+}
+
 const Face& faceFor(const std::string& family, bool bold, bool italic) {
   auto key = std::make_tuple(family, bold, italic);
   auto it = gFaces.faces.find(key);
@@ -50,7 +62,8 @@ const Face& faceFor(const std::string& family, bool bold, bool italic) {
   FcInit();
   gFaces.used = true;
   FcPattern* wanted = FcPatternCreate();
-  FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddString(wanted, FC_FAMILY,
+                     reinterpret_cast<const FcChar8*>(metricCompatibleFamily(family)));
   FcPatternAddInteger(wanted, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(wanted, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcConfigSubstitute(nullptr, wanted, FcMatchPattern);

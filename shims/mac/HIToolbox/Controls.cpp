@@ -1,7 +1,7 @@
 // The stand-in's controls (Controls.h): plain panes the framework draws over, scroll bars
 // and edit text fields that draw themselves, and the theme's push buttons.
 #include "HIToolbox/Controls.h"
-#include "CoreFoundation/QxmUtf8.h"
+#include "QxmUtf8.h"
 #include "CoreGraphics/CGExtras.h"
 #include "HIToolbox/Drag.h"
 #include "HIToolbox/HITheme.h"

@@ -277,48 +277,66 @@ bool fetchTarget(Display* d, DragRef drag, Atom target, Bytes& out) {
   return readSelection(d, request, target, out, type, format) && type == target && format == 8;
 }
 
-// Reads the items of a drag from another client (or from this program through XDND): one
-// item per URL of a list, then one item with the other known targets.
+// The items of a drag from another client, made of its targets' data as they come: one
+// item per URL of the first list, then one item with the other flavours, the first of
+// each type.
+struct ForeignItems {
+  DragRef drag;
+  DragItemRef next = 1;
+  OpaqueDragRef::Item other{0, {}};
+
+  // False when the flavour is not wanted (a repeated type, a second URL list).
+  bool wants(FlavorType type) {
+    return type && !findFlavor(&other, type) && !(type == kDragFlavorTypeFileURL && next > 1);
+  }
+  void add(FlavorType type, Bytes&& data);
+  void finish() {
+    if (!other.flavors.empty()) {
+      other.ref = next;
+      drag->items.push_back(std::move(other));
+    }
+  }
+};
+
+void ForeignItems::add(FlavorType type, Bytes&& data) {
+  if (type != kDragFlavorTypeFileURL) {
+    other.flavors.push_back({type, 0, true, std::move(data)});
+    return;
+  }
+  // Lines end in CR LF (a lone LF is taken too); comments start with '#'.
+  size_t start = 0;
+  while (start < data.size()) {
+    size_t end = start;
+    while (end < data.size() && data[end] != '\n') ++end;
+    size_t stop = end;
+    if (stop > start && data[stop - 1] == '\r') --stop;
+    if (stop > start && data[start] != '#' &&
+        std::find(data.begin() + static_cast<long>(start), data.begin() + static_cast<long>(stop),
+                  0) == data.begin() + static_cast<long>(stop)) {
+      OpaqueDragRef::Item item{next++, {}};
+      item.flavors.push_back(
+          {kDragFlavorTypeFileURL, 0, true,
+           Bytes(data.begin() + static_cast<long>(start), data.begin() + static_cast<long>(stop))});
+      drag->items.push_back(std::move(item));
+    }
+    start = end + 1;
+  }
+}
+
+// Reads the items of a drag from another client (or from this program through XDND).
 void fetchItems(DragRef drag) {
   if (!drag->incoming || drag->fetched) return;
   drag->fetched = true;
   Display* d = ready();
   if (!d || !drag->requestor) return;
-  DragItemRef next = 1;
-  OpaqueDragRef::Item other{0, {}};
+  ForeignItems items{drag};
   for (Atom target : drag->targets) {
     const FlavorType type = flavorOf(d, target);
-    if (!type || findFlavor(&other, type)) continue;
-    if (type == kDragFlavorTypeFileURL && next > 1) continue;
+    if (!items.wants(type)) continue;
     Bytes data;
-    if (!fetchTarget(d, drag, target, data)) continue;
-    if (type != kDragFlavorTypeFileURL) {
-      other.flavors.push_back({type, 0, true, std::move(data)});
-      continue;
-    }
-    // Lines end in CR LF (a lone LF is taken too); comments start with '#'.
-    size_t start = 0;
-    while (start < data.size()) {
-      size_t end = start;
-      while (end < data.size() && data[end] != '\n') ++end;
-      size_t stop = end;
-      if (stop > start && data[stop - 1] == '\r') --stop;
-      if (stop > start && data[start] != '#' &&
-          std::find(data.begin() + static_cast<long>(start), data.begin() + static_cast<long>(stop),
-                    0) == data.begin() + static_cast<long>(stop)) {
-        OpaqueDragRef::Item item{next++, {}};
-        item.flavors.push_back({kDragFlavorTypeFileURL, 0, true,
-                                Bytes(data.begin() + static_cast<long>(start),
-                                      data.begin() + static_cast<long>(stop))});
-        drag->items.push_back(std::move(item));
-      }
-      start = end + 1;
-    }
+    if (fetchTarget(d, drag, target, data)) items.add(type, std::move(data));
   }
-  if (!other.flavors.empty()) {
-    other.ref = next;
-    drag->items.push_back(std::move(other));
-  }
+  items.finish();
 }
 
 Atom actionAtom(DragActions action) {
@@ -724,6 +742,32 @@ OSErr NewDrag(DragRef* drag) {
   if (!drag) return paramErr;
   *drag = new (std::nothrow) OpaqueDragRef;
   return *drag ? noErr : memFullErr;
+}
+
+OSErr QxmNewForeignDrag(DragRef* drag, UInt16 count, const FlavorType* types,
+                        const void* const* data, const Size* sizes) {
+  if (!drag) return paramErr;
+  *drag = nullptr;
+  if (count > 0 && (!types || !data || !sizes)) return paramErr;
+  auto* d = new (std::nothrow) OpaqueDragRef;
+  if (!d) return memFullErr;
+  d->incoming = true;
+  d->fetched = true;
+  d->allowable = kDragActionCopy;
+  try {
+    ForeignItems items{d};
+    for (UInt16 i = 0; i < count; ++i) {
+      if (sizes[i] < 0 || (sizes[i] > 0 && !data[i]) || !items.wants(types[i])) continue;
+      const auto* p = static_cast<const unsigned char*>(data[i]);
+      items.add(types[i], Bytes(p, p + sizes[i]));
+    }
+    items.finish();
+  } catch (const std::bad_alloc&) {
+    delete d;
+    return memFullErr;
+  }
+  *drag = d;
+  return noErr;
 }
 
 OSErr DisposeDrag(DragRef drag) {

@@ -58,6 +58,12 @@ inline DragReceiveHandlerUPP NewDragReceiveHandlerUPP(DragReceiveHandlerUPP p) {
 inline void DisposeDragReceiveHandlerUPP(DragReceiveHandlerUPP) {}
 
 OSErr NewDrag(DragRef* drag);
+// A drag as one that another program started, whose targets answered with these bytes
+// (count flavours: types[i] with sizes[i] bytes at data[i]), made into items as such a
+// drag's are: one item per URL of a file URL list, one with the other flavours. For the
+// tests and fuzzing of what a drop reads; disposed of with DisposeDrag.
+OSErr QxmNewForeignDrag(DragRef* drag, UInt16 count, const FlavorType* types,
+                        const void* const* data, const Size* sizes);
 OSErr DisposeDrag(DragRef drag);
 OSErr SetDragSendProc(DragRef drag, DragSendDataUPP proc, void* refCon);
 OSErr SetDragDrawingProc(DragRef drag, DragDrawingUPP proc, void* refCon);

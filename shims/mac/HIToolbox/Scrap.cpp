@@ -1,6 +1,6 @@
 // The Scrap Manager stand-in on the X selection CLIPBOARD (see Scrap.h).
 #include "HIToolbox/Scrap.h"
-#include "CoreFoundation/QxmUtf8.h"
+#include "QxmUtf8.h"
 #include "HIToolbox/HIInternal.h"
 #include "HIToolbox/XSelection.h"
 #include <X11/Xatom.h>
@@ -92,33 +92,13 @@ void putChar(Bytes& out, uint32_t c) {
   }
 }
 
-// UTF-8 to UTF-16 in machine order; a malformed sequence gives U+FFFD for its first byte.
+// UTF-8 to UTF-16 in machine order; a malformed sequence (an overlong form, a surrogate,
+// a value above U+10FFFF) gives U+FFFD for its first byte.
 Bytes utf16FromUtf8(const Bytes& in) {
   Bytes out;
-  size_t i = 0;
-  while (i < in.size()) {
-    const uint32_t b = in[i];
-    int extra = b < 0x80             ? 0
-                : (b & 0xE0) == 0xC0 ? 1
-                : (b & 0xF0) == 0xE0 ? 2
-                : (b & 0xF8) == 0xF0 ? 3
-                                     : -1;
-    uint32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-    bool ok = extra >= 0 && i + static_cast<size_t>(extra) < in.size();
-    for (int k = 1; ok && k <= extra; ++k) {
-      const uint32_t t = in[i + static_cast<size_t>(k)];
-      if ((t & 0xC0) != 0x80) ok = false;
-      c = (c << 6) | (t & 0x3F);
-    }
-    if (ok && (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))) ok = false;
-    if (!ok) {
-      putChar(out, 0xFFFD);
-      ++i;
-      continue;
-    }
-    putChar(out, c);
-    i += static_cast<size_t>(extra) + 1;
-  }
+  const unsigned char* p = in.data();
+  const unsigned char* end = p + in.size();
+  while (p < end) putChar(out, qxmutf8::decodeOrReplace(p, end));
   return out;
 }
 

@@ -1,6 +1,6 @@
 // The multi-line text engine of the text views (MacTextEditor.h): text, selection, layout,
 // drawing, keys and the TXN calls. The views themselves are controls of Controls.cpp.
-#include "CoreFoundation/QxmUtf8.h"
+#include "QxmUtf8.h"
 #include "HIToolbox/HIInternal.h"
 #include "HIToolbox/MacTextEditor.h"
 #include "HIToolbox/Scrap.h"

@@ -2,10 +2,13 @@
 
 #include "CoreFoundation/CFInternal.h"
 #include "CoreGraphics/CGInternal.h"
+#include "CoreGraphics/PictureBounds.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -34,7 +37,18 @@ CGImageSourceRef CGImageSourceCreateWithURL(CFURLRef url, CFDictionaryRef) {
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path)) return nullptr;
-  auto* source = new QxmCGImageSource;
+  // A size the file cannot hold (or too large to decode) is no picture.
+  struct stat info;
+  if (stat(path, &info) != 0 ||
+      !qxmpicture::pngFits(image.width, image.height, static_cast<size_t>(info.st_size))) {
+    png_image_free(&image);
+    return nullptr;
+  }
+  auto* source = new (std::nothrow) QxmCGImageSource;
+  if (!source) {
+    png_image_free(&image);
+    return nullptr;
+  }
   source->path = path;
   source->width = image.width;
   source->height = image.height;
@@ -59,8 +73,7 @@ CFDictionaryRef CGImageSourceCopyPropertiesAtIndex(CGImageSourceRef source, size
 }
 
 CGImageRef CGImageSourceCreateImageAtIndex(CGImageSourceRef source, size_t index, CFDictionaryRef) {
-  if (!source || index != 0 || source->width == 0 || source->height == 0 || source->width > 32767 ||
-      source->height > 32767)
+  if (!source || index != 0 || !qxmpicture::withinLimits(source->width, source->height))
     return nullptr;
   png_image image;
   std::memset(&image, 0, sizeof image);
@@ -72,7 +85,13 @@ CGImageRef CGImageSourceCreateImageAtIndex(CGImageSourceRef source, size_t index
   }
   // cairo's ARGB32 words are B, G, R, A in memory on this little-endian machine.
   image.format = PNG_FORMAT_BGRA;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  std::vector<uint8_t> pixels;
+  try {
+    pixels.resize(PNG_IMAGE_SIZE(image));
+  } catch (const std::bad_alloc&) {
+    png_image_free(&image);
+    return nullptr;
+  }
   if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
     png_image_free(&image);
     return nullptr;
@@ -98,5 +117,7 @@ CGImageRef CGImageSourceCreateImageAtIndex(CGImageSourceRef source, size_t index
     }
   }
   cairo_surface_mark_dirty(surface);
-  return new CGImage{surface};
+  auto* picture = new (std::nothrow) CGImage{surface};
+  if (!picture) cairo_surface_destroy(surface);
+  return picture;
 }

@@ -1,4 +1,5 @@
 #include "QuickTime/QuickTime.h"
+#include "CoreGraphics/PictureBounds.h"
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -8,8 +9,6 @@
 #include <vector>
 
 namespace {
-constexpr uint32_t kMaxSide = 32767;
-
 enum Kind { kPng, kJpeg };
 } // namespace
 
@@ -30,8 +29,9 @@ struct JpegError {
 void jpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
 void jpegQuiet(j_common_ptr, int) {}
 
-// Reads the JPEG header for its size; false for anything that is not a JPEG.
-bool jpegSize(const std::vector<uint8_t>& bytes, uint32_t& width, uint32_t& height) {
+// Reads the JPEG header for its size and coding; false for anything that is not a JPEG.
+bool jpegSize(const std::vector<uint8_t>& bytes, uint32_t& width, uint32_t& height,
+              bool& arithmetic) {
   jpeg_decompress_struct info;
   JpegError error;
   info.err = jpeg_std_error(&error.manager);
@@ -46,6 +46,7 @@ bool jpegSize(const std::vector<uint8_t>& bytes, uint32_t& width, uint32_t& heig
   const bool ok = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
   width = info.image_width;
   height = info.image_height;
+  arithmetic = info.arith_code != 0;
   jpeg_destroy_decompress(&info);
   return ok;
 }
@@ -113,13 +114,18 @@ OSErr makeImporter(std::vector<uint8_t>&& bytes, GraphicsImportComponent* import
   static const uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   Kind kind;
   uint32_t w = 0, h = 0;
+  bool arithmetic = false;
   if (bytes.size() >= 8 && std::memcmp(bytes.data(), pngSignature, 8) == 0 && pngSize(bytes, w, h))
     kind = kPng;
-  else if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && jpegSize(bytes, w, h))
+  else if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 &&
+           jpegSize(bytes, w, h, arithmetic))
     kind = kJpeg;
   else
     return noImporterErr;
-  if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return noImporterErr;
+  // A size the file cannot hold (or too large to decode) is no picture.
+  const bool fits = kind == kPng ? qxmpicture::pngFits(w, h, bytes.size())
+                                 : qxmpicture::jpegFits(w, h, bytes.size(), arithmetic);
+  if (!fits) return noImporterErr;
   auto* record = new (std::nothrow) GraphicsImporterRecord;
   if (!record) return memFullErr;
   record->kind = kind;
@@ -141,8 +147,13 @@ OSErr GetGraphicsImporterForFile(const FSRef* file, GraphicsImportComponent* imp
   std::vector<uint8_t> bytes;
   uint8_t buffer[65536];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-    bytes.insert(bytes.end(), buffer, buffer + n);
+  try {
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+      bytes.insert(bytes.end(), buffer, buffer + n);
+  } catch (const std::bad_alloc&) {
+    std::fclose(f);
+    return memFullErr;
+  }
   std::fclose(f);
   return makeImporter(std::move(bytes), importer);
 }
@@ -158,7 +169,12 @@ OSErr GetGraphicsImporterForDataRef(Handle dataRef, uint32_t dataRefType,
   std::memcpy(&data, *dataRef, sizeof data);
   if (!data) return paramErr;
   const uint8_t* p = reinterpret_cast<const uint8_t*>(*data);
-  std::vector<uint8_t> bytes(p, p + GetHandleSize(data));
+  std::vector<uint8_t> bytes;
+  try {
+    bytes.assign(p, p + GetHandleSize(data));
+  } catch (const std::bad_alloc&) {
+    return memFullErr;
+  }
   return makeImporter(std::move(bytes), importer);
 }
 
@@ -187,7 +203,11 @@ ComponentResult GraphicsImportDraw(GraphicsImportComponent importer) {
   // The decoder writes the whole image: into a buffer of its own size, then the corner.
   std::vector<uint8_t> pixels;
   const size_t rowBytes = static_cast<size_t>(importer->width) * 4;
-  pixels.resize(rowBytes * importer->height);
+  try {
+    pixels.resize(rowBytes * importer->height);
+  } catch (const std::bad_alloc&) {
+    return memFullErr;
+  }
   const bool ok = importer->kind == kPng
                       ? pngDecode(importer->bytes, pixels.data(), static_cast<int32_t>(rowBytes))
                       : jpegDecode(importer->bytes, pixels.data(), static_cast<int32_t>(rowBytes),

@@ -1,5 +1,5 @@
 #include "KeySymbols.h"
-#include "CoreFoundation/QxmUtf8.h"
+#include "QxmUtf8.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -117,3 +117,65 @@ TEST(Lifecycle, ResumeClearsTheSignalHistory) {
 }
 
 } // namespace
+
+#include "Noise.h"
+
+namespace {
+
+using namespace cliptest;
+
+// Noise with bad samples scattered through one block of it: every 7th frame of the left
+// channel and every 11th of the right from frame 640 to 704.
+Signal withBadSamples(const Signal& clean, double bad) {
+  Signal s = clean;
+  for (size_t i = 640; i < 704; ++i) {
+    if (i % 7 == 0) s[0][i] = bad;
+    if (i % 11 == 0) s[1][i] = bad;
+  }
+  return s;
+}
+
+// What a non-finite input sample is taken as: NaN as silence, an infinity as full scale of
+// its sign.
+double takenAs(double bad) { return std::isnan(bad) ? 0.0 : std::copysign(1.0, bad); }
+
+// The clippers take a non-finite input sample as a finite one at their input, so no
+// non-finite sample leaves, the output keeps under full scale, and the output is the one
+// the substituted samples give, sample for sample up to the low-level dither noise each
+// instance draws on its own (no state keeps anything else of the bad samples).
+TEST(BadInput, NonFiniteSamplesAreTakenAsSilenceOrFullScale) {
+  const Signal noise = testsupport::noise(2, 4000, 0.7);
+  for (const PluginSetting& s : kSettings)
+    for (const BadSignal& b : kSignals) {
+      if (std::isfinite(b.value)) continue;
+      for (bool dbl : {false, true}) {
+        SCOPED_TRACE(testing::Message() << s.name << ", " << b.name << (dbl ? ", double" : ""));
+        Running bad(s.library), ref(s.library);
+        ASSERT_NE(bad.fx, nullptr);
+        ASSERT_NE(ref.fx, nullptr);
+        for (Running* r : {&bad, &ref}) {
+          r->host.setParameter(0, 1.0f); // the largest gain
+          if (s.index >= 0) r->host.setParameter(s.index, s.value);
+        }
+        Signal outBad, outRef;
+        if (dbl) {
+          bad.host.process(withBadSamples(noise, b.value), outBad, 64);
+          ref.host.process(withBadSamples(noise, takenAs(b.value)), outRef, 64);
+        } else {
+          effecttest::PlanarF fBad, fRef;
+          bad.host.process(toFloat(withBadSamples(noise, b.value)), fBad, 64);
+          ref.host.process(toFloat(withBadSamples(noise, takenAs(b.value))), fRef, 64);
+          outBad = {{fBad[0].begin(), fBad[0].end()}, {fBad[1].begin(), fBad[1].end()}};
+          outRef = {{fRef[0].begin(), fRef[0].end()}, {fRef[1].begin(), fRef[1].end()}};
+        }
+        for (size_t c = 0; c < 2; ++c)
+          for (size_t i = 0; i < outBad[c].size(); ++i) {
+            ASSERT_TRUE(std::isfinite(outBad[c][i])) << "channel " << c << " frame " << i;
+            ASSERT_LE(std::fabs(outBad[c][i]), 1.0) << "channel " << c << " frame " << i;
+            ASSERT_NEAR(outBad[c][i], outRef[c][i], 1e-4) << "channel " << c << " frame " << i;
+          }
+      }
+    }
+}
+
+} // namespace

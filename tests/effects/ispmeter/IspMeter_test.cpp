@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -33,10 +35,53 @@ TEST(IspMeter, ResetRequestWhileRunningWaitsForTheNextBlock) {
   EXPECT_GT(meter.getUpsampler(1).getPeak(), 0.25);
   meter.requestReset();
   EXPECT_EQ(meter.getUpsampler(0).getPeak(), held);
-  // The block after the request starts from a cleared meter (its history too).
+  // The block after the request starts from cleared peaks; what it reads is the signal
+  // from there on, with the loud block's last samples still in the interpolator.
   silent.run(meter);
+  EXPECT_GT(meter.getUpsampler(0).getPeak(), 0.0);
+  meter.requestReset();
+  silent.run(meter); // the history holds silence only now
   EXPECT_EQ(meter.getUpsampler(0).getPeak(), 0.0);
   EXPECT_EQ(meter.getUpsampler(1).getPeak(), 0.0);
+}
+
+// A reset on a steady sine: the very next block reads the wave's own peak (a cleared
+// history would start the block from a step and read up to a decibel too high).
+TEST(IspMeter, ReadingRightAfterAResetIsTheSteadyOne) {
+  struct Case {
+    const char* name;
+    double step; // radians a sample
+    double phase;
+    int32_t blockFrames;
+  };
+  const Case cases[] = {{"a quarter of the rate, 45 degrees", 3.14159265358979 / 2, 0.785398, 512},
+                        {"1 kHz at 44.1 kHz", 2 * 3.14159265358979 * 1000 / 44100, 0.3, 64},
+                        {"near Nyquist", 3.0, 1.1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IspMeter meter;
+    meter.resume();
+    int64_t n = 0;
+    auto run = [&](int32_t frames) {
+      std::vector<double> left(static_cast<size_t>(frames)), right(left.size()), o0(left.size()),
+          o1(left.size());
+      for (double& x : left) x = 0.7 * std::sin(c.step * static_cast<double>(n++) + c.phase);
+      right = left;
+      double* in[2] = {left.data(), right.data()};
+      double* out[2] = {o0.data(), o1.data()};
+      meter.process(in, out, frames);
+    };
+    for (int i = 0; i < 4096 / c.blockFrames + 4; i++) run(c.blockFrames);
+    meter.requestReset();
+    run(c.blockFrames);
+    const double after = meter.getUpsampler(0).getPeak();
+    // The continuous wave's peak is its amplitude, 0.7.
+    const double errorDb = 20 * std::log10(after / 0.7);
+    EXPECT_LT(errorDb, 0.05);
+    if (c.blockFrames >= 64) {
+      EXPECT_GT(errorDb, -0.05);
+    }
+  }
 }
 
 TEST(IspMeter, ResetRequestWhileSuspendedActsAtOnce) {
@@ -102,3 +147,55 @@ TEST(IspMeter, PairedFramesHoldTheSamePeaksAsSampleBySample) {
     }
   }
 }
+
+namespace {
+
+// A non-finite sample reaches the detector as silence (NaN) or full scale of its sign
+// (infinities): the held peaks stay finite, equal those of the substituted signal, and
+// after a reset the meter reads as one that never saw the bad samples. The signal itself
+// passes unchanged. A reset clears the held peaks while the history goes on, so after it
+// the meter reads as the one that saw the substituted signal and was reset the same way.
+TEST(IspMeter, NonFiniteSamplesKeepTheReadingsFiniteAndRecover) {
+  const double kInf = std::numeric_limits<double>::infinity();
+  const double kBad[] = {std::numeric_limits<double>::quiet_NaN(), kInf, -kInf};
+  const double kTakenAs[] = {0.0, 1.0, -1.0};
+  for (size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE(kBad[k]);
+    IspMeter meter, reference;
+    meter.resume();
+    reference.resume();
+    Block bad(0.5), substituted(0.5);
+    for (size_t i = 40; i < 200; i += 13) {
+      bad.left[i] = bad.right[i + 1] = kBad[k];
+      substituted.left[i] = substituted.right[i + 1] = kTakenAs[k];
+    }
+    bad.run(meter);
+    substituted.run(reference);
+    for (int c = 0; c < 2; ++c) {
+      EXPECT_TRUE(std::isfinite(meter.getUpsampler(c).getPeak()));
+      EXPECT_EQ(meter.getUpsampler(c).getPeak(), reference.getUpsampler(c).getPeak());
+    }
+    EXPECT_EQ(std::memcmp(bad.outLeft.data(), bad.left.data(), bad.left.size() * sizeof(double)),
+              0);
+    meter.requestReset();
+    reference.requestReset();
+    Block quiet(0.25), quietAgain(0.25);
+    quiet.run(meter);
+    quietAgain.run(reference);
+    for (int c = 0; c < 2; ++c) {
+      EXPECT_TRUE(std::isfinite(meter.getUpsampler(c).getPeak()));
+      EXPECT_EQ(meter.getUpsampler(c).getPeak(), reference.getUpsampler(c).getPeak());
+    }
+    // A resume clears the history too: the meter then reads as one that never saw them.
+    meter.resume();
+    IspMeter fresh;
+    fresh.resume();
+    Block later(0.25), laterAgain(0.25);
+    later.run(meter);
+    laterAgain.run(fresh);
+    for (int c = 0; c < 2; ++c)
+      EXPECT_EQ(meter.getUpsampler(c).getPeak(), fresh.getUpsampler(c).getPeak());
+  }
+}
+
+} // namespace

@@ -122,6 +122,7 @@ TEST_F(MeterEditor, ReadingsMatchTheMeterAndTurnRedAboveFullScale) {
   for (int i = 0; i < 100 && pixelsOf(1, 0x000000) > 0; i++) window->pump(20);
   EXPECT_GT(pixelsOf(1, 0x800000), 10); // dark red above full scale
   EXPECT_EQ(pixelsOf(1, 0x000000), 0);
+  window->screenshot("j5meter_editor_readings");
 }
 
 TEST_F(MeterEditor, ClosingTheEffectWithTheEditorOpenTakesItsWindow) {
@@ -143,6 +144,10 @@ TEST_F(MeterEditor, ClickResetsTheHeldPeaks) {
     std::vector<std::vector<float>> out;
     host.resume();
     host.process(quarterRateSine(0.5, 0.5), out, 512);
+    // Silence longer than the interpolator, so that the reading after the reset (which
+    // clears the held peaks, not the running signal) is the silence's.
+    std::vector<std::vector<float>> longSilence(2, std::vector<float>(2048, 0.f));
+    host.process(longSilence, out, 512);
     idle();
     ASSERT_NE(shown(0), "L: -inf dB");
     if (!c.resumed) host.suspend();
@@ -157,6 +162,130 @@ TEST_F(MeterEditor, ClickResetsTheHeldPeaks) {
     EXPECT_EQ(shown(0), "L: -inf dB");
     EXPECT_EQ(shown(1), "R: -inf dB");
   }
+}
+
+// Arial's advance widths (units of 2048 to the em) of the characters a reading uses; the
+// Liberation Sans face the tests show Arial with has the same.
+double arialUnits(char c) {
+  switch (c) {
+    case ' ':
+    case ':':
+    case '.':
+    case 'f': return 569;
+    case '+': return 1196;
+    case '-': return 682;
+    case 'B': return 1366;
+    case 'R': return 1479;
+    case 'i': return 455;
+    default: return 1139; // the digits, L, d and n
+  }
+}
+double arialWidth(const std::string& text, double pixels) {
+  double units = 0;
+  for (char c : text) units += arialUnits(c);
+  return units * pixels / 2048;
+}
+// The same as the screen lays it out: each advance hinted to whole pixels.
+int hintedArialWidth(const std::string& text, double pixels) {
+  int width = 0;
+  for (char c : text) width += static_cast<int>(std::lround(arialUnits(c) * pixels / 2048));
+  return width;
+}
+
+// Both readings show whole: every column and row of their text lies inside the label,
+// and the text is as wide as Arial makes it at the labels' size.
+TEST_F(MeterEditor, ReadingsFitTheirLabelsInArialsWidths) {
+  std::vector<std::vector<float>> out;
+  host.process(quarterRateSine(0.9, 0.02), out, 512);
+  idle();
+  for (int i = 0; i < 100 && pixelsOf(1, 0x000000) == 0; i++) window->pump(20);
+  window->screenshot("j5meter_editor_fits");
+  for (int channel = 0; channel < 2; channel++) {
+    SCOPED_TRACE(shown(channel));
+    const int left = 10 + 100 * channel, right = left + 100;
+    int first = right, last = -1, top = 30, bottom = -1;
+    for (int y = 0; y < 30; y++)
+      for (int x = left - 5; x < right + 5 && x < 210; x++)
+        if (window->pixel(x, y) != 0xffffffu) {
+          if (x >= left && x < right) {
+            first = std::min(first, x);
+            last = std::max(last, x);
+          }
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(last, first);
+    // Inside the label, not at its edges, where the text would be cut.
+    EXPECT_GT(first, left);
+    EXPECT_LT(last, right - 1);
+    EXPECT_GT(top, 10);
+    EXPECT_LT(bottom, 19);
+    // The ink spans the text's hinted advance less the first and last side bearings.
+    const int advance = hintedArialWidth(shown(channel), Yx4ISPMeterGUI::kLabelFontSize);
+    EXPECT_LE(last - first + 1, advance);
+    EXPECT_GE(last - first + 1, advance - 3);
+  }
+}
+
+TEST_F(MeterEditor, LongestReadingFitsTheLabelInArialsWidths) {
+  EXPECT_LT(arialWidth("L: -100.00000000 dB", Yx4ISPMeterGUI::kLabelFontSize), 100.0);
+}
+
+// Opened again without a close, the editor keeps one frame; without a window to open in
+// it answers that it did not open.
+TEST_F(MeterEditor, OpeningTwiceKeepsOneFrameAndNoWindowAnswersZero) {
+  HWND parent = static_cast<HWND>(window->handle());
+  HWND first = GetWindow(parent, GW_CHILD);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(host.openEditor(window->handle()));
+  EXPECT_FALSE(IsWindow(first));
+  int children = 0;
+  for (HWND w = GetWindow(parent, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) children++;
+  EXPECT_EQ(children, 1);
+  host.closeEditor();
+  for (void* bad : {static_cast<void*>(nullptr), reinterpret_cast<void*>(0x1234)}) {
+    EXPECT_FALSE(host.openEditor(bad));
+    EXPECT_EQ(editor->getLabel(0), nullptr);
+    host.idleEditor(); // idle while closed does nothing
+  }
+  ASSERT_TRUE(host.openEditor(window->handle()));
+  idle();
+  EXPECT_EQ(shown(0), "L: -inf dB");
+}
+
+// The host destroys its window before closing the editor and goes on with idle calls;
+// the close then leaves nothing, and the editor opens again in a new window.
+TEST_F(MeterEditor, HostWindowDestroyedBeforeTheEditorIsClosed) {
+  HWND parent = static_cast<HWND>(window->handle());
+  HWND child = GetWindow(parent, GW_CHILD);
+  DestroyWindow(parent);
+  window->pump(30);
+  EXPECT_FALSE(IsWindow(child));
+  std::vector<std::vector<float>> out;
+  host.process(quarterRateSine(0.5, 0.5), out, 512);
+  idle(10);
+  host.closeEditor();
+  window.reset(new ParentWindow(210, 30));
+  ASSERT_TRUE(host.openEditor(window->handle()));
+  idle();
+  EXPECT_NE(shown(0), "L: -inf dB");
+}
+
+// Many openings and closings with idle calls while closed.
+TEST_F(MeterEditor, ManyOpenCloseCyclesWithIdleWhileClosed) {
+  HWND parent = static_cast<HWND>(window->handle());
+  for (int i = 0; i < 40; i++) {
+    SCOPED_TRACE(i);
+    host.closeEditor();
+    EXPECT_EQ(GetWindow(parent, GW_CHILD), nullptr);
+    host.idleEditor();
+    ASSERT_TRUE(host.openEditor(window->handle()));
+    host.idleEditor();
+    window->pump(5);
+  }
+  idle();
+  EXPECT_EQ(window->pixel(2, 2), 0xffffffu);
+  EXPECT_GT(pixelsOf(0, 0x000000), 10);
 }
 
 } // namespace

@@ -164,6 +164,55 @@ TEST(FourVex, HfModeLimitsOnlyTheHighBand) {
   EXPECT_GT(peak(outHigh[0], 10000), 0.3);
 }
 
+// In "HF" the low band passes at unity and only the high band is held at its ceiling (24 dB
+// under the threshold): the output never exceeds the input brought through the gain and
+// the makeup factor, times the most the crossover's low-pass lifts a noise peak, plus twice
+// the high band's ceiling (for mid and side). That holds also in the first frames after
+// resume, when the gain falls fastest, and at low rates, where it falls within a few
+// samples. The low-pass lifts noise peaks by at most 1.1 where its corner is fs/4 or
+// lower, and by up to 1.45 at 11025 and 22050 Hz, where the corner is held at 0.45 fs.
+TEST(FourVex, HfModeNeverRaisesTheLowBand) {
+  const double kMakeupFactor = std::pow(10.0, -0.15);
+  const struct {
+    float rate;
+    double lowPassLift;
+  } rates[] = {{11025.0f, 1.5}, {22050.0f, 1.5}, {44100.0f, 1.1}, {96000.0f, 1.1}};
+  for (const auto& r : rates)
+    for (float release : {0.0f, 0.5f, 1.0f})
+      for (bool makeup : {false, true})
+        for (double amplitude : {0.7, 2.5}) {
+          SCOPED_TRACE(testing::Message() << r.rate << " Hz, release " << release
+                                          << (makeup ? ", makeup" : "") << ", " << amplitude);
+          auto p = load(kName, r.rate);
+          p->host.setParameter(0, 1.0f); // +20 dB
+          p->host.setParameter(1, release);
+          p->host.setParameter(2, 1.0f); // HF
+          p->host.setParameter(3, makeup ? 1.0f : 0.0f);
+          p->host.resume();
+          const Stereo out = p->run(noise(static_cast<size_t>(r.rate / 2), amplitude));
+          const double factor = makeup ? kMakeupFactor : 0.1;
+          const double bound = factor * (10.0 * amplitude * r.lowPassLift + 2.0 * 0.07);
+          EXPECT_LE(peak(out[0]), bound);
+          EXPECT_LE(peak(out[1]), bound);
+        }
+}
+
+// Every parameter moved at random between one-frame blocks at 11025 Hz: the output stays
+// within the loudest setting's bound above (+20 dB, "HF" with makeup: 7.53 for 0.7-peak
+// noise).
+TEST(FourVex, RandomAutomationAtALowRateStaysWithinTheLoudestSetting) {
+  auto p = load(kName, 11025.0f, 1);
+  p->host.resume();
+  testsupport::Noise pick(77);
+  const Stereo out = p->runChanging(noise(11025, 0.7), 1, [&](size_t) {
+    const int32_t index = static_cast<int32_t>((pick.next() + 1.0) * 2.0) % 4;
+    p->host.setParameter(index, static_cast<float>(0.5 + 0.5 * pick.next()));
+  });
+  const double bound = std::pow(10.0, -0.15) * (10.0 * 0.7 * 1.5 + 2.0 * 0.07);
+  EXPECT_LE(peak(out[0]), bound);
+  EXPECT_LE(peak(out[1]), bound);
+}
+
 TEST(FourVex, ModeSwitchToMidSideResetsLooseOnlyRedesigns) {
   auto run = [](float mode) {
     auto p = load(kName);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -85,6 +86,7 @@ int litCell(ParentWindow* w, int top) {
 }
 
 TEST_F(VicinorEditor, OpensInTheHostWindowAndPaintsItsBitmaps) {
+  window->screenshot("vicinor_editor");
   EXPECT_EQ(width, 300);
   EXPECT_EQ(height, 470);
   EXPECT_EQ(window->pixel(150, 30), kPanel);
@@ -187,6 +189,77 @@ TEST_F(VicinorEditor, ClosesAndOpensAgainInANewWindow) {
   ASSERT_TRUE(host.openEditor(window->handle()));
   idle(100);
   EXPECT_EQ(window->pixel(150, 30), kPanel);
+}
+
+size_t editorViews(ParentWindow* w) { return static_cast<NSView*>(w->handle())->subviews().size(); }
+
+// Opened again without a close, the editor keeps one frame; without a view to open in it
+// answers that it did not open, and idle calls while closed do nothing.
+TEST_F(VicinorEditor, OpeningTwiceKeepsOneFrameAndNoViewAnswersZero) {
+  ASSERT_EQ(editorViews(window), 1u);
+  ASSERT_TRUE(host.openEditor(window->handle()));
+  idle(60);
+  EXPECT_EQ(editorViews(window), 1u);
+  EXPECT_EQ(window->pixel(150, 30), kPanel);
+  host.closeEditor();
+  EXPECT_EQ(editorViews(window), 0u);
+  EXPECT_FALSE(host.openEditor(nullptr));
+  host.idleEditor();
+  ASSERT_TRUE(host.openEditor(window->handle()));
+  idle(100);
+  EXPECT_EQ(window->pixel(150, 30), kPanel);
+}
+
+// The host lets its window go before it closes the editor and keeps calling idle; the
+// close then leaves nothing, and the editor opens again in a new window.
+TEST_F(VicinorEditor, HostWindowGoneBeforeTheEditorIsClosed) {
+  delete window;
+  window = nullptr;
+  for (int i = 0; i < 10; i++) host.idleEditor();
+  host.closeEditor();
+  window = new ParentWindow(width, height);
+  ASSERT_TRUE(host.openEditor(window->handle()));
+  idle(100);
+  EXPECT_EQ(window->pixel(150, 30), kPanel);
+}
+
+// Many openings and closings in one window, with idle calls while closed.
+TEST_F(VicinorEditor, ManyOpenCloseCyclesWithIdleWhileClosed) {
+  for (int i = 0; i < 30; i++) {
+    SCOPED_TRACE(i);
+    host.closeEditor();
+    EXPECT_EQ(editorViews(window), 0u);
+    host.idleEditor();
+    ASSERT_TRUE(host.openEditor(window->handle()));
+    host.idleEditor();
+    window->pump(5);
+  }
+  idle(100);
+  EXPECT_EQ(editorViews(window), 1u);
+  EXPECT_EQ(window->pixel(150, 30), kPanel);
+}
+
+// A host that closes the editor while answering the automation a click on a switch
+// makes, inside the editor's own mouse handling.
+TEST_F(VicinorEditor, AHostClosingTheEditorInsideTheClicksAutomation) {
+  bool closed = false;
+  std::function<intptr(const qxmtest::HostCall&)> usual = host.answer;
+  host.answer = [&](const qxmtest::HostCall& call) -> intptr {
+    if (call.opcode == qxmHostAutomate && !closed) {
+      closed = true;
+      host.closeEditor();
+      return 0;
+    }
+    return usual(call);
+  };
+  window->click(204 + 2 * 28 + 14, 78 + 12);
+  idle(100);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(editorViews(window), 0u);
+  host.answer = usual;
+  ASSERT_TRUE(host.openEditor(window->handle()));
+  idle(100);
+  EXPECT_EQ(litCell(window, 78), 2); // the click's change reached the effect
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -118,6 +120,34 @@ TEST(VicinorEffect, ModelsAtTheReferenceDistanceLeaveTheSignal) {
     }
     EXPECT_LT(worst, c.tolerance);
   }
+}
+
+// The editor reads the flag on its own thread while the processing thread writes it: an
+// atomic flag, read here as the editor does, while the distance goes back and forth.
+TEST(VicinorEffect, DelayValidIsReadWhileTheProcessingThreadWritesIt) {
+  static_assert(std::atomic<bool>::is_always_lock_free, "a flag the audio thread can write");
+  VicinorEffect fx;
+  Models m;
+  m.delay = 1;
+  configure(fx, 44100.0, m, 1.0, 10.0);
+  std::atomic<bool> done{false}, reading{false};
+  int invalidSeen = 0, validSeen = 0;
+  std::thread editor([&] {
+    do {
+      (fx.delayValid.load(std::memory_order_relaxed) ? validSeen : invalidSeen)++;
+      reading.store(true);
+    } while (!done.load());
+  });
+  while (!reading.load()) std::this_thread::yield(); // the reader is under way
+  double l = 0, r = 0;
+  for (int i = 0; i < 200; i++) {
+    fx.setDistance(i % 2 ? 10.0 : 1.0, 10.0, 0.0);
+    EXPECT_EQ(fx.delayValid.load(), i % 2 == 0);
+    for (int n = 0; n < 64; n++) fx.processSample(0.1, 0.1, l, r);
+  }
+  done.store(true);
+  editor.join();
+  EXPECT_GT(validSeen + invalidSeen, 0);
 }
 
 TEST(VicinorEffect, DelayValidFollowsTheSignOfTheWantedDelay) {

@@ -1,3 +1,4 @@
+#include "Noise.h"
 #include "QxmTestHost.h"
 
 #include "qxmeffect.h"
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using qxmtest::PluginLibrary;
@@ -346,6 +348,54 @@ TEST_F(VicinorPlugin, BadParameterValuesAreIgnoredOrClamped) {
   EXPECT_EQ(host.getParameter(99), 0.0f);
   host.setSampleRate(0.0f);
   EXPECT_EQ(host.effect()->initialDelay, 109);
+}
+
+} // namespace
+
+namespace {
+
+// After a block of NaN or infinities the effect runs on exactly as after a block of
+// silence, at any setting: nothing of the bad samples stays in any state. The parameters
+// are set at random before the bad block and not changed afterwards; the host runs one
+// frame a block in double precision.
+TEST(VicinorBadInput, ABadBlockLeavesNothingBehindAtAnySetting) {
+  PluginLibrary lib("Vicinor");
+  ASSERT_TRUE(lib.isLoaded());
+  const double kInf = std::numeric_limits<double>::infinity();
+  const double kBad[] = {std::numeric_limits<double>::quiet_NaN(), kInf, -kInf};
+  testsupport::Noise pick(2024);
+  for (int setting = 0; setting < 16; ++setting) {
+    std::vector<float> values(13);
+    // Every other setting has each parameter at one end of its range (the nearest
+    // distances, whose inverse-distance gain is up to 100, are among them).
+    for (float& v : values)
+      v = setting % 2 ? (pick.next() > 0 ? 1.0f : 0.0f)
+                      : static_cast<float>(0.5 + 0.5 * pick.next());
+    for (double bad : kBad) {
+      SCOPED_TRACE(testing::Message() << "setting " << setting << ", " << bad);
+      TestHost withBad, withSilence;
+      ASSERT_NE(withBad.instantiate(lib), nullptr);
+      ASSERT_NE(withSilence.instantiate(lib), nullptr);
+      std::vector<std::vector<double>> badBlock(2, std::vector<double>(64, bad));
+      std::vector<std::vector<double>> silentBlock(2, std::vector<double>(64, 0.0));
+      const auto noise = testsupport::noise(2, 22050, 0.7);
+      std::vector<std::vector<double>> outBad, outSilence;
+      for (TestHost* h : {&withBad, &withSilence}) {
+        h->start(44100.0f, 1);
+        for (int32_t i = 0; i < 13; ++i) h->setParameter(i, values[static_cast<size_t>(i)]);
+        const auto warm = testsupport::noise(2, 4410, 0.7, 99);
+        std::vector<std::vector<double>> ignored;
+        h->process(warm, ignored, 1);
+      }
+      withBad.process(badBlock, outBad, 1);
+      withSilence.process(silentBlock, outSilence, 1);
+      withBad.process(noise, outBad, 1);
+      withSilence.process(noise, outSilence, 1);
+      for (size_t c = 0; c < 2; ++c)
+        for (size_t n = 0; n < outBad[c].size(); ++n)
+          ASSERT_EQ(outBad[c][n], outSilence[c][n]) << "channel " << c << " frame " << n;
+    }
+  }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The text console's cells, cursor, wrapping, scrolling, backspace and UTF-8 text; the
 // command console's line editing, history and built-in commands; translated formats.
+#include "TempFolder.h"
 #include "UApplication.h"
 #include "UCommandConsole.h"
 #include "UConsole.h"
@@ -249,7 +250,8 @@ TEST_F(CommandConsoleTest, UpArrowRecallsIntoTheInput) {
 
 TEST_F(CommandConsoleTest, ChangeFolderKeepsAnExistingFolderOnly) {
   UCommandConsole* cd = new UCommandConsole(nullptr, nullptr, nullptr, UConsole::kChangeFolder);
-  const std::string start = ::testing::TempDir();
+  testsupport::TempFolder folder("console");
+  const std::string start = folder.folderText();
   cd->setCurrentFolder(start.c_str());
   EXPECT_TRUE(cd->execute(cd, "cd no-such-folder-here"));
   EXPECT_EQ(cd->getCurrentFolder(), start);
@@ -294,6 +296,30 @@ TEST(TranslatedFormatTest, ATranslationWithOtherConversionsIsRefused) {
   EXPECT_FALSE(formatConversions("%1$s", conv));
   EXPECT_FALSE(formatConversions("%n", conv));
   EXPECT_FALSE(formatConversions("100%", conv));
+}
+
+// Widths and precisions are bounded (100), so a translation cannot make a formatted text
+// gigabytes long; a translation past the bound is refused for the original.
+TEST(TranslatedFormatTest, WidthsAndPrecisionsPastTheBoundAreRefused) {
+  struct Case {
+    const char* format;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"%100s", true},          {"%.100f", true},
+      {"%-100.100f", true},     {"%101s", false},
+      {"%.101f", false},        {"%2000000000s", false},
+      {"%.2000000000d", false}, {"%99999999999999999999d", false},
+  };
+  std::string conv;
+  for (const Case& c : cases) EXPECT_EQ(formatConversions(c.format, conv), c.accepted) << c.format;
+  UTranslator& t = UTranslator::global();
+  t.reset();
+  t.addLanguage("de", "Deutsch");
+  t.setCurrentLanguage("de");
+  t.addEntry("Sent %s", "de", "Gesendet %2000000000s");
+  EXPECT_STREQ(translateFormat("Sent %s"), "Sent %s");
+  t.reset();
 }
 
 TEST(UniqueTimeTest, GrowsAndNeedsSixtyFourBits) {

@@ -1,5 +1,6 @@
 // The defaults store: groups and their values, "Defaults.xml" round trips, and saves that
 // never lose the settings (temporary file renamed over, the "_old" copy as fallback).
+#include "TempFolder.h"
 #include "FDefaultPool.h"
 #include "FHostClassEntry.h"
 #include "FNPath.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -24,16 +26,8 @@ void writeText(const std::string& path, const std::string& text) {
 class DefaultsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = std::string(::testing::TempDir()) + "qxm_defaults_" + info->name();
-    std::remove((folder + "/Defaults.xml").c_str());
-    std::remove((folder + "/Defaults_old.xml").c_str());
-    std::remove((folder + "/Defaults_new.xml").c_str());
-#ifdef _WIN32
-    mkdir(folder.c_str());
-#else
-    mkdir(folder.c_str(), 0700);
-#endif
+    temp = std::make_unique<testsupport::TempFolder>("defaults");
+    folder = temp->text();
     pool().reset();
     pool().setFolder(folder.c_str());
     // The hooks save the key commands into the user's data folder: this one.
@@ -42,6 +36,7 @@ protected:
   void TearDown() override {
     pool().reset();
     FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
+    temp.reset();
   }
   static FDefaultPool& pool() { return FDefaultPool::get(); }
   // Saves, then reads the file into a fresh pool.
@@ -53,6 +48,7 @@ protected:
     pool().finishLoad();
   }
   std::string file(const char* suffix = "") const { return folder + "/Defaults" + suffix + ".xml"; }
+  std::unique_ptr<testsupport::TempFolder> temp;
   std::string folder;
 };
 

@@ -368,7 +368,10 @@ TEST_F(DocumentApplicationTest, TheRecentMenuNumbersItsEntriesAndOpensTheChosenO
   for (int i = 0; i < 9; ++i) {
     UMenuItem* item = menu->getItem(i);
     EXPECT_EQ(item->getMnemonic(), static_cast<char>('1' + i));
-    EXPECT_EQ(std::string(item->getTitle().text()), std::to_string(i + 1) + " " + paths[9 - i]);
+    // The paths as the menu shows them (long ones by their ends, as above).
+    EXPECT_EQ(
+        std::string(item->getTitle().text()),
+        std::to_string(i + 1) + " " + GRecentDocumentPaths::shownPath(paths[9 - i].c_str()).text());
   }
   // In the File menu before its last two items (the separator and Quit), with a separator.
   UMenu* file = app.getFileMenu();

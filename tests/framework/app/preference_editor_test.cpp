@@ -3,6 +3,7 @@
 // for a group without inline preferences, "Defaults" and "Apply" on edit copies, "Cancel"
 // leaving the live settings and the store alone, "OK" applying and saving, and the row
 // remembered when the editor goes; the Preferences command closes an open editor.
+#include "TempFolder.h"
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "FNPath.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -29,15 +31,8 @@ protected:
   void SetUp() override {
     UController::get().reset();
     ASSERT_TRUE(UController::get().initPlatform());
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = std::string(::testing::TempDir()) + "qxm_prefeditor_" + info->name();
-#ifdef _WIN32
-    mkdir(folder.c_str());
-#else
-    mkdir(folder.c_str(), 0700);
-#endif
-    for (const char* s : {"", "_old", "_new"})
-      std::remove((folder + "/Defaults" + s + ".xml").c_str());
+    temp = std::make_unique<testsupport::TempFolder>("prefeditor");
+    folder = temp->text();
     FDefaultPool::get().reset();
     FDefaultPool::get().setFolder(folder.c_str());
     FDefaultPool::get().finishLoad();
@@ -59,6 +54,7 @@ protected:
     windowtest::runLoopFor(30);
     UController::get().reset();
     FDefaultPool::get().reset();
+    temp.reset();
   }
   // Presses the editor's button with the tag as the button itself tells the editor.
   static void press(GPreferenceEditor* editor, int32 tag) {
@@ -72,6 +68,7 @@ protected:
     FDefaultPool::get().getInt("Prefs", name, v);
     return v;
   }
+  std::unique_ptr<testsupport::TempFolder> temp;
   std::string folder;
   GPreferenceManager manager;
   GPreferenceValue* tips = nullptr;

@@ -1,6 +1,7 @@
 // Preferences and the preference manager: round trips through "Defaults.xml" with their
 // groups, the change-callback protocol, presets, edit values, and password preferences
 // that never reach a file.
+#include "TempFolder.h"
 #include "CmString.h"
 #include "FAttributes.h"
 #include "FDefaultPool.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -26,15 +28,8 @@ std::string readText(const std::string& path) {
 class PreferencesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = std::string(::testing::TempDir()) + "qxm_prefs_" + info->name();
-    for (const char* s : {"", "_old", "_new"})
-      std::remove((folder + "/Defaults" + s + ".xml").c_str());
-#ifdef _WIN32
-    mkdir(folder.c_str());
-#else
-    mkdir(folder.c_str(), 0700);
-#endif
+    temp = std::make_unique<testsupport::TempFolder>("prefs");
+    folder = temp->text();
     pool().reset();
     pool().setFolder(folder.c_str());
     // The hooks save the key commands into the user's data folder: this one.
@@ -47,6 +42,7 @@ protected:
     if (manager) manager->dropReference();
     pool().reset();
     FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
+    temp.reset();
   }
   static FDefaultPool& pool() { return FDefaultPool::get(); }
   // Saves through the hooks, then reads the file back into a fresh pool and manager.
@@ -61,6 +57,7 @@ protected:
     ASSERT_TRUE(pool().load());
   }
   std::string file() const { return folder + "/Defaults.xml"; }
+  std::unique_ptr<testsupport::TempFolder> temp;
   std::string folder;
   GPreferenceManager* manager = nullptr;
 };
@@ -171,7 +168,8 @@ TEST_F(PreferencesTest, PasswordsNeverReachAFile) {
 
 TEST_F(PreferencesTest, CallbacksSeeTheProtocol) {
   static std::vector<std::string> calls;
-  static int32 setting = 40;
+  static int32 setting;
+  setting = 40; // the callback is a plain function: its state is static, set for each run
   calls.clear();
   auto callback = [](UValue* v, int32 phase) {
     calls.push_back(std::to_string(phase) + ":" + std::to_string(v->getValue()));

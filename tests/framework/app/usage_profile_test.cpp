@@ -1,5 +1,6 @@
 // The usage profile: counting, the stored form of its records and the settings file, and
 // the unlimited-undo value.
+#include "TempFolder.h"
 #include "FAttributes.h"
 #include "UsageProfile.h"
 #include <climits>
@@ -92,8 +93,8 @@ TEST(UsageProfileTest, StoredFormAndFileRoundTrip) {
   EXPECT_STREQ(text.text(), "GCommandFire-Edit-//A//-Copy-//B//-4");
   for (int32 i = 0; i < records.count(); ++i) records.at(i)->dropReference();
 
-  const std::string path = std::string(::testing::TempDir()) + "qxm_usage_profile.xml";
-  std::remove(path.c_str());
+  testsupport::TempFolder folder("usage");
+  const std::string path = folder.file("profile.xml");
   ASSERT_TRUE(list.saveUsageProfile(path.c_str(), "Plexcart", "1.2"));
   const std::string xml = readText(path);
   EXPECT_NE(xml.find("GCommandFire-Edit-//A//-Copy-//B//-4"), std::string::npos);

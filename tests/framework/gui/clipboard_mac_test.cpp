@@ -3,6 +3,7 @@
 #include "CmString.h"
 #include "FSystemLanguage.h"
 #include "HIToolbox/HIToolbox.h"
+#include "HIToolbox/Scrap.h"
 #include "TempFolder.h"
 #include "UClipboard.h"
 #include "XClipboardPeer.h"
@@ -95,6 +96,23 @@ TEST_F(ClipboardX, TextOfAnotherProgramIsReadWhole) {
     got->dropReference();
     EXPECT_EQ(TheClipboard().count(), 0) << c.name; // never read back into the items
   }
+}
+
+// Text of another program in malformed UTF-8 (overlong forms, a surrogate, a value above
+// U+10FFFF) reaches the scrap's Unicode text with each refused byte as U+FFFD, never as
+// the character an overlong form spells ("\xC0\xAF" is no '/', "\xC0\x80" no NUL).
+TEST_F(ClipboardX, MalformedUtf8OfAnotherProgramIsNotTakenAsCharacters) {
+  Offer offer(folder_,
+              "a\xC0\xAF\xC0\x80\xED\xA0\x80\xF4\x90\x80\x80"
+              "b",
+              "UTF8_STRING");
+  ScrapRef scrap = nullptr;
+  ASSERT_EQ(GetCurrentScrap(&scrap), noErr);
+  Size size = 0;
+  ASSERT_EQ(GetScrapFlavorSize(scrap, qxmFourCC("utxt"), &size), noErr);
+  std::u16string units(static_cast<size_t>(size) / 2, u'\0');
+  ASSERT_EQ(GetScrapFlavorData(scrap, qxmFourCC("utxt"), &size, &units[0]), noErr);
+  EXPECT_EQ(units, u"a" + std::u16string(11, u'\xFFFD') + u"b");
 }
 
 TEST_F(ClipboardX, Utf16TextIsReadInTheOrderOfItsMark) {

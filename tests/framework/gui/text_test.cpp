@@ -80,7 +80,9 @@ TEST(TextTest, AlignedTextLiesInsideItsRectangle) {
     const int32 slack = 2;
     switch (c.alignment & 0x0F) {
       case 1: EXPECT_NEAR(ink.left, r.left + margin, slack); break;
-      case 2: EXPECT_NEAR(ink.right, r.right - margin - (kWindowsDevice ? 1 : 0), slack); break;
+      // The ink ends short of the advance by the last glyph's side bearing (the g of
+      // Liberation Sans, Arial's face under Wine, a pixel more).
+      case 2: EXPECT_NEAR(ink.right, r.right - margin - (kWindowsDevice ? 1 : 0), slack + 1); break;
       default: EXPECT_NEAR((ink.left + ink.right) / 2, (r.left + r.right) / 2, slack + 1); break;
     }
     // The ink lies within the advance width, short of it by the side bearings of the first

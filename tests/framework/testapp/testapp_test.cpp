@@ -14,6 +14,7 @@
 #include "GPreference.h"
 #include "GPreferenceEditor.h"
 #include "MenuTestSupport.h"
+#include "TempFolder.h"
 #include "TestApplication.h"
 #include "UController.h"
 #include "UModalDialog.h"
@@ -29,6 +30,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
 
 namespace {
 std::string readText(const std::string& path) {
@@ -97,11 +99,8 @@ class TestApplicationTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
   void SetUp() override {
-    folder = std::string(::testing::TempDir()) + "qxm_testapp";
-    testsupport::makeFolder(folder.c_str());
-    std::remove((folder + "/Defaults.xml").c_str());
-    std::remove((folder + "/Defaults_old.xml").c_str());
-    std::remove((folder + "/Key Commands.xml").c_str());
+    temp = std::make_unique<testsupport::TempFolder>("testapp");
+    folder = temp->text();
     // The key commands are saved with the defaults, into the user's data folder: this one.
     FNPath::setLocationOverride(FNPath::kUserDataFolder, folder.c_str());
     UController::get().reset();
@@ -110,6 +109,7 @@ protected:
     FDefaultPool::get().reset();
     FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
     UController::get().reset();
+    temp.reset();
   }
   // One run of the application with the script.
   std::vector<std::string> runApp(TestApplication& app, std::vector<Driver::Step> steps,
@@ -129,6 +129,7 @@ protected:
     if (gaveUp) *gaveUp = driver.gaveUp();
     return app.getSteps();
   }
+  std::unique_ptr<testsupport::TempFolder> temp;
   std::string folder;
 };
 

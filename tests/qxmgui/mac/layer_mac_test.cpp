@@ -492,6 +492,28 @@ TEST(MacFonts, StylesAndMeasuring) {
   nothing->forget();
 }
 
+// The faces the editors name are shown with their metric-compatible faces: a text in
+// "Arial" is exactly as wide as Arial's advance widths make it (units of 2048 to the em).
+TEST(MacFonts, ArialTakesArialsWidths) {
+  installMacPlatform();
+  struct Case {
+    const char* face;
+    const char* text;
+    double units;
+  };
+  const Case cases[] = {{"Arial", "L: -100.00000000 dB", 19131},
+                        {"Arial", "R: +1.92118909 dB", 17707},
+                        {"Times New Roman", "0000", 4 * 1024},
+                        {"Courier New", "iiii", 4 * 1229}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face + std::string(" ") + c.text);
+    CoreTextFont* font = new CoreTextFont(c.face, 10, 0);
+    CString text(c.text);
+    EXPECT_NEAR(font->getStringWidth(nullptr, &text, true), c.units * 10 / 2048, 1e-6);
+    font->forget();
+  }
+}
+
 TEST(MacFonts, TextIsDrawnInTheFontColourAtTheBaseline) {
   installMacPlatform();
   CFontDesc font("DejaVu Sans", 14);

@@ -2,6 +2,7 @@
 // back from the screen), takes mouse, wheel and key input through its window procedure
 // from the system's real input, opens and closes its text field and option menu, and
 // leaves no window or class behind when closed.
+#include "Win32DragDrop.h"
 #include "Win32Factory.h"
 #include "Win32Frame.h"
 
@@ -283,6 +284,77 @@ TEST_F(FrameOnScreen, TextDraggedOntoTheOtherViewArrives) {
   EXPECT_EQ(to->dropped, "dragged");
   EXPECT_EQ(to->droppedType, CDragContainer::kUnicodeText);
   EXPECT_EQ(from->result, kDragCopied);
+}
+
+// The host destroys its window before it closes the editor: the frame forgets its window
+// and its drop target at once; later invalidations (every idle call of the editor) reach
+// no other window, and closing leaves nothing behind.
+TEST_F(FrameOnScreen, ParentDestroyedBeforeTheEditorIsClosed) {
+  qxmtest::ParentWindow witness(60, 40);
+  witness.pump(100);
+  HWND witnessWindow = static_cast<HWND>(witness.handle());
+  ASSERT_FALSE(GetUpdateRect(witnessWindow, nullptr, FALSE));
+  ASSERT_EQ(CDropTarget::getInstanceCount(), 1);
+  DestroyWindow(static_cast<HWND>(host->handle()));
+  host->pump(30);
+  EXPECT_FALSE(IsWindow(frameWindow));
+  EXPECT_EQ(frame->getPlatformFrame()->getPlatformRepresentation(), nullptr);
+  EXPECT_EQ(CDropTarget::getInstanceCount(), 0);
+  for (int i = 0; i < 5; i++) {
+    view->invalid();
+    frame->idle();
+    EXPECT_FALSE(frame->getPlatformFrame()->invalidRect(CRect(0, 0, 10, 10)));
+    // A null window handle would have invalidated every window of the desktop.
+    EXPECT_FALSE(GetUpdateRect(witnessWindow, nullptr, FALSE));
+    witness.pump(20);
+  }
+  CRect r;
+  EXPECT_FALSE(frame->getPlatformFrame()->getSize(r));
+  EXPECT_FALSE(frame->getPlatformFrame()->setSize(CRect(0, 0, 50, 50)));
+}
+
+// A view whose press closes the editor: the frame's window procedure touches nothing of
+// the closed frame afterwards and the mouse is not left captured.
+class ClosingView : public CView {
+public:
+  explicit ClosingView(const CRect& r) : CView(r) {}
+  CMouseResult onMouseDown(CPoint&, const CButtonState&) override {
+    getFrame()->close();
+    return kMouseHandled;
+  }
+};
+
+TEST_F(FrameOnScreen, AHandlerClosesTheFrameInsideTheWindowProcedure) {
+  frame->addView(new ClosingView(CRect(0, 0, 200, 100)));
+  host->pump(30);
+  host->click(30, 40);
+  frame = nullptr; // closed by the click
+  host->pump(30);
+  EXPECT_FALSE(IsWindow(frameWindow));
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(CDropTarget::getInstanceCount(), 0);
+}
+
+// Many frames made and closed in the same parent, with idle calls between: every one
+// paints, and none leaves a window, a drop target or the class behind.
+TEST(FrameCycles, ManyOpenCloseCyclesLeaveNothingBehind) {
+  installWin32Platform();
+  qxmtest::ParentWindow host(100, 50);
+  for (int i = 0; i < 40; i++) {
+    SCOPED_TRACE(i);
+    CFrame* frame = new CFrame(CRect(0, 0, 100, 50), host.handle(), nullptr);
+    frame->addView(new ColourView(CRect(0, 0, 100, 50), CColor(0, 128, 255, 255)));
+    HWND w = static_cast<HWND>(frame->getPlatformFrame()->getPlatformRepresentation());
+    frame->idle();
+    host.pump(i % 10 == 0 ? 80 : 5);
+    if (i % 10 == 0) {
+      EXPECT_EQ(host.pixel(50, 25), 0x0080ffu);
+    }
+    frame->close();
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(Win32Frame::getFrameCount(), 0);
+    EXPECT_EQ(CDropTarget::getInstanceCount(), 0);
+  }
 }
 
 TEST(FrameClass, RegisteredOnceForTwoFrames) {

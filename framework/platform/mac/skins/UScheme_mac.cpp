@@ -37,3 +37,6 @@ bool UGrayScheme::initDefaultColors() {
   loadMacColors(*this, true);
   return true;
 }
+
+// The Mac's standard scroll bar is 15 pixels wide.
+int32 UScheme::systemScrollBarWidth() { return 15; }

@@ -106,9 +106,11 @@ void onSystemColorsChanged(HWND frame) {
   HGDIOBJ previous = reinterpret_cast<HGDIOBJ>(old);
   // Only a brush of our own is deleted (a class may name a system colour instead).
   if (previous && GetObjectType(previous) == OBJ_BRUSH) DeleteObject(previous);
+  // Schemes a skin or colour theme has coloured keep their colours.
   UScheme* def = UScheme::getDefault();
-  def->initDefaultColors();
-  if (UScheme::getCurrent() != def) UScheme::getCurrent()->initDefaultColors();
+  if (!def->isCustomised()) def->initDefaultColors();
+  UScheme* current = UScheme::getCurrent();
+  if (current != def && !current->isCustomised()) current->initDefaultColors();
 }
 
 LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {

@@ -58,3 +58,5 @@ bool UScheme::initDefaultColors() {
   }
   return true;
 }
+
+int32 UScheme::systemScrollBarWidth() { return GetSystemMetrics(SM_CXHSCROLL); }

@@ -174,8 +174,23 @@ void* WinDragContainer::next(int32_t& size, int32_t& type) {
   return answer;
 }
 
+namespace {
+int32_t gDropTargets = 0;
+} // namespace
+
+CDropTarget::CDropTarget(Win32Frame* frame) : owner_(frame) { gDropTargets++; }
+
 CDropTarget::~CDropTarget() {
   if (container_) container_->forget();
+  gDropTargets--;
+}
+
+int32_t CDropTarget::getInstanceCount() { return gDropTargets; }
+
+void CDropTarget::forgetFrame() {
+  if (container_) container_->forget();
+  container_ = nullptr;
+  owner_ = nullptr;
 }
 
 HRESULT CDropTarget::QueryInterface(REFIID iid, void** object) {
@@ -207,14 +222,33 @@ CPoint CDropTarget::position() const {
   return where;
 }
 
+// A handler may close the editor during a notification: the frame and the drag's
+// container stay alive until it returns.
 void CDropTarget::endDrag(bool dropped) {
   if (!container_ || !owner_) return;
-  if (dropped)
-    owner_->getCallback()->platformOnDrop(container_, position());
-  else
-    owner_->getCallback()->platformOnDragLeave(container_, position());
-  container_->forget();
+  WinDragContainer* container = container_;
   container_ = nullptr;
+  Win32Frame* frame = owner_;
+  frame->remember();
+  if (dropped)
+    frame->getCallback()->platformOnDrop(container, position());
+  else
+    frame->getCallback()->platformOnDragLeave(container, position());
+  frame->forget();
+  container->forget();
+}
+
+void CDropTarget::notify(bool moved) {
+  Win32Frame* frame = owner_;
+  WinDragContainer* container = container_;
+  frame->remember();
+  container->remember();
+  if (moved)
+    frame->getCallback()->platformOnDragMove(container, position());
+  else
+    frame->getCallback()->platformOnDragEnter(container, position());
+  container->forget();
+  frame->forget();
 }
 
 HRESULT CDropTarget::DragEnter(IDataObject* dataObject, DWORD, POINTL, DWORD* effect) {
@@ -224,14 +258,14 @@ HRESULT CDropTarget::DragEnter(IDataObject* dataObject, DWORD, POINTL, DWORD* ef
   }
   if (container_) container_->forget();
   container_ = new WinDragContainer(dataObject);
-  owner_->getCallback()->platformOnDragEnter(container_, position());
+  notify(false);
   chooseEffect(effect);
   return S_OK;
 }
 
 HRESULT CDropTarget::DragOver(DWORD, POINTL, DWORD* effect) {
   if (container_ && owner_) {
-    owner_->getCallback()->platformOnDragMove(container_, position());
+    notify(true);
     chooseEffect(effect);
   }
   return S_OK;

@@ -47,8 +47,12 @@ private:
 
 class CDropTarget : public IDropTarget {
 public:
-  explicit CDropTarget(Win32Frame* frame) : owner_(frame) {}
+  explicit CDropTarget(Win32Frame* frame);
   virtual ~CDropTarget();
+  // The frame goes: later notifications are answered without it.
+  void forgetFrame();
+  // Drop targets of the module that exist.
+  static int32_t getInstanceCount();
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
   ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++references_); }
@@ -63,6 +67,8 @@ public:
 private:
   CPoint position() const;
   void endDrag(bool dropped);
+  // Drag enter (moved false) or move to the frame, holding the frame and the container.
+  void notify(bool moved);
 
   LONG references_ = 0;
   Win32Frame* owner_;

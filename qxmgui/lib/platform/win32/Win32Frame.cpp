@@ -100,6 +100,7 @@ Win32Frame::Win32Frame(IPlatformFrameCallback* cb, const CRect& size, HWND paren
   if (window_) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     dropTarget_ = new CDropTarget(this);
+    dropTarget_->AddRef(); // the frame's own reference, whether or not the system takes one
     RegisterDragDrop(window_, dropTarget_);
   }
 }
@@ -107,8 +108,8 @@ Win32Frame::Win32Frame(IPlatformFrameCallback* cb, const CRect& size, HWND paren
 Win32Frame::~Win32Frame() {
   if (paintContext_) paintContext_->forget();
   if (tooltip_) DestroyWindow(tooltip_);
+  revokeDropTarget();
   if (window_) {
-    RevokeDragDrop(window_);
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
   }
@@ -116,11 +117,20 @@ Win32Frame::~Win32Frame() {
   unregisterClass();
 }
 
+void Win32Frame::revokeDropTarget() {
+  if (!dropTarget_) return;
+  dropTarget_->forgetFrame(); // a drag the system still holds it for reaches no frame
+  if (window_) RevokeDragDrop(window_);
+  dropTarget_->Release();
+  dropTarget_ = nullptr;
+}
+
 bool Win32Frame::isTypeOf(const char* className) const {
   return isName(className, "Win32Frame") || IPlatformFrame::isTypeOf(className);
 }
 
 bool Win32Frame::getGlobalPosition(CPoint& pos) const {
+  if (!window_) return false;
   RECT r = {0, 0, 0, 0};
   GetWindowRect(window_, &r);
   pos = CPoint(r.left, r.top);
@@ -128,6 +138,7 @@ bool Win32Frame::getGlobalPosition(CPoint& pos) const {
 }
 
 bool Win32Frame::setSize(const CRect& newSize) {
+  if (!window_) return false;
   if (paintContext_) paintContext_->forget();
   paintContext_ = nullptr;
   if (backBuffer_) {
@@ -143,6 +154,7 @@ bool Win32Frame::setSize(const CRect& newSize) {
 }
 
 bool Win32Frame::getSize(CRect& size) const {
+  if (!window_) return false;
   RECT r = {0, 0, 0, 0};
   GetWindowRect(window_, &r);
   POINT topLeft = {r.left, r.top};
@@ -197,6 +209,9 @@ bool Win32Frame::setMouseCursor(CCursorType type) {
 }
 
 bool Win32Frame::invalidRect(const CRect& rect) {
+  // Without its window (the host destroyed it) there is nothing to invalidate: a null
+  // window would invalidate every window of the desktop.
+  if (!window_) return false;
   RECT r = {static_cast<LONG>(rect.left), static_cast<LONG>(rect.top),
             static_cast<LONG>(std::ceil(rect.right)), static_cast<LONG>(std::ceil(rect.bottom))};
   InvalidateRect(window_, &r, TRUE);
@@ -381,15 +396,24 @@ void Win32Frame::paint() {
 LRESULT CALLBACK Win32Frame::windowProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
   Win32Frame* frame = reinterpret_cast<Win32Frame*>(GetWindowLongPtrW(w, GWLP_USERDATA));
   if (!frame) return DefWindowProcW(w, message, wParam, lParam);
+  // A handler may close the editor: the frame stays alive until its message is done.
+  frame->remember();
   bool handled = false;
   LRESULT result = frame->handle(message, wParam, lParam, handled);
+  frame->forget();
   return handled ? result : DefWindowProcW(w, message, wParam, lParam);
 }
 
 LRESULT Win32Frame::handle(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) {
   handled = true;
   switch (message) {
-    case WM_DESTROY: window_ = nullptr; break;
+    case WM_DESTROY:
+      // The host destroyed the window before closing the editor.
+      revokeDropTarget();
+      if (paintContext_) paintContext_->forget();
+      paintContext_ = nullptr;
+      window_ = nullptr;
+      break;
     case WM_SETFOCUS: callback_->platformOnActivate(true); break;
     case WM_KILLFOCUS: {
       HWND focus = reinterpret_cast<HWND>(wParam);
@@ -458,7 +482,8 @@ LRESULT Win32Frame::handle(UINT message, WPARAM wParam, LPARAM lParam, bool& han
         buttons =
             CButtonState(buttons.getButtonState() | buttons.getModifierState() | kDoubleClick);
       CPoint where = positionOf(lParam);
-      if (callback_->platformOnMouseDown(where, buttons) == kMouseHandled) SetCapture(window_);
+      const CMouseResult result = callback_->platformOnMouseDown(where, buttons);
+      if (result == kMouseHandled && !closedDuringMessage()) SetCapture(window_);
       return 0;
     }
     case WM_LBUTTONUP:

@@ -60,6 +60,10 @@ private:
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
   void paint();
   bool ensureTooltip();
+  void revokeDropTarget();
+  // True when the frame that owned this object let it go inside the message being handled
+  // (the window procedure holds the only reference left).
+  bool closedDuringMessage() const { return getNbReference() <= 1; }
 
   IPlatformFrameCallback* callback_;
   HWND parentWindow_;

@@ -299,5 +299,21 @@ void UFontTable::build() {
     if (!first) first = entry;
     if (std::strcmp(name, defaultName) == 0) setDefaultFont(entry);
   }
-  if (!getDefaultFont() && first) setDefaultFont(first);
+  if (!getDefaultFont() && first) {
+    // Without the system's face, the plain member of the first listed family stands in for
+    // it (the list may begin with that family's italic or bold faces).
+    char family[1025] = {};
+    ByteCount familyLength = 0;
+    FontPlatformCode fp = 1;
+    FontScriptCode fs = script;
+    FontLanguageCode fl = 0xFFFFFFFFu;
+    UFontDesc* plain = nullptr;
+    if (findFontName(static_cast<ATSUFontID>(first->fontId), 1, &fp, &fs, &fl, 1024, family,
+                     &familyLength, nullptr) == noErr) {
+      family[familyLength < 1024 ? familyLength : 1024] = 0;
+      for (int32 i = 0; i < getCount() && !plain; ++i)
+        if (std::strcmp(getAt(i)->getFaceName(), family) == 0) plain = getAt(i);
+    }
+    setDefaultFont(plain ? plain : first);
+  }
 }

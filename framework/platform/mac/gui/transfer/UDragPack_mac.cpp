@@ -438,6 +438,10 @@ bool receiveViewDrop(void* drag) {
   return drag && receiveHandler(nullptr, nullptr, static_cast<DragRef>(drag)) == noErr;
 }
 
+UDragPack* newIncomingPack(void* drag) {
+  return drag ? new (std::nothrow) UIncomingDragPack(static_cast<DragRef>(drag)) : nullptr;
+}
+
 void* dataObjectOf(UDragPack* pack) { return pack ? pack->platformState() : nullptr; }
 
 void* newDropTarget(UView*) { return nullptr; }

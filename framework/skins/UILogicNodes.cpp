@@ -1,0 +1,201 @@
+#include "UILogicNodes.h"
+#include "FViewNode.h"
+#include "UIAttributeList.h"
+#include "UIKeywords.h"
+#include "UScheme.h"
+#include <cstdio>
+#include <cstring>
+
+bool FDefinitionNode::readAttributes(const UIAttributeList& list) {
+  if (!FTagNode::readAttributes(list)) return false;
+  value_ = list.getIntAttribute("value", 0);
+  return true;
+}
+
+bool FDefinitionNode::writeAttributes(UIAttributeList& list) const {
+  return FTagNode::writeAttributes(list) && list.setIntAttribute("value", value_);
+}
+
+bool FVariantNode::readAttributes(const UIAttributeList& list) {
+  const char* condition = list.getAttribute("condition");
+  name_ = condition ? condition : "";
+  return true;
+}
+
+bool FVariantNode::writeAttributes(UIAttributeList& list) const {
+  return list.setAttribute("condition", name_);
+}
+
+bool FPropertyNode::readAttributes(const UIAttributeList& list) {
+  const char* name = list.getAttribute("name");
+  const char* value = list.getAttribute("value");
+  name_ = name ? name : "";
+  data_ = value ? value : "";
+  return true;
+}
+
+bool FPropertyNode::writeAttributes(UIAttributeList& list) const {
+  return list.setAttribute("name", name_) && list.setAttribute("value", data_);
+}
+
+bool FForLoopNode::readAttributes(const UIAttributeList& list) {
+  const char* variable = list.getAttribute("variable");
+  name_ = variable ? variable : "";
+  list.getPointAttribute("range", range_);
+  list.getPointAttribute("offset", offset_);
+  const char* condition = list.getAttribute("condition");
+  condition_ = condition ? condition : "";
+  style_ = parseFlags(list.getAttribute("style"), uikeys::kLoopOptions);
+  return true;
+}
+
+bool FForLoopNode::writeAttributes(UIAttributeList& list) const {
+  return list.setAttribute("variable", name_) && list.setPointAttribute("range", range_) &&
+         list.setPointAttribute("offset", offset_) && list.setAttribute("condition", condition_) &&
+         list.setAttribute("style", formatFlags(style_, uikeys::kLoopOptions));
+}
+
+bool FConditionNode::readAttributes(const UIAttributeList& list) {
+  const char* condition = list.getAttribute("condition");
+  name_ = condition ? condition : "";
+  return true;
+}
+
+bool FConditionNode::writeAttributes(UIAttributeList& list) const {
+  return list.setAttribute("condition", name_);
+}
+
+namespace {
+using uivalues::saturate;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+FString trimmed(const char* text, int32 length) {
+  int32 a = 0, b = length;
+  while (a < b && isBlank(text[a])) ++a;
+  while (b > a && isBlank(text[b - 1])) --b;
+  return FString(text + a, b - a);
+}
+
+int32 decimalOf(const char* text) {
+  int32 pos = 0, value = 0;
+  return uivalues::scanDecimal(text, pos, value) ? value : 0;
+}
+
+// A value of a view node by name: its edges and extent at this moment.
+int64 ownValue(const FViewNode& node, const char* name) {
+  const int64 left = node.getPosition().h, top = node.getPosition().v;
+  if (std::strcmp(name, "left") == 0) return left;
+  if (std::strcmp(name, "top") == 0) return top;
+  if (std::strcmp(name, "right") == 0) return left + node.getWidth();
+  if (std::strcmp(name, "bottom") == 0) return top + node.getHeight();
+  if (std::strcmp(name, "width") == 0) return node.getWidth();
+  if (std::strcmp(name, "height") == 0) return node.getHeight();
+  return 0;
+}
+
+int64 definitionValue(const FViewNode& node, const char* name) {
+  const FTagNode* root = &node;
+  while (root->getParent()) root = root->getParent();
+  for (int32 i = 0; i < root->countChildren(); ++i) {
+    const FTagNode* section = root->childAt(i);
+    if (section->getType() != FDefinitionsNode::kType) continue;
+    const FTagNode* define = section->findChild(name, FDefinitionNode::kType, false);
+    return define ? static_cast<const FDefinitionNode*>(define)->getValue() : 0;
+  }
+  return 0;
+}
+
+// One term; false when a referenced node's expression could not be resolved.
+bool termValue(const FViewNode& node, const FString& term, int32 depth, int64& out) {
+  const char* t = term.text();
+  out = 0;
+  if (!isLetter(t[0])) {
+    out = decimalOf(t);
+    return true;
+  }
+  const char* dot = std::strchr(t, '.');
+  if (!dot) {
+    out = ownValue(node, t);
+    return true;
+  }
+  const FString prefix(t, static_cast<int32>(dot - t));
+  const char* rest = dot + 1;
+  if (prefix.compare("scheme") == 0) {
+    const int32 index = UScheme::metricIndexOf(rest);
+    out = index >= 0 ? UScheme::getDefault()->getMetric(index) : 0;
+    return true;
+  }
+  if (prefix.compare("def") == 0) {
+    out = definitionValue(node, rest);
+    return true;
+  }
+  const FTagNode* scope = node.getTemplate();
+  FViewNode* other = scope ? scope->findViewNode(prefix.text(), true) : nullptr;
+  if (!other) return true;
+  if (other != &node && !other->resolveSize(depth + 1)) return false;
+  out = ownValue(*other, rest);
+  return true;
+}
+
+int64 apply(int64 value, char op, int64 term) {
+  switch (op) {
+    case '+': return saturate(value + term);
+    case '-': return saturate(value - term);
+    case '*': return saturate(value * term);
+    case '/': return term == 0 ? value : saturate(value / term);
+    default: return value;
+  }
+}
+
+bool pieceValue(const FViewNode& node, const FString& piece, int32 depth, int32& out) {
+  const char* p = piece.text();
+  if (p[0] == '-') {
+    out = decimalOf(p);
+    return true;
+  }
+  int64 value = 0;
+  char pending = '+';
+  int32 start = 0;
+  const int32 n = piece.length();
+  for (int32 i = 0; i <= n; ++i) {
+    const char c = i < n ? p[i] : '\0';
+    const bool isOperator = c == '+' || c == '-' || c == '*' || c == '/';
+    if (!isOperator && c != '\0') continue;
+    const FString term = trimmed(p + start, i - start);
+    start = i + 1;
+    if (term.isEmpty()) continue; // a run of operators counts as its first one
+    int64 t = 0;
+    if (!termValue(node, term, depth, t)) return false;
+    value = apply(value, pending, t);
+    if (isOperator) pending = c;
+  }
+  out = saturate(value);
+  return true;
+}
+} // namespace
+
+bool evaluateSizeValues(const FViewNode& node, const char* text, int32 values[4], int32 depth) {
+  if (!text || !*text || depth > FViewNode::kMaxDepth) return false;
+  for (int32 i = 0; i < 4; ++i) values[i] = 0;
+  int32 filled = 0, start = 0;
+  const int32 n = static_cast<int32>(std::strlen(text));
+  for (int32 i = 0; i <= n && filled < 4; ++i) {
+    if (i < n && text[i] != ',') continue;
+    const FString piece = trimmed(text + start, i - start);
+    start = i + 1;
+    if (piece.isEmpty()) continue;
+    if (!pieceValue(node, piece, depth, values[filled])) return false;
+    ++filled;
+  }
+  return true;
+}
+
+bool evaluateSizeExpression(const FViewNode& node, const char* text, URect& rect, int32 depth) {
+  int32 v[4];
+  if (!evaluateSizeValues(node, text, v, depth)) return false;
+  rect = URect(v[0], v[1], saturate(static_cast<int64>(v[0]) + v[2]),
+               saturate(static_cast<int64>(v[1]) + v[3]));
+  return true;
+}

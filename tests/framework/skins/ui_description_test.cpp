@@ -1,0 +1,411 @@
+// The description parser (placement by section, failures with their lines, variants,
+// comments), the document's lookups, merging, the written form, size expressions, and the
+// template logic (conditions, substitution, loops).
+#include "FMemoryStream.h"
+#include "IController.h"
+#include "UIDescription.h"
+#include "UILogicNodes.h"
+#include "UIParser.h"
+#include "UIResourceNodes.h"
+#include "UITemplateLogic.h"
+#include "UIViewNodes.h"
+#include "UScheme.h"
+#include "UView.h"
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+struct Parsed {
+  bool ok = false;
+  int32 error = 0;
+  std::string line;
+  UIDescription* description = nullptr;
+  ~Parsed() {
+    if (description) description->dropReference();
+  }
+};
+
+void parseText(const std::string& text, Parsed& out, UITemplateLogic* logic = nullptr,
+               int32 mask = 0xFF) {
+  UIParser parser(text.data(), static_cast<int32>(text.size()));
+  parser.setSectionMask(mask);
+  out.ok = parser.parse(logic);
+  out.error = parser.getError();
+  out.line = parser.formatErrorLine().text();
+  out.description = parser.takeDescription(true);
+}
+
+std::string written(UIDescription& d) {
+  FMemoryStream stream;
+  EXPECT_TRUE(d.writeXml(&stream));
+  return std::string(stream.getData() ? stream.getData() : "",
+                     static_cast<size_t>(stream.getSize()));
+}
+
+// Keeps the skin option word as the test found it.
+class SkinOptions {
+public:
+  explicit SkinOptions(int32 options) : saved_(skinOptions) { skinOptions = options; }
+  ~SkinOptions() { skinOptions = saved_; }
+
+private:
+  int32 saved_;
+};
+
+TEST(UIParser, PlacesElementsBySection) {
+  SkinOptions options(0x1C);
+  Parsed p;
+  parseText(
+      "<skin><header><info name=\"Skin-Name\" value=\"Blue\"/></header>\n"
+      "<resources><bitmap name=\"b\" path=\"b.bmp\"/><collection name=\"c\">"
+      "<bitmap name=\"c1\" path=\"x\"/></collection></resources>\n"
+      "<template name=\"t\" size=\"0,0,10,10\"><view name=\"v\"/></template>\n"
+      "<definitions><define name=\"H\" value=\"30\"/></definitions></skin>",
+      p);
+  ASSERT_TRUE(p.ok) << p.error << " " << p.line;
+  UIDescription& d = *p.description;
+  FString name;
+  EXPECT_TRUE(d.getNodeText("Skin-Name", name));
+  EXPECT_STREQ(name.text(), "Blue");
+  ASSERT_NE(d.findTemplate("t"), nullptr);
+  EXPECT_NE(d.findTemplate("t")->findViewNode("v", false), nullptr);
+  EXPECT_NE(d.findBitmapNode("b"), nullptr);
+  // The collection's bitmap is its child, not a resource of its own.
+  EXPECT_EQ(d.findBitmapNode("c1"), nullptr);
+  int32 h = 0;
+  EXPECT_TRUE(d.getDefine("H", h));
+  EXPECT_EQ(h, 30);
+}
+
+TEST(UIParser, FailuresEndTheParseWithTheirLine) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int32 error;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"bitmap at the top level", "<skin>\n<bitmap name=\"b\" path=\"p\"/></skin>", 5, "Line 2"},
+      {"frame in a template", "<template name=\"t\">\n\n<frame/></template>", 5, "Line 3"},
+      {"color in resources", "<resources><color name=\"x\"/></resources>", 5, "Line 1"},
+      {"mismatched end tag", "<skin>\n<resources></skin>", 1, "Line 2"},
+      {"early end", "<skin><resources>", 3, "Line 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Parsed p;
+    parseText(c.text, p);
+    EXPECT_FALSE(p.ok);
+    EXPECT_EQ(p.error, c.error);
+    EXPECT_EQ(p.line, c.line);
+  }
+}
+
+TEST(UIParser, UnknownTagsAndInvalidNodesAreDroppedWithTheirContent) {
+  Parsed p;
+  parseText(
+      "<resources><mystery><bitmap name=\"inner\" path=\"p\"/></mystery>"
+      "<bitmap name=\"nopath\"><bitmap name=\"child\" path=\"q\"/></bitmap>"
+      "<brush name=\"b\"/><bitmap name=\"ok\" path=\"p\"/></resources>"
+      "<template name=\"t\"><control name=\"noclass\"/><image name=\"i\"/></template>",
+      p);
+  ASSERT_TRUE(p.ok);
+  EXPECT_EQ(p.description->findBitmapNode("inner"), nullptr);
+  EXPECT_EQ(p.description->findBitmapNode("child"), nullptr);
+  EXPECT_NE(p.description->findBitmapNode("ok"), nullptr);
+  EXPECT_EQ(p.description->findTemplate("t")->countChildren(), 0);
+}
+
+TEST(UIParser, SectionMaskSkipsSectionsButKeepsTheirContainers) {
+  Parsed p;
+  parseText(
+      "<header><info name=\"a\" value=\"1\"/></header>"
+      "<resources><bitmap name=\"b\" path=\"p\"/></resources>"
+      "<templates><template name=\"t\"/></templates>",
+      p, nullptr, UIParser::kHeader);
+  ASSERT_TRUE(p.ok);
+  FSkinNode* root = p.description->getRoot();
+  ASSERT_NE(root->peekSection(6), nullptr);
+  EXPECT_EQ(root->peekSection(6)->countChildren(), 0);
+  ASSERT_NE(root->peekSection(34), nullptr);
+  EXPECT_EQ(root->peekSection(34)->countChildren(), 0);
+  EXPECT_NE(p.description->findInfo("a"), nullptr);
+}
+
+class Defined : public UITemplateLogic {
+public:
+  explicit Defined(std::initializer_list<const char*> names) {
+    for (const char* n : names) defineName(n);
+  }
+};
+
+TEST(UIParser, VariantsOutsideTemplatesAreDecidedWhileParsing) {
+  const std::string text =
+      "<definitions><variant condition=\"A\"><define name=\"a\" value=\"1\"/>"
+      "</variant><variant condition=\"B\"><define name=\"b\" value=\"2\"/>"
+      "</variant><variant condition=\"B\"/><define name=\"c\" value=\"3\"/>"
+      "</definitions>";
+  Defined logic{"A"};
+  Parsed p;
+  parseText(text, p, &logic);
+  ASSERT_TRUE(p.ok);
+  int32 v = 0;
+  EXPECT_TRUE(p.description->getDefine("a", v));
+  EXPECT_FALSE(p.description->getDefine("b", v));
+  // An empty false variant skips nothing after it.
+  EXPECT_TRUE(p.description->getDefine("c", v));
+  // Without a logic every variant's content is read.
+  Parsed all;
+  parseText(text, all);
+  EXPECT_TRUE(all.description->getDefine("b", v));
+}
+
+TEST(UIParser, CommentsBecomeNodesWithTheOption) {
+  SkinOptions options(0x1C | kSkinComments);
+  Parsed p;
+  parseText(
+      "<!-- top --><resources><!-- in resources --><bitmap name=\"b\" path=\"p\"/>"
+      "</resources>",
+      p);
+  ASSERT_TRUE(p.ok);
+  FSkinNode* root = p.description->getRoot();
+  ASSERT_GE(root->countChildren(), 2);
+  EXPECT_EQ(root->childAt(0)->getType(), FCommentNode::kType);
+  EXPECT_EQ(root->peekSection(6)->childAt(0)->getType(), FCommentNode::kType);
+  EXPECT_NE(written(*p.description).find("<!-- in resources -->"), std::string::npos);
+}
+
+TEST(UIDescription, SortedLookupsTestEqualNamedNeighbours) {
+  SkinOptions options(0x1D);
+  Parsed p;
+  parseText(
+      "<resources><cursor name=\"x\" path=\"c\"/><bitmap name=\"a\" path=\"p\"/>"
+      "<bitmap name=\"z\" path=\"p\"/><cursor name=\"m\" path=\"c\"/>"
+      "<bitmap name=\"m\" path=\"q\"/></resources>",
+      p);
+  ASSERT_TRUE(p.ok);
+  EXPECT_EQ(p.description->findBitmapNode("x"), nullptr);
+  ASSERT_NE(p.description->findBitmapNode("m"), nullptr);
+  EXPECT_STREQ(p.description->findBitmapNode("m")->getPath().text(), "q");
+  // Held in name order.
+  FTagNode* resources = p.description->getRoot()->peekSection(6);
+  EXPECT_STREQ(resources->childAt(0)->getName().text(), "a");
+  EXPECT_STREQ(resources->childAt(4)->getName().text(), "z");
+}
+
+TEST(UIDescription, MergeKeepsTheFirstOfEqualNames) {
+  SkinOptions options(0x14);
+  Parsed a, b;
+  parseText("<template name=\"t\" title=\"first\"/>", a);
+  parseText(
+      "<template name=\"t\" title=\"second\"/><header><info name=\"i\" value=\"v\"/>"
+      "</header>",
+      b);
+  a.description->merge(b.description);
+  b.description = nullptr;
+  EXPECT_STREQ(a.description->findTemplate("t")->getTitle().text(), "first");
+  EXPECT_NE(a.description->findInfo("i"), nullptr);
+}
+
+TEST(UIDescription, SchemeSectionAppliesToTheApplicationScheme) {
+  SkinOptions options(0x1D);
+  UScheme* scheme = new UScheme;
+  UScheme::setDefault(scheme);
+  scheme->dropReference();
+  Parsed p;
+  parseText(
+      "<scheme><color name=\"focus\" value=\"#102030\"/><color name=\"ledglow\" "
+      "value=\"#405060\"/><size name=\"margin\" value=\"5\"/></scheme>",
+      p);
+  ASSERT_TRUE(p.ok);
+  EXPECT_EQ(scheme->getColor(24).getRGB(), 0x102030);
+  EXPECT_EQ(scheme->getPen(24).color.getRGB(), 0x102030);
+  UColor c;
+  EXPECT_FALSE(scheme->lookupColor("focus", c));
+  ASSERT_TRUE(scheme->lookupColor("ledglow", c));
+  EXPECT_EQ(c.getRGB(), 0x405060);
+  EXPECT_EQ(scheme->getMetric(0), 5);
+  EXPECT_TRUE(scheme->isCustomised());
+  ASSERT_TRUE(p.description->getSchemeColor("focus", c));
+  EXPECT_TRUE(p.description->storeScheme(scheme));
+  FTagNode* section = p.description->getRoot()->peekSection(21);
+  EXPECT_EQ(section->countChildren(),
+            UScheme::kColorCount + UScheme::kMetricCount + UScheme::kFontCount);
+  UScheme::releaseGlobals();
+}
+
+TEST(UIDescription, WrittenFormReadsBackToTheSameText) {
+  SkinOptions options(0x1C);
+  const std::string text =
+      "<header><info name=\"Skin-Name\" value=\"A &amp; B\"/></header>"
+      "<resources><filmstrip name=\"f\" path=\"f.bmp\" framecount=\"4\"/></resources>"
+      "<templates><template name=\"t\" title=\"&lt;T&gt;\" style=\"dialogstyle|sizable\">"
+      "<rowcol name=\"r\" style=\"vertical\" spacing=\"1,2,3,4\"><text name=\"x\" "
+      "size=\"0,0,*,20\" style=\"border|led\"/></rowcol></template></templates>"
+      "<scripts><script name=\"s\">\n a &lt; b &amp;&amp; c\n</script></scripts>";
+  Parsed first;
+  parseText(text, first);
+  ASSERT_TRUE(first.ok) << first.error << " " << first.line;
+  const std::string once = written(*first.description);
+  EXPECT_EQ(once.find("name=\"\""), std::string::npos);  // empty attributes are left out
+  EXPECT_EQ(once.find("<templates"), std::string::npos); // templates stand at the top level
+  Parsed second;
+  parseText(once, second);
+  ASSERT_TRUE(second.ok) << second.error << " " << second.line << "\n" << once;
+  EXPECT_EQ(written(*second.description), once);
+  const std::string script = first.description->findScript("s")->getText();
+  EXPECT_NE(script.find("a < b && c"), std::string::npos);
+  EXPECT_EQ(second.description->findScript("s")->getText(), script);
+}
+
+TEST(UISizeExpression, Figures) {
+  SkinOptions options(0x1C);
+  UScheme* scheme = new UScheme;
+  UScheme::setDefault(scheme);
+  scheme->dropReference();
+  scheme->setMetric(UScheme::metricIndexOf("buttonwidth"), 5);
+  struct Case {
+    const char* size;
+    URect expected;
+  };
+  const Case cases[] = {
+      {"10,20,scheme.buttonwidth*2,def.H", URect(10, 20, 20, 50)},
+      {"2+3*4,10*-2,-2+3,0", URect(20, 20, 18, 20)},
+      {"5,,7", URect(5, 7, 5, 7)},
+      {"0,0,other.width+1,other.right", URect(0, 0, 31, 40)},
+      {"0,0,hidden.width,unknown.height", URect(0, 0, 0, 0)},
+      {"0,0,1/0,9/2", URect(0, 0, 1, 4)},
+      {"0,0,2147483647*2,1", URect(0, 0, 2147483647, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    const std::string text = std::string(
+                                 "<definitions><define name=\"H\" value=\"30\"/>"
+                                 "</definitions><template name=\"t\">"
+                                 "<view name=\"other\" size=\"10,0,30,40\"/>"
+                                 "<variant condition=\"NO\"><view name=\"hidden\" "
+                                 "size=\"0,0,9,9\"/></variant><view name=\"me\" size=\"") +
+                             c.size + "\"/></template>";
+    Parsed p;
+    parseText(text, p);
+    ASSERT_TRUE(p.ok);
+    FViewNode* me = p.description->findTemplate("t")->findViewNode("me", false);
+    ASSERT_NE(me, nullptr);
+    EXPECT_TRUE(me->getSizeExpression().isEmpty());
+    const URect r = me->getRect();
+    EXPECT_EQ(r.left, c.expected.left);
+    EXPECT_EQ(r.top, c.expected.top);
+    EXPECT_EQ(r.right, c.expected.right);
+    EXPECT_EQ(r.bottom, c.expected.bottom);
+  }
+  UScheme::releaseGlobals();
+}
+
+TEST(UISizeExpression, MutualReferencesEndAtTheDepthLimit) {
+  Parsed p;
+  parseText(
+      "<template name=\"t\"><view name=\"a\" size=\"0,0,b.width+1,1\"/>"
+      "<view name=\"b\" size=\"0,0,a.width+1,1\"/></template>",
+      p);
+  ASSERT_TRUE(p.ok);
+  FViewNode* a = p.description->findTemplate("t")->findViewNode("a", false);
+  FViewNode* b = p.description->findTemplate("t")->findViewNode("b", false);
+  EXPECT_GT(a->getWidth(), 0);
+  EXPECT_GT(b->getWidth(), 0);
+}
+
+class Conditions : public IController {
+public:
+  UValue* getValue(const char*) override { return nullptr; }
+  bool testCondition(const char* name) override { return std::string(name) == "Ctl"; }
+};
+
+TEST(UITemplateLogic, Conditions) {
+  Defined logic{"B", "Z"};
+  Conditions controller;
+  struct Case {
+    const char* condition;
+    bool expected;
+  };
+  const Case cases[] = {{"NOT A", true},      {"A OR B", true},    {"X AND Y OR Z", true},
+                        {"NOT NOT A", false}, {"NOT NOT B", true}, {"", false},
+                        {"B AND", true},      {"B\tAND\nZ", true}, {"Ctl", true},
+                        {"b", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.condition);
+    EXPECT_EQ(logic.evaluateCondition(c.condition, &controller), c.expected);
+  }
+  EXPECT_FALSE(logic.evaluateCondition("Ctl", nullptr));
+}
+
+TEST(UITemplateLogic, SubstitutionReplacesTheFirstOccurrence) {
+  UITemplateLogic logic;
+  EXPECT_STREQ(logic.substituteVariables("i_i"), "i_i");
+  ASSERT_TRUE(logic.pushVariable("i", 7));
+  EXPECT_STREQ(logic.substituteVariables("i_i"), "7_i");
+  logic.popVariable();
+}
+
+// Builds one view per pass, named by nothing: the loop's moves are what is tested.
+class LoopBuilder : public UITemplateLogic {
+public:
+  void buildChildren(UView* parent, const FTagNode&, IController*) override {
+    values.push_back(substituteVariables("i")[0] - '0');
+    parent->addView(new UView(URect(0, 0, 10, 10), nullptr));
+  }
+  std::vector<int32> values;
+};
+
+TEST(UITemplateLogic, LoopsStepOffsetAndFail) {
+  struct Case {
+    const char* name;
+    const char* range;
+    const char* style;
+    std::vector<int32> values;
+    std::vector<int32> tops;
+  };
+  const Case cases[] = {
+      {"downwards", "3,1", "", {3, 2, 1}, {0, 20, 40}},
+      {"one pass", "2,2", "", {2}, {0}},
+      {"failspace", "0,3", "failspace", {0, 2, 3}, {0, 40, 60}},
+      {"failskip", "0,3", "failskip", {0, 2, 3}, {0, 20, 40}},
+      {"neither", "0,3", "", {0}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool conditioned = std::string(c.range) == "0,3";
+    const std::string text = std::string("<template name=\"t\"><for variable=\"i\" range=\"") +
+                             c.range + "\" offset=\"0,20\" style=\"" + c.style + "\"" +
+                             (conditioned ? " condition=\"NOT iX\"" : "") + "/></template>";
+    Parsed p;
+    parseText(text, p);
+    ASSERT_TRUE(p.ok);
+    auto* loop = static_cast<FForLoopNode*>(p.description->findTemplate("t")->childAt(0));
+    LoopBuilder builder;
+    // The condition is false for the value 1 only ("iX" becomes "1X").
+    builder.defineName("1X");
+    UView parent(URect(0, 0, 100, 100), nullptr);
+    ASSERT_TRUE(builder.buildLoop(&parent, *loop, nullptr));
+    EXPECT_EQ(builder.values, c.values);
+    ASSERT_EQ(parent.countSubviews(), static_cast<int32>(c.tops.size()));
+    for (int32 i = 0; i < parent.countSubviews(); ++i)
+      EXPECT_EQ(parent.getSubview(i)->getFrame().top, c.tops[static_cast<size_t>(i)]);
+    EXPECT_EQ(builder.countVariables(), 0);
+  }
+}
+
+TEST(UIDescription, SkinPathsStayInsideTheirFileSystem) {
+  struct Case {
+    const char* path;
+    bool safe;
+  };
+  const Case cases[] = {{"a.bmp", true},        {"sub\\a.bmp", true},   {"sub/a.bmp", true},
+                        {"..\\a.bmp", false},   {"sub/../../a", false}, {"\\etc\\passwd", false},
+                        {"/etc/passwd", false}, {"C:\\a.bmp", false},   {"", false},
+                        {"..", false},          {"a..b", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(UIDescription::isSafePath(c.path), c.safe);
+  }
+}
+} // namespace

@@ -1,0 +1,213 @@
+// The drawing objects a description makes from its resource nodes, read from a skin folder
+// through its file system: bitmaps, film strips sharing a bitmap resource, sections, bitmap
+// fonts; paths that leave the folder; skin bitmaps and skin icons that follow the program's
+// skin.
+#include "FClassRegistry.h"
+#include "FNPath.h"
+#include "FVFileSystem.h"
+#include "TempFolder.h"
+#include "UBitmapFont.h"
+#include "UFilmStrip.h"
+#include "UIDescription.h"
+#include "UIParser.h"
+#include "UIResourceNodes.h"
+#include "CmString.h"
+#include "UCustomImage.h"
+#include "UView.h"
+#include "UIconDict.h"
+#include "USkinBitmap.h"
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+// A 24-bit BMP of w by h pixels, all of one colour.
+std::string bmp(int w, int h, uint32_t rgb) {
+  const int row = (w * 3 + 3) & ~3;
+  const int size = 54 + row * h;
+  std::string b(static_cast<size_t>(size), '\0');
+  auto put = [&](int at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i)
+      b[static_cast<size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, static_cast<uint32_t>(size), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<uint32_t>(w), 4);
+  put(22, static_cast<uint32_t>(h), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) put(54 + y * row + x * 3, rgb, 3);
+  return b;
+}
+
+void write(const std::filesystem::path& p, const std::string& bytes) {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+class SkinFolder : public ::testing::Test {
+protected:
+  void SetUp() override {
+    write(tmp_.at("skin/strip.bmp"), bmp(8, 32, 0x336699));
+    write(tmp_.at("skin/sub/digits.bmp"), bmp(4, 40, 0xFFFFFF));
+    write(tmp_.at("outside.bmp"), bmp(4, 4, 0));
+    FNPath folder(tmp_.text("skin").c_str(), FPath::kFolder);
+    fileSystem_ = new FVFileSystem(&folder, true);
+  }
+  void TearDown() override {
+    ISkinDependent::setSkinDescription(nullptr);
+    fileSystem_->dropReference();
+  }
+  UIDescription* load(const std::string& text) {
+    UIParser parser(text.data(), static_cast<int32>(text.size()));
+    EXPECT_TRUE(parser.parse(nullptr));
+    UIDescription* d = parser.takeDescription(true);
+    d->setFileSystem(fileSystem_, nullptr);
+    return d;
+  }
+  testsupport::TempFolder tmp_{"skins"};
+  FFileSystem* fileSystem_ = nullptr;
+};
+
+TEST_F(SkinFolder, BitmapsFilmStripsAndSections) {
+  UIDescription* d = load(
+      "<resources><bitmap name=\"strip\" path=\"strip.bmp\" mask=\"#FF00FF\"/>"
+      "<filmstrip name=\"shared\" path=\"strip\" framecount=\"4\"/>"
+      "<filmstrip name=\"own\" path=\"strip.bmp\" framecount=\"2\"/>"
+      "<section name=\"top\" path=\"strip\" rect=\"0,0,8,8\"/>"
+      "<section name=\"ref\" path=\"strip\" data=\"reference\" rect=\"0,8,8,16\"/>"
+      "<bitmap name=\"up\" path=\"../outside.bmp\"/><bitmap name=\"abs\" path=\"/etc/hosts\"/>"
+      "<bitmap name=\"missing\" path=\"none.bmp\"/></resources>");
+  UBitmap* strip = d->getBitmap("strip", true);
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->getWidth(), 8);
+  EXPECT_EQ(strip->getHeight(), 32);
+  EXPECT_TRUE(strip->hasTransparentColor());
+  // The film strip over a bitmap resource shares the resource's object.
+  auto* shared = static_cast<UFilmStrip*>(CmObjectCast("UFilmStrip", d->getBitmap("shared", true)));
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(shared->getStrip(), strip);
+  EXPECT_EQ(d->getBitmap("strip", true), strip);
+  auto* own = static_cast<UFilmStrip*>(CmObjectCast("UFilmStrip", d->getBitmap("own", true)));
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own->getStrip(), strip);
+  UBitmap* top = d->getBitmap("top", true);
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->getHeight(), 8);
+  EXPECT_TRUE(CmObjectCast("UBitmapSection", d->getBitmap("ref", true)) != nullptr);
+  // Paths that leave the skin's folder open nothing.
+  EXPECT_EQ(d->getBitmap("up", true), nullptr);
+  EXPECT_EQ(d->getBitmap("abs", true), nullptr);
+  EXPECT_EQ(d->getBitmap("missing", true), nullptr);
+  EXPECT_EQ(d->getBitmap("", true), nullptr);
+  d->dropReference();
+}
+
+TEST_F(SkinFolder, BitmapFontWidths) {
+  struct Case {
+    const char* name;
+    const char* widths;
+    int32 a, b;
+  };
+  // The cells stand one below the other, 4 pixels wide.
+  const Case cases[] = {{"pixels and a fraction", "A=5;B=0.5;", 5, 2},
+                        {"the last entry without its end", "A=5;B=0.5", 5, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UIDescription* d =
+        load(std::string("<resources><bitmap name=\"digits\" path=\"sub/digits.bmp\"/>"
+                         "<bitmapfont name=\"f\" bitmap=\"digits\" chars=\"ABCDEFGHIJ\" "
+                         "charwidth=\"") +
+             c.widths + "\"/></resources>");
+    UBitmapFont* font = d->getBitmapFont("f");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->getCellWidth(), 4);
+    EXPECT_EQ(font->getStringWidth("A"), c.a);
+    EXPECT_EQ(font->getStringWidth("B"), c.b);
+    d->dropReference();
+  }
+}
+
+TEST_F(SkinFolder, SkinBitmapsFollowTheSkin) {
+  UIDescription* first = load("<resources><bitmap name=\"logo\" path=\"strip.bmp\"/></resources>");
+  UIDescription* second =
+      load("<resources><bitmap name=\"logo\" path=\"sub/digits.bmp\"/></resources>");
+  USkinBitmap before("logo");
+  EXPECT_FALSE(before.isResolved());
+  EXPECT_EQ(before.getWidth(), 0);
+  ISkinDependent::setSkinDescription(first);
+  USkinBitmap logo("logo");
+  EXPECT_EQ(logo.getWidth(), 8);
+  UIconDict icons;
+  CmString type("skinned");
+  ASSERT_TRUE(icons.setSkinIcon(&type, "logo", UIconDict::kSmall));
+  ASSERT_NE(icons.iconFor(&type, UIconDict::kSmall), nullptr);
+  EXPECT_EQ(icons.iconFor(&type, UIconDict::kSmall)->getWidth(), 8);
+  ISkinDependent::setSkinDescription(second);
+  ISkinDependent::notifySkinChanged();
+  EXPECT_EQ(logo.getHeight(), 40);
+  EXPECT_TRUE(before.isResolved());
+  EXPECT_EQ(icons.iconFor(&type, UIconDict::kSmall)->getHeight(), 40);
+  // A clone keeps its picture but no longer follows the skin.
+  CmObject* copy = logo.clone();
+  ISkinDependent::setSkinDescription(first);
+  ISkinDependent::notifySkinChanged();
+  EXPECT_EQ(static_cast<UBitmap*>(copy)->getHeight(), 40);
+  copy->dropReference();
+  first->dropReference();
+  second->dropReference();
+}
+} // namespace
+
+namespace {
+TEST(SkinClasses, RegisteredWithTheirParents) {
+  struct Case {
+    const char* name;
+    const char* parent;
+  };
+  const Case cases[] = {{"UIDescription", "CmObject"},
+                        {"USkinBitmap", "UBitmap"},
+                        {"USkinBitmapCollection", "UBitmapCollection"},
+                        {"UHelpButton", "UTextButton"}};
+  FClassRegistry* registry = FClassRegistry::instance(true);
+  ASSERT_NE(registry, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CmObject* made = registry->createObject(c.name);
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->getClassName(), c.name);
+    EXPECT_TRUE(made->isTypeOf(c.parent));
+    made->dropReference();
+  }
+}
+} // namespace
+
+namespace {
+TEST_F(SkinFolder, CustomImageKeysHoldTheSkinsName) {
+  struct Case {
+    const char* name;
+    const char* header;
+    const char* key;
+  };
+  const Case cases[] = {{"named skin", "<header><info name=\"Skin-Name\" value=\"Blue\"/></header>",
+                         "UCustomImage\\Blue"},
+                        {"skin without a name", "<header/>", "UCustomImage"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UIDescription* d = load(c.header);
+    ISkinDependent::setSkinDescription(d);
+    UView parent(URect(0, 0, 100, 100), nullptr);
+    UCustomImage image(URect(0, 0, 10, 10), nullptr, 0, nullptr);
+    image.onAttached(&parent);
+    EXPECT_STREQ(image.getKeyName(), c.key);
+    ISkinDependent::setSkinDescription(nullptr);
+    d->dropReference();
+  }
+}
+} // namespace

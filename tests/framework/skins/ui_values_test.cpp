@@ -1,0 +1,286 @@
+// Keyword tables, attribute values, the tag table and the type tests of the node classes.
+#include "FTagNode.h"
+#include "FXmlAttribute.h"
+#include "UIAttributeList.h"
+#include "UIKeywords.h"
+#include "UILogicNodes.h"
+#include "UIResourceNodes.h"
+#include "UIViewNodes.h"
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+// A list as the reader delivers it: in order, repeated names included.
+UIAttributeList attributes(std::initializer_list<std::pair<const char*, const char*>> pairs) {
+  std::vector<FXmlAttribute> storage;
+  storage.reserve(pairs.size());
+  for (const auto& p : pairs) storage.emplace_back(p.first, p.second);
+  FXmlAttributeList list;
+  for (FXmlAttribute& a : storage) list.push_back(&a);
+  return UIAttributeList(list);
+}
+
+TEST(UIKeywords, WholeWordFirstOccurrenceOnly) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const UIKeyword* table;
+    bool choice;
+    int32 expected;
+  };
+  const Case cases[] = {
+      {"title-expand holds title and title-expand", "title-expand", uikeys::kExpandableOptions,
+       false, 0x11},
+      // Only the first occurrence of "menu", inside "menus", is examined.
+      {"menus menu is push", "menus menu", uikeys::kSwitchMode, true, 0},
+      {"vertical-small holds vertical", "vertical-small", uikeys::kSliderOrientation, false, 3},
+      {"keywords separated by bars", "bold|italic", uikeys::kFontStyle, false, 3},
+      {"digits and commas separate", "left,2top", uikeys::kAttach, false, 0x300},
+      {"case matters", "Bold", uikeys::kFontStyle, false, 0},
+      {"choice in table order", "dialogstyle windowstyle", uikeys::kTemplateKind, true, 0xFF},
+      {"negative choice", "framerect", uikeys::kDecorKind, true, -2},
+      {"null text", nullptr, uikeys::kFontStyle, false, 0},
+      {"an empty table", "anything", uikeys::kOptionToggleOptions, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.choice ? parseChoice(c.text, c.table) : parseFlags(c.text, c.table), c.expected);
+  }
+}
+
+TEST(UIKeywords, FormattingSkipsZeroRowsAndJoinsWithBars) {
+  EXPECT_STREQ(formatFlags(0x1 | 0x4, uikeys::kFontStyle).text(), "bold|underline");
+  EXPECT_STREQ(formatFlags(0, uikeys::kSeparatorOptions).text(), "");
+  EXPECT_STREQ(formatFlags(1, uikeys::kSeparatorOptions).text(), "vertical");
+  EXPECT_STREQ(formatChoice(-3, uikeys::kDecorKind).text(), "invisible");
+  EXPECT_STREQ(formatChoice(99, uikeys::kDecorKind).text(), "");
+  EXPECT_STREQ(joinKeywords(FString("a"), FString()).text(), "a");
+  EXPECT_STREQ(joinKeywords(FString("a"), FString("b")).text(), "a|b");
+  EXPECT_STREQ(joinKeywords(FString(), FString("b")).text(), "b");
+}
+
+TEST(UIKeywords, Justification) {
+  EXPECT_EQ(parseJustify(nullptr, 7), 7);
+  EXPECT_EQ(parseJustify("center", 1), 0);
+  EXPECT_EQ(parseJustify("right", 1), 2);
+  EXPECT_EQ(parseJustify("middle", 1), 1);
+  EXPECT_STREQ(UIFormatJustify(1).text(), "");
+  EXPECT_STREQ(UIFormatJustify(0).text(), "center");
+  EXPECT_STREQ(UIFormatJustify(0x12).text(), "right|top");
+}
+
+TEST(UIKeywords, AttributeNameList) {
+  EXPECT_EQ(uikeys::kAttributeNameCount, 82);
+  EXPECT_STREQ(uikeys::attributeNameAt(0), "bitmap");
+  EXPECT_STREQ(uikeys::attributeNameAt(52), "background-style");
+  EXPECT_STREQ(uikeys::attributeNameAt(74), "all");
+  EXPECT_STREQ(uikeys::attributeNameAt(81), "reference");
+  EXPECT_EQ(uikeys::attributeNameAt(82), nullptr);
+  EXPECT_EQ(uikeys::attributeNameIndex("popup-size"), 70);
+}
+
+TEST(UIAttributeList, ValueSyntaxes) {
+  UIAttributeList list = attributes({{"i", " -42x"},
+                                     {"hex", "#1f"},
+                                     {"bad", "abc"},
+                                     {"pt", "3,-4"},
+                                     {"rect", "0,0,*,*"},
+                                     {"size", "1, 2, 3, 4"},
+                                     {"expr", "1,2,3,4+5"},
+                                     {"big", "99999999999"},
+                                     {"i", "second"}});
+  EXPECT_EQ(list.getIntAttribute("i", 5), -42);
+  EXPECT_EQ(list.getIntAttribute("hex", 5), 0x1F);
+  EXPECT_EQ(list.getIntAttribute("bad", 5), 5);
+  EXPECT_EQ(list.getIntAttribute("absent", 5), 5);
+  // Numbers saturate at the 32-bit limits.
+  EXPECT_EQ(list.getIntAttribute("big", 0), 2147483647);
+  int32 v = 9;
+  EXPECT_TRUE(list.readIntAttribute("bad", v));
+  EXPECT_EQ(v, 9);
+  EXPECT_FALSE(list.readIntAttribute("absent", v));
+  UPoint p;
+  ASSERT_TRUE(list.getPointAttribute("pt", p));
+  EXPECT_EQ(p, UPoint(3, -4));
+  URect r;
+  ASSERT_TRUE(list.getRectAttribute("rect", r));
+  EXPECT_EQ(r.right, 2147483647);
+  int32 w = 0, h = 0;
+  ASSERT_TRUE(list.getSizeAttribute("size", p, w, h));
+  EXPECT_EQ(p, UPoint(1, 2));
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(h, 4);
+  // Four plain numbers only: a trailing expression is not a size.
+  EXPECT_FALSE(list.getSizeAttribute("expr", p, w, h));
+  EXPECT_STREQ(list.getAttribute("i"), " -42x"); // the first of a name wins
+}
+
+TEST(UIAttributeList, SettingReplacesOrAppends) {
+  UIAttributeList list;
+  ASSERT_TRUE(list.setAttribute("a", "1"));
+  ASSERT_TRUE(list.setAttribute("b", "2"));
+  ASSERT_TRUE(list.setAttribute("a", "3"));
+  ASSERT_TRUE(list.appendAttribute("b", "x", '|'));
+  ASSERT_TRUE(list.appendAttribute("c", "y", '|'));
+  ASSERT_TRUE(list.setIntAttribute("h", 255, true));
+  ASSERT_EQ(list.count(), 4);
+  EXPECT_STREQ(list.valueAt(0), "3");
+  EXPECT_STREQ(list.valueAt(1), "2|x");
+  EXPECT_STREQ(list.valueAt(2), "y");
+  EXPECT_STREQ(list.valueAt(3), "#FF");
+}
+
+TEST(UINodeClasses, EveryTypeMakesItsClass) {
+  for (int32 t = -1; t <= FTagNode::kTypeCount; ++t) {
+    SCOPED_TRACE(t);
+    std::unique_ptr<FTagNode> node(createNodeOfType(t));
+    if (t < 0 || t >= FTagNode::kTypeCount || t == 16 || t == 24 || t == 25) {
+      EXPECT_EQ(node, nullptr);
+      continue;
+    }
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getType(), t);
+    EXPECT_EQ(UITagType(UITagName(t)), t);
+    EXPECT_TRUE(node->isKindOf(0));
+    std::unique_ptr<FTagNode> made(node->create());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getType(), t);
+    const bool view = t == 41 || (t >= 45 && t <= 86);
+    EXPECT_EQ(node->isKindOf(45), view);
+  }
+}
+
+TEST(UINodeClasses, KindTestsFollowTheBaseClasses) {
+  struct Case {
+    int32 type;
+    std::vector<int32> kinds;
+  };
+  const Case cases[] = {
+      {66, {66, 59, 45, 0}}, {13, {13, 8, 7, 0}}, {26, {26, 5, 0}},  {86, {86, 77, 45, 0}},
+      {72, {72, 71, 45, 0}}, {36, {36, 35, 0}},   {85, {85, 45, 0}}, {0, {0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    std::unique_ptr<FTagNode> node(createNodeOfType(c.type));
+    ASSERT_NE(node, nullptr);
+    for (int32 k = -1; k < FTagNode::kTypeCount; ++k) {
+      const bool expected = std::find(c.kinds.begin(), c.kinds.end(), k) != c.kinds.end();
+      EXPECT_EQ(node->isKindOf(k), expected) << "kind " << k;
+    }
+  }
+}
+
+TEST(UINodeClasses, InitialValues) {
+  FAlignViewNode align;
+  EXPECT_EQ(align.getStyle(), 3);
+  FScrollDisplayNode scroll;
+  EXPECT_EQ(scroll.getStep(), 1);
+  EXPECT_EQ(scroll.getRate(), 150);
+  FEditNode edit;
+  EXPECT_EQ(edit.getDisplayWidth(), -1);
+  FLabelNode label;
+  EXPECT_EQ(label.getJust(), 1);
+  FTemplateNode t;
+  EXPECT_EQ(t.getSizeLimit(), URect(80, 20, 10000, 10000));
+  FFontNode font;
+  EXPECT_EQ(font.getSize(), 12);
+}
+
+struct ReadCase {
+  const char* name;
+  int32 type;
+  std::vector<std::pair<const char*, const char*>> in;
+  // The attribute the node writes back, and its text.
+  const char* attribute;
+  const char* written;
+};
+
+TEST(UINodeClasses, AttributesReadAndWrittenBack) {
+  const ReadCase cases[] = {
+      {"path separators", 8, {{"name", "b"}, {"path", "a/b.bmp"}}, "path", "a\\b.bmp"},
+      {"film strip interval 0 becomes 100",
+       9,
+       {{"path", "p"}, {"framecount", "3"}, {"interval", "0"}},
+       "interval",
+       "100"},
+      {"negative interval too",
+       9,
+       {{"path", "p"}, {"framecount", "3"}, {"interval", "-5"}},
+       "interval",
+       "100"},
+      {"section from a size", 13, {{"path", "p"}, {"size", "10,20,30,40"}}, "rect", "10,20,40,60"},
+      {"rect gives size", 45, {{"rect", "10,10,110,60"}}, "size", "10,10,100,50"},
+      {"an expression is not written", 45, {{"size", "1,2,scheme.margin,4"}}, "size", ""},
+      {"align with no keywords", 48, {{"style", "nothing"}}, "style", "hcenter|vcenter"},
+      {"slider style absent", 57, {}, "style", ""},
+      {"slider vertical-small",
+       57,
+       {{"style", "vertical-small"}},
+       "style",
+       "vertical|vertical-small"},
+      {"label centred", 68, {{"just", "center"}}, "just", "center"},
+      {"label default", 68, {}, "just", ""},
+      {"attach All is flags", 45, {{"attach", "All"}}, "attach", ""},
+      {"attach all", 45, {{"attach", "all"}}, "attach", "all"},
+      {"switch choice and flags", 52, {{"style", "menu|rollover"}}, "style", "menu|rollover"},
+      {"column bitmap edit",
+       88,
+       {{"style", "bitmap|edit"}, {"bitmap", "img"}},
+       "style",
+       "bitmap|edit"},
+      {"column bitmap keeps its name",
+       88,
+       {{"style", "bitmap|edit"}, {"bitmap", "img"}},
+       "bitmap",
+       "img"},
+      {"option menu nopopdown", 64, {{"style", "nopopdown"}}, "style", "nopopdown"},
+      {"option menu pops down", 64, {}, "style", "popdown"},
+      {"font mode Opaque is not opaque", 38, {{"name", "f"}, {"mode", "Opaque"}}, "mode", ""},
+      {"define hex", 30, {{"name", "d"}, {"value", "#10"}}, "value", "16"},
+      {"loop range",
+       43,
+       {{"variable", "i"}, {"range", "3,1"}, {"style", "failspace"}},
+       "style",
+       "failspace"},
+      {"bitmap alpha", 8, {{"path", "p"}, {"alpha", "128"}}, "alpha", "#80"},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<FTagNode> node(createNodeOfType(c.type));
+    UIAttributeList in;
+    for (const auto& p : c.in) in.setAttribute(p.first, p.second);
+    ASSERT_TRUE(node->readAttributes(in));
+    UIAttributeList out;
+    ASSERT_TRUE(node->writeAttributes(out));
+    const char* written = out.getAttribute(c.attribute);
+    ASSERT_NE(written, nullptr);
+    EXPECT_STREQ(written, c.written);
+  }
+}
+
+TEST(UINodeClasses, ControlAndAnimationKeepEveryAttribute) {
+  UIAttributeList in;
+  in.setAttribute("class", "UColorCell");
+  in.setAttribute("speed", "7");
+  in.setAttribute("name", "c");
+  FControlNode control;
+  ASSERT_TRUE(control.readAttributes(in));
+  EXPECT_TRUE(control.isValid());
+  UIAttributeList out;
+  ASSERT_TRUE(control.writeAttributes(out));
+  EXPECT_STREQ(out.getAttribute("speed"), "7");
+  int32 speed = 0;
+  EXPECT_TRUE(control.getIntegerAttribute("speed", speed));
+  EXPECT_EQ(speed, 7);
+  FControlNode classless;
+  UIAttributeList none;
+  ASSERT_TRUE(classless.readAttributes(none));
+  EXPECT_FALSE(classless.isValid());
+
+  FAnimationNode animation;
+  ASSERT_TRUE(animation.readAttributes(in));
+  UIAttributeList a;
+  ASSERT_TRUE(animation.writeAttributes(a));
+  EXPECT_STREQ(a.getAttribute("speed"), "7");
+  EXPECT_STREQ(a.getAttribute("bitmap"), "");
+}
+} // namespace
