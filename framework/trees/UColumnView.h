@@ -33,6 +33,8 @@ public:
   void setFont(const UFont& font) { font_ = font; }
   // The column whose right edge lies at x (within the zone), or null.
   UColumn* resizeColumnAt(int32 x) const;
+  // Whether a press on the strip is being tracked.
+  bool isTracking() const { return (state_ & 0x1u) != 0; }
 
 private:
   void resize(UColumn* column, const UPoint& start);

@@ -5,6 +5,7 @@
 #include "UPen.h"
 #include "UColumnList.h"
 #include "UColumnView.h"
+#include "UControlDrawing.h"
 #include "UControlTracking.h"
 #include "UController.h"
 #include "UDrawPort.h"
@@ -542,6 +543,11 @@ void UMatrixClient::redrawRow(int32 row) {
   if (!window || window->isDrawingSuspended() || (editView_ && row == cursorRow_) ||
       (matrixView_->getStyle() & UMatrixView::kTransparent)) {
     invalidateRect(rr);
+    return;
+  }
+  // A native window gives no device outside its paint: it paints the row at once.
+  if (!UControlDrawing::canDrawNow(this)) {
+    UControlDrawing::paintNow(this, rr);
     return;
   }
   UDrawPort port(this);

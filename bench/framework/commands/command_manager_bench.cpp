@@ -1,23 +1,32 @@
 // A key press resolved to its command through a table of 2,000 bindings (the target: under
 // a microsecond), and 10,000 recorded actions undone (the target: under 10 ms).
+#include "FMessage.h"
 #include "GAction.h"
 #include "GActionProcessor.h"
 #include "GCommandManager.h"
 #include "GKeyCommand.h"
 #include "UKeyCode.h"
 #include <benchmark/benchmark.h>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
-// 2,000 distinct keys: 16 modifier sets over 125 key codes.
+// 2,000 distinct keys: the 16 modifier sets over the named key codes and the printable
+// characters, each key code taken once.
 std::vector<UKeyCode> bindingKeys() {
+  std::vector<UKeyCode> candidates;
+  for (uint8 mods = 0; mods < 16; ++mods) {
+    for (uint8 vk = 1; vk < 0x80; ++vk) candidates.emplace_back(0, vk, mods);
+    for (char c = '!'; c <= '~'; ++c) candidates.emplace_back(c, 0, mods);
+  }
   std::vector<UKeyCode> keys;
-  for (uint8 mods = 0; mods < 16 && keys.size() < 2000; ++mods)
-    for (uint8 vk = 1; vk <= 0xAA && keys.size() < 2000; ++vk) {
-      if ((vk > 53 && vk < 57) || (vk > 64 && vk < 0x80) || (vk > 0x89 && vk < 0x91)) continue;
-      keys.emplace_back(0, vk, mods);
-    }
+  std::set<uint32> codes;
+  for (const UKeyCode& k : candidates) {
+    if (keys.size() == 2000) break;
+    if (k.isEmpty() || !codes.insert(GKeyCommand::normalCode(k)).second) continue;
+    keys.push_back(k);
+  }
   return keys;
 }
 

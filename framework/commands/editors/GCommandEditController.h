@@ -1,6 +1,6 @@
 // The controller of the key-command editor that the UI description supplies as the dialog
-// template "KeyCommands" (the command manager opens it when the template exists, else the
-// built-in editor GCommandEditor).
+// template "KeyCommands". Its editing half (the trees of commands and keys) is not built
+// yet: until it is, the command manager opens the built-in editor GCommandEditor.
 //
 // It also keeps the alternative key sets: named copies of the key commands, one XML file
 // per set (root "KeyCommands", the layout of the settings file) in the folder

@@ -10,7 +10,6 @@
 #include "FSafeFile.h"
 #include "GCommand.h"
 #include "GCommandCategory.h"
-#include "GCommandEditController.h"
 #include "GCommandManager.h"
 #include "GKeyCommand.h"
 #include "GKeyCommandFile.h"
@@ -243,12 +242,13 @@ void GCommandEditor::showMacros(bool show) {
     const int32 gained = macroFrame_->getFrame().getHeight() + m0;
     limits.top += gained;
     size.v += gained;
-    // The view tree adopts the dialog's reference while the pane is shown.
-    addView(macroFrame_);
   }
   setSizeLimits(limits);
+  // The window grows (the buttons move down with its bottom edge), then the pane goes in at
+  // its place below the editor frame: added before, it would move down too.
   setSize(size);
-  // The buttons keep their place below the pane.
+  // The view tree adopts the dialog's reference while the pane is shown.
+  if (show) addView(macroFrame_);
   editorFrame_->setAttachment(UView::kAttachAll);
 }
 
@@ -392,14 +392,30 @@ void GCommandEditorView::fillCategories() {
 
 void GCommandEditorView::fillCommands() {
   if (categoryIndex_ < 0 || !commandList_ || !manager_) return;
+  // The command shown before, when the category stays.
+  FString kept;
+  const char* categoryName = selectedCategoryName();
+  if (const FString* name = commandList_->getEntry(commandList_->getSelectedRow(), false))
+    if (categoryName && filledCategory_ == categoryName) kept = *name;
+  filledCategory_ = categoryName ? categoryName : "";
   commandList_->removeAll();
-  GCommandCategory* category = manager_->findCategory(selectedCategoryName());
+  GCommandCategory* category = manager_->findCategory(categoryName);
   if (!category) return;
   for (const CmLinkedList::Node* n = category->getCommands().getHead(); n; n = n->next) {
     auto* command = static_cast<GCommand*>(n->element);
     if (command->isActive())
       commandList_->addStringWithId(command->getTitle().text(), false, command->getName().text());
   }
+  // The rows were sorted as they came, under a selection made when the first one came: the
+  // command shown before (else the first row) is selected again, so that the keys shown are
+  // those of the selected row.
+  if (commandList_->getCount() == 0) return;
+  int32 row = 0;
+  for (int32 i = 0; !kept.isEmpty() && i < commandList_->getCount(); ++i)
+    if (const FString* name = commandList_->getEntry(i, false))
+      if (*name == kept.text()) row = i;
+  commandList_->deselectAll();
+  commandList_->selectRow(row);
 }
 
 GCommand* GCommandEditorView::getCommand(int32 commandRow) const {
@@ -669,7 +685,8 @@ void GCommandEditorView::update(CmObject* changedObject, int32 message) {
       listUpdating = true;
       if (row >= 0) categoryIndex_ = row;
       fillCommands();
-      commandIndex_ = 0;
+      // The first row of a new category; the row kept when the category stayed.
+      commandIndex_ = commandList_ ? std::max(0, commandList_->getSelectedRow()) : 0;
       fillKeyList();
       listUpdating = false;
       return;
@@ -736,14 +753,9 @@ bool GCommandEditor::importKeyFile(GCommandManager& manager) {
 
 int32 GCommandManager::openKeyCommandEditor(bool flag) {
   if (flag) return 0;
-  auto* controller = new (std::nothrow) GCommandEditController(this, "KeyCommands");
-  if (controller) {
-    UDialogTemplate found;
-    const bool hasTemplate = controller->getTemplate(found);
-    if (hasTemplate) controller->runDialog(0x3001, translateText("Key Commands"));
-    controller->dropReference();
-    if (hasTemplate) return 0;
-  }
+  // The editor of a "KeyCommands" template needs the controller's tree-based half, which
+  // is not built yet: until it is, the built-in editor serves every program, so that no
+  // template shows a dialog whose controls do nothing.
   if (auto* editor = new (std::nothrow) GCommandEditor(this)) {
     editor->runModal();
     editor->dropReference();
@@ -978,7 +990,13 @@ void GMacroCommandDef::updateRowCount() {
 }
 
 void GMacroCommandDef::update(CmObject* changedObject, int32 message) {
-  if (!changedObject || changedObject != watchedTable_ || !matrixView_) {
+  if (changedObject && changedObject == watchedTable_ && message == UView::kDestroyed) {
+    // The macro table goes, with its definition: nothing of it is touched any more.
+    watchedTable_ = nullptr;
+    listDef_ = nullptr;
+    return;
+  }
+  if (!changedObject || changedObject != watchedTable_ || !matrixView_ || !listDef_) {
     UMatrixDef::update(changedObject, message);
     return;
   }

@@ -6,6 +6,7 @@
 // command selected when it closed for the next opening (GCommand::lastPerformed's sibling,
 // lastCommand). User-interface thread only.
 #pragma once
+#include "FString.h"
 #include "UMatrixDef.h"
 #include "UModalDialog.h"
 #include "UView.h"
@@ -121,6 +122,8 @@ private:
   int32 categoryIndex_ = 0;
   int32 commandIndex_ = -1;
   GCommand* currentCommand_ = nullptr;
+  // The category the command list was last filled from.
+  FString filledCategory_;
   UStringListWithTranslation* categoryList_ = nullptr;
   UStringListWithTranslation* commandList_ = nullptr;
   UStringList* keyList_ = nullptr;

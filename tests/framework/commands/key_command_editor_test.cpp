@@ -3,6 +3,7 @@
 // through the search dialog, the key removed again (after the question), the list of all
 // keys, the macro pane, and the key field's own rules.
 #include "AlertInput.h"
+#include "CommandsDisplaySupport.h"
 #include "DialogDriver.h"
 #include "FNPath.h"
 #include "GApplication.h"
@@ -11,13 +12,16 @@
 #include "GCommandManager.h"
 #include "GKeyCommand.h"
 #include "GMacroCommand.h"
+#include "KeyTestSupport.h"
 #include "TempFolder.h"
 #include "UColumnList.h"
+#include "UColumnView.h"
 #include "UDocWindow.h"
 #include "UKeyCodeEdit.h"
 #include "ULabel.h"
 #include "UListKeyDialog.h"
 #include "UMenu.h"
+#include "UModalDialog.h"
 #include "UStringList.h"
 #include "WindowTestSupport.h"
 #include <filesystem>
@@ -29,6 +33,10 @@
 
 using controltest::DialogDriver;
 using Step = DialogDriver::Step;
+using commandstest::clickCenter;
+using commandstest::driveSteps;
+using commandstest::findButton;
+using commandstest::waitMs;
 
 namespace editortest {
 // The front modal window as a key-command editor, once it is shown.
@@ -53,14 +61,6 @@ int32 rowOf(UStringList* list, const char* text) {
   return -1;
 }
 
-bool clickCenter(UView* view) {
-  if (!view) return false;
-  UPoint p(view->getWidth() / 2, view->getHeight() / 2);
-  view->localToScreen(p);
-  windowtest::click(p.h, p.v);
-  return true;
-}
-
 // Clicks the alert's button with the text once the alert is up.
 Step answerAlert(const char* button) {
   const std::string wanted = button;
@@ -75,36 +75,6 @@ Step answerAlert(const char* button) {
       }
     return false;
   };
-}
-
-// Plays the steps while `run` runs its modal loops. A step that does not succeed within 20 s
-// fails the test: every modal window is closed, so that the run ends instead of hanging.
-bool driveSteps(std::vector<Step> steps, const std::function<void()>& run) {
-  auto failedAt = std::make_shared<int32>(-1);
-  std::vector<Step> guarded;
-  for (size_t i = 0; i < steps.size(); ++i) {
-    auto first = std::make_shared<uint32>(0);
-    Step step = steps[i];
-    guarded.push_back([step, first, failedAt, i] {
-      if (*failedAt >= 0) {
-        if (UWindow* w = UController::get().getFrontModalWindow()) w->close();
-        return false;
-      }
-      const uint32 now = UController::getMilliseconds();
-      if (*first == 0) *first = now;
-      if (step()) return true;
-      if (now - *first > 20000) {
-        *failedAt = static_cast<int32>(i);
-        ADD_FAILURE() << "step " << i << " did not succeed";
-      }
-      return false;
-    });
-  }
-  DialogDriver driver(std::move(guarded));
-  driver.start();
-  run();
-  driver.stop();
-  return driver.finished() && *failedAt < 0;
 }
 
 class KeyCommandEditorTest : public controltest::DialogTest {
@@ -134,15 +104,7 @@ protected:
   }
   static GCommandManager& manager() { return GCommandManager::get(); }
   std::vector<std::string> keysOf(const char* category, const char* name) {
-    CmLinkedList list;
-    manager().findKeyCommands(category, name, list);
-    std::vector<std::string> out;
-    for (int32 i = 0; i < list.count(); ++i) {
-      FString text;
-      static_cast<GKeyCommand*>(list.at(i))->getKey().toString(text);
-      out.push_back(text.text());
-    }
-    return out;
+    return commandstest::keysOf(manager(), category, name);
   }
   // Steps that select the category and the command by their shown texts.
   static std::vector<Step> selectCommand(const char* category, const char* command) {
@@ -193,6 +155,283 @@ protected:
   UMenuBar* bar = nullptr;
   UMenuItem* copyItem = nullptr;
 };
+
+// The key field under real key strokes: a modifier alone, Tab, Shift+Tab and F1 are left to
+// the dialog (Tab moves the focus on); with another modifier Tab and F1 are captured, and a
+// letter is kept in upper case.
+TEST_F(KeyCommandEditorTest, TheKeyFieldCapturesKeysAndLeavesTabF1AndModifiersToTheDialog) {
+  struct Case {
+    const char* chord;
+    bool captured;
+    bool focusMoves;
+    uint8 character, virtualKey, modifiers;
+  };
+  const Case cases[] = {
+      {"Shift", false, false, 0, 0, 0},       {"Tab", false, true, 0, 0, 0},
+      {"Shift+Tab", false, true, 0, 0, 0},    {"F1", false, false, 0, 0, 0},
+      {"Shortcut+Tab", true, false, 0, 2, 4}, {"Shift+F1", true, false, 0, 40, 1},
+      {"a", true, false, 'A', 0, 0},          {"Shift+a", true, false, 'A', 0, 1},
+  };
+  auto* dialog = new UModalDialog(URect(0, 0, 300, 110), 0x3001, "Key Field");
+  auto* field = new UKeyCodeEdit(URect(10, 10, 250, 32), UTextDisplay::kBorder);
+  auto* other = new UKeyCodeEdit(URect(10, 45, 250, 67), UTextDisplay::kBorder);
+  dialog->addView(field);
+  dialog->addView(other);
+  struct Seen {
+    UKeyCode key;
+    std::string text;
+    bool focused = false;
+  };
+  std::vector<Seen> seen(std::size(cases));
+  std::vector<Step> steps{DialogDriver::waitForDialog()};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case c = cases[i];
+    steps.push_back([field] {
+      field->clear();
+      return clickCenter(field);
+    });
+    steps.push_back([field] { return field->hasFocus(); });
+    steps.push_back([c] {
+      windowtest::pressChord(c.chord);
+      return true;
+    });
+    // A captured key shows at once; a refused one is given time to arrive anyway.
+    Step settle = waitMs(400);
+    steps.push_back([c, field, other, settle] {
+      if (c.captured) return !field->getKey().isEmpty();
+      return settle() && (!c.focusMoves || other->hasFocus());
+    });
+    steps.push_back([&seen, i, field] {
+      seen[i].key = field->getKey();
+      FTypes::String text;
+      field->getText(text);
+      seen[i].text = text.text();
+      seen[i].focused = field->hasFocus();
+      return true;
+    });
+  }
+  steps.push_back([dialog] {
+    windowtest::screenshot(dialog, "key_field");
+    dialog->close();
+    return true;
+  });
+  EXPECT_TRUE(driveSteps(std::move(steps), [dialog] { dialog->runModal(); }));
+  dialog->dropReference();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.chord);
+    EXPECT_EQ(seen[i].focused, !c.focusMoves);
+    if (!c.captured) {
+      EXPECT_TRUE(seen[i].key.isEmpty());
+      EXPECT_EQ(seen[i].text, "");
+      continue;
+    }
+    // A letter may come with its key number too: the keys compare by their normal codes.
+    const UKeyCode wanted(c.character, c.virtualKey, c.modifiers);
+    EXPECT_EQ(seen[i].key.getNormalCode(), wanted.getNormalCode());
+    EXPECT_EQ(seen[i].key.character, c.character ? c.character : seen[i].key.character);
+    EXPECT_EQ(seen[i].key.modifiers, c.modifiers);
+    FString expected;
+    wanted.toString(expected, true);
+    EXPECT_EQ(seen[i].text, expected.text());
+  }
+}
+
+// The list of all keys under real input: a key pressed in the table selects the row of its
+// binding and an unbound key leaves the selection; the Commands column narrowed by a drag
+// on the header keeps its width for the next list and for the search dialog.
+TEST_F(KeyCommandEditorTest, TheKeyListJumpsToAPressedKeyAndKeepsAColumnNarrowed) {
+  CmLinkedList records;
+  records.setOwnership(CmContainer::kOwning);
+  const struct {
+    const char* category;
+    const char* command;
+    UKeyCode key;
+  } shown[] = {{"Edit", "Copy", UKeyCode('C', 0, 4)},   {"Edit", "Cut", UKeyCode('X', 0, 4)},
+               {"Edit", "Paste", UKeyCode('V', 0, 4)},  {"File", "Save", UKeyCode('S', 0, 4)},
+               {"Navigate", "Top", UKeyCode(0, 10, 0)}, {"File", "Open", UKeyCode('O', 0, 4)}};
+  for (const auto& r : shown) records.append(new GKeyCommand(r.category, r.command, r.key));
+  auto* dialog = new UListKeyDialog(URect(0, 0, 420, 300), 0x3001, "Key Commands List", &records);
+  UMatrixKeyView* table = dialog->getTable();
+  ASSERT_NE(table, nullptr);
+  UColumnList* columns = table->getColumnList();
+  int32 before = 0, after = 0, selectedByKey = -1, selectedAfterUnbound = -1;
+  std::vector<Step> steps{
+      DialogDriver::waitForDialog(),
+      [table] { return clickRow(table, 0); },
+      [table] { return table->getFirstSelected() == 0 && table->getMatrixClient()->hasFocus(); },
+      [] {
+        windowtest::typeShortcut('v');
+        return true;
+      },
+      [&] {
+        if (table->getFirstSelected() != 2) return false;
+        selectedByKey = 2;
+        windowtest::typeKey('q');
+        return true;
+      },
+      waitMs(400),
+      [&] {
+        selectedAfterUnbound = table->getFirstSelected();
+        // The right edge of "Commands" in the header, dragged 40 pixels left.
+        UView* header = table->getHeaderView();
+        int32 left = 0, right = 0;
+        if (!header || !columns->getColumnBounds(2, left, right)) return false;
+        before = columns->getColumnAt(2)->getWidth();
+        UPoint from(right - 1, header->getHeight() / 2);
+        UPoint to(right - 41, header->getHeight() / 2);
+        header->localToScreen(from);
+        header->localToScreen(to);
+        windowtest::drag(from.h, from.v, to.h, to.v);
+        return true;
+      },
+      [&] {
+        // Read once the header has seen the release.
+        auto* header =
+            static_cast<UColumnView*>(CmObjectCast("UColumnView", table->getHeaderView()));
+        if (!header || header->isTracking()) return false;
+        after = columns->getColumnAt(2)->getWidth();
+        return after < before;
+      },
+      screenshot("key_list"),
+      [dialog] { return clickCenter(findButton(dialog, "OK")); }};
+  EXPECT_TRUE(driveSteps(std::move(steps), [dialog] { dialog->runModal(); }));
+  dialog->dropReference();
+  EXPECT_EQ(selectedByKey, 2);
+  EXPECT_EQ(selectedAfterUnbound, 2);
+  EXPECT_EQ(after, before - 40);
+  // Closed: the next list and the search dialog show the narrowed column.
+  UColumnList* stored = UListKeyDialog::storedColumns();
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->getColumnAt(2)->getWidth(), after);
+  stored->dropReference();
+  auto* search = new UCommandSearchDialog;
+  ASSERT_NE(search->getTable(), nullptr);
+  EXPECT_EQ(search->getTable()->getColumnList()->getColumnAt(2)->getWidth(), after);
+  search->close();
+  search->dropReference();
+}
+
+// The macro pane under real input: shown and hidden twice the dialog keeps its size and
+// minimum size; "New Macro" opens the new macro's name for editing at once and the typed
+// name renames it; "Add Command" inserts the shown command after the selected step, and
+// "Edit"/"Undo" is refused with a message.
+TEST_F(KeyCommandEditorTest, TheMacroPaneKeepsTheSizeNamesANewMacroAndInsertsAfterTheSelection) {
+  URect startSize, startLimits, endSize, endLimits, shownSize;
+  bool editedAtOnce = false;
+  std::string refusal;
+  auto editor = [] { return shownEditor(); };
+  auto macroView = [] { return shownEditor()->getMacroView(); };
+  auto toggle = [editor] { return clickCenter(editor()->getShowMacrosButton()); };
+  auto macroButton = [macroView](int32 tag) {
+    return [macroView, tag] { return macroView() && clickCenter(macroView()->getButton(tag)); };
+  };
+  auto steps_ = [](GMacroCommand* m) {
+    std::vector<std::string> out;
+    for (int32 i = 0; m && i < m->countSteps(); ++i) out.push_back(m->getStep(i)->getName().text());
+    return out;
+  };
+  std::vector<std::vector<std::string>> stepsSeen;
+  auto macro = [] {
+    return static_cast<GMacroCommand*>(
+        CmObjectCast("GMacroCommand", manager().findCommand("Macro", "Tidy")));
+  };
+  std::vector<Step> steps{DialogDriver::waitForDialog(), [&] {
+                            startSize = editor()->getFrame();
+                            editor()->getSizeLimits(startLimits);
+                            return toggle();
+                          }};
+  steps.push_back([&] { return editor()->areMacrosShown(); });
+  steps.push_back([&] {
+    shownSize = editor()->getFrame();
+    return toggle();
+  });
+  steps.push_back([&] { return !editor()->areMacrosShown() && toggle(); });
+  steps.push_back([&] { return editor()->areMacrosShown(); });
+  steps.push_back(screenshot("macro_pane"));
+  steps.push_back(macroButton(GMacroCommandView::kNewMacro));
+  steps.push_back([&] {
+    UView* edit = macroView()->getMacroTable()->getEditView();
+    if (!edit) return false;
+    editedAtOnce = edit->hasFocus();
+    return true;
+  });
+  steps.push_back([] {
+    windowtest::pressChord("Shortcut+a");
+    windowtest::pressChord("Shift+t");
+    for (char c : std::string("idy")) windowtest::typeKey(c);
+    // Tab ends the edit (Return would also reach the dialog's default button).
+    windowtest::pressKey("Tab");
+    return true;
+  });
+  steps.push_back([&] { return macro() != nullptr; });
+  // Copy, then Paste, then Cut after the first step.
+  for (const char* name : {"Copy", "Paste"}) {
+    for (Step& s : selectCommand("Edit", name)) steps.push_back(s);
+    steps.push_back(macroButton(GMacroCommandView::kAddCommand));
+    const std::string n = name;
+    steps.push_back([&, n] {
+      return macro() && macro()->countSteps() > 0 &&
+             macro()->getStep(macro()->countSteps() - 1)->getName() == n.c_str();
+    });
+  }
+  steps.push_back([&] {
+    stepsSeen.push_back(steps_(macro()));
+    return clickRow(macroView()->getCommandTable(), 0);
+  });
+  steps.push_back([&] { return macroView()->getCommandTable()->getFirstSelected() == 0; });
+  for (Step& s : selectCommand("Edit", "Cut")) steps.push_back(s);
+  steps.push_back(macroButton(GMacroCommandView::kAddCommand));
+  steps.push_back([&] {
+    if (macro()->countSteps() != 3) return false;
+    stepsSeen.push_back(steps_(macro()));
+    return true;
+  });
+  steps.push_back(screenshot("macro_steps"));
+  for (Step& s : selectCommand("Edit", "Undo")) steps.push_back(s);
+  steps.push_back(macroButton(GMacroCommandView::kAddCommand));
+  steps.push_back([&] {
+    controltest::ShownAlert alert;
+    if (!controltest::shownAlert(&alert)) return false;
+    refusal = alert.text;
+    return true;
+  });
+  steps.push_back(answerAlert("OK"));
+  steps.push_back([&] { return !controltest::shownAlert(nullptr) && toggle(); });
+  steps.push_back([&] {
+    if (editor()->areMacrosShown()) return false;
+    endSize = editor()->getFrame();
+    editor()->getSizeLimits(endLimits);
+    return true;
+  });
+  steps.push_back(clickButton(GCommandEditor::kOk));
+  EXPECT_TRUE(driveSteps(std::move(steps), [] { run(); }));
+  EXPECT_GT(shownSize.getHeight(), startSize.getHeight());
+  EXPECT_EQ(endSize.getWidth(), startSize.getWidth());
+  EXPECT_EQ(endSize.getHeight(), startSize.getHeight());
+  EXPECT_EQ(endLimits.top, startLimits.top);
+  EXPECT_EQ(endLimits.left, startLimits.left);
+  EXPECT_TRUE(editedAtOnce);
+  ASSERT_EQ(stepsSeen.size(), 2u);
+  EXPECT_EQ(stepsSeen[0], (std::vector<std::string>{"Copy", "Paste"}));
+  EXPECT_EQ(stepsSeen[1], (std::vector<std::string>{"Copy", "Cut", "Paste"}));
+  EXPECT_EQ(refusal, "This command is not allowed to be used in a macro!");
+}
+
+// The manager's open-editor operation (what File > Key Commands... does) shows the built-in
+// editor modally and answers when it closes.
+TEST_F(KeyCommandEditorTest, OpeningTheEditorShowsTheBuiltInEditorUntilItCloses) {
+  bool shown = false;
+  std::vector<Step> steps{DialogDriver::waitForDialog(),
+                          [&] {
+                            shown = shownEditor() != nullptr;
+                            return shown;
+                          },
+                          clickButton(GCommandEditor::kOk)};
+  EXPECT_TRUE(driveSteps(std::move(steps), [] { manager().openKeyCommandEditor(false); }));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(UController::get().getFrontModalWindow(), nullptr);
+}
 
 // The key panel's six buttons, sized to their texts, lie side by side inside the panel, and
 // the key list spans the panel.

@@ -11,6 +11,7 @@
 #include "GCommandManager.h"
 #include "GKeyCommand.h"
 #include "GMacroCommand.h"
+#include "KeyTestSupport.h"
 #include "TempFolder.h"
 #include <filesystem>
 #include <fstream>
@@ -47,15 +48,7 @@ protected:
   }
   static GCommandManager& manager() { return GCommandManager::get(); }
   std::vector<std::string> keysOf(const char* category, const char* name) {
-    CmLinkedList list;
-    manager().findKeyCommands(category, name, list);
-    std::vector<std::string> out;
-    for (int32 i = 0; i < list.count(); ++i) {
-      FString text;
-      static_cast<GKeyCommand*>(list.at(i))->getKey().toString(text);
-      out.push_back(text.text());
-    }
-    return out;
+    return commandstest::keysOf(manager(), category, name);
   }
   void defaults() {
     const GKeyCommandRecord table[] = {{"File", "Save", 'S', 0, kCtrl},

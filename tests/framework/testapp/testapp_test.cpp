@@ -42,6 +42,32 @@ std::string readText(const std::string& path) {
 UMenuBar* shownBar(UWindow* w) {
   return w->getMenuBar() ? w->getMenuBar() : UController::get().getMenuBar();
 }
+// A step that types the shortcut with the modifier held, as a hand holds it until the
+// program has reacted (the loop reads the modifier keys as they are when it takes the key's
+// message: with the modifier already up the key would be a plain letter), and succeeds once
+// `done` says so, releasing the modifier. The key is typed again now and then: a busy
+// machine may deliver the window's activation late.
+std::function<bool()> typeShortcutUntil(char key, std::function<UWindow*()> window,
+                                        std::function<bool()> done) {
+  auto ticks = std::make_shared<int32>(-1);
+  return [=] {
+    if (*ticks < 0) {
+      windowtest::typeShortcutHeld(key);
+      *ticks = 0;
+      return false;
+    }
+    if (done()) {
+      windowtest::releaseShortcutModifier();
+      return true;
+    }
+    if (++*ticks % 25 == 0) {
+      windowtest::releaseShortcutModifier();
+      windowtest::activate(window());
+      windowtest::typeShortcutHeld(key);
+    }
+    return false;
+  };
+}
 bool fileExists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
@@ -459,7 +485,6 @@ TEST_F(TestApplicationTest, TheSaveKeyTypedForRealSavesTheNoteThroughItsCommand)
   }
   GApplication::registerDefaultKeyCommands();
   auto note = [&] { return app.getNoteWindow() ? app.getNoteWindow()->getNote() : nullptr; };
-  int32 ticks = 0;
   size_t done = 0;
   bool gaveUp = false;
   std::string saved;
@@ -481,33 +506,19 @@ TEST_F(TestApplicationTest, TheSaveKeyTypedForRealSavesTheNoteThroughItsCommand)
             return true;
           },
           [&] { return note()->isModified(); },
-          [&] {
-            // Ctrl stays down until the note is saved, as a hand holds it: the loop reads
-            // the modifier keys as they are when it takes the key's message, and with Ctrl
-            // already up the key would be a plain "s".
-            windowtest::typeShortcutHeld('s');
-            return true;
-          },
-          [&] {
-            if (!note()->isModified()) {
-              windowtest::releaseShortcutModifier();
-              saved = readText(notePath);
-              return true;
-            }
-            // Typed again now and then: a busy machine may deliver the activation late.
-            if (++ticks % 25 == 0) {
-              windowtest::releaseShortcutModifier();
-              windowtest::activate(app.getNoteWindow());
-              windowtest::typeShortcutHeld('s');
-            }
-            return false;
-          }},
+          typeShortcutUntil(
+              's', [&] { return app.getNoteWindow(); },
+              [&] {
+                if (note()->isModified()) return false;
+                saved = readText(notePath);
+                return true;
+              })},
          &done, true, &gaveUp, 400, [&] {
            // Given up: the change is dropped, so that quitting asks nothing.
            if (note()) note()->setModified(false);
          });
   windowtest::releaseShortcutModifier();
-  EXPECT_EQ(done, 7u);
+  EXPECT_EQ(done, 6u);
   EXPECT_FALSE(gaveUp) << "the save key did not save the note";
   EXPECT_NE(saved.find("keyz"), std::string::npos);
   FString kind, name;
@@ -543,7 +554,6 @@ TEST_F(TestApplicationTest, TypingInANoteIsUndoneByItsKeyAndRedoneFromTheEditMen
   bool undoEnabled = false, redoEnabled = false;
   UKeyCode undoKey, redoKey;
   URect r;
-  int32 ticks = 0;
   size_t done = 0;
   bool gaveUp = false;
   runApp(app,
@@ -567,24 +577,13 @@ TEST_F(TestApplicationTest, TypingInANoteIsUndoneByItsKeyAndRedoneFromTheEditMen
             return true;
           },
           [&] { return text() == "keyab"; },
-          [&] {
-            windowtest::typeShortcutHeld('z');
-            return true;
-          },
-          [&] {
-            if (text() == "keya") {
-              windowtest::releaseShortcutModifier();
-              afterUndo = text();
-              return true;
-            }
-            // Typed again now and then: a busy machine may deliver the activation late.
-            if (++ticks % 25 == 0) {
-              windowtest::releaseShortcutModifier();
-              windowtest::activate(app.getNoteWindow());
-              windowtest::typeShortcutHeld('z');
-            }
-            return false;
-          },
+          typeShortcutUntil(
+              'z', [&] { return app.getNoteWindow(); },
+              [&] {
+                if (text() != "keya") return false;
+                afterUndo = text();
+                return true;
+              }),
           [&] {
             // The posted "UpdateEditMenus" has renamed the items.
             undoItem = app.getEditMenu()->findItemById(8);
@@ -627,7 +626,7 @@ TEST_F(TestApplicationTest, TypingInANoteIsUndoneByItsKeyAndRedoneFromTheEditMen
            if (note()) note()->setModified(false);
          });
   windowtest::releaseShortcutModifier();
-  EXPECT_EQ(done, 13u);
+  EXPECT_EQ(done, 12u);
   EXPECT_FALSE(gaveUp);
   EXPECT_EQ(afterUndo, "keya");
   EXPECT_EQ(afterRedo, "keyab");
