@@ -2,6 +2,13 @@
 
 set(QXM_WARNINGS -Wall -Wextra -Wshadow)
 set(QXM_DSP_WARNINGS -Wdouble-promotion)
+# The signal code of the Windows builds' release trees is optimised as the native release
+# build's is (-O3; the rest of those trees keeps the preset's -O2): at -O2 the shipped
+# clippers ran at twice the native build's time on the same kernels.
+set(QXM_DSP_OPTIMISE "")
+if(WIN32)
+  set(QXM_DSP_OPTIMISE $<$<AND:$<CONFIG:Release>,$<COMPILE_LANGUAGE:CXX>>:-O3>)
+endif()
 
 # Options every project target gets.
 function(qxm_target_defaults target)
@@ -114,7 +121,7 @@ function(qxm_library name)
     endif()
     qxm_target_defaults(${name})
     if(A_DSP)
-      target_compile_options(${name} PRIVATE ${QXM_DSP_WARNINGS})
+      target_compile_options(${name} PRIVATE ${QXM_DSP_WARNINGS} ${QXM_DSP_OPTIMISE})
     endif()
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
                                              CXX_VISIBILITY_PRESET hidden
@@ -138,7 +145,7 @@ function(qxm_plugin name)
   cmake_parse_arguments(A "" "SDK;OUTPUT_NAME" "SOURCES;LIBS;DELIVER" ${ARGN})
   add_library(${name} SHARED ${A_SOURCES} $<TARGET_OBJECTS:qxm_entry>)
   qxm_target_defaults(${name})
-  target_compile_options(${name} PRIVATE ${QXM_DSP_WARNINGS})
+  target_compile_options(${name} PRIVATE ${QXM_DSP_WARNINGS} ${QXM_DSP_OPTIMISE})
   set(sdk qxm_sdk)
   if(A_SDK)
     set(sdk ${A_SDK})
@@ -183,16 +190,17 @@ function(qxm_program name)
 endfunction()
 
 # qxm_test(name SOURCES ... LIBS ... [DEPENDS targets] [WIN32_RUN] [DISPLAY] [OWN_PCH] [TIMEOUT s]
-#          [SHARDS suffix=filter ...])
+#          [SHARDS suffix=filter ...] [LAUNCHER command ...])
 # One test program per library, registered with CTest as one test (no per-case
 # discovery: Windows tests run under Wine). Plug-ins listed in DEPENDS are built first
 # and lie beside the test program in bin/. SHARDS splits a long program into CTest tests
 # that run in parallel: <name>_<suffix> runs the cases the gtest filter names, <name> the rest.
 # DISPLAY marks a program that opens windows and sends real input: each run gets a test
 # display that no other program uses at the same time (input meant for one window would
-# reach another); see qxm_display_test.
+# reach another); see qxm_display_test. LAUNCHER runs the program through a command that
+# prepares its run (servers, for instance); under Wine the build's emulator follows it.
 function(qxm_test name)
-  cmake_parse_arguments(A "WIN32_RUN;DISPLAY;OWN_PCH" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS;SHARDS" ${ARGN})
+  cmake_parse_arguments(A "WIN32_RUN;DISPLAY;OWN_PCH" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS;SHARDS;LAUNCHER" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   qxm_target_defaults(${name})
   # The shared header is C++: C sources of a test compile without it.
@@ -219,6 +227,7 @@ function(qxm_test name)
   if(NOT A_WIN32_RUN)
     qxm_win32_on_demand(${name})
   endif()
+  set_target_properties(${name} PROPERTIES QXM_WIN32_RUN "${A_WIN32_RUN}")
   if(WIN32)
     target_link_options(${name} PRIVATE -static)
   endif()
@@ -240,6 +249,12 @@ function(qxm_test name)
   set(launcher "")
   if(A_DISPLAY AND NOT WIN32)
     set(launcher ${QXM_SOURCE_ROOT}/scripts/display-run)
+  endif()
+  if(A_LAUNCHER)
+    set(launcher ${A_LAUNCHER} ${launcher})
+    if(WIN32)
+      list(APPEND launcher ${CMAKE_CROSSCOMPILING_EMULATOR})
+    endif()
   endif()
   set(rest "")
   foreach(shard ${A_SHARDS})
@@ -303,30 +318,42 @@ function(qxm_register_test test program timeout win32Run labels)
   if(labels)
     set_tests_properties(${test} PROPERTIES LABELS "${labels}")
   endif()
-  # 32-bit Windows programs run under emulation on some machines: each start costs about
-  # a minute there, so the win32 build runs only the tests marked WIN32_RUN; it builds them all.
+  # 32-bit Windows programs run under emulation on some machines: each start costs seconds
+  # there, so the win32 build runs only the tests marked WIN32_RUN unless QXM_WIN32_RUN_ALL
+  # (which scripts/test sets where the kernel runs 32-bit programs itself).
   if(QXM_BUILD STREQUAL "win32" AND NOT win32Run AND NOT QXM_WIN32_RUN_ALL)
     set_tests_properties(${test} PROPERTIES DISABLED TRUE)
   endif()
 endfunction()
 
-# qxm_narrower_widths(name [DISPLAY]): natively, the wide kernels are chosen by the
-# machine's vector width; <name>_sse2 and <name>_avx run the test program again with its
-# kernels narrowed to those widths (QXM_VECTOR_WIDTH), so that every width passes the same
-# tests. DISPLAY as for qxm_test.
+# qxm_narrower_widths(name [DISPLAY] [WINDOWS_WITHOUT filter]): in the x86 builds the wide
+# kernels are chosen by the machine's vector width; <name>_sse2 and <name>_avx run the test
+# program again with its kernels narrowed to those widths (QXM_VECTOR_WIDTH, which reaches
+# programs under Wine too), so that every width passes the same tests. DISPLAY as for
+# qxm_test; WINDOWS_WITHOUT leaves the tests of a gtest filter (the editors') out of the
+# Windows builds' runs, which then take no display lane. The win32 build runs them where it
+# runs the program itself (WIN32_RUN).
 function(qxm_narrower_widths name)
-  cmake_parse_arguments(A "DISPLAY" "" "" ${ARGN})
-  if(WIN32 OR NOT CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+  cmake_parse_arguments(A "DISPLAY" "WINDOWS_WITHOUT" "" ${ARGN})
+  if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i686")
     return()
   endif()
+  set(display ${A_DISPLAY})
+  set(args "")
+  if(WIN32 AND A_WINDOWS_WITHOUT)
+    set(display FALSE)
+    set(args --gtest_filter=-${A_WINDOWS_WITHOUT})
+  endif()
   set(launcher "")
-  if(A_DISPLAY)
+  if(display AND NOT WIN32)
     set(launcher ${QXM_SOURCE_ROOT}/scripts/display-run)
   endif()
+  get_target_property(win32Run ${name} QXM_WIN32_RUN)
+  get_test_property(${name} TIMEOUT timeout)
   foreach(width sse2 avx)
-    qxm_register_test(${name}_${width} ${name} 300 "" "")
-    qxm_display_test(${name}_${width} "${A_DISPLAY}")
-    set_tests_properties(${name}_${width} PROPERTIES ENVIRONMENT QXM_VECTOR_WIDTH=${width})
+    qxm_register_test(${name}_${width} ${name} ${timeout} "${win32Run}" "" ${args})
+    qxm_display_test(${name}_${width} "${display}")
+    set_property(TEST ${name}_${width} APPEND PROPERTY ENVIRONMENT QXM_VECTOR_WIDTH=${width})
   endforeach()
 endfunction()
 

@@ -69,9 +69,9 @@ public:
   // hold the pair or the interpolators cannot run twice so), then per frame the gains,
   // decimatePairHeld, pushLookAhead with the frame's sub-samples and detect with its
   // history window.
-  static bool upsamplePairTwice(ClipChannel& a, ClipChannel& b, const double xa[2],
-                                const double xb[2], double ua[2][4], double ub[2][4],
-                                const float* historyA[2], const float* historyB[2]);
+  [[nodiscard]] static bool upsamplePairTwice(ClipChannel& a, ClipChannel& b, const double xa[2],
+                                              const double xb[2], double ua[2][4], double ub[2][4],
+                                              const float* historyA[2], const float* historyB[2]);
   static void decimatePairHeld(ClipChannel& a, ClipChannel& b, const double ga[4],
                                const double gb[4], double* ya, double* yb,
                                FirFilter::PairBatch& held);

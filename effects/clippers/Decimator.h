@@ -49,9 +49,9 @@ public:
   // FirFilter::PairBatch; the caller runs it with runBatch before reading them), with
   // process's results. False, nothing pushed, when the pair cannot be batched now: the
   // caller then runs the batch and uses processPair.
-  static inline bool processPairHeld(Decimator& a, Decimator& b, const double inA[4],
-                                     const double inB[4], double* yA, double* yB,
-                                     FirFilter::PairBatch& batch) {
+  [[nodiscard]] static inline bool processPairHeld(Decimator& a, Decimator& b, const double inA[4],
+                                                   const double inB[4], double* yA, double* yB,
+                                                   FirFilter::PairBatch& batch) {
     if (!FirFilter::canBatch(a.filter_, b.filter_, 4)) return false;
     a.filter_.pushSample(inA[0] + a.noise_.next());
     b.filter_.pushSample(inB[0] + b.noise_.next());

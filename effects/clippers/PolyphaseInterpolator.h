@@ -28,9 +28,10 @@ public:
 
   // processPair for two inputs in a row of each (xa[0] then xa[1]), with its results; false,
   // nothing done, where the interpolators cannot run twice in one pass.
-  static inline bool processPairTwice(PolyphaseInterpolator& a, const double xa[2], double scaleA,
-                                      PolyphaseInterpolator& b, const double xb[2], double scaleB,
-                                      double outA[2][4], double outB[2][4]) {
+  [[nodiscard]] static inline bool processPairTwice(PolyphaseInterpolator& a, const double xa[2],
+                                                    double scaleA, PolyphaseInterpolator& b,
+                                                    const double xb[2], double scaleB,
+                                                    double outA[2][4], double outB[2][4]) {
     // The noise is drawn only once the interpolators take both inputs.
     DitherNoise na = a.noise_, nb = b.noise_;
     double va[2], vb[2];

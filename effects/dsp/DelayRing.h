@@ -35,7 +35,7 @@ public:
   // Two rings of one size and position, pushed in step, hold two signals u and v; they
   // then hold (p u + q v) and (r u + s v). False (rings unchanged) when the sizes or
   // positions differ.
-  static bool mix(DelayRing& a, DelayRing& b, double p, double q, double r, double s);
+  [[nodiscard]] static bool mix(DelayRing& a, DelayRing& b, double p, double q, double r, double s);
 
   inline double push(double v) {
     if (count_ == 0) return v;
@@ -70,7 +70,7 @@ public:
   const double* data() const { return slots_; }
 
 private:
-  bool replace(unsigned n, bool keep);
+  [[nodiscard]] bool replace(unsigned n, bool keep);
 
   double fillValue_ = 0.0;
   double* storage_ = nullptr; // allocation, 16 spare bytes

@@ -1,15 +1,16 @@
 #pragma once
 
-#if defined(__x86_64__) || defined(_M_X64)
+#if defined(__x86_64__) || defined(_M_X64) || (defined(__i386__) && defined(__SSE2_MATH__))
 #include <emmintrin.h>
 #define QXM_DOUBLE_PAIR_SSE2 1
 #endif
 
 // Two doubles worked on together: the left and the right channel of a stereo kernel in
-// one SSE2 register on x86-64, two plain doubles elsewhere. Every operation is the IEEE
-// operation of each lane on its own, so a kernel written with pairs gives exactly what
-// the same arithmetic gives one channel at a time (x86-64 does scalar doubles in SSE2
-// too). Lane 0 is the left channel.
+// one SSE2 register on x86 (x86-64, and 32-bit builds that do their floating point in
+// SSE2), two plain doubles elsewhere. Every operation is the IEEE operation of each lane on
+// its own, so a kernel written with pairs gives exactly what the same arithmetic gives one
+// channel at a time (those builds do scalar doubles in SSE2 too). Lane 0 is the left
+// channel.
 namespace doublepair {
 
 #if QXM_DOUBLE_PAIR_SSE2

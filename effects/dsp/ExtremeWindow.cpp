@@ -19,6 +19,14 @@ bool ExtremeWindow::resizeClearing(unsigned n) {
   return sizeScratch() && done;
 }
 
+void ExtremeWindow::release() {
+  ring_.release();
+  scratch_.reset();
+  scratchFor_ = 0;
+  current_ = ring_.fillsWithOne() ? 1.0 : 0.0;
+  valid_ = true;
+}
+
 // The work space follows the ring; without it pushMaxBlock works value by value, so a
 // failed allocation costs speed only and is not reported.
 bool ExtremeWindow::sizeScratch() {
@@ -232,16 +240,16 @@ void ExtremeWindow::pushPairsPortable(ExtremeWindow& a, ExtremeWindow& b, Pairs 
 #if QXM_WIDE_KERNELS
 // The same operations in the wider encodings: three-operand forms, fewer copies.
 template <bool Max, typename Pairs>
-__attribute__((target("avx"))) void ExtremeWindow::pushPairsAvx(ExtremeWindow& a, ExtremeWindow& b,
-                                                                Pairs io, unsigned n) {
+QXM_WIDE_ENTRY __attribute__((target("avx"))) void ExtremeWindow::pushPairsAvx(ExtremeWindow& a,
+                                                                               ExtremeWindow& b,
+                                                                               Pairs io,
+                                                                               unsigned n) {
   pushPairsBody<Max>(a, b, io, n);
 }
 
 template <bool Max, typename Pairs>
-__attribute__((target("avx512f,avx512vl"))) void ExtremeWindow::pushPairsAvx512(ExtremeWindow& a,
-                                                                                ExtremeWindow& b,
-                                                                                Pairs io,
-                                                                                unsigned n) {
+QXM_WIDE_ENTRY __attribute__((target("avx512f,avx512vl"))) void ExtremeWindow::pushPairsAvx512(
+    ExtremeWindow& a, ExtremeWindow& b, Pairs io, unsigned n) {
   pushPairsBody<Max>(a, b, io, n);
 }
 #endif

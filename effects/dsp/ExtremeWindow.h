@@ -20,8 +20,10 @@ public:
   // pushMax and pushMin answer the value that left the window.
 
   // Resize the ring (see DelayRing); the extreme is found again on the next read.
-  bool resizeKeeping(unsigned n);
-  bool resizeClearing(unsigned n);
+  [[nodiscard]] bool resizeKeeping(unsigned n);
+  [[nodiscard]] bool resizeClearing(unsigned n);
+  // No slots any more: the window reports the newest value. Never fails.
+  void release();
 
   inline double pushMax(double v) {
     const double old = ring_.push(v);
@@ -109,7 +111,8 @@ public:
   void reset();
   // Two maximum windows of one size and position over magnitudes u and v take the
   // bounds p u + q v and r u + s v (p, q, r, s >= 0); false (unchanged) otherwise.
-  static bool mix(ExtremeWindow& a, ExtremeWindow& b, double p, double q, double r, double s);
+  [[nodiscard]] static bool mix(ExtremeWindow& a, ExtremeWindow& b, double p, double q, double r,
+                                double s);
 
   unsigned size() const { return ring_.size(); }
   const DelayRing& slots() const { return ring_; }

@@ -3,12 +3,20 @@
 #include "KneeBlock.h"
 
 #include "LimiterDesign.h"
+#include "QxmCheck.h"
 #include "SignalGuard.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+
+namespace {
+// Two rings pushed in step: one size and one write position.
+bool inStep(const DelayRing& a, const DelayRing& b) {
+  return a.size() == b.size() && a.writePosition() == b.writePosition();
+}
+} // namespace
 
 GainComputer::GainComputer(Variant whichVariant) : variant_(whichVariant) {
   limiterdesign::designSmoother(levelSmoother_, 0.001);
@@ -24,12 +32,13 @@ unsigned GainComputer::slotsFor(double fs, double seconds) {
   return static_cast<unsigned>(n);
 }
 
-bool GainComputer::resize(DelayRing& ring, unsigned n) {
-  return variant_ == HighFrequency ? ring.resizeKeeping(n) : ring.resizeClearing(n);
+void GainComputer::resize(DelayRing& ring, unsigned n) {
+  if (!(variant_ == HighFrequency ? ring.resizeKeeping(n) : ring.resizeClearing(n))) ring.release();
 }
 
-bool GainComputer::resize(ExtremeWindow& window, unsigned n) {
-  return variant_ == HighFrequency ? window.resizeKeeping(n) : window.resizeClearing(n);
+void GainComputer::resize(ExtremeWindow& window, unsigned n) {
+  if (!(variant_ == HighFrequency ? window.resizeKeeping(n) : window.resizeClearing(n)))
+    window.release();
 }
 
 void GainComputer::setSampleRate(double fs) {
@@ -93,11 +102,16 @@ bool GainComputer::handOverAudio(DelayRing& into, double keep) {
 }
 
 bool GainComputer::remix(GainComputer& a, GainComputer& b, double p, double q, double r, double s) {
-  if (a.releaseMode_ != b.releaseMode_ || a.holdDelay_.size() != b.holdDelay_.size()) return false;
-  if (!DelayRing::mix(a.audioDelay_, b.audioDelay_, p, q, r, s)) return false;
-  DelayRing::mix(a.holdDelay_, b.holdDelay_, p, q, r, s);
+  // Every ring of the two must be in step (a ring released for want of memory is not):
+  // otherwise nothing changes.
+  if (a.releaseMode_ != b.releaseMode_ || !inStep(a.audioDelay_, b.audioDelay_) ||
+      !inStep(a.holdDelay_, b.holdDelay_) || !inStep(a.peakWindow_.slots(), b.peakWindow_.slots()))
+    return false;
   const double ap = std::fabs(p), aq = std::fabs(q), ar = std::fabs(r), as = std::fabs(s);
-  ExtremeWindow::mix(a.peakWindow_, b.peakWindow_, ap, aq, ar, as);
+  const bool mixed = DelayRing::mix(a.audioDelay_, b.audioDelay_, p, q, r, s) &&
+                     DelayRing::mix(a.holdDelay_, b.holdDelay_, p, q, r, s) &&
+                     ExtremeWindow::mix(a.peakWindow_, b.peakWindow_, ap, aq, ar, as);
+  QXM_CHECK(mixed, "rings in step mix");
   Filter2& la = a.levelSmoother_;
   Filter2& lb = b.levelSmoother_;
   double* const va[] = {&la.x1, &la.x2, &la.y1, &la.y2};

@@ -66,17 +66,18 @@ public:
   // (u, v) to (p u + q v, r u + s v): the delayed audio is mixed the same way, the
   // detectors take the bounds |p| u + |q| v and |r| u + |s| v and both gains start
   // from the smaller one. False (nothing changed) when the two are not in step.
-  static bool remix(GainComputer& a, GainComputer& b, double p, double q, double r, double s);
+  [[nodiscard]] static bool remix(GainComputer& a, GainComputer& b, double p, double q, double r,
+                                  double s);
   // Hands the delayed audio over to a ring of the owner that runs in step with the audio
   // delay: into = keep x into + lastGain x audio, and the audio delay holds silence.
   // The owner then plays that ring instead (it stops limiting). False in the hold mode,
   // where the audio is not in one ring.
-  bool handOverAudio(DelayRing& into, double keep);
+  [[nodiscard]] bool handOverAudio(DelayRing& into, double keep);
 
   int getReleaseMode() const { return releaseMode_; }
   double getLastGain() const { return lastGain_; }
   // Flushes tiny filter states; false when a state is no longer finite.
-  bool settle();
+  [[nodiscard]] bool settle();
 
   // Slot count for a duration at a rate: ceil(fs x seconds).
   static unsigned slotsFor(double fs, double seconds);
@@ -96,8 +97,11 @@ private:
                        bool linkedB, const double* leavingA, const double* leavingB,
                        const double* leastA, const double* leastB, double* gainA, double* gainB,
                        unsigned n);
-  bool resize(DelayRing& ring, unsigned n);
-  bool resize(ExtremeWindow& window, unsigned n);
+  // The ring or window takes n slots (keeping its contents in the high-frequency variant);
+  // one that cannot take them is released, so that the audio passes undelayed and the
+  // window reports the newest level.
+  void resize(DelayRing& ring, unsigned n);
+  void resize(ExtremeWindow& window, unsigned n);
   // The release smoother rests at lastGain, and a fall it is told to follow in the next
   // sample (in the hold mode: the next holdDelay + 1 samples, as a jump reaches the
   // smoother only when its gain leaves the gain window) rests it on the new gain.

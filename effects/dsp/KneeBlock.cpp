@@ -25,8 +25,9 @@ __attribute__((target("avx512f"))) inline __m512d lanes(double x, double y) {
 // Four pairs per register (a in the even lanes). Every lane takes gainPair's steps in its
 // order; where gainPair returns early, the selects at the end give the same 1. This file
 // is compiled without contraction into fused multiply-adds.
-__attribute__((target("avx512f"))) void wide(const SoftKnee& a, const SoftKnee& b,
-                                             const double* levels, double* gains, unsigned n) {
+QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void wide(const SoftKnee& a, const SoftKnee& b,
+                                                            const double* levels, double* gains,
+                                                            unsigned n) {
   const __m512d start = lanes(a.getStart(), b.getStart());
   const __m512d end = lanes(a.getEnd(), b.getEnd());
   const __m512d width = lanes(a.getWidth(), b.getWidth());
@@ -59,6 +60,9 @@ __attribute__((target("avx512f"))) void wide(const SoftKnee& a, const SoftKnee& 
     g = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(level, zero, _CMP_EQ_OQ), g, one);
     _mm512_storeu_pd(gains + 2 * i, g);
   }
+  // The SSE2 code that follows runs at full speed only with the upper halves cleared, and
+  // the 64-bit Windows compiler leaves them in use before a tail call.
+  _mm256_zeroupper();
   portable(a, b, levels + 2 * i, gains + 2 * i, n - i);
 }
 

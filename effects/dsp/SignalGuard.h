@@ -62,13 +62,13 @@ inline bool finite(double v) {
 }
 
 // Flushes tiny states; false when a state is not finite.
-inline bool settle(Filter1& f) {
+[[nodiscard]] inline bool settle(Filter1& f) {
   flushTiny(f.x1);
   flushTiny(f.y1);
   return finite(f.x1) && finite(f.y1);
 }
 
-inline bool settle(Filter2& f) {
+[[nodiscard]] inline bool settle(Filter2& f) {
   flushTiny(f.x1);
   flushTiny(f.x2);
   flushTiny(f.y1);

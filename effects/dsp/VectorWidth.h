@@ -1,13 +1,24 @@
 #pragma once
 
-// The run-time choice of vector width for the wide kernels: x86-64 builds for the Mac
-// form only (the Windows builds keep one kernel: their 16-byte stack alignment does not
-// hold wider registers). Files with wide kernels are compiled without contraction into
-// fused multiply-adds, so every width gives the portable kernel's results to the bit.
-#if defined(__x86_64__) && !defined(_WIN32)
+// The run-time choice of vector width for the wide kernels, in every x86 build (x86-64 and
+// the 32-bit Windows build, whose baseline is SSE2). Files with wide kernels are compiled
+// without contraction into fused multiply-adds, so every width gives the portable kernel's
+// results to the bit.
+#if defined(__x86_64__) || (defined(__i386__) && defined(__SSE2_MATH__))
 #define QXM_WIDE_KERNELS 1
 #else
 #define QXM_WIDE_KERNELS 0
+#endif
+
+// On the entry of every wide kernel (a function a chooser hands out). 32-bit Windows keeps
+// only 4-byte stack alignment at calls, so there the entry aligns the stack itself and the
+// kernel's spills of wide registers find their slots aligned; x86-64 calls keep 16 bytes.
+// The Windows builds' tests read the DLLs' machine code for an aligned vector move against
+// a stack slot not aligned for it (tests/effects/wide_code_check.py).
+#if defined(__i386__)
+#define QXM_WIDE_ENTRY __attribute__((force_align_arg_pointer))
+#else
+#define QXM_WIDE_ENTRY
 #endif
 
 #if QXM_WIDE_KERNELS

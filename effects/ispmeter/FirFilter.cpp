@@ -79,15 +79,43 @@ __attribute__((target("avx512f"), always_inline)) inline void keepInRegisters(Va
   (keepInRegister(v), ...);
 }
 
-__attribute__((target("avx512f"))) double dot512(const float* a, const float* b, size_t n) {
+#if defined(__i386__)
+// 32-bit x86 has eight vector registers, fewer than the kernels below keep sums in: there
+// the sums would live in memory, with a store and a load on every step of each. So in the
+// 32-bit build the kernels run one tap set or one channel at a time, at most six sums to a
+// pass, and take the windows straight from memory. Every sum takes the same products in
+// the same order, so the results are the same to the bit.
+constexpr bool kNarrowRegisters = true;
+#else
+constexpr bool kNarrowRegisters = false;
+#endif
+
+// s[k][f] = the sums of t[k] x w[f] for K tap sets and F windows, in one pass over the taps.
+template <size_t K, size_t F>
+__attribute__((target("avx512f"), always_inline)) inline void sums512(const float* const* t,
+                                                                      const float* const* w,
+                                                                      size_t n, __m512 (&s)[K][F]) {
+  for (size_t k = 0; k < K; ++k)
+    for (size_t f = 0; f < F; ++f) s[k][f] = _mm512_setzero_ps();
+  for (size_t i = 0; i < n; i += 16)
+    for (size_t k = 0; k < K; ++k) {
+      const __m512 tap = _mm512_loadu_ps(t[k] + i);
+      for (size_t f = 0; f < F; ++f)
+        s[k][f] = _mm512_add_ps(s[k][f], _mm512_mul_ps(tap, _mm512_loadu_ps(w[f] + i)));
+    }
+}
+
+QXM_WIDE_ENTRY __attribute__((target("avx512f"))) double dot512(const float* a, const float* b,
+                                                                size_t n) {
   __m512 s = _mm512_setzero_ps();
   for (size_t i = 0; i < n; i += 16)
     s = _mm512_add_ps(s, _mm512_mul_ps(_mm512_loadu_ps(a + i), _mm512_loadu_ps(b + i)));
   return fold512(s);
 }
 
-__attribute__((target("avx512f"))) void dot3x512(const float* const* t, const float* b, size_t n,
-                                                 double* out) {
+QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot3x512(const float* const* t,
+                                                                const float* b, size_t n,
+                                                                double* out) {
   __m512 s0 = _mm512_setzero_ps(), s1 = _mm512_setzero_ps(), s2 = _mm512_setzero_ps();
   const float* t0 = t[0];
   const float* t1 = t[1];
@@ -104,8 +132,9 @@ __attribute__((target("avx512f"))) void dot3x512(const float* const* t, const fl
   out[2] = fold512(s2);
 }
 
-__attribute__((target("avx512f"))) void dot2x512(const float* const* t, const float* const* w,
-                                                 size_t n, double* out) {
+QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot2x512(const float* const* t,
+                                                                const float* const* w, size_t n,
+                                                                double* out) {
   __m512 s0 = _mm512_setzero_ps(), s1 = _mm512_setzero_ps();
   const float* t0 = t[0];
   const float* t1 = t[1];
@@ -119,8 +148,17 @@ __attribute__((target("avx512f"))) void dot2x512(const float* const* t, const fl
   out[1] = fold512(s1);
 }
 
-__attribute__((target("avx512f"))) void dot3x2x512(const float* const* t, const float* const* w,
-                                                   size_t n, double* out) {
+QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot3x2x512(const float* const* t,
+                                                                  const float* const* w, size_t n,
+                                                                  double* out) {
+  if constexpr (kNarrowRegisters) {
+    __m512 a[3][1];
+    sums512(t, w, n, a);
+    for (int k = 0; k < 3; ++k) out[k] = fold512(a[k][0]);
+    sums512(t + 3, w + 1, n, a);
+    for (int k = 0; k < 3; ++k) out[k + 3] = fold512(a[k][0]);
+    return;
+  }
   __m512 s[6];
   for (int k = 0; k < 6; ++k) s[k] = _mm512_setzero_ps();
   for (size_t i = 0; i < n; i += 16) {
@@ -141,6 +179,14 @@ template <size_t K>
 __attribute__((target("avx512f"))) void batch512(const float* const* t, const float* const* wa,
                                                  const float* const* wb, size_t n, double* ya,
                                                  double* yb) {
+  if constexpr (kNarrowRegisters) {
+    __m512 a[1][K];
+    sums512(t, wa, n, a);
+    for (size_t k = 0; k < K; ++k) ya[k] = fold512(a[0][k]);
+    sums512(t + 1, wb, n, a);
+    for (size_t k = 0; k < K; ++k) yb[k] = fold512(a[0][k]);
+    return;
+  }
   __m512 sa[K], sb[K];
   for (size_t k = 0; k < K; ++k) sa[k] = sb[k] = _mm512_setzero_ps();
   const float* t0 = t[0];
@@ -171,6 +217,42 @@ __attribute__((target("avx512f"), always_inline)) inline __m512 shiftedBy(__m512
                                  S + 8, S + 9, S + 10, S + 11, S + 12, S + 13, S + 14, S + 15);
 }
 
+// batchStepped512's sums for one tap set, as the 32-bit build runs it: four sums, the two
+// window vectors, the product and the tap vector fit its eight registers, with the shifts
+// by the alignment instruction (no index vectors to keep). s[k] over the window that starts
+// 12 - 4 k floats above newest.
+template <int S>
+__attribute__((target("avx512f"), always_inline)) inline __m512 alignedBy(__m512 low, __m512 high) {
+  // All lanes selected; the masked form has a defined source, where the plain intrinsic
+  // draws a false uninitialised-value warning from this compiler.
+  const __m512i l = _mm512_castps_si512(low);
+  return _mm512_castsi512_ps(
+      _mm512_mask_alignr_epi32(l, static_cast<__mmask16>(0xFFFF), _mm512_castps_si512(high), l, S));
+}
+
+__attribute__((target("avx512f"), always_inline)) inline void steppedSums512(const float* t,
+                                                                             const float* newest,
+                                                                             size_t n,
+                                                                             __m512 (&s)[4]) {
+  __m512 s0 = _mm512_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+  __m512 low = _mm512_loadu_ps(newest);
+  for (size_t i = 0; i < n; i += 16) {
+    // The last step needs only the 12 floats up to the oldest window's end.
+    const __m512 high = i + 16 < n ? _mm512_loadu_ps(newest + i + 16)
+                                   : _mm512_maskz_loadu_ps(0x0FFF, newest + i + 16);
+    const __m512 a = _mm512_loadu_ps(t + i);
+    s0 = _mm512_add_ps(s0, _mm512_mul_ps(a, alignedBy<12>(low, high)));
+    s1 = _mm512_add_ps(s1, _mm512_mul_ps(a, alignedBy<8>(low, high)));
+    s2 = _mm512_add_ps(s2, _mm512_mul_ps(a, alignedBy<4>(low, high)));
+    s3 = _mm512_add_ps(s3, _mm512_mul_ps(a, low));
+    low = high;
+  }
+  s[0] = s0;
+  s[1] = s1;
+  s[2] = s2;
+  s[3] = s3;
+}
+
 // batch512<4> for the decimators' windows, each frame's four samples below the one before
 // (w[k] = w[0] - 4 k): the four windows' vectors are shifts of two consecutive loads, so
 // each step loads one new vector per tap set where the plain batch loads four, most of
@@ -178,6 +260,14 @@ __attribute__((target("avx512f"), always_inline)) inline __m512 shiftedBy(__m512
 __attribute__((target("avx512f"))) void batchStepped512(const float* const* t, const float* wa,
                                                         const float* wb, size_t n, double* ya,
                                                         double* yb) {
+  if constexpr (kNarrowRegisters) {
+    __m512 sums[4];
+    steppedSums512(t[0], wa - 12, n, sums);
+    for (size_t k = 0; k < 4; ++k) ya[k] = fold512(sums[k]);
+    steppedSums512(t[1], wb - 12, n, sums);
+    for (size_t k = 0; k < 4; ++k) yb[k] = fold512(sums[k]);
+    return;
+  }
   __m512 sa[4], sb[4];
   for (size_t k = 0; k < 4; ++k) sa[k] = sb[k] = _mm512_setzero_ps();
   const float* t0 = t[0];
@@ -216,9 +306,11 @@ __attribute__((target("avx512f"))) void batchStepped512(const float* const* t, c
   fold4x512(sb[0], sb[1], sb[2], sb[3], yb);
 }
 
-__attribute__((target("avx512f"))) void dot2Batch512(const float* const* t, const float* const* wa,
-                                                     const float* const* wb, size_t count, size_t n,
-                                                     double* ya, double* yb) {
+QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot2Batch512(const float* const* t,
+                                                                    const float* const* wa,
+                                                                    const float* const* wb,
+                                                                    size_t count, size_t n,
+                                                                    double* ya, double* yb) {
   switch (count) {
     case 1: batch512<1>(t, wa, wb, n, ya, yb); break;
     case 2: batch512<2>(t, wa, wb, n, ya, yb); break;
@@ -234,10 +326,20 @@ __attribute__((target("avx512f"))) void dot2Batch512(const float* const* t, cons
   }
 }
 
-__attribute__((target("avx512f"))) void dot3x2Twice512(const float* const* t,
-                                                       const float* const* wa,
-                                                       const float* const* wb, size_t n,
-                                                       double* out) {
+QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot3x2Twice512(const float* const* t,
+                                                                      const float* const* wa,
+                                                                      const float* const* wb,
+                                                                      size_t n, double* out) {
+  if constexpr (kNarrowRegisters) {
+    // Per channel its three tap sets over both frames' windows: out[6 f + 3 c + k].
+    for (int c = 0; c < 2; ++c) {
+      __m512 a[3][2];
+      sums512(t + 3 * c, c == 0 ? wa : wb, n, a);
+      for (int f = 0; f < 2; ++f)
+        for (int k = 0; k < 3; ++k) out[6 * f + 3 * c + k] = fold512(a[k][f]);
+    }
+    return;
+  }
   // Twelve named sums, so that they all stay in registers with the four windows' steps.
   __m512 a00 = _mm512_setzero_ps(), a01 = a00, a02 = a00, b00 = a00, b01 = a00, b02 = a00;
   __m512 a10 = a00, a11 = a00, a12 = a00, b10 = a00, b11 = a00, b12 = a00;
@@ -270,7 +372,8 @@ __attribute__((target("avx512f"))) void dot3x2Twice512(const float* const* t,
   fold4x512(a12, b10, b11, b12, out + 8);
 }
 
-__attribute__((target("avx"))) double dot256(const float* a, const float* b, size_t n) {
+QXM_WIDE_ENTRY __attribute__((target("avx"))) double dot256(const float* a, const float* b,
+                                                            size_t n) {
   __m256 s01 = _mm256_setzero_ps(), s23 = _mm256_setzero_ps();
   for (size_t i = 0; i < n; i += 16) {
     s01 = _mm256_add_ps(s01, _mm256_mul_ps(_mm256_loadu_ps(a + i), _mm256_loadu_ps(b + i)));
@@ -279,32 +382,38 @@ __attribute__((target("avx"))) double dot256(const float* a, const float* b, siz
   return fold256(s01, s23);
 }
 
-__attribute__((target("avx"))) void dot3x256(const float* const* t, const float* b, size_t n,
-                                             double* out) {
+QXM_WIDE_ENTRY __attribute__((target("avx"))) void dot3x256(const float* const* t, const float* b,
+                                                            size_t n, double* out) {
   for (int k = 0; k < 3; ++k) out[k] = dot256(t[k], b, n);
 }
 
-__attribute__((target("avx"))) void dot2x256(const float* const* t, const float* const* w, size_t n,
-                                             double* out) {
+QXM_WIDE_ENTRY __attribute__((target("avx"))) void dot2x256(const float* const* t,
+                                                            const float* const* w, size_t n,
+                                                            double* out) {
   for (int k = 0; k < 2; ++k) out[k] = dot256(t[k], w[k], n);
 }
 
-__attribute__((target("avx"))) void dot3x2x256(const float* const* t, const float* const* w,
-                                               size_t n, double* out) {
+QXM_WIDE_ENTRY __attribute__((target("avx"))) void dot3x2x256(const float* const* t,
+                                                              const float* const* w, size_t n,
+                                                              double* out) {
   for (int k = 0; k < 6; ++k) out[k] = dot256(t[k], w[k / 3], n);
 }
 
-__attribute__((target("avx"))) void dot2Batch256(const float* const* t, const float* const* wa,
-                                                 const float* const* wb, size_t count, size_t n,
-                                                 double* ya, double* yb) {
+QXM_WIDE_ENTRY __attribute__((target("avx"))) void dot2Batch256(const float* const* t,
+                                                                const float* const* wa,
+                                                                const float* const* wb,
+                                                                size_t count, size_t n, double* ya,
+                                                                double* yb) {
   for (size_t k = 0; k < count; ++k) {
     ya[k] = dot256(t[0], wa[k], n);
     yb[k] = dot256(t[1], wb[k], n);
   }
 }
 
-__attribute__((target("avx"))) void dot3x2Twice256(const float* const* t, const float* const* wa,
-                                                   const float* const* wb, size_t n, double* out) {
+QXM_WIDE_ENTRY __attribute__((target("avx"))) void dot3x2Twice256(const float* const* t,
+                                                                  const float* const* wa,
+                                                                  const float* const* wb, size_t n,
+                                                                  double* out) {
   for (int f = 0; f < 2; ++f)
     for (int k = 0; k < 6; ++k) out[6 * f + k] = dot256(t[k], k < 3 ? wa[f] : wb[f], n);
 }

@@ -59,9 +59,11 @@ public:
   // phases of both in one pass; each input's history window (as newest() gives it right
   // after that input) into historyA[f] and historyB[f]. False, nothing done, where
   // processPair would run the two apart or a history would move its window in between.
-  static inline bool processPairTwice(Upsampler4& a, const double va[2], Upsampler4& b,
-                                      const double vb[2], double outA[2][4], double outB[2][4],
-                                      const float* historyA[2], const float* historyB[2]) {
+  [[nodiscard]] static inline bool processPairTwice(Upsampler4& a, const double va[2],
+                                                    Upsampler4& b, const double vb[2],
+                                                    double outA[2][4], double outB[2][4],
+                                                    const float* historyA[2],
+                                                    const float* historyB[2]) {
     const size_t padded = a.phases_[1].getPaddedCount();
     if (!a.sharedLength_ || !b.sharedLength_ || padded != b.phases_[1].getPaddedCount() ||
         a.history_.getPosition() < 2 || b.history_.getPosition() < 2)

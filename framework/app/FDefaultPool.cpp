@@ -12,9 +12,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <new>
 
 namespace {
-CmObject* newDefaults() { return new FDefaults; }
+CmObject* newDefaults() { return new (std::nothrow) FDefaults; }
 CmObject* newPool() { return nullptr; }
 
 std::vector<FDefaultPool::Hook>& loadHooks() {

@@ -13,6 +13,7 @@
 #include "FString.h"
 #include "IDefaultPool.h"
 #include <vector>
+#include <new>
 
 class FDefaults : public CmObject {
 public:
@@ -21,7 +22,7 @@ public:
   FDefaults(const FDefaults& other);
   FDefaults& operator=(const FDefaults&) = delete;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new FDefaults(*this); }
+  CmObject* clone() const override { return new (std::nothrow) FDefaults(*this); }
 
   const FString& getName() const { return name_; }
   int32 getVersion() const { return version_; }

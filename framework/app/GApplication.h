@@ -89,7 +89,7 @@ public:
   virtual GDocument* openDocument(FNPath* path, bool fresh);
   // Writes the document to the path (or its own path); false when there is neither or
   // the file could not be written whole (the previous file then stays as it was).
-  virtual bool saveDocument(GDocument* document, FNPath* path);
+  [[nodiscard]] virtual bool saveDocument(GDocument* document, FNPath* path);
   virtual GDocument* getFrontDocument() { return nullptr; }
   // The document is forgotten (its window closed it).
   void removeDocument(GDocument* document);

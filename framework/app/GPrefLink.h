@@ -11,8 +11,12 @@ public:
   CM_DECLARE_CLASS
   CmObject* clone() const override { return new (std::nothrow) GPrefLink(*this); }
 
-  // A label with the title; none when the title is empty or no address is set.
+  // A link view of the title to the address (a label where no link maker is set); none
+  // when the title is empty or no address is set.
   UView* createEditView(const URect* rect) override;
+  // Makes the link view (set by the layer that has links).
+  using LinkMaker = UView* (*)(const URect& frame, const char* title, const char* address);
+  static void setLinkMaker(LinkMaker maker);
   bool isInline() const override { return true; }
   const FString& getTitle() const { return title_; }
   const FString& getAddress() const { return address_; }

@@ -5,7 +5,8 @@
 #include "FInitializer.h"
 #include "FMessage.h"
 #include "FNPath.h"
-#include "UController.h"
+#include "IMessageLoop.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UMenu.h"
 #include "UScheme.h"
@@ -26,7 +27,7 @@ void UApplication::setVersion(const char* version) { gVersion = version ? versio
 
 int64 UApplication::nextUniqueTime() {
   const int64 seconds = static_cast<int64>(std::time(nullptr));
-  int64 t = seconds * 1000 + static_cast<int64>(UController::getMilliseconds() % 1000);
+  int64 t = seconds * 1000 + static_cast<int64>(IViewServices::getMilliseconds() % 1000);
   if (t <= gLastUniqueTime) t = gLastUniqueTime + 1;
   gLastUniqueTime = t;
   return t;
@@ -41,7 +42,7 @@ UApplication::UApplication(const char* name) : name_(name ? name : "Application"
 }
 
 UApplication::UApplication(int32 mode, const char* name, bool showFrameLater) : UApplication(name) {
-  UController& c = UController::get();
+  IMessageLoop& c = IMessageLoop::get();
   c.setMode(mode);
   c.setShowFrameLater(showFrameLater);
 }
@@ -53,7 +54,7 @@ UApplication::~UApplication() {
 }
 
 bool UApplication::run() {
-  UController& c = UController::get();
+  IMessageLoop& c = IMessageLoop::get();
   if (!c.initPlatform()) {
     quit_ = true;
     return false;
@@ -120,9 +121,10 @@ bool UApplication::createDefaultScheme() {
 }
 
 bool UApplication::finishStartup() {
-  UController& c = UController::get();
-  if (UMenuBar* bar = c.getMenuBar()) bar->attach(nullptr);
-  if (c.getShowFrameLater() && c.getMode() == UController::kModeMDI) c.showFrameWindow();
+  IMessageLoop& c = IMessageLoop::get();
+  IViewServices& services = IViewServices::get();
+  if (UMenuBar* bar = services.getMenuBar()) bar->attach(nullptr);
+  if (c.getShowFrameLater() && services.getMode() == IViewServices::kModeMDI) c.showFrameWindow();
   UWindow* main = createMainWindow();
   if (!main) return true;
   onStep("main window");
@@ -145,7 +147,7 @@ int32 UApplication::handleMessage(FMessage& message) {
   const int64 tag = message.getInt("Tag");
   if (message.isMessage(static_cast<uint32>(kMenuCommand))) {
     if (tag == kQuitTag) {
-      if (canQuit()) UController::get().requestQuit();
+      if (canQuit()) IMessageLoop::get().requestQuit();
       return 1;
     }
     if (tag == kAboutTag) {
@@ -239,7 +241,7 @@ UMenuItem* UApplication::getMenuItem(int32 tag) {
   if (tag >= 1 && tag <= 7) return fileMenu_ ? fileMenu_->findItemById(tag) : nullptr;
   if (tag >= 8 && tag <= 15) return editMenu_ ? editMenu_->findItemById(tag) : nullptr;
   if (tag == kAboutTag) {
-    UMenuBar* bar = UController::get().getMenuBar();
+    UMenuBar* bar = IViewServices::get().getMenuBar();
     UMenu* help = bar ? bar->getHelpMenu() : nullptr;
     return help ? help->findItemById(tag) : nullptr;
   }
@@ -248,6 +250,6 @@ UMenuItem* UApplication::getMenuItem(int32 tag) {
 
 bool UApplication::handleKey(const UKeyCode& key) {
   if (key.character == 0) return false;
-  UMenuBar* bar = UController::get().getMenuBar();
+  UMenuBar* bar = IViewServices::get().getMenuBar();
   return bar && bar->performShortcut(key);
 }

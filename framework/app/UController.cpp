@@ -3,6 +3,7 @@
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "UApplication.h"
+#include "QxmCheck.h"
 #include "UColor.h"
 #include "UDesktop.h"
 #include "UMenu.h"
@@ -21,12 +22,15 @@ UController& UController::get() {
   return controller;
 }
 
+IViewServices& IViewServices::get() { return UController::get(); }
+IMessageLoop& IMessageLoop::get() { return UController::get(); }
+
 namespace {
 // The thread that ran the program's static initialisation: the main thread.
 const std::thread::id gMainThread = std::this_thread::get_id();
 } // namespace
 
-bool UController::isMainThread() { return std::this_thread::get_id() == gMainThread; }
+bool IViewServices::isMainThread() { return std::this_thread::get_id() == gMainThread; }
 
 bool UController::setFocusView(UView* view) {
   UWindow* window = view ? view->getWindow() : nullptr;
@@ -270,7 +274,7 @@ bool UController::isIdleView(const UView* view) const {
 void UController::forgetView(UView* view) {
   if (!view) return;
   if (mouseOverView_ == view) mouseOverView_ = nullptr;
-  if (cursorView_ == view) setCursor(nullptr, nullptr);
+  if (cursorView_ == view) dropCursorOwner();
   if (focusView_ == view) focusView_ = nullptr;
   if (savedFocusView_ == view) savedFocusView_ = nullptr;
   // A destroyed capture view is dropped too, so that no key goes to a freed view.
@@ -278,16 +282,28 @@ void UController::forgetView(UView* view) {
   setIdleView(view, false);
   removeIdleHandler(view);
   removeTimersOf(view);
+  QXM_CHECK(mouseOverView_ != view && cursorView_ != view && focusView_ != view &&
+                savedFocusView_ != view && captureView_ != view && !isIdleView(view),
+            "a forgotten view is named nowhere");
+}
+
+void UController::dropCursorOwner() {
+  setCursor(nullptr, nullptr);
+  // Under the wait cursor setCursor changes nothing: the owner goes all the same.
+  cursorView_ = nullptr;
 }
 
 void UController::forgetSubtree(UView* root) {
   if (!root) return;
   auto inside = [root](UView* v) { return v && (v == root || v->isDescendantOf(root)); };
   if (inside(mouseOverView_)) mouseOverView_ = nullptr;
-  if (inside(cursorView_)) setCursor(nullptr, nullptr);
+  if (inside(cursorView_)) dropCursorOwner();
   if (inside(focusView_)) focusView_ = nullptr;
   if (inside(savedFocusView_)) savedFocusView_ = nullptr;
   if (inside(captureView_)) captureView_ = nullptr;
+  QXM_CHECK(!inside(mouseOverView_) && !inside(cursorView_) && !inside(focusView_) &&
+                !inside(savedFocusView_) && !inside(captureView_),
+            "a forgotten subtree is named nowhere");
 }
 
 bool UController::dispatchPendingPaint() {
@@ -443,7 +459,7 @@ void UController::onIdle(bool throttle) {
   }
 }
 
-uint32 UController::getMilliseconds() {
+uint32 IViewServices::getMilliseconds() {
   using namespace std::chrono;
   return static_cast<uint32>(
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());

@@ -6,6 +6,8 @@
 // User-interface thread only.
 #pragma once
 #include "FString.h"
+#include "IMessageLoop.h"
+#include "IViewServices.h"
 #include "URect.h"
 #include <cstdint>
 #include <functional>
@@ -29,70 +31,60 @@ protected:
 class UMenuBar;
 class UColor;
 
-class UController {
+// The controller provides the view services (IViewServices: its mouse buttons, modifier
+// keys, modes and idle message, the main-thread test, the clock and the Windows key
+// translations are declared there) and the application's message loop (IMessageLoop).
+class UController : public IViewServices, public IMessageLoop {
 public:
-  // Mouse buttons and modifier keys.
-  static constexpr int32 kLeftButton = 1;
-  static constexpr int32 kRightButton = 2;
-  static constexpr int32 kMiddleButton = 4;
-  static constexpr int32 kShift = 1;
-  static constexpr int32 kAlt = 2;
-  static constexpr int32 kCtrl = 4;
-
   static UController& get();
 
   // The window mode. 0: a visible frame window whose multiple-document client area holds
   // the document windows and dialogs; 1: a hidden frame window and top-level document
   // windows (the mode of a new controller); 3: embedded in a host (closing or destroying
   // the frame does not end the program, and the windows translate their own keys).
-  static constexpr int32 kModeMDI = 0;
-  static constexpr int32 kModeTopLevel = 1;
-  static constexpr int32 kModeEmbedded = 3;
-  int32 getMode() const { return mode_; }
+  int32 getMode() const override { return mode_; }
   bool isMDIMode() const { return mode_ == kModeMDI; }
   // The mode is chosen before the platform starts (the application's constructor passes
   // it); false for any mode other than 0, 1 and 3, and while the platform runs.
-  bool setMode(int32 mode);
+  [[nodiscard]] bool setMode(int32 mode) override;
   // Mode 0: initPlatform leaves the frame hidden; the application shows it later with
   // showFrameWindow.
-  void setShowFrameLater(bool later) { showFrameLater_ = later; }
-  bool getShowFrameLater() const { return showFrameLater_; }
+  void setShowFrameLater(bool later) override { showFrameLater_ = later; }
+  bool getShowFrameLater() const override { return showFrameLater_; }
   // Shows the frame window with the stored placement: maximised unless a whole record
   // says it was not; then paints it. Nothing without a frame.
-  void showFrameWindow();
+  void showFrameWindow() override;
   // The multiple-document client window inside the frame (an HWND); null on the Mac and
   // before initPlatform.
-  void* getMDIClientWindow() const;
+  void* getMDIClientWindow() const override;
   // The client area is painted with the colour (mode 0 only: false in any other mode);
   // resetMDIBackground goes back to the system's colour. Both repaint the client.
-  bool setMDIBackground(const UColor& color);
+  [[nodiscard]] bool setMDIBackground(const UColor& color);
   void resetMDIBackground();
   bool isMDIBackgroundSet() const { return mdiBackgroundSet_; }
   // The colour as the window system's colour reference (0x00BBGGRR).
   uint32 getMDIBackgroundRef() const { return mdiBackgroundRef_; }
-  // Whether the caller runs on the main (user-interface) thread. Any thread.
-  static bool isMainThread();
 
-  UView* getFocusView() const { return focusView_; }
+  UView* getFocusView() const override { return focusView_; }
   // The view gets the focus: it becomes its window's focus view, the old focus view loses
   // its focus look and gets onFocusLost, the new one gets onFocusGained and its focus look.
   // A view without a window is refused (false).
-  bool setFocusView(UView* view);
+  bool setFocusView(UView* view) override;
   // Clears the focus (the capture view too when it is the focus view).
-  void clearFocus();
-  UView* getCaptureView() const { return captureView_; }
+  void clearFocus() override;
+  UView* getCaptureView() const override { return captureView_; }
   // Null clears the capture (and the focus when it is the old capture view).
-  void setCaptureView(UView* view);
+  void setCaptureView(UView* view) override;
   // The capture view gets onFocusLost and is cleared; nothing without one.
-  void releaseCaptureView();
+  void releaseCaptureView() override;
 
-  UView* getMouseOverView() const { return mouseOverView_; }
+  UView* getMouseOverView() const override { return mouseOverView_; }
   // Follows the mouse over a window's tree: the point is in the window's coordinates.
   // The view under the mouse gets onMouseMove; a view the mouse left gets onMouseLeave;
   // the first enabled view from the front that accepts onMouseEnter becomes the
   // mouse-over view. Nothing (true) while the tracking is suspended, the program is
   // inactive, the wait cursor is on or a modal progress window runs.
-  bool trackMouseOver(UWindow* window, const UPoint& windowPoint);
+  bool trackMouseOver(UWindow* window, const UPoint& windowPoint) override;
   // The tracking at the cursor position, read now (the window under it, or the window of
   // the mouse-over view when the cursor is over none); nothing while a capture view
   // exists. True.
@@ -101,12 +93,12 @@ public:
   // Switching it on tracks the view under the cursor at once. While it is off, neither
   // the idle pass nor the windows' move messages change the mouse-over view (a press or a
   // pop-up runs); the windows then get the moves themselves.
-  bool suspendMouseTracking(bool suspend);
-  bool isMouseTrackingSuspended() const { return trackingSuspended_; }
+  bool suspendMouseTracking(bool suspend) override;
+  bool isMouseTrackingSuspended() const override { return trackingSuspended_; }
   // The program is not the active one (the Mac's application events): the tracking sends
   // no enter, leave or move while set. Clearing it tracks the view under the cursor again.
   // The previous flag. Beside the activation itself (setApplicationActive).
-  bool setInactive(bool inactive);
+  bool setInactive(bool inactive) override;
   bool isInactive() const { return inactive_; }
   // A click at a screen point for the window under it, in that window's coordinates.
   // mouseDownAt records the point as the mouse position first; true while the tracking is
@@ -124,10 +116,10 @@ public:
   // The same cursor for the same view again only releases the extra reference. False when
   // the cursor cannot be shown (a Mac cursor with neither a theme number nor a record);
   // the reference is released then and nothing changes.
-  bool setCursor(CmObject* cursor, UView* view);
+  bool setCursor(CmObject* cursor, UView* view) override;
   // Shows the current cursor again (the arrow without one; the watch while the wait
   // cursor is on) without changing anything.
-  void restoreCursor();
+  void restoreCursor() override;
   // The wait cursor (the watch) shows over every other cursor while on; off shows the
   // current cursor again. Setting the value it already has does nothing.
   void setWaitCursor(bool on);
@@ -137,31 +129,31 @@ public:
   CmObject* getCursor() const { return cursor_; }
   UView* getCursorView() const { return cursorView_; }
 
-  void setIdleView(UView* view, bool on);
+  void setIdleView(UView* view, bool on) override;
   bool isIdleView(const UView* view) const;
 
   // Drops a destroyed view from every field that names it.
-  void forgetView(UView* view);
+  void forgetView(UView* view) override;
   // Drops the focus, capture, mouse-over and cursor owner when they are the view or lie
   // inside it (a view that leaves its tree).
-  void forgetSubtree(UView* root);
+  void forgetSubtree(UView* root) override;
 
   // Mouse and keys as the last messages left them.
-  int32 getLastMouseButtons() const { return lastButtons_; }
-  void setLastMouseButtons(int32 buttons) { lastButtons_ = buttons; }
-  int32 getMouseButtons() const { return heldButtons_; }
-  void setMouseButtons(int32 buttons) { heldButtons_ = buttons; }
-  int32 getModifierFlags() const { return modifiers_; }
-  void setModifierFlags(int32 flags) { modifiers_ = flags; }
+  int32 getLastMouseButtons() const override { return lastButtons_; }
+  void setLastMouseButtons(int32 buttons) override { lastButtons_ = buttons; }
+  int32 getMouseButtons() const override { return heldButtons_; }
+  void setMouseButtons(int32 buttons) override { heldButtons_ = buttons; }
+  int32 getModifierFlags() const override { return modifiers_; }
+  void setModifierFlags(int32 flags) override { modifiers_ = flags; }
   // The cursor position in screen coordinates.
-  void getMousePosition(UPoint& out) const { out = mousePosition_; }
-  void setMousePosition(const UPoint& p) { mousePosition_ = p; }
+  void getMousePosition(UPoint& out) const override { out = mousePosition_; }
+  void setMousePosition(const UPoint& p) override { mousePosition_ = p; }
 
   // Updates the modifier flags and handles at most one pending paint and one pending timer
   // message (the installed pump instead, when there is one, and its answer); false ends a
   // waiting loop. Without a pump the answer is false: the drag loops that call it between
   // steps learn of the release from the message loop only.
-  bool dispatchPendingPaint();
+  bool dispatchPendingPaint() override;
   using Pump = std::function<bool()>;
   void setPump(Pump pump) { pump_ = std::move(pump); }
 
@@ -171,73 +163,68 @@ public:
 
   // The message loop. initPlatform starts the loop's platform state (the frame window and
   // its 10 ms idle timer on Windows, a 0.04 s idle timer on the Mac); false when it fails.
-  bool initPlatform();
-  void exitPlatform();
+  [[nodiscard]] bool initPlatform() override;
+  void exitPlatform() override;
   bool isPlatformReady() const { return platformReady_; }
   // The hidden frame window (an HWND) on Windows; null on the Mac and before initPlatform.
-  void* getFrameWindow() const;
+  void* getFrameWindow() const override;
   // One message step: waits for the next message (at most 0.05 s on the Mac; the idle
   // timer's WM_TIMER wakes it on Windows), dispatches it, then delivers the deferred changes and the posted messages.
   // True while no quit is requested.
-  bool processNextMessage();
+  bool processNextMessage() override;
   // Runs message steps until a quit is requested.
-  void runMessageLoop();
+  void runMessageLoop() override;
   // Handles the pending messages without waiting, then flushes.
-  void pumpMessages();
+  void pumpMessages() override;
   bool hasPendingMessage() const;
-  void requestQuit() { quitRequested_ = true; }
+  void requestQuit() override { quitRequested_ = true; }
   bool isQuitRequested() const { return quitRequested_; }
-  void clearQuit() { quitRequested_ = false; }
+  void clearQuit() override { quitRequested_ = false; }
   // The idle pass: mouse tracking, the idle views, deferred changes and posted messages.
   // Never nested; with throttle it runs at most every 10 ms (sleeping at most 5 ms).
-  void onIdle(bool throttle);
+  void onIdle(bool throttle) override;
   int32 getIdlePasses() const { return idlePasses_; }
-  // Milliseconds of a monotonic clock.
-  static uint32 getMilliseconds();
 
   // Timers: the target gets message 1001 with "Timer" every interval milliseconds while
   // the loop runs. The timer is the controller's; removeTimer stops and releases it.
-  UTimer* addTimer(CmObject* target, int32 tag, int32 interval);
-  void removeTimer(UTimer* timer);
+  UTimer* addTimer(CmObject* target, int32 tag, int32 interval) override;
+  void removeTimer(UTimer* timer) override;
   // A native timer fired: the message goes to the timer's target (unknown ids are ignored).
   void handleTimer(uintptr_t nativeId);
   // Stops the timers that send to the object (it is going away).
-  void removeTimersOf(const CmObject* target);
+  void removeTimersOf(const CmObject* target) override;
   int32 countTimers() const { return static_cast<int32>(timers_.size()); }
 
   // Keys: a framework key event (character, key code << 8, modifiers << 16) goes to the
   // focus view and its parents, then to the window given (the front window). True when
   // somebody took it.
-  bool dispatchKeyDown(int32 key, UWindow* window);
+  bool dispatchKeyDown(int32 key, UWindow* window) override;
   // Windows: offers a key message (an MSG*) that reached a native control to the
   // framework's key handling first; true when the framework took it.
-  bool offerNativeKey(const void* message);
-  // Windows: the framework key event (character, key code << 8, modifiers << 16) of a key
-  // message (an MSG*) with the current modifiers; false for keys without one.
-  static bool translateVirtualKey(const void* message, int32& key);
-  // Windows, embedded (mode 3): the key event of a key message (an MSG*) that a window's
-  // own procedure got from the host's loop; the modifiers are the key state of the
-  // message (none for the modifier keys themselves). False for keys without one.
-  static bool translateEmbeddedKey(const void* message, int32& key);
-  // Windows: the modifiers of the key message being handled (the keyboard state of the
-  // message queue): input faster than the loop has let the keys go by the time the message
-  // is handled, so the state of the moment would lose them.
-  static int32 keyMessageModifiers();
-  bool dispatchKeyUp(int32 key, UWindow* window);
+  bool offerNativeKey(const void* message) override;
+  // Windows (declared in IViewServices): translateVirtualKey gives the framework key event
+  // (character, key code << 8, modifiers << 16) of a key message (an MSG*) with the current
+  // modifiers, false for keys without one; translateEmbeddedKey, in the embedded mode
+  // (3), that of a key message a window's own procedure got from the host's loop, with the
+  // key state of the message as the modifiers (none for the modifier keys themselves);
+  // keyMessageModifiers the modifiers of the key message being handled (the keyboard state
+  // of the message queue): input faster than the loop has let the keys go by the time the
+  // message is handled, so the state of the moment would lose them.
+  bool dispatchKeyUp(int32 key, UWindow* window) override;
 
   // Focus navigation: Tab moves the focus forward (Shift+Tab backward) through the
   // window's focusable views; the arrows move it among controls. Keys with Alt, Ctrl or
   // Meta are never taken.
-  bool handleNavigationKey(int32 key);
-  bool moveFocus(bool forward, bool controlsOnly);
+  bool handleNavigationKey(int32 key) override;
+  bool moveFocus(bool forward, bool controlsOnly) override;
   // The window's own focus view becomes the focus (the old one loses its look).
-  void activateWindowFocus(UWindow* window);
+  void activateWindowFocus(UWindow* window) override;
   // The application loses (killFocus) or regains (restoreFocus) the activation; views and
   // dialogs that take the focus away call killFocus too. killFocus keeps the focus view for
   // restoreFocus and clears its window's focus view; restoreFocus gives both back.
-  void killFocus();
+  void killFocus() override;
   void restoreFocus();
-  void setApplicationActive(bool active);
+  void setApplicationActive(bool active) override;
   bool isAppActive() const { return appActive_; }
   // Waits while the key stays held (auto-repeats of it are swallowed); false when the key
   // has no native key to wait for.
@@ -245,17 +232,17 @@ public:
   // Asked at a button press: whether it is the first click of a double click (Windows:
   // waits for the second press within the double-click time and square; the Mac: the
   // event's click count). The answer is computed once per press.
-  bool detectDoubleClick();
+  bool detectDoubleClick() override;
   // Whether the mouse leaves a square of 2 pixels around the press while a button is
   // held (and the drag delay has passed).
-  bool detectMouseDrag();
+  bool detectMouseDrag() override;
   void setDragDelay(uint32 ms) { dragDelay_ = ms; }
   uint32 getDragDelay() const { return dragDelay_; }
   // The tooltip switch (on at start).
   bool getShowTips() const { return showTips_; }
   void setShowTips(bool on) { showTips_ = on; }
   // A new button press: the next detectDoubleClick computes again.
-  void notePress(uint32 time, uintptr_t window, uintptr_t buttons);
+  void notePress(uint32 time, uintptr_t window, uintptr_t buttons) override;
   // "Shift+Ctrl+Alt+Meta" of the flags 1, 4, 2, 8; and back (substring tests).
   static FString modifiersToString(int32 flags);
   static int32 parseModifiers(const char* text);
@@ -263,9 +250,9 @@ public:
   // Modal loops. runModal shows the dialog in front, blocks input to every other window
   // and runs message steps until endModal(dialog); modal runs nest. The windows it
   // disabled are enabled again when the outermost run ends.
-  bool runModal(UWindow* dialog);
-  void endModal(UWindow* dialog);
-  bool isInModalLoop() const { return inModalLoop_; }
+  bool runModal(UWindow* dialog) override;
+  void endModal(UWindow* dialog) override;
+  bool isInModalLoop() const override { return inModalLoop_; }
   // The windows the outermost modal run disabled are disabled again (the system may have
   // enabled one behind its back, on the program's activation for example).
   void disableWindowsBehindModal();
@@ -283,31 +270,30 @@ public:
   // Opens the application's own progress dialog ("Application Disabled", an Abort button
   // that cancels the progress) with the text; kFail while a progress window runs or when
   // no dialog maker is installed (the controls layer installs it).
-  int32 beginProgress(const char* text);
+  [[nodiscard]] int32 beginProgress(const char* text);
   int32 endProgress();
   using ProgressDialogMaker = UWindow* (*)(const char* text, bool* cancelled);
   static void setProgressDialogMaker(ProgressDialogMaker maker);
   bool isProgressCancelled() const { return progressCancelled_; }
-  UWindow* getModalWindow() const { return modalWindow_; }
+  UWindow* getModalWindow() const override { return modalWindow_; }
   UWindow* getProgressWindow() const { return progress_; }
   void setProgressCancelled(bool on) { progressCancelled_ = on; }
   // Keeps the screen alive during long operations: the idle pass, then at most one
   // pending paint and one pending timer message.
-  bool yield();
+  bool yield() override;
 
   // Idle receivers get the message 1000 on every idle pass (one reference held while
   // registered, views excepted: a destroyed view leaves the list by itself); idle
   // handlers get onIdle. Any thread.
-  static constexpr int32 kIdleMessage = 1000;
-  void addIdleHandler(CmObject* receiver);
-  void removeIdleHandler(CmObject* receiver);
+  void addIdleHandler(CmObject* receiver) override;
+  void removeIdleHandler(CmObject* receiver) override;
   bool isIdleHandler(const CmObject* receiver) const;
   int32 registerIdleHandler(IIdleHandler* handler);
   int32 unregisterIdleHandler(IIdleHandler* handler);
   // The object is released on the next idle pass (one reference handed over). Any thread.
   void releaseLater(CmObject* object);
   // Sets the idle suppression (an alert box runs); the previous value.
-  bool setIdleSuppressed(bool on);
+  bool setIdleSuppressed(bool on) override;
   // pumpMessages does nothing while blocked.
   void setPumpBlocked(bool on) { pumpBlocked_ = on; }
   // A message step that threw: the exception is reported here (tests replace it) and the
@@ -317,26 +303,26 @@ public:
   // The session ends (the system asked): every window is asked to close; true when all did
   // (then the loop ends without asking the application).
   bool endSession();
-  bool isEndingSession() const { return endSession_; }
+  bool isEndingSession() const override { return endSession_; }
   // Menus. The current main menu bar (the controller holds one reference): a new one
   // replaces the old, which is detached; it is attached to the frame window only when a
   // bar was set before (the first one is attached when the loop starts).
-  bool setMenuBar(UMenuBar* bar);
-  UMenuBar* getMenuBar() const { return menuBar_; }
+  bool setMenuBar(UMenuBar* bar) override;
+  UMenuBar* getMenuBar() const override { return menuBar_; }
   // The bar (the current one for null) is brought up to date after the current message;
   // the bar, or null when there is none.
-  UMenuBar* scheduleMenuUpdate(UMenuBar* bar = nullptr);
+  UMenuBar* scheduleMenuUpdate(UMenuBar* bar = nullptr) override;
   // Set while a pop-up menu is tracked.
-  bool isPopupActive() const { return popupActive_; }
+  bool isPopupActive() const override { return popupActive_; }
   // Set while the idle pass runs.
-  bool isInIdle() const { return inIdle_; }
-  void setPopupActive(bool on) { popupActive_ = on; }
+  bool isInIdle() const override { return inIdle_; }
+  void setPopupActive(bool on) override { popupActive_ = on; }
 
   // Activation.
-  UWindow* getActiveWindow() const { return activeWindow_; }
-  void onWindowActivated(UWindow* window, bool active);
+  UWindow* getActiveWindow() const override { return activeWindow_; }
+  void onWindowActivated(UWindow* window, bool active) override;
   // Drops a window from every field that names it (it closes or is destroyed).
-  void forgetWindow(UWindow* window);
+  void forgetWindow(UWindow* window) override;
 
 private:
   UView* focusView_ = nullptr;
@@ -382,6 +368,9 @@ private:
   uint32 dragDelay_ = 0;
   bool showTips_ = true;
   bool emptyReleaseLater();
+  // The cursor owner goes (it leaves its tree or is destroyed): the arrow shows, unless the
+  // wait cursor is on, and no view owns the cursor any more.
+  void dropCursorOwner();
   void callIdleReceivers();
   void restoreAfterModal();
   bool platformRunModal(UWindow* dialog);

@@ -2,19 +2,13 @@
 // window that is activated, taking it away while the application is inactive; the
 // modifier texts; double clicks and drags.
 #include "UController.h"
+#include "UKeyCode.h"
 #include "UDesktop.h"
 #include "UView.h"
 #include "UWindow.h"
 #include <cstring>
 
 namespace {
-constexpr int32 kTab = 2;
-constexpr int32 kLeft = 11;
-constexpr int32 kUp = 12;
-constexpr int32 kRight = 13;
-constexpr int32 kDown = 14;
-constexpr int32 kPageUp = 15;
-constexpr int32 kPageDown = 16;
 constexpr int32 kShiftFlag = 1;
 constexpr int32 kAltCtrlMeta = 2 | 4 | 8;
 
@@ -54,16 +48,17 @@ bool UController::handleNavigationKey(int32 key) {
   const int32 mods = UView::keyModifiers(key);
   if (mods & kAltCtrlMeta) return false;
   if (focusView_ && focusView_ == captureView_ &&
-      (code == kTab || code == kUp || code == kDown || code == kPageUp || code == kPageDown)) {
+      (code == UKeyCode::kKeyTab || code == UKeyCode::kKeyUp || code == UKeyCode::kKeyDown ||
+       code == UKeyCode::kKeyPageUp || code == UKeyCode::kKeyPageDown)) {
     if (UView* parent = focusView_->getParent())
       if (parent->onKeyDown(key)) return true;
   }
-  if (code == kTab) return moveFocus((mods & kShiftFlag) == 0, false);
-  if (code != kLeft && code != kRight) return false;
+  if (code == UKeyCode::kKeyTab) return moveFocus((mods & kShiftFlag) == 0, false);
+  if (code != UKeyCode::kKeyLeft && code != UKeyCode::kKeyRight) return false;
   if (!focusView_ || !focusView_->isTypeOf("UControl")) return false;
   UView* parent = focusView_->getParent();
   if (!parent) return false;
-  UView* next = nextIn(parent, focusView_, code == kRight);
+  UView* next = nextIn(parent, focusView_, code == UKeyCode::kKeyRight);
   if (!next || next == focusView_) return true;
   if (UWindow* w = next->getWindow()) w->setFocusView(next);
   setFocusView(next);

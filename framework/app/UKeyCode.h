@@ -14,6 +14,25 @@
 #include "FString.h"
 
 struct UKeyCode {
+  // The framework's key codes (virtualKey, the second byte of a key event) that the views,
+  // controls and dialogs act on; keyName names every code.
+  static constexpr int32 kKeyTab = 2;
+  static constexpr int32 kKeyReturn = 4;
+  static constexpr int32 kKeyEscape = 6;
+  static constexpr int32 kKeySpace = 7;
+  static constexpr int32 kKeyEnd = 9;
+  static constexpr int32 kKeyHome = 10;
+  static constexpr int32 kKeyLeft = 11;
+  static constexpr int32 kKeyUp = 12;
+  static constexpr int32 kKeyRight = 13;
+  static constexpr int32 kKeyDown = 14;
+  static constexpr int32 kKeyPageUp = 15;
+  static constexpr int32 kKeyPageDown = 16;
+  static constexpr int32 kKeyEnter = 19;
+  static constexpr int32 kKeyDelete = 22;
+  static constexpr int32 kKeyPadPlus = 35;
+  static constexpr int32 kKeyPadMinus = 37;
+
   uint8 character = 0;
   uint8 virtualKey = 0;
   uint8 modifiers = 0;

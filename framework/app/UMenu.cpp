@@ -7,7 +7,7 @@
 #include "GCommandManager.h"
 #include "GKeyCommand.h"
 #include "MultiByteText.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UPlatformMenu.h"
 #include "UPluginMenuTarget.h"
 #include "UTranslator.h"
@@ -676,7 +676,7 @@ int32 UMenu::popup(const UPoint& where, int32 checkIndex, int32* outTag, int32 d
   addReference();
   const bool made = !native_;
   if (made) createPlatformMenu();
-  UController& controller = UController::get();
+  IViewServices& controller = IViewServices::get();
   const bool wasPopup = controller.isPopupActive();
   controller.setPopupActive(true);
   int32 result = -1;
@@ -890,7 +890,7 @@ bool UMenuBar::executeById(int32 nativeId, intptr_t lParam) {
   for (UMenu* menu : menus_) {
     UMenuItem* item = menu->findItemByNativeId(nativeId, true);
     if (!item) continue;
-    if (offerEditCommand(UController::get().getCaptureView(), item)) return true;
+    if (offerEditCommand(IViewServices::get().getCaptureView(), item)) return true;
     item->execute();
     return true;
   }
@@ -917,7 +917,7 @@ bool UMenuBar::dispatchMenuCommand(int32 menuId, int32 commandId) {
   for (UMenu* menu : menus_) {
     UMenuItem* item = findCommand(menu, menuId, commandId);
     if (!item) continue;
-    if (offerEditCommand(UController::get().getFocusView(), item)) return true;
+    if (offerEditCommand(IViewServices::get().getFocusView(), item)) return true;
     item->execute();
     return true;
   }

@@ -13,7 +13,7 @@ class UWindow;
 class UPlatformMenu {
 public:
   // A native menu for the menu, or a native menu bar for null; null when none can be made.
-  static UPlatformMenu* create(UMenu* menu);
+  [[nodiscard]] static UPlatformMenu* create(UMenu* menu);
 
   virtual ~UPlatformMenu() = default;
   virtual bool attachToWindow(UWindow* window) = 0;
@@ -23,7 +23,7 @@ public:
   virtual bool ownsHandle(void* handle) const = 0;
   // Inserts the item's entry at the native position (the number of earlier entries);
   // `before` is the next item present natively, or null.
-  virtual bool insertItem(UMenuItem* item, int32 position, UMenuItem* before) = 0;
+  [[nodiscard]] virtual bool insertItem(UMenuItem* item, int32 position, UMenuItem* before) = 0;
   virtual bool removeItem(UMenuItem* item, int32 position) = 0;
   // Shows the pop-up at the screen point until the user chooses or cancels; the chosen
   // item of the menu tree, or null.
@@ -32,7 +32,7 @@ public:
   virtual bool setDisabled(bool) { return true; }
   // Kinds: 0 title, 1 enabled, 2 checked, 3 mnemonic, 4 key code, 5 visibility. False for
   // a kind the native menu cannot show (the model then removes or inserts the entry).
-  virtual bool updateItem(UMenuItem* item, int32 kind) = 0;
+  [[nodiscard]] virtual bool updateItem(UMenuItem* item, int32 kind) = 0;
   // The native handle (an HMENU, a Carbon MenuRef; null for the Mac bar).
   virtual void* getHandle() const = 0;
   // The native menu id (Mac); 0 elsewhere.

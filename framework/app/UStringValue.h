@@ -52,7 +52,7 @@ public:
   // The value moves up with the strings, so the same string stays selected.
   virtual void prependString(const char* text);
   // False when the index is outside 0..count; the value is not adjusted.
-  virtual bool insertAt(int32 index, const char* text);
+  [[nodiscard]] virtual bool insertAt(int32 index, const char* text);
   virtual void removeAll();
   // False outside the list; the value is not adjusted.
   virtual bool removeAt(int32 index);

@@ -1,9 +1,10 @@
 #include "UTimer.h"
 #include "FClass.h"
-#include "UController.h"
+#include "IViewServices.h"
+#include <new>
 
 namespace {
-CmObject* newTimer() { return new UTimer; }
+CmObject* newTimer() { return new (std::nothrow) UTimer; }
 } // namespace
 
 CM_DEFINE_CLASS(UTimer, CmObject, newTimer, 0)
@@ -19,4 +20,4 @@ CmObject* UTimer::clone() const {
   return copy;
 }
 
-void UTimer::kill() { UController::get().removeTimer(this); }
+void UTimer::kill() { IViewServices::get().removeTimer(this); }

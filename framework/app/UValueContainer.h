@@ -22,7 +22,7 @@ public:
   // Takes over the caller's reference. With a target the value's command becomes the
   // target (not owned), else the tag is set. Answers the value (null when it is null or
   // the container could not take it; the value is then released).
-  UValue* addValue(UValue* value, CmObject* target, int32 tag, const char* name);
+  [[nodiscard]] UValue* addValue(UValue* value, CmObject* target, int32 tag, const char* name);
   UValue* addNamedValue(UValue* value, const char* name);
   // New values of the kinds; the container holds the only reference.
   UValue* addBoolValue(CmObject* target, int32 tag, const char* name);
@@ -83,7 +83,7 @@ public:
 
   // From and into a defaults group: strings as strings, floats as floats, others as
   // integers. Key null: the value's name. loadAllValues stops at the first missing entry.
-  bool loadValue(const char* name, FDefaults& defaults, const char* key);
+  [[nodiscard]] bool loadValue(const char* name, FDefaults& defaults, const char* key);
   bool loadAllValues(FDefaults& defaults);
   bool storeValue(const char* name, FDefaults& defaults, const char* key);
   bool storeAllValues(FDefaults& defaults);

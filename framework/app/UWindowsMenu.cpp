@@ -1,6 +1,6 @@
 #include "UWindowsMenu.h"
 #include "FMessage.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UTranslator.h"
 #include "UWindow.h"
@@ -228,7 +228,7 @@ int32 UMenuBar::handleMessage(FMessage& message) {
       break;
     }
     case UWindowsMenu::kClose: {
-      UWindow* active = UController::get().getActiveWindow();
+      UWindow* active = IViewServices::get().getActiveWindow();
       if (!active) active = UDesktop::get().getFrontDocWindow();
       if (active) active->requestClose();
       break;

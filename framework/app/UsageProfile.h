@@ -48,7 +48,8 @@ public:
   // Appends every readable "Profiles" text (the older "///" separator is understood too).
   bool loadAttributes(FAttributes& a) override;
   // One stored text; false when a separator is missing or opens the text.
-  static bool parseRecord(const char* text, FString& kind, FString& name, int32& count);
+  [[nodiscard]] static bool parseRecord(const char* text, FString& kind, FString& name,
+                                        int32& count);
 
 private:
   UsageProfiles* list_ = nullptr; // not owned

@@ -1,8 +1,9 @@
 #include "UGrayScheme.h"
 #include "FClass.h"
+#include <new>
 
 namespace {
-CmObject* newGrayScheme() { return new UGrayScheme; }
+CmObject* newGrayScheme() { return new (std::nothrow) UGrayScheme; }
 } // namespace
 
 CM_DEFINE_CLASS(UGrayScheme, UScheme, newGrayScheme, 0)

@@ -3,13 +3,14 @@
 // list selection instead of the highlight colour). User-interface thread only.
 #pragma once
 #include "UScheme.h"
+#include <new>
 
 class UGrayScheme : public UScheme {
 public:
   UGrayScheme() = default;
   UGrayScheme(const UGrayScheme& other) = default;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UGrayScheme(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UGrayScheme(*this); }
 
   bool initDefaultColors() override;
 };

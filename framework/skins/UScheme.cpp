@@ -7,9 +7,10 @@
 #include "UDrawDevice.h"
 #include "UIResourceNodes.h"
 #include <cstring>
+#include <new>
 
 namespace {
-CmObject* newScheme() { return new UScheme; }
+CmObject* newScheme() { return new (std::nothrow) UScheme; }
 
 // The fixed grey defaults of the colour table.
 constexpr int32 kGreyColors[UScheme::kColorCount] = {
@@ -152,7 +153,7 @@ UScheme::~UScheme() {
     if (*global == this) *global = nullptr;
 }
 
-CmObject* UScheme::clone() const { return new UScheme(*this); }
+CmObject* UScheme::clone() const { return new (std::nothrow) UScheme(*this); }
 
 UScheme* UScheme::getDefault() {
   // Without an application that made one, the first use makes it; it is kept until the

@@ -221,8 +221,8 @@ public:
   static void drawFrameControl(UDrawDevice& device, const URect& r, int32 type, int32 state);
   // A new standard control (the caller's reference): 0 text button, 1 help button, 2 check
   // box, 3 radio button, 4 scroll bar (orientation), 5 slider (style); null for another kind.
-  virtual UView* createControl(int32 kind, const URect& frame, int32 orientation, CmObject* value,
-                               const char* title);
+  [[nodiscard]] virtual UView* createControl(int32 kind, const URect& frame, int32 orientation,
+                                             CmObject* value, const char* title);
 
 protected:
   // The platform's scroll-bar width.

@@ -7,7 +7,7 @@
 #include "UColumnView.h"
 #include "UControlDrawing.h"
 #include "UControlTracking.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UFont.h"
 #include "UMatrixDef.h"
@@ -562,14 +562,14 @@ void UMatrixClient::setEditView(UView* view, bool focus) {
     editView_ = nullptr;
     old->removeDependent(this);
     if (removeView(old)) old->dropReference();
-    UController::get().dispatchPendingPaint();
+    IViewServices::get().dispatchPendingPaint();
   }
   if (!view) return;
   editView_ = view;
   view->addReference();
   view->addDependent(this);
   addView(view);
-  if (focus) UController::get().setFocusView(view);
+  if (focus) IViewServices::get().setFocusView(view);
 }
 
 void UMatrixClient::tellWindow(int32 tag) {
@@ -642,7 +642,7 @@ bool UMatrixClient::onMouseDown(const UPoint& p) {
   const uint32 style = matrixView_->getStyle();
   int32 column = 0, row = 0;
   URect cell;
-  if (isFocusable()) UController::get().setFocusView(this);
+  if (isFocusable()) IViewServices::get().setFocusView(this);
   if (!hitTestCell(p, column, row, cell)) {
     setEditView(nullptr, false);
     if (def) def->cellClicked(-1, -1, false);
@@ -655,13 +655,13 @@ bool UMatrixClient::onMouseDown(const UPoint& p) {
   setEditView(nullptr, false);
   const int32 selectionColumn = matrixView_->getSelectionColumn();
   if ((style & UMatrixView::kSelect) && (selectionColumn == -1 || selectionColumn == column)) {
-    const int32 modifiers = UController::get().getModifierFlags();
-    const bool shift = (modifiers & UController::kShift) != 0;
-    const bool control = (modifiers & UController::kCtrl) != 0;
+    const int32 modifiers = IViewServices::get().getModifierFlags();
+    const bool shift = (modifiers & IViewServices::kShift) != 0;
+    const bool control = (modifiers & IViewServices::kCtrl) != 0;
     const bool clickedSelected =
         matrixView_->isRowSelected(row) &&
         ((style & UMatrixView::kKeepOnClick) ||
-         UController::get().getLastMouseButtons() == UController::kRightButton);
+         IViewServices::get().getLastMouseButtons() == IViewServices::kRightButton);
     if (control) {
       if (matrixView_->isRowSelected(row)) {
         matrixView_->deselectRow(row);
@@ -691,7 +691,7 @@ bool UMatrixClient::onMouseDown(const UPoint& p) {
     redrawRow(old);
     redrawRow(row);
   }
-  if ((style & UMatrixView::kChooser) && UController::get().detectDoubleClick()) {
+  if ((style & UMatrixView::kChooser) && IViewServices::get().detectDoubleClick()) {
     tellWindow(1);
     return true;
   }
@@ -770,7 +770,7 @@ bool UMatrixClient::onKeyDown(int32 event) {
   if (matrixView_->getRowCount() == 0) return true;
   if (editView_) {
     setEditView(nullptr, false);
-    UController::get().setFocusView(this);
+    IViewServices::get().setFocusView(this);
   }
   const int32 target = keyTarget(code);
   if (target < 0) return true;
@@ -812,7 +812,7 @@ int32 UMatrixClient::handleMessage(FMessage& message) {
     return 1;
   }
   if (message.isMessage("RequestFocus")) {
-    UController::get().setFocusView(this);
+    IViewServices::get().setFocusView(this);
     return 1;
   }
   UMatrixDef* def = matrixView_ ? matrixView_->getMatrixDef() : nullptr;

@@ -1,7 +1,7 @@
 #include "UStringList.h"
 #include "FClass.h"
 #include "UColumnList.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
 #include "UStringValue.h"
@@ -87,7 +87,7 @@ bool UStringListDef::editCell(const URect& cell, int32, int32 row, bool byKey) {
   if ((style & UStringList::kEditOnClick) && !(style & UStringList::kEditOnDoubleClick))
     edit = true;
   else if (style & UStringList::kEditOnDoubleClick)
-    edit = byKey || UController::get().detectDoubleClick();
+    edit = byKey || IViewServices::get().detectDoubleClick();
   if (!edit) return false;
   if (CmString* text = stringListRowAt(list_->getStrings(), row)) {
     if (UTextEdit* editor = list_->editCellText(cell, text->text(), this, 0)) {

@@ -10,9 +10,11 @@ namespace keyfuzz {
 inline void ignoreMessage(const char*) {}
 
 inline void registerCommands(GCommandManager& manager) {
-  const GKeyCommandRecord table[] = {
-      {"File", "Save", 'S', 0, 4}, {"Edit", "Copy", 'C', 0, 4}, {"Edit", "Paste", 'V', 0, 4},
-      {"Edit", "Delete", 0, 22, 0}, {"Navigate", "Left", 0, 11, 0}};
+  const GKeyCommandRecord table[] = {{"File", "Save", 'S', 0, 4},
+                                     {"Edit", "Copy", 'C', 0, 4},
+                                     {"Edit", "Paste", 'V', 0, 4},
+                                     {"Edit", "Delete", 0, 22, 0},
+                                     {"Navigate", "Left", 0, 11, 0}};
   manager.addKeyCommands(table, 5);
 }
 

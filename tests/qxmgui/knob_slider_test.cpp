@@ -2,6 +2,7 @@
 #include "TestViews.h"
 #include "controls/CKnob.h"
 #include "controls/CSlider.h"
+#include "MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 namespace qxmtest {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using mathconstants::kPi;
 
 struct ControlFixture : ::testing::Test {
   TestEditor editor;

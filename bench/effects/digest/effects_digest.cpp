@@ -2,8 +2,10 @@
 // defaults, then every parameter at several values (one at a time, and all of them at once
 // from a fixed pattern), on loud noise, quiet noise, a sine burst and silence, in single
 // and double precision, in blocks of changing length, with one parameter move mid-stream.
-// `effects_digest > before.txt` and later `effects_digest --check before.txt` tell whether
-// a change altered any output bit (exit status 1, with the lines that differ).
+// `effects_digest > before.txt` (or `--out before.txt`) and later `effects_digest --check
+// before.txt` tell whether a change altered any output bit (exit status 1, with the lines
+// that differ). The tests run it at each vector width of the build and check that every
+// width gives the same bits.
 #include "QxmTestHost.h"
 
 #include <cmath>
@@ -130,11 +132,18 @@ std::vector<Setting> settingsFor(int32_t params) {
 
 int main(int argc, char** argv) {
   const char* checkFile = nullptr;
+  FILE* out = stdout;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--check") == 0 && i + 1 < argc) {
       checkFile = argv[++i];
+    } else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc && out == stdout) {
+      out = std::fopen(argv[++i], "w");
+      if (!out) {
+        std::fprintf(stderr, "effects_digest: cannot write %s\n", argv[i]);
+        return 2;
+      }
     } else {
-      std::fprintf(stderr, "usage: effects_digest [--check FILE]\n");
+      std::fprintf(stderr, "usage: effects_digest [--check FILE] [--out FILE]\n");
       return 2;
     }
   }
@@ -179,7 +188,7 @@ int main(int argc, char** argv) {
                         single ? "float" : "double");
           std::snprintf(value, sizeof value, "%016llx", static_cast<unsigned long long>(h));
           if (!checkFile) {
-            std::printf("%s %s\n", key, value);
+            std::fprintf(out, "%s %s\n", key, value);
             continue;
           }
           ++checked;
@@ -195,5 +204,9 @@ int main(int argc, char** argv) {
   }
   if (checkFile)
     std::printf("effects_digest: %zu outputs checked, %d differ\n", checked, differences);
+  if (out != stdout && std::fclose(out) != 0) {
+    std::fprintf(stderr, "effects_digest: the output file was not written whole\n");
+    return 2;
+  }
   return failures ? 2 : differences ? 1 : 0;
 }

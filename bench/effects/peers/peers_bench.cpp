@@ -6,8 +6,10 @@
 // pair (the best of the repetitions, which run interleaved in random order, so that other
 // work on the machine hits both sides alike). The peers are loaded through lilv from the
 // system's LV2 folders (scripts/bench installs them).
+#include "BenchLoop.h"
 #include "FirFilter.h"
 #include "QxmTestHost.h"
+#include "WineBenchHost.h"
 
 #include <benchmark/benchmark.h>
 #include <lilv/lilv.h>
@@ -26,50 +28,11 @@
 
 namespace {
 
-constexpr int32_t kBlock = 512;
-constexpr double kRate = 48000.0;
-constexpr size_t kSignalFrames = 48000 * 2;
-constexpr float kNoisePeak = 0.7f;
-
-// The two signals, planar stereo, long enough that the detectors see changing input.
-struct Signal {
-  explicit Signal(bool noise) {
-    uint32_t seed = noise ? 2463534242u : 0u;
-    for (int c = 0; c < 2; ++c) {
-      frames[c].resize(kSignalFrames);
-      for (float& s : frames[c]) {
-        if (!noise) {
-          s = 0.0f;
-          continue;
-        }
-        seed ^= seed << 13;
-        seed ^= seed >> 17;
-        seed ^= seed << 5;
-        s = kNoisePeak * static_cast<float>(static_cast<double>(seed) / 2147483648.0 - 1.0);
-      }
-    }
-  }
-  std::vector<float> frames[2];
-};
-
-const Signal& signalFor(bool noise) {
-  static const Signal noiseSignal(true), silence(false);
-  return noise ? noiseSignal : silence;
-}
-
-// The block loop both sides run: copy the next block in, process it.
-struct BlockLoop {
-  std::vector<float> in[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
-  std::vector<float> out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
-  size_t position = 0;
-
-  void copyNext(const Signal& s) {
-    for (int c = 0; c < 2; ++c)
-      std::memcpy(in[c].data(), s.frames[c].data() + position, kBlock * sizeof(float));
-    position += kBlock;
-    if (position + kBlock > kSignalFrames) position = 0;
-  }
-};
+using benchloop::BlockLoop;
+using benchloop::kBlock;
+using benchloop::kRate;
+using benchloop::Signal;
+using benchloop::signalFor;
 
 void reportPerFrame(benchmark::State& state) {
   // In seconds per frame, which the console prints with its unit ("8.4ns").
@@ -80,39 +43,69 @@ void reportPerFrame(benchmark::State& state) {
 
 // ---- our side: the plug-in library through the test host ----
 
-struct OurSetting {
-  int32_t index;
-  float value;
-};
+using OurSetting = benchloop::Setting;
 
 void runOurs(benchmark::State& state, const char* library, std::vector<OurSetting> settings,
              bool noise) {
   qxmtest::PluginLibrary lib(library);
-  qxmtest::TestHost host;
-  AEffect* fx = lib.isLoaded() ? host.instantiate(lib) : nullptr;
-  if (!fx) {
+  benchloop::PluginRun run(lib, settings, noise);
+  if (!run.isReady()) {
     state.SkipWithError("plug-in not loaded");
     return;
   }
-  host.start(static_cast<float>(kRate), kBlock);
-  for (const OurSetting& s : settings) host.setParameter(s.index, s.value);
-  const Signal& signal = signalFor(noise);
-  BlockLoop loop;
-  float* inputs[2] = {loop.in[0].data(), loop.in[1].data()};
-  float* outputs[2] = {loop.out[0].data(), loop.out[1].data()};
-  // Half a second of noise first, so that silence starts from decaying states.
-  for (int i = 0; i < 47; ++i) {
-    loop.copyNext(signalFor(true));
-    fx->processReplacing(fx, inputs, outputs, kBlock);
-  }
-  loop.position = 0;
   for (auto _ : state) {
-    loop.copyNext(signal);
-    fx->processReplacing(fx, inputs, outputs, kBlock);
-    benchmark::DoNotOptimize(loop.out[0].data());
+    run.block();
+    benchmark::DoNotOptimize(run.output());
     benchmark::ClobberMemory();
   }
   reportPerFrame(state);
+}
+
+struct Side {
+  std::string name;
+  std::function<void(benchmark::State&, bool)> run;
+  // Our side: the library and its settings, for the Windows builds' runs of it.
+  const char* library = nullptr;
+  std::vector<OurSetting> settings;
+};
+
+// ---- our side in a Windows build: the DLL in the Windows benchmark host under Wine ----
+
+// A Windows build's DLLs (--windows=LABEL,win32|win64,TREE[,FOLDER]): the host and prefix
+// of the build tree TREE, the DLLs of FOLDER (by default TREE/bin).
+struct WindowsBuild {
+  std::string label, build, folder;
+  std::unique_ptr<WineBenchHost> host;
+};
+
+// Blocks per request to the host: long enough that a request's round trip is small beside
+// it (the host's own clock times the blocks alone).
+constexpr long kBlocksPerRequest = 16;
+
+void runWindows(benchmark::State& state, WindowsBuild& w, const Side& side, bool noise) {
+  std::string settings;
+  for (const OurSetting& s : side.settings) {
+    if (!settings.empty()) settings += '\t';
+    settings += std::to_string(s.index) + "=" + std::to_string(s.value);
+  }
+  std::string error;
+  if (!w.host->open(w.folder, side.library, noise, settings, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  double ns = 0.0;
+  for (auto _ : state) {
+    const double t = w.host->run(kBlocksPerRequest);
+    if (t < 0) {
+      state.SkipWithError("the Windows benchmark host stopped");
+      break;
+    }
+    state.SetIterationTime(t * 1e-9);
+    ns += t;
+  }
+  w.host->close();
+  const double frames = static_cast<double>(state.iterations()) * kBlocksPerRequest * kBlock;
+  if (frames > 0) state.counters["per_frame"] = ns * 1e-9 / frames;
 }
 
 // ---- peer side: an LV2 plug-in through lilv ----
@@ -246,7 +239,7 @@ void runPeer(benchmark::State& state, const char* uriEnding, std::vector<PeerSet
   };
   lilv_instance_activate(instance);
   const Signal& signal = signalFor(noise);
-  for (int i = 0; i < 47; ++i) {
+  for (int i = 0; i < benchloop::kWarmUpBlocks; ++i) {
     loop.copyNext(signalFor(true));
     runBlock();
   }
@@ -332,11 +325,6 @@ void machineRecursionStep(benchmark::State& state) {
 
 // ---- the pairs ----
 
-struct Side {
-  std::string name;
-  std::function<void(benchmark::State&, bool)> run;
-};
-
 struct Pair {
   const char* title;
   const char* work; // what both sides compute per sample
@@ -361,11 +349,15 @@ constexpr double kZindle3Macs = 2.0 * (3 * 272 + 1040);
 // Zindle2 parameter 2 is "Oversample"; 4vex keeps its defaults (release auto, mode
 // left/right, no makeup); Zindle3's defaults are its 4x engine.
 std::vector<Pair> pairs() {
-  auto ours = [](const char* lib, std::vector<OurSetting> s) {
-    return [lib, s](benchmark::State& st, bool noise) { runOurs(st, lib, s, noise); };
+  auto ours = [](const char* name, const char* lib, std::vector<OurSetting> s) {
+    return Side{name, [lib, s](benchmark::State& st, bool noise) { runOurs(st, lib, s, noise); },
+                lib, s};
   };
-  auto peer = [](const char* uri, std::vector<PeerSetting> s) {
-    return [uri, s](benchmark::State& st, bool noise) { runPeer(st, uri, s, noise); };
+  auto peer = [](const char* name, const char* uri, std::vector<PeerSetting> s) {
+    return Side{name,
+                [uri, s](benchmark::State& st, bool noise) { runPeer(st, uri, s, noise); },
+                nullptr,
+                {}};
   };
   // LSP limiter: Herm Thin mode, 5 ms look-ahead by default; "ovs" 0 is none,
   // 15 "Full x4(2L)" runs the whole limiter at 4x with 2-lobe Lanczos filters.
@@ -374,39 +366,25 @@ std::vector<Pair> pairs() {
        "ours: 0.63 ms sliding peak, three 2nd-order smoothers per channel, "
        "no look-ahead, no oversampling; peer: peak limiter with look-ahead, "
        "true peak off (no oversampling)",
-       {"6vex", ours("6vex", {})},
-       {"x42_dpl", peer(kDpl, {{"threshold", -0.3f}, {"truepeak", 0.0f}})},
-       0.0,
-       3},
+       ours("6vex", "6vex", {}), peer("x42_dpl", kDpl, {{"threshold", -0.3f}, {"truepeak", 0.0f}}),
+       0.0, 3},
       {"4vex / LSP limiter",
        "ours: linked gain computer per channel with its look-ahead "
        "delay, link and output smoothers (per frame about 46 double multiplies, 32 adds, "
        "up to 4 divisions above the knee, in four second-order recursions per channel: "
        "level, hold release, link, output); peer: look-ahead limiter (5 ms), no "
        "oversampling",
-       {"4vex", ours("4vex", {})},
-       {"lsp_limiter_x1", peer(kLspLimiter, {{"ovs", 0.0f}})},
-       0.0,
-       4},
-      {"j5meter / x42 dBTP",
-       "both: 4x true-peak interpolation per channel and peak hold",
-       {"j5meter", ours("j5meter", {})},
-       {"x42_dbtp", peer(kDbtp, {})},
-       0.0,
-       0},
+       ours("4vex", "4vex", {}), peer("lsp_limiter_x1", kLspLimiter, {{"ovs", 0.0f}}), 0.0, 4},
+      {"j5meter / x42 dBTP", "both: 4x true-peak interpolation per channel and peak hold",
+       ours("j5meter", "j5meter", {}), peer("x42_dbtp", kDbtp, {}), 0.0, 0},
       {"Zindle2 Oversample on / LSP x4",
        "ours: clipper run at 4x (polyphase up and down FIRs); "
        "peer: limiter run at 4x, 2-lobe up/down filters",
-       {"Zindle2_os", ours("Zindle2", {{2, 1.0f}})},
-       {"lsp_limiter_x4", peer(kLspLimiter, {{"ovs", 15.0f}})},
-       kZindle2Macs,
-       0},
-      {"Zindle3 / LSP x4",
-       "ours: 4x oversampled clipper engine (default mode); peer: as above",
-       {"Zindle3", ours("Zindle3", {})},
-       {"lsp_limiter_x4", peer(kLspLimiter, {{"ovs", 15.0f}})},
-       kZindle3Macs,
-       0},
+       ours("Zindle2_os", "Zindle2", {{2, 1.0f}}),
+       peer("lsp_limiter_x4", kLspLimiter, {{"ovs", 15.0f}}), kZindle2Macs, 0},
+      {"Zindle3 / LSP x4", "ours: 4x oversampled clipper engine (default mode); peer: as above",
+       ours("Zindle3", "Zindle3", {}), peer("lsp_limiter_x4", kLspLimiter, {{"ovs", 15.0f}}),
+       kZindle3Macs, 0},
   };
 }
 
@@ -437,11 +415,41 @@ public:
   }
 };
 
+// --windows=LABEL,win32|win64,TREE[,FOLDER] options, taken out of the arguments.
+std::vector<WindowsBuild> windowsBuilds(std::vector<char*>& args) {
+  std::vector<WindowsBuild> builds;
+  const std::string flag = "--windows=";
+  for (auto it = args.begin(); it != args.end();) {
+    if (std::strncmp(*it, flag.c_str(), flag.size()) != 0) {
+      ++it;
+      continue;
+    }
+    std::vector<std::string> parts;
+    std::string rest = *it + flag.size();
+    for (size_t comma; (comma = rest.find(',')) != std::string::npos; rest.erase(0, comma + 1))
+      parts.push_back(rest.substr(0, comma));
+    parts.push_back(rest);
+    if (parts.size() < 3 || (parts[1] != "win32" && parts[1] != "win64")) {
+      std::fprintf(stderr, "peers_bench: --windows=LABEL,win32|win64,TREE[,FOLDER]\n");
+      std::exit(2);
+    }
+    WindowsBuild w;
+    w.label = parts[0];
+    w.build = parts[1];
+    w.folder = parts.size() > 3 ? parts[3] : parts[2] + "/bin";
+    w.host = std::make_unique<WineBenchHost>(parts[1], parts[2]);
+    builds.push_back(std::move(w));
+    it = args.erase(it);
+  }
+  return builds;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   // Defaults: five repetitions each, interleaved in random order. Flags given later win.
   std::vector<char*> args(argv, argv + argc);
+  std::vector<WindowsBuild> windows = windowsBuilds(args);
   std::string reps = "--benchmark_repetitions=5";
   std::string interleave = "--benchmark_enable_random_interleaving=true";
   std::string minTime = "--benchmark_min_time=0.2";
@@ -462,6 +470,15 @@ int main(int argc, char** argv) {
                                      [run, noise](benchmark::State& s) { run(s, noise); });
       }
     }
+    for (WindowsBuild& w : windows)
+      for (bool noise : {true, false}) {
+        const std::string name = w.label + "/" + p.ours.name + (noise ? "/noise" : "/silence");
+        const Side* side = &p.ours;
+        WindowsBuild* build = &w;
+        benchmark::RegisterBenchmark(name.c_str(), [build, side, noise](benchmark::State& s) {
+          runWindows(s, *build, *side, noise);
+        })->UseManualTime();
+      }
   }
   benchmark::RegisterBenchmark("machine/float_mac", machineFloatRate);
   benchmark::RegisterBenchmark("machine/recursion_step", machineRecursionStep);
@@ -479,9 +496,37 @@ int main(int argc, char** argv) {
   for (const Pair& p : all) {
     const double on = best(p.ours.name + "/noise"), pn = best(p.peer.name + "/noise");
     const double os = best(p.ours.name + "/silence"), ps = best(p.peer.name + "/silence");
-    if (on < 0 && pn < 0 && os < 0 && ps < 0) continue; // filtered out
+    bool measured = on > 0 || pn > 0 || os > 0 || ps > 0;
+    for (const WindowsBuild& w : windows)
+      measured = measured || best(w.label + "/" + p.ours.name + "/noise") > 0 ||
+                 best(w.label + "/" + p.ours.name + "/silence") > 0;
+    if (!measured) continue; // filtered out
     std::printf("%-32s %9.2f %9.2f %6.2f %9.2f %9.2f %6.2f\n", p.title, on, pn,
                 on > 0 && pn > 0 ? on / pn : 0.0, os, ps, os > 0 && ps > 0 ? os / ps : 0.0);
+    for (const WindowsBuild& w : windows) {
+      const double wn = best(w.label + "/" + p.ours.name + "/noise");
+      const double ws = best(w.label + "/" + p.ours.name + "/silence");
+      std::printf("  %-30s %9.2f %9s %6.2f %9.2f %9s %6.2f\n", w.label.c_str(), wn, "",
+                  wn > 0 && pn > 0 ? wn / pn : 0.0, ws, "", ws > 0 && ps > 0 ? ws / ps : 0.0);
+    }
+  }
+  // Each 32-bit build against the 64-bit one of the same label (win32 against win64).
+  for (const WindowsBuild& w32 : windows) {
+    if (w32.build != "win32") continue;
+    std::string label64 = w32.label;
+    const size_t at = label64.find("win32");
+    if (at != std::string::npos) label64.replace(at, 5, "win64");
+    for (const WindowsBuild& w64 : windows) {
+      if (w64.build != "win64" || w64.label != label64) continue;
+      std::printf("\n%s / %s, ns per frame\n", w32.label.c_str(), w64.label.c_str());
+      for (const Pair& p : all)
+        for (const char* signal : {"/noise", "/silence"}) {
+          const double a = best(w32.label + "/" + p.ours.name + signal);
+          const double b = best(w64.label + "/" + p.ours.name + signal);
+          if (a > 0 && b > 0)
+            std::printf("  %-30s %-9s %6.2f\n", p.ours.name.c_str(), signal + 1, a / b);
+        }
+    }
   }
   const double macRate = best("machine/float_mac");
   const double step = best("machine/recursion_step");

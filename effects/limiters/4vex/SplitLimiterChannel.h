@@ -26,7 +26,7 @@ public:
   // output takes out again).
   void scaleAudio(double k);
   void reset();
-  bool settle();
+  [[nodiscard]] bool settle();
 
   unsigned latency() const { return computer_.latency(); }
   double ceiling() const { return computer_.knee.getCeiling(); }

@@ -25,7 +25,7 @@ public:
   void setThreshold(double t) { knee.setCeiling(t * t); }
   // Filter states cleared, gain at rest (1); the delay is filled with silence.
   void reset();
-  bool settle();
+  [[nodiscard]] bool settle();
 
   unsigned delaySize() const { return delay_.size(); }
   // The input gain changed by factor: the delayed audio is brought to the new gain too,

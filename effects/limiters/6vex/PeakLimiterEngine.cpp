@@ -38,8 +38,9 @@ PeakLimiterEngine::PeakLimiterEngine() {
 
 void PeakLimiterEngine::setSampleRate(double fs) {
   const unsigned slots = GainComputer::slotsFor(fs, kPeakWindowSeconds);
-  windowL_.resizeKeeping(slots);
-  windowR_.resizeKeeping(slots);
+  // A window that cannot take its size is released: it reports the newest level.
+  if (!windowL_.resizeKeeping(slots)) windowL_.release();
+  if (!windowR_.resizeKeeping(slots)) windowR_.release();
   design(peakSmoother_, kPeakCornerHz / fs);
   design(releaseSmoother_, kReleaseCornerHz / fs);
   design(averageSmoother_, kAverageCornerHz / fs);
@@ -167,15 +168,14 @@ void PeakLimiterEngine::processPortable(PeakLimiterEngine& e, const Sample* inL,
 // The same operations in the wider encodings: three-operand forms, and with AVX-512
 // sixteen more registers, so the smoothers' coefficients and states need no spills.
 template <typename Sample>
-__attribute__((target("avx"))) void PeakLimiterEngine::processAvx(PeakLimiterEngine& e,
-                                                                  const Sample* inL,
-                                                                  const Sample* inR, Sample* outL,
-                                                                  Sample* outR, int32_t frames) {
+QXM_WIDE_ENTRY __attribute__((target("avx"))) void PeakLimiterEngine::processAvx(
+    PeakLimiterEngine& e, const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
+    int32_t frames) {
   e.processChunks(inL, inR, outL, outR, frames);
 }
 
 template <typename Sample>
-__attribute__((target("avx512f,avx512vl"))) void PeakLimiterEngine::processAvx512(
+QXM_WIDE_ENTRY __attribute__((target("avx512f,avx512vl"))) void PeakLimiterEngine::processAvx512(
     PeakLimiterEngine& e, const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
     int32_t frames) {
   e.processChunks(inL, inR, outL, outR, frames);

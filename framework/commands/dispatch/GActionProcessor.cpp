@@ -2,7 +2,7 @@
 #include "FClass.h"
 #include "FMessage.h"
 #include "GAction.h"
-#include "UController.h"
+#include "IViewServices.h"
 
 namespace {
 CmObject* newProcessor() { return new (std::nothrow) GActionProcessor; }
@@ -10,7 +10,7 @@ CmObject* newProcessor() { return new (std::nothrow) GActionProcessor; }
 int32 gUndoDepth = -1;
 GActionProcessor::Clock gClock = nullptr;
 
-uint32 processorNow() { return gClock ? gClock() : UController::getMilliseconds(); }
+uint32 processorNow() { return gClock ? gClock() : IViewServices::getMilliseconds(); }
 
 GAction* stackActionAt(const CmLinkedList::Node* node) {
   return static_cast<GAction*>(node->element);

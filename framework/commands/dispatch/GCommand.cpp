@@ -8,7 +8,7 @@
 #include "GCommandManager.h"
 #include "GKeyCommand.h"
 #include "UApplication.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UTranslatedFormat.h"
 #include "UTranslator.h"
 #include "UValue.h"
@@ -82,7 +82,7 @@ int32 GCommand::perform(uint32 keyCode) {
   if (keyCode != 0) action->setInt("KeyCommand", keyCode);
   // Inside the idle pass the action waits for the messenger instead of running amid the
   // idle handlers.
-  if (UController::get().isInIdle() && gMessenger) {
+  if (IViewServices::get().isInIdle() && gMessenger) {
     auto* message = new (std::nothrow) FMessage("PerformAction");
     if (message) {
       message->setObject("Action", action, true);

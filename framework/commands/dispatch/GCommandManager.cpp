@@ -10,7 +10,7 @@
 #include "GKeyCommand.h"
 #include "GMacroCommand.h"
 #include "UApplication.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UMenu.h"
 #include "UTextEditorView.h"
@@ -593,12 +593,12 @@ void GCommandManager::forEachMenuItem(Visit visit) {
     if (!bar) return;
     for (UMenu* m : bar->getMenus()) queue.add(m);
   };
-  addBar(UController::get().getMenuBar());
+  addBar(IViewServices::get().getMenuBar());
   UDesktop& desktop = UDesktop::get();
   for (int32 p = 0; p < UDesktop::kPlaneCount; ++p)
     if (UWindowPlane* plane = desktop.getPlane(p))
       for (UWindow* w : plane->getWindows())
-        if (w->isTypeOf("UWindow") && w->getMenuBar() != UController::get().getMenuBar())
+        if (w->isTypeOf("UWindow") && w->getMenuBar() != IViewServices::get().getMenuBar())
           addBar(w->getMenuBar());
   for (int32 next = 0; next < queue.count(); ++next) {
     UMenu* menu = queue.at(next);
@@ -634,7 +634,7 @@ void GCommandManager::updateAllMenuKeys() {
 }
 
 void GCommandManager::scheduleMenuUpdate(UWindow* window) {
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   if (c.getMenuBar())
     c.scheduleMenuUpdate(nullptr);
   else if (window && window->getMenuBar())

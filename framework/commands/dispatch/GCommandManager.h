@@ -203,9 +203,9 @@ public:
   [[nodiscard]] bool saveKeyCommands();
   // Reads a binary key-command file; one that could not be read whole is set aside (its
   // records read so far stay in effect).
-  bool loadBinaryFile(const char* nativePath);
+  [[nodiscard]] bool loadBinaryFile(const char* nativePath);
   // The load hook: the settings file, else the binary file (set aside when unreadable).
-  bool loadKeyCommandsBin();
+  [[nodiscard]] bool loadKeyCommandsBin();
   // Where a stored file that could not be read is kept ("name_damaged"); the new name, or
   // empty when nothing was set aside.
   static FString setAsideDamagedFile(const char* nativePath);

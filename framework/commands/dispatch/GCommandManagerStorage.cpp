@@ -36,7 +36,9 @@ bool readStoredName(FAttributes& set, FString& out) { return set.getString("Name
 // The defaults pool's hooks: the key commands are read right after the defaults and
 // written before them.
 void loadStoredKeyCommands() {
-  if (GCommandManager* manager = GCommandManager::peek()) manager->loadKeyCommandsBin();
+  // Without a stored set the program's own keys stay; a damaged file was set aside and told.
+  if (GCommandManager* manager = GCommandManager::peek())
+    static_cast<void>(manager->loadKeyCommandsBin());
 }
 
 void saveStoredKeyCommands() {

@@ -33,11 +33,11 @@ constexpr int32 kMaxLine = 1023;
 constexpr const char* kSecondLine = "# Key Commands File";
 
 // A key file from the stream's start: the archive, else the text form.
-Result readKeyFile(FStream& stream, GCommandManager& manager);
+[[nodiscard]] Result readKeyFile(FStream& stream, GCommandManager& manager);
 // A macro file: the archive only.
-Result readMacroFile(FStream& stream, GCommandManager& manager);
+[[nodiscard]] Result readMacroFile(FStream& stream, GCommandManager& manager);
 // The text form alone.
-Result readTextForm(FStream& stream, GCommandManager& manager);
+[[nodiscard]] Result readTextForm(FStream& stream, GCommandManager& manager);
 // The archive of a key file (everything the manager stores) or of a macro file.
-bool write(FStream& stream, const GCommandManager& manager, bool macrosOnly);
+[[nodiscard]] bool write(FStream& stream, const GCommandManager& manager, bool macrosOnly);
 } // namespace GKeyCommandFile

@@ -3,7 +3,7 @@
 #include "GAction.h"
 #include "GActionProcessorBase.h"
 #include "GCommandManager.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UWindow.h"
 #include <cstring>
@@ -36,7 +36,7 @@ GMacroCommand::GMacroCommand(const GMacroCommand& other) : GCommand(other) {
 GMacroCommand::~GMacroCommand() { steps_.removeAll(); }
 
 int32 GMacroCommand::perform(uint32 keyCode) {
-  UController& controller = UController::get();
+  IViewServices& controller = IViewServices::get();
   UWindowPlane* modal = UDesktop::get().getPlane1();
   if ((modal && modal->getFrontWindow()) || steps_.count() == 0) return 0;
   bool opened = false;

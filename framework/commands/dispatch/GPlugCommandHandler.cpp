@@ -11,7 +11,7 @@
 #include "GCommandCategory.h"
 #include "GCommandManager.h"
 #include "IActionManager.h"
-#include "UController.h"
+#include "IViewServices.h"
 
 const FUID IID_IActionManager(0x762F3F61, 0x11D14115, 0x92F97AC6, 0xF239460F);
 const FUID IID_IPlugCommandInterpreter(0x6B9BCBD8, 0xB24F4DFA, 0xA50E2FB9, 0xEC5D18F7);
@@ -116,7 +116,7 @@ tresult GCommandManager::ActionManager::removeCommandHandler(IPlugCommandHandler
 tresult GCommandManager::ActionManager::performCommand(const char* category, const char* name) {
   if (!category || !name) return kInvalidArgument;
   GCommand* registered = owner_.findCommand(category, name);
-  if (!UController::isMainThread()) {
+  if (!IViewServices::isMainThread()) {
     // Off the main thread the command performs itself when the message is delivered; an
     // unregistered command has nobody to deliver it to and is not performed.
     if (!registered || !gMessenger) return kResultOk;

@@ -39,10 +39,10 @@ public:
   // Writes the set under the name (the extension "xml" added unless present); an existing
   // set of the name is replaced. False for a name that may not be a file name, or when the
   // file could not be written whole (an older file of the name then stays as it was).
-  static bool storeAlternateSet(const char* name, const FAttributes& set);
+  [[nodiscard]] static bool storeAlternateSet(const char* name, const FAttributes& set);
   // Loads the set at the position of the folder's order into the manager.
-  static bool loadAlternateSetAt(GCommandManager& manager, int32 index);
-  static bool deleteAlternateSetAt(int32 index);
+  [[nodiscard]] static bool loadAlternateSetAt(GCommandManager& manager, int32 index);
+  [[nodiscard]] static bool deleteAlternateSetAt(int32 index);
   // Loads the set at the toggle position and moves the position on (back to the first
   // after the last); false when there are no sets.
   static bool loadNextAlternateSet();
@@ -50,7 +50,7 @@ public:
   static void setTogglePosition(int32 position);
   // At start-up: the sets shipped in the program's folder become the user's when the user
   // has no set folder yet.
-  static bool copyAlternateSetsToUserFolder();
+  [[nodiscard]] static bool copyAlternateSetsToUserFolder();
 
 private:
   GCommandManager* manager_ = nullptr;

@@ -16,7 +16,7 @@
 #include "GMacroCommand.h"
 #include "UAlert.h"
 #include "UColumnList.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDialogController.h"
 #include "UDrawPort.h"
 #include "UFileSelector.h"
@@ -899,7 +899,7 @@ bool GMacroCommandListDef::drawCell(UDrawPort* port, const URect& cell, int32, i
 bool GMacroCommandListDef::editCell(const URect& cell, int32 column, int32 row, bool forced) {
   GMacroCommand* macro = getMacroAt(row);
   if (column != 0 || !macro || !matrixView_) return false;
-  if (!forced && !UController::get().detectDoubleClick()) return false;
+  if (!forced && !IViewServices::get().detectDoubleClick()) return false;
   editRow_ = row;
   if (UTextEdit* edit =
           matrixView_->editCellText(cell, macro->getTitle().text(), this, kTitleEdit)) {

@@ -3,7 +3,7 @@
 #include "FMessage.h"
 #include "UBitmap.h"
 #include "UControlDrawing.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UOffscreen.h"
 #include "UPen.h"
@@ -163,7 +163,7 @@ bool UColorCell::onMouseDown(const UPoint&) {
     message.setObject("where", where, true);
   }
   if (style_ & kDoubleClick)
-    message.setInt("Dbl Click", UController::get().detectDoubleClick() ? 1 : 0);
+    message.setInt("Dbl Click", IViewServices::get().detectDoubleClick() ? 1 : 0);
   command->handleMessage(message);
   return true;
 }

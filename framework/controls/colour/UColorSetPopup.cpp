@@ -55,16 +55,16 @@ bool UColorSetPopup::drawSubviews(const URect&) {
     // A small right-pointing arrow in the middle, light on dark colours.
     UPolygon arrow;
     const int32 dx = (getWidth() - 4) / 2, dy = (getHeight() - 8) / 2;
-    arrow.addPoint(UPoint(dx, dy));
-    arrow.addPoint(UPoint(dx + 4, dy + 4));
-    arrow.addPoint(UPoint(dx, dy + 8));
-    arrow.addPoint(UPoint(dx, dy));
-    int32 h = 0, l = 0, s = 0;
-    colour.getHLS(h, l, s);
-    const UColor mark = UColor::standard(l < kDarkLightness ? kWhite : kBlack);
-    port.setBrush(UBrush(mark));
-    port.setPen(UPen(mark));
-    port.fillPolygon(arrow);
+    // An arrow whose points found no memory is not drawn.
+    if (arrow.addPoint(UPoint(dx, dy)) && arrow.addPoint(UPoint(dx + 4, dy + 4)) &&
+        arrow.addPoint(UPoint(dx, dy + 8)) && arrow.addPoint(UPoint(dx, dy))) {
+      int32 h = 0, l = 0, s = 0;
+      colour.getHLS(h, l, s);
+      const UColor mark = UColor::standard(l < kDarkLightness ? kWhite : kBlack);
+      port.setBrush(UBrush(mark));
+      port.setPen(UPen(mark));
+      port.fillPolygon(arrow);
+    }
   }
   return true;
 }

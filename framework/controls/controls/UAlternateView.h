@@ -4,6 +4,7 @@
 // for controls treat it as a plain container. User-interface thread only.
 #pragma once
 #include "UControl.h"
+#include <new>
 
 class UAlternateView : public UControl {
 public:
@@ -19,7 +20,7 @@ public:
   bool isTypeOf(const char* className) const override;
   // A record of its own that the class registry does not list.
   FClass* getClass() const override;
-  CmObject* clone() const override { return new UAlternateView(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UAlternateView(*this); }
 
   void update(CmObject* changedObject, int32 message) override;
   int32 handleMessage(FMessage& message) override;

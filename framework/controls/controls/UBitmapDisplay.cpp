@@ -4,7 +4,7 @@
 #include "UBitmap.h"
 #include "UControlDrawing.h"
 #include "UControlTracking.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UWindow.h"
 #include <algorithm>
@@ -225,9 +225,9 @@ bool UBitmapScale::onMouseDown(const UPoint& click) {
   value->beginEdit();
   value->setValueNotifying(value->getValue());
   UPoint p = click;
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   for (;;) {
-    const bool fine = (c.getModifierFlags() & UController::kShift) != 0;
+    const bool fine = (c.getModifierFlags() & IViewServices::kShift) != 0;
     const int32 next = pointToValue(p, fine, last);
     if (!fine) last = next;
     if (next != current) {

@@ -5,7 +5,7 @@
 #include "UBitmapCollection.h"
 #include "UControlDrawing.h"
 #include "UControlTracking.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UOffscreen.h"
 #include "UScrollValue.h"
@@ -178,7 +178,7 @@ bool UBitmapScrollBar::onMouseDown(const UPoint& press) {
   uint32 delay = kRepeatDelayMs;
   int32 o = along(press);
   for (;;) {
-    const uint32 t0 = UController::getMilliseconds();
+    const uint32 t0 = IViewServices::getMilliseconds();
     const int32 w0 = value->getValue();
     const URect before = thumb;
     int32 next = w0;
@@ -222,7 +222,7 @@ bool UBitmapScrollBar::onMouseDown(const UPoint& press) {
     o = after;
     redrawRect(getSizeRect());
     bool still = held;
-    while (still && UController::getMilliseconds() - t0 < delay) still = UControlTracking::step();
+    while (still && IViewServices::getMilliseconds() - t0 < delay) still = UControlTracking::step();
     delay = kRepeatMs;
     if (!still) break;
     m = UControlTracking::mousePosition();

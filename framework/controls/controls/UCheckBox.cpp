@@ -1,19 +1,21 @@
 #include "UCheckBox.h"
+#include "UKeyCode.h"
 #include "FClass.h"
 #include "UBitmap.h"
 #include "UControlDrawing.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
 #include "UWindow.h"
 #include <cmath>
+#include <new>
 
 namespace {
-CmObject* newCheckBoxBase() { return new UCheckBoxBase; }
-CmObject* newCustomCheckBox() { return new UCustomCheckBox; }
-CmObject* newCheckBox() { return new UCheckBox; }
-CmObject* newCustomRadioButton() { return new UCustomRadioButton; }
-CmObject* newRadioButton() { return new URadioButton; }
+CmObject* newCheckBoxBase() { return new (std::nothrow) UCheckBoxBase; }
+CmObject* newCustomCheckBox() { return new (std::nothrow) UCustomCheckBox; }
+CmObject* newCheckBox() { return new (std::nothrow) UCheckBox; }
+CmObject* newCustomRadioButton() { return new (std::nothrow) UCustomRadioButton; }
+CmObject* newRadioButton() { return new (std::nothrow) URadioButton; }
 
 constexpr int32 kLabelFont = 1;
 constexpr int32 kLabelColour = 20;
@@ -97,7 +99,7 @@ bool UCheckBoxBase::onMouseDown(const UPoint&) {
   if (!getValue()->isEnabled()) return true;
   setFlag(kActiveLook, true);
   redrawRect(getSizeRect());
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   bool inside = true;
   while (mouseStillDown()) {
     inside = hitTest(trackedMouseLocation());
@@ -111,7 +113,7 @@ bool UCheckBoxBase::onMouseDown(const UPoint&) {
 }
 
 bool UCheckBoxBase::onKeyDown(int32 event) {
-  if (keyCode(event) != kKeySpace) return false;
+  if (keyCode(event) != UKeyCode::kKeySpace) return false;
   if (!getValue()->isEnabled()) return true;
   UWindow* w = getWindow();
   if (!w || !w->isTypeOf("UModalDialog")) return false;

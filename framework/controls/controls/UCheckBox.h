@@ -10,6 +10,7 @@
 #pragma once
 #include "UControl.h"
 #include "UFont.h"
+#include <new>
 
 class UBitmap;
 class UDrawPort;
@@ -19,8 +20,6 @@ public:
   // Flags.
   static constexpr int32 kRadio = 0x1;
   static constexpr int32 kOwnFont = 0x2;
-  // The framework key code of Space.
-  static constexpr int32 kKeySpace = 7;
   // The side of the drawn boxes and circles.
   static constexpr int32 kMarkSize = 13;
 
@@ -32,7 +31,7 @@ public:
         checkFlags_(other.checkFlags_),
         stateFlags_(other.stateFlags_) {}
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UCheckBoxBase(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UCheckBoxBase(*this); }
 
   bool drawSubviews(const URect& update) override;
   bool redrawRect(const URect& r) override;
@@ -75,7 +74,7 @@ public:
   UCustomCheckBox(const URect& frame, UValue* value, const char* title)
       : UCheckBoxBase(frame, value, title) {}
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UCustomCheckBox(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UCustomCheckBox(*this); }
   void drawMark(UDrawPort& port) override;
   int32 getMarkWidth() const override { return kMarkSize; }
 };
@@ -86,7 +85,7 @@ public:
   // Sizes itself to its title.
   UCheckBox(const URect& frame, UValue* value, const char* title);
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UCheckBox(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UCheckBox(*this); }
   void drawMark(UDrawPort& port) override;
   int32 getMarkWidth() const override;
 };
@@ -109,7 +108,7 @@ public:
     setRadio();
   }
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UCustomRadioButton(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UCustomRadioButton(*this); }
   void drawMark(UDrawPort& port) override;
   int32 getMarkWidth() const override { return kMarkSize; }
 };
@@ -120,7 +119,7 @@ public:
   URadioButton() = default;
   URadioButton(const URect& frame, UValue* value, const char* title);
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new URadioButton(*this); }
+  CmObject* clone() const override { return new (std::nothrow) URadioButton(*this); }
   void drawMark(UDrawPort& port) override;
   int32 getMarkWidth() const override;
 };

@@ -6,12 +6,13 @@
 #include "FMessage.h"
 #include "GEditModifierPool.h"
 #include "IController.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UWindow.h"
+#include <new>
 
 namespace {
-CmObject* newControl() { return new UControl; }
-CmObject* newControlClass() { return new UControlClass; }
+CmObject* newControl() { return new (std::nothrow) UControl; }
+CmObject* newControlClass() { return new (std::nothrow) UControlClass; }
 
 constexpr const char* kControlsCategory = "Controls";
 constexpr const char* kResetEntry = "Reset to Default Value";
@@ -27,7 +28,7 @@ bool UControl::addEditModifiers() {
     controls = new GEditModifiers(kControlsCategory);
     pool.addCategory(controls);
   }
-  controls->addEntry(kResetEntry, UController::kCtrl);
+  controls->addEntry(kResetEntry, IViewServices::kCtrl);
   return true;
 }
 
@@ -115,7 +116,7 @@ int32 UControl::handleMessage(FMessage& message) {
   if (value_->getStyle() == UValue::kReversed) distance = -distance;
   const int64 range = static_cast<int64>(value_->getMax()) - value_->getMin();
   if (!value_->isStepped() && range >= kWideRange) {
-    const bool fine = (UController::get().getModifierFlags() & UController::kShift) != 0;
+    const bool fine = (IViewServices::get().getModifierFlags() & IViewServices::kShift) != 0;
     float x = value_->getNormalized() +
               static_cast<float>(distance) * (fine ? kFineWheelStep : kWheelStep);
     if (!(x >= 0.0f)) x = 0.0f; // NaN too
@@ -158,8 +159,8 @@ void UControl::setControlEnabled(bool enabled) {
 bool UControl::resetToDefaultOnClick() {
   const int32 wanted = GEditModifierPool::get().getModifiers(kControlsCategory, kResetEntry);
   if (wanted < 0) return false;
-  UController& c = UController::get();
-  if (c.getLastMouseButtons() != UController::kLeftButton) return false;
+  IViewServices& c = IViewServices::get();
+  if (c.getLastMouseButtons() != IViewServices::kLeftButton) return false;
   if (c.getModifierFlags() != wanted) return false;
   return value_->resetToDefault();
 }
@@ -172,7 +173,7 @@ void UControl::notifyCommandClick() {
   void* handler = nullptr;
   if (command->queryInterface(iid, &handler) != kResultOk || !handler) return;
   IControlClickHandler* h = static_cast<IControlClickHandler*>(handler);
-  h->controlClicked(value_->getInterface(), UController::get().getModifierFlags());
+  h->controlClicked(value_->getInterface(), IViewServices::get().getModifierFlags());
   h->release();
 }
 

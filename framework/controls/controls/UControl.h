@@ -15,6 +15,7 @@
 #include "FUnknown.h"
 #include "UValue.h"
 #include "UView.h"
+#include <new>
 
 class FMessage;
 
@@ -48,7 +49,7 @@ public:
   UControl(const UControl& other);
   ~UControl() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UControl(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UControl(*this); }
 
   void update(CmObject* changedObject, int32 message) override;
   int32 handleMessage(FMessage& message) override;
@@ -150,11 +151,11 @@ public:
   UControlClass(const UControlClass& other)
       : CmILink(other), name_(other.name_), factory_(other.factory_) {}
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UControlClass(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UControlClass(*this); }
   const FString& getName() const { return name_; }
   Factory getFactory() const { return factory_; }
   // A new view of the class, or null without a factory.
-  UView* create() const { return factory_ ? factory_() : nullptr; }
+  [[nodiscard]] UView* create() const { return factory_ ? factory_() : nullptr; }
 
 private:
   FString name_;

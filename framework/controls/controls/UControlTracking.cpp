@@ -1,5 +1,5 @@
 #include "UControlTracking.h"
-#include "UController.h"
+#include "IViewServices.h"
 
 namespace UControlTracking {
 namespace platform {
@@ -12,7 +12,7 @@ namespace {
 void refresh() {
   UPoint p;
   int32 buttons = 0;
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   if (!platform::readMouse(p, buttons)) return;
   c.setMousePosition(p);
   c.setMouseButtons(buttons);
@@ -20,7 +20,7 @@ void refresh() {
 } // namespace
 
 bool step() {
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   c.yield();
   refresh();
   return c.getMouseButtons() != 0;
@@ -29,17 +29,17 @@ bool step() {
 UPoint mousePosition() {
   refresh();
   UPoint p;
-  UController::get().getMousePosition(p);
+  IViewServices::get().getMousePosition(p);
   return p;
 }
 
 int32 mouseButtons() {
   refresh();
-  return UController::get().getMouseButtons();
+  return IViewServices::get().getMouseButtons();
 }
 
 void moveMouse(const UPoint& screenPoint) {
-  if (platform::warpMouse(screenPoint)) UController::get().setMousePosition(screenPoint);
+  if (platform::warpMouse(screenPoint)) IViewServices::get().setMousePosition(screenPoint);
 }
 
 void sleep(uint32 ms) { platform::sleep(ms); }

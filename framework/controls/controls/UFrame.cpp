@@ -4,9 +4,10 @@
 #include "UFont.h"
 #include "UScheme.h"
 #include <cstring>
+#include <new>
 
 namespace {
-CmObject* newFrame() { return new UFrame; }
+CmObject* newFrame() { return new (std::nothrow) UFrame; }
 constexpr int32 kLabelFont = 1;
 constexpr int32 kFrameInset = 2;
 constexpr int32 kTitleGap = 4;

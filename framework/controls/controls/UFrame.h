@@ -6,6 +6,7 @@
 #pragma once
 #include "UPen.h"
 #include "UView.h"
+#include <new>
 
 class UFrame : public UView {
 public:
@@ -25,7 +26,7 @@ public:
   UFrame(const UFrame& other);
   UFrame& operator=(const UFrame&) = delete;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UFrame(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UFrame(*this); }
 
   bool draw(const URect& update) override;
   const UBrush& getBackgroundBrush() const override;

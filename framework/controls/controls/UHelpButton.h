@@ -1,6 +1,8 @@
 // The push button that stands for the online help of a place in the program: a text button
 // with a help locator (the help topic it names). A button made without a caption shows
-// "Help". User-interface thread only.
+// "Help". A click asks the help for its topic (without one, for its window's state name)
+// while a help system exists (the window's help handler); a button with a topic makes it
+// its window's state name when attached. User-interface thread only.
 #pragma once
 #include "FString.h"
 #include "UTextButton.h"
@@ -14,7 +16,16 @@ public:
   CmObject* clone() const override { return new (std::nothrow) UHelpButton(*this); }
 
   const FString& getLocator() const { return locator_; }
-  void setLocator(const char* locator) { locator_ = locator ? locator : ""; }
+  // Also the state name of the window the button lies in.
+  void setLocator(const char* locator);
+  const FString& getTopic() const { return locator_; }
+  void setTopic(const char* topic) { setLocator(topic); }
+  bool onAttached(UView* parent) override;
+  void update(CmObject* changedObject, int32 message) override;
+
+  // What a help control does when its value changes to the value: shows the topic, or
+  // without one the window's state name, while a help system exists.
+  static void askForHelp(UView& control, const FString& topic, int32 value);
 
 private:
   FString locator_;

@@ -1,7 +1,7 @@
 #include "UKeySelector.h"
 #include "FClass.h"
 #include "FMessage.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include <cctype>
 
 namespace {
@@ -39,10 +39,10 @@ UKeySelector::UKeySelector(const UKeySelector& other)
 }
 
 UKeySelector::~UKeySelector() {
-  if (isSearching()) UController::get().removeIdleHandler(this);
+  if (isSearching()) IViewServices::get().removeIdleHandler(this);
 }
 
-uint32 UKeySelector::now() const { return UController::getMilliseconds(); }
+uint32 UKeySelector::now() const { return IViewServices::getMilliseconds(); }
 
 FString UKeySelector::getTyped() const {
   return FString(typed_.data() ? typed_.data() : "", static_cast<int32>(typed_.getFillSize()));
@@ -52,7 +52,7 @@ void UKeySelector::endRunningSearch() {
   if (!isSearching()) return;
   lastKeyTime_ = kNoSearch;
   typed_.flush();
-  UController::get().removeIdleHandler(this);
+  IViewServices::get().removeIdleHandler(this);
 }
 
 bool UKeySelector::onKey(const UKeyCode& key) {
@@ -80,7 +80,7 @@ bool UKeySelector::onKey(const UKeyCode& key) {
     if (longerThan(text, n) && lower(text[n]) == k && startsWith(text, typed_.data(), n)) {
       // The letter joins the typed ones first: when it cannot be kept, nothing is selected.
       if (!typed_.appendByte(k)) break;
-      if (!isSearching()) UController::get().addIdleHandler(this);
+      if (!isSearching()) IViewServices::get().addIdleHandler(this);
       lastKeyTime_ = now();
       // The time value that means "no search" is skipped.
       if (lastKeyTime_ == kNoSearch) lastKeyTime_ = 0;
@@ -95,10 +95,10 @@ bool UKeySelector::onKey(const UKeyCode& key) {
 }
 
 int32 UKeySelector::handleMessage(FMessage& message) {
-  if (!message.isMessage(static_cast<uint32>(UController::kIdleMessage))) return 0;
+  if (!message.isMessage(static_cast<uint32>(IViewServices::kIdleMessage))) return 0;
   if (isSearching() && now() - lastKeyTime_ <= kSearchTimeoutMs) return 1;
   lastKeyTime_ = kNoSearch;
   typed_.flush();
-  UController::get().removeIdleHandler(this);
+  IViewServices::get().removeIdleHandler(this);
   return 1;
 }

@@ -1,11 +1,12 @@
 #include "UKnob.h"
+#include "MathConstants.h"
 #include "UPopupSlider.h"
 #include "FClass.h"
 #include "UBitmap.h"
 #include "UDIBitmap.h"
 #include "UControlDrawing.h"
 #include "UControlTracking.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UFilmStrip.h"
 #include "UOwnValue.h"
@@ -22,7 +23,7 @@ CmObject* newAnimatedKnob() { return new (std::nothrow) UAnimatedKnob; }
 
 int16 gKnobMode = 0;
 
-constexpr double kPi = 3.14159265358979323846;
+using mathconstants::kPi;
 
 // A product truncated to an integer; outside the 32-bit range the smallest integer.
 int32 truncated(double x) {
@@ -152,11 +153,11 @@ bool UKnob::onMouseDown(const UPoint& press) {
   UValue* value = getValue();
   if (resetToDefaultOnClick()) return true;
   if (!value->isEnabled()) return true;
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   const int32 modifiers = c.getModifierFlags();
   // The style's left click or an Alt click opens the pop-up slider beside the knob.
-  if (((style_ & kPopupSlider) && c.getLastMouseButtons() == UController::kLeftButton) ||
-      modifiers == UController::kAlt) {
+  if (((style_ & kPopupSlider) && c.getLastMouseButtons() == IViewServices::kLeftButton) ||
+      modifiers == IViewServices::kAlt) {
     UPoint at(getWidth() + 1, getSizeRect().top + getHeight() / 2);
     localToScreen(at);
     UPopupSlider::show(this, at, value, UPopupSlider::kVertical);
@@ -166,8 +167,8 @@ bool UKnob::onMouseDown(const UPoint& press) {
   value->setValueNotifying(value->getValue());
   int32 q = value->getValue();
 
-  const bool shift = (modifiers & UController::kShift) != 0;
-  const bool alt = (modifiers & UController::kAlt) != 0;
+  const bool shift = (modifiers & IViewServices::kShift) != 0;
+  const bool alt = (modifiers & IViewServices::kAlt) != 0;
   bool linear = gKnobMode == kLinear;
   bool relative = gKnobMode == kRelativeCircular;
   if (alt) {
@@ -197,7 +198,7 @@ bool UKnob::onMouseDown(const UPoint& press) {
     previous = m;
     int32 next;
     if (linear) {
-      const bool nowFine = (c.getModifierFlags() & UController::kShift) != 0;
+      const bool nowFine = (c.getModifierFlags() & IViewServices::kShift) != 0;
       if (nowFine != fine) {
         // The anchor moves to where the switch happened, so the value does not jump.
         fine = nowFine;
@@ -328,7 +329,6 @@ bool UBitmapKnob::prepareRotationSource() {
 }
 
 double UBitmapKnob::handleAngle(int32 value) const {
-  constexpr double kPi = 3.14159265358979323846;
   UValue* v = getValue();
   const double range = static_cast<double>(v->getMax()) - v->getMin();
   if (!(range > 0.0) && !(range < 0.0)) return 5.0 * kPi / 4.0;

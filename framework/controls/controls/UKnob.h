@@ -97,7 +97,7 @@ private:
   void makeRotationBuffer();
   // The handle as a 24-bit picture (its transparent pixels white), made at the first use;
   // false when the handle has no pixels to read.
-  bool prepareRotationSource();
+  [[nodiscard]] bool prepareRotationSource();
 
   UBitmap* handle_ = nullptr;
   UBitmap* background_ = nullptr;

@@ -1,14 +1,14 @@
 #include "ULabel.h"
 #include "FClass.h"
 #include "FMessage.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UPopupWindow.h"
 #include "UScheme.h"
 #include <new>
 
 namespace {
-CmObject* newLabel() { return new ULabel; }
+CmObject* newLabel() { return new (std::nothrow) ULabel; }
 constexpr int32 kLabelFont = 1;
 constexpr int32 kLabelColour = 20;
 constexpr int32 kMessageFont = 6;
@@ -106,16 +106,16 @@ bool ULabel::sizeToFit(int32, int32) {
 }
 
 UBlinkLabel::~UBlinkLabel() {
-  if (blinking_) UController::get().removeIdleHandler(this);
+  if (blinking_) IViewServices::get().removeIdleHandler(this);
 }
 
 void UBlinkLabel::setBlinking(bool on) {
   if (on == blinking_) return;
   blinking_ = on;
   if (on) {
-    UController::get().addIdleHandler(this);
+    IViewServices::get().addIdleHandler(this);
   } else {
-    UController::get().removeIdleHandler(this);
+    IViewServices::get().removeIdleHandler(this);
     show();
   }
 }
@@ -127,8 +127,8 @@ bool UBlinkLabel::shownAt(uint32 milliseconds, int32 period) {
 }
 
 int32 UBlinkLabel::handleMessage(FMessage& message) {
-  if (!message.isMessage(static_cast<uint32>(UController::kIdleMessage))) return 0;
-  if (shownAt(UController::getMilliseconds(), period_))
+  if (!message.isMessage(static_cast<uint32>(IViewServices::kIdleMessage))) return 0;
+  if (shownAt(IViewServices::getMilliseconds(), period_))
     show();
   else
     hide();

@@ -5,6 +5,7 @@
 #pragma once
 #include "UFont.h"
 #include "UView.h"
+#include <new>
 
 class ULabel : public UView {
 public:
@@ -22,7 +23,7 @@ public:
   ULabel(const URect& frame, const char* text, int32 alignment, int32 options);
   ULabel(const ULabel& other);
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new ULabel(*this); }
+  CmObject* clone() const override { return new (std::nothrow) ULabel(*this); }
 
   bool drawSubviews(const URect& update) override;
   void setTitle(const char* title) override;

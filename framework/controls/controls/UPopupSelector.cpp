@@ -1,6 +1,7 @@
 #include "UPopupSelector.h"
+#include "UKeyCode.h"
 #include "UControlTracking.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UScrollView.h"
 #include "UWindowShape.h"
@@ -42,7 +43,7 @@ bool UPopupSelector::popup(const UPoint& where, int32& row, int32& column, uint3
   if (!window) return false;
   gOpen = window;
   window->addReference(); // kept until the loop below has left it
-  UController& controller = UController::get();
+  IViewServices& controller = IViewServices::get();
   window->show();
   controller.setFocusView(window);
   // The pop-up follows the mouse itself; the views behind it see no enter or leave.
@@ -117,7 +118,7 @@ bool UPopupSelectorWindow::onMouseMove(const UPoint& p) {
 }
 
 void UPopupSelectorWindow::track(const UPoint& downPoint) {
-  uint32 lastStep = UController::getMilliseconds();
+  uint32 lastStep = IViewServices::getMilliseconds();
   // A click released before the loop looks ends where it was pressed.
   followMouse(downPoint);
   UPoint local = downPoint;
@@ -133,7 +134,7 @@ void UPopupSelectorWindow::track(const UPoint& downPoint) {
       const int32 distance = local.v < 0 ? -local.v : (local.v > height ? local.v - height : 0);
       if (distance > 0) {
         const uint32 wait = static_cast<uint32>(std::max(5, 105 - 15 * (distance / 10)));
-        const uint32 now = UController::getMilliseconds();
+        const uint32 now = IViewServices::getMilliseconds();
         if (now - lastStep > wait) {
           scroll_->scrollLine(local.v < 0 ? -1 : 1);
           lastStep = now;
@@ -172,11 +173,11 @@ bool UPopupSelectorWindow::offerKey(UView* view, int32 event) {
 bool UPopupSelectorWindow::onKeyDown(int32 event) {
   if (ended_) return true;
   const int32 code = keyCode(event);
-  if (code == kKeyEscape) {
+  if (code == UKeyCode::kKeyEscape) {
     end(0);
     return true;
   }
-  if (code == kKeyReturn) {
+  if (code == UKeyCode::kKeyReturn) {
     int32 row = -1, column = -1;
     if (selector_->getSelected(row, column)) {
       *row_ = row;

@@ -47,10 +47,6 @@ private:
 
 class UPopupSelectorWindow : public UPopupWindow {
 public:
-  // Framework key codes it handles.
-  static constexpr int32 kKeyReturn = 4;
-  static constexpr int32 kKeyEscape = 6;
-
   UPopupSelectorWindow(UPopupSelector* selector, uint32 windowFlags, UView* content,
                        const URect& frame, int32* row, int32* column, char* result);
   UPopupSelectorWindow(const UPopupSelectorWindow&) = delete;

@@ -1,7 +1,7 @@
 #include "UPopupSlider.h"
 #include "FClass.h"
 #include "UControlTracking.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UFrame.h"
 #include "UScheme.h"
@@ -140,7 +140,7 @@ void UPopupSlider::show(UView* caller, const UPoint& screenPoint, UValue* value,
   if (!value) return;
   if (caller) caller->addReference();
   // Whether a press is going on, as the press's own message left it.
-  const bool pressed = UController::get().getMouseButtons() != 0;
+  const bool pressed = IViewServices::get().getMouseButtons() != 0;
   UDesktop& desktop = UDesktop::get();
   if (UWindow* open = desktop.findWindowIf([](UWindow* w) { return w->isTypeOf("UPopupSlider"); }))
     open->close();
@@ -149,7 +149,7 @@ void UPopupSlider::show(UView* caller, const UPoint& screenPoint, UValue* value,
     URect screen;
     UDesktop::getDesktopRect(screen);
     popup->moveTo(placeFor(screenPoint, popup->getFrame(), screen, popup->isVertical()));
-    UController& controller = UController::get();
+    IViewServices& controller = IViewServices::get();
     popup->savedPointer_ = UControlTracking::mousePosition();
     popup->pointerSaved_ = true;
     UPoint handle = popup->handlePoint();
@@ -172,7 +172,7 @@ void UPopupSlider::show(UView* caller, const UPoint& screenPoint, UValue* value,
   }
   if (caller) {
     UWindow* w = caller->getWindow();
-    UController& controller = UController::get();
+    IViewServices& controller = IViewServices::get();
     if (w && w->getFocusView() == caller) w->setFocusView(nullptr);
     if (controller.getFocusView() == caller) controller.killFocus();
     caller->dropReference();

@@ -5,10 +5,11 @@
 #include "UStringValue.h"
 #include "USwitch.h"
 #include "UWindow.h"
+#include <new>
 
 namespace {
-CmObject* newRadioGroup() { return new URadioGroup; }
-CmObject* newRadioGroupControl() { return new URadioGroupControl; }
+CmObject* newRadioGroup() { return new (std::nothrow) URadioGroup; }
+CmObject* newRadioGroupControl() { return new (std::nothrow) URadioGroupControl; }
 
 bool isValue(const CmObject* object) { return object && object->isTypeOf("UValue"); }
 

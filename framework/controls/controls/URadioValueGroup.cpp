@@ -7,9 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
-CmObject* newRadioValueGroup() { return new URadioValueGroup; }
+CmObject* newRadioValueGroup() { return new (std::nothrow) URadioValueGroup; }
 
 // A whole decimal integer (optional sign, digits only, in the 32-bit range).
 bool readDecimal(const char* text, int32& out) {

@@ -30,7 +30,7 @@ public:
 
   // Appends the value (referenced); an empty or null name becomes the member's index.
   // False for a null value or one that is a member already.
-  bool addMember(UValue* value, const char* name);
+  [[nodiscard]] bool addMember(UValue* value, const char* name);
   int32 countMembers() const { return members_.count(); }
   // No reference for the caller; null outside the list.
   UValue* memberAt(int32 n) const;

@@ -1,13 +1,14 @@
 #include "UScrollBar.h"
 #include "FClass.h"
 #include "FMessage.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UScheme.h"
 #include "UScrollValue.h"
 #include "UWindow.h"
+#include <new>
 
 namespace {
-CmObject* newScrollBar() { return new UScrollBar; }
+CmObject* newScrollBar() { return new (std::nothrow) UScrollBar; }
 
 // The bar's own value when none is given: the control takes the creation reference over.
 UValue* ownValue(UValue* value) {

@@ -4,6 +4,7 @@
 // size 1, line step 1 and page step 5. The native bar lives from attach to detach.
 #pragma once
 #include "UControl.h"
+#include <new>
 
 class UScrollBar : public UControl {
 public:
@@ -19,7 +20,7 @@ public:
   UScrollBar(const UScrollBar& other);
   ~UScrollBar() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UScrollBar(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UScrollBar(*this); }
 
   void update(CmObject* changedObject, int32 message) override;
   int32 handleMessage(FMessage& message) override;

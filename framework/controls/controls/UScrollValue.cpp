@@ -1,8 +1,9 @@
 #include "UScrollValue.h"
 #include "FClass.h"
+#include <new>
 
 namespace {
-CmObject* newScrollValue() { return new UScrollValue; }
+CmObject* newScrollValue() { return new (std::nothrow) UScrollValue; }
 } // namespace
 
 CM_DEFINE_CLASS(UScrollValue, UIntValue, newScrollValue, 0)

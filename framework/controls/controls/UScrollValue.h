@@ -2,13 +2,14 @@
 // size) and how far a line and a page step move it. Scroll views keep one per axis.
 #pragma once
 #include "UValue.h"
+#include <new>
 
 class UScrollValue : public UIntValue {
 public:
   UScrollValue() : UIntValue(0, 0) {}
   UScrollValue(const UScrollValue& other) = default;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UScrollValue(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UScrollValue(*this); }
 
   // Announced when it differs.
   void setVisibleSize(int32 n);

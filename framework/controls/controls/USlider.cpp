@@ -1,10 +1,11 @@
 #include "USlider.h"
+#include "UKeyCode.h"
 #include "UPopupSlider.h"
 #include "FClass.h"
 #include "UBitmap.h"
 #include "UControlDrawing.h"
 #include "UControlTracking.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UFilmStrip.h"
 #include "UOwnValue.h"
@@ -21,17 +22,6 @@ CmObject* newBitmapSlider() { return new (std::nothrow) UBitmapSlider; }
 CmObject* newRibbonSlider() { return new (std::nothrow) URibbonSlider; }
 
 int16 gSliderMode = 0;
-
-// Key codes the slider takes.
-constexpr int32 kKeySpace = 7;
-constexpr int32 kKeyEnd = 9;
-constexpr int32 kKeyHome = 10;
-constexpr int32 kKeyLeft = 11;
-constexpr int32 kKeyUp = 12;
-constexpr int32 kKeyRight = 13;
-constexpr int32 kKeyDown = 14;
-constexpr int32 kKeyPageUp = 15;
-constexpr int32 kKeyPageDown = 16;
 
 int32 sign(int32 x) { return x < 0 ? -1 : (x > 0 ? 1 : 0); }
 
@@ -293,7 +283,7 @@ bool USlider::onMouseDown(const UPoint& p) {
   bool on = h.pointInside(p);
   if ((style_ & kMouseTransparent) && !on) return false;
   const int16 mode = mouseMode(p);
-  const bool alt = (UController::get().getModifierFlags() & UController::kAlt) != 0;
+  const bool alt = (IViewServices::get().getModifierFlags() & IViewServices::kAlt) != 0;
   if (mode == kModeTouch && !on && !alt) return true;
   const bool vertical = isVertical();
   const int32 leading = vertical ? h.top : h.left;
@@ -334,7 +324,7 @@ void USlider::drag(const UPoint& click, bool onHandle, int32 shift, float trackL
   int32 coarse = lastSet;
   for (;;) {
     if (!onHandle || p.h != start.h || p.v != start.v) {
-      const bool fine = (UController::get().getModifierFlags() & UController::kShift) != 0;
+      const bool fine = (IViewServices::get().getModifierFlags() & IViewServices::kShift) != 0;
       int32 v = pointToValue(p, trackLength, fine, coarse, grab);
       int32 def = 0;
       if (value->getDefault(def)) {
@@ -371,7 +361,7 @@ void USlider::ramp(const UPoint& click, float trackLength, int32 grab) {
     const int32 target = pointToValue(p, trackLength, false, current, grab);
     const int32 direction = sign(target - current);
     if (direction == 0) break;
-    const bool fine = (UController::get().getModifierFlags() & UController::kShift) != 0;
+    const bool fine = (IViewServices::get().getModifierFlags() & IViewServices::kShift) != 0;
     int32 next = current + direction * (fine ? slow : fast);
     if (sign(target - next) != direction) next = target;
     value->setValueNotifying(next + minimum);
@@ -380,11 +370,11 @@ void USlider::ramp(const UPoint& click, float trackLength, int32 grab) {
     getHandleRect(h, value->getNormalized(), l);
     if (h.pointInside(p) || next == target) break;
     // The first repetition after 500 ms, then every 50 ms.
-    last = UController::getMilliseconds();
+    last = IViewServices::getMilliseconds();
     const uint32 delay = wait == 0 ? 500 : 50;
     wait = delay;
     bool held = true;
-    while ((held = UControlTracking::step()) && UController::getMilliseconds() - last < delay) {}
+    while ((held = UControlTracking::step()) && IViewServices::getMilliseconds() - last < delay) {}
     if (!held) break;
     UPoint m = UControlTracking::mousePosition();
     screenToView(m);
@@ -397,17 +387,17 @@ bool USlider::onKeyDown(int32 event) {
   if (!value->isEnabled()) return true;
   if (!(getFlags() & kWantsFocus) || keyModifiers(event) != 0) return false;
   switch (keyCode(event)) {
-    case kKeySpace: value->resetToDefault(); return true;
-    case kKeyEnd: value->setValueNotifying(value->getMin()); return true;
-    case kKeyHome: value->setValueNotifying(value->getMax()); return true;
-    case kKeyLeft:
-    case kKeyDown: value->decrement(); return true;
-    case kKeyUp:
-    case kKeyRight: value->increment(); return true;
-    case kKeyPageUp:
+    case UKeyCode::kKeySpace: value->resetToDefault(); return true;
+    case UKeyCode::kKeyEnd: value->setValueNotifying(value->getMin()); return true;
+    case UKeyCode::kKeyHome: value->setValueNotifying(value->getMax()); return true;
+    case UKeyCode::kKeyLeft:
+    case UKeyCode::kKeyDown: value->decrement(); return true;
+    case UKeyCode::kKeyUp:
+    case UKeyCode::kKeyRight: value->increment(); return true;
+    case UKeyCode::kKeyPageUp:
       for (int32 i = 0; i < 10; ++i) value->increment();
       return true;
-    case kKeyPageDown:
+    case UKeyCode::kKeyPageDown:
       for (int32 i = 0; i < 10; ++i) value->decrement();
       return true;
     default: return false;
@@ -422,23 +412,21 @@ void USlider::drawArrows(UDrawDevice& port) {
   port.setBrushColor(colour);
   const int32 w = getWidth(), h = getHeight();
   UPolygon first, second;
+  bool built = false;
   if (isVertical()) {
     const int32 l = w / 5, k = (w - 2 * l) / 2 - 1;
-    first.setFirstPoint(UPoint(k + l, 2));
-    first.addPoint(UPoint(k + 2 * l, l + 2));
-    first.addPoint(UPoint(k, l + 2));
-    second.setFirstPoint(UPoint(k + l, h - 4));
-    second.addPoint(UPoint(k + 2 * l, h - l - 4));
-    second.addPoint(UPoint(k, h - l - 4));
+    built = first.setFirstPoint(UPoint(k + l, 2)) && first.addPoint(UPoint(k + 2 * l, l + 2)) &&
+            first.addPoint(UPoint(k, l + 2)) && second.setFirstPoint(UPoint(k + l, h - 4)) &&
+            second.addPoint(UPoint(k + 2 * l, h - l - 4)) && second.addPoint(UPoint(k, h - l - 4));
   } else {
     const int32 l = h / 5, k = (h - 2 * l) / 2 - 1;
-    first.setFirstPoint(UPoint(3, k + l));
-    first.addPoint(UPoint(l + 3, k));
-    first.addPoint(UPoint(l + 3, k + 2 * l));
-    second.setFirstPoint(UPoint(w - l - 4, k));
-    second.addPoint(UPoint(w - 4, k + l));
-    second.addPoint(UPoint(w - l - 4, k + 2 * l));
+    built = first.setFirstPoint(UPoint(3, k + l)) && first.addPoint(UPoint(l + 3, k)) &&
+            first.addPoint(UPoint(l + 3, k + 2 * l)) &&
+            second.setFirstPoint(UPoint(w - l - 4, k)) && second.addPoint(UPoint(w - 4, k + l)) &&
+            second.addPoint(UPoint(w - l - 4, k + 2 * l));
   }
+  // Arrows whose points found no memory are not drawn.
+  if (!built) return;
   port.fillPolygon(first);
   port.framePolygon(first);
   port.fillPolygon(second);

@@ -1,6 +1,6 @@
 #include "USubRectView.h"
 #include "UControlTracking.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UPopupWindow.h"
 #include <algorithm>
@@ -85,8 +85,8 @@ int32 trackSubRectPopup(USubRectView* view, const UPoint& where) {
   window->setBackgroundBrush(UBrush(kGridBrush));
   window->show();
   const int32 buttons = UControlTracking::mouseButtons();
-  const uint32 start = UController::getMilliseconds();
-  while (UController::getMilliseconds() - start < kOpeningPauseMs && UControlTracking::step()) {}
+  const uint32 start = IViewServices::getMilliseconds();
+  while (IViewServices::getMilliseconds() - start < kOpeningPauseMs && UControlTracking::step()) {}
   int32 current = -1;
   while (buttons != 0 && (UControlTracking::mouseButtons() & buttons) != 0) {
     UPoint p = UControlTracking::mousePosition();

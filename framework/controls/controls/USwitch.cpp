@@ -1,4 +1,5 @@
 #include "USwitch.h"
+#include "UKeyCode.h"
 #include "FClass.h"
 #include "FMessage.h"
 #include "FMessenger.h"
@@ -6,7 +7,7 @@
 #include "UControlDrawing.h"
 #include "UControlTracking.h"
 #include "UOptionMenu.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UPen.h"
 #include "UScheme.h"
@@ -24,7 +25,6 @@ CmObject* newCustomSwitch() { return new (std::nothrow) UCustomSwitch; }
 CmObject* newTextSwitch() { return new (std::nothrow) UTextSwitch; }
 CmObject* newStateTextSwitch() { return new (std::nothrow) UStateTextSwitch; }
 
-constexpr int32 kKeyReturn = 4;
 constexpr uint32 kBlinkPeriodMs = 500;
 constexpr uint32 kBlinkOffMs = 250;
 
@@ -133,12 +133,12 @@ bool USwitchBase::trackPress() {
 
 void USwitchBase::holdUntilRelease(bool repeat) {
   UValue* value = getValue();
-  const uint32 start = UController::getMilliseconds();
+  const uint32 start = IViewServices::getMilliseconds();
   uint32 last = start;
   bool repeated = false;
   while (UControlTracking::step()) {
     if (!repeat) continue;
-    const uint32 now = UController::getMilliseconds();
+    const uint32 now = IViewServices::getMilliseconds();
     if ((!repeated && now - start > kRepeatFirstMs) || (repeated && now - last > kRepeatNextMs)) {
       value->setValueNotifying(value->getMax());
       repeated = true;
@@ -225,7 +225,7 @@ bool USwitchBase::onMouseDown(const UPoint&) {
 }
 
 bool USwitchBase::onKeyDown(int32 event) {
-  if (keyCode(event) != kKeyReturn) return false;
+  if (keyCode(event) != UKeyCode::kKeyReturn) return false;
   UValue* value = getValue();
   if (!value->isEnabled()) return true;
   const bool wrapped = value->isEditWrapped();
@@ -266,9 +266,9 @@ bool USwitchBase::onKeyDown(int32 event) {
     case kNotify: {
       setPressed(true);
       redrawAll();
-      const uint32 start = UController::getMilliseconds();
+      const uint32 start = IViewServices::getMilliseconds();
       sendSwitchMouseDown();
-      const uint32 spent = UController::getMilliseconds() - start;
+      const uint32 spent = IViewServices::getMilliseconds() - start;
       if (spent < kKeyPressMs) UControlTracking::sleep(kKeyPressMs - spent);
       setPressed(false);
       redrawAll();
@@ -465,7 +465,7 @@ UBlinkSwitch::UBlinkSwitch(const UBlinkSwitch& other)
 }
 
 UBlinkSwitch::~UBlinkSwitch() {
-  if (blinking_) UController::get().removeIdleHandler(this);
+  if (blinking_) IViewServices::get().removeIdleHandler(this);
   if (condition_) condition_->removeDependent(this);
 }
 
@@ -478,14 +478,14 @@ bool UBlinkSwitch::shouldBlink() const {
 void UBlinkSwitch::stopBlinking() {
   if (!blinking_) return;
   blinking_ = false;
-  UController::get().removeIdleHandler(this);
+  IViewServices::get().removeIdleHandler(this);
   setPressed(false);
   redrawAll();
 }
 
 void UBlinkSwitch::evaluate() {
   if (!blinking_ && shouldBlink()) {
-    UController::get().addIdleHandler(this);
+    IViewServices::get().addIdleHandler(this);
     blinking_ = true;
   } else if (blinking_ && !shouldBlink()) {
     stopBlinking();
@@ -504,8 +504,8 @@ void UBlinkSwitch::update(CmObject* changedObject, int32 message) {
 }
 
 int32 UBlinkSwitch::handleMessage(FMessage& message) {
-  if (message.isMessage(static_cast<uint32>(UController::kIdleMessage))) {
-    const bool on = UController::getMilliseconds() % kBlinkPeriodMs > kBlinkOffMs;
+  if (message.isMessage(static_cast<uint32>(IViewServices::kIdleMessage))) {
+    const bool on = IViewServices::getMilliseconds() % kBlinkPeriodMs > kBlinkOffMs;
     if (on != isPressed()) {
       setPressed(on);
       redrawAll();
@@ -627,7 +627,7 @@ void UTextSwitch::removeEditField() {
 }
 
 bool UTextSwitch::onMouseDown(const UPoint& p) {
-  UController& controller = UController::get();
+  IViewServices& controller = IViewServices::get();
   if (!edit_ && textValue_ && getValue()->isEnabled() && (getStyle() & kEditable) &&
       controller.detectDoubleClick()) {
     auto* edit =

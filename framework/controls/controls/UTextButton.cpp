@@ -1,9 +1,11 @@
 #include "UTextButton.h"
+#include "UKeyCode.h"
 #include "FClass.h"
 #include "FMessage.h"
+#include <new>
 
 namespace {
-CmObject* newTextButton() { return new UTextButton; }
+CmObject* newTextButton() { return new (std::nothrow) UTextButton; }
 } // namespace
 
 CM_DEFINE_CLASS(UTextButton, UDialogControl, newTextButton, 0)
@@ -31,7 +33,7 @@ void UTextButton::press() {
 }
 
 bool UTextButton::onKeyDown(int32 event) {
-  if (keyCode(event) != kKeyReturn) return false;
+  if (keyCode(event) != UKeyCode::kKeyReturn) return false;
   press();
   return true;
 }

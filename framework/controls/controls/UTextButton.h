@@ -8,6 +8,7 @@
 // default button (a 100 ms timer while attached). User-interface thread only.
 #pragma once
 #include "UControl.h"
+#include <new>
 
 class UTimer;
 
@@ -15,8 +16,6 @@ class UTextButton : public UDialogControl {
 public:
   // Options: a button that gains the focus inside a modal dialog becomes its default.
   static constexpr int32 kDefaultOnFocus = 0x1;
-  // The key code of Return.
-  static constexpr int32 kKeyReturn = 4;
   // Width added to the caption's width by sizeToFit.
   static const int32 kCaptionMargin;
 
@@ -26,7 +25,7 @@ public:
   UTextButton(const UTextButton& other);
   ~UTextButton() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UTextButton(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UTextButton(*this); }
 
   void update(CmObject* changedObject, int32 message) override;
   int32 handleMessage(FMessage& message) override;

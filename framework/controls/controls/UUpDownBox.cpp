@@ -2,14 +2,15 @@
 #include "FClass.h"
 #include "UControlDrawing.h"
 #include "UControlTracking.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UPolygon.h"
 #include "UScheme.h"
 #include <algorithm>
+#include <new>
 
 namespace {
-CmObject* newUpDownBox() { return new UUpDownBox; }
+CmObject* newUpDownBox() { return new (std::nothrow) UUpDownBox; }
 
 constexpr int32 kFaceBrush = 0;
 constexpr int32 kFlatBrush = 38;
@@ -75,9 +76,11 @@ void UUpDownBox::drawTriangle(UDrawPort& port, Direction d, int32 f, const UPoin
   UPoint c[3];
   triangleCorners(d, f, c);
   UPolygon polygon(8);
-  polygon.setFirstPoint(UPoint(c[0].h + topLeft.h, c[0].v + topLeft.v));
-  for (int32 i = 1; i < 3; ++i) polygon.addPoint(UPoint(c[i].h + topLeft.h, c[i].v + topLeft.v));
-  polygon.addPoint(UPoint(c[0].h + topLeft.h, c[0].v + topLeft.v));
+  // A triangle whose points found no memory is not drawn.
+  bool built = polygon.setFirstPoint(UPoint(c[0].h + topLeft.h, c[0].v + topLeft.v));
+  for (int32 i = 1; built && i < 3; ++i)
+    built = polygon.addPoint(UPoint(c[i].h + topLeft.h, c[i].v + topLeft.v));
+  if (!built || !polygon.addPoint(UPoint(c[0].h + topLeft.h, c[0].v + topLeft.v))) return;
   port.setPen(UPen(colour));
   port.setBrush(UBrush(colour));
   port.fillPolygon(polygon);
@@ -164,7 +167,7 @@ bool UUpDownBox::onMouseDown(const UPoint& p) {
 void UUpDownBox::trackHalves(const UPoint& start) {
   const bool showPressed = !(style_ & kTransparent);
   int32 steps = 0;
-  uint32 next = UController::getMilliseconds();
+  uint32 next = IViewServices::getMilliseconds();
   UPoint where = start;
   bool held = true;
   while (held) {
@@ -173,7 +176,7 @@ void UUpDownBox::trackHalves(const UPoint& start) {
       pressedHalf_ = half;
       redrawRect(getSizeRect());
     }
-    const uint32 now = UController::getMilliseconds();
+    const uint32 now = IViewServices::getMilliseconds();
     if (half != 0 && static_cast<int32>(now - next) >= 0) {
       step(half);
       next = now + stepDelayMs(++steps + 1);
@@ -189,11 +192,11 @@ void UUpDownBox::trackButton() {
   IValue* v = getValue()->getInterface();
   v->setValue(getValue()->getMax());
   if (!(style_ & kTransparent)) redrawRect(getSizeRect());
-  const uint32 pressed = UController::getMilliseconds();
+  const uint32 pressed = IViewServices::getMilliseconds();
   uint32 nextPulse = pressed + kPulseStartMs;
   while (UControlTracking::step()) {
     if (!(style_ & kRepeat)) continue;
-    const uint32 now = UController::getMilliseconds();
+    const uint32 now = IViewServices::getMilliseconds();
     if (static_cast<int32>(now - nextPulse) < 0) continue;
     v->setValue(getValue()->getMin());
     v->setValue(getValue()->getMax());

@@ -42,7 +42,7 @@ public:
 
   // Windows: the native child window inside the hook dialog, at (0, 0), width wide and as
   // high as the view; false when it cannot be made.
-  bool createNative(void* hookDialog, int32 width);
+  [[nodiscard]] bool createNative(void* hookDialog, int32 width);
   // Mac: the dialog's window becomes the native window (it stays the dialog's).
   void attachNative(void* dialogWindow);
   // The native window goes (Windows: destroyed and its class unregistered; Mac: let go).

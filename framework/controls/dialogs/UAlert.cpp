@@ -3,7 +3,7 @@
 #include "FXmlFile.h"
 #include "UApplication.h"
 #include "UCheckBox.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
@@ -169,7 +169,7 @@ UAlert::UAlert(int32* result, const char* text, const char* button1, const char*
   if (buttons_[0]) {
     setDefaultButton(buttons_[0]);
     setFocusView(buttons_[0]);
-    UController::get().setFocusView(buttons_[0]);
+    IViewServices::get().setFocusView(buttons_[0]);
   }
   setAttachment(kAttachAll);
 }
@@ -206,7 +206,7 @@ int32 UAlert::run(const char* text, const char* button1, const char* button2, co
   if (dontAsk) *dontAsk = false;
   auto* alert = new (std::nothrow) UAlert(&result, text, button1, button2, button3, dontAsk, style);
   if (!alert) return 0;
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   const bool idle = c.setIdleSuppressed(true);
   alert->setTopmost(false);
   alert->runModal();

@@ -92,7 +92,7 @@ private:
   void createWindow(void* parent);
   void destroyWindow();
   // Mac: the content view goes into the host's content view; false when it cannot.
-  bool embedInHost(void* host);
+  [[nodiscard]] bool embedInHost(void* host);
   // Mac, embedded: the frame follows the content view's place in the host, the host's
   // rectangle (content coordinates) is drawn again, the host lets the child go.
   void followEmbeddedView();

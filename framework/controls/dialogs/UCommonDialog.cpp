@@ -1,10 +1,12 @@
 #include "UCommonDialog.h"
 #include "FClass.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UFloatValue.h"
+#include "ULabel.h"
 #include "UScheme.h"
 #include "UStringValue.h"
 #include "UTextEdit.h"
+#include "UTranslatedFormat.h"
 #include "UValue.h"
 #include <new>
 
@@ -16,7 +18,7 @@ CmObject* newCommonDialog() {
 // Puts the focus on the field, runs the dialog and answers whether it was confirmed.
 bool runPrompt(UCommonDialog* dialog, UView* field) {
   dialog->setFocusView(field);
-  UController::get().setFocusView(field);
+  IViewServices::get().setFocusView(field);
   dialog->runModal();
   return dialog->isConfirmed();
 }
@@ -133,4 +135,55 @@ bool UCommonDialog::askText(const char* title, const char* label, const char* in
 bool UCommonDialog::askPassword(const char* title, const char* label, const char* initialText,
                                 FString* answer) {
   return askText(title, label, initialText, answer, true);
+}
+
+bool UCommonDialog::askLogin(const char* title, const char* label, const char* initialName,
+                             const char* initialPassword, FString* name, FString* password) {
+  auto* dialog =
+      new (std::nothrow) UCommonDialog(URect(150, 150, 500, 300), kTextPromptStyle, title);
+  if (!dialog) return false;
+  const int32 m = dialog->metric(kMetricMargin), bh = dialog->metric(kMetricButtonHeight),
+              dh = dialog->metric(kMetricDataFieldHeight);
+  dialog->setFrame(URect(150, 150, 150 + 350, 150 + bh + 3 * dh + 7 * m), false);
+  dialog->setAttachment(kAttachAll);
+  // The fields one under the other in the area above the buttons, inset by m twice.
+  const int32 left = 2 * m, right = dialog->getWidth() - 2 * m;
+  int32 top = 2 * m;
+  if (label && *label) {
+    if (auto* text = new (std::nothrow) ULabel(URect(left, top, right, top + dh), label, 0, 0)) {
+      text->setAttachment(kAttachLeft | kAttachTop | kAttachRight);
+      dialog->addView(text);
+    }
+    top += m + dh;
+  }
+  auto* nameField =
+      new (std::nothrow) UTextEdit(URect(left, top, right, top + dh), 1,
+                                   initialName ? initialName : "", translateText("Name"), 150);
+  top += m + dh;
+  auto* passwordField = new (std::nothrow)
+      UPasswordDisplay(URect(left, top, right, top + dh), 1, initialPassword ? initialPassword : "",
+                       translateText("Password"), 150);
+  bool confirmed = false;
+  if (nameField && passwordField) {
+    UTextEdit* const fields[] = {nameField, passwordField};
+    for (UTextEdit* field : fields) {
+      field->setAlignment(1);
+      field->setAttachment(kAttachLeft | kAttachTop | kAttachRight);
+      dialog->addView(field);
+    }
+    dialog->addOkCancelButtons(1, -1, nullptr);
+    confirmed = runPrompt(dialog, nameField);
+    if (confirmed) {
+      FString entered;
+      nameField->getValue()->toString(entered);
+      if (name) *name = entered;
+      passwordField->getValue()->toString(entered);
+      if (password) *password = entered;
+    }
+  } else {
+    if (nameField) nameField->dropReference();
+    if (passwordField) passwordField->dropReference();
+  }
+  dialog->dropReference();
+  return confirmed;
 }

@@ -36,6 +36,10 @@ public:
                       FString* answer, bool password);
   static bool askPassword(const char* title, const char* label, const char* initialText,
                           FString* answer);
+  // A user name and a password (the network's logins); true when confirmed, then both are
+  // filled.
+  static bool askLogin(const char* title, const char* label, const char* initialName,
+                       const char* initialPassword, FString* name, FString* password);
 
 private:
   // The field's frame: the width of the area above the buttons less 2m, vertically centred.

@@ -1,6 +1,6 @@
 #include "UCustomAlert.h"
 #include "UAlert.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UScheme.h"
 #include "UView.h"
 #include <new>
@@ -65,7 +65,7 @@ int32 UCustomAlert::runWithDontAsk(const char* text, const char* button1, const 
   if (!alert_) return 0;
   insertView(alert_, takeView());
   alert_->setSizeLimits(URect(alert_->getWidth(), alert_->getHeight(), 0x7FFFFFFF, 0x7FFFFFFF));
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   const bool idle = c.setIdleSuppressed(true);
   alert_->setTopmost(false);
   alert_->runModal();

@@ -1,7 +1,7 @@
 #include "UDialog.h"
 #include "FClass.h"
 #include "FMessage.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UModalDialog.h"
 #include "UScheme.h"
@@ -36,9 +36,9 @@ bool UDialog::onActivated() {
   UDesktop& desktop = UDesktop::get();
   const int32 plane = desktop.findPlaneOf(this);
   const bool inFront = plane >= 0 && desktop.getPlane(plane)->getFrontWindow() == this;
-  if (!inFront || UController::get().getActiveWindow() != this) {
+  if (!inFront || IViewServices::get().getActiveWindow() != this) {
     if (plane >= 0) desktop.bringToFront(this);
-    UController::get().activateWindowFocus(this);
+    IViewServices::get().activateWindowFocus(this);
   }
   return UWindow::onActivated();
 }

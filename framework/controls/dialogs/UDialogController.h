@@ -32,8 +32,8 @@ public:
   virtual bool findTemplate(const char* name, UDialogTemplate& out) = 0;
   // The template's view tree built with the controller; its root view gets the options.
   // Null when it cannot be built. The caller gets one reference.
-  virtual UView* createViewFromTemplate(const char* name, IController* controller,
-                                        int32 options) = 0;
+  [[nodiscard]] virtual UView* createViewFromTemplate(const char* name, IController* controller,
+                                                      int32 options) = 0;
 };
 
 class UDialogController : public CmObject, public IController {

@@ -6,7 +6,7 @@
 #include "FInitializer.h"
 #include "FMessage.h"
 #include "FNFileSystem.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UTranslator.h"
 #include "UView.h"
 #include <cstring>
@@ -150,7 +150,7 @@ int32 UFileSelector::run() {
   }
   // The dialog is a modal run of its own: its panel follows the mouse and takes clicks
   // even when a press opened it.
-  UController& controller = UController::get();
+  IViewServices& controller = IViewServices::get();
   const bool wasSuspended = controller.suspendMouseTracking(false);
   if (mode_ == kOpenFile || mode_ == kOpenFiles)
     runOpenDialog();

@@ -1,10 +1,12 @@
 #include "UModalDialog.h"
+#include "UHelpButton.h"
+#include "UKeyCode.h"
 #include "FClass.h"
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "IController.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UControl.h"
 #include "UDesktop.h"
 #include "UScheme.h"
@@ -81,7 +83,7 @@ void UModalDialog::update(CmObject* changedObject, int32 message) {
 
 bool UModalDialog::onKeyDown(int32 event) {
   const int32 code = keyCode(event);
-  if ((code == kKeyReturn || code == kKeyEnter) && defaultButton_) {
+  if ((code == UKeyCode::kKeyReturn || code == UKeyCode::kKeyEnter) && defaultButton_) {
     if (auto* button = static_cast<UTextButton*>(CmObjectCast("UTextButton", defaultButton_))) {
       button->press();
       return true;
@@ -92,7 +94,7 @@ bool UModalDialog::onKeyDown(int32 event) {
       return true;
     }
   }
-  if (code == kKeyEscape) {
+  if (code == UKeyCode::kKeyEscape) {
     requestClose();
     return true;
   }
@@ -110,11 +112,15 @@ bool UModalDialog::close() {
   }
   const FString name = getStateName();
   FDefaultPool& pool = FDefaultPool::get();
-  if (style_ & kStoreSize) pool.setObject(name.text(), "Size", new UPoint(getSize()), stateSlot_);
+  // A point that finds no memory is not stored: the stored one stays (null would remove it).
+  if (style_ & kStoreSize)
+    if (auto* size = new (std::nothrow) UPoint(getSize()))
+      pool.setObject(name.text(), "Size", size, stateSlot_);
   if (style_ & kStoreLocation)
-    pool.setObject(name.text(), "Location", new UPoint(getPosition()), stateSlot_);
+    if (auto* location = new (std::nothrow) UPoint(getPosition()))
+      pool.setObject(name.text(), "Location", location, stateSlot_);
   addReference();
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   if (running_) {
     running_ = false;
     c.endModal(this);
@@ -131,7 +137,7 @@ bool UModalDialog::close() {
 bool UModalDialog::runModal() {
   if (!(state_ & kRestored)) centerOnScreen();
   running_ = true;
-  UController::get().runModal(this);
+  IViewServices::get().runModal(this);
   running_ = false;
   return true;
 }
@@ -210,7 +216,10 @@ void UModalDialog::addHelpButton(const char* topic) {
   const int32 m = metric(kMetricMargin), bh = metric(kMetricButtonHeight),
               bw = metric(kMetricButtonWidth);
   const URect r(m, getHeight() - m - bh, m + bw, getHeight() - m);
-  if (UView* help = getScheme()->createControl(1, r, 1, nullptr, topic)) {
+  // The scheme's help button with its default caption, for the topic.
+  UView* help = getScheme()->createControl(1, r, 1, nullptr, nullptr);
+  if (help && help->isTypeOf("UHelpButton")) static_cast<UHelpButton*>(help)->setLocator(topic);
+  if (help) {
     help->setAttachment(kAttachBottom);
     addView(help);
   }

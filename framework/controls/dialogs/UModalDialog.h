@@ -27,11 +27,6 @@ public:
   static constexpr int32 kMetricButtonWidth = 2;
   static constexpr int32 kMetricScrollBarWidth = 6;
   static constexpr int32 kMetricCheckBoxHeight = 9;
-  // Framework key codes the dialog reacts to.
-  static constexpr int32 kKeyReturn = 4;
-  static constexpr int32 kKeyEscape = 6;
-  static constexpr int32 kKeyEnter = 19;
-
   // The empty dialog of the class factory (no native window).
   UModalDialog();
   UModalDialog(const URect& frame, int32 style, const char* title);

@@ -40,8 +40,8 @@ private:
   void postAndWait(FMessage* message);
   // Posts an alert of the kind to the main thread and waits for its answer (0 when it
   // cannot be posted).
-  static int32 postAlert(int32 kind, const char* text, const char* button1, const char* button2,
-                         const char* button3, bool* dontAsk);
+  [[nodiscard]] static int32 postAlert(int32 kind, const char* text, const char* button1,
+                                       const char* button2, const char* button3, bool* dontAsk);
 
   FEvent done_;
   std::atomic<bool> signalled_{false};

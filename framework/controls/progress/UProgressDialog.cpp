@@ -1,4 +1,5 @@
 #include "UProgressDialog.h"
+#include "UKeyCode.h"
 #include "FClass.h"
 #include "UController.h"
 #include "UProgressBar.h"
@@ -110,7 +111,7 @@ bool UProgressDialog::close() {
 }
 
 bool UProgressDialog::onKeyDown(int32 event) {
-  if (keyCode(event) == kKeyEscape) signalAbort();
+  if (keyCode(event) == UKeyCode::kKeyEscape) signalAbort();
   return true;
 }
 

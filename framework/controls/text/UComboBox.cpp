@@ -1,5 +1,6 @@
 #include "UComboBox.h"
-#include "UController.h"
+#include "UKeyCode.h"
+#include "IViewServices.h"
 #include "UMenu.h"
 #include "UPopupList.h"
 #include "UScheme.h"
@@ -10,7 +11,6 @@
 #include <cstring>
 
 namespace {
-constexpr int32 kKeyDown = 14;
 constexpr int32 kListWidthMetric = 6;
 
 URect editFrame(const URect& frame) {
@@ -118,7 +118,7 @@ void UComboBox::update(CmObject* changedObject, int32 message) {
 }
 
 bool UComboBox::onKeyDown(int32 event) {
-  if (keyCode(event) == kKeyDown && keyModifiers(event) == 0 && list_) {
+  if (keyCode(event) == UKeyCode::kKeyDown && keyModifiers(event) == 0 && list_) {
     dropDown();
     return true;
   }
@@ -126,7 +126,7 @@ bool UComboBox::onKeyDown(int32 event) {
 }
 
 void UComboBox::onFocusGained() {
-  if (edit_) UController::get().setFocusView(edit_);
+  if (edit_) IViewServices::get().setFocusView(edit_);
 }
 
 void UComboBox::choose(int32 state) {
@@ -159,7 +159,7 @@ int32 UComboBox::dropDown() {
   addReference();
   const int32 row = UPopupList::run(rows, where);
   if (row >= 0) choose(low + row);
-  if (edit_) UController::get().setFocusView(edit_);
+  if (edit_) IViewServices::get().setFocusView(edit_);
   dropReference();
   return row;
 }

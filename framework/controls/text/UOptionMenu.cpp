@@ -1,8 +1,9 @@
 #include "UOptionMenu.h"
+#include "UKeyCode.h"
 #include "FClass.h"
 #include "FMessage.h"
 #include "UControlDrawing.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UMenu.h"
 #include "UMenuValue.h"
@@ -27,17 +28,6 @@ constexpr int32 kShadowPen = 8;
 // Built-in colours.
 constexpr int32 kBlack = 0;
 constexpr int32 kGray60 = 8;
-// Framework key codes.
-constexpr int32 kKeySpace = 7;
-constexpr int32 kKeyEnd = 9;
-constexpr int32 kKeyHome = 10;
-constexpr int32 kKeyUp = 12;
-constexpr int32 kKeyDown = 14;
-constexpr int32 kKeyPageUp = 15;
-constexpr int32 kKeyPageDown = 16;
-constexpr int32 kKeyPadPlus = 35;
-constexpr int32 kKeyPadMinus = 37;
-
 // The arrow glyphs: left, right, up, down; three segments (from, to) around the centre.
 struct Segment {
   int8 fromX, fromY, toX, toY;
@@ -367,7 +357,7 @@ bool UOptionMenu::onFrameMouseDown(const UPoint& p) {
   if (style_ & kRollover) return false;
   UValue* value = getValue();
   if (!value || !value->isEnabled()) return false;
-  if (ownLook_ & kFocusOnClick) UController::get().setFocusView(this);
+  if (ownLook_ & kFocusOnClick) IViewServices::get().setFocusView(this);
   onMouseDown(p);
   return true;
 }
@@ -397,18 +387,18 @@ bool UOptionMenu::onKeyDown(int32 event) {
   const int32 low = value->getMin(), high = value->getMax();
   int32 next = 0;
   switch (keyCode(event)) {
-    case kKeySpace:
+    case UKeyCode::kKeySpace:
       if (!(ownLook_ & kFocusOnClick)) return false;
       onMouseDown(UPoint(0, 0));
       return true;
-    case kKeyUp:
-    case kKeyPageUp:
-    case kKeyPadMinus: next = v - 1 >= low ? static_cast<int32>(v - 1) : low; break;
-    case kKeyHome: next = low; break;
-    case kKeyDown:
-    case kKeyPageDown:
-    case kKeyPadPlus: next = v + 1 <= high ? static_cast<int32>(v + 1) : high; break;
-    case kKeyEnd: next = high; break;
+    case UKeyCode::kKeyUp:
+    case UKeyCode::kKeyPageUp:
+    case UKeyCode::kKeyPadMinus: next = v - 1 >= low ? static_cast<int32>(v - 1) : low; break;
+    case UKeyCode::kKeyHome: next = low; break;
+    case UKeyCode::kKeyDown:
+    case UKeyCode::kKeyPageDown:
+    case UKeyCode::kKeyPadPlus: next = v + 1 <= high ? static_cast<int32>(v + 1) : high; break;
+    case UKeyCode::kKeyEnd: next = high; break;
     default: return false;
   }
   value->setValueNotifying(next);

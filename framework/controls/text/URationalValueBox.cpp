@@ -3,9 +3,10 @@
 #include "URationalValue.h"
 #include "UTextEdit.h"
 #include "UUpDownBox.h"
+#include <new>
 
 namespace {
-CmObject* newRationalValueBox() { return new URationalValueBox; }
+CmObject* newRationalValueBox() { return new (std::nothrow) URationalValueBox; }
 } // namespace
 
 CM_DEFINE_CLASS(URationalValueBox, UTextDisplay, newRationalValueBox, 0)

@@ -1,7 +1,7 @@
 #include "UScrollDisplay.h"
 #include "FClass.h"
 #include "FMessage.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UControlDrawing.h"
 #include "UScrollValue.h"
 #include "UScrollView.h"
@@ -119,12 +119,12 @@ void UScrollDisplay::layout() {
 
 void UScrollDisplay::startTimer() {
   stopTimer();
-  timer_ = UController::get().addTimer(this, 0, timerInterval());
+  timer_ = IViewServices::get().addTimer(this, 0, timerInterval());
   running_ = timer_ != nullptr;
 }
 
 void UScrollDisplay::stopTimer() {
-  if (timer_) UController::get().removeTimer(timer_);
+  if (timer_) IViewServices::get().removeTimer(timer_);
   timer_ = nullptr;
   running_ = false;
 }
@@ -192,7 +192,7 @@ bool UScrollDisplay::redrawRect(const URect& r) {
 }
 
 bool UScrollDisplay::onMouseDown(const UPoint& p) {
-  UController& controller = UController::get();
+  IViewServices& controller = IViewServices::get();
   if (!controller.detectMouseDrag()) {
     if (running_)
       stopTimer();

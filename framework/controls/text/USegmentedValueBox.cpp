@@ -2,9 +2,10 @@
 #include "FClass.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
+#include <new>
 
 namespace {
-CmObject* newSegmentedValueBox() { return new USegmentedValueBox; }
+CmObject* newSegmentedValueBox() { return new (std::nothrow) USegmentedValueBox; }
 constexpr int32 kFieldBrush = 12;
 constexpr int32 kTitledValueWidth = 100;
 } // namespace

@@ -8,10 +8,11 @@
 #include "UTextLayout.h"
 #include "UWindow.h"
 #include <string>
+#include <new>
 
 namespace {
-CmObject* newTextDisplay() { return new UTextDisplay; }
-CmObject* newFullTextDisplay() { return new UFullTextDisplay; }
+CmObject* newTextDisplay() { return new (std::nothrow) UTextDisplay; }
+CmObject* newFullTextDisplay() { return new (std::nothrow) UFullTextDisplay; }
 
 // Scheme entries.
 constexpr int32 kLabelFont = 1;

@@ -6,6 +6,7 @@
 #include "UControl.h"
 #include "UFont.h"
 #include "UPen.h"
+#include <new>
 
 class UDrawPort;
 
@@ -38,7 +39,7 @@ public:
   UTextDisplay(const URect& frame, int32 style, UValue* value, const char* title, int32 valueWidth);
   UTextDisplay(const UTextDisplay& other);
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UTextDisplay(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UTextDisplay(*this); }
 
   int32 handleMessage(FMessage& message) override;
   bool drawSubviews(const URect& update) override;
@@ -101,6 +102,6 @@ public:
   UFullTextDisplay() = default;
   UFullTextDisplay(const UFullTextDisplay& other) = default;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UFullTextDisplay(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UFullTextDisplay(*this); }
   void drawText(UDrawPort& port, const URect& r) override;
 };

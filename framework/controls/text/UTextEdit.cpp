@@ -1,16 +1,17 @@
 #include "UTextEdit.h"
 #include "FClass.h"
 #include "FMessage.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
 #include "UStringValue.h"
 #include "UTextLayout.h"
 #include "UWindow.h"
+#include <new>
 
 namespace {
-CmObject* newTextEdit() { return new UTextEdit; }
-CmObject* newPasswordDisplay() { return new UPasswordDisplay; }
+CmObject* newTextEdit() { return new (std::nothrow) UTextEdit; }
+CmObject* newPasswordDisplay() { return new (std::nothrow) UPasswordDisplay; }
 
 // A new own text value; the control takes its reference over.
 UValue* textValue(const char* text) { return new UStringValue(text); }
@@ -99,9 +100,9 @@ bool UTextEdit::redrawRect(const URect& r) {
 }
 
 bool UTextEdit::onMouseDown(const UPoint&) {
-  if ((style_ & kDoubleClick) && !UController::get().detectDoubleClick()) return false;
+  if ((style_ & kDoubleClick) && !IViewServices::get().detectDoubleClick()) return false;
   if (hasFocus() || cell_.isEditing()) return false;
-  UController::get().setFocusView(this);
+  IViewServices::get().setFocusView(this);
   return true;
 }
 

@@ -1,18 +1,20 @@
 #include "UTextEditCell.h"
+#include "UKeyCode.h"
 #include "FClass.h"
 #include "FMessage.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UFont.h"
 #include "UStringValue.h"
 #include "UTextEdit.h"
 #include "UWindow.h"
 #include <cstring>
+#include <new>
 
 namespace {
-CmObject* newCell() { return new UTextEditCell; }
+CmObject* newCell() { return new (std::nothrow) UTextEditCell; }
 bool gCommittedByKey = false;
 
-constexpr int32 kAltCtrlMeta = UController::kAlt | UController::kCtrl | 0x8;
+constexpr int32 kAltCtrlMeta = IViewServices::kAlt | IViewServices::kCtrl | 0x8;
 } // namespace
 
 CM_DEFINE_CLASS(UTextEditCell, CmObject, newCell, 0)
@@ -131,7 +133,7 @@ void UTextEditCell::beginEdit(const UFont& font, const UBrush& brush, int32 alig
   URect r = owner_->getSizeRect();
   owner_->localToWindow(r);
   if (!openNative(r, font, alignment)) return;
-  UController::get().setCaptureView(owner_);
+  IViewServices::get().setCaptureView(owner_);
   selectNative(0, -1);
 }
 
@@ -140,13 +142,13 @@ void UTextEditCell::endEdit() {
   flags_ |= kEnding;
   FString text;
   closeNative(text);
-  if (UController::get().getCaptureView() == owner_) UController::get().setCaptureView(nullptr);
+  if (IViewServices::get().getCaptureView() == owner_) IViewServices::get().setCaptureView(nullptr);
   if (value_ && value_->isEnabled()) {
     // Compared case-sensitively: a change of case is a change the value must get.
     if (std::strcmp(text.text(), text_.text()) != 0) {
       setText(text.text());
     } else if (value_->getCommand() && gCommittedByKey) {
-      const bool modifiers = UController::get().getModifierFlags() != 0;
+      const bool modifiers = IViewServices::get().getModifierFlags() != 0;
       if ((flags_ & kAlwaysNotify) || modifiers) value_->notifyCommand();
     }
   }
@@ -156,14 +158,14 @@ void UTextEditCell::endEdit() {
 
 bool UTextEditCell::clickToEdit(const UPoint&) {
   if (!owner_ || owner_->hasFocus() || native_) return false;
-  UController::get().setFocusView(owner_);
+  IViewServices::get().setFocusView(owner_);
   return true;
 }
 
 void UTextEditCell::restoreFocus() {
   if (!owner_ || !owner_->getWindow() || (flags_ & kNoNavigation)) return;
   UWindow* w = owner_->getWindow();
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   if (w->isTypeOf("UModalDialog") || w->isTypeOf("UDialog")) {
     const bool wanted = owner_->wantsFocus();
     owner_->setWantsFocus(false);
@@ -183,11 +185,11 @@ void UTextEditCell::restoreFocus() {
 bool UTextEditCell::keyDown(int32 key) {
   const int32 code = UView::keyCode(key);
   switch (code) {
-    case kKeyTab:
-    case kKeyPageUp:
-    case kKeyPageDown: return UController::get().handleNavigationKey(key);
-    case kKeyReturn:
-    case kKeyEnter: {
+    case UKeyCode::kKeyTab:
+    case UKeyCode::kKeyPageUp:
+    case UKeyCode::kKeyPageDown: return IViewServices::get().handleNavigationKey(key);
+    case UKeyCode::kKeyReturn:
+    case UKeyCode::kKeyEnter: {
       if (!owner_) return false;
       owner_->addReference();
       gCommittedByKey = true;
@@ -200,7 +202,7 @@ bool UTextEditCell::keyDown(int32 key) {
       owner_->dropReference();
       return true;
     }
-    case kKeyEscape:
+    case UKeyCode::kKeyEscape:
       if (value_ && owner_) {
         owner_->addReference();
         UValue* value = value_;
@@ -216,10 +218,10 @@ bool UTextEditCell::keyDown(int32 key) {
         owner_->dropReference();
       }
       return true;
-    case kKeyUp:
-    case kKeyDown:
+    case UKeyCode::kKeyUp:
+    case UKeyCode::kKeyDown:
       if (value_ && (value_->getStyle() == UValue::kList || value_->getStyle() == UValue::kRange)) {
-        if (code == kKeyUp)
+        if (code == UKeyCode::kKeyUp)
           value_->increment();
         else
           value_->decrement();
@@ -236,7 +238,7 @@ bool UTextEditCell::keyDown(int32 key) {
 }
 
 bool UTextEditCell::keyUp(int32 key) {
-  if (UView::keyCode(key) == kKeyDelete && (flags_ & kImmediate)) {
+  if (UView::keyCode(key) == UKeyCode::kKeyDelete && (flags_ & kImmediate)) {
     takeNativeText();
     return true;
   }

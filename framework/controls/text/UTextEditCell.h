@@ -21,17 +21,6 @@ public:
   static constexpr int32 kImmediate = 0x8;
   static constexpr int32 kAlwaysNotify = 0x10;
 
-  // Framework key codes the cell acts on.
-  static constexpr int32 kKeyTab = 2;
-  static constexpr int32 kKeyReturn = 4;
-  static constexpr int32 kKeyEscape = 6;
-  static constexpr int32 kKeyUp = 12;
-  static constexpr int32 kKeyDown = 14;
-  static constexpr int32 kKeyPageUp = 15;
-  static constexpr int32 kKeyPageDown = 16;
-  static constexpr int32 kKeyEnter = 19;
-  static constexpr int32 kKeyDelete = 22;
-
   UTextEditCell() = default;
   UTextEditCell(const UTextEditCell&) = delete;
   UTextEditCell& operator=(const UTextEditCell&) = delete;

@@ -3,7 +3,7 @@
 #include "FClass.h"
 #include "FMessage.h"
 #include "UAlert.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UKeyCode.h"
 #include "UScheme.h"
 #include "UTextEditorBuffer.h"
@@ -92,7 +92,7 @@ UTextEditorView::UTextEditorView(const UTextEditorView& other)
 
 UTextEditorView::~UTextEditorView() {
   detachNative();
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   if (c.getCaptureView() == this) c.setCaptureView(nullptr);
   UTextEditorBuffer* buffer = getBuffer();
   if (buffer && buffer->getView() == this) buffer->setView(nullptr);
@@ -123,7 +123,7 @@ void UTextEditorView::update(CmObject* changedObject, int32 message) {
 bool UTextEditorView::draw(const URect&) { return true; }
 
 bool UTextEditorView::onMouseDown(const UPoint&) {
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   if (c.getFocusView() != this) c.setFocusView(this);
   return false;
 }

@@ -12,6 +12,7 @@
 #include "UControl.h"
 #include "UFont.h"
 #include <vector>
+#include <new>
 
 class UTextEditorBuffer;
 class CmBuffer;
@@ -54,7 +55,7 @@ public:
   UTextEditorView(const UTextEditorView& other);
   ~UTextEditorView() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UTextEditorView(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UTextEditorView(*this); }
 
   void update(CmObject* changedObject, int32 message) override;
   int32 handleMessage(FMessage& message) override;
@@ -123,7 +124,7 @@ private:
 
   // Platform bodies.
   // Creates the native control in the view's window (false when it could not be made).
-  bool attachNative();
+  [[nodiscard]] bool attachNative();
   // Destroys the native control (and what goes with it); nothing without one.
   void detachNative();
   void performEditAction(EditAction action);

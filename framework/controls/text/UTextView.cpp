@@ -11,9 +11,10 @@
 #include "UTranslator.h"
 #include "UValue.h"
 #include "UWindow.h"
+#include <new>
 
 namespace {
-CmObject* newTextView() { return new UTextView; }
+CmObject* newTextView() { return new (std::nothrow) UTextView; }
 constexpr int32 kLabelFont = 1;
 constexpr int32 kChanged = 1;
 constexpr int32 kCommandMessage = UMenu::kMenuCommand;

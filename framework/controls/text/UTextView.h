@@ -7,6 +7,7 @@
 #pragma once
 #include "UFont.h"
 #include "UView.h"
+#include <new>
 
 class UValue;
 
@@ -26,7 +27,7 @@ public:
   UTextView& operator=(const UTextView&) = delete;
   ~UTextView() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UTextView(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UTextView(*this); }
 
   void update(CmObject* object, int32 message) override;
   int32 handleMessage(FMessage& message) override;

@@ -1,4 +1,5 @@
 #include "UValueBox.h"
+#include "UKeyCode.h"
 #include "UPopupSlider.h"
 #include "FClass.h"
 #include "FMessage.h"
@@ -6,7 +7,7 @@
 #include "GPreferenceManager.h"
 #include "UControlDrawing.h"
 #include "UControlTracking.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
 #include "UStringValue.h"
@@ -16,9 +17,10 @@
 #include "UUpDownBox.h"
 #include "UWindow.h"
 #include <cmath>
+#include <new>
 
 namespace {
-CmObject* newValueBox() { return new UValueBox; }
+CmObject* newValueBox() { return new (std::nothrow) UValueBox; }
 
 int32 gMouseMode = UValueBox::kTextInputMode;
 
@@ -447,8 +449,8 @@ void UValueBox::bindValue(UValue* value) {
 bool UValueBox::wantsFocus() const {
   if (!UTextDisplay::wantsFocus() || gMouseMode != kTextInputMode || hasPopupStyle()) return false;
   if (style_ & kHorizValueBar) {
-    UController& c = UController::get();
-    if (c.getLastMouseButtons() == UController::kLeftButton) {
+    IViewServices& c = IViewServices::get();
+    if (c.getLastMouseButtons() == IViewServices::kLeftButton) {
       UPoint p;
       c.getMousePosition(p);
       screenToView(p);
@@ -507,7 +509,7 @@ bool UValueBox::onKeyDown(int32 event) {
   const int32 modifiers = keyModifiers(event);
   const char character = static_cast<char>(event & 0xFF);
   UValue* v = getValue();
-  if (modifiers == UController::kCtrl && (character == '+' || character == '-')) {
+  if (modifiers == IViewServices::kCtrl && (character == '+' || character == '-')) {
     beginJump();
     character == '+' ? v->increment() : v->decrement();
     endJump();
@@ -515,10 +517,10 @@ bool UValueBox::onKeyDown(int32 event) {
   }
   if (modifiers == 0) {
     int32 n = 0;
-    if (code == kKeyUp) n = 1;
-    if (code == kKeyDown) n = -1;
-    if (code == kKeyPageUp) n = kPageSteps;
-    if (code == kKeyPageDown) n = -kPageSteps;
+    if (code == UKeyCode::kKeyUp) n = 1;
+    if (code == UKeyCode::kKeyDown) n = -1;
+    if (code == UKeyCode::kKeyPageUp) n = kPageSteps;
+    if (code == UKeyCode::kKeyPageDown) n = -kPageSteps;
     if (n != 0) {
       beginJump();
       for (int32 i = 0; i < (n < 0 ? -n : n); ++i) n < 0 ? v->decrement() : v->increment();
@@ -542,7 +544,7 @@ bool UValueBox::onFrameMouseDown(const UPoint& p) {
   if (!(style_ & kNoUpDown) && zoneAt(p) != 0) {
     const bool showPressed = !(style_ & kLed);
     int32 shown = 0, steps = 0;
-    uint32 next = UController::getMilliseconds();
+    uint32 next = IViewServices::getMilliseconds();
     UPoint where = p;
     bool held = true;
     while (held) {
@@ -551,7 +553,7 @@ bool UValueBox::onFrameMouseDown(const UPoint& p) {
         shown = zone;
         if (showPressed) redrawFrameParts(zone);
       }
-      const uint32 now = UController::getMilliseconds();
+      const uint32 now = IViewServices::getMilliseconds();
       if (zone != 0 && static_cast<int32>(now - next) >= 0) {
         stepArrow(zone);
         next = now + arrowStepDelayMs(++steps + 1);
@@ -581,20 +583,20 @@ bool UValueBox::startTextEntry(const UPoint& p) { return cell_.clickToEdit(p); }
 bool UValueBox::onMouseDown(const UPoint& p) {
   if (!getValue()->isEnabled()) return true;
   if (resetToDefaultOnClick()) return true;
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   const int32 buttons = c.getLastMouseButtons();
-  const bool left = buttons == UController::kLeftButton;
-  const bool right = (buttons & UController::kRightButton) != 0;
+  const bool left = buttons == IViewServices::kLeftButton;
+  const bool right = (buttons & IViewServices::kRightButton) != 0;
   if ((style_ & kHorizValueBar) && left && p.v >= getHeight() - kValueBarHeight) {
     if (USlider::getSliderMode() == USlider::kModeTouch) return false;
     showPopupSlider(true);
     return true;
   }
-  if (c.getModifierFlags() == UController::kAlt && !(style_ & kNoSlider)) {
+  if (c.getModifierFlags() == IViewServices::kAlt && !(style_ & kNoSlider)) {
     showPopupSlider(false);
     return true;
   }
-  if (buttons & UController::kMiddleButton) {
+  if (buttons & IViewServices::kMiddleButton) {
     trackMiddleButton(p);
     return true;
   }
@@ -625,7 +627,7 @@ bool UValueBox::onMouseDown(const UPoint& p) {
 }
 
 void UValueBox::trackMiddleButton(const UPoint& start) {
-  const bool shift = (UController::get().getModifierFlags() & UController::kShift) != 0;
+  const bool shift = (IViewServices::get().getModifierFlags() & IViewServices::kShift) != 0;
   int32 direction = 1;
   beginJump();
   while (UControlTracking::step()) {
@@ -645,9 +647,9 @@ void UValueBox::trackClickSteps(int32 n) {
   while (held) {
     step(n);
     const uint32 delay = clickStepDelayMs(++steps + 1);
-    const uint32 from = UController::getMilliseconds();
+    const uint32 from = IViewServices::getMilliseconds();
     // Sleeps between steps, handling paint and timer messages while the button is held.
-    while ((held = UControlTracking::step()) && UController::getMilliseconds() - from < delay)
+    while ((held = UControlTracking::step()) && IViewServices::getMilliseconds() - from < delay)
       UControlTracking::sleep(5);
   }
   endJump();

@@ -35,12 +35,6 @@ public:
   // Popup slider orientation flags.
   static constexpr int32 kSliderVertical = 0x1;
   static constexpr int32 kSliderHorizontal = 0x8;
-  // Key codes.
-  static constexpr int32 kKeyUp = 12;
-  static constexpr int32 kKeyDown = 14;
-  static constexpr int32 kKeyPageUp = 15;
-  static constexpr int32 kKeyPageDown = 16;
-
   UValueBox();
   // The shared value (null: an own integer value 0..100).
   UValueBox(const URect& frame, int32 style, UValue* value, const char* title, int32 valueWidth);

@@ -1,5 +1,4 @@
 #include "CmArray.h"
-#include "FArchive.h"
 #include "FClass.h"
 #include <cstdint>
 #include <cstring>
@@ -184,31 +183,6 @@ bool CmArray::swap(int32 index, int32 otherIndex) {
   items[index] = items[otherIndex];
   items[otherIndex] = t;
   return true;
-}
-
-bool CmArray::writeTo(FArchive& archive) const {
-  FStream* stream = archive.getStream();
-  return stream && stream->writeInt32(delta_) && CmContainer::writeTo(archive);
-}
-
-bool CmArray::readFrom(FArchive& archive) {
-  FStream* stream = archive.getStream();
-  int32 delta = 0;
-  if (!stream || !stream->readInt32(delta)) return false;
-  // While it is read the array grows by at most its element count (which the container
-  // form bounds by the bytes left), then takes its own delta: an array that never grows
-  // (delta 0) was written full, and a stored delta far beyond the elements would make one
-  // needless huge block.
-  const int64 here = stream->tell();
-  int16 mode = 0;
-  int32 n = 0;
-  const bool peeked = here >= 0 && stream->readInt16(mode) && stream->readInt32(n);
-  if (here >= 0) stream->seek(here, 0);
-  const int32 count = peeked && n > 0 ? n : 1;
-  changeDelta(delta <= 0 || delta > count ? count : delta);
-  const bool ok = CmContainer::readFrom(archive);
-  setDelta(delta);
-  return ok;
 }
 
 CmObject* CmArrayIterator::previous() {

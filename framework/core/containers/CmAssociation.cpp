@@ -1,5 +1,4 @@
 #include "CmAssociation.h"
-#include "FArchive.h"
 #include "FClass.h"
 #include <new>
 
@@ -61,25 +60,4 @@ int32 CmAssociation::compare(const CmObject* other) const {
 
 int32 CmAssociation::hash(int32 size) const {
   return key_ ? key_->hash(size) : CmObject::hash(size);
-}
-
-bool CmAssociation::writeTo(FArchive& archive) const {
-  return archive.writeObject(key_, true) && archive.writeObject(value_, true);
-}
-
-bool CmAssociation::readFrom(FArchive& archive) {
-  dropOwned();
-  CmObject* key = archive.readObjectToKeep("CmObject");
-  CmObject* value = key ? archive.readObjectToKeep("CmObject") : nullptr;
-  if (!key || !value) {
-    // Nobody would release half a pair.
-    if (key) key->dropReference();
-    key_ = nullptr;
-    value_ = nullptr;
-    return false;
-  }
-  key_ = key;
-  value_ = value;
-  ownsKey_ = ownsValue_ = true;
-  return true;
 }

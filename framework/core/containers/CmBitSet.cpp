@@ -1,9 +1,6 @@
 #include "CmBitSet.h"
 #include "CmBuffer.h"
-#include "FAttributes.h"
-#include "FArchive.h"
 #include "FClass.h"
-#include "FStream.h"
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -148,71 +145,4 @@ int32 CmBitSet::firstClear() const {
     }
   }
   return -1;
-}
-
-bool CmBitSet::writeTo(FArchive& archive) const {
-  FStream* stream = archive.getStream();
-  if (!stream || !stream->writeInt32(size_)) return false;
-  if (size_ <= 0) return true;
-  int16 order = stream->getByteOrder();
-  stream->setByteOrder(0);
-  bool ok = stream->writeInt32uArray(words_, wordCount_);
-  stream->setByteOrder(order);
-  return ok;
-}
-
-bool CmBitSet::readFrom(FArchive& archive) {
-  FStream* stream = archive.getStream();
-  int32 n = 0;
-  if (!stream || !stream->readInt32(n)) return false;
-  if (n < 0) return false;
-  if (n == 0) {
-    setSize(0);
-    return true;
-  }
-  // The words the size asks for must all be in the stream before anything is allocated.
-  int32 w = wordsFor(n);
-  int64 here = stream->tell();
-  int64 end = stream->seek(0, 2);
-  stream->seek(here, 0);
-  if (here < 0 || end < here || (end - here) / 4 < w) return false;
-  CmBitSet incoming(n);
-  if (incoming.size() != n) return false;
-  int16 order = stream->getByteOrder();
-  stream->setByteOrder(0);
-  bool ok = stream->readInt32uArray(incoming.words_, w);
-  stream->setByteOrder(order);
-  if (!ok) return false;
-  incoming.clearTail();
-  *this = incoming;
-  return size_ == n;
-}
-
-bool CmBitSet::storeAttributes(FAttributes& attributes) const {
-  if (size_ <= 0) return true;
-  attributes.setInt("Bitsize", size_);
-  CmBuffer bytes(wordCount_ * 4);
-  if (bytes.getSize() != static_cast<uint32>(wordCount_) * 4) return false;
-  uint8* out = reinterpret_cast<uint8*>(bytes.data());
-  for (int32 w = 0; w < wordCount_; ++w)
-    for (int32 b = 0; b < 4; ++b) out[4 * w + b] = static_cast<uint8>(words_[w] >> (8 * b));
-  return attributes.setBinary("Bits", bytes.data(), wordCount_ * 4, true);
-}
-
-bool CmBitSet::loadAttributes(FAttributes& attributes) {
-  int64 bits = 0;
-  attributes.getInt64("Bitsize", bits);
-  if (bits < 0 || bits > 0x7FFFFFFF) return false;
-  const int32 stored = attributes.binarySize("Bits");
-  setSize(static_cast<int32>(bits));
-  clearAll();
-  if (bits == 0 || stored <= 0) return true;
-  CmBuffer bytes(stored);
-  if (bytes.getSize() != static_cast<uint32>(stored)) return false;
-  if (!attributes.getBinary("Bits", bytes.data(), stored)) return false;
-  const int32 n = stored < wordCount_ * 4 ? stored : wordCount_ * 4;
-  const uint8* in = reinterpret_cast<const uint8*>(bytes.data());
-  for (int32 i = 0; i < n; ++i) words_[i / 4] |= static_cast<uint32>(in[i]) << (8 * (i % 4));
-  clearTail();
-  return true;
 }

@@ -1,8 +1,6 @@
 #include "CmContainer.h"
 #include "CmAssociation.h"
 #include "CmLinkedList.h"
-#include "FArchive.h"
-#include "FAttributes.h"
 #include "FClass.h"
 #include <new>
 #include <unordered_map>
@@ -85,15 +83,6 @@ void CmContainer::keepReadElements(std::vector<CmObject*>& read) {
     readReferences_->insert(readReferences_->end(), read.begin(), read.end());
   } catch (const std::bad_alloc&) {}
 }
-
-namespace {
-// Notes an element read and kept (see keepReadElements).
-void noteRead(std::vector<CmObject*>& read, CmObject* element) {
-  try {
-    read.push_back(element);
-  } catch (const std::bad_alloc&) {}
-}
-} // namespace
 
 CmObject* CmContainer::at(int32 index) const {
   if (index < 0 || index >= count()) return nullptr;
@@ -182,97 +171,6 @@ void CmContainer::copyFrom(const CmContainer& other) {
     if (copy && !add(copy) && copy != element) copy->dropReference();
   }
   delete it;
-}
-
-bool CmContainer::writeTo(FArchive& archive) const {
-  FStream* stream = archive.getStream();
-  if (!stream || !stream->writeInt16(ownership_) || !stream->writeInt32(count())) return false;
-  CmIterator* it = newIterator();
-  if (!it) return count() == 0;
-  bool ok = true;
-  while (ok && !it->done()) ok = archive.writeObject(it->next(), true);
-  delete it;
-  return ok;
-}
-
-bool CmContainer::readFrom(FArchive& archive) { return readContainerForm(archive, nullptr); }
-
-bool CmContainer::readContainerForm(FArchive& archive, ReadFilter filter) {
-  FStream* stream = archive.getStream();
-  if (!stream) return false;
-  setMode(kListOnly);
-  int16 mode = kListOnly;
-  int32 n = 0;
-  if (!stream->readInt16(mode) || !stream->readInt32(n)) return false;
-  if (mode != kListOnly && mode != kOwning && mode != kSharing) return false;
-  // Every element takes at least its 4-byte marker.
-  const int64 left = archive.remainingBytes();
-  bool ok = left < 0 || n <= left / 4;
-  std::vector<CmObject*> read;
-  for (int32 i = 0; ok && i < n; ++i) {
-    CmObject* element = archive.readObject("CmObject", true);
-    if (!element) {
-      ok = false;
-      break;
-    }
-    // An element that is still being read contains this container: listed only, as mode 0
-    // means, it is kept without a reference; a container that would own it fails instead.
-    const bool loop = archive.isBeingRead(element);
-    if (loop && mode != kListOnly) {
-      element->dropReference();
-      archive.setStatus(FArchive::kStreamError);
-      ok = false;
-      break;
-    }
-    if ((!filter || filter(*this, element)) && add(element)) {
-      if (loop)
-        element->dropReference();
-      else
-        noteRead(read, element);
-    } else {
-      // An element the container refuses (wrong kind, duplicate key) is not kept.
-      element->dropReference();
-      ok = false;
-    }
-  }
-  setMode(mode);
-  keepReadElements(read);
-  return ok;
-}
-
-bool CmContainer::storeAttributes(FAttributes& attributes) const {
-  if (ownership_ != kListOnly) attributes.getList().setInt("ownership", ownership_);
-  CmIterator* it = newIterator();
-  if (!it) return count() == 0;
-  bool ok = true;
-  while (ok && !it->done()) {
-    CmObject* element = it->next();
-    if (element) ok = attributes.appendToObjectList("obj", element, false);
-  }
-  delete it;
-  return ok;
-}
-
-bool CmContainer::loadAttributes(FAttributes& attributes) {
-  setMode(kListOnly);
-  int64 mode = kListOnly;
-  attributes.getList().getInt("ownership", mode);
-  if (mode != kListOnly && mode != kOwning && mode != kSharing) return false;
-  attributes.rewindList("obj");
-  const int32 n = attributes.getListCount("obj");
-  std::vector<CmObject*> read;
-  for (int32 i = 0; i < n; ++i) {
-    CmObject* element = attributes.getObjectFromList("obj");
-    if (!element) break;
-    // An element the container refuses is not kept.
-    if (add(element))
-      noteRead(read, element);
-    else
-      element->dropReference();
-  }
-  setMode(static_cast<int16>(mode));
-  keepReadElements(read);
-  return true;
 }
 
 void CmContainer::assignFrom(const CmContainer& other) {

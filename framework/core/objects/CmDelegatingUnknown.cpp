@@ -1,5 +1,4 @@
 #include "CmDelegatingUnknown.h"
-#include "FAttributes.h"
 #include "FClass.h"
 #include "IPersistentObject.h"
 #include <new>
@@ -44,30 +43,4 @@ bool CmDelegatingUnknown::isEqual(const CmObject* other) const {
   return other == this;
 }
 
-bool CmDelegatingUnknown::readFrom(FArchive&) { return false; }
-bool CmDelegatingUnknown::writeTo(FArchive&) const { return false; }
 const FUID IID_IPersistentObject(0xBA1A4637, 0x3C9F46D0, 0xA65DBA0E, 0xB85DA829);
-
-bool CmDelegatingUnknown::storeAttributes(FAttributes& attributes) const {
-  if (!inner_) return false;
-  void* answer = nullptr;
-  if (inner_->queryInterface(IID_IPersistentObject.data(), &answer) != kResultOk || !answer)
-    return false;
-  auto* persistent = static_cast<IPersistentObject*>(answer);
-  TUID classId = {};
-  bool ok = persistent->getClassID(classId) == kResultOk;
-  if (ok) {
-    char text[40] = {};
-    FUID(&classId).toString(text);
-    attributes.setString("GUID", text, true);
-    FAttributes* data = new (std::nothrow) FAttributes;
-    ok = data && persistent->storeAttributes(data) == kResultOk;
-    if (ok)
-      attributes.setObject("ObjData", data, true);
-    else if (data)
-      data->dropReference();
-  }
-  persistent->release();
-  return ok;
-}
-bool CmDelegatingUnknown::loadAttributes(FAttributes&) { return false; }

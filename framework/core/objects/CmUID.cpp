@@ -1,8 +1,5 @@
 #include "CmUID.h"
-#include "FAttributes.h"
-#include "FArchive.h"
 #include "FClass.h"
-#include "FStream.h"
 #include <cstring>
 #include <new>
 
@@ -89,27 +86,4 @@ bool CmUID::fromShortText(const char* text) {
   }
   uid_.fromTUID(bytes);
   return true;
-}
-
-bool CmUID::writeTo(FArchive& archive) const {
-  FStream* stream = archive.getStream();
-  return stream && toHex().writeTo(*stream);
-}
-
-bool CmUID::readFrom(FArchive& archive) {
-  FStream* stream = archive.getStream();
-  FString text;
-  if (!stream || !text.readFrom(*stream)) return false;
-  return fromHex(text.text());
-}
-
-bool CmUID::storeAttributes(FAttributes& attributes) const {
-  char text[40] = {};
-  uid_.toString(text);
-  return attributes.setString("GUID", text, true);
-}
-
-bool CmUID::loadAttributes(FAttributes& attributes) {
-  const char* text = attributes.getCString("GUID");
-  return text && uid_.fromString(text);
 }

@@ -1,7 +1,5 @@
 #include "CmRegularExpression.h"
-#include "FArchive.h"
 #include "FClass.h"
-#include "FStream.h"
 #include <cctype>
 #include <cstring>
 #include <new>
@@ -106,20 +104,4 @@ bool CmRegularExpression::matchFrom(const char* text, int32 patternIndex) const 
     laterOr.swap(curOr);
   }
   return next[static_cast<size_t>(from)] != 0;
-}
-
-bool CmRegularExpression::readFrom(FArchive& archive) {
-  FStream* stream = archive.getStream();
-  if (!stream) return false;
-  FString pattern;
-  int16 flag = 0;
-  if (!pattern.readFrom(*stream) || !stream->readInt16(flag)) return false;
-  pattern_ = pattern;
-  caseFlag_ = flag;
-  return true;
-}
-
-bool CmRegularExpression::writeTo(FArchive& archive) const {
-  FStream* stream = archive.getStream();
-  return stream && pattern_.writeTo(*stream) && stream->writeInt16(static_cast<int16>(caseFlag_));
 }

@@ -1,9 +1,6 @@
 #include "CmString.h"
-#include "FAttributes.h"
 #include "CmContainer.h"
-#include "FArchive.h"
 #include "FClass.h"
-#include "FStream.h"
 #include <new>
 
 CM_DEFINE_CLASS(CmString, CmObject, CmString::create, 0)
@@ -31,16 +28,6 @@ int32 CmString::hash(int32 size) const {
   return static_cast<int32>(h);
 }
 
-bool CmString::readFrom(FArchive& archive) {
-  FStream* stream = archive.getStream();
-  return stream && FTypes::String::readFrom(*stream);
-}
-
-bool CmString::writeTo(FArchive& archive) const {
-  FStream* stream = archive.getStream();
-  return stream && FTypes::String::writeTo(*stream);
-}
-
 int32 SplitString(const char* text, CmContainer& container, char separator, bool trim) {
   container.setOwnership(CmContainer::kOwning);
   FString rest(text ? text : "");
@@ -59,17 +46,4 @@ int32 SplitString(const char* text, CmContainer& container, char separator, bool
     if (piece && !container.add(piece)) piece->dropReference();
   }
   return container.count();
-}
-
-bool CmString::storeAttributes(FAttributes& attributes) const {
-  return attributes.setString("s", text(), true);
-}
-
-bool CmString::loadAttributes(FAttributes& attributes) {
-  const char* stored = attributes.getCString("s");
-  if (!stored) return false;
-  // The attribute may be this very string's text (a set that shares it).
-  FString copy(stored);
-  assign(copy);
-  return true;
 }

@@ -1,9 +1,6 @@
 #include "String.h"
 #include "StringWide.h"
 #include "QxmCheck.h"
-#include "FArchive.h"
-#include "FStream.h"
-#include "FStreamer.h"
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -488,45 +485,6 @@ String& String::printf(const char* format, ...) {
   if (r < 0) local[0] = '\0';
   local[sizeof(local) - 1] = '\0';
   return assign(local, -1);
-}
-
-bool String::writeTo(FStreamer& stream) const {
-  const int32 size = length_ ? length_ + 1 : 0;
-  if (!stream.writeInt32(size)) return false;
-  if (size == 0) return true;
-  return stream.write(buffer_, size) == size;
-}
-
-bool String::readFrom(FStreamer& stream) {
-  int32 size = 0;
-  if (!stream.readInt32(size)) return false;
-  if (size < 0) return false;
-  if (size > kMaxStreamLength) {
-    stream.seek(size, 1);
-    return false;
-  }
-  resize(0);
-  if (size == 0) return true;
-  if (!resize(size - 1)) return false;
-  int64 got = stream.read(buffer_, size);
-  if (got != size) {
-    // A short read leaves no partly filled text behind.
-    resize(0);
-    return false;
-  }
-  buffer_[size - 1] = '\0';
-  syncLength();
-  return true;
-}
-
-bool String::store(FArchive& archive) const {
-  FStream* stream = archive.getStream();
-  return stream && writeTo(*stream);
-}
-
-bool String::load(FArchive& archive) {
-  FStream* stream = archive.getStream();
-  return stream && readFrom(*stream);
 }
 
 StringRange::StringRange(FTypes::String& owner, int32 position, int32 length)

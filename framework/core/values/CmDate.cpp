@@ -1,9 +1,6 @@
 #include "CmDate.h"
-#include "FArchive.h"
-#include "FAttributes.h"
 #include "FClass.h"
 #include "FHostClassEntry.h"
-#include "FStream.h"
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -261,28 +258,4 @@ int32 CmDate::compare(const CmObject* other) const {
 int32 CmDate::hash(int32 tableSize) const {
   if (tableSize <= 0) return 0;
   return static_cast<int32>(static_cast<uint32>(julian_) % static_cast<uint32>(tableSize));
-}
-
-bool CmDate::readFrom(FArchive& archive) {
-  FStream* stream = archive.getStream();
-  uint32 value = 0;
-  if (!stream || !stream->readInt32u(value)) return false;
-  julian_ = static_cast<int32>(value);
-  return true;
-}
-
-bool CmDate::writeTo(FArchive& archive) const {
-  FStream* stream = archive.getStream();
-  return stream && stream->writeInt32u(static_cast<uint32>(julian_));
-}
-
-bool CmDate::storeAttributes(FAttributes& attributes) const {
-  return attributes.setInt("Julian", julian_);
-}
-
-bool CmDate::loadAttributes(FAttributes& attributes) {
-  int64 stored = 0;
-  if (!attributes.getInt64("Julian", stored)) return false;
-  julian_ = static_cast<int32>(stored);
-  return true;
 }

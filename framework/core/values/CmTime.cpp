@@ -1,9 +1,6 @@
 #include "CmTime.h"
-#include "FArchive.h"
-#include "FAttributes.h"
 #include "FClass.h"
 #include "FHostClassEntry.h"
-#include "FStream.h"
 #include "ValueText.h"
 #include <new>
 
@@ -146,28 +143,4 @@ int32 CmTime::compare(const CmObject* other) const {
 int32 CmTime::hash(int32 tableSize) const {
   if (tableSize <= 0) return 0;
   return static_cast<int32>(value_ % static_cast<uint32>(tableSize));
-}
-
-bool CmTime::readFrom(FArchive& archive) {
-  FStream* stream = archive.getStream();
-  uint32 value = 0;
-  if (!stream || !stream->readInt32u(value)) return false;
-  value_ = value;
-  return true;
-}
-
-bool CmTime::writeTo(FArchive& archive) const {
-  FStream* stream = archive.getStream();
-  return stream && stream->writeInt32u(value_);
-}
-
-bool CmTime::storeAttributes(FAttributes& attributes) const {
-  return attributes.setInt("Seconds", value_);
-}
-
-bool CmTime::loadAttributes(FAttributes& attributes) {
-  int64 stored = 0;
-  if (!attributes.getInt64("Seconds", stored)) return false;
-  value_ = static_cast<uint32>(stored);
-  return true;
 }

@@ -3,7 +3,6 @@
 #include "CmRegularExpression.h"
 #include "CmString.h"
 #include "CmTime.h"
-#include "FAttributes.h"
 #include "FClass.h"
 #include "FTaggedValue.h"
 #include "FUID.h"
@@ -48,7 +47,6 @@ int64 truncate(double value) {
   return static_cast<int64>(value);
 }
 
-bool isSingleType(uint16 low) { return low == 0 || low == 1 || low == 2 || low == 4 || low == 8; }
 } // namespace
 
 CmVariant::CmVariant(int64 value) : type_(kInteger) { value_.integer = value; }
@@ -277,62 +275,6 @@ int32 CmVariant::compare(const CmObject* otherObject) const {
   }
   const double a = getFloat(), b = other.getFloat();
   return a == b ? 0 : a > b ? 1 : -1;
-}
-
-bool CmVariant::storeAttributes(FAttributes& attributes) const {
-  attributes.setInt("type", type_);
-  switch (getType()) {
-    case kObject:
-      if (value_.object) {
-        value_.object->addReference();
-        if (!attributes.setObject("obj", value_.object, true)) value_.object->dropReference();
-      }
-      break;
-    case kFloat: attributes.setDouble("fValue", value_.number); break;
-    case kText:
-      if (value_.text) attributes.setString("str", value_.text, true);
-      break;
-    default: attributes.setInt("lValue", value_.integer); break;
-  }
-  return true;
-}
-
-bool CmVariant::loadAttributes(FAttributes& attributes) {
-  clear();
-  std::memset(value_.bytes, 0, sizeof(value_.bytes));
-  int64 stored = 0;
-  if (!attributes.getInt64("type", stored)) return false;
-  const uint16 low = static_cast<uint16>(stored & kTypeMask);
-  // Stored bits beyond one type and the owned bit would make the value unsafe to free.
-  if (stored < 0 || stored > (kTypeMask | kOwned) || !isSingleType(low)) return false;
-  switch (low) {
-    case kObject: {
-      CmObject* object = attributes.getObject("obj", nullptr); // with a reference for us
-      setObject(object, true);
-      break;
-    }
-    case kFloat: {
-      double number = 0.0;
-      attributes.getDouble("fValue", number);
-      type_ = kFloat;
-      value_.number = number;
-      break;
-    }
-    case kText:
-      // The set's text is borrowed first and then copied, whatever owned bit was stored.
-      type_ = kText;
-      setText(const_cast<char*>(attributes.getCString("str")));
-      makeOwned();
-      break;
-    default: {
-      int64 integer = 0;
-      attributes.getInt64("lValue", integer);
-      type_ = static_cast<uint16>(stored & ~kOwned);
-      value_.integer = integer;
-      break;
-    }
-  }
-  return true;
 }
 
 CmVariant operator+(const CmVariant& left, const CmVariant& right) {

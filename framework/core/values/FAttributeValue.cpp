@@ -1,7 +1,6 @@
 #include "FAttributeValue.h"
 #include "CmDelegatingUnknown.h"
 #include "CmString.h"
-#include "FArchive.h"
 #include "FClass.h"
 #include <cstdio>
 #include <cstdlib>
@@ -186,96 +185,4 @@ CmObject* FAttributeValue::getObject() const {
 
 FUnknown* FAttributeValue::getUnknown() const {
   return (flags_ & kUnknown) ? static_cast<FUnknown*>(rawPointer()) : nullptr;
-}
-
-bool FAttributeValue::writeTo(FArchive& archive) const {
-  FStream* stream = archive.getStream();
-  if (!stream || !stream->writeInt16u(flags_)) return false;
-  if (flags_ & kObject) {
-    archive.writeObject(static_cast<CmObject*>(rawPointer()), true);
-  } else if (flags_ & kUnknown) {
-    FUnknown* unknown = static_cast<FUnknown*>(rawPointer());
-    if (unknown) unknown->addRef(); // the wrapper takes over one reference
-    CmDelegatingUnknown* wrapper = new (std::nothrow) CmDelegatingUnknown(unknown, nullptr);
-    if (!wrapper) {
-      if (unknown) unknown->release();
-      return false;
-    }
-    bool written = wrapper->writeTo(archive);
-    wrapper->dropReference();
-    if (!written) return false;
-  } else if (flags_ & kText) {
-    if (flags_ & kBorrowed) return false;
-    archive.writeObject(getStringObject(), true);
-  } else if (flags_ & kInteger) {
-    stream->writeInt64(bits_);
-  } else if (flags_ & kFloat) {
-    stream->writeDouble(getFloat());
-  } else {
-    return false;
-  }
-  return archive.getStatus() == FArchive::kNoError;
-}
-
-namespace {
-// True when exactly one kind bit is set.
-bool isSingleKind(uint16 flags) {
-  uint16 kind = static_cast<uint16>(flags & FAttributeValue::kKindMask);
-  return kind != 0 && (kind & (kind - 1)) == 0;
-}
-} // namespace
-
-bool FAttributeValue::readFrom(FArchive& archive) {
-  clear();
-  flags_ = 0;
-  FStream* stream = archive.getStream();
-  uint16 stored = 0;
-  if (!stream || !stream->readInt16u(stored)) return false;
-  if (archive.getStatus() != FArchive::kNoError) return false;
-  // Mixed kinds would make the cell release one kind's pointer as another's.
-  if (!isSingleKind(stored)) return false;
-  if (stored & kObject) {
-    CmObject* object = archive.readObjectToKeep("CmObject");
-    // The object comes with a reference the cell must give back, so a plain cell
-    // becomes an owning one.
-    if (object && !(stored & (kShared | kOwned))) stored = static_cast<uint16>(stored | kOwned);
-    setRawPointer(object);
-    flags_ = stored;
-    return archive.getStatus() == FArchive::kNoError;
-  }
-  if (stored & kUnknown) {
-    CmDelegatingUnknown wrapper;
-    if (!wrapper.readFrom(archive)) return false;
-    FUnknown* inner = wrapper.getInner();
-    if (!inner) return false;
-    inner->addRef();
-    setRawPointer(inner);
-    flags_ = static_cast<uint16>(stored | kShared); // the added reference is the cell's
-    return true;
-  }
-  if (stored & kText) {
-    CmObject* object = archive.readObjectToKeep("CmString");
-    if (object && !object->isTypeOf("CmString")) {
-      object->dropReference();
-      object = nullptr;
-    }
-    setRawPointer(static_cast<CmString*>(object));
-    flags_ = static_cast<uint16>(stored & ~kBorrowed); // the string is the cell's own
-    return archive.getStatus() == FArchive::kNoError;
-  }
-  if (stored & kInteger) {
-    int64 value = 0;
-    if (!stream->readInt64(value)) return false;
-    bits_ = value;
-    flags_ = stored;
-    return true;
-  }
-  if (stored & kFloat) {
-    double value = 0;
-    if (!stream->readDouble(value)) return false;
-    std::memcpy(&bits_, &value, sizeof(value));
-    flags_ = stored;
-    return true;
-  }
-  return false;
 }

@@ -1,5 +1,4 @@
 #include "FIntIDAttribute.h"
-#include "FArchive.h"
 #include "FClass.h"
 #include <new>
 
@@ -26,16 +25,4 @@ int32 FIntIDAttribute::compare(const CmObject* other) const {
   uint32 otherId = static_cast<const FIntIDAttribute*>(other)->id_;
   if (id_ == otherId) return 0;
   return id_ > otherId ? 1 : -1;
-}
-
-bool FIntIDAttribute::writeTo(FArchive& archive) const {
-  FStream* stream = archive.getStream();
-  if (!stream || !stream->writeInt32u(id_)) return false;
-  return FAttributeValue::writeTo(archive);
-}
-
-bool FIntIDAttribute::readFrom(FArchive& archive) {
-  FStream* stream = archive.getStream();
-  if (!stream || !stream->readInt32u(id_)) return false;
-  return FAttributeValue::readFrom(archive);
 }

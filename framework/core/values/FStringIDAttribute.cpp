@@ -1,5 +1,4 @@
 #include "FStringIDAttribute.h"
-#include "FArchive.h"
 #include "FClass.h"
 #include <new>
 
@@ -24,16 +23,4 @@ bool FStringIDAttribute::isEqual(const CmObject* other) const {
 int32 FStringIDAttribute::compare(const CmObject* other) const {
   if (!other || !other->isTypeOf("FStringIDAttribute")) return CmObject::compare(other);
   return name_.compare(static_cast<const FStringIDAttribute*>(other)->name_, 1);
-}
-
-bool FStringIDAttribute::writeTo(FArchive& archive) const {
-  FStream* stream = archive.getStream();
-  if (!stream || !name_.writeTo(*stream)) return false;
-  return FAttributeValue::writeTo(archive);
-}
-
-bool FStringIDAttribute::readFrom(FArchive& archive) {
-  FStream* stream = archive.getStream();
-  if (!stream || !name_.readFrom(*stream)) return false;
-  return FAttributeValue::readFrom(archive);
 }

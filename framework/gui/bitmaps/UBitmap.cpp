@@ -7,7 +7,7 @@
 #include <new>
 
 namespace {
-CmObject* newBitmap() { return new UBitmap; }
+CmObject* newBitmap() { return new (std::nothrow) UBitmap; }
 } // namespace
 
 CM_DEFINE_CLASS(UBitmap, CmObject, newBitmap, 0)

@@ -46,7 +46,7 @@ public:
   // differ). Any mode other than the ones named draws as normal.
   // Makes the pixels when there are none yet; false when nothing could be made (a size that
   // is not accepted, no memory): the answer says whether the bitmap has pixels.
-  virtual bool load();
+  [[nodiscard]] virtual bool load();
   // Modes 5 and 8 draw disabled, every other mode draws standard.
   virtual bool draw(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
                     int16 mode);
@@ -73,11 +73,11 @@ public:
   virtual void fill(const UColor& color);
   // A new bitmap holding a copy of the part inside the bounds, with the same key colour;
   // null when the part is empty or there are no pixels.
-  virtual UBitmap* createSubBitmap(const URect& r) const;
+  [[nodiscard]] virtual UBitmap* createSubBitmap(const URect& r) const;
   // Stretches the whole picture to the new size (the key colour stays; a mask is dropped and
   // made again from the key when needed). False, nothing changed, without pixels or for a
   // size that is not accepted.
-  virtual bool resize(const UPoint& size);
+  [[nodiscard]] virtual bool resize(const UPoint& size);
   // Modes 4 (a plain copy, or keyed with the own key colour) and 3 (keyed, with the default
   // key colour when there is no own one). Without pixels it frames the destination in black.
   bool drawStandard(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
@@ -88,7 +88,7 @@ public:
                     bool useDefaultKey);
   // Mac: reads a PNG or JPEG file through QuickTime's graphics import into 32-bit pixels of
   // the file's size (premultiplied); false, without pixels, when no importer takes the file.
-  bool loadWithQuickTime(const char* nativePath);
+  [[nodiscard]] bool loadWithQuickTime(const char* nativePath);
   // The key colour of mode 3 and 8 for bitmaps without one: the default scheme's, white.
   static UColor defaultKeyColor();
 

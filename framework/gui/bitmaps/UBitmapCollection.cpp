@@ -4,8 +4,8 @@
 #include <new>
 
 namespace {
-CmObject* newBitmapCollection() { return new UBitmapCollection; }
-CmObject* newDelegatedBitmap() { return new UDelegatedBitmap; }
+CmObject* newBitmapCollection() { return new (std::nothrow) UBitmapCollection; }
+CmObject* newDelegatedBitmap() { return new (std::nothrow) UDelegatedBitmap; }
 } // namespace
 
 CM_DEFINE_CLASS(UBitmapCollection, CmObject, newBitmapCollection, 0)

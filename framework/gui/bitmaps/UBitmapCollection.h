@@ -2,6 +2,7 @@
 #pragma once
 #include "CmArray.h"
 #include "UBitmap.h"
+#include <new>
 
 class UBitmapCollection : public CmObject {
 public:
@@ -14,7 +15,7 @@ public:
   UBitmapCollection(const int32* ids, void* module);
   UBitmapCollection(const UBitmapCollection& other);
   ~UBitmapCollection() override;
-  CmObject* clone() const override { return new UBitmapCollection(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UBitmapCollection(*this); }
   CM_DECLARE_CLASS
 
   virtual bool isValid() const { return true; }

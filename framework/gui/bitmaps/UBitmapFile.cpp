@@ -1,9 +1,10 @@
 #include "UBitmapFile.h"
 #include "FClass.h"
 #include "FNPath.h"
+#include <new>
 
 namespace {
-CmObject* newBitmapFile() { return new UBitmapFile; }
+CmObject* newBitmapFile() { return new (std::nothrow) UBitmapFile; }
 } // namespace
 
 CM_DEFINE_CLASS(UBitmapFile, UBitmap, newBitmapFile, 0)

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace {
-CmObject* newBitmapFileHandler() { return new UBitmapFileHandler; }
+CmObject* newBitmapFileHandler() { return new (std::nothrow) UBitmapFileHandler; }
 
 using littleendian::get16;
 using littleendian::get32;

@@ -3,9 +3,10 @@
 #include "UBitmap.h"
 #include "UDrawDevice.h"
 #include <cstring>
+#include <new>
 
 namespace {
-CmObject* newBitmapFont() { return new UBitmapFont(nullptr, ""); }
+CmObject* newBitmapFont() { return new (std::nothrow) UBitmapFont(nullptr, ""); }
 } // namespace
 
 CM_DEFINE_CLASS(UBitmapFont, CmObject, newBitmapFont, 0)

@@ -4,6 +4,7 @@
 // drawing height). Character codes are single bytes. Holds a reference to its bitmap.
 #pragma once
 #include "URect.h"
+#include <new>
 
 class UBitmap;
 class UDrawDevice;
@@ -16,7 +17,7 @@ public:
   UBitmapFont& operator=(const UBitmapFont&) = delete;
   ~UBitmapFont() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UBitmapFont(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UBitmapFont(*this); }
 
   void setHeight(int32 height);
   void setCharWidth(char c, int32 width);

@@ -1,8 +1,9 @@
 #include "UBitmapResource.h"
 #include "FClass.h"
+#include <new>
 
 namespace {
-CmObject* newBitmapResource() { return new UBitmapResource; }
+CmObject* newBitmapResource() { return new (std::nothrow) UBitmapResource; }
 } // namespace
 
 CM_DEFINE_CLASS(UBitmapResource, UBitmap, newBitmapResource, 0)

@@ -35,7 +35,7 @@ private:
   // Platform part: reads the resource into the bitmap's pixels.
   bool loadResource();
   // Mac part: the 'PICT' resource of the id; false when there is none.
-  bool loadPicture();
+  [[nodiscard]] bool loadPicture();
 
   int32 id_;
   void* module_;

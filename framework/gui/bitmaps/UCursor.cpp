@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace {
-CmObject* newCursor() { return new UCursor; }
+CmObject* newCursor() { return new (std::nothrow) UCursor; }
 
 const char* const kNames[UCursor::kStandardCount] = {
     "arrow",           "thin-cross",    "beam",

@@ -6,6 +6,7 @@
 // cursor record, or a theme cursor number. Main thread only.
 #pragma once
 #include "CmObject.h"
+#include <new>
 
 class FPath;
 class FStream;
@@ -32,7 +33,7 @@ public:
   UCursor(const UCursor& other);
   UCursor& operator=(const UCursor&) = delete;
   ~UCursor() override;
-  CmObject* clone() const override { return new UCursor(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UCursor(*this); }
   CM_DECLARE_CLASS
 
   // The cached cursors; each answer carries a reference for the caller (null: none).
@@ -46,7 +47,7 @@ public:
   static void releaseCache();
 
   // New, uncached cursors (null when nothing can be made).
-  static UCursor* createFromId(int32 index);
+  [[nodiscard]] static UCursor* createFromId(int32 index);
   static UCursor* createFromFile(FPath* path);
   static UCursor* createFromResource(FStream* stream);
 

@@ -11,7 +11,7 @@
 #include <new>
 
 namespace {
-CmObject* newDIBitmap() { return new UDIBitmap; }
+CmObject* newDIBitmap() { return new (std::nothrow) UDIBitmap; }
 
 using littleendian::put16;
 using littleendian::put32;

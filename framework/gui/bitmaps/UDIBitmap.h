@@ -61,10 +61,10 @@ public:
   bool copyFrom(const UBitmap& source, const URect& sourceRect, const URect& destination) override;
   // Mac: the pixels of an offscreen's rectangle, as copyFrom takes them from its bitmap
   // (false for other devices). Windows: the bitmaps' copy.
-  bool copyFromDevice(UPhysicalDrawDevice& device, const URect& deviceRect,
-                      const URect& bitmapRect) override;
+  [[nodiscard]] bool copyFromDevice(UPhysicalDrawDevice& device, const URect& deviceRect,
+                                    const URect& bitmapRect) override;
   // Creates 32-bit pixels of the bitmap's size (no palette); false when none could be made.
-  bool load() override { return create(32, nullptr); }
+  [[nodiscard]] bool load() override { return create(32, nullptr); }
   // Frees the pixels; the bitmap keeps its size and draws nothing.
   void freePixels();
   // Adds (unowned) every file type with a registered graphic file handler, in registry
@@ -73,7 +73,7 @@ public:
   // Mac: the pixels become those of a Quartz image (a CGImageRef): its size at 32 bits,
   // opacity -1. False, with zeroed pixels of the image's size, when it could not be drawn;
   // false and unchanged for no image or one too large.
-  bool setFromCGImage(void* image);
+  [[nodiscard]] bool setFromCGImage(void* image);
   // Rows are padded to a multiple of this many bytes (Windows 4, Mac 64).
   static const int32 kRowAlignment;
   // The bytes a row's pixels need (1 bit: (width + 7) / 8; 4 bits: (width + 1) / 2; else
@@ -111,7 +111,7 @@ public:
   bool isOpaque() const { return opaque_; }
   void unload();
   // A new bitmap of the part inside the bounds (null when empty or without pixels).
-  UDIBitmap* createSubBitmap(const URect& r) const override;
+  [[nodiscard]] UDIBitmap* createSubBitmap(const URect& r) const override;
   // Fills target pixels from the source rotated about both centres (1, 3 or 4 bytes a
   // pixel, the same depth in both); pixels that map outside the source stay as they were.
   static bool rotate(UDIBitmap& target, const UDIBitmap& source, double angle);

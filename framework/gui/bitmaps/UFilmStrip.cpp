@@ -2,9 +2,10 @@
 #include "FClass.h"
 #include "UDrawDevice.h"
 #include <algorithm>
+#include <new>
 
 namespace {
-CmObject* newFilmStrip() { return new UFilmStrip; }
+CmObject* newFilmStrip() { return new (std::nothrow) UFilmStrip; }
 } // namespace
 
 UBitmapSection::UBitmapSection(UBitmap* delegate, const URect& section)

@@ -4,6 +4,7 @@
 #pragma once
 #include "UBitmapCollection.h"
 #include "UTransform2D.h"
+#include <new>
 
 class UDrawDevice;
 
@@ -15,7 +16,9 @@ public:
   bool isA(const char* className) const override;
   const char* getClassName() const override { return "UBitmapSection"; }
   bool isTypeOf(const char* className) const override;
-  CmObject* clone() const override { return new UBitmapSection(getDelegate(), section_); }
+  CmObject* clone() const override {
+    return new (std::nothrow) UBitmapSection(getDelegate(), section_);
+  }
 
   URect getBounds() const override { return URect(section_.getWidth(), section_.getHeight()); }
   int32 getWidth() const override { return section_.getWidth(); }
@@ -38,7 +41,7 @@ public:
   UFilmStrip(UBitmap* strip, int32 frameCount, int32 orientation, int32 interval, int32 firstFrame);
   UFilmStrip(const UFilmStrip& other);
   ~UFilmStrip() override;
-  CmObject* clone() const override { return new UFilmStrip(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UFilmStrip(*this); }
   CM_DECLARE_CLASS
 
   UBitmap* getStrip() const { return strip_; }

@@ -17,8 +17,8 @@
 #include <new>
 
 namespace {
-CmObject* newGraphicFormat() { return new UGraphicFormat; }
-CmObject* newGraphicMetaInfo() { return new UGraphicMetaInfo; }
+CmObject* newGraphicFormat() { return new (std::nothrow) UGraphicFormat; }
+CmObject* newGraphicMetaInfo() { return new (std::nothrow) UGraphicMetaInfo; }
 
 // The registry: file type copies -> handlers, both owned, in registration order.
 CmDictionary& registry() {

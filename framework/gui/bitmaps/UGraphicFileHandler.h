@@ -7,6 +7,7 @@
 #include "FIntAttributeList.h"
 #include "FString.h"
 #include "URect.h"
+#include <new>
 
 class FFileType;
 class FPath;
@@ -21,8 +22,8 @@ public:
 
   CM_DECLARE_CLASS
   // depth 0: the file's own depth. meta: null, or receives the file's format under "GFmt".
-  virtual bool read(UDIBitmap& bitmap, FStream& stream, int32 depth, int32 flags,
-                    class UGraphicMetaInfo* meta) = 0;
+  [[nodiscard]] virtual bool read(UDIBitmap& bitmap, FStream& stream, int32 depth, int32 flags,
+                                  class UGraphicMetaInfo* meta) = 0;
   virtual bool canWrite() const = 0;
   virtual bool write(const UDIBitmap& bitmap, FStream& stream, int32 flags) = 0;
   // A new view with the format's options, shown before an interactive write (the caller
@@ -40,7 +41,7 @@ public:
 
   UGraphicFormat() = default;
   UGraphicFormat(const UGraphicFormat& other) = default;
-  CmObject* clone() const override { return new UGraphicFormat(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UGraphicFormat(*this); }
   CM_DECLARE_CLASS
 
   UPoint size;
@@ -57,7 +58,7 @@ public:
 
   UGraphicMetaInfo() = default;
   UGraphicMetaInfo(const UGraphicMetaInfo& other);
-  CmObject* clone() const override { return new UGraphicMetaInfo(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UGraphicMetaInfo(*this); }
   CM_DECLARE_CLASS
 
   FIntAttributeList& getAttributes() { return attributes_; }

@@ -27,7 +27,7 @@ public:
 
   // A stream over the resource's bytes (the caller releases it); null when it is missing or
   // empty. Mac, by id: the bytes stay loaded for the program's life.
-  FStream* openStream();
+  [[nodiscard]] FStream* openStream();
   // The resource's byte count, 0 when missing; cached once found.
   int32 getSize();
   // Mac: the classic resource handle (kind and id in the file), null when missing, by name or

@@ -8,9 +8,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
-CmObject* newColor() { return new UColor; }
+CmObject* newColor() { return new (std::nothrow) UColor; }
 
 struct StandardEntry {
   const char* key;
@@ -104,7 +105,7 @@ UColor& UColor::operator=(const UColor& other) {
   return *this;
 }
 
-CmObject* UColor::clone() const { return new UColor(*this); }
+CmObject* UColor::clone() const { return new (std::nothrow) UColor(*this); }
 
 bool UColor::readFrom(FArchive& archive) {
   FStream* s = archive.getStream();

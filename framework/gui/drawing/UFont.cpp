@@ -4,10 +4,11 @@
 #include "FStream.h"
 #include "URect.h"
 #include <cstring>
+#include <new>
 
 namespace {
-CmObject* newFont() { return new UFont; }
-CmObject* newFontDesc() { return new UFontDesc; }
+CmObject* newFont() { return new (std::nothrow) UFont; }
+CmObject* newFontDesc() { return new (std::nothrow) UFontDesc; }
 } // namespace
 
 CM_DEFINE_CLASS(UFont, CmObject, newFont, 0)

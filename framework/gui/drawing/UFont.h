@@ -7,6 +7,7 @@
 #pragma once
 #include "FString.h"
 #include "UColor.h"
+#include <new>
 
 struct tagLOGFONTA;
 class URect;
@@ -39,7 +40,7 @@ public:
   UFont& operator=(const UFont& other);
   ~UFont() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UFont(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UFont(*this); }
   bool readFrom(FArchive& archive) override;
   bool writeTo(FArchive& archive) const override;
 
@@ -100,7 +101,7 @@ public:
   UFontDesc(int16 familyWord, const char* faceName);
   UFontDesc(const UFontDesc& other) : UFont(other), name(other.name) {}
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UFontDesc(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UFontDesc(*this); }
   bool readFrom(FArchive& archive) override;
   bool writeTo(FArchive& archive) const override;
   // Equal to any "UFont" with a byte-for-byte equal face.

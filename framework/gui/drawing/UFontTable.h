@@ -5,6 +5,7 @@
 #pragma once
 #include "CmArray.h"
 #include "UFont.h"
+#include <new>
 
 class UFontTable : public CmObject {
 public:
@@ -12,7 +13,7 @@ public:
   UFontTable(const UFontTable& other);
   ~UFontTable() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UFontTable(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UFontTable(*this); }
 
   static UFontTable& get();
   static UFontTable& instance() { return get(); }

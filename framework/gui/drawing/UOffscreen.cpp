@@ -5,9 +5,10 @@
 #include "UBitmap.h"
 #include "UView.h"
 #include <algorithm>
+#include <new>
 
 namespace {
-CmObject* newOffscreen() { return new UOffscreen; }
+CmObject* newOffscreen() { return new (std::nothrow) UOffscreen; }
 
 int32 gViewOffscreens = 0;
 

@@ -39,14 +39,14 @@ public:
   // Gives a view offscreen its context on the shared buffer and makes it its view's own
   // draw device. False while another view offscreen is alive, without a shared buffer,
   // when the area does not fit into it, or without a view; true when already prepared.
-  bool prepare();
+  [[nodiscard]] bool prepare();
   bool open() { return prepare(); }
   // Gives the view back the draw device it had before prepare() (the view holds a
   // reference to the offscreen while it is installed).
   void uninstall();
   // Copies the window's content of the area into the buffer (from a temporary screen
   // device on the view's window). False without a context or a native window.
-  bool grabScreen();
+  [[nodiscard]] bool grabScreen();
   // Copies the area onto another device at the same coordinates (mode 2 combines by
   // exclusive-nor on Windows, else copies), clipped to the rectangle when one is given.
   // False without a target; true for an empty area, which draws nothing.

@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
-CmObject* newPalette() { return new UPalette(256); }
-CmObject* newRgbPalette() { return new URgbPalette; }
-CmObject* newDibPalette() { return new UDibPalette(256); }
+CmObject* newPalette() { return new (std::nothrow) UPalette(256); }
+CmObject* newRgbPalette() { return new (std::nothrow) URgbPalette; }
+CmObject* newDibPalette() { return new (std::nothrow) UDibPalette(256); }
 
 int32 channelDistance(uint32 a, uint32 b) {
   return std::abs(static_cast<int32>((a >> 16) & 0xFF) - static_cast<int32>((b >> 16) & 0xFF)) +
@@ -45,7 +46,7 @@ UPalette::~UPalette() {
   if (ownsNative_) deleteNative();
 }
 
-CmObject* UPalette::clone() const { return new UPalette(*this); }
+CmObject* UPalette::clone() const { return new (std::nothrow) UPalette(*this); }
 
 void UPalette::realize() {
   if (!changed_) return;

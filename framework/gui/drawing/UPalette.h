@@ -5,6 +5,7 @@
 // holds the colour table of a device-independent bitmap. Main thread only.
 #pragma once
 #include "CmObject.h"
+#include <new>
 
 class UColor;
 
@@ -78,7 +79,7 @@ public:
   URgbPalette() = default;
   URgbPalette(const URgbPalette&) : UAbstractPalette() {}
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new URgbPalette(*this); }
+  CmObject* clone() const override { return new (std::nothrow) URgbPalette(*this); }
 
   void realize() override {}
   void* getHandle() override { return nullptr; }
@@ -102,7 +103,7 @@ public:
   explicit UDibPalette(int32 count = 256);
   UDibPalette(const UDibPalette& other);
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UDibPalette(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UDibPalette(*this); }
 
   void realize() override {}
   void* getHandle() override { return nullptr; }

@@ -3,10 +3,11 @@
 #include "FAttributes.h"
 #include "FClass.h"
 #include "FStream.h"
+#include <new>
 
 namespace {
-CmObject* newPen() { return new UPen; }
-CmObject* newBrush() { return new UBrush; }
+CmObject* newPen() { return new (std::nothrow) UPen; }
+CmObject* newBrush() { return new (std::nothrow) UBrush; }
 
 bool writeAntialias(FStream* s, bool antialias) { return s->writeInt16(antialias ? 1 : 0); }
 void readAntialias(FStream* s, bool& antialias) {

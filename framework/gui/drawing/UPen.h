@@ -3,6 +3,7 @@
 // it draws. A brush may hold one reference to a pattern bitmap tiled by fillRect.
 #pragma once
 #include "UColor.h"
+#include <new>
 
 class UPen : public CmObject {
 public:
@@ -16,7 +17,7 @@ public:
   UPen(const UPen& o);
   UPen& operator=(const UPen& o);
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UPen(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UPen(*this); }
   bool readFrom(FArchive& archive) override;
   bool writeTo(FArchive& archive) const override;
 
@@ -42,7 +43,7 @@ public:
   UBrush& operator=(const UBrush& o);
   ~UBrush() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UBrush(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UBrush(*this); }
   bool readFrom(FArchive& archive) override;
   bool writeTo(FArchive& archive) const override;
   bool storeAttributes(FAttributes& attributes) const override;

@@ -1,8 +1,9 @@
 #include "UScreen.h"
 #include "FClass.h"
+#include <new>
 
 namespace {
-CmObject* newScreen() { return new UScreen; }
+CmObject* newScreen() { return new (std::nothrow) UScreen; }
 } // namespace
 
 CM_DEFINE_CLASS(UScreen, UPhysicalDrawDevice, newScreen, 0)

@@ -8,9 +8,9 @@
 #include <new>
 
 namespace {
-CmObject* newTransform2D() { return new UTransform2D; }
-CmObject* newTransform() { return new UTransform; }
-CmObject* newPolygon() { return new UPolygon(48); }
+CmObject* newTransform2D() { return new (std::nothrow) UTransform2D; }
+CmObject* newTransform() { return new (std::nothrow) UTransform; }
+CmObject* newPolygon() { return new (std::nothrow) UPolygon(48); }
 } // namespace
 
 CM_DEFINE_CLASS(UTransform2D, CmObject, newTransform2D, 0)
@@ -54,9 +54,9 @@ void UPolygon::includePoint(const UPoint& p) {
   bounds_.bottom = std::max(bounds_.bottom, p.v);
 }
 
-void UPolygon::setFirstPoint(const UPoint& p) {
+bool UPolygon::setFirstPoint(const UPoint& p) {
   count_ = 0;
-  addPoint(p);
+  return addPoint(p);
 }
 
 bool UPolygon::addPoint(const UPoint& p) {
@@ -68,12 +68,10 @@ bool UPolygon::addPoint(const UPoint& p) {
   return true;
 }
 
-void UPolygon::setRect(const URect& r) {
-  setFirstPoint(UPoint(r.left, r.top));
-  addPoint(UPoint(r.right, r.top));
-  addPoint(UPoint(r.right, r.bottom));
-  addPoint(UPoint(r.left, r.bottom));
-  addPoint(UPoint(r.left, r.top));
+bool UPolygon::setRect(const URect& r) {
+  return setFirstPoint(UPoint(r.left, r.top)) && addPoint(UPoint(r.right, r.top)) &&
+         addPoint(UPoint(r.right, r.bottom)) && addPoint(UPoint(r.left, r.bottom)) &&
+         addPoint(UPoint(r.left, r.top));
 }
 
 void UPolygon::offset(int32 dh, int32 dv) {

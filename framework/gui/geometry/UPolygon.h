@@ -5,6 +5,7 @@
 // clear and reading leave them alone.
 #pragma once
 #include "URect.h"
+#include <new>
 
 class UPolygon : public CmObject {
 public:
@@ -14,17 +15,19 @@ public:
   UPolygon& operator=(const UPolygon&) = delete;
   ~UPolygon() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UPolygon(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UPolygon(*this); }
   bool readFrom(FArchive& archive) override;
   bool writeTo(FArchive& archive) const override;
 
   const URect& getBounds() const { return bounds_; }
   void setBounds(const URect& r) { bounds_ = r; }
   void clear() { count_ = 0; }
-  void setFirstPoint(const UPoint& p);
+  // setFirstPoint, addPoint and setRect answer false when the array cannot grow (the point
+  // is then not added).
+  [[nodiscard]] bool setFirstPoint(const UPoint& p);
   // False when the array cannot grow (the point is then not added).
-  bool addPoint(const UPoint& p);
-  void setRect(const URect& r);
+  [[nodiscard]] bool addPoint(const UPoint& p);
+  [[nodiscard]] bool setRect(const URect& r);
   void offset(int32 dh, int32 dv);
   void offsetBy(const UPoint& p) { offset(p.h, p.v); }
   void includePoint(const UPoint& p);

@@ -5,10 +5,11 @@
 #include "FStream.h"
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
-CmObject* newRect() { return new URect; }
-CmObject* newPoint() { return new UPoint; }
+CmObject* newRect() { return new (std::nothrow) URect; }
+CmObject* newPoint() { return new (std::nothrow) UPoint; }
 
 bool readInt(FStream* s, int32& out) {
   out = 0;
@@ -27,7 +28,7 @@ CM_DEFINE_CLASS(UPoint, CmObject, newPoint, 0)
 
 // ---- UPoint
 
-CmObject* UPoint::clone() const { return new UPoint(*this); }
+CmObject* UPoint::clone() const { return new (std::nothrow) UPoint(*this); }
 
 bool UPoint::readFrom(FArchive& archive) {
   FStream* s = archive.getStream();
@@ -102,7 +103,7 @@ UPoint UPoint::projectOnto(const UPoint& d) const {
 
 // ---- URect
 
-CmObject* URect::clone() const { return new URect(*this); }
+CmObject* URect::clone() const { return new (std::nothrow) URect(*this); }
 
 bool URect::readFrom(FArchive& archive) {
   FStream* s = archive.getStream();

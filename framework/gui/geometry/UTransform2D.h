@@ -3,6 +3,7 @@
 // framework's small general transform (the identity; subclasses override transformInt).
 #pragma once
 #include "URect.h"
+#include <new>
 
 class UTransform2D : public CmObject {
 public:
@@ -17,7 +18,7 @@ public:
     return *this;
   }
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UTransform2D(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UTransform2D(*this); }
 
   void reset() { *this = UTransform2D(); }
   void offsetBy(const UPoint& p) {
@@ -62,7 +63,7 @@ class UTransform : public CmObject {
 public:
   UTransform() = default;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UTransform(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UTransform(*this); }
   // Truncates x toward zero and maps it with transformInt.
   virtual float transformFloat(float x) const {
     return static_cast<float>(transformInt(static_cast<int32>(x)));

@@ -20,7 +20,8 @@ bool UClipboard::add(CmObject* object) {
     if (stream) {
       stream->setFileType(TextFileType());
       if (TheConverter().writeObject(object, *stream) && stream->isValid())
-        putSystemText(stream->getData(), static_cast<int32>(stream->getSize()));
+        putSystemText(stream->getData(),
+                      static_cast<int32>(WrittenTextLength(stream->getData(), stream->getSize())));
       stream->dropReference();
     }
   }

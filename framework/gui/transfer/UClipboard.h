@@ -31,7 +31,7 @@ public:
 
   // Puts a string's text on the system clipboard beside what is there; false when the
   // object does not fit the kind, for pictures, or when the clipboard cannot be written.
-  static bool putText(const CmObject* object, int32 kind);
+  [[nodiscard]] static bool putText(const CmObject* object, int32 kind);
   // True when the system clipboard holds data of the kind.
   static bool hasFormat(int32 kind);
   static bool hasFlavor(int32 kind) { return hasFormat(kind); }

@@ -1,7 +1,7 @@
 #include "UDragPack.h"
 #include "FClass.h"
 #include "FMessage.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UView.h"
 #include "UWindow.h"
 #include <cstdlib>
@@ -38,7 +38,7 @@ UDragPack::UDragPack(CmObject* selection, UView* sourceView, int32 options)
   if (options & kOptionAlwaysConstrain) flags_ |= kAlwaysConstrain;
   if (options & kOptionModifiersCopy) flags_ |= kModifiersCopy;
   gCurrent = this;
-  UController::get().getMousePosition(startPosition_);
+  IViewServices::get().getMousePosition(startPosition_);
   currentPosition_ = startPosition_;
   startInSource_ = startPosition_;
   if (sourceView_) sourceView_->screenToView(startInSource_);
@@ -126,7 +126,7 @@ UView* UDragPack::findTarget(UView* view, const UPoint& local) {
 }
 
 int32 UDragPack::trackOver(const UPoint& screen, int32 modifiers) {
-  UController::get().setModifierFlags(modifiers);
+  IViewServices::get().setModifierFlags(modifiers);
   UPoint position = screen;
   if (targetView_) {
     UPoint local = screen;

@@ -2,6 +2,7 @@
 // whenever a subview is added or the view is resized. Later subviews keep their frames.
 #pragma once
 #include "UView.h"
+#include <new>
 
 class UAlignView : public UView {
 public:
@@ -13,7 +14,7 @@ public:
   UAlignView(const URect& frame, uint32 flags) : UView(frame, nullptr), alignFlags_(flags) {}
   UAlignView(const UAlignView& other) : UView(other), alignFlags_(other.alignFlags_) {}
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UAlignView(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UAlignView(*this); }
 
   bool addView(UView* view) override;
   void onResized(const URect& oldBounds) override;

@@ -3,7 +3,7 @@
 #include "FMessage.h"
 #include "UDIBitmap.h"
 #include "UFilmStrip.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UPhysicalDrawDevice.h"
 #include "UTimer.h"
 #include "UView.h"
@@ -13,11 +13,11 @@
 #include <new>
 
 namespace {
-CmObject* newAnimation() { return new UAnimation; }
-CmObject* newAnimatedBitmap() { return new UAnimatedBitmap; }
-CmObject* newFilmStripAnimation() { return new UFilmStripAnimation; }
-CmObject* newRotateAnimation() { return new URotateAnimation; }
-CmObject* newBlendAnimation() { return new UBlendAnimation; }
+CmObject* newAnimation() { return new (std::nothrow) UAnimation; }
+CmObject* newAnimatedBitmap() { return new (std::nothrow) UAnimatedBitmap; }
+CmObject* newFilmStripAnimation() { return new (std::nothrow) UFilmStripAnimation; }
+CmObject* newRotateAnimation() { return new (std::nothrow) URotateAnimation; }
+CmObject* newBlendAnimation() { return new (std::nothrow) UBlendAnimation; }
 
 // The system's millisecond tick count.
 int32 ticks() {
@@ -48,7 +48,7 @@ bool UAnimation::drawFrame(UPhysicalDrawDevice&, const URect&, const URect&) { r
 void UAnimation::start() {
   flags_ &= static_cast<uint16>(~kStopRequested);
   if (timer_ || !prepare()) return;
-  timer_ = UController::get().addTimer(this, 0, interval_);
+  timer_ = IViewServices::get().addTimer(this, 0, interval_);
 }
 
 // The controller kills the timers of this animation (its one timer), so a timer the
@@ -56,7 +56,7 @@ void UAnimation::start() {
 void UAnimation::stop() {
   if (!timer_) return;
   timer_ = nullptr;
-  UController::get().removeTimersOf(this);
+  IViewServices::get().removeTimersOf(this);
 }
 
 void UAnimation::tick() {

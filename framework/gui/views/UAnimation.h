@@ -6,6 +6,7 @@
 // Main thread only.
 #pragma once
 #include "UBitmapCollection.h"
+#include <new>
 
 class UDIBitmap;
 class UFilmStrip;
@@ -26,7 +27,7 @@ public:
   UAnimation(UView* view = nullptr, int32 interval = 1000);
   UAnimation(const UAnimation& other);
   ~UAnimation() override;
-  CmObject* clone() const override { return new UAnimation(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UAnimation(*this); }
   CM_DECLARE_CLASS
 
   virtual bool drawFrame(UPhysicalDrawDevice& device, const URect& source,
@@ -97,7 +98,7 @@ public:
   UFilmStripAnimation(UView* view, UFilmStrip* strip);
   UFilmStripAnimation(const UFilmStripAnimation& other);
   ~UFilmStripAnimation() override;
-  CmObject* clone() const override { return new UFilmStripAnimation(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UFilmStripAnimation(*this); }
   CM_DECLARE_CLASS
 
   bool drawFrame(UPhysicalDrawDevice& device, const URect& source,
@@ -118,7 +119,7 @@ public:
   URotateAnimation(UView* view = nullptr, UBitmap* bitmap = nullptr);
   URotateAnimation(const URotateAnimation& other);
   ~URotateAnimation() override;
-  CmObject* clone() const override { return new URotateAnimation(*this); }
+  CmObject* clone() const override { return new (std::nothrow) URotateAnimation(*this); }
   CM_DECLARE_CLASS
 
   bool drawFrame(UPhysicalDrawDevice& device, const URect& source,
@@ -138,7 +139,7 @@ private:
 class UBlendAnimation : public UAnimation {
 public:
   UBlendAnimation(UView* view = nullptr, UBitmap* bitmap = nullptr);
-  CmObject* clone() const override { return new UBlendAnimation(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UBlendAnimation(*this); }
   CM_DECLARE_CLASS
 
   bool drawFrame(UPhysicalDrawDevice& device, const URect& source,

@@ -1,7 +1,7 @@
 #include "UContextMenu.h"
 #include "FClass.h"
 #include "FMessage.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UMenu.h"
 #include "UView.h"
@@ -66,7 +66,7 @@ int32 UContextMenu::countItems() const { return menu_ ? menu_->countItems() : 0;
 
 bool UContextMenu::popup(UView* view, bool atMouse) {
   if (!menu_) return false;
-  UController& controller = UController::get();
+  IViewServices& controller = IViewServices::get();
   UPoint where;
   if (atMouse) {
     controller.getMousePosition(where);

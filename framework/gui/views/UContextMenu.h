@@ -29,7 +29,7 @@ public:
   CmObject* clone() const override;
 
   // An item whose choice sends the action (counted) to the window; null without a title.
-  UMenuItem* addActionItem(CmObject* action, const char* title);
+  [[nodiscard]] UMenuItem* addActionItem(CmObject* action, const char* title);
   // An item that sends its command to a view.
   UMenuItem* addCommandItem(const char* title, int32 command, UView* target);
   // Appends an item (the caller's reference goes to the menu), or another context

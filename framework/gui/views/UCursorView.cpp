@@ -1,9 +1,10 @@
 #include "UCursorView.h"
 #include "FClass.h"
 #include "UCursor.h"
+#include <new>
 
 namespace {
-CmObject* newCursorView() { return new UCursorView; }
+CmObject* newCursorView() { return new (std::nothrow) UCursorView; }
 } // namespace
 
 CM_DEFINE_CLASS(UCursorView, UView, newCursorView, 0)

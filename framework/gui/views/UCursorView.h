@@ -1,6 +1,7 @@
 // A view that shows its cursor while the mouse is over it.
 #pragma once
 #include "UView.h"
+#include <new>
 
 class UCursor;
 
@@ -11,7 +12,7 @@ public:
   UCursorView(const URect& frame, UCursor* cursor, const char* title);
   UCursorView(const UCursorView& other);
   ~UCursorView() override;
-  CmObject* clone() const override { return new UCursorView(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UCursorView(*this); }
   CM_DECLARE_CLASS
 
   bool onMouseEnter(const UPoint& p) override;

@@ -5,9 +5,10 @@
 #include "UScreen.h"
 #include "UView.h"
 #include "UWindow.h"
+#include <new>
 
 namespace {
-CmObject* newDrawPort() { return new UDrawPort; }
+CmObject* newDrawPort() { return new (std::nothrow) UDrawPort; }
 
 // The shared empty objects an empty port answers with.
 const UPen& noPen() {
@@ -174,8 +175,9 @@ void UDrawPort::close() {
 UPolygon UDrawPort::mapped(const UPolygon& polygon) const {
   UPolygon out(polygon.getCount() > 0 ? polygon.getCount() : 2);
   const int32* points = polygon.getPoints();
+  // A polygon that cannot be mapped whole for want of memory maps to none (nothing drawn).
   for (int32 i = 0; i + 1 < polygon.getCount(); i += 2)
-    out.addPoint(mapped(UPoint(points[i], points[i + 1])));
+    if (!out.addPoint(mapped(UPoint(points[i], points[i + 1])))) return UPolygon(0);
   return out;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include "UDrawDevice.h"
 #include "UTransform2D.h"
+#include <new>
 
 class UOffscreen;
 class UView;
@@ -25,7 +26,7 @@ public:
   UDrawPort& operator=(const UDrawPort&) = delete;
   ~UDrawPort() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UDrawPort(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UDrawPort(*this); }
 
   bool lineTo(const UPoint& p) override;
   void moveTo(const UPoint& p) override;

@@ -1,10 +1,11 @@
 #include "UExpandView.h"
 #include "FClass.h"
 #include "FMessage.h"
-#include "UController.h"
+#include "IViewServices.h"
+#include <new>
 
 namespace {
-CmObject* newExpandView() { return new UExpandView; }
+CmObject* newExpandView() { return new (std::nothrow) UExpandView; }
 } // namespace
 
 CM_DEFINE_CLASS(UExpandView, UView, newExpandView, 0)
@@ -108,7 +109,7 @@ bool UExpandView::containsView(const UView* view) const {
 
 bool UExpandView::onMouseDown(const UPoint& p) {
   bool taken = UView::onMouseDown(p);
-  if (!taken && !UController::get().getCaptureView() && (style_ & kTitleExpand) &&
+  if (!taken && !IViewServices::get().getCaptureView() && (style_ & kTitleExpand) &&
       p.v < collapsedHeight_) {
     toggleWithModifiers(!expanded_);
     return true;
@@ -154,10 +155,10 @@ void UExpandView::expandExclusive() {
 }
 
 void UExpandView::toggleWithModifiers(bool expanded) {
-  int32 mods = UController::get().getModifierFlags();
-  if (mods & UController::kCtrl)
+  int32 mods = IViewServices::get().getModifierFlags();
+  if (mods & IViewServices::kCtrl)
     setExpanded(expanded);
-  else if (mods & UController::kAlt)
+  else if (mods & IViewServices::kAlt)
     setExpandedAll(expanded);
   else if (expanded)
     expandExclusive();

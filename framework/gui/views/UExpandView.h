@@ -4,6 +4,7 @@
 // together. User-interface thread only.
 #pragma once
 #include "UView.h"
+#include <new>
 
 class UExpandView : public UView {
 public:
@@ -18,7 +19,7 @@ public:
   UExpandView(const UExpandView& other);
   ~UExpandView() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UExpandView(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UExpandView(*this); }
 
   bool onMouseDown(const UPoint& p) override;
   bool containsView(const UView* view) const override;

@@ -10,11 +10,11 @@
 #include <new>
 
 namespace {
-CmObject* newImage() { return new UImage; }
-CmObject* newScaledImage() { return new UScaledImage; }
-CmObject* newRepeatedImage() { return new URepeatedImage; }
-CmObject* newTiledMarginImage() { return new UTiledMarginImage; }
-CmObject* newAnimatedImage() { return new UAnimatedImage; }
+CmObject* newImage() { return new (std::nothrow) UImage; }
+CmObject* newScaledImage() { return new (std::nothrow) UScaledImage; }
+CmObject* newRepeatedImage() { return new (std::nothrow) URepeatedImage; }
+CmObject* newTiledMarginImage() { return new (std::nothrow) UTiledMarginImage; }
+CmObject* newAnimatedImage() { return new (std::nothrow) UAnimatedImage; }
 
 bool meets(int32 lo, int32 hi, int32 ulo, int32 uhi) { return uhi >= lo && hi >= ulo; }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include "CmArray.h"
 #include "UView.h"
+#include <new>
 
 class UBitmap;
 class UDrawDevice;
@@ -20,7 +21,7 @@ public:
   UImage(const URect& frame, int32 firstId, int32 count, void* module);
   UImage(const UImage& other);
   ~UImage() override;
-  CmObject* clone() const override { return new UImage(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UImage(*this); }
   CM_DECLARE_CLASS
 
   bool draw(const URect& update) override;
@@ -70,7 +71,7 @@ public:
   static constexpr int32 kKeepProportions = 0x100;
   UScaledImage(const URect& frame = URect(), UBitmap* bitmap = nullptr, int32 flags = 0)
       : UImage(frame, bitmap), flags_(flags) {}
-  CmObject* clone() const override { return new UScaledImage(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UScaledImage(*this); }
   CM_DECLARE_CLASS
   bool draw(const URect& update) override;
   void onResized(const URect& oldBounds) override;
@@ -86,7 +87,7 @@ public:
   static constexpr int32 kDown = 4;
   URepeatedImage(const URect& frame = URect(), UBitmap* bitmap = nullptr, int32 flags = 0)
       : UImage(frame, bitmap), flags_(flags) {}
-  CmObject* clone() const override { return new URepeatedImage(*this); }
+  CmObject* clone() const override { return new (std::nothrow) URepeatedImage(*this); }
   CM_DECLARE_CLASS
   bool draw(const URect& update) override;
 
@@ -101,7 +102,7 @@ public:
       : UImage(frame, bitmap), margins_(margins), type_(type) {}
   UTiledMarginImage(const URect& frame, UBitmap* bitmap, int32 type, int32 margin)
       : UImage(frame, bitmap), margins_(margin, margin, margin, margin), type_(type) {}
-  CmObject* clone() const override { return new UTiledMarginImage(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UTiledMarginImage(*this); }
   CM_DECLARE_CLASS
   bool draw(const URect& update) override;
   const URect& getMargins() const { return margins_; }
@@ -116,7 +117,7 @@ public:
   UAnimatedImage(const URect& frame = URect(), UBitmap* bitmap = nullptr, bool autoStart = false);
   UAnimatedImage(const UAnimatedImage& other);
   ~UAnimatedImage() override;
-  CmObject* clone() const override { return new UAnimatedImage(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UAnimatedImage(*this); }
   CM_DECLARE_CLASS
 
   bool draw(const URect& update) override;

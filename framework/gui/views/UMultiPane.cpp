@@ -1,16 +1,18 @@
 #include "UMultiPane.h"
+#include "UKeyCode.h"
 #include "FClass.h"
 #include "FMessage.h"
 #include "UDrawPort.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UScheme.h"
 #include "UTextLayout.h"
 #include "UValue.h"
 #include "UWindow.h"
 #include <algorithm>
+#include <new>
 
 namespace {
-CmObject* newMultiPane() { return new UMultiPane; }
+CmObject* newMultiPane() { return new (std::nothrow) UMultiPane; }
 } // namespace
 
 CM_DEFINE_CLASS(UMultiPane, UView, newMultiPane, 0)
@@ -181,7 +183,7 @@ bool UMultiPane::draw(const URect&) {
   if (tabPosition_ == kTabsBelow) r.bottom -= th;
   const bool top = tabPosition_ == kTabsAbove;
   UWindow* window = getWindow();
-  const bool windowActive = window && UController::get().getActiveWindow() == window;
+  const bool windowActive = window && IViewServices::get().getActiveWindow() == window;
   drawTabPane(port, r, top, windowActive);
   if (tabPosition_ != kNoTabs) {
     URect tab(tabStrip_.left, tabStrip_.top, tabStrip_.left + tabWidth_, tabStrip_.bottom);
@@ -230,7 +232,7 @@ bool UMultiPane::onFrameMouseDown(const UPoint& p) {
 
 bool UMultiPane::onKeyDown(int32 event) {
   int32 mods = keyModifiers(event);
-  if (keyCode(event) == kKeyTab && (mods & 4)) {
+  if (keyCode(event) == UKeyCode::kKeyTab && (mods & 4)) {
     int32 n = getPaneCount();
     if (n == 0) return true;
     int32 step = (mods & 1) ? n - 1 : 1;

@@ -7,6 +7,7 @@
 // User-interface thread only.
 #pragma once
 #include "UView.h"
+#include <new>
 
 class UDrawPort;
 class UIntValue;
@@ -25,7 +26,7 @@ public:
   UMultiPane(const UMultiPane& other);
   ~UMultiPane() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UMultiPane(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UMultiPane(*this); }
 
   void update(CmObject* changedObject, int32 message) override;
   bool draw(const URect& update) override;

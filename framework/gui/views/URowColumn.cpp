@@ -6,10 +6,11 @@
 #include "UExpandView.h"
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
-CmObject* newRowColumn() { return new URowColumn; }
-CmObject* newRack() { return new URackView; }
+CmObject* newRowColumn() { return new (std::nothrow) URowColumn; }
+CmObject* newRack() { return new (std::nothrow) URackView; }
 } // namespace
 
 CM_DEFINE_CLASS(URowColumn, UView, newRowColumn, 0)

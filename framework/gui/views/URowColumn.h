@@ -6,6 +6,7 @@
 // User-interface thread only.
 #pragma once
 #include "UView.h"
+#include <new>
 
 class UExpandView;
 class CmBitSet;
@@ -54,7 +55,7 @@ public:
   URowColumn(const URect& frame, uint32 flags) : UView(frame, nullptr), UViewLayouter(flags) {}
   URowColumn(const URowColumn& other) : UView(other), UViewLayouter(other) {}
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new URowColumn(*this); }
+  CmObject* clone() const override { return new (std::nothrow) URowColumn(*this); }
 
   bool addView(UView* view) override;
   bool removeView(UView* view) override;
@@ -112,7 +113,7 @@ public:
   virtual int32 countSlots(int32 kind) = 0;
   virtual bool isSlotEmpty(int32 kind, int32 index) = 0;
   // A new view for the slot (the caller's reference), or null.
-  virtual UView* makeSlotView(int32 kind, int32 index) = 0;
+  [[nodiscard]] virtual UView* makeSlotView(int32 kind, int32 index) = 0;
 
 protected:
   ~USlotProvider() = default;

@@ -2,17 +2,18 @@
 #include "FClass.h"
 #include "FDependencies.h"
 #include "FMessage.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
 #include "UScrollValue.h"
 #include "UWindow.h"
 #include <algorithm>
+#include <new>
 
 namespace {
-CmObject* newScrollView() { return new UScrollView; }
-CmObject* newScrollClient() { return new UScrollClient; }
-CmObject* newScroller() { return new UScroller(20); }
+CmObject* newScrollView() { return new (std::nothrow) UScrollView; }
+CmObject* newScrollClient() { return new (std::nothrow) UScrollClient; }
+CmObject* newScroller() { return new (std::nothrow) UScroller(20); }
 
 constexpr uint32 kForwardedMessage = 2005;
 
@@ -427,7 +428,7 @@ void UScrollView::update(CmObject* changedObject, int32) {
     else
       header_->invalidate();
   }
-  UController& controller = UController::get();
+  IViewServices& controller = IViewServices::get();
   UView* capture = controller.getCaptureView();
   if (capture && capture->isDescendantOf(this) && !(style_ & kKeepCapture)) {
     controller.releaseCaptureView();
@@ -487,8 +488,8 @@ void UScrollView::update(CmObject* changedObject, int32) {
 int32 UScrollView::handleMessage(FMessage& message) {
   if (message.isMessage("Wheel")) {
     int32 distance = static_cast<int32>(message.getInt("Distance"));
-    int32 mods = UController::get().getModifierFlags();
-    bool horizontal = (mods & (UController::kShift | UController::kCtrl)) != 0 ||
+    int32 mods = IViewServices::get().getModifierFlags();
+    bool horizontal = (mods & (IViewServices::kShift | IViewServices::kCtrl)) != 0 ||
                       (style_ & kWheelHorizontal) != 0 || !valueV_;
     if (horizontal && !valueH_) return 0;
     int32 amount;
@@ -542,8 +543,9 @@ bool UScrollView::redrawRect(const URect& r) {
 }
 
 bool UScrollView::onMouseDown(const UPoint& p) {
-  UController& controller = UController::get();
-  if (!(controller.getLastMouseButtons() & UController::kRightButton)) return UView::onMouseDown(p);
+  IViewServices& controller = IViewServices::get();
+  if (!(controller.getLastMouseButtons() & IViewServices::kRightButton))
+    return UView::onMouseDown(p);
   UWindow* window = getWindow();
   if (!window) return false;
   FMessage will("WillScroll");
@@ -651,7 +653,7 @@ bool UView::scrollRectVisible(const URect& r) {
     a.value->setValueNotifying(next);
     if (a.value->getValue() != old) changedAny = true;
   }
-  if (changedAny && !isDrawingSuspended()) UController::get().dispatchPendingPaint();
+  if (changedAny && !isDrawingSuspended()) IViewServices::get().dispatchPendingPaint();
   return changedAny;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 #include "UPen.h"
 #include "UView.h"
+#include <new>
 
 class UScrollValue;
 class UScrollView;
@@ -18,7 +19,7 @@ public:
   explicit UScrollClient(const URect& frame);
   UScrollClient(const UScrollClient& other);
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UScrollClient(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UScrollClient(*this); }
 
   int32 handleMessage(FMessage& message) override;
   bool drawSubviews(const URect& update) override;
@@ -147,7 +148,7 @@ class UScroller : public CmObject {
 public:
   explicit UScroller(int32 margin = 20) : margin_(margin) {}
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UScroller(margin_); }
+  CmObject* clone() const override { return new (std::nothrow) UScroller(margin_); }
 
   void reset();
   // True when the view's scroll view should move (the deltas are kept for apply).

@@ -4,14 +4,15 @@
 #include "FDependencies.h"
 #include "FMessage.h"
 #include "UBitmap.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
 #include "UWindow.h"
 #include <algorithm>
+#include <new>
 
 namespace {
-CmObject* newSeparator() { return new USeparatorView; }
+CmObject* newSeparator() { return new (std::nothrow) USeparatorView; }
 
 // Keeps a linked bar from moving its own linked bars.
 bool gMovingLinked = false;
@@ -297,7 +298,7 @@ bool USeparatorView::onMouseDown(const UPoint& p) {
   localToWindow(origin);
   int32 previous = isHorizontal() ? origin.v : origin.h;
   int32 total = 0;
-  UController& controller = UController::get();
+  IViewServices& controller = IViewServices::get();
   // The outline of a non-live drag comes with sprites; the panes move on release.
   while (controller.getMouseButtons() != 0 && controller.dispatchPendingPaint()) {
     UPoint m = getMouseLocation();

@@ -6,6 +6,7 @@
 // The separator holds a reference to every pane and follower. User-interface thread only.
 #pragma once
 #include "UView.h"
+#include <new>
 
 class USeparatorView : public UView {
 public:
@@ -28,7 +29,7 @@ public:
   USeparatorView(const USeparatorView& other);
   ~USeparatorView() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new USeparatorView(*this); }
+  CmObject* clone() const override { return new (std::nothrow) USeparatorView(*this); }
 
   bool storeAttributes(FAttributes& attributes) const override;
   bool loadAttributes(FAttributes& attributes) override;

@@ -4,9 +4,10 @@
 #include "UPhysicalDrawDevice.h"
 #include <algorithm>
 #include <utility>
+#include <new>
 
 namespace {
-CmObject* newSprite() { return new USprite; }
+CmObject* newSprite() { return new (std::nothrow) USprite; }
 
 // The physical device behind a port, and the mapping of port coordinates onto it.
 UPhysicalDrawDevice* physicalOf(UDrawDevice& port, UTransform2D& transform) {

@@ -4,6 +4,7 @@
 // an overlapping place restore and save only the strips that change. Main thread only.
 #pragma once
 #include "UBitmap.h"
+#include <new>
 
 class UDrawDevice;
 class USprite;
@@ -21,7 +22,7 @@ public:
   USprite(const USprite& other);
   USprite& operator=(const USprite&) = delete;
   ~USprite() override;
-  CmObject* clone() const override { return new USprite(*this); }
+  CmObject* clone() const override { return new (std::nothrow) USprite(*this); }
   CM_DECLARE_CLASS
 
   virtual void moveTo(UDrawDevice& port, const UPoint& position);

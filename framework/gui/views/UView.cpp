@@ -1,8 +1,9 @@
 #include "UView.h"
+#include "UKeyCode.h"
 #include "FClass.h"
 #include "FDependencies.h"
 #include "UControl.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
 #include "UScrollView.h"
@@ -10,10 +11,11 @@
 #include "UTransform2D.h"
 #include "UWindow.h"
 #include <algorithm>
+#include <new>
 
 namespace {
-CmObject* newView() { return new UView; }
-CmObject* newSubView() { return new USubView; }
+CmObject* newView() { return new (std::nothrow) UView; }
+CmObject* newSubView() { return new (std::nothrow) USubView; }
 
 } // namespace
 
@@ -47,14 +49,14 @@ UView::~UView() {
   }
   if (drawDevice_) drawDevice_->dropReference();
   drawDevice_ = nullptr;
-  UController::get().forgetView(this);
+  IViewServices::get().forgetView(this);
   UToolTipCollection::get().forgetView(this);
   changed(kDestroyed);
   // No dependency pair is left naming a freed view.
   if (gDependencies) gDependencies->removeDependent(this, nullptr);
 }
 
-CmObject* UView::clone() const { return new UView(*this); }
+CmObject* UView::clone() const { return new (std::nothrow) UView(*this); }
 
 // ---- Drawing ----
 
@@ -162,7 +164,7 @@ const UBrush& UView::getBackgroundBrush() const {
 
 bool UView::onMouseDown(const UPoint& p) {
   if (!subviews_ || !isEnabled()) return false;
-  UController& controller = UController::get();
+  IViewServices& controller = IViewServices::get();
   bool result = false;
   for (int32 i = countSubviews() - 1; i >= 0; --i) {
     UView* s = getSubview(i);
@@ -170,7 +172,7 @@ bool UView::onMouseDown(const UPoint& p) {
     UPoint p2 = p;
     s->parentToLocal(p2);
     UView* focus = controller.getFocusView();
-    if (s->wantsFocus() && controller.getLastMouseButtons() == UController::kLeftButton &&
+    if (s->wantsFocus() && controller.getLastMouseButtons() == IViewServices::kLeftButton &&
         s != focus) {
       if (!focus || !s->containsView(focus)) {
         controller.setFocusView(s);
@@ -218,20 +220,20 @@ bool UView::setEnabled(bool enabled) {
 bool UView::onKeyDown(int32 event) {
   if (keyModifiers(event) != 0) return false;
   int32 code = keyCode(event);
-  if (code != kKeyPageUp && code != kKeyPageDown) return false;
+  if (code != UKeyCode::kKeyPageUp && code != UKeyCode::kKeyPageDown) return false;
   UScrollView* scroll = static_cast<UScrollView*>(findAncestorOfClass("UScrollView"));
-  return scroll && scroll->scrollPage(code == kKeyPageUp ? -2 : 2);
+  return scroll && scroll->scrollPage(code == UKeyCode::kKeyPageUp ? -2 : 2);
 }
 
 void UView::setFocusLook(bool on) {
   if (UView* scroll = findAncestorOfClass("UScrollView")) scroll->setFocusLook(on);
 }
 
-bool UView::hasFocus() const { return UController::get().getFocusView() == this; }
+bool UView::hasFocus() const { return IViewServices::get().getFocusView() == this; }
 
-void UView::setIdleEnabled(bool on) { UController::get().setIdleView(this, on); }
+void UView::setIdleEnabled(bool on) { IViewServices::get().setIdleView(this, on); }
 
-void UView::setCursor(CmObject* cursor) { UController::get().setCursor(cursor, this); }
+void UView::setCursor(CmObject* cursor) { IViewServices::get().setCursor(cursor, this); }
 
 // ---- The tree ----
 
@@ -264,7 +266,7 @@ bool UView::removeView(UView* view) {
   if (it != subviews_->end()) subviews_->erase(it);
   view->parent_ = nullptr;
   // Focus, capture and the mouse-over view do not stay on a view that left the tree.
-  UController::get().forgetSubtree(view);
+  IViewServices::get().forgetSubtree(view);
   view->dropReference();
   return true;
 }
@@ -615,10 +617,10 @@ UPoint& UView::screenToFrame(UPoint& p) const {
 }
 UPoint UView::getMouseLocation() const {
   UPoint p;
-  UController::get().getMousePosition(p);
+  IViewServices::get().getMousePosition(p);
   return screenToView(p);
 }
-int32 UView::getMouseButtonState() const { return UController::get().getMouseButtons(); }
+int32 UView::getMouseButtonState() const { return IViewServices::get().getMouseButtons(); }
 
 // ---- Visible rectangles and drawing ----
 
@@ -660,7 +662,7 @@ bool UView::drawWithSubviews(const URect& update) {
   r2.intersect(bounds_);
   r2.offset(-bounds_.left, -bounds_.top);
   drawSubviews(r2);
-  if (wantsFocus()) setFocusLook(UController::get().getFocusView() == this);
+  if (wantsFocus()) setFocusLook(IViewServices::get().getFocusView() == this);
   return true;
 }
 

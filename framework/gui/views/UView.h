@@ -40,10 +40,8 @@ public:
   static constexpr int32 kDestroyed = 2;
   static constexpr int32 kChangedFrame = 11;
 
-  // Key events: the second byte is the key code, the third the modifier keys.
-  static constexpr int32 kKeyTab = 2;
-  static constexpr int32 kKeyPageUp = 15;
-  static constexpr int32 kKeyPageDown = 16;
+  // Key events: the second byte is the key code (UKeyCode's key codes), the third the
+  // modifier keys.
   static int32 keyCode(int32 event) { return (event >> 8) & 0xFF; }
   static int32 keyModifiers(int32 event) { return (event >> 16) & 0xFF; }
   static int32 makeKey(int32 code, int32 modifiers = 0) { return (code << 8) | (modifiers << 16); }

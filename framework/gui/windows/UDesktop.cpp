@@ -10,7 +10,7 @@
 #include "FHostClassEntry.h"
 #include "FMessage.h"
 #include "IController.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UScreen.h"
 #include "UWindow.h"
 #include <algorithm>
@@ -321,7 +321,7 @@ bool UDesktop::closeAllWindows() {
 
 void UDesktop::showPanels(bool show) {
   // The active window decides about panels that follow their owner.
-  UWindow* active = UController::get().getActiveWindow();
+  UWindow* active = IViewServices::get().getActiveWindow();
   const std::vector<UWindow*> panels = planes_[kPanelPlane]->getWindows();
   for (UWindow* panel : panels) {
     if (panel->getStyleFlags() & kPanelKeepVisible) continue;
@@ -348,7 +348,7 @@ UWindow* UDesktop::findWindowAt(const UPoint& p) const {
 
 UControl* UDesktop::findControlUnderMouse(bool onlyOffering) const {
   UPoint mouse;
-  UController::get().getMousePosition(mouse);
+  IViewServices::get().getMousePosition(mouse);
   UWindow* window = findWindowAt(mouse);
   if (!window) return nullptr;
   UPoint local = mouse;

@@ -24,7 +24,7 @@ public:
   explicit UWindowPlane(const URect& frame) : UView(frame, "") {}
   CM_DECLARE_CLASS
   // A window goes to the front; other views are refused.
-  bool addView(UView* view) override;
+  [[nodiscard]] bool addView(UView* view) override;
   bool removeView(UView* view) override;
   bool bringToFront(UView* view) override;
   bool sendToBack(UView* view) override;

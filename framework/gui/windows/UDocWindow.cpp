@@ -1,11 +1,12 @@
 #include "UDocWindow.h"
 #include "UScheme.h"
 #include "FClass.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
+#include <new>
 
 namespace {
-CmObject* newDocWindow() { return new UDocWindow; }
+CmObject* newDocWindow() { return new (std::nothrow) UDocWindow; }
 } // namespace
 
 CM_DEFINE_CLASS(UDocWindow, UWindow, newDocWindow, 0)

@@ -23,7 +23,7 @@ public:
 
   // Windows: registers the window class once; false (after showing an error) when the
   // system refuses it. Always true on the Mac.
-  static bool registerClass();
+  [[nodiscard]] static bool registerClass();
   // Windows: new windows go into the frame's multiple-document client (the controller runs
   // mode 0 and its client exists).
   static bool inMDIClient();

@@ -1,9 +1,10 @@
 #include "UFullScreenWindow.h"
 #include "FClass.h"
 #include "UDesktop.h"
+#include <new>
 
 namespace {
-CmObject* newFullScreenWindow() { return new UFullScreenWindow; }
+CmObject* newFullScreenWindow() { return new (std::nothrow) UFullScreenWindow; }
 
 URect desktopRect() {
   URect desk;

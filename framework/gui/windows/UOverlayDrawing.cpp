@@ -2,7 +2,7 @@
 #include "FClass.h"
 #include "FMessage.h"
 #include "FMessenger.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UFont.h"
 #include "UScheme.h"
@@ -146,7 +146,7 @@ UTransparentWindow::UTransparentWindow(UView* view, uint32 style)
 
 UTransparentWindow::~UTransparentWindow() {
   if (gMessenger) gMessenger->cancelMessages(this);
-  if (waitingForOwner_) UController::get().removeIdleHandler(this);
+  if (waitingForOwner_) IViewServices::get().removeIdleHandler(this);
   destroyWindow();
   if (followed_) followed_->removeDependent(this);
 }
@@ -206,11 +206,11 @@ void UTransparentWindow::update(CmObject* changedObject, int32 message) {
 }
 
 int32 UTransparentWindow::handleMessage(FMessage& message) {
-  if (message.isMessage(static_cast<uint32>(UController::kIdleMessage))) {
+  if (message.isMessage(static_cast<uint32>(IViewServices::kIdleMessage))) {
     // An overlay made before its view's window had a native window joins it now.
     if (waitingForOwner_ && attachToWindowGroup()) {
       waitingForOwner_ = false;
-      UController::get().removeIdleHandler(this);
+      IViewServices::get().removeIdleHandler(this);
     }
     return 1;
   }

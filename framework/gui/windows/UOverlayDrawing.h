@@ -6,6 +6,7 @@
 // User-interface thread only.
 #pragma once
 #include "UWindow.h"
+#include <new>
 
 class UDrawPort;
 
@@ -30,7 +31,7 @@ public:
   UOverlayDrawing(const UOverlayDrawing& other);
   ~UOverlayDrawing() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UOverlayDrawing(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UOverlayDrawing(*this); }
 
   void setMode(int32 mode) { mode_ = mode; }
   int32 getMode() const { return mode_; }
@@ -41,7 +42,7 @@ public:
   void update(CmObject* changedObject, int32 message) override;
 
   // A new port on the view (null without one); the caller deletes it.
-  static UDrawPort* createPort(UView* view);
+  [[nodiscard]] static UDrawPort* createPort(UView* view);
   void addTouched(UDrawPort& port, const URect& r);
   void frameRect(UDrawPort& port, const URect& r);
   void fillRect(UDrawPort& port, const URect& r);
@@ -83,7 +84,7 @@ public:
   // Joins the followed view's window: one window group per owner holds it and its overlays,
   // and the overlay hears the owner's moves, collapsing and expanding. False while the view
   // is in no window with a native window.
-  bool attachToWindowGroup();
+  [[nodiscard]] bool attachToWindowGroup();
   // Makes the area transparent before the feedback is drawn (Mac; nothing on Windows).
   void drawContent(UDrawPort& port, const URect& r);
 

@@ -1,11 +1,12 @@
 #include "UPanel.h"
 #include "FClass.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UScheme.h"
+#include <new>
 
 namespace {
-CmObject* newPanel() { return new UPanel; }
+CmObject* newPanel() { return new (std::nothrow) UPanel; }
 
 const char* panelTitle(const char* title) { return title && *title ? title : "Panel"; }
 } // namespace
@@ -36,7 +37,7 @@ bool UPanel::onActivated() {
   UDesktop& desktop = UDesktop::get();
   if (desktop.getFrontWindowOfPlane2() != this && desktop.containsWindow(this))
     desktop.bringToFront(this);
-  UController::get().onWindowActivated(this, true);
+  IViewServices::get().onWindowActivated(this, true);
   onActivate(true);
   return true;
 }

@@ -3,9 +3,10 @@
 #include "UDesktop.h"
 #include "UScheme.h"
 #include <chrono>
+#include <new>
 
 namespace {
-CmObject* newPopupWindow() { return new UPopupWindow; }
+CmObject* newPopupWindow() { return new (std::nothrow) UPopupWindow; }
 
 UPopupWindow::TextViewMaker gTextViewMaker = nullptr;
 constexpr int32 kTextSideMargin = 5;

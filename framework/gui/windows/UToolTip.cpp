@@ -1,10 +1,11 @@
 #include "UToolTip.h"
 #include "FClass.h"
 #include "FMessage.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UView.h"
 #include "UWindow.h"
 #include <algorithm>
+#include <new>
 
 CM_DEFINE_CLASS(UToolTipCollection, CmObject, nullptr, 0)
 CM_DEFINE_CLASS(UToolTipDisplay, CmObject, nullptr, 0)
@@ -18,7 +19,7 @@ UToolTipCollection::UToolTipCollection(const UToolTipCollection& other)
       flags_(other.flags_),
       displays_(other.displays_) {}
 
-CmObject* UToolTipCollection::clone() const { return new UToolTipCollection(*this); }
+CmObject* UToolTipCollection::clone() const { return new (std::nothrow) UToolTipCollection(*this); }
 
 UToolTipCollection& UToolTipCollection::get() {
   static UToolTipCollection collection;
@@ -39,7 +40,7 @@ bool UToolTipCollection::track(UWindow* window, const UPoint& windowPoint) {
     releaseView();
     return true;
   }
-  if (view == UController::get().getCaptureView() || view == currentView_) return true;
+  if (view == IViewServices::get().getCaptureView() || view == currentView_) return true;
   releaseView();
   if (flags_ & kNativeTools) {
     FString text;
@@ -78,7 +79,7 @@ void UToolTipCollection::forgetWindow(UWindow* window) {
 void UToolTipCollection::refreshDisplays(UWindow* window) {
   if (displays_.empty() || !window) return;
   UPoint mouse;
-  UController::get().getMousePosition(mouse);
+  IViewServices::get().getMousePosition(mouse);
   const UPoint origin = window->getClientOrigin();
   const UPoint p(mouse.h - origin.h, mouse.v - origin.v);
   UView* view = findTipView(window, p);
@@ -117,11 +118,11 @@ UToolTipDisplay::UToolTipDisplay(const UToolTipDisplay& other)
 
 UToolTipDisplay::~UToolTipDisplay() {
   if (registered_) UToolTipCollection::get().removeDisplay(this);
-  if (idleRegistered_) UController::get().removeIdleHandler(this);
+  if (idleRegistered_) IViewServices::get().removeIdleHandler(this);
   if (currentView_) currentView_->removeDependent(this);
 }
 
-CmObject* UToolTipDisplay::clone() const { return new UToolTipDisplay(*this); }
+CmObject* UToolTipDisplay::clone() const { return new (std::nothrow) UToolTipDisplay(*this); }
 
 const FString* UToolTipDisplay::getValue(const char* name) const {
   return CmSameClassName(name, "tipValue") ? &tipValue_ : nullptr;
@@ -134,7 +135,7 @@ void UToolTipDisplay::show(UWindow* window, const UPoint& windowPoint, UView* vi
   currentView_ = view;
   view->addDependent(this);
   if (!idleRegistered_) {
-    UController::get().addIdleHandler(this);
+    IViewServices::get().addIdleHandler(this);
     idleRegistered_ = 1;
   }
   const UPoint origin = window->getClientOrigin();
@@ -149,7 +150,7 @@ void UToolTipDisplay::hide(UWindow*, UView*) {
   currentView_->removeDependent(this);
   currentView_ = nullptr;
   if (idleRegistered_) {
-    UController::get().removeIdleHandler(this);
+    IViewServices::get().removeIdleHandler(this);
     idleRegistered_ = 0;
   }
   tipValue_ = "";
@@ -163,9 +164,9 @@ void UToolTipDisplay::updateText(const UPoint& viewPoint) {
 }
 
 int32 UToolTipDisplay::handleMessage(FMessage& message) {
-  if (message.getId() != static_cast<uint32>(UController::kIdleMessage)) return 0;
+  if (message.getId() != static_cast<uint32>(IViewServices::kIdleMessage)) return 0;
   UPoint mouse;
-  UController::get().getMousePosition(mouse);
+  IViewServices::get().getMousePosition(mouse);
   if (mouse != mousePosition_) {
     mousePosition_ = mouse;
     if (currentView_) {
@@ -182,7 +183,7 @@ void UToolTipDisplay::update(CmObject* changedObject, int32 message) {
     // The view is going: it is no longer a dependency to remove.
     currentView_ = nullptr;
     if (idleRegistered_) {
-      UController::get().removeIdleHandler(this);
+      IViewServices::get().removeIdleHandler(this);
       idleRegistered_ = 0;
     }
     tipValue_ = "";

@@ -8,7 +8,7 @@
 #include "IController.h"
 #include "UAddedWindow.h"
 #include "UContextMenu.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UDrawPort.h"
 #include "UMenu.h"
@@ -24,7 +24,7 @@
 #include <new>
 
 namespace {
-CmObject* newWindow() { return new UWindow; }
+CmObject* newWindow() { return new (std::nothrow) UWindow; }
 } // namespace
 
 CM_DEFINE_CLASS(UWindow, UView, newWindow, 0)
@@ -49,7 +49,7 @@ UWindow::~UWindow() {
   if (owner_) owner_->removeChildWindow(this);
   UToolTipCollection::get().forgetWindow(this);
   UDesktop::get().removeWindow(this);
-  UController::get().forgetWindow(this);
+  IViewServices::get().forgetWindow(this);
   if (shape_) shape_->release();
 }
 
@@ -103,7 +103,7 @@ bool UWindow::show() {
   if (!nativeShow()) return false;
   nativeFitBounds();
   nativeSyncFrame();
-  if (UController::get().getActiveWindow() != this) onActivated();
+  if (IViewServices::get().getActiveWindow() != this) onActivated();
   return true;
 }
 
@@ -195,7 +195,7 @@ bool UWindow::paint(bool offscreenAllowed) {
       focus = findFocusView();
       setFocusView(focus);
     }
-    if (focus) UController::get().setFocusView(focus);
+    if (focus) IViewServices::get().setFocusView(focus);
   }
   if (isDrawingSuspended()) return false;
   if (!native_) {
@@ -391,7 +391,7 @@ void UWindow::setShape(IWindowShape* shape) {
 }
 
 void UWindow::onResized(const URect& oldBounds) {
-  UController::get().releaseCaptureView();
+  IViewServices::get().releaseCaptureView();
   const bool suspended = setDrawingSuspended(true);
   UView::onResized(oldBounds);
   setDrawingSuspended(suspended);
@@ -599,13 +599,20 @@ void UWindow::restoreState() {
 void UWindow::storeState() {
   FDefaultPool& pool = FDefaultPool::get();
   const FString name = getStateName();
-  if (style_ & kStoreSize) pool.setObject(name.text(), "Size", new UPoint(getSize()), stateSlot_);
+  // A point that finds no memory is not stored: the stored one stays (null would remove it).
+  if (style_ & kStoreSize)
+    if (auto* size = new (std::nothrow) UPoint(getSize()))
+      pool.setObject(name.text(), "Size", size, stateSlot_);
   if (style_ & kStoreLocation)
-    pool.setObject(name.text(), "Location", new UPoint(getPosition()), stateSlot_);
+    if (auto* location = new (std::nothrow) UPoint(getPosition()))
+      pool.setObject(name.text(), "Location", location, stateSlot_);
   if ((style_ & kStoreSubviews) && countSubviews() > 0) {
+    // A set that could not be saved whole is not stored: the stored one stays.
     if (auto* states = new (std::nothrow) FAttributes) {
-      saveSubviewStates(*states);
-      pool.setObject(name.text(), "Subviews", states, stateSlot_);
+      if (saveSubviewStates(*states))
+        pool.setObject(name.text(), "Subviews", states, stateSlot_);
+      else
+        states->dropReference();
     }
   }
   if (style_ & kOpacityMenu) pool.setFloat(name.text(), "Opacity", opacity_);
@@ -696,13 +703,13 @@ bool UWindow::close() {
   if (opened) {
     if (gDependencies) gDependencies->flushDeferred(nullptr);
     onFocusLost();
-    UController& c = UController::get();
+    IViewServices& c = IViewServices::get();
     if (c.getCaptureView() && c.getCaptureView()->getWindow() == this) c.clearFocus();
   }
   UToolTipCollection::get().forgetWindow(this);
   UDesktop::get().removeWindow(this);
-  UController::get().forgetWindow(this);
-  UController::get().forgetSubtree(this);
+  IViewServices::get().forgetWindow(this);
+  IViewServices::get().forgetSubtree(this);
   if (gMessenger) gMessenger->cancelMessages(this);
   setMenuBar(nullptr);
   if (native_) nativeDetach();
@@ -711,7 +718,7 @@ bool UWindow::close() {
 }
 
 bool UWindow::onActivated() {
-  UController::get().onWindowActivated(this, true);
+  IViewServices::get().onWindowActivated(this, true);
   onActivate(true);
   return true;
 }
@@ -753,7 +760,7 @@ bool UWindow::onActivate(bool activate) {
 }
 
 bool UWindow::onDeactivated() {
-  UController::get().onWindowActivated(this, false);
+  IViewServices::get().onWindowActivated(this, false);
   onActivate(false);
   return true;
 }
@@ -800,9 +807,9 @@ namespace {
 // however the handling ends.
 class TrackingOff {
 public:
-  TrackingOff() : wasOff_(UController::get().suspendMouseTracking(true)) {}
+  TrackingOff() : wasOff_(IViewServices::get().suspendMouseTracking(true)) {}
   ~TrackingOff() {
-    if (!wasOff_) UController::get().suspendMouseTracking(false);
+    if (!wasOff_) IViewServices::get().suspendMouseTracking(false);
   }
   TrackingOff(const TrackingOff&) = delete;
   TrackingOff& operator=(const TrackingOff&) = delete;
@@ -820,7 +827,7 @@ bool UWindow::onMouseDown(const UPoint& p) {
   if (off.wasOff()) return false;
   // A press beside the capture view of this window ends the keyboard focus, and what is
   // waiting to be painted is drawn before the press is handled.
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   UView* capture = c.getCaptureView();
   if (capture && capture->getWindow() == this) {
     UView* hit = findViewAt(p, true);
@@ -833,7 +840,7 @@ bool UWindow::onMouseDown(const UPoint& p) {
 }
 
 bool UWindow::dispatchMouseDown(const UPoint& p) {
-  if (UController::get().getLastMouseButtons() != UController::kRightButton)
+  if (IViewServices::get().getLastMouseButtons() != IViewServices::kRightButton)
     return UView::onMouseDown(p);
   // A right click: views that take right clicks themselves (view flag 0x8) on the way to
   // the deepest view get it first, else the context menu of the deepest view opens.
@@ -872,14 +879,30 @@ bool UWindow::showContextMenu(UView* view, bool atMouse) {
 }
 bool UWindow::onMouseUp(const UPoint& p) {
   // The release of a press that is still being handled is that press's own business.
-  if (UController::get().isMouseTrackingSuspended()) return false;
+  if (IViewServices::get().isMouseTrackingSuspended()) return false;
   const TrackingOff off;
   return UView::onMouseUp(p);
 }
+namespace {
+UWindow::HelpHandler gHelpHandler = nullptr;
+} // namespace
+
+void UWindow::setHelpHandler(HelpHandler handler) { gHelpHandler = handler; }
+UWindow::HelpHandler UWindow::getHelpHandler() { return gHelpHandler; }
+
 bool UWindow::onKeyDown(int32 event) {
+  constexpr int32 kHelpKey = 40;
+  constexpr int32 kAllModifiers = 7; // Shift, Alt and Ctrl: the help shows the topic's text
+  const int32 modifiers = keyModifiers(event);
+  // The state name itself, not getStateName's class-name default: no topic, no help.
+  if (((event >> 8) & 0xFF) == kHelpKey && (modifiers == 0 || modifiers == kAllModifiers) &&
+      gHelpHandler && !stateName_.isEmpty()) {
+    gHelpHandler(stateName_.text());
+    return true;
+  }
   constexpr int32 kAppKey = 58;
   if (((event >> 8) & 0xFF) == kAppKey) {
-    UView* focus = UController::get().getFocusView();
+    UView* focus = IViewServices::get().getFocusView();
     if (!focus || focus->getWindow() != this) focus = this;
     if (showContextMenu(focus, false)) return true;
   }

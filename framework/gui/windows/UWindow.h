@@ -214,8 +214,14 @@ public:
   const std::vector<UWindow*>& getChildWindows() const { return children_; }
 
   // The stored state.
+  // The state name is also the window's help topic.
   void setStateName(const char* name) { stateName_ = name ? name : ""; }
   const FString& getStateName();
+  // Shows a help topic (the online help sets it while it exists); the help key (F1, alone
+  // or with Shift, Alt and Ctrl) passes the window's state name to it.
+  using HelpHandler = bool (*)(const char* topic);
+  static void setHelpHandler(HelpHandler handler);
+  static HelpHandler getHelpHandler();
   int32 getStateSlot() const { return stateSlot_; }
   // The placement read from and written to the defaults store under the state name
   // ("Size", "Location", "Opacity", "Subviews" by the style flags); show restores it the
@@ -226,7 +232,7 @@ public:
   // first: "NumStorageViews" and one set per view in the list "SubViews". Restoring gives
   // the sets back only while the number of storable views is the stored one; false when it
   // is not (or nothing was stored).
-  bool saveSubviewStates(FAttributes& attributes) const;
+  [[nodiscard]] bool saveSubviewStates(FAttributes& attributes) const;
   bool restoreSubviewStates(FAttributes& attributes);
 
   // The native window (an HWND or a Carbon WindowRef), null until a subclass creates it.

@@ -1,6 +1,7 @@
 #include "UWindowShape.h"
 #include "FClass.h"
 #include "FObjectCounter.h"
+#include "QxmCheck.h"
 #include "UBitmap.h"
 #include "UColor.h"
 #include "UWindow.h"
@@ -301,10 +302,12 @@ UShapeRegion UComplexWindowShape::buildRegion(int32 width, int32 height) {
       area->getShape()->getBounds(b);
       UShapeRegion own = area->getShape()->getRegion();
       own.offset(-b.left, -b.top);
-      outside.combine(own, UShapeRegion::kXor);
+      const bool combined = outside.combine(own, UShapeRegion::kXor);
+      QXM_CHECK(combined, "a known mode combines");
     }
     outside.offset(f.left, f.top);
-    region.combine(outside, UShapeRegion::kDifference);
+    const bool combined = region.combine(outside, UShapeRegion::kDifference);
+    QXM_CHECK(combined, "a known mode combines");
   }
   return region;
 }

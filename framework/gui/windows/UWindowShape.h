@@ -43,7 +43,7 @@ public:
   URect getBounds() const;
   void offset(int32 dx, int32 dy);
   // this := this (mode) other; unknown modes change nothing (false).
-  bool combine(const UShapeRegion& other, int32 mode);
+  [[nodiscard]] bool combine(const UShapeRegion& other, int32 mode);
   // The region as rectangles, bands top to bottom, runs left to right.
   std::vector<URect> getRects() const;
   const std::vector<Band>& getBands() const { return bands_; }

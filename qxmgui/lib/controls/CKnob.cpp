@@ -5,6 +5,7 @@
 #include "../CFrame.h"
 #include "../CGraphicsPath.h"
 
+#include "MathConstants.h"
 #include "qxmeffectx.h"
 
 #include <cmath>
@@ -12,7 +13,7 @@
 namespace qxmgui {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
+using mathconstants::kPi;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
 bool isLeftAlone(const CButtonState& buttons) { return (buttons & kAllButtons) == kLButton; }

@@ -1,5 +1,6 @@
 #include "CFInternal.h"
 
+#include <cctype>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 struct QxmCFURL : qxmcf::Object {
   QxmCFURL() : Object(qxmcf::kURL) {}
   std::string path;
+  std::string text;
 };
 
 struct QxmCFFolderBundle : qxmcf::Object {
@@ -100,6 +102,41 @@ Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean, UInt8* buffer, C
   std::memcpy(buffer, url->path.c_str(), url->path.size() + 1);
   return true;
 }
+
+CFURLRef CFURLCreateWithString(CFAllocatorRef, CFStringRef URLString, CFURLRef) {
+  if (!URLString) return nullptr;
+  const std::string text = utf8Of(URLString);
+  const size_t colon = text.find(':');
+  if (text.empty() || colon == std::string::npos || colon == 0) return nullptr;
+  for (size_t i = 0; i < colon; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return nullptr;
+  }
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c <= 0x20 || c >= 0x7F || std::strchr("\"<>\\^`{|}", c)) return nullptr;
+    if (c == '%' &&
+        (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
+         !std::isxdigit(static_cast<unsigned char>(text[i + 2]))))
+      return nullptr;
+  }
+  auto* url = new QxmCFURL;
+  url->text = text;
+  return url;
+}
+
+CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath, CFURLPathStyle,
+                                       Boolean) {
+  if (!filePath) return nullptr;
+  const std::string path = utf8Of(filePath);
+  if (path.empty()) return nullptr;
+  auto* url = new QxmCFURL;
+  url->path = path;
+  return url;
+}
+
+const char* QxmCFURLText(CFURLRef url) { return url ? url->text.c_str() : ""; }
+const char* QxmCFURLPath(CFURLRef url) { return url ? url->path.c_str() : ""; }
 
 CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
   struct stat st;

@@ -19,6 +19,17 @@ CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef alloc, const UIn
                                                  CFIndex length, Boolean isDirectory);
 Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBase, UInt8* buffer,
                                          CFIndex maxBufLen);
+typedef CFIndex CFURLPathStyle;
+enum { kCFURLPOSIXPathStyle = 0 };
+// A URL of any scheme from its text; null when the text is no valid URL (no scheme, or a
+// character a URL may not hold: blanks, controls, quotes, angle brackets and the like).
+CFURLRef CFURLCreateWithString(CFAllocatorRef alloc, CFStringRef URLString, CFURLRef baseURL);
+CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef alloc, CFStringRef filePath,
+                                       CFURLPathStyle pathStyle, Boolean isDirectory);
+// The stand-in's own reading of a URL: its text ("" for file URLs), or its path ("" for
+// others). The text is valid while the URL lives.
+const char* QxmCFURLText(CFURLRef url);
+const char* QxmCFURLPath(CFURLRef url);
 
 // Bundles on a folder: resources are the files of <folder>/Contents/Resources; the main
 // bundle's are those of the folder "Resources" beside the program.

@@ -1,4 +1,6 @@
 #include "CoreServices/LaunchServices.h"
+#include "Carbon/AppleHelp.h"
+#include "Carbon/Notification.h"
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -388,6 +390,41 @@ OSStatus LSOpenFSRef(const FSRef* inRef, FSRef* outLaunchedRef) {
   }
 }
 
+OSStatus LSOpenCFURLRef(CFURLRef inURL, CFURLRef* outLaunchedURL) {
+  if (!inURL) return paramErr;
+  if (outLaunchedURL) *outLaunchedURL = nullptr;
+  const std::string path = QxmCFURLPath(inURL);
+  const char* opener = std::getenv(path.empty() ? "QXM_URL_OPENER" : "QXM_DOCUMENT_OPENER");
+  if (!opener || !*opener) return kLSApplicationNotFoundErr;
+  try {
+    std::lock_guard<std::mutex> guard(gLock);
+    reap();
+    return spawn(opener, {path.empty() ? std::string(QxmCFURLText(inURL)) : path}, 0, nullptr);
+  } catch (const std::bad_alloc&) {
+    return kMemFullErr;
+  }
+}
+
+OSStatus AHRegisterHelpBook(const FSRef* appBundleRef) { return appBundleRef ? noErr : paramErr; }
+
+OSStatus AHGotoPage(CFStringRef bookName, CFStringRef path, CFStringRef) {
+  const char* viewer = std::getenv("QXM_HELP_VIEWER");
+  if (!bookName) return paramErr;
+  if (!viewer || !*viewer) return kLSApplicationNotFoundErr;
+  auto text = [](CFStringRef s) {
+    char buffer[2048] = {};
+    if (s && !CFStringGetCString(s, buffer, sizeof buffer, kCFStringEncodingUTF8)) buffer[0] = 0;
+    return std::string(buffer);
+  };
+  try {
+    std::lock_guard<std::mutex> guard(gLock);
+    reap();
+    return spawn(viewer, {text(bookName), text(path)}, 0, nullptr);
+  } catch (const std::bad_alloc&) {
+    return kMemFullErr;
+  }
+}
+
 OSErr GetNextProcess(ProcessSerialNumber* psn) {
   if (!psn) return paramErr;
   std::lock_guard<std::mutex> guard(gLock);
@@ -428,6 +465,55 @@ OSErr SetFrontProcess(const ProcessSerialNumber* psn) {
   if (pid <= 0 || !alive(pid)) return procNotFound;
   gFront = pid;
   return noErr;
+}
+
+namespace {
+NMRecPtr gNotification = nullptr;
+} // namespace
+
+OSErr NMInstall(NMRecPtr request) {
+  if (!request || request->qType != nmType) return paramErr;
+  std::lock_guard<std::mutex> guard(gLock);
+  gNotification = request;
+  return noErr;
+}
+
+OSErr NMRemove(NMRecPtr request) {
+  std::lock_guard<std::mutex> guard(gLock);
+  if (!request || request != gNotification) return paramErr;
+  gNotification = nullptr;
+  return noErr;
+}
+
+OSErr GetCurrentProcess(ProcessSerialNumber* psn) {
+  if (!psn) return paramErr;
+  psn->highLongOfPSN = 0;
+  psn->lowLongOfPSN = static_cast<UInt32>(getpid());
+  return noErr;
+}
+
+OSErr GetFrontProcess(ProcessSerialNumber* psn) {
+  if (!psn) return paramErr;
+  std::lock_guard<std::mutex> guard(gLock);
+  psn->highLongOfPSN = 0;
+  psn->lowLongOfPSN = static_cast<UInt32>(gFront > 0 ? gFront : getpid());
+  return noErr;
+}
+
+OSErr SameProcess(const ProcessSerialNumber* a, const ProcessSerialNumber* b, Boolean* result) {
+  if (!a || !b || !result) return paramErr;
+  *result = a->highLongOfPSN == b->highLongOfPSN && a->lowLongOfPSN == b->lowLongOfPSN;
+  return noErr;
+}
+
+const NMRec* QxmShimInstalledNotification(void) {
+  std::lock_guard<std::mutex> guard(gLock);
+  return gNotification;
+}
+
+void QxmShimSetFrontProcessId(int32_t pid) {
+  std::lock_guard<std::mutex> guard(gLock);
+  gFront = pid;
 }
 
 int32_t QxmShimFrontProcessId(void) {

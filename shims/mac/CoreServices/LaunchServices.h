@@ -13,6 +13,7 @@
 // form the process list; one of them can be the front process.
 #pragma once
 #include "Carbon/MacMemory.h"
+#include "CoreFoundation/CFMore.h"
 #include "CoreServices/Files.h"
 #include <cstdint>
 
@@ -145,6 +146,9 @@ OSStatus LSCopyItemInfoForRef(const FSRef* inItemRef, LSRequestedInfo inWhichInf
 
 OSStatus LSOpenApplication(const LSApplicationParameters* appParams, ProcessSerialNumber* outPSN);
 OSStatus LSOpenFSRef(const FSRef* inRef, FSRef* outLaunchedRef);
+// A file URL goes to QXM_DOCUMENT_OPENER as LSOpenFSRef's path does, any other URL to the
+// program QXM_URL_OPENER names, as its one argument (the system's handlers).
+OSStatus LSOpenCFURLRef(CFURLRef inURL, CFURLRef* outLaunchedURL);
 
 OSErr GetNextProcess(ProcessSerialNumber* psn);
 OSErr GetProcessInformation(const ProcessSerialNumber* psn, ProcessInfoRec* info);

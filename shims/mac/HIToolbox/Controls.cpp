@@ -1472,11 +1472,21 @@ OSStatus HIScrollViewSetScrollBarAutoHide(HIViewRef view, Boolean) {
   return known(view) && view->kind == OpaqueControlRef::kScrollView ? noErr : paramErr;
 }
 
+namespace {
+bool gFailNextTextView = false;
+} // namespace
+
+void QxmFailNextTextViewCreate() { gFailNextTextView = true; }
+
 OSStatus HITextViewCreate(const HIRect* frame, OptionBits, TXNFrameOptions frameOptions,
                           HIViewRef* out) {
   if (!out) return paramErr;
   *out = nullptr;
   if (!frame) return paramErr;
+  if (gFailNextTextView) {
+    gFailNextTextView = false;
+    return memFullErr;
+  }
   ControlRef c = new OpaqueControlRef;
   c->kind = OpaqueControlRef::kTextView;
   c->target.control = c;

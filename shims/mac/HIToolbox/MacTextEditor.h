@@ -110,6 +110,8 @@ OSStatus HIViewSetBoundsOrigin(HIViewRef view, float x, float y);
 // the scroll view's frame and goes with it.
 OSStatus HITextViewCreate(const HIRect* frame, OptionBits options, TXNFrameOptions frameOptions,
                           HIViewRef* out);
+// For tests: the next HITextViewCreate fails with memFullErr (once).
+void QxmFailNextTextViewCreate();
 TXNObject HITextViewGetTXNObject(HIViewRef textView);
 
 OSStatus TXNSetBackground(TXNObject object, const TXNBackground* background);

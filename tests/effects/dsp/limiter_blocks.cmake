@@ -3,3 +3,4 @@
 qxm_test(limiter_blocks_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/limiter_blocks_test.cpp
   LIBS effects::dsp tests::support WIN32_RUN)
+qxm_narrower_widths(limiter_blocks_test)

@@ -5,6 +5,7 @@
 #include "DelayRing.h"
 #include "ExtremeWindow.h"
 #include "GainComputer.h"
+#include "KneeBlock.h"
 #include "LPBessel2.h"
 #include "LimiterDesign.h"
 #include "MathConstants.h"
@@ -299,7 +300,7 @@ TEST(LimiterRing, ARingThatCannotGrowIsKeptUntilReleased) {
 
 TEST(LimiterWindow, PrintedMaximumExample) {
   ExtremeWindow w(ExtremeWindow::Maximum);
-  w.resizeClearing(28);
+  ASSERT_TRUE(w.resizeClearing(28));
   w.pushMax(1.0);
   EXPECT_EQ(w.maximum(), 1.0);
   for (int n = 1; n <= 40; ++n) {
@@ -310,7 +311,7 @@ TEST(LimiterWindow, PrintedMaximumExample) {
 
 TEST(LimiterWindow, MinimumAfterResetIsOne) {
   ExtremeWindow w(ExtremeWindow::Minimum);
-  w.resizeClearing(10);
+  ASSERT_TRUE(w.resizeClearing(10));
   w.pushMin(0.2);
   w.reset();
   for (int n = 0; n < 9; ++n) {
@@ -328,11 +329,11 @@ TEST(LimiterWindow, MatchesBruteForceOverSizes) {
       ExtremeWindow wmax(ExtremeWindow::Maximum);
       ExtremeWindow wmin(ExtremeWindow::Minimum);
       if (keep) {
-        wmax.resizeKeeping(size);
-        wmin.resizeKeeping(size);
+        ASSERT_TRUE(wmax.resizeKeeping(size));
+        ASSERT_TRUE(wmin.resizeKeeping(size));
       } else {
-        wmax.resizeClearing(size);
-        wmin.resizeClearing(size);
+        ASSERT_TRUE(wmax.resizeClearing(size));
+        ASSERT_TRUE(wmin.resizeClearing(size));
       }
       std::deque<double> lastMax(size, 0.0), lastMin(size, 1.0);
       Noise noise;
@@ -383,12 +384,12 @@ TEST(LimiterWindow, BlockPushMatchesValueByValue) {
     ExtremeWindow woundLeft(ExtremeWindow::Maximum), woundRight(ExtremeWindow::Maximum);
     for (ExtremeWindow* w :
          {&byValue, &byBlock, &pairLeft, &pairRight, &halvesByValue, &woundLeft, &woundRight}) {
-      w->resizeClearing(7);
+      ASSERT_TRUE(w->resizeClearing(7));
       w->pushMax(0.9); // contents that a keeping resize carries over
       if (c.keep)
-        w->resizeKeeping(c.size);
+        ASSERT_TRUE(w->resizeKeeping(c.size));
       else
-        w->resizeClearing(c.size);
+        ASSERT_TRUE(w->resizeClearing(c.size));
     }
     Noise noise;
     std::vector<double> values, maxima, halves, pairMaxima, halfMaxima, wound, woundMaxima;
@@ -456,7 +457,7 @@ TEST(LimiterWindow, MinimumPairMatchesValueByValue) {
     SCOPED_TRACE(size);
     ExtremeWindow a(ExtremeWindow::Minimum), b(ExtremeWindow::Minimum);
     ExtremeWindow refA(ExtremeWindow::Minimum), refB(ExtremeWindow::Minimum);
-    for (ExtremeWindow* w : {&a, &b, &refA, &refB}) w->resizeClearing(size);
+    for (ExtremeWindow* w : {&a, &b, &refA, &refB}) ASSERT_TRUE(w->resizeClearing(size));
     Noise noise;
     std::vector<double> va, vb, ma, mb, la, lb;
     for (unsigned n : {3u, 512u, 513u, 1000u, 1u}) {
@@ -550,6 +551,41 @@ TEST(LimiterKnee, ShapeIsOddContinuousAndBounded) {
   EXPECT_NEAR(k.shape(1.4 - 1e-9), 0.8, 1e-9);
   k.setRatio(0.0);
   EXPECT_EQ(k.gain(0.0), 1.0); // start 0 and a zero level
+}
+
+// The block form (in the widest kernel of the machine, or the one QXM_VECTOR_WIDTH names)
+// gives each knee's gain() to the bit, for every block length (whole and partial steps of
+// the wide kernel), levels on and around every branch point, and in place.
+TEST(LimiterKnee, BlockGainsAreTheSingleGains) {
+  SoftKnee a, b;
+  a.setCeiling(0.8);
+  a.setRatio(0.25);
+  b.setCeiling(0.5);
+  b.setRatio(1.0); // a hard corner: width 0
+  std::vector<double> levels;
+  for (double x : {0.0, 1e-300, 0.1, 0.2, 0.2000000001, 0.35, 0.5, 0.7, 0.8, 1.1, 1.4, 1.4000001,
+                   3.0, 1e300}) {
+    levels.push_back(x);
+    levels.push_back(-x);
+  }
+  testsupport::Noise noise(7);
+  for (int i = 0; i < 40; ++i) levels.push_back(1.6 * noise.next());
+  const unsigned pairs = static_cast<unsigned>(levels.size() / 2);
+  for (unsigned n = 0; n <= 13; ++n)
+    for (unsigned from = 0; from + n <= pairs; from += 5) {
+      SCOPED_TRACE(testing::Message() << n << " pairs from " << from);
+      std::vector<double> gains(2 * n, -1.0);
+      kneeblock::gainPairs(a, b, levels.data() + 2 * from, gains.data(), n);
+      std::vector<double> inPlace(levels.begin() + 2 * from, levels.begin() + 2 * (from + n));
+      kneeblock::gainPairs(a, b, inPlace.data(), inPlace.data(), n);
+      for (unsigned i = 0; i < n; ++i) {
+        const double left = levels[2 * (from + i)], right = levels[2 * (from + i) + 1];
+        ASSERT_EQ(gains[2 * i], a.gain(left)) << left;
+        ASSERT_EQ(gains[2 * i + 1], b.gain(right)) << right;
+        ASSERT_EQ(inPlace[2 * i], gains[2 * i]);
+        ASSERT_EQ(inPlace[2 * i + 1], gains[2 * i + 1]);
+      }
+    }
 }
 
 // ---- guard ----
@@ -863,7 +899,7 @@ TEST(LimiterGainComputer, BlocksAndPairsGiveTheSampleResults) {
         ASSERT_EQ(bits(gS[i]), bits(ga)) << "single gain at " << at + i;
         ASSERT_EQ(bits(oS[i]), bits(a)) << "single audio at " << at + i;
       }
-      for (Computer* k : {&refA, &refB, &pairA, &pairB, &single}) k->gc.settle();
+      for (Computer* k : {&refA, &refB, &pairA, &pairB, &single}) ASSERT_TRUE(k->gc.settle());
       at += n;
     }
   }

@@ -59,6 +59,7 @@ protected:
       action->setTitle(("Step " + std::to_string(i)).c_str());
       action->setTarget(targets.back().get());
       processor.perform(action);
+      action->dropReference();
     }
     processor.undo();
     processor.undo();
@@ -113,20 +114,17 @@ TEST_F(EditHistoryTest, TheMarkerFollowsKeysAndADragAndTheHistoryCommandClosesTh
         doneColour = rowColour(2);
         return table()->hasFocus();
       },
-      press("Home"),
-      [&] { return position() == -1; },
+      press("Home"), [&] { return position() == -1; },
       [&] {
         logs.push_back(takeLog());
         return true;
       },
-      press("End"),
-      [&] { return position() == 4; },
+      press("End"), [&] { return position() == 4; },
       [&] {
         logs.push_back(takeLog());
         return true;
       },
-      press("Home"),
-      [&] { return position() == -1; },
+      press("Home"), [&] { return position() == -1; },
       [&] {
         takeLog();
         // From the top edge of the first row to the bottom edge of the last.

@@ -16,6 +16,7 @@
 #include "TempFolder.h"
 #include "UColumnList.h"
 #include "UColumnView.h"
+#include "UCursor.h"
 #include "UDocWindow.h"
 #include "UKeyCodeEdit.h"
 #include "ULabel.h"
@@ -100,6 +101,8 @@ protected:
     bar->dropReference();
     manager().removeAllCommands();
     FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
+    // The header's resize cursor stays cached until released.
+    UCursor::releaseCache();
     DialogTest::TearDown();
   }
   static GCommandManager& manager() { return GCommandManager::get(); }

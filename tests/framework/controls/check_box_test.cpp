@@ -1,6 +1,7 @@
 // Check boxes on a test canvas: what a click or Space does to the value, the mark's
 // drawing in the box, sizing to the title and the class records.
 #include "UBitmap.h"
+#include "UKeyCode.h"
 #include "UCheckBox.h"
 #include "UController.h"
 #include "UScheme.h"
@@ -48,11 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CheckBoxTest, SpaceIsLeftToADocumentWindow) {
   auto* box = new UCheckBox(URect(10, 10, 100, 30), nullptr, "Loop");
   window->addView(box);
-  EXPECT_FALSE(box->onKeyDown(UView::makeKey(UCheckBoxBase::kKeySpace)));
+  EXPECT_FALSE(box->onKeyDown(UView::makeKey(UKeyCode::kKeySpace)));
   EXPECT_EQ(box->getControlValue(), 0);
   EXPECT_FALSE(box->onKeyDown(UView::makeKey(4))) << "only Space is a check box's key";
   box->setControlEnabled(false);
-  EXPECT_TRUE(box->onKeyDown(UView::makeKey(UCheckBoxBase::kKeySpace))) << "swallowed";
+  EXPECT_TRUE(box->onKeyDown(UView::makeKey(UKeyCode::kKeySpace))) << "swallowed";
 }
 
 TEST_F(CheckBoxTest, ADisabledValueTakesTheClickWithoutChange) {

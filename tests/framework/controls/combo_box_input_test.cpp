@@ -2,6 +2,7 @@
 // and chosen with a click, the choice told to the text value's command or kept silent,
 // Escape, an empty list, a click on the arrow, and the strings as a pop-up menu.
 #include "DialogDriver.h"
+#include "UKeyCode.h"
 #include "FMessage.h"
 #include "MenuTestSupport.h"
 #include "UComboBox.h"
@@ -22,7 +23,6 @@ using windowtest::runLoopUntil;
 
 namespace {
 constexpr int32 kRowHeight = 16;
-constexpr int32 kKeyDown = 14;
 
 // Runs the steps one after the other from a timer (each returns true when done).
 using Steps = controltest::DialogDriver;
@@ -127,7 +127,7 @@ TEST_F(ComboBoxInputTest, TheDownKeyDropsTheListAndAClickChoosesAString) {
     combo->setFlags(k.updateTarget ? UComboBox::kUpdateTargetOnSelect : 0);
     RecordingCommand listCommand;
     list->setCommand(&listCommand, 2, false);
-    const int32 row = during([&] { return combo->onKeyDown(kKeyDown << 8) ? 2 : -1; },
+    const int32 row = during([&] { return combo->onKeyDown(UKeyCode::kKeyDown << 8) ? 2 : -1; },
                              {[&] { return isOpen(); }, clickRow(2)});
     EXPECT_EQ(row, 2);
     deliverDeferred();
@@ -223,7 +223,7 @@ TEST_F(ComboBoxInputTest, WithoutAListNothingDropsDown) {
   window->addView(combo);
   EXPECT_EQ(combo->dropDown(), -1);
   EXPECT_EQ(combo->showAsMenu(), -1);
-  EXPECT_FALSE(combo->onKeyDown(kKeyDown << 8) && isOpen());
+  EXPECT_FALSE(combo->onKeyDown(UKeyCode::kKeyDown << 8) && isOpen());
   EXPECT_EQ(combo->getEditView()->getFrame(), URect(0, 0, 140 - UComboBox::kArrowWidth, 20));
   // The arrow: a down button over the right edge, one pixel shorter than the control.
   ASSERT_NE(combo->getArrow(), nullptr);

@@ -114,4 +114,43 @@ TEST_F(CommonDialogTest, TextPromptHandsOverOnlyWhenConfirmed) {
     EXPECT_STREQ(answer.text(), c.answer);
   }
 }
+
+TEST_F(CommonDialogTest, LoginPromptHandsOverNameAndPassword) {
+  struct Case {
+    const char* name;
+    bool cancel;
+    bool confirmed;
+    const char* user;
+    const char* password;
+  };
+  const Case cases[] = {
+      {"confirmed", false, true, "joe", "pw"},
+      {"cancel leaves both", true, false, "before", "before"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The name first (the focus starts there), Tab to the password field, then the end.
+    std::vector<DialogDriver::Step> s = steps("joe", false, false);
+    s.pop_back();
+    s.push_back(DialogDriver::key("Tab"));
+    for (char ch : std::string("pw"))
+      s.push_back([ch] {
+        windowtest::typeKey(ch);
+        return true;
+      });
+    if (c.cancel)
+      s.push_back(DialogDriver::clickView(
+          [](UWindow* w) { return UModalDialog::findControlWithTag(w, -1); }));
+    else
+      s.push_back(DialogDriver::key("Return"));
+    FString user("before"), password("before");
+    bool confirmed = !c.confirmed;
+    drive(s, [&] {
+      confirmed = UCommonDialog::askLogin("Authentication needed", "", "", "", &user, &password);
+    });
+    EXPECT_EQ(confirmed, c.confirmed);
+    EXPECT_STREQ(user.text(), c.user);
+    EXPECT_STREQ(password.text(), c.password);
+  }
+}
 } // namespace

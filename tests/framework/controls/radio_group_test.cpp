@@ -222,7 +222,7 @@ TEST_F(RadioGroupTest, AValueGroupNamesItsMembersAndKeepsThemExclusive) {
   const char* names[] = {"", "Two", nullptr};
   for (int32 i = 0; i < 3; ++i) {
     members[i] = new UIntValue(0, 1);
-    group.addMember(members[i], names[i]);
+    EXPECT_TRUE(group.addMember(members[i], names[i]));
   }
   EXPECT_FALSE(group.addMember(members[1], "again")) << "a member is listed once";
   EXPECT_FALSE(group.addMember(nullptr, "none"));

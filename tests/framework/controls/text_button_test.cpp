@@ -2,6 +2,7 @@
 // gesture and the wheel, checking the value, the command's notification and what the
 // window shows.
 #include "ControlInput.h"
+#include "UKeyCode.h"
 #include "ControlWindowTest.h"
 #include "FMessage.h"
 #include "UDocWindow.h"
@@ -99,7 +100,7 @@ TEST_F(TextButtonTest, ReturnPressesTheFocusedButton) {
 
 TEST_F(TextButtonTest, ReturnPressesEvenWhenTheValueIsDisabled) {
   openWindow(false);
-  EXPECT_TRUE(button->onKeyDown(UView::makeKey(UTextButton::kKeyReturn)));
+  EXPECT_TRUE(button->onKeyDown(UView::makeKey(UKeyCode::kKeyReturn)));
   EXPECT_EQ(command.told, 1);
   EXPECT_FALSE(button->onKeyDown(UView::makeKey(6))) << "Escape is not the button's";
 }

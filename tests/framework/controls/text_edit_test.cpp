@@ -1,6 +1,7 @@
 // The text field and its edit cell without a display: how a text reaches the value, what
 // the field shows, the keys the cell takes while no field is open, and the class records.
 #include "FClassRegistry.h"
+#include "UKeyCode.h"
 #include "FMessage.h"
 #include "UStringValue.h"
 #include "UTextEdit.h"
@@ -88,9 +89,9 @@ TEST(TextEdit, ArrowKeysStepRangeAndListValuesOnly) {
     int32 expected;
   };
   const Case cases[] = {
-      {"up on a range", UValue::kRange, UTextEditCell::kKeyUp, true, 6},
-      {"down on a list", UValue::kList, UTextEditCell::kKeyDown, true, 4},
-      {"up on a toggle value", UValue::kToggle, UTextEditCell::kKeyUp, false, 5},
+      {"up on a range", UValue::kRange, UKeyCode::kKeyUp, true, 6},
+      {"down on a list", UValue::kList, UKeyCode::kKeyDown, true, 4},
+      {"up on a toggle value", UValue::kToggle, UKeyCode::kKeyUp, false, 5},
   };
   for (const Case& c : cases) {
     auto* v = new UIntValue(0, 10);

@@ -68,6 +68,7 @@ protected:
     if (window) window->close();
     runLoopFor(30);
     buffer->dropReference();
+    if (otherBuffer) otherBuffer->dropReference();
     UController::get().reset();
   }
   // Sends a service event to the window, as the system does; its answer.
@@ -91,9 +92,27 @@ protected:
 
   UWindow* window = nullptr;
   UTextEditorBuffer* buffer = nullptr;
+  UTextEditorBuffer* otherBuffer = nullptr;
   UTextEditorView* view = nullptr;
   ScrapRef scrap = nullptr;
 };
+
+// A text view that cannot be made fails the attach, as an edit control that cannot be made
+// does on Windows: the view stays in its window without a text engine, and the value keeps
+// its text until an attach makes the control.
+TEST_F(TextEditorServicesTest, AnEditorWhoseTextViewCannotBeMadeFailsItsAttach) {
+  otherBuffer = new UTextEditorBuffer;
+  otherBuffer->setText("kept");
+  auto* editor = new UTextEditorView(URect(20, 205, 300, 230), otherBuffer, 0);
+  QxmFailNextTextViewCreate();
+  window->addView(editor);
+  EXPECT_EQ(editor->getTextLength(), 0);
+  EXPECT_EQ(textOf(editor), "");
+  QxmFailNextTextViewCreate();
+  EXPECT_FALSE(editor->onAttached(window));
+  EXPECT_TRUE(editor->onAttached(window));
+  EXPECT_EQ(textOf(editor), "kept");
+}
 
 TEST_F(TextEditorServicesTest, TheTypesOfferUnicodeTextForCopyingOnlyWhileTextIsSelected) {
   struct Case {

@@ -49,6 +49,16 @@ public:
 using controltest::TextEditorWindowTest;
 using controltest::textOf;
 
+// The attach answers whether the native control exists, on both platforms (a control
+// that cannot be made answers false: text_editor_services_mac_test.cpp).
+TEST_F(TextEditorWindowTest, AnEditorWithItsNativeControlAnswersItsAttachWithTrue) {
+  UTextEditorView* view = addEditor("x", 0);
+  show();
+  ASSERT_NE(view->getNativeControl(), nullptr);
+  EXPECT_TRUE(view->onAttached(window));
+  EXPECT_EQ(textOf(view), "x");
+}
+
 TEST_F(TextEditorWindowTest, DetachingKeepsTheTypedTextAndAttachingShowsItAgain) {
   buffer->setCursor(2);
   UTextEditorView* view = addEditor("alpha\nbeta", UTextEditorView::kSyncOnDetach);

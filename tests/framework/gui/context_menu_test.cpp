@@ -33,7 +33,7 @@ public:
       if (seen)
         for (size_t i = 0; i < titles.size(); ++i) {
           if (i < actions.size())
-            seen->addActionItem(actions[i], titles[i].c_str());
+            EXPECT_TRUE(seen->addActionItem(actions[i], titles[i].c_str()));
           else
             seen->addCommandItem(titles[i].c_str(), 500 + static_cast<int32>(i), this);
         }
@@ -180,7 +180,7 @@ TEST_F(ContextMenuTest, AViewThatCompletesEndsTheCollection) {
 TEST(ContextMenu, CommandsOutsideTheActionsAreNotHandled) {
   CmObject action;
   UContextMenu menu("Popup Menu", nullptr);
-  menu.addActionItem(&action, "Act");
+  EXPECT_TRUE(menu.addActionItem(&action, "Act"));
   struct Case {
     const char* name;
     int64 tag;

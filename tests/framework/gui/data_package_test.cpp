@@ -171,11 +171,13 @@ TEST(Converter, TextFilterWritesAndReadsStringsByLength) {
   EXPECT_FALSE(converter.canConvertFile(&opaque, TextFileType()));
   EXPECT_FALSE(converter.canConvertFile(&text, gFileTypeXml));
 
+  // The text's bytes and one closing zero byte.
   FMemoryStream stream;
   stream.setFileType(TextFileType());
   ASSERT_TRUE(converter.writeObject(&text, stream));
-  ASSERT_EQ(stream.getSize(), 14);
-  EXPECT_EQ(std::string(stream.getData(), 14), bytes);
+  ASSERT_EQ(stream.getSize(), 15);
+  EXPECT_EQ(std::string(stream.getData(), 15), bytes + std::string(1, '\0'));
+  EXPECT_EQ(WrittenTextLength(stream.getData(), stream.getSize()), 14);
 
   stream.seek(0, 0);
   CmObject* read = converter.readObject(stream, "CmString");

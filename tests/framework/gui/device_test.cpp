@@ -170,9 +170,9 @@ TEST(DeviceTest, PolygonsAndSegments) {
   TestCanvas canvas(40, 40, "polygons");
   UOffscreen& d = canvas.device();
   UPolygon triangle;
-  triangle.setFirstPoint(UPoint(5, 5));
-  triangle.addPoint(UPoint(25, 5));
-  triangle.addPoint(UPoint(5, 25));
+  EXPECT_TRUE(triangle.setFirstPoint(UPoint(5, 5)));
+  EXPECT_TRUE(triangle.addPoint(UPoint(25, 5)));
+  EXPECT_TRUE(triangle.addPoint(UPoint(5, 25)));
   d.setBrush(UBrush(0));
   EXPECT_TRUE(d.fillPolygon(triangle));
   d.setPen(penOf(12));

@@ -189,13 +189,13 @@ TEST(TransformTest, RoundTripAndIdentity) {
 TEST(PolygonTest, BoundsAndGrowth) {
   UPolygon p;
   expectRect(p.getBounds(), 32000, 32000, -32000, -32000);
-  p.setFirstPoint(UPoint(5, 7));
+  EXPECT_TRUE(p.setFirstPoint(UPoint(5, 7)));
   expectRect(p.getBounds(), 5, 7, 5, 7);
   CmObject* made = FClassRegistry::instance(true)->createObject("UPolygon");
   UPolygon* q = static_cast<UPolygon*>(made);
-  for (int32 i = 0; i < 24; ++i) q->addPoint(UPoint(i, -i));
+  for (int32 i = 0; i < 24; ++i) EXPECT_TRUE(q->addPoint(UPoint(i, -i)));
   EXPECT_EQ(q->getCapacity(), 48);
-  q->addPoint(UPoint(24, -24));
+  EXPECT_TRUE(q->addPoint(UPoint(24, -24)));
   EXPECT_EQ(q->getCapacity(), 560);
   EXPECT_EQ(q->getPoints()[48], 24);
   q->offset(10, 0);
@@ -204,7 +204,7 @@ TEST(PolygonTest, BoundsAndGrowth) {
   made->dropReference();
 
   UPolygon r;
-  r.setRect(URect(1, 2, 3, 4));
+  EXPECT_TRUE(r.setRect(URect(1, 2, 3, 4)));
   const int32 outline[] = {1, 2, 3, 2, 3, 4, 1, 4, 1, 2};
   ASSERT_EQ(r.getCount(), 10);
   for (int32 i = 0; i < 10; ++i) EXPECT_EQ(r.getPoints()[i], outline[i]);
@@ -212,8 +212,8 @@ TEST(PolygonTest, BoundsAndGrowth) {
 
 TEST(PolygonTest, StreamFormAndHostileCounts) {
   UPolygon p;
-  p.setFirstPoint(UPoint(1, 2));
-  p.addPoint(UPoint(-3, 4));
+  EXPECT_TRUE(p.setFirstPoint(UPoint(1, 2)));
+  EXPECT_TRUE(p.addPoint(UPoint(-3, 4)));
   std::vector<uint8> expected;
   putU32(expected, 4);
   putU32(expected, 1);

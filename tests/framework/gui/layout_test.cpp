@@ -1,6 +1,7 @@
 // Layout views: rows and columns, racks and slots, separators, scroll ranges and wheel
 // steps, expand views, align views and multi-panes, as tables of their figures.
 #include "FAttributes.h"
+#include "UKeyCode.h"
 #include "FMessage.h"
 #include "UAlignView.h"
 #include "UAlternateView.h"
@@ -500,7 +501,7 @@ TEST_F(LayoutTest, MultiPaneSwitchesPanes) {
   EXPECT_EQ(tabs->getActivePane(), 0);
   EXPECT_EQ(tabs->countSubviews(), 1);
   EXPECT_TRUE(
-      tabs->onKeyDown(UView::makeKey(UView::kKeyTab, UController::kCtrl | UController::kShift)));
+      tabs->onKeyDown(UView::makeKey(UKeyCode::kKeyTab, UController::kCtrl | UController::kShift)));
   EXPECT_EQ(tabs->getActivePane(), 2);
   EXPECT_EQ(tabs->getFirstSubview(), panes[2]);
   UIntValue* selection = new UIntValue(0, 0);

@@ -82,9 +82,9 @@ TEST(ShapeTest, FilledShapesMatchCairo) {
   EXPECT_TRUE(d.fillEllipse(URect(2, 2, 34, 30)));
   EXPECT_TRUE(d.fillRoundRect(URect(36, 2, 62, 40), 8));
   UPolygon triangle;
-  triangle.setFirstPoint(UPoint(4, 36));
-  triangle.addPoint(UPoint(30, 40));
-  triangle.addPoint(UPoint(12, 62));
+  EXPECT_TRUE(triangle.setFirstPoint(UPoint(4, 36)));
+  EXPECT_TRUE(triangle.addPoint(UPoint(30, 40)));
+  EXPECT_TRUE(triangle.addPoint(UPoint(12, 62)));
   EXPECT_TRUE(d.fillPolygon(triangle));
   canvas.finish();
   // GDI (here Wine's) fills thin slivers of a polygon a little differently.

@@ -1,6 +1,7 @@
 // Input routed down the tree: the view under a point, focus moves, keys, mouse-over enter
 // and leave, and invalidation of what is visible.
 #include "FMessage.h"
+#include "UKeyCode.h"
 #include "IController.h"
 #include "UScrollView.h"
 #include "UScrollValue.h"
@@ -250,14 +251,14 @@ TEST_F(InputTest, KeysPageTheNearestScrollView) {
   content->addView(inner);
   UScrollValue* v = scroll->getVScrollValue();
   ASSERT_EQ(v->getPageStep(), 180);
-  EXPECT_FALSE(inner->onKeyDown(UView::makeKey(UView::kKeyPageDown, 1))) << "Shift held";
-  EXPECT_TRUE(inner->onKeyDown(UView::makeKey(UView::kKeyPageDown)));
+  EXPECT_FALSE(inner->onKeyDown(UView::makeKey(UKeyCode::kKeyPageDown, 1))) << "Shift held";
+  EXPECT_TRUE(inner->onKeyDown(UView::makeKey(UKeyCode::kKeyPageDown)));
   deliverChanges();
   EXPECT_EQ(v->getValue(), 180);
   EXPECT_EQ(content->getFrame().top, -180);
-  EXPECT_TRUE(inner->onKeyDown(UView::makeKey(UView::kKeyPageUp)));
+  EXPECT_TRUE(inner->onKeyDown(UView::makeKey(UKeyCode::kKeyPageUp)));
   EXPECT_EQ(v->getValue(), 0);
-  EXPECT_FALSE(window->onKeyDown(UView::makeKey(UView::kKeyPageDown))) << "no scroll view";
+  EXPECT_FALSE(window->onKeyDown(UView::makeKey(UKeyCode::kKeyPageDown))) << "no scroll view";
 }
 
 TEST_F(InputTest, InvalidatingAHalfHiddenViewMarksOnlyTheVisibleHalf) {

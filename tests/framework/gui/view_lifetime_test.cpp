@@ -60,6 +60,35 @@ TEST_F(LifetimeTest, RemovedOrReleasedViewsLeaveTheController) {
   }
 }
 
+// Under the wait cursor the cursor requests change nothing, but a cursor owner that goes is
+// forgotten all the same: the next request, which looks at the owner, meets no freed view.
+TEST_F(LifetimeTest, ACursorOwnerReleasedUnderTheWaitCursorIsForgotten) {
+  UController& controller = UController::get();
+  for (bool removeFirst : {false, true}) {
+    SCOPED_TRACE(removeFirst ? "removed, then released" : "released in its window");
+    ProbeView* v = new ProbeView(URect(10, 10, 50, 50), "v");
+    window->addView(v);
+    v->setCursor(UCursor::createFromId(1));
+    ASSERT_EQ(controller.getCursorView(), v);
+    controller.setWaitCursor(true);
+    if (removeFirst) {
+      ASSERT_TRUE(window->removeView(v));
+    }
+    v->dropReference();
+    if (!removeFirst) {
+      ASSERT_TRUE(window->removeView(v));
+    }
+    EXPECT_EQ(controller.getCursorView(), nullptr);
+    controller.setWaitCursor(false);
+    ProbeView* next = new ProbeView(URect(60, 10, 90, 50), "next");
+    window->addView(next);
+    next->setCursor(UCursor::createFromId(2));
+    EXPECT_EQ(controller.getCursorView(), next);
+    ASSERT_TRUE(window->removeView(next));
+    next->dropReference();
+  }
+}
+
 TEST_F(LifetimeTest, ADestroyedCaptureViewIsDropped) {
   UView* v = new UView(URect(0, 0, 10, 10), nullptr);
   UController::get().setCaptureView(v);

@@ -44,7 +44,7 @@ Pixels combined(const Pixels& a, const Pixels& b, int32 mode) {
 
 UShapeRegion regionOf(const std::vector<URect>& rects) {
   UShapeRegion r;
-  for (const URect& x : rects) r.combine(UShapeRegion(x), UShapeRegion::kUnion);
+  for (const URect& x : rects) EXPECT_TRUE(r.combine(UShapeRegion(x), UShapeRegion::kUnion));
   return r;
 }
 

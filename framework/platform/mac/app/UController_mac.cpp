@@ -54,6 +54,9 @@ void* UController::getFrameWindow() const { return nullptr; }
 // multiple-document client area, so nothing is shown later and the client's colour is
 // refused.
 void* UController::getMDIClientWindow() const { return nullptr; }
+// Key messages reach the framework through the event handler only: no native control
+// offers one here.
+bool UController::offerNativeKey(const void*) { return false; }
 bool UController::platformHasMDIClientArea() { return false; }
 void UController::platformInvalidateMDIClient() {}
 void UController::platformShowFrame() {}

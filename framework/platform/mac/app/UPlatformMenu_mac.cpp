@@ -6,7 +6,7 @@
 #include "HIToolbox/HIToolbox.h"
 #include "UCarbonEventHandler.h"
 #include "UBitmap.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UMenu.h"
 #include "UPlatformMenu.h"
@@ -48,7 +48,7 @@ OSStatus menuHandler(EventHandlerCallRef, EventRef event, void* data) {
   if (GetEventClass(event) != kEventClassMenu) return eventNotHandledErr;
   switch (GetEventKind(event)) {
     case kEventMenuOpening:
-      if (!UController::get().isPopupActive()) static_cast<UMenu*>(data)->updateState();
+      if (!IViewServices::get().isPopupActive()) static_cast<UMenu*>(data)->updateState();
       return eventNotHandledErr;
     case kEventMenuMatchKey: return errMenuItemNotFound;
     default: return eventNotHandledErr;
@@ -208,7 +208,7 @@ public:
     const int32 y =
         where.v < screen.top ? screen.top : (where.v > screen.bottom ? screen.bottom : where.v);
     const int32_t chosen = PopUpMenuSelect(menu_, static_cast<short>(y), static_cast<short>(x), 1);
-    UController::get().setCursor(nullptr, nullptr);
+    IViewServices::get().setCursor(nullptr, nullptr);
     if (chosen == 0) return nullptr;
     const int32 id = static_cast<int16_t>(chosen >> 16);
     const MenuItemIndex number = static_cast<MenuItemIndex>(chosen & 0xFFFF);

@@ -3,7 +3,7 @@
 #include "FNPath.h"
 #include "FString.h"
 #include "UApplication.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include <cstring>
 #include <sddl.h>
@@ -95,8 +95,8 @@ void deliver(const std::string& text) {
   UApplication* app = UApplication::getApplication();
   if (!app) return;
   // A visible frame comes forward for the document it is asked to open.
-  UController& controller = UController::get();
-  if (controller.getMode() == UController::kModeMDI)
+  IViewServices& controller = IViewServices::get();
+  if (controller.getMode() == IViewServices::kModeMDI)
     if (HWND frame = static_cast<HWND>(controller.getFrameWindow())) {
       ShowWindow(frame, SW_RESTORE);
       SetForegroundWindow(frame);

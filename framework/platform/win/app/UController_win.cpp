@@ -304,7 +304,7 @@ bool isNativeControl(HWND h) {
 }
 } // namespace
 
-int32 UController::keyMessageModifiers() {
+int32 IViewServices::keyMessageModifiers() {
   int32 m = 0;
   if (GetKeyState(VK_SHIFT) & 0x8000) m |= kShift;
   if (GetKeyState(VK_CONTROL) & 0x8000) m |= kCtrl;
@@ -312,11 +312,11 @@ int32 UController::keyMessageModifiers() {
   return m;
 }
 
-bool UController::translateVirtualKey(const void* message, int32& key) {
+bool IViewServices::translateVirtualKey(const void* message, int32& key) {
   key = 0;
   if (!message) return false;
   const MSG& msg = *static_cast<const MSG*>(message);
-  UController& c = get();
+  UController& c = UController::get();
   c.setModifierFlags(UController::keyMessageModifiers());
   char character = 0;
   int32 code = 0;
@@ -325,7 +325,7 @@ bool UController::translateVirtualKey(const void* message, int32& key) {
   return true;
 }
 
-bool UController::translateEmbeddedKey(const void* message, int32& key) {
+bool IViewServices::translateEmbeddedKey(const void* message, int32& key) {
   key = 0;
   if (!message) return false;
   const MSG& msg = *static_cast<const MSG*>(message);

@@ -1,7 +1,7 @@
 // Windows bodies of the native menus: Win32 menus whose command ids are the items' ids,
 // so that WM_COMMAND names the item directly. Tall pop-ups continue in a new column when
 // the entries inserted since the last break exceed the work area's height.
-#include "UController.h"
+#include "IViewServices.h"
 #include "UMenu.h"
 #include "UPlatformMenu.h"
 #include "UWindow.h"
@@ -40,7 +40,7 @@ void computeMetrics() {
 
 HWND windowHandle(UWindow* window) {
   if (window && window->getNativeHandle()) return static_cast<HWND>(window->getNativeHandle());
-  return static_cast<HWND>(UController::get().getFrameWindow());
+  return static_cast<HWND>(IViewServices::get().getFrameWindow());
 }
 
 // The entry's text: the title with the mnemonic marked and the key code after a tab.
@@ -161,7 +161,7 @@ public:
 
   UMenuItem* track(UMenu* menu, const UPoint& where) override {
     UINT flags = TPM_RETURNCMD;
-    if (UController::get().getLastMouseButtons() == UController::kRightButton)
+    if (IViewServices::get().getLastMouseButtons() == IViewServices::kRightButton)
       flags |= TPM_RIGHTBUTTON;
     HWND owner = windowHandle(nullptr);
     const int id =

@@ -3,6 +3,7 @@
 #include "../../CBitmap.h"
 #include "CGBitmap.h"
 #include "MacSupport.h"
+#include "MathConstants.h"
 
 #include <cmath>
 #include <vector>
@@ -11,7 +12,7 @@ namespace qxmgui {
 
 namespace {
 constexpr float kColorScale = 0.003921569f; // 1/255 as Quartz colours take it
-constexpr double kPi = 3.141592653589793;
+using mathconstants::kPi;
 } // namespace
 
 void CGDrawContext::componentsOf(const CColor& c, CGFloat* rgba) {

@@ -1,6 +1,6 @@
 #include "HIToolbox/HIToolbox.h"
 #include "UControlTracking.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include <ctime>
 
 namespace UControlTracking::platform {
@@ -10,9 +10,9 @@ bool readMouse(UPoint& position, int32& buttons) {
   position = UPoint(p.h, p.v);
   const UInt32 state = GetCurrentButtonState();
   buttons = 0;
-  if (state & 0x1) buttons |= UController::kLeftButton;
-  if (state & 0x2) buttons |= UController::kRightButton;
-  if (state & 0x4) buttons |= UController::kMiddleButton;
+  if (state & 0x1) buttons |= IViewServices::kLeftButton;
+  if (state & 0x2) buttons |= IViewServices::kRightButton;
+  if (state & 0x4) buttons |= IViewServices::kMiddleButton;
   return true;
 }
 

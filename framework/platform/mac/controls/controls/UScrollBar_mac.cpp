@@ -3,7 +3,7 @@
 // property; the framework object hears of the tracking run through the control's events.
 #include "FMessage.h"
 #include "HIToolbox/Controls.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UScrollBar.h"
 #include "UWindow.h"
 #include <cstring>
@@ -29,7 +29,7 @@ void trackAction(ControlRef control, ControlPartCode part) {
   else
     bar->trackPart(part);
   // The value's dependents (the scrolled view) follow while the mouse is held.
-  UController::get().onIdle(false);
+  IViewServices::get().onIdle(false);
   bar->draw(URect());
 }
 
@@ -44,7 +44,7 @@ OSStatus handleControlEvent(EventHandlerCallRef call, EventRef event, void* data
   auto* bar = static_cast<UScrollBar*>(data);
   if (GetEventClass(event) != kEventClassControl) return eventNotHandledErr;
   if (GetEventKind(event) == kEventControlTrack) {
-    UController& c = UController::get();
+    IViewServices& c = IViewServices::get();
     if (UView* focus = c.getFocusView()) {
       focus->onFocusLost();
       c.clearFocus();

@@ -2,7 +2,7 @@
 // drawing), tracking the mouse itself; a default button pulses with a 100 ms timer.
 #include "FMessage.h"
 #include "HIToolbox/Controls.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UFont.h"
 #include "UFontTable.h"
@@ -35,7 +35,7 @@ void readHeights() {
 } // namespace
 
 UTextButton::~UTextButton() {
-  if (timer_) UController::get().removeTimer(timer_);
+  if (timer_) IViewServices::get().removeTimer(timer_);
   timer_ = nullptr;
 }
 
@@ -143,7 +143,7 @@ bool UTextButton::onMouseDown(const UPoint&) {
   if (!getValue()->isEnabled()) return true;
   setFlag(kActiveLook, true);
   redrawRect(getSizeRect());
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   while (getMouseButtonState() != 0) {
     setPressedLook(hitTest(getMouseLocation()));
     c.yield();
@@ -201,14 +201,14 @@ void UTextButton::onResized(const URect&) {}
 
 bool UTextButton::onAttached(UView* parent) {
   attachTime_ = CFAbsoluteTimeGetCurrent();
-  if (timer_) UController::get().removeTimer(timer_);
-  timer_ = UController::get().addTimer(this, 0, 100);
+  if (timer_) IViewServices::get().removeTimer(timer_);
+  timer_ = IViewServices::get().addTimer(this, 0, 100);
   UView::onAttached(parent);
   return true;
 }
 
 bool UTextButton::onDetached(UView* parent) {
-  if (timer_) UController::get().removeTimer(timer_);
+  if (timer_) IViewServices::get().removeTimer(timer_);
   timer_ = nullptr;
   setNativeControl(nullptr);
   return UView::onDetached(parent);

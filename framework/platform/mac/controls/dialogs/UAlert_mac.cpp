@@ -7,10 +7,11 @@
 #include "HIToolbox/Dialogs.h"
 #include "HIToolbox/HIToolbox.h"
 #include "UAlert.h"
+#include "UNotification.h"
 #include "UAlertIcon.h"
 #include "UBitmap.h"
 #include "UCarbonEventHandler.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UImage.h"
 #include "UThreadUI.h"
 #include "UTranslator.h"
@@ -77,21 +78,27 @@ int32 runStandardAlert(AlertType type, const char* text, const char* button1, co
 
 int32 UAlert::show(const char* text, const char* button1, const char* button2,
                    const char* button3) {
-  if (!UController::isMainThread()) return UThreadUI::showAlert(text, button1, button2, button3);
+  if (!IViewServices::isMainThread()) return UThreadUI::showAlert(text, button1, button2, button3);
   SetUserFocusWindow(reinterpret_cast<WindowRef>(-1));
+  notifyUserIfInBackground();
   return runStandardAlert(kAlertNoteAlert, text, button1, button2, button3);
 }
 
 int32 UAlert::showWithDontAsk(const char* text, const char* button1, const char* button2,
                               const char* button3, bool* dontAsk) {
-  if (!UController::isMainThread())
+  if (!IViewServices::isMainThread())
     return UThreadUI::showAlertWithDontAsk(text, button1, button2, button3, dontAsk);
-  if (dontAsk) return run(text, button1, button2, button3, dontAsk);
+  if (dontAsk) {
+    notifyUserIfInBackground();
+    return run(text, button1, button2, button3, dontAsk);
+  }
   if (equalsTranslated(button2, kDontSaveText)) return askSaveChanges(text);
+  notifyUserIfInBackground();
   return runStandardAlert(kAlertCautionAlert, text, button1, button2, button3);
 }
 
 int32 UAlert::askSaveChanges(const char* text) {
+  notifyUserIfInBackground();
   UCarbonEventHandler& handler = UCarbonEventHandler::get();
   EventHandlerRef app = handler.getApplicationHandler();
   if (app) RemoveEventTypesFromHandler(app, 2, kAlertKeyEvents);

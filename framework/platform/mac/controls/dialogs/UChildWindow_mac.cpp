@@ -18,7 +18,7 @@
 #include "HIToolbox/WindowGroups.h"
 #include "UCarbonEventHandler.h"
 #include "UChildWindow.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UDrawPort.h"
 #include "UDropTarget.h"
@@ -399,8 +399,8 @@ void UChildWindow::paintEmbedded(const URect& hostRect) {
 
 void UChildWindow::destroyWindow() {
   if (isVisible()) onDetached(nullptr);
-  UController::get().forgetWindow(this);
-  UController::get().forgetSubtree(this);
+  IViewServices::get().forgetWindow(this);
+  IViewServices::get().forgetSubtree(this);
   UDesktop::get().removeWindow(this);
   if (idling_) UCarbonEventHandler::get().removeIdleTimer();
   idling_ = false;

@@ -12,7 +12,7 @@
 #include "HIToolbox/Navigation.h"
 #include "UAlert.h"
 #include "UCarbonEventHandler.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UFileSelector.h"
 #include "UTranslator.h"
 #include "UWindow.h"
@@ -169,7 +169,7 @@ public:
     const OSStatus ran = NavDialogRun(dialog_);
     if (sheet && ran == noErr)
       while (NavDialogGetUserAction(dialog_) == kNavUserActionNone)
-        if (!UController::get().processNextMessage()) break;
+        if (!IViewServices::get().processNextMessage()) break;
     UFileSelector::dialogRunning = 0;
     if (!sheet) handler.removeIdleTimer();
     if (ran != noErr) return false;
@@ -386,7 +386,7 @@ void UFileSelector::handleNavEvent(uint32 callbackSelector, NavCBRec* record, vo
       const EventRecord* event =
           static_cast<const EventRecord*>(record->eventData.eventDataParms.param);
       if (!event) break;
-      if (event->what == nullEvent) UController::get().onIdle(true);
+      if (event->what == nullEvent) IViewServices::get().onIdle(true);
       if (event->what == updateEvt) self->drawAddedWindow(record);
       if (event->what == mouseDown) self->clickAddedWindow(*event);
       break;
@@ -513,7 +513,7 @@ void UFileSelector::clickAddedWindow(const EventRecord& event) {
   if (FindWindow(event.where, &hit) != inContent || hit != added->getNativeHandle()) return;
   added->syncFrameFromNative();
   added->fitBoundsToFrame();
-  UController& controller = UController::get();
+  IViewServices& controller = IViewServices::get();
   const UPoint global(event.where.h, event.where.v);
   controller.notePress(event.when, reinterpret_cast<uintptr_t>(hit), 1);
   controller.setMousePosition(global);

@@ -12,7 +12,7 @@
 #include "UCarbonEventHandler.h"
 #include "UClipboard.h"
 #include "UControl.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UFont.h"
 #include "UTextEdit.h"
 #include "UTextEditCell.h"
@@ -33,7 +33,7 @@ HIViewTrackingAreaRef gTrackingArea = nullptr;
 
 // The standard cursor again, through the controller (it shows the arrow even when its own
 // cursor already is the arrow: the I-beam was shown without it).
-void restoreStandardCursor() { UController::get().setCursor(nullptr, nullptr); }
+void restoreStandardCursor() { IViewServices::get().setCursor(nullptr, nullptr); }
 
 // Bytes of the system clipboard's text as the framework reads it (another program's text
 // is read whole, by the size the clipboard reports); 0 when there is none, -1 when there is
@@ -61,7 +61,7 @@ OSStatus handleKey(EventHandlerCallRef, EventRef event, UTextEditCell* cell) {
   if (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat) return eventNotHandledErr;
   UCarbonEventHandler::RawKey raw;
   if (!UCarbonEventHandler::decodeRawKey(event, raw)) return passOn(event);
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   const int32 key = raw.key;
   const int32 virtualKey = raw.virtualKey;
   // A paste that would go beyond the maximum length is refused whole (nothing is cut), and

@@ -7,7 +7,7 @@
 #include "HIToolbox/MacTextEditor.h"
 #include "HIToolbox/Scrap.h"
 #include "UCarbonEventHandler.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UTextEditorView.h"
 #include "UWindow.h"
 #include <cstring>
@@ -69,7 +69,7 @@ OSStatus editorKey(EventRef event, UTextEditorView* view) {
   if (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat) return eventNotHandledErr;
   UCarbonEventHandler::RawKey raw;
   if (!UCarbonEventHandler::decodeRawKey(event, raw)) return editorPassOn(event);
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   const int32 key = raw.key;
   const int32 virtualKey = raw.virtualKey;
   view->addReference();
@@ -153,7 +153,7 @@ OSStatus editorCarbonEvent(EventHandlerCallRef, EventRef event, void* data) {
   auto* view = static_cast<UTextEditorView*>(data);
   const UInt32 eventClass = GetEventClass(event);
   if (eventClass == kEventClassControl && GetEventKind(event) == kEventControlClick) {
-    UController& c = UController::get();
+    IViewServices& c = IViewServices::get();
     if (c.getFocusView() != view) c.setFocusView(view);
     return eventNotHandledErr; // the engine takes the click
   }
@@ -249,9 +249,15 @@ bool UTextEditorView::attachNative() {
 }
 
 bool UTextEditorView::onAttached(UView* parent) {
-  if (editorWindow(this)) attachNative();
+  // The answer is whether the text view exists, as on Windows: only a text view that could
+  // not be made fails the attach (a view without a window makes it when it is attached
+  // again). The view then stays in its tree without a text engine, its text kept in the
+  // value. The view's own attach handling runs either way; for a view without subviews its
+  // answer is always false, so it is not the answer here.
+  const bool made = !editorWindow(this) || attachNative();
   loadFromValue();
-  return UView::onAttached(parent);
+  UView::onAttached(parent);
+  return made;
 }
 
 void UTextEditorView::detachNative() {
@@ -269,7 +275,7 @@ void UTextEditorView::detachNative() {
 bool UTextEditorView::onDetached(UView* parent) {
   if (engine_) storeToValue();
   detachNative();
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   if (c.getCaptureView() == this) c.setCaptureView(nullptr);
   return UView::onDetached(parent);
 }
@@ -473,7 +479,7 @@ void UTextEditorView::onFocusGained() {
       windowHandler_ = handler;
     }
   }
-  UController::get().setCaptureView(this);
+  IViewServices::get().setCaptureView(this);
 }
 
 void UTextEditorView::onFocusLost() {
@@ -484,7 +490,7 @@ void UTextEditorView::onFocusLost() {
   }
   if (windowHandler_) RemoveEventHandler(static_cast<EventHandlerRef>(windowHandler_));
   windowHandler_ = nullptr;
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   if (c.getCaptureView() == this) c.setCaptureView(nullptr);
 }
 

@@ -2,11 +2,12 @@
 #pragma once
 #include "ATSUI/ATSUI.h"
 #include "UFont.h"
+#include <new>
 
 class UFontMetrics : public CmObject {
 public:
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UFontMetrics(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UFontMetrics(*this); }
   // ascent, descent, leading, average and maximum advance width, minimum left and right
   // side bearing, stem width and height, cap height, x height, italic angle, underline
   // position and thickness.
@@ -22,7 +23,7 @@ public:
   ATSUITextLayout(const ATSUITextLayout& other) : CmObject(), font(other.font) {}
   ~ATSUITextLayout() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new ATSUITextLayout(*this); }
+  CmObject* clone() const override { return new (std::nothrow) ATSUITextLayout(*this); }
 
   UFont font;
   // Owned; a clone has none (it would dispose the same layout twice).
@@ -31,7 +32,7 @@ public:
 
 // The converted text of the last draw or measure call (UTF-16 units), shared by all
 // devices; false when the text could not be converted.
-bool convertMacText(const UFont& font, const char* text, const UniChar*& units,
-                    UniCharCount& count);
+[[nodiscard]] bool convertMacText(const UFont& font, const char* text, const UniChar*& units,
+                                  UniCharCount& count);
 // Releases the converter and the buffer (the drawing unit's terminator).
 void releaseMacTextConversion();

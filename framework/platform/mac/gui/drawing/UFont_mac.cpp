@@ -8,9 +8,10 @@
 #include "QuickDraw/QuickDraw.h"
 #include <cstring>
 #include <vector>
+#include <new>
 
 namespace {
-CmObject* newMetrics() { return new UFontMetrics; }
+CmObject* newMetrics() { return new (std::nothrow) UFontMetrics; }
 
 struct Family {
   int32 fontId;

@@ -12,7 +12,7 @@ struct Pixels {
   int32 rowBytes = 0;
 };
 // Makes the world for the rectangle (clamped to the QuickDraw range); false leaves none.
-bool create(const URect& area);
+[[nodiscard]] bool create(const URect& area);
 void dispose();
 // The world's pixels; an empty record without a world.
 Pixels pixels();

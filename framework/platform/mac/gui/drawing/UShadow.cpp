@@ -4,9 +4,10 @@
 #include "FClass.h"
 #include "FStream.h"
 #include "UNativeDevice_mac.h"
+#include <new>
 
 namespace {
-CmObject* newShadow() { return new UShadow; }
+CmObject* newShadow() { return new (std::nothrow) UShadow; }
 } // namespace
 
 CM_DEFINE_CLASS(UShadow, CmObject, newShadow, 0)

@@ -6,6 +6,7 @@
 #include "QuickDraw/QuickDraw.h"
 #include "UColor.h"
 #include "URect.h"
+#include <new>
 
 class UShadow : public CmObject {
 public:
@@ -16,7 +17,7 @@ public:
   UShadow& operator=(const UShadow& other);
   ~UShadow() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return new UShadow(*this); }
+  CmObject* clone() const override { return new (std::nothrow) UShadow(*this); }
   bool readFrom(FArchive& archive) override;
   bool writeTo(FArchive& archive) const override;
   bool storeAttributes(FAttributes& attributes) const override;

@@ -15,7 +15,7 @@
 #include "HIToolbox/Drag.h"
 #include "HIToolbox/Menus.h"
 #include "UCarbonEventHandler.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UConverter.h"
 #include "UDragPack.h"
 #include "UDropTarget.h"
@@ -178,7 +178,7 @@ constexpr uint32 kNoDragAutoScroll = 0x2000;
 bool autoScrollStep(UDragPack* pack, const UPoint& mouse, int32 modifiers) {
   UView* target = pack->getTargetView();
   if (!target || (target->getFlags() & kNoDragAutoScroll)) return false;
-  UController::get().setMousePosition(mouse);
+  IViewServices::get().setMousePosition(mouse);
   UScroller& scroller = dragScroller();
   if (!scroller.computeAutoScroll(target)) return false;
   IDragFeedback* feedback =
@@ -219,11 +219,11 @@ UTimer* gScrollTimer = nullptr;
 void startScrollTimer() {
   if (gScrollTimer) return;
   if (!gScrollTarget) gScrollTarget = new (std::nothrow) UDragScrollTimer;
-  if (gScrollTarget) gScrollTimer = UController::get().addTimer(gScrollTarget, 0, 10);
+  if (gScrollTarget) gScrollTimer = IViewServices::get().addTimer(gScrollTarget, 0, 10);
 }
 
 void stopScrollTimer() {
-  if (gScrollTimer) UController::get().removeTimer(gScrollTimer);
+  if (gScrollTimer) IViewServices::get().removeTimer(gScrollTimer);
   gScrollTimer = nullptr;
 }
 
@@ -361,8 +361,9 @@ OSErr sendDragData(FlavorType type, void* refCon, DragItemRef item, DragRef drag
   FMemoryStream stream;
   stream.setFileType(TextFileType());
   if (!TheConverter().writeObject(object, stream) || !stream.isValid()) return badDragFlavorErr;
-  return SetDragItemFlavorData(drag, item, type, stream.getData(),
-                               static_cast<Size>(stream.getSize()), 0);
+  return SetDragItemFlavorData(
+      drag, item, type, stream.getData(),
+      static_cast<Size>(WrittenTextLength(stream.getData(), stream.getSize())), 0);
 }
 } // namespace
 

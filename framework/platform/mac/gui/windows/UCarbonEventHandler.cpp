@@ -1,7 +1,7 @@
 #include "UCarbonEventHandler.h"
 #include "UToolTip.h"
 #include "FMessage.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UDropTarget.h"
 #include "UMenu.h"
@@ -55,7 +55,7 @@ UCarbonEventHandler& UCarbonEventHandler::get() {
 }
 
 namespace {
-void alertIdleProc(EventLoopTimerRef, void*) { UController::get().onIdle(true); }
+void alertIdleProc(EventLoopTimerRef, void*) { IViewServices::get().onIdle(true); }
 } // namespace
 
 void UCarbonEventHandler::installIdleTimer() {
@@ -105,7 +105,7 @@ OSStatus applicationHandler(EventHandlerCallRef call, EventRef event, void*) {
       const int32 commandId = static_cast<int32>(command.commandID);
       // The controller's bar, then the bars of windows that have their own (the menu bar
       // is shared by all of them on the Mac).
-      if (UMenuBar* bar = UController::get().getMenuBar())
+      if (UMenuBar* bar = IViewServices::get().getMenuBar())
         if (bar->dispatchMenuCommand(id, commandId)) return noErr;
       const std::vector<UWindow*> windows = UDesktop::get().getWindows();
       for (UWindow* w : windows)
@@ -121,12 +121,12 @@ OSStatus applicationHandler(EventHandlerCallRef call, EventRef event, void*) {
       // cleared after the activation (which lets the mouse-over view go), so that the view
       // under the mouse now is tracked again and stays.
       if (GetEventKind(event) == kAppDeactivatedKind) {
-        UController::get().setInactive(true);
+        IViewServices::get().setInactive(true);
         UToolTipCollection::get().releaseView();
-        UController::get().setApplicationActive(false);
+        IViewServices::get().setApplicationActive(false);
       } else if (GetEventKind(event) == kAppActivatedKind) {
-        UController::get().setApplicationActive(true);
-        UController::get().setInactive(false);
+        IViewServices::get().setApplicationActive(true);
+        IViewServices::get().setInactive(false);
       }
       return eventNotHandledErr;
     default: return eventNotHandledErr;
@@ -175,12 +175,12 @@ int32 UCarbonEventHandler::convertModifiers(UInt32 m) {
 int32 UCarbonEventHandler::convertButton(UInt16 button, UInt32 carbonModifiers) {
   // A primary click with the control key held is a secondary click.
   if (button == kEventMouseButtonPrimary && (carbonModifiers & controlKey))
-    return UController::kRightButton;
+    return IViewServices::kRightButton;
   int32 word = 0;
-  if (button & 0x1) word |= UController::kLeftButton;
-  if (button & 0x2) word |= UController::kRightButton;
-  if (button & 0x4) word |= UController::kMiddleButton;
-  if (button == kEventMouseButtonTertiary) word = UController::kMiddleButton;
+  if (button & 0x1) word |= IViewServices::kLeftButton;
+  if (button & 0x2) word |= IViewServices::kRightButton;
+  if (button & 0x4) word |= IViewServices::kMiddleButton;
+  if (button == kEventMouseButtonTertiary) word = IViewServices::kMiddleButton;
   return word;
 }
 
@@ -236,7 +236,7 @@ OSStatus UCarbonEventHandler::handleWindowEvent(UWindow* window, EventRef event)
 }
 
 OSStatus UCarbonEventHandler::handleMouse(UWindow* window, EventRef event) {
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   UInt32 modifiers = 0;
   if (param(event, kEventParamKeyModifiers, typeUInt32, modifiers))
     c.setModifierFlags(convertModifiers(modifiers));
@@ -319,7 +319,7 @@ bool UCarbonEventHandler::decodeRawKey(EventRef event, RawKey& out) {
                     nullptr, &out.carbonModifiers);
   GetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr,
                     &out.charCode);
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   c.setModifierFlags(convertModifiers(out.carbonModifiers));
   if (!translateKey(static_cast<UInt16>(out.code), out.charCode, out.character, out.virtualKey))
     return false;
@@ -335,7 +335,7 @@ OSStatus UCarbonEventHandler::handleKey(UWindow* window, EventRef event) {
                         nullptr, &forField) == noErr &&
       forField)
     return eventNotHandledErr;
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   UInt32 modifiers = 0;
   if (GetEventKind(event) == kEventRawKeyModifiersChanged) {
     if (!param(event, kEventParamKeyModifiers, typeUInt32, modifiers)) return eventNotHandledErr;
@@ -380,7 +380,7 @@ void UCarbonEventHandler::activate(UWindow* window) {
 }
 
 bool UCarbonEventHandler::dispatchModifierKeys(UWindow* window, int32 flags) {
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   const int32 old = c.getModifierFlags();
   c.setModifierFlags(flags);
   // Shift, option and command each become a key of their own ("Shift", "Alt", "Control"),

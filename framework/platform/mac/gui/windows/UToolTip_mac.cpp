@@ -4,7 +4,7 @@
 // (the mouse left the view, the view or its window went).
 #include "FMessage.h"
 #include "HIToolbox/HIToolbox.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UView.h"
 #include "UWindow.h"
@@ -28,16 +28,16 @@ public:
       state_ = kNothing;
     }
     tracked_ = view;
-    start_ = UController::getMilliseconds();
+    start_ = IViewServices::getMilliseconds();
     if (state_ != kWaiting && enabled_) {
-      UController::get().addIdleHandler(this);
+      IViewServices::get().addIdleHandler(this);
       state_ = kWaiting;
     }
   }
 
   void remove(UView* view) {
     if (view != tracked_ && view != shown_) return;
-    if (state_ == kWaiting) UController::get().removeIdleHandler(this);
+    if (state_ == kWaiting) IViewServices::get().removeIdleHandler(this);
     if (state_ == kShown) HMHideTag();
     state_ = kNothing;
     shown_ = nullptr;
@@ -50,9 +50,9 @@ public:
   }
 
   int32 handleMessage(FMessage& message) override {
-    if (message.getId() != static_cast<uint32>(UController::kIdleMessage)) return 1;
-    if (UController::getMilliseconds() - start_ < kDelay) return 1;
-    UController::get().removeIdleHandler(this);
+    if (message.getId() != static_cast<uint32>(IViewServices::kIdleMessage)) return 1;
+    if (IViewServices::getMilliseconds() - start_ < kDelay) return 1;
+    IViewServices::get().removeIdleHandler(this);
     if (shown_ && state_ == kShown) HMHideTag();
     shown_ = nullptr;
     state_ = kNothing;

@@ -8,7 +8,7 @@
 #include "HIToolbox/HIToolbox.h"
 #include "HIToolbox/WindowGroups.h"
 #include "UCarbonEventHandler.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UOverlayDrawing.h"
 #include "UPhysicalDrawDevice.h"
@@ -82,7 +82,7 @@ bool UTransparentWindow::createWindow() {
   SetWRefCon(window, reinterpret_cast<SRefCon>(static_cast<UWindow*>(this)));
   if (followed_ && !attachToWindowGroup()) {
     waitingForOwner_ = true;
-    UController::get().addIdleHandler(this);
+    IViewServices::get().addIdleHandler(this);
   }
   if (!overlay) {
     UCarbonEventHandler::get().installWindowHandlers(this);

@@ -1,5 +1,5 @@
 #include "UControlTracking.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include <windows.h>
 
 namespace UControlTracking::platform {
@@ -11,19 +11,19 @@ bool readMouse(UPoint& position, int32& buttons) {
   // The asynchronous state: the buttons as they are now, not as the queue left them.
   const bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
   if (GetAsyncKeyState(swapped ? VK_RBUTTON : VK_LBUTTON) & 0x8000)
-    buttons |= UController::kLeftButton;
+    buttons |= IViewServices::kLeftButton;
   if (GetAsyncKeyState(swapped ? VK_LBUTTON : VK_RBUTTON) & 0x8000)
-    buttons |= UController::kRightButton;
-  if (GetAsyncKeyState(VK_MBUTTON) & 0x8000) buttons |= UController::kMiddleButton;
+    buttons |= IViewServices::kRightButton;
+  if (GetAsyncKeyState(VK_MBUTTON) & 0x8000) buttons |= IViewServices::kMiddleButton;
   // A release already waiting in the queue ends the press, even where the asynchronous
   // state follows the queue late (Wine).
   MSG msg;
   if (PeekMessageA(&msg, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE | PM_NOYIELD))
-    buttons &= ~UController::kLeftButton;
+    buttons &= ~IViewServices::kLeftButton;
   if (PeekMessageA(&msg, nullptr, WM_RBUTTONUP, WM_RBUTTONUP, PM_NOREMOVE | PM_NOYIELD))
-    buttons &= ~UController::kRightButton;
+    buttons &= ~IViewServices::kRightButton;
   if (PeekMessageA(&msg, nullptr, WM_MBUTTONUP, WM_MBUTTONUP, PM_NOREMOVE | PM_NOYIELD))
-    buttons &= ~UController::kMiddleButton;
+    buttons &= ~IViewServices::kMiddleButton;
   return true;
 }
 

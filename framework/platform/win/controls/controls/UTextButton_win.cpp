@@ -1,7 +1,7 @@
 // The Windows bodies of the text button: a native "BUTTON" child window with the scheme's
 // label font. Its key messages are offered to the framework's key handling first.
 #include "FMessage.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UFont.h"
 #include "UScheme.h"
 #include "UTextButton.h"
@@ -27,7 +27,7 @@ LRESULT CALLBACK buttonProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
     msg.message = message;
     msg.wParam = wp;
     msg.lParam = lp;
-    if (UController::get().offerNativeKey(&msg)) return 0;
+    if (IViewServices::get().offerNativeKey(&msg)) return 0;
   }
   return CallWindowProcA(saved, h, message, wp, lp);
 }

@@ -1,7 +1,7 @@
 // Windows alerts: the framework's alert on the main thread, through the main thread from
 // any other; the system's warning or question icon at its left.
 #include "UAlert.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UIconBitmap.h"
 #include "UImage.h"
 #include "UThreadUI.h"
@@ -10,13 +10,13 @@
 
 int32 UAlert::show(const char* text, const char* button1, const char* button2,
                    const char* button3) {
-  if (!UController::isMainThread()) return UThreadUI::showAlert(text, button1, button2, button3);
+  if (!IViewServices::isMainThread()) return UThreadUI::showAlert(text, button1, button2, button3);
   return run(text, button1, button2, button3, nullptr);
 }
 
 int32 UAlert::showWithDontAsk(const char* text, const char* button1, const char* button2,
                               const char* button3, bool* dontAsk) {
-  if (!UController::isMainThread())
+  if (!IViewServices::isMainThread())
     return UThreadUI::showAlertWithDontAsk(text, button1, button2, button3, dontAsk);
   return run(text, button1, button2, button3, dontAsk);
 }

@@ -4,7 +4,7 @@
 #include "FInitializer.h"
 #include "FTerminator.h"
 #include "UChildWindow.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UDropTarget.h"
 #include "UWindowProc_win.h"
@@ -22,7 +22,7 @@ LRESULT CALLBACK UChildWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
       if (UWindow* w = windowOf(h)) {
         w->addReference();
         UDesktop::get().bringToFront(w);
-        UController::get().pumpMessages();
+        IViewServices::get().pumpMessages();
         w->onActivated();
         w->dropReference();
       }
@@ -32,11 +32,11 @@ LRESULT CALLBACK UChildWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       // Embedded, the host's loop delivers the keys: the window translates its own.
-      if (UController::get().getMode() == UController::kModeEmbedded)
+      if (IViewServices::get().getMode() == IViewServices::kModeEmbedded)
         if (UWindow* w = windowOf(h)) {
           const MSG msg{h, message, wp, lp, 0, POINT{0, 0}};
           int32 key = 0;
-          if (UController::translateEmbeddedKey(&msg, key) && w->onKeyDown(key)) return 0;
+          if (IViewServices::translateEmbeddedKey(&msg, key) && w->onKeyDown(key)) return 0;
         }
       break;
     default: break;

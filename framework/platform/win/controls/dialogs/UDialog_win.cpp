@@ -2,7 +2,7 @@
 // the dialog's style flags (a child of the frame's multiple-document client in mode 0), a
 // drop target and a tooltip control of its own, brought to the top and drawn active when
 // made. Its procedure is the document windows' one.
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDialog.h"
 #include "UDocWindow.h"
 #include <windows.h>
@@ -20,6 +20,6 @@ void UDialog::createNativeWindow() {
 
 void UDialog::destroyNativeWindow() {
   destroyWin32Window();
-  HWND frame = static_cast<HWND>(UController::get().getFrameWindow());
+  HWND frame = static_cast<HWND>(IViewServices::get().getFrameWindow());
   if (!GetFocus() && frame) SetFocus(frame);
 }

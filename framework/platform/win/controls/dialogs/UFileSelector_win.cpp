@@ -5,7 +5,7 @@
 #include "FNFileSystem.h"
 #include "UAddedWindow.h"
 #include "UCommonDialog.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UFileSelector.h"
 #include "UTranslator.h"
@@ -43,7 +43,7 @@ constexpr const char* kEmptyTemplate = "IDEmptyTemplate";
 
 HWND ownerWindow(UWindow* parent) {
   if (parent && parent->getNativeHandle()) return static_cast<HWND>(parent->getNativeHandle());
-  UController& controller = UController::get();
+  IViewServices& controller = IViewServices::get();
   if (UWindow* active = controller.getActiveWindow())
     if (active->getNativeHandle()) return static_cast<HWND>(active->getNativeHandle());
   return static_cast<HWND>(controller.getFrameWindow());
@@ -134,7 +134,7 @@ UINT_PTR CALLBACK fileHook(HWND hook, UINT message, WPARAM, LPARAM lParam) {
     return 0;
   }
   if (message == WM_DESTROY) {
-    if (!state->open) UController::get().killFocus();
+    if (!state->open) IViewServices::get().killFocus();
     RECT r;
     if (GetWindowRect(dialog, &r)) UFileSelector::setLocation(UPoint(r.left, r.top));
     return 0;
@@ -208,7 +208,7 @@ void startOf(const FNPath* start, bool withExtension, std::string& folder, std::
 bool askReplace(FNPath* path) {
   const std::string question =
       std::string(UTranslatableString::get(kReplace)) + path->getName().text() + "?";
-  return MessageBoxA(static_cast<HWND>(UController::get().getFrameWindow()), question.c_str(),
+  return MessageBoxA(static_cast<HWND>(IViewServices::get().getFrameWindow()), question.c_str(),
                      FNPath::getApplicationName().text(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 

@@ -1,7 +1,7 @@
 // Windows modal dialogs: a pop-up window of class "MarnovaskModalWindowClass" owned by the
 // application's frame window, with the dialog frame and the caption of the style flags, a
 // drop target and a tooltip control of its own. Its procedure wants every key.
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UDropTarget.h"
 #include "UModalDialog.h"
@@ -16,12 +16,13 @@ LRESULT CALLBACK UModalDialogProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       // Embedded, the host's loop delivers the keys: the dialog translates its own.
-      if (UController::get().getMode() == UController::kModeEmbedded) {
+      if (IViewServices::get().getMode() == IViewServices::kModeEmbedded) {
         const MSG msg{h, message, wp, lp, 0, POINT{0, 0}};
         int32 key = 0;
-        if (UController::translateEmbeddedKey(&msg, key))
-          return UController::get().dispatchKeyDown(key, UDesktop::get().findWindowByHandle(h)) ? 1
-                                                                                                : 0;
+        if (IViewServices::translateEmbeddedKey(&msg, key))
+          return IViewServices::get().dispatchKeyDown(key, UDesktop::get().findWindowByHandle(h))
+                     ? 1
+                     : 0;
       }
       break;
     default: break;
@@ -58,8 +59,8 @@ void UModalDialog::createNativeWindow() {
   RECT r{frame_.left, frame_.top, frame_.right, frame_.bottom};
   AdjustWindowRectEx(&r, style, FALSE, 0);
   // Owned by the frame's client window (so by the frame); the frame when there is none.
-  HWND owner = static_cast<HWND>(UController::get().getMDIClientWindow());
-  if (!owner) owner = static_cast<HWND>(UController::get().getFrameWindow());
+  HWND owner = static_cast<HWND>(IViewServices::get().getMDIClientWindow());
+  if (!owner) owner = static_cast<HWND>(IViewServices::get().getFrameWindow());
   HWND h =
       CreateWindowExA(0, kClassName, titleString().text(), style, r.left, r.top, r.right - r.left,
                       r.bottom - r.top, owner, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -69,6 +70,6 @@ void UModalDialog::createNativeWindow() {
 
 void UModalDialog::destroyNativeWindow() {
   destroyWin32Window();
-  HWND frame = static_cast<HWND>(UController::get().getFrameWindow());
+  HWND frame = static_cast<HWND>(IViewServices::get().getFrameWindow());
   if (!GetFocus() && frame) SetFocus(frame);
 }

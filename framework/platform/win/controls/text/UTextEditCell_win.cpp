@@ -1,6 +1,7 @@
 // Windows bodies of the edit cell: a native "EDIT" child of the window whose procedure the
 // cell replaces, to see the keys, clicks and pastes before the field does.
-#include "UController.h"
+#include "IViewServices.h"
+#include "UKeyCode.h"
 #include "UFont.h"
 #include "UNativeChild_win.h"
 #include "UTextEdit.h"
@@ -19,14 +20,14 @@ HWND hwndOf(void* native) { return static_cast<HWND>(native); }
 // The framework key code of the virtual keys the cell acts on (0 for the others).
 int32 keyCodeOf(WPARAM vk, LPARAM lp) {
   switch (vk) {
-    case VK_TAB: return UTextEditCell::kKeyTab;
-    case VK_RETURN: return (lp & (1 << 24)) ? UTextEditCell::kKeyEnter : UTextEditCell::kKeyReturn;
-    case VK_ESCAPE: return UTextEditCell::kKeyEscape;
-    case VK_UP: return UTextEditCell::kKeyUp;
-    case VK_DOWN: return UTextEditCell::kKeyDown;
-    case VK_PRIOR: return UTextEditCell::kKeyPageUp;
-    case VK_NEXT: return UTextEditCell::kKeyPageDown;
-    case VK_DELETE: return UTextEditCell::kKeyDelete;
+    case VK_TAB: return UKeyCode::kKeyTab;
+    case VK_RETURN: return (lp & (1 << 24)) ? UKeyCode::kKeyEnter : UKeyCode::kKeyReturn;
+    case VK_ESCAPE: return UKeyCode::kKeyEscape;
+    case VK_UP: return UKeyCode::kKeyUp;
+    case VK_DOWN: return UKeyCode::kKeyDown;
+    case VK_PRIOR: return UKeyCode::kKeyPageUp;
+    case VK_NEXT: return UKeyCode::kKeyPageDown;
+    case VK_DELETE: return UKeyCode::kKeyDelete;
     default: return 0;
   }
 }
@@ -69,8 +70,8 @@ LRESULT CALLBACK editProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
     case WM_KEYUP: {
       const int32 code = keyCodeOf(wp, lp);
       if (!code || !owner) break;
-      UController& c = UController::get();
-      c.setModifierFlags(UController::keyMessageModifiers());
+      IViewServices& c = IViewServices::get();
+      c.setModifierFlags(IViewServices::keyMessageModifiers());
       const int32 key = UView::makeKey(code, c.getModifierFlags());
       // The owner may end the edit (and destroy this window) while it handles the key.
       const bool handled = message == WM_KEYUP ? owner->onKeyUp(key) : owner->onKeyDown(key);
@@ -83,7 +84,7 @@ LRESULT CALLBACK editProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
       if (ch == '\t' || ch == '\r' || ch == 27) return 0;
       // A full field refuses further characters (Backspace and control keys still work).
       if (ch >= 32 && ch != 127 &&
-          !(UController::keyMessageModifiers() & (UController::kAlt | UController::kCtrl)) &&
+          !(IViewServices::keyMessageModifiers() & (IViewServices::kAlt | IViewServices::kCtrl)) &&
           cell->refusesCharacter()) {
         MessageBeep(MB_OK);
         return 0;
@@ -94,11 +95,11 @@ LRESULT CALLBACK editProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
     }
     case WM_LBUTTONDOWN:
       if (owner) {
-        UController& c = UController::get();
+        IViewServices& c = IViewServices::get();
         int32 buttons = 0;
-        if (wp & MK_LBUTTON) buttons |= UController::kLeftButton;
-        if (wp & MK_MBUTTON) buttons |= UController::kMiddleButton;
-        if (wp & MK_RBUTTON) buttons |= UController::kRightButton;
+        if (wp & MK_LBUTTON) buttons |= IViewServices::kLeftButton;
+        if (wp & MK_MBUTTON) buttons |= IViewServices::kMiddleButton;
+        if (wp & MK_RBUTTON) buttons |= IViewServices::kRightButton;
         c.setLastMouseButtons(buttons);
         POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
         if (owner->onMouseDown(UPoint(p.x, p.y))) return 0;

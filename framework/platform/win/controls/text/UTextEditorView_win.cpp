@@ -5,7 +5,7 @@
 #include "FMessage.h"
 #include "FTerminator.h"
 #include "UAlert.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UCursor.h"
 #include "UTextEditorView.h"
 #include "UTranslator.h"
@@ -58,7 +58,7 @@ LRESULT CALLBACK editorProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   UTextEditorView* view = editorViewOf(h);
   WNDPROC own = editorClassProc(h);
   if (!view || !own) return own ? CallWindowProcA(own, h, message, wp, lp) : 0;
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   switch (message) {
     case WM_KILLFOCUS:
       if (c.getFocusView() == view) c.clearFocus();
@@ -69,8 +69,8 @@ LRESULT CALLBACK editorProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
     case WM_SYSKEYUP: {
       MSG msg{h, message, wp, lp, 0, {0, 0}};
       int32 key = 0;
-      if (!UController::translateVirtualKey(&msg, key)) break;
-      key = (key & 0xFFFF) | (UController::keyMessageModifiers() << 16);
+      if (!IViewServices::translateVirtualKey(&msg, key)) break;
+      key = (key & 0xFFFF) | (IViewServices::keyMessageModifiers() << 16);
       view->addReference();
       const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
       const bool used = up ? view->onKeyUp(key) : view->onKeyDown(key);
@@ -179,12 +179,14 @@ bool UTextEditorView::attachNative() {
 }
 
 bool UTextEditorView::onAttached(UView* parent) {
-  // Only a control that could not be made fails the attach (a window without its native
-  // window yet makes the control when the view is attached again).
+  // The answer is whether the edit control exists, as on the Mac: only a control that could
+  // not be made fails the attach (a window without its native window yet makes the control
+  // when the view is attached again). The view's own attach handling runs either way; for a
+  // view without subviews its answer is always false, so it is not the answer here.
   UWindow* w = getWindow();
   const bool made = !(w && w->getNativeHandle()) || attachNative();
-  const bool attached = UView::onAttached(parent);
-  return made && attached;
+  UView::onAttached(parent);
+  return made;
 }
 
 void UTextEditorView::detachNative() {
@@ -201,7 +203,7 @@ void UTextEditorView::detachNative() {
 bool UTextEditorView::onDetached(UView* parent) {
   if (native_ && (options_ & kSyncOnDetach)) storeToValue();
   detachNative();
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   if (c.getCaptureView() == this) c.setCaptureView(nullptr);
   return UView::onDetached(parent);
 }
@@ -369,19 +371,19 @@ int32 UTextEditorView::handleMessage(FMessage& message) {
 
 void UTextEditorView::onFocusGained() {
   if (HWND h = editorHwnd(native_)) SetFocus(h);
-  UController::get().setCaptureView(this);
+  IViewServices::get().setCaptureView(this);
 }
 
 void UTextEditorView::onFocusLost() {
   if (options_ & kSyncOnFocus) storeToValue();
   if (HWND h = editorHwnd(native_))
     if (GetFocus() == h) SetFocus(GetParent(h));
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   if (c.getCaptureView() == this) c.setCaptureView(nullptr);
 }
 
 bool UTextEditorView::onMouseEnter(const UPoint&) {
-  UController::get().setCursor(UCursor::getStandard(2), this);
+  IViewServices::get().setCursor(UCursor::getStandard(2), this);
   return true;
 }
 

@@ -2,7 +2,7 @@
 // CF_BITMAP on the Windows clipboard.
 #include "CmString.h"
 #include "UClipboard.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include <cstring>
 #include <new>
 #include <windows.h>
@@ -36,7 +36,7 @@ HGLOBAL textBlock(const char* text, size_t length) {
 // window of the clipboard's own, since emptying the clipboard without an owner would make
 // the following SetClipboardData fail.
 HWND owner() {
-  if (HWND frame = static_cast<HWND>(UController::get().getFrameWindow())) return frame;
+  if (HWND frame = static_cast<HWND>(IViewServices::get().getFrameWindow())) return frame;
   static HWND own = nullptr;
   if (!own) {
     WNDCLASSA c{};

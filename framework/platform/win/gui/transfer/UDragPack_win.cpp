@@ -233,7 +233,7 @@ private:
       stream.setFileType(TextFileType());
       if (!TheConverter().writeObject(item, stream) || !stream.isValid()) return nullptr;
       std::string bytes(stream.getData() ? stream.getData() : "",
-                        static_cast<size_t>(stream.getSize()));
+                        static_cast<size_t>(WrittenTextLength(stream.getData(), stream.getSize())));
       bytes.push_back('\0');
       return blockOf(bytes.data(), bytes.size());
     }

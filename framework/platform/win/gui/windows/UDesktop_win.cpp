@@ -2,7 +2,7 @@
 // child windows' parents) and the monitors. The multi-monitor functions are looked up in
 // user32 once; without them the desktop is one monitor with a fixed handle.
 #include "UDesktop.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include <windows.h>
 
 namespace {
@@ -78,7 +78,7 @@ void UDesktop::nativeMonitors(std::vector<Monitor>& out) {
 }
 
 bool UDesktop::nativeFrameClientRect(URect& out) {
-  HWND frame = static_cast<HWND>(UController::get().getFrameWindow());
+  HWND frame = static_cast<HWND>(IViewServices::get().getFrameWindow());
   RECT r;
   if (!frame || !GetClientRect(frame, &r)) return false;
   out = fromRect(r);
@@ -86,6 +86,6 @@ bool UDesktop::nativeFrameClientRect(URect& out) {
 }
 
 void UDesktop::nativeFrameToForeground() {
-  if (HWND frame = static_cast<HWND>(UController::get().getFrameWindow()))
+  if (HWND frame = static_cast<HWND>(IViewServices::get().getFrameWindow()))
     SetForegroundWindow(frame);
 }

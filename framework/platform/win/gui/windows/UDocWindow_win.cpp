@@ -4,7 +4,7 @@
 // own. Its procedure is the shared window procedure, then the default procedure (the
 // multiple-document child's one inside the client).
 #include "FMessenger.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
 #include "UWindowProc_win.h"
@@ -25,7 +25,7 @@ UWindow* windowOf(HWND h) {
 void onMDIActivate(HWND h, WPARAM wp, LPARAM lp) {
   if (reinterpret_cast<HWND>(lp) != h) return;
   UWindow* w = windowOf(h);
-  if (!w || w == UController::get().getActiveWindow()) return;
+  if (!w || w == IViewServices::get().getActiveWindow()) return;
   const bool blocked = gMessenger ? gMessenger->setBlocked(true) : false;
   if (UWindow* old = UDesktop::get().findWindowByHandle(reinterpret_cast<HWND>(wp)))
     if (old != w) old->onDeactivated();
@@ -51,8 +51,8 @@ LRESULT CALLBACK UDocWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
 } // namespace
 
 bool UDocWindow::inMDIClient() {
-  const UController& c = UController::get();
-  return c.isMDIMode() && c.getMDIClientWindow() != nullptr;
+  const IViewServices& c = IViewServices::get();
+  return c.getMode() == IViewServices::kModeMDI && c.getMDIClientWindow() != nullptr;
 }
 
 bool UDocWindow::registerClass() {
@@ -89,7 +89,7 @@ void* UDocWindow::newWin32Window(uint32 styleFlags, const URect& frame, const ch
   // the client exists; otherwise a window of its own.
   HWND parent = nullptr;
   if (inMDIClient()) {
-    parent = static_cast<HWND>(UController::get().getMDIClientWindow());
+    parent = static_cast<HWND>(IViewServices::get().getMDIClientWindow());
   } else if (ex & WS_EX_MDICHILD) {
     ex = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
   }
@@ -116,6 +116,6 @@ void UDocWindow::destroyNativeWindow() {
   const bool child = h && isMDIChild(h);
   destroyWin32Window();
   // A child of the client leaves the keyboard to the frame when nothing else has it.
-  HWND frame = static_cast<HWND>(UController::get().getFrameWindow());
+  HWND frame = static_cast<HWND>(IViewServices::get().getFrameWindow());
   if (child && !GetFocus() && frame) SetFocus(frame);
 }

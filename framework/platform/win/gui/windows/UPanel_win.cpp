@@ -2,7 +2,7 @@
 // application's frame window, with a tooltip control of its own. Its frame always looks
 // active, and it cannot be maximised. With the side-bar look the panel has no caption and
 // draws its own bars left and right of the client area.
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UPanel.h"
 #include "UScheme.h"
@@ -102,7 +102,7 @@ void UPanel::createNativeWindow() {
   const DWORD ex = WS_EX_TOOLWINDOW;
   RECT r{frame_.left, frame_.top, frame_.right, frame_.bottom};
   AdjustWindowRectEx(&r, style, FALSE, ex);
-  HWND owner = static_cast<HWND>(UController::get().getFrameWindow());
+  HWND owner = static_cast<HWND>(IViewServices::get().getFrameWindow());
   HWND h =
       CreateWindowExA(ex, kClassName, titleString().text(), style, r.left, r.top, r.right - r.left,
                       r.bottom - r.top, owner, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -117,7 +117,7 @@ void UPanel::createNativeWindow() {
 void UPanel::destroyNativeWindow() {
   destroyWin32Window();
   // The keyboard focus goes to the frame window when no window holds it.
-  HWND frame = static_cast<HWND>(UController::get().getFrameWindow());
+  HWND frame = static_cast<HWND>(IViewServices::get().getFrameWindow());
   if (!GetFocus() && frame) SetFocus(frame);
 }
 

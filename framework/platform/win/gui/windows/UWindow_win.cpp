@@ -4,7 +4,7 @@
 // into window and view operations; -1 leaves a message to the default procedure.
 #include "FMessage.h"
 #include "UControl.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UDropTarget.h"
 #include "UMenu.h"
@@ -60,9 +60,9 @@ UWindow* windowOf(HWND h) {
 
 int32 buttonsFromKeyState(WPARAM state) {
   int32 b = 0;
-  if (state & MK_LBUTTON) b |= UController::kLeftButton;
-  if (state & MK_RBUTTON) b |= UController::kRightButton;
-  if (state & MK_MBUTTON) b |= UController::kMiddleButton;
+  if (state & MK_LBUTTON) b |= IViewServices::kLeftButton;
+  if (state & MK_RBUTTON) b |= IViewServices::kRightButton;
+  if (state & MK_MBUTTON) b |= IViewServices::kMiddleButton;
   return b;
 }
 
@@ -71,7 +71,7 @@ UPoint clientPoint(LPARAM lp) { return UPoint(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)
 void recordScreenPoint(HWND h, const UPoint& client) {
   POINT p{client.h, client.v};
   ClientToScreen(h, &p);
-  UController::get().setMousePosition(UPoint(p.x, p.y));
+  IViewServices::get().setMousePosition(UPoint(p.x, p.y));
 }
 } // namespace
 
@@ -419,7 +419,7 @@ bool URegisterWindowClass(const char* className, WNDPROC procedure, bool& regist
 
 LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   UWindow* w = windowOf(h);
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   switch (message) {
     case WM_DESTROY: return 0;
     case WM_SETCURSOR:
@@ -521,9 +521,9 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
       if (!w) return -1;
       {
         const UPoint p = clientPoint(lp);
-        c.setLastMouseButtons(message == WM_LBUTTONUP   ? UController::kLeftButton
-                              : message == WM_RBUTTONUP ? UController::kRightButton
-                                                        : UController::kMiddleButton);
+        c.setLastMouseButtons(message == WM_LBUTTONUP   ? IViewServices::kLeftButton
+                              : message == WM_RBUTTONUP ? IViewServices::kRightButton
+                                                        : IViewServices::kMiddleButton);
         c.setMouseButtons(buttonsFromKeyState(wp));
         recordScreenPoint(h, p);
         relayMouse(w, h, message, wp, lp);
@@ -576,7 +576,7 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
 bool DispatchMouseWheel(HWND, WPARAM wp, LPARAM lp) {
   FMessage wheel("Wheel");
   wheel.setInt("Distance", static_cast<int16>(HIWORD(wp)) / 120);
-  UController& c = UController::get();
+  IViewServices& c = IViewServices::get();
   if (UView* capture = c.getCaptureView())
     if (capture->handleMessage(wheel) != 0) return true;
   const UPoint screen(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));

@@ -6,10 +6,10 @@
 #include <new>
 
 namespace {
-CmObject* newEntry() { return new (std::nothrow) FRegistryEntry(); }
+CmObject* newRegistryEntry() { return new (std::nothrow) FRegistryEntry(); }
 } // namespace
 
-CM_DEFINE_CLASS(FRegistryEntry, CmObject, newEntry, 0)
+CM_DEFINE_CLASS(FRegistryEntry, CmObject, newRegistryEntry, 0)
 
 FRegistryEntry::FRegistryEntry(int32 root, FPath* path, const char* text)
     : root_(root), path_(path), text_(text) {

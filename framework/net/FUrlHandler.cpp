@@ -1,0 +1,77 @@
+#include "FUrlHandler.h"
+#include "FInitializer.h"
+#include "FNFileSystem.h"
+#include "FNPath.h"
+#include "FStream.h"
+#include <new>
+
+namespace {
+CmObject* newMetaHandler() { return new (std::nothrow) UrlMetaHandler; }
+CmObject* newFileHandler() { return new (std::nothrow) FUrlFileHandler; }
+
+FUrlHandler* makeFileHandler(FUrl& url) { return new (std::nothrow) FUrlFileHandler(&url); }
+
+bool registerFileHandler() {
+  FUrl::registerHandler("file", 0, makeFileHandler);
+  return true;
+}
+FInitializer gFileHandlerInitializer(registerFileHandler, "FUrlFileHandler", nullptr);
+} // namespace
+
+CM_DEFINE_CLASS(UrlMetaHandler, CmObject, newMetaHandler, 0)
+CM_DEFINE_CLASS(FUrlHandler, CmObject, nullptr, 0)
+CM_DEFINE_CLASS(FUrlFileHandler, FUrlHandler, newFileHandler, 0)
+
+CmObject* UrlMetaHandler::create() { return newMetaHandler(); }
+
+FUrlHandler::~FUrlHandler() { setStream(nullptr); }
+
+bool FUrlHandler::close() {
+  if (!stream_) return false;
+  setStream(nullptr);
+  return true;
+}
+
+void FUrlHandler::setStream(FStream* stream) {
+  if (stream_) stream_->dropReference();
+  stream_ = stream;
+}
+
+FUrlFileHandler::~FUrlFileHandler() { FUrlFileHandler::close(); }
+
+CmObject* FUrlFileHandler::create() { return newFileHandler(); }
+
+CmObject* FUrlFileHandler::clone() const { return new (std::nothrow) FUrlFileHandler(url_); }
+
+FString FUrlFileHandler::nativeTextOf(const FUrl& url) {
+  FString text = url.getFile();
+  UrlDecode(text);
+  const char separator = FNPath(FPath::kFile).getSeparator();
+  if (separator != '/') {
+    text.replaceChar('/', separator);
+  } else if (text.isEmpty() || text.text()[0] != '/') {
+    // The file part lacks the leading separator of an absolute native path.
+    text.insertAt(0, "/");
+  }
+  return text;
+}
+
+bool FUrlFileHandler::open() {
+  if (stream_) return true;
+  if (!url_) return false;
+  FNPath path(nativeTextOf(*url_).text(), FPath::kFile);
+  FNFileSystem& fs = FNFileSystem::global();
+  FStream* stream = fs.openStream(&path, FFileSystem::kRead | FFileSystem::kShareRead, nullptr);
+  if (!stream) return false;
+  setStream(stream);
+  size_ = fs.getFileSize(&path);
+  return true;
+}
+
+bool FUrlFileHandler::close() {
+  if (!stream_) return false;
+  FStream* stream = stream_;
+  stream_ = nullptr;
+  FNFileSystem::global().closeStream(stream);
+  return true;
+}
