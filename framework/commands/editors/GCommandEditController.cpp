@@ -55,7 +55,11 @@ bool GCommandEditController::storeCheckedCommands(FAttributes& attributes) const
 }
 
 FNPath GCommandEditController::setFolder(bool create) {
-  return FNPath(kSetFolder, FNPath::kUserDataFolder, FPath::kFolder, nullptr, create);
+  // The location's folders are made with the path; the set folder itself is made here.
+  FNPath folder(kSetFolder, FNPath::kUserDataFolder, FPath::kFolder, nullptr, create);
+  FNFileSystem& fs = FNFileSystem::global();
+  if (create && !fs.isFolder(&folder)) static_cast<void>(fs.makeFolder(&folder));
+  return folder;
 }
 
 int32 GCommandEditController::collectAlternateSets(CmContainer& paths) {
@@ -138,7 +142,6 @@ bool GCommandEditController::copyAlternateSetsToUserFolder() {
   FNFileSystem& fs = FNFileSystem::global();
   if (fs.exists(&user) || !fs.exists(&shipped)) return true;
   FNPath created = setFolder(true);
-  fs.makeFolder(&created);
   fs.copyFolderContents(&shipped, &created, -1);
   return true;
 }
