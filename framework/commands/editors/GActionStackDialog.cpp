@@ -19,11 +19,15 @@ constexpr int32 kDoneColor = 4;
 constexpr int32 kMarkerColor = 18;
 constexpr uint32 kHistoryTableStyle = 27;
 bool gHistoryOpen = false;
+
+CmObject* newStackView() { return new (std::nothrow) UStackView; }
+CmObject* newActionStackView() { return new (std::nothrow) GActionStackView; }
+CmObject* newActionStackDialog() { return new (std::nothrow) GActionStackDialog; }
 } // namespace
 
-CM_DEFINE_CLASS(UStackView, UMatrixView, nullptr, 0)
-CM_DEFINE_CLASS(GActionStackView, UView, nullptr, 0)
-CM_DEFINE_CLASS(GActionStackDialog, UModalDialog, nullptr, 0)
+CM_DEFINE_CLASS(UStackView, UMatrixView, newStackView, 0)
+CM_DEFINE_CLASS(GActionStackView, UView, newActionStackView, 0)
+CM_DEFINE_CLASS(GActionStackDialog, UModalDialog, newActionStackDialog, 0)
 
 void GActionProcessor::showHistory() {
   if (undo_.count() == 0 && redo_.count() == 0) return;
@@ -198,7 +202,10 @@ GActionStackDialog::GActionStackDialog(GActionProcessor* processor, CmStack* und
   addOkCancelButtons(kOkTag, kNoCancel, nullptr);
 }
 
-GActionStackDialog::~GActionStackDialog() { gHistoryOpen = false; }
+// An empty dialog (the class registry's) never showed a history.
+GActionStackDialog::~GActionStackDialog() {
+  if (processor_) gHistoryOpen = false;
+}
 
 bool GActionStackDialog::isHistoryOpen() { return gHistoryOpen; }
 

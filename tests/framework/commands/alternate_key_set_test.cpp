@@ -80,7 +80,7 @@ protected:
 TEST_F(AlternateKeySetTest, OnlyPlainNamesBecomeFilesAndAStoreReplacesTheSetOfItsName) {
   const FAttributes first = setWithSaveKey(UKeyCode('S', 0, kCtrl | kAlt));
   // Names the user may type that would leave the folder or are no file names.
-  const char* refused[] = {"", "..", "../up", "a/b", "a\\b", "sub..set", "tab\tname",
+  const char* refused[] = {"",          "..",    "../up", "a/b",   "a\\b",  "sub..set", "tab\tname",
                            "new\nline", "c:set", "what?", "star*", "<set>", "pipe|"};
   for (const char* name : refused) {
     SCOPED_TRACE(name);
