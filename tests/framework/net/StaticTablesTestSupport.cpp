@@ -73,8 +73,8 @@ StaticTablePending sharedStaticTablePending() {
                "GEditModifierPreference",
                "FPresetListOwnFile",
                "FFilePresetList"};
-  p.hostClasses = {"IGuiDescription", "IGuiDescription2",   "IWindowManager",
-                   "IActionManager",  "UMatrixValue class", "IStringListPanel"};
+  p.hostClasses = {"IGuiDescription", "IGuiDescription2", "IWindowManager", "UMatrixValue class",
+                   "IStringListPanel"};
   p.parents = {{"FClassRegistry", "CmObject"},
                {"UScrollBar", "UControl"},
                {"GMaxUndoValue", "UIntValue"},
@@ -83,7 +83,8 @@ StaticTablePending sharedStaticTablePending() {
                       "UOnlineHelp",    "UToolTipCollection", "UTransparentWindow", "UWindowPlane"};
   p.notMadeByName = {"FDefaultPool", "GApplication",      "UApplication",
                      "UController",  "GPreferenceEditor", "UHostPlugView"};
-  p.absentSingletons = {"IDesktop"};
+  // The command manager's interface answers once the manager is made (by its first use).
+  p.absentSingletons = {"IDesktop", "IActionManager"};
   p.initializers = {"UTranslator",     "FNFileSystem",  "GPreferenceValue", "UWindowManager",
                     "GWindowsBrowser", "UExpansionBox", "UColorCell",       "UComboBox"};
   p.terminators = {"", "GEditModifierPreference"};
