@@ -116,13 +116,26 @@ GPreferenceEditor::GPreferenceEditor(GPreferenceManager& manager, int32 focusInd
   const int32 m = metric(kMetricMargin), bh = metric(kMetricButtonHeight),
               bw = metric(kMetricButtonWidth);
   const int32 top = m, bottom = getHeight() - 2 * m - bh;
-  treeView_ = new RowView(URect(m, top, m + kTreeWidth, bottom), this);
-  addView(treeView_);
+  treeView_ = new (std::nothrow) RowView(URect(m, top, m + kTreeWidth, bottom), this);
   const int32 left = m + kTreeWidth + m;
-  titleDisplay_ = new ULabel(URect(left, top, getWidth() - m, top + 25), "", ULabel::kLeft, 0);
+  titleDisplay_ =
+      new (std::nothrow) ULabel(URect(left, top, getWidth() - m, top + 25), "", ULabel::kLeft, 0);
+  pageFrame_ =
+      new (std::nothrow) UView(URect(left, top + 25, getWidth() - m, bottom), "page frame");
+  if (!treeView_ || !titleDisplay_ || !pageFrame_) {
+    // Not shown (runModal answers false); the views made are let go.
+    for (UView* made :
+         {static_cast<UView*>(treeView_), static_cast<UView*>(titleDisplay_), pageFrame_})
+      if (made) made->dropReference();
+    treeView_ = nullptr;
+    titleDisplay_ = nullptr;
+    pageFrame_ = nullptr;
+    setIncomplete();
+    return;
+  }
+  addView(treeView_);
   titleDisplay_->setAttachment(kAttachLeft | kAttachTop | kAttachRight);
   addView(titleDisplay_);
-  pageFrame_ = new UView(URect(left, top + 25, getWidth() - m, bottom), "page frame");
   pageFrame_->setAttachment(kAttachAll);
   addView(pageFrame_);
 
@@ -354,12 +367,20 @@ UView* GPreferenceEditor::createEditView(GPreference* preference, const URect& a
       auto* box = new (std::nothrow) UView(r, name);
       if (!box) break;
       const int32 sliderWidth = 2 * W - 46;
-      box->addView(new ULabel(URect(0, 0, 20, h), "min", ULabel::kRight, 0));
-      box->addView(newSlider(URect(22, 0, 22 + sliderWidth, h), edit));
       const int32 maxLeft = 22 + sliderWidth + 3;
-      box->addView(new ULabel(URect(maxLeft, 0, maxLeft + 20, h), "max", ULabel::kLeft, 0));
-      if (maxLeft + 30 < width)
-        box->addView(new ULabel(URect(maxLeft + 30, 0, width, h), name, ULabel::kLeft, 0));
+      // A box with a part that cannot be made is no edit view.
+      bool whole = AddMadeView(*box, new (std::nothrow)
+                                         ULabel(URect(0, 0, 20, h), "min", ULabel::kRight, 0)) &&
+                   AddMadeView(*box, newSlider(URect(22, 0, 22 + sliderWidth, h), edit)) &&
+                   AddMadeView(*box, new (std::nothrow) ULabel(URect(maxLeft, 0, maxLeft + 20, h),
+                                                               "max", ULabel::kLeft, 0));
+      if (whole && maxLeft + 30 < width)
+        whole = AddMadeView(*box, new (std::nothrow) ULabel(URect(maxLeft + 30, 0, width, h), name,
+                                                            ULabel::kLeft, 0));
+      if (!whole) {
+        box->dropReference();
+        break;
+      }
       view = box;
       break;
     }
@@ -369,9 +390,13 @@ UView* GPreferenceEditor::createEditView(GPreference* preference, const URect& a
       auto* frame = new (std::nothrow) UFrame(
           URect(r.left, r.top, r.left + 2 * W + 2 * m + 4, r.top + 2 * h + 3 * m + 16), 3, name);
       if (!frame) break;
-      frame->addView(newSlider(URect(m, m + 12, m + 2 * W, m + 12 + h), edit));
-      frame->addView(new UTextDisplay(URect(m, 2 * m + 12 + h, m + 2 * W, 2 * m + 12 + 2 * h),
-                                      0x202, edit, nullptr, -1));
+      if (!AddMadeView(*frame, newSlider(URect(m, m + 12, m + 2 * W, m + 12 + h), edit)) ||
+          !AddMadeView(*frame, new (std::nothrow) UTextDisplay(
+                                   URect(m, 2 * m + 12 + h, m + 2 * W, 2 * m + 12 + 2 * h), 0x202,
+                                   edit, nullptr, -1))) {
+        frame->dropReference();
+        break;
+      }
       view = frame;
       break;
     }
