@@ -1,128 +1,129 @@
 #include "UColumnList.h"
-#include "CmBitSet.h"
 #include "FArchive.h"
 #include "FAttributes.h"
 #include "FClass.h"
-#include "FStream.h"
 #include "UFont.h"
 #include "UScheme.h"
-#include "UTranslatedFormat.h"
+#include "UTranslator.h"
+#include <new>
 
 namespace {
-CmObject* newColumn() { return new (std::nothrow) UColumn(0, "", 0, false); }
+CmObject* newColumn() { return new (std::nothrow) UColumn; }
 CmObject* newColumnList() { return new (std::nothrow) UColumnList(3); }
 
-constexpr int32 kColumnTitleFont = 11;
-
-UColumn* listColumnAt(const CmLinkedList::Node* node) {
-  return static_cast<UColumn*>(node->element);
-}
+constexpr int32 kMissingWidth = 100;
+constexpr int32 kMissingMinWidth = 50;
 } // namespace
 
 CM_DEFINE_CLASS(UColumn, CmObject, newColumn, 1)
 CM_DEFINE_CLASS(UColumnList, CmObject, newColumnList, 1)
 
-// UColumn -------------------------------------------------------------------------------
+// ---- Columns
 
 UColumn::UColumn(int32 width, const char* title, int32 minimumWidth, bool translate)
     : width_(width),
-      minimumWidth_(minimumWidth < 0 ? width : minimumWidth),
+      minWidth_(minimumWidth == -1 ? width : minimumWidth),
       title_(title ? title : ""),
+      number_(0),
       flags_(translate ? (kMovable | kVisible) : (kMovable | kVisible | kUntranslated)) {
-  translateTitle();
+  updateDisplayTitle();
 }
 
-void UColumn::translateTitle() {
-  const char* t =
-      (flags_ & kUntranslated) || title_.isEmpty() ? nullptr : translateText(title_.text());
-  displayTitle_ = t && *t ? t : title_.text();
+CmObject* UColumn::clone() const { return new (std::nothrow) UColumn(*this); }
+
+void UColumn::updateDisplayTitle() {
+  displayTitle_ = title_;
+  if (hasFlag(kUntranslated) || title_.isEmpty()) return;
+  const char* t = UTranslator::global().translate(title_.text());
+  if (t && *t) displayTitle_ = t;
 }
 
 bool UColumn::writeTo(FArchive& archive) const {
   FStream* s = archive.getStream();
-  return s && s->writeInt32(width_) && s->writeInt32(minimumWidth_) && title_.store(archive) &&
-         s->writeInt32(number_) && s->writeInt32(static_cast<int32>(flags_));
+  return s && s->writeInt32(width_) && s->writeInt32(minWidth_) && title_.writeTo(*s) &&
+         s->writeInt32(number_) && s->writeInt32u(flags_);
 }
 
 bool UColumn::readFrom(FArchive& archive) {
+  const int16 version = archive.getVersion();
   FStream* s = archive.getStream();
-  int32 width = 0, minimum = 0, number = 0, flags = 0;
-  FString title;
-  if (!s || !s->readInt32(width) || !s->readInt32(minimum) || !title.load(archive) ||
-      !s->readInt32(number) || !s->readInt32(flags)) {
-    archive.setStatus(FArchive::kStreamError);
+  if (!s || !s->readInt32(width_) || !s->readInt32(minWidth_) || !title_.readFrom(*s) ||
+      !s->readInt32(number_))
+    return false;
+  if (version == 0) {
+    // The first form kept only whether the column is shown.
+    uint8 shown = 0;
+    if (!s->readUChar8(shown)) return false;
+    setFlag(kVisible, shown != 0);
+  } else if (!s->readInt32u(flags_)) {
     return false;
   }
-  width_ = width;
-  minimumWidth_ = minimum;
-  title_ = title;
-  number_ = number;
-  flags_ = static_cast<uint32>(flags);
-  translateTitle();
+  updateDisplayTitle();
   return true;
 }
 
 bool UColumn::storeAttributes(FAttributes& a) const {
-  a.setInt("Width", width_);
-  a.setInt("MinWidth", minimumWidth_);
-  a.setInt("Number", number_);
-  a.setInt("Flags", flags_);
-  a.setFString("Name", title_);
-  return true;
+  return a.setInt("Width", width_) && a.setInt("MinWidth", minWidth_) &&
+         a.setInt("Number", number_) && a.setInt("Flags", flags_) && a.setFString("Name", title_);
 }
 
 bool UColumn::loadAttributes(FAttributes& a) {
-  int32 v = 0;
-  width_ = a.getInt("Width", v) ? v : 100;
-  minimumWidth_ = a.getInt("MinWidth", v) ? v : 50;
-  if (a.getInt("Number", v)) number_ = v;
-  uint32 flags = 0;
-  if (a.getUInt32("Flags", flags)) flags_ = flags;
-  FString name;
-  if (a.getString("Name", name)) title_ = name;
-  translateTitle();
+  width_ = kMissingWidth;
+  minWidth_ = kMissingMinWidth;
+  a.getInt("Width", width_);
+  a.getInt("MinWidth", minWidth_);
+  a.getInt("Number", number_);
+  a.getUInt32("Flags", flags_);
+  a.getString("Name", title_);
+  updateDisplayTitle();
   return true;
 }
 
-// UColumnList ---------------------------------------------------------------------------
+// ---- The list
 
 UColumnList::UColumnList(uint16 flags) : flags_(flags) {
   columns_.setOwnership(CmContainer::kOwning);
 }
 
-UColumnList::UColumnList(const UColumnList& other) : CmObject(other) {
+UColumnList::UColumnList(const UColumnList& other)
+    : CmObject(other), flags_(other.flags_), sortingColumn_(other.sortingColumn_) {
   columns_.setOwnership(CmContainer::kOwning);
   copy(other);
 }
 
 UColumnList::~UColumnList() { columns_.removeAll(); }
 
+CmObject* UColumnList::clone() const { return new (std::nothrow) UColumnList(*this); }
+
 void UColumnList::copy(const UColumnList& other) {
   if (&other == this) return;
   columns_.removeAll();
-  for (const CmLinkedList::Node* n = other.columns_.getHead(); n; n = n->next)
-    if (CmObject* c = n->element->clone())
+  for (int32 i = 0; i < other.getCount(); ++i)
+    if (CmObject* c = other.columnAt(i)->clone())
       if (!columns_.append(c)) c->dropReference();
   flags_ = other.flags_;
   sortingColumn_ = other.sortingColumn_;
 }
 
-UColumn* UColumnList::addColumn(int32 width, const char* title, int32 minimumWidth, uint32 flags) {
+UColumn* UColumnList::makeColumn(int32 width, const char* title, int32 minimumWidth, uint32 flags) {
   if (width < 0 && title && *title) {
-    URect measured;
-    UFont::measureText(UScheme::getCurrent()->getFont(kColumnTitleFont), title, measured);
-    width = measured.getWidth() + 11;
+    const UFont& font = UScheme::getCurrent()->getFont(kColumnFont);
+    width = UFont::getStringWidth(font, title) + kTitlePadding;
   }
   if (width <= 0) return nullptr;
-  const bool translate = (flags_ & kTranslated) && !(flags & kNoTranslation);
+  const bool translate = hasFlag(kTranslate) && !(flags & kUntranslatedTitle);
   auto* column = new (std::nothrow) UColumn(width, title, minimumWidth, translate);
   if (!column) return nullptr;
-  column->setNumber(columns_.count());
-  uint32 f = column->getFlags() & ~(UColumn::kMovable | UColumn::kSortable | UColumn::kHideable);
-  if ((flags_ & kMovableColumns) && !(flags & kFixedPosition)) f |= UColumn::kMovable;
-  if ((flags_ & kSortable) && !(flags & kNotSortable)) f |= UColumn::kSortable;
-  if ((flags_ & kHideableColumns) && !(flags & kNotHideable)) f |= UColumn::kHideable;
-  column->setFlags(f);
+  column->setFlag(UColumn::kMovable, hasFlag(kMovable) && !(flags & kFixedPosition));
+  column->setFlag(UColumn::kSortable, hasFlag(kSortable) && !(flags & kNotSortable));
+  column->setFlag(UColumn::kHideable, hasFlag(kHideable) && !(flags & kNotHideable));
+  return column;
+}
+
+UColumn* UColumnList::addColumn(int32 width, const char* title, int32 minimumWidth, uint32 flags) {
+  UColumn* column = makeColumn(width, title, minimumWidth, flags);
+  if (!column) return nullptr;
+  column->setNumber(getCount());
   if (!columns_.append(column)) {
     column->dropReference();
     return nullptr;
@@ -130,112 +131,177 @@ UColumn* UColumnList::addColumn(int32 width, const char* title, int32 minimumWid
   return column;
 }
 
+UColumn* UColumnList::insertColumnAtFront(int32 width, const char* title, int32 minimumWidth,
+                                          uint32 flags) {
+  if (width <= 0) return nullptr;
+  return insertNumbered(0, 0, width, title, minimumWidth, flags);
+}
+
+UColumn* UColumnList::insertColumnAt(int32 index, int32 width, const char* title,
+                                     int32 minimumWidth, uint32 flags) {
+  if (index < 0 || index > getCount()) return nullptr;
+  // The inserted column takes the number of the column at the position (the next free
+  // number at the end); that number and every higher one grow by 1, so numbers stay
+  // distinct whatever order earlier moves left.
+  const int32 number = index < getCount() ? columnAt(index)->getNumber() : getCount();
+  return insertNumbered(index, number, width, title, minimumWidth, flags);
+}
+
+UColumn* UColumnList::insertNumbered(int32 index, int32 number, int32 width, const char* title,
+                                     int32 minimumWidth, uint32 flags) {
+  UColumn* column = makeColumn(width, title, minimumWidth, flags);
+  if (!column) return nullptr;
+  column->setNumber(number);
+  if (!columns_.insertAt(index, column)) {
+    column->dropReference();
+    return nullptr;
+  }
+  for (int32 i = 0; i < getCount(); ++i) {
+    UColumn* c = columnAt(i);
+    if (c != column && c->getNumber() >= number) c->setNumber(c->getNumber() + 1);
+  }
+  return column;
+}
+
+bool UColumnList::removeColumn(UColumn* column) {
+  if (!column || indexOf(column) < 0) return false;
+  const int32 number = column->getNumber();
+  if (!columns_.removeObject(column)) return false;
+  for (int32 i = 0; i < getCount(); ++i)
+    if (columnAt(i)->getNumber() > number) columnAt(i)->setNumber(columnAt(i)->getNumber() - 1);
+  return true;
+}
+
+bool UColumnList::removeVisibleColumnAt(int32 visibleIndex) {
+  return removeColumn(getVisibleColumn(visibleIndex));
+}
+
 void UColumnList::removeAll() { columns_.removeAll(); }
 
+int32 UColumnList::indexOf(const UColumn* column) const {
+  for (int32 i = 0; i < getCount(); ++i)
+    if (columnAt(i) == column) return i;
+  return -1;
+}
+
 UColumn* UColumnList::findColumn(int32 number) const {
-  for (const CmLinkedList::Node* n = columns_.getHead(); n; n = n->next)
-    if (listColumnAt(n)->getNumber() == number) return listColumnAt(n);
+  for (int32 i = 0; i < getCount(); ++i)
+    if (columnAt(i)->getNumber() == number) return columnAt(i);
   return nullptr;
 }
 
-UColumn* UColumnList::findColumnByTitle(const char* title) const {
-  for (const CmLinkedList::Node* n = columns_.getHead(); n; n = n->next)
-    if (listColumnAt(n)->getTitle().compare(title ? title : "", 0) == 0) return listColumnAt(n);
+UColumn* UColumnList::findColumnByTitle(const char* text) const {
+  if (!text) return nullptr;
+  for (int32 i = 0; i < getCount(); ++i)
+    if (columnAt(i)->getTitle().compare(text) == 0) return columnAt(i);
   return nullptr;
 }
 
-UColumn* UColumnList::getVisibleColumn(int32 position) const {
-  int32 i = 0;
-  for (const CmLinkedList::Node* n = columns_.getHead(); n; n = n->next)
-    if (listColumnAt(n)->isVisible() && i++ == position) return listColumnAt(n);
+UColumn* UColumnList::getVisibleColumn(int32 visibleIndex) const {
+  if (visibleIndex < 0) return nullptr;
+  int32 k = 0;
+  for (int32 i = 0; i < getCount(); ++i)
+    if (columnAt(i)->isVisible() && k++ == visibleIndex) return columnAt(i);
   return nullptr;
 }
 
 int32 UColumnList::getVisibleCount() const {
-  int32 count = 0;
-  for (const CmLinkedList::Node* n = columns_.getHead(); n; n = n->next)
-    if (listColumnAt(n)->isVisible()) ++count;
-  return count;
+  int32 n = 0;
+  for (int32 i = 0; i < getCount(); ++i)
+    if (columnAt(i)->isVisible()) ++n;
+  return n;
 }
 
 int32 UColumnList::getVisibleWidth() const {
-  int32 width = 0;
-  for (const CmLinkedList::Node* n = columns_.getHead(); n; n = n->next)
-    if (listColumnAt(n)->isVisible()) width += listColumnAt(n)->getWidth();
-  return width;
+  int32 w = 0;
+  for (int32 i = 0; i < getCount(); ++i)
+    if (columnAt(i)->isVisible()) w += columnAt(i)->getWidth();
+  return w;
 }
 
 int32 UColumnList::positionOf(int32 number) const {
-  int32 i = 0;
-  for (const CmLinkedList::Node* n = columns_.getHead(); n; n = n->next) {
-    if (!listColumnAt(n)->isVisible()) continue;
-    if (listColumnAt(n)->getNumber() == number) return i;
-    ++i;
+  int32 k = 0;
+  for (int32 i = 0; i < getCount(); ++i) {
+    UColumn* c = columnAt(i);
+    if (!c->isVisible()) continue;
+    if (c->getNumber() == number) return k;
+    ++k;
   }
   return -1;
 }
 
-int32 UColumnList::numberAt(int32 position) const {
-  UColumn* c = getVisibleColumn(position);
+int32 UColumnList::numberAt(int32 visibleIndex) const {
+  UColumn* c = getVisibleColumn(visibleIndex);
   return c ? c->getNumber() : -1;
 }
 
 int32 UColumnList::positionAt(int32 x) const {
-  int32 left = 0, i = 0;
-  for (const CmLinkedList::Node* n = columns_.getHead(); n; n = n->next) {
-    if (!listColumnAt(n)->isVisible()) continue;
-    const int32 right = left + listColumnAt(n)->getWidth();
-    if (x >= left && x < right) return i;
-    left = right;
-    ++i;
+  int32 left = 0, k = 0;
+  for (int32 i = 0; i < getCount(); ++i) {
+    UColumn* c = columnAt(i);
+    if (!c->isVisible()) continue;
+    if (x >= left && x < left + c->getWidth()) return k;
+    left += c->getWidth();
+    ++k;
   }
   return -1;
 }
 
 int32 UColumnList::columnNumberAt(int32 x) const { return numberAt(positionAt(x)); }
 
-bool UColumnList::getColumnBounds(int32 number, int32& left, int32& right) const {
-  return getColumnRange(positionOf(number), left, right);
-}
-
-bool UColumnList::getColumnRange(int32 position, int32& left, int32& right) const {
-  if (position < 0) return false;
-  int32 x = 0, i = 0;
-  for (const CmLinkedList::Node* n = columns_.getHead(); n; n = n->next) {
-    if (!listColumnAt(n)->isVisible()) continue;
-    if (i++ == position) {
-      left = x;
-      right = x + listColumnAt(n)->getWidth();
+bool UColumnList::getColumnBounds(int32 number, int32& outLeft, int32& outRight) const {
+  int32 left = 0;
+  for (int32 i = 0; i < getCount(); ++i) {
+    UColumn* c = columnAt(i);
+    if (c->getNumber() == number) {
+      outLeft = left;
+      outRight = left + (c->isVisible() ? c->getWidth() : 0);
       return true;
     }
-    x += listColumnAt(n)->getWidth();
+    if (c->isVisible()) left += c->getWidth();
+  }
+  return false;
+}
+
+bool UColumnList::getColumnRange(int32 visibleIndex, int32& outLeft, int32& outRight) const {
+  if (visibleIndex < 0) return false;
+  int32 left = 0, k = 0;
+  for (int32 i = 0; i < getCount(); ++i) {
+    UColumn* c = columnAt(i);
+    if (!c->isVisible()) continue;
+    if (k++ == visibleIndex) {
+      outLeft = left;
+      outRight = left + c->getWidth();
+      return true;
+    }
+    left += c->getWidth();
   }
   return false;
 }
 
 bool UColumnList::getVisibleColumns(CmBitSet& bits) const {
-  if (columns_.count() == 0) return false;
-  bits.setSize(columns_.count());
+  if (getCount() == 0) return false;
+  bits.setSize(getCount());
   bits.clearAll();
-  for (const CmLinkedList::Node* n = columns_.getHead(); n; n = n->next)
-    if (listColumnAt(n)->isVisible()) bits.set(listColumnAt(n)->getNumber());
+  for (int32 i = 0; i < getCount(); ++i)
+    if (columnAt(i)->isVisible() && columnAt(i)->getNumber() < bits.size())
+      bits.set(columnAt(i)->getNumber());
   return true;
 }
 
-void UColumnList::notify(uint16 transient) {
+void UColumnList::notify(uint16 transientFlags) {
   const uint16 saved = flags_;
-  flags_ = static_cast<uint16>(flags_ | transient);
+  flags_ |= transientFlags;
   changed(1);
-  flags_ = static_cast<uint16>((flags_ & ~transient) | (saved & transient));
+  // Observers may change flags meanwhile; only the transient ones go back.
+  flags_ = static_cast<uint16>((flags_ & ~transientFlags) | (saved & transientFlags));
 }
 
 bool UColumnList::setWidth(int32 number, int32 width) {
   UColumn* c = findColumn(number);
   if (!c || width < c->getMinimumWidth()) return false;
-  if (c->getWidth() != width) {
-    c->setWidthValue(width);
-    notify(0);
-  }
+  c->setWidthValue(width);
+  notify(0);
   return true;
 }
 
@@ -253,60 +319,107 @@ bool UColumnList::setMinimumWidth(int32 number, int32 minimum) {
 bool UColumnList::setVisible(int32 number, bool visible) {
   UColumn* c = findColumn(number);
   if (!c) return false;
-  if (!(c->getFlags() & UColumn::kHideable) || c->isVisible() == visible) return true;
-  c->setFlags(visible ? (c->getFlags() | UColumn::kVisible) : (c->getFlags() & ~UColumn::kVisible));
-  uint16 transient = kVisibilityChange;
-  if (!visible && sortingColumn_ == number) {
+  if (!c->hasFlag(UColumn::kHideable)) visible = true;
+  if (c->isVisible() == visible) return true;
+  c->setFlag(UColumn::kVisible, visible);
+  uint16 transient = kVisibilityChanged;
+  if (!visible && number == sortingColumn_) {
     sortingColumn_ = 0;
-    transient = static_cast<uint16>(transient | kLayoutChange);
+    transient |= kLayoutChanged;
   }
   notify(transient);
   return true;
 }
 
+bool UColumnList::setVisibleColumns(const CmBitSet& bits) {
+  bool changedAny = false, sortingHidden = false;
+  for (int32 i = 0; i < getCount(); ++i) {
+    UColumn* c = columnAt(i);
+    if (!c->hasFlag(UColumn::kHideable)) continue;
+    const bool visible = bits.test(c->getNumber());
+    if (visible == c->isVisible()) continue;
+    c->setFlag(UColumn::kVisible, visible);
+    changedAny = true;
+    if (!visible && c->getNumber() == sortingColumn_) sortingHidden = true;
+  }
+  if (!changedAny) return true;
+  uint16 transient = kVisibilityChanged;
+  if (sortingHidden) {
+    sortingColumn_ = 0;
+    transient |= kLayoutChanged;
+  }
+  notify(transient);
+  return true;
+}
+
+bool UColumnList::moveColumn(int32 from, int32 to) {
+  const int32 n = getCount();
+  if (from == to || n <= 1 || from < 0 || from >= n || to < 0 || to >= n) return false;
+  UColumn* column = columnAt(from);
+  if (!column->hasFlag(UColumn::kMovable)) return false;
+  const int32 lo = from < to ? from : to, hi = from < to ? to : from;
+  for (int32 i = lo; i <= hi; ++i)
+    if (!columnAt(i)->hasFlag(UColumn::kMovable)) return false;
+  // Out without releasing, in at the target position.
+  columns_.setOwnership(CmContainer::kListOnly);
+  columns_.removeAt(from);
+  const bool placed = columns_.insertAt(to, column);
+  columns_.setOwnership(CmContainer::kOwning);
+  if (!placed) {
+    if (!columns_.insertAt(from, column)) column->dropReference();
+    return false;
+  }
+  notify(kLayoutChanged);
+  return true;
+}
+
+// ---- Persistence
+
 bool UColumnList::writeTo(FArchive& archive) const {
   FStream* s = archive.getStream();
-  if (!columns_.writeTo(archive) || !s || !s->writeInt16u(flags_) ||
-      !s->writeInt16u(static_cast<uint16>(sortingColumn_)))
-    return false;
-  return archive.getStatus() == 0;
+  return s && columns_.writeTo(archive) && s->writeInt16u(flags_) &&
+         s->writeInt16u(static_cast<uint16>(sortingColumn_));
 }
 
 bool UColumnList::readFrom(FArchive& archive) {
-  columns_.removeAll();
-  CmLinkedList read;
+  const int16 version = archive.getVersion();
   FStream* s = archive.getStream();
-  uint16 flags = 0, sorting = 0;
-  if (!read.readFrom(archive) || !s || !s->readInt16u(flags) || !s->readInt16u(sorting)) {
-    archive.setStatus(FArchive::kStreamError);
-    return false;
+  if (!s) return false;
+  columns_.removeAll();
+  bool ok = columns_.readFrom(archive);
+  // Only columns belong here; the list owns what it keeps.
+  columns_.setOwnership(CmContainer::kOwning);
+  for (int32 i = getCount() - 1; i >= 0; --i)
+    if (!columns_.at(i) || !columns_.at(i)->isTypeOf("UColumn")) columns_.removeAt(i);
+  if (!ok) return false;
+  if (version == 0) {
+    int32 flags = 0;
+    if (!s->readInt32(flags)) return false;
+    flags_ = static_cast<uint16>(flags);
+  } else {
+    uint16 flags = 0, sorting = 0;
+    if (!s->readInt16u(flags) || !s->readInt16u(sorting)) return false;
+    flags_ = flags;
+    sortingColumn_ = static_cast<int16>(sorting);
   }
-  // Only columns join the list.
-  for (const CmLinkedList::Node* n = read.getHead(); n; n = n->next)
-    if (n->element->isTypeOf("UColumn")) {
-      n->element->addReference();
-      if (!columns_.append(n->element)) n->element->dropReference();
-    }
-  flags_ = static_cast<uint16>(flags | kTranslated);
-  sortingColumn_ = static_cast<int16>(sorting);
+  flags_ |= kTranslate;
   return true;
 }
 
 bool UColumnList::storeAttributes(FAttributes& a) const {
-  for (const CmLinkedList::Node* n = columns_.getHead(); n; n = n->next)
-    a.appendToObjectList("Columns", n->element, false);
-  a.setInt("Flags", flags_);
-  a.setInt("SortingCol", sortingColumn_);
-  return true;
+  for (int32 i = 0; i < getCount(); ++i)
+    if (!a.appendToObjectList("Columns", columnAt(i), false)) return false;
+  return a.setInt("Flags", flags_) && a.setInt("SortingCol", sortingColumn_);
 }
 
 bool UColumnList::loadAttributes(FAttributes& a) {
   columns_.removeAll();
-  a.rewindList("Columns");
-  while (CmObject* o = a.getObjectFromList("Columns", "UColumn"))
-    if (!columns_.append(o)) o->dropReference();
-  int32 v = 0;
-  if (a.getInt("Flags", v)) flags_ = static_cast<uint16>(v);
-  if (a.getInt("SortingCol", v)) sortingColumn_ = static_cast<int16>(v);
+  for (int32 i = 0, n = a.getListCount("Columns"); i < n; ++i) {
+    CmObject* c = a.getObjectFromList("Columns");
+    if (!c) continue;
+    if (!c->isTypeOf("UColumn") || !columns_.append(c)) c->dropReference();
+  }
+  a.getUInt16("Flags", flags_);
+  a.getInt16("SortingCol", sortingColumn_);
   return true;
 }

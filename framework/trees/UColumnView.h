@@ -1,47 +1,72 @@
-// The header strip above a table or tree: one raised cell per visible column with its
-// title; dragging a column's right edge resizes the column (not below its minimum width).
-// It holds a reference to its column list and follows its changes. User-interface thread
-// only.
+// The header strip above a tree or table view: one cell per visible column of a column
+// list. The user resizes a column by dragging its right edge, moves a column by dragging
+// it, and sorts by a column with a click (a second click reverses the direction). The
+// header and its content view follow the list through its change notification; the header
+// also takes the content view's width. User-interface thread only.
 #pragma once
 #include "UFont.h"
 #include "UView.h"
-#include <new>
 
 class UColumn;
 class UColumnList;
 
 class UColumnView : public UView {
+  CM_DECLARE_CLASS
 public:
-  // How near (pixels) the mouse must be to a column's right edge to resize it.
-  static constexpr int32 kEdgeZone = 3;
+  // The distance from a column's right edge within which the mouse resizes it.
+  static constexpr int32 kResizeZone = 3;
+  // Standard cursors: horizontal resize arrows and the moving hand.
+  static constexpr int32 kResizeCursor = 8;
+  static constexpr int32 kMoveCursor = 5;
+  static constexpr int32 kDefaultCursor = 0;
+  // The title's right margin in its cell.
+  static constexpr int32 kTitleMargin = 5;
 
   UColumnView();
-  UColumnView(const URect& frame, UColumnList* list, UView* content);
-  UColumnView(const UColumnView&) = delete;
+  // Holds a reference to the list and the content view and depends on both.
+  UColumnView(const URect& frame, UColumnList* list, UView* contentView);
+  UColumnView(const UColumnView& other);
+  UColumnView& operator=(const UColumnView&) = delete;
   ~UColumnView() override;
-  CM_DECLARE_CLASS
-  CmObject* clone() const override { return nullptr; }
+  CmObject* clone() const override;
+
   void update(CmObject* changedObject, int32 message) override;
+  int32 handleMessage(FMessage&) override { return 0; }
   bool draw(const URect& update) override;
   bool onMouseDown(const UPoint& p) override;
   bool onMouseMove(const UPoint& p) override;
-  bool onMouseEnter(const UPoint& p) override { return onMouseMove(p) || true; }
+  bool onMouseEnter(const UPoint& p) override;
   bool onMouseLeave(const UPoint& p) override;
 
   void setColumnList(UColumnList* list);
   UColumnList* getColumnList() const { return list_; }
+  UView* getContentView() const { return contentView_; }
   void setFont(const UFont& font) { font_ = font; }
-  // The column whose right edge lies at x (within the zone), or null.
-  UColumn* resizeColumnAt(int32 x) const;
-  // Whether a press on the strip is being tracked.
-  bool isTracking() const { return (state_ & 0x1u) != 0; }
+  const UFont& getFont() const { return font_; }
+  bool isSortable() const;
+  bool columnsMovable() const;
+  UColumn* getResizeColumn() const { return resizeColumn_; }
+  UColumn* getHoverColumn() const { return hoverColumn_; }
+  bool isTracking() const { return (state_ & kTracking) != 0; }
 
 private:
-  void resize(UColumn* column, const UPoint& start);
+  static constexpr uint32 kTracking = 0x1;
+  // The cursor for the columns under the mouse (set only when it changes).
+  void showCursor();
+  void resize(const UPoint& start);
+  void clickOrDrag(const UPoint& start);
+  // The part of the header that shows; and the horizontal scroll that shows a point.
+  URect visiblePart() const;
+  bool scrollToShow(int32 x);
+  void drawCell(UDrawDevice& port, const URect& cell, UColumn* column, bool sortMarker);
+  static void drawSpriteCell(UDrawDevice& port, class USprite& sprite);
 
-  UColumnList* list_ = nullptr;
-  UView* content_ = nullptr;
+  UView* contentView_ = nullptr;
   UColumn* resizeColumn_ = nullptr;
+  UColumn* hoverColumn_ = nullptr;
+  UColumnList* list_ = nullptr;
   UFont font_;
   uint32 state_ = 0;
+  // The cursor state last shown: 0 default, 1 resize, 2 move.
+  int32 cursorShown_ = 0;
 };

@@ -314,7 +314,19 @@ void UMatrixView::onResized(const URect& oldBounds) {
 
 void UMatrixView::setTitle(const char* title) {
   if (getHeaderView() && columnList_ && columnList_->getCount() == 1) {
-    if (UColumn* c = columnList_->getColumnAt(0)) c->setTitle(title);
+    // The one column gives way to a copy under the new title (made first, so that a copy
+    // that cannot be made leaves the old column in place).
+    if (UColumn* old = columnList_->columnAt(0)) {
+      const uint32 flags = old->getFlags();
+      const int32 number = old->getNumber();
+      if (UColumn* column = columnList_->addColumn(
+              old->getWidth(), title, old->getMinimumWidth(),
+              (flags & UColumn::kUntranslated) ? UColumnList::kUntranslatedTitle : 0)) {
+        (void)columnList_->removeColumn(old);
+        column->setFlags(flags);
+        column->setNumber(number);
+      }
+    }
     getHeaderView()->invalidate();
   }
   UScrollView::setTitle(title);

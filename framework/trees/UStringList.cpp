@@ -154,7 +154,7 @@ void UStringList::widenFor(const char* text) {
   UFont::measureText(font_, text, measured);
   const int32 w = measured.getWidth() + 6;
   if (getColumnList()->getVisibleWidth() < w)
-    if (UColumn* first = getColumnList()->getColumnAt(0))
+    if (UColumn* first = getColumnList()->columnAt(0))
       getColumnList()->setWidth(first->getNumber(), w);
 }
 

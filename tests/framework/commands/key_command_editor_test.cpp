@@ -280,7 +280,7 @@ TEST_F(KeyCommandEditorTest, TheKeyListJumpsToAPressedKeyAndKeepsAColumnNarrowed
         UView* header = table->getHeaderView();
         int32 left = 0, right = 0;
         if (!header || !columns->getColumnBounds(2, left, right)) return false;
-        before = columns->getColumnAt(2)->getWidth();
+        before = columns->columnAt(2)->getWidth();
         UPoint from(right - 1, header->getHeight() / 2);
         UPoint to(right - 41, header->getHeight() / 2);
         header->localToScreen(from);
@@ -293,7 +293,7 @@ TEST_F(KeyCommandEditorTest, TheKeyListJumpsToAPressedKeyAndKeepsAColumnNarrowed
         auto* header =
             static_cast<UColumnView*>(CmObjectCast("UColumnView", table->getHeaderView()));
         if (!header || header->isTracking()) return false;
-        after = columns->getColumnAt(2)->getWidth();
+        after = columns->columnAt(2)->getWidth();
         return after < before;
       },
       screenshot("key_list"),
@@ -306,11 +306,11 @@ TEST_F(KeyCommandEditorTest, TheKeyListJumpsToAPressedKeyAndKeepsAColumnNarrowed
   // Closed: the next list and the search dialog show the narrowed column.
   UColumnList* stored = UListKeyDialog::storedColumns();
   ASSERT_NE(stored, nullptr);
-  EXPECT_EQ(stored->getColumnAt(2)->getWidth(), after);
+  EXPECT_EQ(stored->columnAt(2)->getWidth(), after);
   stored->dropReference();
   auto* search = new UCommandSearchDialog;
   ASSERT_NE(search->getTable(), nullptr);
-  EXPECT_EQ(search->getTable()->getColumnList()->getColumnAt(2)->getWidth(), after);
+  EXPECT_EQ(search->getTable()->getColumnList()->columnAt(2)->getWidth(), after);
   search->close();
   search->dropReference();
 }
