@@ -4,6 +4,7 @@
 
 #include "QuarterBandPrototype.h"
 #include "SignalPrototypes.h"
+#include "VectorWidth.h"
 
 #include <cmath>
 
@@ -143,6 +144,32 @@ void OversamplingClipChannel::kneeGains(const OversamplingClipChannel& a,
 void OversamplingClipChannel::processPairs(OversamplingClipChannel& a, OversamplingClipChannel& b,
                                            const double* xa, const double* xb, double* ya,
                                            double* yb, size_t n) {
+#if QXM_WIDE_KERNELS
+  static const PairsKernel kernel = vectorwidth::choose<PairsKernel>(pairsSse2, pairsVex, pairsVex);
+#else
+  static const PairsKernel kernel = pairsSse2;
+#endif
+  kernel(a, b, xa, xb, ya, yb, n);
+  vectorwidth::restoreUpperState();
+}
+
+void OversamplingClipChannel::pairsSse2(OversamplingClipChannel& a, OversamplingClipChannel& b,
+                                        const double* xa, const double* xb, double* ya, double* yb,
+                                        size_t n) {
+  pairsBody(a, b, xa, xb, ya, yb, n);
+}
+
+#if QXM_WIDE_KERNELS
+QXM_WIDE_ENTRY __attribute__((target("avx"), flatten)) void OversamplingClipChannel::pairsVex(
+    OversamplingClipChannel& a, OversamplingClipChannel& b, const double* xa, const double* xb,
+    double* ya, double* yb, size_t n) {
+  pairsBody(a, b, xa, xb, ya, yb, n);
+}
+#endif
+
+__attribute__((always_inline)) inline void OversamplingClipChannel::pairsBody(
+    OversamplingClipChannel& a, OversamplingClipChannel& b, const double* xa, const double* xb,
+    double* ya, double* yb, size_t n) {
   if (a.mode_ != b.mode_ || a.mode_ != kGainReduction) {
     for (size_t i = 0; i < n; ++i) processPair(a, b, xa[i], xb[i], ya[i], yb[i]);
     return;

@@ -5,6 +5,7 @@
 #include "LimiterDesign.h"
 #include "QxmCheck.h"
 #include "SignalGuard.h"
+#include "VectorWidth.h"
 
 #include <cmath>
 #include <cstdint>
@@ -151,6 +152,8 @@ bool GainComputer::pairLevels(Filter2* level, GainComputer* const* c, double (*g
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     kneeblock::gainPairs(c[0]->knee, c[1]->knee, levels, levels, n);
 #pragma GCC diagnostic pop
+    // The rest of the block is SSE2 code.
+    vectorwidth::restoreUpperState();
     for (unsigned i = 0; i < n; ++i) {
       g[0][i] = levels[2 * i];
       g[1][i] = levels[2 * i + 1];

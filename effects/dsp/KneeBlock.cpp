@@ -9,14 +9,27 @@
 namespace kneeblock {
 namespace {
 
-void portable(const SoftKnee& a, const SoftKnee& b, const double* levels, double* gains,
-              unsigned n) {
+__attribute__((always_inline)) inline void pairByPair(const SoftKnee& a, const SoftKnee& b,
+                                                      const double* levels, double* gains,
+                                                      unsigned n) {
   using namespace doublepair;
   for (unsigned i = 0; i < n; ++i)
     store(gains + 2 * i, SoftKnee::gainPair(a, b, load(levels + 2 * i)));
 }
 
+void portable(const SoftKnee& a, const SoftKnee& b, const double* levels, double* gains,
+              unsigned n) {
+  pairByPair(a, b, levels, gains, n);
+}
+
 #if QXM_WIDE_KERNELS
+// The pair kernel in the VEX encoding, for callers between wide kernels in the 32-bit build
+// (see vectorwidth::restoreUpperState).
+QXM_WIDE_ENTRY __attribute__((target("avx"))) void vex(const SoftKnee& a, const SoftKnee& b,
+                                                       const double* levels, double* gains,
+                                                       unsigned n) {
+  pairByPair(a, b, levels, gains, n);
+}
 
 __attribute__((target("avx512f"))) inline __m512d lanes(double x, double y) {
   return _mm512_set_pd(y, x, y, x, y, x, y, x);
@@ -60,15 +73,14 @@ QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void wide(const SoftKnee& a, c
     g = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(level, zero, _CMP_EQ_OQ), g, one);
     _mm512_storeu_pd(gains + 2 * i, g);
   }
-  // The SSE2 code that follows runs at full speed only with the upper halves cleared, and
-  // the 64-bit Windows compiler leaves them in use before a tail call.
+  // The last pairs one at a time in the VEX encoding, with the upper halves cleared.
   _mm256_zeroupper();
-  portable(a, b, levels + 2 * i, gains + 2 * i, n - i);
+  pairByPair(a, b, levels + 2 * i, gains + 2 * i, n - i);
 }
 
 using Kernel = void (*)(const SoftKnee&, const SoftKnee&, const double*, double*, unsigned);
 
-Kernel choose() { return vectorwidth::widest() == vectorwidth::Width::Avx512 ? wide : portable; }
+Kernel choose() { return vectorwidth::choose<Kernel>(portable, vex, wide); }
 
 #endif
 

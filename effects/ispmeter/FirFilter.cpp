@@ -326,11 +326,75 @@ QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot2Batch512(const float*
   }
 }
 
+// Two tap sets over two windows one float apart (w1 = w0 - 1, as two pushes in a row leave
+// an interpolator's windows), as the 32-bit build runs dot3x2Twice512: each step loads the
+// first window's vector and takes the second's from it and the vector before by the
+// alignment instruction, so that the four sums, the two window vectors, the one before and
+// the product fit the eight registers. s[k][f]: tap set k over window f.
+__attribute__((target("avx512f"), always_inline)) inline void adjacentSums512(
+    const float* t0, const float* t1, const float* w0, size_t n, __m512 (&s)[2][2]) {
+  __m512 s00 = _mm512_setzero_ps(), s01 = s00, s10 = s00, s11 = s00;
+  // Only the float just below the first window (the second window's first) is read.
+  __m512 before = _mm512_maskz_loadu_ps(0x8000, w0 - 16);
+  for (size_t i = 0; i < n; i += 16) {
+    const __m512 x0 = _mm512_loadu_ps(w0 + i);
+    const __m512 x1 = alignedBy<15>(before, x0);
+    s00 = _mm512_add_ps(s00, _mm512_mul_ps(_mm512_loadu_ps(t0 + i), x0));
+    s01 = _mm512_add_ps(s01, _mm512_mul_ps(_mm512_loadu_ps(t0 + i), x1));
+    s10 = _mm512_add_ps(s10, _mm512_mul_ps(_mm512_loadu_ps(t1 + i), x0));
+    s11 = _mm512_add_ps(s11, _mm512_mul_ps(_mm512_loadu_ps(t1 + i), x1));
+    before = x0;
+  }
+  s[0][0] = s00;
+  s[0][1] = s01;
+  s[1][0] = s10;
+  s[1][1] = s11;
+}
+
+// adjacentSums512 of one tap set.
+__attribute__((target("avx512f"), always_inline)) inline void adjacentSums512(const float* t,
+                                                                              const float* w0,
+                                                                              size_t n,
+                                                                              __m512 (&s)[2]) {
+  __m512 s0 = _mm512_setzero_ps(), s1 = s0;
+  __m512 before = _mm512_maskz_loadu_ps(0x8000, w0 - 16);
+  for (size_t i = 0; i < n; i += 16) {
+    const __m512 x0 = _mm512_loadu_ps(w0 + i);
+    const __m512 x1 = alignedBy<15>(before, x0);
+    s0 = _mm512_add_ps(s0, _mm512_mul_ps(_mm512_loadu_ps(t + i), x0));
+    s1 = _mm512_add_ps(s1, _mm512_mul_ps(_mm512_loadu_ps(t + i), x1));
+    before = x0;
+  }
+  s[0] = s0;
+  s[1] = s1;
+}
+
 QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot3x2Twice512(const float* const* t,
                                                                       const float* const* wa,
                                                                       const float* const* wb,
                                                                       size_t n, double* out) {
   if constexpr (kNarrowRegisters) {
+    if (wa[1] == wa[0] - 1 && wb[1] == wb[0] - 1) {
+      // Per channel its first two tap sets over both windows, then its third:
+      // out[6 f + 3 c + k].
+      for (int c = 0; c < 2; ++c) {
+        const float* const w0 = c == 0 ? wa[0] : wb[0];
+        const float* const* tc = t + 3 * c;
+        __m512 s[2][2];
+        adjacentSums512(tc[0], tc[1], w0, n, s);
+        double four[4];
+        fold4x512(s[0][0], s[0][1], s[1][0], s[1][1], four);
+        out[3 * c] = four[0];
+        out[6 + 3 * c] = four[1];
+        out[3 * c + 1] = four[2];
+        out[6 + 3 * c + 1] = four[3];
+        __m512 last[2];
+        adjacentSums512(tc[2], w0, n, last);
+        out[3 * c + 2] = fold512(last[0]);
+        out[6 + 3 * c + 2] = fold512(last[1]);
+      }
+      return;
+    }
     // Per channel its three tap sets over both frames' windows: out[6 f + 3 c + k].
     for (int c = 0; c < 2; ++c) {
       __m512 a[3][2];
