@@ -52,7 +52,7 @@ bool OversamplingClipChannel::gainsFor(double x, double g[4]) {
 
 bool OversamplingClipChannel::countBelowKnee(const double v[4]) {
   for (int i = 0; i < 4; ++i) {
-    if (knee_.getStart() > std::fabs(v[i]))
+    if (knee_.getStart() > std::abs(v[i]))
       ++belowKneeCount_;
     else
       belowKneeCount_ = 0;
@@ -126,7 +126,7 @@ void OversamplingClipChannel::kneeGains(const OversamplingClipChannel& a,
   for (int i = 0; i < 4; ++i) ga[i] = gb[i] = 1.0;
   bool below = true; // every point below its knee's start: every gain is 1
   for (int i = 0; i < 4; ++i)
-    below = below && a.knee_.getStart() > std::fabs(va[i]) && b.knee_.getStart() > std::fabs(vb[i]);
+    below = below && a.knee_.getStart() > std::abs(va[i]) && b.knee_.getStart() > std::abs(vb[i]);
   if (below) return;
   // Both channels' knees at the four points as four (a, b) pairs in one pass.
   double pairs[8];
