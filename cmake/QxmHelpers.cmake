@@ -315,11 +315,17 @@ function(qxm_register_test test program timeout win32Run labels)
     add_test(NAME ${test} COMMAND ${program} --gtest_brief=1 ${ARGN} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   endif()
   set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout})
+  # A stream or view that keeps a pointer to a caller's local outlives it only by a fault:
+  # the sanitized build finds a use of a returned frame too.
+  if(QXM_SANITIZE)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ASAN_OPTIONS=detect_stack_use_after_return=1)
+  endif()
   if(labels)
     set_tests_properties(${test} PROPERTIES LABELS "${labels}")
   endif()
-  # 32-bit Windows programs run under emulation on some machines: each start costs about
-  # a minute there, so the win32 build runs only the tests marked WIN32_RUN; it builds them all.
+  # 32-bit Windows programs run under emulation on some machines: each start costs seconds
+  # there, so the win32 build runs only the tests marked WIN32_RUN unless QXM_WIN32_RUN_ALL
+  # (which scripts/test sets where the kernel runs 32-bit programs itself).
   if(QXM_BUILD STREQUAL "win32" AND NOT win32Run AND NOT QXM_WIN32_RUN_ALL)
     set_tests_properties(${test} PROPERTIES DISABLED TRUE)
   endif()

@@ -82,8 +82,9 @@ protected:
     bar->addMenu(tools);
     return bar;
   }
-  // Runs the loop until the driver is through (or the time is up).
-  bool drive(Driver& driver, uint32 ms = 8000) {
+  // Runs the loop until the driver is through (or the time is up: only a guard against a
+  // hang, long enough for a busy 2-core machine, where a menu's whole round took over 8 s).
+  bool drive(Driver& driver, uint32 ms = 30000) {
     UTimer* timer = UController::get().addTimer(&driver, 0, 30);
     const bool ok = windowtest::runLoopUntil([&] { return driver.finished(); }, ms);
     UController::get().removeTimer(timer);

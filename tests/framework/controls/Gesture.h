@@ -1,12 +1,13 @@
 // Real input for the control tests, sent while the test's own thread sits in a control's
 // tracking loop: a gesture is a list of steps (moves, button presses and releases, modifier
-// keys held and let go, pauses) played asynchronously, by xdotool in the native build and
-// by SendInput from a second thread under Wine. Screen coordinates.
+// keys held and let go, pauses, waits for the test) played asynchronously, by xdotool in the
+// native build and by SendInput from a second thread under Wine. Screen coordinates.
 #pragma once
 #include "CmTypes.h"
 #include "UView.h"
 #include "UWindow.h"
 #include "WindowTestSupport.h"
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -29,16 +30,21 @@ public:
   Gesture& keyDown(Key key);
   Gesture& keyUp(Key key);
   Gesture& pause(uint32 ms);
+  // Goes on once the flag is set (by the test's thread, when what the steps so far caused
+  // has been seen), so that a later step cannot overtake it on a busy machine. 10 s at most:
+  // only a guard against hangs.
+  Gesture& waitFor(const std::atomic<bool>& flag);
   // Plays the steps in the background.
   void start();
   // Whether every step has been sent.
   bool finished();
 
   struct Step {
-    enum Kind { Move, Press, Release, KeyDown, KeyUp, Pause } kind;
+    enum Kind { Move, Press, Release, KeyDown, KeyUp, Pause, Wait } kind;
     int32 x, y;
     Key key;
     uint32 ms;
+    const std::atomic<bool>* flag;
   };
 
 private:

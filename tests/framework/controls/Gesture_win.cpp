@@ -55,27 +55,31 @@ Gesture::~Gesture() {
 }
 
 Gesture& Gesture::move(int32 x, int32 y) {
-  steps_.push_back({Step::Move, x, y, Key::Shift, 0});
+  steps_.push_back({Step::Move, x, y, Key::Shift, 0, nullptr});
   return *this;
 }
 Gesture& Gesture::press() {
-  steps_.push_back({Step::Press, 0, 0, Key::Shift, 0});
+  steps_.push_back({Step::Press, 0, 0, Key::Shift, 0, nullptr});
   return *this;
 }
 Gesture& Gesture::release() {
-  steps_.push_back({Step::Release, 0, 0, Key::Shift, 0});
+  steps_.push_back({Step::Release, 0, 0, Key::Shift, 0, nullptr});
   return *this;
 }
 Gesture& Gesture::keyDown(Key key) {
-  steps_.push_back({Step::KeyDown, 0, 0, key, 0});
+  steps_.push_back({Step::KeyDown, 0, 0, key, 0, nullptr});
   return *this;
 }
 Gesture& Gesture::keyUp(Key key) {
-  steps_.push_back({Step::KeyUp, 0, 0, key, 0});
+  steps_.push_back({Step::KeyUp, 0, 0, key, 0, nullptr});
   return *this;
 }
 Gesture& Gesture::pause(uint32 ms) {
-  steps_.push_back({Step::Pause, 0, 0, Key::Shift, ms});
+  steps_.push_back({Step::Pause, 0, 0, Key::Shift, ms, nullptr});
+  return *this;
+}
+Gesture& Gesture::waitFor(const std::atomic<bool>& flag) {
+  steps_.push_back({Step::Wait, 0, 0, Key::Shift, 10000, &flag});
   return *this;
 }
 
@@ -91,6 +95,9 @@ void Gesture::start() {
         case Step::KeyDown: sendKey(s.key, false); break;
         case Step::KeyUp: sendKey(s.key, true); break;
         case Step::Pause: Sleep(s.ms); break;
+        case Step::Wait:
+          for (uint32 waited = 0; !s.flag->load() && waited < s.ms; waited += 10) Sleep(10);
+          break;
       }
     }
     player->done = true;

@@ -57,19 +57,30 @@ TEST(TextTest, AlignedTextLiesInsideItsRectangle) {
     int32 alignment;
   };
   const Case cases[] = {{"left top", 0x11}, {"right bottom", 0x22}, {"centred", 0x00}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TestCanvas canvas(240, 80, c.name);
+  const URect r(20, 10, 220, 70);
+  const int32 margin = 4;
+  // The ink of the string drawn at the alignment: it lies inside the advance width by the
+  // side bearings of the first and last glyphs, which differ by face (the face the system
+  // gives the family may be a metric-compatible one, such as Liberation).
+  const auto inkAt = [&](int32 alignment, const char* name) {
+    TestCanvas canvas(240, 80, name);
     UOffscreen& d = canvas.device();
     d.setFont(testFont(16));
-    const URect r(20, 10, 220, 70);
-    const int32 margin = 4;
-    const int32 w = d.getStringWidth("Hxg");
-    UDrawDevice::FontMetrics m;
-    d.getFontMetrics(m);
-    EXPECT_TRUE(d.drawStringInRect("Hxg", r, c.alignment, margin));
+    EXPECT_TRUE(d.drawStringInRect("Hxg", r, alignment, margin));
     canvas.finish();
-    const URect ink = inkBox(canvas, URect(240, 80));
+    return inkBox(canvas, URect(240, 80));
+  };
+  // How far the last glyph's ink ends short of the advance: from the left placement, whose
+  // advance starts at the margin.
+  TestCanvas measure(240, 80, "measure");
+  measure.device().setFont(testFont(16));
+  const int32 w = measure.device().getStringWidth("Hxg");
+  UDrawDevice::FontMetrics m;
+  measure.device().getFontMetrics(m);
+  const int32 trailingBearing = r.left + margin + w - inkAt(0x11, "trailing bearing").right;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const URect ink = inkAt(c.alignment, c.name);
     ASSERT_FALSE(ink.isEmpty());
     // The top placement lifts the baseline by the descent and the bottom one puts it on the
     // edge, so glyphs may reach one descent beyond the rectangle vertically.
@@ -80,9 +91,10 @@ TEST(TextTest, AlignedTextLiesInsideItsRectangle) {
     const int32 slack = 2;
     switch (c.alignment & 0x0F) {
       case 1: EXPECT_NEAR(ink.left, r.left + margin, slack); break;
-      // The ink ends short of the advance by the last glyph's side bearing (the g of
-      // Liberation Sans, Arial's face under Wine, a pixel more).
-      case 2: EXPECT_NEAR(ink.right, r.right - margin - (kWindowsDevice ? 1 : 0), slack + 1); break;
+      case 2:
+        EXPECT_NEAR(ink.right, r.right - margin - trailingBearing - (kWindowsDevice ? 1 : 0),
+                    slack);
+        break;
       default: EXPECT_NEAR((ink.left + ink.right) / 2, (r.left + r.right) / 2, slack + 1); break;
     }
     // The ink lies within the advance width, short of it by the side bearings of the first
