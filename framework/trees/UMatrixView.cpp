@@ -403,8 +403,8 @@ void UMatrixView::editCellText(const URect& rect, const char* text, CmObject* ta
   if (client) edit->setBackBrush(UBrush(client->getColor(UMatrixClient::kBackground)));
   edit->setAlignment(1);
   edit->setCommand(target, tag);
+  // The client adopts the editor's reference (and lets it go when it cannot take it).
   setEditView(edit, true);
-  edit->dropReference();
 }
 
 bool UMatrixView::hitTest(const UPoint& point, int32& column, int32& row) const {

@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 #include <windows.h>
@@ -174,6 +175,71 @@ void pressKey(const char* name) {
     in.ki.dwFlags = extended ? KEYEVENTF_EXTENDEDKEY : 0;
     send(in);
     in.ki.dwFlags |= KEYEVENTF_KEYUP;
+    send(in);
+  }
+}
+
+void pressChord(const char* chord) {
+  std::vector<WORD> keys;
+  const std::string text = chord;
+  std::string part;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '+') {
+      part += text[i];
+      continue;
+    }
+    WORD vk = 0;
+    if (part == "Shortcut")
+      vk = VK_CONTROL;
+    else if (part == "Shift")
+      vk = VK_SHIFT;
+    else if (part == "Alt")
+      vk = VK_MENU;
+    else if (part == "Tab")
+      vk = VK_TAB;
+    else if (part == "Home")
+      vk = VK_HOME;
+    else if (part == "End")
+      vk = VK_END;
+    else if (part == "Up")
+      vk = VK_UP;
+    else if (part == "Down")
+      vk = VK_DOWN;
+    else if (part == "PageUp")
+      vk = VK_PRIOR;
+    else if (part == "PageDown")
+      vk = VK_NEXT;
+    else if (part.size() >= 2 && part[0] == 'F')
+      vk = static_cast<WORD>(VK_F1 + std::atoi(part.c_str() + 1) - 1);
+    else if (part.size() == 1)
+      vk = static_cast<WORD>(VkKeyScanA(part[0]) & 0xFF);
+    if (vk) keys.push_back(vk);
+    part.clear();
+  }
+  // The navigation keys of the block beside the letters are extended keys: without the
+  // flag they would be the keypad's.
+  auto flags = [](WORD vk) -> DWORD {
+    switch (vk) {
+      case VK_HOME:
+      case VK_END:
+      case VK_PRIOR:
+      case VK_NEXT:
+      case VK_UP:
+      case VK_DOWN: return KEYEVENTF_EXTENDEDKEY;
+      default: return 0;
+    }
+  };
+  INPUT in;
+  std::memset(&in, 0, sizeof in);
+  in.type = INPUT_KEYBOARD;
+  for (WORD vk : keys) {
+    in.ki.wVk = vk;
+    in.ki.dwFlags = flags(vk);
+    send(in);
+  }
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+    in.ki.wVk = *it;
+    in.ki.dwFlags = flags(*it) | KEYEVENTF_KEYUP;
     send(in);
   }
 }

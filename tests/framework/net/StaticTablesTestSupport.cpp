@@ -13,8 +13,6 @@ StaticTablePending sharedStaticTablePending() {
                "UWindowState",
                "FSkinManager",
                "FSkinPack",
-               "GActionProcessorBase",
-               "GExecutor",
                "UCustomSettingsItem",
                "UCustomViewSettings",
                "UCustomSettingsGroup",
@@ -34,22 +32,13 @@ StaticTablePending sharedStaticTablePending() {
                "GViewLayer",
                "UCustomView",
                "UPresetView",
-               "GCommandEditorView",
-               "GMacroCommandView",
-               "GActionStackView",
                "GEditModifierView",
                "GEditFrame",
                "GWindowsBrowserWindow",
                "GWindowsBrowserDialog",
                "GOpenDocumentOptions",
-               "UListKeyDialog",
-               "GCommandEditor",
-               "GActionStackDialog",
                "UWindowManagerPanel",
                "GFolderView",
-               "UMatrixKeyView",
-               "UStackView",
-               "UKeyCodeEdit",
                "UPresetOptionMenu",
                "GToolButton",
                "GFolderViewer",
@@ -60,18 +49,12 @@ StaticTablePending sharedStaticTablePending() {
                "GTreeMoveCommand",
                "UPresetListValue",
                "UAnimationExecutor",
-               "GActionProcessor",
-               "GFilteredActionProcessor",
-               "GCombinedActionProcessor",
-               "GMacroExecutor",
-               "GMacroCommand",
                "UExtCustomSettingsItem",
                "UExtCustomViewSettings",
                "GEditModifierPreference",
                "FPresetListOwnFile",
                "FFilePresetList"};
-  p.hostClasses = {"IGuiDescription", "IGuiDescription2", "IWindowManager", "IActionManager",
-                   "UMatrixValue class"};
+  p.hostClasses = {"IGuiDescription", "IGuiDescription2", "IWindowManager", "UMatrixValue class"};
   p.parents = {{"FClassRegistry", "CmObject"},
                {"UScrollBar", "UControl"},
                {"GMaxUndoValue", "UIntValue"},
@@ -80,10 +63,10 @@ StaticTablePending sharedStaticTablePending() {
                       "UOnlineHelp",    "UToolTipCollection", "UTransparentWindow", "UWindowPlane"};
   p.notMadeByName = {"FDefaultPool", "GApplication",      "UApplication",
                      "UController",  "GPreferenceEditor", "UHostPlugView"};
-  p.absentSingletons = {"IDesktop"};
-  p.initializers = {"UTranslator",    "FNFileSystem",           "GPreferenceValue", "UKeyCode",
-                    "UWindowManager", "GWindowsBrowser",        "UExpansionBox",    "UColorCell",
-                    "UListKeyDialog", "GCommandEditController", "UComboBox"};
+  // The command manager's interface answers once the manager is made (by its first use).
+  p.absentSingletons = {"IDesktop", "IActionManager"};
+  p.initializers = {"UTranslator",     "FNFileSystem",  "GPreferenceValue", "UWindowManager",
+                    "GWindowsBrowser", "UExpansionBox", "UColorCell",       "UComboBox"};
   p.terminators = {"", "GEditModifierPreference"};
   return p;
 }

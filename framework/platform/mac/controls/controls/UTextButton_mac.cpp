@@ -69,8 +69,10 @@ bool UTextButton::drawSubviews(const URect&) {
   URect device = r;
   port.getTransform().transformRect(device);
   const HIRect rect = CGRectMake(device.left, device.top, device.getWidth(), device.getHeight());
-  CGContextRef context =
-      port.getDevice() ? static_cast<CGContextRef>(port.getDevice()->getContext()) : nullptr;
+  // The port's clip is realised in the context first: the theme draws straight into it.
+  UPhysicalDrawDevice* physical = port.getDevice();
+  if (physical) physical->applyClip();
+  CGContextRef context = physical ? static_cast<CGContextRef>(physical->getContext()) : nullptr;
   const bool pressed = (getFlags() & kActiveLook) != 0;
   HIThemeButtonDrawInfo info{};
   info.version = 0;

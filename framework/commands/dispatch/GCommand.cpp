@@ -2,21 +2,20 @@
 #include "FClass.h"
 #include "FMessage.h"
 #include "FMessenger.h"
+#include "CmLinkedList.h"
+#include "FAttributes.h"
 #include "GAction.h"
 #include "GCommandManager.h"
+#include "GKeyCommand.h"
 #include "UApplication.h"
 #include "IViewServices.h"
+#include "UTranslatedFormat.h"
 #include "UTranslator.h"
 #include "UValue.h"
 #include <cstring>
 
 namespace {
 CmObject* newCommand() { return new (std::nothrow) GCommand; }
-
-const char* translated(const char* english) {
-  const char* t = UTranslator::global().translate(english);
-  return t && *t ? t : english;
-}
 
 // The standard commands whose menu items the application keeps.
 const char* const kKeptFile[] = {"PageSetup",   "Print",        "Close",   "New",
@@ -36,7 +35,7 @@ CM_DEFINE_CLASS(GCommand, CmObject, newCommand, 0)
 
 GCommand::GCommand(const char* category, const char* name, const char* title)
     : category_(category ? category : ""), name_(name ? name : "") {
-  title_ = title && *title ? title : (name_.isEmpty() ? "" : translated(name_.text()));
+  title_ = title && *title ? title : (name_.isEmpty() ? "" : translateText(name_.text()));
 }
 
 GCommand::GCommand(const GCommand& other)
@@ -52,7 +51,8 @@ GCommand& GCommand::operator=(const GCommand& other) {
   category_ = other.category_;
   name_ = other.name_;
   title_ = other.title_;
-  keys_ = other.keys_;
+  keys_.removeAll();
+  keys_.addAll(other.keys_);
   flags_ = other.flags_;
   return *this;
 }
@@ -79,7 +79,7 @@ int32 GCommand::perform(uint32 keyCode) {
   auto* action = new (std::nothrow)
       GAction(category_.text(), name_.text(), title_.isEmpty() ? name_.text() : title_.text());
   if (!action) return 0;
-  if (keyCode != 0) action->setIntAttribute("KeyCommand", keyCode);
+  if (keyCode != 0) action->setInt("KeyCommand", keyCode);
   // Inside the idle pass the action waits for the messenger instead of running amid the
   // idle handlers.
   if (IViewServices::get().isInIdle() && gMessenger) {
@@ -100,9 +100,9 @@ bool GCommand::isEnabled(FMessage* query) {
   GAction action(category_.text(), name_.text(), title_.text());
   if (query)
     if (CmObject* item = query->getObject("MenuItem"))
-      action.setObjectAttribute("CommandMenuItem", item);
+      action.setObject("CommandMenuItem", item, false);
   const bool enabled = action.isEnabled();
-  action.setObjectAttribute("CommandMenuItem", nullptr);
+  action.removeAttribute("CommandMenuItem");
   return enabled;
 }
 
@@ -122,12 +122,27 @@ void GCommand::updateActive(bool force) {
 
 bool GCommand::addKey(const UKeyCode& key) {
   if (key.isEmpty()) return false;
-  keys_.push_back(key);
-  return true;
+  return keys_.add(key);
 }
 
 UKeyCode GCommand::getKey(int32 index) const {
-  return index >= 0 && index < countKeys() ? keys_[static_cast<size_t>(index)] : UKeyCode();
+  return index >= 0 && index < countKeys() ? keys_.at(index) : UKeyCode();
+}
+
+bool GCommand::storeAttributes(const GCommandManager& manager, FAttributes& attributes) const {
+  attributes.setFString("Name", name_);
+  CmLinkedList found;
+  manager.findKeyCommands(category_.text(), name_.text(), found);
+  const int32 n = found.count();
+  for (int32 i = 0; i < n; ++i) {
+    FString text;
+    static_cast<GKeyCommand*>(found.at(i))->getKey().toString(text, false);
+    if (n == 1)
+      attributes.setFString("Key", text);
+    else
+      attributes.setStringList("Key", text.text(), true);
+  }
+  return true;
 }
 
 int32 GCommand::handleMessage(FMessage& message) {

@@ -6,12 +6,14 @@
 // value becomes non-zero. Owned by its category; user-interface thread only.
 #pragma once
 #include "CmObject.h"
+#include "CmTLinkedList.h"
 #include "FString.h"
 #include "UKeyCode.h"
 #include <new>
-#include <vector>
 
+class FAttributes;
 class FMessage;
+class GCommandManager;
 
 class GCommand : public CmObject {
 public:
@@ -51,9 +53,12 @@ public:
   void updateActive(bool force);
   // Appends a non-empty key to the default keys; false for an empty key.
   bool addKey(const UKeyCode& key);
-  int32 countKeys() const { return static_cast<int32>(keys_.size()); }
+  int32 countKeys() const { return keys_.count(); }
   UKeyCode getKey(int32 index) const;
   bool is(const char* category, const char* name) const;
+  // Writes "Name" and, when the command has key commands in the manager's table, "Key": a
+  // string for one, a string list (table order) for more; raw key texts.
+  bool storeAttributes(const GCommandManager& manager, FAttributes& attributes) const;
 
   // The record of the last performed command (commands of "File" and "Key Commands" are
   // not recorded).
@@ -63,6 +68,6 @@ private:
   FString category_;
   FString name_;
   FString title_;
-  std::vector<UKeyCode> keys_;
+  CmTLinkedList<UKeyCode> keys_;
   uint32 flags_ = kActive | kHideable;
 };

@@ -20,6 +20,12 @@ public:
   bool isEqual(const CmObject* other) const override;
   // Category first, then name, by the default string comparison.
   int32 compare(const CmObject* other) const override;
+  // The binary record: category and name as counted strings (a 32-bit length with the
+  // terminating NUL, 0 for an empty text, then the bytes), then the character, the key code
+  // and the modifier flags (one byte each). Reading refuses a string longer than 50,000
+  // bytes and sets the archive's status on every failure; the code follows the key read.
+  bool writeTo(FArchive& archive) const override;
+  bool readFrom(FArchive& archive) override;
 
   const FString& getCategory() const { return category_; }
   const FString& getName() const { return name_; }

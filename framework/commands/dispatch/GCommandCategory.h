@@ -2,16 +2,16 @@
 // the name, made when the category is created) and its commands in registration order,
 // one reference held on each. Owned by the command manager; user-interface thread only.
 #pragma once
-#include "CmObject.h"
+#include "CmLinkedList.h"
 #include "FString.h"
 #include <new>
-#include <vector>
 
+class CmIterator;
 class GCommand;
 
 class GCommandCategory : public CmObject {
 public:
-  GCommandCategory() = default;
+  GCommandCategory();
   explicit GCommandCategory(const char* name);
   // Copies the commands too.
   GCommandCategory(const GCommandCategory& other);
@@ -22,19 +22,22 @@ public:
 
   const FString& getName() const { return name_; }
   const FString& getTitle() const { return title_; }
-  // Takes over the caller's reference.
-  void addCommand(GCommand* command);
+  // Takes over the caller's reference (released when it cannot be added).
+  bool addCommand(GCommand* command);
   // Removes the command and releases it; false when it is not in the category.
   bool removeCommand(GCommand* command);
   void removeAllCommands();
-  int32 countCommands() const { return static_cast<int32>(commands_.size()); }
+  int32 countCommands() const { return commands_.count(); }
   GCommand* getCommandAt(int32 index) const;
+  int32 indexOfCommand(const GCommand* command) const;
   // The first command with the name, else null.
   GCommand* findCommand(const char* name) const;
-  const std::vector<GCommand*>& getCommands() const { return commands_; }
+  // A new iterator over the commands (the caller deletes it).
+  CmIterator* newCommandIterator() const { return commands_.newIterator(); }
+  const CmLinkedList& getCommands() const { return commands_; }
 
 private:
   FString name_;
   FString title_;
-  std::vector<GCommand*> commands_;
+  CmLinkedList commands_;
 };
