@@ -5,6 +5,7 @@
 #pragma once
 #include "CmLinkedList.h"
 #include "CmObject.h"
+#include "URect.h"
 #include "UValueContainer.h"
 
 class FFileType;
