@@ -1,281 +1,392 @@
 #include "UStringList.h"
+#include "CmIterator.h"
 #include "FClass.h"
-#include "UColumnList.h"
 #include "IViewServices.h"
+#include "UColumnList.h"
 #include "UDrawPort.h"
+#include "UMatrixClient.h"
 #include "UScheme.h"
 #include "UStringValue.h"
 #include "UTextEdit.h"
-#include "UTranslatedFormat.h"
-#include <algorithm>
-#include <cstring>
+#include "UTranslator.h"
+#include <new>
 
 namespace {
-CmObject* newStringWithId() { return new (std::nothrow) CmStringWithId; }
 CmObject* newStringList() { return new (std::nothrow) UStringList; }
-CmObject* newTranslatedList() { return new (std::nothrow) UStringListWithTranslation; }
+CmObject* newStringListWithTranslation() { return new (std::nothrow) UStringListWithTranslation; }
 
-constexpr int32 kStringListFont = 9;
-constexpr int32 kStringListRowMetric = 7;
-constexpr int32 kStringListBackBrush = 28;
+constexpr int32 kListFont = 9;      // the scheme's font "list"
+constexpr int32 kListRowHeight = 7; // its metric "listrowheight"
+constexpr int32 kListBack = 28;     // its brush "listback"
+constexpr int32 kWidthPadding = 6;
 
-const FString& emptyStringListText() {
+const FString& emptyText() {
   static const FString empty;
   return empty;
 }
 
-CmString* stringListRowAt(const CmLinkedList& list, int32 index) {
-  return static_cast<CmString*>(list.at(index));
+const char* shown(const char* text, bool translate) {
+  if (!translate || !text || !*text) return text ? text : "";
+  const char* t = UTranslator::global().translate(text);
+  return t && *t ? t : text;
+}
+
+// The flags the table is made with: no definition-held selection, no drops, the header strip
+// exactly with a title.
+uint32 listFlags(uint32 flags, const char* title) {
+  flags &= ~(UMatrixView::kDefinitionSelection | UMatrixView::kAcceptsDrops | UMatrixView::kTitle);
+  if (title && *title) flags |= UMatrixView::kTitle;
+  return flags;
 }
 } // namespace
 
-CM_DEFINE_CLASS(CmStringWithId, CmString, newStringWithId, 0)
-CM_DEFINE_CLASS(UStringListDef, UMatrixDef, nullptr, 0)
 CM_DEFINE_CLASS(UStringList, UMatrixView, newStringList, 0)
-CM_DEFINE_CLASS(UStringListWithTranslation, UStringList, newTranslatedList, 0)
+CM_DEFINE_CLASS(UStringListWithTranslation, UStringList, newStringListWithTranslation, 0)
 
-// UStringListDef --------------------------------------------------------------------------
+bool CmStringWithId::isA(const char* className) const {
+  return CmSameClassName(className, "CmStringWithId");
+}
+
+bool CmStringWithId::isTypeOf(const char* className) const {
+  return CmSameClassName(className, "CmStringWithId") || CmString::isTypeOf(className);
+}
+
+// ---- UStringListDef ----
+
+UStringListDef::UStringListDef(UStringList* list, bool translate)
+    : list_(list), translate_(translate) {}
+
+UStringListDef::UStringListDef(const UStringListDef& other)
+    : UMatrixDef(other), list_(other.list_), translate_(other.translate_) {}
 
 UStringListDef::~UStringListDef() { delete drawIterator_; }
+
+bool UStringListDef::isA(const char* className) const {
+  return CmSameClassName(className, "UStringListDef");
+}
+
+bool UStringListDef::isTypeOf(const char* className) const {
+  return CmSameClassName(className, "UStringListDef") || UMatrixDef::isTypeOf(className);
+}
 
 void UStringListDef::beginDrawRows() {
   delete drawIterator_;
   drawIterator_ = list_ ? list_->getStrings().newIterator() : nullptr;
-  drawRow_ = 0;
+  drawCurrent_ = drawIterator_ ? drawIterator_->next() : nullptr;
 }
 
 void UStringListDef::advanceDrawRow() {
-  if (drawIterator_) drawIterator_->next();
-  ++drawRow_;
+  if (drawIterator_) drawCurrent_ = drawIterator_->next();
 }
 
 void UStringListDef::endDrawRows() {
   delete drawIterator_;
   drawIterator_ = nullptr;
+  drawCurrent_ = nullptr;
 }
 
 bool UStringListDef::drawCell(UDrawPort* port, const URect& cell, int32, int32 row) {
   if (!list_ || !port) return true;
-  auto* text = static_cast<CmString*>(
-      drawIterator_ && drawRow_ == row ? drawIterator_->current() : list_->getStrings().at(row));
-  if (!text) return true;
-  if (text->compare(UStringList::kSeparator, 0) == 0) {
+  auto* string = static_cast<CmString*>(
+      CmObjectCast("CmString", drawIterator_ ? drawCurrent_ : list_->stringAt(row)));
+  if (!string) return true;
+  if (string->compare(UStringList::kSeparator, 0) == 0) {
     const int32 mid = cell.top + (cell.bottom - cell.top) / 2;
     port->moveTo(UPoint(cell.left, mid));
     port->lineTo(UPoint(cell.right, mid));
     return true;
   }
-  UFont font = list_->getFont();
+  UFont font(list_->getFont());
   font.setColor(port->getFont().getColor());
-  if (row == list_->getMarkedRow()) font.addStyle(UFont::kBold);
+  if (row == list_->getMarkedRow()) font.setStyle(static_cast<int16>(font.getStyle() | 1));
   port->setFont(font);
-  const char* shown = translate_ ? translateText(text->text()) : text->text();
-  port->drawStringInRect(shown ? shown : "",
-                         URect(cell.left + 3, cell.top, cell.right, cell.bottom), 1, 0);
+  URect text = cell;
+  text.left += 3;
+  port->drawStringInRect(shown(string->text(), translate_), text, 1, 0);
   return true;
-}
-
-const char* UStringListDef::getRowText(int32 row) {
-  CmString* text = list_ ? stringListRowAt(list_->getStrings(), row) : nullptr;
-  return text ? text->text() : nullptr;
 }
 
 bool UStringListDef::editCell(const URect& cell, int32, int32 row, bool byKey) {
   if (row < 0 || !list_) return false;
-  const int32 style = list_->getStyleBits();
+  const int32 style = list_->getStringStyle();
   bool edit = false;
   if ((style & UStringList::kEditOnClick) && !(style & UStringList::kEditOnDoubleClick))
     edit = true;
   else if (style & UStringList::kEditOnDoubleClick)
     edit = byKey || IViewServices::get().detectDoubleClick();
   if (!edit) return false;
-  if (CmString* text = stringListRowAt(list_->getStrings(), row)) {
-    if (UTextEdit* editor = list_->editCellText(cell, text->text(), this, 0)) {
+  if (CmString* string = list_->stringAt(row)) {
+    auto* editor = new (std::nothrow) UTextEdit(cell, 0, string->text(), nullptr, 0);
+    if (editor) {
       editor->setTextFont(list_->getFont());
-      editor->setBackBrush(list_->getScheme()->getBrush(kStringListBackBrush));
+      editor->setBackBrush(list_->getScheme()->getBrush(kListBack));
+      editor->setAlignment(1);
+      editor->setCommand(this, 0);
+      list_->setEditView(editor, true); // the table takes the editor's reference
     }
   }
   return true;
 }
 
-void UStringListDef::update(CmObject* changedObject, int32) {
-  if (!list_ || !changedObject || !changedObject->isTypeOf("UStringValue")) return;
+const char* UStringListDef::getRowText(int32 row) {
+  CmString* string = list_ ? list_->stringAt(row) : nullptr;
+  return string ? string->text() : nullptr;
+}
+
+void UStringListDef::update(CmObject* changedObject, int32 message) {
+  auto* value = static_cast<UValue*>(CmObjectCast("UStringValue", changedObject));
+  if (!value || !list_) {
+    UMatrixDef::update(changedObject, message);
+    return;
+  }
   FString text;
-  static_cast<UValue*>(changedObject)->toString(text);
+  value->toString(text);
   const int32 row = list_->getSelectedRow();
   list_->setString(row, text.text());
   list_->setSelectedRow(row);
 }
 
-// UStringList -----------------------------------------------------------------------------
+// ---- UStringList ----
 
-UStringList::UStringList() { strings_.setOwnership(CmContainer::kOwning); }
-
-UStringList::UStringList(const URect& frame, uint32 viewFlags, int32 style, const char* title)
-    : UMatrixView(
-          frame,
-          (viewFlags & ~(kDefinitionSelection | kDrops) & ~kTitle) | (title && *title ? kTitle : 0),
-          nullptr, nullptr, 16),
-      style_(style) {
+UStringList::UStringList() : selectionValue_(new (std::nothrow) UIntValue(-1, -1)) {
+  if (selectionValue_) selectionValue_->setValue(-1);
   strings_.setOwnership(CmContainer::kOwning);
-  setMatrixDef(new (std::nothrow) UStringListDef(this, (style & kTranslate) != 0));
-  selectionValue_.setValue(-1);
-  font_ = getScheme()->getFont(kStringListFont);
-  const int32 metric = getScheme()->getMetric(kStringListRowMetric);
-  const int32 rowHeight = metric > 0 ? metric : kDefaultRowHeight;
-  if (title && *title) {
-    auto* columns = new (std::nothrow) UColumnList(3);
-    if (columns) {
-      columns->addColumn(100, title, -1, 0);
-      setColumnList(columns);
-      columns->dropReference();
+}
+
+UStringList::UStringList(const URect& frame, uint32 viewFlags, int32 style, const char* columnTitle)
+    : UMatrixView(frame, listFlags(viewFlags, columnTitle),
+                  new (std::nothrow) UStringListDef(this, (style & kTranslate) != 0), nullptr, 16),
+      style_(style),
+      selectionValue_(new (std::nothrow) UIntValue(-1, -1)) {
+  strings_.setOwnership(CmContainer::kOwning);
+  if (selectionValue_) selectionValue_->setValue(-1);
+  font_ = getScheme()->getFont(kListFont);
+  const int32 rowHeight = getScheme()->getMetric(kListRowHeight);
+  if (columnTitle && *columnTitle) {
+    if (auto* list =
+            new (std::nothrow) UColumnList(UColumnList::kMovable | UColumnList::kInteractive)) {
+      (void)list->addColumn(100, columnTitle, -1, 0);
+      setColumnList(list);
+      list->dropReference();
     }
   }
-  // Whole rows only.
-  URect f = getFrame();
-  f.bottom -= getHeight() % rowHeight;
-  setFrame(f, false);
-  setRowHeight(rowHeight);
+  if (rowHeight > 0) {
+    URect shorter = getFrame();
+    shorter.bottom -= getHeight() % rowHeight;
+    setFrame(shorter, false);
+    setRowHeight(rowHeight);
+    setScrollSteps(getStepH(), rowHeight);
+  }
 }
 
 UStringList::~UStringList() {
-  selectionValue_.setCommand(nullptr, 0, false);
+  if (UMatrixDef* def = getMatrixDef())
+    if (auto* own = static_cast<UStringListDef*>(CmObjectCast("UStringListDef", def)))
+      own->setList(nullptr);
+  setEditView(nullptr, false);
   strings_.removeAll();
+  if (selectionValue_) {
+    selectionValue_->setCommand(nullptr, 0, false);
+    selectionValue_->dropReference();
+  }
+  selectionValue_ = nullptr;
+}
+
+CmString* UStringList::stringAt(int32 index) const {
+  if (index < 0 || index >= strings_.count()) return nullptr;
+  return static_cast<CmString*>(CmObjectCast("CmString", strings_.at(index)));
+}
+
+void UStringList::widenTo(const char* text) {
+  UColumnList* list = getColumnList();
+  if (!hasStyle(kHScroll) || !list) return;
+  const int32 w = UFont::getStringWidth(font_, text ? text : "") + kWidthPadding;
+  if (list->getVisibleWidth() >= w) return;
+  if (UColumn* first = list->columnAt(0)) (void)list->setWidth(first->getNumber(), w);
 }
 
 void UStringList::rowsChanged() {
-  selectionValue_.setMax(strings_.count() - 1);
-  setRowCount(strings_.count());
+  if (selectionValue_) selectionValue_->setMax(getCount() - 1);
+  setRowCount(getCount());
 }
 
-void UStringList::widenFor(const char* text) {
-  if (!(getStyle() & kHorizontalBar) || !text || !getColumnList()) return;
-  URect measured;
-  UFont::measureText(font_, text, measured);
-  const int32 w = measured.getWidth() + 6;
-  if (getColumnList()->getVisibleWidth() < w)
-    if (UColumn* first = getColumnList()->columnAt(0))
-      getColumnList()->setWidth(first->getNumber(), w);
-}
-
-void UStringList::addString(const char* text) {
-  auto* s = new (std::nothrow) CmString(text ? text : "");
-  if (!s) return;
-  if (!strings_.append(s)) {
-    s->dropReference();
-    return;
+bool UStringList::addString(const char* text) {
+  auto* string = new (std::nothrow) CmString(text ? text : "");
+  if (!string) return false;
+  if (!strings_.append(string)) {
+    string->dropReference();
+    return false;
   }
   rowsChanged();
-  widenFor(text);
+  widenTo(text);
+  return true;
 }
 
-void UStringList::addStringSorted(const char* text) {
-  const char* key = (style_ & kTranslate) ? translateText(text ? text : "") : (text ? text : "");
-  auto* s = new (std::nothrow) CmString(key);
-  if (!s) return;
-  if (!strings_.insertSorted(s)) {
-    s->dropReference();
-    return;
+bool UStringList::addStringSorted(const char* text) {
+  const bool translate = (style_ & kTranslate) != 0;
+  auto* string = new (std::nothrow) CmString(shown(text, translate));
+  if (!string) return false;
+  // After the equal texts: the first row whose (shown) text sorts after it.
+  int32 at = strings_.count();
+  for (int32 i = 0; i < strings_.count(); ++i) {
+    CmString* row = stringAt(i);
+    if (!row) continue;
+    const CmString rowShown(shown(row->text(), translate));
+    if (rowShown.compare(string) > 0) {
+      at = i;
+      break;
+    }
   }
-  *s = text ? text : "";
+  *string = text ? text : "";
+  if (!strings_.insertAt(at, string)) {
+    string->dropReference();
+    return false;
+  }
   rowsChanged();
-  widenFor(text);
+  widenTo(text);
+  return true;
 }
 
-void UStringList::insertString(int32 index, const char* text) {
-  auto* s = new (std::nothrow) CmString(text ? text : "");
-  if (!s) return;
-  const bool ok =
-      index >= strings_.count() ? strings_.append(s) : strings_.insertAt(std::max(0, index), s);
-  if (!ok) {
-    s->dropReference();
-    return;
+bool UStringList::insertString(int32 index, const char* text) {
+  auto* string = new (std::nothrow) CmString(text ? text : "");
+  if (!string) return false;
+  if (!strings_.insertAt(index, string)) {
+    string->dropReference();
+    return false;
   }
   rowsChanged();
-  widenFor(text);
+  widenTo(text);
+  return true;
 }
 
 void UStringList::setString(int32 index, const char* text) {
-  widenFor(text);
-  CmString* s = stringListRowAt(strings_, index);
-  if (!s) return;
-  *s = text ? text : "";
+  widenTo(text);
+  CmString* string = stringAt(index);
+  if (!string) return;
+  *string = text ? text : "";
   redrawRow(index);
 }
 
 bool UStringList::removeString(int32 index) {
   if (index < 0 || index >= strings_.count()) return false;
-  strings_.removeAt(index);
-  selectionValue_.setMax(strings_.count() - 1);
-  setRowCount(strings_.count());
-  if (selectionValue_.getValue() == index) selectionValue_.setValueNotifying(-1);
+  // Whether the row was the selected one, before the range clamps the value (the selected
+  // last row would otherwise pass the selection on to the row before it, untold).
+  const bool wasSelected = selectionValue_ && selectionValue_->getValue() == index;
+  if (!strings_.removeAt(index)) return false;
+  if (selectionValue_) selectionValue_->setMax(getCount() - 1);
+  setRowCount(getCount());
+  if (wasSelected) selectionValue_->setValueNotifying(-1);
   return true;
 }
 
 bool UStringList::removeAll() {
   strings_.removeAll();
-  selectionValue_.setMax(-1);
+  if (selectionValue_) selectionValue_->setMax(-1);
   setRowCount(0);
-  if (selectionValue_.getValue() != -1) selectionValue_.setValueNotifying(-1);
+  if (selectionValue_ && selectionValue_->getValue() != -1) selectionValue_->setValueNotifying(-1);
   return true;
 }
 
 const FString& UStringList::getString(int32 index) const {
-  CmString* s = stringListRowAt(strings_, index);
-  return s ? static_cast<const FString&>(*s) : emptyStringListText();
+  CmString* string = stringAt(index);
+  return string ? *string : emptyText();
+}
+
+void UStringList::setStrings(const CmContainer& container) {
+  strings_.removeAll();
+  if (hasStyle(kHScroll)) {
+    int32 widest = 0;
+    CmIterator* it = container.newIterator();
+    if (it) {
+      while (!it->done()) {
+        auto* source = static_cast<CmString*>(CmObjectCast("CmString", it->next()));
+        if (!source) continue;
+        auto* copy = new (std::nothrow) CmString(source->text());
+        if (!copy) continue;
+        if (!strings_.append(copy)) {
+          copy->dropReference();
+          continue;
+        }
+        widest = std::max(widest, UFont::getStringWidth(font_, source->text()));
+      }
+      delete it;
+    }
+    UColumnList* list = getColumnList();
+    UColumn* first = list ? list->columnAt(0) : nullptr;
+    if (first && list->getVisibleWidth() < widest + kWidthPadding)
+      (void)list->setWidth(first->getNumber(), widest + kWidthPadding);
+  } else {
+    (void)strings_.addAll(container);
+  }
+  rowsChanged();
+}
+
+void UStringList::setSelectionTarget(CmObject* target, int32 tag) {
+  if (selectionValue_) selectionValue_->setCommand(target, tag, false);
+}
+
+void UStringList::setSelectedRow(int32 row) {
+  if (selectionValue_) selectionValue_->setValueNotifying(row);
 }
 
 void UStringList::selectRow(int32 row) {
   UMatrixView::selectRow(row);
-  selectionValue_.setValueNotifying(row);
+  if (row >= 0 && row < getCount()) setSelectedRow(row);
 }
 
 void UStringList::deselectRow(int32 row) {
+  if (row < 0 || row >= getCount()) return;
   UMatrixView::deselectRow(row);
-  if (selectionValue_.getValue() != -1) selectionValue_.setValueNotifying(-1);
+  if (selectionValue_ && selectionValue_->getValue() != -1) setSelectedRow(-1);
 }
 
 void UStringList::deselectAll() {
   UMatrixView::deselectAll();
-  if (selectionValue_.getValue() != -1) selectionValue_.setValueNotifying(-1);
+  if (selectionValue_ && selectionValue_->getValue() != -1) setSelectedRow(-1);
 }
 
-// UStringListWithTranslation --------------------------------------------------------------
+// ---- UStringListWithTranslation ----
+
+UStringListWithTranslation::UStringListWithTranslation() {
+  keys_.setOwnership(CmContainer::kListOnly);
+}
 
 UStringListWithTranslation::UStringListWithTranslation(const URect& frame, uint32 viewFlags,
-                                                       const char* title)
-    : UStringList(frame, viewFlags, 0, title) {
+                                                       const char* columnTitle)
+    : UStringList(frame, viewFlags, 0, columnTitle) {
   keys_.setOwnership(CmContainer::kOwning);
 }
 
 UStringListWithTranslation::~UStringListWithTranslation() { keys_.removeAll(); }
 
-void UStringListWithTranslation::addStringWithId(const char* text, bool translate,
+bool UStringListWithTranslation::addStringWithId(const char* text, bool translate,
                                                  const char* key) {
-  const char* shown = translate ? translateText(text ? text : "") : (text ? text : "");
-  auto* row = new (std::nothrow) CmStringWithId(shown, strings_.count());
-  auto* kept = new (std::nothrow) CmString(translate ? (text ? text : "") : (key ? key : ""));
-  if (!row || !kept) {
-    if (row) row->dropReference();
-    if (kept) kept->dropReference();
-    return;
+  const char* row = translate ? shown(text, true) : (text ? text : "");
+  auto* string = new (std::nothrow) CmStringWithId(row, getCount());
+  auto* keyString = new (std::nothrow) CmString(translate ? (text ? text : "") : (key ? key : ""));
+  if (!string || !keyString) {
+    if (string) string->dropReference();
+    if (keyString) keyString->dropReference();
+    return false;
   }
-  row->id = keys_.count();
-  if (!strings_.insertSorted(row)) {
-    row->dropReference();
-    kept->dropReference();
-    return;
+  if (!strings().insertSorted(string)) {
+    string->dropReference();
+    keyString->dropReference();
+    return false;
   }
-  if (!keys_.append(kept)) kept->dropReference();
-  rowsChanged();
+  if (!keys_.append(keyString)) keyString->dropReference();
+  setRowCount(getCount());
+  if (UValue* v = getSelectionValue()) v->setMax(getCount() - 1);
+  return true;
 }
 
 const FString* UStringListWithTranslation::getEntry(int32 row, bool displayed) const {
-  auto* s = static_cast<CmStringWithId*>(CmObjectCast("CmStringWithId", strings_.at(row)));
-  if (!s) return nullptr;
-  if (displayed) return s;
-  auto* key = static_cast<CmString*>(keys_.at(s->id));
-  return key;
+  CmString* string = stringAt(row);
+  if (!string) return nullptr;
+  if (displayed) return string;
+  auto* withId = static_cast<CmStringWithId*>(CmObjectCast("CmStringWithId", string));
+  if (!withId) return nullptr;
+  return static_cast<CmString*>(CmObjectCast("CmString", keys_.at(withId->id)));
 }
 
 bool UStringListWithTranslation::removeAll() {

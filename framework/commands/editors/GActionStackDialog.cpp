@@ -6,6 +6,7 @@
 #include "GAction.h"
 #include "GActionProcessor.h"
 #include "UColumnList.h"
+#include "UMatrixClient.h"
 #include "UControlTracking.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
@@ -60,7 +61,7 @@ GAction* GActionStackDef::getAction(int32 row) const {
 bool GActionStackDef::drawCell(UDrawPort* port, const URect& cell, int32 column, int32 row) {
   GAction* action = getAction(row);
   if (column >= 2 || !action || !port) return false;
-  const UScheme* scheme = matrixView_ ? matrixView_->getScheme() : UScheme::getCurrent();
+  const UScheme* scheme = getMatrixView() ? getMatrixView()->getScheme() : UScheme::getCurrent();
   port->setBrush(UBrush(scheme->getColor(row <= position_ ? kUndoneColor : kDoneColor)));
   port->fillRect(cell);
   if (column == 0) {
@@ -81,9 +82,9 @@ bool GActionStackDef::drawCell(UDrawPort* port, const URect& cell, int32 column,
 }
 
 void GActionStackDef::redrawBetween(int32 a, int32 b) {
-  if (!matrixView_) return;
+  if (!getMatrixView()) return;
   for (int32 row = std::max(0, std::min(a, b) - 1); row <= std::max(a, b) + 1; ++row)
-    matrixView_->redrawRow(row);
+    getMatrixView()->redrawRow(row);
 }
 
 void GActionStackDef::setPosition(int32 position) {
@@ -91,7 +92,7 @@ void GActionStackDef::setPosition(int32 position) {
   if (position == position_) return;
   const int32 old = position_;
   position_ = position;
-  if (!matrixView_ || !matrixView_->getMatrixClient()) return;
+  if (!getMatrixView() || !getMatrixView()->getMatrixClient()) return;
   for (int32 d = old - position; processor_ && d != 0; d += d < 0 ? 1 : -1) {
     if (d < 0)
       processor_->undo();
@@ -102,13 +103,13 @@ void GActionStackDef::setPosition(int32 position) {
 }
 
 void GActionStackDef::setPositionIfShown(int32 position) {
-  if (matrixView_ && matrixView_->getWindow()) setPosition(position);
+  if (getMatrixView() && getMatrixView()->getWindow()) setPosition(position);
 }
 
 void GActionStackDef::trackMouse() {
-  if (!matrixView_ || !matrixView_->getMatrixClient()) return;
-  UView* client = matrixView_->getMatrixClient();
-  const int32 h = matrixView_->getRowHeight();
+  if (!getMatrixView() || !getMatrixView()->getMatrixClient()) return;
+  UView* client = getMatrixView()->getMatrixClient();
+  const int32 h = getMatrixView()->getRowHeight();
   do {
     UPoint p = UControlTracking::mousePosition();
     client->screenToView(p);

@@ -41,7 +41,7 @@ CmObject* newCommandEditorView() { return new (std::nothrow) GCommandEditorView;
 CmObject* newMacroCommandView() { return new (std::nothrow) GMacroCommandView; }
 
 constexpr int32 kMargin = 0, kButtonHeight = 1, kButtonWidth = 2, kLineHeight = 3, kScrollBar = 6;
-constexpr uint32 kListStyle = 0x1070012;
+constexpr uint32 kCategoryListStyle = 0x1070012;
 constexpr uint32 kKeyListStyle = 0x30012;
 constexpr uint32 kMacroTableStyle = 0x7001A;
 constexpr int32 kFrameKind = 2;
@@ -262,15 +262,15 @@ GCommandEditorView::GCommandEditorView(const URect& frame, GCommandManager* mana
               m2 = editorMetric(this, kButtonWidth), m3 = editorMetric(this, kLineHeight);
   const int32 W = getWidth(), H = getHeight();
   const int32 a = W - 2 * m0, e = a / 3;
-  categoryList_ = new (std::nothrow)
-      UStringListWithTranslation(URect(0, 0, e - 30, H), kListStyle, translateText("Categories"));
+  categoryList_ = new (std::nothrow) UStringListWithTranslation(
+      URect(0, 0, e - 30, H), kCategoryListStyle, translateText("Categories"));
   if (categoryList_) {
     categoryList_->setSelectionTarget(this, kCategoryRow);
     categoryList_->setAttachment(UView::kAttachLeft | UView::kAttachTop | UView::kAttachBottom);
     addView(categoryList_);
   }
   commandList_ = new (std::nothrow) UStringListWithTranslation(
-      URect(m0 + e - 30, 0, m0 + 2 * e - 30, H), kListStyle, translateText("Commands"));
+      URect(m0 + e - 30, 0, m0 + 2 * e - 30, H), kCategoryListStyle, translateText("Commands"));
   if (commandList_) {
     commandList_->setSelectionTarget(this, kCommandRow);
     commandList_->setAttachment(UView::kAttachAll);
@@ -871,11 +871,11 @@ GMacroCommandListDef::~GMacroCommandListDef() {
 }
 
 void GMacroCommandListDef::updateRowCount() {
-  if (!matrixView_) return;
+  if (!getMatrixView()) return;
   GCommandManager* manager = editorView_ ? editorView_->getManager() : nullptr;
   macroCategory_ = manager ? manager->findCategory(GMacroCommand::kCategory) : nullptr;
-  matrixView_->setRowCount(macroCategory_ ? macroCategory_->countCommands() : 0);
-  matrixView_->invalidate();
+  getMatrixView()->setRowCount(macroCategory_ ? macroCategory_->countCommands() : 0);
+  getMatrixView()->invalidate();
 }
 
 GMacroCommand* GMacroCommandListDef::getMacroAt(int32 row) const {
@@ -885,7 +885,7 @@ GMacroCommand* GMacroCommandListDef::getMacroAt(int32 row) const {
 }
 
 GMacroCommand* GMacroCommandListDef::getSelectedMacro() const {
-  return matrixView_ ? getMacroAt(matrixView_->getFirstSelected()) : nullptr;
+  return getMatrixView() ? getMacroAt(getMatrixView()->getFirstSelected()) : nullptr;
 }
 
 bool GMacroCommandListDef::drawCell(UDrawPort* port, const URect& cell, int32, int32 row) {
@@ -898,13 +898,14 @@ bool GMacroCommandListDef::drawCell(UDrawPort* port, const URect& cell, int32, i
 
 bool GMacroCommandListDef::editCell(const URect& cell, int32 column, int32 row, bool forced) {
   GMacroCommand* macro = getMacroAt(row);
-  if (column != 0 || !macro || !matrixView_) return false;
+  if (column != 0 || !macro || !getMatrixView()) return false;
   if (!forced && !IViewServices::get().detectDoubleClick()) return false;
   editRow_ = row;
-  if (UTextEdit* edit =
-          matrixView_->editCellText(cell, macro->getTitle().text(), this, kTitleEdit)) {
-    edit->setTextFont(matrixView_->getScheme()->getFont(kEditFont));
-    edit->setBackBrush(matrixView_->getScheme()->getBrush(kEditBrush));
+  UMatrixView* view = getMatrixView();
+  view->editCellText(cell, macro->getTitle().text(), this, kTitleEdit);
+  if (auto* edit = static_cast<UTextEdit*>(CmObjectCast("UTextEdit", view->getEditView()))) {
+    edit->setTextFont(view->getScheme()->getFont(kEditFont));
+    edit->setBackBrush(view->getScheme()->getBrush(kEditBrush));
   }
   return true;
 }
@@ -928,12 +929,12 @@ void GMacroCommandListDef::update(CmObject* changedObject, int32 message) {
   manager->renameCommand(GMacroCommand::kCategory, old.text(), text.text());
   if (macroCategory_) editorView_->update(macroCategory_, 1);
   manager->updateMacroMenus();
-  if (matrixView_) matrixView_->redrawRow(editRow_);
+  if (getMatrixView()) getMatrixView()->redrawRow(editRow_);
 }
 
 void GMacroCommandListDef::newMacro() {
   GCommandManager* manager = editorView_ ? editorView_->getManager() : nullptr;
-  if (!manager || !matrixView_) return;
+  if (!manager || !getMatrixView()) return;
   if (GCommandCategory* category = manager->findCategory(GMacroCommand::kCategory))
     for (const CmLinkedList::Node* n = category->getCommands().getHead(); n; n = n->next)
       if (auto* m = static_cast<GMacroCommand*>(CmObjectCast("GMacroCommand", n->element)))
@@ -943,13 +944,13 @@ void GMacroCommandListDef::newMacro() {
   macroCategory_ = manager->findCategory(GMacroCommand::kCategory);
   if (!hadCategory) editorView_->update(manager, 1);
   updateRowCount();
-  const int32 last = matrixView_->getRowCount() - 1;
-  matrixView_->makeCellVisible(0, last);
-  matrixView_->deselectAll();
-  matrixView_->selectRow(last);
+  const int32 last = getMatrixView()->getRowCount() - 1;
+  getMatrixView()->makeCellVisible(0, last);
+  getMatrixView()->deselectAll();
+  getMatrixView()->selectRow(last);
   if (macroCategory_) editorView_->update(macroCategory_, 1);
   URect cell;
-  if (matrixView_->getCellRect(0, last, cell)) editCell(cell, 0, last, true);
+  if (getMatrixView()->getCellRect(0, last, cell)) editCell(cell, 0, last, true);
 }
 
 void GMacroCommandListDef::deleteMacro() {
@@ -983,10 +984,10 @@ void GMacroCommandDef::setMatrixView(UMatrixView* view) {
 }
 
 void GMacroCommandDef::updateRowCount() {
-  if (!matrixView_) return;
+  if (!getMatrixView()) return;
   GMacroCommand* macro = listDef_ ? listDef_->getSelectedMacro() : nullptr;
-  matrixView_->setRowCount(macro ? macro->countSteps() : 0);
-  matrixView_->invalidate();
+  getMatrixView()->setRowCount(macro ? macro->countSteps() : 0);
+  getMatrixView()->invalidate();
 }
 
 void GMacroCommandDef::update(CmObject* changedObject, int32 message) {
@@ -996,18 +997,18 @@ void GMacroCommandDef::update(CmObject* changedObject, int32 message) {
     listDef_ = nullptr;
     return;
   }
-  if (!changedObject || changedObject != watchedTable_ || !matrixView_ || !listDef_) {
+  if (!changedObject || changedObject != watchedTable_ || !getMatrixView() || !listDef_) {
     UMatrixDef::update(changedObject, message);
     return;
   }
   GMacroCommand* macro = listDef_->getSelectedMacro();
   const int32 n = macro ? macro->countSteps() : 0;
-  if (matrixView_->getRowCount() == n)
-    matrixView_->invalidate();
+  if (getMatrixView()->getRowCount() == n)
+    getMatrixView()->invalidate();
   else
-    matrixView_->setRowCount(n);
-  matrixView_->deselectAll();
-  matrixView_->selectRow(0);
+    getMatrixView()->setRowCount(n);
+  getMatrixView()->deselectAll();
+  getMatrixView()->selectRow(0);
 }
 
 bool GMacroCommandDef::drawCell(UDrawPort* port, const URect& cell, int32, int32 row) {
@@ -1023,7 +1024,7 @@ bool GMacroCommandDef::drawCell(UDrawPort* port, const URect& cell, int32, int32
 }
 
 void GMacroCommandDef::addCommand(GCommand* command) {
-  if (!command || !matrixView_) return;
+  if (!command || !getMatrixView()) return;
   if (!IsMacroStepAllowed(command->getCategory().text(), command->getName().text())) {
     UAlert::show(translateText("This command is not allowed to be used in a macro!"), nullptr,
                  nullptr, nullptr);
@@ -1031,18 +1032,18 @@ void GMacroCommandDef::addCommand(GCommand* command) {
   }
   GMacroCommand* macro = listDef_ ? listDef_->getSelectedMacro() : nullptr;
   if (!macro || macro == command) return;
-  const int32 selected = matrixView_->getFirstSelected();
+  const int32 selected = getMatrixView()->getFirstSelected();
   const int32 position =
       selected >= 0 && selected < macro->countSteps() ? selected + 1 : macro->countSteps();
   macro->insertStep(command, position);
   updateRowCount();
-  matrixView_->deselectAll();
-  matrixView_->selectRow(position);
+  getMatrixView()->deselectAll();
+  getMatrixView()->selectRow(position);
 }
 
 void GMacroCommandDef::removeCommand() {
   GMacroCommand* macro = listDef_ ? listDef_->getSelectedMacro() : nullptr;
-  if (!macro || macro->countSteps() == 0 || !matrixView_) return;
-  macro->removeStepAt(matrixView_->getFirstSelected());
+  if (!macro || macro->countSteps() == 0 || !getMatrixView()) return;
+  macro->removeStepAt(getMatrixView()->getFirstSelected());
   updateRowCount();
 }

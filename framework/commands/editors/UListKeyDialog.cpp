@@ -22,6 +22,8 @@ CmObject* newMatrixKeyView() { return new (std::nothrow) UMatrixKeyView; }
 
 constexpr int32 kKeyTableStyle = 0x101001A;
 constexpr int32 kKeyTableRowMetric = 7;
+// The row height when the scheme gives none.
+constexpr int32 kDefaultRowHeight = 16;
 constexpr int32 kOkTag = 0;
 constexpr int32 kSearchOkTag = 1;
 
@@ -131,7 +133,7 @@ bool UMatrixKeyView::onKeyDown(int32 event) {
 
 int32 UListKeyDialog::rowHeight(const UScheme* scheme) {
   const int32 h = scheme ? scheme->getMetric(kKeyTableRowMetric) : 0;
-  return h > 0 ? h : UMatrixView::kDefaultRowHeight;
+  return h > 0 ? h : kDefaultRowHeight;
 }
 
 bool UListKeyDialog::registerDefaults() {

@@ -10,6 +10,7 @@
 #include "GActionStackDialog.h"
 #include "GApplication.h"
 #include "GCommandManager.h"
+#include "UMatrixClient.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
 #include <memory>

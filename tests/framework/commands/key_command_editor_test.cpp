@@ -21,6 +21,7 @@
 #include "UKeyCodeEdit.h"
 #include "ULabel.h"
 #include "UListKeyDialog.h"
+#include "UMatrixClient.h"
 #include "UMenu.h"
 #include "UModalDialog.h"
 #include "UStringList.h"

@@ -158,17 +158,20 @@ void pressKey(const char* name) {
   };
   const Named keys[] = {{"Return", VK_RETURN},  {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},
                         {"BackSpace", VK_BACK}, {"Delete", VK_DELETE}, {"Left", VK_LEFT},
-                        {"Right", VK_RIGHT},    {"Up", VK_UP},         {"Down", VK_DOWN}};
+                        {"Right", VK_RIGHT},    {"Up", VK_UP},         {"Down", VK_DOWN},
+                        {"Home", VK_HOME},      {"End", VK_END},       {"Prior", VK_PRIOR},
+                        {"Next", VK_NEXT},      {"space", VK_SPACE}};
   for (const Named& k : keys) {
     if (std::strcmp(k.name, name) != 0) continue;
     INPUT in;
     std::memset(&in, 0, sizeof in);
     in.type = INPUT_KEYBOARD;
     in.ki.wVk = k.vk;
-    // The arrows and Delete of the keyboard's own block are extended keys (without the
-    // flag they are the numeric keypad's).
+    // The arrows, Delete, Home, End and the page keys of the keyboard's own block are
+    // extended keys (without the flag they are the numeric keypad's).
     const bool extended = k.vk == VK_LEFT || k.vk == VK_RIGHT || k.vk == VK_UP || k.vk == VK_DOWN ||
-                          k.vk == VK_DELETE;
+                          k.vk == VK_DELETE || k.vk == VK_HOME || k.vk == VK_END ||
+                          k.vk == VK_PRIOR || k.vk == VK_NEXT;
     in.ki.dwFlags = extended ? KEYEVENTF_EXTENDEDKEY : 0;
     send(in);
     in.ki.dwFlags |= KEYEVENTF_KEYUP;

@@ -35,13 +35,10 @@ StaticTablePending sharedStaticTablePending() {
                "GEditModifierView",
                "GEditFrame",
                "GWindowsBrowserWindow",
-               "UTextEditorWindow",
                "GWindowsBrowserDialog",
                "GOpenDocumentOptions",
                "UWindowManagerPanel",
-               "UTextEditorPanel",
                "GFolderView",
-               "UListBox",
                "UPresetOptionMenu",
                "GToolButton",
                "GFolderViewer",
@@ -57,8 +54,7 @@ StaticTablePending sharedStaticTablePending() {
                "GEditModifierPreference",
                "FPresetListOwnFile",
                "FFilePresetList"};
-  p.hostClasses = {"IGuiDescription", "IGuiDescription2", "IWindowManager", "UMatrixValue class",
-                   "IStringListPanel"};
+  p.hostClasses = {"IGuiDescription", "IGuiDescription2", "IWindowManager", "UMatrixValue class"};
   p.parents = {{"FClassRegistry", "CmObject"},
                {"UScrollBar", "UControl"},
                {"GMaxUndoValue", "UIntValue"},
