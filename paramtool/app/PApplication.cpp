@@ -3,6 +3,7 @@
 #include "CmBuffer.h"
 #include "CmLinkedList.h"
 #include "FDefaultPool.h"
+#include "FFileStream.h"
 #include "FFileType.h"
 #include "FMessage.h"
 #include "FMessenger.h"
@@ -47,8 +48,18 @@ UTranslatableString kRemoved = {"QXM Parameter XML removed successfully!", 0};
 UTranslatableString kRemoveFailed = {"Failed to remove QXM Parameter XML!", 0};
 UTranslatableString kEmbedded = {"QXM Parameter XML embedded successfully!", 0};
 UTranslatableString kEmbedFailed = {"Failed to embed QXM Parameter XML!", 0};
+UTranslatableString kOpenFailed = {"%s could not be opened!", 0};
 
 const char* tr(UTranslatableString& text) { return UTranslatableString::get(text); }
+
+bool opensForReading(const char* nativePath) {
+  auto* stream = new (std::nothrow) FFileStream(FFileStream::kRead);
+  if (!stream) return false;
+  const bool opened = stream->openNative(nativePath, false);
+  if (opened) stream->close();
+  stream->dropReference();
+  return opened;
+}
 
 // One step of an FNPath hand-over: a new reference, or null.
 FNPath* copyPath(const FNPath& path) { return new (std::nothrow) FNPath(path); }
@@ -312,8 +323,15 @@ bool PApplication::loadDocument(FNPath* path) {
   closeDocument();
   const FString native = path->getNativePath();
   if (!model_->load(native.text())) {
-    // Reported once; the window stays empty and nothing opens again by itself.
-    UAlert::show(model_->getErrorText().text(), nullptr, nullptr, nullptr);
+    // Reported once; the window stays empty and nothing opens again by itself. The model
+    // keeps its last error text when the file does not open at all, so that case gets a
+    // text of its own naming the file.
+    FString text = model_->getErrorText();
+    if (!opensForReading(native.text())) {
+      text = "";
+      text.printf(tr(kOpenFailed), path->getName().text());
+    }
+    UAlert::show(text.text(), nullptr, nullptr, nullptr);
     return false;
   }
   setDocumentPath(path);
