@@ -315,6 +315,11 @@ function(qxm_register_test test program timeout win32Run labels)
     add_test(NAME ${test} COMMAND ${program} --gtest_brief=1 ${ARGN} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   endif()
   set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout})
+  # A stream or view that keeps a pointer to a caller's local outlives it only by a fault:
+  # the sanitized build finds a use of a returned frame too.
+  if(QXM_SANITIZE)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ASAN_OPTIONS=detect_stack_use_after_return=1)
+  endif()
   if(labels)
     set_tests_properties(${test} PROPERTIES LABELS "${labels}")
   endif()

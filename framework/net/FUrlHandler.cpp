@@ -59,13 +59,18 @@ FString FUrlFileHandler::nativeTextOf(const FUrl& url) {
 bool FUrlFileHandler::open() {
   if (stream_) return true;
   if (!url_) return false;
-  FNPath path(nativeTextOf(*url_).text(), FPath::kFile);
+  // The stream holds a reference to its path for as long as it lives, so the path is a
+  // counted object of its own, not a local.
+  FNPath* path = new (std::nothrow) FNPath(nativeTextOf(*url_).text(), FPath::kFile);
+  if (!path) return false;
   FNFileSystem& fs = FNFileSystem::global();
-  FStream* stream = fs.openStream(&path, FFileSystem::kRead | FFileSystem::kShareRead, nullptr);
-  if (!stream) return false;
-  setStream(stream);
-  size_ = fs.getFileSize(&path);
-  return true;
+  FStream* stream = fs.openStream(path, FFileSystem::kRead | FFileSystem::kShareRead, nullptr);
+  if (stream) {
+    setStream(stream);
+    size_ = fs.getFileSize(path);
+  }
+  path->release();
+  return stream != nullptr;
 }
 
 bool FUrlFileHandler::close() {

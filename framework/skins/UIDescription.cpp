@@ -116,9 +116,14 @@ FStream* UIDescription::openFile(const char* text) {
   if (!fileSystem_ || !root_ || !isSafePath(text)) return nullptr;
   FString normal(text);
   normal.replaceChar('/', '\\');
-  FPath path(normal.text(), FPath::kFile);
+  // The stream holds a reference to its path while it lives: the path is a counted object.
+  FPath* path = new (std::nothrow) FPath(normal.text(), FPath::kFile);
+  if (!path) return nullptr;
   int32 error = 0;
-  return fileSystem_->openStream(&path, FFileSystem::kRead | FFileSystem::kShareRead, &error);
+  FStream* stream =
+      fileSystem_->openStream(path, FFileSystem::kRead | FFileSystem::kShareRead, &error);
+  path->release();
+  return stream;
 }
 
 void UIDescription::closeFile(FStream* stream) {

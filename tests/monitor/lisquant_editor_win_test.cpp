@@ -616,6 +616,14 @@ struct ExportHand {
     }
     SendInput(1, &in, sizeof(in));
   }
+  bool nameTyped(HWND dialog) const {
+    char text[MAX_PATH * 2] = {};
+    for (int id : {cmb13, edt1}) {
+      HWND field = GetDlgItem(dialog, id);
+      if (field && GetWindowTextA(field, text, sizeof(text)) > 0 && path == text) return true;
+    }
+    return false;
+  }
   static void CALLBACK tick(HWND, UINT, UINT_PTR id, DWORD) {
     ExportHand* hand = current;
     HWND dialog = monitortest::findThreadDialog();
@@ -637,6 +645,12 @@ struct ExportHand {
         SetDlgItemTextA(dialog, edt1, hand->path.c_str());
         break;
       case 2: {
+        // The dialog may still be filling in its default name when the first one is
+        // typed: type it again until the name field holds it.
+        if (!hand->nameTyped(dialog)) {
+          hand->stage = 1;
+          break;
+        }
         if (hand->closeBy != 0) {
           INPUT in[2];
           std::memset(in, 0, sizeof(in));
@@ -654,7 +668,18 @@ struct ExportHand {
         break;
       }
       case 3:
-        if (hand->closeBy == 0) mouse(MOUSEEVENTF_LEFTDOWN);
+        if (hand->closeBy == 0) {
+          // Press only once the pointer is over Save (a loaded machine may not have
+          // moved it yet).
+          RECT r;
+          POINT at;
+          GetWindowRect(GetDlgItem(dialog, IDOK), &r);
+          if (!GetCursorPos(&at) || !PtInRect(&r, at)) {
+            hand->stage = 2;
+            break;
+          }
+          mouse(MOUSEEVENTF_LEFTDOWN);
+        }
         break;
       case 4:
         if (hand->closeBy == 0) mouse(MOUSEEVENTF_LEFTUP);
