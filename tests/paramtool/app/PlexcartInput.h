@@ -28,6 +28,9 @@ void screenshotAlert(const controltest::ShownAlert& alert, const char* name);
 // The native positions in the File menu that choose the command: the entry, or the
 // submenu's entry then the command's entry in it; empty when the menu does not offer it.
 std::vector<int32> menuPath(int32 command);
+// The height the window's menu bar takes from its 600 (Windows: the system's menu bar inside
+// the window; the Mac: 0, the bar is the screen's).
+int32 menuBarHeight();
 // The plug-in libraries' extension of the build (".dll", ".so").
 const char* libraryExtension();
 } // namespace plexcarttest

@@ -101,5 +101,7 @@ std::vector<int32> menuPath(int32 command) {
   }
 }
 
+int32 menuBarHeight() { return 0; }
+
 const char* libraryExtension() { return ".so"; }
 } // namespace plexcarttest

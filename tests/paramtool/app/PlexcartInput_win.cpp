@@ -91,5 +91,7 @@ std::vector<int32> menuPath(int32 command) {
   }
 }
 
+int32 menuBarHeight() { return GetSystemMetrics(SM_CYMENU); }
+
 const char* libraryExtension() { return ".dll"; }
 } // namespace plexcarttest

@@ -166,16 +166,12 @@ inline void chooseMenu(Steps& steps, PApplication& app, std::vector<int32> posit
     menutest::clickIn(r);
     return true;
   });
-  for (size_t i = 0; i < positions.size(); ++i) {
-    const int32 position = positions[i];
-    const bool first = i == 0;
-    steps.push_back([&app, position, first] {
+  // The entries of the menu that is open: the bar shown may be another object than the
+  // window's own (under Wine the document frame's bar shows the window's menus).
+  for (const int32 position : positions) {
+    steps.push_back([position] {
       URect r;
-      UMenuBar* bar = shownBar(app);
-      UMenu* file = bar ? bar->getMenu(0) : nullptr;
-      const bool found = first ? file && menutest::itemRect(file, position, r)
-                               : menutest::openItemRect(position, r);
-      if (!found) return false;
+      if (!menutest::openItemRect(position, r)) return false;
       menutest::clickIn(r);
       return true;
     });

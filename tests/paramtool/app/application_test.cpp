@@ -79,7 +79,7 @@ TEST_F(PlexcartApplicationTest, StartsWithItsWindowAndMenusAndEnds) {
   run(app, steps);
   EXPECT_EQ(title, "Plexcart");
   EXPECT_EQ(size.h, 400);
-  EXPECT_EQ(size.v, 600);
+  EXPECT_EQ(size.v, 600 - menuBarHeight());
   EXPECT_EQ(style, 0x30FFu);
   const std::vector<std::string> windowsFile = {"Open...|2|O+4",
                                                 "Refresh|1000|R+4",
@@ -162,9 +162,7 @@ TEST_F(PlexcartApplicationTest, CommandsFollowTheDocument) {
     });
     steps.push_back([&] {
       URect r;
-      UMenuBar* bar = shownBar(app);
-      if (!bar || !bar->getHelpMenu() || !menutest::itemRect(bar->getHelpMenu(), 0, r))
-        return false;
+      if (!menutest::openItemRect(0, r)) return false;
       menutest::clickIn(r);
       return true;
     });
@@ -236,7 +234,8 @@ TEST_F(PlexcartApplicationTest, OpensRefreshesAndReportsAVanishedDocument) {
     return true;
   });
   run(app, steps);
-  EXPECT_EQ(dialogTitle, "Open File...");
+  // The Windows dialog's title also names the folder it shows.
+  EXPECT_EQ(dialogTitle.rfind("Open File...", 0), 0u) << dialogTitle;
   EXPECT_EQ(openTitle, "Plexcart - params");
   EXPECT_EQ(buttons, (std::vector<std::string>{"+ All", "- All", "<->", "Edit"}));
   // Width = metric 2 / 2, height = metric 1, gap = metric 0 / 2.
