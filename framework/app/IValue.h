@@ -6,9 +6,11 @@
 #include "FUID.h"
 #include "FUnknown.h"
 
-class IValue : public FUnknown {
+// One parameter of a hosted component: the first operations of IValue, which extends it.
+class IParameter : public FUnknown {
 public:
-  // The text form into a 128-byte buffer: at most 127 characters and a NUL.
+  // The text form into the caller's buffer: the framework's values write at most 127
+  // characters and a NUL; the framework hands components 512 bytes.
   virtual void getText(char* buffer) = 0;
   // Sets the value from its text form and tells the value's command.
   virtual void setText(const char* text) = 0;
@@ -17,6 +19,13 @@ public:
   virtual void setValue(int32 value) = 0;
   virtual int32 getMin() = 0;
   virtual int32 getMax() = 0;
+
+protected:
+  ~IParameter() = default;
+};
+
+class IValue : public IParameter {
+public:
   // The target (null: none) hears of every change the value's command would hear of.
   virtual void setTarget(FUnknown* target, int32 tag) = 0;
   // 0 boolean, 1 integer, 2 floating, 3 string.

@@ -1,16 +1,20 @@
 #include "UApplication.h"
 #include "FClass.h"
 #include "FDefaultPool.h"
+#include "FHostClassEntry.h"
 #include "FInitializer.h"
+#include "FPreInitializer.h"
 #include "FMessage.h"
 #include "FNPath.h"
 #include "IMessageLoop.h"
 #include "IViewServices.h"
+#include "UController.h"
 #include "UDesktop.h"
 #include "UMenu.h"
 #include "UScheme.h"
 #include "UTranslator.h"
 #include "UWindow.h"
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <new>
@@ -18,11 +22,14 @@
 namespace {
 CmObject* newApplication() { return nullptr; }
 std::string gVersion = "1.0";
+std::string gBuild;
 int64 gLastUniqueTime = 0;
 } // namespace
 
 const char* UApplication::getVersion() { return gVersion.c_str(); }
 void UApplication::setVersion(const char* version) { gVersion = version ? version : ""; }
+const char* UApplication::getBuild() { return gBuild.c_str(); }
+void UApplication::setBuild(const char* build) { gBuild = build ? build : ""; }
 
 int64 UApplication::nextUniqueTime() {
   const int64 seconds = static_cast<int64>(std::time(nullptr));
@@ -38,6 +45,10 @@ UApplication* UApplication::current_ = nullptr;
 
 UApplication::UApplication(const char* name) : name_(name ? name : "Application") {
   current_ = this;
+  // The host classes that static registrations queued (the controller's platform
+  // interfaces among them).
+  FHostClassInit::runPending();
+  UController::installLibraryFolders();
 }
 
 UApplication::UApplication(int32 mode, const char* name, bool showFrameLater) : UApplication(name) {
@@ -70,6 +81,7 @@ bool UApplication::run() {
   FDefaultPool& defaults = FDefaultPool::get();
   defaults.load();
   onStep("defaults");
+  runPreInitializers();
   if (!FInitializer::runAll()) {
     quit_ = true;
     return false;
@@ -106,6 +118,8 @@ bool UApplication::run() {
   quit_ = true;
   return true;
 }
+
+bool UApplication::runPreInitializers() { return FPreInitializer::runAll(); }
 
 bool UApplication::createDefaultScheme() {
   auto* scheme = new (std::nothrow) UScheme;
@@ -165,6 +179,15 @@ int32 UApplication::handleMessage(FMessage& message) {
   }
   if (message.isMessage(static_cast<uint32>(UMenuItem::kMenuEnable)))
     return tag == kQuitTag || tag == kAboutTag ? 1 : 0;
+  // A hosted component asked to open a file from another thread.
+  if (message.isMessage("ServiceAction")) {
+    const char* command = message.getString("Command");
+    CmObject* path = message.getObject("Path");
+    if (!command || std::strcmp(command, "OpenFile") != 0 || !path || !path->isTypeOf("FNPath"))
+      return 0;
+    openDocumentAt(static_cast<FNPath*>(path));
+    return 1;
+  }
   return CmObject::handleMessage(message);
 }
 

@@ -16,6 +16,7 @@ class UMenu;
 class UMenuItem;
 class UMenuBar;
 class FNPath;
+class FPath;
 
 class UApplication : public CmObject {
 public:
@@ -41,6 +42,9 @@ public:
   // The version text ("1.0" until set).
   static const char* getVersion();
   static void setVersion(const char* version);
+  // The build text ("" until set).
+  static const char* getBuild();
+  static void setBuild(const char* build);
   // A time-based number that grows with every call: seconds since 1970 times 1000 plus the
   // milliseconds of the tick count, in 64 bits; one more than the last when not greater.
   static int64 nextUniqueTime();
@@ -60,6 +64,8 @@ public:
   virtual bool openDocumentAt(FNPath* /*path*/) { return false; }
   // A path handed over on a command line (a file): openDocumentAt; false for an empty text.
   virtual bool openCommandLineFile(const char* text);
+  // The folder of the current project, for hosted components; none here.
+  virtual const FPath* getProjectFolder() const { return nullptr; }
   int32 handleMessage(FMessage& message) override;
 
   // Menus. createMenuBar builds the default File and Edit menus (commands 1 to 15, the
@@ -73,6 +79,11 @@ public:
   // A typed key with a character is offered to the controller's bar as a menu shortcut.
   virtual bool handleKey(const UKeyCode& key);
   virtual void showAbout(bool /*splash*/) {}
+  // A text of the start-up's progress (a step, a component being listed), for the splash
+  // or about window to show; nothing without one.
+  virtual void showStartupStatus(const char* /*text*/) {}
+  // Runs the pre-initializers by priority (before the initializers); their result.
+  virtual bool runPreInitializers();
   // Closes every window on the desktop, front to back; false when one refused.
   static bool closeAllWindows();
 

@@ -303,18 +303,30 @@ void UConsole::openWindow(const URect* rect) {
                              cell.v * kVisibleRows + kScrollBarWidth);
   frame.offset(60, 60);
   window = new UDocWindow(frame, UWindow::kResizable, title_.text());
-  auto* screen = new UConsoleScreenView(this);
-  auto* scroll = new UScrollView(URect(0, 0, frame.getWidth(), frame.getHeight()), 3, screen, 0);
-  scroll->setAttachment(0xF00);
-  window->addView(scroll);
-  scroll->setScrollSteps(cell.h, cell.v);
-  // The window may shrink to half the cells' width and five rows, and grow to all rows.
-  const int32 minW = std::min(frame.getWidth(), kScrollBarWidth + screen->getWidth() / 2);
-  const int32 minH = std::min(frame.getHeight(), kScrollBarWidth + 5 * cell.v);
-  window->setSizeLimits(URect(minW, minH, std::max(minW, frame.getWidth()),
-                              std::max(frame.getHeight(), kScrollBarWidth + screen->getHeight())));
+  auto* content = new UConsoleView(URect(0, 0, frame.getWidth(), frame.getHeight()), this);
+  content->setAttachment(0xF00);
+  window->addView(content);
+  window->setSizeLimits(content->getSizeLimits());
   // The creator's reference is the console's until closeWindow (closing drops it).
   window->show();
+}
+
+// The console's main view ----------------------------------------------------------------
+
+CM_DEFINE_CLASS(UConsoleView, UView, nullptr, 0)
+
+UConsoleView::UConsoleView(const URect& frame, UConsole* console) : UView(frame, "console view") {
+  const UPoint cell = console->getCellSize();
+  screen_ = new UConsoleScreenView(console);
+  auto* scroll = new UScrollView(URect(0, 0, frame.getWidth(), frame.getHeight()), 3, screen_, 0);
+  scroll->setAttachment(0xF00);
+  addView(scroll);
+  scroll->setScrollSteps(cell.h, cell.v);
+  const int32 s = kScrollBarWidth;
+  const int32 minW = std::min(frame.getWidth(), s + screen_->getWidth() / 2);
+  const int32 minH = std::min(frame.getHeight(), s + 5 * cell.v);
+  limits_ = URect(minW, minH, std::max(minW, frame.getWidth()),
+                  std::max(frame.getHeight(), s + screen_->getHeight()));
 }
 
 void UConsole::closeWindow() {

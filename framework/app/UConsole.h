@@ -80,6 +80,24 @@ private:
   bool blinkOn_ = true;
 };
 
+// The main view of a console's window: the screen view inside a scroll view that fills it
+// (scrolled a cell at a time), and the window's size limits: down to half the cells' width
+// and five rows (or the view's own size when smaller), up to every row.
+class UConsoleView : public UView {
+public:
+  UConsoleView(const URect& frame, UConsole* console);
+  CM_DECLARE_CLASS
+  CmObject* clone() const override { return nullptr; }
+
+  UConsoleScreenView* getScreen() const { return screen_; }
+  // The smallest size in left and top, the largest in right and bottom.
+  const URect& getSizeLimits() const { return limits_; }
+
+private:
+  UConsoleScreenView* screen_ = nullptr;
+  URect limits_;
+};
+
 class UConsole : public FConsole {
 public:
   // Flags.

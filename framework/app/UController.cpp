@@ -1,5 +1,9 @@
 #include "UController.h"
+#include "CmString.h"
+#include "FClass.h"
 #include "FDependencies.h"
+#include "FHostClassEntry.h"
+#include "FNPath.h"
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "UApplication.h"
@@ -20,6 +24,108 @@
 UController& UController::get() {
   static UController controller;
   return controller;
+}
+
+const FUID IID_IPlatform(0x759BEAA7, 0x51174612, 0xAC736F59, 0x458878A3);
+const FUID IID_IPlatform2(0x1BC82887, 0x0EE84A33, 0x8981D81E, 0x7B58EC93);
+
+namespace {
+// The controller is the program's one: its record makes no second one.
+CmObject* newController() { return nullptr; }
+
+FUnknown* platformOfController() { return UController::get().getPlatformInterface(); }
+void registerPlatformIds() {
+  FHostClasses::registerHostClass(IID_IPlatform, platformOfController);
+  FHostClasses::registerHostClass(IID_IPlatform2, platformOfController);
+}
+FHostClassInit gPlatformHostClasses(registerPlatformIds);
+
+UController::NotificationAlert gNotificationAlert = nullptr;
+
+bool locationFolder(int32 location, FNPath& folder) {
+  FString text;
+  if (!FNPath::getLocationFolder(location, text) || text.isEmpty()) return false;
+  folder.setNativePath(text.text());
+  folder.setKind(FPath::kFolder);
+  return true;
+}
+} // namespace
+
+CM_DEFINE_CLASS(UController, CmObject, newController, 0)
+
+tresult UController::queryInterface(const TUID iid, void** obj) {
+  if (obj && (IID_IPlatform.equals(iid) || IID_IPlatform2.equals(iid))) {
+    *obj = static_cast<IPlatform2*>(&platformInterface_);
+    return kResultOk;
+  }
+  return CmObject::queryInterface(iid, obj);
+}
+
+int32 UController::handleMessage(FMessage& message) {
+  if (message.isMessage("Notification")) {
+    CmObject* text = message.getObject("Text");
+    if (gNotificationAlert && text && text->isTypeOf("CmString"))
+      gNotificationAlert(static_cast<CmString*>(text)->text());
+    return 1;
+  }
+  if (message.isMessage("triggerMouseMove")) {
+    trackMouseAtCursor();
+    return 1;
+  }
+  return 0;
+}
+
+void UController::setNotificationAlert(NotificationAlert alert) { gNotificationAlert = alert; }
+
+void UController::postNotification(CmObject* target, const char* text) {
+  if (!target || !gMessenger) return;
+  auto* message = new (std::nothrow) FMessage("Notification");
+  if (!message) return;
+  if (auto* string = new (std::nothrow) CmString(text ? text : ""))
+    if (!message->setObject("Text", string, true)) string->release();
+  gMessenger->post(target, message);
+}
+
+FString UController::getApplicationName() { return platformApplicationName(); }
+
+FString UController::getAppKeyName() {
+  UApplication* application = UApplication::getApplication();
+  return application ? FString(application->getName()) : FString("Uninitialized");
+}
+
+FString UController::getCompanyName() { return FNPath::getCompanyName(); }
+
+void UController::setCompanyName(const char* name) {
+  FNPath::setApplicationNames(name ? name : "", FNPath::getApplicationName().text());
+}
+
+bool UController::getApplicationFolder(FNPath& f) {
+  return locationFolder(FNPath::kProgramFolder, f);
+}
+bool UController::getSystemFolder(FNPath& f) { return locationFolder(FNPath::kSystemFolder, f); }
+bool UController::getTempFolder(FNPath& f) { return locationFolder(FNPath::kTempFolder, f); }
+bool UController::getUserDataFolder(FNPath& f) {
+  return locationFolder(FNPath::kUserDataFolder, f);
+}
+
+bool UController::getUserName(FString& name) { return platformUserName(name); }
+bool UController::getComputerName(FString& name) { return platformComputerName(name); }
+bool UController::isEscapePressed() { return platformEscapePressed(); }
+
+int32 UController::osVersionCode(int32 platform, int32 major, int32 minor) {
+  if (platform == 1) {
+    if (minor == 0) return 0;
+    if (minor == 10) return 3;
+    if (minor == 90) return 4;
+    return 8;
+  }
+  if (platform == 2) {
+    if (major == 3) return 1;
+    if (major == 4) return 2;
+    if (major == 5) return minor == 0 ? 5 : (minor == 1 ? 6 : 8);
+    if (major == 6) return minor == 0 ? 7 : 8;
+  }
+  return 8;
 }
 
 IViewServices& IViewServices::get() { return UController::get(); }

@@ -5,8 +5,10 @@
 // pump answers false, so loops that wait for the mouse end at once.
 // User-interface thread only.
 #pragma once
+#include "CmObject.h"
 #include "FString.h"
 #include "IMessageLoop.h"
+#include "IPlatform.h"
 #include "IViewServices.h"
 #include "URect.h"
 #include <cstdint>
@@ -20,23 +22,65 @@ class CmObject;
 class FMessage;
 class FUnknown;
 
-// An object called on every idle pass (registered with registerIdleHandler).
-class IIdleHandler {
-public:
-  virtual void onIdle() = 0;
-
-protected:
-  ~IIdleHandler() = default;
-};
 class UMenuBar;
+class FNPath;
 class UColor;
 
 // The controller provides the view services (IViewServices: its mouse buttons, modifier
 // keys, modes and idle message, the main-thread test, the clock and the Windows key
-// translations are declared there) and the application's message loop (IMessageLoop).
-class UController : public IViewServices, public IMessageLoop {
+// translations are declared there), the application's message loop (IMessageLoop) and,
+// to hosted components, the platform interface (IPlatform2). It is a framework object that
+// lives for the whole process: counting answers 1.
+class UController : public CmObject, public IViewServices, public IMessageLoop {
 public:
   static UController& get();
+  CM_DECLARE_CLASS
+  CmObject* clone() const override { return nullptr; }
+  int32 addReference() override { return 1; }
+  int32 dropReference() override { return 1; }
+  // Both platform ids give the IPlatform2 table; the rest as CmObject.
+  tresult queryInterface(const TUID iid, void** obj) override;
+  IPlatform2* getPlatformInterface() { return &platformInterface_; }
+  // "Notification" shows its "Text" in an alert; "triggerMouseMove" tracks the mouse at the
+  // cursor. Both answer 1, other messages 0.
+  int32 handleMessage(FMessage& message) override;
+  // Posts "Notification" with the text to the target (through the messenger).
+  static void postNotification(CmObject* target, const char* text);
+  // The alert that "Notification" shows (the controls layer sets it).
+  using NotificationAlert = void (*)(const char* text);
+  static void setNotificationAlert(NotificationAlert alert);
+
+  // Names and folders.
+  // The program's file name without its folder.
+  static FString getApplicationName();
+  // The application's name: the key below the company in the registry and the per-user
+  // folder ("Uninitialized" until the application object sets it).
+  static FString getAppKeyName();
+  static FString getCompanyName();
+  static void setCompanyName(const char* name);
+  // The folders the program works with (each made a folder path of the known location).
+  static bool getApplicationFolder(FNPath& folder);
+  static bool getSystemFolder(FNPath& folder);
+  static bool getTempFolder(FNPath& folder);
+  static bool getUserDataFolder(FNPath& folder);
+  // The user's and the computer's names (at most 255 characters); false when the system
+  // does not tell.
+  static bool getUserName(FString& name);
+  static bool getComputerName(FString& name);
+  // Windows: the folder of a shell folder name ("AppData", ...) from the user's Explorer
+  // settings, a new path or null. The Mac: null.
+  static FNPath* getShellFolder(const char* name);
+  // A small code of the system's version (see osVersionCode); 8 on the Mac.
+  static int32 getOSVersion();
+  // The code of a Windows platform id and version: platform 1 minor 0 -> 0, 10 -> 3,
+  // 90 -> 4; platform 2 major 3 -> 1, 4 -> 2, 5.0 -> 5, 5.1 -> 6, other 5.x -> 8, 6.0 -> 7,
+  // other 6.x -> 8; anything else 8.
+  static int32 osVersionCode(int32 platform, int32 major, int32 minor);
+  // Whether the Escape key is held now.
+  static bool isEscapePressed();
+  // Tells the library loader the folders the application keeps its plain libraries in (the
+  // Mac: its code folder and its Application Support folder, "Marnovask" and the key name).
+  static void installLibraryFolders();
 
   // The window mode. 0: a visible frame window whose multiple-document client area holds
   // the document windows and dialogs; 1: a hidden frame window and top-level document
@@ -325,6 +369,55 @@ public:
   void forgetWindow(UWindow* window) override;
 
 private:
+  // The IPlatform2 table: forwards to the controller.
+  class Platform final : public IPlatform2 {
+  public:
+    explicit Platform(UController& owner) : owner_(owner) {}
+    Platform(const Platform&) = delete;
+    // A controller made new again (reset) keeps its table.
+    Platform& operator=(const Platform&) { return *this; }
+    tresult queryInterface(const TUID iid, void** obj) override {
+      return owner_.queryInterface(iid, obj);
+    }
+    int32 addRef() override { return 1; }
+    int32 release() override { return 1; }
+    bool yield() override { return owner_.yield(); }
+    tresult registerIdleHandler(IIdleHandler* handler) override {
+      return owner_.registerIdleHandler(handler);
+    }
+    tresult unregisterIdleHandler(IIdleHandler* handler) override {
+      return owner_.unregisterIdleHandler(handler);
+    }
+    void setWaitCursor(bool on) override { owner_.setWaitCursor(on); }
+    bool isWaitCursor() override { return owner_.isWaitCursor(); }
+    void showCursor(bool show) override { UController::showCursor(show); }
+    int32 beginProgress(const char* text) override { return owner_.beginProgress(text); }
+    int32 beginProgressWindow(CmObject* window) override {
+      return owner_.beginProgressWindow(window);
+    }
+    int32 endProgress() override { return owner_.endProgress(); }
+    bool isModal() override { return owner_.isModal(); }
+    void sleep(uint32 milliseconds) override { owner_.platformSleep(milliseconds); }
+    uint32 getTickCount() override { return UController::getMilliseconds(); }
+    bool isQuitRequested() override { return owner_.isQuitRequested(); }
+    bool isAppActive() override { return owner_.isAppActive(); }
+    bool isMainThread() override { return UController::isMainThread(); }
+    bool isEscapePressed() override { return UController::isEscapePressed(); }
+    int32 getModifiers() override { return owner_.getModifierFlags(); }
+    bool detectDoubleClick() override { return owner_.detectDoubleClick(); }
+    bool detectMouseDrag() override { return owner_.detectMouseDrag(); }
+
+  private:
+    UController& owner_;
+  };
+  Platform platformInterface_{*this};
+
+  // Platform bodies of the names and folders.
+  static FString platformApplicationName();
+  static bool platformUserName(FString& name);
+  static bool platformComputerName(FString& name);
+  static bool platformEscapePressed();
+
   UView* focusView_ = nullptr;
   UView* savedFocusView_ = nullptr;
   UView* captureView_ = nullptr;

@@ -68,6 +68,7 @@ UMenuItem::UMenuItem(const UMenuItem& other)
     : CmObject(),
       title_(other.title_),
       name_(other.name_),
+      tagText_(other.tagText_),
       mnemonic_(other.mnemonic_),
       flags_(other.flags_ & ~kInNative) {
   // A copy has an id of its own: ids name native entries, which a copy never shares.

@@ -84,6 +84,9 @@ public:
 
   bool setTitle(const char* title);
   const FString& getTitle() const { return title_; }
+  // A text that marks the item for whoever added it (a class id, a component's tag).
+  void setTagText(const char* text) { tagText_ = text ? text : ""; }
+  const FString& getTagText() const { return tagText_; }
   const FString& getName() const { return name_; }
   // The slash path of English names from the bar ("/MainMenu/File/Open..."); false
   // without a bar at the root.
@@ -145,6 +148,7 @@ protected:
 
   FString title_;
   FString name_;
+  FString tagText_;
   ItemInterface itemInterface_{*this};
   char mnemonic_ = 0;
   uint32 flags_ = 0;

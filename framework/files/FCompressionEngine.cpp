@@ -1,5 +1,6 @@
 #include "FCompressionEngine.h"
 #include "FClass.h"
+#include "FComponentSource.h"
 #include <vector>
 
 CM_DEFINE_CLASS(FCompressionEngine, CmObject, nullptr, 0)
@@ -41,15 +42,22 @@ void FCompressionEngine::unregisterEngine(const FUID& classId) {
     }
 }
 
-int32 FCompressionEngine::countEngines() { return static_cast<int32>(engineList().size()); }
+int32 FCompressionEngine::countEngines() {
+  FComponentSource* source = FComponentSource::get();
+  return static_cast<int32>(engineList().size()) + (source ? source->countByName(kCategory) : 0);
+}
 
 CmObject* FCompressionEngine::createEngineAt(int32 index) {
-  if (index < 0 || index >= countEngines()) return nullptr;
-  return engineList()[static_cast<size_t>(index)].factory();
+  const int32 own = static_cast<int32>(engineList().size());
+  if (index < 0) return nullptr;
+  if (index < own) return engineList()[static_cast<size_t>(index)].factory();
+  FComponentSource* source = FComponentSource::get();
+  return source ? source->createInstance(nullptr, kCategory, index - own) : nullptr;
 }
 
 CmObject* FCompressionEngine::createEngine(const FUID& classId) {
   for (const EngineEntry& entry : engineList())
     if (entry.classId == classId) return entry.factory();
-  return nullptr;
+  FComponentSource* source = FComponentSource::get();
+  return source ? source->createObject(nullptr, classId) : nullptr;
 }

@@ -1,7 +1,8 @@
 // What the framework requires of a compression engine: a CmObject that makes encoders and
 // decoders, reports its class id and flags and may hold a key. Engines are listed under the
-// name "Compression Engine" in registry order (FCompressionEngine::registerEngine, at
-// start-up on the main thread); compression streams create them from that list.
+// name "Compression Engine": first those registered here by code
+// (FCompressionEngine::registerEngine, at start-up on the main thread), then the component
+// registry's classes of that category; compression streams create them from that list.
 #pragma once
 #include "CmObject.h"
 #include "FUID.h"

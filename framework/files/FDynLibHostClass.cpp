@@ -24,7 +24,7 @@ tresult FDynLibHostClass::queryInterface(const TUID iid, void** obj) {
 }
 
 tresult FDynLibHostClass::load(IPath* path) {
-  if (library_) return kInternalError;
+  if (library_) return kLibraryAlreadyHeld;
   if (!path) return kResultFalse;
   char text[1024];
   std::memset(text, 0, sizeof(text));

@@ -207,7 +207,8 @@ bool FNFileSystem::deleteFolder(FPath* path, bool recursive) {
     }
     while (CmObject* object = entries.removeFirst()) {
       FNPath* entry = static_cast<FNPath*>(object);
-      if (entry->isFolder())
+      // A package (a bundle) is a folder on disk.
+      if (entry->isFolder() || entry->isKindThree())
         deleteFolder(entry, true);
       else
         deleteFile(entry);
@@ -327,7 +328,7 @@ void FNFileSystem::copyFolderContents(FPath* source, FPath* destination, int32 d
   FNFileIterator iterator(from);
   while (FNPath* found = iterator.next()) {
     FNPath entry(*found);
-    if (entry.isFolder()) {
+    if (entry.isFolder() || entry.isKindThree()) {
       if (depth > 0 || depth == -1) {
         FNPath folder(entry.name().text(), *to, FPath::kFolder);
         makeFolder(&folder);

@@ -1,8 +1,16 @@
 #include "FXmlParser.h"
+#include "FFileType.h"
+#include "FPreInitializer.h"
 #include "FStream.h"
 #include "FXmlEntityTable.h"
 #include <cstring>
 #include <new>
+
+namespace {
+// The XML file type is known to the file-type registry from the start.
+bool registerXmlFileType() { return RegisterFileType(&gFileTypeXml); }
+FPreInitializer gXmlParserPreInitializer(registerXmlFileType, "FXmlParser", 0);
+} // namespace
 
 namespace {
 bool isBlank(int c) { return c == ' ' || c == '\t'; }

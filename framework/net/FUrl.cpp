@@ -3,15 +3,27 @@
 #include "FArchive.h"
 #include "FAttributes.h"
 #include "FClass.h"
+#include "FHostClassEntry.h"
 #include "FStream.h"
 #include "FUrlHandler.h"
 #include <cstring>
 #include <new>
 
-const FUID IID_IUrl(0x3E5A0C71, 0x8D2B4F96, 0xA41C7E05, 0x92B6D3F8);
+const FUID IID_IUrl(0xE81976E8, 0xEFDC46B4, 0x8201FD4B, 0xF66433AD);
 
 namespace {
 CmObject* newUrl() { return new (std::nothrow) FUrl; }
+
+// The host class of the URL interface: a new URL, its one reference the caller's.
+FUnknown* newUrlInterface() {
+  FUrl* url = new (std::nothrow) FUrl;
+  if (!url) return nullptr;
+  void* face = nullptr;
+  const tresult asked = url->queryInterface(IID_IUrl.data(), &face);
+  url->release();
+  return asked == kResultOk ? static_cast<IUrl*>(face) : nullptr;
+}
+FHostClassInit gUrlHostClass([] { FHostClasses::registerHostClass(IID_IUrl, &newUrlInterface); });
 
 // The handler registry: one owning list of meta handlers in registration order, filled by
 // the start-up initializers before any URL is opened.

@@ -1,4 +1,5 @@
 #include "FUrlHandler.h"
+#include "FClass.h"
 #include "FInitializer.h"
 #include "FNFileSystem.h"
 #include "FNPath.h"

@@ -1,4 +1,5 @@
 #include "FUrlHttpHandler.h"
+#include "FClass.h"
 #include "FDefaultPool.h"
 #include "FInitializer.h"
 #include "FMessage.h"

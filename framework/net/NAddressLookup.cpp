@@ -1,11 +1,12 @@
 #include "NAddressLookup.h"
+#include "FClass.h"
 #include "CmLinkedList.h"
 #include "CmString.h"
 #include "FHostClassEntry.h"
 #include "NSocket.h"
 #include <new>
 
-const FUID IID_INetAddressLookup(0x5B0E2D94, 0x17C64A3F, 0x8E29D1B7, 0x3CA4F065);
+const FUID IID_INetAddressLookup(0xBF9D436F, 0xF7924635, 0x89ED1234, 0x829B3E9F);
 
 namespace {
 CmObject* newLookup() { return new (std::nothrow) NAddressLookupImp; }

@@ -1,4 +1,5 @@
 #include "NMessenger.h"
+#include "FClass.h"
 #include "CmLinkedList.h"
 #include "CmString.h"
 #include "FInitializer.h"

@@ -1,4 +1,5 @@
 #include "NServer.h"
+#include "FClass.h"
 #include "NStream.h"
 #include <new>
 

@@ -1,4 +1,5 @@
 #include "NSocket.h"
+#include "FClass.h"
 #include "FInitializer.h"
 #include "FTerminator.h"
 #include "FThread.h"

@@ -1,4 +1,6 @@
 #include "NStream.h"
+#include "FClass.h"
+#include "FHostClassEntry.h"
 #include "FInitializer.h"
 #include "FTerminator.h"
 #include "NSocket.h"
@@ -11,6 +13,14 @@ CmObject* newUrlStream() { return new (std::nothrow) FUrlStream; }
 CmObject* newUdpStream() { return new (std::nothrow) NUDPStream; }
 CmObject* newBroadcastStream() { return new (std::nothrow) NBroadcastStream; }
 
+// The host class of the stream's class id: a new stream as its stream interface.
+FUnknown* newStreamInterface() {
+  auto* stream = static_cast<NStream*>(newStream());
+  return stream ? static_cast<IBStream*>(stream) : nullptr;
+}
+void registerStreamHostClass() { FHostClasses::registerHostClass(CID_NStream, newStreamInterface); }
+FHostClassInit gStreamHostClass(registerStreamHostClass);
+
 bool startLayer() { return NSocket::startLayer(); }
 bool stopLayer() {
   NSocket::stopLayer();
@@ -21,6 +31,8 @@ FTerminator gStreamTerminator(stopLayer, "NStream");
 
 constexpr int32 kChunk = 1 << 30;
 } // namespace
+
+const FUID CID_NStream(0xC43DB558, 0x6A6A11D6, 0x8E300003, 0x930B0DAE);
 
 CM_DEFINE_CLASS(NStream, FStream, newStream, 0)
 CM_DEFINE_CLASS(FUrlStream, NStream, newUrlStream, 0)

@@ -6,6 +6,7 @@
 #pragma once
 #include "FStream.h"
 #include "FString.h"
+#include "FUID.h"
 #include <atomic>
 
 class FUrl;
@@ -158,3 +159,6 @@ private:
   uint32 target_ = 0xFFFFFFFFu;
   uint32 bindAddress_ = 0;
 };
+
+// The class id under which components get a new stream from the host (its IBStream).
+extern const FUID CID_NStream;

@@ -32,7 +32,7 @@ bool UControl::addEditModifiers() {
   return true;
 }
 
-const FUID IID_IControlClickHandler(0x4C1B7E62, 0x9A3D4F10, 0xB2E85C07, 0x6D91A4F3);
+const FUID IID_IControlClickHandler(0x4D675C54, 0x8A934D4C, 0xA071DF05, 0x84A61872);
 
 CM_DEFINE_CLASS(UControl, UView, newControl, 0)
 CM_DEFINE_CLASS(UDialogControl, UControl, nullptr, 0)

@@ -1,9 +1,9 @@
 // An object that stands for an interface object (the inner object, one reference held)
 // and passes every interface query to it, the root ids included. An optional owner is
 // told when the object is made and when it ends.
-// Storing as attributes asks the inner object for its persistent interface ("GUID" and the
-// set "ObjData"); the other stored forms need the component registry and answer false
-// until it exists.
+// Its stored forms ask the inner object for its persistent interface (the class id, then its
+// attribute set: "GUID" and "ObjData" in the attribute form); reading makes the new inner
+// object through the component registry by that class id.
 #pragma once
 #include "CmObject.h"
 

@@ -37,6 +37,17 @@ public:
     if (l) l->erase(std::remove(l->begin(), l->end(), hook), l->end());
   }
 
+  // The hooks listed, and the one at the index in list order (null outside the list).
+  static int count() {
+    std::vector<Hook*>* l = list();
+    return l ? static_cast<int>(l->size()) : 0;
+  }
+  static Hook* at(int index) {
+    std::vector<Hook*>* l = list();
+    return l && index >= 0 && index < static_cast<int>(l->size()) ? (*l)[static_cast<size_t>(index)]
+                                                                  : nullptr;
+  }
+
   static void destroy() {
     delete list();
     list() = nullptr;

@@ -71,3 +71,8 @@ void FHostClasses::releaseAll() {
 }
 
 int32 FHostClasses::count() { return gEntries ? static_cast<int32>(gEntries->size()) : 0; }
+
+const FHostClassEntry* FHostClasses::at(int32 index) {
+  return gEntries && index >= 0 && index < count() ? (*gEntries)[static_cast<size_t>(index)]
+                                                   : nullptr;
+}

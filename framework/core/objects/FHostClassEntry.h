@@ -47,4 +47,6 @@ public:
   // Deletes the entries (at shut-down).
   static void releaseAll();
   static int32 count();
+  // The entry at the index, in the order of registration (for the static tables).
+  static const FHostClassEntry* at(int32 index);
 };

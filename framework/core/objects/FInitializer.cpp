@@ -94,3 +94,7 @@ void FInitializer::releaseAll() {
     for (FInitializer* hook : *l) hook->listed_ = false;
   InitList::destroy();
 }
+
+int32 FInitializer::countPending() { return InitList::count(); }
+
+const FInitializer* FInitializer::pendingAt(int32 index) { return InitList::at(index); }

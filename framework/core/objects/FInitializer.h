@@ -17,6 +17,9 @@ public:
 
   static bool runAll();
   static void releaseAll();
+  // The hooks waiting to run, in list order (for the static tables).
+  static int32 countPending();
+  static const FInitializer* pendingAt(int32 index);
   // True once runAll was called (the terminators run only then).
   static bool isInitialized();
 

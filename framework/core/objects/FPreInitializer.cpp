@@ -54,3 +54,7 @@ void FPreInitializer::releaseAll() {
     for (FPreInitializer* hook : *l) hook->listed_ = false;
   PreList::destroy();
 }
+
+int32 FPreInitializer::countPending() { return PreList::count(); }
+
+const FPreInitializer* FPreInitializer::pendingAt(int32 index) { return PreList::at(index); }

@@ -16,6 +16,9 @@ public:
 
   static bool runAll();
   static void releaseAll();
+  // The hooks waiting to run, in list order (for the static tables).
+  static int32 countPending();
+  static const FPreInitializer* pendingAt(int32 index);
 
   const char* getName() const { return name_; }
   int32 getOrder() const { return order_; }

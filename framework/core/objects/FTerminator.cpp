@@ -47,3 +47,7 @@ void FTerminator::releaseAll() {
     for (FTerminator* hook : *l) hook->listed_ = false;
   TermList::destroy();
 }
+
+int32 FTerminator::countPending() { return TermList::count(); }
+
+const FTerminator* FTerminator::pendingAt(int32 index) { return TermList::at(index); }

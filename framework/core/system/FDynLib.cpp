@@ -32,6 +32,7 @@ bool FDynLib::makeFileName(const char* name, bool appendExtension, const char* e
 bool FDynLib::load(const char* name, bool appendExtension) {
   loaded_ = false;
   handle_ = nullptr;
+  bundle_ = false;
   if (!name) return false;
   handle_ = openNative(name, appendExtension);
   loaded_ = handle_ != nullptr;
@@ -48,4 +49,5 @@ void FDynLib::unload() {
   closeNative();
   loaded_ = false;
   handle_ = nullptr;
+  bundle_ = false;
 }

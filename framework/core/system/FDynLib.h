@@ -1,6 +1,8 @@
 // The framework's handle on one loaded native library: load by name, look up an exported
 // symbol, unload. The object does not unload by itself when it ends: its owner unloads
-// first. Used on the thread that owns it.
+// first. On the Mac a library is a bundle (CFBundle), whose code is unloaded only when no one
+// else holds the bundle, or a plain image found in the application's folders. Used on the
+// thread that owns it.
 #pragma once
 #include "CmTypes.h"
 
@@ -23,6 +25,13 @@ public:
 
   bool isLoaded() const { return loaded_; }
   void* getHandle() const { return handle_; }
+  // The Mac: whether the handle is a bundle (else an image).
+  bool isBundle() const { return bundle_; }
+
+  // The Mac looks for a plain library (not a bundle) in two folders: the application's
+  // code folder ("MacOS") and its folder of the Application Support folder. The
+  // application layer tells them once its controller exists (empty: not searched).
+  static void setImageFolders(const char* applicationFolder, const char* supportFolder);
 
   // The file name load tries: name, with extension appended when asked and the name does
   // not end in skipExtension (compared without regard to case). False when it does not
@@ -38,4 +47,9 @@ private:
 
   bool loaded_ = false;
   void* handle_ = nullptr;
+  bool bundle_ = false;
 };
+
+// What a library host object answers to a second load while it holds one: the platform's
+// failure code on Windows, 4 on the Mac.
+extern const tresult kLibraryAlreadyHeld;

@@ -1,6 +1,6 @@
 // A loaded library as components see it: load by path, ask whether loaded, look up a
 // symbol. Results 0 success; a second load while a library is held fails with
-// kInternalError, a library that fails to load gives 1.
+// kLibraryAlreadyHeld (FDynLib.h), a library that fails to load gives 1.
 #pragma once
 #include "FUID.h"
 #include "FUnknown.h"

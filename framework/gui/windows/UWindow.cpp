@@ -23,11 +23,9 @@
 #include <cstring>
 #include <new>
 
-namespace {
-CmObject* newWindow() { return new (std::nothrow) UWindow; }
-} // namespace
-
-CM_DEFINE_CLASS(UWindow, UView, newWindow, 0)
+// A window is made by its subclass, which creates the native window: the class record
+// makes none by name.
+CM_DEFINE_CLASS(UWindow, UView, nullptr, 0)
 
 UWindow::UWindow() : background_(UScheme::getCurrent()->getBrush(UScheme::kWindowBack)) {
   setFlag(kVisible, false);

@@ -2,6 +2,10 @@
 
 #include <cctype>
 #include <cstring>
+#include <dlfcn.h>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +15,25 @@ struct QxmCFURL : qxmcf::Object {
   std::string text;
 };
 
+struct QxmCFFolderBundle;
+
+namespace {
+// Bundles are unique per folder: making one on a folder that has one answers it retained.
+std::map<std::string, QxmCFFolderBundle*>& bundlesByFolder() {
+  static std::map<std::string, QxmCFFolderBundle*> bundles;
+  return bundles;
+}
+} // namespace
+
 struct QxmCFFolderBundle : qxmcf::Object {
   QxmCFFolderBundle() : Object(qxmcf::kBundle) {}
+  ~QxmCFFolderBundle() override {
+    if (code) dlclose(code);
+    bundlesByFolder().erase(folder);
+  }
   std::string folder;
+  // The loaded executable (dlopen), or null.
+  void* code = nullptr;
 };
 
 struct QxmCFDictionary : qxmcf::Object {
@@ -141,9 +161,92 @@ const char* QxmCFURLPath(CFURLRef url) { return url ? url->path.c_str() : ""; }
 CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
   struct stat st;
   if (!bundleURL || stat(bundleURL->path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  std::string folder = bundleURL->path;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  auto known = bundlesByFolder().find(folder);
+  if (known != bundlesByFolder().end()) {
+    CFRetain(known->second);
+    return reinterpret_cast<CFBundleRef>(known->second);
+  }
   auto* bundle = new QxmCFFolderBundle;
-  bundle->folder = bundleURL->path;
+  bundle->folder = folder;
+  bundlesByFolder()[folder] = bundle;
   return reinterpret_cast<CFBundleRef>(bundle);
+}
+
+namespace {
+const QxmCFFolderBundle* folderBundle(CFBundleRef bundle) {
+  return bundle && bundle != CFBundleGetMainBundle()
+             ? reinterpret_cast<const QxmCFFolderBundle*>(bundle)
+             : nullptr;
+}
+
+// The value of <key>CFBundleExecutable</key> in Contents/Info.plist, or empty.
+std::string executableNameOf(const std::string& folder) {
+  std::ifstream in(folder + "/Contents/Info.plist");
+  if (!in) return std::string();
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string plist = text.str();
+  const size_t key = plist.find("<key>CFBundleExecutable</key>");
+  if (key == std::string::npos) return std::string();
+  const size_t open = plist.find("<string>", key);
+  const size_t close = open == std::string::npos ? open : plist.find("</string>", open);
+  if (close == std::string::npos) return std::string();
+  std::string name = plist.substr(open + 8, close - open - 8);
+  return name.find('/') == std::string::npos ? name : std::string();
+}
+
+// Contents/MacOS/<CFBundleExecutable>, else Contents/MacOS/<folder name without extension>.
+std::string executablePathOf(const std::string& folder) {
+  std::string name = executableNameOf(folder);
+  if (name.empty()) {
+    const size_t slash = folder.rfind('/');
+    name = slash == std::string::npos ? folder : folder.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+  }
+  const std::string path = folder + "/Contents/MacOS/" + name;
+  return isFile(path) ? path : std::string();
+}
+} // namespace
+
+CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle) {
+  const QxmCFFolderBundle* b = folderBundle(bundle);
+  const std::string path = b ? executablePathOf(b->folder) : std::string();
+  if (path.empty()) return nullptr;
+  auto* url = new QxmCFURL;
+  url->path = path;
+  return url;
+}
+
+Boolean CFBundleLoadExecutable(CFBundleRef bundle) {
+  auto* b = const_cast<QxmCFFolderBundle*>(folderBundle(bundle));
+  if (!b) return false;
+  if (b->code) return true;
+  const std::string path = executablePathOf(b->folder);
+  if (path.empty()) return false;
+  b->code = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  return b->code != nullptr;
+}
+
+Boolean CFBundleIsExecutableLoaded(CFBundleRef bundle) {
+  const QxmCFFolderBundle* b = folderBundle(bundle);
+  return b && b->code;
+}
+
+void CFBundleUnloadExecutable(CFBundleRef bundle) {
+  auto* b = const_cast<QxmCFFolderBundle*>(folderBundle(bundle));
+  if (!b || !b->code) return;
+  dlclose(b->code);
+  b->code = nullptr;
+}
+
+void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, CFStringRef functionName) {
+  const QxmCFFolderBundle* b = folderBundle(bundle);
+  if (!b || !b->code || !functionName) return nullptr;
+  const std::string name = utf8Of(functionName);
+  return name.empty() ? nullptr : dlsym(b->code, name.c_str());
 }
 
 CFURLRef CFBundleCopyResourceURL(CFBundleRef bundle, CFStringRef resourceName,

@@ -32,8 +32,17 @@ const char* QxmCFURLText(CFURLRef url);
 const char* QxmCFURLPath(CFURLRef url);
 
 // Bundles on a folder: resources are the files of <folder>/Contents/Resources; the main
-// bundle's are those of the folder "Resources" beside the program.
+// bundle's are those of the folder "Resources" beside the program. One bundle per folder:
+// creating it again answers the same bundle, retained.
 CFBundleRef CFBundleCreate(CFAllocatorRef alloc, CFURLRef bundleURL);
+// The executable: Contents/MacOS/ and the name Contents/Info.plist gives as
+// "CFBundleExecutable", else the folder's name without extension; a shared library that
+// loading opens with dlopen (its functions are its exported symbols).
+CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle);
+Boolean CFBundleLoadExecutable(CFBundleRef bundle);
+Boolean CFBundleIsExecutableLoaded(CFBundleRef bundle);
+void CFBundleUnloadExecutable(CFBundleRef bundle);
+void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, CFStringRef functionName);
 // The bundle's folder (the main bundle's: the program's folder).
 CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle);
 // The URL of <name>.<type> (or <name> without a type) in the resources, or null.

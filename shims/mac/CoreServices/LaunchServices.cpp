@@ -337,9 +337,17 @@ OSStatus LSCopyItemInfoForRef(const FSRef* inItemRef, LSRequestedInfo inWhichInf
   if (n == 0 || n == sizeof inItemRef->path) return paramErr;
   struct stat info;
   if (stat(inItemRef->path, &info) != 0) return fnfErr;
-  if (!(inWhichInfo & kLSRequestExtension)) return noErr;
   const char* name = std::strrchr(inItemRef->path, '/');
   name = name ? name + 1 : inItemRef->path;
+  if (inWhichInfo & kLSRequestBasicFlagsOnly) {
+    struct stat inner;
+    const std::string contents = std::string(inItemRef->path) + "/Contents/";
+    if (S_ISDIR(info.st_mode) && (stat((contents + "MacOS").c_str(), &inner) == 0 ||
+                                  stat((contents + "Info.plist").c_str(), &inner) == 0))
+      outItemInfo->flags |= kLSItemInfoIsPackage;
+    if (name[0] == '.') outItemInfo->flags |= kLSItemInfoIsInvisible;
+  }
+  if (!(inWhichInfo & kLSRequestExtension)) return noErr;
   const char* dot = std::strrchr(name, '.');
   // A leading dot starts a hidden name, not an extension.
   if (dot && dot != name && dot[1])

@@ -131,10 +131,12 @@ Size AEGetDescDataSize(const AEDesc* desc);
 OSErr AEGetDescData(const AEDesc* desc, void* dataPtr, Size maxSize);
 
 // What Launch Services knows of an item: its type and creator (0 here: the stand-in's
-// files carry none) and, asked for, its name's extension (a new CFString, the caller's; null
-// without an extension).
+// files carry none), asked for, its name's extension (a new CFString, the caller's; null
+// without an extension), and its basic flags: a package is a folder whose "Contents" holds
+// "MacOS" or "Info.plist" (a bundle); an item whose name begins with '.' is invisible.
 typedef uint32_t LSRequestedInfo;
-enum { kLSRequestTypeCreator = 0x1, kLSRequestExtension = 0x2 };
+enum { kLSRequestTypeCreator = 0x1, kLSRequestExtension = 0x2, kLSRequestBasicFlagsOnly = 0x4 };
+enum { kLSItemInfoIsPackage = 0x2, kLSItemInfoIsInvisible = 0x40 };
 struct LSItemInfoRecord {
   uint32_t flags;
   OSType filetype;

@@ -850,6 +850,21 @@ OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef timer, EventTimerInterv
 }
 
 UInt32 GetCurrentKeyModifiers() { return gModifiers; }
+
+void GetKeys(KeyMap theKeys) {
+  if (!theKeys) return;
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(theKeys);
+  std::memset(bytes, 0, sizeof(KeyMap));
+  Display* d = ::display();
+  if (!d) return;
+  char held[32];
+  XQueryKeymap(d, held);
+  for (int code = 8; code < 256; ++code) {
+    if (!(held[code >> 3] & (1 << (code & 7)))) continue;
+    const UInt32 mac = macKeyCode(XkbKeycodeToKeysym(d, static_cast<KeyCode>(code), 0, 0));
+    if (mac < 128) bytes[mac >> 3] |= static_cast<unsigned char>(1 << (mac & 7));
+  }
+}
 UInt32 GetCurrentButtonState() { return gButtons; }
 void GetGlobalMouse(Point* out) {
   if (out) *out = gMouse;

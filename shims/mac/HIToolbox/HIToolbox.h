@@ -304,6 +304,11 @@ OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef timer, EventTimerInterv
 
 // Mouse and keys as the last events left them.
 UInt32 GetCurrentKeyModifiers();
+// The keys held now, as read from the X server: bit (code & 7) of byte (code >> 3) is set
+// for each Mac virtual key code held (0x35 Escape, ...). All clear without a display.
+typedef unsigned char KeyMapByteArray[16];
+typedef UInt32 KeyMap[4];
+void GetKeys(KeyMap theKeys);
 UInt32 GetCurrentButtonState();
 void GetGlobalMouse(Point* out);
 

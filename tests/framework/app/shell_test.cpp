@@ -305,6 +305,19 @@ TEST_F(ShellTest, TheConsoleWindowOpensOnWriteAndClosesOnExit) {
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(runLoopUntil([&] { return (w->getStateFlags() & UWindow::kPainted) != 0; }));
   windowtest::screenshot(w, "console");
+  // The window holds the console's main view, which holds the screen view in a scroll view
+  // and gave the window its limits: at least half the columns and five rows (or the
+  // window's own size), at most every row.
+  ASSERT_EQ(w->countSubviews(), 1);
+  UView* main = w->getSubview(0);
+  ASSERT_TRUE(main->isA("UConsoleView"));
+  auto* consoleView = static_cast<UConsoleView*>(main);
+  EXPECT_EQ(consoleView->getScreen(), console->getView());
+  const UPoint cell = console->getCellSize();
+  const URect& limits = consoleView->getSizeLimits();
+  EXPECT_EQ(limits.left, std::min(main->getWidth(), 16 + cell.h * UConsole::kColumns / 2));
+  EXPECT_EQ(limits.top, std::min(main->getHeight(), 16 + 5 * cell.v));
+  EXPECT_EQ(limits.bottom, std::max(main->getHeight(), 16 + cell.v * UConsole::kRows));
   // Keys reach the console through its screen view.
   console->showPrompt();
   UView* screen = console->getView();

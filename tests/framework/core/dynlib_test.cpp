@@ -107,9 +107,9 @@ TEST(DynLibHostClass, HoldsAtMostOneLibrary) {
   EXPECT_EQ(library->load(&system), kResultOk); // a failed load leaves room for another
   EXPECT_TRUE(library->isLoaded());
   EXPECT_NE(library->getSymbol(systemLibrarySymbol()), nullptr);
-  EXPECT_EQ(library->load(&system), static_cast<tresult>(0x80004005u));
+  EXPECT_EQ(library->load(&system), kLibraryAlreadyHeld);
   EXPECT_TRUE(library->isLoaded());
-  EXPECT_EQ(library->load(nullptr), static_cast<tresult>(0x80004005u));
+  EXPECT_EQ(library->load(nullptr), kLibraryAlreadyHeld);
   void* again = nullptr;
   EXPECT_EQ(library->queryInterface(IID_IDynamicLibrary.data(), &again), kResultOk);
   EXPECT_EQ(again, library);

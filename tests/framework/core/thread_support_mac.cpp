@@ -1,3 +1,6 @@
+#include "FDynLib.h"
+#include <cstring>
+#include <dlfcn.h>
 #include "ThreadTestSupport.h"
 #include <cstdint>
 #include <csignal>
@@ -37,7 +40,17 @@ void causeAccessViolation() {
 }
 void causeBreakpoint() { raise(SIGTRAP); }
 
-const char* systemLibraryName() { return "libc.so.6"; }
+// The C library, found where the Mac looks for plain libraries: the loader is told its
+// folder as the application's code folder.
+const char* systemLibraryName() {
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&strlen), &info) && info.dli_fname) {
+    std::string folder = info.dli_fname;
+    folder.erase(folder.rfind('/'));
+    FDynLib::setImageFolders(folder.c_str(), "");
+  }
+  return "libc.so.6";
+}
 const char* systemLibrarySymbol() { return "strlen"; }
 
 bool waitForEndHasTimeOut() { return false; }

@@ -10,7 +10,13 @@
 #include "UOffscreen.h"
 #include "UTimer.h"
 #include "UWindow.h"
+#include "CoreServices/Files.h"
+#include "FDynLib.h"
+#include "FNPath.h"
+#include <cstring>
+#include <pwd.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 void idleTimerProc(EventLoopTimerRef, void*) { UController::get().onIdle(true); }
@@ -133,4 +139,64 @@ void UController::showCursor(bool show) {
     ShowCursor();
   else
     HideCursor();
+}
+
+// Names and folders.
+
+FString UController::platformApplicationName() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return FString();
+  path[n] = 0;
+  const char* slash = std::strrchr(path, '/');
+  FString name(slash ? slash + 1 : path);
+  return name.fromUTF8() ? name : FString();
+}
+
+bool UController::platformUserName(FString& name) {
+  char buffer[256] = {0};
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  char work[1024];
+  if (getpwuid_r(getuid(), &entry, work, sizeof work, &found) != 0 || !found || !found->pw_name)
+    return false;
+  std::strncpy(buffer, found->pw_name, sizeof buffer - 1);
+  name = buffer;
+  return name.fromUTF8();
+}
+
+bool UController::platformComputerName(FString& name) {
+  char buffer[256] = {0};
+  if (gethostname(buffer, sizeof buffer - 1) != 0) return false;
+  name = buffer;
+  return name.fromUTF8();
+}
+
+bool UController::platformEscapePressed() {
+  KeyMap keys;
+  GetKeys(keys);
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(keys);
+  constexpr int kEscape = 0x35;
+  return (bytes[kEscape >> 3] & (1 << (kEscape & 7))) != 0;
+}
+
+// The Explorer's shell folders are Windows' own.
+FNPath* UController::getShellFolder(const char*) { return nullptr; }
+
+int32 UController::getOSVersion() { return osVersionCode(0, 0, 0); }
+
+void UController::installLibraryFolders() {
+  FString program;
+  FNPath::getLocationFolder(FNPath::kProgramFolder, program);
+  FString support;
+  FSRef folder;
+  UInt8 text[FNPath::kNativeBufferSize] = {};
+  if (FSFindFolder(kUserDomain, kApplicationSupportFolderType, false, &folder) == noErr &&
+      FSRefMakePath(&folder, text, sizeof text) == noErr) {
+    FNPath path(reinterpret_cast<const char*>(text), FPath::kFolder);
+    path.descend("Marnovask", FPath::kFolder);
+    path.descend(getAppKeyName().text(), FPath::kFolder);
+    support = path.getNativePath();
+  }
+  FDynLib::setImageFolders(program.text(), support.text());
 }

@@ -1,3 +1,4 @@
+#include "CoreServices/LaunchServices.h"
 #include "FNFileIterator.h"
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +76,13 @@ FNPath* FNFileIterator::currentEntry() {
       struct stat own;
       const bool link = lstat(native, &own) == 0 && S_ISLNK(own.st_mode);
       entry_.setKind(link ? FPath::kLink : FPath::kFolder);
+      // A bundle folder is one item, a package.
+      FSRef ref;
+      LSItemInfoRecord record;
+      if (!link && FSPathMakeRef(reinterpret_cast<const UInt8*>(native), &ref, nullptr) == noErr &&
+          LSCopyItemInfoForRef(&ref, kLSRequestBasicFlagsOnly, &record) == noErr &&
+          (record.flags & kLSItemInfoIsPackage))
+        entry_.setKind(FPath::kKindThree);
     } else if (S_ISREG(info.st_mode)) {
       entry_.setKind(FPath::kFile);
     } else {

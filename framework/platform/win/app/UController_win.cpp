@@ -15,6 +15,10 @@
 #include "UWindow.h"
 #include "UControllerInstance_win.h"
 #include "UMenuEntryDrawing_win.h"
+#include "FNPath.h"
+#include "FRegistry.h"
+#include <cstring>
+#include <new>
 #include <string>
 #include <windows.h>
 
@@ -615,3 +619,55 @@ void UController::platformShowWaitCursor() { SetCursor(LoadCursorA(nullptr, IDC_
 void UController::platformReleaseCursor(CmObject*) {}
 
 void UController::showCursor(bool show) { ShowCursor(show ? TRUE : FALSE); }
+
+// Names and folders.
+
+FString UController::platformApplicationName() {
+  char path[MAX_PATH] = {0};
+  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return FString();
+  const char* slash = std::strrchr(path, '\\');
+  return FString(slash ? slash + 1 : path);
+}
+
+bool UController::platformUserName(FString& name) {
+  char buffer[256] = {0};
+  DWORD size = sizeof buffer;
+  if (!GetUserNameA(buffer, &size)) return false;
+  name = buffer;
+  return true;
+}
+
+bool UController::platformComputerName(FString& name) {
+  char buffer[256] = {0};
+  DWORD size = sizeof buffer;
+  if (!GetComputerNameA(buffer, &size)) return false;
+  name = buffer;
+  return true;
+}
+
+bool UController::platformEscapePressed() { return GetAsyncKeyState(VK_ESCAPE) != 0; }
+
+FNPath* UController::getShellFolder(const char* name) {
+  if (!name || !*name) return nullptr;
+  FString key("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\");
+  key += name;
+  FString text;
+  if (!FRegistry().readString(FRegistry::kCurrentUser, FPath(key.text(), FPath::kFile), text) ||
+      text.isEmpty())
+    return nullptr;
+  return new (std::nothrow) FNPath(text.text(), FPath::kFolder);
+}
+
+int32 UController::getOSVersion() {
+  OSVERSIONINFOA info;
+  ZeroMemory(&info, sizeof info);
+  info.dwOSVersionInfoSize = sizeof info;
+  if (!GetVersionExA(&info)) return 8;
+  return osVersionCode(static_cast<int32>(info.dwPlatformId),
+                       static_cast<int32>(info.dwMajorVersion),
+                       static_cast<int32>(info.dwMinorVersion));
+}
+
+// Windows finds a program's libraries by its own search order.
+void UController::installLibraryFolders() {}

@@ -2,6 +2,7 @@
 // The frame is the window rectangle; the bounds are the client area, whose origin is the
 // client area's offset inside the window rectangle. UWindowProc turns the native messages
 // into window and view operations; -1 leaves a message to the default procedure.
+#include "FInitializer.h"
 #include "FMessage.h"
 #include "UControl.h"
 #include "IViewServices.h"
@@ -44,6 +45,12 @@ const LayeredFunctions& layered() {
   static LayeredFunctions functions;
   return functions;
 }
+// The start-up hook that looks them up; a system without them leaves layered windows off.
+bool lookUpLayeredFunctions() {
+  layered();
+  return true;
+}
+FInitializer gWindowInitializer(lookUpLayeredFunctions, "UWindow", nullptr);
 
 std::wstring wide(const char* text) {
   if (!text || !*text) return std::wstring();

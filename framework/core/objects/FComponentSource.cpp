@@ -1,0 +1,4 @@
+#include "FComponentSource.h"
+
+// Constant-initialised: the registry installs itself during static initialisation.
+FComponentSource* FComponentSource::current_ = nullptr;

@@ -1,0 +1,16 @@
+#include "FNPath.h"
+#include "ModuleTestSupport.h"
+
+namespace moduletest {
+std::string fileName(const std::string& module) { return module + ".dll"; }
+
+std::string builtModules() {
+  FString program;
+  FNPath::getLocationFolder(FNPath::kProgramFolder, program);
+  return std::string(program.text()) + "\\test_modules";
+}
+
+std::string codePath(const std::string& folder, const std::string& module) {
+  return folder + "\\" + fileName(module);
+}
+} // namespace moduletest

@@ -1,0 +1,16 @@
+#include "StaticTablesTestSupport.h"
+
+const StaticTablePending& staticTablePending() {
+  static const StaticTablePending pending = [] {
+    StaticTablePending p = sharedStaticTablePending();
+    // The Windows system libraries' hooks and the Windows child window class.
+    p.preInitializers.insert("UBitmap");
+    p.initializers.insert({"UWindow", "UChildWindow"});
+    p.terminators.insert(
+        {"UBitmap", "UAlphaBlend", "NDialUpConnection", "UChildWindow", "UTextEditorView"});
+    // The progress bar is drawn by the Mac's native bar.
+    p.parents["UProgressBar"] = "UNativeProgressBar";
+    return p;
+  }();
+  return pending;
+}
