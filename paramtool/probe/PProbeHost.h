@@ -1,6 +1,6 @@
-// The platform steps of the probe program: how the process gives up when the plug-in
-// crashes, the guarded text buffer the plug-in writes into, and whether an address lies in
-// the plug-in's own image.
+// The platform steps of the probe program: loading the plug-in library by its path, how the
+// process gives up when the plug-in crashes, the guarded text buffer the plug-in writes
+// into, and whether an address lies in the plug-in's own image.
 #pragma once
 
 namespace probehost {
@@ -14,6 +14,11 @@ void prepareProcess();
 // slack, one that runs far beyond the buffer faults and ends only the probe. Null when it
 // cannot be made.
 char* makeGuardedBuffer();
+// The library at the native path, loaded; its native handle or null.
+void* openLibrary(const char* path);
+// The address of the library's export of that name, or null.
+void* findSymbol(void* libraryHandle, const char* name);
+void closeLibrary(void* libraryHandle);
 // True when the address lies inside the image of the loaded library (its native handle),
 // not in a library it depends on or forwards to.
 bool libraryOwns(void* libraryHandle, const void* address);

@@ -3,7 +3,6 @@
 // of every parameter, closes the effect, unloads the library and writes what it heard to
 // the result file (see PProbeProtocol.h). It runs in a process of its own so that whatever
 // the plug-in does there cannot reach Plexcart.
-#include "FDynLib.h"
 #include "PProbeHost.h"
 #include "PProbeProtocol.h"
 #include "qxmeffect.h"
@@ -47,18 +46,18 @@ int probe(const char* library, const char* resultPath) {
   if (!out) return kNotWritten;
   bool written = std::fwrite(kMagic, 1, kMagicLength, out) == static_cast<size_t>(kMagicLength);
 
-  FDynLib lib;
-  if (!lib.load(library, false)) {
+  void* lib = probehost::openLibrary(library);
+  if (!lib) {
     std::fclose(out);
     return kNotLoaded;
   }
-  void* symbol = lib.getSymbol("QXMPluginMain");
-  if (!symbol) symbol = lib.getSymbol(probehost::secondEntryName());
+  void* symbol = probehost::findSymbol(lib, "QXMPluginMain");
+  if (!symbol) symbol = probehost::findSymbol(lib, probehost::secondEntryName());
   int result = kComplete;
   AEffect* effect = nullptr;
   if (!symbol) {
     result = kNoEntry;
-  } else if (!probehost::libraryOwns(lib.getHandle(), symbol)) {
+  } else if (!probehost::libraryOwns(lib, symbol)) {
     // A name found in another image (a library the plug-in depends on, or an export
     // forwarded elsewhere) is not the plug-in's entry.
     result = kEntryOutside;
@@ -87,7 +86,7 @@ int probe(const char* library, const char* resultPath) {
                                   static_cast<unsigned char>((count >> 24) & 0xFF)};
     written = written && std::fwrite(end, 1, sizeof end, out) == sizeof end;
   }
-  lib.unload();
+  probehost::closeLibrary(lib);
   written = std::fclose(out) == 0 && written;
   if (result == kComplete && !written) result = kNotWritten;
   return result;

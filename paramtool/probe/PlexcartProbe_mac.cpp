@@ -28,6 +28,12 @@ char* makeGuardedBuffer() {
   return bytes;
 }
 
+void* openLibrary(const char* path) { return dlopen(path, RTLD_NOW | RTLD_LOCAL); }
+
+void* findSymbol(void* libraryHandle, const char* name) { return dlsym(libraryHandle, name); }
+
+void closeLibrary(void* libraryHandle) { dlclose(libraryHandle); }
+
 bool libraryOwns(void* libraryHandle, const void* address) {
   link_map* library = nullptr;
   if (dlinfo(libraryHandle, RTLD_DI_LINKMAP, &library) != 0 || !library) return false;

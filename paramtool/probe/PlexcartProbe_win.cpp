@@ -31,6 +31,14 @@ char* makeGuardedBuffer() {
   return block;
 }
 
+void* openLibrary(const char* path) { return reinterpret_cast<void*>(LoadLibraryA(path)); }
+
+void* findSymbol(void* libraryHandle, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(libraryHandle), name));
+}
+
+void closeLibrary(void* libraryHandle) { FreeLibrary(static_cast<HMODULE>(libraryHandle)); }
+
 bool libraryOwns(void* libraryHandle, const void* address) {
   HMODULE owner = nullptr;
   if (!GetModuleHandleExA(
