@@ -345,6 +345,8 @@ bool QxmRunningAlert(QxmAlertState* out) {
   out->saveChanges = r.alert->saveChanges;
   out->message = r.alert->message;
   out->cancelItem = r.alert->cancelItem;
+  out->bounds = Rect{static_cast<short>(r.top), static_cast<short>(r.left),
+                     static_cast<short>(r.top + r.height), static_cast<short>(r.left + kWidth)};
   for (int i = 0; i < 3; ++i) {
     out->buttons[i] = r.alert->texts[i];
     const Rect& b = r.bounds[i];

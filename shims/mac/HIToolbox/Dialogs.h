@@ -79,5 +79,6 @@ struct QxmAlertState {
   std::string buttons[3];         // default, cancel, other ("" when absent)
   Rect buttonBounds[3];           // global coordinates
   DialogItemIndex cancelItem = 0; // the item Escape presses (0: none)
+  Rect bounds{0, 0, 0, 0};        // the alert's window, global coordinates
 };
 bool QxmRunningAlert(QxmAlertState* out);
