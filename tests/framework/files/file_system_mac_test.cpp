@@ -124,8 +124,8 @@ TEST(FNFileSystemMac, WritableThroughASupplementaryGroup) {
     const fs::path file = t.path() / "shared.txt";
     writeFile(file, "x");
     ASSERT_EQ(chown(file.c_str(), 0, c.fileGroup), 0);
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write |
-                              fs::perms::group_read | fs::perms::group_write);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write);
     const int answer = writableAs(file, user, primary, member);
     if (answer < 0) GTEST_SKIP() << "the test could not take another identity here";
     EXPECT_EQ(answer, c.expected);
