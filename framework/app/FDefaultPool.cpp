@@ -232,7 +232,8 @@ FDefaults* FDefaultPool::findDefaults(const char* name, int32 version, bool crea
     break;
   }
   if (!create) return nullptr;
-  FDefaults* g = new FDefaults(name, version);
+  FDefaults* g = new (std::nothrow) FDefaults(name, version);
+  if (!g) return nullptr;
   auto at = groups_.begin();
   while (at != groups_.end() && compareNoCase((*at)->getName().text(), name) <= 0) ++at;
   groups_.insert(at, g);
@@ -382,7 +383,8 @@ bool FDefaultPool::loadAttributes(FAttributes& a) {
   for (FDefaults* g : groups_) g->dropReference();
   groups_.clear();
   for (;;) {
-    FDefaults* g = new FDefaults;
+    FDefaults* g = new (std::nothrow) FDefaults;
+    if (!g) return false;
     if (!a.takeObject("Entries", *g)) {
       g->dropReference();
       break;

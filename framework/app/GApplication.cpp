@@ -173,11 +173,12 @@ GApplication* GApplication::current_ = nullptr;
 
 GApplication::GApplication(int32 mode, const char* name, bool showFrameLater)
     : UApplication(mode, name, showFrameLater), mode_(mode) {
-  recent_ = new GRecentDocumentPaths(GRecentDocumentPaths::kDefaultLimit);
-  recent_->setTarget(this);
-  usage_ = new UsageProfileList;
+  // Without memory for the list the start-up fails (finishStartup answers false).
+  recent_ = new (std::nothrow) GRecentDocumentPaths(GRecentDocumentPaths::kDefaultLimit);
+  if (recent_) recent_->setTarget(this);
   if (!isQuit()) {
-    preferences_ = new GPreferenceManager;
+    // Without memory for them there are no preferences to edit (each use checks).
+    preferences_ = new (std::nothrow) GPreferenceManager;
     GPreferenceManager::setGlobal(preferences_);
     current_ = this;
     GCommandManager::setUsageCounter(&countFiredCommand);
@@ -193,9 +194,10 @@ GApplication::~GApplication() {
   recentMenus_.removeAll();
   if (GPreferenceManager::global() == preferences_) GPreferenceManager::setGlobal(nullptr);
   if (preferences_) preferences_->dropReference();
-  recent_->setTarget(nullptr);
-  recent_->dropReference();
-  delete usage_;
+  if (recent_) {
+    recent_->setTarget(nullptr);
+    recent_->dropReference();
+  }
   if (current_ == this) {
     GCommandManager::setUsageCounter(nullptr);
     current_ = nullptr;
@@ -217,8 +219,8 @@ void GApplication::setDocumentTemplate(CmObject* object) {
   documentTemplate_ = object;
 }
 
-void GApplication::setUsageProfiling(bool on) { usage_->setUsageProfiling(on); }
-bool GApplication::isUsageProfiling() const { return usage_->isUsageProfiling(); }
+void GApplication::setUsageProfiling(bool on) { usage_.setUsageProfiling(on); }
+bool GApplication::isUsageProfiling() const { return usage_.isUsageProfiling(); }
 
 void GApplication::storeSettings() {
   FDefaults* g = FDefaultPool::get().findDefaults(kDefaultsGroup, 0, true);
@@ -228,12 +230,13 @@ void GApplication::storeSettings() {
   g->setInt("Auto Save Files", autoSaveFiles_);
   g->setInt("Startup Action", startupAction_);
   g->setInt("Usage Profile", isUsageProfiling() ? 1 : 0);
-  g->setObject(kRecentKey, new (std::nothrow) GRecentDocumentPaths(*recent_));
+  if (recent_) g->setObject(kRecentKey, new (std::nothrow) GRecentDocumentPaths(*recent_));
   const FString usage = settingsFileBesideDefaults("Usage Profile");
-  usage_->saveUsageProfile(usage.text(), getName().text(), getVersion());
+  usage_.saveUsageProfile(usage.text(), getName().text(), getVersion());
 }
 
 bool GApplication::finishStartup() {
+  if (!recent_) return false;
   if (FDefaults* g = FDefaultPool::get().findDefaults(kDefaultsGroup, 0, false)) {
     int32 v = 0;
     if (g->getInt("Auto Save State", v)) setAutoSave(v != 0);
@@ -249,7 +252,7 @@ bool GApplication::finishStartup() {
     }
   }
   const FString usage = settingsFileBesideDefaults("Usage Profile");
-  usage_->loadUsageProfile(usage.text());
+  usage_.loadUsageProfile(usage.text());
   if (!UApplication::finishStartup()) return false;
   updateRecentDocumentsMenus(nullptr);
   if (documents_.count() > 0) return true;
@@ -620,7 +623,7 @@ bool GApplication::saveDocument(GDocument* document, FNPath* path) {
 }
 
 void GApplication::addRecentDocument(const FNPath* path) {
-  if (recent_->add(path)) updateRecentDocumentsMenus(nullptr);
+  if (recent_ && recent_->add(path)) updateRecentDocumentsMenus(nullptr);
 }
 
 UMenu* GApplication::addRecentDocumentsMenu(const char* title) {
@@ -652,7 +655,7 @@ void GApplication::updateRecentDocumentsMenus(UMenu* menu) {
     return;
   }
   menu->removeAllItems();
-  for (int32 i = 0; i < recent_->count(); ++i) {
+  for (int32 i = 0; recent_ && i < recent_->count(); ++i) {
     const FString shown = GRecentDocumentPaths::shownPath(recent_->at(i)->getNativePath().text());
     char number[16];
     std::snprintf(number, sizeof number, "%d ", static_cast<int>(i + 1));

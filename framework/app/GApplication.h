@@ -17,6 +17,7 @@
 #pragma once
 #include "CmTArray.h"
 #include "UApplication.h"
+#include "UsageProfile.h"
 
 class FFileType;
 class UMenuItem;
@@ -102,6 +103,7 @@ public:
   virtual int32 performCommand(const char* category, const char* name, bool query);
 
   // Recent documents.
+  // Only after a successful start-up (finishStartup fails without the list).
   GRecentDocumentPaths& getRecentDocuments() { return *recent_; }
   UMenu* addRecentDocumentsMenu(const char* title);
   void addRecentDocument(const FNPath* path);
@@ -121,7 +123,7 @@ public:
   void setStartupAction(int32 action) { startupAction_ = action; }
   void setUsageProfiling(bool on);
   bool isUsageProfiling() const;
-  UsageProfileList& getUsageProfiles() { return *usage_; }
+  UsageProfileList& getUsageProfiles() { return usage_; }
   // The defaults group "GApplication" and the recent list written into the store.
   void storeSettings();
 
@@ -184,7 +186,8 @@ private:
   CmTArray<UMenu*> recentMenus_;
   GRecentDocumentPaths* recent_ = nullptr;
   GPreferenceManager* preferences_ = nullptr;
-  UsageProfileList* usage_ = nullptr;
+  // A member, so that making it cannot fail.
+  UsageProfileList usage_;
   bool autoSave_ = false;
   int32 autoSaveInterval_ = 600000;
   int32 autoSaveFiles_ = 1;

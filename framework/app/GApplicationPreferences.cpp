@@ -247,7 +247,7 @@ void GApplication::preferenceChanged(UValue* value, int32 phase) {
 }
 
 bool GApplication::sendUsageProfile() {
-  if (usage_->count() < kMinimumRecords || usage_->totalCount() < kMinimumActions) {
+  if (usage_.count() < kMinimumRecords || usage_.totalCount() < kMinimumActions) {
     const char* format = translateFormat(
         "Too few actions, yet (less than %d). Continue working with the "
         "program and try again later.");
@@ -265,12 +265,12 @@ bool GApplication::sendUsageProfile() {
   if (recipient.isEmpty() || !gReportSender) return false;
   const FString current = settingsFilePath("Usage Profile");
   const FString sent = settingsFilePath("Sent Usage Profile");
-  if (!usage_->saveUsageProfile(current.text(), getName().text(), getVersion())) return false;
+  if (!usage_.saveUsageProfile(current.text(), getName().text(), getVersion())) return false;
   FNFileSystem& files = FNFileSystem::global();
   FNPath sentPath(sent.text(), FPath::kFile);
   if (files.exists(&sentPath) && !files.deleteFile(&sentPath)) return false;
   FNPath currentPath(current.text(), FPath::kFile);
   if (!files.rename(&currentPath, "Sent Usage Profile.xml")) return false;
-  usage_->removeAll();
+  usage_.removeAll();
   return gReportSender(recipient.text(), getName().text(), sent.text());
 }

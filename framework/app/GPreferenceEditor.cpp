@@ -3,6 +3,10 @@
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "GApplication.h"
+#include "GTree.h"
+#include "GTreeView.h"
+#include "GTreeViewer.h"
+#include "IViewServices.h"
 #include "UCheckBox.h"
 #include "UController.h"
 #include "UDrawPort.h"
@@ -48,53 +52,68 @@ void collectEditorRows(GPreferenceManager::Entry& entry, int32 depth, const FStr
     collectEditorRows(*child, depth + 1, childPath, rows);
   }
 }
+
+// The tree view's options: leaves hidden (the inline preferences are no rows), the root
+// hidden, everything expanded; a scroll view with both bars and a thick border.
+constexpr uint32 kTreeViewOptions = 11;
+constexpr uint32 kTreeScrollStyle = 19;
+constexpr int32 kTreeHeaderHeight = 16;
+// The cross of a marked entry: 30 by 8 at the cell's left, in built-in "gray80".
+constexpr int32 kMarkWidth = 30;
+constexpr int32 kMarkHeight = 8;
+constexpr int32 kMarkColor = 10;
 } // namespace
 
-// The rows of the tree, one line each, indented by depth; a click or the arrow keys select.
-class GPreferenceEditor::RowView : public UView {
-public:
-  RowView(const URect& frame, GPreferenceEditor* editor) : UView(frame, "rows"), editor_(editor) {
-    setWantsFocus(true);
-    setAttachment(kAttachLeft | kAttachTop | kAttachBottom);
-  }
-  bool drawSubviews(const URect& update) override {
-    UDrawPort port(this);
-    port.setBrush(UBrush(UColor(0xFFFFFF)));
-    port.fillRect(getSizeRect());
-    const std::vector<Row>& rows = editor_->getRows();
-    for (int32 i = 0; i < static_cast<int32>(rows.size()); ++i) {
-      const URect r(0, i * kRowHeight, getWidth(), (i + 1) * kRowHeight);
-      if (i == editor_->getSelectedRow()) {
-        port.setBrush(UBrush(UColor(0xC8D8F0)));
-        port.fillRect(r);
-      }
-      const URect text(4 + (rows[i].depth - 1) * 12, r.top, r.right - 2, r.bottom);
-      port.drawStringInRect(rows[i].entry->getName(), text, ULabel::kLeft, 0);
-    }
-    port.setPen(UPen(UColor(0x808080)));
-    port.frameRect(getSizeRect());
-    return UView::drawSubviews(update);
-  }
-  bool onMouseDown(const UPoint& p) override {
-    const int32 row = p.v / kRowHeight;
-    if (row >= 0 && row < static_cast<int32>(editor_->getRows().size())) editor_->selectRow(row);
-    return true;
-  }
-  bool onKeyDown(int32 event) override {
-    const int32 code = (event >> 8) & 0xFF;
-    const int32 row = editor_->getSelectedRow();
-    if (code == 12 && row > 0) return editor_->selectRow(row - 1);
-    if (code == 14) return editor_->selectRow(row + 1) || true;
-    return UView::onKeyDown(event);
-  }
+CM_DEFINE_CLASS(GTreePrefInformer, GTreeInformer, nullptr, 0)
 
-private:
-  GPreferenceEditor* editor_;
-};
+void GTreePrefInformer::bind(GTreeEntry* entry, GPreferenceManager::Entry* managed) {
+  managed_.emplace_back(entry, managed);
+}
+
+GPreferenceManager::Entry* GTreePrefInformer::managedOf(const GTreeEntry* entry) const {
+  for (const auto& m : managed_)
+    if (m.first == entry) return m.second;
+  return nullptr;
+}
+
+void GTreePrefInformer::setMark(GTreeEntry* entry, bool on) {
+  entry->setFlag(GTreeEntry::kMarked, on);
+  if (GPreferenceManager::Entry* managed = managedOf(entry)) {
+    const uint32 flags = managed->getFlags();
+    managed->setFlags(on ? (flags | GPreferenceManager::kMarked)
+                         : (flags & ~GPreferenceManager::kMarked));
+  }
+}
+
+bool GTreePrefInformer::drawCell(GTreeEntry* entry, UDrawPort& port, const URect& cell,
+                                 int32 column, int32) {
+  if (column != kMarkColumn) return false;
+  if (entry && entry->hasFlag(GTreeEntry::kMarked)) {
+    URect cross(cell.left, 0, cell.left + kMarkWidth, kMarkHeight);
+    cross.centerV(cell);
+    UScheme::drawCross(port, cross, UColor::standard(kMarkColor));
+  }
+  return true;
+}
+
+bool GTreePrefInformer::onCellClick(GTreeEntry* entry, const URect&, int32 column,
+                                    GTreeViewerBase* viewer, int32) {
+  if (column != kMarkColumn || !entry) return false;
+  const bool on = !entry->hasFlag(GTreeEntry::kMarked);
+  setMark(entry, on);
+  // A modifier key gives the mark to the whole tree, else to the entry's subtree.
+  GTree* tree = getTree();
+  GTreeEntry* start =
+      IViewServices::get().getModifierFlags() != 0 && tree ? tree->getRoot() : entry;
+  for (GTreeIterator it(tree, start, GTreeIterator::kAll); !it.isDone();) {
+    GTreeEntry* e = it.next();
+    if (e != entry && e->hasFlag(GTreeEntry::kMayHaveChildren)) setMark(e, on);
+  }
+  if (viewer) viewer->redrawVisible();
+  return true;
+}
 
 CM_DEFINE_CLASS(GPreferenceEditor, UModalDialog, newEditor, 0)
-
-UView* GPreferenceEditor::getTreeView() const { return treeView_; }
 
 void GPreferenceEditor::collectRows(GPreferenceManager::Entry& root, std::vector<Row>& rows) {
   rows.clear();
@@ -113,16 +132,47 @@ GPreferenceEditor::GPreferenceEditor(GPreferenceManager& manager, int32 focusInd
                    editorText("Preferences")),
       manager_(manager) {
   collectRows(manager_.getRoot(), rows_);
+  buildTree();
   const int32 m = metric(kMetricMargin), bh = metric(kMetricButtonHeight),
               bw = metric(kMetricButtonWidth);
   const int32 top = m, bottom = getHeight() - 2 * m - bh;
-  treeView_ = new RowView(URect(m, top, m + kTreeWidth, bottom), this);
-  addView(treeView_);
-  const int32 left = m + kTreeWidth + m;
-  titleDisplay_ = new ULabel(URect(left, top, getWidth() - m, top + 25), "", ULabel::kLeft, 0);
+  int32 treeWidth = kTreeWidth;
+  if (informer_)
+    treeView_ = new (std::nothrow) GTreeView(URect(m, top, m + kTreeWidth, bottom), informer_,
+                                             kTreeViewOptions, kTreeScrollStyle, kTreeHeaderHeight);
+  if (treeView_) {
+    treeView_->setAttachment(kAttachTop | kAttachBottom | kAttachLeft);
+    addView(treeView_);
+    if (GTreeViewer* viewer = treeView_->getViewer()) {
+      viewer->setOption(GTreeViewerBase::kNoIcons, true);
+      viewer->addDependent(this);
+      viewer->updateExtent(true, true);
+      // A tree wider than its view widens the view; the page moves along.
+      URect extent;
+      viewer->computeExtent(extent);
+      if (extent.getWidth() + m > treeWidth) {
+        treeWidth = extent.getWidth() + m;
+        treeView_->setFrame(URect(m, top, m + treeWidth, bottom), false);
+      }
+    }
+  }
+  const int32 left = m + treeWidth + m;
+  titleDisplay_ =
+      new (std::nothrow) ULabel(URect(left, top, getWidth() - m, top + 25), "", ULabel::kLeft, 0);
+  pageFrame_ =
+      new (std::nothrow) UView(URect(left, top + 25, getWidth() - m, bottom), "page frame");
+  if (!treeView_ || !titleDisplay_ || !pageFrame_) {
+    // Not shown (runModal answers false); the views made and not placed are let go (a tree
+    // view made is the dialog's already).
+    for (UView* made : {static_cast<UView*>(titleDisplay_), pageFrame_})
+      if (made) made->dropReference();
+    titleDisplay_ = nullptr;
+    pageFrame_ = nullptr;
+    setIncomplete();
+    return;
+  }
   titleDisplay_->setAttachment(kAttachLeft | kAttachTop | kAttachRight);
   addView(titleDisplay_);
-  pageFrame_ = new UView(URect(left, top + 25, getWidth() - m, bottom), "page frame");
   pageFrame_->setAttachment(kAttachAll);
   addView(pageFrame_);
 
@@ -158,6 +208,8 @@ GPreferenceEditor::GPreferenceEditor(GPreferenceManager& manager, int32 focusInd
 }
 
 GPreferenceEditor::~GPreferenceEditor() {
+  if (treeView_)
+    if (GTreeViewer* viewer = treeView_->getViewer()) viewer->removeDependent(this);
   forEachPreference([](GPreference* p) {
     p->closeEditView();
     p->setTouched(false);
@@ -172,6 +224,50 @@ GPreferenceEditor::~GPreferenceEditor() {
   pages_.clear();
   FDefaultPool::get().setInt(kDefaultsGroup, kFocusKey, selected_ < 0 ? 0 : selected_);
   manager_.setStoreMarkedOnly(false);
+  if (informer_) informer_->dropReference();
+  if (tree_) tree_->dropReference();
+}
+
+void GPreferenceEditor::buildTree() {
+  tree_ = new (std::nothrow) GTree(manager_.getRoot().getName(), nullptr, GTree::kAddsReferences);
+  if (!tree_) return;
+  informer_ = new (std::nothrow) GTreePrefInformer(tree_);
+  if (!informer_) return;
+  addTreeEntries(manager_.getRoot(), tree_->getRoot());
+  tree_->expandAll(true);
+  // The rows find their entries in the same depth-first order.
+  size_t k = 0;
+  for (GTreeIterator it(tree_, GTreeIterator::kAll); !it.isDone();) {
+    GTreeEntry* e = it.next();
+    if (e == tree_->getRoot() || !e->hasFlag(GTreeEntry::kMayHaveChildren)) continue;
+    if (k < rows_.size()) rows_[k++].treeEntry = e;
+  }
+}
+
+void GPreferenceEditor::addTreeEntries(GPreferenceManager::Entry& entry, GTreeEntry* parent) {
+  for (int32 i = 0; i < entry.countChildren(); ++i) {
+    GPreferenceManager::Entry* child = entry.childAt(i);
+    GPreference* p = child->getPreference();
+    GTreeEntry* e = tree_->addEntry(parent, p, p ? nullptr : child->getName(), -1);
+    if (!e) continue;
+    const bool row =
+        child->countChildren() > 0 || (child->getFlags() & GPreferenceManager::kHasChildren);
+    e->setFlag(GTreeEntry::kMayHaveChildren, row);
+    e->setFlag(GTreeEntry::kMarked, (child->getFlags() & GPreferenceManager::kMarked) != 0);
+    informer_->bind(e, child);
+    addTreeEntries(*child, e);
+  }
+}
+
+void GPreferenceEditor::followViewer() {
+  GTreeViewer* viewer = treeView_ ? treeView_->getViewer() : nullptr;
+  if (!viewer || selecting_) return;
+  GTreeEntry* focus = viewer->getFocusEntry();
+  for (size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i].treeEntry && rows_[i].treeEntry == focus) {
+      selectRow(static_cast<int32>(i));
+      return;
+    }
 }
 
 void GPreferenceEditor::forEachPreference(void (*f)(GPreference*)) {
@@ -218,7 +314,16 @@ bool GPreferenceEditor::selectRow(int32 index) {
     pageFrame_->addView(page);
     currentPage_ = page;
   }
-  if (treeView_) treeView_->invalidate();
+  // The tree view shows the row as its focus (without coming back here).
+  if (treeView_ && !selecting_)
+    if (GTreeViewer* viewer = treeView_->getViewer()) {
+      selecting_ = true;
+      TreeRowRef treeRow;
+      treeRow.entry = row.treeEntry;
+      if (row.treeEntry && viewer->getFocusEntry() != row.treeEntry)
+        viewer->activateRow(treeRow, true);
+      selecting_ = false;
+    }
   pageFrame_->invalidate();
   return true;
 }
@@ -354,12 +459,20 @@ UView* GPreferenceEditor::createEditView(GPreference* preference, const URect& a
       auto* box = new (std::nothrow) UView(r, name);
       if (!box) break;
       const int32 sliderWidth = 2 * W - 46;
-      box->addView(new ULabel(URect(0, 0, 20, h), "min", ULabel::kRight, 0));
-      box->addView(newSlider(URect(22, 0, 22 + sliderWidth, h), edit));
       const int32 maxLeft = 22 + sliderWidth + 3;
-      box->addView(new ULabel(URect(maxLeft, 0, maxLeft + 20, h), "max", ULabel::kLeft, 0));
-      if (maxLeft + 30 < width)
-        box->addView(new ULabel(URect(maxLeft + 30, 0, width, h), name, ULabel::kLeft, 0));
+      // A box with a part that cannot be made is no edit view.
+      bool whole = AddMadeView(*box, new (std::nothrow)
+                                         ULabel(URect(0, 0, 20, h), "min", ULabel::kRight, 0)) &&
+                   AddMadeView(*box, newSlider(URect(22, 0, 22 + sliderWidth, h), edit)) &&
+                   AddMadeView(*box, new (std::nothrow) ULabel(URect(maxLeft, 0, maxLeft + 20, h),
+                                                               "max", ULabel::kLeft, 0));
+      if (whole && maxLeft + 30 < width)
+        whole = AddMadeView(*box, new (std::nothrow) ULabel(URect(maxLeft + 30, 0, width, h), name,
+                                                            ULabel::kLeft, 0));
+      if (!whole) {
+        box->dropReference();
+        break;
+      }
       view = box;
       break;
     }
@@ -369,9 +482,13 @@ UView* GPreferenceEditor::createEditView(GPreference* preference, const URect& a
       auto* frame = new (std::nothrow) UFrame(
           URect(r.left, r.top, r.left + 2 * W + 2 * m + 4, r.top + 2 * h + 3 * m + 16), 3, name);
       if (!frame) break;
-      frame->addView(newSlider(URect(m, m + 12, m + 2 * W, m + 12 + h), edit));
-      frame->addView(new UTextDisplay(URect(m, 2 * m + 12 + h, m + 2 * W, 2 * m + 12 + 2 * h),
-                                      0x202, edit, nullptr, -1));
+      if (!AddMadeView(*frame, newSlider(URect(m, m + 12, m + 2 * W, m + 12 + h), edit)) ||
+          !AddMadeView(*frame, new (std::nothrow) UTextDisplay(
+                                   URect(m, 2 * m + 12 + h, m + 2 * W, 2 * m + 12 + 2 * h), 0x202,
+                                   edit, nullptr, -1))) {
+        frame->dropReference();
+        break;
+      }
       view = frame;
       break;
     }
@@ -404,6 +521,10 @@ void GPreferenceEditor::restoreDefaults() {
 }
 
 void GPreferenceEditor::update(CmObject* changedObject, int32 message) {
+  if (treeView_ && changedObject && changedObject == treeView_->getViewer()) {
+    if (message == 1 && pageFrame_) followViewer();
+    return;
+  }
   auto* value = static_cast<UValue*>(CmObjectCast("UValue", changedObject));
   if (!value) return UModalDialog::update(changedObject, message);
   switch (value->getTag()) {

@@ -12,11 +12,43 @@
 #pragma once
 #include "FString.h"
 #include "GPreferenceManager.h"
+#include "GTreeInformer.h"
 #include "UModalDialog.h"
 #include <vector>
 
+class GTree;
+class GTreeEntry;
+class GTreeView;
+class GTreeViewerBase;
 class ULabel;
 class UValue;
+
+// The informer of the preference editor's tree: entries carry their preferences (groups
+// none); column 1 is the mark column, where marked entries (flag 0x4) show a cross and a
+// click toggles the mark of the entry and, for the entries that have pages, of its subtree
+// (of the whole tree with a modifier key held). Marks go to the manager's entries too.
+class GTreePrefInformer : public GTreeInformer {
+  CM_DECLARE_CLASS
+public:
+  static constexpr uint32 kEditorFlags = 7;
+  static constexpr int32 kMarkColumn = 1;
+
+  GTreePrefInformer() = default;
+  explicit GTreePrefInformer(GTree* tree) : GTreeInformer(tree, kEditorFlags) {}
+  CmObject* clone() const override { return nullptr; }
+
+  bool drawCell(GTreeEntry* entry, UDrawPort& port, const URect& cell, int32 column,
+                int32 row) override;
+  bool onCellClick(GTreeEntry* entry, const URect& cell, int32 column, GTreeViewerBase* viewer,
+                   int32 kind) override;
+  // The manager's entry an entry of the tree stands for.
+  void bind(GTreeEntry* entry, GPreferenceManager::Entry* managed);
+  GPreferenceManager::Entry* managedOf(const GTreeEntry* entry) const;
+
+private:
+  void setMark(GTreeEntry* entry, bool on);
+  std::vector<std::pair<const GTreeEntry*, GPreferenceManager::Entry*>> managed_;
+};
 
 class GPreferenceEditor : public UModalDialog {
 public:
@@ -37,6 +69,8 @@ public:
     GPreferenceManager::Entry* entry = nullptr;
     int32 depth = 0;
     FString path;
+    // The row's entry in the tree view's tree.
+    GTreeEntry* treeEntry = nullptr;
   };
   static void collectRows(GPreferenceManager::Entry& root, std::vector<Row>& rows);
   // The row whose path text equals the text (default case mode), or -1.
@@ -57,7 +91,9 @@ public:
   int32 getSelectedRow() const { return selected_; }
   const std::vector<Row>& getRows() const { return rows_; }
   UView* getCurrentPage() const { return currentPage_; }
-  UView* getTreeView() const;
+  GTreeView* getTreeView() const { return treeView_; }
+  GTree* getTree() const { return tree_; }
+  GTreePrefInformer* getInformer() const { return informer_; }
   UView* getPageFrame() const { return pageFrame_; }
   const FString& getTitleText() const { return titleText_; }
   // The page of an entry: built on first use and kept for the run (null: no page).
@@ -70,7 +106,11 @@ public:
   UView* createEditView(GPreference* preference, const URect& area);
 
 private:
-  class RowView;
+  // The tree of the rows and their inline preferences, made from the manager's entries.
+  void buildTree();
+  void addTreeEntries(GPreferenceManager::Entry& entry, GTreeEntry* parent);
+  // The selection step: the page of the viewer's selected row.
+  void followViewer();
   UView* createPage(GPreferenceManager::Entry* entry);
   // A slider of the scheme's control factory (a plain one when it makes none).
   UView* newSlider(const URect& frame, UValue* value);
@@ -79,7 +119,10 @@ private:
   GPreferenceManager& manager_;
   std::vector<Row> rows_;
   std::vector<std::pair<GPreferenceManager::Entry*, UView*>> pages_;
-  RowView* treeView_ = nullptr;
+  GTree* tree_ = nullptr;
+  GTreePrefInformer* informer_ = nullptr;
+  GTreeView* treeView_ = nullptr;
+  bool selecting_ = false;
   UView* pageFrame_ = nullptr;
   UView* currentPage_ = nullptr;
   ULabel* titleDisplay_ = nullptr;

@@ -60,7 +60,7 @@ CM_DEFINE_CLASS(UCommandConsole, UConsole, nullptr, 0)
 
 UCommandConsole::UCommandConsole(ICommandInterpreter* delegate, const char* prompt,
                                  const char* title, int32 flags)
-    : UConsole(title, flags), delegate_(delegate), history_(new UCommandHistory(kHistorySize)) {
+    : UConsole(title, flags), delegate_(delegate) {
   if (prompt && *prompt) {
     prompt_ = prompt;
   } else {
@@ -71,10 +71,7 @@ UCommandConsole::UCommandConsole(ICommandInterpreter* delegate, const char* prom
   if (FNPath::getLocationFolder(FNPath::kProgramFolder, folder)) currentFolder_ = folder.text();
 }
 
-UCommandConsole::~UCommandConsole() {
-  delete delegate_;
-  history_->dropReference();
-}
+UCommandConsole::~UCommandConsole() { delete delegate_; }
 
 int32 UCommandConsole::linear(const ConsolePoint& p) const {
   return p.v * getBuffer().getColumns() + p.h;
@@ -122,7 +119,7 @@ void UCommandConsole::keyInput(uint32 character) {
   while (last > first && isSpace(line[last - 1])) --last;
   line = line.substr(first, last - first);
   if (line.empty()) return;
-  history_->add(line.c_str());
+  history_.add(line.c_str());
   write(FString("\n"));
   if (!execute(this, line.c_str())) printf(translateFormat("Unknown command '%s'!"), line.c_str());
   showPrompt();
@@ -132,7 +129,7 @@ void UCommandConsole::moveCursor(const ConsolePoint& position) {
   ConsolePoint cursor;
   getCursor(cursor);
   if (position.v < cursor.v) {
-    const char* recalled = history_->previous();
+    const char* recalled = history_.previous();
     if (!recalled) return;
     const int32 columns = getBuffer().getColumns();
     for (int32 i = linear(inputStart_); i <= inputEnd_ && i < columns * getBuffer().getRows();
@@ -199,7 +196,7 @@ bool UCommandConsole::runBuiltIn(const char* line) {
   };
   if (is("exit")) {
     if ((getFlags() & kExitCloses) && gMessenger)
-      gMessenger->post(this, new FMessage("CloseConsole"));
+      gMessenger->post(this, new (std::nothrow) FMessage("CloseConsole"));
     return true;
   }
   if (is("cls")) {

@@ -68,7 +68,7 @@ public:
   const FString& getPrompt() const { return prompt_; }
   const std::string& getCurrentFolder() const { return currentFolder_; }
   void setCurrentFolder(const char* folder) { currentFolder_ = folder ? folder : ""; }
-  UCommandHistory& getHistory() { return *history_; }
+  UCommandHistory& getHistory() { return history_; }
   ConsolePoint getInputStart() const { return inputStart_; }
 
 private:
@@ -80,6 +80,7 @@ private:
   FString prompt_;
   ConsolePoint inputStart_;
   int32 inputEnd_ = 0;
-  UCommandHistory* history_;
+  // A member, so that making it cannot fail.
+  UCommandHistory history_{kHistorySize};
   std::string currentFolder_;
 };

@@ -55,19 +55,15 @@ CM_DEFINE_CLASS(UConsole, FConsole, nullptr, 0)
 
 UConsole::UConsole(const char* title, int32 flags)
     : title_(title && *title ? title : translateText("Console")),
+      buffer_(kColumns, kRows, indexColor(7), indexColor(0)),
       foregroundColor_(indexColor(7)),
       backgroundColor_(indexColor(0)),
       font_(3, 12, 0, 0),
-      flags_(flags) {
-  buffer_ = new UConsoleScreenBuffer(kColumns, kRows, indexColor(7), indexColor(0));
-  input_ = new UConsoleInputBuffer;
-}
+      flags_(flags) {}
 
 UConsole::~UConsole() {
   if (gMessenger) gMessenger->cancelMessages(this);
   closeWindow();
-  buffer_->dropReference();
-  input_->dropReference();
 }
 
 UColor UConsole::indexColor(int32 index) {
@@ -131,16 +127,16 @@ void UConsole::encode(uint32 ch, char out[5]) {
 }
 
 void UConsole::putCharacter(uint32 ch) {
-  const int32 columns = buffer_->getColumns();
-  const int32 rows = buffer_->getRows();
+  const int32 columns = buffer_.getColumns();
+  const int32 rows = buffer_.getRows();
   if (ch == 8 && !backspace()) return;
-  UConsoleScreenBuffer::Cell& cell = buffer_->at(cursor_.h, cursor_.v);
+  UConsoleScreenBuffer::Cell& cell = buffer_.at(cursor_.h, cursor_.v);
   cell.character = ch;
   cell.foreground = foregroundColor_;
   cell.background = backgroundColor_;
   if (ch == 9) {
     for (int32 c = cursor_.h; c < cursor_.h + tabWidth_ && c < columns; ++c) {
-      UConsoleScreenBuffer::Cell& t = buffer_->at(c, cursor_.v);
+      UConsoleScreenBuffer::Cell& t = buffer_.at(c, cursor_.v);
       t.character = 0;
       t.foreground = foregroundColor_;
       t.background = backgroundColor_;
@@ -157,7 +153,7 @@ void UConsole::putCharacter(uint32 ch) {
     ++cursor_.v;
   }
   if (cursor_.v >= rows) {
-    buffer_->scrollUp();
+    buffer_.scrollUp();
     cursor_.v = rows - 1;
     scrolled_ = true;
   }
@@ -194,25 +190,25 @@ int32 UConsole::write(const FTypes::String& text) {
 void UConsole::invalidateCells(int32 fromColumn, int32 fromRow, int32 toRow) {
   if (!view_) return;
   const UPoint cell = getCellSize();
-  view_->invalidateRect(URect(fromColumn * cell.h, fromRow * cell.v, buffer_->getColumns() * cell.h,
+  view_->invalidateRect(URect(fromColumn * cell.h, fromRow * cell.v, buffer_.getColumns() * cell.h,
                               (toRow + 1) * cell.v));
 }
 
 char UConsole::readChar() {
   uint32 ch = 0;
-  if (!input_->take(0, ch)) return 0;
+  if (!input_.take(0, ch)) return 0;
   return static_cast<char>(ch);
 }
 
 void UConsole::getSize(ConsolePoint& size) {
-  size.h = buffer_->getColumns();
-  size.v = buffer_->getRows();
+  size.h = buffer_.getColumns();
+  size.v = buffer_.getRows();
 }
 
 void UConsole::clear() {
-  for (int32 r = 0; r < buffer_->getRows(); ++r) {
-    for (int32 c = 0; c < buffer_->getColumns(); ++c) {
-      UConsoleScreenBuffer::Cell& cell = buffer_->at(c, r);
+  for (int32 r = 0; r < buffer_.getRows(); ++r) {
+    for (int32 c = 0; c < buffer_.getColumns(); ++c) {
+      UConsoleScreenBuffer::Cell& cell = buffer_.at(c, r);
       cell.character = ' ';
       cell.foreground = foregroundColor_;
       cell.background = backgroundColor_;
@@ -226,9 +222,9 @@ void UConsole::clear() {
 }
 
 void UConsole::clearLine(int32 row) {
-  if (row < 0 || row >= buffer_->getRows()) return;
-  for (int32 c = 0; c < buffer_->getColumns(); ++c) {
-    UConsoleScreenBuffer::Cell& cell = buffer_->at(c, row);
+  if (row < 0 || row >= buffer_.getRows()) return;
+  for (int32 c = 0; c < buffer_.getColumns(); ++c) {
+    UConsoleScreenBuffer::Cell& cell = buffer_.at(c, row);
     cell.character = ' ';
     cell.foreground = foregroundColor_;
     cell.background = backgroundColor_;
@@ -256,8 +252,8 @@ void UConsole::swapColors() {
 
 void UConsole::setCursor(const ConsolePoint& position) {
   ConsolePoint p = position;
-  p.h = std::max(0, std::min(p.h, buffer_->getColumns() - 1));
-  p.v = std::max(0, std::min(p.v, buffer_->getRows() - 1));
+  p.h = std::max(0, std::min(p.h, buffer_.getColumns() - 1));
+  p.v = std::max(0, std::min(p.v, buffer_.getRows() - 1));
   if (p.h == cursor_.h && p.v == cursor_.v) return;
   if (view_ && cursorVisible_) view_->invalidateRect(getCursorRect());
   cursor_ = p;
@@ -277,9 +273,9 @@ bool UConsole::backspace() {
     return true;
   }
   --cursor_.v;
-  int32 column = buffer_->getColumns() - 1;
-  for (int32 c = buffer_->getColumns() - 1; c >= 0; --c)
-    if (buffer_->at(c, cursor_.v).character == 10) {
+  int32 column = buffer_.getColumns() - 1;
+  for (int32 c = buffer_.getColumns() - 1; c >= 0; --c)
+    if (buffer_.at(c, cursor_.v).character == 10) {
       column = c;
       break;
     }
@@ -299,13 +295,20 @@ void UConsole::openWindow(const URect* rect) {
   UDocWindow* window = nullptr;
   const UPoint cell = getCellSize();
   URect frame = rect ? *rect
-                     : URect(0, 0, cell.h * buffer_->getColumns() + kScrollBarWidth,
+                     : URect(0, 0, cell.h * buffer_.getColumns() + kScrollBarWidth,
                              cell.v * kVisibleRows + kScrollBarWidth);
   frame.offset(60, 60);
-  window = new UDocWindow(frame, UWindow::kResizable, title_.text());
-  auto* content = new UConsoleView(URect(0, 0, frame.getWidth(), frame.getHeight()), this);
-  content->setAttachment(0xF00);
-  window->addView(content);
+  window = new (std::nothrow) UDocWindow(frame, UWindow::kResizable, title_.text());
+  auto* content = window ? new (std::nothrow)
+                               UConsoleView(URect(0, 0, frame.getWidth(), frame.getHeight()), this)
+                         : nullptr;
+  if (content && content->isWhole()) content->setAttachment(0xF00);
+  if (!content || !content->isWhole() || !window->addView(content)) {
+    // Without memory for every part no window opens.
+    if (content) content->dropReference();
+    if (window) window->dropReference();
+    return;
+  }
   window->setSizeLimits(content->getSizeLimits());
   // The creator's reference is the console's until closeWindow (closing drops it).
   window->show();
@@ -317,10 +320,20 @@ CM_DEFINE_CLASS(UConsoleView, UView, nullptr, 0)
 
 UConsoleView::UConsoleView(const URect& frame, UConsole* console) : UView(frame, "console view") {
   const UPoint cell = console->getCellSize();
-  screen_ = new UConsoleScreenView(console);
-  auto* scroll = new UScrollView(URect(0, 0, frame.getWidth(), frame.getHeight()), 3, screen_, 0);
-  scroll->setAttachment(0xF00);
-  addView(scroll);
+  screen_ = new (std::nothrow) UConsoleScreenView(console);
+  auto* scroll = screen_ ? new (std::nothrow) UScrollView(
+                               URect(0, 0, frame.getWidth(), frame.getHeight()), 3, screen_, 0)
+                         : nullptr;
+  // The scroll view holds the screen once its client took it.
+  const bool held = scroll && scroll->getContentView() == screen_;
+  if (held) scroll->setAttachment(0xF00);
+  if (!held || !addView(scroll)) {
+    // Without memory for every part the view has none (isWhole answers false).
+    if (screen_ && !held) screen_->dropReference();
+    if (scroll) scroll->dropReference();
+    screen_ = nullptr;
+    return;
+  }
   scroll->setScrollSteps(cell.h, cell.v);
   const int32 s = kScrollBarWidth;
   const int32 minW = std::min(frame.getWidth(), s + screen_->getWidth() / 2);

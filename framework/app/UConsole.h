@@ -89,7 +89,10 @@ public:
   CM_DECLARE_CLASS
   CmObject* clone() const override { return nullptr; }
 
+  // Null when the view could not be made whole.
   UConsoleScreenView* getScreen() const { return screen_; }
+  // False when a part could not be made: the view shows nothing and takes no window.
+  bool isWhole() const { return screen_ != nullptr; }
   // The smallest size in left and top, the largest in right and bottom.
   const URect& getSizeLimits() const { return limits_; }
 
@@ -144,9 +147,9 @@ public:
 
   // The colour of a console colour index (0..15; others wrap).
   static UColor indexColor(int32 index);
-  const UConsoleScreenBuffer& getBuffer() const { return *buffer_; }
-  UConsoleScreenBuffer& getBuffer() { return *buffer_; }
-  UConsoleInputBuffer& getInput() { return *input_; }
+  const UConsoleScreenBuffer& getBuffer() const { return buffer_; }
+  UConsoleScreenBuffer& getBuffer() { return buffer_; }
+  UConsoleInputBuffer& getInput() { return input_; }
   const UColor& getForegroundColor() const { return foregroundColor_; }
   const UColor& getBackgroundColor() const { return backgroundColor_; }
   const UFont& getFont() const { return font_; }
@@ -169,8 +172,9 @@ protected:
 private:
   friend class UConsoleScreenView;
   FString title_;
-  UConsoleScreenBuffer* buffer_;
-  UConsoleInputBuffer* input_;
+  // The console's own buffers, members so that making them cannot fail.
+  UConsoleScreenBuffer buffer_;
+  UConsoleInputBuffer input_;
   UConsoleScreenView* view_ = nullptr;
   ConsolePoint cursor_;
   int32 cursorShape_ = 0;

@@ -574,7 +574,9 @@ uint32 IViewServices::getMilliseconds() {
 // Timers ----------------------------------------------------------------------------
 
 UTimer* UController::addTimer(CmObject* target, int32 tag, int32 interval) {
-  UTimer* timer = new UTimer(target, tag, interval);
+  // Without memory for it there is no timer (null; its users check).
+  UTimer* timer = new (std::nothrow) UTimer(target, tag, interval);
+  if (!timer) return nullptr;
   timers_.push_back(timer);
   if (!initPlatform() || !platformStartTimer(timer)) timer->setNativeId(0);
   return timer;

@@ -166,7 +166,7 @@ public:
   void restoreCursor() override;
   // The wait cursor (the watch) shows over every other cursor while on; off shows the
   // current cursor again. Setting the value it already has does nothing.
-  void setWaitCursor(bool on);
+  void setWaitCursor(bool on) override;
   bool isWaitCursor() const { return waitCursor_; }
   // Hides the cursor (false) or undoes one hide (true); hides nest.
   static void showCursor(bool show);

@@ -41,17 +41,19 @@ UMenuValue::UMenuValue(UMenu* menu, bool byId) : UIntValue(0, 1), menu_(menu), b
   if (menu_)
     menu_->addReference();
   else
-    menu_ = new UMenu;
-  menu_->setFlags(UMenuItem::kFixedMnemonic, true);
+    menu_ = new (std::nothrow) UMenu; // without memory: no menu, no items (each use checks)
+  if (menu_) menu_->setFlags(UMenuItem::kFixedMnemonic, true);
   updateRange();
 }
 
 UMenuValue::UMenuValue(const UMenuValue& other)
     : UIntValue(other), menu_(other.menu_), byId_(other.byId_) {
-  menu_->addReference();
+  if (menu_) menu_->addReference();
 }
 
-UMenuValue::~UMenuValue() { menu_->dropReference(); }
+UMenuValue::~UMenuValue() {
+  if (menu_) menu_->dropReference();
+}
 
 tresult UMenuValue::queryInterface(const TUID iid, void** obj) {
   if (obj && IID_IOptionMenu.equals(iid)) {
@@ -63,6 +65,7 @@ tresult UMenuValue::queryInterface(const TUID iid, void** obj) {
 }
 
 void UMenuValue::updateRange() {
+  if (!menu_) return;
   if (!byId_) {
     setMin(0);
     setMax(menu_->countAllItems() - 1);
@@ -76,6 +79,7 @@ void UMenuValue::updateRange() {
 }
 
 UMenuItem* UMenuValue::selectedItem() const {
+  if (!menu_) return nullptr;
   return byId_ ? menu_->findItemById(getValue()) : menu_->getItemAtFlatIndex(getValue());
 }
 
@@ -87,6 +91,7 @@ void UMenuValue::toString(FString& text) const {
 }
 
 void UMenuValue::stepById(int32 delta) {
+  if (!menu_) return;
   UMenuItem* item = menu_->findItemById(getValue());
   if (!item) return;
   const int32 index = menu_->indexOfItem(item);

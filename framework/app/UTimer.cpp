@@ -15,7 +15,8 @@ UTimer::UTimer(CmObject* target, int32 tag, int32 interval)
     : target_(target), tag_(tag), interval_(interval) {}
 
 CmObject* UTimer::clone() const {
-  UTimer* copy = new UTimer(target_, tag_, interval_);
+  UTimer* copy = new (std::nothrow) UTimer(target_, tag_, interval_);
+  if (!copy) return nullptr;
   copy->nativeId_ = nativeId_;
   return copy;
 }

@@ -1,4 +1,5 @@
 #include "UValue.h"
+#include "FStandIn.h"
 #include "FArchive.h"
 #include "FAttributes.h"
 #include "FClass.h"
@@ -85,6 +86,11 @@ bool ApplyOperatorText(const char* text, double current, bool integer, double& r
 }
 
 UValue::UValue() = default;
+
+UValue* UValue::orStandIn(UValue* made) {
+  if (made) return made;
+  return StaticStandIn<UValue>([](UValue& v) { v.setEnabled(false); });
+}
 
 UValue::UValue(const UValue& other)
     : CmObject(other), flags_(other.flags_), tag_(other.tag_), command_(other.command_) {

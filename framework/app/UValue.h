@@ -44,6 +44,11 @@ public:
   CM_DECLARE_CLASS
   CmObject* clone() const override { return new (std::nothrow) UValue(*this); }
 
+  // The value just made, or where it could not be made (null) the stand-in: one disabled
+  // value in static storage, shared and never destroyed, with a reference for the caller.
+  // A control whose own value finds no memory shows the stand-in, disabled.
+  static UValue* orStandIn(UValue* made);
+
   tresult queryInterface(const TUID iid, void** obj) override;
   void changed(int32 message) override;
   bool readFrom(FArchive& archive) override;

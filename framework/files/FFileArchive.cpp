@@ -15,6 +15,8 @@
 #include <vector>
 
 namespace {
+FFileArchive::TreeMaker gArchiveTreeMaker = nullptr;
+
 // Deeper archive paths are refused; no file system holds paths this deep.
 constexpr int32 kMaxPathParts = 128;
 
@@ -213,8 +215,18 @@ void FFileArchive::deleteCacheFolder() {
 
 void FFileArchive::setRoot(FFileArchiveNode* root) {
   if (root_ == root) return;
+  // The tree stands for the old root.
+  if (tree_) tree_->release();
+  tree_ = nullptr;
   if (root_) root_->release();
   root_ = root;
+}
+
+void FFileArchive::setTreeMaker(TreeMaker maker) { gArchiveTreeMaker = maker; }
+
+CmObject* FFileArchive::getTree() {
+  if (!tree_ && root_ && gArchiveTreeMaker) tree_ = gArchiveTreeMaker(root_);
+  return tree_;
 }
 
 bool FFileArchive::create(FPath*, int32, IProgress*) { return false; }

@@ -132,6 +132,14 @@ public:
   void getArchiveName(FString& name) const;
   void dump(FConsole* console) const;
 
+  // The archive's tree view: a tree model over the root (name empty, sorted families), made
+  // on first request by the tree library's maker and released by close; null without a
+  // root or a maker.
+  CmObject* getTree();
+  using TreeMaker = CmObject* (*)(CmObject* root);
+  // The maker of the trees (the tree library sets it at start-up).
+  static void setTreeMaker(TreeMaker maker);
+
   FFileArchiveNode* getRoot() const { return root_; }
   FStream* getStream() const { return stream_; }
   FNPath* getPath() const { return path_; }
@@ -168,6 +176,7 @@ protected:
   FNPath* path_ = nullptr;
   FStream* stream_ = nullptr;
   FFileArchiveNode* root_ = nullptr;
+  CmObject* tree_ = nullptr;
   FNPath* cacheFolder_ = nullptr;
   uint32 flags_ = 0;
   int32 openStreams_ = 0;

@@ -481,12 +481,9 @@ int FXmlParser::takeAttributeFromBlock() {
   if (p >= end || (*p != '"' && *p != '\'')) return 0;
   const char quote = *p++;
   const char* const value = p;
-  bool hasReference = false;
-  while (p < end && *p != quote) {
-    hasReference |= *p == '&';
-    ++p;
-  }
-  if (p >= end) return 0;
+  p = static_cast<const char*>(std::memchr(p, quote, static_cast<size_t>(end - p)));
+  if (!p) return 0;
+  const bool hasReference = std::memchr(value, '&', static_cast<size_t>(p - value)) != nullptr;
   const size_t valueLength = static_cast<size_t>(p - value);
   if (valueLength > static_cast<size_t>(kMaxAttributeValueLength) ||
       namePart + valueLength + 2 > static_cast<size_t>(kTokenSize))

@@ -10,6 +10,7 @@
 #include "CmTArray.h"
 #include "CmTLinkedList.h"
 #include "FString.h"
+#include "FTagNodeStore.h"
 #include <new>
 
 class UIAttributeList;
@@ -44,6 +45,19 @@ public:
   FTagNode& operator=(const FTagNode&) = delete;
   // Deletes the children first.
   virtual ~FTagNode();
+
+  // Nodes take their memory from the open node store (FTagNodeStore.h), else the heap.
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    return FTagNodeStore::allocate(size);
+  }
+  static void* operator new(size_t size) {
+    if (void* room = FTagNodeStore::allocate(size)) return room;
+    throw std::bad_alloc();
+  }
+  static void operator delete(void* room) noexcept { FTagNodeStore::release(room); }
+  static void operator delete(void* room, const std::nothrow_t&) noexcept {
+    FTagNodeStore::release(room);
+  }
 
   // Reads "name" and "data"; subclasses read theirs. False only when memory ran out.
   virtual bool readAttributes(const UIAttributeList& list);

@@ -71,7 +71,7 @@ bool FViewNode::resolveSize(int32 depth) {
   if (depth > kMaxDepth) return false;
   int32 v[4];
   // A copy: a reference back to this node may resolve (and clear) the expression meanwhile.
-  const FString expression(sizeExpression_);
+  const uivalues::TextCopy expression(sizeExpression_.text(), sizeExpression_.length());
   if (evaluateSizeValues(*this, expression.text(), v, depth)) {
     position_ = UPoint(v[0], v[1]);
     width_ = v[2];

@@ -8,8 +8,36 @@
 
 UIAttributeList::UIAttributeList(const FXmlAttributeList& source) { append(source); }
 
+namespace {
+// The key of a name: its length (below 256) and first byte.
+uint64 nameKey(size_t length, char first) {
+  return static_cast<uint64>(length) | (static_cast<uint64>(static_cast<uint8>(first)) << 8);
+}
+constexpr uint64 kLanes = 0x0001000100010001ULL;
+constexpr uint64 kLaneTops = 0x8000800080008000ULL;
+} // namespace
+
 UIAttributeList::UIAttributeList(const FXmlAttributeList& source, Borrow)
-    : view_(&source), borrowed_(true) {}
+    : view_(&source), borrowed_(true) {
+  const int32 n = static_cast<int32>(source.size());
+  // Names compare in the framework's default case mode; the index serves the exact one
+  // (the usual mode), a plain byte comparison.
+  if (n > kIndexed || !IsExactCaseMode(0)) return;
+  uint64 keys[kIndexed / 4] = {};
+  uint64 present = 0;
+  for (int32 i = 0; i < n && i < kIndexed; ++i) {
+    const FXmlAttribute* a = source[static_cast<size_t>(i)];
+    // Lengths up to the first NUL, as the comparison of the texts counts them; a name
+    // longer than a byte can count is compared in full, as without the index.
+    const size_t length = a ? std::strlen(a->name.text()) : 256;
+    if (length > 255) return;
+    keys[i / 4] |= nameKey(length, a->name.text()[0]) << (16 * (i % 4));
+    present |= presenceBit(length, a->name.text()[0]);
+  }
+  for (int32 w = 0; w < kIndexed / 4; ++w) keys_[w] = keys[w];
+  present_ = present;
+  indexed_ = n;
+}
 
 UIAttributeList::UIAttributeList(const UIAttributeList& other) { append(other.items()); }
 
@@ -47,6 +75,8 @@ void UIAttributeList::clear() {
   items_.clear();
   view_ = &items_;
   borrowed_ = false;
+  indexed_ = -1;
+  present_ = ~uint64(0);
 }
 
 const char* UIAttributeList::nameAt(int32 index) const {
@@ -60,7 +90,30 @@ const char* UIAttributeList::valueAt(int32 index) const {
 }
 
 FXmlAttribute* UIAttributeList::find(const char* name) const {
-  if (!name) return nullptr;
+  return name ? find(name, std::strlen(name)) : nullptr;
+}
+
+FXmlAttribute* UIAttributeList::find(const char* name, size_t length) const {
+  if (indexed_ >= 0) {
+    if (length > 255) return nullptr;
+    const uint64 wanted = nameKey(length, name[0]) * kLanes;
+    for (int32 w = 0; w * 4 < indexed_; ++w) {
+      // Lanes equal to the key become zero; the marks may also fall on a lane above a zero
+      // one, which the comparison below sorts out.
+      const uint64 x = keys_[w] ^ wanted;
+      uint64 marks = (x - kLanes) & ~x & kLaneTops;
+      while (marks) {
+        const int32 i = w * 4 + __builtin_ctzll(marks) / 16;
+        marks &= marks - 1;
+        if (i >= indexed_) break;
+        FXmlAttribute* a = (*view_)[static_cast<size_t>(i)];
+        const char* n = a->name.text();
+        if (n[0] == name[0] && std::strlen(n) == length && std::memcmp(n, name, length) == 0)
+          return a;
+      }
+    }
+    return nullptr;
+  }
   // Names compare in the framework's default case mode; exact (the usual mode) is a plain
   // byte comparison.
   if (IsExactCaseMode(0)) {
@@ -75,51 +128,48 @@ FXmlAttribute* UIAttributeList::find(const char* name) const {
   return nullptr;
 }
 
-const char* UIAttributeList::getAttribute(const char* name) const {
-  const FXmlAttribute* a = find(name);
+const char* UIAttributeList::valueOf(const char* name, size_t length) const {
+  const FXmlAttribute* a = find(name, length);
   return a ? a->value.text() : nullptr;
 }
 
-int32 UIAttributeList::getIntAttribute(const char* name, int32 defaultValue) const {
+int32 UIAttributeList::intValue(const char* text, int32 defaultValue) {
   int32 value = defaultValue;
-  if (!uivalues::scanIntOrHex(getAttribute(name), value)) return defaultValue;
+  if (!uivalues::scanIntOrHex(text, value)) return defaultValue;
   return value;
 }
 
-bool UIAttributeList::readIntAttribute(const char* name, int32& target) const {
-  const char* text = getAttribute(name);
+bool UIAttributeList::readIntValue(const char* text, int32& target) {
   if (!text) return false;
   int32 pos = 0, value = 0;
   if (uivalues::scanDecimal(text, pos, value)) target = value;
   return true;
 }
 
-bool UIAttributeList::getPointAttribute(const char* name, UPoint& point) const {
+bool UIAttributeList::pointValue(const char* text, UPoint& point) {
   int32 v[2];
-  if (!uivalues::scanList(getAttribute(name), v, 2, false)) return false;
+  if (!uivalues::scanList(text, v, 2, false)) return false;
   point = UPoint(v[0], v[1]);
   return true;
 }
 
-bool UIAttributeList::getRectAttribute(const char* name, URect& rect) const {
+bool UIAttributeList::rectValue(const char* text, URect& rect) {
   int32 v[4];
-  if (!uivalues::scanList(getAttribute(name), v, 4, true)) return false;
+  if (!uivalues::scanList(text, v, 4, true)) return false;
   rect = URect(v[0], v[1], v[2], v[3]);
   return true;
 }
 
-bool UIAttributeList::getSizeAttribute(const char* name, UPoint& position, int32& width,
-                                       int32& height) const {
+bool UIAttributeList::sizeValue(const char* text, UPoint& position, int32& width, int32& height) {
   int32 v[4];
-  if (!uivalues::scanList(getAttribute(name), v, 4, true)) return false;
+  if (!uivalues::scanList(text, v, 4, true)) return false;
   position = UPoint(v[0], v[1]);
   width = v[2];
   height = v[3];
   return true;
 }
 
-bool UIAttributeList::getColorAttribute(const char* name, UColor& color) const {
-  const char* text = getAttribute(name);
+bool UIAttributeList::colorValue(const char* text, UColor& color) {
   if (!text) return false;
   UColor parsed;
   if (UColor::fromText(text, parsed)) {

@@ -1,4 +1,5 @@
 #include "UIKeywords.h"
+#include <cstdint>
 #include <cstring>
 
 namespace uikeys {
@@ -249,6 +250,59 @@ int32 attributeNameIndex(const char* name) {
 
 namespace {
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The bytes a text holds: a keyword with a byte the text lacks cannot occur in it, which
+// spares most rows of a table the search.
+class ByteSet {
+public:
+  explicit ByteSet(const char* text) {
+    for (; *text; ++text) add(static_cast<uint8>(*text));
+  }
+  bool mayHold(const char* keyword) const {
+    for (; *keyword; ++keyword)
+      if (!has(static_cast<uint8>(*keyword))) return false;
+    return true;
+  }
+
+private:
+  void add(uint8 c) { bits_[c >> 6] |= uint64(1) << (c & 63); }
+  bool has(uint8 c) const { return (bits_[c >> 6] >> (c & 63)) & 1; }
+  uint64 bits_[4] = {};
+};
+
+// The answers for the last texts read with each table: style texts repeat from node to
+// node, so most are found here instead of searched again. One set per thread.
+struct Remembered {
+  const UIKeyword* table = nullptr;
+  bool choice = false;
+  int32 length = 0;
+  int32 value = 0;
+  char text[40];
+};
+constexpr int32 kRememberedLongest = 39;
+constexpr uint32 kRememberedCount = 32;
+thread_local Remembered tRemembered[kRememberedCount];
+
+template <typename Compute>
+int32 remembered(const char* text, const UIKeyword* table, bool choice, Compute compute) {
+  uint32 hash = 2166136261u;
+  int32 n = 0;
+  for (; n < kRememberedLongest && text[n]; ++n)
+    hash = (hash ^ static_cast<uint8>(text[n])) * 16777619u;
+  if (text[n]) return compute();
+  hash ^= static_cast<uint32>(reinterpret_cast<uintptr_t>(table) >> 4) ^ (choice ? 1u : 0u);
+  Remembered& r = tRemembered[hash % kRememberedCount];
+  if (r.table == table && r.choice == choice && r.length == n &&
+      std::memcmp(r.text, text, static_cast<size_t>(n)) == 0)
+    return r.value;
+  const int32 value = compute();
+  r.table = table;
+  r.choice = choice;
+  r.length = n;
+  std::memcpy(r.text, text, static_cast<size_t>(n));
+  r.value = value;
+  return value;
+}
 } // namespace
 
 bool UIKeywordOccurs(const char* text, const char* keyword) {
@@ -262,17 +316,23 @@ bool UIKeywordOccurs(const char* text, const char* keyword) {
 
 int32 parseFlags(const char* text, const UIKeyword* table) {
   if (!text || !table) return 0;
-  int32 value = 0;
-  for (const UIKeyword* row = table; row->keyword; ++row)
-    if (UIKeywordOccurs(text, row->keyword)) value |= row->value;
-  return value;
+  return remembered(text, table, false, [&] {
+    const ByteSet bytes(text);
+    int32 value = 0;
+    for (const UIKeyword* row = table; row->keyword; ++row)
+      if (bytes.mayHold(row->keyword) && UIKeywordOccurs(text, row->keyword)) value |= row->value;
+    return value;
+  });
 }
 
 int32 parseChoice(const char* text, const UIKeyword* table) {
   if (!text || !table) return 0;
-  for (const UIKeyword* row = table; row->keyword; ++row)
-    if (UIKeywordOccurs(text, row->keyword)) return row->value;
-  return 0;
+  return remembered(text, table, true, [&] {
+    const ByteSet bytes(text);
+    for (const UIKeyword* row = table; row->keyword; ++row)
+      if (bytes.mayHold(row->keyword) && UIKeywordOccurs(text, row->keyword)) return row->value;
+    return int32(0);
+  });
 }
 
 FString formatFlags(int32 value, const UIKeyword* table) {
@@ -328,6 +388,22 @@ namespace uivalues {
 namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 } // namespace
+
+TextCopy::TextCopy(const char* text, int32 length) {
+  if (length <= 0) {
+    local_[0] = '\0';
+    return;
+  }
+  if (length < static_cast<int32>(sizeof(local_))) {
+    std::memcpy(local_, text, static_cast<size_t>(length));
+    local_[length] = '\0';
+    length_ = length;
+    return;
+  }
+  long_.assign(text, length);
+  text_ = long_.text();
+  length_ = long_.length();
+}
 
 bool scanDecimal(const char* text, int32& pos, int32& value) {
   if (!text) return false;

@@ -99,6 +99,23 @@ bool scanIntOrHex(const char* text, int32& value);
 // count integers separated by commas, the whole text used (blanks around allowed); every
 // "*" stands for 2147483647 when star is set.
 bool scanList(const char* text, int32* values, int32 count, bool star);
+// A NUL-terminated copy of part of a text, kept on the stack when it is short (the pieces
+// of size expressions), else in a string; a copy that finds no memory is empty.
+class TextCopy {
+public:
+  TextCopy(const char* text, int32 length);
+  TextCopy(const TextCopy&) = delete;
+  TextCopy& operator=(const TextCopy&) = delete;
+  const char* text() const { return text_; }
+  int32 length() const { return length_; }
+  bool isEmpty() const { return length_ == 0; }
+
+private:
+  char local_[128];
+  FString long_;
+  const char* text_ = local_;
+  int32 length_ = 0;
+};
 // A 64-bit value brought into the 32-bit range.
 inline int32 saturate(int64 v) {
   return v > 2147483647LL        ? 2147483647

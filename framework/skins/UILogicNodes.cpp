@@ -71,11 +71,26 @@ using uivalues::saturate;
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-FString trimmed(const char* text, int32 length) {
-  int32 a = 0, b = length;
-  while (a < b && isBlank(text[a])) ++a;
-  while (b > a && isBlank(text[b - 1])) --b;
-  return FString(text + a, b - a);
+// The part of text[0, length) without blanks at either end (a view into the text).
+struct Trimmed {
+  Trimmed(const char* from, int32 count) : text(from), length(count) {
+    while (length > 0 && isBlank(*text)) {
+      ++text;
+      --length;
+    }
+    while (length > 0 && isBlank(text[length - 1])) --length;
+  }
+  bool isEmpty() const { return length == 0; }
+  const char* text;
+  int32 length;
+};
+
+// Whether the first length bytes of text equal the word in the default case mode.
+bool prefixIs(const char* text, int32 length, const char* word) {
+  if (IsExactCaseMode(0))
+    return std::strlen(word) == static_cast<size_t>(length) &&
+           std::memcmp(text, word, static_cast<size_t>(length)) == 0;
+  return FString(text, length).compare(word) == 0;
 }
 
 int32 decimalOf(const char* text) {
@@ -107,31 +122,34 @@ int64 definitionValue(const FViewNode& node, const char* name) {
   return 0;
 }
 
-// One term; false when a referenced node's expression could not be resolved.
-bool termValue(const FViewNode& node, const FString& term, int32 depth, int64& out) {
-  const char* t = term.text();
+// One term; false when a referenced node's expression could not be resolved. A number is
+// read in place (its digits end before the term does); a name is read from a copy.
+bool termValue(const FViewNode& node, const Trimmed& term, int32 depth, int64& out) {
   out = 0;
-  if (!isLetter(t[0])) {
-    out = decimalOf(t);
+  if (!isLetter(term.text[0])) {
+    out = decimalOf(term.text);
     return true;
   }
+  const uivalues::TextCopy copy(term.text, term.length);
+  const char* t = copy.text();
   const char* dot = std::strchr(t, '.');
   if (!dot) {
     out = ownValue(node, t);
     return true;
   }
-  const FString prefix(t, static_cast<int32>(dot - t));
+  const int32 prefixLength = static_cast<int32>(dot - t);
   const char* rest = dot + 1;
-  if (prefix.compare("scheme") == 0) {
+  if (prefixIs(t, prefixLength, "scheme")) {
     const int32 index = UScheme::metricIndexOf(rest);
     out = index >= 0 ? UScheme::getDefault()->getMetric(index) : 0;
     return true;
   }
-  if (prefix.compare("def") == 0) {
+  if (prefixIs(t, prefixLength, "def")) {
     out = definitionValue(node, rest);
     return true;
   }
   const FTagNode* scope = node.getTemplate();
+  const uivalues::TextCopy prefix(t, prefixLength);
   FViewNode* other = scope ? scope->findViewNode(prefix.text(), true) : nullptr;
   if (!other) return true;
   if (other != &node && !other->resolveSize(depth + 1)) return false;
@@ -149,8 +167,8 @@ int64 apply(int64 value, char op, int64 term) {
   }
 }
 
-bool pieceValue(const FViewNode& node, const FString& piece, int32 depth, int32& out) {
-  const char* p = piece.text();
+bool pieceValue(const FViewNode& node, const Trimmed& piece, int32 depth, int32& out) {
+  const char* p = piece.text;
   if (p[0] == '-') {
     out = decimalOf(p);
     return true;
@@ -158,12 +176,12 @@ bool pieceValue(const FViewNode& node, const FString& piece, int32 depth, int32&
   int64 value = 0;
   char pending = '+';
   int32 start = 0;
-  const int32 n = piece.length();
+  const int32 n = piece.length;
   for (int32 i = 0; i <= n; ++i) {
     const char c = i < n ? p[i] : '\0';
     const bool isOperator = c == '+' || c == '-' || c == '*' || c == '/';
     if (!isOperator && c != '\0') continue;
-    const FString term = trimmed(p + start, i - start);
+    const Trimmed term(p + start, i - start);
     start = i + 1;
     if (term.isEmpty()) continue; // a run of operators counts as its first one
     int64 t = 0;
@@ -183,7 +201,7 @@ bool evaluateSizeValues(const FViewNode& node, const char* text, int32 values[4]
   const int32 n = static_cast<int32>(std::strlen(text));
   for (int32 i = 0; i <= n && filled < 4; ++i) {
     if (i < n && text[i] != ',') continue;
-    const FString piece = trimmed(text + start, i - start);
+    const Trimmed piece(text + start, i - start);
     start = i + 1;
     if (piece.isEmpty()) continue;
     if (!pieceValue(node, piece, depth, values[filled])) return false;

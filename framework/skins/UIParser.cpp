@@ -2,6 +2,7 @@
 #include "FMemoryStream.h"
 #include "UIAttributeList.h"
 #include "UIDescription.h"
+#include "FTagNodeStore.h"
 #include "UILogicNodes.h"
 #include "UIResourceNodes.h"
 #include "UITemplateLogic.h"
@@ -58,6 +59,8 @@ bool UIParser::parse(UITemplateLogic* logic) {
   logic_ = logic;
   setOptions((skinOptions & kSkinComments) ? (getOptions() | kDeliverComments)
                                            : (getOptions() & ~kDeliverComments));
+  // The nodes of this text are cut from blocks of their own.
+  const FTagNodeStore store;
   return FXmlParser::parse(nullptr);
 }
 

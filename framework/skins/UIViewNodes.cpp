@@ -417,7 +417,7 @@ bool FSpacedViewNode::writeSpacing(UIAttributeList& list) const {
 void FSpacedViewNode::resolveSpacing() {
   int32 v[4];
   if (spacingExpression_.isEmpty()) return;
-  const FString expression(spacingExpression_);
+  const uivalues::TextCopy expression(spacingExpression_.text(), spacingExpression_.length());
   if (evaluateSizeValues(*this, expression.text(), v, 0)) {
     spacing_ = UPoint(v[0], v[1]);
     spacingSize_ = UPoint(v[2], v[3]);

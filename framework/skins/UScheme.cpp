@@ -1,4 +1,5 @@
 #include "UScheme.h"
+#include "FStandIn.h"
 #include "FClass.h"
 #include "FSystemLanguage.h"
 #include "FTerminator.h"
@@ -158,7 +159,9 @@ CmObject* UScheme::clone() const { return new (std::nothrow) UScheme(*this); }
 UScheme* UScheme::getDefault() {
   // Without an application that made one, the first use makes it; it is kept until the
   // globals are released.
-  if (!gDefaultScheme) gDefaultScheme = new UScheme;
+  if (!gDefaultScheme) gDefaultScheme = new (std::nothrow) UScheme;
+  // Without memory for it a scheme in static storage stands in.
+  if (!gDefaultScheme) gDefaultScheme = StaticStandIn<UScheme>();
   return gDefaultScheme;
 }
 

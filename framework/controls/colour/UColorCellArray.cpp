@@ -24,10 +24,9 @@ UColorCellArray::UColorCellArray(const URect& frame, UValue* value)
         UFrame(URect(column * cellWidth_, top, (column + 1) * cellWidth_, top + rowHeight),
                UFrame::kGroupFrame, nullptr);
     if (!holder) continue;
-    UColorCell* cell =
-        new (std::nothrow) UColorCell(URect(0, 0, cellW, cellH), UColor::standard(i), 0);
-    if (cell) holder->addView(cell);
-    addView(holder);
+    AddMadeView(*holder,
+                new (std::nothrow) UColorCell(URect(0, 0, cellW, cellH), UColor::standard(i), 0));
+    AddMadeView(*this, holder);
   }
 }
 

@@ -33,9 +33,9 @@ bool UColorSelector::runDialog() {
   UColorSelectorDialog* dialog = new (std::nothrow) UColorSelectorDialog(
       URect(0, 0, UColorSelectorDialog::kWidth, UColorSelectorDialog::kHeight), this);
   if (!dialog) return false;
-  dialog->runModal();
+  const bool shown = dialog->runModal();
   dialog->dropReference();
-  return true;
+  return shown;
 }
 
 UPoint UColorSelector::getWindowLocation() {

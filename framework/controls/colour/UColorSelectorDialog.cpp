@@ -35,15 +35,26 @@ CM_DEFINE_CLASS(UColorSelectorDialog, UModalDialog, newColorSelectorDialog, 0)
 
 UColorSelectorDialog::UColorSelectorDialog(const URect& frame, UColorSelector* selector)
     : UModalDialog(frame, kDialogFlags, tr("Color Selector")), selector_(selector) {
-  brightness_ = new UIntValue(0, 255);
-  for (UIntValue*& v : channels_) v = new UIntValue(0, 255);
-  standard_ = new UIntValue(0, 32);
-  text_ = new UColorValue;
+  brightness_ = new (std::nothrow) UIntValue(0, 255);
+  for (UIntValue*& v : channels_) v = new (std::nothrow) UIntValue(0, 255);
+  standard_ = new (std::nothrow) UIntValue(0, 32);
+  text_ = new (std::nothrow) UColorValue;
+  const UValue* values[] = {brightness_,  channels_[0], channels_[1],
+                            channels_[2], standard_,    text_};
+  for (const UValue* v : values)
+    if (!v) {
+      // Not shown (runModal answers false); the destructor lets the values made go.
+      setIncomplete();
+      return;
+    }
   brightness_->setCommand(this, kTagBrightness, false);
   for (UIntValue* v : channels_) v->setCommand(this, kTagChannel, false);
   standard_->setCommand(this, kTagStandard, false);
   text_->setCommand(this, kTagText, false);
-  layOut();
+  if (!layOut()) {
+    setIncomplete();
+    return;
+  }
   // The selector's colour to start with; the base is white.
   const UColor start = selector_ ? selector_->getColor() : UColor::standard(0);
   setChannels(start);
@@ -61,43 +72,68 @@ UColorSelectorDialog::~UColorSelectorDialog() {
   if (slider_) slider_->setCommand(nullptr, 0);
 }
 
-void UColorSelectorDialog::layOut() {
+bool UColorSelectorDialog::layOut() {
   const int32 m0 = metric(kMetricMargin), m1 = metric(kMetricButtonHeight),
               m2 = metric(kMetricButtonWidth), m3 = metric(kMetricRowHeight);
   const int32 W = getWidth(), H = getHeight();
-  UFrame* frame = new UFrame(URect(m0, m0, W - m0, H - 2 * m0 - m1), UFrame::kGroupFrame, nullptr);
+  UFrame* frame = new (std::nothrow)
+      UFrame(URect(m0, m0, W - m0, H - 2 * m0 - m1), UFrame::kGroupFrame, nullptr);
+  if (!frame) return false;
+  // A part that cannot be made lets the frame and every part go.
+  auto fail = [&] {
+    if (slider_) slider_->setCommand(nullptr, 0);
+    slider_ = nullptr;
+    array_ = nullptr;
+    preview_ = nullptr;
+    frame->dropReference();
+    return false;
+  };
   const int32 w = frame->getFrame().getWidth(), fh = frame->getFrame().getHeight();
-  frame->addView(new ULabel(URect(m0, m0, W - 3 * m0, m3), tr("Standard Colors"), 0, 0));
-  array_ = new UColorCellArray(URect(m0, m0 + m3, W - 3 * m0, m0 + 3 * m3), standard_);
-  frame->addView(array_);
+  if (!AddMadeView(*frame, new (std::nothrow)
+                               ULabel(URect(m0, m0, W - 3 * m0, m3), tr("Standard Colors"), 0, 0)))
+    return fail();
+  array_ =
+      new (std::nothrow) UColorCellArray(URect(m0, m0 + m3, W - 3 * m0, m0 + 3 * m3), standard_);
+  if (!AddMadeView(*frame, array_)) return fail();
   int32 y = m0 + 3 * m3 + 2 * m0;
-  frame->addView(new ULabel(URect(m0, y, m0 + kLabelWidth, y + m3), tr("Value"), 0, 0));
-  frame->addView(new UValueBox(URect(kBoxLeft, y, kSliderLeft, y + m3), 0, brightness_, "", -1));
-  slider_ = new USlider(URect(kSliderLeft, y, w - m0, y + m3), 0, 0, 0, 255);
+  if (!AddMadeView(*frame, new (std::nothrow)
+                               ULabel(URect(m0, y, m0 + kLabelWidth, y + m3), tr("Value"), 0, 0)) ||
+      !AddMadeView(*frame, new (std::nothrow) UValueBox(URect(kBoxLeft, y, kSliderLeft, y + m3), 0,
+                                                        brightness_, "", -1)))
+    return fail();
+  slider_ = new (std::nothrow) USlider(URect(kSliderLeft, y, w - m0, y + m3), 0, 0, 0, 255);
+  if (!slider_) return fail();
   slider_->setAttachment(kAttachRight);
   slider_->setCommand(this, kTagSlider);
-  frame->addView(slider_);
+  if (!AddMadeView(*frame, slider_)) {
+    slider_ = nullptr;
+    return fail();
+  }
   const char* names[] = {"Red", "Green", "Blue"};
   for (int32 i = 0; i < 3; ++i) {
     y += m0 + m3;
-    frame->addView(new ULabel(URect(m0, y, m0 + kLabelWidth, y + m3), tr(names[i]), 0, 0));
-    frame->addView(new UValueBox(URect(kBoxLeft, y, kSliderLeft, y + m3), 0, channels_[i], "", -1));
-    USlider* s = new USlider(URect(kSliderLeft, y, w - m0, y + m3), 0, channels_[i]);
-    s->setAttachment(kAttachRight);
-    frame->addView(s);
+    if (!AddMadeView(*frame, new (std::nothrow) ULabel(URect(m0, y, m0 + kLabelWidth, y + m3),
+                                                       tr(names[i]), 0, 0)) ||
+        !AddMadeView(*frame, new (std::nothrow) UValueBox(URect(kBoxLeft, y, kSliderLeft, y + m3),
+                                                          0, channels_[i], "", -1)))
+      return fail();
+    USlider* s = new (std::nothrow) USlider(URect(kSliderLeft, y, w - m0, y + m3), 0, channels_[i]);
+    if (s) s->setAttachment(kAttachRight);
+    if (!AddMadeView(*frame, s)) return fail();
   }
   y += m0 + m3;
   const int32 px = (w - kPreviewWidth) / 2;
-  UFrame* holder = new UFrame(URect(px, y, px + kPreviewWidth, y + kPreviewHeight),
-                              UFrame::kGroupFrame, nullptr);
-  preview_ = new UColorCell(URect(0, 0, 94, 44), UColor::standard(0), 0);
-  holder->addView(preview_);
-  frame->addView(holder);
-  addView(frame);
+  UFrame* holder = new (std::nothrow)
+      UFrame(URect(px, y, px + kPreviewWidth, y + kPreviewHeight), UFrame::kGroupFrame, nullptr);
+  if (!AddMadeView(*frame, holder)) return fail();
+  preview_ = new (std::nothrow) UColorCell(URect(0, 0, 94, 44), UColor::standard(0), 0);
+  if (!AddMadeView(*holder, preview_)) return fail();
+  if (!addView(frame)) return fail();
   // The text field in the frame's bottom-right corner, in the dialog itself.
   URect t(w - m2 - m0, fh - m1 - m0, w - m0, fh - m0);
   t.offset(m0, m0);
-  addView(new UTextEdit(t, kTextEditStyle, text_, "", -1));
+  if (!AddMadeView(*this, new (std::nothrow) UTextEdit(t, kTextEditStyle, text_, "", -1)))
+    return false;
   // Cancel at the right edge, OK (the default button) and Apply to its left.
   URect b(W - m0 - m2, H - m0 - m1, W - m0, H - m0);
   const struct {
@@ -114,6 +150,7 @@ void UColorSelectorDialog::layOut() {
     }
     b.offset(-(m2 + m0), 0);
   }
+  return true;
 }
 
 UColor UColorSelectorDialog::currentColor() const {

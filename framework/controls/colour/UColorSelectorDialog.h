@@ -52,7 +52,8 @@ public:
   UColorCell* getPreview() const { return preview_; }
 
 private:
-  void layOut();
+  // Makes and places the views; false when one could not be made.
+  [[nodiscard]] bool layOut();
   // Red, green and blue from a colour (plain changes: the dialog hears nothing of them).
   void setChannels(const UColor& color);
   void setBrightnessTo(int32 brightness);

@@ -25,7 +25,8 @@ bool UControl::addEditModifiers() {
   GEditModifierPool& pool = GEditModifierPool::get();
   GEditModifiers* controls = pool.findCategory(kControlsCategory);
   if (!controls) {
-    controls = new GEditModifiers(kControlsCategory);
+    controls = new (std::nothrow) GEditModifiers(kControlsCategory);
+    if (!controls) return false;
     pool.addCategory(controls);
   }
   controls->addEntry(kResetEntry, IViewServices::kCtrl);
@@ -43,9 +44,9 @@ UControl::UControl() { attach(nullptr, false); }
 UControl::UControl(const URect& frame, const char* title, int32 initial, int32 minimum,
                    int32 maximum)
     : UView(frame, title) {
-  UIntValue* v = new UIntValue(minimum, maximum);
-  v->setValue(initial);
-  attach(v, true);
+  UIntValue* v = new (std::nothrow) UIntValue(minimum, maximum);
+  if (v) v->setValue(initial);
+  attach(UValue::orStandIn(v), true);
   setFlag(kDisabled, !value_->isEnabled());
 }
 
@@ -58,9 +59,9 @@ UControl::UControl(const URect& frame, const char* title, UValue* value) : UView
 UControl::UControl(const URect& frame, const char* title, int32 initial, int32 minimum,
                    int32 maximum, int32 defaultValue)
     : UView(frame, title) {
-  UIntDefValue* v = new UIntDefValue(minimum, maximum, defaultValue);
-  v->setValue(initial);
-  attach(v, true);
+  UIntDefValue* v = new (std::nothrow) UIntDefValue(minimum, maximum, defaultValue);
+  if (v) v->setValue(initial);
+  attach(UValue::orStandIn(v), true);
   setFlag(kDisabled, !value_->isEnabled());
 }
 
@@ -75,7 +76,7 @@ UControl::~UControl() {
 }
 
 void UControl::attach(UValue* value, bool depend) {
-  value_ = value ? value : new UIntValue(0, 100);
+  value_ = value ? value : UValue::orStandIn(new (std::nothrow) UIntValue(0, 100));
   if (depend) value_->addDependent(this);
 }
 
@@ -137,16 +138,23 @@ void UControl::getTooltip(FString& out, const UPoint& where) const {
   IController* controller = w ? w->getController() : nullptr;
   CmObject* object = controller ? controller->getObject() : nullptr;
   if (object) {
-    FMessage m(kToolTipMessage);
-    CmString* result = new CmString;
-    result->addReference(); // kept past the message
-    m.setObject("control", const_cast<UControl*>(this), false);
-    m.setObject("result", result, true);
-    m.setObject("where", new UPoint(where), true);
-    const bool answered = object->handleMessage(m) == 1;
-    if (answered) out = *result;
-    result->dropReference();
-    if (answered) return;
+    // Without memory for the question the controller is not asked.
+    CmString* result = new (std::nothrow) CmString;
+    auto* point = new (std::nothrow) UPoint(where);
+    if (result && point) {
+      FMessage m(kToolTipMessage);
+      result->addReference(); // kept past the message
+      m.setObject("control", const_cast<UControl*>(this), false);
+      m.setObject("result", result, true);
+      m.setObject("where", point, true);
+      const bool answered = object->handleMessage(m) == 1;
+      if (answered) out = *result;
+      result->dropReference();
+      if (answered) return;
+    } else {
+      if (result) result->dropReference();
+      if (point) point->dropReference();
+    }
   }
   UView::getTooltip(out, where);
 }

@@ -133,7 +133,8 @@ URadioGroupControl::URadioGroupControl() : UControl(URect(), nullptr, 0, 0, 1) {
 
 URadioGroupControl::URadioGroupControl(const URect& frame, int32 orientation,
                                        UStringListValue* value, UBitmapCollection* bitmaps)
-    : UControl(frame, nullptr, value ? value : static_cast<UValue*>(new UStringListValue)),
+    : UControl(frame, nullptr,
+               value ? value : UValue::orStandIn(new (std::nothrow) UStringListValue)),
       orientation_(orientation & 0xFFFF),
       bitmaps_(bitmaps) {
   if (!value) getValue()->dropReference();
@@ -164,12 +165,14 @@ void URadioGroupControl::buildMembers() {
     UControl* member = nullptr;
     UBitmap* bitmap = bitmaps_ ? bitmaps_->at(i) : nullptr;
     if (bitmap) {
-      member = new USwitch(URect(item.left, item.top, item.left + 1, item.top + 1), bitmap,
-                           USwitchBase::kOnOff);
+      member = new (std::nothrow) USwitch(URect(item.left, item.top, item.left + 1, item.top + 1),
+                                          bitmap, USwitchBase::kOnOff);
     } else {
       const char* text = list->getString(i);
-      member = new URadioButton(item, nullptr, text ? text : "");
+      member = new (std::nothrow) URadioButton(item, nullptr, text ? text : "");
     }
+    // A member that cannot be made is left out (its choice is not offered).
+    if (!member) continue;
     member->getValue()->addDependent(this);
     addView(member);
   }

@@ -29,9 +29,10 @@ bool readDecimal(const char* text, int32& out) {
 
 CM_DEFINE_CLASS(URadioValueGroup, CmObject, newRadioValueGroup, 0)
 
-URadioValueGroup::URadioValueGroup() : index_(new UStringListValue) {
+// Without memory for the index the group takes no members and has no "index" value.
+URadioValueGroup::URadioValueGroup() : index_(new (std::nothrow) UStringListValue) {
   members_.setOwnership(CmContainer::kSharing);
-  index_->setCommand(this, kIndexTag, false);
+  if (index_) index_->setCommand(this, kIndexTag, false);
 }
 
 URadioValueGroup::URadioValueGroup(const URadioValueGroup& other)
@@ -42,14 +43,14 @@ URadioValueGroup::URadioValueGroup(const URadioValueGroup& other)
     members_.append(m);
     m->addDependent(this);
   }
-  index_->addReference();
+  if (index_) index_->addReference();
 }
 
 URadioValueGroup::~URadioValueGroup() {
   for (int32 i = 0; i < members_.count(); ++i) members_.at(i)->removeDependent(this);
   members_.removeAll();
-  if (index_->getCommand() == this) index_->setCommand(nullptr, kIndexTag, false);
-  index_->dropReference();
+  if (index_ && index_->getCommand() == this) index_->setCommand(nullptr, kIndexTag, false);
+  if (index_) index_->dropReference();
 }
 
 UValue* URadioValueGroup::memberAt(int32 n) const {
@@ -65,7 +66,7 @@ int32 URadioValueGroup::positionOf(const CmObject* value) const {
 
 bool URadioValueGroup::addMember(UValue* value, const char* name) {
   // A value is a member once: a second entry would never be switched by its position.
-  if (!value || positionOf(value) >= 0) return false;
+  if (!value || !index_ || positionOf(value) >= 0) return false;
   members_.append(value);
   value->addDependent(this);
   char number[16];
@@ -97,5 +98,5 @@ void URadioValueGroup::update(CmObject* changedObject, int32 message) {
   if (member->getValue() == member->getMin()) return;
   for (int32 k = 0; k < members_.count(); ++k)
     if (k != i) memberAt(k)->setValue(memberAt(k)->getMin());
-  index_->setValue(i);
+  if (index_) index_->setValue(i);
 }

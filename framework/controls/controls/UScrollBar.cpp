@@ -13,7 +13,7 @@ CmObject* newScrollBar() { return new (std::nothrow) UScrollBar; }
 // The bar's own value when none is given: the control takes the creation reference over.
 UValue* ownValue(UValue* value) {
   if (value) return value;
-  return new UScrollValue;
+  return UValue::orStandIn(new (std::nothrow) UScrollValue);
 }
 
 // current + delta, kept inside the 32-bit range (the value clamps to its own range).

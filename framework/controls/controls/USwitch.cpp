@@ -610,7 +610,7 @@ int32 UTextSwitch::handleMessage(FMessage& message) {
 void UTextSwitch::update(CmObject* changedObject, int32 message) {
   if (edit_ && changedObject == edit_) {
     // Not inside the field's own notification: the field goes after it, by the messenger.
-    if (gMessenger) gMessenger->post(this, new FMessage(kRemoveEditMessage), true);
+    if (gMessenger) gMessenger->post(this, new (std::nothrow) FMessage(kRemoveEditMessage), true);
     return;
   }
   USwitch::update(changedObject, message);

@@ -135,6 +135,7 @@ bool UModalDialog::close() {
 }
 
 bool UModalDialog::runModal() {
+  if (!complete_) return false;
   if (!(state_ & kRestored)) centerOnScreen();
   running_ = true;
   IViewServices::get().runModal(this);

@@ -43,8 +43,10 @@ public:
   // stored by the style, then the modal loop stops; the dialog stays alive.
   bool close() override;
 
-  // Shows the dialog and returns when it has closed; true.
+  // Shows the dialog and returns when it has closed; true. False, without showing it, when
+  // a part of the dialog could not be made.
   virtual bool runModal();
+  bool isComplete() const { return complete_; }
 
   // The view that Return and Enter press (one reference held); null clears.
   void setDefaultButton(UView* button);
@@ -70,6 +72,8 @@ public:
   static bool registerClass();
 
 protected:
+  // A part of the dialog found no memory: the dialog is not shown.
+  void setIncomplete() { complete_ = false; }
   // A scheme metric of the dialog scheme.
   int32 metric(int32 index) const;
   // A push button of the scheme's control factory (a text button when it has none).
@@ -86,4 +90,5 @@ private:
   bool schemeSwitched_ = false;
   // Between runModal and the close that ends it: only that close stops the loop.
   bool running_ = false;
+  bool complete_ = true;
 };

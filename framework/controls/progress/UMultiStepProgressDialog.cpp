@@ -18,14 +18,30 @@ UMultiStepProgressDialog::UMultiStepProgressDialog()
 
 UMultiStepProgressDialog::UMultiStepProgressDialog(const char* title, bool* abortFlag, int32 style)
     : UProgressDialog(title, abortFlag, style, kHeight) {
+  if (!isComplete()) return;
   const int32 m = metric(kMetricMargin), w = getWidth();
   getTextView()->setTextFlags(0x2000);
-  stepText_ = new UTextView(URect(m, 110, w - m, 130), "", 1, nullptr);
-  addView(stepText_);
-  stepBar_ =
-      new UProgressBar(URect(m, 130, w - m, 155), (style & ~kTimeEstimate) | UProgressBar::kFramed);
+  stepText_ = new (std::nothrow) UTextView(URect(m, 110, w - m, 130), "", 1, nullptr);
+  stepBar_ = new (std::nothrow)
+      UProgressBar(URect(m, 130, w - m, 155), (style & ~kTimeEstimate) | UProgressBar::kFramed);
+  if (!stepText_ || !stepBar_) {
+    // Not shown; its owner lets it go (isComplete answers false).
+    if (stepText_) stepText_->dropReference();
+    if (stepBar_) stepBar_->dropReference();
+    stepText_ = nullptr;
+    stepBar_ = nullptr;
+    setIncomplete();
+    return;
+  }
   stepBar_->setMaximum(100);
-  addView(stepBar_);
+  // A view the dialog finds no room for is let go; the dialog is then not shown.
+  const bool textPlaced = AddMadeView(*this, stepText_);
+  const bool barPlaced = AddMadeView(*this, stepBar_);
+  if (!textPlaced || !barPlaced) {
+    stepText_ = nullptr;
+    stepBar_ = nullptr;
+    setIncomplete();
+  }
 }
 
 void UMultiStepProgressDialog::setStepText(const char* text) {

@@ -53,6 +53,10 @@ tresult UPlugProgress::start(int32 kind, const char* title, bool* abortFlag) {
       break;
     default: return kResultFalse;
   }
+  if (dialog_ && !dialog_->isComplete()) {
+    dialog_->dropReference();
+    dialog_ = nullptr;
+  }
   if (!dialog_) return kInternalError;
   multiStep_ = kind == kMultiStep;
   return kResultOk;

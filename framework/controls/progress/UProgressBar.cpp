@@ -7,10 +7,7 @@
 namespace {
 CmObject* newProgressBar() { return new (std::nothrow) UProgressBar; }
 
-UValue* newBarValue() {
-  auto* v = new UProgressIntValue(0, 1);
-  return v;
-}
+UValue* newBarValue() { return UValue::orStandIn(new (std::nothrow) UProgressIntValue(0, 1)); }
 } // namespace
 
 CM_DEFINE_CLASS(UProgressBar, UProgressBarBase, newProgressBar, 0)

@@ -22,6 +22,10 @@ UWindow* makeApplicationProgress(const char* text, bool* cancelled) {
   auto* d = new (std::nothrow)
       UProgressDialog(UTranslatableString::get(kDisabled), cancelled, UProgressBar::kBusy);
   if (!d) return nullptr;
+  if (!d->isComplete()) {
+    d->dropReference();
+    return nullptr;
+  }
   d->setText(text ? text : UTranslatableString::get(kDisabled));
   d->show();
   return d;
@@ -54,16 +58,38 @@ UProgressDialog::~UProgressDialog() {
 
 void UProgressDialog::build(int32 style) {
   const int32 m = metric(kMetricMargin), w = getWidth();
-  textView_ = new UTextView(URect(m, 30, w - m, 50), "", 0x2001, nullptr);
-  addView(textView_);
-  bar_ = new UProgressBar(URect(m, 50, w - m, 75), style | UProgressBar::kFramed);
-  bar_->setMaximum(100);
-  addView(bar_);
-  if (style & kTimeEstimate) {
-    timeView_ = new UTextView(URect(m, 85, w - m, 105), "", 1, nullptr);
-    addView(timeView_);
-    estimate_.start();
+  textView_ = new (std::nothrow) UTextView(URect(m, 30, w - m, 50), "", 0x2001, nullptr);
+  bar_ = new (std::nothrow) UProgressBar(URect(m, 50, w - m, 75), style | UProgressBar::kFramed);
+  if (style & kTimeEstimate)
+    timeView_ = new (std::nothrow) UTextView(URect(m, 85, w - m, 105), "", 1, nullptr);
+  if (!textView_ || !bar_ || ((style & kTimeEstimate) && !timeView_)) {
+    // Not shown; its owner lets it go (isComplete answers false).
+    for (UView* made : {static_cast<UView*>(textView_), static_cast<UView*>(bar_),
+                        static_cast<UView*>(timeView_)})
+      if (made) made->dropReference();
+    textView_ = nullptr;
+    bar_ = nullptr;
+    timeView_ = nullptr;
+    setIncomplete();
+    return;
   }
+  bar_->setMaximum(100);
+  // A view the dialog finds no room for is let go; the dialog is then not shown.
+  bool placed = true;
+  for (UView* view :
+       {static_cast<UView*>(textView_), static_cast<UView*>(bar_), static_cast<UView*>(timeView_)})
+    if (view && !addView(view)) {
+      view->dropReference();
+      placed = false;
+    }
+  if (!placed) {
+    textView_ = nullptr;
+    bar_ = nullptr;
+    timeView_ = nullptr;
+    setIncomplete();
+    return;
+  }
+  if (timeView_) estimate_.start();
   if (abortFlag_) addAbortButton();
 }
 

@@ -2,9 +2,12 @@
 #include "IValue.h"
 #include "UValue.h"
 
-UProgressHook::UProgressHook() : cancel_(new UValue) {}
+// Without memory for the cancel state the hook is never cancelled.
+UProgressHook::UProgressHook() : cancel_(new (std::nothrow) UValue) {}
 
-UProgressHook::~UProgressHook() { cancel_->dropReference(); }
+UProgressHook::~UProgressHook() {
+  if (cancel_) cancel_->dropReference();
+}
 
 void UProgressHook::setText(const char* text) {
   if (text_) text_->getInterface()->setText(text ? text : "");
@@ -28,9 +31,11 @@ void UProgressHook::increment(int32 n) {
   if (progress_) progress_->setValue(progress_->getValue() + n);
 }
 
-void UProgressHook::setCancelled(bool on) { cancel_->setValue(on ? 1 : 0); }
+void UProgressHook::setCancelled(bool on) {
+  if (cancel_) cancel_->setValue(on ? 1 : 0);
+}
 
-bool UProgressHook::isCancelled() const { return cancel_->getValue() != 0; }
+bool UProgressHook::isCancelled() const { return cancel_ && cancel_->getValue() != 0; }
 
 void UProgressHook::signalAbort() {
   if (abortFlag_) *abortFlag_ = true;

@@ -82,7 +82,8 @@ UOptionMenu::UOptionMenu() { setAlignment(UTextLayout::kLeft); }
 
 UOptionMenu::UOptionMenu(const URect& frame, int32 style, UMenu* menu, const char* title,
                          int32 valueWidth, bool byIds)
-    : UTextDisplay(frame, style, new (std::nothrow) UMenuValue(menu, byIds), title, valueWidth),
+    : UTextDisplay(frame, style, UValue::orStandIn(new (std::nothrow) UMenuValue(menu, byIds)),
+                   title, valueWidth),
       byIds_(byIds) {
   getValue()->dropReference(); // the control holds the menu value's only reference
   if (UMenuValue* mv = asMenuValue(getValue())) menu_ = mv->getMenu();
@@ -132,7 +133,7 @@ void UOptionMenu::setMenu(UMenu* menu) {
   if (menu) menu->addReference();
   if (menu_) menu_->dropReference();
   menu_ = menu ? menu : value->getMenu();
-  if (!menu) menu_->addReference();
+  if (!menu && menu_) menu_->addReference();
   bindValue(value);
   value->dropReference();
   invalidateFrame();

@@ -5,7 +5,9 @@
 namespace {
 CmObject* newOptionToggle() { return new (std::nothrow) UOptionToggle; }
 
-UValue* ownOrShared(UValue* value) { return value ? value : new (std::nothrow) UValue; }
+UValue* ownOrShared(UValue* value) {
+  return value ? value : UValue::orStandIn(new (std::nothrow) UValue);
+}
 } // namespace
 
 CM_DEFINE_CLASS(UOptionToggle, UTextDisplay, newOptionToggle, 0)

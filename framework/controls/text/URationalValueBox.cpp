@@ -17,16 +17,20 @@ URationalValueBox::URationalValueBox(const URect& frame, int32 style, const char
                                      UValue* value)
     : UTextDisplay(frame, style, value, title, -1) {
   if (!value) {
-    UValue* own = new URationalValue;
-    bindValue(own);
-    own->dropReference();
+    // Without memory for a fraction the box keeps the display's own value (and takes no
+    // steps: they serve fractions only).
+    if (UValue* own = new (std::nothrow) URationalValue) {
+      bindValue(own);
+      own->dropReference();
+    }
   }
   buildParts();
   refreshSteps();
 }
 
 CmObject* URationalValueBox::clone() const {
-  return new URationalValueBox(getFrame(), getStyle(), titleString().text(), getValue());
+  return new (std::nothrow)
+      URationalValueBox(getFrame(), getStyle(), titleString().text(), getValue());
 }
 
 void URationalValueBox::buildParts() {
@@ -34,32 +38,47 @@ void URationalValueBox::buildParts() {
   const int32 a = led ? 7 : 9;
   fitBoundsToFrame();
   const int32 w = getFrame().getWidth(), h = getFrame().getHeight();
-  field_ =
-      new UTextEdit(URect(a, 0, w - a, h), style_ & ~kBorder, getValue(), titleString().text(), -1);
+  const int32 stepStyle = led ? (UUpDownBox::kUpDown | UUpDownBox::kFlat) : UUpDownBox::kUpDown;
+  field_ = new (std::nothrow)
+      UTextEdit(URect(a, 0, w - a, h), style_ & ~kBorder, getValue(), titleString().text(), -1);
+  denominator_ = new (std::nothrow) UUpDownBox(
+      led ? URect(w - 7, 0, w, h) : URect(w - 9, 0, w + 1, h + 1), stepStyle, nullptr, nullptr);
+  numerator_ = new (std::nothrow)
+      UUpDownBox(led ? URect(0, 0, 7, h) : URect(0, 0, 10, h + 1), stepStyle, nullptr, nullptr);
+  if (!field_ || !denominator_ || !numerator_) {
+    // Without memory for every part the box has none (each use checks them).
+    for (UView* part : {static_cast<UView*>(field_), static_cast<UView*>(denominator_),
+                        static_cast<UView*>(numerator_)})
+      if (part) part->dropReference();
+    field_ = nullptr;
+    denominator_ = numerator_ = nullptr;
+    return;
+  }
   field_->setAttachment(UView::kAttachAll);
   field_->setAlignment(0);
-  const int32 stepStyle = led ? (UUpDownBox::kUpDown | UUpDownBox::kFlat) : UUpDownBox::kUpDown;
-  denominator_ = new UUpDownBox(led ? URect(w - 7, 0, w, h) : URect(w - 9, 0, w + 1, h + 1),
-                                stepStyle, nullptr, nullptr);
   denominator_->setAttachment(0xB00);
   denominator_->setCommand(this, kDenominatorTag);
   denominator_->setMaximum(kStepMaximum);
   denominator_->setMinimum(1);
   denominator_->getValue()->setStepped(true);
-  addView(denominator_);
-  numerator_ =
-      new UUpDownBox(led ? URect(0, 0, 7, h) : URect(0, 0, 10, h + 1), stepStyle, nullptr, nullptr);
   numerator_->setAttachment(0xE00);
   numerator_->setCommand(this, kNumeratorTag);
   numerator_->setMaximum(kStepMaximum);
   numerator_->getValue()->setStepped(true);
-  addView(numerator_);
-  addView(field_);
+  // A part the box finds no room for is let go, and the box then uses none.
+  const bool denominatorPlaced = AddMadeView(*this, denominator_);
+  const bool numeratorPlaced = AddMadeView(*this, numerator_);
+  const bool fieldPlaced = AddMadeView(*this, field_);
+  if (!denominatorPlaced || !numeratorPlaced || !fieldPlaced) {
+    field_ = nullptr;
+    denominator_ = numerator_ = nullptr;
+    return;
+  }
   setWantsFocus(true);
 }
 
 void URationalValueBox::refreshSteps() {
-  if (!getValue()->isTypeOf("URationalValue")) return;
+  if (!numerator_ || !denominator_ || !getValue()->isTypeOf("URationalValue")) return;
   auto* fraction = static_cast<URationalValue*>(getValue());
   numerator_->setControlValue(fraction->getNumerator());
   denominator_->setControlValue(fraction->getDenominator());
@@ -73,7 +92,8 @@ void URationalValueBox::update(CmObject* changedObject, int32 message) {
     if (own->isEnabled()) refreshSteps();
     return;
   }
-  if (rational && changedObject && changedObject->isTypeOf("UValue") &&
+  if (rational && numerator_ && denominator_ && changedObject &&
+      changedObject->isTypeOf("UValue") &&
       (changedObject == numerator_->getValue() || changedObject == denominator_->getValue())) {
     auto* fraction = static_cast<URationalValue*>(own);
     const UValue* step = static_cast<UValue*>(changedObject);

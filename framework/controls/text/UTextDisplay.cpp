@@ -41,7 +41,7 @@ UTextDisplay::UTextDisplay() { setUpLook(false); }
 
 UTextDisplay::UTextDisplay(const URect& frame, int32 style, UValue* value, const char* title,
                            int32 valueWidth)
-    : UControl(frame, title, value ? value : static_cast<UValue*>(new UStringValue)),
+    : UControl(frame, title, value ? value : UValue::orStandIn(new (std::nothrow) UStringValue)),
       style_(style),
       valueWidth_(valueWidth) {
   // An own value: the display holds the only reference.

@@ -14,7 +14,9 @@ CmObject* newTextEdit() { return new (std::nothrow) UTextEdit; }
 CmObject* newPasswordDisplay() { return new (std::nothrow) UPasswordDisplay; }
 
 // A new own text value; the control takes its reference over.
-UValue* textValue(const char* text) { return new UStringValue(text); }
+UValue* textValue(const char* text) {
+  return UValue::orStandIn(new (std::nothrow) UStringValue(text));
+}
 } // namespace
 
 CM_DEFINE_CLASS(UTextEdit, UTextDisplay, newTextEdit, 0)

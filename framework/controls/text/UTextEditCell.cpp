@@ -40,7 +40,7 @@ void UTextEditCell::attach(UView* owner, UValue* value) {
 void UTextEditCell::attachText(UView* owner, const char* text) {
   owner_ = owner;
   releaseValue();
-  value_ = new UStringValue(text);
+  value_ = UValue::orStandIn(new (std::nothrow) UStringValue(text));
   ownsValue_ = true;
   value_->toString(text_);
 }

@@ -42,7 +42,7 @@ bool hasEditorKey(const std::vector<int32>& keys, int32 key) {
 }
 
 UValue* newEditorValue(UTextEditorBuffer* buffer) {
-  return new (std::nothrow) UTextEditorValue(buffer);
+  return UValue::orStandIn(new (std::nothrow) UTextEditorValue(buffer));
 }
 } // namespace
 

@@ -77,7 +77,9 @@ int32 UTextView::handleMessage(FMessage& message) {
   }
   if (message.isMessage(static_cast<uint32>(kCommandMessage)) &&
       message.getInt("Tag") == kCopyTag) {
-    auto* text = new CmString(titleString().text(), titleString().length());
+    // Without memory for the copy nothing is put on the clipboard.
+    auto* text = new (std::nothrow) CmString(titleString().text(), titleString().length());
+    if (!text) return 1;
     TheClipboard().add(text);
     text->dropReference();
     return 1;

@@ -121,7 +121,8 @@ UValueBox::UValueBox() { cell_.attach(this, getValue()); }
 
 UValueBox::UValueBox(const URect& frame, int32 style, UValue* value, const char* title,
                      int32 valueWidth)
-    : UTextDisplay(frame, style, value ? value : static_cast<UValue*>(new UIntValue(0, 100)), title,
+    : UTextDisplay(frame, style,
+                   value ? value : UValue::orStandIn(new (std::nothrow) UIntValue(0, 100)), title,
                    valueWidth) {
   if (!value) getValue()->dropReference();
   setUp();
@@ -132,9 +133,9 @@ UValueBox::UValueBox(const URect& frame, int32 style, int32 initial, int32 minim
     : UTextDisplay(
           frame, style,
           [&] {
-            UIntValue* v = new UIntValue(minimum, maximum);
-            v->setValue(initial);
-            return static_cast<UValue*>(v);
+            UIntValue* v = new (std::nothrow) UIntValue(minimum, maximum);
+            if (v) v->setValue(initial);
+            return UValue::orStandIn(v);
           }(),
           title, valueWidth) {
   getValue()->dropReference();

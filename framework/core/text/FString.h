@@ -20,7 +20,7 @@ public:
     return *this;
   }
   FString& operator=(const char* text) {
-    assign(text, -1);
+    String::operator=(text);
     return *this;
   }
 

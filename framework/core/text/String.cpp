@@ -11,7 +11,6 @@ using FTypes::String;
 
 namespace {
 uint8 gDefaultCaseMode = 1;
-const char kEmptyText[1] = {0};
 char gEmptyRangeText[1] = {0};
 
 int32 countOf(const char* text, int32 count) {
@@ -57,7 +56,9 @@ struct SourceCopy {
       failed = copy == nullptr;
     }
   }
-  ~SourceCopy() { std::free(copy); }
+  ~SourceCopy() {
+    if (copy) std::free(copy);
+  }
   char* copy = nullptr;
   bool failed = false;
 };
@@ -85,8 +86,6 @@ String::String(String&& other) noexcept { swap(other); }
 
 String::String(const StringRange& range) { assign(range.start_, range.length_); }
 
-String::~String() { std::free(buffer_); }
-
 String& String::operator=(String&& other) noexcept {
   if (this != &other) {
     std::free(buffer_);
@@ -96,8 +95,6 @@ String& String::operator=(String&& other) noexcept {
   }
   return *this;
 }
-
-const char* String::text() const { return buffer_ ? buffer_ : kEmptyText; }
 
 void String::setLength(int32 n) {
   QXM_CHECK(n >= 0 && (n == 0 || n <= capacity_), "a length beyond the block");
@@ -194,7 +191,10 @@ String& String::assign(const char* text, int32 count) {
     resize(0);
     return *this;
   }
-  if (n != length_ && !resize(n)) return *this;
+  // A block that holds the text and is at least about half used is kept (readers that
+  // refill the same strings with texts of varying lengths then rarely reallocate).
+  const bool fits = buffer_ && n <= capacity_ && capacity_ <= 2 * int64(n) + 16;
+  if (!fits && n != length_ && !resize(n)) return *this;
   std::memcpy(buffer_, text, static_cast<size_t>(n));
   setLength(n);
   return *this;

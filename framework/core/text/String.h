@@ -1,12 +1,14 @@
 // The framework's 8-bit character string (system code page text). The text lives in one
 // heap block (malloc/realloc/free) with its terminating NUL; no block means the empty
 // text. The length is kept beside the block and the block grows geometrically when text is
-// appended, so building a text by appends costs amortised constant time per append.
+// appended, so building a text by appends costs amortised constant time per append; an
+// assignment keeps a block that is at least about half used.
 // Counts: a negative count reaches up to the source's NUL. Positions are 0-based and -1
 // means not found. Case modes: 0 the process-wide default, 1 exact, 2 ignore case, other
 // values exact. A string belongs to one thread at a time.
 #pragma once
 #include "CmTypes.h"
+#include <cstdlib>
 
 class FStreamer;
 class FArchive;
@@ -31,7 +33,9 @@ public:
   String(const String& other, int32 count = -1);
   String(String&& other) noexcept;
   explicit String(const StringRange& range);
-  virtual ~String();
+  virtual ~String() {
+    if (buffer_) std::free(buffer_);
+  }
 
   // Platform conversions between this text and UTF-16 (machine order, 16-bit units), and
   // on the Mac between this text and a CFString (encoding 65535 = the class's default).
@@ -45,7 +49,8 @@ public:
   [[nodiscard]] bool toUTF8();
   [[nodiscard]] bool fromUTF8();
 
-  const char* text() const;
+  // The text, or the shared empty text without a block.
+  const char* text() const { return buffer_ ? buffer_ : kEmptyText; }
   int32 length() const { return length_; }
   bool isEmpty() const { return length_ == 0; }
 
@@ -58,7 +63,11 @@ public:
   String& assign(const String& other, int32 count = -1);
   String& assign(const char* text, int32 count = -1);
   String& assignChars(int32 count, char c);
-  String& operator=(const char* text) { return assign(text, -1); }
+  String& operator=(const char* text) {
+    // An empty text over no block changes nothing (the common case of absent values).
+    if (!buffer_ && (!text || !*text)) return *this;
+    return assign(text, -1);
+  }
   String& operator=(const String& other) { return assign(other, -1); }
   String& operator=(String&& other) noexcept;
 
@@ -129,6 +138,7 @@ private:
   friend bool stringwide::narrow(const char16_t* units, int32 count, String& out);
   void setLength(int32 n);
 
+  static constexpr char kEmptyText[1] = {0};
   char* buffer_ = nullptr;
   int32 length_ = 0;
   int32 capacity_ = 0; // characters the block holds besides the terminator

@@ -41,10 +41,13 @@ bool UBitmap::load() {
 UColor UBitmap::defaultKeyColor() { return UColor::standard(1); }
 
 void UBitmap::setTransparentColor(const UColor& color) {
-  if (!transparent_)
-    transparent_ = new UColor(color);
-  else
+  if (!transparent_) {
+    // A key colour that cannot be kept is not set.
+    transparent_ = new (std::nothrow) UColor(color);
+    if (!transparent_) return;
+  } else {
     *transparent_ = color;
+  }
   contentChanged();
 }
 

@@ -120,7 +120,8 @@ bool UBitmapFileHandler::readHeader(FStream& stream, Header& header) {
     tableBytes = static_cast<int64>(count) * entryBytes;
     std::vector<uint8> table(static_cast<size_t>(tableBytes));
     if (!readAll(stream, table.data(), tableBytes)) return fail("Invalid color table!");
-    header.palette = new UDibPalette(count);
+    header.palette = new (std::nothrow) UDibPalette(count);
+    if (!header.palette) return fail("Not enough memory!");
     for (int32 i = 0; i < count; ++i) {
       const uint8* e = table.data() + static_cast<size_t>(i) * entryBytes;
       header.palette->setEntry(i, static_cast<uint32>(e[2]) << 16 | e[1] << 8 | e[0]);

@@ -44,7 +44,8 @@ UDIBitmap::UDIBitmap(const UPoint& size, int32 depth, const UDibPalette* palette
   width_ = size.h;
   height_ = size.v;
   opacity_ = 255;
-  create(depth, palette);
+  // A bitmap that cannot be made holds nothing (no header without bits); getBits answers.
+  if (!create(depth, palette)) discard();
 }
 
 UDIBitmap::UDIBitmap(const UDIBitmap& other) : UBitmap() {
@@ -57,9 +58,13 @@ UDIBitmap::UDIBitmap(const UDIBitmap& other) : UBitmap() {
   transparent_ = other.transparent_;
 }
 
-UDIBitmap::~UDIBitmap() {
+UDIBitmap::~UDIBitmap() { discard(); }
+
+void UDIBitmap::discard() {
   freeNativeSection();
   delete[] header_;
+  header_ = nullptr;
+  colorCount_ = 0;
 }
 
 int32 UDIBitmap::getRowBytes() const { return static_cast<int32>(rowBytesOf(depth_, width_)); }
@@ -96,7 +101,8 @@ bool UDIBitmap::create(int32 depth, const UDibPalette* palette) {
 
 UDibPalette* UDIBitmap::getPalette() const {
   if (!header_ || colorCount_ <= 0) return nullptr;
-  UDibPalette* p = new UDibPalette(colorCount_);
+  UDibPalette* p = new (std::nothrow) UDibPalette(colorCount_);
+  if (!p) return nullptr;
   for (int32 i = 0; i < colorCount_; ++i) {
     const uint8* e = header_ + 40 + 4 * i;
     p->setEntry(i, static_cast<uint32>(e[2]) << 16 | e[1] << 8 | e[0]);
@@ -210,7 +216,8 @@ void UDIBitmap::unload() {
 UDIBitmap* UDIBitmap::createSubBitmap(const URect& r) const {
   URect part(r);
   if (!bits_ || depth_ < 8 || !part.intersect(URect(width_, height_))) return nullptr;
-  UDIBitmap* sub = new UDIBitmap;
+  UDIBitmap* sub = new (std::nothrow) UDIBitmap;
+  if (!sub) return nullptr;
   sub->width_ = part.getWidth();
   sub->height_ = part.getHeight();
   UDibPalette* palette = depth_ < 16 ? getPalette() : nullptr;

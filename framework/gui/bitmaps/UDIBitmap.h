@@ -52,8 +52,8 @@ public:
 
   // Depths 1, 4, 8, 16, 24, 32; false (no pixels) for any other depth, a missing palette
   // below 16 bits, or a size whose pixels do not fit in memory.
-  bool create(int32 depth, const UDibPalette* palette);
-  bool create(const UPoint& size, int32 depth, const UDibPalette* palette);
+  [[nodiscard]] bool create(int32 depth, const UDibPalette* palette);
+  [[nodiscard]] bool create(const UPoint& size, int32 depth, const UDibPalette* palette);
   // Mac: rows are copied byte for byte from a device-independent bitmap of the same depth
   // when both rectangles are equal and start at x 0 (the pixels of the narrower width; the
   // padding after a row is not copied onto pixels); otherwise each pixel takes the source's
@@ -150,6 +150,8 @@ private:
   // The platform's pixel memory for the header (a DIB section on Windows).
   bool createNative();
   void freeNativeSection();
+  // Frees the pixel memory and the header: the bitmap holds nothing.
+  void discard();
   // The platform's part of the copy constructor: this bitmap has the source's size.
   void copyPixelsOf(const UDIBitmap& source);
   // Mac: drops the cached Quartz image (nothing on Windows).

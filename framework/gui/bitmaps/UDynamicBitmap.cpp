@@ -67,7 +67,7 @@ bool UDynamicBitmap::isTypeOf(const char* className) const {
   return CmSameClassName(className, "UDynamicBitmap") || UDelegatedBitmap::isTypeOf(className);
 }
 CmObject* UDynamicBitmap::clone() const {
-  return new UDynamicBitmap(getDelegate(), flags_, centre_);
+  return new (std::nothrow) UDynamicBitmap(getDelegate(), flags_, centre_);
 }
 
 bool UDynamicBitmap::drawPart(UPhysicalDrawDevice& device, UBitmap& bitmap, const URect& part,

@@ -22,8 +22,10 @@ CmObject* newGraphicMetaInfo() { return new (std::nothrow) UGraphicMetaInfo; }
 
 // The registry: file type copies -> handlers, both owned, in registration order.
 CmDictionary& registry() {
+  // Never destroyed; made in static storage, so that making it cannot fail.
+  alignas(CmDictionary) static unsigned char storage[sizeof(CmDictionary)];
   static CmDictionary* dictionary = [] {
-    auto* d = new CmDictionary;
+    auto* d = new (storage) CmDictionary;
     d->setOwnership(CmContainer::kOwning);
     return d;
   }();
@@ -116,7 +118,7 @@ void RegisterBitmapFileHandler() {
   type.setName(UTranslator::global().translate(gFileTypeBitmap.getName().text()));
   RegisterFileType(&type);
   RegisterFileTypeDetector(detectBitmap);
-  RegisterGraphicFileHandler(type, new UBitmapFileHandler);
+  RegisterGraphicFileHandler(type, new (std::nothrow) UBitmapFileHandler);
 }
 
 void SetGraphicWriteDialogs(GraphicSettingsDialogHook settings, GraphicErrorAlertHook error) {

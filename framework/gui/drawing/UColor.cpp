@@ -305,7 +305,24 @@ bool UColor::fromText(const char* text, UColor& out) {
   if (std::strlen(text) == 7 && text[0] == '#') {
     char hash;
     unsigned int r = 0, g = 0, b = 0;
-    std::sscanf(text, "%c%2x%2x%2x", &hash, &r, &g, &b);
+    // Six hexadecimal digits (the usual text) read directly, as the scan would read them.
+    unsigned int digits[6];
+    bool plain = true;
+    for (int32 i = 0; i < 6 && plain; ++i) {
+      const char c = text[i + 1];
+      digits[i] = c >= '0' && c <= '9'   ? static_cast<unsigned int>(c - '0')
+                  : c >= 'a' && c <= 'f' ? static_cast<unsigned int>(c - 'a' + 10)
+                  : c >= 'A' && c <= 'F' ? static_cast<unsigned int>(c - 'A' + 10)
+                                         : 16u;
+      plain = digits[i] < 16u;
+    }
+    if (plain) {
+      r = digits[0] * 16 + digits[1];
+      g = digits[2] * 16 + digits[3];
+      b = digits[4] * 16 + digits[5];
+    } else {
+      std::sscanf(text, "%c%2x%2x%2x", &hash, &r, &g, &b);
+    }
     out.setChannels(channel8(static_cast<int32>(r)), channel8(static_cast<int32>(g)),
                     channel8(static_cast<int32>(b)));
     return true;

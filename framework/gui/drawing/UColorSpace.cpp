@@ -4,10 +4,11 @@
 #include "UColor.h"
 #include "UPalette.h"
 #include <cstring>
+#include <new>
 
 namespace {
 UColorSpace* gColorSpace = nullptr;
-CmObject* newColorSpace() { return gColorSpace ? nullptr : new UColorSpace; }
+CmObject* newColorSpace() { return gColorSpace ? nullptr : new (std::nothrow) UColorSpace; }
 
 } // namespace
 
@@ -71,7 +72,8 @@ uint8* UColorSpace::convertDIB(const uint8* packed, int64 size, int64* outSize) 
   }
   const int64 outTable = static_cast<int64>(colorCount_) * 4;
   const int64 total = headerSize + outTable + rowBytes * rows;
-  uint8* out = new uint8[static_cast<size_t>(total)];
+  uint8* out = new (std::nothrow) uint8[static_cast<size_t>(total)];
+  if (!out) return nullptr;
   std::memcpy(out, packed, headerSize);
   const uint32 count = static_cast<uint32>(colorCount_);
   std::memcpy(out + 32, &count, 4);

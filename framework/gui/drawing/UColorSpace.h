@@ -24,8 +24,8 @@ public:
   int32 getDepth() const { return depth_; }
   int32 nearestIndex(uint32 rgb) const;
   // A packed 8-bit bitmap (info header, colour table, pixels) turned into palette-index
-  // form; the caller frees it with delete[]; null when the input is not such a bitmap or
-  // there is no palette. size is the byte length of the input.
+  // form; the caller frees it with delete[]; null when the input is not such a bitmap, there
+  // is no palette or no memory for the result. size is the byte length of the input.
   uint8* convertDIB(const uint8* packed, int64 size, int64* outSize = nullptr) const;
   // Mac: the bitmaps' colours and a display change need nothing there.
   void releaseColors(UPalette*) {}

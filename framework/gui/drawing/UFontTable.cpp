@@ -1,4 +1,5 @@
 #include "UFontTable.h"
+#include "FStandIn.h"
 #include "FClass.h"
 #include "FTerminator.h"
 #include <cstring>
@@ -35,7 +36,9 @@ UFontTable::~UFontTable() {
 }
 
 UFontTable& UFontTable::get() {
-  if (!gFontTable) gFontTable = new UFontTable;
+  if (!gFontTable) gFontTable = new (std::nothrow) UFontTable;
+  // Without memory for it a table in static storage stands in.
+  if (!gFontTable) gFontTable = StaticStandIn<UFontTable>();
   return *gFontTable;
 }
 
@@ -68,8 +71,13 @@ int32 UFontTable::useFont(const UFont& font) {
   const UFontDesc probe(font.getFamily(), font.getFaceName());
   UFontDesc* entry = static_cast<UFontDesc*>(fonts_.find(&probe));
   if (!entry) {
-    entry = new UFontDesc(font.getFamily(), font.getFaceName());
-    fonts_.insertSorted(entry);
+    entry = new (std::nothrow) UFontDesc(font.getFamily(), font.getFaceName());
+    // A font that cannot be listed has no index.
+    if (!entry) return -1;
+    if (!fonts_.insertSorted(entry)) {
+      entry->dropReference();
+      return -1;
+    }
   }
   const int32 existing = used_.indexOfEqual(entry);
   if (existing >= 0) return existing;

@@ -119,7 +119,8 @@ bool UBrush::readFrom(FArchive& archive) {
 }
 
 bool UBrush::storeAttributes(FAttributes& a) const {
-  FAttributes* colorAttributes = new FAttributes;
+  FAttributes* colorAttributes = new (std::nothrow) FAttributes;
+  if (!colorAttributes) return false;
   color.storeAttributes(*colorAttributes);
   a.setObject("Color", colorAttributes, true);
   a.setInt("Mode", mode);

@@ -13,7 +13,7 @@ CM_DEFINE_CLASS(UPhysicalDrawDevice, UDrawDevice, nullptr, 0)
 
 bool UPhysicalDrawDevice::fillEllipseUsesPen = false;
 
-UPhysicalDrawDevice::UPhysicalDrawDevice() : native(newNative()) {}
+UPhysicalDrawDevice::UPhysicalDrawDevice() : native(newNative(nativeRoom_)) {}
 
 UPhysicalDrawDevice::UPhysicalDrawDevice(const UPhysicalDrawDevice& o)
     : UDrawDevice(),
@@ -24,7 +24,7 @@ UPhysicalDrawDevice::UPhysicalDrawDevice(const UPhysicalDrawDevice& o)
       brush(o.brush),
       pen(o.pen),
       font(o.font),
-      native(copyNative(o.native)) {}
+      native(copyNative(nativeRoom_, o.native)) {}
 
 UPhysicalDrawDevice::~UPhysicalDrawDevice() { deleteNative(native); }
 
@@ -106,10 +106,10 @@ UOffscreen* gMeasuringDevice = nullptr;
 
 bool makeMeasuringDevice() {
   if (!gMeasuringDevice) {
-    gMeasuringBitmap = new UBitmap(500, 100);
-    gMeasuringDevice = new UOffscreen(gMeasuringBitmap);
+    if (!gMeasuringBitmap) gMeasuringBitmap = new (std::nothrow) UBitmap(500, 100);
+    if (gMeasuringBitmap) gMeasuringDevice = new (std::nothrow) UOffscreen(gMeasuringBitmap);
   }
-  return true;
+  return gMeasuringDevice != nullptr;
 }
 
 bool releaseDrawingUnit() {
@@ -124,19 +124,26 @@ bool releaseDrawingUnit() {
 FInitializer gDrawDeviceInitializer(makeMeasuringDevice, "UDrawDevice", nullptr);
 FTerminator gDrawDeviceTerminator(releaseDrawingUnit, "UDrawDevice");
 
-UPhysicalDrawDevice& measuring(const UFont& font) {
-  makeMeasuringDevice();
+// The measuring device set to the font; null when it cannot be made (nothing measures).
+UPhysicalDrawDevice* measuring(const UFont& font) {
+  if (!makeMeasuringDevice()) return nullptr;
   gMeasuringDevice->setFont(font);
-  return *gMeasuringDevice;
+  return gMeasuringDevice;
 }
 } // namespace
 
 void UFont::measureText(const UFont& font, const char* text, URect& out) {
-  measuring(font).getStringBounds(text, out);
+  if (UPhysicalDrawDevice* device = measuring(font))
+    device->getStringBounds(text, out);
+  else
+    out = URect();
 }
 
 int32 UFont::getStringWidth(const UFont& font, const char* text) {
-  return measuring(font).getStringWidth(text);
+  UPhysicalDrawDevice* device = measuring(font);
+  return device ? device->getStringWidth(text) : 0;
 }
 
-void UFont::getFontMetrics(const UFont& font, Metrics& out) { measuring(font).getFontMetrics(out); }
+void UFont::getFontMetrics(const UFont& font, Metrics& out) {
+  if (UPhysicalDrawDevice* device = measuring(font)) device->getFontMetrics(out);
+}

@@ -122,10 +122,16 @@ protected:
   UFont font;
   UNativeDevice* native = nullptr;
 
+  // The room of the platform's record inside the device (each platform's body checks that
+  // its record fits), so that making it cannot fail.
+  static constexpr size_t kNativeRoom = 256;
+
 private:
-  // The platform's record of what the context holds, made and freed with the device.
-  static UNativeDevice* newNative();
-  static UNativeDevice* copyNative(const UNativeDevice* other);
+  // The platform's record of what the context holds, made in the device's room and ended
+  // with the device.
+  static UNativeDevice* newNative(void* room);
+  static UNativeDevice* copyNative(void* room, const UNativeDevice* other);
   static void deleteNative(UNativeDevice* n);
+  alignas(16) unsigned char nativeRoom_[kNativeRoom];
   void fontChanged();
 };

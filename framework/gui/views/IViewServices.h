@@ -70,6 +70,8 @@ public:
   virtual void setApplicationActive(bool active) = 0;
   virtual bool setCursor(CmObject* cursor, UView* view) = 0;
   virtual void restoreCursor() = 0;
+  // The busy cursor over every other while on.
+  virtual void setWaitCursor(bool on) = 0;
 
   // Views and windows that go away.
   virtual void forgetView(UView* view) = 0;

@@ -192,8 +192,17 @@ bool URotateAnimation::prepare() {
 bool URotateAnimation::drawFrame(UPhysicalDrawDevice& device, const URect& source,
                                  const URect& destination) {
   if (!copy_) {
-    copy_ = new UDIBitmap(UPoint(source.getWidth(), source.getHeight()), 32, nullptr);
-    work_ = new UDIBitmap(UPoint(source.getWidth(), source.getHeight()), 32, nullptr);
+    copy_ =
+        new (std::nothrow) UDIBitmap(UPoint(source.getWidth(), source.getHeight()), 32, nullptr);
+    work_ =
+        new (std::nothrow) UDIBitmap(UPoint(source.getWidth(), source.getHeight()), 32, nullptr);
+    if (!copy_ || !work_) {
+      // Without memory for both pictures the frame is not drawn (tried again next time).
+      if (copy_) copy_->dropReference();
+      if (work_) work_->dropReference();
+      copy_ = work_ = nullptr;
+      return true;
+    }
   }
   if (!copy_->getBits() || !work_->getBits()) return true;
   const URect r(copy_->getWidth(), copy_->getHeight());

@@ -1,4 +1,5 @@
 #include "UCustomImage.h"
+#include "UConverter.h"
 #include "UIDescription.h"
 #include "CmLinkedList.h"
 #include "FDefaultPool.h"
@@ -163,9 +164,29 @@ bool UCustomImage::draw(const URect& update) {
 FNPath* UCustomImage::pathFromDragPack(CmObject* pack) {
   auto* items = static_cast<UDataPackage*>(CmObjectCast("UDataPackage", pack));
   if (!items) return nullptr;
+  // The first path of the pack (a reference taken), else the first item of its first
+  // selection as the converter makes a path of it.
   FNPath* path = nullptr;
   for (int32 i = 0; i < items->count() && !path; ++i)
-    path = static_cast<FNPath*>(items->getItem(i, "FNPath"));
+    if (auto* found = static_cast<FNPath*>(items->getItem(i, "FNPath"))) {
+      found->addReference();
+      path = found;
+    }
+  for (int32 i = 0; i < items->count() && !path; ++i) {
+    auto* selection =
+        static_cast<CmContainer*>(CmObjectCast("CmContainer", items->getItem(i, "GSelection")));
+    if (!selection) continue;
+    CmIterator* it = selection->newIterator();
+    CmObject* first = it && !it->done() ? it->next() : nullptr;
+    delete it;
+    if (auto* own = static_cast<FNPath*>(CmObjectCast("FNPath", first))) {
+      own->addReference();
+      path = own;
+    } else if (first) {
+      path = static_cast<FNPath*>(CmObjectCast("FNPath", TheConverter().convert(first, "FNPath")));
+    }
+    break;
+  }
   if (!path) return nullptr;
   CmLinkedList types;
   UDIBitmap::collectFileTypes(types, false);
@@ -173,8 +194,10 @@ FNPath* UCustomImage::pathFromDragPack(CmObject* pack) {
   const FFileType& type = path->getFileType();
   for (int32 i = 0; i < types.count() && !graphic; ++i) graphic = type.isEqual(types.at(i));
   types.removeAll();
-  if (!graphic) return nullptr;
-  path->addReference();
+  if (!graphic) {
+    path->dropReference();
+    return nullptr;
+  }
   return path;
 }
 

@@ -123,8 +123,11 @@ bool UImage::draw(const URect& update) {
 
 void UImage::sendMouse(const char* name, const UPoint& p) {
   if (!target_) return;
+  // A mouse message whose point cannot be made is not sent.
+  auto* where = new (std::nothrow) UPoint(p);
+  if (!where) return;
   FMessage message(name);
-  message.setObject("Where", new UPoint(p), true);
+  message.setObject("Where", where, true);
   message.setObject("View", this, false);
   target_->handleMessage(message);
 }
@@ -149,15 +152,16 @@ bool UImage::onMouseMove(const UPoint& p) {
 
 UImage* UImage::createForType(const URect& frame, UBitmap* bitmap, int32 type) {
   switch (type & 0xFF) {
-    case 1: return new UScaledImage(frame, bitmap, type & ~0xFF);
+    case 1: return new (std::nothrow) UScaledImage(frame, bitmap, type & ~0xFF);
     case 2:
     case 4:
-    case 6: return new URepeatedImage(frame, bitmap, type);
-    case 8: return new UAnimatedImage(frame, bitmap, true);
+    case 6: return new (std::nothrow) URepeatedImage(frame, bitmap, type);
+    case 8: return new (std::nothrow) UAnimatedImage(frame, bitmap, true);
     case 16:
-    case 17: return bitmap ? new UCustomImage(frame, bitmap, type, nullptr) : nullptr;
-    case 32: return new UTiledMarginImage(frame, bitmap, type, 16);
-    default: return new UImage(frame, bitmap);
+    case 17:
+      return bitmap ? new (std::nothrow) UCustomImage(frame, bitmap, type, nullptr) : nullptr;
+    case 32: return new (std::nothrow) UTiledMarginImage(frame, bitmap, type, 16);
+    default: return new (std::nothrow) UImage(frame, bitmap);
   }
 }
 
@@ -288,8 +292,9 @@ bool UTiledMarginImage::draw(const URect&) {
 UAnimatedImage::UAnimatedImage(const URect& frame, UBitmap* bitmap, bool autoStart)
     : UImage(frame, bitmap), autoStart_(autoStart ? 1 : 0) {
   if (bitmap && bitmap->isTypeOf("UFilmStrip")) {
-    animation_ = new UFilmStripAnimation(this, static_cast<UFilmStrip*>(bitmap));
-    animation_->setFlags(static_cast<uint16>((animation_->getFlags() & ~0x0F) | 1));
+    // Without memory for the animation the image stands still.
+    animation_ = new (std::nothrow) UFilmStripAnimation(this, static_cast<UFilmStrip*>(bitmap));
+    if (animation_) animation_->setFlags(static_cast<uint16>((animation_->getFlags() & ~0x0F) | 1));
   }
 }
 

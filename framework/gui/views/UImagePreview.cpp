@@ -12,9 +12,12 @@ UImagePreview::UImagePreview(const URect& frame) : UView(frame, nullptr) {
   const int32 m = scheme ? scheme->getMetric(0) : 0;
   URect inner(frame.getWidth(), frame.getHeight());
   inner.inset(2 * m);
-  image_ = new UScaledImage(inner, nullptr, UScaledImage::kKeepProportions);
-  image_->setAttachment(kAttachAll);
-  addView(image_);
+  // Without memory for the image the preview shows nothing (its use checks it).
+  image_ = new (std::nothrow) UScaledImage(inner, nullptr, UScaledImage::kKeepProportions);
+  if (image_) {
+    image_->setAttachment(kAttachAll);
+    addView(image_);
+  }
   setAttachment(kAttachAll);
 }
 
@@ -25,8 +28,9 @@ int32 UImagePreview::handleMessage(FMessage& message) {
   if (std::strcmp(static_cast<CmString*>(type)->text(), "NewSelectedPath") != 0) return 1;
   CmObject* path = message.getObject("SelectedPath");
   if (!path || !path->isTypeOf("FPath")) return 1;
-  auto* bitmap = new UDIBitmap(static_cast<FPath*>(path), 24);
-  if (bitmap->getBits()) {
+  auto* bitmap = new (std::nothrow) UDIBitmap(static_cast<FPath*>(path), 24);
+  if (!bitmap) return 1;
+  if (bitmap->getBits() && image_) {
     bitmap->setOpacity(255);
     image_->setBitmap(bitmap);
   }

@@ -120,14 +120,18 @@ UScrollView::UScrollView() = default;
 UScrollView::UScrollView(const URect& frame, uint32 style, UView* content, int32 headerHeight)
     : UView(frame, nullptr), style_(style), headerHeight_(headerHeight) {
   fitBoundsToFrame();
-  client_ = new UScrollClient(getClientRect());
-  client_->setAttachment(kAttachAll);
-  if (content) client_->addView(content);
-  addView(client_);
-  valueH_ = new UScrollValue;
-  valueH_->addDependent(this);
-  valueV_ = new UScrollValue;
-  valueV_->addDependent(this);
+  // Without memory for them the view stays without a client or values, as a view made
+  // empty by the class factory (every use checks them).
+  client_ = new (std::nothrow) UScrollClient(getClientRect());
+  if (client_) {
+    client_->setAttachment(kAttachAll);
+    if (content) client_->addView(content);
+    addView(client_);
+  }
+  valueH_ = new (std::nothrow) UScrollValue;
+  if (valueH_) valueH_->addDependent(this);
+  valueV_ = new (std::nothrow) UScrollValue;
+  if (valueV_) valueV_->addDependent(this);
   if (style_ & kHorizontalBar) createBar(true);
   if (style_ & kVerticalBar) createBar(false);
   updateScrollBars();

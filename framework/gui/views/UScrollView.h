@@ -110,6 +110,8 @@ public:
     return client_ ? client_->getBackgroundBrush() : getBackgroundBrush();
   }
   uint32 getStyle() const { return style_; }
+  // Turns style bits on or off; the layout follows the next time it is computed.
+  void setStyleFlag(uint32 flag, bool on) { style_ = on ? (style_ | flag) : (style_ & ~flag); }
   int32 getStepH() const { return stepH_; }
   int32 getStepV() const { return stepV_; }
   UView* getHBar() const { return barH_; }

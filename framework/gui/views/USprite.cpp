@@ -64,8 +64,10 @@ void USprite::makeBuffers() {
   if (background_) background_->dropReference();
   if (spare_) spare_->dropReference();
   spare_ = nullptr;
-  background_ = new UBitmap(rect_.getWidth(), rect_.getHeight(), 32);
-  if (flags_ & kSmoothMoves) spare_ = new UBitmap(rect_.getWidth(), rect_.getHeight(), 32);
+  // Without memory for them the sprite draws nothing (both are checked where used).
+  background_ = new (std::nothrow) UBitmap(rect_.getWidth(), rect_.getHeight(), 32);
+  if (flags_ & kSmoothMoves)
+    spare_ = new (std::nothrow) UBitmap(rect_.getWidth(), rect_.getHeight(), 32);
 }
 
 void USprite::setPosition(const UPoint& position) {

@@ -60,7 +60,9 @@ void UTextLayout::addLine(const char* text, int32 length) {
     const int32 extra = IsMultiByteLanguage(FSystemLanguage::systemIndex()) ? 2 : 1;
     lineHeight_ = bounds.getHeight() + extra;
   }
-  append(new CmString(line.c_str(), static_cast<int32>(line.size())));
+  // A line that cannot be made is left out of the layout.
+  if (auto* s = new (std::nothrow) CmString(line.c_str(), static_cast<int32>(line.size())))
+    if (!append(s)) s->dropReference();
 }
 
 void UTextLayout::breakText(const char* text) {

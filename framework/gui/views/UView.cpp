@@ -240,10 +240,15 @@ void UView::setCursor(CmObject* cursor) { IViewServices::get().setCursor(cursor,
 bool UView::addView(UView* view) {
   // A view lives in one list only, and never inside itself.
   if (!view || view == this || view->parent_ || isDescendantOf(view)) return false;
-  if (!subviews_) subviews_ = new std::vector<UView*>;
+  if (!subviews_) subviews_ = new (std::nothrow) std::vector<UView*>;
+  if (!subviews_) return false;
+  try {
+    subviews_->push_back(view);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   // The list's reference; the caller's is adopted.
   view->addReference();
-  subviews_->push_back(view);
   view->parent_ = this;
   view->fitBoundsToFrame();
   if (isAttached()) {
@@ -890,8 +895,16 @@ UView* UView::findPreviousSubviewIf(Predicate predicate, const void* data,
 // ---- USubView ----
 
 CmObject* USubView::clone() const {
-  USubView* copy = new USubView;
+  USubView* copy = new (std::nothrow) USubView;
+  if (!copy) return nullptr;
   copy->rect_ = rect_;
   copy->value_ = value_;
   return copy;
+}
+
+bool AddMadeView(UView& parent, UView* made) {
+  if (!made) return false;
+  if (parent.addView(made)) return true;
+  made->dropReference();
+  return false;
 }

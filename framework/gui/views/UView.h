@@ -268,3 +268,7 @@ private:
   URect rect_;
   int32 value_ = 0;
 };
+
+// Adds a view just made (null when it could not be made) to the parent; a view that is not
+// added is let go. True when it was added.
+bool AddMadeView(UView& parent, UView* made);

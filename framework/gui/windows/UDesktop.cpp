@@ -68,8 +68,10 @@ FHostClassInit gDesktopHostClass(&registerDesktopHostClass);
 } // namespace
 
 UDesktop& UDesktop::get() {
-  // Never destroyed: windows may still leave their planes while the program ends.
-  static UDesktop* desktop = gDesktop = new UDesktop;
+  // Never destroyed: windows may still leave their planes while the program ends. Made in
+  // static storage, so that making it cannot fail.
+  alignas(UDesktop) static unsigned char storage[sizeof(UDesktop)];
+  static UDesktop* desktop = gDesktop = new (storage) UDesktop;
   return *desktop;
 }
 
@@ -96,10 +98,12 @@ UDesktop::UDesktop() {
   getDesktopRect(desk);
   frame_ = desk;
   bounds_ = URect(desk.getWidth(), desk.getHeight());
-  // The planes are the desktop's subviews, in index order.
-  for (UWindowPlane*& plane : planes_) {
-    plane = new UWindowPlane(desk);
-    UView::addView(plane);
+  // The planes are the desktop's subviews, in index order. They live as long as the one
+  // desktop (for ever), in static storage, so that making them cannot fail.
+  alignas(UWindowPlane) static unsigned char storage[kPlaneCount][sizeof(UWindowPlane)];
+  for (int32 i = 0; i < kPlaneCount; ++i) {
+    planes_[i] = new (storage[i]) UWindowPlane(desk);
+    UView::addView(planes_[i]);
   }
 }
 
@@ -464,4 +468,6 @@ bool UDesktop::moveRectOntoMonitor(const UPoint& p, URect& r, int32 margin) {
   return false;
 }
 
-UDrawDevice* UDesktop::getDrawDevice() const { return new UScreen(UScreen::WholeDisplay{}); }
+UDrawDevice* UDesktop::getDrawDevice() const {
+  return new (std::nothrow) UScreen(UScreen::WholeDisplay{});
+}

@@ -37,7 +37,9 @@ void UOverlayDrawing::update(CmObject* changedObject, int32 message) {
   if (message == UView::kDestroyed && changedObject && changedObject == target_) target_ = nullptr;
 }
 
-UDrawPort* UOverlayDrawing::createPort(UView* view) { return view ? new UDrawPort(view) : nullptr; }
+UDrawPort* UOverlayDrawing::createPort(UView* view) {
+  return view ? new (std::nothrow) UDrawPort(view) : nullptr;
+}
 
 void UOverlayDrawing::addTouched(UDrawPort& port, const URect& r) {
   URect area = r;
@@ -201,7 +203,7 @@ void UTransparentWindow::update(CmObject* changedObject, int32 message) {
   }
   if (message != UView::kChangedFrame) return;
   // Once now, and once more after the change in progress has finished.
-  if (gMessenger) gMessenger->post(this, new FMessage(kSizeCheck), true);
+  if (gMessenger) gMessenger->post(this, new (std::nothrow) FMessage(kSizeCheck), true);
   checkSize(true);
 }
 

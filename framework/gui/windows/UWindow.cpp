@@ -226,11 +226,11 @@ bool UWindow::paint(bool offscreenAllowed) {
   UPhysicalDrawDevice* screen = paintDevice_;
   UOffscreen* offscreen = nullptr;
   if (offscreenAllowed && !(style_ & kNoErase)) {
-    offscreen = new UOffscreen(this, r);
-    if (offscreen->prepare()) {
+    offscreen = new (std::nothrow) UOffscreen(this, r);
+    if (offscreen && offscreen->prepare()) {
       paintDevice_ = offscreen;
     } else {
-      offscreen->dropReference();
+      if (offscreen) offscreen->dropReference();
       offscreen = nullptr;
     }
   }

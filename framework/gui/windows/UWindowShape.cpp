@@ -212,7 +212,7 @@ int32 UWindowShape::release() {
 
 UShapeRegion* UWindowShape::getRegion(bool copy) {
   if (!copy) return &region_;
-  return new UShapeRegion(region_);
+  return new (std::nothrow) UShapeRegion(region_);
 }
 
 void UWindowShape::combine(const UWindowShape& other, int32 mode) {
@@ -249,12 +249,14 @@ UShapeArea::~UShapeArea() {
   if (shape_) shape_->release();
 }
 
-UComplexWindowShape::UComplexWindowShape() : container_(new UView(URect(0, 0, 100, 100), "")) {
+// Without memory for the container the shape takes no areas and is its whole rectangle.
+UComplexWindowShape::UComplexWindowShape()
+    : container_(new (std::nothrow) UView(URect(0, 0, 100, 100), "")) {
   FObjectCounter::increment();
 }
 
 UComplexWindowShape::~UComplexWindowShape() {
-  container_->dropReference();
+  if (container_) container_->dropReference();
   FObjectCounter::decrement();
 }
 
@@ -276,9 +278,12 @@ int32 UComplexWindowShape::release() {
 }
 
 void UComplexWindowShape::addArea(UWindowShape* shape, uint16 attachment, const UPoint* offset) {
-  if (!shape) return;
-  auto* area = new UShapeArea(shape);
-  container_->addView(area);
+  if (!shape || !container_) return;
+  auto* area = new (std::nothrow) UShapeArea(shape);
+  if (!area || !container_->addView(area)) {
+    if (area) area->dropReference();
+    return;
+  }
   URect r = area->getFrame();
   const URect& c = container_->getFrame();
   if (attachment & kAttachRight) r.offset(c.getWidth() - r.right, 0);
@@ -290,8 +295,9 @@ void UComplexWindowShape::addArea(UWindowShape* shape, uint16 attachment, const 
 
 UShapeRegion UComplexWindowShape::buildRegion(int32 width, int32 height) {
   const URect s(0, 0, width, height);
-  container_->setFrame(s, false);
   UShapeRegion region(s);
+  if (!container_) return region;
+  container_->setFrame(s, false);
   for (int32 i = 0; i < container_->countSubviews(); ++i) {
     auto* area = static_cast<UShapeArea*>(container_->getSubview(i));
     const URect& f = area->getFrame();

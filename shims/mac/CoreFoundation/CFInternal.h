@@ -17,7 +17,8 @@ enum TypeId : CFTypeID {
   kBundle = 30,
   kAttributedString = 62,
   kLocale = 40,
-  kUUID = 41
+  kUUID = 41,
+  kHIShape = 204
 };
 
 struct Object {

@@ -1579,6 +1579,7 @@ OSStatus HIThemeDrawButton(const HIRect* bounds, const HIThemeButtonDrawInfo* in
   if (info->kind == kThemeSmallBevelButton) return QxmDrawThemeBevelButton(bounds, info, context);
   if (info->kind == kThemeCheckBox || info->kind == kThemeRadioButton)
     return QxmDrawThemeMarkButton(bounds, info, context);
+  if (info->kind == kThemeDisclosureButton) return QxmDrawThemeDisclosure(bounds, info, context);
   gHaveButton = true;
   gLastButton = *bounds;
   gLastInfo = *info;

@@ -59,7 +59,7 @@ using namespace hitoolbox;
 
 struct Atoms {
   Atom aware, enter, position, status, leave, drop, finished, selection, typeList, actionCopy,
-      actionMove, uriList, textUtf8, utf8, targets, property;
+      actionMove, uriList, textUtf8, utf8, targets, property, senderOnly;
 };
 
 struct Handlers {
@@ -133,6 +133,8 @@ Display* ready() {
     t.utf8 = XInternAtom(d, "UTF8_STRING", False);
     t.targets = XInternAtom(d, "TARGETS", False);
     t.property = XInternAtom(d, "QXM_XDND", False);
+    // Offered for flavours only the sender reads: the program's own windows take them.
+    t.senderOnly = XInternAtom(d, "QXM_SENDER_ONLY", False);
   }
   return d;
 }
@@ -436,6 +438,9 @@ void receiveEnter(Display* d, const XClientMessageEvent& m) {
     for (int i = 2; i < 5; ++i)
       if (m.data.l[i] != None) targets.push_back(static_cast<Atom>(m.data.l[i]));
   }
+  // Flavours only the sender reads are for the sender's own windows.
+  if (source != s.window)
+    targets.erase(std::remove(targets.begin(), targets.end(), s.atoms.senderOnly), targets.end());
   if (targets.empty()) return;
   DragRef drag = new (std::nothrow) OpaqueDragRef;
   if (!drag) return;
@@ -524,7 +529,11 @@ std::vector<Atom> sourceTargets(Display* d, DragRef drag) {
   std::vector<Atom> list;
   for (const auto& item : drag->items)
     for (const auto& f : item.flavors) {
-      if (f.flags & flavorSenderOnly) continue;
+      if (f.flags & flavorSenderOnly) {
+        const Atom own = state().atoms.senderOnly;
+        if (std::find(list.begin(), list.end(), own) == list.end()) list.push_back(own);
+        continue;
+      }
       const Atom a = targetOf(d, f.type);
       if (std::find(list.begin(), list.end(), a) == list.end()) list.push_back(a);
       if (f.type == kDragFlavorTypeUTF8 &&

@@ -1,4 +1,5 @@
 #include "HIToolbox/HITheme.h"
+#include "CoreFoundation/CFInternal.h"
 
 namespace {
 QxmThemeElement gLast{};
@@ -166,6 +167,72 @@ OSStatus QxmDrawThemeMarkButton(const HIRect* rect, const HIThemeButtonDrawInfo*
   if (info->adornment & kThemeAdornmentFocus)
     frame(context, rect->origin.x - 1, rect->origin.y - 1, rect->size.width + 2,
           rect->size.height + 2, 0x3060C0);
+  CGContextRestoreGState(context);
+  return noErr;
+}
+
+namespace {
+// A shape: the stand-in's are rectangles.
+struct QxmHIShape : qxmcf::Object {
+  explicit QxmHIShape(const HIRect& r) : Object(qxmcf::kHIShape), rect(r) {}
+  HIRect rect;
+};
+
+const QxmHIShape* shapeOf(HIShapeRef shape) {
+  auto* o = reinterpret_cast<const qxmcf::Object*>(shape);
+  return o && o->type == qxmcf::kHIShape ? static_cast<const QxmHIShape*>(o) : nullptr;
+}
+} // namespace
+
+OSStatus HIThemeGetButtonShape(const HIRect* bounds, const HIThemeButtonDrawInfo* info,
+                               HIShapeRef* outShape) {
+  if (!bounds || !info || !outShape) return paramErr;
+  *outShape = reinterpret_cast<HIShapeRef>(new QxmHIShape(*bounds));
+  return noErr;
+}
+
+OSStatus HIShapeReplacePathInCGContext(HIShapeRef shape, CGContextRef context) {
+  const QxmHIShape* s = shapeOf(shape);
+  if (!s || !context) return paramErr;
+  CGContextBeginPath(context);
+  const CGFloat x = s->rect.origin.x, y = s->rect.origin.y;
+  const CGFloat w = s->rect.size.width, h = s->rect.size.height;
+  // On the pixel edges of a one-pixel outline inside the rectangle.
+  CGContextMoveToPoint(context, x + 0.5, y + 0.5);
+  CGContextAddLineToPoint(context, x + w - 0.5, y + 0.5);
+  CGContextAddLineToPoint(context, x + w - 0.5, y + h - 0.5);
+  CGContextAddLineToPoint(context, x + 0.5, y + h - 0.5);
+  return noErr;
+}
+
+bool QxmShapeBounds(HIShapeRef shape, HIRect* out) {
+  const QxmHIShape* s = shapeOf(shape);
+  if (!s) return false;
+  if (out) *out = s->rect;
+  return true;
+}
+
+OSStatus QxmDrawThemeDisclosure(const HIRect* rect, const HIThemeButtonDrawInfo* info,
+                                CGContextRef context) {
+  if (!begin(rect, info, context)) return paramErr;
+  record(kCallDisclosure, *rect, info->kind, info->state, info->value, info->adornment);
+  const CGFloat x = rect->origin.x + 2, y = rect->origin.y + 2;
+  const CGFloat w = rect->size.width - 4, h = rect->size.height - 4;
+  if (w > 0 && h > 0) {
+    setFill(context, info->state == kThemeStateInactive ? 0xA0A0A0 : 0x404040);
+    CGContextBeginPath(context);
+    if (info->value == kThemeDisclosureDown) {
+      CGContextMoveToPoint(context, x, y);
+      CGContextAddLineToPoint(context, x + w, y);
+      CGContextAddLineToPoint(context, x + w / 2, y + h);
+    } else {
+      CGContextMoveToPoint(context, x, y);
+      CGContextAddLineToPoint(context, x + w, y + h / 2);
+      CGContextAddLineToPoint(context, x, y + h);
+    }
+    CGContextClosePath(context);
+    CGContextFillPath(context);
+  }
   CGContextRestoreGState(context);
   return noErr;
 }

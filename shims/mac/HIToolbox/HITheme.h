@@ -78,6 +78,22 @@ constexpr ThemeButtonKind kThemeSmallBevelButton = 8;
 constexpr ThemeButtonKind kThemeCheckBox = 1;
 constexpr ThemeButtonKind kThemeRadioButton = 2;
 
+// The disclosure triangle kind of HIThemeDrawButton: a solid triangle 0x404040 (0xA0A0A0
+// inactive) in the rectangle inset by 2, pointing right for the value 0 and down for 1.
+constexpr ThemeButtonKind kThemeDisclosureButton = 6;
+constexpr ThemeButtonValue kThemeDisclosureRight = 0;
+constexpr ThemeButtonValue kThemeDisclosureDown = 1;
+
+// The outline of a button of the kind in the rectangle: the stand-in's shapes are the
+// rectangles themselves. The shape is released with CFRelease.
+OSStatus HIThemeGetButtonShape(const HIRect* bounds, const HIThemeButtonDrawInfo* info,
+                               HIShapeRef* outShape);
+// Replaces the context's current path by the shape's outline (a closed rectangle on the
+// pixel edges).
+OSStatus HIShapeReplacePathInCGContext(HIShapeRef shape, CGContextRef context);
+// The shape's bounds; false for none.
+bool QxmShapeBounds(HIShapeRef shape, HIRect* out);
+
 // A frame one pixel outside the rectangle: 0x6E6E6E for a text field, 0x8C8C8C for a list
 // box, 0xBEBEBE for either when inactive. Nothing inside is drawn.
 OSStatus HIThemeDrawFrame(const HIRect* rect, const HIThemeFrameDrawInfo* info,
@@ -109,7 +125,8 @@ enum QxmThemeCall : uint32_t {
   kCallTab,
   kCallSeparator,
   kCallBevelButton,
-  kCallMarkButton
+  kCallMarkButton,
+  kCallDisclosure
 };
 struct QxmThemeElement {
   uint32_t call;
@@ -125,4 +142,7 @@ OSStatus QxmDrawThemeBevelButton(const HIRect* rect, const HIThemeButtonDrawInfo
                                  CGContextRef context);
 // Draws a check box or radio button (HIThemeDrawButton hands these to it).
 OSStatus QxmDrawThemeMarkButton(const HIRect* rect, const HIThemeButtonDrawInfo* info,
+                                CGContextRef context);
+// Draws a disclosure triangle (HIThemeDrawButton hands these to it).
+OSStatus QxmDrawThemeDisclosure(const HIRect* rect, const HIThemeButtonDrawInfo* info,
                                 CGContextRef context);

@@ -11,6 +11,9 @@
 #include "GPreference.h"
 #include "GPreferenceEditor.h"
 #include "GPreferenceManager.h"
+#include "GTree.h"
+#include "GTreeView.h"
+#include "GTreeViewer.h"
 #include "UControl.h"
 #include "UController.h"
 #include "ULabel.h"
@@ -120,6 +123,52 @@ TEST_F(PreferenceEditorTest, PagesAreBuiltOncePerEntryAndAGroupWithoutInlinesAsk
   ASSERT_TRUE(editor->selectRow(0));
   EXPECT_EQ(editor->getCurrentPage(), general);
   EXPECT_FALSE(editor->selectRow(3));
+  editor->dropReference();
+}
+
+TEST_F(PreferenceEditorTest, TheTreeViewShowsTheRowsAndAClickShowsTheRowsPage) {
+  auto* editor = new GPreferenceEditor(manager, 0);
+  GTreeView* view = editor->getTreeView();
+  ASSERT_NE(view, nullptr);
+  GTreeViewer* viewer = view->getViewer();
+  ASSERT_NE(viewer, nullptr);
+  // The inline preferences are no rows; the root takes none.
+  EXPECT_EQ(viewer->countRows(), 3);
+  EXPECT_STREQ(editor->getTree()->getEntryName(viewer->getFocusEntry()), "General");
+  editor->show();
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return (editor->getStateFlags() & UWindow::kPainted) != 0; }));
+  windowtest::activate(editor);
+  windowtest::runLoopFor(100);
+  TreeRowRef row;
+  row.index = 2;
+  ASSERT_TRUE(viewer->findRow(row));
+  URect label;
+  ASSERT_TRUE(viewer->getRowRect(row, label));
+  UPoint p((label.left + label.right) / 2, label.top + 8);
+  viewer->localToScreen(p);
+  windowtest::click(p.h, p.v);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return editor->getSelectedRow() == 2; }));
+  EXPECT_STREQ(editor->getTitleText().text(), "General-Network-Proxy");
+  windowtest::runLoopFor(100);
+  windowtest::screenshot(editor, "preference_editor_tree");
+  editor->close();
+  windowtest::runLoopFor(30);
+  editor->dropReference();
+}
+
+TEST_F(PreferenceEditorTest, AClickInTheMarkColumnMarksTheEntryAndItsPagesInTheManager) {
+  auto* editor = new GPreferenceEditor(manager, 0);
+  GTreePrefInformer* informer = editor->getInformer();
+  ASSERT_NE(informer, nullptr);
+  GTreeEntry* general = editor->getRows()[0].treeEntry;
+  ASSERT_NE(general, nullptr);
+  EXPECT_TRUE(informer->onCellClick(general, URect(), 1, nullptr, 0));
+  for (const GPreferenceEditor::Row& row : editor->getRows())
+    EXPECT_TRUE(row.entry->getFlags() & GPreferenceManager::kMarked) << row.path.text();
+  EXPECT_FALSE(informer->onCellClick(general, URect(), 0, nullptr, 0)) << "only the mark column";
+  EXPECT_TRUE(informer->onCellClick(general, URect(), 1, nullptr, 0));
+  EXPECT_FALSE(editor->getRows()[2].entry->getFlags() & GPreferenceManager::kMarked);
   editor->dropReference();
 }
 

@@ -1,6 +1,7 @@
 #include "CmBTree.h"
 #include "CmHashTable.h"
 #include "CmLinkedList.h"
+#include "CmPointerMap.h"
 #include "ContainerTestItem.h"
 #include "failing_allocation.h"
 #include <algorithm>
@@ -375,4 +376,78 @@ TEST(HashTable, NoBucketsRefusesAndFindsNothing) {
   delete it;
   EXPECT_TRUE(table.rehash(4));
   EXPECT_TRUE(table.add(&a));
+}
+
+// Keys as objects lie: neighbours 16 bytes apart in blocks, and blocks far apart (so that
+// both the low and the high address bits vary).
+static std::vector<const void*> pointerKeys(int count) {
+  static std::vector<char> blocks(1 << 26);
+  std::vector<const void*> keys;
+  for (int i = 0; i < count; ++i)
+    keys.push_back(blocks.data() + (i % 4) * (1 << 24) + (i / 4) * 16 + 16);
+  return keys;
+}
+
+TEST(PointerMap, RandomAgainstCounts) {
+  const std::vector<const void*> keys = pointerKeys(4000);
+  std::mt19937 rng(4211u);
+  CmPointerMap map;
+  std::unordered_map<const void*, int32> reference;
+  int32 present = 0;
+  for (int step = 0; step < 200000; ++step) {
+    // Phases that grow the table and phases that empty it, so tombstones pile up and are swept.
+    const bool growing = (step / 20000) % 2 == 0;
+    const void* key = keys[rng() % (step < 100000 ? keys.size() : 300)];
+    const unsigned op = rng() % 10;
+    if (op < (growing ? 6u : 3u)) {
+      ASSERT_TRUE(map.add(key));
+      if (reference[key]++ == 0) ++present;
+    } else if (op < 9) {
+      const bool had = reference[key] > 0;
+      ASSERT_EQ(map.remove(key), had) << step;
+      if (had && --reference[key] == 0) --present;
+    } else if (op == 9 && step % 1000 == 9) {
+      ASSERT_TRUE(map.reserve(present + static_cast<int32>(rng() % 2000)));
+    }
+    ASSERT_EQ(map.count(), present) << step;
+    if (step % 997 == 0) {
+      for (const void* k : keys) ASSERT_EQ(map.get(k), reference[k]) << step;
+    }
+  }
+  EXPECT_FALSE(map.add(nullptr));
+  EXPECT_EQ(map.get(nullptr), 0);
+  EXPECT_FALSE(map.remove(nullptr));
+  map.clear();
+  EXPECT_EQ(map.count(), 0);
+  for (const void* k : keys) ASSERT_FALSE(map.contains(k));
+}
+
+TEST(PointerMap, FailedGrowthLeavesTheTableAsItWas) {
+  const std::vector<const void*> keys = pointerKeys(100);
+  CmPointerMap map;
+  int32 added = 0;
+  int failures = 0;
+  bool retry = false;
+  while (added < 100) {
+    // Each key is tried first with its allocation failing; after a failure, again without.
+    if (!retry) failing_allocation::failNth(1);
+    const bool ok = map.add(keys[static_cast<size_t>(added)]);
+    const bool failed = failing_allocation::hasFailed();
+    failing_allocation::failNth(0);
+    ASSERT_EQ(ok, !failed);
+    retry = failed;
+    if (ok) {
+      ++added;
+      continue;
+    }
+    ++failures;
+    ASSERT_EQ(map.count(), added);
+    for (int32 i = 0; i < 100; ++i)
+      ASSERT_EQ(map.contains(keys[static_cast<size_t>(i)]), i < added);
+  }
+  EXPECT_EQ(failures, 3) << "the first table, and growths at 9 and 33 keys";
+  failing_allocation::failNth(1);
+  EXPECT_FALSE(map.reserve(5000));
+  failing_allocation::failNth(0);
+  for (const void* k : keys) ASSERT_TRUE(map.contains(k));
 }

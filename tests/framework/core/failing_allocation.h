@@ -1,7 +1,8 @@
 // A test hook on the program's allocation functions: the n-th non-throwing allocation from
 // now on fails (returns null), once; or, armed with failNthOfAny, the n-th allocation of
 // any form (the throwing forms throw std::bad_alloc, as the standard containers see it).
-// Every form is served by malloc and free, so the replacement pairs with every release.
+// Every form, the over-aligned ones included, is served by malloc and free, so the
+// replacement pairs with every release.
 #pragma once
 
 namespace failing_allocation {

@@ -350,6 +350,35 @@ TEST(String, ManyAppendsBuildTheWholeText) {
   EXPECT_EQ(std::string(s.text()), reference);
 }
 
+// Refilling one string with texts of varying lengths (the XML reader's attribute values)
+// gives each text exactly, also when the new text is a part of the string's own, then
+// grows past it, and an empty text still leaves no block.
+TEST(String, AssignmentsOfVaryingLengthsGiveEachText) {
+  String s;
+  std::string reference;
+  const char* const texts[] = {
+      "0,0,scheme.margin*10,20",     "0,0,20,20",     "bitmaps\\b17.bmp", "x",
+      "0,0,scheme.margin*10,20*2+1", "onoff|rollover"};
+  for (int round = 0; round < 4; ++round)
+    for (const char* t : texts) {
+      s.assign(t);
+      reference = t;
+      ASSERT_EQ(std::string(s.text()), reference);
+      ASSERT_EQ(s.length(), static_cast<int32>(reference.size()));
+      // The tail of its own text, then a part of it counted.
+      const int32 half = s.length() / 2;
+      s.assign(s.text() + half);
+      reference.erase(0, static_cast<size_t>(half));
+      ASSERT_EQ(std::string(s.text()), reference);
+      s.assign(s.text() + 1, s.length() > 2 ? 2 : 0);
+      reference = reference.size() > 2 ? reference.substr(1, 2) : std::string();
+      ASSERT_EQ(std::string(s.text()), reference);
+    }
+  s.assign("");
+  EXPECT_TRUE(s.isEmpty());
+  EXPECT_EQ(s.detachBuffer(), nullptr);
+}
+
 TEST(String, CharacterCase) {
   EXPECT_EQ(CharToLower('A'), 'a');
   EXPECT_EQ(CharToUpper('z'), 'Z');

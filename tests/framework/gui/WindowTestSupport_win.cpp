@@ -164,8 +164,13 @@ void pressKey(const char* name) {
     std::memset(&in, 0, sizeof in);
     in.type = INPUT_KEYBOARD;
     in.ki.wVk = k.vk;
+    // The arrows and Delete of the keyboard's own block are extended keys (without the
+    // flag they are the numeric keypad's).
+    const bool extended = k.vk == VK_LEFT || k.vk == VK_RIGHT || k.vk == VK_UP || k.vk == VK_DOWN ||
+                          k.vk == VK_DELETE;
+    in.ki.dwFlags = extended ? KEYEVENTF_EXTENDEDKEY : 0;
     send(in);
-    in.ki.dwFlags = KEYEVENTF_KEYUP;
+    in.ki.dwFlags |= KEYEVENTF_KEYUP;
     send(in);
   }
 }

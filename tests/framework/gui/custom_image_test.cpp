@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 #include "UBitmapFileHandler.h"
 #include "UCustomImage.h"
+#include "GSelection.h"
 #include "UDragPack.h"
 #include "UDIBitmap.h"
 #include "UGraphicFileHandler.h"
@@ -230,5 +231,38 @@ TEST_F(CustomImageTest, AGraphicFileDroppedOnTheImageBecomesItsPicture) {
       if (isImage) image->dropReference();
     }
     own->dropReference();
+  }
+}
+
+// A drag of a selection (a tree viewer's rows, say): the path the converter makes of the
+// selection's first item, when it is a graphic file's.
+TEST_F(CustomImageTest, ASelectionsFirstItemGivesThePathOfADrag) {
+  const std::string picture = writePicture(folder);
+  struct Case {
+    const char* name;
+    std::string first;
+    bool found;
+  };
+  const Case cases[] = {{"a graphic file", picture, true},
+                        {"a file of another type", folder.file("notes.txt"), false},
+                        {"an empty selection", "", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* selection = new GSelectionList;
+    if (!c.first.empty()) {
+      auto* path = new FNPath(c.first.c_str(), FPath::kFile);
+      selection->add(path);
+      path->dropReference();
+    }
+    auto* pack = new UDragPack(selection, nullptr, 0);
+    selection->dropReference();
+    FNPath* found = UCustomImage::pathFromDragPack(pack);
+    EXPECT_EQ(found != nullptr, c.found);
+    if (found) {
+      EXPECT_STREQ(found->getFullPath().text(),
+                   FNPath(c.first.c_str(), FPath::kFile).getFullPath().text());
+      found->dropReference();
+    }
+    pack->dropReference();
   }
 }

@@ -5,6 +5,7 @@
 #include "UOffscreen.h"
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
+#include "failing_allocation.h"
 #include <gtest/gtest.h>
 
 using windowtest::runLoopFor;
@@ -138,6 +139,38 @@ TEST_F(ScreenTest, ExplicitRedrawsPaintThroughTheBufferWhereTheStyleAllows) {
     window = nullptr;
     runLoopFor(30);
   }
+}
+
+TEST_F(ScreenTest, AnExplicitRedrawWithoutMemoryForItsBufferDrawsDirectly) {
+  window = new UDocWindow(URect(100, 100, 340, 280), 0, "no memory");
+  ASSERT_NE(window->getNativeHandle(), nullptr);
+  auto* probe = new DeviceProbeView(URect(20, 30, 120, 90), "probe", nullptr, 0xFF0000);
+  window->addView(probe);
+  window->show();
+  ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+  // Each allocation of the redraw fails in turn, until one redraw runs without a failure.
+  int32 direct = 0;
+  int32 n = 1;
+  for (; n < 200; ++n) {
+    SCOPED_TRACE(n);
+    probe->draws = 0;
+    window->invalidate();
+    failing_allocation::failNth(n);
+    const bool painted = window->paint(true);
+    const bool failed = failing_allocation::hasFailed();
+    failing_allocation::failNth(0);
+    EXPECT_TRUE(painted);
+    EXPECT_EQ(UOffscreen::countViewOffscreens(), 0);
+    if (!failed) {
+      EXPECT_EQ(probe->draws, 1);
+      EXPECT_TRUE(probe->onOffscreen);
+      break;
+    }
+    // Without the buffer the view is drawn on the window's own device.
+    if (probe->draws == 1 && !probe->onOffscreen) ++direct;
+  }
+  EXPECT_GT(n, 1);
+  EXPECT_GT(direct, 0);
 }
 
 TEST_F(ScreenTest, AResizeRepaintsThroughTheBufferEvenWithoutErasing) {

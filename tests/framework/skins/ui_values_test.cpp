@@ -8,6 +8,8 @@
 #include "UIViewNodes.h"
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 // A list as the reader delivers it: in order, repeated names included.
@@ -113,6 +115,77 @@ TEST(UIAttributeList, ValueSyntaxes) {
   // Four plain numbers only: a trailing expression is not a size.
   EXPECT_FALSE(list.getSizeAttribute("expr", p, w, h));
   EXPECT_STREQ(list.getAttribute("i"), " -42x"); // the first of a name wins
+}
+
+// The parser lends each element's attributes to its node; the borrowed list answers every
+// name exactly as a copy of the same attributes does: names that share their length and
+// first byte, repeated names (the first wins), an empty value, names never given, and a
+// list longer than the borrowed form indexes.
+TEST(UIAttributeList, ABorrowedListAnswersAsItsCopy) {
+  const char* const probes[] = {"size", "sort", "step",  "style", "name",   "names", "nam",
+                                "n",    "",     "title", "tip",   "bitmap", "blink", "x17",
+                                "a0",   "a15",  "a16",   "zz",    "data"};
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> pairs;
+  };
+  std::vector<std::pair<std::string, std::string>> many;
+  for (int i = 0; i < 17; ++i) many.emplace_back("a" + std::to_string(i), std::to_string(i));
+  many.emplace_back("size", "late");
+  const Case cases[] = {
+      {"shared keys", {{"size", "1"}, {"sort", "2"}, {"step", "3"}, {"style", "4"}}},
+      {"repeated names", {{"name", "first"}, {"n", "one"}, {"name", "second"}, {"names", ""}}},
+      {"one attribute", {{"blink", "b"}}},
+      {"none", {}},
+      {"unindexed length", many},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<FXmlAttribute> storage;
+    storage.reserve(c.pairs.size());
+    for (const auto& p : c.pairs) storage.emplace_back(p.first.c_str(), p.second.c_str());
+    FXmlAttributeList source;
+    for (FXmlAttribute& a : storage) source.push_back(&a);
+    const UIAttributeList borrowed(source, UIAttributeList::Borrow{});
+    const UIAttributeList copy(source);
+    for (const char* probe : probes) {
+      SCOPED_TRACE(probe);
+      const char* lent = borrowed.getAttribute(probe);
+      const char* copied = copy.getAttribute(probe);
+      ASSERT_EQ(lent == nullptr, copied == nullptr);
+      if (lent) {
+        EXPECT_STREQ(lent, copied);
+      }
+    }
+  }
+}
+
+// Keyword texts repeat from node to node and their answers are remembered; the answer is
+// still the text's own for each table, as the whole-word rule gives it row by row.
+TEST(UIKeywords, RepeatedTextsAnswerForEachTable) {
+  const UIKeyword* const tables[] = {uikeys::kTextOptions, uikeys::kSwitchMode,
+                                     uikeys::kSwitchOptions, uikeys::kJustify, uikeys::kAttach};
+  std::vector<std::string> texts = {
+      "border|led", "onoff|rollover", "left|top",
+      "right",      "menus menu",     "on",
+      "",           "led-border",     "push|immediate|rollover|nodraw|scheme|edit|notify|menu"};
+  for (int i = 0; i < 80; ++i)
+    texts.push_back(i % 2 ? "top|b" + std::to_string(i) : "right " + std::to_string(i));
+  for (int pass = 0; pass < 3; ++pass)
+    for (const std::string& text : texts)
+      for (const UIKeyword* table : tables) {
+        SCOPED_TRACE(text);
+        int32 flags = 0, choice = 0;
+        bool chosen = false;
+        for (const UIKeyword* row = table; row->keyword; ++row)
+          if (UIKeywordOccurs(text.c_str(), row->keyword)) {
+            flags |= row->value;
+            if (!chosen) choice = row->value;
+            chosen = true;
+          }
+        EXPECT_EQ(parseFlags(text.c_str(), table), flags);
+        EXPECT_EQ(parseChoice(text.c_str(), table), choice);
+      }
 }
 
 TEST(UIAttributeList, SettingReplacesOrAppends) {

@@ -13,6 +13,10 @@
 #include "GCommandManager.h"
 #include "GPreference.h"
 #include "GPreferenceEditor.h"
+#include "GTreeInformer.h"
+#include "GTreeSelection.h"
+#include "GTreeView.h"
+#include "GTreeViewer.h"
 #include "MenuTestSupport.h"
 #include "TestApplication.h"
 #include "UController.h"
@@ -24,6 +28,7 @@
 #include "UsageProfile.h"
 #include "WindowTestSupport.h"
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -291,6 +296,8 @@ TEST_F(TestApplicationTest, EditsANoteAndThePreferencesWithRealInput) {
   UView* rulerBox = nullptr;
   UView* passwordField = nullptr;
   uint32 selectedRowPixel = 0;
+  uint32 selectionColour = 1;
+  std::string selectedName;
   auto noteWindow = [&] { return app.getNoteWindow(); };
   auto note = [&] { return app.getNoteWindow() ? app.getNoteWindow()->getNote() : nullptr; };
   // File menu of the window's bar, opened with a real click; then the entry clicked.
@@ -359,10 +366,21 @@ TEST_F(TestApplicationTest, EditsANoteAndThePreferencesWithRealInput) {
         passwordField = field->countSubviews() > 1 ? field->getSubview(1) : nullptr;
         if (!passwordField) return false;
         windowtest::activate(editor);
-        // The first row ("General") is selected and drawn so.
-        UPoint row;
-        editor->getTreeView()->getOffsetInWindow(row);
-        selectedRowPixel = windowtest::clientPixel(editor, row.h + 150, row.v + 9);
+        // The first row ("General") is selected and its label drawn so.
+        GTreeViewer* viewer = editor->getTreeView()->getViewer();
+        GTreeSelection* selection = viewer ? viewer->getTreeSelection() : nullptr;
+        if (!selection || !selection->firstEntry()) return false;
+        selectedName = viewer->getTree()->getEntryName(selection->firstEntry());
+        TreeRowRef row;
+        row.entry = selection->firstEntry();
+        URect label;
+        if (!viewer->findRow(row) || !viewer->getRowRect(row, label)) return false;
+        UPoint at;
+        viewer->getOffsetInWindow(at);
+        selectedRowPixel =
+            windowtest::clientPixel(editor, at.h + label.left + 1, at.v + label.top + 1);
+        const uint32 ref = viewer->getInformer()->getStyle().selectionColor.getColorRef();
+        selectionColour = ((ref & 0xFF) << 16) | (ref & 0xFF00) | ((ref >> 16) & 0xFF);
         windowtest::screenshot(editor, "preference_editor");
         UPoint p(6, rulerBox->getHeight() / 2);
         rulerBox->localToScreen(p);
@@ -418,7 +436,14 @@ TEST_F(TestApplicationTest, EditsANoteAndThePreferencesWithRealInput) {
   EXPECT_NE(readText(notePath).find("helloxy"), std::string::npos);
   EXPECT_FALSE(fileExists(notePath + "_new"));
   EXPECT_EQ(question, "Save the changes to the note?");
-  EXPECT_EQ(selectedRowPixel, 0xC8D8F0u);
+  EXPECT_EQ(selectedName, "General");
+  // The window system's composition of the dialog may round the scheme's colour by a step.
+  for (int shift : {0, 8, 16}) {
+    const int drawn = static_cast<int>((selectedRowPixel >> shift) & 0xFF);
+    const int wanted = static_cast<int>((selectionColour >> shift) & 0xFF);
+    EXPECT_LE(std::abs(drawn - wanted), 3)
+        << std::hex << selectedRowPixel << " " << selectionColour;
+  }
   // The ruler is stored; the password is live and nowhere in the file.
   ASSERT_NE(app.getRulerPreference(), nullptr);
   EXPECT_EQ(app.getRulerPreference()->getValue()->getValue(), 1);

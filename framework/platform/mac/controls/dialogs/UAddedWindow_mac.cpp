@@ -26,9 +26,9 @@ bool UAddedWindow::drawArea(const URect& area) {
   fitBoundsToFrame();
   // The dialog's update is no update of the framework's: the panel draws on a device of
   // the dialog's window of its own.
-  paintDevice_ = new UScreen(native_, nullptr);
-  if (!paintDevice_->getContext()) {
-    paintDevice_->dropReference();
+  paintDevice_ = new (std::nothrow) UScreen(native_, nullptr);
+  if (!paintDevice_ || !paintDevice_->getContext()) {
+    if (paintDevice_) paintDevice_->dropReference();
     paintDevice_ = nullptr;
     return false;
   }

@@ -13,5 +13,6 @@ void UColorSpace::probeDisplay() {
   }
   depth_ = depth;
   colorCount_ = colorCountOf(false, 0, depth);
-  palette_ = new UPalette(256);
+  // Without memory for the palette the space has none (each use checks).
+  palette_ = new (std::nothrow) UPalette(256);
 }

@@ -33,7 +33,9 @@ Family* currentFamilies() {
 CmArray* gLayouts = nullptr;
 CmArray& layouts() {
   if (!gLayouts) {
-    gLayouts = new CmArray(16, 16);
+    // Never destroyed; made in static storage, so that making it cannot fail.
+    alignas(CmArray) static unsigned char storage[sizeof(CmArray)];
+    gLayouts = new (storage) CmArray(16, 16);
     gLayouts->setOwnership(CmContainer::kOwning);
   }
   return *gLayouts;
@@ -78,7 +80,8 @@ CmObject* UFont::getMetrics() {
   if (metrics) return metrics;
   ATSFontMetrics m;
   if (ATSFontGetHorizontalMetrics(static_cast<ATSFontRef>(fontId), 0, &m) != noErr) return nullptr;
-  UFontMetrics* record = new UFontMetrics;
+  UFontMetrics* record = new (std::nothrow) UFontMetrics;
+  if (!record) return nullptr;
   const float values[14] = {m.ascent,
                             m.descent,
                             m.leading,
@@ -112,7 +115,8 @@ void* UFont::getLayout() {
     ATSUITextLayout* entry = static_cast<ATSUITextLayout*>(cache.at(i));
     if (sameLayoutFont(entry->font, *this)) return entry->layout;
   }
-  ATSUITextLayout* made = new ATSUITextLayout(*this);
+  ATSUITextLayout* made = new (std::nothrow) ATSUITextLayout(*this);
+  if (!made) return cache.count() ? static_cast<ATSUITextLayout*>(cache.at(0))->layout : nullptr;
   static const UniChar kEmpty[1] = {0};
   ATSUStyle runStyle = nullptr;
   OSStatus status =
@@ -293,7 +297,9 @@ void UFontTable::build() {
       continue;
     name[length < 1024 ? length : 1024] = 0;
     if (!name[0] || name[0] == '.') continue;
-    UFontDesc* entry = new UFontDesc(0, name);
+    // A font that cannot be listed is left out.
+    UFontDesc* entry = new (std::nothrow) UFontDesc(0, name);
+    if (!entry) continue;
     entry->fontId = static_cast<int32>(ids[i]);
     entry->getMetrics();
     addInstalled(entry);

@@ -10,6 +10,9 @@
 
 struct UNativeDevice {
   UDrawState* state = nullptr;
+  // The record a screen or offscreen makes for itself while its context is open (state
+  // points to it then), a member so that making it cannot fail.
+  UDrawState ownState;
   UShadow* shadow = nullptr;
   int32 fontChanged = 1;
   ATSUTextLayout layout = nullptr;

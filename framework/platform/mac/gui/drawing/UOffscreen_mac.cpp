@@ -59,7 +59,8 @@ UBitmap* UOffscreen::getDrawnBitmap() const {
 // draw on: the context draws on a work bitmap holding its picture instead, and closeContext
 // writes the work bitmap back.
 void UOffscreen::openOnBitmap() {
-  native->state = new UDrawState;
+  native->ownState = UDrawState();
+  native->state = &native->ownState;
   if (target_->isTypeOf("UDIBitmap")) {
     auto& dib = static_cast<UDIBitmap&>(*target_);
     if (!dib.getBits()) return;
@@ -89,7 +90,10 @@ bool UOffscreen::openOnSharedBuffer() {
   CGContextRef c = flippedContext(world.base, world.width, world.height, world.rowBytes,
                                   kCGImageAlphaPremultipliedFirst);
   if (!c) return false;
-  if (!native->state) native->state = new UDrawState;
+  if (!native->state) {
+    native->ownState = UDrawState();
+    native->state = &native->ownState;
+  }
   setContext(c);
   return true;
 }
@@ -105,7 +109,6 @@ void UOffscreen::closeContext() {
   }
   if (context) CGContextRelease(static_cast<CGContextRef>(context));
   setContext(nullptr);
-  delete native->state;
   native->state = nullptr;
 }
 
@@ -125,7 +128,8 @@ bool UOffscreen::grabScreen() {
   CGContextRef to = static_cast<CGContextRef>(context);
   UWindow* window = view_ ? view_->getWindow() : nullptr;
   if (!to || !window || !window->getNativeHandle() || area_.isEmpty()) return false;
-  UScreen* screen = new UScreen(window->getNativeHandle(), nullptr);
+  UScreen* screen = new (std::nothrow) UScreen(window->getNativeHandle(), nullptr);
+  if (!screen) return false;
   CGContextRef from = static_cast<CGContextRef>(screen->getContext());
   if (from) copyPixels(from, to, area_);
   screen->dropReference();

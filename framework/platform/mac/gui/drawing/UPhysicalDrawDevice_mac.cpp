@@ -90,13 +90,18 @@ void applyShadowStep(CGContextRef c, UNativeDevice& n) {
   s->shadow = n.shadow;
 }
 
-UNativeDevice* UPhysicalDrawDevice::newNative() { return new UNativeDevice; }
+UNativeDevice* UPhysicalDrawDevice::newNative(void* room) {
+  static_assert(sizeof(UNativeDevice) <= kNativeRoom && alignof(UNativeDevice) <= 16,
+                "the device's record fits its room");
+  return new (room) UNativeDevice;
+}
 
-UNativeDevice* UPhysicalDrawDevice::copyNative(const UNativeDevice* other) {
-  UNativeDevice* n = new UNativeDevice;
+UNativeDevice* UPhysicalDrawDevice::copyNative(void* room, const UNativeDevice* other) {
+  UNativeDevice* n = new (room) UNativeDevice;
   if (other) {
     n->state = other->state;
-    n->shadow = other->shadow ? new UShadow(*other->shadow) : nullptr;
+    // A shadow that cannot be copied is not drawn.
+    n->shadow = other->shadow ? new (std::nothrow) UShadow(*other->shadow) : nullptr;
   }
   return n;
 }
@@ -104,7 +109,7 @@ UNativeDevice* UPhysicalDrawDevice::copyNative(const UNativeDevice* other) {
 void UPhysicalDrawDevice::deleteNative(UNativeDevice* n) {
   if (!n) return;
   if (n->shadow) n->shadow->dropReference();
-  delete n;
+  n->~UNativeDevice();
 }
 
 void UPhysicalDrawDevice::fontChanged() { native->fontChanged = 1; }
@@ -115,7 +120,8 @@ void UPhysicalDrawDevice::releaseRealized() {}
 
 void UPhysicalDrawDevice::setShadow(const UShadow* shadow) {
   if (native->shadow) native->shadow->dropReference();
-  native->shadow = shadow ? new UShadow(*shadow) : nullptr;
+  // A shadow that cannot be kept is not drawn.
+  native->shadow = shadow ? new (std::nothrow) UShadow(*shadow) : nullptr;
 }
 
 void UPhysicalDrawDevice::saveState() {

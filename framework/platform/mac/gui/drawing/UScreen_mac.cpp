@@ -5,7 +5,8 @@
 #include "UScreen.h"
 
 void UScreen::openContext(void*) {
-  native->state = new UDrawState;
+  native->ownState = UDrawState();
+  native->state = &native->ownState;
   WindowRef window = static_cast<WindowRef>(window_);
   CGContextRef c = nullptr;
   if (QDBeginCGContext(GetWindowPort(window), &c) != noErr || !c) return;
@@ -23,7 +24,8 @@ void UScreen::openContext(void*) {
 // The whole display has no Quartz context of its own: the screen draws nothing, with a
 // state record like any screen's.
 void UScreen::openDisplayContext() {
-  native->state = new UDrawState;
+  native->ownState = UDrawState();
+  native->state = &native->ownState;
   ownsContext_ = true;
 }
 
@@ -40,6 +42,5 @@ void UScreen::closeContext() {
     if (!inUpdate) QDFlushPortBuffer(GetWindowPort(window), nullptr);
   }
   ownsContext_ = false;
-  delete native->state;
   native->state = nullptr;
 }

@@ -66,10 +66,15 @@ bool UShadow::writeTo(FArchive& archive) const {
 }
 
 bool UShadow::storeAttributes(FAttributes& a) const {
-  FAttributes* o = new FAttributes;
+  FAttributes* o = new (std::nothrow) FAttributes;
+  FAttributes* c = new (std::nothrow) FAttributes;
+  if (!o || !c) {
+    if (o) o->dropReference();
+    if (c) c->dropReference();
+    return false;
+  }
   offset.storeAttributes(*o);
   a.setObject("Offset", o, true);
-  FAttributes* c = new FAttributes;
   color.storeAttributes(*c);
   a.setObject("Color", c, true);
   a.setDouble("Alpha", alpha);

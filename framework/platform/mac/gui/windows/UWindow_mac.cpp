@@ -91,8 +91,8 @@ bool UWindow::nativeBeginPaint(URect& r) {
   BeginUpdate(ref(native_));
   Rect update;
   r = GetWindowUpdateBounds(ref(native_), &update) ? fromCarbon(update) : URect();
-  paintDevice_ = new UScreen(native_, nullptr);
-  if (!paintDevice_->getContext()) {
+  paintDevice_ = new (std::nothrow) UScreen(native_, nullptr);
+  if (paintDevice_ && !paintDevice_->getContext()) {
     paintDevice_->dropReference();
     paintDevice_ = nullptr;
   }

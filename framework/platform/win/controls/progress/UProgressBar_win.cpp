@@ -18,10 +18,11 @@ bool UProgressBar::drawSubviews(const URect&) {
   }
   if (style_ & kBusy) {
     if (!animation_) {
-      animation_ = new UProgressAnimation(this);
-      animation_->start();
+      // Without memory for the animation the busy bar is drawn still.
+      animation_ = new (std::nothrow) UProgressAnimation(this);
+      if (animation_) animation_->start();
     }
-    animation_->drawBusy(port, area, kEmptyColor, kFillColor);
+    if (animation_) animation_->drawBusy(port, area, kEmptyColor, kFillColor);
   } else {
     stopAnimation();
     port.setBrush(UBrush(UColor(kEmptyColor)));

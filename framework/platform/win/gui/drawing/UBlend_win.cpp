@@ -16,8 +16,8 @@ UDIBitmap* gSource = nullptr;
 UDIBitmap* bufferOf(UDIBitmap*& buffer, int32 width, int32 height) {
   if (buffer && buffer->getWidth() >= width && buffer->getHeight() >= height) return buffer;
   if (buffer) buffer->dropReference();
-  buffer = new UDIBitmap(UPoint(width, height), 32, nullptr);
-  if (!buffer->getBits()) {
+  buffer = new (std::nothrow) UDIBitmap(UPoint(width, height), 32, nullptr);
+  if (buffer && !buffer->getBits()) {
     buffer->dropReference();
     buffer = nullptr;
   }
@@ -66,7 +66,8 @@ bool UPhysicalDrawDevice::drawBlended(UPhysicalDrawDevice& device, const URect& 
   } else {
     pixels = bufferOf(gSource, w, h);
     if (!pixels) return false;
-    UOffscreen* copy = new UOffscreen(pixels);
+    UOffscreen* copy = new (std::nothrow) UOffscreen(pixels);
+    if (!copy) return false;
     source->draw(*copy, s, URect(w, h), UBitmap::kModeNormal);
     copy->dropReference();
   }

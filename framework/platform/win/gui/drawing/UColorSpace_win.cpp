@@ -12,7 +12,9 @@ void UColorSpace::probeDisplay() {
   depth_ = GetDeviceCaps(screen, BITSPIXEL);
   colorCount_ = colorCountOf(hasPalette, GetDeviceCaps(screen, SIZEPALETTE), depth_);
   if (static_cast<uint32>(colorCount_) <= 256) {
-    palette_ = new UPalette(256);
+    // Without memory for the palette the space has none (each use checks).
+    palette_ = new (std::nothrow) UPalette(256);
+    if (!palette_) return;
     PALETTEENTRY entries[256] = {};
     GetSystemPaletteEntries(screen, 0, 256, entries);
     for (int32 i = 0; i < 256; ++i) {

@@ -19,7 +19,9 @@ constexpr Family kFamilies[UFont::kFamilyCount] = {
 int CALLBACK addFont(const LOGFONTA* lf, const TEXTMETRICA*, DWORD, LPARAM data) {
   UFontTable* table = reinterpret_cast<UFontTable*>(data);
   const int16 word = static_cast<int16>((lf->lfCharSet << 8) | lf->lfPitchAndFamily);
-  UFontDesc* entry = new UFontDesc(word, lf->lfFaceName);
+  // A font that cannot be listed is left out; the enumeration goes on.
+  UFontDesc* entry = new (std::nothrow) UFontDesc(word, lf->lfFaceName);
+  if (!entry) return 1;
   table->addInstalled(entry);
   if (std::strcmp(lf->lfFaceName, "Arial") == 0) table->setDefaultFont(entry);
   return 1;

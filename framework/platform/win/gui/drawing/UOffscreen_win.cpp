@@ -69,7 +69,8 @@ bool UOffscreen::grabScreen() {
   HDC to = static_cast<HDC>(context);
   UWindow* window = view_ ? view_->getWindow() : nullptr;
   if (!to || !window || !window->getNativeHandle() || area_.isEmpty()) return false;
-  UScreen* screen = new UScreen(window->getNativeHandle(), nullptr);
+  UScreen* screen = new (std::nothrow) UScreen(window->getNativeHandle(), nullptr);
+  if (!screen) return false;
   HDC from = static_cast<HDC>(screen->getContext());
   const BOOL ok = from && BitBlt(to, area_.left, area_.top, area_.getWidth(), area_.getHeight(),
                                  from, area_.left, area_.top, SRCCOPY);

@@ -72,10 +72,14 @@ void selectBackground(HDC dc, UNativeDevice& n, const UFont& font, const UBrush&
 bool inShortRange(int32 h) { return h >= -32768 && h <= 32767; }
 } // namespace
 
-UNativeDevice* UPhysicalDrawDevice::newNative() { return new UNativeDevice; }
+UNativeDevice* UPhysicalDrawDevice::newNative(void* room) {
+  static_assert(sizeof(UNativeDevice) <= kNativeRoom && alignof(UNativeDevice) <= 16,
+                "the device's record fits its room");
+  return new (room) UNativeDevice;
+}
 
-UNativeDevice* UPhysicalDrawDevice::copyNative(const UNativeDevice* other) {
-  UNativeDevice* n = new UNativeDevice;
+UNativeDevice* UPhysicalDrawDevice::copyNative(void* room, const UNativeDevice* other) {
+  UNativeDevice* n = new (room) UNativeDevice;
   if (other) {
     *n = *other;
     // The copy shares the context's objects without owning them.
@@ -85,7 +89,9 @@ UNativeDevice* UPhysicalDrawDevice::copyNative(const UNativeDevice* other) {
   return n;
 }
 
-void UPhysicalDrawDevice::deleteNative(UNativeDevice* n) { delete n; }
+void UPhysicalDrawDevice::deleteNative(UNativeDevice* n) {
+  if (n) n->~UNativeDevice();
+}
 
 void UPhysicalDrawDevice::fontChanged() {}
 

@@ -169,7 +169,8 @@ void UWindow::nativeBringToFront() {
 bool UWindow::nativeBeginPaint(URect& r) {
   HDC dc = BeginPaint(hwnd(native_), &gPaint);
   r = URect(gPaint.rcPaint.left, gPaint.rcPaint.top, gPaint.rcPaint.right, gPaint.rcPaint.bottom);
-  if (dc) paintDevice_ = new UScreen(native_, dc);
+  // Without memory for the device nothing is painted (the paint checks for one).
+  if (dc) paintDevice_ = new (std::nothrow) UScreen(native_, dc);
   return true;
 }
 

@@ -1,0 +1,56 @@
+// The rectangle (or line) dragged while selecting or sizing with the mouse. It is drawn in
+// the inverting mode, so that drawing it twice removes it: a one-pixel frame in the view
+// (or on the screen without one). Edges follow the mouse as the mode flags say; a band can
+// be kept inside a limit. User-interface thread only.
+#pragma once
+#include "CmObject.h"
+#include "URect.h"
+
+class UView;
+
+class URubberBand : public CmObject {
+  CM_DECLARE_CLASS
+public:
+  // Mode flags.
+  static constexpr uint16 kLine = 0x1;
+  static constexpr uint16 kMove = 0x2;
+  static constexpr uint16 kLeft = 0x4;
+  static constexpr uint16 kRight = 0x8;
+  static constexpr uint16 kTop = 0x10;
+  static constexpr uint16 kBottom = 0x20;
+  static constexpr uint16 kMayTurn = 0x8000;
+
+  URubberBand();
+  // In a view (local coordinates); the grab offset is always computed.
+  URubberBand(UView* view, const URect& rect, const UPoint& point, uint16 mode);
+  // On the screen; the grab offset only in move mode.
+  URubberBand(const URect& rect, const UPoint& point, uint16 mode);
+  URubberBand(const URubberBand& other) = default;
+  URubberBand& operator=(const URubberBand&) = delete;
+  CmObject* clone() const override;
+  void update(CmObject*, int32) override {}
+
+  virtual void setLimit(const URect& limit) { limit_ = limit; }
+  // The band's reaction to a mouse position.
+  virtual void track(const UPoint& point);
+  virtual void draw();
+  // Draws again when drawn (which removes it).
+  virtual void erase();
+  virtual void getRect(URect& out) const { out = rect_; }
+
+  bool isDrawn() const { return drawn_; }
+  uint16 getMode() const { return mode_; }
+  const URect& getLimit() const { return limit_; }
+
+private:
+  // One axis of the edge mode: the following edges take the coordinate.
+  void followAxis(int32& low, int32& high, int32 to, uint16 lowFlag, uint16 highFlag);
+
+  UView* view_ = nullptr;
+  URect rect_;
+  URect limit_{-2147483647, -2147483647, 2147483647, 2147483647};
+  UPoint grabOffset_;
+  UPoint lastPoint_;
+  uint16 mode_ = 0;
+  bool drawn_ = false;
+};

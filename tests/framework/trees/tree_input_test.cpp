@@ -1,0 +1,297 @@
+// A tree view in a document window on the test display with real input (xdotool
+// natively, SendInput under Wine): expanding and collapsing by the expander box and by the
+// arrow keys, selecting ranges with Shift and single rows with Ctrl, renaming in place,
+// dragging a row into another family, and resizing, moving and sorting by columns in the
+// header. Each state is saved under QXM_SCREENSHOTS.
+#include "ControlInput.h"
+#include "Gesture.h"
+#include "GTreeInformer.h"
+#include "GTreeSelection.h"
+#include "GTreeView.h"
+#include "GTreeViewer.h"
+#include "GTreeViewPopupSelector.h"
+#include "TimerSteps.h"
+#include "TreeTestSupport.h"
+#include "UColumnList.h"
+#include "UColumnView.h"
+#include "UController.h"
+#include "UCursor.h"
+#include "UDocWindow.h"
+#include "UDrawPort.h"
+#include "WindowTestSupport.h"
+#include <gtest/gtest.h>
+#include <string>
+
+using controltest::Gesture;
+using controltest::Key;
+using treetest::names;
+using windowtest::runLoopFor;
+using windowtest::runLoopUntil;
+
+namespace {
+// Named entries with three columns: the tree, the length of the name, and a kind.
+class ColumnsInformer : public treetest::TestInformer {
+public:
+  ColumnsInformer(GTree* tree, uint32 flags) : TestInformer(tree, flags) {}
+  bool initColumns(CmObject*, UColumnList* list, bool) override {
+    list->setFlags(UColumnList::kMovable | UColumnList::kInteractive | UColumnList::kSortable);
+    list->addColumn(150, "Name", 40);
+    list->addColumn(70, "Length", 30);
+    list->addColumn(80, "Kind", 30);
+    return true;
+  }
+  bool drawCell(GTreeEntry* entry, UDrawPort& port, const URect& cell, int32 column,
+                int32) override {
+    const char* name = getTree()->getEntryName(entry);
+    const std::string text = column == 1 ? std::to_string(name ? std::string(name).size() : 0)
+                                         : (entry->hasChildren() ? "folder" : "item");
+    port.setFont(getDefaultFont());
+    URect r = cell;
+    r.left += 4;
+    port.drawStringInRect(text.c_str(), r, 1, 3);
+    return true;
+  }
+};
+
+class TreeInputTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+    UController::get().setDragDelay(0);
+    tree = new GTree("Documents", nullptr, 0);
+    informer = new ColumnsInformer(tree, 0);
+    GTreeEntry* root = tree->getRoot();
+    letters = tree->addNamedEntry(root, "Letters", -1);
+    a = leaf(letters, "a");
+    b = leaf(letters, "b");
+    c = leaf(letters, "c");
+    pictures = tree->addNamedEntry(root, "Pictures", -1);
+    leaf(pictures, "p1");
+    leaf(pictures, "p2");
+    notes = leaf(root, "Notes");
+    tree->setExpanded(letters, true);
+    window = new UDocWindow(URect(100, 100, 480, 420), UWindow::kResizable, "tree");
+    const uint32 flags = GTreeView::kColumnHeader | GTreeViewerBase::kMultiSelect |
+                         GTreeViewerBase::kColumnSeparators;
+    view = new GTreeView(URect(10, 10, 370, 300), informer, flags,
+                         UScrollView::kHorizontalBar | UScrollView::kVerticalBar, 16);
+    window->addView(view);
+    window->show();
+    ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+    runLoopFor(100);
+    windowtest::activate(window);
+    runLoopFor(100);
+  }
+  void TearDown() override {
+    if (window) window->close();
+    window = nullptr;
+    runLoopFor(50);
+    UController::get().reset();
+    // The standard cursors the header showed.
+    UCursor::releaseCache();
+    informer->dropReference();
+    tree->dropReference();
+  }
+  GTreeEntry* leaf(GTreeEntry* parent, const char* name) {
+    GTreeEntry* e = tree->addNamedEntry(parent, name, -1);
+    e->setFlag(GTreeEntry::kMayHaveChildren, false);
+    return e;
+  }
+  GTreeViewer* viewer() const { return view->getViewer(); }
+  // A point of an entry's row on the screen: its label's middle, or (dx) right of its left.
+  UPoint onLabel(GTreeEntry* entry, int32 dx = -1) {
+    TreeRowRef row;
+    row.entry = entry;
+    EXPECT_TRUE(viewer()->findRow(row));
+    URect r;
+    viewer()->getRowRect(row, r);
+    UPoint p(dx < 0 ? (r.left + viewer()->iconWidth(entry) + r.right) / 2 : r.left + dx, r.top + 8);
+    viewer()->localToScreen(p);
+    return p;
+  }
+  UPoint onExpander(GTreeEntry* entry) {
+    TreeRowRef row;
+    row.entry = entry;
+    EXPECT_TRUE(viewer()->findRow(row));
+    const URect box = viewer()->expanderRect(row);
+    UPoint p((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    viewer()->localToScreen(p);
+    return p;
+  }
+  UPoint onHeader(int32 x) {
+    UPoint p(x, 8);
+    view->getColumnView()->localToScreen(p);
+    return p;
+  }
+  std::string selection() {
+    std::string out;
+    GTreeSelection* s = viewer()->getTreeSelection();
+    for (int32 i = 0; i < s->countEntries(); ++i)
+      out += (out.empty() ? "" : " ") + std::string(tree->getEntryName(s->entryAt(i)));
+    return out;
+  }
+  void clickAt(const UPoint& p) { windowtest::click(p.h, p.v); }
+
+  GTree* tree = nullptr;
+  ColumnsInformer* informer = nullptr;
+  GTreeEntry *letters, *a, *b, *c, *pictures, *notes;
+  UDocWindow* window = nullptr;
+  GTreeView* view = nullptr;
+};
+
+TEST_F(TreeInputTest, TheExpanderBoxAndTheArrowKeysExpandAndCollapse) {
+  windowtest::screenshot(window, "tree_input_start");
+  EXPECT_EQ(viewer()->countRows(), 7);
+  clickAt(onExpander(pictures));
+  ASSERT_TRUE(runLoopUntil([&] { return pictures->isExpanded(); }));
+  EXPECT_EQ(viewer()->countRows(), 9);
+  runLoopFor(100);
+  windowtest::screenshot(window, "tree_input_expanded");
+  clickAt(onExpander(pictures));
+  ASSERT_TRUE(runLoopUntil([&] { return !pictures->isExpanded(); }));
+  clickAt(onLabel(letters));
+  ASSERT_TRUE(runLoopUntil([&] { return viewer()->getFocusEntry() == letters; }));
+  windowtest::pressKey("Left");
+  ASSERT_TRUE(runLoopUntil([&] { return !letters->isExpanded(); }));
+  EXPECT_EQ(viewer()->countRows(), 4);
+  windowtest::pressKey("Right");
+  ASSERT_TRUE(runLoopUntil([&] { return letters->isExpanded(); }));
+  windowtest::pressKey("Down");
+  ASSERT_TRUE(runLoopUntil([&] { return viewer()->getFocusEntry() == a; }));
+  EXPECT_EQ(selection(), "a");
+}
+
+TEST_F(TreeInputTest, ShiftSelectsARangeAndCtrlTogglesOneRow) {
+  clickAt(onLabel(a));
+  ASSERT_TRUE(runLoopUntil([&] { return selection() == "a"; }));
+  runLoopFor(600);
+  controltest::shiftClick(onLabel(c));
+  ASSERT_TRUE(runLoopUntil([&] { return viewer()->getTreeSelection()->count() == 3; }))
+      << selection();
+  EXPECT_EQ(selection(), "a b c");
+  runLoopFor(600);
+  windowtest::screenshot(window, "tree_input_range");
+  Gesture toggle;
+  const UPoint pb = onLabel(b);
+  toggle.move(pb.h, pb.v)
+      .pause(100)
+      .keyDown(Key::Ctrl)
+      .pause(100)
+      .press()
+      .pause(80)
+      .release()
+      .pause(100)
+      .keyUp(Key::Ctrl);
+  ASSERT_TRUE(controltest::play(toggle, [&] { return viewer()->getTreeSelection()->count() == 2; }))
+      << selection();
+  EXPECT_EQ(selection(), "a c");
+  windowtest::screenshot(window, "tree_input_selection");
+}
+
+TEST_F(TreeInputTest, AClickOnTheSelectedNameRenamesItInPlace) {
+  clickAt(onLabel(notes));
+  ASSERT_TRUE(runLoopUntil([&] { return selection() == "Notes"; }));
+  runLoopFor(800);
+  clickAt(onLabel(notes));
+  ASSERT_TRUE(runLoopUntil([&] { return viewer()->getEditControl() != nullptr; }));
+  runLoopFor(300);
+  windowtest::screenshot(window, "tree_input_editor");
+  for (char k : std::string("memo")) windowtest::typeKey(k);
+  windowtest::pressKey("Return");
+  ASSERT_TRUE(runLoopUntil([&] { return viewer()->getEditControl() == nullptr; }));
+  EXPECT_STREQ(tree->getEntryName(notes), "memo");
+  runLoopFor(100);
+  windowtest::screenshot(window, "tree_input_renamed");
+}
+
+TEST_F(TreeInputTest, ARowDraggedOntoAnotherFamilyMovesThere) {
+  const UPoint from = onLabel(b);
+  const UPoint to = onLabel(pictures);
+  Gesture drag;
+  drag.move(from.h, from.v).pause(150).press().pause(150);
+  for (int i = 1; i <= 10; ++i)
+    drag.move(from.h + (to.h - from.h) * i / 10, from.v + (to.v - from.v) * i / 10).pause(40);
+  drag.pause(150).release().pause(150);
+  ASSERT_TRUE(controltest::play(
+      drag, [&] { return b->getParentEntry() == pictures; }, 20000))
+      << names(*tree, letters);
+  EXPECT_EQ(names(*tree, letters), "a c");
+  EXPECT_EQ(names(*tree, pictures), "p1 p2 b");
+  runLoopFor(100);
+  windowtest::screenshot(window, "tree_input_dragged");
+}
+
+TEST_F(TreeInputTest, TheHeaderResizesMovesAndSortsColumns) {
+  UColumnList* list = viewer()->getColumnList();
+  ASSERT_NE(list, nullptr);
+  // The right edge of "Name" dragged 40 pixels right.
+  Gesture widen;
+  const UPoint edge = onHeader(150);
+  widen.move(edge.h - 1, edge.v).pause(150).press().pause(100);
+  for (int i = 1; i <= 8; ++i) widen.move(edge.h - 1 + 5 * i, edge.v).pause(40);
+  widen.pause(100).release();
+  ASSERT_TRUE(controltest::play(widen, [&] { return list->findColumn(0)->getWidth() == 190; }))
+      << list->findColumn(0)->getWidth();
+  windowtest::screenshot(window, "tree_input_resized");
+  // "Kind" (190 + 70 .. + 80) dragged 80 pixels left, past the left edge of "Length".
+  Gesture move;
+  const UPoint kind = onHeader(190 + 70 + 40);
+  move.move(kind.h, kind.v).pause(150).press().pause(100);
+  for (int i = 1; i <= 10; ++i) move.move(kind.h - 8 * i, kind.v).pause(40);
+  move.pause(100).release();
+  ASSERT_TRUE(controltest::play(move, [&] { return list->columnAt(1)->getNumber() == 2; }));
+  EXPECT_EQ(list->columnAt(2)->getNumber(), 1);
+  runLoopFor(600);
+  // A click on "Length" (now the last column) sorts by it.
+  clickAt(onHeader(190 + 80 + 30));
+  ASSERT_TRUE(runLoopUntil([&] { return list->getSortingColumn() == 1; }));
+  EXPECT_EQ(tree->getRoot()->getRawSortColumn(), 2);
+  runLoopFor(100);
+  windowtest::screenshot(window, "tree_input_columns");
+}
+TEST_F(TreeInputTest, APopupOfATreeViewChoosesTheRowClickedAndExpandsByItsBox) {
+  auto* content = new GTreeView(URect(0, 0, 220, 150), informer, 0, 0, 16);
+  GTreeViewPopupSelector selector(content);
+  GTreeViewer* popupViewer = content->getViewer();
+  // Pictures' expander first (the pop-up stays), then b's row (the pop-up ends with it).
+  auto pointOf = [&](GTreeEntry* entry, bool expander) {
+    TreeRowRef row;
+    row.entry = entry;
+    EXPECT_TRUE(popupViewer->findRow(row));
+    URect r;
+    if (expander)
+      r = popupViewer->expanderRect(row);
+    else
+      popupViewer->getRowRect(row, r);
+    UPoint p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    popupViewer->localToScreen(p);
+    return p;
+  };
+  TimerSteps steps({[&] { return UPopupSelector::isOpen() && content->getWindow() != nullptr; },
+                    [&] {
+                      const UPoint p = pointOf(pictures, true);
+                      windowtest::click(p.h, p.v);
+                      return true;
+                    },
+                    [&] { return pictures->isExpanded(); },
+                    [&] {
+                      windowtest::screenshot(content->getWindow(), "tree_popup");
+                      const UPoint p = pointOf(b, false);
+                      windowtest::click(p.h, p.v);
+                      return true;
+                    }});
+  steps.start();
+  int32 row = -1, column = -1;
+  const bool chosen = selector.popup(UPoint(200, 200), row, column, 0);
+  steps.stop();
+  EXPECT_TRUE(steps.finished());
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(row, 3) << "b's row";
+  EXPECT_EQ(column, 0);
+  EXPECT_EQ(popupViewer->getFocusEntry(), b);
+  runLoopFor(50);
+  content->dropReference();
+}
+} // namespace

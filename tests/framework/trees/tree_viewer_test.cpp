@@ -1,0 +1,382 @@
+// The tree viewer in a window on a canvas, without a display: rows with and without the
+// root, the reaction to changes of the tree, the column list's sort request, the keys, the
+// edit commands, in-place renaming and the viewer's end.
+#include "FDependencies.h"
+#include "FMessage.h"
+#include "FMessenger.h"
+#include "GAction.h"
+#include "GTreeSelection.h"
+#include "IViewServices.h"
+#include "TreeDrawSupport.h"
+#include "UClipboard.h"
+#include "UColumnList.h"
+#include "UKeyCode.h"
+#include "UTextEdit.h"
+#include "UValue.h"
+
+using treetest::ModelPool;
+using treetest::names;
+using treetest::SampleTree;
+using treetest::TestInformer;
+using treetest::TreeCanvas;
+using TreeViewer = treetest::TreeDrawTest;
+
+namespace {
+int32 key(int32 code, int32 modifiers = 0) { return UView::makeKey(code, modifiers); }
+
+// The deferred changes, as the event loop delivers them after each message.
+void deliverChanges() {
+  if (gDependencies) gDependencies->flushDeferred(nullptr);
+}
+
+// The names of the selected entries in selection order.
+std::string selected(GTreeViewer* viewer) {
+  std::string out;
+  GTreeSelection* s = viewer->getTreeSelection();
+  for (int32 i = 0; i < s->countEntries(); ++i) {
+    if (!out.empty()) out += " ";
+    out += viewer->getTree()->getEntryName(s->entryAt(i));
+  }
+  return out;
+}
+
+const char* focusName(GTreeViewer* viewer) {
+  return viewer->getFocusEntry() ? viewer->getTree()->getEntryName(viewer->getFocusEntry()) : "-";
+}
+
+// Runs an edit command: 2001 (check) or 2000 (run) with the action.
+int32 command(GTreeViewer* viewer, const char* name, bool check) {
+  GAction* action = new GAction("Edit", name);
+  FMessage message(static_cast<int32>(check ? GViewer::kQueryCommand : GViewer::kPerformCommand));
+  message.setObject("Action", action, false);
+  const int32 answer = viewer->handleMessage(message);
+  action->dropReference();
+  return answer;
+}
+
+// An informer whose objects draw no icon (answer 2) and that offers two columns.
+class ColumnsInformer : public TestInformer {
+public:
+  ColumnsInformer(GTree* tree, uint32 flags) : TestInformer(tree, flags) {}
+  int32 getObjectIcon(CmObject*, bool, UBitmap*& out) override {
+    out = nullptr;
+    return 2;
+  }
+  bool initColumns(CmObject*, UColumnList* list, bool) override {
+    list->setFlags(UColumnList::kMovable | UColumnList::kInteractive | UColumnList::kSortable);
+    list->addColumn(120, "Name");
+    list->addColumn(60, "Size");
+    return true;
+  }
+};
+} // namespace
+
+TEST_F(TreeViewer, WithTheRootHiddenTheFirstChildIsTheFirstRow) {
+  SampleTree t;
+  TreeCanvas shown(t.informer, 0, 200, 200, "rows_shown");
+  TreeCanvas hidden(t.informer, GTreeViewerBase::kHideRoot, 200, 200, "rows_hidden");
+  GTreeViewer* a = shown.viewer();
+  GTreeViewer* b = hidden.viewer();
+  EXPECT_EQ(a->rowOfEntry(t.alpha), 1);
+  EXPECT_EQ(b->rowOfEntry(t.alpha), 0);
+  EXPECT_EQ(b->rowOfEntry(t.tree->getRoot()), -1);
+  EXPECT_EQ(b->rowTop(0), 6) << "at the top margin";
+  EXPECT_EQ(a->countRows(), 6);
+  EXPECT_EQ(b->countRows(), 5);
+  URect ea, eb;
+  a->computeExtent(ea);
+  b->computeExtent(eb);
+  EXPECT_EQ(ea.getHeight(), 12 + 6 * 16);
+  EXPECT_EQ(eb.getHeight(), ea.getHeight() - 16) << "one row shorter";
+  TreeRowRef row;
+  row.index = 4;
+  ASSERT_TRUE(b->findRow(row));
+  EXPECT_EQ(row.entry, t.gamma);
+  EXPECT_EQ(row.depth, 1);
+}
+
+TEST_F(TreeViewer, AnInformerWithoutColumnsLeavesTheViewerWithout) {
+  SampleTree t;
+  TreeCanvas c(t.informer, 0, 200, 200, "no_columns");
+  EXPECT_EQ(c.viewer()->getColumnList(), nullptr);
+  URect extent;
+  c.viewer()->computeExtent(extent);
+  c.viewer()->updateExtent(false, false);
+  EXPECT_EQ(c.viewer()->getHeight(), 200) << "at least the clip view's size";
+}
+
+TEST_F(TreeViewer, RowsAreCountedInThirtyTwoBits) {
+  GTree* tree = new GTree("Root", nullptr, 0);
+  TestInformer* informer = new TestInformer(tree, 0);
+  for (int i = 0; i < 40000; ++i) tree->addNamedEntry(nullptr, "n", -1);
+  {
+    TreeCanvas c(informer, 0, 200, 200, "many_rows");
+    EXPECT_EQ(c.viewer()->countRows(), 40001);
+    EXPECT_EQ(tree->getRoot()->getRowCount(), 40000);
+    TreeRowRef row;
+    row.index = 39999;
+    ASSERT_TRUE(c.viewer()->findRow(row));
+    EXPECT_EQ(row.entry, tree->getRoot()->lastChild()->previousSibling());
+    EXPECT_EQ(c.viewer()->rowOfEntry(tree->getRoot()->lastChild()), 40000);
+    EXPECT_GE(c.viewer()->getHeight(), 12 + 40001 * 16);
+  }
+  informer->dropReference();
+  tree->dropReference();
+}
+
+TEST_F(TreeViewer, CollapsingAnAncestorOfTheFocusMovesTheFocusThere) {
+  SampleTree t;
+  TreeCanvas c(t.informer, 0, 200, 200, "collapse_focus");
+  GTreeViewer* v = c.viewer();
+  v->setFocusEntry(t.a1, false, false);
+  EXPECT_STREQ(focusName(v), "a1");
+  EXPECT_EQ(v->getOpenEntry(), t.alpha) << "the nearest ancestor that may have children";
+  t.tree->setExpanded(t.alpha, false);
+  t.tree->changed(1);
+  EXPECT_STREQ(focusName(v), "Alpha");
+  EXPECT_EQ(selected(v), "Alpha");
+}
+
+TEST_F(TreeViewer, ASelectedEntryLeavingTheTreeEmptiesTheWholeSelection) {
+  SampleTree t;
+  TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "selection_gone");
+  GTreeViewer* v = c.viewer();
+  v->setFocusEntry(t.a1, false, false);
+  TreeRowRef row;
+  row.entry = t.a2;
+  ASSERT_TRUE(v->findRow(row));
+  v->selectRow(row, URect(), false);
+  EXPECT_EQ(selected(v), "a1 a2");
+  ASSERT_TRUE(t.tree->removeEntry(t.a1));
+  t.tree->changed(1);
+  EXPECT_EQ(selected(v), "");
+  EXPECT_EQ(v->getFocusEntry(), nullptr);
+}
+
+TEST_F(TreeViewer, AnObjectIconAnswerOfTwoLeavesNoIconCell) {
+  ModelPool pool;
+  GTree* tree = new GTree("Root", nullptr, GTree::kAddsReferences);
+  ColumnsInformer* informer = new ColumnsInformer(tree, 0);
+  GModel* folder = pool.make("folder");
+  informer->children[folder] = {pool.make("inside")};
+  GTreeEntry* e = tree->addEntry(nullptr, folder, nullptr, -1);
+  ASSERT_TRUE(tree->hasSubEntries(e, false));
+  {
+    TreeCanvas c(informer, 0, 200, 200, "icon_answer");
+    EXPECT_EQ(c.viewer()->iconWidth(e), 0);
+    EXPECT_EQ(c.viewer()->iconWidth(tree->getRoot()), 20) << "an entry without object";
+  }
+  informer->dropReference();
+  tree->dropReference();
+}
+
+TEST_F(TreeViewer, ASortRequestOfTheHeaderStoresTheSignedColumnOnTheRoot) {
+  GTree* tree = new GTree("Root", nullptr, GTree::kSortedEntries);
+  ColumnsInformer* informer = new ColumnsInformer(tree, 0);
+  for (const char* n : {"b", "c", "a"}) tree->addNamedEntry(nullptr, n, -1);
+  {
+    TreeCanvas c(informer, 0, 300, 200, "sort_request");
+    UColumnList* list = c.viewer()->getColumnList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->columnAt(0)->hasFlag(UColumn::kMovable)) << "the tree column stays";
+    struct Case {
+      int32 column;
+      bool descending;
+      int32 stored;
+      const char* order;
+    };
+    const Case cases[] = {{0, true, -1, "c b a"}, {0, false, 1, "a b c"}, {1, true, -2, "c b a"}};
+    for (const Case& k : cases) {
+      list->setSortingColumn(k.column);
+      list->setDescending(k.descending);
+      list->notify(UColumnList::kLayoutChanged);
+      EXPECT_EQ(tree->getRoot()->getRawSortColumn(), k.stored);
+      EXPECT_EQ(names(*tree, tree->getRoot()), k.order);
+    }
+  }
+  informer->dropReference();
+  tree->dropReference();
+}
+
+TEST_F(TreeViewer, KeysMoveTheFocusAndStopAtTheEnds) {
+  SampleTree t;
+  TreeCanvas c(t.informer, 0, 200, 60, "keys");
+  GTreeViewer* v = c.viewer();
+  EXPECT_TRUE(v->onKeyDown(key(UKeyCode::kKeyDown)));
+  EXPECT_STREQ(focusName(v), "Root") << "without a focus entry the first row";
+  EXPECT_TRUE(v->onKeyDown(key(UKeyCode::kKeyEnd)));
+  EXPECT_STREQ(focusName(v), "Gamma");
+  EXPECT_TRUE(v->onKeyDown(key(UKeyCode::kKeyPageDown)));
+  EXPECT_STREQ(focusName(v), "Gamma") << "Page Down on the last page stops at the last row";
+  EXPECT_TRUE(v->onKeyDown(key(UKeyCode::kKeyPageUp)));
+  EXPECT_TRUE(v->onKeyDown(key(UKeyCode::kKeyPageUp)));
+  EXPECT_TRUE(v->onKeyDown(key(UKeyCode::kKeyPageUp)));
+  EXPECT_STREQ(focusName(v), "Root") << "Page Up stops at the first";
+  EXPECT_TRUE(v->onKeyDown(key(UKeyCode::kKeyHome)));
+  EXPECT_FALSE(v->onKeyDown(key(UKeyCode::kKeyEscape))) << "outside a pop-up it goes on";
+  EXPECT_FALSE(v->onKeyDown(key(UKeyCode::kKeyDown, IViewServices::kAlt)));
+}
+
+TEST_F(TreeViewer, LeftAndRightCollapseExpandAndWalk) {
+  SampleTree t;
+  TreeCanvas c(t.informer, 0, 200, 200, "left_right");
+  GTreeViewer* v = c.viewer();
+  v->setFocusEntry(t.alpha, false, false);
+  EXPECT_TRUE(v->onKeyDown(key(UKeyCode::kKeyLeft)));
+  EXPECT_FALSE(t.alpha->isExpanded());
+  EXPECT_TRUE(v->onKeyDown(key(UKeyCode::kKeyLeft)));
+  EXPECT_STREQ(focusName(v), "Root") << "Left on a collapsed entry goes to its parent";
+  v->setFocusEntry(t.beta, false, false);
+  EXPECT_TRUE(v->onKeyDown(key(UKeyCode::kKeyRight)));
+  EXPECT_TRUE(t.beta->isExpanded());
+  EXPECT_TRUE(v->onKeyDown(key(UKeyCode::kKeyRight)));
+  EXPECT_STREQ(focusName(v), "b1") << "Right on an expanded entry acts as Down";
+}
+
+TEST_F(TreeViewer, ShiftWithUpAndDownGrowsAndShrinksTheSelection) {
+  SampleTree t;
+  t.tree->setExpanded(t.beta, true);
+  TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "shift_keys");
+  GTreeViewer* v = c.viewer();
+  v->setFocusEntry(t.a1, false, false);
+  EXPECT_TRUE(v->onKeyDown(key(UKeyCode::kKeyDown, IViewServices::kShift)));
+  EXPECT_EQ(selected(v), "a1 a2");
+  EXPECT_TRUE(v->onKeyDown(key(UKeyCode::kKeyUp, IViewServices::kShift)));
+  EXPECT_EQ(selected(v), "a1");
+  EXPECT_TRUE(v->onKeyDown(key(UKeyCode::kKeyPageDown, IViewServices::kShift)));
+  EXPECT_EQ(selected(v), "a1") << "Shift with Page Down does not move";
+}
+
+TEST_F(TreeViewer, SelectAllSelectsTheFocusEntrysFamily) {
+  SampleTree t;
+  TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "select_all");
+  GTreeViewer* v = c.viewer();
+  v->setFocusEntry(t.alpha, false, false);
+  EXPECT_EQ(command(v, "Select All", true), 1);
+  EXPECT_EQ(command(v, "Select All", false), 2);
+  EXPECT_EQ(selected(v), "a1 a2") << "a grouping entry's own children";
+  EXPECT_EQ(command(v, "Select None", true), 1);
+  EXPECT_EQ(command(v, "Select None", false), 1);
+  EXPECT_EQ(selected(v), "");
+  EXPECT_EQ(command(v, "Select None", true), 0);
+  t.informer->setFlag(GTreeInformer::kMixedParents, true);
+  command(v, "Select All", false);
+  EXPECT_EQ(v->getTreeSelection()->count(), v->countRows()) << "across parents: every row";
+}
+
+TEST_F(TreeViewer, CopyAndPasteAnswerByTheInformersFlagAndTheFocus) {
+  ModelPool pool;
+  SampleTree t;
+  TreeCanvas c(t.informer, 0, 200, 200, "copy_paste");
+  GTreeViewer* v = c.viewer();
+  TheClipboard().removeAll();
+  TheClipboard().add(pool.make("pasted"));
+  EXPECT_EQ(command(v, "Copy", true), -1) << "without flag 0x8";
+  EXPECT_EQ(command(v, "Paste", true), -1);
+  t.informer->setFlag(GTreeInformer::kCopyPaste, true);
+  EXPECT_EQ(command(v, "Copy", true), 0) << "nothing selected";
+  EXPECT_EQ(command(v, "Paste", true), -1) << "no focus entry, objects on the clipboard or not";
+  v->setFocusEntry(t.beta, false, false);
+  EXPECT_EQ(command(v, "Copy", true), 1);
+  EXPECT_EQ(command(v, "Paste", true), 1);
+  EXPECT_EQ(command(v, "Paste", false), 1);
+  EXPECT_EQ(names(*t.tree, t.beta), "b1 pasted");
+  EXPECT_EQ(command(v, "Frobnicate", true), 0);
+  TheClipboard().removeAll();
+}
+
+TEST_F(TreeViewer, DeletingTheSelectionFocusesTheRowWhereItBegan) {
+  SampleTree t;
+  TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "delete");
+  GTreeViewer* v = c.viewer();
+  EXPECT_EQ(command(v, "Delete", true), 0) << "nothing selected";
+  v->setFocusEntry(t.a1, false, false);
+  TreeRowRef row;
+  row.entry = t.a2;
+  ASSERT_TRUE(v->findRow(row));
+  v->selectRow(row, URect(), false);
+  EXPECT_EQ(command(v, "Delete", true), 1);
+  EXPECT_EQ(command(v, "Delete", false), 1);
+  deliverChanges();
+  EXPECT_EQ(treetest::shape(*t.tree), "Alpha,Beta(b1),Gamma");
+  EXPECT_STREQ(focusName(v), "Beta") << "the row index a1 had";
+}
+
+TEST_F(TreeViewer, AStaleResetOfTheNameEditorLeavesTheOpenOneAndACancelKeepsTheName) {
+  SampleTree t;
+  TreeCanvas c(t.informer, 0, 200, 200, "rename_stale");
+  GTreeViewer* v = c.viewer();
+  ASSERT_TRUE(v->editEntryName(t.beta));
+  auto* edit = static_cast<UTextEdit*>(CmObjectCast("UTextEdit", v->getEditControl()));
+  ASSERT_NE(edit, nullptr);
+  FMessage stale("ResetEditControl");
+  stale.setInt("Tag", edit->getTag() + 1);
+  EXPECT_EQ(v->handleMessage(stale), 1);
+  EXPECT_EQ(v->getEditControl(), edit);
+  FMessage cancel("ResetEditControl");
+  cancel.setInt("Tag", edit->getTag());
+  cancel.setInt("Canceled", 1);
+  EXPECT_EQ(v->handleMessage(cancel), 1);
+  EXPECT_EQ(v->getEditControl(), nullptr);
+  EXPECT_STREQ(t.tree->getEntryName(t.beta), "Beta");
+}
+
+TEST_F(TreeViewer, ACommittedNameIsSetAndResortedInASortedTree) {
+  SampleTree t(GTree::kSortedEntries);
+  t.tree->getRoot()->setSortColumn(1);
+  t.tree->getRoot()->sortChildren(t.tree);
+  TreeCanvas c(t.informer, 0, 200, 200, "rename_commit");
+  GTreeViewer* v = c.viewer();
+  ASSERT_TRUE(v->editEntryName(t.alpha));
+  auto* edit = static_cast<UTextEdit*>(CmObjectCast("UTextEdit", v->getEditControl()));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_GE(edit->getFrame().getWidth(), 60);
+  edit->getValue()->setTextNotify("Omega", true);
+  deliverChanges();
+  EXPECT_STREQ(t.tree->getEntryName(t.alpha), "Omega");
+  // Without the informer's order, the leaf first and the families by name.
+  EXPECT_EQ(names(*t.tree, t.tree->getRoot()), "Gamma Beta Omega");
+  v->setEditControl(nullptr);
+  EXPECT_EQ(v->getEditControl(), nullptr);
+}
+
+TEST_F(TreeViewer, ARenameTheInformerRefusesLeavesTheName) {
+  ModelPool pool;
+  GTree* tree = new GTree("Root", nullptr, GTree::kAddsReferences);
+  TestInformer* informer = new TestInformer(tree, 0);
+  GTreeEntry* e = tree->addEntry(nullptr, pool.make("object"), nullptr, -1);
+  {
+    TreeCanvas c(informer, 0, 200, 200, "rename_refused");
+    ASSERT_TRUE(c.viewer()->editEntryName(e));
+    auto* edit = static_cast<UTextEdit*>(CmObjectCast("UTextEdit", c.viewer()->getEditControl()));
+    ASSERT_NE(edit, nullptr);
+    edit->getValue()->setTextNotify("renamed", true);
+    deliverChanges();
+    EXPECT_STREQ(tree->getEntryName(e), "object");
+    c.viewer()->setEditControl(nullptr);
+  }
+  informer->dropReference();
+  tree->dropReference();
+}
+
+// A receiver of a posted message.
+class Receiver : public CmObject {
+public:
+  int32 handleMessage(FMessage&) override {
+    ++received;
+    return 1;
+  }
+  int32 received = 0;
+};
+
+TEST_F(TreeViewer, AViewerThatEndsCancelsOnlyItsOwnQueuedMessages) {
+  SampleTree t;
+  auto* other = new Receiver;
+  auto* viewer = new GTreeViewer(URect(0, 0, 100, 100), t.informer, 0);
+  gMessenger->post(other, new FMessage("Someone's"));
+  gMessenger->post(viewer, new FMessage("ResetEditControl"));
+  viewer->dropReference();
+  gMessenger->flush();
+  EXPECT_EQ(other->received, 1);
+  other->dropReference();
+}
