@@ -9,10 +9,10 @@
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
 
+namespace scrollrecttest {
 using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
-namespace {
 constexpr uint32 kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00, kWhite = 0xFFFFFF;
 
 // Red left half and blue right half of (10, 20, 110, 70), a green square at its top-left.
@@ -70,7 +70,6 @@ std::vector<Case> cases() {
         {60, 18, kWhite}}},
   };
 }
-} // namespace
 
 TEST(ScrollRectMac, MovesTheOffscreensPixelsInsideTheRectangle) {
   for (const Case& c : cases()) {
@@ -84,7 +83,6 @@ TEST(ScrollRectMac, MovesTheOffscreensPixelsInsideTheRectangle) {
   }
 }
 
-namespace {
 // Paints the pattern (in its own coordinates) in the window's colour.
 class PatternView : public UView {
 public:
@@ -99,7 +97,6 @@ public:
   }
   int draws = 0;
 };
-} // namespace
 
 TEST(ScrollRectMac, MovesTheWindowsPixelsOnItsScreen) {
   ASSERT_TRUE(windowtest::ensureDisplay());
@@ -134,3 +131,4 @@ TEST(ScrollRectMac, MovesTheWindowsPixelsOnItsScreen) {
   }
   UController::get().reset();
 }
+} // namespace scrollrecttest
