@@ -195,19 +195,19 @@ double ClipChannel::reductionDepth(size_t r, double peak, double limit,
       k += static_cast<double>(taps[128 - d + j]) * static_cast<double>(history[128 - d + j]) *
            window_[4 * j];
   }
-  return k != 0.0 ? (peak - limit) / k : 1.0 - std::fabs(limit / peak);
+  return k != 0.0 ? (peak - limit) / k : 1.0 - std::abs(limit / peak);
 }
 
 void ClipChannel::detect(const double u[4], const float* history) {
   if (ownsCurve()) curve_->pushRepeated(1.0, 4);
 
-  double p = std::fabs(u[0]);
+  double p = std::abs(u[0]);
   if (std::isnan(p)) p = 0.0;
   // The first of the largest magnitudes, without branches: on the dithered signal the
   // comparisons go either way at random.
   size_t r = 0;
   for (size_t i = 1; i < 4; ++i) {
-    const double a = std::fabs(u[i]);
+    const double a = std::abs(u[i]);
     const size_t larger = static_cast<size_t>(a > p);
     p = a > p ? a : p;
     r ^= (r ^ i) & (0 - larger);
@@ -229,7 +229,7 @@ void ClipChannel::detect(const double u[4], const float* history) {
     return;
   }
   for (size_t k = 0; k < count; k += 4) {
-    const double candidate = std::fabs(1.0 - depth * window_[k]);
+    const double candidate = std::abs(1.0 - depth * window_[k]);
     if (candidate < entries[k]) entries[k] = candidate;
   }
 }

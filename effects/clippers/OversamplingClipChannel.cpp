@@ -4,6 +4,7 @@
 
 #include "QuarterBandPrototype.h"
 #include "SignalPrototypes.h"
+#include "VectorWidth.h"
 
 #include <cmath>
 
@@ -51,7 +52,7 @@ bool OversamplingClipChannel::gainsFor(double x, double g[4]) {
 
 bool OversamplingClipChannel::countBelowKnee(const double v[4]) {
   for (int i = 0; i < 4; ++i) {
-    if (knee_.getStart() > std::fabs(v[i]))
+    if (knee_.getStart() > std::abs(v[i]))
       ++belowKneeCount_;
     else
       belowKneeCount_ = 0;
@@ -125,7 +126,7 @@ void OversamplingClipChannel::kneeGains(const OversamplingClipChannel& a,
   for (int i = 0; i < 4; ++i) ga[i] = gb[i] = 1.0;
   bool below = true; // every point below its knee's start: every gain is 1
   for (int i = 0; i < 4; ++i)
-    below = below && a.knee_.getStart() > std::fabs(va[i]) && b.knee_.getStart() > std::fabs(vb[i]);
+    below = below && a.knee_.getStart() > std::abs(va[i]) && b.knee_.getStart() > std::abs(vb[i]);
   if (below) return;
   // Both channels' knees at the four points as four (a, b) pairs in one pass.
   double pairs[8];
@@ -143,6 +144,32 @@ void OversamplingClipChannel::kneeGains(const OversamplingClipChannel& a,
 void OversamplingClipChannel::processPairs(OversamplingClipChannel& a, OversamplingClipChannel& b,
                                            const double* xa, const double* xb, double* ya,
                                            double* yb, size_t n) {
+#if QXM_WIDE_KERNELS
+  static const PairsKernel kernel = vectorwidth::choose<PairsKernel>(pairsSse2, pairsVex, pairsVex);
+#else
+  static const PairsKernel kernel = pairsSse2;
+#endif
+  kernel(a, b, xa, xb, ya, yb, n);
+  vectorwidth::restoreUpperState();
+}
+
+void OversamplingClipChannel::pairsSse2(OversamplingClipChannel& a, OversamplingClipChannel& b,
+                                        const double* xa, const double* xb, double* ya, double* yb,
+                                        size_t n) {
+  pairsBody(a, b, xa, xb, ya, yb, n);
+}
+
+#if QXM_WIDE_KERNELS
+QXM_WIDE_ENTRY __attribute__((target("avx"), flatten)) void OversamplingClipChannel::pairsVex(
+    OversamplingClipChannel& a, OversamplingClipChannel& b, const double* xa, const double* xb,
+    double* ya, double* yb, size_t n) {
+  pairsBody(a, b, xa, xb, ya, yb, n);
+}
+#endif
+
+__attribute__((always_inline)) inline void OversamplingClipChannel::pairsBody(
+    OversamplingClipChannel& a, OversamplingClipChannel& b, const double* xa, const double* xb,
+    double* ya, double* yb, size_t n) {
   if (a.mode_ != b.mode_ || a.mode_ != kGainReduction) {
     for (size_t i = 0; i < n; ++i) processPair(a, b, xa[i], xb[i], ya[i], yb[i]);
     return;

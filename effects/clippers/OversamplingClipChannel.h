@@ -64,6 +64,17 @@ private:
                           const double va[4], const double vb[4], const double* xa,
                           const double* xb, double* ya, double* yb, double* ra, double* rb,
                           FirFilter::PairBatch& batch);
+  // processPairs' work, in the SSE2 encoding and, where the machine has AVX, in the VEX
+  // encoding, which the code between the wide FIR kernels needs in the 32-bit build (see
+  // vectorwidth::restoreUpperState); every step the same operation.
+  using PairsKernel = void (*)(OversamplingClipChannel&, OversamplingClipChannel&, const double*,
+                               const double*, double*, double*, size_t);
+  static void pairsSse2(OversamplingClipChannel& a, OversamplingClipChannel& b, const double* xa,
+                        const double* xb, double* ya, double* yb, size_t n);
+  static void pairsVex(OversamplingClipChannel& a, OversamplingClipChannel& b, const double* xa,
+                       const double* xb, double* ya, double* yb, size_t n);
+  static void pairsBody(OversamplingClipChannel& a, OversamplingClipChannel& b, const double* xa,
+                        const double* xb, double* ya, double* yb, size_t n);
   // The gain mode's output for the input x and its reduction.
   double delayed(double x, double reduction) { return delay_.push(x * gain_) * reduction; }
 

@@ -11,7 +11,7 @@ struct OversamplingClipEngine {
   double clipLevel = 10.0;
 
   inline double clip(double v) const {
-    if (std::fabs(v) > clipLevel) return v > 0.0 ? clipLevel : -clipLevel;
+    if (std::abs(v) > clipLevel) return v > 0.0 ? clipLevel : -clipLevel;
     return v;
   }
 };

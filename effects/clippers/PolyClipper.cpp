@@ -38,7 +38,7 @@ double PolyClipper::clippedMean(double a0, double a1, double a2, double a3, doub
 
 double PolyClipper::processSample(double x) {
   const double s4 = gain_ * x + noiseIn_.next();
-  const bool over3 = std::fabs(s3_) > threshold_;
+  const bool over3 = std::abs(s3_) > threshold_;
   double out;
   if (over1_ == over2_ && over2_ == over3) {
     if (!over2_)

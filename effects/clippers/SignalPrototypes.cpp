@@ -32,7 +32,7 @@ void kaiserLowpass(double* taps, size_t count, double cutoff, double beta) {
   double sum = 0.0;
   for (size_t k = 0; k < count; ++k) {
     // Taps are computed from the distance to the middle so both halves are equal.
-    const double t = std::fabs(static_cast<double>(k) - middle);
+    const double t = std::abs(static_cast<double>(k) - middle);
     const double sinc = t == 0.0 ? 2.0 * cutoff : std::sin(2.0 * pi * cutoff * t) / (pi * t);
     const double r = middle > 0.0 ? t / middle : 0.0;
     const double window = besselI0(beta * std::sqrt(std::fmax(0.0, 1.0 - r * r))) / norm;

@@ -5,6 +5,7 @@
 #include "LimiterDesign.h"
 #include "QxmCheck.h"
 #include "SignalGuard.h"
+#include "VectorWidth.h"
 
 #include <cmath>
 #include <cstdint>
@@ -107,7 +108,7 @@ bool GainComputer::remix(GainComputer& a, GainComputer& b, double p, double q, d
   if (a.releaseMode_ != b.releaseMode_ || !inStep(a.audioDelay_, b.audioDelay_) ||
       !inStep(a.holdDelay_, b.holdDelay_) || !inStep(a.peakWindow_.slots(), b.peakWindow_.slots()))
     return false;
-  const double ap = std::fabs(p), aq = std::fabs(q), ar = std::fabs(r), as = std::fabs(s);
+  const double ap = std::abs(p), aq = std::abs(q), ar = std::abs(r), as = std::abs(s);
   const bool mixed = DelayRing::mix(a.audioDelay_, b.audioDelay_, p, q, r, s) &&
                      DelayRing::mix(a.holdDelay_, b.holdDelay_, p, q, r, s) &&
                      ExtremeWindow::mix(a.peakWindow_, b.peakWindow_, ap, aq, ar, as);
@@ -151,6 +152,8 @@ bool GainComputer::pairLevels(Filter2* level, GainComputer* const* c, double (*g
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     kneeblock::gainPairs(c[0]->knee, c[1]->knee, levels, levels, n);
 #pragma GCC diagnostic pop
+    // The rest of the block is SSE2 code.
+    vectorwidth::restoreUpperState();
     for (unsigned i = 0; i < n; ++i) {
       g[0][i] = levels[2 * i];
       g[1][i] = levels[2 * i + 1];
@@ -391,7 +394,7 @@ void GainComputer::processGroup(GainComputer* const* c, const double* const* x, 
   double v[K][kBlockLimit], g[K][kBlockLimit];
   // fabs, not x < 0 ? -x : x: a -0.0 gives the same level and gain either way.
   for (unsigned k = 0; k < K; ++k)
-    for (unsigned i = 0; i < n; ++i) v[k][i] = std::fabs(x[k][i]);
+    for (unsigned i = 0; i < n; ++i) v[k][i] = std::abs(x[k][i]);
   if constexpr (K == 2)
     ExtremeWindow::pushMaxBlockPair(c[0]->peakWindow_, c[1]->peakWindow_, v[0], v[1], g[0], g[1],
                                     n);

@@ -9,11 +9,17 @@
 namespace kneeblock {
 namespace {
 
-void portable(const SoftKnee& a, const SoftKnee& b, const double* levels, double* gains,
-              unsigned n) {
+__attribute__((always_inline)) inline void pairByPair(const SoftKnee& a, const SoftKnee& b,
+                                                      const double* levels, double* gains,
+                                                      unsigned n) {
   using namespace doublepair;
   for (unsigned i = 0; i < n; ++i)
     store(gains + 2 * i, SoftKnee::gainPair(a, b, load(levels + 2 * i)));
+}
+
+void portable(const SoftKnee& a, const SoftKnee& b, const double* levels, double* gains,
+              unsigned n) {
+  pairByPair(a, b, levels, gains, n);
 }
 
 #if QXM_WIDE_KERNELS
@@ -60,15 +66,61 @@ QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void wide(const SoftKnee& a, c
     g = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(level, zero, _CMP_EQ_OQ), g, one);
     _mm512_storeu_pd(gains + 2 * i, g);
   }
-  // The SSE2 code that follows runs at full speed only with the upper halves cleared, and
-  // the 64-bit Windows compiler leaves them in use before a tail call.
+  // The last pairs one at a time in the VEX encoding, with the upper halves cleared.
   _mm256_zeroupper();
-  portable(a, b, levels + 2 * i, gains + 2 * i, n - i);
+  pairByPair(a, b, levels + 2 * i, gains + 2 * i, n - i);
+}
+
+// m ? x : y per lane, m a comparison's all-ones or all-zeros lanes (bitwise: the blend
+// intrinsic's compare-and-blend the compiler expands lane by lane for AVX).
+__attribute__((target("avx"), always_inline)) inline __m256d select256(__m256d m, __m256d x,
+                                                                       __m256d y) {
+  return _mm256_or_pd(_mm256_and_pd(m, x), _mm256_andnot_pd(m, y));
+}
+
+// wide's steps with two pairs per register.
+QXM_WIDE_ENTRY __attribute__((target("avx"))) void wide256(const SoftKnee& a, const SoftKnee& b,
+                                                           const double* levels, double* gains,
+                                                           unsigned n) {
+  const __m256d start = _mm256_setr_pd(a.getStart(), b.getStart(), a.getStart(), b.getStart());
+  const __m256d end = _mm256_setr_pd(a.getEnd(), b.getEnd(), a.getEnd(), b.getEnd());
+  const __m256d width = _mm256_setr_pd(a.getWidth(), b.getWidth(), a.getWidth(), b.getWidth());
+  const __m256d ceiling =
+      _mm256_setr_pd(a.getCeiling(), b.getCeiling(), a.getCeiling(), b.getCeiling());
+  const __m256d sign = _mm256_set1_pd(-0.0);
+  const __m256d negStart = _mm256_xor_pd(start, sign);
+  const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+  const __m256d k4 = _mm256_set1_pd(-0.173828125), k6 = _mm256_set1_pd(0.07080078125);
+  const __m256d k8 = _mm256_set1_pd(-0.0115966796875), k10 = _mm256_set1_pd(0.000701904296875);
+  const __m256d widthPositive = _mm256_cmp_pd(width, zero, _CMP_GT_OQ);
+  unsigned i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const __m256d level = _mm256_loadu_pd(levels + 2 * i);
+    const __m256d magnitude = _mm256_andnot_pd(sign, level); // the sign bit cleared
+    const __m256d q = select256(_mm256_cmp_pd(level, zero, _CMP_GT_OQ), start, negStart);
+    const __m256d d = _mm256_div_pd(_mm256_sub_pd(level, q), width);
+    const __m256d d2 = _mm256_mul_pd(d, d);
+    const __m256d d4 = _mm256_mul_pd(d2, d2);
+    const __m256d inner = _mm256_add_pd(k8, _mm256_mul_pd(d2, k10));
+    const __m256d middle = _mm256_add_pd(k6, _mm256_mul_pd(d2, inner));
+    const __m256d outer = _mm256_add_pd(k4, _mm256_mul_pd(d2, middle));
+    const __m256d p = _mm256_add_pd(one, _mm256_mul_pd(d4, outer));
+    __m256d g = _mm256_div_pd(_mm256_add_pd(q, _mm256_mul_pd(_mm256_mul_pd(width, d), p)), level);
+    g = select256(widthPositive, g, one);
+    // As gainPair, the ceiling's division only where a level is above the knee's end.
+    const __m256d above = _mm256_cmp_pd(magnitude, end, _CMP_GT_OQ);
+    if (_mm256_movemask_pd(above)) g = select256(above, _mm256_div_pd(ceiling, magnitude), g);
+    g = select256(_mm256_cmp_pd(start, magnitude, _CMP_GT_OQ), one, g);
+    g = select256(_mm256_cmp_pd(level, zero, _CMP_EQ_OQ), one, g);
+    _mm256_storeu_pd(gains + 2 * i, g);
+  }
+  _mm256_zeroupper();
+  pairByPair(a, b, levels + 2 * i, gains + 2 * i, n - i);
 }
 
 using Kernel = void (*)(const SoftKnee&, const SoftKnee&, const double*, double*, unsigned);
 
-Kernel choose() { return vectorwidth::widest() == vectorwidth::Width::Avx512 ? wide : portable; }
+Kernel choose() { return vectorwidth::choose<Kernel>(portable, wide256, wide); }
 
 #endif
 

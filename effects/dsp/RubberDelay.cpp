@@ -48,7 +48,7 @@ void RubberDelay::reset() {
 }
 
 double RubberDelay::interpolateSample(unsigned j, double a) const {
-  if (std::fabs(a) < 1e-8) return history_.at(j);
+  if (std::abs(a) < 1e-8) return history_.at(j);
   const double theta = kPi * a;
   const double s = fast_sin(theta);
   const double* h = history_.window() + (j - kHalfTaps);
@@ -67,7 +67,7 @@ double RubberDelay::fast_sin(double x) {
   // Quadrant 0..3 of x (the mathematical remainder, also for negative q).
   int n = static_cast<int>(std::fmod(q, 4.0));
   if (n < 0) n += 4;
-  double r = std::fabs(x - q * kHalfPi);
+  double r = std::abs(x - q * kHalfPi);
   if (n == 1 || n == 3) r = kHalfPi - r;
   const double d = r * r;
   double s = r * (1.0 - 0.166670526349989 * d) + 0.008280006105295 * r * d * d -

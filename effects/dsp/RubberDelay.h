@@ -38,7 +38,7 @@ public:
     const double s = smoother_.processSample(T_);
     double r = s > 0.0 ? s : 0.0;
     if (g_ != 0.0) r = r / g_;
-    if (std::fabs(g_ - T_) < m_delay_precision && g_ - std::floor(g_) < m_delay_precision)
+    if (std::abs(g_ - T_) < m_delay_precision && g_ - std::floor(g_) < m_delay_precision)
       return history_.at(static_cast<unsigned>(std::floor(g_ + 0.5)) + kHalfTaps);
     const double l = r < 8.0 ? r : 8.0;
     double next = g_ - 1.0 + l;

@@ -25,7 +25,7 @@ constexpr double kHuge = 1e6;
 // saturator's square of a held infinity (1e8 in its 3 Hz high-pass, which took most of a
 // second to drain).
 inline double guard(double x) {
-  if (std::fabs(x) <= kHuge) return x;
+  if (std::abs(x) <= kHuge) return x;
   if (!std::isfinite(x)) return 0.0;
   return x > 0.0 ? kHuge : -kHuge;
 }
@@ -34,7 +34,7 @@ inline double guard(double x) {
 // zeros.
 inline double clean(double x) {
   const double g = guard(x);
-  return std::fabs(g) < kTiny ? 0.0 : g;
+  return std::abs(g) < kTiny ? 0.0 : g;
 }
 
 // Beyond this magnitude an input sample is no signal at all (the distance effect's rule).
@@ -42,23 +42,23 @@ constexpr double kAbsurd = 1e30;
 
 // Input samples of the distance effect: NaN, infinities and magnitudes beyond kAbsurd
 // become silence, everything else passes unchanged.
-inline double dropAbsurd(double x) { return std::fabs(x) <= kAbsurd ? x : 0.0; }
+inline double dropAbsurd(double x) { return std::abs(x) <= kAbsurd ? x : 0.0; }
 
 // Input samples of the clippers and of the meter's detector: NaN is silence, infinities
 // and magnitudes beyond kAbsurd are full scale of their sign, everything else passes
 // unchanged. A clipper's output then never passes its ceiling, and no filter state holds a
 // value that is not finite.
 inline double asFullScale(double x) {
-  if (std::fabs(x) <= kAbsurd) return x;
+  if (std::abs(x) <= kAbsurd) return x;
   return std::isnan(x) ? 0.0 : std::copysign(1.0, x);
 }
 
 inline void flushTiny(double& v) {
-  if (std::fabs(v) < kTiny) v = 0.0;
+  if (std::abs(v) < kTiny) v = 0.0;
 }
 
 inline bool finite(double v) {
-  return std::fabs(v) <= 1e300; // false for NaN and infinities
+  return std::abs(v) <= 1e300; // false for NaN and infinities
 }
 
 // Flushes tiny states; false when a state is not finite.

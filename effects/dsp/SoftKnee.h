@@ -24,7 +24,7 @@ public:
 
   // The shaped value of x (odd: negative values mirror positive ones).
   inline double shape(double x) const {
-    const double a = std::fabs(x);
+    const double a = std::abs(x);
     if (start_ > a) return x;
     if (a > end_) return x > 0 ? ceiling_ : -ceiling_;
     if (!(width_ > 0)) // ratio 1: a hard corner at the ceiling
@@ -36,7 +36,7 @@ public:
 
   // The gain that takes the level L to its shaped value; 1 at and below the start.
   inline double gain(double level) const {
-    const double a = std::fabs(level);
+    const double a = std::abs(level);
     if (start_ > a || level == 0) return 1.0;
     if (a > end_) return ceiling_ / a;
     if (!(width_ > 0)) return 1.0;

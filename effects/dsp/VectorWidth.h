@@ -60,4 +60,20 @@ inline Kernel choose(Kernel portable, Kernel avx, Kernel avx512) {
 }
 #endif
 
+// Wide code (256- and 512-bit registers) leaves the processor's upper register state in use.
+// On x86-64 the vzeroupper that ends every wide kernel clears it. In 32-bit mode vzeroupper
+// reaches only the eight registers that mode has, the state stays in use, and the processor
+// then runs legacy SSE instructions (the 32-bit build's SSE2 code, and its host's) about
+// twice as slowly until the state is next restored from memory, which the system does only
+// at a thread switch. restoreUpperState() restores it at once: in 32-bit builds on a machine
+// with AVX it puts the AVX and AVX-512 state into its initial form (an XRSTOR, about 100 ns:
+// once per block, never per frame); elsewhere it does nothing. The 32-bit build's signal code
+// calls it where a block's wide work is done, and runs the code between per-frame wide
+// kernels in the VEX encoding, which does not slow down.
+#if defined(__i386__) && QXM_WIDE_KERNELS
+void restoreUpperState();
+#else
+inline void restoreUpperState() {}
+#endif
+
 } // namespace vectorwidth

@@ -326,11 +326,75 @@ QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot2Batch512(const float*
   }
 }
 
+// Two tap sets over two windows one float apart (w1 = w0 - 1, as two pushes in a row leave
+// an interpolator's windows), as the 32-bit build runs dot3x2Twice512: each step loads the
+// first window's vector and takes the second's from it and the vector before by the
+// alignment instruction, so that the four sums, the two window vectors, the one before and
+// the product fit the eight registers. s[k][f]: tap set k over window f.
+__attribute__((target("avx512f"), always_inline)) inline void adjacentSums512(
+    const float* t0, const float* t1, const float* w0, size_t n, __m512 (&s)[2][2]) {
+  __m512 s00 = _mm512_setzero_ps(), s01 = s00, s10 = s00, s11 = s00;
+  // Only the float just below the first window (the second window's first) is read.
+  __m512 before = _mm512_maskz_loadu_ps(0x8000, w0 - 16);
+  for (size_t i = 0; i < n; i += 16) {
+    const __m512 x0 = _mm512_loadu_ps(w0 + i);
+    const __m512 x1 = alignedBy<15>(before, x0);
+    s00 = _mm512_add_ps(s00, _mm512_mul_ps(_mm512_loadu_ps(t0 + i), x0));
+    s01 = _mm512_add_ps(s01, _mm512_mul_ps(_mm512_loadu_ps(t0 + i), x1));
+    s10 = _mm512_add_ps(s10, _mm512_mul_ps(_mm512_loadu_ps(t1 + i), x0));
+    s11 = _mm512_add_ps(s11, _mm512_mul_ps(_mm512_loadu_ps(t1 + i), x1));
+    before = x0;
+  }
+  s[0][0] = s00;
+  s[0][1] = s01;
+  s[1][0] = s10;
+  s[1][1] = s11;
+}
+
+// adjacentSums512 of one tap set.
+__attribute__((target("avx512f"), always_inline)) inline void adjacentSums512(const float* t,
+                                                                              const float* w0,
+                                                                              size_t n,
+                                                                              __m512 (&s)[2]) {
+  __m512 s0 = _mm512_setzero_ps(), s1 = s0;
+  __m512 before = _mm512_maskz_loadu_ps(0x8000, w0 - 16);
+  for (size_t i = 0; i < n; i += 16) {
+    const __m512 x0 = _mm512_loadu_ps(w0 + i);
+    const __m512 x1 = alignedBy<15>(before, x0);
+    s0 = _mm512_add_ps(s0, _mm512_mul_ps(_mm512_loadu_ps(t + i), x0));
+    s1 = _mm512_add_ps(s1, _mm512_mul_ps(_mm512_loadu_ps(t + i), x1));
+    before = x0;
+  }
+  s[0] = s0;
+  s[1] = s1;
+}
+
 QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot3x2Twice512(const float* const* t,
                                                                       const float* const* wa,
                                                                       const float* const* wb,
                                                                       size_t n, double* out) {
   if constexpr (kNarrowRegisters) {
+    if (wa[1] == wa[0] - 1 && wb[1] == wb[0] - 1) {
+      // Per channel its first two tap sets over both windows, then its third:
+      // out[6 f + 3 c + k].
+      for (int c = 0; c < 2; ++c) {
+        const float* const w0 = c == 0 ? wa[0] : wb[0];
+        const float* const* tc = t + 3 * c;
+        __m512 s[2][2];
+        adjacentSums512(tc[0], tc[1], w0, n, s);
+        double four[4];
+        fold4x512(s[0][0], s[0][1], s[1][0], s[1][1], four);
+        out[3 * c] = four[0];
+        out[6 + 3 * c] = four[1];
+        out[3 * c + 1] = four[2];
+        out[6 + 3 * c + 1] = four[3];
+        __m512 last[2];
+        adjacentSums512(tc[2], w0, n, last);
+        out[3 * c + 2] = fold512(last[0]);
+        out[6 + 3 * c + 2] = fold512(last[1]);
+      }
+      return;
+    }
     // Per channel its three tap sets over both frames' windows: out[6 f + 3 c + k].
     for (int c = 0; c < 2; ++c) {
       __m512 a[3][2];
@@ -382,21 +446,112 @@ QXM_WIDE_ENTRY __attribute__((target("avx"))) double dot256(const float* a, cons
   return fold256(s01, s23);
 }
 
+// The AVX kernels hold each dot product's sixteen sums in two eight-lane registers (lanes
+// 0 to 7 and 8 to 15, as dot256) and run several dot products in one pass, so that their
+// chains overlap: one accumulator's add waits for the one before it, and a single product's
+// two chains keep the adders a quarter busy. lo[k][f] and hi[k][f]: tap set k over window f.
+template <typename Value>
+__attribute__((target("avx"), always_inline)) inline void keepInYmm(Value& v) {
+  __asm__("" : "+x"(v));
+}
+
+template <size_t K, size_t F>
+__attribute__((target("avx"), always_inline)) inline void sums256(const float* const* t,
+                                                                  const float* const* w, size_t n,
+                                                                  __m256 (&lo)[K][F],
+                                                                  __m256 (&hi)[K][F]) {
+  for (size_t k = 0; k < K; ++k)
+    for (size_t f = 0; f < F; ++f) lo[k][f] = hi[k][f] = _mm256_setzero_ps();
+  for (size_t i = 0; i < n; i += 16) {
+    __m256 x[F];
+    for (size_t f = 0; f < F; ++f) {
+      x[f] = _mm256_loadu_ps(w[f] + i);
+      keepInYmm(x[f]);
+    }
+    for (size_t k = 0; k < K; ++k)
+      for (size_t f = 0; f < F; ++f)
+        lo[k][f] = _mm256_add_ps(lo[k][f], _mm256_mul_ps(x[f], _mm256_loadu_ps(t[k] + i)));
+    for (size_t f = 0; f < F; ++f) {
+      x[f] = _mm256_loadu_ps(w[f] + i + 8);
+      keepInYmm(x[f]);
+    }
+    for (size_t k = 0; k < K; ++k)
+      for (size_t f = 0; f < F; ++f)
+        hi[k][f] = _mm256_add_ps(hi[k][f], _mm256_mul_ps(x[f], _mm256_loadu_ps(t[k] + i + 8)));
+  }
+}
+
+// fold256 of four dot products at once, into out[0..3]: each one's four four-lane sums
+// added pairwise in float ((s3 + s2) + (s1 + s0), as foldWide), the four transposed into
+// lanes and added in double, highest first.
+__attribute__((target("avx"), always_inline)) inline void fold4x256(const __m256 (&lo)[4],
+                                                                    const __m256 (&hi)[4],
+                                                                    double* out) {
+  __m128 q[4];
+  for (int k = 0; k < 4; ++k)
+    q[k] = _mm_add_ps(_mm_add_ps(_mm256_extractf128_ps(hi[k], 1), _mm256_castps256_ps128(hi[k])),
+                      _mm_add_ps(_mm256_extractf128_ps(lo[k], 1), _mm256_castps256_ps128(lo[k])));
+  _MM_TRANSPOSE4_PS(q[0], q[1], q[2], q[3]); // q[j]: lane j of the four sums
+  const __m256d sum =
+      _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_cvtps_pd(q[3]), _mm256_cvtps_pd(q[2])),
+                                  _mm256_cvtps_pd(q[1])),
+                    _mm256_cvtps_pd(q[0]));
+  _mm256_storeu_pd(out, sum);
+}
+
 QXM_WIDE_ENTRY __attribute__((target("avx"))) void dot3x256(const float* const* t, const float* b,
                                                             size_t n, double* out) {
-  for (int k = 0; k < 3; ++k) out[k] = dot256(t[k], b, n);
+  __m256 lo[3][1], hi[3][1];
+  sums256(t, &b, n, lo, hi);
+  for (int k = 0; k < 3; ++k) out[k] = fold256(lo[k][0], hi[k][0]);
 }
 
 QXM_WIDE_ENTRY __attribute__((target("avx"))) void dot2x256(const float* const* t,
                                                             const float* const* w, size_t n,
                                                             double* out) {
-  for (int k = 0; k < 2; ++k) out[k] = dot256(t[k], w[k], n);
+  __m256 a0 = _mm256_setzero_ps(), a1 = a0, b0 = a0, b1 = a0;
+  const float *t0 = t[0], *t1 = t[1], *w0 = w[0], *w1 = w[1];
+  for (size_t i = 0; i < n; i += 16) {
+    a0 = _mm256_add_ps(a0, _mm256_mul_ps(_mm256_loadu_ps(t0 + i), _mm256_loadu_ps(w0 + i)));
+    b0 = _mm256_add_ps(b0, _mm256_mul_ps(_mm256_loadu_ps(t1 + i), _mm256_loadu_ps(w1 + i)));
+    a1 = _mm256_add_ps(a1, _mm256_mul_ps(_mm256_loadu_ps(t0 + i + 8), _mm256_loadu_ps(w0 + i + 8)));
+    b1 = _mm256_add_ps(b1, _mm256_mul_ps(_mm256_loadu_ps(t1 + i + 8), _mm256_loadu_ps(w1 + i + 8)));
+  }
+  out[0] = fold256(a0, a1);
+  out[1] = fold256(b0, b1);
 }
 
 QXM_WIDE_ENTRY __attribute__((target("avx"))) void dot3x2x256(const float* const* t,
                                                               const float* const* w, size_t n,
                                                               double* out) {
-  for (int k = 0; k < 6; ++k) out[k] = dot256(t[k], w[k / 3], n);
+  for (int c = 0; c < 2; ++c) {
+    __m256 lo[3][1], hi[3][1];
+    sums256(t + 3 * c, w + c, n, lo, hi);
+    for (int k = 0; k < 3; ++k) out[3 * c + k] = fold256(lo[k][0], hi[k][0]);
+  }
+}
+
+// One tap set over `count` windows (at most kBatch): ys[k] for the window w[k].
+__attribute__((target("avx"), always_inline)) inline void batch256(const float* t,
+                                                                   const float* const* w,
+                                                                   size_t count, size_t n,
+                                                                   double* ys) {
+  // Four windows at once where the registers allow it, else two (the 32-bit build's eight
+  // registers hold two windows' sums and steps).
+  if (!kNarrowRegisters && count == 4) {
+    __m256 lo[1][4], hi[1][4];
+    sums256(&t, w, n, lo, hi);
+    fold4x256(lo[0], hi[0], ys);
+    return;
+  }
+  size_t k = 0;
+  for (; k + 2 <= count; k += 2) {
+    __m256 lo[1][2], hi[1][2];
+    sums256(&t, w + k, n, lo, hi);
+    ys[k] = fold256(lo[0][0], hi[0][0]);
+    ys[k + 1] = fold256(lo[0][1], hi[0][1]);
+  }
+  for (; k < count; ++k) ys[k] = dot256(t, w[k], n);
 }
 
 QXM_WIDE_ENTRY __attribute__((target("avx"))) void dot2Batch256(const float* const* t,
@@ -404,18 +559,31 @@ QXM_WIDE_ENTRY __attribute__((target("avx"))) void dot2Batch256(const float* con
                                                                 const float* const* wb,
                                                                 size_t count, size_t n, double* ya,
                                                                 double* yb) {
-  for (size_t k = 0; k < count; ++k) {
-    ya[k] = dot256(t[0], wa[k], n);
-    yb[k] = dot256(t[1], wb[k], n);
-  }
+  batch256(t[0], wa, count, n, ya);
+  batch256(t[1], wb, count, n, yb);
 }
 
+// Per channel its three tap sets over both frames' windows (one frame at a time in the
+// 32-bit build): out[6 f + 3 c + k].
 QXM_WIDE_ENTRY __attribute__((target("avx"))) void dot3x2Twice256(const float* const* t,
                                                                   const float* const* wa,
                                                                   const float* const* wb, size_t n,
                                                                   double* out) {
-  for (int f = 0; f < 2; ++f)
-    for (int k = 0; k < 6; ++k) out[6 * f + k] = dot256(t[k], k < 3 ? wa[f] : wb[f], n);
+  for (int c = 0; c < 2; ++c) {
+    const float* const* w = c == 0 ? wa : wb;
+    if constexpr (kNarrowRegisters) {
+      for (int f = 0; f < 2; ++f) {
+        __m256 lo[3][1], hi[3][1];
+        sums256(t + 3 * c, w + f, n, lo, hi);
+        for (int k = 0; k < 3; ++k) out[6 * f + 3 * c + k] = fold256(lo[k][0], hi[k][0]);
+      }
+    } else {
+      __m256 lo[3][2], hi[3][2];
+      sums256(t + 3 * c, w, n, lo, hi);
+      for (int f = 0; f < 2; ++f)
+        for (int k = 0; k < 3; ++k) out[6 * f + 3 * c + k] = fold256(lo[k][f], hi[k][f]);
+    }
+  }
 }
 
 void dot3x2TwiceSse2(const float* const* t, const float* const* wa, const float* const* wb,

@@ -2,6 +2,7 @@
 
 #include "IspUpsampler.h"
 #include "SignalGuard.h"
+#include "VectorWidth.h"
 
 #include <atomic>
 #include <cstdint>
@@ -34,6 +35,47 @@ public:
   template <typename Sample>
   void process(Sample** inputs, Sample** outputs, int32_t frames) {
     if (resetRequest_.exchange(false)) clearPeaks();
+    static const Kernel<Sample> kernel = kernelForMachine<Sample>();
+    kernel(*this, inputs, outputs, frames);
+    vectorwidth::restoreUpperState();
+  }
+
+  // Channel 0 (left) or 1 (right).
+  const IspUpsampler& getUpsampler(int channel) const { return channel == 0 ? left_ : right_; }
+  bool isResumed() const { return resumed_.load(); }
+
+private:
+  template <typename Sample>
+  using Kernel = void (*)(IspMeter&, Sample**, Sample**, int32_t);
+  // The block's work, in the SSE2 encoding and, where the machine has AVX, in the VEX
+  // encoding, which the code between the wide FIR kernels needs in the 32-bit build (see
+  // vectorwidth::restoreUpperState); every step the same operation.
+  template <typename Sample>
+  static Kernel<Sample> kernelForMachine() {
+#if QXM_WIDE_KERNELS
+    return vectorwidth::choose<Kernel<Sample>>(meterSse2<Sample>, meterVex<Sample>,
+                                               meterVex<Sample>);
+#else
+    return meterSse2<Sample>;
+#endif
+  }
+  template <typename Sample>
+  static void meterSse2(IspMeter& m, Sample** inputs, Sample** outputs, int32_t frames) {
+    m.meter(inputs, outputs, frames);
+  }
+#if QXM_WIDE_KERNELS
+  template <typename Sample>
+  QXM_WIDE_ENTRY __attribute__((target("avx"), flatten)) static void meterVex(IspMeter& m,
+                                                                              Sample** inputs,
+                                                                              Sample** outputs,
+                                                                              int32_t frames) {
+    m.meter(inputs, outputs, frames);
+  }
+#endif
+
+  template <typename Sample>
+  __attribute__((always_inline)) inline void meter(Sample** inputs, Sample** outputs,
+                                                   int32_t frames) {
     const Sample* in0 = inputs[0];
     const Sample* in1 = inputs[1];
     Sample* out0 = outputs[0];
@@ -61,11 +103,6 @@ public:
     }
   }
 
-  // Channel 0 (left) or 1 (right).
-  const IspUpsampler& getUpsampler(int channel) const { return channel == 0 ? left_ : right_; }
-  bool isResumed() const { return resumed_.load(); }
-
-private:
   template <typename Sample>
   static double metered(Sample x) {
     return signalguard::asFullScale(static_cast<double>(x));

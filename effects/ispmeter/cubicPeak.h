@@ -12,13 +12,13 @@ inline double cubicPeak(double y0, double y1, double y2, double y3) {
   const double h = 16.0 * y0 - 40.0 * y1 + 32.0 * y2 - 8.0 * y3;
   const double f = -(32.0 / 3.0) * y0 + 32.0 * y1 - 32.0 * y2 + (32.0 / 3.0) * y3;
 
-  double best = std::fabs(y0);
-  const double end = std::fabs(f + h + g + d);
+  double best = std::abs(y0);
+  const double end = std::abs(f + h + g + d);
   if (end > best) best = end;
 
   auto consider = [&](double t) {
     if (t > 0.0 && t < 1.0) {
-      const double v = std::fabs(((f * t + h) * t + g) * t + d);
+      const double v = std::abs(((f * t + h) * t + g) * t + d);
       if (v > best) best = v;
     }
   };

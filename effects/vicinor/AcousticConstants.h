@@ -12,7 +12,7 @@ constexpr double kInvSpeedOfSound = 0.0029411764705882353; // 1/340
 // Corner frequency in Hz of the air absorption for a source d metres away; infinite at
 // d = 0, falling towards 0 for very distant sources.
 inline double airCornerHz(double d) {
-  return std::sqrt(3516003614.498298 / std::fabs(d) + 439386.9288929406) - 662.8626772514356;
+  return std::sqrt(3516003614.498298 / std::abs(d) + 439386.9288929406) - 662.8626772514356;
 }
 
 // Time constant in samples of an RC low-pass with that corner (0 at d = 0).

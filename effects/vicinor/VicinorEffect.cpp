@@ -98,7 +98,7 @@ void VicinorEffect::refreshModelAt(double x, double ref) {
       delayValid.store(false, std::memory_order_relaxed);
       a = 0.0;
     }
-    if (std::fabs(a - baseDelay_) > 3.0) a = std::floor(a + 0.5);
+    if (std::abs(a - baseDelay_) > 3.0) a = std::floor(a + 0.5);
     if (monoMode_ == 2) {
       delayL_.setNewLen(a);
       delayR_.setNewLen(a);
@@ -152,7 +152,7 @@ double VicinorEffect::nextReference() {
   if (modelReference_ == R_) return R_;
   double r = referenceSmoother_.processSample(R_);
   // Close enough: the glide ends on R itself, so a settled engine computes at R exactly.
-  if (!(std::fabs(r - R_) > 1e-9 * R_)) {
+  if (!(std::abs(r - R_) > 1e-9 * R_)) {
     r = R_;
     referenceSmoother_.x1 = referenceSmoother_.y1 = R_;
   }
@@ -166,7 +166,7 @@ void VicinorEffect::processSample(double xL, double xR, double& outL, double& ou
   if (!(l >= kMinDistance)) l = kMinDistance;
   const double m = distanceSmoother_.processSample(l);
   const double ref = nextReference();
-  if (refreshPending_ || std::fabs(m - lastDistance_) > 0.0001 || ref != lastReference_)
+  if (refreshPending_ || std::abs(m - lastDistance_) > 0.0001 || ref != lastReference_)
     refreshModelAt(m, ref);
 
   double dL = delayL_.processSample(xL);

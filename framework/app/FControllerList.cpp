@@ -137,13 +137,13 @@ IController* UMultiController::getController(const char* name) {
   return nullptr;
 }
 
-UView* UMultiController::createView(UIDescriptionNode* node, UIDescription* description) {
+UView* UMultiController::createView(FTagNode* node, UIDescription* description) {
   for (int32 i = 0; i < controllers_.count(); ++i)
     if (UView* v = controllers_.at(i)->createView(node, description)) return v;
   return nullptr;
 }
 
-UView* UMultiController::viewCreated(UView* view, UIDescriptionNode* node) {
+UView* UMultiController::viewCreated(UView* view, FTagNode* node) {
   for (int32 i = 0; i < controllers_.count(); ++i) {
     UView* v = controllers_.at(i)->viewCreated(view, node);
     if (v != view) return v;
@@ -151,6 +151,6 @@ UView* UMultiController::viewCreated(UView* view, UIDescriptionNode* node) {
   return view;
 }
 
-void UMultiController::templateBuilt(UView* root, UIDescriptionNode* node) {
+void UMultiController::templateBuilt(UView* root, FTagNode* node) {
   for (int32 i = 0; i < controllers_.count(); ++i) controllers_.at(i)->templateBuilt(root, node);
 }

@@ -69,13 +69,13 @@ public:
   IController* getController(const char* name) override {
     return target_ ? target_->getController(name) : nullptr;
   }
-  UView* createView(UIDescriptionNode* node, UIDescription* description) override {
+  UView* createView(FTagNode* node, UIDescription* description) override {
     return target_ ? target_->createView(node, description) : nullptr;
   }
-  UView* viewCreated(UView* view, UIDescriptionNode* node) override {
+  UView* viewCreated(UView* view, FTagNode* node) override {
     return target_ ? target_->viewCreated(view, node) : view;
   }
-  void templateBuilt(UView* root, UIDescriptionNode* node) override {
+  void templateBuilt(UView* root, FTagNode* node) override {
     if (target_) target_->templateBuilt(root, node);
   }
 
@@ -102,9 +102,9 @@ public:
   UValue* getValue(const char* name) override;
   bool isTypeOf(const char* name) override;
   IController* getController(const char* name) override;
-  UView* createView(UIDescriptionNode* node, UIDescription* description) override;
-  UView* viewCreated(UView* view, UIDescriptionNode* node) override;
-  void templateBuilt(UView* root, UIDescriptionNode* node) override;
+  UView* createView(FTagNode* node, UIDescription* description) override;
+  UView* viewCreated(UView* view, FTagNode* node) override;
+  void templateBuilt(UView* root, FTagNode* node) override;
 
 private:
   int32 refCount_ = 1;

@@ -10,6 +10,7 @@
 #include "FSafeFile.h"
 #include "FSimpleArchive.h"
 #include "GAction.h"
+#include "GActionProcessor.h"
 #include "GCommand.h"
 #include "GCommandManager.h"
 #include "GDocument.h"
@@ -177,6 +178,8 @@ GApplication::GApplication(int32 mode, const char* name, bool showFrameLater)
   recent_ = new (std::nothrow) GRecentDocumentPaths(GRecentDocumentPaths::kDefaultLimit);
   if (recent_) recent_->setTarget(this);
   if (!isQuit()) {
+    defaultProcessor_ = new (std::nothrow) GActionProcessor;
+    currentProcessor_ = defaultProcessor_;
     // Without memory for them there are no preferences to edit (each use checks).
     preferences_ = new (std::nothrow) GPreferenceManager;
     GPreferenceManager::setGlobal(preferences_);
@@ -197,6 +200,13 @@ GApplication::~GApplication() {
   if (recent_) {
     recent_->setTarget(nullptr);
     recent_->dropReference();
+  }
+  // The default processor's destruction asks this application to forget it.
+  currentProcessor_ = nullptr;
+  overrideProcessor_ = nullptr;
+  if (GActionProcessor* processor = defaultProcessor_) {
+    defaultProcessor_ = nullptr;
+    processor->dropReference();
   }
   if (current_ == this) {
     GCommandManager::setUsageCounter(nullptr);
@@ -382,6 +392,10 @@ int32 GApplication::handleMessage(FMessage& message) {
         return result;
     return UApplication::handleMessage(message);
   }
+  if (message.isMessage(GActionProcessorBase::kUpdateEditMenus)) {
+    updateEditMenus();
+    return 1;
+  }
   if (message.isMessage("StartupAction")) {
     const int64 type = message.getInt("Type");
     if (type == 0) {
@@ -488,15 +502,100 @@ int32 GApplication::performCommand(const char* category, const char* name, bool 
         openPreferences(nullptr);
       return 1;
     }
-    // There is no key-command editor yet: the command stays disabled and does nothing.
-    if (sameName(name, "Key Commands")) return -1;
+    if (sameName(name, "Key Commands")) {
+      if (!query) GCommandManager::get().openKeyCommandEditor(false);
+      return 1;
+    }
     if (sameName(name, "Quit")) {
       if (!query && canQuit()) UController::get().requestQuit();
       return 1;
     }
     return 0;
   }
+  if (sameName(category, "Edit")) {
+    GActionProcessorBase* processor = currentProcessor_;
+    const bool busy = !processor || processor->isBusy();
+    if (sameName(name, "Undo")) {
+      if (query) return !busy && processor->getUndoAction() ? 1 : -1;
+      if (processor) processor->undo();
+      return 1;
+    }
+    if (sameName(name, "Redo")) {
+      if (query) return !busy && processor->getRedoAction() ? 1 : -1;
+      if (processor) processor->redo();
+      return 1;
+    }
+    if (sameName(name, "History")) {
+      auto* standard = static_cast<GActionProcessor*>(CmObjectCast("GActionProcessor", processor));
+      const bool any = standard && (standard->getUndoStack().count() > 0 ||
+                                    standard->getRedoStack().count() > 0);
+      if (query) return any ? 1 : -1;
+      if (any) standard->showHistory();
+      return 1;
+    }
+  }
   return 0;
+}
+
+GActionProcessorBase* GApplication::getActionProcessor() const {
+  return overrideProcessor_ ? overrideProcessor_ : defaultProcessor_;
+}
+
+void GApplication::setOverrideProcessor(GActionProcessorBase* processor) {
+  GActionProcessorBase* old = overrideProcessor_;
+  overrideProcessor_ = processor;
+  if (processor || currentProcessor_ == old) setCurrentProcessor(processor);
+}
+
+void GApplication::setCurrentProcessor(GActionProcessorBase* processor) {
+  if (!processor) processor = getActionProcessor();
+  if (processor == currentProcessor_) return;
+  currentProcessor_ = processor;
+  GActionProcessorBase::postUpdateEditMenus();
+}
+
+void GApplication::forgetActionProcessor(GActionProcessorBase* processor) {
+  if (!processor) return;
+  if (overrideProcessor_ == processor) overrideProcessor_ = nullptr;
+  if (defaultProcessor_ == processor) defaultProcessor_ = nullptr;
+  if (currentProcessor_ == processor) {
+    currentProcessor_ = getActionProcessor();
+    GActionProcessorBase::postUpdateEditMenus();
+  }
+}
+
+void GApplication::updateEditMenus() {
+  // The windows of controller mode 1 refresh their own bars with their edit controllers'
+  // processors; the other modes share the main bar.
+  if (mode_ != 1) updateEditMenus(UController::get().getMenuBar(), currentProcessor_);
+}
+
+void GApplication::updateEditMenus(UMenuBar* bar, GActionProcessorBase* processor) {
+  if (!bar) return;
+  struct Item {
+    int32 tag;
+    const char* english;
+  };
+  static constexpr Item kItems[] = {{8, "Undo"}, {9, "Redo"}};
+  int32 changedItems = 0;
+  for (UMenu* menu : bar->getMenus()) {
+    for (const Item& it : kItems) {
+      UMenuItem* item = menu->findItemById(it.tag);
+      const char* word = appText(it.english);
+      if (!item || std::strncmp(item->getTitle().text(), word, std::strlen(word)) != 0) continue;
+      GAction* action = nullptr;
+      if (processor && !processor->isBusy())
+        action = it.tag == 8 ? processor->getUndoAction() : processor->getRedoAction();
+      FString title(word);
+      if (action) {
+        title += " ";
+        title += action->getTitle().isEmpty() ? action->getName() : action->getTitle();
+      }
+      item->setTitle(title.text());
+      item->setEnabled(action != nullptr);
+      if (++changedItems == 2) return;
+    }
+  }
 }
 
 void GApplication::openPreferences(const char* focusPath) {

@@ -20,6 +20,9 @@
 #include "UsageProfile.h"
 
 class FFileType;
+class GActionProcessor;
+class GActionProcessorBase;
+class UMenuBar;
 class UMenuItem;
 class FNPath;
 class GDocument;
@@ -102,6 +105,27 @@ public:
   // The command of (category, name): query answers 1 when it applies, -1 when it does not,
   // 0 when it is unknown; perform does it.
   virtual int32 performCommand(const char* category, const char* name, bool query);
+
+  // Action processors. The default processor is the application's own; a window may put
+  // an override in its place; the current one is the processor whose undo and redo the
+  // Edit menu serves ("Edit"/"Undo", "Edit"/"Redo", "Edit"/"History").
+  GActionProcessor* getDefaultActionProcessor() const { return defaultProcessor_; }
+  // The override, else the default processor.
+  GActionProcessorBase* getActionProcessor() const;
+  GActionProcessorBase* getCurrentProcessor() const { return currentProcessor_; }
+  // Stores the override; the current processor follows when one is given or when the old
+  // override was current (null: back to the default).
+  void setOverrideProcessor(GActionProcessorBase* processor);
+  // null: the override, else the default. A change refreshes the edit menus.
+  void setCurrentProcessor(GActionProcessorBase* processor);
+  void setActiveActionProcessor(GActionProcessorBase* processor) { setCurrentProcessor(processor); }
+  // A processor being destroyed: forgotten wherever the application keeps it.
+  void forgetActionProcessor(GActionProcessorBase* processor);
+  // Gives the Undo and Redo items of the menu bars the titles and states of the current
+  // processor's next actions ("UpdateEditMenus").
+  void updateEditMenus();
+  // The same for one bar and processor; at most the two items are changed.
+  static void updateEditMenus(UMenuBar* bar, GActionProcessorBase* processor);
 
   // Recent documents.
   // Only after a successful start-up (finishStartup fails without the list).
@@ -197,4 +221,7 @@ private:
   int32 autoSaveFiles_ = 1;
   int32 startupAction_ = 0;
   CmObject* documentTemplate_ = nullptr;
+  GActionProcessor* defaultProcessor_ = nullptr;
+  GActionProcessorBase* overrideProcessor_ = nullptr;
+  GActionProcessorBase* currentProcessor_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "FDefaultPool.h"
 #include "FNFileSystem.h"
 #include "FNPath.h"
+#include "GActionProcessor.h"
 #include "GApplication.h"
 #include "GPrefLink.h"
 #include "GPreferenceManager.h"
@@ -43,7 +44,6 @@ constexpr int64 kMinimumActions = 20;
 constexpr const char* kReportAddressKey = "Usage Report Address";
 constexpr const char* kInfoAddressKey = "Usage Profiling Info Address";
 
-int32 gMaxUndoCount = -1;
 GApplication::UsageReportSender gReportSender = nullptr;
 
 bool isFloatPref(UValue* value) { return CmObjectCast("UFloatValue", value) != nullptr; }
@@ -87,8 +87,8 @@ UStringListValue* listOf(std::initializer_list<const char*> texts) {
 }
 } // namespace
 
-int32 GApplication::getMaxUndoCount() { return gMaxUndoCount; }
-void GApplication::setMaxUndoCount(int32 count) { gMaxUndoCount = count; }
+int32 GApplication::getMaxUndoCount() { return GActionProcessor::getUndoDepth(); }
+void GApplication::setMaxUndoCount(int32 count) { GActionProcessor::setUndoDepth(count); }
 void GApplication::setUsageReportSender(UsageReportSender sender) { gReportSender = sender; }
 
 void GApplication::showAlert(const char* text) {
@@ -169,9 +169,10 @@ void GApplication::preferenceChanged(UValue* value, int32 phase) {
       break;
     case kMaxUndoTag:
       if (store)
-        gMaxUndoCount = v == value->getMax() ? -1 : v;
+        GActionProcessor::setUndoDepth(v == value->getMax() ? -1 : v);
       else
-        value->setValue(gMaxUndoCount == -1 ? value->getMax() : gMaxUndoCount);
+        value->setValue(GActionProcessor::getUndoDepth() == -1 ? value->getMax()
+                                                               : GActionProcessor::getUndoDepth());
       break;
     case kAutoSaveTag:
       if (!app) break;

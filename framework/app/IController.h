@@ -10,7 +10,7 @@ class FMessage;
 class UValue;
 class UView;
 class UIDescription;
-class UIDescriptionNode;
+class FTagNode;
 
 class IController {
 public:
@@ -42,17 +42,17 @@ public:
     (void)name;
     return nullptr;
   }
-  virtual UView* createView(UIDescriptionNode* node, UIDescription* description) {
+  virtual UView* createView(FTagNode* node, UIDescription* description) {
     (void)node;
     (void)description;
     return nullptr;
   }
   // The view that is added for the node (null: none); the base answers the view itself.
-  virtual UView* viewCreated(UView* view, UIDescriptionNode* node) {
+  virtual UView* viewCreated(UView* view, FTagNode* node) {
     (void)node;
     return view;
   }
-  virtual void templateBuilt(UView* root, UIDescriptionNode* node) {
+  virtual void templateBuilt(UView* root, FTagNode* node) {
     (void)root;
     (void)node;
   }

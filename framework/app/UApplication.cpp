@@ -1,4 +1,5 @@
 #include "UApplication.h"
+#include "FMessenger.h"
 #include "FClass.h"
 #include "FDefaultPool.h"
 #include "FHostClassEntry.h"
@@ -59,6 +60,8 @@ UApplication::UApplication(int32 mode, const char* name, bool showFrameLater) : 
 
 UApplication::~UApplication() {
   if (current_ == this) current_ = nullptr;
+  // What was posted to the application ("UpdateEditMenus" and the like) dies with it.
+  if (gMessenger) gMessenger->cancelMessages(this);
 }
 
 bool UApplication::run() {

@@ -92,6 +92,8 @@ public:
 protected:
   // The steps of run, for applications that note them.
   virtual void onStep(const char* /*step*/) {}
+  // An application that builds a menu bar of its own names its File menu.
+  void setFileMenu(UMenu* menu) { fileMenu_ = menu; }
 
 private:
   static UApplication* current_;

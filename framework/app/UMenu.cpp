@@ -306,7 +306,7 @@ bool UCommandMenuItem::setTarget(CmObject* target, bool owns) {
 }
 
 void UCommandMenuItem::setKeyCode(const UKeyCode& key) {
-  if (key == key_) return;
+  if (key.getCode() == key_.getCode()) return;
   key_ = key;
   pushChange(kChangeKeyCode);
 }

@@ -248,6 +248,15 @@ bool FNFileSystem::cleanName(FString& name, char replacement) {
   return changed;
 }
 
+bool FNFileSystem::isSafeFileName(const char* name) {
+  if (!name || !*name || std::strstr(name, "..")) return false;
+  for (const char* p = name; *p; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == 0x7F || std::strchr("/\\:*?<>|\"", c)) return false;
+  }
+  return true;
+}
+
 bool FNFileSystem::makeValidFolderText(FString& folder, char replacement) {
   const char separator = FNPath::nativeSeparator();
   bool firstColon = true;

@@ -108,6 +108,10 @@ public:
   // Cleans a file name in place: longer than 260 is cut, and \ * ? / : < > | " become the
   // replacement ('_' for 0). True when anything changed.
   static bool cleanName(FString& name, char replacement);
+  // Whether a name the user typed may become a file name as it stands: not empty, no "..",
+  // no path separator or drive colon, no control character and none of the characters a
+  // file name cannot hold (* ? < > | "). Names refused here are never turned into paths.
+  static bool isSafeFileName(const char* name);
   // Cleans a folder text (separators stay): see the .cpp. Always true.
   static bool makeValidFolderText(FString& folder, char replacement);
 

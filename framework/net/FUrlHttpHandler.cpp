@@ -198,22 +198,29 @@ FString FUrlHttpHandler::loadProxyPassword() {
   return FString();
 }
 
+void FUrlHttpHandler::replaceStream(FStream* stream) {
+  std::lock_guard<std::mutex> hold(streamLock_);
+  setStream(stream);
+}
+
 void FUrlHttpHandler::dropStream() {
   if (!stream_) return;
   static_cast<NStream*>(stream_)->close();
-  setStream(nullptr);
+  replaceStream(nullptr);
 }
 
 bool FUrlHttpHandler::close() {
   if (!stream_) return false;
   const bool closed = static_cast<NStream*>(stream_)->close();
-  setStream(nullptr);
+  replaceStream(nullptr);
   return closed;
 }
 
 void FUrlHttpHandler::abort() {
   aborted_ = true;
   if (waitingForLogin_.load()) loginSignal_.signal();
+  // Under the lock the opening thread cannot let the stream go while it is aborted.
+  std::lock_guard<std::mutex> hold(streamLock_);
   if (FStream* s = stream_) static_cast<NStream*>(s)->abort();
 }
 
@@ -221,7 +228,7 @@ bool FUrlHttpHandler::connect(const Proxy& proxy) {
   auto* stream = new (std::nothrow) FUrlStream(url_);
   if (!stream) return false;
   stream->setTimeout(timeout_);
-  setStream(stream);
+  replaceStream(stream);
   const bool viaProxy = proxy.use && !proxy.host.isEmpty();
   if (aborted_.load()) return false;
   if (!stream->connect(viaProxy ? proxy.host.text() : url_->getHost().text(),

@@ -10,6 +10,7 @@
 #include "FString.h"
 #include "FUrlHandler.h"
 #include <atomic>
+#include <mutex>
 
 class FUrlStream;
 class NHttpResponse;
@@ -74,6 +75,8 @@ private:
   bool followRedirect(const FString& location);
   bool askLogin();
   void dropStream();
+  // Replaces the stream under the stream lock (see abort).
+  void replaceStream(FStream* stream);
 
   int64 contentLength_ = 0;
   int32 proxyAuthorization_ = 0;
@@ -83,6 +86,9 @@ private:
   uint8 loginAnswer_ = 0;
   FEvent loginSignal_;
   std::atomic<bool> aborted_{false};
+  // Guards the stream between the opening thread, which replaces it, and abort, which may
+  // come from any thread.
+  std::mutex streamLock_;
   std::atomic<bool> waitingForLogin_{false};
   int32 status_ = 0;
   int32 timeout_ = kDefaultTimeout;

@@ -27,7 +27,9 @@ bool shortcutText(UMenuItem& item, FString& out) {
   if (item.getSubMenu()) return false;
   UKeyCode key;
   if (!item.getKeyCode(key) || key.isEmpty()) return false;
-  key.toString(out);
+  FString keyText;
+  key.toString(keyText, true);
+  out += keyText;
   return true;
 }
 

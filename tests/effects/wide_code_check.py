@@ -9,6 +9,10 @@
    512-bit operation on registers 0 to 15) and returns, or jumps on to another function,
    without a `vzeroupper` since: the SSE code that runs next then pays for every
    instruction.
+3. An x87 `fabs` in a function that does its floating point in SSE registers: the value goes
+   out to memory, through the x87 unit and back, twice a store-forwarding delay. The 32-bit
+   mingw-w64 headers' `fabs` (and so `std::fabs` of a double) is that x87 code; `std::abs`
+   is the compiler's own, a bit mask in the SSE register.
 
 Usage: wide_code_check.py [--as ASSEMBLER] OBJDUMP DLL...  Exit status 1 with a line for
 each fault found. With --as it first checks itself on small assembled fixtures: each
@@ -126,6 +130,15 @@ def upper_half_faults(dll, f, wide):
             for i, origin in sorted(faults.items())]
 
 
+def x87_faults(dll, f):
+    code = f["code"]
+    if not any("%xmm" in insn for _, insn in code):
+        return []
+    start = code[0][0]
+    return [f"{dll}: {f['name']} +{address - start:#x}: '{insn}' takes an SSE value through the "
+            f"x87 unit (std::abs, not std::fabs)" for address, insn in code if insn == "fabs"]
+
+
 def check(objdump, dll):
     text = subprocess.run([objdump, "-d", "--no-show-raw-insn", dll], check=True,
                           capture_output=True, text=True).stdout
@@ -151,6 +164,7 @@ def check(objdump, dll):
             continue
         faults += stack_faults(dll, f, base, bits)
         faults += upper_half_faults(dll, f, wide)
+        faults += x87_faults(dll, f)
     return faults
 
 
@@ -184,6 +198,21 @@ fault_upper_halves:
 cleared_upper_halves:
         vaddps %ymm1, %ymm0, %ymm0
         vzeroupper
+        ret
+        .globl fault_x87_magnitude
+fault_x87_magnitude:
+        sub $12, %esp
+        movsd %xmm0, (%esp)
+        fldl (%esp)
+        fabs
+        fstpl (%esp)
+        comisd (%esp), %xmm1
+        add $12, %esp
+        ret
+        .globl x87_magnitude
+x87_magnitude:
+        fldl 4(%esp)
+        fabs
         ret
 """,
     64: """

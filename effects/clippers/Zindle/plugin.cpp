@@ -87,7 +87,7 @@ void plugin::stereoStep(double left, double right, double& outLeft, double& outR
   const double side = (left - right) / 2.0;
   double midOut;
   double sideOut;
-  if (std::fabs(left) < t && std::fabs(right) < t) {
+  if (std::abs(left) < t && std::abs(right) < t) {
     if (mode_ == 1) {
       OversampledClipper::processPair(overMid_, mid, overSide_, side, midOut, sideOut);
     } else {
@@ -97,10 +97,10 @@ void plugin::stereoStep(double left, double right, double& outLeft, double& outR
   } else {
     // Pre-clip: the mid and side clippers are limited to the mid and side of the
     // hard-clipped pair for this sample.
-    const double lc = std::fabs(left) >= t ? std::copysign(t, left) : left;
-    const double rc = std::fabs(right) >= t ? std::copysign(t, right) : right;
-    const double tm = std::fabs((lc + rc) / 2.0);
-    const double ts = std::fabs((lc - rc) / 2.0);
+    const double lc = std::abs(left) >= t ? std::copysign(t, left) : left;
+    const double rc = std::abs(right) >= t ? std::copysign(t, right) : right;
+    const double tm = std::abs((lc + rc) / 2.0);
+    const double ts = std::abs((lc - rc) / 2.0);
     if (mode_ == 1) {
       overMid_.setThresholds(kInnerOffset * tm, tm);
       overSide_.setThresholds(kInnerOffset * ts, ts);
@@ -118,8 +118,8 @@ void plugin::stereoStep(double left, double right, double& outLeft, double& outR
   }
   outLeft = midOut + sideOut;
   outRight = midOut - sideOut;
-  if (std::fabs(outLeft) > t) outLeft = std::copysign(t, outLeft);
-  if (std::fabs(outRight) > t) outRight = std::copysign(t, outRight);
+  if (std::abs(outLeft) > t) outLeft = std::copysign(t, outLeft);
+  if (std::abs(outRight) > t) outRight = std::copysign(t, outRight);
 }
 
 // Single-precision results in both forms; non-finite input samples are taken as silence

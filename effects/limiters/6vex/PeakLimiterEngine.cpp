@@ -4,6 +4,11 @@
 #include "LimiterDesign.h"
 #include "VectorWidth.h"
 
+#include <cstring>
+#if QXM_WIDE_KERNELS
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // Flushes tiny lanes; false when a lane is not finite.
@@ -59,6 +64,16 @@ void PeakLimiterEngine::clear() {
   envelope_ = doublepair::both(0.0);
 }
 
+bool PeakLimiterEngine::packable() const {
+  auto same = [](doublepair::Pair a, doublepair::Pair b) {
+    const double x[2] = {doublepair::left(a), doublepair::right(a)};
+    const double y[2] = {doublepair::left(b), doublepair::right(b)};
+    return std::memcmp(x, y, sizeof x) == 0;
+  };
+  return same(releaseSmoother_.x1, peakSmoother_.y1) &&
+         same(releaseSmoother_.x2, peakSmoother_.y2) && same(envelope_, releaseSmoother_.y1);
+}
+
 void PeakLimiterEngine::settle() {
   const bool a = settleSection(peakSmoother_);
   const bool b = settleSection(releaseSmoother_);
@@ -67,19 +82,18 @@ void PeakLimiterEngine::settle() {
   if (!(a && b && c && d)) clear();
 }
 
-template <typename Sample>
-__attribute__((always_inline)) inline void PeakLimiterEngine::processChunks(
-    const Sample* inL, const Sample* inR, Sample* outL, Sample* outR, int32_t frames) {
+template <typename Sample, typename Smoothed>
+__attribute__((always_inline)) inline void PeakLimiterEngine::chunks(const Sample* inL,
+                                                                     const Sample* inR,
+                                                                     Sample* outL, Sample* outR,
+                                                                     int32_t frames,
+                                                                     Smoothed&& smoothed) {
   using namespace doublepair;
   // Every array holds pairs, left in the even slots. The guard never gives -0.0, so the
   // cleared sign bit is the magnitude x < 0 ? -x : x.
   double x[2 * kChunk], v[2 * kChunk], m[2 * kChunk];
-  // The smoothers work on copies, so their states stay in registers.
-  Section peak = peakSmoother_, release = releaseSmoother_, average = averageSmoother_;
-  Pair env = envelope_;
   const Pair t = both(threshold_);
   const Pair one = both(1.0), zero = both(0.0);
-  const Pair halfPi = both(kHalfPi);
   const Pair gain = both(inputGain);
   const Pair tiny = both(signalguard::kTiny), huge = both(signalguard::kHuge);
   const bool plain = brickwall != SoftClip && brickwall != HardClip;
@@ -108,14 +122,13 @@ __attribute__((always_inline)) inline void PeakLimiterEngine::processChunks(
     } else {
       ExtremeWindow::pushMaxPairs(windowL_, windowR_, v, m, c);
     }
-    // Both channels a pair. The recursive smoothers leave the processor time to spare,
-    // which the gains fill; the divisions run only where a level is above T.
+    // The smoothers over the chunk: frame(i, env, a) then gives frame i's envelope and
+    // average.
+    auto frame = smoothed(maxima, v, c);
+    // Both channels a pair; the divisions run only where a level is above T.
     for (unsigned i = 0; i < c; ++i) {
-      const Pair p = peak.step(load(maxima + 2 * i));
-      // Instant attack: above the envelope the release smoother takes p as its output.
-      env = selectGreater(p, env, p, release.output(p));
-      release.advance(p, env);
-      const Pair a = average.step(load(v + 2 * i)) * halfPi;
+      Pair env, a;
+      frame(i, env, a);
       Pair y = load(x + 2 * i);
       if (anyGreater(env, t) || anyGreater(a, t)) {
         const Pair peakGain = selectGreater(env, t, t / env, one);
@@ -152,11 +165,149 @@ __attribute__((always_inline)) inline void PeakLimiterEngine::processChunks(
     outR += c;
     frames -= static_cast<int32_t>(c);
   }
+}
+
+template <typename Sample>
+__attribute__((always_inline)) inline void PeakLimiterEngine::processChunks(
+    const Sample* inL, const Sample* inR, Sample* outL, Sample* outR, int32_t frames) {
+  using namespace doublepair;
+  // The smoothers work on copies, so their states stay in registers.
+  Section peak = peakSmoother_, release = releaseSmoother_, average = averageSmoother_;
+  Pair env = envelope_;
+  const Pair halfPi = both(kHalfPi);
+  // The recursive smoothers leave the processor time to spare, which the gains fill.
+  chunks(inL, inR, outL, outR, frames, [&](const double* maxima, const double* v, unsigned) {
+    return [&, maxima, v ](unsigned i, Pair& envelope, Pair& a) __attribute__((always_inline)) {
+      const Pair p = peak.step(load(maxima + 2 * i));
+      // Instant attack: above the envelope the release smoother takes p as its output.
+      env = selectGreater(p, env, p, release.output(p));
+      release.advance(p, env);
+      envelope = env;
+      a = average.step(load(v + 2 * i)) * halfPi;
+    };
+  });
   peakSmoother_ = peak;
   releaseSmoother_ = release;
   averageSmoother_ = average;
   envelope_ = env;
 }
+
+#if QXM_WIDE_KERNELS
+// The peak and the average smoother of both channels in one four-lane register (the peak
+// pair low, the average pair high) and the release smoother of both channels in a pair:
+// the recursions of a chunk with half the registers, which the 32-bit build's eight do
+// not hold otherwise. The inputs' part of each sum (b0 x + b1 x1 + b2 x2) goes first, over
+// the whole chunk, and the recursive part follows: every lane takes Section::step's
+// operations in its order, so the results are the pair kernel's to the bit. The release
+// smoother's inputs are the peak smoother's outputs, so its input history is the peak
+// smoother's output history (packable() checks that the states say so).
+namespace packed {
+
+__attribute__((target("avx"), always_inline)) inline __m256d lanes(doublepair::Pair low,
+                                                                   doublepair::Pair high) {
+  return _mm256_insertf128_pd(_mm256_castpd128_pd256(low.v), high.v, 1);
+}
+
+// ff[i] = [peak, average] input parts for the maxima m and levels v of n frames (pairs,
+// left first); the input histories x1 and x2 move on.
+__attribute__((target("avx"), always_inline)) inline void inputParts(
+    const doublepair::Section& peak, const doublepair::Section& average, const double* m,
+    const double* v, double* ff, unsigned n, __m256d& x1, __m256d& x2) {
+  const __m256d b0 = lanes(peak.b0, average.b0), b1 = lanes(peak.b1, average.b1);
+  const __m256d b2 = lanes(peak.b2, average.b2);
+  for (unsigned i = 0; i < n; ++i) {
+    const __m256d x = lanes(doublepair::load(m + 2 * i), doublepair::load(v + 2 * i));
+    const __m256d f = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(b0, x), _mm256_mul_pd(b1, x1)),
+                                    _mm256_mul_pd(b2, x2));
+    _mm256_storeu_pd(ff + 4 * i, f);
+    x2 = x1;
+    x1 = x;
+  }
+}
+
+// The recursions over ff (from inputParts): each frame's slot becomes [envelope, average
+// times halfPi].
+__attribute__((target("avx"), always_inline)) inline void recursions(
+    const doublepair::Section& peak, const doublepair::Section& average,
+    const doublepair::Section& release, double* ff, unsigned n, __m256d& y1, __m256d& y2,
+    __m128d& e1, __m128d& e2, __m128d halfPi) {
+  const __m256d c1 = lanes(peak.c1, average.c1), c2 = lanes(peak.c2, average.c2);
+  const __m128d rb0 = release.b0.v, rb1 = release.b1.v, rb2 = release.b2.v;
+  const __m128d rc1 = release.c1.v, rc2 = release.c2.v;
+  for (unsigned i = 0; i < n; ++i) {
+    const __m256d y = _mm256_add_pd(
+        _mm256_add_pd(_mm256_loadu_pd(ff + 4 * i), _mm256_mul_pd(c1, y1)), _mm256_mul_pd(c2, y2));
+    const __m128d p = _mm256_castpd256_pd128(y);
+    const __m128d p1 = _mm256_castpd256_pd128(y1), p2 = _mm256_castpd256_pd128(y2);
+    const __m128d out = _mm_add_pd(
+        _mm_add_pd(
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(rb0, p), _mm_mul_pd(rb1, p1)), _mm_mul_pd(rb2, p2)),
+            _mm_mul_pd(rc1, e1)),
+        _mm_mul_pd(rc2, e2));
+    // Instant attack: above the envelope the release smoother takes p as its output.
+    const __m128d e = _mm_blendv_pd(out, p, _mm_cmpgt_pd(p, e1));
+    _mm_storeu_pd(ff + 4 * i, e);
+    _mm_storeu_pd(ff + 4 * i + 2, _mm_mul_pd(_mm256_extractf128_pd(y, 1), halfPi));
+    y2 = y1;
+    y1 = y;
+    e2 = e1;
+    e1 = e;
+  }
+}
+
+} // namespace packed
+
+// The 32-bit build packs the smoothers' lanes: there the three sections' states do not fit
+// the eight vector registers and would live in memory. The 64-bit builds keep them in
+// registers as they are, which is faster there.
+#if defined(__i386__)
+constexpr bool kPackSmoothers = true;
+#else
+constexpr bool kPackSmoothers = false;
+#endif
+
+template <typename Sample>
+__attribute__((target("avx"), always_inline)) inline void PeakLimiterEngine::processPacked(
+    const Sample* inL, const Sample* inR, Sample* outL, Sample* outR, int32_t frames) {
+  using namespace doublepair;
+  Section peak = peakSmoother_, release = releaseSmoother_, average = averageSmoother_;
+  __m256d x1 = packed::lanes(peak.x1, average.x1), x2 = packed::lanes(peak.x2, average.x2);
+  __m256d y1 = packed::lanes(peak.y1, average.y1), y2 = packed::lanes(peak.y2, average.y2);
+  __m128d e1 = release.y1.v, e2 = release.y2.v;
+  const __m128d halfPi = _mm_set1_pd(kHalfPi);
+  // Each frame's four lanes: [peak, average] input parts, then [envelope, average].
+  double ff[4 * kChunk];
+  // A call of its own from the chunks' code: that code is compiled for any target.
+  auto smoothed = [&](const double* maxima, const double* v, unsigned c)
+      __attribute__((target("avx"))) {
+    packed::inputParts(peak, average, maxima, v, ff, c, x1, x2);
+    packed::recursions(peak, average, release, ff, c, y1, y2, e1, e2, halfPi);
+    return [&ff](unsigned i, Pair& envelope, Pair& a) __attribute__((always_inline)) {
+      envelope = load(ff + 4 * i);
+      a = load(ff + 4 * i + 2);
+    };
+  };
+  chunks(inL, inR, outL, outR, frames, smoothed);
+  // The lanes back into the sections; the release smoother's input history is the peak
+  // smoother's output history, the envelope its last output.
+  peak.x1.v = _mm256_castpd256_pd128(x1);
+  average.x1.v = _mm256_extractf128_pd(x1, 1);
+  peak.x2.v = _mm256_castpd256_pd128(x2);
+  average.x2.v = _mm256_extractf128_pd(x2, 1);
+  peak.y1.v = _mm256_castpd256_pd128(y1);
+  average.y1.v = _mm256_extractf128_pd(y1, 1);
+  peak.y2.v = _mm256_castpd256_pd128(y2);
+  average.y2.v = _mm256_extractf128_pd(y2, 1);
+  release.x1 = peak.y1;
+  release.x2 = peak.y2;
+  release.y1.v = e1;
+  release.y2.v = e2;
+  peakSmoother_ = peak;
+  releaseSmoother_ = release;
+  averageSmoother_ = average;
+  envelope_.v = e1;
+}
+#endif
 
 template <typename Sample>
 void PeakLimiterEngine::processPortable(PeakLimiterEngine& e, const Sample* inL, const Sample* inR,
@@ -171,14 +322,20 @@ template <typename Sample>
 QXM_WIDE_ENTRY __attribute__((target("avx"))) void PeakLimiterEngine::processAvx(
     PeakLimiterEngine& e, const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
     int32_t frames) {
-  e.processChunks(inL, inR, outL, outR, frames);
+  if (kPackSmoothers && e.packable())
+    e.processPacked(inL, inR, outL, outR, frames);
+  else
+    e.processChunks(inL, inR, outL, outR, frames);
 }
 
 template <typename Sample>
 QXM_WIDE_ENTRY __attribute__((target("avx512f,avx512vl"))) void PeakLimiterEngine::processAvx512(
     PeakLimiterEngine& e, const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
     int32_t frames) {
-  e.processChunks(inL, inR, outL, outR, frames);
+  if (kPackSmoothers && e.packable())
+    e.processPacked(inL, inR, outL, outR, frames);
+  else
+    e.processChunks(inL, inR, outL, outR, frames);
 }
 #endif
 
@@ -197,6 +354,7 @@ void PeakLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sampl
                                      Sample* outR, int32_t frames) {
   static const Kernel<Sample> kernel = kernelForMachine<Sample>();
   kernel(*this, inL, inR, outL, outR, frames);
+  vectorwidth::restoreUpperState();
 }
 
 template void PeakLimiterEngine::processBlock<float>(const float*, const float*, float*, float*,

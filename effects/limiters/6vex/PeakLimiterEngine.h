@@ -57,9 +57,22 @@ private:
   using Kernel = void (*)(PeakLimiterEngine&, const Sample*, const Sample*, Sample*, Sample*,
                           int32_t);
   // The block's work, compiled once for each vector width the machine may run.
+  // The chunks of a block: the guard, the windows, smoothed(maxima, levels, count) (which
+  // returns frame(i, envelope, average) for each frame of the chunk), the gains and the
+  // brickwall.
+  template <typename Sample, typename Smoothed>
+  inline void chunks(const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
+                     int32_t frames, Smoothed&& smoothed);
   template <typename Sample>
   inline void processChunks(const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
                             int32_t frames);
+  // processChunks with the smoothers' lanes packed (see packed::recursions).
+  template <typename Sample>
+  inline void processPacked(const Sample* inL, const Sample* inR, Sample* outL, Sample* outR,
+                            int32_t frames);
+  // Whether the release smoother's input history is the peak smoother's output history and
+  // the envelope its last output, as processing leaves them (the packed form relies on it).
+  bool packable() const;
   template <typename Sample>
   static Kernel<Sample> kernelForMachine();
   template <typename Sample>

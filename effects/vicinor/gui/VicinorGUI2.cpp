@@ -65,7 +65,7 @@ void VicinorGUI2::getStringDistance(double value, char* text, size_t size, bool 
     return;
   }
   const char* sign = value < 0 ? "-" : "";
-  const double a = std::fabs(value);
+  const double a = std::abs(value);
   double feet = std::floor(a * kFeetPerMetre);
   double inches = (a - feet * 0.3048) * kInchesPerMetre;
   const bool fine = inches > 0.005 && inches < 0.1;

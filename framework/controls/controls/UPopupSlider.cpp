@@ -97,7 +97,7 @@ UValue* UPopupSlider::getValue(const char* name) {
   return name && std::strcmp(name, kSliderName) == 0 ? value_ : nullptr;
 }
 
-UView* UPopupSlider::viewCreated(UView* view, UIDescriptionNode*) {
+UView* UPopupSlider::viewCreated(UView* view, FTagNode*) {
   // The node's name is the description layer's: its builder reports it through
   // viewCreatedNamed.
   return view;

@@ -49,7 +49,7 @@ public:
   bool isTypeOf(const char* name) override {
     return static_cast<const UPopupSlider*>(this)->isTypeOf(name);
   }
-  UView* viewCreated(UView* view, UIDescriptionNode* node) override;
+  UView* viewCreated(UView* view, FTagNode* node) override;
   // The template's view for a node of the name: the slider is remembered for
   // "popupSlider"; the view is handed back unchanged.
   UView* viewCreatedNamed(UView* view, const char* nodeName);

@@ -34,6 +34,11 @@ public:
   // Null when it cannot be built. The caller gets one reference.
   [[nodiscard]] virtual UView* createViewFromTemplate(const char* name, IController* controller,
                                                       int32 options) = 0;
+  // Adds the templates of a UI description text; false when the source takes none.
+  virtual bool addDescriptionText(const char* text) {
+    (void)text;
+    return false;
+  }
 };
 
 class UDialogController : public CmObject, public IController {

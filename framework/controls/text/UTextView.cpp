@@ -118,7 +118,17 @@ bool UTextView::onMouseDown(const UPoint& p) {
   return true;
 }
 
-bool UTextView::runEditor(const URect&, FString&) { return false; }
+namespace {
+UTextView::EditorRunner gEditorRunner = nullptr;
+} // namespace
+
+void UTextView::setEditorRunner(EditorRunner runner) { gEditorRunner = runner; }
+
+bool UTextView::runEditor(const URect& dialogRect, FString& text) {
+  if (!gEditorRunner) return false;
+  const char* title = UTranslator::global().translate("Edit");
+  return gEditorRunner(dialogRect, title && *title ? title : "Edit", font_, text);
+}
 
 void UTextView::setTitle(const char* title) {
   if (titleString().compare(title ? title : "", 0) == 0) return;

@@ -48,10 +48,16 @@ public:
   CmObject* getMessageTarget() const { return target_; }
   UValue* getSource() const { return source_; }
 
-  // Runs the modal editor titled "Edit" in the rectangle with the view's font on the text:
-  // true with the edited text in `text`, false when cancelled. The framework has no text
-  // editor dialog yet: this form opens nothing and answers false (the text stays).
+  // Runs the modal editor titled "Edit" (translated) in the rectangle with the view's font
+  // on the text: true with the edited text in `text`, false when cancelled. Without an
+  // installed editor it opens nothing and answers false (the text stays).
   virtual bool runEditor(const URect& dialogRect, FString& text);
+
+  // The modal text editor that runEditor runs (the text editor dialog installs itself):
+  // over the rectangle's size, titled, in the font, on the text; true with the edited text.
+  using EditorRunner = bool (*)(const URect& frame, const char* title, const UFont& font,
+                                FString& text);
+  static void setEditorRunner(EditorRunner runner);
 
 private:
   URect editorRect_;

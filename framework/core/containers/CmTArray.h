@@ -77,6 +77,8 @@ public:
     ++used_;
     return true;
   }
+  // The elements in one block (null when empty); valid until the array changes.
+  const T* data() const { return used_ > 0 ? items_ : nullptr; }
   int32 getDelta() const { return delta_; }
   int32 getUsed() const { return used_; }
 

@@ -42,6 +42,7 @@ public:
   void skipNextFlush() { skip_ = 1; }
   // Answers the old value.
   bool setBlocked(bool blocked);
+  bool isBlocked() const { return blocked_.load() != 0; }
   // Drops the target's queued messages (only those of the message's id, when one is given).
   void cancelMessages(CmObject* target, const FMessage* message = nullptr);
   // With a target: a message for it is queued or being delivered; with null: the incoming

@@ -268,6 +268,8 @@ bool UView::removeView(UView* view) {
     invalidateRect(view->frame_);
   }
   it = std::find(subviews_->begin(), subviews_->end(), view);
+  // The window's focus view does not stay on a view that leaves its tree either.
+  if (UWindow* w = getWindow()) w->forgetFocusIn(view);
   if (it != subviews_->end()) subviews_->erase(it);
   view->parent_ = nullptr;
   // Focus, capture and the mouse-over view do not stay on a view that left the tree.

@@ -255,6 +255,11 @@ public:
   // Keyboard focus of the window (the view that holds, or last held, it).
   UView* getFocusView();
   void setFocusView(UView* view) { focusView_ = view; }
+  // A subtree leaves the window: a focus view inside it is forgotten.
+  void forgetFocusIn(const UView* root) {
+    if (focusView_ && root && (focusView_ == root || focusView_->isDescendantOf(root)))
+      focusView_ = nullptr;
+  }
 
   // The window's own menu bar (counted): attached to the window; the old one is let go.
   void setMenuBar(UMenuBar* bar);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 struct OpaqueATSUStyle {
@@ -49,13 +50,21 @@ struct Standard {
 
 struct Classic {
   ATSUFontID id;
-  Standard face;
+  const char* family;
+  // Families of the same kind, tried in order when the machine has no face of the Mac's name:
+  // the first one fontconfig has under that very name stands for it.
+  const char* const* likeIt;
 };
-constexpr Classic kClassic[] = {
-    {0, {"sans-serif", "sans-serif"}}, {2, {"New York", "serif"}},
-    {3, {"Geneva", "sans-serif"}},     {4, {"Monaco", "monospace"}},
-    {20, {"Times", "serif"}},          {21, {"Helvetica", "sans-serif"}},
-    {22, {"Courier", "monospace"}},    {23, {"Symbol", nullptr}}};
+constexpr const char* kSans[] = {"DejaVu Sans", "Liberation Sans", nullptr};
+constexpr const char* kHelvetica[] = {"Liberation Sans", "DejaVu Sans", nullptr};
+constexpr const char* kSerif[] = {"Liberation Serif", "DejaVu Serif", nullptr};
+constexpr const char* kMono[] = {"DejaVu Sans Mono", "Liberation Mono", nullptr};
+constexpr const char* kCourier[] = {"Liberation Mono", "DejaVu Sans Mono", nullptr};
+constexpr const char* kNone[] = {nullptr};
+constexpr Classic kClassic[] = {{0, "sans-serif", kSans},  {2, "New York", kSerif},
+                                {3, "Geneva", kSans},      {4, "Monaco", kMono},
+                                {20, "Times", kSerif},     {21, "Helvetica", kHelvetica},
+                                {22, "Courier", kCourier}, {23, "Symbol", kNone}};
 
 // Listed under their own names after the fonts fontconfig lists, unless it lists the
 // family itself.
@@ -73,9 +82,10 @@ const char* const kMonoFaces[] = {"DejaVu Sans Mono", "Liberation Mono"};
 struct FontList {
   std::vector<Font> listed;
   std::vector<Font> classic;
+  std::vector<Font> named; // the matches of family names asked for by name
   bool ready = false;
   ~FontList() {
-    for (std::vector<Font>* fonts : {&listed, &classic}) {
+    for (std::vector<Font>* fonts : {&listed, &classic, &named}) {
       for (Font& f : *fonts) {
         for (cairo_font_face_t* face : f.faces)
           if (face) cairo_font_face_destroy(face);
@@ -100,6 +110,16 @@ std::string stringOf(FcPattern* p, const char* object) {
              : "";
 }
 
+// fontconfig's match of a pattern, which it frees.
+FcPattern* matchAndFree(FcPattern* wanted) {
+  FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+  FcDefaultSubstitute(wanted);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, wanted, &result);
+  FcPatternDestroy(wanted);
+  return match;
+}
+
 // fontconfig's upright, regular face for a standard face's family.
 FcPattern* matchStandard(const Standard& standard) {
   FcPattern* wanted = FcPatternCreate();
@@ -116,12 +136,37 @@ FcPattern* matchStandard(const Standard& standard) {
   }
   FcPatternAddInteger(wanted, FC_WEIGHT, FC_WEIGHT_REGULAR);
   FcPatternAddInteger(wanted, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
-  FcDefaultSubstitute(wanted);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, wanted, &result);
-  FcPatternDestroy(wanted);
-  return match;
+  return matchAndFree(wanted);
+}
+
+// fontconfig's match of a family name (null when it has none).
+FcPattern* patternOf(const char* family) {
+  FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+  if (!wanted) return nullptr;
+  return matchAndFree(wanted);
+}
+
+bool hasFamily(FcPattern* p, const char* family) {
+  return p && strcasecmp(stringOf(p, FC_FAMILY).c_str(), family) == 0;
+}
+
+// The font of a family name: its own face when fontconfig has one by that name, else the
+// first of the families like it that it has, else whatever fontconfig matches for the name.
+Font matchOf(const char* family, const char* const* likeIt = kNone) {
+  Font f;
+  f.family = family;
+  f.fullName = family;
+  f.pattern = patternOf(family);
+  for (const char* const* other = likeIt; *other && !hasFamily(f.pattern, family); ++other) {
+    FcPattern* p = patternOf(*other);
+    if (hasFamily(p, *other)) {
+      if (f.pattern) FcPatternDestroy(f.pattern);
+      f.pattern = p;
+      break;
+    }
+    if (p) FcPatternDestroy(p);
+  }
+  return f;
 }
 
 void loadFonts() {
@@ -156,13 +201,7 @@ void loadFonts() {
     f.fullName = standard.name;
     gFonts.listed.push_back(f);
   }
-  for (const Classic& c : kClassic) {
-    Font f;
-    f.pattern = matchStandard(c.face);
-    f.family = c.face.name;
-    f.fullName = c.face.name;
-    gFonts.classic.push_back(f);
-  }
+  for (const Classic& c : kClassic) gFonts.classic.push_back(matchOf(c.family, c.likeIt));
 }
 
 Font* fontOf(ATSUFontID id) {
@@ -398,6 +437,20 @@ OSStatus ATSUGetUnjustifiedBounds(ATSUTextLayout layout, UniCharArrayOffset offs
   if (ascent) *ascent = X2Fix(fe.ascent);
   if (descent) *descent = X2Fix(fe.descent);
   return noErr;
+}
+
+cairo_font_face_t* QxmATSUCairoFace(ATSUFontID font, bool bold, bool italic) {
+  Font* f = fontOf(font);
+  return f ? faceOf(*f, bold, italic) : nullptr;
+}
+
+cairo_font_face_t* QxmATSUCairoFaceNamed(const char* family, bool bold, bool italic) {
+  if (!family) return nullptr;
+  loadFonts();
+  for (Font& f : gFonts.named)
+    if (f.family == family) return faceOf(f, bold, italic);
+  gFonts.named.push_back(matchOf(family));
+  return faceOf(gFonts.named.back(), bold, italic);
 }
 
 OSStatus ATSFontGetHorizontalMetrics(ATSFontRef id, uint32_t, ATSFontMetrics* m) {

@@ -108,6 +108,12 @@ OSStatus ATSUGetUnjustifiedBounds(ATSUTextLayout layout, UniCharArrayOffset offs
                                   Fixed* descent);
 
 OSStatus ATSFontGetHorizontalMetrics(ATSFontRef font, uint32_t options, ATSFontMetrics* metrics);
+// The stand-in's own, for the text engine: the cairo face that draws the font with bold and
+// italic (null for an unknown id). The stand-in keeps it; the caller takes a reference of
+// its own while it uses it.
+struct _cairo_font_face* QxmATSUCairoFace(ATSUFontID font, bool bold, bool italic);
+// The same for fontconfig's match of a family name.
+struct _cairo_font_face* QxmATSUCairoFaceNamed(const char* family, bool bold, bool italic);
 OSStatus ATSUFontCount(ItemCount* count);
 OSStatus ATSUGetFontIDs(ATSUFontID* ids, ItemCount arraySize, ItemCount* count);
 OSStatus ATSUFindFontName(ATSUFontID font, FontNameCode code, FontPlatformCode platform,

@@ -40,11 +40,21 @@ struct Reader {
   void blanks() {
     while (p < end && (*p == ' ' || *p == '\t' || *p == ',')) ++p;
   }
-  bool number(int& value, int maxDigits) {
+  bool number(int& value, int maxDigits, int* digits = nullptr) {
     if (p >= end || !std::isdigit(static_cast<unsigned char>(*p))) return false;
     value = 0;
-    for (int n = 0; p < end && std::isdigit(static_cast<unsigned char>(*p)) && n < maxDigits; ++n)
+    int n = 0;
+    for (; p < end && std::isdigit(static_cast<unsigned char>(*p)) && n < maxDigits; ++n)
       value = value * 10 + (*p++ - '0');
+    if (digits) *digits = n;
+    return true;
+  }
+  // A year: one written with one or two digits falls in 1930 to 2029, as the system's
+  // default window of two-digit years has it; longer ones stand as written.
+  bool year(int& value) {
+    int digits = 0;
+    if (!number(value, 4, &digits)) return false;
+    if (digits <= 2) value += value < 30 ? 2000 : 1900;
     return true;
   }
   // A name whose first three letters or whole word are given; answers its index or -1.
@@ -127,12 +137,12 @@ StringToDateStatus StringToDate(Ptr textPtr, long textLen, DateCachePtr, long* l
     r.blanks();
     if (!r.number(day, 2)) return dateTimeNotFound;
     r.blanks();
-    if (!r.number(year, 4)) return dateTimeNotFound;
+    if (!r.year(year)) return dateTimeNotFound;
   } else {
     if (!r.number(month, 2)) return dateTimeNotFound;
     if (r.p >= r.end || (*r.p != '/' && *r.p != '-' && *r.p != '.')) return dateTimeNotFound;
     const char sep = *r.p++;
-    if (!r.number(day, 2) || r.p >= r.end || *r.p++ != sep || !r.number(year, 4))
+    if (!r.number(day, 2) || r.p >= r.end || *r.p++ != sep || !r.year(year))
       return dateTimeNotFound;
   }
   if (month < 1 || month > 12 || day < 1 || day > 31) return dateTimeInvalid;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <string>
+#include <vector>
 
 namespace qxmcf {
 namespace {
@@ -50,6 +52,43 @@ bool convert(const char* from, const char* to, const char* in, size_t inSize, st
   iconv_close(cd);
   return ok;
 }
+// A single-byte encoding as two tables made once from iconv's own conversions, so that long
+// texts convert without a call per character: the unit of every byte (or none) and the byte
+// of every unit (or none).
+struct ByteTable {
+  explicit ByteTable(const char* name) : fromUnit(0x10000, -1) {
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      std::string raw;
+      if (!convert(name, "UTF-16LE", &byte, 1, raw) || raw.size() != 2) continue;
+      const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(raw[0]) |
+                                                  (static_cast<unsigned char>(raw[1]) << 8));
+      // Only a mapping that goes back to the same byte is used both ways.
+      std::string back;
+      if (!convert("UTF-16LE", name, raw.data(), 2, back) || back != std::string(1, byte)) continue;
+      mapped[b] = true;
+      toUnit[b] = unit;
+      fromUnit[unit] = static_cast<int16_t>(b);
+    }
+  }
+  bool mapped[256] = {};
+  char16_t toUnit[256] = {};
+  std::vector<int16_t> fromUnit;
+};
+
+const ByteTable* byteTable(CFStringEncoding encoding) {
+  switch (encoding) {
+    case kCFStringEncodingMacRoman: {
+      static const ByteTable table("MACINTOSH");
+      return &table;
+    }
+    case kCFStringEncodingWindowsLatin1: {
+      static const ByteTable table("CP1252");
+      return &table;
+    }
+    default: return nullptr;
+  }
+}
 } // namespace
 
 bool decode(const char* bytes, size_t size, CFStringEncoding encoding, std::u16string& out) {
@@ -59,6 +98,18 @@ bool decode(const char* bytes, size_t size, CFStringEncoding encoding, std::u16s
     if (qxmutf8::toUtf16(bytes, size, out)) return true;
     out.clear();
     return false;
+  }
+  if (const ByteTable* table = byteTable(encoding)) {
+    out.resize(size);
+    for (size_t i = 0; i < size; ++i) {
+      const unsigned char b = static_cast<unsigned char>(bytes[i]);
+      if (!table->mapped[b]) {
+        out.clear();
+        return false;
+      }
+      out[i] = table->toUnit[b];
+    }
+    return true;
   }
   std::string raw;
   if (!convert(iconvName(encoding), "UTF-16LE", bytes, size, raw)) return false;
@@ -70,6 +121,18 @@ bool decode(const char* bytes, size_t size, CFStringEncoding encoding, std::u16s
 }
 
 bool encode(const std::u16string& text, CFStringEncoding encoding, std::string& out) {
+  if (const ByteTable* table = byteTable(encoding)) {
+    out.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+      const int16_t b = table->fromUnit[text[i]];
+      if (b < 0) {
+        out.clear();
+        return false;
+      }
+      out[i] = static_cast<char>(b);
+    }
+    return true;
+  }
   std::string raw(text.size() * 2, '\0');
   for (size_t i = 0; i < text.size(); ++i) {
     raw[2 * i] = static_cast<char>(text[i] & 0xFF);

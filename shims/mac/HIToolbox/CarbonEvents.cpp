@@ -119,6 +119,8 @@ OSStatus standardWindowHandling(WindowRef w, EventRef event) {
     return noErr;
   }
   if (event->eventClass == kEventClassKeyboard) return controlKeyEvent(w, event);
+  if (event->eventClass == kEventClassMouse && event->kind == kEventMouseWheelMoved)
+    return controlWheelEvent(w, event);
   return eventNotHandledErr;
 }
 
@@ -577,6 +579,7 @@ void resetButtons() {
   gButtons = 0;
   gPressedWindow = nullptr;
 }
+UInt32 clickCount() { return gClickCount; }
 } // namespace hitoolbox
 
 EventTime GetCurrentEventTime() { return now(); }

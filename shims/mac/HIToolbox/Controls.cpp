@@ -356,12 +356,17 @@ void drawControl(cairo_t* cr, ControlRef c) {
 // port in the control's own coordinates (top left 0, 0, y down), so that the control's
 // handlers can clip it before the standard handling draws. Progress bars are drawn
 // directly (their owners draw their labels over them).
-void paintControl(WindowRef w, cairo_surface_t* surface, cairo_t* cr, ControlRef c) {
+void paintControl(WindowRef w, cairo_surface_t* surface, cairo_t* cr, ControlRef c,
+                  const Rect* part = nullptr) {
   if (!c->visible) return;
   CGContextRef context = c->kind == OpaqueControlRef::kProgressBar
                              ? nullptr
                              : CGShimContextCreateForSurface(surface, static_cast<size_t>(w->width),
                                                              static_cast<size_t>(w->height));
+  if (part) {
+    cairo_rectangle(cr, part->left, part->top, part->right - part->left, part->bottom - part->top);
+    cairo_clip(cr);
+  }
   EventRef e = nullptr;
   if (!context || CreateEvent(nullptr, kEventClassControl, kEventControlDraw, GetCurrentEventTime(),
                               0, &e) != noErr) {
@@ -371,6 +376,10 @@ void paintControl(WindowRef w, cairo_surface_t* surface, cairo_t* cr, ControlRef
   }
   cairo_t* own = CGShimCairo(context);
   cairo_identity_matrix(own);
+  if (part) {
+    cairo_rectangle(own, part->left, part->top, part->right - part->left, part->bottom - part->top);
+    cairo_clip(own);
+  }
   cairo_translate(own, c->bounds.left, c->bounds.top);
   SetEventParameter(e, kEventParamDirectObject, typeControlRef, sizeof c, &c);
   SetEventParameter(e, kEventParamCGContextRef, typeCGContextRef, sizeof context, &context);
@@ -408,10 +417,31 @@ void redraw(ControlRef c) {
   if (!w->inUpdate) flushPort(w, c->bounds.left, c->bounds.top, c->bounds.right, c->bounds.bottom);
 }
 
+// Draws the part of the control (window coordinates) into the port and shows that part.
+void redrawPart(ControlRef c, Rect part) {
+  WindowRef w = c ? c->window : nullptr;
+  if (!w || !live(w) || !c->visible || c->kind == OpaqueControlRef::kProgressBar) return;
+  part.left = std::max(part.left, c->bounds.left);
+  part.top = std::max(part.top, c->bounds.top);
+  part.right = std::min(part.right, c->bounds.right);
+  part.bottom = std::min(part.bottom, c->bounds.bottom);
+  if (part.left >= part.right || part.top >= part.bottom) return;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = portContext(w, surface);
+  paintControl(w, surface, cr, c, &part);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+  if (!w->inUpdate) flushPort(w, part.left, part.top, part.right, part.bottom);
+}
 } // namespace
 
 void hitoolbox::redrawControl(ControlRef c) {
   if (known(c)) redraw(c);
+}
+
+void hitoolbox::redrawControlPart(ControlRef c, const Rect& part) {
+  if (known(c)) redrawPart(c, part);
 }
 
 namespace {
@@ -740,6 +770,19 @@ OSStatus controlKeyEvent(WindowRef w, EventRef event) {
   if (kind == kEventRawKeyUp) return noErr;
   if (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat) return eventNotHandledErr;
   return sendTextInput(c, event);
+}
+
+OSStatus controlWheelEvent(WindowRef w, EventRef event) {
+  Point local{0, 0};
+  SInt32 delta = 0;
+  GetEventParameter(event, kEventParamWindowMouseLocation, typeQDPoint, nullptr, sizeof local,
+                    nullptr, &local);
+  GetEventParameter(event, kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof delta, nullptr,
+                    &delta);
+  ControlRef c = controlAt(w, local);
+  if (!c || c->kind != OpaqueControlRef::kTextView || delta == 0) return eventNotHandledErr;
+  textViewWheel(c, delta);
+  return noErr;
 }
 
 OSStatus editTextInput(ControlRef c, EventRef textEvent) {
@@ -1124,12 +1167,12 @@ ControlPartCode TrackControl(ControlRef c, Point local, ControlActionUPP action)
   if (!c || !c->window || !d) return kControlNoPart;
   if (c->kind == OpaqueControlRef::kTextView) {
     // A press places the caret; a drag selects.
-    textViewPress(c, local.h, local.v, false);
+    textViewPress(c, local.h, local.v, false, clickCount());
     for (;;) {
       XEvent x;
       if (!waitXEvent(d, x, seconds() + 60.0)) break;
       if (x.type == MotionNotify && x.xmotion.window == c->window->xid) {
-        textViewPress(c, x.xmotion.x, x.xmotion.y, true);
+        textViewPress(c, x.xmotion.x, x.xmotion.y, true, 0);
       } else if (x.type == ButtonRelease) {
         break;
       } else if (x.type == Expose && findByXID(x.xexpose.window)) {

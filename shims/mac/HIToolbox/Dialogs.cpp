@@ -365,6 +365,8 @@ bool QxmRunningAlert(QxmAlertState* out) {
   out->iconBounds = Rect{static_cast<short>(r.top + kMargin), static_cast<short>(r.left + kMargin),
                          static_cast<short>(r.top + kMargin + kIconSide),
                          static_cast<short>(r.left + kMargin + kIconSide)};
+  out->bounds = Rect{static_cast<short>(r.top), static_cast<short>(r.left),
+                     static_cast<short>(r.top + r.height), static_cast<short>(r.left + kWidth)};
   for (int i = 0; i < 3; ++i) {
     out->buttons[i] = r.alert->texts[i];
     const Rect& b = r.bounds[i];

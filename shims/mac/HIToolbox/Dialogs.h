@@ -80,5 +80,6 @@ struct QxmAlertState {
   Rect buttonBounds[3];           // global coordinates
   DialogItemIndex cancelItem = 0; // the item Escape presses (0: none)
   Rect iconBounds{0, 0, 0, 0};    // the kind's icon, global coordinates
+  Rect bounds{0, 0, 0, 0};        // the alert's window, global coordinates
 };
 bool QxmRunningAlert(QxmAlertState* out);

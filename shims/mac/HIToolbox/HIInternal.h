@@ -102,6 +102,8 @@ EventTime fireDueTimers();
 void deferXEvent(const XEvent& event);
 // A tracking loop consumed the button releases: no button is held any more.
 void resetButtons();
+// The clicks of the last press in a row (1 single, 2 double, ...).
+UInt32 clickCount();
 // The menu stand-in's X windows: an exposure of one is repaired; false for other windows.
 bool menuExpose(::Window xid);
 // Controls (Controls.cpp): drawn into the port before an update is shown; dropped with
@@ -111,6 +113,8 @@ void drawControls(WindowRef w);
 void forgetControls(WindowRef w);
 bool controlMouseDown(WindowRef w, EventRef event);
 OSStatus controlKeyEvent(WindowRef w, EventRef event);
+// A turn of the wheel nobody took goes to the text view under the mouse, which scrolls.
+OSStatus controlWheelEvent(WindowRef w, EventRef event);
 OSStatus standardControlHandling(struct OpaqueControlRef* control, EventRef event);
 // A press on a pane that gets the focus on click: the pane takes the window's keyboard
 // focus (Controls.cpp).
@@ -134,12 +138,17 @@ void drawTextView(struct _cairo* cr, struct OpaqueControlRef* c, bool focused);
 // characters (empty when the event had none).
 bool textViewKey(struct OpaqueControlRef* c, UInt32 code, UInt32 modifiers, char ch,
                  const std::u16string& typed);
-void textViewPress(struct OpaqueControlRef* c, int32_t x, int32_t y, bool extend);
+// clicks: the press's click count (2 selects a word, 3 a paragraph); a drag passes 0.
+void textViewPress(struct OpaqueControlRef* c, int32_t x, int32_t y, bool extend, UInt32 clicks);
+// The wheel turned by notches (positive away from the user: the text moves down).
+void textViewWheel(struct OpaqueControlRef* c, int32_t notches);
 // The pointer is at the local point of the window (or left it): the tracking areas of the
 // window's views that it came into or left hear of it (Controls.cpp).
 void trackPointer(WindowRef w, int32_t x, int32_t y, bool inWindow);
-// Draws a control into the port and shows it at once (Controls.cpp).
+// Draws a control into the port and shows it at once (Controls.cpp); only a part of it
+// (window coordinates).
 void redrawControl(struct OpaqueControlRef* c);
+void redrawControlPart(struct OpaqueControlRef* c, const Rect& part);
 // The clipboard's text in UTF-8 (the Scrap stand-in's 'utxt' flavour, read by the size it
 // reports): put in place of what was there; read, false when there is none.
 bool putScrapText(const std::string& utf8);

@@ -3,20 +3,29 @@
 // the frame of its scroll view when it is added to one; its TXN object is the view itself.
 // The text is UTF-16; every offset is in UTF-16 units. The view draws itself plainly with
 // cairo: a white (or the set background) area, the text in lines (broken at line breaks,
-// and at the view's edge by words when wrapping), the selection, the caret while focused,
-// and a vertical scroll bar at the right that shows which part of the text is in view;
-// without wrapping a horizontal bar shows the same across. The view scrolls so that the
+// and at the view's edge by words when wrapping) in the set font, size, style and colour,
+// the selection, the caret while focused, and a vertical scroll bar at the right that shows
+// which part of the text is in view; without wrapping a horizontal bar shows the same
+// across. Tabs reach the next stop (every eight space widths). The view scrolls so that the
 // caret stays visible. A bar's thumb can be dragged (the text follows it); a press in a
 // bar's track beside the thumb moves one page.
 //
 // Keys reach the focused text view after the window's handlers (a handler that answered
-// 0 keeps the key): characters, Return and Enter (a line break), Backspace, forward Delete,
-// the four arrows, Home and End (with Shift they move the selection's moving end and keep
-// its anchor), and with Command A (select all), C, X, V (through the clipboard of the X
-// display, the Scrap stand-in's 'utxt' flavour) and Z (undo). A press places the caret, a
-// Shift-press extends the selection to it, and a drag selects. One level of undo and redo:
-// the state before the last change. Nothing is cut: the text grows as long as memory
-// allows. Main thread only.
+// 0 keeps the key): characters, Return and Enter (a line break), Tab, Backspace and forward
+// Delete (with Option a word), the four arrows (Left and Right with Option by words; Up and
+// Down keep the column), Page Up and Page Down, Home and End (the start and the end of the
+// text), with Command Left and Right (the paragraph's start and end) and Up and Down (the
+// text's start and end); with Shift these move the selection's moving end and keep its
+// anchor. With Command: A (select all), C, X, V (through the clipboard of the X display,
+// the Scrap stand-in's 'utxt' flavour), Z (undo) and Shift Z (redo). A press places the
+// caret, a Shift-press extends the selection to it, a double press selects a word and a
+// triple press a paragraph, and a drag selects (by words or paragraphs after a double or
+// triple press). Undo and redo go back and forth over the last 500 steps; a run of typing,
+// or of deleting with Backspace or Delete, is one step; new data (TXNSetData) starts the
+// history afresh. Finding compares whole code points, with case folded by Unicode's simple
+// lower case when case is ignored; whole words are bounded by letters, digits and '_'.
+// Nothing is cut: the text grows as long as memory allows (an edit that finds no memory
+// changes nothing). Main thread only.
 #pragma once
 #include "Carbon/MacMemory.h"
 #include "HIToolbox/Controls.h"

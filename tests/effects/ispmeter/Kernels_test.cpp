@@ -161,6 +161,43 @@ TEST(FirFilter, BatchOfSteppedWindowsGivesThePortableResults) {
   }
 }
 
+// Two frames of the interpolators' three tap sets per channel: the second frame's windows
+// one float below the first's (as two pushes in a row leave a history), at every
+// alignment, and windows apart.
+TEST(FirFilter, TwoFramesOfThreeTapSetsGiveThePortableResults) {
+  testsupport::Noise noise(11);
+  for (size_t padded : {16u, 32u, 272u}) {
+    for (size_t offset = 0; offset < 16; ++offset) {
+      SCOPED_TRACE(::testing::Message() << padded << " taps, offset " << offset);
+      std::vector<float> taps[6], histories[2];
+      for (auto& t : taps) {
+        t.resize(padded);
+        for (float& v : t) v = static_cast<float>(noise.next());
+      }
+      for (auto& h : histories) {
+        h.resize(offset + 1 + padded);
+        for (float& v : h) v = static_cast<float>(noise.next() * 0.7);
+      }
+      const float* t[6];
+      for (int k = 0; k < 6; ++k) t[k] = taps[k].data();
+      for (bool adjacent : {true, false}) {
+        SCOPED_TRACE(adjacent ? "adjacent" : "apart");
+        // Apart: the second frame's window of each channel in the other channel's history.
+        const float* wa[2] = {histories[0].data() + offset + 1,
+                              histories[adjacent ? 0 : 1].data() + offset};
+        const float* wb[2] = {histories[1].data() + offset + 1,
+                              histories[adjacent ? 1 : 0].data() + offset};
+        double out[12];
+        FirFilter::dot3x2Twice(t, wa, wb, padded, out);
+        for (int f = 0; f < 2; ++f)
+          for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(out[6 * f + k], FirFilter::portableDot(t[k], k < 3 ? wa[f] : wb[f], padded))
+                << "frame " << f << ", tap set " << k;
+      }
+    }
+  }
+}
+
 TEST(FirFilter, HistoryKeepsNewestFirstAcrossTheMirrorCopy) {
   const double taps[3] = {1.0, 0.0, 0.0};
   FirFilter filter(taps, 3, true);

@@ -12,14 +12,6 @@ void key(WORD vk, bool up) {
   in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
   SendInput(1, &in, sizeof in);
 }
-
-void button(DWORD flags) {
-  INPUT in;
-  std::memset(&in, 0, sizeof in);
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  SendInput(1, &in, sizeof in);
-}
 } // namespace
 
 void pressTab(bool shift) {
@@ -32,11 +24,15 @@ void releaseShift() { key(VK_SHIFT, true); }
 
 void doubleClick(int32 x, int32 y) {
   SetCursorPos(x, y);
-  for (int i = 0; i < 2; ++i) {
-    button(MOUSEEVENTF_LEFTDOWN);
-    button(MOUSEEVENTF_LEFTUP);
-    Sleep(40);
+  // Both clicks in one call: the system stamps them together, so a loaded machine cannot
+  // stretch the gap between them past the double-click time.
+  INPUT in[4];
+  std::memset(in, 0, sizeof in);
+  for (int i = 0; i < 4; ++i) {
+    in[i].type = INPUT_MOUSE;
+    in[i].mi.dwFlags = i % 2 ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
   }
+  SendInput(4, in, sizeof(INPUT));
 }
 
 bool hasRealInput() { return true; }

@@ -88,7 +88,7 @@ public:
   IController* getController(const char* name) override {
     return child && childName == name ? child : nullptr;
   }
-  UView* viewCreated(UView* view, UIDescriptionNode*) override { return view_ ? view_ : view; }
+  UView* viewCreated(UView* view, FTagNode*) override { return view_ ? view_ : view; }
   int32 calls = 0;
   FControllerList* reenter = nullptr;
   FMessage* message = nullptr;

@@ -3,6 +3,7 @@
 #include "TempFolder.h"
 #include "FDefaultPool.h"
 #include "FHostClassEntry.h"
+#include "FNPath.h"
 #include "URect.h"
 #include <cstdio>
 #include <fstream>
@@ -29,9 +30,12 @@ protected:
     folder = temp->text();
     pool().reset();
     pool().setFolder(folder.c_str());
+    // The hooks save the key commands into the user's data folder: this one.
+    FNPath::setLocationOverride(FNPath::kUserDataFolder, folder.c_str());
   }
   void TearDown() override {
     pool().reset();
+    FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
     temp.reset();
   }
   static FDefaultPool& pool() { return FDefaultPool::get(); }

@@ -15,7 +15,9 @@
 #include "FSimpleArchive.h"
 #include "FStream.h"
 #include "FXmlObject.h"
+#include "FMessenger.h"
 #include "GAction.h"
+#include "GActionProcessor.h"
 #include "GApplication.h"
 #include "GCommand.h"
 #include "GCommandManager.h"
@@ -121,9 +123,12 @@ protected:
     folder = temp->text();
     FDefaultPool::get().reset();
     FDefaultPool::get().setFolder(folder.c_str());
+    // The key commands are saved with the defaults, into the user's data folder: this one.
+    FNPath::setLocationOverride(FNPath::kUserDataFolder, folder.c_str());
   }
   void TearDown() override {
     FDefaultPool::get().reset();
+    FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
     temp.reset();
   }
   std::string file(const char* name) {
@@ -1024,8 +1029,11 @@ TEST_F(DocumentCommandTest, ActionMessagesAnswerAsTheCommandsApply) {
       {"save as query", &note, false, 2001, "File", "Save As", 1},
       {"revert query without path", &note, true, 2001, "File", "Revert", -1},
       {"preferences query", nullptr, false, 2001, "File", "Preferences", 1},
-      {"key commands query", nullptr, false, 2001, "File", "Key Commands", -1},
-      {"key commands perform", nullptr, false, 2000, "File", "Key Commands", -1},
+      // Performing it opens the key-command editor (the editor's own tests run it).
+      {"key commands query", nullptr, false, 2001, "File", "Key Commands", 1},
+      {"undo query with nothing to undo", nullptr, false, 2001, "Edit", "Undo", -1},
+      {"redo query with nothing to redo", nullptr, false, 2001, "Edit", "Redo", -1},
+      {"history query with no history", nullptr, false, 2001, "Edit", "History", -1},
       {"quit query", nullptr, false, 2001, "File", "Quit", 1},
       {"new perform", nullptr, false, 2000, "File", "New", 1},
       {"unknown command", nullptr, false, 2001, "Edit", "Cut", 0},
@@ -1044,6 +1052,84 @@ TEST_F(DocumentCommandTest, ActionMessagesAnswerAsTheCommandsApply) {
   wrong.setObject("Action", new NoteDocument("n"), true);
   EXPECT_EQ(app.handleMessage(wrong), 0);
   app.front = nullptr;
+}
+
+namespace {
+// A document value that an action counts up; undo counts it down.
+class CountingTarget : public CmObject {
+public:
+  int32 handleMessage(FMessage& m) override {
+    auto* action = static_cast<GAction*>(CmObjectCast("GAction", m.getObject("Action")));
+    if (!action) return 0;
+    if (m.isMessage(uint32(GAction::kDo)) || m.isMessage(uint32(GAction::kRedo))) {
+      ++value;
+      action->setDone(true);
+    } else if (m.isMessage(uint32(GAction::kUndo))) {
+      --value;
+    }
+    return 1;
+  }
+  int32 value = 0;
+};
+
+void performCounted(GActionProcessorBase* processor, CountingTarget& target, const char* title) {
+  auto* action = new GAction("Edit", "Count", title);
+  action->setTarget(&target);
+  processor->perform(action);
+  action->dropReference();
+}
+} // namespace
+
+TEST_F(DocumentCommandTest, UndoAndRedoServeTheCurrentProcessorAndNameTheirActions) {
+  NoteApplication app;
+  GApplication::registerDefaultKeyCommands();
+  GActionProcessor* processor = app.getDefaultActionProcessor();
+  ASSERT_NE(processor, nullptr);
+  EXPECT_EQ(app.getCurrentProcessor(), processor);
+  UMenuBar* bar = app.createMenuBar();
+  ASSERT_NE(bar, nullptr);
+  UMenuItem* undo = app.getEditMenu()->findItemById(8);
+  UMenuItem* redo = app.getEditMenu()->findItemById(9);
+  ASSERT_NE(undo, nullptr);
+  ASSERT_NE(redo, nullptr);
+  CountingTarget target;
+  performCounted(processor, target, "Typing");
+  // The change posted one refresh of the edit menus to the application.
+  EXPECT_TRUE(gMessenger->hasMessages(&app));
+  GApplication::updateEditMenus(bar, processor);
+  EXPECT_STREQ(undo->getTitle().text(), "Undo Typing");
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_STREQ(redo->getTitle().text(), "Redo");
+  EXPECT_FALSE(redo->isEnabled());
+  EXPECT_EQ(sendAction(app, 2001, "Edit", "Undo"), 1);
+  // Ctrl+Z undoes through the key table and the handler chain; Ctrl+Shift+Z redoes.
+  EXPECT_TRUE(app.handleKey(UKeyCode('z', 0, 4)));
+  EXPECT_EQ(target.value, 0);
+  GApplication::updateEditMenus(bar, processor);
+  EXPECT_STREQ(undo->getTitle().text(), "Undo");
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_STREQ(redo->getTitle().text(), "Redo Typing");
+  EXPECT_TRUE(app.handleKey(UKeyCode('Z', 0, 5)));
+  EXPECT_EQ(target.value, 1);
+  // A busy processor offers neither.
+  processor->setBusy(true);
+  GApplication::updateEditMenus(bar, processor);
+  EXPECT_FALSE(undo->isEnabled());
+  EXPECT_EQ(sendAction(app, 2001, "Edit", "Undo"), -1);
+  processor->setBusy(false);
+  // An override takes the Edit menu while it is set; a destroyed one gives it back.
+  auto* window = new GActionProcessor;
+  app.setOverrideProcessor(window);
+  EXPECT_EQ(app.getCurrentProcessor(), window);
+  EXPECT_EQ(sendAction(app, 2001, "Edit", "Undo"), -1);
+  window->dropReference();
+  EXPECT_EQ(app.getCurrentProcessor(), processor);
+  EXPECT_EQ(app.getActionProcessor(), processor);
+  EXPECT_EQ(sendAction(app, 2001, "Edit", "History"), 1);
+  // The message refreshes the main bar (none here) and is handled.
+  FMessage update(GActionProcessorBase::kUpdateEditMenus);
+  EXPECT_EQ(app.handleMessage(update), 1);
+  bar->dropReference();
 }
 
 namespace {
@@ -1196,8 +1282,8 @@ TEST_F(DocumentCommandTest, TheMenuBarItemsAreTheManagersCommands) {
   ASSERT_TRUE(app.getEditMenu()->findItemById(9)->getKeyCode(key));
   EXPECT_EQ(key.character, 'Z');
   EXPECT_EQ(key.modifiers, 4 | 1);
-  // The key-command editor is not there yet: its item stays disabled.
-  EXPECT_FALSE(app.getFileMenu()->findItemById(GApplication::kKeyCommandsTag)->updateState());
+  // The key-command editor's item is enabled.
+  EXPECT_TRUE(app.getFileMenu()->findItemById(GApplication::kKeyCommandsTag)->updateState());
   EXPECT_TRUE(app.getFileMenu()->findItemById(GApplication::kPreferencesTag)->updateState());
   EXPECT_TRUE(app.getFileMenu()->findItemById(1)->updateState());
   EXPECT_EQ(app.bindMenuItem(app.getFileMenu(), 99, "File", "New"), nullptr);

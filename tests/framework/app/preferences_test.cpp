@@ -32,6 +32,8 @@ protected:
     folder = temp->text();
     pool().reset();
     pool().setFolder(folder.c_str());
+    // The hooks save the key commands into the user's data folder: this one.
+    FNPath::setLocationOverride(FNPath::kUserDataFolder, folder.c_str());
     manager = new GPreferenceManager;
     GPreferenceManager::setGlobal(manager);
   }
@@ -39,6 +41,7 @@ protected:
     GPreferenceManager::setGlobal(nullptr);
     if (manager) manager->dropReference();
     pool().reset();
+    FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
     temp.reset();
   }
   static FDefaultPool& pool() { return FDefaultPool::get(); }

@@ -37,13 +37,13 @@ public:
         std::string(action->getCategory().text()) + "/" + action->getName().text();
     if (m.isMessage(static_cast<uint32>(GAction::kPerform))) {
       performed.push_back(what);
-      keyCodes.push_back(action->getIntAttribute("KeyCommand"));
+      keyCodes.push_back(action->getInt("KeyCommand"));
       titles.push_back(action->getTitle().text());
       return answer_;
     }
     if (m.isMessage(static_cast<uint32>(GAction::kQuery))) {
       asked.push_back(what);
-      menuItems.push_back(action->getObjectAttribute("CommandMenuItem"));
+      menuItems.push_back(action->getObject("CommandMenuItem"));
       return queryAnswer_;
     }
     return 0;

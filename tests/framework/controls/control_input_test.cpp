@@ -17,6 +17,7 @@
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -163,15 +164,42 @@ TEST_F(ControlInputTest, ShiftMakesASliderDragATenthAsFast) {
 
 // Ramp mode: held off the handle, the handle moves towards the mouse in steps and stops
 // where it reaches it.
+// Tells when the slider's handle has reached a point, so that the release waits for the
+// ramp however slowly a loaded machine steps it.
+struct ArrivalCommand : RecordingCommand {
+  USlider* slider = nullptr;
+  UPoint point;
+  std::atomic<bool> arrived{false};
+  void update(CmObject* changedObject, int32 message) override {
+    RecordingCommand::update(changedObject, message);
+    auto* value = static_cast<UValue*>(CmObjectCast("UValue", changedObject));
+    URect handle;
+    int32 track = 0;
+    if (!slider || !value) return;
+    slider->getHandleRect(handle, value->getNormalized(), track);
+    if (handle.pointInside(point)) arrived = true;
+  }
+};
+
 TEST_F(ControlInputTest, ARampSliderStepsTowardsTheMouseAndStopsThere) {
   UIntValue* v = new UIntValue(0, 100);
-  RecordingCommand command;
+  ArrivalCommand command;
   v->setCommand(&command, 1, false);
   USlider* slider = new USlider(URect(20, 20, 136, 40), USlider::kHorizontal | USlider::kRamp, v);
+  command.slider = slider;
+  command.point = UPoint(70, 10);
   show(slider);
   const UPoint at = screenOf(slider, 70, 10);
   Gesture g;
-  g.move(at.h, at.v).pause(150).press().pause(2500).release().pause(100);
+  // Held on after the handle arrives, to show that it stops there.
+  g.move(at.h, at.v)
+      .pause(150)
+      .press()
+      .pause(300)
+      .waitFor(command.arrived)
+      .pause(800)
+      .release()
+      .pause(100);
   ASSERT_TRUE(play(g, [] { return true; }));
   URect handle;
   int32 track = 0;

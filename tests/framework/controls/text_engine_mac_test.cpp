@@ -2,9 +2,11 @@
 // view makes it (a scroll view in the window's content, a text view inside it, the keyboard
 // focus on the text view, a window handler that marks keys for it) and driven with real
 // keys and clicks on the test display: typing (in any script) and line breaks, the caret's
-// moves (over whole characters), clicks, scrolling, wrapping, undo, finding, and copy and
-// paste with another X program; Shift with the caret keys and with a click extends the
-// selection, and the scroll bars' thumbs follow the mouse.
+// moves (over whole characters, by words, to the ends of paragraphs and of the text),
+// clicks, double and triple clicks, scrolling, wrapping, five hundred steps of undo and
+// redo, finding, fonts and colours, and copy and paste with another X program; Shift with
+// the caret keys and with a click extends the selection, and the scroll bars' thumbs follow
+// the mouse. A run of random edits keeps the text and its lines as a plain string has them.
 #include "ControlInput.h"
 #include "HIToolbox/MacTextEditor.h"
 #include "LayoutKeys.h"
@@ -12,8 +14,10 @@
 #include "WindowTestSupport.h"
 #include "XClipboardPeer.h"
 #include <X11/keysym.h>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 
 using windowtest::runLoopFor;
@@ -249,6 +253,35 @@ TEST_F(TextEngineTest, TheScrollArrowsStepOneLine) {
   windowtest::screenshot(window, "text_view_arrows");
 }
 
+// The wheel scrolls three lines a notch, never past the ends, and leaves the caret.
+TEST_F(TextEngineTest, TheWheelScrollsTheText) {
+  TXNObject object = open(300, 100, true);
+  std::u16string many;
+  for (int i = 0; i < 40; ++i) many += u"line\n";
+  setText(object, many);
+  TXNSetSelection(object, 0, 0);
+  TXNShowSelection(object, true);
+  runLoopFor(50);
+  ASSERT_EQ(QxmTextViewFirstVisibleLine(view), 0);
+  UPoint p(20 + 100, 20 + 50);
+  window->localToScreen(p);
+  struct Step {
+    int32 notches;
+    int32 first;
+  };
+  const Step steps[] = {{-2, 6}, {1, 3}, {5, 0}, {-30, 41 - 6}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.notches);
+    windowtest::wheel(p.h, p.v, s.notches);
+    EXPECT_TRUE(runLoopUntil([&] { return QxmTextViewFirstVisibleLine(view) == s.first; }))
+        << QxmTextViewFirstVisibleLine(view);
+  }
+  TXNOffset a = 99, b = 99;
+  TXNGetSelection(object, &a, &b);
+  EXPECT_EQ(a, 0u);
+  EXPECT_EQ(b, 0u);
+}
+
 TEST_F(TextEngineTest, OnlyAWrappingViewBreaksLongLines) {
   struct Case {
     const char* name;
@@ -318,6 +351,250 @@ TEST_F(TextEngineTest, FindHonoursCaseWholeWordsAndItsStart) {
       EXPECT_EQ(a, c.found);
       EXPECT_EQ(b, c.found + 3);
     }
+  }
+}
+
+// Case is folded beyond ASCII, a character beyond the first 65536 code points is compared
+// whole, and a word of other scripts is a word.
+TEST_F(TextEngineTest, FindFoldsTheCaseOfEveryScript) {
+  TXNObject object = open(300, 100, true);
+  // "ÄÖx ДОМ домик \U00010400x" (U+10400 DESERET CAPITAL LONG I, lower case U+10428).
+  setText(object, u"\u00C4\u00D6x \u0414\u041E\u041C \u0434\u043E\u043C\u0438\u043A \xD801\xDC00x");
+  struct Case {
+    const char* name;
+    std::u16string needle;
+    OptionBits options;
+    OSStatus result;
+    TXNOffset found, end;
+  };
+  const Case cases[] = {
+      {"Latin letters with marks", u"\u00E4\u00F6", kTXNIgnoreCaseMask, noErr, 0, 2},
+      {"Cyrillic, case ignored", u"\u0434\u043E\u043C", kTXNIgnoreCaseMask, noErr, 4, 7},
+      {"Cyrillic whole words skip the longer word", u"\u0434\u043E\u043C",
+       kTXNIgnoreCaseMask | kTXNEntireWordMask, noErr, 4, 7},
+      {"Cyrillic, case kept", u"\u0434\u043E\u043C", 0, noErr, 8, 11},
+      {"a pair, case ignored", u"\xD801\xDC28", kTXNIgnoreCaseMask, noErr, 14, 16},
+      {"a pair, case kept", u"\xD801\xDC28", 0, kTXNNoMatchErr, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TXNMatchTextRecord match{c.needle.data(), static_cast<int32_t>(c.needle.size()),
+                             kTextEncodingUnicodeDefault};
+    TXNOffset a = 0, b = 0;
+    EXPECT_EQ(TXNFind(object, &match, kTXNUnicodeTextData, c.options, 0, kTXNEndOffset, nullptr, 0,
+                      &a, &b),
+              c.result);
+    if (c.result == noErr) {
+      EXPECT_EQ(a, c.found);
+      EXPECT_EQ(b, c.end);
+    }
+  }
+}
+
+// Separate edits are separate steps: the last 500 of them are undone one by one, the 501st
+// undo does nothing, and redo brings them all back.
+TEST_F(TextEngineTest, UndoGoesBackFiveHundredStepsAndRedoForwardAgain) {
+  TXNObject object = open(300, 100, false);
+  std::u16string text;
+  for (int i = 0; i < 600; ++i) text += static_cast<char16_t>(u'a' + i % 26);
+  setText(object, text);
+  for (int i = 0; i < 510; ++i) {
+    TXNSetSelection(object, 0, 1);
+    ASSERT_EQ(TXNClear(object), noErr);
+  }
+  ASSERT_EQ(textOf(object), text.substr(510));
+  for (int i = 0; i < 501; ++i) TXNUndo(object);
+  EXPECT_EQ(textOf(object), text.substr(10));
+  for (int i = 0; i < 501; ++i) TXNRedo(object);
+  EXPECT_EQ(textOf(object), text.substr(510));
+  // New data starts the history afresh.
+  setText(object, u"fresh");
+  TXNUndo(object);
+  EXPECT_EQ(textOf(object), u"fresh");
+}
+
+// Typing is one step until the caret moves another way, and so is a run of Backspace; the
+// keys of undo and redo undo and redo whole steps.
+TEST_F(TextEngineTest, ARunOfTypingOrDeletingIsOneStepOfTheUndoKeys) {
+  TXNObject object = open(300, 200, true);
+  type("one");
+  windowtest::pressKey("space");
+  type("two");
+  ASSERT_TRUE(runLoopUntil([&] { return textOf(object) == u"one two"; }));
+  windowtest::pressKey("Left");
+  type("x");
+  windowtest::pressKey("End");
+  windowtest::pressKey("BackSpace BackSpace");
+  ASSERT_TRUE(runLoopUntil([&] { return textOf(object) == u"one tw"; })) << narrow(textOf(object));
+  struct Step {
+    const char* name;
+    const char* key;
+    std::u16string text;
+  };
+  const Step steps[] = {
+      {"undo the two backspaces", "super+z", u"one twxo"},
+      {"undo the x", "super+z", u"one two"},
+      {"undo the typing", "super+z", u""},
+      {"nothing more to undo", "super+z", u""},
+      {"redo the typing", "super+shift+z", u"one two"},
+      {"redo the x", "super+shift+z", u"one twxo"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    windowtest::pressKey(s.key);
+    EXPECT_TRUE(runLoopUntil([&] { return textOf(object) == s.text; })) << narrow(textOf(object));
+  }
+  // A new edit drops what could be redone.
+  type("q");
+  windowtest::pressKey("super+shift+z");
+  EXPECT_TRUE(runLoopUntil([&] { return textOf(object) == u"one twxqo"; }))
+      << narrow(textOf(object));
+}
+
+TEST_F(TextEngineTest, WordsParagraphsAndPagesMoveTheCaret) {
+  TXNObject object = open(300, 100, false);
+  // Paragraphs start at 0, 20 and 23; 40 lines follow for the page keys.
+  std::u16string text = u"alpha beta_2, gamma\nxy\n\u0434\u043E\u043C \u0434\u0430";
+  for (int i = 0; i < 40; ++i) text += u"\nline";
+  setText(object, text);
+  TXNSetSelection(object, 8, 8);
+  runLoopFor(50);
+  struct Step {
+    const char* name;
+    const char* key;
+    TXNOffset start, end;
+  };
+  const Step steps[] = {
+      {"option right to the end of the word", "alt+Right", 12, 12},
+      {"again past the comma to the next word's end", "alt+Right", 19, 19},
+      {"on into the next paragraph", "alt+Right", 22, 22},
+      {"over a Cyrillic word", "alt+Right", 26, 26},
+      {"option left to its start", "alt+Left", 23, 23},
+      {"and back to the word before", "alt+Left", 20, 20},
+      {"command left: the paragraph's start", "super+Left", 20, 20},
+      {"command right: its end", "super+Right", 22, 22},
+      {"shift and command left select back to its start", "super+shift+Left", 20, 22},
+      {"command up: the start of the text", "super+Up", 0, 0},
+      {"option backspace at the start does nothing", "alt+BackSpace", 0, 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    windowtest::pressKey(s.key);
+    TXNOffset a = 99, b = 99;
+    EXPECT_TRUE(runLoopUntil([&] {
+      TXNGetSelection(object, &a, &b);
+      return a == s.start && b == s.end;
+    })) << a
+        << ".." << b;
+  }
+  // Page Down moves the caret a page's lines down and scrolls with it.
+  windowtest::pressKey("Next");
+  TXNOffset a = 0, b = 0;
+  EXPECT_TRUE(runLoopUntil([&] {
+    TXNGetSelection(object, &a, &b);
+    return a > 23 && QxmTextViewFirstVisibleLine(view) > 0;
+  })) << a;
+  // Option and Backspace take the word before the caret.
+  TXNSetSelection(object, 12, 12);
+  windowtest::pressKey("alt+BackSpace");
+  EXPECT_TRUE(runLoopUntil([&] { return textOf(object).substr(0, 14) == u"alpha , gamma\n"; }))
+      << narrow(textOf(object).substr(0, 14));
+}
+
+TEST_F(TextEngineTest, DoubleAndTripleClicksSelectAWordAndAParagraph) {
+  TXNObject object = open(300, 200, true);
+  setText(object, u"first line\nsecond words here\nthird");
+  runLoopFor(50);
+  UPoint p(20 + 3 + 2, static_cast<int32>(20 + 3 + 14 * 1.5)); // in "second"
+  window->localToScreen(p);
+  windowtest::moveMouse(p.h, p.v);
+  struct Case {
+    const char* name;
+    int clicks;
+    TXNOffset start, end;
+  };
+  const Case cases[] = {
+      {"a double click selects the word", 2, 11, 17},
+      {"a triple click the paragraph with its line break", 3, 11, 29},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    runLoopFor(600); // apart from the clicks before
+    std::string clicks = "xdotool click --repeat " + std::to_string(c.clicks) + " --delay 60 1";
+    ASSERT_EQ(std::system(clicks.c_str()), 0);
+    TXNOffset a = 99, b = 99;
+    EXPECT_TRUE(runLoopUntil([&] {
+      TXNGetSelection(object, &a, &b);
+      return a == c.start && b == c.end;
+    })) << a
+        << ".." << b;
+  }
+}
+
+// The font's size sets the line height (the lines that fit), its colour the text's pixels,
+// and a wrapping view wraps again when it is made narrower.
+TEST_F(TextEngineTest, TheFontSizeColourAndWidthLayTheTextOut) {
+  TXNObject object = open(300, 200, true);
+  setText(object, u"mmmm mmmm mmmm mmmm mmmm mmmm mmmm mmmm");
+  TXNSetSelection(object, 0, 0);
+  runLoopFor(50);
+  const int32 linesAt12 = QxmTextViewLineCount(view);
+  const Fixed size = 24 << 16;
+  const RGBColor red{0xFFFF, 0, 0};
+  const TXNTypeAttributes attributes[] = {{kTXNQDFontSizeAttribute, sizeof size, &size},
+                                          {kTXNQDFontColorAttribute, 6, &red}};
+  ASSERT_EQ(TXNSetTypeAttributes(object, 2, attributes, kTXNStartOffset, kTXNEndOffset), noErr);
+  runLoopFor(50);
+  EXPECT_GT(QxmTextViewLineCount(view), linesAt12);
+  int32 redPixels = 0;
+  for (int32 y = 23; y < 60; ++y)
+    for (int32 x = 23; x < 200; ++x) {
+      const uint32 p = windowtest::clientPixel(window, x, y);
+      if (((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40) ++redPixels;
+    }
+  EXPECT_GT(redPixels, 100);
+  windowtest::screenshot(window, "text_engine_large_red");
+  const int32 linesAt300 = QxmTextViewLineCount(view);
+  const HIRect narrow = CGRectMake(20, 20, 150, 200);
+  HIViewSetFrame(scroll, &narrow);
+  EXPECT_GT(QxmTextViewLineCount(view), linesAt300);
+}
+
+// Random replacements of random ranges, with line breaks of every kind among the text: the
+// engine's text, its lines (without wrapping one a paragraph) and its finds agree with a
+// plain string's.
+TEST_F(TextEngineTest, RandomEditsKeepTheTextAndItsLinesWhole) {
+  TXNObject object = open(300, 100, false);
+  std::u16string model;
+  std::mt19937 random(47);
+  const char16_t alphabet[] = {u'a', u'b', u' ', u'\n', u'\r', u'\t'};
+  auto lines = [](const std::u16string& s) {
+    int32 n = 1;
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') ++i;
+      if (s[i] == u'\n' || s[i] == u'\r') ++n;
+    }
+    return n;
+  };
+  for (int round = 0; round < 1500; ++round) {
+    const size_t a = model.empty() ? 0 : random() % (model.size() + 1);
+    const size_t b = std::min(model.size(), a + random() % 6);
+    std::u16string with;
+    for (size_t n = random() % 5; n > 0; --n) with += alphabet[random() % 6];
+    TXNSetData(object, kTXNUnicodeTextData, with.data(), with.size() * 2, static_cast<TXNOffset>(a),
+               static_cast<TXNOffset>(b));
+    model.replace(a, b - a, with);
+    ASSERT_EQ(textOf(object), model) << "round " << round;
+    ASSERT_EQ(QxmTextViewLineCount(view), lines(model)) << "round " << round;
+  }
+  const std::u16string needle = u"ab";
+  TXNMatchTextRecord match{needle.data(), 2, kTextEncodingUnicodeDefault};
+  TXNOffset a = 0, b = 0;
+  const size_t expected = model.find(needle);
+  EXPECT_EQ(TXNFind(object, &match, kTXNUnicodeTextData, 0, 0, kTXNEndOffset, nullptr, 0, &a, &b),
+            expected == std::u16string::npos ? kTXNNoMatchErr : noErr);
+  if (expected != std::u16string::npos) {
+    EXPECT_EQ(a, expected);
   }
 }
 

@@ -155,6 +155,37 @@ TEST(Event, OneSignalReleasesOneOfTwoWaiters) {
   }
 }
 
+TEST(Event, ATimedOutWaitLeavesLaterSignalsToTheOthers) {
+  FEvent e;
+  FEvent longWaiterIn;
+  std::atomic<int> longReleased{0};
+  {
+    // One thread waits without limit, another times out beside it; the signals that
+    // follow go to the one still waiting and then to the next wait.
+    FunctionThread longWaiter([&] {
+      longWaiterIn.signal();
+      if (e.waitTimeout(kHangGuardMs)) longReleased.fetch_add(1);
+    });
+    ASSERT_TRUE(longWaiterIn.waitTimeout(kHangGuardMs));
+    bool shortAnswer = true;
+    {
+      FunctionThread shortWaiter([&] { shortAnswer = e.waitTimeout(30); });
+    }
+    EXPECT_FALSE(shortAnswer);
+    e.signal();
+  }
+  EXPECT_EQ(longReleased.load(), 1);
+  EXPECT_FALSE(e.waitTimeout(0)); // the one signal went to the waiting thread
+  // A wait that timed out on this thread leaves the next signal set for the next wait.
+  EXPECT_FALSE(e.waitTimeout(20));
+  e.signal();
+  EXPECT_TRUE(e.waitTimeout(0));
+  // Nor does it leave a pulse owed: a pulse with nobody waiting sets nothing.
+  EXPECT_FALSE(e.waitTimeout(20));
+  e.pulse();
+  EXPECT_FALSE(e.waitTimeout(0));
+}
+
 TEST(Event, PulseReleasesAThreadThatWaits) {
   FEvent e, entered;
   std::atomic<bool> done{false};

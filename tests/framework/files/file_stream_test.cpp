@@ -66,6 +66,41 @@ TEST(FFileStream, WriteThenReadBack) {
   }
 }
 
+TEST(FFileStream, CreatingReplacesTheOldContentWhole) {
+  struct Case {
+    const char* name;
+    int32 mode;
+  };
+  const Case cases[] = {
+      {"buffered", FFileStream::kRead | FFileStream::kWrite},
+      {"buffered, write only", FFileStream::kWrite},
+      {"unbuffered", FFileStream::kRead | FFileStream::kWrite | FFileStream::kUnbuffered},
+      {"unbuffered, write only", FFileStream::kWrite | FFileStream::kUnbuffered}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string path = folder.file("data.bin");
+    FFileStream* old = openStream(path, FFileStream::kWrite, true);
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(old->write("an older and longer text", 24), 24);
+    old->release();
+
+    FFileStream* w = openStream(path, c.mode, true);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->getSize(), 0);
+    EXPECT_EQ(w->write("new", 3), 3);
+    w->release();
+
+    FFileStream* r = openStream(path, FFileStream::kRead, false);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->getSize(), 3);
+    char text[32] = {};
+    EXPECT_EQ(r->read(text, sizeof(text) - 1), 3);
+    EXPECT_STREQ(text, "new");
+    r->release();
+  }
+}
+
 TEST(FFileStream, ReadLinesFromAFile) {
   TempFolder folder;
   const std::string path = folder.file("lines.txt");

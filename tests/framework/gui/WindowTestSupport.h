@@ -38,8 +38,13 @@ void drag(int32 fromX, int32 fromY, int32 toX, int32 toY);
 // Presses and releases a key: a lower-case letter or digit.
 void typeKey(char key);
 // Presses and releases a named key: "Return", "Escape", "Tab", "BackSpace", "Delete",
-// "Left", "Right", "Up", "Down".
+// "Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next", "space".
 void pressKey(const char* name);
+// Presses a chord: modifiers "Shortcut" (Ctrl on Windows, Command on the Mac), "Shift" or
+// "Alt" and a key ("Tab", "F1", "Home", "End", "Up", "Down", "PageUp", "PageDown", "Shift"
+// alone or a lower-case letter), joined by "+":
+// "Shift+Tab", "Shortcut+Tab", "Shift". The modifiers go down before the key and up after.
+void pressChord(const char* chord);
 // The same with the menu-shortcut modifier held (Ctrl on Windows, Command on the Mac).
 void typeShortcut(char key);
 // The same, but the modifier stays held (as a hand keeps it down until the program has

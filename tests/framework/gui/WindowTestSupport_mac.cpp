@@ -156,6 +156,27 @@ void typeKey(char key) { run(std::string("xdotool key ") + key); }
 
 void pressKey(const char* name) { run(std::string("xdotool key ") + name); }
 
+void pressChord(const char* chord) {
+  std::string keys, part;
+  const std::string text = chord;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '+') {
+      part += text[i];
+      continue;
+    }
+    const bool last = i == text.size();
+    // The stand-in takes the X Super modifier as the Command key.
+    if (part == "Shortcut") part = "super";
+    if (part == "Shift") part = last ? "Shift_L" : "shift";
+    if (part == "Alt") part = last ? "Alt_L" : "alt";
+    if (part == "PageUp") part = "Prior";
+    if (part == "PageDown") part = "Next";
+    keys += (keys.empty() ? "" : "+") + part;
+    part.clear();
+  }
+  run("xdotool key " + keys);
+}
+
 // The stand-in takes the X Super modifier as the Command key.
 void typeShortcut(char key) { run(std::string("xdotool key super+") + key); }
 

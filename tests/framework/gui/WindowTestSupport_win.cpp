@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 #include <windows.h>
@@ -157,20 +158,88 @@ void pressKey(const char* name) {
   };
   const Named keys[] = {{"Return", VK_RETURN},  {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},
                         {"BackSpace", VK_BACK}, {"Delete", VK_DELETE}, {"Left", VK_LEFT},
-                        {"Right", VK_RIGHT},    {"Up", VK_UP},         {"Down", VK_DOWN}};
+                        {"Right", VK_RIGHT},    {"Up", VK_UP},         {"Down", VK_DOWN},
+                        {"Home", VK_HOME},      {"End", VK_END},       {"Prior", VK_PRIOR},
+                        {"Next", VK_NEXT},      {"space", VK_SPACE}};
   for (const Named& k : keys) {
     if (std::strcmp(k.name, name) != 0) continue;
     INPUT in;
     std::memset(&in, 0, sizeof in);
     in.type = INPUT_KEYBOARD;
     in.ki.wVk = k.vk;
-    // The arrows and Delete of the keyboard's own block are extended keys (without the
-    // flag they are the numeric keypad's).
+    // The arrows, Delete, Home, End and the page keys of the keyboard's own block are
+    // extended keys (without the flag they are the numeric keypad's).
     const bool extended = k.vk == VK_LEFT || k.vk == VK_RIGHT || k.vk == VK_UP || k.vk == VK_DOWN ||
-                          k.vk == VK_DELETE;
+                          k.vk == VK_DELETE || k.vk == VK_HOME || k.vk == VK_END ||
+                          k.vk == VK_PRIOR || k.vk == VK_NEXT;
     in.ki.dwFlags = extended ? KEYEVENTF_EXTENDEDKEY : 0;
     send(in);
     in.ki.dwFlags |= KEYEVENTF_KEYUP;
+    send(in);
+  }
+}
+
+void pressChord(const char* chord) {
+  std::vector<WORD> keys;
+  const std::string text = chord;
+  std::string part;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '+') {
+      part += text[i];
+      continue;
+    }
+    WORD vk = 0;
+    if (part == "Shortcut")
+      vk = VK_CONTROL;
+    else if (part == "Shift")
+      vk = VK_SHIFT;
+    else if (part == "Alt")
+      vk = VK_MENU;
+    else if (part == "Tab")
+      vk = VK_TAB;
+    else if (part == "Home")
+      vk = VK_HOME;
+    else if (part == "End")
+      vk = VK_END;
+    else if (part == "Up")
+      vk = VK_UP;
+    else if (part == "Down")
+      vk = VK_DOWN;
+    else if (part == "PageUp")
+      vk = VK_PRIOR;
+    else if (part == "PageDown")
+      vk = VK_NEXT;
+    else if (part.size() >= 2 && part[0] == 'F')
+      vk = static_cast<WORD>(VK_F1 + std::atoi(part.c_str() + 1) - 1);
+    else if (part.size() == 1)
+      vk = static_cast<WORD>(VkKeyScanA(part[0]) & 0xFF);
+    if (vk) keys.push_back(vk);
+    part.clear();
+  }
+  // The navigation keys of the block beside the letters are extended keys: without the
+  // flag they would be the keypad's.
+  auto flags = [](WORD vk) -> DWORD {
+    switch (vk) {
+      case VK_HOME:
+      case VK_END:
+      case VK_PRIOR:
+      case VK_NEXT:
+      case VK_UP:
+      case VK_DOWN: return KEYEVENTF_EXTENDEDKEY;
+      default: return 0;
+    }
+  };
+  INPUT in;
+  std::memset(&in, 0, sizeof in);
+  in.type = INPUT_KEYBOARD;
+  for (WORD vk : keys) {
+    in.ki.wVk = vk;
+    in.ki.dwFlags = flags(vk);
+    send(in);
+  }
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+    in.ki.wVk = *it;
+    in.ki.dwFlags = flags(*it) | KEYEVENTF_KEYUP;
     send(in);
   }
 }

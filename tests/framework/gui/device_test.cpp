@@ -122,18 +122,19 @@ TEST(DeviceTest, InvertingAndScrolling) {
   const bool inverted = d.invertRect(URect(0, 0, 2, 8));
   const bool scrolled = d.scrollRect(URect(0, 0, 16, 8), UPoint(8, 0));
   canvas.finish();
+  // Both devices move the pixels 8 to the right; what the move uncovers keeps its pixels.
+  EXPECT_TRUE(scrolled);
+  EXPECT_EQ(canvas.pixel(11, 3), 0x0000FFu);
+  EXPECT_EQ(canvas.pixel(13, 3), 0xFFFFFFu);
   if (kWindowsDevice) {
-    // DSTINVERT, then ScrollDC moves the pixels 8 to the right.
+    // DSTINVERT before the move.
     EXPECT_TRUE(inverted);
-    EXPECT_TRUE(scrolled);
     EXPECT_EQ(canvas.pixel(8, 3), 0xFFFF00u);
-    EXPECT_EQ(canvas.pixel(11, 3), 0x0000FFu);
   } else {
-    // Quartz cannot invert, and a device without a window has nothing to scroll.
+    // Quartz cannot invert.
     EXPECT_FALSE(inverted);
-    EXPECT_FALSE(scrolled);
+    EXPECT_EQ(canvas.pixel(8, 3), 0x0000FFu);
     EXPECT_EQ(canvas.pixel(0, 3), 0x0000FFu);
-    EXPECT_EQ(canvas.pixel(8, 3), 0xFFFFFFu);
   }
 }
 

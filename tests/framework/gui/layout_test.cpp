@@ -685,10 +685,8 @@ TEST_F(ScrollPaintTest, ASmallScrollRepaintsOnlyTheUncoveredStrip) {
   scroll->setVerticalPosition(20);
   deliverChanges();
   EXPECT_EQ(content->getFrame().top, -20);
-  // Windows moves the pixels; the Mac device cannot, so the whole client repaints.
-  EXPECT_EQ(window->getUpdateRect(),
-            kWindowsDevice ? URect(0, 180, 300, 200) : URect(0, 0, 300, 200))
-      << rectText(window->getUpdateRect());
+  // The device moves the pixels: only the uncovered strip repaints.
+  EXPECT_EQ(window->getUpdateRect(), URect(0, 180, 300, 200)) << rectText(window->getUpdateRect());
   window->paint();
   scroll->setVerticalPosition(700);
   deliverChanges();

@@ -13,8 +13,6 @@ StaticTablePending sharedStaticTablePending() {
                "UWindowState",
                "FSkinManager",
                "FSkinPack",
-               "GActionProcessorBase",
-               "GExecutor",
                "UCustomSettingsItem",
                "UCustomViewSettings",
                "UCustomSettingsGroup",
@@ -31,32 +29,16 @@ StaticTablePending sharedStaticTablePending() {
                "GExplorerView",
                "GWindowsBrowserView",
                "UBaseView",
-               "UMatrixClient",
                "GViewLayer",
                "UCustomView",
                "UPresetView",
-               "GCommandEditorView",
-               "GMacroCommandView",
-               "GActionStackView",
                "GEditModifierView",
                "GEditFrame",
                "GWindowsBrowserWindow",
-               "UTextEditorWindow",
                "GWindowsBrowserDialog",
                "GOpenDocumentOptions",
-               "UListKeyDialog",
-               "GCommandEditor",
-               "GActionStackDialog",
                "UWindowManagerPanel",
-               "UTextEditorPanel",
-               "UMatrixView",
                "GFolderView",
-               "UStringList",
-               "UMatrixKeyView",
-               "UStackView",
-               "UStringListWithTranslation",
-               "UListBox",
-               "UKeyCodeEdit",
                "UPresetOptionMenu",
                "GToolButton",
                "GFolderViewer",
@@ -67,18 +49,12 @@ StaticTablePending sharedStaticTablePending() {
                "GTreeMoveCommand",
                "UPresetListValue",
                "UAnimationExecutor",
-               "GActionProcessor",
-               "GFilteredActionProcessor",
-               "GCombinedActionProcessor",
-               "GMacroExecutor",
-               "GMacroCommand",
                "UExtCustomSettingsItem",
                "UExtCustomViewSettings",
                "GEditModifierPreference",
                "FPresetListOwnFile",
                "FFilePresetList"};
-  p.hostClasses = {"IGuiDescription", "IGuiDescription2",   "IWindowManager",
-                   "IActionManager",  "UMatrixValue class", "IStringListPanel"};
+  p.hostClasses = {"IGuiDescription", "IGuiDescription2", "IWindowManager", "UMatrixValue class"};
   p.parents = {{"FClassRegistry", "CmObject"},
                {"UScrollBar", "UControl"},
                {"GMaxUndoValue", "UIntValue"},
@@ -87,10 +63,10 @@ StaticTablePending sharedStaticTablePending() {
                       "UOnlineHelp",    "UToolTipCollection", "UTransparentWindow", "UWindowPlane"};
   p.notMadeByName = {"FDefaultPool", "GApplication",      "UApplication",
                      "UController",  "GPreferenceEditor", "UHostPlugView"};
-  p.absentSingletons = {"IDesktop"};
-  p.initializers = {"UTranslator",    "FNFileSystem",           "GPreferenceValue", "UKeyCode",
-                    "UWindowManager", "GWindowsBrowser",        "UExpansionBox",    "UColorCell",
-                    "UListKeyDialog", "GCommandEditController", "UComboBox"};
+  // The command manager's interface answers once the manager is made (by its first use).
+  p.absentSingletons = {"IDesktop", "IActionManager"};
+  p.initializers = {"UTranslator",     "FNFileSystem",  "GPreferenceValue", "UWindowManager",
+                    "GWindowsBrowser", "UExpansionBox", "UColorCell",       "UComboBox"};
   p.terminators = {"", "GEditModifierPreference"};
   return p;
 }

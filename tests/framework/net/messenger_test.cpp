@@ -276,7 +276,7 @@ TEST_F(Messenger, TurnsPresenceDatagramsIntoMessagesForItsGroup) {
 TEST_F(Messenger, TakesMessagesForItselfOrFromPeersAndSurvivesHostileInput) {
   NMessenger messenger(loopbackSettings(freeUdpPort()));
   ASSERT_TRUE(messenger.start());
-  const uint16 port = messenger.getPort();
+  uint16 port = messenger.getPort();
   ASSERT_NE(port, 0);
   ASSERT_TRUE(pumpUntil([&] { return messenger.getPresencePort() != 0; }));
   // Hostile datagrams change nothing.
@@ -296,9 +296,16 @@ TEST_F(Messenger, TakesMessagesForItselfOrFromPeersAndSurvivesHostileInput) {
   deliver("recorder", "stranger");
   deliver(NMessenger::kName, "kSendHalloMsg");
   pumpUntil([] { return false; }, 300);
+  // The stop ends the receivers (a loaded machine may not have read both connections yet), so
+  // that the peer listed below cannot let the stranger's message through late.
+  messenger.stop();
+  pumpUntil([] { return false; }, 100);
   // The hallo carried no port: nothing is listed.
   EXPECT_EQ(messenger.countPeers(), 0);
   EXPECT_EQ(recorder_->count("stranger"), 0);
+  ASSERT_TRUE(messenger.start());
+  port = messenger.getPort();
+  ASSERT_NE(port, 0);
   // Once the address is a listed peer, its messages reach their targets.
   messenger.addPeer("127.0.0.1", 1);
   deliver("recorder", "friend");

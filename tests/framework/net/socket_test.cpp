@@ -64,14 +64,14 @@ TEST(Socket, WaitPollsOrWaitsForData) {
   });
   EXPECT_TRUE(socket->wait(NSocket::kReadable, 0)); // without limit, until the byte comes
   writer.join();
-  // Another thread's close ends a wait without limit.
+  // Another thread's close ends a wait without limit (the byte is taken first, so that only
+  // the close can end the wait, however late either thread runs).
+  char c;
+  ASSERT_EQ(pair.client.read(&c, 1), 1);
   std::thread closer([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    char c;
-    pair.client.read(&c, 1);
     pair.client.abort();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(socket->wait(NSocket::kReadable, 0));
   closer.join();
 }

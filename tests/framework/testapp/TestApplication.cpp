@@ -3,6 +3,8 @@
 #include "FClass.h"
 #include "FFileType.h"
 #include "FStream.h"
+#include "GActionProcessorBase.h"
+#include "GExecutor.h"
 #include "GPreference.h"
 #include "GPreferenceManager.h"
 #include "UAlert.h"
@@ -40,14 +42,48 @@ public:
     if ((event >> 16) & 0x4) return false; // shortcuts go to the menus
     const char c = static_cast<char>(event & 0xFF);
     if (c < ' ' || c > '~') return false;
-    const char text[2] = {c, 0};
-    note_->text += text;
-    note_->setModified(true);
-    invalidate();
+    GApplication* app = GApplication::getDocumentApplication();
+    auto* typing = new (std::nothrow) TypingExecutor(note_, c);
+    if (!typing) return true;
+    // Done as an action, so that Edit > Undo takes it back.
+    if (app && app->getActionProcessor())
+      typing->perform("Type", app->getActionProcessor());
+    else
+      typing->execute();
+    typing->dropReference();
     return true;
   }
 
 private:
+  // One typed character appended to the note: undone by taking it off again.
+  class TypingExecutor : public GExecutor {
+  public:
+    TypingExecutor(TestNote* note, char c) : note_(note) {
+      note_->addReference();
+      text_[0] = c;
+    }
+    ~TypingExecutor() override { note_->dropReference(); }
+    void execute() override {
+      note_->text += text_;
+      changed();
+    }
+    void undo() override {
+      const int32 length = note_->text.length();
+      if (length > 0) note_->text.remove(length - 1, 1);
+      changed();
+    }
+
+  private:
+    // The note's window shows the change while it is open.
+    void changed() {
+      note_->setModified(true);
+      auto* app = dynamic_cast<TestApplication*>(GApplication::getDocumentApplication());
+      TestNoteWindow* window = app ? app->getNoteWindow() : nullptr;
+      if (window && window->getNote() == note_) window->invalidate();
+    }
+    TestNote* note_;
+    char text_[2] = {0, 0};
+  };
   TestNote* note_;
 };
 } // namespace

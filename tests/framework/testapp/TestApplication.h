@@ -2,7 +2,8 @@
 // ("Test Application", its placement stored under "Test Window") with the application's
 // default menu bar (File and Edit; File > Quit ends it) and a view that records the mouse
 // and keys it gets, and notes every start-up and shut-down step. Its documents are notes
-// (one text each) shown in a document window of their own: typed characters are appended,
+// (one text each) shown in a document window of their own: typed characters are appended
+// as actions of the application's processor (Edit > Undo and Redo take them back and again),
 // and closing a changed note asks whether to save it. Its preferences: "Show Ruler" and
 // "Server Password" in the group "General", kept in the defaults group "TestApplication".
 // It runs in controller mode 0: on Windows a shown frame whose multiple-document client area

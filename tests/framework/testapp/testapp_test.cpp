@@ -19,6 +19,7 @@
 #include "GTreeView.h"
 #include "GTreeViewer.h"
 #include "MenuTestSupport.h"
+#include "TempFolder.h"
 #include "TestApplication.h"
 #include "UController.h"
 #include "UModalDialog.h"
@@ -28,12 +29,14 @@
 #include "UTimer.h"
 #include "UsageProfile.h"
 #include "WindowTestSupport.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
 
 namespace {
 std::string readText(const std::string& path) {
@@ -44,6 +47,32 @@ std::string readText(const std::string& path) {
 // client area keeps the bar).
 UMenuBar* shownBar(UWindow* w) {
   return w->getMenuBar() ? w->getMenuBar() : UController::get().getMenuBar();
+}
+// A step that types the shortcut with the modifier held, as a hand holds it until the
+// program has reacted (the loop reads the modifier keys as they are when it takes the key's
+// message: with the modifier already up the key would be a plain letter), and succeeds once
+// `done` says so, releasing the modifier. The key is typed again now and then: a busy
+// machine may deliver the window's activation late.
+std::function<bool()> typeShortcutUntil(char key, std::function<UWindow*()> window,
+                                        std::function<bool()> done) {
+  auto ticks = std::make_shared<int32>(-1);
+  return [=] {
+    if (*ticks < 0) {
+      windowtest::typeShortcutHeld(key);
+      *ticks = 0;
+      return false;
+    }
+    if (done()) {
+      windowtest::releaseShortcutModifier();
+      return true;
+    }
+    if (++*ticks % 25 == 0) {
+      windowtest::releaseShortcutModifier();
+      windowtest::activate(window());
+      windowtest::typeShortcutHeld(key);
+    }
+    return false;
+  };
 }
 bool fileExists(const std::string& path) {
   struct stat st;
@@ -102,15 +131,17 @@ class TestApplicationTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
   void SetUp() override {
-    folder = std::string(::testing::TempDir()) + "qxm_testapp";
-    testsupport::makeFolder(folder.c_str());
-    std::remove((folder + "/Defaults.xml").c_str());
-    std::remove((folder + "/Defaults_old.xml").c_str());
+    temp = std::make_unique<testsupport::TempFolder>("testapp");
+    folder = temp->text();
+    // The key commands are saved with the defaults, into the user's data folder: this one.
+    FNPath::setLocationOverride(FNPath::kUserDataFolder, folder.c_str());
     UController::get().reset();
   }
   void TearDown() override {
     FDefaultPool::get().reset();
+    FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
     UController::get().reset();
+    temp.reset();
   }
   // One run of the application with the script.
   std::vector<std::string> runApp(TestApplication& app, std::vector<Driver::Step> steps,
@@ -130,6 +161,7 @@ protected:
     if (gaveUp) *gaveUp = driver.gaveUp();
     return app.getSteps();
   }
+  std::unique_ptr<testsupport::TempFolder> temp;
   std::string folder;
 };
 
@@ -479,7 +511,6 @@ TEST_F(TestApplicationTest, TheSaveKeyTypedForRealSavesTheNoteThroughItsCommand)
   }
   GApplication::registerDefaultKeyCommands();
   auto note = [&] { return app.getNoteWindow() ? app.getNoteWindow()->getNote() : nullptr; };
-  int32 ticks = 0;
   size_t done = 0;
   bool gaveUp = false;
   std::string saved;
@@ -501,33 +532,19 @@ TEST_F(TestApplicationTest, TheSaveKeyTypedForRealSavesTheNoteThroughItsCommand)
             return true;
           },
           [&] { return note()->isModified(); },
-          [&] {
-            // Ctrl stays down until the note is saved, as a hand holds it: the loop reads
-            // the modifier keys as they are when it takes the key's message, and with Ctrl
-            // already up the key would be a plain "s".
-            windowtest::typeShortcutHeld('s');
-            return true;
-          },
-          [&] {
-            if (!note()->isModified()) {
-              windowtest::releaseShortcutModifier();
-              saved = readText(notePath);
-              return true;
-            }
-            // Typed again now and then: a busy machine may deliver the activation late.
-            if (++ticks % 25 == 0) {
-              windowtest::releaseShortcutModifier();
-              windowtest::activate(app.getNoteWindow());
-              windowtest::typeShortcutHeld('s');
-            }
-            return false;
-          }},
+          typeShortcutUntil(
+              's', [&] { return app.getNoteWindow(); },
+              [&] {
+                if (note()->isModified()) return false;
+                saved = readText(notePath);
+                return true;
+              })},
          &done, true, &gaveUp, 400, [&] {
            // Given up: the change is dropped, so that quitting asks nothing.
            if (note()) note()->setModified(false);
          });
   windowtest::releaseShortcutModifier();
-  EXPECT_EQ(done, 7u);
+  EXPECT_EQ(done, 6u);
   EXPECT_FALSE(gaveUp) << "the save key did not save the note";
   EXPECT_NE(saved.find("keyz"), std::string::npos);
   FString kind, name;
@@ -538,6 +555,115 @@ TEST_F(TestApplicationTest, TheSaveKeyTypedForRealSavesTheNoteThroughItsCommand)
         std::string(kind.text()) == "GCommandFire-File" && std::string(name.text()) == "Save")
       counted = count >= 1;
   EXPECT_TRUE(counted);
+  GCommandManager::get().removeAllCommands();
+}
+
+// Characters typed for real into a note are actions of the application's processor: Ctrl+Z
+// typed for real reaches "Edit"/"Undo" through the key table and takes the last one back,
+// the Edit menu shows the keys and names the actions, and Redo chosen from the menu with real
+// clicks does it again.
+TEST_F(TestApplicationTest, TypingInANoteIsUndoneByItsKeyAndRedoneFromTheEditMenu) {
+  const std::string notePath = folder + "/undone.note";
+  for (const char* s : {"", "_new", "_old"}) std::remove((notePath + s).c_str());
+  TestApplication app;
+  {
+    TestNote note("key");
+    FNPath target(notePath.c_str(), FPath::kFile);
+    ASSERT_TRUE(app.saveDocument(&note, &target));
+  }
+  GApplication::registerDefaultKeyCommands();
+  auto note = [&] { return app.getNoteWindow() ? app.getNoteWindow()->getNote() : nullptr; };
+  auto text = [&] { return note() ? std::string(note()->text.text()) : std::string(); };
+  UMenuItem* undoItem = nullptr;
+  UMenuItem* redoItem = nullptr;
+  std::string undoTitle, redoTitle, afterUndo, afterRedo;
+  bool undoEnabled = false, redoEnabled = false;
+  UKeyCode undoKey, redoKey;
+  URect r;
+  size_t done = 0;
+  bool gaveUp = false;
+  runApp(app,
+         {[&] { return (app.getMainWindow()->getStateFlags() & UWindow::kPainted) != 0; },
+          [&] {
+            FNPath path(notePath.c_str(), FPath::kFile);
+            return app.openDocument(&path, false) != nullptr;
+          },
+          [&] {
+            return app.getNoteWindow() &&
+                   (app.getNoteWindow()->getStateFlags() & UWindow::kPainted) != 0;
+          },
+          [&] {
+            windowtest::activate(app.getNoteWindow());
+            windowtest::typeKey('a');
+            return true;
+          },
+          [&] { return text() == "keya"; },
+          [&] {
+            windowtest::typeKey('b');
+            return true;
+          },
+          [&] { return text() == "keyab"; },
+          typeShortcutUntil(
+              'z', [&] { return app.getNoteWindow(); },
+              [&] {
+                if (text() != "keya") return false;
+                afterUndo = text();
+                return true;
+              }),
+          [&] {
+            // The posted "UpdateEditMenus" has renamed the items.
+            undoItem = app.getEditMenu()->findItemById(8);
+            redoItem = app.getEditMenu()->findItemById(9);
+            if (!undoItem || !redoItem || !redoItem->isEnabled()) return false;
+            undoTitle = undoItem->getTitle().text();
+            redoTitle = redoItem->getTitle().text();
+            undoEnabled = undoItem->isEnabled();
+            redoEnabled = redoItem->isEnabled();
+            undoItem->getKeyCode(undoKey);
+            redoItem->getKeyCode(redoKey);
+            return true;
+          },
+          [&] {
+            windowtest::activate(app.getNoteWindow());
+            UMenuBar* bar = shownBar(app.getNoteWindow());
+            if (!bar) return false;
+            const auto& menus = bar->getMenus();
+            const auto edit = std::find(menus.begin(), menus.end(), app.getEditMenu());
+            if (edit == menus.end() ||
+                !menutest::titleRect(bar, static_cast<int32>(edit - menus.begin()), r))
+              return false;
+            menutest::clickIn(r);
+            return true;
+          },
+          [&] {
+            const int32 position = app.getEditMenu()->nativePosition(redoItem);
+            if (!menutest::itemRect(app.getEditMenu(), position, r)) return false;
+            menutest::clickIn(r);
+            return true;
+          },
+          [&] {
+            if (text() != "keyab") return false;
+            afterRedo = text();
+            // Nothing to ask at the quit.
+            note()->setModified(false);
+            return true;
+          }},
+         &done, true, &gaveUp, 400, [&] {
+           if (note()) note()->setModified(false);
+         });
+  windowtest::releaseShortcutModifier();
+  EXPECT_EQ(done, 12u);
+  EXPECT_FALSE(gaveUp);
+  EXPECT_EQ(afterUndo, "keya");
+  EXPECT_EQ(afterRedo, "keyab");
+  EXPECT_EQ(undoTitle, "Undo Type");
+  EXPECT_EQ(redoTitle, "Redo Type");
+  EXPECT_TRUE(undoEnabled);
+  EXPECT_TRUE(redoEnabled);
+  EXPECT_EQ(undoKey.character, 'Z');
+  EXPECT_EQ(undoKey.modifiers, 4);
+  EXPECT_EQ(redoKey.character, 'Z');
+  EXPECT_EQ(redoKey.modifiers, 4 | 1);
   GCommandManager::get().removeAllCommands();
 }
 

@@ -48,7 +48,9 @@ bool FFileStream::openNative(const char* nativePath, bool create) {
   }
   const bool writable = (mode_ & (kWrite | kShareWrite)) != 0;
   if (mode_ & kUnbuffered) {
-    int fd = create ? ::open(nativePath, writable ? O_CREAT | O_RDWR : O_CREAT, 0666)
+    // A created file starts empty, as with the buffered "wb": old bytes past the new end
+    // would otherwise stay behind.
+    int fd = create ? ::open(nativePath, (writable ? O_RDWR : O_RDONLY) | O_CREAT | O_TRUNC, 0666)
                     : ::open(nativePath, writable ? O_RDWR : O_RDONLY);
     if (fd == -1) {
       setError(errno);

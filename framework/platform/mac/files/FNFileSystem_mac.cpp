@@ -124,11 +124,8 @@ bool FNFileSystem::isWritableVolume(FPath* path) {
   FNPath* native = asNative(path);
   if (!native) return false;
   const FString text = native->getNativePath();
-  struct stat info;
-  if (text.isEmpty() || stat(text.text(), &info) != 0) return false;
-  if (info.st_mode & S_IWOTH) return true;
-  if ((info.st_mode & S_IWGRP) && getgid() == info.st_gid) return true;
-  return (info.st_mode & S_IWUSR) && getuid() == info.st_uid;
+  // The system decides, with every group of the process and the superuser's rights.
+  return !text.isEmpty() && access(text.text(), W_OK) == 0;
 }
 
 bool FNFileSystem::setWritable(FPath*, bool) { return false; }

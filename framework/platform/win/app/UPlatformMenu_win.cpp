@@ -60,8 +60,10 @@ void nativeText(UMenuItem* item, FString& out) {
   }
   UKeyCode key;
   if (item->getKeyCode(key)) {
+    FString keyText;
+    key.toString(keyText, true);
     out += "\t";
-    key.toString(out);
+    out += keyText;
   }
 }
 

@@ -378,7 +378,7 @@ void UTextEditorView::setFont(const UFont& font) {
   const uint8_t face = editorFaceStyle(font_.getStyle());
   const TXNTypeAttributes attributes[] = {
       {kTXNATSUIFontTag, 4, &fontId},
-      {kTXNQDFontSizeAttribute, 2, &size},
+      {kTXNQDFontSizeAttribute, sizeof size, &size}, // a 16.16 value has four bytes
       {kTXNQDFontColorAttribute, 6, &colour},
       {kTXNQDFontStyleAttribute, 1, &face},
   };

@@ -5,6 +5,8 @@
 #include "UNativeDevice_mac.h"
 #include "UPhysicalDrawDevice.h"
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -379,8 +381,59 @@ bool UPhysicalDrawDevice::drawPolygonLine(const UPolygon& polygon) {
 
 // ---- Scrolling and paths
 
-// Without a window there is nothing to scroll into; the window layer scrolls its view.
-bool UPhysicalDrawDevice::scrollRect(const URect&, const UPoint&) { return false; }
+namespace {
+// Draws an image with its top-left corner at (x, y) of a flipped context.
+void drawImageAt(CGContextRef c, CGImageRef image, CGFloat x, CGFloat y) {
+  const CGFloat w = static_cast<CGFloat>(CGImageGetWidth(image));
+  const CGFloat h = static_cast<CGFloat>(CGImageGetHeight(image));
+  CGContextSaveGState(c);
+  CGContextTranslateCTM(c, x, y + h);
+  CGContextScaleCTM(c, 1, -1);
+  CGContextDrawImage(c, CGRectMake(0, 0, w, h), image);
+  CGContextRestoreGState(c);
+}
+} // namespace
+
+// Moves the pixels of the rectangle by delta, inside the rectangle; what the move uncovers
+// keeps its old pixels, for the caller to paint. The rectangle's pixels are copied to a
+// context of their own first, since source and target are the same pixels.
+bool UPhysicalDrawDevice::scrollRect(const URect& r, const UPoint& delta) {
+  CGContextRef c = cgOf(*this);
+  if (!c) return false;
+  if (r.isEmpty() || (delta.h == 0 && delta.v == 0)) return true;
+  const int32 w = r.getWidth(), h = r.getHeight();
+  std::unique_ptr<uint32[]> pixels(new (std::nothrow) uint32[static_cast<size_t>(w) * h]);
+  if (!pixels) return false;
+  CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+  CGContextRef work = CGBitmapContextCreate(
+      pixels.get(), static_cast<size_t>(w), static_cast<size_t>(h), 8, static_cast<size_t>(w) * 4,
+      space, kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little);
+  CGColorSpaceRelease(space);
+  if (!work) return false;
+  CGContextTranslateCTM(work, 0, h);
+  CGContextScaleCTM(work, 1, -1);
+  CGContextClearRect(work, CGRectMake(0, 0, w, h));
+  bool ok = false;
+  if (CGImageRef whole = CGBitmapContextCreateImage(c)) {
+    drawImageAt(work, whole, -r.left, -r.top);
+    CGImageRelease(whole);
+    if (CGImageRef part = CGBitmapContextCreateImage(work)) {
+      URect target = r;
+      target.offset(delta.h, delta.v);
+      target.intersect(r);
+      CGContextSaveGState(c);
+      CGContextClipToRect(c, cgRect(r));
+      // Cleared first, so that the moved pixels replace the old ones, alpha and all.
+      if (!target.isEmpty()) CGContextClearRect(c, cgRect(target));
+      drawImageAt(c, part, r.left + delta.h, r.top + delta.v);
+      CGContextRestoreGState(c);
+      CGImageRelease(part);
+      ok = true;
+    }
+  }
+  CGContextRelease(work);
+  return ok;
+}
 
 bool UPhysicalDrawDevice::strokePath(UDrawPath* path, bool replay) {
   if (!path || !context) return false;

@@ -32,8 +32,15 @@ void UScreen::openDisplayContext() {
 void UScreen::closeContext() {
   CGContextRef c = static_cast<CGContextRef>(context);
   setContext(nullptr);
-  if (c && ownsContext_ && !wholeDisplay_)
-    QDEndCGContext(GetWindowPort(static_cast<WindowRef>(window_)), &c);
+  if (c && ownsContext_ && !wholeDisplay_) {
+    WindowRef window = static_cast<WindowRef>(window_);
+    // Outside an update nothing else shows what was drawn: the port is flushed here (an
+    // update flushes its own area when it ends).
+    Rect update;
+    const bool inUpdate = GetWindowUpdateBounds(window, &update);
+    QDEndCGContext(GetWindowPort(window), &c);
+    if (!inUpdate) QDFlushPortBuffer(GetWindowPort(window), nullptr);
+  }
   ownsContext_ = false;
   native->state = nullptr;
 }

@@ -1,0 +1,509 @@
+#include "PApplication.h"
+#include "AppWindow.h"
+#include "CmBuffer.h"
+#include "CmLinkedList.h"
+#include "FDefaultPool.h"
+#include "FFileStream.h"
+#include "FFileType.h"
+#include "FMessage.h"
+#include "FMessenger.h"
+#include "FNFileSystem.h"
+#include "FNPath.h"
+#include "FNProcessPath.h"
+#include "FStream.h"
+#include "PController.h"
+#include "PSkeleton.h"
+#include "QXMEmbeddedStructure.h"
+#include "QXMParamStructure.h"
+#include "UAlert.h"
+#include "UConsole.h"
+#include "UFileSelector.h"
+#include "UIconDict.h"
+#include "UMenu.h"
+#include "UTranslator.h"
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace {
+PApplication* gApplication = nullptr;
+
+UTranslatableString kConsoleTitle = {"Plexcart - Console", 0};
+UTranslatableString kOpenFileTitle = {"Open File...", 0};
+UTranslatableString kExtractTitle = {"Extract Parameters...", 0};
+UTranslatableString kEmbedTitle = {"Embed Param Structure...", 0};
+UTranslatableString kRemoveTitle = {"Remove Param Structure...", 0};
+UTranslatableString kEditorTitle = {"Select XML Editor...", 0};
+UTranslatableString kEmbeddedQuestion = {
+    "The Plug-In contains an embedded QXM Parameter Structure. Do you want to use it?", 0};
+UTranslatableString kYes = {"Yes", 0};
+UTranslatableString kNo = {"No", 0};
+UTranslatableString kExtractFailed = {"Failed to extract Plug-In Parameters!", 0};
+UTranslatableString kDeleteQuestion = {"Do you really want to delete %s physically?", 0};
+UTranslatableString kDeleteButton = {"Delete!", 0};
+UTranslatableString kCancel = {"Cancel", 0};
+UTranslatableString kDeleteFailed = {"%s could not be moved to the recycle bin!", 0};
+UTranslatableString kNotFound = {"Embedded QXM Parameter XML not found!", 0};
+UTranslatableString kRemoved = {"QXM Parameter XML removed successfully!", 0};
+UTranslatableString kRemoveFailed = {"Failed to remove QXM Parameter XML!", 0};
+UTranslatableString kEmbedded = {"QXM Parameter XML embedded successfully!", 0};
+UTranslatableString kEmbedFailed = {"Failed to embed QXM Parameter XML!", 0};
+UTranslatableString kOpenFailed = {"%s could not be opened!", 0};
+
+const char* tr(UTranslatableString& text) { return UTranslatableString::get(text); }
+
+bool opensForReading(const char* nativePath) {
+  auto* stream = new (std::nothrow) FFileStream(FFileStream::kRead);
+  if (!stream) return false;
+  const bool opened = stream->openNative(nativePath, false);
+  if (opened) stream->close();
+  stream->dropReference();
+  return opened;
+}
+
+// One step of an FNPath hand-over: a new reference, or null.
+FNPath* copyPath(const FNPath& path) { return new (std::nothrow) FNPath(path); }
+
+} // namespace
+
+const PApplication::MenuLine PApplication::kPlugInMenuLines[3] = {
+    {"Extract Parameters...", kExtractCommand, 0},
+    {"Embed Param Structure...", kEmbedCommand, 0},
+    {"Remove Param Structure...", kRemoveCommand, 0}};
+
+// -- The object ---------------------------------------------------------------------------
+
+PApplication::PApplication() : UApplication(1, "Plexcart", false) {
+  gApplication = this;
+  FNPath::setApplicationNames(FNPath::getCompanyName().text(), "Plexcart");
+  model_ = new (std::nothrow) QXMParamStructure;
+  console_ = new (std::nothrow) UConsole(tr(kConsoleTitle), UConsole::kOpenOnWrite);
+  UApplication::setVersion("1.0");
+  icons_ = new (std::nothrow) UIconDict;
+  if (icons_) icons_->addSystemIcons();
+  if (console_) console_->setForeground(15);
+}
+
+PApplication::~PApplication() {
+  // Nothing posted to the application may arrive after it.
+  if (gMessenger) gMessenger->cancelMessages(this);
+  releaseController();
+  if (console_) console_->dropReference();
+  if (icons_) icons_->dropReference();
+  if (model_) model_->dropReference();
+  setDocumentPath(nullptr);
+  if (gApplication == this) gApplication = nullptr;
+}
+
+PApplication* PApplication::get() { return gApplication; }
+
+bool PApplication::isA(const char* className) const {
+  return className && std::strcmp(className, "PApplication") == 0;
+}
+
+bool PApplication::isTypeOf(const char* className) const {
+  return isA(className) || UApplication::isTypeOf(className);
+}
+
+void PApplication::setDocumentPath(FNPath* path) {
+  if (path == documentPath_) return;
+  // A copy of its own: callers may hand over paths that do not outlive the call.
+  FNPath* copy = path ? copyPath(*path) : nullptr;
+  if (documentPath_) documentPath_->dropReference();
+  documentPath_ = copy;
+}
+
+void PApplication::mainWindowClosed(AppWindow* window) {
+  if (mainWindow_ != window) return;
+  // The views go before the controller whose values they show.
+  releaseController();
+  mainWindow_ = nullptr;
+}
+
+const FFileType& PApplication::getEditorFileType() {
+  static const FFileType type("Application", "APP", editorExtension(), nullptr, nullptr);
+  return type;
+}
+
+// -- Start-up and menus -------------------------------------------------------------------
+
+bool PApplication::finishStartup() {
+  if (!mainWindow_) {
+    mainWindow_ = new (std::nothrow) AppWindow(this);
+    if (mainWindow_) {
+      mainWindow_->centerOnScreen();
+      mainWindow_->show();
+    }
+  }
+  if (!UApplication::finishStartup()) return false;
+  const FString document = startupDocumentText();
+  if (!document.isEmpty()) openCommandLineFile(document.text());
+  return true;
+}
+
+UMenuBar* PApplication::createMenuBar() {
+  const UTranslator& translator = UTranslator::global();
+  auto* bar = new (std::nothrow) UMenuBar;
+  auto* file = new (std::nothrow) UMenu(translator.translate("File"));
+  if (!bar || !file) {
+    if (bar) bar->dropReference();
+    if (file) file->dropReference();
+    return nullptr;
+  }
+  const uint8 ctrl = 4;
+  auto add = [this, &translator](UMenu* menu, const MenuLine& line) {
+    if (line.command == 0) {
+      menu->addCommandItem(UMenuItem::kSeparator, 0, nullptr);
+      return;
+    }
+    UMenuItem* item = menu->addCommandItem(translator.translate(line.title), line.command, this);
+    if (item && line.key) item->setKeyCode(UKeyCode(line.key, 0, ctrl));
+  };
+  int32 count = 0;
+  const MenuLine* lines = fileMenuLines(count);
+  for (int32 i = 0; i < count; ++i) {
+    if (lines[i].command != kPlugInSubmenu) {
+      add(file, lines[i]);
+      continue;
+    }
+    if (auto* plugins = new (std::nothrow) UMenu(translator.translate(lines[i].title))) {
+      for (const MenuLine& line : kPlugInMenuLines) add(plugins, line);
+      file->addItem(plugins);
+    }
+  }
+  setFileMenu(file);
+  bar->addMenu(file);
+  if (hasHelpMenu())
+    if (auto* help = new (std::nothrow) UMenu(translator.translate("Help"))) {
+      add(help, MenuLine{"About Plexcart...", kAboutCommand, 0});
+      bar->setHelpMenu(help);
+    }
+  return bar;
+}
+
+const char* PApplication::aboutText() {
+  return "Plexcart 1.0\n\n"
+         "Shows, extracts, embeds and removes QXM parameter-structure documents.\n\n"
+         "Written by the QXM plug-in team.\n"
+         "Copyright the QXM plug-in team; all rights reserved.\n"
+         "Licensed for use with QXM plug-ins; provided as is, without warranty.";
+}
+
+void PApplication::showAbout(bool splash) {
+  if (splash) return;
+  UAlert::show(aboutText(), nullptr, nullptr, nullptr);
+}
+
+// -- Commands -----------------------------------------------------------------------------
+
+bool PApplication::isCommandEnabled(int32 command) const {
+  const bool open = documentPath_ != nullptr;
+  switch (command) {
+    case kOpenCommand:
+    case kExtractCommand:
+    case kRemoveCommand:
+    case kSelectEditorCommand: return true;
+    case kCloseCommand:
+    case kRefreshCommand:
+    case kEmbedCommand:
+    case kCloseAndDeleteCommand: return open;
+    default: return false;
+  }
+}
+
+int32 PApplication::handleMessage(FMessage& message) {
+  const bool query = message.isMessage(static_cast<uint32>(UMenuItem::kMenuEnable));
+  const bool perform = message.isMessage(static_cast<uint32>(UMenuItem::kMenuCommand));
+  if (query || perform) {
+    const int64 tag = message.getInt("Tag");
+    // Only the tool's own numbers, compared as the whole 64-bit value.
+    const bool own = tag >= kOpenCommand && tag <= kSelectEditorCommand &&
+                     (tag == kOpenCommand || tag == kCloseCommand || tag >= kRefreshCommand);
+    if (!own) return UApplication::handleMessage(message);
+    const int32 command = static_cast<int32>(tag);
+    if (query) return isCommandEnabled(command) ? 1 : 0;
+    switch (command) {
+      case kOpenCommand: openDocument(nullptr, 0); break;
+      case kCloseCommand: closeDocument(); break;
+      case kRefreshCommand: refresh(); break;
+      case kExtractCommand: extractParameters(nullptr); break;
+      case kEmbedCommand:
+      case kRemoveCommand: embedOrRemoveStructure(tag == kRemoveCommand); break;
+      case kCloseAndDeleteCommand: closeAndDelete(); break;
+      case kSelectEditorCommand: selectXmlEditor(); break;
+      default: break;
+    }
+    return 1;
+  }
+  if (message.isMessage("refresh")) {
+    refresh();
+    return 1;
+  }
+  if (message.isMessage("edit")) {
+    editDocument();
+    return 1;
+  }
+  return UApplication::handleMessage(message);
+}
+
+// -- Documents ----------------------------------------------------------------------------
+
+FNPath* PApplication::selectFile(const char* title, const FFileType* type) {
+  UFileSelector selector(UFileSelector::kOpenFile, title, type, nullptr);
+  if (selector.run() < 1) return nullptr;
+  FNPath* chosen = selector.getSelectedPath(0);
+  return chosen ? copyPath(*chosen) : nullptr;
+}
+
+FNPath* PApplication::selectDocumentFile(const char* title) {
+  auto* types = new (std::nothrow) CmLinkedList;
+  if (!types) return nullptr;
+  types->setOwnership(CmContainer::kOwning);
+  for (const FFileType* type : {&GetParamXmlFileType(), &gFileTypeXml})
+    if (auto* copy = new (std::nothrow) FFileType(*type))
+      if (!types->add(copy)) copy->dropReference();
+  UFileSelector selector(UFileSelector::kOpenFile, title, types, -1, nullptr);
+  types->dropReference();
+  if (selector.run() < 1) return nullptr;
+  FNPath* chosen = selector.getSelectedPath(0);
+  return chosen ? copyPath(*chosen) : nullptr;
+}
+
+bool PApplication::canOpenDocument(FNPath* path) {
+  if (!path) return false;
+  const FFileType& type = path->getFileType();
+  return type.matches(GetParamXmlFileType()) || type.matches(gFileTypeXml) ||
+         type.matches(getPlugInFileType());
+}
+
+bool PApplication::openCommandLineFile(const char* text) {
+  if (!text || !*text) return false;
+  FNPath* path = new (std::nothrow) FNPath(text, FPath::kFile);
+  if (!path) return false;
+  const bool opened = openDocument(path, 0);
+  path->dropReference();
+  return opened;
+}
+
+void PApplication::retitle(const char* documentName) {
+  if (!mainWindow_) return;
+  if (!documentName) {
+    mainWindow_->setTitle("Plexcart");
+    return;
+  }
+  FString title;
+  title.printf("%s - %s", "Plexcart", documentName);
+  mainWindow_->setTitle(title.text());
+}
+
+bool PApplication::openDocument(FNPath* path, int32 flags) {
+  CmObject* object = path;
+  if (path) {
+    path->addReference();
+  } else {
+    object = selectDocumentFile(tr(kOpenFileTitle));
+    if (!object) return false;
+  }
+  auto* chosen = static_cast<FNPath*>(CmObjectCast("FNPath", object));
+  if (!chosen) {
+    object->dropReference();
+    return false;
+  }
+  bool opened = true;
+  if (chosen->getFileType().matches(getPlugInFileType()))
+    extractParameters(chosen, (flags & kDropped) == 0);
+  else
+    opened = loadDocument(chosen);
+  chosen->dropReference();
+  return opened;
+}
+
+bool PApplication::loadDocument(FNPath* path) {
+  if (!mainWindow_ || !model_) return false;
+  closeDocument();
+  const FString native = path->getNativePath();
+  if (!model_->load(native.text())) {
+    // Reported once; the window stays empty and nothing opens again by itself. The model
+    // keeps its last error text when the file does not open at all, so that case gets a
+    // text of its own naming the file.
+    FString text = model_->getErrorText();
+    if (!opensForReading(native.text())) {
+      text = "";
+      text.printf(tr(kOpenFailed), path->getName().text());
+    }
+    UAlert::show(text.text(), nullptr, nullptr, nullptr);
+    return false;
+  }
+  setDocumentPath(path);
+  FString name;
+  path->getNameWithoutExtension(name);
+  retitle(name.text());
+  auto* controller = new (std::nothrow) PController(model_, name.text());
+  if (!controller) return true;
+  controller->setConsole(console_);
+  controller_ = controller;
+  mainWindow_->setController(controller);
+  URect bar = mainWindow_->getSizeRect();
+  bar.bottom = controller->getButtonBarHeight();
+  if (UView* buttons = controller->createButtonBar(bar)) {
+    buttons->setAttachment(UView::kAttachLeft | UView::kAttachRight);
+    mainWindow_->addView(buttons);
+  }
+  return true;
+}
+
+void PApplication::closeDocument() {
+  if (mainWindow_) {
+    mainWindow_->setTitle("Plexcart");
+    releaseController();
+  }
+  setDocumentPath(nullptr);
+}
+
+void PApplication::releaseController() {
+  if (mainWindow_) {
+    mainWindow_->removeAllViews();
+    mainWindow_->setController(nullptr);
+  }
+  if (controller_) controller_->dropReference();
+  controller_ = nullptr;
+}
+
+void PApplication::refresh() {
+  if (!documentPath_) return;
+  FNPath* path = documentPath_;
+  path->addReference();
+  openDocument(path, 0);
+  path->dropReference();
+}
+
+void PApplication::closeAndDelete() {
+  if (!documentPath_) return;
+  const FString name = documentPath_->getName();
+  FString question;
+  question.printf(tr(kDeleteQuestion), name.text());
+  if (UAlert::showWithDontAsk(question.text(), tr(kDeleteButton), tr(kCancel), nullptr, nullptr) !=
+      1)
+    return;
+  FNPath* path = documentPath_;
+  path->addReference();
+  if (FNFileSystem::global().moveToRecycleBin(path)) {
+    closeDocument();
+  } else {
+    // The file is where it was: the document stays open and the user hears why.
+    FString failed;
+    failed.printf(tr(kDeleteFailed), name.text());
+    UAlert::show(failed.text(), nullptr, nullptr, nullptr);
+  }
+  path->dropReference();
+}
+
+void PApplication::embedOrRemoveStructure(bool remove) {
+  if (!remove && !documentPath_) return;
+  FNPath* plugin = selectFile(tr(remove ? kRemoveTitle : kEmbedTitle), &getPlugInFileType());
+  if (!plugin) return;
+  if (remove) {
+    if (!HasEmbeddedStructure(plugin))
+      UAlert::show(tr(kNotFound), nullptr, nullptr, nullptr);
+    else
+      UAlert::show(tr(RemoveParamStructure(plugin) ? kRemoved : kRemoveFailed), nullptr, nullptr,
+                   nullptr);
+  } else {
+    CmBuffer document;
+    if (ReadFileToBuffer(document, documentPath_))
+      UAlert::show(tr(EmbedParamStructure(plugin, document) ? kEmbedded : kEmbedFailed), nullptr,
+                   nullptr, nullptr);
+  }
+  plugin->dropReference();
+}
+
+void PApplication::selectXmlEditor() {
+  FNPath* editor = selectFile(tr(kEditorTitle), &getEditorFileType());
+  // The pool takes over the reference.
+  if (editor) FDefaultPool::get().setObject("App", "editorApp", editor, 0);
+}
+
+void PApplication::editDocument() {
+  if (!documentPath_) return;
+  auto* editor =
+      static_cast<FNPath*>(FDefaultPool::get().getObject("App", "editorApp", "FNPath", 0));
+  FString editorText;
+  if (editor && FNFileSystem::global().exists(editor)) editorText = editor->getNativePath();
+  // The document reaches the editor as one argument; the outcome is not reported.
+  ShellOpenFile(editorText.text(), *documentPath_);
+}
+
+// -- Extraction ---------------------------------------------------------------------------
+
+bool PApplication::useEmbeddedStructure(FNPath* pluginPath, FStream* stream) {
+  CmBuffer buffer;
+  if (!LoadEmbeddedStructure(buffer, pluginPath)) return false;
+  if (UAlert::showWithDontAsk(tr(kEmbeddedQuestion), tr(kYes), tr(kNo), nullptr, nullptr) == 2)
+    return false;
+  const uint32 size = buffer.getFillSize();
+  return static_cast<uint32>(stream->write(buffer.data(), size)) == size;
+}
+
+bool PApplication::writeParameterSkeleton(FNPath* pluginPath, FNPath* outputPath, bool mayProbe) {
+  FNFileSystem& files = FNFileSystem::global();
+  FStream* stream = files.createStream(outputPath, FFileSystem::kWrite, nullptr);
+  if (!stream) return false;
+  bool written = false;
+  if (useEmbeddedStructure(pluginPath, stream)) {
+    written = true;
+  } else if (mayProbe && stream->writeString(skeleton::kOpening, false) > 0) {
+    std::vector<PParamProbe::Parameter> parameters;
+    lastProbe_ = probe_.run(pluginPath, parameters);
+    if (lastProbe_ == PParamProbe::kComplete) {
+      try {
+        written = true;
+        for (size_t i = 0; written && i < parameters.size(); ++i) {
+          const std::string line =
+              skeleton::paramLine(static_cast<int32>(i), parameters[i].name, parameters[i].label);
+          written = stream->writeString(line.c_str(), false) == static_cast<int64>(line.size());
+        }
+      } catch (const std::bad_alloc&) {
+        written = false;
+      }
+      written = written && stream->writeString(skeleton::kClosing, false) > 0;
+    }
+  }
+  // A write that did not reach the disk is no document.
+  return files.closeStream(stream) && written;
+}
+
+void PApplication::extractParameters(FNPath* pluginPath, bool mayProbe) {
+  FNPath* plugin = pluginPath;
+  if (plugin)
+    plugin->addReference();
+  else
+    plugin = selectFile(tr(kExtractTitle), &getPlugInFileType());
+  if (!plugin) return;
+  FNPath* output = copyPath(*plugin);
+  if (!output) {
+    plugin->dropReference();
+    return;
+  }
+  output->setFileType(GetParamXmlFileType());
+  output->adjustExtension(true);
+  FNFileSystem& files = FNFileSystem::global();
+  if (files.exists(output)) {
+    // An existing document is never overwritten: it opens as it is.
+    loadDocument(output);
+  } else if (writeParameterSkeleton(plugin, output, mayProbe)) {
+    loadDocument(output);
+  } else {
+    UAlert::show(tr(kExtractFailed), nullptr, nullptr, nullptr);
+    if (files.exists(output)) files.deleteFile(output);
+  }
+  output->dropReference();
+  plugin->dropReference();
+}
+
+int32 RunApplication() {
+  auto* application = new (std::nothrow) PApplication;
+  if (!application) return 0;
+  application->run();
+  application->dropReference();
+  return 0;
+}

@@ -1,0 +1,116 @@
+#include "PParamProbe.h"
+#include "CmBuffer.h"
+#include "FArchivePlatform.h"
+#include "FNFileSystem.h"
+#include "FNPath.h"
+#include "FNProcessPath.h"
+#include "PProbeProtocol.h"
+#include "QXMEmbeddedStructure.h"
+#include <new>
+
+namespace {
+using namespace probeprotocol;
+
+PParamProbe::Outcome outcomeOfExit(int32 code) {
+  switch (code) {
+    case kComplete: return PParamProbe::kComplete;
+    case kNotLoaded: return PParamProbe::kNotLoaded;
+    case kNoEntry: return PParamProbe::kNoEntry;
+    case kEntryOutside: return PParamProbe::kEntryOutside;
+    case kNoEffect: return PParamProbe::kNoEffect;
+    case kNotWritten: return PParamProbe::kBadResult;
+    default: return PParamProbe::kCrashed;
+  }
+}
+
+uint32 littleEndian(const uint8* p, int32 bytes) {
+  uint32 value = 0;
+  for (int32 i = bytes - 1; i >= 0; --i) value = (value << 8) | p[i];
+  return value;
+}
+} // namespace
+
+PParamProbe::PParamProbe() {
+  FString folder;
+  if (FNPath::getLocationFolder(FNPath::kProgramFolder, folder)) {
+    program_ = folder;
+    program_ += programFileName();
+  }
+}
+
+bool PParamProbe::parseResult(const uint8* bytes, int64 size, std::vector<Parameter>& parameters) {
+  parameters.clear();
+  if (!bytes || size < kMagicLength || size > kMaxResultBytes) return false;
+  for (int32 i = 0; i < kMagicLength; ++i)
+    if (bytes[i] != static_cast<uint8>(kMagic[i])) return false;
+  int64 at = kMagicLength;
+  // One text field: its length and its bytes, within the data and the text length.
+  auto field = [&](std::string& out) {
+    if (size - at < 2) return false;
+    const uint32 length = littleEndian(bytes + at, 2);
+    at += 2;
+    if (length > static_cast<uint32>(kTextLength) || size - at < static_cast<int64>(length))
+      return false;
+    out.assign(reinterpret_cast<const char*>(bytes + at), length);
+    at += length;
+    return true;
+  };
+  try {
+    // Nothing of a result that is not whole is handed out.
+    std::vector<Parameter> read;
+    while (at < size && bytes[at] == kParamTag) {
+      ++at;
+      Parameter p;
+      if (!field(p.name) || !field(p.label)) return false;
+      if (read.size() >= static_cast<size_t>(kMaxParameters)) return false;
+      read.push_back(std::move(p));
+    }
+    if (size - at != 5 || bytes[at] != kEndTag || littleEndian(bytes + at + 1, 4) != read.size())
+      return false;
+    parameters.swap(read);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+PParamProbe::Outcome PParamProbe::run(FPath* library, std::vector<Parameter>& parameters) {
+  parameters.clear();
+  auto* native = static_cast<FNPath*>(CmObjectCast("FNPath", library));
+  const FString libraryText = native ? native->getNativePath() : FString();
+  if (libraryText.isEmpty()) return kNotLoaded;
+  FString temp, folderText;
+  if (program_.isEmpty() || !FNPath::getLocationFolder(FNPath::kTempFolder, temp) ||
+      !MakePrivateFolder(temp.text(), "Plexcart Probe", folderText))
+    return kNoProgram;
+  FNFileSystem& files = FNFileSystem::global();
+  FNPath folder(folderText.text(), FPath::kFolder);
+  FNPath result("result", folder, FPath::kFile);
+  const FString resultText = result.getNativePath();
+
+  Outcome outcome = kNoProgram;
+  FNProcessPath probe(FNPath(program_.text(), FPath::kFile));
+  const char* arguments[] = {libraryText.text(), resultText.text()};
+  if (!resultText.isEmpty() && probe.launch(arguments, 2)) {
+    const int32 code = probe.waitForExit(timeLimit_);
+    if (code != -1) {
+      outcome = outcomeOfExit(code);
+    } else if (probe.isRunning()) {
+      probe.stop();
+      outcome = kTimedOut;
+    } else {
+      outcome = kCrashed;
+    }
+  }
+  if (outcome == kComplete) {
+    // The file is read only when its size is one a result can have.
+    const int64 size = files.getFileSize(&result);
+    CmBuffer buffer;
+    if (size < kMagicLength || size > kMaxResultBytes || !ReadFileToBuffer(buffer, &result) ||
+        !parseResult(reinterpret_cast<const uint8*>(buffer.data()), buffer.getFillSize(),
+                     parameters))
+      outcome = kBadResult;
+  }
+  files.deleteFolder(&folder, true);
+  return outcome;
+}

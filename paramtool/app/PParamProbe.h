@@ -1,0 +1,54 @@
+// Asks a plug-in library for the names and labels of its parameters without letting it
+// into Plexcart's process: the probe program (PlexcartProbe, beside Plexcart) loads it in a
+// process of its own and writes what it heard into a folder only this user can reach;
+// Plexcart reads that file with bounded lengths. A probe that crashes ends with the crash
+// outcome, one that is still running when the time limit is up is stopped. User-interface
+// thread only (the wait blocks it).
+#pragma once
+#include "FString.h"
+#include <string>
+#include <vector>
+
+class FPath;
+
+class PParamProbe {
+public:
+  enum Outcome : int32 {
+    kComplete = 0,
+    kNoProgram,    // the probe program could not be started
+    kNotLoaded,    // the library did not load
+    kNoEntry,      // neither entry name was found
+    kEntryOutside, // the entry found lies outside the library's own image
+    kNoEffect,     // the entry gave no effect
+    kCrashed,      // the probe ended by a fault or gave up for another reason
+    kTimedOut,     // still running at the time limit; it was stopped
+    kBadResult     // the result file was missing, too large or malformed
+  };
+  struct Parameter {
+    std::string name;
+    std::string label;
+  };
+  static constexpr int32 kDefaultTimeLimit = 30000;
+
+  PParamProbe();
+  // The probe program (a native path); by default PlexcartProbe in the running program's
+  // folder.
+  void setProgram(const char* nativePath) { program_ = nativePath ? nativePath : ""; }
+  const FString& getProgram() const { return program_; }
+  // Milliseconds the probe may take, from its start to its end.
+  void setTimeLimit(int32 milliseconds) { timeLimit_ = milliseconds; }
+  int32 getTimeLimit() const { return timeLimit_; }
+
+  // Probes the library at the path; on kComplete the parameters in index order, their
+  // texts exactly as the plug-in wrote them (up to the first zero byte, at most 256 bytes).
+  Outcome run(FPath* library, std::vector<Parameter>& parameters);
+
+  // Reads a result file's bytes; false when they are not one whole result.
+  static bool parseResult(const uint8* bytes, int64 size, std::vector<Parameter>& parameters);
+  // The probe program's name in the program folder ("PlexcartProbe.exe" on Windows).
+  static const char* programFileName();
+
+private:
+  FString program_;
+  int32 timeLimit_ = kDefaultTimeLimit;
+};

@@ -1,0 +1,3 @@
+#include "PParamProbe.h"
+
+const char* PParamProbe::programFileName() { return "PlexcartProbe"; }

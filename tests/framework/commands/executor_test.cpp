@@ -1,0 +1,209 @@
+// Executors: the action messages they answer, attaching to actions, uniting, descriptions,
+// and macro executors that roll back what ran before a failing member.
+#include "ActionTestSupport.h"
+#include "CmString.h"
+#include "FMessage.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace actiontest;
+
+namespace executortest {
+// Appends its name to a log on execute and undo; fails or leaves nothing to undo when told.
+class Step : public GExecutor {
+public:
+  Step(std::vector<std::string>* log, const char* name, bool fails = false, bool undoable = true)
+      : log_(log), name_(name), fails_(fails) {
+    setUndoable(undoable);
+  }
+  CM_DECLARE_CLASS
+  CmObject* clone() const override { return new Step(*this); }
+  void execute() override {
+    log_->push_back("do " + name_);
+    if (fails_) setFailed(true);
+  }
+  void undo() override { log_->push_back("undo " + name_); }
+  bool unite(GExecutor*) override { return united = true; }
+  bool getDescription(FString& text) override {
+    text += name_.c_str();
+    return true;
+  }
+  bool united = false;
+
+private:
+  std::vector<std::string>* log_;
+  std::string name_;
+  bool fails_;
+};
+CM_DEFINE_CLASS(Step, GExecutor, nullptr, 0)
+
+// Another class of executor, for the uniting rule.
+class OtherStep : public Step {
+public:
+  using Step::Step;
+  CM_DECLARE_CLASS
+  CmObject* clone() const override { return new OtherStep(*this); }
+};
+CM_DEFINE_CLASS(OtherStep, Step, nullptr, 0)
+
+GMacroExecutor* macroOf(std::vector<std::string>* log, const std::vector<Step*>& steps) {
+  auto* macro = new GMacroExecutor;
+  for (Step* s : steps) macro->addMember(s);
+  (void)log;
+  return macro;
+}
+
+TEST(MacroExecutorTest, AFailingMemberTakesBackWhatRanBeforeIt) {
+  struct Case {
+    const char* name;
+    int32 failing; // -1: none
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"the third fails", 2, {"do 1", "do 2", "do 3", "undo 2", "undo 1"}},
+      {"the second fails", 1, {"do 1", "do 2", "undo 1"}},
+      {"none fails", -1, {"do 1", "do 2", "do 3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> log;
+    GMacroExecutor* macro =
+        macroOf(&log, {new Step(&log, "1", c.failing == 0), new Step(&log, "2", c.failing == 1),
+                       new Step(&log, "3", c.failing == 2)});
+    macro->execute();
+    EXPECT_EQ(log, c.log);
+    const bool failed = c.failing >= 0;
+    EXPECT_EQ(macro->hasFailed(), failed);
+    EXPECT_EQ(macro->isUndoable(), !failed);
+    EXPECT_EQ(macro->countMembers(), failed ? 0 : 3);
+    macro->dropReference();
+  }
+}
+
+TEST(MacroExecutorTest, MembersWithNothingToUndoAreDroppedAndItsActionIsNotRecorded) {
+  std::vector<std::string> log;
+  GActionProcessor processor;
+  GMacroExecutor* macro =
+      macroOf(&log, {new Step(&log, "1", false, false), new Step(&log, "2", false, false)});
+  macro->perform("Nothing", &processor);
+  EXPECT_EQ(macro->countMembers(), 0);
+  EXPECT_FALSE(macro->isUndoable());
+  EXPECT_EQ(processor.getUndoStack().count(), 0);
+  macro->dropReference();
+
+  // One undoable member keeps the macro undoable; undo runs the kept members backwards.
+  log.clear();
+  macro =
+      macroOf(&log, {new Step(&log, "a"), new Step(&log, "b", false, false), new Step(&log, "c")});
+  macro->perform("Some", &processor);
+  ASSERT_EQ(processor.getUndoStack().count(), 1);
+  EXPECT_EQ(macro->countMembers(), 2);
+  processor.undo();
+  processor.redo();
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"do a", "do b", "do c", "undo c", "undo a", "do a", "do c"}));
+  EXPECT_EQ(macro->getMember(0)->getState(), GExecutor::kDone);
+  macro->dropReference();
+}
+
+TEST(ExecutorTest, TheActionMessagesRunTheExecutorAndSetItsState) {
+  std::vector<std::string> log;
+  GAction* action = new GAction("Edit", "Command");
+  auto* step = new Step(&log, "x");
+  step->attach(action, "Change X");
+  step->dropReference();
+  EXPECT_STREQ(action->getTitle().text(), "Change X");
+  EXPECT_EQ(action->getTarget(), step);
+  EXPECT_EQ(action->getObject("Executor"), step);
+  action->execute();
+  EXPECT_TRUE(action->isDone());
+  EXPECT_EQ(step->getState(), GExecutor::kDone);
+  action->undo();
+  EXPECT_EQ(step->getState(), GExecutor::kUndone);
+  action->redo();
+  EXPECT_EQ(step->getState(), GExecutor::kDone);
+  EXPECT_EQ(log, (std::vector<std::string>{"do x", "undo x", "do x"}));
+  action->dropReference();
+}
+
+TEST(ExecutorTest, OnlyExecutorsOfTheSameClassUnite) {
+  std::vector<std::string> log;
+  struct Case {
+    const char* name;
+    bool otherClass;
+    int32 answer;
+  };
+  for (const Case& c : {Case{"same class", false, 1}, Case{"another class", true, 0}}) {
+    SCOPED_TRACE(c.name);
+    GAction* previous = new GAction("Edit", "Command");
+    auto* earlier = new Step(&log, "1");
+    earlier->attach(previous, "1");
+    earlier->dropReference();
+    GAction* next = new GAction("Edit", "Command");
+    Step* later = c.otherClass ? new OtherStep(&log, "2") : new Step(&log, "2");
+    later->attach(next, "2");
+    later->dropReference();
+    FMessage unite(GAction::kUniteActions);
+    unite.setObject("Action", next, false);
+    unite.setObject("PrevAction", previous, false);
+    EXPECT_EQ(later->handleMessage(unite), c.answer);
+    EXPECT_EQ(earlier->united, c.answer == 1);
+    previous->dropReference();
+    next->dropReference();
+  }
+}
+
+TEST(ExecutorTest, AMacroDescriptionListsTenMembersThenDots) {
+  std::vector<std::string> log;
+  struct Case {
+    int32 members;
+    const char* text;
+  };
+  const Case cases[] = {{0, ""},
+                        {3, "0, 1, 2"},
+                        {10, "0, 1, 2, 3, 4, 5, 6, 7, 8, 9"},
+                        {12, "0, 1, 2, 3, 4, 5, 6, 7, 8, 9..."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.members);
+    auto* macro = new GMacroExecutor;
+    std::vector<std::string> names;
+    for (int32 i = 0; i < c.members; ++i) names.push_back(std::to_string(i));
+    for (const std::string& n : names) macro->addMember(new Step(&log, n.c_str()));
+    GAction* action = new GAction("Edit", "Command");
+    macro->attach(action, "Macro");
+    macro->dropReference();
+    CmString text;
+    EXPECT_EQ(action->getDescription(text), c.members > 0);
+    EXPECT_STREQ(text.text(), c.text);
+    action->dropReference();
+  }
+}
+
+TEST(MacroExecutorTest, BuiltAroundAnActionItTakesOverTheDoneExecutor) {
+  std::vector<std::string> log;
+  GActionProcessor processor;
+  GAction* action = new GAction("Edit", "Command");
+  auto* first = new Step(&log, "first");
+  first->attach(action, "Two steps");
+  first->dropReference();
+  action->execute();
+  auto* macro = new GMacroExecutor(action);
+  EXPECT_EQ(action->getObject("Executor"), macro);
+  EXPECT_EQ(macro->getRefCount(), 1);
+  EXPECT_EQ(macro->getState(), GExecutor::kDone);
+  EXPECT_TRUE(macro->executeAndAdd(new Step(&log, "second")));
+  EXPECT_FALSE(macro->executeAndAdd(new Step(&log, "idle", false, false)));
+  EXPECT_EQ(macro->countMembers(), 2);
+  EXPECT_TRUE(macro->containsType("Step"));
+  processor.record(action);
+  processor.undo();
+  EXPECT_EQ(log, (std::vector<std::string>{"do first", "do second", "do idle", "undo second",
+                                           "undo first"}));
+  GExecutor* second = macro->getMember(1);
+  EXPECT_TRUE(macro->containsExecutor(second));
+  EXPECT_TRUE(macro->removeExecutor(second));
+  EXPECT_FALSE(macro->containsExecutor(second));
+  action->dropReference();
+}
+} // namespace executortest
