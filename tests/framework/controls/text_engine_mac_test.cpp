@@ -529,6 +529,9 @@ TEST_F(TextEngineTest, DoubleAndTripleClicksSelectAWordAndAParagraph) {
     })) << a
         << ".." << b;
   }
+  // The last clicks must not start a multiple click with the next test's first click at the
+  // same place.
+  runLoopFor(600);
 }
 
 // The font's size sets the line height (the lines that fit), its colour the text's pixels,
