@@ -696,8 +696,18 @@ GDocument* GApplication::openDocument(FNPath* path, bool fresh) {
       }
     }
   }
-  if (chosen) chosen->dropReference();
+  if (chosen) {
+    if (!result) showAlert(appText("The document could not be opened."));
+    chosen->dropReference();
+  }
   return result;
+}
+
+bool GApplication::keepDocument(GDocument* document) {
+  if (!document || documents_.indexOf(document) >= 0) return document != nullptr;
+  if (!documents_.add(document)) return false;
+  document->addReference();
+  return true;
 }
 
 bool GApplication::saveDocument(GDocument* document, FNPath* path) {

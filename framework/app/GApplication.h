@@ -84,8 +84,9 @@ public:
   bool openDocumentAt(FNPath* path);
   bool canOpenDocument(FNPath* path);
   virtual GDocument* newDocument(CmObject* /*context*/) { return nullptr; }
-  // Without a path the open selector asks for one. Unless fresh, a document already open
-  // under an equal path is answered. The document read is kept in the list of open
+  // Without a path the open selector asks for one (a chosen file that cannot be read as a
+  // document is told to the user). Unless fresh, a document already open under an equal
+  // path is answered. The document read is kept in the list of open
   // documents (one reference held there); no reference for the caller.
   virtual GDocument* openDocument(FNPath* path, bool fresh);
   // Writes the document to the path (or its own path); false when there is neither or
@@ -193,6 +194,9 @@ public:
   GPreferenceManager* getPreferenceManager() const { return preferences_; }
 
 protected:
+  // A document made by the program (newDocument) joins the list of open documents, which
+  // takes a reference; false when it cannot be kept.
+  [[nodiscard]] bool keepDocument(GDocument* document);
   // The start-up dialog of documents; nothing here (a program shows its own).
   virtual void showStartupDialog() {}
   // A message for the user (the alert with an OK button).

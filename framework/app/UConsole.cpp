@@ -312,6 +312,9 @@ void UConsole::openWindow(const URect* rect) {
   window->setSizeLimits(content->getSizeLimits());
   // The creator's reference is the console's until closeWindow (closing drops it).
   window->show();
+  // On the screen the cell is measured with the window's device: the limits follow it.
+  content->updateSizeLimits(*this);
+  window->setSizeLimits(content->getSizeLimits());
 }
 
 // The console's main view ----------------------------------------------------------------
@@ -335,11 +338,16 @@ UConsoleView::UConsoleView(const URect& frame, UConsole* console) : UView(frame,
     return;
   }
   scroll->setScrollSteps(cell.h, cell.v);
+  updateSizeLimits(*console);
+}
+
+void UConsoleView::updateSizeLimits(const UConsole& console) {
+  const UPoint cell = console.getCellSize();
   const int32 s = kScrollBarWidth;
-  const int32 minW = std::min(frame.getWidth(), s + screen_->getWidth() / 2);
-  const int32 minH = std::min(frame.getHeight(), s + 5 * cell.v);
-  limits_ = URect(minW, minH, std::max(minW, frame.getWidth()),
-                  std::max(frame.getHeight(), s + screen_->getHeight()));
+  const int32 minW = std::min(getWidth(), s + cell.h * console.getBuffer().getColumns() / 2);
+  const int32 minH = std::min(getHeight(), s + 5 * cell.v);
+  limits_ = URect(minW, minH, std::max(minW, getWidth()),
+                  std::max(getHeight(), s + cell.v * console.getBuffer().getRows()));
 }
 
 void UConsole::closeWindow() {

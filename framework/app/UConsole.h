@@ -95,6 +95,9 @@ public:
   bool isWhole() const { return screen_ != nullptr; }
   // The smallest size in left and top, the largest in right and bottom.
   const URect& getSizeLimits() const { return limits_; }
+  // The limits for the console's cell size and buffer (once the window is on the screen, the
+  // cell is measured there).
+  void updateSizeLimits(const UConsole& console);
 
 private:
   UConsoleScreenView* screen_ = nullptr;

@@ -445,6 +445,16 @@ void UController::reset() {
   }
 }
 
+bool UController::isFrontOrBlocked(const UWindow* window) const {
+  if (allWindowsBlocked_) return true;
+  if (!window) return false;
+  UDesktop& desktop = UDesktop::get();
+  const int32 plane = window->isTypeOf("UPanel")              ? UDesktop::kPanelPlane
+                      : window->isTypeOf("UFullScreenWindow") ? UDesktop::kFullScreenPlane
+                                                              : UDesktop::kDocumentPlane;
+  return desktop.getPlane(plane)->getFrontWindow() == window;
+}
+
 bool UController::setMode(int32 mode) {
   if (platformReady_) return mode == mode_;
   if (mode != kModeMDI && mode != kModeTopLevel && mode != kModeEmbedded) return false;

@@ -269,7 +269,7 @@ public:
   void killFocus() override;
   void restoreFocus();
   void setApplicationActive(bool active) override;
-  bool isAppActive() const { return appActive_; }
+  bool isAppActive() const override { return appActive_; }
   // Waits while the key stays held (auto-repeats of it are swallowed); false when the key
   // has no native key to wait for.
   bool waitForKeyRelease(int32 key);
@@ -301,7 +301,7 @@ public:
   // enabled one behind its back, on the program's activation for example).
   void disableWindowsBehindModal();
   bool isModal() const { return inModalLoop_ || modalWindow_ != nullptr; }
-  UWindow* getFrontModalWindow() const {
+  UWindow* getFrontModalWindow() const override {
     return modalWindows_.empty() ? nullptr : modalWindows_.back();
   }
   // Modal progress: while a progress window runs, mouse input reaches only that window;
@@ -361,6 +361,17 @@ public:
   // Set while the idle pass runs.
   bool isInIdle() const override { return inIdle_; }
   void setPopupActive(bool on) override { popupActive_ = on; }
+
+  // The blocking flag: while set every window refuses events (its close requests among
+  // them), unless the override is on (the action-stack dialog sets it while it runs).
+  void setAllWindowsBlocked(bool on) { allWindowsBlocked_ = on; }
+  bool areAllWindowsBlocked() const override { return allWindowsBlocked_; }
+  void setBlockOverride(bool on) { blockOverride_ = on; }
+  bool isBlockOverride() const override { return blockOverride_; }
+  // True while all windows are blocked, or when the window is the front window of its
+  // kind (a panel of the panels' plane, a full-screen window of theirs, any other of the
+  // document plane).
+  bool isFrontOrBlocked(const UWindow* window) const override;
 
   // Activation.
   UWindow* getActiveWindow() const override { return activeWindow_; }
@@ -437,6 +448,8 @@ private:
   std::vector<UTimer*> timers_;
   // Modal state.
   bool inModalLoop_ = false;
+  bool allWindowsBlocked_ = false;
+  bool blockOverride_ = false;
   std::vector<UWindow*> modalWindows_;
   std::vector<UWindow*> disabledByModal_;
   UWindow* modalWindow_ = nullptr;

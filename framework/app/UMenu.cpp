@@ -852,6 +852,15 @@ bool UMenuBar::detach() {
   return true;
 }
 
+void UMenuBar::leaveWindow(UWindow* window) {
+  if (!isAttached() || window_ != window) return;
+  if (native_ && !native_->isBoundToWindow()) {
+    window_ = nullptr;
+    return;
+  }
+  detach();
+}
+
 void UMenuBar::update() {
   if (native_) native_->markUpdate(false);
   for (UMenu* menu : menus_)

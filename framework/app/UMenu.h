@@ -324,6 +324,10 @@ public:
   // Shows the bar in the window (null: the application's frame window).
   bool attach(UWindow* window);
   bool detach();
+  // The window showing the bar goes: a bar the window shows itself (Windows) is detached
+  // before the native window can take it along; the application's bar (the Mac) stays where
+  // it is and only forgets the window. Nothing for another window.
+  void leaveWindow(UWindow* window);
   // Hides empty submenus and superfluous separators of every menu; ends a scheduled update.
   void update();
   void setDisabled(bool disable);

@@ -18,6 +18,9 @@ public:
   virtual ~UPlatformMenu() = default;
   virtual bool attachToWindow(UWindow* window) = 0;
   virtual bool detachFromWindow(UWindow* window) = 0;
+  // Whether a menu bar is shown by the window it is attached to (a Windows window's own
+  // menu) rather than by the application (the Mac's one menu bar).
+  virtual bool isBoundToWindow() const { return true; }
   virtual void redraw(UWindow* window) = 0;
   virtual void markUpdate(bool finished) = 0;
   virtual bool ownsHandle(void* handle) const = 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -226,5 +227,99 @@ TEST(AtsuiTest, FontsNamesWidthsAndConversion) {
   EXPECT_EQ(out[4] | out[5] << 8, 0x2013); // en dash
   TECDisposeConverter(converter);
   EXPECT_NE(TECCreateConverter(&converter, 0x7777, 0x100), noErr);
+}
+// The font id whose full name (Macintosh record) is the name; 0 when none.
+ATSUFontID fontNamed(const char* wanted) {
+  ItemCount count = 0;
+  ATSUFontCount(&count);
+  std::vector<ATSUFontID> ids(count);
+  ATSUGetFontIDs(ids.data(), count, &count);
+  for (ATSUFontID id : ids) {
+    char name[256] = {};
+    ByteCount length = 0;
+    if (ATSUFindFontName(id, 4, 1, 0, 0, sizeof name - 1, name, &length, nullptr) == noErr &&
+        std::string(name, length) == wanted)
+      return id;
+  }
+  return 0;
+}
+
+// Ink columns of a text drawn at 48 points: the leftmost painted column of the ink's top
+// and bottom rows (an upright stroke has both at the same place), and its advance.
+struct Ink {
+  int topLeft = -1, bottomLeft = -1;
+  long advance = 0;
+};
+Ink inkOf(ATSUFontID font, const char* text) {
+  Ink ink;
+  ATSUStyle style = nullptr;
+  ATSUCreateStyle(&style);
+  const Fixed size = Long2Fix(48);
+  const ATSUAttributeTag tags[2] = {kATSUFontTag, kATSUSizeTag};
+  const ByteCount sizes[2] = {4, 4};
+  const ATSUAttributeValuePtr values[2] = {&font, const_cast<Fixed*>(&size)};
+  if (ATSUSetAttributes(style, 2, tags, sizes, values) != noErr) return ink;
+  std::vector<UniChar> units(text, text + std::strlen(text));
+  ATSUTextLayout layout = nullptr;
+  ATSUCreateTextLayoutWithTextPtr(units.data(), 0, static_cast<UniCharCount>(units.size()),
+                                  static_cast<UniCharCount>(units.size()), 1, nullptr, &style,
+                                  &layout);
+  const int w = 200, h = 80;
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4, 0);
+  CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+  CGContextRef c =
+      CGBitmapContextCreate(pixels.data(), w, h, 8, w * 4, space,
+                            kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little);
+  CGColorSpaceRelease(space);
+  const ATSUAttributeTag controlTag[1] = {kATSUCGContextTag};
+  const ByteCount controlSize[1] = {sizeof(CGContextRef)};
+  const ATSUAttributeValuePtr controlValue[1] = {&c};
+  ATSUSetLayoutControls(layout, 1, controlTag, controlSize, controlValue);
+  ATSUDrawText(layout, 0, kATSUToTextEnd, Long2Fix(20), Long2Fix(16));
+  Fixed before, after, ascent, descent;
+  ATSUGetUnjustifiedBounds(layout, 0, kATSUToTextEnd, &before, &after, &ascent, &descent);
+  ink.advance = FixRound(after);
+  CGContextRelease(c);
+  ATSUDisposeTextLayout(layout);
+  ATSUDisposeStyle(style);
+  auto leftmost = [&](int y) {
+    for (int x = 0; x < w; ++x)
+      if (pixels[(static_cast<size_t>(y) * w + x) * 4 + 3] > 128) return x;
+    return -1;
+  };
+  int top = -1, bottom = -1;
+  for (int y = 0; y < h; ++y)
+    if (leftmost(y) >= 0) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  if (top < 0) return ink;
+  // A few rows inside the ends, clear of the stroke's rounded or cut tips.
+  ink.topLeft = leftmost(top + 3);
+  ink.bottomLeft = leftmost(bottom - 3);
+  return ink;
+}
+
+// The Mac's standard faces are listed by their names whatever is installed (the test
+// configuration has none of them), each an upright face of its kind: before, the system
+// font "Lucida Grande" was missing and the framework fell back to the first listed face,
+// an oblique one.
+TEST(AtsuiTest, TheMacStandardFacesAreListedUprightByTheirNames) {
+  for (const char* name : {"Lucida Grande", "Geneva", "Helvetica", "Times", "Courier"}) {
+    SCOPED_TRACE(name);
+    const ATSUFontID id = fontNamed(name);
+    ASSERT_NE(id, 0u);
+    const Ink l = inkOf(id, "I");
+    ASSERT_GE(l.topLeft, 0);
+    EXPECT_LE(std::abs(l.topLeft - l.bottomLeft), 1) << "the stroke of I leans";
+  }
+  // Courier is a fixed-pitch face, the others are not.
+  EXPECT_EQ(inkOf(fontNamed("Courier"), "iiii").advance,
+            inkOf(fontNamed("Courier"), "WWWW").advance);
+  EXPECT_LT(inkOf(fontNamed("Lucida Grande"), "iiii").advance,
+            inkOf(fontNamed("Lucida Grande"), "WWWW").advance);
+  // The classic ids stand for the same upright matches.
+  const Ink geneva = inkOf(3, "I");
+  EXPECT_LE(std::abs(geneva.topLeft - geneva.bottomLeft), 1);
 }
 } // namespace

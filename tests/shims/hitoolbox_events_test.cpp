@@ -253,4 +253,38 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"TheFirstInstalledTakesIt", noErr, kNot, "2 1", false},
                       CloseCase{"TheLastInstalledTakesIt", kNot, noErr, "2", false}),
     [](const ::testing::TestParamInfo<CloseCase>& i) { return i.param.name; });
+
+// A wait for mouse events keeps its deadline while a shown window has an update pending:
+// the update is no event of the list, so it cannot end the wait. A timer due well after the
+// deadline posts a release, so that a wait that ran past its deadline ends with it.
+void postRelease(EventLoopTimerRef, void* data) {
+  *static_cast<bool*>(data) = true;
+  EventRef up = nullptr;
+  if (CreateEvent(nullptr, kEventClassMouse, kEventMouseUp, 0, 0, &up) != noErr) return;
+  PostEventToQueue(up);
+  ReleaseEvent(up);
+}
+
+TEST(EventWait, APendingUpdateTheListDoesNotTakeLeavesTheDeadline) {
+  WindowRef w = newWindow();
+  ASSERT_NE(w, nullptr);
+  ShowWindow(w);
+  const Rect all{0, 0, 200, 300};
+  ASSERT_EQ(InvalWindowRect(w, &all), noErr);
+  bool posted = false;
+  EventLoopTimerRef guard = nullptr;
+  ASSERT_EQ(InstallEventLoopTimer(GetMainEventLoop(), 3.0, 0, postRelease, &posted, &guard), noErr);
+  static const EventTypeSpec kUp[] = {{kEventClassMouse, kEventMouseUp}};
+  EventRef e = nullptr;
+  EXPECT_EQ(ReceiveNextEvent(1, kUp, 0.2, true, &e), eventLoopTimedOutErr);
+  EXPECT_EQ(e, nullptr);
+  EXPECT_FALSE(posted);
+  if (e) ReleaseEvent(e);
+  RemoveEventLoopTimer(guard);
+  // The update is still there for a wait that takes it.
+  static const EventTypeSpec kUpdate[] = {{kEventClassWindow, kEventWindowUpdate}};
+  ASSERT_EQ(ReceiveNextEvent(1, kUpdate, 1.0, true, &e), noErr);
+  ReleaseEvent(e);
+  ReleaseWindow(w);
+}
 } // namespace

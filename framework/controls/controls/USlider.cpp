@@ -433,6 +433,15 @@ void USlider::drawArrows(UDrawDevice& port) {
   port.framePolygon(second);
 }
 
+namespace {
+// A named colour of the value-bar look: the scheme's, else built-in colour 15.
+UColor namedColor(const UScheme* scheme, const char* name) {
+  UColor colour = UColor::standard(15);
+  if (scheme) scheme->getNamedColor(name, 15, colour);
+  return colour;
+}
+} // namespace
+
 void USlider::drawTrack(UDrawDevice& port, const URect& r, bool) {
   UScheme* scheme = getScheme();
   const int32 w = getWidth(), h = getHeight(), hs = handleSize_;
@@ -441,8 +450,8 @@ void USlider::drawTrack(UDrawDevice& port, const URect& r, bool) {
                       frame_.getHeight() - bounds_.top);
     if (scheme) port.setPen(scheme->getPen(12));
     port.frameRect(frame);
-    // The scheme has no named value-bar colours: the built-in fallback.
-    port.setBrushColor(15);
+    // The value bar's back: the scheme's named colour, else built-in colour 15.
+    port.setBrush(UBrush(namedColor(scheme, "valuebarback")));
     port.fillRect(getSizeRect());
     return;
   }
@@ -476,7 +485,7 @@ void USlider::drawTrack(UDrawDevice& port, const URect& r, bool) {
       groove.right -= 1;
     }
   }
-  if (scheme && !groove.isEmpty()) scheme->drawSunkenFrame(port, groove, false);
+  if (scheme && !groove.isEmpty()) scheme->drawBevel(port, groove, false);
   port.setClipRect(getSizeRect());
   if (arrows) drawArrows(port);
 }
@@ -489,15 +498,18 @@ void USlider::drawHandle(UDrawDevice& port, const URect& handle, bool) {
       bar.top = handle.bottom;
     else
       bar.right = handle.left;
-    port.setBrushColor(15);
-    if (!bar.isEmpty()) port.fillRect(bar);
+    if (!bar.isEmpty()) {
+      port.setBrush(UBrush(namedColor(scheme, "valuebar")));
+      port.fillRect(bar);
+    }
+    port.setBrush(UBrush(namedColor(scheme, "valuebarhandle")));
     port.fillRect(handle);
     return;
   }
+  // The handle is the scheme's raised button element over its face.
   if (scheme) port.setBrush(scheme->getBrush(0));
   port.fillRect(handle);
-  if (scheme) port.setPen(scheme->getPen(8));
-  port.frameRect(handle);
+  if (scheme) scheme->drawElement(port, handle, UScheme::kButtonElement, nullptr);
   if ((style_ & kVolume) || !scheme) return;
   // Grip lines across the slider, every 3 pixels, each a pair of pens 3 and 4.
   URect inner = handle;

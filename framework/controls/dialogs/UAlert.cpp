@@ -112,6 +112,14 @@ UAlert::UAlert(int32* result, const char* text, const char* button1, const char*
     buttonSum += buttonWidths_[i];
   }
   if (w < buttonSum) w = buttonSum;
+  // The check box lies below the text, as wide as it: the text is at least as wide as the
+  // box's title needs, so that the title is not cut off.
+  UCheckBox* box = nullptr;
+  if (dontAsk_) {
+    box = new (std::nothrow) UCheckBox(URect(0, 0, 10, metric(kMetricCheckBoxHeight)), nullptr,
+                                       UTranslatableString::get(kDontShowAgain));
+    if (box && box->sizeToFit(0, 0)) w = std::max(w, box->getFrame().getWidth());
+  }
 
   const int32 textHeight = measured.empty() ? 0 : getWrappedTextHeight(text_, w - 10, messageFont);
   const int32 h = std::max(textHeight + 3 * m, static_cast<int32>(kIconSize));
@@ -135,9 +143,6 @@ UAlert::UAlert(int32* result, const char* text, const char* button1, const char*
 
   if (dontAsk_) {
     const int32 top = textRect.bottom + m / 2;
-    auto* box = new (std::nothrow)
-        UCheckBox(URect(textRect.left, top, width - m, top + metric(kMetricCheckBoxHeight)),
-                  nullptr, UTranslatableString::get(kDontShowAgain));
     if (box) {
       box->setFrame(URect(textRect.left, top, width - m, top + metric(kMetricCheckBoxHeight)),
                     false);

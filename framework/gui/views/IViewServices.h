@@ -111,6 +111,8 @@ public:
   virtual void endModal(UWindow* dialog) = 0;
   virtual bool isInModalLoop() const = 0;
   virtual UWindow* getModalWindow() const = 0;
+  // The modal dialog in front (its run), or null.
+  virtual UWindow* getFrontModalWindow() const = 0;
   virtual bool dispatchKeyDown(int32 key, UWindow* window) = 0;
   virtual bool dispatchKeyUp(int32 key, UWindow* window) = 0;
   virtual bool offerNativeKey(const void* message) = 0;
@@ -122,6 +124,12 @@ public:
   virtual UMenuBar* scheduleMenuUpdate(UMenuBar* bar = nullptr) = 0;
   virtual bool isPopupActive() const = 0;
   virtual void setPopupActive(bool on) = 0;
+  virtual bool isAppActive() const = 0;
+  // The blocking flag (every window refuses events) and its override, and whether a window
+  // is the front window of its kind or all windows are blocked.
+  virtual bool areAllWindowsBlocked() const = 0;
+  virtual bool isBlockOverride() const = 0;
+  virtual bool isFrontOrBlocked(const UWindow* window) const = 0;
 
 protected:
   ~IViewServices() = default;

@@ -99,6 +99,16 @@ UDrawPort::UDrawPort(UView* view, UOffscreen* offscreen, const URect* blitRect, 
   beginOnDevice(offset);
 }
 
+UDrawPort::UDrawPort(WholeDisplay, UWindow* window) : view_(window) {
+  if (!window) return;
+  device_ = new (std::nothrow) UScreen(UScreen::WholeDisplay{});
+  if (!device_) return;
+  device_->beginDrawing();
+  savedClip_ = window->getBounds();
+  limit_ = savedClip_;
+  setClipRect(limit_);
+}
+
 UDrawPort::UDrawPort(const UDrawPort& other)
     : UDrawDevice(other),
       view_(other.view_),

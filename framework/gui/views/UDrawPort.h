@@ -9,6 +9,7 @@
 
 class UOffscreen;
 class UView;
+class UWindow;
 
 class UDrawPort : public UDrawDevice {
 public:
@@ -22,6 +23,11 @@ public:
   // screen; mode 2 combines by exclusive-nor. Otherwise the port draws straight onto the
   // view's device, clipped to the offscreen's area.
   UDrawPort(UView* view, UOffscreen* offscreen, const URect* blitRect, int32 blitMode);
+  // A display port: a port on a new device on the whole display for the window (the
+  // desktop, for feedback drawn over all windows), clipped to the window's bounds. The Mac
+  // has no display context: such a port draws nothing there.
+  struct WholeDisplay {};
+  UDrawPort(WholeDisplay, UWindow* window);
   UDrawPort(const UDrawPort& other);
   UDrawPort& operator=(const UDrawPort&) = delete;
   ~UDrawPort() override;

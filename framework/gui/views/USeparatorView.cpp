@@ -5,7 +5,9 @@
 #include "FMessage.h"
 #include "UBitmap.h"
 #include "IViewServices.h"
+#include "UCursor.h"
 #include "UDrawPort.h"
+#include "USprite.h"
 #include "UScheme.h"
 #include "UWindow.h"
 #include <algorithm>
@@ -284,6 +286,14 @@ void USeparatorView::getDragLimits(int32& low, int32& high) {
     low = high - minFirst_;
 }
 
+namespace {
+// The outline of a bar being dragged: filled with standard colour 9.
+void drawOutline(UDrawDevice& port, USprite& sprite) {
+  port.setBrushColor(9);
+  port.fillRect(sprite.getRect());
+}
+} // namespace
+
 bool USeparatorView::onMouseDown(const UPoint& p) {
   UWindow* window = getWindow();
   if (!window) return false;
@@ -299,7 +309,19 @@ bool USeparatorView::onMouseDown(const UPoint& p) {
   int32 previous = isHorizontal() ? origin.v : origin.h;
   int32 total = 0;
   IViewServices& controller = IViewServices::get();
-  // The outline of a non-live drag comes with sprites; the panes move on release.
+  // Without live updates an outline of the bar (a sprite filled with colour 9, drawn
+  // through a port of the window for each step) follows the mouse, and the panes move once
+  // on release.
+  USprite* outline = nullptr;
+  URect bar = getSizeRect();
+  localToWindow(bar);
+  if (!live) {
+    outline = new (std::nothrow) USprite(bar, 0, &drawOutline, bar.getTopLeft(), nullptr);
+    if (outline) {
+      UDrawPort port(window);
+      outline->show(port, bar);
+    }
+  }
   while (controller.getMouseButtons() != 0 && controller.dispatchPendingPaint()) {
     UPoint m = getMouseLocation();
     localToWindow(m);
@@ -308,10 +330,27 @@ bool USeparatorView::onMouseDown(const UPoint& p) {
     int32 d = pos - previous;
     if (d == 0) continue;
     previous = pos;
-    if (live)
+    if (live) {
       moveBy(d, true);
-    else
+    } else {
       total += d;
+      if (outline) {
+        UPoint at = bar.getTopLeft();
+        if (isHorizontal())
+          at.v += total;
+        else
+          at.h += total;
+        UDrawPort port(window);
+        outline->moveTo(port, at);
+      }
+    }
+  }
+  if (outline) {
+    {
+      UDrawPort port(window);
+      outline->hide(port);
+    }
+    outline->dropReference();
   }
   if (!live && total != 0) moveBy(total, true);
   style_ &= ~kDragging;
@@ -321,11 +360,18 @@ bool USeparatorView::onMouseDown(const UPoint& p) {
 }
 
 bool USeparatorView::onMouseEnter(const UPoint&) {
-  // The resize cursors come with the standard cursors; the controller is told who owns it.
+  // The resize cursor of the bar's direction: standard cursor 8 across a vertical bar, 9
+  // across a horizontal one.
+  if (UCursor* cursor = UCursor::getStandard(isHorizontal() ? 9 : 8))
+    IViewServices::get().setCursor(cursor, this);
   return true;
 }
 
-bool USeparatorView::onMouseLeave(const UPoint&) { return true; }
+bool USeparatorView::onMouseLeave(const UPoint&) {
+  // A drag keeps the resize cursor while the mouse runs ahead of the bar.
+  if (!(style_ & kDragging)) IViewServices::get().setCursor(nullptr, nullptr);
+  return true;
+}
 
 void USeparatorView::onResized(const URect& oldBounds) {
   UView::onResized(oldBounds);

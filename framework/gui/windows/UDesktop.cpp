@@ -312,6 +312,9 @@ bool UDesktop::closeWindowsOfClass(const char* className) {
 }
 
 bool UDesktop::closeAllWindows() {
+  // The desktop's own close request first: the controller and the desktop's owned windows
+  // may refuse, and nothing closes then.
+  if (!requestClose()) return false;
   for (UWindowPlane* plane : planes_) {
     // As many tries as there were windows: one that stays cannot keep the loop going.
     for (int32 tries = plane->countWindows(); tries > 0 && plane->getFrontWindow(); --tries) {

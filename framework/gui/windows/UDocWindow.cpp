@@ -30,7 +30,11 @@ UDocWindow::~UDocWindow() {
 CmObject* UDocWindow::clone() const { return nullptr; }
 
 bool UDocWindow::onActivated() {
-  if (UDesktop::get().getFrontDocWindow() != this) UDesktop::get().bringToFront(this);
+  // Coming in front of the document windows, the window takes the keyboard focus back.
+  if (UDesktop::get().getFrontDocWindow() != this) {
+    UDesktop::get().bringToFront(this);
+    IViewServices::get().activateWindowFocus(this);
+  }
   return UWindow::onActivated();
 }
 

@@ -32,7 +32,7 @@ public:
   bool onDeactivated() override;
 
   // With the side-bar look: half the caption height plus the frame and border heights.
-  int32 getSideBarWidth() const override;
+  int32 getSideBorderWidth() const override;
 
   // The top-left corner of the native window on the screen.
   UPoint getScreenOrigin() const;

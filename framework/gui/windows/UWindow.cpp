@@ -16,31 +16,32 @@
 #include "UOffscreen.h"
 #include "UPopupSelector.h"
 #include "UScheme.h"
+#include "UScreen.h"
 #include "UToolTip.h"
+#include "UValue.h"
 #include "UWindowShape.h"
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+bool UWindow::followMinimize_ = false;
+
 // A window is made by its subclass, which creates the native window: the class record
 // makes none by name.
 CM_DEFINE_CLASS(UWindow, UView, nullptr, 0)
 
-UWindow::UWindow() : background_(UScheme::getCurrent()->getBrush(UScheme::kWindowBack)) {
-  setFlag(kVisible, false);
-}
+const FUID IID_IWindow(0x3E11547F, 0x8AA4404F, 0xBBCAF854, 0xD6E2D081);
+
+UWindow::UWindow() { setFlag(kVisible, false); }
 
 UWindow::UWindow(const URect& frame, const char* title, uint32 style)
-    : UView(frame, title),
-      style_(style),
-      state_(kSuspended),
-      sizeLimits_(80, 20, 10000, 10000),
-      background_(UScheme::getCurrent()->getBrush(UScheme::kWindowBack)) {
+    : UView(frame, title), style_(style), state_(kSuspended), sizeLimits_(80, 20, 10000, 10000) {
   setFlag(kVisible, false);
 }
 
 UWindow::~UWindow() {
+  setController(nullptr);
   setMenuBar(nullptr);
   // Owned windows outlive their owner only as free windows.
   for (UWindow* child : children_) child->owner_ = nullptr;
@@ -53,7 +54,31 @@ UWindow::~UWindow() {
 
 CmObject* UWindow::clone() const { return nullptr; }
 
-const UBrush& UWindow::getBackgroundBrush() const { return background_; }
+tresult UWindow::queryInterface(const TUID iid, void** obj) {
+  if (obj && IID_IWindow.equals(iid)) {
+    interface_.addRef();
+    *obj = static_cast<IWindow*>(&interface_);
+    return kResultOk;
+  }
+  return UView::queryInterface(iid, obj);
+}
+
+void UWindow::setController(IController* controller) {
+  if (controller == controller_) return;
+  if (controller) controller->addRef();
+  IController* old = controller_;
+  controller_ = controller;
+  if (old) old->release();
+}
+
+const UBrush& UWindow::getBackgroundBrush() const {
+  if (state_ & kOwnBackground) return background_;
+  return getScheme()->getBrush(UScheme::kWindowBack);
+}
+
+UScheme* UWindow::getScheme() const { return UScheme::getDefault(); }
+
+bool UWindow::hasWindow() const { return native_ != nullptr || drawDevice_ != nullptr; }
 
 void UWindow::setBackgroundBrush(const UBrush& b) {
   background_ = b;
@@ -148,9 +173,22 @@ bool UWindow::validateRect(const URect& r) {
 
 UDrawDevice* UWindow::getDrawDevice(UPoint&) const {
   UDrawDevice* device = paintDevice_ ? paintDevice_ : drawDevice_;
-  if (!device) return nullptr;
-  device->addReference();
-  return device;
+  if (device) {
+    device->addReference();
+    return device;
+  }
+  // Outside a paint a native window draws through a screen device of its own for the
+  // caller (a direct redraw, feedback that follows the mouse); it gives its context back
+  // when the caller lets it go, so that what was drawn reaches the screen.
+  if (!native_ || !isVisible()) return nullptr;
+  UScreen* screen = new (std::nothrow) UScreen(native_, nullptr);
+  if (screen && !screen->getContext()) {
+    screen->dropReference();
+    return nullptr;
+  }
+  // The whole client area is open to the caller's port.
+  if (screen) screen->setClipRect(getSizeRect());
+  return screen;
 }
 
 bool UWindow::beginPaint(URect& r) { return nativeBeginPaint(r); }
@@ -310,9 +348,65 @@ bool UWindow::moveTo(const UPoint& p) {
   return true;
 }
 
-UPoint UWindow::getPosition() const { return frame_.getTopLeft(); }
+UPoint UWindow::getPosition() const {
+  UPoint position, size;
+  if (native_ && (isMaximized() || isMinimized()) && nativeNormalPlacement(position, size))
+    return position;
+  return frame_.getTopLeft();
+}
 
-UPoint UWindow::getSize() const { return UPoint(getWidth(), getHeight()); }
+UPoint UWindow::getSize() const {
+  UPoint position, size;
+  if (native_ && (isMaximized() || isMinimized()) && nativeNormalPlacement(position, size))
+    return size;
+  return UPoint(getWidth(), getHeight());
+}
+
+void UWindow::screenPointToLocal(UPoint& out) const {
+  IViewServices::get().getMousePosition(out);
+  screenToView(out);
+}
+
+bool UWindow::storeAttributes(FAttributes& attributes) const {
+  // A point that finds no memory fails the store rather than storing nothing under it.
+  auto* position = new (std::nothrow) UPoint(getPosition());
+  if (!position || !attributes.setObject("Position", position, true)) return false;
+  if (style_ & kResizable) {
+    auto* size = new (std::nothrow) UPoint(getSize());
+    if (!size || !attributes.setObject("Size", size, true)) return false;
+  }
+  if (isMinimized()) attributes.setInt("Minimized", 1);
+  if (isMaximized()) attributes.setInt("Maximized", 1);
+  if (style_ & kOpacityMenu) attributes.setDouble("Opacity", opacity_);
+  if ((style_ & kStoreSubviews) && countSubviews() > 0 && !saveSubviewStates(attributes))
+    return false;
+  return true;
+}
+
+bool UWindow::loadAttributes(FAttributes& attributes) {
+  int16 flag = 0;
+  if ((style_ & kMayMaximize) && attributes.getInt16("Maximized", flag)) setMaximized(flag != 0);
+  if ((style_ & kMayMinimize) && attributes.getInt16("Minimized", flag)) setMinimized(flag != 0);
+  if (isVisible() || (!isMinimized() && !isMaximized())) {
+    // The set hands its points out with a reference each.
+    if (auto* at = static_cast<UPoint*>(attributes.getObject("Position", "UPoint"))) {
+      moveTo(UPoint(at->h, at->v));
+      at->dropReference();
+    }
+    if (style_ & kResizable)
+      if (auto* size = static_cast<UPoint*>(attributes.getObject("Size", "UPoint"))) {
+        setSize(UPoint(size->h, size->v));
+        size->dropReference();
+      }
+  }
+  if (style_ & kOpacityMenu) {
+    float opacity = 1.0f;
+    if (!attributes.getFloat("Opacity", opacity)) opacity = 1.0f;
+    setOpacity(opacity);
+  }
+  if (style_ & kStoreSubviews) restoreSubviewStates(attributes);
+  return true;
+}
 
 bool UWindow::setSize(const UPoint& size) {
   UPoint s = clampSize(size);
@@ -350,7 +444,10 @@ void UWindow::setSizeLimits(const URect& limits) {
   if (clamped.h != now.h || clamped.v != now.v) setSize(clamped);
 }
 
-void UWindow::setWindowArea(const URect& area) { windowArea_ = area; }
+void UWindow::setWindowArea(const URect& area) {
+  windowArea_ = area;
+  if (native_) nativeSetWindowArea(area);
+}
 
 void UWindow::centerOnScreen() {
   URect desk;
@@ -463,9 +560,17 @@ void UWindow::onMinimizedChanged(bool minimized) {
     syncFrameFromNative();
     fitBoundsToFrame();
   }
-  if (!isVisible() && minimized) return;
-  for (UWindow* child : std::vector<UWindow*>(children_))
-    if (!minimized && !(child->style_ & kMayMinimize)) child->setMinimized(false);
+  if (!isVisible()) return;
+  // With Shift held every owned window follows; otherwise only the owned windows without
+  // a minimise box (hidden with their owner) come back with it.
+  const bool follow =
+      followMinimize_ || (IViewServices::get().getModifierFlags() & IViewServices::kShift) != 0;
+  for (UWindow* child : std::vector<UWindow*>(children_)) {
+    if (follow)
+      child->setMinimized(minimized);
+    else if (!minimized && !(child->style_ & kMayMinimize))
+      child->setMinimized(false);
+  }
 }
 
 bool UWindow::setMaximized(bool maximized) {
@@ -510,9 +615,31 @@ void UWindow::setMaximizable(bool maximizable) {
 void UWindow::setTitle(const char* title) {
   UView::setTitle(title);
   if (native_) nativeSetTitle(titleString().text());
-  if (owner_ && owner_->menuBar_) owner_->menuBar_->retitleWindowItem(this);
+  updateWindowLists(owner_, ListChange::kRetitle);
   FMessage retitled(kTitleMessage);
   notifyController(retitled);
+}
+
+void UWindow::updateWindowLists(UWindow* owner, ListChange change) {
+  auto apply = [&](UMenuBar* bar) {
+    if (!bar) return;
+    switch (change) {
+      case ListChange::kAdd: bar->addWindowItem(this); break;
+      case ListChange::kRemove: bar->removeWindowItem(this); break;
+      case ListChange::kRetitle: bar->retitleWindowItem(this); break;
+    }
+  };
+  if ((IViewServices::get().getMode() == IViewServices::kModeMDI)) {
+    apply(IViewServices::get().getMenuBar());
+  } else if (owner) {
+    // The owner's bar, and the bars of the owners above it that list the windows of their
+    // windows' windows too.
+    apply(owner->menuBar_);
+    for (UWindow* up = owner->owner_; up; up = up->owner_)
+      if (up->state_ & kListsGrandchildren) apply(up->menuBar_);
+  }
+  // The window lists shown elsewhere refresh.
+  if (this != &UDesktop::get()) UDesktop::get().changed(1);
 }
 
 void UWindow::setMenuBar(UMenuBar* bar) {
@@ -520,9 +647,10 @@ void UWindow::setMenuBar(UMenuBar* bar) {
   UMenuBar* old = menuBar_;
   menuBar_ = bar;
   if (bar) bar->addReference();
-  // A bar shown in this window leaves it before the native window can take it along.
+  // A bar shown in this window leaves it before the native window can take it along (the
+  // Mac's bar is the application's and stays).
   if (old) {
-    if (old->isAttached() && old->getWindow() == this) old->detach();
+    old->leaveWindow(this);
     old->dropReference();
   }
   if (bar) bar->attach(this);
@@ -551,19 +679,30 @@ void UWindow::addChildWindow(UWindow* window) {
   if (std::find(children_.begin(), children_.end(), window) != children_.end()) return;
   children_.push_back(window);
   window->owner_ = this;
-  if (menuBar_) menuBar_->addWindowItem(window);
+  window->updateWindowLists(this, ListChange::kAdd);
 }
 
 void UWindow::removeChildWindow(UWindow* window) {
   auto it = std::find(children_.begin(), children_.end(), window);
   if (it == children_.end()) return;
   children_.erase(it);
-  if (menuBar_) menuBar_->removeWindowItem(window);
+  window->updateWindowLists(this, ListChange::kRemove);
   window->owner_ = nullptr;
 }
 
 const FString& UWindow::getStateName() {
-  if (stateName_.isEmpty()) stateName_ = getClassName();
+  if (!stateName_.isEmpty()) return stateName_;
+  // A window built around a base view of its own class is stored under that class; one
+  // around a plain base view under its controller's object's class.
+  UView* first = countSubviews() > 0 ? getSubview(0) : nullptr;
+  const char* name = getClassName();
+  if (first && first->isTypeOf("UBaseView")) {
+    if (std::strcmp(first->getClassName(), "UBaseView") != 0)
+      name = first->getClassName();
+    else if (CmObject* object = controller_ ? controller_->getObject() : nullptr)
+      name = object->getClassName();
+  }
+  stateName_ = name;
   return stateName_;
 }
 
@@ -666,6 +805,40 @@ bool UWindow::restoreSubviewStates(FAttributes& attributes) {
 
 // Closing -----------------------------------------------------------------------------
 
+bool UWindow::maySendEvents() const {
+  const IViewServices& c = IViewServices::get();
+  if (c.areAllWindowsBlocked() && !c.isBlockOverride()) return false;
+  return c.getModalWindow() == nullptr;
+}
+
+bool UWindow::canCloseAll() const {
+  if (!maySendEvents()) return false;
+  for (const UWindow* child : children_)
+    if (!child->canCloseAll()) return false;
+  return true;
+}
+
+void UWindow::postCloseMessage() {
+  if (!gMessenger) return;
+  if (FMessage* message = new (std::nothrow) FMessage("closeWindow"))
+    gMessenger->post(this, message);
+}
+
+void UWindow::addCloseNotification(ICloseWindowNotification* notification) {
+  if (!notification || std::find(closeNotifications_.begin(), closeNotifications_.end(),
+                                 notification) != closeNotifications_.end())
+    return;
+  closeNotifications_.push_back(notification);
+}
+
+void UWindow::removeCloseNotification(ICloseWindowNotification* notification) {
+  closeNotifications_.erase(
+      std::remove(closeNotifications_.begin(), closeNotifications_.end(), notification),
+      closeNotifications_.end());
+}
+
+bool UWindow::isFrontOrBlocked() const { return IViewServices::get().isFrontOrBlocked(this); }
+
 bool UWindow::requestClose() {
   if (!maySendEvents()) return false;
   if (controller_) {
@@ -679,24 +852,31 @@ bool UWindow::requestClose() {
     if (!first->requestClose()) return false;
     if (!children_.empty() && children_.front() == first) return false;
   }
-  return close();
+  close();
+  return true;
 }
 
 bool UWindow::close() {
   setState(kSuspended, true);
   const bool opened = (state_ & kOpened) != 0;
+  // The notifications are told once; one may remove itself or others meanwhile.
+  const std::vector<ICloseWindowNotification*> notifications = closeNotifications_;
+  closeNotifications_.clear();
+  for (ICloseWindowNotification* n : notifications) n->onWindowClosing(&interface_);
+  if (opened) {
+    FMessage beforeClose("Before Close");
+    beforeClose.setObject("Window", this, false);
+    if (notifyController(beforeClose) == 0)
+      if (UView* only = countSubviews() == 1 ? getSubview(0) : nullptr)
+        if (only->isTypeOf("UBaseView")) only->handleMessage(beforeClose);
+    storeState();
+  }
   if (owner_) owner_->removeChildWindow(this);
   while (!children_.empty()) {
     UWindow* first = children_.front();
     first->close();
     // A child that stays in the list (held elsewhere) is let go here.
     if (!children_.empty() && children_.front() == first) removeChildWindow(first);
-  }
-  if (opened) {
-    FMessage beforeClose("Before Close");
-    beforeClose.setObject("Window", this, false);
-    notifyController(beforeClose);
-    storeState();
   }
   if (opened) {
     if (gDependencies) gDependencies->flushDeferred(nullptr);
@@ -787,15 +967,16 @@ int32 UWindow::handleMessage(FMessage& message) {
     }
     return -1;
   }
-  if (message.isMessage(static_cast<uint32>(UContextMenu::kActionMessage))) {
-    // An action chosen in a context menu goes to the main view.
-    UView* main = countSubviews() > 0 ? getSubview(0) : nullptr;
-    return main ? main->handleMessage(message) : 0;
-  }
-  // Anything else is the controller's to answer.
-  if (controller_)
-    if (const int32 answer = controller_->notify(message)) return answer;
-  return UView::handleMessage(message);
+  // Anything else is the controller's to answer; without one the only subview's when it
+  // is a base view, except for the context-menu request. An action chosen in a context
+  // menu goes to the main view, the only subview, whatever its class.
+  if (controller_) return controller_->notify(message);
+  if (message.isMessage(static_cast<uint32>(UContextMenu::kCollectMessage))) return 0;
+  UView* only = countSubviews() == 1 ? getSubview(0) : nullptr;
+  if (!only) return 0;
+  if (message.isMessage(static_cast<uint32>(UContextMenu::kActionMessage)))
+    return only->handleMessage(message);
+  return only->isTypeOf("UBaseView") ? only->handleMessage(message) : 0;
 }
 
 // Input -------------------------------------------------------------------------------
@@ -904,5 +1085,98 @@ bool UWindow::onKeyDown(int32 event) {
     if (!focus || focus->getWindow() != this) focus = this;
     if (showContextMenu(focus, false)) return true;
   }
+  if (UView* base = getBaseView()) return base->onKeyDown(event);
   return UView::onKeyDown(event);
+}
+
+bool UWindow::onKeyUp(int32 event) {
+  if (UView* base = getBaseView()) return base->onKeyUp(event);
+  return UView::onKeyUp(event);
+}
+
+UView* UWindow::getBaseView() const {
+  UView* only = countSubviews() == 1 ? getSubview(0) : nullptr;
+  return only && only->isTypeOf("UBaseView") ? only : nullptr;
+}
+
+// Drawing locks -------------------------------------------------------------------------
+
+UWindowDrawLock::UWindowDrawLock(UWindow* window) : window_(window) {
+  if (window_) wasSuspended_ = window_->setDrawingSuspended(true);
+}
+
+UWindowDrawLock::UWindowDrawLock(const UView* view)
+    : UWindowDrawLock(view ? view->getWindow() : nullptr) {}
+
+UWindowDrawLock::~UWindowDrawLock() {
+  if (!window_) return;
+  window_->setDrawingSuspended(wasSuspended_);
+  if (!wasSuspended_) window_->paint(true);
+}
+
+// The window's IWindow --------------------------------------------------------------
+
+tresult UWindow::Interface::attachToDesktop() {
+  UDesktop::get().addChildWindow(&window_);
+  return kResultOk;
+}
+
+tresult UWindow::Interface::setOwner(FUnknown* owner) {
+  if (auto* w = static_cast<UWindow*>(CmObjectFromUnknown(owner, "UWindow")))
+    w->addChildWindow(&window_);
+  return kResultOk;
+}
+
+tresult UWindow::Interface::show(bool on) {
+  return (on ? window_.show() : window_.hide()) ? kResultOk : kResultFalse;
+}
+
+tresult UWindow::Interface::setState(int32 state) {
+  switch (state) {
+    case 0:
+      if (window_.isMaximized()) window_.setMaximized(false);
+      if (window_.isMinimized()) window_.setMinimized(false);
+      return kResultOk;
+    case 1: window_.setMinimized(true); return kResultOk;
+    case 2: window_.setMaximized(true); return kResultOk;
+    default: return kInvalidArgument;
+  }
+}
+
+tresult UWindow::Interface::bringToFront() {
+  window_.bringToFront();
+  return kResultOk;
+}
+
+const char* UWindow::Interface::getTitle() { return window_.titleString().text(); }
+
+tresult UWindow::Interface::setTitle(const char* title) {
+  window_.setTitle(title);
+  return kResultOk;
+}
+
+tresult UWindow::Interface::requestClose() {
+  return window_.requestClose() ? kResultOk : kResultFalse;
+}
+
+tresult UWindow::Interface::redraw(bool offscreenAllowed) {
+  window_.invalidate();
+  return window_.paint(offscreenAllowed) ? kResultOk : kResultFalse;
+}
+
+tresult UWindow::Interface::addCloseNotification(ICloseWindowNotification* notification) {
+  if (!notification) return kInvalidArgument;
+  window_.addCloseNotification(notification);
+  return kResultOk;
+}
+
+tresult UWindow::Interface::removeCloseNotification(ICloseWindowNotification* notification) {
+  window_.removeCloseNotification(notification);
+  return kResultOk;
+}
+
+IValue* UWindow::Interface::getParameter(const char* name) {
+  if (!window_.controller_ || !name) return nullptr;
+  UValue* value = window_.controller_->getValue(name);
+  return value ? value->getInterface() : nullptr;
 }

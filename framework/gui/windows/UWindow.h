@@ -8,6 +8,7 @@
 // offscreen): it then collects invalidations in its own update rectangle, which paint()
 // repaints. User-interface thread only.
 #pragma once
+#include "IWindow.h"
 #include "UPen.h"
 #include "UView.h"
 #include <vector>
@@ -29,15 +30,20 @@ public:
   static constexpr uint32 kCaption = 0x40;
   static constexpr uint32 kNoFocusOnFront = 0x100;
   static constexpr uint32 kNoErase = 0x200;
+  static constexpr uint32 kKeepPanelVisible = 0x400;
   static constexpr uint32 kSizeGrip = 0x800;
   static constexpr uint32 kStoreSize = 0x1000;
   static constexpr uint32 kStoreLocation = 0x2000;
   static constexpr uint32 kStoreSubviews = 0x4000;
+  // Mouse input is also offered to the global action processor.
+  static constexpr uint32 kToolActions = 0x8000;
   static constexpr uint32 kNoDoubleBuffer = 0x10000;
   static constexpr uint32 kToolWindow = 0x10000000;
   // An owned window shown while its owner is active and hidden while it is not.
   static constexpr uint32 kFollowsOwnerActivation = 0x20000000;
   static constexpr uint32 kOpacityMenu = 0x40000000;
+  // Panels with side borders of their own (the border areas report no hit).
+  static constexpr uint32 kCustomSideBorders = 0x80000000;
 
   // Numbered messages to the controller: a close request ("Window"; -1 refuses), the start
   // and end of an interactive move or resize, a resize ("Window", "OldSize"), a change of
@@ -56,6 +62,7 @@ public:
   static constexpr uint32 kMinimized = 0x2;
   static constexpr uint32 kMaximized = 0x4;
   static constexpr uint32 kSuspended = 0x10;
+  static constexpr uint32 kListsGrandchildren = 0x8;
   static constexpr uint32 kRestored = 0x20;
   static constexpr uint32 kOwnBackground = 0x40;
   static constexpr uint32 kTopmost = 0x80;
@@ -71,17 +78,26 @@ public:
   ~UWindow() override;
   CM_DECLARE_CLASS
   CmObject* clone() const override;
+  // The IWindow id answers the window's IWindow (with a reference), else as CmObject.
+  tresult queryInterface(const TUID iid, void** obj) override;
+  // The window as other components see it (no reference added).
+  IWindow* getWindowInterface() { return &interface_; }
 
   // View operations.
   bool isDrawingSuspended() const override { return (state_ & kSuspended) != 0; }
   bool isAttached() const override { return isVisible(); }
   bool show() override;
   bool hide() override;
+  // The own background while one is set, else brush 17 of the window's scheme as it is
+  // now (a system colour change reaches an open window).
   const UBrush& getBackgroundBrush() const override;
+  // The application's scheme, whatever scheme is current while a dialog is open.
+  UScheme* getScheme() const override;
   bool invalidateRect(const URect& r) override;
   bool validateRect(const URect& r) override;
   UWindow* getWindow() const override { return const_cast<UWindow*>(this); }
-  bool hasWindow() const override { return true; }
+  // A native window exists (or, without one, a draw device the window shows on).
+  bool hasWindow() const override;
   UDrawDevice* getDrawDevice(UPoint& offset) const override;
   void getOffsetInWindow(UPoint&) const override {}
   void setTitle(const char* title) override;
@@ -90,6 +106,13 @@ public:
   void fitBoundsToFrame() override;
   void onResized(const URect& oldBounds) override;
   int32 handleMessage(FMessage& message) override;
+  // The window's state for the window layouts: "Position", "Size" (resizable windows),
+  // "Minimized" and "Maximized" (1 when so), "Opacity" (with the opacity style) and the
+  // storable subviews' states (style 0x4000). Loading applies the maximised (style 0x4) and
+  // minimised (style 0x8) flags first; the position and size only while the window is
+  // visible or neither minimised nor maximised.
+  bool storeAttributes(FAttributes& attributes) const override;
+  bool loadAttributes(FAttributes& attributes) override;
   // The window's own look: beside a size grip narrower than the scheme's scroll bars, the
   // rest of the corner square in the system's button face.
   bool draw(const URect& r) override;
@@ -114,11 +137,16 @@ public:
 
   // Placement: client-area sizes, screen positions of the frame's corner.
   virtual bool moveTo(const UPoint& p);
+  // The frame's corner; while maximised or minimised the corner of the normal (restored)
+  // placement.
   virtual UPoint getPosition() const;
   virtual bool setSize(const UPoint& size);
-  // The width of a side bar that a window draws beside its client area.
-  virtual int32 getSideBarWidth() const { return 20; }
+  // The width of a side border that a window draws beside its client area.
+  virtual int32 getSideBorderWidth() const { return 20; }
+  // The client size; while maximised or minimised the normal placement's.
   virtual UPoint getSize() const;
+  // The current mouse position in window coordinates.
+  void screenPointToLocal(UPoint& out) const;
   virtual void setSizeLimits(const URect& limits);
   void getSizeLimits(URect& out) const { out = sizeLimits_; }
   void setWindowArea(const URect& area);
@@ -126,9 +154,23 @@ public:
   void centerOnScreen();
   virtual bool setMinimized(bool minimized);
   virtual bool setMaximized(bool maximized);
+  // Minimising sets the state (a minimised front document window goes behind the others);
+  // restoring reads the frame again. A visible window's owned windows follow: all of them
+  // while Shift is held (or the follow-minimise flag is set), else only those without a
+  // minimise box, when they are restored.
   virtual void onMinimizedChanged(bool minimized);
+  // The window procedure's follow-minimise flag (set while a size message is handled with
+  // Shift held); the old value.
+  static bool setFollowMinimize(bool on) {
+    const bool old = followMinimize_;
+    followMinimize_ = on;
+    return old;
+  }
   virtual void onMaximizedChanged(bool maximized);
   virtual bool bringToFront();
+  // True when the controller blocks all windows or the window already is the front window
+  // of its kind (its plane's front window).
+  virtual bool isFrontOrBlocked() const;
   // In the band of windows above all others (state flag 0x80), without moving, sizing or
   // activating the window.
   void setTopmost(bool topmost);
@@ -138,11 +180,21 @@ public:
   // Screen position of the window's client origin.
   UPoint getClientOrigin() const;
 
-  // Closing. requestClose may be refused (by an owned window); close stores the state,
-  // closes the owned windows, leaves the desktop and drops the creator's reference.
+  // Closing. requestClose may be refused (while events are not allowed, by the controller
+  // or by an owned window); close tells the close notifications, stores the state, closes
+  // the owned windows, leaves the desktop and drops the creator's reference.
   virtual bool requestClose();
   virtual bool close();
-  bool maySendEvents() const { return true; }
+  // False while the controller blocks all windows (unless the override is on) and while
+  // the controller runs a modal window of its own (a modal progress window).
+  virtual bool maySendEvents() const;
+  // maySendEvents holds for the window and, recursively, for every owned window.
+  bool canCloseAll() const;
+  // Posts "closeWindow" to the window through the messenger (a close request later).
+  void postCloseMessage();
+  // Told when the window closes (not counted; each at most once in the list).
+  void addCloseNotification(ICloseWindowNotification* notification);
+  void removeCloseNotification(ICloseWindowNotification* notification);
 
   // Activation.
   virtual bool onActivated();
@@ -167,17 +219,28 @@ public:
   // bottom-right corner of its client area; placeWin32SizeGrip keeps it there (hidden
   // while the window is maximised). getSizeGripHandle: that box, else null.
   void createWin32SizeGrip();
+  // Windows: with style 0x40000000 the system menu gets a separator and the submenu
+  // "Opacity" of the items 100 .. 109 ("100 %" .. "10 %"); nothing on the Mac.
+  void addOpacityMenu();
   void placeWin32SizeGrip();
   void* getSizeGripHandle() const { return sizeGrip_; }
+  // A size asked for while the window was collapsed (the Mac), handed out once when the
+  // window is expanded; false when there is none.
+  bool takePendingSize(UPoint& out) {
+    if (pendingSize_.h <= 0 || pendingSize_.v <= 0) return false;
+    out = pendingSize_;
+    pendingSize_ = UPoint(0, 0);
+    return true;
+  }
 
   // The outline: the shape's region becomes the window's (null: rectangular again). The
   // window keeps a reference on the shape and lets it follow resizes.
   void setShape(IWindowShape* shape);
   IWindowShape* getShape() const { return shape_; }
 
-  // The controller behind the window (not counted; it outlives the window), or null.
+  // The controller behind the window (counted), or null.
   IController* getController() const { return controller_; }
-  void setController(IController* controller) { controller_ = controller; }
+  void setController(IController* controller);
   // The controller's answer to the message; 0 without a controller.
   int32 notifyController(FMessage& message) const;
   // The start and end of an interactive move or resize.
@@ -263,7 +326,10 @@ public:
   // The window that alone takes the wheel while it is open: an open pop-up selector's
   // window, else the file dialog's added window; null when neither is open.
   static UWindow* getWheelWindow();
+  // The context-menu key opens the focus view's context menu; other keys go to the only
+  // subview when it is a base view, else to the views.
   bool onKeyDown(int32 event) override;
+  bool onKeyUp(int32 event) override;
   // Builds and shows the context menu "Popup Menu" for the view (at the mouse, or at the
   // view's corner); true when a menu was shown or a view took the request.
   bool showContextMenu(UView* view, bool atMouse);
@@ -313,12 +379,48 @@ protected:
   void* toolTip_ = nullptr;
   // The native size box (Windows), null without one.
   void* sizeGrip_ = nullptr;
+  UPoint pendingSize_{0, 0};
   IWindowShape* shape_ = nullptr;
   IController* controller_ = nullptr;
+  std::vector<ICloseWindowNotification*> closeNotifications_;
   void* sharedOverlayGroup_ = nullptr;
   int32 overlayGroupUsers_ = 0;
 
 private:
+  // The IWindow of the window: each operation forwards to it.
+  class Interface final : public IWindow {
+  public:
+    explicit Interface(UWindow& window) : window_(window) {}
+    tresult queryInterface(const TUID iid, void** obj) override {
+      return window_.queryInterface(iid, obj);
+    }
+    int32 addRef() override { return window_.addRef(); }
+    int32 release() override { return window_.release(); }
+    tresult attachToDesktop() override;
+    tresult setOwner(FUnknown* owner) override;
+    tresult show(bool on) override;
+    tresult setState(int32 state) override;
+    tresult bringToFront() override;
+    const char* getTitle() override;
+    tresult setTitle(const char* title) override;
+    tresult requestClose() override;
+    tresult redraw(bool offscreenAllowed) override;
+    tresult addCloseNotification(ICloseWindowNotification* notification) override;
+    tresult removeCloseNotification(ICloseWindowNotification* notification) override;
+    IValue* getParameter(const char* name) override;
+
+  private:
+    UWindow& window_;
+  };
+  Interface interface_{*this};
+  static bool followMinimize_;
+  // The window lists the window is in: its owner's menu bar and those owners up the chain
+  // that list their windows' windows, or the controller's bar in the multiple-document
+  // mode; added, removed or retitled there, and the desktop told.
+  enum class ListChange { kAdd, kRemove, kRetitle };
+  // The only subview when it is a base view, else null.
+  UView* getBaseView() const;
+  void updateWindowLists(UWindow* owner, ListChange change);
   // The press itself: a right click opens the context menu, other buttons go to the views.
   bool dispatchMouseDown(const UPoint& p);
   // Style 0x1 with 0x800: the window has a size grip in its bottom-right corner.
@@ -329,6 +431,8 @@ private:
   bool nativeShow();
   void nativeHide();
   void nativeMove(const UPoint& framePosition);
+  // Mac: the window area becomes the native standard (zoomed) state.
+  void nativeSetWindowArea(const URect& area);
   void nativeResize(const UPoint& clientSize);
   void nativeInvalidate(const URect& r);
   void nativeValidate(const URect& r);
@@ -349,7 +453,28 @@ private:
   void nativeSetResizable(bool resizable);
   void nativeSetTopmost(bool topmost);
   void nativeSetMaximizable(bool maximizable);
+  // The normal (restored) placement of a maximised or minimised window: the frame's corner
+  // and the client size; false when the window is neither (or the platform keeps the frame
+  // itself, the Mac).
+  bool nativeNormalPlacement(UPoint& position, UPoint& clientSize) const;
   // The side of the system's size grip (its scroll-bar width) and the colour that fills the
   // corner around it; false where the system has no such width (the Mac).
   bool nativeSizeGripFill(int32& systemWidth, UColor& fill) const;
+};
+
+// Suspends a window's drawing while it lives (views then only invalidate); at its end the
+// suspension is as before, and when drawing was not suspended before the window repaints at
+// once, through the offscreen where allowed. A plain record of the window and the state.
+class UWindowDrawLock {
+public:
+  explicit UWindowDrawLock(UWindow* window);
+  // The view's window.
+  explicit UWindowDrawLock(const UView* view);
+  ~UWindowDrawLock();
+  UWindowDrawLock(const UWindowDrawLock&) = delete;
+  UWindowDrawLock& operator=(const UWindowDrawLock&) = delete;
+
+private:
+  UWindow* window_;
+  bool wasSuspended_ = false;
 };

@@ -7,6 +7,7 @@
 #include <fontconfig/fontconfig.h>
 #include <iconv.h>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -39,6 +40,14 @@ struct Font {
 
 constexpr ATSUFontID kFirstListedId = 1000;
 
+// The Mac's standard faces: each stands for fontconfig's match for the family (its aliases,
+// such as a metric-compatible face), with the generic family of its kind behind it, upright
+// and of regular weight, whatever is installed.
+struct Standard {
+  const char* name;
+  const char* generic; // null: the family alone
+};
+
 struct Classic {
   ATSUFontID id;
   const char* family;
@@ -56,6 +65,17 @@ constexpr Classic kClassic[] = {{0, "sans-serif", kSans},  {2, "New York", kSeri
                                 {3, "Geneva", kSans},      {4, "Monaco", kMono},
                                 {20, "Times", kSerif},     {21, "Helvetica", kHelvetica},
                                 {22, "Courier", kCourier}, {23, "Symbol", kNone}};
+
+// Listed under their own names after the fonts fontconfig lists, unless it lists the
+// family itself.
+constexpr Standard kStandard[] = {{"Lucida Grande", "sans-serif"}, {"Geneva", "sans-serif"},
+                                  {"Helvetica", "sans-serif"},     {"Times", "serif"},
+                                  {"Courier", "monospace"},        {"Monaco", "monospace"}};
+// Installed faces of each kind that stand behind the generic family when the configuration
+// has no aliases for it.
+const char* const kSansFaces[] = {"DejaVu Sans", "Liberation Sans"};
+const char* const kSerifFaces[] = {"DejaVu Serif", "Liberation Serif"};
+const char* const kMonoFaces[] = {"DejaVu Sans Mono", "Liberation Mono"};
 
 // Lives until the process ends; its destructor gives everything back to cairo and
 // fontconfig so that leak checkers see a clean exit.
@@ -90,16 +110,40 @@ std::string stringOf(FcPattern* p, const char* object) {
              : "";
 }
 
-// fontconfig's match of a family name (null when it has none).
-FcPattern* patternOf(const char* family) {
-  FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-  if (!wanted) return nullptr;
+// fontconfig's match of a pattern, which it frees.
+FcPattern* matchAndFree(FcPattern* wanted) {
   FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
   FcDefaultSubstitute(wanted);
   FcResult result;
   FcPattern* match = FcFontMatch(nullptr, wanted, &result);
   FcPatternDestroy(wanted);
   return match;
+}
+
+// fontconfig's upright, regular face for a standard face's family.
+FcPattern* matchStandard(const Standard& standard) {
+  FcPattern* wanted = FcPatternCreate();
+  FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(standard.name));
+  if (standard.generic) {
+    const std::string generic = standard.generic;
+    if (generic != standard.name)
+      FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(standard.generic));
+    const char* const* faces = generic == "serif"       ? kSerifFaces
+                               : generic == "monospace" ? kMonoFaces
+                                                        : kSansFaces;
+    for (size_t i = 0; i < std::size(kSansFaces); ++i)
+      FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(faces[i]));
+  }
+  FcPatternAddInteger(wanted, FC_WEIGHT, FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(wanted, FC_SLANT, FC_SLANT_ROMAN);
+  return matchAndFree(wanted);
+}
+
+// fontconfig's match of a family name (null when it has none).
+FcPattern* patternOf(const char* family) {
+  FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+  if (!wanted) return nullptr;
+  return matchAndFree(wanted);
 }
 
 bool hasFamily(FcPattern* p, const char* family) {
@@ -146,6 +190,17 @@ void loadFonts() {
   }
   FcObjectSetDestroy(objects);
   FcPatternDestroy(all);
+  for (const Standard& standard : kStandard) {
+    bool listed = false;
+    for (const Font& f : gFonts.listed) listed = listed || f.family == standard.name;
+    if (listed) continue;
+    Font f;
+    f.pattern = matchStandard(standard);
+    if (!f.pattern) continue;
+    f.family = standard.name;
+    f.fullName = standard.name;
+    gFonts.listed.push_back(f);
+  }
   for (const Classic& c : kClassic) gFonts.classic.push_back(matchOf(c.family, c.likeIt));
 }
 

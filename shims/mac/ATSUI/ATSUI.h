@@ -1,6 +1,9 @@
 // Stand-in for the ATSUI text calls and ATS font queries of the Mac drawing layer, over
 // FreeType and fontconfig through cairo's FreeType font faces. Fonts are the ones
-// fontconfig lists (ids from 1000 on, in fontconfig's order); the classic Mac font ids
+// fontconfig lists (ids from 1000 on, in fontconfig's order), then the Mac's standard faces
+// that fontconfig does not list ("Lucida Grande", "Geneva", "Helvetica", "Times", "Courier",
+// "Monaco"), each fontconfig's upright regular match for its family with the generic family
+// of its kind (sans-serif, serif, monospace) behind it; the classic Mac font ids
 // 2 to 23 ("New York", "Geneva", "Monaco", "Times", "Helvetica", "Courier", "Symbol") and 0
 // stand for the fontconfig match of that family name. A style carries font, size, the
 // style switches and the colour: bold and italic draw fontconfig's match of the font's

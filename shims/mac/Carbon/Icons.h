@@ -1,8 +1,10 @@
 // Stand-in for Icon Services: icon references of the system icon types the framework asks for
-// ('fldr', 'ofld', 'caut', 'stop', 'docu') and of files and folders (a folder's icon is 'fldr', a
-// file's 'docu'). There are no icon images: PlotIconRefInContext draws an icon plainly as a
-// square of the icon's colour with a black border, the largest that fits the rectangle,
-// centred in it. References are counted.
+// ('fldr', 'ofld', 'caut', 'stop', 'note', 'docu') and of files and folders (a folder's icon is
+// 'fldr', a file's 'docu'). There are no icon images: PlotIconRefInContext draws an icon in the
+// largest square that fits the rectangle, centred in it: the alert icons as their signs (a
+// yellow warning triangle with "!" for 'caut', a red octagon with "!" for 'stop', a blue disc
+// with "i" for 'note'), upright on the screen whatever the context's orientation; the others
+// plainly as a square of the icon's colour with a black border. References are counted.
 #pragma once
 #include "CoreGraphics/CoreGraphics.h"
 #include "CoreServices/Files.h"
@@ -36,4 +38,7 @@ OSStatus PlotIconRefInContext(CGContextRef inContext, const CGRect* inRect,
 OSType QxmShimIconType(IconRef icon);
 // The colour 0xRRGGBB the stand-in plots an icon type in.
 uint32_t QxmShimIconColor(OSType type);
+// The stand-in's own: the icon of the type in a square of a cairo context's device space
+// (the stand-in's alerts draw their icon with it).
+void QxmShimPlotIconInCairo(void* cairo, double x, double y, double side, OSType type);
 }

@@ -354,15 +354,22 @@ EventRef translate(XEvent& x) {
       const XConfigureEvent& c = x.xconfigure;
       // A report of the state before the stand-in's own latest request is stale.
       if (c.serial < w->configureSerial) return nullptr;
-      // Without a window manager the reported position is the position in the root window.
+      // A report of the window manager (synthetic) is in root coordinates; a report of the
+      // server is in the parent's, which a window manager's frame makes other than the
+      // root's: the content's place on the screen is asked then.
+      int cx = c.x, cy = c.y;
+      if (!c.send_event) {
+        ::Window child = 0;
+        XTranslateCoordinates(d, c.window, DefaultRootWindow(d), 0, 0, &cx, &cy, &child);
+      }
       UInt32 changed = 0;
       if (c.width != w->width || c.height != w->height) changed |= kWindowBoundsChangeSizeChanged;
-      if (c.x != w->left || c.y != w->top) changed |= kWindowBoundsChangeOriginChanged;
+      if (cx != w->left || cy != w->top) changed |= kWindowBoundsChangeOriginChanged;
       if (!changed) return nullptr;
       Rect previous;
       GetWindowBounds(w, kWindowContentRgn, &previous);
-      w->left = c.x;
-      w->top = c.y;
+      w->left = cx;
+      w->top = cy;
       if (changed & kWindowBoundsChangeSizeChanged) {
         w->width = c.width;
         w->height = c.height;
@@ -422,7 +429,7 @@ EventRef translate(XEvent& x) {
         gButtons |= bit;
         gPressedWindow = w;
         const EventTime t = e->when;
-        if (gLastClickTime >= 0 && t - gLastClickTime < 0.5 &&
+        if (gLastClickTime >= 0 && t - gLastClickTime < GetDblTime() / 60.0 &&
             std::abs(gLastClick.h - gMouse.h) < 4 && std::abs(gLastClick.v - gMouse.v) < 4)
           ++gClickCount;
         else
@@ -553,11 +560,15 @@ bool nextXEvent(Display* d, XEvent& x) {
   return true;
 }
 
-bool accepted(ItemCount count, const EventTypeSpec* list, EventRef e) {
+bool acceptsKind(ItemCount count, const EventTypeSpec* list, UInt32 eventClass, UInt32 kind) {
   if (!count || !list) return true;
   for (ItemCount i = 0; i < count; ++i)
-    if (list[i].eventClass == e->eventClass && list[i].eventKind == e->kind) return true;
+    if (list[i].eventClass == eventClass && list[i].eventKind == kind) return true;
   return false;
+}
+
+bool accepted(ItemCount count, const EventTypeSpec* list, EventRef e) {
+  return acceptsKind(count, list, e->eventClass, e->kind);
 }
 } // namespace
 
@@ -796,13 +807,17 @@ OSStatus ReceiveNextEvent(ItemCount count, const EventTypeSpec* list, EventTimeo
       }
       ReleaseEvent(update);
     }
+    const size_t queued = gQueue.size();
     const EventTime nextTimer = fireTimers();
-    // A timer may have posted or invalidated something.
-    if (!gQueue.empty() || (d && XPending(d) > 0)) continue;
+    // A timer may have posted or invalidated something. Events already queued that the
+    // list does not take keep their place: the wait goes on to its deadline.
+    if (gQueue.size() != queued || (d && XPending(d) > 0)) continue;
+    // A window's pending update brings the wait back only when the list takes updates:
+    // otherwise it could never be taken and the wait would spin past its deadline.
     bool updatePending = false;
     for (WindowRef w : windows())
       if (w->mapped && w->hasInvalid) updatePending = true;
-    if (updatePending) continue;
+    if (updatePending && acceptsKind(count, list, kEventClassWindow, kEventWindowUpdate)) continue;
     const EventTime t = now();
     if (deadline >= 0 && t >= deadline) return eventLoopTimedOutErr;
     EventTime wake = deadline;
@@ -869,6 +884,24 @@ void GetKeys(KeyMap theKeys) {
   }
 }
 UInt32 GetCurrentButtonState() { return gButtons; }
+UInt32 GetCurrentEventButtonState() { return gButtons; }
+
+EventQueueRef GetMainEventQueue() { return reinterpret_cast<EventQueueRef>(&gQueue); }
+EventQueueRef GetCurrentEventQueue() { return GetMainEventQueue(); }
+ItemCount GetNumEventsInQueue(EventQueueRef queue) {
+  return queue == GetMainEventQueue() ? gQueue.size() : 0;
+}
+
+OSStatus RemoveEventFromQueue(EventQueueRef queue, EventRef event) {
+  if (queue != GetMainEventQueue() || !event) return paramErr;
+  const auto it = std::find(gQueue.begin(), gQueue.end(), event);
+  if (it == gQueue.end()) return eventNotInQueueErr;
+  gQueue.erase(it);
+  ReleaseEvent(event);
+  return noErr;
+}
+
+UInt32 GetDblTime() { return 30; }
 void GetGlobalMouse(Point* out) {
   if (out) *out = gMouse;
 }

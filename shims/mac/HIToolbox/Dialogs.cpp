@@ -1,5 +1,6 @@
 // Standard alerts and the save-changes question over X and cairo, with their own event loop.
 #include "Dialogs.h"
+#include "Carbon/Icons.h"
 #include "HIInternal.h"
 #include <X11/keysym.h>
 #include <algorithm>
@@ -26,6 +27,18 @@ constexpr int32_t kMargin = 16;
 constexpr int32_t kButtonHeight = 20;
 constexpr int32_t kButtonMinWidth = 70;
 constexpr double kFontSize = 12.0;
+// The alert's icon at the top left, the text beside it.
+constexpr int32_t kIconSide = 64;
+constexpr int32_t kTextLeft = kMargin + kIconSide + kMargin;
+
+// The sign of the alert's kind: caution, stop, or the note's.
+OSType iconOf(AlertType type) {
+  switch (type) {
+    case kAlertStopAlert: return 0x73746F70;    // 'stop'
+    case kAlertCautionAlert: return 0x63617574; // 'caut'
+    default: return 0x6E6F7465;                 // 'note'
+  }
+}
 
 std::string text(CFStringRef s) {
   if (!s) return std::string();
@@ -95,8 +108,9 @@ cairo_t* measuringContext(cairo_surface_t** surface) {
 void layout(Running& r) {
   cairo_surface_t* s = nullptr;
   cairo_t* cr = measuringContext(&s);
-  const auto lines = wrap(cr, r.alert->message, kWidth - 2 * kMargin);
-  r.height = kMargin * 3 + static_cast<int32_t>(lines.size()) * 16 + kButtonHeight;
+  const auto lines = wrap(cr, r.alert->message, kWidth - kTextLeft - kMargin);
+  r.height =
+      kMargin * 3 + std::max(kIconSide, static_cast<int32_t>(lines.size()) * 16) + kButtonHeight;
   // Right to left: default, cancel, then the other button at the left edge.
   int32_t right = kWidth - kMargin;
   for (int item : {1, 2}) {
@@ -130,10 +144,11 @@ void draw(Running& r) {
   cairo_set_font_size(cr, kFontSize);
   setColor(cr, 0xECECEC);
   cairo_paint(cr);
+  QxmShimPlotIconInCairo(cr, kMargin, kMargin, kIconSide, iconOf(r.alert->type));
   setColor(cr, 0x000000);
-  const auto lines = wrap(cr, r.alert->message, kWidth - 2 * kMargin);
+  const auto lines = wrap(cr, r.alert->message, kWidth - kTextLeft - kMargin);
   for (size_t i = 0; i < lines.size(); ++i) {
-    cairo_move_to(cr, kMargin, kMargin + 12 + 16 * static_cast<double>(i));
+    cairo_move_to(cr, kTextLeft, kMargin + 12 + 16 * static_cast<double>(i));
     cairo_show_text(cr, lines[i].c_str());
   }
   for (int i = 0; i < 3; ++i) {
@@ -195,6 +210,8 @@ DialogItemIndex run(OpaqueDialogPtr* alert) {
                         static_cast<unsigned>(r.height), 0, CopyFromParent, InputOutput,
                         CopyFromParent, CWBackPixmap | CWEventMask, &xa);
   XStoreName(d, r.xid, "Alert");
+  // A dialog to the window manager: moved, never minimised, maximised or resized.
+  applyDialogHints(r.xid, r.left, r.top, kWidth, r.height);
   XMapRaised(d, r.xid);
   XSync(d, False);
   gRunning.push_back(&r);
@@ -345,6 +362,9 @@ bool QxmRunningAlert(QxmAlertState* out) {
   out->saveChanges = r.alert->saveChanges;
   out->message = r.alert->message;
   out->cancelItem = r.alert->cancelItem;
+  out->iconBounds = Rect{static_cast<short>(r.top + kMargin), static_cast<short>(r.left + kMargin),
+                         static_cast<short>(r.top + kMargin + kIconSide),
+                         static_cast<short>(r.left + kMargin + kIconSide)};
   out->bounds = Rect{static_cast<short>(r.top), static_cast<short>(r.left),
                      static_cast<short>(r.top + r.height), static_cast<short>(r.left + kWidth)};
   for (int i = 0; i < 3; ++i) {

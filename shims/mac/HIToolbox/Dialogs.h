@@ -79,6 +79,7 @@ struct QxmAlertState {
   std::string buttons[3];         // default, cancel, other ("" when absent)
   Rect buttonBounds[3];           // global coordinates
   DialogItemIndex cancelItem = 0; // the item Escape presses (0: none)
+  Rect iconBounds{0, 0, 0, 0};    // the kind's icon, global coordinates
   Rect bounds{0, 0, 0, 0};        // the alert's window, global coordinates
 };
 bool QxmRunningAlert(QxmAlertState* out);

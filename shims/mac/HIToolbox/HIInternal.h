@@ -77,6 +77,19 @@ std::vector<WindowRef>& windows();
 WindowRef findByXID(::Window xid);
 // The root window was configured: a new screen size tells the display callbacks.
 void screenConfigured(int32_t width, int32_t height);
+// Tells the window manager what the window is: a dialog, a utility or a plain window, the
+// boxes and functions of its attributes (none for a simple window), a fixed size unless it
+// is resizable, and that a position asked for is the content's (static gravity).
+void applyWindowManagerHints(WindowRef w);
+// Same for a window of the stand-in's own (an alert, a panel) that is no WindowRef.
+void applyDialogHints(::Window xid, int32_t left, int32_t top, int32_t width, int32_t height);
+// The size limits the window's handlers answer (kEventWindowGetMinimumSize and
+// GetMaximumSize) told to the window manager; nothing for a window of fixed size or when
+// no handler answers.
+void applySizeLimits(WindowRef w);
+// The window manager's frame around the content: its widths on each side; all 0 without a
+// window manager (or while the window is not framed).
+void frameExtents(WindowRef w, int32_t& left, int32_t& top, int32_t& right, int32_t& bottom);
 // Copies a local rectangle of the port to the X window.
 void flushPort(WindowRef w, int32_t left, int32_t top, int32_t right, int32_t bottom);
 // Records a new content origin or size that the X server reported.

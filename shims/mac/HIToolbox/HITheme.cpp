@@ -146,10 +146,55 @@ OSStatus QxmDrawThemeBevelButton(const HIRect* rect, const HIThemeButtonDrawInfo
   return noErr;
 }
 
+namespace {
+constexpr uint32_t kFocusColour = 0x3060C0;
+
+void circle(CGContextRef c, CGFloat cx, CGFloat cy, CGFloat radius) {
+  CGContextBeginPath(c);
+  CGContextAddArc(c, cx, cy, radius, 0, 6.283185307179586, 0);
+  CGContextClosePath(c);
+}
+
+// A round radio button in the rectangle: a framed white disc (grey when inactive, darker
+// while pressed), a dark dot in its middle when on, and with the focus a ring of its own
+// just inside its edge, so that nothing of the ring lies outside the button.
+void radio(CGContextRef c, const HIRect& r, const HIThemeButtonDrawInfo& info) {
+  const bool inactive = info.state == kThemeStateInactive;
+  const CGFloat side = r.size.width < r.size.height ? r.size.width : r.size.height;
+  if (side <= 0) return;
+  const CGFloat cx = r.origin.x + r.size.width / 2, cy = r.origin.y + r.size.height / 2;
+  CGContextSetShouldAntialias(c, true);
+  const CGFloat radius = side / 2 - 0.5;
+  setFill(c, inactive ? 0xF4F4F4 : info.state == kThemeStatePressed ? 0xC8C8C8 : 0xFFFFFF);
+  circle(c, cx, cy, radius);
+  CGContextFillPath(c);
+  setStroke(c, inactive ? 0xA0A0A0 : 0x404040);
+  CGContextSetLineWidth(c, 1.0);
+  circle(c, cx, cy, radius);
+  CGContextStrokePath(c);
+  if (info.adornment & kThemeAdornmentFocus) {
+    setStroke(c, kFocusColour);
+    CGContextSetLineWidth(c, 2.0);
+    circle(c, cx, cy, radius - 1);
+    CGContextStrokePath(c);
+  }
+  if (info.value == kThemeButtonOn) {
+    setFill(c, inactive ? 0x909090 : 0x202020);
+    circle(c, cx, cy, side / 5);
+    CGContextFillPath(c);
+  }
+}
+} // namespace
+
 OSStatus QxmDrawThemeMarkButton(const HIRect* rect, const HIThemeButtonDrawInfo* info,
                                 CGContextRef context) {
   if (!begin(rect, info, context)) return paramErr;
   record(kCallMarkButton, *rect, info->kind, info->state, info->value, info->adornment);
+  if (info->kind == kThemeRadioButton) {
+    radio(context, *rect, *info);
+    CGContextRestoreGState(context);
+    return noErr;
+  }
   const bool inactive = info->state == kThemeStateInactive;
   face(context, *rect,
        inactive                            ? 0xF4F4F4
@@ -157,16 +202,20 @@ OSStatus QxmDrawThemeMarkButton(const HIRect* rect, const HIThemeButtonDrawInfo*
                                            : 0xFFFFFF,
        inactive ? 0xA0A0A0 : 0x404040);
   if (info->value == kThemeButtonOn) {
-    const CGFloat in = info->kind == kThemeRadioButton ? 4 : 3;
+    const CGFloat in = 3;
     const CGFloat w = rect->size.width - 2 * in, h = rect->size.height - 2 * in;
     if (w > 0 && h > 0) {
       setFill(context, inactive ? 0x909090 : 0x202020);
       CGContextFillRect(context, CGRectMake(rect->origin.x + in, rect->origin.y + in, w, h));
     }
   }
-  if (info->adornment & kThemeAdornmentFocus)
-    frame(context, rect->origin.x - 1, rect->origin.y - 1, rect->size.width + 2,
-          rect->size.height + 2, 0x3060C0);
+  // The focus ring: two pixels on the box's own edge, whole within the box.
+  if (info->adornment & kThemeAdornmentFocus) {
+    frame(context, rect->origin.x, rect->origin.y, rect->size.width, rect->size.height,
+          kFocusColour);
+    frame(context, rect->origin.x + 1, rect->origin.y + 1, rect->size.width - 2,
+          rect->size.height - 2, kFocusColour);
+  }
   CGContextRestoreGState(context);
   return noErr;
 }

@@ -32,6 +32,7 @@ typedef intptr_t SRefCon;
 
 constexpr OSStatus eventLoopTimedOutErr = -9875;
 constexpr OSStatus eventNotHandledErr = -9874;
+constexpr OSStatus eventNotInQueueErr = -9877;
 constexpr OSStatus eventParameterNotFoundErr = -9870;
 constexpr OSStatus errUnknownWindowClass = -5619;
 
@@ -198,11 +199,27 @@ constexpr UInt32 kEventWindowUpdate = 1;
 constexpr UInt32 kEventWindowDrawContent = 2;
 constexpr UInt32 kEventWindowActivated = 5;
 constexpr UInt32 kEventWindowDeactivated = 6;
+constexpr UInt32 kEventWindowClickActivation = 7;
 constexpr UInt32 kEventWindowBoundsChanged = 27;
+constexpr UInt32 kEventWindowResizeStarted = 28;
+constexpr UInt32 kEventWindowResizeCompleted = 29;
+constexpr UInt32 kEventWindowDragStarted = 30;
+constexpr UInt32 kEventWindowDragCompleted = 31;
+// A request to collapse (the collapse box).
+constexpr UInt32 kEventWindowCollapse = 66;
+// A request to zoom, and the report that the window was zoomed.
+constexpr UInt32 kEventWindowZoom = 75;
+constexpr UInt32 kEventWindowZoomed = 76;
+// The size limits asked of the window (kEventParamDimensions: height in v, width in h), as
+// the stand-in tells them to a window manager when the window is shown.
+constexpr UInt32 kEventWindowGetMinimumSize = 81;
+constexpr UInt32 kEventWindowGetMaximumSize = 82;
 // Sent to the window's target by CollapseWindow: before it is collapsed, after it is expanded.
 constexpr UInt32 kEventWindowExpanded = 70;
 constexpr UInt32 kEventWindowCollapsing = 86;
 constexpr UInt32 kEventWindowClose = 72;
+constexpr UInt32 kEventAppActivated = 1;
+constexpr UInt32 kEventAppDeactivated = 2;
 constexpr UInt32 kEventAppQuit = 3;
 constexpr UInt32 kEventCommandProcess = 1;
 
@@ -219,6 +236,10 @@ constexpr EventParamName kEventParamKeyMacCharCodes = qxmFourCC("kchr");
 constexpr EventParamName kEventParamAttributes = qxmFourCC("attr");
 constexpr EventParamName kEventParamPreviousBounds = qxmFourCC("prbd");
 constexpr EventParamName kEventParamCurrentBounds = qxmFourCC("crct");
+constexpr EventParamName kEventParamDimensions = qxmFourCC("dims");
+// The answer to a click activation (typeClickActivationResult): bit 0x1 activates the
+// window, bit 0x2 lets the click through.
+constexpr EventParamName kEventParamClickActivation = qxmFourCC("clac");
 
 constexpr EventParamType typeWindowRef = qxmFourCC("wind");
 constexpr EventParamType typeQDPoint = qxmFourCC("QDpt");
@@ -233,6 +254,12 @@ constexpr EventParamType typeMouseButton = qxmFourCC("mbtn");
 constexpr EventParamType typeUInt32 = qxmFourCC("magn");
 constexpr EventParamType typeSInt32 = qxmFourCC("long");
 constexpr EventParamType typeChar = qxmFourCC("TEXT");
+constexpr EventParamType typeClickActivationResult = qxmFourCC("clac");
+typedef UInt32 ClickActivationResult;
+constexpr ClickActivationResult kDoNotActivateAndIgnoreClick = 0;
+constexpr ClickActivationResult kActivateAndIgnoreClick = 1;
+constexpr ClickActivationResult kDoNotActivateAndHandleClick = 2;
+constexpr ClickActivationResult kActivateAndHandleClick = 3;
 
 constexpr UInt16 kEventMouseButtonPrimary = 1;
 constexpr UInt16 kEventMouseButtonSecondary = 2;
@@ -302,6 +329,16 @@ OSStatus InstallEventLoopTimer(EventLoopRef loop, EventTimerInterval firstDelay,
 OSStatus RemoveEventLoopTimer(EventLoopTimerRef timer);
 OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef timer, EventTimerInterval next);
 
+// The queue that ReceiveNextEvent reads (one, the main thread's).
+typedef struct OpaqueEventQueueRef* EventQueueRef;
+EventQueueRef GetMainEventQueue();
+EventQueueRef GetCurrentEventQueue();
+ItemCount GetNumEventsInQueue(EventQueueRef queue);
+// Takes a queued event out of the queue (and drops the queue's reference).
+OSStatus RemoveEventFromQueue(EventQueueRef queue, EventRef event);
+// The double-click time in ticks (sixtieths of a second).
+UInt32 GetDblTime();
+
 // Mouse and keys as the last events left them.
 UInt32 GetCurrentKeyModifiers();
 // The keys held now, as read from the X server: bit (code & 7) of byte (code >> 3) is set
@@ -310,6 +347,7 @@ typedef unsigned char KeyMapByteArray[16];
 typedef UInt32 KeyMap[4];
 void GetKeys(KeyMap theKeys);
 UInt32 GetCurrentButtonState();
+UInt32 GetCurrentEventButtonState();
 void GetGlobalMouse(Point* out);
 
 // The stand-in's own: the X connection (an X Display*), null when no display can be opened,

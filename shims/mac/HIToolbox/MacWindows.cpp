@@ -116,6 +116,181 @@ void invalidate(WindowRef w, int32_t left, int32_t top, int32_t right, int32_t b
   w->invalidRight = std::max(w->invalidRight, right);
   w->invalidBottom = std::max(w->invalidBottom, bottom);
 }
+namespace {
+// The Motif window-manager hints: the functions and decorations a window offers.
+struct MotifHints {
+  unsigned long flags, functions, decorations;
+  long inputMode;
+  unsigned long status;
+};
+constexpr unsigned long kMwmHintsFunctions = 1, kMwmHintsDecorations = 2;
+constexpr unsigned long kMwmFuncResize = 2, kMwmFuncMove = 4, kMwmFuncMinimize = 8,
+                        kMwmFuncMaximize = 16, kMwmFuncClose = 32;
+constexpr unsigned long kMwmDecorBorder = 2, kMwmDecorResize = 4, kMwmDecorTitle = 8,
+                        kMwmDecorMenu = 16, kMwmDecorMinimize = 32, kMwmDecorMaximize = 64;
+
+void setType(Display* d, ::Window xid, const char* type) {
+  Atom property = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
+  Atom value = XInternAtom(d, type, False);
+  XChangeProperty(d, xid, property, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&value), 1);
+}
+
+void setMotif(Display* d, ::Window xid, const MotifHints& hints) {
+  Atom property = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+  long words[5] = {static_cast<long>(hints.flags), static_cast<long>(hints.functions),
+                   static_cast<long>(hints.decorations), hints.inputMode,
+                   static_cast<long>(hints.status)};
+  XChangeProperty(d, xid, property, property, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(words), 5);
+}
+
+void setSizeHints(Display* d, ::Window xid, int32_t left, int32_t top, int32_t width,
+                  int32_t height, bool resizable) {
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  hints->flags = PWinGravity | PPosition | USPosition;
+  hints->win_gravity = StaticGravity;
+  hints->x = left;
+  hints->y = top;
+  if (!resizable) {
+    hints->flags |= PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = width;
+    hints->min_height = hints->max_height = height;
+  }
+  XSetWMNormalHints(d, xid, hints);
+  XFree(hints);
+}
+} // namespace
+
+void applyWindowManagerHints(WindowRef w) {
+  Display* d = display();
+  if (!d || !w || !w->xid) return;
+  if (w->windowClass == kHelpWindowClass || w->windowClass == kOverlayWindowClass) return;
+  const WindowAttributes a = w->attributes;
+  const bool resizable = (a & kWindowResizableAttribute) != 0;
+  setSizeHints(d, w->xid, w->left, w->top, w->width, w->height, resizable);
+  MotifHints hints{kMwmHintsFunctions | kMwmHintsDecorations, 0, 0, 0, 0};
+  if (w->windowClass != kSimpleWindowClass) {
+    hints.functions = kMwmFuncMove;
+    hints.decorations = kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu;
+    if (resizable) {
+      hints.functions |= kMwmFuncResize;
+      hints.decorations |= kMwmDecorResize;
+    }
+    if (a & kWindowCollapseBoxAttribute) {
+      hints.functions |= kMwmFuncMinimize;
+      hints.decorations |= kMwmDecorMinimize;
+    }
+    if ((a & kWindowFullZoomAttribute) == kWindowFullZoomAttribute) {
+      hints.functions |= kMwmFuncMaximize;
+      hints.decorations |= kMwmDecorMaximize;
+    }
+    if (a & kWindowCloseBoxAttribute) hints.functions |= kMwmFuncClose;
+  }
+  setMotif(d, w->xid, hints);
+  switch (w->windowClass) {
+    case kMovableModalWindowClass: setType(d, w->xid, "_NET_WM_WINDOW_TYPE_DIALOG"); break;
+    case kFloatingWindowClass:
+    case kUtilityWindowClass: setType(d, w->xid, "_NET_WM_WINDOW_TYPE_UTILITY"); break;
+    default: setType(d, w->xid, "_NET_WM_WINDOW_TYPE_NORMAL"); break;
+  }
+}
+
+namespace {
+// The window's answer to a size question (height in v, width in h); false without one.
+bool askSize(WindowRef w, UInt32 kind, Point& out) {
+  EventRef e = nullptr;
+  if (CreateEvent(nullptr, kEventClassWindow, kind, GetCurrentEventTime(), 0, &e) != noErr)
+    return false;
+  SetEventParameter(e, kEventParamDirectObject, typeWindowRef, sizeof w, &w);
+  bool answered = SendEventToEventTarget(e, GetWindowEventTarget(w)) == noErr &&
+                  GetEventParameter(e, kEventParamDimensions, typeQDPoint, nullptr, sizeof out,
+                                    nullptr, &out) == noErr;
+  ReleaseEvent(e);
+  return answered && out.h > 0 && out.v > 0;
+}
+} // namespace
+
+void applySizeLimits(WindowRef w) {
+  Display* d = display();
+  if (!d || !w || !w->xid || !(w->attributes & kWindowResizableAttribute)) return;
+  Point least{0, 0}, most{0, 0};
+  const bool hasLeast = askSize(w, kEventWindowGetMinimumSize, least);
+  const bool hasMost = askSize(w, kEventWindowGetMaximumSize, most);
+  if (!hasLeast && !hasMost) return;
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  long supplied = 0;
+  XGetWMNormalHints(d, w->xid, hints, &supplied);
+  hints->flags &= ~(PMinSize | PMaxSize);
+  if (hasLeast) {
+    hints->flags |= PMinSize;
+    hints->min_width = least.h;
+    hints->min_height = least.v;
+  }
+  if (hasMost) {
+    hints->flags |= PMaxSize;
+    hints->max_width = most.h;
+    hints->max_height = most.v;
+  }
+  XSetWMNormalHints(d, w->xid, hints);
+  XFree(hints);
+}
+
+void applyDialogHints(::Window xid, int32_t left, int32_t top, int32_t width, int32_t height) {
+  Display* d = display();
+  if (!d || !xid) return;
+  setSizeHints(d, xid, left, top, width, height, false);
+  setMotif(d, xid,
+           MotifHints{kMwmHintsFunctions | kMwmHintsDecorations, kMwmFuncMove,
+                      kMwmDecorBorder | kMwmDecorTitle, 0, 0});
+  setType(d, xid, "_NET_WM_WINDOW_TYPE_DIALOG");
+}
+
+void frameExtents(WindowRef w, int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) {
+  left = top = right = bottom = 0;
+  Display* d = display();
+  if (!d || !w || !w->xid || !w->mapped) return;
+  const ::Window root = DefaultRootWindow(d);
+  // The window manager's own account, when it gives one.
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, w->xid, XInternAtom(d, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                         XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data && type == XA_CARDINAL && format == 32 && count == 4) {
+    const long* v = reinterpret_cast<const long*>(data);
+    left = static_cast<int32_t>(v[0]);
+    right = static_cast<int32_t>(v[1]);
+    top = static_cast<int32_t>(v[2]);
+    bottom = static_cast<int32_t>(v[3]);
+    XFree(data);
+    return;
+  }
+  if (data) XFree(data);
+  // Else the reparenting frame: the ancestor just below the root.
+  ::Window frame = w->xid;
+  for (;;) {
+    ::Window rootOut = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, frame, &rootOut, &parent, &children, &n)) return;
+    if (children) XFree(children);
+    if (parent == root || parent == 0) break;
+    frame = parent;
+  }
+  if (frame == w->xid) return;
+  ::Window rootOut = 0, child = 0;
+  int fx = 0, fy = 0, cx = 0, cy = 0;
+  unsigned int fw = 0, fh = 0, border = 0, depth = 0;
+  if (!XGetGeometry(d, frame, &rootOut, &fx, &fy, &fw, &fh, &border, &depth)) return;
+  if (!XTranslateCoordinates(d, w->xid, root, 0, 0, &cx, &cy, &child)) return;
+  left = cx - fx;
+  top = cy - fy;
+  right = fx + static_cast<int32_t>(fw + 2 * border) - (cx + w->width);
+  bottom = fy + static_cast<int32_t>(fh + 2 * border) - (cy + w->height);
+}
 } // namespace hitoolbox
 
 using namespace hitoolbox;
@@ -171,6 +346,7 @@ OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes,
   resizePort(w);
   if (hasTransparentPort(w)) updateOverlayShape(w);
   applyInputShape(w);
+  applyWindowManagerHints(w);
   windows().push_back(w);
   *outWindow = w;
   return noErr;
@@ -218,6 +394,7 @@ OSStatus ChangeWindowAttributes(WindowRef window, WindowAttributes setThese,
                                 WindowAttributes clearThese) {
   if (!window) return paramErr;
   window->attributes = (window->attributes | setThese) & ~clearThese;
+  applyWindowManagerHints(window);
   if ((setThese | clearThese) & kWindowIgnoreClicksAttribute) {
     applyInputShape(window);
     if (Display* d = display()) XFlush(d);
@@ -275,6 +452,8 @@ void ShowWindow(WindowRef window) {
   } else {
     moveToFront(window);
   }
+  // The window manager hears the size limits before the window is mapped.
+  applySizeLimits(window);
   if (!window->collapsed) {
     if (groupFront) {
       XWindowChanges c;
@@ -436,6 +615,8 @@ void SizeWindow(WindowRef window, short width, short height, bool update) {
   window->width = width;
   window->height = height;
   resizePort(window);
+  // A fixed size moves with the window's size.
+  if (!(window->attributes & kWindowResizableAttribute)) applyWindowManagerHints(window);
   window->configureSerial = NextRequest(d);
   XResizeWindow(d, window->xid, static_cast<unsigned>(width), static_cast<unsigned>(height));
   if (update) invalidate(window, 0, 0, width, height);
@@ -445,19 +626,26 @@ void SizeWindow(WindowRef window, short width, short height, bool update) {
 OSStatus GetWindowBounds(WindowRef window, WindowRegionCode region, Rect* out) {
   if (!window || !out) return paramErr;
   if (region != kWindowContentRgn && region != kWindowStructureRgn) return paramErr;
-  out->left = static_cast<short>(window->left);
-  out->top = static_cast<short>(window->top);
-  out->right = static_cast<short>(window->left + window->width);
-  out->bottom = static_cast<short>(window->top + window->height);
+  // The structure is the content with the window manager's frame around it.
+  int32_t l = 0, t = 0, r = 0, b = 0;
+  if (region == kWindowStructureRgn) frameExtents(window, l, t, r, b);
+  out->left = static_cast<short>(window->left - l);
+  out->top = static_cast<short>(window->top - t);
+  out->right = static_cast<short>(window->left + window->width + r);
+  out->bottom = static_cast<short>(window->top + window->height + b);
   return noErr;
 }
 
 OSStatus SetWindowBounds(WindowRef window, WindowRegionCode region, const Rect* bounds) {
   if (!window || !bounds) return paramErr;
   if (region != kWindowContentRgn && region != kWindowStructureRgn) return paramErr;
-  const int32_t width = bounds->right - bounds->left, height = bounds->bottom - bounds->top;
+  int32_t l = 0, t = 0, r = 0, b = 0;
+  if (region == kWindowStructureRgn) frameExtents(window, l, t, r, b);
+  const int32_t width = bounds->right - bounds->left - l - r,
+                height = bounds->bottom - bounds->top - t - b;
   if (width <= 0 || height <= 0) return paramErr;
-  MoveWindow(window, bounds->left, bounds->top, false);
+  MoveWindow(window, static_cast<short>(bounds->left + l), static_cast<short>(bounds->top + t),
+             false);
   SizeWindow(window, static_cast<short>(width), static_cast<short>(height), true);
   return noErr;
 }
@@ -618,6 +806,9 @@ OSStatus QDEndCGContext(CGrafPtr port, CGContextRef* context) {
   CGContextRelease(port->context);
   port->context = nullptr;
   *context = nullptr;
+  // Drawing outside an update reaches the screen when its context ends (an update shows
+  // what it drew at its own end).
+  if (!port->inUpdate) flushPort(port, 0, 0, port->width, port->height);
   return noErr;
 }
 

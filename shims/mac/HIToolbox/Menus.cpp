@@ -816,8 +816,17 @@ int32_t MenuSelect(Point start) {
   layoutBar();
   const int32_t title = barTitleAt(start.h, start.v);
   if (title < 0) return 0;
+  // The application hears the tracking's start and end around it.
+  const auto tell = [](UInt32 kind) {
+    EventRef e = nullptr;
+    if (CreateEvent(nullptr, kEventClassMenu, kind, GetCurrentEventTime(), 0, &e) != noErr) return;
+    SendEventToEventTarget(e, GetApplicationEventTarget());
+    ReleaseEvent(e);
+  };
+  tell(kEventMenuBeginTracking);
   openBarMenu(title);
   const int32_t result = track(true);
+  tell(kEventMenuEndTracking);
   if (result == 0) return 0;
   // The choice also reaches the application as a command from the menu.
   MenuRef chosen = nullptr;

@@ -744,6 +744,44 @@ void fill(cairo_t* cr, double x, double y, double w, double h, uint32_t c) {
   cairo_fill(cr);
 }
 
+enum class Direction { kUp, kDown, kLeft, kRight };
+
+// A scroll arrow: a framed square with a dark triangle pointing its way.
+void arrowBox(cairo_t* cr, double x, double y, double w, double h, Direction d) {
+  if (w <= 0 || h <= 0) return;
+  fill(cr, x, y, w, h, 0xD8D8D8);
+  rgb(cr, 0x909090);
+  cairo_set_line_width(cr, 1);
+  cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1, h - 1);
+  cairo_stroke(cr);
+  const double cx = x + w / 2, cy = y + h / 2, r = std::min(w, h) / 4;
+  rgb(cr, 0x303030);
+  switch (d) {
+    case Direction::kUp:
+      cairo_move_to(cr, cx, cy - r);
+      cairo_line_to(cr, cx + r, cy + r / 2);
+      cairo_line_to(cr, cx - r, cy + r / 2);
+      break;
+    case Direction::kDown:
+      cairo_move_to(cr, cx, cy + r);
+      cairo_line_to(cr, cx + r, cy - r / 2);
+      cairo_line_to(cr, cx - r, cy - r / 2);
+      break;
+    case Direction::kLeft:
+      cairo_move_to(cr, cx - r, cy);
+      cairo_line_to(cr, cx + r / 2, cy - r);
+      cairo_line_to(cr, cx + r / 2, cy + r);
+      break;
+    case Direction::kRight:
+      cairo_move_to(cr, cx + r, cy);
+      cairo_line_to(cr, cx - r / 2, cy - r);
+      cairo_line_to(cr, cx - r / 2, cy + r);
+      break;
+  }
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
 // The position and length of a scroll bar's thumb along a track.
 void thumb(double track, double shown, double total, double first, double& at, double& length) {
   if (total <= shown || total <= 0) {
@@ -755,11 +793,14 @@ void thumb(double track, double shown, double total, double first, double& at, d
   at = (track - length) * first / (total - shown);
 }
 
-// The scroll bars of a view: the tracks (window coordinates) and their thumbs, the number
-// of lines in view and the widest line.
+// The scroll bars of a view: each an arrow at both ends (squares of the bar's width) and the
+// track between them with its thumb (window coordinates), the number of lines in view and
+// the widest line.
 struct Bars {
-  double vx, vy, vw, vh; // the vertical track
+  double vx, vy, vw, vh; // the vertical track, between its arrows
   double hx, hy, hw, hh; // the horizontal track (when there is one)
+  double arrow;          // the vertical arrows' side
+  double hArrow;         // the horizontal arrows' width
   double vAt, vLength;   // the vertical thumb along its track
   double hAt, hLength;   // the horizontal thumb
   double lines, shown;   // lines in all and in view
@@ -771,19 +812,22 @@ Bars barsOf(ControlRef c, Engine& e) {
   GetControlBounds(c, &r);
   const double w = r.right - r.left, h = r.bottom - r.top;
   Bars b{};
+  const double vertical = h - (e.hasHorizontalBar ? kBarWidth : 0);
+  b.arrow = std::min(kBarWidth, vertical / 2);
   b.vx = r.right - kBarWidth;
-  b.vy = r.top;
+  b.vy = r.top + b.arrow;
   b.vw = kBarWidth;
-  b.vh = h - (e.hasHorizontalBar ? kBarWidth : 0);
+  b.vh = std::max(0.0, vertical - 2 * b.arrow);
   b.lines = totalLines(e);
   b.shown = visibleLines(c, e);
   thumb(b.vh, b.shown, b.lines, e.firstLine, b.vAt, b.vLength);
   b.across = textArea(c, e).width;
   if (e.hasHorizontalBar) {
     b.widest = e.widest;
-    b.hx = r.left;
+    b.hArrow = std::min(b.arrow, (w - kBarWidth) / 2);
+    b.hx = r.left + b.hArrow;
     b.hy = r.bottom - kBarWidth;
-    b.hw = w - kBarWidth;
+    b.hw = std::max(0.0, w - kBarWidth - 2 * b.hArrow);
     b.hh = kBarWidth;
     thumb(b.hw, b.across, b.widest, e.firstX, b.hAt, b.hLength);
   }
@@ -917,13 +961,17 @@ void drawTextView(cairo_t* cr, ControlRef c, bool focused) {
     if (row >= 0 && row <= shown) fill(cr, left + xInLine(*e, selA), a.top + row * lh, 1, lh, 0);
   }
   cairo_restore(cr);
-  // The bars: the share of the lines (and of the widest line) in view.
+  // The bars: arrows at their ends, the share of the lines (and of the widest line) in view.
   const Bars b = barsOf(c, *e);
   fill(cr, b.vx, b.vy, b.vw, b.vh, 0xE8E8E8);
   fill(cr, b.vx + 2, b.vy + b.vAt, b.vw - 4, b.vLength, 0x808080);
+  arrowBox(cr, b.vx, b.vy - b.arrow, b.vw, b.arrow, Direction::kUp);
+  arrowBox(cr, b.vx, b.vy + b.vh, b.vw, b.arrow, Direction::kDown);
   if (e->hasHorizontalBar) {
     fill(cr, b.hx, b.hy, b.hw, b.hh, 0xE8E8E8);
     fill(cr, b.hx + b.hAt, b.hy + 2, b.hLength, b.hh - 4, 0x808080);
+    arrowBox(cr, b.hx - b.hArrow, b.hy, b.hArrow, b.hh, Direction::kLeft);
+    arrowBox(cr, b.hx + b.hw, b.hy, b.hArrow, b.hh, Direction::kRight);
   }
   rgb(cr, 0x808080);
   cairo_set_line_width(cr, 1);
@@ -1079,6 +1127,22 @@ void textViewPress(ControlRef c, int32_t x, int32_t y, bool extend, UInt32 click
   };
   if (!extend) {
     e->grab = Engine::Grab::kNone;
+    // An arrow steps a line (a bar's width across).
+    if (inside(x, y, b.vx, b.vy - b.arrow, b.vw, b.arrow) ||
+        inside(x, y, b.vx, b.vy + b.vh, b.vw, b.arrow)) {
+      e->firstLine = y < b.vy ? std::max(0, e->firstLine - 1)
+                              : std::min(lastFirstLine(c, *e), e->firstLine + 1);
+      redrawControl(c);
+      return;
+    }
+    if (e->hasHorizontalBar && (inside(x, y, b.hx - b.hArrow, b.hy, b.hArrow, b.hh) ||
+                                inside(x, y, b.hx + b.hw, b.hy, b.hArrow, b.hh))) {
+      const double limit = std::max(0.0, b.widest - b.across);
+      e->firstX =
+          x < b.hx ? std::max(0.0, e->firstX - kBarWidth) : std::min(limit, e->firstX + kBarWidth);
+      redrawControl(c);
+      return;
+    }
     if (inside(x, y, b.vx, b.vy, b.vw, b.vh)) {
       // The thumb follows the mouse; a press beside it moves one page.
       const double along = y - b.vy;

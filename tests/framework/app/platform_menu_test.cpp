@@ -120,11 +120,13 @@ TEST_F(PlatformMenuTest, ABarCommandIsChosenWithTwoClicks) {
   EXPECT_EQ(target.executed, (std::vector<int64>{2}));
   // The menu asked its items before it opened.
   EXPECT_NE(std::find(target.asked.begin(), target.asked.end(), 2), target.asked.end());
-  // Taken from the window, the bar lets its native menus go.
+  // Taken from the window, a window's bar lets its native menus go; the application's bar
+  // (the Mac's) stays in the menu bar.
   bar->addReference();
   window->setMenuBar(nullptr);
-  EXPECT_FALSE(bar->isAttached());
-  EXPECT_FALSE(tools->hasPlatformMenu());
+  EXPECT_EQ(bar->isAttached(), !menutest::barBelongsToWindow());
+  EXPECT_EQ(tools->hasPlatformMenu(), !menutest::barBelongsToWindow());
+  bar->detach();
   bar->dropReference();
 }
 

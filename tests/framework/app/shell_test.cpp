@@ -189,8 +189,10 @@ TEST_F(ShellTest, ModalProgressDropsOtherClicksAndTheIdlePassDoesNotNest) {
   // one level deeper at every tick, the depth would keep growing.
   struct Depth : IIdleHandler {
     void onIdle() override {
-      char marker = 0;
-      const intptr_t at = reinterpret_cast<intptr_t>(&marker);
+      // The frame's address, not a local's: with the sanitizer's check of returned frames a
+      // local whose address is taken lives on a separate heap stack, where two calls at the
+      // same depth can lie a megabyte apart.
+      const intptr_t at = reinterpret_cast<intptr_t>(__builtin_frame_address(0));
       if (!base) base = at;
       const intptr_t d = base > at ? base - at : 0;
       if (d > deepest) deepest = d;

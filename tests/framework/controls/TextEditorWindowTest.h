@@ -59,9 +59,6 @@ protected:
   UTextEditorBuffer* buffer = nullptr;
 };
 
-// True when the typed text shows in the pixels read back from the window (Wine's rich edit
-// control does not show it there; the caret moves on).
-bool editorShowsTypedTextInPixels();
 // True when a search that finds nothing after the caret starts once more from the
 // beginning (Windows); on the Mac it runs from the selection to the end only.
 bool editorFindWrapsAround();

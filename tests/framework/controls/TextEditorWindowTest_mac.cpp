@@ -1,5 +1,4 @@
 #include "TextEditorWindowTest.h"
 
-bool controltest::editorShowsTypedTextInPixels() { return true; }
 bool controltest::editorFindWrapsAround() { return false; }
 bool controltest::editorMenuCommandsRunAtOnce() { return true; }

@@ -1,5 +1,4 @@
 #include "TextEditorWindowTest.h"
 
-bool controltest::editorShowsTypedTextInPixels() { return false; }
 bool controltest::editorFindWrapsAround() { return true; }
 bool controltest::editorMenuCommandsRunAtOnce() { return false; }

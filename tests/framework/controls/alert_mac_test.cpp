@@ -150,9 +150,52 @@ TEST_F(MacAlertTest, SystemAlertsAnswerByButtonAndKey) {
   }
 }
 
+// The system's alerts show the sign of their kind at their top left: the caution alert a
+// yellow warning triangle, the note alert a blue disc; the text lies beside it. Before, they
+// had no icon.
+TEST_F(MacAlertTest, SystemAlertsShowTheSignOfTheirKind) {
+  struct Case {
+    const char* name;
+    bool caution;
+    uint32 colour; // the sign's fill
+  };
+  for (const Case& c : {Case{"caution", true, 0xF4C20D}, Case{"note", false, 0x3C78D8}}) {
+    SCOPED_TRACE(c.name);
+    QxmAlertState state;
+    int32 matching = 0;
+    DialogDriver driver({[&] { return QxmRunningAlert(&state); },
+                         [&] {
+                           windowtest::runLoopFor(100);
+                           const Rect& r = state.iconBounds;
+                           for (int32 y = r.top; y < r.bottom; y += 2)
+                             for (int32 x = r.left; x < r.right; x += 2)
+                               matching += windowtest::screenPixel(x, y) == c.colour ? 1 : 0;
+                           windowtest::screenshotScreen(
+                               URect(r.left - 16, r.top - 16, r.left + 420, r.top + 110),
+                               c.caution ? "alert_caution" : "alert_note");
+                           windowtest::pressKey("Return");
+                           return true;
+                         }});
+    driver.start();
+    if (c.caution)
+      static_cast<void>(UAlert::showWithDontAsk("Careful", "Go", "Stop", nullptr, nullptr));
+    else
+      static_cast<void>(UAlert::show("Noted", nullptr, nullptr, nullptr));
+    driver.stop();
+    ASSERT_TRUE(driver.finished());
+    EXPECT_EQ(state.iconBounds.right - state.iconBounds.left, 64);
+    EXPECT_GT(matching, 100) << "no sign in the icon square";
+  }
+}
+
 TEST_F(MacAlertTest, CheckBoxFormIsTheFrameworkAlert) {
   bool dontAsk = true;
-  DialogDriver driver({DialogDriver::waitForDialog(), DialogDriver::key("Return")});
+  DialogDriver driver({DialogDriver::waitForDialog(),
+                       [] {
+                         windowtest::screenshot(DialogDriver::shownDialog(), "alert_framework");
+                         return true;
+                       },
+                       DialogDriver::key("Return")});
   driver.start();
   const int32 result = UAlert::showWithDontAsk("Again?", "Yes", "Don't Save", nullptr, &dontAsk);
   driver.stop();

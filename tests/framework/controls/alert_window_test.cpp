@@ -150,6 +150,23 @@ TEST_F(AlertTest, LayoutFollowsTextAndButtons) {
   }
 }
 
+// A short text with two buttons leaves less room than the check box's title needs: the
+// alert widens so that the title is whole (before, "Do not show this message again" was cut
+// off at the alert's edge).
+TEST_F(AlertTest, TheCheckBoxTitleFitsAShortAlert) {
+  bool dontAsk = false;
+  int32 result = 0;
+  auto* alert = new UAlert(&result, "Again?", "Yes", "No", nullptr, &dontAsk, 0);
+  UView* box = alert->getCheckBox();
+  ASSERT_NE(box, nullptr);
+  auto* probe = new UCheckBox(URect(0, 0, 10, 20), nullptr, "Do not show this message again");
+  ASSERT_TRUE(probe->sizeToFit(0, 0));
+  EXPECT_GE(box->getFrame().getWidth(), probe->getFrame().getWidth());
+  EXPECT_LE(box->getFrame().right, alert->getWidth() - m);
+  probe->dropReference();
+  alert->dropReference();
+}
+
 TEST_F(AlertTest, LongTextWrapsInsideItsArea) {
   int32 result = 0;
   const std::string words = [] {

@@ -90,12 +90,21 @@ TEST_F(CheckBoxTest, MacBoxesAreThemeCheckBoxesAndRadioButtons) {
     EXPECT_EQ(drawn.rect.origin.y, b.top);
     EXPECT_EQ(drawn.rect.size.width, b.getWidth());
     EXPECT_EQ(drawn.rect.size.height, b.getHeight());
-    EXPECT_EQ(local.pixel(b.left, b.top + 3), k.edge);
-    // The right column, down to the view's bottom (the view clips the box).
-    EXPECT_EQ(local.pixel(b.right - 1, std::min(b.bottom, frame.bottom) - 1), k.edge);
+    // A check box is square: its frame (or the focus ring on it) down its left column and
+    // its right column, down to the view's bottom (the view clips the box). A radio button
+    // is round: its corners are not its frame.
+    const uint32 ring = 0x3060C0u;
+    if (k.radio) {
+      EXPECT_NE(local.pixel(b.left, b.top), k.edge);
+      EXPECT_NE(local.pixel(b.right - 1, b.bottom - 1), k.edge);
+    } else {
+      EXPECT_EQ(local.pixel(b.left, b.top + 3), k.focused ? ring : k.edge);
+      EXPECT_EQ(local.pixel(b.right - 1, std::min(b.bottom, frame.bottom) - 1),
+                k.focused ? ring : k.edge);
+    }
     EXPECT_EQ(local.pixel(b.left + b.getWidth() / 2, b.top + b.getHeight() / 2), k.inner);
-    // The focus ring a pixel above the box (the view clips it at the left).
-    EXPECT_EQ(local.pixel(b.left + 3, b.top - 1) == 0x3060C0u, k.focused) << "the focus ring";
+    // The focus ring lies whole within the box: nothing of it above.
+    EXPECT_NE(local.pixel(b.left + 3, b.top - 1), ring) << "the focus ring";
     v->dropReference();
   }
 }

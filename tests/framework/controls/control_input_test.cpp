@@ -254,6 +254,52 @@ TEST_F(ControlInputTest, WheelNotchesStepTheSlider) {
   }
 }
 
+// A container that records the wheel messages that reach it.
+class WheelCatcher : public UView {
+public:
+  WheelCatcher(const URect& frame) : UView(frame, "wheel catcher") {}
+  int32 handleMessage(FMessage& m) override {
+    if (!m.isMessage("Wheel")) return UView::handleMessage(m);
+    distances.push_back(static_cast<int32>(m.getInt("Distance")));
+    return 1;
+  }
+  std::vector<int32> distances;
+};
+
+// A real wheel over a control whose value refuses it (a toggle) goes on to the control's
+// parent, and a control that takes it keeps it from the parent.
+TEST_F(ControlInputTest, TheWheelGoesOnToTheParentWhenRefused) {
+  struct Case {
+    const char* name;
+    bool toggle;
+    bool parentGetsIt;
+  };
+  const Case cases[] = {{"a toggle refuses", true, true}, {"a range takes it", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UIntValue* v = new UIntValue(0, c.toggle ? 1 : 100);
+    if (c.toggle) v->setStyle(UValue::kToggle);
+    auto* parent = new WheelCatcher(URect(10, 10, 210, 110));
+    auto* control = new UControl(URect(20, 20, 120, 60), "c", v);
+    parent->addView(control);
+    show(parent);
+    const UPoint at = screenOf(control, 50, 20);
+    windowtest::wheel(at.h, at.v, 1);
+    if (c.parentGetsIt) {
+      ASSERT_TRUE(runLoopUntil([&] { return !parent->distances.empty(); }));
+      EXPECT_EQ(parent->distances, std::vector<int32>{1});
+      EXPECT_EQ(v->getValue(), 0);
+    } else {
+      ASSERT_TRUE(runLoopUntil([&] { return v->getValue() != 0; }));
+      runLoopFor(100);
+      EXPECT_TRUE(parent->distances.empty());
+    }
+    window->removeView(parent);
+    parent->dropReference();
+    v->dropReference();
+  }
+}
+
 TEST_F(ControlInputTest, TheResetModifierClickRestoresTheSliderDefault) {
   ASSERT_TRUE(UControl::addEditModifiers());
   USlider* slider =

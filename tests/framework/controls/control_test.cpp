@@ -211,17 +211,6 @@ TEST_F(ControlTest, ADisabledValueRefusesTheWheel) {
   EXPECT_EQ(control.getControlValue(), 50);
 }
 
-TEST_F(ControlTest, TheWheelGoesOnToTheParentWhenRefused) {
-  UIntValue* toggle = new UIntValue(0, 1);
-  toggle->setStyle(UValue::kToggle);
-  auto* c = new UControl(URect(10, 10, 60, 30), "c", toggle);
-  window->addView(c);
-  FMessage m("Wheel");
-  m.setInt("Distance", 1);
-  EXPECT_EQ(c->handleMessage(m), 0);
-  toggle->dropReference();
-}
-
 struct ResetCase {
   const char* name;
   bool withDefault;

@@ -4,7 +4,9 @@
 #include "UDocWindow.h"
 #include "UTextButton.h"
 #include "WindowTestSupport.h"
+#include "UDrawPort.h"
 #include <gtest/gtest.h>
+#include <vector>
 
 using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
@@ -130,5 +132,40 @@ TEST_F(MacButtonTest, DetachingStopsThePulse) {
   runLoopFor(400);
   EXPECT_EQ(b->draws, draws);
   b->dropReference();
+}
+// Several buttons and a label painted in one window paint each show their face: before, the
+// theme drew on the context under the clip the last drawing had left (the label's), and the
+// buttons of a dialog were bare words until one repainted alone.
+class Label : public UView {
+public:
+  explicit Label(const URect& frame) : UView(frame, "label") {}
+  bool drawSubviews(const URect& update) override {
+    UDrawPort port(this);
+    port.setBrush(UBrush(UColor(0x00FF00)));
+    port.fillRect(URect(0, 0, 10, 10));
+    return UView::drawSubviews(update);
+  }
+};
+
+TEST_F(MacButtonTest, EveryButtonOfAPaintShowsItsFace) {
+  std::vector<UTextButton*> buttons;
+  for (int32 i = 0; i < 3; ++i) {
+    auto* b = new UTextButton(URect(20 + 90 * i, 150, 100 + 90 * i, 176), 0, nullptr, "Apply");
+    window->addView(b);
+    buttons.push_back(b);
+  }
+  window->addView(new Label(URect(20, 20, 200, 40)));
+  show();
+  window->invalidate();
+  runLoopFor(200);
+  const uint32 background = windowtest::clientPixel(window, 10, 100);
+  for (UTextButton* b : buttons) {
+    SCOPED_TRACE(b->getFrame().left);
+    // Left of the title, inside the face.
+    UPoint p(8, b->getHeight() / 2);
+    b->localToWindow(p);
+    EXPECT_NE(windowtest::clientPixel(window, p.h, p.v), background) << "a bare button";
+  }
+  windowtest::screenshot(window, "buttons_painted_together");
 }
 } // namespace

@@ -133,28 +133,32 @@ TEST_F(TextEditorWindowTest, TheBackgroundAndTheTypedTextAreOnTheScreen) {
   show();
   UPoint at;
   view->getOffsetInWindow(at);
+  const UPoint origin = window->getClientOrigin();
   // Away from the edges and the scroll bars: the editor's own background.
   EXPECT_EQ(windowtest::clientPixel(window, at.h + 150, at.v + 120), 0xC0E0A0u);
   auto darkPixels = [&] {
     int32 n = 0;
     for (int32 y = 2; y < 24; ++y)
       for (int32 x = 2; x < 120; ++x) {
-        const uint32 p = windowtest::clientPixel(window, at.h + x, at.v + y);
+        const uint32 p = windowtest::screenPixel(origin.h + at.h + x, origin.v + at.v + y);
         if (((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60) ++n;
       }
     return n;
   };
-  windowtest::screenshot(window, "text_editor_empty");
+  // The screen's pictures: Wine's rich edit control shows its text on the screen only, not in
+  // the window's own surface.
+  const URect onScreen(origin.h, origin.v, origin.h + window->getWidth(),
+                       origin.v + window->getHeight());
+  windowtest::screenshotScreen(onScreen, "text_editor_empty");
   // At most the caret (one pixel wide) before anything is typed.
   const int32 empty = darkPixels();
   EXPECT_LE(empty, 24);
   focus(view);
   type("mmmm");
   ASSERT_TRUE(runLoopUntil([&] { return textOf(view) == "mmmm"; }));
-  if (controltest::editorShowsTypedTextInPixels()) {
-    EXPECT_TRUE(runLoopUntil([&] { return darkPixels() > empty + 40; })) << darkPixels();
-  }
-  windowtest::screenshot(window, "text_editor_typed");
+  // The picture waits for the control's paint (a loaded machine's Wine may take seconds).
+  EXPECT_TRUE(runLoopUntil([&] { return darkPixels() > empty + 40; }, 20000)) << darkPixels();
+  windowtest::screenshotScreen(onScreen, "text_editor_typed");
 }
 
 TEST_F(TextEditorWindowTest, FindSelectsTheNextMatchWithCaseAndWholeWords) {

@@ -227,6 +227,32 @@ TEST_F(TextEngineTest, TheViewScrollsToKeepTheCaretInView) {
   EXPECT_LT(QxmTextViewFirstVisibleLine(view), 10);
 }
 
+// The scroll bar has an arrow at each end: a real click on the lower one shows one line
+// further down, on the upper one one line back. Before, the bars had no arrows.
+TEST_F(TextEngineTest, TheScrollArrowsStepOneLine) {
+  TXNObject object = open(300, 100, true);
+  std::u16string many;
+  for (int i = 0; i < 30; ++i) many += u"line\n";
+  setText(object, many);
+  runLoopFor(50);
+  windowtest::pressKey("Home");
+  ASSERT_TRUE(runLoopUntil([&] { return QxmTextViewFirstVisibleLine(view) == 0; }));
+  clickAt(300 - 6, 100 - 6);
+  EXPECT_TRUE(runLoopUntil([&] { return QxmTextViewFirstVisibleLine(view) == 1; }));
+  clickAt(300 - 6, 100 - 6);
+  EXPECT_TRUE(runLoopUntil([&] { return QxmTextViewFirstVisibleLine(view) == 2; }));
+  clickAt(300 - 6, 6);
+  EXPECT_TRUE(runLoopUntil([&] { return QxmTextViewFirstVisibleLine(view) == 1; }));
+  // The arrow is drawn: a dark triangle in the lower arrow's square.
+  UPoint mid(20 + 300 - 6, 20 + 100 - 6);
+  int32 dark = 0;
+  for (int32 dy = -3; dy <= 3; ++dy)
+    for (int32 dx = -3; dx <= 3; ++dx)
+      dark += (windowtest::clientPixel(window, mid.h + dx, mid.v + dy) & 0xFF) < 0x60 ? 1 : 0;
+  EXPECT_GT(dark, 3) << "no arrow";
+  windowtest::screenshot(window, "text_view_arrows");
+}
+
 // The wheel scrolls three lines a notch, never past the ends, and leaves the caret.
 TEST_F(TextEngineTest, TheWheelScrollsTheText) {
   TXNObject object = open(300, 100, true);
@@ -503,6 +529,9 @@ TEST_F(TextEngineTest, DoubleAndTripleClicksSelectAWordAndAParagraph) {
     })) << a
         << ".." << b;
   }
+  // The last clicks must not start a multiple click with the next test's first click at the
+  // same place.
+  runLoopFor(600);
 }
 
 // The font's size sets the line height (the lines that fit), its colour the text's pixels,
@@ -675,8 +704,8 @@ TEST_F(TextEngineTest, AShiftClickExtendsTheSelectionFromItsAnchor) {
 }
 
 TEST_F(TextEngineTest, DraggingAScrollBarsThumbScrollsTheText) {
-  // The bars are 12 pixels wide at the right and bottom of the view; a thumb fills the
-  // share of the text that is in view.
+  // The bars are 12 pixels wide at the right and bottom of the view, with a 12-pixel arrow
+  // at each end; a thumb fills the share of the track that is in view.
   TXNObject object = open(300, 100, false);
   std::u16string many;
   for (int i = 0; i < 40; ++i) many += u"line\n";
@@ -690,7 +719,7 @@ TEST_F(TextEngineTest, DraggingAScrollBarsThumbScrollsTheText) {
   const int32 lines = QxmTextViewLineCount(view);
   ASSERT_EQ(lines, 41);
   // The vertical thumb at the top of its track: drag it to the bottom.
-  UPoint from(20 + 300 - 6, 20 + 4), to(20 + 300 - 6, 20 + 100 - 12 + 20);
+  UPoint from(20 + 300 - 6, 20 + 12 + 4), to(20 + 300 - 6, 20 + 100 - 12 + 20);
   window->localToScreen(from);
   window->localToScreen(to);
   controltest::dragGesture(from, UPoint(from.h, (from.v + to.v) / 2), to);
@@ -701,10 +730,10 @@ TEST_F(TextEngineTest, DraggingAScrollBarsThumbScrollsTheText) {
   // Pixels: the thumb is drawn at the bottom of the track now, not at its top.
   UPoint at;
   at.h = 20 + 300 - 6;
-  EXPECT_EQ(windowtest::clientPixel(window, at.h, 20 + 100 - 12 - 3), 0x808080u);
-  EXPECT_NE(windowtest::clientPixel(window, at.h, 20 + 3), 0x808080u);
+  EXPECT_EQ(windowtest::clientPixel(window, at.h, 20 + 100 - 12 - 12 - 3), 0x808080u);
+  EXPECT_NE(windowtest::clientPixel(window, at.h, 20 + 12 + 3), 0x808080u);
   // The horizontal thumb: dragged to the right, the text follows across.
-  UPoint left(20 + 4, 20 + 100 - 6), right(20 + 300 - 12 + 30, 20 + 100 - 6);
+  UPoint left(20 + 12 + 4, 20 + 100 - 6), right(20 + 300 - 12 + 30, 20 + 100 - 6);
   window->localToScreen(left);
   window->localToScreen(right);
   controltest::dragGesture(left, UPoint((left.h + right.h) / 2, left.v), right);
@@ -712,7 +741,7 @@ TEST_F(TextEngineTest, DraggingAScrollBarsThumbScrollsTheText) {
   runLoopFor(200);
   EXPECT_EQ(QxmTextViewFirstVisibleLine(view), bottom);
   // A press in the vertical track above the thumb moves one page up.
-  UPoint above(20 + 300 - 6, 20 + 3);
+  UPoint above(20 + 300 - 6, 20 + 12 + 3);
   window->localToScreen(above);
   windowtest::click(above.h, above.v);
   EXPECT_TRUE(runLoopUntil([&] { return QxmTextViewFirstVisibleLine(view) < bottom; }));

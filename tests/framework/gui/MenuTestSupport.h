@@ -14,4 +14,7 @@ bool itemRect(UMenu* menu, int32 position, URect& out);
 bool openItemRect(int32 position, URect& out);
 // Clicks the middle of the rectangle (1 left, 3 right).
 void clickIn(const URect& r, int32 button = 1);
+// Whether a menu bar is the window's (Windows: taken from the window, it lets its native
+// menus go) or the application's (the Mac: it stays in the menu bar).
+bool barBelongsToWindow();
 } // namespace menutest

@@ -40,4 +40,5 @@ bool openItemRect(int32 position, URect& out) {
 void clickIn(const URect& r, int32 button) {
   windowtest::click((r.left + r.right) / 2, (r.top + r.bottom) / 2, button);
 }
+bool barBelongsToWindow() { return false; }
 } // namespace menutest

@@ -53,6 +53,9 @@ void typeShortcutHeld(char key);
 void releaseShortcutModifier();
 // Gives the window the keyboard (raises and activates it).
 void activate(UWindow* window);
+// The window system asks the window to close as its close box does: WM_SYSCOMMAND with
+// SC_CLOSE posted on Windows; the window manager's WM_DELETE_WINDOW message on the Mac form.
+void closeBox(UWindow* window);
 // True when the system's tiling or cascading that answered `arranged` moved nothing: Wine's
 // TileWindows and CascadeWindows answer 0; the Mac arranges the windows itself.
 bool systemArrangedNothing(int32 arranged);

@@ -189,6 +189,21 @@ void activate(UWindow* window) {
   if (Display* d = display()) XSync(d, False);
 }
 
+void closeBox(UWindow* window) {
+  Display* d = display();
+  WindowRef w = static_cast<WindowRef>(window->getNativeHandle());
+  if (!d || !w) return;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = QxmWindowXID(w);
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, QxmWindowXID(w), False, NoEventMask, &e);
+  XFlush(d);
+}
+
 bool systemArrangedNothing(int32) { return false; }
 
 bool documentFrameShown() { return false; }

@@ -281,6 +281,10 @@ void activate(UWindow* window) {
   SetForegroundWindow(static_cast<HWND>(window->getNativeHandle()));
 }
 
+void closeBox(UWindow* window) {
+  PostMessageA(static_cast<HWND>(window->getNativeHandle()), WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
 bool systemArrangedNothing(int32 arranged) { return arranged == 0; }
 
 bool documentFrameShown() {

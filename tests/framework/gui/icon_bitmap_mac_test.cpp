@@ -25,13 +25,15 @@ TEST(IconBitmapTest, MacIconsAreCentredAtTheirOwnSizeOrFitted) {
   EXPECT_EQ(stop.getHeight(), 128);
   const uint32 red = QxmShimIconColor(static_cast<OSType>(type("stop")));
   TestCanvas canvas(200, 200, "mac icon");
-  // 180 x 180 holds the 128 x 128 icon: it stays at its size, centred at (36, 36).
+  // 180 x 180 holds the 128 x 128 icon: it stays at its size, centred at (36, 36). The stop
+  // sign is a red octagon filling the square edge to edge, a white mark up its middle.
   ASSERT_TRUE(
       stop.draw(canvas.device(), URect(128, 128), URect(10, 10, 190, 190), UBitmap::kModeNormal));
   canvas.finish();
-  EXPECT_EQ(canvas.pixel(100, 100), red);
-  EXPECT_EQ(canvas.pixel(40, 40), red);
-  EXPECT_EQ(canvas.pixel(160, 160), red);
+  EXPECT_EQ(canvas.pixel(50, 100), red);
+  EXPECT_EQ(canvas.pixel(150, 100), red);
+  EXPECT_EQ(canvas.pixel(100, 50), red);
+  EXPECT_EQ(canvas.pixel(100, 150), red);
   EXPECT_EQ(canvas.pixel(33, 100), 0xFFFFFFu);
   EXPECT_EQ(canvas.pixel(167, 100), 0xFFFFFFu);
   EXPECT_EQ(canvas.pixel(100, 33), 0xFFFFFFu);
@@ -42,7 +44,8 @@ TEST(IconBitmapTest, MacIconsAreCentredAtTheirOwnSizeOrFitted) {
   ASSERT_TRUE(
       stop.draw(small.device(), URect(128, 128), URect(0, 0, 64, 32), UBitmap::kModeNormal));
   small.finish();
-  EXPECT_EQ(small.pixel(32, 16), red);
+  EXPECT_EQ(small.pixel(24, 16), red);
+  EXPECT_EQ(small.pixel(40, 16), red);
   EXPECT_EQ(small.pixel(8, 16), 0xFFFFFFu);
   EXPECT_EQ(small.pixel(56, 16), 0xFFFFFFu);
   EXPECT_EQ(small.pixel(70, 16), 0xFFFFFFu);

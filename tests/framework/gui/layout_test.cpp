@@ -10,6 +10,7 @@
 #include "URowColumn.h"
 #include "UScrollValue.h"
 #include "UScrollView.h"
+#include "UCursor.h"
 #include "USeparatorView.h"
 #include "UValue.h"
 #include "ViewTestSupport.h"
@@ -353,6 +354,35 @@ TEST_F(SeparatorTest, DragWithoutUpdateMovesOnceOnRelease) {
   EXPECT_EQ(moves, 1);
   EXPECT_EQ(a->getFrame().right, 70);
   a->removeDependent(&watch);
+}
+
+// Over the bar the resize cursor of its direction shows (8 across a vertical bar, 9 across a
+// horizontal one); leaving the bar gives the arrow back, except while the bar is dragged.
+TEST_F(SeparatorTest, TheBarShowsTheResizeCursorOfItsDirection) {
+  UController& c = UController::get();
+  UView* top = new UView(URect(0, 210, 100, 250), "top");
+  UView* bottom = new UView(URect(0, 255, 100, 295), "bottom");
+  window->addView(top);
+  window->addView(bottom);
+  auto* across = new USeparatorView(top, bottom, USeparatorView::kHorizontalBar, nullptr);
+  window->addView(across);
+  struct Case {
+    const char* name;
+    USeparatorView* bar;
+    int32 cursor;
+  };
+  for (const Case& k : {Case{"vertical", bar, 8}, Case{"horizontal", across, 9}}) {
+    SCOPED_TRACE(k.name);
+    EXPECT_TRUE(k.bar->onMouseEnter(UPoint(1, 1)));
+    EXPECT_EQ(c.getCursorView(), k.bar);
+    UCursor* expected = UCursor::getStandard(k.cursor);
+    EXPECT_EQ(c.getCursor(), expected);
+    if (expected) expected->dropReference();
+    EXPECT_TRUE(k.bar->onMouseLeave(UPoint(-5, 1)));
+    EXPECT_EQ(c.getCursorView(), nullptr);
+  }
+  // The standard cursors made here go with the cache.
+  UCursor::releaseCache();
 }
 
 TEST_F(SeparatorTest, StoreAndLoadRestoreTheSplit) {

@@ -5,7 +5,9 @@
 #include "GuiTestSupport.h"
 #include "UFontMetrics_mac.h"
 #include "UNativeDevice_mac.h"
+#include "UFontTable.h"
 #include "UShadow.h"
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,10 +135,43 @@ TEST(MacTextTest, LayoutsAreSharedByEqualFonts) {
   six.setFamily(-1);
   EXPECT_STREQ(six.getFaceName(), "Chicago");
   EXPECT_STREQ(UFont::getFamilyFace(2), "Helvetica");
-  // With only DejaVu installed neither "Geneva" nor the theme's system font is listed: the
-  // families keep their preset ids.
+  // With only DejaVu installed the Mac's standard faces are still listed, as their upright
+  // matches: the families take their entries.
   UFont::resolveFamilies();
-  EXPECT_EQ(UFont(1, 12, 0, 0).fontId, 3);
-  EXPECT_EQ(UFont(0, 12, 0, 0).fontId, 0);
+  UFontTable& table = UFontTable::get();
+  ASSERT_NE(table.findFont("Geneva"), nullptr);
+  ASSERT_NE(table.findFont("Lucida Grande"), nullptr);
+  EXPECT_EQ(UFont(1, 12, 0, 0).fontId, table.findFont("Geneva")->fontId);
+  EXPECT_EQ(UFont(0, 12, 0, 0).fontId, table.findFont("Lucida Grande")->fontId);
+}
+
+// The default font is the system font, "Lucida Grande", drawn upright: before, that face
+// was not in the font list and the default became the first listed face, an oblique one,
+// so that all framework text was italic.
+TEST(MacTextTest, TheDefaultFontIsTheSystemFontUpright) {
+  UFontTable& table = UFontTable::get();
+  ASSERT_NE(table.getDefaultFont(), nullptr);
+  EXPECT_STREQ(table.getDefaultFont()->getFaceName(), "Lucida Grande");
+  TestCanvas canvas(80, 80, "system font upright");
+  UOffscreen& d = canvas.device();
+  UFont font(0, 48, 0, 0); // the system font, as the schemes' fonts are
+  d.setFont(font);
+  d.setPenColor(0);
+  ASSERT_TRUE(d.drawString("I", UPoint(20, 60)));
+  canvas.finish();
+  int32 top = -1, bottom = -1;
+  auto leftmost = [&](int32 y) {
+    for (int32 x = 0; x < 80; ++x)
+      if (canvas.isSet(x, y)) return x;
+    return -1;
+  };
+  for (int32 y = 0; y < 80; ++y)
+    if (leftmost(y) >= 0) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  ASSERT_GE(top, 0);
+  ASSERT_GT(bottom - top, 20);
+  EXPECT_LE(std::abs(leftmost(top + 3) - leftmost(bottom - 3)), 1) << "the stroke of I leans";
 }
 } // namespace

@@ -167,8 +167,8 @@ TEST(FontTest, FamiliesAndFontTable) {
   EXPECT_STREQ(arial.getFaceName(), UFont::getFamilyFace(1));
   UFontTable& table = UFontTable::get();
   ASSERT_GT(table.getCount(), 0);
-  // Windows takes "Arial" as the default when it is installed; the Mac falls back to the
-  // first listed font.
+  // Windows takes "Arial" as the default when it is installed; the Mac takes the system
+  // font, which its font list always holds.
   if (!kWindowsDevice || table.indexOf("Arial") >= 0) {
     ASSERT_NE(table.getDefaultFont(), nullptr);
   }

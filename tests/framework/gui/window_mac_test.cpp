@@ -2,15 +2,24 @@
 // resizable attribute away, unequal ones give it back; a change of the screen's size remakes
 // the shared view buffer at the new size.
 #include "HIToolbox/HIToolbox.h"
+#include "UApplication.h"
+#include "UCarbonEventHandler.h"
+#include "IController.h"
 #include "UController.h"
+#include "UValue.h"
 #include "UDesktop.h"
+#include "FMessage.h"
+#include "MenuTestSupport.h"
 #include "UDocWindow.h"
+#include "UMenu.h"
+#include "UPlatformMenu.h"
 #include "UOffscreen.h"
 #include "WindowTestSupport.h"
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 TEST(MacWindowTest, EqualSizeLimitsRemoveTheGrowBox) {
@@ -133,6 +142,46 @@ TEST(MacWindowTest, ActivationByTheSystemMovesTheActiveLook) {
   UController::get().reset();
 }
 
+// The Mac's menu bar is the application's: the window that showed it closes and the bar
+// stays in the menu bar with its menus, and a command chosen there still runs. Before, the
+// closing window took the bar's menus along, and a program whose main window was closed had
+// no way to quit.
+TEST(MacWindowTest, ClosingAWindowLeavesTheApplicationsMenuBar) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController& c = UController::get();
+  c.reset();
+  ASSERT_TRUE(c.initPlatform());
+  struct Counter : CmObject {
+    int32 handleMessage(FMessage& m) override {
+      if (m.isMessage(static_cast<uint32>(UMenuItem::kMenuCommand))) ++fired;
+      return 1;
+    }
+    int32 fired = 0;
+  } counter;
+  auto* bar = new UMenuBar;
+  auto* file = new UMenu("File");
+  UMenuItem* quit = file->addCommandItem("Quit", 7, &counter);
+  ASSERT_TRUE(bar->addMenu(file));
+  ASSERT_TRUE(c.setMenuBar(bar));
+  UWindow* window = new UDocWindow(URect(100, 100, 300, 250), 0, "main");
+  window->setMenuBar(bar);
+  window->show();
+  windowtest::runLoopFor(50);
+  URect title;
+  ASSERT_TRUE(menutest::titleRect(bar, 0, title));
+  window->close();
+  windowtest::runLoopFor(50);
+  EXPECT_TRUE(bar->isAttached());
+  EXPECT_NE(bar->getPlatformMenu(), nullptr);
+  EXPECT_EQ(bar->getWindow(), nullptr) << "the closed window is forgotten";
+  EXPECT_TRUE(menutest::titleRect(bar, 0, title)) << "the menu left the menu bar";
+  ASSERT_TRUE(file->hasPlatformMenu());
+  EXPECT_TRUE(bar->dispatchMenuCommand(file->getPlatformMenu()->getMenuId(), quit->getId()));
+  EXPECT_EQ(counter.fired, 1);
+  bar->dropReference();
+  c.reset();
+}
+
 // The active look set by the framework (as a modal run does for the window behind it) is
 // the native window's hilite too.
 TEST(MacWindowTest, TheActiveStateHilitesTheNativeWindow) {
@@ -220,4 +269,331 @@ INSTANTIATE_TEST_SUITE_P(
                                    "keydown ctrl keydown shift keyup shift keyup ctrl",
                                    "down 54/9 up 54/8"}),
     [](const ::testing::TestParamInfo<ModifierCase>& i) { return i.param.name; });
+// A letter typed with the control key arrives as the letter (the stand-in's character code is
+// the control code), with the virtual key of its upper-case form and the control flag.
+class FirstKeyWindow : public UDocWindow {
+public:
+  using UDocWindow::UDocWindow;
+  bool onKeyDown(int32 key) override {
+    if ((key & 0xFF) == 0 && ((key >> 8) & 0xFF) == 0) return false;
+    if (!key_) key_ = key;
+    return true;
+  }
+  int32 key_ = 0;
+};
+
+TEST(MacWindowTest, AControlLetterArrivesAsTheLetter) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  auto* window = new FirstKeyWindow(URect(100, 100, 300, 250), 0, "control");
+  window->show();
+  giveKeyboard(window);
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return UController::get().getActiveWindow() == window; }));
+  xdotool("key ctrl+b");
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return window->key_ != 0; }));
+  EXPECT_EQ(window->key_ & 0xFF, 'b');
+  EXPECT_EQ((window->key_ >> 8) & 0xFF, 'B' + 0x50);
+  EXPECT_EQ((window->key_ >> 16) & 0xFF, 0x8);
+  window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
+// The key translation of control codes, beside the keys of the table that share them.
+TEST(MacWindowTest, TranslatesControlCodesToLetters) {
+  struct Case {
+    UInt16 code;
+    char charCode, character;
+    int32 virtualKey;
+  } cases[] = {
+      {0, 1, 'a', 'A' + 0x50},  // control-A on the "a" key
+      {6, 26, 'z', 'Z' + 0x50}, // control-Z
+      {34, 9, 'i', 'I' + 0x50}, // control-I is the letter, not Tab
+      {48, 9, 0, 2},            // the Tab key
+      {115, 1, 0, 10},          // Home shares control-A's code
+      {36, 13, 0, 4},           // Return
+      {0, 'a', 'a', 'A' + 0x50},
+  };
+  for (const Case& c : cases) {
+    char character = 0;
+    int32 key = 0;
+    EXPECT_TRUE(UCarbonEventHandler::translateKey(c.code, c.charCode, character, key)) << c.code;
+    EXPECT_EQ(character, c.character) << c.code;
+    EXPECT_EQ(key, c.virtualKey) << c.code;
+  }
+}
+
+// A window event sent to the window's own target, as the system sends it; the event for more.
+OSStatus sendWindowEvent(UWindow* window, UInt32 kind, EventRef* keep = nullptr) {
+  WindowRef native = static_cast<WindowRef>(window->getNativeHandle());
+  EventRef e = nullptr;
+  EXPECT_EQ(CreateEvent(nullptr, kEventClassWindow, kind, GetCurrentEventTime(), 0, &e), noErr);
+  SetEventParameter(e, kEventParamDirectObject, typeWindowRef, sizeof native, &native);
+  const OSStatus status = SendEventToEventTarget(e, GetWindowEventTarget(native));
+  if (keep)
+    *keep = e;
+  else
+    ReleaseEvent(e);
+  return status;
+}
+
+class MessageLog : public IController {
+public:
+  int32 notify(FMessage& message) override {
+    for (const auto& [name, id] : names)
+      if (message.isMessage(id)) log.push_back(name);
+    return message.isMessage(FMessage("MaximizeWindow").getId()) ? answerMaximize : kNotHandled;
+  }
+  UValue* getValue(const char*) override { return nullptr; }
+  std::vector<std::pair<std::string, uint32>> names{
+      {"start", static_cast<uint32>(UWindow::kMoveStartMessage)},
+      {"end", static_cast<uint32>(UWindow::kMoveEndMessage)},
+      {"minimize", FMessage("MinimizeWindow").getId()},
+      {"maximize", FMessage("MaximizeWindow").getId()},
+      {"click", FMessage("WindowClickActivation").getId()}};
+  std::vector<std::string> log;
+  int32 answerMaximize = kNotHandled;
+};
+
+class MacWindowEvents : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(windowtest::ensureDisplay());
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+    window = new UDocWindow(URect(100, 100, 300, 250), UWindow::kResizable, "events");
+    window->setController(&controller);
+    window->show();
+    windowtest::runLoopFor(30);
+  }
+  void TearDown() override {
+    window->setController(nullptr);
+    window->close();
+    windowtest::runLoopFor(30);
+    UController::get().reset();
+  }
+  UWindow* window = nullptr;
+  MessageLog controller;
+};
+
+// The start and end of a resize tell the controller and keep the idle pass going meanwhile;
+// a drag keeps it going too.
+TEST_F(MacWindowEvents, ResizeAndDragKeepTheIdleTimerAndTellTheController) {
+  UCarbonEventHandler& handler = UCarbonEventHandler::get();
+  const int32 users = handler.getIdleTimerUsers();
+  sendWindowEvent(window, kEventWindowResizeStarted);
+  EXPECT_TRUE(handler.isInLiveResize());
+  EXPECT_EQ(handler.getIdleTimerUsers(), users + 1);
+  sendWindowEvent(window, kEventWindowDragStarted);
+  EXPECT_EQ(handler.getIdleTimerUsers(), users + 2);
+  sendWindowEvent(window, kEventWindowDragCompleted);
+  sendWindowEvent(window, kEventWindowResizeCompleted);
+  EXPECT_FALSE(handler.isInLiveResize());
+  EXPECT_EQ(handler.getIdleTimerUsers(), users);
+  EXPECT_EQ(controller.log, (std::vector<std::string>{"start", "end"}));
+  // The count never goes below 0: a drop without a user changes nothing, and the next user
+  // starts the timer again.
+  ASSERT_EQ(users, 0);
+  handler.removeIdleTimer();
+  EXPECT_EQ(handler.getIdleTimerUsers(), 0);
+  handler.installIdleTimer();
+  EXPECT_EQ(handler.getIdleTimerUsers(), 1);
+  handler.removeIdleTimer();
+}
+
+// The size questions answer the window's limits, never below 10 by 10 (height in v).
+TEST_F(MacWindowEvents, SizeQuestionsAnswerTheLimits) {
+  window->setSizeLimits(URect(5, 6, 400, 300));
+  struct Case {
+    UInt32 kind;
+    Point dims;
+  } cases[] = {{kEventWindowGetMinimumSize, {10, 10}}, {kEventWindowGetMaximumSize, {300, 400}}};
+  for (const Case& c : cases) {
+    EventRef e = nullptr;
+    EXPECT_EQ(sendWindowEvent(window, c.kind, &e), noErr);
+    Point dims{0, 0};
+    EXPECT_EQ(GetEventParameter(e, kEventParamDimensions, typeQDPoint, nullptr, sizeof dims,
+                                nullptr, &dims),
+              noErr);
+    EXPECT_EQ(dims.v, c.dims.v) << c.kind;
+    EXPECT_EQ(dims.h, c.dims.h) << c.kind;
+    ReleaseEvent(e);
+  }
+  window->setSizeLimits(URect(120, 90, 500, 400));
+  EventRef e = nullptr;
+  sendWindowEvent(window, kEventWindowGetMinimumSize, &e);
+  Point dims{0, 0};
+  GetEventParameter(e, kEventParamDimensions, typeQDPoint, nullptr, sizeof dims, nullptr, &dims);
+  EXPECT_EQ(dims.h, 120);
+  EXPECT_EQ(dims.v, 90);
+  ReleaseEvent(e);
+}
+
+// A collapse request tells the controller and minimises the window; the expansion restores
+// it. A zoom request tells the controller and toggles the maximised state; the controller
+// that takes it keeps the system's own zoom away.
+TEST_F(MacWindowEvents, CollapseAndZoomFollowTheWindowsState) {
+  EXPECT_EQ(sendWindowEvent(window, kEventWindowCollapse), eventNotHandledErr);
+  EXPECT_TRUE(window->isMinimized());
+  sendWindowEvent(window, kEventWindowExpanded);
+  EXPECT_FALSE(window->isMinimized());
+  EXPECT_EQ(sendWindowEvent(window, kEventWindowZoom), eventNotHandledErr);
+  EXPECT_TRUE(window->isMaximized());
+  controller.answerMaximize = 1;
+  EXPECT_EQ(sendWindowEvent(window, kEventWindowZoom), noErr);
+  EXPECT_FALSE(window->isMaximized());
+  EXPECT_EQ(controller.log, (std::vector<std::string>{"minimize", "maximize", "maximize"}));
+}
+
+// A click in an inactive window activates it and lets the click through.
+TEST_F(MacWindowEvents, AClickActivationActivatesAndHandlesTheClick) {
+  EventRef e = nullptr;
+  EXPECT_EQ(sendWindowEvent(window, kEventWindowClickActivation, &e), noErr);
+  ClickActivationResult result = 0;
+  EXPECT_EQ(GetEventParameter(e, kEventParamClickActivation, typeClickActivationResult, nullptr,
+                              sizeof result, nullptr, &result),
+            noErr);
+  EXPECT_EQ(result, kActivateAndHandleClick);
+  ReleaseEvent(e);
+  EXPECT_EQ(controller.log, (std::vector<std::string>{"click"}));
+}
+
+// The system's quit asks the application: one that refuses keeps the loop going.
+class QuitApplication : public UApplication {
+public:
+  QuitApplication() : UApplication("Quits") {}
+  bool canQuit() override {
+    ++asked;
+    return allow;
+  }
+  bool allow = false;
+  int32 asked = 0;
+};
+
+TEST(MacWindowTest, TheSystemsQuitAsksTheApplication) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  QuitApplication app;
+  const auto quit = [] {
+    EventRef e = nullptr;
+    ASSERT_EQ(
+        CreateEvent(nullptr, kEventClassApplication, kEventAppQuit, GetCurrentEventTime(), 0, &e),
+        noErr);
+    SendEventToEventTarget(e, GetApplicationEventTarget());
+    ReleaseEvent(e);
+  };
+  quit();
+  EXPECT_EQ(app.asked, 1);
+  EXPECT_FALSE(UController::get().isQuitRequested());
+  app.allow = true;
+  quit();
+  EXPECT_EQ(app.asked, 2);
+  EXPECT_TRUE(UController::get().isQuitRequested());
+  UController::get().clearQuit();
+  UController::get().reset();
+}
+
+// A window that notes the click count and the drag start its presses ask for.
+class ClickWindow : public UDocWindow {
+public:
+  using UDocWindow::UDocWindow;
+  bool onMouseDown(const UPoint&) override {
+    UCarbonEventHandler& handler = UCarbonEventHandler::get();
+    if (!log.empty()) log += " ";
+    log += std::to_string(handler.getClickCount());
+    if (askDrag) log += handler.waitForDragStart() ? "d" : "c";
+    return true;
+  }
+  std::string log;
+  bool askDrag = false;
+};
+
+// Asked on the first press, the click count waits for the second press of a double click
+// (which is then taken); the drag start tells a drag from a click.
+struct ClickCase {
+  const char* name;
+  const char* input; // xdotool arguments, after the move into the window
+  bool askDrag;
+  const char* log;
+};
+
+class MacClickCount : public ::testing::TestWithParam<ClickCase> {};
+
+TEST_P(MacClickCount, AnswersWhatThePressesBecome) {
+  const ClickCase& c = GetParam();
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  auto* window = new ClickWindow(URect(100, 100, 300, 250), 0, "clicks");
+  window->askDrag = c.askDrag;
+  window->show();
+  giveKeyboard(window);
+  windowtest::runLoopFor(50);
+  const UPoint origin = window->getClientOrigin();
+  xdotool("mousemove " + std::to_string(origin.h + 50) + " " + std::to_string(origin.v + 50) + " " +
+          c.input);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return !window->log.empty(); }));
+  windowtest::runLoopFor(700);
+  EXPECT_EQ(window->log, c.log);
+  window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, MacClickCount,
+    ::testing::Values(ClickCase{"Single", "click 1", false, "1"},
+                      ClickCase{"Double", "click --repeat 2 --delay 80 1", false, "2"},
+                      ClickCase{"Click", "click 1", true, "1c"},
+                      ClickCase{"Drag", "mousedown 1 mousemove_relative 12 12 mouseup 1", true,
+                                "1d"}),
+    [](const ::testing::TestParamInfo<ClickCase>& i) { return i.param.name; });
+// A size asked for while the window is collapsed is reported at once with the bounds as they
+// stay, kept, and given to the window when it is expanded.
+class ResizeLog : public IController {
+public:
+  int32 notify(FMessage& message) override {
+    if (message.isMessage(static_cast<uint32>(UWindow::kResizedMessage))) ++resized;
+    return kNotHandled;
+  }
+  UValue* getValue(const char*) override { return nullptr; }
+  int32 resized = 0;
+};
+
+TEST(MacWindowTest, ASizeAskedForWhileCollapsedComesWithTheExpansion) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  UWindow* window = new UDocWindow(URect(100, 100, 300, 250),
+                                   UWindow::kResizable | UWindow::kMayMinimize, "pending");
+  ResizeLog log;
+  window->setController(&log);
+  window->show();
+  windowtest::runLoopFor(30);
+  WindowRef native = static_cast<WindowRef>(window->getNativeHandle());
+  ASSERT_TRUE(window->setMinimized(true));
+  ASSERT_TRUE(IsWindowCollapsed(native));
+  const int32 before = log.resized;
+  EXPECT_TRUE(window->setSize(UPoint(260, 180)));
+  EXPECT_EQ(log.resized, before + 1);
+  EXPECT_EQ(window->getWidth(), 200);
+  EXPECT_EQ(window->getHeight(), 150);
+  window->setMinimized(false);
+  windowtest::runLoopFor(30);
+  EXPECT_FALSE(IsWindowCollapsed(native));
+  EXPECT_EQ(window->getWidth(), 260);
+  EXPECT_EQ(window->getHeight(), 180);
+  Rect content;
+  GetWindowBounds(native, kWindowContentRgn, &content);
+  EXPECT_EQ(content.right - content.left, 260);
+  EXPECT_EQ(content.bottom - content.top, 180);
+  window->setController(nullptr);
+  window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
 } // namespace

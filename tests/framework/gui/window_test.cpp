@@ -1,14 +1,17 @@
 // Top-level windows on the test display: created, shown, placed within their limits,
 // painted through the real paint path (pixels read back from the window system), given
 // real mouse and key input, driven by the message loop and its timers, and closed.
+#include "DrawTestSupport.h"
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "IController.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
+#include "UDrawPort.h"
 #include "UAddedWindow.h"
 #include "UPopupSelector.h"
 #include "UScheme.h"
+#include "USeparatorView.h"
 #include "TimerSteps.h"
 #include "UTimer.h"
 #include "ViewTestSupport.h"
@@ -647,11 +650,188 @@ TEST_F(WindowSystemTest, WhileAFileDialogsAddedWindowIsOpenOnlyItGetsTheWheel) {
   EXPECT_EQ(behind->distances, std::vector<int32>{1});
 }
 
-// The mouse leaving a window is taken by the window.
-TEST_F(WindowSystemTest, TheWindowTakesTheMouseLeavingIt) {
+// While the controller runs a modal progress window nothing closes a document window: not
+// its close box, not a posted close request, not closing all windows. Before, each of them
+// closed documents under a running progress window. Once the progress ends, the close box
+// closes it.
+TEST_F(WindowSystemTest, NothingClosesAWindowWhileAModalProgressWindowRuns) {
+  openWindow(UWindow::kResizable | UWindow::kCaptionClip);
+  window->addReference();
+  auto* progress = new UDocWindow(URect(500, 100, 700, 200), UWindow::kCaptionClip, "progress");
+  progress->show();
+  ASSERT_TRUE(runLoopUntil([&] { return (progress->getStateFlags() & UWindow::kPainted) != 0; }));
+  UController& c = UController::get();
+  c.beginModalWindow(progress);
+  windowtest::closeBox(window);
+  window->postCloseMessage();
+  runLoopFor(300);
+  EXPECT_TRUE(UDesktop::get().containsWindow(window)) << "closed under the progress window";
+  EXPECT_FALSE(UDesktop::get().closeAllWindows());
+  EXPECT_TRUE(UDesktop::get().containsWindow(window));
+  EXPECT_TRUE(UDesktop::get().containsWindow(progress));
+  c.endModalWindow(progress);
+  windowtest::closeBox(window);
+  EXPECT_TRUE(runLoopUntil([&] { return !UDesktop::get().containsWindow(window); }));
+  window->dropReference();
+  window = nullptr;
+  progress->close();
+}
+
+// Minimising an owner with Shift held takes every owned window along, and restoring it
+// brings them all back; without Shift only the owned windows without a minimise box (which
+// are merely hidden) come back with it. Before, Shift made no difference.
+TEST_F(WindowSystemTest, OwnedWindowsFollowAMinimisedOwnerWhileShiftIsHeld) {
+  struct Case {
+    const char* name;
+    bool shift;
+    bool boxedFollows;
+  };
+  const Case cases[] = {{"with Shift", true, true}, {"without Shift", false, false}};
+  UController& c = UController::get();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const uint32 boxed = UWindow::kCaptionClip | UWindow::kMayMinimize;
+    auto* owner = new UDocWindow(URect(100, 100, 400, 300), boxed, "owner");
+    auto* minimisable = new UDocWindow(URect(450, 100, 650, 250), boxed, "minimisable");
+    auto* plain = new UDocWindow(URect(450, 300, 650, 450), UWindow::kCaptionClip, "plain");
+    owner->addChildWindow(minimisable);
+    owner->addChildWindow(plain);
+    for (UWindow* w : {owner, minimisable, plain}) w->show();
+    runLoopFor(100);
+    c.setModifierFlags(k.shift ? UController::kShift : 0);
+    owner->setMinimized(true);
+    runLoopFor(100);
+    EXPECT_TRUE(owner->isMinimized());
+    EXPECT_EQ(minimisable->isMinimized(), k.boxedFollows);
+    EXPECT_EQ(plain->isVisible(), !k.shift) << "the plain window is hidden along";
+    owner->setMinimized(false);
+    runLoopFor(100);
+    c.setModifierFlags(0);
+    EXPECT_FALSE(owner->isMinimized());
+    EXPECT_FALSE(minimisable->isMinimized());
+    EXPECT_TRUE(plain->isVisible());
+    owner->close();
+    runLoopFor(30);
+  }
+}
+
+// An open window repaints with the application scheme's background as it is now (a system
+// colour change reaches it), also while a dialog's scheme is current. Before, the window
+// kept the brush of the scheme that was current when it was made.
+TEST_F(WindowSystemTest, AnOpenWindowRepaintsWithTheApplicationSchemesBackground) {
   openWindow();
-  EXPECT_TRUE(window->onMouseLeave(UPoint(5, 5)));
-  EXPECT_TRUE(window->onMouseLeave(UPoint(-10, 400)));
+  UScheme* application = UScheme::getDefault();
+  const UColor before = application->getColor(UScheme::kWindowBack);
+  application->setColor(UScheme::kWindowBack, UColor(0x3366CC));
+  window->invalidate();
+  EXPECT_TRUE(runLoopUntil([&] { return windowtest::clientPixel(window, 200, 150) == 0x3366CCu; }));
+  UScheme* dialog = new UScheme;
+  dialog->setColor(UScheme::kWindowBack, UColor(0xFF00FF));
+  UScheme* saved = UScheme::switchCurrent(dialog);
+  application->setColor(UScheme::kWindowBack, UColor(0x336633));
+  window->invalidate();
+  EXPECT_TRUE(runLoopUntil([&] { return windowtest::clientPixel(window, 200, 150) == 0x336633u; }));
+  UScheme::restoreCurrent(saved);
+  dialog->dropReference();
+  application->setColor(UScheme::kWindowBack, before);
+}
+
+// A display port on the desktop draws on the whole display, over every window, clipped to
+// the desktop's bounds (the Mac's window server has no display context: nothing is drawn
+// there, and nothing fails).
+TEST_F(WindowSystemTest, ADisplayPortDrawsOnTheWholeDisplayWithinTheDesktopsBounds) {
+  openWindow();
+  UDesktop& desktop = UDesktop::get();
+  UDrawPort port(UDrawPort::WholeDisplay{}, &desktop);
+  EXPECT_EQ(port.getView(), &desktop);
+  URect clip;
+  port.getClipRect(clip);
+  EXPECT_EQ(clip, desktop.getBounds());
+  port.setBrush(UBrush(UColor(kGreen)));
+  const UPoint corner = screenOf(window, 200, 150);
+  port.fillRect(URect(corner.h, corner.v, corner.h + 20, corner.v + 20));
+  if (kWindowsDevice) {
+    EXPECT_EQ(windowtest::screenPixel(corner.h + 10, corner.v + 10), kGreen);
+  }
+}
+
+// A bar dragged without live updates shows its outline (colour 9) where the mouse takes it,
+// over the window's own drawing; the panes stay until the release, which takes the outline
+// away and moves them once. Before, nothing showed where the bar would go.
+TEST_F(WindowSystemTest, ADraggedBarShowsItsOutlineUntilTheRelease) {
+  openWindow();
+  auto* a = new ProbeView(URect(0, 0, 100, 200), "a", nullptr, kRed);
+  auto* b = new ProbeView(URect(105, 0, 205, 200), "b", nullptr, kRed);
+  window->addView(a);
+  window->addView(b);
+  auto* bar = new USeparatorView(a, b, 0, nullptr);
+  window->addView(bar);
+  window->invalidate();
+  ASSERT_TRUE(runLoopUntil([&] { return windowtest::clientPixel(window, 50, 100) == kRed; }));
+  const uint32 outlineColour = UColor::standard(9).getRGB() & 0xFFFFFF;
+  UController& c = UController::get();
+  int32 step = 0;
+  uint32 duringOutline = 0, duringPane = 0;
+  c.setMouseButtons(UController::kLeftButton);
+  c.setPump([&] {
+    switch (step++) {
+      case 0: c.setMousePosition(screenOf(window, 60, 50)); return true;
+      case 1:
+        duringOutline = windowtest::clientPixel(window, 61, 100);
+        duringPane = windowtest::clientPixel(window, 50, 100);
+        c.setMouseButtons(0);
+        return false;
+      default: return false;
+    }
+  });
+  c.setMousePosition(screenOf(window, 100, 50));
+  bar->onMouseDown(UPoint(0, 50));
+  c.setPump(nullptr);
+  EXPECT_EQ(duringOutline, outlineColour) << "no outline where the bar goes";
+  EXPECT_EQ(duringPane, kRed);
+  EXPECT_EQ(a->getFrame().right, 60);
+  window->invalidate();
+  runLoopFor(100);
+  EXPECT_NE(windowtest::clientPixel(window, 103, 100), outlineColour) << "the outline stayed";
+}
+
+// A window that takes the mouse entering it (as a tool action does) and every move over it.
+class HoverWindow : public UDocWindow {
+public:
+  HoverWindow() : UDocWindow(URect(100, 100, 300, 260), UWindow::kCaptionClip, "hover") {}
+  bool onMouseEnter(const UPoint&) override { return true; }
+  bool onMouseMove(const UPoint&) override {
+    ++moves;
+    return true;
+  }
+  int32 moves = 0;
+};
+
+// The mouse leaving a window for another one, moved for real, is taken by the window: the
+// mouse-over tracking lets it go, although it takes every move, and the window under the
+// mouse is tracked next.
+TEST_F(WindowSystemTest, TheWindowTakesTheMouseLeavingIt) {
+  auto* hover = new HoverWindow;
+  hover->show();
+  window = new UDocWindow(URect(400, 100, 600, 260), UWindow::kCaptionClip, "beside");
+  auto* beside = new ProbeView(URect(0, 0, 200, 160), "beside probe", &log, kGreen);
+  window->addView(beside);
+  window->show();
+  ASSERT_TRUE(runLoopUntil([&] {
+    return (hover->getStateFlags() & UWindow::kPainted) &&
+           (window->getStateFlags() & UWindow::kPainted);
+  }));
+  UController& c = UController::get();
+  const UPoint over = screenOf(hover, 100, 80);
+  windowtest::moveMouse(over.h, over.v);
+  windowtest::moveMouse(over.h + 3, over.v + 2);
+  ASSERT_TRUE(runLoopUntil([&] { return c.getMouseOverView() == hover; }));
+  const UPoint away = screenOf(beside, 100, 80);
+  windowtest::moveMouse(away.h, away.v);
+  windowtest::moveMouse(away.h + 3, away.v + 2);
+  EXPECT_TRUE(runLoopUntil([&] { return c.getMouseOverView() != hover; }));
+  EXPECT_NE(c.getMouseOverView(), hover);
+  hover->close();
 }
 
 // A view that records its window's focus view when it loses the focus.

@@ -7,11 +7,14 @@
 #include "UDocWindow.h"
 #include "UPanel.h"
 #include "UScheme.h"
+#include "UTextButton.h"
 #include "UPhysicalDrawDevice.h"
 #include "UWindowProc_win.h"
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
 #include <windows.h>
 
 namespace {
@@ -48,6 +51,34 @@ TEST_F(WindowProcTest, OpacityItemsSetTenthsFromOneDownToATenth) {
   EXPECT_NE(GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
   UWindowProc(hwnd, WM_SYSCOMMAND, 100, 0);
   EXPECT_EQ(GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+}
+
+// A window with the opacity style has the "Opacity" submenu in its system menu: the items
+// 100 .. 109 from "100 %" down to "10 %".
+TEST_F(WindowProcTest, TheOpacityStyleAddsTheOpacitySubmenuToTheSystemMenu) {
+  auto* translucent = new UDocWindow(URect(100, 100, 300, 200),
+                                     UWindow::kCaptionClip | UWindow::kOpacityMenu, "opacity");
+  HMENU system = GetSystemMenu(static_cast<HWND>(translucent->getNativeHandle()), FALSE);
+  ASSERT_NE(system, nullptr);
+  const int last = GetMenuItemCount(system) - 1;
+  char title[32] = {};
+  GetMenuStringA(system, static_cast<UINT>(last), title, sizeof title, MF_BYPOSITION);
+  EXPECT_STREQ(title, "Opacity");
+  HMENU opacity = GetSubMenu(system, last);
+  ASSERT_NE(opacity, nullptr);
+  ASSERT_EQ(GetMenuItemCount(opacity), 10);
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(GetMenuItemID(opacity, i), static_cast<UINT>(100 + i));
+    char text[20] = {};
+    GetMenuStringA(opacity, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    EXPECT_EQ(std::string(text), std::to_string(100 - 10 * i) + " %");
+  }
+  // Without the style the system menu has no such submenu.
+  HMENU plain = GetSystemMenu(hwnd, FALSE);
+  const int plainLast = GetMenuItemCount(plain) - 1;
+  EXPECT_EQ(GetSubMenu(plain, plainLast), nullptr);
+  translucent->close();
 }
 
 TEST_F(WindowProcTest, TheWheelCountsWholeNotchesTowardsZero) {
@@ -87,11 +118,11 @@ TEST_F(WindowProcTest, ASideBarPanelDrawsItsBarsBesideTheClientArea) {
   const int frameHeight = GetSystemMetrics(SM_CYFRAME), border = GetSystemMetrics(SM_CXBORDER);
   const int bar = caption / 2 + frameHeight + GetSystemMetrics(SM_CYBORDER);
   auto* plain = new UPanel(URect(60, 60, 200, 140), UWindow::kCaption, "plain");
-  EXPECT_EQ(plain->getSideBarWidth(), 20);
+  EXPECT_EQ(plain->getSideBorderWidth(), 20);
   auto* panel = new UPanel(URect(120, 120, 320, 240), UPanel::kSideBar | UWindow::kCaption, "bars");
   HWND h = static_cast<HWND>(panel->getNativeHandle());
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(panel->getSideBarWidth(), bar);
+  EXPECT_EQ(panel->getSideBorderWidth(), bar);
   EXPECT_EQ(GetWindowLongA(h, GWL_STYLE) & WS_CAPTION, 0) << "no caption of the system's";
   RECT w, c;
   GetWindowRect(h, &w);
@@ -108,6 +139,114 @@ TEST_F(WindowProcTest, ASideBarPanelDrawsItsBarsBesideTheClientArea) {
   EXPECT_EQ(windowtest::screenPixel(w.right - bar / 2 - 1, middle), static_cast<uint32>(barColour));
   panel->close();
   plain->close();
+}
+
+// Beside a running modal dialog (plane 1): a click on another window is eaten before it
+// activates it, that window's activation goes to the modal window, and a release over it
+// is not its own; the modal window itself takes all three. Before, the procedure let all of
+// them through.
+TEST_F(WindowProcTest, BesideAModalWindowClicksActivationAndReleasesGoToTheModalOne) {
+  EventLog log;
+  auto* probe = new ProbeView(URect(0, 0, 200, 150), "probe", &log);
+  probe->takesClicks = true;
+  window->addView(probe);
+  window->show();
+  auto* modal = new UDocWindow(URect(400, 100, 600, 250), UWindow::kCaptionClip, "modal");
+  HWND modalHandle = static_cast<HWND>(modal->getNativeHandle());
+  modal->show();
+  windowtest::runLoopFor(100);
+  UController& c = UController::get();
+  struct Case {
+    const char* name;
+    bool modalRuns;
+  };
+  for (const Case& k : {Case{"no modal window", false}, Case{"a modal window runs", true}}) {
+    SCOPED_TRACE(k.name);
+    if (k.modalRuns) UDesktop::get().addWindow(modal, UDesktop::kModalPlane);
+    const LRESULT answer = UWindowProc(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(hwnd),
+                                       MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    EXPECT_EQ(answer, k.modalRuns ? MA_NOACTIVATEANDEAT : -1);
+    EXPECT_EQ(UWindowProc(modalHandle, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(modalHandle),
+                          MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+              -1);
+    log.clear();
+    c.setLastMouseButtons(UController::kLeftButton);
+    UWindowProc(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    const bool released =
+        std::find(log.begin(), log.end(), std::string("probe:up@20,20")) != log.end();
+    EXPECT_EQ(released, !k.modalRuns) << ::testing::PrintToString(log);
+    c.onWindowActivated(modal, true);
+    UWindowProc(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
+    windowtest::runLoopFor(50);
+    EXPECT_EQ(c.getActiveWindow(), k.modalRuns ? static_cast<UWindow*>(modal) : window);
+    if (k.modalRuns) {
+      EXPECT_EQ(GetActiveWindow(), modalHandle);
+    }
+  }
+  UDesktop::get().removeWindow(modal);
+  modal->close();
+}
+
+// A tool window maximises to the work area, also when minimised; the size limits bound the
+// tracking size, cut to the desktop when they are more than twice as large.
+TEST_F(WindowProcTest, AToolWindowMaximisesToTheWorkArea) {
+  auto* tool = new UDocWindow(URect(100, 100, 300, 200), UWindow::kToolWindow, "tool");
+  HWND h = static_cast<HWND>(tool->getNativeHandle());
+  RECT work;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+  MINMAXINFO info{};
+  EXPECT_EQ(UWindowProc(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info)), 0);
+  EXPECT_EQ(info.ptMaxSize.x, work.right);
+  EXPECT_EQ(info.ptMaxSize.y, work.bottom);
+  URect desk;
+  UDesktop::getDesktopRect(desk);
+  EXPECT_EQ(info.ptMaxTrackSize.x, desk.getWidth()) << "10000 is more than twice the desktop";
+  tool->close();
+}
+
+// A maximised window answers the position and size of its normal placement, which the
+// window's stored state then keeps; before, it answered its maximised size.
+TEST_F(WindowProcTest, AMaximisedWindowAnswersItsNormalPlacement) {
+  auto* big = new UDocWindow(URect(120, 110, 320, 260),
+                             UWindow::kResizable | UWindow::kCaptionClip | UWindow::kMayMaximize,
+                             "maximised");
+  big->show();
+  windowtest::runLoopFor(100);
+  const UPoint position = big->getPosition(), size = big->getSize();
+  ASSERT_TRUE(big->setMaximized(true));
+  windowtest::runLoopFor(100);
+  ASSERT_TRUE(big->isMaximized());
+  EXPECT_GT(big->getWidth(), size.h);
+  EXPECT_EQ(big->getPosition(), position);
+  EXPECT_EQ(big->getSize(), size);
+  big->close();
+}
+
+// A framework control's colour is its window's background: the control's device context
+// takes it, and a brush of it is answered.
+TEST_F(WindowProcTest, AControlsColourIsItsWindowsBackground) {
+  window->setBackgroundBrush(UBrush(UColor(0x336699)));
+  auto* button = new UTextButton(URect(20, 30, 120, 56), 0, nullptr, "Caption");
+  window->addView(button);
+  window->show();
+  windowtest::runLoopFor(50);
+  HWND control = static_cast<HWND>(button->getNativeControl());
+  ASSERT_NE(control, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (UINT message : {static_cast<UINT>(WM_CTLCOLORSTATIC), static_cast<UINT>(WM_CTLCOLORBTN)}) {
+    const LRESULT brush =
+        UWindowProc(hwnd, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+    ASSERT_NE(brush, -1);
+    LOGBRUSH logical{};
+    GetObjectA(reinterpret_cast<HBRUSH>(brush), sizeof logical, &logical);
+    EXPECT_EQ(logical.lbColor, RGB(0x33, 0x66, 0x99));
+    EXPECT_EQ(GetBkColor(dc), RGB(0x33, 0x66, 0x99));
+  }
+  // Any other child: the default handling.
+  EXPECT_EQ(UWindowProc(hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                        reinterpret_cast<LPARAM>(hwnd)),
+            -1);
+  DeleteDC(dc);
 }
 
 // The desktop's device is a context on the whole display: as large as the screen, and what
@@ -186,4 +325,56 @@ TEST(WindowSizeGripTest, TheSizeBoxSitsInTheCornerAndFollowsTheWindow) {
   UController::get().reset();
 }
 
+// The font enumeration's answer (a system callback: the system's calling convention).
+int CALLBACK isMarlett(const LOGFONTA* f, const TEXTMETRICA*, DWORD, LPARAM out) {
+  *reinterpret_cast<bool*>(out) = lstrcmpiA(f->lfFaceName, "Marlett") == 0;
+  return 0;
+}
+
+// The system draws the caption buttons (and size grips and check marks) with glyphs of its
+// Marlett font: the font is there, and the close box is its cross, the same from left and
+// right (before, the set-up installed Wine without its fonts: Marlett was missing and the
+// close box showed the letter "r").
+TEST(SystemGlyphsTest, TheGlyphFontIsThereAndTheCloseBoxIsACross) {
+  HDC screen = GetDC(nullptr);
+  LOGFONTA wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  lstrcpyA(wanted.lfFaceName, "Marlett");
+  bool found = false;
+  EnumFontFamiliesExA(screen, &wanted, isMarlett, reinterpret_cast<LPARAM>(&found), 0);
+  EXPECT_TRUE(found) << "no Marlett font";
+
+  constexpr int kSide = 32;
+  HDC dc = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = kSide;
+  info.bmiHeader.biHeight = -kSide;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bitmap, nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT r{0, 0, kSide, kSide};
+  ASSERT_TRUE(DrawFrameControl(dc, &r, DFC_CAPTION, DFCS_CAPTIONCLOSE));
+  GdiFlush();
+  const uint32* pixels = static_cast<const uint32*>(bits);
+  auto at = [&](int x, int y) { return pixels[y * kSide + x] & 0xFFFFFF; };
+  // The glyph is what differs from the button's face in its middle column's top row.
+  const uint32 face = at(kSide / 2, 2);
+  int32 ink = 0, unmirrored = 0;
+  for (int y = 4; y < kSide - 4; ++y)
+    for (int x = 4; x < kSide - 4; ++x) {
+      const bool set = at(x, y) != face;
+      ink += set ? 1 : 0;
+      if (set != (at(kSide - 1 - x, y) != face)) ++unmirrored;
+    }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  EXPECT_GT(ink, 10) << "no glyph on the close box";
+  EXPECT_LE(unmirrored, ink / 5) << "the close box's glyph is not the cross";
+}
 } // namespace

@@ -32,7 +32,8 @@ extern const FUID IID_IAlert, IID_IApplyHandler, IID_IAttributeList, IID_IAttrib
     IID_IPlatform2, IID_IPlugController, IID_IPlugView, IID_IPlugView2, IID_IPreferredViewProvider,
     IID_IPresetState, IID_IProgress, IID_IServiceComponent, IID_IStringList, IID_IStringResult,
     IID_ITime, IID_ITranslator, IID_ITranslator2, IID_IUpdateHandler, IID_IUrl, IID_IValue,
-    IID_IViewProvider, IID_IWindowShape, IID_IXmlParser, IID_IXmlParser2, IID_IXmlWriter;
+    IID_IViewProvider, IID_IWindow, IID_IWindowShape, IID_IXmlParser, IID_IXmlParser2,
+    IID_IXmlWriter;
 extern const FUID CID_NStream, CID_UFloatValue, CID_UIntValue, CID_UMenuValue, CID_UStringListValue,
     CID_UStringValue, CID_UTextEditorValue, CID_UValue;
 
@@ -681,6 +682,7 @@ TEST(StaticTables, InterfaceIdsHaveTheirWords) {
       {"IUrl", IID_IUrl, "E81976E8EFDC46B48201FD4BF66433AD"},
       {"IValue", IID_IValue, "7996D80C0C444221BD9EA6D879F33A3E"},
       {"IParameter", IID_IParameter, "0466B780A08611D5BECC00A0C9A636BC"},
+      {"IWindow", IID_IWindow, "3E11547F8AA4404FBBCAF854D6E2D081"},
       {"IWindowShape", IID_IWindowShape, "526C5A2B7B754B249095C6547CA89757"},
       {"IXmlParser", IID_IXmlParser, "1E918FA196E911D5BECC00A0C9A636BC"},
       {"IXmlParser2", IID_IXmlParser2, "2537E8B9F40C48858FFD8E5D5FE6C312"},

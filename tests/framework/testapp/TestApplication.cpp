@@ -1,6 +1,7 @@
 #include "TestApplication.h"
 #include "FArchive.h"
 #include "FClass.h"
+#include "FFileType.h"
 #include "FStream.h"
 #include "GActionProcessorBase.h"
 #include "GExecutor.h"
@@ -195,6 +196,26 @@ UWindow* TestApplication::createMainWindow() {
 
 GDocument* TestApplication::getFrontDocument() {
   return noteWindow_ ? noteWindow_->getNote() : nullptr;
+}
+
+GDocument* TestApplication::newDocument(CmObject*) {
+  // One note is shown at a time: the open one comes to the front.
+  if (noteWindow_) {
+    noteWindow_->bringToFront();
+    return noteWindow_->getNote();
+  }
+  TestNote* note = new (std::nothrow) TestNote;
+  if (!note) return nullptr;
+  const bool kept = keepDocument(note);
+  note->dropReference();
+  if (!kept) return nullptr;
+  documentOpened(note);
+  return note;
+}
+
+const FFileType& TestApplication::getDocumentFileType() {
+  static const FFileType notes("Test Note", "TNot", "note", "note", "application/x-qxm-note");
+  return notes;
 }
 
 void TestApplication::documentOpened(GDocument* document) {

@@ -65,6 +65,8 @@ public:
   bool finishStartup() override;
   UWindow* createMainWindow() override;
   GDocument* getFrontDocument() override;
+  GDocument* newDocument(CmObject* context) override;
+  const FFileType& getDocumentFileType() override;
   void documentOpened(GDocument* document) override;
   UWindow* getMainWindow() const { return main_; }
   InputView* getInputView() const { return input_; }

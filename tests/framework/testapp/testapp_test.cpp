@@ -9,6 +9,7 @@
 #include "Environment.h"
 #include "FDefaultPool.h"
 #include "FMessage.h"
+#include "FFileType.h"
 #include "FNPath.h"
 #include "GCommandManager.h"
 #include "GPreference.h"
@@ -696,4 +697,127 @@ TEST_F(TestApplicationTest, TheQuitShortcutTypedForRealEndsTheRun) {
   EXPECT_EQ(done, 3u);
   EXPECT_FALSE(gaveUp) << "the shortcut did not end the run";
 }
+// The test application with the file selector's answers given by the test (the selector
+// itself has tests of its own), noting what it was asked and told.
+class AnsweringApplication : public TestApplication {
+public:
+  std::string answer; // the chosen path; empty: cancelled
+  std::vector<std::string> asked, alerts;
+
+protected:
+  FNPath* askForPath(bool save, const char*, FNPath*) override {
+    asked.push_back(save ? "save" : "open");
+    return answer.empty() ? nullptr : new (std::nothrow) FNPath(answer.c_str(), FPath::kFile);
+  }
+  void showAlert(const char* text) override { alerts.push_back(text); }
+};
+
+// File > New, Save, Close and Open chosen with real clicks: a new empty note takes typed text,
+// is saved where the user says, closes without a question and opens again with its text; a
+// chosen file that is no note is told to the user and opens nothing.
+TEST_F(TestApplicationTest, NewSaveCloseAndOpenWorkThroughTheFileMenu) {
+  const std::string notePath = folder + "/made.note";
+  const std::string badPath = folder + "/bad.note";
+  for (const char* s : {"", "_new", "_old"}) std::remove((notePath + s).c_str());
+  {
+    std::ofstream bad(badPath, std::ios::binary);
+    bad << "not a note";
+  }
+  AnsweringApplication app;
+  URect r;
+  size_t done = 0;
+  bool gaveUp = false;
+  auto noteWindow = [&] { return app.getNoteWindow(); };
+  auto note = [&] { return app.getNoteWindow() ? app.getNoteWindow()->getNote() : nullptr; };
+  auto noteText = [&] { return note() ? std::string(note()->text.text()) : std::string("-"); };
+  auto choose = [&](std::function<UWindow*()> window, int32 position) {
+    return std::vector<Driver::Step>{[&r, window] {
+                                       UWindow* w = window();
+                                       if (!w) return false;
+                                       windowtest::activate(w);
+                                       UMenuBar* bar = shownBar(w);
+                                       if (!bar || !menutest::titleRect(bar, 0, r)) return false;
+                                       menutest::clickIn(r);
+                                       return true;
+                                     },
+                                     [&app, &r, position] {
+                                       if (!menutest::itemRect(app.getFileMenu(), position, r))
+                                         return false;
+                                       menutest::clickIn(r);
+                                       return true;
+                                     }};
+  };
+  auto mainWindow = [&] { return app.getMainWindow(); };
+  std::vector<Driver::Step> steps = {
+      [&] { return (app.getMainWindow()->getStateFlags() & UWindow::kPainted) != 0; }};
+  auto add = [&](std::vector<Driver::Step> more) {
+    steps.insert(steps.end(), more.begin(), more.end());
+  };
+  add(choose(mainWindow, 0)); // New
+  add({[&] { return noteWindow() && (noteWindow()->getStateFlags() & UWindow::kPainted) != 0; },
+       [&] {
+         EXPECT_EQ(noteText(), "");
+         EXPECT_EQ(app.countDocuments(), 1);
+         windowtest::activate(noteWindow());
+         windowtest::typeKey('n');
+         return true;
+       },
+       [&] { return note()->isModified() && noteText() == "n"; },
+       [&] {
+         app.answer = notePath;
+         return true;
+       }});
+  add(choose(noteWindow, 4)); // Save: the new note asks where
+  add({[&] { return !note()->isModified(); }});
+  add(choose(noteWindow, 2)); // Close
+  add({[&] { return noteWindow() == nullptr && app.countDocuments() == 0; }});
+  add(choose(mainWindow, 1)); // Open...
+  add({[&] { return noteWindow() && noteText() == "n"; }});
+  add(choose(noteWindow, 2)); // Close
+  add({[&] {
+    if (noteWindow()) return false;
+    app.answer = badPath;
+    return true;
+  }});
+  add(choose(mainWindow, 1)); // Open... a file that is no note
+  add({[&] { return !app.alerts.empty(); }});
+  const size_t count = steps.size();
+  runApp(app, steps, &done, true, &gaveUp, 600, [&] {
+    if (note()) note()->setModified(false);
+  });
+  EXPECT_EQ(done, count);
+  EXPECT_FALSE(gaveUp);
+  EXPECT_EQ(app.asked, (std::vector<std::string>{"save", "open", "open"}));
+  EXPECT_EQ(app.alerts, (std::vector<std::string>{"The document could not be opened."}));
+  EXPECT_EQ(app.getNoteWindow(), nullptr);
+  // The saved file reads back as the note (by the document application alone, which opens
+  // no window for it).
+  GApplication reader(UController::kModeMDI, "Reader");
+  FNPath saved(notePath.c_str(), FPath::kFile);
+  GDocument* again = reader.openDocument(&saved, true);
+  ASSERT_NE(again, nullptr);
+  ASSERT_TRUE(again->isTypeOf("TestNote"));
+  EXPECT_STREQ(static_cast<TestNote*>(again)->text.text(), "n");
+  reader.removeDocument(again);
+  std::remove(notePath.c_str());
+  std::remove(badPath.c_str());
+}
+
+// The application opens notes by their type, and its selectors offer that type.
+TEST_F(TestApplicationTest, OpensNotesByTheirType) {
+  TestApplication app;
+  const struct {
+    const char* path;
+    bool opens;
+  } cases[] = {{"/tmp/a.note", true}, {"/tmp/a.txt", false}, {"/tmp/note", false}};
+  for (const auto& c : cases) {
+    FNPath path(c.path, FPath::kFile);
+    EXPECT_EQ(app.canOpenDocument(&path), c.opens) << c.path;
+  }
+  CmTArray<const FFileType*> types;
+  app.collectDocumentFileTypes(true, types);
+  ASSERT_EQ(types.count(), 1);
+  EXPECT_STREQ(types.at(0)->getExtension().text(), "note");
+}
+
 } // namespace

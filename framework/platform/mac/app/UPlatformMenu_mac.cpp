@@ -126,6 +126,8 @@ public:
 
   bool attachToWindow(UWindow*) override { return true; }
   bool detachFromWindow(UWindow*) override { return true; }
+  // The Mac's menu bar belongs to the application.
+  bool isBoundToWindow() const override { return false; }
   void redraw(UWindow*) override {}
   void markUpdate(bool finished) override {
     if (finished)

@@ -69,10 +69,12 @@ bool UTextButton::drawSubviews(const URect&) {
   URect device = r;
   port.getTransform().transformRect(device);
   const HIRect rect = CGRectMake(device.left, device.top, device.getWidth(), device.getHeight());
-  // The port's clip is realised in the context first: the theme draws straight into it.
+  // The theme draws on the context itself: the port's clip (the button's visible part within
+  // the paint) is realised on it first, or the face would land under whatever clip the last
+  // drawing left there.
   UPhysicalDrawDevice* physical = port.getDevice();
-  if (physical) physical->applyClip();
-  CGContextRef context = physical ? static_cast<CGContextRef>(physical->getContext()) : nullptr;
+  const bool visible = physical && physical->applyClip();
+  CGContextRef context = visible ? static_cast<CGContextRef>(physical->getContext()) : nullptr;
   const bool pressed = (getFlags() & kActiveLook) != 0;
   HIThemeButtonDrawInfo info{};
   info.version = 0;

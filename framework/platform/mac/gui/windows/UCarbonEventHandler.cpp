@@ -1,7 +1,9 @@
 #include "UCarbonEventHandler.h"
+#include <algorithm>
 #include "UToolTip.h"
 #include "FMessage.h"
 #include "IViewServices.h"
+#include "UApplication.h"
 #include "UDesktop.h"
 #include "UDropTarget.h"
 #include "UMenu.h"
@@ -19,10 +21,21 @@ const EventTypeSpec kWindowEvents[] = {
     {kEventClassKeyboard, kEventRawKeyUp},
     {kEventClassKeyboard, kEventRawKeyModifiersChanged},
     {kEventClassWindow, kEventWindowUpdate},
+    {kEventClassWindow, kEventWindowClickActivation},
     {kEventClassWindow, kEventWindowActivated},
     {kEventClassWindow, kEventWindowDeactivated},
     {kEventClassWindow, kEventWindowClose},
     {kEventClassWindow, kEventWindowBoundsChanged},
+    {kEventClassWindow, kEventWindowResizeStarted},
+    {kEventClassWindow, kEventWindowResizeCompleted},
+    {kEventClassWindow, kEventWindowDragStarted},
+    {kEventClassWindow, kEventWindowDragCompleted},
+    {kEventClassWindow, kEventWindowCollapse},
+    {kEventClassWindow, kEventWindowExpanded},
+    {kEventClassWindow, kEventWindowZoom},
+    {kEventClassWindow, kEventWindowZoomed},
+    {kEventClassWindow, kEventWindowGetMinimumSize},
+    {kEventClassWindow, kEventWindowGetMaximumSize},
 };
 
 // Carbon key codes and the framework's virtual keys.
@@ -54,36 +67,46 @@ UCarbonEventHandler& UCarbonEventHandler::get() {
   return handler;
 }
 
-namespace {
-void alertIdleProc(EventLoopTimerRef, void*) { IViewServices::get().onIdle(true); }
-} // namespace
+void UCarbonEventHandler::idleTimerProc(EventLoopTimerRef, void* data) {
+  auto* self = static_cast<UCarbonEventHandler*>(data);
+  self->inIdle_ = true;
+  IViewServices::get().onIdle(true);
+  self->inIdle_ = false;
+}
 
 void UCarbonEventHandler::installIdleTimer() {
-  if (idleTimer_) return;
-  if (InstallEventLoopTimer(GetMainEventLoop(), 0.04, 0.04, alertIdleProc, nullptr, &idleTimer_) !=
+  FLockGuard guard(lock_);
+  if (++idleUsers_ != 1) return;
+  if (InstallEventLoopTimer(GetCurrentEventLoop(), 0.04, 0.04, idleTimerProc, this, &idleTimer_) !=
       noErr)
     idleTimer_ = nullptr;
 }
 
 void UCarbonEventHandler::removeIdleTimer() {
-  if (!idleTimer_) return;
-  RemoveEventLoopTimer(idleTimer_);
+  FLockGuard guard(lock_);
+  if (idleUsers_ <= 0) return;
+  if (--idleUsers_ != 0) return;
+  if (idleTimer_) RemoveEventLoopTimer(idleTimer_);
   idleTimer_ = nullptr;
 }
 
 namespace {
-constexpr UInt32 kAppActivatedKind = 1;
-constexpr UInt32 kAppDeactivatedKind = 2;
-
 const EventTypeSpec kApplicationEvents[] = {
-    {kEventClassMouse, kEventMouseDown},           {kEventClassCommand, kEventCommandProcess},
-    {kEventClassMenu, kEventMenuMatchKey},         {kEventClassApplication, kAppActivatedKind},
-    {kEventClassApplication, kAppDeactivatedKind},
+    {kEventClassMenu, kEventMenuBeginTracking},   {kEventClassMenu, kEventMenuEndTracking},
+    {kEventClassApplication, kEventAppActivated}, {kEventClassApplication, kEventAppDeactivated},
+    {kEventClassApplication, kEventAppQuit},      {kEventClassMenu, kEventMenuMatchKey},
+    {kEventClassMouse, kEventMouseDown},          {kEventClassCommand, kEventCommandProcess},
 };
+} // namespace
+
+OSStatus UCarbonEventHandler::applicationHandler(EventHandlerCallRef call, EventRef event,
+                                                 void* data) {
+  return static_cast<UCarbonEventHandler*>(data)->handleApplication(call, event);
+}
 
 // Clicks in the menu bar track it; commands chosen in a menu reach the controller's bar;
-// key equivalents never choose a Carbon menu item.
-OSStatus applicationHandler(EventHandlerCallRef call, EventRef event, void*) {
+// key equivalents never choose a Carbon menu item; a quit asks the application.
+OSStatus UCarbonEventHandler::handleApplication(EventHandlerCallRef call, EventRef event) {
   switch (GetEventClass(event)) {
     case kEventClassMouse: {
       Point where{0, 0};
@@ -113,18 +136,38 @@ OSStatus applicationHandler(EventHandlerCallRef call, EventRef event, void*) {
           if (own->dispatchMenuCommand(id, commandId)) return noErr;
       return eventNotHandledErr;
     }
-    case kEventClassMenu: return errMenuItemNotFound;
+    case kEventClassMenu:
+      // While a menu tracks, the idle pass goes on through the idle timer.
+      if (GetEventKind(event) == kEventMenuBeginTracking) {
+        UToolTipCollection::get().releaseView();
+        installIdleTimer();
+        return eventNotHandledErr;
+      }
+      if (GetEventKind(event) == kEventMenuEndTracking) {
+        removeIdleTimer();
+        return eventNotHandledErr;
+      }
+      return errMenuItemNotFound;
     case kEventClassApplication:
+      // A quit the application allows ends the loop (its Quit command asks canQuit).
+      if (GetEventKind(event) == kEventAppQuit) {
+        if (UApplication* app = UApplication::getApplication()) {
+          FMessage quit(static_cast<uint32>(UApplication::kMenuCommand));
+          quit.setInt("Tag", UApplication::kQuitTag);
+          app->handleMessage(quit);
+        }
+        return eventNotHandledErr;
+      }
       // The program became the active one, or another one did: the focus view leaves or
       // comes back, and a shown tooltip goes. Others may handle the event too.
       // The inactive flag keeps the mouse tracking quiet meanwhile. On activation it is
       // cleared after the activation (which lets the mouse-over view go), so that the view
       // under the mouse now is tracked again and stays.
-      if (GetEventKind(event) == kAppDeactivatedKind) {
+      if (GetEventKind(event) == kEventAppDeactivated) {
         IViewServices::get().setInactive(true);
         UToolTipCollection::get().releaseView();
         IViewServices::get().setApplicationActive(false);
-      } else if (GetEventKind(event) == kAppActivatedKind) {
+      } else if (GetEventKind(event) == kEventAppActivated) {
         IViewServices::get().setApplicationActive(true);
         IViewServices::get().setInactive(false);
       }
@@ -132,7 +175,6 @@ OSStatus applicationHandler(EventHandlerCallRef call, EventRef event, void*) {
     default: return eventNotHandledErr;
   }
 }
-} // namespace
 
 void UCarbonEventHandler::installApplicationHandler() {
   if (application_) return;
@@ -161,6 +203,45 @@ bool UCarbonEventHandler::processNextEvent() {
   SendEventToEventTarget(event, GetEventDispatcherTarget());
   ReleaseEvent(event);
   return true;
+}
+
+int32 UCarbonEventHandler::getClickCount() {
+  if (clickCount_ != 1) return clickCount_;
+  // A second press within the double-click time makes the click a double one; the events
+  // looked at stay in the queue for the loop, except the second press.
+  const EventTimeout wait = GetDblTime() / 60.0;
+  static const EventTypeSpec kUpOrDrag[] = {{kEventClassMouse, kEventMouseUp},
+                                            {kEventClassMouse, kEventMouseDragged}};
+  static const EventTypeSpec kDownOrMove[] = {{kEventClassMouse, kEventMouseDown},
+                                              {kEventClassMouse, kEventMouseMoved}};
+  EventRef up = nullptr;
+  if (ReceiveNextEvent(2, kUpOrDrag, wait, false, &up) != noErr || !up) return clickCount_;
+  const bool released = GetEventKind(up) == kEventMouseUp;
+  ReleaseEvent(up);
+  if (!released) return clickCount_;
+  EventRef down = nullptr;
+  if (ReceiveNextEvent(2, kDownOrMove, wait, false, &down) != noErr || !down) return clickCount_;
+  UInt16 button = 0;
+  if (GetEventKind(down) == kEventMouseDown &&
+      param(down, kEventParamMouseButton, typeMouseButton, button) && (button & 0x1)) {
+    ++clickCount_;
+    RemoveEventFromQueue(GetMainEventQueue(), down);
+  }
+  ReleaseEvent(down);
+  return clickCount_;
+}
+
+bool UCarbonEventHandler::waitForDragStart() {
+  if (!(GetCurrentEventButtonState() & 0x1)) return false;
+  static const EventTypeSpec kMouse[] = {{kEventClassMouse, kEventMouseUp},
+                                         {kEventClassMouse, kEventMouseDown},
+                                         {kEventClassMouse, kEventMouseDragged}};
+  EventRef next = nullptr;
+  if (ReceiveNextEvent(3, kMouse, kEventDurationForever, false, &next) != noErr || !next)
+    return false;
+  const bool drag = GetEventKind(next) == kEventMouseDragged;
+  ReleaseEvent(next);
+  return drag;
 }
 
 int32 UCarbonEventHandler::convertModifiers(UInt32 m) {
@@ -193,8 +274,9 @@ bool UCarbonEventHandler::translateKey(UInt16 keyCode, char charCode, char& char
       virtualKey = k.key;
       return true;
     }
-  character = charCode;
-  char layout = charCode;
+  // A letter typed with the control key comes as its control code: it arrives as the letter.
+  character = charCode >= 1 && charCode <= 26 ? static_cast<char>(charCode + 0x60) : charCode;
+  char layout = character;
   KeyboardLayoutRef keyboard = nullptr;
   const void* data = nullptr;
   if (KLGetCurrentKeyboardLayout(&keyboard) == noErr &&
@@ -416,6 +498,64 @@ OSStatus UCarbonEventHandler::handleWindow(UWindow* window, EventRef event) {
       // Pop-ups go away through their own dispatcher handler, not their deactivation.
       if (!window->isTypeOf("UPopupWindow")) window->onDeactivated();
       return noErr;
+    case kEventWindowClickActivation: {
+      window->onActivated();
+      FMessage click("WindowClickActivation");
+      window->notifyController(click);
+      const ClickActivationResult result = kActivateAndHandleClick;
+      SetEventParameter(event, kEventParamClickActivation, typeClickActivationResult, sizeof result,
+                        &result);
+      return noErr;
+    }
+    case kEventWindowResizeStarted:
+      liveResize_ = true;
+      window->sendControllerMessage3();
+      installIdleTimer();
+      return eventNotHandledErr;
+    case kEventWindowResizeCompleted:
+      window->sendControllerMessage4();
+      liveResize_ = false;
+      removeIdleTimer();
+      return eventNotHandledErr;
+    case kEventWindowDragStarted: installIdleTimer(); return eventNotHandledErr;
+    case kEventWindowDragCompleted: removeIdleTimer(); return eventNotHandledErr;
+    case kEventWindowCollapse: {
+      FMessage minimize("MinimizeWindow");
+      const int32 answer = window->notifyController(minimize);
+      window->onMinimizedChanged(true);
+      return answer == 1 ? noErr : eventNotHandledErr;
+    }
+    case kEventWindowExpanded: {
+      window->onMinimizedChanged(false);
+      // A size asked for while collapsed is the window's now.
+      UPoint size;
+      if (window->takePendingSize(size)) window->setSize(size);
+      return eventNotHandledErr;
+    }
+    case kEventWindowZoom: {
+      FMessage maximize("MaximizeWindow");
+      const int32 answer = window->notifyController(maximize);
+      window->onMaximizedChanged(!window->isMaximized());
+      return answer == 1 ? noErr : eventNotHandledErr;
+    }
+    case kEventWindowZoomed: {
+      const URect old = window->getBounds();
+      window->syncFrameFromNative();
+      window->onResized(old);
+      return eventNotHandledErr;
+    }
+    case kEventWindowGetMinimumSize:
+    case kEventWindowGetMaximumSize: {
+      URect limits;
+      window->getSizeLimits(limits);
+      const bool least = GetEventKind(event) == kEventWindowGetMinimumSize;
+      const int32 width = least ? std::max<int32>(limits.left, 10) : limits.right;
+      const int32 height = least ? std::max<int32>(limits.top, 10) : limits.bottom;
+      const Point dims{static_cast<short>(std::min<int32>(height, 32767)),
+                       static_cast<short>(std::min<int32>(width, 32767))};
+      SetEventParameter(event, kEventParamDimensions, typeQDPoint, sizeof dims, &dims);
+      return noErr;
+    }
     case kEventWindowClose: window->requestClose(); return noErr;
     case kEventWindowBoundsChanged: {
       UInt32 changed = 0;

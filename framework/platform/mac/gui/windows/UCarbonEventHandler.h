@@ -3,6 +3,7 @@
 // controller and the windows, and the loop step of the controller. One instance.
 // Main thread only.
 #pragma once
+#include "FLock.h"
 #include "HIToolbox/HIToolbox.h"
 #include "URect.h"
 
@@ -19,7 +20,8 @@ public:
   // A mouse, key or window event handled for the framework window as its own handlers do
   // (for a window whose events arrive on a native window it does not own).
   OSStatus handleWindowEvent(UWindow* window, EventRef event);
-  // One loop step: waits for the next event and dispatches it. True when one came.
+  // One loop step: waits for the next event and dispatches it. True when one came (the
+  // controller's own idle timer runs the idle pass for the loop's life).
   bool processNextEvent();
 
   // Framework modifier flags (0x1 shift, 0x2 option, 0x4 command, 0x8 control).
@@ -47,13 +49,25 @@ public:
   static bool dispatchModifierKeys(UWindow* window, int32 flags);
   // The global button word of a Carbon button number (0x1 primary, 0x4 secondary, 0x2 third).
   static int32 convertButton(UInt16 button, UInt32 carbonModifiers);
-  int32 getClickCount() const { return clickCount_; }
+  // The click count of the latest press. After a single press it waits up to the
+  // double-click time for a second press of the primary button (without taking the release
+  // or a drag from the queue); a second press counts, and is taken from the queue.
+  int32 getClickCount();
+  // With the primary button held: waits for the next mouse event (without taking it) and
+  // answers whether it is a drag; false at once when the button is up.
+  bool waitForDragStart();
   // The handler on the application, or null before it is installed.
   EventHandlerRef getApplicationHandler() const { return application_; }
-  // While a system alert runs its own loop: a timer that runs the framework's idle pass
-  // every 0.04 s (the timers of the event loop keep firing in that loop).
+  // The idle timer, which runs the framework's idle pass every 0.04 s while the system runs
+  // a loop of its own (an alert, a menu's tracking, a live resize or drag): it exists while
+  // it has users. Each call adds or drops one.
   void installIdleTimer();
   void removeIdleTimer();
+  int32 getIdleTimerUsers() const { return idleUsers_; }
+  // True while the idle timer runs the idle pass.
+  bool isInIdleTimer() const { return inIdle_; }
+  // True between the start and the end of a window's live resize.
+  bool isInLiveResize() const { return liveResize_; }
 
 private:
   static OSStatus windowHandler(EventHandlerCallRef call, EventRef event, void* data);
@@ -63,7 +77,16 @@ private:
   // The system activated the window: the desktop's front document window follows.
   static void activate(UWindow* window);
 
+  static void idleTimerProc(EventLoopTimerRef timer, void* data);
+  static OSStatus applicationHandler(EventHandlerCallRef call, EventRef event, void* data);
+  OSStatus handleApplication(EventHandlerCallRef call, EventRef event);
+
   EventHandlerRef application_ = nullptr;
   EventLoopTimerRef idleTimer_ = nullptr;
+  // Guards the idle timer and its users.
+  FLock lock_{"FLock"};
+  int32 idleUsers_ = 0;
+  bool inIdle_ = false;
+  bool liveResize_ = false;
   int32 clickCount_ = 0;
 };

@@ -43,4 +43,4 @@ void UPanel::destroyNativeWindow() {
 }
 
 // The Mac panels have no side-bar look of their own.
-int32 UPanel::getSideBarWidth() const { return UWindow::getSideBarWidth(); }
+int32 UPanel::getSideBorderWidth() const { return UWindow::getSideBorderWidth(); }

@@ -50,11 +50,36 @@ bool UWindow::nativeShow() {
 void UWindow::nativeHide() { HideWindow(ref(native_)); }
 
 void UWindow::nativeMove(const UPoint& p) {
-  MoveWindow(ref(native_), static_cast<short>(p.h), static_cast<short>(p.v), false);
+  WindowRef w = ref(native_);
+  MoveWindow(w, static_cast<short>(p.h), static_cast<short>(p.v), false);
+  // On the main screen a title bar above the top of its display comes down to it.
+  Rect structure;
+  if (GetWindowBounds(w, kWindowStructureRgn, &structure) != noErr ||
+      structure.top >= GetMBarHeight())
+    return;
+  UDesktop& desktop = UDesktop::get();
+  const int32 monitor = desktop.getMonitorIndexAt(p);
+  if (monitor != desktop.getPrimaryMonitorIndex()) return;
+  URect display;
+  if (!desktop.getMonitorRect(monitor, display, false) || structure.top >= display.top) return;
+  const int32 down = display.top - structure.top;
+  structure.top = static_cast<short>(structure.top + down);
+  structure.bottom = static_cast<short>(structure.bottom + down);
+  SetWindowBounds(w, kWindowStructureRgn, &structure);
+}
+
+void UWindow::nativeSetWindowArea(const URect& area) {
+  const Rect standard = toCarbon(area);
+  SetWindowStandardState(ref(native_), &standard);
 }
 
 void UWindow::nativeResize(const UPoint& size) {
-  if (IsWindowCollapsed(ref(native_))) return;
+  if (IsWindowCollapsed(ref(native_))) {
+    // Kept for the expansion; the resize is reported now, with the bounds as they stay.
+    pendingSize_ = size;
+    onResized(bounds_);
+    return;
+  }
   if (gSettingBounds) return; // a nested call does not set the bounds again
   Rect content;
   GetWindowBounds(ref(native_), kWindowContentRgn, &content);
@@ -125,6 +150,10 @@ void UWindow::nativeFitBounds() {
 
 bool UWindow::nativeIsMinimized() const { return IsWindowCollapsed(ref(native_)); }
 
+// A collapsed window keeps its frame (it is not read back while collapsed), and a zoomed
+// one is placed at its zoomed size: the frame is the placement.
+bool UWindow::nativeNormalPlacement(UPoint&, UPoint&) const { return false; }
+
 void UWindow::nativeSetMinimized(bool minimized) { CollapseWindow(ref(native_), minimized); }
 
 void UWindow::nativeSetMaximized(bool maximized) {
@@ -134,9 +163,10 @@ void UWindow::nativeSetMaximized(bool maximized) {
   URect zoomed = windowArea_;
   if (zoomed.isEmpty()) UDesktop::getMainScreenRect(zoomed);
   if (maximized) {
+    // The whole window, its title bar included, fills the area (below the menu bar).
     userState_ = frame_;
     Rect c = toCarbon(zoomed);
-    SetWindowBounds(ref(native_), kWindowContentRgn, &c);
+    SetWindowBounds(ref(native_), kWindowStructureRgn, &c);
   } else if (!userState_.isEmpty()) {
     Rect c = toCarbon(userState_);
     SetWindowBounds(ref(native_), kWindowContentRgn, &c);
@@ -167,6 +197,9 @@ void UWindow::nativeSetMaximizable(bool maximizable) {
 // The grow box is left to the system: the Mac gives no scroll-bar width of its own to fill
 // the corner around.
 bool UWindow::nativeSizeGripFill(int32&, UColor&) const { return false; }
+
+// The Mac has no system menu to put the opacity items in.
+void UWindow::addOpacityMenu() {}
 
 void UWindow::nativeDetach() {
   SetWRefCon(ref(native_), 0);

@@ -106,6 +106,7 @@ void UDocWindow::createNativeWindow() {
   if (!h) return;
   adoptWin32Window(h, true, true);
   createWin32SizeGrip();
+  addOpacityMenu();
   // The title as Unicode (the class was created with the ANSI text).
   const std::string title = titleString().text();
   if (!title.empty()) setTitle(title.c_str());
@@ -113,9 +114,8 @@ void UDocWindow::createNativeWindow() {
 
 void UDocWindow::destroyNativeWindow() {
   HWND h = static_cast<HWND>(native_);
-  const bool child = h && isMDIChild(h);
   destroyWin32Window();
-  // A child of the client leaves the keyboard to the frame when nothing else has it.
+  // The window leaves the keyboard to the frame when nothing else has it.
   HWND frame = static_cast<HWND>(IViewServices::get().getFrameWindow());
-  if (child && !GetFocus() && frame) SetFocus(frame);
+  if (h && !GetFocus() && frame) SetFocus(frame);
 }

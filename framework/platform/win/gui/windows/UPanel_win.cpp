@@ -22,7 +22,7 @@ bool hasSideBar(const UPanel* panel) {
 // The client area loses a side bar on the left and on the right.
 LRESULT sideBarClientArea(const UPanel* panel, LPARAM lp) {
   RECT* r = &reinterpret_cast<NCCALCSIZE_PARAMS*>(lp)->rgrc[0];
-  const int bar = panel->getSideBarWidth();
+  const int bar = panel->getSideBorderWidth();
   const int frame = GetSystemMetrics(SM_CXFRAME), border = GetSystemMetrics(SM_CXBORDER);
   r->left += bar;
   r->right -= bar;
@@ -41,7 +41,7 @@ LRESULT paintSideBars(HWND h, const UPanel* panel) {
   OffsetRect(&w, -w.left, -w.top);
   HDC dc = GetWindowDC(h);
   if (!dc) return 0;
-  const int bar = panel->getSideBarWidth();
+  const int bar = panel->getSideBorderWidth();
   HBRUSH brush = CreateSolidBrush(panel->getScheme()->getBrush(38).getColor().getColorRef());
   const RECT left{0, 0, bar, w.bottom}, right{w.right - bar, 0, w.right, w.bottom};
   FillRect(dc, &left, brush);
@@ -121,8 +121,8 @@ void UPanel::destroyNativeWindow() {
   if (!GetFocus() && frame) SetFocus(frame);
 }
 
-int32 UPanel::getSideBarWidth() const {
-  if (!(style_ & kSideBar)) return UWindow::getSideBarWidth();
+int32 UPanel::getSideBorderWidth() const {
+  if (!(style_ & kSideBar)) return UWindow::getSideBorderWidth();
   return GetSystemMetrics(SM_CYCAPTION) / 2 + GetSystemMetrics(SM_CYFRAME) +
          GetSystemMetrics(SM_CYBORDER);
 }

@@ -6,6 +6,7 @@
 #include "FMessage.h"
 #include "UControl.h"
 #include "IViewServices.h"
+#include "UCursor.h"
 #include "UDesktop.h"
 #include "UDropTarget.h"
 #include "UMenu.h"
@@ -15,7 +16,9 @@
 #include "UScreen.h"
 #include "UWindow.h"
 #include "UToolTip.h"
+#include "UTranslator.h"
 #include "UWindowProc_win.h"
+#include <cstdio>
 #include <string>
 #include <windows.h>
 #include <windowsx.h>
@@ -26,6 +29,20 @@ HWND hwnd(void* native) { return static_cast<HWND>(native); }
 
 // One paint at a time.
 PAINTSTRUCT gPaint;
+
+// The solid brush last answered for a control's colour; deleted when the next is made and
+// when a window goes.
+HBRUSH gControlBrush = nullptr;
+void deleteControlBrush() {
+  if (gControlBrush) DeleteObject(gControlBrush);
+  gControlBrush = nullptr;
+}
+
+// The modal window in front (a modal dialog's loop), or null.
+UWindow* modalDialogWindow() {
+  if (UWindow* w = UDesktop::get().getFrontWindowOfPlane1()) return w;
+  return IViewServices::get().getFrontModalWindow();
+}
 
 // The layered-window functions, looked up once in USER32.
 using SetLayeredAttributesFn = BOOL(WINAPI*)(HWND, COLORREF, BYTE, DWORD);
@@ -210,7 +227,27 @@ void UWindow::nativeFitBounds() {
   bounds_ = URect(left, top, left + c.right, top + c.bottom);
 }
 
+// The maximised size comes from the window area when the system asks for it.
+void UWindow::nativeSetWindowArea(const URect&) {}
+
 bool UWindow::nativeIsMinimized() const { return IsIconic(hwnd(native_)) != 0; }
+
+bool UWindow::nativeNormalPlacement(UPoint& position, UPoint& clientSize) const {
+  HWND h = hwnd(native_);
+  if (!IsIconic(h) && !IsZoomed(h)) return false;
+  WINDOWPLACEMENT placement;
+  placement.length = sizeof placement;
+  if (!GetWindowPlacement(h, &placement)) return false;
+  const RECT& n = placement.rcNormalPosition;
+  // The frame's thickness: a 100 x 100 client area grown by the window's styles.
+  RECT probe{0, 0, 100, 100};
+  AdjustWindowRectEx(&probe, static_cast<DWORD>(GetWindowLongPtrA(h, GWL_STYLE)),
+                     menuBar_ != nullptr, static_cast<DWORD>(GetWindowLongPtrA(h, GWL_EXSTYLE)));
+  position = UPoint(n.left, n.top);
+  clientSize = UPoint((n.right - n.left) - (probe.right - probe.left - 100),
+                      (n.bottom - n.top) - (probe.bottom - probe.top - 100));
+  return true;
+}
 
 void UWindow::nativeSetMinimized(bool minimized) {
   if (minimized && isMaximized()) ShowWindow(hwnd(native_), SW_RESTORE);
@@ -270,7 +307,7 @@ void UDesktop::getMainScreenRect(URect& out) {
 // The shared window procedure -----------------------------------------------------------
 
 namespace {
-LRESULT onSize(UWindow* w, HWND h, WPARAM kind, LPARAM lp) {
+LRESULT sizeChanged(UWindow* w, HWND h, WPARAM kind, LPARAM lp) {
   if (kind == SIZE_MINIMIZED) {
     if (!(w->getStyleFlags() & UWindow::kMayMinimize)) {
       ShowWindow(h, SW_RESTORE);
@@ -300,8 +337,28 @@ LRESULT onSize(UWindow* w, HWND h, WPARAM kind, LPARAM lp) {
   return -1;
 }
 
+// The owned windows follow a minimise made with Shift held, on every way out.
+LRESULT onSize(UWindow* w, HWND h, WPARAM kind, LPARAM lp) {
+  const bool shift = (IViewServices::get().getModifierFlags() & IViewServices::kShift) != 0;
+  const bool previous = UWindow::setFollowMinimize(false);
+  UWindow::setFollowMinimize(previous || shift);
+  const LRESULT result = sizeChanged(w, h, kind, lp);
+  UWindow::setFollowMinimize(previous);
+  return result;
+}
+
 LRESULT onMinMax(UWindow* w, HWND h, MINMAXINFO* info) {
-  if (IsIconic(h)) return -1;
+  const bool mdi = (IViewServices::get().getMode() == IViewServices::kModeMDI);
+  const bool tool = (w->getStyleFlags() & UWindow::kToolWindow) != 0;
+  RECT work{};
+  const bool haveWork = SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) != 0;
+  if (IsIconic(h)) {
+    if (!mdi && tool && haveWork) {
+      info->ptMaxSize.x = work.right;
+      info->ptMaxSize.y = work.bottom;
+    }
+    return -1;
+  }
   RECT wr, cr;
   GetWindowRect(h, &wr);
   GetClientRect(h, &cr);
@@ -310,6 +367,22 @@ LRESULT onMinMax(UWindow* w, HWND h, MINMAXINFO* info) {
   if (!area.isEmpty()) {
     info->ptMaxSize.x = area.getWidth() + dx;
     info->ptMaxSize.y = area.getHeight() + dy;
+  } else if (mdi) {
+    // The client area of the multiple-document frame, the border and caption outside it.
+    if (HWND client = static_cast<HWND>(IViewServices::get().getMDIClientWindow())) {
+      RECT c;
+      GetClientRect(client, &c);
+      info->ptMaxSize.x = c.right + dx;
+      info->ptMaxSize.y = c.bottom + dy;
+    }
+  } else if (tool && haveWork) {
+    info->ptMaxSize.x = work.right;
+    info->ptMaxSize.y = work.bottom;
+  }
+  // A maximised child of the frame hides its border and caption.
+  if (mdi) {
+    info->ptMaxPosition.x = -(dx / 2);
+    info->ptMaxPosition.y = dx / 2 - dy;
   }
   URect limits;
   w->getSizeLimits(limits);
@@ -378,6 +451,25 @@ void UWindow::createWin32SizeGrip() {
       client.bottom - s, s, s, h, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
+void UWindow::addOpacityMenu() {
+  HWND h = static_cast<HWND>(native_);
+  if (!h || !(style_ & kOpacityMenu)) return;
+  HMENU system = GetSystemMenu(h, FALSE);
+  if (!system) return;
+  HMENU opacity = CreatePopupMenu();
+  if (!opacity) return;
+  // Items 100 .. 109: 100 % down to 10 %.
+  for (int i = 0; i < 10; ++i) {
+    char text[20];
+    std::snprintf(text, sizeof text, "%d %%", 100 - i * 10);
+    AppendMenuA(opacity, MF_STRING, static_cast<UINT_PTR>(100 + i), text);
+  }
+  const char* title = UTranslator::global().translate("Opacity");
+  AppendMenuA(system, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(system, MF_POPUP, reinterpret_cast<UINT_PTR>(opacity),
+              wide(title && *title ? title : "Opacity").c_str());
+}
+
 void UWindow::placeWin32SizeGrip() {
   HWND grip = static_cast<HWND>(sizeGrip_);
   HWND h = static_cast<HWND>(native_);
@@ -429,12 +521,33 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   UWindow* w = windowOf(h);
   IViewServices& c = IViewServices::get();
   switch (message) {
-    case WM_DESTROY: return 0;
+    case WM_DESTROY:
+      deleteControlBrush();
+      udrop::revokeWindow(h);
+      return 0;
     case WM_SETCURSOR:
       // A top-level window has nobody to ask: over its client area the controller's
       // cursor shows (a child's default handling asks the frame).
       if (w && LOWORD(lp) == HTCLIENT && !(GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD)) {
         c.restoreCursor();
+        return 1;
+      }
+      if (w && LOWORD(lp) == static_cast<WORD>(HTNOWHERE)) {
+        // The side borders of panels with borders of their own report no hit: the arrow
+        // shows there, and a press there is the window's.
+        if (w->getStyleFlags() & (UWindow::kToolActions | UWindow::kCustomSideBorders)) {
+          if (HIWORD(lp) == WM_MOUSEMOVE) {
+            c.setCursor(UCursor::getStandard(5), w);
+          } else if (HIWORD(lp) == WM_LBUTTONDOWN) {
+            c.setLastMouseButtons(IViewServices::kLeftButton);
+            c.notePress(static_cast<uint32>(GetMessageTime()), reinterpret_cast<uintptr_t>(h),
+                        MK_LBUTTON);
+            UPoint at;
+            c.getMousePosition(at);
+            w->screenToView(at);
+            w->onMouseDown(at);
+          }
+        }
         return 1;
       }
       return -1;
@@ -455,8 +568,28 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
         w->onActivate(true);
         return -1;
       }
+      if (!w->isTypeOf("UPopupWindow") && !(c.getMode() == IViewServices::kModeMDI))
+        if (UWindow* modal = modalDialogWindow(); modal && modal != w) {
+          // Behind a modal window: the document windows are drawn inactive and the modal
+          // window is activated instead.
+          for (UWindow* d : UDesktop::get().getPlane4()->getWindows())
+            if (HWND native = static_cast<HWND>(d->getNativeHandle()))
+              PostMessageA(native, WM_NCACTIVATE, FALSE, 0);
+          if (HWND native = static_cast<HWND>(modal->getNativeHandle())) SetActiveWindow(native);
+          return 0;
+        }
       w->onActivated();
       return 0;
+    case WM_MOUSEACTIVATE: {
+      UWindow* modal = modalDialogWindow();
+      if (!modal || w == modal || (w && w == c.getModalWindow()) ||
+          (w && w == UDesktop::get().getPlane0()->getFrontWindow()))
+        return -1;
+      // A click beside the modal window is eaten; an inactive program's frame comes first.
+      if (!(c.getMode() == IViewServices::kModeMDI) && !c.isAppActive())
+        if (HWND frame = static_cast<HWND>(c.getFrameWindow())) SetActiveWindow(frame);
+      return MA_NOACTIVATEANDEAT;
+    }
     case WM_PAINT:
       if (w && GetUpdateRect(h, nullptr, FALSE)) {
         w->setDrawingSuspended(false);
@@ -527,6 +660,9 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
       if (!w) return -1;
+      // A release beside a running modal dialog is not the window's.
+      if (UWindow* modal = modalDialogWindow(); modal && modal != w && !c.getModalWindow())
+        return -1;
       {
         const UPoint p = clientPoint(lp);
         c.setLastMouseButtons(message == WM_LBUTTONUP   ? IViewServices::kLeftButton
@@ -559,6 +695,19 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
     case WM_VSCROLL:
       // A native child control's notification goes back to that control.
       if (lp) return SendMessageA(reinterpret_cast<HWND>(lp), kReflectBase + message, wp, lp);
+      return -1;
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC:
+      // A framework control: its window's background.
+      if (lp)
+        if (UDialogControl* control = UDialogControl::fromNative(reinterpret_cast<void*>(lp)))
+          if (UWindow* owner = control->getWindow()) {
+            const COLORREF colour = owner->getBackgroundBrush().getColor().getColorRef();
+            SetBkColor(reinterpret_cast<HDC>(wp), colour);
+            deleteControlBrush();
+            gControlBrush = CreateSolidBrush(colour);
+            return reinterpret_cast<LRESULT>(gControlBrush);
+          }
       return -1;
     case WM_CTLCOLOREDIT:
       if (lp) {
