@@ -17,7 +17,8 @@ class ParamInstance : public CmObject {
 public:
   // The node is the model's and outlives the tree (not counted).
   ParamInstance(QXMXmlNodes::Param* param, int32 id) : param_(param), id_(id) {}
-  ParamInstance(const ParamInstance& other) : CmObject(other), param_(other.param_), id_(other.id_) {}
+  ParamInstance(const ParamInstance& other)
+      : CmObject(other), param_(other.param_), id_(other.id_) {}
   ParamInstance& operator=(const ParamInstance&) = delete;
   const char* getClassName() const override { return "ParamInstance"; }
   bool isA(const char* className) const override;

@@ -208,7 +208,8 @@ GTreeEntry* entryNamed(PApplication& app, const char* name) {
   GTree* tree = informer->getTree();
   for (GTreeIterator it(tree, GTreeIterator::kAll); !it.isDone();) {
     GTreeEntry* e = it.next();
-    const char* n = e->getDataObject() ? informer->getName(e->getDataObject()) : e->getName().text();
+    const char* n =
+        e->getDataObject() ? informer->getName(e->getDataObject()) : e->getName().text();
     if (std::string(n) == name) return e;
   }
   return nullptr;
@@ -233,7 +234,8 @@ void clickCell(Steps& steps, PApplication& app, const char* name, int32 column) 
   steps.push_back(click);
   steps.push_back([&app, name] {
     GTreeViewer* viewer = treeViewer(app);
-    return viewer && viewer->getSelection() && viewer->getSelection()->contains(entryNamed(app, name));
+    return viewer && viewer->getSelection() &&
+           viewer->getSelection()->contains(entryNamed(app, name));
   });
   steps.push_back(pause(800));
   steps.push_back(click);
@@ -349,4 +351,51 @@ TEST_F(DocumentTreeTest, ShowsTheTreeAndExpandsCollapsesAndPopsUpValueTypes) {
   EXPECT_EQ(collapsed, "tree+ Low- High- Loop- ");
   EXPECT_TRUE(menuShown);
   EXPECT_FALSE(menuForSwitch);
+}
+
+// The user chooses the external editor in "Select XML Editor...", edits the document there
+// with "Edit" (the document's path, with its blanks, arrives as one argument) and sees the
+// new name in the tree after "<->".
+TEST_F(DocumentTreeTest, ShowsANameEditedInTheExternalEditorAfterRefresh) {
+  std::filesystem::create_directories(folder_.at("my documents"));
+  const std::string document = folder_.file("my documents/tree.qxmxml");
+  writeFile(document, kTreeDocument);
+  const std::string editor = copyIn(std::string("plexcart_test_editor") + programExtension(),
+                                    std::string("editor") + applicationExtension());
+  std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+  // The editor dialog starts in the current folder.
+  const CurrentFolder inFolder(folder_.text(""));
+  PApplication app;
+  std::string dialogTitle, arguments;
+  bool gainBefore = false, levelAfter = false, gainAfter = true;
+  Steps steps = {painted(app)};
+  chooseMenu(steps, app, menuPath(PApplication::kSelectEditorCommand));
+  for (Step& s : chooseFile(editor, &dialogTitle, "plexcart_editor_dialog")) steps.push_back(s);
+  steps.push_back([&] {
+    if (fileDialogShown()) return false;
+    FNPath path(document.c_str(), FPath::kFile);
+    EXPECT_TRUE(app.openDocument(&path, 0));
+    gainBefore = entryNamed(app, "Gain") != nullptr;
+    return true;
+  });
+  steps.push_back(clickButton(app, 3));
+  steps.push_back([&] {
+    arguments = readFile(document + ".arguments");
+    return !arguments.empty() && readFile(document).find("Level") != std::string::npos;
+  });
+  steps.push_back(clickButton(app, 2));
+  steps.push_back([&] {
+    if (!entryNamed(app, "Level")) return false;
+    levelAfter = true;
+    gainAfter = entryNamed(app, "Gain") != nullptr;
+    windowtest::screenshot(app.getMainWindow(), "plexcart_renamed");
+    return true;
+  });
+  run(app, steps);
+  EXPECT_EQ(dialogTitle.rfind("Select XML Editor...", 0), 0u) << dialogTitle;
+  EXPECT_TRUE(gainBefore);
+  EXPECT_EQ(arguments, "1\n" + document + "\n");
+  EXPECT_TRUE(levelAfter);
+  // Only the first "Gain" was renamed: the template's one, so both instances changed.
+  EXPECT_FALSE(gainAfter);
 }
