@@ -240,6 +240,20 @@ void clickCell(Steps& steps, PApplication& app, const char* name, int32 column) 
   steps.push_back(pause(800));
   steps.push_back(click);
 }
+// Waits until no pop-up menu is open, clicking its first item every half second.
+Step closeOpenMenu() {
+  auto since = std::make_shared<uint32>(0);
+  return [since] {
+    URect item;
+    if (!menutest::openItemRect(0, item)) return true;
+    const uint32 now = UController::getMilliseconds();
+    if (*since == 0 || now - *since > 500) {
+      *since = now | 1;
+      menutest::clickIn(item);
+    }
+    return false;
+  };
+}
 // Clicks the button of the bar (0 "+ All" ... 3 "Edit") with a real click.
 Step clickButton(PApplication& app, int32 index) {
   return [&app, index] {
@@ -319,21 +333,19 @@ TEST_F(DocumentTreeTest, ShowsTheTreeAndExpandsCollapsesAndPopsUpValueTypes) {
     menuShown = true;
     windowtest::screenshotScreen(URect(first.left, first.top, last.right, last.bottom),
                                  "plexcart_value_type_menu");
-    windowtest::pressKey("Escape");
+    menutest::clickIn(first);
     return true;
   });
-  steps.push_back([] {
-    URect item;
-    return !menutest::openItemRect(0, item);
-  });
+  // The chosen item does nothing; the menu has gone (a click the menu missed is repeated).
+  steps.push_back(closeOpenMenu());
   clickCell(steps, app, "Freq", PInformer::kValueType);
   steps.push_back(pause(500));
   steps.push_back([&] {
     URect item;
     menuForSwitch = menutest::openItemRect(0, item);
-    if (menuForSwitch) windowtest::pressKey("Escape");
     return true;
   });
+  steps.push_back(closeOpenMenu());
   steps.push_back(clickButton(app, 1));
   steps.push_back([&] {
     if (entryNamed(app, "Loop")->isExpanded()) return false;
