@@ -411,3 +411,42 @@ TEST_F(DocumentTreeTest, ShowsANameEditedInTheExternalEditorAfterRefresh) {
   // Only the first "Gain" was renamed: the template's one, so both instances changed.
   EXPECT_FALSE(gainAfter);
 }
+
+// Extract Parameters... on a plug-in that crashes when it is made and on one that hangs:
+// Plexcart reports "Failed to extract Plug-In Parameters!", leaves no document behind and
+// goes on (the next extraction runs and reports too).
+TEST_F(DocumentTreeTest, ReportsAPlugInThatCrashesOrHangsAndGoesOn) {
+  const std::string ext = libraryExtension();
+  const std::string crash = copyIn("qxm_probe_crash" + ext, "crash" + ext);
+  const std::string hang = copyIn("qxm_probe_hang" + ext, "hang" + ext);
+  const CurrentFolder inFolder(folder_.text(""));
+  PApplication app;
+  app.getProbe().setTimeLimit(3000);
+  std::vector<std::string> alerts;
+  std::vector<bool> documentsAfter;
+  Steps steps = {painted(app)};
+  std::vector<std::string> titles(2);
+  alerts.resize(2);
+  for (size_t n = 0; n < 2; ++n) {
+    chooseMenu(steps, app, menuPath(PApplication::kExtractCommand));
+    for (Step& s : chooseFile(n == 0 ? crash : hang, &titles[n])) steps.push_back(s);
+    steps.push_back([&alerts, n] {
+      controltest::ShownAlert a;
+      if (!controltest::shownAlert(&a)) return false;
+      alerts[n] = a.text;
+      return true;
+    });
+    steps.push_back(answerAlert(nullptr, 0, n == 0 ? "plexcart_extract_failed" : nullptr));
+    steps.push_back(noAlert());
+    steps.push_back([&app, &documentsAfter] {
+      documentsAfter.push_back(app.getDocumentPath() != nullptr);
+      return true;
+    });
+  }
+  run(app, steps, 3000);
+  EXPECT_EQ(titles[0].rfind("Extract Parameters...", 0), 0u) << titles[0];
+  EXPECT_EQ(alerts, (std::vector<std::string>(2, "Failed to extract Plug-In Parameters!")));
+  EXPECT_EQ(documentsAfter, (std::vector<bool>{false, false}));
+  EXPECT_FALSE(exists(folder_.file("crash.qxmxml")));
+  EXPECT_FALSE(exists(folder_.file("hang.qxmxml")));
+}
