@@ -3,6 +3,7 @@
 // its open to a painted window with the tree filled and every group expanded.
 #include "AppWindow.h"
 #include "FDefaultPool.h"
+#include "FNPath.h"
 #include "GTree.h"
 #include "PApplication.h"
 #include "PController.h"
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <unistd.h>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -49,7 +51,8 @@ void runApplication(PApplication& app, const std::function<bool()>& tick) {
 // Defaults of the run's own, so that no stored window place or setting plays in.
 struct Folder {
   Folder() {
-    path = std::filesystem::temp_directory_path() / ("plexcart_bench_" + std::to_string(::getpid()));
+    path =
+        std::filesystem::temp_directory_path() / ("plexcart_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(path / "defaults");
     FDefaultPool::get().reset();
     FDefaultPool::get().setFolder((path / "defaults").string().c_str());
@@ -85,17 +88,19 @@ void BM_StartToFirstPaintedWindow(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstPaintedWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 std::string thousandParameters() {
-  std::string text = "<QXMParametersStructure name=\"Bench\">\n\t<ValueType name=\"Mode\">\n"
-                     "\t\t<Entry name=\"Off\" value=\"[0,0.5[\"/>\n"
-                     "\t\t<Entry name=\"On\" value=\"[0.5,1]\"/>\n\t</ValueType>\n"
-                     "\t<Template name=\"Bank\">\n";
+  std::string text =
+      "<QXMParametersStructure name=\"Bench\">\n\t<ValueType name=\"Mode\">\n"
+      "\t\t<Entry name=\"Off\" value=\"[0,0.5[\"/>\n"
+      "\t\t<Entry name=\"On\" value=\"[0.5,1]\"/>\n\t</ValueType>\n"
+      "\t<Template name=\"Bank\">\n";
   for (int i = 0; i < 100; ++i)
     text += "\t\t<Param id=\"bank*100+" + std::to_string(i) + "\" name=\"Param " +
-            std::to_string(i) + "\" label=\"dB\" shortName=\"P" + std::to_string(i) + ",P\" type=\"Mode\"/>\n";
+            std::to_string(i) + "\" label=\"dB\" shortName=\"P" + std::to_string(i) +
+            ",P\" type=\"Mode\"/>\n";
   text += "\t</Template>\n";
   for (int b = 0; b < 10; ++b)
-    text += "\t<Group name=\"Bank " + std::to_string(b) + "\" template=\"Bank\" values=\"bank=" +
-            std::to_string(b) + "\"/>\n";
+    text += "\t<Group name=\"Bank " + std::to_string(b) +
+            "\" template=\"Bank\" values=\"bank=" + std::to_string(b) + "\"/>\n";
   return text + "</QXMParametersStructure>\n";
 }
 
