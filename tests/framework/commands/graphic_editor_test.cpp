@@ -1,0 +1,272 @@
+// The graphic editor on the test display, edited with real input through its edit
+// controller: a window whose edit frame holds one viewer of a small drawing (rectangles and
+// lines), a unit with the select, size and line tools, and the controller's own action
+// processor for undo and redo.
+#include "GActionProcessor.h"
+#include "GEditController.h"
+#include "GEditUnitController.h"
+#include "GManipulator.h"
+#include "GTool.h"
+#include "Gesture.h"
+#include "GraphicTestModel.h"
+#include "UCrossHairCursor.h"
+#include "UDocWindow.h"
+#include "URubberBand.h"
+#include "UValue.h"
+#include "WindowTestSupport.h"
+#include <gtest/gtest.h>
+
+using namespace graphictest;
+using controltest::Gesture;
+using controltest::Key;
+using controltest::play;
+using controltest::screenOf;
+
+namespace {
+class GraphicEditorTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+    window = new UDocWindow(URect(100, 100, 460, 380), UWindow::kResizable, "drawing");
+    ASSERT_NE(window->getNativeHandle(), nullptr);
+    drawing = new Drawing;
+    a = drawing->add(URect(20, 20, 80, 60));
+    b = drawing->add(URect(120, 30, 170, 90));
+    controller = new GEditController;
+    processor = new GActionProcessor;
+    processor->addReference();
+    controller->setActionProcessor(processor);
+    unit = new GEditUnitController;
+    unit->addTool(selectTool = new GSelectTool);
+    unit->addTool(sizeTool = new GSizeTool(nullptr, GSizeTool::kLeft | GSizeTool::kRight));
+    unit->addTool(lineTool = new GLineTool);
+    controller->addUnit(unit);
+    window->setController(controller);
+    frame = new GEditFrame(URect(0, 0, 340, 260), unit);
+    frame->setAttachment(UView::kAttachAll);
+    viewer = new DrawingViewer(URect(0, 0, 340, 260), drawing);
+    frame->addView(viewer);
+    controltest::showInWindow(window, frame);
+  }
+  void TearDown() override {
+    window->setController(nullptr);
+    window->close();
+    windowtest::runLoopFor(30);
+    controller->dropReference();
+    unit->dropReference();
+    for (GTool* t : {static_cast<GTool*>(selectTool), static_cast<GTool*>(sizeTool),
+                     static_cast<GTool*>(lineTool)})
+      t->dropReference();
+    processor->dropReference();
+    drawing->dropReference();
+    UController::get().reset();
+  }
+  void selectTool_(int32 index) {
+    controller->selectToolIndex(index);
+    windowtest::runLoopFor(50);
+  }
+  // A press at the first point, moves through the others, the release at the last.
+  void drag(Gesture& g, std::vector<UPoint> points) {
+    const UPoint first = screenOf(viewer, points[0].h, points[0].v);
+    g.move(first.h, first.v).pause(150).press().pause(150);
+    for (size_t i = 1; i < points.size(); ++i) {
+      const UPoint p = screenOf(viewer, points[i].h, points[i].v);
+      g.move(p.h, p.v).pause(150);
+    }
+    g.release().pause(100);
+  }
+  uint32 pixel(int32 x, int32 y) {
+    UPoint p(x, y);
+    viewer->localToWindow(p);
+    return windowtest::clientPixel(window, p.h, p.v) & 0xFFFFFF;
+  }
+  int32 selected() { return viewer->getSelection()->count(); }
+  int32 undoCount() { return processor->getUndoStack().count(); }
+
+  UDocWindow* window = nullptr;
+  Drawing* drawing = nullptr;
+  Shape *a = nullptr, *b = nullptr;
+  GEditController* controller = nullptr;
+  GActionProcessor* processor = nullptr;
+  GEditUnitController* unit = nullptr;
+  GSelectTool* selectTool = nullptr;
+  GSizeTool* sizeTool = nullptr;
+  GLineTool* lineTool = nullptr;
+  GEditFrame* frame = nullptr;
+  DrawingViewer* viewer = nullptr;
+};
+
+TEST_F(GraphicEditorTest, TheViewerJoinsItsUnitAndWorksWithItsOwnCopyOfTheTool) {
+  EXPECT_EQ(viewer->getEditUnit(), unit);
+  EXPECT_EQ(viewer->getEditController(), controller);
+  EXPECT_EQ(controller->getCurrentUnit(), unit);
+  ASSERT_NE(viewer->getTool(), nullptr);
+  EXPECT_STREQ(viewer->getTool()->getClassName(), "GSelectTool");
+  EXPECT_NE(viewer->getTool(), selectTool) << "a copy, not the unit's tool";
+  EXPECT_EQ(viewer->getTool()->getView(), viewer);
+  EXPECT_EQ(controller->getToolIndex()->getMax(), 2);
+}
+
+TEST_F(GraphicEditorTest, AClickSelectsAnObjectAndARubberBandSelectsThoseInside) {
+  Gesture click;
+  const UPoint inA = screenOf(viewer, 50, 40);
+  click.move(inA.h, inA.v).pause(150).press().pause(80).release().pause(100);
+  ASSERT_TRUE(play(click, [&] { return selected() == 1; }));
+  EXPECT_TRUE(viewer->getSelection()->contains(a));
+  EXPECT_EQ(pixel(20, 40), kSelected) << "the selected rectangle drawn in red";
+  EXPECT_EQ(pixel(120, 50), kInk);
+
+  // A band from empty space around both: the press empties the selection, the release
+  // selects what lies inside.
+  Gesture band;
+  drag(band, {UPoint(10, 10), UPoint(100, 80), UPoint(200, 120)});
+  ASSERT_TRUE(play(band, [&] { return selected() == 2; }));
+  EXPECT_TRUE(viewer->getSelection()->contains(b));
+  windowtest::screenshot(window, "graphic_rubber_band_selection");
+  EXPECT_EQ(undoCount(), 0) << "selecting is no edit";
+
+  // A band that catches nothing, started on empty space without modifiers, empties it.
+  Gesture empty;
+  drag(empty, {UPoint(200, 150), UPoint(260, 200)});
+  ASSERT_TRUE(play(empty, [&] { return selected() == 0; }));
+}
+
+TEST_F(GraphicEditorTest, SizingAnEdgeIsOneUndoableAction) {
+  selectTool_(1);
+  ASSERT_STREQ(viewer->getTool()->getClassName(), "GSizeTool");
+  Gesture g;
+  // On the right half of A: the right edge follows, the vertical stays at the start's.
+  drag(g, {UPoint(70, 40), UPoint(90, 70), UPoint(110, 90)});
+  ASSERT_TRUE(play(g, [&] { return undoCount() == 1; }));
+  EXPECT_EQ(a->rect, URect(20, 20, 110, 60));
+  EXPECT_EQ(pixel(109, 40), kSelected);
+  windowtest::screenshot(window, "graphic_sized");
+  processor->undo();
+  EXPECT_EQ(a->rect, URect(20, 20, 80, 60));
+  processor->redo();
+  EXPECT_EQ(a->rect, URect(20, 20, 110, 60));
+  // Undo through the handler chain, as the Edit menu fires it.
+  GAction undo("Edit", "Undo");
+  FMessage m(GAction::kPerform);
+  m.setObject("Action", &undo, false);
+  EXPECT_EQ(controller->handleMessage(m), 1);
+  EXPECT_EQ(a->rect, URect(20, 20, 80, 60));
+}
+
+TEST_F(GraphicEditorTest, EscapeCancelsASizeAndLeavesTheModelAsItWas) {
+  selectTool_(1);
+  std::atomic<bool> moved{false};
+  Gesture g;
+  const UPoint start = screenOf(viewer, 70, 40), far = screenOf(viewer, 130, 40);
+  g.move(start.h, start.v).pause(150).press().pause(150).move(far.h, far.v).pause(200);
+  g.keyDown(Key::Escape).pause(200).release().keyUp(Key::Escape).pause(100);
+  ASSERT_TRUE(play(g, [] { return true; }));
+  windowtest::runLoopFor(200);
+  EXPECT_EQ(a->rect, URect(20, 20, 80, 60));
+  EXPECT_EQ(undoCount(), 0);
+}
+
+TEST_F(GraphicEditorTest, TheLineToolDrawsALineFromLeftToRight) {
+  selectTool_(2);
+  Gesture g;
+  // Drawn from right to left: the action's start is where the drag ended.
+  drag(g, {UPoint(300, 200), UPoint(260, 180), UPoint(220, 160)});
+  ASSERT_TRUE(play(g, [&] { return drawing->count() == 3; }));
+  Shape* line = drawing->at(2);
+  EXPECT_TRUE(line->isLine);
+  EXPECT_EQ(line->rect, URect(220, 160, 300, 200));
+  EXPECT_EQ(pixel(260, 180), kInk);
+  windowtest::screenshot(window, "graphic_line");
+  processor->undo();
+  EXPECT_EQ(drawing->count(), 2);
+  processor->redo();
+  EXPECT_EQ(drawing->count(), 3);
+
+  // A click without movement draws nothing.
+  Gesture click;
+  const UPoint p = screenOf(viewer, 250, 230);
+  click.move(p.h, p.v).pause(150).press().pause(100).release().pause(100);
+  ASSERT_TRUE(play(click, [] { return true; }));
+  windowtest::runLoopFor(100);
+  EXPECT_EQ(drawing->count(), 3);
+  EXPECT_EQ(undoCount(), 1);
+}
+
+TEST_F(GraphicEditorTest, ToolCommandsWrapAndTool7SelectsTheLast) {
+  GAction next("Tool", "Next Tool");
+  EXPECT_TRUE(controller->performToolCommand(&next, true));
+  controller->selectToolIndex(2);
+  EXPECT_TRUE(controller->performToolCommand(&next, false));
+  EXPECT_EQ(controller->getToolIndex()->getValue(), 0);
+  GAction previous("Tool", "Previous Tool");
+  EXPECT_TRUE(controller->performToolCommand(&previous, false));
+  EXPECT_EQ(controller->getToolIndex()->getValue(), 2);
+  GAction seventh("Tool", "Tool 7");
+  controller->selectToolIndex(0);
+  EXPECT_TRUE(controller->performToolCommand(&seventh, false));
+  EXPECT_EQ(controller->getToolIndex()->getValue(), 2);
+  EXPECT_STREQ(viewer->getTool()->getClassName(), "GLineTool");
+  GAction byName("Tool", "Select Tool");
+  EXPECT_TRUE(controller->performToolCommand(&byName, false));
+  EXPECT_EQ(controller->getToolIndex()->getValue(), 0);
+  GAction unknown("Tool", "No Such Tool");
+  EXPECT_FALSE(controller->performToolCommand(&unknown, false));
+  // The query of Undo is never answered positively here.
+  GAction undo("Edit", "Undo");
+  FMessage q(GAction::kQuery);
+  q.setObject("Action", &undo, false);
+  EXPECT_EQ(controller->handleMessage(q), -1);
+}
+
+TEST_F(GraphicEditorTest, TheCrossHairDrawsItsMaskBandsAndLines) {
+  UCrossHairSettings saved = UCrossHairSettings::get();
+  UCrossHairSettings::get() = {true, 2, 0xAAFFAA, 0x000000, 0};
+  viewer->showCrossHair(UPoint(200, 150), nullptr);
+  windowtest::runLoopFor(100);
+  // Mask width 2: the vertical mask covers x - 1 to x + 1, the line lies on x.
+  EXPECT_EQ(pixel(200, 200), kInk);
+  EXPECT_EQ(pixel(199, 200), 0xAAFFAAu);
+  EXPECT_EQ(pixel(201, 200), 0xAAFFAAu);
+  EXPECT_EQ(pixel(202, 200), kPaper);
+  EXPECT_EQ(pixel(198, 200), kPaper);
+  EXPECT_EQ(pixel(250, 150), kInk);
+  EXPECT_EQ(pixel(250, 149), 0xAAFFAAu);
+  EXPECT_EQ(pixel(250, 152), kPaper);
+  URect vertical, horizontal;
+  viewer->getCrossHair()->getBands(vertical, horizontal);
+  EXPECT_EQ(vertical.left, 198);
+  EXPECT_EQ(vertical.right, 204);
+  EXPECT_EQ(horizontal.top, 148);
+  EXPECT_EQ(horizontal.bottom, 154);
+  windowtest::screenshot(window, "graphic_cross_hair");
+  // A horizontal move repaints the vertical band only; the horizontal line stays whole.
+  viewer->moveCrossHair(UPoint(240, 150), nullptr);
+  windowtest::runLoopFor(100);
+  EXPECT_EQ(pixel(200, 200), kPaper);
+  EXPECT_EQ(pixel(240, 200), kInk);
+  EXPECT_EQ(pixel(200, 150), kInk) << "the horizontal line drawn again across the old band";
+  viewer->hideCrossHair();
+  windowtest::runLoopFor(100);
+  EXPECT_EQ(pixel(240, 200), kPaper);
+  EXPECT_EQ(pixel(250, 150), kPaper);
+  UCrossHairSettings::get() = saved;
+}
+
+TEST_F(GraphicEditorTest, TheRubberBandInvertsItsFrameAndDrawingItTwiceRemovesIt) {
+#if !defined(_WIN32)
+  GTEST_SKIP() << "the Mac stand-in's devices do not draw the inverting mode";
+#endif
+  URubberBand band(viewer, URect(200, 150, 260, 200), UPoint(200, 150), URubberBand::kRight);
+  band.draw();
+  windowtest::runLoopFor(50);
+  EXPECT_EQ(pixel(200, 170), 0x000000u) << "white inverted";
+  EXPECT_EQ(pixel(230, 150), 0x000000u);
+  EXPECT_EQ(pixel(230, 170), kPaper) << "the inside stays";
+  windowtest::screenshot(window, "graphic_rubber_band");
+  band.erase();
+  windowtest::runLoopFor(50);
+  EXPECT_EQ(pixel(200, 170), kPaper);
+}
+} // namespace
