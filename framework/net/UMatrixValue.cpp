@@ -22,7 +22,9 @@ FUnknown* hostMatrixValue() {
   auto* value = new (std::nothrow) UMatrixValue;
   return value ? value->getInterface() : nullptr;
 }
-FHostClassInit gMatrixHostClass([] { FHostClasses::registerHostClass(CID_UMatrixValue, &hostMatrixValue); });
+FHostClassInit gMatrixHostClass([] {
+  FHostClasses::registerHostClass(CID_UMatrixValue, &hostMatrixValue);
+});
 
 // A square of the side centred in the cell.
 URect centredSquare(const URect& cell, int32 side) {
@@ -356,9 +358,7 @@ void UMatrixValue::deselectRow(int32 row) {
 
 int32 UMatrixValue::getRowCount() { return definition_ ? definition_->getRowCount() : 0; }
 
-bool UMatrixValue::isRowSelected(int32 row) {
-  return definition_ && definition_->isSelected(row);
-}
+bool UMatrixValue::isRowSelected(int32 row) { return definition_ && definition_->isSelected(row); }
 
 int32 UMatrixValue::getSelectedRow() { return definition_ ? definition_->getSelectedRow() : -1; }
 

@@ -225,13 +225,6 @@ bool GViewer::isDragFromHere(CmObject* pack) const {
   return current && current->isSourceView(this);
 }
 
-bool GViewer::onDragEnter(const UPoint& p, CmObject* pack) {
-  if (isDragFromHere(pack)) return true;
-  return acceptsDragPack(p, pack);
-}
-
-bool GViewer::onDragLeave(const UPoint&, CmObject*) { return true; }
-
 bool GViewer::acceptsDragPack(const UPoint& p, CmObject* pack) {
   auto* items = static_cast<UDataPackage*>(CmObjectCast("UDataPackage", pack));
   if (!items) return false;

@@ -3,12 +3,10 @@
 #pragma once
 #include "CmObject.h"
 
-#define G_CLASS_NAME(Name, Parent)                                                      \
-public:                                                                                 \
-  bool isA(const char* className) const override {                                     \
-    return CmSameClassName(className, #Name);                                          \
-  }                                                                                     \
-  const char* getClassName() const override { return #Name; }                         \
-  bool isTypeOf(const char* className) const override {                                \
-    return CmSameClassName(className, #Name) || Parent::isTypeOf(className);           \
+#define G_CLASS_NAME(Name, Parent)                                                             \
+public:                                                                                        \
+  bool isA(const char* className) const override { return CmSameClassName(className, #Name); } \
+  const char* getClassName() const override { return #Name; }                                  \
+  bool isTypeOf(const char* className) const override {                                        \
+    return CmSameClassName(className, #Name) || Parent::isTypeOf(className);                   \
   }

@@ -302,7 +302,8 @@ bool GEditController::restoreToolSettings(FAttributes& attributes) {
   CmArray tools(0, 10);
   int64 stored = 0;
   if (!collectTools(tools) || !attributes.getInt64("SelectedToolIndex", stored)) return false;
-  if (toolIndex_) toolIndex_->setValueNotifying(stored <= toolIndex_->getMax() ? static_cast<int32>(stored) : 0);
+  if (toolIndex_)
+    toolIndex_->setValueNotifying(stored <= toolIndex_->getMax() ? static_cast<int32>(stored) : 0);
   for (int32 i = 0; i < tools.count(); ++i) {
     auto* tool = static_cast<GTool*>(tools.at(i));
     int64 option = 0;

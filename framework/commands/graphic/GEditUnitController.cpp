@@ -57,7 +57,8 @@ GEditUnitController::GEditUnitController(const GEditUnitController& other)
   views_.setOwnership(CmContainer::kSharing);
   tools_.setOwnership(CmContainer::kOwning);
   forEachViewer(other.views_, [&](GViewer* v) { views_.append(v); });
-  for (CmLinkedList::Node* n = other.tools_.getHead(); n; n = n->next) addTool(static_cast<GTool*>(n->element));
+  for (CmLinkedList::Node* n = other.tools_.getHead(); n; n = n->next)
+    addTool(static_cast<GTool*>(n->element));
   currentTool_ = other.currentTool_;
   if (currentTool_) currentTool_->addReference();
 }
@@ -175,9 +176,8 @@ void GEditUnitController::echo(const UPoint& p, GViewer* source, Echo each) {
 
 void GEditUnitController::echoShowCrossHair(const UPoint& p, GManipulator* manipulator,
                                             GViewer* source) {
-  echo(p, source, [&](GViewer* v, const UPoint& local) {
-    v->showCrossHair(local, manipulator, false, true);
-  });
+  echo(p, source,
+       [&](GViewer* v, const UPoint& local) { v->showCrossHair(local, manipulator, false, true); });
 }
 
 void GEditUnitController::echoMoveCrossHair(const UPoint& p, GManipulator* manipulator,
@@ -209,9 +209,9 @@ bool GEditUnitController::parseArrowCommand(const char* name, int32& key, bool& 
     int32 key;
     bool extend;
   };
-  static const Row rows[] = {{"Left", 11, false},  {"Add Left", 11, true}, {"Right", 13, false},
-                             {"Add Right", 13, true}, {"Up", 12, false},    {"Add Up", 12, true},
-                             {"Down", 14, false},  {"Add Down", 14, true}, {"Top", 10, false},
+  static const Row rows[] = {{"Left", 11, false},     {"Add Left", 11, true}, {"Right", 13, false},
+                             {"Add Right", 13, true}, {"Up", 12, false},      {"Add Up", 12, true},
+                             {"Down", 14, false},     {"Add Down", 14, true}, {"Top", 10, false},
                              {"Bottom", 9, false}};
   extend = false;
   if (!name) return false;

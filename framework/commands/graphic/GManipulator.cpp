@@ -173,9 +173,9 @@ bool GDirectManipulator::track() {
 GSelectManipulator::GSelectManipulator(GViewer* view, const UPoint& start, GSelection* selection)
     : GManipulator(view, start) {
   selection_ = selection;
-  band_ = new (std::nothrow) URubberBand(view, URect(start.h, start.v, start.h + 5, start.v + 5),
-                                         start, URubberBand::kMayTurn | URubberBand::kRight |
-                                                    URubberBand::kBottom);
+  band_ = new (std::nothrow)
+      URubberBand(view, URect(start.h, start.v, start.h + 5, start.v + 5), start,
+                  URubberBand::kMayTurn | URubberBand::kRight | URubberBand::kBottom);
 }
 
 GSelectManipulator::GSelectManipulator(const GSelectManipulator& other)
@@ -464,9 +464,8 @@ bool GLineManipulator::track() {
   URect visible;
   view_->getVisibleRect(visible);
   notifyPhase(start_, kBegin, true);
-  auto* band = new (std::nothrow)
-      URubberBand(view_, URect(end_.h, end_.v, end_.h + 2, end_.v + 2), UPoint(0, 0),
-                  URubberBand::kLine);
+  auto* band = new (std::nothrow) URubberBand(view_, URect(end_.h, end_.v, end_.h + 2, end_.v + 2),
+                                              UPoint(0, 0), URubberBand::kLine);
   if (band) band->draw();
   do {
     UPoint p = mouseInView();

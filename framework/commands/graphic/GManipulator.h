@@ -107,8 +107,8 @@ public:
 class GDirectManipulator : public GManipulator {
   G_CLASS_NAME(GDirectManipulator, GManipulator)
 public:
-  static constexpr int32 kScroll = 0x01, kFreeVertical = 0x02, kFreeHorizontal = 0x04,
-                         kSnap = 0x08, kAxisLock = 0x10;
+  static constexpr int32 kScroll = 0x01, kFreeVertical = 0x02, kFreeHorizontal = 0x04, kSnap = 0x08,
+                         kAxisLock = 0x10;
   GDirectManipulator(GViewer* view, const UPoint& start, int32 tag, int32 flags);
   GDirectManipulator(const GDirectManipulator& other) = default;
   CmObject* clone() const override { return new (std::nothrow) GDirectManipulator(*this); }

@@ -51,7 +51,9 @@ int32 getCopyModifiers() { return dragDropEntry("Copy", IViewServices::kAlt); }
 int32 getSharedCopyModifiers() {
   return dragDropEntry("Shared Copy", IViewServices::kShift | IViewServices::kAlt);
 }
-int32 getConstraintModifiers() { return dragDropEntry("Constraint Direction", IViewServices::kCtrl); }
+int32 getConstraintModifiers() {
+  return dragDropEntry("Constraint Direction", IViewServices::kCtrl);
+}
 
 GDragModifierCallback::GDragModifierCallback()
     : copy_(getCopyModifiers()),
@@ -216,12 +218,17 @@ void GSelectTool::toggle(GViewer* viewer, CmObject* object) {
   viewer->selectionDidChange(selection);
 }
 
-void GSelectTool::beginDrag(GViewer* viewer) {
+void GSelectTool::beginDrag(GViewer* viewer, const UPoint& press) {
   GSelection* selection = viewer->getSelection();
   if (!selection) return;
-  const bool constrainAtStart =
-      GEditModifierPool::get().findCategory("Drag & Drop") &&
-      (heldModifiers() & getConstraintModifiers()) != 0 && getConstraintModifiers() != 0;
+  // The package starts where the button went down, not where the drag was detected, so
+  // that the objects keep their place under the mouse.
+  UPoint start = press;
+  viewer->localToScreen(start);
+  IViewServices::get().setMousePosition(start);
+  const bool constrainAtStart = GEditModifierPool::get().findCategory("Drag & Drop") &&
+                                (heldModifiers() & getConstraintModifiers()) != 0 &&
+                                getConstraintModifiers() != 0;
   const int32 options = constrainAtStart ? 15 : 11;
   UDragPack* pack = new (std::nothrow) UDragPack(selection, viewer, options);
   if (!pack) return;
@@ -253,11 +260,12 @@ GManipulator* GSelectTool::open(GViewer* viewer) {
   return new (std::nothrow) GNullManipulator(answer > 0);
 }
 
-GManipulator* GSelectTool::pressObject(GViewer* viewer, CmObject* object, bool toggling) {
+GManipulator* GSelectTool::pressObject(GViewer* viewer, CmObject* object, bool toggling,
+                                       const UPoint& press) {
   IViewServices& services = IViewServices::get();
   if (services.detectMouseDrag()) {
     select(viewer, object, false);
-    beginDrag(viewer);
+    beginDrag(viewer, press);
   } else if (toggling) {
     toggle(viewer, object);
   } else {
@@ -285,10 +293,11 @@ GManipulator* GSelectTool::createManipulator(GViewer* viewer, const UPoint& p) {
   if (m == 0) {
     select(viewer, object, false);
     if (services.detectDoubleClick()) return open(viewer);
-    return pressObject(viewer, object, false);
+    return pressObject(viewer, object, false, p);
   }
   if (m == IViewServices::kShift) {
-    if (services.detectMouseDrag()) return new (std::nothrow) GSelectManipulator(viewer, p, selection);
+    if (services.detectMouseDrag())
+      return new (std::nothrow) GSelectManipulator(viewer, p, selection);
     if (services.detectDoubleClick()) {
       select(viewer, object, true);
       if (GCommand* command = GCommandManager::get().findCommand("Edit", "Select Equal Vertical"))
@@ -298,8 +307,8 @@ GManipulator* GSelectTool::createManipulator(GViewer* viewer, const UPoint& p) {
     toggle(viewer, object);
     return nullptr;
   }
-  if (m == IViewServices::kCtrl) return pressObject(viewer, object, true);
-  return pressObject(viewer, object, false);
+  if (m == IViewServices::kCtrl) return pressObject(viewer, object, true, p);
+  return pressObject(viewer, object, false, p);
 }
 
 // ---- GSizeTool

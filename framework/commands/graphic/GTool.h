@@ -110,11 +110,12 @@ public:
   virtual void select(GViewer* viewer, CmObject* object, bool exclusive);
   // A selected object is removed, another one added.
   void toggle(GViewer* viewer, CmObject* object);
-  // Drags the selection through the drag package; the viewer's drop decides the action.
-  void beginDrag(GViewer* viewer);
+  // Drags the selection through the drag package from the press point (the viewer's
+  // coordinates); the viewer's drop decides the action.
+  void beginDrag(GViewer* viewer, const UPoint& press);
 
 protected:
-  GManipulator* pressObject(GViewer* viewer, CmObject* object, bool toggling);
+  GManipulator* pressObject(GViewer* viewer, CmObject* object, bool toggling, const UPoint& press);
   GManipulator* open(GViewer* viewer);
 };
 

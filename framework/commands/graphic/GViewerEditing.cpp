@@ -3,6 +3,7 @@
 // selection as "Move" or "Duplicate" actions.
 #include "FMessage.h"
 #include "GAction.h"
+#include "GDragFeedback.h"
 #include "GEditController.h"
 #include "GEditUnitController.h"
 #include "GManipulator.h"
@@ -292,12 +293,38 @@ bool GViewer::autoScroll(CmObject* pack, bool horizontal, bool vertical) {
   return moved;
 }
 
+bool GViewer::onDragEnter(const UPoint& p, CmObject* packObject) {
+  auto* pack = static_cast<UDragPack*>(CmObjectCast("UDragPack", packObject));
+  // A viewer of a graphic editor shows where the objects would land; other viewers (the
+  // trees') draw their own feedback.
+  if (pack && editUnit_) {
+    FString text;
+    URect bounds;
+    if (isDragFromHere(pack) || queryDropText(p, pack, text) || getObjectBounds(pack, bounds)) {
+      if (GEditController* controller = getEditController()) controller->setManipulating(true);
+      if (auto* feedback = new (std::nothrow) GDragFeedback(this, pack)) {
+        if (showsCrossHairWhileDragging()) feedback->setFlags(GDragFeedback::kShowCrossHair);
+        pack->setFeedback(feedback);
+      }
+      return true;
+    }
+  }
+  if (isDragFromHere(packObject)) return true;
+  return acceptsDragPack(p, packObject);
+}
+
+bool GViewer::onDragLeave(const UPoint&, CmObject*) {
+  if (editUnit_)
+    if (GEditController* controller = getEditController()) controller->setManipulating(false);
+  return true;
+}
+
 int32 GViewer::drop(const UPoint& p, CmObject* packObject) {
   auto* pack = static_cast<UDragPack*>(CmObjectCast("UDragPack", packObject));
   if (!pack || !isDragFromHere(pack)) return UDragPack::kNothing;
-  // The grab offset of the dragged block (a concrete viewer may know it).
-  UPoint grab;
-  getGrabOffset(p, pack, grab);
+  // The grab offset of the dragged block, as the feedback placed it.
+  const GDragFeedback feedback(this, pack);
+  const UPoint grab = feedback.getGrabOffset();
   const int32 modifiers =
       (IViewServices::get().getModifierFlags() & 0xF) & ~getConstraintModifiers();
   const bool shared = modifiers != 0 && modifiers == getSharedCopyModifiers();

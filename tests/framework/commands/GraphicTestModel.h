@@ -80,8 +80,8 @@ inline int32 Drawing::handleMessage(FMessage& m) {
         undo ? record->before[static_cast<size_t>(i)] : record->after[static_cast<size_t>(i)];
   for (int32 i = 0; i < record->added.count(); ++i) {
     CmObject* s = record->added.at(i);
+    // The drawing holds one reference of its own while the shape is in it.
     if (undo) {
-      s->addReference();
       shapes.remove(s);
     } else if (!shapes.containsObject(s)) {
       s->addReference();
@@ -151,7 +151,10 @@ public:
     while (it && !it->done()) {
       auto* shape = static_cast<Shape*>(it->next());
       const URect b = shape->bounds();
-      if (!any) out = b; else out.join(b);
+      if (!any)
+        out = b;
+      else
+        out.join(b);
       any = true;
     }
     delete it;

@@ -10,6 +10,7 @@
 #include "Gesture.h"
 #include "GraphicTestModel.h"
 #include "UCrossHairCursor.h"
+#include "UCursor.h"
 #include "UDocWindow.h"
 #include "URubberBand.h"
 #include "UValue.h"
@@ -62,6 +63,7 @@ protected:
     processor->dropReference();
     drawing->dropReference();
     UController::get().reset();
+    UCursor::releaseCache();
   }
   void selectTool_(int32 index) {
     controller->selectToolIndex(index);
@@ -192,6 +194,33 @@ TEST_F(GraphicEditorTest, TheLineToolDrawsALineFromLeftToRight) {
   windowtest::runLoopFor(100);
   EXPECT_EQ(drawing->count(), 3);
   EXPECT_EQ(undoCount(), 1);
+}
+
+TEST_F(GraphicEditorTest, DraggingTheSelectionMovesItAndAltDraggingCopiesIt) {
+  Gesture g;
+  // A press on A drags the selection; the drop moves it by the mouse's way.
+  drag(g, {UPoint(50, 40), UPoint(60, 50), UPoint(80, 70), UPoint(110, 120)});
+  ASSERT_TRUE(play(g, [&] { return undoCount() == 1; }));
+  EXPECT_EQ(a->rect, URect(80, 100, 140, 140));
+  EXPECT_EQ(drawing->count(), 2);
+  windowtest::screenshot(window, "graphic_moved");
+  processor->undo();
+  EXPECT_EQ(a->rect, URect(20, 20, 80, 60));
+
+  if (controltest::modifiersMayDropDuringDrags())
+    GTEST_SKIP() << "modifier keys sent as input may drop during drags here";
+  Gesture copy;
+  const UPoint from = screenOf(viewer, 50, 40), mid = screenOf(viewer, 70, 60),
+               to = screenOf(viewer, 250, 200);
+  copy.move(from.h, from.v).pause(150).keyDown(Key::Alt).pause(100).press().pause(150);
+  copy.move(mid.h, mid.v).pause(150).move(to.h, to.v).pause(200).release().pause(100);
+  copy.keyUp(Key::Alt).pause(100);
+  ASSERT_TRUE(play(copy, [&] { return drawing->count() == 3; }));
+  EXPECT_EQ(a->rect, URect(20, 20, 80, 60)) << "the original stays";
+  EXPECT_EQ(drawing->at(2)->rect, URect(220, 180, 280, 220));
+  EXPECT_EQ(processor->getUndoAction()->getName(), FString("Duplicate"));
+  processor->undo();
+  EXPECT_EQ(drawing->count(), 2);
 }
 
 TEST_F(GraphicEditorTest, ToolCommandsWrapAndTool7SelectsTheLast) {

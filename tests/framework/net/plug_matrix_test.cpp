@@ -180,7 +180,10 @@ protected:
   }
   // The cell's pixels (client coordinates) that differ from the list background, as text.
   std::string marks(const URect& r) {
-    const uint32 back = static_cast<uint32>(view->getMatrixClient()->getColor(UMatrixClient::kBackground).getRGB()) & 0xFFFFFF;
+    const uint32 back =
+        static_cast<uint32>(
+            view->getMatrixClient()->getColor(UMatrixClient::kBackground).getRGB()) &
+        0xFFFFFF;
     std::string out;
     for (int32 y = r.top; y < r.bottom; ++y) {
       for (int32 x = r.left; x < r.right; ++x) {
