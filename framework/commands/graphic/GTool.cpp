@@ -19,14 +19,7 @@ constexpr int32 kCursorArrow = 0, kCursorThinCross = 1, kCursorSizeHorizontal = 
 // The system's diagonal resize cursors.
 constexpr int32 kSystemSizeNwse = 7, kSystemSizeNesw = 8;
 
-int32 heldModifiers() { return IViewServices::get().getModifierFlags() & 0xF; }
-
-int32 dragDropEntry(const char* entry, int32 fallback) {
-  GEditModifiers* set = GEditModifierPool::get().findCategory("Drag & Drop");
-  if (!set) return fallback;
-  const int32 m = set->getModifiers(entry);
-  return m < 0 ? 0 : m;
-}
+int32 toolModifiersHeld() { return IViewServices::get().getModifierFlags() & 0xF; }
 
 // The tools' bitmaps come from the UI wizard's description; this program has none yet, so
 // the tools have no icons.
@@ -46,14 +39,6 @@ struct SelectionChange {
   GSelection* selection;
 };
 } // namespace
-
-int32 getCopyModifiers() { return dragDropEntry("Copy", IViewServices::kAlt); }
-int32 getSharedCopyModifiers() {
-  return dragDropEntry("Shared Copy", IViewServices::kShift | IViewServices::kAlt);
-}
-int32 getConstraintModifiers() {
-  return dragDropEntry("Constraint Direction", IViewServices::kCtrl);
-}
 
 GDragModifierCallback::GDragModifierCallback()
     : copy_(getCopyModifiers()),
@@ -227,7 +212,7 @@ void GSelectTool::beginDrag(GViewer* viewer, const UPoint& press) {
   viewer->localToScreen(start);
   IViewServices::get().setMousePosition(start);
   const bool constrainAtStart = GEditModifierPool::get().findCategory("Drag & Drop") &&
-                                (heldModifiers() & getConstraintModifiers()) != 0 &&
+                                (toolModifiersHeld() & getConstraintModifiers()) != 0 &&
                                 getConstraintModifiers() != 0;
   const int32 options = constrainAtStart ? 15 : 11;
   UDragPack* pack = new (std::nothrow) UDragPack(selection, viewer, options);
@@ -276,7 +261,7 @@ GManipulator* GSelectTool::pressObject(GViewer* viewer, CmObject* object, bool t
 
 GManipulator* GSelectTool::createManipulator(GViewer* viewer, const UPoint& p) {
   if (!viewer) return nullptr;
-  const int32 m = heldModifiers();
+  const int32 m = toolModifiersHeld();
   const bool shift = (m & IViewServices::kShift) != 0, ctrl = (m & IViewServices::kCtrl) != 0;
   CmObject* object = viewer->objectAt(p);
   viewer->onPressObject(object);

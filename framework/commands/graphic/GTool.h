@@ -8,6 +8,7 @@
 #include "CmArray.h"
 #include "FString.h"
 #include "GClassName.h"
+#include "GEditModifierPool.h"
 #include "UDragPack.h"
 #include "URect.h"
 
@@ -164,13 +165,6 @@ public:
   const char* getTitle() const override;
   const char* getName() const override { return "Curve Tool"; }
 };
-
-// The "Drag & Drop" modifiers of the edit-modifier pool; without that set Alt copies,
-// Shift+Alt makes a shared copy and Ctrl constrains the direction. An existing set without
-// the entry gives 0 (the meaning is off).
-int32 getCopyModifiers();
-int32 getSharedCopyModifiers();
-int32 getConstraintModifiers();
 
 // What a running drag asks: copy for exactly a non-zero "Copy" or "Shared Copy", a
 // constrained direction while every key of a non-zero "Constraint Direction" is held.
