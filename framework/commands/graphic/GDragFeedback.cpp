@@ -3,9 +3,9 @@
 #include "GView.h"
 #include "UDrawPort.h"
 #include "UFont.h"
-#include "UOffscreen.h"
 #include "UPen.h"
 #include "UScheme.h"
+#include "UWindow.h"
 #include <new>
 
 GDragFeedback::GDragFeedback(GViewer* viewer, UDragPack* pack) : viewer_(viewer) {
@@ -70,11 +70,18 @@ URect GDragFeedback::computeFrame(UDragPack* pack, bool draw) {
     UPen pen(0);
     pen.dotted = 1;
     port.setPen(pen);
-    port.moveTo(UPoint(r.left, r.top));
-    port.lineTo(UPoint(r.right - 1, r.top));
-    port.lineTo(UPoint(r.right - 1, r.bottom - 1));
-    port.lineTo(UPoint(r.left, r.bottom - 1));
-    port.lineTo(UPoint(r.left, r.top));
+    // The outline through (left, top), (right - 1, top), (right - 1, bottom - 1) and
+    // (left, bottom - 1), each edge drawn from its lower coordinate so that the dots of
+    // opposite edges line up.
+    const int32 right = r.right - 1, bottom = r.bottom - 1;
+    const UPoint edges[4][2] = {{UPoint(r.left, r.top), UPoint(right, r.top)},
+                                {UPoint(right, r.top), UPoint(right, bottom)},
+                                {UPoint(r.left, bottom), UPoint(right, bottom)},
+                                {UPoint(r.left, r.top), UPoint(r.left, bottom)}};
+    for (const auto& edge : edges) {
+      port.moveTo(edge[0]);
+      port.lineTo(edge[1]);
+    }
   }
   return r;
 }
@@ -138,16 +145,16 @@ void GDragFeedback::move(UDragPack* pack, UView*, const UPoint& screen) {
   URect visible;
   viewer_->getVisibleRect(visible);
   area.intersect(visible);
-  {
-    // The content under the old and the new frame, then the new frame, drawn into one
-    // buffer that reaches the screen at once.
-    auto* buffer = new (std::nothrow) UOffscreen(viewer_, area);
-    UDrawPort port(viewer_, buffer, nullptr, 0);
-    port.eraseRect(area);
-    viewer_->drawSubviews(area);
-    computeFrame(pack, true);
-    drawTextBox(box);
+  // The content under the old and the new frame is painted again through the window's
+  // buffer (an explicit paint), so the old frame goes without flicker; then the new one.
+  if (UWindow* window = viewer_->getWindow()) {
+    viewer_->invalidateRect(area);
+    window->paint(true);
+  } else {
+    viewer_->redrawRect(area);
   }
+  computeFrame(pack, true);
+  drawTextBox(box);
   frame_ = next;
   if (!box.isEmpty()) frame_.join(box);
   frame_.intersect(visible);

@@ -1,8 +1,8 @@
 // The feedback of a drag over a graphic viewer: a dotted frame of the dragged block follows
 // the mouse, placed and constrained as the drop will place it, with a text box beside the
 // mouse when the viewer gives a text, and the viewer's cross-hair when asked. Each step
-// redraws the old and the new frame's area through an offscreen, so the old frame goes
-// without flicker. The drag package owns the feedback. User-interface thread only.
+// paints the old and the new frame's area again through the window's buffer, so the old
+// frame goes without flicker. The drag package owns the feedback. User-interface thread only.
 #pragma once
 #include "FString.h"
 #include "UDragPack.h"

@@ -6,6 +6,7 @@
 #include "GEditController.h"
 #include "GEditUnitController.h"
 #include "GManipulator.h"
+#include "GDragFeedback.h"
 #include "GTool.h"
 #include "Gesture.h"
 #include "GraphicTestModel.h"
@@ -45,9 +46,10 @@ protected:
     unit->addTool(lineTool = new GLineTool);
     controller->addUnit(unit);
     window->setController(controller);
-    frame = new GEditFrame(URect(0, 0, 340, 260), unit);
+    frame = new GEditFrame(URect(0, 0, 360, 280), unit);
     frame->setAttachment(UView::kAttachAll);
-    viewer = new DrawingViewer(URect(0, 0, 340, 260), drawing);
+    viewer = new DrawingViewer(URect(0, 0, 360, 280), drawing);
+    viewer->setAttachment(UView::kAttachAll);
     frame->addView(viewer);
     controltest::showInWindow(window, frame);
   }
@@ -281,6 +283,48 @@ TEST_F(GraphicEditorTest, TheCrossHairDrawsItsMaskBandsAndLines) {
   EXPECT_EQ(pixel(240, 200), kPaper);
   EXPECT_EQ(pixel(250, 150), kPaper);
   UCrossHairSettings::get() = saved;
+}
+
+TEST_F(GraphicEditorTest, TheDragFrameIsADottedOutlineOfTheBlockWhereTheDropWillPlaceIt) {
+  GSelection* selection = viewer->getSelection();
+  selection->add(a);
+  selection->add(b);
+  windowtest::runLoopFor(50);
+  // The drag starts at (50, 40) in A; the mouse is now 100 right and 120 down of it.
+  UController::get().setMousePosition(screenOf(viewer, 50, 40));
+  auto* pack = new UDragPack(selection, viewer, 11);
+  GDragFeedback feedback(viewer, pack);
+  EXPECT_EQ(pack->getItemRect(), URect(20, 20, 170, 90)) << "the selection's bounds";
+  feedback.show(pack, viewer);
+  feedback.move(pack, viewer, screenOf(viewer, 150, 160));
+  windowtest::runLoopFor(50);
+  // The block's frame: its corner moved by the mouse's way, its size the block's, the
+  // outline drawn from (left, top) to (right - 1, bottom - 1).
+  const URect f(120, 140, 270, 210);
+  EXPECT_EQ(feedback.getFrame(), f);
+  int32 inkTop = 0, inkLeft = 0;
+  for (int32 x = f.left; x < f.right; ++x) inkTop += pixel(x, f.top) == kInk ? 1 : 0;
+  for (int32 y = f.top; y < f.bottom; ++y) inkLeft += pixel(f.left, y) == kInk ? 1 : 0;
+  EXPECT_GT(inkTop, f.getWidth() / 4) << "a dotted line along the top";
+  EXPECT_LT(inkTop, f.getWidth()) << "dotted, not solid";
+  EXPECT_GT(inkLeft, f.getHeight() / 4);
+  EXPECT_GT(pixel(f.right - 1, f.top + 1) == kInk || pixel(f.right - 1, f.top + 2) == kInk, 0);
+  EXPECT_EQ(pixel(f.right, f.top + 5), kPaper) << "nothing right of right - 1";
+  EXPECT_EQ(pixel(150, 170), kPaper) << "the inside stays";
+  EXPECT_EQ(pixel(20, 40), kSelected) << "the objects stay where they are until the drop";
+  windowtest::screenshot(window, "graphic_drag_frame");
+  // The next step takes the old frame away.
+  feedback.move(pack, viewer, screenOf(viewer, 60, 200));
+  windowtest::runLoopFor(50);
+  int32 left = 0;
+  for (int32 x = f.left; x < f.right; ++x) left += pixel(x, f.top) == kInk ? 1 : 0;
+  EXPECT_EQ(left, 0);
+  feedback.hide(pack, viewer);
+  windowtest::runLoopFor(50);
+  const URect g = feedback.getFrame();
+  EXPECT_TRUE(g.isEmpty());
+  EXPECT_EQ(pixel(30, 180), kPaper) << "hidden";
+  pack->dropReference();
 }
 
 TEST_F(GraphicEditorTest, TheRubberBandInvertsItsFrameAndDrawingItTwiceRemovesIt) {

@@ -9,7 +9,9 @@
 namespace {
 class EditModifierPoolTest : public ::testing::Test {
 protected:
-  void SetUp() override { saved_ = static_cast<GEditModifierPool*>(GEditModifierPool::get().clone()); }
+  void SetUp() override {
+    saved_ = static_cast<GEditModifierPool*>(GEditModifierPool::get().clone());
+  }
   void TearDown() override {
     GEditModifierPool& pool = GEditModifierPool::get();
     pool.removeAll();
@@ -37,8 +39,13 @@ TEST_F(EditModifierPoolTest, StoredTextsLoadAsTheirModifierBits) {
     int32 bits;
   };
   // "Control" is the Meta key's stored name, "Option" and "Command" the Mac's names.
-  const Case cases[] = {{"Shift+Alt", 3}, {"none", 0},    {"Control", 8}, {"Ctrl", 4},
-                        {"Option", 2},    {"Command", 4}, {"Shift+Ctrl+Alt+Meta", 15},
+  const Case cases[] = {{"Shift+Alt", 3},
+                        {"none", 0},
+                        {"Control", 8},
+                        {"Ctrl", 4},
+                        {"Option", 2},
+                        {"Command", 4},
+                        {"Shift+Ctrl+Alt+Meta", 15},
                         {"garbage", 0}};
   for (const Case& c : cases) {
     GEditModifiers set("Test");
