@@ -1,6 +1,7 @@
 #include "UCrossHairCursor.h"
 #include "UDrawPort.h"
 #include "UView.h"
+#include <cstdlib>
 
 namespace {
 // Rounds down (toward lower coordinates) or up to an even coordinate, so that a dotted line
@@ -114,4 +115,14 @@ void UCrossHairCursor::moveTo(const UPoint& p) {
     state_ |= kShown;
     invalidateBands(mask);
   }
+}
+
+void CCursorWidthValue::toString(FString& text) const { text.printf("%d", 2 * getValue() - 1); }
+
+void CCursorWidthValue::setTextNotifying(const char* text) {
+  if (!text) return;
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  if (end == text) return;
+  setValueNotifying(static_cast<int32>((n - 1) / 2 + 1));
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include "CmObject.h"
 #include "UPen.h"
+#include "UValue.h"
 #include "URect.h"
 
 class UView;
@@ -58,4 +59,15 @@ private:
   UPen pen_;
   UColor maskColor_;
   int32 maskWidth_ = 2;
+};
+
+// The mask width of the cross-hair's settings page: the value w (1 to 3) shows the full band
+// width 2w - 1 (1, 3, 5); a typed width n sets (n - 1) / 2 + 1.
+class CCursorWidthValue : public UIntValue {
+public:
+  CCursorWidthValue() : UIntValue(1, 3) {}
+  CCursorWidthValue(const CCursorWidthValue& other) = default;
+  CmObject* clone() const override { return new (std::nothrow) CCursorWidthValue(*this); }
+  void toString(FString& text) const override;
+  void setTextNotifying(const char* text) override;
 };

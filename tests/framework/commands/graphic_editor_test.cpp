@@ -225,6 +225,80 @@ TEST_F(GraphicEditorTest, DraggingTheSelectionMovesItAndAltDraggingCopiesIt) {
   EXPECT_EQ(drawing->count(), 2);
 }
 
+// A viewer that keeps the last action of a drop and accepts it.
+class DropRecorder : public GViewer {
+public:
+  explicit DropRecorder(uint32 flags) : GViewer(URect(0, 0, 300, 200), nullptr) {
+    setViewerFlags(flags);
+  }
+  ~DropRecorder() override {
+    if (last) last->dropReference();
+  }
+  int32 handleMessage(FMessage& m) override {
+    auto* action = static_cast<GAction*>(m.getObject("Action"));
+    if (m.getId() != static_cast<uint32>(GAction::kPerform) || !action) return 0;
+    if (last) last->dropReference();
+    last = action->copy();
+    origin = *static_cast<UPoint*>(action->getObject("Origin"));
+    destination = *static_cast<UPoint*>(action->getObject("Destination"));
+    return 1;
+  }
+  GAction* last = nullptr;
+  UPoint origin, destination;
+};
+
+TEST_F(GraphicEditorTest, ADropOfTheOwnSelectionMovesOrCopiesByTheHeldModifiers) {
+  struct Case {
+    const char* name;
+    int32 held;
+    const char* action;
+    bool light;
+    int32 effect;
+  };
+  const Case cases[] = {
+      {"ShiftAlt", UController::kShift | UController::kAlt, "Duplicate", true, UDragPack::kCopied},
+      {"Alt", UController::kAlt, "Duplicate", false, UDragPack::kCopied},
+      {"Shift", UController::kShift, "Move", false, UDragPack::kMoved},
+      {"Ctrl", UController::kCtrl, "Move", false, UDragPack::kMoved},
+      {"CtrlAlt", UController::kCtrl | UController::kAlt, "Duplicate", false, UDragPack::kCopied},
+      {"None", 0, "Move", false, UDragPack::kMoved}};
+  for (const Case& c : cases) {
+    DropRecorder recorder(GViewer::kDragBothAxes);
+    frame->addView(&recorder);
+    recorder.addReference();
+    UController::get().setMousePosition(screenOf(&recorder, 40, 50));
+    auto* pack = new UDragPack(recorder.getSelection(), &recorder, 11);
+    UController::get().setModifierFlags(c.held);
+    EXPECT_EQ(recorder.drop(UPoint(90, 20), pack), c.effect) << c.name;
+    ASSERT_NE(recorder.last, nullptr) << c.name;
+    EXPECT_TRUE(recorder.last->is("Edit", c.action)) << c.name;
+    EXPECT_EQ(recorder.last->getInt("LightCopy"), c.light ? 1 : 0) << c.name;
+    EXPECT_EQ(recorder.destination.h - recorder.origin.h, 50) << c.name;
+    pack->dropReference();
+    frame->removeView(&recorder);
+  }
+  UController::get().setModifierFlags(0);
+  // Without free two-axis moves the vertical coordinates are left as they are; with them a
+  // destination above the top edge becomes 0.
+  for (const uint32 flags : {0u, static_cast<uint32>(GViewer::kDragBothAxes)}) {
+    DropRecorder recorder(flags);
+    frame->addView(&recorder);
+    recorder.addReference();
+    UController::get().setMousePosition(screenOf(&recorder, 40, 50));
+    auto* pack = new UDragPack(recorder.getSelection(), &recorder, 11);
+    recorder.drop(UPoint(60, -30), pack);
+    EXPECT_EQ(recorder.destination.v, flags ? 0 : -30) << flags;
+    pack->dropReference();
+    frame->removeView(&recorder);
+  }
+  // A foreign pack is not this viewer's to drop.
+  DropRecorder other(0);
+  auto* foreign = new UDragPack(nullptr, viewer, 11);
+  EXPECT_EQ(other.drop(UPoint(10, 10), foreign), UDragPack::kNothing);
+  EXPECT_EQ(other.last, nullptr);
+  foreign->dropReference();
+}
+
 TEST_F(GraphicEditorTest, ToolCommandsWrapAndTool7SelectsTheLast) {
   GAction next("Tool", "Next Tool");
   EXPECT_TRUE(controller->performToolCommand(&next, true));

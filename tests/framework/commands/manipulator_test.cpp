@@ -10,6 +10,7 @@
 #include "GTool.h"
 #include "GView.h"
 #include "UController.h"
+#include "UCrossHairCursor.h"
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -102,8 +103,8 @@ TEST(GSizeManipulator, OneEdgeKeepsTheOtherCoordinateAndStaysWithinTheHorizontal
   snapped.getNewRect(r);
   EXPECT_EQ(r.right, 233) << "the raw position without flag 0x80";
   GSizeManipulator recorded(&viewer, UPoint(200, 130),
-                            GSizeManipulator::kRight | GSizeManipulator::kRecordSnapped, old,
-                            limit, nullptr);
+                            GSizeManipulator::kRight | GSizeManipulator::kRecordSnapped, old, limit,
+                            nullptr);
   recorded.step(UPoint(233, 130));
   recorded.getNewRect(r);
   EXPECT_EQ(r.right, 230);
@@ -194,6 +195,26 @@ TEST(GSizeTool, TheEdgeUnderThePressFollowsTheMaskAndTheObjectsMiddle) {
   for (const Case& c : cases) {
     GSizeTool tool(nullptr, c.mask);
     EXPECT_EQ(tool.edgesAt(&viewer, c.p), c.edges) << c.mask << " at " << c.p.h << "," << c.p.v;
+  }
+}
+} // namespace
+
+namespace {
+TEST(CCursorWidthValue, ShowsTheFullBandWidthAndTakesATypedOne) {
+  CCursorWidthValue v;
+  struct Case {
+    const char* typed;
+    int32 value;
+    const char* shown;
+  };
+  // "4" stores 2 (shown as 3); beyond the range the value is clamped.
+  const Case cases[] = {{"5", 3, "5"}, {"4", 2, "3"}, {"1", 1, "1"}, {"9", 3, "5"}, {"x", 3, "5"}};
+  for (const Case& c : cases) {
+    v.setTextNotifying(c.typed);
+    FString text;
+    v.toString(text);
+    EXPECT_EQ(v.getValue(), c.value) << c.typed;
+    EXPECT_EQ(text, FString(c.shown)) << c.typed;
   }
 }
 } // namespace
