@@ -319,19 +319,7 @@ bool GEditController::restoreToolSettings(FAttributes& attributes) {
 // ---- Messages
 
 int32 GEditController::routeToUnits(FMessage& message) {
-  int32 answer = 0;
-  if (current_) {
-    answer = current_->handleMessage(message);
-    if (answer == 1 || answer == -1) return answer;
-  }
-  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next) {
-    auto* unit = static_cast<GEditUnitController*>(n->element);
-    if (unit == current_) continue;
-    const int32 a = unit->handleMessage(message);
-    if (answer == 2) continue;
-    answer = a;
-    if (answer == 1 || answer == -1) return answer;
-  }
+  const int32 answer = routeMessage(message, current_, units_);
   if (answer != 2) return answer;
   GAction* action = actionOf(message);
   if (GActionProcessorBase* processor = getActionProcessor(); action && processor)

@@ -24,24 +24,6 @@ void forEachViewer(const CmLinkedList& views, Each each) {
   }
 }
 
-// Routes the message through the viewers: while the running answer is 2 a viewer still gets
-// it but does not change the answer; 1 or -1 end the routing.
-int32 route(FMessage& message, GViewer* first, const CmLinkedList& views) {
-  int32 answer = 0;
-  if (first) {
-    answer = first->handleMessage(message);
-    if (answer == 1 || answer == -1) return answer;
-  }
-  for (CmLinkedList::Node* n = views.getHead(); n; n = n->next) {
-    auto* viewer = static_cast<GViewer*>(n->element);
-    if (viewer == first) continue;
-    const int32 a = viewer->handleMessage(message);
-    if (answer == 2) continue;
-    answer = a;
-    if (answer == 1 || answer == -1) break;
-  }
-  return answer;
-}
 } // namespace
 
 CM_DEFINE_CLASS(GEditUnitController, CmObject, newUnit, 0)
@@ -200,7 +182,23 @@ void GEditUnitController::update(CmObject* changedObject, int32 message) {
 int32 GEditUnitController::handleMessage(FMessage& message) {
   if (message.getId() == static_cast<uint32>(kContextMenuQuery)) return 0;
   if (message.getId() == 1000) return 1;
-  return route(message, getMainView(), views_);
+  return routeMessage(message, getMainView(), views_);
+}
+
+int32 routeMessage(FMessage& message, CmObject* first, const CmLinkedList& handlers) {
+  int32 answer = 0;
+  if (first) {
+    answer = first->handleMessage(message);
+    if (answer == 1 || answer == -1) return answer;
+  }
+  for (CmLinkedList::Node* n = handlers.getHead(); n; n = n->next) {
+    if (n->element == first) continue;
+    const int32 a = n->element->handleMessage(message);
+    if (answer == 2) continue;
+    answer = a;
+    if (answer == 1 || answer == -1) break;
+  }
+  return answer;
 }
 
 bool GEditUnitController::parseArrowCommand(const char* name, int32& key, bool& extend) {

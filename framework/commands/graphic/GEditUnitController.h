@@ -76,6 +76,11 @@ private:
   GTool* currentTool_ = nullptr;
 };
 
+// The routing of a message through a list of handlers (viewers, units): the first one, when
+// given, first; 1 or -1 ends the routing; while the running answer is 2 a handler still gets
+// the message but does not change the answer. The running answer, 0 when nobody answered.
+int32 routeMessage(FMessage& message, CmObject* first, const CmLinkedList& handlers);
+
 class GEditFrame : public UView {
   CM_DECLARE_CLASS
 public:

@@ -59,15 +59,10 @@ GManipulator::GManipulator(const GManipulator& other)
       interpreter_(other.interpreter_),
       selection_(other.selection_),
       start_(other.start_),
+      // The owning array's copy clones the hooks.
+      hooks_(other.hooks_),
       phase_(other.phase_),
-      flags_(other.flags_) {
-  hooks_.setOwnership(CmContainer::kOwning);
-  for (int32 i = 0; i < other.hooks_.count(); ++i)
-    if (CmObject* hook = other.hooks_.at(i)) {
-      CmObject* copy = hook->clone();
-      if (copy && !hooks_.add(copy)) copy->dropReference();
-    }
-}
+      flags_(other.flags_) {}
 
 GManipulator::~GManipulator() { hooks_.removeAll(); }
 

@@ -48,7 +48,7 @@ public:
   // Flags.
   static constexpr uint16 kNotifyController = 0x1;
 
-  GManipulator() = default;
+  GManipulator() { hooks_.setOwnership(CmContainer::kOwning); }
   GManipulator(GViewer* view, const UPoint& start);
   GManipulator(const GManipulator& other);
   GManipulator& operator=(const GManipulator&) = delete;

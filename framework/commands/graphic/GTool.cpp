@@ -63,18 +63,13 @@ URect getToolButtonFrame(CmObject* bitmap) {
 
 GTool::GTool(UView* view) : view_(view) { options_.setOwnership(CmContainer::kOwning); }
 
+// The owning list's copy clones the options.
 GTool::GTool(const GTool& other)
     : CmObject(other),
       toolFlags_(other.toolFlags_),
+      options_(other.options_),
       optionTag_(other.optionTag_),
-      cursorKind_(other.cursorKind_) {
-  options_.setOwnership(CmContainer::kOwning);
-  for (int32 i = 0; i < other.options_.count(); ++i)
-    if (CmObject* o = other.options_.at(i)) {
-      CmObject* copy = o->clone();
-      if (copy && !options_.add(copy)) copy->dropReference();
-    }
-}
+      cursorKind_(other.cursorKind_) {}
 
 GTool::~GTool() { options_.removeAll(); }
 

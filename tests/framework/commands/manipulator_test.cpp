@@ -5,6 +5,9 @@
 #include "CmArray.h"
 #include "FMessage.h"
 #include "GAction.h"
+#include "GActionProcessor.h"
+#include "GEditController.h"
+#include "GEditUnitController.h"
 #include "GEditModifierPool.h"
 #include "GManipulator.h"
 #include "GTool.h"
@@ -216,5 +219,77 @@ TEST(CCursorWidthValue, ShowsTheFullBandWidthAndTakesATypedOne) {
     EXPECT_EQ(v.getValue(), c.value) << c.typed;
     EXPECT_EQ(text, FString(c.shown)) << c.typed;
   }
+}
+} // namespace
+
+namespace {
+// A viewer that answers every message with a fixed number and counts them.
+class AnsweringViewer : public GViewer {
+public:
+  explicit AnsweringViewer(int32 a) : GViewer(URect(0, 0, 10, 10), nullptr), answer(a) {}
+  int32 handleMessage(FMessage&) override {
+    ++asked;
+    return answer;
+  }
+  int32 answer;
+  int32 asked = 0;
+};
+
+// An action target that counts its do message.
+class CountingTarget : public CmObject {
+public:
+  int32 handleMessage(FMessage& m) override {
+    if (m.getId() == static_cast<uint32>(GAction::kDo)) ++done;
+    if (auto* a = static_cast<GAction*>(m.getObject("Action"))) a->setDone(true);
+    return 1;
+  }
+  int32 done = 0;
+};
+
+TEST(GEditUnitController, AnAnswerOf2StillReachesEveryViewerAndRunsTheActionOnce) {
+  struct Case {
+    int32 answers[3];
+    int32 result;
+    int32 askedLast;
+  };
+  const Case cases[] = {
+      {{2, 1, -1}, 2, 1}, {{0, 1, -1}, 1, 0}, {{0, 0, -1}, -1, 1}, {{0, 0, 0}, 0, 1}};
+  for (const Case& c : cases) {
+    GEditUnitController unit;
+    AnsweringViewer* viewers[3];
+    for (int32 i = 0; i < 3; ++i) {
+      viewers[i] = new AnsweringViewer(c.answers[i]);
+      unit.addView(viewers[i]);
+    }
+    FMessage m("Anything");
+    EXPECT_EQ(unit.handleMessage(m), c.result) << c.answers[0] << c.answers[1] << c.answers[2];
+    EXPECT_EQ(viewers[2]->asked, c.askedLast);
+    for (AnsweringViewer* v : viewers) {
+      unit.removeView(v);
+      v->dropReference();
+    }
+  }
+  // Through the edit controller an answer of 2 runs the message's action through its
+  // processor, once, and is handled.
+  auto* unit = new GEditUnitController;
+  auto* viewer = new AnsweringViewer(2);
+  unit->addView(viewer);
+  GEditController controller;
+  controller.addUnit(unit);
+  auto* processor = new GActionProcessor;
+  controller.setActionProcessor(processor);
+  CountingTarget target;
+  GAction action("Edit", "Move");
+  action.setTarget(&target);
+  FMessage m(GAction::kPerform);
+  m.setObject("Action", &action, false);
+  EXPECT_EQ(controller.handleMessage(m), 1);
+  EXPECT_EQ(target.done, 1);
+  EXPECT_EQ(processor->getUndoAction(), &action);
+  processor->clear();
+  unit->removeView(viewer);
+  viewer->dropReference();
+  controller.removeUnit(unit);
+  unit->dropReference();
 }
 } // namespace
