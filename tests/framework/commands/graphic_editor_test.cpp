@@ -299,6 +299,38 @@ TEST_F(GraphicEditorTest, ADropOfTheOwnSelectionMovesOrCopiesByTheHeldModifiers)
   foreign->dropReference();
 }
 
+TEST_F(GraphicEditorTest, EditorWindowsOpenAndCloseManyTimesWithTheWindowGoingFirst) {
+  for (int32 cycle = 0; cycle < 12; ++cycle) {
+    auto* w = new UDocWindow(URect(140, 140, 400, 340), UWindow::kResizable, "cycle");
+    auto* c = new GEditController;
+    auto* u = new GEditUnitController;
+    auto* tool = new GSelectTool;
+    u->addTool(tool);
+    c->addUnit(u);
+    w->setController(c);
+    auto* f = new GEditFrame(URect(0, 0, 260, 200), u);
+    auto* v = new DrawingViewer(URect(0, 0, 260, 200), drawing);
+    f->addView(v);
+    controltest::showInWindow(w, f);
+    ASSERT_EQ(v->getEditUnit(), u) << cycle;
+    if (cycle % 4 == 0) {
+      Gesture g;
+      const UPoint p = screenOf(v, 50, 40);
+      g.move(p.h, p.v).pause(100).press().pause(60).release().pause(60);
+      ASSERT_TRUE(play(g, [&] { return v->getSelection()->count() == 1; })) << cycle;
+    }
+    // The window (the viewers' parent) goes first; the viewers leave their unit on the way.
+    w->setController(nullptr);
+    w->close();
+    windowtest::runLoopFor(20);
+    EXPECT_EQ(u->countViews(), 0) << cycle;
+    c->dropReference();
+    u->dropReference();
+    tool->dropReference();
+  }
+  EXPECT_EQ(drawing->count(), 2);
+}
+
 TEST_F(GraphicEditorTest, ToolCommandsWrapAndTool7SelectsTheLast) {
   GAction next("Tool", "Next Tool");
   EXPECT_TRUE(controller->performToolCommand(&next, true));
