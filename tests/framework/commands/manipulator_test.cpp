@@ -13,7 +13,10 @@
 #include "GTool.h"
 #include "GView.h"
 #include "UController.h"
+#include "FAttributes.h"
 #include "UCrossHairCursor.h"
+#include "UCrossHairPreference.h"
+#include "USecondsValue.h"
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -291,5 +294,49 @@ TEST(GEditUnitController, AnAnswerOf2StillReachesEveryViewerAndRunsTheActionOnce
   viewer->dropReference();
   controller.removeUnit(unit);
   unit->dropReference();
+}
+} // namespace
+
+namespace {
+TEST(UCrossHairPreference, DefaultsGiveALightGreenMaskAndOnlyApplyChangesTheSettings) {
+  const UCrossHairSettings saved = UCrossHairSettings::get();
+  UCrossHairPreference preference;
+  auto* mask = static_cast<UColorValue*>(preference.getValue("maskColor"));
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(mask->getRGB(), 0xFFFFFFu) << "white at start";
+  EXPECT_EQ(preference.getValue("noSuchValue"), nullptr);
+  preference.restoreDefault();
+  EXPECT_EQ(mask->getRGB(), 0xAAFFAAu);
+  EXPECT_EQ(UCrossHairSettings::get().maskColor, 0xFFFFFFu) << "the settings wait for apply";
+  FString shown;
+  preference.getValue("maskWidth")->toString(shown);
+  EXPECT_EQ(shown, FString("3")) << "width 2 shows its full band of 3";
+  preference.apply();
+  EXPECT_EQ(UCrossHairSettings::get().maskColor, 0xAAFFAAu);
+  // Stored and read back under the attribute names.
+  FAttributes a;
+  ASSERT_TRUE(preference.storeAttributes(a));
+  int64 v = 0;
+  ASSERT_TRUE(a.getInt64("UserMaskColor", v));
+  EXPECT_EQ(v, 0xAAFFAA);
+  UCrossHairSettings::get().maskColor = 0x123456;
+  preference.loadAttributes(a);
+  EXPECT_EQ(UCrossHairSettings::get().maskColor, 0xAAFFAAu);
+  // The command switches the cross-hair and is always possible.
+  GAction action("Preferences", "Tools - Use Cross Hair Cursor");
+  FMessage query(GAction::kQuery);
+  query.setObject("Action", &action, false);
+  EXPECT_EQ(preference.handleMessage(query), 1);
+  const bool before = UCrossHairSettings::get().enabled;
+  FMessage perform(GAction::kPerform);
+  perform.setObject("Action", &action, false);
+  EXPECT_EQ(preference.handleMessage(perform), 1);
+  EXPECT_NE(UCrossHairSettings::get().enabled, before);
+  EXPECT_EQ(preference.getValue("enabled")->getValue(), before ? 0 : 1);
+  GAction other("Preferences", "Something Else");
+  FMessage otherQuery(GAction::kQuery);
+  otherQuery.setObject("Action", &other, false);
+  EXPECT_EQ(preference.handleMessage(otherQuery), 0);
+  UCrossHairSettings::get() = saved;
 }
 } // namespace
