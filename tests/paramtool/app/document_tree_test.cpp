@@ -450,3 +450,45 @@ TEST_F(DocumentTreeTest, ReportsAPlugInThatCrashesOrHangsAndGoesOn) {
   EXPECT_FALSE(exists(folder_.file("crash.qxmxml")));
   EXPECT_FALSE(exists(folder_.file("hang.qxmxml")));
 }
+
+// Close and Delete! asks "Do you really want to delete <name> physically?": "Cancel" keeps
+// the file and the document; "Delete!" moves the file to the trash and closes the document.
+TEST_F(DocumentTreeTest, CloseAndDeleteAsksThenMovesTheDocumentToTheTrash) {
+  const std::string document = folder_.file("tree.qxmxml");
+  writeFile(document, kTreeDocument);
+  PApplication app;
+  std::vector<std::string> questions(2);
+  bool openAfterCancel = false, fileAfterCancel = false, openAfterDelete = true;
+  std::string titleAfterDelete;
+  Steps steps = {painted(app), [&] {
+                   FNPath path(document.c_str(), FPath::kFile);
+                   EXPECT_TRUE(app.openDocument(&path, 0));
+                   return true;
+                 }};
+  for (int32 answer = 1; answer >= 0; --answer) {
+    chooseMenu(steps, app, menuPath(PApplication::kCloseAndDeleteCommand));
+    steps.push_back(answerAlert(&questions[1 - answer], answer,
+                                answer == 0 ? "plexcart_delete_question" : nullptr));
+    steps.push_back(noAlert());
+    if (answer == 1)
+      steps.push_back([&] {
+        openAfterCancel = app.getDocumentPath() != nullptr && app.getController() != nullptr;
+        fileAfterCancel = exists(document);
+        return true;
+      });
+  }
+  steps.push_back([&] {
+    if (exists(document)) return false;
+    openAfterDelete = app.getDocumentPath() != nullptr;
+    titleAfterDelete = app.getMainWindow()->titleString().text();
+    return true;
+  });
+  run(app, steps);
+  for (const std::string& q : questions)
+    EXPECT_EQ(q, "Do you really want to delete tree.qxmxml physically?");
+  EXPECT_TRUE(openAfterCancel);
+  EXPECT_TRUE(fileAfterCancel);
+  EXPECT_FALSE(openAfterDelete);
+  EXPECT_EQ(titleAfterDelete, "Plexcart");
+  EXPECT_EQ(readFile(trashedPath(folder_.text("trash"), "tree.qxmxml")), kTreeDocument);
+}
