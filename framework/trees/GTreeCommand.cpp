@@ -23,7 +23,8 @@ GActionProcessorBase* applicationProcessor() {
 // goes back into the tree.
 void fitChildrenFlag(GTree* tree, GTreeEntry* entry, GTreeEntry* parent) {
   GTreeInformer* informer = tree ? tree->getInformer() : nullptr;
-  if (informer && entry->getDataObject() && !informer->mayHaveChildren(entry->getDataObject(), parent))
+  if (informer && entry->getDataObject() &&
+      !informer->mayHaveChildren(entry->getDataObject(), parent))
     entry->setFlag(GTreeEntry::kMayHaveChildren, false);
 }
 

@@ -9,6 +9,7 @@
 #include "UController.h"
 #include "UDocWindow.h"
 #include "UPopupSelector.h"
+#include "UScheme.h"
 #include "UStringValue.h"
 #include "UTimer.h"
 #include "UUpDownBox.h"
@@ -22,7 +23,20 @@ using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
-constexpr int32 kRowHeight = 16;
+// The dropped list's rows: the scheme's list row height ("listrowheight"), 16 without one.
+int32 rowHeight() {
+  const int32 h = UScheme::getCurrent()->getMetric(7);
+  return h > 0 ? h : 16;
+}
+
+// Whether the open pop-up shows the trees' string list (the table pop-up selector's list).
+bool showsAStringList(const UView* view) {
+  if (!view) return false;
+  if (view->isTypeOf("UStringList")) return true;
+  for (int32 i = 0; i < view->countSubviews(); ++i)
+    if (showsAStringList(view->getSubview(i))) return true;
+  return false;
+}
 
 // Runs the steps one after the other from a timer (each returns true when done).
 using Steps = controltest::DialogDriver;
@@ -76,7 +90,7 @@ protected:
   }
   // The screen point of the dropped-down list's row.
   UPoint rowPoint(int32 row) {
-    UPoint p(10, combo->getHeight() + row * kRowHeight + kRowHeight / 2);
+    UPoint p(10, combo->getHeight() + row * rowHeight() + rowHeight() / 2);
     combo->localToScreen(p);
     return p;
   }
@@ -92,6 +106,10 @@ protected:
   }
   Steps::Step clickRow(int32 row) {
     return [this, row] {
+      if (UWindow* open = UPopupSelector::getOpenWindow()) {
+        shownAsStringList = showsAStringList(open);
+        windowtest::screenshot(open, "combo_box_list");
+      }
       const UPoint p = rowPoint(row);
       windowtest::moveMouse(p.h, p.v);
       windowtest::click(p.h, p.v);
@@ -100,6 +118,7 @@ protected:
   }
   static bool isOpen() { return UPopupSelector::isOpen(); }
 
+  bool shownAsStringList = false;
   TextCommand textCommand;
   UStringValue* text = nullptr;
   UStringListValue* list = nullptr;
@@ -130,6 +149,7 @@ TEST_F(ComboBoxInputTest, TheDownKeyDropsTheListAndAClickChoosesAString) {
     const int32 row = during([&] { return combo->onKeyDown(UKeyCode::kKeyDown << 8) ? 2 : -1; },
                              {[&] { return isOpen(); }, clickRow(2)});
     EXPECT_EQ(row, 2);
+    EXPECT_TRUE(shownAsStringList) << "the list is the trees' string list";
     deliverDeferred();
     EXPECT_EQ(list->getValue(), 2);
     EXPECT_EQ(listCommand.log, (std::vector<std::string>{"update 2 msg 1"}));

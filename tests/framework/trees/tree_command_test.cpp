@@ -57,10 +57,14 @@ TEST(TreeCommand, EachEditIsKeptAndUndoAndRedoReturnTheTreeToEachShape) {
        },
        "a(a1,a2),b(b1),c"},
       {"remove a middle child",
-       [](CommandFixture& f) -> GTreeCommand* { return new GTreeRemoveCommand(f.tree, f.b, false); },
+       [](CommandFixture& f) -> GTreeCommand* {
+         return new GTreeRemoveCommand(f.tree, f.b, false);
+       },
        "a(a1,a2),c"},
       {"remove a family",
-       [](CommandFixture& f) -> GTreeCommand* { return new GTreeRemoveCommand(f.tree, f.a, false); },
+       [](CommandFixture& f) -> GTreeCommand* {
+         return new GTreeRemoveCommand(f.tree, f.a, false);
+       },
        "b,c"},
       {"move the first child elsewhere",
        [](CommandFixture& f) -> GTreeCommand* {
