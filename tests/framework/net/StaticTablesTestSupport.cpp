@@ -35,7 +35,6 @@ StaticTablePending sharedStaticTablePending() {
                "GEditFrame",
                "GWindowsBrowserWindow",
                "GWindowsBrowserDialog",
-               "GOpenDocumentOptions",
                "UWindowManagerPanel",
                "GFolderView",
                "UPresetOptionMenu",
