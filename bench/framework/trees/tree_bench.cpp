@@ -104,9 +104,11 @@ struct Shown {
   GTreeView* view;
 };
 
-void BM_BuildExpandAllAndShow(benchmark::State& state) {
+// Builds, expands all and shows the tree in a tree view, which measures its names.
+void buildExpandAllAndShow(benchmark::State& state, bool uniqueLeaves) {
+  if (uniqueLeaves) uniqueNames();
   for (auto _ : state) {
-    GTree* tree = buildTree();
+    GTree* tree = buildTree(uniqueLeaves);
     tree->expandAll(true);
     auto* shown = new Shown(tree);
     shown->viewer()->updateExtent(true, true);
@@ -116,21 +118,13 @@ void BM_BuildExpandAllAndShow(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_BuildExpandAllAndShow(benchmark::State& state) { buildExpandAllAndShow(state, false); }
 BENCHMARK(BM_BuildExpandAllAndShow)->Unit(benchmark::kMillisecond);
 
 // The same with a name of its own on every leaf: each is measured once.
 void BM_BuildExpandAllAndShowUniqueNames(benchmark::State& state) {
-  uniqueNames();
-  for (auto _ : state) {
-    GTree* tree = buildTree(true);
-    tree->expandAll(true);
-    auto* shown = new Shown(tree);
-    shown->viewer()->updateExtent(true, true);
-    benchmark::DoNotOptimize(shown->viewer()->getHeight());
-    state.PauseTiming();
-    delete shown;
-    state.ResumeTiming();
-  }
+  buildExpandAllAndShow(state, true);
 }
 BENCHMARK(BM_BuildExpandAllAndShowUniqueNames)->Unit(benchmark::kMillisecond);
 

@@ -8,8 +8,8 @@
 #include "UComboBox.h"
 #include "UController.h"
 #include "UDocWindow.h"
+#include "PopupListLooks.h"
 #include "UPopupSelector.h"
-#include "UScheme.h"
 #include "UStringValue.h"
 #include "UTimer.h"
 #include "UUpDownBox.h"
@@ -23,20 +23,6 @@ using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
-// The dropped list's rows: the scheme's list row height ("listrowheight"), 16 without one.
-int32 rowHeight() {
-  const int32 h = UScheme::getCurrent()->getMetric(7);
-  return h > 0 ? h : 16;
-}
-
-// Whether the open pop-up shows the trees' string list (the table pop-up selector's list).
-bool showsAStringList(const UView* view) {
-  if (!view) return false;
-  if (view->isTypeOf("UStringList")) return true;
-  for (int32 i = 0; i < view->countSubviews(); ++i)
-    if (showsAStringList(view->getSubview(i))) return true;
-  return false;
-}
 
 // Runs the steps one after the other from a timer (each returns true when done).
 using Steps = controltest::DialogDriver;
@@ -90,7 +76,8 @@ protected:
   }
   // The screen point of the dropped-down list's row.
   UPoint rowPoint(int32 row) {
-    UPoint p(10, combo->getHeight() + row * rowHeight() + rowHeight() / 2);
+    UPoint p(10, combo->getHeight() + row * controltest::popupListRowHeight() +
+                     controltest::popupListRowHeight() / 2);
     combo->localToScreen(p);
     return p;
   }
@@ -107,7 +94,7 @@ protected:
   Steps::Step clickRow(int32 row) {
     return [this, row] {
       if (UWindow* open = UPopupSelector::getOpenWindow()) {
-        shownAsStringList = showsAStringList(open);
+        shownAsStringList = controltest::showsAStringList(open);
         windowtest::screenshot(open, "combo_box_list");
       }
       const UPoint p = rowPoint(row);

@@ -13,8 +13,8 @@
 #include "UOptionMenu.h"
 #include "UOptionToggle.h"
 #include "UPopupList.h"
+#include "PopupListLooks.h"
 #include "UPopupSelector.h"
-#include "UScheme.h"
 #include "USwitch.h"
 #include "UTextDisplay.h"
 #include "UTimer.h"
@@ -140,23 +140,6 @@ TEST_F(OptionMenuInputTest, AClickOpensTheStatesMenuAndAnEntrySetsTheValue) {
   }
 }
 
-namespace {
-// The list's rows: the scheme's list row height ("listrowheight"), 16 without one.
-int32 listRowHeight() {
-  const int32 h = UScheme::getCurrent()->getMetric(7);
-  return h > 0 ? h : UPopupList::kRowHeight;
-}
-
-// Whether the open pop-up shows the trees' string list (the table pop-up selector's list).
-bool showsAStringList(const UView* view) {
-  if (!view) return false;
-  if (view->isTypeOf("UStringList")) return true;
-  for (int32 i = 0; i < view->countSubviews(); ++i)
-    if (showsAStringList(view->getSubview(i))) return true;
-  return false;
-}
-} // namespace
-
 TEST_F(OptionMenuInputTest, APopupSelectMenuShowsAListOfTheStatesOrItems) {
   struct Case {
     const char* name;
@@ -204,13 +187,14 @@ TEST_F(OptionMenuInputTest, APopupSelectMenuShowsAListOfTheStatesOrItems) {
                    [&] { return UPopupSelector::isOpen(); },
                    [&] {
                      UWindow* open = UPopupSelector::getOpenWindow();
-                     shownAsStringList = open && showsAStringList(open);
+                     shownAsStringList = open && controltest::showsAStringList(open);
                      if (open) windowtest::screenshot(open, "option_menu_popup_list");
                      if (k.row < 0) {
                        windowtest::pressKey("Escape");
                      } else {
                        const UPoint p =
-                           screenOf(5 + 10, menu->getHeight() + 3 + k.row * listRowHeight() + 8);
+                           screenOf(5 + 10, menu->getHeight() + 3 +
+                                                k.row * controltest::popupListRowHeight() + 8);
                        windowtest::moveMouse(p.h, p.v);
                        windowtest::click(p.h, p.v);
                      }

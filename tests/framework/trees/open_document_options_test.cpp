@@ -82,11 +82,26 @@ TEST_F(OpenDocumentOptionsTest, TheListAndTheButtonsFollowTheRecentDocumentsAndT
     int32 maxWidth;
   };
   const Case cases[] = {
-      {"two documents", 0, {"/work/a/Song.qxm", "/work/b/Mix.qxm"}, "Mix.qxm|Song.qxm", "Cancel",
-       GOpenDocumentOptions::kOpenSelectionTag, 500},
-      {"two of one name", 0, {"/work/a/Song.qxm", "/work/b/Song.qxm"}, "(full paths)", "Cancel", GOpenDocumentOptions::kOpenSelectionTag,
+      {"two documents",
+       0,
+       {"/work/a/Song.qxm", "/work/b/Mix.qxm"},
+       "Mix.qxm|Song.qxm",
+       "Cancel",
+       GOpenDocumentOptions::kOpenSelectionTag,
+       500},
+      {"two of one name",
+       0,
+       {"/work/a/Song.qxm", "/work/b/Song.qxm"},
+       "(full paths)",
+       "Cancel",
+       GOpenDocumentOptions::kOpenSelectionTag,
        800},
-      {"no documents, one window mode", 1, {}, "", "Quit", GOpenDocumentOptions::kNewProjectTag,
+      {"no documents, one window mode",
+       1,
+       {},
+       "",
+       "Quit",
+       GOpenDocumentOptions::kNewProjectTag,
        500},
   };
   for (const Case& k : cases) {
@@ -112,8 +127,8 @@ TEST_F(OpenDocumentOptionsTest, TheListAndTheButtonsFollowTheRecentDocumentsAndT
     // The buttons one below the other right of the list, the last at the bottom, all as
     // wide as the widest caption needs and at least the scheme's button width.
     const int32 tags[] = {GOpenDocumentOptions::kOpenSelectionTag,
-                          GOpenDocumentOptions::kOpenOtherTag,
-                          GOpenDocumentOptions::kNewProjectTag, GOpenDocumentOptions::kCancelTag};
+                          GOpenDocumentOptions::kOpenOtherTag, GOpenDocumentOptions::kNewProjectTag,
+                          GOpenDocumentOptions::kCancelTag};
     const char* captions[] = {"Open Selection", "Open Other...", "New Project", k.lastCaption};
     const URect list = d->getList()->getFrame();
     int32 width = -1, lastBottom = 0;
@@ -141,7 +156,8 @@ TEST_F(OpenDocumentOptionsTest, TheListAndTheButtonsFollowTheRecentDocumentsAndT
     d->show();
     runLoopFor(150);
     windowtest::screenshot(d, std::string("open_document_options_") + std::to_string(k.mode) + "_" +
-                                  std::to_string(k.recent.size()) + (k.maxWidth == 800 ? "_paths" : ""));
+                                  std::to_string(k.recent.size()) +
+                                  (k.maxWidth == 800 ? "_paths" : ""));
     d->close();
     d->dropReference();
     if (gMessenger) gMessenger->flush();
@@ -159,9 +175,13 @@ TEST_F(OpenDocumentOptionsTest, EachButtonAsksTheApplicationAndCloses) {
     std::vector<std::string> log;
   };
   const Case cases[] = {
-      {"the second document", 1, GOpenDocumentOptions::kOpenSelectionTag,
+      {"the second document",
+       1,
+       GOpenDocumentOptions::kOpenSelectionTag,
        {"type 1", "open Song.qxm", "type 2", "type 2"}},
-      {"another document", -1, GOpenDocumentOptions::kOpenOtherTag,
+      {"another document",
+       -1,
+       GOpenDocumentOptions::kOpenOtherTag,
        {"type 1", "open (ask)", "type 2", "type 2"}},
       {"a new document", -1, GOpenDocumentOptions::kNewProjectTag, {"type 0", "new", "type 2"}},
       {"cancelled", 0, GOpenDocumentOptions::kCancelTag, {"type 2"}},
