@@ -69,7 +69,8 @@ bool startupNamesRepeat(const GRecentDocumentPaths& recent) {
 CM_DEFINE_CLASS(GOpenDocumentOptions, UModalDialog, newOpenDocumentOptions, 0)
 
 GOpenDocumentOptions::GOpenDocumentOptions(GApplication* application)
-    : UModalDialog(URect(0, 0, kStartupWidth, kStartupHeight), kStyle, startupTitle(application).text()),
+    : UModalDialog(URect(0, 0, kStartupWidth, kStartupHeight), kStyle,
+                   startupTitle(application).text()),
       application_(application),
       singleMode_(application && application->getMode() == 1) {
   (void)gStartupDialog;
@@ -86,13 +87,13 @@ GOpenDocumentOptions::GOpenDocumentOptions(GApplication* application)
   const UFont& font = getScheme()->getFont(kStartupLabelFont);
   int32 buttonWidth = metric(kMetricButtonWidth);
   for (const char* caption : captions)
-    buttonWidth = std::max(buttonWidth, UFont::getStringWidth(font, caption) + kStartupButtonPadding);
+    buttonWidth =
+        std::max(buttonWidth, UFont::getStringWidth(font, caption) + kStartupButtonPadding);
 
   const int32 left = getWidth() - m - buttonWidth;
-  list_ = new (std::nothrow)
-      UStringList(URect(m, m, left - m, getHeight() - m), UMatrixView::kVScroll | UMatrixView::kSelect |
-                                                             UMatrixView::kExclusive,
-                  0, nullptr);
+  list_ = new (std::nothrow) UStringList(
+      URect(m, m, left - m, getHeight() - m),
+      UMatrixView::kVScroll | UMatrixView::kSelect | UMatrixView::kExclusive, 0, nullptr);
   if (!list_) {
     setIncomplete();
     return;
