@@ -5,6 +5,7 @@
 #include "FNFileSystem.h"
 #include "FNPath.h"
 #include "FStream.h"
+#include "FTagNodeStore.h"
 #include "UDIBitmap.h"
 #include "UIAttributeList.h"
 #include "UIDescription.h"
@@ -23,8 +24,56 @@ UIBinaryContext::UIBinaryContext(FStream* s, const CmTime* time, const FPath* so
     : stream(s), compiledTime(time), sourcePath(source) {}
 
 int64 UIBinaryContext::remaining() const {
-  const int64 position = stream ? stream->tell() : 0;
+  const int64 position = memory_ ? position_ : stream ? stream->tell() : 0;
   return position < end ? end - position : 0;
+}
+
+void UIBinaryContext::useMemory(const uint8* bytes, int64 size) {
+  memory_ = bytes;
+  end = size;
+  position_ = stream ? stream->tell() : 0;
+}
+
+bool UIBinaryContext::readBytes(void* buffer, int64 size) {
+  if (size < 0) return false;
+  if (!memory_) return stream->read(buffer, size) == size;
+  if (size > remaining()) {
+    position_ = end;
+    return false;
+  }
+  std::memcpy(buffer, memory_ + position_, static_cast<size_t>(size));
+  position_ += size;
+  return true;
+}
+
+const uint8* UIBinaryContext::take(int64 size) {
+  if (!memory_ || size < 0 || size > remaining()) return nullptr;
+  const uint8* at = memory_ + position_;
+  position_ += size;
+  return at;
+}
+
+bool UIBinaryContext::readInt32(int32& value) {
+  if (!memory_) return stream->readInt32(value);
+  return readBytes(&value, 4);
+}
+
+bool UIBinaryContext::skip(int64 size) {
+  if (!memory_) return stream->seek(size, 1) >= 0 && stream->tell() <= end;
+  if (position_ + size < 0 || size > remaining()) {
+    position_ = end;
+    return false;
+  }
+  position_ += size;
+  return true;
+}
+
+void UIBinaryContext::sync() {
+  if (memory_) stream->seek(position_, 0);
+}
+
+void UIBinaryContext::adopt() {
+  if (memory_) position_ = stream->tell();
 }
 
 // The binary form of every node class, as a friend of the node classes: each class writes
@@ -85,42 +134,53 @@ struct In {
   UIBinaryContext& c;
   bool ok = true;
   In& i32(int32& v) {
-    ok = ok && c.stream->readInt32(v);
+    ok = ok && c.readInt32(v);
     return *this;
   }
   In& i16(int32& v) {
     int16 x = 0;
-    ok = ok && c.stream->readInt16(x);
+    ok = ok && c.readBytes(&x, 2);
     if (ok) v = x;
     return *this;
   }
   In& i16(int16& v) {
-    ok = ok && c.stream->readInt16(v);
+    ok = ok && c.readBytes(&v, 2);
     return *this;
   }
   In& i8(int32& v) {
-    char x = 0;
-    ok = ok && c.stream->readChar8(x);
-    if (ok) v = static_cast<int8>(x);
+    int8 x = 0;
+    ok = ok && c.readBytes(&x, 1);
+    if (ok) v = x;
     return *this;
   }
+  // A counted string: its length counts the NUL, which the last byte always stands for.
   In& str(FString& t) {
     if (!ok) return *this;
     int32 size = 0;
-    if (!c.stream->readInt32(size) || size < 0) return fail();
+    if (!c.readInt32(size) || size < 0) return fail();
     if (size > FString::kMaxStreamLength) {
-      c.stream->seek(size, 1);
+      c.skip(size);
       return fail();
     }
     if (size > c.remaining()) return fail();
+    if (size == 0) {
+      t.assign("", 0);
+      return *this;
+    }
+    if (c.inMemory()) {
+      const char* text = reinterpret_cast<const char*>(c.take(size));
+      if (!text) return fail();
+      t.assign(text, static_cast<int32>(strnlen(text, static_cast<size_t>(size - 1))));
+      return *this;
+    }
     c.stream->seek(-4, 1);
     ok = t.readFrom(*c.stream);
     return *this;
   }
   In& color(UColor& v) {
-    uint16 r = 0, g = 0, b = 0;
-    ok = ok && c.stream->readInt16u(r) && c.stream->readInt16u(g) && c.stream->readInt16u(b);
-    if (ok) v = UColor(r, g, b);
+    uint16 rgb[3] = {};
+    ok = ok && c.readBytes(rgb, 6);
+    if (ok) v = UColor(rgb[0], rgb[1], rgb[2]);
     return *this;
   }
   In& point(UPoint& p) {
@@ -148,10 +208,13 @@ struct In {
   In& attributes(UIAttributeList*& list) {
     if (!ok) return *this;
     int32 count = 0;
-    if (!c.stream->readInt32(count) || count < 0 || count > c.remaining() / 8) return fail();
-    c.stream->seek(-4, 1);
+    if (!c.readInt32(count) || count < 0 || count > c.remaining() / 8) return fail();
+    c.skip(-4);
+    c.sync();
     auto* made = new (std::nothrow) UIAttributeList;
-    if (!made || !made->readAttributeList(*c.stream)) {
+    const bool read = made && made->readAttributeList(*c.stream);
+    c.adopt();
+    if (!read) {
       delete made;
       return fail();
     }
@@ -195,16 +258,16 @@ bool UIBinaryForm::write(const FTagNode& node, UIBinaryContext& c) {
   Out o{*c.stream};
   o.str(node.name_).str(node.data_);
   const int32 type = node.getType();
-  const auto* view = node.isKindOf(FViewNode::kType) ? static_cast<const FViewNode*>(&node) : nullptr;
+  const auto* view =
+      node.isKindOf(FViewNode::kType) ? static_cast<const FViewNode*>(&node) : nullptr;
   if (view) writeViewPart(o, *view);
   if (node.isKindOf(FResNode::kType)) o.str(static_cast<const FResNode&>(node).path_);
   if (node.isKindOf(FBitmapNode::kType)) {
     const auto& n = static_cast<const FBitmapNode&>(node);
     o.optColor(n.mask_).i16(n.alpha_);
     const UBitmap* object = n.bitmap_;
-    const auto* dib = object && object->isTypeOf("UDIBitmap")
-                          ? static_cast<const UDIBitmap*>(object)
-                          : nullptr;
+    const auto* dib =
+        object && object->isTypeOf("UDIBitmap") ? static_cast<const UDIBitmap*>(object) : nullptr;
     // No palette is stored: bitmaps below 16 bits are loaded from their file on demand.
     if (dib && dib->getBits() && dib->getDepth() >= 16) {
       o.i32(uicompiled::tag("RBMP"));
@@ -215,172 +278,187 @@ bool UIBinaryForm::write(const FTagNode& node, UIBinaryContext& c) {
   }
   if (node.isKindOf(FTextDisplayNode::kType)) {
     const auto& n = static_cast<const FTextDisplayNode&>(node);
-    o.i32(n.style_).i32(n.just_).optColor(brushColor(n.background_)).i32(n.displayWidth_).str(n.units_);
+    o.i32(n.style_)
+        .i32(n.just_)
+        .optColor(brushColor(n.background_))
+        .i32(n.displayWidth_)
+        .str(n.units_);
   }
   switch (type) {
-  case FInfoNode::kType: o.str(static_cast<const FInfoNode&>(node).value_); break;
-  case FPresetNode::kType: o.i32(static_cast<const FPresetNode&>(node).flags_); break;
-  case FFilmStripNode::kType: {
-    const auto& n = static_cast<const FFilmStripNode&>(node);
-    o.i32(n.frameCount_).i32(n.defaultFrame_).i32(n.frameAlign_).i32(n.interval_);
-    break;
-  }
-  case FDynamicBitmapNode::kType: {
-    const auto& n = static_cast<const FDynamicBitmapNode&>(node);
-    o.i32(n.style_).rect(n.center_);
-    break;
-  }
-  case FThemeBitmapNode::kType: o.str(static_cast<const FThemeBitmapNode&>(node).group_); break;
-  case FSectionNode::kType: o.rect(static_cast<const FSectionNode&>(node).rect_); break;
-  case FAnimationNode::kType: {
-    const auto& n = static_cast<const FAnimationNode&>(node);
-    o.i16(n.mode_).attributes(n.attributes_);
-    break;
-  }
-  case FBitmapFontNode::kType: {
-    const auto& n = static_cast<const FBitmapFontNode&>(node);
-    o.str(n.bitmap_).str(n.chars_).str(n.charWidth_);
-    break;
-  }
-  case FAreaNode::kType: {
-    const auto& n = static_cast<const FAreaNode&>(node);
-    o.i32(n.attach_).str(n.bitmap_).point(n.offset_);
-    break;
-  }
-  case FColorNode::kType: o.color(static_cast<const FColorNode&>(node).color_); break;
-  case FSizeNode::kType: o.i32(static_cast<const FSizeNode&>(node).value_); break;
-  case FScriptNode::kType: o.str(static_cast<const FScriptNode&>(node).text_); break;
-  case FDefinitionNode::kType: o.i32(static_cast<const FDefinitionNode&>(node).value_); break;
-  case FCustomSettingsNode::kType: {
-    const auto& n = static_cast<const FCustomSettingsNode&>(node);
-    o.i32(n.style_).str(n.title_).str(n.category_);
-    break;
-  }
-  case FCustomItemNode::kType: {
-    const auto& n = static_cast<const FCustomItemNode&>(node);
-    o.i32(n.style_).str(n.title_).str(n.group_).str(n.condition_);
-    break;
-  }
-  case FCustomGroupNode::kType: {
-    const auto& n = static_cast<const FCustomGroupNode&>(node);
-    o.i32(n.style_).str(n.parentName_);
-    break;
-  }
-  case FFrameNode::kType:
-  case FFrameRowNode::kType:
-  case FFrameColNode::kType: {
-    const auto& n = static_cast<const FFrameNode&>(node);
-    o.i32(n.width_).i32(n.height_).i32(n.margin_).i32(n.spacing_).i32(n.style_);
-    break;
-  }
-  case FFontNode::kType: {
-    const auto& n = static_cast<const FFontNode&>(node);
-    o.str(n.face_).i32(n.size_).i16(n.style_).i16(n.mode_).color(n.color_);
-    break;
-  }
-  case FAlignViewNode::kType: o.i32(static_cast<const FAlignViewNode&>(node).style_); break;
-  case FAlternateViewNode::kType: o.i32(static_cast<const FAlternateViewNode&>(node).style_); break;
-  case FListBoxNode::kType: o.i32(static_cast<const FListBoxNode&>(node).style_); break;
-  case FMatrixViewNode::kType: o.i32(static_cast<const FMatrixViewNode&>(node).style_); break;
-  case FUpDownBoxNode::kType: o.i32(static_cast<const FUpDownBoxNode&>(node).style_); break;
-  case FMultiPaneNode::kType: o.i32(static_cast<const FMultiPaneNode&>(node).kind_); break;
-  case FTextViewNode::kType: o.i32(static_cast<const FTextViewNode&>(node).just_); break;
-  case FLabelNode::kType: {
-    const auto& n = static_cast<const FLabelNode&>(node);
-    o.i32(n.style_).i32(n.just_);
-    break;
-  }
-  case FImageNode::kType: {
-    const auto& n = static_cast<const FImageNode&>(node);
-    o.i32(n.style_).str(n.bitmap_);
-    break;
-  }
-  case FBitmapDisplayNode::kType: o.str(static_cast<const FBitmapDisplayNode&>(node).text_); break;
-  case FHelpButtonNode::kType: o.str(static_cast<const FHelpButtonNode&>(node).text_); break;
-  case FLinkViewNode::kType: o.str(static_cast<const FLinkViewNode&>(node).href_); break;
-  case FGraphicsViewNode::kType: o.str(static_cast<const FGraphicsViewNode&>(node).text_); break;
-  case FCheckBoxNode::kType: {
-    const auto& n = static_cast<const FCheckBoxNode&>(node);
-    o.i32(n.style_).str(n.bitmap_);
-    break;
-  }
-  case FScrollBarNode::kType: {
-    const auto& n = static_cast<const FScrollBarNode&>(node);
-    o.i32(n.style_).str(n.bitmaps_);
-    break;
-  }
-  case FRadioGroupNode::kType: {
-    const auto& n = static_cast<const FRadioGroupNode&>(node);
-    o.i32(n.align_).i32(n.spacing_).str(n.bitmaps_);
-    break;
-  }
-  case FExpandViewNode::kType: {
-    const auto& n = static_cast<const FExpandViewNode&>(node);
-    o.i32(n.style_).str(n.expandTemplate_).str(n.id_);
-    break;
-  }
-  case FSeparatorViewNode::kType: {
-    const auto& n = static_cast<const FSeparatorViewNode&>(node);
-    o.i32(n.style_).i32(n.minTopLeft_).i32(n.minBottomRight_).str(n.bitmap_);
-    break;
-  }
-  case FFrameDecorNode::kType: {
-    const auto& n = static_cast<const FFrameDecorNode&>(node);
-    o.i32(n.kind_).optColor(brushColor(n.background_));
-    break;
-  }
-  case FTextEditorNode::kType:
-  case FPathSelectorNode::kType: {
-    const auto& n = static_cast<const FTextEditorNode&>(node);
-    o.i32(n.style_).optColor(n.background_);
-    break;
-  }
-  case FScrollDisplayNode::kType: {
-    const auto& n = static_cast<const FScrollDisplayNode&>(node);
-    o.i32(n.step_).i32(n.distance_).i32(n.rate_).str(n.modeValue_);
-    break;
-  }
-  case FBitmapScaleNode::kType: {
-    const auto& n = static_cast<const FBitmapScaleNode&>(node);
-    o.i32(n.style_).i32(n.segmentSize_).str(n.maximum_).str(n.bitmap_).str(n.background_).point(n.offset_);
-    break;
-  }
-  case FKnobNode::kType: {
-    const auto& n = static_cast<const FKnobNode&>(node);
-    o.i32(n.style_).str(n.handle_).str(n.background_).str(n.bitmap_).point(n.offset_);
-    break;
-  }
-  case FSliderNode::kType: {
-    const auto& n = static_cast<const FSliderNode&>(node);
-    o.i32(n.style_).str(n.handle_).str(n.background_).point(n.offset_).color(n.stripColor_);
-    break;
-  }
-  case FSwitchNode::kType: {
-    const auto& n = static_cast<const FSwitchNode&>(node);
-    o.i32(n.style_).i32(n.just_).str(n.bitmap_).str(n.icon_).str(n.blink_);
-    bool any = false;
-    for (const FString& e : n.events_) any = any || !e.isEmpty();
-    o.i32(any ? 1 : 0);
-    if (any)
-      for (const FString& e : n.events_) o.str(e);
-    break;
-  }
-  case FRowColumnNode::kType:
-  case FRackViewNode::kType: {
-    const auto& n = static_cast<const FRowColumnNode&>(node);
-    o.i32(n.reserved_).i32(n.style_).point(n.spacing_).point(n.spacingSize_).i32(n.cellSize_);
-    break;
-  }
-  case FTemplateNode::kType: {
-    const auto& n = static_cast<const FTemplateNode&>(node);
-    o.str(n.background_).str(n.shapeName_).i8(n.buttons_).i32(n.style_).str(n.help_);
-    break;
-  }
-  case FControlNode::kType: o.attributes(static_cast<const FControlNode&>(node).attributes_); break;
-  case FBitmapTextDisplayNode::kType:
-    o.str(static_cast<const FBitmapTextDisplayNode&>(node).bitmapFont_);
-    break;
-  default: break;
+    case FInfoNode::kType: o.str(static_cast<const FInfoNode&>(node).value_); break;
+    case FPresetNode::kType: o.i32(static_cast<const FPresetNode&>(node).flags_); break;
+    case FFilmStripNode::kType: {
+      const auto& n = static_cast<const FFilmStripNode&>(node);
+      o.i32(n.frameCount_).i32(n.defaultFrame_).i32(n.frameAlign_).i32(n.interval_);
+      break;
+    }
+    case FDynamicBitmapNode::kType: {
+      const auto& n = static_cast<const FDynamicBitmapNode&>(node);
+      o.i32(n.style_).rect(n.center_);
+      break;
+    }
+    case FThemeBitmapNode::kType: o.str(static_cast<const FThemeBitmapNode&>(node).group_); break;
+    case FSectionNode::kType: o.rect(static_cast<const FSectionNode&>(node).rect_); break;
+    case FAnimationNode::kType: {
+      const auto& n = static_cast<const FAnimationNode&>(node);
+      o.i16(n.mode_).attributes(n.attributes_);
+      break;
+    }
+    case FBitmapFontNode::kType: {
+      const auto& n = static_cast<const FBitmapFontNode&>(node);
+      o.str(n.bitmap_).str(n.chars_).str(n.charWidth_);
+      break;
+    }
+    case FAreaNode::kType: {
+      const auto& n = static_cast<const FAreaNode&>(node);
+      o.i32(n.attach_).str(n.bitmap_).point(n.offset_);
+      break;
+    }
+    case FColorNode::kType: o.color(static_cast<const FColorNode&>(node).color_); break;
+    case FSizeNode::kType: o.i32(static_cast<const FSizeNode&>(node).value_); break;
+    case FScriptNode::kType: o.str(static_cast<const FScriptNode&>(node).text_); break;
+    case FDefinitionNode::kType: o.i32(static_cast<const FDefinitionNode&>(node).value_); break;
+    case FCustomSettingsNode::kType: {
+      const auto& n = static_cast<const FCustomSettingsNode&>(node);
+      o.i32(n.style_).str(n.title_).str(n.category_);
+      break;
+    }
+    case FCustomItemNode::kType: {
+      const auto& n = static_cast<const FCustomItemNode&>(node);
+      o.i32(n.style_).str(n.title_).str(n.group_).str(n.condition_);
+      break;
+    }
+    case FCustomGroupNode::kType: {
+      const auto& n = static_cast<const FCustomGroupNode&>(node);
+      o.i32(n.style_).str(n.parentName_);
+      break;
+    }
+    case FFrameNode::kType:
+    case FFrameRowNode::kType:
+    case FFrameColNode::kType: {
+      const auto& n = static_cast<const FFrameNode&>(node);
+      o.i32(n.width_).i32(n.height_).i32(n.margin_).i32(n.spacing_).i32(n.style_);
+      break;
+    }
+    case FFontNode::kType: {
+      const auto& n = static_cast<const FFontNode&>(node);
+      o.str(n.face_).i32(n.size_).i16(n.style_).i16(n.mode_).color(n.color_);
+      break;
+    }
+    case FAlignViewNode::kType: o.i32(static_cast<const FAlignViewNode&>(node).style_); break;
+    case FAlternateViewNode::kType:
+      o.i32(static_cast<const FAlternateViewNode&>(node).style_);
+      break;
+    case FListBoxNode::kType: o.i32(static_cast<const FListBoxNode&>(node).style_); break;
+    case FMatrixViewNode::kType: o.i32(static_cast<const FMatrixViewNode&>(node).style_); break;
+    case FUpDownBoxNode::kType: o.i32(static_cast<const FUpDownBoxNode&>(node).style_); break;
+    case FMultiPaneNode::kType: o.i32(static_cast<const FMultiPaneNode&>(node).kind_); break;
+    case FTextViewNode::kType: o.i32(static_cast<const FTextViewNode&>(node).just_); break;
+    case FLabelNode::kType: {
+      const auto& n = static_cast<const FLabelNode&>(node);
+      o.i32(n.style_).i32(n.just_);
+      break;
+    }
+    case FImageNode::kType: {
+      const auto& n = static_cast<const FImageNode&>(node);
+      o.i32(n.style_).str(n.bitmap_);
+      break;
+    }
+    case FBitmapDisplayNode::kType:
+      o.str(static_cast<const FBitmapDisplayNode&>(node).text_);
+      break;
+    case FHelpButtonNode::kType: o.str(static_cast<const FHelpButtonNode&>(node).text_); break;
+    case FLinkViewNode::kType: o.str(static_cast<const FLinkViewNode&>(node).href_); break;
+    case FGraphicsViewNode::kType: o.str(static_cast<const FGraphicsViewNode&>(node).text_); break;
+    case FCheckBoxNode::kType: {
+      const auto& n = static_cast<const FCheckBoxNode&>(node);
+      o.i32(n.style_).str(n.bitmap_);
+      break;
+    }
+    case FScrollBarNode::kType: {
+      const auto& n = static_cast<const FScrollBarNode&>(node);
+      o.i32(n.style_).str(n.bitmaps_);
+      break;
+    }
+    case FRadioGroupNode::kType: {
+      const auto& n = static_cast<const FRadioGroupNode&>(node);
+      o.i32(n.align_).i32(n.spacing_).str(n.bitmaps_);
+      break;
+    }
+    case FExpandViewNode::kType: {
+      const auto& n = static_cast<const FExpandViewNode&>(node);
+      o.i32(n.style_).str(n.expandTemplate_).str(n.id_);
+      break;
+    }
+    case FSeparatorViewNode::kType: {
+      const auto& n = static_cast<const FSeparatorViewNode&>(node);
+      o.i32(n.style_).i32(n.minTopLeft_).i32(n.minBottomRight_).str(n.bitmap_);
+      break;
+    }
+    case FFrameDecorNode::kType: {
+      const auto& n = static_cast<const FFrameDecorNode&>(node);
+      o.i32(n.kind_).optColor(brushColor(n.background_));
+      break;
+    }
+    case FTextEditorNode::kType:
+    case FPathSelectorNode::kType: {
+      const auto& n = static_cast<const FTextEditorNode&>(node);
+      o.i32(n.style_).optColor(n.background_);
+      break;
+    }
+    case FScrollDisplayNode::kType: {
+      const auto& n = static_cast<const FScrollDisplayNode&>(node);
+      o.i32(n.step_).i32(n.distance_).i32(n.rate_).str(n.modeValue_);
+      break;
+    }
+    case FBitmapScaleNode::kType: {
+      const auto& n = static_cast<const FBitmapScaleNode&>(node);
+      o.i32(n.style_)
+          .i32(n.segmentSize_)
+          .str(n.maximum_)
+          .str(n.bitmap_)
+          .str(n.background_)
+          .point(n.offset_);
+      break;
+    }
+    case FKnobNode::kType: {
+      const auto& n = static_cast<const FKnobNode&>(node);
+      o.i32(n.style_).str(n.handle_).str(n.background_).str(n.bitmap_).point(n.offset_);
+      break;
+    }
+    case FSliderNode::kType: {
+      const auto& n = static_cast<const FSliderNode&>(node);
+      o.i32(n.style_).str(n.handle_).str(n.background_).point(n.offset_).color(n.stripColor_);
+      break;
+    }
+    case FSwitchNode::kType: {
+      const auto& n = static_cast<const FSwitchNode&>(node);
+      o.i32(n.style_).i32(n.just_).str(n.bitmap_).str(n.icon_).str(n.blink_);
+      bool any = false;
+      for (const FString& e : n.events_) any = any || !e.isEmpty();
+      o.i32(any ? 1 : 0);
+      if (any)
+        for (const FString& e : n.events_) o.str(e);
+      break;
+    }
+    case FRowColumnNode::kType:
+    case FRackViewNode::kType: {
+      const auto& n = static_cast<const FRowColumnNode&>(node);
+      o.i32(n.reserved_).i32(n.style_).point(n.spacing_).point(n.spacingSize_).i32(n.cellSize_);
+      break;
+    }
+    case FTemplateNode::kType: {
+      const auto& n = static_cast<const FTemplateNode&>(node);
+      o.str(n.background_).str(n.shapeName_).i8(n.buttons_).i32(n.style_).str(n.help_);
+      break;
+    }
+    case FControlNode::kType:
+      o.attributes(static_cast<const FControlNode&>(node).attributes_);
+      break;
+    case FBitmapTextDisplayNode::kType:
+      o.str(static_cast<const FBitmapTextDisplayNode&>(node).bitmapFont_);
+      break;
+    default: break;
   }
   return o.ok;
 }
@@ -391,8 +469,13 @@ bool UIBinaryForm::read(FTagNode& node, UIBinaryContext& c) {
   const int32 type = node.getType();
   if (node.isKindOf(FViewNode::kType)) {
     auto& n = static_cast<FViewNode&>(node);
-    in.point(n.position_).i32(n.width_).i32(n.height_).i32(n.attach_).str(n.title_).str(n.tip_).str(
-        n.cursor_);
+    in.point(n.position_)
+        .i32(n.width_)
+        .i32(n.height_)
+        .i32(n.attach_)
+        .str(n.title_)
+        .str(n.tip_)
+        .str(n.cursor_);
   }
   if (node.isKindOf(FResNode::kType)) in.str(static_cast<FResNode&>(node).path_);
   if (in.ok && node.isKindOf(FBitmapNode::kType)) {
@@ -428,192 +511,196 @@ bool UIBinaryForm::read(FTagNode& node, UIBinaryContext& c) {
     if (in.ok) setBrush(n.background_, n.backgroundColor_, has, color);
   }
   switch (type) {
-  case FInfoNode::kType: in.str(static_cast<FInfoNode&>(node).value_); break;
-  case FPresetNode::kType: in.i32(static_cast<FPresetNode&>(node).flags_); break;
-  case FFilmStripNode::kType: {
-    auto& n = static_cast<FFilmStripNode&>(node);
-    in.i32(n.frameCount_).i32(n.defaultFrame_).i32(n.frameAlign_).i32(n.interval_);
-    break;
-  }
-  case FDynamicBitmapNode::kType: {
-    auto& n = static_cast<FDynamicBitmapNode&>(node);
-    in.i32(n.style_).rect(n.center_);
-    break;
-  }
-  case FThemeBitmapNode::kType: in.str(static_cast<FThemeBitmapNode&>(node).group_); break;
-  case FSectionNode::kType: in.rect(static_cast<FSectionNode&>(node).rect_); break;
-  case FAnimationNode::kType: {
-    auto& n = static_cast<FAnimationNode&>(node);
-    in.i16(n.mode_).attributes(n.attributes_);
-    break;
-  }
-  case FBitmapFontNode::kType: {
-    auto& n = static_cast<FBitmapFontNode&>(node);
-    in.str(n.bitmap_).str(n.chars_).str(n.charWidth_);
-    break;
-  }
-  case FAreaNode::kType: {
-    auto& n = static_cast<FAreaNode&>(node);
-    in.i32(n.attach_).str(n.bitmap_).point(n.offset_);
-    break;
-  }
-  case FColorNode::kType: in.color(static_cast<FColorNode&>(node).color_); break;
-  case FSizeNode::kType: in.i32(static_cast<FSizeNode&>(node).value_); break;
-  case FScriptNode::kType: {
-    auto& n = static_cast<FScriptNode&>(node);
-    n.setCompiled(nullptr);
-    in.str(n.text_);
-    break;
-  }
-  case FDefinitionNode::kType: in.i32(static_cast<FDefinitionNode&>(node).value_); break;
-  case FCustomSettingsNode::kType: {
-    auto& n = static_cast<FCustomSettingsNode&>(node);
-    in.i32(n.style_).str(n.title_).str(n.category_);
-    break;
-  }
-  case FCustomItemNode::kType: {
-    auto& n = static_cast<FCustomItemNode&>(node);
-    in.i32(n.style_).str(n.title_).str(n.group_).str(n.condition_);
-    break;
-  }
-  case FCustomGroupNode::kType: {
-    auto& n = static_cast<FCustomGroupNode&>(node);
-    in.i32(n.style_).str(n.parentName_);
-    break;
-  }
-  case FFrameNode::kType:
-  case FFrameRowNode::kType:
-  case FFrameColNode::kType: {
-    auto& n = static_cast<FFrameNode&>(node);
-    in.i32(n.width_).i32(n.height_).i32(n.margin_).i32(n.spacing_).i32(n.style_);
-    break;
-  }
-  case FFontNode::kType: {
-    auto& n = static_cast<FFontNode&>(node);
-    in.str(n.face_).i32(n.size_).i16(n.style_).i16(n.mode_).color(n.color_);
-    break;
-  }
-  case FAlignViewNode::kType: in.i32(static_cast<FAlignViewNode&>(node).style_); break;
-  case FAlternateViewNode::kType: in.i32(static_cast<FAlternateViewNode&>(node).style_); break;
-  case FListBoxNode::kType: in.i32(static_cast<FListBoxNode&>(node).style_); break;
-  case FMatrixViewNode::kType: in.i32(static_cast<FMatrixViewNode&>(node).style_); break;
-  case FUpDownBoxNode::kType: in.i32(static_cast<FUpDownBoxNode&>(node).style_); break;
-  case FMultiPaneNode::kType: in.i32(static_cast<FMultiPaneNode&>(node).kind_); break;
-  case FTextViewNode::kType: in.i32(static_cast<FTextViewNode&>(node).just_); break;
-  case FLabelNode::kType: {
-    auto& n = static_cast<FLabelNode&>(node);
-    in.i32(n.style_).i32(n.just_);
-    break;
-  }
-  case FImageNode::kType: {
-    auto& n = static_cast<FImageNode&>(node);
-    in.i32(n.style_).str(n.bitmap_);
-    break;
-  }
-  case FBitmapDisplayNode::kType: in.str(static_cast<FBitmapDisplayNode&>(node).text_); break;
-  case FHelpButtonNode::kType: in.str(static_cast<FHelpButtonNode&>(node).text_); break;
-  case FLinkViewNode::kType: in.str(static_cast<FLinkViewNode&>(node).href_); break;
-  case FGraphicsViewNode::kType: in.str(static_cast<FGraphicsViewNode&>(node).text_); break;
-  case FCheckBoxNode::kType: {
-    auto& n = static_cast<FCheckBoxNode&>(node);
-    in.i32(n.style_).str(n.bitmap_);
-    break;
-  }
-  case FScrollBarNode::kType: {
-    auto& n = static_cast<FScrollBarNode&>(node);
-    in.i32(n.style_).str(n.bitmaps_);
-    break;
-  }
-  case FRadioGroupNode::kType: {
-    auto& n = static_cast<FRadioGroupNode&>(node);
-    in.i32(n.align_).i32(n.spacing_).str(n.bitmaps_);
-    break;
-  }
-  case FExpandViewNode::kType: {
-    auto& n = static_cast<FExpandViewNode&>(node);
-    in.i32(n.style_).str(n.expandTemplate_).str(n.id_);
-    break;
-  }
-  case FSeparatorViewNode::kType: {
-    auto& n = static_cast<FSeparatorViewNode&>(node);
-    in.i32(n.style_).i32(n.minTopLeft_).i32(n.minBottomRight_).str(n.bitmap_);
-    break;
-  }
-  case FFrameDecorNode::kType: {
-    auto& n = static_cast<FFrameDecorNode&>(node);
-    bool has = false;
-    UColor color;
-    in.i32(n.kind_).optColor(has, color);
-    if (in.ok) setBrush(n.background_, n.backgroundColor_, has, color);
-    break;
-  }
-  case FTextEditorNode::kType:
-  case FPathSelectorNode::kType: {
-    auto& n = static_cast<FTextEditorNode&>(node);
-    bool has = false;
-    UColor color;
-    in.i32(n.style_).optColor(has, color);
-    if (in.ok) {
-      if (n.background_) n.background_->dropReference();
-      n.background_ = has ? new (std::nothrow) UColor(color) : nullptr;
+    case FInfoNode::kType: in.str(static_cast<FInfoNode&>(node).value_); break;
+    case FPresetNode::kType: in.i32(static_cast<FPresetNode&>(node).flags_); break;
+    case FFilmStripNode::kType: {
+      auto& n = static_cast<FFilmStripNode&>(node);
+      in.i32(n.frameCount_).i32(n.defaultFrame_).i32(n.frameAlign_).i32(n.interval_);
+      break;
     }
-    break;
-  }
-  case FScrollDisplayNode::kType: {
-    auto& n = static_cast<FScrollDisplayNode&>(node);
-    in.i32(n.step_).i32(n.distance_).i32(n.rate_).str(n.modeValue_);
-    break;
-  }
-  case FBitmapScaleNode::kType: {
-    auto& n = static_cast<FBitmapScaleNode&>(node);
-    in.i32(n.style_).i32(n.segmentSize_).str(n.maximum_).str(n.bitmap_).str(n.background_).point(
-        n.offset_);
-    break;
-  }
-  case FKnobNode::kType: {
-    auto& n = static_cast<FKnobNode&>(node);
-    in.i32(n.style_).str(n.handle_).str(n.background_).str(n.bitmap_).point(n.offset_);
-    break;
-  }
-  case FSliderNode::kType: {
-    auto& n = static_cast<FSliderNode&>(node);
-    in.i32(n.style_).str(n.handle_).str(n.background_).point(n.offset_).color(n.stripColor_);
-    break;
-  }
-  case FSwitchNode::kType: {
-    auto& n = static_cast<FSwitchNode&>(node);
-    int32 events = 0;
-    in.i32(n.style_).i32(n.just_).str(n.bitmap_).str(n.icon_).str(n.blink_).i32(events);
-    if (in.ok && events != 0 && events != 1) in.fail();
-    if (events == 1)
-      for (FString& e : n.events_) in.str(e);
-    break;
-  }
-  case FRowColumnNode::kType:
-  case FRackViewNode::kType: {
-    auto& n = static_cast<FRowColumnNode&>(node);
-    in.i32(n.reserved_).i32(n.style_).point(n.spacing_).point(n.spacingSize_).i32(n.cellSize_);
-    break;
-  }
-  case FTemplateNode::kType: {
-    auto& n = static_cast<FTemplateNode&>(node);
-    in.str(n.background_).str(n.shapeName_).i8(n.buttons_).i32(n.style_).str(n.help_);
-    if (in.ok) {
-      // The window-style choice is the first whose bits the style holds whole.
-      n.kind_ = 0;
-      for (int32 kind : kTemplateKinds)
-        if (isTemplateKind(n.style_, kind)) {
-          n.kind_ = kind;
-          break;
-        }
+    case FDynamicBitmapNode::kType: {
+      auto& n = static_cast<FDynamicBitmapNode&>(node);
+      in.i32(n.style_).rect(n.center_);
+      break;
     }
-    break;
-  }
-  case FControlNode::kType: in.attributes(static_cast<FControlNode&>(node).attributes_); break;
-  case FBitmapTextDisplayNode::kType:
-    in.str(static_cast<FBitmapTextDisplayNode&>(node).bitmapFont_);
-    break;
-  default: break;
+    case FThemeBitmapNode::kType: in.str(static_cast<FThemeBitmapNode&>(node).group_); break;
+    case FSectionNode::kType: in.rect(static_cast<FSectionNode&>(node).rect_); break;
+    case FAnimationNode::kType: {
+      auto& n = static_cast<FAnimationNode&>(node);
+      in.i16(n.mode_).attributes(n.attributes_);
+      break;
+    }
+    case FBitmapFontNode::kType: {
+      auto& n = static_cast<FBitmapFontNode&>(node);
+      in.str(n.bitmap_).str(n.chars_).str(n.charWidth_);
+      break;
+    }
+    case FAreaNode::kType: {
+      auto& n = static_cast<FAreaNode&>(node);
+      in.i32(n.attach_).str(n.bitmap_).point(n.offset_);
+      break;
+    }
+    case FColorNode::kType: in.color(static_cast<FColorNode&>(node).color_); break;
+    case FSizeNode::kType: in.i32(static_cast<FSizeNode&>(node).value_); break;
+    case FScriptNode::kType: {
+      auto& n = static_cast<FScriptNode&>(node);
+      n.setCompiled(nullptr);
+      in.str(n.text_);
+      break;
+    }
+    case FDefinitionNode::kType: in.i32(static_cast<FDefinitionNode&>(node).value_); break;
+    case FCustomSettingsNode::kType: {
+      auto& n = static_cast<FCustomSettingsNode&>(node);
+      in.i32(n.style_).str(n.title_).str(n.category_);
+      break;
+    }
+    case FCustomItemNode::kType: {
+      auto& n = static_cast<FCustomItemNode&>(node);
+      in.i32(n.style_).str(n.title_).str(n.group_).str(n.condition_);
+      break;
+    }
+    case FCustomGroupNode::kType: {
+      auto& n = static_cast<FCustomGroupNode&>(node);
+      in.i32(n.style_).str(n.parentName_);
+      break;
+    }
+    case FFrameNode::kType:
+    case FFrameRowNode::kType:
+    case FFrameColNode::kType: {
+      auto& n = static_cast<FFrameNode&>(node);
+      in.i32(n.width_).i32(n.height_).i32(n.margin_).i32(n.spacing_).i32(n.style_);
+      break;
+    }
+    case FFontNode::kType: {
+      auto& n = static_cast<FFontNode&>(node);
+      in.str(n.face_).i32(n.size_).i16(n.style_).i16(n.mode_).color(n.color_);
+      break;
+    }
+    case FAlignViewNode::kType: in.i32(static_cast<FAlignViewNode&>(node).style_); break;
+    case FAlternateViewNode::kType: in.i32(static_cast<FAlternateViewNode&>(node).style_); break;
+    case FListBoxNode::kType: in.i32(static_cast<FListBoxNode&>(node).style_); break;
+    case FMatrixViewNode::kType: in.i32(static_cast<FMatrixViewNode&>(node).style_); break;
+    case FUpDownBoxNode::kType: in.i32(static_cast<FUpDownBoxNode&>(node).style_); break;
+    case FMultiPaneNode::kType: in.i32(static_cast<FMultiPaneNode&>(node).kind_); break;
+    case FTextViewNode::kType: in.i32(static_cast<FTextViewNode&>(node).just_); break;
+    case FLabelNode::kType: {
+      auto& n = static_cast<FLabelNode&>(node);
+      in.i32(n.style_).i32(n.just_);
+      break;
+    }
+    case FImageNode::kType: {
+      auto& n = static_cast<FImageNode&>(node);
+      in.i32(n.style_).str(n.bitmap_);
+      break;
+    }
+    case FBitmapDisplayNode::kType: in.str(static_cast<FBitmapDisplayNode&>(node).text_); break;
+    case FHelpButtonNode::kType: in.str(static_cast<FHelpButtonNode&>(node).text_); break;
+    case FLinkViewNode::kType: in.str(static_cast<FLinkViewNode&>(node).href_); break;
+    case FGraphicsViewNode::kType: in.str(static_cast<FGraphicsViewNode&>(node).text_); break;
+    case FCheckBoxNode::kType: {
+      auto& n = static_cast<FCheckBoxNode&>(node);
+      in.i32(n.style_).str(n.bitmap_);
+      break;
+    }
+    case FScrollBarNode::kType: {
+      auto& n = static_cast<FScrollBarNode&>(node);
+      in.i32(n.style_).str(n.bitmaps_);
+      break;
+    }
+    case FRadioGroupNode::kType: {
+      auto& n = static_cast<FRadioGroupNode&>(node);
+      in.i32(n.align_).i32(n.spacing_).str(n.bitmaps_);
+      break;
+    }
+    case FExpandViewNode::kType: {
+      auto& n = static_cast<FExpandViewNode&>(node);
+      in.i32(n.style_).str(n.expandTemplate_).str(n.id_);
+      break;
+    }
+    case FSeparatorViewNode::kType: {
+      auto& n = static_cast<FSeparatorViewNode&>(node);
+      in.i32(n.style_).i32(n.minTopLeft_).i32(n.minBottomRight_).str(n.bitmap_);
+      break;
+    }
+    case FFrameDecorNode::kType: {
+      auto& n = static_cast<FFrameDecorNode&>(node);
+      bool has = false;
+      UColor color;
+      in.i32(n.kind_).optColor(has, color);
+      if (in.ok) setBrush(n.background_, n.backgroundColor_, has, color);
+      break;
+    }
+    case FTextEditorNode::kType:
+    case FPathSelectorNode::kType: {
+      auto& n = static_cast<FTextEditorNode&>(node);
+      bool has = false;
+      UColor color;
+      in.i32(n.style_).optColor(has, color);
+      if (in.ok) {
+        if (n.background_) n.background_->dropReference();
+        n.background_ = has ? new (std::nothrow) UColor(color) : nullptr;
+      }
+      break;
+    }
+    case FScrollDisplayNode::kType: {
+      auto& n = static_cast<FScrollDisplayNode&>(node);
+      in.i32(n.step_).i32(n.distance_).i32(n.rate_).str(n.modeValue_);
+      break;
+    }
+    case FBitmapScaleNode::kType: {
+      auto& n = static_cast<FBitmapScaleNode&>(node);
+      in.i32(n.style_)
+          .i32(n.segmentSize_)
+          .str(n.maximum_)
+          .str(n.bitmap_)
+          .str(n.background_)
+          .point(n.offset_);
+      break;
+    }
+    case FKnobNode::kType: {
+      auto& n = static_cast<FKnobNode&>(node);
+      in.i32(n.style_).str(n.handle_).str(n.background_).str(n.bitmap_).point(n.offset_);
+      break;
+    }
+    case FSliderNode::kType: {
+      auto& n = static_cast<FSliderNode&>(node);
+      in.i32(n.style_).str(n.handle_).str(n.background_).point(n.offset_).color(n.stripColor_);
+      break;
+    }
+    case FSwitchNode::kType: {
+      auto& n = static_cast<FSwitchNode&>(node);
+      int32 events = 0;
+      in.i32(n.style_).i32(n.just_).str(n.bitmap_).str(n.icon_).str(n.blink_).i32(events);
+      if (in.ok && events != 0 && events != 1) in.fail();
+      if (events == 1)
+        for (FString& e : n.events_) in.str(e);
+      break;
+    }
+    case FRowColumnNode::kType:
+    case FRackViewNode::kType: {
+      auto& n = static_cast<FRowColumnNode&>(node);
+      in.i32(n.reserved_).i32(n.style_).point(n.spacing_).point(n.spacingSize_).i32(n.cellSize_);
+      break;
+    }
+    case FTemplateNode::kType: {
+      auto& n = static_cast<FTemplateNode&>(node);
+      in.str(n.background_).str(n.shapeName_).i8(n.buttons_).i32(n.style_).str(n.help_);
+      if (in.ok) {
+        // The window-style choice is the first whose bits the style holds whole.
+        n.kind_ = 0;
+        for (int32 kind : kTemplateKinds)
+          if (isTemplateKind(n.style_, kind)) {
+            n.kind_ = kind;
+            break;
+          }
+      }
+      break;
+    }
+    case FControlNode::kType: in.attributes(static_cast<FControlNode&>(node).attributes_); break;
+    case FBitmapTextDisplayNode::kType:
+      in.str(static_cast<FBitmapTextDisplayNode&>(node).bitmapFont_);
+      break;
+    default: break;
   }
   return in.ok;
 }
@@ -653,7 +740,7 @@ bool writeChunk(UIBinaryContext& c, const char* tagText, FTagNode* container, bo
 // n node records into the container, each added sorted; false at the first that fails.
 bool readChildren(UIBinaryContext& c, FTagNode* container) {
   int32 n = 0;
-  if (!container || !c.stream->readInt32(n) || n < 0) return false;
+  if (!container || !c.readInt32(n) || n < 0) return false;
   if (n > c.remaining() / uicompiled::kMinNodeRecord) return false;
   for (int32 i = 0; i < n; ++i) {
     FTagNode* node = uicompiled::readNodeRecord(c);
@@ -699,13 +786,11 @@ bool uicompiled::writeNodeRecord(UIBinaryContext& c, const FTagNode& node) {
 FTagNode* uicompiled::readNodeRecord(UIBinaryContext& c) {
   if (c.depth >= kMaxNesting) return nullptr;
   int32 marker = 0, type = 0;
-  if (!c.stream->readInt32(marker) || marker != tag("NODE") || !c.stream->readInt32(type))
-    return nullptr;
+  if (!c.readInt32(marker) || marker != tag("NODE") || !c.readInt32(type)) return nullptr;
   FTagNode* node = createNodeOfType(type);
   if (!node) return nullptr;
   int32 n = 0;
-  if (!node->readBinary(c) || !c.stream->readInt32(n) || n < 0 ||
-      n > c.remaining() / kMinNodeRecord) {
+  if (!node->readBinary(c) || !c.readInt32(n) || n < 0 || n > c.remaining() / kMinNodeRecord) {
     delete node;
     return nullptr;
   }
@@ -746,21 +831,28 @@ UIDescription* uicompiled::readDescription(UIBinaryContext& c, bool headerOnly) 
   c.end = s.seek(0, 2);
   s.seek(start, 0);
   c.depth = 0;
+  // A memory stream is read from its bytes directly.
+  if (s.isTypeOf("FMemoryStream")) {
+    auto& memory = static_cast<FMemoryStream&>(s);
+    c.useMemory(reinterpret_cast<const uint8*>(memory.getData()), memory.getSize());
+  }
   int32 magic = 0, version = 0;
-  if (!s.readInt32(magic) || magic != tag("UIDC") || !s.readInt32(version) || version != kVersion)
+  if (!c.readInt32(magic) || magic != tag("UIDC") || !c.readInt32(version) || version != kVersion)
     return nullptr;
   FString language;
   In in{c};
   if (!in.str(language).ok || language.compare(currentLanguage()) != 0) return nullptr;
   auto* d = new (std::nothrow) UIDescription;
   if (!d) return nullptr;
+  // The nodes are cut from the blocks of a node store, as the parser makes them.
+  const FTagNodeStore store;
   FSkinNode* root = d->getRoot();
   auto fail = [&]() -> UIDescription* {
     d->release();
     return nullptr;
   };
   int32 chunk = 0;
-  if (!root || !s.readInt32(chunk)) return fail();
+  if (!root || !c.readInt32(chunk)) return fail();
   if (chunk == tag("SHDR")) {
     FTagNode* header = readNodeRecord(c);
     if (!header) return fail();
@@ -770,10 +862,13 @@ UIDescription* uicompiled::readDescription(UIBinaryContext& c, bool headerOnly) 
     }
     if (includeIsNewer(c, header)) return fail();
   }
-  if (headerOnly) return d;
-  if (!s.readInt32(chunk)) return fail();
+  if (headerOnly) {
+    c.sync();
+    return d;
+  }
+  if (!c.readInt32(chunk)) return fail();
   if (chunk == tag("RSRC") && !readChildren(c, root->getResources())) return fail();
-  if (!s.readInt32(chunk)) return fail();
+  if (!c.readInt32(chunk)) return fail();
   if (chunk == tag("SCHM")) {
     FTagNode* scheme = readNodeRecord(c);
     if (!scheme) return fail();
@@ -786,8 +881,9 @@ UIDescription* uicompiled::readDescription(UIBinaryContext& c, bool headerOnly) 
       global->loadFromNode(scheme);
     }
   }
-  if (!s.readInt32(chunk)) return fail();
+  if (!c.readInt32(chunk)) return fail();
   if (chunk == tag("TMPL") && !readChildren(c, root->getTemplates())) return fail();
+  c.sync();
   return d;
 }
 
@@ -841,11 +937,10 @@ bool writeBitmapRecord(UIBinaryContext& c, const UDIBitmap& bitmap, float factor
 }
 
 UDIBitmap* readBitmapRecord(UIBinaryContext& c) {
-  FStream& s = *c.stream;
   int32 width = 0, height = 0, depth = 0, size = 0;
   uint8 flag = 0;
-  if (!s.readInt32(width) || !s.readInt32(height) || !s.readInt32(depth) || !s.readInt32(size) ||
-      !s.readUChar8(flag))
+  if (!c.readInt32(width) || !c.readInt32(height) || !c.readInt32(depth) || !c.readInt32(size) ||
+      !c.readBytes(&flag, 1))
     return nullptr;
   // Everything is held against the file before memory is taken; no palette is stored, so
   // only depths of 16 bits and more can be made.
@@ -867,12 +962,16 @@ UDIBitmap* readBitmapRecord(UIBinaryContext& c) {
       static_cast<int64>(bitmap->getRowBytes()) * height != length)
     return fail();
   if (flag == 0) {
-    if (s.read(bitmap->getBits(), size) != size) return fail();
+    if (!c.readBytes(bitmap->getBits(), size)) return fail();
   } else {
     FMemoryStream packed;
-    if (!s.copyTo(packed, size)) return fail();
+    c.sync();
+    const bool copied = c.stream->copyTo(packed, size);
+    c.adopt();
+    if (!copied) return fail();
     packed.rewind();
-    auto* unpack = new (std::nothrow) FCompressionStream(&packed, static_cast<FCompressionEngine*>(nullptr));
+    auto* unpack =
+        new (std::nothrow) FCompressionStream(&packed, static_cast<FCompressionEngine*>(nullptr));
     if (!unpack) return fail();
     int64 got = 0;
     bool ok = unpack->openForReading(-1);
@@ -936,10 +1035,17 @@ UIDescription* readCompiledDescription(const FPath* source, bool headerOnly) {
       fs.getFileTimes(sourceCopy, sourceTime, created) &&
       compiledTime.getValue() >= sourceTime.getValue()) {
     if (FStream* stream = fs.openStream(path, FFileSystem::kRead, nullptr)) {
-      const bool xml = sourceCopy->getFileType().matches(gFileTypeXml);
-      UIBinaryContext c(stream, xml ? &compiledTime : nullptr, xml ? sourceCopy : nullptr);
-      d = uicompiled::readDescription(c, headerOnly);
+      // The file is read whole, then taken apart in memory.
+      auto* memory = new (std::nothrow) FMemoryStream;
+      const bool loaded = memory && stream->transferTo(*memory) && memory->isValid();
       fs.closeStream(stream);
+      if (loaded) {
+        memory->rewind();
+        const bool xml = sourceCopy->getFileType().matches(gFileTypeXml);
+        UIBinaryContext c(memory, xml ? &compiledTime : nullptr, xml ? sourceCopy : nullptr);
+        d = uicompiled::readDescription(c, headerOnly);
+      }
+      if (memory) memory->release();
     }
   }
   if (sourceCopy) sourceCopy->release();

@@ -34,6 +34,26 @@ struct UIBinaryContext {
   int32 depth = 0;
   // Bytes between the stream's position and its end (0 past the end).
   int64 remaining() const;
+
+  // The typed reads of the format: over the bytes of a memory stream directly (its position
+  // kept here and handed back with sync), else through the stream's typed operations.
+  bool readInt32(int32& value);
+  bool readBytes(void* buffer, int64 size);
+  // In memory: the next size bytes themselves (the position moves past them), else null.
+  const uint8* take(int64 size);
+  bool inMemory() const { return memory_ != nullptr; }
+  // Moves by size (back too); false outside the bytes.
+  bool skip(int64 size);
+  // Puts the stream at the reading position (before the stream itself is read from) and
+  // takes its position back afterwards (adopt).
+  void sync();
+  void adopt();
+  // Reads straight from the bytes of a memory stream from here on.
+  void useMemory(const uint8* bytes, int64 size);
+
+private:
+  const uint8* memory_ = nullptr;
+  int64 position_ = 0;
 };
 
 namespace uicompiled {

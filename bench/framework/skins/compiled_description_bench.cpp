@@ -1,5 +1,6 @@
 // A skin read from its compiled form beside the same skin parsed from its XML text (both
-// from memory, so that the file system's speed does not enter).
+// from memory, so that the file system's speed does not enter; the time is the loading,
+// without letting the description go).
 #include "BenchSkin.h"
 #include "FMemoryStream.h"
 #include "UICompiledDescription.h"
@@ -35,7 +36,10 @@ void BM_SkinFromXml(benchmark::State& state) {
     UIDescription* d = parseSkin();
     if (!d) state.SkipWithError("parse failed");
     benchmark::DoNotOptimize(d);
+    // Loading is timed, not letting the description go.
+    state.PauseTiming();
     if (d) d->release();
+    state.ResumeTiming();
   }
   state.counters["bytes"] = static_cast<double>(benchSkin().size());
 }
@@ -49,7 +53,10 @@ void BM_SkinFromCompiled(benchmark::State& state) {
     UIDescription* d = uicompiled::readDescription(context, false);
     if (!d) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(d);
+    // Loading is timed, not letting the description go.
+    state.PauseTiming();
     if (d) d->release();
+    state.ResumeTiming();
   }
   state.counters["bytes"] = static_cast<double>(bytes.size());
 }

@@ -135,8 +135,8 @@ TEST_F(CompiledTest, AnEmptyDescriptionIsTheHeaderAndFourZeros) {
 
 TEST_F(CompiledTest, ASizeNodeRecordHasTheBytesOfTheFormat) {
   FSizeNode gap("gap", 4);
-  const Bytes expected = {0x4E, 0x4F, 0x44, 0x45, 0x17, 0, 0, 0, 0x04, 0, 0, 0, 'g', 'a', 'p', 0,
-                          0,    0,    0,    0,    0x04, 0, 0, 0, 0,    0, 0, 0};
+  const Bytes expected = {0x4E, 0x4F, 0x44, 0x45, 0x17, 0, 0,    0, 0x04, 0, 0, 0, 'g', 'a',
+                          'p',  0,    0,    0,    0,    0, 0x04, 0, 0,    0, 0, 0, 0,   0};
   EXPECT_EQ(recordOf(gap), expected);
 }
 
@@ -212,8 +212,9 @@ TEST_F(CompiledTest, FieldsSurviveAndHeaderOnlyStopsAfterTheHeader) {
 
 // A scheme read back is applied to the application's scheme.
 TEST_F(CompiledTest, TheSchemeChunkRecoloursTheApplicationScheme) {
-  UIDescription* d = parseText("<skin><scheme><color name=\"buttonface\" value=\"#FF0000\"/>"
-                               "</scheme></skin>");
+  UIDescription* d = parseText(
+      "<skin><scheme><color name=\"buttonface\" value=\"#FF0000\"/>"
+      "</scheme></skin>");
   ASSERT_NE(d, nullptr);
   ASSERT_TRUE(d->hasScheme());
   const Bytes bytes = compiled(*d);
@@ -238,10 +239,12 @@ TEST_F(CompiledTest, SwitchEventsAreOneZeroOrAllSix) {
     d->release();
     return size;
   };
-  const size_t none = sizeOf("<skin><templates><template name=\"T\"><switch name=\"s\"/>"
-                             "</template></templates></skin>");
-  const size_t one = sizeOf("<skin><templates><template name=\"T\"><switch name=\"s\" "
-                            "onMousedown=\"x\"/></template></templates></skin>");
+  const size_t none = sizeOf(
+      "<skin><templates><template name=\"T\"><switch name=\"s\"/>"
+      "</template></templates></skin>");
+  const size_t one = sizeOf(
+      "<skin><templates><template name=\"T\"><switch name=\"s\" "
+      "onMousedown=\"x\"/></template></templates></skin>");
   // Five empty strings (4 bytes each) and one of "x" (4 + 2 bytes) after the flag.
   EXPECT_EQ(one - none, 5u * 4u + 6u);
 }
@@ -272,9 +275,10 @@ TEST_F(CompiledTest, BitmapRecordsRoundTrip) {
 // A loaded bitmap is stored with its pixels and comes back with the node's alpha and mask;
 // a bitmap that is not loaded comes back without one.
 TEST_F(CompiledTest, BitmapNodesKeepTheirPixels) {
-  UIDescription* d = parseText("<skin><resources><bitmap name=\"b\" path=\"b.png\" "
-                               "alpha=\"128\" mask=\"#FF00FF\"/><bitmap name=\"c\" "
-                               "path=\"c.png\"/></resources></skin>");
+  UIDescription* d = parseText(
+      "<skin><resources><bitmap name=\"b\" path=\"b.png\" "
+      "alpha=\"128\" mask=\"#FF00FF\"/><bitmap name=\"c\" "
+      "path=\"c.png\"/></resources></skin>");
   ASSERT_NE(d, nullptr);
   auto* node = static_cast<FBitmapNode*>(d->findBitmapNode("b"));
   ASSERT_NE(node, nullptr);
@@ -314,9 +318,11 @@ TEST_F(CompiledTest, BadBitmapRecordsAreRefused) {
       {"zero width", cat({le32(0), le32(1), le32(32), le32(0), {0}})},
       {"negative height", cat({le32(1), le32(-1), le32(32), le32(row), {0}, Bytes(row)})},
       {"depth 12", cat({le32(1), le32(1), le32(12), le32(row), {0}, Bytes(row)})},
-      {"size other than the rows", cat({le32(1), le32(1), le32(32), le32(row + 4), {0}, Bytes(row + 4)})},
+      {"size other than the rows",
+       cat({le32(1), le32(1), le32(32), le32(row + 4), {0}, Bytes(row + 4)})},
       {"size beyond the file", cat({le32(1), le32(1), le32(32), le32(row), {0}, Bytes(row - 1)})},
-      {"huge picture", cat({le32(0x7FFFFFFF), le32(0x7FFFFFFF), le32(32), le32(16), {0}, Bytes(16)})},
+      {"huge picture",
+       cat({le32(0x7FFFFFFF), le32(0x7FFFFFFF), le32(32), le32(16), {0}, Bytes(16)})},
       {"unknown flag", cat({le32(1), le32(1), le32(32), le32(row), {2}, Bytes(row)})},
       {"compressed garbage", cat({le32(1), le32(1), le32(32), le32(4), {1}, {1, 2, 3, 4}})},
   };
@@ -368,10 +374,11 @@ TEST_F(CompiledTest, DamagedFilesAreRefused) {
 // Records nested deeper than the reader allows are refused without exhausting the stack.
 TEST_F(CompiledTest, DeepNestingIsRefused) {
   auto nested = [](int depth) {
-    Bytes b = cat({{'U', 'I', 'D', 'C'}, le32(0x100A), {3, 0, 0, 0, 'u', 's', 0}, {'S', 'H', 'D', 'R'}});
+    Bytes b =
+        cat({{'U', 'I', 'D', 'C'}, le32(0x100A), {3, 0, 0, 0, 'u', 's', 0}, {'S', 'H', 'D', 'R'}});
     for (int i = 0; i < depth; ++i)
-      for (const Bytes& part : {Bytes{'N', 'O', 'D', 'E'}, le32(3), le32(0), le32(0),
-                                le32(i + 1 < depth ? 1 : 0)})
+      for (const Bytes& part :
+           {Bytes{'N', 'O', 'D', 'E'}, le32(3), le32(0), le32(0), le32(i + 1 < depth ? 1 : 0)})
         b.insert(b.end(), part.begin(), part.end());
     for (int i = 0; i < 3; ++i) b.insert(b.end(), 4, 0);
     return b;
@@ -389,8 +396,7 @@ TEST_F(CompiledTest, StalenessFollowsTheFileTimes) {
   d->release();
   const auto file = compiledFile(source);
   ASSERT_TRUE(std::filesystem::exists(file));
-  const auto t = std::chrono::floor<std::chrono::seconds>(
-      std::filesystem::last_write_time(file));
+  const auto t = std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(file));
   setTime(file, t);
   setTime(temp_->at("skin/skin.xml"), t);
   UIDescription* equal = readCompiledDescription(&source, false);
@@ -404,15 +410,15 @@ TEST_F(CompiledTest, StalenessFollowsTheFileTimes) {
 }
 
 TEST_F(CompiledTest, ANewerIncludeRejectsButTranslationsDoNot) {
-  const std::string text = "<skin><header><include file=\"part.xml\"/>"
-                           "<translations file=\"de.xml\"/></header></skin>";
+  const std::string text =
+      "<skin><header><include file=\"part.xml\"/>"
+      "<translations file=\"de.xml\"/></header></skin>";
   FNPath source = sourceFile("skin.xml", text);
   UIDescription* d = parseText(text);
   ASSERT_TRUE(writeCompiledDescription(d, &source));
   d->release();
   const auto file = compiledFile(source);
-  const auto t = std::chrono::floor<std::chrono::seconds>(
-      std::filesystem::last_write_time(file));
+  const auto t = std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(file));
   setTime(temp_->at("skin/skin.xml"), t);
   auto valid = [&]() {
     UIDescription* back = readCompiledDescription(&source, true);
@@ -464,8 +470,7 @@ TEST_F(CompiledTest, ADamagedCacheFallsBackToTheSkin) {
   const auto file = compiledFile(source);
   ASSERT_TRUE(std::filesystem::exists(file));
   const std::string whole = readFile(file.string());
-  const auto t = std::chrono::floor<std::chrono::seconds>(
-      std::filesystem::last_write_time(file));
+  const auto t = std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(file));
   std::ofstream(file, std::ios::binary) << whole.substr(0, whole.size() / 2);
   setTime(file, t);
   setTime(temp_->at("skin/skin.xml"), t);
