@@ -7,6 +7,9 @@
 #include "FVFileSystem.h"
 #include "TempFolder.h"
 #include "UBitmapFont.h"
+#include "UColor.h"
+#include "UColorTheme.h"
+#include "UDIBitmap.h"
 #include "UFilmStrip.h"
 #include "UIDescription.h"
 #include "UIParser.h"
@@ -209,5 +212,26 @@ TEST_F(SkinFolder, CustomImageKeysHoldTheSkinsName) {
     ISkinDependent::setSkinDescription(nullptr);
     d->dropReference();
   }
+}
+// A theme bitmap is its file's picture tinted with the current theme's item of its group.
+TEST_F(SkinFolder, ThemeBitmapsAreTintedByTheirGroup) {
+  write(tmp_.at("skin/white.bmp"), bmp(4, 4, 0xFFFFFF));
+  UColorThemeManager& themes = UColorThemeManager::get();
+  themes.selectTheme("Tinted skin");
+  UColorThemeItem* item = themes.getCurrentTheme()->findItem("Leds", true);
+  item->setColor(UColor(0xFF8000));
+  UIDescription* d =
+      load("<resources><themebitmap name=\"led\" path=\"white.bmp\" group=\"Leds\"/></resources>");
+  auto* led =
+      static_cast<UColorThemeBitmap*>(CmObjectCast("UColorThemeBitmap", d->getBitmap("led", true)));
+  ASSERT_NE(led, nullptr);
+  EXPECT_EQ(led->getWidth(), 4);
+  EXPECT_EQ(led->getDepth(), 32);
+  const uint8* pixel = static_cast<UDIBitmap*>(led->getDelegate())->rowFromTop(2);
+  EXPECT_EQ(pixel[2], 0xFF);
+  EXPECT_EQ(pixel[1], 0x80);
+  EXPECT_EQ(pixel[0], 0x00);
+  d->dropReference();
+  themes.removeTheme("Tinted skin");
 }
 } // namespace
