@@ -263,8 +263,8 @@ UDIBitmap* thirtyTwoBit(UDIBitmap* source) {
     source->addReference();
     return source;
   }
-  auto* copy = new (std::nothrow) UDIBitmap(UPoint(source->getWidth(), source->getHeight()), 32,
-                                            nullptr);
+  auto* copy =
+      new (std::nothrow) UDIBitmap(UPoint(source->getWidth(), source->getHeight()), 32, nullptr);
   if (!copy) return nullptr;
   const URect all(0, 0, source->getWidth(), source->getHeight());
   if (!copy->getBits() || !copy->copyFrom(*source, all, all)) {
@@ -291,7 +291,9 @@ UColorThemeBitmap::UColorThemeBitmap(UDIBitmap* source, const char* itemName)
 }
 
 UColorThemeBitmap::UColorThemeBitmap(const UColorThemeBitmap& other)
-    : UDelegatedBitmap(other), IColorThemeDependent(), source_(other.source_),
+    : UDelegatedBitmap(other),
+      IColorThemeDependent(),
+      source_(other.source_),
       itemName_(other.itemName_) {
   if (source_) source_->addReference();
 }

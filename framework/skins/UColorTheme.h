@@ -20,7 +20,7 @@ int32 ColorChannelToByte(float x);
 
 class UColorThemeItem : public CmObject {
 public:
-  explicit UColorThemeItem(const char* name = nullptr) : name(name ? name : "") {}
+  explicit UColorThemeItem(const char* itemName = nullptr) : name(itemName ? itemName : "") {}
   UColorThemeItem(const UColorThemeItem& other)
       : CmObject(), name(other.name), red(other.red), green(other.green), blue(other.blue) {}
   CM_DECLARE_CLASS

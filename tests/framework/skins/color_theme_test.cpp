@@ -18,8 +18,13 @@ TEST(ColorTheme, ChannelToByte) {
   const struct {
     float x;
     int32 byte;
-  } cases[] = {{-0.1f, 0},  {1.5f, 255},  {0.5f, 127}, {1.0f, 255},
-               {0.0f, 0},   {0.999f, 254}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+  } cases[] = {{-0.1f, 0},
+               {1.5f, 255},
+               {0.5f, 127},
+               {1.0f, 255},
+               {0.0f, 0},
+               {0.999f, 254},
+               {std::numeric_limits<float>::quiet_NaN(), 0}};
   for (const auto& c : cases) EXPECT_EQ(ColorChannelToByte(c.x), c.byte) << c.x;
 }
 
