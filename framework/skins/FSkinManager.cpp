@@ -41,8 +41,13 @@ FSkinPack::FSkinPack(const FPath* path)
     : path_(path ? static_cast<FPath*>(path->clone()) : nullptr) {}
 
 FSkinPack::FSkinPack(const FSkinPack& other)
-    : CmObject(), path_(other.path_), name_(other.name_), author_(other.author_),
-      contact_(other.contact_), comment_(other.comment_), preview_(other.preview_) {
+    : CmObject(),
+      path_(other.path_),
+      name_(other.name_),
+      author_(other.author_),
+      contact_(other.contact_),
+      comment_(other.comment_),
+      preview_(other.preview_) {
   if (path_) path_->addReference();
   if (preview_) preview_->addReference();
 }

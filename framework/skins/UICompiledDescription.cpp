@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 UIBinaryContext::UIBinaryContext(FStream* s, const CmTime* time, const FPath* source)
     : stream(s), compiledTime(time), sourcePath(source) {}
@@ -83,6 +84,16 @@ class UIBinaryForm {
 public:
   static bool write(const FTagNode& node, UIBinaryContext& c);
   static bool read(FTagNode& node, UIBinaryContext& c);
+
+private:
+  // The node as its class, const when the node is.
+  template <class Class, class Node>
+  static auto& as(Node& node) {
+    using Target = std::conditional_t<std::is_const<Node>::value, const Class, Class>;
+    return static_cast<Target&>(node);
+  }
+  template <class IO, class Node>
+  static void ownFields(IO& io, Node& node);
 };
 
 bool FTagNode::writeBinary(UIBinaryContext& context) const {
@@ -254,13 +265,169 @@ void setBrush(UBrush*& brush, UColor& color, bool has, const UColor& read) {
 bool isTemplateKind(int32 style, int32 kind) { return (style & kind) == kind; }
 } // namespace
 
+// The fields that read and write alike, by class (the base parts and the fields that need
+// more than one stream operation are each side's own).
+template <class IO, class Node>
+void UIBinaryForm::ownFields(IO& io, Node& node) {
+  switch (node.getType()) {
+    case FInfoNode::kType: io.str(as<FInfoNode>(node).value_); break;
+    case FPresetNode::kType: io.i32(as<FPresetNode>(node).flags_); break;
+    case FFilmStripNode::kType: {
+      auto& n = as<FFilmStripNode>(node);
+      io.i32(n.frameCount_).i32(n.defaultFrame_).i32(n.frameAlign_).i32(n.interval_);
+      break;
+    }
+    case FDynamicBitmapNode::kType: {
+      auto& n = as<FDynamicBitmapNode>(node);
+      io.i32(n.style_).rect(n.center_);
+      break;
+    }
+    case FThemeBitmapNode::kType: io.str(as<FThemeBitmapNode>(node).group_); break;
+    case FSectionNode::kType: io.rect(as<FSectionNode>(node).rect_); break;
+    case FAnimationNode::kType: {
+      auto& n = as<FAnimationNode>(node);
+      io.i16(n.mode_).attributes(n.attributes_);
+      break;
+    }
+    case FBitmapFontNode::kType: {
+      auto& n = as<FBitmapFontNode>(node);
+      io.str(n.bitmap_).str(n.chars_).str(n.charWidth_);
+      break;
+    }
+    case FAreaNode::kType: {
+      auto& n = as<FAreaNode>(node);
+      io.i32(n.attach_).str(n.bitmap_).point(n.offset_);
+      break;
+    }
+    case FColorNode::kType: io.color(as<FColorNode>(node).color_); break;
+    case FSizeNode::kType: io.i32(as<FSizeNode>(node).value_); break;
+    case FScriptNode::kType: io.str(as<FScriptNode>(node).text_); break;
+    case FDefinitionNode::kType: io.i32(as<FDefinitionNode>(node).value_); break;
+    case FCustomSettingsNode::kType: {
+      auto& n = as<FCustomSettingsNode>(node);
+      io.i32(n.style_).str(n.title_).str(n.category_);
+      break;
+    }
+    case FCustomItemNode::kType: {
+      auto& n = as<FCustomItemNode>(node);
+      io.i32(n.style_).str(n.title_).str(n.group_).str(n.condition_);
+      break;
+    }
+    case FCustomGroupNode::kType: {
+      auto& n = as<FCustomGroupNode>(node);
+      io.i32(n.style_).str(n.parentName_);
+      break;
+    }
+    case FFrameNode::kType:
+    case FFrameRowNode::kType:
+    case FFrameColNode::kType: {
+      auto& n = as<FFrameNode>(node);
+      io.i32(n.width_).i32(n.height_).i32(n.margin_).i32(n.spacing_).i32(n.style_);
+      break;
+    }
+    case FFontNode::kType: {
+      auto& n = as<FFontNode>(node);
+      io.str(n.face_).i32(n.size_).i16(n.style_).i16(n.mode_).color(n.color_);
+      break;
+    }
+    case FAlignViewNode::kType: io.i32(as<FAlignViewNode>(node).style_); break;
+    case FAlternateViewNode::kType: io.i32(as<FAlternateViewNode>(node).style_); break;
+    case FListBoxNode::kType: io.i32(as<FListBoxNode>(node).style_); break;
+    case FMatrixViewNode::kType: io.i32(as<FMatrixViewNode>(node).style_); break;
+    case FUpDownBoxNode::kType: io.i32(as<FUpDownBoxNode>(node).style_); break;
+    case FMultiPaneNode::kType: io.i32(as<FMultiPaneNode>(node).kind_); break;
+    case FTextViewNode::kType: io.i32(as<FTextViewNode>(node).just_); break;
+    case FLabelNode::kType: {
+      auto& n = as<FLabelNode>(node);
+      io.i32(n.style_).i32(n.just_);
+      break;
+    }
+    case FImageNode::kType: {
+      auto& n = as<FImageNode>(node);
+      io.i32(n.style_).str(n.bitmap_);
+      break;
+    }
+    case FBitmapDisplayNode::kType: io.str(as<FBitmapDisplayNode>(node).text_); break;
+    case FHelpButtonNode::kType: io.str(as<FHelpButtonNode>(node).text_); break;
+    case FLinkViewNode::kType: io.str(as<FLinkViewNode>(node).href_); break;
+    case FGraphicsViewNode::kType: io.str(as<FGraphicsViewNode>(node).text_); break;
+    case FCheckBoxNode::kType: {
+      auto& n = as<FCheckBoxNode>(node);
+      io.i32(n.style_).str(n.bitmap_);
+      break;
+    }
+    case FScrollBarNode::kType: {
+      auto& n = as<FScrollBarNode>(node);
+      io.i32(n.style_).str(n.bitmaps_);
+      break;
+    }
+    case FRadioGroupNode::kType: {
+      auto& n = as<FRadioGroupNode>(node);
+      io.i32(n.align_).i32(n.spacing_).str(n.bitmaps_);
+      break;
+    }
+    case FExpandViewNode::kType: {
+      auto& n = as<FExpandViewNode>(node);
+      io.i32(n.style_).str(n.expandTemplate_).str(n.id_);
+      break;
+    }
+    case FSeparatorViewNode::kType: {
+      auto& n = as<FSeparatorViewNode>(node);
+      io.i32(n.style_).i32(n.minTopLeft_).i32(n.minBottomRight_).str(n.bitmap_);
+      break;
+    }
+    case FScrollDisplayNode::kType: {
+      auto& n = as<FScrollDisplayNode>(node);
+      io.i32(n.step_).i32(n.distance_).i32(n.rate_).str(n.modeValue_);
+      break;
+    }
+    case FBitmapScaleNode::kType: {
+      auto& n = as<FBitmapScaleNode>(node);
+      io.i32(n.style_)
+          .i32(n.segmentSize_)
+          .str(n.maximum_)
+          .str(n.bitmap_)
+          .str(n.background_)
+          .point(n.offset_);
+      break;
+    }
+    case FKnobNode::kType: {
+      auto& n = as<FKnobNode>(node);
+      io.i32(n.style_).str(n.handle_).str(n.background_).str(n.bitmap_).point(n.offset_);
+      break;
+    }
+    case FSliderNode::kType: {
+      auto& n = as<FSliderNode>(node);
+      io.i32(n.style_).str(n.handle_).str(n.background_).point(n.offset_).color(n.stripColor_);
+      break;
+    }
+    case FSwitchNode::kType: {
+      auto& n = as<FSwitchNode>(node);
+      io.i32(n.style_).i32(n.just_).str(n.bitmap_).str(n.icon_).str(n.blink_);
+      break;
+    }
+    case FRowColumnNode::kType:
+    case FRackViewNode::kType: {
+      auto& n = as<FRowColumnNode>(node);
+      io.i32(n.reserved_).i32(n.style_).point(n.spacing_).point(n.spacingSize_).i32(n.cellSize_);
+      break;
+    }
+    case FTemplateNode::kType: {
+      auto& n = as<FTemplateNode>(node);
+      io.str(n.background_).str(n.shapeName_).i8(n.buttons_).i32(n.style_).str(n.help_);
+      break;
+    }
+    case FControlNode::kType: io.attributes(as<FControlNode>(node).attributes_); break;
+    case FBitmapTextDisplayNode::kType: io.str(as<FBitmapTextDisplayNode>(node).bitmapFont_); break;
+    default: break;
+  }
+}
+
 bool UIBinaryForm::write(const FTagNode& node, UIBinaryContext& c) {
   Out o{*c.stream};
   o.str(node.name_).str(node.data_);
   const int32 type = node.getType();
-  const auto* view =
-      node.isKindOf(FViewNode::kType) ? static_cast<const FViewNode*>(&node) : nullptr;
-  if (view) writeViewPart(o, *view);
+  if (node.isKindOf(FViewNode::kType)) writeViewPart(o, static_cast<const FViewNode&>(node));
   if (node.isKindOf(FResNode::kType)) o.str(static_cast<const FResNode&>(node).path_);
   if (node.isKindOf(FBitmapNode::kType)) {
     const auto& n = static_cast<const FBitmapNode&>(node);
@@ -284,181 +451,21 @@ bool UIBinaryForm::write(const FTagNode& node, UIBinaryContext& c) {
         .i32(n.displayWidth_)
         .str(n.units_);
   }
-  switch (type) {
-    case FInfoNode::kType: o.str(static_cast<const FInfoNode&>(node).value_); break;
-    case FPresetNode::kType: o.i32(static_cast<const FPresetNode&>(node).flags_); break;
-    case FFilmStripNode::kType: {
-      const auto& n = static_cast<const FFilmStripNode&>(node);
-      o.i32(n.frameCount_).i32(n.defaultFrame_).i32(n.frameAlign_).i32(n.interval_);
-      break;
-    }
-    case FDynamicBitmapNode::kType: {
-      const auto& n = static_cast<const FDynamicBitmapNode&>(node);
-      o.i32(n.style_).rect(n.center_);
-      break;
-    }
-    case FThemeBitmapNode::kType: o.str(static_cast<const FThemeBitmapNode&>(node).group_); break;
-    case FSectionNode::kType: o.rect(static_cast<const FSectionNode&>(node).rect_); break;
-    case FAnimationNode::kType: {
-      const auto& n = static_cast<const FAnimationNode&>(node);
-      o.i16(n.mode_).attributes(n.attributes_);
-      break;
-    }
-    case FBitmapFontNode::kType: {
-      const auto& n = static_cast<const FBitmapFontNode&>(node);
-      o.str(n.bitmap_).str(n.chars_).str(n.charWidth_);
-      break;
-    }
-    case FAreaNode::kType: {
-      const auto& n = static_cast<const FAreaNode&>(node);
-      o.i32(n.attach_).str(n.bitmap_).point(n.offset_);
-      break;
-    }
-    case FColorNode::kType: o.color(static_cast<const FColorNode&>(node).color_); break;
-    case FSizeNode::kType: o.i32(static_cast<const FSizeNode&>(node).value_); break;
-    case FScriptNode::kType: o.str(static_cast<const FScriptNode&>(node).text_); break;
-    case FDefinitionNode::kType: o.i32(static_cast<const FDefinitionNode&>(node).value_); break;
-    case FCustomSettingsNode::kType: {
-      const auto& n = static_cast<const FCustomSettingsNode&>(node);
-      o.i32(n.style_).str(n.title_).str(n.category_);
-      break;
-    }
-    case FCustomItemNode::kType: {
-      const auto& n = static_cast<const FCustomItemNode&>(node);
-      o.i32(n.style_).str(n.title_).str(n.group_).str(n.condition_);
-      break;
-    }
-    case FCustomGroupNode::kType: {
-      const auto& n = static_cast<const FCustomGroupNode&>(node);
-      o.i32(n.style_).str(n.parentName_);
-      break;
-    }
-    case FFrameNode::kType:
-    case FFrameRowNode::kType:
-    case FFrameColNode::kType: {
-      const auto& n = static_cast<const FFrameNode&>(node);
-      o.i32(n.width_).i32(n.height_).i32(n.margin_).i32(n.spacing_).i32(n.style_);
-      break;
-    }
-    case FFontNode::kType: {
-      const auto& n = static_cast<const FFontNode&>(node);
-      o.str(n.face_).i32(n.size_).i16(n.style_).i16(n.mode_).color(n.color_);
-      break;
-    }
-    case FAlignViewNode::kType: o.i32(static_cast<const FAlignViewNode&>(node).style_); break;
-    case FAlternateViewNode::kType:
-      o.i32(static_cast<const FAlternateViewNode&>(node).style_);
-      break;
-    case FListBoxNode::kType: o.i32(static_cast<const FListBoxNode&>(node).style_); break;
-    case FMatrixViewNode::kType: o.i32(static_cast<const FMatrixViewNode&>(node).style_); break;
-    case FUpDownBoxNode::kType: o.i32(static_cast<const FUpDownBoxNode&>(node).style_); break;
-    case FMultiPaneNode::kType: o.i32(static_cast<const FMultiPaneNode&>(node).kind_); break;
-    case FTextViewNode::kType: o.i32(static_cast<const FTextViewNode&>(node).just_); break;
-    case FLabelNode::kType: {
-      const auto& n = static_cast<const FLabelNode&>(node);
-      o.i32(n.style_).i32(n.just_);
-      break;
-    }
-    case FImageNode::kType: {
-      const auto& n = static_cast<const FImageNode&>(node);
-      o.i32(n.style_).str(n.bitmap_);
-      break;
-    }
-    case FBitmapDisplayNode::kType:
-      o.str(static_cast<const FBitmapDisplayNode&>(node).text_);
-      break;
-    case FHelpButtonNode::kType: o.str(static_cast<const FHelpButtonNode&>(node).text_); break;
-    case FLinkViewNode::kType: o.str(static_cast<const FLinkViewNode&>(node).href_); break;
-    case FGraphicsViewNode::kType: o.str(static_cast<const FGraphicsViewNode&>(node).text_); break;
-    case FCheckBoxNode::kType: {
-      const auto& n = static_cast<const FCheckBoxNode&>(node);
-      o.i32(n.style_).str(n.bitmap_);
-      break;
-    }
-    case FScrollBarNode::kType: {
-      const auto& n = static_cast<const FScrollBarNode&>(node);
-      o.i32(n.style_).str(n.bitmaps_);
-      break;
-    }
-    case FRadioGroupNode::kType: {
-      const auto& n = static_cast<const FRadioGroupNode&>(node);
-      o.i32(n.align_).i32(n.spacing_).str(n.bitmaps_);
-      break;
-    }
-    case FExpandViewNode::kType: {
-      const auto& n = static_cast<const FExpandViewNode&>(node);
-      o.i32(n.style_).str(n.expandTemplate_).str(n.id_);
-      break;
-    }
-    case FSeparatorViewNode::kType: {
-      const auto& n = static_cast<const FSeparatorViewNode&>(node);
-      o.i32(n.style_).i32(n.minTopLeft_).i32(n.minBottomRight_).str(n.bitmap_);
-      break;
-    }
-    case FFrameDecorNode::kType: {
-      const auto& n = static_cast<const FFrameDecorNode&>(node);
-      o.i32(n.kind_).optColor(brushColor(n.background_));
-      break;
-    }
-    case FTextEditorNode::kType:
-    case FPathSelectorNode::kType: {
-      const auto& n = static_cast<const FTextEditorNode&>(node);
-      o.i32(n.style_).optColor(n.background_);
-      break;
-    }
-    case FScrollDisplayNode::kType: {
-      const auto& n = static_cast<const FScrollDisplayNode&>(node);
-      o.i32(n.step_).i32(n.distance_).i32(n.rate_).str(n.modeValue_);
-      break;
-    }
-    case FBitmapScaleNode::kType: {
-      const auto& n = static_cast<const FBitmapScaleNode&>(node);
-      o.i32(n.style_)
-          .i32(n.segmentSize_)
-          .str(n.maximum_)
-          .str(n.bitmap_)
-          .str(n.background_)
-          .point(n.offset_);
-      break;
-    }
-    case FKnobNode::kType: {
-      const auto& n = static_cast<const FKnobNode&>(node);
-      o.i32(n.style_).str(n.handle_).str(n.background_).str(n.bitmap_).point(n.offset_);
-      break;
-    }
-    case FSliderNode::kType: {
-      const auto& n = static_cast<const FSliderNode&>(node);
-      o.i32(n.style_).str(n.handle_).str(n.background_).point(n.offset_).color(n.stripColor_);
-      break;
-    }
-    case FSwitchNode::kType: {
-      const auto& n = static_cast<const FSwitchNode&>(node);
-      o.i32(n.style_).i32(n.just_).str(n.bitmap_).str(n.icon_).str(n.blink_);
-      bool any = false;
-      for (const FString& e : n.events_) any = any || !e.isEmpty();
-      o.i32(any ? 1 : 0);
-      if (any)
-        for (const FString& e : n.events_) o.str(e);
-      break;
-    }
-    case FRowColumnNode::kType:
-    case FRackViewNode::kType: {
-      const auto& n = static_cast<const FRowColumnNode&>(node);
-      o.i32(n.reserved_).i32(n.style_).point(n.spacing_).point(n.spacingSize_).i32(n.cellSize_);
-      break;
-    }
-    case FTemplateNode::kType: {
-      const auto& n = static_cast<const FTemplateNode&>(node);
-      o.str(n.background_).str(n.shapeName_).i8(n.buttons_).i32(n.style_).str(n.help_);
-      break;
-    }
-    case FControlNode::kType:
-      o.attributes(static_cast<const FControlNode&>(node).attributes_);
-      break;
-    case FBitmapTextDisplayNode::kType:
-      o.str(static_cast<const FBitmapTextDisplayNode&>(node).bitmapFont_);
-      break;
-    default: break;
+  ownFields(o, node);
+  if (type == FFrameDecorNode::kType) {
+    const auto& n = static_cast<const FFrameDecorNode&>(node);
+    o.i32(n.kind_).optColor(brushColor(n.background_));
+  } else if (type == FTextEditorNode::kType || type == FPathSelectorNode::kType) {
+    const auto& n = static_cast<const FTextEditorNode&>(node);
+    o.i32(n.style_).optColor(n.background_);
+  } else if (type == FSwitchNode::kType) {
+    // The six event texts only when one of them is not empty.
+    const auto& n = static_cast<const FSwitchNode&>(node);
+    bool any = false;
+    for (const FString& e : n.events_) any = any || !e.isEmpty();
+    o.i32(any ? 1 : 0);
+    if (any)
+      for (const FString& e : n.events_) o.str(e);
   }
   return o.ok;
 }
@@ -510,197 +517,40 @@ bool UIBinaryForm::read(FTagNode& node, UIBinaryContext& c) {
     in.i32(n.style_).i32(n.just_).optColor(has, color).i32(n.displayWidth_).str(n.units_);
     if (in.ok) setBrush(n.background_, n.backgroundColor_, has, color);
   }
-  switch (type) {
-    case FInfoNode::kType: in.str(static_cast<FInfoNode&>(node).value_); break;
-    case FPresetNode::kType: in.i32(static_cast<FPresetNode&>(node).flags_); break;
-    case FFilmStripNode::kType: {
-      auto& n = static_cast<FFilmStripNode&>(node);
-      in.i32(n.frameCount_).i32(n.defaultFrame_).i32(n.frameAlign_).i32(n.interval_);
-      break;
+  // A compiled script is dropped before its text is read.
+  if (type == FScriptNode::kType) static_cast<FScriptNode&>(node).setCompiled(nullptr);
+  ownFields(in, node);
+  if (type == FFrameDecorNode::kType) {
+    auto& n = static_cast<FFrameDecorNode&>(node);
+    bool has = false;
+    UColor color;
+    in.i32(n.kind_).optColor(has, color);
+    if (in.ok) setBrush(n.background_, n.backgroundColor_, has, color);
+  } else if (type == FTextEditorNode::kType || type == FPathSelectorNode::kType) {
+    auto& n = static_cast<FTextEditorNode&>(node);
+    bool has = false;
+    UColor color;
+    in.i32(n.style_).optColor(has, color);
+    if (in.ok) {
+      if (n.background_) n.background_->dropReference();
+      n.background_ = has ? new (std::nothrow) UColor(color) : nullptr;
     }
-    case FDynamicBitmapNode::kType: {
-      auto& n = static_cast<FDynamicBitmapNode&>(node);
-      in.i32(n.style_).rect(n.center_);
-      break;
-    }
-    case FThemeBitmapNode::kType: in.str(static_cast<FThemeBitmapNode&>(node).group_); break;
-    case FSectionNode::kType: in.rect(static_cast<FSectionNode&>(node).rect_); break;
-    case FAnimationNode::kType: {
-      auto& n = static_cast<FAnimationNode&>(node);
-      in.i16(n.mode_).attributes(n.attributes_);
-      break;
-    }
-    case FBitmapFontNode::kType: {
-      auto& n = static_cast<FBitmapFontNode&>(node);
-      in.str(n.bitmap_).str(n.chars_).str(n.charWidth_);
-      break;
-    }
-    case FAreaNode::kType: {
-      auto& n = static_cast<FAreaNode&>(node);
-      in.i32(n.attach_).str(n.bitmap_).point(n.offset_);
-      break;
-    }
-    case FColorNode::kType: in.color(static_cast<FColorNode&>(node).color_); break;
-    case FSizeNode::kType: in.i32(static_cast<FSizeNode&>(node).value_); break;
-    case FScriptNode::kType: {
-      auto& n = static_cast<FScriptNode&>(node);
-      n.setCompiled(nullptr);
-      in.str(n.text_);
-      break;
-    }
-    case FDefinitionNode::kType: in.i32(static_cast<FDefinitionNode&>(node).value_); break;
-    case FCustomSettingsNode::kType: {
-      auto& n = static_cast<FCustomSettingsNode&>(node);
-      in.i32(n.style_).str(n.title_).str(n.category_);
-      break;
-    }
-    case FCustomItemNode::kType: {
-      auto& n = static_cast<FCustomItemNode&>(node);
-      in.i32(n.style_).str(n.title_).str(n.group_).str(n.condition_);
-      break;
-    }
-    case FCustomGroupNode::kType: {
-      auto& n = static_cast<FCustomGroupNode&>(node);
-      in.i32(n.style_).str(n.parentName_);
-      break;
-    }
-    case FFrameNode::kType:
-    case FFrameRowNode::kType:
-    case FFrameColNode::kType: {
-      auto& n = static_cast<FFrameNode&>(node);
-      in.i32(n.width_).i32(n.height_).i32(n.margin_).i32(n.spacing_).i32(n.style_);
-      break;
-    }
-    case FFontNode::kType: {
-      auto& n = static_cast<FFontNode&>(node);
-      in.str(n.face_).i32(n.size_).i16(n.style_).i16(n.mode_).color(n.color_);
-      break;
-    }
-    case FAlignViewNode::kType: in.i32(static_cast<FAlignViewNode&>(node).style_); break;
-    case FAlternateViewNode::kType: in.i32(static_cast<FAlternateViewNode&>(node).style_); break;
-    case FListBoxNode::kType: in.i32(static_cast<FListBoxNode&>(node).style_); break;
-    case FMatrixViewNode::kType: in.i32(static_cast<FMatrixViewNode&>(node).style_); break;
-    case FUpDownBoxNode::kType: in.i32(static_cast<FUpDownBoxNode&>(node).style_); break;
-    case FMultiPaneNode::kType: in.i32(static_cast<FMultiPaneNode&>(node).kind_); break;
-    case FTextViewNode::kType: in.i32(static_cast<FTextViewNode&>(node).just_); break;
-    case FLabelNode::kType: {
-      auto& n = static_cast<FLabelNode&>(node);
-      in.i32(n.style_).i32(n.just_);
-      break;
-    }
-    case FImageNode::kType: {
-      auto& n = static_cast<FImageNode&>(node);
-      in.i32(n.style_).str(n.bitmap_);
-      break;
-    }
-    case FBitmapDisplayNode::kType: in.str(static_cast<FBitmapDisplayNode&>(node).text_); break;
-    case FHelpButtonNode::kType: in.str(static_cast<FHelpButtonNode&>(node).text_); break;
-    case FLinkViewNode::kType: in.str(static_cast<FLinkViewNode&>(node).href_); break;
-    case FGraphicsViewNode::kType: in.str(static_cast<FGraphicsViewNode&>(node).text_); break;
-    case FCheckBoxNode::kType: {
-      auto& n = static_cast<FCheckBoxNode&>(node);
-      in.i32(n.style_).str(n.bitmap_);
-      break;
-    }
-    case FScrollBarNode::kType: {
-      auto& n = static_cast<FScrollBarNode&>(node);
-      in.i32(n.style_).str(n.bitmaps_);
-      break;
-    }
-    case FRadioGroupNode::kType: {
-      auto& n = static_cast<FRadioGroupNode&>(node);
-      in.i32(n.align_).i32(n.spacing_).str(n.bitmaps_);
-      break;
-    }
-    case FExpandViewNode::kType: {
-      auto& n = static_cast<FExpandViewNode&>(node);
-      in.i32(n.style_).str(n.expandTemplate_).str(n.id_);
-      break;
-    }
-    case FSeparatorViewNode::kType: {
-      auto& n = static_cast<FSeparatorViewNode&>(node);
-      in.i32(n.style_).i32(n.minTopLeft_).i32(n.minBottomRight_).str(n.bitmap_);
-      break;
-    }
-    case FFrameDecorNode::kType: {
-      auto& n = static_cast<FFrameDecorNode&>(node);
-      bool has = false;
-      UColor color;
-      in.i32(n.kind_).optColor(has, color);
-      if (in.ok) setBrush(n.background_, n.backgroundColor_, has, color);
-      break;
-    }
-    case FTextEditorNode::kType:
-    case FPathSelectorNode::kType: {
-      auto& n = static_cast<FTextEditorNode&>(node);
-      bool has = false;
-      UColor color;
-      in.i32(n.style_).optColor(has, color);
-      if (in.ok) {
-        if (n.background_) n.background_->dropReference();
-        n.background_ = has ? new (std::nothrow) UColor(color) : nullptr;
+  } else if (type == FSwitchNode::kType) {
+    auto& n = static_cast<FSwitchNode&>(node);
+    int32 events = 0;
+    in.i32(events);
+    if (in.ok && events != 0 && events != 1) in.fail();
+    if (in.ok && events == 1)
+      for (FString& e : n.events_) in.str(e);
+  } else if (type == FTemplateNode::kType && in.ok) {
+    // The window-style choice is the first whose bits the style holds whole.
+    auto& n = static_cast<FTemplateNode&>(node);
+    n.kind_ = 0;
+    for (int32 kind : kTemplateKinds)
+      if (isTemplateKind(n.style_, kind)) {
+        n.kind_ = kind;
+        break;
       }
-      break;
-    }
-    case FScrollDisplayNode::kType: {
-      auto& n = static_cast<FScrollDisplayNode&>(node);
-      in.i32(n.step_).i32(n.distance_).i32(n.rate_).str(n.modeValue_);
-      break;
-    }
-    case FBitmapScaleNode::kType: {
-      auto& n = static_cast<FBitmapScaleNode&>(node);
-      in.i32(n.style_)
-          .i32(n.segmentSize_)
-          .str(n.maximum_)
-          .str(n.bitmap_)
-          .str(n.background_)
-          .point(n.offset_);
-      break;
-    }
-    case FKnobNode::kType: {
-      auto& n = static_cast<FKnobNode&>(node);
-      in.i32(n.style_).str(n.handle_).str(n.background_).str(n.bitmap_).point(n.offset_);
-      break;
-    }
-    case FSliderNode::kType: {
-      auto& n = static_cast<FSliderNode&>(node);
-      in.i32(n.style_).str(n.handle_).str(n.background_).point(n.offset_).color(n.stripColor_);
-      break;
-    }
-    case FSwitchNode::kType: {
-      auto& n = static_cast<FSwitchNode&>(node);
-      int32 events = 0;
-      in.i32(n.style_).i32(n.just_).str(n.bitmap_).str(n.icon_).str(n.blink_).i32(events);
-      if (in.ok && events != 0 && events != 1) in.fail();
-      if (events == 1)
-        for (FString& e : n.events_) in.str(e);
-      break;
-    }
-    case FRowColumnNode::kType:
-    case FRackViewNode::kType: {
-      auto& n = static_cast<FRowColumnNode&>(node);
-      in.i32(n.reserved_).i32(n.style_).point(n.spacing_).point(n.spacingSize_).i32(n.cellSize_);
-      break;
-    }
-    case FTemplateNode::kType: {
-      auto& n = static_cast<FTemplateNode&>(node);
-      in.str(n.background_).str(n.shapeName_).i8(n.buttons_).i32(n.style_).str(n.help_);
-      if (in.ok) {
-        // The window-style choice is the first whose bits the style holds whole.
-        n.kind_ = 0;
-        for (int32 kind : kTemplateKinds)
-          if (isTemplateKind(n.style_, kind)) {
-            n.kind_ = kind;
-            break;
-          }
-      }
-      break;
-    }
-    case FControlNode::kType: in.attributes(static_cast<FControlNode&>(node).attributes_); break;
-    case FBitmapTextDisplayNode::kType:
-      in.str(static_cast<FBitmapTextDisplayNode&>(node).bitmapFont_);
-      break;
-    default: break;
   }
   return in.ok;
 }
