@@ -60,7 +60,8 @@ TEST_F(SkinManagerTest, AFolderPackNamingTheApplicationInAnyCase) {
   FSkinPack* pack = m.packAt(0);
   ASSERT_NE(pack, nullptr);
   EXPECT_STREQ(pack->getPath()->getName().text(), "skin.xml");
-  EXPECT_TRUE(pack->getPath()->isEqual(&static_cast<const FPath&>(pathOf("app/Skins/Dark/skin.xml"))));
+  EXPECT_TRUE(
+      pack->getPath()->isEqual(&static_cast<const FPath&>(pathOf("app/Skins/Dark/skin.xml"))));
   FString text;
   pack->getDisplayText(text);
   EXPECT_STREQ(text.text(), "Dark Night - skin.xml");
@@ -89,7 +90,8 @@ TEST_F(SkinManagerTest, TheCurrentNameSetsTheCurrentPath) {
   file("app/Skins/Dark/skin.xml", skinText("Dark", "Plexcart"));
   FSkinManager m;
   m.scanSkins("Dark");
-  EXPECT_TRUE(m.getCurrentPath().isEqual(&static_cast<const FPath&>(pathOf("app/Skins/Dark/skin.xml"))));
+  EXPECT_TRUE(
+      m.getCurrentPath().isEqual(&static_cast<const FPath&>(pathOf("app/Skins/Dark/skin.xml"))));
   FSkinManager other;
   other.scanSkins("Nothing");
   EXPECT_STREQ(other.getCurrentPath().getName().text(), "Nothing");
