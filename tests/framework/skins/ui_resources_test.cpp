@@ -3,6 +3,7 @@
 // fonts; paths that leave the folder; skin bitmaps and skin icons that follow the program's
 // skin.
 #include "FClassRegistry.h"
+#include "FDefaultPool.h"
 #include "FNPath.h"
 #include "FVFileSystem.h"
 #include "TempFolder.h"
@@ -233,5 +234,7 @@ TEST_F(SkinFolder, ThemeBitmapsAreTintedByTheirGroup) {
   EXPECT_EQ(pixel[0], 0x00);
   d->dropReference();
   themes.removeTheme("Tinted skin");
+  // Looking for the theme's stored state made its (empty) group in the defaults.
+  FDefaultPool::get().reset();
 }
 } // namespace
