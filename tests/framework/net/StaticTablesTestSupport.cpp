@@ -11,8 +11,6 @@ StaticTablePending sharedStaticTablePending() {
                "UWindowManager",
                "UWindowLayout",
                "UWindowState",
-               "FSkinManager",
-               "FSkinPack",
                "UCustomSettingsItem",
                "UCustomViewSettings",
                "UCustomSettingsGroup",
