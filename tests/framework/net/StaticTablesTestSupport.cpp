@@ -16,15 +16,9 @@ StaticTablePending sharedStaticTablePending() {
                "UCustomSettingsItem",
                "UCustomViewSettings",
                "UCustomSettingsGroup",
-               "FPresetPointer",
-               "FMultiPreset",
-               "FPreset",
-               "FPresetList",
-               "FPresetPool",
                "GEditModifierPool",
                "GEditController",
                "GEditUnitController",
-               "FPresetPointerList",
                "GFolderTitleView",
                "GExplorerView",
                "GWindowsBrowserView",
@@ -51,9 +45,7 @@ StaticTablePending sharedStaticTablePending() {
                "UAnimationExecutor",
                "UExtCustomSettingsItem",
                "UExtCustomViewSettings",
-               "GEditModifierPreference",
-               "FPresetListOwnFile",
-               "FFilePresetList"};
+               "GEditModifierPreference"};
   p.hostClasses = {"IGuiDescription", "IGuiDescription2", "IWindowManager", "UMatrixValue class"};
   p.parents = {{"FClassRegistry", "CmObject"},
                {"UScrollBar", "UControl"},
