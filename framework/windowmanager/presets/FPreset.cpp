@@ -286,8 +286,13 @@ bool FPresetList::readFrom(FArchive& archive) {
   const int64 left = archive.remainingBytes();
   if (left >= 0 && n > left / 4) return false;
   for (int32 i = 0; i < n; ++i) {
-    CmObject* object = archive.readObjectToKeep("FPreset");
+    // Any class name: records of the older name "PPreset" make presets too.
+    CmObject* object = archive.readObjectToKeep("CmObject");
     if (!object) return false;
+    if (!object->isTypeOf("FPreset")) {
+      object->dropReference();
+      return false;
+    }
     if (!presets_.add(object)) {
       object->dropReference();
       return false;

@@ -27,8 +27,7 @@ bool startsEscape(const char* p) {
   if (p[0] != '_' || p[1] != 'x') return false;
   for (int i = 2; i < 6; ++i) {
     const char c = p[i];
-    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))
-      return false;
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))) return false;
   }
   return p[6] == '_';
 }

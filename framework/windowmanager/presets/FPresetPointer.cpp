@@ -238,8 +238,7 @@ void FMultiPreset::assignFrom(const FMultiPreset& other, CmObject* exceptOwner) 
   std::vector<CmObject*> owners;
   try {
     for (FPresetPointer* pointer : snapshot(FPresetPointerList::registry()))
-      if (pointer->getObject() == this && pointer->getOwner() &&
-          pointer->getOwner() != exceptOwner)
+      if (pointer->getObject() == this && pointer->getOwner() && pointer->getOwner() != exceptOwner)
         owners.push_back(pointer->getOwner());
   } catch (const std::bad_alloc&) {}
   for (CmObject* owner : owners) owner->update(this, 1);

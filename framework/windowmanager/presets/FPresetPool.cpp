@@ -183,8 +183,7 @@ void FFilePresetList::clearPresetRenamed(int32 index) {
   FPresetList::clearPresetRenamed(index);
 }
 
-int32 FFilePresetList::addPreset(CmObject* object, const char* name, bool modifiable,
-                                 int32 index) {
+int32 FFilePresetList::addPreset(CmObject* object, const char* name, bool modifiable, int32 index) {
   (void)index;
   if (!folder_ || !name || !*name || !FPresetFiles::isSafeName(name)) return -1;
   const FString file = fileName(name, gFileTypePresetXml);
@@ -383,8 +382,13 @@ bool FPresetPool::readFrom(FArchive& archive) {
   CmLinkedList read;
   read.setOwnership(CmContainer::kOwning);
   for (int32 i = 0; i < n; ++i) {
-    CmObject* list = archive.readObjectToKeep("FPresetList");
+    // Any class name: records of the older name "PPresetList" make lists too.
+    CmObject* list = archive.readObjectToKeep("CmObject");
     if (!list) return false;
+    if (!list->isTypeOf("FPresetList")) {
+      list->dropReference();
+      return false;
+    }
     if (!read.append(list)) {
       list->dropReference();
       return false;

@@ -42,7 +42,10 @@ public:
   int32 addPreset(CmObject* object, const char* name, bool modifiable, int32 index) override;
   bool removePreset(int32 index) override;
   bool removeFixedPresets() override;
-  bool collectObjects(CmContainer& container) override { (void)container; return false; }
+  bool collectObjects(CmContainer& container) override {
+    (void)container;
+    return false;
+  }
   void retainList() override { addReference(); }
   void releaseList() override;
   int32 countSubLists() override;
