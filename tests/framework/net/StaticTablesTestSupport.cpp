@@ -46,7 +46,7 @@ StaticTablePending sharedStaticTablePending() {
                "UExtCustomSettingsItem",
                "UExtCustomViewSettings",
                "GEditModifierPreference"};
-  p.hostClasses = {"IGuiDescription", "IGuiDescription2", "IWindowManager", "UMatrixValue class"};
+  p.hostClasses = {"IGuiDescription", "IGuiDescription2", "IWindowManager"};
   p.parents = {{"FClassRegistry", "CmObject"},
                {"UScrollBar", "UControl"},
                {"GMaxUndoValue", "UIntValue"},
