@@ -21,12 +21,9 @@ namespace {
 // An object that remembers the updates it was sent.
 class Owner : public CmObject {
 public:
-  void update(CmObject* changed, int32 message) override {
-    updates.push_back({changed, message});
-  }
+  void update(CmObject* changed, int32 message) override { updates.push_back({changed, message}); }
   std::vector<std::pair<CmObject*, int32>> updates;
 };
-
 
 std::vector<uint8> bytesOf(FMemoryStream& stream) {
   auto* p = reinterpret_cast<const uint8*>(stream.getData());
@@ -131,7 +128,6 @@ TEST(PresetModel, MergeMovesPresetsAndMergesSubListsByName) {
   EXPECT_EQ(mine.findSubList("S")->countPresets(), 2);
   EXPECT_EQ(mine.findSubList("T")->countPresets(), 1);
 }
-
 
 // The binary record of a list: the name, then a container (ownership 1, the count of the
 // modifiable presets) of preset records (name, object record, flags).

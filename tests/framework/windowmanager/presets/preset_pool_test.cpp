@@ -23,8 +23,8 @@
 
 namespace fs = std::filesystem;
 
-using presettest::valueSet;
 using presettest::valueOf;
+using presettest::valueSet;
 
 namespace {
 std::string readText(const fs::path& path) {
@@ -38,7 +38,6 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
 }
-
 
 std::string names(FPresetList& list) {
   std::string out;
