@@ -8,8 +8,9 @@
 #include "FString.h"
 #include <cstddef>
 
-class FNPath;
+class CmObject;
 class FAttributes;
+class FNPath;
 
 class FPresetFiles {
 public:

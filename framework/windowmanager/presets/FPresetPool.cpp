@@ -216,6 +216,18 @@ bool FFilePresetList::removePreset(int32 index) {
   return FPresetList::removePreset(index);
 }
 
+bool FFilePresetList::replacePreset(int32 index, CmObject* object) {
+  scan();
+  FPreset* preset = getPresetAt(index);
+  FNPath* path = pathAt(index);
+  if (!preset || !path || !preset->isModifiable()) return false;
+  FAttributes set;
+  set.setInt("Can Modify", 1);
+  if (object) set.setObject("Preset", object, false);
+  const FString element = getElementName();
+  return FPresetFiles::writeAttributes(*path, element.text(), set);
+}
+
 bool FFilePresetList::removeFixedPresets() {
   scan();
   return FPresetList::removeFixedPresets();

@@ -41,6 +41,9 @@ public:
   // empty or unsafe name, a file of the name that exists already, or a failed write.
   int32 addPreset(CmObject* object, const char* name, bool modifiable, int32 index) override;
   bool removePreset(int32 index) override;
+  // Writes the object over a modifiable preset's file (the caller keeps its reference);
+  // false, the old file whole, when that fails.
+  bool replacePreset(int32 index, CmObject* object);
   bool removeFixedPresets() override;
   bool collectObjects(CmContainer& container) override {
     (void)container;
