@@ -135,8 +135,7 @@ UPresetView::UPresetView() = default;
 
 UPoint UPresetView::sizeFor(bool horizontal) {
   const int32 m0 = presetMetric(0), m1 = presetMetric(1), m3 = presetMetric(3);
-  return horizontal ? UPoint(4 * m0 + 248, m1 + m0 + 20)
-                    : UPoint(100, m0 + 2 * m1 + m3 + 30);
+  return horizontal ? UPoint(4 * m0 + 248, m1 + m0 + 20) : UPoint(100, m0 + 2 * m1 + m3 + 30);
 }
 
 UPresetView::UPresetView(const UPoint& origin, CmObject* target, const char* listName,
@@ -158,6 +157,8 @@ UPresetView::UPresetView(const UPoint& origin, UPresetListValue* value, bool hor
 }
 
 UPresetView::~UPresetView() {
+  if (menu_) menu_->dropReference();
+  menu_ = nullptr;
   for (UValue*& v : buttonValues_)
     if (v) {
       v->setCommand(nullptr, 0, false);

@@ -43,8 +43,13 @@ UPresetListValue::UPresetListValue(CmObject* target, FPresetList* list, int16 mo
 }
 
 UPresetListValue::UPresetListValue(const UPresetListValue& other)
-    : UValue(other), index_(other.index_), mode_(other.mode_), context_(other.context_),
-      list_(other.list_), storage_(other.storage_), nameProvider_(other.nameProvider_) {
+    : UValue(other),
+      index_(other.index_),
+      mode_(other.mode_),
+      context_(other.context_),
+      list_(other.list_),
+      storage_(other.storage_),
+      nameProvider_(other.nameProvider_) {
   target_.init(other.target_.getObject(), this);
   if (list_) list_->retainList();
 }
@@ -406,7 +411,9 @@ UMenu* UPresetListValue::buildPresetMenu(FPresetList* list, int32 selected, CmOb
   return menu;
 }
 
-UMenu* UPresetListValue::buildMenu() { return buildPresetMenu(list_, index_, this, nullptr, false); }
+UMenu* UPresetListValue::buildMenu() {
+  return buildPresetMenu(list_, index_, this, nullptr, false);
+}
 
 namespace {
 // Notes the tag of the chosen item.

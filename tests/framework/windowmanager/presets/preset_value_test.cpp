@@ -3,6 +3,7 @@
 // a name provider.
 #include "FAttributes.h"
 #include "FMessage.h"
+#include "FNPath.h"
 #include "FPreset.h"
 #include "FPresetPointer.h"
 #include "FPresetPool.h"
@@ -86,9 +87,9 @@ TEST(PresetValue, TheFlatIndexCoversTheTreeBreadthFirst) {
     const char* list;
     int32 local;
     const char* shown;
-  } const cases[] = {{-1, nullptr, -1, "-"},     {0, "Top", 0, "t0"},
-                     {2, "Top", 2, "Preset 3"},  {3, "Sub", 0, "Sub - s0"},
-                     {4, "Sub", 1, "Sub - s1"},  {5, nullptr, -1, "-"}};
+  } const cases[] = {{-1, nullptr, -1, "-"},    {0, "Top", 0, "t0"},
+                     {2, "Top", 2, "Preset 3"}, {3, "Sub", 0, "Sub - s0"},
+                     {4, "Sub", 1, "Sub - s1"}, {5, nullptr, -1, "-"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
     int32 local = 99;
