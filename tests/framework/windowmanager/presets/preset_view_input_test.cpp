@@ -131,21 +131,18 @@ TEST_F(PresetViewTest, StoreAsksForANameAndSelectsTheNewPreset) {
 
   // The same name again: "Overwrite" keeps the position, "Cancel" stores nothing.
   live->level = 3;
-  ASSERT_TRUE(clickButton(UPresetView::kStoreTag,
-                          join(typeName("warm"), alertButton(0))));
+  ASSERT_TRUE(clickButton(UPresetView::kStoreTag, join(typeName("warm"), alertButton(0))));
   ASSERT_EQ(list->countPresets(), 2);
   EXPECT_STREQ(list->getPresetName(1), "warm");
   EXPECT_EQ(static_cast<Dial*>(list->getPresetObject(1))->level, 3);
   live->level = 4;
-  ASSERT_TRUE(clickButton(UPresetView::kStoreTag,
-                          join(typeName("warm"), alertButton(1))));
+  ASSERT_TRUE(clickButton(UPresetView::kStoreTag, join(typeName("warm"), alertButton(1))));
   EXPECT_EQ(list->countPresets(), 2);
   EXPECT_EQ(static_cast<Dial*>(list->getPresetObject(1))->level, 3);
 
   // A fixed preset's name: the read-only question; "OK" asks for a name again.
   ASSERT_TRUE(clickButton(UPresetView::kStoreTag,
-                          join(join(typeName("factory"), alertButton(0)),
-                               typeName("cool"))));
+                          join(join(typeName("factory"), alertButton(0)), typeName("cool"))));
   ASSERT_EQ(list->countPresets(), 3);
   EXPECT_STREQ(list->getPresetName(2), "cool");
   EXPECT_EQ(shown(value), "cool");
