@@ -272,9 +272,15 @@ void GPreferenceEditor::buildPresetSection(const URect& frame) {
   if (auto* label = new (std::nothrow) ULabel(URect(x, y, x + 120, y + bh),
                                               editorText("Preference Presets"), ULabel::kLeft, 0)) {
     label->setAttachment(kAttachLeft | kAttachBottom);
+    // As wide as its text in the label's font (at least the room given).
+    URect r = label->getFrame();
+    label->sizeToFit(0, 0);
+    r.right = std::max(r.right, label->getFrame().right);
+    label->setFrame(r, false);
     section->addView(label);
+    x = r.right;
   }
-  x += 120 + m;
+  x += m;
   const struct {
     const char* caption;
     int32 tag;
@@ -295,7 +301,11 @@ void GPreferenceEditor::buildPresetSection(const URect& frame) {
     box->setAttachment(kAttachLeft | kAttachBottom);
     box->setCommand(this, kTagMarkedOnly);
     section->addView(box);
+    x = box->getFrame().right;
   }
+  // The dialog grows until the row fits.
+  const int32 needed = x + m - frame.getWidth();
+  if (needed > 0) setSize(UPoint(getWidth() + needed, getHeight()));
 }
 
 void GPreferenceEditor::showMarkColumn(bool on) {
