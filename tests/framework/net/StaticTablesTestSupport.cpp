@@ -16,17 +16,12 @@ StaticTablePending sharedStaticTablePending() {
                "UCustomSettingsItem",
                "UCustomViewSettings",
                "UCustomSettingsGroup",
-               "GEditModifierPool",
-               "GEditController",
-               "GEditUnitController",
                "GFolderTitleView",
                "GExplorerView",
                "GWindowsBrowserView",
                "UBaseView",
-               "GViewLayer",
                "UCustomView",
                "GEditModifierView",
-               "GEditFrame",
                "GWindowsBrowserWindow",
                "GWindowsBrowserDialog",
                "GOpenDocumentOptions",
@@ -48,8 +43,8 @@ StaticTablePending sharedStaticTablePending() {
                {"UScrollBar", "UControl"},
                {"GMaxUndoValue", "UIntValue"},
                {"UDragPack", "CmObject"}};
-  p.withoutFactory = {"GEditModifiers", "UClipboard",         "UConverter",         "UDesktop",
-                      "UOnlineHelp",    "UToolTipCollection", "UTransparentWindow", "UWindowPlane"};
+  p.withoutFactory = {"UClipboard",         "UConverter",         "UDesktop",    "UOnlineHelp",
+                      "UToolTipCollection", "UTransparentWindow", "UWindowPlane"};
   p.notMadeByName = {"FDefaultPool", "GApplication",      "UApplication",
                      "UController",  "GPreferenceEditor", "UHostPlugView"};
   // The command manager's interface answers once the manager is made (by its first use).
