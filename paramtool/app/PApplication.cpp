@@ -349,6 +349,13 @@ bool PApplication::loadDocument(FNPath* path) {
     buttons->setAttachment(UView::kAttachLeft | UView::kAttachRight);
     mainWindow_->addView(buttons);
   }
+  URect treeRect = mainWindow_->getSizeRect();
+  treeRect.top = controller->getButtonBarHeight();
+  if (UView* tree = controller->createTreeView(treeRect)) {
+    tree->setAttachment(UView::kAttachLeft | UView::kAttachTop | UView::kAttachRight |
+                        UView::kAttachBottom);
+    mainWindow_->addView(tree);
+  }
   return true;
 }
 

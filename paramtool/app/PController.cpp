@@ -1,7 +1,12 @@
 #include "PController.h"
 #include "FMessage.h"
 #include "FMessenger.h"
+#include "GTree.h"
+#include "GTreeView.h"
 #include "PApplication.h"
+#include "PInformer.h"
+#include "PParamBuilder.h"
+#include "UConsole.h"
 #include "QXMParamStructure.h"
 #include "UControl.h"
 #include "UScheme.h"
@@ -32,8 +37,9 @@ PController::PController(QXMParamStructure* model, const char* title)
 }
 
 PController::~PController() {
-  removeAllValues();
   if (model_) model_->dropReference();
+  if (informer_) informer_->dropReference();
+  removeAllValues();
 }
 
 UControl* PController::createButton(const URect& rect, int32 tag, const char* title,
@@ -63,6 +69,23 @@ UView* PController::createButtonBar(const URect& rect) {
   return bar;
 }
 
+UView* PController::createTreeView(const URect& rect) {
+  if (!informer_) {
+    auto* tree = new (std::nothrow) GTree(title_.text(), nullptr, GTree::kTakesReferences);
+    if (!tree) return nullptr;
+    if (model_) {
+      PParamBuilder builder(console_);
+      // A walk stopped by a limit keeps what it built; its message went to the console.
+      (void)model_->build(&builder, tree->getRoot());
+    }
+    informer_ = new (std::nothrow) PInformer(tree, model_);
+    tree->dropReference();
+    if (!informer_) return nullptr;
+  }
+  // Column header, column separators and grid lines.
+  return new (std::nothrow) GTreeView(rect, informer_, kTreeViewOptions, kTreeScrollStyle, 16);
+}
+
 void PController::update(CmObject* changedObject, int32 message) {
   auto* value = static_cast<UValue*>(CmObjectCast("UValue", changedObject));
   if (!value || value->getValue() == 0) {
@@ -71,6 +94,13 @@ void PController::update(CmObject* changedObject, int32 message) {
   }
   PApplication* app = PApplication::get();
   switch (value->getTag()) {
+    case kExpandAll:
+    case kCollapseAll:
+      if (GTree* tree = informer_ ? informer_->getTree() : nullptr) {
+        tree->expandAll(value->getTag() == kExpandAll);
+        tree->changed(0);
+      }
+      break;
     case kRefresh:
       // The reload destroys this controller: it happens later, from the main loop.
       if (app && gMessenger)

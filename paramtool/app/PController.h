@@ -6,6 +6,7 @@
 #include "FString.h"
 #include "UValueContainer.h"
 
+class PInformer;
 class QXMParamStructure;
 class UConsole;
 class UControl;
@@ -16,6 +17,8 @@ class PController : public CmObject, public UValueContainer {
 public:
   enum Tag : int32 { kExpandAll = 100, kCollapseAll = 101, kRefresh = 102, kEdit = 103 };
   static constexpr int32 kButtonBarHeight = 32;
+  static constexpr uint32 kTreeViewOptions = 0xC4;
+  static constexpr uint32 kTreeScrollStyle = 0x13;
 
   // Holds a reference to the model.
   PController(QXMParamStructure* model, const char* title);
@@ -40,6 +43,11 @@ public:
   UView* createButtonBar(const URect& rect);
   // A text button of the default scheme bound to the value of the tag, with the tooltip.
   UControl* createButton(const URect& rect, int32 tag, const char* title, const char* tooltip);
+  // The document's tree under a root named with the title, built by the model's walk on the
+  // first call, shown by a tree view with a column header; null when it cannot be made.
+  UView* createTreeView(const URect& rect);
+  // None until the tree is first built.
+  PInformer* getInformer() const { return informer_; }
 
   // A bound value changed: the buttons' actions (true values of the four tags only).
   void update(CmObject* changedObject, int32 message) override;
@@ -48,4 +56,6 @@ private:
   QXMParamStructure* model_;
   FString title_;
   UConsole* console_ = nullptr;
+  // Owned; it holds the tree.
+  PInformer* informer_ = nullptr;
 };

@@ -35,6 +35,8 @@ struct OpaqueMenuRef {
   ::Window xid = 0;
   int32_t left = 0, top = 0, width = 0, height = 0;
   std::vector<int32_t> itemTops;
+  // The width of the items' texts before a tab.
+  int32_t leftColumn = 0;
   int32_t highlighted = -1;
 };
 
@@ -132,16 +134,31 @@ std::string shortcutText(const OpaqueMenuRef::Item& i) {
   return out;
 }
 
+// A tab in an item's text starts a second column (a tab has no glyph to draw).
+struct ItemColumns {
+  std::string left, right;
+};
+ItemColumns itemColumns(const std::string& text) {
+  const size_t tab = text.find('\t');
+  if (tab == std::string::npos) return {text, std::string()};
+  return {text.substr(0, tab), text.substr(tab + 1)};
+}
+constexpr int32_t kColumnGap = 8;
+
 void layout(MenuRef m) {
-  int32_t y = kPadding, widest = 0, keys = 0;
+  int32_t y = kPadding, widest = 0, widestRight = 0, keys = 0;
   m->itemTops.clear();
   for (const OpaqueMenuRef::Item& i : m->items) {
     m->itemTops.push_back(y);
     if (isHidden(i)) continue;
     y += isSeparator(i) ? kSeparatorHeight : kItemHeight;
-    widest = std::max(widest, textWidth(i.text));
+    const ItemColumns c = itemColumns(i.text);
+    widest = std::max(widest, textWidth(c.left));
+    if (!c.right.empty()) widestRight = std::max(widestRight, textWidth(c.right));
     keys = std::max(keys, textWidth(shortcutText(i)));
   }
+  m->leftColumn = widest;
+  if (widestRight) widest += kColumnGap + widestRight;
   m->height = y + kPadding;
   m->width = std::max<int32_t>(120, 24 + widest + (keys ? keys + 24 : 0) + 20);
 }
@@ -221,8 +238,13 @@ void drawMenu(MenuRef m) {
       cairo_restore(cr);
       setColor(cr, lit ? 0xFFFFFF : (enabled ? 0x000000 : 0x9A9A9A));
     }
+    const ItemColumns columns = itemColumns(i.text);
     cairo_move_to(cr, 24, base);
-    cairo_show_text(cr, i.text.c_str());
+    cairo_show_text(cr, columns.left.c_str());
+    if (!columns.right.empty()) {
+      cairo_move_to(cr, 24 + m->leftColumn + kColumnGap, base);
+      cairo_show_text(cr, columns.right.c_str());
+    }
     const std::string keys = shortcutText(i);
     if (!keys.empty()) {
       cairo_move_to(cr, m->width - 12 - textWidth(keys), base);

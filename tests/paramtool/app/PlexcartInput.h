@@ -33,4 +33,8 @@ std::vector<int32> menuPath(int32 command);
 int32 menuBarHeight();
 // The plug-in libraries' extension of the build (".dll", ".so").
 const char* libraryExtension();
+// The extension of the build's programs ("", ".exe") and of the applications the editor
+// dialog offers (".app", ".exe").
+const char* programExtension();
+const char* applicationExtension();
 } // namespace plexcarttest

@@ -104,4 +104,6 @@ std::vector<int32> menuPath(int32 command) {
 int32 menuBarHeight() { return 0; }
 
 const char* libraryExtension() { return ".so"; }
+const char* programExtension() { return ""; }
+const char* applicationExtension() { return ".app"; }
 } // namespace plexcarttest

@@ -94,4 +94,6 @@ std::vector<int32> menuPath(int32 command) {
 int32 menuBarHeight() { return GetSystemMetrics(SM_CYMENU); }
 
 const char* libraryExtension() { return ".dll"; }
+const char* programExtension() { return ".exe"; }
+const char* applicationExtension() { return ".exe"; }
 } // namespace plexcarttest

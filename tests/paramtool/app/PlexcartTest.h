@@ -54,6 +54,8 @@ public:
   int32 handleMessage(FMessage&) override {
     if (busy_ || quitting_) return 1;
     busy_ = true;
+    if (std::getenv("QXM_PLEXCART_TRACE") && ticks_ % 25 == 0)
+      std::fprintf(stderr, "tick %d at step %zu\n", ticks_, next_);
     if (++ticks_ > maxTicks_) {
       gaveUp_ = true;
       quit();
