@@ -5,7 +5,6 @@ StaticTablePending sharedStaticTablePending() {
   // Trees, lists, commands' editors, presets, the window manager, edit controllers and the
   // UI wizard come with their own work.
   p.classes = {"GTreeCommand",
-               "UIWizard",
                "UIEventCollection",
                "UIEventHandler",
                "UWindowManager",
@@ -65,8 +64,8 @@ StaticTablePending sharedStaticTablePending() {
                      "UController",  "GPreferenceEditor", "UHostPlugView"};
   // The command manager's interface answers once the manager is made (by its first use).
   p.absentSingletons = {"IDesktop", "IActionManager"};
-  p.initializers = {"UTranslator",     "FNFileSystem",  "GPreferenceValue", "UWindowManager",
-                    "GWindowsBrowser", "UExpansionBox", "UColorCell",       "UComboBox"};
+  p.initializers = {"UTranslator",    "FNFileSystem",    "GPreferenceValue",
+                    "UWindowManager", "GWindowsBrowser", "UExpansionBox"};
   p.terminators = {"", "GEditModifierPreference"};
   return p;
 }
