@@ -16,6 +16,7 @@
 #include "UIWizard.h"
 #include "UMatrixView.h"
 #include "UModalDialog.h"
+#include "UPopupSlider.h"
 #include "UStringValue.h"
 #include "UTextButton.h"
 #include "UTextEdit.h"
@@ -80,7 +81,9 @@ protected:
   // The program's start-up hooks register the control classes ("combobox" among them).
   static void SetUpTestSuite() {
     controltest::DialogTest::SetUpTestSuite();
-    if (!FInitializer::isInitialized()) ASSERT_TRUE(FInitializer::runAll());
+    if (!FInitializer::isInitialized()) {
+      ASSERT_TRUE(FInitializer::runAll());
+    }
   }
   void SetUp() override {
     controltest::DialogTest::SetUp();
@@ -112,6 +115,29 @@ TEST_F(WizardDialogsTest, ACursorNodeAddsACursorViewBeforeTheView) {
   EXPECT_EQ(root->getSubview(0)->getFrame(), root->getSubview(1)->getFrame());
   root->dropReference();
   UCursor::releaseCache();
+}
+
+// The pop-up slider takes its layout from the skin's template of its orientation.
+TEST_F(WizardDialogsTest, ThePopupSliderIsBuiltFromTheSkinsTemplate) {
+  ASSERT_TRUE(wizard_.addDescriptionText(
+      "<templates><template name=\"PopupSliderVertical\" size=\"0,0,30,200\">"
+      "<slider name=\"popupSlider\" style=\"vertical\" size=\"5,5,20,190\"/></template>"
+      "</templates>"));
+  auto* value = new UIntValue(0, 100);
+  for (int32 flags : {UPopupSlider::kVertical, 0}) {
+    SCOPED_TRACE(flags);
+    auto* popup = new UPopupSlider(value, flags);
+    ASSERT_NE(popup->getSlider(), nullptr);
+    if (flags) {
+      EXPECT_EQ(popup->getSize(), UPoint(30, 200)) << "the template's size";
+      EXPECT_EQ(frameText(popup->getSlider()->getFrame()), "5,5,20x190");
+    } else {
+      EXPECT_EQ(popup->getSize(), UPoint(150, 20)) << "no template: the plain layout";
+    }
+    EXPECT_EQ(static_cast<UControl*>(popup->getSlider())->getValue(), value);
+    popup->dropReference();
+  }
+  value->dropReference();
 }
 
 // The chooser: the list of 200 by 300 beside the four move and show buttons, the width
@@ -247,6 +273,7 @@ TEST_F(WizardDialogsTest, TheFindDialogIsBuiltFromItsTemplateAndSearches) {
       return false;
     });
     EXPECT_EQ(boxes, (std::vector<std::string>{"10,40", "10,60"}));
+    windowtest::runLoopFor(200);
     windowtest::screenshot(panel, "wizard_find_dialog");
     // Real input: the field, the text, Find Next.
     windowtest::activate(panel);

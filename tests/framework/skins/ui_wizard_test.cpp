@@ -217,7 +217,9 @@ TEST_F(WizardTest, EachNodeTypeMakesItsViewWithTheSchemeDefaultSizes) {
     UView* v = root->getSubview(0);
     EXPECT_TRUE(v->isA(c.className)) << v->getClassName();
     // The check box fits its width to its title itself.
-    if (c.width >= 0) EXPECT_EQ(v->getFrame().getWidth(), c.width);
+    if (c.width >= 0) {
+      EXPECT_EQ(v->getFrame().getWidth(), c.width);
+    }
     EXPECT_EQ(v->getFrame().getHeight(), c.height);
     root->dropReference();
   }
