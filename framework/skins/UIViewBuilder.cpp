@@ -120,12 +120,7 @@ bool UIWizard::sizeUnset(const FViewNode& node) {
 }
 
 namespace {
-void fitSuspended(UView* view) {
-  const bool fixed = (view->getFlags() & UView::kSubviewsFixed) != 0;
-  view->setFlag20(true);
-  (void)view->sizeToFit(0, 0);
-  view->setFlag20(fixed);
-}
+void fitSuspended(UView* view) { UIWizard::fitToContent(view); }
 
 UView* schemeControl(int32 kind, const URect& rect, int32 style, UValue* value, const char* title) {
   return UScheme::getCurrent()->createControl(kind, rect, style, value, title);

@@ -38,13 +38,7 @@ UIWizard* gCurrent = nullptr;
 constexpr const char* kSkinFile = "skin.xml";
 constexpr int32 kUnlimited = 0x7FFFFFFF;
 
-// Sizes the view to its subviews with the attachment layout suspended.
-void fitSuspended(UView* view) {
-  const bool fixed = (view->getFlags() & UView::kSubviewsFixed) != 0;
-  view->setFlag20(true);
-  (void)view->sizeToFit(0, 0);
-  view->setFlag20(fixed);
-}
+void fitSuspended(UView* view) { UIWizard::fitToContent(view); }
 
 // The parser's error text and position text.
 void takeErrors(const UIParser& parser, FString& message, FString& position) {
@@ -478,6 +472,13 @@ void UIWizard::buildSeparated(UView* parent, const FSeparatorViewNode& node,
     if (kept && kept != separator) kept->dropReference();
     separator->dropReference();
   }
+}
+
+void UIWizard::fitToContent(UView* view) {
+  const bool fixed = (view->getFlags() & UView::kSubviewsFixed) != 0;
+  view->setFlag20(true);
+  (void)view->sizeToFit(0, 0);
+  view->setFlag20(fixed);
 }
 
 void UIWizard::embedInWindow(UView* content, UWindow* window, int32 margin) {

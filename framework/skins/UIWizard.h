@@ -98,6 +98,8 @@ public:
   // size becomes the window's minimum.
   static void embedInWindow(UView* content, UWindow* window, int32 margin);
 
+  // Sizes the view to its subviews with the attachment layout suspended.
+  static void fitToContent(UView* view);
   // Whether a view node leaves its size to its content (neither width nor height given).
   static bool sizeUnset(const FViewNode& node);
 
