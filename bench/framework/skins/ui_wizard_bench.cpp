@@ -30,18 +30,27 @@ private:
 
 // 50 rows of 10 controls: 2 buttons, 2 check boxes, 2 edit fields, 2 labels, 2 displays.
 std::string windowTemplate() {
-  std::string t = "<templates><template name=\"bench\" title=\"Bench\"><col margin=\"8\" "
-                  "spacing=\"4\">";
+  std::string t =
+      "<templates><template name=\"bench\" title=\"Bench\"><col margin=\"8\" "
+      "spacing=\"4\">";
   for (int row = 0; row < 50; ++row) {
     const std::string r = std::to_string(row);
     t += "<row spacing=\"4\">";
     for (int k = 0; k < 2; ++k) {
       const std::string n = r + "_" + std::to_string(k);
-      t += "<button name=\"b" + n + "\" title=\"Button\" size=\"0,0,80,22\"/>"
-           "<checkbox name=\"c" + n + "\" title=\"Check\" size=\"0,0,70,16\"/>"
-           "<edit name=\"e" + n + "\" style=\"border\" size=\"0,0,60,20\"/>"
-           "<label title=\"Label " + n + "\" size=\"0,0,60,16\"/>"
-           "<text name=\"t" + n + "\" style=\"border\" just=\"right\" size=\"0,0,50,20\"/>";
+      t += "<button name=\"b" + n +
+           "\" title=\"Button\" size=\"0,0,80,22\"/>"
+           "<checkbox name=\"c" +
+           n +
+           "\" title=\"Check\" size=\"0,0,70,16\"/>"
+           "<edit name=\"e" +
+           n +
+           "\" style=\"border\" size=\"0,0,60,20\"/>"
+           "<label title=\"Label " +
+           n +
+           "\" size=\"0,0,60,16\"/>"
+           "<text name=\"t" +
+           n + "\" style=\"border\" just=\"right\" size=\"0,0,50,20\"/>";
     }
     t += "</row>";
   }
@@ -73,4 +82,3 @@ void BM_BuildWindowOf500Controls(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildWindowOf500Controls)->Unit(benchmark::kMillisecond);
 } // namespace
-
