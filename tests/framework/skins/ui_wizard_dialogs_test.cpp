@@ -305,4 +305,26 @@ TEST_F(WizardDialogsTest, TheFindDialogIsBuiltFromItsTemplateAndSearches) {
   windowtest::runLoopFor(30);
   buffer->dropReference();
 }
+
+// The find panel as a host leaves it: its owner window closed first, open and closed again
+// and again; the panel goes with its owner and the controller outlives neither.
+TEST_F(WizardDialogsTest, TheFindPanelGoesWithItsOwnerWindow) {
+  auto* buffer = new UTextEditorBuffer;
+  buffer->setText("one two three");
+  for (int32 round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    auto* editor = new UTextEditorWindow(URect(160, 160, 560, 400), "find", buffer, 0, nullptr);
+    editor->show();
+    windowtest::runLoopFor(30);
+    UTextFindConroller finder(buffer, "wizard owner test");
+    UWindow* panel = finder.showFindDialog(editor, nullptr);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(windowtest::runLoopUntil([&] { return panel->isVisible(); }));
+    editor->close();
+    EXPECT_TRUE(windowtest::runLoopUntil(
+        [&] { return UDesktop::get().findWindowByController(&finder) == nullptr; }));
+    windowtest::runLoopFor(30);
+  }
+  buffer->dropReference();
+}
 } // namespace
