@@ -10,8 +10,6 @@ StaticTablePending sharedStaticTablePending() {
                "UWindowManager",
                "UWindowLayout",
                "UWindowState",
-               "FSkinManager",
-               "FSkinPack",
                "UCustomSettingsItem",
                "UCustomViewSettings",
                "UCustomSettingsGroup",
