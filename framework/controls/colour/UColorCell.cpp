@@ -1,5 +1,8 @@
 #include "UColorCell.h"
 #include "FClass.h"
+#include "FInitializer.h"
+#include "IController.h"
+#include "UIViewNodes.h"
 #include "FMessage.h"
 #include "UBitmap.h"
 #include "UControlDrawing.h"
@@ -167,3 +170,26 @@ bool UColorCell::onMouseDown(const UPoint&) {
   command->handleMessage(message);
   return true;
 }
+
+namespace {
+// A UI description's "UColorCell" control: a cell on the colour value of the node's name
+// (nothing for another value), its style bits from the keywords found in "style".
+UView* colorCellForNode(FControlNode* node, IController* controller) {
+  if (!node || !controller) return nullptr;
+  UValue* value = controller->getValue(node->getName().text());
+  if (!value || !value->isTypeOf("UColorValue")) return nullptr;
+  static const struct {
+    const char* keyword;
+    int32 bit;
+  } kStyles[] = {{"offscreen", 0x1}, {"border", 0x2},    {"outline", 0x4},
+                 {"selection", 0x8}, {"dblclick", 0x20}, {"click", 0x10}};
+  const FString text = node->getAttributeText("style");
+  int32 style = 0;
+  for (const auto& s : kStyles)
+    if (std::strstr(text.text(), s.keyword)) style |= s.bit;
+  return new (std::nothrow) UColorCell(node->getRect(), value, style);
+}
+
+bool registerColorCell() { return UControlClass::registerClass("UColorCell", colorCellForNode); }
+FInitializer gColorCellInitializer(registerColorCell, "UColorCell", nullptr);
+} // namespace

@@ -53,9 +53,10 @@ public:
   bool isWindowActive() const { return (stateFlags_ & kWindowActive) != 0; }
   // The value's reaction to a click or Space: a radio box that is on stays on.
   void toggle();
+  // The box behaves as one radio button (a UI description's "radio" option).
+  void setRadio() { checkFlags_ |= kRadio; }
 
 protected:
-  void setRadio() { checkFlags_ |= kRadio; }
   // The top of a mark of the given height, centred in the view.
   int32 markTop(int32 height) const { return (getHeight() - height) / 2; }
   UFont titleFont() const;

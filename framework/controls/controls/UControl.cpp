@@ -1,5 +1,6 @@
 #include "UControl.h"
 #include "UControlTracking.h"
+#include "CmILinkedList.h"
 #include "CmString.h"
 #include "FClass.h"
 #include "FInitializer.h"
@@ -38,6 +39,35 @@ const FUID IID_IControlClickHandler(0x4D675C54, 0x8A934D4C, 0xA071DF05, 0x84A618
 CM_DEFINE_CLASS(UControl, UView, newControl, 0)
 CM_DEFINE_CLASS(UDialogControl, UControl, nullptr, 0)
 CM_DEFINE_CLASS(UControlClass, CmILink, newControlClass, 0)
+
+namespace {
+CmILinkedList& controlClasses() {
+  static CmILinkedList list;
+  return list;
+}
+} // namespace
+
+bool UControlClass::registerClass(const char* name, NodeFactory factory) {
+  auto* entry = new (std::nothrow) UControlClass(name, factory);
+  if (!entry) return false;
+  CmILinkedList& list = controlClasses();
+  list.setOwnership(CmContainer::kOwning);
+  if (list.append(entry)) return true;
+  entry->dropReference();
+  return false;
+}
+
+const UControlClass* UControlClass::find(const char* name) {
+  if (!name) return nullptr;
+  const CmILinkedList& list = controlClasses();
+  for (int32 i = 0; i < list.count(); ++i) {
+    auto* entry = static_cast<const UControlClass*>(list.at(i));
+    if (entry->getName().compare(name) == 0) return entry;
+  }
+  return nullptr;
+}
+
+bool UControlClass::isRegistered(const char* name) { return find(name) != nullptr; }
 
 UControl::UControl() { attach(nullptr, false); }
 

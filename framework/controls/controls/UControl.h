@@ -143,21 +143,42 @@ private:
 };
 
 // A control or view class known to the UI description layer by name.
+class FControlNode;
+class IController;
+
 class UControlClass : public CmILink {
 public:
   using Factory = UView* (*)();
+  // Makes the view of a UI description's "control" node bound to the controller.
+  using NodeFactory = UView* (*)(FControlNode* node, IController* controller);
   UControlClass() = default;
   UControlClass(const char* name, Factory factory) : name_(name), factory_(factory) {}
+  UControlClass(const char* name, NodeFactory factory) : name_(name), nodeFactory_(factory) {}
   UControlClass(const UControlClass& other)
-      : CmILink(other), name_(other.name_), factory_(other.factory_) {}
+      : CmILink(other),
+        name_(other.name_),
+        factory_(other.factory_),
+        nodeFactory_(other.nodeFactory_) {}
   CM_DECLARE_CLASS
   CmObject* clone() const override { return new (std::nothrow) UControlClass(*this); }
   const FString& getName() const { return name_; }
   Factory getFactory() const { return factory_; }
   // A new view of the class, or null without a factory.
   [[nodiscard]] UView* create() const { return factory_ ? factory_() : nullptr; }
+  // The view of a node (the caller's reference), or null without a node factory.
+  [[nodiscard]] UView* create(FControlNode* node, IController* controller) const {
+    return nodeFactory_ ? nodeFactory_(node, controller) : nullptr;
+  }
+
+  // The program's classes for UI descriptions, in registration order (the first of a name
+  // wins); registered from initializers, never removed. False only without memory.
+  static bool registerClass(const char* name, NodeFactory factory);
+  static bool isRegistered(const char* name);
+  // The first class of the name, or null.
+  static const UControlClass* find(const char* name);
 
 private:
   FString name_;
   Factory factory_ = nullptr;
+  NodeFactory nodeFactory_ = nullptr;
 };

@@ -7,6 +7,8 @@
 #include "UScheme.h"
 #include "USlider.h"
 #include "UValue.h"
+#include "FTagNode.h"
+#include "UIWizard.h"
 #include <cstring>
 #include <new>
 
@@ -43,9 +45,13 @@ UPopupSlider::UPopupSlider(UValue* value, int32 flags)
   setSizeLimits(URect(kThickness, kThickness, limits.right, limits.bottom));
   setFrame(popupFrame(flags), false);
 
+  // The skin's template of the orientation (the UI wizard's, once there is one).
+  const char* name = isVertical() ? kVerticalTemplate : kHorizontalTemplate;
   UView* built = nullptr;
   if (gTemplateBuilder)
-    built = gTemplateBuilder(isVertical() ? kVerticalTemplate : kHorizontalTemplate, this);
+    built = gTemplateBuilder(name, this);
+  else if (UIWizard* wizard = UIWizard::getCurrent())
+    built = wizard->createViewFromTemplate(name, this);
   if (built && slider_) {
     setFrame(URect(0, 0, built->getFrame().getWidth(), built->getFrame().getHeight()), true);
     addView(built);
@@ -97,10 +103,8 @@ UValue* UPopupSlider::getValue(const char* name) {
   return name && std::strcmp(name, kSliderName) == 0 ? value_ : nullptr;
 }
 
-UView* UPopupSlider::viewCreated(UView* view, FTagNode*) {
-  // The node's name is the description layer's: its builder reports it through
-  // viewCreatedNamed.
-  return view;
+UView* UPopupSlider::viewCreated(UView* view, FTagNode* node) {
+  return node ? viewCreatedNamed(view, node->getName().text()) : view;
 }
 
 UView* UPopupSlider::viewCreatedNamed(UView* view, const char* nodeName) {

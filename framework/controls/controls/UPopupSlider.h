@@ -27,7 +27,8 @@ public:
   static SliderFactory getSliderFactory();
   // Builds a named template with the popup as its controller: the builder asks the
   // controller for the values of its names and reports each view it made through
-  // viewCreatedNamed. Null (the default): no templates, the plain layout is used.
+  // viewCreatedNamed. Null (the default): the current UI wizard's template of the name;
+  // without one the plain layout is used.
   using TemplateBuilder = UView* (*)(const char* templateName, UPopupSlider* controller);
   static void setTemplateBuilder(TemplateBuilder builder);
 

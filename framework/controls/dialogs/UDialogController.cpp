@@ -1,5 +1,9 @@
 #include "UDialogController.h"
 #include "FClass.h"
+#include "FInitializer.h"
+#include "UIDescription.h"
+#include "UIViewNodes.h"
+#include "UIWizard.h"
 #include "UModalDialog.h"
 #include "UScheme.h"
 #include "UTranslator.h"
@@ -11,7 +15,46 @@ namespace {
 CmObject* newDialogController() { return new (std::nothrow) UDialogController; }
 
 IDialogTemplates* gTemplates = nullptr;
+
+// The templates of the UI wizard's description (the current wizard, else the global one).
+class WizardTemplates : public IDialogTemplates {
+public:
+  bool findTemplate(const char* name, UDialogTemplate& out) override {
+    UIWizard* wizard = this->wizard();
+    UIDescription* d = wizard ? wizard->peekDescription() : nullptr;
+    FTemplateNode* node = d && name ? d->findTemplate(name) : nullptr;
+    if (!node) return false;
+    out.buttons = static_cast<uint32>(node->getButtons());
+    out.help = node->getHelp();
+    return true;
+  }
+  UView* createViewFromTemplate(const char* name, IController* controller, int32) override {
+    UIWizard* wizard = this->wizard();
+    return wizard ? wizard->createViewFromTemplate(name, controller) : nullptr;
+  }
+  bool addDescriptionText(const char* text) override {
+    UIWizard* wizard = this->wizard();
+    return wizard && wizard->addDescriptionText(text);
+  }
+
+private:
+  static UIWizard* wizard() {
+    UIWizard* current = UIWizard::getCurrent();
+    return current ? current : UIWizard::instance();
+  }
+};
+
+WizardTemplates gWizardTemplates;
+
+// The application's dialogs come from the UI wizard unless another source is set.
+bool useWizardTemplates() {
+  if (!gTemplates) gTemplates = &gWizardTemplates;
+  return true;
+}
+FInitializer gTemplatesInitializer(useWizardTemplates, "UDialogController", nullptr);
 } // namespace
+
+IDialogTemplates* UDialogController::getWizardTemplates() { return &gWizardTemplates; }
 
 CM_DEFINE_CLASS(UDialogController, CmObject, newDialogController, 0)
 

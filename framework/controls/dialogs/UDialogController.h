@@ -4,8 +4,8 @@
 // IController of the views it builds (getObject answers the controller itself, so the
 // dialog's updates reach it); subclasses answer their values by name and react to changes.
 //
-// Templates come from a template source that the UI-description layer installs; without
-// one no template exists. User-interface thread only.
+// Templates come from a template source: the UI wizard's description from start-up on;
+// without one no template exists. User-interface thread only.
 #pragma once
 #include "CmObject.h"
 #include "FString.h"
@@ -86,6 +86,8 @@ public:
   // The template source of the application (not owned); null removes it.
   static void setTemplateSource(IDialogTemplates* source);
   static IDialogTemplates* getTemplateSource();
+  // The templates of the UI wizard's description (the source installed at start-up).
+  static IDialogTemplates* getWizardTemplates();
 
 private:
   const char* templateName_ = nullptr;

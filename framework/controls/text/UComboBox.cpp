@@ -1,4 +1,7 @@
 #include "UComboBox.h"
+#include "FInitializer.h"
+#include "IController.h"
+#include "UIViewNodes.h"
 #include "UKeyCode.h"
 #include "IViewServices.h"
 #include "UMenu.h"
@@ -181,3 +184,37 @@ int32 UComboBox::showAsMenu() {
   menu->dropReference();
   return chosen;
 }
+
+namespace {
+// A UI description's "combobox" control: the text value of the node's name, the list
+// value named by "menu", the edit style, justification and font of the node.
+UView* comboBoxForNode(FControlNode* node, IController* controller) {
+  if (!node || !controller) return nullptr;
+  UValue* text = controller->getValue(node->getName().text());
+  FString menu;
+  UValue* list = node->getCustomAttribute("menu", menu) && !menu.isEmpty()
+                     ? controller->getValue(menu.text())
+                     : nullptr;
+  auto* strings =
+      list && list->isTypeOf("UStringListValue") ? static_cast<UStringListValue*>(list) : nullptr;
+  int32 style = 0;
+  (void)node->getEditStyle(style);
+  URect frame = node->getRect();
+  UScheme* scheme = UScheme::getCurrent();
+  if (frame.getWidth() == 0) frame.right = frame.left + scheme->getMetric(4);
+  if (frame.getHeight() == 0) frame.bottom = frame.top + scheme->getMetric(3);
+  auto* combo = new (std::nothrow) UComboBox(frame, style, text, strings, nullptr);
+  if (!combo) return nullptr;
+  const FString styleText = node->getAttributeText("style");
+  if (std::strstr(styleText.text(), "noTargetUpdateOnSelect"))
+    combo->setFlags(combo->getComboFlags() & ~UComboBox::kUpdateTargetOnSelect);
+  int32 just = 0;
+  if (node->getJust(just)) combo->setJustification(just);
+  UFont font;
+  if (node->getFont(font)) combo->setFont(font);
+  return combo;
+}
+
+bool registerComboBox() { return UControlClass::registerClass("combobox", comboBoxForNode); }
+FInitializer gComboBoxInitializer(registerComboBox, "UComboBox", nullptr);
+} // namespace

@@ -4,8 +4,7 @@ StaticTablePending sharedStaticTablePending() {
   StaticTablePending p;
   // Trees, lists, commands' editors, presets, the window manager, edit controllers and the
   // UI wizard come with their own work.
-  p.classes = {"UIWizard",
-               "UIEventCollection",
+  p.classes = {"UIEventCollection",
                "UIEventHandler",
                "UWindowManager",
                "UWindowLayout",
@@ -41,8 +40,8 @@ StaticTablePending sharedStaticTablePending() {
                      "UController",  "GPreferenceEditor", "UHostPlugView"};
   // The command manager's interface answers once the manager is made (by its first use).
   p.absentSingletons = {"IDesktop", "IActionManager"};
-  p.initializers = {"UTranslator",     "FNFileSystem",  "GPreferenceValue", "UWindowManager",
-                    "GWindowsBrowser", "UExpansionBox", "UColorCell",       "UComboBox"};
+  p.initializers = {"UTranslator",    "FNFileSystem",    "GPreferenceValue",
+                    "UWindowManager", "GWindowsBrowser", "UExpansionBox"};
   p.terminators = {"", "GEditModifierPreference"};
   return p;
 }

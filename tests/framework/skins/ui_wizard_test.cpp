@@ -1,0 +1,455 @@
+// The UI wizard without a display: description texts merged into its description, skin
+// files with includes, templates instantiated into view trees (empty rectangles fitted and
+// placed, frames, rows and columns, variants, "set" scopes, loops, sub-controllers,
+// separated panes), the view classes the builder picks by node type with the scheme's
+// default sizes, the controller's hooks, the control-class registry and the dialog
+// templates that the dialog controller takes from the wizard.
+#include "FMessage.h"
+#include "FNPath.h"
+#include "IController.h"
+#include "TempFolder.h"
+#include "UCheckBox.h"
+#include "UControl.h"
+#include "UCursorView.h"
+#include "UDialogController.h"
+#include "UFrame.h"
+#include "UIDescription.h"
+#include "UIViewNodes.h"
+#include "UIWizard.h"
+#include "ULabel.h"
+#include "URadioGroup.h"
+#include "URowColumn.h"
+#include "UScheme.h"
+#include "USeparatorView.h"
+#include "UStringValue.h"
+#include "UTextButton.h"
+#include "UTextDisplay.h"
+#include "UTextEdit.h"
+#include "UValue.h"
+#include "UView.h"
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+// A controller of named integer values (made on first ask), conditions, sub-controllers
+// and a record of what the builder told it.
+class TestController : public IController {
+public:
+  ~TestController() override {
+    for (auto& v : values)
+      if (v.second) v.second->dropReference();
+  }
+  UValue* getValue(const char* name) override {
+    asked.push_back(name);
+    if (unknown.count(name)) return nullptr;
+    auto it = values.find(name);
+    if (it != values.end()) return it->second;
+    auto* v = new UIntValue(0, 10);
+    values[name] = v;
+    return v;
+  }
+  bool testCondition(const char* name) override { return conditions.count(name) > 0; }
+  IController* getController(const char* name) override {
+    auto it = subs.find(name);
+    return it == subs.end() ? nullptr : it->second;
+  }
+  UView* viewCreated(UView* view, FTagNode* node) override {
+    created.push_back(node->getName().text());
+    if (!dropName.empty() && dropName == node->getName().text()) return nullptr;
+    return view;
+  }
+  void templateBuilt(UView* root, FTagNode*) override { built = root; }
+  std::map<std::string, UValue*> values;
+  std::map<std::string, IController*> subs;
+  std::set<std::string> conditions, unknown;
+  std::vector<std::string> asked, created;
+  std::string dropName;
+  UView* built = nullptr;
+};
+
+class WizardTest : public ::testing::Test {
+protected:
+  // A template of the given body and attributes, built with the controller.
+  UView* build(const std::string& body, const std::string& attributes = "") {
+    const std::string text =
+        "<templates><template name=\"t\" " + attributes + ">" + body + "</template></templates>";
+    EXPECT_TRUE(wizard.addDescriptionText(text.c_str())) << wizard.getErrorMessage().text();
+    UView* root = wizard.createViewFromTemplate("t", &controller);
+    if (FTemplateNode* node = wizard.getDescription()->findTemplate("t")) {
+      wizard.removeTemplate(node);
+      delete node;
+    }
+    return root;
+  }
+  static std::string frameOf(const UView* v) {
+    const URect& r = v->getFrame();
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+           std::to_string(r.getWidth()) + "x" + std::to_string(r.getHeight());
+  }
+  UIWizard wizard;
+  TestController controller;
+};
+
+TEST_F(WizardTest, ATextMergesIntoTheDescriptionAndABrokenOneChangesNothing) {
+  EXPECT_EQ(wizard.peekDescription(), nullptr);
+  ASSERT_TRUE(wizard.addDescriptionText("<templates><template name=\"a\"/></templates>"));
+  UIDescription* first = wizard.peekDescription();
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(wizard.addDescriptionText("<templates><template name=\"b\"/></templates>"));
+  EXPECT_EQ(wizard.peekDescription(), first) << "merged, not replaced";
+  EXPECT_NE(first->findTemplate("a"), nullptr);
+  EXPECT_NE(first->findTemplate("b"), nullptr);
+  EXPECT_FALSE(wizard.addDescriptionText("<templates><template name=\"c\"></templates>"));
+  EXPECT_EQ(first->findTemplate("c"), nullptr);
+  EXPECT_FALSE(wizard.getErrorMessage().isEmpty());
+  EXPECT_NE(std::string(wizard.validationErrorText().text()).find("Skin validation failed: "),
+            std::string::npos);
+  EXPECT_FALSE(wizard.reloadDescription()) << "a description from text has no file";
+  EXPECT_EQ(wizard.peekDescription(), first);
+  FTagNode* got = wizard.addDescriptionTextGetTemplate(
+      "<templates><template name=\"d\"/><template name=\"e\"/></templates>");
+  ASSERT_NE(got, nullptr);
+  EXPECT_STREQ(got->getName().text(), "d");
+  EXPECT_EQ(first->findTemplate("d"), got);
+  EXPECT_EQ(wizard.addDescriptionTextGetTemplate("<resources/>"), nullptr);
+  FMessage reload("ReloadDescription");
+  EXPECT_EQ(wizard.handleMessage(reload), 1);
+  FMessage other("Other");
+  EXPECT_EQ(wizard.handleMessage(other), 0);
+}
+
+TEST_F(WizardTest, ATemplateNotFoundBuildsNothing) {
+  EXPECT_EQ(wizard.createViewFromTemplate("none", &controller), nullptr);
+  ASSERT_TRUE(wizard.addDescriptionText("<templates><template name=\"a\"/></templates>"));
+  EXPECT_EQ(wizard.createViewFromTemplate("none", &controller), nullptr);
+  UScheme* before = UScheme::getCurrent();
+  EXPECT_FALSE(wizard.runDialog("none", &controller, 0, nullptr, -1));
+  EXPECT_EQ(UScheme::getCurrent(), before);
+}
+
+// An empty template rectangle fits the subviews; a positive left and top place the root.
+TEST_F(WizardTest, AnEmptyTemplateFitsItsViewsAndIsPlaced) {
+  struct Case {
+    const char* attributes;
+    const char* frame;
+  };
+  const Case cases[] = {
+      {"", "0,0,130x62"},
+      {"size=\"5,7,0,0\"", "5,7,130x62"},
+      {"size=\"0,0,300,200\"", "0,0,300x200"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attributes);
+    UView* root = build(
+        "<view name=\"a\" size=\"10,20,100,30\"/><view name=\"b\" "
+        "size=\"30,40,100,22\"/>",
+        c.attributes);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(frameOf(root), c.frame);
+    EXPECT_EQ(root->countSubviews(), 2);
+    EXPECT_EQ(controller.built, root);
+    root->dropReference();
+  }
+}
+
+TEST_F(WizardTest, TheTemplateAnswersItsTitleAndAttachment) {
+  UView* root = build("<view size=\"0,0,10,10\"/>", "title=\"Shown\" attach=\"right bottom\"");
+  ASSERT_NE(root, nullptr);
+  EXPECT_STREQ(root->titleString().text(), "Shown");
+  EXPECT_EQ(root->getAttachment(), UView::kAttachRight | UView::kAttachBottom);
+  // Into a target: its subviews go, its frame and title are the template's.
+  auto* target = new UView(URect(0, 0, 5, 5), "old");
+  target->addView(new UView(URect(0, 0, 1, 1), "gone"));
+  ASSERT_TRUE(wizard.addDescriptionText(
+      "<templates><template name=\"x\" title=\"X\" size=\"1,2,40,50\"><view "
+      "size=\"0,0,3,3\"/></template></templates>"));
+  UView* same = wizard.createViewFromTemplate("x", &controller, target);
+  EXPECT_EQ(same, target);
+  EXPECT_STREQ(target->titleString().text(), "X");
+  EXPECT_EQ(frameOf(target), "1,2,40x50");
+  EXPECT_EQ(target->countSubviews(), 1);
+  same->dropReference();
+  target->dropReference();
+  root->dropReference();
+}
+
+// The builder's class and size by node: the scheme's default sizes (button 80 by 22,
+// check box 16 high by default metrics) and what is bound.
+TEST_F(WizardTest, EachNodeTypeMakesItsViewWithTheSchemeDefaultSizes) {
+  UScheme* scheme = UScheme::getCurrent();
+  const int32 bw = scheme->getMetric(2), bh = scheme->getMetric(1);
+  const int32 dw = scheme->getMetric(4), dh = scheme->getMetric(3);
+  const int32 cb = scheme->getMetric(9);
+  EXPECT_EQ(bw, 80);
+  EXPECT_EQ(bh, 22);
+  struct Case {
+    const char* node;
+    const char* className;
+    int32 width, height;
+  };
+  // A node with an empty rectangle is then fitted to its content; these give one side.
+  const Case cases[] = {
+      {"<button name=\"v\" title=\"B\" size=\"0,0,0,0\"/>", "UTextButton", bw, bh},
+      {"<button name=\"v\" title=\"B\" size=\"0,0,50,0\"/>", "UTextButton", 50, bh},
+      {"<checkbox name=\"v\" title=\"C\" size=\"0,0,70,30\"/>", "UCheckBox", -1, 30},
+      {"<checkbox name=\"v\" title=\"C\" style=\"cross\" size=\"0,0,70,12\"/>", "UCheckBoxBase", 70,
+       12},
+      {"<text name=\"v\" size=\"0,0,90,17\"/>", "UTextDisplay", 90, 17},
+      {"<edit name=\"v\" size=\"0,0,90,17\"/>", "UTextEdit", 90, 17},
+      {"<label title=\"L\" size=\"0,0,60,15\"/>", "ULabel", 60, 15},
+      {"<decor style=\"dialogframe\" size=\"0,0,40,40\"/>", "UFrame", 40, 40},
+      {"<align size=\"0,0,40,40\"/>", "UAlignView", 40, 40},
+      {"<view size=\"0,0,33,44\"/>", "UView", 33, 44},
+      {"<rowcol size=\"0,0,33,44\"/>", "URowColumn", 33, 44},
+  };
+  (void)dw;
+  (void)dh;
+  (void)cb;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    UView* root = build(c.node, "size=\"0,0,400,400\"");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->countSubviews(), 1);
+    UView* v = root->getSubview(0);
+    EXPECT_TRUE(v->isA(c.className)) << v->getClassName();
+    // The check box fits its width to its title itself.
+    if (c.width >= 0) {
+      EXPECT_EQ(v->getFrame().getWidth(), c.width);
+    }
+    EXPECT_EQ(v->getFrame().getHeight(), c.height);
+    root->dropReference();
+  }
+  // The cross style makes the cross box.
+  UView* root =
+      build("<checkbox name=\"v\" style=\"cross\" size=\"0,0,20,20\"/>", "size=\"0,0,400,400\"");
+  ASSERT_EQ(root->countSubviews(), 1);
+  EXPECT_NE(dynamic_cast<UCrossBox*>(root->getSubview(0)), nullptr);
+  root->dropReference();
+}
+
+TEST_F(WizardTest, AControlIsBoundToTheValueOfItsName) {
+  UView* root = build(
+      "<for variable=\"$i\" range=\"1,2\"><edit name=\"field$i\" "
+      "size=\"0,0,50,20\"/></for><checkbox name=\"box\" title=\"c\" "
+      "style=\"radio\" size=\"0,30,50,16\"/>",
+      "size=\"0,0,200,200\"");
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->countSubviews(), 3);
+  EXPECT_EQ(static_cast<UControl*>(root->getSubview(0))->getValue(), controller.values["field1"]);
+  EXPECT_EQ(static_cast<UControl*>(root->getSubview(1))->getValue(), controller.values["field2"]);
+  auto* box = static_cast<UCheckBoxBase*>(root->getSubview(2));
+  EXPECT_EQ(box->getValue(), controller.values["box"]);
+  EXPECT_TRUE(box->isRadio());
+  root->dropReference();
+}
+
+// A "text" node without a display width passes -1 (worked out from the title), an "edit"
+// node 0.
+TEST_F(WizardTest, TheDisplayWidthDefaultsDifferByKind) {
+  UView* root = build(
+      "<text name=\"a\" title=\"Title:\" size=\"0,0,100,20\"/><edit name=\"b\" "
+      "title=\"Title:\" size=\"0,0,100,20\"/><edit name=\"c\" displaywidth=\"30\" "
+      "size=\"0,0,100,20\"/>",
+      "size=\"0,0,200,200\"");
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->countSubviews(), 3);
+  EXPECT_GT(static_cast<UTextDisplay*>(root->getSubview(0))->getValueWidth(), 0);
+  EXPECT_EQ(static_cast<UTextDisplay*>(root->getSubview(1))->getValueWidth(), 0);
+  EXPECT_EQ(static_cast<UTextDisplay*>(root->getSubview(2))->getValueWidth(), 30);
+  root->dropReference();
+}
+
+TEST_F(WizardTest, ARadioGroupStacksItsChildrenOnce) {
+  UView* root = build(
+      "<radiogroup name=\"g\" align=\"vert\" spacing=\"4\" "
+      "size=\"0,0,100,100\"><view name=\"r1\" size=\"9,9,80,20\"/>"
+      "<view name=\"r2\" size=\"9,9,80,20\"/></radiogroup>",
+      "size=\"0,0,200,200\"");
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->countSubviews(), 1);
+  UView* group = root->getSubview(0);
+  EXPECT_TRUE(group->isTypeOf("URadioGroup"));
+  ASSERT_EQ(group->countSubviews(), 2) << "built once";
+  EXPECT_EQ(frameOf(group->getSubview(0)), "0,0,80x20");
+  EXPECT_EQ(frameOf(group->getSubview(1)), "0,24,80x20");
+  root->dropReference();
+}
+
+TEST_F(WizardTest, VariantsSetScopesAndSubControllersSteerTheWalk) {
+  TestController sub;
+  controller.subs["inner"] = &sub;
+  controller.conditions = {"yes"};
+  UView* root = build(
+      "<variant condition=\"yes\"><view name=\"a\" size=\"0,0,1,1\"/></variant>"
+      "<variant condition=\"no\"><view name=\"b\" size=\"0,0,1,1\"/></variant>"
+      "<variant condition=\"NOT no AND yes\"><view name=\"c\" size=\"0,0,1,1\"/></variant>"
+      "<set condition=\"here\"><variant condition=\"here\"><view name=\"d\" "
+      "size=\"0,0,1,1\"/></variant></set>"
+      "<variant condition=\"here\"><view name=\"e\" size=\"0,0,1,1\"/></variant>"
+      "<controller name=\"inner\"><edit name=\"f\" size=\"0,0,1,1\"/></controller>"
+      "<controller name=\"missing\"><edit name=\"g\" size=\"0,0,1,1\"/></controller>",
+      "size=\"0,0,200,200\"");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(controller.created, (std::vector<std::string>{"a", "c", "d"}));
+  EXPECT_EQ(sub.created, (std::vector<std::string>{"f"}));
+  EXPECT_EQ(root->countSubviews(), 4);
+  EXPECT_FALSE(wizard.isDefined("here")) << "the name is visible only inside the set";
+  EXPECT_EQ(static_cast<UControl*>(root->getSubview(3))->getValue(), sub.values["f"]);
+  root->dropReference();
+}
+
+TEST_F(WizardTest, FramesLayOutTheirChildrenAndTheControllerMayDropAView) {
+  controller.dropName = "dropped";
+  UView* root = build(
+      "<row margin=\"3\" spacing=\"5\"><view name=\"a\" size=\"0,0,20,10\"/>"
+      "<view name=\"dropped\" size=\"0,0,20,10\"/><view name=\"b\" "
+      "size=\"0,0,30,12\"/></row>",
+      "");
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->countSubviews(), 1);
+  UView* row = root->getSubview(0);
+  EXPECT_TRUE(row->isA("URowColumn"));
+  ASSERT_EQ(row->countSubviews(), 2);
+  EXPECT_EQ(frameOf(row->getSubview(0)), "3,3,20x10");
+  EXPECT_EQ(frameOf(row->getSubview(1)), "28,3,30x12");
+  EXPECT_EQ(frameOf(row), "0,0,61x18");
+  EXPECT_EQ(frameOf(root), "0,0,61x18");
+  root->dropReference();
+}
+
+TEST_F(WizardTest, ASeparatedNodePutsSeparatorsBetweenItsPanes) {
+  UView* root = build(
+      "<separated style=\"vertical\" min-topleft=\"10\" min-bottomright=\"20\">"
+      "<view name=\"a\" size=\"0,0,50,100\"/><view name=\"b\" "
+      "size=\"55,0,50,100\"/><view name=\"c\" size=\"110,0,50,100\"/></separated>",
+      "size=\"0,0,200,200\"");
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->countSubviews(), 5);
+  EXPECT_FALSE(root->getSubview(2)->isA("USeparatorView"));
+  EXPECT_TRUE(root->getSubview(3)->isA("USeparatorView"));
+  EXPECT_TRUE(root->getSubview(4)->isA("USeparatorView"));
+  root->dropReference();
+}
+
+TEST_F(WizardTest, TipAndTemplatesInsideViews) {
+  ASSERT_TRUE(
+      wizard.addDescriptionText("<templates><template name=\"inner\" "
+                                "size=\"0,0,30,40\"><view size=\"0,0,30,40\"/></template>"
+                                "</templates>"));
+  UView* root =
+      build("<view name=\"inner\" size=\"7,8,0,0\" tip=\"Help text\"/>", "size=\"0,0,100,100\"");
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->countSubviews(), 1);
+  UView* inner = root->getSubview(0);
+  EXPECT_EQ(frameOf(inner), "7,8,30x40");
+  EXPECT_EQ(inner->countSubviews(), 1);
+  FString tip;
+  inner->getTooltip(tip, UPoint());
+  EXPECT_STREQ(tip.text(), "Help text");
+  root->dropReference();
+}
+
+// A matrix needs a table value; graphics a script; nothing of them is built without.
+TEST_F(WizardTest, NodesWithoutWhatTheyRequireBuildNothing) {
+  UView* root = build(
+      "<matrix name=\"m\" size=\"0,0,50,50\"><view size=\"0,0,5,5\"/></matrix>"
+      "<bitmapdisplay name=\"d\" bitmap=\"missing\" size=\"0,0,5,5\"/>"
+      "<control class=\"NoSuchClass\" size=\"0,0,5,5\"/>",
+      "size=\"0,0,100,100\"");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->countSubviews(), 0);
+  root->dropReference();
+}
+
+UView* makeMarked(FControlNode* node, IController* controller) {
+  auto* v = new (std::nothrow) UView(node->getRect(), "marked");
+  if (v && controller) v->setTitle(node->getName().text());
+  return v;
+}
+UView* makeSecond(FControlNode*, IController*) { return new (std::nothrow) UView(); }
+
+TEST_F(WizardTest, AControlNodeMakesTheFirstRegisteredClassOfItsName) {
+  ASSERT_TRUE(UControlClass::registerClass("TestMarked", makeMarked));
+  ASSERT_TRUE(UControlClass::registerClass("TestMarked", makeSecond));
+  EXPECT_TRUE(UControlClass::isRegistered("TestMarked"));
+  EXPECT_FALSE(UControlClass::isRegistered("TestUnknown"));
+  UView* root = build(
+      "<for variable=\"$k\" range=\"3,3\"><control class=\"TestMarked\" "
+      "name=\"item$k\" size=\"1,2,30,40\" attach=\"right\"/></for>",
+      "size=\"0,0,100,100\"");
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->countSubviews(), 1);
+  UView* v = root->getSubview(0);
+  EXPECT_STREQ(v->titleString().text(), "item3") << "the factory sees the substituted name";
+  EXPECT_EQ(frameOf(v), "1,2,30x40");
+  EXPECT_EQ(v->getAttachment(), UView::kAttachRight);
+  root->dropReference();
+}
+
+// A skin folder: skin.xml with includes two levels down loads, three levels fail; a path
+// that is neither an XML file nor a folder is not a skin.
+TEST_F(WizardTest, SkinFilesLoadWithTheirIncludes) {
+  testsupport::TempFolder tmp("wizard");
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream out(tmp.at(name), std::ios::binary);
+    out << text;
+  };
+  auto include = [](const char* file) {
+    return std::string("<header><include file=\"") + file + "\"/></header>";
+  };
+  write("skin.xml", include("one.xml") + "<templates><template name=\"main\"/></templates>");
+  write("one.xml", include("two.xml") + "<templates><template name=\"one\"/></templates>");
+  write("two.xml", "<templates><template name=\"two\"/></templates>");
+  write("deep.xml", include("d1.xml"));
+  write("d1.xml", include("d2.xml"));
+  write("d2.xml", include("d3.xml"));
+  write("d3.xml", "<templates/>");
+  write("broken.xml", "<templates><template name=\"x\"></templates>");
+  FNPath folder(tmp.text("").c_str(), FPath::kFolder);
+  FString full;
+  folder.getFullPath(full);
+  ASSERT_TRUE(wizard.loadSkinFile(folder)) << wizard.getErrorMessage().text() << " " << full.text();
+  UIDescription* d = wizard.peekDescription();
+  for (const char* name : {"main", "one", "two"}) EXPECT_NE(d->findTemplate(name), nullptr) << name;
+  FNPath deep(tmp.text("deep.xml").c_str(), FPath::kFile);
+  EXPECT_FALSE(wizard.loadSkinFile(deep));
+  EXPECT_EQ(wizard.peekDescription(), d) << "a failed load keeps the description";
+  FNPath broken(tmp.text("broken.xml").c_str(), FPath::kFile);
+  EXPECT_FALSE(wizard.loadSkinFile(broken));
+  EXPECT_FALSE(wizard.getErrorPosition().isEmpty());
+  write("other.txt", "x");
+  FNPath other(tmp.text("other.txt").c_str(), FPath::kFile);
+  EXPECT_FALSE(wizard.loadSkinFile(other));
+  EXPECT_STREQ(wizard.getErrorMessage().text(), "Invalid Skin File!");
+  // The description remembers its file: a reload reads it again.
+  FNPath two(tmp.text("two.xml").c_str(), FPath::kFile);
+  ASSERT_TRUE(wizard.loadSkinFile(two));
+  write("two.xml", "<templates><template name=\"changed\"/></templates>");
+  ASSERT_TRUE(wizard.reloadDescription());
+  EXPECT_NE(wizard.peekDescription()->findTemplate("changed"), nullptr);
+}
+
+// The dialog controller's templates come from the wizard's description.
+TEST_F(WizardTest, TheDialogTemplatesAreTheWizards) {
+  UIWizard* saved = UIWizard::setCurrent(&wizard);
+  IDialogTemplates* source = UDialogController::getWizardTemplates();
+  ASSERT_NE(source, nullptr);
+  UDialogTemplate found;
+  EXPECT_FALSE(source->findTemplate("dlg", found));
+  ASSERT_TRUE(source->addDescriptionText(
+      "<templates><template name=\"dlg\" buttons=\"ok|cancel\" help=\"Topic\" "
+      "size=\"0,0,50,60\"/></templates>"));
+  ASSERT_TRUE(source->findTemplate("dlg", found));
+  EXPECT_EQ(found.buttons, UDialogTemplate::kOk | UDialogTemplate::kCancel);
+  EXPECT_STREQ(found.help.text(), "Topic");
+  UView* root = source->createViewFromTemplate("dlg", &controller, 0);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(frameOf(root), "0,0,50x60");
+  root->dropReference();
+  UIWizard::setCurrent(saved);
+}
+} // namespace
