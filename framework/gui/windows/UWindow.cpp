@@ -126,7 +126,7 @@ bool UWindow::show() {
   if (!nativeShow()) return false;
   nativeFitBounds();
   nativeSyncFrame();
-  if (IViewServices::get().getActiveWindow() != this) onActivated();
+  if (IViewServices::get().getActiveWindow() != this && !isArranging()) onActivated();
   return true;
 }
 
@@ -915,9 +915,16 @@ void UWindow::sendControllerMessage4() {
   notifyController(end);
 }
 
+namespace {
+bool gArranging = false;
+} // namespace
+
+void UWindow::setArranging(bool arranging) { gArranging = arranging; }
+bool UWindow::isArranging() { return gArranging; }
+
 bool UWindow::setActiveState(bool active) {
   UView::setActiveState(active);
-  if (native_) nativeSetActiveState(active);
+  if (native_ && !gArranging) nativeSetActiveState(active);
   return active;
 }
 

@@ -8,9 +8,6 @@ StaticTablePending sharedStaticTablePending() {
                "UIWizard",
                "UIEventCollection",
                "UIEventHandler",
-               "UWindowManager",
-               "UWindowLayout",
-               "UWindowState",
                "FSkinManager",
                "FSkinPack",
                "UCustomSettingsItem",
@@ -54,7 +51,7 @@ StaticTablePending sharedStaticTablePending() {
                "GEditModifierPreference",
                "FPresetListOwnFile",
                "FFilePresetList"};
-  p.hostClasses = {"IGuiDescription", "IGuiDescription2", "IWindowManager", "UMatrixValue class"};
+  p.hostClasses = {"IGuiDescription", "IGuiDescription2", "UMatrixValue class"};
   p.parents = {{"FClassRegistry", "CmObject"},
                {"UScrollBar", "UControl"},
                {"GMaxUndoValue", "UIntValue"},
@@ -65,8 +62,8 @@ StaticTablePending sharedStaticTablePending() {
                      "UController",  "GPreferenceEditor", "UHostPlugView"};
   // The command manager's interface answers once the manager is made (by its first use).
   p.absentSingletons = {"IDesktop", "IActionManager"};
-  p.initializers = {"UTranslator",     "FNFileSystem",  "GPreferenceValue", "UWindowManager",
-                    "GWindowsBrowser", "UExpansionBox", "UColorCell",       "UComboBox"};
+  p.initializers = {"UTranslator",   "FNFileSystem", "GPreferenceValue", "GWindowsBrowser",
+                    "UExpansionBox", "UColorCell",   "UComboBox"};
   p.terminators = {"", "GEditModifierPreference"};
   return p;
 }
