@@ -75,8 +75,7 @@ FString FNameSanitizer::toXmlName(const char* name) {
   for (const char* p = text; *p; ++p) {
     const auto c = static_cast<unsigned char>(*p);
     const bool first = p == text;
-    const bool keep =
-        (first ? isNameStart(c) : isNameChar(c)) && !(c == '_' && p[1] == 'x');
+    const bool keep = (first ? isNameStart(c) : isNameChar(c)) && !(c == '_' && p[1] == 'x');
     if (keep) {
       out += static_cast<char>(c);
     } else {

@@ -91,8 +91,7 @@ bool UPlugWindowFactory::ownsWindow(UWindow* window) {
 
 bool UPlugWindowFactory::isManaged(UWindow* window, int32 context) {
   if (!factory_) return false;
-  return factory_->isManaged(window ? window->getWindowInterface() : nullptr, context) ==
-         kResultOk;
+  return factory_->isManaged(window ? window->getWindowInterface() : nullptr, context) == kResultOk;
 }
 
 UWindow* UPlugWindowFactory::newWindow(int32 context) {
@@ -105,8 +104,7 @@ UWindow* UPlugWindowFactory::newWindow(int32 context) {
   return static_cast<UWindow*>(object);
 }
 
-bool UPlugWindowFactory::saveWindowState(UWindow* window, FAttributes& attributes,
-                                         int32 context) {
+bool UPlugWindowFactory::saveWindowState(UWindow* window, FAttributes& attributes, int32 context) {
   return isManaged(window, context) && window->storeAttributes(attributes);
 }
 

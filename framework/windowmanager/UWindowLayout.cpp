@@ -259,8 +259,8 @@ void UWindowLayout::scaleWindow(UWindow* window, const UWindowState* state, doub
   URect frame;
   FString id;
   static_cast<void>(state->getFrame(frame, id));
-  window->moveTo(UPoint(static_cast<int32>(frame.left * xFactor),
-                        static_cast<int32>(frame.top * yFactor)));
+  window->moveTo(
+      UPoint(static_cast<int32>(frame.left * xFactor), static_cast<int32>(frame.top * yFactor)));
   if (window->getStyleFlags() & UWindow::kResizable) {
     const UPoint size = window->getSize();
     window->setSize(

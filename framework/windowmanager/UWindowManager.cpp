@@ -187,7 +187,8 @@ void UWindowManager::enable() {
   if (!manager) return;
   GCommandManager& commands = GCommandManager::get();
   commands.addHandler(manager);
-  commands.addKeyCommands(kKeyRecords, static_cast<int32>(sizeof kKeyRecords / sizeof *kKeyRecords));
+  commands.addKeyCommands(kKeyRecords,
+                          static_cast<int32>(sizeof kKeyRecords / sizeof *kKeyRecords));
 }
 
 bool UWindowManager::isEnabled() { return gEnabled; }
@@ -615,8 +616,7 @@ bool UWindowManager::restoreWorkspaces(FAttributes& attributes) {
   workspaces_.removeAll();
   takeLayouts(*workspaces, workspaces_);
   int32 active = -1;
-  if (workspaces->getInt("Active Workspace Index", active))
-    activeWorkspace_ = getWorkspace(active);
+  if (workspaces->getInt("Active Workspace Index", active)) activeWorkspace_ = getWorkspace(active);
   if (FAttributes* project = attributes.getAttributes("Project Layouts")) {
     if (flags_ & kUseProjectLayouts) currentLayout_ = nullptr;
     projectLayouts_.removeAll();

@@ -23,12 +23,17 @@ TEST(NameSanitizer, FileNamesKeepSafeTextAndLoseWhatCouldLeaveTheFolder) {
       {"a/b\\c:d", "a_b_c_d"},
       {"x*y?z\"<>|", "x_y_z____"},
       {"tab\there", "tab_here"},
-      {"bell\x07" "end", "bell_end"},
+      {"bell\x07"
+       "end",
+       "bell_end"},
       {"del\x7F", "del_"},
       {"  .hidden. ", "hidden"},
       {"", "_"},
       {"...", "_"},
-      {"Gr\xC3\xBC\xC3\x9F" "e", "Gr\xC3\xBC\xC3\x9F" "e"},
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e"},
   };
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -153,8 +153,8 @@ TEST_F(WindowLayoutTest, ALayoutFromALargerDesktopIsScaledToTheSmallerOne) {
   };
   new TestFactory("W");
   for (const ScaleCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.capturedWidth) + "x" + std::to_string(c.capturedHeight) +
-                 " on " + std::to_string(c.desktopWidth) + "x" + std::to_string(c.desktopHeight));
+    SCOPED_TRACE(std::to_string(c.capturedWidth) + "x" + std::to_string(c.capturedHeight) + " on " +
+                 std::to_string(c.desktopWidth) + "x" + std::to_string(c.desktopHeight));
     open("W", URect(600, 300, 1000, 540));
     UWindowLayout layout;
     ASSERT_TRUE(layout.capture(0));

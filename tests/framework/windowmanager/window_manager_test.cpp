@@ -345,8 +345,8 @@ TEST_F(LayoutsFileTest, ThreeLayoutsReadBackInTheirOrderWithTheirWindows) {
 TEST_F(LayoutsFileTest, OptionsAbsentFromTheFileKeepTheirValues) {
   FAttributes set;
   ASSERT_TRUE(set.setInt("UseProjectLayouts", 1));
-  ASSERT_TRUE(SaveAttributesToXmlFile(UWindowManager::kSettingsName,
-                                      UWindowManager::kSettingsEntry, set, false));
+  ASSERT_TRUE(SaveAttributesToXmlFile(UWindowManager::kSettingsName, UWindowManager::kSettingsEntry,
+                                      set, false));
   manager->setUseLayoutIDs(true);
   manager->setAutoInstantiate(false);
   ASSERT_TRUE(manager->loadLayoutsFile());
@@ -382,7 +382,8 @@ std::vector<uint8> bytesOf(FMemoryStream& stream) {
 
 // Little-endian words as the machine writes them.
 void put32(std::vector<uint8>& b, int32 v) {
-  for (int32 i = 0; i < 4; ++i) b.push_back(static_cast<uint8>((static_cast<uint32>(v) >> (8 * i)) & 0xFF));
+  for (int32 i = 0; i < 4; ++i)
+    b.push_back(static_cast<uint8>((static_cast<uint32>(v) >> (8 * i)) & 0xFF));
 }
 void put16(std::vector<uint8>& b, int16 v) {
   b.push_back(static_cast<uint8>(v & 0xFF));
