@@ -319,7 +319,9 @@ LRESULT sizeChanged(UWindow* w, HWND h, WPARAM kind, LPARAM lp) {
     return -1;
   }
   if (kind == SIZE_RESTORED) {
-    if (w->getStateFlags() & UWindow::kMinimized) w->onMinimizedChanged(false);
+    // A hidden window placed before it opens keeps the minimised state it is to open in.
+    if ((w->getStateFlags() & UWindow::kMinimized) && IsWindowVisible(h))
+      w->onMinimizedChanged(false);
     if (w->isMaximized()) w->onMaximizedChanged(false);
   } else if (kind == SIZE_MAXIMIZED) {
     if (!(w->getStyleFlags() & UWindow::kMayMaximize)) {
