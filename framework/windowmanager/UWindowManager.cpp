@@ -175,6 +175,8 @@ UWindowManager* UWindowManager::peek() { return gManager; }
 void UWindowManager::releaseInstance() {
   UWindowManager* manager = gManager;
   gManager = nullptr;
+  // The user interface goes with the manager; enable turns it on again for a new one.
+  gEnabled = false;
   if (!manager) return;
   if (GCommandManager* commands = GCommandManager::peek()) commands->removeHandler(manager);
   manager->dropReference();
@@ -192,12 +194,6 @@ void UWindowManager::enable() {
 }
 
 bool UWindowManager::isEnabled() { return gEnabled; }
-
-void UWindowManager::disableForTests() {
-  if (gManager)
-    if (GCommandManager* commands = GCommandManager::peek()) commands->removeHandler(gManager);
-  gEnabled = false;
-}
 
 // Factories -----------------------------------------------------------------------------
 

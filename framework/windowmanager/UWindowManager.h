@@ -55,13 +55,11 @@ public:
   static UWindowManager* instance();
   // The manager when it exists, without making it.
   static UWindowManager* peek();
-  // Ends the process-wide manager (at shut-down, and between tests).
+  // Ends the process-wide manager and its user interface (at shut-down, and between runs).
   static void releaseInstance();
   // Turns the user interface on once: commands, keys, menus and the storage hooks.
   static void enable();
   static bool isEnabled();
-  // Back to not enabled (tests).
-  static void disableForTests();
 
   // Factories.
   void addFactory(UWindowFactory* factory);

@@ -21,7 +21,6 @@ void WindowManagerTest::SetUp() {
 
 void WindowManagerTest::TearDown() {
   closeAll();
-  UWindowManager::disableForTests();
   UWindowManager::releaseInstance();
   UWindowLayout::setDesktopSizeSource(nullptr);
   UController::get().reset();
