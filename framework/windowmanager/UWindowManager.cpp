@@ -11,7 +11,7 @@
 #include "GApplication.h"
 #include "GCommandManager.h"
 #include "GKeyCommand.h"
-#include "UController.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UKeyCode.h"
 #include "UMenu.h"
@@ -770,7 +770,7 @@ void UWindowManager::updateMenus() {
     if (windowMenu && windowMenu->getTitle().compare(title, 1) != 0)
       windowMenu->setTitle(title.text());
   };
-  if (UMenuBar* bar = UController::get().getMenuBar()) {
+  if (UMenuBar* bar = IViewServices::get().getMenuBar()) {
     retitle(bar);
   } else if (UWindowPlane* plane = UDesktop::get().getPlane4()) {
     for (UWindow* w : plane->getWindows()) retitle(w->getMenuBar());
