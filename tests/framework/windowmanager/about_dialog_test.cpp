@@ -84,7 +84,8 @@ TEST_F(AboutDialogTest, WithoutAPictureTheBoxShowsTheApplicationsNameAndTheStatu
 class Clicker : public CmObject {
 public:
   int32 handleMessage(FMessage&) override {
-    UWindow* about = UDesktop::get().findWindowIf([](UWindow* w) { return w->isTypeOf("UAboutDialog"); });
+    UWindow* about =
+        UDesktop::get().findWindowIf([](UWindow* w) { return w->isTypeOf("UAboutDialog"); });
     if (!about || !about->isVisible() || clicked) return 1;
     if (!(about->getStateFlags() & UWindow::kPainted)) return 1;
     about->syncFrameFromNative();

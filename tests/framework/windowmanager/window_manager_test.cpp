@@ -395,6 +395,12 @@ void putText(std::vector<uint8>& b, const char* text) {
   b.push_back(0);
 }
 
+// The bytes as a stream read from its start.
+void fill(FMemoryStream& stream, const std::vector<uint8>& bytes) {
+  stream.write(bytes.data(), static_cast<int64>(bytes.size()));
+  stream.seek(0, 0);
+}
+
 TEST(WindowLayoutBinary, ALayoutWithoutWindowsIsItsVersionNameCountsFlagsAndScreen) {
   UWindowLayout layout("Mix");
   layout.setFlag(UWindowLayout::kCaptured | UWindowLayout::kLocked, true);
@@ -443,8 +449,7 @@ TEST(WindowLayoutBinary, TheManagerIsVersionOptionsLayoutsAndStoredIndex) {
   put32(other, 2);
   put16(other, 0);
   FMemoryStream later;
-  later.write(other.data(), static_cast<int64>(other.size()));
-  later.seek(0, 0);
+  fill(later, other);
   ASSERT_TRUE(back.read(later));
   EXPECT_EQ(back.getFlags() & UWindowManager::kStoredFlags, 0x50);
 }
@@ -488,8 +493,7 @@ TEST(WindowLayoutBinary, TooManyStatesFailAndTheLayoutsBeforeRemain) {
   putText(b, "Two");
   put32(b, 1001);
   FMemoryStream stream;
-  stream.write(b.data(), static_cast<int64>(b.size()));
-  stream.seek(0, 0);
+  fill(stream, b);
   CmLinkedList layouts;
   layouts.setOwnership(CmContainer::kOwning);
   EXPECT_FALSE(UWindowManager::readLayouts(stream, layouts));
@@ -523,8 +527,7 @@ TEST(WindowLayoutBinary, TheOlderFormsAreRead) {
     }
     if (c.version >= 2) put16(b, 0x02);
     FMemoryStream stream;
-    stream.write(b.data(), static_cast<int64>(b.size()));
-    stream.seek(0, 0);
+    fill(stream, b);
     UWindowLayout layout;
     ASSERT_TRUE(layout.read(stream));
     EXPECT_STREQ(layout.getName().text(), "Old");
@@ -565,8 +568,7 @@ TEST(WindowLayoutBinary, CutOrOversizedFormsFail) {
   putText(big, "Mixer");
   put32(big, 1048576);
   FMemoryStream stream;
-  stream.write(big.data(), static_cast<int64>(big.size()));
-  stream.seek(0, 0);
+  fill(stream, big);
   UWindowLayout layout;
   EXPECT_FALSE(layout.read(stream));
   // More Z-order entries than states.
@@ -577,8 +579,7 @@ TEST(WindowLayoutBinary, CutOrOversizedFormsFail) {
   put32(z, 1);
   put32(z, 0);
   FMemoryStream zs;
-  zs.write(z.data(), static_cast<int64>(z.size()));
-  zs.seek(0, 0);
+  fill(zs, z);
   UWindowLayout zl;
   EXPECT_FALSE(zl.read(zs));
 }
