@@ -342,6 +342,23 @@ TEST_F(LayoutsFileTest, ThreeLayoutsReadBackInTheirOrderWithTheirWindows) {
   EXPECT_EQ(p, UPoint(30, 40));
 }
 
+bool failingWrite(const char*, const void*, size_t) { return false; }
+
+TEST_F(LayoutsFileTest, AFailedSaveLeavesThePreviousFileWhole) {
+  open("A", URect(0, 0, 100, 100));
+  manager->newLayout(false);
+  ASSERT_TRUE(manager->saveLayoutsFile());
+  manager->newLayout(false);
+  SetXmlFileWriteHook(&failingWrite);
+  const bool saved = manager->saveLayoutsFile();
+  SetXmlFileWriteHook(nullptr);
+  EXPECT_FALSE(saved);
+  FAttributes file;
+  ASSERT_TRUE(LoadAttributesFromXmlFile(UWindowManager::kSettingsName,
+                                        UWindowManager::kSettingsEntry, file));
+  EXPECT_EQ(file.getListCount("Layouts"), 1);
+}
+
 TEST_F(LayoutsFileTest, OptionsAbsentFromTheFileKeepTheirValues) {
   FAttributes set;
   ASSERT_TRUE(set.setInt("UseProjectLayouts", 1));
