@@ -13,8 +13,7 @@ CM_DEFINE_CLASS(UAboutDialog, UModalDialog, nullptr, 0)
 namespace {
 // The bitmap when it has pixels, else null (the caller's reference is dropped then).
 UBitmap* validBitmap(UBitmap* bitmap) {
-  if (bitmap && bitmap->load() && bitmap->getWidth() > 0 && bitmap->getHeight() > 0)
-    return bitmap;
+  if (bitmap && bitmap->load() && bitmap->getWidth() > 0 && bitmap->getHeight() > 0) return bitmap;
   if (bitmap) bitmap->dropReference();
   return nullptr;
 }
@@ -49,8 +48,7 @@ UAboutDialog::UAboutDialog(bool splashMode, const char* title, UBitmap* bitmap, 
     : UAboutDialog(splashMode, title, givenBitmap(bitmap), framed, 0) {}
 
 UAboutDialog::UAboutDialog(bool splashMode, const char* title, UBitmap* valid, bool framed, int)
-    : UModalDialog(boxFrame(valid), static_cast<int32>(styleFor(splashMode, framed, valid)),
-                   title),
+    : UModalDialog(boxFrame(valid), static_cast<int32>(styleFor(splashMode, framed, valid)), title),
       splashMode_(splashMode) {
   layOut(valid);
 }
@@ -104,8 +102,7 @@ void UAboutDialog::setStatusText(const char* text) {
   paint(true);
 }
 
-UView* UAboutDialog::addLabel(const URect& rect, const char* text, const UFont* font,
-                              int32 flags) {
+UView* UAboutDialog::addLabel(const URect& rect, const char* text, const UFont* font, int32 flags) {
   auto* label = new (std::nothrow) ULabel(rect, text, flags, ULabel::kSizeToText);
   if (!label) return nullptr;
   if (font) label->setFont(*font);

@@ -259,6 +259,7 @@ public:
   // The window was placed from a stored layout: show then leaves the stored size, location
   // and opacity of the defaults alone.
   void setRestoredFromLayout() { setState(kRestored, true); }
+  void clearRestoredFromLayout() { setState(kRestored, false); }
 
   // Keyboard focus of the window (the view that holds, or last held, it).
   UView* getFocusView();

@@ -25,7 +25,6 @@ StaticTablePending sharedStaticTablePending() {
                "GFolderTitleView",
                "GExplorerView",
                "GWindowsBrowserView",
-               "UBaseView",
                "GViewLayer",
                "UCustomView",
                "UPresetView",
