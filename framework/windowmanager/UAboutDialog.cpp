@@ -1,5 +1,7 @@
 #include "UAboutDialog.h"
 #include "FClass.h"
+#include "IViewServices.h"
+#include "IWindowMover.h"
 #include "UApplication.h"
 #include "UBitmapResource.h"
 #include "UDesktop.h"
@@ -130,6 +132,9 @@ bool UAboutDialog::onMouseDown(const UPoint& p) {
   if (hit && hit != this && hit != picture_ && !hit->isTypeOf("ULabel") &&
       UModalDialog::onMouseDown(p))
     return true;
+  // Pressed and moved: the mover moves the box.
+  IWindowMover* mover = IWindowMover::get();
+  if (mover && IViewServices::get().detectMouseDrag() && mover->mouseDown(this)) return true;
   close();
   return true;
 }

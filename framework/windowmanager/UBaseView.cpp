@@ -92,7 +92,8 @@ UWindow* UBaseView::makeWindow(int32 mode, const URect& frame) {
     case kPopupWindow:
       return new (std::nothrow) UPopupWindow(frame, windowStyle_, titleString().text());
     case kDialog:
-      return new (std::nothrow) UDialog(frame, static_cast<int32>(windowStyle_), titleString().text());
+      return new (std::nothrow)
+          UDialog(frame, static_cast<int32>(windowStyle_), titleString().text());
     default: return nullptr;
   }
 }
@@ -205,11 +206,12 @@ int32 UBaseView::handleMessage(FMessage& message) {
   bool forwarded = false;
   if (message.getId() == 2005u) {
     int32 answer = 0;
-    auto* menu = static_cast<UContextMenu*>(CmObjectCast("UContextMenu", message.getObject("ContextMenu")));
+    auto* menu =
+        static_cast<UContextMenu*>(CmObjectCast("UContextMenu", message.getObject("ContextMenu")));
     UView* parent = getParent();
     if ((flags_ & 0x1) && parent && parent->isTypeOf("UWindow") && menu) {
-      if (UMenuItem* item = menu->addCommandItem(translateText("Always on Top"),
-                                                 kAlwaysOnTopCommand, this))
+      if (UMenuItem* item =
+              menu->addCommandItem(translateText("Always on Top"), kAlwaysOnTopCommand, this))
         item->setChecked(mode_ == kPanel);
       answer = 2;
     }

@@ -22,7 +22,9 @@ public:
   bool isA(const char* className) const override;
   const char* getClassName() const override { return "UWindowController"; }
   bool isTypeOf(const char* className) const override;
-  bool isTypeOf(const char* name) override { return static_cast<const UWindowController*>(this)->isTypeOf(name); }
+  bool isTypeOf(const char* name) override {
+    return static_cast<const UWindowController*>(this)->isTypeOf(name);
+  }
   CmObject* clone() const override { return new (std::nothrow) UWindowController(*this); }
   int32 addRef() override { return addReference(); }
   int32 release() override { return dropReference(); }

@@ -116,6 +116,9 @@ public:
   // The window's own look: beside a size grip narrower than the scheme's scroll bars, the
   // rest of the corner square in the system's button face.
   bool draw(const URect& r) override;
+  // The window mover shows its sizing cursors and moves windows that drag to move.
+  bool onMouseEnter(const UPoint& p) override;
+  bool onMouseMove(const UPoint& p) override;
 
   // Style and state.
   uint32 getStyleFlags() const { return style_; }

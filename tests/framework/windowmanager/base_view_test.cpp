@@ -22,7 +22,8 @@ namespace {
 // A base view of its own class that records the keys it gets.
 class KeyedView : public UBaseView {
 public:
-  KeyedView() : UBaseView(URect(40, 50, 280, 230), UWindow::kResizable | UWindow::kCaption, "Keyed") {
+  KeyedView()
+      : UBaseView(URect(40, 50, 280, 230), UWindow::kResizable | UWindow::kCaption, "Keyed") {
     setWantsFocus(true);
   }
   const char* getClassName() const override { return "KeyedView"; }
@@ -149,7 +150,8 @@ TEST_F(BaseViewTest, KeysTypedForRealReachTheWindowsOnlyBaseView) {
   ASSERT_TRUE(view->setWindowMode(1, false));
   UWindow* w = view->getOwnWindow();
   ASSERT_NE(w, nullptr);
-  ASSERT_TRUE(windowtest::runLoopUntil([&] { return (w->getStateFlags() & UWindow::kPainted) != 0; }));
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return (w->getStateFlags() & UWindow::kPainted) != 0; }));
   windowtest::activate(w);
   windowtest::runLoopFor(100);
   windowtest::typeKey('k');
@@ -187,7 +189,8 @@ public:
 
 TEST_F(BaseViewTest, TheWindowControllersValuesActOnItsWindow) {
   KeyController key;
-  auto* window = new UDocWindow(URect(100, 100, 400, 300), UWindow::kCaption | UWindow::kMayMinimize, "Controlled");
+  auto* window = new UDocWindow(URect(100, 100, 400, 300),
+                                UWindow::kCaption | UWindow::kMayMinimize, "Controlled");
   window->setController(&key);
   window->show();
   UWindowController controller;
