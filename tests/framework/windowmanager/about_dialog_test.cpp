@@ -80,21 +80,27 @@ TEST_F(AboutDialogTest, WithoutAPictureTheBoxShowsTheApplicationsNameAndTheStatu
   about->dropReference();
 }
 
-// Clicks the box once the modal loop shows it.
+// Clicks the middle of the box's client area once the modal loop shows it; closes it after
+// a while should the click not arrive (only a guard against a hang).
 class Clicker : public CmObject {
 public:
   int32 handleMessage(FMessage&) override {
     UWindow* about =
         UDesktop::get().findWindowIf([](UWindow* w) { return w->isTypeOf("UAboutDialog"); });
-    if (!about || !about->isVisible() || clicked) return 1;
-    if (!(about->getStateFlags() & UWindow::kPainted)) return 1;
-    about->syncFrameFromNative();
-    const UPoint p = about->getPosition();
-    windowtest::click(p.h + 20, p.v + 20);
+    if (!about || !about->isVisible()) return 1;
+    if (++ticks > 200) {
+      about->close();
+      return 1;
+    }
+    if (clicked || !(about->getStateFlags() & UWindow::kPainted)) return 1;
+    UPoint middle(about->getWidth() / 2, about->getHeight() / 2);
+    about->localToScreen(middle);
+    windowtest::click(middle.h, middle.v);
     clicked = true;
     return 1;
   }
   bool clicked = false;
+  int32 ticks = 0;
 };
 
 TEST_F(AboutDialogTest, TheModalAboutBoxRunsUntilARealClickAndIsReleased) {
@@ -108,6 +114,7 @@ TEST_F(AboutDialogTest, TheModalAboutBoxRunsUntilARealClickAndIsReleased) {
   about->present();
   UController::get().removeTimer(timer);
   EXPECT_TRUE(clicker.clicked);
+  EXPECT_LE(clicker.ticks, 200) << "the click did not close the about box";
   EXPECT_EQ(UDesktop::get().findWindowIf([](UWindow* w) { return w->isTypeOf("UAboutDialog"); }),
             nullptr);
 }

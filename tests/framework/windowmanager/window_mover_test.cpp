@@ -17,9 +17,9 @@ TEST(WindowMover, EdgesOfAPointAndTheirCursors) {
   UWindowMover mover;
   UWindow window(URect(0, 0, 300, 200), "w", UWindow::kResizable | UWindowMover::kBorderless);
   const EdgeCase cases[] = {
-      {UPoint(2, 2), -1, -1, 7},    {UPoint(298, 100), 1, 0, 5},  {UPoint(295, 100), 0, 0, 0},
-      {UPoint(296, 100), 1, 0, 5},  {UPoint(150, 198), 0, 1, 6},  {UPoint(298, 2), 1, -1, 8},
-      {UPoint(2, 198), -1, 1, 8},   {UPoint(298, 198), 1, 1, 7},  {UPoint(150, 100), 0, 0, 0},
+      {UPoint(2, 2), -1, -1, 7},   {UPoint(298, 100), 1, 0, 5}, {UPoint(295, 100), 0, 0, 0},
+      {UPoint(296, 100), 1, 0, 5}, {UPoint(150, 198), 0, 1, 6}, {UPoint(298, 2), 1, -1, 8},
+      {UPoint(2, 198), -1, 1, 8},  {UPoint(298, 198), 1, 1, 7}, {UPoint(150, 100), 0, 0, 0},
   };
   for (const EdgeCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.p.h) + "," + std::to_string(c.p.v));
@@ -56,8 +56,7 @@ TEST(WindowMover, ASizingStepKeepsTheSizeLimits) {
   };
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(UWindowMover::sizedFrame(r0, p0, c.to, c.horizontal, c.vertical, limits),
-              c.expected);
+    EXPECT_EQ(UWindowMover::sizedFrame(r0, p0, c.to, c.horizontal, c.vertical, limits), c.expected);
   }
 }
 
@@ -97,7 +96,8 @@ TEST_F(MoverDisplayTest, ARealDragOnTheCornerSizesABorderlessWindowWithinItsLimi
   URect limits(80, 20, 420, 400);
   w->setSizeLimits(limits);
   w->show();
-  ASSERT_TRUE(windowtest::runLoopUntil([&] { return (w->getStateFlags() & UWindow::kPainted) != 0; }));
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return (w->getStateFlags() & UWindow::kPainted) != 0; }));
   windowtest::runLoopFor(200);
   w->syncFrameFromNative();
   const UPoint start = w->getPosition();
