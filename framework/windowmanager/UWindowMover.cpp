@@ -116,8 +116,8 @@ void UWindowMover::endMove(UWindow*) {
   releaseMouse();
 }
 
-URect UWindowMover::sizedFrame(const URect& r0, const UPoint& p0, const UPoint& p,
-                               int32 horizontal, int32 vertical, const URect& limits) {
+URect UWindowMover::sizedFrame(const URect& r0, const UPoint& p0, const UPoint& p, int32 horizontal,
+                               int32 vertical, const URect& limits) {
   URect r = r0;
   if (horizontal < 0) r.left = p.h + r0.left - p0.h;
   if (horizontal > 0) r.right = p.h + r0.right - p0.h;
