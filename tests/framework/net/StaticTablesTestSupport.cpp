@@ -8,8 +8,6 @@ StaticTablePending sharedStaticTablePending() {
                "UIWizard",
                "UIEventCollection",
                "UIEventHandler",
-               "FSkinManager",
-               "FSkinPack",
                "UCustomSettingsItem",
                "UCustomViewSettings",
                "UCustomSettingsGroup",
@@ -18,18 +16,13 @@ StaticTablePending sharedStaticTablePending() {
                "FPreset",
                "FPresetList",
                "FPresetPool",
-               "GEditModifierPool",
-               "GEditController",
-               "GEditUnitController",
                "FPresetPointerList",
                "GFolderTitleView",
                "GExplorerView",
                "GWindowsBrowserView",
-               "GViewLayer",
                "UCustomView",
                "UPresetView",
                "GEditModifierView",
-               "GEditFrame",
                "GWindowsBrowserWindow",
                "GWindowsBrowserDialog",
                "GOpenDocumentOptions",
@@ -55,8 +48,8 @@ StaticTablePending sharedStaticTablePending() {
                {"UScrollBar", "UControl"},
                {"GMaxUndoValue", "UIntValue"},
                {"UDragPack", "CmObject"}};
-  p.withoutFactory = {"GEditModifiers", "UClipboard",         "UConverter",         "UDesktop",
-                      "UOnlineHelp",    "UToolTipCollection", "UTransparentWindow", "UWindowPlane"};
+  p.withoutFactory = {"UClipboard",         "UConverter",         "UDesktop",    "UOnlineHelp",
+                      "UToolTipCollection", "UTransparentWindow", "UWindowPlane"};
   p.notMadeByName = {"FDefaultPool", "GApplication",      "UApplication",
                      "UController",  "GPreferenceEditor", "UHostPlugView"};
   // The command manager's interface answers once the manager is made (by its first use).
