@@ -4,8 +4,7 @@ StaticTablePending sharedStaticTablePending() {
   StaticTablePending p;
   // Trees, lists, commands' editors, presets, the window manager, edit controllers and the
   // UI wizard come with their own work.
-  p.classes = {"GTreeCommand",
-               "UIWizard",
+  p.classes = {"UIWizard",
                "UIEventCollection",
                "UIEventHandler",
                "UCustomSettingsItem",
@@ -25,17 +24,12 @@ StaticTablePending sharedStaticTablePending() {
                "GEditModifierView",
                "GWindowsBrowserWindow",
                "GWindowsBrowserDialog",
-               "GOpenDocumentOptions",
                "UWindowManagerPanel",
                "GFolderView",
                "UPresetOptionMenu",
                "GToolButton",
                "GFolderViewer",
                "GWindowsInformer",
-               "GTreeMacroCommand",
-               "GTreeInsertCommand",
-               "GTreeRemoveCommand",
-               "GTreeMoveCommand",
                "UPresetListValue",
                "UAnimationExecutor",
                "UExtCustomSettingsItem",
