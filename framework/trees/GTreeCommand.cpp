@@ -42,14 +42,22 @@ CM_DEFINE_CLASS(GTreeMacroCommand, GTreeCommand, newMacroCommand, 0)
 // ---- the base ----
 
 GTreeCommand::GTreeCommand(GTree* tree, GActionProcessorBase* processor)
-    : tree_(tree), processor_(processor ? processor : applicationProcessor()) {}
+    : tree_(tree), processor_(processor ? processor : applicationProcessor()) {
+  if (tree_) tree_->addReference();
+}
 
 GTreeCommand::GTreeCommand(const GTreeCommand& other)
     : CmObject(other),
       tree_(other.tree_),
       state_(other.state_),
       flags_(other.flags_),
-      processor_(other.processor_) {}
+      processor_(other.processor_) {
+  if (tree_) tree_->addReference();
+}
+
+GTreeCommand::~GTreeCommand() {
+  if (tree_) tree_->dropReference();
+}
 
 int32 GTreeCommand::handleMessage(FMessage& message) {
   if (message.isMessage(static_cast<uint32>(GAction::kDo))) {

@@ -8,9 +8,10 @@
 // undoable (the informer rebuilds them from its model) unless the command was made with
 // forceUndoable; an edit the tree refused is not undoable either, so it is never kept.
 //
-// Every command holds a reference to the entries it names, so that an entry outside the tree
-// (removed, or inserted and undone) lives as long as the command. The tree and the processor
-// are not counted. User-interface thread only.
+// Every command holds a reference to its tree and to the entries it names, so that an undo
+// history that outlives the tree's view (an application-wide one) never reaches a tree that
+// is gone, and an entry outside the tree (removed, or inserted and undone) lives as long as
+// the command. The processor is not counted. User-interface thread only.
 #pragma once
 #include "CmLinkedList.h"
 #include "FString.h"
@@ -37,7 +38,7 @@ public:
   GTreeCommand(GTree* tree, GActionProcessorBase* processor);
   GTreeCommand(const GTreeCommand& other);
   GTreeCommand& operator=(const GTreeCommand&) = delete;
-  ~GTreeCommand() override = default;
+  ~GTreeCommand() override;
   int32 handleMessage(FMessage& message) override;
 
   virtual void perform() = 0;

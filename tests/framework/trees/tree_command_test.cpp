@@ -341,3 +341,26 @@ TEST(TreeCommand, AClonedMacroHoldsClonesThatUndoTheSameEdits) {
   EXPECT_EQ(shape(*f.tree), "a(a1,a2),b,c");
   copy->dropReference();
 }
+
+// An undo history may outlive the tree's owner (the application's history outlives a closed
+// document's view): the kept commands still undo and redo on the tree, which lives as long
+// as they do.
+TEST(TreeCommand, KeptEditsOutliveTheTreesOwner) {
+  GActionProcessor processor;
+  auto* tree = new GTree("Root", nullptr, 0);
+  GTreeEntry* a = tree->addNamedEntry(tree->getRoot(), "a", -1);
+  tree->addNamedEntry(tree->getRoot(), "b", -1);
+  auto* remove = new GTreeRemoveCommand(tree, a, false);
+  ASSERT_TRUE(remove->submit("Edit", &processor));
+  remove->dropReference();
+  tree->addReference();
+  GTree* kept = tree;
+  tree->dropReference(); // the owner lets its tree go; the history still holds it
+  EXPECT_GT(kept->getRefCount(), 1);
+  processor.undo();
+  EXPECT_EQ(shape(*kept), "a,b");
+  processor.redo();
+  EXPECT_EQ(shape(*kept), "b");
+  tree->dropReference();
+  processor.clear();
+}
