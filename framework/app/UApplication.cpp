@@ -1,4 +1,5 @@
 #include "UApplication.h"
+#include "IWindowMover.h"
 #include "FMessenger.h"
 #include "FClass.h"
 #include "FDefaultPool.h"
@@ -96,7 +97,14 @@ bool UApplication::run() {
     bar->dropReference();
     onStep("menu bar");
   }
+  // The one window mover of the run.
+  IWindowMover* mover = IWindowMover::get() ? nullptr : IWindowMover::create();
+  if (mover) IWindowMover::set(mover);
   if (!finishStartup()) {
+    if (mover) {
+      IWindowMover::set(nullptr);
+      delete mover;
+    }
     quit_ = true;
     closeAllWindows();
     c.exitPlatform();
@@ -114,6 +122,10 @@ bool UApplication::run() {
   // The loop is over: the bar leaves the screen and the controller lets it go.
   c.setMenuBar(nullptr);
   onStep("windows closed");
+  if (mover) {
+    IWindowMover::set(nullptr);
+    delete mover;
+  }
   defaults.save(true);
   onStep("defaults saved");
   defaults.close();

@@ -1,4 +1,5 @@
 #include "UWindow.h"
+#include "IWindowMover.h"
 #include "FAttributes.h"
 #include "FClass.h"
 #include "FDefaultPool.h"
@@ -126,7 +127,7 @@ bool UWindow::show() {
   if (!nativeShow()) return false;
   nativeFitBounds();
   nativeSyncFrame();
-  if (IViewServices::get().getActiveWindow() != this) onActivated();
+  if (IViewServices::get().getActiveWindow() != this && !isArranging()) onActivated();
   return true;
 }
 
@@ -341,7 +342,8 @@ bool UWindow::moveTo(const UPoint& p) {
     frame_ = f;
     return true;
   }
-  const UPoint target = keepReachable(p);
+  // A window the mover drags follows the pointer, which the mover keeps on the desktop.
+  const UPoint target = IWindowMover::isMoving() ? p : keepReachable(p);
   nativeMove(target);
   nativeSyncFrame();
   onMoved();
@@ -915,9 +917,26 @@ void UWindow::sendControllerMessage4() {
   notifyController(end);
 }
 
+namespace {
+bool gArranging = false;
+IWindowMover* gMover = nullptr;
+IWindowMover::Factory gMoverFactory = nullptr;
+bool gMoverMoving = false;
+} // namespace
+
+IWindowMover* IWindowMover::get() { return gMover; }
+void IWindowMover::set(IWindowMover* mover) { gMover = mover; }
+void IWindowMover::setFactory(Factory factory) { gMoverFactory = factory; }
+IWindowMover* IWindowMover::create() { return gMoverFactory ? gMoverFactory() : nullptr; }
+bool IWindowMover::isMoving() { return gMoverMoving; }
+void IWindowMover::setMoving(bool moving) { gMoverMoving = moving; }
+
+void UWindow::setArranging(bool arranging) { gArranging = arranging; }
+bool UWindow::isArranging() { return gArranging; }
+
 bool UWindow::setActiveState(bool active) {
   UView::setActiveState(active);
-  if (native_) nativeSetActiveState(active);
+  if (native_ && !gArranging) nativeSetActiveState(active);
   return active;
 }
 
@@ -1015,7 +1034,28 @@ bool UWindow::onMouseDown(const UPoint& p) {
       c.dispatchPendingPaint();
     }
   }
-  return dispatchMouseDown(p);
+  if (dispatchMouseDown(p)) return true;
+  // A press no view took may start sizing or moving the window.
+  IWindowMover* mover = IWindowMover::get();
+  return mover && mover->mouseDown(this);
+}
+
+bool UWindow::onMouseEnter(const UPoint& p) {
+  const bool taken = UView::onMouseEnter(p);
+  IWindowMover* mover = IWindowMover::get();
+  return (mover && mover->updateCursor(this, p)) || taken;
+}
+
+bool UWindow::onMouseMove(const UPoint& p) {
+  const bool taken = UView::onMouseMove(p);
+  IWindowMover* mover = IWindowMover::get();
+  if (mover && (style_ & kToolActions)) {
+    if (IViewServices::get().getMouseButtons() != 0)
+      mover->trackMove(this);
+    else
+      mover->endMove(this);
+  }
+  return taken;
 }
 
 bool UWindow::dispatchMouseDown(const UPoint& p) {
@@ -1060,6 +1100,8 @@ bool UWindow::onMouseUp(const UPoint& p) {
   // The release of a press that is still being handled is that press's own business.
   if (IViewServices::get().isMouseTrackingSuspended()) return false;
   const TrackingOff off;
+  IWindowMover* mover = IWindowMover::get();
+  if (mover && (style_ & kToolActions)) mover->endMove(this);
   return UView::onMouseUp(p);
 }
 namespace {

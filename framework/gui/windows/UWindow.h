@@ -116,6 +116,9 @@ public:
   // The window's own look: beside a size grip narrower than the scheme's scroll bars, the
   // rest of the corner square in the system's button face.
   bool draw(const URect& r) override;
+  // The window mover shows its sizing cursors and moves windows that drag to move.
+  bool onMouseEnter(const UPoint& p) override;
+  bool onMouseMove(const UPoint& p) override;
 
   // Style and state.
   uint32 getStyleFlags() const { return style_; }
@@ -249,8 +252,17 @@ public:
   // Tells the controller ("On Activate"), shows or hides the owned windows that follow
   // their owner's activation, then activates or deactivates the views.
   bool onActivate(bool activate) override;
-  // The active look of the window's views and of its native frame; answers the flag.
+  // The active look of the window's views and of its native frame; answers the flag. While
+  // windows are being arranged the native frame is left as it is.
   bool setActiveState(bool active) override;
+  // Set while the window manager puts a window layout back: windows shown meanwhile open
+  // without being activated, and their frames keep their active look.
+  static void setArranging(bool arranging);
+  static bool isArranging();
+  // The window was placed from a stored layout: show then leaves the stored size, location
+  // and opacity of the defaults alone.
+  void setRestoredFromLayout() { setState(kRestored, true); }
+  void clearRestoredFromLayout() { setState(kRestored, false); }
 
   // Keyboard focus of the window (the view that holds, or last held, it).
   UView* getFocusView();

@@ -41,8 +41,8 @@ void typeKey(char key);
 // "Left", "Right", "Up", "Down", "Home", "End", "Prior", "Next", "space".
 void pressKey(const char* name);
 // Presses a chord: modifiers "Shortcut" (Ctrl on Windows, Command on the Mac), "Shift" or
-// "Alt" and a key ("Tab", "F1", "Home", "End", "Up", "Down", "PageUp", "PageDown", "Shift"
-// alone or a lower-case letter), joined by "+":
+// "Alt" and a key ("Tab", "F1", "Home", "End", "Up", "Down", "PageUp", "PageDown", the
+// keypad's digits "Pad0" to "Pad9", "Shift" alone or a lower-case letter), joined by "+":
 // "Shift+Tab", "Shortcut+Tab", "Shift". The modifiers go down before the key and up after.
 void pressChord(const char* chord);
 // The same with the menu-shortcut modifier held (Ctrl on Windows, Command on the Mac).

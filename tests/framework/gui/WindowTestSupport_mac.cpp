@@ -171,6 +171,7 @@ void pressChord(const char* chord) {
     if (part == "Alt") part = last ? "Alt_L" : "alt";
     if (part == "PageUp") part = "Prior";
     if (part == "PageDown") part = "Next";
+    if (part.size() == 4 && part.compare(0, 3, "Pad") == 0) part = "KP_" + part.substr(3);
     keys += (keys.empty() ? "" : "+") + part;
     part.clear();
   }

@@ -211,6 +211,8 @@ void pressChord(const char* chord) {
       vk = VK_NEXT;
     else if (part.size() >= 2 && part[0] == 'F')
       vk = static_cast<WORD>(VK_F1 + std::atoi(part.c_str() + 1) - 1);
+    else if (part.size() == 4 && part.compare(0, 3, "Pad") == 0)
+      vk = static_cast<WORD>(VK_NUMPAD0 + (part[3] - '0'));
     else if (part.size() == 1)
       vk = static_cast<WORD>(VkKeyScanA(part[0]) & 0xFF);
     if (vk) keys.push_back(vk);

@@ -6,16 +6,12 @@ StaticTablePending sharedStaticTablePending() {
   // UI wizard come with their own work.
   p.classes = {"UIEventCollection",
                "UIEventHandler",
-               "UWindowManager",
-               "UWindowLayout",
-               "UWindowState",
                "UCustomSettingsItem",
                "UCustomViewSettings",
                "UCustomSettingsGroup",
                "GFolderTitleView",
                "GExplorerView",
                "GWindowsBrowserView",
-               "UBaseView",
                "UCustomView",
                "GEditModifierView",
                "GWindowsBrowserWindow",
@@ -29,7 +25,7 @@ StaticTablePending sharedStaticTablePending() {
                "UExtCustomSettingsItem",
                "UExtCustomViewSettings",
                "GEditModifierPreference"};
-  p.hostClasses = {"IGuiDescription", "IGuiDescription2", "IWindowManager"};
+  p.hostClasses = {"IGuiDescription", "IGuiDescription2"};
   p.parents = {{"FClassRegistry", "CmObject"},
                {"UScrollBar", "UControl"},
                {"GMaxUndoValue", "UIntValue"},
@@ -40,8 +36,8 @@ StaticTablePending sharedStaticTablePending() {
                      "UController",  "GPreferenceEditor", "UHostPlugView"};
   // The command manager's interface answers once the manager is made (by its first use).
   p.absentSingletons = {"IDesktop", "IActionManager"};
-  p.initializers = {"UTranslator",    "FNFileSystem",    "GPreferenceValue",
-                    "UWindowManager", "GWindowsBrowser", "UExpansionBox"};
+  p.initializers = {"UTranslator", "FNFileSystem", "GPreferenceValue", "GWindowsBrowser",
+                    "UExpansionBox"};
   p.terminators = {"", "GEditModifierPreference"};
   return p;
 }

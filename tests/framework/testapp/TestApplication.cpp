@@ -12,7 +12,13 @@
 #include "UDocWindow.h"
 #include "UDrawPort.h"
 #include "UMenu.h"
+#include "FAttributes.h"
+#include "FXmlFile.h"
 #include "UValue.h"
+#include "UWindowFactory.h"
+#include "UWindowLayout.h"
+#include "UWindowManager.h"
+#include <cstring>
 #include <new>
 
 namespace {
@@ -88,6 +94,30 @@ private:
 };
 } // namespace
 
+namespace {
+// The application's windows in the window layouts: the main window, which the layouts place
+// but never make, and the note window, made by opening a note.
+class AppWindowFactory : public UWindowFactory {
+public:
+  AppWindowFactory(TestApplication* app, bool note) : app_(app), note_(note) {}
+  const char* getFactoryId() const override { return note_ ? "Note" : "Test Window"; }
+  bool ownsWindow(UWindow* window) override { return window && window == own(); }
+  bool isManaged(UWindow*, int32) override { return true; }
+  UWindow* newWindow(int32) override {
+    if (!note_) return app_->getMainWindow();
+    app_->newDocument(nullptr);
+    return app_->getNoteWindow();
+  }
+
+private:
+  UWindow* own() const {
+    return note_ ? static_cast<UWindow*>(app_->getNoteWindow()) : app_->getMainWindow();
+  }
+  TestApplication* app_;
+  bool note_;
+};
+} // namespace
+
 CM_DEFINE_CLASS(TestNote, GDocument, newNote, 0)
 
 bool TestNote::writeTo(FArchive& archive) const {
@@ -160,6 +190,9 @@ bool TestApplication::InputView::onKeyDown(int32 event) {
 
 TestApplication::TestApplication() : GApplication(UController::kModeMDI, "TestApplication") {}
 
+// The window manager and its factories go with the application.
+TestApplication::~TestApplication() { UWindowManager::releaseInstance(); }
+
 bool TestApplication::finishStartup() {
   if (GPreferenceManager* manager = getPreferenceManager()) {
     const char* general[] = {"General", nullptr};
@@ -177,7 +210,42 @@ bool TestApplication::finishStartup() {
       }
     }
   }
-  return GApplication::finishStartup();
+  if (!GApplication::finishStartup()) return false;
+  // A manager left by an earlier run in this process goes first: its factories knew that
+  // run's windows.
+  UWindowManager::releaseInstance();
+  UWindowManager* manager = UWindowManager::instance();
+  if (!manager) return true;
+  new (std::nothrow) AppWindowFactory(this, false);
+  new (std::nothrow) AppWindowFactory(this, true);
+  UWindowManager::enable();
+  // The global layouts were read with the defaults before the manager existed.
+  static_cast<void>(manager->loadLayoutsFile());
+  manager->showWorkspaces();
+  FAttributes stored;
+  if (LoadAttributesFromXmlFile(kWorkspacesFile, kWorkspacesRoot, stored) &&
+      manager->restoreWorkspaces(stored)) {
+    // A note the start-up opened (the last document) stays: the windows are put back only
+    // when it opened none.
+    UWindowLayout* active = manager->getActiveWorkspace();
+    if (active && !noteWindow_)
+      static_cast<void>(manager->applyLayout(manager->getCaptureContext(), active));
+  } else {
+    manager->resetWorkspaces(nullptr);
+  }
+  return true;
+}
+
+bool TestApplication::canQuit() {
+  UWindowManager* manager = UWindowManager::peek();
+  if (manager && main_) {
+    if (UWindowLayout* active = manager->getActiveWorkspace())
+      if (!active->isLocked()) static_cast<void>(active->capture(manager->getCaptureContext()));
+    FAttributes set;
+    if (manager->storeWorkspaces(set))
+      static_cast<void>(SaveAttributesToXmlFile(kWorkspacesFile, kWorkspacesRoot, set, false));
+  }
+  return GApplication::canQuit();
 }
 
 UWindow* TestApplication::createMainWindow() {

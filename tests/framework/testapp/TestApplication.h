@@ -8,7 +8,11 @@
 // "Server Password" in the group "General", kept in the defaults group "TestApplication".
 // It runs in controller mode 0: on Windows a shown frame whose multiple-document client area
 // holds its windows, with the menu bar on the frame; on the Mac the windows stand alone and
-// show the bar themselves. The later screen tests grow their end-to-end tests on it.
+// show the bar themselves. Its main window and its note window take part in the window
+// manager's layouts: the manager is enabled with its workspaces shown (the workspace keys
+// switch them), the global layouts are kept in "Window Layouts" with the defaults, and the
+// workspaces, the active one captured at the quit, in "Test Workspaces", from which the next
+// start puts the windows back (unless it opened the last note). The later screen tests grow their end-to-end tests on it.
 #pragma once
 #include "FString.h"
 #include "GApplication.h"
@@ -62,7 +66,10 @@ public:
   };
 
   TestApplication();
+  ~TestApplication() override;
   bool finishStartup() override;
+  // Keeps the workspaces, the active one as the windows are now.
+  bool canQuit() override;
   UWindow* createMainWindow() override;
   GDocument* getFrontDocument() override;
   GDocument* newDocument(CmObject* context) override;
@@ -73,6 +80,9 @@ public:
   TestNoteWindow* getNoteWindow() const { return noteWindow_; }
   void forgetNoteWindow(TestNoteWindow* window);
   void noteWindowClosed();
+  // The settings file of the workspaces and its document element.
+  static constexpr const char* kWorkspacesFile = "Test Workspaces";
+  static constexpr const char* kWorkspacesRoot = "Workspaces";
   const std::vector<std::string>& getSteps() const { return steps_; }
   GPreferenceValue* getRulerPreference() const { return ruler_; }
   GPreferenceValue* getPasswordPreference() const { return password_; }

@@ -27,6 +27,9 @@
 #include "UStringValue.h"
 #include "UTextEdit.h"
 #include "UTimer.h"
+#include "UDesktop.h"
+#include "UWindowLayout.h"
+#include "UWindowManager.h"
 #include "UsageProfile.h"
 #include "WindowTestSupport.h"
 #include <algorithm>
@@ -821,3 +824,100 @@ TEST_F(TestApplicationTest, OpensNotesByTheirType) {
 }
 
 } // namespace
+
+// The window layout across a restart, with the workspaces switched by their keys typed for
+// real: workspace 1 holds the main window and a note over it, workspace 2 the main window
+// alone elsewhere; Alt+Pad1 and Alt+Pad2 switch between them, and the next start puts the
+// windows back as the quit left them.
+TEST_F(TestApplicationTest, WorkspacesSwitchByTheirKeysAndTheLayoutComesBackAfterARestart) {
+  const UPoint mainAt1(150, 140), noteAt(300, 220), mainAt2(420, 300);
+  auto position = [](UWindow* w) {
+    w->syncFrameFromNative();
+    return w->getPosition();
+  };
+  // Types the chord until the active workspace is the one wanted: a busy machine may deliver
+  // the window's activation late.
+  auto switchTo = [](TestApplication& app, const char* chord, int32 index) {
+    auto ticks = std::make_shared<int32>(-1);
+    return [&app, chord, index, ticks] {
+      UWindowManager* manager = UWindowManager::peek();
+      if (manager && manager->getActiveWorkspaceIndex() == index && *ticks >= 0) return true;
+      if (*ticks < 0 || ++*ticks % 25 == 0) {
+        UWindow* front = app.getNoteWindow() ? app.getNoteWindow() : app.getMainWindow();
+        windowtest::activate(front);
+        windowtest::pressChord(chord);
+        if (*ticks < 0) *ticks = 0;
+      }
+      return false;
+    };
+  };
+  auto painted = [](UWindow* w) { return w && (w->getStateFlags() & UWindow::kPainted) != 0; };
+  TestApplication app;
+  size_t done = 0;
+  bool gaveUp = false;
+  UPoint main1, note1, main2;
+  bool noteIn2 = true;
+  runApp(app,
+         {[&] { return painted(app.getMainWindow()); },
+          [&] {
+            app.getMainWindow()->moveTo(mainAt1);
+            app.newDocument(nullptr);
+            return app.getNoteWindow() != nullptr;
+          },
+          [&] { return painted(app.getNoteWindow()); },
+          [&] {
+            app.getNoteWindow()->moveTo(noteAt);
+            // Workspace 2: the windows as they are, then the main window alone, elsewhere.
+            return UWindowManager::peek()->newWorkspace(false) == 1;
+          },
+          [&] {
+            app.getNoteWindow()->requestClose();
+            app.getMainWindow()->moveTo(mainAt2);
+            return app.getNoteWindow() == nullptr;
+          },
+          switchTo(app, "Alt+Pad1", 0), [&] { return painted(app.getNoteWindow()); },
+          [&] {
+            main1 = position(app.getMainWindow());
+            note1 = position(app.getNoteWindow());
+            windowtest::screenshot(app.getNoteWindow(), "testapp_workspace_1_note");
+            return true;
+          },
+          switchTo(app, "Alt+Pad2", 1),
+          [&] {
+            noteIn2 = app.getNoteWindow() != nullptr;
+            main2 = position(app.getMainWindow());
+            windowtest::screenshot(app.getMainWindow(), "testapp_workspace_2");
+            return true;
+          },
+          switchTo(app, "Alt+Pad1", 0), [&] { return painted(app.getNoteWindow()); }},
+         &done, true, &gaveUp, 600);
+  EXPECT_EQ(done, 12u);
+  EXPECT_FALSE(gaveUp) << "the workspace keys did not switch the workspaces";
+  EXPECT_EQ(main1, mainAt1);
+  EXPECT_EQ(note1, noteAt);
+  EXPECT_FALSE(noteIn2);
+  EXPECT_EQ(main2, mainAt2);
+  EXPECT_NE(readText(folder + "/Test Workspaces.xml").find("Workspaces"), std::string::npos);
+
+  // The next start opens the note again over the main window, both where they were.
+  TestApplication again;
+  UPoint mainBack, noteBack;
+  bool noteFront = false;
+  int32 active = -1, count = 0;
+  runApp(again, {[&] { return painted(again.getMainWindow()) && painted(again.getNoteWindow()); },
+                 [&] {
+                   mainBack = position(again.getMainWindow());
+                   noteBack = position(again.getNoteWindow());
+                   noteFront = UDesktop::get().getFrontDocumentWindow() == again.getNoteWindow();
+                   active = UWindowManager::peek()->getActiveWorkspaceIndex();
+                   count = UWindowManager::peek()->countWorkspaces();
+                   windowtest::screenshot(again.getNoteWindow(), "testapp_restarted_note");
+                   return true;
+                 }});
+  EXPECT_EQ(mainBack, mainAt1);
+  EXPECT_EQ(noteBack, noteAt);
+  EXPECT_TRUE(noteFront);
+  EXPECT_EQ(active, 0);
+  EXPECT_EQ(count, 2);
+  GCommandManager::get().removeAllCommands();
+}

@@ -44,6 +44,8 @@ void UWindow::adoptCarbonWindow(void* native, bool standardState) {
 
 bool UWindow::nativeShow() {
   ShowWindow(ref(native_));
+  // A window whose state says minimised (a stored placement) opens collapsed.
+  if ((state_ & kMinimized) && (style_ & kMayMinimize)) CollapseWindow(ref(native_), true);
   return true;
 }
 

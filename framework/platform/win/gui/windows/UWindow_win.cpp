@@ -104,7 +104,9 @@ bool UWindow::nativeShow() {
   int command = SW_SHOWNORMAL;
   if (state_ & kMaximized) command = SW_SHOWMAXIMIZED;
   if (state_ & kMinimized) command = SW_SHOWMINNOACTIVE;
-  if (!(state_ & (kMaximized | kMinimized))) {
+  // While a layout is put back the window opens behind the active one, inactive.
+  if (isArranging() && command == SW_SHOWNORMAL) command = SW_SHOWNOACTIVATE;
+  if (!(state_ & (kMaximized | kMinimized)) && !isArranging()) {
     SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SendMessageA(h, WM_NCACTIVATE, 1, 0);
   }
@@ -317,7 +319,9 @@ LRESULT sizeChanged(UWindow* w, HWND h, WPARAM kind, LPARAM lp) {
     return -1;
   }
   if (kind == SIZE_RESTORED) {
-    if (w->getStateFlags() & UWindow::kMinimized) w->onMinimizedChanged(false);
+    // A hidden window placed before it opens keeps the minimised state it is to open in.
+    if ((w->getStateFlags() & UWindow::kMinimized) && IsWindowVisible(h))
+      w->onMinimizedChanged(false);
     if (w->isMaximized()) w->onMaximizedChanged(false);
   } else if (kind == SIZE_MAXIMIZED) {
     if (!(w->getStyleFlags() & UWindow::kMayMaximize)) {

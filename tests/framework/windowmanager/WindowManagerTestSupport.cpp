@@ -1,0 +1,56 @@
+#include "WindowManagerTestSupport.h"
+#include <vector>
+
+namespace wmtest {
+int32 gDesktopWidth = 1920;
+int32 gDesktopHeight = 1200;
+
+void testDesktopSize(int32& width, int32& height) {
+  width = gDesktopWidth;
+  height = gDesktopHeight;
+}
+
+void WindowManagerTest::SetUp() {
+  UController::get().reset();
+  gDesktopWidth = 1920;
+  gDesktopHeight = 1200;
+  UWindowLayout::setDesktopSizeSource(&testDesktopSize);
+  manager = UWindowManager::instance();
+  ASSERT_NE(manager, nullptr);
+}
+
+void WindowManagerTest::TearDown() {
+  closeAll();
+  UWindowManager::releaseInstance();
+  UWindowLayout::setDesktopSizeSource(nullptr);
+  UController::get().reset();
+}
+
+TestWindow* WindowManagerTest::open(const char* kind, const URect& frame, bool panel) {
+  auto* w = new TestWindow(kind, frame);
+  w->panel = panel;
+  UDesktop::get().addWindow(w);
+  w->show();
+  return w;
+}
+
+UWindow* WindowManagerTest::find(const char* kind) {
+  return UDesktop::get().findWindowByStateName(kind);
+}
+
+std::string WindowManagerTest::planeOrder(int32 plane) {
+  std::string out;
+  for (UWindow* w : UDesktop::get().getPlane(plane)->getWindows()) {
+    if (!out.empty()) out += ' ';
+    out += w->getStateName().text();
+  }
+  return out;
+}
+
+void WindowManagerTest::closeAll() {
+  for (int32 plane : {UDesktop::kPanelPlane, UDesktop::kDocumentPlane}) {
+    const std::vector<UWindow*> windows = UDesktop::get().getPlane(plane)->getWindows();
+    for (UWindow* w : windows) w->close();
+  }
+}
+} // namespace wmtest

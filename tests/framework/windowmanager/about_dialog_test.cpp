@@ -1,0 +1,121 @@
+// The about box on the test display: its picture centred on the screen, the name box
+// without a picture, the status line, and a real click that closes it, splash and modal.
+#include "FMessage.h"
+#include "UAboutDialog.h"
+#include "UApplication.h"
+#include "UBitmap.h"
+#include "UColor.h"
+#include "UController.h"
+#include "UDesktop.h"
+#include "UTimer.h"
+#include "WindowTestSupport.h"
+#include <gtest/gtest.h>
+
+namespace {
+class AboutDialogTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+  }
+  void TearDown() override {
+    UController::get().exitPlatform();
+    UController::get().reset();
+  }
+  static UPoint centre(UWindow* w) {
+    w->syncFrameFromNative();
+    const UPoint p = w->getPosition();
+    const UPoint s = w->getSize();
+    return UPoint(p.h + s.h / 2, p.v + s.v / 2);
+  }
+  static bool shown(UWindow* w) { return UDesktop::get().findPlaneOf(w) >= 0 && w->isVisible(); }
+};
+
+TEST_F(AboutDialogTest, ThePictureIsCentredAndARealClickClosesTheSplash) {
+  auto* picture = new UBitmap(240, 160);
+  picture->fill(UColor(0x2060A0));
+  auto* about = new UAboutDialog(true, "About", picture, false);
+  picture->dropReference();
+  EXPECT_TRUE(about->hasPicture());
+  EXPECT_EQ(about->getStyleFlags() & UAboutDialog::kUnframedStyle, UAboutDialog::kUnframedStyle);
+  EXPECT_EQ(about->getSize(), UPoint(240, 160));
+  about->present();
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return shown(about); }));
+  windowtest::runLoopFor(200);
+  URect screen;
+  UDesktop::getDesktopRect(screen);
+  const UPoint c = centre(about);
+  EXPECT_LE(std::abs(c.h - (screen.left + screen.right) / 2), 1);
+  EXPECT_LE(std::abs(c.v - (screen.top + screen.bottom) / 2), 1);
+  EXPECT_EQ(windowtest::screenPixel(c.h, c.v), 0x2060A0u);
+  windowtest::screenshot(about, "about_splash_picture");
+  windowtest::click(c.h, c.v);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return !shown(about); }));
+  about->dropReference();
+}
+
+TEST_F(AboutDialogTest, WithoutAPictureTheBoxShowsTheApplicationsNameAndTheStatus) {
+  UApplication app("Test About Box");
+  auto* about = new UAboutDialog(true, "About", 31999, false);
+  EXPECT_FALSE(about->hasPicture());
+  EXPECT_EQ(about->getSize(), UPoint(300, 200));
+  // The name box has a frame: no "no frame" and "no erase", the caption bits.
+  EXPECT_EQ(UAboutDialog::styleFor(true, false, false), 0x80F0u);
+  EXPECT_EQ(about->getStyleFlags() & 0x100082F0u, 0x80F0u);
+  // Without a status label the status does nothing.
+  about->setStatusText("ignored");
+  UView* status = about->addLabel(URect(12, 164, 288, 190), "Starting", nullptr, 0x1);
+  ASSERT_NE(status, nullptr);
+  about->setStatusLabel(status);
+  about->present();
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return shown(about); }));
+  about->setStatusText("Initializing: Fonts");
+  EXPECT_STREQ(status->titleString().text(), "Initializing: Fonts");
+  windowtest::runLoopFor(200);
+  windowtest::screenshot(about, "about_name_box");
+  const UPoint c = centre(about);
+  windowtest::click(c.h, c.v);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return !shown(about); }));
+  about->dropReference();
+}
+
+// Clicks the middle of the box's client area once the modal loop shows it; closes it after
+// a while should the click not arrive (only a guard against a hang).
+class Clicker : public CmObject {
+public:
+  int32 handleMessage(FMessage&) override {
+    UWindow* about =
+        UDesktop::get().findWindowIf([](UWindow* w) { return w->isTypeOf("UAboutDialog"); });
+    if (!about || !about->isVisible()) return 1;
+    if (++ticks > 200) {
+      about->close();
+      return 1;
+    }
+    if (clicked || !(about->getStateFlags() & UWindow::kPainted)) return 1;
+    UPoint middle(about->getWidth() / 2, about->getHeight() / 2);
+    about->localToScreen(middle);
+    windowtest::click(middle.h, middle.v);
+    clicked = true;
+    return 1;
+  }
+  bool clicked = false;
+  int32 ticks = 0;
+};
+
+TEST_F(AboutDialogTest, TheModalAboutBoxRunsUntilARealClickAndIsReleased) {
+  auto* picture = new UBitmap(200, 120);
+  picture->fill(UColor(0x806020));
+  auto* about = new UAboutDialog(false, "About", picture, true);
+  picture->dropReference();
+  EXPECT_EQ(about->getStyleFlags() & UAboutDialog::kFramedStyle, UAboutDialog::kFramedStyle);
+  Clicker clicker;
+  UTimer* timer = UController::get().addTimer(&clicker, 0, 50);
+  about->present();
+  UController::get().removeTimer(timer);
+  EXPECT_TRUE(clicker.clicked);
+  EXPECT_LE(clicker.ticks, 200) << "the click did not close the about box";
+  EXPECT_EQ(UDesktop::get().findWindowIf([](UWindow* w) { return w->isTypeOf("UAboutDialog"); }),
+            nullptr);
+}
+} // namespace

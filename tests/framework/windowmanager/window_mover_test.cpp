@@ -1,0 +1,124 @@
+// The window mover: the edges of a point and their cursors, one sizing step against the
+// size limits, the moving switch, and a real drag that sizes a borderless window.
+#include "Gesture.h"
+#include "UDocWindow.h"
+#include "UDesktop.h"
+#include "UWindowMover.h"
+#include "WindowTestSupport.h"
+#include <gtest/gtest.h>
+
+namespace {
+struct EdgeCase {
+  UPoint p;
+  int32 horizontal, vertical, cursor;
+};
+
+TEST(WindowMover, EdgesOfAPointAndTheirCursors) {
+  UWindowMover mover;
+  UWindow window(URect(0, 0, 300, 200), "w", UWindow::kResizable | UWindowMover::kBorderless);
+  const EdgeCase cases[] = {
+      {UPoint(2, 2), -1, -1, 7},   {UPoint(298, 100), 1, 0, 5}, {UPoint(295, 100), 0, 0, 0},
+      {UPoint(296, 100), 1, 0, 5}, {UPoint(150, 198), 0, 1, 6}, {UPoint(298, 2), 1, -1, 8},
+      {UPoint(2, 198), -1, 1, 8},  {UPoint(298, 198), 1, 1, 7}, {UPoint(150, 100), 0, 0, 0},
+  };
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.p.h) + "," + std::to_string(c.p.v));
+    int32 h = 9, v = 9;
+    mover.edgesOf(&window, c.p, h, v);
+    EXPECT_EQ(h, c.horizontal);
+    EXPECT_EQ(v, c.vertical);
+    EXPECT_EQ(UWindowMover::cursorIdFor(h, v), c.cursor);
+  }
+  // A window that is not borderless gets no sizing cursor.
+  UWindow framed(URect(0, 0, 300, 200), "f", UWindow::kResizable);
+  EXPECT_FALSE(mover.updateCursor(&framed, UPoint(2, 2)));
+  EXPECT_FALSE(mover.trackSize(&window, 0, 0));
+}
+
+struct SizeCase {
+  const char* name;
+  int32 horizontal, vertical;
+  UPoint to;
+  URect expected;
+};
+
+TEST(WindowMover, ASizingStepKeepsTheSizeLimits) {
+  // The frame (100, 100, 400, 300), pressed at (400, 300); limits 80 x 20 .. 500 x 400.
+  const URect r0(100, 100, 400, 300);
+  const UPoint p0(400, 300);
+  const URect limits(80, 20, 500, 400);
+  const SizeCase cases[] = {
+      {"bottom right", 1, 1, UPoint(450, 340), URect(100, 100, 450, 340)},
+      {"past the maximum width", 1, 1, UPoint(900, 340), URect(100, 100, 600, 340)},
+      {"left past the minimum", -1, 0, UPoint(780, 300), URect(320, 100, 400, 300)},
+      {"top past the minimum", 0, -1, UPoint(400, 600), URect(100, 280, 400, 300)},
+      {"right only", 1, 0, UPoint(420, 999), URect(100, 100, 420, 300)},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(UWindowMover::sizedFrame(r0, p0, c.to, c.horizontal, c.vertical, limits), c.expected);
+  }
+}
+
+TEST(WindowMover, DisablingMovingAnswersThePreviousState) {
+  UWindowMover mover;
+  EXPECT_TRUE(mover.disableMoving());
+  EXPECT_FALSE(mover.disableMoving());
+  UWindow window(URect(0, 0, 100, 100), "w", UWindow::kToolActions);
+  mover.beginMove(&window);
+  EXPECT_FALSE(mover.isDragging());
+  EXPECT_FALSE(mover.enableMoving());
+  EXPECT_TRUE(mover.enableMoving());
+}
+
+class MoverDisplayTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+    IWindowMover::set(&mover);
+  }
+  void TearDown() override {
+    IWindowMover::set(nullptr);
+    const std::vector<UWindow*> open = UDesktop::get().getWindows();
+    for (UWindow* w : open) w->close();
+    UController::get().exitPlatform();
+    UController::get().reset();
+  }
+  UWindowMover mover;
+};
+
+TEST_F(MoverDisplayTest, ARealDragOnTheCornerSizesABorderlessWindowWithinItsLimits) {
+  auto* w = new UDocWindow(URect(200, 150, 500, 350),
+                           UWindow::kResizable | UWindowMover::kBorderless | UWindow::kToolActions,
+                           "Borderless");
+  URect limits(80, 20, 420, 400);
+  w->setSizeLimits(limits);
+  w->show();
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return (w->getStateFlags() & UWindow::kPainted) != 0; }));
+  windowtest::runLoopFor(200);
+  w->syncFrameFromNative();
+  const UPoint start = w->getPosition();
+  auto drag = [](int32 x0, int32 y0, int32 x1, int32 y1) {
+    controltest::Gesture g;
+    g.move(x0, y0).pause(150).press().pause(150);
+    for (int32 step = 1; step <= 4; ++step)
+      g.move(x0 + (x1 - x0) * step / 4, y0 + (y1 - y0) * step / 4).pause(80);
+    g.pause(150).release().pause(150);
+    g.start();
+    windowtest::runLoopUntil([&] { return g.finished(); }, 8000);
+    windowtest::runLoopFor(300);
+  };
+  // The bottom-right corner dragged past the maximum width: 420 wide.
+  const UPoint at = start;
+  const UPoint size = w->getSize();
+  drag(at.h + size.h - 2, at.v + size.v - 2, at.h + size.h + 300, at.v + size.v + 28);
+  w->syncFrameFromNative();
+  EXPECT_EQ(w->getSize(), UPoint(420, size.v + 30));
+  EXPECT_EQ(w->getPosition(), at);
+  windowtest::screenshotScreen(URect(at.h - 20, at.v - 20, at.h + 460, at.v + size.v + 60),
+                               "mover_sized_window");
+}
+} // namespace
