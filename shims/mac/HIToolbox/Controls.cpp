@@ -1608,7 +1608,7 @@ OSStatus GetThemeTextColor(ThemeTextColor color, SInt16, bool, RGBColor* outColo
 
 OSStatus GetThemeBrushAsColor(ThemeBrush brush, SInt16, bool, RGBColor* outColor) {
   if (!outColor) return paramErr;
-  if (brush == kThemeBrushWindowBackground) {
+  if (brush == kThemeBrushWindowBackground || brush == kThemeBrushDialogBackgroundActive) {
     *outColor = RGBColor{0xE8E8, 0xE8E8, 0xE8E8};
     return noErr;
   }

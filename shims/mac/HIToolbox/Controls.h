@@ -78,8 +78,10 @@ constexpr ThemeTextColor kThemeTextColorPushButtonInactive = 13;
 OSStatus GetThemeTextColor(ThemeTextColor color, SInt16 depth, bool colorDevice,
                            RGBColor* outColor);
 typedef int16_t ThemeBrush;
+constexpr ThemeBrush kThemeBrushDialogBackgroundActive = 1;
 constexpr ThemeBrush kThemeBrushWindowBackground = 49;
-// The window background brush 0xE8E8E8; any other brush black and paramErr.
+// The window background brush and the active dialog background 0xE8E8E8 (the stand-in
+// draws no stripes); any other brush black and paramErr.
 OSStatus GetThemeBrushAsColor(ThemeBrush brush, SInt16 depth, bool colorDevice, RGBColor* outColor);
 
 typedef uint32_t ThemeDrawState;
