@@ -67,8 +67,8 @@ Boolean ConvertEventRefToEventRecord(EventRef event, EventRecord* record) {
   if (GetEventParameter(event, kAESerialParam, typeUInt32, nullptr, sizeof serial, nullptr,
                         &serial) != noErr)
     return false;
-  *record = EventRecord{kHighLevelEvent, serial,
-                        static_cast<UInt32>(GetEventTime(event) * 60.0), Point{0, 0}, 0};
+  *record = EventRecord{kHighLevelEvent, serial, static_cast<UInt32>(GetEventTime(event) * 60.0),
+                        Point{0, 0}, 0};
   return true;
 }
 

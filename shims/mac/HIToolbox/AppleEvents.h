@@ -8,8 +8,7 @@
 #include "CoreServices/LaunchServices.h"
 #include "HIToolbox/HIToolbox.h"
 
-typedef OSErr (*AEEventHandlerProcPtr)(const AppleEvent* event, AppleEvent* reply,
-                                       SRefCon refcon);
+typedef OSErr (*AEEventHandlerProcPtr)(const AppleEvent* event, AppleEvent* reply, SRefCon refcon);
 typedef AEEventHandlerProcPtr AEEventHandlerUPP;
 
 constexpr UInt32 kEventClassEPPC = qxmFourCC("eppc");
