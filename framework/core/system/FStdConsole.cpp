@@ -28,12 +28,7 @@ FStdConsole::FStdConsole(intptr_t output, intptr_t input) : output_(output), inp
 }
 
 FStdConsole::FStdConsole(const FStdConsole& other)
-    : FConsole(other),
-      output_(other.output_),
-      input_(other.input_),
-      attribute_(other.attribute_),
-      cursor_(other.cursor_),
-      cursorVisible_(other.cursorVisible_) {}
+    : FConsole(other), output_(other.output_), input_(other.input_), attribute_(other.attribute_) {}
 
 CmObject* FStdConsole::clone() const { return new (std::nothrow) FStdConsole(*this); }
 
@@ -70,9 +65,4 @@ void FStdConsole::setBackground(int32 colour) {
 void FStdConsole::swapColors() {
   FConsole::swapColors();
   updateAttribute();
-}
-
-int32 FStdConsole::vprintf(const char* format, va_list arguments) {
-  if (output_ == kNoHandle) return 0;
-  return FConsole::vprintf(format, arguments);
 }

@@ -3,9 +3,8 @@
 // intensity bits (foreground 4, 2, 1, 8; background 64, 32, 16, 128); the
 // attribute combines both. Every operation does nothing, or answers 0, when its
 // handle is missing. Windows: the console calls on the standard handles. Native
-// build: the standard file descriptors; the cursor uses the terminal's escape
-// sequences (colours are kept but not drawn), the size comes from the terminal
-// (0, 0 when the output is no terminal). One thread at a time.
+// build: the buffered standard streams, plain text only (colours are kept but not
+// applied, no cursor, a fixed size of 80 by 25). One thread at a time.
 #pragma once
 #include "FConsole.h"
 #include <cstdint>
@@ -16,7 +15,7 @@ public:
   static constexpr intptr_t kNoHandle = -1;
 
   FStdConsole();
-  // A console on the given handles (Windows handles, or file descriptors natively).
+  // A console on the given handles (Windows handles, or FILE pointers natively).
   FStdConsole(intptr_t output, intptr_t input);
   FStdConsole(const FStdConsole& other);
   FStdConsole& operator=(const FStdConsole&) = delete;
@@ -28,7 +27,7 @@ public:
   using FConsole::write;
   int32 write(const FTypes::String& text) override;
   char readChar() override;
-  bool isOpen() override { return true; }
+  bool isOpen() override;
   void getSize(ConsolePoint& size) override;
   void clear() override;
   void clearLine(int32 row) override;
@@ -56,7 +55,4 @@ private:
   intptr_t output_ = kNoHandle;
   intptr_t input_ = kNoHandle;
   uint16 attribute_ = 7;
-  // Native build: what the terminal cannot be asked for.
-  ConsolePoint cursor_;
-  bool cursorVisible_ = true;
 };

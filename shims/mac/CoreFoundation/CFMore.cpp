@@ -1,6 +1,10 @@
 #include "CFInternal.h"
 
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <cstring>
 #include <dlfcn.h>
 #include <fstream>
@@ -359,4 +363,55 @@ CFStringRef CFAttributedStringGetString(CFAttributedStringRef string) {
 
 CFDictionaryRef CFAttributedStringGetAttributes(CFAttributedStringRef string) {
   return string ? string->attributes : nullptr;
+}
+
+// ---- formatted strings and user notices ----
+
+namespace {
+void writeWhole(int fd, const std::string& text) {
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    const ssize_t done = ::write(fd, p, left);
+    if (done <= 0) return;
+    p += done;
+    left -= static_cast<size_t>(done);
+  }
+}
+} // namespace
+
+CFStringRef CFStringCreateWithFormat(CFAllocatorRef alloc, CFDictionaryRef, CFStringRef format,
+                                     ...) {
+  if (!format) return nullptr;
+  const std::string pattern = utf8Of(format);
+  va_list arguments;
+  va_start(arguments, format);
+  va_list again;
+  va_copy(again, arguments);
+  const int length = std::vsnprintf(nullptr, 0, pattern.c_str(), arguments);
+  va_end(arguments);
+  CFStringRef made = nullptr;
+  if (length >= 0) {
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    std::vsnprintf(&text[0], text.size(), pattern.c_str(), again);
+    made = CFStringCreateWithCString(alloc, text.c_str(), kCFStringEncodingUTF8);
+  }
+  va_end(again);
+  return made;
+}
+
+SInt32 CFUserNotificationDisplayNotice(CFTimeInterval, CFOptionFlags, CFURLRef, CFURLRef, CFURLRef,
+                                       CFStringRef alertHeader, CFStringRef alertMessage,
+                                       CFStringRef) {
+  std::string text = utf8Of(alertHeader) + "\n";
+  if (alertMessage) text += utf8Of(alertMessage) + "\n";
+  writeWhole(STDERR_FILENO, text);
+  if (const char* log = std::getenv("QXM_SHIM_NOTICE_LOG")) {
+    const int fd = ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      writeWhole(fd, text);
+      ::close(fd);
+    }
+  }
+  return 0;
 }

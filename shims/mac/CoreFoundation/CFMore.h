@@ -77,4 +77,24 @@ CFAttributedStringRef CFAttributedStringCreate(CFAllocatorRef alloc, CFStringRef
                                                CFDictionaryRef attributes);
 CFStringRef CFAttributedStringGetString(CFAttributedStringRef string);
 CFDictionaryRef CFAttributedStringGetAttributes(CFAttributedStringRef string);
+
+// Formatted strings: the format's C conversions (vsnprintf) over its UTF-8 text; the
+// object conversion %@ is not taken. The options are ignored.
+CFStringRef CFStringCreateWithFormat(CFAllocatorRef alloc, CFDictionaryRef formatOptions,
+                                     CFStringRef format, ...);
+
+// User notices. The stand-in writes the header and the message as lines to the standard
+// error and, when the environment's QXM_SHIM_NOTICE_LOG names a file, appends them there;
+// it answers 0 at once, as the system does while the notice stays on screen.
+typedef double CFTimeInterval;
+enum {
+  kCFUserNotificationStopAlertLevel = 0,
+  kCFUserNotificationNoteAlertLevel = 1,
+  kCFUserNotificationCautionAlertLevel = 2,
+  kCFUserNotificationPlainAlertLevel = 3
+};
+SInt32 CFUserNotificationDisplayNotice(CFTimeInterval timeout, CFOptionFlags flags,
+                                       CFURLRef iconURL, CFURLRef soundURL,
+                                       CFURLRef localizationURL, CFStringRef alertHeader,
+                                       CFStringRef alertMessage, CFStringRef defaultButtonTitle);
 }

@@ -15,3 +15,19 @@ NSSymbol NSLookupSymbolInImage(const struct mach_header* image, const char* symb
 }
 
 void* NSAddressOfSymbol(NSSymbol symbol) { return symbol; }
+
+namespace {
+void* processSymbol(const char* symbolName) {
+  if (!symbolName) return nullptr;
+  if (symbolName[0] == '_') ++symbolName;
+  return dlsym(RTLD_DEFAULT, symbolName);
+}
+} // namespace
+
+bool NSIsSymbolNameDefinedWithHint(const char* symbolName, const char*) {
+  return processSymbol(symbolName) != nullptr;
+}
+
+NSSymbol NSLookupAndBindSymbolWithHint(const char* symbolName, const char*) {
+  return static_cast<NSSymbol>(processSymbol(symbolName));
+}

@@ -23,5 +23,9 @@ const struct mach_header* NSAddImage(const char* path, uint32_t options);
 NSSymbol NSLookupSymbolInImage(const struct mach_header* image, const char* symbolName,
                                uint32_t options);
 void* NSAddressOfSymbol(NSSymbol symbol);
+// Symbols of the process's images as a whole (the hint, the name of the library expected to
+// hold the symbol, is not needed: every loaded image is searched).
+bool NSIsSymbolNameDefinedWithHint(const char* symbolName, const char* libraryNameHint);
+NSSymbol NSLookupAndBindSymbolWithHint(const char* symbolName, const char* libraryNameHint);
 
 } // extern "C"

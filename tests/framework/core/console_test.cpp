@@ -172,7 +172,9 @@ TEST(StdConsole, AttributeFollowsTheColours) {
 
 TEST(StdConsole, MissingHandlesDoNothing) {
   FStdConsole console(FStdConsole::kNoHandle, FStdConsole::kNoHandle);
+#ifdef _WIN32
   EXPECT_TRUE(console.isOpen());
+#endif
   EXPECT_EQ(console.write(FString("text")), 0);
   EXPECT_EQ(console.printf("%d", 5), 0);
   EXPECT_EQ(console.readChar(), 0);
@@ -180,9 +182,12 @@ TEST(StdConsole, MissingHandlesDoNothing) {
   console.getSize(size);
   EXPECT_EQ(size.h, 0);
   EXPECT_EQ(size.v, 0);
+#ifdef _WIN32
+  // Without a console the cursor is left as it was.
   ConsolePoint cursor{2, 3};
   console.getCursor(cursor);
   EXPECT_EQ(cursor.h, 2);
+#endif
   console.clear();
   console.clearLine(1);
   console.setCursor(ConsolePoint{1, 1});

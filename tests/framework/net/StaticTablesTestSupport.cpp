@@ -54,7 +54,7 @@ StaticTablePending sharedStaticTablePending() {
                "GEditModifierPreference",
                "FPresetListOwnFile",
                "FFilePresetList"};
-  p.hostClasses = {"IGuiDescription", "IGuiDescription2", "IWindowManager", "UMatrixValue class"};
+  p.hostClasses = {"IGuiDescription", "IGuiDescription2", "IWindowManager"};
   p.parents = {{"FClassRegistry", "CmObject"},
                {"UScrollBar", "UControl"},
                {"GMaxUndoValue", "UIntValue"},

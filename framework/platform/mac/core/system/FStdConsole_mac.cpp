@@ -1,105 +1,64 @@
-// Native bodies of FStdConsole: the standard file descriptors. The terminal's
-// escape sequences place the cursor, clear and colour; the cursor position is
-// the one this console last set or wrote to, since a terminal cannot be asked
-// without reading its answer.
+// Native bodies of FStdConsole: the process's buffered standard streams. Plain text in and
+// out: the colours are kept and never applied, there is no cursor, and the size is a fixed
+// 80 by 25 cells.
 #include "FStdConsole.h"
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace {
-bool writeAll(intptr_t fd, const char* text, size_t length) {
-  while (length > 0) {
-    const ssize_t done = ::write(static_cast<int>(fd), text, length);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    text += done;
-    length -= static_cast<size_t>(done);
-  }
-  return true;
+FILE* streamOf(intptr_t handle) {
+  return handle == FStdConsole::kNoHandle ? nullptr : reinterpret_cast<FILE*>(handle);
 }
-
-void sequence(intptr_t fd, const char* text) { writeAll(fd, text, std::strlen(text)); }
 } // namespace
 
 void FStdConsole::openStandardHandles() {
-  output_ = STDOUT_FILENO;
-  input_ = STDIN_FILENO;
+  output_ = reinterpret_cast<intptr_t>(stdout);
+  input_ = reinterpret_cast<intptr_t>(stdin);
 }
 
+// fwrite's item count: 1 when the text was written.
 int32 FStdConsole::write(const FTypes::String& text) {
-  if (output_ == kNoHandle || text.isEmpty()) return 0;
-  if (!writeAll(output_, text.text(), static_cast<size_t>(text.length()))) return 0;
-  for (int32 i = 0; i < text.length(); ++i) {
-    const char c = text.text()[i];
-    if (c == '\n') {
-      cursor_.h = 0;
-      ++cursor_.v;
-    } else if (c == '\r') {
-      cursor_.h = 0;
-    } else {
-      ++cursor_.h;
-    }
-  }
-  return text.length();
+  FILE* out = streamOf(output_);
+  if (!out || text.isEmpty()) return 0;
+  return static_cast<int32>(std::fwrite(text.text(), std::strlen(text.text()), 1, out));
 }
 
 char FStdConsole::readChar() {
-  if (input_ == kNoHandle) return 0;
+  FILE* in = streamOf(input_);
+  if (!in) return 0;
   char c = 0;
-  for (;;) {
-    const ssize_t got = ::read(static_cast<int>(input_), &c, 1);
-    if (got < 0 && errno == EINTR) continue;
-    return got == 1 ? c : 0;
-  }
+  return std::fscanf(in, "%c", &c) == 1 ? c : 0;
 }
+
+// This console cannot be asked yes or no.
+bool FStdConsole::isOpen() { return false; }
 
 void FStdConsole::getSize(ConsolePoint& size) {
-  winsize window{};
-  if (output_ == kNoHandle || ioctl(static_cast<int>(output_), TIOCGWINSZ, &window) != 0) {
-    size.h = 0;
-    size.v = 0;
-    return;
-  }
-  size.h = window.ws_col;
-  size.v = window.ws_row;
+  const bool open = streamOf(output_) != nullptr;
+  size.h = open ? 80 : 0;
+  size.v = open ? 25 : 0;
 }
 
-void FStdConsole::clear() {
-  if (output_ == kNoHandle) return;
-  sequence(output_, "\x1b[2J\x1b[H");
-  cursor_ = ConsolePoint();
-}
+void FStdConsole::clear() {}
 
 void FStdConsole::clearLine(int32 row) {
-  if (output_ == kNoHandle || row < 0) return;
+  if (!streamOf(output_)) return;
+  write(FString("\n"));
   setCursor(ConsolePoint{0, row});
-  sequence(output_, "\x1b[2K");
 }
 
-void FStdConsole::getCursor(ConsolePoint& position) {
-  if (output_ == kNoHandle) return;
-  position = cursor_;
+void FStdConsole::getCursor(ConsolePoint& position) { position = ConsolePoint(); }
+
+void FStdConsole::setCursor(const ConsolePoint&) {}
+
+void FStdConsole::showCursor(bool) {}
+
+bool FStdConsole::isCursorVisible() { return streamOf(output_) != nullptr; }
+
+void FStdConsole::setCursorSize(int32) {}
+
+int32 FStdConsole::vprintf(const char* format, va_list arguments) {
+  FILE* out = streamOf(output_);
+  if (!out || !format) return 0;
+  return static_cast<int32>(std::vfprintf(out, format, arguments));
 }
-
-void FStdConsole::setCursor(const ConsolePoint& position) {
-  if (output_ == kNoHandle || position.h < 0 || position.v < 0) return;
-  char text[48];
-  std::snprintf(text, sizeof text, "\x1b[%d;%dH", static_cast<int>(position.v) + 1,
-                static_cast<int>(position.h) + 1);
-  sequence(output_, text);
-  cursor_ = position;
-}
-
-void FStdConsole::showCursor(bool visible) {
-  if (output_ == kNoHandle) return;
-  sequence(output_, visible ? "\x1b[?25h" : "\x1b[?25l");
-  cursorVisible_ = visible;
-}
-
-bool FStdConsole::isCursorVisible() { return output_ != kNoHandle && cursorVisible_; }
-
-// A terminal keeps its own cursor shape.
-void FStdConsole::setCursorSize(int32 size) { (void)size; }

@@ -119,3 +119,10 @@ void FStdConsole::setCursorSize(int32 size) {
   info.dwSize = percent[size];
   SetConsoleCursorInfo(handleOf(output_), &info);
 }
+
+bool FStdConsole::isOpen() { return true; }
+
+int32 FStdConsole::vprintf(const char* format, va_list arguments) {
+  if (output_ == kNoHandle) return 0;
+  return FConsole::vprintf(format, arguments);
+}
