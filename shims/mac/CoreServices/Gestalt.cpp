@@ -8,7 +8,8 @@ OSErr Gestalt(OSType selector, SInt32* response) {
   if (const char* text = std::getenv("QXM_SHIM_SYSTEM_VERSION")) {
     char* end = nullptr;
     const long value = std::strtol(text, &end, 16);
-    if (end != text && *end == 0 && value > 0 && value <= 0xFFFF) version = static_cast<SInt32>(value);
+    if (end != text && *end == 0 && value > 0 && value <= 0xFFFF)
+      version = static_cast<SInt32>(value);
   }
   *response = version;
   return noErr;

@@ -66,8 +66,8 @@ void onSignal(int signal, siginfo_t* info, void* context) {
   MachineInformation state{};
   machineState(context, state);
   MemoryExceptionInformation memory{nullptr, info->si_addr, 0};
-  ExceptionInformation exception{kindOf(signal, info->si_code), &state, context, nullptr,
-                                 &memory, nullptr};
+  ExceptionInformation exception{
+      kindOf(signal, info->si_code), &state, context, nullptr, &memory, nullptr};
   const unsigned before = alarm(kHandlerSeconds);
   const OSStatus answer = handler(&exception);
   alarm(before);

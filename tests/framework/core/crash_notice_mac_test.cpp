@@ -125,8 +125,8 @@ TEST(CrashNotice, TheHandlerInstalledBeforeActsNextAndItsAnswerStands) {
 TEST(CrashNotice, SymbolsAreFoundWithTheirOffsetAndImage) {
   uintptr_t offset = 99;
   const char* image = nullptr;
-  char* name = lookupImageSymbol(reinterpret_cast<const char*>(&qxmCrashModuleFault) + 3, &offset,
-                                 &image);
+  char* name =
+      lookupImageSymbol(reinterpret_cast<const char*>(&qxmCrashModuleFault) + 3, &offset, &image);
   ASSERT_NE(name, nullptr);
   EXPECT_STREQ(name, "qxmCrashModuleFault");
   EXPECT_EQ(offset, 3u);
@@ -154,8 +154,10 @@ TEST(CrashNotice, TheBackTraceEndsAtItsCaller) {
   std::fclose(out);
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines.front(), "   Frame     Caller\n");
-  const std::regex form(R"(  [0-9A-F]{8,}  [0-9A-F]{8,}  (\(unknown\)|\S+::[^:+\s]+\+[0-9A-F]+)\n)");
-  for (size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(std::regex_match(lines[i], form)) << lines[i];
+  const std::regex form(
+      R"(  [0-9A-F]{8,}  [0-9A-F]{8,}  (\(unknown\)|\S+::[^:+\s]+\+[0-9A-F]+)\n)");
+  for (size_t i = 1; i < lines.size(); ++i)
+    EXPECT_TRUE(std::regex_match(lines[i], form)) << lines[i];
   EXPECT_NE(lines.back().find("  libQxmCrashModule.so::qxmCrashModuleTrace+"), std::string::npos)
       << lines.back();
 }

@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "named") == 0) {
     qxmCrashModuleFault();
   } else if (std::strcmp(argv[1], "anonymous") == 0) {
-    void* page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS,
-                      -1, 0);
+    void* page =
+        mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (page == MAP_FAILED) return 4;
     static const unsigned char kInvalid[] = {0x0F, 0x0B}; // ud2
     std::memcpy(page, kInvalid, sizeof kInvalid);

@@ -16,8 +16,8 @@ constexpr rlim_t kOpenFiles = 10240;
 ExceptionHandlerUPP gPreviousHandler = nullptr;
 
 struct Frame {
-  uintptr_t frame;   // the frame's canonical address
-  uintptr_t caller;  // the calling instruction
+  uintptr_t frame;  // the frame's canonical address
+  uintptr_t caller; // the calling instruction
 };
 
 struct Walk {
@@ -56,9 +56,8 @@ char** gProcessArguments = nullptr;
 void raiseProcessLimits() {
   rlimit files = {};
   if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
-    files.rlim_cur = files.rlim_max != RLIM_INFINITY && files.rlim_max < kOpenFiles
-                         ? files.rlim_max
-                         : kOpenFiles;
+    files.rlim_cur = files.rlim_max != RLIM_INFINITY && files.rlim_max < kOpenFiles ? files.rlim_max
+                                                                                    : kOpenFiles;
     setrlimit(RLIMIT_NOFILE, &files);
   }
   rlimit stack = {};
@@ -94,8 +93,8 @@ const char* findFaultingModuleName(ExceptionInformation* exception) {
   if (!exception || !exception->machineState || !exception->machineState->PC) return nullptr;
   uintptr_t offset = 0;
   const char* image = nullptr;
-  char* symbol =
-      lookupImageSymbol(reinterpret_cast<const void*>(exception->machineState->PC), &offset, &image);
+  char* symbol = lookupImageSymbol(reinterpret_cast<const void*>(exception->machineState->PC),
+                                   &offset, &image);
   const bool named = symbol && *symbol;
   std::free(symbol);
   if (!named || !image || !std::strchr(image, '/')) return nullptr;
@@ -128,7 +127,8 @@ void printStackBackTrace(FILE* stream, int32 firstFrame) {
     char* symbol = lookupImageSymbol(reinterpret_cast<const void*>(f.caller), &offset, &image);
     if (symbol) {
       const char* colon = std::strchr(symbol, ':');
-      const int length = colon ? static_cast<int>(colon - symbol) : static_cast<int>(std::strlen(symbol));
+      const int length =
+          colon ? static_cast<int>(colon - symbol) : static_cast<int>(std::strlen(symbol));
       callFprintf(stream, "  %08lX  %08lX  %s::%.*s+%lX\n", static_cast<unsigned long>(f.frame),
                   static_cast<unsigned long>(f.caller), fileNameOf(image), length, symbol,
                   static_cast<unsigned long>(offset));
