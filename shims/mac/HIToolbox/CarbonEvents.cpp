@@ -48,6 +48,13 @@ using namespace hitoolbox;
 OpaqueEventTargetRef gApplicationTarget;
 OpaqueEventTargetRef gDispatcherTarget;
 std::deque<EventRef> gQueue;
+// The events still queued when the program ends go with it (a key typed late, say).
+struct QueueEnd {
+  ~QueueEnd() {
+    for (EventRef e : gQueue) ReleaseEvent(e);
+    gQueue.clear();
+  }
+} gQueueEnd;
 std::deque<XEvent> gDeferred;
 std::vector<OpaqueEventLoopTimerRef*> gTimers;
 UInt32 gModifiers = 0;
