@@ -6,22 +6,30 @@
 #include "UClipboard.h"
 #include "UConverter.h"
 #include "UDragPack.h"
+#include "UValue.h"
 #include "UWindow.h"
+#include <algorithm>
 #include <new>
 
 namespace {
 CmObject* newView() { return new (std::nothrow) GView; }
 CmObject* newViewer() { return new (std::nothrow) GViewer; }
+CmObject* newViewLayer() { return new (std::nothrow) GViewLayer; }
 } // namespace
 
 CM_DEFINE_CLASS(GView, UView, newView, 0)
 CM_DEFINE_CLASS(GViewer, GView, newViewer, 0)
+CM_DEFINE_CLASS(GViewLayer, UView, newViewLayer, 0)
 
 GView::GView(const URect& frame, CmObject* model) : UView(frame, nullptr) { setModel(model); }
 
 GView::GView(const GView& other) : UView(other) { setModel(other.model_); }
 
-GView::~GView() { setModel(nullptr); }
+GView::~GView() {
+  setModel(nullptr);
+  // The layers are sub-views: the view tree releases them.
+  delete layers_;
+}
 
 CmObject* GView::clone() const { return new (std::nothrow) GView(*this); }
 
@@ -38,6 +46,129 @@ void GView::setModel(CmObject* model) {
   }
 }
 
+bool GView::addLayer(GViewLayer* layer) {
+  if (!layer) return false;
+  if (!layers_) {
+    layers_ = new (std::nothrow) std::vector<GViewLayer*>;
+    if (!layers_) return false;
+  }
+  try {
+    layers_->push_back(layer);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (addView(layer)) return true;
+  layers_->pop_back();
+  return false;
+}
+
+GViewLayer* GView::findLayer(int32 id) const {
+  if (layers_)
+    for (GViewLayer* layer : *layers_)
+      if (layer->getId() == id) return layer;
+  return nullptr;
+}
+
+bool GView::removeLayer(GViewLayer* layer) {
+  if (!layers_ || !layer) return false;
+  auto it = std::find(layers_->begin(), layers_->end(), layer);
+  if (it == layers_->end()) return false;
+  layers_->erase(it);
+  return removeView(layer);
+}
+
+bool GView::removeLayerById(int32 id) {
+  GViewLayer* layer = findLayer(id);
+  return layer && removeLayer(layer);
+}
+
+bool GView::showLayer(int32 id) {
+  GViewLayer* layer = findLayer(id);
+  if (!layer) return false;
+  layer->show();
+  return true;
+}
+
+bool GView::hideLayer(int32 id) {
+  GViewLayer* layer = findLayer(id);
+  if (!layer) return false;
+  layer->hide();
+  return true;
+}
+
+bool GView::isLayerShown(int32 id) const {
+  GViewLayer* layer = findLayer(id);
+  return layer && layer->isVisible() && layer->getParent() && layer->getParent()->isAttached();
+}
+
+bool GView::hasShownLayer() const {
+  if (layers_)
+    for (GViewLayer* layer : *layers_)
+      if (isLayerShown(layer->getId())) return true;
+  return false;
+}
+
+bool GView::moveForward(UView* view) {
+  const int32 i = indexOfSubview(view);
+  if (i < 0 || i + 1 >= countSubviews()) return false;
+  return moveSubviewTo(view, i + 1);
+}
+
+bool GView::moveBackward(UView* view) {
+  const int32 i = indexOfSubview(view);
+  if (i <= 0) return false;
+  return moveSubviewTo(view, i - 1);
+}
+
+void GView::update(CmObject* changedObject, int32 message) {
+  if (auto* value = static_cast<UValue*>(CmObjectCast("UValue", changedObject))) {
+    if (GViewLayer* layer = findLayer(value->getTag())) {
+      if (value->getValue() != 0)
+        layer->show();
+      else
+        layer->hide();
+      return;
+    }
+  }
+  UView::update(changedObject, message);
+}
+
+GViewLayer::GViewLayer(const URect& frame, int32 id, bool visible)
+    : UView(frame, nullptr), id_(id) {
+  setAttachment(kAttachAll);
+  if (!visible) flags_ &= ~kVisible;
+}
+
+CmObject* GViewLayer::clone() const { return new (std::nothrow) GViewLayer(*this); }
+
+bool GViewLayer::show() {
+  if (isVisible()) return true;
+  flags_ |= kVisible;
+  if (hasWindow()) {
+    onAttached(getParent());
+    redrawVisible();
+  }
+  return true;
+}
+
+bool GViewLayer::hide() {
+  if (!isVisible()) return true;
+  flags_ &= ~kVisible;
+  if (hasWindow()) {
+    onDetached(getParent());
+    if (UView* parent = getParent()) parent->redrawVisible();
+  }
+  return true;
+}
+
+bool GViewLayer::bringToFront(UView* view) {
+  return indexOfSubview(view) >= 0 && UView::bringToFront(view);
+}
+
+bool GViewLayer::sendToBack(UView* view) {
+  return indexOfSubview(view) >= 0 && moveSubviewTo(view, 0);
+}
+
 GViewer::GViewer(const URect& frame, CmObject* model) : GView(frame, model) {}
 
 GViewer::GViewer(const GViewer& other)
@@ -47,15 +178,6 @@ GViewer::GViewer(const GViewer& other)
       controller_(other.controller_),
       actionContext_(other.actionContext_) {
   if (selection_) selection_->addReference();
-}
-
-GViewer::~GViewer() {
-  if (selection_) {
-    selection_->setNotify(false);
-    if (selection_->getViewer() == this) selection_->setViewer(nullptr);
-    selection_->dropReference();
-    selection_ = nullptr;
-  }
 }
 
 CmObject* GViewer::clone() const { return new (std::nothrow) GViewer(*this); }
@@ -101,18 +223,6 @@ bool GViewer::isDragFromHere(CmObject* pack) const {
   if (drag && drag->isSourceView(this)) return true;
   UDragPack* current = UDragPack::getCurrent();
   return current && current->isSourceView(this);
-}
-
-bool GViewer::onDragEnter(const UPoint& p, CmObject* pack) {
-  if (isDragFromHere(pack)) return true;
-  return acceptsDragPack(p, pack);
-}
-
-bool GViewer::onDragLeave(const UPoint&, CmObject*) { return true; }
-
-bool GViewer::onAttached(UView* parent) {
-  if (UWindow* window = getWindow()) controller_ = window->getController();
-  return GView::onAttached(parent);
 }
 
 bool GViewer::acceptsDragPack(const UPoint& p, CmObject* pack) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace controltest {
-enum class Key { Shift, Alt, Ctrl, Home, End, Up, Down, PageUp, Return };
+enum class Key { Shift, Alt, Ctrl, Home, End, Up, Down, PageUp, Return, Escape };
 
 class Gesture {
 public:

@@ -24,6 +24,7 @@ const char* keyName(Key key) {
     case Key::Down: return "Down";
     case Key::PageUp: return "Prior";
     case Key::Return: return "Return";
+    case Key::Escape: return "Escape";
   }
   return "space";
 }

@@ -19,6 +19,7 @@ WORD virtualKey(Key key) {
     case Key::Down: return VK_DOWN;
     case Key::PageUp: return VK_PRIOR;
     case Key::Return: return VK_RETURN;
+    case Key::Escape: return VK_ESCAPE;
   }
   return VK_SPACE;
 }

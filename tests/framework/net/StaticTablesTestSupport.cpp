@@ -21,19 +21,14 @@ StaticTablePending sharedStaticTablePending() {
                "FPreset",
                "FPresetList",
                "FPresetPool",
-               "GEditModifierPool",
-               "GEditController",
-               "GEditUnitController",
                "FPresetPointerList",
                "GFolderTitleView",
                "GExplorerView",
                "GWindowsBrowserView",
                "UBaseView",
-               "GViewLayer",
                "UCustomView",
                "UPresetView",
                "GEditModifierView",
-               "GEditFrame",
                "GWindowsBrowserWindow",
                "GWindowsBrowserDialog",
                "GOpenDocumentOptions",
@@ -59,8 +54,8 @@ StaticTablePending sharedStaticTablePending() {
                {"UScrollBar", "UControl"},
                {"GMaxUndoValue", "UIntValue"},
                {"UDragPack", "CmObject"}};
-  p.withoutFactory = {"GEditModifiers", "UClipboard",         "UConverter",         "UDesktop",
-                      "UOnlineHelp",    "UToolTipCollection", "UTransparentWindow", "UWindowPlane"};
+  p.withoutFactory = {"UClipboard",         "UConverter",         "UDesktop",    "UOnlineHelp",
+                      "UToolTipCollection", "UTransparentWindow", "UWindowPlane"};
   p.notMadeByName = {"FDefaultPool", "GApplication",      "UApplication",
                      "UController",  "GPreferenceEditor", "UHostPlugView"};
   // The command manager's interface answers once the manager is made (by its first use).

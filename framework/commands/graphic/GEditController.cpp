@@ -1,0 +1,382 @@
+#include "GEditController.h"
+#include "CmArray.h"
+#include "FAttributes.h"
+#include "FClass.h"
+#include "FMessage.h"
+#include "GAction.h"
+#include "GActionProcessor.h"
+#include "GApplication.h"
+#include "GEditUnitController.h"
+#include "GTool.h"
+#include "GView.h"
+#include "UCursor.h"
+#include "UDesktop.h"
+#include "UValue.h"
+#include "UWindow.h"
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+CmObject* newController() { return new (std::nothrow) GEditController; }
+
+GAction* actionOf(FMessage& message) {
+  return static_cast<GAction*>(CmObjectCast("GAction", message.getObject("Action")));
+}
+
+bool sameClass(const CmObject* a, const CmObject* b) {
+  return a && b && std::strcmp(a->getClassName(), b->getClassName()) == 0;
+}
+} // namespace
+
+CM_DEFINE_CLASS(GEditController, CmObject, newController, 0)
+
+GEditController::GEditController() : toolIndex_(new (std::nothrow) UIntValue(0, 0)) {
+  units_.setOwnership(CmContainer::kOwning);
+  if (toolIndex_) toolIndex_->setCommand(this, kToolIndexTag, false);
+}
+
+GEditController::GEditController(const GEditController& other)
+    : CmObject(other),
+      IController(other),
+      processor_(other.processor_),
+      toolIndex_(other.toolIndex_),
+      flags_(other.flags_),
+      current_(other.current_) {
+  units_.setOwnership(CmContainer::kOwning);
+  if (processor_) processor_->addReference();
+  if (toolIndex_) toolIndex_->addReference();
+  for (CmLinkedList::Node* n = other.units_.getHead(); n; n = n->next) {
+    n->element->addReference();
+    if (!units_.append(n->element)) n->element->dropReference();
+  }
+}
+
+GEditController::~GEditController() {
+  if (processor_) processor_->dropReference();
+  if (toolIndex_) {
+    if (toolIndex_->getRefCount() == 1) toolIndex_->setCommand(nullptr, 0, false);
+    toolIndex_->dropReference();
+  }
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+    if (auto* unit = static_cast<GEditUnitController*>(n->element); unit->getOwner() == this)
+      unit->setOwner(nullptr);
+  units_.removeAll();
+}
+
+UValue* GEditController::getValue(const char* name) {
+  if (name && std::strcmp(name, "tool") == 0) return toolIndex_;
+  return nullptr;
+}
+
+// ---- Units
+
+bool GEditController::addUnit(GEditUnitController* unit) {
+  if (!unit || units_.containsObject(unit)) return false;
+  unit->addReference();
+  if (!units_.append(unit)) {
+    unit->dropReference();
+    return false;
+  }
+  unit->setOwner(this);
+  if (units_.count() == 1) setCurrentUnit(unit);
+  resetToolRange();
+  return true;
+}
+
+bool GEditController::removeUnit(GEditUnitController* unit) {
+  if (!unit || !units_.containsObject(unit)) return false;
+  unit->setOwner(nullptr);
+  const bool wasCurrent = unit == current_;
+  units_.removeObject(unit);
+  if (wasCurrent) {
+    current_ = nullptr;
+    if (GEditUnitController* first = getUnit(0)) setCurrentUnit(first);
+  }
+  return true;
+}
+
+bool GEditController::setCurrentUnit(GEditUnitController* unit) {
+  if (unit == current_ && unit) return false;
+  if (current_) current_->onActivated(false);
+  if (!unit) return true;
+  current_ = unit;
+  current_->onActivated(true);
+  return true;
+}
+
+GEditUnitController* GEditController::getUnit(int32 index) const {
+  return static_cast<GEditUnitController*>(units_.at(index));
+}
+
+UWindow* GEditController::getWindow() const {
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+    if (UWindow* w = static_cast<GEditUnitController*>(n->element)->getWindow()) return w;
+  return UDesktop::get().findWindowByController(this);
+}
+
+bool GEditController::getTitle(FString& text) { return current_ && current_->getTitle(text); }
+
+// ---- Processor
+
+GActionProcessorBase* GEditController::getActionProcessor() const {
+  if (flags_ & kNoProcessor) return nullptr;
+  if (processor_) return processor_;
+  GApplication* app = GApplication::getDocumentApplication();
+  return app ? app->getDefaultActionProcessor() : nullptr;
+}
+
+void GEditController::setActionProcessor(GActionProcessorBase* processor) {
+  if (processor_) processor_->dropReference();
+  processor_ = processor;
+}
+
+bool GEditController::onActivate(bool active) {
+  GApplication* app = GApplication::getDocumentApplication();
+  if (app && processor_) app->setCurrentProcessor(active ? processor_ : nullptr);
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+    static_cast<GEditUnitController*>(n->element)->onApplicationActivate(active);
+  return true;
+}
+
+// ---- Tools
+
+bool GEditController::collectTools(CmArray& list, bool includeHidden) const {
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next) {
+    auto* unit = static_cast<GEditUnitController*>(n->element);
+    for (int32 i = 0; i < unit->countTools(); ++i) {
+      GTool* tool = unit->getToolAt(i);
+      if (!tool || (!includeHidden && tool->hasToolFlag(GTool::kHidden))) continue;
+      bool known = false;
+      for (int32 j = 0; j < list.count() && !known; ++j) known = sameClass(list.at(j), tool);
+      if (!known) list.add(tool);
+    }
+  }
+  return list.count() > 0;
+}
+
+bool GEditController::hasTools() const {
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+    if (static_cast<GEditUnitController*>(n->element)->countTools() > 0) return true;
+  return false;
+}
+
+void GEditController::resetToolRange() {
+  if (!toolIndex_) return;
+  CmArray tools(0, 10);
+  collectTools(tools);
+  toolIndex_->setMax(tools.count() > 0 ? tools.count() - 1 : 0);
+  toolIndex_->setValueNotifying(0);
+}
+
+void GEditController::selectToolIndex(int32 index) {
+  if (toolIndex_ && toolIndex_->getValue() != index) toolIndex_->setValueNotifying(index);
+}
+
+bool GEditController::selectToolByClass(const char* className) {
+  CmArray tools(0, 10);
+  collectTools(tools);
+  for (int32 i = 0; i < tools.count(); ++i)
+    if (className && std::strcmp(tools.at(i)->getClassName(), className) == 0) {
+      if (toolIndex_) toolIndex_->setValueNotifying(i);
+      return true;
+    }
+  return false;
+}
+
+int32 GEditController::getToolOption() const {
+  CmArray tools(0, 10);
+  if (!toolIndex_ || !collectTools(tools)) return 0;
+  auto* tool = static_cast<GTool*>(tools.at(toolIndex_->getValue()));
+  return tool ? tool->currentOptionIndex() : 0;
+}
+
+void GEditController::setToolOption(int32 option) {
+  CmArray tools(0, 10);
+  if (!toolIndex_ || !collectTools(tools)) return;
+  auto* tool = static_cast<GTool*>(tools.at(toolIndex_->getValue()));
+  if (!tool || tool->currentOptionIndex() == option) return;
+  tool->selectOptionAt(option);
+  update(tool, 1);
+}
+
+void GEditController::setTool(GTool* tool) {
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+    static_cast<GEditUnitController*>(n->element)->setTool(tool);
+  updateCursor();
+}
+
+void GEditController::updateCursor() {
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next) {
+    auto* unit = static_cast<GEditUnitController*>(n->element);
+    auto* frame = static_cast<GEditFrame*>(CmObjectCast("GEditFrame", unit->getFrame()));
+    GViewer* view = frame ? frame->findViewUnderMouse() : nullptr;
+    if (!view) continue;
+    const UPoint p = view->getMouseLocation();
+    if (GTool* tool = view->getTool()) {
+      if (UCursor* cursor = tool->getCursor(p)) view->setCursor(cursor);
+      if (tool->isTypeOf("GSelectTool")) tool->setCursorKind(0);
+    }
+    view->onMouseMove(p);
+    return;
+  }
+}
+
+void GEditController::update(CmObject* changedObject, int32 message) {
+  if (changedObject && changedObject == toolIndex_ && message == 1) {
+    CmArray tools(0, 10);
+    collectTools(tools);
+    if (auto* tool = static_cast<GTool*>(tools.at(toolIndex_->getValue()))) setTool(tool);
+    return;
+  }
+  auto* changed = static_cast<GTool*>(CmObjectCast("GTool", changedObject));
+  if (!changed) return;
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next) {
+    auto* unit = static_cast<GEditUnitController*>(n->element);
+    for (int32 i = 0; i < unit->countViews(); ++i) {
+      GTool* own = unit->getView(i)->getTool();
+      if (own && own != changed && sameClass(own, changed) &&
+          own->getOptionTag() != changed->getOptionTag())
+        own->setOption(changed->getOptionTag());
+    }
+  }
+  updateCursor();
+}
+
+bool GEditController::performToolCommand(GAction* action, bool query) {
+  CmArray tools(0, 10);
+  if (!action || !collectTools(tools)) return false;
+  const int32 n = tools.count();
+  GTool* current = nullptr;
+  for (CmLinkedList::Node* node = units_.getHead(); node && !current; node = node->next)
+    current = static_cast<GEditUnitController*>(node->element)->getCurrentTool();
+  if (!current) return false;
+  int32 index = -1;
+  for (int32 i = 0; i < n && index < 0; ++i)
+    if (sameClass(tools.at(i), current)) index = i;
+  if (index < 0) return false;
+  const char* name = action->getName().text();
+  int32 target = -1;
+  int32 number = 0;
+  char rest = 0;
+  if (std::strcmp(name, "Next Tool") == 0) {
+    target = index + 1 >= n ? 0 : index + 1;
+  } else if (std::strcmp(name, "Previous Tool") == 0) {
+    target = index - 1 < 0 ? n - 1 : index - 1;
+  } else if (std::sscanf(name, "Tool %d%c", &number, &rest) == 1 && number >= 1 && number <= 10) {
+    target = number - 1;
+  } else {
+    for (int32 i = 0; i < n && target < 0; ++i) {
+      const char* command = static_cast<GTool*>(tools.at(i))->getName();
+      if (command && std::strcmp(command, name) == 0) target = i;
+    }
+    if (target < 0) return false;
+  }
+  if (query) return true;
+  if (target == index) {
+    auto* tool = static_cast<GTool*>(tools.at(index));
+    if (tool->optionCount() > 0) {
+      int32 next = tool->currentOptionIndex() + 1;
+      if (next >= tool->optionCount()) next = 0;
+      tool->selectOptionAt(next);
+    }
+    update(tool, 1);
+  } else if (toolIndex_) {
+    toolIndex_->setValueNotifying(target);
+  }
+  return true;
+}
+
+bool GEditController::storeToolSettings(FAttributes& attributes) const {
+  CmArray tools(0, 10);
+  collectTools(tools);
+  for (int32 i = 0; i < tools.count(); ++i) {
+    auto* tool = static_cast<GTool*>(tools.at(i));
+    if (tool->getName()) attributes.setInt(tool->getName(), tool->currentOptionIndex());
+  }
+  attributes.setInt("SelectedToolIndex", toolIndex_ ? toolIndex_->getValue() : 0);
+  return true;
+}
+
+bool GEditController::restoreToolSettings(FAttributes& attributes) {
+  CmArray tools(0, 10);
+  int64 stored = 0;
+  if (!collectTools(tools) || !attributes.getInt64("SelectedToolIndex", stored)) return false;
+  if (toolIndex_)
+    toolIndex_->setValueNotifying(stored <= toolIndex_->getMax() ? static_cast<int32>(stored) : 0);
+  for (int32 i = 0; i < tools.count(); ++i) {
+    auto* tool = static_cast<GTool*>(tools.at(i));
+    int64 option = 0;
+    if (tool->getName() && attributes.getInt64(tool->getName(), option) &&
+        option != tool->currentOptionIndex()) {
+      tool->selectOptionAt(static_cast<int32>(option));
+      update(tool, 1);
+    }
+  }
+  return true;
+}
+
+// ---- Messages
+
+int32 GEditController::routeToUnits(FMessage& message) {
+  const int32 answer = routeMessage(message, current_, units_);
+  if (answer != 2) return answer;
+  GAction* action = actionOf(message);
+  if (GActionProcessorBase* processor = getActionProcessor(); action && processor)
+    processor->perform(action);
+  return 1;
+}
+
+int32 GEditController::handleMessage(FMessage& message) {
+  const uint32 id = message.getId();
+  if (id == 3 || id == 4) return 1;
+  if (message.isMessage("Select Tool")) {
+    selectToolIndex(static_cast<int32>(message.getInt("Index")));
+    return 1;
+  }
+  if (message.isMessage("Begin Manipulation") || message.isMessage("End Manipulation")) {
+    setManipulating(message.isMessage("Begin Manipulation"));
+    for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+      static_cast<GEditUnitController*>(n->element)->handleMessage(message);
+    return 1;
+  }
+  if (message.isMessage("On Activate")) {
+    onActivate(message.getInt("State") != 0);
+    return 1;
+  }
+  if (id == 0) {
+    for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+      if (!static_cast<GEditUnitController*>(n->element)->canClose()) return -1;
+    return 1;
+  }
+  if (message.isMessage("Before Close")) {
+    for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+      static_cast<GEditUnitController*>(n->element)->handleMessage(message);
+    return 1;
+  }
+  GAction* action = actionOf(message);
+  const bool query = id == static_cast<uint32>(GAction::kQuery);
+  if (action && (query || id == static_cast<uint32>(GAction::kPerform))) {
+    GActionProcessorBase* processor = getActionProcessor();
+    if (action->is("Edit", "Undo") || action->is("Edit", "Redo")) {
+      if (!processor || processor->isBusy() || query) return -1;
+      if (action->is("Edit", "Undo"))
+        processor->undo();
+      else
+        processor->redo();
+      return 1;
+    }
+    if (action->is("Edit", "History")) {
+      auto* history = static_cast<GActionProcessor*>(CmObjectCast("GActionProcessor", processor));
+      if (!history) return 0;
+      if (history->isBusy()) return -1;
+      if (query) return history->getUndoAction() || history->getRedoAction() ? 1 : 0;
+      history->showHistory();
+      return 1;
+    }
+    if (action->getCategory().isEqual(FString("Tool")) &&
+        !action->getName().isEqual(FString("Popup Tools")))
+      return performToolCommand(action, query) ? 1 : 0;
+  }
+  return routeToUnits(message);
+}

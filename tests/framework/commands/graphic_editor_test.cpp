@@ -1,0 +1,451 @@
+// The graphic editor on the test display, edited with real input through its edit
+// controller: a window whose edit frame holds one viewer of a small drawing (rectangles and
+// lines), a unit with the select, size and line tools, and the controller's own action
+// processor for undo and redo.
+#include "GActionProcessor.h"
+#include "GEditController.h"
+#include "GEditUnitController.h"
+#include "GManipulator.h"
+#include "GDragFeedback.h"
+#include "GTool.h"
+#include "Gesture.h"
+#include "GraphicTestModel.h"
+#include "UCrossHairCursor.h"
+#include "UCursor.h"
+#include "UDocWindow.h"
+#include "URubberBand.h"
+#include "UValue.h"
+#include "WindowTestSupport.h"
+#include <gtest/gtest.h>
+
+using namespace graphictest;
+using controltest::Gesture;
+using controltest::Key;
+using controltest::play;
+using controltest::screenOf;
+
+namespace {
+class GraphicEditorTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+    window = new UDocWindow(URect(100, 100, 460, 380), UWindow::kResizable, "drawing");
+    ASSERT_NE(window->getNativeHandle(), nullptr);
+    drawing = new Drawing;
+    a = drawing->add(URect(20, 20, 80, 60));
+    b = drawing->add(URect(120, 30, 170, 90));
+    controller = new GEditController;
+    processor = new GActionProcessor;
+    processor->addReference();
+    controller->setActionProcessor(processor);
+    unit = new GEditUnitController;
+    unit->addTool(selectTool = new GSelectTool);
+    unit->addTool(sizeTool = new GSizeTool(nullptr, GSizeTool::kLeft | GSizeTool::kRight));
+    unit->addTool(lineTool = new GLineTool);
+    controller->addUnit(unit);
+    window->setController(controller);
+    frame = new GEditFrame(URect(0, 0, 360, 280), unit);
+    frame->setAttachment(UView::kAttachAll);
+    viewer = new DrawingViewer(URect(0, 0, 360, 280), drawing);
+    viewer->setAttachment(UView::kAttachAll);
+    frame->addView(viewer);
+    controltest::showInWindow(window, frame);
+  }
+  void TearDown() override {
+    window->setController(nullptr);
+    window->close();
+    windowtest::runLoopFor(30);
+    controller->dropReference();
+    unit->dropReference();
+    for (GTool* t : {static_cast<GTool*>(selectTool), static_cast<GTool*>(sizeTool),
+                     static_cast<GTool*>(lineTool)})
+      t->dropReference();
+    processor->dropReference();
+    drawing->dropReference();
+    UController::get().reset();
+    UCursor::releaseCache();
+  }
+  void selectTool_(int32 index) {
+    controller->selectToolIndex(index);
+    windowtest::runLoopFor(50);
+  }
+  // A press at the first point, moves through the others, the release at the last.
+  void drag(Gesture& g, std::vector<UPoint> points) {
+    const UPoint first = screenOf(viewer, points[0].h, points[0].v);
+    g.move(first.h, first.v).pause(150).press().pause(150);
+    for (size_t i = 1; i < points.size(); ++i) {
+      const UPoint p = screenOf(viewer, points[i].h, points[i].v);
+      g.move(p.h, p.v).pause(150);
+    }
+    g.release().pause(100);
+  }
+  uint32 pixel(int32 x, int32 y) {
+    UPoint p(x, y);
+    viewer->localToWindow(p);
+    return windowtest::clientPixel(window, p.h, p.v) & 0xFFFFFF;
+  }
+  int32 selected() { return viewer->getSelection()->count(); }
+  int32 undoCount() { return processor->getUndoStack().count(); }
+
+  UDocWindow* window = nullptr;
+  Drawing* drawing = nullptr;
+  Shape *a = nullptr, *b = nullptr;
+  GEditController* controller = nullptr;
+  GActionProcessor* processor = nullptr;
+  GEditUnitController* unit = nullptr;
+  GSelectTool* selectTool = nullptr;
+  GSizeTool* sizeTool = nullptr;
+  GLineTool* lineTool = nullptr;
+  GEditFrame* frame = nullptr;
+  DrawingViewer* viewer = nullptr;
+};
+
+TEST_F(GraphicEditorTest, TheViewerJoinsItsUnitAndWorksWithItsOwnCopyOfTheTool) {
+  EXPECT_EQ(viewer->getEditUnit(), unit);
+  EXPECT_EQ(viewer->getEditController(), controller);
+  EXPECT_EQ(controller->getCurrentUnit(), unit);
+  ASSERT_NE(viewer->getTool(), nullptr);
+  EXPECT_STREQ(viewer->getTool()->getClassName(), "GSelectTool");
+  EXPECT_NE(viewer->getTool(), selectTool) << "a copy, not the unit's tool";
+  EXPECT_EQ(viewer->getTool()->getView(), viewer);
+  EXPECT_EQ(controller->getToolIndex()->getMax(), 2);
+}
+
+TEST_F(GraphicEditorTest, AClickSelectsAnObjectAndARubberBandSelectsThoseInside) {
+  Gesture click;
+  const UPoint inA = screenOf(viewer, 50, 40);
+  click.move(inA.h, inA.v).pause(150).press().pause(80).release().pause(100);
+  ASSERT_TRUE(play(click, [&] { return selected() == 1; }));
+  EXPECT_TRUE(viewer->getSelection()->contains(a));
+  EXPECT_EQ(pixel(20, 40), kSelected) << "the selected rectangle drawn in red";
+  EXPECT_EQ(pixel(120, 50), kInk);
+
+  // A band from empty space around both: the press empties the selection, the release
+  // selects what lies inside.
+  Gesture band;
+  drag(band, {UPoint(10, 10), UPoint(100, 80), UPoint(200, 120)});
+  ASSERT_TRUE(play(band, [&] { return selected() == 2; }));
+  EXPECT_TRUE(viewer->getSelection()->contains(b));
+  windowtest::screenshot(window, "graphic_rubber_band_selection");
+  EXPECT_EQ(undoCount(), 0) << "selecting is no edit";
+
+  // A band that catches nothing, started on empty space without modifiers, empties it.
+  Gesture empty;
+  drag(empty, {UPoint(200, 150), UPoint(260, 200)});
+  ASSERT_TRUE(play(empty, [&] { return selected() == 0; }));
+}
+
+TEST_F(GraphicEditorTest, SizingAnEdgeIsOneUndoableAction) {
+  selectTool_(1);
+  ASSERT_STREQ(viewer->getTool()->getClassName(), "GSizeTool");
+  Gesture g;
+  // On the right half of A: the right edge follows, the vertical stays at the start's.
+  drag(g, {UPoint(70, 40), UPoint(90, 70), UPoint(110, 90)});
+  ASSERT_TRUE(play(g, [&] { return undoCount() == 1; }));
+  EXPECT_EQ(a->rect, URect(20, 20, 110, 60));
+  EXPECT_EQ(pixel(109, 40), kSelected);
+  windowtest::screenshot(window, "graphic_sized");
+  processor->undo();
+  EXPECT_EQ(a->rect, URect(20, 20, 80, 60));
+  processor->redo();
+  EXPECT_EQ(a->rect, URect(20, 20, 110, 60));
+  // Undo through the handler chain, as the Edit menu fires it.
+  GAction undo("Edit", "Undo");
+  FMessage m(GAction::kPerform);
+  m.setObject("Action", &undo, false);
+  EXPECT_EQ(controller->handleMessage(m), 1);
+  EXPECT_EQ(a->rect, URect(20, 20, 80, 60));
+}
+
+TEST_F(GraphicEditorTest, EscapeCancelsASizeAndLeavesTheModelAsItWas) {
+  selectTool_(1);
+  std::atomic<bool> moved{false};
+  Gesture g;
+  const UPoint start = screenOf(viewer, 70, 40), far = screenOf(viewer, 130, 40);
+  g.move(start.h, start.v).pause(150).press().pause(150).move(far.h, far.v).pause(200);
+  g.keyDown(Key::Escape).pause(200).release().keyUp(Key::Escape).pause(100);
+  ASSERT_TRUE(play(g, [] { return true; }));
+  windowtest::runLoopFor(200);
+  EXPECT_EQ(a->rect, URect(20, 20, 80, 60));
+  EXPECT_EQ(undoCount(), 0);
+}
+
+TEST_F(GraphicEditorTest, TheLineToolDrawsALineFromLeftToRight) {
+  selectTool_(2);
+  Gesture g;
+  // Drawn from right to left: the action's start is where the drag ended.
+  drag(g, {UPoint(300, 200), UPoint(260, 180), UPoint(220, 160)});
+  ASSERT_TRUE(play(g, [&] { return drawing->count() == 3; }));
+  Shape* line = drawing->at(2);
+  EXPECT_TRUE(line->isLine);
+  EXPECT_EQ(line->rect, URect(220, 160, 300, 200));
+  EXPECT_EQ(pixel(260, 180), kInk);
+  windowtest::screenshot(window, "graphic_line");
+  processor->undo();
+  EXPECT_EQ(drawing->count(), 2);
+  processor->redo();
+  EXPECT_EQ(drawing->count(), 3);
+
+  // A click without movement draws nothing.
+  Gesture click;
+  const UPoint p = screenOf(viewer, 250, 230);
+  click.move(p.h, p.v).pause(150).press().pause(100).release().pause(100);
+  ASSERT_TRUE(play(click, [] { return true; }));
+  windowtest::runLoopFor(100);
+  EXPECT_EQ(drawing->count(), 3);
+  EXPECT_EQ(undoCount(), 1);
+}
+
+TEST_F(GraphicEditorTest, DraggingTheSelectionMovesItAndAltDraggingCopiesIt) {
+  Gesture g;
+  // A press on A drags the selection; the drop moves it by the mouse's way.
+  drag(g, {UPoint(50, 40), UPoint(60, 50), UPoint(80, 70), UPoint(110, 120)});
+  ASSERT_TRUE(play(g, [&] { return undoCount() == 1; }));
+  EXPECT_EQ(a->rect, URect(80, 100, 140, 140));
+  EXPECT_EQ(drawing->count(), 2);
+  windowtest::screenshot(window, "graphic_moved");
+  processor->undo();
+  EXPECT_EQ(a->rect, URect(20, 20, 80, 60));
+
+  if (controltest::modifiersMayDropDuringDrags())
+    GTEST_SKIP() << "modifier keys sent as input may drop during drags here";
+  Gesture copy;
+  const UPoint from = screenOf(viewer, 50, 40), mid = screenOf(viewer, 70, 60),
+               to = screenOf(viewer, 250, 200);
+  copy.move(from.h, from.v).pause(150).keyDown(Key::Alt).pause(100).press().pause(150);
+  copy.move(mid.h, mid.v).pause(150).move(to.h, to.v).pause(200).release().pause(100);
+  copy.keyUp(Key::Alt).pause(100);
+  ASSERT_TRUE(play(copy, [&] { return drawing->count() == 3; }));
+  EXPECT_EQ(a->rect, URect(20, 20, 80, 60)) << "the original stays";
+  EXPECT_EQ(drawing->at(2)->rect, URect(220, 180, 280, 220));
+  EXPECT_EQ(processor->getUndoAction()->getName(), FString("Duplicate"));
+  processor->undo();
+  EXPECT_EQ(drawing->count(), 2);
+}
+
+// A viewer that keeps the last action of a drop and accepts it.
+class DropRecorder : public GViewer {
+public:
+  explicit DropRecorder(uint32 flags) : GViewer(URect(0, 0, 300, 200), nullptr) {
+    setViewerFlags(flags);
+  }
+  ~DropRecorder() override {
+    if (last) last->dropReference();
+  }
+  int32 handleMessage(FMessage& m) override {
+    auto* action = static_cast<GAction*>(m.getObject("Action"));
+    if (m.getId() != static_cast<uint32>(GAction::kPerform) || !action) return 0;
+    if (last) last->dropReference();
+    last = action->copy();
+    origin = *static_cast<UPoint*>(action->getObject("Origin"));
+    destination = *static_cast<UPoint*>(action->getObject("Destination"));
+    return 1;
+  }
+  GAction* last = nullptr;
+  UPoint origin, destination;
+};
+
+TEST_F(GraphicEditorTest, ADropOfTheOwnSelectionMovesOrCopiesByTheHeldModifiers) {
+  struct Case {
+    const char* name;
+    int32 held;
+    const char* action;
+    bool light;
+    int32 effect;
+  };
+  const Case cases[] = {
+      {"ShiftAlt", UController::kShift | UController::kAlt, "Duplicate", true, UDragPack::kCopied},
+      {"Alt", UController::kAlt, "Duplicate", false, UDragPack::kCopied},
+      {"Shift", UController::kShift, "Move", false, UDragPack::kMoved},
+      {"Ctrl", UController::kCtrl, "Move", false, UDragPack::kMoved},
+      {"CtrlAlt", UController::kCtrl | UController::kAlt, "Duplicate", false, UDragPack::kCopied},
+      {"None", 0, "Move", false, UDragPack::kMoved}};
+  for (const Case& c : cases) {
+    DropRecorder recorder(GViewer::kDragBothAxes);
+    frame->addView(&recorder);
+    recorder.addReference();
+    UController::get().setMousePosition(screenOf(&recorder, 40, 50));
+    auto* pack = new UDragPack(recorder.getSelection(), &recorder, 11);
+    UController::get().setModifierFlags(c.held);
+    EXPECT_EQ(recorder.drop(UPoint(90, 20), pack), c.effect) << c.name;
+    ASSERT_NE(recorder.last, nullptr) << c.name;
+    EXPECT_TRUE(recorder.last->is("Edit", c.action)) << c.name;
+    EXPECT_EQ(recorder.last->getInt("LightCopy"), c.light ? 1 : 0) << c.name;
+    EXPECT_EQ(recorder.destination.h - recorder.origin.h, 50) << c.name;
+    pack->dropReference();
+    frame->removeView(&recorder);
+  }
+  UController::get().setModifierFlags(0);
+  // Without free two-axis moves the vertical coordinates are left as they are; with them a
+  // destination above the top edge becomes 0.
+  for (const uint32 flags : {0u, static_cast<uint32>(GViewer::kDragBothAxes)}) {
+    DropRecorder recorder(flags);
+    frame->addView(&recorder);
+    recorder.addReference();
+    UController::get().setMousePosition(screenOf(&recorder, 40, 50));
+    auto* pack = new UDragPack(recorder.getSelection(), &recorder, 11);
+    recorder.drop(UPoint(60, -30), pack);
+    EXPECT_EQ(recorder.destination.v, flags ? 0 : -30) << flags;
+    pack->dropReference();
+    frame->removeView(&recorder);
+  }
+  // A foreign pack is not this viewer's to drop.
+  DropRecorder other(0);
+  auto* foreign = new UDragPack(nullptr, viewer, 11);
+  EXPECT_EQ(other.drop(UPoint(10, 10), foreign), UDragPack::kNothing);
+  EXPECT_EQ(other.last, nullptr);
+  foreign->dropReference();
+}
+
+TEST_F(GraphicEditorTest, EditorWindowsOpenAndCloseManyTimesWithTheWindowGoingFirst) {
+  for (int32 cycle = 0; cycle < 12; ++cycle) {
+    auto* w = new UDocWindow(URect(140, 140, 400, 340), UWindow::kResizable, "cycle");
+    auto* c = new GEditController;
+    auto* u = new GEditUnitController;
+    auto* tool = new GSelectTool;
+    u->addTool(tool);
+    c->addUnit(u);
+    w->setController(c);
+    auto* f = new GEditFrame(URect(0, 0, 260, 200), u);
+    auto* v = new DrawingViewer(URect(0, 0, 260, 200), drawing);
+    f->addView(v);
+    controltest::showInWindow(w, f);
+    ASSERT_EQ(v->getEditUnit(), u) << cycle;
+    if (cycle % 4 == 0) {
+      Gesture g;
+      const UPoint p = screenOf(v, 50, 40);
+      g.move(p.h, p.v).pause(100).press().pause(60).release().pause(60);
+      ASSERT_TRUE(play(g, [&] { return v->getSelection()->count() == 1; })) << cycle;
+    }
+    // The window (the viewers' parent) goes first; the viewers leave their unit on the way.
+    w->setController(nullptr);
+    w->close();
+    windowtest::runLoopFor(20);
+    EXPECT_EQ(u->countViews(), 0) << cycle;
+    c->dropReference();
+    u->dropReference();
+    tool->dropReference();
+  }
+  EXPECT_EQ(drawing->count(), 2);
+}
+
+TEST_F(GraphicEditorTest, ToolCommandsWrapAndTool7SelectsTheLast) {
+  GAction next("Tool", "Next Tool");
+  EXPECT_TRUE(controller->performToolCommand(&next, true));
+  controller->selectToolIndex(2);
+  EXPECT_TRUE(controller->performToolCommand(&next, false));
+  EXPECT_EQ(controller->getToolIndex()->getValue(), 0);
+  GAction previous("Tool", "Previous Tool");
+  EXPECT_TRUE(controller->performToolCommand(&previous, false));
+  EXPECT_EQ(controller->getToolIndex()->getValue(), 2);
+  GAction seventh("Tool", "Tool 7");
+  controller->selectToolIndex(0);
+  EXPECT_TRUE(controller->performToolCommand(&seventh, false));
+  EXPECT_EQ(controller->getToolIndex()->getValue(), 2);
+  EXPECT_STREQ(viewer->getTool()->getClassName(), "GLineTool");
+  GAction byName("Tool", "Select Tool");
+  EXPECT_TRUE(controller->performToolCommand(&byName, false));
+  EXPECT_EQ(controller->getToolIndex()->getValue(), 0);
+  GAction unknown("Tool", "No Such Tool");
+  EXPECT_FALSE(controller->performToolCommand(&unknown, false));
+  // The query of Undo is never answered positively here.
+  GAction undo("Edit", "Undo");
+  FMessage q(GAction::kQuery);
+  q.setObject("Action", &undo, false);
+  EXPECT_EQ(controller->handleMessage(q), -1);
+}
+
+TEST_F(GraphicEditorTest, TheCrossHairDrawsItsMaskBandsAndLines) {
+  UCrossHairSettings saved = UCrossHairSettings::get();
+  UCrossHairSettings::get() = {true, 2, 0xAAFFAA, 0x000000, 0};
+  viewer->showCrossHair(UPoint(200, 150), nullptr);
+  windowtest::runLoopFor(100);
+  // Mask width 2: the vertical mask covers x - 1 to x + 1, the line lies on x.
+  EXPECT_EQ(pixel(200, 200), kInk);
+  EXPECT_EQ(pixel(199, 200), 0xAAFFAAu);
+  EXPECT_EQ(pixel(201, 200), 0xAAFFAAu);
+  EXPECT_EQ(pixel(202, 200), kPaper);
+  EXPECT_EQ(pixel(198, 200), kPaper);
+  EXPECT_EQ(pixel(250, 150), kInk);
+  EXPECT_EQ(pixel(250, 149), 0xAAFFAAu);
+  EXPECT_EQ(pixel(250, 152), kPaper);
+  URect vertical, horizontal;
+  viewer->getCrossHair()->getBands(vertical, horizontal);
+  EXPECT_EQ(vertical.left, 198);
+  EXPECT_EQ(vertical.right, 204);
+  EXPECT_EQ(horizontal.top, 148);
+  EXPECT_EQ(horizontal.bottom, 154);
+  windowtest::screenshot(window, "graphic_cross_hair");
+  // A horizontal move repaints the vertical band only; the horizontal line stays whole.
+  viewer->moveCrossHair(UPoint(240, 150), nullptr);
+  windowtest::runLoopFor(100);
+  EXPECT_EQ(pixel(200, 200), kPaper);
+  EXPECT_EQ(pixel(240, 200), kInk);
+  EXPECT_EQ(pixel(200, 150), kInk) << "the horizontal line drawn again across the old band";
+  viewer->hideCrossHair();
+  windowtest::runLoopFor(100);
+  EXPECT_EQ(pixel(240, 200), kPaper);
+  EXPECT_EQ(pixel(250, 150), kPaper);
+  UCrossHairSettings::get() = saved;
+}
+
+TEST_F(GraphicEditorTest, TheDragFrameIsADottedOutlineOfTheBlockWhereTheDropWillPlaceIt) {
+  GSelection* selection = viewer->getSelection();
+  selection->add(a);
+  selection->add(b);
+  windowtest::runLoopFor(50);
+  // The drag starts at (50, 40) in A; the mouse is now 100 right and 120 down of it.
+  UController::get().setMousePosition(screenOf(viewer, 50, 40));
+  auto* pack = new UDragPack(selection, viewer, 11);
+  GDragFeedback feedback(viewer, pack);
+  EXPECT_EQ(pack->getItemRect(), URect(20, 20, 170, 90)) << "the selection's bounds";
+  feedback.show(pack, viewer);
+  feedback.move(pack, viewer, screenOf(viewer, 150, 160));
+  windowtest::runLoopFor(50);
+  // The block's frame: its corner moved by the mouse's way, its size the block's, the
+  // outline drawn from (left, top) to (right - 1, bottom - 1).
+  const URect f(120, 140, 270, 210);
+  EXPECT_EQ(feedback.getFrame(), f);
+  int32 inkTop = 0, inkLeft = 0;
+  for (int32 x = f.left; x < f.right; ++x) inkTop += pixel(x, f.top) == kInk ? 1 : 0;
+  for (int32 y = f.top; y < f.bottom; ++y) inkLeft += pixel(f.left, y) == kInk ? 1 : 0;
+  EXPECT_GT(inkTop, f.getWidth() / 4) << "a dotted line along the top";
+  EXPECT_LT(inkTop, f.getWidth()) << "dotted, not solid";
+  EXPECT_GT(inkLeft, f.getHeight() / 4);
+  EXPECT_GT(pixel(f.right - 1, f.top + 1) == kInk || pixel(f.right - 1, f.top + 2) == kInk, 0);
+  EXPECT_EQ(pixel(f.right, f.top + 5), kPaper) << "nothing right of right - 1";
+  EXPECT_EQ(pixel(150, 170), kPaper) << "the inside stays";
+  EXPECT_EQ(pixel(20, 40), kSelected) << "the objects stay where they are until the drop";
+  windowtest::screenshot(window, "graphic_drag_frame");
+  // The next step takes the old frame away.
+  feedback.move(pack, viewer, screenOf(viewer, 60, 200));
+  windowtest::runLoopFor(50);
+  int32 left = 0;
+  for (int32 x = f.left; x < f.right; ++x) left += pixel(x, f.top) == kInk ? 1 : 0;
+  EXPECT_EQ(left, 0);
+  feedback.hide(pack, viewer);
+  windowtest::runLoopFor(50);
+  const URect g = feedback.getFrame();
+  EXPECT_TRUE(g.isEmpty());
+  EXPECT_EQ(pixel(30, 180), kPaper) << "hidden";
+  pack->dropReference();
+}
+
+TEST_F(GraphicEditorTest, TheRubberBandInvertsItsFrameAndDrawingItTwiceRemovesIt) {
+#if !defined(_WIN32)
+  GTEST_SKIP() << "the Mac stand-in's devices do not draw the inverting mode";
+#endif
+  URubberBand band(viewer, URect(200, 150, 260, 200), UPoint(200, 150), URubberBand::kRight);
+  band.draw();
+  windowtest::runLoopFor(50);
+  EXPECT_EQ(pixel(200, 170), 0x000000u) << "white inverted";
+  EXPECT_EQ(pixel(230, 150), 0x000000u);
+  EXPECT_EQ(pixel(230, 170), kPaper) << "the inside stays";
+  windowtest::screenshot(window, "graphic_rubber_band");
+  band.erase();
+  windowtest::runLoopFor(50);
+  EXPECT_EQ(pixel(200, 170), kPaper);
+}
+} // namespace

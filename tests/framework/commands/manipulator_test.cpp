@@ -1,0 +1,342 @@
+// The manipulators' decisions without a display: the direct manipulator's axis lock and
+// visible bounds, the size manipulator's step (one edge keeps the other coordinate, the
+// horizontal limit, snapping) and its action, the line's ends, the null manipulator, and
+// the size tool's edge choice.
+#include "CmArray.h"
+#include "FMessage.h"
+#include "GAction.h"
+#include "GActionProcessor.h"
+#include "GEditController.h"
+#include "GEditUnitController.h"
+#include "GEditModifierPool.h"
+#include "GManipulator.h"
+#include "GTool.h"
+#include "GView.h"
+#include "UController.h"
+#include "FAttributes.h"
+#include "UCrossHairCursor.h"
+#include "UCrossHairPreference.h"
+#include "USecondsValue.h"
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+// A viewer that snaps to a 10-pixel grid when asked, records the actions it is sent and
+// holds one object.
+class RecordingViewer : public GViewer {
+public:
+  RecordingViewer() : GViewer(URect(0, 0, 400, 300), nullptr) {}
+  ~RecordingViewer() override {
+    if (last) last->dropReference();
+  }
+  bool snapPoint(UPoint& p, CmObject*) override {
+    if (grid) {
+      p.h = (p.h + 5) / 10 * 10;
+      p.v = (p.v + 5) / 10 * 10;
+    }
+    return true;
+  }
+  CmObject* objectAt(const UPoint& p) override { return box.pointInside(p) ? &object : nullptr; }
+  bool getObjectBounds(CmObject* o, URect& out) override {
+    if (o != &object) return false;
+    out = box;
+    return true;
+  }
+  int32 handleMessage(FMessage& m) override {
+    auto* action = static_cast<GAction*>(m.getObject("Action"));
+    if (!action) return GViewer::handleMessage(m);
+    if (last) last->dropReference();
+    last = action;
+    last->addReference();
+    return 1;
+  }
+  bool grid = false;
+  URect box{100, 100, 200, 160};
+  CmObject object;
+  GAction* last = nullptr;
+};
+
+TEST(GDirectManipulator, CtrlLocksToTheAxisOfTheLargerWayAndReleasingItFreesTheMove) {
+  RecordingViewer viewer;
+  GDirectManipulator m(&viewer, UPoint(100, 100), 0, GDirectManipulator::kAxisLock);
+  const URect visible(0, 0, 400, 300);
+  struct Step {
+    UPoint mouse;
+    bool ctrl;
+    UPoint expected;
+  };
+  const Step steps[] = {
+      {UPoint(130, 110), false, UPoint(130, 110)}, // free
+      {UPoint(140, 120), true, UPoint(140, 100)},  // Ctrl: horizontal, the larger way
+      {UPoint(150, 190), true, UPoint(150, 100)},  // held: stays horizontal
+      {UPoint(150, 190), false, UPoint(150, 190)}, // released: free
+      {UPoint(110, 110), true, UPoint(100, 110)},  // a tie locks vertically
+      {UPoint(500, -20), false, UPoint(400, 0)},   // kept inside the visible part
+  };
+  for (const Step& s : steps) {
+    const UPoint got = m.constrain(s.mouse, false, s.ctrl, visible);
+    EXPECT_EQ(got, s.expected) << s.mouse.h << "," << s.mouse.v << (s.ctrl ? " ctrl" : "");
+  }
+  // Ctrl held at the press: the axis follows the larger way at every step.
+  EXPECT_EQ(m.constrain(UPoint(150, 110), true, true, visible), UPoint(150, 100));
+  EXPECT_EQ(m.constrain(UPoint(110, 150), true, true, visible), UPoint(100, 150));
+  GDirectManipulator free(&viewer, UPoint(100, 100), 0,
+                          GDirectManipulator::kFreeHorizontal | GDirectManipulator::kFreeVertical);
+  EXPECT_EQ(free.constrain(UPoint(500, -20), false, false, visible), UPoint(500, -20));
+}
+
+TEST(GSizeManipulator, OneEdgeKeepsTheOtherCoordinateAndStaysWithinTheHorizontalLimit) {
+  RecordingViewer viewer;
+  const URect old(100, 100, 200, 160), limit(0, 0, 300, 200);
+  GSizeManipulator left(&viewer, UPoint(100, 130), GSizeManipulator::kLeft, old, limit, nullptr);
+  EXPECT_EQ(left.step(UPoint(60, 190)), UPoint(60, 130)) << "a left-edge drag never changes v";
+  URect r;
+  left.getNewRect(r);
+  EXPECT_EQ(r, URect(60, 100, 200, 160));
+  EXPECT_EQ(left.step(UPoint(-50, 130)), UPoint(0, 130)) << "not past the limit's left";
+  GSizeManipulator right(&viewer, UPoint(200, 130), GSizeManipulator::kRight, old, limit, nullptr);
+  EXPECT_EQ(right.step(UPoint(350, 130)), UPoint(300, 130)) << "not past the limit's right";
+  GSizeManipulator bottom(&viewer, UPoint(150, 160), GSizeManipulator::kBottom, old, limit,
+                          nullptr);
+  EXPECT_EQ(bottom.step(UPoint(10, 400)), UPoint(150, 400)) << "the vertical is not limited";
+  bottom.getNewRect(r);
+  EXPECT_EQ(r, URect(100, 100, 200, 400));
+  // Snapping applies unless switched off; the raw position is recorded unless asked.
+  viewer.grid = true;
+  GSizeManipulator snapped(&viewer, UPoint(200, 130), GSizeManipulator::kRight, old, limit,
+                           nullptr);
+  EXPECT_EQ(snapped.step(UPoint(233, 130)), UPoint(230, 130));
+  snapped.getNewRect(r);
+  EXPECT_EQ(r.right, 233) << "the raw position without flag 0x80";
+  GSizeManipulator recorded(&viewer, UPoint(200, 130),
+                            GSizeManipulator::kRight | GSizeManipulator::kRecordSnapped, old, limit,
+                            nullptr);
+  recorded.step(UPoint(233, 130));
+  recorded.getNewRect(r);
+  EXPECT_EQ(r.right, 230);
+  GSizeManipulator raw(&viewer, UPoint(200, 130),
+                       GSizeManipulator::kRight | GSizeManipulator::kNoSnapping, old, limit,
+                       nullptr);
+  EXPECT_EQ(raw.step(UPoint(233, 130)), UPoint(233, 130));
+}
+
+TEST(GSizeManipulator, TheSizeActionCarriesTheRectanglesAndNoActionWhenNothingChanged) {
+  RecordingViewer viewer;
+  const URect old(100, 100, 200, 160), limit(0, 0, 300, 200);
+  GSizeManipulator same(&viewer, UPoint(200, 130), GSizeManipulator::kRight, old, limit,
+                        &viewer.object);
+  EXPECT_TRUE(same.finish());
+  EXPECT_EQ(viewer.last, nullptr) << "an unchanged rectangle makes no action";
+
+  GEditModifierPool& pool = GEditModifierPool::get();
+  auto* sizing = new GEditModifiers("Size Objects");
+  sizing->setEntry("Disable Snapping", UController::kShift);
+  pool.addCategory(sizing);
+  struct Case {
+    int32 held;
+    bool noSnapping;
+  };
+  for (const Case c : {Case{UController::kShift, true},
+                       Case{UController::kShift | UController::kCtrl, false}, Case{0, false}}) {
+    UController::get().setModifierFlags(c.held);
+    GSizeManipulator m(&viewer, UPoint(200, 130),
+                       GSizeManipulator::kRight | GSizeManipulator::kSizeSelection, old, limit,
+                       &viewer.object);
+    m.step(UPoint(250, 130));
+    ASSERT_TRUE(m.finish());
+    ASSERT_NE(viewer.last, nullptr);
+    EXPECT_TRUE(viewer.last->is("Edit", "Size"));
+    EXPECT_EQ(*static_cast<URect*>(viewer.last->getObject("NewSize")), URect(100, 100, 250, 160));
+    EXPECT_EQ(*static_cast<URect*>(viewer.last->getObject("OldSize")), old);
+    EXPECT_EQ(*static_cast<URect*>(viewer.last->getObject("MaxSize")), limit);
+    EXPECT_EQ(viewer.last->getObject("Object"), &viewer.object);
+    EXPECT_EQ(viewer.last->getInt("SizeSelection"), 1);
+    EXPECT_EQ(viewer.last->getInt("No Snapping"), c.noSnapping ? 1 : 0) << c.held;
+    EXPECT_FALSE(viewer.last->hasAttribute("Additional Objects"));
+  }
+  UController::get().setModifierFlags(0);
+  sizing->setEntry("Disable Snapping", 0);
+}
+
+TEST(GLineManipulator, AClickMakesNoActionAndTheEndStaysInTheVisiblePartAndLimit) {
+  RecordingViewer viewer;
+  GLineManipulator click(&viewer, UPoint(50, 50));
+  EXPECT_TRUE(click.finish());
+  EXPECT_EQ(viewer.last, nullptr);
+  GLineManipulator backwards(&viewer, UPoint(90, 40));
+  const URect visible(0, 0, 400, 300);
+  EXPECT_EQ(backwards.keepInside(UPoint(-5, 400), visible), UPoint(0, 300));
+  backwards.setLimit(URect(20, 20, 100, 100));
+  EXPECT_EQ(backwards.keepInside(UPoint(10, 80), visible), UPoint(20, 80));
+}
+
+TEST(GNullManipulator, ItsResultIsTheOneGivenAndItIsItsOwnInterpreter) {
+  GNullManipulator yes(true), no(false);
+  EXPECT_TRUE(yes.finish());
+  EXPECT_FALSE(no.finish());
+  EXPECT_EQ(yes.getInterpreter(), &yes);
+  EXPECT_FALSE(yes.notifiesController()) << "a click needs no bracket";
+  std::unique_ptr<GNullManipulator, void (*)(GNullManipulator*)> copy(
+      static_cast<GNullManipulator*>(yes.clone()), [](GNullManipulator* m) { m->dropReference(); });
+  EXPECT_EQ(copy->getInterpreter(), copy.get());
+  EXPECT_TRUE(copy->isTypeOf("GManipulator"));
+  EXPECT_STREQ(copy->getClassName(), "GNullManipulator");
+}
+
+TEST(GSizeTool, TheEdgeUnderThePressFollowsTheMaskAndTheObjectsMiddle) {
+  RecordingViewer viewer;
+  struct Case {
+    int32 mask;
+    UPoint p;
+    int32 edges;
+  };
+  const Case cases[] = {
+      {GSizeTool::kLeft | GSizeTool::kRight, UPoint(120, 130), GSizeTool::kLeft},
+      {GSizeTool::kLeft | GSizeTool::kRight, UPoint(150, 130), GSizeTool::kRight},
+      {GSizeTool::kRight, UPoint(110, 130), GSizeTool::kRight},
+      {GSizeTool::kLeft | GSizeTool::kTop, UPoint(190, 150), GSizeTool::kLeft | GSizeTool::kTop},
+      {15, UPoint(190, 150), GSizeTool::kRight | GSizeTool::kBottom},
+      {15, UPoint(10, 10), 0},
+  };
+  for (const Case& c : cases) {
+    GSizeTool tool(nullptr, c.mask);
+    EXPECT_EQ(tool.edgesAt(&viewer, c.p), c.edges) << c.mask << " at " << c.p.h << "," << c.p.v;
+  }
+}
+} // namespace
+
+namespace {
+TEST(CCursorWidthValue, ShowsTheFullBandWidthAndTakesATypedOne) {
+  CCursorWidthValue v;
+  struct Case {
+    const char* typed;
+    int32 value;
+    const char* shown;
+  };
+  // "4" stores 2 (shown as 3); beyond the range the value is clamped.
+  const Case cases[] = {{"5", 3, "5"}, {"4", 2, "3"}, {"1", 1, "1"}, {"9", 3, "5"}, {"x", 3, "5"}};
+  for (const Case& c : cases) {
+    v.setTextNotifying(c.typed);
+    FString text;
+    v.toString(text);
+    EXPECT_EQ(v.getValue(), c.value) << c.typed;
+    EXPECT_EQ(text, FString(c.shown)) << c.typed;
+  }
+}
+} // namespace
+
+namespace {
+// A viewer that answers every message with a fixed number and counts them.
+class AnsweringViewer : public GViewer {
+public:
+  explicit AnsweringViewer(int32 a) : GViewer(URect(0, 0, 10, 10), nullptr), answer(a) {}
+  int32 handleMessage(FMessage&) override {
+    ++asked;
+    return answer;
+  }
+  int32 answer;
+  int32 asked = 0;
+};
+
+// An action target that counts its do message.
+class CountingTarget : public CmObject {
+public:
+  int32 handleMessage(FMessage& m) override {
+    if (m.getId() == static_cast<uint32>(GAction::kDo)) ++done;
+    if (auto* a = static_cast<GAction*>(m.getObject("Action"))) a->setDone(true);
+    return 1;
+  }
+  int32 done = 0;
+};
+
+TEST(GEditUnitController, AnAnswerOf2StillReachesEveryViewerAndRunsTheActionOnce) {
+  struct Case {
+    int32 answers[3];
+    int32 result;
+    int32 askedLast;
+  };
+  const Case cases[] = {
+      {{2, 1, -1}, 2, 1}, {{0, 1, -1}, 1, 0}, {{0, 0, -1}, -1, 1}, {{0, 0, 0}, 0, 1}};
+  for (const Case& c : cases) {
+    GEditUnitController unit;
+    AnsweringViewer* viewers[3];
+    for (int32 i = 0; i < 3; ++i) {
+      viewers[i] = new AnsweringViewer(c.answers[i]);
+      unit.addView(viewers[i]);
+    }
+    FMessage m("Anything");
+    EXPECT_EQ(unit.handleMessage(m), c.result) << c.answers[0] << c.answers[1] << c.answers[2];
+    EXPECT_EQ(viewers[2]->asked, c.askedLast);
+    for (AnsweringViewer* v : viewers) {
+      unit.removeView(v);
+      v->dropReference();
+    }
+  }
+  // Through the edit controller an answer of 2 runs the message's action through its
+  // processor, once, and is handled.
+  auto* unit = new GEditUnitController;
+  auto* viewer = new AnsweringViewer(2);
+  unit->addView(viewer);
+  GEditController controller;
+  controller.addUnit(unit);
+  auto* processor = new GActionProcessor;
+  controller.setActionProcessor(processor);
+  CountingTarget target;
+  GAction action("Edit", "Move");
+  action.setTarget(&target);
+  FMessage m(GAction::kPerform);
+  m.setObject("Action", &action, false);
+  EXPECT_EQ(controller.handleMessage(m), 1);
+  EXPECT_EQ(target.done, 1);
+  EXPECT_EQ(processor->getUndoAction(), &action);
+  processor->clear();
+  unit->removeView(viewer);
+  viewer->dropReference();
+  controller.removeUnit(unit);
+  unit->dropReference();
+}
+} // namespace
+
+namespace {
+TEST(UCrossHairPreference, DefaultsGiveALightGreenMaskAndOnlyApplyChangesTheSettings) {
+  const UCrossHairSettings saved = UCrossHairSettings::get();
+  UCrossHairPreference preference;
+  auto* mask = static_cast<UColorValue*>(preference.getValue("maskColor"));
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(mask->getRGB(), 0xFFFFFFu) << "white at start";
+  EXPECT_EQ(preference.getValue("noSuchValue"), nullptr);
+  preference.restoreDefault();
+  EXPECT_EQ(mask->getRGB(), 0xAAFFAAu);
+  EXPECT_EQ(UCrossHairSettings::get().maskColor, 0xFFFFFFu) << "the settings wait for apply";
+  FString shown;
+  preference.getValue("maskWidth")->toString(shown);
+  EXPECT_EQ(shown, FString("3")) << "width 2 shows its full band of 3";
+  preference.apply();
+  EXPECT_EQ(UCrossHairSettings::get().maskColor, 0xAAFFAAu);
+  // Stored and read back under the attribute names.
+  FAttributes a;
+  ASSERT_TRUE(preference.storeAttributes(a));
+  int64 v = 0;
+  ASSERT_TRUE(a.getInt64("UserMaskColor", v));
+  EXPECT_EQ(v, 0xAAFFAA);
+  UCrossHairSettings::get().maskColor = 0x123456;
+  preference.loadAttributes(a);
+  EXPECT_EQ(UCrossHairSettings::get().maskColor, 0xAAFFAAu);
+  // The command switches the cross-hair and is always possible.
+  GAction action("Preferences", "Tools - Use Cross Hair Cursor");
+  FMessage query(GAction::kQuery);
+  query.setObject("Action", &action, false);
+  EXPECT_EQ(preference.handleMessage(query), 1);
+  const bool before = UCrossHairSettings::get().enabled;
+  FMessage perform(GAction::kPerform);
+  perform.setObject("Action", &action, false);
+  EXPECT_EQ(preference.handleMessage(perform), 1);
+  EXPECT_NE(UCrossHairSettings::get().enabled, before);
+  EXPECT_EQ(preference.getValue("enabled")->getValue(), before ? 0 : 1);
+  GAction other("Preferences", "Something Else");
+  FMessage otherQuery(GAction::kQuery);
+  otherQuery.setObject("Action", &other, false);
+  EXPECT_EQ(preference.handleMessage(otherQuery), 0);
+  UCrossHairSettings::get() = saved;
+}
+} // namespace
