@@ -47,14 +47,14 @@ using namespace hitoolbox;
 
 OpaqueEventTargetRef gApplicationTarget;
 OpaqueEventTargetRef gDispatcherTarget;
-std::deque<EventRef> gQueue;
-// The events still queued when the program ends go with it (a key typed late, say).
-struct QueueEnd {
-  ~QueueEnd() {
-    for (EventRef e : gQueue) ReleaseEvent(e);
-    gQueue.clear();
+// The queue holds a reference to each of its events; those never taken are released with it
+// when the process ends.
+struct EventQueue : std::deque<EventRef> {
+  ~EventQueue() {
+    for (EventRef e : *this) ReleaseEvent(e);
   }
-} gQueueEnd;
+};
+EventQueue gQueue;
 std::deque<XEvent> gDeferred;
 std::vector<OpaqueEventLoopTimerRef*> gTimers;
 UInt32 gModifiers = 0;
