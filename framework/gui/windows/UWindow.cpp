@@ -276,7 +276,7 @@ bool UWindow::paint(bool offscreenAllowed) {
   paintDevice_->setClipRect(r);
   if (!(style_ & kNoErase)) {
     UDrawPort port(this);
-    port.eraseRect(r);
+    if (!nativeEraseThemeBackground(port, r)) port.eraseRect(r);
   }
   drawContents(r);
   if (offscreen) {

@@ -18,6 +18,8 @@ class FAttributes;
 class IWindowShape;
 class UMenuBar;
 class IController;
+class FNPath;
+class UDrawPort;
 
 class UWindow : public UView {
 public:
@@ -42,6 +44,8 @@ public:
   // An owned window shown while its owner is active and hidden while it is not.
   static constexpr uint32 kFollowsOwnerActivation = 0x20000000;
   static constexpr uint32 kOpacityMenu = 0x40000000;
+  // Mac: the theme's dialog background (every dialog has it).
+  static constexpr uint32 kThemeBackground = 0x40000;
   // Panels with side borders of their own (the border areas report no hit).
   static constexpr uint32 kCustomSideBorders = 0x80000000;
 
@@ -134,6 +138,10 @@ public:
   // An offscreen is used only where allowed (explicit redraws) and the style permits.
   virtual bool paint(bool offscreenAllowed = false);
   virtual bool drawContents(const URect& r);
+  // Mac: the window's proxy icon names the file (null removes it). A file that does not
+  // exist yet is made for the moment and removed again. False without a native window or
+  // when the file cannot be named; Windows has no proxy icon (false).
+  virtual bool setProxyPath(FNPath* path);
   // The update region's bounding rectangle of a window without a native window.
   const URect& getUpdateRect() const { return update_; }
   void clearUpdate() { update_ = URect(); }
@@ -472,6 +480,9 @@ private:
   // The side of the system's size grip (its scroll-bar width) and the colour that fills the
   // corner around it; false where the system has no such width (the Mac).
   bool nativeSizeGripFill(int32& systemWidth, UColor& fill) const;
+  // Mac: a window with the theme's background (style 0x40000) has it filled by the theme;
+  // false where the window's own background is erased (Windows, other styles).
+  bool nativeEraseThemeBackground(UDrawPort& port, const URect& r);
 };
 
 // Suspends a window's drawing while it lives (views then only invalidate); at its end the

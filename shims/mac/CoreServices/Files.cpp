@@ -70,6 +70,13 @@ OSStatus FSRefMakePath(const FSRef* ref, UInt8* path, UInt32 maxPathSize) {
   return noErr;
 }
 
+OSErr FSGetCatalogInfo(const FSRef* ref, uint32_t whichInfo, void* catalogInfo, void* outName,
+                       FSSpec* fsSpec, FSRef* parentRef) {
+  if (!ref || whichInfo != kFSCatInfoNone || catalogInfo || outName || parentRef) return paramErr;
+  if (fsSpec) std::memcpy(fsSpec->path, ref->path, sizeof fsSpec->path);
+  return noErr;
+}
+
 OSErr FSFindFolder(int16_t domain, OSType folderType, Boolean createFolder, FSRef* foundRef) {
   if (!foundRef || domain != kUserDomain) return paramErr;
   std::string folder;

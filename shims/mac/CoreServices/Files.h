@@ -36,4 +36,26 @@ OSErr FSFindFolder(int16_t domain, OSType folderType, Boolean createFolder, FSRe
 // Moves the item into the folder under its own name; dupFNErr when that name is taken.
 OSErr FSMoveObject(const FSRef* ref, const FSRef* destinationFolder, FSRef* newRef);
 
+// A file specification: the stand-in's holds the item's path, as its FSRef does.
+// FSGetCatalogInfo answers only the specification (no catalogue information, name or parent).
+struct FSSpec {
+  char path[1024];
+};
+enum { kFSCatInfoNone = 0 };
+OSErr FSGetCatalogInfo(const FSRef* ref, uint32_t whichInfo, void* catalogInfo, void* outName,
+                       FSSpec* fsSpec, FSRef* parentRef);
+
+// Volumes: the mount points of the mount table that Disk Arbitration's stand-in reads, in
+// name order, are the volumes -1, -2, ... FSGetVolumeInfo gives a volume's root folder
+// (only by its number: the index is 0, and no information record or name is asked for);
+// nsvErr for a number without a volume.
+enum { nsvErr = -35 };
+typedef int16_t FSVolumeRefNum;
+typedef uint32_t FSVolumeInfoBitmap;
+enum { kFSVolInfoNone = 0 };
+struct HFSUniStr255;
+OSErr FSGetVolumeInfo(FSVolumeRefNum volume, uint32_t volumeIndex, FSVolumeRefNum* actualVolume,
+                      FSVolumeInfoBitmap whichInfo, void* info, HFSUniStr255* volumeName,
+                      FSRef* rootDirectory);
+
 } // extern "C"

@@ -24,7 +24,8 @@ struct QxmAEData {
   std::map<AEKeyword, AEDesc> parameters; // events
   AEEventClass eventClass = 0;
   AEEventID eventID = 0;
-  std::string target; // an event's target signature
+  std::string target;  // an event's target signature
+  bool toSelf = false; // an event sent to this process
 };
 
 namespace {
@@ -43,6 +44,7 @@ std::map<pid_t, Process>& processes() {
   return list;
 }
 pid_t gFront = 0;
+QxmAELocalReceiver gLocalReceiver = nullptr;
 pid_t gLastLaunched = 0;
 
 // Reaps the stand-in's programs that have ended (under the lock).
@@ -116,6 +118,7 @@ void copyDesc(const AEDesc& from, AEDesc& to) {
   d->eventClass = from.dataHandle->eventClass;
   d->eventID = from.dataHandle->eventID;
   d->target = from.dataHandle->target;
+  d->toSelf = from.dataHandle->toSelf;
   for (const AEDesc& item : from.dataHandle->items) {
     AEDesc copy;
     copyDesc(item, copy);
@@ -214,6 +217,54 @@ OSErr AECreateAppleEvent(AEEventClass eventClass, AEEventID eventID, const AEAdd
   result->dataHandle->eventID = eventID;
   if (target && target->dataHandle && target->descriptorType == typeApplSignature)
     result->dataHandle->target = target->dataHandle->bytes;
+  if (target && target->dataHandle && target->descriptorType == typeProcessSerialNumber &&
+      target->dataHandle->bytes.size() == sizeof(ProcessSerialNumber)) {
+    ProcessSerialNumber psn;
+    std::memcpy(&psn, target->dataHandle->bytes.data(), sizeof psn);
+    result->dataHandle->toSelf = psn.highLongOfPSN == 0 && psn.lowLongOfPSN == kCurrentProcess;
+  }
+  return noErr;
+}
+
+void QxmAESetLocalReceiver(QxmAELocalReceiver receiver) { gLocalReceiver = receiver; }
+
+OSErr AEDuplicateDesc(const AEDesc* desc, AEDesc* result) {
+  if (!desc || !result) return paramErr;
+  try {
+    copyDesc(*desc, *result);
+  } catch (const std::bad_alloc&) {
+    return kMemFullErr;
+  }
+  if (desc->dataHandle && !result->dataHandle) return kMemFullErr;
+  return noErr;
+}
+
+OSErr AEGetParamDesc(const AppleEvent* event, AEKeyword keyword, DescType desiredType,
+                     AEDesc* result) {
+  if (!result) return paramErr;
+  result->descriptorType = typeNull;
+  result->dataHandle = nullptr;
+  if (!event || event->descriptorType != typeAppleEvent || !event->dataHandle)
+    return errAENotAEDesc;
+  const auto& parameters = event->dataHandle->parameters;
+  const auto it = parameters.find(keyword);
+  if (it == parameters.end()) return errAEDescNotFound;
+  if (it->second.descriptorType == desiredType) return AEDuplicateDesc(&it->second, result);
+  return AECoerceDesc(&it->second, desiredType, result);
+}
+
+OSErr AEGetAttributePtr(const AppleEvent* event, AEKeyword keyword, DescType desiredType,
+                        DescType* typeCode, void* dataPtr, Size maxSize, Size* actualSize) {
+  if (!event || event->descriptorType != typeAppleEvent || !event->dataHandle)
+    return errAENotAEDesc;
+  if (keyword != keyEventClassAttr && keyword != keyEventIDAttr) return errAEDescNotFound;
+  if (desiredType != typeType && desiredType != typeWildCard) return errAECoercionFail;
+  const uint32_t value =
+      keyword == keyEventClassAttr ? event->dataHandle->eventClass : event->dataHandle->eventID;
+  if (typeCode) *typeCode = typeType;
+  if (actualSize) *actualSize = sizeof value;
+  if (dataPtr)
+    std::memcpy(dataPtr, &value, std::min<size_t>(sizeof value, maxSize > 0 ? maxSize : 0));
   return noErr;
 }
 
@@ -226,6 +277,8 @@ OSErr AESend(const AppleEvent* event, AppleEvent* reply, AESendMode, AESendPrior
   if (!event || event->descriptorType != typeAppleEvent || !event->dataHandle)
     return errAENotAEDesc;
   const QxmAEData& e = *event->dataHandle;
+  // An event to this process goes to its own receiver (its event queue).
+  if (e.toSelf) return gLocalReceiver ? gLocalReceiver(event) : static_cast<OSErr>(procNotFound);
   // The one receiver the stand-in knows: the file browser, for make-visible events.
   if (e.target != "MACS" || e.eventClass != kAEMiscStandards || e.eventID != kAEMakeObjectsVisible)
     return procNotFound;

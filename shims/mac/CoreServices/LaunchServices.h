@@ -90,18 +90,28 @@ enum {
   kAEDefaultTimeout = -1
 };
 enum : uint32_t {
-  typeNull = 0x6E756C6C,              // 'null'
-  typeAEList = 0x6C697374,            // 'list'
-  typeAppleEvent = 0x61657674,        // 'aevt'
-  typeAlias = 0x616C6973,             // 'alis'
-  typeFSRef = 0x66737266,             // 'fsrf'
-  typeApplSignature = 0x7369676E,     // 'sign'
-  typeWildCard = 0x2A2A2A2A,          // '****'
-  kCoreEventClass = 0x61657674,       // 'aevt'
-  kAEOpenDocuments = 0x6F646F63,      // 'odoc'
-  kAEMiscStandards = 0x6D697363,      // 'misc'
-  kAEMakeObjectsVisible = 0x6D766973, // 'mvis'
-  keyDirectObject = 0x2D2D2D2D        // '----'
+  typeNull = 0x6E756C6C,                // 'null'
+  typeAEList = 0x6C697374,              // 'list'
+  typeAppleEvent = 0x61657674,          // 'aevt'
+  typeAlias = 0x616C6973,               // 'alis'
+  typeFSRef = 0x66737266,               // 'fsrf'
+  typeApplSignature = 0x7369676E,       // 'sign'
+  typeProcessSerialNumber = 0x70736E20, // 'psn '
+  typeType = 0x74797065,                // 'type'
+  typeKeyword = 0x6B657977,             // 'keyw'
+  keyEventClassAttr = 0x6576636C,       // 'evcl'
+  keyEventIDAttr = 0x65766964,          // 'evid'
+  keyMissedKeywordAttr = 0x6D697373,    // 'miss'
+  kAEOpenApplication = 0x6F617070,      // 'oapp'
+  kAEPrintDocuments = 0x70646F63,       // 'pdoc'
+  kAEQuitApplication = 0x71756974,      // 'quit'
+  kAEShowPreferences = 0x70726566,      // 'pref'
+  typeWildCard = 0x2A2A2A2A,            // '****'
+  kCoreEventClass = 0x61657674,         // 'aevt'
+  kAEOpenDocuments = 0x6F646F63,        // 'odoc'
+  kAEMiscStandards = 0x6D697363,        // 'misc'
+  kAEMakeObjectsVisible = 0x6D766973,   // 'mvis'
+  keyDirectObject = 0x2D2D2D2D          // '----'
 };
 
 OSErr AECreateDesc(DescType typeCode, const void* dataPtr, Size dataSize, AEDesc* result);
@@ -116,6 +126,21 @@ OSErr AECreateAppleEvent(AEEventClass eventClass, AEEventID eventID, const AEAdd
 OSErr AESend(const AppleEvent* event, AppleEvent* reply, AESendMode sendMode,
              AESendPriority priority, long timeOutInTicks, void* idleProc, void* filterProc);
 OSErr AEDisposeDesc(AEDesc* desc);
+OSErr AEDuplicateDesc(const AEDesc* desc, AEDesc* result);
+// A parameter of an event, as the type asked for (AECoerceDesc's conversions).
+OSErr AEGetParamDesc(const AppleEvent* event, AEKeyword keyword, DescType desiredType,
+                     AEDesc* result);
+// The event's class ('evcl') and id ('evid') as four bytes of type 'type'. The stand-in's
+// events lack no required parameter: 'miss' is never there (errAEDescNotFound).
+OSErr AEGetAttributePtr(const AppleEvent* event, AEKeyword keyword, DescType desiredType,
+                        DescType* typeCode, void* dataPtr, Size maxSize, Size* actualSize);
+// The process serial number of this process (a target of AECreateDesc with type 'psn ').
+enum { kCurrentProcess = 2 };
+// The stand-in's own: the receiver of the events this process sends to itself (a target of
+// kCurrentProcess); the HIToolbox stand-in installs it and queues them as Carbon events.
+// Without one such a send fails with procNotFound.
+typedef OSErr (*QxmAELocalReceiver)(const AppleEvent* event);
+void QxmAESetLocalReceiver(QxmAELocalReceiver receiver);
 // The stand-in's alias is the item's path.
 OSErr NewAliasMinimal(const FSRef* target, AliasHandle* alias);
 OSErr AECountItems(const AEDescList* list, long* count);

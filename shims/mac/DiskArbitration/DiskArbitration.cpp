@@ -1,4 +1,6 @@
 #include "DiskArbitration/DiskArbitration.h"
+#include "CoreServices/Files.h"
+#include <iterator>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -205,4 +207,20 @@ void QxmDACheckMounts(void) {
   std::unique_lock<std::mutex> lock(gLock);
   checkAll(lock);
 }
+}
+
+extern "C" OSErr FSGetVolumeInfo(FSVolumeRefNum volume, uint32_t volumeIndex,
+                                 FSVolumeRefNum* actualVolume, FSVolumeInfoBitmap, void* info,
+                                 HFSUniStr255* volumeName, FSRef* rootDirectory) {
+  if (volumeIndex != 0 || info || volumeName) return paramErr;
+  std::set<std::string> mounts;
+  if (volume >= 0 || !readMounts(mounts)) return nsvErr;
+  const size_t index = static_cast<size_t>(-static_cast<int32_t>(volume)) - 1;
+  if (index >= mounts.size()) return nsvErr;
+  const std::string root = *std::next(mounts.begin(), static_cast<std::ptrdiff_t>(index));
+  if (actualVolume) *actualVolume = volume;
+  if (rootDirectory &&
+      FSPathMakeRef(reinterpret_cast<const UInt8*>(root.c_str()), rootDirectory, nullptr) != noErr)
+    return nsvErr;
+  return noErr;
 }

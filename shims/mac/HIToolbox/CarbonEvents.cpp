@@ -4,6 +4,8 @@
 #include "HIToolbox/Controls.h"
 #include "X11Connection/KeySymbols.h"
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cstdlib>
@@ -407,6 +409,70 @@ EventRef mouseEvent(UInt32 kind, WindowRef w, int x, int y, int rootX, int rootY
   return e;
 }
 
+// The window manager's state of a window: iconified (ICCCM WM_STATE 3) and maximised
+// (EWMH _NET_WM_STATE with both maximised states).
+bool wmIconic(Display* d, ::Window xid) {
+  const Atom state = XInternAtom(d, "WM_STATE", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool iconic = false;
+  if (XGetWindowProperty(d, xid, state, 0, 2, False, state, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 32 && count >= 1)
+    iconic = reinterpret_cast<long*>(data)[0] == IconicState;
+  if (data) XFree(data);
+  return iconic;
+}
+
+bool wmMaximized(Display* d, ::Window xid) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom vertical = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  const Atom horizontal = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  bool v = false, h = false;
+  if (XGetWindowProperty(d, xid, XInternAtom(d, "_NET_WM_STATE", False), 0, 32, False, XA_ATOM,
+                         &type, &format, &count, &after, &data) == Success &&
+      data && format == 32)
+    for (unsigned long i = 0; i < count; ++i) {
+      const Atom a = static_cast<Atom>(reinterpret_cast<long*>(data)[i]);
+      v = v || a == vertical;
+      h = h || a == horizontal;
+    }
+  if (data) XFree(data);
+  return v && h;
+}
+
+// A change of the window manager's state as the window's own request: iconified becomes a
+// collapse request (the window is collapsed already) and its end the expansion; a change of
+// the maximised state becomes a zoom request.
+EventRef windowManagerState(Display* d, WindowRef w, Atom property) {
+  if (property == XInternAtom(d, "WM_STATE", False)) {
+    const bool iconic = wmIconic(d, w->xid);
+    if (iconic == w->wmIconic) return nullptr;
+    w->wmIconic = iconic;
+    if (iconic == w->collapsed) return nullptr; // the stand-in's own collapse
+    w->collapsed = iconic;
+    w->mapped = !iconic;
+    EventRef e = newEvent(kEventClassWindow, iconic ? kEventWindowCollapse : kEventWindowExpanded);
+    setParam(e, kEventParamDirectObject, typeWindowRef, w);
+    if (!iconic) invalidate(w, 0, 0, w->width, w->height);
+    return e;
+  }
+  if (property == XInternAtom(d, "_NET_WM_STATE", False)) {
+    const bool maximized = wmMaximized(d, w->xid);
+    if (maximized == w->wmMaximized) return nullptr;
+    w->wmMaximized = maximized;
+    EventRef e = newEvent(kEventClassWindow, kEventWindowZoom);
+    setParam(e, kEventParamDirectObject, typeWindowRef, w);
+    return e;
+  }
+  return nullptr;
+}
+
 // One X event as a Carbon event, or null for events the stand-in handles itself.
 EventRef translate(XEvent& x) {
   Display* d = display();
@@ -528,6 +594,7 @@ EventRef translate(XEvent& x) {
       return mouseEvent(gButtons ? kEventMouseDragged : kEventMouseMoved, w, m.x, m.y, m.x_root,
                         m.y_root, m.state);
     }
+    case PropertyNotify: return w ? windowManagerState(d, w, x.xproperty.atom) : nullptr;
     case MappingNotify:
       // Keys mapped anew (as input tools do for characters not on the keyboard) are read
       // with the new mapping.
@@ -967,7 +1034,32 @@ UInt32 GetCurrentEventButtonState() { return gButtons; }
 EventQueueRef GetMainEventQueue() { return reinterpret_cast<EventQueueRef>(&gQueue); }
 EventQueueRef GetCurrentEventQueue() { return GetMainEventQueue(); }
 ItemCount GetNumEventsInQueue(EventQueueRef queue) {
-  return queue == GetMainEventQueue() ? gQueue.size() : 0;
+  if (queue != GetMainEventQueue()) return 0;
+  // The window server's events not read yet wait too (they are left for their reader).
+  Display* d = display();
+  const int unread = d ? XPending(d) : 0;
+  return gQueue.size() + gDeferred.size() + static_cast<ItemCount>(std::max(unread, 0));
+}
+
+EventRef AcquireFirstMatchingEventInQueue(EventQueueRef queue, ItemCount count,
+                                          const EventTypeSpec* list, OptionBits) {
+  if (queue != GetMainEventQueue()) return nullptr;
+  for (EventRef e : gQueue)
+    if (accepted(count, list, e)) return RetainEvent(e);
+  return nullptr;
+}
+
+OSStatus FlushEventsMatchingListFromQueue(EventQueueRef queue, ItemCount count,
+                                          const EventTypeSpec* list) {
+  if (queue != GetMainEventQueue() || !count || !list) return paramErr;
+  for (auto it = gQueue.begin(); it != gQueue.end();)
+    if (accepted(count, list, *it)) {
+      ReleaseEvent(*it);
+      it = gQueue.erase(it);
+    } else {
+      ++it;
+    }
+  return noErr;
 }
 
 OSStatus RemoveEventFromQueue(EventQueueRef queue, EventRef event) {

@@ -1608,7 +1608,7 @@ OSStatus GetThemeTextColor(ThemeTextColor color, SInt16, bool, RGBColor* outColo
 
 OSStatus GetThemeBrushAsColor(ThemeBrush brush, SInt16, bool, RGBColor* outColor) {
   if (!outColor) return paramErr;
-  if (brush == kThemeBrushWindowBackground) {
+  if (brush == kThemeBrushWindowBackground || brush == kThemeBrushDialogBackgroundActive) {
     *outColor = RGBColor{0xE8E8, 0xE8E8, 0xE8E8};
     return noErr;
   }
@@ -1626,19 +1626,33 @@ OSStatus HIThemeDrawButton(const HIRect* bounds, const HIThemeButtonDrawInfo* in
   gHaveButton = true;
   gLastButton = *bounds;
   gLastInfo = *info;
-  const CGFloat x = bounds->origin.x, y = bounds->origin.y;
-  const CGFloat w = bounds->size.width, h = bounds->size.height;
+  // A push button has the height of its kind at least, centred on a lower rectangle.
+  const CGFloat natural = info->kind == kThemePushButtonMini    ? 15
+                          : info->kind == kThemePushButtonSmall ? 17
+                          : info->kind == kThemePushButton      ? 20
+                                                                : 0;
+  const CGFloat grow = bounds->size.height < natural ? natural - bounds->size.height : 0;
+  const CGFloat x = bounds->origin.x, y = bounds->origin.y - static_cast<int>(grow / 2);
+  const CGFloat w = bounds->size.width, h = bounds->size.height + grow;
   if (outLabelRect) *outLabelRect = CGRectMake(x + 2, y + 2, w - 4, h - 4);
   if (w <= 0 || h <= 0) return noErr;
   CGContextSaveGState(context);
   CGContextSetShouldAntialias(context, false);
-  const CGFloat fill = info->state == kThemeStatePressed  ? 0xA0 / 255.0
-                       : info->state == kThemeStateActive ? 0xE0 / 255.0
-                                                          : 0xF0 / 255.0;
-  CGContextSetRGBFillColor(context, fill, fill, fill, 1.0);
-  CGContextFillRect(context, *bounds);
-  CGContextSetRGBStrokeColor(context, 0x40 / 255.0, 0x40 / 255.0, 0x40 / 255.0, 1.0);
-  frameRect(context, x, y, w, h);
+  const auto setFill = [context](uint32_t rgb) {
+    CGContextSetRGBFillColor(context, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                             (rgb & 0xFF) / 255.0, 1.0);
+  };
+  // A light face within a grey edge whose corner pixels stay as they were (rounded).
+  const bool inactive = info->state == kThemeStateInactive;
+  setFill(info->state == kThemeStatePressed ? 0x9DB6DC : inactive ? 0xF4F4F4 : 0xFAFAFA);
+  CGContextFillRect(context, CGRectMake(x + 1, y + 1, w - 2, h - 2));
+  setFill(inactive ? 0xB4B4B4 : 0x7A7A7A);
+  if (w > 2 && h > 2) {
+    CGContextFillRect(context, CGRectMake(x + 1, y, w - 2, 1));
+    CGContextFillRect(context, CGRectMake(x + 1, y + h - 1, w - 2, 1));
+    CGContextFillRect(context, CGRectMake(x, y + 1, 1, h - 2));
+    CGContextFillRect(context, CGRectMake(x + w - 1, y + 1, 1, h - 2));
+  }
   CGContextSetRGBStrokeColor(context, 0x30 / 255.0, 0x60 / 255.0, 0xC0 / 255.0, 1.0);
   if ((info->adornment & kThemeAdornmentDefault) && w > 2 && h > 2)
     frameRect(context, x + 1, y + 1, w - 2, h - 2);

@@ -78,8 +78,10 @@ constexpr ThemeTextColor kThemeTextColorPushButtonInactive = 13;
 OSStatus GetThemeTextColor(ThemeTextColor color, SInt16 depth, bool colorDevice,
                            RGBColor* outColor);
 typedef int16_t ThemeBrush;
+constexpr ThemeBrush kThemeBrushDialogBackgroundActive = 1;
 constexpr ThemeBrush kThemeBrushWindowBackground = 49;
-// The window background brush 0xE8E8E8; any other brush black and paramErr.
+// The window background brush and the active dialog background 0xE8E8E8 (the stand-in
+// draws no stripes); any other brush black and paramErr.
 OSStatus GetThemeBrushAsColor(ThemeBrush brush, SInt16 depth, bool colorDevice, RGBColor* outColor);
 
 typedef uint32_t ThemeDrawState;
@@ -116,10 +118,12 @@ struct HIThemeButtonDrawInfo {
 };
 typedef uint32_t HIThemeOrientation;
 
-// Draws a push button filling the rectangle (context coordinates): fill light grey
-// (0xE0E0E0) when active, 0xA0A0A0 when pressed, 0xF0F0F0 when inactive; a one-pixel
-// frame 0x404040; the default adornment a second frame 0x3060C0 inside it; the focus
-// adornment a frame 0x3060C0 one pixel outside the rectangle.
+// Draws a push button filling the rectangle (context coordinates): a face 0xFAFAFA when
+// active, 0x9DB6DC when pressed, 0xF4F4F4 when inactive, within a one-pixel edge 0x7A7A7A
+// (0xB4B4B4 inactive) whose corner pixels are left as they were; the default adornment a
+// second frame 0x3060C0 inside it; the focus adornment a frame 0x3060C0 one pixel outside
+// the rectangle. A rectangle lower than the kind's height (20 normal, 17 small, 15 mini)
+// gets a button of that height centred on it, as the theme's push buttons have their own.
 OSStatus HIThemeDrawButton(const HIRect* bounds, const HIThemeButtonDrawInfo* info,
                            CGContextRef context, HIThemeOrientation orientation,
                            HIRect* outLabelRect);

@@ -67,6 +67,13 @@ struct OpaqueWindowPtr {
   bool topmost = false;
   bool shaped = false;
   std::vector<Rect> shape;
+  // Iconified by the window manager (and so collapsed), and maximised by it.
+  // The theme's background brush (0: none).
+  int16_t themeBrush = 0;
+  // The file of the proxy icon (empty: none).
+  std::string proxy;
+  bool wmIconic = false;
+  bool wmMaximized = false;
 };
 
 namespace hitoolbox {

@@ -291,3 +291,12 @@ bool QxmLastThemeElement(QxmThemeElement* out) {
   if (out) *out = gLast;
   return true;
 }
+
+OSStatus HIThemeSetFill(ThemeBrush brush, void*, CGContextRef context, HIThemeOrientation) {
+  if (!context) return paramErr;
+  RGBColor rgb{0, 0, 0};
+  if (GetThemeBrushAsColor(brush, 32, true, &rgb) != noErr) return paramErr;
+  CGContextSetRGBFillColor(context, rgb.red / 65535.0, rgb.green / 65535.0, rgb.blue / 65535.0,
+                           1.0);
+  return noErr;
+}

@@ -115,6 +115,14 @@ OSStatus HIThemeDrawTab(const HIRect* rect, const HIThemeTabDrawInfo* info, CGCo
 OSStatus HIThemeDrawSeparator(const HIRect* rect, const HIThemeSeparatorDrawInfo* info,
                               CGContextRef context, HIThemeOrientation orientation);
 
+// The brush's colour becomes the context's fill colour; paramErr for a brush without one.
+constexpr HIThemeOrientation kHIThemeOrientationNormal = 0;
+OSStatus HIThemeSetFill(ThemeBrush brush, void* info, CGContextRef context,
+                        HIThemeOrientation orientation);
+// The window's theme background brush (kept; the stand-in's windows are erased by the
+// framework's drawing).
+OSStatus SetThemeWindowBackground(WindowRef window, ThemeBrush brush, Boolean update);
+
 // The last element drawn (for tests): which call, its rectangle, its kind (a tab's or
 // pane's direction), state (a tab's style), value (a tab's position) and adornment; false
 // when none was drawn.

@@ -127,6 +127,13 @@ OSStatus SetWindowModality(WindowRef window, WindowModality modality, WindowRef 
 OSStatus RunAppModalLoopForWindow(WindowRef window);
 OSStatus QuitAppModalLoopForWindow(WindowRef window);
 bool QxmIsInAppModalLoop();
+// The proxy icon of a document window names a file; errWindowDoesNotHaveProxy (-5605)
+// when the window has none.
+struct FSSpec;
+constexpr OSStatus errWindowDoesNotHaveProxy = -5605;
+OSStatus SetWindowProxyFSSpec(WindowRef window, const FSSpec* file);
+OSStatus GetWindowProxyFSSpec(WindowRef window, FSSpec* outFile);
+OSStatus RemoveWindowProxy(WindowRef window);
 // Local coordinates of the content.
 OSStatus InvalWindowRect(WindowRef window, const Rect* bounds);
 OSStatus ValidWindowRect(WindowRef window, const Rect* bounds);
@@ -139,6 +146,8 @@ void EndUpdate(WindowRef window);
 // The update region's bounds between BeginUpdate and EndUpdate.
 bool GetWindowUpdateBounds(WindowRef window, Rect* out);
 CGrafPtr GetWindowPort(WindowRef window);
+// A global point made local to the port's window content.
+Point* QDGlobalToLocalPoint(CGrafPtr port, Point* point);
 WindowRef GetWindowFromPort(CGrafPtr port);
 // A Quartz context on the port's words (Quartz coordinates: origin bottom-left).
 OSStatus QDBeginCGContext(CGrafPtr port, CGContextRef* out);
@@ -333,7 +342,18 @@ OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef timer, EventTimerInterv
 typedef struct OpaqueEventQueueRef* EventQueueRef;
 EventQueueRef GetMainEventQueue();
 EventQueueRef GetCurrentEventQueue();
+// The queue's events, and those of the window server not read yet.
 ItemCount GetNumEventsInQueue(EventQueueRef queue);
+typedef UInt32 OptionBits;
+constexpr OptionBits kEventQueueOptionsNone = 0;
+// The first queued event of the list's types (a reference for the caller), left in the
+// queue; null when none. The window server's events not read yet are not looked at (the
+// stand-in's own loops read them).
+EventRef AcquireFirstMatchingEventInQueue(EventQueueRef queue, ItemCount count,
+                                          const EventTypeSpec* list, OptionBits options);
+// Drops every queued event of the list's types.
+OSStatus FlushEventsMatchingListFromQueue(EventQueueRef queue, ItemCount count,
+                                          const EventTypeSpec* list);
 // Takes a queued event out of the queue (and drops the queue's reference).
 OSStatus RemoveEventFromQueue(EventQueueRef queue, EventRef event);
 // The double-click time in ticks (sixtieths of a second).

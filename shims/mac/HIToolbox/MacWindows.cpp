@@ -1,6 +1,7 @@
 // Windows of the HIToolbox stand-in: X windows with a port in memory.
 #include "HIInternal.h"
 #include "X11Connection/X11Connection.h"
+#include "CoreServices/Files.h"
 #include <X11/Xatom.h>
 #include <X11/extensions/shape.h>
 #include <algorithm>
@@ -329,7 +330,7 @@ OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes,
   xa.background_pixmap = None;
   xa.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                   KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask |
-                  EnterWindowMask | LeaveWindowMask;
+                  EnterWindowMask | LeaveWindowMask | PropertyChangeMask;
   // Help tags and overlays are not placed by a window manager.
   xa.override_redirect = windowClass == kHelpWindowClass || windowClass == kOverlayWindowClass;
   w->xid = XCreateWindow(d, DefaultRootWindow(d), w->left, w->top, static_cast<unsigned>(w->width),
@@ -782,6 +783,40 @@ bool GetWindowUpdateBounds(WindowRef window, Rect* out) {
 
 CGrafPtr GetWindowPort(WindowRef window) { return window; }
 WindowRef GetWindowFromPort(CGrafPtr port) { return port; }
+
+OSStatus SetThemeWindowBackground(WindowRef window, ThemeBrush brush, Boolean) {
+  if (!window) return paramErr;
+  window->themeBrush = brush;
+  return noErr;
+}
+
+OSStatus SetWindowProxyFSSpec(WindowRef window, const FSSpec* file) {
+  if (!window || !file) return paramErr;
+  window->proxy.assign(file->path, strnlen(file->path, sizeof file->path));
+  return noErr;
+}
+
+OSStatus GetWindowProxyFSSpec(WindowRef window, FSSpec* outFile) {
+  if (!window || !outFile) return paramErr;
+  if (window->proxy.empty() || window->proxy.size() >= sizeof outFile->path)
+    return errWindowDoesNotHaveProxy;
+  std::memcpy(outFile->path, window->proxy.c_str(), window->proxy.size() + 1);
+  return noErr;
+}
+
+OSStatus RemoveWindowProxy(WindowRef window) {
+  if (!window) return paramErr;
+  window->proxy.clear();
+  return noErr;
+}
+
+Point* QDGlobalToLocalPoint(CGrafPtr port, Point* point) {
+  if (port && point) {
+    point->h = static_cast<short>(point->h - port->left);
+    point->v = static_cast<short>(point->v - port->top);
+  }
+  return point;
+}
 
 OSStatus QDBeginCGContext(CGrafPtr port, CGContextRef* out) {
   if (!port || !out) return paramErr;

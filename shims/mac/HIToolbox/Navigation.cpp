@@ -378,6 +378,23 @@ void label(cairo_t* cr, double x, double baseline, const std::string& text, uint
   cairo_show_text(cr, text.c_str());
 }
 
+// The text, or "…" and as much of its end as fits the width (whole UTF-8 characters).
+std::string fitFromEnd(cairo_t* cr, const std::string& text, double width) {
+  const auto fits = [&](const std::string& t) {
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, t.c_str(), &e);
+    return e.x_advance <= width;
+  };
+  if (fits(text)) return text;
+  static const std::string kEllipsis = "\xE2\x80\xA6";
+  for (size_t from = 1; from < text.size(); ++from) {
+    if ((static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) continue;
+    const std::string shown = kEllipsis + text.substr(from);
+    if (fits(shown)) return shown;
+  }
+  return kEllipsis;
+}
+
 void button(cairo_t* cr, const Rect& r, const char* text, bool isDefault) {
   box(cr, r, isDefault ? 0x3875D7 : 0xFFFFFF);
   cairo_text_extents_t e;
@@ -403,10 +420,11 @@ void draw(NavDialogRef dialog) {
   const Layout& l = f.layout;
   label(cr, kMargin, 24, f.title, 0x000000);
   button(cr, l.up, "Up", false);
-  // Texts wider than their place are clipped to it, never shortened.
-  cairo_rectangle(cr, l.up.right + 8, 36, f.width - kMargin - l.up.right - 8, 20);
+  // A folder path wider than its place loses its start: the folder itself stays in view.
+  const double room = f.width - kMargin - l.up.right - 8;
+  cairo_rectangle(cr, l.up.right + 8, 36, room, 20);
   cairo_clip(cr);
-  label(cr, l.up.right + 8, 51, f.folder, 0x000000);
+  label(cr, l.up.right + 8, 51, fitFromEnd(cr, f.folder, room), 0x000000);
   cairo_reset_clip(cr);
   if (!f.popup.empty()) {
     label(cr, kMargin, 79, f.kind == 1 ? "Format:" : "Show:", 0x000000);

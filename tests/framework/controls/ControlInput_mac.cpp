@@ -25,4 +25,4 @@ void dragGesture(const UPoint& from, const UPoint& via, const UPoint& to) {
 }
 } // namespace controltest
 
-uint32 controltest::buttonFace(bool enabled) { return enabled ? 0xE0E0E0 : 0xF0F0F0; }
+uint32 controltest::buttonFace(bool enabled) { return enabled ? 0xFAFAFA : 0xF4F4F4; }

@@ -226,6 +226,40 @@ TEST_F(MacFileSelectorTest, ThePopupPicksTheTypeTheListShows) {
   }
 }
 
+// A folder path too long for its place shows its end, where the folder itself is named:
+// two folders that differ only in their last name look different in the dialog.
+TEST_F(MacFileSelectorTest, ALongFolderPathShowsItsEnd) {
+  const std::string deep(70, 'p');
+  std::vector<std::vector<uint32>> bands;
+  for (const char* last : {"alpha", "omega"}) {
+    const std::string relative = deep + "/" + deep + "/" + last;
+    std::filesystem::create_directories(folder_.at(relative));
+    const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
+    FNPath start((real(relative) + "/").c_str(), FPath::kFolder);
+    UFileSelector selector(UFileSelector::kOpenFile, "Open", &text, &start);
+    std::vector<uint32> band;
+    std::string folder;
+    const auto read = [&](const QxmNavDialogState& s) {
+      folder = s.folder;
+      Rect frame;
+      GetWindowBounds(s.window, kWindowContentRgn, &frame);
+      windowtest::screenshotScreen(URect(frame.left, frame.top, frame.right, frame.bottom),
+                                   std::string("open_dialog_long_path_") + last);
+      for (int32 y = s.upBounds.top + 2; y < s.upBounds.bottom - 2; ++y)
+        for (int32 x = s.upBounds.right + 8; x < frame.right - 16; ++x)
+          band.push_back(windowtest::screenPixel(x, y));
+      return true;
+    };
+    EXPECT_TRUE(
+        drive({whenShown(), pause(), whenShown(read), key("Escape")}, [&] { selector.run(); }));
+    EXPECT_EQ(folder, real(relative));
+    bands.push_back(band);
+  }
+  ASSERT_EQ(bands.size(), 2u);
+  ASSERT_FALSE(bands[0].empty());
+  EXPECT_NE(bands[0], bands[1]) << "the end of the path is not shown";
+}
+
 TEST_F(MacFileSelectorTest, OneTypeHasNoPopupAndListsItsFiles) {
   const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
   FNPath start((real() + "/").c_str(), FPath::kFolder);

@@ -5,6 +5,8 @@
 #include "UTextButton.h"
 #include "WindowTestSupport.h"
 #include "UDrawPort.h"
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -103,7 +105,7 @@ TEST_F(MacButtonTest, StateAndAdornmentsFollowTheButton) {
   b->setControlEnabled(false);
   info = drawnInfo(b);
   EXPECT_EQ(info.state, kThemeStateInactive);
-  EXPECT_EQ(windowtest::clientPixel(window, 20 + 20, 20 + 8), 0xF0F0F0u);
+  EXPECT_EQ(windowtest::clientPixel(window, 20 + 20, 20 + 8), 0xF4F4F4u);
 }
 
 TEST_F(MacButtonTest, TimerTicksRedrawOnlyDefaultButtons) {
@@ -167,5 +169,38 @@ TEST_F(MacButtonTest, EveryButtonOfAPaintShowsItsFace) {
     EXPECT_NE(windowtest::clientPixel(window, p.h, p.v), background) << "a bare button";
   }
   windowtest::screenshot(window, "buttons_painted_together");
+}
+
+// A button's face stands out from the grey background of the scheme's windows, active or
+// not, and its edge from the face: before, an active face (0xE0E0E0) was the window's grey (0xDEDEDE) and the
+// buttons of a button bar were bare words in a thin frame.
+TEST_F(MacButtonTest, TheFaceStandsOutFromTheWindow) {
+  auto* b = new UTextButton(URect(20, 150, 100, 170), 0, nullptr, "Edit");
+  window->addView(b);
+  // The Mac scheme's window grey (built-in colour 4), as Plexcart's window has it.
+  window->setBackgroundBrush(UBrush(UColor::standard(4)));
+  show();
+  const auto distance = [](uint32 a, uint32 c) {
+    int32 most = 0;
+    for (int32 shift : {0, 8, 16})
+      most = std::max(most, std::abs(static_cast<int32>((a >> shift) & 0xFF) -
+                                     static_cast<int32>((c >> shift) & 0xFF)));
+    return most;
+  };
+  for (const bool active : {true, false}) {
+    SCOPED_TRACE(active);
+    b->onActivate(active);
+    b->redrawRect(b->getSizeRect());
+    runLoopFor(50);
+    const uint32 background = windowtest::clientPixel(window, 10, 100);
+    // Inside the face left of the title, and on the edge (the inset is 3).
+    UPoint face(6, b->getHeight() / 2), edge(3, b->getHeight() / 2);
+    b->localToWindow(face);
+    b->localToWindow(edge);
+    const uint32 inside = windowtest::clientPixel(window, face.h, face.v);
+    EXPECT_GE(distance(inside, background), 16) << std::hex << inside << " on " << background;
+    EXPECT_GE(distance(windowtest::clientPixel(window, edge.h, edge.v), inside), 48);
+  }
+  windowtest::screenshot(window, "button_face");
 }
 } // namespace

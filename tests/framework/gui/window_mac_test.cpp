@@ -14,8 +14,18 @@
 #include "UMenu.h"
 #include "UPlatformMenu.h"
 #include "UOffscreen.h"
+#include "UPen.h"
 #include "WindowTestSupport.h"
+#include "FNFileSystem.h"
+#include "FNPath.h"
+#include "HIToolbox/AppleEvents.h"
+#include "HIToolbox/HITheme.h"
+#include "CoreServices/Files.h"
+#include "UFileSelector.h"
+#include "UKeyCode.h"
+#include "TempFolder.h"
 #include <X11/Xlib.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>
@@ -591,6 +601,305 @@ TEST(MacWindowTest, ASizeAskedForWhileCollapsedComesWithTheExpansion) {
   EXPECT_EQ(content.right - content.left, 260);
   EXPECT_EQ(content.bottom - content.top, 180);
   window->setController(nullptr);
+  window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
+// The application handler hears the application's own events; in a host that owns the menu
+// bar and the application it keeps only commands, drags and the volume events. The
+// dispatcher hears the keys.
+TEST(MacApplicationEvents, AHostKeepsOnlyCommandsDragsAndVolumes) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  struct Case {
+    UInt32 eventClass, kind;
+    bool alone, hosted;
+  } cases[] = {
+      {qxmFourCC("menu"), 4, true, false},      {kEventClassApplication, 1, true, false},
+      {kEventClassApplication, 2, true, false}, {kEventClassApplication, 3, true, false},
+      {qxmFourCC("menu"), 1, true, false},      {qxmFourCC("menu"), 2, true, false},
+      {qxmFourCC("menu"), 7, true, false},      {kEventClassMouse, 1, true, false},
+      {kEventClassMouse, 2, true, false},       {kEventClassMouse, 5, true, false},
+      {kEventClassMouse, 6, true, true},        {kEventClassCommand, 1, true, true},
+      {qxmFourCC("vol "), 1, true, true},       {qxmFourCC("vol "), 2, true, true},
+      {kEventClassEPPC, 1, true, false},        {kEventClassMouse, 10, false, false},
+  };
+  for (const int32 mode : {IViewServices::kModeTopLevel, IViewServices::kModeEmbedded}) {
+    UController& c = UController::get();
+    c.reset();
+    c.exitPlatform();
+    ASSERT_TRUE(c.setMode(mode));
+    ASSERT_TRUE(c.initPlatform());
+    for (const Case& k : cases)
+      EXPECT_EQ(QxmCountHandlers(GetApplicationEventTarget(), k.eventClass, k.kind),
+                (mode == IViewServices::kModeEmbedded ? k.hosted : k.alone) ? 1 : 0)
+          << "mode " << mode << " class " << std::hex << k.eventClass << " kind " << k.kind;
+    for (UInt32 kind = 1; kind <= 4; ++kind)
+      EXPECT_EQ(QxmCountHandlers(GetEventDispatcherTarget(), kEventClassKeyboard, kind), 1);
+    c.exitPlatform();
+    c.reset();
+    ASSERT_TRUE(c.setMode(IViewServices::kModeTopLevel));
+  }
+}
+
+// An application that notes the documents it is asked to open and the keys it hears.
+class DocumentApplication : public UApplication {
+public:
+  DocumentApplication() : UApplication("Documents") {}
+  bool canOpenDocument(FNPath*) override { return true; }
+  bool openDocumentAt(FNPath* path) override {
+    opened.push_back(path->getNativePath().text());
+    return true;
+  }
+  bool canQuit() override {
+    ++asked;
+    return false;
+  }
+  bool handleKey(const UKeyCode& key) override {
+    keys += static_cast<char>(key.character);
+    return true;
+  }
+  std::vector<std::string> opened;
+  std::string keys;
+  int32 asked = 0;
+};
+
+// Sends the Apple event of the id to this process, the paths as aliases in its direct object.
+OSErr sendToSelf(AEEventID id, const std::vector<std::string>& paths) {
+  const ProcessSerialNumber self{0, kCurrentProcess};
+  AEAddressDesc target{typeNull, nullptr};
+  AECreateDesc(typeProcessSerialNumber, &self, sizeof self, &target);
+  AppleEvent event{typeNull, nullptr};
+  AECreateAppleEvent(kCoreEventClass, id, &target, kAutoGenerateReturnID, kAnyTransactionID,
+                     &event);
+  AEDescList list{typeNull, nullptr};
+  AECreateList(nullptr, 0, false, &list);
+  for (const std::string& p : paths) AEPutPtr(&list, 0, typeAlias, p.c_str(), p.size() + 1);
+  if (!paths.empty()) AEPutParamDesc(&event, keyDirectObject, &list);
+  const OSErr sent =
+      AESend(&event, nullptr, kAENoReply, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr);
+  AEDisposeDesc(&list);
+  AEDisposeDesc(&event);
+  AEDisposeDesc(&target);
+  return sent;
+}
+
+// Documents the system hands over come as Apple events through the event loop: opened at
+// once, or, while a file dialog runs, once it has ended. Printing opens them too; the
+// quit asks the application.
+TEST(MacApplicationEvents, TheSystemsDocumentsArriveAsAppleEvents) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  testsupport::TempFolder folder("apple_events");
+  const std::string one = folder.file("one.note"), two = folder.file("two.note");
+  std::ofstream(one) << "1";
+  std::ofstream(two) << "2";
+  UController& c = UController::get();
+  c.reset();
+  ASSERT_TRUE(c.initPlatform());
+  DocumentApplication app;
+  for (const AEEventID id :
+       {static_cast<AEEventID>(kAEOpenDocuments), static_cast<AEEventID>(kAEPrintDocuments)}) {
+    app.opened.clear();
+    ASSERT_EQ(sendToSelf(id, {one, two}), noErr);
+    EXPECT_TRUE(windowtest::runLoopUntil([&] { return app.opened.size() == 2; }));
+    EXPECT_EQ(app.opened, (std::vector<std::string>{one, two}));
+  }
+  // While a file dialog runs the documents wait for it.
+  app.opened.clear();
+  UFileSelector::dialogRunning = 1;
+  ASSERT_EQ(sendToSelf(kAEOpenDocuments, {two}), noErr);
+  windowtest::runLoopFor(150);
+  EXPECT_TRUE(app.opened.empty());
+  UFileSelector::dialogRunning = 0;
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return app.opened.size() == 1; }));
+  // A document that is gone ends the list; the ones before it open.
+  app.opened.clear();
+  ASSERT_EQ(sendToSelf(kAEOpenDocuments, {one, folder.file("gone.note"), two}), noErr);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return !app.opened.empty(); }));
+  windowtest::runLoopFor(100);
+  EXPECT_EQ(app.opened, (std::vector<std::string>{one}));
+  ASSERT_EQ(sendToSelf(kAEQuitApplication, {}), noErr);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return app.asked == 1; }));
+  EXPECT_FALSE(c.isQuitRequested());
+  c.reset();
+}
+
+// A key typed while no window is open reaches the application's key commands.
+TEST(MacApplicationEvents, AKeyWithoutAWindowReachesTheApplication) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController& c = UController::get();
+  c.reset();
+  ASSERT_TRUE(c.initPlatform());
+  DocumentApplication app;
+  ASSERT_EQ(FrontWindow(), nullptr);
+  EventRef e = nullptr;
+  ASSERT_EQ(
+      CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, GetCurrentEventTime(), 0, &e),
+      noErr);
+  const UInt32 code = 0x2D, modifiers = cmdKey;
+  const char n = 'n';
+  SetEventParameter(e, kEventParamKeyCode, typeUInt32, sizeof code, &code);
+  SetEventParameter(e, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers);
+  SetEventParameter(e, kEventParamKeyMacCharCodes, typeChar, 1, &n);
+  EXPECT_EQ(SendEventToEventTarget(e, GetEventDispatcherTarget()), noErr);
+  ReleaseEvent(e);
+  EXPECT_EQ(app.keys, "n");
+  c.reset();
+}
+
+// A volume mounted or unmounted reaches the file system's listeners with its root folder.
+class VolumeLog : public CmObject {
+public:
+  CmObject* clone() const override { return nullptr; }
+  int32 handleMessage(FMessage& message) override {
+    CmObject* root = message.getObject("kRootPath");
+    log.push_back(std::to_string(message.getId()) + " " +
+                  (root && root->isTypeOf("FNPath")
+                       ? std::string(static_cast<FNPath*>(root)->getNativePath().text())
+                       : std::string("-")));
+    return 1;
+  }
+  std::vector<std::string> log;
+};
+
+TEST(MacApplicationEvents, VolumeEventsTellTheFileSystemsListeners) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  testsupport::TempFolder folder("volume_events");
+  std::filesystem::create_directories(folder.at("a"));
+  std::filesystem::create_directories(folder.at("b"));
+  const std::string table = folder.file("mountinfo");
+  // The volumes are numbered -1, -2 in the mount points' name order.
+  std::ofstream(table) << "1 0 8:1 / " << folder.text("b") << " rw - ext4 /dev/b rw\n"
+                       << "2 0 8:2 / " << folder.text("a") << " rw - ext4 /dev/a rw\n";
+  setenv("QXM_MOUNT_TABLE", table.c_str(), 1);
+  UController& c = UController::get();
+  c.reset();
+  ASSERT_TRUE(c.initPlatform());
+  VolumeLog listener;
+  ASSERT_TRUE(FNFileSystem::global().addListener(&listener));
+  const auto send = [](UInt32 kind, FSVolumeRefNum volume) {
+    EventRef e = nullptr;
+    CreateEvent(nullptr, qxmFourCC("vol "), kind, GetCurrentEventTime(), 0, &e);
+    SetEventParameter(e, kEventParamDirectObject, qxmFourCC("voln"), sizeof volume, &volume);
+    const OSStatus status = SendEventToEventTarget(e, GetApplicationEventTarget());
+    ReleaseEvent(e);
+    return status;
+  };
+  EXPECT_EQ(send(1, -2), noErr);
+  EXPECT_EQ(send(2, -1), noErr);
+  EXPECT_EQ(send(1, -7), noErr); // no such volume: nobody is told
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return listener.log.size() >= 2; }));
+  windowtest::runLoopFor(50);
+  EXPECT_EQ(listener.log,
+            (std::vector<std::string>{"3000 " + folder.text("b"), "3001 " + folder.text("a")}));
+  FNFileSystem::global().removeListener(&listener);
+  unsetenv("QXM_MOUNT_TABLE");
+  c.reset();
+}
+
+// The queue helpers: the mouse location of a move still in the queue, the wait for a key's
+// release, a pending redraw and the question for waiting events.
+TEST(MacApplicationEvents, TheQueueHelpersSeeWhatWaits) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController& c = UController::get();
+  c.reset();
+  ASSERT_TRUE(c.initPlatform());
+  auto* window = new ClickWindow(URect(100, 100, 300, 250), 0, "queue");
+  window->show();
+  giveKeyboard(window);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return c.getActiveWindow() == window; }));
+  windowtest::runLoopFor(100);
+  UCarbonEventHandler& handler = UCarbonEventHandler::get();
+  while (handler.hasPendingEvents()) c.processNextMessage();
+  EXPECT_FALSE(handler.hasPendingEvents());
+  const UPoint origin = window->getClientOrigin();
+  xdotool("mousemove --sync " + std::to_string(origin.h + 37) + " " +
+          std::to_string(origin.v + 21));
+  // The loop has seen the move but not dispatched it yet.
+  static const EventTypeSpec kMove[] = {{kEventClassMouse, kEventMouseMoved}};
+  EventRef seen = nullptr;
+  ASSERT_EQ(ReceiveNextEvent(1, kMove, 2.0, false, &seen), noErr);
+  ReleaseEvent(seen);
+  EXPECT_TRUE(handler.hasPendingEvents());
+  EXPECT_EQ(handler.getMouseLocation(window), UPoint(37, 21));
+  EXPECT_EQ(handler.getMouseLocation(nullptr), UPoint(origin.h + 37, origin.v + 21));
+  // The release of another key does not end the wait; the key's own does, and its repeats
+  // meanwhile are dropped.
+  xdotool("keydown a keydown b keyup b keyup a");
+  const uint32 start = UController::getMilliseconds();
+  EXPECT_TRUE(handler.waitForKeyUp('a' | (('A' + 0x50) << 8)));
+  EXPECT_LT(UController::getMilliseconds() - start, 4000u);
+  static const EventTypeSpec kUps[] = {{kEventClassKeyboard, kEventRawKeyUp}};
+  EXPECT_EQ(AcquireFirstMatchingEventInQueue(GetMainEventQueue(), 1, kUps, 0), nullptr);
+  EXPECT_EQ(handler.getIdleTimerUsers(), 0);
+  // A redraw waiting is drawn.
+  window->invalidate();
+  ASSERT_FALSE(windowtest::invalidBounds(window).isEmpty());
+  handler.dispatchPendingRedraw();
+  EXPECT_TRUE(windowtest::invalidBounds(window).isEmpty());
+  window->close();
+  windowtest::runLoopFor(30);
+  c.reset();
+}
+
+// A window with the theme's background (every dialog has it) is erased by the theme's dialog
+// background, whatever its own background; any other window by its own background.
+TEST(MacWindowTest, TheThemeBackgroundErasesDialogs) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  RGBColor theme{0, 0, 0};
+  ASSERT_EQ(GetThemeBrushAsColor(kThemeBrushDialogBackgroundActive, 32, true, &theme), noErr);
+  const uint32 themeRGB =
+      ((theme.red >> 8) << 16) | ((theme.green >> 8) << 8) | static_cast<uint32>(theme.blue >> 8);
+  for (const uint32 style : {UWindow::kThemeBackground, 0u}) {
+    SCOPED_TRACE(style);
+    auto* window = new UDocWindow(URect(100, 100, 300, 250), style, "themed");
+    window->setBackgroundBrush(UBrush(UColor(0x209040)));
+    window->show();
+    ASSERT_TRUE(windowtest::runLoopUntil(
+        [&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+    window->invalidate();
+    windowtest::runLoopFor(50);
+    windowtest::screenshot(window, style ? "theme_background" : "own_background");
+    EXPECT_EQ(windowtest::clientPixel(window, 10, 10), style ? themeRGB : 0x209040u);
+    window->close();
+    windowtest::runLoopFor(30);
+  }
+  UController::get().reset();
+}
+
+// A document window's proxy icon names its file; a file not made yet is named too, and
+// nothing of it is left behind; null removes the icon.
+TEST(MacWindowTest, TheProxyIconNamesTheDocumentsFile) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  testsupport::TempFolder folder("proxy");
+  const std::string saved = folder.file("saved.note"), fresh = folder.file("fresh.note");
+  std::ofstream(saved) << "note";
+  auto* window = new UDocWindow(URect(100, 100, 300, 250), 0, "proxy");
+  WindowRef native = static_cast<WindowRef>(window->getNativeHandle());
+  const auto proxy = [&] {
+    FSSpec spec{};
+    return GetWindowProxyFSSpec(native, &spec) == noErr ? std::string(spec.path) : std::string();
+  };
+  struct Case {
+    std::string path;
+    bool set;
+    std::string shown;
+  } cases[] = {{saved, true, saved},
+               {fresh, true, fresh},
+               {saved + "/inner.note", false, fresh}}; // below a file: never made
+  for (const Case& k : cases) {
+    FNPath path(k.path.c_str(), FPath::kFile);
+    EXPECT_EQ(window->setProxyPath(&path), k.set) << k.path;
+    EXPECT_EQ(proxy(), k.shown) << k.path;
+  }
+  EXPECT_FALSE(std::filesystem::exists(fresh)) << "the file made for the icon stayed";
+  EXPECT_TRUE(std::filesystem::exists(saved));
+  EXPECT_TRUE(window->setProxyPath(nullptr));
+  EXPECT_EQ(proxy(), "");
   window->close();
   windowtest::runLoopFor(30);
   UController::get().reset();

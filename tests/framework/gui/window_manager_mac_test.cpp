@@ -5,6 +5,8 @@
 #include "FDefaultPool.h"
 #include "HIToolbox/HIToolbox.h"
 #include "TempFolder.h"
+#include "FMessage.h"
+#include "IController.h"
 #include "UController.h"
 #include "UDocWindow.h"
 #include "UMenu.h"
@@ -189,4 +191,56 @@ TEST_F(WindowManagerTest, DialogsOfferNeitherMinimiseNorMaximise) {
   dialog->dropReference();
   document->close();
 }
+
+// The window manager's minimise and maximise reach the window as the system's collapse and
+// zoom requests: the controller hears of them and the window's state follows.
+class StateLog : public IController {
+public:
+  int32 notify(FMessage& message) override {
+    if (message.isMessage(FMessage("MinimizeWindow").getId())) log += "minimize ";
+    if (message.isMessage(FMessage("MaximizeWindow").getId())) log += "maximize ";
+    return kNotHandled;
+  }
+  UValue* getValue(const char*) override { return nullptr; }
+  std::string log;
+};
+
+TEST_F(WindowManagerTest, TheWindowManagersMinimiseAndMaximiseReachTheWindow) {
+  auto* window = new UDocWindow(
+      URect(200, 150, 500, 350),
+      UWindow::kResizable | UWindow::kCaptionClip | UWindow::kMayMinimize | UWindow::kMayMaximize,
+      "managed");
+  StateLog log;
+  window->setController(&log);
+  ASSERT_TRUE(window->show());
+  ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+  runLoopFor(200);
+  const ::Window xid = QxmWindowXID(static_cast<WindowRef>(window->getNativeHandle()));
+  // Another client asks the window manager to iconify the window, then to map it again.
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XIconifyWindow(other, xid, DefaultScreen(other));
+  XFlush(other);
+  EXPECT_TRUE(runLoopUntil([&] { return window->isMinimized(); }));
+  EXPECT_EQ(log.log, "minimize ");
+  XMapWindow(other, xid);
+  XFlush(other);
+  EXPECT_TRUE(runLoopUntil([&] { return !window->isMinimized(); }));
+  // A window manager that maximises the window says so in the window's state.
+  const Atom state = XInternAtom(other, "_NET_WM_STATE", False);
+  Atom both[] = {XInternAtom(other, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                 XInternAtom(other, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+  XChangeProperty(other, xid, state, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(both), 2);
+  XFlush(other);
+  EXPECT_TRUE(runLoopUntil([&] { return window->isMaximized(); }));
+  XChangeProperty(other, xid, state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+  XFlush(other);
+  EXPECT_TRUE(runLoopUntil([&] { return !window->isMaximized(); }));
+  EXPECT_EQ(log.log, "minimize maximize maximize ");
+  XCloseDisplay(other);
+  window->setController(nullptr);
+  window->close();
+}
+
 } // namespace

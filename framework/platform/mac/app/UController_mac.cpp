@@ -3,8 +3,12 @@
 #include "Carbon/MacMemory.h"
 #include "HIToolbox/Appearance.h"
 #include "HIToolbox/HIToolbox.h"
+#include "GCommandManager.h"
+#include "HIToolbox/AppleEvents.h"
+#include "UApplication.h"
 #include "UCarbonEventHandler.h"
 #include "UController.h"
+#include "UFileSelector.h"
 #include "UCursor.h"
 #include "UDesktop.h"
 #include "UOffscreen.h"
@@ -14,7 +18,10 @@
 #include "FDynLib.h"
 #include "FNPath.h"
 #include <cstring>
+#include <new>
 #include <pwd.h>
+#include <string>
+#include <vector>
 #include <time.h>
 #include <unistd.h>
 
@@ -34,10 +41,105 @@ UCursor* cursorOf(CmObject* object) {
 void timerProc(EventLoopTimerRef timer, void*) {
   UController::get().handleTimer(reinterpret_cast<uintptr_t>(timer));
 }
+
+// Apple events: documents to open or print, the quit, the preferences and a change of the
+// displays. Documents that come while a file dialog runs, or before the application
+// exists, wait for the loop's next step.
+constexpr AEEventID kAESystemConfigNotice = 0x636E6667; // 'cnfg'
+constexpr UInt32 kHICommandPreferences = 0x70726566;    // 'pref'
+
+std::vector<std::string>& pendingDocuments() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+
+void openPendingDocuments() {
+  UApplication* app = UApplication::getApplication();
+  if (pendingDocuments().empty() || UFileSelector::dialogRunning || !app) return;
+  std::vector<std::string> paths;
+  paths.swap(pendingDocuments());
+  for (const std::string& p : paths) {
+    FNPath path(p.c_str(), FPath::kFile);
+    app->openDocumentAt(&path);
+  }
+}
+
+OSErr openDocuments(const AppleEvent* event, AppleEvent*, SRefCon) {
+  DescType type = 0;
+  Size size = 0;
+  AEKeyword missed = 0;
+  if (AEGetAttributePtr(event, keyMissedKeywordAttr, typeKeyword, &type, &missed, sizeof missed,
+                        &size) == noErr)
+    return errAEEventNotHandled;
+  AEDescList list{typeNull, nullptr};
+  if (AEGetParamDesc(event, keyDirectObject, typeAEList, &list) != noErr)
+    return errAEEventNotHandled;
+  long count = 0;
+  AECountItems(&list, &count);
+  try {
+    // An item that is no file ends the reading; the ones before it are opened.
+    for (long i = 1; i <= count; ++i) {
+      FSRef ref;
+      if (AEGetNthPtr(&list, i, typeFSRef, nullptr, nullptr, &ref, sizeof ref, nullptr) != noErr)
+        break;
+      ref.path[sizeof ref.path - 1] = 0;
+      pendingDocuments().push_back(ref.path);
+    }
+  } catch (const std::bad_alloc&) {}
+  AEDisposeDesc(&list);
+  openPendingDocuments();
+  return noErr;
+}
+
+OSErr openApplication(const AppleEvent*, AppleEvent*, SRefCon) { return noErr; }
+
+OSErr quitApplication(const AppleEvent*, AppleEvent*, SRefCon) {
+  UController& c = UController::get();
+  if (UApplication* app = UApplication::getApplication()) {
+    // The application's Quit asks whether it may.
+    FMessage quit(static_cast<uint32>(UApplication::kMenuCommand));
+    quit.setInt("Tag", UApplication::kQuitTag);
+    app->handleMessage(quit);
+  } else {
+    c.requestQuit();
+  }
+  return c.isQuitRequested() ? static_cast<OSErr>(noErr) : userCanceledErr;
+}
+
+OSErr showPreferences(const AppleEvent*, AppleEvent*, SRefCon) {
+  HiliteMenu(0);
+  GCommandManager::get().performCommand("File", "Preferences");
+  return noErr;
+}
+
+OSErr configurationChanged(const AppleEvent*, AppleEvent*, SRefCon) {
+  UOffscreen::recreateSharedBuffer();
+  return noErr;
+}
+
+OSErr installAppleEventHandlers() {
+  struct Entry {
+    AEEventID id;
+    AEEventHandlerUPP handler;
+  };
+  static const Entry kHandlers[] = {
+      {kAEShowPreferences, showPreferences}, {kAEOpenApplication, openApplication},
+      {kAEOpenDocuments, openDocuments},     {kAEPrintDocuments, openDocuments},
+      {kAEQuitApplication, quitApplication}, {kAESystemConfigNotice, configurationChanged},
+  };
+  for (const Entry& e : kHandlers) {
+    if (const OSErr error = AEInstallEventHandler(kCoreEventClass, e.id, e.handler, 0, false))
+      return error;
+    if (e.id == kAEShowPreferences) EnableMenuCommand(nullptr, kHICommandPreferences);
+  }
+  return noErr;
+}
 } // namespace
 
 bool UController::platformInit() {
   if (!QxmHIToolboxDisplay()) return false;
+  // In a host the host's application takes the Apple events.
+  if (getMode() != kModeEmbedded && installAppleEventHandlers() != noErr) return false;
   UCarbonEventHandler::get().installApplicationHandler();
   EventLoopTimerRef idle = nullptr;
   if (InstallEventLoopTimer(GetMainEventLoop(), 0.04, 0.04, idleTimerProc, nullptr, &idle) != noErr)
@@ -67,7 +169,11 @@ bool UController::platformHasMDIClientArea() { return false; }
 void UController::platformInvalidateMDIClient() {}
 void UController::platformShowFrame() {}
 
-bool UController::platformStep() { return UCarbonEventHandler::get().processNextEvent(); }
+bool UController::platformStep() {
+  const bool received = UCarbonEventHandler::get().processNextEvent();
+  openPendingDocuments();
+  return received;
+}
 
 bool UController::platformHasPending() const { return QxmHasPendingEvents(); }
 
@@ -102,10 +208,9 @@ void UController::platformSleep(uint32 ms) {
   nanosleep(&t, nullptr);
 }
 
+// The latest position: a move waiting in the queue, else the last one the events left.
 bool UController::platformCursorPosition(UPoint& out) const {
-  Point p;
-  GetGlobalMouse(&p);
-  out = UPoint(p.h, p.v);
+  out = UCarbonEventHandler::get().getMouseLocation(nullptr);
   return true;
 }
 

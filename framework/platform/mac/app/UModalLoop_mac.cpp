@@ -47,35 +47,7 @@ bool UController::platformDetectDoubleClick() {
 }
 
 bool UController::platformWaitForKeyRelease(int32 key) {
-  const EventTypeSpec keys[] = {{kEventClassKeyboard, kEventRawKeyUp},
-                                {kEventClassKeyboard, kEventRawKeyRepeat}};
-  const int32 wantedCode = (key >> 8) & 0xFF;
-  const char wantedChar = static_cast<char>(key & 0xFF);
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  // The wait ends at the key's release; a release that never comes (the key was let go
-  // before the call) ends it after a few seconds.
-  const uint32 start = getMilliseconds();
-  while (getMilliseconds() - start < 5000) {
-    onIdle(true);
-    EventRef event = nullptr;
-    if (ReceiveNextEvent(2, keys, 0.05, true, &event) != noErr || !event) continue;
-    const UInt32 kind = GetEventKind(event);
-    UInt32 code = 0;
-    char charCode = 0;
-    GetEventParameter(event, kEventParamKeyCode, typeUInt32, nullptr, sizeof code, nullptr, &code);
-    GetEventParameter(event, kEventParamKeyMacCharCodes, typeChar, nullptr, sizeof charCode,
-                      nullptr, &charCode);
-    ReleaseEvent(event);
-    if (kind == kEventRawKeyRepeat) continue; // auto-repeat is swallowed
-    char character = 0;
-    int32 virtualKey = 0;
-    if (!UCarbonEventHandler::translateKey(static_cast<UInt16>(code), charCode, character,
-                                           virtualKey))
-      return true;
-    if (virtualKey != 0 && virtualKey == wantedCode) return true;
-    if (lower(character) == lower(wantedChar)) return true;
-  }
-  return true;
+  return UCarbonEventHandler::get().waitForKeyUp(key);
 }
 
 bool UController::waitForKeyRelease(int32 key) { return platformWaitForKeyRelease(key); }

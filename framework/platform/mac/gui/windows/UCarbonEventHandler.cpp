@@ -1,5 +1,11 @@
 #include "UCarbonEventHandler.h"
 #include <algorithm>
+#include "CoreServices/Files.h"
+#include "FNFileSystem.h"
+#include "FNPath.h"
+#include "HIToolbox/AppleEvents.h"
+#include "HIToolbox/Controls.h"
+#include "HIToolbox/HITheme.h"
 #include "UToolTip.h"
 #include "FMessage.h"
 #include "IViewServices.h"
@@ -91,12 +97,66 @@ void UCarbonEventHandler::removeIdleTimer() {
 }
 
 namespace {
+constexpr UInt32 kEventClassVolume = qxmFourCC("vol ");
+constexpr UInt32 kEventVolumeMounted = 1;
+constexpr UInt32 kEventVolumeUnmounted = 2;
+constexpr EventParamType typeFSVolumeRefNum = qxmFourCC("voln");
+
 const EventTypeSpec kApplicationEvents[] = {
-    {kEventClassMenu, kEventMenuBeginTracking},   {kEventClassMenu, kEventMenuEndTracking},
-    {kEventClassApplication, kEventAppActivated}, {kEventClassApplication, kEventAppDeactivated},
-    {kEventClassApplication, kEventAppQuit},      {kEventClassMenu, kEventMenuMatchKey},
-    {kEventClassMouse, kEventMouseDown},          {kEventClassCommand, kEventCommandProcess},
+    {kEventClassMenu, kEventMenuOpening},
+    {kEventClassApplication, kEventAppActivated},
+    {kEventClassApplication, kEventAppDeactivated},
+    {kEventClassApplication, kEventAppQuit},
+    {kEventClassMenu, kEventMenuBeginTracking},
+    {kEventClassMenu, kEventMenuEndTracking},
+    {kEventClassMenu, kEventMenuMatchKey},
+    {kEventClassMouse, kEventMouseDown},
+    {kEventClassMouse, kEventMouseUp},
+    {kEventClassMouse, kEventMouseMoved},
+    {kEventClassMouse, kEventMouseDragged},
+    {kEventClassCommand, kEventCommandProcess},
+    {kEventClassVolume, kEventVolumeMounted},
+    {kEventClassVolume, kEventVolumeUnmounted},
+    {kEventClassEPPC, kEventHighLevelEvent},
 };
+const EventTypeSpec kDispatcherEvents[] = {
+    {kEventClassKeyboard, kEventRawKeyDown},
+    {kEventClassKeyboard, kEventRawKeyRepeat},
+    {kEventClassKeyboard, kEventRawKeyUp},
+    {kEventClassKeyboard, kEventRawKeyModifiersChanged},
+};
+// In a host that owns the menu bar and the application the program keeps only the command,
+// drag and volume events.
+const EventTypeSpec kHostOwnedEvents[] = {
+    {kEventClassMouse, kEventMouseMoved},
+    {kEventClassMouse, kEventMouseDown},
+    {kEventClassMouse, kEventMouseUp},
+    {kEventClassMenu, kEventMenuOpening},
+    {kEventClassApplication, kEventAppActivated},
+    {kEventClassApplication, kEventAppDeactivated},
+    {kEventClassApplication, kEventAppQuit},
+    {kEventClassMenu, kEventMenuBeginTracking},
+    {kEventClassMenu, kEventMenuEndTracking},
+    {kEventClassMenu, kEventMenuMatchKey},
+    {kEventClassEPPC, kEventHighLevelEvent},
+    {kEventClassMouse, kEventMouseWheelMoved},
+};
+
+// The root path of a volume, told to the file system's listeners.
+void volumeChanged(EventRef event, bool mounted) {
+  FNFileSystem& files = FNFileSystem::global();
+  if (files.countListeners() == 0) return;
+  FSVolumeRefNum volume = 0;
+  FSRef root;
+  UInt8 text[FNPath::kNativeBufferSize] = {};
+  if (!param(event, kEventParamDirectObject, typeFSVolumeRefNum, volume) ||
+      FSGetVolumeInfo(volume, 0, nullptr, kFSVolInfoNone, nullptr, nullptr, &root) != noErr ||
+      FSRefMakePath(&root, text, sizeof text) != noErr)
+    return;
+  FNPath path(reinterpret_cast<const char*>(text), FPath::kFolder);
+  files.notifyVolumeChange(mounted ? FNFileSystem::kVolumeArrived : FNFileSystem::kVolumeRemoved,
+                           &path);
+}
 } // namespace
 
 OSStatus UCarbonEventHandler::applicationHandler(EventHandlerCallRef call, EventRef event,
@@ -111,13 +171,60 @@ OSStatus UCarbonEventHandler::handleApplication(EventHandlerCallRef call, EventR
     case kEventClassMouse: {
       Point where{0, 0};
       param(event, kEventParamMouseLocation, typeQDPoint, where);
-      WindowRef w = nullptr;
-      if (FindWindow(where, &w) == inMenuBar) {
-        MenuSelect(where);
-        return eventNotHandledErr;
+      IViewServices& c = IViewServices::get();
+      UInt32 modifiers = 0;
+      if (param(event, kEventParamKeyModifiers, typeUInt32, modifiers))
+        c.setModifierFlags(convertModifiers(modifiers));
+      // A press adds its button (a release's button was cleared by its window, if any).
+      UInt16 button = 0;
+      if (GetEventKind(event) != kEventMouseUp &&
+          param(event, kEventParamMouseButton, typeMouseButton, button))
+        c.setMouseButtons(c.getMouseButtons() | convertButton(button, modifiers));
+      const UPoint global(where.h, where.v);
+      c.setMousePosition(global);
+      // Here come the mouse events no window took (outside every window).
+      switch (GetEventKind(event)) {
+        case kEventMouseDown: {
+          WindowRef w = nullptr;
+          if (FindWindow(where, &w) == inMenuBar) {
+            UToolTipCollection::get().releaseView();
+            MenuSelect(where);
+            return eventNotHandledErr;
+          }
+          return CallNextEventHandler(call, event);
+        }
+        case kEventMouseUp: {
+          if (CallNextEventHandler(call, event) == noErr) return noErr;
+          // A release no window took ends the capture view's tracking.
+          UView* capture = c.getCaptureView();
+          UWindow* window = capture ? capture->getWindow() : nullptr;
+          if (!window) return eventNotHandledErr;
+          const UPoint origin = window->getClientOrigin();
+          UPoint q(global.h - origin.h, global.v - origin.v);
+          capture->windowToLocal(q);
+          return capture->onMouseUp(q) ? noErr : eventNotHandledErr;
+        }
+        default:
+          // The mouse left the windows: the mouse-over view lets it go.
+          return c.trackMouseOver(nullptr, global) ? noErr : eventNotHandledErr;
       }
-      return CallNextEventHandler(call, event);
     }
+    case kEventClassKeyboard: {
+      // A key no window took, while no window is in front, goes to the controller (the
+      // application's key commands).
+      const OSStatus next = CallNextEventHandler(call, event);
+      if (next != eventNotHandledErr || FrontWindow()) return next;
+      return dispatchRawKeyEvent(nullptr, event);
+    }
+    case kEventClassEPPC: {
+      EventRecord record{};
+      if (!ConvertEventRefToEventRecord(event, &record)) return eventNotHandledErr;
+      AEProcessAppleEvent(&record);
+      return noErr;
+    }
+    case kEventClassVolume:
+      volumeChanged(event, GetEventKind(event) == kEventVolumeMounted);
+      return noErr;
     case kEventClassCommand: {
       UInt32 context = 0;
       HICommand command{};
@@ -147,6 +254,7 @@ OSStatus UCarbonEventHandler::handleApplication(EventHandlerCallRef call, EventR
         removeIdleTimer();
         return eventNotHandledErr;
       }
+      if (GetEventKind(event) == kEventMenuOpening) return eventNotHandledErr;
       return errMenuItemNotFound;
     case kEventClassApplication:
       // A quit the application allows ends the loop (its Quit command asks canQuit).
@@ -181,16 +289,27 @@ void UCarbonEventHandler::installApplicationHandler() {
   InstallEventHandler(GetApplicationEventTarget(), applicationHandler,
                       sizeof kApplicationEvents / sizeof kApplicationEvents[0], kApplicationEvents,
                       this, &application_);
+  if (EventTargetRef dispatcher = GetEventDispatcherTarget())
+    InstallEventHandler(dispatcher, applicationHandler,
+                        sizeof kDispatcherEvents / sizeof kDispatcherEvents[0], kDispatcherEvents,
+                        this, &dispatcher_);
+  if (application_ && IViewServices::get().getMode() == IViewServices::kModeEmbedded)
+    RemoveEventTypesFromHandler(application_, sizeof kHostOwnedEvents / sizeof kHostOwnedEvents[0],
+                                kHostOwnedEvents);
 }
 
 void UCarbonEventHandler::removeApplicationHandlers() {
   if (application_) RemoveEventHandler(application_);
+  if (dispatcher_) RemoveEventHandler(dispatcher_);
   application_ = nullptr;
+  dispatcher_ = nullptr;
 }
 
 void UCarbonEventHandler::installWindowHandlers(UWindow* window) {
   if (!window || !window->getNativeHandle()) return;
   WindowRef w = static_cast<WindowRef>(window->getNativeHandle());
+  if (window->getStyleFlags() & UWindow::kThemeBackground)
+    SetThemeWindowBackground(w, kThemeBrushDialogBackgroundActive, false);
   InstallEventHandler(GetWindowEventTarget(w), windowHandler,
                       sizeof kWindowEvents / sizeof kWindowEvents[0], kWindowEvents, this, nullptr);
   udrop::registerWindow(window, w);
@@ -242,6 +361,85 @@ bool UCarbonEventHandler::waitForDragStart() {
   const bool drag = GetEventKind(next) == kEventMouseDragged;
   ReleaseEvent(next);
   return drag;
+}
+
+UPoint UCarbonEventHandler::getMouseLocation(UWindow* window) {
+  static const EventTypeSpec kMoves[] = {{kEventClassMouse, kEventMouseMoved},
+                                         {kEventClassMouse, kEventMouseDragged}};
+  IViewServices& c = IViewServices::get();
+  if (EventRef move = AcquireFirstMatchingEventInQueue(GetCurrentEventQueue(), 2, kMoves,
+                                                       kEventQueueOptionsNone)) {
+    HIPoint at{0, 0};
+    param(move, kEventParamMouseLocation, typeHIPoint, at);
+    ReleaseEvent(move);
+    Point p{static_cast<short>(at.y), static_cast<short>(at.x)};
+    c.setMousePosition(UPoint(p.h, p.v));
+    if (WindowRef w = window ? static_cast<WindowRef>(window->getNativeHandle()) : nullptr) {
+      QDGlobalToLocalPoint(GetWindowPort(w), &p);
+      return UPoint(p.h, p.v);
+    }
+    if (!window) return UPoint(p.h, p.v);
+  }
+  // The position the latest events left (a warp of the cursor included).
+  Point last{0, 0};
+  GetGlobalMouse(&last);
+  const UPoint global(last.h, last.v);
+  if (!window) return global;
+  const UPoint origin = window->getClientOrigin();
+  return UPoint(global.h - origin.h, global.v - origin.v);
+}
+
+bool UCarbonEventHandler::waitForKeyUp(int32 key) {
+  static const EventTypeSpec kKeys[] = {{kEventClassKeyboard, kEventRawKeyUp},
+                                        {kEventClassKeyboard, kEventRawKeyRepeat}};
+  static const EventTypeSpec kRepeats[] = {{kEventClassKeyboard, kEventRawKeyRepeat}};
+  const int32 wantedKey = (key >> 8) & 0xFF;
+  const char wanted = static_cast<char>(key & 0xFF);
+  const auto lower = [](char ch) {
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch;
+  };
+  installIdleTimer();
+  const EventTime end = GetCurrentEventTime() + 5.0;
+  while (GetCurrentEventTime() < end) {
+    EventRef event = nullptr;
+    if (ReceiveNextEvent(2, kKeys, 0.05, true, &event) != noErr || !event) continue;
+    const bool repeat = GetEventKind(event) == kEventRawKeyRepeat;
+    UInt32 code = 0;
+    char charCode = 0;
+    param(event, kEventParamKeyCode, typeUInt32, code);
+    param(event, kEventParamKeyMacCharCodes, typeChar, charCode);
+    ReleaseEvent(event);
+    if (repeat) {
+      FlushEventsMatchingListFromQueue(GetMainEventQueue(), 1, kRepeats);
+      continue;
+    }
+    char character = 0;
+    int32 virtualKey = 0;
+    if (!translateKey(static_cast<UInt16>(code), charCode, character, virtualKey) ||
+        (virtualKey != 0 && virtualKey == wantedKey) || lower(character) == lower(wanted))
+      break;
+  }
+  removeIdleTimer();
+  return true;
+}
+
+void UCarbonEventHandler::dispatchPendingRedraw() {
+  static const EventTypeSpec kRedraws[] = {{kEventClassWindow, kEventWindowUpdate},
+                                           {kEventClassWindow, kEventWindowDrawContent},
+                                           {kEventClassControl, kEventControlDraw}};
+  const uint32 now = IViewServices::getMilliseconds();
+  const EventTimeout wait = redrawn_ && now - lastRedraw_ < 10 ? 0.01 : 0.0005;
+  EventRef event = nullptr;
+  if (ReceiveNextEvent(3, kRedraws, wait, true, &event) == noErr && event) {
+    SendEventToEventTarget(event, GetEventDispatcherTarget());
+    ReleaseEvent(event);
+  }
+  lastRedraw_ = now;
+  redrawn_ = true;
+}
+
+bool UCarbonEventHandler::hasPendingEvents() const {
+  return GetNumEventsInQueue(GetMainEventQueue()) != 0;
 }
 
 int32 UCarbonEventHandler::convertModifiers(UInt32 m) {
@@ -417,6 +615,10 @@ OSStatus UCarbonEventHandler::handleKey(UWindow* window, EventRef event) {
                         nullptr, &forField) == noErr &&
       forField)
     return eventNotHandledErr;
+  return dispatchRawKeyEvent(window, event);
+}
+
+OSStatus UCarbonEventHandler::dispatchRawKeyEvent(UWindow* window, EventRef event) {
   IViewServices& c = IViewServices::get();
   UInt32 modifiers = 0;
   if (GetEventKind(event) == kEventRawKeyModifiersChanged) {

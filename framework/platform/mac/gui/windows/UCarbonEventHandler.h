@@ -56,6 +56,19 @@ public:
   // With the primary button held: waits for the next mouse event (without taking it) and
   // answers whether it is a drag; false at once when the button is up.
   bool waitForDragStart();
+  // The latest mouse position: the first moved or dragged event waiting in the queue, else
+  // the stored one; global, or local to the window's content when a window is given.
+  UPoint getMouseLocation(UWindow* window);
+  // Waits for the key's release (repeats meanwhile are dropped from the queue), running the
+  // idle pass through the idle timer; it ends at a release that does not translate, or
+  // whose virtual key or character (ignoring case) is the key's. A release that never
+  // comes (the key was let go before) ends the wait after 5 s.
+  bool waitForKeyUp(int32 key);
+  // Dispatches one waiting update or draw event: waits 0.01 s when the previous call lies
+  // less than 10 ms back, else 0.5 ms.
+  void dispatchPendingRedraw();
+  // True when events wait in the queue (those of the window server included).
+  bool hasPendingEvents() const;
   // The handler on the application, or null before it is installed.
   EventHandlerRef getApplicationHandler() const { return application_; }
   // The idle timer, which runs the framework's idle pass every 0.04 s while the system runs
@@ -81,7 +94,12 @@ private:
   static OSStatus applicationHandler(EventHandlerCallRef call, EventRef event, void* data);
   OSStatus handleApplication(EventHandlerCallRef call, EventRef event);
 
+  // Reads a raw key event and delivers it to the controller for the window (null: the
+  // front one): key down and repeat, key up, or the modifier keys. noErr when it was taken.
+  OSStatus dispatchRawKeyEvent(UWindow* window, EventRef event);
+
   EventHandlerRef application_ = nullptr;
+  EventHandlerRef dispatcher_ = nullptr;
   EventLoopTimerRef idleTimer_ = nullptr;
   // Guards the idle timer and its users.
   FLock lock_{"FLock"};
@@ -89,4 +107,6 @@ private:
   bool inIdle_ = false;
   bool liveResize_ = false;
   int32 clickCount_ = 0;
+  uint32 lastRedraw_ = 0;
+  bool redrawn_ = false;
 };

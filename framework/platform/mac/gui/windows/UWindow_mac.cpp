@@ -1,8 +1,15 @@
 // Mac bodies of the window: a Carbon window reference. The frame is the content region in
 // global coordinates; the bounds are the port. Painting runs between BeginUpdate and
 // EndUpdate on a screen device on the window's port.
+#include "CoreServices/Files.h"
+#include "FFileSystem.h"
+#include "FNPath.h"
+#include "HIToolbox/HITheme.h"
 #include "HIToolbox/HIToolbox.h"
 #include "UCarbonEventHandler.h"
+#include "UDrawPort.h"
+#include "UPhysicalDrawDevice.h"
+#include "UTransform2D.h"
 #include "UDesktop.h"
 #include "UScreen.h"
 #include "UWindow.h"
@@ -199,6 +206,52 @@ void UWindow::nativeSetMaximizable(bool maximizable) {
 // The grow box is left to the system: the Mac gives no scroll-bar width of its own to fill
 // the corner around.
 bool UWindow::nativeSizeGripFill(int32&, UColor&) const { return false; }
+
+bool UWindow::nativeEraseThemeBackground(UDrawPort& port, const URect& r) {
+  if (!(style_ & kThemeBackground)) return false;
+  UPhysicalDrawDevice* device = port.getDevice();
+  if (!device) return true;
+  auto context = device->applyClip() ? static_cast<CGContextRef>(device->getContext()) : nullptr;
+  if (!context) return true;
+  URect mapped = r;
+  port.getTransform().transformRect(mapped);
+  CGContextSaveGState(context);
+  HIThemeSetFill(kThemeBrushDialogBackgroundActive, nullptr, context, kHIThemeOrientationNormal);
+  CGContextFillRect(context,
+                    CGRectMake(mapped.left, mapped.top, mapped.getWidth(), mapped.getHeight()));
+  CGContextRestoreGState(context);
+  return true;
+}
+
+bool UWindow::setProxyPath(FNPath* path) {
+  WindowRef w = ref(native_);
+  if (!w) return false;
+  if (!path) return RemoveWindowProxy(w) == noErr;
+  char text[FNPath::kNativeBufferSize] = {};
+  path->getNativePath(text);
+  FSRef file;
+  FSSpec spec;
+  const OSStatus made = FSPathMakeRef(reinterpret_cast<const UInt8*>(text), &file, nullptr);
+  if (made == noErr)
+    return FSGetCatalogInfo(&file, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr) == noErr &&
+           SetWindowProxyFSSpec(w, &spec) == noErr;
+  // A file not made yet is named through an empty one, made for the moment.
+  static bool creating = false;
+  if (made != fnfErr || creating || !gFileSystem) return false;
+  auto* copy = new (std::nothrow) FNPath(*path);
+  if (!copy) return false;
+  FStream* stream = gFileSystem->createStream(copy, FFileSystem::kWrite, nullptr);
+  bool set = false;
+  if (stream) {
+    gFileSystem->closeStream(stream);
+    creating = true;
+    set = setProxyPath(copy);
+    creating = false;
+    (void)gFileSystem->deleteFile(copy);
+  }
+  copy->dropReference();
+  return set;
+}
 
 // The Mac has no system menu to put the opacity items in.
 void UWindow::addOpacityMenu() {}

@@ -276,6 +276,10 @@ void UWindow::nativeSetMaximizable(bool maximizable) {
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
+// Windows erases every window with its own background, and has no proxy icon.
+bool UWindow::nativeEraseThemeBackground(UDrawPort&, const URect&) { return false; }
+bool UWindow::setProxyPath(FNPath*) { return false; }
+
 bool UWindow::nativeSizeGripFill(int32& systemWidth, UColor& fill) const {
   systemWidth = GetSystemMetrics(SM_CXHSCROLL);
   fill.setColorRef(GetSysColor(COLOR_BTNFACE));
