@@ -5,6 +5,7 @@
 #include "FInitializer.h"
 #include "FMemoryStream.h"
 #include "FMessage.h"
+#include "FMessenger.h"
 #include "FNFileSystem.h"
 #include "FNPath.h"
 #include "FSafeFile.h"
@@ -405,6 +406,13 @@ int32 GApplication::handleMessage(FMessage& message) {
       FNPath* copy = given ? new (std::nothrow) FNPath(*given) : nullptr;
       openDocument(copy, false);
       if (copy) copy->dropReference();
+      // Nothing opened (the selector cancelled, a file that cannot be read): in mode 1 the
+      // start-up dialog comes back.
+      if (gMessenger)
+        if (auto* again = new (std::nothrow) FMessage("StartupAction")) {
+          again->setInt("Type", 2);
+          gMessenger->post(this, again);
+        }
     } else if (mode_ == 1 && documents_.count() == 0) {
       showStartupDialog();
     }

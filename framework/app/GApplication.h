@@ -28,6 +28,7 @@ class FNPath;
 class GDocument;
 class GPreferenceManager;
 class GRecentDocumentPaths;
+class UModalDialog;
 class UValue;
 class UsageProfileList;
 
@@ -177,6 +178,12 @@ public:
   using UsageReportSender = bool (*)(const char* recipient, const char* subject,
                                      const char* attachment);
   static void setUsageReportSender(UsageReportSender sender);
+  // Makes the start-up dialog for the application (the lists' library sets it at start-up;
+  // one reference for the caller, null when it cannot be made).
+  using StartupDialogMaker = UModalDialog* (*)(GApplication* application);
+  static void setStartupDialogMaker(StartupDialogMaker maker);
+  // Whether the start-up dialog is open now.
+  bool isStartupDialogShown() const { return startupDialogShown_; }
   // Only on the user's request. False when nothing was sent (too few actions, no report
   // address set, no mail program); the profile is then kept.
   bool sendUsageProfile();
@@ -197,8 +204,9 @@ protected:
   // A document made by the program (newDocument) joins the list of open documents, which
   // takes a reference; false when it cannot be kept.
   [[nodiscard]] bool keepDocument(GDocument* document);
-  // The start-up dialog of documents; nothing here (a program shows its own).
-  virtual void showStartupDialog() {}
+  // The start-up dialog of documents (recent documents, open, new): made by the dialog
+  // maker and run modally, once at a time; nothing without a maker.
+  virtual void showStartupDialog();
   // A message for the user (the alert with an OK button).
   virtual void showAlert(const char* text);
   // Asks for a path with the file selector; null when nothing was chosen. The caller gets
@@ -213,6 +221,7 @@ private:
   CmTArray<GDocument*> documents_;
   CmTArray<UMenu*> recentMenus_;
   GRecentDocumentPaths* recent_ = nullptr;
+  bool startupDialogShown_ = false;
   GPreferenceManager* preferences_ = nullptr;
   // A member, so that making it cannot fail.
   UsageProfileList usage_;

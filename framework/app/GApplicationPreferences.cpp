@@ -5,6 +5,7 @@
 #include "FNPath.h"
 #include "GActionProcessor.h"
 #include "GApplication.h"
+#include "UModalDialog.h"
 #include "GPrefLink.h"
 #include "GPreferenceManager.h"
 #include "UAlert.h"
@@ -90,6 +91,22 @@ UStringListValue* listOf(std::initializer_list<const char*> texts) {
 int32 GApplication::getMaxUndoCount() { return GActionProcessor::getUndoDepth(); }
 void GApplication::setMaxUndoCount(int32 count) { GActionProcessor::setUndoDepth(count); }
 void GApplication::setUsageReportSender(UsageReportSender sender) { gReportSender = sender; }
+
+namespace {
+GApplication::StartupDialogMaker gStartupDialogMaker = nullptr;
+} // namespace
+
+void GApplication::setStartupDialogMaker(StartupDialogMaker maker) { gStartupDialogMaker = maker; }
+
+void GApplication::showStartupDialog() {
+  if (startupDialogShown_ || !gStartupDialogMaker) return;
+  UModalDialog* dialog = gStartupDialogMaker(this);
+  if (!dialog) return;
+  startupDialogShown_ = true;
+  (void)dialog->runModal();
+  startupDialogShown_ = false;
+  dialog->dropReference();
+}
 
 void GApplication::showAlert(const char* text) {
   UAlert::show(text, translateText("OK"), nullptr, nullptr);

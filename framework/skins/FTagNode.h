@@ -14,7 +14,9 @@
 #include <new>
 
 class UIAttributeList;
+class UIBinaryForm;
 class UIDescription;
+struct UIBinaryContext;
 class FViewNode;
 
 // The skin system's option word (initially 0x1D).
@@ -29,6 +31,8 @@ enum SkinOption : int32 {
 
 // A node class's type number, type test and factory.
 #define UI_NODE_CLASS(Class, Base, typeNumber)                                               \
+  friend class UIBinaryForm;                                                                 \
+                                                                                             \
 public:                                                                                      \
   static constexpr int32 kType = typeNumber;                                                 \
   int32 getType() const override { return kType; }                                           \
@@ -63,6 +67,10 @@ public:
   virtual bool readAttributes(const UIAttributeList& list);
   // Sets "name" and "data" (empty texts included).
   virtual bool writeAttributes(UIAttributeList& list) const;
+  // The node's fields in the compiled form (UICompiledDescription.h), the base class's first;
+  // false at the first field that cannot be read or written.
+  bool readBinary(UIBinaryContext& context);
+  bool writeBinary(UIBinaryContext& context) const;
   // Resolves each child in order.
   virtual void resolve();
   virtual bool isValid() const { return true; }
@@ -129,6 +137,7 @@ public:
   const char* findProperty(const char* name) const;
 
 protected:
+  friend class UIBinaryForm;
   FString name_;
   FString data_;
 

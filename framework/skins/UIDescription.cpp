@@ -10,6 +10,7 @@
 #include "UBitmap.h"
 #include "UBitmapCollection.h"
 #include "UBitmapFont.h"
+#include "UColorTheme.h"
 #include "UCursor.h"
 #include "UDIBitmap.h"
 #include "UDynamicBitmap.h"
@@ -234,7 +235,19 @@ UBitmap* UIDescription::makeBitmapObject(FBitmapNode* node, bool mask) {
     }
     return made;
   }
-  // "bitmap", and the theme bitmap until colour themes can recolour it: the plain file.
+  // A theme bitmap: the file's picture tinted with its group's theme item.
+  if (type == FThemeBitmapNode::kType) {
+    UBitmap* loaded = loadBitmapFile(node, true);
+    auto* picture = static_cast<UDIBitmap*>(CmObjectCast("UDIBitmap", loaded));
+    if (!picture) {
+      if (loaded) loaded->dropReference();
+      return nullptr;
+    }
+    auto* made = new (std::nothrow)
+        UColorThemeBitmap(picture, static_cast<FThemeBitmapNode*>(node)->getGroup().text());
+    picture->dropReference();
+    return made;
+  }
   return loadBitmapFile(node, true);
 }
 

@@ -489,7 +489,7 @@ void GTree::prepareTarget(GTreeEntry* target) {
     buildChildren(target);
 }
 
-bool GTree::moveEntry(GTreeEntry* entry, GTreeEntry* newParent) {
+bool GTree::moveEntry(GTreeEntry* entry, GTreeEntry* newParent, int32 index) {
   if (!entry || !newParent) return false;
   GTreeEntry* parent = entry->getParentEntry();
   if (!parent) return false;
@@ -509,7 +509,7 @@ bool GTree::moveEntry(GTreeEntry* entry, GTreeEntry* newParent) {
     return false;
   }
   // The extra reference passes to the list that takes the entry.
-  if (newParent->insertChild(this, entry, -1)) {
+  if (newParent->insertChild(this, entry, index)) {
     setModified();
     return true;
   }

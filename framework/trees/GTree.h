@@ -135,7 +135,8 @@ public:
   bool removeEntries(CmContainer& entries);
   bool removeObject(CmObject* object);
   bool removeObjectEqual(CmObject* object);
-  bool moveEntry(GTreeEntry* entry, GTreeEntry* newParent);
+  // At index among the new parent's children; -1 appends (or finds the sorted place).
+  bool moveEntry(GTreeEntry* entry, GTreeEntry* newParent, int32 index = -1);
   bool moveEntries(CmContainer& entries, GTreeEntry* newParent);
 
   // Questions.

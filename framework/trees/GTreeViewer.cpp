@@ -10,6 +10,7 @@
 #include "UKeySelector.h"
 #include "UOffscreen.h"
 #include "UWindow.h"
+#include <cstring>
 #include <new>
 
 namespace {
@@ -125,6 +126,46 @@ URect GTreeViewer::expanderRect(const TreeRowRef& row) const {
   return box;
 }
 
+namespace {
+// The widths of the names one measuring pass met, in the pass's one font: trees repeat names
+// (every family its "entry 1", "Parameters"), and measuring text is the slow part of an
+// extent. Direct-mapped by a hash of the text; a name too long for a slot is measured each
+// time.
+class NameWidths {
+public:
+  explicit NameWidths(const UFont& font) : font_(font), slots_(new (std::nothrow) Slot[kSlots]) {}
+  ~NameWidths() { delete[] slots_; }
+  NameWidths(const NameWidths&) = delete;
+  NameWidths& operator=(const NameWidths&) = delete;
+
+  int32 widthOf(const char* text) {
+    uint32 hash = 2166136261u;
+    size_t length = 0;
+    for (; text[length] && length < kLongest; ++length)
+      hash = (hash ^ static_cast<uint8>(text[length])) * 16777619u;
+    if (!slots_ || text[length]) return UFont::getStringWidth(font_, text);
+    Slot& slot = slots_[hash & (kSlots - 1)];
+    if (slot.width >= 0 && slot.length == length && std::memcmp(slot.text, text, length) == 0)
+      return slot.width;
+    slot.width = UFont::getStringWidth(font_, text);
+    slot.length = static_cast<uint32>(length);
+    std::memcpy(slot.text, text, length);
+    return slot.width;
+  }
+
+private:
+  static constexpr size_t kSlots = 1024;
+  static constexpr size_t kLongest = 47;
+  struct Slot {
+    int32 width = -1;
+    uint32 length = 0;
+    char text[kLongest];
+  };
+  UFont font_;
+  Slot* slots_;
+};
+} // namespace
+
 bool GTreeViewer::computeExtent(URect& out) {
   GTree* tree = getTree();
   int32 width = 0;
@@ -132,13 +173,12 @@ bool GTreeViewer::computeExtent(URect& out) {
     // The widest row: the walk of the rows with their depths.
     GTreeIterator it(tree, leavesHidden() ? 0x3A : 0x39);
     if (hasOption(kHideRoot) && it.current() == tree->getRoot()) it.next();
-    const UFont& font = informer_->getDefaultFont();
-    UFont measured(font);
+    NameWidths widths(informer_->getDefaultFont());
     while (!it.isDone()) {
       const int32 depth = it.getDepth();
       GTreeEntry* e = it.next();
       int32 w = iconWidth(e) + depth * kIndent + leftMargin_;
-      if (const char* name = tree->getEntryName(e)) w += UFont::getStringWidth(measured, name) + 4;
+      if (const char* name = tree->getEntryName(e)) w += widths.widthOf(name) + 4;
       if (w > width) width = w;
     }
   }

@@ -13,6 +13,7 @@
 #include "GView.h"
 #include "IKeySelector.h"
 
+class GActionProcessorBase;
 class CmBitSet;
 class GAction;
 class GTreeInformer;
@@ -217,6 +218,9 @@ protected:
   virtual void treeChanged();
   int32 editCommand(GAction* action, bool check, FMessage& message);
   // The structural edits of the user: undoable where the families are the tree's own.
+  // The processor that keeps the viewer's edits: its action context when that is one, else
+  // null (the commands then use the application's).
+  GActionProcessorBase* editProcessor() const;
   bool insertObjectsInto(GTreeEntry* target, CmContainer& objects, const char* description);
   bool removeEntriesUndoably(CmContainer& entries, const char* description);
   bool moveEntriesUndoably(CmContainer& entries, GTreeEntry* target, const char* description);

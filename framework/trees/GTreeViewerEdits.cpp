@@ -1,5 +1,10 @@
 // The structural edits the tree viewers make for the user: inserting dropped or pasted
-// objects, moving dragged entries, removing selected ones and making folders.
+// objects, moving dragged entries, removing selected ones and making folders. Under a parent
+// whose children the informer built, the tree changes directly (the informer owns those
+// children); elsewhere the edits are tree commands, performed and kept for undo by the
+// viewer's action processor (or the application's).
+#include "GActionProcessorBase.h"
+#include "GTreeCommand.h"
 #include "GTreeInformer.h"
 #include "GTreeViewer.h"
 
@@ -10,7 +15,15 @@ void GTreeViewerBase::expandAll(bool expand) {
   tree->changed(1);
 }
 
-bool GTreeViewerBase::insertObjectsInto(GTreeEntry* target, CmContainer& objects, const char*) {
+GActionProcessorBase* GTreeViewerBase::editProcessor() const {
+  CmObject* context = getActionContext();
+  return context && context->isTypeOf("GActionProcessorBase")
+             ? static_cast<GActionProcessorBase*>(context)
+             : nullptr;
+}
+
+bool GTreeViewerBase::insertObjectsInto(GTreeEntry* target, CmContainer& objects,
+                                        const char* description) {
   GTree* tree = getTree();
   if (!tree || !target || objects.count() == 0) return false;
   if (target->hasFlag(GTreeEntry::kBuilt)) {
@@ -18,44 +31,53 @@ bool GTreeViewerBase::insertObjectsInto(GTreeEntry* target, CmContainer& objects
     tree->deferChanged(1);
     return true;
   }
-  bool any = false;
+  auto* macro = new (std::nothrow) GTreeMacroCommand(tree);
+  if (!macro) return false;
   for (int32 i = 0; i < objects.count(); ++i)
-    if (tree->addEntry(target, objects.at(i), nullptr, -1)) any = true;
-  if (any) {
-    tree->setExpanded(target, true);
-    tree->deferChanged(1);
-  }
+    macro->add(new (std::nothrow) GTreeInsertCommand(tree, target, objects.at(i), nullptr, false));
+  macro->submit(description, editProcessor());
+  const bool any = macro->count() > 0;
+  macro->dropReference();
   return any;
 }
 
-bool GTreeViewerBase::removeEntriesUndoably(CmContainer& entries, const char*) {
+bool GTreeViewerBase::removeEntriesUndoably(CmContainer& entries, const char* description) {
   GTree* tree = getTree();
-  if (!tree) return false;
-  bool any = false;
+  if (!tree || entries.count() == 0) return false;
+  auto* macro = new (std::nothrow) GTreeMacroCommand(tree);
+  if (!macro) return false;
   for (int32 i = 0; i < entries.count(); ++i)
-    if (tree->removeEntry(static_cast<GTreeEntry*>(entries.at(i)))) any = true;
-  if (any) tree->deferChanged(1);
+    macro->add(new (std::nothrow)
+                   GTreeRemoveCommand(tree, static_cast<GTreeEntry*>(entries.at(i)), false));
+  macro->submit(description, editProcessor());
+  const bool any = macro->count() > 0;
+  macro->dropReference();
   return any;
 }
 
-bool GTreeViewerBase::moveEntriesUndoably(CmContainer& entries, GTreeEntry* target, const char*) {
+bool GTreeViewerBase::moveEntriesUndoably(CmContainer& entries, GTreeEntry* target,
+                                          const char* description) {
   GTree* tree = getTree();
-  if (!tree || !target) return false;
-  bool any = false;
+  if (!tree || !target || entries.count() == 0) return false;
+  auto* macro = new (std::nothrow) GTreeMacroCommand(tree);
+  if (!macro) return false;
   for (int32 i = 0; i < entries.count(); ++i)
-    if (tree->moveEntry(static_cast<GTreeEntry*>(entries.at(i)), target)) any = true;
-  if (any) tree->deferChanged(1);
+    macro->add(new (std::nothrow)
+                   GTreeMoveCommand(tree, static_cast<GTreeEntry*>(entries.at(i)), target, false));
+  macro->submit(description, editProcessor());
+  const bool any = macro->count() > 0;
+  macro->dropReference();
   return any;
 }
 
 GTreeEntry* GTreeViewerBase::insertNamedUndoably(GTreeEntry* parent, const char* name,
-                                                 const char*) {
+                                                 const char* description) {
   GTree* tree = getTree();
   if (!tree || !parent) return nullptr;
-  GTreeEntry* made = tree->addNamedEntry(parent, name, -1);
-  if (made) {
-    tree->setExpanded(parent, true);
-    tree->deferChanged(1);
-  }
+  auto* command = new (std::nothrow) GTreeInsertCommand(tree, parent, nullptr, name, false);
+  if (!command) return nullptr;
+  command->submit(description, editProcessor());
+  GTreeEntry* made = command->getInsertedEntry();
+  command->dropReference();
   return made;
 }

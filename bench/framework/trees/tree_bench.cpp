@@ -31,15 +31,31 @@ const std::vector<std::string>& names() {
   return all;
 }
 
-GTree* buildTree() {
+// Every leaf's own name ("entry 3.41.7"), for the tree whose names never repeat.
+const std::vector<std::string>& uniqueNames() {
+  static std::vector<std::string> all = [] {
+    std::vector<std::string> v;
+    for (int32 a = 0; a < kTop; ++a)
+      for (int32 b = 0; b < kMiddle; ++b)
+        for (int32 c = 0; c < kLeaves; ++c)
+          v.push_back("entry " + std::to_string(a) + "." + std::to_string(b) + "." +
+                      std::to_string(c));
+    return v;
+  }();
+  return all;
+}
+
+GTree* buildTree(bool uniqueLeaves = false) {
   auto* tree = new GTree("Root", nullptr, 0);
   GTreeEntry* root = tree->getRoot();
+  size_t leaf = 0;
   for (int32 a = 0; a < kTop; ++a) {
     GTreeEntry* top = tree->addNamedEntry(root, names()[a].c_str(), -1);
     for (int32 b = 0; b < kMiddle; ++b) {
       GTreeEntry* middle = tree->addNamedEntry(top, names()[b].c_str(), -1);
-      for (int32 c = 0; c < kLeaves; ++c)
-        tree->addNamedEntry(middle, names()[c].c_str(), -1)
+      for (int32 c = 0; c < kLeaves; ++c, ++leaf)
+        tree->addNamedEntry(middle, uniqueLeaves ? uniqueNames()[leaf].c_str() : names()[c].c_str(),
+                            -1)
             ->setFlag(GTreeEntry::kMayHaveChildren, false);
     }
   }
@@ -88,9 +104,11 @@ struct Shown {
   GTreeView* view;
 };
 
-void BM_BuildExpandAllAndShow(benchmark::State& state) {
+// Builds, expands all and shows the tree in a tree view, which measures its names.
+void buildExpandAllAndShow(benchmark::State& state, bool uniqueLeaves) {
+  if (uniqueLeaves) uniqueNames();
   for (auto _ : state) {
-    GTree* tree = buildTree();
+    GTree* tree = buildTree(uniqueLeaves);
     tree->expandAll(true);
     auto* shown = new Shown(tree);
     shown->viewer()->updateExtent(true, true);
@@ -100,7 +118,15 @@ void BM_BuildExpandAllAndShow(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_BuildExpandAllAndShow(benchmark::State& state) { buildExpandAllAndShow(state, false); }
 BENCHMARK(BM_BuildExpandAllAndShow)->Unit(benchmark::kMillisecond);
+
+// The same with a name of its own on every leaf: each is measured once.
+void BM_BuildExpandAllAndShowUniqueNames(benchmark::State& state) {
+  buildExpandAllAndShow(state, true);
+}
+BENCHMARK(BM_BuildExpandAllAndShowUniqueNames)->Unit(benchmark::kMillisecond);
 
 void BM_SelectAll(benchmark::State& state) {
   GTree* tree = buildTree();

@@ -1,4 +1,5 @@
 #include "UPopupList.h"
+#include <new>
 #include "UDrawPort.h"
 #include "UScheme.h"
 #include "UTextLayout.h"
@@ -46,6 +47,20 @@ int32 UPopupList::rowAt(const UPoint& p) const {
 void UPopupList::select(int32 row) {
   selected_ = row >= 0 && row < count() ? row : -1;
   invalidate();
+}
+
+namespace {
+UPopupList::Shower gShower = nullptr;
+} // namespace
+
+void UPopupList::setShower(Shower shower) { gShower = shower; }
+
+UPopupList::Shower UPopupList::getShower() { return gShower; }
+
+int32 UPopupList::show(int32 width, int32 height, std::vector<FString> rows, int32 selected,
+                       const UPoint& where) {
+  if (gShower) return gShower(width, height, rows, selected, where);
+  return run(new (std::nothrow) UPopupList(width, height, std::move(rows), selected), where);
 }
 
 int32 UPopupList::run(UPopupList* list, const UPoint& where) {

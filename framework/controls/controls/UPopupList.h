@@ -1,6 +1,7 @@
-// The list of texts that the option menu and the combo box drop down: one row per text,
-// the selected row drawn inverted, shown through a pop-up selector (UPopupListSelector).
-// It stands in for the framework's table view, which this library does not have.
+// The list of texts that the option menu and the combo box drop down. The trees, above the
+// controls, show it as their string list through the table pop-up selector and say so at
+// start-up (setShower); without them this list stands in: one row per text, the selected row
+// drawn inverted, shown through a pop-up selector (UPopupListSelector).
 // User-interface thread only.
 #pragma once
 #include "FString.h"
@@ -24,6 +25,16 @@ public:
   // Shows the rows at the screen point until the user chooses or cancels; the chosen row
   // or -1. The list is released afterwards.
   static int32 run(UPopupList* list, const UPoint& where);
+
+  // Shows a list of the texts, width by height, with the selected row (-1 none), at the
+  // screen point: the chosen row, or -1 when cancelled or when the list cannot be made.
+  using Shower = int32 (*)(int32 width, int32 height, const std::vector<FString>& rows,
+                           int32 selected, const UPoint& where);
+  static int32 show(int32 width, int32 height, std::vector<FString> rows, int32 selected,
+                    const UPoint& where);
+  // The list that show uses in place of this one; null restores this one.
+  static void setShower(Shower shower);
+  static Shower getShower();
 
 private:
   std::vector<FString> rows_;

@@ -151,13 +151,11 @@ int32 UComboBox::dropDown() {
   const int32 low = list_->getMin();
   std::vector<FString> texts = listTexts(list_);
   const int32 width = getWidth() + UScheme::getCurrent()->getMetric(kListWidthMetric);
-  UPopupList* rows =
-      new (std::nothrow) UPopupList(width, listHeight_, texts, list_->getValue() - low);
-  if (!rows) return -1;
   UPoint where(0, getHeight());
   localToScreen(where);
   addReference();
-  const int32 row = UPopupList::run(rows, where);
+  const int32 row =
+      UPopupList::show(width, listHeight_, std::move(texts), list_->getValue() - low, where);
   if (row >= 0) choose(low + row);
   if (edit_) IViewServices::get().setFocusView(edit_);
   dropReference();

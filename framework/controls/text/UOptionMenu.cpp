@@ -263,11 +263,9 @@ void UOptionMenu::popupList(UValue* value, const UPoint& where) {
       rows.push_back(text);
     }
   }
-  UPopupList* list = new (std::nothrow)
-      UPopupList(width + scheme()->getMetric(kListWidthMetric), height, std::move(rows), selected);
-  if (!list) return;
   const UPoint at(where.h + popupSize_.left, where.v + popupSize_.top);
-  const int32 row = UPopupList::run(list, at);
+  const int32 row = UPopupList::show(width + scheme()->getMetric(kListWidthMetric), height,
+                                     std::move(rows), selected, at);
   if (row < 0) return;
   if (byItems)
     value->setValueNotifying(ids[static_cast<size_t>(row)]);

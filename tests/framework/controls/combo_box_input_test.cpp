@@ -8,6 +8,7 @@
 #include "UComboBox.h"
 #include "UController.h"
 #include "UDocWindow.h"
+#include "PopupListLooks.h"
 #include "UPopupSelector.h"
 #include "UStringValue.h"
 #include "UTimer.h"
@@ -22,7 +23,6 @@ using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
-constexpr int32 kRowHeight = 16;
 
 // Runs the steps one after the other from a timer (each returns true when done).
 using Steps = controltest::DialogDriver;
@@ -76,7 +76,8 @@ protected:
   }
   // The screen point of the dropped-down list's row.
   UPoint rowPoint(int32 row) {
-    UPoint p(10, combo->getHeight() + row * kRowHeight + kRowHeight / 2);
+    UPoint p(10, combo->getHeight() + row * controltest::popupListRowHeight() +
+                     controltest::popupListRowHeight() / 2);
     combo->localToScreen(p);
     return p;
   }
@@ -92,6 +93,10 @@ protected:
   }
   Steps::Step clickRow(int32 row) {
     return [this, row] {
+      if (UWindow* open = UPopupSelector::getOpenWindow()) {
+        shownAsStringList = controltest::showsAStringList(open);
+        windowtest::screenshot(open, "combo_box_list");
+      }
       const UPoint p = rowPoint(row);
       windowtest::moveMouse(p.h, p.v);
       windowtest::click(p.h, p.v);
@@ -100,6 +105,7 @@ protected:
   }
   static bool isOpen() { return UPopupSelector::isOpen(); }
 
+  bool shownAsStringList = false;
   TextCommand textCommand;
   UStringValue* text = nullptr;
   UStringListValue* list = nullptr;
@@ -130,6 +136,7 @@ TEST_F(ComboBoxInputTest, TheDownKeyDropsTheListAndAClickChoosesAString) {
     const int32 row = during([&] { return combo->onKeyDown(UKeyCode::kKeyDown << 8) ? 2 : -1; },
                              {[&] { return isOpen(); }, clickRow(2)});
     EXPECT_EQ(row, 2);
+    EXPECT_TRUE(shownAsStringList) << "the list is the trees' string list";
     deliverDeferred();
     EXPECT_EQ(list->getValue(), 2);
     EXPECT_EQ(listCommand.log, (std::vector<std::string>{"update 2 msg 1"}));

@@ -13,6 +13,7 @@
 #include "UOptionMenu.h"
 #include "UOptionToggle.h"
 #include "UPopupList.h"
+#include "PopupListLooks.h"
 #include "UPopupSelector.h"
 #include "USwitch.h"
 #include "UTextDisplay.h"
@@ -177,6 +178,7 @@ TEST_F(OptionMenuInputTest, APopupSelectMenuShowsAListOfTheStatesOrItems) {
     value->setCommand(&command, 2, false);
     show(menu);
     bool clicked = false;
+    bool shownAsStringList = false;
     Driver driver({[&] {
                      const UPoint p = screenOf(5, 10);
                      windowtest::click(p.h, p.v);
@@ -184,11 +186,15 @@ TEST_F(OptionMenuInputTest, APopupSelectMenuShowsAListOfTheStatesOrItems) {
                    },
                    [&] { return UPopupSelector::isOpen(); },
                    [&] {
+                     UWindow* open = UPopupSelector::getOpenWindow();
+                     shownAsStringList = open && controltest::showsAStringList(open);
+                     if (open) windowtest::screenshot(open, "option_menu_popup_list");
                      if (k.row < 0) {
                        windowtest::pressKey("Escape");
                      } else {
-                       const UPoint p = screenOf(
-                           5 + 10, menu->getHeight() + 3 + k.row * UPopupList::kRowHeight + 8);
+                       const UPoint p =
+                           screenOf(5 + 10, menu->getHeight() + 3 +
+                                                k.row * controltest::popupListRowHeight() + 8);
                        windowtest::moveMouse(p.h, p.v);
                        windowtest::click(p.h, p.v);
                      }
@@ -203,6 +209,7 @@ TEST_F(OptionMenuInputTest, APopupSelectMenuShowsAListOfTheStatesOrItems) {
     runLoopFor(100);
     deliverDeferred();
     EXPECT_TRUE(clicked);
+    EXPECT_TRUE(shownAsStringList) << "the list is the trees' string list";
     EXPECT_EQ(value->getValue(), k.expected);
     EXPECT_EQ(command.log.size(), k.row < 0 ? 0u : 1u);
     closeWindow();

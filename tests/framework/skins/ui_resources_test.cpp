@@ -3,10 +3,14 @@
 // fonts; paths that leave the folder; skin bitmaps and skin icons that follow the program's
 // skin.
 #include "FClassRegistry.h"
+#include "FDefaultPool.h"
 #include "FNPath.h"
 #include "FVFileSystem.h"
 #include "TempFolder.h"
 #include "UBitmapFont.h"
+#include "UColor.h"
+#include "UColorTheme.h"
+#include "UDIBitmap.h"
 #include "UFilmStrip.h"
 #include "UIDescription.h"
 #include "UIParser.h"
@@ -209,5 +213,28 @@ TEST_F(SkinFolder, CustomImageKeysHoldTheSkinsName) {
     ISkinDependent::setSkinDescription(nullptr);
     d->dropReference();
   }
+}
+// A theme bitmap is its file's picture tinted with the current theme's item of its group.
+TEST_F(SkinFolder, ThemeBitmapsAreTintedByTheirGroup) {
+  write(tmp_.at("skin/white.bmp"), bmp(4, 4, 0xFFFFFF));
+  UColorThemeManager& themes = UColorThemeManager::get();
+  themes.selectTheme("Tinted skin");
+  UColorThemeItem* item = themes.getCurrentTheme()->findItem("Leds", true);
+  item->setColor(UColor(0xFF8000));
+  UIDescription* d =
+      load("<resources><themebitmap name=\"led\" path=\"white.bmp\" group=\"Leds\"/></resources>");
+  auto* led =
+      static_cast<UColorThemeBitmap*>(CmObjectCast("UColorThemeBitmap", d->getBitmap("led", true)));
+  ASSERT_NE(led, nullptr);
+  EXPECT_EQ(led->getWidth(), 4);
+  EXPECT_EQ(led->getDepth(), 32);
+  const uint8* pixel = static_cast<UDIBitmap*>(led->getDelegate())->rowFromTop(2);
+  EXPECT_EQ(pixel[2], 0xFF);
+  EXPECT_EQ(pixel[1], 0x80);
+  EXPECT_EQ(pixel[0], 0x00);
+  d->dropReference();
+  themes.removeTheme("Tinted skin");
+  // Looking for the theme's stored state made its (empty) group in the defaults.
+  FDefaultPool::get().reset();
 }
 } // namespace

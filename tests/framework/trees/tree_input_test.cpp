@@ -4,6 +4,8 @@
 // dragging a row into another family, and resizing, moving and sorting by columns in the
 // header. Each state is saved under QXM_SCREENSHOTS.
 #include "ControlInput.h"
+#include "GAction.h"
+#include "GActionProcessor.h"
 #include "Gesture.h"
 #include "GTreeInformer.h"
 #include "GTreeSelection.h"
@@ -206,7 +208,9 @@ TEST_F(TreeInputTest, AClickOnTheSelectedNameRenamesItInPlace) {
   windowtest::screenshot(window, "tree_input_renamed");
 }
 
-TEST_F(TreeInputTest, ARowDraggedOntoAnotherFamilyMovesThere) {
+TEST_F(TreeInputTest, ARowDraggedOntoAnotherFamilyMovesThereUndoably) {
+  GActionProcessor processor;
+  viewer()->setActionContext(&processor);
   const UPoint from = onLabel(b);
   const UPoint to = onLabel(pictures);
   Gesture drag;
@@ -221,6 +225,18 @@ TEST_F(TreeInputTest, ARowDraggedOntoAnotherFamilyMovesThere) {
   EXPECT_EQ(names(*tree, pictures), "p1 p2 b");
   runLoopFor(100);
   windowtest::screenshot(window, "tree_input_dragged");
+  // The move is one step of the viewer's processor: undo puts b back between a and c.
+  ASSERT_NE(processor.getUndoAction(), nullptr);
+  EXPECT_STREQ(processor.getUndoAction()->getTitle().text(), "Move");
+  processor.undo();
+  runLoopFor(100);
+  EXPECT_EQ(names(*tree, letters), "a b c");
+  EXPECT_EQ(names(*tree, pictures), "p1 p2");
+  EXPECT_GE(viewer()->rowOfEntry(b), 0) << "the viewer shows b again";
+  processor.redo();
+  runLoopFor(100);
+  EXPECT_EQ(names(*tree, pictures), "p1 p2 b");
+  viewer()->setActionContext(nullptr);
 }
 
 TEST_F(TreeInputTest, TheHeaderResizesMovesAndSortsColumns) {

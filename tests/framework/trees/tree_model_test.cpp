@@ -5,6 +5,8 @@
 #include "FClassRegistry.h"
 #include "FMemoryStream.h"
 #include "FNewArchive.h"
+#include "GActionProcessor.h"
+#include "GTreeCommand.h"
 #include "TreeTestSupport.h"
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -488,6 +490,92 @@ TEST(GTree, RandomEditsFollowAPlainModel) {
       }
     }
   }
+}
+
+namespace {
+// What a step leaves: the shape by names and the walk's entries themselves.
+struct TreeState {
+  std::string shape;
+  std::vector<GTreeEntry*> walk;
+  bool operator==(const TreeState& other) const {
+    return shape == other.shape && walk == other.walk;
+  }
+};
+
+TreeState stateOf(GTree& tree) {
+  TreeState state{shape(tree), {}};
+  for (GTreeIterator it(&tree, GTreeIterator::kAll); !it.isDone(); it.next())
+    state.walk.push_back(it.current());
+  return state;
+}
+} // namespace
+
+// The same random edits made as tree commands through an action processor: every edit the
+// tree accepts is kept for undo (a refused one is not), and undoing to the start and redoing
+// to the end passes through every state the edits passed through, with the same entries in
+// the same places.
+TEST(GTree, RandomEditCommandsUndoAndRedoThroughEveryState) {
+  TreeFixture f;
+  GActionProcessor processor;
+  ReferenceTree ref;
+  ref.nodes.push_back({"Root", f.tree->getRoot(), -1, {}, true});
+  std::vector<TreeState> states{stateOf(*f.tree)};
+  std::mt19937 rng(4702u);
+  int made = 0;
+  for (int step = 0; step < 1500; ++step) {
+    const std::vector<int> alive = ref.living();
+    const int pick = alive[rng() % alive.size()];
+    const unsigned op = rng() % 10;
+    GTreeCommand* command = nullptr;
+    bool allowed = true;
+    std::string name;
+    if (op < 5 || alive.size() < 3) {
+      name = "n" + std::to_string(++made);
+      command = new GTreeInsertCommand(f.tree, ref.nodes[static_cast<size_t>(pick)].entry, nullptr,
+                                       name.c_str(), false);
+    } else if (op < 8) {
+      const int target = alive[rng() % alive.size()];
+      allowed = pick != 0 && !ref.isAncestor(pick, target);
+      command = new GTreeMoveCommand(f.tree, ref.nodes[static_cast<size_t>(pick)].entry,
+                                     ref.nodes[static_cast<size_t>(target)].entry, false);
+      if (allowed) {
+        ref.unlink(pick);
+        ref.nodes[static_cast<size_t>(pick)].parent = target;
+        ref.nodes[static_cast<size_t>(target)].children.push_back(pick);
+      }
+    } else {
+      allowed = pick != 0;
+      command = new GTreeRemoveCommand(f.tree, ref.nodes[static_cast<size_t>(pick)].entry, false);
+      if (allowed) {
+        ref.unlink(pick);
+        ref.kill(pick);
+      }
+    }
+    const int32 kept = processor.getUndoStack().count();
+    EXPECT_EQ(command->submit("Edit", &processor), true) << step;
+    if (op < 5 || alive.size() < 3) {
+      auto* insert = static_cast<GTreeInsertCommand*>(command);
+      ASSERT_NE(insert->getInsertedEntry(), nullptr) << step;
+      const int id = static_cast<int>(ref.nodes.size());
+      ref.nodes.push_back({name, insert->getInsertedEntry(), pick, {}, true});
+      ref.nodes[static_cast<size_t>(pick)].children.push_back(id);
+    }
+    command->dropReference();
+    ASSERT_EQ(processor.getUndoStack().count(), kept + (allowed ? 1 : 0)) << step;
+    ASSERT_EQ(shape(*f.tree), ref.shape(0)) << step;
+    if (allowed) states.push_back(stateOf(*f.tree));
+  }
+  ASSERT_EQ(static_cast<size_t>(processor.getUndoStack().count()), states.size() - 1);
+  for (size_t k = states.size() - 1; k > 0; --k) {
+    processor.undo();
+    ASSERT_TRUE(stateOf(*f.tree) == states[k - 1]) << "undo to state " << k - 1;
+  }
+  EXPECT_EQ(processor.getUndoStack().count(), 0);
+  for (size_t k = 1; k < states.size(); ++k) {
+    processor.redo();
+    ASSERT_TRUE(stateOf(*f.tree) == states[k]) << "redo to state " << k;
+  }
+  EXPECT_EQ(processor.getRedoStack().count(), 0);
 }
 
 TEST(GTree, PathsNameTheEntriesFromTheRootDown) {

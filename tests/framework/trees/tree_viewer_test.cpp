@@ -5,14 +5,19 @@
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "GAction.h"
+#include "GActionProcessor.h"
 #include "GTreeSelection.h"
 #include "IViewServices.h"
 #include "TreeDrawSupport.h"
 #include "UClipboard.h"
 #include "UColumnList.h"
+#include "UFont.h"
 #include "UKeyCode.h"
 #include "UTextEdit.h"
 #include "UValue.h"
+#include <algorithm>
+#include <string>
+#include <vector>
 
 using treetest::ModelPool;
 using treetest::names;
@@ -93,6 +98,51 @@ TEST_F(TreeViewer, WithTheRootHiddenTheFirstChildIsTheFirstRow) {
   ASSERT_TRUE(b->findRow(row));
   EXPECT_EQ(row.entry, t.gamma);
   EXPECT_EQ(row.depth, 1);
+}
+
+// The extent's width is the widest row measured name by name, whatever the names: repeated
+// ones (measured once a pass), ones longer than a remembered name may be, ones that differ
+// only at their end, and names outside ASCII.
+TEST_F(TreeViewer, TheExtentIsTheWidestRowMeasuredNameByName) {
+  const std::string longName(60, 'W');
+  const std::vector<std::string> sets[] = {
+      {"entry 1", "entry 2", "entry 1", "entry 1", "entry 22"},
+      {"a", longName, longName + "i", "b"},
+      {std::string(47, 'm'), std::string(47, 'm') + "m", std::string(46, 'm') + "i"},
+      {"\xC3\x9Cnic\xC3\xB8"
+       "de \xE2\x9C\x93",
+       "Unicode", "\xE2\x80\x94\xE2\x80\x94"},
+  };
+  for (const std::vector<std::string>& set : sets) {
+    GTree* tree = new GTree("Root", nullptr, 0);
+    auto* informer = new TestInformer(tree, 0);
+    GTreeEntry* family = tree->addNamedEntry(tree->getRoot(), "family", -1);
+    GTreeEntry* deeper = tree->addNamedEntry(family, "deeper", -1);
+    for (const std::string& name : set) {
+      tree->addNamedEntry(family, name.c_str(), -1);
+      tree->addNamedEntry(deeper, name.c_str(), -1);
+    }
+    tree->expandAll(true);
+    {
+      TreeCanvas c(informer, 0, 200, 200, "extent_names");
+      GTreeViewer* v = c.viewer();
+      int32 widest = 0;
+      for (int32 i = 0; i < v->countRows(); ++i) {
+        TreeRowRef row;
+        row.index = i;
+        ASSERT_TRUE(v->findRow(row));
+        const int32 w =
+            v->iconWidth(row.entry) + row.depth * 25 + v->getLeftMargin() +
+            UFont::getStringWidth(informer->getDefaultFont(), tree->getEntryName(row.entry)) + 4;
+        widest = std::max(widest, w);
+      }
+      URect extent;
+      ASSERT_TRUE(v->computeExtent(extent));
+      EXPECT_EQ(extent.getWidth(), widest) << set[1];
+    }
+    informer->dropReference();
+    tree->dropReference();
+  }
 }
 
 TEST_F(TreeViewer, AnInformerWithoutColumnsLeavesTheViewerWithout) {
@@ -300,6 +350,82 @@ TEST_F(TreeViewer, DeletingTheSelectionFocusesTheRowWhereItBegan) {
   deliverChanges();
   EXPECT_EQ(treetest::shape(*t.tree), "Alpha,Beta(b1),Gamma");
   EXPECT_STREQ(focusName(v), "Beta") << "the row index a1 had";
+}
+
+// The viewer's edits go to its action processor: each is one step to undo and redo. Under
+// children the informer built the tree changes directly and nothing is kept.
+TEST_F(TreeViewer, TheViewersEditsAreUndoneAndRedoneByItsProcessor) {
+  ModelPool pool;
+  SampleTree t;
+  TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "undo");
+  GTreeViewer* v = c.viewer();
+  GActionProcessor processor;
+  v->setActionContext(&processor);
+  const std::string start = treetest::shape(*t.tree);
+
+  // Delete two selected rows: one undo brings both back in their places.
+  v->setFocusEntry(t.a1, false, false);
+  for (GTreeEntry* e : {t.a1, t.a2}) {
+    TreeRowRef row;
+    row.entry = e;
+    ASSERT_TRUE(v->findRow(row));
+    v->selectRow(row, URect(), false);
+  }
+  EXPECT_EQ(command(v, "Delete", false), 1);
+  deliverChanges();
+  EXPECT_EQ(treetest::shape(*t.tree), "Alpha,Beta(b1),Gamma");
+  ASSERT_NE(processor.getUndoAction(), nullptr);
+  EXPECT_STREQ(processor.getUndoAction()->getTitle().text(), "Remove");
+  processor.undo();
+  deliverChanges();
+  EXPECT_EQ(treetest::shape(*t.tree), start);
+  EXPECT_EQ(v->rowOfEntry(t.a2), 3) << "the rows (root, Alpha, a1, a2) show the entries again";
+  processor.redo();
+  EXPECT_EQ(treetest::shape(*t.tree), "Alpha,Beta(b1),Gamma");
+  processor.undo();
+
+  // Paste (the same insert a drop from elsewhere makes).
+  t.informer->setFlag(GTreeInformer::kCopyPaste, true);
+  TheClipboard().removeAll();
+  TheClipboard().add(pool.make("pasted"));
+  v->setFocusEntry(t.beta, false, false);
+  EXPECT_EQ(command(v, "Paste", false), 1);
+  EXPECT_EQ(names(*t.tree, t.beta), "b1 pasted");
+  EXPECT_STREQ(processor.getUndoAction()->getTitle().text(), "Insert");
+  processor.undo();
+  EXPECT_EQ(names(*t.tree, t.beta), "b1");
+  TheClipboard().removeAll();
+
+  // A new folder.
+  v->createFolder(t.gamma->getParentEntry());
+  deliverChanges();
+  EXPECT_EQ(names(*t.tree, t.tree->getRoot()), "Alpha Beta Gamma New Folder");
+  v->setEditControl(nullptr);
+  EXPECT_STREQ(processor.getUndoAction()->getTitle().text(), "Create Folder");
+  processor.undo();
+  EXPECT_EQ(treetest::shape(*t.tree), start);
+
+  // Children the informer built: removed directly, nothing kept.
+  processor.clear();
+  GModel* folder = pool.make("folder");
+  GModel* child = pool.make("child");
+  t.informer->children[folder] = {child};
+  GTreeEntry* built = t.tree->addEntry(t.beta, folder, nullptr, -1);
+  t.tree->setExpanded(t.beta, true);
+  t.tree->setExpanded(built, true);
+  deliverChanges();
+  GTreeEntry* builtChild = built->firstChild();
+  ASSERT_NE(builtChild, nullptr);
+  ASSERT_TRUE(built->hasFlag(GTreeEntry::kBuilt));
+  v->getTreeSelection()->removeAll();
+  TreeRowRef row;
+  row.entry = builtChild;
+  ASSERT_TRUE(v->findRow(row));
+  v->selectRow(row, URect(), true);
+  EXPECT_EQ(command(v, "Delete", false), 1);
+  EXPECT_EQ(built->countDirectChildren(), 0);
+  EXPECT_EQ(processor.getUndoAction(), nullptr);
+  v->setActionContext(nullptr);
 }
 
 TEST_F(TreeViewer, AStaleResetOfTheNameEditorLeavesTheOpenOneAndACancelKeepsTheName) {
