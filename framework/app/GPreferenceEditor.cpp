@@ -15,7 +15,13 @@
 #include "UMenu.h"
 #include "UOptionMenu.h"
 #include "UPathSelectorView.h"
+#include "UPresetControls.h"
+#include "UPresetListValue.h"
+#include "UColumnList.h"
+#include "UColumnView.h"
+#include "UFont.h"
 #include "FNPath.h"
+#include "FPresetPool.h"
 #include "UScheme.h"
 #include "USlider.h"
 #include "UTextButton.h"
@@ -135,7 +141,13 @@ GPreferenceEditor::GPreferenceEditor(GPreferenceManager& manager, int32 focusInd
   buildTree();
   const int32 m = metric(kMetricMargin), bh = metric(kMetricButtonHeight),
               bw = metric(kMetricButtonWidth);
-  const int32 top = m, bottom = getHeight() - 2 * m - bh;
+  // The preset section takes a framed row above the buttons; the dialog grows to fit it.
+  const bool presets = manager_.arePresetsEnabled();
+  const int32 sectionHeight = bh + 2 * m;
+  const int32 sectionWidth = 120 + 110 + 3 * bw + 230 + 7 * m;
+  if (presets)
+    setSize(UPoint(std::max(getWidth(), sectionWidth + 2 * m), getHeight() + sectionHeight + m));
+  const int32 top = m, bottom = getHeight() - 2 * m - bh - (presets ? sectionHeight + m : 0);
   int32 treeWidth = kTreeWidth;
   if (informer_)
     treeView_ = new (std::nothrow) GTreeView(URect(m, top, m + kTreeWidth, bottom), informer_,
@@ -175,6 +187,8 @@ GPreferenceEditor::GPreferenceEditor(GPreferenceManager& manager, int32 focusInd
   addView(titleDisplay_);
   pageFrame_->setAttachment(kAttachAll);
   addView(pageFrame_);
+
+  if (presets) buildPresetSection(URect(m, bottom + m, getWidth() - m, bottom + m + sectionHeight));
 
   addHelpButton("preferences");
   // "Apply" and, left of it, "Defaults" in the bottom row; then OK and Cancel.
@@ -224,8 +238,117 @@ GPreferenceEditor::~GPreferenceEditor() {
   pages_.clear();
   FDefaultPool::get().setInt(kDefaultsGroup, kFocusKey, selected_ < 0 ? 0 : selected_);
   manager_.setStoreMarkedOnly(false);
+  if (presetValue_) presetValue_->dropReference();
+  presetValue_ = nullptr;
   if (informer_) informer_->dropReference();
   if (tree_) tree_->dropReference();
+}
+
+void GPreferenceEditor::buildPresetSection(const URect& frame) {
+  FPresetList* list = FPresetPool::global().findList(kPresetListName, kFolderPresetList);
+  if (!list) return;
+  presetValue_ =
+      new (std::nothrow) UPresetListValue(&manager_, list, UPresetListValue::kAttributesMode);
+  // The value holds the list now.
+  list->releaseList();
+  auto* section = new (std::nothrow) UFrame(frame, 2, nullptr);
+  if (!presetValue_ || !section) {
+    if (section) section->dropReference();
+    return;
+  }
+  section->setAttachment(kAttachLeft | kAttachRight | kAttachBottom);
+  addView(section);
+  presetSection_ = section;
+  const int32 m = metric(kMetricMargin), bh = metric(kMetricButtonHeight),
+              bw = metric(kMetricButtonWidth);
+  int32 x = m;
+  const int32 y = m;
+  if (auto* menu = new (std::nothrow)
+          UPresetOptionMenu(URect(x, y, x + 110, y + bh), 0x1003, presetValue_)) {
+    menu->setAttachment(kAttachLeft | kAttachBottom);
+    section->addView(menu);
+  }
+  x += 110 + m;
+  if (auto* label = new (std::nothrow) ULabel(URect(x, y, x + 120, y + bh),
+                                              editorText("Preference Presets"), ULabel::kLeft, 0)) {
+    label->setAttachment(kAttachLeft | kAttachBottom);
+    // As wide as its text in the label's font (at least the room given).
+    URect r = label->getFrame();
+    label->sizeToFit(0, 0);
+    r.right = std::max(r.right, label->getFrame().right);
+    label->setFrame(r, false);
+    section->addView(label);
+    x = r.right;
+  }
+  x += m;
+  const struct {
+    const char* caption;
+    int32 tag;
+  } buttons[] = {
+      {"Store", kTagStorePreset}, {"Rename", kTagRenamePreset}, {"Delete", kTagDeletePreset}};
+  for (const auto& k : buttons) {
+    if (UView* button = newButton(URect(x, y, x + bw, y + bh), nullptr, editorText(k.caption))) {
+      button->setAttachment(kAttachLeft | kAttachBottom);
+      if (auto* control = static_cast<UControl*>(CmObjectCast("UControl", button)))
+        control->setCommand(this, k.tag);
+      section->addView(button);
+    }
+    x += bw + m;
+  }
+  auto* box = new (std::nothrow) UCheckBox(URect(x, y, frame.getWidth() - m, y + bh), nullptr,
+                                           editorText("Store marked preferences only"));
+  if (box) {
+    box->setAttachment(kAttachLeft | kAttachBottom);
+    box->setCommand(this, kTagMarkedOnly);
+    section->addView(box);
+    x = box->getFrame().right;
+  }
+  // The dialog grows until the row fits.
+  const int32 needed = x + m - frame.getWidth();
+  if (needed > 0) setSize(UPoint(getWidth() + needed, getHeight()));
+}
+
+void GPreferenceEditor::showMarkColumn(bool on) {
+  if (on == markColumnShown_ || !treeView_) return;
+  markColumnShown_ = on;
+  // The dialog grows by the column; the tree widens by it (so that the column is seen) and
+  // the title and the page move along.
+  if (on) {
+    // At least its figure, and as wide as its title needs in the header's font.
+    markColumnWidth_ = kMarkColumnWidth;
+    const UFont& font = UScheme::getCurrent()->getFont(UColumnList::kColumnFont);
+    markColumnWidth_ = std::max(markColumnWidth_, UFont::getStringWidth(font, editorText("Store")) +
+                                                      2 * UColumnView::kTitleMargin + 4);
+  }
+  const int32 delta = on ? markColumnWidth_ : -markColumnWidth_;
+  URect treeFrame = treeView_->getFrame();
+  URect titleFrame = titleDisplay_ ? titleDisplay_->getFrame() : URect();
+  URect pageFrame = pageFrame_ ? pageFrame_->getFrame() : URect();
+  setSize(UPoint(getWidth() + delta, getHeight()));
+  treeFrame.right += delta;
+  treeView_->setFrame(treeFrame, false);
+  titleFrame.offset(delta, 0);
+  pageFrame.offset(delta, 0);
+  if (titleDisplay_) titleDisplay_->setFrame(titleFrame, false);
+  if (pageFrame_) pageFrame_->setFrame(pageFrame, false);
+  if (on) {
+    // The name column fills what the tree shows beside the mark column.
+    auto* columns = new (std::nothrow) UColumnList(0);
+    if (columns) {
+      const int32 shown = treeView_->getClientRect().getWidth();
+      columns->addColumn(std::max(shown - markColumnWidth_, markColumnWidth_),
+                         editorText("Preferences"));
+      columns->addColumn(markColumnWidth_, editorText("Store"));
+      treeView_->setColumnList(columns);
+      columns->dropReference();
+    }
+    treeView_->showColumnHeader(true);
+  } else {
+    treeView_->showColumnHeader(false);
+    treeView_->setColumnList(nullptr);
+  }
+  manager_.setStoreMarkedOnly(on);
+  invalidate();
 }
 
 void GPreferenceEditor::buildTree() {
@@ -536,6 +659,16 @@ void GPreferenceEditor::update(CmObject* changedObject, int32 message) {
       break;
     case kTagApply: applyAll(); break;
     case kTagDefaults: restoreDefaults(); break;
+    case kTagStorePreset:
+      if (presetValue_) presetValue_->storePreset(nullptr);
+      break;
+    case kTagRenamePreset:
+      if (presetValue_) presetValue_->renameSelectedPreset();
+      break;
+    case kTagDeletePreset:
+      if (presetValue_) presetValue_->removeSelectedPreset();
+      break;
+    case kTagMarkedOnly: showMarkColumn(value->getValue() != 0); break;
     case kTagCancel: close(); break;
     default: UModalDialog::update(changedObject, message); break;
   }

@@ -21,6 +21,7 @@ class GTreeEntry;
 class GTreeView;
 class GTreeViewerBase;
 class ULabel;
+class UPresetListValue;
 class UValue;
 
 // The informer of the preference editor's tree: entries carry their preferences (groups
@@ -56,6 +57,13 @@ public:
   static constexpr int32 kTagCancel = -1;
   static constexpr int32 kTagApply = 1000;
   static constexpr int32 kTagDefaults = 1001;
+  static constexpr int32 kTagStorePreset = 1002;
+  static constexpr int32 kTagRenamePreset = 1003;
+  static constexpr int32 kTagDeletePreset = 1004;
+  static constexpr int32 kTagMarkedOnly = 1005;
+  // The folder list of the preference presets; the least width of the mark column.
+  static constexpr const char* kPresetListName = "Configurations";
+  static constexpr int32 kMarkColumnWidth = 35;
   static constexpr const char* kDefaultsGroup = "PreferenceEditor";
   static constexpr const char* kFocusKey = "FocusEntry";
   static constexpr int32 kWidth = 550;
@@ -104,6 +112,13 @@ public:
   void restoreDefaults();
   // The edit view of one preference (null when its kind has none).
   UView* createEditView(GPreference* preference, const URect& area);
+  // The preset section's value (null without presets) and frame.
+  UPresetListValue* getPresetValue() const { return presetValue_; }
+  UView* getPresetSection() const { return presetSection_; }
+  // Shows or hides the mark column ("Store marked preferences only").
+  void showMarkColumn(bool on);
+  bool isMarkColumnShown() const { return markColumnShown_; }
+  int32 getMarkColumnWidth() const { return markColumnWidth_; }
 
 private:
   // The tree of the rows and their inline preferences, made from the manager's entries.
@@ -115,6 +130,8 @@ private:
   // A slider of the scheme's control factory (a plain one when it makes none).
   UView* newSlider(const URect& frame, UValue* value);
   void forEachPreference(void (*f)(GPreference*));
+  // The preset section in the frame (made when the manager has presets enabled).
+  void buildPresetSection(const URect& frame);
 
   GPreferenceManager& manager_;
   std::vector<Row> rows_;
@@ -128,4 +145,8 @@ private:
   ULabel* titleDisplay_ = nullptr;
   FString titleText_;
   int32 selected_ = -1;
+  UPresetListValue* presetValue_ = nullptr;
+  UView* presetSection_ = nullptr;
+  bool markColumnShown_ = false;
+  int32 markColumnWidth_ = kMarkColumnWidth;
 };

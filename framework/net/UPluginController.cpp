@@ -1,4 +1,6 @@
 #include "UPluginController.h"
+#include "FPresetPool.h"
+#include "UPresetControls.h"
 #include "FAttributes.h"
 #include "FClass.h"
 #include "FMemoryStream.h"
@@ -257,6 +259,8 @@ UPluginController::~UPluginController() {
   // The owner hears of the end (with no argument).
   if (owner_) owner_->update(nullptr, UValue::kDestroyed);
   values_.removeAll();
+  if (presetController_) presetController_->dropReference();
+  presetController_ = nullptr;
   if (fallback_) fallback_->release();
   if (component_) component_->release();
 }
@@ -310,9 +314,32 @@ bool UPluginController::testCondition(const char* name) {
 }
 
 IController* UPluginController::getController(const char* name) {
-  // The preset controller comes with the preset pool; until then no sub-controller.
-  (void)name;
-  return nullptr;
+  if (!name || std::strcmp(name, "Preset") != 0) return nullptr;
+  if (presetController_) return presetController_;
+  // The component's presets are kept in the pool list named by its class id.
+  auto* state = ask<IPresetState>(component_, IID_IPresetState);
+  if (!state) return nullptr;
+  TUID id = {};
+  const bool named = state->getClassID(id) == kResultOk;
+  state->release();
+  if (!named) return nullptr;
+  char text[40] = {};
+  FUID(&id).toString(text);
+  FPresetList* list = FPresetPool::global().findList(text, kPoolPresetList);
+  auto* value = list ? new (std::nothrow) UPresetListValue(nullptr, list, this) : nullptr;
+  presetController_ = value ? new (std::nothrow) UPresetController(value) : nullptr;
+  if (!presetController_ && value) value->dropReference();
+  return presetController_;
+}
+
+CmObject* UPluginController::createPresetObject(void* context) {
+  (void)context;
+  return getPresetState();
+}
+
+void UPluginController::applyPresetObject(void* context, CmObject* object) {
+  (void)context;
+  static_cast<void>(setPresetState(object));
 }
 
 UView* UPluginController::createViewForNode(const char* name, const URect& rect,

@@ -11,8 +11,10 @@
 #include "IController.h"
 #include "IDependent.h"
 #include "IPlugController.h"
+#include "UPresetListValue.h"
 #include "UValue.h"
 
+class UPresetController;
 class FAttributes;
 class URect;
 class UView;
@@ -68,7 +70,7 @@ private:
   IValue* extended_ = nullptr;
 };
 
-class UPluginController : public CmObject, public IController {
+class UPluginController : public CmObject, public IController, public IPresetStorage {
 public:
   // Keeps a reference to the component's controller object (null: none).
   UPluginController(FUnknown* componentController, CmObject* owner);
@@ -94,6 +96,9 @@ public:
   // it), and its state set from one (true on success).
   FAttributes* getPresetState();
   bool setPresetState(CmObject* state);
+  // The same for the preset controller ("Preset"): its presets are the component's state.
+  CmObject* createPresetObject(void* context) override;
+  void applyPresetObject(void* context, CmObject* object) override;
 
   void setFallbackController(IController* controller);
   IController* getFallbackController() const { return fallback_; }
@@ -105,6 +110,7 @@ private:
   CmObject* owner_ = nullptr;
   CmLinkedList values_;
   IController* fallback_ = nullptr;
+  UPresetController* presetController_ = nullptr;
 };
 
 // A read-only file system over a component's file provider: the description's resources.

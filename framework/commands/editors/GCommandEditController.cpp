@@ -9,9 +9,11 @@
 #include "FNFileSystem.h"
 #include "FNPath.h"
 #include "FSafeFile.h"
+#include "FPresetPool.h"
 #include "FXmlArchive.h"
 #include "GCommandManager.h"
 #include "UPopupWindow.h"
+#include "UPresetControls.h"
 #include "UTranslatedFormat.h"
 #include <cstdio>
 #include <cstring>
@@ -49,6 +51,39 @@ CM_DEFINE_CLASS(GCommandEditController, UDialogController, nullptr, 0)
 
 GCommandEditController::GCommandEditController(GCommandManager* manager, const char* templateName)
     : UDialogController(templateName), manager_(manager) {}
+
+GCommandEditController::~GCommandEditController() {
+  if (presetController_) presetController_->dropReference();
+}
+
+IController* GCommandEditController::getController(const char* name) {
+  if (!name || std::strcmp(name, "Preset") != 0) return nullptr;
+  if (presetController_) return presetController_;
+  FPresetList* list = FPresetPool::global().findList(kPresetListName, kFolderPresetList);
+  if (!list) return nullptr;
+  auto* value = new (std::nothrow) UPresetListValue(manager_, list, this);
+  // The value holds the list now.
+  list->releaseList();
+  presetController_ = value ? new (std::nothrow) UPresetController(value) : nullptr;
+  if (!presetController_ && value) value->dropReference();
+  return presetController_;
+}
+
+CmObject* GCommandEditController::createPresetObject(void* context) {
+  (void)context;
+  auto* set = new (std::nothrow) FAttributes;
+  if (set && !storeCheckedCommands(*set)) {
+    set->dropReference();
+    return nullptr;
+  }
+  return set;
+}
+
+void GCommandEditController::applyPresetObject(void* context, CmObject* object) {
+  (void)context;
+  auto* set = static_cast<FAttributes*>(CmObjectCast("FAttributes", object));
+  if (set && manager_) static_cast<void>(manager_->loadAttributes(*set));
+}
 
 bool GCommandEditController::storeCheckedCommands(FAttributes& attributes) const {
   return manager_ && manager_->storeAttributes(attributes);

@@ -7,23 +7,31 @@
 // "Alt_Keycommands" of the user's data folder. The command "Toggle Alternate Key Commands"
 // loads them one after the other (loadNextAlternateSet); a set's name is its file name
 // without extension and is typed by the user, so it passes the file-name check of
-// FNFileSystem::isSafeFileName first. User-interface thread only.
+// FNFileSystem::isSafeFileName first. The preset controller of the editor ("Preset") keeps
+// the same content as presets of the folder list "KeyCommands". User-interface thread only.
 #pragma once
 #include "UDialogController.h"
+#include "UPresetListValue.h"
 #include <new>
 
 class CmContainer;
 class FAttributes;
 class FNPath;
 class GCommandManager;
+class UPresetController;
 
-class GCommandEditController : public UDialogController {
+class GCommandEditController : public UDialogController, public IPresetStorage {
 public:
   static constexpr const char* kSetFolder = "Alt_Keycommands";
   // How long the pop-up that names a loaded set stays (ms).
   static constexpr int32 kLoadedTextTime = 1400;
 
+  static constexpr const char* kPresetListName = "KeyCommands";
+
   GCommandEditController(GCommandManager* manager, const char* templateName);
+  GCommandEditController(const GCommandEditController&) = delete;
+  GCommandEditController& operator=(const GCommandEditController&) = delete;
+  ~GCommandEditController() override;
   CM_DECLARE_CLASS
   CmObject* clone() const override { return nullptr; }
 
@@ -52,6 +60,14 @@ public:
   // has no set folder yet.
   [[nodiscard]] static bool copyAlternateSetsToUserFolder();
 
+  // "Preset": the preset controller (made on the first request); null for other names.
+  IController* getController(const char* name) override;
+  // The presets: what a stored set holds, as an attribute set (null when nothing would be
+  // stored); applying one loads it into the manager.
+  CmObject* createPresetObject(void* context) override;
+  void applyPresetObject(void* context, CmObject* object) override;
+
 private:
   GCommandManager* manager_ = nullptr;
+  UPresetController* presetController_ = nullptr;
 };

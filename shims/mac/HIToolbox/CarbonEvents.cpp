@@ -45,7 +45,14 @@ using namespace hitoolbox;
 
 OpaqueEventTargetRef gApplicationTarget;
 OpaqueEventTargetRef gDispatcherTarget;
-std::deque<EventRef> gQueue;
+// The queue holds a reference to each of its events; those never taken are released with it
+// when the process ends.
+struct EventQueue : std::deque<EventRef> {
+  ~EventQueue() {
+    for (EventRef e : *this) ReleaseEvent(e);
+  }
+};
+EventQueue gQueue;
 std::deque<XEvent> gDeferred;
 std::vector<OpaqueEventLoopTimerRef*> gTimers;
 UInt32 gModifiers = 0;

@@ -7,6 +7,7 @@
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "FNPath.h"
+#include "FPresetPool.h"
 #include "GApplication.h"
 #include "GPreference.h"
 #include "GPreferenceEditor.h"
@@ -17,7 +18,9 @@
 #include "UControl.h"
 #include "UController.h"
 #include "ULabel.h"
+#include "TimerSteps.h"
 #include "UPathSelectorView.h"
+#include "UPresetListValue.h"
 #include "UTimer.h"
 #include "UValue.h"
 #include "WindowTestSupport.h"
@@ -281,3 +284,94 @@ TEST_F(PreferenceEditorTest, ThePreferencesCommandClosesTheOpenEditor) {
   EXPECT_EQ(UController::get().getFrontModalWindow(), nullptr);
 }
 } // namespace
+
+// The preset section: "Store" asks for a name (typed on the test display) and writes the
+// preferences as a file of the folder list "Configurations"; choosing the preset brings the
+// stored values back into the edit copies; the check box shows the mark column.
+TEST_F(PreferenceEditorTest, ThePresetSectionStoresRecallsAndShowsTheMarkColumn) {
+  FNPath::setLocationOverride(FNPath::kUserDataFolder, (folder + "/data").c_str());
+  manager.setPresetsEnabled(true);
+  auto* editor = new GPreferenceEditor(manager, 0);
+  ASSERT_NE(editor->getPresetValue(), nullptr);
+  ASSERT_NE(editor->getPresetSection(), nullptr);
+  EXPECT_GE(editor->getWidth(), GPreferenceEditor::kWidth);
+  EXPECT_GT(editor->getHeight(), GPreferenceEditor::kHeight);
+  editor->show();
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return (editor->getStateFlags() & UWindow::kPainted) != 0; }));
+  windowtest::activate(editor);
+  windowtest::runLoopFor(100);
+  windowtest::screenshot(editor, "preference_editor_presets");
+
+  auto clickTag = [&](int32 tag) {
+    UView* v = UModalDialog::findControlWithTag(editor, tag);
+    ASSERT_NE(v, nullptr) << tag;
+    UPoint p(v->getWidth() / 2, v->getHeight() / 2);
+    v->localToScreen(p);
+    windowtest::click(p.h, p.v);
+  };
+  // Level's edit copy holds 3; the preset keeps it.
+  auto modalShown = [] {
+    UWindow* w = UController::get().getFrontModalWindow();
+    return w && w->isVisible() && (w->getStateFlags() & UWindow::kPainted);
+  };
+  TimerSteps steps({[&] {
+                      if (!modalShown()) return false;
+                      windowtest::activate(UController::get().getFrontModalWindow());
+                      return true;
+                    },
+                    [] {
+                      for (char ch : std::string("night")) windowtest::typeKey(ch);
+                      return true;
+                    },
+                    [] {
+                      windowtest::pressKey("Return");
+                      return true;
+                    }});
+  steps.start();
+  clickTag(GPreferenceEditor::kTagStorePreset);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return steps.finished(); }, 20000));
+  steps.stop();
+  windowtest::runLoopFor(100);
+  const std::string file = folder + "/data/Presets/Configurations/night.xml";
+  struct stat info;
+  ASSERT_EQ(stat(file.c_str(), &info), 0) << file;
+  UPresetListValue* value = editor->getPresetValue();
+  EXPECT_EQ(value->getValue(), 0);
+  FString shown;
+  value->toString(shown);
+  EXPECT_STREQ(shown.text(), "night");
+  ASSERT_NE(level->getEditValue(), nullptr);
+  level->getEditValue()->setValue(9);
+  value->setValue(0);
+  EXPECT_EQ(level->getEditValue()->getValue(), 3);
+  windowtest::runLoopFor(50);
+  windowtest::screenshot(editor, "preference_editor_preset_stored");
+
+  // The mark column comes and goes with the check box; the tree widens by it.
+  const int32 width = editor->getWidth();
+  const URect treeFrame = editor->getTreeView()->getFrame();
+  const URect pageFrame = editor->getPageFrame()->getFrame();
+  clickTag(GPreferenceEditor::kTagMarkedOnly);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return editor->isMarkColumnShown(); }));
+  EXPECT_TRUE(manager.storesMarkedOnly());
+  EXPECT_GE(editor->getMarkColumnWidth(), GPreferenceEditor::kMarkColumnWidth);
+  EXPECT_EQ(editor->getWidth(), width + editor->getMarkColumnWidth());
+  EXPECT_EQ(editor->getTreeView()->getFrame().getWidth(),
+            treeFrame.getWidth() + editor->getMarkColumnWidth());
+  EXPECT_EQ(editor->getPageFrame()->getFrame().getWidth(), pageFrame.getWidth());
+  windowtest::runLoopFor(100);
+  windowtest::screenshot(editor, "preference_editor_mark_column");
+  clickTag(GPreferenceEditor::kTagMarkedOnly);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return !editor->isMarkColumnShown(); }));
+  EXPECT_FALSE(manager.storesMarkedOnly());
+  EXPECT_EQ(editor->getWidth(), width);
+  EXPECT_EQ(editor->getTreeView()->getFrame(), treeFrame);
+  EXPECT_EQ(editor->getPageFrame()->getFrame(), pageFrame);
+  editor->close();
+  windowtest::runLoopFor(30);
+  editor->dropReference();
+  manager.setPresetsEnabled(false);
+  FPresetPool::global().clear();
+  FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
+}

@@ -14,6 +14,8 @@
 #include "KeyTestSupport.h"
 #include "TempFolder.h"
 #include "UDesktop.h"
+#include "UPresetControls.h"
+#include "UPresetListValue.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -177,5 +179,38 @@ TEST_F(AlternateKeySetTest, TheProgramsSetsAreCopiedOnTheFirstStartOnly) {
   ASSERT_TRUE(GCommandEditController::copyAlternateSetsToUserFolder());
   EXPECT_FALSE(fs::exists(user / "factory.xml"));
   EXPECT_FALSE(fs::exists(user / "newer.xml"));
+}
+} // namespace altsettest
+
+namespace altsettest {
+// The editor's preset controller keeps the key commands as presets of the folder list
+// "KeyCommands": one file per preset in the user's preset folder.
+TEST_F(AlternateKeySetTest, TheEditorsPresetsAreFilesOfTheKeyCommandsList) {
+  setWithSaveKey(UKeyCode('S', 0, kCtrl));
+  GCommandEditController editor(&manager(), "KeyCommands");
+  EXPECT_EQ(editor.getController("Presets"), nullptr);
+  IController* presets = editor.getController("Preset");
+  ASSERT_NE(presets, nullptr);
+  EXPECT_EQ(editor.getController("Preset"), presets);
+  auto* value = static_cast<UPresetListValue*>(
+      CmObjectCast("UPresetListValue", presets->getValue("preset list")));
+  ASSERT_NE(value, nullptr);
+  struct Namer : IPresetNameProvider {
+    bool providePresetName(CmObject*, FString& name) override {
+      name = "ctrl s";
+      return true;
+    }
+  } namer;
+  value->setNameProvider(&namer);
+  ASSERT_TRUE(value->storePreset(nullptr));
+  const fs::path file = folder.at("data") / "Presets" / "KeyCommands" / "ctrl s.xml";
+  ASSERT_TRUE(fs::exists(file));
+  std::ifstream in(file);
+  std::string head;
+  std::getline(in, head);
+  EXPECT_EQ(head.rfind("<KeyCommandsPreset", 0), 0u) << head;
+  setWithSaveKey(UKeyCode('T', 0, kCtrl));
+  value->setValue(0);
+  EXPECT_EQ(saveKey(), std::string("Ctrl+S"));
 }
 } // namespace altsettest

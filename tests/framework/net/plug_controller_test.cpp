@@ -3,6 +3,7 @@
 // reads the component's files; component views come from indexed plug-in views.
 #include "CmString.h"
 #include "FAttributes.h"
+#include "FPresetPool.h"
 #include "FMessage.h"
 #include "FNPath.h"
 #include "FStream.h"
@@ -200,7 +201,10 @@ public:
     ++applies;
     return applyAnswer;
   }
-  tresult getClassID(TUID) override { return kResultOk; }
+  tresult getClassID(TUID id) override {
+    for (int i = 0; i < 16; ++i) id[i] = static_cast<char>(0xA0 + i);
+    return kResultOk;
+  }
   tresult getState(IAttributes* attributes) override {
     return static_cast<FAttributes*>(attributes)->setInt("Level", 7) ? kResultOk : kResultFalse;
   }
@@ -397,8 +401,32 @@ TEST(PluginController, RoutesCommandsAndApplyToTheComponent) {
   state->release();
   EXPECT_TRUE(controller->testCondition("meter"));
   EXPECT_FALSE(controller->testCondition("scope"));
-  EXPECT_EQ(controller->getController("Preset"), nullptr);
+  // The preset controller keeps the component's state in the pool list of its class id.
+  IController* presets = controller->getController("Preset");
+  ASSERT_NE(presets, nullptr);
+  EXPECT_EQ(controller->getController("Preset"), presets);
+  EXPECT_EQ(controller->getController("Presets"), nullptr);
+  auto* presetValue = static_cast<UPresetListValue*>(
+      CmObjectCast("UPresetListValue", presets->getValue("preset list")));
+  ASSERT_NE(presetValue, nullptr);
+  char idText[40] = {};
+  TUID id = {};
+  component.getClassID(id);
+  FUID(&id).toString(idText);
+  EXPECT_EQ(presetValue->getList(), FPresetPool::global().getRamList(idText, false));
+  struct Namer : IPresetNameProvider {
+    bool providePresetName(CmObject*, FString& name) override {
+      name = "nine";
+      return true;
+    }
+  } namer;
+  presetValue->setNameProvider(&namer);
+  ASSERT_TRUE(presetValue->storePreset(nullptr));
+  component.stateLevel = 1;
+  presetValue->setValue(0);
+  EXPECT_EQ(component.stateLevel, 7);
   controller->release();
+  FPresetPool::global().clear();
 }
 
 TEST(PluginController, ANamedViewOfTheComponentIsHostedInAPlugView) {
