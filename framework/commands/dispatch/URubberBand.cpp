@@ -1,27 +1,10 @@
 #include "URubberBand.h"
 #include "FClass.h"
-#include "UDesktop.h"
-#include "UDrawPort.h"
-#include "UPen.h"
 #include <new>
 #include <utility>
 
 namespace {
 CmObject* newRubberBand() { return new (std::nothrow) URubberBand; }
-
-// Draws the band's outline onto a device in the inverting mode.
-void outline(UDrawDevice& device, const URect& r, bool line) {
-  UPen pen(0);
-  pen.mode = UPen::kModeNotXor;
-  device.setPen(pen);
-  device.setBrushColor(1);
-  if (line) {
-    device.moveTo(UPoint(r.left, r.top));
-    device.lineTo(UPoint(r.right, r.bottom));
-  } else {
-    device.frameRect(r);
-  }
-}
 } // namespace
 
 CM_DEFINE_CLASS(URubberBand, CmObject, newRubberBand, 0)
@@ -33,12 +16,28 @@ URubberBand::URubberBand(UView* view, const URect& rect, const UPoint& point, ui
       rect_(rect),
       grabOffset_(point.h - rect.left, point.v - rect.top),
       lastPoint_(point),
-      mode_(mode) {}
+      mode_(mode) {
+  attachPlatform();
+}
 
 URubberBand::URubberBand(const URect& rect, const UPoint& point, uint16 mode)
     : rect_(rect), lastPoint_(point), mode_(mode) {
   if (mode & kMove) grabOffset_ = UPoint(point.h - rect.left, point.v - rect.top);
 }
+
+URubberBand::URubberBand(const URubberBand& other)
+    : CmObject(other),
+      view_(other.view_),
+      rect_(other.rect_),
+      limit_(other.limit_),
+      grabOffset_(other.grabOffset_),
+      lastPoint_(other.lastPoint_),
+      mode_(other.mode_),
+      drawn_(other.drawn_) {
+  if (view_) attachPlatform();
+}
+
+URubberBand::~URubberBand() { detachPlatform(); }
 
 CmObject* URubberBand::clone() const { return new (std::nothrow) URubberBand(*this); }
 
@@ -83,17 +82,6 @@ void URubberBand::followAxis(int32& low, int32& high, int32 to, uint16 lowFlag, 
   } else {
     high = low;
   }
-}
-
-void URubberBand::draw() {
-  if (view_) {
-    UDrawPort port(view_);
-    outline(port, rect_, (mode_ & kLine) != 0);
-  } else if (UDrawDevice* screen = UDesktop::get().getDrawDevice()) {
-    outline(*screen, rect_, (mode_ & kLine) != 0);
-    screen->dropReference();
-  }
-  drawn_ = true;
 }
 
 void URubberBand::erase() {

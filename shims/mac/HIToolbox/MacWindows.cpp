@@ -90,10 +90,51 @@ void resizePort(WindowRef w) {
   w->pixels.swap(fresh);
 }
 
+// The opaque pixel of the front window below an overlay at a screen point (white for none).
+uint32_t pixelBelow(WindowRef overlay, int32_t h, int32_t v) {
+  for (WindowRef w : windows()) {
+    if (w == overlay || !w->mapped || hasTransparentPort(w) || h < w->left ||
+        h >= w->left + w->width || v < w->top || v >= w->top + w->height ||
+        w->pixels.size() != static_cast<size_t>(w->width) * w->height)
+      continue;
+    return w->pixels[static_cast<size_t>(v - w->top) * w->width + (h - w->left)];
+  }
+  return 0xFFFFFFFFu;
+}
+
+// The display has no compositor: the translucent pixels of an overlay (premultiplied) are
+// blended over the window below as they are shown; the fully transparent ones are cut away
+// by the overlay's shape.
+std::vector<uint32_t> composedOverlay(WindowRef w, int32_t left, int32_t top, int32_t right,
+                                      int32_t bottom) {
+  std::vector<uint32_t> out(w->pixels);
+  for (int32_t y = top < 0 ? 0 : top; y < bottom && y < w->height; ++y)
+    for (int32_t x = left < 0 ? 0 : left; x < right && x < w->width; ++x) {
+      uint32_t& p = out[static_cast<size_t>(y) * w->width + x];
+      const uint32_t a = p >> 24;
+      if (a == 0 || a == 255) continue;
+      const uint32_t below = pixelBelow(w, w->left + x, w->top + y);
+      uint32_t composed = 0xFF000000u;
+      for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t c =
+            ((p >> shift) & 0xFF) + (((below >> shift) & 0xFF) * (255 - a) + 127) / 255;
+        composed |= (c > 255 ? 255 : c) << shift;
+      }
+      p = composed;
+    }
+  return out;
+}
+
 void flushPort(WindowRef w, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (!display() || !w->xid || !w->mapped) return;
   if (w->pixels.size() != static_cast<size_t>(w->width) * w->height) return;
-  if (hasTransparentPort(w)) updateOverlayShape(w);
+  if (hasTransparentPort(w)) {
+    updateOverlayShape(w);
+    const std::vector<uint32_t> shown = composedOverlay(w, left, top, right, bottom);
+    QxmX11PutPicture(w->xid, shown.data(), w->width, w->height, w->width * 4, left, top, right,
+                     bottom);
+    return;
+  }
   QxmX11PutPicture(w->xid, w->pixels.data(), w->width, w->height, w->width * 4, left, top, right,
                    bottom);
 }

@@ -14,7 +14,9 @@
 #include "UCursor.h"
 #include "UDocWindow.h"
 #include "URubberBand.h"
+#include "UScheme.h"
 #include "UValue.h"
+#include "RubberBandFigures.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
 
@@ -433,19 +435,32 @@ TEST_F(GraphicEditorTest, TheDragFrameIsADottedOutlineOfTheBlockWhereTheDropWill
   pack->dropReference();
 }
 
-TEST_F(GraphicEditorTest, TheRubberBandInvertsItsFrameAndDrawingItTwiceRemovesIt) {
-#if !defined(_WIN32)
-  GTEST_SKIP() << "the Mac stand-in's devices do not draw the inverting mode";
-#endif
+TEST_F(GraphicEditorTest, TheRubberBandShowsItsFrameAndDrawingItTwiceRemovesIt) {
   URubberBand band(viewer, URect(200, 150, 260, 200), UPoint(200, 150), URubberBand::kRight);
   band.draw();
   windowtest::runLoopFor(50);
-  EXPECT_EQ(pixel(200, 170), 0x000000u) << "white inverted";
-  EXPECT_EQ(pixel(230, 150), 0x000000u);
-  EXPECT_EQ(pixel(230, 170), kPaper) << "the inside stays";
+  const BandProbe* probes = nullptr;
+  const int32 count = rubberBandFigures(viewer->getScheme()->getBrush(30).getColor(), probes);
+  ASSERT_GT(count, 0);
+  for (int32 i = 0; i < count; ++i) {
+    const BandProbe& p = probes[i];
+    SCOPED_TRACE(p.what);
+    const uint32 got = shownPixel(viewer, p.x, p.y);
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int32 channel = static_cast<int32>((got >> shift) & 0xFF);
+      const int32 expected = static_cast<int32>((p.colour >> shift) & 0xFF);
+      EXPECT_NEAR(channel, expected, p.tolerance)
+          << std::hex << got << " at " << std::dec << p.x << "," << p.y;
+    }
+  }
   windowtest::screenshot(window, "graphic_rubber_band");
+  // As the user sees it (the Mac band lies on a window in front).
+  windowtest::screenshotScreen(window->getFrame(), "graphic_rubber_band_screen");
   band.erase();
   windowtest::runLoopFor(50);
-  EXPECT_EQ(pixel(200, 170), kPaper);
+  for (int32 i = 0; i < count; ++i) {
+    SCOPED_TRACE(probes[i].what);
+    EXPECT_EQ(shownPixel(viewer, probes[i].x, probes[i].y), kPaper) << "erased";
+  }
 }
 } // namespace

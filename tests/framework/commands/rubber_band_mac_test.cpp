@@ -1,0 +1,128 @@
+// Mac rubber bands on the test display: the bands of one window share one overlay window,
+// which the last of them takes away; a scroll makes the next drawing clear the whole
+// overlay; a line band is a black line inside a white halo, both kept within one pixel of the
+// line's box.
+#include "UDocWindow.h"
+#include "UOverlayDrawing.h"
+#include "RubberBandFigures.h"
+#include "URubberBand.h"
+#include "ViewTestSupport.h"
+#include "WindowTestSupport.h"
+#include <gtest/gtest.h>
+
+using windowtest::runLoopFor;
+using windowtest::runLoopUntil;
+
+namespace {
+constexpr uint32 kGreen = 0x00FF00;
+
+class RubberBandMacTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+    window = new UDocWindow(URect(120, 120, 440, 340), 0, "bands");
+    ASSERT_NE(window->getNativeHandle(), nullptr);
+    left = new ProbeView(URect(0, 0, 160, 220), "left", nullptr, static_cast<int32>(kGreen));
+    right = new ProbeView(URect(160, 0, 320, 220), "right", nullptr, static_cast<int32>(kGreen));
+    window->addView(left);
+    window->addView(right);
+    window->show();
+    ASSERT_TRUE(runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+  }
+  void TearDown() override {
+    window->close();
+    runLoopFor(30);
+    UController::get().reset();
+  }
+  uint32 pixel(UView* view, int32 x, int32 y) { return shownPixel(view, x, y); }
+  bool shows(UView* view, int32 x, int32 y, uint32 colour) {
+    return runLoopUntil([&] { return pixel(view, x, y) == colour; }, 1000);
+  }
+  // A band's translucent fill tints the green below.
+  bool tinted(UView* view, int32 x, int32 y) {
+    return runLoopUntil([&] { return pixel(view, x, y) != kGreen; }, 1000);
+  }
+
+  UDocWindow* window = nullptr;
+  ProbeView* left = nullptr;
+  ProbeView* right = nullptr;
+};
+
+TEST_F(RubberBandMacTest, TheBandsOfOneWindowShareAnOverlayThatTheLastOneTakesAway) {
+  auto* first = new URubberBand(left, URect(10, 10, 60, 60), UPoint(10, 10), URubberBand::kRight);
+  auto* second = new URubberBand(right, URect(10, 10, 60, 60), UPoint(10, 10), URubberBand::kRight);
+  UTransparentWindow* overlay = first->getOverlay();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(second->getOverlay(), overlay);
+  EXPECT_EQ(overlay->getFollowedView(), static_cast<UView*>(window));
+  EXPECT_TRUE(first->isOverlayDirty()) << "a new band redraws the overlay whole first";
+  overlay->addReference();
+  first->dropReference();
+  // The window keeps its overlay while a band of it lives.
+  auto* third = new URubberBand(left, URect(5, 5, 20, 20), UPoint(5, 5), URubberBand::kRight);
+  EXPECT_EQ(third->getOverlay(), overlay);
+  third->dropReference();
+  second->dropReference();
+  EXPECT_EQ(overlay->dropReference(), 0) << "the last band took the overlay away";
+  auto* fresh = new URubberBand(left, URect(5, 5, 20, 20), UPoint(5, 5), URubberBand::kRight);
+  ASSERT_NE(fresh->getOverlay(), nullptr);
+  EXPECT_NE(fresh->getOverlay()->getNativeHandle(), nullptr);
+  fresh->dropReference();
+}
+
+TEST_F(RubberBandMacTest, AfterAScrollTheNextDrawingClearsTheWholeOverlay) {
+  URubberBand stale(left, URect(20, 20, 80, 80), UPoint(20, 20), URubberBand::kRight);
+  URubberBand band(right, URect(20, 20, 80, 80), UPoint(20, 20), URubberBand::kRight);
+  // A band's first drawing clears the whole overlay; later ones only around the band.
+  band.draw();
+  band.erase();
+  EXPECT_FALSE(band.isOverlayDirty());
+  stale.draw();
+  ASSERT_TRUE(tinted(left, 50, 50)) << "the stale band's fill over green";
+  band.draw();
+  ASSERT_TRUE(tinted(right, 50, 50));
+  EXPECT_NE(pixel(left, 50, 50), kGreen);
+  band.erase();
+  ASSERT_TRUE(shows(right, 50, 50, kGreen));
+  EXPECT_NE(pixel(left, 50, 50), kGreen) << "an erase clears only around its band";
+  band.update(nullptr, 1);
+  EXPECT_TRUE(band.isOverlayDirty());
+  band.update(nullptr, 2);
+  band.draw();
+  EXPECT_FALSE(band.isOverlayDirty());
+  EXPECT_TRUE(shows(left, 50, 50, kGreen)) << "the band no longer tracked is gone";
+  EXPECT_TRUE(tinted(right, 50, 50));
+  band.erase();
+}
+
+TEST_F(RubberBandMacTest, ALineBandIsABlackLineInAWhiteHaloKeptNearTheLine) {
+  URubberBand line(left, URect(20, 50, 20, 50), UPoint(20, 50), URubberBand::kLine);
+  line.track(UPoint(120, 50));
+  ASSERT_TRUE(line.isDrawn());
+  struct Probe {
+    const char* what;
+    int32 y;
+    uint32 colour;
+  } const probes[] = {
+      // The white stroke (3 wide) covers 48.5 to 51.5, the black one (1 wide, alpha 0.8)
+      // 49.5 to 50.5; the drawing is clipped to the line's box grown by 1 (rows 49, 50).
+      {"half the black line over the white", 49, 0x999999},
+      {"the other half", 50, 0x999999},
+      {"the white halo's clipped upper half", 48, kGreen},
+      {"the white halo's clipped lower half", 51, kGreen},
+  };
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(p.what);
+    const uint32 got = pixel(left, 70, p.y);
+    for (int shift = 0; shift < 24; shift += 8)
+      EXPECT_NEAR(static_cast<int32>((got >> shift) & 0xFF),
+                  static_cast<int32>((p.colour >> shift) & 0xFF), 2)
+          << std::hex << got;
+  }
+  windowtest::screenshotScreen(window->getFrame(), "rubber_band_line");
+  line.erase();
+  EXPECT_TRUE(shows(left, 70, 50, kGreen));
+}
+} // namespace
