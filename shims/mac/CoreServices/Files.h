@@ -36,8 +36,8 @@ OSErr FSFindFolder(int16_t domain, OSType folderType, Boolean createFolder, FSRe
 // Moves the item into the folder under its own name; dupFNErr when that name is taken.
 OSErr FSMoveObject(const FSRef* ref, const FSRef* destinationFolder, FSRef* newRef);
 
-// A file specification: the stand-in's holds the item's path, as its FSRef does.
-// FSGetCatalogInfo answers only the specification (no catalogue information, name or parent).
+// An FSSpec here holds the item's path, as an FSRef does. FSGetCatalogInfo fills in only the
+// FSSpec (no catalogue information, name or parent).
 struct FSSpec {
   char path[1024];
 };
