@@ -119,11 +119,6 @@ UPlugColDef* UPlugMatrixDef::columnAt(int32 index) const {
   return static_cast<UPlugColDef*>(CmObjectCast("UPlugColDef", columns_.at(index)));
 }
 
-bool UPlugMatrixDef::updateRows() {
-  if (UMatrixView* view = getMatrixView()) view->setRowCount(rowCount_);
-  return true;
-}
-
 void UPlugMatrixDef::setMatrixView(UMatrixView* view) {
   UMatrixDef::setMatrixView(view);
   if (view) view->setRowCount(rowCount_);

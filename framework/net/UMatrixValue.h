@@ -106,8 +106,7 @@ public:
   int32 countColumns() const { return columns_.count(); }
   UPlugColDef* columnAt(int32 index) const;
 
-  // The view this definition serves hears the kept row count.
-  bool updateRows() override;
+  // The view this definition is attached to takes the kept row count.
   void setMatrixView(UMatrixView* view) override;
   bool drawCell(UDrawPort* port, const URect& cell, int32 column, int32 row) override;
   bool editCell(const URect& cell, int32 column, int32 row, bool byKey) override;

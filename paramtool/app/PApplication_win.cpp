@@ -25,10 +25,7 @@ const PApplication::MenuLine* PApplication::fileMenuLines(int32& count) {
 
 bool PApplication::hasHelpMenu() { return true; }
 
-const FFileType& PApplication::getPlugInFileType() {
-  static const FFileType type("QXM Plug-In", "QXM", "dll", nullptr, nullptr);
-  return type;
-}
+const FFileType& PApplication::getPlugInFileType() { return gFileTypeQxmPlugIn; }
 
 const char* PApplication::editorExtension() { return "exe"; }
 
