@@ -140,7 +140,9 @@ bool GDirectManipulator::track() {
   view_->onDirectManipulation(this, position);
   UPoint last = position;
   bool scrolling = true;
-  while (poll()) {
+  Capture capture(view_);
+  // A lost capture ends the gesture where it is: the view has acted on each step.
+  while (poll() && !capture.lost()) {
     UPoint p = mouseInView();
     p.h += offset_.h;
     p.v += offset_.v;
@@ -195,8 +197,9 @@ bool GSelectManipulator::track() {
   notifyPhase(start_, kBegin, true);
   UPoint p = start_;
   bool cancelled = false;
+  Capture capture(view_);
   while (poll()) {
-    if (isEscapeDown()) {
+    if (isEscapeDown() || capture.lost()) {
       cancelled = true;
       break;
     }
@@ -209,6 +212,7 @@ bool GSelectManipulator::track() {
     band_->track(p);
     notifyPhase(p, kMove, true);
   }
+  if (capture.lost()) cancelled = true;
   band_->erase();
   notifyPhase(p, kEnd, true);
   return !cancelled;
@@ -371,11 +375,12 @@ bool GSizeManipulator::track() {
   UPoint last = position;
   notifyPhase(position, kBegin, true);
   bool cancelled = false, scrolling = true;
+  Capture capture(view_);
   while (poll()) {
     UPoint p = mouseInView();
     p.h += offset_.h;
     p.v += offset_.v;
-    if ((sizeFlags_ & kEscapeCancels) && isEscapeDown()) {
+    if (((sizeFlags_ & kEscapeCancels) && isEscapeDown()) || capture.lost()) {
       cancelled = true;
       break;
     }
@@ -399,6 +404,7 @@ bool GSizeManipulator::track() {
     last = p;
     scrolling = true;
   }
+  if (capture.lost()) cancelled = true;
   for (int32 i = 0; i < bands.count(); ++i) bandAt(i)->erase();
   notifyPhase(position, kEnd, true);
   bands.removeAll();
@@ -462,7 +468,13 @@ bool GLineManipulator::track() {
   auto* band = new (std::nothrow) URubberBand(view_, URect(end_.h, end_.v, end_.h + 2, end_.v + 2),
                                               UPoint(0, 0), URubberBand::kLine);
   if (band) band->draw();
+  Capture capture(view_);
+  bool cancelled = false;
   do {
+    if (capture.lost()) {
+      cancelled = true;
+      break;
+    }
     UPoint p = mouseInView();
     p.h += offset_.h;
     p.v += offset_.v;
@@ -474,12 +486,14 @@ bool GLineManipulator::track() {
     if (band) band->track(end_);
     notifyPhase(end_, kMove, true);
   } while (poll());
+  if (capture.lost()) cancelled = true;
   if (band) {
     band->erase();
     band->dropReference();
   }
   notifyPhase(end_, kEnd, true);
-  return true;
+  if (cancelled) end_ = start_;
+  return !cancelled;
 }
 
 bool GLineManipulator::finish() {

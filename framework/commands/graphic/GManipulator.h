@@ -78,6 +78,23 @@ public:
   bool notifiesController() const { return (flags_ & kNotifyController) != 0; }
 
 protected:
+  // The mouse capture of the view's window, taken while a gesture tracks. Losing it (another
+  // window took it, or the system released it) is told apart from letting the button go:
+  // the tracking loops cancel the gesture then. Released when the gesture ends.
+  class Capture {
+  public:
+    explicit Capture(GViewer* view);
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+    // Whether the capture taken at the start has gone elsewhere.
+    bool lost() const;
+
+  private:
+    void* window_ = nullptr;
+    bool held_ = false;
+  };
+
   // The mouse position now in the view's coordinates.
   UPoint mouseInView() const;
   // Whether the tracking goes on: a button held and the controller polled.

@@ -2,6 +2,7 @@
 // controller: a window whose edit frame holds one viewer of a small drawing (rectangles and
 // lines), a unit with the select, size and line tools, and the controller's own action
 // processor for undo and redo.
+#include "CaptureLoss.h"
 #include "GActionProcessor.h"
 #include "GEditController.h"
 #include "GEditUnitController.h"
@@ -17,6 +18,7 @@
 #include "UScheme.h"
 #include "UValue.h"
 #include "RubberBandFigures.h"
+#include "ServerKeys.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
 
@@ -87,6 +89,14 @@ protected:
     UPoint p(x, y);
     viewer->localToWindow(p);
     return windowtest::clientPixel(window, p.h, p.v) & 0xFFFFFF;
+  }
+  // Presses or lets go Alt through the window server; true once the key state shows it.
+  static bool holdAlt(bool down) {
+    if (!sendServerKey(Key::Alt, down)) return false;
+    return windowtest::runLoopUntil([down] {
+      IViewServices::get().yield();
+      return ((IViewServices::get().getModifierFlags() & IViewServices::kAlt) != 0) == down;
+    });
   }
   int32 selected() { return viewer->getSelection()->count(); }
   int32 undoCount() { return processor->getUndoStack().count(); }
@@ -174,6 +184,64 @@ TEST_F(GraphicEditorTest, EscapeCancelsASizeAndLeavesTheModelAsItWas) {
   EXPECT_EQ(undoCount(), 0);
 }
 
+TEST_F(GraphicEditorTest, LosingTheCaptureDuringADragCancelsItAndLeavesTheModelAsItWas) {
+  auto* other = new UDocWindow(URect(520, 100, 640, 200), UWindow::kResizable, "other");
+  other->show();
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return (other->getStateFlags() & UWindow::kPainted) != 0; }));
+  windowtest::activate(window);
+  windowtest::runLoopFor(100);
+  struct Drag {
+    const char* tool;
+    int32 index;
+    UPoint from, mid, to;
+  };
+  const Drag drags[] = {
+      {"size", 1, UPoint(70, 40), UPoint(90, 40), UPoint(130, 40)},
+      {"line", 2, UPoint(300, 200), UPoint(260, 180), UPoint(220, 160)},
+  };
+  const CaptureLoss* losses = nullptr;
+  const int32 count = captureLosses(losses);
+  for (int32 i = 0; i < count; ++i) {
+    for (const Drag& d : drags) {
+      SCOPED_TRACE(std::string(losses[i].what) + ", " + d.tool);
+      selectTool_(d.index);
+      std::atomic<bool> taken{false};
+      bool ended = false;
+      viewer->onPhase = [&](GManipulator* m, const UPoint& p) {
+        if (m->getPhase() == GManipulator::kEnd) ended = true;
+        if (m->getPhase() == GManipulator::kMove && !taken && !(p == m->getStartPoint())) {
+          losses[i].take(other);
+          taken = true;
+        }
+      };
+      Gesture g;
+      const UPoint from = screenOf(viewer, d.from.h, d.from.v),
+                   mid = screenOf(viewer, d.mid.h, d.mid.v), to = screenOf(viewer, d.to.h, d.to.v);
+      g.move(from.h, from.v).pause(150).press().pause(150).move(mid.h, mid.v).waitFor(taken);
+      g.move(to.h, to.v).pause(150).release().pause(100);
+      EXPECT_TRUE(play(g, [&] { return ended; }));
+      viewer->onPhase = nullptr;
+      endCaptureLoss(window, other);
+      windowtest::runLoopFor(100);
+      EXPECT_TRUE(taken);
+      EXPECT_EQ(a->rect, URect(20, 20, 80, 60));
+      EXPECT_EQ(drawing->count(), 2);
+      EXPECT_EQ(undoCount(), 0);
+    }
+  }
+  other->close();
+  windowtest::runLoopFor(30);
+
+  // The same drag without a loss still sizes (the capture is the window's own until the
+  // release).
+  selectTool_(1);
+  Gesture g;
+  drag(g, {UPoint(70, 40), UPoint(90, 40), UPoint(130, 40)});
+  ASSERT_TRUE(play(g, [&] { return undoCount() == 1; }));
+  EXPECT_EQ(a->rect, URect(20, 20, 130, 60));
+}
+
 TEST_F(GraphicEditorTest, TheLineToolDrawsALineFromLeftToRight) {
   selectTool_(2);
   Gesture g;
@@ -211,15 +279,17 @@ TEST_F(GraphicEditorTest, DraggingTheSelectionMovesItAndAltDraggingCopiesIt) {
   processor->undo();
   EXPECT_EQ(a->rect, URect(20, 20, 80, 60));
 
-  if (controltest::modifiersMayDropDuringDrags())
-    GTEST_SKIP() << "modifier keys sent as input may drop during drags here";
+  // Alt goes through the window server, where the key state of both builds keeps it for
+  // the whole drag.
   Gesture copy;
   const UPoint from = screenOf(viewer, 50, 40), mid = screenOf(viewer, 70, 60),
                to = screenOf(viewer, 250, 200);
-  copy.move(from.h, from.v).pause(150).keyDown(Key::Alt).pause(100).press().pause(150);
+  copy.move(from.h, from.v).pause(150).press().pause(150);
   copy.move(mid.h, mid.v).pause(150).move(to.h, to.v).pause(200).release().pause(100);
-  copy.keyUp(Key::Alt).pause(100);
-  ASSERT_TRUE(play(copy, [&] { return drawing->count() == 3; }));
+  ASSERT_TRUE(holdAlt(true));
+  const bool copied = play(copy, [&] { return drawing->count() == 3; });
+  EXPECT_TRUE(holdAlt(false));
+  ASSERT_TRUE(copied);
   EXPECT_EQ(a->rect, URect(20, 20, 80, 60)) << "the original stays";
   EXPECT_EQ(drawing->at(2)->rect, URect(220, 180, 280, 220));
   EXPECT_EQ(processor->getUndoAction()->getName(), FString("Duplicate"));
