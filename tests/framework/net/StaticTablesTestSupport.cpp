@@ -4,27 +4,13 @@ StaticTablePending sharedStaticTablePending() {
   StaticTablePending p;
   // Trees, lists, commands' editors, presets, the window manager, edit controllers and the
   // UI wizard come with their own work.
-  p.classes = {"UIEventCollection",
-               "UIEventHandler",
-               "UCustomSettingsItem",
-               "UCustomViewSettings",
-               "UCustomSettingsGroup",
-               "GFolderTitleView",
-               "GExplorerView",
-               "GWindowsBrowserView",
-               "UCustomView",
-               "GEditModifierView",
-               "GWindowsBrowserWindow",
-               "GWindowsBrowserDialog",
-               "UWindowManagerPanel",
-               "GFolderView",
-               "GToolButton",
-               "GFolderViewer",
-               "GWindowsInformer",
-               "UAnimationExecutor",
-               "UExtCustomSettingsItem",
-               "UExtCustomViewSettings",
-               "GEditModifierPreference"};
+  p.classes = {"UIEventCollection",      "UIEventHandler",        "UCustomSettingsItem",
+               "UCustomViewSettings",    "UCustomSettingsGroup",  "GFolderTitleView",
+               "GExplorerView",          "GWindowsBrowserView",   "UCustomView",
+               "GEditModifierView",      "GWindowsBrowserWindow", "GWindowsBrowserDialog",
+               "UWindowManagerPanel",    "GFolderView",           "GToolButton",
+               "GFolderViewer",          "GWindowsInformer",      "UAnimationExecutor",
+               "UExtCustomSettingsItem", "UExtCustomViewSettings"};
   p.hostClasses = {"IGuiDescription", "IGuiDescription2"};
   p.parents = {{"FClassRegistry", "CmObject"},
                {"UScrollBar", "UControl"},
@@ -38,6 +24,6 @@ StaticTablePending sharedStaticTablePending() {
   p.absentSingletons = {"IDesktop", "IActionManager"};
   p.initializers = {"UTranslator", "FNFileSystem", "GPreferenceValue", "GWindowsBrowser",
                     "UExpansionBox"};
-  p.terminators = {"", "GEditModifierPreference"};
+  p.terminators = {""};
   return p;
 }
