@@ -230,6 +230,7 @@ TEST_F(GraphicEditorTest, LosingTheCaptureDuringADragCancelsItAndLeavesTheModelA
       EXPECT_EQ(undoCount(), 0);
     }
   }
+  windowtest::screenshot(window, "graphic_capture_lost");
   other->close();
   windowtest::runLoopFor(30);
 
@@ -292,6 +293,7 @@ TEST_F(GraphicEditorTest, DraggingTheSelectionMovesItAndAltDraggingCopiesIt) {
   ASSERT_TRUE(copied);
   EXPECT_EQ(a->rect, URect(20, 20, 80, 60)) << "the original stays";
   EXPECT_EQ(drawing->at(2)->rect, URect(220, 180, 280, 220));
+  windowtest::screenshot(window, "graphic_copied");
   EXPECT_EQ(processor->getUndoAction()->getName(), FString("Duplicate"));
   processor->undo();
   EXPECT_EQ(drawing->count(), 2);
