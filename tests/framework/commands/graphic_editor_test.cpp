@@ -465,6 +465,60 @@ TEST_F(GraphicEditorTest, TheCrossHairDrawsItsMaskBandsAndLines) {
   UCrossHairSettings::get() = saved;
 }
 
+TEST_F(GraphicEditorTest, TheTextHookShowsItsBoxBelowRightOfThePointerAndTakesItAway) {
+  // A text left of x 200, none right of it.
+  struct Source : GStringFeedbackManipHook::TextSource {
+    bool getFeedbackText(GViewer*, const UPoint& p, FString& text) override {
+      if (p.h >= 200) return false;
+      text = "120 x 40";
+      return true;
+    }
+  };
+  GLineManipulator m(viewer, UPoint(40, 100));
+  auto* hook = new GStringFeedbackManipHook(new Source, true);
+  m.addHook(hook);
+  m.addHook(new GManipulationHook);
+  const auto edge = [&](const URect& r) {
+    return windowtest::clientPixel(window, r.left, (r.top + r.bottom) / 2) & 0xFFFFFF;
+  };
+  m.notifyPhase(UPoint(40, 100), GManipulator::kBegin, false);
+  windowtest::runLoopFor(50);
+  const URect box = hook->getShownBox();
+  UPoint at(40, 100);
+  viewer->localToWindow(at);
+  EXPECT_EQ(box.left, at.h + 15);
+  EXPECT_EQ(box.top, at.v + 2 + box.getHeight()) << "moved down by its own height";
+  EXPECT_GT(box.getWidth(), 10) << "the text's width and 5 on either side";
+  EXPECT_EQ(edge(box), kInk) << "framed in colour 0";
+  windowtest::screenshot(window, "graphic_text_feedback");
+
+  // The next step takes the old box away and shows the new one.
+  m.notifyPhase(UPoint(70, 130), GManipulator::kMove, false);
+  windowtest::runLoopFor(50);
+  const URect moved = hook->getShownBox();
+  EXPECT_EQ(moved.left, box.left + 30);
+  EXPECT_EQ(edge(box), kPaper);
+  EXPECT_EQ(edge(moved), kInk);
+
+  // No text: no box. Hiding the text hooks keeps the phase.
+  m.notifyPhase(UPoint(250, 130), GManipulator::kMove, false);
+  windowtest::runLoopFor(50);
+  EXPECT_TRUE(hook->getShownBox().isEmpty());
+  EXPECT_EQ(edge(moved), kPaper);
+  m.notifyPhase(UPoint(70, 130), GManipulator::kMove, false);
+  m.notifyStringFeedbackHooks(false, UPoint(70, 130));
+  windowtest::runLoopFor(50);
+  EXPECT_TRUE(hook->getShownBox().isEmpty());
+  EXPECT_EQ(edge(moved), kPaper);
+  EXPECT_EQ(m.getPhase(), GManipulator::kMove);
+  m.notifyStringFeedbackHooks(true, UPoint(70, 130));
+  EXPECT_EQ(hook->getShownBox(), moved);
+  m.notifyPhase(UPoint(70, 130), GManipulator::kEnd, false);
+  windowtest::runLoopFor(50);
+  EXPECT_TRUE(hook->getShownBox().isEmpty());
+  EXPECT_EQ(edge(moved), kPaper);
+}
+
 TEST_F(GraphicEditorTest, TheDragFrameIsADottedOutlineOfTheBlockWhereTheDropWillPlaceIt) {
   GSelection* selection = viewer->getSelection();
   selection->add(a);
