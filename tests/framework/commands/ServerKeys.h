@@ -6,5 +6,15 @@
 #pragma once
 #include "Gesture.h"
 
+// The window server's name of a modifier key; null for other keys.
+inline const char* serverKeyName(controltest::Key key) {
+  switch (key) {
+    case controltest::Key::Shift: return "shift";
+    case controltest::Key::Alt: return "alt";
+    case controltest::Key::Ctrl: return "ctrl";
+    default: return nullptr;
+  }
+}
+
 // Sends the key's press or release; false when it could not be sent.
 bool sendServerKey(controltest::Key key, bool down);

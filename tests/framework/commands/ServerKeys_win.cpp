@@ -4,19 +4,8 @@
 #include <string>
 #include <windows.h>
 
-namespace {
-const char* keyName(controltest::Key key) {
-  switch (key) {
-    case controltest::Key::Shift: return "shift";
-    case controltest::Key::Alt: return "alt";
-    case controltest::Key::Ctrl: return "ctrl";
-    default: return nullptr;
-  }
-}
-} // namespace
-
 bool sendServerKey(controltest::Key key, bool down) {
-  const char* name = keyName(key);
+  const char* name = serverKeyName(key);
   if (!name) return false;
   std::string command = std::string("/usr/bin/xdotool ") + (down ? "keydown " : "keyup ") + name;
   STARTUPINFOA si{};
