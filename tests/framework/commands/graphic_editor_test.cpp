@@ -14,6 +14,7 @@
 #include "UCrossHairCursor.h"
 #include "UCursor.h"
 #include "UDocWindow.h"
+#include "UDrawPort.h"
 #include "URubberBand.h"
 #include "UScheme.h"
 #include "UValue.h"
@@ -462,6 +463,56 @@ TEST_F(GraphicEditorTest, TheCrossHairDrawsItsMaskBandsAndLines) {
   windowtest::runLoopFor(100);
   EXPECT_EQ(pixel(240, 200), kPaper);
   EXPECT_EQ(pixel(250, 150), kPaper);
+  UCrossHairSettings::get() = saved;
+}
+
+// A cross-hair view on white paper.
+class PaperCrossHairView : public UCrossHairView {
+public:
+  PaperCrossHairView() : UCrossHairView(URect(0, 0, 200, 150), "cross hair") {}
+  bool drawSubviews(const URect& update) override {
+    {
+      UDrawPort port(this);
+      UBrush paper{UColor(static_cast<int32>(kPaper))};
+      port.setBrush(paper);
+      port.fillRect(getSizeRect());
+    }
+    return UCrossHairView::drawSubviews(update);
+  }
+};
+
+TEST_F(GraphicEditorTest, ACrossHairViewShowsItsCursorWhereTheMouseIsAndHidesItWhenItLeaves) {
+  UCrossHairSettings saved = UCrossHairSettings::get();
+  UCrossHairSettings::get() = {true, 2, 0xAAFFAA, 0x000000, 0};
+  auto* own = new UDocWindow(URect(520, 100, 820, 250), UWindow::kResizable, "cross hair");
+  auto* view = new PaperCrossHairView;
+  controltest::showInWindow(own, view);
+  UCrossHairCursor* cursor = view->getCursor();
+  ASSERT_NE(cursor, nullptr);
+  const auto at = [&](int32 x, int32 y) {
+    UPoint p(x, y);
+    view->localToWindow(p);
+    return windowtest::clientPixel(own, p.h, p.v) & 0xFFFFFF;
+  };
+  Gesture g;
+  const UPoint in = screenOf(view, 60, 50), further = screenOf(view, 120, 50),
+               out = screenOf(view, 250, 50);
+  g.move(in.h, in.v).pause(100).move(further.h, further.v);
+  ASSERT_TRUE(
+      play(g, [&] { return cursor->isShown() && cursor->getPosition() == UPoint(120, 50); }));
+  windowtest::runLoopFor(50);
+  EXPECT_EQ(at(120, 100), kInk) << "the vertical line";
+  EXPECT_EQ(at(119, 100), 0xAAFFAAu) << "on its mask";
+  EXPECT_EQ(at(20, 50), kInk) << "the horizontal line";
+  EXPECT_EQ(at(60, 100), kPaper) << "the old line is gone";
+  windowtest::screenshot(own, "graphic_cross_hair_view");
+  Gesture leave;
+  leave.move(out.h, out.v);
+  ASSERT_TRUE(play(leave, [&] { return !cursor->isShown(); }));
+  windowtest::runLoopFor(50);
+  EXPECT_EQ(at(120, 100), kPaper);
+  own->close();
+  windowtest::runLoopFor(30);
   UCrossHairSettings::get() = saved;
 }
 
