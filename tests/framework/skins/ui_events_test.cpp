@@ -2,16 +2,23 @@
 // "over" and "out", presses and releases reach the handlers of the view under them,
 // switches fire "on" and "off", a destroyed view is forgotten, and an animation executor
 // plays its animation in the animated bitmap until the animation ends.
+#include "FNPath.h"
+#include "IController.h"
+#include "SolidBmp.h"
+#include "TempFolder.h"
 #include "UAnimation.h"
 #include "UBitmap.h"
 #include "UController.h"
+#include "UDesktop.h"
 #include "UDocWindow.h"
 #include "UIEventCollection.h"
+#include "UIWizard.h"
 #include "UOffscreen.h"
 #include "USwitch.h"
 #include "UValue.h"
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -31,7 +38,9 @@ public:
     if (destroyed_) ++*destroyed_;
   }
   void start() override { log_->push_back(name_ + " start"); }
-  void stop(bool interrupted) override { log_->push_back(name_ + (interrupted ? " stop!" : " stop")); }
+  void stop(bool interrupted) override {
+    log_->push_back(name_ + (interrupted ? " stop!" : " stop"));
+  }
 
 private:
   std::string name_;
@@ -303,8 +312,8 @@ TEST_F(UIEventsTest, AnAnimationExecutorPlaysInTheBitmapUntilTheAnimationEnds) {
   auto* longRun = new CountingAnimation(b, 100000);
   auto* playShort = new UAnimationExecutor(shortRun, bitmap);
   ASSERT_TRUE(events().setHandler(a, UIEventEntry::kMouseOver, playShort));
-  ASSERT_TRUE(events().setHandler(b, UIEventEntry::kMouseOver,
-                                  new UAnimationExecutor(longRun, bitmap)));
+  ASSERT_TRUE(
+      events().setHandler(b, UIEventEntry::kMouseOver, new UAnimationExecutor(longRun, bitmap)));
   show();
 
   hover(a);
@@ -342,5 +351,91 @@ TEST_F(UIEventsTest, AnAnimationExecutorPlaysInTheBitmapUntilTheAnimationEnds) {
   longRun->dropReference();
   bitmap->dropReference();
   picture->dropReference();
+}
+
+// A window in front on the plane of the modal pop-ups blocks the events of every other
+// window; the front window itself still has them.
+TEST_F(UIEventsTest, AWindowInFrontOfThePopupPlaneBlocksTheOthersEvents) {
+  UView* a = pad(URect(20, 20, 120, 100), "a", 0x3060C0);
+  handle(a, UIEventEntry::kMouseOver, "a.over");
+  handle(a, UIEventEntry::kMouseDown, "a.down");
+  UWindow* front = new UDocWindow(URect(300, 300, 400, 400), 0, "front");
+  auto* b = new ProbeView(URect(0, 0, 50, 50), "b", nullptr, 0xC06030);
+  front->addView(b);
+  handle(b, UIEventEntry::kMouseDown, "b.down");
+  show();
+  front->show();
+  ASSERT_TRUE(runLoopUntil([&] { return (front->getStateFlags() & UWindow::kPainted) != 0; }));
+  UDesktop::get().addWindow(front, 1);
+  ASSERT_EQ(UDesktop::get().getFrontWindowOfPlane1(), front);
+  EXPECT_FALSE(events().mouseMoved(window, UPoint(30, 30)));
+  events().mousePressed(window, UPoint(30, 30));
+  events().mouseReleased(window, UPoint(30, 30));
+  EXPECT_EQ(events().getHoveredView(), nullptr);
+  events().mousePressed(front, UPoint(10, 10));
+  EXPECT_EQ(log, (Log{"b.down start"})) << "only the front window's views hear the mouse";
+  front->close();
+  log.clear();
+  EXPECT_TRUE(events().mouseMoved(window, UPoint(30, 30)));
+  EXPECT_EQ(log, (Log{"a.over start"}));
+}
+
+// A controller with one integer value of each name asked for.
+class ValueController : public IController {
+public:
+  ~ValueController() override {
+    for (UValue* v : values) v->dropReference();
+  }
+  UValue* getValue(const char*) override {
+    values.push_back(new UIntValue(0, 1));
+    return values.back();
+  }
+  std::vector<UValue*> values;
+};
+
+// A skin's switch with event texts: the texts that name animations (here the built-in
+// "blend" and "rotate") become animation executors over an animated bitmap that the switch
+// shows; a script text, a missing animation and an empty text register nothing. The mouse
+// over the built switch starts its "over" animation in that bitmap.
+TEST_F(UIEventsTest, ASkinSwitchPlaysTheAnimationsItsEventsName) {
+  testsupport::TempFolder tmp("skinevents");
+  selectortest::writeSolidBmp(tmp.at("sw.bmp").string(), 60, 80, 0x40A040);
+  std::ofstream(tmp.at("skin.xml"), std::ios::binary)
+      << "<resources><bitmap name=\"sw\" path=\"sw.bmp\"/></resources>"
+         "<templates><template name=\"main\" size=\"0,0,200,120\">"
+         "<switch name=\"v\" bitmap=\"sw\" style=\"onoff\" size=\"20,20,80,40\" "
+         "onMouseover=\"blend\" onMouseout=\"rotate\" onMousedown=\"script:none\" "
+         "onSwitchon=\"missing\"/></template></templates>";
+  UIWizard wizard;
+  ASSERT_TRUE(wizard.loadSkinFile(FNPath(tmp.text("").c_str(), FPath::kFolder)))
+      << wizard.getErrorMessage().text();
+  ValueController controller;
+  UView* root = wizard.createViewFromTemplate("main", &controller);
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->countSubviews(), 1);
+  auto* built = static_cast<USwitch*>(CmObjectCast("USwitch", root->getSubview(0)));
+  ASSERT_NE(built, nullptr);
+  auto* animated =
+      static_cast<UAnimatedBitmap*>(CmObjectCast("UAnimatedBitmap", built->getBitmap()));
+  ASSERT_NE(animated, nullptr) << "the switch shows an animated bitmap over its own";
+  struct Slot {
+    int32 index;
+    bool executor;
+  };
+  for (const Slot& slot : {Slot{0, true}, Slot{1, true}, Slot{2, false}, Slot{3, false},
+                           Slot{4, false}, Slot{5, false}}) {
+    UIEventHandler* handler = events().getHandler(built, slot.index);
+    EXPECT_EQ(handler != nullptr && handler->isTypeOf("UAnimationExecutor"), slot.executor)
+        << UIEventEntry::kEventNames[slot.index];
+    if (handler && handler->isTypeOf("UAnimationExecutor"))
+      EXPECT_EQ(static_cast<UAnimationExecutor*>(handler)->getBitmap(), animated);
+  }
+  window->addView(root); // the window adopts the template's reference
+  show();
+  windowtest::screenshot(window, "ui_events_skin_switch");
+  hover(built, 10, 5);
+  auto* over = static_cast<UAnimationExecutor*>(events().getHandler(built, 0));
+  EXPECT_EQ(animated->getAnimation(), over->getAnimation());
+  EXPECT_TRUE(over->getAnimation()->isRunning());
 }
 } // namespace
