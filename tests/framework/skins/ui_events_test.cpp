@@ -427,8 +427,9 @@ TEST_F(UIEventsTest, ASkinSwitchPlaysTheAnimationsItsEventsName) {
     UIEventHandler* handler = events().getHandler(built, slot.index);
     EXPECT_EQ(handler != nullptr && handler->isTypeOf("UAnimationExecutor"), slot.executor)
         << UIEventEntry::kEventNames[slot.index];
-    if (handler && handler->isTypeOf("UAnimationExecutor"))
+    if (handler && handler->isTypeOf("UAnimationExecutor")) {
       EXPECT_EQ(static_cast<UAnimationExecutor*>(handler)->getBitmap(), animated);
+    }
   }
   window->addView(root); // the window adopts the template's reference
   show();
