@@ -4,13 +4,15 @@ StaticTablePending sharedStaticTablePending() {
   StaticTablePending p;
   // Trees, lists, commands' editors, presets, the window manager, edit controllers and the
   // UI wizard come with their own work.
-  p.classes = {"UIEventCollection",      "UIEventHandler",        "UCustomSettingsItem",
-               "UCustomViewSettings",    "UCustomSettingsGroup",  "GFolderTitleView",
-               "GExplorerView",          "GWindowsBrowserView",   "UCustomView",
-               "GEditModifierView",      "GWindowsBrowserWindow", "GWindowsBrowserDialog",
-               "UWindowManagerPanel",    "GFolderView",           "GToolButton",
-               "GFolderViewer",          "GWindowsInformer",      "UAnimationExecutor",
-               "UExtCustomSettingsItem", "UExtCustomViewSettings"};
+  p.classes = {"UCustomSettingsItem",   "UCustomViewSettings",
+               "UCustomSettingsGroup",  "GFolderTitleView",
+               "GExplorerView",         "GWindowsBrowserView",
+               "UCustomView",           "GEditModifierView",
+               "GWindowsBrowserWindow", "GWindowsBrowserDialog",
+               "UWindowManagerPanel",   "GFolderView",
+               "GToolButton",           "GFolderViewer",
+               "GWindowsInformer",      "UExtCustomSettingsItem",
+               "UExtCustomViewSettings"};
   p.hostClasses = {"IGuiDescription", "IGuiDescription2"};
   p.parents = {{"FClassRegistry", "CmObject"},
                {"UScrollBar", "UControl"},
