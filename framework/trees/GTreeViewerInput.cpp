@@ -348,7 +348,9 @@ bool GTreeViewerBase::trackSelection(const UPoint& point) {
 
 // ---- Keys
 
-bool GTreeViewer::onKeyDown(int32 event) {
+bool GTreeViewer::onKeyDown(int32 event) { return onNavigationKey(event); }
+
+bool GTreeViewerBase::onNavigationKey(int32 event) {
   if (typeAhead_ && typeAhead_->onKey(UKeyCode::fromEvent(event))) return true;
   const int32 code = UView::keyCode(event);
   const int32 modifiers = UView::keyModifiers(event);
@@ -415,7 +417,7 @@ bool GTreeViewerBase::onKeyDown(int32 event) {
   return typeAhead_ && typeAhead_->onKey(UKeyCode::fromEvent(event));
 }
 
-bool GTreeViewer::moveFocusBy(int32 code, int32) {
+bool GTreeViewerBase::moveFocusBy(int32 code, int32) {
   const int32 current = rowOfEntry(focusEntry_);
   const int32 rows = countRows();
   if (rows == 0) return true;
@@ -437,7 +439,7 @@ bool GTreeViewer::moveFocusBy(int32 code, int32) {
   return true;
 }
 
-bool GTreeViewer::extendSelection(bool up) {
+bool GTreeViewerBase::extendSelection(bool up) {
   GTreeSelection* s = getTreeSelection();
   if (!s || s->count() == 0) return true;
   TreeRowRef last, firstRow;
@@ -887,6 +889,8 @@ int32 GTreeViewerBase::deleteSelection(CmObject* action, bool checkOnly) {
     list.add(e);
   }
   const int32 answer = informer_->deleteEntries(list);
+  // A negative answer: the informer could not delete them (all or some).
+  if (answer < 0) return 0;
   if (answer != 0 && answer != 1) return 1;
   if (answer == 0) {
     for (int32 i = list.count() - 1; i >= 0; --i)
