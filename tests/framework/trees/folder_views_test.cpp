@@ -330,6 +330,57 @@ TEST_F(FolderViewsTest, AFolderThatGoesAwayWhileShownListsNothingAndLeavesTheTre
   windowtest::screenshot(window, "folder_views_gone");
 }
 
+TEST_F(FolderViewsTest, TabInTheNameEditorCommitsAndMovesToTheNextRowsName) {
+  GTreeEntry* root = tree()->getRoot();
+  openInTree(root);
+  GTreeEntry* readme = child(root, "readme.txt");
+  GTreeEntry* taken = child(root, "taken");
+  clickAt(onName(folderViewer(), readme));
+  ASSERT_TRUE(runLoopUntil([&] { return folderViewer()->getFocusEntry() == readme; }));
+  runLoopFor(800);
+  clickAt(onName(folderViewer(), readme));
+  ASSERT_TRUE(runLoopUntil([&] { return folderViewer()->getEditControl() != nullptr; }));
+  for (char k : std::string("memo")) windowtest::typeKey(k);
+  // The size column takes no edit: Tab goes on to the next row's name.
+  windowtest::pressKey("Tab");
+  ASSERT_TRUE(runLoopUntil([&] {
+    return folderViewer()->getFocusEntry() == taken && folderViewer()->getEditControl() != nullptr;
+  }));
+  EXPECT_TRUE(fs::exists(folder.at("memo")));
+  EXPECT_STREQ(tree()->getEntryName(readme), "memo");
+  runLoopFor(100);
+  windowtest::screenshot(window, "folder_views_tab");
+  // Shift-Tab goes back, past the size column, to the name before.
+  windowtest::pressChord("Shift+Tab");
+  ASSERT_TRUE(runLoopUntil([&] {
+    return folderViewer()->getFocusEntry() == readme && folderViewer()->getEditControl() != nullptr;
+  }));
+  windowtest::pressKey("Escape");
+  ASSERT_TRUE(runLoopUntil([&] { return folderViewer()->getEditControl() == nullptr; }));
+  EXPECT_TRUE(fs::exists(folder.at("taken")));
+}
+
+TEST_F(FolderViewsTest, AShownFolderReadAgainKeepsTheFocusRowAndSelectAllTakesEveryRow) {
+  GTreeEntry* root = tree()->getRoot();
+  openInTree(root);
+  const std::string name = shown(kNonAscii);
+  clickAt(onName(folderViewer(), child(root, name)));
+  ASSERT_TRUE(runLoopUntil([&] { return folderViewer()->getFocusEntry() == child(root, name); }));
+  const int32 row = folderViewer()->rowOfEntry(folderViewer()->getFocusEntry());
+  informer->refreshEntry(root, true, true);
+  runLoopFor(50);
+  ASSERT_EQ(folderViewer()->getShownFolder(), tree()->getRoot());
+  GTreeEntry* focus = folderViewer()->getFocusEntry();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(folderViewer()->rowOfEntry(focus), row);
+  EXPECT_EQ(tree()->getEntryName(focus), name) << "a new entry of the same row";
+  EXPECT_TRUE(folderViewer()->getTreeSelection()->contains(focus));
+  EXPECT_EQ(command(folderViewer(), "Select All", false), 1);
+  EXPECT_EQ(folderViewer()->getTreeSelection()->count(), folderViewer()->countRows());
+  EXPECT_EQ(command(folderViewer(), "Select None", false), 1);
+  EXPECT_EQ(folderViewer()->getTreeSelection()->count(), 0);
+}
+
 TEST(FolderViewsShapeTest, AnExplorerWithoutSplitPositionSplitsInHalves) {
   testsupport::TempFolder folder("explorer_split");
   GFileTreeInformer* informer = GFileTreeInformer::create(folder.text().c_str());
