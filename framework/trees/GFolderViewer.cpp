@@ -174,20 +174,7 @@ GTreeEntry* GFolderViewer::queryDropTarget() {
 }
 
 bool GFolderViewer::getSelectionBounds(GSelection*, URect& out) {
-  out = URect();
-  GTreeSelection* s = getTreeSelection();
-  bool any = false;
-  for (int32 i = 0; s && i < s->countEntries(); ++i) {
-    TreeRowRef row;
-    row.entry = s->entryAt(i);
-    if (!findRow(row)) continue;
-    const URect r(0, rowTop(row.index), getWidth(), rowTop(row.index) + kRowHeight);
-    if (!any)
-      out = r;
-    else
-      out.join(r);
-    any = true;
-  }
+  selectedRowsBounds(out, true);
   return true;
 }
 
@@ -465,17 +452,7 @@ void GFolderViewer::entryChanged(GTreeEntry* entry, int32 message) {
     if (message & GTreeInformer::kStructureChanged) redrawVisible();
     return;
   }
-  TreeRowRef row;
-  row.entry = entry;
-  if (!findRow(row)) return;
-  if (entry->hasFlag(GTreeEntry::kBuilt) && (message & GTreeInformer::kChildrenRebuilt))
-    updateExtent(true, true);
-  if (!(message & GTreeInformer::kStructureChanged)) return;
-  if ((!entry->hasFlag(GTreeEntry::kBuilt) || !(message & GTreeInformer::kChildrenRebuilt)) &&
-      !entry->hasFlag(GTreeEntry::kResorted))
-    redrawRow(row, true, false);
-  else
-    redrawVisible();
+  entryRowChanged(entry, message);
 }
 
 void GFolderViewer::treeChanged() {
@@ -551,14 +528,7 @@ bool GFolderViewer::activateFocus() {
   GTreeEntry* focus = focusEntry_;
   const int32 treeColumn = informer_->getTreeColumn();
   const int32 column = editColumn_ < 0 ? treeColumn : editColumn_;
-  URect cell(0, rowTop(row.index), getWidth(), rowTop(row.index) + kRowHeight);
-  if (columns_) {
-    int32 left = 0, right = 0;
-    if (columns_->getColumnBounds(column, left, right)) {
-      cell.left = left;
-      cell.right = right;
-    }
-  }
+  const URect cell = cellRect(row.index, column);
   setEditTarget(focus, column);
   if (informer_->onCellClick(focus, cell, column, this, GTreeInformer::kClickReturn)) return true;
   URect label;
@@ -684,14 +654,7 @@ bool GFolderViewer::onMouseDown(const UPoint& p) {
     entry = row.entry;
   }
   if (entry->getDataObject() && (cellClick || doubleClick)) {
-    URect cell(0, rowTop(row.index), getWidth(), rowTop(row.index) + kRowHeight);
-    if (columns_) {
-      int32 left = 0, right = 0;
-      if (columns_->getColumnBounds(column, left, right)) {
-        cell.left = left;
-        cell.right = right;
-      }
-    }
+    URect cell = cellRect(row.index, column);
     if (column == treeColumn) cell.left += leftMargin_ + iconWidth(entry) + 3;
     setEditTarget(entry, column);
     if (informer_->onCellClick(entry, cell, column, this,

@@ -211,6 +211,12 @@ protected:
   void repaintLabel(const TreeRowRef& row, const URect& rect);
   // The column and grid lines over a rectangle.
   void drawLines(UDrawPort& port, const URect& rect);
+  // A row across the viewer's width, narrowed to a column's bounds when there is one.
+  URect cellRect(int32 rowIndex, int32 column);
+  // The union of the selected rows' rectangles (across the whole width with fullWidth).
+  void selectedRowsBounds(URect& out, bool fullWidth);
+  // What a change of an entry's row asks of the viewer (the informer's refresh bits).
+  void entryRowChanged(GTreeEntry* entry, int32 message);
   int32 drawLabel(UDrawPort& port, const URect& rect, GTreeEntry* entry, bool plain,
                   bool withFocus);
   bool drawIcon(UDrawPort& port, const UPoint& p, GTreeEntry* entry);

@@ -193,14 +193,7 @@ bool GTreeViewer::onMouseDown(const UPoint& p) {
     if (hasOption(kMultiSelect)) selectRow(row, label, true);
     return true;
   }
-  URect cell(0, rowTop(row.index), getWidth(), rowTop(row.index) + kRowHeight);
-  if (columns_) {
-    int32 left = 0, right = 0;
-    if (columns_->getColumnBounds(column, left, right)) {
-      cell.left = left;
-      cell.right = right;
-    }
-  }
+  const URect cell = cellRect(row.index, column);
   setEditTarget(entry, column);
   const bool handled =
       informer_->onCellClick(entry, cell, column, this, isDouble ? GTreeInformer::kClickDouble : 0);
@@ -722,14 +715,7 @@ void GTreeViewerBase::moveEditCell(int32 direction) {
     if (!scrollToColumn(position)) return;
     URect label;
     getRowRect(row, label);
-    URect cell(0, rowTop(rowIndex), getWidth(), rowTop(rowIndex) + kRowHeight);
-    if (columns_) {
-      int32 left = 0, right = 0;
-      if (columns_->getColumnBounds(column, left, right)) {
-        cell.left = left;
-        cell.right = right;
-      }
-    }
+    const URect cell = cellRect(rowIndex, column);
     if (!informer_->hasFlag(GTreeInformer::kReadOnlyCells)) {
       setEditTarget(row.entry, column);
       if (informer_->onCellClick(row.entry, cell, column, this, GTreeInformer::kClickCellMove))

@@ -70,6 +70,7 @@ protected:
     writeFile(fs::u8path(folder.text() + "/" + kNonAscii), "umlaut");
     writeFile(root / "readme.txt", "0123456789");
     writeFile(root / "taken", "t");
+    writeFile(root / "Documents" / "two words.txt", "2 words");
     danglingMade = folderfixture::makeDanglingLink(folder.text("dangling"), folder.text("missing"));
     informer = GFileTreeInformer::create(folder.text().c_str());
     ASSERT_NE(informer, nullptr);
@@ -100,7 +101,7 @@ protected:
       if (name == tree()->getEntryName(c)) return c;
     return nullptr;
   }
-  // The folder pane's rows, names joined by spaces.
+  // The folder pane's rows, names joined by "|".
   std::string rows() {
     std::string out;
     const int32 n = folderViewer()->countRows();
@@ -108,7 +109,7 @@ protected:
       TreeRowRef row;
       row.index = i;
       if (!folderViewer()->findRow(row)) return out + " ?";
-      out += (i ? " " : "") + std::string(tree()->getEntryName(row.entry));
+      out += (i ? "|" : "") + std::string(tree()->getEntryName(row.entry));
     }
     return out;
   }
@@ -149,11 +150,11 @@ TEST_F(FolderViewsTest, TheFolderPaneFollowsTheTreePaneAndOpensFoldersByDoubleCl
   EXPECT_EQ(treeViewer()->countRows(), 4) << "the root and its three folders, no files";
   openInTree(root);
   const std::string expected =
-      "Documents Empty Gone .hidden " + shown(kNonAscii) + " readme.txt taken";
+      "Documents|Empty|Gone|.hidden|" + shown(kNonAscii) + "|readme.txt|taken";
   std::string listed = rows();
   // Where the system lists the dangling link itself, it is a file row like any other.
   if (!folderfixture::danglingLinksLeftOut()) {
-    const size_t at = listed.find(" dangling");
+    const size_t at = listed.find("|dangling");
     if (at != std::string::npos) listed.erase(at, 9);
   }
   EXPECT_EQ(listed, expected) << "folders first, then by name ignoring case";
@@ -166,7 +167,7 @@ TEST_F(FolderViewsTest, TheFolderPaneFollowsTheTreePaneAndOpensFoldersByDoubleCl
 
   GTreeEntry* documents = child(root, "Documents");
   openInTree(documents);
-  EXPECT_EQ(rows(), "Letters notes.txt");
+  EXPECT_EQ(rows(), "Letters|notes.txt|two words.txt");
   EXPECT_STREQ(explorer->getTitleView()->titleString().text(), "Documents");
 
   // A double click on a folder in the folder pane opens it in the tree pane.
@@ -175,7 +176,7 @@ TEST_F(FolderViewsTest, TheFolderPaneFollowsTheTreePaneAndOpensFoldersByDoubleCl
   shelltest::doubleClick(p.h, p.v);
   ASSERT_TRUE(runLoopUntil([&] { return treeViewer()->getOpenEntry() == letters; }));
   ASSERT_TRUE(runLoopUntil([&] { return folderViewer()->getShownFolder() == letters; }));
-  EXPECT_EQ(rows(), "a.txt b.txt");
+  EXPECT_EQ(rows(), "a.txt|b.txt");
   EXPECT_STREQ(explorer->getTitleView()->titleString().text(), "Documents\\Letters");
   runLoopFor(100);
   windowtest::screenshot(window, "folder_views_letters");
@@ -415,6 +416,6 @@ TEST_F(FolderViewsTest, TheWindowClosesWithItsExplorerManyTimes) {
   }
   // The first explorer still follows its tree pane.
   openInTree(child(tree()->getRoot(), "Documents"));
-  EXPECT_EQ(rows(), "Letters notes.txt");
+  EXPECT_EQ(rows(), "Letters|notes.txt|two words.txt");
 }
 } // namespace
