@@ -129,6 +129,7 @@ public:
   // is the front window of its kind or all windows are blocked.
   virtual bool areAllWindowsBlocked() const = 0;
   virtual bool isBlockOverride() const = 0;
+  virtual void setBlockOverride(bool on) = 0;
   virtual bool isFrontOrBlocked(const UWindow* window) const = 0;
 
 protected:

@@ -15,6 +15,7 @@
 #include "UNativeChild_win.h"
 #include "UScreen.h"
 #include "UWindow.h"
+#include "UIEventCollection.h"
 #include "UToolTip.h"
 #include "UTranslator.h"
 #include "UWindowProc_win.h"
@@ -645,6 +646,9 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
           // A pop-up follows the mouse itself while the tracking is off.
           w->onMouseMove(p);
         } else {
+          // The mouse-over tracking; the window's own move handling (skin events among
+          // it) runs only while that tracking is off, so the skin events hear it here.
+          if (UIEventCollection::anyHandlers()) UIEventCollection::get().mouseMoved(w, p);
           c.trackMouseOver(w, p);
           UToolTipCollection::get().track(w, p);
         }
