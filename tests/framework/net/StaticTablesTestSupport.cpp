@@ -4,14 +4,10 @@ StaticTablePending sharedStaticTablePending() {
   StaticTablePending p;
   // Trees, lists, commands' editors, presets, the window manager, edit controllers and the
   // UI wizard come with their own work.
-  p.classes = {"UCustomSettingsItem",   "UCustomViewSettings",
-               "UCustomSettingsGroup",  "GFolderTitleView",
-               "GExplorerView",         "GWindowsBrowserView",
-               "UCustomView",           "GEditModifierView",
-               "GWindowsBrowserWindow", "GWindowsBrowserDialog",
-               "UWindowManagerPanel",   "GFolderView",
-               "GToolButton",           "GFolderViewer",
-               "GWindowsInformer",      "UExtCustomSettingsItem",
+  p.classes = {"UCustomSettingsItem",   "UCustomViewSettings",   "UCustomSettingsGroup",
+               "GWindowsBrowserView",   "UCustomView",           "GEditModifierView",
+               "GWindowsBrowserWindow", "GWindowsBrowserDialog", "UWindowManagerPanel",
+               "GToolButton",           "GWindowsInformer",      "UExtCustomSettingsItem",
                "UExtCustomViewSettings"};
   p.hostClasses = {"IGuiDescription", "IGuiDescription2"};
   p.parents = {{"FClassRegistry", "CmObject"},
