@@ -30,15 +30,25 @@ std::string withoutSlash(std::string text) {
 // that exists has a reference.
 TEST(FNPathMac, ReferencesAndURLsNameTheSameItem) {
   TempFolder t;
-  writeFile(t.path() / "Mus\xC3\xA9" "e" / "song.wav", "x");
+  writeFile(t.path() /
+                "Mus\xC3\xA9"
+                "e" /
+                "song.wav",
+            "x");
   struct Case {
     const char* relative;
     int32 kind;
     bool exists;
   } cases[] = {
-      {"Mus\xC3\xA9" "e/song.wav", FPath::kFile, true},
-      {"Mus\xC3\xA9" "e", FPath::kFolder, true},
-      {"Mus\xC3\xA9" "e/missing.wav", FPath::kFile, false},
+      {"Mus\xC3\xA9"
+       "e/song.wav",
+       FPath::kFile, true},
+      {"Mus\xC3\xA9"
+       "e",
+       FPath::kFolder, true},
+      {"Mus\xC3\xA9"
+       "e/missing.wav",
+       FPath::kFile, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.relative);
@@ -66,7 +76,8 @@ TEST(FNPathMac, ReferencesAndURLsNameTheSameItem) {
 }
 
 TEST(FNPathMac, AURLOfAnotherSchemeIsNoPath) {
-  CFStringRef text = CFStringCreateWithCString(nullptr, "http://127.0.0.1/a", kCFStringEncodingUTF8);
+  CFStringRef text =
+      CFStringCreateWithCString(nullptr, "http://127.0.0.1/a", kCFStringEncodingUTF8);
   CFURLRef url = CFURLCreateWithString(nullptr, text, nullptr);
   ASSERT_NE(url, nullptr);
   FNPath p("/kept/name", FPath::kFile);
