@@ -1,4 +1,5 @@
 #include "UCarbonEventHandler.h"
+#include "IWindowMover.h"
 #include <algorithm>
 #include "CoreServices/Files.h"
 #include "FNFileSystem.h"
@@ -552,8 +553,11 @@ OSStatus UCarbonEventHandler::handleMouse(UWindow* window, EventRef event) {
       c.setMouseButtons(c.getMouseButtons() & ~word);
       return window->onMouseUp(p) ? noErr : eventNotHandledErr;
     }
-    case kEventMouseMoved:
     case kEventMouseDragged:
+      // A window that the mover is moving follows the mouse.
+      if (IWindowMover* mover = IWindowMover::get()) mover->trackMove(window);
+      [[fallthrough]];
+    case kEventMouseMoved:
       if (UView* capture = c.getCaptureView()) {
         UPoint q = p;
         capture->windowToLocal(q);
@@ -715,12 +719,16 @@ OSStatus UCarbonEventHandler::handleWindow(UWindow* window, EventRef event) {
       installIdleTimer();
       return eventNotHandledErr;
     case kEventWindowResizeCompleted:
+      if (IWindowMover* mover = IWindowMover::get()) mover->endMove(window);
       window->sendControllerMessage4();
       liveResize_ = false;
       removeIdleTimer();
       return eventNotHandledErr;
     case kEventWindowDragStarted: installIdleTimer(); return eventNotHandledErr;
-    case kEventWindowDragCompleted: removeIdleTimer(); return eventNotHandledErr;
+    case kEventWindowDragCompleted:
+      if (IWindowMover* mover = IWindowMover::get()) mover->endMove(window);
+      removeIdleTimer();
+      return eventNotHandledErr;
     case kEventWindowCollapse: {
       FMessage minimize("MinimizeWindow");
       const int32 answer = window->notifyController(minimize);
