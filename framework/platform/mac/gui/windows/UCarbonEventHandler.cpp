@@ -14,6 +14,7 @@
 #include "UDesktop.h"
 #include "UDropTarget.h"
 #include "UMenu.h"
+#include "UView.h"
 #include "UWindow.h"
 
 namespace {
@@ -314,6 +315,29 @@ void UCarbonEventHandler::installWindowHandlers(UWindow* window) {
   InstallEventHandler(GetWindowEventTarget(w), windowHandler,
                       sizeof kWindowEvents / sizeof kWindowEvents[0], kWindowEvents, this, nullptr);
   udrop::registerWindow(window, w);
+}
+
+void UCarbonEventHandler::installControlHandlers(ControlRef control, UView* view) {
+  if (!control || !view) return;
+  const EventTypeSpec types[] = {{kEventClassKeyboard, kEventRawKeyDown},
+                                 {kEventClassKeyboard, kEventRawKeyRepeat},
+                                 {kEventClassMenu, kEventMenuBeginTracking},
+                                 {kEventClassMenu, kEventMenuEndTracking}};
+  InstallEventHandler(GetControlEventTarget(control), controlHandler,
+                      sizeof types / sizeof types[0], types, view, nullptr);
+}
+
+// A key of the focused control: the owning view first, then the focus navigation (the left
+// and right arrows stay the control's own).
+OSStatus UCarbonEventHandler::controlHandler(EventHandlerCallRef, EventRef event, void* data) {
+  if (GetEventClass(event) != kEventClassKeyboard) return eventNotHandledErr;
+  RawKey key;
+  if (!decodeRawKey(event, key)) return eventNotHandledErr;
+  UView* view = static_cast<UView*>(data);
+  if (view->onKeyDown(key.key)) return noErr;
+  constexpr int32 kLeftArrow = 11, kRightArrow = 13;
+  if (key.virtualKey == kRightArrow || key.virtualKey == kLeftArrow) return eventNotHandledErr;
+  return IViewServices::get().handleNavigationKey(key.key) ? noErr : eventNotHandledErr;
 }
 
 bool UCarbonEventHandler::processNextEvent() {
