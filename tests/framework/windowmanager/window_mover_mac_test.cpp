@@ -1,37 +1,12 @@
 // The window mover under real input on the Mac: the event handler's dragged events reach
 // the mover, so a window that drags to move follows the mouse.
 #include "Gesture.h"
-#include "UController.h"
-#include "UDesktop.h"
+#include "MoverDisplayTest.h"
 #include "UDocWindow.h"
-#include "UWindowMover.h"
-#include "WindowTestSupport.h"
-#include <gtest/gtest.h>
-#include <vector>
-
-namespace {
-class MacMoverDisplayTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
-  void SetUp() override {
-    UController::get().reset();
-    ASSERT_TRUE(UController::get().initPlatform());
-    IWindowMover::set(&mover);
-  }
-  void TearDown() override {
-    IWindowMover::set(nullptr);
-    const std::vector<UWindow*> open = UDesktop::get().getWindows();
-    for (UWindow* w : open) w->close();
-    UController::get().exitPlatform();
-    UController::get().reset();
-  }
-  UWindowMover mover;
-};
-} // namespace
 
 namespace {
 // A real drag inside a window that drags to move takes the window along with the mouse.
-TEST_F(MacMoverDisplayTest, ARealDragInsideAWindowThatDragsToMoveMovesIt) {
+TEST_F(MoverDisplayTest, ARealDragInsideAWindowThatDragsToMoveMovesIt) {
   auto* w = new UDocWindow(URect(200, 150, 500, 350),
                            UWindowMover::kBorderless | UWindow::kToolActions, "Moved");
   w->show();
