@@ -56,6 +56,13 @@ inline Pair load(const double* p) { return {_mm_loadu_pd(p)}; }
 inline void store(double* p, Pair a) { _mm_storeu_pd(p, a.v); }
 // True when a > b in either lane.
 inline bool anyGreater(Pair a, Pair b) { return _mm_movemask_pd(_mm_cmpgt_pd(a.v, b.v)) != 0; }
+// x, or +0.0 where x is NaN, by a mask in the SSE register: left to itself the 32-bit compiler
+// selects the double's two halves in integer registers, and the reload of the whole value
+// then waits for both stores to finish.
+inline double numberOrZero(double x) {
+  const __m128d v = _mm_set_sd(x);
+  return _mm_cvtsd_f64(_mm_and_pd(_mm_cmpord_sd(v, v), v));
+}
 // Per lane: x where lo <= |x| <= hi, +0.0 where |x| < lo; false (out untouched) when a
 // lane is neither (beyond hi, or NaN).
 inline bool keepOrZero(Pair x, Pair lo, Pair hi, Pair& out) {
@@ -101,6 +108,7 @@ inline void store(double* p, Pair a) {
   p[1] = a.r;
 }
 inline bool anyGreater(Pair a, Pair b) { return a.l > b.l || a.r > b.r; }
+inline double numberOrZero(double x) { return x != x ? 0.0 : x; }
 inline bool keepOrZero(Pair x, Pair lo, Pair hi, Pair& out) {
   const double al = x.l < 0 ? -x.l : x.l, ar = x.r < 0 ? -x.r : x.r;
   if (!(al <= hi.l) || !(ar <= hi.r)) return false;

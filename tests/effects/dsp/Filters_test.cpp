@@ -13,6 +13,7 @@
 #include <complex>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -178,6 +179,20 @@ TEST(SectionRun, ChainedRunsGiveTheFilterStepsAndStates) {
       EXPECT_EQ(bits(back[f].y2), bits(want[f]->y2)) << f;
     }
   }
+}
+
+// NaN becomes +0.0, every other value (signed zeros and infinities too) keeps its bits.
+TEST(DoublePair, NumberOrZeroClearsOnlyNaN) {
+  const auto bits = [](double v) {
+    uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double cases[][2] = {{nan, 0.0},   {-nan, 0.0}, {0.0, 0.0},   {-0.0, -0.0},    {1.5, 1.5},
+                             {-2.0, -2.0}, {inf, inf},  {-inf, -inf}, {4e-320, 4e-320}};
+  for (const auto& c : cases) EXPECT_EQ(bits(doublepair::numberOrZero(c[0])), bits(c[1])) << c[0];
 }
 
 TEST(HSFilter2, MatchesTheShelfResponse) {
