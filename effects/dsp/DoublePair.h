@@ -178,6 +178,14 @@ struct Section {
   }
 };
 
+// The 32-bit x86 build has eight vector registers, the 64-bit builds sixteen or more: only
+// there do recursions that run side by side keep their states in memory.
+#if defined(__i386__)
+constexpr bool kEightVectorRegisters = true;
+#else
+constexpr bool kEightVectorRegisters = false;
+#endif
+
 // p, with where it points hidden from the optimiser: histories read through it are loaded
 // from memory, not carried in registers from the steps that stored them (which is what the
 // histories in memory are there to avoid).
@@ -192,7 +200,7 @@ inline T* unseen(T* p) {
 // A run of one section over a block whose histories lie in memory: x[i] and y[i] (pairs)
 // are the input and output of step i - 2, x[0], x[1], y[0] and y[1] the section's states
 // before the block. A loop over several chained sections then carries only their last
-// outputs in registers: with the 32-bit build's eight vector registers the sections'
+// outputs in registers: with eight vector registers (kEightVectorRegisters) the sections'
 // states do not all fit, and a last output kept in memory puts a store and a reload
 // into its recursion's chain. The same operations as Section::step, in the same order.
 struct SectionRun {

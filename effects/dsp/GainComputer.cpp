@@ -411,26 +411,33 @@ void GainComputer::holdPair(Filter2& fa, Filter2& fb, double& lastA, double& las
                             const double* leavingB, const double* leastA, const double* leastB,
                             double* gainA, double* gainB, unsigned n) {
   HoldLane a(fa, lastA, restingA, linkedA), b(fb, lastB, restingB, linkedB);
-  // The first step (lastGain may differ from y1 before it) and the resting passes state by
-  // state; the rest with the histories in memory, so that the two lanes' last outputs stay in
-  // registers (with eight of them, as in the 32-bit build, the states do not all fit).
   unsigned i = 0;
-  for (; i < n && (i == 0 || a.resting > 0 || b.resting > 0); ++i) {
+  if constexpr (doublepair::kEightVectorRegisters) {
+    // The two lanes' states do not all fit the registers: the first step (lastGain may
+    // differ from y1 before it) and the resting passes state by state, the rest with the
+    // histories in memory, so that the last outputs stay in registers.
+    for (; i < n && (i == 0 || a.resting > 0 || b.resting > 0); ++i) {
+      gainA[i] = a.step(leavingA[i], leastA[i]);
+      gainB[i] = b.step(leavingB[i], leastB[i]);
+    }
+    if (i < n) {
+      double hx[2][kBlockLimit + 2], hy[2][kBlockLimit + 2];
+      a.putHistories(hx[0], hy[0]);
+      b.putHistories(hx[1], hy[1]);
+      for (unsigned j = 0; i + j < n; ++j) {
+        gainA[i + j] = a.stepAfter(leavingA[i + j], leastA[i + j], doublepair::unseen(hx[0] + j),
+                                   doublepair::unseen(hy[0] + j));
+        gainB[i + j] = b.stepAfter(leavingB[i + j], leastB[i + j], doublepair::unseen(hx[1] + j),
+                                   doublepair::unseen(hy[1] + j));
+      }
+      a.takeHistories(hx[0] + (n - i), hy[0] + (n - i));
+      b.takeHistories(hx[1] + (n - i), hy[1] + (n - i));
+      i = n;
+    }
+  }
+  for (; i < n; ++i) {
     gainA[i] = a.step(leavingA[i], leastA[i]);
     gainB[i] = b.step(leavingB[i], leastB[i]);
-  }
-  if (i < n) {
-    double hx[2][kBlockLimit + 2], hy[2][kBlockLimit + 2];
-    a.putHistories(hx[0], hy[0]);
-    b.putHistories(hx[1], hy[1]);
-    for (unsigned j = 0; i + j < n; ++j) {
-      gainA[i + j] = a.stepAfter(leavingA[i + j], leastA[i + j], doublepair::unseen(hx[0] + j),
-                                 doublepair::unseen(hy[0] + j));
-      gainB[i + j] = b.stepAfter(leavingB[i + j], leastB[i + j], doublepair::unseen(hx[1] + j),
-                                 doublepair::unseen(hy[1] + j));
-    }
-    a.takeHistories(hx[0] + (n - i), hy[0] + (n - i));
-    b.takeHistories(hx[1] + (n - i), hy[1] + (n - i));
   }
   a.give(fa, lastA, restingA, readsA);
   b.give(fb, lastB, restingB, readsB);

@@ -114,7 +114,6 @@ void LinkedLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sam
   }
   double a[kChunk], b[kChunk], g0[kChunk], g1[kChunk], s0[kChunk], s1[kChunk], low0[kChunk],
       low1[kChunk];
-  double histories[4][2 * (kChunk + 2)];
   while (frames > 0) {
     const unsigned c =
         frames < static_cast<int32_t>(kChunk) ? static_cast<unsigned>(frames) : kChunk;
@@ -148,23 +147,35 @@ void LinkedLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sam
     const bool pairedOut = Section::sameDesign(outLeft, outRight);
     if (!msMode && pairedOut && Section::sameDesign(linkLeft, linkRight)) {
       // Both channels a lane pair: each gain capped by the other's link.
-      // Both chains with their histories in memory (see SectionRun).
       Section link, out;
       link.take(linkLeft, linkRight);
       out.take(outLeft, outRight);
-      SectionRun linkRun(link, histories[0], histories[1]);
-      SectionRun outRun(out, histories[2], histories[3]);
       const Pair undo = both(inverseGain_);
-      for (unsigned i = 0; i < c; ++i) {
-        const Pair g = make(g0[i], g1[i]);
-        const Pair k = linkRun.step(i, g);
-        Pair y = outRun.step(i, lesserOf(g, swapped(k))) * make(s0[i], s1[i]);
-        if (!makeup) y = y * undo;
-        a[i] = left(y);
-        b[i] = right(y);
+      if constexpr (kEightVectorRegisters) {
+        // Both chains with their histories in memory (see SectionRun).
+        double histories[4][2 * (kChunk + 2)];
+        SectionRun linkRun(link, histories[0], histories[1]);
+        SectionRun outRun(out, histories[2], histories[3]);
+        for (unsigned i = 0; i < c; ++i) {
+          const Pair g = make(g0[i], g1[i]);
+          const Pair k = linkRun.step(i, g);
+          Pair y = outRun.step(i, lesserOf(g, swapped(k))) * make(s0[i], s1[i]);
+          if (!makeup) y = y * undo;
+          a[i] = left(y);
+          b[i] = right(y);
+        }
+        linkRun.give(link, c);
+        outRun.give(out, c);
+      } else {
+        for (unsigned i = 0; i < c; ++i) {
+          const Pair g = make(g0[i], g1[i]);
+          const Pair k = link.step(g);
+          Pair y = out.step(lesserOf(g, swapped(k))) * make(s0[i], s1[i]);
+          if (!makeup) y = y * undo;
+          a[i] = left(y);
+          b[i] = right(y);
+        }
       }
-      linkRun.give(link, c);
-      outRun.give(out, c);
       link.give(linkLeft, linkRight);
       out.give(outLeft, outRight);
     } else if (!msMode) {
