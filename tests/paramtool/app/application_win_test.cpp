@@ -59,7 +59,8 @@ HWND windowOf(DWORD process, const char* title) {
 }
 
 // Waits for the condition; the limit only guards against a hang.
-template <typename Condition> bool waitUntil(Condition condition, DWORD limitMs = 60000) {
+template <typename Condition>
+bool waitUntil(Condition condition, DWORD limitMs = 60000) {
   const DWORD start = GetTickCount();
   while (!condition()) {
     if (GetTickCount() - start > limitMs) return false;
