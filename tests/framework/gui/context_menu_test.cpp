@@ -153,6 +153,10 @@ TEST_F(ContextMenuTest, AViewThatCancelsSuppressesTheMenu) {
   EXPECT_TRUE(drive(driver)) << "steps done: " << driver.done();
   EXPECT_EQ(base->asked, 1);
   EXPECT_EQ(main->asked, 0); // no further ancestors after a cancel
+  // The released button is the last one, and the right button's bit in the word is 4.
+  EXPECT_TRUE(windowtest::runLoopUntil([] {
+    return UController::get().getLastMouseButtons() == 4;
+  })) << UController::get().getLastMouseButtons();
 }
 
 TEST_F(ContextMenuTest, AViewThatCompletesEndsTheCollection) {
