@@ -32,14 +32,13 @@ std::string peResources(const std::string& library, const std::string& expected,
                         const std::string& folder) {
   const std::string out = folder + "\\pefile.txt";
   std::remove(out.c_str());
-  std::string command = "Z:" QXM_SYSTEM_PYTHON_WIN " \"" + std::string(QXM_EMBEDDED_CHECK) + "\" \"" +
-                        unixForm(library) + "\" \"" + unixForm(out) + "\"";
+  std::string command = "Z:" QXM_SYSTEM_PYTHON_WIN " \"" + std::string(QXM_EMBEDDED_CHECK) +
+                        "\" \"" + unixForm(library) + "\" \"" + unixForm(out) + "\"";
   if (!expected.empty()) command += " \"" + unixForm(expected) + "\"";
   STARTUPINFOA si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                      &pi))
+  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
     return "failed to start";
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
