@@ -193,11 +193,19 @@ bool GTreeEntry::placeChild(GTree* tree, GTreeEntry* child, int32 index) {
 }
 
 GTreeEntry* GTreeEntry::addChild(GTree* tree, const char* name, CmObject* object, int32 index) {
-  if (!ensureChildList()) return nullptr;
+  // A tree that takes references releases a taken object on every failure, as the entry does
+  // when it cannot be placed.
+  const auto fail = [&]() -> GTreeEntry* {
+    if (object && tree && tree->hasFlag(GTree::kTakesReferences) &&
+        !tree->hasFlag(GTree::kAddsReferences))
+      object->dropReference();
+    return nullptr;
+  };
+  if (!ensureChildList()) return fail();
   auto* entry = new (std::nothrow) GTreeEntry(tree, name, this, object);
   if (!entry) {
     releaseChildListIfEmpty();
-    return nullptr;
+    return fail();
   }
   if (tree) {
     entry->id_ = tree->takeNextId();

@@ -10,11 +10,18 @@
 #include <vector>
 
 namespace plexcarttest {
+// The command line this start of Plexcart was given: the document it opens ("" none). The
+// test program's own arguments are never taken for one.
+void startWith(const std::string& document);
 // Moving to the recycle bin goes into the folder (the Mac's Trash is its "Trash/files"; the
 // Windows builds' trash is Wine's, which the test's environment places).
 void useTrash(const std::string& folder);
 // Where a file moved to the trash lands.
 std::string trashedPath(const std::string& folder, const std::string& name);
+// Whether the trash is the test's own (else nothing is moved there); takes the file moved
+// there out again where the trash outlives the test's folder.
+bool trashIsTheTests();
+void emptyTrash(const std::string& folder, const std::string& name);
 // A step per phase: waits for the open dialog (its title into *title), picks the file
 // (native path) and accepts it; the dialog's picture is kept under the name when given.
 std::vector<std::function<bool()>> chooseFile(const std::string& path, std::string* title,

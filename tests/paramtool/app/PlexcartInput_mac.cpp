@@ -22,11 +22,17 @@ void screenshotDialog(const QxmNavDialogState& s, const char* name) {
 }
 } // namespace
 
+void startWith(const std::string& document) { PApplication::setStartupDocument(document.c_str()); }
+
 void useTrash(const std::string& folder) { setenv("XDG_DATA_HOME", folder.c_str(), 1); }
 
 std::string trashedPath(const std::string& folder, const std::string& name) {
   return folder + "/Trash/files/" + name;
 }
+
+bool trashIsTheTests() { return true; }
+
+void emptyTrash(const std::string&, const std::string&) {}
 
 std::vector<std::function<bool()>> chooseFile(const std::string& path, std::string* title,
                                               const char* screenshot) {

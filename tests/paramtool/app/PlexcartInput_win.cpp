@@ -2,7 +2,10 @@
 #include "PApplication.h"
 #include "SystemDialog_win.h"
 #include "UController.h"
+#include "UControllerInstance_win.h"
 #include "WindowTestSupport.h"
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <windows.h>
@@ -36,9 +39,37 @@ void screenshotWindow(HWND window, const char* name) {
 }
 } // namespace
 
+void startWith(const std::string& document) {
+  // As the program's entry hands its command line over.
+  qxmapp::setCommandLineText(document.c_str());
+}
+
+// Wine's recycle bin is the Unix user's trash below XDG_DATA_HOME, which Wine reads when it
+// starts: the test's CTest environment points it into the build tree (a run without it does
+// not move files to the trash).
+namespace {
+std::string wineTrash() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (!data || !*data) return std::string();
+  std::string path = std::string("Z:") + data + "/Trash";
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+} // namespace
+
 void useTrash(const std::string&) {}
 
-std::string trashedPath(const std::string&, const std::string&) { return std::string(); }
+bool trashIsTheTests() { return !wineTrash().empty(); }
+
+std::string trashedPath(const std::string&, const std::string& name) {
+  return wineTrash() + "\\files\\" + name;
+}
+
+void emptyTrash(const std::string&, const std::string& name) {
+  std::remove(trashedPath("", name).c_str());
+  std::remove((wineTrash() + "\\info\\" + name + ".trashinfo").c_str());
+}
 
 std::vector<std::function<bool()>> chooseFile(const std::string& path, std::string* title,
                                               const char* screenshot) {

@@ -52,7 +52,11 @@ public:
   Script(PApplication* app, Steps steps, int32 maxTicks)
       : app_(app), steps_(std::move(steps)), maxTicks_(maxTicks) {}
   int32 handleMessage(FMessage&) override {
-    if (busy_ || quitting_) return 1;
+    if (busy_) return 1;
+    if (quitting_) {
+      if (gaveUp_) unwind();
+      return 1;
+    }
     busy_ = true;
     if (std::getenv("QXM_PLEXCART_TRACE") && ticks_ % 25 == 0)
       std::fprintf(stderr, "tick %d at step %zu\n", ticks_, next_);
@@ -71,6 +75,18 @@ public:
     if (quitting_) return;
     quitting_ = true;
     IMessageLoop::get().requestQuit();
+  }
+  // After a give-up, the loops of an open menu or dialog are ended one a tick (neither ends
+  // at the quit), and the quit is asked again (a dialog of the start-up returns into the
+  // start of the main loop, which clears it), so that a failing run ends rather than hangs.
+  static void unwind() {
+    URect item;
+    if (menutest::openItemRect(0, item))
+      windowtest::pressKey("Escape");
+    else if (UWindow* modal = UController::get().getFrontModalWindow())
+      UController::get().endModal(modal);
+    else
+      IMessageLoop::get().requestQuit();
   }
   size_t done() const { return next_; }
   bool gaveUp() const { return gaveUp_; }
@@ -95,6 +111,7 @@ protected:
     FDefaultPool::get().setFolder(folder_.text("defaults").c_str());
     std::filesystem::create_directories(folder_.at("defaults"));
     plexcarttest::useTrash(folder_.text("trash"));
+    plexcarttest::startWith("");
   }
   void TearDown() override {
     FDefaultPool::get().reset();

@@ -454,6 +454,7 @@ TEST_F(DocumentTreeTest, ReportsAPlugInThatCrashesOrHangsAndGoesOn) {
 // Close and Delete! asks "Do you really want to delete <name> physically?": "Cancel" keeps
 // the file and the document; "Delete!" moves the file to the trash and closes the document.
 TEST_F(DocumentTreeTest, CloseAndDeleteAsksThenMovesTheDocumentToTheTrash) {
+  if (!trashIsTheTests()) GTEST_SKIP() << "the user's own trash is never written by a test";
   const std::string document = folder_.file("tree.qxmxml");
   writeFile(document, kTreeDocument);
   PApplication app;
@@ -491,4 +492,5 @@ TEST_F(DocumentTreeTest, CloseAndDeleteAsksThenMovesTheDocumentToTheTrash) {
   EXPECT_FALSE(openAfterDelete);
   EXPECT_EQ(titleAfterDelete, "Plexcart");
   EXPECT_EQ(readFile(trashedPath(folder_.text("trash"), "tree.qxmxml")), kTreeDocument);
+  emptyTrash(folder_.text("trash"), "tree.qxmxml");
 }
