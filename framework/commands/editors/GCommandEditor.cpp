@@ -1,4 +1,5 @@
 #include "GCommandEditor.h"
+#include "GCommandEditController.h"
 #include "CmLinkedList.h"
 #include "CmString.h"
 #include "FClass.h"
@@ -753,9 +754,17 @@ bool GCommandEditor::importKeyFile(GCommandManager& manager) {
 
 int32 GCommandManager::openKeyCommandEditor(bool flag) {
   if (flag) return 0;
-  // The editor of a "KeyCommands" template needs the controller's tree-based half, which
-  // is not built yet: until it is, the built-in editor serves every program, so that no
-  // template shows a dialog whose controls do nothing.
+  // The application's description names the editor; without its template the built-in one.
+  UDialogTemplate known;
+  IDialogTemplates* source = UDialogController::getTemplateSource();
+  if (source && source->findTemplate(GCommandEditController::kTemplateName, known)) {
+    if (auto* controller = new (std::nothrow)
+            GCommandEditController(this, GCommandEditController::kTemplateName)) {
+      (void)controller->runDialog(0x3001, translateText("Key Commands"));
+      controller->dropReference();
+    }
+    return 0;
+  }
   if (auto* editor = new (std::nothrow) GCommandEditor(this)) {
     editor->runModal();
     editor->dropReference();
