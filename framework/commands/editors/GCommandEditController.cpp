@@ -302,8 +302,9 @@ GTreeEntry* GCommandEditController::findCommandEntry(const GCommand& command) co
 bool GCommandEditController::focusEntry(GTreeEntry* entry) {
   GTreeViewer* viewer = commandViewer();
   if (!viewer || !entry) return false;
-  // The focus expands the entry's ancestors, so that its row can be selected and shown.
-  viewer->setFocusEntry(entry, false, true);
+  // The focus expands the entry's ancestors (and folds those of the old focus), so that its
+  // row can be selected and shown.
+  viewer->setFocusEntry(entry, true, true);
   viewer->updateExtent(true, true);
   TreeRowRef row;
   row.entry = entry;

@@ -119,6 +119,7 @@ public:
   bool isModified() const { return modified_; }
 
   UValue* getValue(const char* name, int32 index) override;
+  using UDialogController::createView;
   using UDialogController::getValue;
   UView* createView(FTagNode* node, UIDescription* description) override;
   int32 notify(FMessage& message) override;

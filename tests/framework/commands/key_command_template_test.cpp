@@ -28,6 +28,7 @@
 #include "UMatrixClient.h"
 #include "UModalDialog.h"
 #include "UStringList.h"
+#include "UStringValue.h"
 #include "UTextEdit.h"
 #include "WindowTestSupport.h"
 #include <functional>
@@ -195,29 +196,27 @@ protected:
 TEST_F(KeyCommandTemplateTest, KeyCommandsOpensTheTemplateEditorWithTheCommandsAndTheirKeys) {
   int32 categories = 0, commands = 0;
   std::string copyKeys, treeCopyKeys;
-  std::vector<Step> steps{DialogDriver::waitForDialog(), [&] {
-                            GCommandEditController* c = shownController();
-                            if (!c || !c->getCommandView() || !c->getKeyList() ||
-                                !c->getKeyInput())
-                              return false;
-                            GTree* tree = c->getCommandView()->getViewer()->getTree();
-                            for (GTreeIterator it(tree, GTreeIterator::kAll); !it.isDone();) {
-                              CmObject* o = it.next()->getDataObject();
-                              if (CmObjectCast("GCommandCategory", o)) ++categories;
-                              if (CmObjectCast("GCommand", o)) ++commands;
-                            }
-                            return c->selectCommand("Edit", "Copy");
-                          },
-                          [&] {
-                            GCommandEditController* c = shownController();
-                            if (!c || c->getKeyList()->getCount() != 1) return false;
-                            copyKeys = c->getKeyList()->getString(0).text();
-                            treeCopyKeys = GCommandInformer::keysText(
-                                                manager(), *c->getSelectedCommand())
-                                               .text();
-                            return true;
-                          },
-                          screenshot("key_command_template_editor"), clickCaption("OK")};
+  std::vector<Step> steps{
+      DialogDriver::waitForDialog(),
+      [&] {
+        GCommandEditController* c = shownController();
+        if (!c || !c->getCommandView() || !c->getKeyList() || !c->getKeyInput()) return false;
+        GTree* tree = c->getCommandView()->getViewer()->getTree();
+        for (GTreeIterator it(tree, GTreeIterator::kAll); !it.isDone();) {
+          CmObject* o = it.next()->getDataObject();
+          if (CmObjectCast("GCommandCategory", o)) ++categories;
+          if (CmObjectCast("GCommand", o)) ++commands;
+        }
+        return c->selectCommand("Edit", "Copy");
+      },
+      [&] {
+        GCommandEditController* c = shownController();
+        if (!c || c->getKeyList()->getCount() != 1) return false;
+        copyKeys = c->getKeyList()->getString(0).text();
+        treeCopyKeys = GCommandInformer::keysText(manager(), *c->getSelectedCommand()).text();
+        return true;
+      },
+      screenshot("key_command_template_editor"), clickCaption("OK")};
   EXPECT_TRUE(driveSteps(std::move(steps), [] { openFromMenu(); }));
   EXPECT_EQ(categories, manager().countCategories());
   int32 registered = 0;
@@ -302,8 +301,9 @@ TEST_F(KeyCommandTemplateTest, AKeyOfAnotherCommandMovesOnlyWhenTheQuestionIsAns
     steps.push_back([] { return controltest::shownAlert(nullptr) == false; });
     steps.push_back(clickCaption("OK"));
     EXPECT_TRUE(driveSteps(std::move(steps), [] { openFromMenu(); }));
-    EXPECT_EQ(question, "\"Ctrl+C\" is already used as key command by \"Edit->Copy\".\nDo you "
-                        "want to reassign this existing key command?");
+    EXPECT_EQ(question,
+              "\"Ctrl+C\" is already used as key command by \"Edit->Copy\".\nDo you "
+              "want to reassign this existing key command?");
     EXPECT_EQ(commandstest::keysOf(manager(), "Edit", "Paste"), k.paste);
     EXPECT_EQ(commandstest::keysOf(manager(), "Edit", "Copy"), k.copy);
   }
@@ -330,5 +330,52 @@ TEST_F(KeyCommandTemplateTest, ManyOpeningsInARowEachSelectTheLastCommand) {
     EXPECT_EQ(GCommandEditor::lastCommand().getName(), name);
   }
   EXPECT_EQ(UController::get().getFrontModalWindow(), nullptr);
+}
+} // namespace templatetest
+
+namespace templatetest {
+// The search on the template's views (built without a dialog): each search goes on after
+// the selected command, matches titles and translated category names ignoring case and
+// wraps around once; a text without a match keeps the selection.
+TEST_F(KeyCommandTemplateTest, TheSearchGoesOnAfterTheSelectionAndWrapsAroundOnce) {
+  struct Case {
+    const char* startCategory;
+    const char* startName;
+    const char* text;
+    const char* found;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "PASTE", "Paste"},         // no selection: from the top, case ignored
+      {"File", "Save", "save", "Save New Version"}, // after the selection
+      {"Edit", "Paste", "save", "Save"},            // the only matches lie before: wraps around
+      {"Edit", "Copy", "zzz", "Copy"},              // no match: the selection stays
+      {nullptr, nullptr, "navig", "Left"},          // a category's name: its first command
+      {"Edit", "Copy", "*cut*", "Cut"},             // a text with its own wildcards, wrapping
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto* controller =
+        new GCommandEditController(&manager(), GCommandEditController::kTemplateName);
+    UView* root = controller->createView();
+    ASSERT_NE(root, nullptr);
+    FMessage open("Before Open");
+    controller->notify(open);
+    if (c.startCategory) ASSERT_TRUE(controller->selectCommand(c.startCategory, c.startName));
+    auto* text = static_cast<UStringValue*>(controller->getValue("searchText"));
+    ASSERT_NE(text, nullptr);
+    text->changeText(c.text);
+    GCommand* selected = controller->getSelectedCommand();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(std::string(selected->getTitle().text()), c.found);
+    // The key list follows the selection.
+    EXPECT_EQ(controller->getKeyList()->getCount(),
+              static_cast<int32>(commandstest::keysOf(manager(), selected->getCategory().text(),
+                                                      selected->getName().text())
+                                     .size()));
+    FMessage close("Before Close");
+    controller->notify(close);
+    root->dropReference();
+    controller->dropReference();
+  }
 }
 } // namespace templatetest
