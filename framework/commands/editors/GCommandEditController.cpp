@@ -24,7 +24,6 @@
 #include "GTreeView.h"
 #include "GTreeViewer.h"
 #include "IViewServices.h"
-#include "UAlert.h"
 #include "UColumnList.h"
 #include "UDrawPort.h"
 #include "UIDescription.h"
@@ -263,17 +262,8 @@ void GCommandEditController::update(CmObject* changedObject, int32 message) {
 
 // ---- Commands and keys
 
-namespace {
-FString keyLabel(const UKeyCode& key) {
-  FString text;
-  key.toString(text, true);
-  return text;
-}
-
-bool askFirst(const char* text, const char* yes) {
-  return UAlert::show(text, translateText(yes), translateText("Cancel"), nullptr) == 1;
-}
-} // namespace
+using keyeditor::askYesNo;
+using keyeditor::keyText;
 
 GTreeViewer* GCommandEditController::commandViewer() const {
   return commandView_ ? commandView_->getViewer() : nullptr;
@@ -331,7 +321,7 @@ void GCommandEditController::fillKeyList() {
     CmLinkedList keys;
     manager_->findKeyCommands(command->getCategory().text(), command->getName().text(), keys);
     for (int32 i = 0; i < keys.count(); ++i)
-      (void)keyList_->addString(keyLabel(static_cast<GKeyCommand*>(keys.at(i))->getKey()).text());
+      (void)keyList_->addString(keyText(static_cast<GKeyCommand*>(keys.at(i))->getKey()).text());
   }
   if (keyList_->getCount() > 0) keyList_->selectRow(0);
   keyList_->invalidate();
@@ -345,7 +335,7 @@ void GCommandEditController::showAssignedCommand() {
     GCommand* command =
         holder ? manager_->findCommand(holder->getCategory().text(), holder->getName().text())
                : nullptr;
-    if (!keyLabel(key).isEmpty() && command) {
+    if (!keyText(key).isEmpty() && command) {
       text = translateText(holder->getCategory().text());
       text += " - ";
       text += command->getTitle();
@@ -384,7 +374,7 @@ void GCommandEditController::assignKey() {
   GCommand* command = getSelectedCommand();
   if (!keyList_ || !keyInput_ || !command || !manager_) return;
   const UKeyCode key = keyInput_->getKey();
-  const FString text = keyLabel(key);
+  const FString text = keyText(key);
   if (text.isEmpty()) return;
   for (int32 i = 0; i < keyList_->getCount(); ++i)
     if (keyList_->getString(i).compare(text, 1) == 0) return;
@@ -397,7 +387,7 @@ void GCommandEditController::assignKey() {
                                     "you want to reassign this existing key command?"),
                     text.text(), translateText(holder->getCategory().text()),
                     owner->getTitle().text());
-      if (!askFirst(question, "Assign")) return;
+      if (!askYesNo(question, "Assign")) return;
     }
     (void)manager_->removeKeyCommandByKey(key);
   }
@@ -416,7 +406,7 @@ void GCommandEditController::removeSelectedKey() {
   char question[1024];
   std::snprintf(question, sizeof question,
                 translateFormat("Do you want to remove this key command\n\"%s\" ?"), text.text());
-  if (!askFirst(question, "Remove")) return;
+  if (!askYesNo(question, "Remove")) return;
   UKeyCode key;
   key.fromString(text.text(), true);
   if (!manager_->removeKeyCommandByKey(key)) return;
@@ -424,7 +414,7 @@ void GCommandEditController::removeSelectedKey() {
   keyList_->invalidate();
   modified_ = true;
   redrawCommands();
-  if (keyInput_ && keyLabel(keyInput_->getKey()).compare(text, 1) == 0) {
+  if (keyInput_ && keyText(keyInput_->getKey()).compare(text, 1) == 0) {
     keyInput_->clear();
     keyInput_->changed(0);
   }
@@ -443,7 +433,7 @@ void GCommandEditController::resetSelectedCommand() {
 }
 
 void GCommandEditController::resetAll() {
-  if (!manager_ || !askFirst(translateText("Do you want to reset all key commands?"), "Reset All"))
+  if (!manager_ || !askYesNo(translateText("Do you want to reset all key commands?"), "Reset All"))
     return;
   (void)manager_->resetKeyCommands();
   keysChanged(true);
@@ -452,7 +442,7 @@ void GCommandEditController::resetAll() {
 void GCommandEditController::findCommandFromKey() {
   if (!keyInput_ || !manager_) return;
   const UKeyCode& key = keyInput_->getKey();
-  if (keyLabel(key).isEmpty()) return;
+  if (keyText(key).isEmpty()) return;
   if (GKeyCommand* holder = manager_->findKeyCommandByKey(key))
     (void)selectCommand(holder->getCategory().text(), holder->getName().text());
 }

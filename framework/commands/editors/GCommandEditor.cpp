@@ -63,17 +63,6 @@ UTextButton* newTagButton(const URect& frame, const char* caption, CmObject* tar
   return button;
 }
 
-// The text of a key as the lists show it.
-FString keyText(const UKeyCode& key) {
-  FString text;
-  key.toString(text, true);
-  return text;
-}
-
-bool askYesNo(const char* text, const char* yes) {
-  return UAlert::show(text, translateText(yes), translateText("Cancel"), nullptr) == 1;
-}
-
 // "... \"%s\" ..." filled in, at most kMaxAlert characters.
 FString formatted(const char* english, const char* a, const char* b = "", const char* c = "") {
   char text[kMaxAlert];
@@ -81,6 +70,19 @@ FString formatted(const char* english, const char* a, const char* b = "", const 
   return FString(text);
 }
 } // namespace
+
+FString keyeditor::keyText(const UKeyCode& key) {
+  FString text;
+  key.toString(text, true);
+  return text;
+}
+
+bool keyeditor::askYesNo(const char* text, const char* yes) {
+  return UAlert::show(text, translateText(yes), translateText("Cancel"), nullptr) == 1;
+}
+
+using keyeditor::askYesNo;
+using keyeditor::keyText;
 
 CM_DEFINE_CLASS(GCommandEditor, UModalDialog, newCommandEditor, 0)
 CM_DEFINE_CLASS(GCommandEditorView, UView, newCommandEditorView, 0)

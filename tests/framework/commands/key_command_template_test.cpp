@@ -39,9 +39,12 @@
 
 using controltest::DialogDriver;
 using Step = DialogDriver::Step;
+using commandstest::answerAlert;
 using commandstest::clickCenter;
+using commandstest::clickRow;
 using commandstest::driveSteps;
 using commandstest::findButton;
+using commandstest::rowOf;
 
 namespace templatetest {
 // The controller of the shown editor, once its dialog is up.
@@ -60,36 +63,6 @@ UView* findView(UView* root, const char* className) {
     if (UView* found = findView(v, className)) return found;
   }
   return nullptr;
-}
-
-int32 rowOf(UStringList* list, const char* text) {
-  for (int32 i = 0; list && i < list->getCount(); ++i)
-    if (list->getString(i) == text) return i;
-  return -1;
-}
-
-bool clickRow(UMatrixView* table, int32 row) {
-  URect cell;
-  if (!table || row < 0 || !table->getCellRect(0, row, cell)) return false;
-  UPoint p((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-  table->getMatrixClient()->localToScreen(p);
-  windowtest::click(p.h, p.v);
-  return true;
-}
-
-Step answerAlert(const char* button) {
-  const std::string wanted = button;
-  return [wanted] {
-    controltest::ShownAlert alert;
-    if (!controltest::shownAlert(&alert)) return false;
-    for (int32 i = 0; i < 3; ++i)
-      if (alert.buttons[i] == wanted) {
-        const URect& f = alert.frames[i];
-        windowtest::click((f.left + f.right) / 2, (f.top + f.bottom) / 2);
-        return true;
-      }
-    return false;
-  };
 }
 
 Step clickCaption(const char* caption) {
