@@ -333,7 +333,9 @@ TEST_F(KeyCommandTemplateTest, TheSearchGoesOnAfterTheSelectionAndWrapsAroundOnc
     ASSERT_NE(root, nullptr);
     FMessage open("Before Open");
     controller->notify(open);
-    if (c.startCategory) ASSERT_TRUE(controller->selectCommand(c.startCategory, c.startName));
+    if (c.startCategory) {
+      ASSERT_TRUE(controller->selectCommand(c.startCategory, c.startName));
+    }
     auto* text = static_cast<UStringValue*>(controller->getValue("searchText"));
     ASSERT_NE(text, nullptr);
     text->changeText(c.text);
