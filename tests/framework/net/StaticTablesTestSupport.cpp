@@ -4,20 +4,11 @@ StaticTablePending sharedStaticTablePending() {
   StaticTablePending p;
   // Trees, lists, commands' editors, presets, the window manager, edit controllers and the
   // UI wizard come with their own work.
-  p.classes = {"UCustomSettingsItem",
-               "UCustomViewSettings",
-               "UCustomSettingsGroup",
-               "GWindowsBrowserView",
-               "UCustomView",
-               "GEditModifierView",
-               "GWindowsBrowserWindow",
-               "GWindowsBrowserDialog",
-               "UWindowManagerPanel",
-               "GToolButton",
-               "GWindowsInformer",
-               "UExtCustomSettingsItem",
-               "UExtCustomViewSettings",
-               "GEditModifierPreference"};
+  p.classes = {"UCustomSettingsItem",   "UCustomViewSettings",   "UCustomSettingsGroup",
+               "GWindowsBrowserView",   "UCustomView",           "GEditModifierView",
+               "GWindowsBrowserWindow", "GWindowsBrowserDialog", "UWindowManagerPanel",
+               "GToolButton",           "GWindowsInformer",      "UExtCustomSettingsItem",
+               "UExtCustomViewSettings"};
   p.hostClasses = {"IGuiDescription", "IGuiDescription2"};
   p.parents = {{"FClassRegistry", "CmObject"},
                {"UScrollBar", "UControl"},
@@ -31,6 +22,6 @@ StaticTablePending sharedStaticTablePending() {
   p.absentSingletons = {"IDesktop", "IActionManager"};
   p.initializers = {"UTranslator", "FNFileSystem", "GPreferenceValue", "GWindowsBrowser",
                     "UExpansionBox"};
-  p.terminators = {"", "GEditModifierPreference"};
+  p.terminators = {""};
   return p;
 }
