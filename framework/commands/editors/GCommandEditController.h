@@ -1,6 +1,10 @@
 // The controller of the key-command editor that the UI description supplies as the dialog
-// template "KeyCommands". Its editing half (the trees of commands and keys) is not built
-// yet: until it is, the command manager opens the built-in editor GCommandEditor.
+// template "KeyCommands" (the framework's own template is kTemplate, which the application
+// adds to its description at start-up). It builds the views the template names: the command
+// tree ("commandTree", categories and their commands with their keys, GCommandInformer), the
+// keys of the selected command ("keyList") and the key field ("keyInput"); its values
+// assign and remove keys, reset them and search the commands. Without the template the
+// command manager opens the built-in editor GCommandEditor.
 //
 // It also keeps the alternative key sets: named copies of the key commands, one XML file
 // per set (root "KeyCommands", the layout of the settings file) in the folder
@@ -11,14 +15,54 @@
 // the same content as presets of the folder list "KeyCommands". User-interface thread only.
 #pragma once
 #include "UDialogController.h"
+#include "GTreeInformer.h"
 #include "UPresetListValue.h"
+#include "UValueContainer.h"
 #include <new>
 
 class CmContainer;
 class FAttributes;
 class FNPath;
+class GCommand;
 class GCommandManager;
+class GTreeView;
+class GTreeViewer;
+class UKeyCode;
+class UKeyCodeEdit;
 class UPresetController;
+class UStringList;
+
+// The command tree's informer: the manager (root), its categories, their commands. Column 1
+// shows a command's keys, column 2 ("Store", shown while kHideStore is clear) the entry's
+// check mark, which a click toggles for the entry and everything below it (for the whole
+// tree with a modifier key held).
+class GCommandInformer : public GTreeInformer {
+  CM_DECLARE_CLASS
+public:
+  static constexpr uint32 kHideStore = 0x4;
+  static constexpr int32 kKeysColumn = 1;
+  static constexpr int32 kStoreColumn = 2;
+
+  GCommandInformer() = default;
+  GCommandInformer(GTree* tree, GCommandManager* manager, uint32 flags);
+  CmObject* clone() const override { return nullptr; }
+
+  const char* getName(CmObject* object) override;
+  bool drawCell(GTreeEntry* entry, UDrawPort& port, const URect& cell, int32 column,
+                int32 row) override;
+  bool initColumns(CmObject* objectOrEntry, UColumnList* list, bool refresh) override;
+  bool onCellClick(GTreeEntry* entry, const URect& cell, int32 column, GTreeViewerBase* viewer,
+                   int32 kind) override;
+  bool mayHaveChildren(CmObject* object, GTreeEntry* parent) override;
+  bool acceptEntry(GTreeEntry* entry) override;
+  bool getChildObjects(CmObject* object, CmContainer& out, int32& outFlags) override;
+
+  // The translated texts of the command's keys joined by "; ".
+  static FString keysText(GCommandManager& manager, const GCommand& command);
+
+private:
+  GCommandManager* manager_ = nullptr;
+};
 
 class GCommandEditController : public UDialogController, public IPresetStorage {
 public:
@@ -28,6 +72,33 @@ public:
 
   static constexpr const char* kPresetListName = "KeyCommands";
 
+  static constexpr const char* kTemplateName = "KeyCommands";
+  // The framework's "KeyCommands" template.
+  static const char* const kTemplate;
+
+  // The tags of the values.
+  static constexpr int32 kOk = 1;
+  static constexpr int32 kKeyListSelection = 1002;
+  static constexpr int32 kResetAll = 10000;
+  static constexpr int32 kShowMacros = 10001;
+  static constexpr int32 kNewMacro = 5000;
+  static constexpr int32 kDeleteMacro = 5001;
+  static constexpr int32 kAddToMacro = 5002;
+  static constexpr int32 kExpandAll = 10002;
+  static constexpr int32 kCollapseAll = 10003;
+  static constexpr int32 kAssignedCommand = 10004;
+  static constexpr int32 kFindCommandFromKey = 10005;
+  static constexpr int32 kRemoveKeyCommand = 10006;
+  static constexpr int32 kAssignKeyCommand = 10007;
+  static constexpr int32 kResetCurrent = 10008;
+  static constexpr int32 kSearchText = 10009;
+  static constexpr int32 kSearch = 10010;
+  static constexpr int32 kStorageFilter = 10011;
+  static constexpr int32 kImportKeyFile = 10012;
+  static constexpr int32 kStoreAlternateSet = 10013;
+  static constexpr int32 kDeleteAlternateSet = 10014;
+  static constexpr int32 kLoadAlternateSet = 10015;
+
   GCommandEditController(GCommandManager* manager, const char* templateName);
   GCommandEditController(const GCommandEditController&) = delete;
   GCommandEditController& operator=(const GCommandEditController&) = delete;
@@ -36,6 +107,41 @@ public:
   CmObject* clone() const override { return nullptr; }
 
   GCommandManager* getManager() const { return manager_; }
+
+  // Adds kTemplate to the UI wizard's description when it holds no "KeyCommands" template;
+  // false when the description takes none.
+  static bool addBuiltInTemplate();
+
+  // The dialog's views (null until the template has built them).
+  GTreeView* getCommandView() const { return commandView_; }
+  UStringList* getKeyList() const { return keyList_; }
+  UKeyCodeEdit* getKeyInput() const { return keyInput_; }
+  bool isModified() const { return modified_; }
+
+  UValue* getValue(const char* name, int32 index) override;
+  using UDialogController::createView;
+  using UDialogController::getValue;
+  UView* createView(FTagNode* node, UIDescription* description) override;
+  int32 notify(FMessage& message) override;
+  void update(CmObject* changedObject, int32 message) override;
+
+  // Focuses the command's entry in the command tree (revealed); false when it is not there.
+  bool selectCommand(const char* category, const char* name);
+  // The command of the focused entry of the command tree, or null.
+  GCommand* getSelectedCommand() const;
+  void fillKeyList();
+  void keysChanged(bool rebuild);
+  void rebuildTrees();
+  void assignKey();
+  void removeSelectedKey();
+  void resetSelectedCommand();
+  void resetAll();
+  void findCommandFromKey();
+  // Focuses the next command after the selected one whose title or category matches
+  // "searchText" (wrapping around once); false without a match.
+  bool search();
+  void setStorageFilter(bool on);
+  void expandAll(bool expand);
   // What a stored set holds: everything the manager stores.
   bool storeCheckedCommands(FAttributes& attributes) const;
 
@@ -68,6 +174,21 @@ public:
   void applyPresetObject(void* context, CmObject* object) override;
 
 private:
+  GTreeViewer* commandViewer() const;
+  GTreeEntry* findCommandEntry(const GCommand& command) const;
+  bool searchFrom(const char* pattern, GCommand* start);
+  bool focusEntry(GTreeEntry* entry);
+  void showAssignedCommand();
+  void redrawCommands();
+  // Stops listening to the views (the dialog closes).
+  void forgetViews();
+
   GCommandManager* manager_ = nullptr;
   UPresetController* presetController_ = nullptr;
+  UStringList* keyList_ = nullptr;
+  UKeyCodeEdit* keyInput_ = nullptr;
+  UValueContainer values_;
+  GTreeView* commandView_ = nullptr;
+  GCommandInformer* commandInformer_ = nullptr;
+  bool modified_ = false;
 };

@@ -1,4 +1,5 @@
 #include "GCommandEditor.h"
+#include "GCommandEditController.h"
 #include "CmLinkedList.h"
 #include "CmString.h"
 #include "FClass.h"
@@ -62,17 +63,6 @@ UTextButton* newTagButton(const URect& frame, const char* caption, CmObject* tar
   return button;
 }
 
-// The text of a key as the lists show it.
-FString keyText(const UKeyCode& key) {
-  FString text;
-  key.toString(text, true);
-  return text;
-}
-
-bool askYesNo(const char* text, const char* yes) {
-  return UAlert::show(text, translateText(yes), translateText("Cancel"), nullptr) == 1;
-}
-
 // "... \"%s\" ..." filled in, at most kMaxAlert characters.
 FString formatted(const char* english, const char* a, const char* b = "", const char* c = "") {
   char text[kMaxAlert];
@@ -80,6 +70,19 @@ FString formatted(const char* english, const char* a, const char* b = "", const 
   return FString(text);
 }
 } // namespace
+
+FString keyeditor::keyText(const UKeyCode& key) {
+  FString text;
+  key.toString(text, true);
+  return text;
+}
+
+bool keyeditor::askYesNo(const char* text, const char* yes) {
+  return UAlert::show(text, translateText(yes), translateText("Cancel"), nullptr) == 1;
+}
+
+using keyeditor::askYesNo;
+using keyeditor::keyText;
 
 CM_DEFINE_CLASS(GCommandEditor, UModalDialog, newCommandEditor, 0)
 CM_DEFINE_CLASS(GCommandEditorView, UView, newCommandEditorView, 0)
@@ -753,9 +756,17 @@ bool GCommandEditor::importKeyFile(GCommandManager& manager) {
 
 int32 GCommandManager::openKeyCommandEditor(bool flag) {
   if (flag) return 0;
-  // The editor of a "KeyCommands" template needs the controller's tree-based half, which
-  // is not built yet: until it is, the built-in editor serves every program, so that no
-  // template shows a dialog whose controls do nothing.
+  // The application's description names the editor; without its template the built-in one.
+  UDialogTemplate known;
+  IDialogTemplates* source = UDialogController::getTemplateSource();
+  if (source && source->findTemplate(GCommandEditController::kTemplateName, known)) {
+    if (auto* controller = new (std::nothrow)
+            GCommandEditController(this, GCommandEditController::kTemplateName)) {
+      (void)controller->runDialog(0x3001, translateText("Key Commands"));
+      controller->dropReference();
+    }
+    return 0;
+  }
   if (auto* editor = new (std::nothrow) GCommandEditor(this)) {
     editor->runModal();
     editor->dropReference();

@@ -22,6 +22,14 @@ class UKeyCodeEdit;
 class UMatrixView;
 class UStringList;
 class UStringListWithTranslation;
+class UKeyCode;
+
+// What both key-command editors share: a key's text as their lists show it (with translated
+// key names), and a question answered with the button of the text or "Cancel".
+namespace keyeditor {
+FString keyText(const UKeyCode& key);
+bool askYesNo(const char* text, const char* yes);
+} // namespace keyeditor
 
 class GCommandEditor : public UModalDialog {
 public:

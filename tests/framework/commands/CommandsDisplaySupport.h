@@ -1,8 +1,13 @@
 // Helpers of the commands' display tests: steps played with a watchdog (a step that does
 // not succeed in 20 s, or a modal loop that goes on 20 s after the last step, fails the test
-// and closes the modal windows), a pause, a click into a view and the button of a caption.
+// and closes the modal windows), a pause, a click into a view, a table's row or an alert's
+// button, and the button of a caption.
 #pragma once
+#include "AlertInput.h"
 #include "DialogDriver.h"
+#include "UMatrixClient.h"
+#include "UMatrixView.h"
+#include "UStringList.h"
 #include "UController.h"
 #include "UView.h"
 #include "UWindow.h"
@@ -10,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace commandstest {
@@ -21,6 +27,39 @@ inline bool clickCenter(UView* view) {
   view->localToScreen(p);
   windowtest::click(p.h, p.v);
   return true;
+}
+
+// A click in the middle of a table row.
+inline bool clickRow(UMatrixView* table, int32 row) {
+  URect cell;
+  if (!table || row < 0 || !table->getCellRect(0, row, cell)) return false;
+  UPoint p((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  table->getMatrixClient()->localToScreen(p);
+  windowtest::click(p.h, p.v);
+  return true;
+}
+
+// The row of a list showing the text, or -1.
+inline int32 rowOf(UStringList* list, const char* text) {
+  for (int32 i = 0; list && i < list->getCount(); ++i)
+    if (list->getString(i) == text) return i;
+  return -1;
+}
+
+// Clicks the alert's button with the text once the alert is up.
+inline Step answerAlert(const char* button) {
+  const std::string wanted = button;
+  return [wanted] {
+    controltest::ShownAlert alert;
+    if (!controltest::shownAlert(&alert)) return false;
+    for (int32 i = 0; i < 3; ++i)
+      if (alert.buttons[i] == wanted) {
+        const URect& f = alert.frames[i];
+        windowtest::click((f.left + f.right) / 2, (f.top + f.bottom) / 2);
+        return true;
+      }
+    return false;
+  };
 }
 
 // A step that succeeds once the milliseconds have passed since it was first tried.

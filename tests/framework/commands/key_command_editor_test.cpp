@@ -35,48 +35,18 @@
 
 using controltest::DialogDriver;
 using Step = DialogDriver::Step;
+using commandstest::answerAlert;
 using commandstest::clickCenter;
+using commandstest::clickRow;
 using commandstest::driveSteps;
 using commandstest::findButton;
+using commandstest::rowOf;
 using commandstest::waitMs;
 
 namespace editortest {
 // The front modal window as a key-command editor, once it is shown.
 GCommandEditor* shownEditor() {
   return static_cast<GCommandEditor*>(CmObjectCast("GCommandEditor", DialogDriver::shownDialog()));
-}
-
-// A click in the middle of a table row.
-bool clickRow(UMatrixView* table, int32 row) {
-  URect cell;
-  if (!table || !table->getCellRect(0, row, cell)) return false;
-  UPoint p((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-  table->getMatrixClient()->localToScreen(p);
-  windowtest::click(p.h, p.v);
-  return true;
-}
-
-// The row of a list showing the text, or -1.
-int32 rowOf(UStringList* list, const char* text) {
-  for (int32 i = 0; list && i < list->getCount(); ++i)
-    if (list->getString(i) == text) return i;
-  return -1;
-}
-
-// Clicks the alert's button with the text once the alert is up.
-Step answerAlert(const char* button) {
-  const std::string wanted = button;
-  return [wanted] {
-    controltest::ShownAlert alert;
-    if (!controltest::shownAlert(&alert)) return false;
-    for (int32 i = 0; i < 3; ++i)
-      if (alert.buttons[i] == wanted) {
-        const URect& f = alert.frames[i];
-        windowtest::click((f.left + f.right) / 2, (f.top + f.bottom) / 2);
-        return true;
-      }
-    return false;
-  };
 }
 
 class KeyCommandEditorTest : public controltest::DialogTest {
