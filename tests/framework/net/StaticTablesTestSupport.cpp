@@ -11,16 +11,11 @@ StaticTablePending sharedStaticTablePending() {
                "UCustomSettingsGroup",
                "GFolderTitleView",
                "GExplorerView",
-               "GWindowsBrowserView",
                "UCustomView",
                "GEditModifierView",
-               "GWindowsBrowserWindow",
-               "GWindowsBrowserDialog",
-               "UWindowManagerPanel",
                "GFolderView",
                "GToolButton",
                "GFolderViewer",
-               "GWindowsInformer",
                "UAnimationExecutor",
                "UExtCustomSettingsItem",
                "UExtCustomViewSettings",
@@ -36,8 +31,7 @@ StaticTablePending sharedStaticTablePending() {
                      "UController",  "GPreferenceEditor", "UHostPlugView"};
   // The command manager's interface answers once the manager is made (by its first use).
   p.absentSingletons = {"IDesktop", "IActionManager"};
-  p.initializers = {"UTranslator", "FNFileSystem", "GPreferenceValue", "GWindowsBrowser",
-                    "UExpansionBox"};
+  p.initializers = {"UTranslator", "FNFileSystem", "GPreferenceValue", "UExpansionBox"};
   p.terminators = {"", "GEditModifierPreference"};
   return p;
 }
