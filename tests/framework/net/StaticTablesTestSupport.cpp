@@ -4,9 +4,7 @@ StaticTablePending sharedStaticTablePending() {
   StaticTablePending p;
   // Trees, lists, commands' editors, presets, the window manager, edit controllers and the
   // UI wizard come with their own work.
-  p.classes = {"UIEventCollection",
-               "UIEventHandler",
-               "UCustomSettingsItem",
+  p.classes = {"UCustomSettingsItem",
                "UCustomViewSettings",
                "UCustomSettingsGroup",
                "GFolderTitleView",
@@ -16,7 +14,6 @@ StaticTablePending sharedStaticTablePending() {
                "GFolderView",
                "GToolButton",
                "GFolderViewer",
-               "UAnimationExecutor",
                "UExtCustomSettingsItem",
                "UExtCustomViewSettings",
                "GEditModifierPreference"};
