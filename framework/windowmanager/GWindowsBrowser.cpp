@@ -65,8 +65,7 @@ CM_DEFINE_CLASS(GWindowsInformer, GTreeInformer, newInformer, 0)
 GWindowsInformer::GWindowsInformer() = default;
 
 GWindowsInformer::GWindowsInformer(bool)
-    : GTreeInformer(new (std::nothrow) GTree(nullptr, &UDesktop::get(), 0),
-                    kInformerFlags) {
+    : GTreeInformer(new (std::nothrow) GTree(nullptr, &UDesktop::get(), 0), kInformerFlags) {
   (void)gMenuHook;
   // The made reference is kept until the informer ends (the base holds one of its own).
   ownTree_ = GTreeInformer::getTree();
@@ -158,8 +157,8 @@ CM_DEFINE_CLASS(GWindowsBrowserView, UView, newBrowserView, 0)
 GWindowsBrowserView::GWindowsBrowserView() = default;
 
 GWindowsBrowserView::GWindowsBrowserView(const URect& rect) : UView(rect, "") {
-  const char* modes[] = {translateText("Selected"), translateText("Cascaded"),
-                         translateText("All"), nullptr};
+  const char* modes[] = {translateText("Selected"), translateText("Cascaded"), translateText("All"),
+                         nullptr};
   modeValue_ = new (std::nothrow) UStringListValue(modes);
   if (modeValue_) modeValue_->setValue(kSelected);
   informer_ = new (std::nothrow) GWindowsInformer(true);
@@ -182,9 +181,9 @@ GWindowsBrowserView::GWindowsBrowserView(const URect& rect) : UView(rect, "") {
   addButton(URect(left, top, left + w, top + m1), translateText("OK"), kOk);
   top += m1 + 2 * m0;
   const int32 toggleHeight = m1 - m0 / 2;
-  if (auto* toggle = new (std::nothrow) UOptionToggle(URect(left, top, left + w, top + toggleHeight),
-                                                      0, modeValue_, translateText("Mode"),
-                                                      w * 3 / 4)) {
+  if (auto* toggle =
+          new (std::nothrow) UOptionToggle(URect(left, top, left + w, top + toggleHeight), 0,
+                                           modeValue_, translateText("Mode"), w * 3 / 4)) {
     toggle->setAttachment(kAttachTop | kAttachRight);
     if (!addView(toggle)) toggle->dropReference();
   }

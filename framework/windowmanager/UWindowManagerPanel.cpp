@@ -157,8 +157,8 @@ void UWindowManagerPanel::build() {
   }
   (void)sizeToFit(m0, m0);
   view->setAttachment(kAttachAll);
-  setSizeLimits(URect(6 * m0 + 3 * m2 + 60, 12 * m0 + 2 * m1 + 2 * m9 + 150,
-                      10 * m0 + 6 * m2 + 140, 10000));
+  setSizeLimits(
+      URect(6 * m0 + 3 * m2 + 60, 12 * m0 + 2 * m1 + 2 * m9 + 150, 10 * m0 + 6 * m2 + 140, 10000));
 }
 
 UWindowManagerPanel* UWindowManagerPanel::open() {
@@ -316,7 +316,8 @@ void UWindowManagerPanel::update(CmObject* changedObject, int32 message) {
     case kRemoveWorkspace: removeSelected(true); break;
     case kRemoveLayout: removeSelected(false); break;
     case kActivateWorkspace:
-    case kRestoreLayout: activateFirst(tag == kActivateWorkspace ? workspaceTable_ : layoutTable_);
+    case kRestoreLayout:
+      activateFirst(tag == kActivateWorkspace ? workspaceTable_ : layoutTable_);
       break;
     case kUseIDs:
       m->setUseLayoutIDs(on);
@@ -549,8 +550,8 @@ void UWindowManagerDef::beginEditID(const URect& cell, int32 row) {
   UWindowManager* m = panelManager();
   if (!table || !m) return;
   const int32 id = workspaces_ ? m->getWorkspaceID(row) : m->getLayoutID(row);
-  auto* edit = new (std::nothrow)
-      UTextEdit(cell, 0, id < 0 ? "" : formatLong(id).text(), nullptr, 0);
+  auto* edit =
+      new (std::nothrow) UTextEdit(cell, 0, id < 0 ? "" : formatLong(id).text(), nullptr, 0);
   if (!edit) return;
   UScheme* scheme = UScheme::getCurrent();
   edit->setTextFont(scheme->getFont(kEditFont));
@@ -605,8 +606,7 @@ UNewLayoutDialog::UNewLayoutDialog(UWindowLayout* layout, const char* title)
   const int32 top = (inner.getHeight() - m3) / 2;
   const bool workspace = layout_ && layout_->isWorkspace();
   edit_ = new (std::nothrow)
-      UTextEdit(URect(m0, top, m0 + width, top + m3), 1,
-                layout_ ? layout_->getName().text() : "",
+      UTextEdit(URect(m0, top, m0 + width, top + m3), 1, layout_ ? layout_->getName().text() : "",
                 translateText(workspace ? "Workspace Name" : "Layout Name"), 0);
   if (!edit_) {
     setIncomplete();

@@ -73,8 +73,8 @@ protected:
     EXPECT_TRUE(windowtest::runLoopUntil(
         [&] { return isOpen(panel) && (panel->getStateFlags() & UWindow::kPainted); }));
     windowtest::activate(panel);
-    EXPECT_TRUE(windowtest::runLoopUntil(
-        [&] { return IViewServices::get().getActiveWindow() == panel; }));
+    EXPECT_TRUE(
+        windowtest::runLoopUntil([&] { return IViewServices::get().getActiveWindow() == panel; }));
     return panel;
   }
   // The screen point inside a table's cell (column number, row).
@@ -115,9 +115,8 @@ TEST_F(PanelTest, ThePanelIsBuiltFromItsDescriptionWithBothTablesAndTheOptions) 
   EXPECT_STREQ(panel->getLayoutsTitle()->titleString().text(), "Workspace Presets (Global)");
   // Every value of the description has its control.
   for (const char* name : {"newWorkspace", "removeWorkspace", "activateWorkspace", "newLayout",
-                           "removeLayout", "restoreLayout", "useIDs", "keepOpen",
-                           "projectLayouts", "ok", "layout2workspace", "workspace2layout",
-                           "autoInstantiateLayouts"})
+                           "removeLayout", "restoreLayout", "useIDs", "keepOpen", "projectLayouts",
+                           "ok", "layout2workspace", "workspace2layout", "autoInstantiateLayouts"})
     EXPECT_NE(controlBoundTo(panel, panel->getValue(name)), nullptr) << name;
   EXPECT_EQ(panel->getValue("keepOpen")->getValue(), 1);
   // The size limits follow the scheme's metrics.
@@ -132,7 +131,8 @@ TEST_F(PanelTest, ThePanelIsBuiltFromItsDescriptionWithBothTablesAndTheOptions) 
   windowtest::screenshot(panel, "wm_panel");
   // The switch for project layouts retitles the layouts' table.
   clickButton(panel, "projectLayouts");
-  ASSERT_TRUE(windowtest::runLoopUntil([&] { return panel->getValue("projectLayouts")->getValue() == 1; }));
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return panel->getValue("projectLayouts")->getValue() == 1; }));
   EXPECT_TRUE(manager->getFlags() & UWindowManager::kUseProjectLayouts);
   EXPECT_STREQ(panel->getLayoutsTitle()->titleString().text(), "Workspace Presets (in Project)");
   EXPECT_EQ(panel->getLayoutTable()->getRowCount(), 0);
@@ -163,8 +163,8 @@ TEST_F(PanelTest, ANewLayoutIsAddedSelectedAndNamedInPlace) {
   auto* edit = static_cast<UControl*>(CmObjectCast("UControl", table->getEditView()));
   ASSERT_NE(edit, nullptr);
   edit->getValue()->setTextNotifying("Mixing");
-  ASSERT_TRUE(windowtest::runLoopUntil(
-      [&] { return std::string(manager->getLayoutName(2)) == "Mixing"; }));
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return std::string(manager->getLayoutName(2)) == "Mixing"; }));
   EXPECT_EQ(manager->countLayouts(), 3);
 }
 
@@ -184,7 +184,8 @@ TEST_F(PanelTest, ADoubleClickedNumberActivatesAndKeepOpenDecidesWhetherThePanel
   EXPECT_NE(findPanel(), nullptr) << "keep open is on";
   // Keep open off: the next activation closes the panel.
   clickButton(panel, "keepOpen");
-  ASSERT_TRUE(windowtest::runLoopUntil([&] { return panel->getValue("keepOpen")->getValue() == 0; }));
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return panel->getValue("keepOpen")->getValue() == 0; }));
   p = cellPoint(table, 0, 2);
   windowtest::click(p.h, p.v);
   windowtest::click(p.h, p.v);
@@ -232,15 +233,14 @@ TEST_F(PanelTest, TheLockBoxTogglesEverySelectedRowAndReturnAndEscapeAct) {
 class DialogTyper : public CmObject {
 public:
   int32 handleMessage(FMessage&) override {
-    auto* dialog = static_cast<UNewLayoutDialog*>(UDesktop::get().findWindowIf(
-        [](UWindow* w) { return w->isTypeOf("UNewLayoutDialog"); }));
+    auto* dialog = static_cast<UNewLayoutDialog*>(
+        UDesktop::get().findWindowIf([](UWindow* w) { return w->isTypeOf("UNewLayoutDialog"); }));
     if (!dialog) return 1;
     if (++ticks > 200) {
       (void)dialog->close();
       return 1;
     }
-    if (typed || !dialog->getTextEdit() || !(dialog->getStateFlags() & UWindow::kPainted))
-      return 1;
+    if (typed || !dialog->getTextEdit() || !(dialog->getStateFlags() & UWindow::kPainted)) return 1;
     windowtest::activate(dialog);
     typed = true;
     if (name.empty()) {
@@ -265,11 +265,11 @@ public:
 TEST_F(PanelTest, TheNameDialogRenamesANewWorkspaceOnOkAndCancelAddsNothing) {
   UWindowManager::setNameDialog(&UNewLayoutDialog::ask);
   DialogTyper typer;
-  typer.name = "Editing";
+  typer.name = "editing";
   UTimer* timer = UController::get().addTimer(&typer, 0, 50);
   EXPECT_EQ(manager->newWorkspace(true), 0);
   EXPECT_TRUE(typer.typed);
-  EXPECT_STREQ(manager->getWorkspaceName(0), "Editing");
+  EXPECT_STREQ(manager->getWorkspaceName(0), "editing");
   typer.name.clear();
   typer.typed = false;
   EXPECT_EQ(manager->newWorkspace(true), -1);
