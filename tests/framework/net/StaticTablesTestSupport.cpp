@@ -4,18 +4,10 @@ StaticTablePending sharedStaticTablePending() {
   StaticTablePending p;
   // Trees, lists, commands' editors, presets, the window manager, edit controllers and the
   // UI wizard come with their own work.
-  p.classes = {"UCustomSettingsItem",
-               "UCustomViewSettings",
-               "UCustomSettingsGroup",
-               "GFolderTitleView",
-               "GExplorerView",
-               "UCustomView",
-               "GEditModifierView",
-               "GFolderView",
-               "GToolButton",
-               "GFolderViewer",
-               "UExtCustomSettingsItem",
-               "UExtCustomViewSettings",
+  p.classes = {"UCustomSettingsItem",    "UCustomViewSettings",
+               "UCustomSettingsGroup",   "UCustomView",
+               "GEditModifierView",      "GToolButton",
+               "UExtCustomSettingsItem", "UExtCustomViewSettings",
                "GEditModifierPreference"};
   p.hostClasses = {"IGuiDescription", "IGuiDescription2"};
   p.parents = {{"FClassRegistry", "CmObject"},

@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-
 namespace browsertest {
 inline UControl* buttonWithTag(UView* root, int32 tag) {
   for (int32 i = 0; i < root->countSubviews(); ++i) {
