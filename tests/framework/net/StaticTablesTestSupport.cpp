@@ -7,8 +7,7 @@ StaticTablePending sharedStaticTablePending() {
   p.classes = {"UCustomSettingsItem",    "UCustomViewSettings",
                "UCustomSettingsGroup",   "UCustomView",
                "GEditModifierView",      "GToolButton",
-               "UExtCustomSettingsItem", "UExtCustomViewSettings",
-               "GEditModifierPreference"};
+               "UExtCustomSettingsItem", "UExtCustomViewSettings"};
   p.hostClasses = {"IGuiDescription", "IGuiDescription2"};
   p.parents = {{"FClassRegistry", "CmObject"},
                {"UScrollBar", "UControl"},
@@ -21,6 +20,6 @@ StaticTablePending sharedStaticTablePending() {
   // The command manager's interface answers once the manager is made (by its first use).
   p.absentSingletons = {"IDesktop", "IActionManager"};
   p.initializers = {"UTranslator", "FNFileSystem", "GPreferenceValue", "UExpansionBox"};
-  p.terminators = {"", "GEditModifierPreference"};
+  p.terminators = {""};
   return p;
 }
