@@ -342,6 +342,14 @@ public:
 
   // The "Window" menu.
   bool createWindowMenu();
+  // Hooks the layers above fill: the "Workspaces" submenu the window menu ends with (the
+  // maker answers null for none; the menu takes the reference) and the window browser that
+  // the window menu's "Windows..." opens.
+  using SubmenuMaker = UMenu* (*)();
+  static void setWorkspacesMenuMaker(SubmenuMaker maker);
+  static SubmenuMaker getWorkspacesMenuMaker();
+  using BrowserOpener = void (*)();
+  static void setBrowserOpener(BrowserOpener opener);
   void addWindowItem(UWindow* window);
   void removeWindowItem(UWindow* window);
   void retitleWindowItem(UWindow* window);

@@ -28,6 +28,9 @@ FString entryTitle(UWindow* window, UWindow* frame, bool indent) {
   return title;
 }
 
+UMenuBar::SubmenuMaker gWorkspacesMenuMaker = nullptr;
+UMenuBar::BrowserOpener gBrowserOpener = nullptr;
+
 bool isEntry(UMenuItem* item) { return item->getTag() == UWindowsMenu::kWindowEntry; }
 UWindow* entryWindow(UMenuItem* item) { return static_cast<UWindow*>(item->getTarget()); }
 } // namespace
@@ -52,6 +55,11 @@ UWindowsMenu::UWindowsMenu(UMenuBar* bar)
         item.title == kSeparator ? kSeparator : UTranslator::global().translate(item.title);
     addCommandItem(title, item.tag, bar);
   }
+  if (UMenuBar::SubmenuMaker maker = UMenuBar::getWorkspacesMenuMaker())
+    if (UMenu* workspaces = maker()) {
+      addSeparator();
+      if (!addItem(workspaces)) workspaces->dropReference();
+    }
   fixedCount_ = countItems();
 }
 
@@ -186,6 +194,10 @@ UWindow* frameOf(UMenuBar* bar) {
 }
 } // namespace
 
+void UMenuBar::setWorkspacesMenuMaker(SubmenuMaker maker) { gWorkspacesMenuMaker = maker; }
+UMenuBar::SubmenuMaker UMenuBar::getWorkspacesMenuMaker() { return gWorkspacesMenuMaker; }
+void UMenuBar::setBrowserOpener(BrowserOpener opener) { gBrowserOpener = opener; }
+
 bool UMenuBar::createWindowMenu() {
   if (windowMenu_) return false;
   UWindowsMenu* menu = new (std::nothrow) UWindowsMenu(this);
@@ -247,7 +259,10 @@ int32 UMenuBar::handleMessage(FMessage& message) {
       }
       break;
     }
-    default: break; // tiling, cascading and the browser: the desktop offers none yet
+    case UWindowsMenu::kBrowser:
+      if (gBrowserOpener) gBrowserOpener();
+      break;
+    default: break; // tiling and cascading: the desktop offers none yet
   }
   return 1;
 }

@@ -19,6 +19,7 @@
 #include "UWindow.h"
 #include "UWindowFactory.h"
 #include "UWindowLayout.h"
+#include "UWindowManagerPanel.h"
 #include "UWindowsMenu.h"
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +31,7 @@ CmObject* newManager() { return new (std::nothrow) UWindowManager; }
 
 UWindowManager* gManager = nullptr;
 bool gEnabled = false;
-UWindowManager::NameDialog gNameDialog = nullptr;
-UWindowManager::PanelOpener gPanelOpener = nullptr;
+UWindowManager::NameDialog gNameDialog = &UNewLayoutDialog::ask;
 
 UWindowLayout* layoutAt(const CmLinkedList& list, int32 position) {
   if (position < 0) return nullptr;
@@ -120,11 +120,22 @@ struct WindowManagerHooks {
   }
 } gWindowManagerHooks;
 FInitializer gWindowManagerInitializer(&initWindowManagerDefaults, "UWindowManager", nullptr);
+
+// The window menu of every menu bar made while the manager is enabled ends with the
+// "Workspaces" submenu.
+UMenu* makeWorkspacesMenu() {
+  UWindowManager* manager = UWindowManager::isEnabled() ? UWindowManager::peek() : nullptr;
+  return manager ? manager->createWorkspacesMenu() : nullptr;
+}
+const bool gWorkspacesMenuHook = (UMenuBar::setWorkspacesMenuMaker(&makeWorkspacesMenu), true);
 } // namespace
 
 CM_DEFINE_CLASS(UWindowManager, CmObject, newManager, 0)
 
 UWindowManager::UWindowManager() {
+  (void)gWorkspacesMenuHook;
+  // The menus stay valid while listed, whoever else lets them go.
+  menus_.setOwnership(CmContainer::kSharing);
   layouts_.setOwnership(CmContainer::kSharing);
   workspaces_.setOwnership(CmContainer::kSharing);
   projectLayouts_.setOwnership(CmContainer::kSharing);
@@ -140,6 +151,7 @@ UWindowManager::UWindowManager(const UWindowManager& other)
   workspaces_.setOwnership(CmContainer::kSharing);
   projectLayouts_.setOwnership(CmContainer::kSharing);
   factories_.setOwnership(CmContainer::kOwning);
+  menus_.setOwnership(CmContainer::kSharing);
   auto copyList = [](CmLinkedList& to, const CmLinkedList& from) {
     for (const CmLinkedList::Node* n = from.getHead(); n; n = n->next) {
       CmObject* copy = n->element->clone();
@@ -235,7 +247,6 @@ const CmLinkedList& UWindowManager::getCurrentLayoutsList() const {
 }
 
 void UWindowManager::setNameDialog(NameDialog dialog) { gNameDialog = dialog; }
-void UWindowManager::setPanelOpener(PanelOpener opener) { gPanelOpener = opener; }
 
 bool UWindowManager::showNameDialog(UWindowLayout* layout, const char* title) {
   return !gNameDialog || gNameDialog(layout, translateText(title));
@@ -782,15 +793,7 @@ void UWindowManager::forgetMenu(CmObject* menu) {
   if (menu) menus_.remove(menu);
 }
 
-void UWindowManager::organize() {
-  UWindow* panel =
-      UDesktop::get().findWindowIf([](UWindow* w) { return w->isTypeOf("UWindowManagerPanel"); });
-  if (panel) {
-    panel->bringToFront();
-    return;
-  }
-  if (gPanelOpener) gPanelOpener();
-}
+void UWindowManager::organize() { (void)UWindowManagerPanel::open(); }
 
 // Commands --------------------------------------------------------------------------------
 

@@ -144,15 +144,13 @@ public:
   void forgetMenu(CmObject* menu);
   // The window menu's title as updateMenus sets it.
   void getWindowMenuTitle(FString& out) const;
+  // Opens the organiser panel, or brings the open one to the front.
   void organize();
 
   // The new-layout dialog: asked for a layout with a title, it may rename the layout; false
-  // when cancelled. Set by the panel's code; without it no dialog is shown.
+  // when cancelled. UNewLayoutDialog::ask unless replaced; null shows no dialog.
   using NameDialog = bool (*)(UWindowLayout* layout, const char* title);
   static void setNameDialog(NameDialog dialog);
-  // Opens the organiser panel (set by the panel's code).
-  using PanelOpener = void (*)();
-  static void setPanelOpener(PanelOpener opener);
 
   int32 handleMessage(FMessage& message) override;
 

@@ -159,11 +159,18 @@ void UDesktop::addWindow(UWindow* window, int32 plane) {
   }
   const int32 now = findPlaneOf(window);
   if (now >= 0 && now != plane) planes_[now]->removeView(window);
-  if (now != plane) planes_[plane]->addView(window);
+  if (now != plane) {
+    planes_[plane]->addView(window);
+    // The dependents (the window browser) hear of the new window.
+    if (now < 0) deferChanged(1);
+  }
 }
 
 void UDesktop::removeWindow(UWindow* window) {
-  for (UWindowPlane* plane : planes_) plane->removeView(window);
+  bool removed = false;
+  for (UWindowPlane* plane : planes_) removed = plane->removeView(window) || removed;
+  // At once: a dependent that lists windows must not keep the one going.
+  if (removed) changed(1);
 }
 
 void UDesktop::bringToFront(UWindow* window) {

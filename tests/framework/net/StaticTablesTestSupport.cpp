@@ -4,11 +4,10 @@ StaticTablePending sharedStaticTablePending() {
   StaticTablePending p;
   // Trees, lists, commands' editors, presets, the window manager, edit controllers and the
   // UI wizard come with their own work.
-  p.classes = {"UCustomSettingsItem",   "UCustomViewSettings",   "UCustomSettingsGroup",
-               "GWindowsBrowserView",   "UCustomView",           "GEditModifierView",
-               "GWindowsBrowserWindow", "GWindowsBrowserDialog", "UWindowManagerPanel",
-               "GToolButton",           "GWindowsInformer",      "UExtCustomSettingsItem",
-               "UExtCustomViewSettings"};
+  p.classes = {"UCustomSettingsItem",    "UCustomViewSettings",
+               "UCustomSettingsGroup",   "UCustomView",
+               "GEditModifierView",      "GToolButton",
+               "UExtCustomSettingsItem", "UExtCustomViewSettings"};
   p.hostClasses = {"IGuiDescription", "IGuiDescription2"};
   p.parents = {{"FClassRegistry", "CmObject"},
                {"UScrollBar", "UControl"},
@@ -20,8 +19,7 @@ StaticTablePending sharedStaticTablePending() {
                      "UController",  "GPreferenceEditor", "UHostPlugView"};
   // The command manager's interface answers once the manager is made (by its first use).
   p.absentSingletons = {"IDesktop", "IActionManager"};
-  p.initializers = {"UTranslator", "FNFileSystem", "GPreferenceValue", "GWindowsBrowser",
-                    "UExpansionBox"};
+  p.initializers = {"UTranslator", "FNFileSystem", "GPreferenceValue", "UExpansionBox"};
   p.terminators = {""};
   return p;
 }

@@ -1,4 +1,5 @@
 #include "WindowManagerTestSupport.h"
+#include "UWindowManagerPanel.h"
 #include <vector>
 
 namespace wmtest {
@@ -17,10 +18,13 @@ void WindowManagerTest::SetUp() {
   UWindowLayout::setDesktopSizeSource(&testDesktopSize);
   manager = UWindowManager::instance();
   ASSERT_NE(manager, nullptr);
+  // No test waits in the modal name dialog unless it asks for it.
+  UWindowManager::setNameDialog(nullptr);
 }
 
 void WindowManagerTest::TearDown() {
   closeAll();
+  UWindowManager::setNameDialog(&UNewLayoutDialog::ask);
   UWindowManager::releaseInstance();
   UWindowLayout::setDesktopSizeSource(nullptr);
   UController::get().reset();

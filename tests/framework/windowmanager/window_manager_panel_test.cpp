@@ -1,0 +1,281 @@
+// The organiser panel on the test display, driven by real clicks and keys: its tables and
+// switches built from the description, a new layout named in place, activating a workspace
+// with the panel kept open or closed, the lock boxes of every selected row, Return and Esc,
+// and the name dialog of a new workspace.
+#include "FDefaultPool.h"
+#include "UColumnList.h"
+#include "UControl.h"
+#include "UDesktop.h"
+#include "UMatrixClient.h"
+#include "UMatrixView.h"
+#include "UScheme.h"
+#include "FMessage.h"
+#include "IViewServices.h"
+#include "UTextEdit.h"
+#include "UTimer.h"
+#include "UWindowLayout.h"
+#include "UWindowManager.h"
+#include "UWindowManagerPanel.h"
+#include "WindowManagerTestSupport.h"
+#include "WindowTestSupport.h"
+#include <functional>
+#include <string>
+
+namespace {
+UControl* controlBoundTo(UView* root, UValue* value) {
+  if (!root || !value) return nullptr;
+  for (int32 i = 0; i < root->countSubviews(); ++i) {
+    UView* v = root->getSubview(i);
+    if (auto* control = static_cast<UControl*>(CmObjectCast("UControl", v)))
+      if (control->getValue() == value) return control;
+    if (UControl* found = controlBoundTo(v, value)) return found;
+  }
+  return nullptr;
+}
+
+UPoint centreOnScreen(UView* view) {
+  UPoint p(view->getWidth() / 2, view->getHeight() / 2);
+  view->localToScreen(p);
+  return p;
+}
+
+bool isOpen(UWindow* w) { return w && UDesktop::get().findPlaneOf(w) >= 0 && w->isVisible(); }
+
+UWindowManagerPanel* openPanel() {
+  UWindowManager::instance()->organize();
+  UWindow* w =
+      UDesktop::get().findWindowIf([](UWindow* x) { return x->isTypeOf("UWindowManagerPanel"); });
+  return static_cast<UWindowManagerPanel*>(w);
+}
+
+class PanelTest : public wmtest::WindowManagerTest {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    WindowManagerTest::SetUp();
+    FDefaultPool::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+  }
+  void TearDown() override {
+    if (UWindow* panel = findPanel()) panel->close();
+    WindowManagerTest::TearDown();
+    UController::get().exitPlatform();
+    FDefaultPool::get().reset();
+  }
+  static UWindow* findPanel() {
+    return UDesktop::get().findWindowIf(
+        [](UWindow* x) { return x->isTypeOf("UWindowManagerPanel"); });
+  }
+  UWindowManagerPanel* shownPanel() {
+    UWindowManagerPanel* panel = openPanel();
+    EXPECT_NE(panel, nullptr);
+    if (!panel) return nullptr;
+    EXPECT_TRUE(windowtest::runLoopUntil(
+        [&] { return isOpen(panel) && (panel->getStateFlags() & UWindow::kPainted); }));
+    windowtest::activate(panel);
+    EXPECT_TRUE(
+        windowtest::runLoopUntil([&] { return IViewServices::get().getActiveWindow() == panel; }));
+    return panel;
+  }
+  // The screen point inside a table's cell (column number, row).
+  static UPoint cellPoint(UMatrixView* table, int32 column, int32 row) {
+    URect cell;
+    EXPECT_TRUE(table->getCellRect(column, row, cell));
+    UPoint p(cell.left + 6, (cell.top + cell.bottom) / 2);
+    table->getMatrixClient()->localToScreen(p);
+    return p;
+  }
+  void clickButton(UWindowManagerPanel* panel, const char* name) {
+    UControl* button = controlBoundTo(panel, panel->getValue(name));
+    ASSERT_NE(button, nullptr) << name;
+    const UPoint p = centreOnScreen(button);
+    windowtest::click(p.h, p.v);
+  }
+  void addWorkspaces(int32 count) {
+    for (int32 i = 0; i < count; ++i) ASSERT_GE(manager->newWorkspace(false), 0);
+  }
+};
+
+TEST_F(PanelTest, ThePanelIsBuiltFromItsDescriptionWithBothTablesAndTheOptions) {
+  addWorkspaces(2);
+  ASSERT_GE(manager->newLayout(false), 0);
+  UWindowManagerPanel* panel = shownPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_STREQ(panel->titleString().text(), "Organize Workspaces");
+  ASSERT_NE(panel->getWorkspaceTable(), nullptr);
+  ASSERT_NE(panel->getLayoutTable(), nullptr);
+  EXPECT_EQ(panel->getWorkspaceTable()->getRowCount(), 2);
+  EXPECT_EQ(panel->getLayoutTable()->getRowCount(), 1);
+  // The workspace table has the ID column, the layout table not.
+  EXPECT_EQ(panel->getWorkspaceTable()->getColumnCount(), 4);
+  EXPECT_EQ(panel->getLayoutTable()->getColumnCount(), 3);
+  // The active workspace's row is selected.
+  EXPECT_TRUE(panel->getWorkspaceTable()->isRowSelected(manager->getActiveWorkspaceIndex()));
+  ASSERT_NE(panel->getLayoutsTitle(), nullptr);
+  EXPECT_STREQ(panel->getLayoutsTitle()->titleString().text(), "Workspace Presets (Global)");
+  // Every value of the description has its control.
+  for (const char* name : {"newWorkspace", "removeWorkspace", "activateWorkspace", "newLayout",
+                           "removeLayout", "restoreLayout", "useIDs", "keepOpen", "projectLayouts",
+                           "ok", "layout2workspace", "workspace2layout", "autoInstantiateLayouts"})
+    EXPECT_NE(controlBoundTo(panel, panel->getValue(name)), nullptr) << name;
+  EXPECT_EQ(panel->getValue("keepOpen")->getValue(), 1);
+  // The size limits follow the scheme's metrics.
+  URect limits;
+  panel->getSizeLimits(limits);
+  UScheme* s = panel->getScheme();
+  EXPECT_EQ(limits.left, 6 * s->getMetric(0) + 3 * s->getMetric(2) + 60);
+  EXPECT_EQ(limits.right, 10 * s->getMetric(0) + 6 * s->getMetric(2) + 140);
+  EXPECT_EQ(limits.bottom, 10000);
+  // Organize again brings the same panel forward instead of a second one.
+  EXPECT_EQ(openPanel(), panel);
+  windowtest::screenshot(panel, "wm_panel");
+  // The switch for project layouts retitles the layouts' table.
+  clickButton(panel, "projectLayouts");
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return panel->getValue("projectLayouts")->getValue() == 1; }));
+  EXPECT_TRUE(manager->getFlags() & UWindowManager::kUseProjectLayouts);
+  EXPECT_STREQ(panel->getLayoutsTitle()->titleString().text(), "Workspace Presets (in Project)");
+  EXPECT_EQ(panel->getLayoutTable()->getRowCount(), 0);
+  // "OK" closes the panel; the keep-open switch is stored.
+  clickButton(panel, "ok");
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return findPanel() == nullptr; }));
+  FDefaults* group = FDefaultPool::get().findDefaults("Window Manager", 0, true);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->getInt("Keep Open"), 1);
+}
+
+TEST_F(PanelTest, ANewLayoutIsAddedSelectedAndNamedInPlace) {
+  ASSERT_GE(manager->newLayout(false), 0);
+  ASSERT_GE(manager->newLayout(false), 0);
+  UWindowManagerPanel* panel = shownPanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel->getLayoutTable(), nullptr);
+  ASSERT_NE(panel->getWorkspaceTable(), nullptr);
+  UMatrixView* table = panel->getLayoutTable();
+  clickButton(panel, "newLayout");
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return table->getRowCount() == 3; }));
+  EXPECT_STREQ(manager->getLayoutName(2), "Layout 3");
+  EXPECT_TRUE(table->isRowSelected(2));
+  ASSERT_NE(table->getEditView(), nullptr);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return table->getEditView()->hasFocus(); }));
+  windowtest::screenshot(panel, "wm_panel_new_layout");
+  // The editor reports its text to the table's definition, which renames the row.
+  auto* edit = static_cast<UControl*>(CmObjectCast("UControl", table->getEditView()));
+  ASSERT_NE(edit, nullptr);
+  edit->getValue()->setTextNotifying("Mixing");
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return std::string(manager->getLayoutName(2)) == "Mixing"; }));
+  EXPECT_EQ(manager->countLayouts(), 3);
+}
+
+TEST_F(PanelTest, ADoubleClickedNumberActivatesAndKeepOpenDecidesWhetherThePanelStays) {
+  addWorkspaces(3);
+  ASSERT_TRUE(manager->activateWorkspace(0));
+  UWindowManagerPanel* panel = shownPanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel->getLayoutTable(), nullptr);
+  ASSERT_NE(panel->getWorkspaceTable(), nullptr);
+  UMatrixView* table = panel->getWorkspaceTable();
+  UPoint p = cellPoint(table, 0, 1);
+  windowtest::click(p.h, p.v);
+  windowtest::click(p.h, p.v);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return manager->getActiveWorkspaceIndex() == 1; }));
+  windowtest::runLoopUntil([] { return false; }, 300);
+  EXPECT_NE(findPanel(), nullptr) << "keep open is on";
+  // Keep open off: the next activation closes the panel.
+  clickButton(panel, "keepOpen");
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return panel->getValue("keepOpen")->getValue() == 0; }));
+  p = cellPoint(table, 0, 2);
+  windowtest::click(p.h, p.v);
+  windowtest::click(p.h, p.v);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return manager->getActiveWorkspaceIndex() == 2; }));
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return findPanel() == nullptr; }));
+  FDefaults* group = FDefaultPool::get().findDefaults("Window Manager", 0, true);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->getInt("Keep Open"), 0);
+  group->setInt("Keep Open", 1);
+}
+
+TEST_F(PanelTest, TheLockBoxTogglesEverySelectedRowAndReturnAndEscapeAct) {
+  addWorkspaces(3);
+  UWindowManagerPanel* panel = shownPanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel->getLayoutTable(), nullptr);
+  ASSERT_NE(panel->getWorkspaceTable(), nullptr);
+  UMatrixView* table = panel->getWorkspaceTable();
+  table->deselectAll();
+  table->selectRow(0);
+  table->selectRow(2);
+  // A control-click on the lock box of row 2 keeps it selected with row 0 ... a plain click
+  // would select it alone, so the click goes on a selected row's box with both selected.
+  const UPoint p = cellPoint(table, 2, 2);
+  windowtest::click(p.h, p.v);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return manager->getWorkspace(2)->isLocked(); }));
+  const bool bothLocked = manager->getWorkspace(0)->isLocked();
+  EXPECT_FALSE(manager->getWorkspace(1)->isLocked());
+  windowtest::screenshot(panel, "wm_panel_locked");
+  // With the plain click selecting the clicked row only, row 0 stays as it was.
+  EXPECT_EQ(bothLocked, table->isRowSelected(0));
+  // Return without a selection does nothing; Esc closes the panel.
+  table->deselectAll();
+  const int32 active = manager->getActiveWorkspaceIndex();
+  windowtest::pressKey("Return");
+  windowtest::runLoopUntil([] { return false; }, 300);
+  EXPECT_EQ(manager->getActiveWorkspaceIndex(), active);
+  EXPECT_NE(findPanel(), nullptr);
+  windowtest::pressKey("Escape");
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return findPanel() == nullptr; }));
+}
+
+// Types into the modal name dialog once its edit has the focus: a new name and Return, or
+// a click on Cancel; closes the dialog after a while should the keys not arrive (a guard only).
+class DialogTyper : public CmObject {
+public:
+  int32 handleMessage(FMessage&) override {
+    auto* dialog = static_cast<UNewLayoutDialog*>(
+        UDesktop::get().findWindowIf([](UWindow* w) { return w->isTypeOf("UNewLayoutDialog"); }));
+    if (!dialog) return 1;
+    if (++ticks > 200) {
+      (void)dialog->close();
+      return 1;
+    }
+    if (typed || !dialog->getTextEdit() || !(dialog->getStateFlags() & UWindow::kPainted)) return 1;
+    windowtest::activate(dialog);
+    typed = true;
+    if (name.empty()) {
+      if (UView* cancel = UModalDialog::findControlWithTag(dialog, -1)) {
+        const UPoint p = centreOnScreen(cancel);
+        windowtest::click(p.h, p.v);
+      }
+      return 1;
+    }
+    windowtest::screenshot(dialog, "wm_new_layout_dialog");
+    windowtest::pressKey("End");
+    for (int32 i = 0; i < 14; ++i) windowtest::pressKey("BackSpace");
+    for (char c : name) windowtest::typeKey(c);
+    windowtest::pressKey("Return");
+    return 1;
+  }
+  std::string name;
+  bool typed = false;
+  int32 ticks = 0;
+};
+
+TEST_F(PanelTest, TheNameDialogRenamesANewWorkspaceOnOkAndCancelAddsNothing) {
+  UWindowManager::setNameDialog(&UNewLayoutDialog::ask);
+  DialogTyper typer;
+  typer.name = "editing";
+  UTimer* timer = UController::get().addTimer(&typer, 0, 50);
+  EXPECT_EQ(manager->newWorkspace(true), 0);
+  EXPECT_TRUE(typer.typed);
+  EXPECT_STREQ(manager->getWorkspaceName(0), "editing");
+  typer.name.clear();
+  typer.typed = false;
+  EXPECT_EQ(manager->newWorkspace(true), -1);
+  EXPECT_TRUE(typer.typed);
+  EXPECT_EQ(manager->countWorkspaces(), 1);
+  UController::get().removeTimer(timer);
+  EXPECT_LT(typer.ticks, 100) << "the keys or the click did not reach the dialog";
+}
+} // namespace

@@ -1,0 +1,110 @@
+// The window browser on the test display: its placement kept in the defaults, the tree of
+// the open windows (owned windows below their owners) rebuilt when the desktop changes, and
+// its buttons clicked for real: "Close Windows" in mode "All", "Minimize" in mode "Cascaded",
+// and the dialog's "OK" without a selection.
+#include "WindowsBrowserTestSupport.h"
+
+namespace {
+using namespace browsertest;
+
+TEST_F(BrowserTest, TheFirstOpeningIsCentredAndTheNextRestoresThePlacement) {
+  GWindowsBrowserWindow* b = browser();
+  EXPECT_STREQ(b->titleString().text(), "Windows");
+  EXPECT_EQ(b->getSize(), UPoint(350, 350));
+  b->syncFrameFromNative();
+  URect screen;
+  UDesktop::getMainScreenRect(screen);
+  const UPoint at = b->getPosition();
+  EXPECT_LE(std::abs(at.h + 175 - (screen.left + screen.right) / 2), 40);
+  windowtest::screenshot(b, "windows_browser");
+  ASSERT_TRUE(b->moveTo(UPoint(100, 80)));
+  ASSERT_TRUE(b->setSize(UPoint(400, 300)));
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return b->getSize() == UPoint(400, 300); }));
+  b->close();
+  ASSERT_TRUE(windowtest::runLoopUntil([] {
+    return UDesktop::get().findWindowIf(
+               [](UWindow* w) { return w->isTypeOf("GWindowsBrowserWindow"); }) == nullptr;
+  }));
+  EXPECT_EQ(group->getInt("Width"), 400);
+  EXPECT_EQ(group->getInt("Height"), 300);
+  EXPECT_EQ(group->getInt("XPos"), 100);
+  EXPECT_EQ(group->getInt("YPos"), 80);
+  GWindowsBrowserWindow* again = browser();
+  again->syncFrameFromNative();
+  EXPECT_EQ(again->getSize(), UPoint(400, 300));
+  EXPECT_EQ(again->getPosition(), UPoint(100, 80));
+  again->close();
+}
+
+TEST_F(BrowserTest, TheTreeShowsOwnedWindowsBelowTheirOwnersAndFollowsTheDesktop) {
+  UDocWindow* a = document("Alpha", URect(60, 60, 260, 200));
+  UDocWindow* owned = document("Alpha Tools", URect(80, 220, 240, 320));
+  a->addChildWindow(owned);
+  GWindowsBrowserWindow* b = browser();
+  GWindowsBrowserView* view = b->getContent();
+  ASSERT_NE(view, nullptr);
+  const std::string before = treeText(view);
+  EXPECT_NE(before.find("Alpha,>Alpha Tools"), std::string::npos) << before;
+  EXPECT_NE(before.find("Windows"), std::string::npos) << before;
+  ASSERT_TRUE(selectWindow(view, a));
+  EXPECT_EQ(countSelected(view), 1);
+  windowtest::screenshot(b, "windows_browser_tree");
+  // A window opened meanwhile: the tree is made again and the selection is gone.
+  document("Beta", URect(300, 60, 500, 200));
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return treeText(view).find("Beta") != std::string::npos; }));
+  EXPECT_EQ(countSelected(view), 0);
+  b->close();
+}
+
+TEST_F(BrowserTest, CloseWindowsInModeAllClosesEveryTopLevelWindow) {
+  document("One", URect(60, 60, 260, 200));
+  document("Two", URect(300, 60, 500, 200));
+  GWindowsBrowserWindow* b = browser();
+  GWindowsBrowserView* view = b->getContent();
+  view->getModeValue()->setValue(GWindowsBrowserView::kAll);
+  UControl* close = buttonWithTag(view, GWindowsBrowserView::kClose);
+  ASSERT_NE(close, nullptr);
+  clickView(close);
+  EXPECT_TRUE(
+      windowtest::runLoopUntil([] { return UDesktop::get().getPlane4()->countWindows() == 0; }));
+}
+
+// Clicks the dialog's "OK" once the modal loop shows it (closes it after a while should the
+// click not arrive: a guard only).
+class OkClicker : public CmObject {
+public:
+  int32 handleMessage(FMessage&) override {
+    auto* dialog = static_cast<GWindowsBrowserDialog*>(UDesktop::get().findWindowIf(
+        [](UWindow* w) { return w->isTypeOf("GWindowsBrowserDialog"); }));
+    if (!dialog) return 1;
+    if (++ticks > 200) {
+      (void)dialog->close();
+      return 1;
+    }
+    if (clicked || !shown(dialog)) return 1;
+    windowtest::screenshot(dialog, "windows_browser_dialog");
+    if (UControl* ok = buttonWithTag(dialog, GWindowsBrowserView::kOk)) {
+      clickView(ok);
+      clicked = true;
+    }
+    return 1;
+  }
+  bool clicked = false;
+  int32 ticks = 0;
+};
+
+TEST_F(BrowserTest, TheDialogsOkWithoutASelectionOnlyCloses) {
+  UDocWindow* one = document("One", URect(60, 60, 260, 200));
+  OkClicker clicker;
+  UTimer* timer = UController::get().addTimer(&clicker, 0, 50);
+  auto* dialog = new GWindowsBrowserDialog(true);
+  EXPECT_TRUE(dialog->runModal());
+  dialog->dropReference();
+  UController::get().removeTimer(timer);
+  EXPECT_TRUE(clicker.clicked);
+  EXPECT_LE(clicker.ticks, 200) << "the click did not close the dialog";
+  EXPECT_TRUE(UDesktop::get().containsWindow(one));
+  EXPECT_FALSE(one->isMinimized());
+}
+} // namespace
