@@ -25,7 +25,6 @@ StaticTablePending sharedStaticTablePending() {
                "UExtCustomSettingsItem",
                "UExtCustomViewSettings",
                "GEditModifierPreference"};
-  p.hostClasses = {"IGuiDescription", "IGuiDescription2"};
   p.parents = {{"FClassRegistry", "CmObject"},
                {"UScrollBar", "UControl"},
                {"GMaxUndoValue", "UIntValue"},
