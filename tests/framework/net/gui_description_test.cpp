@@ -147,7 +147,7 @@ TEST_F(GuiDescriptionTest, SkinsLoadIntoTheOwnWizardWithoutTouchingTheApplicatio
                      [&] {
                        const URect& f = shown.frames[0];
                        if (f.isEmpty()) return false;
-                       windowtest::screenshotScreen(URect(f.left - 300, f.top - 150, f.right + 40,
+                       windowtest::screenshotScreen(URect(f.left - 420, f.top - 160, f.right + 40,
                                                           f.bottom + 20),
                                                     "gui_description_validation");
                        windowtest::click((f.left + f.right) / 2, (f.top + f.bottom) / 2);
@@ -236,39 +236,46 @@ TEST_F(GuiDescriptionTest, WindowsItOpenedCloseWithItAndWindowsClosedFirstLeaveI
   for (int round = 0; round < 4; ++round) {
     SCOPED_TRACE(round);
     UGuiDescription* description = make();
+    // Each is looked at alone, before the next one covers it.
     FUnknown* faces[3] = {};
-    ASSERT_EQ(description->openPanel("box", nullptr, &faces[0]), kResultOk);
-    ASSERT_EQ(description->openPanel("box", nullptr, &faces[1]), kResultOk);
-    ASSERT_EQ(description->openDocumentWindow("box", nullptr, &faces[2]), kResultOk);
-    ASSERT_EQ(description->countWindows(), 3);
+    const char* const shots[3] = {"gui_description_window", "gui_description_panel", nullptr};
+    for (int i = 0; i < 3; ++i) {
+      const tresult opened = i == 0 ? description->openDocumentWindow("box", nullptr, &faces[i])
+                                    : description->openPanel("box", nullptr, &faces[i]);
+      ASSERT_EQ(opened, kResultOk);
+      ASSERT_EQ(description->countWindows(), i + 1);
+      UWindow* w = description->windowAt(i);
+      ASSERT_TRUE(runLoopUntil([&] { return painted(w); }));
+      if (round == 0 && shots[i]) {
+        windowtest::runLoopFor(50);
+        windowtest::screenshot(w, shots[i]);
+      }
+    }
     UWindow* windows[3] = {description->windowAt(0), description->windowAt(1),
                            description->windowAt(2)};
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(faces[i], windows[i]->getWindowInterface());
       EXPECT_EQ(windows[i]->getStateName(), FString("box"));
-      ASSERT_TRUE(runLoopUntil([&] { return painted(windows[i]); }));
       EXPECT_EQ(windows[i]->getSizeRect().getWidth(), 160);
       EXPECT_EQ(windows[i]->getSizeRect().getHeight(), 70);
     }
-    EXPECT_TRUE(windows[0]->isTypeOf("UPanel"));
-    EXPECT_TRUE(windows[2]->isTypeOf("UDocWindow"));
-    if (round == 0) {
-      windowtest::screenshot(windows[0], "gui_description_panel");
-      windowtest::screenshot(windows[2], "gui_description_window");
-    }
+    EXPECT_TRUE(windows[0]->isTypeOf("UDocWindow"));
+    EXPECT_TRUE(windows[1]->isTypeOf("UPanel"));
+    EXPECT_TRUE(windows[2]->isTypeOf("UPanel"));
     FUnknown* none = reinterpret_cast<FUnknown*>(1);
     EXPECT_EQ(description->openPanel("missing", nullptr, &none), kResultFalse);
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(description->countWindows(), 3);
 
     // The user closes the document window first.
-    windowtest::closeBox(windows[2]);
+    windowtest::closeBox(windows[0]);
     ASSERT_TRUE(runLoopUntil([&] { return description->countWindows() == 2; }));
-    EXPECT_FALSE(onDesktop(windows[2]));
+    EXPECT_FALSE(onDesktop(windows[0]));
+    EXPECT_TRUE(onDesktop(windows[1]));
     description->release();
     windowtest::runLoopFor(20);
-    EXPECT_FALSE(onDesktop(windows[0]));
     EXPECT_FALSE(onDesktop(windows[1]));
+    EXPECT_FALSE(onDesktop(windows[2]));
   }
 }
 
