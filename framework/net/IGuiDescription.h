@@ -21,8 +21,7 @@ public:
   // window's IWindow without a reference.
   virtual tresult openDocumentWindow(const char* templateName, FUnknown* component,
                                      FUnknown** window) = 0;
-  virtual tresult openPanel(const char* templateName, FUnknown* component,
-                            FUnknown** window) = 0;
+  virtual tresult openPanel(const char* templateName, FUnknown* component, FUnknown** window) = 0;
   // The template's view (the caller owns it; null when none was made).
   virtual tresult createView(const char* templateName, FUnknown* component, void** view) = 0;
   // The description's bitmap of the name with a reference for the caller, or null.

@@ -27,10 +27,12 @@ FUnknown* newGuiDescription() {
   }
   return description ? static_cast<IGuiDescription*>(description) : nullptr;
 }
-FHostClassInit gGuiDescriptionHostClass(
-    [] { FHostClasses::registerHostClass(IID_IGuiDescription, &newGuiDescription); });
-FHostClassInit gGuiDescription2HostClass(
-    [] { FHostClasses::registerHostClass(IID_IGuiDescription2, &newGuiDescription); });
+FHostClassInit gGuiDescriptionHostClass([] {
+  FHostClasses::registerHostClass(IID_IGuiDescription, &newGuiDescription);
+});
+FHostClassInit gGuiDescription2HostClass([] {
+  FHostClasses::registerHostClass(IID_IGuiDescription2, &newGuiDescription);
+});
 
 // Loading into a component's wizard leaves the application scheme as it is.
 class SchemeKept {
@@ -188,9 +190,10 @@ tresult UGuiDescription::openWindow(const char* templateName, FUnknown* componen
   }
   const char* title = root->titleString().text();
   const uint32 style = UWindow::kResizable;
-  UWindow* window = kind == kPanel ? static_cast<UWindow*>(new (std::nothrow) UPanel(
-                                         URect(0, 0, 100, 100), style, title))
-                                   : new (std::nothrow) UDocWindow(URect(0, 0, 100, 100), style, title);
+  UWindow* window =
+      kind == kPanel
+          ? static_cast<UWindow*>(new (std::nothrow) UPanel(URect(0, 0, 100, 100), style, title))
+          : new (std::nothrow) UDocWindow(URect(0, 0, 100, 100), style, title);
   if (!window) {
     root->dropReference();
     controller->release();

@@ -53,8 +53,7 @@ public:
   UWindow* windowAt(int32 index) const;
 
 private:
-  tresult openWindow(const char* templateName, FUnknown* component, FUnknown** window,
-                     int32 kind);
+  tresult openWindow(const char* templateName, FUnknown* component, FUnknown** window, int32 kind);
 
   UIWizard* wizard_ = nullptr;
   CmLinkedList windows_; // not owning

@@ -35,8 +35,7 @@ StaticTablePending sharedStaticTablePending() {
                      "UController",  "GPreferenceEditor", "UHostPlugView"};
   // The command manager's interface answers once the manager is made (by its first use).
   p.absentSingletons = {"IDesktop", "IActionManager"};
-  p.initializers = {"UTranslator", "FNFileSystem", "GPreferenceValue", "GWindowsBrowser",
-                    "UExpansionBox"};
+  p.initializers = {"UTranslator", "FNFileSystem", "GPreferenceValue", "GWindowsBrowser"};
   p.terminators = {"", "GEditModifierPreference"};
   return p;
 }

@@ -147,9 +147,9 @@ TEST_F(GuiDescriptionTest, SkinsLoadIntoTheOwnWizardWithoutTouchingTheApplicatio
                      [&] {
                        const URect& f = shown.frames[0];
                        if (f.isEmpty()) return false;
-                       windowtest::screenshotScreen(URect(f.left - 420, f.top - 160, f.right + 40,
-                                                          f.bottom + 20),
-                                                    "gui_description_validation");
+                       windowtest::screenshotScreen(
+                           URect(f.left - 420, f.top - 160, f.right + 40, f.bottom + 20),
+                           "gui_description_validation");
                        windowtest::click((f.left + f.right) / 2, (f.top + f.bottom) / 2);
                        return true;
                      }},
@@ -216,8 +216,8 @@ TEST_F(GuiDescriptionTest, ADialogRunsFromATemplate) {
   EXPECT_TRUE(drive({DialogDriver::waitForDialog(),
                      [&] {
                        UWindow* w = DialogDriver::shownDialog();
-                       hasLabel = w->countSubviews() == 1 &&
-                                  w->getLastSubview()->countSubviews() == 2;
+                       hasLabel =
+                           w->countSubviews() == 1 && w->getLastSubview()->countSubviews() == 2;
                        windowtest::screenshot(w, "gui_description_dialog");
                        return true;
                      },
@@ -327,8 +327,8 @@ protected:
   }
   UView* build(const std::string& body) {
     const std::string name = "t" + std::to_string(++built_);
-    const std::string text = "<templates><template name=\"" + name +
-                             "\" size=\"0,0,300,140\">" + body + "</template></templates>";
+    const std::string text = "<templates><template name=\"" + name + "\" size=\"0,0,300,140\">" +
+                             body + "</template></templates>";
     EXPECT_TRUE(wizard.addDescriptionText(text.c_str())) << wizard.getErrorMessage().text();
     UView* root = wizard.createViewFromTemplate(name.c_str(), &controller);
     EXPECT_NE(root, nullptr);
@@ -351,8 +351,8 @@ TEST_F(NodeViewTest, LinksTakeTheirTargetFromHrefOrTheValue) {
     const char* url;
     const char* shown; // the inner label's title, null: no inner view
   } const cases[] = {
-      {R"(<a href="http://127.0.0.1/a" title="Home" size="0,0,80,16"/>)",
-       "http://127.0.0.1/a", "Home"},
+      {R"(<a href="http://127.0.0.1/a" title="Home" size="0,0,80,16"/>)", "http://127.0.0.1/a",
+       "Home"},
       {R"(<a name="site" href="http://127.0.0.1/b" title="%url" size="0,0,200,16"/>)",
        "http://127.0.0.1/from-value", "http://127.0.0.1/from-value"},
       {R"(<a href="http://127.0.0.1/c" size="0,0,80,16"/>)", "http://127.0.0.1/c", nullptr},
