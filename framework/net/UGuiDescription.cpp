@@ -173,12 +173,12 @@ tresult UGuiDescription::openPanel(const char* templateName, FUnknown* component
   return openWindow(templateName, component, window, kPanel);
 }
 
-tresult UGuiDescription::openWindow(const char* templateName, FUnknown* component,
-                                    FUnknown** windowOut, int32 kind) {
-  if (windowOut) *windowOut = nullptr;
-  if (!wizard_ || !templateName) return kResultFalse;
-  auto* controller = new (std::nothrow) UPluginController(component, nullptr);
-  if (!controller) return kResultFalse;
+UView* UGuiDescription::build(const char* templateName, FUnknown* component,
+                              UPluginController*& controller) {
+  controller = nullptr;
+  if (!wizard_ || !templateName) return nullptr;
+  controller = new (std::nothrow) UPluginController(component, nullptr);
+  if (!controller) return nullptr;
   UView* root = nullptr;
   {
     CurrentWizard current(wizard_);
@@ -186,8 +186,17 @@ tresult UGuiDescription::openWindow(const char* templateName, FUnknown* componen
   }
   if (!root) {
     controller->release();
-    return kResultFalse;
+    controller = nullptr;
   }
+  return root;
+}
+
+tresult UGuiDescription::openWindow(const char* templateName, FUnknown* component,
+                                    FUnknown** windowOut, int32 kind) {
+  if (windowOut) *windowOut = nullptr;
+  UPluginController* controller = nullptr;
+  UView* root = build(templateName, component, controller);
+  if (!root) return kResultFalse;
   const char* title = root->titleString().text();
   const uint32 style = UWindow::kResizable;
   UWindow* window =
@@ -216,16 +225,10 @@ tresult UGuiDescription::openWindow(const char* templateName, FUnknown* componen
 
 tresult UGuiDescription::createView(const char* templateName, FUnknown* component, void** view) {
   if (view) *view = nullptr;
-  if (!wizard_ || !templateName) return kResultFalse;
-  auto* controller = new (std::nothrow) UPluginController(component, nullptr);
-  if (!controller) return kResultFalse;
-  UView* root = nullptr;
-  {
-    CurrentWizard current(wizard_);
-    root = wizard_->createViewFromTemplate(templateName, controller);
-  }
-  controller->release();
+  UPluginController* controller = nullptr;
+  UView* root = build(templateName, component, controller);
   if (!root) return kResultFalse;
+  controller->release();
   if (view)
     *view = root;
   else

@@ -9,6 +9,8 @@
 #include "IGuiDescription.h"
 
 class UIWizard;
+class UPluginController;
+class UView;
 class UWindow;
 
 class UGuiDescription : public IGuiDescription2, public CmObject {
@@ -53,6 +55,9 @@ public:
   UWindow* windowAt(int32 index) const;
 
 private:
+  // The template's root built with the wizard current, against a new controller over the
+  // component (both the caller's references); null (and no controller) when none was made.
+  UView* build(const char* templateName, FUnknown* component, UPluginController*& controller);
   tresult openWindow(const char* templateName, FUnknown* component, FUnknown** window, int32 kind);
 
   UIWizard* wizard_ = nullptr;

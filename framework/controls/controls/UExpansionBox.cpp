@@ -32,9 +32,8 @@ UView* expansionBoxForNode(FControlNode* node, IController* controller) {
   else if (std::strstr(style.text(), "minus"))
     flags |= UExpansionBox::kMinus;
   // A box that shows the state toggles it on clicks.
-  const int32 kind = (flags & (UExpansionBox::kPlus | UExpansionBox::kMinus))
-                         ? USwitchBase::kPush
-                         : USwitchBase::kOnOff;
+  const int32 kind = (flags & (UExpansionBox::kPlus | UExpansionBox::kMinus)) ? USwitchBase::kPush
+                                                                              : USwitchBase::kOnOff;
   auto* box = new (std::nothrow) UExpansionBox(node->getRect(), value, kSwitchStyle | kind, flags);
   if (!box) return nullptr;
   UColor color;
@@ -90,14 +89,12 @@ bool UExpansionBox::drawSubviews(const URect& update) {
     port.setPen(UPen(pen_));
     port.frameRect(box);
   }
-  port.setPen(UPen(pen_));
+  // The sign's strokes, one pixel wide, from 2 inside the box to 3 before its far side.
+  port.setBrush(UBrush(pen_));
   const int32 w = box.getWidth();
-  port.moveTo(UPoint(box.left + 2, box.top + w / 2));
-  (void)port.lineTo(UPoint(box.right - 2, box.top + w / 2));
-  if (showsPlus()) {
-    port.moveTo(UPoint(box.left + w / 2, box.top + 2));
-    (void)port.lineTo(UPoint(box.left + w / 2, box.bottom - 2));
-  }
+  (void)port.fillRect(URect(box.left + 2, box.top + w / 2, box.right - 2, box.top + w / 2 + 1));
+  if (showsPlus())
+    (void)port.fillRect(URect(box.left + w / 2, box.top + 2, box.left + w / 2 + 1, box.bottom - 2));
   return UView::drawSubviews(update);
 }
 
