@@ -7,7 +7,9 @@
 #include "DialogDriver.h"
 #include "FHostClassEntry.h"
 #include "FInitializer.h"
+#include "FFileStream.h"
 #include "FNPath.h"
+#include "FResourceArchive.h"
 #include "FTagNode.h"
 #include "IController.h"
 #include "IPlugView.h"
@@ -30,6 +32,7 @@
 #include "UView.h"
 #include "WindowTestSupport.h"
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -158,6 +161,39 @@ TEST_F(GuiDescriptionTest, SkinsLoadIntoTheOwnWizardWithoutTouchingTheApplicatio
   EXPECT_EQ(result, kResultFalse);
   EXPECT_EQ(skinOptions, options);
   description->release();
+}
+
+// A skin held in a resource archive loads with its "skin.xml"; bytes that are no archive
+// fail with the wizard's message and keep the description.
+TEST_F(GuiDescriptionTest, ASkinLoadsFromAResourceArchive) {
+  testsupport::TempFolder folder("gui_description_archive");
+  std::filesystem::create_directories(folder.at("in"));
+  std::ofstream(folder.at("in/skin.xml"))
+      << "<templates><template name=\"archived\" size=\"0,0,30,20\"/></templates>";
+  std::ofstream(folder.at("junk.bin")) << "not an archive";
+  FNPath target(folder.file("skin.mrf").c_str(), FPath::kFile);
+  FNPath source(folder.text("in").c_str(), FPath::kFolder);
+  {
+    FResourceArchive archive(&target);
+    ASSERT_TRUE(archive.createFromFolder(&source, 0, nullptr));
+  }
+  UIWizard wizard;
+  auto open = [&](const char* name) {
+    auto* stream = new FFileStream(FFileStream::kRead);
+    EXPECT_TRUE(stream->openNative(folder.file(name).c_str(), false));
+    return stream;
+  };
+  FFileStream* stream = open("skin.mrf");
+  ASSERT_TRUE(wizard.loadSkinArchive(stream));
+  stream->release();
+  FTemplateNode* archived = wizard.getDescription()->findTemplate("archived");
+  ASSERT_NE(archived, nullptr);
+  FFileStream* junk = open("junk.bin");
+  EXPECT_FALSE(wizard.loadSkinArchive(junk));
+  junk->release();
+  EXPECT_EQ(wizard.getErrorMessage(), FString("Invalid Skin File!"));
+  EXPECT_EQ(wizard.getDescription()->findTemplate("archived"), archived);
+  EXPECT_FALSE(wizard.loadSkinArchive(static_cast<UResource*>(nullptr)));
 }
 
 // A view of a template (the caller owns it), the same wrapped as a plug-in view of the
