@@ -3,7 +3,9 @@
 #include "ATSUI/ATSUI.h"
 #include "CoreGraphics/CoreGraphics.h"
 #include "QuickDraw/QuickDraw.h"
+#include <cairo.h>
 #include <cstdlib>
+#include <random>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -321,5 +323,146 @@ TEST(AtsuiTest, TheMacStandardFacesAreListedUprightByTheirNames) {
   // The classic ids stand for the same upright matches.
   const Ink geneva = inkOf(3, "I");
   EXPECT_LE(std::abs(geneva.topLeft - geneva.bottomLeft), 1);
+}
+// A text's measured width is cairo's width of the whole text, to the last bit of its fixed
+// point, whatever the characters (the measure keeps each character's advance once made).
+// A surrogate without its other half is measured as U+FFFD; before, it was sent to cairo as
+// invalid UTF-8, which made the width 0 and left cairo's shared font broken for later texts.
+TEST(AtsuiTest, AMeasuredWidthIsCairosWidthOfTheWholeText) {
+  ItemCount count = 0;
+  ATSUFontCount(&count);
+  ASSERT_GT(count, 0u);
+  std::vector<ATSUFontID> ids(count);
+  ATSUGetFontIDs(ids.data(), count, &count);
+  // cairo's own width of UTF-16 units, with the font options the stand-in measures with.
+  auto cairoWidth = [](ATSUFontID font, bool bold, double size, const std::u16string& text) {
+    std::string utf8;
+    for (size_t i = 0; i < text.size(); ++i) {
+      uint32_t c = text[i];
+      if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+          text[i + 1] < 0xE000)
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+      else if (c >= 0xD800 && c < 0xE000)
+        c = 0xFFFD; // what the stand-in shows for a surrogate without its other half
+      if (c == 0) break;
+      if (c < 0x80) {
+        utf8 += static_cast<char>(c);
+      } else if (c < 0x800) {
+        utf8 += static_cast<char>(0xC0 | c >> 6);
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+      } else if (c < 0x10000) {
+        utf8 += static_cast<char>(0xE0 | c >> 12);
+        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        utf8 += static_cast<char>(0xF0 | c >> 18);
+        utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    cairo_matrix_t matrix, ctm;
+    cairo_matrix_init_scale(&matrix, size, size);
+    cairo_matrix_init_identity(&ctm);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_scaled_font_t* scaled =
+        cairo_scaled_font_create(QxmATSUCairoFace(font, bold, false), &matrix, &ctm, options);
+    cairo_font_options_destroy(options);
+    cairo_text_extents_t e = {};
+    cairo_scaled_font_text_extents(scaled, utf8.c_str(), &e);
+    cairo_scaled_font_destroy(scaled);
+    return X2Fix(e.x_advance);
+  };
+  std::vector<std::u16string> texts = {u"",
+                                       u"W",
+                                       u"Wi",
+                                       u"first line",
+                                       u"gr\u00FC\u00DFe caf\u00E9",
+                                       u"\u03B1\u03B2\u03B3 \u044F",
+                                       u"\u65E5\u672C\u8A9E",
+                                       u"a\xD800\xDF48"
+                                       u"b",
+                                       u"a\xD800"
+                                       u"b",
+                                       std::u16string(u"ab\0cd", 5),
+                                       std::u16string(200, u'm')};
+  std::mt19937 random(7);
+  const char16_t pool[] = u"aWi .,-0\u00E9\u00FC\u03B1\u044F\u2013\u65E5\uFFFD";
+  for (int n = 0; n < 40; ++n) {
+    std::u16string t;
+    for (int k = static_cast<int>(random() % 30); k > 0; --k)
+      t += pool[random() % (sizeof pool / sizeof pool[0] - 1)];
+    texts.push_back(t);
+  }
+  for (const ATSUFontID font : {ids[0], ids[count - 1]}) {
+    for (const Fixed size : {Long2Fix(9), Long2Fix(12), X2Fix(13.5), Long2Fix(48)}) {
+      for (const bool bold : {false, true}) {
+        ATSUStyle style = nullptr;
+        ASSERT_EQ(ATSUCreateStyle(&style), noErr);
+        const uint8_t heavy = bold ? 1 : 0;
+        const ATSUAttributeTag tags[3] = {kATSUFontTag, kATSUSizeTag, kATSUQDBoldfaceTag};
+        const ByteCount sizes[3] = {4, 4, 1};
+        const ATSUAttributeValuePtr values[3] = {const_cast<ATSUFontID*>(&font),
+                                                 const_cast<Fixed*>(&size),
+                                                 const_cast<uint8_t*>(&heavy)};
+        ASSERT_EQ(ATSUSetAttributes(style, 3, tags, sizes, values), noErr);
+        ATSUTextLayout layout = nullptr;
+        ASSERT_EQ(ATSUCreateTextLayoutWithTextPtr(nullptr, 0, 0, 0, 1, nullptr, &style, &layout),
+                  noErr);
+        for (int pass = 0; pass < 2; ++pass) { // the second pass from the kept advances
+          for (const std::u16string& t : texts) {
+            ATSUSetTextPointerLocation(layout, reinterpret_cast<const UniChar*>(t.data()), 0,
+                                       t.size(), t.size());
+            Fixed before = 1, after = -1, ascent = 0, descent = 0;
+            ASSERT_EQ(ATSUGetUnjustifiedBounds(layout, 0, kATSUToTextEnd, &before, &after, &ascent,
+                                               &descent),
+                      noErr);
+            EXPECT_EQ(after, cairoWidth(font, bold, size / 65536.0, t))
+                << "font " << font << " size " << size / 65536.0 << " bold " << bold << " length "
+                << t.size();
+            EXPECT_EQ(before, 0);
+            EXPECT_GT(ascent, 0);
+          }
+        }
+        ATSUDisposeTextLayout(layout);
+        ATSUDisposeStyle(style);
+      }
+    }
+  }
+}
+
+// Plain ASCII from Mac Roman comes out as the same UTF-16LE units as through the converter's
+// tables; a buffer too small for the text is refused as before.
+TEST(AtsuiTest, AsciiConvertsUnitForUnit) {
+  TECObjectRef converter = nullptr;
+  ASSERT_EQ(TECCreateConverter(&converter, 0, 0x100), noErr);
+  const char* text = "Param ID ~\\ 0x7F";
+  const ByteCount n = std::strlen(text);
+  std::vector<uint8_t> out(2 * n + 2, 0xEE);
+  ByteCount read = 0, written = 0;
+  ASSERT_EQ(TECConvertText(converter, reinterpret_cast<const uint8_t*>(text), n, &read, out.data(),
+                           out.size(), &written),
+            noErr);
+  EXPECT_EQ(read, n);
+  ASSERT_EQ(written, 2 * n);
+  for (ByteCount i = 0; i < n; ++i) {
+    EXPECT_EQ(out[2 * i], static_cast<uint8_t>(text[i]));
+    EXPECT_EQ(out[2 * i + 1], 0);
+  }
+  EXPECT_EQ(out[2 * n], 0xEE); // nothing written past the text
+  EXPECT_NE(TECConvertText(converter, reinterpret_cast<const uint8_t*>(text), n, &read, out.data(),
+                           n, &written),
+            noErr);
+  TECDisposeConverter(converter);
+  // Shift-JIS keeps its own meaning of the bytes below 0x80: 0x5C is the yen sign.
+  if (TECCreateConverter(&converter, 0x628, 0x100) == noErr) {
+    const uint8_t yen[1] = {0x5C};
+    uint8_t unit[2] = {};
+    ASSERT_EQ(TECConvertText(converter, yen, 1, &read, unit, 2, &written), noErr);
+    EXPECT_EQ(unit[0] | unit[1] << 8, 0xA5);
+    TECDisposeConverter(converter);
+  }
 }
 } // namespace

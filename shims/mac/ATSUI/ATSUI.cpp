@@ -6,10 +6,17 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <iconv.h>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <strings.h>
+#include <utility>
 #include <vector>
 
 struct OpaqueATSUStyle {
@@ -77,14 +84,29 @@ const char* const kSansFaces[] = {"DejaVu Sans", "Liberation Sans"};
 const char* const kSerifFaces[] = {"DejaVu Serif", "Liberation Serif"};
 const char* const kMonoFaces[] = {"DejaVu Sans Mono", "Liberation Mono"};
 
+// What measuring needs of one face at one size, made once: its scaled font, its extents,
+// and each character's advance, asked of cairo the first time the character is measured.
+// A text's width is the sum of its characters' advances, added in order as cairo adds them.
+struct Measure {
+  cairo_scaled_font_t* font = nullptr; // owned
+  cairo_font_extents_t extents = {};
+  // Pages of 256 characters; NaN: not asked yet, infinity: cairo could not map it.
+  std::array<std::unique_ptr<std::array<double, 256>>, 256> pages;
+};
+
 // Lives until the process ends; its destructor gives everything back to cairo and
 // fontconfig so that leak checkers see a clean exit.
 struct FontList {
   std::vector<Font> listed;
   std::vector<Font> classic;
   std::vector<Font> named; // the matches of family names asked for by name
+  std::map<std::pair<cairo_font_face_t*, Fixed>, Measure> measures;
+  std::mutex measuresLock;
   bool ready = false;
   ~FontList() {
+    for (auto& m : measures)
+      if (m.second.font) cairo_scaled_font_destroy(m.second.font);
+    measures.clear();
     for (std::vector<Font>* fonts : {&listed, &classic, &named}) {
       for (Font& f : *fonts) {
         for (cairo_font_face_t* face : f.faces)
@@ -256,6 +278,8 @@ cairo_scaled_font_t* scaledFontOf(const OpaqueATSUStyle& s, bool yUp) {
   return scaled;
 }
 
+// UTF-8 of UTF-16 units. A surrogate without its other half becomes U+FFFD: cairo refuses
+// a text that is not UTF-8 and leaves the font or context it was given unusable after.
 std::string utf8Of(const UniChar* text, UniCharCount length) {
   std::string out;
   for (UniCharCount i = 0; i < length; ++i) {
@@ -264,6 +288,8 @@ std::string utf8Of(const UniChar* text, UniCharCount length) {
         text[i + 1] < 0xE000) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
     }
     if (c < 0x80) {
       out += static_cast<char>(c);
@@ -418,12 +444,85 @@ OSStatus ATSUDrawText(ATSUTextLayout layout, UniCharArrayOffset offset, UniCharC
   return noErr;
 }
 
+namespace {
+// The advance of one character of the measure's font, as cairo gives it inside a text.
+double advanceOf(Measure& m, UniChar c) {
+  std::unique_ptr<std::array<double, 256>>& page = m.pages[c >> 8];
+  if (!page) {
+    page = std::make_unique<std::array<double, 256>>();
+    page->fill(std::numeric_limits<double>::quiet_NaN());
+  }
+  double& advance = (*page)[c & 0xFF];
+  if (std::isnan(advance)) {
+    const std::string utf8 = utf8Of(&c, 1);
+    cairo_glyph_t* glyphs = nullptr;
+    int n = 0;
+    advance = std::numeric_limits<double>::infinity();
+    if (cairo_scaled_font_text_to_glyphs(m.font, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                         &glyphs, &n, nullptr, nullptr,
+                                         nullptr) == CAIRO_STATUS_SUCCESS &&
+        n == 1) {
+      cairo_text_extents_t e;
+      cairo_scaled_font_glyph_extents(m.font, glyphs, n, &e);
+      advance = e.x_advance;
+    }
+    cairo_glyph_free(glyphs);
+  }
+  return advance;
+}
+
+// The width and font extents of a text of the style, from the measure cache. False where
+// the text has what the cache does not take (a NUL, a surrogate, a character cairo cannot
+// map): the caller then asks cairo for the whole text.
+bool measuredWidth(const OpaqueATSUStyle& style, const UniChar* text, UniCharCount count,
+                   double& width, cairo_font_extents_t& extents) {
+  Font* f = fontOf(style.font);
+  cairo_font_face_t* face = f ? faceOf(*f, style.bold, style.italic) : nullptr;
+  if (!face) return false;
+  std::lock_guard<std::mutex> lock(gFonts.measuresLock);
+  Measure& m = gFonts.measures[{face, style.size}];
+  if (m.font && cairo_scaled_font_status(m.font) != CAIRO_STATUS_SUCCESS) {
+    cairo_scaled_font_destroy(m.font); // cairo shares scaled fonts: another caller broke it
+    m = Measure();
+  }
+  if (!m.font) {
+    m.font = scaledFontOf(style, false);
+    if (!m.font) {
+      gFonts.measures.erase({face, style.size});
+      return false;
+    }
+    cairo_scaled_font_extents(m.font, &m.extents);
+  }
+  double sum = 0;
+  for (UniCharCount i = 0; i < count; ++i) {
+    const UniChar c = text[i];
+    if (c == 0 || (c >= 0xD800 && c < 0xE000)) return false;
+    const double a = advanceOf(m, c);
+    if (std::isinf(a)) return false;
+    sum += a;
+  }
+  width = sum;
+  extents = m.extents;
+  return true;
+}
+} // namespace
+
 OSStatus ATSUGetUnjustifiedBounds(ATSUTextLayout layout, UniCharArrayOffset offset,
                                   UniCharCount length, Fixed* before, Fixed* after, Fixed* ascent,
                                   Fixed* descent) {
   if (!layout || !layout->style) return kATSUInvalidTextLayoutErr;
   UniCharCount from, count;
   if (!rangeOf(*layout, offset, length, from, count)) return paramErr;
+  double width = 0;
+  cairo_font_extents_t measured;
+  if (measuredWidth(*layout->style, layout->text ? layout->text + from : nullptr,
+                    layout->text ? count : 0, width, measured)) {
+    if (before) *before = 0;
+    if (after) *after = X2Fix(width);
+    if (ascent) *ascent = X2Fix(measured.ascent);
+    if (descent) *descent = X2Fix(measured.descent);
+    return noErr;
+  }
   cairo_scaled_font_t* font = scaledFontOf(*layout->style, false);
   if (!font) return kATSUInvalidFontErr;
   cairo_text_extents_t e = {};
@@ -595,6 +694,7 @@ OSStatus GetThemeFont(uint16_t, int16_t, unsigned char* name, int16_t* size, uin
 
 struct OpaqueTECObjectRef {
   iconv_t cd;
+  bool asciiIdentity; // the source's bytes below 0x80 are the same code points (Mac Roman)
 };
 
 OSStatus TECCreateConverter(TECObjectRef* converter, TextEncoding from, TextEncoding to) {
@@ -603,7 +703,7 @@ OSStatus TECCreateConverter(TECObjectRef* converter, TextEncoding from, TextEnco
   if (!source) return paramErr;
   iconv_t cd = iconv_open("UTF-16LE", source);
   if (cd == reinterpret_cast<iconv_t>(-1)) return paramErr;
-  *converter = new OpaqueTECObjectRef{cd};
+  *converter = new OpaqueTECObjectRef{cd, from == 0};
   return noErr;
 }
 
@@ -617,6 +717,20 @@ OSStatus TECDisposeConverter(TECObjectRef converter) {
 OSStatus TECConvertText(TECObjectRef converter, const uint8_t* input, ByteCount inputLength,
                         ByteCount* read, uint8_t* output, ByteCount capacity, ByteCount* written) {
   if (!converter || (!input && inputLength) || !output) return paramErr;
+  // Plain ASCII, the usual case, is widened directly where the source keeps it as it is.
+  if (converter->asciiIdentity && capacity / 2 >= inputLength) {
+    ByteCount i = 0;
+    while (i < inputLength && input[i] < 0x80) ++i;
+    if (i == inputLength) {
+      for (ByteCount k = 0; k < inputLength; ++k) { // UTF-16LE
+        output[2 * k] = input[k];
+        output[2 * k + 1] = 0;
+      }
+      if (read) *read = inputLength;
+      if (written) *written = inputLength * 2;
+      return noErr;
+    }
+  }
   char* in = reinterpret_cast<char*>(const_cast<uint8_t*>(input));
   size_t inLeft = inputLength;
   char* out = reinterpret_cast<char*>(output);

@@ -14,6 +14,7 @@
 #include "WindowTestSupport.h"
 #include "XClipboardPeer.h"
 #include <X11/keysym.h>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -104,8 +105,30 @@ protected:
   void clickAt(double x, double y) {
     UPoint p(static_cast<int32>(20 + x), static_cast<int32>(20 + y));
     window->localToScreen(p);
+    apartFromTheLastPress(p);
     windowtest::click(p.h, p.v);
+    pressed(p);
   }
+  // A press near the last one within the double-click time counts as its next click, as on
+  // the system, in a new window too: a test's press near the one before it (or the last one
+  // of the test before) first lets that time pass, so a single click stays single however
+  // slowly the machine runs.
+  static void apartFromTheLastPress(const UPoint& p) {
+    if (!havePress || std::abs(p.h - lastPress.h) >= 4 || std::abs(p.v - lastPress.v) >= 4) return;
+    const auto apart = std::chrono::milliseconds(GetDblTime() * 1000 / 60 + 100);
+    const auto since = std::chrono::steady_clock::now() - lastPressTime;
+    if (since < apart)
+      runLoopFor(static_cast<uint32>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(apart - since).count()));
+  }
+  static void pressed(const UPoint& p) {
+    havePress = true;
+    lastPress = p;
+    lastPressTime = std::chrono::steady_clock::now();
+  }
+  static inline bool havePress = false;
+  static inline UPoint lastPress;
+  static inline std::chrono::steady_clock::time_point lastPressTime;
 
   UWindow* window = nullptr;
   WindowRef native = nullptr;
@@ -519,9 +542,10 @@ TEST_F(TextEngineTest, DoubleAndTripleClicksSelectAWordAndAParagraph) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    runLoopFor(600); // apart from the clicks before
+    apartFromTheLastPress(p);
     std::string clicks = "xdotool click --repeat " + std::to_string(c.clicks) + " --delay 60 1";
     ASSERT_EQ(std::system(clicks.c_str()), 0);
+    pressed(p);
     TXNOffset a = 99, b = 99;
     EXPECT_TRUE(runLoopUntil([&] {
       TXNGetSelection(object, &a, &b);
@@ -529,9 +553,6 @@ TEST_F(TextEngineTest, DoubleAndTripleClicksSelectAWordAndAParagraph) {
     })) << a
         << ".." << b;
   }
-  // The last clicks must not start a multiple click with the next test's first click at the
-  // same place.
-  runLoopFor(600);
 }
 
 // The font's size sets the line height (the lines that fit), its colour the text's pixels,
@@ -687,7 +708,9 @@ TEST_F(TextEngineTest, AShiftClickExtendsTheSelectionFromItsAnchor) {
   }));
   UPoint p(20 + 3, static_cast<int32>(20 + 3 + 14 * 2.5));
   window->localToScreen(p);
+  apartFromTheLastPress(p);
   controltest::shiftClick(p);
+  pressed(p);
   TXNOffset a = 99, b = 99;
   EXPECT_TRUE(runLoopUntil([&] {
     TXNGetSelection(object, &a, &b);
@@ -743,7 +766,9 @@ TEST_F(TextEngineTest, DraggingAScrollBarsThumbScrollsTheText) {
   // A press in the vertical track above the thumb moves one page up.
   UPoint above(20 + 300 - 6, 20 + 12 + 3);
   window->localToScreen(above);
+  apartFromTheLastPress(above);
   windowtest::click(above.h, above.v);
+  pressed(above);
   EXPECT_TRUE(runLoopUntil([&] { return QxmTextViewFirstVisibleLine(view) < bottom; }));
   EXPECT_GT(QxmTextViewFirstVisibleLine(view), 0);
 }
