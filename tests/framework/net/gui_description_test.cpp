@@ -12,10 +12,12 @@
 #include "FResourceArchive.h"
 #include "FTagNode.h"
 #include "IController.h"
+#include "IPlugController.h"
 #include "IPlugView.h"
 #include "IWindow.h"
 #include "TempFolder.h"
 #include "UColumnList.h"
+#include "UControl.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
 #include "UGuiDescription.h"
@@ -29,6 +31,7 @@
 #include "UPlugView.h"
 #include "UScheme.h"
 #include "UStringValue.h"
+#include "UValue.h"
 #include "UView.h"
 #include "WindowTestSupport.h"
 #include <cstring>
@@ -313,6 +316,60 @@ TEST_F(GuiDescriptionTest, WindowsItOpenedCloseWithItAndWindowsClosedFirstLeaveI
     EXPECT_FALSE(onDesktop(windows[1]));
     EXPECT_FALSE(onDesktop(windows[2]));
   }
+}
+
+namespace {
+// A component whose one parameter, "power", is a framework value.
+class PowerComponent : public IPlugController {
+public:
+  tresult queryInterface(const TUID iid, void** obj) override {
+    if (!IID_IPlugController.equals(iid)) {
+      *obj = nullptr;
+      return kNoInterface;
+    }
+    *obj = static_cast<IPlugController*>(this);
+    return kResultOk;
+  }
+  int32 addRef() override { return 1; }
+  int32 release() override { return 1; }
+  tresult getParameter(const char* name, FUnknown** parameter) override {
+    *parameter = nullptr;
+    if (std::strcmp(name, "power") != 0) return kResultFalse;
+    power.addReference();
+    *parameter = &power;
+    return kResultOk;
+  }
+  tresult parameterChanged(FUnknown*) override { return kResultOk; }
+  UIntValue power{0, 1};
+};
+} // namespace
+
+// A panel of the component's template is bound to its parameters: its check box is the
+// component's "power" value, and a real click on it turns the value on.
+TEST_F(GuiDescriptionTest, APanelIsBoundToTheComponentsParameters) {
+  UGuiDescription* description = make();
+  ASSERT_EQ(description->addDescriptionText(
+                "<templates><template name=\"power\" size=\"0,0,120,40\"><checkbox "
+                "name=\"power\" title=\"Power\" size=\"10,10,90,16\"/></template></templates>"),
+            kResultOk);
+  PowerComponent component;
+  ASSERT_EQ(description->openPanel("power", &component, nullptr), kResultOk);
+  ASSERT_EQ(description->countWindows(), 1);
+  UWindow* panel = description->windowAt(0);
+  ASSERT_TRUE(runLoopUntil([&] { return painted(panel); }));
+  UView* root = panel->getSubview(0);
+  ASSERT_EQ(root->countSubviews(), 1);
+  auto* box = static_cast<UControl*>(CmObjectCast("UControl", root->getSubview(0)));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->getValue(), &component.power);
+  windowtest::screenshot(panel, "gui_description_bound_panel");
+  UPoint p(6, box->getHeight() / 2);
+  box->localToScreen(p);
+  windowtest::click(p.h, p.v);
+  ASSERT_TRUE(runLoopUntil([&] { return component.power.getValue() == 1; }));
+  description->release();
+  windowtest::runLoopFor(20);
+  EXPECT_EQ(component.power.getRefCount(), 1);
 }
 
 namespace {
