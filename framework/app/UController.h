@@ -366,7 +366,7 @@ public:
   // them), unless the override is on (the action-stack dialog sets it while it runs).
   void setAllWindowsBlocked(bool on) { allWindowsBlocked_ = on; }
   bool areAllWindowsBlocked() const override { return allWindowsBlocked_; }
-  void setBlockOverride(bool on) { blockOverride_ = on; }
+  void setBlockOverride(bool on) override { blockOverride_ = on; }
   bool isBlockOverride() const override { return blockOverride_; }
   // True while all windows are blocked, or when the window is the front window of its
   // kind (a panel of the panels' plane, a full-screen window of theirs, any other of the

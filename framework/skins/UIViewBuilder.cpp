@@ -6,6 +6,7 @@
 #include "IController.h"
 #include "UAlignView.h"
 #include "UAlternateView.h"
+#include "UAnimation.h"
 #include "UBitmap.h"
 #include "UBitmapCollection.h"
 #include "UBitmapDisplay.h"
@@ -21,6 +22,7 @@
 #include "UFrame.h"
 #include "UHelpButton.h"
 #include "UIDescription.h"
+#include "UIEventCollection.h"
 #include "UILogicNodes.h"
 #include "UIResourceNodes.h"
 #include "UIViewNodes.h"
@@ -51,6 +53,7 @@
 #include "UValue.h"
 #include "UValueBox.h"
 #include "UView.h"
+#include <cstring>
 #include <new>
 
 namespace {
@@ -108,6 +111,25 @@ UBitmap* bitmapOf(UIDescription* d, const FString& name) {
 UFilmStrip* filmStripOf(UIDescription* d, const FString& name) {
   UBitmap* bitmap = bitmapOf(d, name);
   return bitmap && bitmap->isTypeOf("UFilmStrip") ? static_cast<UFilmStrip*>(bitmap) : nullptr;
+}
+
+// The skin events of a switch: each event text that names an animation of the description
+// (or a built-in one) plays it in the switch's animated bitmap. Script texts ("script:",
+// "inline:") are the script bridge's.
+void attachAnimationEvents(UIDescription* d, FSwitchNode* node, UView* view,
+                           UAnimatedBitmap* bitmap) {
+  if (!d || !view || !bitmap) return;
+  for (int32 i = 0; i < UIEventEntry::kEventCount; ++i) {
+    const char* text = node->getEvent(i).text();
+    if (!text || !*text || std::strncmp(text, "script:", 7) == 0 ||
+        std::strncmp(text, "inline:", 7) == 0)
+      continue;
+    UAnimation* animation = d->createAnimation(text, view, bitmap);
+    if (!animation) continue;
+    auto* executor = new (std::nothrow) UAnimationExecutor(animation, bitmap);
+    animation->dropReference();
+    if (executor) (void)UIEventCollection::get().setHandler(view, i, executor);
+  }
 }
 
 } // namespace
@@ -266,6 +288,14 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
         UBitmap* bitmap = bitmapOf(d, bitmapName);
         const FString iconName(substituteVariables(s->getIcon().text()));
         UBitmap* icon = bitmapOf(d, iconName);
+        // A switch with events plays them in an animated bitmap over its icon, else over
+        // its bitmap.
+        UAnimatedBitmap* animated = nullptr;
+        if (s->hasEventScripts() && (icon || bitmap)) {
+          UBitmap*& shown = icon ? icon : bitmap;
+          animated = new (std::nothrow) UAnimatedBitmap(shown);
+          if (animated) shown = animated;
+        }
         UValue* blink =
             s->getBlink().isEmpty() ? nullptr : controller->getValue(s->getBlink().text());
         if (blink && bitmap)
@@ -276,6 +306,10 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
           view = new (std::nothrow) USwitch(rect, value, bitmap, style);
         else
           view = new (std::nothrow) UTransparentButton(rect, value, icon, style, nullptr);
+        if (animated) {
+          attachAnimationEvents(d, s, view, animated);
+          animated->dropReference();
+        }
         break;
       }
       defaultSize(rect, kButtonWidth, kButtonHeight);

@@ -5,6 +5,7 @@
 #include "FMessage.h"
 #include "GAction.h"
 #include "GActionProcessor.h"
+#include "IViewServices.h"
 #include "UColumnList.h"
 #include "UMatrixClient.h"
 #include "UControlTracking.h"
@@ -188,6 +189,8 @@ GActionStackDialog::GActionStackDialog(GActionProcessor* processor, CmStack* und
       undoStack_(undoStack),
       redoStack_(redoStack) {
   gHistoryOpen = true;
+  // While the history is open, windows take events even when all windows are blocked.
+  IViewServices::get().setBlockOverride(true);
   removeAllViews();
   const int32 m0 = metric(kMetricMargin), m1 = metric(kMetricButtonHeight);
   view_ = new (std::nothrow) GActionStackView(processor, undoStack, redoStack);
@@ -205,7 +208,9 @@ GActionStackDialog::GActionStackDialog(GActionProcessor* processor, CmStack* und
 
 // An empty dialog (the class registry's) never showed a history.
 GActionStackDialog::~GActionStackDialog() {
-  if (processor_) gHistoryOpen = false;
+  if (!processor_) return;
+  gHistoryOpen = false;
+  IViewServices::get().setBlockOverride(false);
 }
 
 bool GActionStackDialog::isHistoryOpen() { return gHistoryOpen; }

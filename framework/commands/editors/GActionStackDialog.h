@@ -81,7 +81,8 @@ public:
   int32 handleMessage(FMessage& message) override;
 
   GActionStackView* getStackView() const { return view_; }
-  // True while a history dialog exists.
+  // True while a history dialog exists; meanwhile windows take events although the
+  // controller blocks all windows (the controller's block override is on).
   static bool isHistoryOpen();
 
 private:

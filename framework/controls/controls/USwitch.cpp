@@ -3,6 +3,7 @@
 #include "FClass.h"
 #include "FMessage.h"
 #include "FMessenger.h"
+#include "UIEventCollection.h"
 #include "UBitmap.h"
 #include "UControlDrawing.h"
 #include "UControlTracking.h"
@@ -165,9 +166,13 @@ bool USwitchBase::onMouseDown(const UPoint&) {
         value->beginEdit();
         value->setValueNotifying(value->getValue());
       }
-      // The skin events "onSwitchon" and "onSwitchoff" belong to the skin layer.
-      value->setValueNotifying(value->getValue() == value->getMin() ? value->getMax()
-                                                                    : value->getMin());
+      if (value->getValue() == value->getMin()) {
+        UIEventCollection::get().fire(this, UIEventEntry::kSwitchOn);
+        value->setValueNotifying(value->getMax());
+      } else {
+        UIEventCollection::get().fire(this, UIEventEntry::kSwitchOff);
+        value->setValueNotifying(value->getMin());
+      }
       if (wrapped) {
         redrawAll();
         holdUntilRelease(false);
@@ -177,6 +182,7 @@ bool USwitchBase::onMouseDown(const UPoint&) {
       return true;
     case kOn:
       notifyCommandClick();
+      UIEventCollection::get().fire(this, UIEventEntry::kSwitchOn);
       value->setValueNotifying(value->getMax());
       redrawAll();
       return true;

@@ -18,10 +18,11 @@ class UWindow;
 
 class IViewServices {
 public:
-  // Mouse buttons and modifier keys.
+  // Mouse buttons (the button words of the mouse state: the third button is 2) and modifier
+  // keys.
   static constexpr int32 kLeftButton = 1;
-  static constexpr int32 kRightButton = 2;
-  static constexpr int32 kMiddleButton = 4;
+  static constexpr int32 kRightButton = 4;
+  static constexpr int32 kMiddleButton = 2;
   static constexpr int32 kShift = 1;
   static constexpr int32 kAlt = 2;
   static constexpr int32 kCtrl = 4;
@@ -44,6 +45,10 @@ public:
   static bool translateVirtualKey(const void* message, int32& key);
   static bool translateEmbeddedKey(const void* message, int32& key);
   static int32 keyMessageModifiers();
+  // Windows: the framework key event of an application command (WM_APPCOMMAND's command
+  // and key state): the media keys Play, Stop, Prev, Next, VolUp and VolDown; false for
+  // any other command.
+  static bool translateAppCommand(int32 command, int32 keyState, int32& key);
 
   virtual int32 getMode() const = 0;
   virtual void* getFrameWindow() const = 0;
@@ -129,6 +134,7 @@ public:
   // is the front window of its kind or all windows are blocked.
   virtual bool areAllWindowsBlocked() const = 0;
   virtual bool isBlockOverride() const = 0;
+  virtual void setBlockOverride(bool on) = 0;
   virtual bool isFrontOrBlocked(const UWindow* window) const = 0;
 
 protected:

@@ -46,6 +46,12 @@ UMenuItem* UContextMenu::addCommandItem(const char* title, int32 command, UView*
   return menu_ ? menu_->addCommandItem(title, command, target) : nullptr;
 }
 
+UMenuItem* UContextMenu::addItem(const char* category, const char* name, const char* description) {
+  if (!menu_ || !category || !name) return nullptr;
+  return menu_->insertCommand(category, name, description ? description : name, menu_->countItems(),
+                              0, nullptr);
+}
+
 UMenuItem* UContextMenu::addItem(UMenuItem* item) {
   if (!menu_ || !item) {
     if (item) item->dropReference();
@@ -70,7 +76,8 @@ bool UContextMenu::popup(UView* view, bool atMouse) {
   UPoint where;
   if (atMouse) {
     controller.getMousePosition(where);
-    if (window_ && UDesktop::get().getFrontDocWindow() != window_) window_->bringToFront();
+    // Its window comes to the front of its own kind, unless every window is blocked.
+    if (window_ && !window_->isFrontOrBlocked()) window_->bringToFront();
   } else if (view) {
     view->localToScreen(where);
   }
@@ -81,7 +88,7 @@ bool UContextMenu::popup(UView* view, bool atMouse) {
     collect.setObject("BaseView", view, false);
     collect.setObject("Window", window_, false);
     int32 countAtSeparator = 0;
-    // The asking view and its ancestors stay alive while they are asked.
+    // The context menu stays alive while the views are asked, whatever they do with it.
     addReference();
     for (UView* v = view; v; v = v->getParent()) {
       if (countItems() > countAtSeparator) {

@@ -32,6 +32,9 @@ public:
   [[nodiscard]] UMenuItem* addActionItem(CmObject* action, const char* title);
   // An item that sends its command to a view.
   UMenuItem* addCommandItem(const char* title, int32 command, UView* target);
+  // An item for the command manager's command (made when missing), titled with the
+  // description or, without one, the command's name.
+  UMenuItem* addItem(const char* category, const char* name, const char* description = nullptr);
   // Appends an item (the caller's reference goes to the menu), or another context
   // menu's menu as a submenu (counted).
   UMenuItem* addItem(UMenuItem* item);

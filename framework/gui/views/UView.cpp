@@ -2,6 +2,7 @@
 #include "UKeyCode.h"
 #include "FClass.h"
 #include "FDependencies.h"
+#include "UIEventCollection.h"
 #include "UControl.h"
 #include "IViewServices.h"
 #include "UDrawPort.h"
@@ -51,6 +52,7 @@ UView::~UView() {
   drawDevice_ = nullptr;
   IViewServices::get().forgetView(this);
   UToolTipCollection::get().forgetView(this);
+  UIEventCollection::forgetView(this);
   changed(kDestroyed);
   // No dependency pair is left naming a freed view.
   if (gDependencies) gDependencies->removeDependent(this, nullptr);

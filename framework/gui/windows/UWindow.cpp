@@ -7,6 +7,7 @@
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "IController.h"
+#include "UIEventCollection.h"
 #include "UAddedWindow.h"
 #include "UContextMenu.h"
 #include "IViewServices.h"
@@ -1034,6 +1035,8 @@ bool UWindow::onMouseDown(const UPoint& p) {
       c.dispatchPendingPaint();
     }
   }
+  // The skin events of the views under the press.
+  if (UIEventCollection::anyHandlers()) UIEventCollection::get().mousePressed(this, p);
   if (dispatchMouseDown(p)) return true;
   // A press no view took may start sizing or moving the window.
   IWindowMover* mover = IWindowMover::get();
@@ -1047,6 +1050,7 @@ bool UWindow::onMouseEnter(const UPoint& p) {
 }
 
 bool UWindow::onMouseMove(const UPoint& p) {
+  if (UIEventCollection::anyHandlers()) UIEventCollection::get().mouseMoved(this, p);
   const bool taken = UView::onMouseMove(p);
   IWindowMover* mover = IWindowMover::get();
   if (mover && (style_ & kToolActions)) {
@@ -1102,6 +1106,7 @@ bool UWindow::onMouseUp(const UPoint& p) {
   const TrackingOff off;
   IWindowMover* mover = IWindowMover::get();
   if (mover && (style_ & kToolActions)) mover->endMove(this);
+  if (UIEventCollection::anyHandlers()) UIEventCollection::get().mouseReleased(this, p);
   return UView::onMouseUp(p);
 }
 namespace {

@@ -164,4 +164,24 @@ TEST_F(EditHistoryTest, TheMarkerFollowsKeysAndADragAndTheHistoryCommandClosesTh
   // The dialog keeps what the marker did: everything undone.
   EXPECT_EQ(processor.getUndoAction(), nullptr);
 }
+
+// While the controller blocks all windows, the open history still takes events: its
+// History command closes it, and the override ends with it.
+TEST_F(EditHistoryTest, TheOpenHistoryTakesEventsWhileAllWindowsAreBlocked) {
+  UController& c = UController::get();
+  c.setAllWindowsBlocked(true);
+  bool overrideWhileOpen = false;
+  std::vector<Step> steps{DialogDriver::waitForDialog(), [&] {
+                            overrideWhileOpen = c.isBlockOverride();
+                            GCommandManager::get().performCommand("Edit", "History");
+                            return true;
+                          }};
+  const bool closed =
+      commandstest::driveSteps(std::move(steps), [this] { processor.showHistory(); });
+  c.setAllWindowsBlocked(false);
+  EXPECT_TRUE(closed) << "the History command closed the dialog";
+  EXPECT_TRUE(overrideWhileOpen);
+  EXPECT_FALSE(c.isBlockOverride()) << "the override ends with the dialog";
+  EXPECT_FALSE(GActionStackDialog::isHistoryOpen());
+}
 } // namespace historytest

@@ -2,6 +2,7 @@
 // its ancestors (one separator between their contributions), shows them as a pop-up, and
 // the action item chosen with a real click reaches the window's main view as message 2000.
 #include "FMessage.h"
+#include "UDesktop.h"
 #include "MenuTestSupport.h"
 #include "UContextMenu.h"
 #include "UController.h"
@@ -153,6 +154,10 @@ TEST_F(ContextMenuTest, AViewThatCancelsSuppressesTheMenu) {
   EXPECT_TRUE(drive(driver)) << "steps done: " << driver.done();
   EXPECT_EQ(base->asked, 1);
   EXPECT_EQ(main->asked, 0); // no further ancestors after a cancel
+  // The released button is the last one, and the right button's bit in the word is 4.
+  EXPECT_TRUE(windowtest::runLoopUntil([] {
+    return UController::get().getLastMouseButtons() == 4;
+  })) << UController::get().getLastMouseButtons();
 }
 
 TEST_F(ContextMenuTest, AViewThatCompletesEndsTheCollection) {
@@ -194,5 +199,48 @@ TEST(ContextMenu, CommandsOutsideTheActionsAreNotHandled) {
   }
   EXPECT_EQ(menu.countActions(), 1);
   EXPECT_EQ(menu.countItems(), 1);
+}
+// A command item is the command manager's command, at the end of the menu, titled with its
+// description or its name.
+TEST(ContextMenu, CommandItemsAreTheCommandManagersCommands) {
+  UContextMenu menu("Popup Menu", nullptr);
+  menu.addCommandItem("Before", 1, nullptr);
+  UMenuItem* described = menu.addItem("Edit", "Select All", "Select Everything");
+  UMenuItem* named = menu.addItem("Edit", "Deselect");
+  ASSERT_NE(described, nullptr);
+  ASSERT_NE(named, nullptr);
+  ASSERT_EQ(menu.countItems(), 3);
+  EXPECT_EQ(menu.getMenu()->getItems()[1], described);
+  EXPECT_EQ(menu.getMenu()->getItems()[2], named);
+  EXPECT_STREQ(described->getTitle().text(), "Select Everything");
+  EXPECT_STREQ(named->getTitle().text(), "Deselect");
+  EXPECT_EQ(menu.addItem(nullptr, "Deselect"), nullptr);
+  EXPECT_EQ(menu.countItems(), 3);
+}
+
+// At the mouse, the menu's window comes to the front of its kind first, unless every
+// window is blocked. Before, it was compared with the front document window only.
+TEST_F(ContextMenuTest, AtTheMouseTheWindowComesToTheFrontUnlessAllAreBlocked) {
+  base->answer = -1; // nothing is shown, so no menu loop runs
+  auto* other = new UDocWindow(URect(200, 200, 500, 400), UWindow::kCaptionClip, "Other");
+  ASSERT_TRUE(other->show());
+  other->bringToFront();
+  ASSERT_TRUE(windowtest::runLoopUntil(
+      [&] { return UDesktop::get().getPlane4()->getFrontWindow() == other; }));
+  UController::get().setAllWindowsBlocked(true);
+  {
+    UContextMenu menu("Popup Menu", window);
+    EXPECT_FALSE(menu.popup(base, true));
+  }
+  windowtest::runLoopFor(100);
+  EXPECT_EQ(UDesktop::get().getPlane4()->getFrontWindow(), other);
+  UController::get().setAllWindowsBlocked(false);
+  {
+    UContextMenu menu("Popup Menu", window);
+    EXPECT_FALSE(menu.popup(base, true));
+  }
+  EXPECT_TRUE(windowtest::runLoopUntil(
+      [&] { return UDesktop::get().getPlane4()->getFrontWindow() == window; }));
+  other->close();
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include <windows.h>
 
 namespace {
@@ -104,6 +105,52 @@ TEST_F(WindowProcTest, TheWheelCountsWholeNotchesTowardsZero) {
     EXPECT_EQ(capture->distance, c.distance) << c.delta;
   }
   UController::get().setCaptureView(nullptr);
+}
+
+// The media keys' application commands reach the focus view as the keys Play (59), Stop,
+// Prev, Next, VolUp and VolDown (64), with Shift and Ctrl from the key state; any other
+// command is left to the system.
+TEST_F(WindowProcTest, MediaKeysArriveAsTheirKeyCodes) {
+  struct Keys : UView {
+    Keys() : UView(URect(0, 0, 50, 50), "keys") {}
+    bool onKeyDown(int32 event) override {
+      keys.push_back(event);
+      return true;
+    }
+    std::vector<int32> keys;
+  };
+  auto* keys = new Keys;
+  window->addView(keys);
+  ASSERT_TRUE(UController::get().setFocusView(keys));
+  struct Case {
+    int command;
+    WORD state;
+    int32 code, modifiers;
+  };
+  const Case cases[] = {
+      {APPCOMMAND_MEDIA_PLAY_PAUSE, 0, 59, 0},
+      {APPCOMMAND_MEDIA_STOP, MK_SHIFT, 60, IViewServices::kShift},
+      {APPCOMMAND_MEDIA_PREVIOUSTRACK, MK_CONTROL, 61, IViewServices::kCtrl},
+      {APPCOMMAND_MEDIA_NEXTTRACK, MK_CONTROL | MK_SHIFT, 62,
+       IViewServices::kCtrl | IViewServices::kShift},
+      {APPCOMMAND_VOLUME_UP, MK_LBUTTON, 63, 0},
+      {APPCOMMAND_VOLUME_DOWN, 0, 64, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.code);
+    keys->keys.clear();
+    const LPARAM lp = MAKELPARAM(k.state, k.command | FAPPCOMMAND_KEY);
+    EXPECT_EQ(UWindowProc(hwnd, WM_APPCOMMAND, reinterpret_cast<WPARAM>(hwnd), lp), 1);
+    ASSERT_EQ(keys->keys.size(), 1u);
+    EXPECT_EQ(keys->keys[0] & 0xFF, 0);
+    EXPECT_EQ(UView::keyCode(keys->keys[0]), k.code);
+    EXPECT_EQ(keys->keys[0] >> 16, k.modifiers);
+  }
+  keys->keys.clear(); // 1: the browser's Back
+  EXPECT_EQ(UWindowProc(hwnd, WM_APPCOMMAND, reinterpret_cast<WPARAM>(hwnd),
+                        MAKELPARAM(0, 1 | FAPPCOMMAND_KEY)),
+            -1);
+  EXPECT_TRUE(keys->keys.empty());
 }
 
 TEST_F(WindowProcTest, MaximisingWithoutAMaximiseBoxIsTurnedBack) {

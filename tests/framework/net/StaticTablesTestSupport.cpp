@@ -4,9 +4,7 @@ StaticTablePending sharedStaticTablePending() {
   StaticTablePending p;
   // Trees, lists, commands' editors, presets, the window manager, edit controllers and the
   // UI wizard come with their own work.
-  p.classes = {"UIEventCollection",
-               "UIEventHandler",
-               "UCustomSettingsItem",
+  p.classes = {"UCustomSettingsItem",
                "UCustomViewSettings",
                "UCustomSettingsGroup",
                "GFolderTitleView",
@@ -21,7 +19,6 @@ StaticTablePending sharedStaticTablePending() {
                "GToolButton",
                "GFolderViewer",
                "GWindowsInformer",
-               "UAnimationExecutor",
                "UExtCustomSettingsItem",
                "UExtCustomViewSettings",
                "GEditModifierPreference"};

@@ -6,6 +6,7 @@
 #include "HIToolbox/AppleEvents.h"
 #include "HIToolbox/Controls.h"
 #include "HIToolbox/HITheme.h"
+#include "UIEventCollection.h"
 #include "UToolTip.h"
 #include "FMessage.h"
 #include "IViewServices.h"
@@ -565,6 +566,9 @@ OSStatus UCarbonEventHandler::handleMouse(UWindow* window, EventRef event) {
         window->onMouseMove(p);
         return noErr;
       }
+      // The window's own move handling (skin events among it) runs only while the
+      // mouse-over tracking is off, so the skin events hear the move here.
+      if (UIEventCollection::anyHandlers()) UIEventCollection::get().mouseMoved(window, p);
       c.trackMouseOver(window, p);
       UToolTipCollection::get().track(window, p);
       return noErr;

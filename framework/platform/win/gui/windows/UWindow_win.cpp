@@ -15,6 +15,7 @@
 #include "UNativeChild_win.h"
 #include "UScreen.h"
 #include "UWindow.h"
+#include "UIEventCollection.h"
 #include "UToolTip.h"
 #include "UTranslator.h"
 #include "UWindowProc_win.h"
@@ -525,6 +526,24 @@ bool URegisterWindowClass(const char* className, WNDPROC procedure, bool& regist
   return true;
 }
 
+bool IViewServices::translateAppCommand(int32 command, int32 keyState, int32& key) {
+  // The application commands and their key codes: Play, Stop, Prev, Next, VolUp, VolDown.
+  static const struct {
+    int32 command, code;
+  } kCommands[] = {{APPCOMMAND_MEDIA_PLAY_PAUSE, 59},    {APPCOMMAND_MEDIA_STOP, 60},
+                   {APPCOMMAND_MEDIA_PREVIOUSTRACK, 61}, {APPCOMMAND_MEDIA_NEXTTRACK, 62},
+                   {APPCOMMAND_VOLUME_UP, 63},           {APPCOMMAND_VOLUME_DOWN, 64}};
+  key = 0;
+  for (const auto& c : kCommands)
+    if (c.command == command) key = c.code << 8;
+  if (!key) return false;
+  int32 modifiers = 0;
+  if (keyState & MK_CONTROL) modifiers |= kCtrl;
+  if (keyState & MK_SHIFT) modifiers |= kShift;
+  key |= modifiers << 16;
+  return true;
+}
+
 LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   UWindow* w = windowOf(h);
   IViewServices& c = IViewServices::get();
@@ -645,6 +664,9 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
           // A pop-up follows the mouse itself while the tracking is off.
           w->onMouseMove(p);
         } else {
+          // The mouse-over tracking; the window's own move handling (skin events among
+          // it) runs only while that tracking is off, so the skin events hear it here.
+          if (UIEventCollection::anyHandlers()) UIEventCollection::get().mouseMoved(w, p);
           c.trackMouseOver(w, p);
           UToolTipCollection::get().track(w, p);
         }
@@ -683,6 +705,14 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
       }
       return -1;
     case WM_MOUSEWHEEL: return w && DispatchMouseWheel(h, wp, lp) ? 0 : -1;
+    case WM_APPCOMMAND: {
+      // A media key goes the way of a key press; the others are the system's.
+      int32 key = 0;
+      if (!IViewServices::translateAppCommand(GET_APPCOMMAND_LPARAM(lp), GET_KEYSTATE_LPARAM(lp),
+                                              key))
+        return -1;
+      return c.dispatchKeyDown(key, w) ? 1 : -1;
+    }
     case WM_COMMAND:
       // A click on a framework control's native button: the control takes the focus when
       // it can, then the click.
