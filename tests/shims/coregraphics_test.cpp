@@ -3,6 +3,7 @@
 #include "ATSUI/ATSUI.h"
 #include "CoreGraphics/CoreGraphics.h"
 #include "QuickDraw/QuickDraw.h"
+#include "QxmUtf8.h"
 #include <cairo.h>
 #include <cstdlib>
 #include <random>
@@ -336,31 +337,8 @@ TEST(AtsuiTest, AMeasuredWidthIsCairosWidthOfTheWholeText) {
   ATSUGetFontIDs(ids.data(), count, &count);
   // cairo's own width of UTF-16 units, with the font options the stand-in measures with.
   auto cairoWidth = [](ATSUFontID font, bool bold, double size, const std::u16string& text) {
-    std::string utf8;
-    for (size_t i = 0; i < text.size(); ++i) {
-      uint32_t c = text[i];
-      if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-          text[i + 1] < 0xE000)
-        c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-      else if (c >= 0xD800 && c < 0xE000)
-        c = 0xFFFD; // what the stand-in shows for a surrogate without its other half
-      if (c == 0) break;
-      if (c < 0x80) {
-        utf8 += static_cast<char>(c);
-      } else if (c < 0x800) {
-        utf8 += static_cast<char>(0xC0 | c >> 6);
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-      } else if (c < 0x10000) {
-        utf8 += static_cast<char>(0xE0 | c >> 12);
-        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        utf8 += static_cast<char>(0xF0 | c >> 18);
-        utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-      }
-    }
+    // What the stand-in shows for a surrogate without its other half is U+FFFD.
+    const std::string utf8 = qxmutf8::fromUtf16(text.size(), [&](size_t i) { return text[i]; });
     cairo_matrix_t matrix, ctm;
     cairo_matrix_init_scale(&matrix, size, size);
     cairo_matrix_init_identity(&ctm);

@@ -281,33 +281,7 @@ cairo_scaled_font_t* scaledFontOf(const OpaqueATSUStyle& s, bool yUp) {
 // UTF-8 of UTF-16 units. A surrogate without its other half becomes U+FFFD: cairo refuses
 // a text that is not UTF-8 and leaves the font or context it was given unusable after.
 std::string utf8Of(const UniChar* text, UniCharCount length) {
-  std::string out;
-  for (UniCharCount i = 0; i < length; ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 &&
-        text[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | c >> 18);
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  return qxmutf8::fromUtf16(length, [text](size_t i) { return text[i]; });
 }
 
 bool rangeOf(const OpaqueATSUTextLayout& l, UniCharArrayOffset offset, UniCharCount length,

@@ -90,6 +90,17 @@ private:
   int32 colour_;
 };
 
+// A view that keeps the key presses it is given, and takes them.
+class KeyProbe : public UView {
+public:
+  explicit KeyProbe(const URect& frame, const char* name = "keys") : UView(frame, name) {}
+  bool onKeyDown(int32 event) override {
+    keys.push_back(event);
+    return true;
+  }
+  std::vector<int32> keys;
+};
+
 // A parent that records every rectangle invalidated in it.
 class RecordingView : public UView {
 public:

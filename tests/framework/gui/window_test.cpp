@@ -145,15 +145,7 @@ TEST_F(WindowSystemTest, ARealClickReachesTheViewUnderIt) {
 
 TEST_F(WindowSystemTest, ARealKeyReachesTheFocusView) {
   openWindow();
-  struct KeyProbe : ProbeView {
-    KeyProbe() : ProbeView(URect(120, 20, 160, 60), "keys") {}
-    bool onKeyDown(int32 event) override {
-      keys.push_back(event);
-      return true;
-    }
-    std::vector<int32> keys;
-  };
-  auto* keys = new KeyProbe;
+  auto* keys = new KeyProbe(URect(120, 20, 160, 60));
   window->addView(keys);
   ASSERT_TRUE(UController::get().setFocusView(keys));
   windowtest::activate(window);

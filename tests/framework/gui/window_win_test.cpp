@@ -111,15 +111,7 @@ TEST_F(WindowProcTest, TheWheelCountsWholeNotchesTowardsZero) {
 // Prev, Next, VolUp and VolDown (64), with Shift and Ctrl from the key state; any other
 // command is left to the system.
 TEST_F(WindowProcTest, MediaKeysArriveAsTheirKeyCodes) {
-  struct Keys : UView {
-    Keys() : UView(URect(0, 0, 50, 50), "keys") {}
-    bool onKeyDown(int32 event) override {
-      keys.push_back(event);
-      return true;
-    }
-    std::vector<int32> keys;
-  };
-  auto* keys = new Keys;
+  auto* keys = new KeyProbe(URect(0, 0, 50, 50));
   window->addView(keys);
   ASSERT_TRUE(UController::get().setFocusView(keys));
   struct Case {
