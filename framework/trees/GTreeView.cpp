@@ -55,9 +55,11 @@ bool GTreeView::setColumnList(UColumnList* list) {
   return viewer && viewer->setColumnList(list);
 }
 
-void GTreeView::showColumnHeader(bool on) {
+void GTreeView::showColumnHeader(bool on) { showViewerHeader(on, headerHeight_); }
+
+void GTreeViewBase::showViewerHeader(bool on, int32 headerHeight) {
   fitBoundsToFrame();
-  GTreeViewer* viewer = getViewer();
+  GTreeViewerBase* viewer = getViewerBase();
   if (!on) {
     if (getHeaderView()) {
       setHeaderView(nullptr);
@@ -77,9 +79,9 @@ void GTreeView::showColumnHeader(bool on) {
   }
   setStyleFlag(kHeader, true);
   setStyleFlag(kHeaderFollows, true);
-  setHeaderHeight(headerHeight_);
+  setHeaderHeight(headerHeight);
   auto* header = new (std::nothrow)
-      UColumnView(URect(0, 0, getWidth(), headerHeight_), viewer->getColumnList(), viewer);
+      UColumnView(URect(0, 0, getWidth(), headerHeight), viewer->getColumnList(), viewer);
   if (header && !setHeaderView(header)) header->dropReference();
 }
 

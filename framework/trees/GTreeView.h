@@ -22,6 +22,10 @@ public:
   void onResized(const URect& oldBounds) override;
 
   GTreeViewerBase* getViewerBase() const;
+
+protected:
+  // Shows or hides a column header over the viewer's column list (made when it has none).
+  void showViewerHeader(bool on, int32 headerHeight);
 };
 
 class GTreeView : public GTreeViewBase {

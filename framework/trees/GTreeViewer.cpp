@@ -582,15 +582,5 @@ void GTreeViewer::update(CmObject* changedObject, int32 message) {
     if (message & GTreeInformer::kStructureChanged) redrawVisible();
     return;
   }
-  TreeRowRef row;
-  row.entry = entry;
-  if (!findRow(row)) return;
-  if (entry->hasFlag(GTreeEntry::kBuilt) && (message & GTreeInformer::kChildrenRebuilt))
-    updateExtent(true, true);
-  if (!(message & GTreeInformer::kStructureChanged)) return;
-  if ((!entry->hasFlag(GTreeEntry::kBuilt) || !(message & GTreeInformer::kChildrenRebuilt)) &&
-      !entry->hasFlag(GTreeEntry::kResorted))
-    redrawRow(row, true, false);
-  else
-    redrawVisible();
+  entryRowChanged(entry, message);
 }

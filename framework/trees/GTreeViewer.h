@@ -155,8 +155,8 @@ public:
   GTree* getTree() const;
   int32 getRowHeight() const { return kRowHeight; }
 
-  // Rows.
-  bool findRow(TreeRowRef& row);
+  // Rows: completes a row reference from its index or its entry.
+  virtual bool findRow(TreeRowRef& row);
   // The mouse-driven selection loop; whether the pointer ended on another row.
   bool trackSelection(const UPoint& p);
   // Ends a running selection loop at its next step (a window that lays itself out).
@@ -211,11 +211,22 @@ protected:
   void repaintLabel(const TreeRowRef& row, const URect& rect);
   // The column and grid lines over a rectangle.
   void drawLines(UDrawPort& port, const URect& rect);
+  // A row across the viewer's width, narrowed to a column's bounds when there is one.
+  URect cellRect(int32 rowIndex, int32 column);
+  // The union of the selected rows' rectangles (across the whole width with fullWidth).
+  void selectedRowsBounds(URect& out, bool fullWidth);
+  // What a change of an entry's row asks of the viewer (the informer's refresh bits).
+  void entryRowChanged(GTreeEntry* entry, int32 message);
   int32 drawLabel(UDrawPort& port, const URect& rect, GTreeEntry* entry, bool plain,
                   bool withFocus);
   bool drawIcon(UDrawPort& port, const UPoint& p, GTreeEntry* entry);
   // The reaction to a change of the tree: the selection and the focus entry re-checked.
   virtual void treeChanged();
+  // The keys that move the focus over the rows (arrows, pages, Home, End, Return); whether
+  // the key was taken.
+  bool onNavigationKey(int32 event);
+  bool moveFocusBy(int32 code, int32 modifiers);
+  bool extendSelection(bool up);
   int32 editCommand(GAction* action, bool check, FMessage& message);
   // The structural edits of the user: undoable where the families are the tree's own.
   // The processor that keeps the viewer's edits: its action context when that is one, else
@@ -301,9 +312,6 @@ protected:
   GTreeEntry* nextRow(GTreeEntry* entry, int32& depth, bool descend);
   // The expander of a row as the platform draws it.
   void drawExpander(UDrawPort& port, const URect& box, bool expanded);
-  // The key reactions.
-  bool moveFocusBy(int32 code, int32 modifiers);
-  bool extendSelection(bool up);
 
 private:
   GTreeEntry* openEntry_ = nullptr;

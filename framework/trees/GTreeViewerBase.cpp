@@ -725,22 +725,55 @@ void GTreeViewerBase::selectObjects(CmContainer& list, bool scroll) {
 }
 
 bool GTreeViewerBase::getSelectionBounds(GSelection*, URect& out) {
+  selectedRowsBounds(out, false);
+  return true;
+}
+
+void GTreeViewerBase::selectedRowsBounds(URect& out, bool fullWidth) {
   out = URect();
   GTreeSelection* s = getTreeSelection();
-  if (!s) return true;
+  if (!s) return;
   bool any = false;
   for (int32 i = 0; i < s->countEntries(); ++i) {
     TreeRowRef row;
     row.entry = s->entryAt(i);
     URect r;
-    if (!findRow(row) || !getRowRect(row, r)) continue;
+    if (!findRow(row)) continue;
+    if (fullWidth)
+      r = URect(0, rowTop(row.index), getWidth(), rowTop(row.index) + kRowHeight);
+    else if (!getRowRect(row, r))
+      continue;
     if (!any)
       out = r;
     else
       out.join(r);
     any = true;
   }
-  return true;
+}
+
+URect GTreeViewerBase::cellRect(int32 rowIndex, int32 column) {
+  const int32 top = rowTop(rowIndex);
+  URect cell(0, top, getWidth(), top + kRowHeight);
+  int32 left = 0, right = 0;
+  if (columns_ && columns_->getColumnBounds(column, left, right)) {
+    cell.left = left;
+    cell.right = right;
+  }
+  return cell;
+}
+
+void GTreeViewerBase::entryRowChanged(GTreeEntry* entry, int32 message) {
+  TreeRowRef row;
+  row.entry = entry;
+  if (!findRow(row)) return;
+  if (entry->hasFlag(GTreeEntry::kBuilt) && (message & GTreeInformer::kChildrenRebuilt))
+    updateExtent(true, true);
+  if (!(message & GTreeInformer::kStructureChanged)) return;
+  if ((!entry->hasFlag(GTreeEntry::kBuilt) || !(message & GTreeInformer::kChildrenRebuilt)) &&
+      !entry->hasFlag(GTreeEntry::kResorted))
+    redrawRow(row, true, false);
+  else
+    redrawVisible();
 }
 
 // ---- Scrolling

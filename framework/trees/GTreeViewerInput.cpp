@@ -193,14 +193,7 @@ bool GTreeViewer::onMouseDown(const UPoint& p) {
     if (hasOption(kMultiSelect)) selectRow(row, label, true);
     return true;
   }
-  URect cell(0, rowTop(row.index), getWidth(), rowTop(row.index) + kRowHeight);
-  if (columns_) {
-    int32 left = 0, right = 0;
-    if (columns_->getColumnBounds(column, left, right)) {
-      cell.left = left;
-      cell.right = right;
-    }
-  }
+  const URect cell = cellRect(row.index, column);
   setEditTarget(entry, column);
   const bool handled =
       informer_->onCellClick(entry, cell, column, this, isDouble ? GTreeInformer::kClickDouble : 0);
@@ -348,7 +341,9 @@ bool GTreeViewerBase::trackSelection(const UPoint& point) {
 
 // ---- Keys
 
-bool GTreeViewer::onKeyDown(int32 event) {
+bool GTreeViewer::onKeyDown(int32 event) { return onNavigationKey(event); }
+
+bool GTreeViewerBase::onNavigationKey(int32 event) {
   if (typeAhead_ && typeAhead_->onKey(UKeyCode::fromEvent(event))) return true;
   const int32 code = UView::keyCode(event);
   const int32 modifiers = UView::keyModifiers(event);
@@ -415,7 +410,7 @@ bool GTreeViewerBase::onKeyDown(int32 event) {
   return typeAhead_ && typeAhead_->onKey(UKeyCode::fromEvent(event));
 }
 
-bool GTreeViewer::moveFocusBy(int32 code, int32) {
+bool GTreeViewerBase::moveFocusBy(int32 code, int32) {
   const int32 current = rowOfEntry(focusEntry_);
   const int32 rows = countRows();
   if (rows == 0) return true;
@@ -437,7 +432,7 @@ bool GTreeViewer::moveFocusBy(int32 code, int32) {
   return true;
 }
 
-bool GTreeViewer::extendSelection(bool up) {
+bool GTreeViewerBase::extendSelection(bool up) {
   GTreeSelection* s = getTreeSelection();
   if (!s || s->count() == 0) return true;
   TreeRowRef last, firstRow;
@@ -720,14 +715,7 @@ void GTreeViewerBase::moveEditCell(int32 direction) {
     if (!scrollToColumn(position)) return;
     URect label;
     getRowRect(row, label);
-    URect cell(0, rowTop(rowIndex), getWidth(), rowTop(rowIndex) + kRowHeight);
-    if (columns_) {
-      int32 left = 0, right = 0;
-      if (columns_->getColumnBounds(column, left, right)) {
-        cell.left = left;
-        cell.right = right;
-      }
-    }
+    const URect cell = cellRect(rowIndex, column);
     if (!informer_->hasFlag(GTreeInformer::kReadOnlyCells)) {
       setEditTarget(row.entry, column);
       if (informer_->onCellClick(row.entry, cell, column, this, GTreeInformer::kClickCellMove))
@@ -887,6 +875,8 @@ int32 GTreeViewerBase::deleteSelection(CmObject* action, bool checkOnly) {
     list.add(e);
   }
   const int32 answer = informer_->deleteEntries(list);
+  // A negative answer: the informer could not delete them (all or some).
+  if (answer < 0) return 0;
   if (answer != 0 && answer != 1) return 1;
   if (answer == 0) {
     for (int32 i = list.count() - 1; i >= 0; --i)

@@ -13,6 +13,8 @@
 #include "UScheme.h"
 #include "UStringList.h"
 #include "WindowTestSupport.h"
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -220,4 +222,63 @@ TEST_F(OpenDocumentOptionsTest, EachButtonAsksTheApplicationAndCloses) {
     if (gMessenger) gMessenger->flush();
     EXPECT_EQ(app.log, k.log);
   }
+}
+
+// In one-window mode Ctrl+Q (Command-Q on the Mac) asks the application to quit and closes
+// the dialog. The quit is asked of the program's message loop, so it is watched in a
+// program of its own; what went wrong there is written to its error output.
+namespace {
+bool quitsByShortcut(char key) {
+  if (!windowtest::ensureDisplay()) return false;
+  UController::get().reset();
+  if (!UController::get().initPlatform()) return false;
+  UController::get().clearQuit();
+  bool played = false, closed = false, timedOut = false;
+  uint32 sent = 0;
+  {
+    StartupApplication app(1);
+    app.shows = true;
+    DialogDriver driver({DialogDriver::waitForDialog(),
+                         [&] {
+                           if (!DialogDriver::shownDialog()) return false;
+                           windowtest::typeShortcut(key);
+                           sent = UController::getMilliseconds();
+                           return true;
+                         },
+                         // A dialog still open after a while is left by "New Project",
+                         // which does not quit, so that a fault cannot hang the program.
+                         [&] {
+                           UWindow* w = DialogDriver::shownDialog();
+                           if (!w) return true;
+                           if (UController::getMilliseconds() - sent < 5000) return false;
+                           timedOut = true;
+                           UView* b = button(w, GOpenDocumentOptions::kNewProjectTag);
+                           UPoint p(b->getWidth() / 2, b->getHeight() / 2);
+                           b->localToScreen(p);
+                           windowtest::click(p.h, p.v);
+                           return true;
+                         }});
+    driver.start();
+    app.showStartupDialog();
+    driver.stop();
+    // The dialog may end before the guard's first tick.
+    played = driver.done() >= 2 && !timedOut;
+    closed = !app.isStartupDialogShown() && !DialogDriver::shownDialog();
+  }
+  const bool quit = UController::get().isQuitRequested();
+  std::fprintf(stderr, "played %d closed %d quit %d\n", played, closed, quit);
+  UController::get().clearQuit();
+  UController::get().reset();
+  FDefaultPool::get().reset();
+  return played && closed && quit;
+}
+} // namespace
+
+// The child process sets up the display and the platform itself. The test program leaves
+// its own platform first: on Windows a start that finds a running instance of the
+// application hands its command line over and ends.
+TEST(OpenDocumentOptionsQuitTest, ShortcutQInOneWindowModeQuitsAndCloses) {
+  UController::get().exitPlatform();
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(quitsByShortcut('q') ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
