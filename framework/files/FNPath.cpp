@@ -253,33 +253,36 @@ void FNPath::determineFileType(bool readContent) {
   if (determining_) return;
   fileTypeRef().clear();
   if (isFolder()) return;
-  FString extension;
-  const bool hasExtension = getExtension(extension);
-  if (hasExtension) {
-    if (const FFileType* known = FFileType::fromExtension(extension.text())) {
-      setFileType(*known);
-      return;
-    }
-  }
-  if (readContent) {
-    FNFileSystem& fs = FNFileSystem::global();
-    determining_ = true;
-    FStream* stream = fs.openStream(this, 5, nullptr);
-    determining_ = false;
-    if (stream) {
-      const FFileType* found = FFileType::detect(*stream);
-      fs.closeStream(stream);
-      if (found) {
-        setFileType(*found);
+  [&] {
+    FString extension;
+    const bool hasExtension = getExtension(extension);
+    if (hasExtension) {
+      if (const FFileType* known = FFileType::fromExtension(extension.text())) {
+        setFileType(*known);
         return;
       }
     }
-  }
-  if (hasExtension) {
-    extension.toLower();
-    fileTypeRef().setExtension(extension.text());
-    fileTypeRef().setUnixExtension(extension.text());
-  }
+    if (readContent) {
+      FNFileSystem& fs = FNFileSystem::global();
+      determining_ = true;
+      FStream* stream = fs.openStream(this, 5, nullptr);
+      determining_ = false;
+      if (stream) {
+        const FFileType* found = FFileType::detect(*stream);
+        fs.closeStream(stream);
+        if (found) {
+          setFileType(*found);
+          return;
+        }
+      }
+    }
+    if (hasExtension) {
+      extension.toLower();
+      fileTypeRef().setExtension(extension.text());
+      fileTypeRef().setUnixExtension(extension.text());
+    }
+  }();
+  if (!name().isEmpty()) takeSystemItemInfo();
 }
 
 bool FNPath::makeRelative(const FNPath* base, const FNPath* target) {
@@ -429,12 +432,13 @@ bool FNPath::readFrom(FArchive& archive) {
     whole = false;
   folderRef() = "";
   if (whole && version == 0) {
-    // The oldest form: a volume record that no longer means anything; read and dropped.
-    int16 a = 0, c = 0;
-    int32 b = 0;
-    uint8 raw[32];
-    whole = stream->readInt16(a) && stream->readInt32(b) && stream->readInt16(c) &&
-            stream->read(raw, 32) == 32;
+    // The oldest form: volume number, folder number, an unused word, the volume's name.
+    int16 volume = 0, unused = 0;
+    int32 folderId = 0;
+    uint8 volumeName[32];
+    whole = stream->readInt16(volume) && stream->readInt32(folderId) && stream->readInt16(unused) &&
+            stream->read(volumeName, 32) == 32;
+    if (whole && !resolveVolumeRecord(volume, folderId, volumeName)) folderRef() = "";
   } else if (whole && (version == 1 || version == 2)) {
     whole = loadString(archive, folderRef());
     const char stored = version == 1 ? '\\' : '/';

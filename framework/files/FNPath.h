@@ -19,6 +19,11 @@
 #pragma once
 #include "FPath.h"
 
+// The Mac system's own forms of a path (their bodies exist in the Mac build only).
+struct FSRef;
+struct FSSpec;
+typedef const struct QxmCFURL* CFURLRef;
+
 class FNPath : public FPath {
 public:
   enum Location : int32 {
@@ -74,6 +79,16 @@ public:
   virtual void setNativePath(const char* text);
 
   FString getNativePath() const;
+
+  // Mac only. The reference of the existing item; false when it does not exist.
+  bool toFSRef(FSRef& ref) const;
+  bool fromFSRef(const FSRef& ref);
+  // An item that does not exist yet is its folder's path and its name.
+  bool fromFSSpec(const FSSpec& spec);
+  bool getCatalogInfo(FSSpec& spec) const;
+  // A new file URL (the caller's), null when the item does not exist.
+  CFURLRef toCFURL() const;
+  bool fromCFURL(CFURLRef url);
   bool equals(const FNPath& other) const;
   bool differs(const FNPath& other) const { return !equals(other); }
   bool makeRelative(const FNPath* base, const FNPath* target);
@@ -98,6 +113,11 @@ public:
 private:
   // The platform's own answer for a location.
   static bool systemLocation(int32 location, FString& nativeText);
+  // What the system itself knows of the named item: a package, hidden, its own type code.
+  void takeSystemItemInfo();
+  // The oldest stored form, a volume's number and name and a folder number, as this system
+  // resolves it; false leaves the folder empty.
+  bool resolveVolumeRecord(int16 volume, int32 folderId, const uint8* volumeName);
 
   int32 foundSize_ = -1;
   // Set while determineFileType reads the file: opening it asks for the path's type again.

@@ -149,6 +149,7 @@ void UPopupSlider::show(UView* caller, const UPoint& screenPoint, UValue* value,
   if (UWindow* open = desktop.findWindowIf([](UWindow* w) { return w->isTypeOf("UPopupSlider"); }))
     open->close();
   auto* popup = new (std::nothrow) UPopupSlider(value, flags);
+  bool hidden = false;
   if (popup && popup->getNativeHandle()) {
     URect screen;
     UDesktop::getDesktopRect(screen);
@@ -159,6 +160,8 @@ void UPopupSlider::show(UView* caller, const UPoint& screenPoint, UValue* value,
     UPoint handle = popup->handlePoint();
     popup->localToScreen(handle);
     UControlTracking::moveMouse(handle);
+    hidePointer();
+    hidden = true;
     popup->UPopupWindow::show();
     controller.pumpMessages();
     // The press that opened the popup goes on as the slider's drag; a press already let
@@ -181,4 +184,5 @@ void UPopupSlider::show(UView* caller, const UPoint& screenPoint, UValue* value,
     if (controller.getFocusView() == caller) controller.killFocus();
     caller->dropReference();
   }
+  if (hidden) showPointer();
 }

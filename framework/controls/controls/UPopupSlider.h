@@ -70,6 +70,9 @@ public:
   UPoint handlePoint() const;
 
 private:
+  // The Mac hides the pointer while the popup runs; each hide is matched by one show.
+  static void hidePointer();
+  static void showPointer();
   UView* slider_ = nullptr;
   UValue* value_ = nullptr;
   int32 flags_ = 0;

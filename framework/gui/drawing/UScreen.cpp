@@ -11,7 +11,8 @@ CM_DEFINE_CLASS(UScreen, UPhysicalDrawDevice, newScreen, 0)
 UScreen::UScreen() = default;
 
 UScreen::UScreen(void* nativeWindow, void* paintContext) : window_(nativeWindow) {
-  if (nativeWindow) openContext(paintContext);
+  // A paint context given by the system draws without a window of its own.
+  if (nativeWindow || paintContext) openContext(paintContext);
 }
 
 UScreen::UScreen(WholeDisplay) : wholeDisplay_(true) { openDisplayContext(); }

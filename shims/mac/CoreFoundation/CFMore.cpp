@@ -159,6 +159,11 @@ CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath, CFU
   return url;
 }
 
+CFStringRef CFURLCopyFileSystemPath(CFURLRef url, CFURLPathStyle) {
+  if (!url || url->path.empty()) return nullptr;
+  return CFStringCreateWithCString(nullptr, url->path.c_str(), kCFStringEncodingUTF8);
+}
+
 const char* QxmCFURLText(CFURLRef url) { return url ? url->text.c_str() : ""; }
 const char* QxmCFURLPath(CFURLRef url) { return url ? url->path.c_str() : ""; }
 

@@ -26,6 +26,8 @@ enum { kCFURLPOSIXPathStyle = 0 };
 CFURLRef CFURLCreateWithString(CFAllocatorRef alloc, CFStringRef URLString, CFURLRef baseURL);
 CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef alloc, CFStringRef filePath,
                                        CFURLPathStyle pathStyle, Boolean isDirectory);
+// The path of a file URL, in the POSIX style; null for a URL of another scheme.
+CFStringRef CFURLCopyFileSystemPath(CFURLRef url, CFURLPathStyle pathStyle);
 // The stand-in's own reading of a URL: its text ("" for file URLs), or its path ("" for
 // others). The text is valid while the URL lives.
 const char* QxmCFURLText(CFURLRef url);

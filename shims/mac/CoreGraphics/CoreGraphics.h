@@ -140,6 +140,10 @@ CGError CGDisplayRemoveReconfigurationCallback(CGDisplayReconfigurationCallBack 
                                                void* userInfo);
 // Moves the mouse pointer to the point of the display (the window stand-in's X screen).
 CGError CGDisplayMoveCursorToPoint(CGDirectDisplayID display, CGPoint point);
+// Hide and show the pointer over the display's windows; the hides are counted with
+// QuickDraw's HideCursor and ShowCursor (each hide is undone by one show).
+CGError CGDisplayHideCursor(CGDirectDisplayID display);
+CGError CGDisplayShowCursor(CGDirectDisplayID display);
 // Stand-in only: the window stand-in saw the screen change; calls the callbacks.
 void CGShimDisplaysReconfigured();
 

@@ -117,6 +117,35 @@ OSErr FSMoveObject(const FSRef* ref, const FSRef* destinationFolder, FSRef* newR
   return noErr;
 }
 
+OSErr FSpMakeFSRef(const FSSpec* source, FSRef* newRef) {
+  if (!source || !newRef || strnlen(source->path, sizeof source->path) == sizeof source->path)
+    return paramErr;
+  return static_cast<OSErr>(
+      FSPathMakeRef(reinterpret_cast<const UInt8*>(source->path), newRef, nullptr));
+}
+
+OSErr QxmFSpMakeParentRef(const FSSpec* source, FSRef* parentRef) {
+  if (!source || !parentRef || strnlen(source->path, sizeof source->path) == sizeof source->path)
+    return paramErr;
+  std::string parent(source->path);
+  while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
+  const size_t slash = parent.rfind('/');
+  if (slash == std::string::npos) return fnfErr;
+  parent.erase(slash == 0 ? 1 : slash);
+  return static_cast<OSErr>(
+      FSPathMakeRef(reinterpret_cast<const UInt8*>(parent.c_str()), parentRef, nullptr));
+}
+
+CFURLRef CFURLCreateFromFSRef(CFAllocatorRef allocator, const FSRef* fsRef) {
+  if (!fsRef) return nullptr;
+  const size_t n = strnlen(fsRef->path, sizeof fsRef->path);
+  if (n == 0 || n == sizeof fsRef->path) return nullptr;
+  struct stat info;
+  const bool folder = stat(fsRef->path, &info) == 0 && S_ISDIR(info.st_mode);
+  return CFURLCreateFromFileSystemRepresentation(
+      allocator, reinterpret_cast<const UInt8*>(fsRef->path), static_cast<CFIndex>(n), folder);
+}
+
 Boolean CFURLGetFSRef(CFURLRef url, FSRef* fsRef) {
   UInt8 path[sizeof fsRef->path];
   if (!url || !fsRef || !CFURLGetFileSystemRepresentation(url, true, path, sizeof path))

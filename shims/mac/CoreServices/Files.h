@@ -4,13 +4,21 @@
 // here holds the item's resolved POSIX path (UTF-8); the item must exist when it is made.
 // The special folders follow the XDG variables of the environment, so tests can move them.
 #pragma once
+#include <CoreFoundation/CFMore.h>
 #include <CoreFoundation/CoreFoundation.h>
 #include <MacTypes.h>
 #include <cstdint>
 
 extern "C" {
 
-enum { dirFulErr = -33, ioErr = -36, fnfErr = -43, dupFNErr = -48, dirNFErr = -120 };
+enum {
+  dirFulErr = -33,
+  ioErr = -36,
+  bdNamErr = -37,
+  fnfErr = -43,
+  dupFNErr = -48,
+  dirNFErr = -120
+};
 
 // Domains and folder types of FSFindFolder.
 enum { kUserDomain = -32763, kLocalDomain = -32765 };
@@ -36,14 +44,21 @@ OSErr FSFindFolder(int16_t domain, OSType folderType, Boolean createFolder, FSRe
 // Moves the item into the folder under its own name; dupFNErr when that name is taken.
 OSErr FSMoveObject(const FSRef* ref, const FSRef* destinationFolder, FSRef* newRef);
 
-// An FSSpec here holds the item's path, as an FSRef does. FSGetCatalogInfo fills in only the
-// FSSpec (no catalogue information, name or parent).
+// An FSSpec here holds the item's path, as an FSRef does, but the item need not exist (its
+// folder must). FSGetCatalogInfo fills in only the FSSpec (no catalogue information, name or
+// parent).
 struct FSSpec {
   char path[1024];
 };
 enum { kFSCatInfoNone = 0 };
 OSErr FSGetCatalogInfo(const FSRef* ref, uint32_t whichInfo, void* catalogInfo, void* outName,
                        FSSpec* fsSpec, FSRef* parentRef);
+// The reference of the item a specification names; fnfErr when it does not exist.
+OSErr FSpMakeFSRef(const FSSpec* source, FSRef* newRef);
+// The reference of the folder that holds the specification's item; fnfErr without one.
+OSErr QxmFSpMakeParentRef(const FSSpec* source, FSRef* parentRef);
+// A file URL of the item.
+CFURLRef CFURLCreateFromFSRef(CFAllocatorRef allocator, const FSRef* fsRef);
 
 // Volumes: the mount points of the mount table that Disk Arbitration's stand-in reads, in
 // name order, are the volumes -1, -2, ... FSGetVolumeInfo gives a volume's root folder
@@ -57,5 +72,26 @@ struct HFSUniStr255;
 OSErr FSGetVolumeInfo(FSVolumeRefNum volume, uint32_t volumeIndex, FSVolumeRefNum* actualVolume,
                       FSVolumeInfoBitmap whichInfo, void* info, HFSUniStr255* volumeName,
                       FSRef* rootDirectory);
+
+// The classic volume query, by name only (ioVolIndex -1): a volume's name is the last
+// component of its mount point, and ioNamePtr holds it as a Pascal string, with or without a
+// final ':'. Answers the volume's number in ioVRefNum; nsvErr when no volume has the name.
+struct HVolumeParam {
+  unsigned char* ioNamePtr;
+  FSVolumeRefNum ioVRefNum;
+  int16_t ioVolIndex;
+};
+union HParamBlockRec {
+  HVolumeParam volumeParam;
+};
+typedef HParamBlockRec* HParmBlkPtr;
+OSErr PBHGetVInfoSync(HParmBlkPtr paramBlock);
+// The specification of the item called name (a Pascal string, at most 63 characters) in the
+// folder dirID of a volume. Folder numbers are the catalogue's, which this system does not
+// keep: only the volume's root folder, fsRtDirID (2), is known; dirNFErr for any other.
+// fnfErr with the specification filled when the folder holds no such item yet.
+enum { fsRtDirID = 2 };
+OSErr FSMakeFSSpec(FSVolumeRefNum vRefNum, int32_t dirID, const unsigned char* fileName,
+                   FSSpec* spec);
 
 } // extern "C"

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -13,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <sys/stat.h>
 
 struct QxmDADisk {
   std::string path;
@@ -209,18 +212,71 @@ void QxmDACheckMounts(void) {
 }
 }
 
+namespace {
+// The root folder of a volume number; false without such a volume.
+bool volumeRoot(FSVolumeRefNum volume, std::string& root) {
+  std::set<std::string> mounts;
+  if (volume >= 0 || !readMounts(mounts)) return false;
+  const size_t index = static_cast<size_t>(-static_cast<int32_t>(volume)) - 1;
+  if (index >= mounts.size()) return false;
+  root = *std::next(mounts.begin(), static_cast<std::ptrdiff_t>(index));
+  return true;
+}
+} // namespace
+
 extern "C" OSErr FSGetVolumeInfo(FSVolumeRefNum volume, uint32_t volumeIndex,
                                  FSVolumeRefNum* actualVolume, FSVolumeInfoBitmap, void* info,
                                  HFSUniStr255* volumeName, FSRef* rootDirectory) {
   if (volumeIndex != 0 || info || volumeName) return paramErr;
-  std::set<std::string> mounts;
-  if (volume >= 0 || !readMounts(mounts)) return nsvErr;
-  const size_t index = static_cast<size_t>(-static_cast<int32_t>(volume)) - 1;
-  if (index >= mounts.size()) return nsvErr;
-  const std::string root = *std::next(mounts.begin(), static_cast<std::ptrdiff_t>(index));
+  std::string root;
+  if (!volumeRoot(volume, root)) return nsvErr;
   if (actualVolume) *actualVolume = volume;
   if (rootDirectory &&
       FSPathMakeRef(reinterpret_cast<const UInt8*>(root.c_str()), rootDirectory, nullptr) != noErr)
     return nsvErr;
+  return noErr;
+}
+
+extern "C" OSErr PBHGetVInfoSync(HParmBlkPtr paramBlock) {
+  if (!paramBlock || paramBlock->volumeParam.ioVolIndex != -1 || !paramBlock->volumeParam.ioNamePtr)
+    return paramErr;
+  const unsigned char* pascal = paramBlock->volumeParam.ioNamePtr;
+  std::string name(reinterpret_cast<const char*>(pascal + 1), pascal[0]);
+  if (!name.empty() && name.back() == ':') name.pop_back();
+  std::set<std::string> mounts;
+  if (name.empty() || name.find(':') != std::string::npos || !readMounts(mounts)) return nsvErr;
+  int16_t number = -1;
+  for (const std::string& mount : mounts) {
+    std::string trimmed = mount;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    const size_t slash = trimmed.rfind('/');
+    if (trimmed.substr(slash == std::string::npos ? 0 : slash + 1) == name) {
+      paramBlock->volumeParam.ioVRefNum = number;
+      return noErr;
+    }
+    if (number == INT16_MIN) break;
+    --number;
+  }
+  return nsvErr;
+}
+
+extern "C" OSErr FSMakeFSSpec(FSVolumeRefNum vRefNum, int32_t dirID, const unsigned char* fileName,
+                              FSSpec* spec) {
+  if (!spec || !fileName || fileName[0] > 63) return paramErr;
+  std::string root;
+  if (!volumeRoot(vRefNum, root)) return nsvErr;
+  if (dirID != fsRtDirID) return dirNFErr;
+  const std::string name(reinterpret_cast<const char*>(fileName + 1), fileName[0]);
+  // A classic name holds no '/'; one that does would name another folder.
+  if (name.find('/') != std::string::npos || name == "." || name == "..") return bdNamErr;
+  std::string path = root;
+  if (!name.empty()) {
+    if (path.back() != '/') path += '/';
+    path += name;
+  }
+  if (path.size() >= sizeof spec->path) return bdNamErr;
+  std::memcpy(spec->path, path.c_str(), path.size() + 1);
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return fnfErr;
   return noErr;
 }

@@ -131,3 +131,15 @@ void ShowCursor() {
 }
 
 bool QxmCursorHidden() { return gHidden > 0; }
+
+CGError CGDisplayHideCursor(CGDirectDisplayID display) {
+  if (display != CGMainDisplayID()) return kCGErrorIllegalArgument;
+  HideCursor();
+  return kCGErrorSuccess;
+}
+
+CGError CGDisplayShowCursor(CGDirectDisplayID display) {
+  if (display != CGMainDisplayID()) return kCGErrorIllegalArgument;
+  ShowCursor();
+  return kCGErrorSuccess;
+}

@@ -893,6 +893,11 @@ OSStatus standardDispatch(EventRef event) {
     if (event->eventClass == kEventClassMouse && event->kind == kEventMouseDown &&
         controlMouseDown(w, event))
       return noErr;
+    // Keys go to the window's focused control first, then up its views to the window.
+    ControlRef focused = nullptr;
+    if (event->eventClass == kEventClassKeyboard && GetKeyboardFocus(w, &focused) == noErr &&
+        focused && controlExists(focused))
+      return sendToTarget(GetControlEventTarget(focused), event);
     return sendToTarget(&w->target, event);
   }
   return sendToTarget(&gApplicationTarget, event);

@@ -6,9 +6,11 @@
 #include "UFontMetrics_mac.h"
 #include "UNativeDevice_mac.h"
 #include "UFontTable.h"
+#include "UScreen.h"
 #include "UShadow.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 TEST(MacDeviceTest, UnchangedStateMakesNoQuartzStateCall) {
@@ -173,5 +175,36 @@ TEST(MacTextTest, TheDefaultFontIsTheSystemFontUpright) {
   ASSERT_GE(top, 0);
   ASSERT_GT(bottom - top, 20);
   EXPECT_LE(std::abs(leftmost(top + 3) - leftmost(bottom - 3)), 1) << "the stroke of I leans";
+}
+
+// A screen on a context that a draw event gives: it draws there with the framework's
+// coordinates, and at its end gives the context back in the state it came in, without
+// ending or releasing it.
+TEST(MacDeviceTest, AScreenOnAGivenContextLeavesItAsItCame) {
+  constexpr int32 kSize = 32;
+  std::vector<uint32> pixels(kSize * kSize, 0);
+  CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+  CGContextRef context =
+      CGBitmapContextCreate(pixels.data(), kSize, kSize, 8, kSize * 4, space,
+                            kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little);
+  CGColorSpaceRelease(space);
+  ASSERT_NE(context, nullptr);
+  // The event's own coordinates: (0, 0) at the top-left corner, and a fill colour of its own.
+  CGContextTranslateCTM(context, 0, kSize);
+  CGContextScaleCTM(context, 1, -1);
+  CGContextSetRGBFillColor(context, 0, 0, 1, 1);
+  {
+    UScreen* screen = new UScreen(nullptr, context);
+    EXPECT_EQ(screen->getContext(), context);
+    screen->setBrush(UBrush(UColor(0xFF0000)));
+    EXPECT_TRUE(screen->fillRect(URect(0, 0, 8, 8)));
+    screen->dropReference();
+  }
+  auto at = [&](int32 x, int32 y) { return pixels[static_cast<size_t>(y * kSize + x)] & 0xFFFFFF; };
+  EXPECT_EQ(at(2, 2), 0xFF0000u) << "the screen drew at the top-left corner";
+  // The context is still open, with its own fill colour.
+  CGContextFillRect(context, CGRectMake(20, 20, 4, 4));
+  EXPECT_EQ(at(21, 21), 0x0000FFu);
+  CGContextRelease(context);
 }
 } // namespace

@@ -1,12 +1,14 @@
 // Mac window rules on the HIToolbox stand-in: equal minimum and maximum sizes take the
 // resizable attribute away, unequal ones give it back; a change of the screen's size remakes
 // the shared view buffer at the new size.
+#include "HIToolbox/Controls.h"
 #include "HIToolbox/HIToolbox.h"
 #include "UApplication.h"
 #include "UCarbonEventHandler.h"
 #include "IController.h"
 #include "UController.h"
 #include "UValue.h"
+#include "UView.h"
 #include "UDesktop.h"
 #include "FMessage.h"
 #include "MenuTestSupport.h"
@@ -308,6 +310,54 @@ TEST(MacWindowTest, AControlLetterArrivesAsTheLetter) {
   EXPECT_EQ((window->key_ >> 16) & 0xFF, 0x8);
   window->close();
   windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
+// A framework view that owns a native control and notes the keys it is offered.
+class ControlOwnerView : public UView {
+public:
+  explicit ControlOwnerView(const URect& r) : UView(r, "owner") {}
+  bool onKeyDown(int32 key) override {
+    offered += static_cast<char>(key & 0xFF);
+    return (key & 0xFF) == 'x';
+  }
+  std::string offered;
+};
+
+// While a native control that a framework view owns has the keyboard focus, its keys go to
+// that view first; the keys the view declines go on to the window (the left and right
+// arrows without the focus navigation, which keeps them for the control). Without the
+// handler the window gets every key.
+TEST(MacWindowTest, AFocusedNativeControlsKeysGoToItsView) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  for (const bool installed : {true, false}) {
+    SCOPED_TRACE(installed ? "with the control's handler" : "without it");
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+    auto* window = new KeyLogWindow(URect(100, 100, 300, 250), 0, "control keys");
+    auto* view = new ControlOwnerView(URect(10, 10, 110, 40));
+    window->addView(view);
+    window->show();
+    WindowRef native = static_cast<WindowRef>(window->getNativeHandle());
+    ControlRef control = nullptr;
+    const Rect bounds{10, 10, 40, 110};
+    ASSERT_EQ(CreateUserPaneControl(native, &bounds, 0, &control), noErr);
+    if (installed) UCarbonEventHandler::get().installControlHandlers(control, view);
+    ASSERT_EQ(SetKeyboardFocus(native, control, 1), noErr);
+    giveKeyboard(window);
+    ASSERT_TRUE(
+        windowtest::runLoopUntil([&] { return UController::get().getActiveWindow() == window; }));
+    xdotool("key x");
+    xdotool("key Left");
+    xdotool("key a"); // the end of the sequence
+    ASSERT_TRUE(windowtest::runLoopUntil([&] { return window->letter; }));
+    // The releases are the window's either way.
+    EXPECT_EQ(window->log, "down 11/0 up 11/0") << "the declined arrow reaches the window";
+    EXPECT_EQ(view->offered, installed ? std::string("x") + '\0' + "a" : std::string());
+    DisposeControl(control);
+    window->close();
+    windowtest::runLoopFor(30);
+  }
   UController::get().reset();
 }
 

@@ -1,6 +1,7 @@
 // The window mover: the edges of a point and their cursors, one sizing step against the
 // size limits, the moving switch, and a real drag that sizes a borderless window.
 #include "Gesture.h"
+#include "MoverDisplayTest.h"
 #include "UDocWindow.h"
 #include "UDesktop.h"
 #include "UWindowMover.h"
@@ -70,24 +71,6 @@ TEST(WindowMover, DisablingMovingAnswersThePreviousState) {
   EXPECT_FALSE(mover.enableMoving());
   EXPECT_TRUE(mover.enableMoving());
 }
-
-class MoverDisplayTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
-  void SetUp() override {
-    UController::get().reset();
-    ASSERT_TRUE(UController::get().initPlatform());
-    IWindowMover::set(&mover);
-  }
-  void TearDown() override {
-    IWindowMover::set(nullptr);
-    const std::vector<UWindow*> open = UDesktop::get().getWindows();
-    for (UWindow* w : open) w->close();
-    UController::get().exitPlatform();
-    UController::get().reset();
-  }
-  UWindowMover mover;
-};
 
 TEST_F(MoverDisplayTest, ARealDragOnTheCornerSizesABorderlessWindowWithinItsLimits) {
   auto* w = new UDocWindow(URect(200, 150, 500, 350),

@@ -2,6 +2,7 @@
 #include "FNPath.h"
 #include "MultiByteText.h"
 #include <CoreServices/Files.h>
+#include <CoreServices/LaunchServices.h>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -132,4 +133,97 @@ bool FNPath::systemLocation(int32 location, FString& nativeText) {
     case kSystemFolder: nativeText = "/usr/lib/"; return true;
     default: return false;
   }
+}
+
+bool FNPath::toFSRef(FSRef& ref) const {
+  char native[kNativeBufferSize];
+  getNativePath(native);
+  return native[0] && FSPathMakeRef(reinterpret_cast<const UInt8*>(native), &ref, nullptr) == noErr;
+}
+
+bool FNPath::fromFSRef(const FSRef& ref) {
+  UInt8 native[kNativeBufferSize];
+  if (FSRefMakePath(&ref, native, sizeof native) != noErr) return false;
+  setNativePath(reinterpret_cast<const char*>(native));
+  return true;
+}
+
+bool FNPath::fromFSSpec(const FSSpec& spec) {
+  FSRef ref;
+  if (FSpMakeFSRef(&spec, &ref) == noErr) return fromFSRef(ref);
+  // Not there yet: the folder that is to hold it, and its name.
+  FSRef parent;
+  const char* slash = std::strrchr(spec.path, '/');
+  FString name(slash ? slash + 1 : spec.path);
+  FNPath folder(kFolder);
+  if (name.isEmpty() || !name.fromUTF8() || QxmFSpMakeParentRef(&spec, &parent) != noErr ||
+      !folder.fromFSRef(parent))
+    return false;
+  folder.descend(name.text(), kFile);
+  folderRef() = folder.folder();
+  nameRef() = folder.name();
+  setKind(kFile);
+  return true;
+}
+
+bool FNPath::getCatalogInfo(FSSpec& spec) const {
+  FSRef ref;
+  return toFSRef(ref) &&
+         FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr) == noErr;
+}
+
+CFURLRef FNPath::toCFURL() const {
+  FSRef ref;
+  return toFSRef(ref) ? CFURLCreateFromFSRef(nullptr, &ref) : nullptr;
+}
+
+bool FNPath::fromCFURL(CFURLRef url) {
+  CFStringRef path = url ? CFURLCopyFileSystemPath(url, kCFURLPOSIXPathStyle) : nullptr;
+  if (!path) return false;
+  FString utf8;
+  const bool taken = utf8.fromCFString(path, kCFStringEncodingUTF8);
+  CFRelease(path);
+  if (taken) setNativePath(utf8.text());
+  return true;
+}
+
+// Launch Services' answer: a package, an invisible item, the item's own type code. A failed
+// query changes nothing; an item without a type code keeps the type the name gave it.
+void FNPath::takeSystemItemInfo() {
+  FSRef ref;
+  LSItemInfoRecord record;
+  if (!toFSRef(ref) || LSCopyItemInfoForRef(&ref, kLSRequestTypeCreator | kLSRequestBasicFlagsOnly,
+                                            &record) != noErr)
+    return;
+  if (record.flags & kLSItemInfoIsPackage) setKind(kKindThree);
+  if (record.flags & kLSItemInfoIsInvisible) setFlags(getFlags() | kNotBrowsable);
+  if (record.filetype != 0) fileTypeRef().setMacType(record.filetype);
+}
+
+bool FNPath::resolveVolumeRecord(int16 volume, int32 folderId, const uint8* volumeName) {
+  // The volume is found again by its name; one that is not mounted keeps the stored number.
+  const uint8 length = volumeName[0] > 31 ? 31 : volumeName[0];
+  if (length > 0) {
+    unsigned char query[34];
+    std::memcpy(query + 1, volumeName + 1, length);
+    query[length + 1] = ':';
+    query[0] = static_cast<unsigned char>(length + 1);
+    HParamBlockRec block{};
+    block.volumeParam.ioNamePtr = query;
+    block.volumeParam.ioVolIndex = -1;
+    if (PBHGetVInfoSync(&block) == noErr) volume = block.volumeParam.ioVRefNum;
+  }
+  FString name = this->name();
+  if (!name.toUTF8()) return false;
+  unsigned char pascal[64];
+  const size_t n = static_cast<size_t>(name.length()) > 63 ? 63 : name.length();
+  std::memcpy(pascal + 1, name.text(), n);
+  pascal[0] = static_cast<unsigned char>(n);
+  FSSpec spec;
+  const OSErr made = FSMakeFSSpec(volume, folderId, pascal, &spec);
+  FNPath resolved;
+  if ((made != noErr && made != fnfErr) || !resolved.fromFSSpec(spec)) return false;
+  folderRef() = resolved.folder();
+  nameRef() = resolved.name();
+  return true;
 }

@@ -161,3 +161,9 @@ bool FNPath::systemLocation(int32 location, FString& nativeText) {
     default: return false;
   }
 }
+
+// The shell keeps no item information the path takes.
+void FNPath::takeSystemItemInfo() {}
+
+// Volume records come from the classic Mac system only; there is nothing to resolve them to.
+bool FNPath::resolveVolumeRecord(int16, int32, const uint8*) { return false; }

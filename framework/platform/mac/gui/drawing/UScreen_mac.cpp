@@ -4,9 +4,20 @@
 #include "UNativeDevice_mac.h"
 #include "UScreen.h"
 
-void UScreen::openContext(void*) {
+void UScreen::openContext(void* given) {
   native->ownState = UDrawState();
   native->state = &native->ownState;
+  if (given) {
+    // A draw event's context, already in the content's coordinates: the screen keeps the
+    // state it came in and gives it back at its end; the event ends the context.
+    CGContextRef c = static_cast<CGContextRef>(given);
+    CGContextSaveGState(c);
+    CGContextSetShouldAntialias(c, false);
+    CGContextSaveGState(c);
+    ownsContext_ = false;
+    setContext(c);
+    return;
+  }
   WindowRef window = static_cast<WindowRef>(window_);
   CGContextRef c = nullptr;
   if (QDBeginCGContext(GetWindowPort(window), &c) != noErr || !c) return;
@@ -40,6 +51,11 @@ void UScreen::closeContext() {
     const bool inUpdate = GetWindowUpdateBounds(window, &update);
     QDEndCGContext(GetWindowPort(window), &c);
     if (!inUpdate) QDFlushPortBuffer(GetWindowPort(window), nullptr);
+  }
+  if (c && !ownsContext_ && !wholeDisplay_) {
+    // Both saves of a given context.
+    CGContextRestoreGState(c);
+    CGContextRestoreGState(c);
   }
   ownsContext_ = false;
   native->state = nullptr;

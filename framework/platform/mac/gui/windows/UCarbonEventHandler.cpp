@@ -1,4 +1,5 @@
 #include "UCarbonEventHandler.h"
+#include "IWindowMover.h"
 #include <algorithm>
 #include "CoreServices/Files.h"
 #include "FNFileSystem.h"
@@ -14,6 +15,7 @@
 #include "UDesktop.h"
 #include "UDropTarget.h"
 #include "UMenu.h"
+#include "UView.h"
 #include "UWindow.h"
 
 namespace {
@@ -316,6 +318,29 @@ void UCarbonEventHandler::installWindowHandlers(UWindow* window) {
   udrop::registerWindow(window, w);
 }
 
+void UCarbonEventHandler::installControlHandlers(ControlRef control, UView* view) {
+  if (!control || !view) return;
+  const EventTypeSpec types[] = {{kEventClassKeyboard, kEventRawKeyDown},
+                                 {kEventClassKeyboard, kEventRawKeyRepeat},
+                                 {kEventClassMenu, kEventMenuBeginTracking},
+                                 {kEventClassMenu, kEventMenuEndTracking}};
+  InstallEventHandler(GetControlEventTarget(control), controlHandler,
+                      sizeof types / sizeof types[0], types, view, nullptr);
+}
+
+// A key of the focused control: the owning view first, then the focus navigation (the left
+// and right arrows stay the control's own).
+OSStatus UCarbonEventHandler::controlHandler(EventHandlerCallRef, EventRef event, void* data) {
+  if (GetEventClass(event) != kEventClassKeyboard) return eventNotHandledErr;
+  RawKey key;
+  if (!decodeRawKey(event, key)) return eventNotHandledErr;
+  UView* view = static_cast<UView*>(data);
+  if (view->onKeyDown(key.key)) return noErr;
+  constexpr int32 kLeftArrow = 11, kRightArrow = 13;
+  if (key.virtualKey == kRightArrow || key.virtualKey == kLeftArrow) return eventNotHandledErr;
+  return IViewServices::get().handleNavigationKey(key.key) ? noErr : eventNotHandledErr;
+}
+
 bool UCarbonEventHandler::processNextEvent() {
   // The step waits at most 0.05 s, so that a caller's loop sees its timers fire.
   EventRef event = nullptr;
@@ -553,8 +578,11 @@ OSStatus UCarbonEventHandler::handleMouse(UWindow* window, EventRef event) {
       c.setMouseButtons(c.getMouseButtons() & ~word);
       return window->onMouseUp(p) ? noErr : eventNotHandledErr;
     }
-    case kEventMouseMoved:
     case kEventMouseDragged:
+      // A window that the mover is moving follows the mouse.
+      if (IWindowMover* mover = IWindowMover::get()) mover->trackMove(window);
+      [[fallthrough]];
+    case kEventMouseMoved:
       if (UView* capture = c.getCaptureView()) {
         UPoint q = p;
         capture->windowToLocal(q);
@@ -719,12 +747,16 @@ OSStatus UCarbonEventHandler::handleWindow(UWindow* window, EventRef event) {
       installIdleTimer();
       return eventNotHandledErr;
     case kEventWindowResizeCompleted:
+      if (IWindowMover* mover = IWindowMover::get()) mover->endMove(window);
       window->sendControllerMessage4();
       liveResize_ = false;
       removeIdleTimer();
       return eventNotHandledErr;
     case kEventWindowDragStarted: installIdleTimer(); return eventNotHandledErr;
-    case kEventWindowDragCompleted: removeIdleTimer(); return eventNotHandledErr;
+    case kEventWindowDragCompleted:
+      if (IWindowMover* mover = IWindowMover::get()) mover->endMove(window);
+      removeIdleTimer();
+      return eventNotHandledErr;
     case kEventWindowCollapse: {
       FMessage minimize("MinimizeWindow");
       const int32 answer = window->notifyController(minimize);

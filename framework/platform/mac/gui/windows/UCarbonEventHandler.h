@@ -4,9 +4,11 @@
 // Main thread only.
 #pragma once
 #include "FLock.h"
+#include "HIToolbox/Controls.h"
 #include "HIToolbox/HIToolbox.h"
 #include "URect.h"
 
+class UView;
 class UWindow;
 
 class UCarbonEventHandler {
@@ -17,6 +19,9 @@ public:
   void removeApplicationHandlers();
   // The Carbon set-up of a framework window whose native window exists.
   void installWindowHandlers(UWindow* window);
+  // The key handler of a native control that the framework view owns: while the control
+  // has the keyboard focus its keys go to the view, then to the focus navigation.
+  void installControlHandlers(ControlRef control, UView* view);
   // A mouse, key or window event handled for the framework window as its own handlers do
   // (for a window whose events arrive on a native window it does not own).
   OSStatus handleWindowEvent(UWindow* window, EventRef event);
@@ -84,6 +89,7 @@ public:
 
 private:
   static OSStatus windowHandler(EventHandlerCallRef call, EventRef event, void* data);
+  static OSStatus controlHandler(EventHandlerCallRef call, EventRef event, void* data);
   OSStatus handleMouse(UWindow* window, EventRef event);
   OSStatus handleKey(UWindow* window, EventRef event);
   OSStatus handleWindow(UWindow* window, EventRef event);
