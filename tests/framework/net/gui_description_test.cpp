@@ -247,7 +247,7 @@ TEST_F(GuiDescriptionTest, AMissingBitmapFailsWithNull) {
   description->release();
 }
 
-// The template as a modal dialog: shown with its own views, ended by the user's Escape.
+// The template as a modal dialog: shown with its own views, closed by the user.
 TEST_F(GuiDescriptionTest, ADialogRunsFromATemplate) {
   UGuiDescription* description = make();
   tresult result = kResultFalse;
@@ -260,7 +260,11 @@ TEST_F(GuiDescriptionTest, ADialogRunsFromATemplate) {
                        windowtest::screenshot(w, "gui_description_dialog");
                        return true;
                      },
-                     DialogDriver::key("Escape")},
+                     [] {
+                       UWindow* w = DialogDriver::shownDialog();
+                       if (w) windowtest::closeBox(w);
+                       return w != nullptr;
+                     }},
                     [&] { result = description->runDialog("box", nullptr); }));
   EXPECT_EQ(result, kResultOk);
   EXPECT_TRUE(hasLabel);
