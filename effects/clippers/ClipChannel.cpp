@@ -201,8 +201,7 @@ double ClipChannel::reductionDepth(size_t r, double peak, double limit,
 void ClipChannel::detect(const double u[4], const float* history) {
   if (ownsCurve()) curve_->pushRepeated(1.0, 4);
 
-  double p = std::abs(u[0]);
-  if (std::isnan(p)) p = 0.0;
+  double p = doublepair::numberOrZero(std::abs(u[0]));
   // The first of the largest magnitudes, without branches: on the dithered signal the
   // comparisons go either way at random.
   size_t r = 0;

@@ -56,6 +56,13 @@ inline Pair load(const double* p) { return {_mm_loadu_pd(p)}; }
 inline void store(double* p, Pair a) { _mm_storeu_pd(p, a.v); }
 // True when a > b in either lane.
 inline bool anyGreater(Pair a, Pair b) { return _mm_movemask_pd(_mm_cmpgt_pd(a.v, b.v)) != 0; }
+// x, or +0.0 where x is NaN, by a mask in the SSE register: left to itself the 32-bit compiler
+// selects the double's two halves in integer registers, and the reload of the whole value
+// then waits for both stores to finish.
+inline double numberOrZero(double x) {
+  const __m128d v = _mm_set_sd(x);
+  return _mm_cvtsd_f64(_mm_and_pd(_mm_cmpord_sd(v, v), v));
+}
 // Per lane: x where lo <= |x| <= hi, +0.0 where |x| < lo; false (out untouched) when a
 // lane is neither (beyond hi, or NaN).
 inline bool keepOrZero(Pair x, Pair lo, Pair hi, Pair& out) {
@@ -101,6 +108,7 @@ inline void store(double* p, Pair a) {
   p[1] = a.r;
 }
 inline bool anyGreater(Pair a, Pair b) { return a.l > b.l || a.r > b.r; }
+inline double numberOrZero(double x) { return x != x ? 0.0 : x; }
 inline bool keepOrZero(Pair x, Pair lo, Pair hi, Pair& out) {
   const double al = x.l < 0 ? -x.l : x.l, ar = x.r < 0 ? -x.r : x.r;
   if (!(al <= hi.l) || !(ar <= hi.r)) return false;
@@ -151,7 +159,11 @@ struct Section {
     return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.c1 == b.c1 && a.c2 == b.c2;
   }
 
-  inline Pair output(Pair x) const { return b0 * x + b1 * x1 + b2 * x2 + c1 * y1 + c2 * y2; }
+  inline Pair output(Pair x) const { return output(x, x1, x2, y1, y2); }
+  // The step's sum from the given histories (the section's own are not read).
+  inline Pair output(Pair x, Pair xm1, Pair xm2, Pair ym1, Pair ym2) const {
+    return b0 * x + b1 * xm1 + b2 * xm2 + c1 * ym1 + c2 * ym2;
+  }
   // Shifts the histories: x in, y out.
   inline void advance(Pair x, Pair y) {
     x2 = x1;
@@ -163,6 +175,61 @@ struct Section {
     const Pair y = output(x);
     advance(x, y);
     return y;
+  }
+};
+
+// The 32-bit x86 build has eight vector registers, the 64-bit builds sixteen or more: only
+// there do recursions that run side by side keep their states in memory.
+#if defined(__i386__)
+constexpr bool kEightVectorRegisters = true;
+#else
+constexpr bool kEightVectorRegisters = false;
+#endif
+
+// p, with where it points hidden from the optimiser: histories read through it are loaded
+// from memory, not carried in registers from the steps that stored them (which is what the
+// histories in memory are there to avoid).
+template <typename T>
+inline T* unseen(T* p) {
+#if defined(__GNUC__)
+  __asm__("" : "+r"(p));
+#endif
+  return p;
+}
+
+// A run of one section over a block whose histories lie in memory: x[i] and y[i] (pairs)
+// are the input and output of step i - 2, x[0], x[1], y[0] and y[1] the section's states
+// before the block. A loop over several chained sections then carries only their last
+// outputs in registers: with eight vector registers (kEightVectorRegisters) the sections'
+// states do not all fit, and a last output kept in memory puts a store and a reload
+// into its recursion's chain. The same operations as Section::step, in the same order.
+struct SectionRun {
+  const Section& section;
+  double* x;
+  double* y;
+  Pair last;
+
+  SectionRun(const Section& s, double* xs, double* ys) : section(s), x(xs), y(ys), last(s.y1) {
+    store(x, s.x2);
+    store(x + 2, s.x1);
+    store(y, s.y2);
+    store(y + 2, s.y1);
+  }
+  // Step i of the block.
+  inline Pair step(unsigned i, Pair in) {
+    double* xi = unseen(x + 2 * i);
+    double* yi = unseen(y + 2 * i);
+    store(xi + 4, in);
+    last = section.output(in, load(xi + 2), load(xi), last, load(yi));
+    store(yi + 4, last);
+    return last;
+  }
+  // The section's states after n steps.
+  void give(Section& s, unsigned n) const {
+    s.x1 = load(x + 2 * n + 2);
+    s.x2 = load(x + 2 * n);
+    s.y1 = last;
+    s.y2 = load(y + 2 * n);
   }
 };
 

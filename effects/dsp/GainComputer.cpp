@@ -1,7 +1,7 @@
 #include "GainComputer.h"
 
+#include "DoublePair.h"
 #include "KneeBlock.h"
-
 #include "LimiterDesign.h"
 #include "QxmCheck.h"
 #include "SignalGuard.h"
@@ -167,7 +167,7 @@ namespace {
 // Keeps a branch a branch: the compiler would otherwise turn it into a select that puts
 // the comparison into the release recursion's chain, while the branch is well predicted.
 inline void keepBranch(double& v) {
-#if defined(__GNUC__) && defined(__x86_64__)
+#if defined(__GNUC__) && (defined(__x86_64__) || (defined(__i386__) && defined(__SSE2_MATH__)))
   __asm__ volatile("" : "+x"(v));
 #else
   (void)v;
@@ -226,6 +226,40 @@ struct HoldLane {
     if (resting > 0) --resting;
     last = o;
     return o;
+  }
+
+  // step once last is the section's y1 and no resting pass is left, with the histories in
+  // memory (see doublepair::SectionRun): xs[0] and xs[1] the inputs of the two steps
+  // before, xs[2] this step's, and the same for the outputs in ys.
+  inline double stepAfter(double old, double least, double* xs, double* ys) {
+    double x = old, o = old;
+    if (!(old - last <= 0)) {
+      double t = old;
+      if (linked && old - last < 0.01) {
+        t = last;
+        keepBranch(t);
+      }
+      ++reads;
+      x = least < t ? least : t;
+      o = b0 * x + b1 * xs[1] + b2 * xs[0] + c1 * last + c2 * ys[0];
+    }
+    xs[2] = x;
+    ys[2] = o;
+    last = o;
+    return o;
+  }
+  // The histories into xs[0], xs[1], ys[0], ys[1]; and back from the run's last two steps.
+  void putHistories(double* xs, double* ys) const {
+    xs[0] = x2;
+    xs[1] = x1;
+    ys[0] = y2;
+    ys[1] = y1;
+  }
+  void takeHistories(const double* xs, const double* ys) {
+    x2 = xs[0];
+    x1 = xs[1];
+    y2 = ys[0];
+    y1 = ys[1];
   }
 
   void give(Filter2& f, double& lastGain, unsigned& restingPasses, unsigned& minimumReads) const {
@@ -377,7 +411,31 @@ void GainComputer::holdPair(Filter2& fa, Filter2& fb, double& lastA, double& las
                             const double* leavingB, const double* leastA, const double* leastB,
                             double* gainA, double* gainB, unsigned n) {
   HoldLane a(fa, lastA, restingA, linkedA), b(fb, lastB, restingB, linkedB);
-  for (unsigned i = 0; i < n; ++i) {
+  unsigned i = 0;
+  if constexpr (doublepair::kEightVectorRegisters) {
+    // The two lanes' states do not all fit the registers: the first step (lastGain may
+    // differ from y1 before it) and the resting passes state by state, the rest with the
+    // histories in memory, so that the last outputs stay in registers.
+    for (; i < n && (i == 0 || a.resting > 0 || b.resting > 0); ++i) {
+      gainA[i] = a.step(leavingA[i], leastA[i]);
+      gainB[i] = b.step(leavingB[i], leastB[i]);
+    }
+    if (i < n) {
+      double hx[2][kBlockLimit + 2], hy[2][kBlockLimit + 2];
+      a.putHistories(hx[0], hy[0]);
+      b.putHistories(hx[1], hy[1]);
+      for (unsigned j = 0; i + j < n; ++j) {
+        gainA[i + j] = a.stepAfter(leavingA[i + j], leastA[i + j], doublepair::unseen(hx[0] + j),
+                                   doublepair::unseen(hy[0] + j));
+        gainB[i + j] = b.stepAfter(leavingB[i + j], leastB[i + j], doublepair::unseen(hx[1] + j),
+                                   doublepair::unseen(hy[1] + j));
+      }
+      a.takeHistories(hx[0] + (n - i), hy[0] + (n - i));
+      b.takeHistories(hx[1] + (n - i), hy[1] + (n - i));
+      i = n;
+    }
+  }
+  for (; i < n; ++i) {
     gainA[i] = a.step(leavingA[i], leastA[i]);
     gainB[i] = b.step(leavingB[i], leastB[i]);
   }

@@ -151,13 +151,30 @@ void LinkedLimiterEngine::processBlock(const Sample* inL, const Sample* inR, Sam
       link.take(linkLeft, linkRight);
       out.take(outLeft, outRight);
       const Pair undo = both(inverseGain_);
-      for (unsigned i = 0; i < c; ++i) {
-        const Pair g = make(g0[i], g1[i]);
-        const Pair k = link.step(g);
-        Pair y = out.step(lesserOf(g, swapped(k))) * make(s0[i], s1[i]);
-        if (!makeup) y = y * undo;
-        a[i] = left(y);
-        b[i] = right(y);
+      if constexpr (kEightVectorRegisters) {
+        // Both chains with their histories in memory (see SectionRun).
+        double histories[4][2 * (kChunk + 2)];
+        SectionRun linkRun(link, histories[0], histories[1]);
+        SectionRun outRun(out, histories[2], histories[3]);
+        for (unsigned i = 0; i < c; ++i) {
+          const Pair g = make(g0[i], g1[i]);
+          const Pair k = linkRun.step(i, g);
+          Pair y = outRun.step(i, lesserOf(g, swapped(k))) * make(s0[i], s1[i]);
+          if (!makeup) y = y * undo;
+          a[i] = left(y);
+          b[i] = right(y);
+        }
+        linkRun.give(link, c);
+        outRun.give(out, c);
+      } else {
+        for (unsigned i = 0; i < c; ++i) {
+          const Pair g = make(g0[i], g1[i]);
+          const Pair k = link.step(g);
+          Pair y = out.step(lesserOf(g, swapped(k))) * make(s0[i], s1[i]);
+          if (!makeup) y = y * undo;
+          a[i] = left(y);
+          b[i] = right(y);
+        }
       }
       link.give(linkLeft, linkRight);
       out.give(outLeft, outRight);

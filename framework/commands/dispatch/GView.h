@@ -160,6 +160,11 @@ public:
   virtual bool acceptsDragPack(const UPoint& p, CmObject* pack);
   // Whether a drag's package (or the drag this program runs) started in this viewer.
   bool isDragFromHere(CmObject* pack) const;
+  // For a package whose first item is a non-empty selection of another viewer: its items
+  // become model objects (the source's drag object; the objects inside an area selection;
+  // else each selected object as a "GModel" where it is one or converts to one, else
+  // itself). True when the items were replaced.
+  bool prepareDragPack(CmObject* pack);
   // Whether what is dragged over the viewer may be dropped here.
   virtual bool checkDrop(const UPoint& p, CmObject* pack) { return acceptsDragPack(p, pack); }
 

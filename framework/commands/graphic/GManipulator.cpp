@@ -9,6 +9,8 @@
 #include "UControlTracking.h"
 #include "URubberBand.h"
 #include "UWindow.h"
+#include "UScheme.h"
+#include "UDrawPort.h"
 #include <cstdlib>
 #include <new>
 
@@ -46,6 +48,44 @@ void GCrossHairCursorManipHook::notify(GManipulator* manipulator, const UPoint& 
   }
 }
 
+GStringFeedbackManipHook::~GStringFeedbackManipHook() {
+  if (owns_) delete source_;
+}
+
+void GStringFeedbackManipHook::notify(GManipulator* manipulator, const UPoint& p) {
+  GViewer* view = manipulator ? manipulator->getView() : nullptr;
+  if (!view) return;
+  UWindow* window = view->getWindow();
+  UView* target = window ? static_cast<UView*>(window) : view;
+  const int32 phase = manipulator->getPhase();
+  if ((phase == GManipulator::kMove || phase == GManipulator::kEnd) && !box_.isEmpty()) {
+    // The picture under the box painted again through the window's buffer.
+    target->invalidateRect(box_);
+    if (window) window->paint(true);
+    box_ = URect();
+  }
+  if (phase == GManipulator::kEnd) return;
+  FString text;
+  if (!source_ || !source_->getFeedbackText(view, p, text) || text.isEmpty()) return;
+  UPoint at = p;
+  view->localToWindow(at);
+  at.h += 15;
+  at.v += 2;
+  UDrawPort port(target);
+  if (UScheme* scheme = view->getScheme()) port.setFont(scheme->getFont(5));
+  URect bounds;
+  port.getStringBounds(text.text(), bounds);
+  const int32 width = bounds.getWidth() + 10, height = bounds.getHeight();
+  at.v += height;
+  const URect box(at.h, at.v, at.h + width, at.v + height);
+  port.setBrushColor(1);
+  port.setPenColor(0);
+  port.fillRect(box);
+  port.frameRect(box);
+  port.drawStringInRect(text.text(), box, 0, 0);
+  box_ = box;
+}
+
 // ---- GManipulator
 
 GManipulator::GManipulator(GViewer* view, const UPoint& start)
@@ -77,6 +117,15 @@ void GManipulator::notifyPhase(const UPoint& p, int32 phase, bool view) {
   for (int32 i = 0; i < hooks_.count(); ++i)
     if (auto* hook = static_cast<GManipulationHook*>(hooks_.at(i))) hook->notify(this, p);
   if (view && view_) view_->onManipulatorPhase(this, p);
+}
+
+void GManipulator::notifyStringFeedbackHooks(bool show, const UPoint& p) {
+  const int32 phase = phase_;
+  phase_ = show ? kMove : kEnd;
+  for (int32 i = 0; i < hooks_.count(); ++i)
+    if (auto* hook = static_cast<GManipulationHook*>(hooks_.at(i)))
+      if (hook->isA("GStringFeedbackManipHook")) hook->notify(this, p);
+  phase_ = phase;
 }
 
 UPoint GManipulator::mouseInView() const {
@@ -140,16 +189,20 @@ bool GDirectManipulator::track() {
   view_->onDirectManipulation(this, position);
   UPoint last = position;
   bool scrolling = true;
-  while (poll()) {
+  Capture capture(view_);
+  // A lost capture ends the gesture where it is: the view has acted on each step.
+  while (poll() && !capture.lost()) {
     UPoint p = mouseInView();
     p.h += offset_.h;
     p.v += offset_.v;
     if (directFlags_ & kSnap) view_->snapPoint(p, this);
     if ((directFlags_ & kScroll) && scrolling && !visible.pointInside(p)) {
+      notifyStringFeedbackHooks(false, p);
       if (view_->scrollPointVisible(p))
         view_->getVisibleRect(visible);
       else
         scrolling = false;
+      notifyStringFeedbackHooks(true, p);
     }
     p = constrain(p, lockAtStart, (heldModifiers() & IViewServices::kCtrl) != 0, visible);
     if (p == last) continue;
@@ -195,8 +248,9 @@ bool GSelectManipulator::track() {
   notifyPhase(start_, kBegin, true);
   UPoint p = start_;
   bool cancelled = false;
+  Capture capture(view_);
   while (poll()) {
-    if (isEscapeDown()) {
+    if (isEscapeDown() || capture.lost()) {
       cancelled = true;
       break;
     }
@@ -209,6 +263,7 @@ bool GSelectManipulator::track() {
     band_->track(p);
     notifyPhase(p, kMove, true);
   }
+  if (capture.lost()) cancelled = true;
   band_->erase();
   notifyPhase(p, kEnd, true);
   return !cancelled;
@@ -371,26 +426,30 @@ bool GSizeManipulator::track() {
   UPoint last = position;
   notifyPhase(position, kBegin, true);
   bool cancelled = false, scrolling = true;
+  Capture capture(view_);
   while (poll()) {
     UPoint p = mouseInView();
     p.h += offset_.h;
     p.v += offset_.v;
-    if ((sizeFlags_ & kEscapeCancels) && isEscapeDown()) {
+    if (((sizeFlags_ & kEscapeCancels) && isEscapeDown()) || capture.lost()) {
       cancelled = true;
       break;
     }
     URect probe(p.h - 10, p.v - 10, p.h + 10, p.v + 10);
     if (scrolling && !visible.containsRect(probe)) {
+      notifyStringFeedbackHooks(false, p);
       for (int32 i = 0; i < bands.count(); ++i) bandAt(i)->erase();
       if (view_->scrollRectVisible(probe))
         view_->getVisibleRect(visible);
       else
         scrolling = false;
       for (int32 i = 0; i < bands.count(); ++i) bandAt(i)->draw();
+      notifyStringFeedbackHooks(true, p);
     }
     p = step(p);
     position = p;
     if (p == last) continue;
+    notifyStringFeedbackHooks(false, p);
     for (int32 i = 0; i < bands.count(); ++i) {
       bandAt(i)->erase();
       bandAt(i)->track(UPoint(p.h + offsets[static_cast<size_t>(i)], p.v));
@@ -399,6 +458,7 @@ bool GSizeManipulator::track() {
     last = p;
     scrolling = true;
   }
+  if (capture.lost()) cancelled = true;
   for (int32 i = 0; i < bands.count(); ++i) bandAt(i)->erase();
   notifyPhase(position, kEnd, true);
   bands.removeAll();
@@ -462,7 +522,13 @@ bool GLineManipulator::track() {
   auto* band = new (std::nothrow) URubberBand(view_, URect(end_.h, end_.v, end_.h + 2, end_.v + 2),
                                               UPoint(0, 0), URubberBand::kLine);
   if (band) band->draw();
+  Capture capture(view_);
+  bool cancelled = false;
   do {
+    if (capture.lost()) {
+      cancelled = true;
+      break;
+    }
     UPoint p = mouseInView();
     p.h += offset_.h;
     p.v += offset_.v;
@@ -474,12 +540,14 @@ bool GLineManipulator::track() {
     if (band) band->track(end_);
     notifyPhase(end_, kMove, true);
   } while (poll());
+  if (capture.lost()) cancelled = true;
   if (band) {
     band->erase();
     band->dropReference();
   }
   notifyPhase(end_, kEnd, true);
-  return true;
+  if (cancelled) end_ = start_;
+  return !cancelled;
 }
 
 bool GLineManipulator::finish() {

@@ -9,6 +9,7 @@
 // User-interface thread only.
 #pragma once
 #include "CmArray.h"
+#include "FString.h"
 #include "GClassName.h"
 #include "URect.h"
 
@@ -41,6 +42,35 @@ public:
   void notify(GManipulator* manipulator, const UPoint& p) override;
 };
 
+// Shows a text box next to the pointer at each step, with the text its source gives for
+// the point, and takes the previous box away first.
+class GStringFeedbackManipHook : public GManipulationHook {
+  G_CLASS_NAME(GStringFeedbackManipHook, GManipulationHook)
+public:
+  class TextSource {
+  public:
+    virtual ~TextSource() = default;
+    // True when it gave a text for the point of the view.
+    virtual bool getFeedbackText(GViewer* view, const UPoint& p, FString& text) = 0;
+  };
+  // With owns the hook deletes the source.
+  GStringFeedbackManipHook(TextSource* source, bool owns) : source_(source), owns_(owns) {}
+  // A copy uses the source without owning it (the original still does).
+  GStringFeedbackManipHook(const GStringFeedbackManipHook& other)
+      : GManipulationHook(other), source_(other.source_), box_(other.box_) {}
+  GStringFeedbackManipHook& operator=(const GStringFeedbackManipHook&) = delete;
+  ~GStringFeedbackManipHook() override;
+  CmObject* clone() const override { return new (std::nothrow) GStringFeedbackManipHook(*this); }
+  void notify(GManipulator* manipulator, const UPoint& p) override;
+  // The box shown, in the coordinates of the view's window; empty when none is.
+  const URect& getShownBox() const { return box_; }
+
+private:
+  TextSource* source_ = nullptr;
+  bool owns_ = false;
+  URect box_;
+};
+
 class GManipulator : public CmObject {
   G_CLASS_NAME(GManipulator, CmObject)
 public:
@@ -68,6 +98,9 @@ public:
   int32 countHooks() const { return hooks_.count(); }
   // Tells the hooks the phase at the point; with view also the view's phase hook.
   void notifyPhase(const UPoint& p, int32 phase, bool view);
+  // Shows (phase 2) or hides (phase 3) the text boxes of the text hooks only; the phase is
+  // restored afterwards.
+  void notifyStringFeedbackHooks(bool show, const UPoint& p);
   void setInterpreter(GInterpreter* interpreter) { interpreter_ = interpreter; }
   GInterpreter* getInterpreter() const { return interpreter_; }
   void setSelection(GSelection* selection) { selection_ = selection; }
@@ -78,6 +111,23 @@ public:
   bool notifiesController() const { return (flags_ & kNotifyController) != 0; }
 
 protected:
+  // The mouse capture of the view's window, taken while a gesture tracks. Losing it (another
+  // window took it, or the system released it) is told apart from letting the button go:
+  // the tracking loops cancel the gesture then. Released when the gesture ends.
+  class Capture {
+  public:
+    explicit Capture(GViewer* view);
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+    // Whether the capture taken at the start has gone elsewhere.
+    bool lost() const;
+
+  private:
+    void* window_ = nullptr;
+    bool held_ = false;
+  };
+
   // The mouse position now in the view's coordinates.
   UPoint mouseInView() const;
   // Whether the tracking goes on: a button held and the controller polled.

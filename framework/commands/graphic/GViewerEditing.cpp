@@ -13,6 +13,7 @@
 #include "IViewServices.h"
 #include "UCrossHairCursor.h"
 #include "UCursor.h"
+#include "UConverter.h"
 #include "UDragPack.h"
 #include "UKeyCode.h"
 #include "UScrollView.h"
@@ -368,4 +369,45 @@ int32 GViewer::drop(const UPoint& p, CmObject* packObject) {
   if (size) size->dropReference();
   action->dropReference();
   return effect;
+}
+
+bool GViewer::prepareDragPack(CmObject* packObject) {
+  auto* items = static_cast<UDataPackage*>(CmObjectCast("UDataPackage", packObject));
+  if (!items || isDragFromHere(packObject)) return false;
+  auto* selection = static_cast<GSelection*>(items->getItem(0, "GSelection"));
+  if (!selection || selection->isEmpty()) return false;
+  GViewer* source = selection->getViewer();
+  if (!source || source == this) return false;
+  // The new items are collected first: the package holds the selection alive until then.
+  CmArray objects(0, 10);
+  objects.setOwnership(CmContainer::kOwning);
+  const auto keep = [&](CmObject* o, bool adopt) {
+    if (!o) return;
+    if (!adopt) o->addReference();
+    if (!objects.add(o)) o->dropReference();
+  };
+  if (CmObject* object = source->createDragObject(selection)) {
+    keep(object, true);
+  } else if (selection->getKind() == GSelection::kKindArea) {
+    URect area;
+    CmArray inside(0, 10);
+    if (source->getSelectionBounds(selection, area) && source->collectObjectsInRect(area, inside))
+      for (int32 i = 0; i < inside.count(); ++i) keep(inside.at(i), false);
+  } else if (CmIterator* it = selection->newSelectionIterator()) {
+    while (!it->done()) {
+      CmObject* o = it->next();
+      if (!o) continue;
+      if (o->isTypeOf("GModel"))
+        keep(o, false);
+      else if (CmObject* model = TheConverter().convert(o, "GModel"))
+        keep(model, true);
+      else
+        keep(o, false);
+    }
+    delete it;
+  }
+  items->removeAll();
+  for (int32 i = 0; i < objects.count(); ++i) items->add(objects.at(i));
+  objects.removeAll();
+  return true;
 }

@@ -126,3 +126,54 @@ void CCursorWidthValue::setTextNotifying(const char* text) {
   if (end == text) return;
   setValueNotifying(static_cast<int32>((n - 1) / 2 + 1));
 }
+
+// ---- UCrossHairMover and UCrossHairView
+
+UCrossHairMover::~UCrossHairMover() {
+  if (cursor_) cursor_->dropReference();
+}
+
+void UCrossHairMover::drawCursor(const URect& area) {
+  if (cursor_) cursor_->draw(area);
+}
+
+void UCrossHairMover::moveCursor(const UPoint& p) {
+  if (cursor_) cursor_->moveTo(convertPoint(p));
+}
+
+void UCrossHairMover::moveAndShowCursor(const UPoint& p) {
+  moveCursor(p);
+  if (cursor_) cursor_->show();
+}
+
+void UCrossHairMover::hideCursor() {
+  if (cursor_) cursor_->hide();
+}
+
+UCrossHairView::UCrossHairView(const URect& frame, const char* title)
+    : UView(frame, title), UCrossHairMover(new (std::nothrow) UCrossHairCursor(this, false)) {}
+
+UCrossHairView::UCrossHairView(const UCrossHairView& other)
+    : UView(other), UCrossHairMover(new (std::nothrow) UCrossHairCursor(this, false)) {}
+
+bool UCrossHairView::drawSubviews(const URect& update) {
+  const bool drawn = UView::drawSubviews(update);
+  drawCursor(update);
+  return drawn;
+}
+
+// The view takes the mouse while it is over it, so that its moves and the leave reach it.
+bool UCrossHairView::onMouseMove(const UPoint& p) {
+  moveCursor(p);
+  return true;
+}
+
+bool UCrossHairView::onMouseEnter(const UPoint& p) {
+  moveAndShowCursor(p);
+  return true;
+}
+
+bool UCrossHairView::onMouseLeave(const UPoint&) {
+  hideCursor();
+  return true;
+}

@@ -8,8 +8,7 @@
 #include "UPen.h"
 #include "UValue.h"
 #include "URect.h"
-
-class UView;
+#include "UView.h"
 
 struct UCrossHairSettings {
   bool enabled = false;
@@ -59,6 +58,40 @@ private:
   UPen pen_;
   UColor maskColor_;
   int32 maskWidth_ = 2;
+};
+
+// Drives a cross-hair cursor (the mover holds a reference to it) from a view's drawing and
+// mouse: the point is converted first (unchanged here; a view may convert).
+class UCrossHairMover {
+public:
+  // Takes over the caller's reference.
+  explicit UCrossHairMover(UCrossHairCursor* cursor) : cursor_(cursor) {}
+  UCrossHairMover(const UCrossHairMover&) = delete;
+  UCrossHairMover& operator=(const UCrossHairMover&) = delete;
+  virtual ~UCrossHairMover();
+  virtual void drawCursor(const URect& area);
+  virtual void moveCursor(const UPoint& p);
+  virtual void moveAndShowCursor(const UPoint& p);
+  virtual void hideCursor();
+  virtual UPoint convertPoint(const UPoint& p) { return p; }
+  UCrossHairCursor* getCursor() const { return cursor_; }
+
+protected:
+  UCrossHairCursor* cursor_ = nullptr;
+};
+
+// A view with a cross-hair (both lines) that follows the mouse over it: shown when the mouse
+// enters, moved with it, hidden when it leaves, drawn after the sub-views.
+class UCrossHairView : public UView, public UCrossHairMover {
+public:
+  UCrossHairView(const URect& frame, const char* title);
+  // The copy makes a cursor of its own.
+  UCrossHairView(const UCrossHairView& other);
+  CmObject* clone() const override { return new (std::nothrow) UCrossHairView(*this); }
+  bool drawSubviews(const URect& update) override;
+  bool onMouseMove(const UPoint& p) override;
+  bool onMouseEnter(const UPoint& p) override;
+  bool onMouseLeave(const UPoint& p) override;
 };
 
 // The mask width of the cross-hair's settings page: the value w (1 to 3) shows the full band

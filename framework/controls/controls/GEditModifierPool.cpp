@@ -124,8 +124,15 @@ void GEditModifierPool::addCategory(GEditModifiers* category) {
   addSet(category);
 }
 
+namespace {
+GEditModifierPool::FirstSetHook gFirstSetHook = nullptr;
+} // namespace
+
+void GEditModifierPool::setFirstSetHook(FirstSetHook hook) { gFirstSetHook = hook; }
+
 void GEditModifierPool::addSet(GEditModifiers* set) {
   if (!set) return;
+  if (this == &get() && sets_.empty() && gFirstSetHook) gFirstSetHook();
   try {
     sets_.push_back(set);
   } catch (const std::bad_alloc&) {

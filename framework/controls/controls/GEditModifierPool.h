@@ -62,8 +62,11 @@ public:
   GEditModifiers* findCategory(const char* name) const { return findSet(name); }
   // The flags of an entry, or -1 when the category or entry does not exist.
   int32 getModifiers(const char* category, const char* entry) const;
-  // Appends the set (the caller's reference taken over).
+  // Appends the set (the caller's reference taken over). The first set of the global pool
+  // runs the first-set hook first, when one is set (the preference page registers itself).
   void addSet(GEditModifiers* set);
+  using FirstSetHook = void (*)();
+  static void setFirstSetHook(FirstSetHook hook);
   GEditModifiers* findSet(const char* name) const;
   GEditModifiers* getSetAt(int32 index) const;
   int32 countSets() const { return static_cast<int32>(sets_.size()); }

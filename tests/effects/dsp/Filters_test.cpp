@@ -1,5 +1,6 @@
 #include "ButHPFilter1.h"
 #include "ButLPFilter1.h"
+#include "DoublePair.h"
 #include "Filter1.h"
 #include "Filter2.h"
 #include "HSFilter2.h"
@@ -10,6 +11,10 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -120,6 +125,74 @@ TEST(Filter2, StepAndHelpersFollowTheDifferenceEquation) {
   EXPECT_DOUBLE_EQ(f.x1 + f.x2 + f.y1 + f.y2, 4.0);
   f.reset(false);
   EXPECT_DOUBLE_EQ(f.x1 + f.x2 + f.y1 + f.y2, 0.0);
+}
+
+// Two chained sections run with their histories in memory give, bit for bit, what each
+// channel's Filter2 gives sample by sample, and hand back the same states: over blocks of
+// one, two and more steps (where the histories come from the states before the block).
+TEST(SectionRun, ChainedRunsGiveTheFilterStepsAndStates) {
+  using namespace doublepair;
+  const Filter2 design(0.02, 0.04, 0.02, -1.6, 0.68), other(0.3, -0.1, 0.05, -0.4, 0.1);
+  Filter2 first[2] = {design, design}, second[2] = {other, other};
+  first[1].rest(0.25);
+  second[0].rest(-0.5);
+  Section a, b;
+  a.take(first[0], first[1]);
+  b.take(second[0], second[1]);
+  uint32_t seed = 12345u;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>(seed >> 8) / 16777216.0 - 0.5;
+  };
+  const auto bits = [](double v) {
+    uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+  };
+  std::vector<double> hx[2], hy[2];
+  for (unsigned n : {1u, 2u, 3u, 17u, 1u, 64u}) {
+    SCOPED_TRACE(n);
+    for (auto* h : {&hx[0], &hx[1], &hy[0], &hy[1]}) h->assign(2 * (n + 2), 99.0);
+    SectionRun runA(a, hx[0].data(), hy[0].data()), runB(b, hx[1].data(), hy[1].data());
+    for (unsigned i = 0; i < n; ++i) {
+      const double l = next(), r = next();
+      const Pair k = runA.step(i, make(l, r));
+      const Pair y = runB.step(i, lesserOf(make(l, r), swapped(k)));
+      const double kl = first[0].processSample(l), kr = first[1].processSample(r);
+      const double yl = second[0].processSample(l < kr ? l : kr);
+      const double yr = second[1].processSample(r < kl ? r : kl);
+      ASSERT_EQ(bits(left(k)), bits(kl)) << i;
+      ASSERT_EQ(bits(right(k)), bits(kr)) << i;
+      ASSERT_EQ(bits(left(y)), bits(yl)) << i;
+      ASSERT_EQ(bits(right(y)), bits(yr)) << i;
+    }
+    runA.give(a, n);
+    runB.give(b, n);
+    Filter2 back[4] = {design, design, other, other};
+    a.give(back[0], back[1]);
+    b.give(back[2], back[3]);
+    const Filter2* want[4] = {&first[0], &first[1], &second[0], &second[1]};
+    for (int f = 0; f < 4; ++f) {
+      EXPECT_EQ(bits(back[f].x1), bits(want[f]->x1)) << f;
+      EXPECT_EQ(bits(back[f].x2), bits(want[f]->x2)) << f;
+      EXPECT_EQ(bits(back[f].y1), bits(want[f]->y1)) << f;
+      EXPECT_EQ(bits(back[f].y2), bits(want[f]->y2)) << f;
+    }
+  }
+}
+
+// NaN becomes +0.0, every other value (signed zeros and infinities too) keeps its bits.
+TEST(DoublePair, NumberOrZeroClearsOnlyNaN) {
+  const auto bits = [](double v) {
+    uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double cases[][2] = {{nan, 0.0},   {-nan, 0.0}, {0.0, 0.0},   {-0.0, -0.0},    {1.5, 1.5},
+                             {-2.0, -2.0}, {inf, inf},  {-inf, -inf}, {4e-320, 4e-320}};
+  for (const auto& c : cases) EXPECT_EQ(bits(doublepair::numberOrZero(c[0])), bits(c[1])) << c[0];
 }
 
 TEST(HSFilter2, MatchesTheShelfResponse) {

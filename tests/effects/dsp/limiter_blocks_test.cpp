@@ -838,6 +838,62 @@ TEST(LimiterGainComputer, ChangesWhileRunningStayUnderTheInstantGain) {
   }
 }
 
+// The hold mode's pair form against processSample, bit for bit, on loud noise (the pair then
+// reads every gain window's minimum in one pass) while knee changes start resting passes in
+// one lane or both, at block starts, ending inside later blocks or within one block.
+TEST(LimiterGainComputer, HoldPairsGiveTheSampleResultsThroughRestingPasses) {
+  struct Change {
+    size_t at; // a block start
+    int lanes; // 1: left, 2: right, 3: both
+    double ceiling;
+  };
+  const Change changes[] = {{512, 1, 0.5},  {1536, 3, 0.3},  {2048, 2, 0.45}, {2560, 1, 0.35},
+                            {2085, 2, 0.6}, {3072, 3, 0.25}, {3109, 1, 0.4},  {4096, 2, 0.5}};
+  const unsigned lengths[] = {512, 512, 512, 512, 37, 475, 512, 37, 475, 512, 40, 512};
+  const size_t frames = 8192;
+  std::vector<double> signal[2];
+  Noise noise(4242u);
+  for (int c = 0; c < 2; ++c) {
+    signal[c].resize(frames);
+    for (double& v : signal[c]) v = 1.7 * noise.next();
+  }
+  Computer refA(GainComputer::Linked, 48000, 2, 0.0), refB(GainComputer::Linked, 48000, 2, 0.0);
+  Computer pairA(GainComputer::Linked, 48000, 2, 0.0), pairB(GainComputer::Linked, 48000, 2, 0.0);
+  const auto bits = [](double v) {
+    uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+  };
+  size_t at = 0;
+  for (size_t b = 0; at < frames; ++b) {
+    for (const Change& c : changes) {
+      if (c.at != at) continue;
+      if (c.lanes & 1) {
+        refA.gc.setCeiling(c.ceiling);
+        pairA.gc.setCeiling(c.ceiling);
+      }
+      if (c.lanes & 2) {
+        refB.gc.setCeiling(c.ceiling);
+        pairB.gc.setCeiling(c.ceiling);
+      }
+    }
+    const unsigned n = static_cast<unsigned>(std::min<size_t>(lengths[b % 12], frames - at));
+    double gA[512], gB[512], oA[512], oB[512];
+    GainComputer::processPair(pairA.gc, pairB.gc, &signal[0][at], &signal[1][at], gA, gB, oA, oB,
+                              n);
+    for (unsigned i = 0; i < n; ++i) {
+      double ga, gb;
+      const double a = refA.gc.processSample(signal[0][at + i], ga);
+      const double bb = refB.gc.processSample(signal[1][at + i], gb);
+      ASSERT_EQ(bits(gA[i]), bits(ga)) << "left gain at " << at + i;
+      ASSERT_EQ(bits(gB[i]), bits(gb)) << "right gain at " << at + i;
+      ASSERT_EQ(bits(oA[i]), bits(a)) << "left audio at " << at + i;
+      ASSERT_EQ(bits(oB[i]), bits(bb)) << "right audio at " << at + i;
+    }
+    at += n;
+  }
+}
+
 // The block and pair forms against processSample, bit for bit, over signals that go quiet
 // (where the pair form skips the stages that silence leaves as they are) and come back,
 // in chunks of changing length, with the between-block settling the limiters do.

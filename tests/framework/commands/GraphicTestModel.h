@@ -12,6 +12,7 @@
 #include "GView.h"
 #include "UDrawPort.h"
 #include "UPen.h"
+#include <functional>
 #include <new>
 
 namespace graphictest {
@@ -129,6 +130,12 @@ public:
       return;
     }
     GViewer::update(changedObject, message);
+  }
+  // Each step of a manipulation, when set.
+  std::function<void(GManipulator*, const UPoint&)> onPhase;
+  bool onManipulatorPhase(GManipulator* m, const UPoint& p) override {
+    if (onPhase) onPhase(m, p);
+    return false;
   }
   CmObject* objectAt(const UPoint& p) override {
     for (int32 i = drawing_->count() - 1; i >= 0; --i)

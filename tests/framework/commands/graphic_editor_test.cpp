@@ -2,6 +2,7 @@
 // controller: a window whose edit frame holds one viewer of a small drawing (rectangles and
 // lines), a unit with the select, size and line tools, and the controller's own action
 // processor for undo and redo.
+#include "CaptureLoss.h"
 #include "GActionProcessor.h"
 #include "GEditController.h"
 #include "GEditUnitController.h"
@@ -13,10 +14,12 @@
 #include "UCrossHairCursor.h"
 #include "UCursor.h"
 #include "UDocWindow.h"
+#include "UDrawPort.h"
 #include "URubberBand.h"
 #include "UScheme.h"
 #include "UValue.h"
 #include "RubberBandFigures.h"
+#include "ServerKeys.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
 
@@ -87,6 +90,14 @@ protected:
     UPoint p(x, y);
     viewer->localToWindow(p);
     return windowtest::clientPixel(window, p.h, p.v) & 0xFFFFFF;
+  }
+  // Presses or lets go Alt through the window server; true once the key state shows it.
+  static bool holdAlt(bool down) {
+    if (!sendServerKey(Key::Alt, down)) return false;
+    return windowtest::runLoopUntil([down] {
+      IViewServices::get().yield();
+      return ((IViewServices::get().getModifierFlags() & IViewServices::kAlt) != 0) == down;
+    });
   }
   int32 selected() { return viewer->getSelection()->count(); }
   int32 undoCount() { return processor->getUndoStack().count(); }
@@ -174,6 +185,65 @@ TEST_F(GraphicEditorTest, EscapeCancelsASizeAndLeavesTheModelAsItWas) {
   EXPECT_EQ(undoCount(), 0);
 }
 
+TEST_F(GraphicEditorTest, LosingTheCaptureDuringADragCancelsItAndLeavesTheModelAsItWas) {
+  auto* other = new UDocWindow(URect(520, 100, 640, 200), UWindow::kResizable, "other");
+  other->show();
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return (other->getStateFlags() & UWindow::kPainted) != 0; }));
+  windowtest::activate(window);
+  windowtest::runLoopFor(100);
+  struct Drag {
+    const char* tool;
+    int32 index;
+    UPoint from, mid, to;
+  };
+  const Drag drags[] = {
+      {"size", 1, UPoint(70, 40), UPoint(90, 40), UPoint(130, 40)},
+      {"line", 2, UPoint(300, 200), UPoint(260, 180), UPoint(220, 160)},
+  };
+  const CaptureLoss* losses = nullptr;
+  const int32 count = captureLosses(losses);
+  for (int32 i = 0; i < count; ++i) {
+    for (const Drag& d : drags) {
+      SCOPED_TRACE(std::string(losses[i].what) + ", " + d.tool);
+      selectTool_(d.index);
+      std::atomic<bool> taken{false};
+      bool ended = false;
+      viewer->onPhase = [&](GManipulator* m, const UPoint& p) {
+        if (m->getPhase() == GManipulator::kEnd) ended = true;
+        if (m->getPhase() == GManipulator::kMove && !taken && !(p == m->getStartPoint())) {
+          losses[i].take(other);
+          taken = true;
+        }
+      };
+      Gesture g;
+      const UPoint from = screenOf(viewer, d.from.h, d.from.v),
+                   mid = screenOf(viewer, d.mid.h, d.mid.v), to = screenOf(viewer, d.to.h, d.to.v);
+      g.move(from.h, from.v).pause(150).press().pause(150).move(mid.h, mid.v).waitFor(taken);
+      g.move(to.h, to.v).pause(150).release().pause(100);
+      EXPECT_TRUE(play(g, [&] { return ended; }));
+      viewer->onPhase = nullptr;
+      endCaptureLoss(window, other);
+      windowtest::runLoopFor(100);
+      EXPECT_TRUE(taken);
+      EXPECT_EQ(a->rect, URect(20, 20, 80, 60));
+      EXPECT_EQ(drawing->count(), 2);
+      EXPECT_EQ(undoCount(), 0);
+    }
+  }
+  windowtest::screenshot(window, "graphic_capture_lost");
+  other->close();
+  windowtest::runLoopFor(30);
+
+  // The same drag without a loss still sizes (the capture is the window's own until the
+  // release).
+  selectTool_(1);
+  Gesture g;
+  drag(g, {UPoint(70, 40), UPoint(90, 40), UPoint(130, 40)});
+  ASSERT_TRUE(play(g, [&] { return undoCount() == 1; }));
+  EXPECT_EQ(a->rect, URect(20, 20, 130, 60));
+}
+
 TEST_F(GraphicEditorTest, TheLineToolDrawsALineFromLeftToRight) {
   selectTool_(2);
   Gesture g;
@@ -211,17 +281,20 @@ TEST_F(GraphicEditorTest, DraggingTheSelectionMovesItAndAltDraggingCopiesIt) {
   processor->undo();
   EXPECT_EQ(a->rect, URect(20, 20, 80, 60));
 
-  if (controltest::modifiersMayDropDuringDrags())
-    GTEST_SKIP() << "modifier keys sent as input may drop during drags here";
+  // Alt goes through the window server, where the key state of both builds keeps it for
+  // the whole drag.
   Gesture copy;
   const UPoint from = screenOf(viewer, 50, 40), mid = screenOf(viewer, 70, 60),
                to = screenOf(viewer, 250, 200);
-  copy.move(from.h, from.v).pause(150).keyDown(Key::Alt).pause(100).press().pause(150);
+  copy.move(from.h, from.v).pause(150).press().pause(150);
   copy.move(mid.h, mid.v).pause(150).move(to.h, to.v).pause(200).release().pause(100);
-  copy.keyUp(Key::Alt).pause(100);
-  ASSERT_TRUE(play(copy, [&] { return drawing->count() == 3; }));
+  ASSERT_TRUE(holdAlt(true));
+  const bool copied = play(copy, [&] { return drawing->count() == 3; });
+  EXPECT_TRUE(holdAlt(false));
+  ASSERT_TRUE(copied);
   EXPECT_EQ(a->rect, URect(20, 20, 80, 60)) << "the original stays";
   EXPECT_EQ(drawing->at(2)->rect, URect(220, 180, 280, 220));
+  windowtest::screenshot(window, "graphic_copied");
   EXPECT_EQ(processor->getUndoAction()->getName(), FString("Duplicate"));
   processor->undo();
   EXPECT_EQ(drawing->count(), 2);
@@ -391,6 +464,110 @@ TEST_F(GraphicEditorTest, TheCrossHairDrawsItsMaskBandsAndLines) {
   EXPECT_EQ(pixel(240, 200), kPaper);
   EXPECT_EQ(pixel(250, 150), kPaper);
   UCrossHairSettings::get() = saved;
+}
+
+// A cross-hair view on white paper.
+class PaperCrossHairView : public UCrossHairView {
+public:
+  PaperCrossHairView() : UCrossHairView(URect(0, 0, 200, 150), "cross hair") {}
+  bool drawSubviews(const URect& update) override {
+    {
+      UDrawPort port(this);
+      UBrush paper{UColor(static_cast<int32>(kPaper))};
+      port.setBrush(paper);
+      port.fillRect(getSizeRect());
+    }
+    return UCrossHairView::drawSubviews(update);
+  }
+};
+
+TEST_F(GraphicEditorTest, ACrossHairViewShowsItsCursorWhereTheMouseIsAndHidesItWhenItLeaves) {
+  UCrossHairSettings saved = UCrossHairSettings::get();
+  UCrossHairSettings::get() = {true, 2, 0xAAFFAA, 0x000000, 0};
+  auto* own = new UDocWindow(URect(520, 100, 820, 250), UWindow::kResizable, "cross hair");
+  auto* view = new PaperCrossHairView;
+  controltest::showInWindow(own, view);
+  UCrossHairCursor* cursor = view->getCursor();
+  ASSERT_NE(cursor, nullptr);
+  const auto at = [&](int32 x, int32 y) {
+    UPoint p(x, y);
+    view->localToWindow(p);
+    return windowtest::clientPixel(own, p.h, p.v) & 0xFFFFFF;
+  };
+  Gesture g;
+  const UPoint in = screenOf(view, 60, 50), further = screenOf(view, 120, 50),
+               out = screenOf(view, 250, 50);
+  g.move(in.h, in.v).pause(100).move(further.h, further.v);
+  ASSERT_TRUE(
+      play(g, [&] { return cursor->isShown() && cursor->getPosition() == UPoint(120, 50); }));
+  windowtest::runLoopFor(50);
+  EXPECT_EQ(at(120, 100), kInk) << "the vertical line";
+  EXPECT_EQ(at(119, 100), 0xAAFFAAu) << "on its mask";
+  EXPECT_EQ(at(20, 50), kInk) << "the horizontal line";
+  EXPECT_EQ(at(60, 100), kPaper) << "the old line is gone";
+  windowtest::screenshot(own, "graphic_cross_hair_view");
+  Gesture leave;
+  leave.move(out.h, out.v);
+  ASSERT_TRUE(play(leave, [&] { return !cursor->isShown(); }));
+  windowtest::runLoopFor(50);
+  EXPECT_EQ(at(120, 100), kPaper);
+  own->close();
+  windowtest::runLoopFor(30);
+  UCrossHairSettings::get() = saved;
+}
+
+TEST_F(GraphicEditorTest, TheTextHookShowsItsBoxBelowRightOfThePointerAndTakesItAway) {
+  // A text left of x 200, none right of it.
+  struct Source : GStringFeedbackManipHook::TextSource {
+    bool getFeedbackText(GViewer*, const UPoint& p, FString& text) override {
+      if (p.h >= 200) return false;
+      text = "120 x 40";
+      return true;
+    }
+  };
+  GLineManipulator m(viewer, UPoint(40, 100));
+  auto* hook = new GStringFeedbackManipHook(new Source, true);
+  m.addHook(hook);
+  m.addHook(new GManipulationHook);
+  const auto edge = [&](const URect& r) {
+    return windowtest::clientPixel(window, r.left, (r.top + r.bottom) / 2) & 0xFFFFFF;
+  };
+  m.notifyPhase(UPoint(40, 100), GManipulator::kBegin, false);
+  windowtest::runLoopFor(50);
+  const URect box = hook->getShownBox();
+  UPoint at(40, 100);
+  viewer->localToWindow(at);
+  EXPECT_EQ(box.left, at.h + 15);
+  EXPECT_EQ(box.top, at.v + 2 + box.getHeight()) << "moved down by its own height";
+  EXPECT_GT(box.getWidth(), 10) << "the text's width and 5 on either side";
+  EXPECT_EQ(edge(box), kInk) << "framed in colour 0";
+  windowtest::screenshot(window, "graphic_text_feedback");
+
+  // The next step takes the old box away and shows the new one.
+  m.notifyPhase(UPoint(70, 130), GManipulator::kMove, false);
+  windowtest::runLoopFor(50);
+  const URect moved = hook->getShownBox();
+  EXPECT_EQ(moved.left, box.left + 30);
+  EXPECT_EQ(edge(box), kPaper);
+  EXPECT_EQ(edge(moved), kInk);
+
+  // No text: no box. Hiding the text hooks keeps the phase.
+  m.notifyPhase(UPoint(250, 130), GManipulator::kMove, false);
+  windowtest::runLoopFor(50);
+  EXPECT_TRUE(hook->getShownBox().isEmpty());
+  EXPECT_EQ(edge(moved), kPaper);
+  m.notifyPhase(UPoint(70, 130), GManipulator::kMove, false);
+  m.notifyStringFeedbackHooks(false, UPoint(70, 130));
+  windowtest::runLoopFor(50);
+  EXPECT_TRUE(hook->getShownBox().isEmpty());
+  EXPECT_EQ(edge(moved), kPaper);
+  EXPECT_EQ(m.getPhase(), GManipulator::kMove);
+  m.notifyStringFeedbackHooks(true, UPoint(70, 130));
+  EXPECT_EQ(hook->getShownBox(), moved);
+  m.notifyPhase(UPoint(70, 130), GManipulator::kEnd, false);
+  windowtest::runLoopFor(50);
+  EXPECT_TRUE(hook->getShownBox().isEmpty());
+  EXPECT_EQ(edge(moved), kPaper);
 }
 
 TEST_F(GraphicEditorTest, TheDragFrameIsADottedOutlineOfTheBlockWhereTheDropWillPlaceIt) {

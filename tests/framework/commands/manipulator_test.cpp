@@ -14,11 +14,17 @@
 #include "GView.h"
 #include "UController.h"
 #include "FAttributes.h"
+#include "CmString.h"
+#include "GModel.h"
+#include "GSelection.h"
+#include "UDataPackage.h"
 #include "UCrossHairCursor.h"
 #include "UCrossHairPreference.h"
 #include "USecondsValue.h"
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 // A viewer that snaps to a 10-pixel grid when asked, records the actions it is sent and
@@ -340,3 +346,75 @@ TEST(UCrossHairPreference, DefaultsGiveALightGreenMaskAndOnlyApplyChangesTheSett
   UCrossHairSettings::get() = saved;
 }
 } // namespace
+
+namespace {
+// A viewer whose selection is an area, and whose objects inside any rectangle are the ones
+// given; with a drag object when set.
+class SourceViewer : public GViewer {
+public:
+  SourceViewer() : GViewer(URect(0, 0, 200, 100), nullptr) {}
+  ~SourceViewer() override {
+    if (dragObject) dragObject->dropReference();
+  }
+  CmObject* createDragObject(GSelection*) override {
+    if (dragObject) dragObject->addReference();
+    return dragObject;
+  }
+  bool getSelectionBounds(GSelection*, URect& out) override {
+    out = URect(0, 0, 50, 50);
+    return true;
+  }
+  bool collectObjectsInRect(const URect&, CmContainer& out) override {
+    for (CmObject* o : inside) out.add(o);
+    return true;
+  }
+  CmObject* dragObject = nullptr;
+  std::vector<CmObject*> inside;
+};
+
+class AreaSelection : public GSelectionList {
+public:
+  explicit AreaSelection(GViewer* viewer) : GSelectionList(viewer) {}
+  int32 getKind() const override { return kKindArea; }
+};
+
+// The package's items after the target prepared it, or "refused".
+std::string preparedItems(GViewer& target, GSelection* selection) {
+  auto* pack = new UDataPackage;
+  if (selection) pack->add(selection);
+  const bool prepared = target.prepareDragPack(pack);
+  std::string out = prepared ? "" : "refused";
+  for (int32 i = 0; prepared && i < pack->count(); ++i)
+    out += (i ? " " : "") + std::string(pack->getItem(i)->getClassName());
+  pack->dropReference();
+  return out;
+}
+} // namespace
+
+TEST(GViewer, APackFromAnotherViewersSelectionCarriesItsModelObjects) {
+  SourceViewer source;
+  GViewer target(URect(0, 0, 200, 100), nullptr);
+  auto* model = new GModel("shape");
+  auto* plain = new CmString("text");
+
+  auto* list = new GSelectionList(&source);
+  EXPECT_EQ(preparedItems(target, list), "refused") << "an empty selection";
+  list->add(model);
+  list->add(plain);
+  EXPECT_EQ(preparedItems(target, list), "GModel CmString") << "models, and the others as they are";
+  EXPECT_EQ(preparedItems(target, nullptr), "refused") << "no selection";
+
+  auto* area = new AreaSelection(&source);
+  area->add(plain);
+  source.inside = {model, model};
+  EXPECT_EQ(preparedItems(target, area), "GModel GModel") << "the objects inside the area";
+
+  source.dragObject = new CmString("drag");
+  EXPECT_EQ(preparedItems(target, list), "CmString") << "the source's drag object";
+  EXPECT_EQ(preparedItems(source, list), "refused") << "the package's own viewer";
+
+  area->dropReference();
+  list->dropReference();
+  plain->dropReference();
+  model->dropReference();
+}

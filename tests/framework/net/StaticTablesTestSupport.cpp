@@ -4,20 +4,11 @@ StaticTablePending sharedStaticTablePending() {
   StaticTablePending p;
   // Trees, lists, commands' editors, presets, the window manager, edit controllers and the
   // UI wizard come with their own work.
-  p.classes = {"UCustomSettingsItem",
-               "UCustomViewSettings",
-               "UCustomSettingsGroup",
-               "GWindowsBrowserView",
-               "UCustomView",
-               "GEditModifierView",
-               "GWindowsBrowserWindow",
-               "GWindowsBrowserDialog",
-               "UWindowManagerPanel",
-               "GToolButton",
-               "GWindowsInformer",
-               "UExtCustomSettingsItem",
-               "UExtCustomViewSettings",
-               "GEditModifierPreference"};
+  p.classes = {"UCustomSettingsItem",   "UCustomViewSettings",   "UCustomSettingsGroup",
+               "GWindowsBrowserView",   "UCustomView",           "GEditModifierView",
+               "GWindowsBrowserWindow", "GWindowsBrowserDialog", "UWindowManagerPanel",
+               "GToolButton",           "GWindowsInformer",      "UExtCustomSettingsItem",
+               "UExtCustomViewSettings"};
   p.parents = {{"FClassRegistry", "CmObject"},
                {"UScrollBar", "UControl"},
                {"GMaxUndoValue", "UIntValue"},
@@ -29,6 +20,6 @@ StaticTablePending sharedStaticTablePending() {
   // The command manager's interface answers once the manager is made (by its first use).
   p.absentSingletons = {"IDesktop", "IActionManager"};
   p.initializers = {"UTranslator", "FNFileSystem", "GPreferenceValue", "GWindowsBrowser"};
-  p.terminators = {"", "GEditModifierPreference"};
+  p.terminators = {""};
   return p;
 }
