@@ -1,6 +1,6 @@
 // What the network library's layer gives the screen below it at start-up (the preferences'
-// link views and the usage report's mail), and the login dialog its HTTP handler asks
-// through.
+// link views, the usage report's mail, and the views of the UI description's links and
+// tables), and the login dialog its HTTP handler asks through.
 #include "CmLinkedList.h"
 #include "FInitializer.h"
 #include "FNPath.h"
@@ -8,8 +8,15 @@
 #include "GApplication.h"
 #include "GHTMLBrowser.h"
 #include "GPrefLink.h"
-#include "ULinkView.h"
+#include "UColumnList.h"
 #include "UCommonDialog.h"
+#include "UIDescription.h"
+#include "UIResourceNodes.h"
+#include "UIViewNodes.h"
+#include "UIWizard.h"
+#include "ULinkView.h"
+#include "UMatrixValue.h"
+#include "UMatrixView.h"
 #include <new>
 
 namespace {
@@ -35,7 +42,58 @@ bool askLogin(const char* title, FString& user, FString& password) {
   return UCommonDialog::askLogin(title, "", "", "", &user, &password);
 }
 
+// An "a" node: the link's target is its "href", or the text of the value of its name; a
+// title of "%url" shows the target.
+UView* makeLinkNode(FViewNode* node, const URect& rect, UValue* value, IController*,
+                    UIDescription*) {
+  FString target = static_cast<FLinkViewNode*>(node)->getHref();
+  if (value) value->toString(target);
+  FString title = node->getTitle();
+  if (title.compare("%url", 0) == 0) title = target;
+  if (!title.isEmpty())
+    if (UView* link = ULinkView::create(rect, title.text(), target.text())) return link;
+  return new (std::nothrow) ULinkView(rect, target.text());
+}
+
+// A "matrix" node: a table over the matrix value of its name; its first "columns" child
+// gives the column list and, column by column, the value's column definitions.
+UView* makeMatrixNode(FViewNode* node, const URect& rect, UValue* value, IController*,
+                      UIDescription* description) {
+  if (!value || !value->isTypeOf("UMatrixValue")) return nullptr;
+  UPlugMatrixDef* definition = static_cast<UMatrixValue*>(value)->getDefinition();
+  if (!definition) return nullptr;
+  UColumnList* columns = nullptr;
+  for (int32 i = 0; i < node->countChildren() && !columns; ++i) {
+    FTagNode* child = node->childAt(i);
+    if (child->getType() != FColumnListNode::kType) continue;
+    columns = new (std::nothrow)
+        UColumnList(static_cast<uint16>(static_cast<FColumnListNode*>(child)->getStyle()));
+    if (!columns) return nullptr;
+    for (int32 k = 0; k < child->countChildren(); ++k) {
+      if (child->childAt(k)->getType() != FColumnNode::kType) continue;
+      auto* column = static_cast<FColumnNode*>(child->childAt(k));
+      (void)columns->addColumn(column->getWidth(), column->getTitle().text(), column->getMinWidth(),
+                               0);
+      UBitmap* bitmap = nullptr;
+      if ((column->getStyle() & 0xFFFF) == FColumnNode::kBitmapKind && description &&
+          !column->getData().isEmpty())
+        bitmap = description->getBitmap(column->getData().text(), true);
+      definition->addColumn(column->getName().text(), column->getStyle(), column->getJust(),
+                            bitmap);
+    }
+  }
+  definition->addReference(); // the table adopts one
+  auto* table = new (std::nothrow)
+      UMatrixView(rect, static_cast<uint32>(static_cast<FMatrixViewNode*>(node)->getStyle()),
+                  definition, columns, 16);
+  if (!table) definition->dropReference();
+  if (columns) columns->dropReference();
+  return table;
+}
+
 bool installScreenHooks() {
+  UIWizard::setNodeViewMaker(FLinkViewNode::kType, makeLinkNode);
+  UIWizard::setNodeViewMaker(FMatrixViewNode::kType, makeMatrixNode);
   FUrlHttpHandler::setLoginPrompt(askLogin);
   GPrefLink::setLinkMaker(makeLink);
   GApplication::setUsageReportSender(sendReport);

@@ -136,6 +136,23 @@ void attachAnimationEvents(UIDescription* d, FSwitchNode* node, UView* view,
 
 // A node that gives neither width nor height is sized to fit its content; one side given
 // keeps that side (the other then has its default size).
+namespace {
+// The view makers of node types 45 to 86 that libraries above the screen install.
+constexpr int32 kFirstViewType = 45;
+constexpr int32 kViewTypeCount = 87 - kFirstViewType;
+UINodeViewMaker gNodeViewMakers[kViewTypeCount] = {};
+} // namespace
+
+void UIWizard::setNodeViewMaker(int32 type, UINodeViewMaker maker) {
+  if (type >= kFirstViewType && type < kFirstViewType + kViewTypeCount)
+    gNodeViewMakers[type - kFirstViewType] = maker;
+}
+
+UINodeViewMaker UIWizard::getNodeViewMaker(int32 type) {
+  if (type < kFirstViewType || type >= kFirstViewType + kViewTypeCount) return nullptr;
+  return gNodeViewMakers[type - kFirstViewType];
+}
+
 bool UIWizard::sizeUnset(const FViewNode& node) {
   const URect r = node.getRect();
   return r.getWidth() <= 0 && r.getHeight() <= 0;
@@ -611,9 +628,11 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
       break;
     }
     default:
-      // Templates inside templates, graphics, links, custom views and tables without the
-      // classes they need yield nothing.
-      return nullptr;
+      // Links and tables are made by the library that holds their classes; without it
+      // (and templates inside templates) the node yields nothing.
+      if (UINodeViewMaker maker = getNodeViewMaker(type))
+        view = maker(node, rect, value, controller, d);
+      break;
   }
   if (!view) return nullptr;
 

@@ -4,6 +4,7 @@
 #include "FFileSystem.h"
 #include "FMessage.h"
 #include "FNPath.h"
+#include "FResourceArchive.h"
 #include "FStream.h"
 #include "FVFileSystem.h"
 #include "IController.h"
@@ -253,6 +254,36 @@ bool UIWizard::loadFromResource(UResource* resource, bool merge) {
   return true;
 }
 
+bool UIWizard::loadSkinArchive(UResource* resource) {
+  FStream* stream = resource ? resource->openStream() : nullptr;
+  if (!stream) {
+    errorMessage_ = UTranslator::global().translate("Invalid Skin File!");
+    errorPosition_ = "";
+    return false;
+  }
+  const bool loaded = loadSkinArchive(stream);
+  stream->release();
+  return loaded;
+}
+
+bool UIWizard::loadSkinArchive(FStream* stream) {
+  auto* archive = stream ? new (std::nothrow) FResourceArchive(stream) : nullptr;
+  if (!archive || !archive->open()) {
+    if (archive) archive->dropReference();
+    errorMessage_ = UTranslator::global().translate("Invalid Skin File!");
+    errorPosition_ = "";
+    return false;
+  }
+  FPath file;
+  file.setName(kSkinFile);
+  UIDescription* loaded = loadDescription(archive, file, 0);
+  archive->dropReference();
+  if (!loaded) return false;
+  setDescription(loaded);
+  loaded->dropReference();
+  return true;
+}
+
 bool UIWizard::reloadDescription() {
   if (!description_ || !description_->getFileSystem() || !description_->getPath()) return false;
   FFileSystem* fileSystem = description_->getFileSystem();
@@ -403,6 +434,8 @@ void UIWizard::buildChildren(UView* parent, const FTagNode& node, IController* c
         undefineName(name.text());
         break;
       }
+      case FColumnListNode::kType:
+      case FColumnNode::kType: break; // the columns of the list or table around them
       default:
         if (type >= FViewNode::kType) {
           auto* viewNode = static_cast<FViewNode*>(child);
@@ -537,8 +570,7 @@ bool UIWizard::openWindow(const char* name, IController* controller, int32 style
   window->setController(controller);
   window->setStateName(name);
   window->centerOnScreen();
+  // The shown window keeps its own reference until it is closed.
   (void)window->show();
-  // The desktop holds the shown window.
-  window->dropReference();
   return true;
 }

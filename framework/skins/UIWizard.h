@@ -16,14 +16,24 @@ class FFileSystem;
 class FFrameNode;
 class FPath;
 class FSeparatorViewNode;
+class FStream;
 class FTagNode;
 class FTemplateNode;
 class FViewNode;
 class IController;
 class UIDescription;
+class URect;
 class UResource;
+class UValue;
 class UView;
 class UWindow;
+
+// The maker of the view of a node type whose classes live in a library above the screen
+// (links, tables): that library installs it at start-up. It gets the node, its rectangle,
+// the controller's value of the node's name (or null), the controller and the description,
+// and answers a new view (one reference for the caller) or null.
+using UINodeViewMaker = UView* (*)(FViewNode* node, const URect& rect, UValue* value,
+                                   IController* controller, UIDescription* description);
 
 class UIWizard : public CmObject, public UITemplateLogic {
 public:
@@ -65,6 +75,10 @@ public:
   bool loadSkinFile(const FPath& path);
   // The description read from a resource's data (merged, or replacing the description).
   bool loadFromResource(UResource* resource, bool merge);
+  // A skin held in a resource archive ("skin.xml" with its includes and pictures): from a
+  // resource's data, or from a stream over the archive's bytes (not released here).
+  bool loadSkinArchive(UResource* resource);
+  bool loadSkinArchive(FStream* stream);
   // The file system and file name of a skin path (one reference for the caller), or null.
   static FFileSystem* openSkinFileSystem(const FPath& path, FPath& fileOut);
   // Reads the description again from where it came from and tells the skin dependents.
@@ -105,6 +119,10 @@ public:
 
   // Tells every skin dependent that the skin has changed.
   void notifySkinChanged();
+
+  // The view maker of a node type (view node types only; null removes it).
+  static void setNodeViewMaker(int32 type, UINodeViewMaker maker);
+  static UINodeViewMaker getNodeViewMaker(int32 type);
 
 private:
   UView* buildNodeView(UView* parent, FViewNode* node, IController* controller);

@@ -8,7 +8,6 @@ StaticTablePending sharedStaticTablePending() {
                "UCustomSettingsGroup",   "UCustomView",
                "GEditModifierView",      "GToolButton",
                "UExtCustomSettingsItem", "UExtCustomViewSettings"};
-  p.hostClasses = {"IGuiDescription", "IGuiDescription2"};
   p.parents = {{"FClassRegistry", "CmObject"},
                {"UScrollBar", "UControl"},
                {"GMaxUndoValue", "UIntValue"},
@@ -19,7 +18,7 @@ StaticTablePending sharedStaticTablePending() {
                      "UController",  "GPreferenceEditor", "UHostPlugView"};
   // The command manager's interface answers once the manager is made (by its first use).
   p.absentSingletons = {"IDesktop", "IActionManager"};
-  p.initializers = {"UTranslator", "FNFileSystem", "GPreferenceValue", "UExpansionBox"};
+  p.initializers = {"UTranslator", "FNFileSystem", "GPreferenceValue"};
   p.terminators = {""};
   return p;
 }

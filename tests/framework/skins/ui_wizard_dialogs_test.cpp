@@ -117,6 +117,36 @@ TEST_F(WizardDialogsTest, ACursorNodeAddsACursorViewBeforeTheView) {
   UCursor::releaseCache();
 }
 
+// A template opened as a document window is shown around the template, keeps itself until
+// its user closes it, and goes then.
+TEST_F(WizardDialogsTest, ATemplateOpenedAsAWindowStaysUntilItIsClosed) {
+  class Plain : public IController {
+  public:
+    UValue* getValue(const char*) override { return nullptr; }
+  } controller;
+  ASSERT_TRUE(wizard_.addDescriptionText(
+      "<templates><template name=\"opened\" title=\"Opened\" size=\"0,0,140,60\"><label "
+      "name=\"\" title=\"shown\" size=\"10,10,100,20\"/></template></templates>"));
+  ASSERT_TRUE(wizard_.openWindow("opened", &controller, 0, nullptr, 0));
+  UWindow* shown = nullptr;
+  auto find = [&] {
+    std::vector<UWindow*> windows;
+    UDesktop::get().collectWindows(nullptr, windows);
+    for (UWindow* w : windows)
+      if (w->getStateName() == FString("opened")) return w;
+    return static_cast<UWindow*>(nullptr);
+  };
+  ASSERT_TRUE(windowtest::runLoopUntil([&] {
+    shown = find();
+    return shown && shown->isVisible() && (shown->getStateFlags() & UWindow::kPainted);
+  }));
+  EXPECT_EQ(shown->getSizeRect().getWidth(), 140);
+  EXPECT_EQ(shown->getSizeRect().getHeight(), 60);
+  windowtest::screenshot(shown, "wizard_opened_window");
+  windowtest::closeBox(shown);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return find() == nullptr; }));
+}
+
 // The pop-up slider takes its layout from the skin's template of its orientation.
 TEST_F(WizardDialogsTest, ThePopupSliderIsBuiltFromTheSkinsTemplate) {
   ASSERT_TRUE(wizard_.addDescriptionText(
