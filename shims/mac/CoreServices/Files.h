@@ -53,9 +53,9 @@ struct FSSpec {
 enum { kFSCatInfoNone = 0 };
 OSErr FSGetCatalogInfo(const FSRef* ref, uint32_t whichInfo, void* catalogInfo, void* outName,
                        FSSpec* fsSpec, FSRef* parentRef);
-// The reference of the item a specification names; fnfErr when it does not exist.
+// The reference of the item an FSSpec names; fnfErr when it does not exist.
 OSErr FSpMakeFSRef(const FSSpec* source, FSRef* newRef);
-// The reference of the folder that holds the specification's item; fnfErr without one.
+// The reference of the folder that holds an FSSpec's item; fnfErr without one.
 OSErr QxmFSpMakeParentRef(const FSSpec* source, FSRef* parentRef);
 // A file URL of the item.
 CFURLRef CFURLCreateFromFSRef(CFAllocatorRef allocator, const FSRef* fsRef);
@@ -86,10 +86,10 @@ union HParamBlockRec {
 };
 typedef HParamBlockRec* HParmBlkPtr;
 OSErr PBHGetVInfoSync(HParmBlkPtr paramBlock);
-// The specification of the item called name (a Pascal string, at most 63 characters) in the
+// The FSSpec of the item called name (a Pascal string, at most 63 characters) in the
 // folder dirID of a volume. Folder numbers are the catalogue's, which this system does not
 // keep: only the volume's root folder, fsRtDirID (2), is known; dirNFErr for any other.
-// fnfErr with the specification filled when the folder holds no such item yet.
+// fnfErr with the FSSpec filled when the folder holds no such item yet.
 enum { fsRtDirID = 2 };
 OSErr FSMakeFSSpec(FSVolumeRefNum vRefNum, int32_t dirID, const unsigned char* fileName,
                    FSSpec* spec);

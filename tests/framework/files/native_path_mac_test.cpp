@@ -88,9 +88,9 @@ TEST(FNPathMac, AURLOfAnotherSchemeIsNoPath) {
   CFRelease(text);
 }
 
-// A specification of an item not made yet is its folder's path with its name; without the
+// An FSSpec of an item not made yet is its folder's path with its name; without the
 // folder there is no path, and the old one stays.
-TEST(FNPathMac, ASpecificationOfANewItemIsItsFolderAndName) {
+TEST(FNPathMac, AnFSSpecOfANewItemIsItsFolderAndName) {
   TempFolder t;
   writeFile(t.path() / "here.txt", "x");
   struct Case {
