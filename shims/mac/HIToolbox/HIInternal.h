@@ -2,6 +2,7 @@
 #pragma once
 #include "Dialogs.h"
 #include "HIToolbox.h"
+#include "QuickDraw/QuickDraw.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <string>
@@ -55,6 +56,9 @@ struct OpaqueWindowPtr {
   // The port: width x height words, 0xAARRGGBB.
   std::vector<uint32_t> pixels;
   CGContextRef context = nullptr;
+  // The port's pixel map as GetPortPixMap hands it out.
+  PixMap pixMap{16, 32, 3, 8};
+  PixMapPtr pixMapPtr = &pixMap;
   // Invalid and update regions, as bounding boxes in local coordinates.
   bool hasInvalid = false;
   int32_t invalidLeft = 0, invalidTop = 0, invalidRight = 0, invalidBottom = 0;
