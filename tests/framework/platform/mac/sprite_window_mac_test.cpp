@@ -57,7 +57,8 @@ protected:
     UController::get().reset();
   }
   // Runs the step on a screen device of the window, outside any update.
-  template <typename Step> void onScreen(Step step) {
+  template <typename Step>
+  void onScreen(Step step) {
     UScreen screen(window->getNativeHandle(), nullptr);
     step(screen);
   }

@@ -69,8 +69,8 @@ TEST_F(MacWindowShow, TheAboutBoxFadesInAndOtherWindowsDoNot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const URect frame(120, 120, 320, 240);
-    UWindow* window = c.about ? new AboutLikeWindow(frame, 0, "about")
-                              : new UDocWindow(frame, 0, "document");
+    UWindow* window =
+        c.about ? new AboutLikeWindow(frame, 0, "about") : new UDocWindow(frame, 0, "document");
     bool mapped = false;
     const int changes = opacityChangesWhileShowing(window, mapped);
     if (c.fades)
