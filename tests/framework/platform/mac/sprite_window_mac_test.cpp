@@ -86,6 +86,7 @@ TEST_F(MacWindowSprite, HidingPutsBackWhatWasUnderIt) {
     sprite.setPosition(UPoint(20, 20));
     onScreen([&](UScreen& s) { sprite.show(s, URect(0, 0, 160, 120)); });
     EXPECT_TRUE(shows(URect(20, 20, 50, 45)));
+    if (!flags) windowtest::screenshot(window, "sprite_on_window");
     // Overlapping the old place, then apart from it.
     onScreen([&](UScreen& s) { sprite.moveTo(s, UPoint(33, 27)); });
     EXPECT_TRUE(shows(URect(33, 27, 63, 52)));
@@ -93,6 +94,7 @@ TEST_F(MacWindowSprite, HidingPutsBackWhatWasUnderIt) {
     EXPECT_TRUE(shows(URect(110, 70, 140, 95)));
     onScreen([&](UScreen& s) { sprite.hide(s); });
     EXPECT_TRUE(shows(URect()));
+    if (!flags) windowtest::screenshot(window, "sprite_hidden");
   }
 }
 } // namespace

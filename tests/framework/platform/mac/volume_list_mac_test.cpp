@@ -64,7 +64,8 @@ protected:
 
 TEST_F(VolumeListMac, ListsTheVolumesOfEachKind) {
   using V = std::vector<std::string>;
-  constexpr int32 kAll = FNFileSystem::kHarddisk | FNFileSystem::kRemovable | FNFileSystem::kNetwork;
+  constexpr int32 kAll =
+      FNFileSystem::kHarddisk | FNFileSystem::kRemovable | FNFileSystem::kNetwork;
   struct Case {
     const char* name;
     int32 mask;
@@ -120,8 +121,7 @@ TEST_F(VolumeListMac, TheVolumeQueryGivesEachKindsMarks) {
   struct Case {
     const char* name;
     bool server, ejectable;
-  } cases[] = {
-      {"share", true, false}, {"qxm-test-stick", false, true}, {"data", false, false}};
+  } cases[] = {{"share", true, false}, {"qxm-test-stick", false, true}, {"data", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const FSVolumeRefNum volume = numberOf(c.name);

@@ -84,6 +84,9 @@ TEST_F(MacWindowShow, TheAboutBoxFadesInAndOtherWindowsDoNot) {
     EXPECT_FLOAT_EQ(alpha, 1.0f);
     EXPECT_TRUE(IsWindowVisible(native));
     EXPECT_TRUE(mapped);
+    EXPECT_TRUE(windowtest::runLoopUntil(
+        [&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+    windowtest::screenshot(window, c.about ? "about_faded_in" : "document_shown");
     window->close();
     windowtest::runLoopFor(30);
   }
