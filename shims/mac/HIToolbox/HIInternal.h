@@ -113,6 +113,8 @@ EventTime fireDueTimers();
 void deferXEvent(const XEvent& event);
 // A tracking loop consumed the button releases: no button is held any more.
 void resetButtons();
+// A window is destroyed: it no longer holds the keyboard or the pressed button.
+void forgetEventWindow(WindowRef w);
 // The clicks of the last press in a row (1 single, 2 double, ...).
 UInt32 clickCount();
 // The menu stand-in's X windows: an exposure of one is repaired; false for other windows.

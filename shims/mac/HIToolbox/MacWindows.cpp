@@ -401,6 +401,7 @@ void destroyWindow(WindowRef w) {
   list.erase(std::remove(list.begin(), list.end(), w), list.end());
   hitoolbox::forgetControls(w);
   hitoolbox::forgetDragHandlers(w);
+  hitoolbox::forgetEventWindow(w);
   for (auto& h : w->target.handlers) delete h.ref;
   if (w->context) CGContextRelease(w->context);
   if (Display* d = display()) {
