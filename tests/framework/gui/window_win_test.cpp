@@ -334,7 +334,9 @@ TEST_F(WindowProcTest, ADocumentWindowsNativeStylesFollowItsStyleFlags) {
     EXPECT_EQ(origin.x, 50) << std::hex << c.flags;
     EXPECT_EQ(origin.y, 50) << std::hex << c.flags;
     GetWindowRect(h, &outer);
-    if (style & WS_CAPTION) EXPECT_LT(outer.top, origin.y) << std::hex << c.flags;
+    if (style & WS_CAPTION) {
+      EXPECT_LT(outer.top, origin.y) << std::hex << c.flags;
+    }
     w->close();
   }
 }

@@ -546,13 +546,17 @@ bool IViewServices::translateAppCommand(int32 command, int32 keyState, int32& ke
   return true;
 }
 
+HPALETTE UColorSpacePalette() {
+  UColorSpace* space = UColorSpace::get();
+  UPalette* entries = space ? space->getPalette() : nullptr;
+  return entries ? static_cast<HPALETTE>(entries->getHandle()) : nullptr;
+}
+
 namespace {
 // The colour space's palette, on displays that have one, becomes the window's foreground
 // palette: 1 when it was realised, 0 without a palette.
 LRESULT realiseForegroundPalette(HWND h) {
-  UColorSpace* space = UColorSpace::get();
-  UPalette* entries = space ? space->getPalette() : nullptr;
-  HPALETTE palette = entries ? static_cast<HPALETTE>(entries->getHandle()) : nullptr;
+  HPALETTE palette = UColorSpacePalette();
   if (!palette) return 0;
   HDC dc = GetDC(h);
   if (!dc) return 0;
