@@ -48,8 +48,9 @@ protected:
     value = new UMatrixValue;
     value->setSource(&source);
     UPlugMatrixDef* def = value->getDefinition();
-    def->addColumn("twice", UPlugColDef::kText | UPlugColDef::kEditable | UPlugColDef::kDoubleClickEdit,
-                   0, nullptr);
+    def->addColumn("twice",
+                   UPlugColDef::kText | UPlugColDef::kEditable | UPlugColDef::kDoubleClickEdit, 0,
+                   nullptr);
     def->addColumn("once", UPlugColDef::kText | UPlugColDef::kEditable, 0, nullptr);
     value->setRowCount(3);
     for (int32 row = 0; row < 3; ++row) {
