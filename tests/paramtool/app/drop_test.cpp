@@ -63,8 +63,8 @@ protected:
       view->localToScreen(from);
       const URect f = app.getMainWindow()->getFrame();
       const std::pair<int32, int32> to{(f.left + f.right) / 2, (f.top + f.bottom) / 2};
-      std::vector<std::pair<int32, int32>> path{{from.h, from.v}, {from.h + 1, from.v + 1},
-                                                {from.h + 10, from.v}};
+      std::vector<std::pair<int32, int32>> path{
+          {from.h, from.v}, {from.h + 1, from.v + 1}, {from.h + 10, from.v}};
       for (int32 i = 1; i <= 10; ++i)
         path.push_back({from.h + 10 + (to.first - from.h - 10) * i / 10,
                         from.v + (to.second - from.v) * i / 10});
