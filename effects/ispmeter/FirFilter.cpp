@@ -610,16 +610,52 @@ __attribute__((target("avx"), always_inline)) inline void steppedHalfSums256(con
   s[3] = s3;
 }
 
+// Both halves of steppedHalfSums256 in one pass, where sixteen registers hold the eight
+// sums, both tap vectors and four window vectors: each step loads two window vectors for
+// eight products, and the middle of the two carried ones serves both halves.
+__attribute__((target("avx"), always_inline)) inline void steppedSums256(const float* t,
+                                                                         const float* newest,
+                                                                         size_t n, __m256 (&lo)[4],
+                                                                         __m256 (&hi)[4]) {
+  for (int k = 0; k < 4; ++k) lo[k] = hi[k] = _mm256_setzero_ps();
+  __m256 v0 = _mm256_loadu_ps(newest);
+  __m256 v1 = _mm256_loadu_ps(newest + 8);
+  auto step = [&](size_t i, __m256 v2, __m256 v3) __attribute__((target("avx"), always_inline)) {
+    const __m256 tapLo = _mm256_loadu_ps(t + i);
+    const __m256 tapHi = _mm256_loadu_ps(t + i + 8);
+    const __m256 m12 = middleOf(v1, v2);
+    lo[3] = _mm256_add_ps(lo[3], _mm256_mul_ps(v0, tapLo));
+    lo[2] = _mm256_add_ps(lo[2], _mm256_mul_ps(middleOf(v0, v1), tapLo));
+    lo[1] = _mm256_add_ps(lo[1], _mm256_mul_ps(v1, tapLo));
+    lo[0] = _mm256_add_ps(lo[0], _mm256_mul_ps(m12, tapLo));
+    hi[3] = _mm256_add_ps(hi[3], _mm256_mul_ps(v1, tapHi));
+    hi[2] = _mm256_add_ps(hi[2], _mm256_mul_ps(m12, tapHi));
+    hi[1] = _mm256_add_ps(hi[1], _mm256_mul_ps(v2, tapHi));
+    hi[0] = _mm256_add_ps(hi[0], _mm256_mul_ps(middleOf(v2, v3), tapHi));
+    v0 = v2;
+    v1 = v3;
+  };
+  size_t i = 0;
+  for (; i + 16 < n; i += 16)
+    step(i, _mm256_loadu_ps(newest + i + 16), _mm256_loadu_ps(newest + i + 24));
+  if (i < n) step(i, _mm256_loadu_ps(newest + i + 16), loadWindowVector<true>(newest + i + 24));
+}
+
 QXM_WIDE_ENTRY __attribute__((target("avx"))) void dot2Batch256(const float* const* t,
                                                                 const float* const* wa,
                                                                 const float* const* wb,
                                                                 size_t count, size_t n, double* ya,
                                                                 double* yb) {
-  if (kNarrowRegisters && count == 4 && wa[1] == wa[0] - 4 && wa[2] == wa[0] - 8 &&
-      wa[3] == wa[0] - 12 && wb[1] == wb[0] - 4 && wb[2] == wb[0] - 8 && wb[3] == wb[0] - 12) {
+  if (count == 4 && wa[1] == wa[0] - 4 && wa[2] == wa[0] - 8 && wa[3] == wa[0] - 12 &&
+      wb[1] == wb[0] - 4 && wb[2] == wb[0] - 8 && wb[3] == wb[0] - 12) {
     for (int c = 0; c < 2; ++c) {
       const float* const newest = (c == 0 ? wa[0] : wb[0]) - 12;
       __m256 lo[4], hi[4];
+      if constexpr (!kNarrowRegisters) {
+        steppedSums256(t[c], newest, n, lo, hi);
+        fold4x256(lo, hi, c == 0 ? ya : yb);
+        continue;
+      }
       steppedHalfSums256<0>(t[c], newest, n, lo);
       // The lower halves wait in memory, so that the upper half's pass has every register.
       float kept[4][8];
