@@ -14,8 +14,7 @@ constexpr int32 kContextMenuRequest = 2005;
 
 CM_DEFINE_CLASS(UCustomView, UView, newView, 0)
 
-UCustomView::UCustomView(UCustomViewSettings* settings, IController* controller,
-                         const URect& frame)
+UCustomView::UCustomView(UCustomViewSettings* settings, IController* controller, const URect& frame)
     : UView(frame, nullptr), settings_(settings) {
   if (!settings_) return;
   layout_.layoutFlags = (settings_->style & UCustomViewSettings::kVertical)
@@ -58,7 +57,7 @@ bool UCustomView::onMouseDown(const UPoint& p) {
   IViewServices& services = IViewServices::get();
   const int32 both = IViewServices::kAlt | IViewServices::kCtrl;
   if (settings_ && !settings_->isExtended() &&
-      services.getMouseButtons() == IViewServices::kRightButton &&
+      services.getLastMouseButtons() == IViewServices::kRightButton &&
       (services.getModifierFlags() & both) != both) {
     UView* hit = findViewAt(p, true);
     if (hit && hit != this && (hit->getFlags() & kOwnRightClicks) && UView::onMouseDown(p))

@@ -63,12 +63,20 @@ CM_DEFINE_CLASS(UExtCustomViewSettings, UCustomViewSettings, newExtSettings, 0)
 
 UCustomSettingsItem::UCustomSettingsItem(const char* itemName, const char* itemTitle,
                                          const char* itemCondition, int32 itemStyle, int16 group)
-    : name(itemName), title(itemTitle), condition(itemCondition), groupNumber(group),
+    : name(itemName),
+      title(itemTitle),
+      condition(itemCondition),
+      groupNumber(group),
       style(itemStyle & 0xFFFF) {}
 
 UCustomSettingsItem::UCustomSettingsItem(const UCustomSettingsItem& other)
-    : CmObject(other), name(other.name), alternative(other.alternative), title(other.title),
-      condition(other.condition), groupNumber(other.groupNumber), index(other.index),
+    : CmObject(other),
+      name(other.name),
+      alternative(other.alternative),
+      title(other.title),
+      condition(other.condition),
+      groupNumber(other.groupNumber),
+      index(other.index),
       style(other.style) {}
 
 FTemplateNode* UCustomSettingsItem::findTemplate() const {
@@ -84,12 +92,18 @@ UExtCustomSettingsItem::UExtCustomSettingsItem(const char* itemName, const char*
                                                int32 itemStyle, const char* itemCondition,
                                                const char* group, const char* itemCommand,
                                                const UKeyCode& key)
-    : UCustomSettingsItem(itemName, itemTitle, itemCondition, itemStyle, 0), groupName(group),
-      command(itemCommand), shortcut(key), visibleValue(new (std::nothrow) UValue()) {}
+    : UCustomSettingsItem(itemName, itemTitle, itemCondition, itemStyle, 0),
+      groupName(group),
+      command(itemCommand),
+      shortcut(key),
+      visibleValue(new (std::nothrow) UValue()) {}
 
 UExtCustomSettingsItem::UExtCustomSettingsItem(const UExtCustomSettingsItem& other)
-    : UCustomSettingsItem(other), groupName(other.groupName), itemView(other.itemView),
-      command(other.command), shortcut(other.shortcut),
+    : UCustomSettingsItem(other),
+      groupName(other.groupName),
+      itemView(other.itemView),
+      command(other.command),
+      shortcut(other.shortcut),
       visibleValue(other.visibleValue ? static_cast<UValue*>(other.visibleValue->clone())
                                       : nullptr) {}
 
@@ -114,8 +128,12 @@ UCustomSettingsGroup::UCustomSettingsGroup(const char* groupName, const char* pa
     : name(groupName), parent(parentName), attach(attachment), style(groupStyle) {}
 
 UCustomSettingsGroup::UCustomSettingsGroup(const UCustomSettingsGroup& other)
-    : CmObject(other), name(other.name), parent(other.parent), attach(other.attach),
-      groupView(other.groupView), style(other.style) {}
+    : CmObject(other),
+      name(other.name),
+      parent(other.parent),
+      attach(other.attach),
+      groupView(other.groupView),
+      style(other.style) {}
 
 // Settings -----------------------------------------------------------------------------
 
@@ -123,9 +141,16 @@ UCustomViewSettings::UCustomViewSettings(const char* settingsName, const char* s
     : name(settingsName), title(settingsTitle) {}
 
 UCustomViewSettings::UCustomViewSettings(const UCustomViewSettings& other)
-    : CmObject(other), IController(other), name(other.name), title(other.title),
-      style(other.style), currentVariant(other.currentVariant), target_(other.target_),
-      owner_(other.owner_), view_(other.view_), layout_(other.layout_) {
+    : CmObject(other),
+      IController(other),
+      name(other.name),
+      title(other.title),
+      style(other.style),
+      currentVariant(other.currentVariant),
+      target_(other.target_),
+      owner_(other.owner_),
+      view_(other.view_),
+      layout_(other.layout_) {
   for (int32 i = 0; i < other.items_.count(); ++i)
     if (CmObject* copy = other.items_.at(i)->clone())
       if (!items_.add(static_cast<UCustomSettingsItem*>(copy))) copy->dropReference();
@@ -143,8 +168,8 @@ UCustomViewSettings::~UCustomViewSettings() {
 
 CmObject* UCustomViewSettings::clone() const {
   auto* copy = new (std::nothrow) UCustomViewSettings(*this);
-  if (copy && (copy->items_.count() != items_.count() ||
-               copy->variants_.count() != variants_.count())) {
+  if (copy &&
+      (copy->items_.count() != items_.count() || copy->variants_.count() != variants_.count())) {
     copy->dropReference();
     return nullptr;
   }
@@ -185,8 +210,8 @@ UCustomViewSettings* UCustomViewSettings::create(UIDescription* description,
         int32 group = 0;
         if (!n->getGroup().isEmpty()) group = std::atoi(n->getGroup().text());
         item = new (std::nothrow)
-            UCustomSettingsItem(n->getName().text(), n->getTitle().text(),
-                                n->getCondition().text(), n->getStyle(), static_cast<int16>(group));
+            UCustomSettingsItem(n->getName().text(), n->getTitle().text(), n->getCondition().text(),
+                                n->getStyle(), static_cast<int16>(group));
       }
       if (!item) {
         settings->dropReference();
@@ -194,7 +219,7 @@ UCustomViewSettings* UCustomViewSettings::create(UIDescription* description,
       }
       item->alternative = n->getAlternative();
       const bool added = (item->style & UCustomSettingsItem::kVariant) ? settings->addVariant(item)
-                                                                        : settings->addItem(item);
+                                                                       : settings->addItem(item);
       if (!added) {
         settings->dropReference();
         return nullptr;
@@ -492,8 +517,8 @@ UMenu* UCustomViewSettings::createContextMenu() {
       if (allShown) (void)showAll->setEnabled(false);
     (void)menu->addCommandItem(translated("Default"), kRestoreDefault, this);
   }
-  const int32 variants = variants_.count() < kMaxMenuVariants ? variants_.count()
-                                                              : kMaxMenuVariants;
+  const int32 variants =
+      variants_.count() < kMaxMenuVariants ? variants_.count() : kMaxMenuVariants;
   for (int32 i = 0; i < variants; ++i) {
     if (i == 0 && menu->countItems() > 0) (void)menu->addSeparator();
     (void)menu->addCommandItem(variants_.at(i)->title.text(), kFirstVariant + i, this, nullptr,
@@ -630,7 +655,8 @@ void UExtCustomViewSettings::updateValues() {
   }
   for (int32 i = 0; i < variants_.count(); ++i) {
     UExtCustomSettingsItem* variant = asExt(variants_.at(i));
-    if (variant && variant->visibleValue) variant->visibleValue->setValue(i == currentVariant ? 1 : 0);
+    if (variant && variant->visibleValue)
+      variant->visibleValue->setValue(i == currentVariant ? 1 : 0);
   }
 }
 

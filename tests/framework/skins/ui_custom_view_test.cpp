@@ -130,8 +130,8 @@ protected:
     for (int32 i = 0; i < s->countItems(); ++i) out.push_back(s->getItem(i)->name.text());
     return out;
   }
-  static constexpr const char* kGroups[] = {"csRow", "csColumn", "csExt", "csVariantsOnly",
-                                               "csNoMenu", "csGrouped"};
+  static constexpr const char* kGroups[] = {"csRow",          "csColumn", "csExt",
+                                            "csVariantsOnly", "csNoMenu", "csGrouped"};
   UIWizard wizard;
   Controller controller;
   Root parent;
@@ -217,8 +217,7 @@ TEST_F(CustomViewTest, ShownItemsArePlacedInARowOrAColumn) {
     UCustomView* view = attach(settings(c.settings));
     EXPECT_FALSE(view->needsBuild());
     EXPECT_EQ(frames(view), c.frames);
-    EXPECT_EQ(std::to_string(view->getWidth()) + "x" + std::to_string(view->getHeight()),
-              c.size);
+    EXPECT_EQ(std::to_string(view->getWidth()) + "x" + std::to_string(view->getHeight()), c.size);
     detach(view);
   }
 }
@@ -274,11 +273,17 @@ TEST_F(CustomViewTest, TheContextMenuListsItemsVariantsAndCommands) {
       EXPECT_EQ(item->getTarget(), s);
     }
   }
-  const std::vector<Entry> expected = {
-      {"A", 1, true, true},     {"B", 2, false, true},       {"C", 3, true, false},
-      {"Missing", 4, true, true}, {"None", 5, true, true},   {"-", 0, false, false},
-      {"Show All", 1001, false, true}, {"Default", 2001, false, true}, {"-", 0, false, false},
-      {"Small", 1002, false, true},  {"Large", 1003, false, true}};
+  const std::vector<Entry> expected = {{"A", 1, true, true},
+                                       {"B", 2, false, true},
+                                       {"C", 3, true, false},
+                                       {"Missing", 4, true, true},
+                                       {"None", 5, true, true},
+                                       {"-", 0, false, false},
+                                       {"Show All", 1001, false, true},
+                                       {"Default", 2001, false, true},
+                                       {"-", 0, false, false},
+                                       {"Small", 1002, false, true},
+                                       {"Large", 1003, false, true}};
   ASSERT_EQ(got.size(), expected.size());
   for (size_t i = 0; i < got.size(); ++i) {
     SCOPED_TRACE(i);
@@ -333,11 +338,11 @@ TEST_F(CustomViewTest, TheContextMenuListsItemsVariantsAndCommands) {
 TEST_F(CustomViewTest, MenuIdsStayInsideTheirRanges) {
   auto* s = new UCustomViewSettings("many", "");
   for (int32 i = 0; i < 1005; ++i)
-    ASSERT_TRUE(s->addItem(new UCustomSettingsItem(("i" + std::to_string(i)).c_str(), "item",
-                                                   "", 0, 0)));
+    ASSERT_TRUE(
+        s->addItem(new UCustomSettingsItem(("i" + std::to_string(i)).c_str(), "item", "", 0, 0)));
   for (int32 i = 0; i < 1002; ++i)
-    ASSERT_TRUE(s->addVariant(new UCustomSettingsItem(("v" + std::to_string(i)).c_str(),
-                                                      "variant", "", 8, 0)));
+    ASSERT_TRUE(s->addVariant(
+        new UCustomSettingsItem(("v" + std::to_string(i)).c_str(), "variant", "", 8, 0)));
   UMenu* menu = s->createContextMenu();
   ASSERT_NE(menu, nullptr);
   int32 items = 0, variants = 0;
@@ -371,15 +376,20 @@ TEST_F(CustomViewTest, StoredOrdersApplyOnlyWhenCompleteAndCollisionFree) {
     std::vector<std::pair<int32, bool>> entries; // order (-1: none) and hidden, per item
     Strings order;
   } const cases[] = {
-      {"a complete reorder", {{1, false}, {0, true}, {2, false}, {3, false}, {4, false}, {5, true}},
+      {"a complete reorder",
+       {{1, false}, {0, true}, {2, false}, {3, false}, {4, false}, {5, true}},
        {"tB", "tA", "tC", "tMissing", "tNone", "tF"}},
-      {"two claim one slot", {{1, false}, {1, true}, {2, false}, {3, false}, {4, false}, {5, true}},
+      {"two claim one slot",
+       {{1, false}, {1, true}, {2, false}, {3, false}, {4, false}, {5, true}},
        {"tA", "tB", "tC", "tMissing", "tNone", "tF"}},
-      {"an item without order", {{1, false}, {0, true}, {-1, false}, {3, false}, {4, false}, {5, true}},
+      {"an item without order",
+       {{1, false}, {0, true}, {-1, false}, {3, false}, {4, false}, {5, true}},
        {"tA", "tB", "tC", "tMissing", "tNone", "tF"}},
-      {"the fixed item would move", {{0, false}, {1, true}, {2, false}, {3, false}, {5, false}, {4, true}},
+      {"the fixed item would move",
+       {{0, false}, {1, true}, {2, false}, {3, false}, {5, false}, {4, true}},
        {"tA", "tB", "tC", "tMissing", "tNone", "tF"}},
-      {"a slot out of range", {{1, false}, {0, true}, {2, false}, {3, false}, {4, false}, {9, true}},
+      {"a slot out of range",
+       {{1, false}, {0, true}, {2, false}, {3, false}, {4, false}, {9, true}},
        {"tA", "tB", "tC", "tMissing", "tNone", "tF"}},
   };
   for (const Case& c : cases) {
