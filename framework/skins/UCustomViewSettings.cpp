@@ -50,6 +50,36 @@ UExtCustomSettingsItem* asExt(CmObject* item) {
              : nullptr;
 }
 
+// Appends the object, which gives its reference to the list (dropped when it cannot).
+template <typename T>
+bool adopt(CmTArray<T*>& list, T* object) {
+  if (!object) return false;
+  if (list.add(object)) return true;
+  object->dropReference();
+  return false;
+}
+
+template <typename T>
+T* findNamed(const CmTArray<T*>& list, const char* name) {
+  for (int32 i = 0; i < list.count(); ++i)
+    if (sameName(list.at(i)->name, name)) return list.at(i);
+  return nullptr;
+}
+
+// Copies of the objects; false when one could not be made.
+template <typename T>
+bool cloneInto(CmTArray<T*>& into, const CmTArray<T*>& from) {
+  for (int32 i = 0; i < from.count(); ++i)
+    if (!adopt(into, static_cast<T*>(from.at(i)->clone()))) return false;
+  return true;
+}
+
+template <typename T>
+void releaseAll(CmTArray<T*>& list) {
+  for (int32 i = 0; i < list.count(); ++i) list.at(i)->dropReference();
+  list.removeAll();
+}
+
 UWindow* windowOf(UView* view) { return view ? view->getWindow() : nullptr; }
 } // namespace
 
@@ -142,34 +172,27 @@ UCustomViewSettings::UCustomViewSettings(const char* settingsName, const char* s
 
 UCustomViewSettings::UCustomViewSettings(const UCustomViewSettings& other)
     : CmObject(other),
-      IController(other),
+      UDelegatingController(other.getTarget()),
       name(other.name),
       title(other.title),
       style(other.style),
       currentVariant(other.currentVariant),
-      target_(other.target_),
       owner_(other.owner_),
       view_(other.view_),
       layout_(other.layout_) {
-  for (int32 i = 0; i < other.items_.count(); ++i)
-    if (CmObject* copy = other.items_.at(i)->clone())
-      if (!items_.add(static_cast<UCustomSettingsItem*>(copy))) copy->dropReference();
-  for (int32 i = 0; i < other.variants_.count(); ++i)
-    if (CmObject* copy = other.variants_.at(i)->clone())
-      if (!variants_.add(static_cast<UCustomSettingsItem*>(copy))) copy->dropReference();
-  if (target_) target_->addRef();
+  copied_ = cloneInto(items_, other.items_) && cloneInto(variants_, other.variants_);
+  if (getTarget()) getTarget()->addRef();
 }
 
 UCustomViewSettings::~UCustomViewSettings() {
-  for (int32 i = 0; i < items_.count(); ++i) items_.at(i)->dropReference();
-  for (int32 i = 0; i < variants_.count(); ++i) variants_.at(i)->dropReference();
-  if (target_) target_->release();
+  releaseAll(items_);
+  releaseAll(variants_);
+  if (getTarget()) getTarget()->release();
 }
 
 CmObject* UCustomViewSettings::clone() const {
   auto* copy = new (std::nothrow) UCustomViewSettings(*this);
-  if (copy &&
-      (copy->items_.count() != items_.count() || copy->variants_.count() != variants_.count())) {
+  if (copy && !copy->copied_) {
     copy->dropReference();
     return nullptr;
   }
@@ -244,36 +267,28 @@ UIDescription* UCustomViewSettings::description() const {
 }
 
 bool UCustomViewSettings::addItem(UCustomSettingsItem* item) {
-  if (!item) return false;
-  item->index = static_cast<int16>(items_.count());
-  if (items_.add(item)) return true;
-  item->dropReference();
-  return false;
+  if (item) item->index = static_cast<int16>(items_.count());
+  return adopt(items_, item);
 }
 
 bool UCustomViewSettings::addVariant(UCustomSettingsItem* item) {
-  if (!item) return false;
-  item->index = static_cast<int16>(variants_.count());
-  if (variants_.add(item)) return true;
-  item->dropReference();
-  return false;
+  if (item) item->index = static_cast<int16>(variants_.count());
+  return adopt(variants_, item);
 }
 
 UCustomSettingsItem* UCustomViewSettings::findItem(const char* itemName) const {
-  for (int32 i = 0; i < items_.count(); ++i)
-    if (sameName(items_.at(i)->name, itemName)) return items_.at(i);
-  for (int32 i = 0; i < variants_.count(); ++i)
-    if (sameName(variants_.at(i)->name, itemName)) return variants_.at(i);
-  return nullptr;
+  if (UCustomSettingsItem* item = findNamed(items_, itemName)) return item;
+  return findNamed(variants_, itemName);
 }
 
 void UCustomViewSettings::attach(UView* view, IController* controller, UViewLayouter* layout) {
   view_ = view;
   layout_ = layout;
-  if (controller == target_) return;
+  IController* old = getTarget();
+  if (controller == old) return;
   if (controller) controller->addRef();
-  if (target_) target_->release();
-  target_ = controller;
+  setTarget(controller);
+  if (old) old->release();
 }
 
 bool UCustomViewSettings::isItemAvailable(UCustomSettingsItem* item) {
@@ -293,10 +308,10 @@ UView* UCustomViewSettings::createItemView(UCustomSettingsItem* item, IControlle
 
 void UCustomViewSettings::resetView() {
   if (!view_) return;
-  if (target_) {
+  if (getTarget()) {
     FMessage message("ResetView");
     message.setObject("View", view_, false);
-    (void)target_->notify(message);
+    (void)getTarget()->notify(message);
   }
   (void)view_->removeAllViews();
 }
@@ -313,7 +328,7 @@ void UCustomViewSettings::rebuild() {
   URect content;
   if (currentVariant >= 0) {
     if (UCustomSettingsItem* variant = getVariant(currentVariant)) {
-      if (UView* v = createItemView(variant, target_)) {
+      if (UView* v = createItemView(variant, getTarget())) {
         content = URect(0, 0, v->getFrame().getWidth(), v->getFrame().getHeight());
         if (view_->addView(v))
           itemViewBuilt(variant, v);
@@ -344,7 +359,7 @@ void UCustomViewSettings::buildDefaultLayout(URect& content) {
   for (int32 i = 0; i < items_.count(); ++i) {
     UCustomSettingsItem* item = items_.at(i);
     if (item->isHidden() || !isItemAvailable(item)) continue;
-    UView* v = createItemView(item, target_);
+    UView* v = createItemView(item, getTarget());
     if (!v) continue;
     URect r(v->getFrame().getWidth(), v->getFrame().getHeight());
     if (vertical)
@@ -375,25 +390,14 @@ void UCustomViewSettings::setItemVisible(UCustomSettingsItem* item, bool show) {
   rebuild();
 }
 
-void UCustomViewSettings::moveItemsBefore(UCustomSettingsItem* reference,
-                                          const CmTArray<UCustomSettingsItem*>& list) {
+void UCustomViewSettings::moveItems(UCustomSettingsItem* reference,
+                                    const CmTArray<UCustomSettingsItem*>& list, int32 offset) {
   if (items_.indexOf(reference) < 0) return;
   for (int32 i = 0; i < list.count(); ++i) {
     UCustomSettingsItem* item = list.at(i);
     if (item == reference || items_.indexOf(item) < 0) continue;
     (void)items_.removeAt(items_.indexOf(item));
-    (void)items_.insertAt(items_.indexOf(reference), item);
-  }
-}
-
-void UCustomViewSettings::moveItemsAfter(UCustomSettingsItem* reference,
-                                         const CmTArray<UCustomSettingsItem*>& list) {
-  if (items_.indexOf(reference) < 0) return;
-  for (int32 i = 0; i < list.count(); ++i) {
-    UCustomSettingsItem* item = list.at(i);
-    if (item == reference || items_.indexOf(item) < 0) continue;
-    (void)items_.removeAt(items_.indexOf(item));
-    (void)items_.insertAt(items_.indexOf(reference) + 1, item);
+    (void)items_.insertAt(items_.indexOf(reference) + offset, item);
   }
 }
 
@@ -528,7 +532,7 @@ UMenu* UCustomViewSettings::createContextMenu() {
 }
 
 bool UCustomViewSettings::showContextMenu(const UPoint& where) {
-  if (!view_ || !target_) return false;
+  if (!view_ || !getTarget()) return false;
   UView* view = view_;
   view->addReference();
   if (UMenu* menu = createContextMenu()) {
@@ -576,9 +580,7 @@ int32 UCustomViewSettings::handleMessage(FMessage& message) {
 
 UExtCustomViewSettings::UExtCustomViewSettings(const UExtCustomViewSettings& other)
     : UCustomViewSettings(other), category(other.category) {
-  for (int32 i = 0; i < other.groups_.count(); ++i)
-    if (CmObject* copy = other.groups_.at(i)->clone())
-      if (!groups_.add(static_cast<UCustomSettingsGroup*>(copy))) copy->dropReference();
+  if (!cloneInto(groups_, other.groups_)) copied_ = false;
 }
 
 UExtCustomViewSettings::~UExtCustomViewSettings() {
@@ -590,30 +592,22 @@ UExtCustomViewSettings::~UExtCustomViewSettings() {
   for (int32 i = 0; i < variants_.count(); ++i)
     if (UExtCustomSettingsItem* item = asExt(variants_.at(i)))
       if (item->visibleValue) item->visibleValue->setCommand(nullptr, 0, false);
-  for (int32 i = 0; i < groups_.count(); ++i) groups_.at(i)->dropReference();
+  releaseAll(groups_);
 }
 
 CmObject* UExtCustomViewSettings::clone() const {
   auto* copy = new (std::nothrow) UExtCustomViewSettings(*this);
-  if (copy && (copy->countItems() != countItems() || copy->countVariants() != countVariants() ||
-               copy->groups_.count() != groups_.count())) {
+  if (copy && !copy->copied_) {
     copy->dropReference();
     return nullptr;
   }
   return copy;
 }
 
-bool UExtCustomViewSettings::addGroup(UCustomSettingsGroup* group) {
-  if (!group) return false;
-  if (groups_.add(group)) return true;
-  group->dropReference();
-  return false;
-}
+bool UExtCustomViewSettings::addGroup(UCustomSettingsGroup* group) { return adopt(groups_, group); }
 
 UCustomSettingsGroup* UExtCustomViewSettings::findGroup(const char* groupName) const {
-  for (int32 i = 0; i < groups_.count(); ++i)
-    if (sameName(groups_.at(i)->name, groupName)) return groups_.at(i);
-  return nullptr;
+  return findNamed(groups_, groupName);
 }
 
 int32 UExtCustomViewSettings::countShownBefore(UCustomSettingsItem* item) const {

@@ -10,7 +10,7 @@
 #include "CmObject.h"
 #include "CmTArray.h"
 #include "FString.h"
-#include "IController.h"
+#include "FControllerList.h"
 #include "UKeyCode.h"
 #include "URect.h"
 #include <new>
@@ -95,7 +95,7 @@ public:
   int32 style = 0;
 };
 
-class UCustomViewSettings : public CmObject, public IController {
+class UCustomViewSettings : public CmObject, public UDelegatingController {
 public:
   // Style bits ("customsettings" style).
   static constexpr int32 kGrouping = 0x1;
@@ -158,8 +158,12 @@ public:
   bool addVariant(UCustomSettingsItem* item);
   UCustomSettingsItem* findItem(const char* itemName) const;
   // Moves the listed items (not the reference) to directly before or after the reference.
-  void moveItemsBefore(UCustomSettingsItem* reference, const CmTArray<UCustomSettingsItem*>& list);
-  void moveItemsAfter(UCustomSettingsItem* reference, const CmTArray<UCustomSettingsItem*>& list);
+  void moveItemsBefore(UCustomSettingsItem* reference, const CmTArray<UCustomSettingsItem*>& list) {
+    moveItems(reference, list, 0);
+  }
+  void moveItemsAfter(UCustomSettingsItem* reference, const CmTArray<UCustomSettingsItem*>& list) {
+    moveItems(reference, list, 1);
+  }
   // The item's visibility value (extended items only), with the settings as its command.
   UValue* getItemValue(const char* itemName);
 
@@ -186,29 +190,14 @@ public:
   }
   bool isExtended() const { return (style & kExtended) != 0; }
   UView* getView() const { return view_; }
-  IController* getTarget() const { return target_; }
 
   // IController: the settings count their own references and are their own object; the
   // rest goes to the target.
   int32 addRef() override { return addReference(); }
   int32 release() override { return dropReference(); }
   CmObject* getObject() override { return this; }
-  int32 notify(FMessage& message) override { return target_ ? target_->notify(message) : 0; }
-  UValue* getValue(const char* key) override { return target_ ? target_->getValue(key) : nullptr; }
-  bool testCondition(const char* key) override { return target_ && target_->testCondition(key); }
-  // The controller's type test (the class test is CmObject's, on a const object).
-  bool isTypeOf(const char* key) override { return target_ && target_->isTypeOf(key); }
-  IController* getController(const char* key) override {
-    return target_ ? target_->getController(key) : nullptr;
-  }
-  UView* createView(FTagNode* node, UIDescription* description) override {
-    return target_ ? target_->createView(node, description) : nullptr;
-  }
-  UView* viewCreated(UView* view, FTagNode* node) override {
-    return target_ ? target_->viewCreated(view, node) : view;
-  }
-  void templateBuilt(UView* root, FTagNode* node) override {
-    if (target_) target_->templateBuilt(root, node);
+  bool testCondition(const char* key) override {
+    return getTarget() && getTarget()->testCondition(key);
   }
 
   FString name;
@@ -223,10 +212,14 @@ protected:
     (void)view;
   }
   UIDescription* description() const;
+  // Each listed item (not the reference) is put at the reference's index plus the offset.
+  void moveItems(UCustomSettingsItem* reference, const CmTArray<UCustomSettingsItem*>& list,
+                 int32 offset);
   CmTArray<UCustomSettingsItem*> items_;
   CmTArray<UCustomSettingsItem*> variants_;
-  IController* target_ = nullptr;
   CmObject* owner_ = nullptr;
+  // False in a copy whose lists could not be copied whole.
+  bool copied_ = true;
   UView* view_ = nullptr;
   UViewLayouter* layout_ = nullptr;
 };
