@@ -5,6 +5,7 @@
 #include "UContextMenu.h"
 #include "UCustomViewSettings.h"
 #include "UMenu.h"
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -98,4 +99,134 @@ int32 UCustomView::handleMessage(FMessage& message) {
   }
   if (message.isMessage("UExpandViewAware")) return 1;
   return UView::handleMessage(message);
+}
+
+// Group views --------------------------------------------------------------------------
+
+namespace {
+CmObject* newGroupView() { return new (std::nothrow) UCustomGroupView(); }
+constexpr uint32 kGroupLayout = UViewLayouter::kEqualSize | UViewLayouter::kNoAutoSize;
+} // namespace
+
+CM_DEFINE_CLASS(UCustomGroupView, URowColumn, newGroupView, 0)
+
+UCustomGroupView::UCustomGroupView(UCustomSettingsGroup* group)
+    : URowColumn(URect(), kGroupLayout), group_(group) {
+  if (!group_) return;
+  group_->addReference();
+  group_->groupView = this;
+  layoutFlags |= (group_->style & UCustomSettingsGroup::kVertical) ? kVertical : kHorizontal;
+}
+
+UCustomGroupView::UCustomGroupView(const UCustomGroupView& other)
+    : URowColumn(other), group_(other.group_) {
+  if (group_) group_->addReference();
+  for (int32 i = 0; i < other.items_.count(); ++i)
+    if (items_.add(other.items_.at(i))) other.items_.at(i)->addReference();
+}
+
+UCustomGroupView::~UCustomGroupView() {
+  for (int32 i = 0; i < items_.count(); ++i) items_.at(i)->dropReference();
+  if (!group_) return;
+  if (group_->groupView == this) group_->groupView = nullptr;
+  group_->dropReference();
+}
+
+void UCustomGroupView::addItem(UCustomSettingsItem* item, UView* view) {
+  if (item && items_.indexOf(item) < 0 && items_.add(item)) item->addReference();
+  if (!view) return;
+  remember(view);
+  if (!addView(view)) view->dropReference();
+}
+
+void UCustomGroupView::insertItem(UCustomSettingsItem* item, UView* view, int32 position) {
+  if (item && items_.indexOf(item) < 0 && items_.add(item)) item->addReference();
+  if (!view) return;
+  if (position < 0 || position > countSubviews()) position = countSubviews();
+  remember(view);
+  if (!insertViewAt(view, position)) {
+    view->dropReference();
+    return;
+  }
+  fitUpwards();
+}
+
+void UCustomGroupView::removeItem(UView* view) {
+  if (!view || !removeView(view)) return;
+  Natural natural;
+  natural.view = view;
+  (void)naturals_.remove(natural);
+  view->dropReference();
+  fitUpwards();
+}
+
+void UCustomGroupView::remember(UView* view) {
+  Natural natural;
+  natural.view = view;
+  natural.width = view->getFrame().getWidth();
+  natural.height = view->getFrame().getHeight();
+  (void)naturals_.add(natural);
+}
+
+int32 UCustomGroupView::naturalCross(UView* child, bool column) const {
+  for (int32 i = 0; i < naturals_.count(); ++i)
+    if (naturals_.at(i).view == child)
+      return column ? naturals_.at(i).width : naturals_.at(i).height;
+  return column ? child->getFrame().getWidth() : child->getFrame().getHeight();
+}
+
+void UCustomGroupView::fitToContent() {
+  const bool column = (layoutFlags & kVertical) != 0;
+  int32 along = 0, across = 0;
+  for (int32 i = 0; i < countSubviews(); ++i) {
+    UView* child = getSubview(i);
+    const URect& f = child->getFrame();
+    if (f.isEmpty()) continue;
+    along += column ? f.getHeight() : f.getWidth();
+    across = std::max(across, naturalCross(child, column));
+  }
+  ++suspended;
+  // Every shown child takes the group's cross size.
+  for (int32 i = 0; i < countSubviews(); ++i) {
+    UView* child = getSubview(i);
+    URect f = child->getFrame();
+    if (f.isEmpty()) continue;
+    (column ? f.right : f.bottom) = (column ? f.left : f.top) + across;
+    if (f != child->getFrame()) (void)child->setFrame(f, true);
+  }
+  URect frame = getFrame();
+  frame.right = frame.left + (column ? across : along);
+  frame.bottom = frame.top + (column ? along : across);
+  (void)setFrame(frame, true);
+  --suspended;
+  layout();
+}
+
+void UCustomGroupView::fitDownwards() {
+  // The children's new sizes do not arrange this group before it fits itself.
+  ++suspended;
+  for (int32 i = 0; i < countSubviews(); ++i)
+    if (getSubview(i)->isTypeOf("UCustomGroupView"))
+      static_cast<UCustomGroupView*>(getSubview(i))->fitDownwards();
+  --suspended;
+  fitToContent();
+}
+
+void UCustomGroupView::fitUpwards() {
+  // The groups from this one up; each waits with its arrangement until its turn.
+  std::vector<UCustomGroupView*> chain;
+  for (UView* view = this; view && view->isTypeOf("UCustomGroupView"); view = view->getParent())
+    chain.push_back(static_cast<UCustomGroupView*>(view));
+  for (UCustomGroupView* group : chain) ++group->suspended;
+  for (UCustomGroupView* group : chain) {
+    --group->suspended;
+    group->fitToContent();
+  }
+  UView* top = chain.back();
+  UView* custom = top->getParent();
+  if (!custom || !custom->isTypeOf("UCustomView")) return;
+  URect frame = custom->getFrame();
+  frame.right = frame.left + top->getFrame().right;
+  frame.bottom = frame.top + top->getFrame().bottom;
+  (void)custom->setFrame(frame, true);
 }

@@ -4,6 +4,7 @@
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "FMessenger.h"
+#include "UCustomView.h"
 #include "UIDescription.h"
 #include "UIResourceNodes.h"
 #include "UIWizard.h"
@@ -635,8 +636,131 @@ void UExtCustomViewSettings::resetView() {
 
 void UExtCustomViewSettings::setItemVisible(UCustomSettingsItem* item, bool show) {
   if (!item || item->isHidden() != show) return;
+  UExtCustomSettingsItem* ext = asExt(item);
+  if (ext && groups_.count() > 0 && view_ && setGroupedItemVisible(ext, show)) return;
   item->setHidden(!show);
   rebuild();
+  updateValues();
+}
+
+UView* UExtCustomViewSettings::rootGroupView() const {
+  for (int32 i = 0; i < groups_.count(); ++i)
+    if (groups_.at(i)->parent.isEmpty() && groups_.at(i)->groupView)
+      return groups_.at(i)->groupView;
+  return nullptr;
+}
+
+bool UExtCustomViewSettings::setGroupedItemVisible(UExtCustomSettingsItem* item, bool show) {
+  UView* target = nullptr;
+  if (show) {
+    UCustomSettingsGroup* group = findGroup(item->groupName.text());
+    target = group && group->groupView ? group->groupView : rootGroupView();
+  } else {
+    target = item->itemView ? item->itemView->getParent() : nullptr;
+    if (!item->itemView) {
+      // Listed without a view: only the flag changes.
+      item->setHidden(true);
+      updateValues();
+      return true;
+    }
+  }
+  if (!target || !static_cast<const CmObject*>(target)->isTypeOf("UCustomGroupView")) return false;
+  auto* groupView = static_cast<UCustomGroupView*>(target);
+  addReference();
+  UWindow* window = windowOf(view_);
+  const bool wasSuspended = window && window->setDrawingSuspended(true);
+  if (show) {
+    item->setHidden(false);
+    UView* v = isItemAvailable(item) ? createItemView(item, this) : nullptr;
+    item->itemView = v;
+    groupView->insertItem(item, v, countShownBefore(item));
+  } else {
+    UView* v = item->itemView;
+    item->itemView = nullptr;
+    item->setHidden(true);
+    groupView->removeItem(v);
+    // Items whose condition names this one and no longer holds go with it.
+    for (int32 i = 0; i < items_.count(); ++i) {
+      UExtCustomSettingsItem* other = asExt(items_.at(i));
+      if (!other || other == item || other->isHidden() || !other->itemView ||
+          !std::strstr(other->condition.text(), item->name.text()) || isItemAvailable(other))
+        continue;
+      (void)setGroupedItemVisible(other, false);
+    }
+  }
+  updateValues();
+  if (window && !wasSuspended) {
+    (void)window->setDrawingSuspended(false);
+    (void)view_->invalidate();
+  }
+  dropReference();
+  return true;
+}
+
+void UExtCustomViewSettings::buildDefaultLayout(URect& content) {
+  if (groups_.count() == 0) {
+    UCustomViewSettings::buildDefaultLayout(content);
+    return;
+  }
+  content = URect();
+  const int32 groupCount = groups_.count();
+  CmTArray<UCustomGroupView*> views(groupCount + 1, 0);
+  UCustomGroupView* root = nullptr;
+  for (int32 i = 0; i < groupCount; ++i) {
+    UCustomSettingsGroup* group = groups_.at(i);
+    auto* view = new (std::nothrow) UCustomGroupView(group);
+    if (!view) continue;
+    view->setAttachment(static_cast<uint16>(group->attach));
+    if (!views.add(view)) {
+      view->dropReference();
+      continue;
+    }
+    if (group->parent.isEmpty()) root = view;
+    for (int32 k = 0; k < items_.count(); ++k) {
+      UExtCustomSettingsItem* item = asExt(items_.at(k));
+      if (!item || !(item->groupName == group->name)) continue;
+      UView* itemView = nullptr;
+      if (!item->isHidden() && isItemAvailable(item)) itemView = createItemView(item, this);
+      item->itemView = itemView;
+      view->addItem(item, itemView);
+    }
+  }
+  if (!root) {
+    auto* group = new (std::nothrow) UCustomSettingsGroup("root", "", 0, 0);
+    if (!addGroup(group)) return;
+    root = new (std::nothrow) UCustomGroupView(group);
+    if (!root) return;
+    root->setAttachment(static_cast<uint16>(UView::kAttachAll));
+    if (!views.add(root)) {
+      root->dropReference();
+      return;
+    }
+  }
+  for (int32 i = 0; i < views.count(); ++i) {
+    UCustomGroupView* view = views.at(i);
+    UCustomSettingsGroup* group = view->getGroup();
+    if (view == root || group->parent.isEmpty()) continue;
+    UCustomSettingsGroup* parent = findGroup(group->parent.text());
+    UView* into = parent && parent != group && parent->groupView ? parent->groupView : root;
+    if (into->isDescendantOf(view) || !into->addView(view)) continue;
+    views.at(i) = nullptr;
+  }
+  // Group views that found no place (earlier top-level candidates) are not shown.
+  for (int32 i = 0; i < views.count(); ++i) {
+    UCustomGroupView* unused = views.at(i);
+    if (!unused || unused == root) continue;
+    for (int32 k = 0; k < items_.count(); ++k)
+      if (UExtCustomSettingsItem* item = asExt(items_.at(k)))
+        if (item->itemView && item->itemView->isDescendantOf(unused)) item->itemView = nullptr;
+    unused->dropReference();
+  }
+  root->fitDownwards();
+  if (!view_->addView(root)) {
+    root->dropReference();
+    return;
+  }
+  root->fitUpwards();
+  content = URect(root->getFrame().getWidth(), root->getFrame().getHeight());
   updateValues();
 }
 

@@ -242,6 +242,9 @@ public:
   void update(CmObject* changedObject, int32 message) override;
 
   void resetView() override;
+  // With groups: a row or column per group, nested by their parents, each holding the
+  // views of its shown items.
+  void buildDefaultLayout(URect& content) override;
   void setItemVisible(UCustomSettingsItem* item, bool show) override;
   void updateValues() override;
   // "customview.visible." plus an item name: that item's value; the rest the target's.
@@ -263,5 +266,9 @@ protected:
 
 private:
   void postMessage(FMessage* message);
+  // The first top-level group's view, or null.
+  UView* rootGroupView() const;
+  // Shows or hides the item in the group views; false when there is none to hold it.
+  bool setGroupedItemVisible(UExtCustomSettingsItem* item, bool show);
   CmTArray<UCustomSettingsGroup*> groups_;
 };

@@ -52,6 +52,15 @@ const char* const kSkin = R"(<resources>
     <customitem name="tA" title="A" group="g1"/>
     <customgroup name="g1" parent="" style="vertical" attach="all"/>
   </customsettings>
+  <customsettings name="csGroups" style="extended">
+    <customitem name="tA" title="A" group="main"/>
+    <customitem name="tB" title="B" group="side"/>
+    <customitem name="tC" title="C" group="side" condition="tB"/>
+    <customitem name="tD" title="D" group="main" style="hidden"/>
+    <customitem name="tF" title="F" group="elsewhere" style="hidden"/>
+    <customgroup name="main"/>
+    <customgroup name="side" parent="main" style="vertical"/>
+  </customsettings>
   <customsettings name="csNoMenu" style="extended|nomenu">
     <customitem name="tA" title="A"/>
   </customsettings>
@@ -130,8 +139,8 @@ protected:
     for (int32 i = 0; i < s->countItems(); ++i) out.push_back(s->getItem(i)->name.text());
     return out;
   }
-  static constexpr const char* kGroups[] = {"csRow",          "csColumn", "csExt",
-                                            "csVariantsOnly", "csNoMenu", "csGrouped"};
+  static constexpr const char* kGroups[] = {"csRow",    "csColumn",  "csExt",   "csVariantsOnly",
+                                            "csNoMenu", "csGrouped", "csGroups"};
   UIWizard wizard;
   Controller controller;
   Root parent;
@@ -534,6 +543,45 @@ TEST_F(CustomViewTest, ExtendedItemValuesShowAndHideTheirItems) {
 
   FMessage show("ShowItem");
   EXPECT_EQ(s->handleMessage(show), -1) << "without an item";
+  detach(view);
+}
+
+TEST_F(CustomViewTest, GroupsNestAndTakeTheirItemsAsTheyAreShownAndHidden) {
+  UCustomViewSettings* s = settings("csGroups");
+  UCustomView* view = attach(s);
+  ASSERT_EQ(view->countSubviews(), 1);
+  ASSERT_STREQ(view->getSubview(0)->getClassName(), "UCustomGroupView");
+  auto* main = static_cast<UCustomGroupView*>(view->getSubview(0));
+  ASSERT_EQ(main->countSubviews(), 2);
+  ASSERT_STREQ(main->getSubview(1)->getClassName(), "UCustomGroupView");
+  UView* side = main->getSubview(1);
+  // The column's items share its width.
+  EXPECT_EQ(frames(side), (Strings{"0,0 25x15", "0,15 25x5"}));
+  EXPECT_EQ(frames(main), (Strings{"0,0 30x20", "30,0 25x20"}));
+  EXPECT_EQ(frames(view), (Strings{"0,0 55x20"}));
+  EXPECT_EQ(view->getWidth(), 55);
+  EXPECT_EQ(main->countItems(), 2) << "the hidden D is listed without a view";
+
+  // D goes after A, the shown item of its group before it.
+  s->getValue("customview.visible.tD")->setValueNotifying(1);
+  gMessenger->flush();
+  EXPECT_EQ(frames(main), (Strings{"0,0 30x20", "30,0 40x20", "70,0 25x20"}));
+  EXPECT_EQ(view->getWidth(), 95);
+
+  // Hiding B hides C, whose condition names B; the empty column takes no room.
+  s->getValue("customview.visible.tB")->setValueNotifying(0);
+  gMessenger->flush();
+  EXPECT_TRUE(s->findItem("tC")->isHidden());
+  EXPECT_EQ(s->getValue("customview.visible.tC")->getValue(), 0);
+  EXPECT_EQ(side->countSubviews(), 0);
+  EXPECT_EQ(view->getWidth(), 70);
+
+  // An item whose group does not exist goes into the top-level group.
+  s->getValue("customview.visible.tF")->setValueNotifying(1);
+  gMessenger->flush();
+  EXPECT_EQ(main->countSubviews(), 4);
+  EXPECT_EQ(frames(main)[0], "0,0 5x20");
+  EXPECT_EQ(view->getWidth(), 75);
   detach(view);
 }
 

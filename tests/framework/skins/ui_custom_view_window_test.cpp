@@ -3,6 +3,7 @@
 // the window. Screenshots before and after (QXM_SCREENSHOTS).
 #include "DialogDriver.h"
 #include "FDefaultPool.h"
+#include "FMessenger.h"
 #include "IController.h"
 #include "MenuTestSupport.h"
 #include "UController.h"
@@ -22,6 +23,13 @@ const char* const kWindowSkin = R"(<resources>
     <customitem name="wB" title="Beta" style="hidden"/>
     <customitem name="wC" title="Gamma"/>
   </customsettings>
+  <customsettings name="csWinGroups" style="extended">
+    <customitem name="wA" title="Alpha" group="main"/>
+    <customitem name="wB" title="Beta" group="side"/>
+    <customitem name="wC" title="Gamma" group="side"/>
+    <customgroup name="main"/>
+    <customgroup name="side" parent="main" style="vertical"/>
+  </customsettings>
   <customsettings name="csSized" style="sizewindow">
     <customitem name="wA" title="Alpha"/>
     <customitem name="wC" title="Gamma"/>
@@ -32,6 +40,7 @@ const char* const kWindowSkin = R"(<resources>
   <template name="wB" size="0,0,90,40"><label size="8,10,74,20" title="Beta"/></template>
   <template name="wC" size="0,0,90,40"><label size="8,10,74,20" title="Gamma"/></template>
   <template name="wHost" size="0,0,300,60"><customview name="csWindow" size="10,10,0,0"/></template>
+  <template name="wGroups" size="0,0,300,120"><customview name="csWinGroups" size="10,10,0,0"/></template>
   <template name="wSized" size="0,0,300,60"><customview name="csSized" size="0,0,300,60"/></template>
 </templates>)";
 
@@ -81,24 +90,24 @@ protected:
   bool choose(UCustomView* view, int32 x, int32 y, int32 entry) {
     URect rect;
     controltest::DialogDriver driver({[&] {
-                           UPoint p(x, y);
-                           view->localToScreen(p);
-                           windowtest::click(p.h, p.v, 3);
-                           return true;
-                         },
-                         [&] {
-                           if (!menutest::openItemRect(entry, rect)) return false;
-                           // The whole menu: its entries' rectangles together.
-                           URect menu = rect, other;
-                           for (int32 i = 0; menutest::openItemRect(i, other); ++i)
-                             (void)menu.join(other);
-                           menu.inset(-4);
-                           windowtest::screenshotScreen(menu, "custom_view_menu_" +
-                                                                  std::to_string(entry));
-                           menutest::clickIn(rect);
-                           return true;
-                         },
-                         [&] { return !menutest::openItemRect(0, rect); }});
+                                        UPoint p(x, y);
+                                        view->localToScreen(p);
+                                        windowtest::click(p.h, p.v, 3);
+                                        return true;
+                                      },
+                                      [&] {
+                                        if (!menutest::openItemRect(entry, rect)) return false;
+                                        // The whole menu: its entries' rectangles together.
+                                        URect menu = rect, other;
+                                        for (int32 i = 0; menutest::openItemRect(i, other); ++i)
+                                          (void)menu.join(other);
+                                        menu.inset(-4);
+                                        windowtest::screenshotScreen(
+                                            menu, "custom_view_menu_" + std::to_string(entry));
+                                        menutest::clickIn(rect);
+                                        return true;
+                                      },
+                                      [&] { return !menutest::openItemRect(0, rect); }});
     driver.start();
     const bool done = windowtest::runLoopUntil([&] { return driver.finished(); }, 8000);
     driver.stop();
@@ -150,6 +159,28 @@ TEST_F(CustomViewWindowTest, SizeWindowSettingsGiveTheWindowTheSizeOfTheContent)
   window_->close();
   window_ = nullptr;
   FDefaultPool::get().removeDefaults("csSized", 0);
+}
+
+TEST_F(CustomViewWindowTest, GroupsShowTheirItemsInRowsAndColumns) {
+  FDefaultPool::get().removeDefaults("csWinGroups", 0);
+  UCustomView* view = open("wGroups");
+  ASSERT_NE(view, nullptr);
+  // Alpha beside a column of Beta over Gamma.
+  EXPECT_EQ(view->getFrame(), URect(10, 10, 190, 90));
+  windowtest::screenshot(window_, "custom_view_groups");
+  // Gamma goes when its value is switched off.
+  view->getSettings()->getValue("customview.visible.wC")->setValueNotifying(0);
+  gMessenger->flush();
+  EXPECT_TRUE(view->getSettings()->findItem("wC")->isHidden());
+
+  EXPECT_EQ(view->getFrame(), URect(10, 10, 190, 50));
+  ASSERT_TRUE(windowtest::runLoopUntil(
+      [&] { return (window_->getStateFlags() & UWindow::kPainted) != 0; }));
+  windowtest::runLoopFor(50);
+  windowtest::screenshot(window_, "custom_view_groups_hidden");
+  window_->close();
+  window_ = nullptr;
+  FDefaultPool::get().removeDefaults("csWinGroups", 0);
 }
 
 TEST_F(CustomViewWindowTest, WindowsWithCustomViewsOpenAndCloseManyTimes) {
