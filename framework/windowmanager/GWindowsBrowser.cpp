@@ -181,9 +181,12 @@ GWindowsBrowserView::GWindowsBrowserView(const URect& rect) : UView(rect, "") {
   addButton(URect(left, top, left + w, top + m1), translateText("OK"), kOk);
   top += m1 + 2 * m0;
   const int32 toggleHeight = m1 - m0 / 2;
+  // The title before the value, which takes the rest of the width: a fixed share of the
+  // width clips "Mode" or "Cascaded" in the scheme's fonts.
   if (auto* toggle =
-          new (std::nothrow) UOptionToggle(URect(left, top, left + w, top + toggleHeight), 0,
-                                           modeValue_, translateText("Mode"), w * 3 / 4)) {
+          new (std::nothrow) UOptionToggle(URect(left, top, left + w, top + toggleHeight),
+                                           UTextDisplay::kTitleRight | UTextDisplay::kSizeDisplay,
+                                           modeValue_, translateText("Mode"), -1)) {
     toggle->setAttachment(kAttachTop | kAttachRight);
     if (!addView(toggle)) toggle->dropReference();
   }

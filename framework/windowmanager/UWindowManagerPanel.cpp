@@ -45,11 +45,11 @@ const char* const UWindowManagerPanel::kTemplate =
     "<button name=\"layout2workspace\" title=\"To Workspace\" "
     "size=\"310,restoreLayout.bottom+6,110,scheme.buttonheight\"/>"
     "<checkbox name=\"useIDs\" title=\"Use IDs\" size=\"0,342,10,20\" attach=\"left\"/>"
-    "<checkbox name=\"projectLayouts\" title=\"Presets in Project\" size=\"170,342,10,20\" "
+    "<checkbox name=\"projectLayouts\" title=\"Presets in Project\" size=\"190,342,10,20\" "
     "attach=\"left\"/>"
     "<checkbox name=\"autoInstantiateLayouts\" title=\"Open Missing Windows\" "
     "size=\"0,368,10,20\" attach=\"left\"/>"
-    "<checkbox name=\"keepOpen\" title=\"Keep Open\" size=\"170,368,10,20\" attach=\"left\"/>"
+    "<checkbox name=\"keepOpen\" title=\"Keep Open\" size=\"190,368,10,20\" attach=\"left\"/>"
     "<button name=\"ok\" title=\"OK\" size=\"310,368,110,scheme.buttonheight\"/>"
     "</template>";
 

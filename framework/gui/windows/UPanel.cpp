@@ -22,6 +22,7 @@ UPanel::UPanel(const URect& frame, uint32 style, const char* title)
   syncFrameFromNative();
   fitBoundsToFrame();
   setBackgroundBrush(getScheme()->getBrush(19));
+  if (!(style_ & kNoSchemePreparation)) getScheme()->prepareWindow(this, kPanelWindowKind);
 }
 
 UPanel::~UPanel() {
@@ -31,7 +32,7 @@ UPanel::~UPanel() {
 
 CmObject* UPanel::clone() const { return nullptr; }
 
-UScheme* UPanel::getScheme() const { return UScheme::getCurrent(); }
+UScheme* UPanel::getScheme() const { return UScheme::getDefault(); }
 
 bool UPanel::onActivated() {
   UDesktop& desktop = UDesktop::get();

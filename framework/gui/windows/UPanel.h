@@ -14,17 +14,22 @@ public:
   // Style: the side-bar look (Windows): no caption; a bar left and right of the client area
   // in the scheme's brush 38, inside a raised edge.
   static constexpr uint32 kSideBar = 0x80000000;
+  // The window kind the scheme prepares a panel as.
+  static constexpr int32 kPanelWindowKind = 19;
 
   // The empty constructor makes the object only (no native window).
   UPanel();
-  // An empty title becomes "Panel"; an empty frame (50, 50, 250, 200).
+  // An empty title becomes "Panel"; an empty frame (50, 50, 250, 200). Unless the style has
+  // kNoSchemePreparation, the default scheme prepares the new window as a panel. On Windows
+  // the frame is relative to the client area of the multiple-document client, when there
+  // is one.
   UPanel(const URect& frame, uint32 style, const char* title);
   UPanel(const UPanel&) = delete;
   ~UPanel() override;
   CM_DECLARE_CLASS
   CmObject* clone() const override;
 
-  // The application's scheme, whatever scheme is current.
+  // The application's default scheme, whatever scheme is current.
   UScheme* getScheme() const override;
   // Brings the panel to the front of the panel plane (unless it is there) and activates its
   // views.

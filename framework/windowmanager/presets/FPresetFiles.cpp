@@ -6,6 +6,7 @@
 #include "FSafeFile.h"
 #include "FXmlArchive.h"
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 bool defaultWrite(const char* nativePath, const void* data, size_t size) {
@@ -68,6 +69,25 @@ FString FPresetFiles::encodeElementName(const char* word) {
     char code[8];
     std::snprintf(code, sizeof code, "_x%04X_", c);
     out += code;
+  }
+  return out;
+}
+
+FString FPresetFiles::decodeElementName(const char* name) {
+  FString out;
+  if (!name) return out;
+  for (const char* p = name; *p;) {
+    if (startsEscape(p)) {
+      const unsigned long code = std::strtoul(FString(p + 2, 4).text(), nullptr, 16);
+      if (code > 0 && code <= 0xFF) {
+        const char one[2] = {static_cast<char>(code), 0};
+        out += one;
+        p += 7;
+        continue;
+      }
+    }
+    const char one[2] = {*p++, 0};
+    out += one;
   }
   return out;
 }

@@ -22,6 +22,9 @@ public:
   // does an underscore that would start such a sequence. ASCII letters, digits, '_', '-'
   // and '.' pass (no digit, '-' or '.' first); bytes of multi-byte characters pass.
   static FString encodeElementName(const char* word);
+  // The word back from its element name: each "_xHHHH_" of a byte's code becomes that
+  // byte; any other text stays as it is.
+  static FString decodeElementName(const char* name);
 
   // Writes the bytes as the whole new file at the path (the temporary file of a save).
   using WriteHook = bool (*)(const char* nativePath, const void* data, size_t size);

@@ -2,13 +2,15 @@
 // deactivation goes away on a real click outside it and stays on a click inside; pop-ups
 // and panels stay on the screen above a document window brought to the front; the delay
 // of an auto-closing pop-up; the figures of empty frames and titles; a full-screen window
-// covers the screen in its own plane.
+// covers the screen in its own plane; a panel's scheme, drops and place in the
+// multiple-document client.
 #include "PopupWindowPlatform.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
 #include "UFullScreenWindow.h"
 #include "UPanel.h"
 #include "UPopupWindow.h"
+#include "UScheme.h"
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
@@ -210,6 +212,66 @@ TEST_F(PopupWindowTest, EmptyFramesAndTitlesTakeTheirDefaults) {
   EXPECT_TRUE(panel->hasTitleText("Panel"));
   EXPECT_EQ(panel->getSize(), UPoint(200, 100));
   EXPECT_EQ(UDesktop::get().planeOfClass(panel), 2);
+}
+
+// A scheme that notes the windows it is asked to prepare.
+class PreparingScheme : public UScheme {
+public:
+  void prepareWindow(UWindow* window, int32 kind) override {
+    prepared.push_back(window);
+    kinds.push_back(kind);
+  }
+  std::vector<UWindow*> prepared;
+  std::vector<int32> kinds;
+};
+
+TEST_F(PopupWindowTest, APanelTakesTheDefaultSchemeWhichPreparesItUnlessTheStyleSaysNot) {
+  UScheme* oldDefault = UScheme::getDefault();
+  oldDefault->addReference();
+  auto* scheme = new PreparingScheme;
+  auto* other = new UScheme;
+  UScheme::setDefault(scheme);
+  UScheme::setCurrent(other);
+  auto* prepared = new UPanel(URect(20, 30, 220, 130), 0, "prepared");
+  held.push_back(prepared);
+  auto* plain = new UPanel(URect(20, 30, 220, 130), UPanel::kNoSchemePreparation, "plain");
+  held.push_back(plain);
+  EXPECT_EQ(prepared->getScheme(), scheme) << "the default scheme, not the current one";
+  EXPECT_EQ(scheme->prepared, std::vector<UWindow*>{prepared});
+  EXPECT_EQ(scheme->kinds, std::vector<int32>{19});
+  // Panels take drops of other programs.
+  EXPECT_TRUE(popuptest::takesSystemDrops(prepared));
+  UScheme::setCurrent(nullptr);
+  UScheme::setDefault(oldDefault);
+  oldDefault->dropReference();
+  scheme->dropReference();
+  other->dropReference();
+}
+
+TEST_F(PopupWindowTest, APanelFrameIsRelativeToTheMultipleDocumentClient) {
+  UController& c = UController::get();
+  // The controller runs in the multiple-document mode for this test only.
+  struct ModeBack {
+    UController& c;
+    int32 mode;
+    ~ModeBack() {
+      c.exitPlatform();
+      c.reset();
+      EXPECT_TRUE(c.setMode(mode));
+      EXPECT_TRUE(c.initPlatform());
+    }
+  } back{c, c.getMode()};
+  c.exitPlatform();
+  c.reset();
+  ASSERT_TRUE(c.setMode(UController::kModeMDI));
+  ASSERT_TRUE(c.initPlatform());
+  int32 x = 0, y = 0;
+  // The Mac has no multiple-document client.
+  if (!popuptest::mdiClientOrigin(x, y)) GTEST_SKIP() << "no multiple-document client here";
+  auto* panel = new UPanel(URect(10, 10, 210, 110), 0, "placed");
+  EXPECT_EQ(panel->getClientOrigin(), UPoint(x + 10, y + 10));
+  EXPECT_EQ(panel->getSize(), UPoint(200, 100));
+  panel->close();
 }
 
 TEST_F(PopupWindowTest, AFullScreenWindowCoversTheScreenInItsPlane) {

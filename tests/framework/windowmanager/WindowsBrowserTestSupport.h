@@ -18,6 +18,7 @@
 #include "WindowTestSupport.h"
 #include <string>
 #include <vector>
+#include "UTextDisplay.h"
 
 namespace browsertest {
 inline UControl* buttonWithTag(UView* root, int32 tag) {
@@ -27,6 +28,14 @@ inline UControl* buttonWithTag(UView* root, int32 tag) {
       if (control->getValue() && control->getValue()->getTag() == tag) return control;
     if (UControl* found = buttonWithTag(v, tag)) return found;
   }
+  return nullptr;
+}
+
+inline UTextDisplay* modeToggle(UView* root) {
+  for (int32 i = 0; i < root->countSubviews(); ++i)
+    if (auto* toggle =
+            static_cast<UTextDisplay*>(CmObjectCast("UOptionToggle", root->getSubview(i))))
+      return toggle;
   return nullptr;
 }
 

@@ -1,5 +1,6 @@
 // The about box on the test display: its picture centred on the screen, the name box
 // without a picture, the status line, and a real click that closes it, splash and modal.
+#include "ScreenshotSupport.h"
 #include "FMessage.h"
 #include "UAboutDialog.h"
 #include "UApplication.h"
@@ -49,7 +50,7 @@ TEST_F(AboutDialogTest, ThePictureIsCentredAndARealClickClosesTheSplash) {
   EXPECT_LE(std::abs(c.h - (screen.left + screen.right) / 2), 1);
   EXPECT_LE(std::abs(c.v - (screen.top + screen.bottom) / 2), 1);
   EXPECT_EQ(windowtest::screenPixel(c.h, c.v), 0x2060A0u);
-  windowtest::screenshot(about, "about_splash_picture");
+  wmshots::settledScreenshot(about, "about_splash_picture");
   windowtest::click(c.h, c.v);
   EXPECT_TRUE(windowtest::runLoopUntil([&] { return !shown(about); }));
   about->dropReference();
@@ -73,7 +74,7 @@ TEST_F(AboutDialogTest, WithoutAPictureTheBoxShowsTheApplicationsNameAndTheStatu
   about->setStatusText("Initializing: Fonts");
   EXPECT_STREQ(status->titleString().text(), "Initializing: Fonts");
   windowtest::runLoopFor(200);
-  windowtest::screenshot(about, "about_name_box");
+  wmshots::settledScreenshot(about, "about_name_box");
   const UPoint c = centre(about);
   windowtest::click(c.h, c.v);
   EXPECT_TRUE(windowtest::runLoopUntil([&] { return !shown(about); }));

@@ -1,6 +1,7 @@
 // Base views put into windows of their own and taken out again, the stored window mode,
 // "Always on Top", keys typed for real reaching a window's only base view, and the window
 // controller's values.
+#include "ScreenshotSupport.h"
 #include "FDefaultPool.h"
 #include "FDependencies.h"
 #include "FMessage.h"
@@ -157,7 +158,7 @@ TEST_F(BaseViewTest, KeysTypedForRealReachTheWindowsOnlyBaseView) {
   windowtest::typeKey('k');
   EXPECT_TRUE(windowtest::runLoopUntil([&] { return !view->keys.empty(); }));
   EXPECT_EQ(view->keys, "k");
-  windowtest::screenshot(w, "base_view_window");
+  wmshots::settledScreenshot(w, "base_view_window");
 }
 
 TEST_F(BaseViewTest, MovesAndSizesGoToTheWindowWhileTheViewIsItsOnlyView) {

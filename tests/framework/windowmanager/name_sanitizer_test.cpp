@@ -1,5 +1,6 @@
-// Typed names made into file names and XML element names.
+// Typed names made into file names, and into XML element names through the presets' encoding.
 #include "FNameSanitizer.h"
+#include "FPresetFiles.h"
 #include "FMemoryStream.h"
 #include "FXmlParser.h"
 #include <gtest/gtest.h>
@@ -47,15 +48,6 @@ TEST(NameSanitizer, FileNamesKeepSafeTextAndLoseWhatCouldLeaveTheFolder) {
   EXPECT_STREQ(FNameSanitizer::toFileName(nullptr).text(), "_");
 }
 
-// An XML name of ASCII name characters, as the encoding gives.
-bool isXmlName(const char* name) {
-  auto start = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-  if (!name || !start(name[0])) return false;
-  for (const char* p = name; *p; ++p)
-    if (!start(*p) && !(*p >= '0' && *p <= '9') && *p != '-' && *p != '.') return false;
-  return true;
-}
-
 struct XmlCase {
   const char* typed;
   const char* element;
@@ -66,29 +58,34 @@ TEST(NameSanitizer, XmlNamesAreKeptWhenValidAndEncodedReversiblyOtherwise) {
       {"Layout", "Layout"},
       {"my-layout.v2", "my-layout.v2"},
       {"_under", "_under"},
-      {"My Layout", "My_x20_Layout"},
-      {"2nd", "_x32_nd"},
-      {"-dash", "_x2D_dash"},
-      {"a<b>&\"c'", "a_x3C_b_x3E__x26__x22_c_x27_"},
-      {"_x41_", "_x5F_x41_"},
-      {"name:space", "name_x3A_space"},
-      {"", "_x00_"},
-      {"\xC3\xA9t\xC3\xA9", "_xC3__xA9_t_xC3__xA9_"},
+      {"My Layout", "My_x0020_Layout"},
+      {"2nd", "_x0032_nd"},
+      {"-dash", "_x002D_dash"},
+      {"a<b>&\"c'", "a_x003C_b_x003E__x0026__x0022_c_x0027_"},
+      {"_x0041_", "_x005F_x0041_"},
+      {"_x41_", "_x41_"},
+      {"name:space", "name_x003A_space"},
+      {"tab\tend", "tab_x0009_end"},
+      {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
   };
   for (const XmlCase& c : cases) {
     SCOPED_TRACE(c.typed);
-    const FString element = FNameSanitizer::toXmlName(c.typed);
+    const FString element = FPresetFiles::encodeElementName(c.typed);
     EXPECT_STREQ(element.text(), c.element);
-    EXPECT_TRUE(isXmlName(element.text()));
-    EXPECT_STREQ(FNameSanitizer::decodeXmlName(element.text()).text(), c.typed);
+    EXPECT_STREQ(FPresetFiles::decodeElementName(element.text()).text(), c.typed);
   }
+  // Text that is no encoding stays as it is.
+  for (const char* plain : {"_x00_", "_x0000_", "_x0100_", "_xZZZZ_", "_x004"})
+    EXPECT_STREQ(FPresetFiles::decodeElementName(plain).text(), plain) << plain;
+  EXPECT_STREQ(FPresetFiles::decodeElementName(nullptr).text(), "");
 }
 
 TEST(NameSanitizer, EveryEncodedNameIsAnElementTheXmlReaderAccepts) {
-  const char* typed[] = {"My Layout", "2nd", "a<b>&c", "\x01\x02", "..", "\xFF"};
+  const char* typed[] = {"My Layout",         "2nd", "a<b>&c", "\x01\x02", "..", "\xFF",
+                         "Gr\xC3\xBC\xC3\x9F"};
   for (const char* t : typed) {
     SCOPED_TRACE(t);
-    const FString element = FNameSanitizer::toXmlName(t);
+    const FString element = FPresetFiles::encodeElementName(t);
     const std::string document = "<" + std::string(element.text()) + "/>";
     FMemoryStream stream;
     ASSERT_EQ(stream.write(document.data(), static_cast<int64>(document.size())),

@@ -2,6 +2,7 @@
 // switches built from the description, a new layout named in place, activating a workspace
 // with the panel kept open or closed, the lock boxes of every selected row, Return and Esc,
 // and the name dialog of a new workspace.
+#include "ScreenshotSupport.h"
 #include "FDefaultPool.h"
 #include "UColumnList.h"
 #include "UControl.h"
@@ -128,7 +129,7 @@ TEST_F(PanelTest, ThePanelIsBuiltFromItsDescriptionWithBothTablesAndTheOptions) 
   EXPECT_EQ(limits.bottom, 10000);
   // Organize again brings the same panel forward instead of a second one.
   EXPECT_EQ(openPanel(), panel);
-  windowtest::screenshot(panel, "wm_panel");
+  wmshots::settledScreenshot(panel, "wm_panel");
   // The switch for project layouts retitles the layouts' table.
   clickButton(panel, "projectLayouts");
   ASSERT_TRUE(
@@ -158,7 +159,7 @@ TEST_F(PanelTest, ANewLayoutIsAddedSelectedAndNamedInPlace) {
   EXPECT_TRUE(table->isRowSelected(2));
   ASSERT_NE(table->getEditView(), nullptr);
   ASSERT_TRUE(windowtest::runLoopUntil([&] { return table->getEditView()->hasFocus(); }));
-  windowtest::screenshot(panel, "wm_panel_new_layout");
+  wmshots::settledScreenshot(panel, "wm_panel_new_layout");
   // The editor reports its text to the table's definition, which renames the row.
   auto* edit = static_cast<UControl*>(CmObjectCast("UControl", table->getEditView()));
   ASSERT_NE(edit, nullptr);
@@ -214,7 +215,7 @@ TEST_F(PanelTest, TheLockBoxTogglesEverySelectedRowAndReturnAndEscapeAct) {
   ASSERT_TRUE(windowtest::runLoopUntil([&] { return manager->getWorkspace(2)->isLocked(); }));
   const bool bothLocked = manager->getWorkspace(0)->isLocked();
   EXPECT_FALSE(manager->getWorkspace(1)->isLocked());
-  windowtest::screenshot(panel, "wm_panel_locked");
+  wmshots::settledScreenshot(panel, "wm_panel_locked");
   // With the plain click selecting the clicked row only, row 0 stays as it was.
   EXPECT_EQ(bothLocked, table->isRowSelected(0));
   // Return without a selection does nothing; Esc closes the panel.
@@ -250,7 +251,7 @@ public:
       }
       return 1;
     }
-    windowtest::screenshot(dialog, "wm_new_layout_dialog");
+    wmshots::settledScreenshot(dialog, "wm_new_layout_dialog");
     windowtest::pressKey("End");
     for (int32 i = 0; i < 14; ++i) windowtest::pressKey("BackSpace");
     for (char c : name) windowtest::typeKey(c);

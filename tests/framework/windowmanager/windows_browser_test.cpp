@@ -2,6 +2,9 @@
 // the open windows (owned windows below their owners) rebuilt when the desktop changes, and
 // its buttons clicked for real: "Close Windows" in mode "All", "Minimize" in mode "Cascaded",
 // and the dialog's "OK" without a selection.
+#include "ScreenshotSupport.h"
+#include "UFont.h"
+#include "UScheme.h"
 #include "WindowsBrowserTestSupport.h"
 
 namespace {
@@ -16,7 +19,7 @@ TEST_F(BrowserTest, TheFirstOpeningIsCentredAndTheNextRestoresThePlacement) {
   UDesktop::getMainScreenRect(screen);
   const UPoint at = b->getPosition();
   EXPECT_LE(std::abs(at.h + 175 - (screen.left + screen.right) / 2), 40);
-  windowtest::screenshot(b, "windows_browser");
+  wmshots::settledScreenshot(b, "windows_browser");
   ASSERT_TRUE(b->moveTo(UPoint(100, 80)));
   ASSERT_TRUE(b->setSize(UPoint(400, 300)));
   ASSERT_TRUE(windowtest::runLoopUntil([&] { return b->getSize() == UPoint(400, 300); }));
@@ -48,7 +51,7 @@ TEST_F(BrowserTest, TheTreeShowsOwnedWindowsBelowTheirOwnersAndFollowsTheDesktop
   EXPECT_NE(before.find("Windows"), std::string::npos) << before;
   ASSERT_TRUE(selectWindow(view, a));
   EXPECT_EQ(countSelected(view), 1);
-  windowtest::screenshot(b, "windows_browser_tree");
+  wmshots::settledScreenshot(b, "windows_browser_tree");
   // A window opened meanwhile: the tree is made again and the selection is gone.
   document("Beta", URect(300, 60, 500, 200));
   ASSERT_TRUE(
@@ -70,6 +73,18 @@ TEST_F(BrowserTest, CloseWindowsInModeAllClosesEveryTopLevelWindow) {
       windowtest::runLoopUntil([] { return UDesktop::get().getPlane4()->countWindows() == 0; }));
 }
 
+// The "Mode" toggle: its title stands before the value, which has room for the longest
+// mode and ends the toggle.
+TEST_F(BrowserTest, TheModeToggleShowsItsTitleBeforeAValueWideEnoughForEveryMode) {
+  GWindowsBrowserWindow* b = browser();
+  UTextDisplay* toggle = modeToggle(b->getContent());
+  ASSERT_NE(toggle, nullptr);
+  const URect value = toggle->getBounds();
+  EXPECT_EQ(value.right, toggle->getFrame().getWidth());
+  EXPECT_GE(value.left, UFont::getStringWidth(toggle->getScheme()->getFont(1), "Mode"));
+  EXPECT_GE(value.getWidth(), UFont::getStringWidth(toggle->getScheme()->getFont(5), "Cascaded"));
+}
+
 // Clicks the dialog's "OK" once the modal loop shows it (closes it after a while should the
 // click not arrive: a guard only).
 class OkClicker : public CmObject {
@@ -83,7 +98,7 @@ public:
       return 1;
     }
     if (clicked || !shown(dialog)) return 1;
-    windowtest::screenshot(dialog, "windows_browser_dialog");
+    wmshots::settledScreenshot(dialog, "windows_browser_dialog");
     if (UControl* ok = buttonWithTag(dialog, GWindowsBrowserView::kOk)) {
       clickView(ok);
       clicked = true;

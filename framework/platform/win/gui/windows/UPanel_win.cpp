@@ -107,7 +107,14 @@ void UPanel::createNativeWindow() {
       CreateWindowExA(ex, kClassName, titleString().text(), style, r.left, r.top, r.right - r.left,
                       r.bottom - r.top, owner, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (!h) return;
-  adoptWin32Window(h, false, true);
+  adoptWin32Window(h, true, true);
+  // Panel frames are given relative to the client area of the multiple-document client.
+  if (HWND client = static_cast<HWND>(IViewServices::get().getMDIClientWindow())) {
+    POINT origin{0, 0};
+    ClientToScreen(client, &origin);
+    SetWindowPos(h, nullptr, r.left + origin.x, r.top + origin.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   // The first size calculation came before the window knew its panel.
   if (style_ & kSideBar)
     SetWindowPos(h, nullptr, 0, 0, 0, 0,
