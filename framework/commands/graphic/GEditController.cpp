@@ -12,6 +12,8 @@
 #include "FMessenger.h"
 #include "FViewNode.h"
 #include "UBitmap.h"
+#include "UContextMenu.h"
+#include "IViewServices.h"
 #include "URadioGroup.h"
 #include "GView.h"
 #include "UCursor.h"
@@ -339,9 +341,43 @@ int32 GEditController::routeToUnits(FMessage& message) {
   return 1;
 }
 
+namespace {
+// Process-wide, user-interface thread only.
+bool gPopupToolbox = false;
+bool gRightClick = false;
+} // namespace
+
+void GEditController::setPopupToolbox(bool on) { gPopupToolbox = on; }
+bool GEditController::isPopupToolbox() { return gPopupToolbox; }
+
+int32 GEditController::onRightClick(FMessage& message) {
+  if (!hasTools()) return 0;
+  const bool modified = (IViewServices::get().getModifierFlags() & 0xF) != 0;
+  // With the preference a plain right click opens the palette, without it a modified one.
+  if (gPopupToolbox == modified) return 0;
+  auto* window = static_cast<UWindow*>(CmObjectCast("UWindow", message.getObject("Window")));
+  auto* view = static_cast<UView*>(CmObjectCast("UView", message.getObject("MouseView")));
+  gRightClick = true;
+  // The views below may still offer a menu; this controller offers none meanwhile.
+  bool shown = false;
+  if (auto* menu = new (std::nothrow) UContextMenu("Popup Menu", window)) {
+    shown = view && menu->popup(view, true);
+    menu->dropReference();
+  }
+  if (!shown) openToolPopup(true);
+  gRightClick = false;
+  return 1;
+}
+
 int32 GEditController::handleMessage(FMessage& message) {
   const uint32 id = message.getId();
   if (id == 3 || id == 4) return 1;
+  if (id == static_cast<uint32>(UContextMenu::kCollectMessage)) {
+    if (gRightClick) return -1;
+    if (current_ && current_->handleMessage(message) == -1) return -1;
+    return 1;
+  }
+  if (message.isMessage("RightMouseClick")) return onRightClick(message);
   if (message.isMessage("Select Tool")) {
     selectToolIndex(static_cast<int32>(message.getInt("Index")));
     return 1;

@@ -75,6 +75,10 @@ public:
   // when it has no buttons.
   GToolPopup* openToolPopup(bool pickOnRelease);
   GToolPopup* getToolPopup() const { return popup_; }
+  // The "Popup Toolbox" setting: a right click without modifier keys opens the palette
+  // (with it off, a right click with some modifier key does). False until set.
+  static void setPopupToolbox(bool on);
+  static bool isPopupToolbox();
   // The open palette tells that it closes.
   void toolPopupClosed(GToolPopup* popup);
   void resetToolRange();
@@ -89,6 +93,8 @@ public:
 
 private:
   int32 routeToUnits(FMessage& message);
+  // "RightMouseClick": the views' context menu, else the palette picked on release.
+  int32 onRightClick(FMessage& message);
 
   GActionProcessorBase* processor_ = nullptr;
   UIntValue* toolIndex_ = nullptr;

@@ -11,7 +11,10 @@
 #include "GTool.h"
 #include "GToolButton.h"
 #include "Gesture.h"
+#include "TimerSteps.h"
 #include "GraphicTestModel.h"
+#include "IViewServices.h"
+#include "ServerKeys.h"
 #include "MenuTestSupport.h"
 #include "UBitmap.h"
 #include "UColor.h"
@@ -65,31 +68,6 @@ UBitmap* faceStrip(int32 w, int32 stateHeight) {
   return strip;
 }
 
-// Runs the steps one after the other from a timer, which keeps running inside the system's
-// menu loop (each step answers true when done).
-class Driver : public CmObject {
-public:
-  using Step = std::function<bool()>;
-  explicit Driver(std::vector<Step> steps) : steps_(std::move(steps)) {}
-  int32 handleMessage(FMessage&) override {
-    if (next_ < steps_.size() && steps_[next_]()) ++next_;
-    return 1;
-  }
-  bool finished() const { return next_ == steps_.size(); }
-  size_t done() const { return next_; }
-
-private:
-  std::vector<Step> steps_;
-  size_t next_ = 0;
-};
-
-bool drive(Driver& driver, uint32 ms = 30000) {
-  UTimer* timer = UController::get().addTimer(&driver, 0, 30);
-  const bool ok = windowtest::runLoopUntil([&] { return driver.finished(); }, ms);
-  UController::get().removeTimer(timer);
-  return ok;
-}
-
 UPoint middleOnScreen(const UView* view) {
   return screenOf(view, view->getWidth() / 2, view->getHeight() / 2);
 }
@@ -104,15 +82,15 @@ protected:
     ASSERT_TRUE(UController::get().initPlatform());
     wizard = new UIWizard;
     previousWizard = UIWizard::setCurrent(wizard);
-    ASSERT_TRUE(wizard->addDescriptionText(
-        "<skin><resources>"
-        "<bitmap name=\"bmToolButton\" path=\"none\"/>"
-        "<bitmap name=\"bmOptionToolButton\" path=\"none\"/>"
-        "<bitmap name=\"bmOnOffButtonToolBox\" path=\"none\"/>"
-        "<bitmap name=\"bmArrowIcon\" path=\"none\"/>"
-        "<bitmap name=\"bmTrimIcon\" path=\"none\"/>"
-        "<bitmap name=\"bmLineIcon\" path=\"none\"/>"
-        "</resources></skin>"));
+    ASSERT_TRUE(
+        wizard->addDescriptionText("<skin><resources>"
+                                   "<bitmap name=\"bmToolButton\" path=\"none\"/>"
+                                   "<bitmap name=\"bmOptionToolButton\" path=\"none\"/>"
+                                   "<bitmap name=\"bmOnOffButtonToolBox\" path=\"none\"/>"
+                                   "<bitmap name=\"bmArrowIcon\" path=\"none\"/>"
+                                   "<bitmap name=\"bmTrimIcon\" path=\"none\"/>"
+                                   "<bitmap name=\"bmLineIcon\" path=\"none\"/>"
+                                   "</resources></skin>"));
     setSkinBitmap("bmToolButton", faceStrip(kButton, kButton));
     setSkinBitmap("bmOptionToolButton", faceStrip(kButton, kButton));
     setSkinBitmap("bmOnOffButtonToolBox", faceStrip(kBoxWidth, kBoxHeight / 4));
@@ -238,7 +216,8 @@ TEST_F(ToolButtonTest, TheGroupHasAFacedButtonPerToolAndAClickSelectsItsTool) {
 
   // A real click on the line tool's button selects it for the viewer.
   clickAt(middleOnScreen(groupButton(2)));
-  ASSERT_TRUE(windowtest::runLoopUntil([&] { return controller->getToolIndex()->getValue() == 2; }));
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return controller->getToolIndex()->getValue() == 2; }));
   ASSERT_NE(viewer->getTool(), nullptr);
   EXPECT_STREQ(viewer->getTool()->getClassName(), "GLineTool");
   windowtest::runLoopFor(100);
@@ -261,7 +240,8 @@ TEST_F(ToolButtonTest, AHiddenToolTakesNoRoomButKeepsItsNumber) {
   EXPECT_EQ(groupButton(2)->getFrame(), URect(kButton, 0, 2 * kButton, kButton));
   EXPECT_EQ(group->getFrame(), URect(0, 0, 2 * kButton, kButton));
   clickAt(middleOnScreen(groupButton(2)));
-  ASSERT_TRUE(windowtest::runLoopUntil([&] { return controller->getToolIndex()->getValue() == 2; }));
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return controller->getToolIndex()->getValue() == 2; }));
   EXPECT_STREQ(viewer->getTool()->getClassName(), "GLineTool");
   windowtest::screenshot(window, "graphic_tool_group_hidden");
 }
@@ -270,7 +250,8 @@ TEST_F(ToolButtonTest, PressingTheOnButtonOfAToolWithOptionsChoosesOneFromItsMen
   showGroup();
   GToolButton* size = groupButton(1);
   clickAt(middleOnScreen(size));
-  ASSERT_TRUE(windowtest::runLoopUntil([&] { return controller->getToolIndex()->getValue() == 1; }));
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return controller->getToolIndex()->getValue() == 1; }));
   ASSERT_STREQ(viewer->getTool()->getClassName(), "GSizeTool");
   EXPECT_EQ(viewer->getTool()->getOptionTag(), 1);
 
@@ -280,24 +261,27 @@ TEST_F(ToolButtonTest, PressingTheOnButtonOfAToolWithOptionsChoosesOneFromItsMen
   size->localToScreen(lowerLeft);
   URect first, second;
   bool shotTaken = false;
-  Driver driver({[&] {
-                   clickAt(middleOnScreen(size));
-                   return true;
-                 },
-                 [&] { return menutest::openItemRect(0, first) && menutest::openItemRect(1, second); },
-                 [&] {
-                   if (!shotTaken) {
-                     shotTaken = true;
-                     windowtest::screenshotScreen(
-                         URect(lowerLeft.h - 20, lowerLeft.v - 40, lowerLeft.h + 160,
-                               second.bottom + 20),
-                         "graphic_tool_option_menu");
-                   }
-                   menutest::clickIn(second);
-                   return true;
-                 },
-                 [&] { return viewer->getTool()->getOptionTag() == 2; }});
-  EXPECT_TRUE(drive(driver)) << "steps done: " << driver.done();
+  TimerSteps driver(
+      {[&] {
+         clickAt(middleOnScreen(size));
+         return true;
+       },
+       [&] { return menutest::openItemRect(0, first) && menutest::openItemRect(1, second); },
+       [&] {
+         if (!shotTaken) {
+           shotTaken = true;
+           windowtest::screenshotScreen(
+               URect(lowerLeft.h - 20, lowerLeft.v - 40, lowerLeft.h + 160, second.bottom + 20),
+               "graphic_tool_option_menu");
+         }
+         menutest::clickIn(second);
+         return true;
+       },
+       [&] { return viewer->getTool()->getOptionTag() == 2; }});
+  driver.start();
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return driver.finished(); }, 30000))
+      << "steps done: " << driver.done();
+  driver.stop();
   EXPECT_GE(first.top, lowerLeft.v - 1) << "the menu opens below the button";
   EXPECT_LE(std::abs(first.left - lowerLeft.h), 4) << "at its left edge";
   EXPECT_EQ(sizeTool->getOptionTag(), 2);
@@ -347,8 +331,8 @@ TEST_F(ToolButtonTest, ThePopupOpensUnderTheMouseAndAClickPicksATool) {
   for (int32 i = 0; i < 3; ++i)
     EXPECT_EQ(popup->buttonAt(i)->getFrame(), URect(i * w, 0, (i + 1) * w, h)) << i;
   URect bounds = popup->getFrame();
-  EXPECT_EQ(bounds, URect(mouse.h - w / 2, mouse.v - w / 2, mouse.h - w / 2 + 3 * w,
-                          mouse.v - w / 2 + h));
+  EXPECT_EQ(bounds,
+            URect(mouse.h - w / 2, mouse.v - w / 2, mouse.h - w / 2 + 3 * w, mouse.v - w / 2 + h));
   // The faces and icons on the screen, once the window server shows them.
   auto screen = [](int32 x, int32 y) { return windowtest::screenPixel(x, y) & 0xFFFFFF; };
   EXPECT_TRUE(windowtest::runLoopUntil(
@@ -369,16 +353,15 @@ TEST_F(ToolButtonTest, ThePopupOpensUnderTheMouseAndAClickPicksATool) {
   EXPECT_TRUE(windowtest::runLoopUntil(
       [&] { return screen(bounds.left + w + 3, bounds.top + 3) == kFaces[1]; }));
   EXPECT_EQ(screen(bounds.left + 2 * w + 3, bounds.top + 3), kFaces[0]) << "only one hovered";
-  windowtest::screenshotScreen(URect(bounds.left - 20, bounds.top - 20, bounds.right + 20,
-                                     bounds.bottom + 20),
-                               "graphic_tool_popup");
+  windowtest::screenshotScreen(
+      URect(bounds.left - 20, bounds.top - 20, bounds.right + 20, bounds.bottom + 20),
+      "graphic_tool_popup");
 
   // A click on the line tool's button selects it once the posted message arrives, and the
   // release closes the pop-up.
   clickAt(overLine);
-  ASSERT_TRUE(windowtest::runLoopUntil([&] {
-    return controller->getToolIndex()->getValue() == 2 && !controller->getToolPopup();
-  }));
+  ASSERT_TRUE(windowtest::runLoopUntil(
+      [&] { return controller->getToolIndex()->getValue() == 2 && !controller->getToolPopup(); }));
   EXPECT_STREQ(viewer->getTool()->getClassName(), "GLineTool");
   EXPECT_FALSE(UDesktop::get().containsWindow(popup));
 }
@@ -421,7 +404,8 @@ TEST_F(ToolButtonTest, WithPickOnReleaseTheReleaseOverAButtonPicksIt) {
   // The release of the press that opened it (the right button's) arrives in the pop-up.
   EXPECT_TRUE(popup->onMouseUp(UPoint(second.left + 4, second.top + 4)));
   EXPECT_EQ(controller->getToolPopup(), nullptr) << "closed";
-  ASSERT_TRUE(windowtest::runLoopUntil([&] { return controller->getToolIndex()->getValue() == 1; }));
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return controller->getToolIndex()->getValue() == 1; }));
   EXPECT_STREQ(viewer->getTool()->getClassName(), "GSizeTool");
 
   // Without pick-on-release the release only closes it.
@@ -478,5 +462,61 @@ TEST_F(ToolButtonTest, ThePopupOpensAndClosesManyTimesAndGoesWithItsController) 
   windowtest::runLoopFor(100);
   EXPECT_EQ(UDesktop::get().countWindows(), windows - 1);
   EXPECT_FALSE(IViewServices::get().isMouseTrackingSuspended());
+}
+} // namespace
+
+namespace {
+TEST_F(ToolButtonTest, ARightClickOpensThePaletteByTheSettingAndTheModifierKeys) {
+  showGroup();
+  struct Case {
+    bool popupToolbox, altHeld, opens;
+  };
+  const Case cases[] = {
+      {false, false, false}, {false, true, true}, {true, false, true}, {true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.popupToolbox) + " " + std::to_string(c.altHeld));
+    GEditController::setPopupToolbox(c.popupToolbox);
+    if (c.altHeld) {
+      // Under Wine a key held at the window server has not reliably reached the key state
+      // outside a drag.
+      if (controltest::modifiersMayDropDuringDrags()) continue;
+      // Under Wine the key state follows the server's while the pointer is over its window.
+      const UPoint over = middleOnScreen(viewer);
+      windowtest::moveMouse(over.h, over.v);
+      windowtest::runLoopFor(100);
+      ASSERT_TRUE(sendServerKey(controltest::Key::Alt, true));
+      ASSERT_TRUE(windowtest::runLoopUntil([] {
+        IViewServices::get().yield();
+        return (IViewServices::get().getModifierFlags() & IViewServices::kAlt) != 0;
+      }));
+    }
+    // As the window sends it for a right click on the drawing, which offers no menu.
+    FMessage click("RightMouseClick");
+    click.setObject("Window", window, false);
+    click.setObject("MouseView", viewer, false);
+    EXPECT_EQ(controller->handleMessage(click), c.opens ? 1 : 0);
+    GToolPopup* popup = controller->getToolPopup();
+    EXPECT_EQ(popup != nullptr, c.opens);
+    if (popup) {
+      EXPECT_TRUE(popup->picksOnRelease());
+      popup->close();
+    }
+    if (c.altHeld) {
+      ASSERT_TRUE(sendServerKey(controltest::Key::Alt, false));
+      ASSERT_TRUE(windowtest::runLoopUntil([] {
+        IViewServices::get().yield();
+        return (IViewServices::get().getModifierFlags() & IViewServices::kAlt) == 0;
+      }));
+    }
+  }
+  GEditController::setPopupToolbox(false);
+  // Without tools a right click is not this controller's.
+  GEditController bare;
+  FMessage click("RightMouseClick");
+  click.setObject("Window", window, false);
+  click.setObject("MouseView", viewer, false);
+  GEditController::setPopupToolbox(true);
+  EXPECT_EQ(bare.handleMessage(click), 0);
+  GEditController::setPopupToolbox(false);
 }
 } // namespace
