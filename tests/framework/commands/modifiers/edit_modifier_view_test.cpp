@@ -55,8 +55,10 @@ protected:
     EXPECT_EQ(page->getWidth(), 350) << "widened to the least width";
     // Shown at the width a preference window gives it.
     page->setFrame(URect(0, 0, 480, 300), false);
-    window = new UDocWindow(URect(120, 120, 120 + page->getWidth(), 120 + page->getHeight()),
-                            UWindow::kResizable, "Edit Modifiers");
+    // Room for the Windows frame and caption around the page.
+    window =
+        new UDocWindow(URect(120, 120, 120 + page->getWidth() + 40, 120 + page->getHeight() + 60),
+                       UWindow::kResizable, "Edit Modifiers");
     controltest::showInWindow(window, page);
   }
   void TearDown() override {
