@@ -8,6 +8,13 @@
 #include "GApplication.h"
 #include "GEditUnitController.h"
 #include "GTool.h"
+#include "GToolButton.h"
+#include "FMessenger.h"
+#include "FViewNode.h"
+#include "UBitmap.h"
+#include "UContextMenu.h"
+#include "IViewServices.h"
+#include "URadioGroup.h"
 #include "GView.h"
 #include "UCursor.h"
 #include "UDesktop.h"
@@ -53,6 +60,13 @@ GEditController::GEditController(const GEditController& other)
 }
 
 GEditController::~GEditController() {
+  if (gMessenger) gMessenger->cancelMessages(this);
+  // An open palette goes with its controller.
+  if (GToolPopup* popup = popup_) {
+    popup_ = nullptr;
+    popup->forgetController();
+    popup->close();
+  }
   if (processor_) processor_->dropReference();
   if (toolIndex_) {
     if (toolIndex_->getRefCount() == 1) toolIndex_->setCommand(nullptr, 0, false);
@@ -327,9 +341,43 @@ int32 GEditController::routeToUnits(FMessage& message) {
   return 1;
 }
 
+namespace {
+// Process-wide, user-interface thread only.
+bool gPopupToolbox = false;
+bool gRightClick = false;
+} // namespace
+
+void GEditController::setPopupToolbox(bool on) { gPopupToolbox = on; }
+bool GEditController::isPopupToolbox() { return gPopupToolbox; }
+
+int32 GEditController::onRightClick(FMessage& message) {
+  if (!hasTools()) return 0;
+  const bool modified = (IViewServices::get().getModifierFlags() & 0xF) != 0;
+  // With the preference a plain right click opens the palette, without it a modified one.
+  if (gPopupToolbox == modified) return 0;
+  auto* window = static_cast<UWindow*>(CmObjectCast("UWindow", message.getObject("Window")));
+  auto* view = static_cast<UView*>(CmObjectCast("UView", message.getObject("MouseView")));
+  gRightClick = true;
+  // The views below may still offer a menu; this controller offers none meanwhile.
+  bool shown = false;
+  if (auto* menu = new (std::nothrow) UContextMenu("Popup Menu", window)) {
+    shown = view && menu->popup(view, true);
+    menu->dropReference();
+  }
+  if (!shown) openToolPopup(true);
+  gRightClick = false;
+  return 1;
+}
+
 int32 GEditController::handleMessage(FMessage& message) {
   const uint32 id = message.getId();
   if (id == 3 || id == 4) return 1;
+  if (id == static_cast<uint32>(UContextMenu::kCollectMessage)) {
+    if (gRightClick) return -1;
+    if (current_ && current_->handleMessage(message) == -1) return -1;
+    return 1;
+  }
+  if (message.isMessage("RightMouseClick")) return onRightClick(message);
   if (message.isMessage("Select Tool")) {
     selectToolIndex(static_cast<int32>(message.getInt("Index")));
     return 1;
@@ -374,9 +422,67 @@ int32 GEditController::handleMessage(FMessage& message) {
       history->showHistory();
       return 1;
     }
-    if (action->getCategory().isEqual(FString("Tool")) &&
-        !action->getName().isEqual(FString("Popup Tools")))
+    if (action->is("Tool", "Popup Tools")) {
+      if (!query) openToolPopup(false);
+      return 1;
+    }
+    if (action->getCategory().isEqual(FString("Tool")))
       return performToolCommand(action, query) ? 1 : 0;
   }
   return routeToUnits(message);
+}
+
+UView* GEditController::createView(FTagNode* node, UIDescription*) {
+  if (!node || !node->isKindOf(FViewNode::kType) || node->getName().compare("toolGroup", 1) != 0)
+    return nullptr;
+  return createToolGroup(static_cast<FViewNode*>(node)->getRect());
+}
+
+UView* GEditController::createToolGroup(const URect& rect) {
+  CmArray tools(0, 10);
+  if (!collectTools(tools) || tools.count() == 0) return nullptr;
+  auto* group = new (std::nothrow) URadioGroup(rect, nullptr, toolIndex_);
+  if (!group) return nullptr;
+  int32 visible = 0;
+  for (int32 i = 0; i < tools.count(); ++i) {
+    auto* tool = static_cast<GTool*>(tools.at(i));
+    UBitmap* bitmap =
+        toolSkinBitmap(tool->optionCount() > 0 ? "bmOptionToolButton" : "bmToolButton");
+    URect frame = getToolButtonFrame(bitmap);
+    frame.offset(visible * frame.getWidth(), 0);
+    tool->addReference();
+    auto* button = new (std::nothrow) GToolButton(frame, bitmap, tool, 0, nullptr);
+    if (!button) {
+      tool->dropReference();
+      continue;
+    }
+    if (tool->hasToolFlag(GTool::kHidden)) {
+      // It keeps its place in the numbering but takes no room.
+      button->setFrame(URect(frame.left, frame.top, frame.left, frame.top), false);
+      button->fitBoundsToFrame();
+    } else {
+      ++visible;
+    }
+    group->addView(button);
+  }
+  group->sizeToFit(0, 0);
+  return group;
+}
+
+GToolPopup* GEditController::openToolPopup(bool pickOnRelease) {
+  if (popup_) popup_->close();
+  auto* popup = new (std::nothrow) GToolPopup(this, pickOnRelease);
+  if (!popup) return nullptr;
+  if (popup->countButtons() == 0) {
+    // An empty palette is never shown.
+    popup->forgetController();
+    popup->close();
+    return nullptr;
+  }
+  popup_ = popup;
+  return popup;
+}
+
+void GEditController::toolPopupClosed(GToolPopup* popup) {
+  if (popup_ == popup) popup_ = nullptr;
 }

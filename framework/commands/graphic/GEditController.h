@@ -15,6 +15,7 @@ class GAction;
 class GActionProcessorBase;
 class GEditUnitController;
 class GTool;
+class GToolPopup;
 class UIntValue;
 class UView;
 class UWindow;
@@ -40,6 +41,8 @@ public:
   CmObject* getObject() override { return this; }
   int32 notify(FMessage& message) override { return handleMessage(message); }
   UValue* getValue(const char* name) override;
+  // "toolGroup" gets the tool group over the node's rectangle.
+  UView* createView(FTagNode* node, UIDescription* description) override;
 
   virtual bool addUnit(GEditUnitController* unit);
   virtual bool removeUnit(GEditUnitController* unit);
@@ -65,6 +68,19 @@ public:
   // The common tool list: each unit's tools in order, one per class.
   bool collectTools(CmArray& list, bool includeHidden = true) const;
   bool hasTools() const;
+  // A radio group of one tool button per tool, bound to the tool-index value (one
+  // reference for the caller); null without tools.
+  UView* createToolGroup(const URect& rect);
+  // The palette of the visible tools under the mouse (an open one closes first); null
+  // when it has no buttons.
+  GToolPopup* openToolPopup(bool pickOnRelease);
+  GToolPopup* getToolPopup() const { return popup_; }
+  // The "Popup Toolbox" setting: a right click without modifier keys opens the palette
+  // (with it off, a right click with some modifier key does). False until set.
+  static void setPopupToolbox(bool on);
+  static bool isPopupToolbox();
+  // The open palette tells that it closes.
+  void toolPopupClosed(GToolPopup* popup);
   void resetToolRange();
   void selectToolIndex(int32 index);
   bool selectToolByClass(const char* className);
@@ -77,10 +93,13 @@ public:
 
 private:
   int32 routeToUnits(FMessage& message);
+  // "RightMouseClick": the views' context menu, else the palette picked on release.
+  int32 onRightClick(FMessage& message);
 
   GActionProcessorBase* processor_ = nullptr;
   UIntValue* toolIndex_ = nullptr;
   uint32 flags_ = 0;
   CmLinkedList units_;
   GEditUnitController* current_ = nullptr;
+  GToolPopup* popup_ = nullptr;
 };

@@ -96,7 +96,15 @@ void GEditModifierPreference::closeEditView() {
   view_ = nullptr;
 }
 
-UView* GEditModifierPreference::makeEditView(const URect&, GEditModifierPool*) { return nullptr; }
+namespace {
+GEditModifierPreference::EditViewMaker gEditViewMaker = nullptr;
+} // namespace
+
+void GEditModifierPreference::setEditViewMaker(EditViewMaker maker) { gEditViewMaker = maker; }
+
+UView* GEditModifierPreference::makeEditView(const URect& rect, GEditModifierPool* pool) {
+  return gEditViewMaker ? gEditViewMaker(rect, pool) : nullptr;
+}
 
 void GEditModifierPreference::saveToDefaults() {
   // A failed write keeps the previous file whole; there is no one to tell here.

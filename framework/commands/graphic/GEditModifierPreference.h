@@ -43,6 +43,9 @@ public:
   GEditModifierPool* getWorkingPool() const { return working_; }
   // The defaults pool of the run (null before the first load).
   static const GEditModifierPool* getDefaultsPool();
+  // The maker of the page (its view lives above this folder and installs it at start-up).
+  using EditViewMaker = UView* (*)(const URect& rect, GEditModifierPool* pool);
+  static void setEditViewMaker(EditViewMaker maker);
 
 protected:
   // The page over the working pool; none here.

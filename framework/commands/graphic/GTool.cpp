@@ -10,6 +10,8 @@
 #include "IViewServices.h"
 #include "UCursor.h"
 #include "UBitmap.h"
+#include "UIDescription.h"
+#include "UIWizard.h"
 #include "UTranslatedFormat.h"
 #include <new>
 
@@ -21,9 +23,7 @@ constexpr int32 kSystemSizeNwse = 7, kSystemSizeNesw = 8;
 
 int32 toolModifiersHeld() { return IViewServices::get().getModifierFlags() & 0xF; }
 
-// The tools' bitmaps come from the UI wizard's description; this program has none yet, so
-// the tools have no icons.
-CmObject* toolIcon(const char*) { return nullptr; }
+CmObject* toolIcon(const char* name) { return toolSkinBitmap(name); }
 
 // The selection change protocol of the tools around one change.
 struct SelectionChange {
@@ -51,6 +51,12 @@ bool GDragModifierCallback::isCopy(int32 modifiers) {
 
 bool GDragModifierCallback::constrain(int32 modifiers) {
   return constraint_ != 0 && (modifiers & constraint_) == constraint_;
+}
+
+UBitmap* toolSkinBitmap(const char* name) {
+  UIWizard* wizard = UIWizard::getCurrent() ? UIWizard::getCurrent() : UIWizard::peekInstance();
+  UIDescription* description = wizard ? wizard->peekDescription() : nullptr;
+  return description ? description->getBitmap(name, true) : nullptr;
 }
 
 URect getToolButtonFrame(CmObject* bitmap) {

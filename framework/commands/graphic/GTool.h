@@ -15,6 +15,7 @@
 class GManipulator;
 class GSelection;
 class GViewer;
+class UBitmap;
 class UCursor;
 class UView;
 
@@ -177,6 +178,9 @@ public:
 private:
   int32 copy_, sharedCopy_, constraint_;
 };
+
+// A bitmap of the current UI wizard's description (none without one; not referenced).
+UBitmap* toolSkinBitmap(const char* name);
 
 // The frame of a tool button made from a background holding four states stacked vertically.
 URect getToolButtonFrame(CmObject* bitmap);

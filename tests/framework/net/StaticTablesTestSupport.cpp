@@ -4,7 +4,7 @@ StaticTablePending sharedStaticTablePending() {
   StaticTablePending p;
   // Trees, lists, commands' editors, presets, the window manager, edit controllers and the
   // UI wizard come with their own work.
-  p.classes = {"GEditModifierView", "GToolButton"};
+  p.classes = {};
   p.parents = {{"FClassRegistry", "CmObject"},
                {"UScrollBar", "UControl"},
                {"GMaxUndoValue", "UIntValue"},
