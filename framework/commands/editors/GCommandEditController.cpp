@@ -75,6 +75,10 @@ struct AlternateSetToggleInstaller {
 } gAlternateSetToggleInstaller;
 FInitializer gAlternateSetsInitializer(&initAlternateSets, "GCommandEditController", nullptr);
 
+void addElements(const CmLinkedList& list, CmContainer& out) {
+  for (const CmLinkedList::Node* n = list.getHead(); n; n = n->next) (void)out.add(n->element);
+}
+
 // The entry's position among its parent's children, or -1.
 int32 childIndex(const GTreeEntry* parent, const GTreeEntry* entry) {
   int32 i = 0;
@@ -769,11 +773,16 @@ bool GCommandEditController::focusMacroObject(CmObject* object, CmObject* parent
     GTreeEntry* parent = e->getParentEntry();
     if (!parentObject || (parent && parent->getDataObject() == parentObject)) found = e;
   }
-  if (!found) return false;
-  viewer->setFocusEntry(found, false, true);
+  return focusMacroEntry(found);
+}
+
+bool GCommandEditController::focusMacroEntry(GTreeEntry* entry) {
+  GTreeViewer* viewer = macroViewer();
+  if (!viewer || !entry) return false;
+  viewer->setFocusEntry(entry, false, true);
   viewer->updateExtent(true, true);
   TreeRowRef row;
-  row.entry = found;
+  row.entry = entry;
   (void)viewer->activateRow(row, true);
   viewer->invalidate();
   return true;
@@ -875,13 +884,8 @@ void GCommandEditController::addToMacro() {
     if (!macroEntry->isExpanded()) (void)tree->setExpanded(macroEntry, true);
     viewer->updateExtent(true, true);
     viewer->invalidate();
-  } else if (GTreeEntry* inserted = macroEntry->childAt(position)) {
-    viewer->setFocusEntry(inserted, false, true);
-    viewer->updateExtent(true, true);
-    TreeRowRef row;
-    row.entry = inserted;
-    (void)viewer->activateRow(row, true);
-    viewer->invalidate();
+  } else {
+    (void)focusMacroEntry(macroEntry->childAt(position));
   }
 }
 
@@ -982,13 +986,11 @@ bool GMacroCommandInformer::getChildObjects(CmObject* object, CmContainer& out, 
   outFlags = 0x2;
   if (object && object == manager_) {
     if (GCommandCategory* macros = manager_->findCategory(GMacroCommand::kCategory))
-      for (const CmLinkedList::Node* n = macros->getCommands().getHead(); n; n = n->next)
-        (void)out.add(n->element);
+      addElements(macros->getCommands(), out);
     return true;
   }
   if (auto* macro = static_cast<GMacroCommand*>(CmObjectCast("GMacroCommand", object))) {
-    for (const CmLinkedList::Node* n = macro->getSteps().getHead(); n; n = n->next)
-      (void)out.add(n->element);
+    addElements(macro->getSteps(), out);
     return true;
   }
   return false;
@@ -1028,8 +1030,7 @@ bool GCommandInformer::getChildObjects(CmObject* object, CmContainer& out, int32
     return true;
   }
   if (auto* category = static_cast<GCommandCategory*>(CmObjectCast("GCommandCategory", object))) {
-    for (const CmLinkedList::Node* n = category->getCommands().getHead(); n; n = n->next)
-      (void)out.add(n->element);
+    addElements(category->getCommands(), out);
     return true;
   }
   return false;
@@ -1123,7 +1124,40 @@ void GCommandEditController::applyPresetObject(void* context, CmObject* object) 
 }
 
 bool GCommandEditController::storeCheckedCommands(FAttributes& attributes) const {
-  return manager_ && manager_->storeAttributes(attributes);
+  if (!manager_) return false;
+  GTreeViewer* viewer = commandViewer();
+  GTree* tree = viewer ? viewer->getTree() : nullptr;
+  // Without the storage filter: everything the manager stores.
+  if (!commandInformer_ || commandInformer_->hasFlag(GCommandInformer::kHideStore) || !tree)
+    return manager_->storeAttributes(attributes);
+  // The checked commands, a category list for each run of them of one category, in tree
+  // order; the checked macros as the manager stores macros.
+  CmLinkedList macros;
+  FAttributes* category = nullptr;
+  FString categoryName;
+  for (GTreeIterator it(tree, GTreeIterator::kAll); !it.isDone();) {
+    GTreeEntry* e = it.next();
+    auto* command = static_cast<GCommand*>(CmObjectCast("GCommand", e->getDataObject()));
+    if (!command || !e->hasFlag(GTreeEntry::kMarked)) continue;
+    if (!category || categoryName.compare(command->getCategory(), 0) != 0) {
+      categoryName = command->getCategory();
+      if (category && !attributes.appendSubAttributes("Categories", category)) return false;
+      category = new (std::nothrow) FAttributes;
+      if (!category) return false;
+      category->setFString("Name", command->getCategory());
+    }
+    auto* one = new (std::nothrow) FAttributes;
+    if (!one) {
+      category->dropReference();
+      return false;
+    }
+    (void)command->storeAttributes(*manager_, *one);
+    (void)category->appendSubAttributes("Commands", one);
+    if (CmObjectCast("GMacroCommand", command)) (void)macros.append(command);
+  }
+  if (!category) return false;
+  if (!attributes.appendSubAttributes("Categories", category)) return false;
+  return macros.count() == 0 || manager_->storeMacros(attributes, &macros);
 }
 
 FNPath GCommandEditController::setFolder(bool create) {

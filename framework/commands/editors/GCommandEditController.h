@@ -241,6 +241,7 @@ private:
   void forgetViews();
   GTreeViewer* macroViewer() const;
   bool focusMacroObject(CmObject* object, CmObject* parentObject);
+  bool focusMacroEntry(GTreeEntry* entry);
   // The height the panel takes in its parent: its own and the spacing after it.
   int32 macroControlsExtent() const;
   // Grows (or shrinks) the dialog and the root view by the change, their subviews fixed.

@@ -7,6 +7,7 @@
 #include "CmLinkedList.h"
 #include "CommandsDisplaySupport.h"
 #include "DialogDriver.h"
+#include "FAttributes.h"
 #include "FNPath.h"
 #include "UIViewNodes.h"
 #include "FMessage.h"
@@ -713,5 +714,65 @@ TEST_F(KeyCommandTemplateTest, AlternativeSetsAreStoredLoadedAndDeletedFromTheLi
   CmLinkedList paths;
   paths.setOwnership(CmContainer::kOwning);
   EXPECT_EQ(GCommandEditController::collectAlternateSets(paths), 0);
+}
+} // namespace templatetest
+
+namespace templatetest {
+// What a set stores: everything without the storage filter; with it only the checked
+// commands, one category list for each run of them in tree order; nothing checked stores
+// nothing.
+TEST_F(KeyCommandTemplateTest, WithTheStorageFilterOnlyTheCheckedCommandsAreStored) {
+  auto* c = new GCommandEditController(&manager(), GCommandEditController::kTemplateName);
+  UView* root = c->createView();
+  ASSERT_NE(root, nullptr);
+  FMessage open("Before Open");
+  c->notify(open);
+  auto categoriesOf = [](FAttributes& set) {
+    std::vector<std::string> names;
+    set.rewindList("Categories");
+    while (FAttributes* category = set.nextSubAttributes("Categories")) {
+      FString name;
+      (void)category->getString("Name", name);
+      std::string entry = name.text();
+      category->rewindList("Commands");
+      while (FAttributes* command = category->nextSubAttributes("Commands")) {
+        FString commandName, key;
+        (void)command->getString("Name", commandName);
+        (void)command->getString("Key", key);
+        entry += std::string(" ") + commandName.text() + "=" + key.text();
+        command->dropReference();
+      }
+      names.push_back(entry);
+      category->dropReference();
+    }
+    return names;
+  };
+  FAttributes all;
+  ASSERT_TRUE(c->storeCheckedCommands(all));
+  EXPECT_EQ(static_cast<int32>(categoriesOf(all).size()), manager().countCategories());
+
+  c->setStorageFilter(true);
+  FAttributes none;
+  EXPECT_FALSE(c->storeCheckedCommands(none));
+  GTree* tree = c->getCommandView()->getViewer()->getTree();
+  std::vector<std::string> expected;
+  for (GTreeIterator it(tree, GTreeIterator::kAll); !it.isDone();) {
+    GTreeEntry* e = it.next();
+    auto* command = static_cast<GCommand*>(CmObjectCast("GCommand", e->getDataObject()));
+    if (!command || !((command->getCategory() == "Edit" && command->getName() == "Copy") ||
+                      (command->getCategory() == "File" && command->getName() == "Save")))
+      continue;
+    e->setFlag(GTreeEntry::kMarked, true);
+    expected.push_back(command->getCategory() == "Edit" ? "Edit Copy=Ctrl+C" : "File Save=Ctrl+S");
+  }
+  ASSERT_EQ(expected.size(), 2u);
+  FAttributes checked;
+  ASSERT_TRUE(c->storeCheckedCommands(checked));
+  EXPECT_EQ(categoriesOf(checked), expected);
+
+  FMessage close("Before Close");
+  c->notify(close);
+  root->dropReference();
+  c->dropReference();
 }
 } // namespace templatetest
