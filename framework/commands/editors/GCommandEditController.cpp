@@ -160,12 +160,12 @@ GCommandEditController::~GCommandEditController() {
 // ---- The template and its views
 
 const char* const GCommandEditController::kTemplate =
-    "<template name=\"KeyCommands\" style=\"sizable\"><col>"
+    "<template name=\"KeyCommands\" style=\"sizable\"><col attach=\"all\">"
     "<row><label title=\"Search\"/><edit name=\"searchText\" style=\"border immediate\" "
     "size=\"0,0,200,0\" attach=\"left right\"/><button name=\"search\" title=\"Find Next\" "
     "attach=\"right\"/></row>"
-    "<row attach=\"all\"><view name=\"commandTree\" size=\"0,0,330,300\" attach=\"all\"/>"
-    "<col attach=\"top bottom right\"><view name=\"keyList\" size=\"0,0,170,140\" "
+    "<row attach=\"all\"><view name=\"commandTree\" size=\"0,0,330,250\" attach=\"all\"/>"
+    "<col attach=\"top bottom right\"><view name=\"keyList\" size=\"0,0,170,100\" "
     "attach=\"top bottom right\"/><label title=\"Type new Key Command\" attach=\"bottom right\"/>"
     "<view name=\"keyInput\" size=\"0,0,170,20\" attach=\"bottom right\"/>"
     "<text name=\"assignedCommand\" size=\"0,0,170,20\" attach=\"bottom right\"/>"
@@ -174,11 +174,11 @@ const char* const GCommandEditController::kTemplate =
     "<row attach=\"bottom right\" style=\"equalsize\"><button name=\"resetCurrent\" "
     "title=\"Reset\"/><button name=\"findCommandFromKey\" title=\"Find\"/></row></col></row>"
     "<decor name=\"macroControls\" style=\"groupframe\" attach=\"left right bottom\">"
-    "<row margin=\"8\"><view name=\"macroView\" size=\"0,0,330,120\"/>"
+    "<row margin=\"8\"><view name=\"macroView\" size=\"0,0,330,100\"/>"
     "<col style=\"equalsize\"><button name=\"newMacro\" title=\"New Macro\"/>"
     "<button name=\"deleteMacro\" title=\"Delete\"/>"
     "<button name=\"addToMacro\" title=\"Add to Macro\"/></col></row></decor>"
-    "<row attach=\"bottom left right\"><view name=\"altKeySetList\" size=\"0,0,330,80\" "
+    "<row attach=\"bottom left right\"><view name=\"altKeySetList\" size=\"0,0,330,70\" "
     "attach=\"left right bottom\"/><col style=\"equalsize\" attach=\"right bottom\">"
     "<button name=\"storeAlternateSet\" title=\"Store Set\"/>"
     "<button name=\"loadAlternateSet\" title=\"Load Set\"/>"
@@ -715,7 +715,16 @@ void GCommandEditController::resizeForMacroControls(int32 change) {
 
 void GCommandEditController::placeMacroControls(bool show) {
   const int32 extent = macroControlsExtent();
+  const int32 change = show ? extent : -extent;
+  // The views between the panel's parent and the root, and the dialog, grow before the
+  // views move into the new room, and shrink after they left it (so that every moved view
+  // is drawn inside the dialog).
+  auto resize = [&] {
+    for (UView* v = macroControlsParent_; v && v != root_; v = v->getParent()) growFixed(v, change);
+    resizeForMacroControls(change);
+  };
   if (show) {
+    resize();
     // The parent takes back the reference the controller held while the panel was hidden.
     const int32 spacing = extent - macroControls_->getHeight();
     (void)macroControlsParent_->insertViewPushing(macroControls_, spacing, UView::kPushDown);
@@ -724,11 +733,8 @@ void GCommandEditController::placeMacroControls(bool show) {
   } else {
     // The parent's reference passes to this controller while the panel is hidden.
     (void)macroControlsParent_->removeViewClosingGap(macroControls_, extent, UView::kPushDown);
+    resize();
   }
-  const int32 change = show ? extent : -extent;
-  // The views between the panel's parent and the root grow or shrink with it.
-  for (UView* v = macroControlsParent_; v && v != root_; v = v->getParent()) growFixed(v, change);
-  resizeForMacroControls(change);
 }
 
 void GCommandEditController::showMacroControls(bool show) {
