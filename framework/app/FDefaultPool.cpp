@@ -3,6 +3,8 @@
 #include "FAttributeValue.h"
 #include "FClass.h"
 #include "FHostClassEntry.h"
+#include "FInitializer.h"
+#include "FNFileSystem.h"
 #include "FStringIDAttribute.h"
 #include "FFileStream.h"
 #include "FMemoryStream.h"
@@ -391,5 +393,51 @@ bool FDefaultPool::loadAttributes(FAttributes& a) {
     }
     groups_.push_back(g);
   }
+  return true;
+}
+
+namespace {
+constexpr const char* kDefaultPathsGroup = "Default Paths";
+
+void loadDefaultFolder() {
+  if (FNPath* folder = FNFileSystem::global().getDefaultFolder())
+    folder->setFromDefaultPath(FNFileSystem::kDefaultFolderKey);
+}
+
+void saveDefaultFolder() {
+  if (FNPath* folder = FNFileSystem::global().getDefaultFolder())
+    folder->storeAsDefaultPath(FNFileSystem::kDefaultFolderKey);
+}
+
+// The file system's default folder follows the defaults; its hooks come after every
+// hook registered statically.
+bool addDefaultFolderHooks() {
+  FDefaultPool::addLoadHook(&loadDefaultFolder);
+  FDefaultPool::addSaveHook(&saveDefaultFolder);
+  return true;
+}
+
+FInitializer gFileSystemInitializer(&addDefaultFolderHooks, "FNFileSystem", nullptr);
+} // namespace
+
+void FNPath::storeAsDefaultPath(const char* key) const {
+  if (!key || !key[0]) return;
+  FDefaults* group = FDefaultPool::get().findDefaults(kDefaultPathsGroup, 0, true);
+  if (!group) return;
+  FString text;
+  if (!getFullPath(text)) return;
+  group->setString(key, text.text());
+}
+
+bool FNPath::setFromDefaultPath(const char* key) {
+  if (!key || !key[0]) return false;
+  FDefaults* group = FDefaultPool::get().findDefaults(kDefaultPathsGroup, 0, false);
+  const char* text = group ? group->getString(key) : nullptr;
+  if (!text) return false;
+  FNPath stored(FPath::kFile);
+  stored.setNativePath(text);
+  nameRef() = stored.nameRef();
+  folderRef() = stored.folderRef();
+  fileTypeRef() = stored.fileTypeRef();
   return true;
 }

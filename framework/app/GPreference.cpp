@@ -2,7 +2,9 @@
 #include "FAttributes.h"
 #include "FClass.h"
 #include "FDefaultPool.h"
+#include "FInitializer.h"
 #include "FNPath.h"
+#include "UMenu.h"
 #include "UPathSelectorView.h"
 #include "UFloatValue.h"
 #include "UStringValue.h"
@@ -31,7 +33,19 @@ bool isFloatValue(const UValue* v) { return v && v->isTypeOf("UFloatValue"); }
 void detach(UValue* v, CmObject* command) {
   if (v && v->getCommand() == command) v->setCommand(nullptr, 0, false);
 }
+
+int32 gLayoutWidth = GPreferenceValue::kLayoutWidth;
+
+bool widenForDoubleByteText() {
+  if (UMenuItem::isDoubleByteLanguage()) gLayoutWidth = GPreferenceValue::kDoubleByteLayoutWidth;
+  return true;
+}
+
+FInitializer gPreferenceValueInitializer(&widenForDoubleByteText, "GPreferenceValue", nullptr);
+
 } // namespace
+
+int32 GPreferenceValue::getLayoutWidth() { return gLayoutWidth; }
 
 CM_DEFINE_CLASS(GPreference, GModel, newPreference, 0)
 CM_DEFINE_CLASS(GPreferenceValue, GPreference, newPreferenceValue, 0)

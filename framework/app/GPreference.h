@@ -70,6 +70,11 @@ public:
   // Tags under which the preference hears of its default and edit values.
   static constexpr int32 kDefaultTag = 10000;
   static constexpr int32 kEditTag = 20000;
+  // The width of an entry's label in the preference editor; wider where the language
+  // uses double-byte text (set at start-up).
+  static constexpr int32 kLayoutWidth = 80;
+  static constexpr int32 kDoubleByteLayoutWidth = 120;
+  static int32 getLayoutWidth();
 
   // Phase 0: bring the value up to date before it is read or stored; phase 1: the value
   // carries a new setting to take over.

@@ -12,7 +12,6 @@
 #include "UDrawPort.h"
 #include "UFrame.h"
 #include "ULabel.h"
-#include "UMenu.h"
 #include "UOptionMenu.h"
 #include "UPathSelectorView.h"
 #include "UPresetControls.h"
@@ -527,7 +526,7 @@ UView* GPreferenceEditor::createEditView(GPreference* preference, const URect& a
   if (!p) return preference ? preference->createEditView(&area) : nullptr;
   UValue* edit = p->makeEditValue();
   if (!edit) return nullptr;
-  const int32 W = UMenuItem::isDoubleByteLanguage() ? 120 : 80;
+  const int32 W = GPreferenceValue::getLayoutWidth();
   const char* name = p->getName().text();
   URect r = area;
   const int32 width = r.getWidth();

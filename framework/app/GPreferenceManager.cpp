@@ -3,6 +3,8 @@
 #include "FAttributes.h"
 #include "FClass.h"
 #include "FDefaultPool.h"
+#include "FInitializer.h"
+#include "UStringValue.h"
 #include "UTranslator.h"
 #include <cstring>
 
@@ -28,7 +30,47 @@ const char* translated(const char* english) {
   const char* t = UTranslator::global().translate(english);
   return t && *t ? t : english;
 }
+
+// The tag of the language preference.
+constexpr int32 kLanguageTag = 1000;
+
+// The language choice: shows the current language, and stores a new one for the next start.
+void languageChanged(UValue* value, int32 phase) {
+  FLanguageSetting& setting = UTranslator::global().getLanguageSetting();
+  if (phase == 1)
+    setting.store(value->getValue());
+  else
+    value->setValue(setting.isAvailable());
+}
+
+bool addLanguagePreferenceAtStart() {
+  if (GPreferenceManager* manager = GPreferenceManager::global()) manager->addLanguagePreference();
+  return true;
+}
+
+FInitializer gLanguageInitializer(&addLanguagePreferenceAtStart, "UTranslator", nullptr);
 } // namespace
+
+bool GPreferenceManager::addLanguagePreference() {
+  // Both names are translated once and kept.
+  static const FString name(translated("Language"));
+  static const FString general(translated("General"));
+  auto* list = new (std::nothrow) UStringListValue(nullptr);
+  if (!list) return false;
+  const UTranslator& translator = UTranslator::global();
+  for (int32 i = 0; i < translator.countLanguages(); ++i)
+    list->addString(translator.getLanguageNameAt(i));
+  if (translator.countLanguages() == 0) list->addString("American English (built-in)");
+  auto* preference = new (std::nothrow) GPreferenceValue(GPreferenceValue::kOptionMenu, name.text(),
+                                                         &languageChanged, kLanguageTag, list);
+  if (!preference) {
+    list->dropReference();
+    return false;
+  }
+  preference->setTitle(name.text());
+  const char* path[] = {general.text(), nullptr};
+  return addPreference(preference, path, nullptr);
+}
 
 CM_DEFINE_CLASS(GPreferenceManager, CmObject, newManager, 0)
 

@@ -53,6 +53,10 @@ public:
   // Takes over the caller's reference (released on failure). The path is a
   // null-terminated list of group names, made when missing; null or empty: the root.
   bool addPreference(GPreference* preference, const char** path, const char* sortKey);
+  // The translator's language choice, "Language" under "General": the declared languages,
+  // or "American English (built-in)" when none is; a new choice is kept for the next start.
+  // The start-up adds it to the global manager.
+  bool addLanguagePreference();
   Entry* findEntry(const char** path, bool create);
   // The preferences under the path's entry, appended (without references).
   bool getPreferences(const char** path, CmTArray<GPreference*>& out);

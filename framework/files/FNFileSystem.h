@@ -38,6 +38,10 @@ public:
   IFileSystem* getInterface() { return &interface_; }
 
   static FNFileSystem& global();
+  // The global default folder (an empty file path until the defaults give one); kept
+  // under "Global Default" of the defaults group "Default Paths".
+  FNPath* getDefaultFolder() const { return defaultFolder_; }
+  static constexpr const char* kDefaultFolderKey = "Global Default";
 
   FStream* createStream(FPath* path, int32 mode, int32* error) override;
   FStream* openStream(FPath* path, int32 mode, int32* error) override;

@@ -80,6 +80,13 @@ public:
 
   FString getNativePath() const;
 
+  // The full path text under the key in the application defaults' group "Default Paths":
+  // an empty key stores nothing. Reading gives false when no text is stored; otherwise this
+  // path takes the stored path's name, file type and folder, keeping its own kind. (Defined
+  // with the defaults pool.)
+  void storeAsDefaultPath(const char* key) const;
+  bool setFromDefaultPath(const char* key);
+
   // Mac only. The reference of the existing item; false when it does not exist.
   bool toFSRef(FSRef& ref) const;
   bool fromFSRef(const FSRef& ref);

@@ -17,11 +17,21 @@ AppWindow::~AppWindow() {
   if (application_) application_->mainWindowClosed(this);
 }
 
-int32 AppWindow::drop(const UPoint&, CmObject* items) {
+namespace {
+// The first path the dragged data holds, null when it holds none.
+FNPath* firstPath(CmObject* items) {
   auto* package = static_cast<UDataPackage*>(CmObjectCast("UDataPackage", items));
   FNPath* path = nullptr;
   for (int32 i = 0; package && !path && i < package->count(); ++i)
     path = static_cast<FNPath*>(package->getItem(i, "FNPath"));
+  return path;
+}
+} // namespace
+
+bool AppWindow::onDragEnter(const UPoint&, CmObject* items) { return firstPath(items) != nullptr; }
+
+int32 AppWindow::drop(const UPoint&, CmObject* items) {
+  FNPath* path = firstPath(items);
   if (path && application_) application_->openDocument(path, PApplication::kDropped);
   return 2;
 }

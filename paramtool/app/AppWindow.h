@@ -18,6 +18,8 @@ public:
   AppWindow& operator=(const AppWindow&) = delete;
   ~AppWindow() override;
 
+  // A drag that carries a path makes the window its target (without, no drop reaches it).
+  bool onDragEnter(const UPoint& where, CmObject* items) override;
   // The first dropped path opens (as a dropped document: a plug-in library is not loaded);
   // the drop is taken (2) whether or not there was one.
   int32 drop(const UPoint& where, CmObject* items) override;

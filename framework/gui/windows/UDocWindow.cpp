@@ -7,6 +7,8 @@
 
 namespace {
 CmObject* newDocWindow() { return new (std::nothrow) UDocWindow; }
+// The kind of window the scheme prepares (UScheme::prepareWindow).
+constexpr int32 kDocumentWindowKind = 17;
 } // namespace
 
 CM_DEFINE_CLASS(UDocWindow, UWindow, newDocWindow, 0)
@@ -20,6 +22,9 @@ UDocWindow::UDocWindow(const URect& frame, uint32 style, const char* title)
   syncFrameFromNative();
   fitBoundsToFrame();
   UScheme::setCurrent(UScheme::getDefault());
+  // The scheme may adjust a document window to itself, unless the style says otherwise.
+  if (!(style & kNoSchemePreparation))
+    UScheme::getCurrent()->prepareWindow(this, kDocumentWindowKind);
 }
 
 UDocWindow::~UDocWindow() {

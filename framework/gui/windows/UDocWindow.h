@@ -8,6 +8,8 @@ class UDocWindow : public UWindow {
 public:
   // The class of the native windows on Windows.
   static constexpr const char* kClassName = "MarnovaskDocWindowClass";
+  // Style: the scheme does not prepare the window.
+  static constexpr uint32 kNoSchemePreparation = 0x20000;
 
   // The empty constructor makes the object only (no native window).
   UDocWindow();

@@ -67,16 +67,26 @@ void UOverlayDrawing::fillRect(UDrawPort& port, const URect& r) {
   URect grown = r;
   grown.left -= 1;
   grown.right += 1;
-  port.setBrush(UBrush(1));
+  // Translucent: what lies under the feedback stays visible through it.
+  UBrush edge(1);
+  edge.alpha = 0.8f;
+  port.setBrush(edge);
   port.fillRect(grown);
-  port.setBrush(UBrush(0));
+  UBrush inside(0);
+  inside.alpha = 0.7f;
+  port.setBrush(inside);
   port.fillRect(r);
   addTouched(port, grown);
 }
 
 void UOverlayDrawing::drawLabel(UDrawPort& port, const char* text, const UPoint& p) {
   if (!text) return;
-  port.setFont(UScheme::getCurrent()->getFont(5));
+  // The scheme's font of the port's view, plain and black whatever the scheme gives it.
+  UScheme* scheme = port.getView() ? port.getView()->getScheme() : nullptr;
+  UFont font = (scheme ? scheme : UScheme::getCurrent())->getFont(5);
+  font.setStyle(0);
+  font.setColor(UColor::standard(0));
+  port.setFont(font);
   URect box;
   port.getStringBounds(text, box);
   const int32 height = box.getHeight();
@@ -106,6 +116,7 @@ void UOverlayDrawing::eraseArea(const URect& r, UView* view, bool immediate) {
       auto* target = dynamic_cast<IOverlayTarget*>(target_);
       if (!target) return;
       UDrawPort* port = createPort(view);
+      if (!port) return;
       target->redraw(*port, r);
       delete port;
       return;

@@ -2,6 +2,7 @@
 #include "FClass.h"
 #include "FMessage.h"
 #include "IViewServices.h"
+#include "UStringValue.h"
 #include "UView.h"
 #include "UWindow.h"
 #include <algorithm>
@@ -99,33 +100,44 @@ void UToolTipCollection::removeDisplay(IToolTipDisplay* display) {
 
 // Display ------------------------------------------------------------------------------
 
-UToolTipDisplay::UToolTipDisplay() : registered_(true) {
+UToolTipDisplay::UToolTipDisplay()
+    : tipValue_(new (std::nothrow) UStringValue("")), registered_(true) {
   UToolTipCollection::get().addDisplay(this);
 }
 
 UToolTipDisplay::UToolTipDisplay(const UToolTipDisplay& other)
     : CmObject(other),
+      IController(other),
       IToolTipDisplay(other),
       windowFilter_(other.windowFilter_),
       tipValue_(other.tipValue_),
-      currentView_(other.currentView_),
-      mousePosition_(other.mousePosition_),
-      idleRegistered_(other.idleRegistered_) {
-  // The copy shares the original's view but is neither its dependent nor an idle handler.
-  currentView_ = nullptr;
-  idleRegistered_ = 0;
+      mousePosition_(other.mousePosition_) {
+  // The copy shares the original's value but is neither the view's dependent nor an idle
+  // handler.
+  if (tipValue_) tipValue_->addReference();
 }
 
 UToolTipDisplay::~UToolTipDisplay() {
   if (registered_) UToolTipCollection::get().removeDisplay(this);
   if (idleRegistered_) IViewServices::get().removeIdleHandler(this);
   if (currentView_) currentView_->removeDependent(this);
+  if (tipValue_) tipValue_->dropReference();
 }
 
 CmObject* UToolTipDisplay::clone() const { return new (std::nothrow) UToolTipDisplay(*this); }
 
-const FString* UToolTipDisplay::getValue(const char* name) const {
-  return CmSameClassName(name, "tipValue") ? &tipValue_ : nullptr;
+UValue* UToolTipDisplay::getValue(const char* name) {
+  return CmSameClassName(name, "tipValue") ? tipValue_ : nullptr;
+}
+
+const FString& UToolTipDisplay::getTipText() const {
+  static const FString kNone;
+  return tipValue_ ? tipValue_->getString() : kNone;
+}
+
+void UToolTipDisplay::setTipText(const char* text) {
+  // Views bound to the value hear of a new text.
+  if (tipValue_) tipValue_->setText(text);
 }
 
 void UToolTipDisplay::show(UWindow* window, const UPoint& windowPoint, UView* view) {
@@ -153,14 +165,13 @@ void UToolTipDisplay::hide(UWindow*, UView*) {
     IViewServices::get().removeIdleHandler(this);
     idleRegistered_ = 0;
   }
-  tipValue_ = "";
+  setTipText("");
 }
 
 void UToolTipDisplay::updateText(const UPoint& viewPoint) {
-  if (currentView_)
-    currentView_->getTooltip(tipValue_, viewPoint);
-  else
-    tipValue_ = "";
+  FString text;
+  if (currentView_) currentView_->getTooltip(text, viewPoint);
+  setTipText(text.text());
 }
 
 int32 UToolTipDisplay::handleMessage(FMessage& message) {
@@ -186,6 +197,6 @@ void UToolTipDisplay::update(CmObject* changedObject, int32 message) {
       IViewServices::get().removeIdleHandler(this);
       idleRegistered_ = 0;
     }
-    tipValue_ = "";
+    setTipText("");
   }
 }

@@ -8,9 +8,11 @@
 #pragma once
 #include "CmObject.h"
 #include "FString.h"
+#include "IController.h"
 #include "URect.h"
 #include <vector>
 
+class UStringValue;
 class UView;
 class UWindow;
 
@@ -65,11 +67,11 @@ private:
   std::vector<IToolTipDisplay*> displays_;
 };
 
-// A tooltip display: keeps the text of the view the mouse is over as "tipValue" and
-// follows the mouse inside that view (idle messages of the controller), so that a
-// position-dependent tooltip stays current. With a window filter it follows that window
-// only.
-class UToolTipDisplay : public CmObject, public IToolTipDisplay {
+// A tooltip display: a controller that keeps the text of the view the mouse is over as its
+// string value "tipValue", to which a skin view can be bound, and follows the mouse inside
+// that view (idle messages of the controller), so that a position-dependent tooltip stays
+// current. With a window filter it follows that window only.
+class UToolTipDisplay : public CmObject, public IController, public IToolTipDisplay {
 public:
   UToolTipDisplay();
   UToolTipDisplay(const UToolTipDisplay& other);
@@ -77,9 +79,16 @@ public:
   CM_DECLARE_CLASS
   CmObject* clone() const override;
 
-  // "tipValue": the text shown (empty when nothing is shown); null for other names.
-  const FString* getValue(const char* name) const;
-  const FString& getTipText() const { return tipValue_; }
+  // The controller: "tipValue" is the text shown (empty when nothing is shown); null for
+  // other names, and when the value could not be made.
+  UValue* getValue(const char* name) override;
+  int32 addRef() override { return addReference(); }
+  int32 release() override { return dropReference(); }
+  CmObject* getObject() override { return this; }
+  bool isTypeOf(const char* name) override {
+    return static_cast<const UToolTipDisplay*>(this)->isTypeOf(name);
+  }
+  const FString& getTipText() const;
 
   void setWindowFilter(UWindow* window) { windowFilter_ = window; }
   UWindow* getWindowFilter() const { return windowFilter_; }
@@ -95,8 +104,11 @@ public:
   void update(CmObject* changedObject, int32 message) override;
 
 private:
+  void setTipText(const char* text);
+
   UWindow* windowFilter_ = nullptr;
-  FString tipValue_;
+  // Owned; a copy holds a reference of its own.
+  UStringValue* tipValue_ = nullptr;
   UView* currentView_ = nullptr;
   UPoint mousePosition_;
   uint8 idleRegistered_ = 0;

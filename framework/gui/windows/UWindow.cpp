@@ -1101,11 +1101,13 @@ bool UWindow::showContextMenu(UView* view, bool atMouse) {
   return shown;
 }
 bool UWindow::onMouseUp(const UPoint& p) {
+  // A tool action ends at any release, also one that comes while a press is being handled
+  // (a tracking loop), so that no move is left running after the button is up.
+  IWindowMover* mover = IWindowMover::get();
+  if (mover && (style_ & kToolActions)) mover->endMove(this);
   // The release of a press that is still being handled is that press's own business.
   if (IViewServices::get().isMouseTrackingSuspended()) return false;
   const TrackingOff off;
-  IWindowMover* mover = IWindowMover::get();
-  if (mover && (style_ & kToolActions)) mover->endMove(this);
   if (UIEventCollection::anyHandlers()) UIEventCollection::get().mouseReleased(this, p);
   return UView::onMouseUp(p);
 }

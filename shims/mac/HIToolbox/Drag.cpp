@@ -1025,6 +1025,11 @@ OSErr TrackDrag(DragRef drag, const void*, void*) {
         src.time = e.xbutton.time;
         sourceReleased(d, src);
         dropTime = std::chrono::steady_clock::now();
+        // The gesture is over: the pointer and keys go back to the windows, so that a
+        // receiver may ask the user (an alert of the drop) while its answer is awaited.
+        XUngrabKeyboard(d, CurrentTime);
+        XUngrabPointer(d, CurrentTime);
+        XFlush(d);
       } else if (e.type == KeyPress && XLookupKeysym(&e.xkey, 0) == XK_Escape) {
         if (src.target)
           sendMessage(d, src.target, s.atoms.leave, static_cast<long>(s.window), 0, 0, 0, 0);

@@ -287,3 +287,31 @@ TEST_F(DefaultsTest, FrameworkObjectsAreSavedForeignInterfacesAreNot) {
   EXPECT_EQ(pool().getInterface()->getObject("Plugin", "Point"), nullptr);
 }
 } // namespace
+
+namespace {
+TEST_F(DefaultsTest, APathIsKeptUnderItsKeyInTheDefaultPaths) {
+  FNPath stored((folder + "/docs/song.qxp").c_str(), FPath::kFile);
+  // An empty key stores nothing, not even the group.
+  stored.storeAsDefaultPath("");
+  stored.storeAsDefaultPath(nullptr);
+  EXPECT_EQ(pool().findDefaults("Default Paths", 0, false), nullptr);
+  FNPath read(FPath::kFolder);
+  EXPECT_FALSE(read.setFromDefaultPath("Song"));
+
+  stored.storeAsDefaultPath("Song");
+  FDefaults* group = pool().findDefaults("Default Paths", 0, false);
+  ASSERT_NE(group, nullptr);
+  FString full;
+  ASSERT_TRUE(stored.getFullPath(full));
+  EXPECT_STREQ(group->getString("Song"), full.text());
+
+  // The read path takes the stored name and folder, and keeps its own kind.
+  ASSERT_TRUE(read.setFromDefaultPath("Song"));
+  EXPECT_TRUE(read.isFolder());
+  EXPECT_STREQ(read.getName().text(), "song.qxp");
+  FString readFull;
+  ASSERT_TRUE(read.getFullPath(readFull));
+  EXPECT_EQ(std::string(readFull.text()).rfind(full.text(), 0), 0u) << readFull.text();
+  EXPECT_FALSE(read.setFromDefaultPath("Other"));
+}
+} // namespace

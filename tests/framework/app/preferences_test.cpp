@@ -9,8 +9,11 @@
 #include "GPreferenceManager.h"
 #include "UFloatValue.h"
 #include "UStringValue.h"
+#include "UTranslator.h"
 #include "ValueTestSupport.h"
 #include <cstdio>
+#include <cstring>
+#include <vector>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -300,6 +303,53 @@ TEST_F(PreferencesTest, HooksWithoutAManagerDoNothing) {
   GPreferenceManager::setGlobal(nullptr);
   EXPECT_TRUE(pool().finishLoad());
   EXPECT_TRUE(pool().save(true));
+}
+
+// The language choice lists what the dictionary declares, and shows the current language.
+TEST_F(PreferencesTest, TheLanguagePreferenceListsTheDeclaredLanguages) {
+  UTranslator& translator = UTranslator::global();
+  struct Reset {
+    ~Reset() { UTranslator::global().reset(); }
+  } reset;
+  translator.reset();
+  const char* path[] = {"General", "Language", nullptr};
+  struct Case {
+    const char* dictionary;
+    const char* current;
+    std::vector<std::string> names;
+    int32 shown;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, {"American English (built-in)"}, 0},
+      {"<LanguageTable><language key=\"us\">English</language>"
+       "<language key=\"de\">Deutsch</language></LanguageTable>\n",
+       "de",
+       {"English", "Deutsch"},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names.front());
+    translator.reset();
+    if (c.dictionary) {
+      ASSERT_TRUE(translator.parseDictionary(c.dictionary,
+                                             static_cast<int32>(std::strlen(c.dictionary)), true));
+    }
+    if (c.current) translator.setCurrentLanguage(c.current);
+    GPreferenceManager fresh;
+    ASSERT_TRUE(fresh.addLanguagePreference());
+    auto* p =
+        static_cast<GPreferenceValue*>(CmObjectCast("GPreferenceValue", fresh.getPreference(path)));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->getKind(), GPreferenceValue::kOptionMenu);
+    auto* list = static_cast<UStringListValue*>(CmObjectCast("UStringListValue", p->getValue()));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->countStrings(), static_cast<int32>(c.names.size()));
+    for (size_t i = 0; i < c.names.size(); ++i)
+      EXPECT_STREQ(list->getString(static_cast<int32>(i)), c.names[i].c_str());
+    // Brought up to date, it shows the current language.
+    p->getCallback()(p->getValue(), 0);
+    EXPECT_EQ(p->getValue()->getValue(), c.shown);
+  }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "FMessage.h"
 #include "UDrawPort.h"
 #include "UOverlayDrawing.h"
+#include "UScheme.h"
+#include <cstdlib>
 #include "ViewTestSupport.h"
 #include <gtest/gtest.h>
 
@@ -122,5 +124,96 @@ TEST_F(OverlayTest, ATransparentWindowFollowsItsViewAndAFreeOneIgnoresSizeChecks
   EXPECT_FALSE(free->checkSize(true));
   EXPECT_EQ(free->getFrame(), URect(0, 0, 50, 50));
   free->dropReference();
+}
+// Channels of two pixels within a small distance of each other.
+bool near(uint32 a, uint32 b, int32 tolerance = 3) {
+  for (int shift : {16, 8, 0}) {
+    const int32 ca = static_cast<int32>((a >> shift) & 0xFF);
+    const int32 cb = static_cast<int32>((b >> shift) & 0xFF);
+    if (std::abs(ca - cb) > tolerance) return false;
+  }
+  return true;
+}
+
+// One channel of a colour laid over another at an alpha.
+uint32 over(uint32 top, uint32 under, float alpha) {
+  uint32 out = 0;
+  for (int shift : {16, 8, 0}) {
+    const float t = static_cast<float>((top >> shift) & 0xFF);
+    const float u = static_cast<float>((under >> shift) & 0xFF);
+    out |= static_cast<uint32>(t * alpha + u * (1.0f - alpha) + 0.5f) << shift;
+  }
+  return out;
+}
+
+TEST_F(OverlayTest, TheNormalFillIsTranslucentWithAWhiterEdgeOnEachSide) {
+  UOverlayDrawing overlay;
+  overlay.setMode(UOverlayDrawing::kNormal);
+  {
+    UDrawPort port(probe);
+    overlay.fillRect(port, URect(20, 20, 60, 40));
+  }
+  // The rectangle grown by one pixel left and right is recorded, in window coordinates.
+  EXPECT_EQ(overlay.getTouched(), URect(39, 40, 81, 60));
+  canvas->finish();
+  // White at 0.8 on the green, black at 0.7 over that; devices without alpha (GDI) draw
+  // both opaque.
+  const uint32 green = 0x00FF00;
+  const uint32 edge = kWindowsDevice ? 0xFFFFFFu : over(0xFFFFFF, green, 0.8f);
+  const uint32 inside = kWindowsDevice ? 0x000000u : over(0x000000, edge, 0.7f);
+  EXPECT_TRUE(near(canvas->pixel(39, 50), edge)) << std::hex << canvas->pixel(39, 50);
+  EXPECT_TRUE(near(canvas->pixel(80, 50), edge)) << std::hex << canvas->pixel(80, 50);
+  EXPECT_TRUE(near(canvas->pixel(60, 50), inside)) << std::hex << canvas->pixel(60, 50);
+  EXPECT_EQ(canvas->pixel(38, 50), green);
+  EXPECT_EQ(canvas->pixel(81, 50), green);
+}
+
+// A scheme whose label font is red and italic.
+class RedItalicLabels : public UScheme {
+public:
+  RedItalicLabels() : label_(UScheme::getFont(5)) {
+    label_.setColor(UColor(0xFF0000));
+    label_.setStyle(UFont::kItalic | UFont::kBold);
+  }
+  const UFont& getFont(int32 index) const override {
+    return index == 5 ? label_ : UScheme::getFont(index);
+  }
+
+private:
+  UFont label_;
+};
+
+TEST_F(OverlayTest, ALabelIsPlainBlackTextInAWhiteBoxBelowRightOfThePoint) {
+  UScheme* saved = UScheme::getDefault();
+  saved->addReference();
+  auto* scheme = new RedItalicLabels;
+  UScheme::setDefault(scheme);
+  UOverlayDrawing overlay;
+  overlay.setMode(UOverlayDrawing::kNormal);
+  {
+    UDrawPort port(probe);
+    overlay.drawLabel(port, "Wmw", UPoint(10, 10));
+  }
+  UScheme::setDefault(saved);
+  saved->dropReference();
+  scheme->dropReference();
+  const URect box = overlay.getTouched();
+  // Placed 15 pixels right of the point (window 30, 30) and one text height and 2 below.
+  EXPECT_EQ(box.left, 45);
+  EXPECT_GT(box.top, 32);
+  canvas->finish();
+  int32 dark = 0, red = 0;
+  for (int32 y = box.top + 1; y < box.bottom - 1; ++y)
+    for (int32 x = box.left + 1; x < box.right - 1; ++x) {
+      const uint32 p = canvas->pixel(x, y);
+      const int32 r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if (r < 128 && g < 128 && b < 128) ++dark;
+      if (r - g > 60 && r - b > 60) ++red;
+    }
+  EXPECT_GT(dark, 10) << "the text is drawn in black";
+  EXPECT_EQ(red, 0) << "the scheme's text colour is not used";
+  // The box is white inside a black frame.
+  EXPECT_EQ(canvas->pixel(box.left, box.top + 1), 0x000000u);
+  EXPECT_EQ(canvas->pixel(box.left + 1, box.top + 1), 0xFFFFFFu);
 }
 } // namespace

@@ -2,6 +2,9 @@
 // tip is current, what a display shows, and what goes when a view goes.
 #include "FMessage.h"
 #include "UToolTip.h"
+#include "UValue.h"
+#include <string>
+#include <vector>
 #include "ViewTestSupport.h"
 #include <gtest/gtest.h>
 
@@ -94,6 +97,44 @@ TEST_F(ToolTipTest, ADisplayShowsTheTextAndForgetsADestroyedView) {
   EXPECT_STREQ(display.getTipText().text(), "");
   EXPECT_FALSE(display.isIdleRegistered());
   EXPECT_FALSE(UController::get().isIdleHandler(&display));
+}
+
+// A view bound to a value: the texts it was told, in order.
+class BoundText : public CmObject {
+public:
+  void update(CmObject* changed, int32) override {
+    FString text;
+    static_cast<UValue*>(changed)->toString(text);
+    texts.emplace_back(text.text());
+  }
+  std::vector<std::string> texts;
+};
+
+TEST_F(ToolTipTest, ADisplayIsAControllerWhoseTipValueBoundViewsFollow) {
+  UToolTipDisplay display;
+  IController* controller = &display;
+  EXPECT_TRUE(controller->isTypeOf("UToolTipDisplay"));
+  EXPECT_EQ(controller->getObject(), &display);
+  UValue* value = controller->getValue("tipValue");
+  ASSERT_NE(value, nullptr);
+  EXPECT_TRUE(value->isTypeOf("UStringValue"));
+  EXPECT_EQ(controller->getValue("other"), nullptr);
+  BoundText bound;
+  value->addDependent(&bound);
+  UToolTipCollection::get().track(window, UPoint(120, 40));
+  deliverChanges();
+  display.hide(window, tipped);
+  deliverChanges();
+  ASSERT_EQ(bound.texts.size(), 2u);
+  EXPECT_EQ(bound.texts[0], "own tip");
+  EXPECT_EQ(bound.texts[1], "");
+  // A copy holds the same value with a reference of its own.
+  auto* copy = static_cast<UToolTipDisplay*>(display.clone());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getValue("tipValue"), value);
+  copy->dropReference();
+  EXPECT_EQ(display.getValue("tipValue"), value);
+  value->removeDependent(&bound);
 }
 
 TEST_F(ToolTipTest, ADisplayWithAWindowFilterIgnoresOtherWindows) {

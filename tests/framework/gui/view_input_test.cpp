@@ -5,6 +5,7 @@
 #include "IController.h"
 #include "UScrollView.h"
 #include "UScrollValue.h"
+#include "IWindowMover.h"
 #include "ViewTestSupport.h"
 #include <functional>
 
@@ -274,4 +275,47 @@ TEST_F(InputTest, InvalidatingAHalfHiddenViewMarksOnlyTheVisibleHalf) {
   lone->dropReference();
 }
 
+// A window mover that counts the ends of its tool actions.
+class EndCountingMover : public IWindowMover {
+public:
+  bool updateCursor(UWindow*, const UPoint&) override { return false; }
+  bool mouseDown(UWindow*) override { return false; }
+  void trackMove(UWindow*) override {}
+  void endMove(UWindow*) override { ++ends; }
+  bool trackSize(UWindow*, int32, int32) override { return false; }
+  bool disableMoving() override { return false; }
+  bool enableMoving() override { return false; }
+  int32 ends = 0;
+};
+
+TEST_F(InputTest, EveryReleaseEndsAToolActionAlsoWhileATrackingLoopRuns) {
+  EndCountingMover mover;
+  IWindowMover* saved = IWindowMover::get();
+  IWindowMover::set(&mover);
+  auto* tools = new UWindow(URect(0, 0, 100, 100), "tools", UWindow::kToolActions);
+  tools->setDrawDevice(&canvas->device());
+  tools->show();
+  auto* plain = new UWindow(URect(0, 0, 100, 100), "plain", 0);
+  plain->setDrawDevice(&canvas->device());
+  plain->show();
+  struct Case {
+    UWindow* window;
+    bool trackingOff;
+    int32 ends;
+  };
+  for (const Case& c :
+       {Case{tools, false, 1}, Case{tools, true, 1}, Case{plain, false, 0}, Case{plain, true, 0}}) {
+    mover.ends = 0;
+    const bool was = UController::get().suspendMouseTracking(c.trackingOff);
+    c.window->onMouseUp(UPoint(10, 10));
+    UController::get().suspendMouseTracking(was);
+    EXPECT_EQ(mover.ends, c.ends) << c.window->titleString().text() << " tracking off "
+                                  << c.trackingOff;
+  }
+  IWindowMover::set(saved);
+  for (UWindow* w : {tools, plain}) {
+    w->setDrawDevice(nullptr);
+    w->dropReference();
+  }
+}
 } // namespace

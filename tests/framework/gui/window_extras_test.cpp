@@ -4,6 +4,7 @@
 #include "UControl.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
+#include "UScheme.h"
 #include "UValue.h"
 #include "UToolTip.h"
 #include "UWindowShape.h"
@@ -11,6 +12,8 @@
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
@@ -242,5 +245,39 @@ TEST_F(WindowExtrasTest, ClosingAWindowReleasesItsTooltip) {
   runLoopFor(800);
   EXPECT_FALSE(windowtest::toolTipShown(w));
   w->dropReference();
+}
+// A scheme that records the windows it was asked to prepare, and as what.
+class PreparingScheme : public UScheme {
+public:
+  void prepareWindow(UWindow* window, int32 kind) override { prepared.emplace_back(window, kind); }
+  std::vector<std::pair<UWindow*, int32>> prepared;
+};
+
+TEST_F(WindowExtrasTest, TheSchemePreparesADocumentWindowUnlessItsStyleSaysNot) {
+  UScheme* saved = UScheme::getDefault();
+  saved->addReference();
+  auto* scheme = new PreparingScheme;
+  UScheme::setDefault(scheme);
+  struct Case {
+    uint32 style;
+    bool prepared;
+  };
+  for (const Case& c : {Case{0, true}, Case{UDocWindow::kNoSchemePreparation, false},
+                        Case{UWindow::kResizable | UWindow::kCaption, true}}) {
+    scheme->prepared.clear();
+    auto* w = new UDocWindow(URect(40, 40, 140, 120), c.style, "prepared");
+    if (c.prepared) {
+      ASSERT_EQ(scheme->prepared.size(), 1u) << std::hex << c.style;
+      EXPECT_EQ(scheme->prepared[0].first, w);
+      EXPECT_EQ(scheme->prepared[0].second, 17);
+    } else {
+      EXPECT_TRUE(scheme->prepared.empty()) << std::hex << c.style;
+    }
+    w->close();
+  }
+  UScheme::setDefault(saved);
+  UScheme::setCurrent(saved);
+  saved->dropReference();
+  scheme->dropReference();
 }
 } // namespace

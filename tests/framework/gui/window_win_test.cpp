@@ -290,6 +290,57 @@ TEST_F(WindowProcTest, AControlsColourIsItsWindowsBackground) {
 
 // The desktop's device is a context on the whole display: as large as the screen, and what
 // is drawn on it is on the screen.
+// The native styles of a document window follow its style flags, and an empty frame
+// becomes a client area of 450 x 350 at (50, 50) inside a larger outer rectangle.
+TEST_F(WindowProcTest, ADocumentWindowsNativeStylesFollowItsStyleFlags) {
+  struct Case {
+    uint32 flags;
+    DWORD style, without;
+    DWORD ex, exWithout;
+  };
+  const DWORD kFrameBits =
+      WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MINIMIZEBOX;
+  const Case cases[] = {
+      {UWindow::kToolWindow, WS_POPUP, kFrameBits, WS_EX_TOOLWINDOW, WS_EX_APPWINDOW},
+      {UWindow::kToolWindow | UWindow::kCaptionMenu, WS_POPUP | WS_SYSMENU,
+       WS_CAPTION | WS_THICKFRAME, WS_EX_APPWINDOW, WS_EX_TOOLWINDOW},
+      {UWindow::kCaptionMenu, WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
+       WS_POPUP | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MINIMIZEBOX,
+       WS_EX_APPWINDOW | WS_EX_WINDOWEDGE, WS_EX_TOOLWINDOW},
+      {UWindow::kCaptionClip, WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU, WS_THICKFRAME, 0, 0},
+      {UWindow::kCaption | UWindow::kResizable | UWindow::kMayMaximize | UWindow::kMayMinimize,
+       WS_CLIPCHILDREN | WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MINIMIZEBOX, WS_SYSMENU,
+       WS_EX_APPWINDOW, 0},
+      {UWindow::kToolWindow | UWindow::kMayMaximize, WS_POPUP | WS_MAXIMIZEBOX, WS_CAPTION, 0, 0},
+  };
+  for (const Case& c : cases) {
+    auto* w = new UDocWindow(URect(), c.flags, "styles");
+    HWND h = static_cast<HWND>(w->getNativeHandle());
+    ASSERT_NE(h, nullptr) << std::hex << c.flags;
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(h, GWL_STYLE));
+    const DWORD ex = static_cast<DWORD>(GetWindowLongPtrA(h, GWL_EXSTYLE));
+    EXPECT_EQ(style & c.style, c.style) << std::hex << c.flags << " style " << style;
+    EXPECT_EQ(style & c.without, 0u) << std::hex << c.flags << " style " << style;
+    EXPECT_EQ(ex & c.ex, c.ex) << std::hex << c.flags << " ex " << ex;
+    EXPECT_EQ(ex & c.exWithout, 0u) << std::hex << c.flags << " ex " << ex;
+    // The empty frame: the client area of 450 x 350 at (50, 50); the outer rectangle is
+    // larger when the style has borders.
+    RECT client, outer;
+    GetClientRect(h, &client);
+    EXPECT_EQ(client.right - client.left, 450) << std::hex << c.flags;
+    EXPECT_EQ(client.bottom - client.top, 350) << std::hex << c.flags;
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    EXPECT_EQ(origin.x, 50) << std::hex << c.flags;
+    EXPECT_EQ(origin.y, 50) << std::hex << c.flags;
+    GetWindowRect(h, &outer);
+    if (style & WS_CAPTION) {
+      EXPECT_LT(outer.top, origin.y) << std::hex << c.flags;
+    }
+    w->close();
+  }
+}
+
 TEST(DesktopScreenTest, TheDesktopDrawsOnADisplayContextAsLargeAsTheScreen) {
   UDrawDevice* device = UDesktop::get().getDrawDevice();
   ASSERT_NE(device, nullptr);

@@ -18,7 +18,6 @@ StaticTablePending sharedStaticTablePending() {
                      "UController",  "GPreferenceEditor", "UHostPlugView"};
   // The command manager's interface answers once the manager is made (by its first use).
   p.absentSingletons = {"IDesktop", "IActionManager"};
-  p.initializers = {"UTranslator", "FNFileSystem", "GPreferenceValue"};
   p.terminators = {""};
   return p;
 }

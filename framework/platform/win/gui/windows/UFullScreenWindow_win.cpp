@@ -2,9 +2,7 @@
 // (0, 0) the size of the screen, without owner. It may hide the mouse pointer, cannot grow
 // past the screen, and realises the colour space's palette when it gets the focus or another
 // window changed the palette.
-#include "UColorSpace.h"
 #include "UFullScreenWindow.h"
-#include "UPalette.h"
 #include "UWindowProc_win.h"
 #include <windows.h>
 
@@ -16,9 +14,7 @@ UFullScreenWindow* fullScreenOf(HWND h) {
 
 // Selects and realises the colour space's palette; a change of entries repaints the window.
 LRESULT realisePalette(HWND h) {
-  UColorSpace* space = UColorSpace::get();
-  UPalette* entries = space ? space->getPalette() : nullptr;
-  HPALETTE palette = entries ? static_cast<HPALETTE>(entries->getHandle()) : nullptr;
+  HPALETTE palette = UColorSpacePalette();
   if (!palette) return 0;
   HDC dc = GetDC(h);
   HPALETTE old = SelectPalette(dc, palette, FALSE);

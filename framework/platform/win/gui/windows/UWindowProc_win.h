@@ -14,3 +14,5 @@ LRESULT CALLBACK UDefaultWindowClassProc(HWND window, UINT message, WPARAM wPara
 // program's icon 1; a class that already exists counts as registered.
 bool URegisterWindowClass(const char* className, WNDPROC procedure, bool& registered,
                           UINT classStyle = 0);
+// The colour space's palette on displays that have one, else null.
+HPALETTE UColorSpacePalette();

@@ -6,12 +6,14 @@
 #include "FMessage.h"
 #include "UControl.h"
 #include "IViewServices.h"
+#include "UColorSpace.h"
 #include "UCursor.h"
 #include "UDesktop.h"
 #include "UDropTarget.h"
 #include "UMenu.h"
 #include "UMenuEntryDrawing_win.h"
 #include "UOffscreen.h"
+#include "UPalette.h"
 #include "UNativeChild_win.h"
 #include "UScreen.h"
 #include "UWindow.h"
@@ -544,6 +546,27 @@ bool IViewServices::translateAppCommand(int32 command, int32 keyState, int32& ke
   return true;
 }
 
+HPALETTE UColorSpacePalette() {
+  UColorSpace* space = UColorSpace::get();
+  UPalette* entries = space ? space->getPalette() : nullptr;
+  return entries ? static_cast<HPALETTE>(entries->getHandle()) : nullptr;
+}
+
+namespace {
+// The colour space's palette, on displays that have one, becomes the window's foreground
+// palette: 1 when it was realised, 0 without a palette.
+LRESULT realiseForegroundPalette(HWND h) {
+  HPALETTE palette = UColorSpacePalette();
+  if (!palette) return 0;
+  HDC dc = GetDC(h);
+  if (!dc) return 0;
+  SelectPalette(dc, palette, FALSE);
+  RealizePalette(dc);
+  ReleaseDC(h, dc);
+  return 1;
+}
+} // namespace
+
 LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   UWindow* w = windowOf(h);
   IViewServices& c = IViewServices::get();
@@ -705,6 +728,7 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
       }
       return -1;
     case WM_MOUSEWHEEL: return w && DispatchMouseWheel(h, wp, lp) ? 0 : -1;
+    case WM_QUERYNEWPALETTE: return realiseForegroundPalette(h);
     case WM_APPCOMMAND: {
       // A media key goes the way of a key press; the others are the system's.
       int32 key = 0;
