@@ -211,8 +211,10 @@ void ClipChannel::detect(const double u[4], const float* history) {
     p = a > p ? a : p;
     r ^= (r ^ i) & (0 - larger);
   }
-  if (!(p > threshold_)) return;
+  if (p > threshold_) reducePeak(u, r, history);
+}
 
+void ClipChannel::reducePeak(const double u[4], size_t r, const float* history) {
   const double q = cubicPeak(u[0], u[1], u[2], u[3]);
   const double s = u[r] >= 0.0 ? 1.0 : -1.0;
   const double depth = reductionDepth(r, s * q, s * threshold_, history);

@@ -90,6 +90,10 @@ public:
 
 private:
   double reductionDepth(size_t r, double peak, double limit, const float* history) const;
+  // The reduction of a detected peak at sub-sample r into the gain curve. A call of its own,
+  // so that detection below the threshold saves none of the registers that the 64-bit
+  // Windows calling convention keeps across calls.
+  __attribute__((noinline)) void reducePeak(const double u[4], size_t r, const float* history);
   // The decimators' products of a linked pair for the gains, the first of them pushed.
   static void pushFirstProducts(ClipChannel& a, ClipChannel& b, const double ga[4],
                                 const double gb[4], double pa[4], double pb[4]);

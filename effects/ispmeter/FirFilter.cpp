@@ -554,11 +554,119 @@ __attribute__((target("avx"), always_inline)) inline void batch256(const float* 
   for (; k < count; ++k) ys[k] = dot256(t, w[k], n);
 }
 
+// Lanes 4 to 7 of a followed by lanes 0 to 3 of b: the vector four floats above a's.
+__attribute__((target("avx"), always_inline)) inline __m256 middleOf(__m256 a, __m256 b) {
+  return _mm256_permute2f128_ps(a, b, 0x21);
+}
+
+// The vector at p, or for the last step of an upper half, whose windows end four floats
+// further, those four floats in both halves.
+template <bool EndOnly>
+__attribute__((target("avx"), always_inline)) inline __m256 loadWindowVector(const float* p) {
+  if constexpr (EndOnly) {
+    const __m128 end = _mm_loadu_ps(p);
+    return _mm256_set_m128(end, end);
+  }
+  return _mm256_loadu_ps(p);
+}
+
+// One half (lanes 0 to 7 for H = 0, 8 to 15 for H = 8) of the sums of one tap set over four
+// stepped windows (window k starts 12 - 4 k floats above newest, as batchStepped512): the
+// windows' vectors at one step are the two loaded from newest on, the one carried from the
+// step before and their middles, so each step loads two window vectors and the tap vector
+// for four products, where batch256 loads a window vector for each. The four sums, the tap
+// vector, two window vectors and the product fit the 32-bit build's eight registers. Reads
+// nothing beyond the windows.
+template <size_t H, bool Last>
+__attribute__((target("avx"), always_inline)) inline void steppedHalfStep256(
+    const float* t, const float* newest, size_t i, __m256& low, __m256& s0, __m256& s1, __m256& s2,
+    __m256& s3) {
+  __m256 tap = _mm256_loadu_ps(t + H + i);
+  __m256 mid = _mm256_loadu_ps(newest + H + i + 8);
+  keepInYmm(tap);
+  keepInYmm(mid);
+  s3 = _mm256_add_ps(s3, _mm256_mul_ps(low, tap));
+  s2 = _mm256_add_ps(s2, _mm256_mul_ps(middleOf(low, mid), tap));
+  s1 = _mm256_add_ps(s1, _mm256_mul_ps(mid, tap));
+  // The newest vector is loaded once the oldest has had its last use, so that the two are
+  // never held at once.
+  low = loadWindowVector < Last && H != 0 > (newest + H + i + 16);
+  s0 = _mm256_add_ps(s0, _mm256_mul_ps(middleOf(mid, low), tap));
+}
+
+template <size_t H>
+__attribute__((target("avx"), always_inline)) inline void steppedHalfSums256(const float* t,
+                                                                             const float* newest,
+                                                                             size_t n,
+                                                                             __m256 (&s)[4]) {
+  __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+  __m256 low = _mm256_loadu_ps(newest + H);
+  size_t i = 0;
+  for (; i + 16 < n; i += 16) steppedHalfStep256<H, false>(t, newest, i, low, s0, s1, s2, s3);
+  if (i < n) steppedHalfStep256<H, true>(t, newest, i, low, s0, s1, s2, s3);
+  s[0] = s0;
+  s[1] = s1;
+  s[2] = s2;
+  s[3] = s3;
+}
+
+// Both halves of steppedHalfSums256 in one pass, where sixteen registers hold the eight
+// sums, both tap vectors and four window vectors: each step loads two window vectors for
+// eight products, and the middle of the two carried ones serves both halves.
+__attribute__((target("avx"), always_inline)) inline void steppedSums256(const float* t,
+                                                                         const float* newest,
+                                                                         size_t n, __m256 (&lo)[4],
+                                                                         __m256 (&hi)[4]) {
+  for (int k = 0; k < 4; ++k) lo[k] = hi[k] = _mm256_setzero_ps();
+  __m256 v0 = _mm256_loadu_ps(newest);
+  __m256 v1 = _mm256_loadu_ps(newest + 8);
+  auto step = [&](size_t i, __m256 v2, __m256 v3) __attribute__((target("avx"), always_inline)) {
+    const __m256 tapLo = _mm256_loadu_ps(t + i);
+    const __m256 tapHi = _mm256_loadu_ps(t + i + 8);
+    const __m256 m12 = middleOf(v1, v2);
+    lo[3] = _mm256_add_ps(lo[3], _mm256_mul_ps(v0, tapLo));
+    lo[2] = _mm256_add_ps(lo[2], _mm256_mul_ps(middleOf(v0, v1), tapLo));
+    lo[1] = _mm256_add_ps(lo[1], _mm256_mul_ps(v1, tapLo));
+    lo[0] = _mm256_add_ps(lo[0], _mm256_mul_ps(m12, tapLo));
+    hi[3] = _mm256_add_ps(hi[3], _mm256_mul_ps(v1, tapHi));
+    hi[2] = _mm256_add_ps(hi[2], _mm256_mul_ps(m12, tapHi));
+    hi[1] = _mm256_add_ps(hi[1], _mm256_mul_ps(v2, tapHi));
+    hi[0] = _mm256_add_ps(hi[0], _mm256_mul_ps(middleOf(v2, v3), tapHi));
+    v0 = v2;
+    v1 = v3;
+  };
+  size_t i = 0;
+  for (; i + 16 < n; i += 16)
+    step(i, _mm256_loadu_ps(newest + i + 16), _mm256_loadu_ps(newest + i + 24));
+  if (i < n) step(i, _mm256_loadu_ps(newest + i + 16), loadWindowVector<true>(newest + i + 24));
+}
+
 QXM_WIDE_ENTRY __attribute__((target("avx"))) void dot2Batch256(const float* const* t,
                                                                 const float* const* wa,
                                                                 const float* const* wb,
                                                                 size_t count, size_t n, double* ya,
                                                                 double* yb) {
+  if (count == 4 && wa[1] == wa[0] - 4 && wa[2] == wa[0] - 8 && wa[3] == wa[0] - 12 &&
+      wb[1] == wb[0] - 4 && wb[2] == wb[0] - 8 && wb[3] == wb[0] - 12) {
+    for (int c = 0; c < 2; ++c) {
+      const float* const newest = (c == 0 ? wa[0] : wb[0]) - 12;
+      __m256 lo[4], hi[4];
+      if constexpr (!kNarrowRegisters) {
+        steppedSums256(t[c], newest, n, lo, hi);
+        fold4x256(lo, hi, c == 0 ? ya : yb);
+        continue;
+      }
+      steppedHalfSums256<0>(t[c], newest, n, lo);
+      // The lower halves wait in memory, so that the upper half's pass has every register.
+      float kept[4][8];
+      for (int k = 0; k < 4; ++k) _mm256_storeu_ps(kept[k], lo[k]);
+      __asm__("" : : "r"(kept) : "memory");
+      steppedHalfSums256<8>(t[c], newest, n, hi);
+      for (int k = 0; k < 4; ++k) lo[k] = _mm256_loadu_ps(kept[k]);
+      fold4x256(lo, hi, c == 0 ? ya : yb);
+    }
+    return;
+  }
   batch256(t[0], wa, count, n, ya);
   batch256(t[1], wb, count, n, yb);
 }
