@@ -17,6 +17,8 @@
 #include "UCheckBox.h"
 #include "UControl.h"
 #include "UCursorView.h"
+#include "UCustomView.h"
+#include "UCustomViewSettings.h"
 #include "UExpandView.h"
 #include "UFilmStrip.h"
 #include "UFrame.h"
@@ -508,6 +510,31 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
         rc->cellSize = r->getCellSize();
       }
       view = rc;
+      break;
+    }
+    case FCustomViewNode::kType: {
+      // The controller's settings of the name, else fresh ones from the description.
+      const FString settingsName(substituteVariables(node->getName().text()));
+      UCustomViewSettings* settings = nullptr;
+      if (IController* c = controller->getController(settingsName.text()))
+        if (CmObject* object = c->getObject())
+          if (static_cast<const CmObject*>(object)->isTypeOf("UCustomViewSettings")) {
+            settings = static_cast<UCustomViewSettings*>(object);
+            settings->addReference();
+          }
+      if (!settings) settings = UCustomViewSettings::create(d, settingsName.text());
+      auto* custom = new (std::nothrow) UCustomView(settings, controller, rect);
+      if (!custom) {
+        if (settings) settings->dropReference();
+        return nullptr;
+      }
+      auto* spaced = static_cast<FCustomViewNode*>(node);
+      UViewLayouter& layout = custom->getLayout();
+      layout.marginH = spaced->getSpacing().h;
+      layout.marginV = spaced->getSpacing().v;
+      layout.spacingH = spaced->getSpacingSize().h;
+      layout.spacingV = spaced->getSpacingSize().v;
+      view = custom;
       break;
     }
     case FRackViewNode::kType: {

@@ -4,10 +4,7 @@ StaticTablePending sharedStaticTablePending() {
   StaticTablePending p;
   // Trees, lists, commands' editors, presets, the window manager, edit controllers and the
   // UI wizard come with their own work.
-  p.classes = {"UCustomSettingsItem",    "UCustomViewSettings",
-               "UCustomSettingsGroup",   "UCustomView",
-               "GEditModifierView",      "GToolButton",
-               "UExtCustomSettingsItem", "UExtCustomViewSettings"};
+  p.classes = {"GEditModifierView", "GToolButton"};
   p.parents = {{"FClassRegistry", "CmObject"},
                {"UScrollBar", "UControl"},
                {"GMaxUndoValue", "UIntValue"},

@@ -1,0 +1,95 @@
+// A custom view: a part of a window whose content the user arranges. It shows the views
+// built from the templates of its settings' shown items (or of the current variant), one
+// after the other in a row or a column, and builds them again whenever the settings change.
+// It builds itself when it is first attached, stores the settings' state when it goes, and
+// offers the settings' context menu on a right click (plain settings) or through the
+// context-menu request (extended settings). User-interface thread only.
+#pragma once
+#include "CmTArray.h"
+#include "URowColumn.h"
+#include "UView.h"
+#include <new>
+
+class IController;
+class UCustomViewSettings;
+
+class UCustomView : public UView {
+public:
+  // The view flag of views that take right clicks before the custom view's menu.
+  static constexpr uint32 kOwnRightClicks = 0x8;
+  static constexpr int32 kNeedsBuild = 0x2;
+
+  UCustomView() = default;
+  // Takes over the caller's reference to the settings (which may be null).
+  UCustomView(UCustomViewSettings* settings, IController* controller, const URect& frame);
+  UCustomView(const UCustomView& other);
+  ~UCustomView() override;
+  CM_DECLARE_CLASS
+  CmObject* clone() const override { return new (std::nothrow) UCustomView(*this); }
+
+  // The context-menu request (2005 with "ContextMenu") of extended settings gets their
+  // menu (answered 2); "UExpandViewAware" is answered 1.
+  int32 handleMessage(FMessage& message) override;
+  bool onMouseDown(const UPoint& p) override;
+  bool setSubviewFrame(UView* subview, const URect& frame, bool invalidate) override;
+  bool onAttached(UView* parent) override;
+
+  UCustomViewSettings* getSettings() const { return settings_; }
+  UViewLayouter& getLayout() { return layout_; }
+  bool needsBuild() const { return (state_ & kNeedsBuild) != 0; }
+
+private:
+  UViewLayouter layout_;
+  UCustomViewSettings* settings_ = nullptr;
+  int32 state_ = 0;
+};
+
+class UCustomSettingsGroup;
+class UCustomSettingsItem;
+
+// The row or column of one group of extended settings: the views of the group's shown
+// items and of its child groups. Its extent along its direction is that of its content;
+// the item views share the group's cross size.
+class UCustomGroupView : public URowColumn {
+public:
+  UCustomGroupView() = default;
+  // The group is referenced and points back to this view while it exists.
+  explicit UCustomGroupView(UCustomSettingsGroup* group);
+  UCustomGroupView(const UCustomGroupView& other);
+  ~UCustomGroupView() override;
+  CM_DECLARE_CLASS
+  CmObject* clone() const override { return new (std::nothrow) UCustomGroupView(*this); }
+  // The plain view's drawing, not the row's.
+  bool drawSubviews(const URect& update) override { return UView::drawSubviews(update); }
+
+  // Lists the item (referenced) and adds its view, when it has one.
+  void addItem(UCustomSettingsItem* item, UView* view);
+  // The item's view at the position among the subviews (appended when out of range).
+  void insertItem(UCustomSettingsItem* item, UView* view, int32 position);
+  // Takes the view out (and releases it); the item stays listed.
+  void removeItem(UView* view);
+  // Sizes this group and the groups above it to their content, and the custom view
+  // around them to the top-most group.
+  void fitUpwards();
+  // Sizes the groups below and this one to their content (innermost first).
+  void fitDownwards();
+  UCustomSettingsGroup* getGroup() const { return group_; }
+  int32 countItems() const { return items_.count(); }
+
+private:
+  // Sizes the group to its children: along its direction their sum, across the largest
+  // of their own cross sizes (an item view's from when it came), which every child takes.
+  void fitToContent();
+  void remember(UView* view);
+  int32 naturalCross(UView* child, bool column) const;
+  struct Natural {
+    UView* view = nullptr;
+    int32 width = 0;
+    int32 height = 0;
+    bool operator==(const Natural& other) const { return view == other.view; }
+  };
+  UCustomSettingsGroup* group_ = nullptr;
+  CmTArray<UCustomSettingsItem*> items_;
+  // The sizes the item views came with (not counted).
+  CmTArray<Natural> naturals_;
+};
