@@ -6,11 +6,20 @@
 #include "CmTypes.h"
 
 class CmObject;
+class FAttributes;
 class FMessage;
 class UValue;
 class UView;
 class UIDescription;
 class FTagNode;
+
+// A controller's own state, kept with its window's in the window layouts.
+class IControllerState {
+public:
+  virtual ~IControllerState() = default;
+  virtual bool storeAttributes(FAttributes& attributes) = 0;
+  virtual bool loadAttributes(FAttributes& attributes) = 0;
+};
 
 class IController {
 public:
@@ -57,4 +66,6 @@ public:
     (void)node;
   }
   virtual void* getExtension() { return nullptr; }
+  // Null when the controller keeps no state of its own.
+  virtual IControllerState* getControllerState() { return nullptr; }
 };

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -179,5 +180,47 @@ TEST_F(CarbonKeys, ALetterWithTheControlKeyIsItsControlCode) {
   ASSERT_TRUE(k.seen);
   EXPECT_EQ(k.macChar, 3);
   EXPECT_EQ(k.unicodes, u"c");
+}
+
+// The window that had the keyboard is disposed (a dialog that ran and closed): the keys typed
+// afterwards reach the window under the pointer, which the X server gives them to. Before,
+// they went to the disposed window and were lost.
+TEST_F(CarbonKeys, KeysReachTheWindowLeftAfterTheKeyWindowGoes) {
+  int keys = 0;
+  const EventTypeSpec keyDown{kEventClassKeyboard, kEventRawKeyDown};
+  EventHandlerRef handler = nullptr;
+  ASSERT_EQ(InstallEventHandler(
+                GetWindowEventTarget(window_),
+                [](EventHandlerCallRef, EventRef, void* data) -> OSStatus {
+                  ++*static_cast<int*>(data);
+                  return noErr;
+                },
+                1, &keyDown, &keys, &handler),
+            noErr);
+  const auto pump = [](const std::function<bool()>& done) {
+    for (int tries = 0; tries < 100 && !done(); ++tries) {
+      EventRef e = nullptr;
+      if (ReceiveNextEvent(0, nullptr, 0.02, true, &e) != noErr || !e) continue;
+      SendEventToEventTarget(e, GetEventDispatcherTarget());
+      ReleaseEvent(e);
+    }
+    return done();
+  };
+  const Rect r{300, 400, 380, 560};
+  WindowRef dialog = nullptr;
+  ASSERT_EQ(CreateNewWindow(kMovableModalWindowClass, 0, &r, &dialog), noErr);
+  ShowWindow(dialog);
+  XSync(display_, False);
+  ASSERT_TRUE(pump([&] {
+    XWindowAttributes a;
+    return XGetWindowAttributes(display_, QxmWindowXID(dialog), &a) && a.map_state == IsViewable;
+  }));
+  XSetInputFocus(display_, QxmWindowXID(dialog), RevertToPointerRoot, CurrentTime);
+  XSync(display_, False);
+  ASSERT_TRUE(pump([&] { return IsWindowHilited(dialog); }));
+  DisposeWindow(dialog);
+  ASSERT_EQ(std::system("xdotool mousemove 200 160 key b >/dev/null 2>&1"), 0);
+  EXPECT_TRUE(pump([&] { return keys > 0; }));
+  RemoveEventHandler(handler);
 }
 } // namespace

@@ -22,6 +22,8 @@ public:
   UScreen& operator=(const UScreen&) = delete;
   ~UScreen() override;
   CM_DECLARE_CLASS
+  // The native window drawn on (null for the whole display or none).
+  void* getNativeWindow() const { return window_; }
 
 private:
   void openContext(void* paintContext);

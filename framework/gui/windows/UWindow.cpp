@@ -128,7 +128,8 @@ bool UWindow::show() {
   if (!nativeShow()) return false;
   nativeFitBounds();
   nativeSyncFrame();
-  if (IViewServices::get().getActiveWindow() != this && !isArranging()) onActivated();
+  if (IViewServices::get().getActiveWindow() != this && !isArranging() && nativeShowActivates())
+    onActivated();
   return true;
 }
 
@@ -383,6 +384,8 @@ bool UWindow::storeAttributes(FAttributes& attributes) const {
   if (style_ & kOpacityMenu) attributes.setDouble("Opacity", opacity_);
   if ((style_ & kStoreSubviews) && countSubviews() > 0 && !saveSubviewStates(attributes))
     return false;
+  if (IControllerState* state = controller_ ? controller_->getControllerState() : nullptr)
+    return state->storeAttributes(attributes);
   return true;
 }
 
@@ -408,6 +411,8 @@ bool UWindow::loadAttributes(FAttributes& attributes) {
     setOpacity(opacity);
   }
   if (style_ & kStoreSubviews) restoreSubviewStates(attributes);
+  if (IControllerState* state = controller_ ? controller_->getControllerState() : nullptr)
+    state->loadAttributes(attributes);
   return true;
 }
 

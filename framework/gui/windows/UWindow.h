@@ -449,6 +449,9 @@ private:
   }
   // Platform bodies (UWindow_win.cpp, UWindow_mac.cpp).
   bool nativeShow();
+  // Whether a show activates the window (Mac: not the controller's modal window, which its
+  // run activates).
+  bool nativeShowActivates() const;
   void nativeHide();
   void nativeMove(const UPoint& framePosition);
   // Mac: the window area becomes the native standard (zoomed) state.

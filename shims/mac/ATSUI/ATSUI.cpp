@@ -2,6 +2,8 @@
 #include "QxmUtf8.h"
 #include "CoreGraphics/CoreGraphics.h"
 #include "QuickDraw/QuickDraw.h"
+#include "CoreServices/Files.h"
+#include <sys/stat.h>
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -553,6 +555,46 @@ OSStatus ATSFontGetHorizontalMetrics(ATSFontRef id, uint32_t, ATSFontMetrics* m)
   m->underlineThickness = 0.07f;
   return noErr;
 }
+
+OSStatus ATSFontActivateFromFileSpecification(const FSSpec* item, ATSFontContext, ATSFontFormat,
+                                              void*, ATSOptionFlags,
+                                              ATSFontContainerRef* container) {
+  if (!item) return paramErr;
+  struct stat st {};
+  if (::stat(item->path, &st) != 0) return fnfErr;
+  loadFonts();
+  const auto* path = reinterpret_cast<const FcChar8*>(item->path);
+  const FcBool added = S_ISDIR(st.st_mode) ? FcConfigAppFontAddDir(nullptr, path)
+                                           : FcConfigAppFontAddFile(nullptr, path);
+  if (!added) return kATSInvalidFontAccess;
+  // The application's fonts not listed yet join the list at its end, so that the ids
+  // handed out so far keep their fonts.
+  if (FcFontSet* app = FcConfigGetFonts(nullptr, FcSetApplication))
+    for (int i = 0; i < app->nfont; ++i) {
+      FcPattern* p = app->fonts[i];
+      const std::string file = stringOf(p, FC_FILE);
+      int index = 0;
+      FcPatternGetInteger(p, FC_INDEX, 0, &index);
+      bool listed = false;
+      for (const Font& f : gFonts.listed) {
+        int fIndex = 0;
+        if (f.pattern) FcPatternGetInteger(f.pattern, FC_INDEX, 0, &fIndex);
+        listed = listed || (f.pattern && stringOf(f.pattern, FC_FILE) == file && fIndex == index);
+      }
+      if (listed) continue;
+      Font f;
+      f.pattern = FcPatternDuplicate(p);
+      f.family = stringOf(f.pattern, FC_FAMILY);
+      f.fullName = stringOf(f.pattern, FC_FULLNAME);
+      if (f.fullName.empty()) f.fullName = f.family;
+      gFonts.listed.push_back(f);
+    }
+  static ATSFontContainerRef lastContainer = 0;
+  if (container) *container = ++lastContainer;
+  return noErr;
+}
+
+OSStatus ATSFontNotify(ATSFontNotifyAction, void*) { return noErr; }
 
 OSStatus ATSUFontCount(ItemCount* count) {
   if (!count) return paramErr;

@@ -13,7 +13,9 @@
 // with its baseline origin at the given point in the context's current (y-up) space.
 // Each font has two full-name records (code 4): Macintosh platform (1, script 0, language
 // 0, Mac Roman bytes) and Microsoft platform (3, script 1, language 0x409, UTF-16BE), and
-// a family record (code 1, Macintosh platform). Main thread only.
+// a family record (code 1, Macintosh platform). Fonts activated from a file or folder
+// (fontconfig's application fonts, local to the process) are listed after all others.
+// Main thread only.
 #pragma once
 #include <MacTypes.h>
 #include <cstddef>
@@ -140,3 +142,23 @@ OSStatus TECDisposeConverter(TECObjectRef converter);
 OSStatus TECConvertText(TECObjectRef converter, const uint8_t* input, ByteCount inputLength,
                         ByteCount* read, uint8_t* output, ByteCount outputCapacity,
                         ByteCount* written);
+
+// Makes the fonts of a font file or of every font file in a folder usable by this process:
+// they join the list after the fonts listed so far. Both contexts are local to the process
+// here. fnfErr for a missing item, kATSInvalidFontAccess when fontconfig takes none of it.
+struct FSSpec;
+typedef uint32_t ATSFontContext;
+typedef uint32_t ATSFontFormat;
+typedef uint32_t ATSOptionFlags;
+typedef uint32_t ATSFontContainerRef;
+typedef uint32_t ATSFontNotifyAction;
+enum { kATSFontContextUnspecified = 0, kATSFontContextGlobal = 1, kATSFontContextLocal = 2 };
+enum { kATSFontFormatUnspecified = 0 };
+enum { kATSFontNotifyActionFontsChanged = 1, kATSFontNotifyActionDirectoriesChanged = 2 };
+enum { kATSInvalidFontAccess = -987 };
+OSStatus ATSFontActivateFromFileSpecification(const FSSpec* item, ATSFontContext context,
+                                              ATSFontFormat format, void* reserved,
+                                              ATSOptionFlags options,
+                                              ATSFontContainerRef* container);
+// Tells the system's font users of a change; nobody listens here.
+OSStatus ATSFontNotify(ATSFontNotifyAction action, void* info);

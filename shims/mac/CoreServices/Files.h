@@ -60,10 +60,12 @@ OSErr QxmFSpMakeParentRef(const FSSpec* source, FSRef* parentRef);
 // A file URL of the item.
 CFURLRef CFURLCreateFromFSRef(CFAllocatorRef allocator, const FSRef* fsRef);
 
-// Volumes: the mount points of the mount table that Disk Arbitration's stand-in reads, in
-// name order, are the volumes -1, -2, ... FSGetVolumeInfo gives a volume's root folder
+// Volumes: the mount points of the mount table that Disk Arbitration's stand-in reads that
+// are the root, a disk (a source under /dev) or a network file system, in name order, are
+// the volumes -1, -2, ... (the system's own file systems, /proc, /sys and the like, are
+// none). FSGetVolumeInfo gives a volume's root folder
 // (only by its number: the index is 0, and no information record or name is asked for);
-// nsvErr for a number without a volume.
+// nsvErr for a number without a volume, fnfErr for a volume whose root cannot be reached.
 enum { nsvErr = -35 };
 typedef int16_t FSVolumeRefNum;
 typedef uint32_t FSVolumeInfoBitmap;
@@ -81,11 +83,33 @@ struct HVolumeParam {
   FSVolumeRefNum ioVRefNum;
   int16_t ioVolIndex;
 };
+// The volume query of a volume number (ioVRefNum) into ioBuffer (ioReqCount bytes): a
+// network volume has a server address, an ejectable one (a removable disk, or a volume
+// mounted below /media or /run/media) the bIsEjectable bit of its extended attributes.
+struct HIOParam {
+  unsigned char* ioNamePtr;
+  FSVolumeRefNum ioVRefNum;
+  char* ioBuffer;
+  int32_t ioReqCount;
+  int32_t ioActCount;
+};
 union HParamBlockRec {
   HVolumeParam volumeParam;
+  HIOParam ioParam;
 };
+struct GetVolParmsInfoBuffer {
+  int16_t vMVersion;
+  int32_t vMAttrib;
+  void* vMLocalHand;
+  int32_t vMServerAdr;
+  int32_t vMVolumeGrade;
+  int16_t vMForeignPrivID;
+  int32_t vMExtendedAttributes;
+};
+enum { bIsEjectable = 0 };
 typedef HParamBlockRec* HParmBlkPtr;
 OSErr PBHGetVInfoSync(HParmBlkPtr paramBlock);
+OSErr PBHGetVolParmsSync(HParmBlkPtr paramBlock);
 // The FSSpec of the item called name (a Pascal string, at most 63 characters) in the
 // folder dirID of a volume. Folder numbers are the catalogue's, which this system does not
 // keep: only the volume's root folder, fsRtDirID (2), is known; dirNFErr for any other.

@@ -213,13 +213,86 @@ void QxmDACheckMounts(void) {
 }
 
 namespace {
+// A mount point that the volume list shows, and what kind of volume it is.
+struct Volume {
+  std::string root;
+  bool network = false;
+  bool ejectable = false;
+};
+
+// File systems that a server holds.
+bool isNetworkType(const std::string& type) {
+  static const char* const kTypes[] = {"nfs",   "nfs4",  "cifs",       "smb3",
+                                       "smbfs", "afpfs", "fuse.sshfs", "9p"};
+  return std::any_of(std::begin(kTypes), std::end(kTypes),
+                     [&](const char* t) { return type == t; });
+}
+
+// A disk that the system marks removable (/sys/block/<disk>/removable), or a volume that
+// the desktop mounted for one (below /media or /run/media).
+bool isEjectable(const std::string& root, const std::string& source) {
+  if (root.rfind("/media/", 0) == 0 || root.rfind("/run/media/", 0) == 0) return true;
+  if (source.rfind("/dev/", 0) != 0) return false;
+  std::string disk = source.substr(5);
+  // The partitions of a disk: sdb1 belongs to sdb, nvme0n1p2 to nvme0n1.
+  if (disk.rfind("nvme", 0) == 0 || disk.rfind("mmcblk", 0) == 0) {
+    const size_t p = disk.rfind('p');
+    if (p != std::string::npos && p > 4) disk.erase(p);
+  } else {
+    while (!disk.empty() && disk.back() >= '0' && disk.back() <= '9') disk.pop_back();
+  }
+  std::ifstream flag("/sys/block/" + disk + "/removable");
+  int removable = 0;
+  return flag >> removable && removable == 1;
+}
+
+// The volumes of the mount table in name order: the root, disks (a source under /dev) and
+// network file systems. The system's own file systems (/proc, /sys, control groups, memory
+// file systems and the like) are no volumes. False when the table cannot be read.
+bool readVolumes(std::vector<Volume>& out) {
+  std::ifstream table(mountTable());
+  if (!table) return false;
+  std::vector<Volume> volumes;
+  std::string line;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string field, point;
+    for (int i = 0; i < 5 && fields >> field; ++i)
+      if (i == 4) point = unescape(field);
+    // The optional fields end at "-"; the file system's type and source follow.
+    while (fields >> field && field != "-") {}
+    std::string type, source;
+    fields >> type >> source;
+    source = unescape(source);
+    if (point.empty()) continue;
+    const bool network = isNetworkType(type);
+    if (point != "/" && !network && source.rfind("/dev/", 0) != 0) continue;
+    if (std::any_of(volumes.begin(), volumes.end(),
+                    [&](const Volume& v) { return v.root == point; }))
+      continue;
+    volumes.push_back(Volume{point, network, !network && isEjectable(point, source)});
+  }
+  std::sort(volumes.begin(), volumes.end(),
+            [](const Volume& a, const Volume& b) { return a.root < b.root; });
+  out.swap(volumes);
+  return true;
+}
+
+// The volume of a number; false without such a volume.
+bool volumeOf(FSVolumeRefNum volume, Volume& found) {
+  std::vector<Volume> volumes;
+  if (volume >= 0 || !readVolumes(volumes)) return false;
+  const size_t index = static_cast<size_t>(-static_cast<int32_t>(volume)) - 1;
+  if (index >= volumes.size()) return false;
+  found = volumes[index];
+  return true;
+}
+
 // The root folder of a volume number; false without such a volume.
 bool volumeRoot(FSVolumeRefNum volume, std::string& root) {
-  std::set<std::string> mounts;
-  if (volume >= 0 || !readMounts(mounts)) return false;
-  const size_t index = static_cast<size_t>(-static_cast<int32_t>(volume)) - 1;
-  if (index >= mounts.size()) return false;
-  root = *std::next(mounts.begin(), static_cast<std::ptrdiff_t>(index));
+  Volume found;
+  if (!volumeOf(volume, found)) return false;
+  root = found.root;
   return true;
 }
 } // namespace
@@ -231,9 +304,10 @@ extern "C" OSErr FSGetVolumeInfo(FSVolumeRefNum volume, uint32_t volumeIndex,
   std::string root;
   if (!volumeRoot(volume, root)) return nsvErr;
   if (actualVolume) *actualVolume = volume;
+  // A mount point that cannot be reached is a volume without a root folder.
   if (rootDirectory &&
       FSPathMakeRef(reinterpret_cast<const UInt8*>(root.c_str()), rootDirectory, nullptr) != noErr)
-    return nsvErr;
+    return fnfErr;
   return noErr;
 }
 
@@ -243,11 +317,11 @@ extern "C" OSErr PBHGetVInfoSync(HParmBlkPtr paramBlock) {
   const unsigned char* pascal = paramBlock->volumeParam.ioNamePtr;
   std::string name(reinterpret_cast<const char*>(pascal + 1), pascal[0]);
   if (!name.empty() && name.back() == ':') name.pop_back();
-  std::set<std::string> mounts;
-  if (name.empty() || name.find(':') != std::string::npos || !readMounts(mounts)) return nsvErr;
+  std::vector<Volume> volumes;
+  if (name.empty() || name.find(':') != std::string::npos || !readVolumes(volumes)) return nsvErr;
   int16_t number = -1;
-  for (const std::string& mount : mounts) {
-    std::string trimmed = mount;
+  for (const Volume& volume : volumes) {
+    std::string trimmed = volume.root;
     while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
     const size_t slash = trimmed.rfind('/');
     if (trimmed.substr(slash == std::string::npos ? 0 : slash + 1) == name) {
@@ -278,5 +352,20 @@ extern "C" OSErr FSMakeFSSpec(FSVolumeRefNum vRefNum, int32_t dirID, const unsig
   std::memcpy(spec->path, path.c_str(), path.size() + 1);
   struct stat info;
   if (lstat(path.c_str(), &info) != 0) return fnfErr;
+  return noErr;
+}
+
+extern "C" OSErr PBHGetVolParmsSync(HParmBlkPtr paramBlock) {
+  if (!paramBlock || !paramBlock->ioParam.ioBuffer ||
+      paramBlock->ioParam.ioReqCount < static_cast<int32_t>(sizeof(GetVolParmsInfoBuffer)))
+    return paramErr;
+  Volume volume;
+  if (!volumeOf(paramBlock->ioParam.ioVRefNum, volume)) return nsvErr;
+  GetVolParmsInfoBuffer parms{};
+  parms.vMVersion = 4;
+  parms.vMServerAdr = volume.network ? 1 : 0;
+  parms.vMExtendedAttributes = volume.ejectable ? (1 << bIsEjectable) : 0;
+  std::memcpy(paramBlock->ioParam.ioBuffer, &parms, sizeof parms);
+  paramBlock->ioParam.ioActCount = static_cast<int32_t>(sizeof parms);
   return noErr;
 }

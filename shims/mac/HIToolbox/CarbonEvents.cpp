@@ -724,6 +724,12 @@ void resetButtons() {
   gButtons = 0;
   gPressedWindow = nullptr;
 }
+void forgetEventWindow(WindowRef w) {
+  // A window that goes while it has the keyboard sends no focus change any more: keys then
+  // go to the front window again until another window takes the keyboard.
+  if (gKeyWindow == w) gKeyWindow = nullptr;
+  if (gPressedWindow == w) gPressedWindow = nullptr;
+}
 UInt32 clickCount() { return gClickCount; }
 } // namespace hitoolbox
 

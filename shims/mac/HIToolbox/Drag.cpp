@@ -1050,8 +1050,15 @@ OSErr TrackDrag(DragRef drag, const void*, void*) {
       break;
     }
     if (!moved) draw(kDragRegionIdle, shownAt, shownAt);
+    // The event-loop timers keep firing while the drag runs its own loop.
+    const EventTime next = fireDueTimers();
+    int waitMs = 50;
+    if (next >= 0) {
+      const double ms = (next - GetCurrentEventTime()) * 1000.0;
+      waitMs = std::max(0, std::min(50, static_cast<int>(ms + 0.999)));
+    }
     pollfd p{ConnectionNumber(d), POLLIN, 0};
-    poll(&p, 1, 50);
+    poll(&p, 1, waitMs);
   }
   draw(kDragRegionHide, shownAt, shownAt);
   draw(kDragRegionEnd, shownAt, shownAt);

@@ -2,6 +2,7 @@
 #pragma once
 #include "Dialogs.h"
 #include "HIToolbox.h"
+#include "QuickDraw/QuickDraw.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <string>
@@ -55,6 +56,9 @@ struct OpaqueWindowPtr {
   // The port: width x height words, 0xAARRGGBB.
   std::vector<uint32_t> pixels;
   CGContextRef context = nullptr;
+  // The port's pixel map as GetPortPixMap hands it out.
+  PixMap pixMap{16, 32, 3, 8};
+  PixMapPtr pixMapPtr = &pixMap;
   // Invalid and update regions, as bounding boxes in local coordinates.
   bool hasInvalid = false;
   int32_t invalidLeft = 0, invalidTop = 0, invalidRight = 0, invalidBottom = 0;
@@ -109,6 +113,8 @@ EventTime fireDueTimers();
 void deferXEvent(const XEvent& event);
 // A tracking loop consumed the button releases: no button is held any more.
 void resetButtons();
+// A window is destroyed: it no longer holds the keyboard or the pressed button.
+void forgetEventWindow(WindowRef w);
 // The clicks of the last press in a row (1 single, 2 double, ...).
 UInt32 clickCount();
 // The menu stand-in's X windows: an exposure of one is repaired; false for other windows.

@@ -17,6 +17,7 @@
 // Point, Rect) are MacTypes.h's. Main thread only.
 #pragma once
 #include "ATSUI/ATSUI.h"
+#include "QuickDraw/QuickDraw.h"
 #include <MacTypes.h>
 #include "CoreFoundation/CoreFoundation.h"
 #include "CoreGraphics/CoreGraphics.h"
@@ -94,6 +95,21 @@ OSStatus ChangeWindowAttributes(WindowRef window, WindowAttributes setThese,
 void ShowWindow(WindowRef window);
 void HideWindow(WindowRef window);
 bool IsWindowVisible(WindowRef window);
+// The animated forms of showing and hiding. The fade runs the window's opacity from nothing
+// to its own (or back) in a few steps before it returns; the other effects show or hide
+// the window plainly. paramErr for an unknown action.
+typedef UInt32 WindowTransitionEffect;
+typedef UInt32 WindowTransitionAction;
+enum {
+  kWindowZoomTransitionEffect = 1,
+  kWindowSheetTransitionEffect = 2,
+  kWindowSlideTransitionEffect = 3,
+  kWindowFadeTransitionEffect = 4,
+  kWindowGenieTransitionEffect = 5
+};
+enum { kWindowShowTransitionAction = 1, kWindowHideTransitionAction = 2 };
+OSStatus TransitionWindow(WindowRef window, WindowTransitionEffect effect,
+                          WindowTransitionAction action, const Rect* bounds);
 void SelectWindow(WindowRef window);
 // The windows of its group that lay in front of it stay in front when the group layers
 // together.
@@ -146,6 +162,10 @@ void EndUpdate(WindowRef window);
 // The update region's bounds between BeginUpdate and EndUpdate.
 bool GetWindowUpdateBounds(WindowRef window, Rect* out);
 CGrafPtr GetWindowPort(WindowRef window);
+// The port's pixel map: its words (0xAARRGGBB, the top row first, rows of width x 4
+// bytes), as drawn so far (an open context is flushed); valid until the port changes size.
+// Null without a port.
+PixMapHandle GetPortPixMap(CGrafPtr port);
 // A global point made local to the port's window content.
 Point* QDGlobalToLocalPoint(CGrafPtr port, Point* point);
 WindowRef GetWindowFromPort(CGrafPtr port);

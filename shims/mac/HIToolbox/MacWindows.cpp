@@ -6,6 +6,7 @@
 #include <X11/extensions/shape.h>
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 Display* gDisplay = nullptr;
@@ -400,6 +401,7 @@ void destroyWindow(WindowRef w) {
   list.erase(std::remove(list.begin(), list.end(), w), list.end());
   hitoolbox::forgetControls(w);
   hitoolbox::forgetDragHandlers(w);
+  hitoolbox::forgetEventWindow(w);
   for (auto& h : w->target.handlers) delete h.ref;
   if (w->context) CGContextRelease(w->context);
   if (Display* d = display()) {
@@ -526,6 +528,38 @@ void HideWindow(WindowRef window) {
 }
 
 bool IsWindowVisible(WindowRef window) { return window && window->visible; }
+
+OSStatus TransitionWindow(WindowRef window, WindowTransitionEffect effect,
+                          WindowTransitionAction action, const Rect*) {
+  if (!window) return paramErr;
+  if (action != kWindowShowTransitionAction && action != kWindowHideTransitionAction)
+    return paramErr;
+  const bool showing = action == kWindowShowTransitionAction;
+  Display* d = display();
+  if (effect != kWindowFadeTransitionEffect || !d || window->visible == showing) {
+    if (showing)
+      ShowWindow(window);
+    else
+      HideWindow(window);
+    return noErr;
+  }
+  // The steps of the fade; the window ends at the opacity it had.
+  constexpr int kSteps = 6;
+  const float own = window->alpha;
+  if (showing) {
+    SetWindowAlpha(window, 0);
+    ShowWindow(window);
+  }
+  for (int i = 1; i < kSteps; ++i) {
+    const float part = static_cast<float>(i) / kSteps;
+    SetWindowAlpha(window, own * (showing ? part : 1 - part));
+    XSync(d, False);
+    usleep(15000);
+  }
+  if (!showing) HideWindow(window);
+  SetWindowAlpha(window, own);
+  return noErr;
+}
 
 void SelectWindow(WindowRef window) {
   if (!window) return;
@@ -823,6 +857,16 @@ bool GetWindowUpdateBounds(WindowRef window, Rect* out) {
 }
 
 CGrafPtr GetWindowPort(WindowRef window) { return window; }
+
+PixMapHandle GetPortPixMap(CGrafPtr port) {
+  if (!port) return nullptr;
+  if (port->pixels.size() != static_cast<size_t>(port->width) * port->height) resizePort(port);
+  if (port->context) CGContextFlush(port->context);
+  port->pixMap.baseAddr = reinterpret_cast<char*>(port->pixels.data());
+  port->pixMap.rowBytes = port->width * 4;
+  port->pixMapPtr = &port->pixMap;
+  return &port->pixMapPtr;
+}
 WindowRef GetWindowFromPort(CGrafPtr port) { return port; }
 
 OSStatus SetThemeWindowBackground(WindowRef window, ThemeBrush brush, Boolean) {

@@ -47,3 +47,6 @@ void LMGetHiliteRGB(RGBColor* color) {
   if (!color) return;
   *color = RGBColor{wide(0xB5), wide(0xD5), wide(0xFF)};
 }
+
+char* GetPixBaseAddr(PixMapHandle map) { return map && *map ? (*map)->baseAddr : nullptr; }
+long GetPixRowBytes(PixMapHandle map) { return map && *map ? (*map)->rowBytes : 0; }

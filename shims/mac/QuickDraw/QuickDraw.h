@@ -17,9 +17,16 @@ struct PixMap {
   int16_t pixelSize;
   int16_t cmpCount;
   int16_t cmpSize;
+  // The pixels of a port's map (null for a device's) and the bytes of a row.
+  char* baseAddr = nullptr;
+  int32_t rowBytes = 0;
 };
 typedef PixMap* PixMapPtr;
 typedef PixMapPtr* PixMapHandle;
+
+// A pixel map's first pixel and row length; null and 0 without a map.
+char* GetPixBaseAddr(PixMapHandle map);
+long GetPixRowBytes(PixMapHandle map);
 
 struct GDevice {
   PixMapHandle gdPMap;

@@ -4,12 +4,15 @@
 // and a drop that another X client takes through the selection; without a feedback object
 // the item's outline follows the mouse on the screen (pixels read back).
 #include "CmString.h"
+#include "FMessage.h"
+#include "FMessenger.h"
 #include "FNPath.h"
 #include "HIToolbox/Drag.h"
 #include "UController.h"
 #include "UDocWindow.h"
 #include "UDragPack.h"
 #include "UScrollView.h"
+#include "UTimer.h"
 #include <X11/Xatom.h>
 #include <algorithm>
 #include <X11/Xlib.h>
@@ -40,7 +43,11 @@ public:
     auto* pack = new UDragPack(nullptr, this, 0);
     for (CmObject* o : objects) pack->add(o);
     if (itemRect.getWidth() > 0) pack->setItemRect(itemRect);
+    dragging = true;
+    if (beforeDrag) beforeDrag();
     result = pack->doDragDrop();
+    dragging = false;
+    if (afterDrag) afterDrag();
     GetDragDropAction(static_cast<DragRef>(pack->platformState()), &action);
     pack->dropReference();
     finished = true;
@@ -52,6 +59,8 @@ public:
   std::vector<CmObject*> objects;
   URect itemRect{0, 0, 0, 0}; // screen coordinates; empty: the package's own
   bool finished = false;
+  bool dragging = false;
+  std::function<void()> beforeDrag, afterDrag;
   int32 result = -1;
   DragActions action = 0xFFFF;
 };
@@ -238,6 +247,51 @@ TEST_F(DragX, TargetIsToldEnterOverAndLeaveAsThePointerMoves) {
             (std::vector<std::string>{"enter", "over", "leave", "enter", "over", "drop", "leave"}));
   EXPECT_EQ(target->texts, std::vector<std::string>{"dragged text"});
   EXPECT_EQ(source->result, UDragPack::kCopied);
+}
+
+// Counts the messages it gets while the source's drag runs, and all of them.
+class MessageCounter : public CmObject {
+public:
+  explicit MessageCounter(const SourceView* source) : source_(source) {}
+  int32 handleMessage(FMessage&) override {
+    ++all;
+    if (source_->dragging) ++duringDrag;
+    return 1;
+  }
+  int all = 0, duringDrag = 0;
+
+private:
+  const SourceView* source_;
+};
+
+// The drag runs a loop of its own: the framework's timers and idle keep running in it, and
+// a message posted during the drag has arrived when the drag returns.
+TEST_F(DragX, TimersIdleAndPostedMessagesGoOnDuringADrag) {
+  source->objects.push_back(new CmString("dragged text"));
+  auto* target = new TargetView(URect(0, 0, 200, 200), true, UDragPack::kCopied);
+  to->addView(target);
+  MessageCounter ticks(source), posted(source);
+  UTimer* timer = UController::get().addTimer(&ticks, 0, 20);
+  ASSERT_NE(timer, nullptr);
+  int32 idleAtDrop = 0, idleAtStart = -1;
+  int postedAfterDrag = -1;
+  target->onDrop = [&] {
+    idleAtDrop = UController::get().getIdlePasses();
+    gMessenger->post(&posted, new FMessage("Posted"));
+  };
+  source->beforeDrag = [&] { idleAtStart = UController::get().getIdlePasses(); };
+  source->afterDrag = [&] { postedAfterDrag = posted.all; };
+  std::vector<PointXY> path = toTarget();
+  // The drag rests over the target a while before the drop.
+  for (int i = 0; i < 8; ++i) path.push_back({505 + i % 2, 205});
+  ASSERT_TRUE(gesture(path));
+  UController::get().removeTimer(timer);
+  EXPECT_EQ(source->result, UDragPack::kCopied);
+  EXPECT_GT(ticks.duringDrag, 0);
+  EXPECT_GT(idleAtDrop, idleAtStart);
+  EXPECT_EQ(postedAfterDrag, 1);
+  to->removeView(target);
+  target->dropReference();
 }
 
 // Another X client that drags data over a point of the screen and drops it there, with its

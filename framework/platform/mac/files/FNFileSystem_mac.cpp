@@ -5,9 +5,11 @@
 #include "FNPath.h"
 #include <CoreServices/Files.h>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <new>
+#include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -96,15 +98,78 @@ bool FNFileSystem::moveToRecycleBin(FPath* path) {
   return FSMoveObject(&item, &trash, nullptr) == noErr;
 }
 
-// One volume: the root.
+namespace {
+// A volume's root as a native path: noErr, nsvErr past the last volume, another error for
+// a volume whose root cannot be had.
+OSErr volumeRootText(FSVolumeRefNum volume, std::string& root) {
+  FSRef ref;
+  UInt8 text[sizeof ref.path];
+  const OSErr error = FSGetVolumeInfo(volume, 0, nullptr, kFSVolInfoNone, nullptr, nullptr, &ref);
+  if (error != noErr) return error;
+  if (FSRefMakePath(&ref, text, sizeof text) != noErr) return fnfErr;
+  root = reinterpret_cast<const char*>(text);
+  return noErr;
+}
+
+// Calls visit with each volume that has a root, in the system's order.
+template <typename Visit>
+void forEachVolume(Visit visit) {
+  std::string root;
+  for (FSVolumeRefNum v = -1; v > INT16_MIN; --v) {
+    const OSErr error = volumeRootText(v, root);
+    if (error == nsvErr) break;
+    if (error == noErr) visit(v, root);
+  }
+}
+
+// The volume that holds a native path: the one whose root is the longest folder above it.
+bool volumeOfPath(const std::string& path, FSVolumeRefNum& found) {
+  size_t best = 0;
+  bool any = false;
+  forEachVolume([&](FSVolumeRefNum v, const std::string& root) {
+    const bool above =
+        root == "/" || path == root ||
+        (path.rfind(root, 0) == 0 && (root.back() == '/' || path[root.size()] == '/'));
+    if (above && root.size() >= best) {
+      best = root.size();
+      found = v;
+      any = true;
+    }
+  });
+  return any;
+}
+
+// A volume with a server address is a network volume, an ejectable one removable; any
+// other, and one that cannot be asked, a hard disk.
+int32 volumeKind(FSVolumeRefNum volume) {
+  GetVolParmsInfoBuffer parms{};
+  HParamBlockRec block{};
+  block.ioParam.ioVRefNum = volume;
+  block.ioParam.ioBuffer = reinterpret_cast<char*>(&parms);
+  block.ioParam.ioReqCount = static_cast<int32_t>(sizeof parms);
+  if (PBHGetVolParmsSync(&block) != noErr) return FNFileSystem::kHarddisk;
+  if (parms.vMServerAdr != 0) return FNFileSystem::kNetwork;
+  if (parms.vMExtendedAttributes & (1 << bIsEjectable)) return FNFileSystem::kRemovable;
+  return FNFileSystem::kHarddisk;
+}
+} // namespace
+
+// The system's volumes whose kind is in the mask, each as its root folder.
 bool FNFileSystem::enumerateDrives(CmContainer& result, int32 kindMask) {
-  if (!(kindMask & kHarddisk)) return true;
-  FNPath* root = new (std::nothrow) FNPath("/", FPath::kFolder);
-  if (root && !result.add(root)) root->release();
+  forEachVolume([&](FSVolumeRefNum v, const std::string& root) {
+    if (!(volumeKind(v) & kindMask)) return;
+    FNPath* path = new (std::nothrow) FNPath(root.c_str(), FPath::kFolder);
+    if (path && !result.add(path)) path->release();
+  });
   return true;
 }
 
-int32 FNFileSystem::driveKindOf(FPath*) { return kHarddisk; }
+int32 FNFileSystem::driveKindOf(FPath* path) {
+  FNPath* native = asNative(path);
+  FSVolumeRefNum volume = 0;
+  if (!native || !volumeOfPath(native->getNativePath().text(), volume)) return kHarddisk;
+  return volumeKind(volume);
+}
 
 bool FNFileSystem::getFreeSpace(FPath* path, int64& freeBytes, int64* totalBytes) {
   if (totalBytes) *totalBytes = 0;

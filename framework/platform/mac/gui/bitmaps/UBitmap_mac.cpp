@@ -8,6 +8,8 @@
 #include "UOffscreen.h"
 #include "UDIBitmap.h"
 #include "UPhysicalDrawDevice.h"
+#include "UScreen.h"
+#include "HIToolbox/HIToolbox.h"
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -143,8 +145,34 @@ void copyPixels(const uint8* in, int32 inWidth, int32 inHeight, std::ptrdiff_t i
 }
 } // namespace
 
+namespace {
+// The part of a window's port that a screen device draws on, copied into pixel memory;
+// false when the device is no window's screen.
+bool copyWindowPort(UPhysicalDrawDevice& device, const URect& from, uint8* out, int32 outWidth,
+                    int32 outHeight, int32 outRow, const URect& to) {
+  if (!device.isTypeOf("UScreen")) return false;
+  WindowRef window = static_cast<WindowRef>(static_cast<UScreen&>(device).getNativeWindow());
+  PixMapHandle port = window ? GetPortPixMap(GetWindowPort(window)) : nullptr;
+  const char* words = GetPixBaseAddr(port);
+  if (!words) return false;
+  Rect bounds;
+  GetWindowPortBounds(window, &bounds);
+  copyPixels(reinterpret_cast<const uint8*>(words), bounds.right - bounds.left,
+             bounds.bottom - bounds.top, GetPixRowBytes(port), from, out, outWidth, outHeight,
+             outRow, to);
+  return true;
+}
+} // namespace
+
+// From an offscreen, its bitmap's pixels; from a window's screen, the window's port as drawn
+// so far.
 bool UBitmap::copyFromDevice(UPhysicalDrawDevice& device, const URect& from, const URect& to) {
-  if (!pixels_ || !device.isTypeOf("UOffscreen")) return false;
+  if (!pixels_) return false;
+  if (copyWindowPort(device, from, pixels_, width_, height_, getRowBytes(), to)) {
+    contentChanged();
+    return true;
+  }
+  if (!device.isTypeOf("UOffscreen")) return false;
   UBitmap* target = static_cast<UOffscreen&>(device).getDrawnBitmap();
   if (!target || !target->getPixels()) return false;
   CGContextSynchronize(static_cast<CGContextRef>(device.getContext()));

@@ -5,6 +5,11 @@
 #include "FSystemLanguage.h"
 #include "UFontMetrics_mac.h"
 #include "UFontTable.h"
+#include "UFontFolder_mac.h"
+#include "ATSUI/ATSUI.h"
+#include "CoreFoundation/CFMore.h"
+#include "CoreFoundation/CoreFoundation.h"
+#include "CoreServices/Files.h"
 #include "QuickDraw/QuickDraw.h"
 #include <cstring>
 #include <vector>
@@ -279,7 +284,43 @@ OSStatus findFontName(ATSUFontID font, FontNameCode code, FontPlatformCode* plat
                             index);
 }
 
+bool ActivateFontFolder(const FNPath& folder) {
+  FSSpec spec;
+  ATSFontContainerRef container = 0;
+  if (!folder.getCatalogInfo(spec) ||
+      ATSFontActivateFromFileSpecification(&spec, kATSFontContextLocal, kATSFontFormatUnspecified,
+                                           nullptr, 0, &container) != noErr)
+    return false;
+  ATSFontNotify(kATSFontNotifyActionFontsChanged, nullptr);
+  return true;
+}
+
+namespace {
+// The application's "fonts" folder: in the program's folder, else in the main bundle's
+// "Contents".
+void activateApplicationFonts() {
+  FString program;
+  FNPath folder;
+  if (FNPath::getLocationFolder(FNPath::kProgramFolder, program) && !program.isEmpty()) {
+    folder = FNPath(program.text(), FPath::kFolder);
+  } else {
+    CFURLRef url = CFBundleCopyBundleURL(CFBundleGetMainBundle());
+    if (!url) return;
+    FSRef ref;
+    const bool found = CFURLGetFSRef(url, &ref);
+    CFRelease(url);
+    if (!found || !folder.fromFSRef(ref)) return;
+    folder.setKind(FPath::kFolder);
+    folder.descend("Contents", FPath::kFolder);
+  }
+  folder.descend("fonts", FPath::kFolder);
+  // A missing folder or fonts that cannot be taken leave the list as the system has it.
+  (void)ActivateFontFolder(folder);
+}
+} // namespace
+
 void UFontTable::build() {
+  activateApplicationFonts();
   const char* defaultName = FSystemLanguage::systemIndex() == 3 ? "Osaka" : "Lucida Grande";
   ItemCount count = 0;
   if (ATSUFontCount(&count) != noErr || count == 0) return;

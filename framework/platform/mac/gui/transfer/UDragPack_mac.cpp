@@ -10,6 +10,7 @@
 // mouse on the screen.
 #include "CmString.h"
 #include "FMessage.h"
+#include "FMessenger.h"
 #include "FMemoryStream.h"
 #include "FNPath.h"
 #include "HIToolbox/Drag.h"
@@ -402,7 +403,13 @@ int32 UDragPack::platformRun() {
   }
   SetDragAllowableActions(
       drag, dragHasPaths(*this) ? kDragActionCopy : (kDragActionCopy | kDragActionMove), false);
-  if (TrackDrag(drag, nullptr, nullptr) != noErr) return result_;
+  // The framework keeps its idle processing while the drag runs the loop; what was posted
+  // meanwhile is delivered when it ends.
+  UCarbonEventHandler::get().installIdleTimer();
+  const OSErr tracked = TrackDrag(drag, nullptr, nullptr);
+  UCarbonEventHandler::get().removeIdleTimer();
+  if (gMessenger) gMessenger->flush();
+  if (tracked != noErr) return result_;
   // A drop in another program reports only its action.
   if (result_ == kNothing) {
     DragActions action = kDragActionNothing;

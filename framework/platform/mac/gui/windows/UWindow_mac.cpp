@@ -2,11 +2,13 @@
 // global coordinates; the bounds are the port. Painting runs between BeginUpdate and
 // EndUpdate on a screen device on the window's port.
 #include "CoreServices/Files.h"
+#include "CoreServices/Gestalt.h"
 #include "FFileSystem.h"
 #include "FNPath.h"
 #include "HIToolbox/HITheme.h"
 #include "HIToolbox/HIToolbox.h"
 #include "UCarbonEventHandler.h"
+#include "IViewServices.h"
 #include "UDrawPort.h"
 #include "UPhysicalDrawDevice.h"
 #include "UTransform2D.h"
@@ -50,11 +52,21 @@ void UWindow::adoptCarbonWindow(void* native, bool standardState) {
 }
 
 bool UWindow::nativeShow() {
-  ShowWindow(ref(native_));
+  // The about box fades in where the system can (10.3 on).
+  constexpr SInt32 kFirstVersionWithFade = 0x1030;
+  SInt32 version = 0;
+  if (isTypeOf("UAboutDialog") && Gestalt(gestaltSystemVersion, &version) == noErr &&
+      version >= kFirstVersionWithFade)
+    TransitionWindow(ref(native_), kWindowFadeTransitionEffect, kWindowShowTransitionAction,
+                     nullptr);
+  else
+    ShowWindow(ref(native_));
   // A window whose state says minimised (a stored placement) opens collapsed.
   if ((state_ & kMinimized) && (style_ & kMayMinimize)) CollapseWindow(ref(native_), true);
   return true;
 }
+
+bool UWindow::nativeShowActivates() const { return IViewServices::get().getModalWindow() != this; }
 
 void UWindow::nativeHide() { HideWindow(ref(native_)); }
 

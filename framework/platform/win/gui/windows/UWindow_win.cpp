@@ -283,6 +283,8 @@ void UWindow::nativeSetMaximizable(bool maximizable) {
 bool UWindow::nativeEraseThemeBackground(UDrawPort&, const URect&) { return false; }
 bool UWindow::setProxyPath(FNPath*) { return false; }
 
+bool UWindow::nativeShowActivates() const { return true; }
+
 bool UWindow::nativeSizeGripFill(int32& systemWidth, UColor& fill) const {
   systemWidth = GetSystemMetrics(SM_CXHSCROLL);
   fill.setColorRef(GetSysColor(COLOR_BTNFACE));

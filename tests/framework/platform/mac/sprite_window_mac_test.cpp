@@ -1,0 +1,100 @@
+// A sprite drawn straight onto a Mac window keeps what lies under it: the background is
+// copied from the window's port when the sprite shows, and hiding or moving it puts those
+// pixels back on the screen. Read back from the display.
+#include "DrawTestSupport.h"
+#include "UColor.h"
+#include "UController.h"
+#include "UDocWindow.h"
+#include "UDrawPort.h"
+#include "UScreen.h"
+#include "USprite.h"
+#include "WindowTestSupport.h"
+#include <gtest/gtest.h>
+
+namespace {
+// Stripes of four colours, ten pixels wide, changing every ten rows too.
+uint32 stripe(int32 x, int32 y) {
+  static const uint32 colours[] = {0x2060A0, 0xE0C040, 0x40A060, 0x803020};
+  return colours[(x / 10 + y / 10) % 4];
+}
+
+class StripeView : public UView {
+public:
+  explicit StripeView(const URect& frame) : UView(frame, "stripes") {}
+  bool draw(const URect&) override {
+    UDrawPort port(this);
+    for (int32 y = 0; y < getHeight(); y += 10)
+      for (int32 x = 0; x < getWidth(); x += 10) {
+        port.setBrush(UBrush(UColor(static_cast<int32>(stripe(x, y)))));
+        port.fillRect(URect(x, y, x + 10, y + 10));
+      }
+    return true;
+  }
+};
+
+void drawRed(UDrawDevice& port, USprite& sprite) {
+  port.setBrush(UBrush(UColor(0xFF0000)));
+  port.fillRect(sprite.getRect());
+}
+
+class MacWindowSprite : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
+  void SetUp() override {
+    UController::get().reset();
+    ASSERT_TRUE(UController::get().initPlatform());
+    window = new UDocWindow(URect(100, 100, 260, 220), 0, "sprite");
+    window->addView(new StripeView(URect(0, 0, 160, 120)));
+    window->show();
+    ASSERT_TRUE(windowtest::runLoopUntil(
+        [&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+    ASSERT_TRUE(windowtest::runLoopUntil(
+        [&] { return windowtest::clientPixel(window, 5, 5) == stripe(5, 5); }));
+  }
+  void TearDown() override {
+    if (window) window->close();
+    windowtest::runLoopFor(30);
+    UController::get().reset();
+  }
+  // Runs the step on a screen device of the window, outside any update.
+  template <typename Step>
+  void onScreen(Step step) {
+    UScreen screen(window->getNativeHandle(), nullptr);
+    step(screen);
+  }
+  // Whether the window shows red inside the rectangle and the stripes elsewhere, sampled
+  // every three pixels.
+  ::testing::AssertionResult shows(const URect& red) {
+    for (int32 y = 1; y < 120; y += 3)
+      for (int32 x = 1; x < 160; x += 3) {
+        const bool inside = x >= red.left && x < red.right && y >= red.top && y < red.bottom;
+        const uint32 want = inside ? 0xFF0000u : stripe(x, y);
+        const uint32 got = windowtest::clientPixel(window, x, y);
+        if (got != want)
+          return ::testing::AssertionFailure()
+                 << "at " << x << "," << y << ": " << std::hex << got << " for " << want;
+      }
+    return ::testing::AssertionSuccess();
+  }
+  UWindow* window = nullptr;
+};
+
+TEST_F(MacWindowSprite, HidingPutsBackWhatWasUnderIt) {
+  for (int32 flags : {0, USprite::kSmoothMoves}) {
+    SCOPED_TRACE(flags ? "smooth" : "plain");
+    USprite sprite(URect(20, 20, 50, 45), flags, drawRed, UPoint(20, 20), nullptr);
+    sprite.setPosition(UPoint(20, 20));
+    onScreen([&](UScreen& s) { sprite.show(s, URect(0, 0, 160, 120)); });
+    EXPECT_TRUE(shows(URect(20, 20, 50, 45)));
+    if (!flags) windowtest::screenshot(window, "sprite_on_window");
+    // Overlapping the old place, then apart from it.
+    onScreen([&](UScreen& s) { sprite.moveTo(s, UPoint(33, 27)); });
+    EXPECT_TRUE(shows(URect(33, 27, 63, 52)));
+    onScreen([&](UScreen& s) { sprite.moveTo(s, UPoint(110, 70)); });
+    EXPECT_TRUE(shows(URect(110, 70, 140, 95)));
+    onScreen([&](UScreen& s) { sprite.hide(s); });
+    EXPECT_TRUE(shows(URect()));
+    if (!flags) windowtest::screenshot(window, "sprite_hidden");
+  }
+}
+} // namespace
