@@ -119,6 +119,9 @@ GTreeViewerBase::GTreeViewerBase(const GTreeViewerBase& other)
 }
 
 GTreeViewerBase::~GTreeViewerBase() {
+  // A name still being edited is not applied by a viewer that is going: applying it would
+  // lay out rows through the operations of a derived class that is already gone.
+  if (editState_ == kNameEditing) editState_ = -1;
   setEditControl(nullptr);
   // Messages queued for this viewer must not reach it later; others' stay queued.
   if (gMessenger) gMessenger->cancelMessages(this);

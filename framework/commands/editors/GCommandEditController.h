@@ -32,6 +32,35 @@ class UKeyCodeEdit;
 class UPresetController;
 class UStringList;
 
+// The macro tree's informer: the manager (root, "Macros"), its macros (the commands of the
+// category "Macro"), the commands of each macro in run order ("<category> - <title>").
+// Only macro names are edited in place; a new name is the macro's name and title, and the
+// observer hears of it (update with the macro and message 1).
+class GMacroCommandInformer : public GTreeInformer {
+  CM_DECLARE_CLASS
+public:
+  GMacroCommandInformer() = default;
+  GMacroCommandInformer(GTree* tree, GCommandManager* manager, CmObject* observer);
+  GMacroCommandInformer(const GMacroCommandInformer& other) = default;
+  CmObject* clone() const override { return new (std::nothrow) GMacroCommandInformer(*this); }
+
+  const char* getName(CmObject* object) override;
+  bool setName(GTreeEntry* entry, const char* text) override;
+  int32 getFocusKey(GTreeEntry* focus) override;
+  bool initColumns(CmObject* objectOrEntry, UColumnList* list, bool refresh) override;
+  bool mayHaveChildren(CmObject* object, GTreeEntry* parent) override;
+  bool getChildObjects(CmObject* object, CmContainer& out, int32& outFlags) override;
+  bool canRename(CmObject* object) override;
+
+  void setObserver(CmObject* observer) { observer_ = observer; }
+
+private:
+  GCommandManager* manager_ = nullptr;
+  CmObject* observer_ = nullptr;
+  // The text getName answered last.
+  FString text_;
+};
+
 // The command tree's informer: the manager (root), its categories, their commands. Column 1
 // shows a command's keys, column 2 ("Store", shown while kHideStore is clear) the entry's
 // check mark, which a click toggles for the entry and everything below it (for the whole
@@ -100,11 +129,13 @@ public:
   static constexpr int32 kLoadAlternateSet = 10015;
 
   GCommandEditController(GCommandManager* manager, const char* templateName);
-  GCommandEditController(const GCommandEditController&) = delete;
   GCommandEditController& operator=(const GCommandEditController&) = delete;
   ~GCommandEditController() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return nullptr; }
+  // The same manager, template, options and modified flag, and a copy of every value,
+  // reporting to the copy; no views (they belong to this controller's dialog). Null when a
+  // value cannot be copied.
+  CmObject* clone() const override;
 
   GCommandManager* getManager() const { return manager_; }
 
@@ -117,11 +148,18 @@ public:
   UStringList* getKeyList() const { return keyList_; }
   UKeyCodeEdit* getKeyInput() const { return keyInput_; }
   bool isModified() const { return modified_; }
+  GTreeView* getMacroView() const { return macroView_; }
+  UView* getMacroControls() const { return macroControls_; }
+  UStringList* getAlternateSetList() const { return altKeySetList_; }
 
   UValue* getValue(const char* name, int32 index) override;
   using UDialogController::createView;
   using UDialogController::getValue;
   UView* createView(FTagNode* node, UIDescription* description) override;
+  // Keeps the views named "showMacros" and "macroControls".
+  UView* viewCreated(UView* view, FTagNode* node) override;
+  // The whole dialog is built: the macro panel is hidden.
+  void templateBuilt(UView* root, FTagNode* node) override;
   int32 notify(FMessage& message) override;
   void update(CmObject* changedObject, int32 message) override;
 
@@ -142,6 +180,24 @@ public:
   bool search();
   void setStorageFilter(bool on);
   void expandAll(bool expand);
+  // The macro panel: shown in its place again (the views after it move down, the dialog
+  // grows by as much) or hidden (the other way round).
+  void showMacroControls(bool show);
+  bool areMacroControlsShown() const;
+  // A new macro "New Command" whose name is edited at once (nothing while a macro without
+  // commands exists).
+  void newMacro();
+  // The focused entry of the macro tree: a macro is removed from the manager, a command
+  // is taken out of its macro.
+  void deleteMacroEntry();
+  // The selected command into the focused macro (at its end), or after the focused command
+  // of a macro.
+  void addToMacro();
+  // The alternative sets: the list, and the list's actions.
+  void fillAlternateSetList();
+  void storeAlternateSet();
+  void loadAlternateSet();
+  void deleteAlternateSet();
   // What a stored set holds: everything the manager stores.
   bool storeCheckedCommands(FAttributes& attributes) const;
 
@@ -174,6 +230,7 @@ public:
   void applyPresetObject(void* context, CmObject* object) override;
 
 private:
+  GCommandEditController(const GCommandEditController& other);
   GTreeViewer* commandViewer() const;
   GTreeEntry* findCommandEntry(const GCommand& command) const;
   bool searchFrom(const char* pattern, GCommand* start);
@@ -182,9 +239,31 @@ private:
   void redrawCommands();
   // Stops listening to the views (the dialog closes).
   void forgetViews();
+  GTreeViewer* macroViewer() const;
+  bool focusMacroObject(CmObject* object, CmObject* parentObject);
+  bool focusMacroEntry(GTreeEntry* entry);
+  // The height the panel takes in its parent: its own and the spacing after it.
+  int32 macroControlsExtent() const;
+  // Grows (or shrinks) the dialog and the root view by the change, their subviews fixed.
+  void resizeForMacroControls(int32 change);
+  // Hides or shows the panel in its parent, the views after it moving.
+  void placeMacroControls(bool show);
+  // The view's height changed by the change, its subviews staying as they are.
+  static void growFixed(UView* view, int32 change);
+  void windowResized(FMessage& message);
 
   GCommandManager* manager_ = nullptr;
   UPresetController* presetController_ = nullptr;
+  UView* showMacrosButton_ = nullptr;
+  // The panel is held by one reference of its own while it is hidden.
+  UView* macroControls_ = nullptr;
+  UView* macroControlsParent_ = nullptr;
+  int32 macroControlsIndex_ = -1;
+  UView* root_ = nullptr;
+  bool resizing_ = false;
+  UStringList* altKeySetList_ = nullptr;
+  GTreeView* macroView_ = nullptr;
+  GMacroCommandInformer* macroInformer_ = nullptr;
   UStringList* keyList_ = nullptr;
   UKeyCodeEdit* keyInput_ = nullptr;
   UValueContainer values_;

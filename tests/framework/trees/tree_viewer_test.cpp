@@ -447,6 +447,21 @@ TEST_F(TreeViewer, AStaleResetOfTheNameEditorLeavesTheOpenOneAndACancelKeepsTheN
   EXPECT_STREQ(t.tree->getEntryName(t.beta), "Beta");
 }
 
+// A viewer destroyed while its name editor holds typed text: the text is not applied and
+// nothing of the going viewer is called.
+TEST_F(TreeViewer, AViewerDestroyedWithItsNameEditorOpenLeavesTheName) {
+  SampleTree t;
+  {
+    TreeCanvas c(t.informer, 0, 200, 200, "rename_destroyed");
+    GTreeViewer* v = c.viewer();
+    ASSERT_TRUE(v->editEntryName(t.beta));
+    auto* edit = static_cast<UTextEdit*>(CmObjectCast("UTextEdit", v->getEditControl()));
+    ASSERT_NE(edit, nullptr);
+    edit->setText("Typed");
+  }
+  EXPECT_STREQ(t.tree->getEntryName(t.beta), "Beta");
+}
+
 TEST_F(TreeViewer, ACommittedNameIsSetAndResortedInASortedTree) {
   SampleTree t(GTree::kSortedEntries);
   t.tree->getRoot()->setSortColumn(1);
