@@ -48,6 +48,17 @@
 #include <cstring>
 
 namespace {
+// Gives the entry the viewer's focus, expanding its ancestors (and with foldOld folding those
+// of the old focus), and selects its row; the row is answered.
+TreeRowRef focusRowOf(GTreeViewer& viewer, GTreeEntry* entry, bool foldOld) {
+  viewer.setFocusEntry(entry, foldOld, true);
+  viewer.updateExtent(true, true);
+  TreeRowRef row;
+  row.entry = entry;
+  (void)viewer.activateRow(row, true);
+  return row;
+}
+
 int32 gTogglePosition = 0;
 
 bool setNameHasExtension(const char* name, const char* extension) {
@@ -426,13 +437,9 @@ GTreeEntry* GCommandEditController::findCommandEntry(const GCommand& command) co
 bool GCommandEditController::focusEntry(GTreeEntry* entry) {
   GTreeViewer* viewer = commandViewer();
   if (!viewer || !entry) return false;
-  // The focus expands the entry's ancestors (and folds those of the old focus), so that its
+  // The focus expands the entry's ancestors and folds those of the old focus, so that its
   // row can be selected and shown.
-  viewer->setFocusEntry(entry, true, true);
-  viewer->updateExtent(true, true);
-  TreeRowRef row;
-  row.entry = entry;
-  (void)viewer->activateRow(row, true);
+  TreeRowRef row = focusRowOf(*viewer, entry, true);
   // Shown in the scroll view too when the extent has only now grown to hold the row.
   URect rect;
   if (viewer->findRow(row) && viewer->getRowRect(row, rect)) (void)viewer->scrollRectVisible(rect);
@@ -785,11 +792,7 @@ bool GCommandEditController::focusMacroObject(CmObject* object, CmObject* parent
 bool GCommandEditController::focusMacroEntry(GTreeEntry* entry) {
   GTreeViewer* viewer = macroViewer();
   if (!viewer || !entry) return false;
-  viewer->setFocusEntry(entry, false, true);
-  viewer->updateExtent(true, true);
-  TreeRowRef row;
-  row.entry = entry;
-  (void)viewer->activateRow(row, true);
+  (void)focusRowOf(*viewer, entry, false);
   viewer->invalidate();
   return true;
 }
