@@ -8,6 +8,7 @@
 #include "UApplication.h"
 #include "UCarbonEventHandler.h"
 #include "UController.h"
+#include "UControllerInstance_mac.h"
 #include "UFileSelector.h"
 #include "UCursor.h"
 #include "UDesktop.h"
@@ -138,6 +139,8 @@ OSErr installAppleEventHandlers() {
 
 bool UController::platformInit() {
   if (!QxmHIToolboxDisplay()) return false;
+  // A running instance takes this start's documents; this one then ends.
+  if (getMode() != kModeEmbedded && qxmapp::handOverToRunningInstance()) return false;
   // In a host the host's application takes the Apple events.
   if (getMode() != kModeEmbedded && installAppleEventHandlers() != noErr) return false;
   UCarbonEventHandler::get().installApplicationHandler();
