@@ -36,8 +36,7 @@ OSErr receive(const AppleEvent* event) {
     for (long i = 1; i <= n; ++i) {
       char path[1024] = {};
       Size size = 0;
-      if (AEGetNthPtr(&list, i, typeAlias, nullptr, nullptr, path, sizeof path - 1, &size) ==
-          noErr)
+      if (AEGetNthPtr(&list, i, typeAlias, nullptr, nullptr, path, sizeof path - 1, &size) == noErr)
         gReceived.paths.emplace_back(path);
     }
     AEDisposeDesc(&list);
@@ -71,8 +70,7 @@ public:
   std::vector<std::string> sockets() const {
     std::vector<std::string> names;
     std::error_code e;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(path_ + "/qxm-apple-events", e))
+    for (const auto& entry : std::filesystem::directory_iterator(path_ + "/qxm-apple-events", e))
       names.push_back(entry.path().string());
     return names;
   }
@@ -101,7 +99,8 @@ AppleEvent openEvent(const std::vector<std::string>& paths) {
 // Runs the work in a child process while this one serves its incoming events; the child's
 // exit code comes back (-1 when it did not end normally). The limit only guards against a
 // hang.
-template <typename Work> int inChild(Work work) {
+template <typename Work>
+int inChild(Work work) {
   const pid_t child = fork();
   if (child == 0) _exit(work());
   int status = 0;
@@ -185,8 +184,7 @@ TEST(AppleEventTransport, WhatCannotBeReadIsRefusedAndServingGoesOn) {
        message(event + u32(kCoreEventClass) + u32(kAEOpenDocuments) + u32(1000), 17)},
       {"item count beyond the end",
        message(event + u32(0) + u32(0) + u32(0) + u32(0xFFFFFFFF), 21)},
-      {"trailing bytes",
-       message(event + u32(0) + u32(0) + u32(0) + u32(0) + u32(0) + "x", 26)},
+      {"trailing bytes", message(event + u32(0) + u32(0) + u32(0) + u32(0) + u32(0) + "x", 26)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -235,8 +233,7 @@ TEST(AppleEventTransport, ChecksInOnlyWhereNoOtherUserMayReach) {
     const std::string* runtime;
     OSStatus expected;
   };
-  const Case cases[] = {{&shared, connectionInvalid}, {&linked, connectionInvalid},
-                        {&own, noErr}};
+  const Case cases[] = {{&shared, connectionInvalid}, {&linked, connectionInvalid}, {&own, noErr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(*c.runtime);
     setenv("XDG_RUNTIME_DIR", c.runtime->c_str(), 1);

@@ -329,10 +329,9 @@ OSStatus QxmLSSendToRunningApplication(const FSRef* application, const AppleEven
     return paramErr;
   try {
     const std::string folder = eventFolder();
-    const std::string name =
-        applicationOf(std::string(application->path, strnlen(application->path,
-                                                             sizeof application->path))
-                          .c_str());
+    const std::string name = applicationOf(
+        std::string(application->path, strnlen(application->path, sizeof application->path))
+            .c_str());
     if (folder.empty() || name.empty()) return procNotFound;
     std::string message(kMagic, 4);
     put32(message, 0);

@@ -13,6 +13,8 @@
 #include "UDragPack.h"
 #include "UScrollView.h"
 #include "UTimer.h"
+#include "UColor.h"
+#include "UDrawDevice.h"
 #include <X11/Xatom.h>
 #include <algorithm>
 #include <X11/Xlib.h>
@@ -43,6 +45,7 @@ public:
     auto* pack = new UDragPack(nullptr, this, 0);
     for (CmObject* o : objects) pack->add(o);
     if (itemRect.getWidth() > 0) pack->setItemRect(itemRect);
+    if (feedback) pack->setFeedback(feedback);
     dragging = true;
     if (beforeDrag) beforeDrag();
     result = pack->doDragDrop();
@@ -58,6 +61,7 @@ public:
   }
   std::vector<CmObject*> objects;
   URect itemRect{0, 0, 0, 0}; // screen coordinates; empty: the package's own
+  IDragFeedback* feedback = nullptr;
   bool finished = false;
   bool dragging = false;
   std::function<void()> beforeDrag, afterDrag;
@@ -376,6 +380,67 @@ TEST_F(DragX, RestingNearAScrollViewsEdgeScrollsItStepByStep) {
   ASSERT_TRUE(gesture(path));
   EXPECT_GT(scroll->getVerticalPosition(), 0);
   EXPECT_EQ(target->texts, std::vector<std::string>{"scrolled"});
+  to->removeView(scroll);
+  scroll->dropReference();
+}
+
+// Feedback that fills a square at a fixed place of its view's window: blue while shown,
+// green while hidden. When it is shown again after being hidden (an auto-scroll step), it
+// first notes what the display shows at the square. The package owns it.
+class SquareFeedback : public IDragFeedback {
+public:
+  explicit SquareFeedback(std::vector<uint32>* seenWhenShownAgain) : seen_(seenWhenShownAgain) {}
+  void show(UDragPack*, UView* view) override {
+    if (hidden_) seen_->push_back(shownAt(view));
+    fill(view, 0x0000FF);
+    hidden_ = false;
+  }
+  void hide(UDragPack*, UView* view) override {
+    fill(view, 0x00FF00);
+    hidden_ = true;
+  }
+  void move(UDragPack*, UView*, const UPoint&) override {}
+
+private:
+  static constexpr int32 kLeft = 10, kTop = 10, kSize = 20;
+  // The display's pixel inside the square (the window's content begins at its root view).
+  static uint32 shownAt(UView* view) {
+    UView* root = view;
+    while (root->getParent()) root = root->getParent();
+    UPoint p(kLeft + 5, kTop + 5);
+    root->localToScreen(p);
+    const std::vector<uint32> row = screenRow(p.h, p.v, 1);
+    return row.empty() ? 0xFFFFFFFFu : row[0];
+  }
+  static void fill(UView* view, uint32 colour) {
+    UWindow* window = view->getWindow();
+    UPoint offset;
+    UDrawDevice* device = window ? window->getDrawDevice(offset) : nullptr;
+    if (!device) return;
+    device->setBrush(UBrush(UColor(static_cast<int32>(colour))));
+    device->fillRect(URect(kLeft, kTop, kLeft + kSize, kTop + kSize));
+    device->dropReference();
+  }
+  std::vector<uint32>* seen_;
+  bool hidden_ = false;
+};
+
+TEST_F(DragX, AnAutoScrollStepReachesTheScreenAtOnce) {
+  source->objects.push_back(new CmString("stepped"));
+  std::vector<uint32> seen;
+  source->feedback = new SquareFeedback(&seen);
+  auto* target = new TargetView(URect(0, 0, 180, 2000), true, UDragPack::kCopied);
+  auto* scroll = new UScrollView(URect(0, 0, 200, 200), UScrollView::kVerticalBar, target, 0);
+  to->addView(scroll);
+  loopFor(100);
+  std::vector<PointXY> path = toTarget();
+  for (int i = 0; i < 25; ++i) path.push_back({480, 292});
+  ASSERT_TRUE(gesture(path));
+  EXPECT_GT(scroll->getVerticalPosition(), 0);
+  // Every step showed the square again before the display ever showed it hidden.
+  ASSERT_FALSE(seen.empty());
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], 0x0000FFu) << "step " << i;
+  source->feedback = nullptr;
   to->removeView(scroll);
   scroll->dropReference();
 }

@@ -32,11 +32,11 @@ std::string bundlePath() {
 }
 
 // Waits for the condition; the limit only guards against a hang.
-template <typename Condition> bool waitUntil(Condition condition, int limitMs = 60000) {
+template <typename Condition>
+bool waitUntil(Condition condition, int limitMs = 60000) {
   const auto start = std::chrono::steady_clock::now();
   while (!condition()) {
-    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs))
-      return false;
+    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs)) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return true;
@@ -204,7 +204,7 @@ TEST(PlexcartSecondStart, HandsItsDocumentToTheRunningOneAndEnds) {
     // The editor hand-off to a Plexcart that runs: no second one is started.
     const int32_t launchedBefore = QxmShimLastLaunchedProcessId();
     EXPECT_TRUE(ShellOpenFile(bundlePath().c_str(),
-                               FNPath((documents + "/handed over.qxmxml").c_str(), FPath::kFile)));
+                              FNPath((documents + "/handed over.qxmxml").c_str(), FPath::kFile)));
     EXPECT_EQ(QxmShimLastLaunchedProcessId(), launchedBefore);
     EXPECT_TRUE(shown("Plexcart - handed over"));
 

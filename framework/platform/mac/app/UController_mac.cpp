@@ -13,6 +13,7 @@
 #include "UCursor.h"
 #include "UDesktop.h"
 #include "UOffscreen.h"
+#include "UScreen.h"
 #include "UTimer.h"
 #include "UWindow.h"
 #include "CoreServices/Files.h"
@@ -153,6 +154,9 @@ bool UController::platformInit() {
 }
 
 void UController::platformExit() {
+  // Screens a batch still holds end with the platform.
+  UScreen::setBatchSwitch(false);
+  UScreen::clearBatch();
   CGDisplayRemoveReconfigurationCallback(displaysChanged, nullptr);
   if (platform_) RemoveEventLoopTimer(static_cast<EventLoopTimerRef>(platform_));
   platform_ = nullptr;

@@ -15,6 +15,7 @@
 #include "FNPath.h"
 #include "HIToolbox/Drag.h"
 #include "HIToolbox/Menus.h"
+#include "UScreen.h"
 #include "UCarbonEventHandler.h"
 #include "IViewServices.h"
 #include "UConverter.h"
@@ -184,6 +185,10 @@ bool autoScrollStep(UDragPack* pack, const UPoint& mouse, int32 modifiers) {
   if (!scroller.computeAutoScroll(target)) return false;
   IDragFeedback* feedback =
       (pack->getFlags() & UDragPack::kFeedbackShown) ? pack->getFeedback() : nullptr;
+  // The step's drawing (the feedback hidden, the scroll, the feedback shown again) goes
+  // through one batch of screens and reaches the windows when the step is over.
+  const bool batched = UScreen::isBatchSwitchOn();
+  UScreen::setBatchSwitch(true);
   if (feedback) {
     DisableScreenUpdates();
     feedback->hide(pack, target);
@@ -193,6 +198,8 @@ bool autoScrollStep(UDragPack* pack, const UPoint& mouse, int32 modifiers) {
     feedback->show(pack, target);
     EnableScreenUpdates();
   }
+  UScreen::setBatchSwitch(batched);
+  if (!batched) UScreen::clearBatch();
   // What lies under the mouse now may answer differently.
   pack->trackOver(mouse, modifiers);
   return true;
