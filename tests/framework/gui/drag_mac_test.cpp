@@ -2,7 +2,8 @@
 // from one framework window to another, the target's enter, over and leave, and drags
 // that another X client runs against the program's windows, with good and bad XDND data,
 // and a drop that another X client takes through the selection; without a feedback object
-// the item's outline follows the mouse on the screen (pixels read back).
+// the item's outline follows the mouse on the screen, a drag image follows it translucently,
+// and an auto-scroll step reaches the screen at once (pixels read back).
 #include "CmString.h"
 #include "FMessage.h"
 #include "FMessenger.h"
@@ -14,6 +15,7 @@
 #include "UScrollView.h"
 #include "UTimer.h"
 #include "UColor.h"
+#include "UDIBitmap.h"
 #include "UDrawDevice.h"
 #include <X11/Xatom.h>
 #include <algorithm>
@@ -46,6 +48,7 @@ public:
     for (CmObject* o : objects) pack->add(o);
     if (itemRect.getWidth() > 0) pack->setItemRect(itemRect);
     if (feedback) pack->setFeedback(feedback);
+    if (image) pack->setDragImage(image, &imageOffset);
     dragging = true;
     if (beforeDrag) beforeDrag();
     result = pack->doDragDrop();
@@ -62,6 +65,8 @@ public:
   std::vector<CmObject*> objects;
   URect itemRect{0, 0, 0, 0}; // screen coordinates; empty: the package's own
   IDragFeedback* feedback = nullptr;
+  UBitmap* image = nullptr; // the drag image, when set
+  UPoint imageOffset;
   bool finished = false;
   bool dragging = false;
   std::function<void()> beforeDrag, afterDrag;
@@ -154,7 +159,8 @@ protected:
   }
   // Presses in the source, moves along the path and releases, on a thread of its own while
   // this thread runs the loop; true when the source's drag ended.
-  bool gesture(const std::vector<PointXY>& path) {
+  // atRest runs on the input thread once the path is done, with the button still held.
+  bool gesture(const std::vector<PointXY>& path, const std::function<void()>& atRest = {}) {
     std::atomic<bool> over{false};
     std::thread input([&] {
       xdo("mousemove 150 150");
@@ -166,6 +172,7 @@ protected:
         pause(40);
       }
       pause(100);
+      if (atRest) atRest();
       xdo("mouseup 1");
       pause(200);
       over = true;
@@ -443,6 +450,67 @@ TEST_F(DragX, AnAutoScrollStepReachesTheScreenAtOnce) {
   source->feedback = nullptr;
   to->removeView(scroll);
   scroll->dropReference();
+}
+
+TEST_F(DragX, TheDragImageFollowsTheMouseTranslucentlyAndGoes) {
+  // A 40 x 30 image, red above and blue below, centred on the mouse.
+  UDIBitmap image(UPoint(40, 30), 32, nullptr);
+  ASSERT_NE(image.getBits(), nullptr);
+  for (int32 y = 0; y < 30; ++y) {
+    auto* row = reinterpret_cast<uint32*>(image.rowFromTop(y));
+    for (int32 x = 0; x < 40; ++x) row[x] = y < 15 ? 0xFFFF0000u : 0xFF0000FFu;
+  }
+  source->objects.push_back(new CmString("imaged"));
+  source->image = &image;
+  source->imageOffset = UPoint(-20, -15);
+  auto* target = new TargetView(URect(0, 0, 200, 200), true, UDragPack::kCopied);
+  to->addView(target);
+  loopFor(100);
+  const int restX = 480, restY = 200;
+  struct Probe {
+    const char* name;
+    int dx, dy;    // from the mouse
+    uint32 colour; // of the image there (none: outside it)
+    bool inside;
+  };
+  const Probe probes[] = {{"red half", -15, -12, 0xFF0000, true},
+                          {"blue half", 10, 12, 0x0000FF, true},
+                          {"beside it", 25, 0, 0, false}};
+  std::vector<uint32> before;
+  for (const Probe& p : probes) before.push_back(screenRow(restX + p.dx, restY + p.dy, 1).at(0));
+  std::vector<uint32> seen;
+  std::vector<PointXY> path = toTarget();
+  path.pop_back();
+  path.pop_back();
+  path.push_back({restX, restY});
+  // Read from the input thread while the button is held, once the image shows at the rest.
+  const bool rested = gesture(path, [&] {
+    const auto start = std::chrono::steady_clock::now();
+    while (screenRow(restX + probes[0].dx, restY + probes[0].dy, 1).at(0) == before[0] &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+      pause(10);
+    for (const Probe& q : probes) seen.push_back(screenRow(restX + q.dx, restY + q.dy, 1).at(0));
+  });
+  ASSERT_TRUE(rested);
+  ASSERT_EQ(seen.size(), before.size());
+  // Standard translucency: the image at 166/255 over what lay under it.
+  auto blend = [](uint32 image, uint32 under) {
+    uint32 out = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+      out |= ((((image >> shift) & 0xFF) * 166 + ((under >> shift) & 0xFF) * 89 + 127) / 255)
+             << shift;
+    return out;
+  };
+  for (size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(probes[i].name);
+    EXPECT_EQ(seen[i], probes[i].inside ? blend(probes[i].colour, before[i]) : before[i]);
+    // After the drop the image is gone.
+    EXPECT_EQ(screenRow(restX + probes[i].dx, restY + probes[i].dy, 1).at(0), before[i]);
+  }
+  EXPECT_EQ(target->texts, std::vector<std::string>{"imaged"});
+  source->image = nullptr;
+  to->removeView(target);
+  target->dropReference();
 }
 
 TEST_F(DragX, AwayFromTheEdgesNothingScrolls) {

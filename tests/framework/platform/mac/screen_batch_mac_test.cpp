@@ -33,8 +33,8 @@ protected:
     window = new UDocWindow(URect(120, 120, 280, 240), 0, "batch");
     window->addView(new GreyView(URect(0, 0, 160, 120)));
     window->show();
-    ASSERT_TRUE(windowtest::runLoopUntil(
-        [&] { return windowtest::clientPixel(window, 5, 5) == kGrey; }));
+    ASSERT_TRUE(
+        windowtest::runLoopUntil([&] { return windowtest::clientPixel(window, 5, 5) == kGrey; }));
   }
   void TearDown() override {
     UScreen::setBatchSwitch(false);
