@@ -168,6 +168,20 @@ private:
   std::string old_;
   bool had_ = false;
 };
+// Sends the quit event to the running Plexcart-Mac, as another process of the user does.
+OSStatus sendQuit(ProcessSerialNumber* psn) {
+  FSRef bundle;
+  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(bundlePath().c_str()), &bundle, nullptr) !=
+      noErr)
+    return fnfErr;
+  AppleEvent quit{typeNull, nullptr};
+  if (AECreateAppleEvent(kCoreEventClass, kAEQuitApplication, nullptr, kAutoGenerateReturnID,
+                         kAnyTransactionID, &quit) != noErr)
+    return paramErr;
+  const OSStatus status = QxmLSSendToRunningApplication(&bundle, &quit, psn);
+  AEDisposeDesc(&quit);
+  return status;
+}
 } // namespace
 
 TEST(PlexcartSecondStart, HandsItsDocumentToTheRunningOneAndEnds) {
@@ -209,17 +223,9 @@ TEST(PlexcartSecondStart, HandsItsDocumentToTheRunningOneAndEnds) {
     EXPECT_TRUE(shown("Plexcart - handed over"));
 
     // A quit event from another process ends it as its Quit command does.
-    FSRef bundle;
-    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(bundlePath().c_str()), &bundle, nullptr),
-              noErr);
-    AppleEvent quit{typeNull, nullptr};
-    ASSERT_EQ(AECreateAppleEvent(kCoreEventClass, kAEQuitApplication, nullptr,
-                                 kAutoGenerateReturnID, kAnyTransactionID, &quit),
-              noErr);
     ProcessSerialNumber psn{0, 0};
-    EXPECT_EQ(QxmLSSendToRunningApplication(&bundle, &quit, &psn), noErr);
+    EXPECT_EQ(sendQuit(&psn), noErr);
     EXPECT_EQ(psn.lowLongOfPSN, static_cast<UInt32>(first.pid()));
-    AEDisposeDesc(&quit);
   }
   EXPECT_EQ(first.end(), 0);
   // It took its socket with it.
@@ -247,15 +253,7 @@ TEST(PlexcartSecondStart, WithoutARunningOneTheStartOpensItsDocumentItself) {
   EXPECT_TRUE(running(only.pid()));
   {
     RuntimeSetting setting(runtime);
-    FSRef bundle;
-    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(bundlePath().c_str()), &bundle, nullptr),
-              noErr);
-    AppleEvent quit{typeNull, nullptr};
-    ASSERT_EQ(AECreateAppleEvent(kCoreEventClass, kAEQuitApplication, nullptr,
-                                 kAutoGenerateReturnID, kAnyTransactionID, &quit),
-              noErr);
-    EXPECT_EQ(QxmLSSendToRunningApplication(&bundle, &quit, nullptr), noErr);
-    AEDisposeDesc(&quit);
+    EXPECT_EQ(sendQuit(nullptr), noErr);
   }
   EXPECT_EQ(only.end(), 0);
   XCloseDisplay(display);
