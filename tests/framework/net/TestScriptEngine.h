@@ -9,6 +9,8 @@
 // with expressions: 12, 1.5, "text", name, object.property, object.method(args),
 // new Class(args) and function(args) (registered host functions and own functions).
 #pragma once
+#include "FConsole.h"
+#include "FMessenger.h"
 #include "FScriptEngine.h"
 #include <map>
 #include <memory>
@@ -16,6 +18,24 @@
 #include <vector>
 
 namespace scripttest {
+
+// A console that keeps what is written to it.
+class TextConsole : public FConsole {
+public:
+  using FConsole::write;
+  int32 write(const FTypes::String& text) override {
+    all += text.text();
+    return text.length();
+  }
+  char readChar() override { return 0; }
+  CmObject* clone() const override { return nullptr; }
+  // What was written, the deferred writes delivered first.
+  const std::string& text() {
+    if (gMessenger) gMessenger->flush();
+    return all;
+  }
+  std::string all;
+};
 
 // How the component registered as "ScriptEngine" behaves.
 enum class EngineMode {

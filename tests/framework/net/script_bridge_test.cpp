@@ -15,23 +15,6 @@
 using namespace scripttest;
 
 namespace {
-class TextConsole : public FConsole {
-public:
-  using FConsole::write;
-  int32 write(const FTypes::String& text) override {
-    all += text.text();
-    return text.length();
-  }
-  char readChar() override { return 0; }
-  CmObject* clone() const override { return nullptr; }
-  // What was written, the deferred writes delivered first.
-  const std::string& text() {
-    if (gMessenger) gMessenger->flush();
-    return all;
-  }
-  std::string all;
-};
-
 class ScriptBridgeTest : public ::testing::Test {
 protected:
   void SetUp() override {
