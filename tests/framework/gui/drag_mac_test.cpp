@@ -494,10 +494,10 @@ TEST_F(DragX, TheDragImageFollowsTheMouseTranslucentlyAndGoes) {
   ASSERT_TRUE(rested);
   ASSERT_EQ(seen.size(), before.size());
   // Standard translucency: the image at 166/255 over what lay under it.
-  auto blend = [](uint32 image, uint32 under) {
+  auto blend = [](uint32 picture, uint32 under) {
     uint32 out = 0;
     for (int shift = 0; shift <= 16; shift += 8)
-      out |= ((((image >> shift) & 0xFF) * 166 + ((under >> shift) & 0xFF) * 89 + 127) / 255)
+      out |= ((((picture >> shift) & 0xFF) * 166 + ((under >> shift) & 0xFF) * 89 + 127) / 255)
              << shift;
     return out;
   };
