@@ -576,6 +576,15 @@ TEST_F(NodeViewTest, SkinScriptsDrawGraphicsViewsAndRunOnSwitchEvents) {
     EXPECT_EQ(button->titleString(), FString(slot.title));
   }
   root->dropReference();
+  // A description that becomes a wizard's own runs its "onLoad" script.
+  {
+    UIWizard fresh;
+    ASSERT_TRUE(fresh.addDescriptionText(
+        "<scripts><script name=\"onLoad\">loaded = 41</script></scripts>"));
+    const FTaggedValue* loaded = scripttest::lastContext()->getVariable("loaded");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getInt(), 41);
+  }
   UIScriptContext::releaseGlobal();
   scripttest::setEngineMode(scripttest::EngineMode::kNone);
 }
