@@ -588,3 +588,28 @@ TEST_F(NodeViewTest, SkinScriptsDrawGraphicsViewsAndRunOnSwitchEvents) {
   UIScriptContext::releaseGlobal();
   scripttest::setEngineMode(scripttest::EngineMode::kNone);
 }
+
+// A graphics view's script draws on the view's own port when the window paints: the pen's
+// packed colour (0x0000FF is red), the line and the text land in the window's pixels.
+TEST_F(NodeViewTest, AGraphicsViewsScriptDrawsInItsWindow) {
+  scripttest::setEngineMode(scripttest::EngineMode::kWorking);
+  ASSERT_TRUE(UIScriptContext::create());
+  ASSERT_TRUE(wizard.addDescriptionText(
+      "<scripts><script name=\"lines\">port.setPen(255)\nport.moveTo(4, 20)\n"
+      "port.lineTo(180, 20)\nport.drawString(\"Drawn by a script\", 10, 60)</script></scripts>"));
+  UView* root = build("<graphics script=\"lines\" size=\"0,0,200,100\"/>");
+  ASSERT_EQ(root->countSubviews(), 1);
+  auto* window = new UDocWindow(URect(120, 120, 340, 260), 0, "graphics node");
+  UIWizard::embedInWindow(root, window, 0);
+  window->show();
+  ASSERT_TRUE(runLoopUntil([&] { return painted(window); }));
+  UPoint offset;
+  root->getSubview(0)->getOffsetInWindow(offset);
+  const int32 x = offset.h + 90, y = offset.v + 20;
+  ASSERT_TRUE(runLoopUntil([&] { return windowtest::clientPixel(window, x, y) == 0xFF0000; }))
+      << std::hex << windowtest::clientPixel(window, x, y);
+  windowtest::screenshot(window, "gui_description_graphics_node");
+  window->close();
+  UIScriptContext::releaseGlobal();
+  scripttest::setEngineMode(scripttest::EngineMode::kNone);
+}
