@@ -87,11 +87,13 @@ public:
   GEditFrame() = default;
   GEditFrame(const URect& frame, GEditUnitController* unit);
   GEditFrame(const GEditFrame& other) : UView(other), unit_(other.unit_) {}
+  ~GEditFrame() override;
   CmObject* clone() const override { return new (std::nothrow) GEditFrame(*this); }
   int32 handleMessage(FMessage& message) override;
   bool onMouseDown(const UPoint& p) override;
   GEditController* getEditController() const;
   GEditUnitController* getUnit() const { return unit_; }
+  void forgetUnit() { unit_ = nullptr; }
   // The unit's first viewer whose visible part holds the mouse.
   GViewer* findViewUnderMouse() const;
 
