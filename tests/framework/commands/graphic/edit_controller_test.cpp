@@ -208,9 +208,8 @@ TEST_F(EditControllerTest, TheWindowHoldsTheToolbarAboveTheUnitViewWithItsTitleA
 
   showWindow();
   // The tool buttons show their faces along the top, the drawing's paper below.
-  EXPECT_TRUE(windowtest::runLoopUntil([&] {
-    return (windowtest::clientPixel(window, 3, 3) & 0xFFFFFF) == kFaces[2];
-  }));
+  EXPECT_TRUE(windowtest::runLoopUntil(
+      [&] { return (windowtest::clientPixel(window, 3, 3) & 0xFFFFFF) == kFaces[2]; }));
   EXPECT_EQ(windowtest::clientPixel(window, w / 2, kButton + 80) & 0xFFFFFF, kPaper);
   EXPECT_EQ(windowtest::clientPixel(window, 20, kButton + 40) & 0xFFFFFF, kInk);
   windowtest::screenshot(window, "graphic_editor_window");
@@ -218,7 +217,8 @@ TEST_F(EditControllerTest, TheWindowHoldsTheToolbarAboveTheUnitViewWithItsTitleA
   UPoint lineButton(2 * kButton + kButton / 2, kButton / 2);
   window->localToScreen(lineButton);
   windowtest::click(lineButton.h, lineButton.v);
-  ASSERT_TRUE(windowtest::runLoopUntil([&] { return controller->getToolIndex()->getValue() == 2; }));
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return controller->getToolIndex()->getValue() == 2; }));
   EXPECT_STREQ(unit->viewer->getTool()->getClassName(), "GLineTool");
 }
 
@@ -318,9 +318,9 @@ TEST_F(EditControllerTest, ARealRightClickOnTheDrawingOpensThePaletteAndPicksATo
     EXPECT_TRUE(windowtest::runLoopUntil(
         [&] { return screen(bounds.left + 2 * bw + bw / 2, bounds.top + bh / 2) == kLineIcon; }));
     if (i == 0)
-      windowtest::screenshotScreen(URect(bounds.left - 40, bounds.top - 40, bounds.right + 40,
-                                         bounds.bottom + 40),
-                                   "graphic_editor_right_click_palette");
+      windowtest::screenshotScreen(
+          URect(bounds.left - 40, bounds.top - 40, bounds.right + 40, bounds.bottom + 40),
+          "graphic_editor_right_click_palette");
     EXPECT_EQ(controller->getToolIndex()->getValue(), 1) << "the release picked nothing";
     windowtest::click(bounds.left + 2 * bw + bw / 2, bounds.top + bh / 2);
     ASSERT_TRUE(windowtest::runLoopUntil([&] {
