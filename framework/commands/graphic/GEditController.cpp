@@ -92,7 +92,41 @@ GEditController::~GEditController() {
 
 UValue* GEditController::getValue(const char* name) {
   if (name && std::strcmp(name, "tool") == 0) return toolIndex_;
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+    if (UValue* v = static_cast<GEditUnitController*>(n->element)->getValue(name)) return v;
   return nullptr;
+}
+
+IController* GEditController::getController(const char* name) {
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+    if (IController* c = static_cast<GEditUnitController*>(n->element)->getController(name))
+      return c;
+  return nullptr;
+}
+
+UView* GEditController::viewCreated(UView* view, FTagNode* node) {
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+    if (UView* v = static_cast<GEditUnitController*>(n->element)->viewCreated(view, node);
+        v != view)
+      return v;
+  return view;
+}
+
+void GEditController::templateBuilt(UView* root, FTagNode* node) {
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+    static_cast<GEditUnitController*>(n->element)->templateBuilt(root, node);
+}
+
+bool GEditController::storeAttributes(FAttributes& attributes) const {
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+    attributes.appendObject("Controller", *n->element);
+  return true;
+}
+
+bool GEditController::loadAttributes(FAttributes& attributes) {
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+    if (!attributes.takeObject("Controller", *n->element)) break;
+  return true;
 }
 
 // ---- Units
@@ -731,10 +765,14 @@ int32 GEditController::handleMessage(FMessage& message) {
   return routeToUnits(message);
 }
 
-UView* GEditController::createView(FTagNode* node, UIDescription*) {
-  if (!node || !node->isKindOf(FViewNode::kType) || node->getName().compare("toolGroup", 1) != 0)
-    return nullptr;
-  return createToolGroup(static_cast<FViewNode*>(node)->getRect());
+UView* GEditController::createView(FTagNode* node, UIDescription* description) {
+  if (node && node->isKindOf(FViewNode::kType) && node->getName().compare("toolGroup", 1) == 0)
+    return createToolGroup(static_cast<FViewNode*>(node)->getRect());
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next) {
+    IController* unit = static_cast<GEditUnitController*>(n->element);
+    if (UView* v = unit->createView(node, description)) return v;
+  }
+  return nullptr;
 }
 
 UView* GEditController::createToolGroup(const URect& rect) {

@@ -52,9 +52,20 @@ public:
   CmObject* getObject() override { return this; }
   // A resize (message 5) reaches onWindowResized; everything else handleMessage.
   int32 notify(FMessage& message) override;
+  // "tool" is the tool-index value; other names, sub-controllers and views go to the units
+  // in order (the first answer wins).
   UValue* getValue(const char* name) override;
+  IController* getController(const char* name) override;
   // "toolGroup" gets the tool group over the node's rectangle.
   UView* createView(FTagNode* node, UIDescription* description) override;
+  // The first unit answer that is not the view itself, else the view.
+  UView* viewCreated(UView* view, FTagNode* node) override;
+  void templateBuilt(UView* root, FTagNode* node) override;
+  // The units' state, kept with the window's.
+  IControllerState* getControllerState() override { return &state_; }
+  // Every unit's attributes as one entry of the list "Controller", in unit order.
+  bool storeAttributes(FAttributes& attributes) const override;
+  bool loadAttributes(FAttributes& attributes) override;
 
   // The editor window over the rectangle (frame included): the content view with the
   // toolbar and the unit's view, the title, state name and size limits; the caller's.
@@ -144,4 +155,10 @@ private:
   CmLinkedList units_;
   GEditUnitController* current_ = nullptr;
   GToolPopup* popup_ = nullptr;
+  struct State : IControllerState {
+    explicit State(GEditController& owner) : owner_(owner) {}
+    bool storeAttributes(FAttributes& a) override { return owner_.storeAttributes(a); }
+    bool loadAttributes(FAttributes& a) override { return owner_.loadAttributes(a); }
+    GEditController& owner_;
+  } state_{*this};
 };

@@ -168,8 +168,9 @@ TEST_F(CrossHairPageTest, ThePageOpensAndClosesManyTimesAndOutlivesNoPreference)
     auto* w = new UDocWindow(URect(150, 150, 450, 350), UWindow::kResizable, "Cross Hair Cursor");
     w->addView(made);
     w->show();
-    ASSERT_TRUE(windowtest::runLoopUntil([&] { return (w->getStateFlags() & UWindow::kPainted) != 0; }))
-        << i;
+    ASSERT_TRUE(windowtest::runLoopUntil([&] {
+      return (w->getStateFlags() & UWindow::kPainted) != 0;
+    })) << i;
     w->close();
   }
   // A cell that outlives its preference reports to nobody.

@@ -3,6 +3,7 @@
 // removed, a real right click on the drawing that opens the tool palette, the commands it
 // puts into context menus (from a menu bar and from the command manager), its preference
 // and its tool menu items.
+#include "FAttributes.h"
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "GAction.h"
@@ -73,7 +74,22 @@ public:
     return GEditUnitController::handleMessage(m);
   }
 
+  UValue* getValue(const char* name) override {
+    return name && std::string(name) == valueName ? &zoom : nullptr;
+  }
+  IController* getController(const char* name) override {
+    return name && std::string(name) == valueName ? this : nullptr;
+  }
+  bool storeAttributes(FAttributes& a) const override { return a.setInt("Zoom", zoom.getValue()); }
+  bool loadAttributes(FAttributes& a) override {
+    int64 v = 0;
+    if (a.getInt64("Zoom", v)) zoom.setValue(static_cast<int32>(v));
+    return true;
+  }
+
   bool withToolbar = true;
+  std::string valueName = "zoom";
+  UIntValue zoom{0, 100};
   int32 minimumWidth = 0, minimumHeight = 0;
   std::vector<std::pair<std::string, std::string>> answered;
   DrawingViewer* viewer = nullptr;
@@ -335,6 +351,40 @@ TEST_F(EditControllerTest, ARealRightClickOnTheDrawingOpensThePaletteAndPicksATo
   click.setObject("MouseView", unit->viewer, false);
   EXPECT_EQ(controller->handleMessage(click), 0);
   EXPECT_EQ(controller->getToolPopup(), nullptr);
+}
+
+TEST_F(EditControllerTest, TheUnitsAnswerForValuesAndSubControllersAndKeepTheirStateInOrder) {
+  auto* second = new DrawingUnit(drawing);
+  second->valueName = "grid";
+  ASSERT_TRUE(controller->addUnit(second));
+  EXPECT_EQ(controller->getValue("tool"), controller->getToolIndex());
+  EXPECT_EQ(controller->getValue("zoom"), &unit->zoom);
+  EXPECT_EQ(controller->getValue("grid"), &second->zoom);
+  EXPECT_EQ(controller->getValue("nothing"), nullptr);
+  EXPECT_EQ(controller->getController("grid"), static_cast<IController*>(second));
+  EXPECT_EQ(controller->getController("nothing"), nullptr);
+  UView view(URect(0, 0, 10, 10), "v");
+  EXPECT_EQ(controller->viewCreated(&view, nullptr), &view);
+  // The units' state in unit order, through the window's controller state.
+  unit->zoom.setValue(30);
+  second->zoom.setValue(70);
+  FAttributes stored;
+  IControllerState* state = controller->getControllerState();
+  ASSERT_NE(state, nullptr);
+  EXPECT_TRUE(state->storeAttributes(stored));
+  unit->zoom.setValue(1);
+  second->zoom.setValue(2);
+  EXPECT_TRUE(state->loadAttributes(stored));
+  EXPECT_EQ(unit->zoom.getValue(), 30);
+  EXPECT_EQ(second->zoom.getValue(), 70);
+  // A stored set with fewer entries than units leaves the others as they are.
+  FAttributes one;
+  one.appendObject("Controller", *unit);
+  second->zoom.setValue(5);
+  EXPECT_TRUE(controller->loadAttributes(one));
+  EXPECT_EQ(second->zoom.getValue(), 5);
+  controller->removeUnit(second);
+  second->dropReference();
 }
 
 TEST_F(EditControllerTest, ContextMenusGetTheEnabledCommandsOfTheMenuBarButNoFileCommands) {
