@@ -5,9 +5,9 @@
 // the network library: links and tables bound to a component's matrix value.
 #include "AlertInput.h"
 #include "DialogDriver.h"
+#include "FFileStream.h"
 #include "FHostClassEntry.h"
 #include "FInitializer.h"
-#include "FFileStream.h"
 #include "FNPath.h"
 #include "FResourceArchive.h"
 #include "FTagNode.h"
@@ -16,12 +16,15 @@
 #include "IPlugView.h"
 #include "IWindow.h"
 #include "TempFolder.h"
+#include "TestScriptEngine.h"
 #include "UColumnList.h"
 #include "UControl.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
 #include "UGuiDescription.h"
 #include "UIDescription.h"
+#include "UIEventCollection.h"
+#include "UIScriptContext.h"
 #include "UIViewNodes.h"
 #include "UIWizard.h"
 #include "ULinkView.h"
@@ -34,9 +37,6 @@
 #include "UValue.h"
 #include "UView.h"
 #include "WindowTestSupport.h"
-#include "TestScriptEngine.h"
-#include "UIEventCollection.h"
-#include "UIScriptContext.h"
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -576,6 +576,40 @@ TEST_F(NodeViewTest, SkinScriptsDrawGraphicsViewsAndRunOnSwitchEvents) {
     EXPECT_EQ(button->titleString(), FString(slot.title));
   }
   root->dropReference();
+  // A description that becomes a wizard's own runs its "onLoad" script.
+  {
+    UIWizard fresh;
+    ASSERT_TRUE(fresh.addDescriptionText(
+        "<scripts><script name=\"onLoad\">loaded = 41</script></scripts>"));
+    const FTaggedValue* loaded = scripttest::lastContext()->getVariable("loaded");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getInt(), 41);
+  }
+  UIScriptContext::releaseGlobal();
+  scripttest::setEngineMode(scripttest::EngineMode::kNone);
+}
+
+// A graphics view's script draws on the view's own port when the window paints: the pen's
+// packed colour (0x0000FF is red), the line and the text land in the window's pixels.
+TEST_F(NodeViewTest, AGraphicsViewsScriptDrawsInItsWindow) {
+  scripttest::setEngineMode(scripttest::EngineMode::kWorking);
+  ASSERT_TRUE(UIScriptContext::create());
+  ASSERT_TRUE(wizard.addDescriptionText(
+      "<scripts><script name=\"lines\">port.setPen(255)\nport.moveTo(4, 20)\n"
+      "port.lineTo(180, 20)\nport.drawString(\"Drawn by a script\", 10, 60)</script></scripts>"));
+  UView* root = build("<graphics script=\"lines\" size=\"0,0,200,100\"/>");
+  ASSERT_EQ(root->countSubviews(), 1);
+  auto* window = new UDocWindow(URect(120, 120, 340, 260), 0, "graphics node");
+  UIWizard::embedInWindow(root, window, 0);
+  window->show();
+  ASSERT_TRUE(runLoopUntil([&] { return painted(window); }));
+  UPoint offset;
+  root->getSubview(0)->getOffsetInWindow(offset);
+  const int32 x = offset.h + 90, y = offset.v + 20;
+  ASSERT_TRUE(runLoopUntil([&] { return windowtest::clientPixel(window, x, y) == 0xFF0000; }))
+      << std::hex << windowtest::clientPixel(window, x, y);
+  windowtest::screenshot(window, "gui_description_graphics_node");
+  window->close();
   UIScriptContext::releaseGlobal();
   scripttest::setEngineMode(scripttest::EngineMode::kNone);
 }
