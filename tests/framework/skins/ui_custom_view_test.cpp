@@ -7,6 +7,9 @@
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "FMessenger.h"
+#include "GAction.h"
+#include "GCommand.h"
+#include "GCommandManager.h"
 #include "IController.h"
 #include "UContextMenu.h"
 #include "UCustomView.h"
@@ -60,6 +63,15 @@ const char* const kSkin = R"(<resources>
     <customitem name="tF" title="F" group="elsewhere" style="hidden"/>
     <customgroup name="main"/>
     <customgroup name="side" parent="main" style="vertical"/>
+  </customsettings>
+  <customsettings name="csCommands" style="extended|commands" category="Custom Test">
+    <customitem name="tA" title="A" command="Show A" shortcut="Ctrl+a"/>
+    <customitem name="tB" title="B" command="Show B"/>
+    <customitem name="tC" title="C" command="Show C" condition="wide" style="hidden"/>
+    <customitem name="tD" title="D"/>
+  </customsettings>
+  <customsettings name="csPlainCommands" style="commands" category="Custom Plain">
+    <customitem name="tA" title="A" command="Show A" shortcut="Ctrl+a"/>
   </customsettings>
   <customsettings name="csNoMenu" style="extended|nomenu">
     <customitem name="tA" title="A"/>
@@ -139,8 +151,8 @@ protected:
     for (int32 i = 0; i < s->countItems(); ++i) out.push_back(s->getItem(i)->name.text());
     return out;
   }
-  static constexpr const char* kGroups[] = {"csRow",    "csColumn",  "csExt",   "csVariantsOnly",
-                                            "csNoMenu", "csGrouped", "csGroups"};
+  static constexpr const char* kGroups[] = {"csRow",    "csColumn",  "csExt",    "csVariantsOnly",
+                                            "csNoMenu", "csGrouped", "csGroups", "csCommands"};
   UIWizard wizard;
   Controller controller;
   Root parent;
@@ -604,5 +616,96 @@ TEST_F(CustomViewTest, ExtendedSettingsOfferTheirMenuThroughTheContextMenuReques
     collector->dropReference();
     detach(view);
   }
+}
+
+TEST_F(CustomViewTest, ItemCommandsAreRegisteredWithTheirShortcutsAndAnswerTheirActions) {
+  GCommandManager& manager = GCommandManager::get();
+  UKeyCode ctrlA;
+  ctrlA.fromString("Ctrl+a");
+  ASSERT_FALSE(ctrlA.isEmpty());
+  UCustomViewSettings* s = settings("csCommands");
+  ASSERT_NE(s, nullptr);
+  GCommand* showA = manager.findCommand("Custom Test", "Show A");
+  ASSERT_NE(showA, nullptr);
+  EXPECT_STREQ(showA->getTitle().text(), "Show A");
+  ASSERT_EQ(showA->countKeys(), 1);
+  EXPECT_EQ(showA->getKey(0).getCode(), ctrlA.getCode());
+  EXPECT_NE(manager.findCommand("Custom Test", "Show B"), nullptr);
+  EXPECT_TRUE(manager.isHandler(s));
+  // Settings made again find the key there already.
+  UCustomViewSettings* again = settings("csCommands");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(showA->countKeys(), 1);
+  again->dropReference();
+  EXPECT_FALSE(manager.isHandler(again)) << "a handler leaves the manager as it goes";
+  // Plain settings bind nothing.
+  UCustomViewSettings* plain = settings("csPlainCommands");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(manager.findCommand("Custom Plain", "Show A"), nullptr);
+  plain->dropReference();
+
+  // The shortcut is the first bound key, in capitals, and the menu shows it.
+  UKeyCode key;
+  ASSERT_TRUE(s->getItemShortcut(s->findItem("tA"), key));
+  EXPECT_EQ(key.character, 'A');
+  EXPECT_EQ(key.modifiers, ctrlA.modifiers);
+  EXPECT_FALSE(s->getItemShortcut(s->findItem("tB"), key));
+  EXPECT_FALSE(s->getItemShortcut(s->findItem("tD"), key));
+  UCustomView* view = attach(s);
+  UMenu* menu = s->createContextMenu();
+  ASSERT_NE(menu, nullptr);
+  UKeyCode shown;
+  ASSERT_TRUE(menu->getItem(0)->getKeyCode(shown));
+  EXPECT_EQ(shown.character, 'A');
+  EXPECT_FALSE(menu->getItem(1)->getKeyCode(shown));
+  menu->dropReference();
+
+  // Perform (2000) and query (2001): the item of the command decides; refused while the
+  // item is hidden and not available.
+  struct Case {
+    int32 message;
+    const char* category;
+    const char* command;
+    int32 answer;
+    bool aHidden, cHidden;
+  } const cases[] = {
+      {GAction::kQuery, "Custom Test", "Show A", 1, false, true},
+      {GAction::kQuery, "Custom Test", "Show C", -1, false, true},
+      {GAction::kQuery, "Other", "Show A", 0, false, true},
+      {GAction::kQuery, "Custom Test", "Unknown", 0, false, true},
+      {GAction::kPerform, "Custom Test", "Show C", -1, false, true},
+      {GAction::kPerform, "Custom Test", "Show A", 1, true, true},
+      {GAction::kQuery, "Custom Test", "Show A", 1, true, true},
+      {GAction::kPerform, "Custom Test", "Show A", 1, false, true},
+      {GAction::kPerform, "", "Show A", 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.message) + " " + c.category + "/" + c.command);
+    auto* action = new GAction(c.category, c.command);
+    FMessage message(c.message);
+    message.setObject("Action", action, false);
+    EXPECT_EQ(s->handleMessage(message), c.answer);
+    EXPECT_EQ(s->findItem("tA")->isHidden(), c.aHidden);
+    EXPECT_EQ(s->findItem("tC")->isHidden(), c.cHidden);
+    action->dropReference();
+  }
+  for (int32 id : {GAction::kPerform, GAction::kQuery}) {
+    FMessage bare(id);
+    EXPECT_EQ(s->handleMessage(bare), -1);
+  }
+  // Once the condition holds, the hidden item's command shows it.
+  controller.wide = true;
+  auto* showC = new GAction("Custom Test", "Show C");
+  FMessage perform(GAction::kPerform);
+  perform.setObject("Action", showC, false);
+  EXPECT_EQ(s->handleMessage(perform), 1);
+  EXPECT_FALSE(s->findItem("tC")->isHidden());
+  showC->dropReference();
+  // Through the command manager, as a key or a menu fires it (0: it ran).
+  EXPECT_EQ(manager.performCommand("Custom Test", "Show B"), 0);
+  EXPECT_TRUE(s->findItem("tB")->isHidden());
+  detach(view);
+  for (const char* name : {"Show A", "Show B", "Show C"})
+    (void)manager.removeCommand("Custom Test", name);
 }
 } // namespace
