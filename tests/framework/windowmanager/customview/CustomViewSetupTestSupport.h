@@ -1,8 +1,15 @@
 // The skin of the setup dialog's tests: settings of seven items (one "fixed", one hidden,
 // one with a condition the controller answers), their item templates, a host template for
-// a custom view and the dialog's template "CustomViewSetup".
+// a custom view and the dialog's template "CustomViewSetup"; and the tests' fixture, which
+// runs the start-up hooks once, makes the skin's wizard current and the dialogs' template
+// source, and forgets the settings' stored state around each test.
 #pragma once
+#include "DialogDriver.h"
+#include "FDefaultPool.h"
+#include "FInitializer.h"
 #include "IController.h"
+#include "UDialogController.h"
+#include "UIWizard.h"
 #include <string>
 
 namespace customviewtest {
@@ -44,5 +51,33 @@ public:
   UValue* getValue(const char*) override { return nullptr; }
   bool testCondition(const char* name) override { return ready && std::string(name) == "ready"; }
   bool ready = true;
+};
+
+class SetupFixture : public controltest::DialogTest {
+protected:
+  static void SetUpTestSuite() {
+    controltest::DialogTest::SetUpTestSuite();
+    if (!FInitializer::isInitialized()) {
+      ASSERT_TRUE(FInitializer::runAll());
+    }
+  }
+  void SetUp() override {
+    controltest::DialogTest::SetUp();
+    previous_ = UIWizard::setCurrent(&wizard);
+    ASSERT_TRUE(wizard.addDescriptionText(kSkin)) << wizard.getErrorMessage().text();
+    UDialogController::setTemplateSource(UDialogController::getWizardTemplates());
+    FDefaultPool::get().removeDefaults("csSetup", 0);
+  }
+  void TearDown() override {
+    FDefaultPool::get().removeDefaults("csSetup", 0);
+    UDialogController::setTemplateSource(nullptr);
+    UIWizard::setCurrent(previous_);
+    controltest::DialogTest::TearDown();
+  }
+  UIWizard wizard;
+  Controller controller;
+
+private:
+  UIWizard* previous_ = nullptr;
 };
 } // namespace customviewtest

@@ -4,17 +4,13 @@
 // "Preset" controller stores and recalls the settings. The custom views' context menu
 // lists the settings' presets and "Setup..." through the services this area installs.
 #include "CustomViewSetupTestSupport.h"
-#include "DialogDriver.h"
 #include "FAttributes.h"
-#include "FDefaultPool.h"
-#include "FInitializer.h"
 #include "FPresetPool.h"
 #include "UCustomSettingsDlgController.h"
 #include "UCustomView.h"
 #include "UCustomViewSettings.h"
 #include "UDrawPort.h"
 #include "UFont.h"
-#include "UIWizard.h"
 #include "UMatrixView.h"
 #include "UMenu.h"
 #include "UPresetControls.h"
@@ -27,7 +23,6 @@
 
 namespace {
 using Strings = std::vector<std::string>;
-using customviewtest::kSkin;
 
 // A root that counts as attached, as a window's content does: views added to it are told.
 class Root : public UView {
@@ -57,20 +52,10 @@ private:
   UFont font_;
 };
 
-class SetupControllerTest : public controltest::DialogTest {
+class SetupControllerTest : public customviewtest::SetupFixture {
 protected:
-  static void SetUpTestSuite() {
-    controltest::DialogTest::SetUpTestSuite();
-    if (!FInitializer::isInitialized()) {
-      ASSERT_TRUE(FInitializer::runAll());
-    }
-  }
   void SetUp() override {
-    controltest::DialogTest::SetUp();
-    previous_ = UIWizard::setCurrent(&wizard);
-    ASSERT_TRUE(wizard.addDescriptionText(kSkin)) << wizard.getErrorMessage().text();
-    UDialogController::setTemplateSource(UDialogController::getWizardTemplates());
-    FDefaultPool::get().removeDefaults("csSetup", 0);
+    SetupFixture::SetUp();
     settings = UCustomViewSettings::create(wizard.getDescription(), "csSetup");
     ASSERT_NE(settings, nullptr);
     view = new UCustomView(settings, &controller, URect(0, 0, 0, 0));
@@ -81,12 +66,12 @@ protected:
       if (root) root->dropReference();
       dialog->dropReference();
     }
+    dialog = nullptr;
+    root = nullptr;
     if (view && parent.removeView(view)) view->dropReference();
-    FDefaultPool::get().removeDefaults("csSetup", 0);
+    view = nullptr;
     FPresetPool::global().clear();
-    UDialogController::setTemplateSource(nullptr);
-    UIWizard::setCurrent(previous_);
-    controltest::DialogTest::TearDown();
+    SetupFixture::TearDown();
   }
   // The dialog's views built from its template with a new controller.
   void build() {
@@ -139,16 +124,11 @@ protected:
     for (int32 row : selection) table->selectRow(row);
   }
 
-  UIWizard wizard;
-  customviewtest::Controller controller;
   Root parent;
   UCustomViewSettings* settings = nullptr;
   UCustomView* view = nullptr;
   UCustomSettingsDlgController* dialog = nullptr;
   UView* root = nullptr;
-
-private:
-  UIWizard* previous_ = nullptr;
 };
 
 TEST_F(SetupControllerTest, TheTablesListTheItemsThatAreNotFixedByTheirHiddenFlag) {
@@ -222,20 +202,41 @@ TEST_F(SetupControllerTest, MovesTakeTheSelectedItemsBesideTheReferenceAsOneBloc
     Strings order;
     std::set<int32> after;
   } const cases[] = {
-      {"one up", UCustomSettingsDlgController::kMoveUp, {1},
-       {"sB", "sA", "sF", "sC", "sH", "sD", "sE"}, {0}},
-      {"the first row up", UCustomSettingsDlgController::kMoveUp, {0},
-       {"sA", "sF", "sB", "sC", "sH", "sD", "sE"}, {0}},
-      {"the last row down", UCustomSettingsDlgController::kMoveDown, {4},
-       {"sA", "sF", "sB", "sC", "sH", "sD", "sE"}, {4}},
-      {"apart, up", UCustomSettingsDlgController::kMoveUp, {1, 3},
-       {"sB", "sD", "sA", "sF", "sC", "sH", "sE"}, {0, 1}},
-      {"apart, down", UCustomSettingsDlgController::kMoveDown, {1, 3},
-       {"sA", "sF", "sC", "sH", "sE", "sB", "sD"}, {3, 4}},
-      {"a block down", UCustomSettingsDlgController::kMoveDown, {1, 2},
-       {"sA", "sF", "sH", "sD", "sB", "sC", "sE"}, {2, 3}},
-      {"nothing selected", UCustomSettingsDlgController::kMoveDown, {},
-       {"sA", "sF", "sB", "sC", "sH", "sD", "sE"}, {}},
+      {"one up",
+       UCustomSettingsDlgController::kMoveUp,
+       {1},
+       {"sB", "sA", "sF", "sC", "sH", "sD", "sE"},
+       {0}},
+      {"the first row up",
+       UCustomSettingsDlgController::kMoveUp,
+       {0},
+       {"sA", "sF", "sB", "sC", "sH", "sD", "sE"},
+       {0}},
+      {"the last row down",
+       UCustomSettingsDlgController::kMoveDown,
+       {4},
+       {"sA", "sF", "sB", "sC", "sH", "sD", "sE"},
+       {4}},
+      {"apart, up",
+       UCustomSettingsDlgController::kMoveUp,
+       {1, 3},
+       {"sB", "sD", "sA", "sF", "sC", "sH", "sE"},
+       {0, 1}},
+      {"apart, down",
+       UCustomSettingsDlgController::kMoveDown,
+       {1, 3},
+       {"sA", "sF", "sC", "sH", "sE", "sB", "sD"},
+       {3, 4}},
+      {"a block down",
+       UCustomSettingsDlgController::kMoveDown,
+       {1, 2},
+       {"sA", "sF", "sH", "sD", "sB", "sC", "sE"},
+       {2, 3}},
+      {"nothing selected",
+       UCustomSettingsDlgController::kMoveDown,
+       {},
+       {"sA", "sF", "sB", "sC", "sH", "sD", "sE"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,8 +265,7 @@ TEST_F(SetupControllerTest, ShowAndHideMoveTheSelectedItemsBetweenTheTables) {
   press(UCustomSettingsDlgController::kShowItems);
   EXPECT_FALSE(settings->findItem("sH")->isHidden());
   EXPECT_EQ(settings->currentVariant, -1);
-  EXPECT_EQ(titles(shownTable),
-            (Strings{"Alpha", "Beta", "Gamma", "Hidden", "Delta", "Epsilon"}));
+  EXPECT_EQ(titles(shownTable), (Strings{"Alpha", "Beta", "Gamma", "Hidden", "Delta", "Epsilon"}));
   EXPECT_EQ(hiddenTable->getRowCount(), 0);
   EXPECT_EQ(shown(), (Strings{"Alpha", "Fixed", "Beta", "Gamma", "Hidden", "Delta", "Epsilon"}));
 
@@ -329,9 +329,9 @@ TEST_F(SetupControllerTest, TheContextMenuListsTwentyOnePresetsAndTheSetupEntry)
   ASSERT_NE(list, nullptr);
   for (int32 i = 0; i < 22; ++i) {
     settings->findItem("sA")->setHidden(i % 2 == 1);
-    ASSERT_GE(list->addPreset(settings->storePreset(), ("Preset " + std::to_string(i)).c_str(),
-                              true, -1),
-              0);
+    ASSERT_GE(
+        list->addPreset(settings->storePreset(), ("Preset " + std::to_string(i)).c_str(), true, -1),
+        0);
   }
   settings->handleMenuCommand(UCustomViewSettings::kShowAll);
   UMenu* menu = settings->createContextMenu();

@@ -3,16 +3,13 @@
 // item, move it up and close the dialog with OK; the custom view behind follows each step.
 // The host window may go while the dialog runs. Screenshots with QXM_SCREENSHOTS.
 #include "CustomViewSetupTestSupport.h"
-#include "DialogDriver.h"
 #include "FDefaultPool.h"
-#include "FInitializer.h"
 #include "MenuTestSupport.h"
 #include "UCustomSettingsDlgController.h"
 #include "UCustomView.h"
 #include "UCustomViewSettings.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
-#include "UIWizard.h"
 #include "UMatrixClient.h"
 #include "UMatrixView.h"
 #include "UModalDialog.h"
@@ -44,33 +41,16 @@ UView* buttonTitled(UView* root, const char* title) {
   });
 }
 
-class SetupInputTest : public controltest::DialogTest {
+class SetupInputTest : public customviewtest::SetupFixture {
 protected:
-  static void SetUpTestSuite() {
-    controltest::DialogTest::SetUpTestSuite();
-    if (!FInitializer::isInitialized()) {
-      ASSERT_TRUE(FInitializer::runAll());
-    }
-  }
-  void SetUp() override {
-    controltest::DialogTest::SetUp();
-    previous_ = UIWizard::setCurrent(&wizard_);
-    ASSERT_TRUE(wizard_.addDescriptionText(customviewtest::kSkin))
-        << wizard_.getErrorMessage().text();
-    UDialogController::setTemplateSource(UDialogController::getWizardTemplates());
-    FDefaultPool::get().removeDefaults("csSetup", 0);
-  }
   void TearDown() override {
     if (window_) window_->close();
     window_ = nullptr;
-    FDefaultPool::get().removeDefaults("csSetup", 0);
-    UDialogController::setTemplateSource(nullptr);
-    controltest::DialogTest::TearDown();
-    UIWizard::setCurrent(previous_);
+    SetupFixture::TearDown();
   }
   UCustomView* open() {
     window_ = new UDocWindow(URect(120, 120, 620, 220), UWindow::kResizable, "Custom view");
-    UView* root = wizard_.createViewFromTemplate("sHost", &controller_);
+    UView* root = wizard.createViewFromTemplate("sHost", &controller);
     EXPECT_NE(root, nullptr);
     if (!root) return nullptr;
     EXPECT_TRUE(window_->addView(root));
@@ -146,12 +126,7 @@ protected:
     return done;
   }
 
-  UIWizard wizard_;
-  customviewtest::Controller controller_;
   UWindow* window_ = nullptr;
-
-private:
-  UIWizard* previous_ = nullptr;
 };
 
 TEST_F(SetupInputTest, TheSetupDialogShowsAndMovesItemsOfTheCustomView) {
@@ -161,35 +136,33 @@ TEST_F(SetupInputTest, TheSetupDialogShowsAndMovesItemsOfTheCustomView) {
   EXPECT_EQ(shown(view), (Strings{"Alpha", "Fixed", "Beta", "Gamma", "Delta", "Epsilon"}));
   URect shownFrame, hiddenFrame, showFrame;
   bool dialogClosed = false;
-  const bool played = play(
-      {rightClick(view), chooseSetup(), DialogDriver::waitForDialog(),
-       [&] {
-         UWindow* w = DialogDriver::shownDialog();
-         if (!table(0) || !table(1)) return false;
-         // Frames in the template's root view.
-         shownFrame = table(0)->getFrame();
-         hiddenFrame = table(1)->getFrame();
-         if (UView* show = buttonTitled(w, "Show")) showFrame = show->getFrame();
-         windowtest::screenshot(w, "custom_view_setup_dialog");
-         return true;
-       },
-       clickRow(1, 0), until([] { return table(1) && table(1)->isRowSelected(0); }),
-       clickButton("Show"),
-       until([&] { return !settings->findItem("sH")->isHidden(); }),
-       // "Hidden" is the shown table's fourth row now; it moves above Gamma.
-       clickRow(0, 3), until([] { return table(0) && table(0)->isRowSelected(3); }),
-       clickButton("Move Up"),
-       until([] { return table(0) && table(0)->isRowSelected(2); }),
-       [&] {
-         UWindow* w = DialogDriver::shownDialog();
-         if (!w || !(w->getStateFlags() & UWindow::kPainted)) return false;
-         windowtest::screenshot(w, "custom_view_setup_moved");
-         return true;
-       },
-       clickButton("OK"), until([&] {
-         dialogClosed = !UController::get().getFrontModalWindow();
-         return dialogClosed;
-       })});
+  const bool played =
+      play({rightClick(view), chooseSetup(), DialogDriver::waitForDialog(),
+            [&] {
+              UWindow* w = DialogDriver::shownDialog();
+              if (!table(0) || !table(1)) return false;
+              // Frames in the template's root view.
+              shownFrame = table(0)->getFrame();
+              hiddenFrame = table(1)->getFrame();
+              if (UView* show = buttonTitled(w, "Show")) showFrame = show->getFrame();
+              windowtest::screenshot(w, "custom_view_setup_dialog");
+              return true;
+            },
+            clickRow(1, 0), until([] { return table(1) && table(1)->isRowSelected(0); }),
+            clickButton("Show"), until([&] { return !settings->findItem("sH")->isHidden(); }),
+            // "Hidden" is the shown table's fourth row now; it moves above Gamma.
+            clickRow(0, 3), until([] { return table(0) && table(0)->isRowSelected(3); }),
+            clickButton("Move Up"), until([] { return table(0) && table(0)->isRowSelected(2); }),
+            [&] {
+              UWindow* w = DialogDriver::shownDialog();
+              if (!w || !(w->getStateFlags() & UWindow::kPainted)) return false;
+              windowtest::screenshot(w, "custom_view_setup_moved");
+              return true;
+            },
+            clickButton("OK"), until([&] {
+              dialogClosed = !UController::get().getFrontModalWindow();
+              return dialogClosed;
+            })});
   ASSERT_TRUE(played);
   EXPECT_TRUE(dialogClosed);
   // The template's tables and buttons where it puts them.
@@ -213,23 +186,40 @@ TEST_F(SetupInputTest, TheDialogOutlivesTheWindowOfItsCustomView) {
     ASSERT_NE(view, nullptr);
     UCustomViewSettings* settings = view->getSettings();
     settings->addReference();
-    const bool played = play({rightClick(view), chooseSetup(), DialogDriver::waitForDialog(),
-                              [&] {
-                                // The host goes first; the dialog stays.
-                                window_->close();
-                                window_ = nullptr;
-                                return true;
-                              },
-                              until([] { return DialogDriver::shownDialog() != nullptr; }),
-                              clickRow(0, 0),
-                              until([] { return table(0) && table(0)->isRowSelected(0); }),
-                              clickButton("Hide"),
-                              until([&] { return settings->findItem("sA")->isHidden(); }),
-                              clickButton("OK"),
-                              until([] { return !UController::get().getFrontModalWindow(); })});
+    const bool played =
+        play({rightClick(view), chooseSetup(), DialogDriver::waitForDialog(),
+              [&] {
+                // The host goes first; the dialog stays.
+                window_->close();
+                window_ = nullptr;
+                return true;
+              },
+              until([] { return DialogDriver::shownDialog() != nullptr; }), clickRow(0, 0),
+              until([] { return table(0) && table(0)->isRowSelected(0); }), clickButton("Hide"),
+              until([&] { return settings->findItem("sA")->isHidden(); }), clickButton("OK"),
+              until([] { return !UController::get().getFrontModalWindow(); })});
     EXPECT_TRUE(played);
     EXPECT_EQ(settings->getView(), nullptr);
     settings->dropReference();
   }
+}
+
+TEST_F(SetupInputTest, TheDialogOpensAndClosesManyTimes) {
+  UCustomView* view = open();
+  ASSERT_NE(view, nullptr);
+  UCustomViewSettings* settings = view->getSettings();
+  const int32 references = settings->getRefCount();
+  for (int32 round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    auto* dialog = new UCustomSettingsDlgController(UCustomViewSettings::kSetupTemplate, settings);
+    bool ran = false;
+    EXPECT_TRUE(drive({DialogDriver::waitForDialog(), clickButton("OK")}, [&] {
+      ran = dialog->runDialog(UCustomViewSettings::kSetupDialogFlags, "Setup...");
+    }));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(dialog->getDialog(), nullptr);
+    dialog->dropReference();
+  }
+  EXPECT_EQ(settings->getRefCount(), references) << "every dialog lets the settings go";
 }
 } // namespace
