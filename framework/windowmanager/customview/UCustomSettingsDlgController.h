@@ -50,7 +50,13 @@ public:
 class UCustomSettingsDlgController : public UDialogController {
 public:
   // The values' tags.
-  enum Tag : int32 { kClose = 1, kShowItems = 100, kHideItems = 101, kMoveUp = 102, kMoveDown = 103 };
+  enum Tag : int32 {
+    kClose = 1,
+    kShowItems = 100,
+    kHideItems = 101,
+    kMoveUp = 102,
+    kMoveDown = 103
+  };
   // The tables' flags and header height.
   static constexpr uint32 kTableFlags = 0x10012;
   static constexpr int32 kHeaderHeight = 16;
@@ -73,7 +79,9 @@ public:
   using UDialogController::createView;
   void update(CmObject* changedObject, int32 message) override;
 
-  UMatrixView* getTable(int32 hiddenTable) const { return hiddenTable ? hiddenTable_ : shownTable_; }
+  UMatrixView* getTable(int32 hiddenTable) const {
+    return hiddenTable ? hiddenTable_ : shownTable_;
+  }
   UCustomViewSettings* getSettings() const { return settings_; }
   UValueContainer& values() { return values_; }
 
