@@ -73,6 +73,17 @@ const char* const kSkin = R"(<resources>
   <customsettings name="csPlainCommands" style="commands" category="Custom Plain">
     <customitem name="tA" title="A" command="Show A" shortcut="Ctrl+a"/>
   </customsettings>
+  <customsettings name="csSizable" style="extended">
+    <customitem name="tA" title="A" group="main"/>
+    <customitem name="zS" title="S" group="main" style="sizable"/>
+    <customitem name="tB" title="B" group="main" style="hidden"/>
+    <customgroup name="main"/>
+  </customsettings>
+  <customsettings name="csStretch" style="extended">
+    <customitem name="zR" title="R" group="col" style="sizable"/>
+    <customitem name="tD" title="D" group="col"/>
+    <customgroup name="col" style="vertical"/>
+  </customsettings>
   <customsettings name="csNoMenu" style="extended|nomenu">
     <customitem name="tA" title="A"/>
   </customsettings>
@@ -83,6 +94,8 @@ const char* const kSkin = R"(<resources>
   <template name="tC" size="0,0,25,5"/>
   <template name="tD" size="0,0,40,10"/>
   <template name="tF" size="0,0,5,5"/>
+  <template name="zS" size="0,0,50,20"/>
+  <template name="zR" size="0,0,20,8" attach="right|bottom"/>
   <template name="tV1" size="0,0,60,12"/>
   <template name="tV2" size="0,0,80,14"/>
 </templates>)";
@@ -707,5 +720,76 @@ TEST_F(CustomViewTest, ItemCommandsAreRegisteredWithTheirShortcutsAndAnswerTheir
   detach(view);
   for (const char* name : {"Show A", "Show B", "Show C"})
     (void)manager.removeCommand("Custom Test", name);
+}
+
+TEST(CustomGroupLimits, SizeLimitsAddComponentByComponentAndSaturate) {
+  const int32 max = UCustomGroupView::kUnlimited;
+  struct Case {
+    URect limits, add, sum;
+  } const cases[] = {
+      {URect(1, 2, 3, 4), URect(10, 20, 30, 40), URect(11, 22, 33, 44)},
+      {URect(0, 0, max, 5), URect(5, 5, 5, max), URect(5, 5, max, max)},
+      {URect(0, 0, max - 1, 0), URect(0, 0, 2, 0), URect(0, 0, max, 0)},
+  };
+  for (const Case& c : cases) {
+    URect limits = c.limits;
+    UCustomGroupView::addSizeLimits(limits, c.add);
+    EXPECT_EQ(limits, c.sum);
+  }
+}
+
+TEST_F(CustomViewTest, SizableItemsGiveAndTakeTheRoomOfTheirGroup) {
+  UCustomViewSettings* s = settings("csSizable");
+  UCustomView* view = attach(s);
+  ASSERT_EQ(view->countSubviews(), 1);
+  auto* main = static_cast<UCustomGroupView*>(view->getSubview(0));
+  EXPECT_EQ(frames(main), (Strings{"0,0 30x20", "30,0 50x20"}));
+  URect limits;
+  main->getSizeLimits(limits);
+  EXPECT_EQ(limits, URect(80, 20, 80, 20)) << "the sizable item at its template's size";
+  EXPECT_EQ(main->takeFromSizableItem(10), 0) << "not below the template's size";
+
+  // B finds no room to take: the group grows.
+  s->getValue("customview.visible.tB")->setValueNotifying(1);
+  gMessenger->flush();
+  EXPECT_EQ(frames(main), (Strings{"0,0 30x20", "30,0 50x20", "80,0 10x20"}));
+  // A's room goes to the sizable item; the group keeps its size.
+  s->getValue("customview.visible.tA")->setValueNotifying(0);
+  gMessenger->flush();
+  EXPECT_EQ(frames(main), (Strings{"0,0 80x20", "80,0 10x20"}));
+  EXPECT_EQ(view->getWidth(), 90);
+  main->getSizeLimits(limits);
+  EXPECT_EQ(limits, URect(60, 20, 90, 20)) << "S may shrink to 50";
+  // A comes back out of the sizable item's room.
+  s->getValue("customview.visible.tA")->setValueNotifying(1);
+  gMessenger->flush();
+  EXPECT_EQ(frames(main), (Strings{"0,0 30x20", "30,0 50x20", "80,0 10x20"}));
+  EXPECT_EQ(view->getWidth(), 90);
+  FMessage update("updateSizeLimits");
+  EXPECT_EQ(main->handleMessage(update), 1);
+  detach(view);
+}
+
+TEST_F(CustomViewTest, ASizableItemAttachedToTheEdgesHasNoMaximum) {
+  UCustomView* view = attach(settings("csStretch"));
+  ASSERT_EQ(view->countSubviews(), 1);
+  auto* col = static_cast<UCustomGroupView*>(view->getSubview(0));
+  // The column: R over D, both as wide as D.
+  EXPECT_EQ(frames(col), (Strings{"0,0 40x8", "0,8 40x10"}));
+  URect child;
+  col->getChildSizeLimits(col->getSubview(0), child);
+  EXPECT_EQ(child, URect(20, 8, UCustomGroupView::kUnlimited, UCustomGroupView::kUnlimited));
+  col->getChildSizeLimits(col->getSubview(1), child);
+  EXPECT_EQ(child, URect(40, 10, 40, 10));
+  URect limits;
+  col->getSizeLimits(limits);
+  // Across: the largest minimum, the smallest maximum; along: the sums (saturating).
+  EXPECT_EQ(limits, URect(40, 18, 40, UCustomGroupView::kUnlimited));
+  // Growing and shrinking go to R along the column.
+  EXPECT_EQ(col->adjustSizableItem(12), 12);
+  EXPECT_EQ(frames(col)[0].substr(4), "40x20");
+  EXPECT_EQ(col->takeFromSizableItem(12), 12);
+  EXPECT_EQ(col->takeFromSizableItem(1), 0);
+  detach(view);
 }
 } // namespace
