@@ -10,6 +10,7 @@
 #include "TestScriptEngine.h"
 #include "UDIBitmap.h"
 #include "UIScriptContext.h"
+#include "UIWizard.h"
 #include "UScheme.h"
 #include "UTimer.h"
 #include <gtest/gtest.h>
@@ -281,4 +282,22 @@ TEST_F(ScriptObjectsTest, AGraphicsViewRunsItsScriptWhenItDraws) {
   view->drawSubviews(URect(0, 0, 20, 20));
   EXPECT_STREQ(view->titleString().text(), "drawn");
   view->dropReference();
+}
+
+// "skin" adds a bitmap to the skin's resources and gives bitmaps by name, cached until the
+// skin changes; a name the skin lacks answers 1.
+TEST_F(ScriptObjectsTest, TheSkinAddsAndGivesBitmapsByName) {
+  ASSERT_NE(UIWizard::instance(), nullptr);
+  EXPECT_FALSE(run("skin.getBitmap(\"script made\")"));
+  EXPECT_EQ(intOf("b = new Bitmap(6, 5, 32)\nskin.addBitmap(\"script made\", b)\n1"), 1);
+  EXPECT_EQ(intOf("g = skin.getBitmap(\"script made\")\ng.width"), 6);
+  auto* first = objectOf<USBitmap>("g", "USBitmap");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->getBitmap(), objectOf<USBitmap>("b", "USBitmap")->getBitmap());
+  EXPECT_TRUE(run("h = skin.getBitmap(\"script made\")"));
+  EXPECT_EQ(objectOf<USBitmap>("h", "USBitmap"), first) << "cached by name";
+  // Without a name, or without a bitmap object, nothing is added.
+  EXPECT_FALSE(run("skin.addBitmap(\"\", b)"));
+  EXPECT_FALSE(run("skin.addBitmap(\"other\", 5)"));
+  EXPECT_FALSE(run("skin.getBitmap(\"other\")"));
 }
