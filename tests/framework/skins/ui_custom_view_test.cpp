@@ -164,8 +164,9 @@ protected:
     for (int32 i = 0; i < s->countItems(); ++i) out.push_back(s->getItem(i)->name.text());
     return out;
   }
-  static constexpr const char* kGroups[] = {"csRow",    "csColumn",  "csExt",    "csVariantsOnly",
-                                            "csNoMenu", "csGrouped", "csGroups", "csCommands"};
+  static constexpr const char* kGroups[] = {"csRow",     "csColumn",  "csExt",    "csVariantsOnly",
+                                            "csNoMenu",  "csGrouped", "csGroups", "csCommands",
+                                            "csSizable", "csStretch"};
   UIWizard wizard;
   Controller controller;
   Root parent;
