@@ -193,6 +193,22 @@ TEST(SingleInstanceTest, ASecondStartHandsItsCommandLineOver) {
   c.reset();
 }
 
+// An instance whose channel has gone (one that is ending) takes nothing: a start that finds
+// only its frame goes on as the first instance instead of ending with its command line
+// handed to nobody.
+TEST(SingleInstanceTest, AFrameWithoutItsChannelTakesNoStart) {
+  if (std::getenv(kChildVariable)) GTEST_SKIP() << "the second instance itself";
+  UController& c = UController::get();
+  c.reset();
+  ASSERT_TRUE(c.initPlatform());
+  ASSERT_NE(FindWindowA(frameClass().c_str(), nullptr), nullptr);
+  qxmapp::stopInstanceChannel();
+  EXPECT_FALSE(qxmapp::handOverToRunningInstance(frameClass().c_str()));
+  EXPECT_FALSE(qxmapp::isSecondInstance());
+  c.exitPlatform();
+  c.reset();
+}
+
 struct RestoreCase {
   const char* name;
   int32 mode;

@@ -263,6 +263,13 @@ bool handOverToRunningInstance(const char* frameClass) {
     if (pipe == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PIPE_BUSY)
       WaitNamedPipeA(name.c_str(), 1000);
   }
+  // A frame without its channel belongs to an instance that is ending (it closes the
+  // channel before its frame): it takes nothing, so this start goes on as the first one
+  // rather than ending with its command line handed to nobody.
+  if (pipe == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
+    gSecondInstance = false;
+    return false;
+  }
   if (pipe == INVALID_HANDLE_VALUE) return true;
   // The command line goes only to a process of the same user.
   ULONG server = 0;
