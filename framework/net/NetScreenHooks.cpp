@@ -1,6 +1,7 @@
 // What the network library's layer gives the screen below it at start-up (the preferences'
 // link views, the usage report's mail, and the views of the UI description's links and
-// tables), and the login dialog its HTTP handler asks through.
+// tables, the skin scripts and their graphics views), and the login dialog its HTTP handler
+// asks through.
 #include "CmLinkedList.h"
 #include "FInitializer.h"
 #include "FNPath.h"
@@ -12,6 +13,7 @@
 #include "UCommonDialog.h"
 #include "UIDescription.h"
 #include "UIResourceNodes.h"
+#include "UIScriptContext.h"
 #include "UIViewNodes.h"
 #include "UIWizard.h"
 #include "ULinkView.h"
@@ -91,7 +93,39 @@ UView* makeMatrixNode(FViewNode* node, const URect& rect, UValue* value, IContro
   return table;
 }
 
+// Skin scripts compile in the global script context; without one they are none.
+CmObject* compileSkinScript(const char* text, const char* sourceName) {
+  UIScriptContext* context = UIScriptContext::getGlobal();
+  if (!context) return nullptr;
+  FScriptSourceInfo source;
+  source.name = sourceName;
+  const uint32 handle = context->compile(text, -1, &source);
+  return handle ? new (std::nothrow) UIScript(handle) : nullptr;
+}
+
+bool runSkinScript(CmObject* script, UView* view) {
+  auto* compiled = static_cast<UIScript*>(CmObjectCast("UIScript", script));
+  return compiled && compiled->run(view);
+}
+
+// A "graphics" node: a view drawn by the description's script of its "script" name.
+UView* makeGraphicsNode(FViewNode* node, const URect& rect, UValue*, IController*,
+                        UIDescription* description) {
+  const FString& name = static_cast<FGraphicsViewNode*>(node)->getScript();
+  auto* script =
+      description
+          ? static_cast<UIScript*>(CmObjectCast("UIScript", description->getScript(name.text())))
+          : nullptr;
+  if (!script) return nullptr;
+  return new (std::nothrow) UGraphicsView(rect, node->getTitle().text(), script);
+}
+
 bool installScreenHooks() {
+  UIDescription::ScriptHooks scripts;
+  scripts.compile = compileSkinScript;
+  scripts.run = runSkinScript;
+  UIDescription::setScriptHooks(scripts);
+  UIWizard::setNodeViewMaker(FGraphicsViewNode::kType, makeGraphicsNode);
   UIWizard::setNodeViewMaker(FLinkViewNode::kType, makeLinkNode);
   UIWizard::setNodeViewMaker(FMatrixViewNode::kType, makeMatrixNode);
   FUrlHttpHandler::setLoginPrompt(askLogin);

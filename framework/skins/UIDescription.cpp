@@ -390,6 +390,35 @@ FScriptNode* UIDescription::findScript(const char* name) const {
   return static_cast<FScriptNode*>(found);
 }
 
+namespace {
+UIDescription::ScriptHooks gScriptHooks;
+} // namespace
+
+void UIDescription::setScriptHooks(const ScriptHooks& hooks) { gScriptHooks = hooks; }
+
+const UIDescription::ScriptHooks& UIDescription::getScriptHooks() { return gScriptHooks; }
+
+CmObject* UIDescription::getScript(const char* name) {
+  FScriptNode* node = name && *name ? findScript(name) : nullptr;
+  if (!node) return nullptr;
+  if (CmObject* compiled = node->getCompiled()) return compiled;
+  if (!gScriptHooks.compile) return nullptr;
+  // The source name: the description's file name, "@" and the script's name.
+  FString source = path_ ? path_->getName() : FString();
+  source.append("@");
+  source.append(name);
+  CmObject* script = gScriptHooks.compile(node->getText(), source.text());
+  if (!script) return nullptr;
+  node->setCompiled(script);
+  script->dropReference();
+  return node->getCompiled();
+}
+
+int32 UIDescription::runOnLoad() {
+  CmObject* script = gScriptHooks.run ? getScript("onLoad") : nullptr;
+  return script && gScriptHooks.run(script, nullptr) ? 1 : 0;
+}
+
 bool UIDescription::getDefine(const char* name, int32& value) const {
   FTagNode* definitions = root_ ? root_->peekSection(FDefinitionsNode::kType) : nullptr;
   FTagNode* found =

@@ -102,6 +102,23 @@ public:
   UAnimation* createAnimation(const char* name, UView* view, UBitmap* bitmap);
 
   FScriptNode* findScript(const char* name) const;
+  // The script of that name, compiled on first use and held by its node (no reference for
+  // the caller); null without a script context or when it does not compile (tried again at
+  // the next call).
+  CmObject* getScript(const char* name);
+  // Runs the script "onLoad" when a script context exists: 1 when it ran, else 0.
+  int32 runOnLoad();
+
+  // The script bridge above the skins compiles and runs skin scripts; without its hooks
+  // the skins run no scripts.
+  struct ScriptHooks {
+    // A compiled script (the caller's reference), null without a context or on failure.
+    CmObject* (*compile)(const char* text, const char* sourceName) = nullptr;
+    // Runs a compiled script with the view (may be null) as the script's view.
+    bool (*run)(CmObject* script, UView* view) = nullptr;
+  };
+  static void setScriptHooks(const ScriptHooks& hooks);
+  static const ScriptHooks& getScriptHooks();
   bool getDefine(const char* name, int32& value) const;
 
   bool hasScheme() const;

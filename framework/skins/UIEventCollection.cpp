@@ -2,6 +2,7 @@
 #include "CmAssociation.h"
 #include "FClass.h"
 #include "UAnimation.h"
+#include "UIDescription.h"
 #include "UDesktop.h"
 #include "UView.h"
 #include "UWindow.h"
@@ -12,6 +13,7 @@ CmObject* newHandler() { return new (std::nothrow) UIEventHandler; }
 CmObject* newEntry() { return new (std::nothrow) UIEventEntry; }
 CmObject* newCollection() { return new (std::nothrow) UIEventCollection; }
 CmObject* newAnimationExecutor() { return new (std::nothrow) UAnimationExecutor; }
+CmObject* newScriptExecutor() { return new (std::nothrow) UIScriptExecutor; }
 
 // The program's collection; null before its first use and after its end at exit (a view
 // destroyed then has nothing to forget).
@@ -22,6 +24,7 @@ CM_DEFINE_CLASS(UIEventHandler, CmObject, newHandler, 0)
 CM_DEFINE_CLASS(UIEventEntry, CmObject, newEntry, 0)
 CM_DEFINE_CLASS(UIEventCollection, CmObject, newCollection, 0)
 CM_DEFINE_CLASS(UAnimationExecutor, UIEventHandler, newAnimationExecutor, 0)
+CM_DEFINE_CLASS(UIScriptExecutor, UIEventHandler, newScriptExecutor, 0)
 
 // UIEventHandler -------------------------------------------------------------------------
 
@@ -277,4 +280,24 @@ void UAnimationExecutor::update(CmObject* changedObject, int32 message) {
   if (bitmap_) bitmap_->setAnimation(nullptr);
   animation_->redrawView(false);
   detach();
+}
+
+// UIScriptExecutor -----------------------------------------------------------------------
+
+UIScriptExecutor::UIScriptExecutor(CmObject* script, UView* view) : script_(script), view_(view) {
+  if (script_) script_->addReference();
+}
+
+UIScriptExecutor::UIScriptExecutor(const UIScriptExecutor& other)
+    : UIEventHandler(other), script_(other.script_), view_(other.view_) {
+  if (script_) script_->addReference();
+}
+
+UIScriptExecutor::~UIScriptExecutor() {
+  if (script_) script_->dropReference();
+}
+
+void UIScriptExecutor::start() {
+  const UIDescription::ScriptHooks& hooks = UIDescription::getScriptHooks();
+  if (script_ && hooks.run) hooks.run(script_, view_);
 }

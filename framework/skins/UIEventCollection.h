@@ -155,3 +155,24 @@ private:
   UAnimation* animation_ = nullptr;
   UAnimatedBitmap* bitmap_ = nullptr;
 };
+
+// Runs a skin script with its view when the event starts (through the description's
+// script hooks; nothing without them).
+class UIScriptExecutor : public UIEventHandler {
+public:
+  // Takes a reference to the script; the view is not owned.
+  UIScriptExecutor(CmObject* script = nullptr, UView* view = nullptr);
+  UIScriptExecutor(const UIScriptExecutor& other);
+  UIScriptExecutor& operator=(const UIScriptExecutor&) = delete;
+  ~UIScriptExecutor() override;
+  CM_DECLARE_CLASS
+  CmObject* clone() const override { return new (std::nothrow) UIScriptExecutor(*this); }
+
+  void start() override;
+  CmObject* getScript() const { return script_; }
+  UView* getView() const { return view_; }
+
+private:
+  CmObject* script_ = nullptr;
+  UView* view_ = nullptr;
+};

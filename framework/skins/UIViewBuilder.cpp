@@ -115,22 +115,32 @@ UFilmStrip* filmStripOf(UIDescription* d, const FString& name) {
   return bitmap && bitmap->isTypeOf("UFilmStrip") ? static_cast<UFilmStrip*>(bitmap) : nullptr;
 }
 
-// The skin events of a switch: each event text that names an animation of the description
-// (or a built-in one) plays it in the switch's animated bitmap. Script texts ("script:",
-// "inline:") are the script bridge's.
-void attachAnimationEvents(UIDescription* d, FSwitchNode* node, UView* view,
-                           UAnimatedBitmap* bitmap) {
-  if (!d || !view || !bitmap) return;
+// The skin events of a switch: "script:" names a script of the description, "inline:"
+// gives a script's text (compiled only where a script context exists), and any other text
+// names an animation played in the switch's animated bitmap (when it has one).
+void attachEvents(UIDescription* d, FSwitchNode* node, UView* view, UAnimatedBitmap* bitmap) {
+  if (!d || !view) return;
+  const UIDescription::ScriptHooks& hooks = UIDescription::getScriptHooks();
   for (int32 i = 0; i < UIEventEntry::kEventCount; ++i) {
     const char* text = node->getEvent(i).text();
-    if (!text || !*text || std::strncmp(text, "script:", 7) == 0 ||
-        std::strncmp(text, "inline:", 7) == 0)
-      continue;
-    UAnimation* animation = d->createAnimation(text, view, bitmap);
-    if (!animation) continue;
-    auto* executor = new (std::nothrow) UAnimationExecutor(animation, bitmap);
-    animation->dropReference();
-    if (executor) (void)UIEventCollection::get().setHandler(view, i, executor);
+    if (!text || !*text) continue;
+    UIEventHandler* handler = nullptr;
+    if (std::strncmp(text, "script:", 7) == 0) {
+      if (CmObject* script = d->getScript(text + 7))
+        handler = new (std::nothrow) UIScriptExecutor(script, view);
+    } else if (std::strncmp(text, "inline:", 7) == 0) {
+      CmObject* script = hooks.compile ? hooks.compile(text + 7, "inline") : nullptr;
+      if (script) {
+        handler = new (std::nothrow) UIScriptExecutor(script, view);
+        script->dropReference();
+      }
+    } else if (bitmap) {
+      if (UAnimation* animation = d->createAnimation(text, view, bitmap)) {
+        handler = new (std::nothrow) UAnimationExecutor(animation, bitmap);
+        animation->dropReference();
+      }
+    }
+    if (handler) (void)UIEventCollection::get().setHandler(view, i, handler);
   }
 }
 
@@ -224,6 +234,8 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
   const char* title = node->getTitle().text();
   const bool hasTitle = !node->getTitle().isEmpty();
   UView* view = nullptr;
+  // A switch with events plays its animations in this bitmap (the builder's reference).
+  UAnimatedBitmap* switchAnimation = nullptr;
   switch (type) {
     case FViewNode::kType: {
       view = controller->createView(node, d);
@@ -292,11 +304,10 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
         UBitmap* icon = bitmapOf(d, iconName);
         // A switch with events plays them in an animated bitmap over its icon, else over
         // its bitmap.
-        UAnimatedBitmap* animated = nullptr;
         if (s->hasEventScripts() && (icon || bitmap)) {
           UBitmap*& shown = icon ? icon : bitmap;
-          animated = new (std::nothrow) UAnimatedBitmap(shown);
-          if (animated) shown = animated;
+          switchAnimation = new (std::nothrow) UAnimatedBitmap(shown);
+          if (switchAnimation) shown = switchAnimation;
         }
         UValue* blink =
             s->getBlink().isEmpty() ? nullptr : controller->getValue(s->getBlink().text());
@@ -308,10 +319,6 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
           view = new (std::nothrow) USwitch(rect, value, bitmap, style);
         else
           view = new (std::nothrow) UTransparentButton(rect, value, icon, style, nullptr);
-        if (animated) {
-          attachAnimationEvents(d, s, view, animated);
-          animated->dropReference();
-        }
         break;
       }
       defaultSize(rect, kButtonWidth, kButtonHeight);
@@ -661,6 +668,9 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
         view = maker(node, rect, value, controller, d);
       break;
   }
+  if (type == FSwitchNode::kType && view && static_cast<FSwitchNode*>(node)->hasEventScripts())
+    attachEvents(d, static_cast<FSwitchNode*>(node), view, switchAnimation);
+  if (switchAnimation) switchAnimation->dropReference();
   if (!view) return nullptr;
 
   UFont font;

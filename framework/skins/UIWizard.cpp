@@ -100,6 +100,7 @@ void UIWizard::setDescription(UIDescription* description) {
   if (!description_) return;
   // The global wizard's description is the program's skin.
   if (this == gInstance) ISkinDependent::setSkinDescription(description_);
+  (void)description_->runOnLoad();
   description_->loadCursors();
 }
 

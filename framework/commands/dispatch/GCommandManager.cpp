@@ -260,7 +260,11 @@ void GCommandManager::removeAllCommands() {
 bool GCommandManager::renameCommand(const char* category, const char* oldName,
                                     const char* newName) {
   GCommand* command = findCommand(category, oldName);
-  if (!command || !newName) return false;
+  if (!command || !newName || !*newName) return false;
+  // A name another command of the category has is refused: the two could no longer be told
+  // apart by their keys or in the stored file.
+  GCommand* holder = findCommand(category, newName);
+  if (holder && holder != command) return false;
   // The bound keys move with the command: their entries leave the table and come back
   // under the new name at its sorted place.
   int32 first = 0, last = 0;

@@ -970,8 +970,14 @@ bool GMacroCommandInformer::setName(GTreeEntry* entry, const char* text) {
       entry ? static_cast<GMacroCommand*>(CmObjectCast("GMacroCommand", entry->getDataObject()))
             : nullptr;
   if (!macro || !text || !*text) return false;
-  macro->setName(text);
-  macro->setTitle(text);
+  // Through the manager, so that the keys bound to the macro's name follow it.
+  const FString old = macro->getName();
+  if (manager_) {
+    if (!manager_->renameCommand(GMacroCommand::kCategory, old.text(), text)) return false;
+  } else {
+    macro->setName(text);
+    macro->setTitle(text);
+  }
   if (observer_) observer_->update(macro, 1);
   return true;
 }

@@ -115,3 +115,15 @@ bool FTaggedValue::setOwnedText(const char* text) {
   type_ = static_cast<uint16>(kText | kOwned);
   return true;
 }
+
+void FTaggedValue::setTypedBits(uint16 type, uint64 bits) {
+  clear();
+  type_ = static_cast<uint16>(type & ~kOwned);
+  std::memcpy(value_, &bits, 8);
+}
+
+uint64 FTaggedValue::getBits() const {
+  uint64 bits = 0;
+  std::memcpy(&bits, value_, 8);
+  return bits;
+}

@@ -36,6 +36,11 @@ public:
   void own() { type_ = static_cast<uint16>(type_ | kOwned); }
   void disown() { type_ = static_cast<uint16>(type_ & ~kOwned); }
 
+  // A value of any type with the payload's bits as given (an outside party's handles, texts
+  // allocated elsewhere); the record owns nothing of it.
+  void setTypedBits(uint16 type, uint64 bits);
+  uint64 getBits() const;
+
   uint16 getType() const { return type_; }
   int64 getInt() const;
   double getFloat() const;

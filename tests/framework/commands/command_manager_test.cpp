@@ -8,9 +8,12 @@
 #include "GAction.h"
 #include "GCommand.h"
 #include "GCommandCategory.h"
+#include "GCommandEditController.h"
 #include "GCommandManager.h"
 #include "GCommandValue.h"
 #include "GKeyCommand.h"
+#include "GMacroCommand.h"
+#include "GTreeEntry.h"
 #include "UController.h"
 #include "UDesktop.h"
 #include "UMenu.h"
@@ -200,6 +203,30 @@ TEST_F(CommandManagerTest, RenamingMovesTheKeysWithTheCommand) {
   // The table stays sorted: the renamed command now comes last.
   EXPECT_TRUE(manager().getKeyCommandAt(1)->isFor("Macro", "Zeta"));
   EXPECT_FALSE(manager().renameCommand("Macro", "Missing", "X"));
+  // A name another command of the category has, or none, is refused and changes nothing.
+  for (const char* taken : {"Other", ""}) {
+    EXPECT_FALSE(manager().renameCommand("Macro", "Zeta", taken)) << taken;
+    EXPECT_EQ(keysOf("Macro", "Zeta"), (std::vector<std::string>{"F2"}));
+    EXPECT_EQ(keysOf("Macro", "Other"), (std::vector<std::string>{"F3"}));
+  }
+}
+
+// A macro renamed in place in the editor's macro tree keeps its keys under the new name.
+TEST_F(CommandManagerTest, AMacroRenamedInItsTreeTakesItsKeysAlong) {
+  GMacroCommand* macro = manager().findOrAddMacro("Old", nullptr);
+  ASSERT_NE(macro, nullptr);
+  ASSERT_NE(manager().findOrAddMacro("Other", nullptr), nullptr);
+  manager().addCommandKey(GMacroCommand::kCategory, "Old", UKeyCode(0, kF2, 0));
+  GMacroCommandInformer informer(nullptr, &manager(), nullptr);
+  auto* entry = new GTreeEntry(nullptr, "Old", nullptr, macro);
+  EXPECT_TRUE(informer.setName(entry, "Renamed"));
+  EXPECT_STREQ(macro->getName().text(), "Renamed");
+  EXPECT_TRUE(keysOf(GMacroCommand::kCategory, "Old").empty());
+  EXPECT_EQ(keysOf(GMacroCommand::kCategory, "Renamed"), (std::vector<std::string>{"F2"}));
+  // Another macro's name is refused.
+  EXPECT_FALSE(informer.setName(entry, "Other"));
+  EXPECT_STREQ(macro->getName().text(), "Renamed");
+  entry->dropReference();
 }
 
 TEST_F(CommandManagerTest, AnInactiveCommandRefusesAndMakesNoAction) {

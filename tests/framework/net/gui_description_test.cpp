@@ -34,6 +34,9 @@
 #include "UValue.h"
 #include "UView.h"
 #include "WindowTestSupport.h"
+#include "TestScriptEngine.h"
+#include "UIEventCollection.h"
+#include "UIScriptContext.h"
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -524,4 +527,89 @@ TEST_F(NodeViewTest, ATableIsBuiltOverTheMatrixValueOfItsName) {
   EXPECT_TRUE(value->isRowSelected(1));
   EXPECT_FALSE(value->isRowSelected(0));
   window->close();
+}
+
+// Skin scripts compile in the script context on first use: a "graphics" node draws by its
+// script, and a switch's "script:" and "inline:" events run their scripts with the switch
+// as their view. Without a script context none of them is made, and the skin still builds.
+TEST_F(NodeViewTest, SkinScriptsDrawGraphicsViewsAndRunOnSwitchEvents) {
+  ASSERT_TRUE(
+      wizard.addDescriptionText("<scripts><script name=\"paint\">view.title = \"painted\"</script>"
+                                "<script name=\"over\">view.title = \"over\"</script></scripts>"))
+      << wizard.getErrorMessage().text();
+  const std::string body =
+      "<graphics script=\"paint\" size=\"0,0,40,40\"/>"
+      "<switch name=\"\" style=\"onoff\" size=\"50,0,90,20\" onMouseover=\"script:over\" "
+      "onMousedown=\"inline:view.title = &quot;down&quot;\" onMouseup=\"script:missing\" "
+      "onSwitchon=\"inline:fail 7 no\"/>";
+  UIEventCollection& events = UIEventCollection::get();
+  {
+    UView* root = build(body);
+    ASSERT_EQ(root->countSubviews(), 1) << "no graphics view without a script context";
+    for (int32 i = 0; i < UIEventEntry::kEventCount; ++i)
+      EXPECT_EQ(events.getHandler(root->getSubview(0), i), nullptr) << i;
+    root->dropReference();
+  }
+  scripttest::setEngineMode(scripttest::EngineMode::kWorking);
+  ASSERT_TRUE(UIScriptContext::create());
+  UView* root = build(body);
+  ASSERT_EQ(root->countSubviews(), 2);
+  auto* graphics = static_cast<UGraphicsView*>(CmObjectCast("UGraphicsView", root->getSubview(0)));
+  ASSERT_NE(graphics, nullptr);
+  // The description's node keeps the compiled script the view draws with.
+  EXPECT_EQ(static_cast<CmObject*>(graphics->getScript()),
+            wizard.getDescription()->getScript("paint"));
+  graphics->drawSubviews(URect(0, 0, 40, 40));
+  EXPECT_EQ(graphics->titleString(), FString("painted"));
+  UView* button = root->getSubview(1);
+  struct Slot {
+    int32 index;
+    const char* title; // after the handler ran; null: no handler
+  } const slots[] = {{0, "over"}, {2, "down"}, {3, nullptr}, {4, nullptr}};
+  for (const Slot& slot : slots) {
+    UIEventHandler* handler = events.getHandler(button, slot.index);
+    EXPECT_EQ(handler != nullptr, slot.title != nullptr) << slot.index;
+    if (!handler || !slot.title) continue;
+    ASSERT_TRUE(handler->isTypeOf("UIScriptExecutor"));
+    EXPECT_EQ(static_cast<UIScriptExecutor*>(handler)->getView(), button);
+    handler->start();
+    EXPECT_EQ(button->titleString(), FString(slot.title));
+  }
+  root->dropReference();
+  // A description that becomes a wizard's own runs its "onLoad" script.
+  {
+    UIWizard fresh;
+    ASSERT_TRUE(fresh.addDescriptionText(
+        "<scripts><script name=\"onLoad\">loaded = 41</script></scripts>"));
+    const FTaggedValue* loaded = scripttest::lastContext()->getVariable("loaded");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getInt(), 41);
+  }
+  UIScriptContext::releaseGlobal();
+  scripttest::setEngineMode(scripttest::EngineMode::kNone);
+}
+
+// A graphics view's script draws on the view's own port when the window paints: the pen's
+// packed colour (0x0000FF is red), the line and the text land in the window's pixels.
+TEST_F(NodeViewTest, AGraphicsViewsScriptDrawsInItsWindow) {
+  scripttest::setEngineMode(scripttest::EngineMode::kWorking);
+  ASSERT_TRUE(UIScriptContext::create());
+  ASSERT_TRUE(wizard.addDescriptionText(
+      "<scripts><script name=\"lines\">port.setPen(255)\nport.moveTo(4, 20)\n"
+      "port.lineTo(180, 20)\nport.drawString(\"Drawn by a script\", 10, 60)</script></scripts>"));
+  UView* root = build("<graphics script=\"lines\" size=\"0,0,200,100\"/>");
+  ASSERT_EQ(root->countSubviews(), 1);
+  auto* window = new UDocWindow(URect(120, 120, 340, 260), 0, "graphics node");
+  UIWizard::embedInWindow(root, window, 0);
+  window->show();
+  ASSERT_TRUE(runLoopUntil([&] { return painted(window); }));
+  UPoint offset;
+  root->getSubview(0)->getOffsetInWindow(offset);
+  const int32 x = offset.h + 90, y = offset.v + 20;
+  ASSERT_TRUE(runLoopUntil([&] { return windowtest::clientPixel(window, x, y) == 0xFF0000; }))
+      << std::hex << windowtest::clientPixel(window, x, y);
+  windowtest::screenshot(window, "gui_description_graphics_node");
+  window->close();
+  UIScriptContext::releaseGlobal();
+  scripttest::setEngineMode(scripttest::EngineMode::kNone);
 }

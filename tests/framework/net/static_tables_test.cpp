@@ -9,6 +9,7 @@
 #include "FHostClassEntry.h"
 #include "FInitializer.h"
 #include "FPreInitializer.h"
+#include "FScriptEngine.h"
 #include "FTerminator.h"
 #include "FUID.h"
 #include "GApplication.h"
@@ -699,6 +700,8 @@ TEST(StaticTables, InterfaceIdsHaveTheirWords) {
       {"IDescribedViews", IID_IDescribedViews, "0466B783A08611D5BECC00A0C9A636BC"},
       {"IFileProvider", IID_IFileProvider, "4B99140E67E44D4CA93F8F4FCEE79F70"},
       {"IViewProvider", IID_IViewProvider, "5DB44BA4F1F741D5BD3121B958BA994B"},
+      {"IScriptObject", IID_IScriptObject, "2E7C3C7C5DFA4340BD91244A51679FE7"},
+      {"the script engine", IID_IScriptEngine, "FA57B74874B14BD89E19D58E8F047380"},
       {"UValue class", CID_UValue, "6F1A92484D0548A688FCF26AAF46D307"},
       {"UIntValue class", CID_UIntValue, "5ABBE926A52F4F46935936575562669A"},
       {"UFloatValue class", CID_UFloatValue, "2004266062E44B3C9384A3AA1968EF4B"},

@@ -21,6 +21,7 @@
 #include "MenuTestSupport.h"
 #include "TempFolder.h"
 #include "TestApplication.h"
+#include "UControl.h"
 #include "UController.h"
 #include "UModalDialog.h"
 #include "UScheme.h"
@@ -77,6 +78,14 @@ std::function<bool()> typeShortcutUntil(char key, std::function<UWindow*()> wind
     return false;
   };
 }
+// The first view of the tree under `root` (itself included) that `wanted` takes.
+UView* findView(UView* root, const std::function<bool(UView*)>& wanted) {
+  if (!root) return nullptr;
+  if (wanted(root)) return root;
+  for (int32 i = 0; i < root->countSubviews(); ++i)
+    if (UView* found = findView(root->getSubview(i), wanted)) return found;
+  return nullptr;
+}
 bool fileExists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
@@ -92,11 +101,21 @@ public:
   int32 handleMessage(FMessage&) override {
     if (busy_) return 1;        // a step's own modal loop runs the timer too
     if (++ticks_ > maxTicks_) { // give up and quit
+      if (!gaveUp_) {
+        gaveUp_ = true;
+        busy_ = true;
+        if (onGiveUp_) onGiveUp_();
+        busy_ = false;
+      }
       // Once: the quit may ask questions of its own (and run their loops).
-      if (gaveUp_) return 1;
-      gaveUp_ = true;
+      if (quitSent_) return 1;
+      // A dialog the script left open ends first: the application does not quit under it.
+      if (UWindow* modal = UController::get().getFrontModalWindow()) {
+        UController::get().endModal(modal);
+        return 1;
+      }
+      quitSent_ = true;
       busy_ = true;
-      if (onGiveUp_) onGiveUp_();
       quit();
       busy_ = false;
       return 1;
@@ -125,6 +144,7 @@ private:
   int32 maxTicks_ = 400;
   bool busy_ = false;
   bool gaveUp_ = false;
+  bool quitSent_ = false;
   size_t next_ = 0;
   int32 ticks_ = 0;
   std::function<void()> onGiveUp_;
@@ -394,13 +414,17 @@ TEST_F(TestApplicationTest, EditsANoteAndThePreferencesWithRealInput) {
         UWindow* w = controltest::DialogDriver::shownDialog();
         editor = static_cast<GPreferenceEditor*>(CmObjectCast("GPreferenceEditor", w));
         if (!editor || !editor->getCurrentPage()) return false;
+        // The page's entries by their kind: other preferences of the page ("Language", added
+        // at start-up) stand beside them.
         UView* page = editor->getCurrentPage();
-        if (page->countSubviews() < 2) return false;
-        rulerBox = page->getSubview(0);
-        // The password field beside its label.
-        UView* field = page->getSubview(1);
-        passwordField = field->countSubviews() > 1 ? field->getSubview(1) : nullptr;
-        if (!passwordField) return false;
+        UValue* rulerEdit = app.getRulerPreference()->getEditValue();
+        rulerBox = findView(page, [rulerEdit](UView* v) {
+          auto* box = static_cast<UControl*>(CmObjectCast("UCheckBox", v));
+          return box && rulerEdit && box->getValue() == rulerEdit;
+        });
+        passwordField =
+            findView(page, [](UView* v) { return CmObjectCast("UPasswordDisplay", v) != nullptr; });
+        if (!rulerBox || !passwordField) return false;
         windowtest::activate(editor);
         // The first row ("General") is selected and its label drawn so.
         GTreeViewer* viewer = editor->getTreeView()->getViewer();
