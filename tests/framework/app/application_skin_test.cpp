@@ -143,7 +143,7 @@ TEST_F(ApplicationSkinTest, TheEndOfTheStartupWaitsForTheBackgroundLoadAndAFailu
     if (loads) {
       auto* remembered = new FNPath(yellow);
       FDefaultPool::get().setObject("UApplication", "LastSkinfile", remembered, 0);
-        }
+    }
     UApplication app("Plexcart");
     EXPECT_EQ(app.getSkinState(), UApplication::kSkinNotStarted);
     app.startSkinLoading();
